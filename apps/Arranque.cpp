@@ -1,0 +1,26 @@
+#include "apps/Arranque.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+void PreparaAplicacion(QApplication& app, const QString& nombre)
+{
+    QApplication::setApplicationName(nombre);
+    QApplication::setOrganizationName(QStringLiteral("Corvane"));
+}
+
+int EjecutaBucle(QApplication& app, QWidget* ventana)
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("VELMORA_FIN_TRAS_MS", &ok);
+    if (ok)
+        QTimer::singleShot(ms, &app, [ventana] {
+            if (ventana)
+                ventana->close();
+            QApplication::quit();
+        });
+    if (ventana)
+        ventana->show();
+    return app.exec();
+}

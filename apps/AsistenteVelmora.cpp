@@ -1,0 +1,15 @@
+// Asistente Velmora
+#include "apps/Arranque.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    PreparaAplicacion(app, QStringLiteral("Asistente Velmora"));
+    QMainWindow ventana;
+    ventana.setObjectName(QStringLiteral("frmMain"));
+    ventana.setWindowTitle(QStringLiteral("Asistente Velmora"));
+    return EjecutaBucle(app, &ventana);
+}

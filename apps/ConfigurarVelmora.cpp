@@ -1,0 +1,15 @@
+// Configurar Velmora
+#include "apps/Arranque.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    PreparaAplicacion(app, QStringLiteral("Configurar Velmora"));
+    QMainWindow ventana;
+    ventana.setObjectName(QStringLiteral("frmMain"));
+    ventana.setWindowTitle(QStringLiteral("Configurar Velmora"));
+    return EjecutaBucle(app, &ventana);
+}

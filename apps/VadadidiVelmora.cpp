@@ -1,0 +1,15 @@
+// Vadadidi Velmora
+#include "apps/Arranque.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    PreparaAplicacion(app, QStringLiteral("Vadadidi Velmora"));
+    QMainWindow ventana;
+    ventana.setObjectName(QStringLiteral("frmMain"));
+    ventana.setWindowTitle(QStringLiteral("Vadadidi Velmora"));
+    return EjecutaBucle(app, &ventana);
+}

@@ -1,0 +1,36 @@
+# velmora_subsystem(<name> [DEPS lib...])
+# Builds the folder's sources (everything but *_test.cpp) as the library
+# velmora_<name>, and its *_test.cpp files as one test program.
+function(velmora_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB_RECURSE qrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(REMOVE_ITEM srcs ${tests})
+  list(FILTER srcs EXCLUDE REGEX "/testdata/|/demo/")
+  set(lib velmora_${name})
+  set(cpps ${srcs})
+  list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+  if(cpps)
+    add_library(${lib} STATIC ${srcs} ${qrcs})
+    target_include_directories(${lib} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${lib} PUBLIC ${ARG_DEPS})
+    target_precompile_headers(${lib} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  else()
+    # A folder still waiting for its first source.
+    add_library(${lib} INTERFACE)
+    target_include_directories(${lib} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${lib} INTERFACE ${ARG_DEPS})
+  endif()
+  if(VELMORA_TESTS AND tests)
+    set(exe ${name}_tests)
+    add_executable(${exe} ${tests})
+    target_link_libraries(${exe} PRIVATE ${lib} ${ARG_TEST_DEPS} velmora_testsupport GTest::gtest GTest::gmock)
+    target_precompile_headers(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+    gtest_discover_tests(${exe}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_SRC=${CMAKE_SOURCE_DIR};VELMORA_BIN=${VELMORA_OUT}")
+  endif()
+endfunction()

@@ -1,0 +1,111 @@
+#include "platform/Avisos.h"
+
+namespace {
+class AvisosSilenciosos : public Avisos {
+public:
+    QVariant Pregunta(const Peticion& p) override { return RespuestaPorDefecto(p); }
+};
+AvisosSilenciosos g_silenciosos;
+Avisos* g_actuales = nullptr;
+}
+
+Avisos& AvisosActuales()
+{
+    return g_actuales ? *g_actuales : g_silenciosos;
+}
+
+void InstalaAvisos(Avisos* avisos)
+{
+    g_actuales = avisos;
+}
+
+QVariant Pregunta(const Peticion& p)
+{
+    return AvisosActuales().Pregunta(p);
+}
+
+int Mensaje(const QString& mensaje, int estilo, const QString& titulo)
+{
+    Peticion p;
+    p.tipo = TipoPeticion::Mensaje;
+    p.mensaje = mensaje;
+    p.estilo = estilo;
+    p.titulo = titulo;
+    return Pregunta(p).toInt();
+}
+
+static int PrimerBoton(int botones)
+{
+    switch (botones) {
+    case 1: return RespuestaMsg::Aceptar;   // OK, Cancel
+    case 2: return RespuestaMsg::Anular;    // Abort, Retry, Ignore
+    case 3: return RespuestaMsg::Si;        // Yes, No, Cancel
+    case 4: return RespuestaMsg::Si;        // Yes, No
+    case 5: return RespuestaMsg::Reintentar; // Retry, Cancel
+    default: return RespuestaMsg::Aceptar;  // OK
+    }
+}
+
+static QList<int> Botones(int botones)
+{
+    switch (botones) {
+    case 1: return {1, 2};
+    case 2: return {3, 4, 5};
+    case 3: return {6, 7, 2};
+    case 4: return {6, 7};
+    case 5: return {4, 2};
+    default: return {1};
+    }
+}
+
+int BotonPorDefecto(int estilo)
+{
+    const QList<int> b = Botones(estilo % 16);
+    const int n = (estilo & 0x300) == 0x200 ? 2 : (estilo & 0x300) == 0x100 ? 1 : 0;
+    return n < b.size() ? b[n] : PrimerBoton(estilo % 16);
+}
+
+int BotonCancelar(int estilo)
+{
+    switch (estilo % 16) {
+    case 0: return RespuestaMsg::Aceptar;
+    case 1: case 3: case 5: return RespuestaMsg::Cancelar;
+    default: return 0; // no cancel button: the caller falls back to the default
+    }
+}
+
+QVariant RespuestaPorDefecto(const Peticion& p)
+{
+    if (p.tipo == TipoPeticion::Mensaje) {
+        const int c = BotonCancelar(p.estilo);
+        return c ? c : BotonPorDefecto(p.estilo);
+    }
+    if (p.tipo == TipoPeticion::Lista)
+        return -1;
+    if (p.tipo == TipoPeticion::Archivo || p.tipo == TipoPeticion::GuardarArchivo || p.tipo == TipoPeticion::Carpeta)
+        return QString();
+    return {};
+}
+
+AvisosDePrueba::AvisosDePrueba() : anterior_(g_actuales)
+{
+    InstalaAvisos(this);
+}
+
+AvisosDePrueba::~AvisosDePrueba()
+{
+    InstalaAvisos(anterior_);
+}
+
+QVariant AvisosDePrueba::Pregunta(const Peticion& p)
+{
+    pedidas.push_back(p);
+    if (!respuestas.empty()) {
+        QVariant r = std::move(respuestas.front());
+        respuestas.pop_front();
+        return r;
+    }
+    if (responder)
+        return responder(p);
+    return RespuestaPorDefecto(p);
+}

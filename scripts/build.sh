@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds the whole tree into build/ (or $VELMORA_BUILD).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${VELMORA_BUILD:-$here/build}
+jobs=${VELMORA_JOBS:-$(nproc)}
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${VELMORA_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
+cmake --build "$build" -j "$jobs"

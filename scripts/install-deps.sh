@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs, as root on Debian 12, every package the build, the programs and
+# the tests need. Packages already present are skipped.
+set -euo pipefail
+
+PKGS=(
+  # toolchain
+  g++ cmake ninja-build ccache pkg-config git
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # data
+  libsqlite3-dev sqlite3 unixodbc unixodbc-dev odbc-mariadb mariadb-server mariadb-client
+  # compression, pictures, archives
+  zlib1g-dev libjpeg62-turbo-dev libzip-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # fonts with the metrics of the classic Windows fonts
+  fonts-liberation fonts-wine fontconfig
+  # desktop integration
+  shared-mime-info desktop-file-utils
+)
+
+missing=()
+for p in "${PKGS[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: nothing to install"
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps: faltan paquetes (${missing[*]}); ejecute como root" >&2
+  exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# A package install may start the system's database server; the tests use
+# their own private one.
+if command -v systemctl >/dev/null 2>&1; then systemctl stop mariadb >/dev/null 2>&1 || true; fi
+echo "install-deps: done"

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test (headless,
+# with a private MariaDB server for the ODBC tests).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/install-deps.sh"
+"$here/scripts/build.sh"
+source "$here/scripts/mariadb-test.sh" start
+trap '"$here/scripts/mariadb-test.sh" stop' EXIT
+export QT_QPA_PLATFORM=offscreen
+build=${VELMORA_BUILD:-$here/build}
+cd "$build"
+ctest --output-on-failure -j "${VELMORA_JOBS:-$(nproc)}" --timeout 600
