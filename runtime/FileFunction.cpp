@@ -270,7 +270,8 @@ QString RutaExistente(const QString& ruta)
 QString RutaDentroDe(const QString& base, const QString& nombreExterno)
 {
     const QString n = RutaNativa(nombreExterno);
-    if (n.isEmpty() || n.startsWith(u'/') || EsRutaDeUnidad(n) || n.contains(QChar(0)))
+    const bool unidad = n.size() >= 2 && n[1] == u':' && n[0].isLetter(); // "C:\x" and "C:x" alike
+    if (n.isEmpty() || n.startsWith(u'/') || unidad || n.contains(QChar(0)))
         return {};
     QStringList partes;
     for (const QString& p : n.split(u'/', Qt::SkipEmptyParts)) {
