@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -317,8 +318,11 @@ TEST(CIniFilePlus, MissingFileOrFolder)
     EXPECT_EQ(ini.OpenINI(t.Ruta("no.ini")), CodigoError::ArchivoNoEncontrado);
     EXPECT_EQ(ini.OpenINI(t.Ruta("no/no.ini")), CodigoError::RutaNoEncontrada);
     EXPECT_NE(ini.OpenINI(t.Ruta()), 0); // a folder
+    ASSERT_EQ(::mkfifo(QFile::encodeName(t.Ruta("tubo.ini")).constData(), 0600), 0);
+    EXPECT_NE(ini.OpenINI(t.Ruta("tubo.ini")), 0); // neither blocks nor loads
     EXPECT_TRUE(ini.ArchivoApartado().isEmpty());
-    EXPECT_TRUE(QDir(t.Ruta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(QDir(t.Ruta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList{"tubo.ini"});
     // Nothing was opened, so closing writes nothing.
     EXPECT_EQ(ini.CloseINI(), 0);
 }

@@ -56,7 +56,9 @@ Lectura LeeArchivo(const QString& ruta)
         return r;
     }
     const QByteArray nombre = QFile::encodeName(ruta);
-    const int fd = ::open(nombre.constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe under the name cannot hang the program;
+    // anything but a plain file is refused below.
+    const int fd = ::open(nombre.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int err = errno;
         if (err == ENOENT)
@@ -93,7 +95,7 @@ Lectura LeeArchivo(const QString& ruta)
 
 } // namespace
 
-QString MayusculasAnsi(const QString& texto)
+QString NucleoIni::Mayusculas(const QString& texto)
 {
     QString r = texto;
     for (QChar& c : r) {
@@ -141,7 +143,7 @@ std::int16_t NucleoIni::Carga(const QString& archivo)
             return CodigoError::FueraDeIntervalo;
         }
         if (linea.startsWith(u'[')) {
-            linea = MayusculasAnsi(linea);
+            linea = Mayusculas(linea);
             if (!linea.endsWith(u']'))
                 linea += u']';
             if (static_cast<int>(secciones_.size()) >= MaxSecciones) {
@@ -209,7 +211,7 @@ QString NucleoIni::Texto() const
 
 int NucleoIni::BuscaSeccion(const QString& seccion) const
 {
-    const QString buscada = MayusculasAnsi(seccion);
+    const QString buscada = Mayusculas(seccion);
     for (size_t s = 0; s < secciones_.size(); ++s)
         if (secciones_[s].nombre == buscada)
             return static_cast<int>(s);
@@ -224,13 +226,13 @@ int NucleoIni::FinSeccion(int s) const
 
 int NucleoIni::BuscaClave(int s, const QString& clave) const
 {
-    const QString buscada = MayusculasAnsi(clave);
+    const QString buscada = Mayusculas(clave);
     for (int i = secciones_[s].cabecera + 1; i < FinSeccion(s); ++i) {
         const QString& linea = lineas_[i];
         if (EsComentario(linea))
             continue;
         const qsizetype igual = linea.indexOf(u'=');
-        if (igual >= 0 && MayusculasAnsi(linea.left(igual)) == buscada)
+        if (igual >= 0 && Mayusculas(linea.left(igual)) == buscada)
             return i;
     }
     return -1;
@@ -289,7 +291,7 @@ void NucleoIni::Pon(const QString& seccion, const QString& claveDada, const QStr
     }
     if (lineas_.size() >= MaxLineas - 2 || static_cast<int>(secciones_.size()) >= MaxSecciones)
         return;
-    const QString nombre = MayusculasAnsi(UnaLinea(seccion));
+    const QString nombre = Mayusculas(UnaLinea(seccion));
     secciones_.push_back({nombre, static_cast<int>(lineas_.size())});
     lineas_.append(u'[' + nombre + u']');
     lineas_.append(clave + u'=' + valor);

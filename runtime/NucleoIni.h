@@ -46,6 +46,10 @@ public:
     // Where the last file that could not be loaded was put; "" when none.
     const QString& ArchivoApartado() const { return apartado_; }
 
+    // Upper case as the ANSI code page has it: a letter whose capital is not in
+    // Windows-1252 (or is more than one letter) stays as it is.
+    static QString Mayusculas(const QString& texto);
+
 private:
     struct Seccion {
         QString nombre;   // upper case
@@ -63,7 +67,3 @@ private:
     std::vector<Seccion> secciones_;
     QString apartado_;
 };
-
-// Upper case as the ANSI code page has it: a letter whose capital is not in
-// Windows-1252 (or is more than one letter) stays as it is.
-QString MayusculasAnsi(const QString& texto);
