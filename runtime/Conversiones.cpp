@@ -321,7 +321,7 @@ QString AgrupaMiles(const QString& digitos, QChar separador)
 }
 
 // One numeric section applied to |x|; the sign is the caller's business.
-QString FormatoNumericoSeccion(double x, const QString& seccion, bool* todoCero = nullptr)
+QString FormatoNumericoSeccion(double x, const QString& seccion)
 {
     const ConfiguracionRegional& reg = Regional();
     QList<Pieza> piezas = PiezasNumericas(seccion);
@@ -389,14 +389,10 @@ QString FormatoNumericoSeccion(double x, const QString& seccion, bool* todoCero 
 
     QString exponenteTexto;
     if (posExponente >= 0) {
-        int huecosExp = 0, cerosExp = 0;
-        for (int i = posExponente + 1; i < piezas.size(); ++i) {
-            if (esDigito(i)) {
-                ++huecosExp;
-                if (piezas[i].tipo == TipoPieza::Cero)
-                    ++cerosExp;
-            }
-        }
+        int cerosExp = 0;
+        for (int i = posExponente + 1; i < piezas.size(); ++i)
+            if (piezas[i].tipo == TipoPieza::Cero)
+                ++cerosExp;
         int exp = 0;
         const int enteros = std::max(1, huecosEnteros);
         if (x != 0) {
@@ -414,12 +410,9 @@ QString FormatoNumericoSeccion(double x, const QString& seccion, bool* todoCero 
             e = QString(cerosExp - e.size(), u'0') + e;
         const QString& signoE = piezas[posExponente].texto;
         exponenteTexto = QString(signoE[0]) + (exp < 0 ? QStringLiteral("-") : signoE[1] == u'+' ? QStringLiteral("+") : QString()) + e;
-        Q_UNUSED(huecosExp);
     }
 
     Digitos d = DigitosDe(x, huecosFraccion.size());
-    if (todoCero)
-        *todoCero = d.entera.isEmpty() && !d.fraccion.contains(QRegularExpression(QStringLiteral("[1-9]")));
     QString fraccion = d.fraccion;
     while (fraccion.size() > cerosFraccion && fraccion.endsWith(u'0'))
         fraccion.chop(1);
@@ -495,9 +488,6 @@ QString FormatoNumericoSeccion(double x, const QString& seccion, bool* todoCero 
     }
     if (posExponente >= 0 && !digitosPuestos)
         r += exponenteTexto;
-    if (primerDigito < 0 && posDecimal < 0 && posExponente < 0 && !huecosFraccion.size()) {
-        // A section without placeholders shows only its literals.
-    }
     return r;
 }
 

@@ -280,7 +280,9 @@ TEST_F(Conversiones, FormatoNumerico)
         {true, "0", "-1"}, {1234.5, "General Number", "1234,5"}, {1234.5, "Fixed", "1234,50"},
         {1234.5, "Standard", "1.234,50"}, {0.125, "Percent", "12,50%"}, {1, "Yes/No", "Sí"},
         {0, "True/False", "Falso"}, {1234.5, "", "1234,5"}, {QStringLiteral("texto"), "0.00", "texto"},
-        {QVariant(), "0.00", ""}, {QVariant(), "0;-0;0;\"nada\"", "nada"}, {1234567.0, "#,##0,", "1.235"}};
+        {QVariant(), "0.00", ""}, {QVariant(), "0;-0;0;\"nada\"", "nada"}, {1234567.0, "#,##0,", "1.235"},
+        {2.675, "0.00", "2,68"}, {1e20, "#,##0", "100.000.000.000.000.000.000"}, {-0.4, "#", "-"},
+        {0.4, "#", ""}, {9.999, "0.00E+00", "1,00E+01"}, {123, "0000", "0123"}, {1234.5, "#,##0.0#", "1.234,5"}};
     for (const auto& c : casos)
         EXPECT_EQ(Format(c.v, QString::fromUtf8(c.formato)), QString::fromUtf8(c.texto))
             << c.formato << " " << c.v.toString().toStdString();
