@@ -374,6 +374,8 @@ private:
             } else if (w == QLatin1String("DESC")) {
                 if (calificado)
                     k.tipo = Tipo::Nombre;
+            } else if (w == QLatin1String("ISNULL") && EsSimbolo(s, "(")) {
+                k.tipo = Tipo::Nombre; // the function, not the operator
             } else if (w == QLatin1String("LEFT") || w == QLatin1String("RIGHT")) {
                 if (!(EsPalabra(s, "join") || EsPalabra(s, "outer")))
                     k.tipo = Tipo::Nombre; // a column, or the function of that name

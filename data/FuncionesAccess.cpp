@@ -17,8 +17,6 @@ namespace {
 using Args = QVector<QVariant>;
 using Funcion = QVariant (*)(const Args&);
 
-bool EsNulo(const QVariant& v) { return !v.isValid(); }
-
 QVariant Valor(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
@@ -39,7 +37,7 @@ QString Iso(const QDateTime& f) { return f.toString(QStringLiteral("yyyy-MM-dd H
 
 void Resultado(sqlite3_context* ctx, const QVariant& r)
 {
-    if (!r.isValid()) {
+    if (EsNulo(r)) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -120,12 +118,12 @@ std::optional<QDateTime> AFecha(const QVariant& v)
         break;
     }
     const QString s = v.toString().trimmed();
-    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm"}) {
-        const QDateTime d = QDateTime::fromString(s, QLatin1String(f));
-        if (d.isValid())
-            return d;
-    }
-    return CDate(v);
+    const QDateTime d = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (d.isValid())
+        return d;
+    if (auto f = FechaDeTexto(s))
+        return f;
+    return QDateTime();
 }
 
 QDateTime Fecha(const QVariant& v)
@@ -248,7 +246,8 @@ QVariant FNz(const Args& a)
 QVariant FIsNull(const Args& a) { return qint64(EsNulo(a[0]) ? -1 : 0); }
 
 // --- numbers ---
-QVariant FVal(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(Val(Txt(a[0]))); }
+QVariant Entera(double n);
+QVariant FVal(const Args& a) { return EsNulo(a[0]) ? QVariant() : Entera(Val(Txt(a[0]))); }
 QVariant FCLng(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(static_cast<qint64>(CLng(a[0]))); }
 QVariant FCInt(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(static_cast<qint64>(CInt(a[0]))); }
 QVariant FCByte(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(static_cast<qint64>(CByte(a[0]))); }
@@ -257,8 +256,15 @@ QVariant FCSng(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(stat
 QVariant FCStr(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(Txt(a[0])); }
 QVariant FCBool(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(CBool(a[0])); }
 QVariant FCDate(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(Fecha(a[0])); }
-QVariant FInt(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(Int(Num(a[0]))); }
-QVariant FFix(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(Fix(Num(a[0]))); }
+// A whole result that fits is given as an integer.
+QVariant Entera(double n)
+{
+    if (std::abs(n) < 9.0e15 && n == std::trunc(n))
+        return QVariant(static_cast<qint64>(n));
+    return QVariant(n);
+}
+QVariant FInt(const Args& a) { return EsNulo(a[0]) ? QVariant() : Entera(Int(Num(a[0]))); }
+QVariant FFix(const Args& a) { return EsNulo(a[0]) ? QVariant() : Entera(Fix(Num(a[0]))); }
 QVariant FSgn(const Args& a)
 {
     if (EsNulo(a[0]))
@@ -273,8 +279,7 @@ QVariant FRound(const Args& a)
     const int decimales = a.size() > 1 && !EsNulo(a[1]) ? Entero(a[1]) : 0;
     if (decimales < 0)
         LanzaError(CodigoError::LlamadaNoValida);
-    const double escala = std::pow(10.0, decimales);
-    return std::nearbyint(Num(a[0]) * escala) / escala; // the default rounding mode keeps halves even
+    return Entera(Round(Num(a[0]), decimales));
 }
 QVariant FStr(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(Str(Num(a[0]))); }
 QVariant FFormat(const Args& a)
