@@ -350,6 +350,7 @@ private:
     // the dialect take their SQLite form.
     void Palabras()
     {
+        const bool ddl = EsPalabra(Sig(-1), "create") || EsPalabra(Sig(-1), "alter");
         for (int i = 0; i < N(); ++i) {
             Token& k = t[i];
             if (k.tipo != Tipo::Palabra)
@@ -374,6 +375,9 @@ private:
             } else if (w == QLatin1String("DESC")) {
                 if (calificado)
                     k.tipo = Tipo::Nombre;
+            } else if ((w == QLatin1String("NOW") || (!ddl && (w == QLatin1String("DATE") || w == QLatin1String("TIME"))))
+                       && !calificado && !EsSimbolo(s, "(")) {
+                k.texto += QLatin1String("()"); // the dialect calls them without parentheses too
             } else if (w == QLatin1String("ISNULL") && EsSimbolo(s, "(")) {
                 k.tipo = Tipo::Nombre; // the function, not the operator
             } else if (w == QLatin1String("LEFT") || w == QLatin1String("RIGHT")) {
