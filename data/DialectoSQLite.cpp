@@ -80,6 +80,7 @@ Tokens Tokeniza(const QString& s)
             // Both quotes open text literals in this dialect.
             QString valor;
             qsizetype j = i + 1;
+            bool cerrado = false;
             while (j < n) {
                 if (s.at(j) == c) {
                     if (j + 1 < n && s.at(j + 1) == c) {
@@ -88,11 +89,13 @@ Tokens Tokeniza(const QString& s)
                         continue;
                     }
                     ++j;
+                    cerrado = true;
                     break;
                 }
                 valor += s.at(j++);
             }
-            v.push_back({Tipo::Cadena, valor});
+            // An open literal goes as written, for the engine to refuse.
+            v.push_back(cerrado ? Token{Tipo::Cadena, valor} : Token{Tipo::Palabra, s.mid(i)});
             i = j;
         } else if (c == QLatin1Char('[') && s.indexOf(QLatin1Char(']'), i + 1) > i) {
             const qsizetype j = s.indexOf(QLatin1Char(']'), i + 1);

@@ -263,6 +263,49 @@ TEST_F(BaseSQLite, ActualizaYBorraConVariasTablas)
     EXPECT_EQ(Uno("select Index from Tests where Titulo = 'D'"), "4");
 }
 
+TEST_F(BaseSQLite, SentenciasDeVariasTablasDelPrograma)
+{
+    Ejecuta("create table Alumnos (Index counter, Nombre text(50), ModoTst long)");
+    Ejecuta("create table GruposAlumno (Index counter, Alumno long, Grupo long, Activo bit)");
+    Ejecuta("create table GruposCurso (Index counter, Grupo long, Curso long)");
+    Ejecuta("create table Categs2 (Index counter, Nombre text(50), Descrip text(50))");
+    Ejecuta("create table ListaCategs (Index counter, Base long, Categ long)");
+    for (const char* n : {"Ana", "Luis", "Eva"})
+        Ejecuta(QString("insert into Alumnos (Nombre, ModoTst) values ('%1', 0)").arg(n));
+    Ejecuta("insert into GruposAlumno (Alumno, Grupo, Activo) values (1, 10, True)");
+    Ejecuta("insert into GruposAlumno (Alumno, Grupo, Activo) values (2, 10, False)");
+    Ejecuta("insert into GruposAlumno (Alumno, Grupo, Activo) values (3, 20, True)");
+    Ejecuta("insert into GruposAlumno (Alumno, Grupo, Activo) values (1, 20, True)");
+    Ejecuta("insert into GruposCurso (Grupo, Curso) values (20, 7)");
+    for (const char* n : {"a", "b", "c"})
+        Ejecuta(QString("insert into Categs2 (Nombre, Descrip) values ('%1', '')").arg(n));
+    Ejecuta("insert into ListaCategs (Base, Categ) values (1, 2)");
+    Ejecuta("insert into ListaCategs (Base, Categ) values (1, 3)");
+
+    Ejecuta("update Alumnos, GruposAlumno set ModoTst = 4 where Alumnos.Index = GruposAlumno.Alumno and "
+            "GruposAlumno.Grupo = 10 and Activo;");
+    EXPECT_EQ(Consulta("select Nombre, ModoTst from Alumnos order by Index"), QStringList({"Ana|4", "Luis|0", "Eva|0"}));
+
+    Ejecuta("update GruposAlumno, GruposCurso set Activo = false where GruposAlumno.Grupo = GruposCurso.Grupo "
+            "and Curso = 7 and Alumno = 1;");
+    EXPECT_EQ(Consulta("select Alumno, Grupo from GruposAlumno where Activo order by Index"),
+              QStringList({"1|10", "3|20"}));
+
+    Ejecuta("update Categs2, ListaCategs set Descrip = '~borrar~' where Categs2.Index = Categ and Base = 1");
+    Ejecuta("delete * from Categs2 where Descrip = '~borrar~';");
+    EXPECT_EQ(Consulta("select Nombre from Categs2"), QStringList({"a"}));
+
+    EXPECT_EQ(Consulta("select Alumnos.Index, Nombre & ' (' & Grupo & ')' as Caption from Alumnos, GruposAlumno "
+                       "where Alumnos.Index = GruposAlumno.Alumno and Nombre like \"*v*\" order by Nombre"),
+              QStringList({"3|Eva (20)"}));
+}
+
+TEST_F(BaseSQLite, LiteralSinCerrarLoRechazaElMotor)
+{
+    const QByteArray u = ParaSQLite("select 'abc").toUtf8();
+    EXPECT_NE(sqlite3_exec(db_, u.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
 TEST_F(BaseSQLite, TopDevuelveLasPrimerasFilas)
 {
     Preguntas();
