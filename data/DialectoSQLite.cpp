@@ -889,7 +889,33 @@ private:
     {
         const int k = Sig(c);
         if (EsPalabra(c, "alter") && EsPalabra(k, "table")) {
-            const int add = Sig(Sig(k));
+            const int tabla = Sig(k);
+            const int add = Sig(tabla);
+            const int fin = FinSentencia();
+            // Keys and unique constraints live as indexes here.
+            if (EsPalabra(add, "drop") && EsPalabra(Sig(add), "constraint")) {
+                Tokens r{Crudo("DROP INDEX ")};
+                Anade(r, Trozo(Sig(Sig(add)), fin));
+                Anade(r, Tokens(t.begin() + fin, t.end()));
+                t = std::move(r);
+                return;
+            }
+            if (EsPalabra(add, "add") && EsPalabra(Sig(add), "constraint")) {
+                const int nombre = Sig(Sig(add));
+                int clase = Sig(nombre);
+                if (!(EsPalabra(clase, "primary") || EsPalabra(clase, "unique")))
+                    return;
+                int abre = Sig(clase);
+                if (EsPalabra(abre, "key"))
+                    abre = Sig(abre);
+                if (!EsSimbolo(abre, "("))
+                    return;
+                Tokens r{Crudo("CREATE UNIQUE INDEX "), t[nombre], Crudo(" ON "), t[tabla], Crudo(" ")};
+                Anade(r, Trozo(abre, Cierre(abre) + 1));
+                Anade(r, Tokens(t.begin() + fin, t.end()));
+                t = std::move(r);
+                return;
+            }
             if (!EsPalabra(add, "add"))
                 return;
             int col = Sig(add);
@@ -897,7 +923,6 @@ private:
                 col = Sig(col);
             if (EsPalabra(col, "constraint") || EsPalabra(col, "primary") || EsPalabra(col, "unique"))
                 return;
-            const int fin = FinSentencia();
             Tokens r = Tokens(t.begin(), t.begin() + col);
             Anade(r, Columna(col, fin, false, nullptr));
             Anade(r, Tokens(t.begin() + fin, t.end()));
