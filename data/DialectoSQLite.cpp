@@ -638,8 +638,17 @@ private:
         if (tb.entradas.empty())
             return;
         const bool conJoin = Busca(Sig(from), finTablas, "join") >= 0;
-        if (tb.unaSola() && !conJoin)
+        if (tb.unaSola() && !conJoin) {
+            // An alias needs its AS here.
+            Tokens r = Trozo(0, from + 1);
+            r.push_back(Crudo(" "));
+            Anade(r, TablaConAlias(tb.entradas.front()));
+            if (where >= 0)
+                r.push_back(Crudo(" "));
+            Anade(r, Tokens(t.begin() + (where >= 0 ? where : fin), t.end()));
+            t = std::move(r);
             return;
+        }
         const Entrada* objetivo = calificador.isEmpty() ? &tb.entradas.front() : BuscaEntrada(tb, calificador);
         if (!objetivo)
             return;
@@ -718,7 +727,9 @@ private:
         if (tb.entradas.empty())
             return;
         if (tb.unaSola() && !conJoin) {
-            Tokens r = Trozo(0, set);
+            Tokens r = Trozo(0, u + 1);
+            r.push_back(Crudo(" "));
+            Anade(r, TablaConAlias(tb.entradas.front()));
             r.push_back(Crudo(" SET "));
             Anade(r, listaSet);
             if (where >= 0) {

@@ -77,6 +77,8 @@ const Traduccion kTraducciones[] = {
     {"update Tests as t inner join PregTest as p on t.Index = p.Test set t.Marca = p.Preg where p.Preg > 6",
      "update Tests AS t SET Marca = p.Preg FROM PregTest AS p WHERE (t.\"Index\" = p.Test) AND (p.Preg > 6)"},
     {"update T set T.a = 1, b = 'x,y' where c = 2", "update T SET a = 1, b = 'x,y' WHERE c = 2"},
+    {"update Tabla X set X.a = X.b where X.c = 2", "update Tabla AS X SET a = X.b WHERE X.c = 2"},
+    {"delete X.* from Tabla X where X.a = 1;", "delete from Tabla AS X where X.a = 1;"},
     {"create table T (Index counter, Desc text(50), Nota double, Activa bit, Fecha datetime, Foto longbinary, "
      "constraint pk primary key (Index))",
      "create table T (\"Index\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Desc\" TEXT COLLATE NOCASEU, Nota REAL, Activa "
