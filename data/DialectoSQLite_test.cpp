@@ -417,6 +417,12 @@ TEST_F(BaseSQLite, FuncionesDelDialecto)
         {"DateDiff('yyyy', #12/31/2009#, #1/1/2010#)", "1"},
         {"DateDiff('h', #1/1/2010 10:59:00#, #1/1/2010 11:00:00#)", "1"},
         {"Format(3.14159, '0.00')", "3,14"},
+        {"DatePart('q', #8/15/2010#)", "3"},
+        {"DatePart('w', #5/2/2010#)", "1"},
+        {"DatePart('ww', #1/3/2010#)", "2"},
+        {"IsNumeric('12')", "-1"},
+        {"IsNumeric('x')", "0"},
+        {"Not IsNull(Null)", "0"},
         {"Round(2.5)", "2"},
         {"Round(2.345, 2)", "2.34"},
     };
