@@ -806,7 +806,10 @@ private:
         bool texto = false;
         bool siNo = false;
         bool contador = false;
+        bool conTamano = false; // VARCHAR(n), 255 when none is given
     };
+    // The declared names are those the schema writer gives each column type,
+    // so that a table made here reads back with the same types.
     static std::optional<TipoColumna> TipoSQLite(const QString& tipoAccess)
     {
         const QString w = tipoAccess.toUpper();
@@ -818,19 +821,29 @@ private:
         };
         if (es({"COUNTER", "AUTOINCREMENT", "IDENTITY"}))
             return TipoColumna{"INTEGER PRIMARY KEY AUTOINCREMENT", false, false, true};
-        if (es({"TEXT", "VARCHAR", "CHAR", "NVARCHAR", "NCHAR", "STRING", "ALPHANUMERIC", "CHARACTER", "LONGTEXT",
-                "MEMO", "LONGCHAR", "NOTE", "NTEXT"}))
-            return TipoColumna{"TEXT", true};
+        if (es({"TEXT", "VARCHAR", "CHAR", "NVARCHAR", "NCHAR", "STRING", "ALPHANUMERIC", "CHARACTER"}))
+            return TipoColumna{"VARCHAR", true, false, false, true};
+        if (es({"LONGTEXT", "MEMO", "LONGCHAR", "NOTE", "NTEXT"}))
+            return TipoColumna{"LONGTEXT", true};
         if (es({"BIT", "YESNO", "LOGICAL", "LOGICAL1", "BOOLEAN"}))
-            return TipoColumna{"INTEGER", false, true};
-        if (es({"BYTE", "INTEGER1", "TINYINT", "SHORT", "SMALLINT", "INTEGER2", "LONG", "INT", "INTEGER", "INTEGER4"}))
+            return TipoColumna{"BOOLEAN", false, true};
+        if (es({"BYTE", "INTEGER1", "TINYINT"}))
+            return TipoColumna{"TINYINT"};
+        if (es({"SHORT", "SMALLINT", "INTEGER2"}))
+            return TipoColumna{"SMALLINT"};
+        if (es({"LONG", "INT", "INTEGER", "INTEGER4"}))
             return TipoColumna{"INTEGER"};
-        if (es({"SINGLE", "REAL", "FLOAT4", "IEEESINGLE", "DOUBLE", "FLOAT", "FLOAT8", "IEEEDOUBLE", "NUMBER",
-                "CURRENCY", "MONEY"}))
-            return TipoColumna{"REAL"};
-        if (es({"DATETIME", "DATE", "TIME", "TIMESTAMP"}))
-            return TipoColumna{"TEXT"};
-        if (es({"BINARY", "VARBINARY", "LONGBINARY", "IMAGE", "OLEOBJECT", "GENERAL"}))
+        if (es({"SINGLE", "REAL", "FLOAT4", "IEEESINGLE"}))
+            return TipoColumna{"FLOAT"};
+        if (es({"DOUBLE", "FLOAT", "FLOAT8", "IEEEDOUBLE", "NUMBER"}))
+            return TipoColumna{"DOUBLE"};
+        if (es({"CURRENCY", "MONEY"}))
+            return TipoColumna{"CURRENCY"};
+        if (es({"DATETIME", "DATE", "TIMESTAMP"}))
+            return TipoColumna{"DATETIME"};
+        if (es({"TIME"}))
+            return TipoColumna{"TIME"};
+        if (es({"BINARY", "VARBINARY", "LONGBINARY", "IMAGE", "OLEOBJECT", "GENERAL", "BLOB"}))
             return TipoColumna{"BLOB"};
         if (es({"DECIMAL", "NUMERIC"}))
             return TipoColumna{"NUMERIC"};
@@ -854,6 +867,12 @@ private:
         Tokens r{t[nombre], Crudo(" ")};
         if (tc->contador && !enCreate) {
             r.push_back(Crudo("INTEGER"));
+        } else if (tc->conTamano) {
+            QString tamano = QStringLiteral("255");
+            const int abre = Sig(tipo);
+            if (EsSimbolo(abre, "(") && Sig(abre) < N() && t[Sig(abre)].tipo == Tipo::Numero)
+                tamano = t[Sig(abre)].texto;
+            r.push_back(Crudo(tc->nombre + QLatin1Char('(') + tamano + QLatin1Char(')')));
         } else {
             r.push_back(Crudo(tc->nombre));
             if (EsSimbolo(Sig(tipo), "(") && tc->nombre == QLatin1String("NUMERIC"))

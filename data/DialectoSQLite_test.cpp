@@ -81,11 +81,15 @@ const Traduccion kTraducciones[] = {
     {"delete X.* from Tabla X where X.a = 1;", "delete from Tabla AS X where X.a = 1;"},
     {"create table T (Index counter, Desc text(50), Nota double, Activa bit, Fecha datetime, Foto longbinary, "
      "constraint pk primary key (Index))",
-     "create table T (\"Index\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Desc\" TEXT COLLATE NOCASEU, Nota REAL, Activa "
-     "INTEGER DEFAULT 0, Fecha TEXT, Foto BLOB)"},
+     "create table T (\"Index\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Desc\" VARCHAR(50) COLLATE NOCASEU, Nota DOUBLE, "
+     "Activa BOOLEAN DEFAULT 0, Fecha DATETIME, Foto BLOB)"},
     {"create table T (Nombre text(50) not null, Memo memo, Precio currency, N long default 3)",
-     "create table T (Nombre TEXT COLLATE NOCASEU not null, Memo TEXT COLLATE NOCASEU, Precio REAL, N INTEGER default 3)"},
-    {"alter table T add column Notas memo", "alter table T add column Notas TEXT COLLATE NOCASEU"},
+     "create table T (Nombre VARCHAR(50) COLLATE NOCASEU not null, Memo LONGTEXT COLLATE NOCASEU, Precio CURRENCY, N "
+     "INTEGER default 3)"},
+    {"alter table T add column Notas memo", "alter table T add column Notas LONGTEXT COLLATE NOCASEU"},
+    {"alter table T add Nombre text", "alter table T add Nombre VARCHAR(255) COLLATE NOCASEU"},
+    {"alter table T add column Peso single not null", "alter table T add column Peso FLOAT not null"},
+    {"alter table T add Hora time;", "alter table T add Hora TIME;"},
     {"create unique index Index on T (Index) with primary", "create unique Index \"Index\" on T (\"Index\")"},
     {"create index Ix on T (Creador, Cod) with primary", "create UNIQUE Index Ix on T (Creador, Cod)"},
     {"drop index Ix on T", "drop Index Ix"},
