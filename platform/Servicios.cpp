@@ -35,15 +35,16 @@ ServiciosSystemd& Systemd()
     return s;
 }
 
-QDBusConnection Bus()
+QDBusConnection Bus(const QString& direccion)
 {
-    return QDBusConnection::systemBus();
+    if (direccion.isEmpty())
+        return QDBusConnection::systemBus();
+    return QDBusConnection::connectToBus(direccion, QStringLiteral("velmora-servicios ") + direccion);
 }
 
-QDBusMessage Llama(const QString& ruta, const QString& interfaz, const QString& metodo,
+QDBusMessage Llama(const QDBusConnection& bus, const QString& ruta, const QString& interfaz, const QString& metodo,
                    const QVariantList& argumentos, int espera = kEsperaConsulta, bool interactivo = false)
 {
-    QDBusConnection bus = Bus();
     if (!bus.isConnected())
         return QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
                                          QStringLiteral("Sin bus del sistema"));
@@ -69,9 +70,9 @@ QVariant ValorPropiedad(const QDBusMessage& r)
     return v;
 }
 
-QVariantMap Propiedades(const QString& unidad)
+QVariantMap Propiedades(const QDBusConnection& bus, const QString& unidad)
 {
-    const QDBusMessage r = Llama(ServiciosSystemd::RutaObjeto(unidad), kPropiedades,
+    const QDBusMessage r = Llama(bus, ServiciosSystemd::RutaObjeto(unidad), kPropiedades,
                                  QStringLiteral("GetAll"), {kUnidad});
     if (!Correcta(r))
         return {};
@@ -225,9 +226,11 @@ std::int32_t ServiciosSystemd::CodigoError(const QString& e)
     return ErrorServicio::Fallo;
 }
 
+ServiciosSystemd::ServiciosSystemd(QString direccionBus) : direccion_(std::move(direccionBus)) {}
+
 bool ServiciosSystemd::Conecta()
 {
-    QDBusConnection bus = Bus();
+    QDBusConnection bus = Bus(direccion_);
     if (!bus.isConnected() || !bus.interface())
         return false;
     const QDBusReply<bool> r = bus.interface()->isServiceRegistered(kServicio);
@@ -240,7 +243,7 @@ std::vector<DatosServicio> ServiciosSystemd::Lista()
     QSet<QString> vistas;
 
     // Loaded units, with their state: a(ssssssouso).
-    const QDBusMessage r = Llama(kRutaGestor, kGestor, QStringLiteral("ListUnits"), {});
+    const QDBusMessage r = Llama(Bus(direccion_), kRutaGestor, kGestor, QStringLiteral("ListUnits"), {});
     if (!Correcta(r) || !r.arguments().at(0).canConvert<QDBusArgument>())
         return lista;
     {
@@ -268,7 +271,7 @@ std::vector<DatosServicio> ServiciosSystemd::Lista()
     }
 
     // Installed units that are not loaded are stopped: a(ss).
-    const QDBusMessage f = Llama(kRutaGestor, kGestor, QStringLiteral("ListUnitFiles"), {});
+    const QDBusMessage f = Llama(Bus(direccion_), kRutaGestor, kGestor, QStringLiteral("ListUnitFiles"), {});
     if (Correcta(f) && f.arguments().at(0).canConvert<QDBusArgument>()) {
         const QDBusArgument a = f.arguments().at(0).value<QDBusArgument>();
         a.beginArray();
@@ -301,7 +304,7 @@ std::int32_t ServiciosSystemd::Estado(const QString& nombre)
 {
     if (nombre.isEmpty())
         return EstadoServicio::Desconocido;
-    const QVariantMap p = Propiedades(Unidad(nombre));
+    const QVariantMap p = Propiedades(Bus(direccion_), Unidad(nombre));
     return CodigoEstado(p.value(QStringLiteral("LoadState")).toString(),
                         p.value(QStringLiteral("ActiveState")).toString(),
                         p.value(QStringLiteral("FreezerState")).toString());
@@ -309,14 +312,14 @@ std::int32_t ServiciosSystemd::Estado(const QString& nombre)
 
 std::int32_t ServiciosSystemd::Inicia(const QString& nombre)
 {
-    if (!Bus().isConnected())
+    if (!Bus(direccion_).isConnected())
         return ErrorServicio::SinGestor;
     const std::int32_t estado = Estado(nombre);
     if (estado == EstadoServicio::Desconocido)
         return Conecta() ? ErrorServicio::NoExiste : ErrorServicio::SinGestor;
     if (estado != EstadoServicio::Detenido && estado != EstadoServicio::ParadaPendiente)
         return ErrorServicio::YaEnMarcha;
-    const QDBusMessage r = Llama(kRutaGestor, kGestor, QStringLiteral("StartUnit"),
+    const QDBusMessage r = Llama(Bus(direccion_), kRutaGestor, kGestor, QStringLiteral("StartUnit"),
                                  {Unidad(nombre), QStringLiteral("replace")}, kEsperaOrden, true);
     if (r.type() == QDBusMessage::ReplyMessage)
         return ErrorServicio::Ninguno;
@@ -325,14 +328,14 @@ std::int32_t ServiciosSystemd::Inicia(const QString& nombre)
 
 std::int32_t ServiciosSystemd::Detiene(const QString& nombre)
 {
-    if (!Bus().isConnected())
+    if (!Bus(direccion_).isConnected())
         return ErrorServicio::SinGestor;
     const std::int32_t estado = Estado(nombre);
     if (estado == EstadoServicio::Desconocido)
         return Conecta() ? ErrorServicio::NoExiste : ErrorServicio::SinGestor;
     if (estado == EstadoServicio::Detenido)
         return ErrorServicio::NoActivo;
-    const QDBusMessage r = Llama(kRutaGestor, kGestor, QStringLiteral("StopUnit"),
+    const QDBusMessage r = Llama(Bus(direccion_), kRutaGestor, kGestor, QStringLiteral("StopUnit"),
                                  {Unidad(nombre), QStringLiteral("replace")}, kEsperaOrden, true);
     if (r.type() == QDBusMessage::ReplyMessage)
         return ErrorServicio::Ninguno;
@@ -345,12 +348,12 @@ QString ServiciosSystemd::Propiedad(const QString& nombre, const QString& valor)
         return {};
     const QString ruta = RutaObjeto(Unidad(nombre));
     if (valor.compare(u"Description", Qt::CaseInsensitive) == 0)
-        return ValorPropiedad(Llama(ruta, kPropiedades, QStringLiteral("Get"),
+        return ValorPropiedad(Llama(Bus(direccion_), ruta, kPropiedades, QStringLiteral("Get"),
                                     {kUnidad, QStringLiteral("Description")}))
             .toString();
     if (valor.compare(u"ImagePath", Qt::CaseInsensitive) == 0)
         return LineaDeOrden(ValorPropiedad(
-            Llama(ruta, kPropiedades, QStringLiteral("Get"), {kServicioIface, QStringLiteral("ExecStart")})));
+            Llama(Bus(direccion_), ruta, kPropiedades, QStringLiteral("Get"), {kServicioIface, QStringLiteral("ExecStart")})));
     return {};
 }
 

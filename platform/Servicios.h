@@ -78,6 +78,9 @@ QString DescripcionErrorServicio(std::int32_t codigo);
 // ".service" suffix. Without a system bus every call fails cleanly.
 class ServiciosSystemd : public ServiciosSistema {
 public:
+    // The system bus, or the bus at that address (tests run a private one).
+    explicit ServiciosSystemd(QString direccionBus = {});
+
     bool Conecta() override;
     std::vector<DatosServicio> Lista() override;
     std::int32_t Estado(const QString& nombre) override;
@@ -93,6 +96,9 @@ public:
     static std::int32_t CodigoEstado(const QString& carga, const QString& actividad, const QString& congelacion);
     // A bus error name → ErrorServicio.
     static std::int32_t CodigoError(const QString& errorBus);
+
+private:
+    QString direccion_;
 };
 
 // A scripted layer for tests: services kept in memory, start and stop that
