@@ -85,6 +85,12 @@ QString Descifra(QString& texto, const QString& clave)
     return texto;
 }
 
+QString Descifra(const QString& texto, const QString& clave)
+{
+    QString copia = texto;
+    return Descifra(copia, clave);
+}
+
 QString Empaqueta6(const QString& letras)
 {
     QString r = QString::number(letras.size()) + u' ';

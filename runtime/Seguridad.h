@@ -14,6 +14,8 @@ inline constexpr std::int32_t ClaveEmpaqueta7PorDefecto = 0xB7;
 QString Cifra(const QString& texto, const QString& clave);
 // The reverse of Cifra with the same key; replaces the argument as well.
 QString Descifra(QString& texto, const QString& clave);
+// The same for a text that is not to be changed.
+QString Descifra(const QString& texto, const QString& clave);
 
 // Packs a text of letters A to F (either case; anything else counts as A),
 // three letters per character, after its length and a blank.

@@ -58,6 +58,9 @@ TEST(Cifra, VectoresFijos)
         QString vuelta = Cifra(c.texto, c.clave);
         EXPECT_EQ(Descifra(vuelta, c.clave), c.texto);
         EXPECT_EQ(vuelta, c.texto);
+        const QString fijo = Cifra(c.texto, c.clave);
+        EXPECT_EQ(Descifra(fijo, c.clave), c.texto);
+        EXPECT_EQ(fijo, Cifra(c.texto, c.clave));
     }
 }
 

@@ -34,23 +34,3 @@ QString SerializeHeader(const QString& clase, int version);
 // failure) and gives the version read, or -1 when the object is not to be
 // read.
 int DeserializeHeader(QString& datos, const QString& clase, int versionMaxima);
-
-// The same readers over a position in a text, for long texts such as
-// "Forms.dat" where cutting the front off at every value would be quadratic.
-class LectorSerializado {
-public:
-    explicit LectorSerializado(QString datos) : datos_(std::move(datos)) {}
-
-    std::int32_t Long();
-    float Single();
-    QString String();
-    int Header(const QString& clase, int versionMaxima);
-
-    // What has not been read yet.
-    QString Resto() const { return datos_.mid(pos_); }
-    bool AlFinal() const { return pos_ >= datos_.size(); }
-
-private:
-    QString datos_;
-    qsizetype pos_ = 0;
-};

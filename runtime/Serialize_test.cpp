@@ -119,10 +119,6 @@ TEST(Serialize, LongitudesMalasDeTexto)
         QString d = QString::fromLatin1(c.datos);
         EXPECT_EQ(DeserializeString(d), QString::fromLatin1(c.texto)) << c.datos;
         EXPECT_EQ(d, QString::fromLatin1(c.resto)) << c.datos;
-
-        LectorSerializado l(QString::fromLatin1(c.datos));
-        EXPECT_EQ(l.String(), QString::fromLatin1(c.texto)) << c.datos;
-        EXPECT_EQ(l.Resto(), QString::fromLatin1(c.resto)) << c.datos;
     }
 }
 
@@ -158,30 +154,16 @@ TEST(Serialize, ContenedorSeDetieneEnElObjetoNuevo)
         + SerializeHeader("cFEItem", 1) + SerializeString("uno")
         + SerializeHeader("cFEItem", 9) + SerializeString("dos")
         + SerializeHeader("cFEItem", 1) + SerializeString("tres");
-    LectorSerializado l(datos);
-    ASSERT_EQ(l.Header("cFormEdit", 1), 1);
-    const int n = l.Long();
+    QString d = datos;
+    ASSERT_EQ(DeserializeHeader(d, "cFormEdit", 1), 1);
+    const int n = DeserializeLong(d);
     QStringList leidos;
     for (int i = 0; i < n; ++i) {
-        if (l.Header("cFEItem", 1) < 0)
+        if (DeserializeHeader(d, "cFEItem", 1) < 0)
             break;
-        leidos << l.String();
+        leidos << DeserializeString(d);
     }
     EXPECT_EQ(leidos, QStringList{"uno"});
     EXPECT_EQ(SerializeResult, SerializeVersionNueva);
     EXPECT_EQ(SerializeFailedClass, "cFEItem");
-}
-
-TEST(Serialize, LectorIgualQueFunciones)
-{
-    const QString datos = SerializeLong(17) + SerializeSingle(-2.75f) + SerializeString("a$b") + "resto";
-    QString d = datos;
-    LectorSerializado l(datos);
-    EXPECT_EQ(l.Long(), DeserializeLong(d));
-    EXPECT_EQ(l.Single(), DeserializeSingle(d));
-    EXPECT_EQ(l.String(), DeserializeString(d));
-    EXPECT_EQ(l.Resto(), d);
-    EXPECT_EQ(l.Resto(), "resto");
-    EXPECT_EQ(l.Long(), 0);
-    EXPECT_EQ(l.Resto(), "resto");
 }
