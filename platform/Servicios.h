@@ -118,6 +118,7 @@ public:
         std::int32_t estadoTrasInicio = EstadoServicio::EnMarcha;
         std::int32_t estadoTrasParada = EstadoServicio::Detenido;
         std::int32_t errorAlPedir = 0;
+        // Kept by the stand-in while a request is pending.
         std::int32_t estadoFinal_ = 0;
         int quedan_ = 0;
     };

@@ -149,6 +149,8 @@ TEST(Empaqueta7, VectoresFijos)
         {"A", 1, 1, {255, 225, 62, 127}},
         // Key stream 1,0,1 (5) then 0,1 (2), repeated.
         {"AB", 5, 2, {255, 226, 116, 41, 106}},
+        // Zero data shows the key stream itself, running on across words.
+        {Codigos({0, 0, 0, 0, 0}), 5, 2, {255, 229, 53, 45, 107, 90, 86, 53}},
         // A negative key uses all 32 bits; group values below 32 move to 192.
         {Codigos({0}), std::int32_t(0x80000000u), 1, {255, 225, 192, 192}},
     };
