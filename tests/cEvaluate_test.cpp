@@ -269,6 +269,11 @@ TEST(cEvaluate, ResultadosEnFormaExponencialSiguenSiendoNumeros)
     EXPECT_EQ(ev.Evaluar("(1E+20 * 10) + 1"), "1E+21");
     EXPECT_EQ(ev.Evaluar("(1 / 1E+20) - 1"), "-1");
     EXPECT_EQ(ev.Evaluar("(1 / 1E+20) * 1E+20"), "1");
+    // A name ending in E is not a number: its minus subtracts.
+    ev.Var("e", "2");
+    ev.Var("x2e", "5");
+    EXPECT_EQ(ev.Evaluar("3 - e-1"), "0");
+    EXPECT_EQ(ev.Evaluar("x2e-1"), "4");
 }
 
 TEST(cEvaluate, DesbordamientoEsError6)
