@@ -173,7 +173,7 @@ QString Texto(const Tokens& v)
         default:
             parte = t.texto;
         }
-        // Never let two pieces join into a comment mark.
+        // Never let two tokens join into a comment mark.
         if (!r.isEmpty() && !parte.isEmpty()
             && ((r.back() == QLatin1Char('-') && parte.front() == QLatin1Char('-'))
                 || (r.back() == QLatin1Char('/') && parte.front() == QLatin1Char('*'))))
