@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QLockFile>
 #include <QLocalSocket>
 #include <QTimer>
 #include <sys/socket.h>
@@ -71,25 +72,25 @@ EnlaceInstancia::Estado EnlaceInstancia::Escucha()
 {
     if (Escuchando())
         return Estado::Primera;
+    // Two starts at the same moment must not both take the name: the check
+    // and the listening happen under one lock.
+    const QString rutaLock =
+        (QDir::isAbsolutePath(nombre_) ? nombre_ : QDir(QDir::tempPath()).filePath(nombre_)) + QStringLiteral(".lock");
+    QLockFile lock(rutaLock);
+    lock.setStaleLockTime(0);
+    const bool bloqueado = lock.tryLock(5000);
+    if (AlguienResponde(nombre_))
+        return Estado::OtraInstancia;
+    if (!bloqueado || AlguienEscucha(nombre_)) {
+        // Another user's, or something else: neither ours nor ours to remove.
+        return Estado::Error;
+    }
+    // A name left behind by an instance that did not end cleanly.
+    QLocalServer::removeServer(nombre_);
     auto* servidor = new QLocalServer(this);
     servidor->setSocketOptions(QLocalServer::UserAccessOption);
     servidor->setMaxPendingConnections(8);
-    bool ok = servidor->listen(nombre_);
-    if (!ok && servidor->serverError() == QAbstractSocket::AddressInUseError) {
-        if (AlguienResponde(nombre_)) {
-            delete servidor;
-            return Estado::OtraInstancia;
-        }
-        if (AlguienEscucha(nombre_)) {
-            // Another user's, or something else: neither ours nor ours to remove.
-            delete servidor;
-            return Estado::Error;
-        }
-        // Left behind by an instance that did not end cleanly.
-        QLocalServer::removeServer(nombre_);
-        ok = servidor->listen(nombre_);
-    }
-    if (!ok) {
+    if (!servidor->listen(nombre_)) {
         delete servidor;
         return Estado::Error;
     }

@@ -73,6 +73,8 @@ struct ValoresOpciones {
     bool ActivarCursos = false;
     std::int16_t CursoInicioMes = 10;
     std::int16_t CursoInicioDia = 1;
+
+    friend bool operator==(const ValoresOpciones&, const ValoresOpciones&) = default;
 };
 
 // The program's option values.
