@@ -52,9 +52,12 @@ struct ColumnaMotor {
     int tamaño = 0;
 };
 
+// Rows laid one after another, columnas.size() cells each.
 struct ResultadoMotor {
     std::vector<ColumnaMotor> columnas;
-    std::vector<std::vector<QVariant>> filas;
+    std::vector<QVariant> celdas;
+    size_t numFilas = 0;
+    const QVariant& Celda(size_t fila, size_t columna) const { return celdas[fila * columnas.size() + columna]; }
 };
 
 class cMotor {

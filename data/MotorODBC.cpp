@@ -138,10 +138,9 @@ public:
             const SQLRETURN rc = SQLFetch(st.h);
             if (rc == SQL_NO_DATA) break;
             if (!SQL_SUCCEEDED(rc)) Falla(SQL_HANDLE_STMT, st.h, sql);
-            std::vector<QVariant> fila(n);
             for (SQLUSMALLINT i = 0; i < SQLUSMALLINT(n); ++i)
-                fila[i] = LeeValor(st.h, i + 1, r.columnas[i].tipo, sql);
-            r.filas.push_back(std::move(fila));
+                r.celdas.push_back(LeeValor(st.h, i + 1, r.columnas[i].tipo, sql));
+            ++r.numFilas;
         }
         return r;
     }
@@ -150,8 +149,8 @@ public:
     {
         const QString sql = tipo_ == 2 ? QStringLiteral("select last_insert_id()") : QStringLiteral("select @@identity");
         ResultadoMotor r = Consulta(sql, {}, false);
-        if (r.filas.empty() || r.filas[0].empty()) return {};
-        const QVariant v = r.filas[0][0];
+        if (r.numFilas == 0 || r.columnas.empty()) return {};
+        const QVariant v = r.Celda(0, 0);
         if (v.isNull()) return {};
         const qlonglong k = v.toLongLong();
         return k >= INT32_MIN && k <= INT32_MAX ? QVariant(int(k)) : QVariant(k);

@@ -175,7 +175,8 @@ public:
         if (!soloColumnas) {
             int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                std::vector<QVariant> fila(n);
+                r.celdas.resize(r.celdas.size() + size_t(n));
+                QVariant* fila = r.celdas.data() + r.celdas.size() - n;
                 for (int i = 0; i < n; ++i) {
                     switch (sqlite3_column_type(st, i)) {
                     case SQLITE_INTEGER: {
@@ -209,7 +210,7 @@ public:
                         break;
                     }
                 }
-                r.filas.push_back(std::move(fila));
+                ++r.numFilas;
             }
             if (rc != SQLITE_DONE) {
                 const int ext = sqlite3_extended_errcode(db_);

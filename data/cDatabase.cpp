@@ -149,9 +149,9 @@ const std::vector<ColumnaMotor>& cDatabase::ColumnasTabla(const QString& tabla)
             QStringLiteral("select column_name from information_schema.columns where table_schema = database()"
                            " and table_name = ? and column_type = 'tinyint(1)'"),
             {tabla});
-        for (const auto& f : tipos.filas)
+        for (size_t i = 0; i < tipos.numFilas; ++i)
             for (ColumnaMotor& c : r.columnas)
-                if (!f.empty() && c.nombre.compare(f[0].toString(), Qt::CaseInsensitive) == 0) c.tipo = TipoColumna::Booleano;
+                if (c.nombre.compare(tipos.Celda(i, 0).toString(), Qt::CaseInsensitive) == 0) c.tipo = TipoColumna::Booleano;
     }
     return columnas_.insert(clave, std::move(r.columnas)).value();
 }

@@ -162,18 +162,17 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
     }
 
     ResultadoMotor r = motor_->Consulta(texto);
+    paso_ = r.columnas.size();
     columnas_ = std::move(r.columnas);
     if (oculta) columnas_.pop_back();
     const int n = int(columnas_.size());
+    celdas_ = std::move(r.celdas);
     filas_.clear();
-    filas_.reserve(r.filas.size());
-    for (auto& v : r.filas) {
+    filas_.reserve(r.numFilas);
+    for (size_t i = 0; i < r.numFilas; ++i) {
         Fila f;
-        if (oculta) {
-            f.clave = std::move(v.back());
-            v.pop_back();
-        }
-        f.valores = std::move(v);
+        f.inicio = i * paso_;
+        if (oculta) f.clave = celdas_[f.inicio + paso_ - 1];
         f.serie = siguienteSerie_++;
         filas_.push_back(std::move(f));
     }
@@ -199,9 +198,17 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
         if (tiposTabla_[size_t(i)] == TipoColumna::Booleano && columnas_[size_t(i)].tipo != TipoColumna::Booleano) {
             columnas_[size_t(i)].tipo = TipoColumna::Booleano;
             for (Fila& f : filas_)
-                if (!f.valores[size_t(i)].isNull()) f.valores[size_t(i)] = f.valores[size_t(i)].toLongLong() != 0;
+                if (QVariant& v = Celda(f, size_t(i)); !v.isNull()) v = v.toLongLong() != 0;
         }
     parser_.ProcessQuery(sql_, nombres, campos_);
+    porNombre_.clear();
+    insertos_.clear();
+    nombresEscritura_.assign(size_t(n), QString());
+    for (int i = 0; i < n; ++i) {
+        const ColumnaMotor& c = columnas_[size_t(i)];
+        if (!c.tabla.isEmpty() && c.tabla.compare(tabla_, Qt::CaseInsensitive) != 0) continue;
+        nombresEscritura_[size_t(i)] = motor_->Nombre(c.columnaBase.isEmpty() ? c.nombre : c.columnaBase);
+    }
     pos_ = 0;
     borrada_ = false;
     modo_ = 0;
@@ -212,15 +219,20 @@ void cRecordset::CloseEx()
 {
     CancelUpdate();
     filas_.clear();
+    celdas_.clear();
     motor_ = nullptr;
 }
 
 std::shared_ptr<cField> cRecordset::Fields(const QString& nombre) const
 {
+    for (const auto& [n, c] : porNombre_)
+        if (n.size() == nombre.size() && (n.constData() == nombre.constData() || n == nombre)) return c;
     bool numero = false;
     const int p = nombre.trimmed().toInt(&numero);
     if (numero) return Fields(p);
-    return parser_.FieldByName(nombre);
+    auto c = parser_.FieldByName(nombre);
+    if (c && porNombre_.size() < 64) porNombre_.emplace_back(nombre, c);
+    return c;
 }
 
 std::shared_ptr<cField> cRecordset::Fields(int posicion) const
@@ -353,7 +365,7 @@ QVariantList cRecordset::CondicionFila(const Fila& f, QString& where) const
             || tipo == TipoColumna::Double)
             continue;
         const QString nombre = Nombre(c.columnaBase.isEmpty() ? c.nombre : c.columnaBase);
-        const QVariant& v = f.valores[i];
+        const QVariant& v = Celda(f, i);
         if (v.isNull()) partes << nombre + QStringLiteral(" is null");
         else {
             partes << nombre + QStringLiteral(" = ?");
@@ -383,11 +395,11 @@ void cRecordset::Update()
         const cField& c = *campos_[size_t(i)];
         if (!c.Changed()) continue;
         const ColumnaMotor& col = columnas_[size_t(i)];
-        if (!col.tabla.isEmpty() && col.tabla.compare(tabla_, Qt::CaseInsensitive) != 0)
+        if (nombresEscritura_[size_t(i)].isEmpty())
             Falla(ErrorDatos::SoloLectura,
                   QStringLiteral("No se puede actualizar la columna «%1»: no es de la tabla «%2».").arg(col.nombre, tabla_));
-        const QString base = col.columnaBase.isEmpty() ? col.nombre : col.columnaBase;
-        nombres << Nombre(base);
+        const QString& base = col.columnaBase.isEmpty() ? col.nombre : col.columnaBase;
+        nombres << nombresEscritura_[size_t(i)];
         valores << Normaliza(c.Buffer(), i);
         cambiadas.push_back(i);
         if (!clave_.isEmpty() && base.compare(clave_, Qt::CaseInsensitive) == 0) claveAsignada = c.Buffer();
@@ -399,8 +411,11 @@ void cRecordset::Update()
         return v;
     };
     if (modo_ == 1) {
-        QString sql;
-        if (nombres.isEmpty()) {
+        QString firma;
+        for (int i : cambiadas) firma += QChar(char16_t(i + 1));
+        QString& sql = insertos_[firma];
+        if (!sql.isEmpty()) {
+        } else if (nombres.isEmpty()) {
             sql = db_->DatasourceType() == 2 ? QStringLiteral("insert into %1 () values ()").arg(tabla)
                                              : QStringLiteral("insert into %1 default values").arg(tabla);
         } else {
@@ -411,15 +426,16 @@ void cRecordset::Update()
         }
         motor_->Ejecuta(sql, valores);
         Fila f;
-        f.valores.resize(campos_.size());
+        f.inicio = celdas_.size();
+        celdas_.resize(celdas_.size() + paso_);
         for (size_t k = 0; k < cambiadas.size(); ++k)
-            f.valores[size_t(cambiadas[k])] = valorEnMemoria(cambiadas[k], valores[int(k)]);
+            Celda(f, size_t(cambiadas[k])) = valorEnMemoria(cambiadas[k], valores[int(k)]);
         if (!clave_.isEmpty()) {
             f.clave = !claveAsignada.isNull() ? claveAsignada : motor_->UltimaClave();
             for (size_t i = 0; i < columnas_.size(); ++i) {
                 const ColumnaMotor& c = columnas_[i];
                 if ((c.columnaBase.isEmpty() ? c.nombre : c.columnaBase).compare(clave_, Qt::CaseInsensitive) == 0)
-                    f.valores[i] = f.clave;
+                    Celda(f, i) = f.clave;
             }
             f.pendiente = true;   // defaults filled in by the table are read when needed
         }
@@ -440,7 +456,7 @@ void cRecordset::Update()
             const QString sql = QStringLiteral("update %1 set %2 where %3").arg(tabla, sets.join(QStringLiteral(", ")), where);
             motor_->Ejecuta(sql, todos);
             for (size_t k = 0; k < cambiadas.size(); ++k)
-                f.valores[size_t(cambiadas[k])] = valorEnMemoria(cambiadas[k], valores[int(k)]);
+                Celda(f, size_t(cambiadas[k])) = valorEnMemoria(cambiadas[k], valores[int(k)]);
             if (!claveAsignada.isNull()) f.clave = claveAsignada;
         }
     }
@@ -472,14 +488,14 @@ void cRecordset::Refresca(Fila& f)
     QString where;
     const QVariantList valores = CondicionFila(f, where);
     ResultadoMotor r = motor_->Consulta(QStringLiteral("select * from %1 where %2").arg(Nombre(tabla_), where), valores);
-    if (r.filas.empty()) return;
+    if (r.numFilas == 0) return;
     for (size_t i = 0; i < columnas_.size(); ++i) {
         const ColumnaMotor& c = columnas_[i];
         if (!c.tabla.isEmpty() && c.tabla.compare(tabla_, Qt::CaseInsensitive) != 0) continue;
         const QString base = c.columnaBase.isEmpty() ? c.nombre : c.columnaBase;
         for (size_t j = 0; j < r.columnas.size(); ++j)
             if (r.columnas[j].nombre.compare(base, Qt::CaseInsensitive) == 0) {
-                f.valores[i] = r.filas[0][j];
+                Celda(f, i) = r.Celda(0, j);
                 break;
             }
     }
@@ -491,7 +507,7 @@ QVariant cRecordset::ValorActual(int columna)
     if (columna < 0 || columna >= int(columnas_.size())) LanzaError(CodigoError::FueraDeIntervalo);
     Fila& f = filas_[size_t(pos_)];
     if (f.pendiente) Refresca(f);
-    return f.valores[size_t(columna)];
+    return Celda(f, size_t(columna));
 }
 
 int cRecordset::TipoColumna(int columna) const
@@ -513,7 +529,7 @@ void cRecordset::FindFirst(const QString& Criteria)
                 Falla(3070, QStringLiteral("No se reconoce «%1» como nombre de columna en la búsqueda «%2».")
                                 .arg(nombre, Criteria));
             if (f.pendiente) Refresca(f);
-            return f.valores[size_t(c->TrueName().toInt())];
+            return Celda(f, size_t(c->TrueName().toInt()));
         });
         if (cumple) {
             pos_ = (long long)i;

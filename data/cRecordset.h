@@ -5,6 +5,7 @@
 #include "data/cParser.h"
 #include "data/Motor.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -67,7 +68,7 @@ public:
 
 private:
     struct Fila {
-        std::vector<QVariant> valores;
+        size_t inicio = 0;        // first cell in celdas_
         QVariant clave;
         long long serie = 0;
         bool pendiente = false;   // to be read again from the table
@@ -91,12 +92,19 @@ private:
     std::vector<int> tiposTabla_;   // type of the base column in the table
     std::vector<std::shared_ptr<cField>> campos_;
     std::vector<Fila> filas_;
+    std::vector<QVariant> celdas_;   // every row's cells, paso_ per row
+    size_t paso_ = 0;
+    QVariant& Celda(const Fila& f, size_t columna) { return celdas_[f.inicio + columna]; }
+    const QVariant& Celda(const Fila& f, size_t columna) const { return celdas_[f.inicio + columna]; }
     long long pos_ = 0;
     bool borrada_ = false;       // the current row was deleted
     long long siguienteSerie_ = 1;
     int modo_ = 0;
     bool noMatch_ = false;
     QVariant lastModified_;
+    std::vector<QString> nombresEscritura_;   // quoted base column, empty when not of the table
+    QHash<QString, QString> insertos_;        // insert statement by the columns assigned
+    mutable std::vector<std::pair<QString, std::shared_ptr<cField>>> porNombre_;   // names already asked
     std::vector<QString> columnasTabla_;
     std::vector<int> tiposColumnasTabla_;
 };
