@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Column types, numbered as the recordset and table-definition callers know
@@ -55,9 +57,20 @@ struct ColumnaMotor {
 // Rows laid one after another, columnas.size() cells each.
 struct ResultadoMotor {
     std::vector<ColumnaMotor> columnas;
-    std::vector<QVariant> celdas;
+    std::deque<QVariant> celdas;   // grows without moving what it holds
     size_t numFilas = 0;
     const QVariant& Celda(size_t fila, size_t columna) const { return celdas[fila * columnas.size() + columna]; }
+};
+
+// Text cells kept as their UTF-8 bytes, for a caller that holds many rows
+// and reads each text once: one store instead of one string per cell.
+struct TextosCrudos {
+    struct Ref {
+        qint64 inicio = 0;
+        qint32 largo = -1;   // -1: the cell's value is in celdas
+    };
+    std::string bytes;
+    std::deque<Ref> refs;   // one per cell, when the engine fills them
 };
 
 class cMotor {
@@ -66,8 +79,10 @@ public:
     // A statement that returns no rows.
     virtual void Ejecuta(const QString& sql, const QVariantList& valores = {}) = 0;
     // A query; with soloColumnas the rows are not read.
+    // With crudos, an engine may leave text cells Null in celdas and put
+    // their bytes in crudos instead.
     virtual ResultadoMotor Consulta(const QString& sql, const QVariantList& valores = {},
-                                    bool soloColumnas = false) = 0;
+                                    bool soloColumnas = false, TextosCrudos* crudos = nullptr) = 0;
     // The key the last insert generated.
     virtual QVariant UltimaClave() = 0;
     virtual long long FilasAfectadas() = 0;

@@ -109,7 +109,8 @@ public:
         afectadas_ = n;
     }
 
-    ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas) override
+    ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas,
+                            TextosCrudos*) override
     {
         Sentencia st(dbc_);
         Lanza(st, sql, valores);
@@ -148,7 +149,7 @@ public:
     QVariant UltimaClave() override
     {
         const QString sql = tipo_ == 2 ? QStringLiteral("select last_insert_id()") : QStringLiteral("select @@identity");
-        ResultadoMotor r = Consulta(sql, {}, false);
+        ResultadoMotor r = Consulta(sql, {}, false, nullptr);
         if (r.numFilas == 0 || r.columnas.empty()) return {};
         const QVariant v = r.Celda(0, 0);
         if (v.isNull()) return {};

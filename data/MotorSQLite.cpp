@@ -87,6 +87,7 @@ int CompararSinMayusculas(void*, int n1, const void* a, int n2, const void* b)
 
 QString FechaIso(const QDateTime& f) { return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
+// A connection belongs to one thread, so SQLite's own locking is left out.
 class MotorSQLite final : public cMotor {
 public:
     explicit MotorSQLite(const QString& ruta)
@@ -95,7 +96,7 @@ public:
             throw ErrorEjecucion(ErrorDatos::ArchivoNoEncontrado,
                                  QStringLiteral("No se encuentra el archivo de base de datos «%1».").arg(ruta),
                                  QStringLiteral("cDatabase"));
-        const int rc = sqlite3_open_v2(ruta.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc = sqlite3_open_v2(ruta.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
             Cierra();
@@ -154,7 +155,8 @@ public:
         sqlite3_clear_bindings(st);
     }
 
-    ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas) override
+    ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas,
+                            TextosCrudos* crudos) override
     {
         sqlite3_stmt* st = Prepara(sql);
         Enlaza(st, valores, sql);
@@ -175,8 +177,11 @@ public:
         if (!soloColumnas) {
             int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                r.celdas.resize(r.celdas.size() + size_t(n));
-                QVariant* fila = r.celdas.data() + r.celdas.size() - n;
+                const size_t base = r.celdas.size();
+                r.celdas.resize(base + size_t(n));
+                auto fila = r.celdas.begin() + qsizetype(base);
+                const bool refs = crudos != nullptr;
+                if (refs) crudos->refs.resize(base + size_t(n));
                 for (int i = 0; i < n; ++i) {
                     switch (sqlite3_column_type(st, i)) {
                     case SQLITE_INTEGER: {
@@ -191,6 +196,14 @@ public:
                                               : QVariant(sqlite3_column_double(st, i));
                         break;
                     case SQLITE_TEXT: {
+                        if (refs && !fecha[i]) {
+                            const int largo = sqlite3_column_bytes(st, i);
+                            TextosCrudos::Ref& ref = crudos->refs[base + size_t(i)];
+                            ref.inicio = qint64(crudos->bytes.size());
+                            ref.largo = largo;
+                            crudos->bytes.append(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), size_t(largo));
+                            break;
+                        }
                         QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
                                                       sqlite3_column_bytes(st, i));
                         if (fecha[i]) {

@@ -161,7 +161,9 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
         oculta = true;
     }
 
-    ResultadoMotor r = motor_->Consulta(texto);
+    textos_ = TextosCrudos();
+    ResultadoMotor r = motor_->Consulta(texto, {}, false, &textos_);
+    if (textos_.refs.size() != r.celdas.size()) textos_ = TextosCrudos();
     paso_ = r.columnas.size();
     columnas_ = std::move(r.columnas);
     if (oculta) columnas_.pop_back();
@@ -172,7 +174,7 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
     for (size_t i = 0; i < r.numFilas; ++i) {
         Fila f;
         f.inicio = i * paso_;
-        if (oculta) f.clave = celdas_[f.inicio + paso_ - 1];
+        if (oculta) f.clave = LeeCelda(f, paso_ - 1);
         f.serie = siguienteSerie_++;
         filas_.push_back(std::move(f));
     }
@@ -198,10 +200,11 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
         if (tiposTabla_[size_t(i)] == TipoColumna::Booleano && columnas_[size_t(i)].tipo != TipoColumna::Booleano) {
             columnas_[size_t(i)].tipo = TipoColumna::Booleano;
             for (Fila& f : filas_)
-                if (QVariant& v = Celda(f, size_t(i)); !v.isNull()) v = v.toLongLong() != 0;
+                if (const QVariant v = LeeCelda(f, size_t(i)); !v.isNull()) PonCelda(f, size_t(i), v.toLongLong() != 0);
         }
     parser_.ProcessQuery(sql_, nombres, campos_);
     porNombre_.clear();
+    porNombre_.reserve(64);
     insertos_.clear();
     nombresEscritura_.assign(size_t(n), QString());
     for (int i = 0; i < n; ++i) {
@@ -220,26 +223,34 @@ void cRecordset::CloseEx()
     CancelUpdate();
     filas_.clear();
     celdas_.clear();
+    textos_ = TextosCrudos();
     motor_ = nullptr;
 }
 
-std::shared_ptr<cField> cRecordset::Fields(const QString& nombre) const
+const std::shared_ptr<cField>& cRecordset::Fields(const QString& nombre) const
 {
+    static const std::shared_ptr<cField> ninguno;
     for (const auto& [n, c] : porNombre_)
         if (n.size() == nombre.size() && (n.constData() == nombre.constData() || n == nombre)) return c;
     bool numero = false;
     const int p = nombre.trimmed().toInt(&numero);
     if (numero) return Fields(p);
     auto c = parser_.FieldByName(nombre);
-    if (c && porNombre_.size() < 64) porNombre_.emplace_back(nombre, c);
-    return c;
+    if (!c) return ninguno;
+    for (const auto& campo : campos_)
+        if (campo == c) {
+            // Held in a vector that never grows past its reserve, so the
+            // reference stays put.
+            if (porNombre_.size() < porNombre_.capacity()) porNombre_.emplace_back(nombre, campo);
+            return campo;
+        }
+    return ninguno;
 }
 
-std::shared_ptr<cField> cRecordset::Fields(int posicion) const
+const std::shared_ptr<cField>& cRecordset::Fields(int posicion) const
 {
-    auto c = parser_.Field(posicion + 1);
-    if (!c) LanzaError(CodigoError::FueraDeIntervalo);
-    return c;
+    if (posicion < 0 || posicion >= int(campos_.size())) LanzaError(CodigoError::FueraDeIntervalo);
+    return campos_[size_t(posicion)];
 }
 
 bool cRecordset::Eof() const { return filas_.empty() || pos_ >= (long long)filas_.size(); }
@@ -365,7 +376,7 @@ QVariantList cRecordset::CondicionFila(const Fila& f, QString& where) const
             || tipo == TipoColumna::Double)
             continue;
         const QString nombre = Nombre(c.columnaBase.isEmpty() ? c.nombre : c.columnaBase);
-        const QVariant& v = Celda(f, i);
+        const QVariant v = LeeCelda(f, i);
         if (v.isNull()) partes << nombre + QStringLiteral(" is null");
         else {
             partes << nombre + QStringLiteral(" = ?");
@@ -428,14 +439,15 @@ void cRecordset::Update()
         Fila f;
         f.inicio = celdas_.size();
         celdas_.resize(celdas_.size() + paso_);
+        if (!textos_.refs.empty()) textos_.refs.resize(celdas_.size());
         for (size_t k = 0; k < cambiadas.size(); ++k)
-            Celda(f, size_t(cambiadas[k])) = valorEnMemoria(cambiadas[k], valores[int(k)]);
+            PonCelda(f, size_t(cambiadas[k]), valorEnMemoria(cambiadas[k], valores[int(k)]));
         if (!clave_.isEmpty()) {
             f.clave = !claveAsignada.isNull() ? claveAsignada : motor_->UltimaClave();
             for (size_t i = 0; i < columnas_.size(); ++i) {
                 const ColumnaMotor& c = columnas_[i];
                 if ((c.columnaBase.isEmpty() ? c.nombre : c.columnaBase).compare(clave_, Qt::CaseInsensitive) == 0)
-                    Celda(f, i) = f.clave;
+                    PonCelda(f, i, f.clave);
             }
             f.pendiente = true;   // defaults filled in by the table are read when needed
         }
@@ -456,7 +468,7 @@ void cRecordset::Update()
             const QString sql = QStringLiteral("update %1 set %2 where %3").arg(tabla, sets.join(QStringLiteral(", ")), where);
             motor_->Ejecuta(sql, todos);
             for (size_t k = 0; k < cambiadas.size(); ++k)
-                Celda(f, size_t(cambiadas[k])) = valorEnMemoria(cambiadas[k], valores[int(k)]);
+                PonCelda(f, size_t(cambiadas[k]), valorEnMemoria(cambiadas[k], valores[int(k)]));
             if (!claveAsignada.isNull()) f.clave = claveAsignada;
         }
     }
@@ -481,6 +493,23 @@ void cRecordset::Delete()
     borrada_ = true;
 }
 
+QVariant cRecordset::LeeCelda(const Fila& f, size_t columna) const
+{
+    const size_t i = f.inicio + columna;
+    if (i < textos_.refs.size()) {
+        const TextosCrudos::Ref& r = textos_.refs[i];
+        if (r.largo >= 0) return QString::fromUtf8(textos_.bytes.data() + r.inicio, r.largo);
+    }
+    return celdas_[i];
+}
+
+void cRecordset::PonCelda(const Fila& f, size_t columna, const QVariant& v)
+{
+    const size_t i = f.inicio + columna;
+    if (i < textos_.refs.size()) textos_.refs[i].largo = -1;
+    celdas_[i] = v;
+}
+
 void cRecordset::Refresca(Fila& f)
 {
     f.pendiente = false;
@@ -495,7 +524,7 @@ void cRecordset::Refresca(Fila& f)
         const QString base = c.columnaBase.isEmpty() ? c.nombre : c.columnaBase;
         for (size_t j = 0; j < r.columnas.size(); ++j)
             if (r.columnas[j].nombre.compare(base, Qt::CaseInsensitive) == 0) {
-                Celda(f, i) = r.Celda(0, j);
+                PonCelda(f, i, r.Celda(0, j));
                 break;
             }
     }
@@ -507,7 +536,7 @@ QVariant cRecordset::ValorActual(int columna)
     if (columna < 0 || columna >= int(columnas_.size())) LanzaError(CodigoError::FueraDeIntervalo);
     Fila& f = filas_[size_t(pos_)];
     if (f.pendiente) Refresca(f);
-    return Celda(f, size_t(columna));
+    return LeeCelda(f, size_t(columna));
 }
 
 int cRecordset::TipoColumna(int columna) const
@@ -529,7 +558,7 @@ void cRecordset::FindFirst(const QString& Criteria)
                 Falla(3070, QStringLiteral("No se reconoce «%1» como nombre de columna en la búsqueda «%2».")
                                 .arg(nombre, Criteria));
             if (f.pendiente) Refresca(f);
-            return Celda(f, size_t(c->TrueName().toInt()));
+            return LeeCelda(f, size_t(c->TrueName().toInt()));
         });
         if (cumple) {
             pos_ = (long long)i;

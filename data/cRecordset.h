@@ -27,8 +27,9 @@ public:
 
     // Column by name ("Index", "Desc", "qualifier.name") or by position text
     // from 0; nullptr when no column has that name.
-    std::shared_ptr<cField> Fields(const QString& nombre) const;
-    std::shared_ptr<cField> Fields(int posicion) const;
+    // The reference stays valid while the recordset lives.
+    const std::shared_ptr<cField>& Fields(const QString& nombre) const;
+    const std::shared_ptr<cField>& Fields(int posicion) const;
     int FieldCount() const { return parser_.FieldCount(); }
 
     // At end / before start (EOF is a C macro, hence the spelling).
@@ -92,10 +93,11 @@ private:
     std::vector<int> tiposTabla_;   // type of the base column in the table
     std::vector<std::shared_ptr<cField>> campos_;
     std::vector<Fila> filas_;
-    std::vector<QVariant> celdas_;   // every row's cells, paso_ per row
+    std::deque<QVariant> celdas_;    // every row's cells, paso_ per row
     size_t paso_ = 0;
-    QVariant& Celda(const Fila& f, size_t columna) { return celdas_[f.inicio + columna]; }
-    const QVariant& Celda(const Fila& f, size_t columna) const { return celdas_[f.inicio + columna]; }
+    TextosCrudos textos_;            // text cells not yet made strings
+    QVariant LeeCelda(const Fila& f, size_t columna) const;
+    void PonCelda(const Fila& f, size_t columna, const QVariant& v);
     long long pos_ = 0;
     bool borrada_ = false;       // the current row was deleted
     long long siguienteSerie_ = 1;
