@@ -1,11 +1,14 @@
 #pragma once
 // Conversions that behave as the original runtime's did. Integer is 16-bit,
 // Long 32-bit, Single float. Errors: 6 overflow, 13 type mismatch.
+#include "platform/Redondeo.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <optional>
 
 // Val: reads a number from the start of a text ("." decimal point, blanks
 // skipped, &H/&O prefixes); 0 when it does not begin with one.
@@ -34,3 +37,36 @@ double Fix(double n);
 double FechaASerie(const QDateTime& f);
 QDateTime SerieAFecha(double serie);
 QDate DateSerial(int anio, int mes, int dia); // out-of-range months and days roll over
+
+// ---------------------------------------------------------------------------
+// Regional rules. The program runs with the Spanish ones whatever the system
+// says: "," decimal, "." thousands, day before month. Texts typed by people
+// (CDbl, IsNumeric, CDate of a text) and texts made for people (CStr, Format)
+// follow them; Val and Str always use ".".
+struct ConfiguracionRegional {
+    QChar separadorDecimal = u',';
+    QChar separadorMiles = u'.';
+    QChar separadorFecha = u'/';
+    QChar separadorHora = u':';
+    bool diaAntesQueMes = true;
+    // Patterns in Format's own syntax.
+    QString fechaCorta = QStringLiteral("dd/mm/yyyy");
+    QString fechaLarga = QStringLiteral("dddd, d \"de\" mmmm \"de\" yyyy");
+    QString horaLarga = QStringLiteral("h:nn:ss");
+    QString simboloMoneda = QStringLiteral("€");
+};
+ConfiguracionRegional& Regional();
+
+// True for Null: an invalid QVariant or one holding no value.
+bool EsNulo(const QVariant& v);
+// The number a text holds by the regional rules (what CDbl accepts);
+// nothing when it holds none or is out of the Double range.
+std::optional<double> NumeroDeTexto(const QString& texto);
+// The date and time a text holds (regional order, ISO "yyyy-mm-dd[ hh:nn:ss]",
+// Spanish month names); nothing when it holds none.
+std::optional<QDateTime> FechaDeTexto(const QString& texto);
+// Round half to even at the given number of decimals.
+double Round(double n, int decimales = 0);
+// Names used by Format ("enero", "lunes"…): mes 1-12, dia 1 = Sunday.
+QString NombreMes(int mes, bool abreviado = false);
+QString NombreDia(int diaSemana, bool abreviado = false);

@@ -33,7 +33,9 @@ QString DescripcionError(int numero)
     case 75: return QStringLiteral("Error de acceso a la ruta o el archivo");
     case 76: return QStringLiteral("No se ha encontrado la ruta de acceso");
     case 91: return QStringLiteral("La variable de objeto o la variable de bloque With no está establecida");
+    case 94: return QStringLiteral("Uso no válido de Null");
     case 321: return QStringLiteral("Formato de archivo no válido");
+    case 380: return QStringLiteral("Valor de propiedad no válido");
     case 3021: return QStringLiteral("BOF o EOF es True, o el registro actual se ha eliminado");
     default: return QStringLiteral("Error definido por la aplicación o el objeto");
     }

@@ -41,6 +41,8 @@ inline constexpr int PermisoDenegado = 70;
 inline constexpr int ErrorAccesoRuta = 75;
 inline constexpr int RutaNoEncontrada = 76;
 inline constexpr int ObjetoNoEstablecido = 91;
+inline constexpr int UsoNoValidoDeNull = 94;
+inline constexpr int ValorPropiedadNoValido = 380;
 inline constexpr int FormatoNoValido = 321;    // invalid file format
 inline constexpr int SinRegistroActual = 3021; // BOF or EOF, or the row was deleted
 }

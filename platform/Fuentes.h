@@ -1,0 +1,15 @@
+#pragma once
+// The Windows fonts the programs and their documents name, served by the
+// metric-compatible free fonts: Arial, Times New Roman and Courier New by
+// Liberation; Tahoma, Symbol, Wingdings, Marlett and the old sans serif by the
+// fonts shipped with wine. Call once at start-up, after the QApplication.
+#include <QStringList>
+
+// Registers the fonts found in the usual folders (and in the extra folders
+// given, such as a "Fuentes" folder beside the programs) and the family
+// substitutions. Returns the number of font files registered; calling it
+// again does nothing and returns the same number.
+int RegistraFuentes(const QStringList& carpetasExtra = {});
+
+// The families that the substitutions cover, for checks.
+QStringList FamiliasSustituidas();

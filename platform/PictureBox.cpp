@@ -1,0 +1,280 @@
+#include "platform/PictureBox.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+int CodigoTecla(int k)
+{
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return 65 + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return 48 + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F16)
+        return 112 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Plus: return 107;
+    case Qt::Key_Minus: return 109;
+    default: return 0;
+    }
+}
+
+int EstadoMayusculas(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+int BotonRaton(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+
+PictureBox::PictureBox(QWidget* padre, const QString& nombre) : QWidget(padre)
+{
+    if (!nombre.isEmpty())
+        setObjectName(nombre);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+PictureBox::~PictureBox() { CierraPintor(); }
+
+void PictureBox::CierraPintor()
+{
+    if (pintor_) {
+        pintor_->end();
+        pintor_.reset();
+    }
+}
+
+void PictureBox::AjustaLienzo()
+{
+    const QSize tam = contentsRect().size().expandedTo(QSize(1, 1));
+    if (lienzo_.size() == tam)
+        return;
+    CierraPintor();
+    QImage nuevo(tam, QImage::Format_RGB32);
+    const double dpm = 1440.0 / TwipsPorPixelX() / 0.0254;
+    nuevo.setDotsPerMeterX(int(std::lround(dpm)));
+    nuevo.setDotsPerMeterY(int(std::lround(1440.0 / TwipsPorPixelY() / 0.0254)));
+    nuevo.fill(ColorQt(BackColor()));
+    if (!lienzo_.isNull()) {
+        QPainter p(&nuevo);
+        p.drawImage(0, 0, lienzo_);
+    }
+    lienzo_ = nuevo;
+    sucio_ = true;
+}
+
+QPainter* PictureBox::Pintor()
+{
+    AjustaLienzo();
+    if (!pintor_) {
+        pintor_ = std::make_unique<QPainter>(&lienzo_);
+        PreparaPintor(*pintor_);
+    }
+    return pintor_.get();
+}
+
+QPaintDevice* PictureBox::DispositivoMedida()
+{
+    AjustaLienzo();
+    return &lienzo_;
+}
+
+void PictureBox::FuenteCambiada()
+{
+    if (pintor_)
+        pintor_->setFont(Fuente());
+}
+
+QSizeF PictureBox::TamañoInteriorTwips() const
+{
+    const QSize s = contentsRect().size();
+    return {s.width() * TwipsPorPixelX(), s.height() * TwipsPorPixelY()};
+}
+
+double PictureBox::Left() const { return x() * TwipsPorPixelX(); }
+double PictureBox::Top() const { return y() * TwipsPorPixelY(); }
+double PictureBox::Width() const { return QWidget::width() * TwipsPorPixelX(); }
+double PictureBox::Height() const { return QWidget::height() * TwipsPorPixelY(); }
+
+void PictureBox::Move(double left, double top, double width, double height)
+{
+    const int l = int(std::lround(left / TwipsPorPixelX()));
+    const int t = int(std::lround(top / TwipsPorPixelY()));
+    const int w = width < 0 ? QWidget::width() : std::max(0, int(std::lround(width / TwipsPorPixelX())));
+    const int h = height < 0 ? QWidget::height() : std::max(0, int(std::lround(height / TwipsPorPixelY())));
+    setGeometry(l, t, w, h);
+}
+
+void PictureBox::BorderStyle(int estilo)
+{
+    borde_ = estilo ? 1 : 0;
+    const int m = borde_ ? 2 : 0;
+    setContentsMargins(m, m, m, m);
+    update();
+}
+
+void PictureBox::MousePointer(int forma)
+{
+    puntero_ = forma;
+    switch (forma) {
+    case 2: setCursor(Qt::CrossCursor); break;
+    case 3: setCursor(Qt::IBeamCursor); break;
+    case 7: setCursor(Qt::SizeVerCursor); break;
+    case 9: setCursor(Qt::SizeHorCursor); break;
+    case 11: setCursor(Qt::WaitCursor); break;
+    case 12: setCursor(Qt::ForbiddenCursor); break;
+    case 99: setCursor(Qt::PointingHandCursor); break;
+    default: unsetCursor(); break;
+    }
+}
+
+void PictureBox::Pinta()
+{
+    AjustaLienzo();
+    sucio_ = false;
+    if (AlPintar && !pintando_) {
+        pintando_ = true;
+        AlPintar();
+        pintando_ = false;
+    }
+    update();
+}
+
+QImage PictureBox::Imagen()
+{
+    AjustaLienzo();
+    if (sucio_)
+        Pinta();
+    CierraPintor();
+    return lienzo_;
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    AjustaLienzo();
+    if (sucio_)
+        Pinta();
+    CierraPintor();
+    QPainter p(this);
+    p.drawImage(contentsRect().topLeft(), lienzo_);
+    if (borde_) {
+        const QRect r = rect();
+        const QPalette& pal = palette();
+        p.setPen(pal.color(QPalette::Dark));
+        p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+        p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
+        p.setPen(pal.color(QPalette::Shadow));
+        p.drawLine(r.left() + 1, r.top() + 1, r.right() - 2, r.top() + 1);
+        p.drawLine(r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 2);
+        p.setPen(pal.color(QPalette::Light));
+        p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+        p.setPen(pal.color(QPalette::Midlight));
+        p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
+        p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
+    }
+}
+
+void PictureBox::resizeEvent(QResizeEvent*)
+{
+    AjustaLienzo();
+    if (AlRedimensionar)
+        AlRedimensionar();
+    update();
+}
+
+QPointF PictureBox::AEscala(const QPointF& pixel) const
+{
+    const QPointF q = pixel - contentsRect().topLeft();
+    const double ty = ScaleMode() == EscalaModo::Pixeles ? TwipsPorPixelY() : TwipsPorUnidad(ScaleMode(), true);
+    return {q.x() * TwipsPorPixelX() / TwipsPorUnidad(), q.y() * TwipsPorPixelY() / ty};
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* e)
+{
+    pulsado_ = true;
+    if (AlPulsar) {
+        const QPointF p = AEscala(e->position());
+        AlPulsar(BotonRaton(e->button()), EstadoMayusculas(e->modifiers()), p.x(), p.y());
+    }
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* e)
+{
+    if (AlMover) {
+        const QPointF p = AEscala(e->position());
+        AlMover(BotonRaton(e->buttons()), EstadoMayusculas(e->modifiers()), p.x(), p.y());
+    }
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (AlSoltar) {
+        const QPointF p = AEscala(e->position());
+        AlSoltar(BotonRaton(e->button()), EstadoMayusculas(e->modifiers()), p.x(), p.y());
+    }
+    if (pulsado_ && e->buttons() == Qt::NoButton) {
+        pulsado_ = false;
+        if (rect().contains(e->position().toPoint()) && AlClic)
+            AlClic();
+    }
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // The second press of a double click is the double click itself.
+    pulsado_ = false;
+    if (AlDobleClic)
+        AlDobleClic();
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* e)
+{
+    int codigo = CodigoTecla(e->key());
+    if (AlTeclaAbajo && codigo) {
+        AlTeclaAbajo(codigo, EstadoMayusculas(e->modifiers()));
+        if (!codigo) {
+            e->accept();
+            return;
+        }
+    }
+    if (AlTeclaPulsada && !e->text().isEmpty()) {
+        int ascii = e->text().at(0).unicode();
+        AlTeclaPulsada(ascii);
+    }
+    if (!AlTeclaAbajo && !AlTeclaPulsada)
+        QWidget::keyPressEvent(e);
+}
+
+void PictureBox::keyReleaseEvent(QKeyEvent* e)
+{
+    int codigo = CodigoTecla(e->key());
+    if (AlTeclaArriba && codigo)
+        AlTeclaArriba(codigo, EstadoMayusculas(e->modifiers()));
+    else
+        QWidget::keyReleaseEvent(e);
+}

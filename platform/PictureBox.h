@@ -1,0 +1,89 @@
+#pragma once
+// A picture box: a widget that keeps its drawing in an offscreen picture and
+// hands its paint, mouse, key and resize events to its owner, synchronously.
+// Positions in the events are in the box's scale (twips by default); buttons
+// are 1 left, 2 right, 4 middle; shift is 1 Shift, 2 Ctrl, 4 Alt.
+#include "platform/SuperficiePintada.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+// The classic key code of a Qt key (37 left, 38 up, 13 Enter…); 0 when none.
+int CodigoTecla(int teclaQt);
+int EstadoMayusculas(Qt::KeyboardModifiers m);
+int BotonRaton(Qt::MouseButtons b);
+
+class PictureBox : public QWidget, public SuperficiePintada {
+public:
+    explicit PictureBox(QWidget* padre = nullptr, const QString& nombre = {});
+    ~PictureBox() override;
+
+    // Events for the owner.
+    std::function<void()> AlPintar;
+    std::function<void(int boton, int shift, double x, double y)> AlPulsar;
+    std::function<void(int botones, int shift, double x, double y)> AlMover;
+    std::function<void(int boton, int shift, double x, double y)> AlSoltar;
+    std::function<void()> AlClic;
+    std::function<void()> AlDobleClic;
+    // The owner may set the key code to 0 to swallow the key.
+    std::function<void(int& tecla, int shift)> AlTeclaAbajo;
+    std::function<void(int& tecla, int shift)> AlTeclaArriba;
+    std::function<void(int& ascii)> AlTeclaPulsada;
+    std::function<void()> AlRedimensionar;
+
+    // Raises the owner's paint now and shows the result.
+    void Pinta();
+    // What is drawn, without the border.
+    QImage Imagen();
+
+    double Left() const override;
+    double Top() const override;
+    double Width() const override;
+    double Height() const override;
+    void Move(double left, double top, double width = -1, double height = -1) override;
+    using SuperficieDibujo::Height;
+    using SuperficieDibujo::Left;
+    using SuperficieDibujo::Top;
+    using SuperficieDibujo::Width;
+    int BorderStyle() const override { return borde_; }
+    void BorderStyle(int estilo) override;
+    bool Visible() const override { return !isHidden(); }
+    void Visible(bool v) override { setVisible(v); }
+    QString ToolTipText() const override { return toolTip(); }
+    void ToolTipText(const QString& texto) override { setToolTip(texto); }
+    void MousePointer(int forma) override;
+    int MousePointer() const override { return puntero_; }
+    void Refresh() override { Pinta(); }
+    double TwipsPorPixelDispositivoX() const override { return TwipsPorPixelX(); }
+    double TwipsPorPixelDispositivoY() const override { return TwipsPorPixelY(); }
+
+protected:
+    QSizeF TamañoInteriorTwips() const override;
+    QPainter* Pintor() override;
+    QPaintDevice* DispositivoMedida() override;
+    void Dibujado() override { update(); }
+    void FuenteCambiada() override;
+
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    void CierraPintor();
+    void AjustaLienzo();
+    QPointF AEscala(const QPointF& pixel) const;
+
+    QImage lienzo_;
+    std::unique_ptr<QPainter> pintor_;
+    bool sucio_ = true;
+    bool pintando_ = false;
+    bool pulsado_ = false;
+    int borde_ = 0;
+    int puntero_ = 0;
+};

@@ -1,0 +1,246 @@
+#include "platform/Fuentes.h"
+#include "platform/PaginaImpresora.h"
+#include "platform/PictureBox.h"
+#include "platform/SuperficieDePrueba.h"
+#include "testsupport/Prueba.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPdfWriter>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr std::int32_t Rojo = RGB(255, 0, 0);
+
+struct TwipsFijos : ::testing::Test {
+    void SetUp() override { FijaTwipsPorPixel(15, 15); }
+    void TearDown() override { FijaTwipsPorPixel(0, 0); }
+};
+}
+
+using SuperficieFalsa = TwipsFijos;
+using CajaDeDibujo = TwipsFijos;
+
+TEST_F(SuperficieFalsa, RecordsCallsWithColoursAsGiven)
+{
+    SuperficieDePrueba s;
+    s.ForeColor(ColorSistema::TextoVentana);
+    s.Line(0, 0, 100, 0);
+    s.FilledBox(10, 20, 30, 40, ColorSistema::Resalte);
+    s.PSet(5, 6, Rojo);
+    EXPECT_EQ(s.Registro(), (QStringList{"Line 0 0 100 0 &H80000008", "FilledBox 10 20 30 40 &H8000000D",
+                                          "PSet 5 6 &HFF"}));
+    EXPECT_EQ(s.CurrentX(), 5);
+    EXPECT_EQ(s.CurrentY(), 6);
+}
+
+TEST_F(SuperficieFalsa, PrintAdvancesThePenAndMeasuresWithFixedMetrics)
+{
+    SuperficieDePrueba s;
+    s.CurrentX(30);
+    s.CurrentY(60);
+    s.Print(QStringLiteral("abc"));
+    EXPECT_EQ(s.CurrentX(), 330);
+    EXPECT_EQ(s.CurrentY(), 60);
+    s.PrintLine(QStringLiteral("d"));
+    EXPECT_EQ(s.CurrentX(), 0);
+    EXPECT_EQ(s.CurrentY(), 260);
+    EXPECT_EQ(s.Registro(QStringLiteral("Print")), (QStringList{"Print 30 60 'abc' &H80000012", "Print 330 60 'd' &H80000012"}));
+    EXPECT_EQ(s.TextWidth(QStringLiteral("ab\r\nabcd")), 400);
+    EXPECT_EQ(s.TextHeight(QStringLiteral("ab\r\nabcd")), 400);
+    EXPECT_EQ(s.TextHeight(QString()), 200);
+}
+
+TEST_F(SuperficieFalsa, ScaleModesConvertSizesAndMetrics)
+{
+    SuperficieDePrueba s(3000, 1500);
+    struct Caso {
+        int modo;
+        double ancho, alto, texto;
+    };
+    const Caso casos[] = {{EscalaModo::Twips, 3000, 1500, 100},
+                          {EscalaModo::Pixeles, 200, 100, 100.0 / 15},
+                          {EscalaModo::Puntos, 150, 75, 5}};
+    for (const Caso& c : casos) {
+        s.ScaleMode(c.modo);
+        EXPECT_DOUBLE_EQ(s.ScaleWidth(), c.ancho) << c.modo;
+        EXPECT_DOUBLE_EQ(s.ScaleHeight(), c.alto) << c.modo;
+        EXPECT_DOUBLE_EQ(s.TextWidth(QStringLiteral("x")), c.texto) << c.modo;
+    }
+    s.ScaleMode(EscalaModo::Twips);
+    EXPECT_DOUBLE_EQ(s.ScaleX(2, EscalaModo::Pixeles, EscalaModo::Twips), 30);
+    const MetricasTexto m = s.Metricas();
+    EXPECT_EQ(m.Alto, 200);
+    EXPECT_EQ(m.Ascenso + m.Descenso, m.Alto);
+}
+
+TEST_F(SuperficieFalsa, PicturesDefaultToTheirOwnSizeInScreenTwips)
+{
+    SuperficieDePrueba s;
+    QImage img(16, 8, QImage::Format_RGB32);
+    s.PaintPicture(img, 100, 200);
+    s.PaintPicture(img, 0, 0, 480, 240, 120, 0, 120, 120);
+    EXPECT_EQ(s.Registro(QStringLiteral("Picture")),
+              (QStringList{"Picture 100 200 240 120 0 0 16 8 '16x8' &H0", "Picture 0 0 480 240 8 0 8 8 '16x8' &H0"}));
+}
+
+TEST(Colores, SystemColoursFollowThePaletteAndPlainOnesAreBgr)
+{
+    const QPalette pal = QGuiApplication::palette();
+    EXPECT_EQ(ColorQt(ColorSistema::Resalte), pal.color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(ColorQt(ColorSistema::CaraBoton), pal.color(QPalette::Active, QPalette::Button));
+    EXPECT_EQ(ColorQt(ColorSistema::Luz3D), pal.color(QPalette::Active, QPalette::Light));
+    EXPECT_EQ(ColorQt(ColorSistema::SombraOscura3D), pal.color(QPalette::Active, QPalette::Shadow));
+    EXPECT_EQ(ColorQt(RGB(1, 2, 3)), QColor(1, 2, 3));
+    EXPECT_EQ(ColorLargo(QColor(1, 2, 3)), 0x030201);
+    EXPECT_TRUE(EsColorSistema(ColorSistema::TextoVentana));
+    EXPECT_FALSE(EsColorSistema(0xFFFFFF));
+}
+
+TEST_F(CajaDeDibujo, LinesStopShortOfTheirLastPixelAndBoxesCoverBothCorners)
+{
+    PictureBox caja;
+    caja.resize(40, 30);
+    caja.BackColor(RGB(255, 255, 255));
+    caja.Line(0, 0, 150, 0, Rojo);        // pixels 0..9
+    caja.Line(300, 0, 300, 45, Rojo);     // pixels (20,0)..(20,2)
+    caja.Line(450, 0, 480, 30, Rojo);     // (30,0) and (31,1)
+    caja.FilledBox(30, 150, 75, 225, Rojo); // pixels (2,10)..(5,15)
+    const QImage img = caja.Imagen();
+    EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(9, 0), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(10, 0), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(20, 2), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(20, 3), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(31, 1), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(32, 2), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(2, 10), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(5, 15), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(6, 15), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(5, 16), QColor(Qt::white));
+    EXPECT_DOUBLE_EQ(caja.ScaleWidth(), 600);
+    EXPECT_DOUBLE_EQ(caja.ScaleHeight(), 450);
+}
+
+TEST_F(CajaDeDibujo, BorderTakesTwoPixelsEachSide)
+{
+    PictureBox caja;
+    caja.resize(40, 30);
+    caja.BorderStyle(1);
+    EXPECT_DOUBLE_EQ(caja.Width(), 600);
+    EXPECT_DOUBLE_EQ(caja.ScaleWidth(), 540);
+    caja.Move(150, 300, 900, -1);
+    EXPECT_EQ(caja.geometry(), QRect(10, 20, 60, 30));
+    caja.Height(600);
+    EXPECT_EQ(caja.height(), 40);
+}
+
+TEST_F(CajaDeDibujo, PrintedTextIsMeasuredInTwipsAndDrawn)
+{
+    RegistraFuentes();
+    PictureBox caja;
+    caja.resize(200, 40);
+    caja.BackColor(RGB(255, 255, 255));
+    caja.ForeColor(0);
+    const double ancho = caja.TextWidth(QStringLiteral("Señal"));
+    EXPECT_GT(ancho, 15 * 10);
+    EXPECT_DOUBLE_EQ(caja.TextHeight(QStringLiteral("a\nb")), 2 * caja.TextHeight(QStringLiteral("a")));
+    caja.Print(QStringLiteral("Señal"));
+    EXPECT_DOUBLE_EQ(caja.CurrentX(), ancho);
+    const QImage img = caja.Imagen();
+    int oscuros = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            oscuros += img.pixelColor(x, y).lightness() < 128;
+    EXPECT_GT(oscuros, 10);
+}
+
+TEST_F(CajaDeDibujo, OwnerPaintsOnDemandAndReceivesEventsInTwips)
+{
+    PictureBox caja;
+    caja.resize(100, 50);
+    int pintadas = 0;
+    caja.AlPintar = [&] { ++pintadas; };
+    QStringList eventos;
+    caja.AlPulsar = [&](int b, int s, double x, double y) { eventos << QStringLiteral("Down %1 %2 %3 %4").arg(b).arg(s).arg(x).arg(y); };
+    caja.AlSoltar = [&](int b, int s, double x, double y) { eventos << QStringLiteral("Up %1 %2 %3 %4").arg(b).arg(s).arg(x).arg(y); };
+    caja.AlMover = [&](int b, int s, double x, double y) { eventos << QStringLiteral("Move %1 %2 %3 %4").arg(b).arg(s).arg(x).arg(y); };
+    caja.AlClic = [&] { eventos << QStringLiteral("Click"); };
+    caja.AlDobleClic = [&] { eventos << QStringLiteral("DblClick"); };
+    caja.AlTeclaAbajo = [&](int& k, int s) { eventos << QStringLiteral("Key %1 %2").arg(k).arg(s); };
+    caja.grab();
+    EXPECT_EQ(pintadas, 1);
+    caja.grab();
+    EXPECT_EQ(pintadas, 1) << "the drawing is kept, not asked for again";
+    caja.Refresh();
+    EXPECT_EQ(pintadas, 2);
+
+    const QPointF p(10, 4);
+    QMouseEvent abajo(QEvent::MouseButtonPress, p, caja.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    QMouseEvent mueve(QEvent::MouseMove, p, caja.mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent arriba(QEvent::MouseButtonRelease, p, caja.mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent doble(QEvent::MouseButtonDblClick, p, caja.mapToGlobal(p), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
+    for (QEvent* e : std::initializer_list<QEvent*>{&abajo, &mueve, &arriba, &doble, &tecla})
+        QApplication::sendEvent(&caja, e);
+    EXPECT_EQ(eventos, (QStringList{"Down 1 1 150 60", "Move 1 0 150 60", "Up 1 0 150 60", "Click", "DblClick", "Key 40 2"}));
+}
+
+TEST(Teclas, ClassicCodes)
+{
+    const std::pair<int, int> casos[] = {{Qt::Key_Left, 37}, {Qt::Key_Up, 38}, {Qt::Key_Right, 39}, {Qt::Key_Down, 40},
+                                         {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34}, {Qt::Key_Home, 36},
+                                         {Qt::Key_End, 35}, {Qt::Key_Return, 13}, {Qt::Key_Escape, 27},
+                                         {Qt::Key_A, 65}, {Qt::Key_5, 53}, {Qt::Key_F1, 112}, {Qt::Key_Delete, 46}};
+    for (auto [qt, vb] : casos)
+        EXPECT_EQ(CodigoTecla(qt), vb) << qt;
+}
+
+TEST(Pagina, PdfPageIsMeasuredInTwipsAndTurnsPages)
+{
+    CarpetaTemporal tmp;
+    const QString ruta = tmp.Ruta(QStringLiteral("p.pdf"));
+    {
+        QPdfWriter pdf(ruta);
+        pdf.setResolution(1440);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        PaginaImpresora pagina(&pdf);
+        ASSERT_TRUE(pagina.Activa());
+        EXPECT_TRUE(pagina.EsImpresora());
+        EXPECT_DOUBLE_EQ(pagina.TwipsPorPixelDispositivoX(), 1);
+        EXPECT_NEAR(pagina.ScaleWidth(), 11906, 10);
+        EXPECT_NEAR(pagina.ScaleHeight(), 16838, 10);
+        pagina.FontName(QStringLiteral("Times New Roman"));
+        pagina.FontSize(12);
+        // A 12-point line is about 12 × 20 twips high whatever the device.
+        EXPECT_NEAR(pagina.TextHeight(QStringLiteral("A")), 276, 40);
+        pagina.CurrentX(1440);
+        pagina.CurrentY(1440);
+        pagina.Print(QStringLiteral("Examen de prueba"));
+        pagina.Box(1000, 1000, 5000, 3000);
+        EXPECT_TRUE(pagina.NuevaPagina());
+        EXPECT_EQ(pagina.Pagina(), 2);
+        pagina.Line(0, 0, 1440, 1440);
+        pagina.Termina();
+    }
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(4) == "%PDF");
+}
+
+TEST(Fuentes, WindowsFamiliesResolveToTheMetricCompatibleFonts)
+{
+    RegistraFuentes();
+    const QStringList familias = QFontDatabase::families();
+    for (const char* f : {"Tahoma", "Wingdings", "Symbol", "Marlett", "Liberation Sans"})
+        EXPECT_TRUE(familias.contains(QString::fromLatin1(f))) << f;
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Times New Roman"))).family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Courier New"))).family(), QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(RegistraFuentes(), RegistraFuentes());
+}

@@ -1,0 +1,202 @@
+#include "platform/SuperficiePintada.h"
+
+#include <QFontMetricsF>
+
+double SuperficiePintada::FactorX() const { return TwipsPorUnidad() / TwipsPorPixelDispositivoX(); }
+double SuperficiePintada::FactorY() const
+{
+    const double t = ScaleMode() == EscalaModo::Pixeles ? TwipsPorPixelDispositivoY()
+                                                       : TwipsPorUnidad(ScaleMode(), true);
+    return t / TwipsPorPixelDispositivoY();
+}
+int SuperficiePintada::PixelX(double v) const { return int(std::floor(v * FactorX() + 0.5)); }
+int SuperficiePintada::PixelY(double v) const { return int(std::floor(v * FactorY() + 0.5)); }
+
+QPen SuperficiePintada::Pluma(std::int32_t color) const
+{
+    QPen pluma(ColorQt(color));
+    pluma.setWidth(DrawWidth());
+    pluma.setCapStyle(DrawWidth() > 1 ? Qt::RoundCap : Qt::FlatCap);
+    pluma.setJoinStyle(Qt::MiterJoin);
+    switch (DrawStyle()) {
+    case EstiloTrazo::Rayas: pluma.setStyle(Qt::DashLine); break;
+    case EstiloTrazo::Puntos: pluma.setStyle(Qt::DotLine); break;
+    case EstiloTrazo::RayaPunto: pluma.setStyle(Qt::DashDotLine); break;
+    case EstiloTrazo::RayaPuntoPunto: pluma.setStyle(Qt::DashDotDotLine); break;
+    case EstiloTrazo::Invisible: pluma.setStyle(Qt::NoPen); break;
+    default: pluma.setStyle(Qt::SolidLine); break;
+    }
+    return pluma;
+}
+
+void SuperficiePintada::PreparaPintor(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setFont(Fuente());
+    if (const auto r = RecorteActual())
+        p.setClipRect(QRect(QPoint(PixelX(r->left()), PixelY(r->top())), QPoint(PixelX(r->right()) - 1, PixelY(r->bottom()) - 1)));
+}
+
+void SuperficiePintada::HazCls(std::int32_t fondo)
+{
+    QPainter* p = Pintor();
+    if (!p)
+        return;
+    p->save();
+    p->setClipping(false);
+    p->fillRect(QRect(QPoint(0, 0), p->device() ? QSize(p->device()->width(), p->device()->height()) : QSize()),
+                ColorQt(fondo));
+    p->restore();
+    Dibujado();
+}
+
+void SuperficiePintada::HazLinea(double x1, double y1, double x2, double y2, std::int32_t color)
+{
+    QPainter* p = Pintor();
+    if (!p)
+        return;
+    const QPoint a(PixelX(x1), PixelY(y1));
+    const QPoint b(PixelX(x2), PixelY(y2));
+    if (a == b)
+        return;
+    p->setPen(Pluma(color));
+    // A flat-capped line leaves out its last pixel, as the original did.
+    p->drawLine(a, b);
+    Dibujado();
+}
+
+void SuperficiePintada::HazCaja(double x1, double y1, double x2, double y2, std::int32_t color, bool rellena)
+{
+    QPainter* p = Pintor();
+    if (!p)
+        return;
+    const QRect r = QRect(QPoint(PixelX(x1), PixelY(y1)), QPoint(PixelX(x2), PixelY(y2))).normalized();
+    if (rellena) {
+        p->fillRect(r, ColorQt(color));
+    } else {
+        if (FillStyle() == 0)
+            p->fillRect(r, ColorQt(FillColor()));
+        if (DrawStyle() == EstiloTrazo::Continuo || DrawStyle() == EstiloTrazo::Interior) {
+            const int w = DrawWidth();
+            const QColor c = ColorQt(color);
+            // Thick outlines grow inwards from the corners given.
+            p->fillRect(QRect(r.left(), r.top(), r.width(), std::min(w, r.height())), c);
+            p->fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), std::min(w, r.height())), c);
+            p->fillRect(QRect(r.left(), r.top(), std::min(w, r.width()), r.height()), c);
+            p->fillRect(QRect(r.right() - w + 1, r.top(), std::min(w, r.width()), r.height()), c);
+        } else if (DrawStyle() != EstiloTrazo::Invisible) {
+            p->setPen(Pluma(color));
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    }
+    Dibujado();
+}
+
+void SuperficiePintada::HazPunto(double x, double y, std::int32_t color)
+{
+    QPainter* p = Pintor();
+    if (!p)
+        return;
+    const QPoint c(PixelX(x), PixelY(y));
+    const int w = DrawWidth();
+    if (w <= 1)
+        p->fillRect(QRect(c, QSize(1, 1)), ColorQt(color));
+    else {
+        p->setPen(Qt::NoPen);
+        p->setBrush(ColorQt(color));
+        p->setRenderHint(QPainter::Antialiasing, true);
+        p->drawEllipse(QPointF(c) + QPointF(0.5, 0.5), w / 2.0, w / 2.0);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setBrush(Qt::NoBrush);
+    }
+    Dibujado();
+}
+
+void SuperficiePintada::HazCirculo(double x, double y, double radio, std::int32_t color)
+{
+    QPainter* p = Pintor();
+    if (!p)
+        return;
+    p->setPen(Pluma(color));
+    p->setBrush(FillStyle() == 0 ? QBrush(ColorQt(FillColor())) : QBrush(Qt::NoBrush));
+    p->drawEllipse(QPointF(x * FactorX(), y * FactorY()), radio * FactorX(), radio * FactorX());
+    p->setBrush(Qt::NoBrush);
+    Dibujado();
+}
+
+void SuperficiePintada::HazPoligono(const QVector<QPointF>& puntos)
+{
+    QPainter* p = Pintor();
+    if (!p)
+        return;
+    QPolygon poligono;
+    for (const QPointF& q : puntos)
+        poligono << QPoint(PixelX(q.x()), PixelY(q.y()));
+    p->setPen(Pluma(ForeColor()));
+    p->setBrush(FillStyle() == 0 ? QBrush(ColorQt(FillColor())) : QBrush(Qt::NoBrush));
+    p->drawPolygon(poligono);
+    p->setBrush(Qt::NoBrush);
+    Dibujado();
+}
+
+void SuperficiePintada::HazTexto(double x, double y, const QString& linea)
+{
+    QPainter* p = Pintor();
+    if (!p)
+        return;
+    const QFont f = Fuente();
+    p->setFont(f);
+    const QFontMetricsF fm(f, DispositivoMedida());
+    const QPointF origen(x * FactorX(), y * FactorY());
+    if (!FontTransparent())
+        p->fillRect(QRectF(origen, QSizeF(fm.horizontalAdvance(linea), fm.height())), ColorQt(BackColor()));
+    p->setPen(ColorQt(ForeColor()));
+    p->drawText(QPointF(origen.x(), origen.y() + fm.ascent()), linea);
+    Dibujado();
+}
+
+QSizeF SuperficiePintada::MideLinea(const QString& linea)
+{
+    const QFontMetricsF fm(Fuente(), DispositivoMedida());
+    return {fm.horizontalAdvance(linea) / FactorX(), fm.height() / FactorY()};
+}
+
+MetricasTexto SuperficiePintada::HazMetricas()
+{
+    const QFont f = Fuente();
+    const QFontMetricsF fm(f, DispositivoMedida());
+    MetricasTexto m;
+    m.Ascenso = fm.ascent() / FactorY();
+    m.Descenso = fm.descent() / FactorY();
+    m.Alto = m.Ascenso + m.Descenso;
+    const double em = f.pointSizeF() * DispositivoMedida()->logicalDpiY() / 72.0;
+    m.InterlineadoInterno = std::max(0.0, fm.height() - em) / FactorY();
+    m.InterlineadoExterno = std::max(0.0, fm.leading()) / FactorY();
+    return m;
+}
+
+void SuperficiePintada::HazImagen(const QImage& imagen, const QRectF& destino, const QRectF& origenPixeles)
+{
+    QPainter* p = Pintor();
+    if (!p)
+        return;
+    const QRectF d(destino.x() * FactorX(), destino.y() * FactorY(), destino.width() * FactorX(),
+                   destino.height() * FactorY());
+    p->drawImage(d, imagen, origenPixeles);
+    Dibujado();
+}
+
+void SuperficiePintada::HazRecorte(const std::optional<QRectF>& area)
+{
+    QPainter* p = Pintor();
+    if (!p)
+        return;
+    if (area)
+        p->setClipRect(QRect(QPoint(PixelX(area->left()), PixelY(area->top())),
+                             QPoint(PixelX(area->right()) - 1, PixelY(area->bottom()) - 1)));
+    else
+        p->setClipping(false);
+}

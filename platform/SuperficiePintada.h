@@ -1,0 +1,37 @@
+#pragma once
+// The part of a drawing surface that paints with QPainter on a device whose
+// pixel is a known number of twips: shared by the picture box and the page.
+#include "platform/SuperficieDibujo.h"
+
+#include <QPainter>
+
+class SuperficiePintada : public SuperficieDibujo {
+protected:
+    // The painter to draw with, open on the device; null when there is none.
+    virtual QPainter* Pintor() = 0;
+    // The device text is measured on.
+    virtual QPaintDevice* DispositivoMedida() = 0;
+    // Called after every drawing call (a box schedules its repaint).
+    virtual void Dibujado() {}
+
+    void HazCls(std::int32_t fondo) override;
+    void HazLinea(double x1, double y1, double x2, double y2, std::int32_t color) override;
+    void HazCaja(double x1, double y1, double x2, double y2, std::int32_t color, bool rellena) override;
+    void HazPunto(double x, double y, std::int32_t color) override;
+    void HazCirculo(double x, double y, double radio, std::int32_t color) override;
+    void HazPoligono(const QVector<QPointF>& puntos) override;
+    void HazTexto(double x, double y, const QString& linea) override;
+    QSizeF MideLinea(const QString& linea) override;
+    MetricasTexto HazMetricas() override;
+    void HazImagen(const QImage& imagen, const QRectF& destino, const QRectF& origenPixeles) override;
+    void HazRecorte(const std::optional<QRectF>& area) override;
+
+    // Scale units to device pixels.
+    double FactorX() const;
+    double FactorY() const;
+    int PixelX(double v) const;
+    int PixelY(double v) const;
+    QPen Pluma(std::int32_t color) const;
+    // Applies the clip and the font to a freshly opened painter.
+    void PreparaPintor(QPainter& p);
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The program's settings file, one at a time for the whole program. Opening
+// another file through here closes the one that was open.
+#include <QString>
+#include <cstdint>
+
+namespace IniFilePlus {
+// Closes the open file (writing it when it changed), then loads this one.
+// 0, or the error number (53 missing, 9 too many lines or sections…).
+std::int16_t LoadIniFile(const QString& ruta);
+// "" when the section or the key is missing.
+QString ReadIniValue(const QString& seccion, const QString& clave);
+// Sets the key, adding it (or its section) when missing; silently refused when
+// the file is full (1000 lines, 99 sections).
+void WriteIniValue(const QString& seccion, const QString& clave, const QString& valor);
+// Writes the file when it changed; it stays open and still counts as changed.
+std::int16_t SaveIniFile();
+// Writes the file when it changed and, on success, forgets it. On failure the
+// content stays so the caller can try again.
+std::int16_t CloseIniFile();
+void GetIniFileInfo(QString& ruta, std::int16_t& numSecciones, std::int16_t& numLineas);
+// Where the last file that could not be loaded was put aside; "" when none.
+QString ArchivoApartado();
+}

@@ -1,0 +1,436 @@
+#include "runtime/CIniFilePlus.h"
+#include "runtime/IniFilePlus.h"
+
+#include "platform/Reloj.h"
+#include "runtime/Cp1252.h"
+#include "runtime/ErrorEjecucion.h"
+#include "testsupport/Prueba.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray Lineas(int n, const QByteArray& prefijo = "k")
+{
+    QByteArray t = "[S]\r\n";
+    for (int i = 1; i < n; ++i)
+        t += prefijo + QByteArray::number(i) + "=v\r\n";
+    return t;
+}
+
+QByteArray Secciones(int n)
+{
+    QByteArray t;
+    for (int i = 1; i <= n; ++i)
+        t += "[S" + QByteArray::number(i) + "]\r\n";
+    return t;
+}
+
+struct CerrarModulo {
+    ~CerrarModulo() { IniFilePlus::CloseIniFile(); }
+};
+
+} // namespace
+
+TEST(CIniFilePlus, LineEndsOfAnyKindReadAsLines)
+{
+    struct Caso {
+        const char* nombre;
+        QByteArray texto;
+    } casos[] = {
+        {"CR LF", "[A]\r\nuno=1\r\ndos=2\r\n"},
+        {"LF", "[A]\nuno=1\ndos=2\n"},
+        {"CR", "[A]\runo=1\rdos=2"},
+        {"mixed", "[A]\r\nuno=1\ndos=2\r"},
+        {"no final break", "[A]\nuno=1\r\ndos=2"},
+    };
+    for (const Caso& c : casos) {
+        CarpetaTemporal t;
+        t.Escribe("a.ini", c.texto);
+        CIniFilePlus ini;
+        ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0) << c.nombre;
+        EXPECT_EQ(ini.GetINIData("A", "uno"), "1") << c.nombre;
+        EXPECT_EQ(ini.GetINIData("A", "dos"), "2") << c.nombre;
+        ini.PutINIData("A", "tres", "3");
+        ASSERT_EQ(ini.CloseINI(), 0);
+        EXPECT_EQ(t.Lee("a.ini"), QByteArray("[A]\r\nuno=1\r\ndos=2\r\ntres=3\r\n")) << c.nombre;
+    }
+}
+
+TEST(CIniFilePlus, LineEndsDoNotEatCharacters)
+{
+    // A lone CR followed by text: the text is the next line, whole.
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\rclave=valor\r\rotra=x");
+    CIniFilePlus ini;
+    ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0);
+    EXPECT_EQ(ini.GetINIData("A", "clave"), "valor");
+    EXPECT_EQ(ini.GetINIData("A", "otra"), "x");
+}
+
+TEST(CIniFilePlus, ReadingFollowsTheDialect)
+{
+    CarpetaTemporal t;
+    t.Escribe("a.ini",
+              "suelta=1\r\n"
+              "  [general  \r\n"
+              "Idioma=es\r\n"
+              "Clave = valor\r\n"
+              ";Oculta=1\r\n"
+              "Texto=a;b=c\r\n"
+              "\tTab=1\r\n"
+              "Idioma=en\r\n"
+              "[ Blancos ]\r\n"
+              "x=1\r\n"
+              "[SoloComentarios]\r\n"
+              ";k=v\r\n"
+              "[GENERAL]\r\n"
+              "Segunda=1\r\n");
+    CIniFilePlus ini;
+    ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0);
+    struct {
+        const char* seccion;
+        const char* clave;
+        const char* valor;
+    } casos[] = {
+        {"GENERAL", "idioma", "es"},      // first of two equal keys
+        {"general", "IDIOMA", "es"},      // case does not matter
+        {"GENERAL", "Clave", ""},         // the key holds the blank
+        {"GENERAL", "Clave ", " valor"},  // and the value starts with one
+        {"GENERAL", ";Oculta", ""},       // comments never match
+        {"GENERAL", "Oculta", ""},
+        {"GENERAL", "Texto", "a;b=c"},    // ";" and "=" later are value
+        {"GENERAL", "\tTab", "1"},        // tabs are not trimmed
+        {"GENERAL", "Segunda", ""},       // only the first section of a name
+        {"GENERAL", "suelta", ""},        // lines before any section
+        {" BLANCOS ", "x", "1"},          // blanks inside the brackets stay
+        {"BLANCOS", "x", ""},
+        {"SoloComentarios", "k", ""},
+        {"Falta", "x", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ini.GetINIData(c.seccion, c.clave), QString::fromUtf8(c.valor)) << c.seccion << "/" << c.clave;
+}
+
+TEST(CIniFilePlus, RewriteNormalisesHeadersAndKeepsLooseLines)
+{
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "  ; cabecera  \n\nsuelta\n [general \nk=1\n\n\n[otra]\nj=2\n");
+    CIniFilePlus ini;
+    ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0);
+    ASSERT_EQ(ini.WriteINI(t.Ruta("b.ini")), 0);
+    EXPECT_EQ(t.Lee("b.ini"), QByteArray("; cabecera\r\nsuelta\r\n\r\n[GENERAL]\r\nk=1\r\n\r\n[OTRA]\r\nj=2\r\n"));
+    // The new name stays the instance's file.
+    QString ruta;
+    std::int16_t secs = 0, lineas = 0;
+    ini.GetINInfo(ruta, secs, lineas);
+    EXPECT_EQ(ruta, t.Ruta("b.ini"));
+    EXPECT_EQ(secs, 2);
+    EXPECT_EQ(lineas, 6);
+}
+
+TEST(CIniFilePlus, WindowsCodePageAndAccentedHeaders)
+{
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[a\xF1o \xB5]\r\nCami\xF3n=Espa\xF1" "a\r\n");
+    CIniFilePlus ini;
+    ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0);
+    // The micro sign has no capital in the code page: it stays.
+    EXPECT_EQ(ini.GetINIData(QString::fromUtf8("Año µ"), QString::fromUtf8("CAMIÓN")), QString::fromUtf8("España"));
+    ini.PutINIData(QString::fromUtf8("Año µ"), QString::fromUtf8("Señal"), QString::fromUtf8("€"));
+    ASSERT_EQ(ini.CloseINI(), 0);
+    EXPECT_EQ(t.Lee("a.ini"), QByteArray("[A\xD1O \xB5]\r\nCami\xF3n=Espa\xF1" "a\r\nSe\xF1" "al=\x80\r\n"));
+}
+
+TEST(CIniFilePlus, SettingValues)
+{
+    const QByteArray original = "[A]\r\nk=1\r\n;fin de A\r\n\r\n[B]\r\nj=2\r\n";
+    struct Caso {
+        const char* nombre;
+        const char* seccion;
+        const char* clave;
+        const char* valor;
+        QByteArray esperado;
+    } casos[] = {
+        {"existing key keeps its spelling", "a", "K", "9", "[A]\r\nk=9\r\n;fin de A\r\n\r\n[B]\r\nj=2\r\n"},
+        {"new key goes before the next section", "A", "Nueva", "x",
+         "[A]\r\nk=1\r\n;fin de A\r\nNueva=x\r\n\r\n[B]\r\nj=2\r\n"},
+        {"new key in the last section", "B", "n", "", "[A]\r\nk=1\r\n;fin de A\r\n\r\n[B]\r\nj=2\r\nn=\r\n"},
+        {"new section at the end", "nueva", "Clave", "v",
+         "[A]\r\nk=1\r\n;fin de A\r\n\r\n[B]\r\nj=2\r\n\r\n[NUEVA]\r\nClave=v\r\n"},
+        {"line breaks in a value stay on its line", "B", "j", "a\r\n[C]\nb",
+         "[A]\r\nk=1\r\n;fin de A\r\n\r\n[B]\r\nj=a  [C] b\r\n"},
+    };
+    for (const Caso& c : casos) {
+        CarpetaTemporal t;
+        t.Escribe("a.ini", original);
+        CIniFilePlus ini;
+        ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0);
+        ini.PutINIData(c.seccion, c.clave, QString::fromUtf8(c.valor));
+        ASSERT_EQ(ini.CloseINI(), 0) << c.nombre;
+        EXPECT_EQ(t.Lee("a.ini"), c.esperado) << c.nombre;
+    }
+}
+
+TEST(CIniFilePlus, EditsAfterAnInsertionFindTheirSections)
+{
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\na=1\r\n[B]\r\nb=1\r\n[C]\r\nc=1\r\n");
+    CIniFilePlus ini;
+    ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0);
+    ini.PutINIData("A", "a2", "2");
+    ini.PutINIData("B", "b2", "2");
+    ini.PutINIData("A", "a3", "3");
+    EXPECT_EQ(ini.GetINIData("B", "b"), "1");
+    EXPECT_EQ(ini.GetINIData("C", "c"), "1");
+    EXPECT_EQ(ini.GetINIData("A", "a3"), "3");
+    ASSERT_EQ(ini.CloseINI(), 0);
+    EXPECT_EQ(t.Lee("a.ini"),
+              QByteArray("[A]\r\na=1\r\na2=2\r\na3=3\r\n\r\n[B]\r\nb=1\r\nb2=2\r\n\r\n[C]\r\nc=1\r\n"));
+}
+
+TEST(CIniFilePlus, UnchangedFileIsNotRewritten)
+{
+    // The file is not in the written form, so any rewrite would show.
+    const QByteArray original = "[a]\nk=1\n\n\n";
+    CarpetaTemporal t;
+    t.Escribe("a.ini", original);
+    CIniFilePlus ini;
+    ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0);
+    ini.PutINIData("A", "K", "1"); // same value
+    EXPECT_EQ(ini.WriteINI(), 0);
+    EXPECT_EQ(ini.CloseINI(), 0);
+    EXPECT_EQ(t.Lee("a.ini"), original);
+    // Closing forgot the file.
+    QString ruta;
+    std::int16_t s = -1, l = -1;
+    ini.GetINInfo(ruta, s, l);
+    EXPECT_TRUE(ruta.isEmpty());
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(l, 0);
+}
+
+TEST(CIniFilePlus, CancelForgetsWithoutWriting)
+{
+    const QByteArray original = "[A]\r\nk=1\r\n";
+    CarpetaTemporal t;
+    t.Escribe("a.ini", original);
+    CIniFilePlus ini;
+    ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0);
+    ini.PutINIData("A", "k", "2");
+    ini.CancelINI();
+    EXPECT_EQ(ini.CloseINI(), 0);
+    EXPECT_EQ(t.Lee("a.ini"), original);
+}
+
+TEST(CIniFilePlus, OpeningAnotherFileClosesTheFirst)
+{
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\nk=1\r\n");
+    t.Escribe("b.ini", "[B]\r\nj=1\r\n");
+    CIniFilePlus ini;
+    ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0);
+    ini.PutINIData("A", "k", "2");
+    ASSERT_EQ(ini.OpenINI(t.Ruta("b.ini")), 0);
+    EXPECT_EQ(t.Lee("a.ini"), QByteArray("[A]\r\nk=2\r\n"));
+    EXPECT_EQ(ini.GetINIData("A", "k"), "");
+    EXPECT_EQ(ini.GetINIData("B", "j"), "1");
+}
+
+TEST(CIniFilePlus, LinesByNumber)
+{
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\n;nota\r\nuno=1\r\nsin igual\r\ndos=2\r\n[B]\r\nx=1\r\n");
+    CIniFilePlus ini;
+    ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0);
+    const char* esperadas[] = {"", "uno=1", "sin igual", "dos=2", ""};
+    for (int n = 0; n <= 4; ++n)
+        EXPECT_EQ(ini.GetLine("a", n), QString::fromUtf8(esperadas[n])) << n;
+    EXPECT_EQ(ini.GetNumLines("A"), 3);
+    EXPECT_EQ(ini.GetNumLines("falta"), -1);
+    EXPECT_EQ(ini.GetLine("falta", 1), "");
+
+    ini.PutLine("A", 2, "otra=x");
+    ini.PutLine("A", 4, "no=existe");
+    ini.PutLine("falta", 1, "no=existe");
+    EXPECT_EQ(ini.GetINIData("A", "otra"), "x");
+    ASSERT_EQ(ini.CloseINI(), 0);
+    EXPECT_EQ(t.Lee("a.ini"), QByteArray("[A]\r\n;nota\r\nuno=1\r\notra=x\r\ndos=2\r\n\r\n[B]\r\nx=1\r\n"));
+}
+
+TEST(CIniFilePlus, LimitsOnLoading)
+{
+    struct Caso {
+        const char* nombre;
+        QByteArray texto;
+        int error;
+    } casos[] = {
+        {"1000 lines", Lineas(1000), 0},
+        {"1001 lines", Lineas(1001), CodigoError::FueraDeIntervalo},
+        {"99 sections", Secciones(99), 0},
+        {"100 sections", Secciones(100), CodigoError::FueraDeIntervalo},
+        {"empty lines do not count", Lineas(1000).replace("\r\n", "\r\n\r\n  \r\n"), 0},
+    };
+    for (const Caso& c : casos) {
+        CarpetaTemporal t;
+        t.Escribe("a.ini", c.texto);
+        CIniFilePlus ini;
+        EXPECT_EQ(ini.OpenINI(t.Ruta("a.ini")), c.error) << c.nombre;
+    }
+}
+
+TEST(CIniFilePlus, LimitsOnEditing)
+{
+    struct Caso {
+        const char* nombre;
+        QByteArray texto;
+        const char* seccion;
+        bool cambia;
+    } casos[] = {
+        {"key with 998 lines", Lineas(998), "S", true},
+        {"key with 999 lines", Lineas(999), "S", false},
+        {"section with 997 lines", Lineas(997), "NUEVA", true},
+        {"section with 998 lines", Lineas(998), "NUEVA", false},
+        {"section with 98 sections", Secciones(98), "NUEVA", true},
+        {"section with 99 sections", Secciones(99), "NUEVA", false},
+    };
+    for (const Caso& c : casos) {
+        CarpetaTemporal t;
+        t.Escribe("a.ini", c.texto);
+        CIniFilePlus ini;
+        ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0) << c.nombre;
+        ini.PutINIData(c.seccion, "nueva", "1");
+        EXPECT_EQ(ini.GetINIData(c.seccion, "nueva"), c.cambia ? "1" : "") << c.nombre;
+        ASSERT_EQ(ini.CloseINI(), 0);
+        EXPECT_EQ(t.Lee("a.ini") != c.texto, c.cambia) << c.nombre;
+    }
+}
+
+TEST(CIniFilePlus, MissingFileOrFolder)
+{
+    CarpetaTemporal t;
+    CIniFilePlus ini;
+    EXPECT_EQ(ini.OpenINI(t.Ruta("no.ini")), CodigoError::ArchivoNoEncontrado);
+    EXPECT_EQ(ini.OpenINI(t.Ruta("no/no.ini")), CodigoError::RutaNoEncontrada);
+    EXPECT_NE(ini.OpenINI(t.Ruta()), 0); // a folder
+    ASSERT_EQ(::mkfifo(QFile::encodeName(t.Ruta("tubo.ini")).constData(), 0600), 0);
+    EXPECT_NE(ini.OpenINI(t.Ruta("tubo.ini")), 0); // neither blocks nor loads
+    EXPECT_TRUE(ini.ArchivoApartado().isEmpty());
+    EXPECT_EQ(QDir(t.Ruta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList{"tubo.ini"});
+    // Nothing was opened, so closing writes nothing.
+    EXPECT_EQ(ini.CloseINI(), 0);
+}
+
+TEST(CIniFilePlus, DamagedFileIsKeptAside)
+{
+    Reloj::Fija(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    CarpetaTemporal t;
+    const QByteArray danado = Lineas(1001);
+    t.Escribe("Velmora.ini", danado);
+    t.Escribe(QString::fromUtf8("Velmora.ini.dañado-20260304-050607"), "otro");
+    CIniFilePlus ini;
+    EXPECT_EQ(ini.OpenINI(t.Ruta("Velmora.ini")), CodigoError::FueraDeIntervalo);
+    Reloj::Fija(QDateTime());
+    const QString aparte = t.Ruta(QString::fromUtf8("Velmora.ini.dañado-20260304-050607-2"));
+    EXPECT_EQ(ini.ArchivoApartado(), aparte);
+    EXPECT_FALSE(QFileInfo::exists(t.Ruta("Velmora.ini")));
+    EXPECT_EQ(t.Lee(QFileInfo(aparte).fileName()), danado);
+    EXPECT_EQ(t.Lee(QString::fromUtf8("Velmora.ini.dañado-20260304-050607")), QByteArray("otro"));
+    // The failed load named no file: an edit and a close write nothing.
+    ini.PutINIData("S", "k1", "x");
+    EXPECT_NE(ini.CloseINI(), 0);
+    EXPECT_FALSE(QFileInfo::exists(t.Ruta("Velmora.ini")));
+}
+
+TEST(CIniFilePlus, FailedWriteKeepsTheContent)
+{
+    CarpetaTemporal t;
+    t.Escribe("sub/a.ini", "[A]\r\nk=1\r\n");
+    CIniFilePlus ini;
+    ASSERT_EQ(ini.OpenINI(t.Ruta("sub/a.ini")), 0);
+    ini.PutINIData("A", "k", "2");
+    ASSERT_TRUE(QDir(t.Ruta("sub")).removeRecursively());
+    EXPECT_EQ(ini.CloseINI(), CodigoError::RutaNoEncontrada);
+    EXPECT_EQ(ini.GetINIData("A", "k"), "2");
+    ASSERT_TRUE(QDir().mkpath(t.Ruta("sub")));
+    EXPECT_EQ(ini.CloseINI(), 0);
+    EXPECT_EQ(t.Lee("sub/a.ini"), QByteArray("[A]\r\nk=2\r\n"));
+}
+
+TEST(CIniFilePlus, RewriteLeavesNoTemporaryFilesAndKeepsPermissions)
+{
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\nk=1\r\n");
+    const auto permisos = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(t.Ruta("a.ini"), permisos));
+    CIniFilePlus ini;
+    ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0);
+    ini.PutINIData("A", "k", "2");
+    ASSERT_EQ(ini.WriteINI(), 0);
+    EXPECT_EQ(QDir(t.Ruta()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.ini"});
+    EXPECT_EQ(QFile::permissions(t.Ruta("a.ini")) & 0x7077, permisos & 0x7077);
+}
+
+TEST(IniFilePlus, ModuleHoldsOneFile)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("Velmora.ini", "[GENERAL]\r\nIdioma=es\r\n");
+    t.Escribe("Zub.ini", "[APPS]\r\n");
+    ASSERT_EQ(IniFilePlus::LoadIniFile(t.Ruta("Velmora.ini")), 0);
+    EXPECT_EQ(IniFilePlus::ReadIniValue("general", "idioma"), "es");
+    IniFilePlus::WriteIniValue("GENERAL", "Idioma", "ca");
+
+    QString ruta;
+    std::int16_t secs = 0, lineas = 0;
+    IniFilePlus::GetIniFileInfo(ruta, secs, lineas);
+    EXPECT_EQ(ruta, t.Ruta("Velmora.ini"));
+    EXPECT_EQ(secs, 1);
+    EXPECT_EQ(lineas, 2);
+
+    // Loading another file writes the changed one first.
+    ASSERT_EQ(IniFilePlus::LoadIniFile(t.Ruta("Zub.ini")), 0);
+    EXPECT_EQ(t.Lee("Velmora.ini"), QByteArray("[GENERAL]\r\nIdioma=ca\r\n"));
+    EXPECT_EQ(IniFilePlus::ReadIniValue("GENERAL", "Idioma"), "");
+    IniFilePlus::WriteIniValue("APPS", "Velmora", "/opt/velmora");
+    ASSERT_EQ(IniFilePlus::CloseIniFile(), 0);
+    EXPECT_EQ(t.Lee("Zub.ini"), QByteArray("[APPS]\r\nVelmora=/opt/velmora\r\n"));
+    IniFilePlus::GetIniFileInfo(ruta, secs, lineas);
+    EXPECT_TRUE(ruta.isEmpty());
+}
+
+TEST(IniFilePlus, SavingKeepsTheFileChanged)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\nk=1\n");
+    ASSERT_EQ(IniFilePlus::LoadIniFile(t.Ruta("a.ini")), 0);
+    EXPECT_EQ(IniFilePlus::SaveIniFile(), 0);
+    EXPECT_EQ(t.Lee("a.ini"), QByteArray("[A]\nk=1\n")); // unchanged: not written
+    IniFilePlus::WriteIniValue("A", "k", "2");
+    EXPECT_EQ(IniFilePlus::SaveIniFile(), 0);
+    EXPECT_EQ(t.Lee("a.ini"), QByteArray("[A]\r\nk=2\r\n"));
+    // Still changed: closing writes again, over whatever is there now.
+    t.Escribe("a.ini", "otro");
+    EXPECT_EQ(IniFilePlus::CloseIniFile(), 0);
+    EXPECT_EQ(t.Lee("a.ini"), QByteArray("[A]\r\nk=2\r\n"));
+}
+
+TEST(IniFilePlus, DamagedSettingsAreKeptAsideByTheModuleToo)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("Velmora.ini", Secciones(100));
+    EXPECT_EQ(IniFilePlus::LoadIniFile(t.Ruta("Velmora.ini")), CodigoError::FueraDeIntervalo);
+    const QString aparte = IniFilePlus::ArchivoApartado();
+    ASSERT_FALSE(aparte.isEmpty());
+    EXPECT_TRUE(QFileInfo(aparte).fileName().startsWith(QString::fromUtf8("Velmora.ini.dañado-")));
+    EXPECT_EQ(t.Lee(QFileInfo(aparte).fileName()), Secciones(100));
+    EXPECT_EQ(IniFilePlus::SaveIniFile(), 0); // nothing loaded, nothing changed
+}

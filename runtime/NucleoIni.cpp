@@ -1,0 +1,332 @@
+#include "runtime/NucleoIni.h"
+
+#include "platform/Reloj.h"
+#include "runtime/Cp1252.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Spaces only: a tab at either end belongs to the line.
+QString SinEspacios(QStringView linea)
+{
+    qsizetype i = 0;
+    qsizetype f = linea.size();
+    while (i < f && linea[i] == u' ')
+        ++i;
+    while (f > i && linea[f - 1] == u' ')
+        --f;
+    return linea.mid(i, f - i).toString();
+}
+
+// A line break inside a value would turn the rest into lines (or sections) of
+// their own when the file is read again.
+QString UnaLinea(QString texto)
+{
+    texto.replace(u'\r', u' ');
+    texto.replace(u'\n', u' ');
+    return texto;
+}
+
+bool EsComentario(const QString& linea)
+{
+    return linea.startsWith(u';');
+}
+
+struct Lectura {
+    std::int16_t error = 0;
+    bool existe = false; // there is a file under the name, whatever went wrong
+    QByteArray datos;
+};
+
+Lectura LeeArchivo(const QString& ruta)
+{
+    Lectura r;
+    if (ruta.isEmpty()) {
+        r.error = 52;
+        return r;
+    }
+    const QByteArray nombre = QFile::encodeName(ruta);
+    // Non-blocking, so that a pipe under the name cannot hang the program;
+    // anything but a plain file is refused below.
+    const int fd = ::open(nombre.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT)
+            r.error = QFileInfo(QFileInfo(ruta).absolutePath()).isDir() ? CodigoError::ArchivoNoEncontrado
+                                                                         : CodigoError::RutaNoEncontrada;
+        else
+            r.error = NumeroErrorArchivo(err);
+        struct stat st {};
+        r.existe = ::stat(nombre.constData(), &st) == 0 && S_ISREG(st.st_mode);
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        r.error = CodigoError::ErrorAccesoRuta;
+        ::close(fd);
+        return r;
+    }
+    r.existe = true;
+    char bloque[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, bloque, sizeof bloque);
+        if (n > 0) {
+            r.datos.append(bloque, n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            r.error = CodigoError::ErrorEntradaSalida;
+            break;
+        }
+    }
+    ::close(fd);
+    return r;
+}
+
+} // namespace
+
+QString NucleoIni::Mayusculas(const QString& texto)
+{
+    QString r = texto;
+    for (QChar& c : r) {
+        const QChar u = c.toUpper();
+        if (u != c && CodigoAnsi(u) != '?')
+            c = u;
+    }
+    return r;
+}
+
+void NucleoIni::Vacia()
+{
+    ruta.clear();
+    lineas_.clear();
+    secciones_.clear();
+    cambiado = false;
+}
+
+std::int16_t NucleoIni::Carga(const QString& archivo)
+{
+    Vacia();
+    apartado_.clear();
+    const Lectura lectura = LeeArchivo(archivo);
+    if (lectura.error != 0) {
+        if (lectura.existe)
+            Aparta(archivo);
+        return lectura.error;
+    }
+    const QString texto = DeCp1252(lectura.datos);
+    // A line ends at CR LF, CR or LF, so files edited elsewhere read the same.
+    qsizetype inicio = 0;
+    const qsizetype n = texto.size();
+    while (inicio <= n) {
+        qsizetype fin = inicio;
+        while (fin < n && texto[fin] != u'\r' && texto[fin] != u'\n')
+            ++fin;
+        QString linea = SinEspacios(QStringView(texto).mid(inicio, fin - inicio));
+        if (fin < n && texto[fin] == u'\r' && fin + 1 < n && texto[fin + 1] == u'\n')
+            ++fin;
+        inicio = fin + 1;
+        if (linea.isEmpty())
+            continue;
+        if (lineas_.size() >= MaxLineas) {
+            Aparta(archivo);
+            return CodigoError::FueraDeIntervalo;
+        }
+        if (linea.startsWith(u'[')) {
+            linea = Mayusculas(linea);
+            if (!linea.endsWith(u']'))
+                linea += u']';
+            if (static_cast<int>(secciones_.size()) >= MaxSecciones) {
+                Aparta(archivo);
+                return CodigoError::FueraDeIntervalo;
+            }
+            secciones_.push_back({linea.mid(1, linea.size() - 2), static_cast<int>(lineas_.size())});
+        }
+        lineas_.append(linea);
+    }
+    ruta = archivo;
+    return 0;
+}
+
+void NucleoIni::Aparta(const QString& archivo)
+{
+    const QString base = archivo + QStringLiteral(".dañado-")
+        + Reloj::Ahora().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString destino = base;
+    for (int i = 2; QFileInfo(destino).exists() || QFileInfo(destino).isSymLink(); ++i)
+        destino = base + u'-' + QString::number(i);
+    if (QFile::rename(archivo, destino))
+        apartado_ = destino;
+}
+
+std::int16_t NucleoIni::Escribe(const QString& archivo) const
+{
+    if (archivo.isEmpty())
+        return 52;
+    const QByteArray datos = ACp1252(Texto());
+    QSaveFile f(archivo);
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly)) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR)
+            return CodigoError::RutaNoEncontrada;
+        return err ? NumeroErrorArchivo(err) : CodigoError::ErrorAccesoRuta;
+    }
+    errno = 0;
+    if (f.write(datos) != datos.size()) {
+        const int err = errno;
+        f.cancelWriting();
+        return err ? NumeroErrorArchivo(err) : CodigoError::ErrorEntradaSalida;
+    }
+    errno = 0;
+    if (!f.commit()) {
+        const int err = errno;
+        return err ? NumeroErrorArchivo(err) : CodigoError::ErrorAccesoRuta;
+    }
+    return 0;
+}
+
+QString NucleoIni::Texto() const
+{
+    QString texto;
+    for (qsizetype i = 0; i < lineas_.size(); ++i) {
+        const QString& linea = lineas_[i];
+        if (i > 0 && linea.startsWith(u'['))
+            texto += QStringLiteral("\r\n");
+        texto += linea;
+        texto += QStringLiteral("\r\n");
+    }
+    return texto;
+}
+
+int NucleoIni::BuscaSeccion(const QString& seccion) const
+{
+    const QString buscada = Mayusculas(seccion);
+    for (size_t s = 0; s < secciones_.size(); ++s)
+        if (secciones_[s].nombre == buscada)
+            return static_cast<int>(s);
+    return -1;
+}
+
+int NucleoIni::FinSeccion(int s) const
+{
+    return s + 1 < static_cast<int>(secciones_.size()) ? secciones_[s + 1].cabecera
+                                                         : static_cast<int>(lineas_.size());
+}
+
+int NucleoIni::BuscaClave(int s, const QString& clave) const
+{
+    const QString buscada = Mayusculas(clave);
+    for (int i = secciones_[s].cabecera + 1; i < FinSeccion(s); ++i) {
+        const QString& linea = lineas_[i];
+        if (EsComentario(linea))
+            continue;
+        const qsizetype igual = linea.indexOf(u'=');
+        if (igual >= 0 && Mayusculas(linea.left(igual)) == buscada)
+            return i;
+    }
+    return -1;
+}
+
+int NucleoIni::IndiceLinea(int s, int numero) const
+{
+    if (numero < 1)
+        return -1;
+    int cuenta = 0;
+    for (int i = secciones_[s].cabecera + 1; i < FinSeccion(s); ++i) {
+        if (EsComentario(lineas_[i]))
+            continue;
+        if (++cuenta == numero)
+            return i;
+    }
+    return -1;
+}
+
+QString NucleoIni::Lee(const QString& seccion, const QString& clave) const
+{
+    const int s = BuscaSeccion(seccion);
+    if (s < 0)
+        return {};
+    const int i = BuscaClave(s, clave);
+    if (i < 0)
+        return {};
+    const QString& linea = lineas_[i];
+    return linea.mid(linea.indexOf(u'=') + 1);
+}
+
+void NucleoIni::Pon(const QString& seccion, const QString& claveDada, const QString& valorDado)
+{
+    const QString clave = UnaLinea(claveDada);
+    const QString valor = UnaLinea(valorDado);
+    const int s = BuscaSeccion(UnaLinea(seccion));
+    if (s >= 0) {
+        const int i = BuscaClave(s, clave);
+        if (i >= 0) {
+            QString& linea = lineas_[i];
+            const qsizetype igual = linea.indexOf(u'=');
+            if (QStringView(linea).mid(igual + 1) != valor) {
+                linea = linea.left(igual + 1) + valor;
+                cambiado = true;
+            }
+            return;
+        }
+        if (lineas_.size() >= MaxLineas - 1)
+            return;
+        const int donde = FinSeccion(s);
+        lineas_.insert(donde, clave + u'=' + valor);
+        for (size_t t = s + 1; t < secciones_.size(); ++t)
+            ++secciones_[t].cabecera;
+        cambiado = true;
+        return;
+    }
+    if (lineas_.size() >= MaxLineas - 2 || static_cast<int>(secciones_.size()) >= MaxSecciones)
+        return;
+    const QString nombre = Mayusculas(UnaLinea(seccion));
+    secciones_.push_back({nombre, static_cast<int>(lineas_.size())});
+    lineas_.append(u'[' + nombre + u']');
+    lineas_.append(clave + u'=' + valor);
+    cambiado = true;
+}
+
+QString NucleoIni::Linea(const QString& seccion, int numero) const
+{
+    const int s = BuscaSeccion(seccion);
+    if (s < 0)
+        return {};
+    const int i = IndiceLinea(s, numero);
+    return i < 0 ? QString() : lineas_[i];
+}
+
+void NucleoIni::PonLinea(const QString& seccion, int numero, const QString& linea)
+{
+    const int s = BuscaSeccion(seccion);
+    if (s < 0)
+        return;
+    const int i = IndiceLinea(s, numero);
+    if (i < 0)
+        return;
+    lineas_[i] = UnaLinea(linea);
+    cambiado = true;
+}
+
+std::int16_t NucleoIni::NumLineas(const QString& seccion) const
+{
+    const int s = BuscaSeccion(seccion);
+    if (s < 0)
+        return -1;
+    std::int16_t cuenta = 0;
+    for (int i = secciones_[s].cabecera + 1; i < FinSeccion(s); ++i)
+        if (!EsComentario(lineas_[i]))
+            ++cuenta;
+    return cuenta;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The settings-file engine shared by the module IniFilePlus (one file for the
+// whole program) and the class CIniFilePlus (one file per instance).
+//
+// The dialect: Windows-1252 text of sections ("[NAME]", upper-cased) holding
+// key lines ("key=value"), ";" comments and other lines kept as they are.
+// Keys and section names compare without regard to case. At most 1000 lines
+// and 99 sections. The whole file is held in memory and rewritten, CR LF, with
+// an empty line before each section, only when it changed.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+class NucleoIni {
+public:
+    static constexpr int MaxLineas = 1000;
+    static constexpr int MaxSecciones = 99;
+
+    // Forgets everything without writing.
+    void Vacia();
+    // Empties the state and loads the file. 0, or the error number: 53 file
+    // not found, 76 folder not found, 9 over the limits… A file that exists
+    // but cannot be loaded is renamed aside (see ArchivoApartado) so that
+    // whatever replaces it cannot overwrite it.
+    std::int16_t Carga(const QString& ruta);
+    // Writes the text to the file, atomically: the old file stays whole until
+    // the new one is complete. 0 or the error number.
+    std::int16_t Escribe(const QString& ruta) const;
+
+    QString Lee(const QString& seccion, const QString& clave) const;
+    void Pon(const QString& seccion, const QString& clave, const QString& valor);
+    // Lines of a section that are not comments, counted from 1.
+    QString Linea(const QString& seccion, int numero) const;
+    void PonLinea(const QString& seccion, int numero, const QString& linea);
+    // -1 when the section is missing.
+    std::int16_t NumLineas(const QString& seccion) const;
+
+    // The file's text as it is written.
+    QString Texto() const;
+
+    QString ruta;
+    bool cambiado = false;
+    std::int16_t NumSecciones() const { return static_cast<std::int16_t>(secciones_.size()); }
+    std::int16_t NumLineasTotal() const { return static_cast<std::int16_t>(lineas_.size()); }
+    // Where the last file that could not be loaded was put; "" when none.
+    const QString& ArchivoApartado() const { return apartado_; }
+
+    // Upper case as the ANSI code page has it: a letter whose capital is not in
+    // Windows-1252 (or is more than one letter) stays as it is.
+    static QString Mayusculas(const QString& texto);
+
+private:
+    struct Seccion {
+        QString nombre;   // upper case
+        int cabecera = 0; // index of its header in lineas_
+    };
+
+    int BuscaSeccion(const QString& seccion) const;
+    // Index past the section's last line.
+    int FinSeccion(int s) const;
+    int BuscaClave(int s, const QString& clave) const;
+    int IndiceLinea(int s, int numero) const;
+    void Aparta(const QString& ruta);
+
+    QStringList lineas_;
+    std::vector<Seccion> secciones_;
+    QString apartado_;
+};

@@ -1,0 +1,26 @@
+#include "runtime/SpecialFolders.h"
+
+#include <QStandardPaths>
+
+QString GetSpecialFolderPath(int numero)
+{
+    using QSP = QStandardPaths;
+    QSP::StandardLocation donde;
+    switch (numero) {
+    case CarpetaEspecial::Escritorio:
+    case CarpetaEspecial::CarpetaEscritorio: donde = QSP::DesktopLocation; break;
+    case CarpetaEspecial::Documentos: donde = QSP::DocumentsLocation; break;
+    case CarpetaEspecial::Musica: donde = QSP::MusicLocation; break;
+    case CarpetaEspecial::Videos: donde = QSP::MoviesLocation; break;
+    case CarpetaEspecial::DatosAplicacion:
+    case CarpetaEspecial::DatosAplicacionLocal: donde = QSP::GenericDataLocation; break;
+    case CarpetaEspecial::Cache: donde = QSP::GenericCacheLocation; break;
+    case CarpetaEspecial::Imagenes: donde = QSP::PicturesLocation; break;
+    case CarpetaEspecial::Perfil: donde = QSP::HomeLocation; break;
+    default: return {};
+    }
+    QString ruta = QSP::writableLocation(donde);
+    while (ruta.size() > 1 && ruta.endsWith(u'/'))
+        ruta.chop(1);
+    return ruta;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A set of 32-bit integers for many insertions and membership tests in a row:
+// new values wait unsorted in a buffer of 100 and are merged into a sorted
+// array each time the buffer fills.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class cConjunto {
+public:
+    cConjunto();
+
+    // Adds the value unless the set holds it already.
+    void AddItem(std::int32_t valor);
+    // Adds without looking: a value added twice is held twice.
+    void AddItemFast(std::int32_t valor);
+    void Clear();
+    bool FindItem(std::int32_t valor) const;
+    std::int32_t ItemCount() const { return enBuffer_ + fusionados_; }
+
+    // How many values wait in the buffer and how many are merged.
+    int EnBuffer() const { return enBuffer_; }
+    int Fusionados() const { return fusionados_; }
+
+private:
+    static constexpr int kBuffer = 100;
+    static constexpr int kPaso = 100;
+
+    // -slot in the buffer, position in the merged array, or 0 when absent.
+    int LocateSetItem(std::int32_t valor) const;
+    void SortSetBuffer();
+
+    std::array<std::int32_t, kBuffer + 1> buffer_{}; // slots 1..100
+    std::vector<std::int32_t> principal_;            // 0 holds the sentinel
+    int enBuffer_ = 0;
+    int fusionados_ = 0;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// Growable lists for code that has no list box at hand. A property that can
+// be read and written has a getter and a setter of the same name.
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+// Texts, each with a 32-bit datum, addressed from 0.
+class cLista {
+public:
+    cLista();
+
+    void AddItem(const QString& texto, std::int32_t itemData = 0);
+    void Clear();
+    void AddFrom(const cLista& otra);
+    void CopyFrom(const cLista& otra);
+    // Exact, case-sensitive; -1 when absent.
+    std::int32_t Find(const QString& texto) const;
+    std::int32_t FindItemData(std::int32_t itemData) const;
+    void RemoveItem(std::int32_t indice);
+    std::int32_t ItemData(std::int32_t indice) const;
+    void ItemData(std::int32_t indice, std::int32_t valor);
+    QString List(std::int32_t indice) const;
+    std::int32_t ListCount() const { return std::int32_t(textos_.size()); }
+    std::int32_t NewIndex() const { return ListCount() - 1; }
+    // Stable, ascending, on the lower-cased texts by code unit.
+    void Order();
+
+private:
+    void Comprueba(std::int32_t indice) const;
+    void Crece();
+
+    QList<QString> textos_;
+    QList<std::int32_t> datos_;
+};
+
+// Pairs of 32-bit integers: an item and its type.
+class cItemList {
+public:
+    cItemList();
+
+    // posicion -1 appends; another inserts there.
+    void AddItem(std::int32_t item, std::int32_t posicion = -1, std::int32_t tipo = 0);
+    void Clear();
+    // tipo -1 matches any type; -1 when absent.
+    std::int32_t FindItem(std::int32_t item, std::int32_t tipo = -1) const;
+    std::int32_t ItemData(std::int32_t indice) const;
+    std::int32_t ItemType(std::int32_t indice) const;
+    void ItemType(std::int32_t indice, std::int32_t tipo);
+    std::int32_t ListCount() const { return std::int32_t(items_.size()); }
+
+private:
+    void Comprueba(std::int32_t indice) const;
+
+    QList<std::int32_t> items_;
+    QList<std::int32_t> tipos_;
+};
