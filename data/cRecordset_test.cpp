@@ -61,14 +61,15 @@ protected:
     {
         const QString t = Tabla(base);
         auto td = db.CreateTableDef(t);
-        td->AddField(db.IndexField(), 4, 0, true);
+        td->AddField(QStringLiteral("Index"), 4, 0, true);
         td->AddField(QStringLiteral("Nombre"), 10, 60, false);
         td->AddField(QStringLiteral("Nota"), 7, 0, false);
         td->AddField(QStringLiteral("Activo"), 1, 0, false);
         td->AddField(QStringLiteral("Fecha"), 8, 0, false);
         td->AddField(QStringLiteral("Cuenta"), 4, 0, false);
         td->AddField(QStringLiteral("Notas"), 12, 0, false);
-        td->AddIndex(QStringLiteral("PrimaryKey"), db.IndexField(), true);
+        td->AddField(QStringLiteral("Desc"), 10, 40, false);
+        td->AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Index"), true);
         db.AddTable(*td);
         return t;
     }
@@ -250,6 +251,9 @@ TEST_P(BaseDatos, SiONoEscritoPorCualquierCaminoSeEncuentraIgual)
     }
     db.Execute(QStringLiteral("insert into ") + t + QStringLiteral(" (Nombre, Activo) values ('lit', ") + db.Cita(true)
                + QStringLiteral(")"));
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Activo = True")), 5);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Activo <> False")), 5);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where not Activo = True")), 2);
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Activo = ") + db.Cita(true)), 5);
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Activo = ") + db.Cita(false)), 2);
     auto todo = db.OpenRecordset(QStringLiteral("select * from ") + t);
@@ -342,21 +346,21 @@ TEST_P(BaseDatos, DefinicionDeUnaTablaExistente)
 {
     const QString t = CreaTemas("existente");
     auto td = db.TableDefs(t);
-    ASSERT_EQ(td->Fields.Count(), 7);
+    ASSERT_EQ(td->Fields.Count(), 8);
     EXPECT_EQ(td->Fields.Item(0)->Name(), QStringLiteral("Index"));
     EXPECT_EQ(td->Fields.Clave(0), db.IndexField());
     td->AddField(QStringLiteral("Tlf"), 10, 20, false);
     td->AddIndex(QStringLiteral("PorTlf"), QStringLiteral("Tlf"), false);
-    EXPECT_EQ(td->Fields.Count(), 8);
+    EXPECT_EQ(td->Fields.Count(), 9);
     auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
     rs->AddNew();
     rs->Fields(QStringLiteral("Tlf"))->Value(QStringLiteral("987 65 43 21"));
     rs->Update();
     td->RemoveIndex(QStringLiteral("PorTlf"));
     td->RemoveField(QStringLiteral("Tlf"));
-    EXPECT_EQ(td->Fields.Count(), 7);
+    EXPECT_EQ(td->Fields.Count(), 8);
     auto de_nuevo = db.TableDefs(t);
-    EXPECT_EQ(de_nuevo->Fields.Count(), 7);
+    EXPECT_EQ(de_nuevo->Fields.Count(), 8);
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 1);
 }
 
@@ -374,6 +378,34 @@ TEST_P(BaseDatos, ConsultaConJoinYAgregados)
     EXPECT_EQ(rs->Fields(QStringLiteral("p.Total"))->Value().toInt(), 2);
     rs->Edit();
     EXPECT_THROW(rs->Update(), ErrorEjecucion);   // read-only, nothing assigned yet still refused
+}
+
+TEST_P(BaseDatos, ElDialectoDeOrigenFuncionaEnCadaMotor)
+{
+    const QString t = CreaTemas("dialecto");
+    auto rs = db.OpenRecordset(QStringLiteral("select Index, Desc, Nombre, Fecha from ") + t);
+    for (int i = 1; i <= 3; ++i) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Desc"))->Value(QStringLiteral("d%1").arg(i));
+        rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("Nom%1*").arg(i));
+        rs->Fields(QStringLiteral("Fecha"))->Value(QDateTime(QDate(2008, 3, 5 + i), QTime(0, 0)));
+        rs->Update();
+    }
+    rs->Bookmark(rs->LastModified());
+    const int ultima = rs->Fields(QStringLiteral("Index"))->Value().toInt();
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Index = ") + QString::number(ultima)), 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Desc like 'D*' order by Desc desc, Index")), 3);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Nombre like \"nom?*\"")), 3);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Fecha >= #3/7/2008#")), 2);
+    auto orden = db.OpenRecordset(QStringLiteral("select * from ") + t + QStringLiteral(" order by Desc desc"));
+    EXPECT_EQ(orden->Fields(QStringLiteral("Desc"))->Value().toString(), QStringLiteral("d3"));
+    EXPECT_EQ(orden->Fields(QStringLiteral("Index"))->Value().toInt(), ultima);
+    db.Execute(QStringLiteral("update ") + t + QStringLiteral(" set Desc = 'nueva' where Index = ") + QString::number(ultima));
+    db.Execute(QStringLiteral("delete * from ") + t + QStringLiteral(" where Desc = 'd1'"));
+    auto resto = db.OpenRecordset(t);
+    ASSERT_EQ(resto->RecordCount(), 2);
+    resto->FindFirst(QStringLiteral("Desc = 'nueva' and Index = ") + QString::number(ultima));
+    EXPECT_FALSE(resto->NoMatch());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, BaseDatos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
