@@ -6,6 +6,7 @@
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace {
 
@@ -131,8 +132,12 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
         if (siguiente.compare(QLatin1String("as"), Qt::CaseInsensitive) == 0) siguiente = LeeNombre(texto, q);
         if (!siguiente.isEmpty() && !EsPalabraReservada(siguiente)) calificador = siguiente;
         const QString cabeza = texto.mid(6, pFrom - 6).trimmed();
+        static const QRegularExpression agregado(
+            QStringLiteral(R"(\b(count|sum|min|max|avg|first|last|stdev|stdevp|var|varp)\s*\()"),
+            QRegularExpression::CaseInsensitiveOption);
         actualizable_ = !tabla_.isEmpty() && !tabla_.contains(QLatin1Char('('))
                         && !cabeza.startsWith(QLatin1String("distinct"), Qt::CaseInsensitive)
+                        && !agregado.match(cabeza).hasMatch()
                         && PalabraNivelCero(texto, QStringLiteral("group")) < 0
                         && PalabraNivelCero(texto, QStringLiteral("union")) < 0
                         && PalabraNivelCero(texto, QStringLiteral("having")) < 0;

@@ -378,6 +378,9 @@ TEST_P(BaseDatos, ConsultaConJoinYAgregados)
     EXPECT_EQ(rs->Fields(QStringLiteral("p.Total"))->Value().toInt(), 2);
     rs->Edit();
     EXPECT_THROW(rs->Update(), ErrorEjecucion);   // read-only, nothing assigned yet still refused
+    auto total = db.OpenRecordset(QStringLiteral("select count(*) as N, max(Nota) as M from ") + t);
+    EXPECT_EQ(total->Fields(QStringLiteral("N"))->Value().toInt(), 3);
+    EXPECT_DOUBLE_EQ(total->Fields(QStringLiteral("M"))->Value().toDouble(), 3.0);
 }
 
 TEST_P(BaseDatos, ElDialectoDeOrigenFuncionaEnCadaMotor)
