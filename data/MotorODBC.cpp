@@ -110,7 +110,7 @@ public:
     }
 
     ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas,
-                            TextosCrudos*) override
+                            CeldasCompactas*) override
     {
         Sentencia st(dbc_);
         Lanza(st, sql, valores);

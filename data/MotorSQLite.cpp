@@ -156,7 +156,7 @@ public:
     }
 
     ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas,
-                            TextosCrudos* crudos) override
+                            CeldasCompactas* compactas) override
     {
         sqlite3_stmt* st = Prepara(sql);
         Enlaza(st, valores, sql);
@@ -174,14 +174,69 @@ public:
             booleano[i] = c.tipo == TipoColumna::Booleano;
             fecha[i] = c.tipo == TipoColumna::Fecha;
         }
-        if (!soloColumnas) {
+        if (!soloColumnas && compactas) {
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                for (int i = 0; i < n; ++i) {
+                    CeldaCompacta c;
+                    switch (sqlite3_column_type(st, i)) {
+                    case SQLITE_INTEGER:
+                        c.tipo = booleano[i] ? CeldaCompacta::Booleano : CeldaCompacta::Entero;
+                        c.entero = sqlite3_column_int64(st, i);
+                        if (booleano[i]) c.entero = c.entero != 0;
+                        break;
+                    case SQLITE_FLOAT:
+                        if (booleano[i]) {
+                            c.tipo = CeldaCompacta::Booleano;
+                            c.entero = sqlite3_column_double(st, i) != 0;
+                        } else {
+                            c.tipo = CeldaCompacta::Real;
+                            c.real = sqlite3_column_double(st, i);
+                        }
+                        break;
+                    case SQLITE_TEXT: {
+                        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                        const int largo = sqlite3_column_bytes(st, i);
+                        if (fecha[i]) {
+                            const QString s = QString::fromUtf8(t, largo);
+                            QDateTime f = QDateTime::fromString(s, Qt::ISODate);
+                            if (!f.isValid()) f = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
+                            c.tipo = CeldaCompacta::Otro;
+                            c.entero = qint64(compactas->otros.size());
+                            compactas->otros.push_back(f.isValid() ? QVariant(f) : QVariant(s));
+                        } else {
+                            c.tipo = CeldaCompacta::Texto;
+                            c.entero = qint64(compactas->bytes.size());
+                            c.largo = largo;
+                            compactas->bytes.append(t, size_t(largo));
+                        }
+                        break;
+                    }
+                    case SQLITE_BLOB:
+                        c.tipo = CeldaCompacta::Otro;
+                        c.entero = qint64(compactas->otros.size());
+                        compactas->otros.push_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                                              sqlite3_column_bytes(st, i)));
+                        break;
+                    default:
+                        break;
+                    }
+                    compactas->celdas.push_back(c);
+                }
+                ++r.numFilas;
+            }
+            if (rc != SQLITE_DONE) {
+                const int ext = sqlite3_extended_errcode(db_);
+                const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+                sqlite3_reset(st);
+                FallaCon(ext, sql, msg);
+            }
+        } else if (!soloColumnas) {
             int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 const size_t base = r.celdas.size();
                 r.celdas.resize(base + size_t(n));
                 auto fila = r.celdas.begin() + qsizetype(base);
-                const bool refs = crudos != nullptr;
-                if (refs) crudos->refs.resize(base + size_t(n));
                 for (int i = 0; i < n; ++i) {
                     switch (sqlite3_column_type(st, i)) {
                     case SQLITE_INTEGER: {
@@ -196,14 +251,6 @@ public:
                                               : QVariant(sqlite3_column_double(st, i));
                         break;
                     case SQLITE_TEXT: {
-                        if (refs && !fecha[i]) {
-                            const int largo = sqlite3_column_bytes(st, i);
-                            TextosCrudos::Ref& ref = crudos->refs[base + size_t(i)];
-                            ref.inicio = qint64(crudos->bytes.size());
-                            ref.largo = largo;
-                            crudos->bytes.append(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), size_t(largo));
-                            break;
-                        }
                         QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
                                                       sqlite3_column_bytes(st, i));
                         if (fecha[i]) {
@@ -330,5 +377,50 @@ private:
 };
 
 } // namespace
+
+QVariant CeldasCompactas::Lee(size_t i) const
+{
+    const CeldaCompacta& c = celdas[i];
+    switch (c.tipo) {
+    case CeldaCompacta::Entero:
+        return c.entero >= INT32_MIN && c.entero <= INT32_MAX ? QVariant(int(c.entero)) : QVariant(qlonglong(c.entero));
+    case CeldaCompacta::Real: return c.real;
+    case CeldaCompacta::Booleano: return c.entero != 0;
+    case CeldaCompacta::Texto: return QString::fromUtf8(bytes.data() + c.entero, c.largo);
+    case CeldaCompacta::Otro: return otros[size_t(c.entero)];
+    default: return {};
+    }
+}
+
+void CeldasCompactas::Pon(size_t i, const QVariant& v)
+{
+    CeldaCompacta& c = celdas[i];
+    c = CeldaCompacta();
+    if (v.isNull()) return;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::UShort: case QMetaType::UInt:
+        c.tipo = CeldaCompacta::Entero;
+        c.entero = v.toLongLong();
+        return;
+    case QMetaType::Double:
+        c.tipo = CeldaCompacta::Real;
+        c.real = v.toDouble();
+        return;
+    case QMetaType::Bool:
+        c.tipo = CeldaCompacta::Booleano;
+        c.entero = v.toBool();
+        return;
+    default:
+        c.tipo = CeldaCompacta::Otro;
+        c.entero = qint64(otros.size());
+        otros.push_back(v);
+    }
+}
+
+void CeldasCompactas::Añade(const QVariant& v)
+{
+    celdas.emplace_back();
+    Pon(celdas.size() - 1, v);
+}
 
 std::unique_ptr<cMotor> AbreMotorSQLite(const QString& ruta) { return std::make_unique<MotorSQLite>(ruta); }

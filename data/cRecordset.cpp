@@ -158,7 +158,8 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
         if (actualizable_ && clave_.isEmpty() && motor_->EsSQLite()) clave_ = QStringLiteral("rowid");
     }
     bool oculta = false;
-    if (actualizable_ && !clave_.isEmpty()) {
+    const bool todas = pFrom > 0 && texto.mid(6, pFrom - 6).trimmed() == QLatin1String("*");
+    if (actualizable_ && !clave_.isEmpty() && !(todas && clave_ != QLatin1String("rowid"))) {
         const QString col = calificador + QLatin1Char('.')
                             + (clave_ == QLatin1String("rowid") ? clave_ : motor_->Nombre(clave_));
         texto.insert(pFrom, col + QStringLiteral(" as ") + kClaveOculta + QLatin1Char(' '));
@@ -166,22 +167,36 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
         oculta = true;
     }
 
-    textos_ = TextosCrudos();
-    ResultadoMotor r = motor_->Consulta(texto, {}, false, &textos_);
-    if (textos_.refs.size() != r.celdas.size()) textos_ = TextosCrudos();
+    celdas_ = CeldasCompactas();
+    ResultadoMotor r = motor_->Consulta(texto, {}, false, &celdas_);
     paso_ = r.columnas.size();
     columnas_ = std::move(r.columnas);
     if (oculta) columnas_.pop_back();
     const int n = int(columnas_.size());
-    celdas_ = std::move(r.celdas);
+    if (celdas_.celdas.size() != r.numFilas * paso_) {
+        // The engine gave plain values.
+        celdas_ = CeldasCompactas();
+        for (const QVariant& v : r.celdas) celdas_.Añade(v);
+    }
+    colClave_ = -1;
+    if (oculta) {
+        colClave_ = int(paso_) - 1;
+    } else if (!clave_.isEmpty()) {
+        for (int i = 0; i < n && colClave_ < 0; ++i) {
+            const ColumnaMotor& c = columnas_[size_t(i)];
+            if ((c.columnaBase.isEmpty() ? c.nombre : c.columnaBase).compare(clave_, Qt::CaseInsensitive) == 0
+                && (c.tabla.isEmpty() || c.tabla.compare(tabla_, Qt::CaseInsensitive) == 0))
+                colClave_ = i;
+        }
+        if (colClave_ < 0) clave_.clear();   // rows are then found by their values
+    }
     filas_.clear();
     filas_.reserve(r.numFilas);
     for (size_t i = 0; i < r.numFilas; ++i) {
         Fila f;
         f.inicio = i * paso_;
-        if (oculta) f.clave = LeeCelda(f, paso_ - 1);
         f.serie = siguienteSerie_++;
-        filas_.push_back(std::move(f));
+        filas_.push_back(f);
     }
     tiposTabla_.assign(size_t(n), TipoColumna::Variante);
     QStringList nombres;
@@ -227,16 +242,18 @@ void cRecordset::CloseEx()
 {
     CancelUpdate();
     filas_.clear();
-    celdas_.clear();
-    textos_ = TextosCrudos();
+    celdas_ = CeldasCompactas();
     motor_ = nullptr;
 }
 
 const std::shared_ptr<cField>& cRecordset::Fields(const QString& nombre) const
 {
     static const std::shared_ptr<cField> ninguno;
+    // The same text object asked again (a literal in a loop) is found first.
     for (const auto& [n, c] : porNombre_)
-        if (n.size() == nombre.size() && (n.constData() == nombre.constData() || n == nombre)) return c;
+        if (n.constData() == nombre.constData() && n.size() == nombre.size()) return c;
+    for (const auto& [n, c] : porNombre_)
+        if (n == nombre) return c;
     bool numero = false;
     const int p = nombre.trimmed().toInt(&numero);
     if (numero) return Fields(p);
@@ -299,7 +316,7 @@ void cRecordset::Move(int NumRecords, const QVariant& Start)
     if (!Start.isNull()) {
         base = -1;
         for (size_t i = 0; i < filas_.size(); ++i)
-            if (MismaClave(clave_.isEmpty() ? QVariant(filas_[i].serie) : filas_[i].clave, Start)) { base = (long long)i; break; }
+            if (MismaClave(ClaveDe(filas_[i]), Start)) { base = (long long)i; break; }
         if (base < 0) Falla(3159, QStringLiteral("No es un marcador válido."));
     } else if (borrada_ && NumRecords > 0) {
         --base;
@@ -368,7 +385,7 @@ QVariantList cRecordset::CondicionFila(const Fila& f, QString& where) const
     QVariantList valores;
     if (!clave_.isEmpty()) {
         where = (clave_ == QLatin1String("rowid") ? clave_ : Nombre(clave_)) + QStringLiteral(" = ?");
-        valores << f.clave;
+        valores << ClaveDe(f);
         return valores;
     }
     // A table without a key: the row is found by its values.
@@ -442,17 +459,17 @@ void cRecordset::Update()
         }
         motor_->Ejecuta(sql, valores);
         Fila f;
-        f.inicio = celdas_.size();
-        celdas_.resize(celdas_.size() + paso_);
-        if (!textos_.refs.empty()) textos_.refs.resize(celdas_.size());
+        f.inicio = celdas_.celdas.size();
+        celdas_.celdas.resize(celdas_.celdas.size() + paso_);
         for (size_t k = 0; k < cambiadas.size(); ++k)
             PonCelda(f, size_t(cambiadas[k]), valorEnMemoria(cambiadas[k], valores[int(k)]));
         if (!clave_.isEmpty()) {
-            f.clave = !claveAsignada.isNull() ? claveAsignada : motor_->UltimaClave();
+            const QVariant clave = !claveAsignada.isNull() ? claveAsignada : motor_->UltimaClave();
+            PonCelda(f, size_t(colClave_), clave);
             for (size_t i = 0; i < columnas_.size(); ++i) {
                 const ColumnaMotor& c = columnas_[i];
                 if ((c.columnaBase.isEmpty() ? c.nombre : c.columnaBase).compare(clave_, Qt::CaseInsensitive) == 0)
-                    PonCelda(f, i, f.clave);
+                    PonCelda(f, i, clave);
             }
             f.pendiente = true;   // defaults filled in by the table are read when needed
         }
@@ -474,7 +491,7 @@ void cRecordset::Update()
             motor_->Ejecuta(sql, todos);
             for (size_t k = 0; k < cambiadas.size(); ++k)
                 PonCelda(f, size_t(cambiadas[k]), valorEnMemoria(cambiadas[k], valores[int(k)]));
-            if (!claveAsignada.isNull()) f.clave = claveAsignada;
+            if (!claveAsignada.isNull()) PonCelda(f, size_t(colClave_), claveAsignada);
         }
     }
     for (auto& c : campos_) c->Update();
@@ -498,22 +515,14 @@ void cRecordset::Delete()
     borrada_ = true;
 }
 
-QVariant cRecordset::LeeCelda(const Fila& f, size_t columna) const
+QVariant cRecordset::ClaveDe(const Fila& f) const
 {
-    const size_t i = f.inicio + columna;
-    if (i < textos_.refs.size()) {
-        const TextosCrudos::Ref& r = textos_.refs[i];
-        if (r.largo >= 0) return QString::fromUtf8(textos_.bytes.data() + r.inicio, r.largo);
-    }
-    return celdas_[i];
+    return clave_.isEmpty() || colClave_ < 0 ? QVariant(f.serie) : LeeCelda(f, size_t(colClave_));
 }
 
-void cRecordset::PonCelda(const Fila& f, size_t columna, const QVariant& v)
-{
-    const size_t i = f.inicio + columna;
-    if (i < textos_.refs.size()) textos_.refs[i].largo = -1;
-    celdas_[i] = v;
-}
+QVariant cRecordset::LeeCelda(const Fila& f, size_t columna) const { return celdas_.Lee(f.inicio + columna); }
+
+void cRecordset::PonCelda(const Fila& f, size_t columna, const QVariant& v) { celdas_.Pon(f.inicio + columna, v); }
 
 void cRecordset::Refresca(Fila& f)
 {
@@ -583,7 +592,7 @@ QVariant cRecordset::Bookmark() const
 {
     CompruebaFilaActual();
     const Fila& f = filas_[size_t(pos_)];
-    return clave_.isEmpty() ? QVariant(f.serie) : f.clave;
+    return ClaveDe(f);
 }
 
 void cRecordset::Bookmark(const QVariant& marca)
@@ -591,7 +600,7 @@ void cRecordset::Bookmark(const QVariant& marca)
     CancelUpdate();
     for (size_t i = 0; i < filas_.size(); ++i) {
         const Fila& f = filas_[i];
-        if (MismaClave(clave_.isEmpty() ? QVariant(f.serie) : f.clave, marca)) {
+        if (MismaClave(ClaveDe(f), marca)) {
             pos_ = (long long)i;
             borrada_ = false;
             return;

@@ -70,7 +70,6 @@ public:
 private:
     struct Fila {
         size_t inicio = 0;        // first cell in celdas_
-        QVariant clave;
         long long serie = 0;
         bool pendiente = false;   // to be read again from the table
     };
@@ -93,10 +92,11 @@ private:
     std::vector<int> tiposTabla_;   // type of the base column in the table
     std::vector<std::shared_ptr<cField>> campos_;
     std::vector<Fila> filas_;
-    std::deque<QVariant> celdas_;    // every row's cells, paso_ per row
+    CeldasCompactas celdas_;         // every row's cells, paso_ per row
     size_t paso_ = 0;
-    TextosCrudos textos_;            // text cells not yet made strings
     QVariant LeeCelda(const Fila& f, size_t columna) const;
+    QVariant ClaveDe(const Fila& f) const;   // the key, or the row's serial when the table has none
+    int colClave_ = -1;                        // cell of the key in each row
     void PonCelda(const Fila& f, size_t columna, const QVariant& v);
     long long pos_ = 0;
     bool borrada_ = false;       // the current row was deleted
