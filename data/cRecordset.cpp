@@ -93,6 +93,7 @@ cRecordset::cRecordset() = default;
 cRecordset::~cRecordset()
 {
     for (auto& c : campos_) c->Desvincula();
+    if (db_) db_->Olvida(this);
 }
 
 void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database)
@@ -244,6 +245,8 @@ void cRecordset::CloseEx()
     filas_.clear();
     celdas_ = CeldasCompactas();
     motor_ = nullptr;
+    if (db_) db_->Olvida(this);
+    db_ = nullptr;
 }
 
 const std::shared_ptr<cField>& cRecordset::Fields(const QString& nombre) const

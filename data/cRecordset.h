@@ -63,6 +63,9 @@ public:
     cMotor* GetRs() const { return motor_; }
     const QString& Tabla() const { return tabla_; }
 
+    // The connection closed: the rows stay, nothing more reaches the engine.
+    void Desconecta() { CancelUpdate(); motor_ = nullptr; db_ = nullptr; }
+
     // Used by cField.
     QVariant ValorActual(int columna);
     int TipoColumna(int columna) const;

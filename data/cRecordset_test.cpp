@@ -443,6 +443,29 @@ TEST(Apertura, ErroresClarosAlAbrir)
     EXPECT_THROW(db.Execute(QStringLiteral("delete from x")), ErrorEjecucion);
 }
 
+TEST(Apertura, UnRecordsetSobreviveAlCierreDeSuBaseDeDatos)
+{
+    CarpetaTemporal tmp;
+    const QString ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
+    cDatabase::CreateMDB(ruta);
+    std::unique_ptr<cRecordset> rs;
+    {
+        cDatabase db;
+        db.OpenMDB(ruta);
+        db.Execute(QStringLiteral("create table T ([Index] counter, Nombre text(10))"));
+        db.Execute(QStringLiteral("insert into T (Nombre) values ('a')"));
+        rs = db.OpenRecordset(QStringLiteral("T"));
+    }
+    try {
+        rs->Fields(QStringLiteral("Nombre"))->Value();
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), ErrorDatos::NoAbierta);
+    }
+    rs->AddNew();
+    EXPECT_THROW(rs->Update(), ErrorEjecucion);
+}
+
 TEST(Opciones, CadaTipoDeOrigenTieneLasSuyas)
 {
     cDatabase db;
