@@ -33,6 +33,31 @@ void LanzaErrorInstruccion(int numero, const QString& sql, const QString& mensaj
 
 namespace {
 
+// The engine's message in Spanish, with the engine's own words after it.
+QString MensajeSQLite(int codigo, const QString& mensaje)
+{
+    QString es;
+    if (codigo == SQLITE_CONSTRAINT_PRIMARYKEY || codigo == SQLITE_CONSTRAINT_UNIQUE)
+        es = QStringLiteral("el valor ya existe en una clave o índice único");
+    else if (codigo == SQLITE_CONSTRAINT_FOREIGNKEY)
+        es = QStringLiteral("falta el registro relacionado o hay registros que dependen de este");
+    else if (codigo == SQLITE_CONSTRAINT_NOTNULL)
+        es = QStringLiteral("falta un valor obligatorio");
+    else if (mensaje.startsWith(QLatin1String("no such table")))
+        es = QStringLiteral("no existe la tabla");
+    else if (mensaje.startsWith(QLatin1String("no such column")) || mensaje.contains(QLatin1String("has no column named")))
+        es = QStringLiteral("no existe la columna");
+    else if (mensaje.contains(QLatin1String("syntax error")))
+        es = QStringLiteral("error de sintaxis");
+    else if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED)
+        es = QStringLiteral("la base de datos está ocupada por otro proceso");
+    else if ((codigo & 0xff) == SQLITE_READONLY)
+        es = QStringLiteral("la base de datos es de sólo lectura");
+    else if ((codigo & 0xff) == SQLITE_FULL)
+        es = QStringLiteral("el disco está lleno");
+    return es.isEmpty() ? mensaje : es + QStringLiteral(" (") + mensaje + QLatin1Char(')');
+}
+
 int NumeroDeSQLite(int codigo, const QString& mensaje)
 {
     const int primario = codigo & 0xff;
@@ -369,7 +394,7 @@ private:
     }
     [[noreturn]] void FallaCon(int codigo, const QString& sql, const QString& msg)
     {
-        LanzaErrorInstruccion(NumeroDeSQLite(codigo, msg), sql, msg);
+        LanzaErrorInstruccion(NumeroDeSQLite(codigo, msg), sql, MensajeSQLite(codigo, msg));
     }
 
     sqlite3* db_ = nullptr;

@@ -308,6 +308,7 @@ TEST_P(BaseDatos, UnUpdateRechazadoNoDejaFilaAMedias)
     } catch (const ErrorEjecucion& e) {
         EXPECT_EQ(e.Numero(), ErrorDatos::ClaveDuplicada);
         EXPECT_TRUE(e.Descripcion().contains(t)) << e.Descripcion().toStdString();
+        EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("ya existe"))) << e.Descripcion().toStdString();
     }
     EXPECT_EQ(rs->EditMode(), 1);
     rs->CancelUpdate();
@@ -324,6 +325,7 @@ TEST_P(BaseDatos, UnaInstruccionRechazadaNombraSuTablaYNoEscribeNada)
     } catch (const ErrorEjecucion& e) {
         EXPECT_NE(e.Numero(), 0);
         EXPECT_TRUE(e.Descripcion().contains(t)) << e.Descripcion().toStdString();
+        EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("no existe la columna"))) << e.Descripcion().toStdString();
     }
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 0);
     EXPECT_THROW(db.OpenRecordset(QStringLiteral("select * from NoHayTal_") + QString::number(getpid())), ErrorEjecucion);
