@@ -332,6 +332,8 @@ public:
 private:
     void Cierra()
     {
+        ultimo_ = nullptr;
+        ultimoTexto_.clear();
         for (sqlite3_stmt* st : std::as_const(cache_)) sqlite3_finalize(st);
         cache_.clear();
         if (db_) sqlite3_close_v2(db_);
@@ -340,7 +342,13 @@ private:
 
     sqlite3_stmt* Prepara(const QString& sql)
     {
-        if (auto it = cache_.find(sql); it != cache_.end()) return it.value();
+        // The same statement text object again (a recordset adding rows).
+        if (ultimo_ && sql.constData() == ultimoTexto_.constData() && sql.size() == ultimoTexto_.size()) return ultimo_;
+        if (auto it = cache_.find(sql); it != cache_.end()) {
+            ultimoTexto_ = it.key();
+            ultimo_ = it.value();
+            return ultimo_;
+        }
         sqlite3_stmt* st = nullptr;
         const QByteArray texto = sql.toUtf8();
         const int rc = sqlite3_prepare_v2(db_, texto.constData(), int(texto.size()), &st, nullptr);
@@ -350,6 +358,8 @@ private:
             cache_.clear();
         }
         cache_.insert(sql, st);
+        ultimoTexto_ = sql;
+        ultimo_ = st;
         return st;
     }
 
@@ -399,6 +409,8 @@ private:
 
     sqlite3* db_ = nullptr;
     QHash<QString, sqlite3_stmt*> cache_;
+    QString ultimoTexto_;            // shares its text with the caller's, so equal data means the same text
+    sqlite3_stmt* ultimo_ = nullptr;
 };
 
 } // namespace

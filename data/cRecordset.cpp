@@ -228,10 +228,14 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
     porNombre_.reserve(64);
     insertos_.clear();
     nombresEscritura_.assign(size_t(n), QString());
+    esClave_.assign(size_t(n), false);
+    tablaCitada_ = tabla_.isEmpty() ? QString() : motor_->Nombre(tabla_);
     for (int i = 0; i < n; ++i) {
         const ColumnaMotor& c = columnas_[size_t(i)];
         if (!c.tabla.isEmpty() && c.tabla.compare(tabla_, Qt::CaseInsensitive) != 0) continue;
-        nombresEscritura_[size_t(i)] = motor_->Nombre(c.columnaBase.isEmpty() ? c.nombre : c.columnaBase);
+        const QString& base = c.columnaBase.isEmpty() ? c.nombre : c.columnaBase;
+        nombresEscritura_[size_t(i)] = motor_->Nombre(base);
+        esClave_[size_t(i)] = !clave_.isEmpty() && base.compare(clave_, Qt::CaseInsensitive) == 0;
     }
     pos_ = 0;
     borrada_ = false;
@@ -423,10 +427,10 @@ void cRecordset::Update()
     if (!actualizable_)
         Falla(ErrorDatos::SoloLectura,
               QStringLiteral("No se puede actualizar: la consulta «%1» es de sólo lectura.").arg(sql_));
-    QStringList nombres;
     QVariantList valores;
     std::vector<int> cambiadas;
     QVariant claveAsignada;
+    quint64 mascara = 0;
     for (int i = 0; i < int(campos_.size()); ++i) {
         const cField& c = *campos_[size_t(i)];
         if (!c.Changed()) continue;
@@ -434,29 +438,32 @@ void cRecordset::Update()
         if (nombresEscritura_[size_t(i)].isEmpty())
             Falla(ErrorDatos::SoloLectura,
                   QStringLiteral("No se puede actualizar la columna «%1»: no es de la tabla «%2».").arg(col.nombre, tabla_));
-        const QString& base = col.columnaBase.isEmpty() ? col.nombre : col.columnaBase;
-        nombres << nombresEscritura_[size_t(i)];
         valores << Normaliza(c.Buffer(), i);
         cambiadas.push_back(i);
-        if (!clave_.isEmpty() && base.compare(clave_, Qt::CaseInsensitive) == 0) claveAsignada = c.Buffer();
+        if (i < 64) mascara |= quint64(1) << i;
+        if (esClave_[size_t(i)]) claveAsignada = c.Buffer();
     }
-    const QString tabla = Nombre(tabla_);
+    const QString& tabla = tablaCitada_;
     auto valorEnMemoria = [&](int i, const QVariant& v) -> QVariant {
         if (v.isNull()) return v;
         if (tiposTabla_[size_t(i)] == TipoColumna::Booleano) return v.toLongLong() != 0;
         return v;
     };
     if (modo_ == 1) {
-        QString firma;
-        for (int i : cambiadas) firma += QChar(char16_t(i + 1));
-        QString& sql = insertos_[firma];
+        // Rows added one after another assign the same columns: their
+        // statement is built once.
+        QString sinCache;
+        QString& sql = campos_.size() <= 64 ? insertos_[mascara] : sinCache;
         if (!sql.isEmpty()) {
-        } else if (nombres.isEmpty()) {
+        } else if (cambiadas.empty()) {
             sql = db_->DatasourceType() == 2 ? QStringLiteral("insert into %1 () values ()").arg(tabla)
                                              : QStringLiteral("insert into %1 default values").arg(tabla);
         } else {
-            QStringList marcas;
-            for (int i = 0; i < nombres.size(); ++i) marcas << QStringLiteral("?");
+            QStringList nombres, marcas;
+            for (int i : cambiadas) {
+                nombres << nombresEscritura_[size_t(i)];
+                marcas << QStringLiteral("?");
+            }
             sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(tabla, nombres.join(QStringLiteral(", ")),
                                                                          marcas.join(QStringLiteral(", ")));
         }
@@ -483,13 +490,13 @@ void cRecordset::Update()
     } else {
         CompruebaFilaActual();
         Fila& f = filas_[size_t(pos_)];
-        if (!nombres.isEmpty()) {
+        if (!cambiadas.empty()) {
             if (f.pendiente) Refresca(f);
             QString where;
             QVariantList todos = valores;
             todos += CondicionFila(f, where);
             QStringList sets;
-            for (const QString& n : std::as_const(nombres)) sets << n + QStringLiteral(" = ?");
+            for (int i : cambiadas) sets << nombresEscritura_[size_t(i)] + QStringLiteral(" = ?");
             const QString sql = QStringLiteral("update %1 set %2 where %3").arg(tabla, sets.join(QStringLiteral(", ")), where);
             motor_->Ejecuta(sql, todos);
             for (size_t k = 0; k < cambiadas.size(); ++k)
@@ -513,7 +520,7 @@ void cRecordset::Delete()
     if (f.pendiente && clave_.isEmpty()) Refresca(f);
     QString where;
     const QVariantList valores = CondicionFila(f, where);
-    motor_->Ejecuta(QStringLiteral("delete from %1 where %2").arg(Nombre(tabla_), where), valores);
+    motor_->Ejecuta(QStringLiteral("delete from %1 where %2").arg(tablaCitada_, where), valores);
     filas_.erase(filas_.begin() + pos_);
     borrada_ = true;
 }
@@ -533,7 +540,7 @@ void cRecordset::Refresca(Fila& f)
     if (clave_.isEmpty()) return;
     QString where;
     const QVariantList valores = CondicionFila(f, where);
-    ResultadoMotor r = motor_->Consulta(QStringLiteral("select * from %1 where %2").arg(Nombre(tabla_), where), valores);
+    ResultadoMotor r = motor_->Consulta(QStringLiteral("select * from %1 where %2").arg(tablaCitada_, where), valores);
     if (r.numFilas == 0) return;
     for (size_t i = 0; i < columnas_.size(); ++i) {
         const ColumnaMotor& c = columnas_[i];

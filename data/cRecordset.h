@@ -108,7 +108,9 @@ private:
     bool noMatch_ = false;
     QVariant lastModified_;
     std::vector<QString> nombresEscritura_;   // quoted base column, empty when not of the table
-    QHash<QString, QString> insertos_;        // insert statement by the columns assigned
+    QHash<quint64, QString> insertos_;        // insert statement by the columns assigned (bit mask)
+    QString tablaCitada_;
+    std::vector<bool> esClave_;
     mutable std::vector<std::pair<QString, std::shared_ptr<cField>>> porNombre_;   // names already asked
     std::vector<QString> columnasTabla_;
     std::vector<int> tiposColumnasTabla_;
