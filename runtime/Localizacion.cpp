@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -94,8 +95,11 @@ void Recorre(QObject* padre, QList<QObject*>& lista)
     for (QObject* hijo : padre->children()) {
         auto* w = qobject_cast<QWidget*>(hijo);
         const bool menu = qobject_cast<QMenu*>(hijo) != nullptr;
-        // Another window is a form of its own and localises itself.
+        // Another window is a form of its own and localises itself; so does a
+        // form shown inside this one (an MDI child, a docked or embedded form).
         if (w && w->isWindow() && !menu && !EsDialogoComun(hijo))
+            continue;
+        if (qobject_cast<QMdiSubWindow*>(hijo) || dynamic_cast<Localizable*>(hijo))
             continue;
         const QString nombre = hijo->objectName();
         if (!nombre.isEmpty() && !nombre.startsWith(QLatin1String("qt_")))

@@ -326,21 +326,23 @@ std::vector<cLocalizeModule::Linea> cLocalizeModule::LeeLineas(const QString& te
 void cLocalizeModule::LoadModuleEntries()
 {
     lineas_.clear();
+    primeras_.clear();
     if (!Fc || Name.isEmpty())
         return;
     const std::int16_t ficha = Fc->SrchNtry(Name);
     if (ficha < 0)
         return;
     lineas_ = LeeLineas(Fc->GetTxt(ficha));
+    for (size_t i = 0; i < lineas_.size(); ++i) {
+        const auto clave = qMakePair(lineas_[i].objeto, lineas_[i].propiedad);
+        if (!primeras_.contains(clave))
+            primeras_.insert(clave, static_cast<int>(i) + 1);
+    }
 }
 
 int cLocalizeModule::FindPropertyEntry(const QString& objeto, const QString& propiedad) const
 {
-    for (size_t i = 0; i < lineas_.size(); ++i) {
-        if (lineas_[i].objeto == objeto && lineas_[i].propiedad == propiedad)
-            return static_cast<int>(i) + 1;
-    }
-    return 0;
+    return primeras_.value(qMakePair(objeto, propiedad), 0);
 }
 
 void cLocalizeModule::GetProperty(const QString& objeto, const QString& propiedad, QString& valor,
@@ -430,10 +432,12 @@ void cLocalizeModule::LocalizeModule()
 {
     const bool abierto = Fc && Fc->IsOpenFile();
     // Without a file the built-in texts come back: no lines, the design restored.
-    if (abierto)
+    if (abierto) {
         LoadModuleEntries();
-    else
+    } else {
         lineas_.clear();
+        primeras_.clear();
+    }
     if (ModuleType != kFormulario)
         return;
     QWidget* form = Frm;

@@ -1,6 +1,8 @@
 #pragma once
 // The localised texts of one form or one module, read from its card in the
 // locale file, and their application to the form's caption and controls.
+#include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -59,6 +61,8 @@ private:
     void LlamaLocalizeConstants();
 
     std::vector<Linea> lineas_;
+    // First line of each key: a card may hold many lines and a list many items.
+    QHash<QPair<QString, QString>, int> primeras_;
     // What the form showed before the locale changed it, so that another
     // locale, or the built-in texts, start again from the design.
     std::vector<Original> originales_;

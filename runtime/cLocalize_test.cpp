@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -531,6 +532,14 @@ TEST(LocalizeKinds, ControlsOfAFormSkipInnerMachineryAndOtherWindows)
     dentro->setObjectName(QStringLiteral("lblOtro"));
     auto* menu = new QMenu(&d);
     menu->setObjectName(QStringLiteral("mnuA"));
+    // Forms shown inside another (MDI children, embedded forms) are their own.
+    cLocalize loc;
+    auto* area = new QMdiArea(&d);
+    auto* hija = new FrmPrueba(loc);
+    area->addSubWindow(hija);
+    auto* incrustada = new FrmPrueba(loc);
+    incrustada->setWindowFlags(Qt::Widget);
+    incrustada->setParent(&d);
     QStringList nombres;
     for (QObject* o : ControlesDeFormulario(&d))
         nombres << o->objectName();
