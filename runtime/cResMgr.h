@@ -11,7 +11,7 @@
 
 class cResMgr {
 public:
-    // Data handed out in one piece is never longer than this.
+    // Data handed out whole is never longer than this.
     static constexpr qint64 kMaxDatosEnMemoria = 64 * 1024 * 1024;
     // Pictures with more pixels than this are not decoded.
     static constexpr qint64 kMaxPixeles = 8192LL * 8192LL;
