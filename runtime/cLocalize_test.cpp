@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -606,4 +607,31 @@ TEST(SystemLocale, LanguageIdentifiers)
     EXPECT_EQ(desde(QLocale::French, QLocale::France), QString());
 }
 
+// A form whose table filler fails must not stop the others.
+class FrmQueFalla : public QWidget, public Localizable {
+public:
+    FrmQueFalla() { setObjectName(QStringLiteral("frmQueFalla")); }
+    void LocalizeConstants(const QString&) override { throw std::runtime_error("falla"); }
+};
+
+TEST_F(LocalizeTest, FailingFillerStopsNothing)
+{
+    EscribeLocal(QStringLiteral("ca"), kCardPrueba);
+    FrmQueFalla falla;
+    QWidget sinTabla;
+    sinTabla.setObjectName(QStringLiteral("frmSinTabla"));
+    auto* lblMsg = new QLabel(QStringLiteral("hola"), &sinTabla);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    loc.LocalizeForm(&falla);
+    loc.LocalizeForm(&sinTabla);
+    form = std::make_unique<FrmPrueba>(loc);
+    loc.LocalizeForm(form.get());
+    EXPECT_TRUE(loc.SelectLocal(QStringLiteral("ca")));
+    EXPECT_EQ(form->lblMsg->text(), QStringLiteral("Triï una opció"));
+    EXPECT_EQ(form->Consts(3), QStringLiteral("Fet"));
+    EXPECT_EQ(lblMsg->text(), QStringLiteral("hola")); // no card of its own
+    EXPECT_EQ(avisos, QStringList{QStringLiteral("ca")});
+}
+
 } // namespace
+
