@@ -13,6 +13,9 @@
 int CodigoTecla(int teclaQt);
 int EstadoMayusculas(Qt::KeyboardModifiers m);
 int BotonRaton(Qt::MouseButtons b);
+// Places a control in twips measured from the inside of its parent's border,
+// as child positions in a picture box are.
+void MueveControl(QWidget* control, double left, double top, double width, double height);
 
 class PictureBox : public QWidget, public SuperficiePintada {
 public:

@@ -126,6 +126,65 @@ TEST_F(CajaDeDibujo, LinesStopShortOfTheirLastPixelAndBoxesCoverBothCorners)
     EXPECT_DOUBLE_EQ(caja.ScaleHeight(), 450);
 }
 
+TEST_F(CajaDeDibujo, ThickOutlinesAreCentredPicturesScaledAndClipHolds)
+{
+    PictureBox caja;
+    caja.resize(60, 40);
+    caja.BackColor(RGB(255, 255, 255));
+    caja.DrawWidth(3);
+    caja.Box(150, 150, 450, 450, Rojo); // pixels 10..30, pen from 9 to 11
+    QImage img(2, 2, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    caja.DrawWidth(1);
+    caja.PaintPicture(img, 600, 0, 150, 75); // 10 × 5 pixels at (40, 0)
+    caja.Recorte(QRectF(0, 450, 300, 150));  // pixels (0,30)..(19,39)
+    caja.FilledBox(0, 0, 900, 600, RGB(0, 255, 0));
+    caja.QuitaRecorte();
+    caja.FontTransparent(false);
+    caja.BackColor(RGB(255, 255, 255));
+    const QImage dibujo = caja.Imagen();
+    EXPECT_EQ(dibujo.pixelColor(0, 0), QColor(Qt::white)) << "a new background clears";
+    caja.Box(150, 150, 450, 450, Rojo);
+    caja.DrawWidth(3);
+    caja.Box(150, 150, 450, 450, Rojo);
+    caja.DrawWidth(1);
+    caja.PaintPicture(img, 600, 0, 150, 75);
+    caja.Recorte(QRectF(0, 450, 300, 150));
+    caja.FilledBox(0, 0, 900, 600, RGB(0, 255, 0));
+    caja.QuitaRecorte();
+    const QImage r = caja.Imagen();
+    EXPECT_EQ(r.pixelColor(9, 20), QColor(Qt::red));
+    EXPECT_EQ(r.pixelColor(11, 20), QColor(Qt::red));
+    EXPECT_EQ(r.pixelColor(12, 20), QColor(Qt::white));
+    EXPECT_EQ(r.pixelColor(8, 20), QColor(Qt::white));
+    EXPECT_EQ(r.pixelColor(40, 0), QColor(Qt::blue));
+    EXPECT_EQ(r.pixelColor(49, 4), QColor(Qt::blue));
+    EXPECT_EQ(r.pixelColor(50, 4), QColor(Qt::white));
+    EXPECT_EQ(r.pixelColor(49, 5), QColor(Qt::white));
+    EXPECT_EQ(r.pixelColor(5, 35), QColor(Qt::green));
+    EXPECT_EQ(r.pixelColor(19, 39), QColor(Qt::green));
+    EXPECT_EQ(r.pixelColor(20, 35), QColor(Qt::white));
+    EXPECT_EQ(r.pixelColor(5, 29), QColor(Qt::white));
+}
+
+TEST_F(CajaDeDibujo, OpaqueTextPaintsItsBackground)
+{
+    for (bool transparente : {true, false}) {
+        PictureBox caja;
+        caja.resize(100, 30);
+        caja.BackColor(RGB(255, 255, 255));
+        caja.FilledBox(0, 0, 1500, 450, Rojo);
+        caja.ForeColor(0);
+        caja.FontTransparent(transparente);
+        caja.CurrentX(0);
+        caja.CurrentY(0);
+        caja.Print(QStringLiteral("MMMM"));
+        const QImage r = caja.Imagen();
+        EXPECT_EQ(r.pixelColor(0, 1), transparente ? QColor(Qt::red) : QColor(Qt::white)) << transparente;
+        EXPECT_EQ(r.pixelColor(99, 29), QColor(Qt::red));
+    }
+}
+
 TEST_F(CajaDeDibujo, BorderTakesTwoPixelsEachSide)
 {
     PictureBox caja;

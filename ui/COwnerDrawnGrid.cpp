@@ -1,5 +1,7 @@
 #include "ui/COwnerDrawnGrid.h"
 
+#include "platform/PictureBox.h"
+
 #include <QScrollBar>
 
 COwnerDrawnGrid::COwnerDrawnGrid()
@@ -46,11 +48,8 @@ void COwnerDrawnGrid::ResizeFrame()
         }
         if (list_)
             list_->Move(0, b, fw - s, fh - b);
-        if (scroll_ && list_) {
-            const double tx = TwipsPorPixelX(), ty = TwipsPorPixelY();
-            scroll_->setGeometry(int(std::lround(list_->Width() / tx)), int(std::lround(list_->Top() / ty)),
-                                 scroll_->width(), int(std::lround(list_->Height() / ty)));
-        }
+        if (scroll_ && list_)
+            MueveControl(scroll_, list_->Width(), list_->Top(), s, list_->Height());
     }
     if (scroll_)
         scroll_->setPageStep(std::max(1, ODL.GetVisibleItems() - 1));

@@ -1,5 +1,7 @@
 #include "ui/cDirFileBox.h"
 
+#include "platform/PictureBox.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -125,9 +127,8 @@ void cDirFileBox::Scroll(QScrollBar* barra)
         const long long h = static_cast<long long>(RedondeaPar(ODL.ItemHeight()));
         const long long sh = static_cast<long long>(RedondeaPar(o->ScaleHeight()));
         scroll_->setPageStep(std::max<long long>(1, (h > 0 ? sh / h : 0) - 1));
-        const int ancho = scroll_->width();
-        scroll_->setGeometry(int(std::lround(o->ScaleWidth() / TwipsPorPixelX())) - ancho, 0, ancho,
-                             int(std::lround(o->ScaleHeight() / TwipsPorPixelY())));
+        const double ancho = scroll_->width() * TwipsPorPixelX();
+        MueveControl(scroll_, o->ScaleWidth() - ancho, 0, ancho, o->ScaleHeight());
     }
     scroll_->hide();
 }

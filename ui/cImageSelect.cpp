@@ -2,6 +2,8 @@
 
 #include "ui/cOwnerDrawnList.h"
 
+#include "platform/PictureBox.h"
+
 #include <QImageReader>
 #include <QScrollBar>
 
@@ -70,9 +72,7 @@ void cImageSelect::Resize()
     if (!frame_)
         return;
     if (scroll_) {
-        const int ancho = scroll_->width();
-        scroll_->setGeometry(int(std::lround(frame_->ScaleWidth() / Hpx())) - ancho, 0, ancho,
-                             int(std::lround(frame_->ScaleHeight() / Vpx())));
+        MueveControl(scroll_, frame_->ScaleWidth() - AnchoBarra(), 0, AnchoBarra(), frame_->ScaleHeight());
         ActualizaBarra();
     }
     if (!box_)
@@ -100,8 +100,11 @@ void cImageSelect::ActualizaBarra()
 
 void cImageSelect::ScrollChange()
 {
-    if (box_ && scroll_)
-        box_->Top(-scroll_->value() * kPaso);
+    if (!box_ || !scroll_)
+        return;
+    box_->Top(-scroll_->value() * kPaso);
+    // Cells that come into view are drawn now, as the box's paint would.
+    Paint();
 }
 
 void cImageSelect::Clear()
