@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -302,4 +303,40 @@ TEST(Fuentes, WindowsFamiliesResolveToTheMetricCompatibleFonts)
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Times New Roman"))).family(), QStringLiteral("Liberation Serif"));
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Courier New"))).family(), QStringLiteral("Liberation Mono"));
     EXPECT_EQ(RegistraFuentes(), RegistraFuentes());
+}
+
+TEST(Pagina, PrinterToPdfAt1440DotsPerInch)
+{
+    CarpetaTemporal tmp;
+    const QString ruta = tmp.Ruta(QStringLiteral("impreso.pdf"));
+    {
+        QPrinter impresora(QPrinter::HighResolution);
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(ruta);
+        impresora.setResolution(1440);
+        impresora.setPageSize(QPageSize(QPageSize::A4));
+        impresora.setFullPage(true);
+        PaginaImpresora pagina(&impresora);
+        ASSERT_TRUE(pagina.Activa());
+        EXPECT_DOUBLE_EQ(pagina.TwipsPorPixelDispositivoX(), 1);
+        EXPECT_NEAR(pagina.ScaleWidth(), 11906, 10);
+        // A picture keeps its size on paper: 16 screen pixels are 240 twips.
+        EXPECT_DOUBLE_EQ(pagina.TamañoImagen(QImage(16, 16, QImage::Format_RGB32)).width(), 16 * TwipsPorPixelX());
+        pagina.ScaleMode(EscalaModo::Centimetros);
+        EXPECT_NEAR(pagina.ScaleWidth(), 21.0, 0.05);
+        pagina.ScaleMode(EscalaModo::Twips);
+        pagina.Print(QStringLiteral("Hoja de respuestas"));
+    }
+    EXPECT_GT(QFileInfo(ruta).size(), 100);
+}
+
+TEST(CajaVisible, HiddenOnlyWhenHiddenOnPurpose)
+{
+    QWidget ventana;
+    PictureBox caja(&ventana);
+    EXPECT_TRUE(caja.Visible()) << "the window is not shown yet, the box is not hidden";
+    caja.Visible(false);
+    EXPECT_FALSE(caja.Visible());
+    caja.Visible(true);
+    EXPECT_TRUE(caja.Visible());
 }
