@@ -56,6 +56,23 @@ TEST_F(SuperficieFalsa, PrintAdvancesThePenAndMeasuresWithFixedMetrics)
     EXPECT_EQ(s.TextHeight(QString()), 200);
 }
 
+TEST_F(SuperficieFalsa, PrintRecordsTheFontAndMetricsMayFollowTheSize)
+{
+    SuperficieDePrueba s;
+    s.FontName(QStringLiteral("Arial"));
+    s.FontSize(12);
+    s.FontBold(true);
+    s.FontUnderline(true);
+    s.Print(QStringLiteral("x"));
+    EXPECT_EQ(s.llamadas.back().fuente, "Arial 12 B U");
+    EXPECT_EQ(s.TextWidth(QStringLiteral("xx")), 200);
+    s.proporcionalAlTamaño = true;
+    s.FontSize(20);
+    EXPECT_EQ(s.TextWidth(QStringLiteral("xx")), 400);
+    EXPECT_EQ(s.TextHeight(QStringLiteral("x")), 400);
+    EXPECT_EQ(s.Metricas().Ascenso, 320);
+}
+
 TEST_F(SuperficieFalsa, ScaleModesConvertSizesAndMetrics)
 {
     SuperficieDePrueba s(3000, 1500);

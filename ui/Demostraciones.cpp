@@ -311,6 +311,9 @@ DemoMiniaturas::DemoMiniaturas(const QList<QPair<QString, QString>>& imagenes, Q
     caja->AlMover = [this](int b, int s, double x, double y) { sel.MouseMove(b, s, x, y); };
     caja->AlDobleClic = [this] { sel.DblClick(); };
     caja->AlTeclaAbajo = [this](int& k, int s) { sel.KeyDown(k, s); };
+    // The frame and the bar hand the keyboard to the box.
+    marco->setFocusProxy(caja);
+    barra->setFocusProxy(caja);
     sel.Init(marco, caja, barra);
     int n = 0;
     for (const auto& [titulo, archivo] : imagenes)
