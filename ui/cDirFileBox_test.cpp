@@ -198,3 +198,15 @@ TEST_F(Explorador, RowsAreIndentedWithTheirPicture)
                                             "Print 480 500 ' Docs' &H8000000E"}));
     EXPECT_EQ(caja.ForeColor(), ColorSistema::TextoBoton);
 }
+
+TEST(Unidades, HomeFolderFirstAndTheRootAlways)
+{
+    const std::vector<UnidadDisco> u = UnidadesDelSistema();
+    ASSERT_GE(u.size(), 2u);
+    EXPECT_EQ(u[0].raiz, QDir::homePath());
+    EXPECT_EQ(u[0].codigo, 1);
+    EXPECT_TRUE(std::any_of(u.begin(), u.end(), [](const UnidadDisco& d) { return d.raiz == QLatin1String("/"); }));
+    for (const UnidadDisco& d : u)
+        EXPECT_FALSE(d.raiz.startsWith(QLatin1String("/proc")) || d.raiz.startsWith(QLatin1String("/sys")))
+            << d.raiz.toStdString();
+}
