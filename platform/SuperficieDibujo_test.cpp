@@ -273,8 +273,8 @@ TEST(Teclas, ClassicCodes)
                                          {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34}, {Qt::Key_Home, 36},
                                          {Qt::Key_End, 35}, {Qt::Key_Return, 13}, {Qt::Key_Escape, 27},
                                          {Qt::Key_A, 65}, {Qt::Key_5, 53}, {Qt::Key_F1, 112}, {Qt::Key_Delete, 46}};
-    for (auto [qt, vb] : casos)
-        EXPECT_EQ(CodigoTecla(qt), vb) << qt;
+    for (auto [qt, clasico] : casos)
+        EXPECT_EQ(CodigoTecla(qt), clasico) << qt;
 }
 
 TEST(Pagina, PdfPageIsMeasuredInTwipsAndTurnsPages)
