@@ -187,7 +187,7 @@ public:
         if (tipo_ == 2) return QLatin1Char('`') + s.replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
         return QLatin1Char('[') + s.replace(QLatin1Char(']'), QLatin1String("]]")) + QLatin1Char(']');
     }
-    // Jet reached through ODBC keeps its -1; the servers keep 1, as their TRUE.
+    // An Access file reached through ODBC keeps its -1; the servers keep 1, as their TRUE.
     QVariant Booleano(bool valor) const override
     {
         if (tipo_ == 0 || tipo_ == 3) return valor ? -1 : 0;
