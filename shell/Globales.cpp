@@ -1,5 +1,7 @@
 #include "shell/Globales.h"
 
+#include "runtime/cLocalize.h"
+
 #include <QCoreApplication>
 #include <vector>
 
@@ -123,7 +125,13 @@ void AseguraLlenos()
 bool Consulta(const QString& propietario, const QString& control, const QString& propiedad, QString& valor)
 {
     const auto& c = Estado().consulta;
-    return c && c(propietario, control, propiedad, valor);
+    if (c)
+        return c(propietario, control, propiedad, valor);
+    cLocalize* loc = Localizador();
+    if (!loc)
+        return false;
+    loc->LocalizeModule(propietario);
+    return loc->GetProperty(propietario, control, propiedad, valor);
 }
 }
 
@@ -233,24 +241,10 @@ QString FormatoMoneda()
 
 QString FormateaMensaje(const QString& texto, const QString& v1, const QString& v2, const QString& v3)
 {
-    // One pass, so a value that itself holds "%2" is not replaced again.
-    const QString valores[3] = {v1, v2, v3};
-    QString r;
-    r.reserve(texto.size());
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        if (texto[i] == u'%' && i + 1 < texto.size()) {
-            const QChar s = texto[i + 1];
-            if (s >= u'1' && s <= u'3') {
-                r += valores[s.unicode() - u'1'];
-                ++i;
-                continue;
-            }
-            if (s >= u'4' && s <= u'6') {
-                ++i;
-                continue;
-            }
-        }
-        r += texto[i];
-    }
-    return r;
+    return cLocalize::FormatString(texto, v1, v2, v3);
+}
+
+void ConectaLocalizador(cLocalize& loc)
+{
+    loc.AlCambiarIdioma = [](const QString& local) { AlCambiarIdioma(local); };
 }

@@ -25,6 +25,7 @@ const QString& Consts(int n);
 
 // The answer of the current locale for one property of a module, window or
 // control; false when the locale has none (the value is then left alone).
+// Without one installed, the program's localiser answers.
 using ConsultaIdioma = std::function<bool(const QString& propietario, const QString& control,
                                           const QString& propiedad, QString& valor)>;
 // Installed by the program once its localiser exists; none means the
@@ -60,7 +61,11 @@ void FijaTituloAplicacion(const QString& titulo);
 QString FormatoFecha();
 QString FormatoMoneda();
 
-// "%1" to "%6" replaced by the values in turn.
+// Makes the localiser run AlCambiarIdioma after every selection of a locale.
+class cLocalize;
+void ConectaLocalizador(cLocalize& loc);
+
+// The localiser's composition of a message ("%1".."%3").
 QString FormateaMensaje(const QString& texto, const QString& v1 = {}, const QString& v2 = {},
                         const QString& v3 = {});
 

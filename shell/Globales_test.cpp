@@ -2,6 +2,9 @@
 
 #include "platform/Aleatorio.h"
 #include "runtime/ErrorEjecucion.h"
+#include "runtime/cFichero.h"
+#include "runtime/cLocalize.h"
+#include "shell/EnlaceDDE.h"
 #include "shell/Opciones.h"
 #include "testsupport/Prueba.h"
 
@@ -87,9 +90,11 @@ TEST(MensajesGlobales, UnIdiomaSustituyeSoloLoQueDefine)
 
 TEST(MensajesGlobales, AlCambiarIdiomaEnOrden)
 {
-    QStringList orden;
-    Globales::AñadeMensajesAntes([&](const QString& i) { orden << QStringLiteral("antes:") + i; });
-    Globales::AñadeMensajesDespues([&](const QString& i) { orden << QStringLiteral("despues:") + TextoSiNo(true); });
+    // The routines stay installed for the whole run.
+    static QStringList orden;
+    orden.clear();
+    Globales::AñadeMensajesAntes([](const QString& i) { orden << QStringLiteral("antes:") + i; });
+    Globales::AñadeMensajesDespues([](const QString&) { orden << QStringLiteral("despues:") + TextoSiNo(true); });
     IdiomaDePrueba en({{QStringLiteral("Globales||Consts(83)"), QStringLiteral("Yes")}});
     // The routine after sees the new table.
     ASSERT_GE(orden.size(), 2);
@@ -253,4 +258,36 @@ TEST(RutinasGlobales, BaseDeDatosEnlazada)
     Opciones().RondaxoBDFile.clear();
     EXPECT_FALSE(ExisteBDEnlazada());
     Opciones() = ValoresOpciones{};
+}
+
+TEST(MensajesGlobales, ConElLocalizadorDelPrograma)
+{
+    CarpetaTemporal dir;
+    const QByteArray datos = cFichero::Compone(
+        QStringLiteral("English"),
+        {{QStringLiteral("Globales"), QStringLiteral("Consts(84): Nope\r\nConsts(45): Settings were damaged.\r\n"
+                                                     "FormatoMoneda: #,##0.00\r\n")},
+         {QStringLiteral("frmDDE"), QStringLiteral("Consts(2): Command\r\n")}});
+    ASSERT_TRUE(dir.Escribe(QStringLiteral("Locals/VelmoraTutor.en.fc"), datos));
+    const QString tituloAntes = TituloAplicacion();
+    {
+        cLocalize loc;
+        loc.AppID = QStringLiteral("VelmoraTutor");
+        loc.CarpetaPrograma = dir.Ruta();
+        InstalaLocalizador(&loc);
+        ConectaLocalizador(loc);
+        ASSERT_TRUE(loc.SelectLocal(QStringLiteral("en")));
+        EXPECT_EQ(TextoSiNo(false), QStringLiteral("Nope"));
+        EXPECT_EQ(TextoSiNo(true), QStringLiteral("Sí"));
+        EXPECT_EQ(Globales::Consts(45), QStringLiteral("Settings were damaged."));
+        EXPECT_EQ(FormatoMoneda(), QStringLiteral("#,##0.00"));
+        EXPECT_EQ(MensajeEnlace(2), QStringLiteral("Command"));
+        EXPECT_EQ(MensajeEnlace(1), QStringLiteral("No se ha podido establecer una comunicación DDE con "));
+        loc.SelectDefaultLocal();
+        EXPECT_EQ(TextoSiNo(false), QStringLiteral("No"));
+        EXPECT_EQ(FormatoMoneda(), QStringLiteral("0.00"));
+        InstalaLocalizador(nullptr);
+    }
+    LocalizeConstantsGlobales();
+    FijaTituloAplicacion(tituloAntes);
 }
