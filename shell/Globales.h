@@ -137,6 +137,10 @@ QRectF AjusteVideo(const QSizeF& nativo, const QSizeF& caja, float zoom, double 
 void BorraCarpeta(const QString& carpeta);
 // Empties the program's work folder.
 void LimpiaTemporal();
+// Writes the installation's own row of Creadores (Index = the creator
+// number) from the creator settings, adding it when missing.
+class cDatabase;
+void ActualizaCreador(cDatabase& db, std::int32_t creador);
 // The linked driving-school database exists.
 bool ExisteBDEnlazada();
 // "VelmoraTutor.Preg:" followed by question numbers separated by commas.

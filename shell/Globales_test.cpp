@@ -1,5 +1,9 @@
 #include "shell/Globales.h"
 
+#include "data/EsquemaSQLite.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
 #include "platform/Aleatorio.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/cFichero.h"
@@ -290,4 +294,31 @@ TEST(MensajesGlobales, ConElLocalizadorDelPrograma)
     }
     LocalizeConstantsGlobales();
     FijaTituloAplicacion(tituloAntes);
+}
+
+TEST(RutinasGlobales, ActualizaCreadorAñadeYDespuesCambiaLaFila)
+{
+    CarpetaTemporal tmp;
+    const QString ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
+    EscribePlantillaSQLite(ruta);
+    cDatabase db;
+    db.DatasourceType(0);
+    db.OpenMDB(ruta);
+    Opciones().Nombre = QStringLiteral("Academia O'Neill");
+    Opciones().Pob = QStringLiteral("Ávila");
+    Opciones().CP = 5001;
+    Opciones().Prov = 5;
+    Opciones().Email = QStringLiteral("a@example.org");
+    ActualizaCreador(db, 424242);
+    Opciones().Nombre = QStringLiteral("Academia Nueva");
+    ActualizaCreador(db, 424242);
+    auto rs = db.OpenRecordset(QStringLiteral("select * from Creadores where Index = 424242;"));
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("Academia Nueva"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Poblacion"))->Value().toString(), QStringLiteral("Ávila"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("CP"))->Value().toInt(), 5001);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Provincia"))->Value().toInt(), 5);
+    rs->CloseEx();
+    db.CloseEx();
+    Opciones() = ValoresOpciones{};
 }
