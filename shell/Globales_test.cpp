@@ -9,10 +9,13 @@
 #include "runtime/cFichero.h"
 #include "runtime/cLocalize.h"
 #include "shell/EnlaceDDE.h"
+#include "shell/frmAyudaLineaComandos.h"
 #include "shell/Opciones.h"
 #include "testsupport/Prueba.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -321,4 +324,26 @@ TEST(RutinasGlobales, ActualizaCreadorAñadeYDespuesCambiaLaFila)
     rs->CloseEx();
     db.CloseEx();
     Opciones() = ValoresOpciones{};
+}
+
+TEST(AyudaLineaComandos, VentanaConSusTextos)
+{
+    FrmAyudaLineaComandos ayuda;
+    EXPECT_EQ(ayuda.objectName(), QStringLiteral("frmAyudaLineaComandos"));
+    EXPECT_EQ(ayuda.windowTitle(), QStringLiteral("Linea de comandos de ") + TituloAplicacion());
+    ASSERT_NE(ayuda.cmdCerrar, nullptr);
+    EXPECT_EQ(ayuda.cmdCerrar->text(), QStringLiteral("&Cerrar"));
+    QStringList textos;
+    for (const QLabel* l : ayuda.findChildren<QLabel*>())
+        textos << l->text();
+    const QString todo = textos.join(u'\n');
+    for (const char* t : {"/uname y /passwd", "/oldlogin ", "/fdd:<ruta>", "/selbd", "/?", "<Paquete.pkg>",
+                          "<BaseDatos.mdb>", "muestra esta ayuda."})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
+    // The options for developers are not listed.
+    EXPECT_FALSE(todo.contains(QStringLiteral("debug")));
+    EXPECT_FALSE(todo.contains(QStringLiteral("fastexit")));
+    ayuda.show();
+    ayuda.cmdCerrar->click();
+    EXPECT_FALSE(ayuda.isVisible());
 }
