@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLockFile>
+#include <QPointer>
 #include <QLocalSocket>
 #include <QTimer>
 #include <sys/socket.h>
@@ -140,9 +141,11 @@ void EnlaceInstancia::NuevaConexion()
     }
 }
 
-void EnlaceInstancia::Lee(QLocalSocket* s)
+void EnlaceInstancia::Lee(QLocalSocket* socket)
 {
-    while (s->state() == QLocalSocket::ConnectedState) {
+    // The dispatcher may run events of its own, in which the peer can go away.
+    QPointer<QLocalSocket> s(socket);
+    while (s && s->state() == QLocalSocket::ConnectedState) {
         if (!s->canReadLine()) {
             if (s->bytesAvailable() >= MaxLinea)
                 s->abort();
