@@ -87,7 +87,9 @@ std::int32_t LeeColorTexto(const QString& texto, std::int32_t actual, std::int32
                 const int par = texto.mid(2 * i, 2).trimmed().toInt(&ok);
                 if (!ok || par < 0)
                     return ColorMarcado::NoValido;
-                c |= int(std::nearbyint(par * 2.55)) << (8 * i);
+                // The product is taken at extended precision: 2.55 lies just below
+                // itself, so 10, 50 and 90 give 25, 127 and 229.
+                c |= int(std::nearbyintl(static_cast<long double>(par) * 2.55)) << (8 * i);
             }
             return c;
         }
