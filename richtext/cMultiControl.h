@@ -170,6 +170,7 @@ private:
     // Tables.
     void RenderTable(bool soloMedir);
     void MeasureCell(const QString& texto, double& ancho, double& alto, int& tipo);
+    double AnchoTextoCelda(const QString& texto);
     void DrawCell(const QString& texto, double x, double y, double W, double R, double cw, double ch, int tipo);
     void TableOrigin(double& x, double& y) const;
     cMultiControlCell& Celda(int c, int r) { return cells_[std::size_t(r) * std::size_t(tableColumns_ + 1) + std::size_t(c)]; }

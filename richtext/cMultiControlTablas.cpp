@@ -196,6 +196,53 @@ void cMultiControl::RenderTable(bool soloMedir)
     lineTop_ = arriba + altoTabla + paragraphSpacing_;
 }
 
+double cMultiControl::AnchoTextoCelda(const QString& texto)
+{
+    const EstadoFuente antes = SaveFontState();
+    double mayor = 0, linea = 0;
+    const int n = int(texto.size());
+    int i = 0;
+    auto pieza = [&](const QString& p) {
+        // Line breaks inside a piece start new lines.
+        const QStringList partes = p.split(u'\r');
+        for (int k = 0; k < partes.size(); ++k) {
+            QString parte = partes[k];
+            if (k > 0) {
+                mayor = std::max(mayor, linea);
+                linea = 0;
+                if (parte.startsWith(u'\n'))
+                    parte.remove(0, 1);
+            }
+            if (!parte.isEmpty())
+                linea += Ctrl->TextWidth(parte);
+        }
+    };
+    while (i < n) {
+        if (texto[i] != u'{') {
+            int j = int(texto.indexOf(u'{', i));
+            if (j < 0)
+                j = n;
+            pieza(texto.mid(i, j - i));
+            i = j;
+            continue;
+        }
+        const int fin = int(texto.indexOf(u'}', i + 1));
+        if (fin < 0) {
+            pieza(texto.mid(i));
+            break;
+        }
+        const QString cuerpo = texto.mid(i + 1, fin - i - 1);
+        i = fin + 1;
+        const int dosPuntos = int(cuerpo.indexOf(u':'));
+        const QString nombre = (dosPuntos >= 0 ? cuerpo.left(dosPuntos + 1) : cuerpo).toUpper();
+        if (nombre == u"N" || nombre == u"C" || nombre == u"U" || nombre == u"N:" || nombre == u"C:" || nombre == u"U:")
+            AplicaEstilo(nombre, dosPuntos >= 0 ? cuerpo.mid(dosPuntos + 1).trimmed() : QString());
+    }
+    mayor = std::max(mayor, linea);
+    RestoreFontState(antes);
+    return mayor;
+}
+
 void cMultiControl::MeasureCell(const QString& texto, double& ancho, double& alto, int& tipo)
 {
     static const char* const estilos[] = {"{N}", "{N:", "{C}", "{C:", "{U}", "{U:", "{Q}", "{Q:", "{J:"};
@@ -223,7 +270,9 @@ void cMultiControl::MeasureCell(const QString& texto, double& ancho, double& alt
         return;
     }
     if (!t.startsWith(u'{')) {
-        ancho = Ctrl->TextWidth(t);
+        // The width is that of the text as drawn: in the cell's own bold,
+        // italic and underline, without the tags that are not printed.
+        ancho = AnchoTextoCelda(texto);
         alto = Ctrl->TextHeight(t);
         tipo = 1;
         return;

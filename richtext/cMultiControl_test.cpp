@@ -474,6 +474,40 @@ TEST_F(Renderer, CellStylesStayInTheirCell)
     EXPECT_FALSE(s.textos.back().negrita);
 }
 
+namespace {
+// Bold letters half as wide again.
+class SuperficieNegritaAncha : public SuperficieEstilo {
+public:
+    using SuperficieEstilo::SuperficieEstilo;
+
+protected:
+    QSizeF MideLinea(const QString& l) override
+    {
+        const QSizeF t = SuperficieEstilo::MideLinea(l);
+        return FontBold() ? QSizeF(t.width() * 1.5, t.height()) : t;
+    }
+};
+}
+
+TEST_F(Renderer, CellsAreMeasuredInTheirOwnStyle)
+{
+    SuperficieNegritaAncha ancha(3000, 2000);
+    mc.Ctrl = &ancha;
+    mc.DefaultAlign = 0;
+    // "{N}abcd{N}{SP:9}x": four bold letters (600) and one plain (100); the
+    // tag that is not printed takes no room.
+    mc.DrawText(SinMargenes + QStringLiteral("{TB:1,2,0,1}{N}abcd{N}{SP:9}x{-}y\r\n{N}zz{\\}"), 0, 0, 0, -1);
+    const auto lineas = ancha.Registro(QStringLiteral("Line"));
+    ASSERT_FALSE(lineas.isEmpty());
+    EXPECT_EQ(lineas[1], QStringLiteral("Line 865 0 865 945 &H0")); // 150 + 700 + 2 x 15 - 15
+    ASSERT_EQ(ancha.textos.size(), 4u);
+    EXPECT_EQ(ancha.textos[0].x, (880 - 700) / 2 + 15); // centred, one pixel right
+    EXPECT_TRUE(ancha.textos[0].negrita);
+    EXPECT_EQ(ancha.textos[3].texto, QStringLiteral("zz"));
+    EXPECT_TRUE(ancha.textos[3].negrita);
+    EXPECT_EQ(ancha.textos[3].x, (880 - 300) / 2 + 15);
+}
+
 TEST_F(Renderer, MeasuringATableLeavesNoMarks)
 {
     mc.Ctrl = &s;
