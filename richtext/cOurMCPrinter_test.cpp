@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <ostream>
 
 void PrintTo(const QString& s, std::ostream* os);
@@ -93,7 +94,9 @@ namespace {
 struct Muestra {
     const char* nombre;
     const char* texto;
-    double altoPdf; // measured on a 1440 dpi PDF page, 9000 twips wide
+    // Heights measured on a 1440 dpi PDF page with lines 9000 twips wide,
+    // in question mode and out of it.
+    double altoPregunta, altoRespuesta;
 };
 
 const Muestra Muestras[] = {
@@ -101,20 +104,20 @@ const Muestra Muestras[] = {
      "{N}\u00BFCu\u00E1l es la capital de Espa\u00F1a?{N} Elige la respuesta correcta entre las opciones: Madrid, "
      "Barcelona, Sevilla o Valencia. Palabras con acentos: \u00E1rbol, cami\u00F3n, ping\u00FCino, ni\u00F1o, "
      "coraz\u00F3n y \u00D1and\u00FA.",
-     0},
+     670.36, 446.91},
     {"colores",
      "El {Q:rojo}rojo{Q}, el {Q:azul}azul{Q} y el {Q:verde_o}verde oscuro{Q} son colores; {C}esto va en "
      "cursiva{C}, {U}esto subrayado{U} y {N}esto en negrita{N}. {J:3}Un p\u00E1rrafo justificado que ocupa "
      "varias l\u00EDneas para que los huecos entre palabras se repartan por igual hasta el margen derecho.",
-     0},
+     670.36, 670.36},
     {"tabla",
      "Observa la tabla:{TB:3,3,0,1}{N}Pa\u00EDs{N}{!}{N}Capital{N}{!}{N}Habitantes{N}{-}Espa\u00F1a{!}Madrid{!}{J:1}3,3 "
      "M{-}Francia{!}Par\u00EDs{!}{J:1}2,1 M{\\}\u00BFQu\u00E9 ciudad tiene m\u00E1s habitantes?",
-     0},
+     1797.27, 1797.27},
     {"imagen",
      "Mira la imagen {G:dibujo.png} y responde: \u00BFqu\u00E9 figura aparece?\r\n{J:2}Texto centrado con "
      "{T:14}tama\u00F1o 14{T} y un {G:falta.png} hueco donde falta una imagen.",
-     0},
+     1440, 1440},
 };
 
 void CreaDibujo(const QString& ruta)
@@ -173,6 +176,10 @@ TEST_F(ImpresionReal, MeasuredHeightsMatchDrawnOnesOnPaperAndOnScreen)
             const double medido = host.SizeText(QString::fromUtf8(m.texto), 0, 720, derecha, -1);
             const double fin = host.DrawText(QString::fromUtf8(m.texto), y, 720, derecha, -1);
             EXPECT_DOUBLE_EQ(fin - y, medido) << m.nombre;
+            if (qEnvironmentVariableIsSet("VELMORA_ALTOS"))
+                printf("%s %d %.3f\n", m.nombre, int(pregunta), medido);
+            else
+                EXPECT_NEAR(medido, pregunta ? m.altoPregunta : m.altoRespuesta, 2) << m.nombre << " " << pregunta;
             EXPECT_TRUE(host.MC.Finished);
             y = fin + 240;
 
