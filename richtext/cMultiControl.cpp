@@ -695,12 +695,42 @@ void cMultiControl::DrawLine(int desde, int hasta)
 {
     tokenIndex_ = 0;
     formulaCount_ = objectCount_ = 0;
+    // Plain words that follow each other on a line that is not stretched are
+    // printed in one go from where the first of them was placed.
+    QString tramo;
+    double tramoX = 0;
+    auto vuelcaTramo = [&] {
+        if (tramo.isEmpty())
+            return;
+        Ctrl->CurrentX(tramoX);
+        Ctrl->CurrentY(baseline_ - FontAscent());
+        Ctrl->Print(tramo);
+        tramo.clear();
+    };
     int p = desde;
     while (p < hasta) {
         int fin = FinPalabra(p, false);
         if (fin <= p)
             fin = p + 1;
         const QChar c = texto_[p];
+        const bool guillemet = fin == p + 1 && (c == AbreHT || c == CierraHT);
+        if (!guillemet && gapWidth_ == 0 && !QStringView(texto_).mid(p, fin - p).contains(u'{')) {
+            const bool ultima = tokenIndex_ >= lineTokenCount_ - 1;
+            int finTexto = fin;
+            if (ultima)
+                while (finTexto > p && texto_[finTexto - 1] == u' ')
+                    --finTexto;
+            if (tramo.isEmpty())
+                tramoX = cursorX_;
+            tramo += QStringView(texto_).mid(p, finTexto - p);
+            if (std::size_t(tokenIndex_) < tokenWidths_.size())
+                cursorX_ += tokenWidths_[std::size_t(tokenIndex_)];
+            ++tokenIndex_;
+            p = fin;
+            textPointer_ = p;
+            continue;
+        }
+        vuelcaTramo();
         if (fin == p + 1 && c == AbreHT) {
             const int cierre = int(texto_.indexOf(CierraHT, p + 1));
             if (cierre < 0) {
@@ -740,6 +770,7 @@ void cMultiControl::DrawLine(int desde, int hasta)
         p = fin;
         textPointer_ = p;
     }
+    vuelcaTramo();
     if (inHypertext_) {
         AddHotZone(hypertextLeft_, lineTop_, cursorX_, lineTop_ + lineAscent_ + lineDescent_, 0, hypertextTarget_);
         hypertextLeft_ = leftMargin_;

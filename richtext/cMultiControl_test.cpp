@@ -274,8 +274,15 @@ TEST_F(Renderer, LongWordsAndLongLines)
     for (int i = 0; i < 2000; ++i)
         t += QStringLiteral("ab ");
     EXPECT_EQ(mc.DrawText(SinMargenes + t, 0, 0, 0, -1), 200);
-    EXPECT_EQ(ancha.textos.size(), 2000u);
-    EXPECT_EQ(ancha.textos.back().x, 1999 * 300.0);
+    EXPECT_EQ(ancha.Impreso(), t.trimmed());
+    // Justified, every word of a full line is placed on its own: 1996 words
+    // fill 599000 twips, and the last one ends at the margin.
+    ancha.FijaTamañoInterior(599000, 2000);
+    ancha.textos.clear();
+    EXPECT_EQ(mc.DrawText(SinMargenes + QStringLiteral("{J:3}") + t, 0, 0, 0, -1), 400);
+    ASSERT_EQ(ancha.textos.size(), 1997u);
+    EXPECT_NEAR(ancha.textos[1995].x, 598800, 1e-6);
+    EXPECT_EQ(ancha.textos[1996].texto, QStringLiteral("ab ab ab ab"));
 }
 
 TEST_F(Renderer, FieldsAreEvaluatedInBothPassesAndPrintedAsText)
