@@ -33,11 +33,14 @@ SuperficiePintada::CacheFuente& SuperficiePintada::CacheActual()
 {
     QPaintDevice* d = DispositivoMedida();
     const QFont f = Fuente();
-    if (actual_ && d == dispositivoMedidor_ && actual_->fuente == f)
+    const QPoint dpi(d->logicalDpiX(), d->logicalDpiY());
+    if (actual_ && d == dispositivoMedidor_ && dpi == dpiMedidor_ && actual_->fuente == f)
         return *actual_;
-    if (d != dispositivoMedidor_) {
+    if (d != dispositivoMedidor_ || dpi != dpiMedidor_) {
         caches_.clear();
+        actual_ = nullptr;
         dispositivoMedidor_ = d;
+        dpiMedidor_ = dpi;
     }
     for (auto& c : caches_)
         if (c->fuente == f) {

@@ -54,4 +54,5 @@ private:
     std::vector<std::unique_ptr<CacheFuente>> caches_;
     CacheFuente* actual_ = nullptr;
     QPaintDevice* dispositivoMedidor_ = nullptr;
+    QPoint dpiMedidor_;
 };
