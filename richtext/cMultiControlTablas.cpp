@@ -373,13 +373,16 @@ void cMultiControl::DrawCell(const QString& texto, double x, double y, double W,
         break;
     }
     case 2: {
-        const int k = LoadCachedPicture(t.mid(3, t.size() - 4));
+        // The picture named as it was measured: up to the tag's "}".
+        const int llave = int(t.indexOf(u'}'));
+        const int k = LoadCachedPicture(t.mid(3, (llave < 0 ? int(t.size()) : llave) - 3));
         if (k >= 0)
             PaintCachePicture(k, x0, y0);
         break;
     }
     case 3: {
-        const QString arg = t.mid(3, t.size() - 4);
+        const int llave = int(t.indexOf(u'}'));
+        const QString arg = t.mid(3, (llave < 0 ? int(t.size()) : llave) - 3);
         const int k = LoadCachedPicture(CampoMarcado(arg, 1));
         if (k < 0)
             break;

@@ -630,6 +630,25 @@ TEST_F(Imagenes, FloatingPicturesAndTiles)
     EXPECT_TRUE(s.Registro(QStringLiteral("Picture")).isEmpty());
 }
 
+TEST_F(Imagenes, PictureAndButtonCells)
+{
+    Crea(QStringLiteral("a.png"), 20, 10);
+    mc.DefaultAlign = 0;
+    // A picture 400 x 200 twips; the row is 150 + 200 + 90 high.
+    EXPECT_EQ(mc.DrawText(SinMargenes + QStringLiteral("{TB:2,1}{G:a.png}\r\n{!}{J:0}{B:a.png,ir}{\\}"), 0, 0, 0, -1),
+              45 + 440 - 45);
+    const QStringList pinturas = s.Registro(QStringLiteral("Picture"));
+    ASSERT_EQ(pinturas.size(), 2);
+    EXPECT_TRUE(pinturas[0].startsWith(QStringLiteral("Picture 135 120 400 200"))) << pinturas[0].toStdString();
+    // Left-aligned: 6 pixels and the border from the column's edge.
+    EXPECT_TRUE(pinturas[1].startsWith(QStringLiteral("Picture %1 120 400 200").arg(595 + 90 + 45)))
+        << pinturas[1].toStdString();
+    ASSERT_EQ(mc.Zonas().size(), 1u);
+    EXPECT_EQ(mc.Zonas()[0].Kind, 1);
+    EXPECT_EQ(mc.Zonas()[0].Text2, QStringLiteral("ir"));
+    EXPECT_EQ(mc.ErrorCount(), 0);
+}
+
 // --- Hot zones and the mouse
 
 TEST_F(Imagenes, HypertextOverThreeLinesGivesThreeZones)
