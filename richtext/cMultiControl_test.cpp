@@ -451,8 +451,9 @@ TEST_F(Renderer, TableEdgeCasesDrawNothingAndDoNotFail)
         s.textos.clear();
         EXPECT_EQ(mc.DrawText(SinMargenes + QString::fromUtf8(c.texto), 0, 0, 0, -1), c.alto) << c.texto;
         EXPECT_EQ(Errores(), c.errores) << c.texto;
-        if (QByteArray(c.texto).contains("2,2,,4"))
+        if (QByteArray(c.texto).contains("2,2,,4")) {
             EXPECT_TRUE(s.Registro(QStringLiteral("Line")).isEmpty());
+        }
     }
 }
 
