@@ -22,7 +22,6 @@ void FijaEjecutorDialogos(EjecutorDialogo ejecutor);
 int EjecutaDialogo(QDialog& dialogo);
 
 class frmLogin : public QDialog, public Localizable {
-    Q_OBJECT
 public:
     // arriba: the program is starting and its splash window is visible.
     frmLogin(cDatabase& bd, bool oldlogin, bool arriba = false, QWidget* dueño = nullptr);
@@ -50,7 +49,6 @@ private:
 };
 
 class frmBienvenida : public QDialog, public Localizable {
-    Q_OBJECT
 public:
     frmBienvenida(cDatabase& bd, bool arriba = false, QWidget* dueño = nullptr);
     ~frmBienvenida() override;
