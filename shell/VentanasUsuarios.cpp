@@ -98,11 +98,12 @@ frmUsuarios::frmUsuarios(cDatabase& bd, QWidget* padre) : QWidget(padre), bd_(bd
         cabeceras << CabeceraPermiso(n);
     fgUsuarios->setHorizontalHeaderLabels(cabeceras);
     fgUsuarios->verticalHeader()->hide();
+    fgUsuarios->verticalHeader()->setDefaultSectionSize(fgUsuarios->fontMetrics().height() + 6);
     fgUsuarios->setSelectionBehavior(QAbstractItemView::SelectRows);
     fgUsuarios->setSelectionMode(QAbstractItemView::SingleSelection);
     fgUsuarios->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 3; c < kColumnas; ++c)
-        fgUsuarios->setColumnWidth(c, 50);
+        fgUsuarios->setColumnWidth(c, 56);
 
     cmdNuevo = Boton(QStringLiteral("Nuevo"), QStringLiteral("cmdNuevo"), this);
     cmdNuevo->setToolTip(QStringLiteral("Nuevo usuario"));
