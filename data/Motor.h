@@ -62,15 +62,27 @@ struct ResultadoMotor {
     const QVariant& Celda(size_t fila, size_t columna) const { return celdas[fila * columnas.size() + columna]; }
 };
 
-// Text cells kept as their UTF-8 bytes, for a caller that holds many rows
-// and reads each text once: one store instead of one string per cell.
-struct TextosCrudos {
-    struct Ref {
-        qint64 inicio = 0;
-        qint32 largo = -1;   // -1: the cell's value is in celdas
+// Rows held compactly, for a caller that keeps many rows and reads each
+// value about once: numbers in place, texts as UTF-8 bytes in one store,
+// anything else (dates, blobs, values written later) as a QVariant aside.
+struct CeldaCompacta {
+    enum Tipo : quint8 { Nulo, Entero, Real, Booleano, Texto, Otro };
+    Tipo tipo = Nulo;
+    qint32 largo = 0;    // bytes of a text
+    union {
+        qint64 entero = 0;   // also the start of a text, or the index of an Otro
+        double real;
     };
+};
+
+struct CeldasCompactas {
+    std::deque<CeldaCompacta> celdas;
     std::string bytes;
-    std::deque<Ref> refs;   // one per cell, when the engine fills them
+    std::deque<QVariant> otros;
+
+    QVariant Lee(size_t i) const;
+    void Pon(size_t i, const QVariant& v);
+    void Añade(const QVariant& v);
 };
 
 class cMotor {
@@ -79,10 +91,10 @@ public:
     // A statement that returns no rows.
     virtual void Ejecuta(const QString& sql, const QVariantList& valores = {}) = 0;
     // A query; with soloColumnas the rows are not read.
-    // With crudos, an engine may leave text cells Null in celdas and put
-    // their bytes in crudos instead.
+    // With compactas, an engine may leave celdas empty and fill compactas
+    // instead (the caller checks its size).
     virtual ResultadoMotor Consulta(const QString& sql, const QVariantList& valores = {},
-                                    bool soloColumnas = false, TextosCrudos* crudos = nullptr) = 0;
+                                    bool soloColumnas = false, CeldasCompactas* compactas = nullptr) = 0;
     // The key the last insert generated.
     virtual QVariant UltimaClave() = 0;
     virtual long long FilasAfectadas() = 0;

@@ -33,8 +33,12 @@ void cDatabase::CloseEx()
     }
     enTransaccion_ = false;
     columnas_.clear();
+    for (cRecordset* rs : abiertos_) rs->Desconecta();
+    abiertos_.clear();
     motor_.reset();
 }
+
+void cDatabase::Olvida(cRecordset* rs) { std::erase(abiertos_, rs); }
 
 void cDatabase::CreateMDB(const QString& path)
 {
@@ -92,6 +96,7 @@ std::unique_ptr<cRecordset> cDatabase::OpenRecordset(const QString& consulta)
 {
     auto rs = std::make_unique<cRecordset>();
     rs->OpenEx(consulta, &Motor(), this);
+    abiertos_.push_back(rs.get());
     return rs;
 }
 

@@ -35,6 +35,8 @@ struct CasoColumnas {
     QStringList nombres;
 };
 
+void PrintTo(const CasoColumnas& c, std::ostream* os) { *os << c.sql; }
+
 class TablaDeColumnas : public ::testing::TestWithParam<CasoColumnas> {};
 
 TEST_P(TablaDeColumnas, CalificadorYNombreDeCadaColumna)
@@ -104,6 +106,8 @@ struct CasoDefinicion {
     const char* tsql;
     const char* mysql;
 };
+
+void PrintTo(const CasoDefinicion& c, std::ostream* os) { *os << c.tipo << ' ' << c.access; }
 
 class DefinicionDeColumna : public ::testing::TestWithParam<CasoDefinicion> {};
 

@@ -63,6 +63,9 @@ public:
     cMotor* GetRs() const { return motor_; }
     const QString& Tabla() const { return tabla_; }
 
+    // The connection closed: the rows stay, nothing more reaches the engine.
+    void Desconecta() { CancelUpdate(); motor_ = nullptr; db_ = nullptr; }
+
     // Used by cField.
     QVariant ValorActual(int columna);
     int TipoColumna(int columna) const;
@@ -70,7 +73,6 @@ public:
 private:
     struct Fila {
         size_t inicio = 0;        // first cell in celdas_
-        QVariant clave;
         long long serie = 0;
         bool pendiente = false;   // to be read again from the table
     };
@@ -93,10 +95,11 @@ private:
     std::vector<int> tiposTabla_;   // type of the base column in the table
     std::vector<std::shared_ptr<cField>> campos_;
     std::vector<Fila> filas_;
-    std::deque<QVariant> celdas_;    // every row's cells, paso_ per row
+    CeldasCompactas celdas_;         // every row's cells, paso_ per row
     size_t paso_ = 0;
-    TextosCrudos textos_;            // text cells not yet made strings
     QVariant LeeCelda(const Fila& f, size_t columna) const;
+    QVariant ClaveDe(const Fila& f) const;   // the key, or the row's serial when the table has none
+    int colClave_ = -1;                        // cell of the key in each row
     void PonCelda(const Fila& f, size_t columna, const QVariant& v);
     long long pos_ = 0;
     bool borrada_ = false;       // the current row was deleted
@@ -105,7 +108,9 @@ private:
     bool noMatch_ = false;
     QVariant lastModified_;
     std::vector<QString> nombresEscritura_;   // quoted base column, empty when not of the table
-    QHash<QString, QString> insertos_;        // insert statement by the columns assigned
+    QHash<quint64, QString> insertos_;        // insert statement by the columns assigned (bit mask)
+    QString tablaCitada_;
+    std::vector<bool> esClave_;
     mutable std::vector<std::pair<QString, std::shared_ptr<cField>>> porNombre_;   // names already asked
     std::vector<QString> columnasTabla_;
     std::vector<int> tiposColumnasTabla_;

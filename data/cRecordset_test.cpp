@@ -308,6 +308,7 @@ TEST_P(BaseDatos, UnUpdateRechazadoNoDejaFilaAMedias)
     } catch (const ErrorEjecucion& e) {
         EXPECT_EQ(e.Numero(), ErrorDatos::ClaveDuplicada);
         EXPECT_TRUE(e.Descripcion().contains(t)) << e.Descripcion().toStdString();
+        EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("ya existe"))) << e.Descripcion().toStdString();
     }
     EXPECT_EQ(rs->EditMode(), 1);
     rs->CancelUpdate();
@@ -324,6 +325,7 @@ TEST_P(BaseDatos, UnaInstruccionRechazadaNombraSuTablaYNoEscribeNada)
     } catch (const ErrorEjecucion& e) {
         EXPECT_NE(e.Numero(), 0);
         EXPECT_TRUE(e.Descripcion().contains(t)) << e.Descripcion().toStdString();
+        EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("no existe la columna"))) << e.Descripcion().toStdString();
     }
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 0);
     EXPECT_THROW(db.OpenRecordset(QStringLiteral("select * from NoHayTal_") + QString::number(getpid())), ErrorEjecucion);
@@ -411,6 +413,51 @@ TEST_P(BaseDatos, ElDialectoDeOrigenFuncionaEnCadaMotor)
     EXPECT_FALSE(resto->NoMatch());
 }
 
+TEST_P(BaseDatos, UnaTablaSinClaveSeEditaPorSusValores)
+{
+    const QString t = Tabla("versiones");
+    auto td = db.CreateTableDef(t);
+    td->AddField(QStringLiteral("Key"), 10, 10, false);
+    td->AddField(QStringLiteral("Mayor"), 3, 0, false);
+    td->AddField(QStringLiteral("Menor"), 3, 0, false);
+    db.AddTable(*td);
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    for (const char* k : {"BD", "Otra"}) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Key"))->Value(QString::fromLatin1(k));
+        rs->Fields(QStringLiteral("Mayor"))->Value(2);
+        rs->Fields(QStringLiteral("Menor"))->Value(9);
+        rs->Update();
+    }
+    auto v = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    v->FindFirst(QStringLiteral("Key = 'BD'"));
+    ASSERT_FALSE(v->NoMatch());
+    v->Edit();
+    v->Fields(QStringLiteral("Menor"))->Value(10);
+    v->Update();
+    v->FindFirst(QStringLiteral("Key = 'Otra'"));
+    v->Delete();
+    auto de_nuevo = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    ASSERT_EQ(de_nuevo->RecordCount(), 1);
+    EXPECT_EQ(de_nuevo->Fields(QStringLiteral("Key"))->Value().toString(), QStringLiteral("BD"));
+    EXPECT_EQ(de_nuevo->Fields(QStringLiteral("Menor"))->Value().toInt(), 10);
+}
+
+TEST_P(BaseDatos, MoverseDuranteUnAltaLaDescarta)
+{
+    const QString t = CreaTemas("descarta");
+    Añade(t, QStringLiteral("a"));
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("b"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Nota"))->Value().toDouble(), 0.0);   // the current row's, until Update
+    rs->MoveFirst();
+    EXPECT_EQ(rs->EditMode(), 0);
+    rs->Update();
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 1);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("a"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, BaseDatos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
 
 TEST(Apertura, ErroresClarosAlAbrir)
@@ -441,6 +488,29 @@ TEST(Apertura, ErroresClarosAlAbrir)
         EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("VelmoraNoExiste")));
     }
     EXPECT_THROW(db.Execute(QStringLiteral("delete from x")), ErrorEjecucion);
+}
+
+TEST(Apertura, UnRecordsetSobreviveAlCierreDeSuBaseDeDatos)
+{
+    CarpetaTemporal tmp;
+    const QString ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
+    cDatabase::CreateMDB(ruta);
+    std::unique_ptr<cRecordset> rs;
+    {
+        cDatabase db;
+        db.OpenMDB(ruta);
+        db.Execute(QStringLiteral("create table T ([Index] counter, Nombre text(10))"));
+        db.Execute(QStringLiteral("insert into T (Nombre) values ('a')"));
+        rs = db.OpenRecordset(QStringLiteral("T"));
+    }
+    try {
+        rs->Fields(QStringLiteral("Nombre"))->Value();
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), ErrorDatos::NoAbierta);
+    }
+    rs->AddNew();
+    EXPECT_THROW(rs->Update(), ErrorEjecucion);
 }
 
 TEST(Opciones, CadaTipoDeOrigenTieneLasSuyas)
