@@ -383,3 +383,37 @@ TEST_F(Administracion, VerUsuarioActual)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AdministracionVacia, LaFilaEnBlancoDejaSitioAlPrimerUsuario)
+{
+    CarpetaTemporal tmp;
+    cDatabase db;
+    AvisosDePrueba avisos;
+    CreaBDSesion(db, tmp.Ruta(QStringLiteral("BD.mdb")));
+    frmUsuarios f(db);
+    EXPECT_EQ(f.fgUsuarios->rowCount(), 1);
+    EXPECT_TRUE(f.EsVacia());
+    EXPECT_FALSE(f.cmdEditar->isEnabled());
+    EXPECT_FALSE(f.cmdBorrar->isEnabled());
+    f.Borrar();   // nothing to delete, nothing asked
+    EXPECT_TRUE(avisos.pedidas.empty());
+    FijaEjecutorDialogos([](QDialog& d) {
+        auto& e = static_cast<frmEditaUsuario&>(d);
+        e.txtLogin->setText("ana");
+        e.txtNombre->setText("Ana");
+        e.chkPermisos[0]->setChecked(true);
+        e.Aceptar();
+        return d.result();
+    });
+    f.Añadir();
+    FijaEjecutorDialogos({});
+    ASSERT_EQ(f.fgUsuarios->rowCount(), 1);
+    EXPECT_EQ(f.fgUsuarios->item(0, 0)->text(), "ana");
+    EXPECT_EQ(f.NumeroUsuarios(), 1);
+    EXPECT_NE(f.IndiceDeFila(1), 0);
+    EXPECT_TRUE(f.cmdEditar->isEnabled());
+}
+
+} // namespace
