@@ -402,7 +402,9 @@ std::int32_t cDrawScript::ParseScriptColor(const QString& texto) const
         case 6: {
             int canal[3];
             for (int i = 0; i < 3; ++i) {
-                const double v = RedondeaPar(Val(texto.mid(2 * i, 2)) * 2.55);
+                // The product is taken before it is rounded to a double, so
+                // that 2.55 held just below itself gives 25 for 10.
+                const double v = double(std::nearbyintl((long double)Val(texto.mid(2 * i, 2)) * (long double)2.55));
                 if (v < 0 || v > 255)
                     return -1;
                 canal[i] = int(v);
