@@ -126,10 +126,10 @@ private:
     // the position in t after the command.
     qsizetype Comando(const QString& t, qsizetype arroba, int nivel, bool enMatriz, NodoFormula& n)
     {
-        const QString s = t.mid(arroba + 1);
+        const QStringView s = QStringView(t).mid(arroba + 1);
         if (s.size() < 3)
-            Falla(ErrorFormula::FiguraNoReconocida(s));
-        const QString nombre = s.left(3).toLower();
+            Falla(ErrorFormula::FiguraNoReconocida(s.toString()));
+        const QString nombre = s.left(3).toString().toLower();
         if (nombre == u"int") {
             n.tipo = TipoNodoFormula::Integral;
             return arroba + 4;
@@ -152,7 +152,7 @@ private:
             if (nombre == QStringView(k.nombre))
                 e = &k;
         if (!e)
-            Falla(ErrorFormula::FiguraNoReconocida(s.left(3)));
+            Falla(ErrorFormula::FiguraNoReconocida(s.left(3).toString()));
         n.tipo = e->tipo;
         if (n.tipo == TipoNodoFormula::Matriz && enMatriz)
             Falla(ErrorFormula::MatricesRecursivas());
@@ -183,10 +183,10 @@ private:
     }
 
     // The "]" that matches the "[" at 3.
-    static qsizetype Cierre(const QString& s)
+    static qsizetype Cierre(QStringView s)
     {
         if (s.size() <= 3 || s[3] != u'[')
-            Falla(ErrorFormula::Sintaxis(s.mid(3)));
+            Falla(ErrorFormula::Sintaxis(s.mid(3, 20).toString()));
         int nivel = 0;
         for (qsizetype j = 3; j < s.size(); ++j) {
             if (s[j] == u'[')
@@ -198,7 +198,7 @@ private:
     }
 
     // The first comma at the outer level after the separator at desde.
-    static qsizetype Coma(const QString& s, qsizetype desde, qsizetype cierre)
+    static qsizetype Coma(QStringView s, qsizetype desde, qsizetype cierre)
     {
         int nivel = 0;
         for (qsizetype j = desde + 1; j < cierre; ++j) {
@@ -213,28 +213,28 @@ private:
         Falla(ErrorFormula::FaltaComa());
     }
 
-    static QStringList Argumentos(const QString& s, qsizetype cierre, int cuantos)
+    static QStringList Argumentos(QStringView s, qsizetype cierre, int cuantos)
     {
         QStringList r;
         qsizetype desde = 3;
         for (int k = 1; k < cuantos; ++k) {
             const qsizetype coma = Coma(s, desde, cierre);
-            r << s.mid(desde + 1, coma - desde - 1);
+            r << s.mid(desde + 1, coma - desde - 1).toString();
             desde = coma;
         }
-        r << s.mid(desde + 1, cierre - desde - 1);
+        r << s.mid(desde + 1, cierre - desde - 1).toString();
         return r;
     }
 
-    static int Cuenta(const QString& texto)
+    static int Cuenta(QStringView texto)
     {
-        const double v = RedondeaPar(Val(texto));
+        const double v = RedondeaPar(Val(texto.toString()));
         if (v > 32767 || v < -32768)
             LanzaError(CodigoError::Desbordamiento, {}, QStringLiteral("cMultiControlFormula"));
         return int(v);
     }
 
-    void Matriz(const QString& s, qsizetype cierre, int nivel, NodoFormula& n)
+    void Matriz(QStringView s, qsizetype cierre, int nivel, NodoFormula& n)
     {
         const qsizetype c1 = Coma(s, 3, cierre);
         const qsizetype c2 = Coma(s, c1, cierre);
@@ -245,7 +245,7 @@ private:
         for (qsizetype k = 0; k < total; ++k) {
             const bool ultima = k == total - 1;
             const qsizetype fin = ultima ? cierre : Coma(s, desde, cierre);
-            n.argumentos.push_back(Lee(s.mid(desde + 1, fin - desde - 1), nivel + 1, true));
+            n.argumentos.push_back(Lee(s.mid(desde + 1, fin - desde - 1).toString(), nivel + 1, true));
             // The tables behind a matrix hold 100 columns and 100 rows.
             const qsizetype columna = k % n.columnas + 1, fila = k / n.columnas + 1;
             if (columna > kMaximoFilasMatriz || fila > kMaximoFilasMatriz)

@@ -9,6 +9,7 @@
 #include "testsupport/Prueba.h"
 
 #include <QFile>
+#include <cmath>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -136,6 +137,41 @@ TEST(MuestraFormulas, PaginaDeFormulasYDibujos)
         QFile::remove(muestras + QStringLiteral("/formulas.pdf"));
         QFile::copy(ruta, muestras + QStringLiteral("/formulas.pdf"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Formulas from imported texts may nest size changes as deep as the language
+// lets them; the page still measures and draws them.
+TEST(MuestraFormulas, TamañosExtremosEnLaPagina)
+{
+    RegistraFuentes();
+    CarpetaTemporal carpeta;
+    QPdfWriter pdf(carpeta.Ruta(QStringLiteral("extremos.pdf")));
+    pdf.setResolution(1440);
+    PaginaImpresora pagina(&pdf);
+    ASSERT_TRUE(pagina.Activa());
+    pagina.FontName(QStringLiteral("Times New Roman"));
+    pagina.FontSize(12);
+    const int n = kMaximoAnidamientoFormula - 1;
+    for (const QString& apertura : {QStringLiteral("@dob["), QStringLiteral("@mit["), QStringLiteral("@par[1,2,")}) {
+        cMultiControlFormula f;
+        f.Ctrl = &pagina;
+        f.Init(apertura.repeated(n) + QStringLiteral("x") + QString(QLatin1Char(']')).repeated(n));
+        ASSERT_NO_THROW(f.Size()) << apertura.toStdString();
+        EXPECT_TRUE(std::isfinite(f.SizeH) && std::isfinite(f.SizeV0) && std::isfinite(f.SizeVF));
+        EXPECT_NO_THROW(f.Draw(1000, 5000));
+        EXPECT_DOUBLE_EQ(pagina.FontSize(), 12);
+    }
+    // A long formula of many commands side by side.
+    cMultiControlFormula largo;
+    largo.Ctrl = &pagina;
+    largo.Init(QStringLiteral("x@exp[2] + ").repeated(5000));
+    ASSERT_NO_THROW(largo.Size());
+    EXPECT_GT(largo.SizeH, 0);
+    pagina.Termina();
 }
 
 } // namespace
