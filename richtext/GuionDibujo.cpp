@@ -2,6 +2,7 @@
 
 #include "platform/Redondeo.h"
 #include "platform/SuperficieDibujo.h"
+#include "richtext/ColoresMarcado.h"
 #include "runtime/Conversiones.h"
 #include "runtime/ErrorEjecucion.h"
 
@@ -64,11 +65,6 @@ double Finito(double v)
     return v;
 }
 
-constexpr std::int32_t kPaleta[16] = {
-    RGB(0, 0, 0),     RGB(0, 0, 128),   RGB(0, 128, 0),   RGB(0, 128, 128), RGB(128, 0, 0),   RGB(128, 0, 128),
-    RGB(128, 128, 0), RGB(192, 192, 192), RGB(128, 128, 128), RGB(0, 0, 255), RGB(0, 255, 0),   RGB(0, 255, 255),
-    RGB(255, 0, 0),   RGB(255, 0, 255), RGB(255, 255, 0), RGB(255, 255, 255),
-};
 
 } // namespace
 
@@ -380,82 +376,9 @@ void cDrawScript::Ejecuta(const QString& orden)
 
 std::int32_t cDrawScript::ParseScriptColor(const QString& texto) const
 {
-    if (EsNumeroConBlancos(texto)) {
-        switch (texto.size()) {
-        case 1:
-        case 2: {
-            const double v = texto.trimmed().toDouble();
-            if (v >= 0 && v <= 15)
-                return kPaleta[int(RedondeaPar(v))];
-            if (v == 16)
-                return -2;
-            if (v == 17)
-                return Ctrl ? Ctrl->ForeColor() : 0;
-            return -1;
-        }
-        case 3: {
-            int canal[3];
-            for (int i = 0; i < 3; ++i)
-                canal[i] = texto[i].isDigit() ? std::min(255, texto[i].digitValue() * 32) : 0;
-            return canal[0] + 256 * canal[1] + 65536 * canal[2];
-        }
-        case 6: {
-            int canal[3];
-            for (int i = 0; i < 3; ++i) {
-                // The product is taken before it is rounded to a double, so
-                // that 2.55 held just below itself gives 25 for 10.
-                const double v = double(std::nearbyintl((long double)Val(texto.mid(2 * i, 2)) * (long double)2.55));
-                if (v < 0 || v > 255)
-                    return -1;
-                canal[i] = int(v);
-            }
-            return canal[0] + 256 * canal[1] + 65536 * canal[2];
-        }
-        default:
-            return -1;
-        }
-    }
-    if (texto.size() == 7 && texto.startsWith(u'#')) {
-        int canal[3];
-        for (int i = 0; i < 3; ++i) {
-            bool ok = false;
-            const QString par = texto.mid(1 + 2 * i, 2);
-            canal[i] = par.toInt(&ok, 16);
-            if (!ok || par.startsWith(u'+') || par.startsWith(u'-') || par.contains(u' '))
-                return -1;
-        }
-        return canal[0] + 256 * canal[1] + 65536 * canal[2];
-    }
-    static const struct {
-        const char16_t* nombre;
-        int indice;
-    } kNombres[] = {
-        {u"negro", 0},     {u"azul_o", 1}, {u"verde_o", 2}, {u"cian_o", 3}, {u"rojo_o", 4},  {u"magenta_o", 5},
-        {u"amarillo_o", 6}, {u"gris", 7},   {u"gris_c", 7},  {u"gris_o", 8}, {u"azul", 9},    {u"verde", 10},
-        {u"cian", 11},     {u"rojo", 12},  {u"magenta", 13}, {u"amarillo", 14}, {u"blanco", 15},
-    };
-    const QString n = texto.toLower();
-    for (const auto& e : kNombres)
-        if (n == QStringView(e.nombre))
-            return kPaleta[e.indice];
-    if (n == u"naranja")
-        return RGB(255, 128, 0);
-    if (n == u"actual")
-        return Ctrl ? Ctrl->ForeColor() : 0;
-    return -1;
+    return LeeColorTexto(texto, Ctrl ? Ctrl->ForeColor() : 0, 0, true);
 }
 
-int cDrawScript::ColorByte(std::int32_t color, int indice)
-{
-    if (indice < 0 || indice > 2)
-        return 0;
-    return int((std::uint32_t(color) >> (8 * indice)) & 0xFF);
-}
+int cDrawScript::ColorByte(std::int32_t color, int indice) { return ::ColorByte(color, indice); }
 
-QString cDrawScript::ColorToHex(std::int32_t color)
-{
-    QString r = QStringLiteral("#");
-    for (int i = 0; i < 3; ++i)
-        r += QStringLiteral("%1").arg(ColorByte(color, i), 2, 16, QLatin1Char('0')).toUpper();
-    return r;
-}
+QString cDrawScript::ColorToHex(std::int32_t color) { return ::ColorToHex(color); }

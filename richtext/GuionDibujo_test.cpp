@@ -1,6 +1,5 @@
 #include "richtext/GuionDibujo.h"
 
-#include "richtext/ObjetoIncrustado.h"
 #include "richtext/SuperficieMedida_test.h"
 #include "runtime/ErrorEjecucion.h"
 
@@ -257,92 +256,6 @@ TEST(GuionDibujo, Colores)
     EXPECT_EQ(cDrawScript::ColorToHex(16777215), QStringLiteral("#FFFFFF"));
     EXPECT_EQ(cDrawScript::ColorToHex(33023), QStringLiteral("#FF8000"));
     EXPECT_EQ(cDrawScript::ColorByte(33023, 3), 0);
-}
-
-// --- Embedded objects
-
-TEST(ObjetoIncrustado, EtiquetaYContenido)
-{
-    const EtiquetaObjeto e = LeeEtiquetaObjeto(QStringLiteral("100,50,drawscript con, comas"));
-    EXPECT_DOUBLE_EQ(e.anchoPuntos, 100);
-    EXPECT_DOUBLE_EQ(e.altoPuntos, 50);
-    EXPECT_EQ(e.tipo, QStringLiteral("drawscript con, comas"));
-    EXPECT_DOUBLE_EQ(LeeEtiquetaObjeto(QStringLiteral("72")).altoPuntos, 0);
-    EXPECT_DOUBLE_EQ(AscensoObjeto(50), 37.5);
-    EXPECT_DOUBLE_EQ(DescensoObjeto(50), 12.5);
-
-    const QString texto = QStringLiteral("{O:1,1,drawscript}0 0 move{/O} sigue");
-    const ContenidoObjeto c = BuscaContenidoObjeto(texto, 18);
-    EXPECT_TRUE(c.encontrado);
-    EXPECT_EQ(c.texto, QStringLiteral("0 0 move"));
-    EXPECT_EQ(texto.mid(c.fin), QStringLiteral(" sigue"));
-    EXPECT_FALSE(BuscaContenidoObjeto(QStringLiteral("abc {o:1,1,x}d{/o}"), 0).encontrado);
-    EXPECT_FALSE(BuscaContenidoObjeto(QStringLiteral("abc"), 0).encontrado);
-
-    EXPECT_TRUE(EsGuionDibujo(QStringLiteral("DRAWSCRIPT")));
-    EXPECT_TRUE(EsGuionDibujo(QStringLiteral("drawscript y mas palabras")));
-    EXPECT_FALSE(EsGuionDibujo(QStringLiteral("drawscripts")));
-}
-
-TEST(ObjetoIncrustado, GuionEnSuCajaSinCambiarElEstilo)
-{
-    SuperficieMedida s;
-    s.DrawWidth(1);
-    s.FillStyle(1);
-    s.FillColor(RGB(9, 9, 9));
-    double ancho = 2000, alto = 1000;
-    EXPECT_TRUE(DimensionaObjeto(QStringLiteral("drawscript"), QStringLiteral("x"), s, ancho, alto).isEmpty());
-    EXPECT_DOUBLE_EQ(ancho, 2000);
-
-    const QString guion = QStringLiteral("'rojo' linecolor 8 linewidth 'Arial Black' 0 0 move 100 50 line stroke");
-    EXPECT_TRUE(DibujaObjeto(QStringLiteral("drawscript"), guion, s, 1000, 500, 2000, 1000).isEmpty());
-    EXPECT_EQ(s.Registro(QStringLiteral("Line")), QStringList{QStringLiteral("Line 1000 500 3000 1500 &HFF")});
-    EXPECT_EQ(s.ForeColor(), 0);
-    EXPECT_EQ(s.DrawWidth(), 1);
-    EXPECT_EQ(s.FillStyle(), 1);
-    EXPECT_EQ(s.FillColor(), RGB(9, 9, 9));
-    EXPECT_DOUBLE_EQ(s.CurrentX(), 3000);
-
-    s.Olvida();
-    const QString falla = QStringLiteral("0 0 move 10 0 line stroke linewidth 20 20 line stroke");
-    EXPECT_EQ(DibujaObjeto(QStringLiteral("DrawScript"), falla, s, 0, 0, 100, 100),
-              QStringLiteral("Error de objeto: No coinciden los tipos"));
-    EXPECT_EQ(s.Registro(QStringLiteral("Line")).size(), 1);
-    EXPECT_EQ(s.DrawWidth(), 1);
-}
-
-TEST(ObjetoIncrustado, OtrasClasesPasanPorElAnfitrion)
-{
-    SuperficieMedida s;
-    double ancho = 100, alto = 100;
-    EXPECT_TRUE(DimensionaObjeto(QStringLiteral("grafico"), {}, s, ancho, alto).isEmpty());
-    EXPECT_DOUBLE_EQ(ancho, 100);
-    EXPECT_TRUE(DibujaObjeto(QStringLiteral("grafico"), {}, s, 0, 0, ancho, alto).isEmpty());
-    EXPECT_TRUE(s.llamadas.empty());
-
-    EventosObjeto eventos;
-    eventos.ObjectSize = [](QString& tipo, QString&, SuperficieDibujo&, double& w, double& h) {
-        if (tipo == u"roto")
-            LanzaError(CodigoError::ValorPropiedadNoValido);
-        w = 300;
-        h = 40;
-    };
-    eventos.ObjectPaint = [](QString&, QString& contenido, SuperficieDibujo& d, double& x, double& y, double&,
-                             double&) {
-        d.ForeColor(RGB(0, 255, 0));
-        d.CurrentX(x);
-        d.CurrentY(y);
-        d.Print(contenido);
-    };
-    EXPECT_TRUE(DimensionaObjeto(QStringLiteral("grafico"), {}, s, ancho, alto, eventos).isEmpty());
-    EXPECT_DOUBLE_EQ(ancho, 300);
-    EXPECT_DOUBLE_EQ(alto, 40);
-    EXPECT_EQ(DimensionaObjeto(QStringLiteral("roto"), {}, s, ancho, alto, eventos),
-              QStringLiteral("Error de objeto: Valor de propiedad no válido"));
-    EXPECT_DOUBLE_EQ(ancho, 300);
-    EXPECT_TRUE(DibujaObjeto(QStringLiteral("grafico 1"), QStringLiteral("hola"), s, 10, 20, 300, 40, eventos).isEmpty());
-    EXPECT_EQ(s.Registro(QStringLiteral("Print")), QStringList{QStringLiteral("Print 10 20 'hola' &HFF00")});
-    EXPECT_EQ(s.ForeColor(), 0);
 }
 
 } // namespace

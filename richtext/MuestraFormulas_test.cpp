@@ -1,10 +1,11 @@
 // A printed page of school formulas and two drawings, as a question text puts
-// them on paper. With VELMORA_MUESTRAS set, the PDF is also left in that
+// them on paper through the printing host. With VELMORA_MUESTRAS set, the PDF is also left in that
 // folder to be looked at.
 #include "platform/Fuentes.h"
 #include "platform/PaginaImpresora.h"
 #include "richtext/FormulaMatematica.h"
-#include "richtext/ObjetoIncrustado.h"
+#include "richtext/ExtensionesMarcado.h"
+#include "richtext/cOurMCPrinter.h"
 #include "runtime/ErrorEjecucion.h"
 #include "testsupport/Prueba.h"
 
@@ -45,19 +46,6 @@ const char* const kCircunferencia =
     "'gris_o' linecolor 0 50 move 100 50 line stroke 50 0 move 50 100 line stroke "
     "'verde' fillcolor 47 47 move 6 6 box fill 52 52 move 'O' print";
 
-void Rotulo(PaginaImpresora& pagina, const char* texto, double base)
-{
-    const QString fuente = pagina.FontName();
-    const double tamaño = pagina.FontSize();
-    pagina.FontName(QStringLiteral("Arial"));
-    pagina.FontSize(11);
-    pagina.CurrentX(1134);
-    pagina.CurrentY(base - pagina.Metricas().Ascenso);
-    pagina.Print(QString::fromUtf8(texto));
-    pagina.FontName(fuente);
-    pagina.FontSize(tamaño);
-}
-
 TEST(MuestraFormulas, PaginaDeFormulasYDibujos)
 {
     RegistraFuentes();
@@ -70,63 +58,29 @@ TEST(MuestraFormulas, PaginaDeFormulasYDibujos)
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         PaginaImpresora pagina(&pdf);
         ASSERT_TRUE(pagina.Activa());
+        cOurMCPrinter host;
+        host.Ctrl(&pagina);
 
-        pagina.FontName(QStringLiteral("Arial"));
-        pagina.FontSize(16);
-        pagina.FontBold(true);
-        pagina.CurrentX(1134);
-        pagina.CurrentY(1134);
-        pagina.Print(QStringLiteral("Fórmulas y dibujos"));
-        pagina.FontBold(false);
-
-        double base = 2400;
-        QStringList errores;
+        double y = host.DrawText(QStringLiteral("{T:16}{N:1}Fórmulas y dibujos"), 1134, 1134, 1134, -1) + 300;
         for (const Renglon& r : kRenglones) {
-            pagina.FontName(QStringLiteral("Times New Roman"));
-            pagina.FontSize(14);
-            cMultiControlFormula f;
-            f.Ctrl = &pagina;
-            f.Init(QString::fromUtf8(r.formula));
-            try {
-                f.Size();
-                // Room above and below as the line of text would take it.
-                const double arriba = std::max(f.SizeV0, pagina.Metricas().Ascenso);
-                base += arriba - pagina.Metricas().Ascenso;
-                Rotulo(pagina, r.rotulo, base);
-                f.Draw(4800, base);
-                // Text after the formula continues on the same base line.
-                pagina.CurrentX(4800 + f.SizeH);
-                pagina.CurrentY(base - pagina.Metricas().Ascenso);
-                pagina.Print(QStringLiteral(" ·"));
-                base += std::max(f.SizeVF, pagina.Metricas().Descenso) + 300;
-            } catch (const ErrorEjecucion& e) {
-                errores << QString::fromUtf8(r.formula) + QStringLiteral(": ") + e.Descripcion();
-            }
-            base += 200;
+            const QString texto = QStringLiteral("{N:1}%1{N:0}{TA:190}{F:Times New Roman}{T:14}{FO:%2}{F}{T} "
+                                                 "y el texto sigue.")
+                                      .arg(QString::fromUtf8(r.rotulo), QString::fromUtf8(r.formula));
+            y = host.DrawText(texto, y, 1134, 1134, -1) + 150;
+            for (int i = 0; i < host.MC.ErrorCount(); ++i)
+                ADD_FAILURE() << r.formula << ": " << host.MC.Errors(i).toStdString();
         }
-        EXPECT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
-
-        // Two drawings of 120 x 100 points in a line of text.
-        pagina.FontName(QStringLiteral("Arial"));
-        pagina.FontSize(11);
-        const double alto = 100 * 20, ancho = 120 * 20;
-        base += AscensoObjeto(alto);
-        pagina.CurrentX(1134);
-        pagina.CurrentY(base - pagina.Metricas().Ascenso);
-        pagina.Print(QStringLiteral("Dibujos: "));
-        double x = pagina.CurrentX();
-        EXPECT_TRUE(DibujaObjeto(QStringLiteral("drawscript"), QString::fromLatin1(kTriangulo), pagina, x,
-                                 base - AscensoObjeto(alto), ancho, alto)
-                        .isEmpty());
-        x = pagina.CurrentX();
-        pagina.CurrentY(base - pagina.Metricas().Ascenso);
-        pagina.Print(QStringLiteral(" y "));
-        x = pagina.CurrentX();
-        EXPECT_TRUE(DibujaObjeto(QStringLiteral("drawscript"), QString::fromLatin1(kCircunferencia), pagina, x,
-                                 base - AscensoObjeto(alto), ancho, alto)
-                        .isEmpty());
-        pagina.CurrentY(base - pagina.Metricas().Ascenso);
-        pagina.Print(QStringLiteral(" fin del renglón."));
+        y = host.DrawText(QStringLiteral("Un párrafo con fórmulas en línea: si {F:Times New Roman}{T:12}"
+                                         "{FO:x@exp[2] = 4}{F}{T}, entonces {F:Times New Roman}{T:12}"
+                                         "{FO:x = @sym[177]2}{F}{T}; la media de los dos valores es "
+                                         "{F:Times New Roman}{T:12}{FO:@frc[a + b,2]}{F}{T}, y el texto vuelve "
+                                         "a la línea siguiente sin pisar las fórmulas."),
+                          y, 1134, 1134, -1) + 300;
+        const QString dibujos = QStringLiteral("Dibujos: {O:120,100,drawscript}%1{/O} y "
+                                               "{O:100,100,drawscript}%2{/O} fin del renglón.")
+                                    .arg(QString::fromLatin1(kTriangulo), QString::fromLatin1(kCircunferencia));
+        host.DrawText(dibujos, y, 1134, 1134, -1);
+        EXPECT_EQ(host.MC.ErrorCount(), 0);
         pagina.Termina();
     }
     const QFileInfo info(ruta);
