@@ -304,6 +304,18 @@ TEST(FormulaDibujo, TextosYEscapadosSiguenLaCursivaVigente)
     EXPECT_TRUE(s.FontItalic());
 }
 
+TEST(FormulaDibujo, EspacioFinoEnAmbasPasadas)
+{
+    SuperficieMedida s;
+    cMultiControlFormula f;
+    f.Ctrl = &s;
+    f.Init(QStringLiteral("a\\ b"));
+    f.Size();
+    EXPECT_DOUBLE_EQ(f.SizeH, 250);
+    f.Draw(0, 160);
+    EXPECT_EQ(s.Textos(), (QStringList{QStringLiteral("0 0 'a' Arial 10 i"), QStringLiteral("150 0 'b' Arial 10 i")}));
+}
+
 TEST(FormulaDibujo, MatrizCentradaEnSusColumnas)
 {
     SuperficieMedida s;

@@ -148,6 +148,11 @@ TEST(GuionDibujo, Trayectos)
     nuevo.CMD = g.CMD;
     nuevo.Draw(1000, 1000);
     EXPECT_EQ(s.Registro(QStringLiteral("Line")), QStringList{QStringLiteral("Line 0 0 1200 1200 &H0")});
+    cDrawScript otro;
+    otro.Ctrl = &s;
+    otro.CMD = QStringLiteral("5 5 moverel getpos");
+    otro.Draw(1000, 1000);
+    EXPECT_EQ(Pila(otro), QStringLiteral("-45|-45"));
 }
 
 TEST(GuionDibujo, TrazoYRelleno)
