@@ -112,9 +112,11 @@ public:
                 n.texto = i + 1 < t.size() ? QString(t[i + 1]) : QString();
                 i += i + 1 < t.size() ? 2 : 1;
             } else {
+                // A character outside the basic plane stays whole.
+                const qsizetype largo = c.isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate() ? 2 : 1;
                 n.tipo = TipoNodoFormula::Caracter;
-                n.texto = QString(c);
-                ++i;
+                n.texto = t.mid(i, largo);
+                i += largo;
             }
             r.push_back(std::move(n));
         }
@@ -435,13 +437,15 @@ double cMultiControlFormula::AscensoFormula()
     return m.Alto > 0 ? m.Ascenso / m.Alto * AltoBlanco() : 0;
 }
 
-void cMultiControlFormula::AltoDeFuente(double alto)
+bool cMultiControlFormula::AltoDeFuente(double alto)
 {
     Ctrl->FontSize(100);
     const MetricasTexto m = Ctrl->Metricas();
     const double g = m.Alto > 0 ? AltoBlanco() * (m.Alto - m.InterlineadoInterno - m.InterlineadoExterno) / m.Alto : 0;
-    if (g > 0 && alto > 0)
-        Ctrl->FontSize(TamañoValido(alto * 100 / g));
+    if (!(g > 0 && alto > 0))
+        return false;
+    Ctrl->FontSize(TamañoValido(alto * 100 / g));
+    return true;
 }
 
 MedidaFormula cMultiControlFormula::Mide()
@@ -502,7 +506,8 @@ cMultiControlFormula::AnchosDelimitadores cMultiControlFormula::MideDelimitadore
         return r;
     GuardaFuente fuente(*Ctrl);
     const QString nombre = Ctrl->FontName();
-    AltoDeFuente(alto);
+    if (!AltoDeFuente(alto))
+        return r;
     double inicio = 0;
     if (dibuja) {
         const MetricasTexto m = Ctrl->Metricas();

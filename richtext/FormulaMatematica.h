@@ -136,7 +136,8 @@ private:
     void LineasGuia(const Formula& f, double x, double y);
     double AltoBlanco();
     double AscensoFormula();
-    void AltoDeFuente(double alto);
+    // False when the font gives no height to scale by.
+    bool AltoDeFuente(double alto);
     void ArcoPuntos(double cx, double cy, double r, double desde, double hasta);
     struct AnchosDelimitadores {
         double izquierdo = 0, derecho = 0;

@@ -137,6 +137,7 @@ TEST(FormulaLenguaje, ConstruccionesYErrores)
         {"¯x\\¯", "bar:x \\¯"},
         {"_sen_ x", "\"sen\"   x"},
         {"_abc", "\"abc\""},
+        {"a\U0001D465b", "a \U0001D465 b"},
         {"@sqr[@frc[1,x]]+@dob[A]@mit[b]@sub[i]@key[x,y]", "sqr[frc[1|x]] + dob[A] mit[b] sub[i] key[x|y]"},
     };
     for (const auto& c : casos)
