@@ -1,0 +1,223 @@
+#include "ui/frmPideArchivoCarpeta.h"
+
+#include "platform/Avisos.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
+#include "ui/ContextoUI.h"
+#include "ui/NavegadorArchivos.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+QIcon& IconoArchivos()
+{
+    static QIcon icono;
+    return icono;
+}
+
+QStringList ConstsPorDefecto()
+{
+    return {QStringLiteral("Seleccionar archivo"), QStringLiteral("Seleccionar carpeta")};
+}
+
+QString Pide(const QString& inicio, const QString& instrucciones, const QString& titulo, const QString& filtro,
+             const ValidadorRuta& validador)
+{
+    Peticion p;
+    p.tipo = filtro.isEmpty() ? TipoPeticion::Carpeta : TipoPeticion::Archivo;
+    p.titulo = titulo;
+    p.mensaje = instrucciones;
+    p.valor = inicio;
+    p.opciones = QStringList{filtro};
+    if (validador)
+        p.extra.insert(QString::fromLatin1(kPeticionValidador), QVariant::fromValue(validador));
+    const bool iniciando = ContextoUI::Iniciando();
+    p.extra.insert(QString::fromLatin1(kPeticionIniciando), iniciando);
+    p.dueño = iniciando ? nullptr : ContextoUI::VentanaPrincipal();
+    return Pregunta(p).toString();
+}
+} // namespace
+
+bool ValidaRutaSinFallos(const ValidadorRuta& v, const QString& ruta, QString& motivo)
+{
+    motivo.clear();
+    if (!v)
+        return true;
+    try {
+        QString texto;
+        const bool ok = v.ValidarRuta(ruta, texto);
+        if (!ok)
+            motivo = texto;
+        return ok;
+    } catch (const ErrorEjecucion& e) {
+        motivo = e.Texto();
+    } catch (const std::exception& e) {
+        motivo = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        motivo = DescripcionError(CodigoError::FormatoNoValido);
+    }
+    return false;
+}
+
+QString frmPideArchivoCarpeta::Filtro(const QString& patron)
+{
+    if (patron.isEmpty() || patron.contains(QLatin1Char('*')))
+        return patron;
+    return QStringLiteral("*.") + patron;
+}
+
+QString frmPideArchivoCarpeta::Mostrar(const QString& inicio, const QString& instrucciones, QString& titulo,
+                                       const QString& patron, const ValidadorRuta& validador)
+{
+    if (titulo.isEmpty())
+        titulo = ConstsPorDefecto().value(0);
+    return Pide(inicio, instrucciones, titulo, Filtro(patron), validador);
+}
+
+QString frmPideArchivoCarpeta::Mostrar(const QString& inicio, const QString& instrucciones, const QString& titulo,
+                                       const QString& patron, const ValidadorRuta& validador)
+{
+    QString t = titulo;
+    return Mostrar(inicio, instrucciones, t, patron, validador);
+}
+
+QString frmPideArchivoCarpeta::MostrarDir(const QString& inicio, const QString& instrucciones, const QString& titulo,
+                                          const ValidadorRuta& validador)
+{
+    return Pide(inicio, instrucciones, titulo.isEmpty() ? ConstsPorDefecto().value(1) : titulo, QString(),
+                validador);
+}
+
+void frmPideArchivoCarpeta::SetFileIcon(const QIcon& icono)
+{
+    IconoArchivos() = icono;
+}
+
+frmPideArchivoCarpeta::frmPideArchivoCarpeta(QWidget* dueño)
+    : DialogoAviso(dueño, QStringLiteral("frmPideArchivoCarpeta"))
+{
+    LocalizeConstants(QStringLiteral("es"));
+    lblInstrs_ = new QLabel(this);
+    lblInstrs_->setObjectName(QStringLiteral("lblInstrs"));
+    lblInstrs_->setWordWrap(true);
+    lblInstrs_->setTextFormat(Qt::PlainText);
+    lblInstrs_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblInstrs_->setGeometry(Px(120), Px(120), Px(4455), Px(615));
+
+    dfb_ = new NavegadorArchivos(this);
+    dfb_->setObjectName(QStringLiteral("picBox"));
+    dfb_->setGeometry(Px(120), Px(840), Px(4455), Px(3015));
+
+    // Why the file selected cannot be accepted, when a validator says so.
+    lblMotivo_ = new QLabel(this);
+    lblMotivo_->setObjectName(QStringLiteral("lblMotivo"));
+    lblMotivo_->setTextFormat(Qt::PlainText);
+    lblMotivo_->setGeometry(Px(120), Px(3870), Px(4455), Px(360));
+    lblMotivo_->setWordWrap(true);
+    lblMotivo_->setStyleSheet(QStringLiteral("color: #a00000;"));
+
+    cmdRed_ = new QPushButton(QStringLiteral("&Red..."), this);
+    cmdRed_->setObjectName(QStringLiteral("cmdRed"));
+    cmdRed_->setGeometry(Px(120), Px(4320), Px(1215), Px(375));
+    cmdRed_->setAutoDefault(false);
+    cmdCancelar_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdCancelar_->setObjectName(QStringLiteral("cmdCancelar"));
+    cmdCancelar_->setGeometry(Px(2040), Px(4320), Px(1215), Px(375));
+    cmdCancelar_->setAutoDefault(false);
+    cmdAceptar_ = new QPushButton(QStringLiteral("&Aceptar"), this);
+    cmdAceptar_->setObjectName(QStringLiteral("cmdAceptar"));
+    cmdAceptar_->setGeometry(Px(3360), Px(4320), Px(1215), Px(375));
+    cmdAceptar_->setDefault(true);
+    cmdAceptar_->setEnabled(false);
+    PonBotonCancelar(cmdCancelar_);
+
+    connect(cmdCancelar_, &QPushButton::clicked, this, [this] {
+        resultado_.clear();
+        done(QDialog::Rejected);
+    });
+    connect(cmdAceptar_, &QPushButton::clicked, this, [this] {
+        if (!cmdAceptar_->isEnabled())
+            return;
+        int clase = 0;
+        QString ruta;
+        dfb_->GetInfo(dfb_->currentRow(), clase, ruta);
+        resultado_ = ruta;
+        done(QDialog::Accepted);
+    });
+    connect(dfb_, &NavegadorArchivos::Click, this, &frmPideArchivoCarpeta::AlCambiarSeleccion);
+    connect(dfb_, &NavegadorArchivos::SelectedFile, this, [this](const QString&) {
+        if (cmdAceptar_->isEnabled())
+            cmdAceptar_->click();
+    });
+    FijaTamaño(Px(4695) - 6, Px(4815) - 30);
+}
+
+void frmPideArchivoCarpeta::LocalizeConstants(const QString&)
+{
+    Consts = ConstsPorDefecto();
+}
+
+void frmPideArchivoCarpeta::Carga(const QString& inicio, const QString& instrucciones, const QString& titulo,
+                                  const QString& filtro, const ValidadorRuta& validador, bool iniciando)
+{
+    filtro_ = filtro;
+    validador_ = validador;
+    resultado_.clear();
+    iniciando_ = iniciando;
+    cmdAceptar_->setEnabled(false);
+    lblMotivo_->clear();
+    if (!IconoArchivos().isNull())
+        dfb_->SetFileIcon(IconoArchivos());
+
+    QString carpeta;
+    if (inicio.isEmpty())
+        carpeta = QCoreApplication::applicationDirPath();
+    else if (ExisteCarpeta(inicio))
+        carpeta = inicio;
+    else
+        carpeta = CarpetaPadre(inicio);
+    dfb_->SetFilter(filtro_);
+    dfb_->SetPath(QCoreApplication::applicationDirPath());
+    dfb_->SetPath(carpeta);
+    lblInstrs_->setText(instrucciones);
+    setWindowTitle(titulo);
+    AlCambiarSeleccion();
+}
+
+void frmPideArchivoCarpeta::AlCambiarSeleccion()
+{
+    const int fila = dfb_->currentRow();
+    if (fila < 0)
+        return;
+    int clase = 0;
+    QString ruta;
+    dfb_->GetInfo(fila, clase, ruta);
+    QString motivo;
+    switch (clase) {
+    case NavegadorArchivos::Carpeta:
+    case NavegadorArchivos::Unidad:
+        cmdAceptar_->setEnabled(filtro_.isEmpty());
+        break;
+    case NavegadorArchivos::Archivo:
+        if (filtro_.isEmpty())
+            cmdAceptar_->setEnabled(false);
+        else
+            cmdAceptar_->setEnabled(ValidaRutaSinFallos(validador_, ruta, motivo));
+        break;
+    case NavegadorArchivos::MiPC:
+        cmdAceptar_->setEnabled(false);
+        break;
+    default:
+        return;
+    }
+    lblMotivo_->setText(motivo);
+}
+
+void frmPideArchivoCarpeta::showEvent(QShowEvent* e)
+{
+    DialogoAviso::showEvent(e);
+    CentraSobre(iniciando_ ? nullptr : parentWidget());
+    dfb_->setFocus();
+}
