@@ -19,7 +19,7 @@ frmMuestraLista::frmMuestraLista(QWidget* dueño) : DialogoAviso(dueño, QString
     PonBotonCancelar(cmdCerrar_);
     connect(cmdCerrar_, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     connect(lstLista_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { MuestraLinea(); });
-    FijaTamaño(Px(7095) - 6, Px(3015) - 30);
+    FijaTamaño(Px(7095), Px(3015));
 }
 
 void frmMuestraLista::LocalizeConstants(const QString&)

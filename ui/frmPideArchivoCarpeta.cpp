@@ -151,7 +151,7 @@ frmPideArchivoCarpeta::frmPideArchivoCarpeta(QWidget* dueño)
         if (cmdAceptar_->isEnabled())
             cmdAceptar_->click();
     });
-    FijaTamaño(Px(4695) - 6, Px(4815) - 30);
+    FijaTamaño(Px(4695), Px(4320 + 375 + 120));
 }
 
 void frmPideArchivoCarpeta::LocalizeConstants(const QString&)

@@ -1,11 +1,11 @@
 #include "ui/frmPideFecha.h"
 
 #include "platform/Avisos.h"
+#include "runtime/Conversiones.h"
 #include "ui/ContextoUI.h"
 
 #include <QDateEdit>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 
 frmPideFecha::frmPideFecha(QWidget* dueño) : DialogoAviso(dueño, QStringLiteral("frmPideFecha"))
@@ -18,7 +18,10 @@ frmPideFecha::frmPideFecha(QWidget* dueño) : DialogoAviso(dueño, QStringLitera
     dtFecha_ = new QDateEdit(this);
     dtFecha_->setObjectName(QStringLiteral("dtFecha"));
     dtFecha_->setCalendarPopup(true);
-    dtFecha_->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    // The program's short date ("dd/mm/yyyy"): in its patterns "m" is the month.
+    QString formato = Regional().fechaCorta;
+    formato.replace(QLatin1Char('m'), QLatin1Char('M'));
+    dtFecha_->setDisplayFormat(formato);
     dtFecha_->setMinimumDate(QDate(100, 1, 1));
     cmdAceptar_ = new QPushButton(QStringLiteral("&Aceptar"), this);
     cmdAceptar_->setObjectName(QStringLiteral("cmdAceptar"));
@@ -48,7 +51,7 @@ void frmPideFecha::Carga(const QDate& fecha, const QString& titulo, const QStrin
     dtFecha_->setDate(fecha.isValid() ? fecha : QDate::currentDate());
     dtFecha_->setGeometry(Px(1440), lblInstrs_->geometry().bottom() + 1 + Px(120), Px(1335) + 10, Px(315) + 2);
     const int alto = std::max(dtFecha_->geometry().bottom() + 1, cmdCancelar_->geometry().bottom() + 1) + Px(120);
-    FijaTamaño(Px(5535) - 6, alto);
+    FijaTamaño(Px(5535), alto);
 }
 
 void frmPideFecha::showEvent(QShowEvent* e)
