@@ -25,7 +25,7 @@ struct Entrada {
 // The box's own enabled state, whatever its window's.
 bool Habilitado(const QWidget* w)
 {
-    return !w->testAttribute(Qt::WA_Disabled);
+    return !w->testAttribute(Qt::WA_ForceDisabled);
 }
 
 // The rows of a query as entries. Read whole before the box is touched, so a
