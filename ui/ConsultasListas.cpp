@@ -94,7 +94,9 @@ QStringList& ConstsConsultas()
 
 void LocalizeConstantsConsultas()
 {
-    ConstsConsultas() = {QStringLiteral("(No se encontraron elementos)")};
+    QStringList t{QStringLiteral("(No se encontraron elementos)")};
+    ContextoUI::LocalizaConsts(QStringLiteral("Consultas"), t);
+    ConstsConsultas() = t;
 }
 
 void LlenaLista(QListWidget* lista, const QString& sql, const QString& campoTexto, bool limpiar,

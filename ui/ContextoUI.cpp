@@ -8,6 +8,8 @@ bool g_iniciando = false;
 std::function<void(int)> g_splash;
 std::function<QString(int)> g_mensajes;
 QString g_imagenes;
+ContextoUI::LocalizadorUI g_localizador;
+bool g_msgBoxLocalizado = false;
 }
 
 namespace ContextoUI {
@@ -35,6 +37,34 @@ QString MensajeGeneral(int numero, const QString& porDefecto)
 
 QString CarpetaImagenes() { return g_imagenes; }
 void PonCarpetaImagenes(const QString& carpeta) { g_imagenes = carpeta; }
+
+void PonLocalizador(LocalizadorUI localizador) { g_localizador = std::move(localizador); }
+
+void LocalizaFormulario(QWidget* form)
+{
+    if (g_localizador.LocalizeForm)
+        g_localizador.LocalizeForm(form);
+}
+
+void OlvidaFormulario(QWidget* form)
+{
+    if (g_localizador.RemoveForm)
+        g_localizador.RemoveForm(form);
+}
+
+void LocalizaConsts(const QString& modulo, QStringList& consts)
+{
+    if (!g_localizador.GetProperty)
+        return;
+    for (int i = 0; i < consts.size(); ++i) {
+        QString valor = consts[i];
+        if (g_localizador.GetProperty(modulo, QStringLiteral("Consts(%1)").arg(i + 1), valor))
+            consts[i] = valor;
+    }
+}
+
+bool MsgBoxLocalizado() { return g_msgBoxLocalizado; }
+void PonMsgBoxLocalizado(bool localizado) { g_msgBoxLocalizado = localizado; }
 
 QString TituloAplicacion()
 {

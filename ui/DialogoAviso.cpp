@@ -1,5 +1,7 @@
 #include "ui/DialogoAviso.h"
 
+#include "ui/ContextoUI.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -17,6 +19,11 @@ DialogoAviso::DialogoAviso(QWidget* dueño, const QString& nombre, bool conCierr
     setModal(true);
     setFont(FuenteDialogo());
     setSizeGripEnabled(false);
+}
+
+DialogoAviso::~DialogoAviso()
+{
+    ContextoUI::OlvidaFormulario(this);
 }
 
 int DialogoAviso::Px(int twips)

@@ -13,6 +13,7 @@ class DialogoAviso : public QDialog {
 public:
     // With conCierre false the title bar shows no close box.
     DialogoAviso(QWidget* dueño, const QString& nombre, bool conCierre = true);
+    ~DialogoAviso() override;
 
     // Pixels of a measure in twips at the design scale (15 twips a pixel).
     static int Px(int twips);

@@ -92,6 +92,8 @@ void frmMsgBoxPlus::LocalizeConstants(const QString&)
     Consts = {QStringLiteral("&Aceptar"), QStringLiteral("&Cancelar"), QStringLiteral("&Anular"),
               QStringLiteral("&Reintentar"), QStringLiteral("&Ignorar"), QStringLiteral("&Sí"),
               QStringLiteral("&No")};
+    if (ContextoUI::MsgBoxLocalizado())
+        ContextoUI::LocalizaConsts(objectName(), Consts);
 }
 
 void frmMsgBoxPlus::Carga(const QString& mensaje, const QString& extendido, std::int32_t estilo,
@@ -108,6 +110,9 @@ void frmMsgBoxPlus::Carga(const QString& mensaje, const QString& extendido, std:
     lblMsg_ = nullptr;
     resultado_ = 0;
 
+    if (ContextoUI::MsgBoxLocalizado())
+        ContextoUI::LocalizaFormulario(this);
+    LocalizeConstants(QStringLiteral("es"));
     estilo_ = DecodificaEstilo(estilo);
     sonido_ = AliasSonido(estilo_.icono);
 

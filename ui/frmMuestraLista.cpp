@@ -20,11 +20,13 @@ frmMuestraLista::frmMuestraLista(QWidget* dueño) : DialogoAviso(dueño, QString
     connect(cmdCerrar_, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     connect(lstLista_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { MuestraLinea(); });
     FijaTamaño(Px(7095), Px(3015));
+    ContextoUI::LocalizaFormulario(this);
 }
 
 void frmMuestraLista::LocalizeConstants(const QString&)
 {
     Consts = {QStringLiteral("(No hay elementos que mostrar)")};
+    ContextoUI::LocalizaConsts(objectName(), Consts);
 }
 
 void frmMuestraLista::Carga(const QStringList& lineas, const QString& titulo)

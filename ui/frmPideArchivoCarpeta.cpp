@@ -19,7 +19,9 @@ QIcon& IconoArchivos()
 
 QStringList ConstsPorDefecto()
 {
-    return {QStringLiteral("Seleccionar archivo"), QStringLiteral("Seleccionar carpeta")};
+    QStringList t{QStringLiteral("Seleccionar archivo"), QStringLiteral("Seleccionar carpeta")};
+    ContextoUI::LocalizaConsts(QStringLiteral("frmPideArchivoCarpeta"), t);
+    return t;
 }
 
 QString Pide(const QString& inicio, const QString& instrucciones, const QString& titulo, const QString& filtro,
@@ -152,6 +154,7 @@ frmPideArchivoCarpeta::frmPideArchivoCarpeta(QWidget* dueño)
             cmdAceptar_->click();
     });
     FijaTamaño(Px(4695), Px(4320 + 375 + 120));
+    ContextoUI::LocalizaFormulario(this);
 }
 
 void frmPideArchivoCarpeta::LocalizeConstants(const QString&)

@@ -38,6 +38,7 @@ frmPideFecha::frmPideFecha(QWidget* dueño) : DialogoAviso(dueño, QStringLitera
         done(QDialog::Accepted);
     });
     connect(cmdCancelar_, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    ContextoUI::LocalizaFormulario(this);
 }
 
 void frmPideFecha::Carga(const QDate& fecha, const QString& titulo, const QString& instrucciones)

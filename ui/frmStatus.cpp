@@ -79,6 +79,12 @@ frmStatus::frmStatus(QWidget* dueño) : QWidget(dueño, kMarco)
     cmdCancelar_->hide();
     connect(cmdCancelar_, &QPushButton::clicked, this, [this] { cancelado_ = true; });
     Dimensiona();
+    ContextoUI::LocalizaFormulario(this);
+}
+
+frmStatus::~frmStatus()
+{
+    ContextoUI::OlvidaFormulario(this);
 }
 
 void frmStatus::Dimensiona()

@@ -19,6 +19,7 @@ public:
     // Unloads the window: the next use starts again from one bar at 0.
     static void Unload();
     static bool Cargado();
+    ~frmStatus() override;
 
     void Mostrar(const QString& titulo, const QString& mensaje, std::int32_t maximo, bool conDueño);
 
