@@ -15,8 +15,7 @@
 #include <cstdint>
 #include <optional>
 
-// Rounds to the nearest whole number, a half to the even neighbour.
-inline double RedondeaPar(double v) { return std::nearbyint(v); }
+#include "platform/Redondeo.h"
 
 // The screen's twips per pixel (15 on a 96 dpi screen). Tests may fix them;
 // 0 restores the screen's own values.

@@ -773,19 +773,6 @@ QString NombreDia(int diaSemana, bool abreviado)
     return abreviado ? d.left(3) : d;
 }
 
-double RedondeaPar(double n)
-{
-    if (!std::isfinite(n))
-        return n;
-    const double abajo = std::floor(n);
-    const double resto = n - abajo;
-    if (resto > 0.5)
-        return abajo + 1;
-    if (resto < 0.5)
-        return abajo;
-    return std::fmod(abajo, 2.0) == 0 ? abajo : abajo + 1;
-}
-
 double Round(double n, int decimales)
 {
     if (decimales < 0)

@@ -1,6 +1,8 @@
 #pragma once
 // Conversions that behave as the original runtime's did. Integer is 16-bit,
 // Long 32-bit, Single float. Errors: 6 overflow, 13 type mismatch.
+#include "platform/Redondeo.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -65,8 +67,6 @@ std::optional<double> NumeroDeTexto(const QString& texto);
 std::optional<QDateTime> FechaDeTexto(const QString& texto);
 // Round half to even at the given number of decimals.
 double Round(double n, int decimales = 0);
-// Round half to even to a whole number.
-double RedondeaPar(double n);
 // Names used by Format ("enero", "lunes"…): mes 1-12, dia 1 = Sunday.
 QString NombreMes(int mes, bool abreviado = false);
 QString NombreDia(int diaSemana, bool abreviado = false);

@@ -1,0 +1,199 @@
+#include "runtime/Seguridad.h"
+
+#include "runtime/Cp1252.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/cLong.h"
+
+#include <vector>
+
+namespace {
+
+int ClaveEn(const QString& clave, qsizetype i)
+{
+    const int k = CodigoAnsi(clave.at(i % clave.size()));
+    return k >= 128 ? k - 128 : k;
+}
+
+int Digito6(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'F')
+        return u - u'A';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a';
+    return 0;
+}
+
+// Reads the count written in front of the blank: optional blanks, optional
+// sign, digits. Saturates instead of overflowing; nullopt when it is not a
+// whole number.
+std::optional<qint64> LeeLongitud(QStringView s)
+{
+    s = s.trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    bool negativo = false;
+    qsizetype i = 0;
+    if (s[0] == u'+' || s[0] == u'-') {
+        negativo = s[0] == u'-';
+        ++i;
+    }
+    if (i >= s.size())
+        return std::nullopt;
+    qint64 n = 0;
+    for (; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (u < u'0' || u > u'9')
+            return std::nullopt;
+        if (n < (qint64(1) << 40))
+            n = n * 10 + (u - u'0');
+    }
+    return negativo ? -n : n;
+}
+
+} // namespace
+
+QString Cifra(const QString& texto, const QString& clave)
+{
+    if (clave.isEmpty())
+        return texto;
+    QString r(texto.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const int c = CodigoAnsi(texto.at(i));
+        if (c < 32) {
+            r[i] = texto.at(i);
+            continue;
+        }
+        r[i] = CaracterAnsi(32 + (c - 32 + ClaveEn(clave, i)) % 224);
+    }
+    return r;
+}
+
+QString Descifra(QString& texto, const QString& clave)
+{
+    if (clave.isEmpty())
+        return texto;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const int c = CodigoAnsi(texto.at(i));
+        if (c < 32)
+            continue;
+        int n = c - ClaveEn(clave, i);
+        if (n < 32)
+            n += 224;
+        texto[i] = CaracterAnsi(n);
+    }
+    return texto;
+}
+
+QString Descifra(const QString& texto, const QString& clave)
+{
+    QString copia = texto;
+    return Descifra(copia, clave);
+}
+
+QString Empaqueta6(const QString& letras)
+{
+    QString r = QString::number(letras.size()) + u' ';
+    for (qsizetype i = 0; i < letras.size(); i += 3) {
+        int v = 0, peso = 1;
+        for (qsizetype j = i; j < i + 3 && j < letras.size(); ++j, peso *= 6)
+            v += Digito6(letras.at(j)) * peso;
+        const bool completo = i + 3 <= letras.size();
+        if (completo || v > 0)
+            r += CaracterAnsi(v + 32);
+    }
+    return r;
+}
+
+QString Desempaqueta6(const QString& empaquetado)
+{
+    const qsizetype blanco = empaquetado.indexOf(u' ');
+    if (blanco < 0)
+        LanzaError(CodigoError::LlamadaNoValida,
+                   QStringLiteral("Texto empaquetado sin longitud"), QStringLiteral("Desempaqueta6"));
+    const auto longitud = LeeLongitud(QStringView(empaquetado).left(blanco));
+    if (!longitud || *longitud < 0)
+        LanzaError(CodigoError::LlamadaNoValida,
+                   QStringLiteral("Longitud de texto empaquetado no válida"), QStringLiteral("Desempaqueta6"));
+
+    // The trailing blank stands for a last group left out because it was 0.
+    const QStringView datos = QStringView(empaquetado).mid(blanco + 1);
+    const qsizetype disponibles = (datos.size() + 1) * 3;
+    const qsizetype n = std::min<qint64>(*longitud, disponibles);
+    QString r;
+    r.reserve(n);
+    for (qsizetype i = 0; r.size() < n; ++i) {
+        const int v = (i < datos.size() ? CodigoAnsi(datos[i]) : 32) - 32;
+        const int d[3] = {v % 6, (v / 6) % 6, v / 36};
+        for (int j = 0; j < 3 && r.size() < n; ++j)
+            r += QChar(char16_t(u'A' + d[j]));
+    }
+    return r;
+}
+
+QString Empaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave2)
+{
+    const qsizetype n = texto.size();
+    if (n == 0)
+        return {};
+    if (clave1 == 0)
+        clave1 = ClaveEmpaqueta7PorDefecto;
+    if (clave2 == 0)
+        clave2 = clave1;
+    cLong k1, k2;
+    k1.Value(clave1);
+    k2.Value(clave2);
+    const int l1 = k1.BitLen(), l2 = k2.BitLen();
+
+    const qsizetype palabras = n / 4 + 2;
+    std::vector<std::uint32_t> datos(palabras, 0u), clave(palabras, 0u);
+    for (qsizetype i = 0; i < n; ++i)
+        datos[i / 4] |= std::uint32_t(CodigoAnsi(texto.at(i))) << (8 * (i % 4));
+
+    // The key numbers laid end to end, K1 then K2, from bit 0 of word 0.
+    const qint64 totalBits = qint64(palabras) * 32;
+    qint64 pos = 0;
+    for (bool primera = true; pos < totalBits; primera = !primera) {
+        const std::uint32_t k = std::uint32_t(primera ? clave1 : clave2);
+        const int l = primera ? l1 : l2;
+        for (int b = 0; b < l && pos < totalBits; ++b, ++pos)
+            if ((k >> b) & 1u)
+                clave[pos / 32] |= std::uint32_t(1) << (pos % 32);
+    }
+    for (qsizetype w = 0; w < palabras; ++w)
+        datos[w] ^= clave[w];
+
+    QString r;
+    r += CaracterAnsi(255);
+    for (qint64 m = n; ; m /= 32) {
+        const int digito = int(m % 32);
+        if (m < 32) {
+            r += CaracterAnsi(224 + digito);
+            break;
+        }
+        r += CaracterAnsi(192 + digito);
+    }
+    const qint64 grupos = (8 * qint64(n) + 6) / 7;
+    for (qint64 g = 0; g < grupos; ++g) {
+        int v = 0;
+        for (int b = 0; b < 7; ++b) {
+            const qint64 p = g * 7 + b;
+            if ((datos[p / 32] >> (p % 32)) & 1u)
+                v |= 1 << b;
+        }
+        r += CaracterAnsi(v < 32 ? v + 192 : v);
+    }
+    return r;
+}
+
+std::int32_t SumaXor(const QString& texto)
+{
+    std::int32_t r = 0;
+    for (qsizetype i = 0; i < texto.size(); i += 2) {
+        std::int32_t v = CodigoAnsi(texto.at(i));
+        if (i + 1 < texto.size())
+            v += 256 * (CodigoAnsi(texto.at(i + 1)) % 128);
+        r ^= v;
+    }
+    return r;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Text transformations for the contents of package files. Every character is
+// taken by its Windows-1252 code (0 to 255); the byte-level results are part
+// of the package format, so they must not change.
+#include <QString>
+#include <cstdint>
+
+// The first key number Empaqueta7 uses when it is given 0.
+inline constexpr std::int32_t ClaveEmpaqueta7PorDefecto = 0xB7;
+
+// Keyed scrambler: codes 32..255 move by the key character's code (less 128
+// from 128 on), within 32..255; control characters stay and still use up
+// their key position. An empty key leaves the text alone.
+QString Cifra(const QString& texto, const QString& clave);
+// The reverse of Cifra with the same key; replaces the argument as well.
+QString Descifra(QString& texto, const QString& clave);
+// The same for a text that is not to be changed.
+QString Descifra(const QString& texto, const QString& clave);
+
+// Packs a text of letters A to F (either case; anything else counts as A),
+// three letters per character, after its length and a blank.
+QString Empaqueta6(const QString& letras);
+// The letters back, upper case. A text with no blank, or whose length is not
+// a whole number of 0 or more, raises error 5. A length beyond what the
+// packed characters hold gives only the letters they hold.
+QString Desempaqueta6(const QString& empaquetado);
+
+// Keyed packing into 7-bit characters, after a mark (255) and the length in
+// base 32. Never reversed by the system.
+QString Empaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave2);
+
+// 16-bit folding of a text: 0 to 32767.
+std::int32_t SumaXor(const QString& texto);
