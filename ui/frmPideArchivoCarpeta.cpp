@@ -4,16 +4,19 @@
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 #include "ui/ContextoUI.h"
-#include "ui/NavegadorArchivos.h"
+#include "platform/PictureBox.h"
+#include "ui/cDirFileBox.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QScrollBar>
+#include <QStyle>
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-QIcon& IconoArchivos()
+QImage& IconoArchivos()
 {
-    static QIcon icono;
+    static QImage icono;
     return icono;
 }
 
@@ -92,7 +95,7 @@ QString frmPideArchivoCarpeta::MostrarDir(const QString& inicio, const QString& 
                 validador);
 }
 
-void frmPideArchivoCarpeta::SetFileIcon(const QIcon& icono)
+void frmPideArchivoCarpeta::SetFileIcon(const QImage& icono)
 {
     IconoArchivos() = icono;
 }
@@ -108,9 +111,14 @@ frmPideArchivoCarpeta::frmPideArchivoCarpeta(QWidget* dueño)
     lblInstrs_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblInstrs_->setGeometry(Px(120), Px(120), Px(4455), Px(615));
 
-    dfb_ = new NavegadorArchivos(this);
-    dfb_->setObjectName(QStringLiteral("picBox"));
-    dfb_->setGeometry(Px(120), Px(840), Px(4455), Px(3015));
+    picBox_ = new PictureBox(this, QStringLiteral("picBox"));
+    picBox_->setGeometry(Px(120), Px(840), Px(4455), Px(3015));
+    picBox_->BackColor(ColorSistema::Ventana);
+    picBox_->ForeColor(ColorSistema::TextoVentana);
+    picBox_->setFocusPolicy(Qt::StrongFocus);
+    scroll_ = new QScrollBar(Qt::Vertical, picBox_);
+    scroll_->setObjectName(QStringLiteral("Scroll"));
+    scroll_->setFixedWidth(17);
 
     // Why the file selected cannot be accepted, when a validator says so.
     lblMotivo_ = new QLabel(this);
@@ -134,27 +142,79 @@ frmPideArchivoCarpeta::frmPideArchivoCarpeta(QWidget* dueño)
     cmdAceptar_->setDefault(true);
     cmdAceptar_->setEnabled(false);
     PonBotonCancelar(cmdCancelar_);
+    setTabOrder(picBox_, cmdAceptar_);
+    setTabOrder(cmdAceptar_, cmdCancelar_);
+    setTabOrder(cmdCancelar_, cmdRed_);
+
+    for (int i = 0; i <= cDirFileBox::NumPics; ++i)
+        picImgs_[std::size_t(i)] = IconoEntrada(i);
 
     connect(cmdCancelar_, &QPushButton::clicked, this, [this] {
         resultado_.clear();
         done(QDialog::Rejected);
     });
     connect(cmdAceptar_, &QPushButton::clicked, this, [this] {
-        if (!cmdAceptar_->isEnabled())
+        if (!cmdAceptar_->isEnabled() || !dfb_)
             return;
         int clase = 0;
         QString ruta;
-        dfb_->GetInfo(dfb_->currentRow(), clase, ruta);
+        dfb_->GetInfo(dfb_->ODL.ListIndex(), clase, ruta);
         resultado_ = ruta;
         done(QDialog::Accepted);
     });
-    connect(dfb_, &NavegadorArchivos::Click, this, &frmPideArchivoCarpeta::AlCambiarSeleccion);
-    connect(dfb_, &NavegadorArchivos::SelectedFile, this, [this](const QString&) {
-        if (cmdAceptar_->isEnabled())
-            cmdAceptar_->click();
+    picBox_->AlPintar = [this] {
+        if (dfb_)
+            dfb_->Paint();
+    };
+    picBox_->AlPulsar = [this](int boton, int, double x, double y) {
+        if (boton == 1 && dfb_)
+            dfb_->MouseDown(x, y);
+    };
+    picBox_->AlDobleClic = [this] {
+        if (dfb_)
+            dfb_->DblClick();
+    };
+    picBox_->AlTeclaAbajo = [this](int& tecla, int) {
+        if (!dfb_)
+            return;
+        if (dfb_->ODL.Navega(tecla)) {
+            tecla = 0;
+        } else if (tecla == 13) {
+            // Enter and Esc belong to the window's buttons, as anywhere else.
+            if (cmdAceptar_->isEnabled())
+                cmdAceptar_->click();
+            tecla = 0;
+        } else if (tecla == 27) {
+            cmdCancelar_->click();
+            tecla = 0;
+        }
+    };
+    connect(scroll_, &QScrollBar::valueChanged, this, [this] {
+        if (dfb_)
+            dfb_->ScrollChange();
     });
     FijaTamaño(Px(4695), Px(4320 + 375 + 120));
     ContextoUI::LocalizaFormulario(this);
+}
+
+frmPideArchivoCarpeta::~frmPideArchivoCarpeta() = default;
+
+QImage frmPideArchivoCarpeta::IconoEntrada(int codigo)
+{
+    QStyle::StandardPixmap sp;
+    switch (codigo) {
+    case 0: sp = QStyle::SP_DirIcon; break;
+    case 1: sp = QStyle::SP_DirOpenIcon; break;
+    case 2: sp = QStyle::SP_FileIcon; break;
+    case 3: sp = QStyle::SP_ComputerIcon; break;
+    case 4: sp = QStyle::SP_DriveFDIcon; break;
+    case 5: sp = QStyle::SP_DriveHDIcon; break;
+    case 6: sp = QStyle::SP_DriveNetIcon; break;
+    case 7: sp = QStyle::SP_DriveCDIcon; break;
+    case 8: sp = QStyle::SP_DriveFDIcon; break;
+    default: return {};
+    }
+    return QApplication::style()->standardIcon(sp).pixmap(16, 16).toImage();
 }
 
 void frmPideArchivoCarpeta::LocalizeConstants(const QString&)
@@ -172,7 +232,20 @@ void frmPideArchivoCarpeta::Carga(const QString& inicio, const QString& instrucc
     cmdAceptar_->setEnabled(false);
     lblMotivo_->clear();
     if (!IconoArchivos().isNull())
-        dfb_->SetFileIcon(IconoArchivos());
+        picImgs_[2] = IconoArchivos();
+
+    dfb_ = std::make_unique<cDirFileBox>();
+    if (unidades_)
+        dfb_->Unidades = unidades_;
+    dfb_->Output(picBox_);
+    dfb_->Scroll(scroll_);
+    for (int i = 0; i <= cDirFileBox::NumPics; ++i)
+        dfb_->Pics(i, picImgs_[std::size_t(i)]);
+    dfb_->Eventos.Click = [this] { AlCambiarSeleccion(); };
+    dfb_->Eventos.SelectedFile = [this](const QString&) {
+        if (cmdAceptar_->isEnabled())
+            cmdAceptar_->click();
+    };
 
     QString carpeta;
     if (inicio.isEmpty())
@@ -181,9 +254,8 @@ void frmPideArchivoCarpeta::Carga(const QString& inicio, const QString& instrucc
         carpeta = inicio;
     else
         carpeta = CarpetaPadre(inicio);
-    dfb_->SetFilter(filtro_);
-    dfb_->SetPath(QCoreApplication::applicationDirPath());
-    dfb_->SetPath(carpeta);
+    dfb_->Path(carpeta);
+    dfb_->Filter(filtro_);
     lblInstrs_->setText(instrucciones);
     setWindowTitle(titulo);
     AlCambiarSeleccion();
@@ -191,7 +263,9 @@ void frmPideArchivoCarpeta::Carga(const QString& inicio, const QString& instrucc
 
 void frmPideArchivoCarpeta::AlCambiarSeleccion()
 {
-    const int fila = dfb_->currentRow();
+    if (!dfb_)
+        return;
+    const int fila = dfb_->ODL.ListIndex();
     if (fila < 0)
         return;
     int clase = 0;
@@ -199,17 +273,17 @@ void frmPideArchivoCarpeta::AlCambiarSeleccion()
     dfb_->GetInfo(fila, clase, ruta);
     QString motivo;
     switch (clase) {
-    case NavegadorArchivos::Carpeta:
-    case NavegadorArchivos::Unidad:
+    case 1: // folder
+    case 4: // volume
         cmdAceptar_->setEnabled(filtro_.isEmpty());
         break;
-    case NavegadorArchivos::Archivo:
+    case 2: // file
         if (filtro_.isEmpty())
             cmdAceptar_->setEnabled(false);
         else
             cmdAceptar_->setEnabled(ValidaRutaSinFallos(validador_, ruta, motivo));
         break;
-    case NavegadorArchivos::MiPC:
+    case 3: // "Mi PC"
         cmdAceptar_->setEnabled(false);
         break;
     default:
@@ -222,5 +296,5 @@ void frmPideArchivoCarpeta::showEvent(QShowEvent* e)
 {
     DialogoAviso::showEvent(e);
     CentraSobre(iniciando_ ? nullptr : parentWidget());
-    dfb_->setFocus();
+    picBox_->setFocus();
 }

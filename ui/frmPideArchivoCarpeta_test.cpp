@@ -6,7 +6,8 @@
 #include "testsupport/Prueba.h"
 #include "ui/AvisosQt.h"
 #include "ui/ContextoUI.h"
-#include "ui/NavegadorArchivos.h"
+#include "platform/PictureBox.h"
+#include "ui/cDirFileBox.h"
 #include "ui/testdata/DialogosDePrueba.h"
 
 #include <QDir>
@@ -37,20 +38,23 @@ protected:
         ContextoUI::PonIniciando(false);
     }
 
-    int Fila(const NavegadorArchivos* n, const QString& texto) const
+    static int Fila(const cDirFileBox* n, const QString& texto)
     {
-        for (int i = 0; i < n->count(); ++i)
-            if (n->item(i)->text() == texto)
+        for (int i = 0; i < n->ODL.ListCount(); ++i)
+            if (n->ODL.List(i) == texto)
                 return i;
         return -1;
     }
-    QStringList Textos(const NavegadorArchivos* n) const
+    static QStringList Textos(const cDirFileBox* n)
     {
         QStringList r;
-        for (int i = 0; i < n->count(); ++i)
-            r << n->item(i)->text();
+        for (int i = 0; i < n->ODL.ListCount(); ++i)
+            r << n->ODL.List(i);
         return r;
     }
+    static QString Actual(const cDirFileBox* n) { return n->ODL.List(n->ODL.ListIndex()); }
+    static void Elige(cDirFileBox* n, const QString& texto) { n->ODL.ListIndex(Fila(n, texto)); }
+    static std::vector<UnidadDisco> Unidades() { return {{QStringLiteral("/"), QStringLiteral("Raíz"), 5, true}}; }
 
     CarpetaTemporal tmp;
     QString carpeta;
@@ -111,27 +115,29 @@ TEST_F(PideArchivoTest, PorLaCosturaTitulosYPeticion)
 TEST_F(PideArchivoTest, ListaCarpetasYArchivosDelFiltro)
 {
     frmPideArchivoCarpeta f;
+    f.PonUnidades(Unidades);
     f.Carga(carpeta, QStringLiteral("i"), QStringLiteral("t"), QStringLiteral("*.MDB;*.bak;*.mdb"), {}, false);
-    const NavegadorArchivos* n = f.DFB();
+    const cDirFileBox* n = f.DFB();
     EXPECT_EQ(n->Path(), carpeta);
     const QStringList t = Textos(n);
     EXPECT_EQ(t.first(), QStringLiteral("Mi PC"));
     // The folder shown is selected, its subfolder and the files of the
     // filter follow (each once, whatever the case of the pattern).
-    EXPECT_EQ(n->item(n->currentRow())->text(), QStringLiteral("Copias"));
-    EXPECT_EQ(t.mid(n->currentRow() + 1), (QStringList{"Sub", "BD.mdb", "Viejo.BAK"}));
-    EXPECT_EQ(n->Nivel(Fila(n, QStringLiteral("Sub"))), n->Nivel(n->currentRow()) + 1);
+    EXPECT_EQ(Actual(n), QStringLiteral("Copias"));
+    EXPECT_EQ(t.mid(n->ODL.ListIndex() + 1), (QStringList{"Sub", "BD.mdb", "Viejo.BAK"}));
+    EXPECT_EQ(n->Nivel(Fila(n, QStringLiteral("Sub"))), n->Nivel(n->ODL.ListIndex()) + 1);
     // A folder prompt lists no files.
     f.Carga(carpeta, QString(), QString(), QString(), {}, false);
-    EXPECT_EQ(Textos(f.DFB()).mid(f.DFB()->currentRow() + 1), QStringList{QStringLiteral("Sub")});
+    EXPECT_EQ(Textos(f.DFB()).mid(f.DFB()->ODL.ListIndex() + 1), QStringList{QStringLiteral("Sub")});
 }
 
 TEST_F(PideArchivoTest, InicioEnUnArchivoAbreSuCarpeta)
 {
     frmPideArchivoCarpeta f;
+    f.PonUnidades(Unidades);
     f.Carga(carpeta + QStringLiteral("/BD.mdb"), QString(), QString(), QStringLiteral("*.mdb"), {}, false);
     EXPECT_EQ(f.DFB()->Path(), carpeta);
-    EXPECT_EQ(f.DFB()->item(f.DFB()->currentRow())->text(), QStringLiteral("Copias"));
+    EXPECT_EQ(Actual(f.DFB()), QStringLiteral("Copias"));
     EXPECT_FALSE(f.Aceptar()->isEnabled());
     // A path that does not exist: its folder.
     f.Carga(carpeta + QStringLiteral("/falta.mdb"), QString(), QString(), QStringLiteral("*.mdb"), {}, false);
@@ -141,29 +147,32 @@ TEST_F(PideArchivoTest, InicioEnUnArchivoAbreSuCarpeta)
 TEST_F(PideArchivoTest, AceptarSegunLaSeleccion)
 {
     frmPideArchivoCarpeta f;
-    NavegadorArchivos* n = f.DFB();
+    f.PonUnidades(Unidades);
+    cDirFileBox* n = nullptr;
     // File prompt: a folder cannot be accepted, a file can.
     f.Carga(carpeta, QString(), QString(), QStringLiteral("*.mdb"), {}, false);
-    n->setCurrentRow(Fila(n, QStringLiteral("Sub")));
+    n = f.DFB();
+    Elige(n, QStringLiteral("Sub"));
     EXPECT_FALSE(f.Aceptar()->isEnabled());
-    n->setCurrentRow(Fila(n, QStringLiteral("BD.mdb")));
+    Elige(n, QStringLiteral("BD.mdb"));
     EXPECT_TRUE(f.Aceptar()->isEnabled());
-    n->setCurrentRow(0);
+    n->ODL.ListIndex(0);
     EXPECT_FALSE(f.Aceptar()->isEnabled());
     // Double-clicking a folder opens it and leaves accepting off.
-    n->setCurrentRow(Fila(n, QStringLiteral("Sub")));
-    n->AbreSeleccion();
+    Elige(n, QStringLiteral("Sub"));
+    n->DblClick();
     EXPECT_EQ(n->Path(), carpeta + QStringLiteral("/Sub"));
     EXPECT_FALSE(f.Aceptar()->isEnabled());
 
     // Folder prompt: folders and roots yes, "Mi PC" no.
     f.Carga(carpeta, QString(), QString(), QString(), {}, false);
+    n = f.DFB();
     EXPECT_TRUE(f.Aceptar()->isEnabled());
-    n->setCurrentRow(0);
+    n->ODL.ListIndex(0);
     EXPECT_FALSE(f.Aceptar()->isEnabled());
-    n->AbreSeleccion();  // the roots view
+    n->DblClick();  // the roots view
     EXPECT_EQ(n->Path(), QString());
-    n->setCurrentRow(Fila(n, QStringLiteral("/")));
+    Elige(n, QStringLiteral("Raíz (/)"));
     EXPECT_TRUE(f.Aceptar()->isEnabled());
     f.Aceptar()->click();
     EXPECT_EQ(f.Resultado(), QStringLiteral("/"));
@@ -172,25 +181,27 @@ TEST_F(PideArchivoTest, AceptarSegunLaSeleccion)
 TEST_F(PideArchivoTest, ValidadorQueFallaNoAcabaConElPrograma)
 {
     frmPideArchivoCarpeta f;
-    NavegadorArchivos* n = f.DFB();
+    f.PonUnidades(Unidades);
+    cDirFileBox* n = nullptr;
     f.Carga(carpeta, QString(), QString(), QStringLiteral("*.pkg"), ValidadorCopias(), false);
+    n = f.DFB();
     // Every file of the filter is offered…
     ASSERT_GE(Fila(n, QStringLiteral("roto.pkg")), 0);
     ASSERT_LT(Fila(n, QStringLiteral("BD.mdb")), 0);
-    n->setCurrentRow(Fila(n, QStringLiteral("lunes.pkg")));
+    Elige(n, QStringLiteral("lunes.pkg"));
     EXPECT_TRUE(f.Aceptar()->isEnabled());
     EXPECT_TRUE(f.Motivo()->text().isEmpty());
     // …but one the validator refuses cannot be accepted…
-    n->setCurrentRow(Fila(n, QStringLiteral("otro.pkg")));
+    Elige(n, QStringLiteral("otro.pkg"));
     EXPECT_FALSE(f.Aceptar()->isEnabled());
     // …and one it cannot read is refused with the reason shown.
-    n->setCurrentRow(Fila(n, QStringLiteral("roto.pkg")));
+    Elige(n, QStringLiteral("roto.pkg"));
     EXPECT_FALSE(f.Aceptar()->isEnabled());
     EXPECT_TRUE(f.Motivo()->text().contains(QStringLiteral("no es un paquete"))) << f.Motivo()->text().toStdString();
     // Not by a double click either.
-    n->AbreSeleccion();
+    n->DblClick();
     EXPECT_TRUE(f.Resultado().isEmpty());
-    n->setCurrentRow(Fila(n, QStringLiteral("lunes.pkg")));
+    Elige(n, QStringLiteral("lunes.pkg"));
     EXPECT_TRUE(f.Motivo()->text().isEmpty());
 
     QString motivo;
@@ -205,13 +216,13 @@ TEST_F(PideArchivoTest, VentanaRealDobleClicYCancelar)
     AvisosVentanas ventanas;
     InstalaAvisos(&ventanas);
     AlAbrirseDialogo([&](QDialog* d) {
-        auto* n = d->findChild<NavegadorArchivos*>(QStringLiteral("picBox"));
-        n->setCurrentRow(Fila(n, QStringLiteral("roto.pkg")));
+        auto* n = static_cast<frmPideArchivoCarpeta*>(d)->DFB();
+        Elige(n, QStringLiteral("roto.pkg"));
         GuardaCaptura(d, QStringLiteral("frmPideArchivoCarpeta"));
-        n->AbreSeleccion();  // refused: the window stays
+        n->DblClick();  // refused: the window stays
         EXPECT_TRUE(d->isVisible());
-        n->setCurrentRow(Fila(n, QStringLiteral("lunes.pkg")));
-        emit n->itemDoubleClicked(n->currentItem());
+        Elige(n, QStringLiteral("lunes.pkg"));
+        n->DblClick();
     });
     EXPECT_EQ(frmPideArchivoCarpeta::Mostrar(carpeta, QStringLiteral("Elija la copia de seguridad que desea restaurar."),
                                              QStringLiteral("Restaurar"), QStringLiteral("pkg"), ValidadorCopias()),
@@ -220,8 +231,8 @@ TEST_F(PideArchivoTest, VentanaRealDobleClicYCancelar)
     for (int modo = 0; modo < 4; ++modo) {
         SCOPED_TRACE(modo);
         AlAbrirseDialogo([&](QDialog* d) {
-            auto* n = d->findChild<NavegadorArchivos*>(QStringLiteral("picBox"));
-            n->setCurrentRow(Fila(n, QStringLiteral("Sub")));
+            auto* n = static_cast<frmPideArchivoCarpeta*>(d)->DFB();
+            Elige(n, QStringLiteral("Sub"));
             if (modo == 0)
                 d->findChild<QPushButton*>(QStringLiteral("cmdCancelar"))->click();
             else if (modo == 1)
