@@ -5,6 +5,7 @@
 #include "runtime/FileFunction.h"
 #include "runtime/Textos.h"
 #include "ui/ContextoUI.h"
+#include "ui/cImageSelect.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -201,6 +202,30 @@ void LlenaImagenesCategoria(SelectorImagenes& selector, std::int32_t categoria, 
     LlenaSelectorImagenes(selector, QStringLiteral("select * from Imagenes, ListaCategs where Imagenes.Categ = "
                                                    "ListaCategs.Categ  and ListaCategs.Base = ") +
                                         c + QStringLiteral(" order by Desc;"));
+}
+
+namespace {
+class SelectorDeMiniaturas : public SelectorImagenes {
+public:
+    explicit SelectorDeMiniaturas(cImageSelect& s) : s_(s) {}
+    void Clear() override { s_.Clear(); }
+    void AddImage(const QString& t, const QString& a, std::int32_t d) override { s_.AddImage(t, a, d); }
+
+private:
+    cImageSelect& s_;
+};
+} // namespace
+
+void LlenaSelectorImagenes(cImageSelect& selector, const QString& sql)
+{
+    SelectorDeMiniaturas s(selector);
+    LlenaSelectorImagenes(s, sql);
+}
+
+void LlenaImagenesCategoria(cImageSelect& selector, std::int32_t categoria, bool conSubcategorias)
+{
+    SelectorDeMiniaturas s(selector);
+    LlenaImagenesCategoria(s, categoria, conSubcategorias);
 }
 
 void LlenaListaCarpetas(QListWidget* lista)

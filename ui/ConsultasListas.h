@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QListWidget;
+class cImageSelect;
 
 // What the fillers need of the main database: the rows of a query, and the
 // closure list of a category held while a query joins it.
@@ -49,6 +50,9 @@ void LlenaCombo(QComboBox* combo, const QString& sql, const QString& campoTexto,
 void LlenaComboTextos(QComboBox* combo, const QString& sql, const QString& campoTexto, bool limpiar);
 void LlenaSelectorImagenes(SelectorImagenes& selector, const QString& sql);
 void LlenaImagenesCategoria(SelectorImagenes& selector, std::int32_t categoria, bool conSubcategorias);
+// The same on the thumbnail grid.
+void LlenaSelectorImagenes(cImageSelect& selector, const QString& sql);
+void LlenaImagenesCategoria(cImageSelect& selector, std::int32_t categoria, bool conSubcategorias);
 void LlenaListaCarpetas(QListWidget* lista);
 void LlenaListaGrupos(QListWidget* lista);
 void LlenaListaCorrectores(QListWidget* lista);

@@ -1,10 +1,13 @@
 #include "ui/ConsultasListas.h"
 
 #include "runtime/ErrorEjecucion.h"
+#include "platform/PictureBox.h"
 #include "ui/ContextoUI.h"
+#include "ui/cImageSelect.h"
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <map>
@@ -200,6 +203,28 @@ TEST_F(ListasTest, SelectorDeImagenes)
     EXPECT_TRUE(sel.items.isEmpty());
     EXPECT_EQ(sel.vaciados, 2);
     EXPECT_EQ(origen.retenciones, (QStringList{"+3", "-3"}));
+    ContextoUI::PonCarpetaImagenes(QString());
+}
+
+TEST_F(ListasTest, RejillaDeMiniaturas)
+{
+    ContextoUI::PonCarpetaImagenes(QStringLiteral("/datos/Imagenes"));
+    const QString sql = QStringLiteral("select * from Imagenes where Categ = 3 order by Desc;");
+    origen.filas[sql] = {Fila{{"Desc", "Mapa"}, {"Arch", "mapas/es.jpg"}, {"Index", 21}},
+                         Fila{{"Desc", "Río"}, {"Arch", "/otra/rio.jpg"}, {"Index", 22}}};
+    PictureBox marco, caja(&marco);
+    marco.resize(300, 200);
+    caja.resize(280, 200);
+    QScrollBar barra(Qt::Vertical, &marco);
+    cImageSelect sel;
+    sel.Init(&marco, &caja, &barra);
+    sel.AddImage(QStringLiteral("previa"), QString(), 1);
+    LlenaImagenesCategoria(sel, 3, false);
+    ASSERT_EQ(sel.ListCount(), 2);
+    EXPECT_EQ(sel.ItemData(0), 21);
+    EXPECT_EQ(sel.ItemData(1), 22);
+    EXPECT_EQ(sel.FindFile(QStringLiteral("/datos/Imagenes/mapas/es.jpg"), -1), 0);
+    EXPECT_EQ(sel.FindFile(QStringLiteral("/otra/rio.jpg"), -1), 1);
     ContextoUI::PonCarpetaImagenes(QString());
 }
 
