@@ -4,6 +4,7 @@
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 #include "runtime/Textos.h"
+#include "runtime/cLocalize.h"
 #include "ui/ContextoUI.h"
 #include "ui/cImageSelect.h"
 
@@ -95,6 +96,9 @@ QStringList& ConstsConsultas()
 
 void LocalizeConstantsConsultas()
 {
+    // The module registers its name so that the locale file's card for it is read.
+    if (cLocalize* loc = Localizador())
+        loc->LocalizeModule(QStringLiteral("Consultas"));
     QStringList t{QStringLiteral("(No se encontraron elementos)")};
     ContextoUI::LocalizaConsts(QStringLiteral("Consultas"), t);
     ConstsConsultas() = t;

@@ -1,5 +1,7 @@
 #include "ui/ContextoUI.h"
 
+#include "runtime/cLocalize.h"
+
 #include <QGuiApplication>
 
 namespace {
@@ -40,25 +42,35 @@ void PonCarpetaImagenes(const QString& carpeta) { g_imagenes = carpeta; }
 
 void PonLocalizador(LocalizadorUI localizador) { g_localizador = std::move(localizador); }
 
+// Without calls of its own installed, the program's localiser serves.
 void LocalizaFormulario(QWidget* form)
 {
     if (g_localizador.LocalizeForm)
         g_localizador.LocalizeForm(form);
+    else if (cLocalize* loc = Localizador())
+        loc->LocalizeForm(form);
 }
 
 void OlvidaFormulario(QWidget* form)
 {
     if (g_localizador.RemoveForm)
         g_localizador.RemoveForm(form);
+    else if (cLocalize* loc = Localizador())
+        loc->RemoveForm(form);
 }
 
 void LocalizaConsts(const QString& modulo, QStringList& consts)
 {
-    if (!g_localizador.GetProperty)
-        return;
+    std::function<bool(const QString&, const QString&, QString&)> buscar = g_localizador.GetProperty;
+    if (!buscar) {
+        cLocalize* loc = Localizador();
+        if (!loc)
+            return;
+        buscar = [loc](const QString& m, const QString& p, QString& v) { return loc->GetProperty(m, QString(), p, v); };
+    }
     for (int i = 0; i < consts.size(); ++i) {
         QString valor = consts[i];
-        if (g_localizador.GetProperty(modulo, QStringLiteral("Consts(%1)").arg(i + 1), valor))
+        if (buscar(modulo, QStringLiteral("Consts(%1)").arg(i + 1), valor))
             consts[i] = valor;
     }
 }

@@ -1,4 +1,6 @@
 #include "platform/Avisos.h"
+#include "runtime/cLocalize.h"
+#include "testsupport/Prueba.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
 #include "ui/frmMsgBoxPlus.h"
@@ -85,4 +87,43 @@ TEST_F(LocalizacionTest, MsgBoxSoloDondeSePide)
     f.Carga(QStringLiteral("m"), QString(), 1, QString());
     EXPECT_EQ(f.Botones()[0]->text(), QStringLiteral("&OK"));
     EXPECT_EQ(f.Botones()[1]->text(), QStringLiteral("&Cancelar"));
+}
+
+TEST(LocalizacionReal, ConElLocalizadorDelPrograma)
+{
+    CarpetaTemporal dir;
+    cLocalize loc;
+    loc.AppID = QStringLiteral("VelmoraTutor");
+    loc.CarpetaPrograma = dir.Ruta();
+    const QByteArray datos = cFichero::Compone(
+        QStringLiteral("English"),
+        {{QStringLiteral("frmMuestraLista"), QStringLiteral("Caption: Errors\r\ncmdCerrar.Caption: &Close\r\nConsts(1): (Nothing to show)\r\n")},
+         {QStringLiteral("frmPideArchivoCarpeta"), QStringLiteral("Consts(2): Select folder\r\ncmdCancelar.Caption: &Cancel\r\n")},
+         {QStringLiteral("Consultas"), QStringLiteral("Consts(1): (No items found)\r\n")}});
+    ASSERT_TRUE(dir.Escribe(QStringLiteral("Locals/VelmoraTutor.en.fc"), datos));
+    ASSERT_TRUE(loc.SelectLocal(QStringLiteral("en")));
+    InstalaLocalizador(&loc);
+    {
+        AvisosDePrueba avisos;
+        frmPideArchivoCarpeta::MostrarDir(QString(), QString(), QString());
+        EXPECT_EQ(avisos.pedidas.back().titulo, QStringLiteral("Select folder"));
+        frmPideArchivoCarpeta f;
+        EXPECT_EQ(f.Cancelar()->text(), QStringLiteral("&Cancel"));
+        EXPECT_EQ(f.Consts.value(0), QStringLiteral("Seleccionar archivo"));
+        EXPECT_EQ(f.Consts.value(1), QStringLiteral("Select folder"));
+    }
+    {
+        frmMuestraLista f;
+        f.Carga({}, QStringLiteral("Errores"));
+        EXPECT_EQ(f.Cerrar()->text(), QStringLiteral("&Close"));
+        EXPECT_EQ(f.Lista()->item(0)->text(), QStringLiteral("(Nothing to show)"));
+    }
+    LocalizeConstantsConsultas();
+    EXPECT_EQ(ConstsConsultas().value(0), QStringLiteral("(No items found)"));
+    // The windows that went are forgotten; back to the built-in texts.
+    loc.SelectDefaultLocal();
+    LocalizeConstantsConsultas();
+    EXPECT_EQ(ConstsConsultas().value(0), QStringLiteral("(No se encontraron elementos)"));
+    InstalaLocalizador(nullptr);
+    LocalizeConstantsConsultas();
 }

@@ -3,6 +3,7 @@
 #include "platform/Avisos.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
+#include "runtime/cLocalize.h"
 #include "ui/ContextoUI.h"
 #include "platform/PictureBox.h"
 #include "ui/cDirFileBox.h"
@@ -22,6 +23,10 @@ QImage& IconoArchivos()
 
 QStringList ConstsPorDefecto()
 {
+    // The titles may be needed before any window of this kind has loaded:
+    // the window's card is then read as a module's.
+    if (cLocalize* loc = Localizador())
+        loc->LocalizeModule(QStringLiteral("frmPideArchivoCarpeta"));
     QStringList t{QStringLiteral("Seleccionar archivo"), QStringLiteral("Seleccionar carpeta")};
     ContextoUI::LocalizaConsts(QStringLiteral("frmPideArchivoCarpeta"), t);
     return t;
