@@ -3,9 +3,11 @@
 #include "platform/Avisos.h"
 #include "ui/ContextoUI.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 frmInputBoxPlus::frmInputBoxPlus(QWidget* dueño) : DialogoAviso(dueño, QStringLiteral("frmInputBoxPlus"), false)
 {
@@ -47,6 +49,8 @@ frmInputBoxPlus::frmInputBoxPlus(QWidget* dueño) : DialogoAviso(dueño, QString
         respuesta_.reset();
         done(QDialog::Rejected);
     });
+    // Whenever the text box gets the focus its whole text is selected.
+    txtRes_->installEventFilter(this);
     setTabOrder(txtRes_, cmdAceptar_);
     setTabOrder(cmdAceptar_, cmdCancelar_);
     FijaTamaño(Px(5295), Px(1695) + 12);
@@ -75,6 +79,13 @@ std::optional<QString> frmInputBoxPlus::Mostrar(const QString& prompt, const QSt
     Carga(prompt, detalle, titulo, porDefecto, contraseña);
     exec();
     return respuesta_;
+}
+
+bool frmInputBoxPlus::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == txtRes_ && e->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, txtRes_, [t = txtRes_] { t->selectAll(); });
+    return DialogoAviso::eventFilter(o, e);
 }
 
 void frmInputBoxPlus::showEvent(QShowEvent* e)

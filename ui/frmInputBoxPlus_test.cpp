@@ -6,6 +6,7 @@
 #include "ui/ContextoUI.h"
 #include "ui/testdata/DialogosDePrueba.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +57,20 @@ TEST_F(InputBoxPlusTest, CargaColocaDetalleYSeleccionaElTexto)
     EXPECT_EQ(f.windowTitle(), QApplication::applicationName());
     EXPECT_EQ(f.Texto()->selectedText(), QStringLiteral("previo"));
     EXPECT_TRUE(f.Aceptar()->isDefault());
+}
+
+TEST_F(InputBoxPlusTest, AlRecibirElFocoSeleccionaTodo)
+{
+    frmInputBoxPlus f;
+    f.Carga(QStringLiteral("p"), QString(), QString(), QStringLiteral("previo"), false);
+    f.show();
+    f.Aceptar()->setFocus();
+    f.Texto()->deselect();
+    QFocusEvent entra(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(f.Texto(), &entra);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.Texto()->selectedText(), QStringLiteral("previo"));
+    f.hide();
 }
 
 TEST_F(InputBoxPlusTest, VentanaRealConContraseña)
