@@ -57,10 +57,9 @@ frmStatus::frmStatus(QWidget* dueño) : QWidget(dueño, kMarco)
     lblMsg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblMsg_->setGeometry(Px(120), Px(120), Px(3855), Px(855));
 
-    altoBarra_ = Px(375);
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QStringLiteral("Bar"));
-    bar_->setGeometry(Px(120), Px(1080), Px(3855), altoBarra_);
+    bar_->setGeometry(Px(120), Px(1080), Px(3855), Px(375));
     bar_->setTextVisible(false);
     bar_->setRange(0, 100);
     bar_->setValue(0);

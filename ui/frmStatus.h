@@ -64,5 +64,4 @@ private:
     QPushButton* cmdCancelar_;
     float valor_ = 0, maximo_ = 100, valor2_ = 0, maximo2_ = 100;
     bool cancelado_ = false;
-    int altoBarra_;
 };
