@@ -1,3 +1,13 @@
+# moc only reruns when a file it scanned before changes, so a new globbed
+# header with Q_OBJECT would go unnoticed in an existing build. This source
+# lists the target's files and changes whenever the list does.
+function(velmora_lista_fuentes target outvar)
+  string(JOIN "\n// " lista ${ARGN})
+  set(f ${CMAKE_CURRENT_BINARY_DIR}/${target}_fuentes.cpp)
+  file(CONFIGURE OUTPUT ${f} CONTENT "// Sources of ${target}:\n// ${lista}\n")
+  set(${outvar} ${f} PARENT_SCOPE)
+endfunction()
+
 # velmora_subsystem(<name> [DEPS lib...])
 # Builds the folder's sources (everything but *_test.cpp) as the library
 # velmora_<name>, and its *_test.cpp files as one test program.
@@ -13,7 +23,8 @@ function(velmora_subsystem name)
   set(cpps ${srcs})
   list(FILTER cpps INCLUDE REGEX "\\.cpp$")
   if(cpps)
-    add_library(${lib} STATIC ${srcs} ${qrcs})
+    velmora_lista_fuentes(${lib} lista ${srcs})
+    add_library(${lib} STATIC ${srcs} ${qrcs} ${lista})
     target_include_directories(${lib} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${lib} PUBLIC ${ARG_DEPS})
     target_precompile_headers(${lib} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
@@ -25,7 +36,8 @@ function(velmora_subsystem name)
   endif()
   if(VELMORA_TESTS AND tests)
     set(exe ${name}_tests)
-    add_executable(${exe} ${tests})
+    velmora_lista_fuentes(${exe} lista_tests ${tests})
+    add_executable(${exe} ${tests} ${lista_tests})
     target_link_libraries(${exe} PRIVATE ${lib} ${ARG_TEST_DEPS} velmora_testsupport GTest::gtest GTest::gmock)
     target_precompile_headers(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
     gtest_discover_tests(${exe}

@@ -133,44 +133,55 @@ void SuperficieDibujo::BackColor(std::int32_t c)
 void SuperficieDibujo::FontName(const QString& n)
 {
     fontName_ = n;
+    fuente_.reset();
     FuenteCambiada();
 }
 void SuperficieDibujo::FontSize(double s)
 {
     if (s > 0)
         fontSize_ = s;
+    fuente_.reset();
     FuenteCambiada();
 }
 void SuperficieDibujo::FontBold(bool b)
 {
     bold_ = b;
+    fuente_.reset();
     FuenteCambiada();
 }
 void SuperficieDibujo::FontItalic(bool b)
 {
     italic_ = b;
+    fuente_.reset();
     FuenteCambiada();
 }
 void SuperficieDibujo::FontUnderline(bool b)
 {
     underline_ = b;
+    fuente_.reset();
     FuenteCambiada();
 }
 void SuperficieDibujo::FontStrikethru(bool b)
 {
     strike_ = b;
+    fuente_.reset();
     FuenteCambiada();
 }
 
 QFont SuperficieDibujo::Fuente() const
 {
-    QFont f(fontName_);
-    f.setPointSizeF(fontSize_);
-    f.setBold(bold_);
-    f.setItalic(italic_);
-    f.setUnderline(underline_);
-    f.setStrikeOut(strike_);
-    return f;
+    // Kept while the font does not change, so the font's engine is looked up
+    // once and not at every measure and print.
+    if (!fuente_) {
+        QFont f(fontName_);
+        f.setPointSizeF(fontSize_);
+        f.setBold(bold_);
+        f.setItalic(italic_);
+        f.setUnderline(underline_);
+        f.setStrikeOut(strike_);
+        fuente_ = f;
+    }
+    return *fuente_;
 }
 
 void SuperficieDibujo::Fuente(const QFont& f)
@@ -182,6 +193,7 @@ void SuperficieDibujo::Fuente(const QFont& f)
     italic_ = f.italic();
     underline_ = f.underline();
     strike_ = f.strikeOut();
+    fuente_.reset();
     FuenteCambiada();
 }
 
@@ -235,6 +247,8 @@ void SuperficieDibujo::Polygon(const QVector<QPointF>& puntos)
     HazPoligono(puntos);
 }
 
+static bool UnaLinea(const QString& texto) { return !texto.contains(u'\n') && !texto.contains(u'\r'); }
+
 static QStringList Lineas(const QString& texto)
 {
     QString t = texto;
@@ -245,6 +259,12 @@ static QStringList Lineas(const QString& texto)
 
 void SuperficieDibujo::Print(const QString& texto)
 {
+    if (UnaLinea(texto)) {
+        if (!texto.isEmpty())
+            HazTexto(x_, y_, texto);
+        x_ += MideLinea(texto).width();
+        return;
+    }
     const QStringList lineas = Lineas(texto);
     for (int i = 0; i < lineas.size(); ++i) {
         if (i > 0) {
@@ -266,6 +286,8 @@ void SuperficieDibujo::PrintLine(const QString& texto)
 
 double SuperficieDibujo::TextWidth(const QString& texto)
 {
+    if (UnaLinea(texto))
+        return MideLinea(texto).width();
     double w = 0;
     for (const QString& l : Lineas(texto))
         w = std::max(w, MideLinea(l).width());
@@ -274,6 +296,8 @@ double SuperficieDibujo::TextWidth(const QString& texto)
 
 double SuperficieDibujo::TextHeight(const QString& texto)
 {
+    if (UnaLinea(texto))
+        return MideLinea(QStringLiteral(" ")).height();
     const QStringList lineas = Lineas(texto);
     return MideLinea(QStringLiteral(" ")).height() * lineas.size();
 }

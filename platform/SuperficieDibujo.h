@@ -230,4 +230,5 @@ private:
     double fontSize_ = 8.25;
     bool bold_ = false, italic_ = false, underline_ = false, strike_ = false;
     std::optional<QRectF> recorte_;
+    mutable std::optional<QFont> fuente_;
 };

@@ -29,6 +29,33 @@ QPen SuperficiePintada::Pluma(std::int32_t color) const
     return pluma;
 }
 
+SuperficiePintada::CacheFuente& SuperficiePintada::CacheActual()
+{
+    QPaintDevice* d = DispositivoMedida();
+    const QFont f = Fuente();
+    const QPoint dpi(d->logicalDpiX(), d->logicalDpiY());
+    if (actual_ && d == dispositivoMedidor_ && dpi == dpiMedidor_ && actual_->fuente == f)
+        return *actual_;
+    if (d != dispositivoMedidor_ || dpi != dpiMedidor_) {
+        caches_.clear();
+        actual_ = nullptr;
+        dispositivoMedidor_ = d;
+        dpiMedidor_ = dpi;
+    }
+    for (auto& c : caches_)
+        if (c->fuente == f) {
+            actual_ = c.get();
+            return *actual_;
+        }
+    if (caches_.size() >= 8)
+        caches_.erase(caches_.begin());
+    caches_.push_back(std::make_unique<CacheFuente>(CacheFuente{f, QFontMetricsF(f, d), {}}));
+    actual_ = caches_.back().get();
+    return *actual_;
+}
+
+const QFontMetricsF& SuperficiePintada::Medidor() { return CacheActual().medidor; }
+
 void SuperficiePintada::PreparaPintor(QPainter& p)
 {
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -150,26 +177,35 @@ void SuperficiePintada::HazTexto(double x, double y, const QString& linea)
     if (!p)
         return;
     const QFont f = Fuente();
-    p->setFont(f);
-    const QFontMetricsF fm(f, DispositivoMedida());
+    if (!(p->font() == f))
+        p->setFont(f);
+    const QFontMetricsF& fm = Medidor();
     const QPointF origen(x * FactorX(), y * FactorY());
     if (!FontTransparent())
         p->fillRect(QRectF(origen, QSizeF(fm.horizontalAdvance(linea), fm.height())), ColorQt(BackColor()));
-    p->setPen(ColorQt(ForeColor()));
+    const QColor color = ColorQt(ForeColor());
+    if (p->pen().color() != color || p->pen().style() != Qt::SolidLine)
+        p->setPen(color);
     p->drawText(QPointF(origen.x(), origen.y() + fm.ascent()), linea);
     Dibujado();
 }
 
 QSizeF SuperficiePintada::MideLinea(const QString& linea)
 {
-    const QFontMetricsF fm(Fuente(), DispositivoMedida());
-    return {fm.horizontalAdvance(linea) / FactorX(), fm.height() / FactorY()};
+    CacheFuente& c = CacheActual();
+    auto it = c.anchos.constFind(linea);
+    if (it == c.anchos.constEnd()) {
+        if (c.anchos.size() > 20000)
+            c.anchos.clear();
+        it = c.anchos.insert(linea, c.medidor.horizontalAdvance(linea));
+    }
+    return {*it / FactorX(), c.medidor.height() / FactorY()};
 }
 
 MetricasTexto SuperficiePintada::HazMetricas()
 {
     const QFont f = Fuente();
-    const QFontMetricsF fm(f, DispositivoMedida());
+    const QFontMetricsF& fm = Medidor();
     MetricasTexto m;
     m.Ascenso = fm.ascent() / FactorY();
     m.Descenso = fm.descent() / FactorY();

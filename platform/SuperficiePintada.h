@@ -3,6 +3,10 @@
 // pixel is a known number of twips: shared by the picture box and the page.
 #include "platform/SuperficieDibujo.h"
 
+#include <QFontMetricsF>
+#include <QHash>
+#include <memory>
+#include <vector>
 #include <QPainter>
 
 class SuperficiePintada : public SuperficieDibujo {
@@ -34,4 +38,21 @@ protected:
     QPen Pluma(std::int32_t color) const;
     // Applies the clip and the font to a freshly opened painter.
     void PreparaPintor(QPainter& p);
+    // The metrics of the current font on the measuring device, kept while
+    // neither changes.
+    const QFontMetricsF& Medidor();
+
+private:
+    // Metrics and measured widths of the last fonts used: text is measured
+    // word by word and measured again when printed.
+    struct CacheFuente {
+        QFont fuente;
+        QFontMetricsF medidor;
+        QHash<QString, qreal> anchos;
+    };
+    CacheFuente& CacheActual();
+    std::vector<std::unique_ptr<CacheFuente>> caches_;
+    CacheFuente* actual_ = nullptr;
+    QPaintDevice* dispositivoMedidor_ = nullptr;
+    QPoint dpiMedidor_;
 };

@@ -6,6 +6,8 @@ set -euo pipefail
 PKGS=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config git
+  # the fuzzers build with clang
+  clang libclang-rt-14-dev
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # data

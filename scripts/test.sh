@@ -5,6 +5,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
 "$here/scripts/build.sh"
+# The fuzzers run briefly first, so ctest's summary closes the output.
+VELMORA_FUZZ_SECONDS=${VELMORA_FUZZ_SECONDS:-20} "$here/scripts/fuzz.sh"
 source "$here/scripts/mariadb-test.sh" start
 trap '"$here/scripts/mariadb-test.sh" stop' EXIT
 export QT_QPA_PLATFORM=offscreen

@@ -1,0 +1,54 @@
+#pragma once
+// Opening the program's one database at start-up: an ODBC data source, or
+// the embedded file named on the command line, chosen by the user or set in
+// the settings; a missing file inside the program or data folder is made
+// from the template the program ships. Every failure is explained to the
+// user here.
+#include <QString>
+#include <functional>
+#include <memory>
+
+class cDatabase;
+
+struct ParametrosAperturaBD {
+    // Settings of section BD.
+    bool UseODBC = false;
+    QString BDDSN = QStringLiteral("Velmora");
+    int BDDSNType = 1;
+    QString BDParams;
+    QString BDFile;   // absolute
+    // Command line: the file argument and the option "selbd".
+    QString archivo;
+    bool selbd = false;
+    QString carpetaPrograma;
+    QString carpetaDatos;
+    // The splash window: 2 shows it, 3 hides it. None while there is no splash.
+    std::function<void(int)> EstadoSplash;
+};
+
+// Opens bd as the parameters say. True when it could not be opened (the
+// user was told why, unless he cancelled the choice of file); false when it
+// is open, with the full path of the file in archivoAbierto ("" for a data
+// source).
+bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archivoAbierto);
+
+// The same on the program's database, created here.
+bool AbreBaseDatos(const ParametrosAperturaBD& p);
+// The program's database; null before AbreBaseDatos.
+cDatabase* BaseDatos();
+// The open file ("" for a data source); the classroom program is given it.
+QString ArchivoBaseDatos();
+
+// Whether a path lies inside a folder, compared by whole elements without
+// regard to case ("/a/bc/x" is not inside "/a/b").
+bool RutaDentroDeCarpeta(const QString& ruta, const QString& carpeta);
+
+// Copies the template to the path through a temporary file in the same
+// folder that is renamed at the end, so that a failed copy leaves nothing.
+// Missing folders are not created. False on any failure.
+bool CopiaPlantillaBD(const QString& plantilla, const QString& destino);
+
+// The schema check that follows the opening at start-up, installed by the
+// program (allow upgrade: true at start-up). Nothing happens until then.
+void FijaCompruebaVersionBD(std::function<void(cDatabase& bd, bool permitirActualizar)> comprobacion);
+void LlamaCompruebaVersionBD(cDatabase& bd, bool permitirActualizar);

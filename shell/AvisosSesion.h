@@ -1,0 +1,25 @@
+#pragma once
+// The prompts the login, the users windows and the database opening ask,
+// through the prompts seam: the two-part message box, the input box and the
+// file prompt, marked as the program's dialogs expect them.
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// Message-box style codes.
+namespace EstiloMsg {
+inline constexpr int Aceptar = 0, SiNo = 4;
+inline constexpr int Error = 16, Pregunta = 32, Exclamacion = 48, Informacion = 64;
+inline constexpr int Boton2 = 256;
+}
+
+int MensajeDoble(const QString& mensaje, const QString& extendido, int estilo, const QString& titulo,
+                 QWidget* dueño = nullptr);
+// The text accepted, or nothing when cancelled.
+std::optional<QString> PideTexto(const QString& prompt, const QString& detalle, const QString& titulo,
+                                 bool oculto, QWidget* dueño = nullptr);
+// A file of the pattern ("*.mdb"); "" when cancelled. While the program
+// starts, the prompt has no owner.
+QString PideArchivo(const QString& inicio, const QString& instrucciones, const QString& titulo,
+                    const QString& patron, bool iniciando, QWidget* dueño = nullptr);

@@ -1,0 +1,440 @@
+#include "shell/Opciones.h"
+
+#include "platform/Avisos.h"
+#include "runtime/Conversiones.h"
+#include "runtime/FileFunction.h"
+#include "runtime/IniFilePlus.h"
+#include "runtime/SpecialFolders.h"
+#include "shell/Globales.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const QString kGeneral = QStringLiteral("GENERAL");
+const QString kBD = QStringLiteral("BD");
+const QString kDirs = QStringLiteral("DIRS");
+const QString kView = QStringLiteral("VIEW");
+const QString kPrint = QStringLiteral("PRINT");
+const QString kCreador = QStringLiteral("CREADOR");
+const QString kCursos = QStringLiteral("CURSOS");
+
+QString& CarpetaProgramaFijada()
+{
+    static QString c;
+    return c;
+}
+
+QString& RutaFijada()
+{
+    static QString r;
+    return r;
+}
+
+QString SinBarraFinal(QString r)
+{
+    while (r.size() > 1 && r.endsWith(u'/'))
+        r.chop(1);
+    return r;
+}
+
+QString Lee(const QString& seccion, const QString& clave)
+{
+    return IniFilePlus::ReadIniValue(seccion, clave);
+}
+
+void Escribe(const QString& seccion, const QString& clave, const QString& valor)
+{
+    IniFilePlus::WriteIniValue(seccion, clave, valor.trimmed());
+}
+
+// The leading number of the text, when it fits the field; nothing otherwise.
+template <typename T>
+bool EnteroDeTexto(const QString& texto, T& resultado)
+{
+    if (texto.trimmed().isEmpty())
+        return false;
+    const double v = std::nearbyint(Val(texto));
+    if (!std::isfinite(v) || v < double(std::numeric_limits<T>::min()) || v > double(std::numeric_limits<T>::max()))
+        return false;
+    resultado = static_cast<T>(v);
+    return true;
+}
+
+template <typename T>
+T LeeEntero(const QString& seccion, const QString& clave, T defecto)
+{
+    T v = defecto;
+    return EnteroDeTexto(Lee(seccion, clave), v) ? v : defecto;
+}
+
+bool LeeBool(const QString& seccion, const QString& clave)
+{
+    return LeeBooleano(Lee(seccion, clave));
+}
+
+void EscribeBool(const QString& seccion, const QString& clave, bool valor)
+{
+    Escribe(seccion, clave, TextoBooleano(valor));
+}
+
+void EscribeNumero(const QString& seccion, const QString& clave, qint64 valor)
+{
+    Escribe(seccion, clave, QString::number(valor));
+}
+
+QString TextoMedida(float v)
+{
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e9f)
+        return QString::number(static_cast<qint64>(v));
+    return QString::number(double(v), 'g', 7);
+}
+
+float LeeMedida(const QString& seccion, const QString& clave)
+{
+    const double v = Val(Lee(seccion, clave));
+    if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
+        return 0;
+    return static_cast<float>(v);
+}
+
+// 16-bit minutes or counts that take their default when the text is not a number.
+std::int16_t LeeNumeroODefecto(const QString& seccion, const QString& clave, std::int16_t defecto)
+{
+    const QString t = Lee(seccion, clave);
+    if (!IsNumeric(QVariant(t)))
+        return defecto;
+    std::int16_t v = defecto;
+    return EnteroDeTexto(t, v) ? v : defecto;
+}
+
+void EscribeRuta(const QString& seccion, const QString& clave, const QString& ruta, const QString& carpeta)
+{
+    Escribe(seccion, clave, RutaEscrita(ruta, carpeta));
+}
+
+// A folder that is really ours: not a link, owned by this user.
+bool CarpetaPropia(const QString& ruta)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool CreaCarpetaPrivada(const QString& ruta)
+{
+    if (!QFileInfo::exists(ruta) && !QFileInfo(ruta).isSymLink()) {
+        CreaCarpetas(CarpetaPadre(ruta));
+        ::mkdir(QFile::encodeName(ruta).constData(), 0700);
+    }
+    return CarpetaPropia(ruta);
+}
+}
+
+ValoresOpciones& Opciones()
+{
+    static ValoresOpciones o;
+    return o;
+}
+
+QString CarpetaPrograma()
+{
+    if (!CarpetaProgramaFijada().isEmpty())
+        return CarpetaProgramaFijada();
+    return SinBarraFinal(QCoreApplication::applicationDirPath());
+}
+
+void FijaCarpetaPrograma(const QString& carpeta)
+{
+    CarpetaProgramaFijada() = SinBarraFinal(carpeta);
+}
+
+QString CarpetaDatos()
+{
+    const QString forzada = qEnvironmentVariable("VELMORA_DATOS");
+    if (!forzada.isEmpty())
+        return SinBarraFinal(RutaNativa(forzada));
+    const QString programa = CarpetaPrograma();
+    if (ExisteArchivo(UneRuta(programa, QStringLiteral("BD.mdb"))))
+        return programa;
+    QString base = GetSpecialFolderPath(CarpetaEspecial::DatosAplicacionComunes);
+    if (base.isEmpty())
+        base = GetSpecialFolderPath(CarpetaEspecial::DatosAplicacion);
+    if (base.isEmpty())
+        return programa;
+    return UneRuta(base, QStringLiteral("Corvane/Velmora Tutor"));
+}
+
+QString RutaArchivoOpciones()
+{
+    const QString nombre = QStringLiteral("Velmora.ini");
+    if (qEnvironmentVariableIsEmpty("VELMORA_DATOS")) {
+        const QString enPrograma = UneRuta(CarpetaPrograma(), nombre);
+        if (ExisteArchivo(enPrograma))
+            return enPrograma;
+    }
+    return UneRuta(CarpetaDatos(), nombre);
+}
+
+QString RutaOpcionesFijada()
+{
+    return RutaFijada();
+}
+
+QString CarpetaOpciones()
+{
+    const QString ruta = RutaFijada().isEmpty() ? RutaArchivoOpciones() : RutaFijada();
+    return CarpetaPadre(ruta);
+}
+
+void CreaArchivoOpciones()
+{
+    const QString ruta = RutaFijada().isEmpty() ? RutaArchivoOpciones() : RutaFijada();
+    CreaCarpetas(CarpetaPadre(ruta));
+    const QString plantilla = UneRuta(CarpetaPrograma(), QStringLiteral("Plantillas/Velmora.ini"));
+    if (!ExisteArchivo(plantilla))
+        return;
+    QFile::remove(ruta);
+    if (QFile::copy(plantilla, ruta)) {
+        // The template may be installed read-only; the copy is the user's to rewrite.
+        QFile::setPermissions(ruta, QFile::permissions(ruta) | QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+void AbreArchivoOpciones()
+{
+    RutaFijada() = RutaArchivoOpciones();
+    const QString ruta = RutaFijada();
+    if (!ExisteArchivo(ruta))
+        CreaArchivoOpciones();
+    if (IniFilePlus::LoadIniFile(ruta) == 0)
+        return;
+    // The engine has put the unreadable file aside; say where, so nothing is lost.
+    QString mensaje = Globales::Consts(45);
+    const QString apartado = IniFilePlus::ArchivoApartado();
+    if (!apartado.isEmpty())
+        mensaje += QStringLiteral("\r\n\r\n") + FormateaMensaje(Globales::Consts(95), apartado);
+    Mensaje(mensaje, 64, Globales::Consts(46));
+    CreaArchivoOpciones();
+    IniFilePlus::LoadIniFile(ruta);
+}
+
+bool LeeBooleano(const QString& texto)
+{
+    const double v = Val(texto);
+    return std::isfinite(v) && v != 0;
+}
+
+QString TextoBooleano(bool valor)
+{
+    return valor ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+QString RutaEscrita(const QString& ruta, const QString& carpetaOpciones)
+{
+    if (ruta.isEmpty())
+        return {};
+    return RutaRelativa(ruta, carpetaOpciones);
+}
+
+QString RutaLeida(const QString& valor, const QString& carpetaOpciones)
+{
+    return RutaAbsoluta(valor, carpetaOpciones);
+}
+
+QString CarpetaTrabajo(const QString& carpetaOpciones)
+{
+    const QString temp = qEnvironmentVariable("TEMP");
+    const QString propia = UneRuta(carpetaOpciones, QStringLiteral("Temporal"));
+    if (!temp.isEmpty()) {
+        const QString enTemp = UneRuta(SinBarraFinal(RutaNativa(temp)), QStringLiteral("Velmora"));
+        if (CreaCarpetaPrivada(enTemp))
+            return enTemp;
+    }
+    CreaCarpetaPrivada(propia);
+    return propia;
+}
+
+void EscribeParOpcion(const QString& seccion, const QString& clave, std::int32_t a, std::int32_t b)
+{
+    Escribe(seccion, clave, b != 0 ? QString::number(a) + u',' + QString::number(b) : QString::number(a));
+}
+
+void LeeParOpcion(const QString& seccion, const QString& clave, std::int32_t& a, std::int32_t& b,
+                  std::int32_t defectoA, std::int32_t defectoB)
+{
+    const QString v = Lee(seccion, clave);
+    if (v.trimmed().isEmpty()) {
+        a = defectoA;
+        b = defectoB;
+        return;
+    }
+    a = 0;
+    b = 0;
+    const qsizetype coma = v.indexOf(u',');
+    if (coma >= 0) {
+        EnteroDeTexto(v.left(coma), a);
+        EnteroDeTexto(v.mid(coma + 1), b);
+    } else {
+        EnteroDeTexto(v, a);
+    }
+}
+
+void LeeOpciones()
+{
+    ValoresOpciones& o = Opciones();
+    const QString F = CarpetaOpciones();
+
+    o.ShowQuickBar = LeeBool(kGeneral, QStringLiteral("ShowQuickBar"));
+    o.TestsMaxTiempoDef = LeeNumeroODefecto(kGeneral, QStringLiteral("TestsMaxTiempoDef"), 40);
+    o.TestsNumFallosDef = LeeNumeroODefecto(kGeneral, QStringLiteral("TestsNumFallosDef"), 4);
+    o.ShowConfigWizard = LeeBool(kGeneral, QStringLiteral("ShowConfigWizard"));
+    o.MuestraSubcategs = LeeBool(kGeneral, QStringLiteral("MuestraSubcategs"));
+    o.WindowsLogin = LeeBool(kGeneral, QStringLiteral("WindowsLogin"));
+    o.DudasEnRepaso = LeeBool(kGeneral, QStringLiteral("DudasEnRepaso"));
+
+    o.UseODBC = LeeBool(kBD, QStringLiteral("UseODBC"));
+    QString bd = Lee(kBD, QStringLiteral("BDFile"));
+    if (bd.isEmpty())
+        bd = Lee(kDirs, QStringLiteral("BDFile"));
+    o.BDFile = RutaLeida(bd, F);
+    o.BDDSN = Lee(kBD, QStringLiteral("BDDSN"));
+    if (o.BDDSN.isEmpty())
+        o.BDDSN = QStringLiteral("Velmora");
+    o.BDDSNType = LeeEntero<std::int32_t>(kBD, QStringLiteral("BDDSNType"), 1);
+    o.BDParams = Lee(kBD, QStringLiteral("BDParams"));
+    o.BDService = Lee(kBD, QStringLiteral("BDService"));
+    o.BDDataPath = Lee(kBD, QStringLiteral("BDDataPath"));
+
+    o.ImagesPath = RutaLeida(Lee(kDirs, QStringLiteral("ImagesPath")), F);
+    o.TemplatesPath = RutaLeida(Lee(kDirs, QStringLiteral("TemplatesPath")), F);
+    o.ImageEditorPath = Lee(kDirs, QStringLiteral("ImageEditorPath"));
+    o.ImageEditorAddQuotes = LeeBool(kDirs, QStringLiteral("ImageEditorAddQuotes"));
+    o.TempPath = CarpetaTrabajo(F);
+    const QString vacia = UneRuta(F, QString());
+    const QString carpetaBD = CarpetaPadre(o.BDFile);
+    o.BooksPath = RutaLeida(Lee(kDirs, QStringLiteral("BooksPath")), F);
+    if (o.BooksPath == vacia)
+        o.BooksPath = UneRuta(carpetaBD, QStringLiteral("Libros"));
+    o.VidsPath = RutaLeida(Lee(kDirs, QStringLiteral("VidsPath")), F);
+    if (o.VidsPath == vacia)
+        o.VidsPath = UneRuta(carpetaBD, QStringLiteral("Vídeos"));
+    CreaCarpetas(o.ImagesPath);
+    CreaCarpetas(o.BooksPath);
+    CreaCarpetas(o.VidsPath);
+    o.RondaxoBDFile = Lee(kDirs, QStringLiteral("RondaxoBDFile"));
+    if (o.RondaxoBDFile.isEmpty())
+        o.RondaxoBDFile = QStringLiteral("C:\\RONDAXO\\tablas rondaxo.mdb");
+
+    o.StretchPictures = LeeBool(kView, QStringLiteral("StretchPictures"));
+    o.numImgsConfir = LeeEntero<std::int32_t>(kView, QStringLiteral("numImgsConfir"), 0);
+    o.ImageResample = LeeBool(kView, QStringLiteral("ImageResample"));
+    o.MostrarNota = LeeBool(kView, QStringLiteral("MostrarNota"));
+
+    o.LeftMargin = LeeMedida(kPrint, QStringLiteral("LeftMargin"));
+    o.RightMargin = LeeMedida(kPrint, QStringLiteral("RightMargin"));
+    o.TopMargin = LeeMedida(kPrint, QStringLiteral("TopMargin"));
+    o.BottomMargin = LeeMedida(kPrint, QStringLiteral("BottomMargin"));
+    o.DotMatrix = LeeBool(kPrint, QStringLiteral("DotMatrix"));
+    o.PerPage = LeeBool(kPrint, QStringLiteral("PerPage"));
+    o.ManualFeed = LeeBool(kPrint, QStringLiteral("ManualFeed"));
+    o.QuestionsPerPage = Lee(kPrint, QStringLiteral("QuestionsPerPage"));
+    if (o.QuestionsPerPage.isEmpty())
+        o.QuestionsPerPage = QStringLiteral("6,6,7,7,7,7");
+    LeeParOpcion(kPrint, QStringLiteral("TestEnc1"), o.TestEnc1.a, o.TestEnc1.b, 1, 1);
+    LeeParOpcion(kPrint, QStringLiteral("TestEnc2"), o.TestEnc2.a, o.TestEnc2.b, 1, 2);
+    LeeParOpcion(kPrint, QStringLiteral("CorrEnc"), o.CorrEnc.a, o.CorrEnc.b, 1, 3);
+
+    o.Nombre = Lee(kCreador, QStringLiteral("Nombre"));
+    o.Dir = Lee(kCreador, QStringLiteral("Dir"));
+    o.Pob = Lee(kCreador, QStringLiteral("Pob"));
+    o.CP = LeeEntero<std::int32_t>(kCreador, QStringLiteral("CP"), 0);
+    o.Prov = LeeEntero<std::int32_t>(kCreador, QStringLiteral("Prov"), 0);
+    o.Pais = Lee(kCreador, QStringLiteral("Pais"));
+    o.Tlf = Lee(kCreador, QStringLiteral("Tlf"));
+    o.Fax = Lee(kCreador, QStringLiteral("Fax"));
+    o.Web = Lee(kCreador, QStringLiteral("Web"));
+    o.Email = Lee(kCreador, QStringLiteral("Email"));
+    o.Cod = LeeEntero<std::int32_t>(kCreador, QStringLiteral("Cod"), 0);
+
+    o.ActivarCursos = LeeBool(kCursos, QStringLiteral("ActivarCursos"));
+    o.CursoInicioMes = LeeEntero<std::int16_t>(kCursos, QStringLiteral("CursoInicioMes"), 0);
+    if (o.CursoInicioMes == 0)
+        o.CursoInicioMes = 10;
+    o.CursoInicioDia = LeeEntero<std::int16_t>(kCursos, QStringLiteral("CursoInicioDia"), 0);
+    if (o.CursoInicioDia == 0)
+        o.CursoInicioDia = 1;
+}
+
+std::int16_t GuardaOpciones()
+{
+    const ValoresOpciones& o = Opciones();
+    const QString F = CarpetaOpciones();
+
+    EscribeBool(kGeneral, QStringLiteral("ShowQuickBar"), o.ShowQuickBar);
+    EscribeNumero(kGeneral, QStringLiteral("TestsMaxTiempoDef"), o.TestsMaxTiempoDef);
+    EscribeNumero(kGeneral, QStringLiteral("TestsNumFallosDef"), o.TestsNumFallosDef);
+    EscribeBool(kGeneral, QStringLiteral("ShowConfigWizard"), o.ShowConfigWizard);
+    EscribeBool(kGeneral, QStringLiteral("MuestraSubcategs"), o.MuestraSubcategs);
+    EscribeBool(kGeneral, QStringLiteral("WindowsLogin"), o.WindowsLogin);
+    EscribeBool(kGeneral, QStringLiteral("DudasEnRepaso"), o.DudasEnRepaso);
+
+    EscribeBool(kBD, QStringLiteral("UseODBC"), o.UseODBC);
+    EscribeRuta(kBD, QStringLiteral("BDFile"), o.BDFile, F);
+    Escribe(kBD, QStringLiteral("BDDSN"), o.BDDSN);
+    EscribeNumero(kBD, QStringLiteral("BDDSNType"), o.BDDSNType);
+    Escribe(kBD, QStringLiteral("BDParams"), o.BDParams);
+    Escribe(kBD, QStringLiteral("BDService"), o.BDService);
+    Escribe(kBD, QStringLiteral("BDDataPath"), o.BDDataPath);
+
+    EscribeRuta(kDirs, QStringLiteral("BDFile"), o.BDFile, F);
+    EscribeRuta(kDirs, QStringLiteral("ImagesPath"), o.ImagesPath, F);
+    EscribeRuta(kDirs, QStringLiteral("TemplatesPath"), o.TemplatesPath, F);
+    Escribe(kDirs, QStringLiteral("ImageEditorPath"), o.ImageEditorPath);
+    EscribeBool(kDirs, QStringLiteral("ImageEditorAddQuotes"), o.ImageEditorAddQuotes);
+    EscribeRuta(kDirs, QStringLiteral("TempPath"), o.TempPath, F);
+    EscribeRuta(kDirs, QStringLiteral("BooksPath"), o.BooksPath, F);
+    EscribeRuta(kDirs, QStringLiteral("VidsPath"), o.VidsPath, F);
+    Escribe(kDirs, QStringLiteral("RondaxoBDFile"), o.RondaxoBDFile);
+
+    EscribeBool(kView, QStringLiteral("StretchPictures"), o.StretchPictures);
+    EscribeNumero(kView, QStringLiteral("numImgsConfir"), o.numImgsConfir);
+    EscribeBool(kView, QStringLiteral("ImageResample"), o.ImageResample);
+    EscribeBool(kView, QStringLiteral("MostrarNota"), o.MostrarNota);
+
+    Escribe(kPrint, QStringLiteral("LeftMargin"), TextoMedida(o.LeftMargin));
+    Escribe(kPrint, QStringLiteral("RightMargin"), TextoMedida(o.RightMargin));
+    Escribe(kPrint, QStringLiteral("TopMargin"), TextoMedida(o.TopMargin));
+    Escribe(kPrint, QStringLiteral("BottomMargin"), TextoMedida(o.BottomMargin));
+    EscribeBool(kPrint, QStringLiteral("DotMatrix"), o.DotMatrix);
+    EscribeBool(kPrint, QStringLiteral("PerPage"), o.PerPage);
+    EscribeBool(kPrint, QStringLiteral("ManualFeed"), o.ManualFeed);
+    Escribe(kPrint, QStringLiteral("QuestionsPerPage"), o.QuestionsPerPage);
+    EscribeParOpcion(kPrint, QStringLiteral("TestEnc1"), o.TestEnc1.a, o.TestEnc1.b);
+    EscribeParOpcion(kPrint, QStringLiteral("TestEnc2"), o.TestEnc2.a, o.TestEnc2.b);
+    EscribeParOpcion(kPrint, QStringLiteral("CorrEnc"), o.CorrEnc.a, o.CorrEnc.b);
+
+    Escribe(kCreador, QStringLiteral("Nombre"), o.Nombre);
+    Escribe(kCreador, QStringLiteral("Dir"), o.Dir);
+    Escribe(kCreador, QStringLiteral("Pob"), o.Pob);
+    EscribeNumero(kCreador, QStringLiteral("CP"), o.CP);
+    EscribeNumero(kCreador, QStringLiteral("Prov"), o.Prov);
+    Escribe(kCreador, QStringLiteral("Pais"), o.Pais);
+    Escribe(kCreador, QStringLiteral("Tlf"), o.Tlf);
+    Escribe(kCreador, QStringLiteral("Fax"), o.Fax);
+    Escribe(kCreador, QStringLiteral("Web"), o.Web);
+    Escribe(kCreador, QStringLiteral("Email"), o.Email);
+    EscribeNumero(kCreador, QStringLiteral("Cod"), o.Cod);
+
+    EscribeBool(kCursos, QStringLiteral("ActivarCursos"), o.ActivarCursos);
+    EscribeNumero(kCursos, QStringLiteral("CursoInicioMes"), o.CursoInicioMes);
+    EscribeNumero(kCursos, QStringLiteral("CursoInicioDia"), o.CursoInicioDia);
+
+    return IniFilePlus::SaveIniFile();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The entries of the shell's shared message table that the database opening,
+// the login and the users windows show, and the application title. Until the
+// program hands over the reader of that table, the built-in Spanish texts.
+#include <QString>
+#include <functional>
+
+namespace TextosSesion {
+// Entry n of the shared table ("Consts(n)" of the module "Globales").
+QString Texto(int n);
+// The program installs its table's reader; an empty function restores the
+// built-in texts.
+void FijaLector(std::function<QString(int)> lector);
+
+QString TituloAplicacion();
+void FijaTitulo(std::function<QString()> titulo);
+// "Sí" or "No".
+QString SiNo(bool valor);
+}

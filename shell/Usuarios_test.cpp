@@ -1,0 +1,154 @@
+// Users, rights and the login operation on a database of the current schema.
+#include "shell/Usuarios.h"
+
+#include "platform/Avisos.h"
+#include "shell/testdata/BDSesionPrueba.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UsuariosBD : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreaBDSesion(db, tmp.Ruta(QStringLiteral("BD.mdb")));
+        UsuarioActual() = Usuario{};
+        FijaContraseñaAdministradorPredeterminada(QStringLiteral("MOLDUBE"));
+    }
+    void TearDown() override
+    {
+        UsuarioActual() = Usuario{};
+        FijaContraseñaAdministradorPredeterminada(QStringLiteral("MOLDUBE"));
+    }
+    CarpetaTemporal tmp;
+    cDatabase db;
+    AvisosDePrueba avisos;
+};
+
+TEST(Permisos, ElIteradorDaLosDiezYLuegoUnParVacio)
+{
+    QStringList campos;
+    QString etiqueta, campo;
+    for (;;) {
+        SiguientePermiso(etiqueta, campo);
+        if (campo.isEmpty())
+            break;
+        campos << campo;
+    }
+    EXPECT_TRUE(etiqueta.isEmpty());
+    EXPECT_EQ(campos, (QStringList{"Pregs", "Imgs", "Vids", "Textos", "Tests", "Exportar", "Importar", "Imprimir",
+                                   "Alumnos", "Admin"}));
+    SiguientePermiso(etiqueta, campo);
+    EXPECT_EQ(campo, "Pregs");
+    EXPECT_EQ(etiqueta, QStringLiteral("Añadir/modificar preguntas"));
+    while (!campo.isEmpty())
+        SiguientePermiso(etiqueta, campo);
+    EXPECT_EQ(EtiquetaPermiso(Permiso::Admin), "Administrar usuarios");
+    EXPECT_EQ(CabeceraPermiso(Permiso::Exportar), "Expor");
+    EXPECT_TRUE(CampoPermiso(11).isEmpty());
+}
+
+TEST(Permisos, ContraseñasQueNoSeDistinguenDeNinguna)
+{
+    for (const char* c : {"aaaa", "0", "@@@@@", "abcdeabcde"})
+        EXPECT_TRUE(ContraseñaSinEfecto(QString::fromUtf8(c))) << c;
+    for (const char* c : {"", "abcd", "MOLDUBE", "aaab"})
+        EXPECT_FALSE(ContraseñaSinEfecto(QString::fromUtf8(c))) << c;
+}
+
+TEST(Permisos, HashDeNoTocaSuArgumento)
+{
+    const QString c = QStringLiteral("abc");
+    EXPECT_EQ(HashDe(c), 50860226);
+    EXPECT_EQ(c, "abc");
+}
+
+TEST_F(UsuariosBD, EntraConLaContraseñaYCargaLosPermisos)
+{
+    const auto id = AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs, Permiso::Alumnos}, "Ana Pérez");
+    EXPECT_TRUE(EntraUsuario(db, "ana", "secreto", false, false));
+    const Usuario& u = UsuarioActual();
+    EXPECT_EQ(u.Index, id);
+    EXPECT_EQ(u.Login, "ana");
+    EXPECT_EQ(u.Nombre, QStringLiteral("Ana Pérez"));
+    EXPECT_TRUE(TienePermiso(Permiso::Pregs));
+    EXPECT_TRUE(TienePermiso(Permiso::Alumnos));
+    EXPECT_FALSE(TienePermiso(Permiso::Admin));
+    EXPECT_FALSE(TienePermiso(Permiso::Imgs));
+    EXPECT_FALSE(TienePermiso(0));
+    EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+TEST_F(UsuariosBD, UnFalloNoCambiaNadaEnMemoria)
+{
+    AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
+    const auto luis = AñadeUsuario(db, "luis", "", {Permiso::Admin});
+    ASSERT_TRUE(EntraUsuario(db, "luis", "", true, false));
+    struct Caso {
+        const char* login;
+        const char* contraseña;
+    } casos[] = {{"ana", "Secreto"}, {"ana", ""}, {"ana", "0"}, {"nadie", "secreto"}, {"", ""},
+                 {"ana' or '1'='1", "x"}, {"x' or Login <> '", ""}, {"o'brien", ""}};
+    for (const auto& c : casos) {
+        EXPECT_FALSE(EntraUsuario(db, QString::fromUtf8(c.login), QString::fromUtf8(c.contraseña), false, false))
+            << c.login << " / " << c.contraseña;
+        EXPECT_EQ(UsuarioActual().Index, luis);
+        EXPECT_TRUE(TienePermiso(Permiso::Admin));
+    }
+}
+
+TEST_F(UsuariosBD, ElNombreConApostrofoSeEncuentra)
+{
+    const auto id = AñadeUsuario(db, "o'brien", "clave1", {Permiso::Tests});
+    EXPECT_TRUE(EntraUsuario(db, "o'brien", "clave1", true, false));
+    EXPECT_EQ(UsuarioActual().Index, id);
+}
+
+TEST_F(UsuariosBD, ElLoginNoDistingueMayusculasPeroLaContraseñaSi)
+{
+    AñadeUsuario(db, "Ana", "Clave", {Permiso::Pregs});
+    EXPECT_FALSE(EntraUsuario(db, "ana", "clave", true, false));
+    EXPECT_TRUE(EntraUsuario(db, "ANA", "Clave", true, false));
+    EXPECT_EQ(UsuarioActual().Login, "Ana");
+}
+
+TEST_F(UsuariosBD, SilenciosoYDeConfianzaNoPideContraseña)
+{
+    AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
+    EXPECT_FALSE(EntraUsuario(db, "ana", "", false, true));
+    EXPECT_FALSE(EntraUsuario(db, "ana", "", true, false));
+    EXPECT_TRUE(EntraUsuario(db, "ana", "", true, true));
+}
+
+TEST_F(UsuariosBD, AvisoDeLaContraseñaPredeterminadaDelAdministrador)
+{
+    AñadeUsuario(db, "ADMINISTRADOR", "MOLDUBE", {Permiso::Admin});
+    EXPECT_TRUE(EntraUsuario(db, "ADMINISTRADOR", "MOLDUBE", true, false));
+    EXPECT_TRUE(avisos.pedidas.empty());
+    EXPECT_TRUE(EntraUsuario(db, "ADMINISTRADOR", "MOLDUBE", false, false));
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith("La cuenta de administrador tiene fijada"));
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Información importante"));
+
+    // The starting password comes from the settings.
+    avisos.pedidas.clear();
+    FijaContraseñaAdministradorPredeterminada(QStringLiteral("OTRA"));
+    EXPECT_TRUE(EntraUsuario(db, "ADMINISTRADOR", "MOLDUBE", false, false));
+    EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+TEST_F(UsuariosBD, AvisoDeCuentaSinContraseñaSoloConOldlogin)
+{
+    AñadeUsuario(db, "ana", "", {Permiso::Pregs});
+    EXPECT_TRUE(EntraUsuario(db, "ana", "", false, false, false));
+    EXPECT_TRUE(avisos.pedidas.empty());
+    EXPECT_TRUE(EntraUsuario(db, "ana", "", false, false, true));
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("Actualmente su cuenta no está protegida")));
+    avisos.pedidas.clear();
+    EXPECT_TRUE(EntraUsuario(db, "ana", "", true, false, true));
+    EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+// The start-up login, the change of user and the two login windows, driven
+// offscreen with scripted prompts.
+#include "shell/VentanasEntrada.h"
+
+#include "platform/Avisos.h"
+#include "platform/PictureBox.h"
+#include "shell/testdata/BDSesionPrueba.h"
+#include "ui/cOwnerDrawnList.h"
+#include "ui/cScroll.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+void PulsaIntro(QWidget* w)
+{
+    QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(w, &abajo);
+    QKeyEvent arriba(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(w, &arriba);
+}
+
+void Raton(QWidget* w, QEvent::Type tipo, Qt::MouseButton boton, Qt::MouseButtons botones, QPointF p)
+{
+    QMouseEvent e(tipo, p, w->mapToGlobal(p), boton, botones, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+class Entrada : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreaBDSesion(db, tmp.Ruta(QStringLiteral("BD.mdb")));
+        UsuarioActual() = Usuario{};
+        FijaEjecutorDialogos([this](QDialog& d) {
+            dialogos << d.objectName();
+            if (guion)
+                guion(d);
+            return d.result();
+        });
+    }
+    void TearDown() override
+    {
+        FijaEjecutorDialogos({});
+        UsuarioActual() = Usuario{};
+    }
+    CarpetaTemporal tmp;
+    cDatabase db;
+    AvisosDePrueba avisos;
+    QStringList dialogos;
+    std::function<void(QDialog&)> guion;
+};
+
+TEST_F(Entrada, OpcionesUnameYPasswd)
+{
+    const auto ana = AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
+    AñadeUsuario(db, "luis", "", {Permiso::Pregs});
+    struct Caso {
+        const char* uname;
+        const char* passwd;
+        bool entra;
+    } casos[] = {{"ana", "secreto", true}, {"ana", "Secreto", false}, {"ana", "", false},
+                 {"luis", "0", true}, {"nadie", "", false}, {"", "", false}};
+    for (const auto& c : casos) {
+        UsuarioActual() = Usuario{};
+        dialogos.clear();
+        OpcionesEntrada o;
+        o.uname = QString::fromUtf8(c.uname);
+        o.passwd = QString::fromUtf8(c.passwd);
+        EXPECT_EQ(EntradaAlArrancar(db, o), c.entra) << c.uname << "/" << c.passwd;
+        // Nobody logs in by himself when the options fail: a window asks.
+        EXPECT_EQ(dialogos.isEmpty(), c.entra) << c.uname;
+        if (c.entra && QByteArray(c.uname) == "ana") {
+            EXPECT_EQ(UsuarioActual().Index, ana);
+        }
+    }
+    EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+TEST_F(Entrada, ElUnicoUsuarioSinContraseñaEntraDirectamente)
+{
+    const auto id = AñadeUsuario(db, "ana", "", {Permiso::Pregs});
+    EXPECT_TRUE(EntradaAlArrancar(db, OpcionesEntrada{}));
+    EXPECT_EQ(UsuarioActual().Index, id);
+    EXPECT_TRUE(dialogos.isEmpty());
+
+    // Not with oldlogin: the classic window asks.
+    UsuarioActual() = Usuario{};
+    OpcionesEntrada o;
+    o.oldlogin = true;
+    EXPECT_FALSE(EntradaAlArrancar(db, o));
+    EXPECT_EQ(dialogos, QStringList{"frmLogin"});
+}
+
+TEST_F(Entrada, SinEntradaDirectaCuandoNoEsElUnicoOTieneContraseña)
+{
+    AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
+    EXPECT_FALSE(EntradaAlArrancar(db, OpcionesEntrada{}));
+    EXPECT_EQ(dialogos, QStringList{"frmBienvenida"});
+
+    dialogos.clear();
+    db.Execute(QStringLiteral("delete from Usuarios"));
+    AñadeUsuario(db, "ana", "", {Permiso::Pregs});
+    AñadeUsuario(db, "luis", "", {Permiso::Pregs});
+    EXPECT_FALSE(EntradaAlArrancar(db, OpcionesEntrada{}));
+    EXPECT_EQ(dialogos, QStringList{"frmBienvenida"});
+}
+
+TEST_F(Entrada, UsuarioDelSistema)
+{
+    AñadeUsuario(db, "ana", "", {Permiso::Pregs});
+    OpcionesEntrada o;
+    o.WindowsLogin = true;
+    // Nobody named like the system user: a window, even with one user
+    // without a password.
+    EXPECT_FALSE(EntradaAlArrancar(db, o));
+    EXPECT_EQ(dialogos, QStringList{"frmBienvenida"});
+
+    ASSERT_FALSE(UsuarioWindows().isEmpty());
+    const auto id = AñadeUsuario(db, UsuarioWindows(), "secreto", {Permiso::Admin});
+    dialogos.clear();
+    EXPECT_TRUE(EntradaAlArrancar(db, o));
+    EXPECT_EQ(UsuarioActual().Index, id);
+    EXPECT_TRUE(dialogos.isEmpty());
+}
+
+TEST_F(Entrada, VentanaClasica)
+{
+    AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
+    const auto luis = AñadeUsuario(db, "luis", "", {Permiso::Tests});
+    frmLogin f(db, true);
+    EXPECT_EQ(f.txtUserName->maxLength(), 15);
+    EXPECT_EQ(f.txtPassword->echoMode(), QLineEdit::Password);
+    f.txtUserName->setText("ana");
+    f.txtPassword->setText("mal");
+    f.Aceptar();
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, "Login incorrecto");
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Entrada en sesión"));
+    EXPECT_TRUE(f.txtPassword->text().isEmpty());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_EQ(UsuarioActual().Index, 0);
+
+    // A user without a password, through the classic window: the warning.
+    avisos.pedidas.clear();
+    f.txtUserName->setText("luis");
+    f.Aceptar();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(UsuarioActual().Index, luis);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("Actualmente su cuenta")));
+}
+
+TEST_F(Entrada, LaVentanaClasicaTerminaLaSesionAlAbrirse)
+{
+    const auto ana = AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
+    ASSERT_TRUE(EntraUsuario(db, "ana", "secreto", true, false));
+    ASSERT_EQ(UsuarioActual().Index, ana);
+    frmLogin f(db, true);
+    EXPECT_EQ(UsuarioActual().Index, 0);
+}
+
+TEST_F(Entrada, BienvenidaUnClicSinContraseña)
+{
+    AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
+    const auto bea = AñadeUsuario(db, "bea", "", {Permiso::Pregs});
+    frmBienvenida f(db);
+    ASSERT_EQ(f.Lista->ListCount(), 2);
+    EXPECT_EQ(f.Lista->List(1), "bea");
+    EXPECT_EQ(f.Lista->ItemData(1), bea);
+    f.Elige(1);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(UsuarioActual().Index, bea);
+    EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+TEST_F(Entrada, BienvenidaPideLaContraseña)
+{
+    const auto ana = AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
+    AñadeUsuario(db, "bea", "otra", {Permiso::Pregs});
+    frmBienvenida f(db);
+    f.show();
+    f.Elige(1);
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_TRUE(f.txtPasswd->isVisible());
+    const int yBea = f.txtPasswd->y();
+    f.Elige(0);
+    EXPECT_TRUE(f.txtPasswd->isVisible());
+    EXPECT_LT(f.txtPasswd->y(), yBea);   // moved to the chosen row
+    f.txtPasswd->setText("mala");
+    PulsaIntro(f.txtPasswd);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Contraseña incorrecta"));
+    EXPECT_TRUE(f.txtPasswd->text().isEmpty());
+    EXPECT_EQ(UsuarioActual().Index, 0);
+    f.txtPasswd->setText("secreto");
+    PulsaIntro(f.txtPasswd);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(UsuarioActual().Index, ana);
+}
+
+TEST_F(Entrada, BienvenidaAvisaDeLaContraseñaPredeterminada)
+{
+    AñadeUsuario(db, "ADMINISTRADOR", "MOLDUBE", {Permiso::Admin});
+    AñadeUsuario(db, "bea", "otra", {Permiso::Pregs});
+    frmBienvenida f(db);
+    f.Elige(0);
+    f.txtPasswd->setText("MOLDUBE");
+    f.ContraseñaIntroducida();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith("La cuenta de administrador"));
+}
+
+TEST_F(Entrada, BarraDeDesplazamientoConMasDeSeisUsuarios)
+{
+    for (int n : {6, 9}) {
+        db.Execute(QStringLiteral("delete from Usuarios"));
+        for (int i = 0; i < n; ++i)
+            AñadeUsuario(db, QStringLiteral("u%1").arg(i), "clave", {Permiso::Pregs});
+        frmBienvenida f(db);
+        f.show();
+        EXPECT_EQ(f.picScroll->isVisible(), n > 6) << n;
+        if (n > 6) {
+            EXPECT_EQ(f.Scroll->Max(), float(n - 6));
+            f.Scroll->Value(2);
+            EXPECT_EQ(f.Lista->TopIndex(), 2);
+        }
+    }
+}
+
+TEST_F(Entrada, BotonCancelarDeLaBienvenida)
+{
+    AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
+    frmBienvenida f(db);
+    f.show();
+    EXPECT_EQ(f.EstadoCancelarMostrado(), 0);
+    const QPointF dentro(5, 5), fuera(-5, 5);
+    Raton(f.imgCancelar, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, dentro);
+    EXPECT_EQ(f.EstadoCancelarMostrado(), 2);
+    Raton(f.imgCancelar, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, dentro);
+    EXPECT_EQ(f.EstadoCancelarMostrado(), 1);
+    // Dragged out and back in with the button held.
+    Raton(f.imgCancelar, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, fuera);
+    EXPECT_EQ(f.EstadoCancelarMostrado(), 0);
+    Raton(f.imgCancelar, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, dentro);
+    EXPECT_EQ(f.EstadoCancelarMostrado(), 1);
+    Raton(f.imgCancelar, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, dentro);
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(UsuarioActual().Index, 0);
+}
+
+TEST_F(Entrada, CambioDeUsuario)
+{
+    const auto ana = AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs}, "Ana");
+    const auto bea = AñadeUsuario(db, "bea", "", {Permiso::Admin}, "Bea");
+    ASSERT_TRUE(EntraUsuario(db, "ana", "secreto", true, false));
+
+    // Cancelled: the previous user goes on with his name and rights.
+    EXPECT_EQ(CambiaUsuario(db, false), ResultadoCambio::Cancelado);
+    EXPECT_EQ(UsuarioActual().Index, ana);
+    EXPECT_EQ(UsuarioActual().Nombre, "Ana");
+    EXPECT_TRUE(TienePermiso(Permiso::Pregs));
+
+    guion = [](QDialog& d) { static_cast<frmBienvenida&>(d).Elige(1); };
+    EXPECT_EQ(CambiaUsuario(db, false), ResultadoCambio::OtroUsuario);
+    EXPECT_EQ(UsuarioActual().Index, bea);
+    EXPECT_TRUE(TienePermiso(Permiso::Admin));
+    EXPECT_FALSE(TienePermiso(Permiso::Pregs));
+
+    guion = [](QDialog& d) {
+        auto& f = static_cast<frmLogin&>(d);
+        f.txtUserName->setText("bea");
+        f.Aceptar();
+    };
+    EXPECT_EQ(CambiaUsuario(db, true), ResultadoCambio::MismoUsuario);
+    EXPECT_EQ(UsuarioActual().Index, bea);
+    EXPECT_EQ(dialogos, (QStringList{"frmBienvenida", "frmBienvenida", "frmLogin"}));
+}
+
+} // namespace

@@ -1,0 +1,419 @@
+// The users windows on a database of the current schema, the user window
+// driven by a script and the prompts answered by the test.
+#include "shell/VentanasUsuarios.h"
+
+#include "platform/Avisos.h"
+#include "shell/VentanasEntrada.h"
+#include "shell/testdata/BDSesionPrueba.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DatosUsuario {
+    QString login = {}, contraseña = {}, nombre = QStringLiteral("Nombre"), cargo = {};
+    QList<int> permisos{Permiso::Pregs};
+};
+
+class Administracion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreaBDSesion(db, tmp.Ruta(QStringLiteral("BD.mdb")));
+        admin = AñadeUsuario(db, "ADMINISTRADOR", "MOLDUBE", {Permiso::Admin}, "Administrador");
+        ana = AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs, Permiso::Tests}, "Ana");
+        ASSERT_TRUE(EntraUsuario(db, "ADMINISTRADOR", "MOLDUBE", true, false));
+        FijaEjecutorDialogos([this](QDialog& d) {
+            dialogos << d.objectName();
+            if (guion)
+                guion(d);
+            return d.result();
+        });
+    }
+    void TearDown() override
+    {
+        FijaEjecutorDialogos({});
+        UsuarioActual() = Usuario{};
+    }
+
+    // Fills the user window and presses Aceptar once.
+    static void Rellena(frmEditaUsuario& f, const DatosUsuario& u)
+    {
+        f.txtLogin->setText(u.login);
+        if (!f.txtPasswd->isReadOnly())
+            f.txtPasswd->setText(u.contraseña);
+        f.txtNombre->setText(u.nombre);
+        f.txtCargo->setText(u.cargo);
+        for (size_t i = 0; i < f.chkPermisos.size(); ++i)
+            f.chkPermisos[i]->setChecked(u.permisos.contains(int(i) + 1));
+        f.Aceptar();
+    }
+
+    QStringList Mensajes() const
+    {
+        QStringList m;
+        for (const Peticion& p : avisos.pedidas)
+            if (p.tipo == TipoPeticion::Mensaje)
+                m << p.mensaje;
+        return m;
+    }
+
+    QVariant Valor(const QString& login, const QString& campo)
+    {
+        auto rs = AbreUsuarioPorLogin(db, login);
+        if (rs->Eof())
+            return {};
+        return rs->Fields(campo)->Value();
+    }
+
+    CarpetaTemporal tmp;
+    cDatabase db;
+    AvisosDePrueba avisos;
+    QStringList dialogos;
+    std::function<void(QDialog&)> guion;
+    std::int32_t admin = 0, ana = 0;
+};
+
+TEST_F(Administracion, ListaDeUsuarios)
+{
+    AñadeUsuario(db, "bea", "", {Permiso::Alumnos, Permiso::Admin}, "Bea");
+    frmUsuarios f(db);
+    ASSERT_EQ(f.fgUsuarios->rowCount(), 3);
+    ASSERT_EQ(f.fgUsuarios->columnCount(), 13);
+    EXPECT_EQ(f.fgUsuarios->horizontalHeaderItem(8)->text(), "Expor");
+    EXPECT_EQ(f.fgUsuarios->item(0, 0)->text(), "ADMINISTRADOR");
+    EXPECT_EQ(f.fgUsuarios->item(1, 0)->text(), "ana");
+    EXPECT_EQ(f.IndiceDeFila(2), ana);
+    EXPECT_EQ(f.fgUsuarios->item(1, 3)->text(), QStringLiteral("Sí"));   // Pregs
+    EXPECT_EQ(f.fgUsuarios->item(1, 4)->text(), "No");                   // Imgs
+    EXPECT_EQ(f.fgUsuarios->item(1, 7)->text(), QStringLiteral("Sí"));   // Tests
+    EXPECT_EQ(f.fgUsuarios->item(2, 11)->text(), QStringLiteral("Sí"));  // Alumnos
+    EXPECT_FALSE(f.EsVacia());
+    EXPECT_TRUE(f.cmdEditar->isEnabled());
+    EXPECT_TRUE(f.cmdBorrar->isEnabled());
+}
+
+TEST_F(Administracion, NuevoUsuario)
+{
+    frmUsuarios f(db);
+    guion = [](QDialog& d) {
+        Rellena(static_cast<frmEditaUsuario&>(d),
+                {"carlos", "clave1", "Carlos Ruiz", "Jefe", {Permiso::Imgs, Permiso::Imprimir}});
+    };
+    avisos.responder = [](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::Entrada)
+            return QStringLiteral("clave1");
+        return RespuestaPorDefecto(p);
+    };
+    f.Añadir();
+    EXPECT_EQ(dialogos, QStringList{"frmEditaUsuario"});
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, "Introduzca de nuevo la contraseña.");
+    EXPECT_TRUE(avisos.pedidas[0].extra.value("contraseña").toBool());
+    // Appended at the end, not in login order, and selected.
+    ASSERT_EQ(f.fgUsuarios->rowCount(), 3);
+    EXPECT_EQ(f.fgUsuarios->item(2, 0)->text(), "carlos");
+    EXPECT_EQ(f.fgUsuarios->item(2, 2)->text(), "Jefe");
+    EXPECT_EQ(f.fgUsuarios->currentRow(), 2);
+    EXPECT_EQ(Valor("carlos", "Passwd").toInt(), HashDe("clave1"));
+    EXPECT_EQ(Valor("carlos", "Nombre").toString(), "Carlos Ruiz");
+    EXPECT_EQ(f.IndiceDeFila(3), Valor("carlos", "Index").toInt());
+    EXPECT_TRUE(EntraUsuario(db, "carlos", "clave1", true, false));
+    EXPECT_TRUE(TienePermiso(Permiso::Imgs));
+    EXPECT_TRUE(TienePermiso(Permiso::Imprimir));
+    EXPECT_FALSE(TienePermiso(Permiso::Pregs));
+    EXPECT_FALSE(TienePermiso(Permiso::Admin));
+}
+
+TEST_F(Administracion, NuevoUsuarioSinContraseña)
+{
+    frmEditaUsuario f(db, frmEditaUsuario::ModoNuevo);
+    Rellena(f, {"dani", "", "Dani"});
+    EXPECT_FALSE(f.Cancelado());
+    EXPECT_TRUE(avisos.pedidas.empty());   // no confirmation asked
+    EXPECT_EQ(Valor("dani", "Passwd").toInt(), 0);
+    EXPECT_EQ(f.Indice(), Valor("dani", "Index").toInt());
+}
+
+TEST_F(Administracion, ContraseñaConEspaciosAlosLados)
+{
+    avisos.responder = [](const Peticion&) -> QVariant { return QStringLiteral("ab"); };
+    frmEditaUsuario f(db, frmEditaUsuario::ModoNuevo);
+    Rellena(f, {"eva", " ab ", "Eva"});
+    EXPECT_FALSE(f.Cancelado());
+    EXPECT_EQ(Valor("eva", "Passwd").toInt(), HashDe("ab"));
+}
+
+TEST_F(Administracion, ValidacionesDelUsuarioNuevo)
+{
+    struct Caso {
+        DatosUsuario datos;
+        const char* mensaje;
+    } casos[] = {
+        {{"", "", "X"}, "Debe introducir un nombre de usuario."},
+        {{"   ", "", "X"}, "Debe introducir un nombre de usuario."},
+        {{"a b", "", "X"}, "El nombre de usuario no puede contener espacios."},
+        {{"a\"b", "", "X"}, "El nombre de usuario no puede contener comillas dobles (\")."},
+        {{"ANA", "", "X"}, "Ya hay otro usuario con el nombre ANA. Por favor, elija uno diferente."},
+        {{"nuevo", "", "  "}, "Debe introducir el nombre completo."},
+        {{"nuevo", "", "X", "", {}}, "Debe conceder algún permiso al usuario."},
+        {{"nuevo", "a bcd", "X"}, "La contraseña no puede contener espacios."},
+        {{"nuevo", "ab\"cd", "X"}, "La contraseña no puede contener comillas dobles (\")."},
+        {{"nuevo", "abc", "X"}, "La contraseña debe tener al menos 4 caracteres."},
+        // Passwords the hash cannot tell from none.
+        {{"nuevo", "aaaa", "X"}, "Esa contraseña no protege la cuenta: se aceptaría sin escribir ninguna. Por favor, "
+                                 "elija una diferente."},
+        {{"nuevo", "@@@@@", "X"}, "Esa contraseña no protege la cuenta: se aceptaría sin escribir ninguna. Por favor, "
+                                  "elija una diferente."},
+    };
+    for (const auto& c : casos) {
+        avisos.pedidas.clear();
+        frmEditaUsuario f(db, frmEditaUsuario::ModoNuevo);
+        Rellena(f, c.datos);
+        EXPECT_TRUE(f.Cancelado()) << c.mensaje;
+        EXPECT_EQ(Mensajes(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_EQ(avisos.pedidas.back().titulo, "Nuevo usuario");
+        EXPECT_EQ(CuentaFilas(db, "select * from Usuarios;"), 2) << c.mensaje;
+    }
+}
+
+TEST_F(Administracion, LaContraseñaRepetidaNoCoincide)
+{
+    frmEditaUsuario f(db, frmEditaUsuario::ModoNuevo);
+    avisos.Responde(QStringLiteral("clave2"));
+    Rellena(f, {"fede", "clave1", "Fede"});
+    EXPECT_TRUE(f.Cancelado());
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_EQ(avisos.pedidas[1].mensaje, "La dos contraseñas no coinciden; una de las dos está mal escrita.");
+    EXPECT_EQ(avisos.pedidas[1].extendido, "Vuelva a escribir la contraseña y presione Aceptar.");
+    EXPECT_TRUE(f.txtPasswd->text().isEmpty());
+    // A cancelled confirmation stops without a word.
+    avisos.pedidas.clear();
+    avisos.Responde(QVariant());
+    Rellena(f, {"fede", "clave1", "Fede"});
+    EXPECT_TRUE(f.Cancelado());
+    EXPECT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_FALSE(Valor("fede", "Index").isValid());
+}
+
+TEST_F(Administracion, EdicionConservaOQuitaLaContraseña)
+{
+    {
+        frmEditaUsuario f(db, frmEditaUsuario::ModoEditar, ana);
+        EXPECT_EQ(f.windowTitle(), "Propiedades del usuario");
+        EXPECT_EQ(f.txtPasswd->text(), "********");
+        EXPECT_TRUE(f.txtPasswd->isReadOnly());
+        EXPECT_TRUE(f.chkPermisos[Permiso::Tests - 1]->isChecked());
+        Rellena(f, {"ana", "", "Ana María", "Tutora", {Permiso::Vids}});
+        EXPECT_FALSE(f.Cancelado());
+    }
+    EXPECT_EQ(Valor("ana", "Passwd").toInt(), HashDe("secreto"));
+    EXPECT_EQ(Valor("ana", "Nombre").toString(), QStringLiteral("Ana María"));
+    EXPECT_FALSE(EsVerdadero(Valor("ana", "Pregs")));
+    EXPECT_TRUE(EsVerdadero(Valor("ana", "Vids")));
+    {
+        frmEditaUsuario f(db, frmEditaUsuario::ModoEditar, ana);
+        f.cmdBorrar->click();
+        EXPECT_FALSE(f.cmdBorrar->isEnabled());
+        f.Aceptar();
+        EXPECT_FALSE(f.Cancelado());
+    }
+    EXPECT_EQ(Valor("ana", "Passwd").toInt(), 0);
+    frmEditaUsuario f(db, frmEditaUsuario::ModoEditar, ana);
+    EXPECT_TRUE(f.txtPasswd->text().isEmpty());
+    EXPECT_FALSE(f.cmdBorrar->isEnabled());
+}
+
+TEST_F(Administracion, TodosYNingunoNoTocanAdmin)
+{
+    frmEditaUsuario f(db, frmEditaUsuario::ModoNuevo);
+    ASSERT_EQ(f.chkPermisos.size(), 10u);
+    EXPECT_EQ(f.chkPermisos[9]->text(), "Administrar usuarios");
+    f.cmdTodos->click();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_TRUE(f.chkPermisos[size_t(i)]->isChecked());
+    EXPECT_FALSE(f.chkPermisos[9]->isChecked());
+    f.chkPermisos[9]->setChecked(true);
+    f.cmdNinguno->click();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FALSE(f.chkPermisos[size_t(i)]->isChecked());
+    EXPECT_TRUE(f.chkPermisos[9]->isChecked());
+}
+
+TEST_F(Administracion, CuentaDelAdministrador)
+{
+    {
+        frmEditaUsuario f(db, frmEditaUsuario::ModoEditar, admin);
+        Rellena(f, {"Jefe", "", "Administrador", "", {Permiso::Admin}});
+        EXPECT_EQ(Mensajes(), QStringList{"El nombre de usuario del Administrador no puede cambiar."});
+        // Only the letter case: the database finds the account itself.
+        avisos.pedidas.clear();
+        Rellena(f, {"Administrador", "", "Administrador", "", {Permiso::Admin}});
+        EXPECT_EQ(Mensajes(), QStringList{"Ya hay otro usuario con el nombre Administrador. Por favor, elija uno "
+                                          "diferente."});
+        // Unticking Admin is undone, and the save goes on.
+        avisos.pedidas.clear();
+        Rellena(f, {"ADMINISTRADOR", "", "Administrador", "", {}});
+        EXPECT_EQ(Mensajes(), QStringList{"El Administrador no puede perder el permiso para administrar usuarios."});
+        EXPECT_TRUE(f.chkPermisos[9]->isChecked());
+        EXPECT_FALSE(f.Cancelado());
+    }
+    EXPECT_TRUE(EsVerdadero(Valor("ADMINISTRADOR", "Admin")));
+    // More rights than Admin: asked, No keeps the row as it was.
+    frmEditaUsuario f(db, frmEditaUsuario::ModoEditar, admin);
+    avisos.pedidas.clear();
+    avisos.Responde(RespuestaMsg::No);
+    Rellena(f, {"ADMINISTRADOR", "", "Administrador", "", {Permiso::Pregs, Permiso::Admin}});
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith("No se recomienda que el Administrador"));
+    EXPECT_EQ(avisos.pedidas[0].estilo, 4 | 16 | 256);
+    EXPECT_TRUE(f.Cancelado());
+    EXPECT_FALSE(EsVerdadero(Valor("ADMINISTRADOR", "Pregs")));
+    avisos.Responde(RespuestaMsg::Si);
+    Rellena(f, {"ADMINISTRADOR", "", "Administrador", "", {Permiso::Pregs, Permiso::Admin}});
+    EXPECT_FALSE(f.Cancelado());
+    EXPECT_TRUE(EsVerdadero(Valor("ADMINISTRADOR", "Pregs")));
+}
+
+TEST_F(Administracion, Borrado)
+{
+    const auto bea = AñadeUsuario(db, "bea", "", {Permiso::Pregs});
+    frmUsuarios f(db);
+    // The built-in account, then the user in session.
+    f.SeleccionaFila(1);
+    f.Borrar();
+    EXPECT_EQ(Mensajes(), QStringList{"No se puede borrar la cuenta del administrador."});
+    ASSERT_TRUE(EntraUsuario(db, "ana", "secreto", true, false));
+    avisos.pedidas.clear();
+    f.SeleccionaFila(2);
+    f.Borrar();
+    EXPECT_TRUE(Mensajes().value(0).startsWith("No se puede borrar el usuario que está en sesión."));
+    EXPECT_EQ(CuentaFilas(db, "select * from Usuarios;"), 3);
+
+    // Another user: asked first; No keeps him.
+    avisos.pedidas.clear();
+    f.SeleccionaFila(3);
+    avisos.Responde(RespuestaMsg::No);
+    f.Borrar();
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("¿Realmente desea eliminar el usuario seleccionado?"));
+    EXPECT_EQ(avisos.pedidas[0].estilo, 4 | 32 | 256);
+    EXPECT_EQ(CuentaFilas(db, "select * from Usuarios;"), 3);
+    avisos.Responde(RespuestaMsg::Si);
+    f.Borrar();
+    EXPECT_EQ(CuentaFilas(db, QStringLiteral("select * from Usuarios where Index = %1;").arg(bea)), 0);
+    EXPECT_EQ(f.fgUsuarios->rowCount(), 2);
+    EXPECT_EQ(f.NumeroUsuarios(), 2);
+
+    // A user created next is edited through the new last row.
+    guion = [](QDialog& d) { Rellena(static_cast<frmEditaUsuario&>(d), {"zoe", "", "Zoe"}); };
+    f.Añadir();
+    const auto zoe = Valor("zoe", "Index").toInt();
+    EXPECT_EQ(f.IndiceDeFila(3), zoe);
+    guion = [](QDialog& d) { Rellena(static_cast<frmEditaUsuario&>(d), {"zoe", "", "Zoe Gil"}); };
+    f.SeleccionaFila(3);
+    f.Propiedades();
+    EXPECT_EQ(f.fgUsuarios->item(2, 1)->text(), "Zoe Gil");
+    EXPECT_EQ(Valor("zoe", "Nombre").toString(), "Zoe Gil");
+    EXPECT_EQ(Valor("ana", "Nombre").toString(), "Ana");
+}
+
+TEST_F(Administracion, CambioDeContraseña)
+{
+    ASSERT_TRUE(EntraUsuario(db, "ana", "secreto", true, false));
+    struct Caso {
+        const char *actual, *nueva, *nueva2, *mensaje;
+    } casos[] = {
+        {"mala", "nueva1", "nueva1", "La contraseña actual introducida no es correcta."},
+        {"secreto", "nueva1", "nueva2", "Ha introducido mal la contraseña nueva. Por favor, vuelva a introducirla."},
+        {"secreto", "nu eva", "nu eva", "La contraseña no puede contener espacios."},
+        {"secreto", "nu\"eva", "nu\"eva", "La contraseña no puede contener comillas dobles (\")."},
+        {"secreto", "abc", "abc", "La contraseña debe tener al menos 4 caracteres."},
+        {"secreto", "bbbb", "bbbb", "Esa contraseña no protege la cuenta: se aceptaría sin escribir ninguna. Por "
+                                    "favor, elija una diferente."},
+    };
+    for (const auto& c : casos) {
+        avisos.pedidas.clear();
+        frmCambiaPasswd f(db);
+        EXPECT_EQ(f.lblUsuario->text(), "ana");
+        f.txtActual->setText(c.actual);
+        f.txtNueva->setText(c.nueva);
+        f.txtNueva2->setText(c.nueva2);
+        f.Aceptar();
+        EXPECT_EQ(Mensajes(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+        EXPECT_EQ(Valor("ana", "Passwd").toInt(), HashDe("secreto"));
+    }
+    frmCambiaPasswd f(db);
+    f.txtActual->setText("secreto");
+    f.txtNueva->setText("nueva1");
+    f.txtNueva2->setText("nueva1");
+    f.Aceptar();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(Valor("ana", "Passwd").toInt(), HashDe("nueva1"));
+}
+
+TEST_F(Administracion, CambioDeContraseñaSinContraseñaPrevia)
+{
+    AñadeUsuario(db, "bea", "", {Permiso::Pregs});
+    ASSERT_TRUE(EntraUsuario(db, "bea", "", true, false));
+    frmCambiaPasswd f(db);
+    f.txtNueva->setText("clave1");
+    f.txtNueva2->setText("clave1");
+    f.Aceptar();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(Valor("bea", "Passwd").toInt(), HashDe("clave1"));
+}
+
+TEST_F(Administracion, VerUsuarioActual)
+{
+    ASSERT_TRUE(EntraUsuario(db, "ana", "secreto", true, false));
+    frmVerUsuario f(db);
+    EXPECT_EQ(f.lblValLogin->text(), "ana");
+    EXPECT_EQ(f.lblValNombre->text(), "Ana");
+    ASSERT_EQ(f.lstPermisos->count(), 2);
+    EXPECT_EQ(f.lstPermisos->item(0)->text(), QStringLiteral("Añadir/modificar preguntas"));
+    EXPECT_EQ(f.lstPermisos->item(1)->text(), QStringLiteral("Añadir/modificar tests"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AdministracionVacia, LaFilaEnBlancoDejaSitioAlPrimerUsuario)
+{
+    CarpetaTemporal tmp;
+    cDatabase db;
+    AvisosDePrueba avisos;
+    CreaBDSesion(db, tmp.Ruta(QStringLiteral("BD.mdb")));
+    frmUsuarios f(db);
+    EXPECT_EQ(f.fgUsuarios->rowCount(), 1);
+    EXPECT_TRUE(f.EsVacia());
+    EXPECT_FALSE(f.cmdEditar->isEnabled());
+    EXPECT_FALSE(f.cmdBorrar->isEnabled());
+    f.Borrar();   // nothing to delete, nothing asked
+    EXPECT_TRUE(avisos.pedidas.empty());
+    FijaEjecutorDialogos([](QDialog& d) {
+        auto& e = static_cast<frmEditaUsuario&>(d);
+        e.txtLogin->setText("ana");
+        e.txtNombre->setText("Ana");
+        e.chkPermisos[0]->setChecked(true);
+        e.Aceptar();
+        return d.result();
+    });
+    f.Añadir();
+    FijaEjecutorDialogos({});
+    ASSERT_EQ(f.fgUsuarios->rowCount(), 1);
+    EXPECT_EQ(f.fgUsuarios->item(0, 0)->text(), "ana");
+    EXPECT_EQ(f.NumeroUsuarios(), 1);
+    EXPECT_NE(f.IndiceDeFila(1), 0);
+    EXPECT_TRUE(f.cmdEditar->isEnabled());
+}
+
+} // namespace
