@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QStringList>
+#include <QUrl>
 #include <QWidget>
 #include <ostream>
 
@@ -72,6 +73,15 @@ public:
     }
     void AñadirPaqueteLista(const QString& archivo, const QString&) override { lista << archivo; }
     QStringList lista;
+};
+
+// Receives the addresses the desktop is asked to open.
+class ReceptorUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abiertas;
+public slots:
+    void Abre(const QUrl& u) { abiertas << u; }
 };
 
 inline void EnviaRaton(QWidget* w, QEvent::Type tipo, QPoint p, Qt::MouseButton boton, Qt::MouseButtons botones)
