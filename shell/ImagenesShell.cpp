@@ -1,6 +1,7 @@
 #include "shell/ImagenesShell.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -60,7 +61,7 @@ QImage PictureBarra(int n, bool pulsado)
     p.setPen(QPen(pulsado ? QColor(40, 30, 90) : QColor(255, 255, 255, 200), 1));
     p.setBrush(g);
     p.drawRoundedRect(r, 5, 5);
-    QFont f(QStringLiteral("Tahoma"));
+    QFont f(QStringLiteral("Arial"));
     f.setPixelSize(d.texto.size() > 1 ? 12 : 17);
     f.setBold(true);
     p.setFont(f);
@@ -97,12 +98,16 @@ QImage BotonMenu(const QString& texto, QChar tecla, const QColor& color, int asp
     p.setPen(QPen(caliente ? QColor(255, 220, 90) : QColor(70, 60, 140), caliente ? 2 : 1));
     p.setBrush(g);
     p.drawRoundedRect(r, 8, 8);
-    QFont f(QStringLiteral("Tahoma"));
+    QFont f(QStringLiteral("Arial"));
     f.setPixelSize(13);
     f.setBold(true);
+    // The caption keeps clear of the hot key at the right.
+    const QRectF sitio = r.adjusted(12, 0, -26, 0);
+    while (f.pixelSize() > 9 && QFontMetricsF(f).horizontalAdvance(texto) > sitio.width())
+        f.setPixelSize(f.pixelSize() - 1);
     p.setFont(f);
     p.setPen(apagado ? QColor(130, 130, 136) : Qt::white);
-    p.drawText(r.adjusted(12, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, texto);
+    p.drawText(sitio, Qt::AlignVCenter | Qt::AlignLeft, texto);
     // The hot key, underlined at the right.
     f.setPixelSize(11);
     f.setUnderline(true);
@@ -123,7 +128,7 @@ QImage Lateral(const QString& glifo, const QColor& color)
     p.setPen(QPen(color.darker(140), 2));
     p.setBrush(g);
     p.drawEllipse(QRectF(16, 4, 81, 81));
-    QFont f(QStringLiteral("Tahoma"));
+    QFont f(QStringLiteral("Arial"));
     f.setPixelSize(36);
     f.setBold(true);
     p.setFont(f);
@@ -185,7 +190,7 @@ QImage FondoMenuBienvenida()
     g.setColorAt(0.23, QColor(233, 231, 250));
     g.setColorAt(1, QColor(233, 231, 250));
     p.fillRect(img.rect(), g);
-    QFont f(QStringLiteral("Tahoma"));
+    QFont f(QStringLiteral("Arial"));
     f.setPixelSize(24);
     f.setBold(true);
     p.setFont(f);
@@ -197,6 +202,10 @@ QImage FondoMenuBienvenida()
     p.setPen(QColor(40, 30, 110));
     p.drawText(QRectF(24, 44, 360, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Creación y edición de tests educativos"));
+    // The program's mark beside the buttons.
+    p.drawImage(QRectF(18, 90, 44, 44), IconoPrograma(44));
+    p.setPen(QColor(200, 194, 252));
+    p.drawLine(QPointF(40, 146), QPointF(40, 290));
     // The frame the side picture sits in.
     p.setPen(QPen(QColor(160, 150, 230), 1));
     p.setBrush(Qt::NoBrush);
@@ -218,7 +227,7 @@ QImage IconoPrograma(int lado)
     p.setBrush(g);
     p.setPen(QPen(QColor(50, 40, 140), 1));
     p.drawRoundedRect(QRectF(0.5, 0.5, lado - 1, lado - 1), lado / 6.0, lado / 6.0);
-    QFont f(QStringLiteral("Tahoma"));
+    QFont f(QStringLiteral("Arial"));
     f.setPixelSize(lado * 2 / 3);
     f.setBold(true);
     p.setFont(f);

@@ -19,6 +19,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -136,6 +137,7 @@ frmMain::frmMain(const OpcionesPrincipal& opciones, RegistroVentanas* registro, 
     setWindowTitle(opciones_.Titulo);
     setAcceptDrops(true);
     PreparaImagenesShell();
+    setWindowIcon(QIcon(QPixmap::fromImage(IconoPrograma(32))));
     LocalizeConstants({});
 
     auto* central = new QWidget(this);
@@ -1205,6 +1207,10 @@ void frmMain::MuestraMenu()
     QMdiSubWindow* marco = area_->addSubWindow(
         menu, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     marco->setAttribute(Qt::WA_DeleteOnClose);
+    // No control box: only the program closes it.
+    marco->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    marco->setSystemMenu(nullptr);
+    marco->setWindowIcon(windowIcon());
     marco->setObjectName(QStringLiteral("marcoMenu"));
     marco->setProperty("Tag", QStringLiteral("Menu"));
     menu->show();
