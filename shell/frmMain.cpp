@@ -1367,4 +1367,6 @@ void frmMain::closeEvent(QCloseEvent* e)
     }
     tmrMenu_->stop();
     e->accept();
+    if (AlCerrar)
+        AlCerrar();
 }

@@ -152,6 +152,9 @@ public:
     bool ModoDebug() const { return opciones_.Debug; }
     void ModoDebug(bool d);
     const OpcionesPrincipal& Opciones() const { return opciones_; }
+    // Run once the main window has agreed to close and its children are
+    // closed: the program's shutdown.
+    std::function<void()> AlCerrar;
     // Set when the desktop session ends: closing asks nothing.
     void FinDeSesion() { finSesion_ = true; }
 

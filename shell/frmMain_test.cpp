@@ -636,6 +636,20 @@ TEST_F(Principal, UnaVentanaQueRehusaMantieneElPrograma)
     EXPECT_TRUE(f->close());
 }
 
+TEST_F(Principal, AlAcabarLaSesionSeCierraSinPreguntar)
+{
+    Crea();
+    int cierres = 0;
+    f->AlCerrar = [&] { ++cierres; };
+    avisos.Responde(RespuestaMsg::No);
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(cierres, 0);
+    f->FinDeSesion();
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(cierres, 1);
+}
+
 TEST_F(Principal, CerrarTodoDejaElMenuYNoInsisteConQuienRehusa)
 {
     RegistraTodas();
