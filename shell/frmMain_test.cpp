@@ -254,8 +254,9 @@ TEST_F(Principal, VerbosSobreLaVentanaDelante)
         avisos.pedidas.clear();
         EXPECT_FALSE(f->Comando(QString::fromUtf8(c.verbo), QString()));
         EXPECT_EQ(avisos.pedidas.empty(), c.admitido) << c.verbo;
-        if (!c.admitido)
+        if (!c.admitido) {
             EXPECT_EQ(avisos.pedidas[0].titulo, QString::fromUtf8(c.titulo));
+        }
     }
     EXPECT_EQ(usuarios->llamadas, QStringList({QStringLiteral("Añadir"), QStringLiteral("Borrar")}));
 }
@@ -742,8 +743,9 @@ TEST_F(Principal, PaqueteDeLaLineaDeComandosEnElPrimerTick)
         f->Tick();
         auto* imp = dynamic_cast<ImportarDePrueba*>(f->Ventana(QStringLiteral("frmImportarPaquete2")));
         EXPECT_EQ(imp != nullptr, c.importa) << c.archivo;
-        if (imp)
+        if (imp) {
             EXPECT_EQ(imp->lista, QStringList({o.ArchivoLineaComandos}));
+        }
         EXPECT_NE(f->MenuBienvenida(), nullptr);
     }
 }
