@@ -6,6 +6,15 @@
 // their own ("frmSelForm.MostrarGestiona", "CambiarUsuario") are registered
 // as functions. Further command words of the dispatcher can be added here
 // with the window they open and the right they need.
+//
+//   RegistroVentanas::Global().RegistraVentana(
+//       QStringLiteral("frmPreguntas"), ModoVentana::HijaMdi,
+//       [](frmMain& principal) { return new FrmPreguntas(principal); });
+//
+// The form derives from VentanaEntidad (shell/VentanaEntidad.h) to answer the
+// generic verbs, its Actions menu and the operations behind its entries; the
+// import window also from VentanaImportar. Until a window is registered, its
+// command says that it is not available.
 #include "shell/Derechos.h"
 
 #include <QString>
