@@ -8,7 +8,9 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QDialog>
 #include <QMenuBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -595,6 +597,17 @@ TEST_F(Principal, MenuDeBienvenidaCuandoNoHayVentanas)
     Procesa();
     f->Tick();
     EXPECT_EQ(Abiertas(), QStringList({"frmMenu2"}));
+    // "Menu" brings it to the front while other windows are open.
+    f->Comando(QStringLiteral("Tests"), QString());
+    Procesa();
+    f->Comando(QStringLiteral("Menu"), QString());
+    EXPECT_EQ(f->VentanaActiva(), f->MenuBienvenida());
+    f->Comando(QStringLiteral("Salir"), QString()); // the menu in front: asks to close the program
+    EXPECT_TRUE(f->isVisible());
+    f->AbreVentana(QStringLiteral("frmTests2"));
+    f->Comando(QStringLiteral("Salir"), QString());
+    Procesa();
+    f->Tick();
     // Only one menu, however many ticks.
     f->Tick();
     f->Tick();
@@ -775,6 +788,24 @@ TEST_F(Principal, ComandosDeFueraEsperanMientrasHayOperacionLarga)
     auto* imp = dynamic_cast<ImportarDePrueba*>(f->Ventana(QStringLiteral("frmImportarPaquete2")));
     ASSERT_NE(imp, nullptr);
     EXPECT_EQ(imp->lista, QStringList({"/p.pkg"}));
+}
+
+TEST_F(Principal, ComandosDeFueraEsperanAQueSeCierreUnDialogoModal)
+{
+    RegistraTodas();
+    Crea();
+    QDialog dialogo(f.get());
+    bool esperaba = false;
+    QTimer::singleShot(0, &dialogo, [&] {
+        f->ComandoDiferible(QStringLiteral("Tests"), QString());
+        esperaba = f->ComandosPendientes() == 1 && f->Ventana(QStringLiteral("frmTests2")) == nullptr;
+        dialogo.reject();
+    });
+    dialogo.exec();
+    EXPECT_TRUE(esperaba);
+    Procesa();
+    f->Tick();
+    EXPECT_NE(f->Ventana(QStringLiteral("frmTests2")), nullptr);
 }
 
 TEST_F(Principal, ComandoDeFueraDuranteOtroComandoEsperaASuFin)
