@@ -1,0 +1,75 @@
+#include "data/Citas.h"
+#include "data/cParser.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace {
+
+// Whole words the rewriting renames even inside some literals.
+bool TienePalabraRenombrada(const QString& t)
+{
+    static const QRegularExpression re(QStringLiteral(R"((?<![\w])(index|desc)(?![\w]))"),
+                                       QRegularExpression::CaseInsensitiveOption
+                                           | QRegularExpression::UseUnicodePropertiesOption);
+    return re.match(t).hasMatch();
+}
+
+} // namespace
+
+QString CitaTexto(const QString& texto, const cParser& opciones, bool sqlite)
+{
+    const bool especial = texto.contains(QLatin1Char('\\')) || TienePalabraRenombrada(texto);
+    if (opciones.BackslashEscapes && especial) {
+        // A hex string is left alone by every rewriting stage and by the
+        // server's own escapes.
+        return QStringLiteral("_utf8mb4 X'") + QString::fromLatin1(texto.toUtf8().toHex()) + QLatin1Char('\'');
+    }
+    if (sqlite && TienePalabraRenombrada(texto)) {
+        QStringList codigos;
+        for (char32_t c : texto.toUcs4()) codigos << QString::number(c);
+        return QStringLiteral("char(") + codigos.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    QString s = texto;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QString CitaNumero(double numero)
+{
+    if (numero == double(qlonglong(numero)) && std::abs(numero) < 9e15) return QString::number(qlonglong(numero));
+    return QString::number(numero, 'g', 17);
+}
+
+QString CitaFecha(const QDateTime& fecha, const cParser& opciones, bool sqlite)
+{
+    if (sqlite || opciones.DateFormat == 2)
+        return QLatin1Char('\'') + fecha.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'');
+    if (opciones.DatasourceType == 1)
+        return QLatin1Char('\'') + fecha.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('\'');
+    return QLatin1Char('#') + fecha.toString(QStringLiteral("M/d/yyyy H:mm:ss")) + QLatin1Char('#');
+}
+
+QString CitaBooleano(bool valor, const cParser& opciones, bool sqlite)
+{
+    // The embedded file keeps yes/no as -1 and 0.
+    if (sqlite) return valor ? QStringLiteral("-1") : QStringLiteral("0");
+    if (opciones.DatasourceType == 1) return valor ? QStringLiteral("1") : QStringLiteral("0");
+    return valor ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString CitaSQL(const QVariant& valor, const cParser& opciones, bool sqlite)
+{
+    if (valor.isNull()) return QStringLiteral("Null");
+    switch (valor.typeId()) {
+    case QMetaType::Bool: return CitaBooleano(valor.toBool(), opciones, sqlite);
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        return QString::number(valor.toLongLong());
+    case QMetaType::Double: case QMetaType::Float: return CitaNumero(valor.toDouble());
+    case QMetaType::QDateTime: return CitaFecha(valor.toDateTime(), opciones, sqlite);
+    case QMetaType::QDate: return CitaFecha(QDateTime(valor.toDate(), QTime(0, 0)), opciones, sqlite);
+    default: return CitaTexto(valor.toString(), opciones, sqlite);
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The engine under a cDatabase: an embedded SQLite file or an ODBC data
+// source. Statements reach it already in its own dialect; outside values
+// travel as bound parameters.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+// Column types, numbered as the recordset and table-definition callers know
+// them (the numbers of the old data-access library).
+namespace TipoColumna {
+inline constexpr int SmallInt = 2;
+inline constexpr int Entero = 3;
+inline constexpr int Single = 4;
+inline constexpr int Double = 5;
+inline constexpr int Moneda = 6;
+inline constexpr int Fecha = 7;
+inline constexpr int Booleano = 11;
+inline constexpr int Variante = 12;
+inline constexpr int TinyInt = 16;
+inline constexpr int Byte = 17;
+inline constexpr int BigInt = 20;
+inline constexpr int Numerico = 131;
+inline constexpr int MarcaTiempo = 135;
+inline constexpr int Texto = 202;
+inline constexpr int Memo = 203;
+inline constexpr int Binario = 205;
+}
+
+// Error numbers raised by the data layer.
+namespace ErrorDatos {
+inline constexpr int ClaveDuplicada = 3022;
+inline constexpr int ArchivoNoEncontrado = 3024;
+inline constexpr int SoloLectura = 3027;
+inline constexpr int InstruccionRechazada = 3075;
+inline constexpr int TablaNoEncontrada = 3078;
+inline constexpr int LlamadaOdbcFallida = 3146;
+inline constexpr int ConexionOdbcFallida = 3151;
+inline constexpr int RegistroRelacionado = 3201;
+inline constexpr int NoEsBaseDatos = 3343;
+inline constexpr int NoAbierta = 3420;
+}
+
+struct ColumnaMotor {
+    QString nombre;        // as the result names it
+    QString tabla;         // base table, when the engine knows it
+    QString columnaBase;   // base column, when the engine knows it
+    int tipo = TipoColumna::Variante;
+    int tamaño = 0;
+};
+
+struct ResultadoMotor {
+    std::vector<ColumnaMotor> columnas;
+    std::vector<std::vector<QVariant>> filas;
+};
+
+class cMotor {
+public:
+    virtual ~cMotor() = default;
+    // A statement that returns no rows.
+    virtual void Ejecuta(const QString& sql, const QVariantList& valores = {}) = 0;
+    // A query; with soloColumnas the rows are not read.
+    virtual ResultadoMotor Consulta(const QString& sql, const QVariantList& valores = {},
+                                    bool soloColumnas = false) = 0;
+    // The key the last insert generated.
+    virtual QVariant UltimaClave() = 0;
+    virtual long long FilasAfectadas() = 0;
+    virtual void Empieza() = 0;
+    virtual void Confirma() = 0;
+    virtual void Deshace() = 0;
+    virtual bool EsSQLite() const = 0;
+    // Identifier quoted in the engine's own dialect.
+    virtual QString Nombre(const QString& identificador) const = 0;
+    // The value as the engine stores a yes/no.
+    virtual QVariant Booleano(bool valor) const = 0;
+};
+
+std::unique_ptr<cMotor> AbreMotorSQLite(const QString& ruta);
+std::unique_ptr<cMotor> AbreMotorODBC(const QString& cadena, int tipo);
+
+// The table a statement works on, for error messages.
+QString TablaDeInstruccion(const QString& sql);
+// Raises the error of a statement the engine rejected.
+[[noreturn]] void LanzaErrorInstruccion(int numero, const QString& sql, const QString& mensaje);

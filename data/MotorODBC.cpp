@@ -1,0 +1,370 @@
+#include "data/Motor.h"
+#include "runtime/ErrorEjecucion.h"
+
+#include <QDateTime>
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+namespace {
+
+std::u16string Ancho(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
+SQLWCHAR* W(std::u16string& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); }
+
+struct Diagnostico {
+    QString estado;
+    int nativo = 0;
+    QString mensaje;
+};
+
+Diagnostico LeeDiagnostico(SQLSMALLINT tipo, SQLHANDLE h)
+{
+    Diagnostico d;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLWCHAR estado[6] = {};
+        SQLINTEGER nativo = 0;
+        SQLWCHAR texto[1024];
+        SQLSMALLINT largo = 0;
+        const SQLRETURN rc = SQLGetDiagRecW(tipo, h, i, estado, &nativo, texto, 1024, &largo);
+        if (!SQL_SUCCEEDED(rc)) break;
+        if (i == 1) {
+            d.estado = QString::fromUtf16(reinterpret_cast<const char16_t*>(estado), 5);
+            d.nativo = nativo;
+        }
+        QString m = QString::fromUtf16(reinterpret_cast<const char16_t*>(texto), std::min<int>(largo, 1023));
+        // Drop the driver's bracketed prefixes.
+        while (m.startsWith(QLatin1Char('['))) {
+            const int fin = m.indexOf(QLatin1Char(']'));
+            if (fin < 0) break;
+            m = m.mid(fin + 1);
+        }
+        if (!d.mensaje.isEmpty()) d.mensaje += QLatin1String("; ");
+        d.mensaje += m.trimmed();
+    }
+    return d;
+}
+
+int NumeroDeEstado(const Diagnostico& d)
+{
+    if (d.estado == QLatin1String("23000")) {
+        if (d.nativo == 1062) return ErrorDatos::ClaveDuplicada;
+        if (d.nativo == 1451 || d.nativo == 1452) return ErrorDatos::RegistroRelacionado;
+        return ErrorDatos::ClaveDuplicada;
+    }
+    if (d.estado == QLatin1String("42S02") || d.nativo == 1146) return ErrorDatos::TablaNoEncontrada;
+    return ErrorDatos::LlamadaOdbcFallida;
+}
+
+class Sentencia {
+public:
+    explicit Sentencia(SQLHDBC dbc) { SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h); }
+    ~Sentencia() { if (h) SQLFreeHandle(SQL_HANDLE_STMT, h); }
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+    SQLHSTMT h = SQL_NULL_HSTMT;
+};
+
+// Buffers of bound parameters; they must outlive the execution.
+struct Parametros {
+    std::vector<std::u16string> textos;
+    std::vector<SQLBIGINT> enteros;
+    std::vector<double> reales;
+    std::vector<SQL_TIMESTAMP_STRUCT> fechas;
+    std::vector<QByteArray> binarios;
+    std::vector<SQLLEN> indicadores;
+};
+
+class MotorODBC final : public cMotor {
+public:
+    MotorODBC(const QString& cadena, int tipo) : tipo_(tipo)
+    {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
+        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
+        std::u16string c = Ancho(cadena);
+        c.push_back(0);
+        SQLWCHAR salida[1024];
+        SQLSMALLINT largo = 0;
+        const SQLRETURN rc = SQLDriverConnectW(dbc_, nullptr, W(c), SQL_NTS, salida, 1024, &largo, SQL_DRIVER_NOPROMPT);
+        if (!SQL_SUCCEEDED(rc)) {
+            const Diagnostico d = LeeDiagnostico(SQL_HANDLE_DBC, dbc_);
+            Libera();
+            QString origen = cadena.section(QLatin1Char(';'), 0, 0);
+            if (origen.startsWith(QLatin1String("dsn="), Qt::CaseInsensitive)) origen = origen.mid(4);
+            QString desc = d.estado == QLatin1String("IM002")
+                ? QStringLiteral("No existe el origen de datos «%1».").arg(origen)
+                : QStringLiteral("No se puede conectar con el origen de datos «%1»: %2").arg(origen, d.mensaje);
+            throw ErrorEjecucion(ErrorDatos::ConexionOdbcFallida, desc, QStringLiteral("cDatabase"));
+        }
+        conectado_ = true;
+    }
+    ~MotorODBC() override { Libera(); }
+
+    void Ejecuta(const QString& sql, const QVariantList& valores) override
+    {
+        Sentencia st(dbc_);
+        Lanza(st, sql, valores);
+        SQLLEN n = 0;
+        SQLRowCount(st.h, &n);
+        afectadas_ = n;
+    }
+
+    ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas) override
+    {
+        Sentencia st(dbc_);
+        Lanza(st, sql, valores);
+        ResultadoMotor r;
+        SQLSMALLINT n = 0;
+        SQLNumResultCols(st.h, &n);
+        r.columnas.resize(n);
+        std::vector<SQLSMALLINT> tiposSql(n);
+        for (SQLUSMALLINT i = 0; i < SQLUSMALLINT(n); ++i) {
+            SQLWCHAR nombre[512];
+            SQLSMALLINT largo = 0, tipo = 0, dec = 0, nulos = 0;
+            SQLULEN tam = 0;
+            SQLDescribeColW(st.h, i + 1, nombre, 512, &largo, &tipo, &tam, &dec, &nulos);
+            ColumnaMotor& c = r.columnas[i];
+            c.nombre = QString::fromUtf16(reinterpret_cast<const char16_t*>(nombre), std::min<int>(largo, 511));
+            c.tabla = Atributo(st.h, i + 1, SQL_DESC_BASE_TABLE_NAME);
+            c.columnaBase = Atributo(st.h, i + 1, SQL_DESC_BASE_COLUMN_NAME);
+            SQLLEN sinSigno = SQL_FALSE;
+            SQLColAttributeW(st.h, i + 1, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &sinSigno);
+            c.tipo = TipoDeSql(tipo, tam, sinSigno == SQL_TRUE);
+            c.tamaño = int(std::min<SQLULEN>(tam, INT32_MAX));
+            tiposSql[i] = tipo;
+        }
+        if (soloColumnas) return r;
+        for (;;) {
+            const SQLRETURN rc = SQLFetch(st.h);
+            if (rc == SQL_NO_DATA) break;
+            if (!SQL_SUCCEEDED(rc)) Falla(SQL_HANDLE_STMT, st.h, sql);
+            std::vector<QVariant> fila(n);
+            for (SQLUSMALLINT i = 0; i < SQLUSMALLINT(n); ++i)
+                fila[i] = LeeValor(st.h, i + 1, r.columnas[i].tipo, sql);
+            r.filas.push_back(std::move(fila));
+        }
+        return r;
+    }
+
+    QVariant UltimaClave() override
+    {
+        const QString sql = tipo_ == 2 ? QStringLiteral("select last_insert_id()") : QStringLiteral("select @@identity");
+        ResultadoMotor r = Consulta(sql, {}, false);
+        if (r.filas.empty() || r.filas[0].empty()) return {};
+        const QVariant v = r.filas[0][0];
+        if (v.isNull()) return {};
+        const qlonglong k = v.toLongLong();
+        return k >= INT32_MIN && k <= INT32_MAX ? QVariant(int(k)) : QVariant(k);
+    }
+    long long FilasAfectadas() override { return afectadas_; }
+    void Empieza() override
+    {
+        SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    }
+    void Confirma() override { Termina(SQL_COMMIT); }
+    void Deshace() override { Termina(SQL_ROLLBACK); }
+    bool EsSQLite() const override { return false; }
+    QString Nombre(const QString& id) const override
+    {
+        QString s = id;
+        if (tipo_ == 2) return QLatin1Char('`') + s.replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
+        return QLatin1Char('[') + s.replace(QLatin1Char(']'), QLatin1String("]]")) + QLatin1Char(']');
+    }
+    // Jet reached through ODBC keeps its -1; the servers keep 1, as their TRUE.
+    QVariant Booleano(bool valor) const override
+    {
+        if (tipo_ == 0 || tipo_ == 3) return valor ? -1 : 0;
+        return valor ? 1 : 0;
+    }
+
+private:
+    void Termina(SQLSMALLINT como)
+    {
+        const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, como);
+        SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        if (!SQL_SUCCEEDED(rc)) Falla(SQL_HANDLE_DBC, dbc_, como == SQL_COMMIT ? QStringLiteral("commit") : QStringLiteral("rollback"));
+    }
+
+    static QString Atributo(SQLHSTMT h, SQLUSMALLINT col, SQLUSMALLINT campo)
+    {
+        SQLWCHAR texto[512];
+        SQLSMALLINT bytes = 0;
+        if (!SQL_SUCCEEDED(SQLColAttributeW(h, col, campo, texto, sizeof texto, &bytes, nullptr))) return {};
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(texto), std::min<int>(bytes / 2, 511));
+    }
+
+    static int TipoDeSql(SQLSMALLINT tipo, SQLULEN tam, bool sinSigno)
+    {
+        switch (tipo) {
+        case SQL_BIT: return TipoColumna::Booleano;
+        case SQL_TINYINT: return sinSigno ? TipoColumna::Byte : TipoColumna::TinyInt;
+        case SQL_SMALLINT: return TipoColumna::SmallInt;
+        case SQL_INTEGER: return TipoColumna::Entero;
+        case SQL_BIGINT: return TipoColumna::BigInt;
+        case SQL_DECIMAL: case SQL_NUMERIC: return TipoColumna::Numerico;
+        case SQL_REAL: return TipoColumna::Single;
+        case SQL_FLOAT: case SQL_DOUBLE: return TipoColumna::Double;
+        case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_TYPE_TIMESTAMP: case SQL_DATE: case SQL_TIMESTAMP:
+            return TipoColumna::MarcaTiempo;
+        case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY: return TipoColumna::Binario;
+        case SQL_LONGVARCHAR: case SQL_WLONGVARCHAR: return TipoColumna::Memo;
+        default: return tam > 65535 ? TipoColumna::Memo : TipoColumna::Texto;
+        }
+    }
+
+    QVariant LeeValor(SQLHSTMT h, SQLUSMALLINT col, int tipo, const QString& sql)
+    {
+        SQLLEN ind = 0;
+        switch (tipo) {
+        case TipoColumna::Booleano: case TipoColumna::TinyInt: case TipoColumna::Byte: case TipoColumna::SmallInt:
+        case TipoColumna::Entero: case TipoColumna::BigInt: {
+            SQLBIGINT v = 0;
+            if (!SQL_SUCCEEDED(SQLGetData(h, col, SQL_C_SBIGINT, &v, 0, &ind))) Falla(SQL_HANDLE_STMT, h, sql);
+            if (ind == SQL_NULL_DATA) return {};
+            if (tipo == TipoColumna::Booleano) return v != 0;
+            return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(qlonglong(v));
+        }
+        case TipoColumna::Numerico: case TipoColumna::Single: case TipoColumna::Double: {
+            double v = 0;
+            if (!SQL_SUCCEEDED(SQLGetData(h, col, SQL_C_DOUBLE, &v, 0, &ind))) Falla(SQL_HANDLE_STMT, h, sql);
+            if (ind == SQL_NULL_DATA) return {};
+            return v;
+        }
+        case TipoColumna::MarcaTiempo: {
+            SQL_TIMESTAMP_STRUCT t{};
+            if (!SQL_SUCCEEDED(SQLGetData(h, col, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &ind))) Falla(SQL_HANDLE_STMT, h, sql);
+            if (ind == SQL_NULL_DATA) return {};
+            return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+        }
+        case TipoColumna::Binario: {
+            QByteArray datos;
+            char trozo[8192];
+            for (;;) {
+                const SQLRETURN rc = SQLGetData(h, col, SQL_C_BINARY, trozo, sizeof trozo, &ind);
+                if (rc == SQL_NO_DATA) break;
+                if (!SQL_SUCCEEDED(rc)) Falla(SQL_HANDLE_STMT, h, sql);
+                if (ind == SQL_NULL_DATA) return {};
+                const SQLLEN n = (ind == SQL_NO_TOTAL || ind > SQLLEN(sizeof trozo)) ? SQLLEN(sizeof trozo) : ind;
+                datos.append(trozo, n);
+                if (rc == SQL_SUCCESS) break;
+            }
+            return datos;
+        }
+        default: {
+            QString texto;
+            SQLWCHAR trozo[2048];
+            for (;;) {
+                const SQLRETURN rc = SQLGetData(h, col, SQL_C_WCHAR, trozo, sizeof trozo, &ind);
+                if (rc == SQL_NO_DATA) break;
+                if (!SQL_SUCCEEDED(rc)) Falla(SQL_HANDLE_STMT, h, sql);
+                if (ind == SQL_NULL_DATA) return {};
+                const SQLLEN cabe = SQLLEN(sizeof trozo) - SQLLEN(sizeof(SQLWCHAR));
+                const SQLLEN bytes = (ind == SQL_NO_TOTAL || ind > cabe) ? cabe : ind;
+                texto.append(QString::fromUtf16(reinterpret_cast<const char16_t*>(trozo), bytes / 2));
+                if (rc == SQL_SUCCESS) break;
+            }
+            return texto;
+        }
+        }
+    }
+
+    void Lanza(Sentencia& st, const QString& sql, const QVariantList& valores)
+    {
+        std::u16string texto = Ancho(sql);
+        texto.push_back(0);
+        if (valores.isEmpty()) {
+            const SQLRETURN rc = SQLExecDirectW(st.h, W(texto), SQL_NTS);
+            if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) Falla(SQL_HANDLE_STMT, st.h, sql);
+            return;
+        }
+        if (!SQL_SUCCEEDED(SQLPrepareW(st.h, W(texto), SQL_NTS))) Falla(SQL_HANDLE_STMT, st.h, sql);
+        Parametros p;
+        const int n = valores.size();
+        p.textos.reserve(n); p.enteros.reserve(n); p.reales.reserve(n); p.fechas.reserve(n);
+        p.binarios.reserve(n); p.indicadores.resize(n);
+        for (int i = 0; i < n; ++i) {
+            const QVariant& v = valores[i];
+            const SQLUSMALLINT num = SQLUSMALLINT(i + 1);
+            SQLLEN& ind = p.indicadores[i];
+            SQLRETURN rc;
+            if (v.isNull()) {
+                ind = SQL_NULL_DATA;
+                rc = SQLBindParameter(st.h, num, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0, &ind);
+            } else switch (v.typeId()) {
+            case QMetaType::Bool:
+                p.enteros.push_back(Booleano(v.toBool()).toLongLong());
+                ind = 0;
+                rc = SQLBindParameter(st.h, num, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &p.enteros.back(), 0, &ind);
+                break;
+            case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::UInt:
+            case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::Char:
+            case QMetaType::SChar: case QMetaType::UChar:
+                p.enteros.push_back(v.toLongLong());
+                ind = 0;
+                rc = SQLBindParameter(st.h, num, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &p.enteros.back(), 0, &ind);
+                break;
+            case QMetaType::Double: case QMetaType::Float:
+                p.reales.push_back(v.toDouble());
+                ind = 0;
+                rc = SQLBindParameter(st.h, num, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &p.reales.back(), 0, &ind);
+                break;
+            case QMetaType::QDate: case QMetaType::QDateTime: {
+                const QDateTime f = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+                SQL_TIMESTAMP_STRUCT t{};
+                t.year = SQLSMALLINT(f.date().year()); t.month = SQLUSMALLINT(f.date().month()); t.day = SQLUSMALLINT(f.date().day());
+                t.hour = SQLUSMALLINT(f.time().hour()); t.minute = SQLUSMALLINT(f.time().minute()); t.second = SQLUSMALLINT(f.time().second());
+                p.fechas.push_back(t);
+                ind = sizeof t;
+                rc = SQLBindParameter(st.h, num, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0,
+                                      &p.fechas.back(), sizeof t, &ind);
+                break;
+            }
+            case QMetaType::QByteArray:
+                p.binarios.push_back(v.toByteArray());
+                ind = p.binarios.back().size();
+                rc = SQLBindParameter(st.h, num, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                                      SQLULEN(std::max<SQLLEN>(ind, 1)), 0, p.binarios.back().data(), ind, &ind);
+                break;
+            default: {
+                p.textos.push_back(Ancho(v.toString()));
+                std::u16string& s = p.textos.back();
+                ind = SQLLEN(s.size() * sizeof(char16_t));
+                const SQLSMALLINT tipoSql = s.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+                rc = SQLBindParameter(st.h, num, SQL_PARAM_INPUT, SQL_C_WCHAR, tipoSql,
+                                      SQLULEN(std::max<size_t>(s.size(), 1)), 0, s.data(), ind, &ind);
+                break;
+            }
+            }
+            if (!SQL_SUCCEEDED(rc)) Falla(SQL_HANDLE_STMT, st.h, sql);
+        }
+        const SQLRETURN rc = SQLExecute(st.h);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) Falla(SQL_HANDLE_STMT, st.h, sql);
+    }
+
+    [[noreturn]] void Falla(SQLSMALLINT tipo, SQLHANDLE h, const QString& sql)
+    {
+        const Diagnostico d = LeeDiagnostico(tipo, h);
+        LanzaErrorInstruccion(NumeroDeEstado(d), sql, d.mensaje);
+    }
+
+    void Libera()
+    {
+        if (dbc_) {
+            if (conectado_) SQLDisconnect(dbc_);
+            SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        }
+        if (env_) SQLFreeHandle(SQL_HANDLE_ENV, env_);
+        dbc_ = nullptr;
+        env_ = nullptr;
+    }
+
+    int tipo_;
+    SQLHENV env_ = nullptr;
+    SQLHDBC dbc_ = nullptr;
+    bool conectado_ = false;
+    long long afectadas_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<cMotor> AbreMotorODBC(const QString& cadena, int tipo) { return std::make_unique<MotorODBC>(cadena, tipo); }

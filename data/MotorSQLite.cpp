@@ -1,0 +1,320 @@
+#include "data/Motor.h"
+#include "data/DialectoSQLite.h"
+#include "runtime/ErrorEjecucion.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+QString TablaDeInstruccion(const QString& sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(\b(?:from|into|update|table|index\s+\S+\s+on)\s+([\[\]`"\w.]+))"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    auto m = re.match(sql);
+    if (!m.hasMatch()) return {};
+    QString t = m.captured(1);
+    t.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('`')).remove(QLatin1Char('"'));
+    return t;
+}
+
+void LanzaErrorInstruccion(int numero, const QString& sql, const QString& mensaje)
+{
+    const QString tabla = TablaDeInstruccion(sql);
+    QString desc;
+    if (tabla.isEmpty())
+        desc = QStringLiteral("La base de datos rechazó la instrucción: %1").arg(mensaje);
+    else
+        desc = QStringLiteral("La base de datos rechazó la instrucción sobre la tabla «%1»: %2").arg(tabla, mensaje);
+    throw ErrorEjecucion(numero, desc, QStringLiteral("cDatabase"));
+}
+
+namespace {
+
+int NumeroDeSQLite(int codigo, const QString& mensaje)
+{
+    const int primario = codigo & 0xff;
+    if (codigo == SQLITE_CONSTRAINT_PRIMARYKEY || codigo == SQLITE_CONSTRAINT_UNIQUE)
+        return ErrorDatos::ClaveDuplicada;
+    if (codigo == SQLITE_CONSTRAINT_FOREIGNKEY) return ErrorDatos::RegistroRelacionado;
+    if (primario == SQLITE_NOTADB) return ErrorDatos::NoEsBaseDatos;
+    if (mensaje.startsWith(QLatin1String("no such table"))) return ErrorDatos::TablaNoEncontrada;
+    return ErrorDatos::InstruccionRechazada;
+}
+
+int TipoDeDeclaracion(const QString& decl, int& tamaño)
+{
+    const QString d = decl.toLower();
+    tamaño = 0;
+    static const QRegularExpression reTam(QStringLiteral(R"(\((\d+)\))"));
+    if (auto m = reTam.match(d); m.hasMatch()) tamaño = m.captured(1).toInt();
+    if (d.isEmpty()) return TipoColumna::Variante;
+    if (d.contains(QLatin1String("bit")) || d.contains(QLatin1String("bool")) || d.contains(QLatin1String("yesno")))
+        return TipoColumna::Booleano;
+    if (d.contains(QLatin1String("byte")) || d.contains(QLatin1String("tinyint"))) return TipoColumna::Byte;
+    if (d.contains(QLatin1String("smallint")) || d.contains(QLatin1String("short"))) return TipoColumna::SmallInt;
+    if (d.contains(QLatin1String("bigint"))) return TipoColumna::BigInt;
+    if (d.contains(QLatin1String("int")) || d.contains(QLatin1String("long")) || d.contains(QLatin1String("counter")))
+        return d.contains(QLatin1String("longtext")) ? TipoColumna::Memo : TipoColumna::Entero;
+    if (d.contains(QLatin1String("currency")) || d.contains(QLatin1String("money")) || d.contains(QLatin1String("decimal")))
+        return TipoColumna::Moneda;
+    if (d.contains(QLatin1String("single")) || d.contains(QLatin1String("real")) || d.contains(QLatin1String("float")))
+        return TipoColumna::Single;
+    if (d.contains(QLatin1String("double"))) return TipoColumna::Double;
+    if (d.contains(QLatin1String("date")) || d.contains(QLatin1String("time"))) return TipoColumna::Fecha;
+    if (d.contains(QLatin1String("blob")) || d.contains(QLatin1String("binary"))) return TipoColumna::Binario;
+    if (d.contains(QLatin1String("memo")) || d.contains(QLatin1String("longtext")) || (tamaño == 0 && d.contains(QLatin1String("text"))))
+        return TipoColumna::Memo;
+    return TipoColumna::Texto;
+}
+
+int CompararSinMayusculas(void*, int n1, const void* a, int n2, const void* b)
+{
+    // Accented letters sort with their base letter, as the old engine did.
+    auto base = [](const void* p, int n) {
+        QString s = QString::fromUtf8(static_cast<const char*>(p), n).normalized(QString::NormalizationForm_D);
+        s.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+        return s;
+    };
+    const QString s1 = base(a, n1), s2 = base(b, n2);
+    const int c = QString::compare(s1, s2, Qt::CaseInsensitive);
+    if (c != 0) return c;
+    return QString::compare(QString::fromUtf8(static_cast<const char*>(a), n1),
+                            QString::fromUtf8(static_cast<const char*>(b), n2), Qt::CaseInsensitive);
+}
+
+QString FechaIso(const QDateTime& f) { return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+class MotorSQLite final : public cMotor {
+public:
+    explicit MotorSQLite(const QString& ruta)
+    {
+        if (!QFileInfo::exists(ruta))
+            throw ErrorEjecucion(ErrorDatos::ArchivoNoEncontrado,
+                                 QStringLiteral("No se encuentra el archivo de base de datos «%1».").arg(ruta),
+                                 QStringLiteral("cDatabase"));
+        const int rc = sqlite3_open_v2(ruta.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
+            Cierra();
+            throw ErrorEjecucion(ErrorDatos::ArchivoNoEncontrado,
+                                 QStringLiteral("No se puede abrir la base de datos «%1»: %2").arg(ruta, msg),
+                                 QStringLiteral("cDatabase"));
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        char* err = nullptr;
+        const int rc2 = sqlite3_exec(db_, "select count(*) from sqlite_master;", nullptr, nullptr, &err);
+        if (rc2 != SQLITE_OK) {
+            sqlite3_free(err);
+            Cierra();
+            throw ErrorEjecucion(ErrorDatos::NoEsBaseDatos,
+                                 QStringLiteral("El archivo «%1» no es una base de datos válida.").arg(ruta),
+                                 QStringLiteral("cDatabase"));
+        }
+        sqlite3_exec(db_, "pragma journal_mode=wal; pragma foreign_keys=on;", nullptr, nullptr, nullptr);
+        // A plain fallback; the Access function set replaces it with its own.
+        sqlite3_create_collation_v2(db_, "NOCASEU", SQLITE_UTF8, nullptr, CompararSinMayusculas, nullptr);
+        RegistraFuncionesAccess(db_);
+    }
+    ~MotorSQLite() override { Cierra(); }
+
+    void Ejecuta(const QString& sql, const QVariantList& valores) override
+    {
+        if (valores.isEmpty()) {
+            // May hold several statements (scripts); run them all.
+            const QByteArray texto = sql.toUtf8();
+            const char* resto = texto.constData();
+            while (resto && *resto) {
+                sqlite3_stmt* st = nullptr;
+                const char* sig = nullptr;
+                int rc = sqlite3_prepare_v2(db_, resto, -1, &st, &sig);
+                if (rc != SQLITE_OK) Falla(rc, sql);
+                resto = sig;
+                if (!st) continue;
+                rc = sqlite3_step(st);
+                while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+                sqlite3_finalize(st);
+                if (rc != SQLITE_DONE) Falla(sqlite3_extended_errcode(db_), sql);
+            }
+            return;
+        }
+        sqlite3_stmt* st = Prepara(sql);
+        Enlaza(st, valores, sql);
+        int rc = sqlite3_step(st);
+        while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            const int ext = sqlite3_extended_errcode(db_);
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+            sqlite3_reset(st);
+            FallaCon(ext, sql, msg);
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+
+    ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas) override
+    {
+        sqlite3_stmt* st = Prepara(sql);
+        Enlaza(st, valores, sql);
+        ResultadoMotor r;
+        const int n = sqlite3_column_count(st);
+        r.columnas.resize(n);
+        std::vector<bool> booleano(n), fecha(n);
+        for (int i = 0; i < n; ++i) {
+            ColumnaMotor& c = r.columnas[i];
+            c.nombre = QString::fromUtf8(sqlite3_column_name(st, i));
+            if (const char* t = sqlite3_column_table_name(st, i)) c.tabla = QString::fromUtf8(t);
+            if (const char* o = sqlite3_column_origin_name(st, i)) c.columnaBase = QString::fromUtf8(o);
+            const char* decl = sqlite3_column_decltype(st, i);
+            c.tipo = TipoDeDeclaracion(decl ? QString::fromUtf8(decl) : QString(), c.tamaño);
+            booleano[i] = c.tipo == TipoColumna::Booleano;
+            fecha[i] = c.tipo == TipoColumna::Fecha;
+        }
+        if (!soloColumnas) {
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                std::vector<QVariant> fila(n);
+                for (int i = 0; i < n; ++i) {
+                    switch (sqlite3_column_type(st, i)) {
+                    case SQLITE_INTEGER: {
+                        const sqlite3_int64 v = sqlite3_column_int64(st, i);
+                        if (booleano[i]) fila[i] = v != 0;
+                        else if (v >= INT32_MIN && v <= INT32_MAX) fila[i] = int(v);
+                        else fila[i] = qlonglong(v);
+                        break;
+                    }
+                    case SQLITE_FLOAT:
+                        fila[i] = booleano[i] ? QVariant(sqlite3_column_double(st, i) != 0)
+                                              : QVariant(sqlite3_column_double(st, i));
+                        break;
+                    case SQLITE_TEXT: {
+                        QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                      sqlite3_column_bytes(st, i));
+                        if (fecha[i]) {
+                            QDateTime f = QDateTime::fromString(s, Qt::ISODate);
+                            if (!f.isValid()) f = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
+                            fila[i] = f.isValid() ? QVariant(f) : QVariant(s);
+                        } else {
+                            fila[i] = std::move(s);
+                        }
+                        break;
+                    }
+                    case SQLITE_BLOB:
+                        fila[i] = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                             sqlite3_column_bytes(st, i));
+                        break;
+                    default:
+                        break;
+                    }
+                }
+                r.filas.push_back(std::move(fila));
+            }
+            if (rc != SQLITE_DONE) {
+                const int ext = sqlite3_extended_errcode(db_);
+                const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+                sqlite3_reset(st);
+                FallaCon(ext, sql, msg);
+            }
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return r;
+    }
+
+    QVariant UltimaClave() override
+    {
+        const sqlite3_int64 v = sqlite3_last_insert_rowid(db_);
+        return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(qlonglong(v));
+    }
+    long long FilasAfectadas() override { return sqlite3_changes64(db_); }
+    void Empieza() override { Ejecuta(QStringLiteral("begin immediate;"), {}); }
+    void Confirma() override { Ejecuta(QStringLiteral("commit;"), {}); }
+    void Deshace() override
+    {
+        if (!sqlite3_get_autocommit(db_)) Ejecuta(QStringLiteral("rollback;"), {});
+    }
+    bool EsSQLite() const override { return true; }
+    QString Nombre(const QString& id) const override
+    {
+        QString s = id;
+        return QLatin1Char('"') + s.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    }
+    QVariant Booleano(bool valor) const override { return valor ? -1 : 0; }
+
+private:
+    void Cierra()
+    {
+        for (sqlite3_stmt* st : std::as_const(cache_)) sqlite3_finalize(st);
+        cache_.clear();
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+    sqlite3_stmt* Prepara(const QString& sql)
+    {
+        if (auto it = cache_.find(sql); it != cache_.end()) return it.value();
+        sqlite3_stmt* st = nullptr;
+        const QByteArray texto = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db_, texto.constData(), int(texto.size()), &st, nullptr);
+        if (rc != SQLITE_OK) Falla(sqlite3_extended_errcode(db_), sql);
+        if (cache_.size() >= 64) {
+            for (sqlite3_stmt* s : std::as_const(cache_)) sqlite3_finalize(s);
+            cache_.clear();
+        }
+        cache_.insert(sql, st);
+        return st;
+    }
+
+    void Enlaza(sqlite3_stmt* st, const QVariantList& valores, const QString& sql)
+    {
+        for (int i = 0; i < valores.size(); ++i) {
+            const QVariant& v = valores[i];
+            int rc;
+            if (v.isNull()) rc = sqlite3_bind_null(st, i + 1);
+            else switch (v.typeId()) {
+            case QMetaType::Bool: rc = sqlite3_bind_int(st, i + 1, v.toBool() ? -1 : 0); break;
+            case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::UInt:
+            case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::Char:
+            case QMetaType::SChar: case QMetaType::UChar:
+                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
+            case QMetaType::Double: case QMetaType::Float:
+                rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+            case QMetaType::QDateTime: {
+                const QByteArray t = FechaIso(v.toDateTime()).toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT); break;
+            }
+            case QMetaType::QDate: {
+                const QByteArray t = FechaIso(QDateTime(v.toDate(), QTime(0, 0))).toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT); break;
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT); break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT); break;
+            }
+            }
+            if (rc != SQLITE_OK) Falla(rc, sql);
+        }
+    }
+
+    [[noreturn]] void Falla(int codigo, const QString& sql)
+    {
+        FallaCon(codigo, sql, QString::fromUtf8(sqlite3_errmsg(db_)));
+    }
+    [[noreturn]] void FallaCon(int codigo, const QString& sql, const QString& msg)
+    {
+        LanzaErrorInstruccion(NumeroDeSQLite(codigo, msg), sql, msg);
+    }
+
+    sqlite3* db_ = nullptr;
+    QHash<QString, sqlite3_stmt*> cache_;
+};
+
+} // namespace
+
+std::unique_ptr<cMotor> AbreMotorSQLite(const QString& ruta) { return std::make_unique<MotorSQLite>(ruta); }

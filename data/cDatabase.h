@@ -1,0 +1,79 @@
+#pragma once
+// One connection to the data, with the dialect options of its back end:
+// an embedded SQLite file (OpenMDB) or an ODBC data source (OpenDSN).
+#include "data/cParser.h"
+#include "data/Motor.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class cRecordset;
+class cTableDef;
+
+class cDatabase {
+public:
+    cDatabase();
+    ~cDatabase();
+    cDatabase(const cDatabase&) = delete;
+    cDatabase& operator=(const cDatabase&) = delete;
+
+    void OpenMDB(const QString& path);
+    void OpenDSN(const QString& name, const QString& params = {});
+    void CloseEx();
+    bool IsOpen() const { return motor_ != nullptr; }
+    cMotor* GetConnection() const { return motor_.get(); }
+    // An empty SQLite file at path, to be opened with OpenMDB.
+    static void CreateMDB(const QString& path);
+
+    void Execute(const QString& sql);
+    std::unique_ptr<cRecordset> OpenRecordset(const QString& consulta);
+
+    // Transactions; they do not nest.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    bool InTransaction() const { return enTransaccion_; }
+
+    void SetOptions(int kind);
+    int DatasourceType() const { return parser_.DatasourceType; }
+    void DatasourceType(int kind);
+    void SetDatasourceType(int kind) { DatasourceType(kind); }
+    QString IndexField() const { return parser_.IndexField; }
+    void IndexField(const QString& v) { parser_.IndexField = v.isEmpty() ? QStringLiteral("Index") : v; }
+    QString DescField() const { return parser_.DescField; }
+    void DescField(const QString& v) { parser_.DescField = v; }
+    bool RenameDescField() const { return parser_.RenameDescField; }
+    void RenameDescField(bool v) { parser_.RenameDescField = v; }
+    bool BackslashEscapes() const { return parser_.BackslashEscapes; }
+    void BackslashEscapes(bool v) { parser_.BackslashEscapes = v; }
+    int DateFormat() const { return parser_.DateFormat; }
+    void DateFormat(int v) { parser_.DateFormat = v; }
+    bool ForceClient() const { return forceClient_; }
+    void ForceClient(bool v) { forceClient_ = v; }
+    const cParser& Parser() const { return parser_; }
+
+    std::unique_ptr<cTableDef> CreateTableDef(const QString& nombre);
+    std::unique_ptr<cTableDef> TableDefs(const QString& nombre);
+    void AddTable(const cTableDef& tabla);
+    void RemoveTable(const QString& nombre);
+
+    // An outside value written as a literal of this database's statements.
+    QString Cita(const QVariant& valor) const;
+
+    // The statement as the engine runs it (translated, ";" added).
+    QString TextoParaMotor(const QString& sql) const;
+    // Columns of a table (names and types), read once per table.
+    const std::vector<ColumnaMotor>& ColumnasTabla(const QString& tabla);
+    void OlvidaColumnas() { columnas_.clear(); }
+
+private:
+    cMotor& Motor() const;
+
+    std::unique_ptr<cMotor> motor_;
+    cParser parser_;
+    bool forceClient_ = false;
+    bool enTransaccion_ = false;
+    QHash<QString, std::vector<ColumnaMotor>> columnas_;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// One column: of an open recordset (read and written through it), or of a
+// table definition (a plain description).
+#include <QString>
+#include <QVariant>
+
+class cRecordset;
+
+class cField {
+public:
+    cField() = default;
+
+    // Binds the column to a recordset; newName is its position from 0 as text.
+    void Init(cRecordset* newRs, const QString& newName);
+
+    // "Index" for the back end's key column, else the true name.
+    QString Name() const;
+    void Name(const QString& nombre) { trueName_ = nombre; }
+    void SetName(const QString& nombre) { trueName_ = nombre; }
+    const QString& TrueName() const { return trueName_; }
+
+    // Null reads as the empty text.
+    QVariant Value() const { return ValueEx(true, QString::fromLatin1("")); }
+    // Ignored unless the recordset is adding or editing.
+    void Value(const QVariant& valor);
+    void SetValue(const QVariant& valor) { Value(valor); }
+    QVariant ValueEx(bool NullCheck, const QVariant& NullValue) const;
+
+    void AddNew();
+    void Edit();
+    void CancelUpdate();
+    // Clears the changed flag once the recordset has written the buffer.
+    void Update();
+
+    bool Changed() const { return changed_; }
+    const QVariant& Buffer() const { return buffer_; }
+    int TypeEx() const;
+
+    // Called by the recordset when it goes away.
+    void Desvincula() { rs_ = nullptr; }
+
+    QString IndexField;
+    int sType = 0;
+    int Size = 0;
+    bool AutoIncrement = false;
+
+private:
+    cRecordset* rs_ = nullptr;
+    QString trueName_;
+    int posicion_ = -1;
+    bool adding_ = false;
+    bool editing_ = false;
+    bool changed_ = false;
+    QVariant buffer_;
+};

@@ -1,0 +1,551 @@
+#include "data/cRecordset.h"
+#include "data/Criterios.h"
+#include "data/DialectoSQLite.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "runtime/ErrorEjecucion.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString kClaveOculta = QStringLiteral("velmora_clave_");
+
+bool CaracterPalabra(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Position of a whole word outside quotes and parentheses, -1 when absent.
+int PalabraNivelCero(const QString& t, const QString& palabra, int desde = 0)
+{
+    QChar comilla;
+    int nivel = 0;
+    for (int i = desde; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (!comilla.isNull()) {
+            if (c == comilla) comilla = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) { comilla = c; continue; }
+        if (c == QLatin1Char('[')) { comilla = QLatin1Char(']'); continue; }
+        if (c == QLatin1Char('(')) { ++nivel; continue; }
+        if (c == QLatin1Char(')')) { --nivel; continue; }
+        if (nivel != 0) continue;
+        if (t.mid(i, palabra.size()).compare(palabra, Qt::CaseInsensitive) != 0) continue;
+        const int fin = i + palabra.size();
+        if ((i == 0 || !CaracterPalabra(t[i - 1])) && (fin >= t.size() || !CaracterPalabra(t[fin]))) return i;
+    }
+    return -1;
+}
+
+QString SinComillas(QString s)
+{
+    if (s.size() >= 2 && (s.front() == QLatin1Char('[') || s.front() == QLatin1Char('`') || s.front() == QLatin1Char('"')))
+        s = s.mid(1, s.size() - 2);
+    return s;
+}
+
+// Reads a name (quoted or plain, possibly with a schema prefix) at p.
+QString LeeNombre(const QString& t, int& p)
+{
+    while (p < t.size() && t[p].isSpace()) ++p;
+    const int ini = p;
+    for (;;) {
+        if (p >= t.size()) break;
+        const QChar c = t[p];
+        if (c == QLatin1Char('[') || c == QLatin1Char('`') || c == QLatin1Char('"')) {
+            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const int fin = t.indexOf(cierre, p + 1);
+            p = fin < 0 ? int(t.size()) : fin + 1;
+        } else {
+            while (p < t.size() && CaracterPalabra(t[p])) ++p;
+        }
+        if (p < t.size() && t[p] == QLatin1Char('.')) { ++p; continue; }
+        break;
+    }
+    return t.mid(ini, p - ini);
+}
+
+bool EsPalabraReservada(const QString& w)
+{
+    static const QStringList reservadas = {
+        QStringLiteral("where"), QStringLiteral("order"), QStringLiteral("group"), QStringLiteral("inner"),
+        QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("join"), QStringLiteral("on"),
+        QStringLiteral("having"), QStringLiteral("union"), QStringLiteral("limit"), QStringLiteral("cross"),
+        QStringLiteral("outer"), QStringLiteral("natural"), QStringLiteral("full")};
+    return reservadas.contains(w.toLower());
+}
+
+qlonglong ComoEntero(const QVariant& v, bool* ok) { return v.toLongLong(ok); }
+
+bool MismaClave(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull()) return false;
+    bool okA = false, okB = false;
+    const qlonglong x = ComoEntero(a, &okA), y = ComoEntero(b, &okB);
+    if (okA && okB) return x == y;
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
+cRecordset::cRecordset() = default;
+
+cRecordset::~cRecordset()
+{
+    for (auto& c : campos_) c->Desvincula();
+}
+
+void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database)
+{
+    motor_ = BD;
+    db_ = Database;
+    const cParser& op = Database->Parser();
+    parser_.IndexField = op.IndexField;
+    parser_.BackslashEscapes = op.BackslashEscapes;
+    parser_.RenameDescField = op.RenameDescField;
+    parser_.DescField = op.DescField;
+    parser_.DateFormat = op.DateFormat;
+    parser_.DatasourceType = op.DatasourceType;
+
+    sql_ = parser_.ParseSQL(consulta, false);
+    QString texto = sql_.trimmed();
+    while (texto.endsWith(QLatin1Char(';'))) texto.chop(1);
+    const bool esSelect = texto.size() > 7 && texto.left(6).compare(QLatin1String("select"), Qt::CaseInsensitive) == 0
+                          && texto[6].isSpace();
+    if (!esSelect) texto = QStringLiteral("select * from ") + texto;
+    if (motor_->EsSQLite()) {
+        texto = TraduceParaSQLite(texto).trimmed();
+        while (texto.endsWith(QLatin1Char(';'))) texto.chop(1);
+    }
+
+    // The table edits go to: the first of the FROM list.
+    const int pFrom = PalabraNivelCero(texto, QStringLiteral("from"));
+    QString calificador;
+    actualizable_ = false;
+    if (pFrom > 0) {
+        int p = pFrom + 4;
+        const QString nombre = LeeNombre(texto, p);
+        tabla_ = SinComillas(nombre);
+        calificador = nombre;
+        int q = p;
+        QString siguiente = LeeNombre(texto, q);
+        if (siguiente.compare(QLatin1String("as"), Qt::CaseInsensitive) == 0) siguiente = LeeNombre(texto, q);
+        if (!siguiente.isEmpty() && !EsPalabraReservada(siguiente)) calificador = siguiente;
+        const QString cabeza = texto.mid(6, pFrom - 6).trimmed();
+        actualizable_ = !tabla_.isEmpty() && !tabla_.contains(QLatin1Char('('))
+                        && !cabeza.startsWith(QLatin1String("distinct"), Qt::CaseInsensitive)
+                        && PalabraNivelCero(texto, QStringLiteral("group")) < 0
+                        && PalabraNivelCero(texto, QStringLiteral("union")) < 0
+                        && PalabraNivelCero(texto, QStringLiteral("having")) < 0;
+    }
+    clave_.clear();
+    columnasTabla_.clear();
+    tiposColumnasTabla_.clear();
+    if (actualizable_) {
+        try {
+            for (const ColumnaMotor& c : db_->ColumnasTabla(tabla_)) {
+                columnasTabla_.push_back(c.nombre);
+                tiposColumnasTabla_.push_back(c.tipo);
+                if (c.nombre.compare(parser_.IndexField, Qt::CaseInsensitive) == 0) clave_ = c.nombre;
+            }
+        } catch (const ErrorEjecucion&) {
+            actualizable_ = false;   // a view or a derived table: read-only
+        }
+        if (actualizable_ && clave_.isEmpty() && motor_->EsSQLite()) clave_ = QStringLiteral("rowid");
+    }
+    bool oculta = false;
+    if (actualizable_ && !clave_.isEmpty()) {
+        const QString col = calificador + QLatin1Char('.')
+                            + (clave_ == QLatin1String("rowid") ? clave_ : motor_->Nombre(clave_));
+        texto.insert(pFrom, col + QStringLiteral(" as ") + kClaveOculta + QLatin1Char(' '));
+        texto.insert(pFrom, QStringLiteral(", "));
+        oculta = true;
+    }
+
+    ResultadoMotor r = motor_->Consulta(texto);
+    columnas_ = std::move(r.columnas);
+    if (oculta) columnas_.pop_back();
+    const int n = int(columnas_.size());
+    filas_.clear();
+    filas_.reserve(r.filas.size());
+    for (auto& v : r.filas) {
+        Fila f;
+        if (oculta) {
+            f.clave = std::move(v.back());
+            v.pop_back();
+        }
+        f.valores = std::move(v);
+        f.serie = siguienteSerie_++;
+        filas_.push_back(std::move(f));
+    }
+    tiposTabla_.assign(size_t(n), TipoColumna::Variante);
+    QStringList nombres;
+    campos_.clear();
+    for (int i = 0; i < n; ++i) {
+        const ColumnaMotor& c = columnas_[size_t(i)];
+        nombres << c.nombre;
+        tiposTabla_[size_t(i)] = c.tipo;
+        const QString base = c.columnaBase.isEmpty() ? c.nombre : c.columnaBase;
+        for (size_t j = 0; j < columnasTabla_.size(); ++j)
+            if (columnasTabla_[j].compare(base, Qt::CaseInsensitive) == 0
+                && (c.tabla.isEmpty() || c.tabla.compare(tabla_, Qt::CaseInsensitive) == 0)) {
+                tiposTabla_[size_t(i)] = tiposColumnasTabla_[j];
+                break;
+            }
+        auto campo = std::make_shared<cField>();
+        campo->Init(this, QString::number(i));
+        campos_.push_back(std::move(campo));
+    }
+    for (int i = 0; i < n; ++i)
+        if (tiposTabla_[size_t(i)] == TipoColumna::Booleano && columnas_[size_t(i)].tipo != TipoColumna::Booleano) {
+            columnas_[size_t(i)].tipo = TipoColumna::Booleano;
+            for (Fila& f : filas_)
+                if (!f.valores[size_t(i)].isNull()) f.valores[size_t(i)] = f.valores[size_t(i)].toLongLong() != 0;
+        }
+    parser_.ProcessQuery(sql_, nombres, campos_);
+    pos_ = 0;
+    borrada_ = false;
+    modo_ = 0;
+    noMatch_ = false;
+}
+
+void cRecordset::CloseEx()
+{
+    CancelUpdate();
+    filas_.clear();
+    motor_ = nullptr;
+}
+
+std::shared_ptr<cField> cRecordset::Fields(const QString& nombre) const
+{
+    bool numero = false;
+    const int p = nombre.trimmed().toInt(&numero);
+    if (numero) return Fields(p);
+    return parser_.FieldByName(nombre);
+}
+
+std::shared_ptr<cField> cRecordset::Fields(int posicion) const
+{
+    auto c = parser_.Field(posicion + 1);
+    if (!c) LanzaError(CodigoError::FueraDeIntervalo);
+    return c;
+}
+
+bool cRecordset::Eof() const { return filas_.empty() || pos_ >= (long long)filas_.size(); }
+bool cRecordset::Bof() const { return filas_.empty() || pos_ < 0; }
+
+void cRecordset::Falla(int numero, const QString& desc) const
+{
+    throw ErrorEjecucion(numero, desc, QStringLiteral("cRecordset"));
+}
+
+void cRecordset::CompruebaFilaActual() const
+{
+    if (!motor_) Falla(ErrorDatos::NoAbierta, QStringLiteral("El conjunto de registros está cerrado."));
+    if (borrada_ || pos_ < 0 || pos_ >= (long long)filas_.size())
+        Falla(CodigoError::SinRegistroActual, QStringLiteral("No hay registro activo."));
+}
+
+void cRecordset::MoveFirst() { CancelUpdate(); pos_ = 0; borrada_ = false; }
+void cRecordset::MoveLast() { CancelUpdate(); pos_ = std::max<long long>(0, (long long)filas_.size() - 1); borrada_ = false; }
+
+void cRecordset::MoveNext()
+{
+    CancelUpdate();
+    if (borrada_) { borrada_ = false; return; }
+    if (Eof()) Falla(CodigoError::SinRegistroActual, QStringLiteral("No hay registro activo."));
+    ++pos_;
+}
+
+void cRecordset::MovePrevious()
+{
+    CancelUpdate();
+    if (borrada_) { borrada_ = false; --pos_; return; }
+    if (Bof()) Falla(CodigoError::SinRegistroActual, QStringLiteral("No hay registro activo."));
+    --pos_;
+}
+
+void cRecordset::Move(int NumRecords, const QVariant& Start)
+{
+    CancelUpdate();
+    long long base = pos_;
+    if (!Start.isNull()) {
+        base = -1;
+        for (size_t i = 0; i < filas_.size(); ++i)
+            if (MismaClave(clave_.isEmpty() ? QVariant(filas_[i].serie) : filas_[i].clave, Start)) { base = (long long)i; break; }
+        if (base < 0) Falla(3159, QStringLiteral("No es un marcador válido."));
+    } else if (borrada_ && NumRecords > 0) {
+        --base;
+    }
+    borrada_ = false;
+    pos_ = std::clamp<long long>(base + NumRecords, -1, (long long)filas_.size());
+}
+
+void cRecordset::AbsolutePosition(int posicion)
+{
+    CancelUpdate();
+    borrada_ = false;
+    pos_ = std::clamp<long long>(posicion, 0, (long long)filas_.size());
+}
+
+int cRecordset::AbsolutePosition() const { return int(pos_); }
+
+void cRecordset::AddNew()
+{
+    CancelUpdate();
+    for (auto& c : campos_) c->Edit();
+    modo_ = 1;
+}
+
+void cRecordset::Edit()
+{
+    CancelUpdate();
+    CompruebaFilaActual();
+    for (auto& c : campos_) c->Edit();
+    modo_ = 2;
+}
+
+void cRecordset::CancelUpdate()
+{
+    if (modo_ == 0) return;
+    for (auto& c : campos_) c->CancelUpdate();
+    modo_ = 0;
+}
+
+QString cRecordset::Nombre(const QString& id) const { return motor_->Nombre(id); }
+
+QVariant cRecordset::Normaliza(const QVariant& v, int columna) const
+{
+    if (v.isNull()) return v;
+    const int tipo = tiposTabla_[size_t(columna)];
+    if (tipo == TipoColumna::Booleano) {
+        bool verdad;
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed().toLower();
+            verdad = s == QLatin1String("true") || s == QLatin1String("yes") || (s.toDouble() != 0);
+        } else {
+            verdad = v.toDouble() != 0 || (v.typeId() == QMetaType::Bool && v.toBool());
+        }
+        return motor_->Booleano(verdad);
+    }
+    if ((tipo == TipoColumna::Fecha || tipo == TipoColumna::MarcaTiempo) && v.typeId() == QMetaType::QString) {
+        QDateTime f = QDateTime::fromString(v.toString().trimmed(), Qt::ISODate);
+        if (!f.isValid()) f = QDateTime(QDate::fromString(v.toString().trimmed(), Qt::ISODate), QTime(0, 0));
+        if (f.isValid()) return f;
+    }
+    return v;
+}
+
+QVariantList cRecordset::CondicionFila(const Fila& f, QString& where) const
+{
+    QVariantList valores;
+    if (!clave_.isEmpty()) {
+        where = (clave_ == QLatin1String("rowid") ? clave_ : Nombre(clave_)) + QStringLiteral(" = ?");
+        valores << f.clave;
+        return valores;
+    }
+    // A table without a key: the row is found by its values.
+    QStringList partes;
+    for (size_t i = 0; i < columnas_.size(); ++i) {
+        const ColumnaMotor& c = columnas_[i];
+        if (!c.tabla.isEmpty() && c.tabla.compare(tabla_, Qt::CaseInsensitive) != 0) continue;
+        const int tipo = tiposTabla_[i];
+        if (tipo == TipoColumna::Memo || tipo == TipoColumna::Binario || tipo == TipoColumna::Single
+            || tipo == TipoColumna::Double)
+            continue;
+        const QString nombre = Nombre(c.columnaBase.isEmpty() ? c.nombre : c.columnaBase);
+        const QVariant& v = f.valores[i];
+        if (v.isNull()) partes << nombre + QStringLiteral(" is null");
+        else {
+            partes << nombre + QStringLiteral(" = ?");
+            valores << (tipo == TipoColumna::Booleano ? motor_->Booleano(v.toBool()) : v);
+        }
+    }
+    where = partes.join(QStringLiteral(" and "));
+    if (where.isEmpty()) where = QStringLiteral("1 = 1");
+    return valores;
+}
+
+void cRecordset::Update()
+{
+    if (modo_ == 0) {
+        for (auto& c : campos_) c->Update();
+        return;
+    }
+    if (!motor_) Falla(ErrorDatos::NoAbierta, QStringLiteral("El conjunto de registros está cerrado."));
+    if (!actualizable_)
+        Falla(ErrorDatos::SoloLectura,
+              QStringLiteral("No se puede actualizar: la consulta «%1» es de sólo lectura.").arg(sql_));
+    QStringList nombres;
+    QVariantList valores;
+    std::vector<int> cambiadas;
+    QVariant claveAsignada;
+    for (int i = 0; i < int(campos_.size()); ++i) {
+        const cField& c = *campos_[size_t(i)];
+        if (!c.Changed()) continue;
+        const ColumnaMotor& col = columnas_[size_t(i)];
+        if (!col.tabla.isEmpty() && col.tabla.compare(tabla_, Qt::CaseInsensitive) != 0)
+            Falla(ErrorDatos::SoloLectura,
+                  QStringLiteral("No se puede actualizar la columna «%1»: no es de la tabla «%2».").arg(col.nombre, tabla_));
+        const QString base = col.columnaBase.isEmpty() ? col.nombre : col.columnaBase;
+        nombres << Nombre(base);
+        valores << Normaliza(c.Buffer(), i);
+        cambiadas.push_back(i);
+        if (!clave_.isEmpty() && base.compare(clave_, Qt::CaseInsensitive) == 0) claveAsignada = c.Buffer();
+    }
+    const QString tabla = Nombre(tabla_);
+    auto valorEnMemoria = [&](int i, const QVariant& v) -> QVariant {
+        if (v.isNull()) return v;
+        if (tiposTabla_[size_t(i)] == TipoColumna::Booleano) return v.toLongLong() != 0;
+        return v;
+    };
+    if (modo_ == 1) {
+        QString sql;
+        if (nombres.isEmpty()) {
+            sql = db_->DatasourceType() == 2 ? QStringLiteral("insert into %1 () values ()").arg(tabla)
+                                             : QStringLiteral("insert into %1 default values").arg(tabla);
+        } else {
+            QStringList marcas;
+            for (int i = 0; i < nombres.size(); ++i) marcas << QStringLiteral("?");
+            sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(tabla, nombres.join(QStringLiteral(", ")),
+                                                                         marcas.join(QStringLiteral(", ")));
+        }
+        motor_->Ejecuta(sql, valores);
+        Fila f;
+        f.valores.resize(campos_.size());
+        for (size_t k = 0; k < cambiadas.size(); ++k)
+            f.valores[size_t(cambiadas[k])] = valorEnMemoria(cambiadas[k], valores[int(k)]);
+        if (!clave_.isEmpty()) {
+            f.clave = !claveAsignada.isNull() ? claveAsignada : motor_->UltimaClave();
+            for (size_t i = 0; i < columnas_.size(); ++i) {
+                const ColumnaMotor& c = columnas_[i];
+                if ((c.columnaBase.isEmpty() ? c.nombre : c.columnaBase).compare(clave_, Qt::CaseInsensitive) == 0)
+                    f.valores[i] = f.clave;
+            }
+            f.pendiente = true;   // defaults filled in by the table are read when needed
+        }
+        f.serie = siguienteSerie_++;
+        filas_.push_back(std::move(f));
+        pos_ = (long long)filas_.size() - 1;
+        borrada_ = false;
+    } else {
+        CompruebaFilaActual();
+        Fila& f = filas_[size_t(pos_)];
+        if (!nombres.isEmpty()) {
+            if (f.pendiente) Refresca(f);
+            QString where;
+            QVariantList todos = valores;
+            todos += CondicionFila(f, where);
+            QStringList sets;
+            for (const QString& n : std::as_const(nombres)) sets << n + QStringLiteral(" = ?");
+            const QString sql = QStringLiteral("update %1 set %2 where %3").arg(tabla, sets.join(QStringLiteral(", ")), where);
+            motor_->Ejecuta(sql, todos);
+            for (size_t k = 0; k < cambiadas.size(); ++k)
+                f.valores[size_t(cambiadas[k])] = valorEnMemoria(cambiadas[k], valores[int(k)]);
+            if (!claveAsignada.isNull()) f.clave = claveAsignada;
+        }
+    }
+    for (auto& c : campos_) c->Update();
+    modo_ = 0;
+    lastModified_ = Bookmark();
+}
+
+void cRecordset::Delete()
+{
+    CancelUpdate();
+    CompruebaFilaActual();
+    if (!actualizable_)
+        Falla(ErrorDatos::SoloLectura,
+              QStringLiteral("No se puede borrar: la consulta «%1» es de sólo lectura.").arg(sql_));
+    Fila& f = filas_[size_t(pos_)];
+    if (f.pendiente && clave_.isEmpty()) Refresca(f);
+    QString where;
+    const QVariantList valores = CondicionFila(f, where);
+    motor_->Ejecuta(QStringLiteral("delete from %1 where %2").arg(Nombre(tabla_), where), valores);
+    filas_.erase(filas_.begin() + pos_);
+    borrada_ = true;
+}
+
+void cRecordset::Refresca(Fila& f)
+{
+    f.pendiente = false;
+    if (clave_.isEmpty()) return;
+    QString where;
+    const QVariantList valores = CondicionFila(f, where);
+    ResultadoMotor r = motor_->Consulta(QStringLiteral("select * from %1 where %2").arg(Nombre(tabla_), where), valores);
+    if (r.filas.empty()) return;
+    for (size_t i = 0; i < columnas_.size(); ++i) {
+        const ColumnaMotor& c = columnas_[i];
+        if (!c.tabla.isEmpty() && c.tabla.compare(tabla_, Qt::CaseInsensitive) != 0) continue;
+        const QString base = c.columnaBase.isEmpty() ? c.nombre : c.columnaBase;
+        for (size_t j = 0; j < r.columnas.size(); ++j)
+            if (r.columnas[j].nombre.compare(base, Qt::CaseInsensitive) == 0) {
+                f.valores[i] = r.filas[0][j];
+                break;
+            }
+    }
+}
+
+QVariant cRecordset::ValorActual(int columna)
+{
+    CompruebaFilaActual();
+    if (columna < 0 || columna >= int(columnas_.size())) LanzaError(CodigoError::FueraDeIntervalo);
+    Fila& f = filas_[size_t(pos_)];
+    if (f.pendiente) Refresca(f);
+    return f.valores[size_t(columna)];
+}
+
+int cRecordset::TipoColumna(int columna) const
+{
+    if (columna < 0 || columna >= int(columnas_.size())) LanzaError(CodigoError::FueraDeIntervalo);
+    return columnas_[size_t(columna)].tipo;
+}
+
+void cRecordset::FindFirst(const QString& Criteria)
+{
+    CancelUpdate();
+    const cCriterio criterio(Criteria);
+    const bool varias = VariasCondiciones(Criteria);
+    for (size_t i = 0; i < filas_.size(); ++i) {
+        Fila& f = filas_[i];
+        const bool cumple = criterio.Cumple([&](const QString& nombre) -> QVariant {
+            auto c = parser_.FieldByName(nombre);
+            if (!c)
+                Falla(3070, QStringLiteral("No se reconoce «%1» como nombre de columna en la búsqueda «%2».")
+                                .arg(nombre, Criteria));
+            if (f.pendiente) Refresca(f);
+            return f.valores[size_t(c->TrueName().toInt())];
+        });
+        if (cumple) {
+            pos_ = (long long)i;
+            borrada_ = false;
+            noMatch_ = false;
+            return;
+        }
+    }
+    noMatch_ = true;
+    if (!varias) {
+        pos_ = (long long)filas_.size();
+        borrada_ = false;
+    }
+}
+
+QVariant cRecordset::Bookmark() const
+{
+    CompruebaFilaActual();
+    const Fila& f = filas_[size_t(pos_)];
+    return clave_.isEmpty() ? QVariant(f.serie) : f.clave;
+}
+
+void cRecordset::Bookmark(const QVariant& marca)
+{
+    CancelUpdate();
+    for (size_t i = 0; i < filas_.size(); ++i) {
+        const Fila& f = filas_[i];
+        if (MismaClave(clave_.isEmpty() ? QVariant(f.serie) : f.clave, marca)) {
+            pos_ = (long long)i;
+            borrada_ = false;
+            return;
+        }
+    }
+    Falla(3159, QStringLiteral("No es un marcador válido."));
+}

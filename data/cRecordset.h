@@ -1,0 +1,102 @@
+#pragma once
+// A recordset read whole into memory with each row's key; edits become
+// INSERT, UPDATE and DELETE statements with bound values on the query's
+// table.
+#include "data/cParser.h"
+#include "data/Motor.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class cDatabase;
+class cField;
+
+class cRecordset {
+public:
+    cRecordset();
+    ~cRecordset();
+    cRecordset(const cRecordset&) = delete;
+    cRecordset& operator=(const cRecordset&) = delete;
+
+    void OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database);
+    void CloseEx();
+
+    // Column by name ("Index", "Desc", "qualifier.name") or by position text
+    // from 0; nullptr when no column has that name.
+    std::shared_ptr<cField> Fields(const QString& nombre) const;
+    std::shared_ptr<cField> Fields(int posicion) const;
+    int FieldCount() const { return parser_.FieldCount(); }
+
+    // At end / before start (EOF is a C macro, hence the spelling).
+    bool Eof() const;
+    bool Bof() const;
+    bool BOF() const { return Bof(); }
+    bool IsEmpty() const { return Bof() && Eof(); }
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(int NumRecords, const QVariant& Start = QVariant());
+    void AbsolutePosition(int posicion);
+    int AbsolutePosition() const;
+
+    void AddNew();
+    void Edit();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    int EditMode() const { return modo_; }
+
+    void FindFirst(const QString& Criteria);
+    bool NoMatch() const { return noMatch_; }
+
+    QVariant Bookmark() const;
+    void Bookmark(const QVariant& marca);
+    QVariant LastModified() const { return lastModified_; }
+    int RecordCount() const { return int(filas_.size()); }
+    const QString& SQL() const { return sql_; }
+    cMotor* GetRs() const { return motor_; }
+    const QString& Tabla() const { return tabla_; }
+
+    // Used by cField.
+    QVariant ValorActual(int columna);
+    int TipoColumna(int columna) const;
+
+private:
+    struct Fila {
+        std::vector<QVariant> valores;
+        QVariant clave;
+        long long serie = 0;
+        bool pendiente = false;   // to be read again from the table
+    };
+
+    void CompruebaFilaActual() const;
+    [[noreturn]] void Falla(int numero, const QString& desc) const;
+    void Refresca(Fila& f);
+    QVariant Normaliza(const QVariant& v, int columna) const;
+    QString Nombre(const QString& id) const;
+    QVariantList CondicionFila(const Fila& f, QString& where) const;
+
+    cParser parser_;
+    cMotor* motor_ = nullptr;
+    cDatabase* db_ = nullptr;
+    QString sql_;
+    QString tabla_;              // the table edits go to
+    QString clave_;              // its key column, "rowid" on a file without one
+    bool actualizable_ = false;
+    std::vector<ColumnaMotor> columnas_;
+    std::vector<int> tiposTabla_;   // type of the base column in the table
+    std::vector<std::shared_ptr<cField>> campos_;
+    std::vector<Fila> filas_;
+    long long pos_ = 0;
+    bool borrada_ = false;       // the current row was deleted
+    long long siguienteSerie_ = 1;
+    int modo_ = 0;
+    bool noMatch_ = false;
+    QVariant lastModified_;
+    std::vector<QString> columnasTabla_;
+    std::vector<int> tiposColumnasTabla_;
+};

@@ -1,0 +1,432 @@
+// Recordsets and table definitions over both engines: an embedded file and,
+// when VELMORA_TEST_DSN names one, a MariaDB server reached through ODBC.
+#include "data/Citas.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "data/cTableDef.h"
+#include "runtime/ErrorEjecucion.h"
+#include "testsupport/Prueba.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Motor { Archivo, Servidor };
+
+std::string NombreMotor(const ::testing::TestParamInfo<Motor>& i)
+{
+    return i.param == Motor::Archivo ? "SQLite" : "MariaDB";
+}
+
+class BaseDatos : public ::testing::TestWithParam<Motor> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Motor::Servidor) {
+            const QString dsn = qEnvironmentVariable("VELMORA_TEST_DSN");
+            if (dsn.isEmpty()) GTEST_SKIP() << "VELMORA_TEST_DSN no está definido: se omiten las pruebas contra el servidor";
+            db.DatasourceType(2);
+            db.OpenDSN(dsn, QString());
+        } else {
+            db.DatasourceType(0);
+            ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
+            cDatabase::CreateMDB(ruta);
+            db.OpenMDB(ruta);
+        }
+    }
+    void TearDown() override
+    {
+        for (const QString& t : std::as_const(tablas)) {
+            try { db.RemoveTable(t); } catch (const ErrorEjecucion&) {}
+        }
+    }
+
+    // A table name of this test and process, so parallel runs on the shared
+    // server do not meet.
+    QString Tabla(const char* base)
+    {
+        const QString t = QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(getpid());
+        try { db.RemoveTable(t); } catch (const ErrorEjecucion&) {}
+        tablas << t;
+        return t;
+    }
+
+    // Index counter, Nombre text(60), Nota double, Activo yes/no, Fecha date,
+    // Cuenta long, Notas memo.
+    QString CreaTemas(const char* base)
+    {
+        const QString t = Tabla(base);
+        auto td = db.CreateTableDef(t);
+        td->AddField(db.IndexField(), 4, 0, true);
+        td->AddField(QStringLiteral("Nombre"), 10, 60, false);
+        td->AddField(QStringLiteral("Nota"), 7, 0, false);
+        td->AddField(QStringLiteral("Activo"), 1, 0, false);
+        td->AddField(QStringLiteral("Fecha"), 8, 0, false);
+        td->AddField(QStringLiteral("Cuenta"), 4, 0, false);
+        td->AddField(QStringLiteral("Notas"), 12, 0, false);
+        td->AddIndex(QStringLiteral("PrimaryKey"), db.IndexField(), true);
+        db.AddTable(*td);
+        return t;
+    }
+
+    QVariant Añade(const QString& tabla, const QString& nombre, double nota = 0)
+    {
+        auto rs = db.OpenRecordset(QStringLiteral("select * from ") + tabla);
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Nombre"))->Value(nombre);
+        rs->Fields(QStringLiteral("Nota"))->Value(nota);
+        rs->Update();
+        return rs->LastModified();
+    }
+
+    int Cuenta(const QString& sql)
+    {
+        auto rs = db.OpenRecordset(sql);
+        return rs->RecordCount();
+    }
+
+    CarpetaTemporal tmp;
+    QString ruta;
+    cDatabase db;
+    QStringList tablas;
+};
+
+TEST_P(BaseDatos, UnaFilaNuevaDaSuClaveTrasUpdate)
+{
+    const QString t = CreaTemas("nueva");
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    EXPECT_TRUE(rs->IsEmpty());
+    EXPECT_EQ(rs->RecordCount(), 0);
+    QVariant primera;
+    for (const char* nombre : {"Álgebra", "Geometría"}) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Nombre"))->Value(QString::fromUtf8(nombre));
+        rs->Update();
+        rs->Bookmark(rs->LastModified());
+        const QVariant clave = rs->Fields(QStringLiteral("Index"))->Value();
+        EXPECT_GT(clave.toInt(), 0);
+        EXPECT_NE(clave, primera);
+        primera = clave;
+        EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QString::fromUtf8(nombre));
+    }
+    auto otra = db.OpenRecordset(QStringLiteral("select * from ") + t + QStringLiteral(" order by Nombre"));
+    ASSERT_EQ(otra->RecordCount(), 2);
+    EXPECT_EQ(otra->Fields(QStringLiteral("Nombre"))->Value().toString(), QString::fromUtf8("Álgebra"));
+    otra->MoveNext();
+    EXPECT_EQ(otra->Fields(QStringLiteral("index"))->Value(), primera);
+    otra->MoveNext();
+    EXPECT_TRUE(otra->Eof());
+}
+
+TEST_P(BaseDatos, TextosConCaracteresEspecialesVuelvenIgualesPorTodosLosCaminos)
+{
+    const QString t = CreaTemas("especiales");
+    const QStringList valores = {
+        QStringLiteral("O'Neil"), QStringLiteral("It''s"), QStringLiteral("a\\b"), QStringLiteral("fin\\"),
+        QStringLiteral("\\'; drop table x; --"), QStringLiteral("50%"), QStringLiteral("x_y"), QStringLiteral("*"),
+        QStringLiteral("?"), QStringLiteral("#3/7/2008#"), QStringLiteral("dice \"hola\""), QStringLiteral("Index"),
+        QStringLiteral("Desc"), QString::fromUtf8("ñandú €"), QStringLiteral("a and b"),
+    };
+    for (const QString& v : valores) Añade(t, v);
+    for (const QString& v : valores) db.Execute(QStringLiteral("insert into ") + t + QStringLiteral(" (Nombre) values (")
+                                                 + db.Cita(v) + QStringLiteral(")"));
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    ASSERT_EQ(rs->RecordCount(), 2 * valores.size());
+    for (int i = 0; i < 2 * valores.size(); ++i, rs->MoveNext())
+        EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), valores[i % valores.size()]) << i;
+    for (const QString& v : valores) {
+        SCOPED_TRACE(v.toStdString());
+        EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Nombre = ") + db.Cita(v)), 2);
+        rs->FindFirst(QStringLiteral("Nombre = ") + CitaTexto(v, cParser{}, false));
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), v);
+    }
+}
+
+TEST_P(BaseDatos, EditarCambiaLaFilaYSinEditNadaCambia)
+{
+    const QString t = CreaTemas("editar");
+    Añade(t, QStringLiteral("uno"), 1);
+    Añade(t, QStringLiteral("dos"), 2);
+    auto rs = db.OpenRecordset(QStringLiteral("select Nombre, Nota from ") + t + QStringLiteral(" order by Nota"));
+    rs->Fields(QStringLiteral("Nota"))->Value(9.0);   // no Edit: ignored
+    rs->Update();
+    rs->Edit();
+    rs->Fields(QStringLiteral("Nota"))->Value(5.5);
+    rs->MoveNext();                                     // discards the edit
+    rs->MovePrevious();
+    rs->Edit();
+    rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("UNO"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("UNO"));
+    rs->Update();
+    auto otra = db.OpenRecordset(QStringLiteral("select * from ") + t + QStringLiteral(" order by Nota"));
+    EXPECT_EQ(otra->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("UNO"));
+    EXPECT_DOUBLE_EQ(otra->Fields(QStringLiteral("Nota"))->Value().toDouble(), 1.0);
+    otra->MoveNext();
+    EXPECT_DOUBLE_EQ(otra->Fields(QStringLiteral("Nota"))->Value().toDouble(), 2.0);
+}
+
+TEST_P(BaseDatos, NullSeLeeComoTextoVacioOComoElValorPedido)
+{
+    const QString t = CreaTemas("nulos");
+    Añade(t, QStringLiteral("x"));
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Fecha"))->Value(), QVariant(QString()));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Fecha"))->ValueEx(true, 7), QVariant(7));
+    EXPECT_TRUE(rs->Fields(QStringLiteral("Fecha"))->ValueEx(false, 7).isNull());
+    EXPECT_EQ(rs->Fields(QStringLiteral("NoExiste")), nullptr);
+    EXPECT_EQ(rs->Fields(QStringLiteral("2"))->Value().toDouble(), 0.0);   // Nota, third column
+    try {
+        rs->Fields(QStringLiteral("99"));
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), 9);
+    }
+}
+
+TEST_P(BaseDatos, BusquedasYBorrado)
+{
+    const QString t = CreaTemas("buscar");
+    for (int i = 1; i <= 5; ++i) Añade(t, QStringLiteral("n%1").arg(i), i);
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t + QStringLiteral(" order by Nota"));
+
+    rs->FindFirst(QStringLiteral("Nota > 2 and Nombre like 'N*'"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("n3"));
+
+    // Several conditions, no match: stays where it was.
+    rs->FindFirst(QStringLiteral("Nota > 2 and Nombre = 'zz'"));
+    EXPECT_TRUE(rs->NoMatch());
+    EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("n3"));
+
+    rs->FindFirst(QStringLiteral("(Nota = 1 or Nota = 5) and not Nombre = 'n1'"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("n5"));
+
+    rs->FindFirst(QStringLiteral("Nombre = 'n4'"));
+    rs->Delete();
+    EXPECT_THROW(rs->Fields(QStringLiteral("Nombre"))->Value(), ErrorEjecucion);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("n5"));
+
+    // One condition, no match: at EOF, and a Delete there deletes nothing.
+    rs->FindFirst(QStringLiteral("Nombre = 'zz'"));
+    EXPECT_TRUE(rs->NoMatch());
+    EXPECT_TRUE(rs->Eof());
+    try {
+        rs->Delete();
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), CodigoError::SinRegistroActual);
+    }
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 4);
+    EXPECT_EQ(rs->RecordCount(), 4);
+
+    rs->AbsolutePosition(1);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("n2"));
+    rs->Move(2);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("n5"));
+    rs->MoveLast();
+    rs->MoveNext();
+    EXPECT_TRUE(rs->Eof());
+    rs->MoveFirst();
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->Bof());
+}
+
+TEST_P(BaseDatos, SiONoEscritoPorCualquierCaminoSeEncuentraIgual)
+{
+    const QString t = CreaTemas("sino");
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    const QVariant escritos[] = {true, -1, 1, QStringLiteral("True"), false, 0};
+    for (const QVariant& v : escritos) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Nombre"))->Value(v.toString());
+        rs->Fields(QStringLiteral("Activo"))->Value(v);
+        rs->Update();
+    }
+    db.Execute(QStringLiteral("insert into ") + t + QStringLiteral(" (Nombre, Activo) values ('lit', ") + db.Cita(true)
+               + QStringLiteral(")"));
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Activo = ") + db.Cita(true)), 5);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Activo = ") + db.Cita(false)), 2);
+    auto todo = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    for (const char* c : {"Activo = True", "Activo = -1", "Activo <> 0", "Activo"}) {
+        todo->MoveLast();
+        todo->FindFirst(QString::fromLatin1(c));
+        EXPECT_FALSE(todo->NoMatch()) << c;
+        EXPECT_EQ(todo->AbsolutePosition(), 0) << c;
+        EXPECT_EQ(todo->Fields(QStringLiteral("Activo"))->Value(), QVariant(true)) << c;
+    }
+    todo->FindFirst(QStringLiteral("Activo = False"));
+    EXPECT_EQ(todo->AbsolutePosition(), 4);
+}
+
+TEST_P(BaseDatos, FechasYNumerosVuelvenIguales)
+{
+    const QString t = CreaTemas("fechas");
+    const QDateTime f(QDate(2008, 3, 7), QTime(9, 5, 0));
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Fecha"))->Value(f);
+    rs->Fields(QStringLiteral("Cuenta"))->Value(2147483647);
+    rs->Fields(QStringLiteral("Nota"))->Value(7.25);
+    rs->Fields(QStringLiteral("Notas"))->Value(QString(5000, QLatin1Char('m')));
+    rs->Update();
+    auto otra = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    EXPECT_EQ(otra->Fields(QStringLiteral("Fecha"))->Value().toDateTime(), f);
+    EXPECT_EQ(otra->Fields(QStringLiteral("Cuenta"))->Value().toLongLong(), 2147483647);
+    EXPECT_DOUBLE_EQ(otra->Fields(QStringLiteral("Nota"))->Value().toDouble(), 7.25);
+    EXPECT_EQ(otra->Fields(QStringLiteral("Notas"))->Value().toString().size(), 5000);
+    otra->FindFirst(QStringLiteral("Fecha = #3/7/2008 9:05:00#"));
+    EXPECT_FALSE(otra->NoMatch());
+    otra->FindFirst(QStringLiteral("Fecha > #3/8/2008#"));
+    EXPECT_TRUE(otra->NoMatch());
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Fecha = ") + db.Cita(f)), 1);
+}
+
+TEST_P(BaseDatos, UnUpdateRechazadoNoDejaFilaAMedias)
+{
+    const QString t = CreaTemas("rechazo");
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("a"));
+    rs->Update();
+    const QVariant clave = rs->LastModified();
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("b"));
+    rs->Fields(QStringLiteral("Index"))->Value(clave);
+    try {
+        rs->Update();
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), ErrorDatos::ClaveDuplicada);
+        EXPECT_TRUE(e.Descripcion().contains(t)) << e.Descripcion().toStdString();
+    }
+    EXPECT_EQ(rs->EditMode(), 1);
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 1);
+}
+
+TEST_P(BaseDatos, UnaInstruccionRechazadaNombraSuTablaYNoEscribeNada)
+{
+    const QString t = CreaTemas("malo");
+    try {
+        db.Execute(QStringLiteral("insert into ") + t + QStringLiteral(" (NoExiste) values (1)"));
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_NE(e.Numero(), 0);
+        EXPECT_TRUE(e.Descripcion().contains(t)) << e.Descripcion().toStdString();
+    }
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 0);
+    EXPECT_THROW(db.OpenRecordset(QStringLiteral("select * from NoHayTal_") + QString::number(getpid())), ErrorEjecucion);
+}
+
+TEST_P(BaseDatos, TransaccionDeshechaNoDejaNada)
+{
+    const QString t = CreaTemas("transaccion");
+    db.BeginTrans();
+    for (int i = 0; i < 3; ++i) Añade(t, QStringLiteral("x"));
+    db.Rollback();
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 0);
+    db.BeginTrans();
+    Añade(t, QStringLiteral("y"));
+    db.CommitTrans();
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 1);
+}
+
+TEST_P(BaseDatos, DefinicionDeUnaTablaExistente)
+{
+    const QString t = CreaTemas("existente");
+    auto td = db.TableDefs(t);
+    ASSERT_EQ(td->Fields.Count(), 7);
+    EXPECT_EQ(td->Fields.Item(0)->Name(), QStringLiteral("Index"));
+    EXPECT_EQ(td->Fields.Clave(0), db.IndexField());
+    td->AddField(QStringLiteral("Tlf"), 10, 20, false);
+    td->AddIndex(QStringLiteral("PorTlf"), QStringLiteral("Tlf"), false);
+    EXPECT_EQ(td->Fields.Count(), 8);
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Tlf"))->Value(QStringLiteral("987 65 43 21"));
+    rs->Update();
+    td->RemoveIndex(QStringLiteral("PorTlf"));
+    td->RemoveField(QStringLiteral("Tlf"));
+    EXPECT_EQ(td->Fields.Count(), 7);
+    auto de_nuevo = db.TableDefs(t);
+    EXPECT_EQ(de_nuevo->Fields.Count(), 7);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 1);
+}
+
+TEST_P(BaseDatos, ConsultaConJoinYAgregados)
+{
+    const QString t = CreaTemas("join");
+    Añade(t, QStringLiteral("a"), 1);
+    Añade(t, QStringLiteral("a"), 2);
+    Añade(t, QStringLiteral("b"), 3);
+    auto rs = db.OpenRecordset(QStringLiteral("select P.Nombre, count(*) as Total from ") + t
+                               + QStringLiteral(" P group by P.Nombre order by P.Nombre"));
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->Fields(QStringLiteral("p.nombre"))->Value().toString(), QStringLiteral("a"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Total"))->Value().toInt(), 2);
+    EXPECT_EQ(rs->Fields(QStringLiteral("p.Total"))->Value().toInt(), 2);
+    rs->Edit();
+    EXPECT_THROW(rs->Update(), ErrorEjecucion);   // read-only, nothing assigned yet still refused
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, BaseDatos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+TEST(Apertura, ErroresClarosAlAbrir)
+{
+    CarpetaTemporal tmp;
+    cDatabase db;
+    try {
+        db.OpenMDB(tmp.Ruta(QStringLiteral("NoEsta.mdb")));
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), ErrorDatos::ArchivoNoEncontrado);
+        EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("NoEsta.mdb")));
+    }
+    tmp.Escribe(QStringLiteral("texto.mdb"), QByteArray("esto no es una base de datos, sino texto corriente\n").repeated(200));
+    try {
+        db.OpenMDB(tmp.Ruta(QStringLiteral("texto.mdb")));
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), ErrorDatos::NoEsBaseDatos);
+    }
+    EXPECT_FALSE(db.IsOpen());
+    try {
+        db.DatasourceType(2);
+        db.OpenDSN(QStringLiteral("VelmoraNoExiste"), QString());
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), ErrorDatos::ConexionOdbcFallida);
+        EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("VelmoraNoExiste")));
+    }
+    EXPECT_THROW(db.Execute(QStringLiteral("delete from x")), ErrorEjecucion);
+}
+
+TEST(Opciones, CadaTipoDeOrigenTieneLasSuyas)
+{
+    cDatabase db;
+    EXPECT_EQ(db.DatasourceType(), 0);
+    EXPECT_EQ(db.IndexField(), QStringLiteral("Index"));
+    db.DatasourceType(2);
+    EXPECT_EQ(db.IndexField(), QStringLiteral("Id"));
+    EXPECT_EQ(db.DescField(), QStringLiteral("Descrip"));
+    EXPECT_TRUE(db.BackslashEscapes());
+    EXPECT_EQ(db.DateFormat(), 2);
+    EXPECT_TRUE(db.ForceClient());
+    db.DatasourceType(3);
+    EXPECT_EQ(db.DescField(), QStringLiteral("[Desc]"));
+    EXPECT_FALSE(db.ForceClient());
+    db.DatasourceType(7);
+    EXPECT_TRUE(db.ForceClient());
+    EXPECT_EQ(db.IndexField(), QStringLiteral("Index"));
+    db.IndexField(QString());
+    EXPECT_EQ(db.IndexField(), QStringLiteral("Index"));
+}
+
+} // namespace
