@@ -48,6 +48,10 @@ private:
     static QString ReplaceWord(const QString& texto, const QString& palabra, const QString& reemplazo, bool completa);
     QString ParseOrderBy(const QString& texto) const;
     QString ParseDropStatement(const QString& texto) const;
+    // Appends the rewritten input to salida; true when an ORDER BY or DROP
+    // ended the walk. The head of a statement takes only the renaming,
+    // literal and date rules.
+    bool Escanea(QString& salida, const QString& entrada, bool alterTable, bool cabeza) const;
 
     QStringList calificadores_;
     QStringList nombres_;
