@@ -143,7 +143,7 @@ std::shared_ptr<cField> cParser::FieldByName(const QString& nombre) const
         calificador = SinCorchetes(nom.left(p)).toLower();
         nom = nom.mid(p + 1);
     }
-    nom = nom.toLower();
+    nom = nom.toLower().remove(QLatin1Char('[')).remove(QLatin1Char(']'));
     if (nom == QLatin1String("index")) nom = IndexField.toLower();
     else if (nom == QLatin1String("desc") && RenameDescField) nom = DescField.toLower();
     nom.remove(QLatin1Char('[')).remove(QLatin1Char(']'));

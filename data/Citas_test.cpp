@@ -1,0 +1,42 @@
+// Literals of outside values in each dialect.
+#include "data/Citas.h"
+#include "data/cParser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+cParser Opciones(int kind)
+{
+    cParser p;
+    p.DatasourceType = kind;
+    p.BackslashEscapes = kind == 2;
+    p.DateFormat = kind == 2 ? 2 : 1;
+    return p;
+}
+
+TEST(Citas, TextosNumerosFechasYSiNo)
+{
+    const cParser access = Opciones(0), mysql = Opciones(2), sqlserver = Opciones(1);
+    EXPECT_EQ(CitaSQL(QStringLiteral("O'Neil"), access, true), QStringLiteral("'O''Neil'"));
+    EXPECT_EQ(CitaSQL(QStringLiteral("O'Neil"), mysql, false), QStringLiteral("'O''Neil'"));
+    EXPECT_EQ(CitaSQL(QStringLiteral("a\\b"), access, true), QStringLiteral("'a\\b'"));
+    EXPECT_EQ(CitaSQL(QStringLiteral("a\\b"), mysql, false), QStringLiteral("_utf8mb4 X'615c62'"));
+    EXPECT_EQ(CitaSQL(QStringLiteral("la Desc"), mysql, false), QStringLiteral("_utf8mb4 X'6c612044657363'"));
+    EXPECT_EQ(CitaSQL(QStringLiteral("Index"), access, true), QStringLiteral("char(73,110,100,101,120)"));
+    EXPECT_EQ(CitaSQL(QStringLiteral("Indexado"), access, true), QStringLiteral("'Indexado'"));
+    EXPECT_EQ(CitaSQL(QVariant(), access, true), QStringLiteral("Null"));
+    EXPECT_EQ(CitaSQL(42, access, true), QStringLiteral("42"));
+    EXPECT_EQ(CitaSQL(-2.5, access, true), QStringLiteral("-2.5"));
+    EXPECT_EQ(CitaSQL(true, access, true), QStringLiteral("-1"));
+    EXPECT_EQ(CitaSQL(true, mysql, false), QStringLiteral("True"));
+    EXPECT_EQ(CitaSQL(false, sqlserver, false), QStringLiteral("0"));
+    const QDateTime f(QDate(2008, 3, 7), QTime(9, 5));
+    EXPECT_EQ(CitaSQL(f, access, true), QStringLiteral("'2008-03-07 09:05:00'"));
+    EXPECT_EQ(CitaSQL(f, mysql, false), QStringLiteral("'2008-03-07 09:05:00'"));
+    EXPECT_EQ(CitaSQL(f, access, false), QStringLiteral("#3/7/2008 9:05:00#"));
+    EXPECT_EQ(CitaSQL(f, sqlserver, false), QStringLiteral("'2008-03-07T09:05:00'"));
+    EXPECT_EQ(CitaSQL(QDate(2008, 3, 7), mysql, false), QStringLiteral("'2008-03-07 00:00:00'"));
+}
+
+} // namespace
