@@ -77,25 +77,57 @@ void Quita(const char* tabla, const char* columna)
 
 void Alcanza(int mayor, int menor) { estado = {std::uint8_t(mayor), std::uint8_t(menor), 0}; }
 
-// Retypes columns through temporary ones: copy out, drop, add with the new
-// type, copy back, drop the temporaries.
+const ColumnaMotor* ColumnaDe(const char* tabla, const char* columna)
+{
+    for (const ColumnaMotor& c : BD().ColumnasTabla(Q(tabla)))
+        if (c.nombre.compare(Q(columna), Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+bool EsNuevo(const ColumnaMotor& c, int tipo, int tamaño)
+{
+    const bool texto = c.tipo == TipoColumna::Texto;
+    if (tipo == Memo) return !texto || c.tamaño > 255;
+    return texto && c.tamaño == tamaño;
+}
+
+// Retypes a column through a temporary one: copy out, drop, add with the new
+// type, copy back, drop the temporary. Each stage is recognised by the
+// columns that exist, so that a server, which commits every change of the
+// schema at once, can resume an interrupted step without losing the values.
 void CambiaTipo(const char* tabla, std::initializer_list<std::pair<const char*, const char*>> columnas, int tipoTemporal,
                 int tamañoTemporal, int tipoNuevo, int tamañoNuevo)
 {
     const QString t = Q(tabla);
-    QStringList ida, vuelta;
     for (const auto& [columna, temporal] : columnas) {
-        Añade(tabla, {{temporal, tipoTemporal, tamañoTemporal}});
-        ida << Q(temporal) + u" = "_s + Q(columna);
-        vuelta << Q(columna) + u" = "_s + Q(temporal);
+        const QString c = Q(columna), tmp = Q(temporal);
+        const ColumnaMotor* actual = ColumnaDe(tabla, columna);
+        if (actual && !EsNuevo(*actual, tipoNuevo, tamañoNuevo)) {
+            Añade(tabla, {{temporal, tipoTemporal, tamañoTemporal}});
+            Ej(u"update "_s + t + u" set "_s + tmp + u" = "_s + c + u';');
+            Quita(tabla, columna);
+            actual = nullptr;
+        }
+        if (!actual) Añade(tabla, {{columna, tipoNuevo, tamañoNuevo}});
+        if (ColumnaDe(tabla, temporal)) {
+            Ej(u"update "_s + t + u" set "_s + c + u" = "_s + tmp + u';');
+            Quita(tabla, temporal);
+        }
     }
-    Ej(u"update "_s + t + u" set "_s + ida.join(u", "_s) + u';');
-    for (const auto& [columna, temporal] : columnas) {
-        Quita(tabla, columna);
-        Añade(tabla, {{columna, tipoNuevo, tamañoNuevo}});
+}
+
+// A further index; one a server kept from an interrupted attempt is left.
+void AñadeIndice(const char* tabla, const char* nombre, const char* campos)
+{
+    cMotor* m = BD().GetConnection();
+    if (!m->EsSQLite() && BD().DatasourceType() == 2) {
+        const ResultadoMotor r = m->Consulta(
+            u"select 1 from information_schema.statistics where table_schema = database() and table_name = ? "
+            u"and index_name = ?"_s,
+            {Q(tabla), Q(nombre)});
+        if (!r.filas.empty()) return;
     }
-    Ej(u"update "_s + t + u" set "_s + vuelta.join(u", "_s) + u';');
-    for (const auto& [columna, temporal] : columnas) Quita(tabla, temporal);
+    BD().TableDefs(Q(tabla))->AddIndex(Q(nombre), Q(campos), false);
 }
 
 QVariant Valor(cRecordset& rs, const char* campo) { return rs.Fields(Q(campo))->ValueEx(false, {}); }
@@ -551,19 +583,27 @@ void ActualizaBD2_2()
     const auto& hash = ContextoDatos().hashContraseña;
     if (!hash) LanzaError(CodigoError::ObjetoNoEstablecido, u"Falta la función de contraseñas."_s, kOrigen);
     Añade("Creadores", {{"Pais", Text, 50}});
-    Añade("Usuarios", {{"Tmp", Long}});
-    auto rs = BD().OpenRecordset(u"select * from Usuarios;"_s);
-    for (; !rs->Eof(); rs->MoveNext()) {
-        QString clave = VarToStr(Valor(*rs, "Passwd"));
-        rs->Edit();
-        Fija(*rs, "Tmp", hash(clave));
-        rs->Update();
+    // The stored texts become hashes in Tmp, then Passwd is made anew as a
+    // number; each stage is recognised by the columns, as in CambiaTipo.
+    const ColumnaMotor* passwd = ColumnaDe("Usuarios", "Passwd");
+    if (passwd && (passwd->tipo == TipoColumna::Texto || passwd->tipo == TipoColumna::Memo)) {
+        Añade("Usuarios", {{"Tmp", Long}});
+        auto rs = BD().OpenRecordset(u"select * from Usuarios;"_s);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QString clave = VarToStr(Valor(*rs, "Passwd"));
+            rs->Edit();
+            Fija(*rs, "Tmp", hash(clave));
+            rs->Update();
+        }
+        rs->CloseEx();
+        Quita("Usuarios", "Passwd");
+        passwd = nullptr;
     }
-    rs->CloseEx();
-    Quita("Usuarios", "Passwd");
-    Añade("Usuarios", {{"Passwd", Long}});
-    Ej(u"update Usuarios set Passwd = Tmp;"_s);
-    Quita("Usuarios", "Tmp");
+    if (!passwd) Añade("Usuarios", {{"Passwd", Long}});
+    if (ColumnaDe("Usuarios", "Tmp")) {
+        Ej(u"update Usuarios set Passwd = Tmp;"_s);
+        Quita("Usuarios", "Tmp");
+    }
     Ej(u"update Creadores set Pais = '';"_s);
 }
 
@@ -575,13 +615,15 @@ void ActualizaBD2_3()
                              {"FormNota", Memo}, {"FormCorr", Memo}, {"Bloques", Text, 50}, {"Blancas", Boolean}});
     Añade("Tests", {{"FormNota", Memo}, {"FormCorr", Memo}, {"Bloques", Text, 50}, {"Blancas", Boolean}});
     Añade("TestAlum", {{"Nota", Single}, {"NumPregs", Integer}, {"Aciertos", Integer}, {"Fallos", Integer}});
-    bd.TableDefs(u"PregTest"_s)->AddIndex(u"TestNumPreg"_s, u"Test, NumPreg"_s, false);
-    bd.TableDefs(u"Respuestas"_s)->AddIndex(u"TestNumPreg"_s, u"Test, NumPreg"_s, false);
-    bd.TableDefs(u"TestAlum"_s)->AddIndex(u"Alumno"_s, u"Alumno"_s, false);
+    AñadeIndice("PregTest", "TestNumPreg", "Test, NumPreg");
+    AñadeIndice("Respuestas", "TestNumPreg", "Test, NumPreg");
+    AñadeIndice("TestAlum", "Alumno", "Alumno");
 
     const QString f1 = QString::fromUtf16(kFormulaNotaPredeterminada);
     const QString f2 = QString::fromUtf16(kFormulaCorreccionPredeterminada);
     auto rs = bd.OpenRecordset(u"select * from TiposTest;"_s);
+    rs->FindFirst(u"Nombre = 'Tipo predeterminado'"_s);
+    if (rs->NoMatch()) {
     rs->AddNew();
     Fija(*rs, "Nombre", u"Tipo predeterminado"_s);
     Fija(*rs, "NumPregs", 40);
@@ -592,6 +634,7 @@ void ActualizaBD2_3()
     Fija(*rs, "Bloques", u""_s);
     Fija(*rs, "Blancas", false);
     rs->Update();
+    }
     rs->CloseEx();
     Ej(u"update Tests set Bloques = '', FormNota = "_s + bd.Cita(f1) + u", FormCorr = "_s + bd.Cita(f2)
        + u", Blancas = 0;"_s);

@@ -55,18 +55,28 @@ protected:
         rs->CloseEx();
         return v;
     }
+    // The version row, found as the program finds it ("Key" is a reserved
+    // word on the server).
     QString Version()
     {
-        auto rs = bd().OpenRecordset(u"select Mayor, Menor, Revision from Versiones where Key = 'BD';"_s);
-        QString v = u"%1.%2.%3"_s.arg(VarToLong(rs->Fields(0)->Value()))
-                        .arg(VarToLong(rs->Fields(1)->Value()))
-                        .arg(VarToLong(rs->Fields(2)->Value()));
+        auto rs = bd().OpenRecordset(u"select * from Versiones;"_s);
+        rs->FindFirst(u"Key = 'BD'"_s);
+        QString v = u"%1.%2.%3"_s.arg(VarToLong(rs->Fields(u"Mayor"_s)->Value()))
+                        .arg(VarToLong(rs->Fields(u"Menor"_s)->Value()))
+                        .arg(VarToLong(rs->Fields(u"Revision"_s)->Value()));
         rs->CloseEx();
         return v;
     }
     void FijaVersion(int mayor, int menor, int revision)
     {
-        bd().Execute(u"update Versiones set Mayor = %1, Menor = %2, Revision = %3 where Key = 'BD';"_s.arg(mayor).arg(menor).arg(revision));
+        auto rs = bd().OpenRecordset(u"select * from Versiones;"_s);
+        rs->FindFirst(u"Key = 'BD'"_s);
+        rs->Edit();
+        rs->Fields(u"Mayor"_s)->Value(mayor);
+        rs->Fields(u"Menor"_s)->Value(menor);
+        rs->Fields(u"Revision"_s)->Value(revision);
+        rs->Update();
+        rs->CloseEx();
     }
     void Hasta(int mayor, int menor)
     {
@@ -225,7 +235,6 @@ TEST_P(Actualizacion, SinPermisoParaActualizarUnaBaseAntiguaNoSeToca)
     EXPECT_EQ(avisos.pedidas[0].mensaje, MensajeVersionAntigua(u"Velmora Tutor"_s));
     EXPECT_TRUE(avisos.pedidas[0].mensaje.contains(u"en el servidor.\r\n\r\nPara evitar"_s));
     EXPECT_EQ(Version(), u"1.0.0"_s);
-    EXPECT_FALSE(HayRegistros(u"select * from Versiones where Key = 'BD' and Menor <> 0;"_s));
     EXPECT_TRUE(base->progreso.llamadas.isEmpty());
 }
 
