@@ -95,9 +95,78 @@ bool EsNuevo(const ColumnaMotor& c, int tipo, int tamaño)
 // type, copy back, drop the temporary. Each stage is recognised by the
 // columns that exist, so that a server, which commits every change of the
 // schema at once, can resume an interrupted step without losing the values.
+// The definitions of a CREATE TABLE statement, split at the commas between
+// them; false when the text is not one.
+bool PartesDefinicion(const QString& sql, int& inicio, int& fin, QStringList& partes)
+{
+    inicio = sql.indexOf(u'(');
+    fin = sql.lastIndexOf(u')');
+    if (inicio < 0 || fin <= inicio) return false;
+    int nivel = 0;
+    QChar comilla;
+    int desde = inicio + 1;
+    for (int i = inicio + 1; i < fin; ++i) {
+        const QChar c = sql[i];
+        if (!comilla.isNull()) {
+            if (c == comilla) comilla = QChar();
+        } else if (c == u'"' || c == u'\'' || c == u'`') {
+            comilla = c;
+        } else if (c == u'[') {
+            comilla = u']';
+        } else if (c == u'(') {
+            ++nivel;
+        } else if (c == u')') {
+            --nivel;
+        } else if (c == u',' && nivel == 0) {
+            partes << sql.mid(desde, i - desde);
+            desde = i + 1;
+        }
+    }
+    partes << sql.mid(desde, fin - desde);
+    return true;
+}
+
+// On the embedded file a column's declared type is only a name: widening a
+// text or making it a memo changes no stored value, so the declaration is
+// rewritten in place instead of copying the table through temporary columns.
+bool CambiaTipoDeclarado(const char* tabla, std::initializer_list<std::pair<const char*, const char*>> columnas,
+                         int tipoNuevo, int tamañoNuevo)
+{
+    cMotor* m = BD().GetConnection();
+    const ResultadoMotor r
+        = m->Consulta(u"select sql from sqlite_master where type = 'table' and name = ?"_s, {Q(tabla)});
+    if (r.filas.size() != 1) return false;
+    QString sql = r.filas[0][0].toString();
+    int inicio, fin;
+    QStringList partes;
+    if (!PartesDefinicion(sql, inicio, fin, partes)) return false;
+    int cambiadas = 0;
+    for (const auto& [columna, temporal] : columnas) {
+        for (QString& p : partes) {
+            QString nombre = p.trimmed().section(u' ', 0, 0);
+            if (nombre.size() >= 2 && (nombre.front() == u'"' || nombre.front() == u'[' || nombre.front() == u'`'))
+                nombre = nombre.mid(1, nombre.size() - 2);
+            if (nombre.compare(Q(columna), Qt::CaseInsensitive) != 0) continue;
+            p = u" \""_s + Q(columna) + u"\" "_s
+                + (tipoNuevo == Memo ? u"longtext"_s : u"varchar(%1)"_s.arg(tamañoNuevo)) + u" collate NOCASEU"_s;
+            ++cambiadas;
+        }
+    }
+    if (cambiadas != int(columnas.size())) return false;
+    sql = sql.left(inicio + 1) + partes.join(u',') + sql.mid(fin);
+    const int version = m->Consulta(u"pragma schema_version"_s).filas.at(0).at(0).toInt();
+    m->Ejecuta(u"pragma writable_schema = on"_s);
+    m->Ejecuta(u"update sqlite_master set sql = ? where type = 'table' and name = ?"_s, {sql, Q(tabla)});
+    m->Ejecuta(u"pragma schema_version = %1"_s.arg(version + 1));
+    m->Ejecuta(u"pragma writable_schema = off"_s);
+    BD().OlvidaColumnas();
+    return true;
+}
+
 void CambiaTipo(const char* tabla, std::initializer_list<std::pair<const char*, const char*>> columnas, int tipoTemporal,
                 int tamañoTemporal, int tipoNuevo, int tamañoNuevo)
 {
+    if (BD().GetConnection()->EsSQLite() && CambiaTipoDeclarado(tabla, columnas, tipoNuevo, tamañoNuevo)) return;
     const QString t = Q(tabla);
     for (const auto& [columna, temporal] : columnas) {
         const QString c = Q(columna), tmp = Q(temporal);
@@ -536,22 +605,60 @@ void CreaRaizCategorias()
     for (const char* b : {"Preguntas", "Imágenes", "Textos", "Tests"}) BuscaOCreaCategoria(Q(b));
 }
 
+namespace {
+
+QString RutaDeNiveles(const QString& base, const QVariant& c1, const QVariant& c2, const QVariant& c3)
+{
+    QString ruta = u"/"_s + base;
+    for (const QVariant& v : {c1, c2, c3}) {
+        const QString nivel = VarToStr(v);
+        if (nivel.isEmpty()) break;
+        ruta += u'/' + nivel;
+    }
+    return ruta;
+}
+
+// The embedded file: one node per distinct triple of texts (compared
+// exactly), then one statement that files every row through that table.
+void ConvierteCategoriasSQLite(const QString& tabla, const QString& base)
+{
+    cMotor* m = BD().GetConnection();
+    const QString t = m->Nombre(tabla);
+    const ResultadoMotor trios = m->Consulta(
+        u"select distinct Categ1 collate binary, Categ2 collate binary, Categ3 collate binary from %1"_s.arg(t));
+    m->Ejecuta(u"drop table if exists temp.velmora_rutas"_s);
+    m->Ejecuta(u"create temp table velmora_rutas (c1, c2, c3, categ integer)"_s);
+    m->Ejecuta(u"create index temp.velmora_rutas_c on velmora_rutas (c1, c2, c3)"_s);
+    QHash<QString, std::int32_t> nodos;
+    for (const auto& f : trios.filas) {
+        const QString ruta = RutaDeNiveles(base, f[0], f[1], f[2]);
+        auto it = nodos.find(ruta);
+        if (it == nodos.end()) it = nodos.insert(ruta, BuscaOCreaCategoria(ruta));
+        m->Ejecuta(u"insert into velmora_rutas values (?, ?, ?, ?)"_s, {f[0], f[1], f[2], QVariant(it.value())});
+    }
+    m->Ejecuta(u"update %1 set Categ = (select r.categ from velmora_rutas r where r.c1 is %1.Categ1 "
+               u"and r.c2 is %1.Categ2 and r.c3 is %1.Categ3)"_s.arg(t));
+    m->Ejecuta(u"drop table temp.velmora_rutas"_s);
+}
+
+} // namespace
+
 void ConvierteCategorias(const QString& tabla, QString base)
 {
     if (base.isEmpty()) base = tabla;
     cDatabase& bd = BD();
-    auto rs = bd.OpenRecordset(u"select Index, Categ1, Categ2, Categ3 from "_s + tabla + u';');
     cMotor* m = bd.GetConnection();
+    if (m->EsSQLite()) {
+        ConvierteCategoriasSQLite(tabla, base);
+        return;
+    }
+    auto rs = bd.OpenRecordset(u"select Index, Categ1, Categ2, Categ3 from "_s + tabla + u';');
     const QString actualiza = u"update %1 set %2 = ? where %3 = ?"_s.arg(m->Nombre(tabla), m->Nombre(u"Categ"_s),
                                                                        m->Nombre(bd.IndexField()));
     QHash<QString, std::int32_t> nodos;   // one lookup per distinct path
     for (; !rs->Eof(); rs->MoveNext()) {
-        QString ruta = u"/"_s + base;
-        for (int i = 1; i <= 3; ++i) {
-            const QString nivel = VarToStr(rs->Fields(i)->ValueEx(false, {}));
-            if (nivel.isEmpty()) break;
-            ruta += u'/' + nivel;
-        }
+        const QString ruta = RutaDeNiveles(base, rs->Fields(1)->ValueEx(false, {}), rs->Fields(2)->ValueEx(false, {}),
+                                           rs->Fields(3)->ValueEx(false, {}));
         auto it = nodos.find(ruta);
         if (it == nodos.end()) it = nodos.insert(ruta, BuscaOCreaCategoria(ruta));
         m->Ejecuta(actualiza, {QVariant(it.value()), rs->Fields(0)->ValueEx(false, {})});
@@ -688,11 +795,13 @@ void ActualizaBD2_6()
 {
     Añade("Preguntas", {{"MultiResp", Boolean}});
     Añade("Tests", {{"MultiResp", Boolean}});
-    for (const char* t : {"Preguntas set Correcta", "Respuestas set Resp"}) {
-        const QString cabeza = u"update "_s + Q(t);
-        const QString columna = cabeza.section(u' ', 3, 3);
-        for (int n = 6; n >= 3; --n)
-            Ej(cabeza + u" = "_s + N(1 << (n - 1)) + u" where "_s + columna + u" = "_s + N(n) + u';');
+    // Answer n (1 to 6) becomes the mask with bit n - 1; 0, 1 and 2 stay.
+    // One pass over each table, so no value is converted twice.
+    cMotor* m = BD().GetConnection();
+    for (const auto& [tabla, columna] : {std::pair{"Preguntas", "Correcta"}, std::pair{"Respuestas", "Resp"}}) {
+        const QString c = m->Nombre(Q(columna));
+        m->Ejecuta(u"update %1 set %2 = case %2 when 3 then 4 when 4 then 8 when 5 then 16 when 6 then 32 end "
+                   u"where %2 >= 3 and %2 <= 6"_s.arg(m->Nombre(Q(tabla)), c));
     }
     Ej(u"update Preguntas set MultiResp = False;"_s);
     Ej(u"update Tests set MultiResp = False;"_s);

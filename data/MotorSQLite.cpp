@@ -128,7 +128,8 @@ public:
             // again.
             const QString inicio = sql.trimmed().left(6).toLower();
             if (inicio.startsWith(QLatin1String("alter")) || inicio.startsWith(QLatin1String("create"))
-                || inicio.startsWith(QLatin1String("drop")) || inicio.startsWith(QLatin1String("rollba")))
+                || inicio.startsWith(QLatin1String("drop")) || inicio.startsWith(QLatin1String("rollba"))
+                || inicio.startsWith(QLatin1String("pragma")))
                 OlvidaPreparadas();
             // May hold several statements (scripts); run them all.
             const QByteArray texto = sql.toUtf8();

@@ -10,6 +10,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -64,8 +66,42 @@ QString Numero(const QVariant& v)
     return cEvaluate::EscribeNumero(v.toDouble());
 }
 
+// The variables of the formulas, in the order they are set.
+const std::array<QString, 8> kVariables = {u"NumPregs"_s, u"NumCorr"_s, u"NumIncorr"_s, u"NumBlancas"_s,
+                                           u"Tiempo"_s,   u"MaxFallos"_s, u"MaxTiempo"_s, u"Nota"_s};
+
+// The variables whose names occur in a formula: only they can change its
+// value (names are compared without regard to case).
+int VariablesDe(const QString& formula)
+{
+    const QString f = formula.toLower();
+    int mascara = 0;
+    for (size_t i = 0; i < kVariables.size(); ++i)
+        if (f.contains(kVariables[i].toLower())) mascara |= 1 << i;
+    return mascara;
+}
+
+// Results of formulas already evaluated with the same values of the
+// variables they name, for grading many rows at once.
+struct Memoria {
+    QHash<QString, QString> resultados;
+    QHash<QString, int> variables;
+
+    QString Evalua(const QString& formula, const std::array<QString, 8>& valores, const std::function<QString()>& evalua)
+    {
+        auto v = variables.constFind(formula);
+        if (v == variables.constEnd()) v = variables.insert(formula, VariablesDe(formula));
+        QString clave = formula;
+        for (size_t i = 0; i < valores.size(); ++i)
+            if (v.value() & (1 << i)) clave += QChar(0x1f) + valores[i];
+        auto r = resultados.constFind(clave);
+        if (r == resultados.constEnd()) r = resultados.insert(clave, evalua());
+        return r.value();
+    }
+};
+
 Calificacion Calcula(const DatosTest& d, std::int32_t numPregs, std::int32_t numCorr, std::int32_t numIncorr,
-                     std::int64_t segundos)
+                     std::int64_t segundos, Memoria* memoria = nullptr)
 {
     const QString maxFallos = Numero(d.maxFallos);
     const QString maxTiempo = Numero(d.maxTiempo);
@@ -74,20 +110,31 @@ Calificacion Calcula(const DatosTest& d, std::int32_t numPregs, std::int32_t num
     // Answers outside the test's questions must not make blanks negative.
     const std::int32_t numBlancas = std::max<std::int32_t>(0, numPregs - numCorr - numIncorr);
     const std::int64_t minutos = segundos >= 0 ? segundos / 60 : -((-segundos + 59) / 60);
-    cEvaluate ev;
-    ev.Var(u"NumPregs"_s, N(numPregs));
-    ev.Var(u"NumCorr"_s, N(numCorr));
-    ev.Var(u"NumIncorr"_s, N(numIncorr));
-    ev.Var(u"NumBlancas"_s, N(numBlancas));
-    ev.Var(u"Tiempo"_s, N(minutos));
-    ev.Var(u"MaxFallos"_s, maxFallos);
-    ev.Var(u"MaxTiempo"_s, maxTiempo);
-    float nota = float(cEvaluate::LeeNumero(ev.Evaluar(formNota)));
+    std::array<QString, 8> valores = {N(numPregs), N(numCorr), N(numIncorr), N(numBlancas),
+                                      N(minutos),  maxFallos,  maxTiempo,    QString()};
+    // A new evaluator per grading: nothing carries over from another test.
+    std::optional<cEvaluate> ev;
+    auto evaluador = [&]() -> cEvaluate& {
+        if (!ev) {
+            ev.emplace();
+            for (size_t i = 0; i < 7; ++i) ev->Var(kVariables[i], valores[i]);
+        }
+        return *ev;
+    };
+    auto nota_ = [&] { return evaluador().Evaluar(formNota); };
+    const QString textoNota = memoria ? memoria->Evalua(formNota, valores, nota_) : nota_();
+    float nota = float(cEvaluate::LeeNumero(textoNota));
     if (nota < 0 || std::isnan(nota)) nota = 0;
     Calificacion c;
     c.nota = QString::number(double(nota), 'g', 7);
-    ev.Var(u"Nota"_s, c.nota);
-    c.aprobado = cEvaluate::LeeNumero(ev.Evaluar(formCorr)) != 0;
+    valores[7] = c.nota;
+    auto corr = [&] {
+        cEvaluate& e = evaluador();
+        e.Var(u"Nota"_s, c.nota);
+        return e.Evaluar(formCorr);
+    };
+    const QString textoCorr = memoria ? memoria->Evalua(formCorr, valores, corr) : corr();
+    c.aprobado = cEvaluate::LeeNumero(textoCorr) != 0;
     return c;
 }
 
@@ -157,18 +204,24 @@ void CalificaTodosLosResultados(const std::function<void(int)>& avance)
         rs->CloseEx();
     }
     const auto preguntas = Cuentas(u"select Test, count(*) from PregTest group by Test;"_s);
-    const QString base = u"select Respuestas.Test, count(*) from Preguntas, Respuestas "
-                         u"where Respuestas.Pregunta = Preguntas.Index and "_s;
-    const auto correctas = Cuentas(base + u"Respuestas.Resp = Preguntas.Correcta group by Respuestas.Test;"_s);
-    const auto incorrectas = Cuentas(base + u"Respuestas.Resp <> Preguntas.Correcta group by Respuestas.Test;"_s);
-    const auto incorrectasSinBlancas = Cuentas(
-        base + u"Respuestas.Resp <> Preguntas.Correcta and Respuestas.Resp <> 0 group by Respuestas.Test;"_s);
-
+    // Right, wrong, and wrong but not blank, per attempt, in one pass.
+    QHash<std::int32_t, std::array<std::int32_t, 3>> cuentas;
+    {
+        cMotor* m = bd.GetConnection();
+        const QString r = m->Nombre(u"Resp"_s), c = m->Nombre(u"Correcta"_s);
+        const ResultadoMotor res = m->Consulta(
+            u"select %1.%2, sum(case when %3 = %4 then 1 else 0 end), sum(case when %3 <> %4 then 1 else 0 end), "
+            u"sum(case when %3 <> %4 and %3 <> 0 then 1 else 0 end) from %1, %5 where %1.%6 = %5.%7 group by %1.%2"_s
+                .arg(m->Nombre(u"Respuestas"_s), m->Nombre(u"Test"_s), r, c, m->Nombre(u"Preguntas"_s),
+                     m->Nombre(u"Pregunta"_s), m->Nombre(bd.IndexField())));
+        for (const auto& f : res.filas)
+            cuentas.insert(VarToLong(f.at(0)), {VarToLong(f.at(1)), VarToLong(f.at(2)), VarToLong(f.at(3))});
+    }
     cMotor* m = bd.GetConnection();
     const QString actualiza = u"update %1 set %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ? where %7 = ?"_s.arg(
         m->Nombre(u"TestAlum"_s), m->Nombre(u"Nota"_s), m->Nombre(u"Aprobado"_s), m->Nombre(u"NumPregs"_s),
         m->Nombre(u"Aciertos"_s), m->Nombre(u"Fallos"_s), m->Nombre(bd.IndexField()));
-    std::map<std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int64_t>, Calificacion> hechas;
+    Memoria memoria;
     auto rs = bd.OpenRecordset(u"select Index, Test, Tiempo from TestAlum;"_s);
     int n = 0;
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -179,13 +232,11 @@ void CalificaTodosLosResultados(const std::function<void(int)>& avance)
         // A result whose test is gone cannot be graded; it keeps what it had.
         if (t != tests.constEnd()) {
             const std::int32_t numPregs = preguntas.value(test);
-            const std::int32_t numCorr = correctas.value(ta);
-            const std::int32_t numIncorr = (t->blancas ? incorrectasSinBlancas : incorrectas).value(ta);
-            const auto clave = std::make_tuple(test, numPregs, numCorr, numIncorr,
-                                               segundos >= 0 ? segundos / 60 : -((-segundos + 59) / 60));
-            auto c = hechas.find(clave);
-            if (c == hechas.end()) c = hechas.emplace(clave, Calcula(*t, numPregs, numCorr, numIncorr, segundos)).first;
-            m->Ejecuta(actualiza, {c->second.nota.toDouble(), m->Booleano(c->second.aprobado), numPregs, numCorr,
+            const auto n3 = cuentas.value(ta, {0, 0, 0});
+            const std::int32_t numCorr = n3[0];
+            const std::int32_t numIncorr = t->blancas ? n3[2] : n3[1];
+            const Calificacion c = Calcula(*t, numPregs, numCorr, numIncorr, segundos, &memoria);
+            m->Ejecuta(actualiza, {c.nota.toDouble(), m->Booleano(c.aprobado), numPregs, numCorr,
                                    numIncorr, ta});
         }
         ++n;
