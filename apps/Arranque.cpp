@@ -1,5 +1,7 @@
 #include "apps/Arranque.h"
 
+#include "platform/Fuentes.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -8,6 +10,7 @@ void PreparaAplicacion(QApplication& app, const QString& nombre)
 {
     QApplication::setApplicationName(nombre);
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
+    RegistraFuentes();
 }
 
 int EjecutaBucle(QApplication& app, QWidget* ventana)

@@ -2,33 +2,13 @@
 #include "data/cParser.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
-namespace {
-
-// Whole words the rewriting renames even inside some literals.
-bool TienePalabraRenombrada(const QString& t)
+QString CitaTexto(const QString& texto, const cParser& opciones, bool)
 {
-    static const QRegularExpression re(QStringLiteral(R"((?<![\w])(index|desc)(?![\w]))"),
-                                       QRegularExpression::CaseInsensitiveOption
-                                           | QRegularExpression::UseUnicodePropertiesOption);
-    return re.match(t).hasMatch();
-}
-
-} // namespace
-
-QString CitaTexto(const QString& texto, const cParser& opciones, bool sqlite)
-{
-    const bool especial = texto.contains(QLatin1Char('\\')) || TienePalabraRenombrada(texto);
-    if (opciones.BackslashEscapes && especial) {
-        // A hex string is left alone by every rewriting stage and by the
-        // server's own escapes.
+    if (opciones.BackslashEscapes && texto.contains(QLatin1Char('\\'))) {
+        // A hex string means the same whether or not a later stage escapes
+        // backslashes, and no stage rewrites it.
         return QStringLiteral("_utf8mb4 X'") + QString::fromLatin1(texto.toUtf8().toHex()) + QLatin1Char('\'');
-    }
-    if (sqlite && TienePalabraRenombrada(texto)) {
-        QStringList codigos;
-        for (char32_t c : texto.toUcs4()) codigos << QString::number(c);
-        return QStringLiteral("char(") + codigos.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     QString s = texto;
     s.replace(QLatin1Char('\''), QLatin1String("''"));

@@ -22,9 +22,7 @@ TEST(Citas, TextosNumerosFechasYSiNo)
     EXPECT_EQ(CitaSQL(QStringLiteral("O'Neil"), mysql, false), QStringLiteral("'O''Neil'"));
     EXPECT_EQ(CitaSQL(QStringLiteral("a\\b"), access, true), QStringLiteral("'a\\b'"));
     EXPECT_EQ(CitaSQL(QStringLiteral("a\\b"), mysql, false), QStringLiteral("_utf8mb4 X'615c62'"));
-    EXPECT_EQ(CitaSQL(QStringLiteral("la Desc"), mysql, false), QStringLiteral("_utf8mb4 X'6c612044657363'"));
-    EXPECT_EQ(CitaSQL(QStringLiteral("Index"), access, true), QStringLiteral("char(73,110,100,101,120)"));
-    EXPECT_EQ(CitaSQL(QStringLiteral("Indexado"), access, true), QStringLiteral("'Indexado'"));
+    EXPECT_EQ(CitaSQL(QStringLiteral("la Desc"), mysql, false), QStringLiteral("'la Desc'"));
     EXPECT_EQ(CitaSQL(QVariant(), access, true), QStringLiteral("Null"));
     EXPECT_EQ(CitaSQL(42, access, true), QStringLiteral("42"));
     EXPECT_EQ(CitaSQL(-2.5, access, true), QStringLiteral("-2.5"));

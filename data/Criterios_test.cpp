@@ -40,6 +40,8 @@ struct Caso {
     bool esperado;
 };
 
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.criterio; }
+
 class Criterio : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(Criterio, SeEvaluaComoElMotor)

@@ -80,6 +80,7 @@ Tokens Tokeniza(const QString& s)
             // Both quotes open text literals in this dialect.
             QString valor;
             qsizetype j = i + 1;
+            bool cerrado = false;
             while (j < n) {
                 if (s.at(j) == c) {
                     if (j + 1 < n && s.at(j + 1) == c) {
@@ -88,11 +89,13 @@ Tokens Tokeniza(const QString& s)
                         continue;
                     }
                     ++j;
+                    cerrado = true;
                     break;
                 }
                 valor += s.at(j++);
             }
-            v.push_back({Tipo::Cadena, valor});
+            // An open literal goes as written, for the engine to refuse.
+            v.push_back(cerrado ? Token{Tipo::Cadena, valor} : Token{Tipo::Palabra, s.mid(i)});
             i = j;
         } else if (c == QLatin1Char('[') && s.indexOf(QLatin1Char(']'), i + 1) > i) {
             const qsizetype j = s.indexOf(QLatin1Char(']'), i + 1);
@@ -170,7 +173,7 @@ QString Texto(const Tokens& v)
         default:
             parte = t.texto;
         }
-        // Never let two pieces join into a comment mark.
+        // Never let two tokens join into a comment mark.
         if (!r.isEmpty() && !parte.isEmpty()
             && ((r.back() == QLatin1Char('-') && parte.front() == QLatin1Char('-'))
                 || (r.back() == QLatin1Char('/') && parte.front() == QLatin1Char('*'))))
@@ -635,8 +638,17 @@ private:
         if (tb.entradas.empty())
             return;
         const bool conJoin = Busca(Sig(from), finTablas, "join") >= 0;
-        if (tb.unaSola() && !conJoin)
+        if (tb.unaSola() && !conJoin) {
+            // An alias needs its AS here.
+            Tokens r = Trozo(0, from + 1);
+            r.push_back(Crudo(" "));
+            Anade(r, TablaConAlias(tb.entradas.front()));
+            if (where >= 0)
+                r.push_back(Crudo(" "));
+            Anade(r, Tokens(t.begin() + (where >= 0 ? where : fin), t.end()));
+            t = std::move(r);
             return;
+        }
         const Entrada* objetivo = calificador.isEmpty() ? &tb.entradas.front() : BuscaEntrada(tb, calificador);
         if (!objetivo)
             return;
@@ -715,7 +727,9 @@ private:
         if (tb.entradas.empty())
             return;
         if (tb.unaSola() && !conJoin) {
-            Tokens r = Trozo(0, set);
+            Tokens r = Trozo(0, u + 1);
+            r.push_back(Crudo(" "));
+            Anade(r, TablaConAlias(tb.entradas.front()));
             r.push_back(Crudo(" SET "));
             Anade(r, listaSet);
             if (where >= 0) {
@@ -792,7 +806,10 @@ private:
         bool texto = false;
         bool siNo = false;
         bool contador = false;
+        bool conTamano = false; // VARCHAR(n), 255 when none is given
     };
+    // The declared names are those the schema writer gives each column type,
+    // so that a table made here reads back with the same types.
     static std::optional<TipoColumna> TipoSQLite(const QString& tipoAccess)
     {
         const QString w = tipoAccess.toUpper();
@@ -804,19 +821,29 @@ private:
         };
         if (es({"COUNTER", "AUTOINCREMENT", "IDENTITY"}))
             return TipoColumna{"INTEGER PRIMARY KEY AUTOINCREMENT", false, false, true};
-        if (es({"TEXT", "VARCHAR", "CHAR", "NVARCHAR", "NCHAR", "STRING", "ALPHANUMERIC", "CHARACTER", "LONGTEXT",
-                "MEMO", "LONGCHAR", "NOTE", "NTEXT"}))
-            return TipoColumna{"TEXT", true};
+        if (es({"TEXT", "VARCHAR", "CHAR", "NVARCHAR", "NCHAR", "STRING", "ALPHANUMERIC", "CHARACTER"}))
+            return TipoColumna{"VARCHAR", true, false, false, true};
+        if (es({"LONGTEXT", "MEMO", "LONGCHAR", "NOTE", "NTEXT"}))
+            return TipoColumna{"LONGTEXT", true};
         if (es({"BIT", "YESNO", "LOGICAL", "LOGICAL1", "BOOLEAN"}))
-            return TipoColumna{"INTEGER", false, true};
-        if (es({"BYTE", "INTEGER1", "TINYINT", "SHORT", "SMALLINT", "INTEGER2", "LONG", "INT", "INTEGER", "INTEGER4"}))
+            return TipoColumna{"BOOLEAN", false, true};
+        if (es({"BYTE", "INTEGER1", "TINYINT"}))
+            return TipoColumna{"TINYINT"};
+        if (es({"SHORT", "SMALLINT", "INTEGER2"}))
+            return TipoColumna{"SMALLINT"};
+        if (es({"LONG", "INT", "INTEGER", "INTEGER4"}))
             return TipoColumna{"INTEGER"};
-        if (es({"SINGLE", "REAL", "FLOAT4", "IEEESINGLE", "DOUBLE", "FLOAT", "FLOAT8", "IEEEDOUBLE", "NUMBER",
-                "CURRENCY", "MONEY"}))
-            return TipoColumna{"REAL"};
-        if (es({"DATETIME", "DATE", "TIME", "TIMESTAMP"}))
-            return TipoColumna{"TEXT"};
-        if (es({"BINARY", "VARBINARY", "LONGBINARY", "IMAGE", "OLEOBJECT", "GENERAL"}))
+        if (es({"SINGLE", "REAL", "FLOAT4", "IEEESINGLE"}))
+            return TipoColumna{"FLOAT"};
+        if (es({"DOUBLE", "FLOAT", "FLOAT8", "IEEEDOUBLE", "NUMBER"}))
+            return TipoColumna{"DOUBLE"};
+        if (es({"CURRENCY", "MONEY"}))
+            return TipoColumna{"CURRENCY"};
+        if (es({"DATETIME", "DATE", "TIMESTAMP"}))
+            return TipoColumna{"DATETIME"};
+        if (es({"TIME"}))
+            return TipoColumna{"TIME"};
+        if (es({"BINARY", "VARBINARY", "LONGBINARY", "IMAGE", "OLEOBJECT", "GENERAL", "BLOB"}))
             return TipoColumna{"BLOB"};
         if (es({"DECIMAL", "NUMERIC"}))
             return TipoColumna{"NUMERIC"};
@@ -840,6 +867,12 @@ private:
         Tokens r{t[nombre], Crudo(" ")};
         if (tc->contador && !enCreate) {
             r.push_back(Crudo("INTEGER"));
+        } else if (tc->conTamano) {
+            QString tamano = QStringLiteral("255");
+            const int abre = Sig(tipo);
+            if (EsSimbolo(abre, "(") && Sig(abre) < N() && t[Sig(abre)].tipo == Tipo::Numero)
+                tamano = t[Sig(abre)].texto;
+            r.push_back(Crudo(tc->nombre + QLatin1Char('(') + tamano + QLatin1Char(')')));
         } else {
             r.push_back(Crudo(tc->nombre));
             if (EsSimbolo(Sig(tipo), "(") && tc->nombre == QLatin1String("NUMERIC"))
@@ -886,7 +919,33 @@ private:
     {
         const int k = Sig(c);
         if (EsPalabra(c, "alter") && EsPalabra(k, "table")) {
-            const int add = Sig(Sig(k));
+            const int tabla = Sig(k);
+            const int add = Sig(tabla);
+            const int fin = FinSentencia();
+            // Keys and unique constraints live as indexes here.
+            if (EsPalabra(add, "drop") && EsPalabra(Sig(add), "constraint")) {
+                Tokens r{Crudo("DROP INDEX ")};
+                Anade(r, Trozo(Sig(Sig(add)), fin));
+                Anade(r, Tokens(t.begin() + fin, t.end()));
+                t = std::move(r);
+                return;
+            }
+            if (EsPalabra(add, "add") && EsPalabra(Sig(add), "constraint")) {
+                const int nombre = Sig(Sig(add));
+                int clase = Sig(nombre);
+                if (!(EsPalabra(clase, "primary") || EsPalabra(clase, "unique")))
+                    return;
+                int abre = Sig(clase);
+                if (EsPalabra(abre, "key"))
+                    abre = Sig(abre);
+                if (!EsSimbolo(abre, "("))
+                    return;
+                Tokens r{Crudo("CREATE UNIQUE INDEX "), t[nombre], Crudo(" ON "), t[tabla], Crudo(" ")};
+                Anade(r, Trozo(abre, Cierre(abre) + 1));
+                Anade(r, Tokens(t.begin() + fin, t.end()));
+                t = std::move(r);
+                return;
+            }
             if (!EsPalabra(add, "add"))
                 return;
             int col = Sig(add);
@@ -894,7 +953,6 @@ private:
                 col = Sig(col);
             if (EsPalabra(col, "constraint") || EsPalabra(col, "primary") || EsPalabra(col, "unique"))
                 return;
-            const int fin = FinSentencia();
             Tokens r = Tokens(t.begin(), t.begin() + col);
             Anade(r, Columna(col, fin, false, nullptr));
             Anade(r, Tokens(t.begin() + fin, t.end()));

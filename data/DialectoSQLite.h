@@ -6,10 +6,17 @@
 
 struct sqlite3;
 
+// Raises error 5 for a "#…#" literal that holds no date. The result calls
+// functions that only RegistraFuncionesAccess provides ("&" becomes
+// Concatena(…), IIf, Nz…), so run it on a connection that has them.
 QString TraduceParaSQLite(const QString& sqlAccess);
 
 // Registers on a connection the Access functions the suite's statements use
-// (IIf, Format, Val, Len, Mid, Left, Right, InStr, LCase, UCase, Trim, Now,
-// Date, Year, Month, Day, CLng, CInt, Nz…), the case-insensitive Unicode
-// collation "NOCASEU" and a case-insensitive LIKE.
+// (IIf, Format, Val, Len, Mid, Left, Right, InStr, LCase, UCase, Now, Date,
+// Year, Month, Day, DateAdd, DateDiff, CLng, CInt, Nz, IsNull…), the
+// concatenation of "&", the case-insensitive Unicode collation "NOCASEU"
+// (Spanish order; texts that differ only in case are equal) and a LIKE that
+// ignores case ("%", "_", [list], [!list], ESCAPE). Trim, LTrim, RTrim, Abs
+// and Replace are SQLite's own. Dates are ISO texts "yyyy-mm-dd hh:mm:ss";
+// yes/no values are -1 and 0.
 void RegistraFuncionesAccess(sqlite3* db);

@@ -77,16 +77,25 @@ const Traduccion kTraducciones[] = {
     {"update Tests as t inner join PregTest as p on t.Index = p.Test set t.Marca = p.Preg where p.Preg > 6",
      "update Tests AS t SET Marca = p.Preg FROM PregTest AS p WHERE (t.\"Index\" = p.Test) AND (p.Preg > 6)"},
     {"update T set T.a = 1, b = 'x,y' where c = 2", "update T SET a = 1, b = 'x,y' WHERE c = 2"},
+    {"update Tabla X set X.a = X.b where X.c = 2", "update Tabla AS X SET a = X.b WHERE X.c = 2"},
+    {"delete X.* from Tabla X where X.a = 1;", "delete from Tabla AS X where X.a = 1;"},
     {"create table T (Index counter, Desc text(50), Nota double, Activa bit, Fecha datetime, Foto longbinary, "
      "constraint pk primary key (Index))",
-     "create table T (\"Index\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Desc\" TEXT COLLATE NOCASEU, Nota REAL, Activa "
-     "INTEGER DEFAULT 0, Fecha TEXT, Foto BLOB)"},
+     "create table T (\"Index\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Desc\" VARCHAR(50) COLLATE NOCASEU, Nota DOUBLE, "
+     "Activa BOOLEAN DEFAULT 0, Fecha DATETIME, Foto BLOB)"},
     {"create table T (Nombre text(50) not null, Memo memo, Precio currency, N long default 3)",
-     "create table T (Nombre TEXT COLLATE NOCASEU not null, Memo TEXT COLLATE NOCASEU, Precio REAL, N INTEGER default 3)"},
-    {"alter table T add column Notas memo", "alter table T add column Notas TEXT COLLATE NOCASEU"},
+     "create table T (Nombre VARCHAR(50) COLLATE NOCASEU not null, Memo LONGTEXT COLLATE NOCASEU, Precio CURRENCY, N "
+     "INTEGER default 3)"},
+    {"alter table T add column Notas memo", "alter table T add column Notas LONGTEXT COLLATE NOCASEU"},
+    {"alter table T add Nombre text", "alter table T add Nombre VARCHAR(255) COLLATE NOCASEU"},
+    {"alter table T add column Peso single not null", "alter table T add column Peso FLOAT not null"},
+    {"alter table T add Hora time;", "alter table T add Hora TIME;"},
     {"create unique index Index on T (Index) with primary", "create unique Index \"Index\" on T (\"Index\")"},
     {"create index Ix on T (Creador, Cod) with primary", "create UNIQUE Index Ix on T (Creador, Cod)"},
     {"drop index Ix on T", "drop Index Ix"},
+    {"alter table T drop constraint Ix;", "DROP INDEX Ix; "},
+    {"alter table T add constraint Ix primary key (Creador, Cod)", "CREATE UNIQUE INDEX Ix ON T (Creador, Cod)"},
+    {"alter table T add constraint Ix unique (Nombre)", "CREATE UNIQUE INDEX Ix ON T (Nombre)"},
     {"insert into T (Titulo) values (\"O'Neil\")", "insert into T (Titulo) values ('O''Neil')"},
     {"select * from T where a like 'x' & '*'", "select * from T where a like Concatena('x', '%') ESCAPE '\\'"},
     {"select * from T where a like '*' & b & '50%*'",
@@ -263,6 +272,49 @@ TEST_F(BaseSQLite, ActualizaYBorraConVariasTablas)
     EXPECT_EQ(Uno("select Index from Tests where Titulo = 'D'"), "4");
 }
 
+TEST_F(BaseSQLite, SentenciasDeVariasTablasDelPrograma)
+{
+    Ejecuta("create table Alumnos (Index counter, Nombre text(50), ModoTst long)");
+    Ejecuta("create table GruposAlumno (Index counter, Alumno long, Grupo long, Activo bit)");
+    Ejecuta("create table GruposCurso (Index counter, Grupo long, Curso long)");
+    Ejecuta("create table Categs2 (Index counter, Nombre text(50), Descrip text(50))");
+    Ejecuta("create table ListaCategs (Index counter, Base long, Categ long)");
+    for (const char* n : {"Ana", "Luis", "Eva"})
+        Ejecuta(QString("insert into Alumnos (Nombre, ModoTst) values ('%1', 0)").arg(n));
+    Ejecuta("insert into GruposAlumno (Alumno, Grupo, Activo) values (1, 10, True)");
+    Ejecuta("insert into GruposAlumno (Alumno, Grupo, Activo) values (2, 10, False)");
+    Ejecuta("insert into GruposAlumno (Alumno, Grupo, Activo) values (3, 20, True)");
+    Ejecuta("insert into GruposAlumno (Alumno, Grupo, Activo) values (1, 20, True)");
+    Ejecuta("insert into GruposCurso (Grupo, Curso) values (20, 7)");
+    for (const char* n : {"a", "b", "c"})
+        Ejecuta(QString("insert into Categs2 (Nombre, Descrip) values ('%1', '')").arg(n));
+    Ejecuta("insert into ListaCategs (Base, Categ) values (1, 2)");
+    Ejecuta("insert into ListaCategs (Base, Categ) values (1, 3)");
+
+    Ejecuta("update Alumnos, GruposAlumno set ModoTst = 4 where Alumnos.Index = GruposAlumno.Alumno and "
+            "GruposAlumno.Grupo = 10 and Activo;");
+    EXPECT_EQ(Consulta("select Nombre, ModoTst from Alumnos order by Index"), QStringList({"Ana|4", "Luis|0", "Eva|0"}));
+
+    Ejecuta("update GruposAlumno, GruposCurso set Activo = false where GruposAlumno.Grupo = GruposCurso.Grupo "
+            "and Curso = 7 and Alumno = 1;");
+    EXPECT_EQ(Consulta("select Alumno, Grupo from GruposAlumno where Activo order by Index"),
+              QStringList({"1|10", "3|20"}));
+
+    Ejecuta("update Categs2, ListaCategs set Descrip = '~borrar~' where Categs2.Index = Categ and Base = 1");
+    Ejecuta("delete * from Categs2 where Descrip = '~borrar~';");
+    EXPECT_EQ(Consulta("select Nombre from Categs2"), QStringList({"a"}));
+
+    EXPECT_EQ(Consulta("select Alumnos.Index, Nombre & ' (' & Grupo & ')' as Caption from Alumnos, GruposAlumno "
+                       "where Alumnos.Index = GruposAlumno.Alumno and Nombre like \"*v*\" order by Nombre"),
+              QStringList({"3|Eva (20)"}));
+}
+
+TEST_F(BaseSQLite, LiteralSinCerrarLoRechazaElMotor)
+{
+    const QByteArray u = ParaSQLite("select 'abc").toUtf8();
+    EXPECT_NE(sqlite3_exec(db_, u.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
 TEST_F(BaseSQLite, TopDevuelveLasPrimerasFilas)
 {
     Preguntas();
@@ -369,6 +421,12 @@ TEST_F(BaseSQLite, FuncionesDelDialecto)
         {"DateDiff('yyyy', #12/31/2009#, #1/1/2010#)", "1"},
         {"DateDiff('h', #1/1/2010 10:59:00#, #1/1/2010 11:00:00#)", "1"},
         {"Format(3.14159, '0.00')", "3,14"},
+        {"DatePart('q', #8/15/2010#)", "3"},
+        {"DatePart('w', #5/2/2010#)", "1"},
+        {"DatePart('ww', #1/3/2010#)", "2"},
+        {"IsNumeric('12')", "-1"},
+        {"IsNumeric('x')", "0"},
+        {"Not IsNull(Null)", "0"},
         {"Round(2.5)", "2"},
         {"Round(2.345, 2)", "2.34"},
     };

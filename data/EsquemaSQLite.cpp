@@ -1,5 +1,7 @@
 #include "data/EsquemaSQLite.h"
 
+#include "data/DialectoSQLite.h"
+
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDateTime>
@@ -19,15 +21,6 @@ QString Nombre(const QString& n)
     return u'"' + QString(n).replace(u'"', QLatin1String("\"\"")) + u'"';
 }
 
-// Enough to create the tables: the template holds no index on text, so
-// nothing is sorted with it here.
-int ComparaSinMayusculas(void*, int n1, const void* a, int n2, const void* b)
-{
-    const QString x = QString::fromUtf8(static_cast<const char*>(a), n1);
-    const QString y = QString::fromUtf8(static_cast<const char*>(b), n2);
-    return x.compare(y, Qt::CaseInsensitive);
-}
-
 class Conexion {
 public:
     explicit Conexion(const QString& ruta)
@@ -36,7 +29,9 @@ public:
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK)
             Falla(CodigoError::ErrorAccesoRuta);
-        sqlite3_create_collation(db_, kColacionTexto, SQLITE_UTF8, nullptr, ComparaSinMayusculas);
+        // The same collation and functions every connection gets, so an index
+        // built here orders as the program will read it.
+        RegistraFuncionesAccess(db_);
     }
     ~Conexion() { sqlite3_close(db_); }
     Conexion(const Conexion&) = delete;

@@ -253,6 +253,8 @@ QVariant FCInt(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(stat
 QVariant FCByte(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(static_cast<qint64>(CByte(a[0]))); }
 QVariant FCDbl(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(CDbl(a[0])); }
 QVariant FCSng(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(static_cast<double>(CSng(a[0]))); }
+QVariant FCCur(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(Round(CDbl(a[0]), 4)); }
+QVariant FIsNumeric(const Args& a) { return qint64(IsNumeric(a[0]) ? -1 : 0); }
 QVariant FCStr(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(Txt(a[0])); }
 QVariant FCBool(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(CBool(a[0])); }
 QVariant FCDate(const Args& a) { return EsNulo(a[0]) ? QVariant() : QVariant(Fecha(a[0])); }
@@ -357,6 +359,29 @@ QVariant FDateAdd(const Args& a)
     if (i == QLatin1String("h")) return f.addSecs(3600LL * n);
     if (i == QLatin1String("n")) return f.addSecs(60LL * n);
     if (i == QLatin1String("s")) return f.addSecs(n);
+    LanzaError(CodigoError::LlamadaNoValida);
+}
+QVariant FDatePart(const Args& a)
+{
+    if (EsNulo(a[1]))
+        return {};
+    const QString i = Txt(a[0]).toLower();
+    const QDateTime f = Fecha(a[1]);
+    const QDate d = f.date();
+    if (i == QLatin1String("yyyy")) return d.year();
+    if (i == QLatin1String("q")) return (d.month() - 1) / 3 + 1;
+    if (i == QLatin1String("m")) return d.month();
+    if (i == QLatin1String("y")) return d.dayOfYear();
+    if (i == QLatin1String("d")) return d.day();
+    if (i == QLatin1String("w")) return d.dayOfWeek() % 7 + 1;
+    if (i == QLatin1String("ww")) {
+        // Weeks start on Sunday; the week of 1 January is week 1.
+        const QDate uno(d.year(), 1, 1);
+        return (uno.dayOfWeek() % 7 + d.dayOfYear() - 1) / 7 + 1;
+    }
+    if (i == QLatin1String("h")) return f.time().hour();
+    if (i == QLatin1String("n")) return f.time().minute();
+    if (i == QLatin1String("s")) return f.time().second();
     LanzaError(CodigoError::LlamadaNoValida);
 }
 qint64 DivSuelo(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
@@ -561,6 +586,8 @@ void RegistraFuncionesAccess(sqlite3* db)
         {"CDbl", 1, FCDbl},
         {"CSng", 1, FCSng},
         {"CStr", 1, FCStr},
+        {"CCur", 1, FCCur},
+        {"IsNumeric", 1, FIsNumeric},
         {"CBool", 1, FCBool},
         {"CDate", 1, FCDate},
         {"Int", 1, FInt},
@@ -585,6 +612,9 @@ void RegistraFuncionesAccess(sqlite3* db)
         {"TimeSerial", 3, FTimeSerial},
         {"DateValue", 1, FDateValue},
         {"DateAdd", 3, FDateAdd},
+        {"DatePart", 2, FDatePart},
+        {"DatePart", 3, FDatePart},
+        {"DatePart", 4, FDatePart},
         {"DateDiff", 3, FDateDiff},
         {"DateDiff", 4, FDateDiff},
         {"DateDiff", 5, FDateDiff},

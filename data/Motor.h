@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Column types, numbered as the recordset and table-definition callers know
@@ -52,9 +54,35 @@ struct ColumnaMotor {
     int tamaño = 0;
 };
 
+// Rows laid one after another, columnas.size() cells each.
 struct ResultadoMotor {
     std::vector<ColumnaMotor> columnas;
-    std::vector<std::vector<QVariant>> filas;
+    std::deque<QVariant> celdas;   // grows without moving what it holds
+    size_t numFilas = 0;
+    const QVariant& Celda(size_t fila, size_t columna) const { return celdas[fila * columnas.size() + columna]; }
+};
+
+// Rows held compactly, for a caller that keeps many rows and reads each
+// value about once: numbers in place, texts as UTF-8 bytes in one store,
+// anything else (dates, blobs, values written later) as a QVariant aside.
+struct CeldaCompacta {
+    enum Tipo : quint8 { Nulo, Entero, Real, Booleano, Texto, Otro };
+    Tipo tipo = Nulo;
+    qint32 largo = 0;    // bytes of a text
+    union {
+        qint64 entero = 0;   // also the start of a text, or the index of an Otro
+        double real;
+    };
+};
+
+struct CeldasCompactas {
+    std::deque<CeldaCompacta> celdas;
+    std::string bytes;
+    std::deque<QVariant> otros;
+
+    QVariant Lee(size_t i) const;
+    void Pon(size_t i, const QVariant& v);
+    void Añade(const QVariant& v);
 };
 
 class cMotor {
@@ -63,8 +91,10 @@ public:
     // A statement that returns no rows.
     virtual void Ejecuta(const QString& sql, const QVariantList& valores = {}) = 0;
     // A query; with soloColumnas the rows are not read.
+    // With compactas, an engine may leave celdas empty and fill compactas
+    // instead (the caller checks its size).
     virtual ResultadoMotor Consulta(const QString& sql, const QVariantList& valores = {},
-                                    bool soloColumnas = false) = 0;
+                                    bool soloColumnas = false, CeldasCompactas* compactas = nullptr) = 0;
     // The key the last insert generated.
     virtual QVariant UltimaClave() = 0;
     virtual long long FilasAfectadas() = 0;

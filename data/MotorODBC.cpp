@@ -44,6 +44,23 @@ Diagnostico LeeDiagnostico(SQLSMALLINT tipo, SQLHANDLE h)
     return d;
 }
 
+QString MensajeOdbc(const Diagnostico& d)
+{
+    QString es;
+    switch (d.nativo) {
+    case 1062: es = QStringLiteral("el valor ya existe en una clave o índice único"); break;
+    case 1451: case 1452: es = QStringLiteral("falta el registro relacionado o hay registros que dependen de este"); break;
+    case 1048: case 1364: es = QStringLiteral("falta un valor obligatorio"); break;
+    case 1146: es = QStringLiteral("no existe la tabla"); break;
+    case 1054: es = QStringLiteral("no existe la columna"); break;
+    case 1064: es = QStringLiteral("error de sintaxis"); break;
+    case 1366: case 1292: es = QStringLiteral("un valor no es del tipo de la columna"); break;
+    case 1406: es = QStringLiteral("un texto es más largo que la columna"); break;
+    default: break;
+    }
+    return es.isEmpty() ? d.mensaje : es + QStringLiteral(" (") + d.mensaje + QLatin1Char(')');
+}
+
 int NumeroDeEstado(const Diagnostico& d)
 {
     if (d.estado == QLatin1String("23000")) {
@@ -109,7 +126,8 @@ public:
         afectadas_ = n;
     }
 
-    ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas) override
+    ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas,
+                            CeldasCompactas*) override
     {
         Sentencia st(dbc_);
         Lanza(st, sql, valores);
@@ -138,10 +156,9 @@ public:
             const SQLRETURN rc = SQLFetch(st.h);
             if (rc == SQL_NO_DATA) break;
             if (!SQL_SUCCEEDED(rc)) Falla(SQL_HANDLE_STMT, st.h, sql);
-            std::vector<QVariant> fila(n);
             for (SQLUSMALLINT i = 0; i < SQLUSMALLINT(n); ++i)
-                fila[i] = LeeValor(st.h, i + 1, r.columnas[i].tipo, sql);
-            r.filas.push_back(std::move(fila));
+                r.celdas.push_back(LeeValor(st.h, i + 1, r.columnas[i].tipo, sql));
+            ++r.numFilas;
         }
         return r;
     }
@@ -149,9 +166,9 @@ public:
     QVariant UltimaClave() override
     {
         const QString sql = tipo_ == 2 ? QStringLiteral("select last_insert_id()") : QStringLiteral("select @@identity");
-        ResultadoMotor r = Consulta(sql, {}, false);
-        if (r.filas.empty() || r.filas[0].empty()) return {};
-        const QVariant v = r.filas[0][0];
+        ResultadoMotor r = Consulta(sql, {}, false, nullptr);
+        if (r.numFilas == 0 || r.columnas.empty()) return {};
+        const QVariant v = r.Celda(0, 0);
         if (v.isNull()) return {};
         const qlonglong k = v.toLongLong();
         return k >= INT32_MIN && k <= INT32_MAX ? QVariant(int(k)) : QVariant(k);
@@ -170,7 +187,7 @@ public:
         if (tipo_ == 2) return QLatin1Char('`') + s.replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
         return QLatin1Char('[') + s.replace(QLatin1Char(']'), QLatin1String("]]")) + QLatin1Char(']');
     }
-    // Jet reached through ODBC keeps its -1; the servers keep 1, as their TRUE.
+    // An Access file reached through ODBC keeps its -1; the servers keep 1, as their TRUE.
     QVariant Booleano(bool valor) const override
     {
         if (tipo_ == 0 || tipo_ == 3) return valor ? -1 : 0;
@@ -344,7 +361,7 @@ private:
     [[noreturn]] void Falla(SQLSMALLINT tipo, SQLHANDLE h, const QString& sql)
     {
         const Diagnostico d = LeeDiagnostico(tipo, h);
-        LanzaErrorInstruccion(NumeroDeEstado(d), sql, d.mensaje);
+        LanzaErrorInstruccion(NumeroDeEstado(d), sql, MensajeOdbc(d));
     }
 
     void Libera()

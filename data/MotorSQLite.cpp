@@ -33,6 +33,31 @@ void LanzaErrorInstruccion(int numero, const QString& sql, const QString& mensaj
 
 namespace {
 
+// The engine's message in Spanish, with the engine's own words after it.
+QString MensajeSQLite(int codigo, const QString& mensaje)
+{
+    QString es;
+    if (codigo == SQLITE_CONSTRAINT_PRIMARYKEY || codigo == SQLITE_CONSTRAINT_UNIQUE)
+        es = QStringLiteral("el valor ya existe en una clave o índice único");
+    else if (codigo == SQLITE_CONSTRAINT_FOREIGNKEY)
+        es = QStringLiteral("falta el registro relacionado o hay registros que dependen de este");
+    else if (codigo == SQLITE_CONSTRAINT_NOTNULL)
+        es = QStringLiteral("falta un valor obligatorio");
+    else if (mensaje.startsWith(QLatin1String("no such table")))
+        es = QStringLiteral("no existe la tabla");
+    else if (mensaje.startsWith(QLatin1String("no such column")) || mensaje.contains(QLatin1String("has no column named")))
+        es = QStringLiteral("no existe la columna");
+    else if (mensaje.contains(QLatin1String("syntax error")))
+        es = QStringLiteral("error de sintaxis");
+    else if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED)
+        es = QStringLiteral("la base de datos está ocupada por otro proceso");
+    else if ((codigo & 0xff) == SQLITE_READONLY)
+        es = QStringLiteral("la base de datos es de sólo lectura");
+    else if ((codigo & 0xff) == SQLITE_FULL)
+        es = QStringLiteral("el disco está lleno");
+    return es.isEmpty() ? mensaje : es + QStringLiteral(" (") + mensaje + QLatin1Char(')');
+}
+
 int NumeroDeSQLite(int codigo, const QString& mensaje)
 {
     const int primario = codigo & 0xff;
@@ -87,6 +112,7 @@ int CompararSinMayusculas(void*, int n1, const void* a, int n2, const void* b)
 
 QString FechaIso(const QDateTime& f) { return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
+// A connection belongs to one thread, so SQLite's own locking is left out.
 class MotorSQLite final : public cMotor {
 public:
     explicit MotorSQLite(const QString& ruta)
@@ -95,7 +121,7 @@ public:
             throw ErrorEjecucion(ErrorDatos::ArchivoNoEncontrado,
                                  QStringLiteral("No se encuentra el archivo de base de datos «%1».").arg(ruta),
                                  QStringLiteral("cDatabase"));
-        const int rc = sqlite3_open_v2(ruta.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc = sqlite3_open_v2(ruta.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
             Cierra();
@@ -162,7 +188,8 @@ public:
         sqlite3_clear_bindings(st);
     }
 
-    ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas) override
+    ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas,
+                            CeldasCompactas* compactas) override
     {
         sqlite3_stmt* st = Prepara(sql);
         Enlaza(st, valores, sql);
@@ -180,10 +207,69 @@ public:
             booleano[i] = c.tipo == TipoColumna::Booleano;
             fecha[i] = c.tipo == TipoColumna::Fecha;
         }
-        if (!soloColumnas) {
+        if (!soloColumnas && compactas) {
             int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                std::vector<QVariant> fila(n);
+                for (int i = 0; i < n; ++i) {
+                    CeldaCompacta c;
+                    switch (sqlite3_column_type(st, i)) {
+                    case SQLITE_INTEGER:
+                        c.tipo = booleano[i] ? CeldaCompacta::Booleano : CeldaCompacta::Entero;
+                        c.entero = sqlite3_column_int64(st, i);
+                        if (booleano[i]) c.entero = c.entero != 0;
+                        break;
+                    case SQLITE_FLOAT:
+                        if (booleano[i]) {
+                            c.tipo = CeldaCompacta::Booleano;
+                            c.entero = sqlite3_column_double(st, i) != 0;
+                        } else {
+                            c.tipo = CeldaCompacta::Real;
+                            c.real = sqlite3_column_double(st, i);
+                        }
+                        break;
+                    case SQLITE_TEXT: {
+                        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                        const int largo = sqlite3_column_bytes(st, i);
+                        if (fecha[i]) {
+                            const QString s = QString::fromUtf8(t, largo);
+                            QDateTime f = QDateTime::fromString(s, Qt::ISODate);
+                            if (!f.isValid()) f = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
+                            c.tipo = CeldaCompacta::Otro;
+                            c.entero = qint64(compactas->otros.size());
+                            compactas->otros.push_back(f.isValid() ? QVariant(f) : QVariant(s));
+                        } else {
+                            c.tipo = CeldaCompacta::Texto;
+                            c.entero = qint64(compactas->bytes.size());
+                            c.largo = largo;
+                            compactas->bytes.append(t, size_t(largo));
+                        }
+                        break;
+                    }
+                    case SQLITE_BLOB:
+                        c.tipo = CeldaCompacta::Otro;
+                        c.entero = qint64(compactas->otros.size());
+                        compactas->otros.push_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                                              sqlite3_column_bytes(st, i)));
+                        break;
+                    default:
+                        break;
+                    }
+                    compactas->celdas.push_back(c);
+                }
+                ++r.numFilas;
+            }
+            if (rc != SQLITE_DONE) {
+                const int ext = sqlite3_extended_errcode(db_);
+                const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+                sqlite3_reset(st);
+                FallaCon(ext, sql, msg);
+            }
+        } else if (!soloColumnas) {
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                const size_t base = r.celdas.size();
+                r.celdas.resize(base + size_t(n));
+                auto fila = r.celdas.begin() + qsizetype(base);
                 for (int i = 0; i < n; ++i) {
                     switch (sqlite3_column_type(st, i)) {
                     case SQLITE_INTEGER: {
@@ -217,7 +303,7 @@ public:
                         break;
                     }
                 }
-                r.filas.push_back(std::move(fila));
+                ++r.numFilas;
             }
             if (rc != SQLITE_DONE) {
                 const int ext = sqlite3_extended_errcode(db_);
@@ -254,6 +340,8 @@ public:
 private:
     void OlvidaPreparadas()
     {
+        ultimo_ = nullptr;
+        ultimoTexto_.clear();
         for (sqlite3_stmt* st : std::as_const(cache_)) sqlite3_finalize(st);
         cache_.clear();
     }
@@ -266,7 +354,13 @@ private:
 
     sqlite3_stmt* Prepara(const QString& sql)
     {
-        if (auto it = cache_.find(sql); it != cache_.end()) return it.value();
+        // The same statement text object again (a recordset adding rows).
+        if (ultimo_ && sql.constData() == ultimoTexto_.constData() && sql.size() == ultimoTexto_.size()) return ultimo_;
+        if (auto it = cache_.find(sql); it != cache_.end()) {
+            ultimoTexto_ = it.key();
+            ultimo_ = it.value();
+            return ultimo_;
+        }
         sqlite3_stmt* st = nullptr;
         const QByteArray texto = sql.toUtf8();
         const int rc = sqlite3_prepare_v2(db_, texto.constData(), int(texto.size()), &st, nullptr);
@@ -276,6 +370,8 @@ private:
             cache_.clear();
         }
         cache_.insert(sql, st);
+        ultimoTexto_ = sql;
+        ultimo_ = st;
         return st;
     }
 
@@ -320,13 +416,60 @@ private:
     }
     [[noreturn]] void FallaCon(int codigo, const QString& sql, const QString& msg)
     {
-        LanzaErrorInstruccion(NumeroDeSQLite(codigo, msg), sql, msg);
+        LanzaErrorInstruccion(NumeroDeSQLite(codigo, msg), sql, MensajeSQLite(codigo, msg));
     }
 
     sqlite3* db_ = nullptr;
     QHash<QString, sqlite3_stmt*> cache_;
+    QString ultimoTexto_;            // shares its text with the caller's, so equal data means the same text
+    sqlite3_stmt* ultimo_ = nullptr;
 };
 
 } // namespace
+
+QVariant CeldasCompactas::Lee(size_t i) const
+{
+    const CeldaCompacta& c = celdas[i];
+    switch (c.tipo) {
+    case CeldaCompacta::Entero:
+        return c.entero >= INT32_MIN && c.entero <= INT32_MAX ? QVariant(int(c.entero)) : QVariant(qlonglong(c.entero));
+    case CeldaCompacta::Real: return c.real;
+    case CeldaCompacta::Booleano: return c.entero != 0;
+    case CeldaCompacta::Texto: return QString::fromUtf8(bytes.data() + c.entero, c.largo);
+    case CeldaCompacta::Otro: return otros[size_t(c.entero)];
+    default: return {};
+    }
+}
+
+void CeldasCompactas::Pon(size_t i, const QVariant& v)
+{
+    CeldaCompacta& c = celdas[i];
+    c = CeldaCompacta();
+    if (v.isNull()) return;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::UShort: case QMetaType::UInt:
+        c.tipo = CeldaCompacta::Entero;
+        c.entero = v.toLongLong();
+        return;
+    case QMetaType::Double:
+        c.tipo = CeldaCompacta::Real;
+        c.real = v.toDouble();
+        return;
+    case QMetaType::Bool:
+        c.tipo = CeldaCompacta::Booleano;
+        c.entero = v.toBool();
+        return;
+    default:
+        c.tipo = CeldaCompacta::Otro;
+        c.entero = qint64(otros.size());
+        otros.push_back(v);
+    }
+}
+
+void CeldasCompactas::Añade(const QVariant& v)
+{
+    celdas.emplace_back();
+    Pon(celdas.size() - 1, v);
+}
 
 std::unique_ptr<cMotor> AbreMotorSQLite(const QString& ruta) { return std::make_unique<MotorSQLite>(ruta); }

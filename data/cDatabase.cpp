@@ -33,8 +33,12 @@ void cDatabase::CloseEx()
     }
     enTransaccion_ = false;
     columnas_.clear();
+    for (cRecordset* rs : abiertos_) rs->Desconecta();
+    abiertos_.clear();
     motor_.reset();
 }
+
+void cDatabase::Olvida(cRecordset* rs) { std::erase(abiertos_, rs); }
 
 void cDatabase::CreateMDB(const QString& path)
 {
@@ -92,6 +96,7 @@ std::unique_ptr<cRecordset> cDatabase::OpenRecordset(const QString& consulta)
 {
     auto rs = std::make_unique<cRecordset>();
     rs->OpenEx(consulta, &Motor(), this);
+    abiertos_.push_back(rs.get());
     return rs;
 }
 
@@ -149,9 +154,9 @@ const std::vector<ColumnaMotor>& cDatabase::ColumnasTabla(const QString& tabla)
             QStringLiteral("select column_name from information_schema.columns where table_schema = database()"
                            " and table_name = ? and column_type = 'tinyint(1)'"),
             {tabla});
-        for (const auto& f : tipos.filas)
+        for (size_t i = 0; i < tipos.numFilas; ++i)
             for (ColumnaMotor& c : r.columnas)
-                if (!f.empty() && c.nombre.compare(f[0].toString(), Qt::CaseInsensitive) == 0) c.tipo = TipoColumna::Booleano;
+                if (c.nombre.compare(tipos.Celda(i, 0).toString(), Qt::CaseInsensitive) == 0) c.tipo = TipoColumna::Booleano;
     }
     return columnas_.insert(clave, std::move(r.columnas)).value();
 }

@@ -66,6 +66,8 @@ public:
     QString TextoParaMotor(const QString& sql) const;
     // Columns of a table (names and types), read once per table.
     const std::vector<ColumnaMotor>& ColumnasTabla(const QString& tabla);
+    // Recordsets open on this connection, let go when it closes.
+    void Olvida(cRecordset* rs);
     void OlvidaColumnas() { columnas_.clear(); }
 
 private:
@@ -76,4 +78,5 @@ private:
     bool forceClient_ = false;
     bool enTransaccion_ = false;
     QHash<QString, std::vector<ColumnaMotor>> columnas_;
+    std::vector<cRecordset*> abiertos_;
 };

@@ -25,6 +25,16 @@ void cField::Value(const QVariant& valor)
     changed_ = true;
 }
 
+QVariant cField::Value() const
+{
+    if (!changed_ && !adding_ && rs_) {
+        QVariant v = rs_->ValorActual(posicion_);
+        if (v.isNull()) return QString();
+        return v;
+    }
+    return ValueEx(true, QVariant(QString()));
+}
+
 QVariant cField::ValueEx(bool NullCheck, const QVariant& NullValue) const
 {
     QVariant v;

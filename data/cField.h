@@ -20,7 +20,7 @@ public:
     const QString& TrueName() const { return trueName_; }
 
     // Null reads as the empty text.
-    QVariant Value() const { return ValueEx(true, QString::fromLatin1("")); }
+    QVariant Value() const;
     // Ignored unless the recordset is adding or editing.
     void Value(const QVariant& valor);
     void SetValue(const QVariant& valor) { Value(valor); }

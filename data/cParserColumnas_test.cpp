@@ -35,6 +35,8 @@ struct CasoColumnas {
     QStringList nombres;
 };
 
+void PrintTo(const CasoColumnas& c, std::ostream* os) { *os << c.sql; }
+
 class TablaDeColumnas : public ::testing::TestWithParam<CasoColumnas> {};
 
 TEST_P(TablaDeColumnas, CalificadorYNombreDeCadaColumna)
@@ -105,6 +107,8 @@ struct CasoDefinicion {
     const char* mysql;
 };
 
+void PrintTo(const CasoDefinicion& c, std::ostream* os) { *os << c.tipo << ' ' << c.access; }
+
 class DefinicionDeColumna : public ::testing::TestWithParam<CasoDefinicion> {};
 
 TEST_P(DefinicionDeColumna, EnElDialectoDeCadaOrigen)
@@ -161,6 +165,71 @@ TEST(DefinicionDeIndice, ClavePrimariaYClaveSimple)
     i.Fields = QStringLiteral("Nombre,Cod");
     EXPECT_EQ(Opciones(2).BuildIndexDef(i), QStringLiteral("key PorNombre (Nombre,Cod)"));
     EXPECT_EQ(Opciones(0).BuildIndexDef(i), QStringLiteral("constraint PorNombre (Nombre,Cod)"));
+}
+
+} // namespace
+
+#include "data/cDatabase.h"
+#include "data/cTableDef.h"
+
+namespace {
+
+QStringList CreaTemas(int kind, bool sqlite = false)
+{
+    cDatabase db;
+    db.DatasourceType(kind);
+    auto td = db.CreateTableDef(QStringLiteral("Temas"));
+    td->AddField(QStringLiteral("Index"), 4, 0, true);
+    td->AddField(QStringLiteral("Nombre"), 10, 50, false);
+    td->AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Index"), true);
+    return InstruccionesCreaTabla(*td, sqlite);
+}
+
+TEST(CrearTabla, InstruccionesDeCadaOrigen)
+{
+    EXPECT_EQ(CreaTemas(0), (QStringList{QStringLiteral("create table Temas ([Index] counter, [Nombre] text(50));"),
+                                         QStringLiteral("create index PrimaryKey on Temas ([Index]) with primary;")}));
+    EXPECT_EQ(CreaTemas(2), QStringList{QStringLiteral("create table Temas (`Id` int(10) unsigned auto_increment, "
+                                                       "`Nombre` char(50), constraint PrimaryKey primary key (Id));")});
+    // Valid T-SQL: the key becomes an identity column and a key constraint.
+    EXPECT_EQ(CreaTemas(1), (QStringList{QStringLiteral("create table Temas ([Index] int identity, Nombre nvarchar(50));"),
+                                         QStringLiteral("alter table Temas add constraint PrimaryKey primary key ([Index]);")}));
+    EXPECT_EQ(CreaTemas(0, true),
+              QStringList{QStringLiteral("create table Temas ([Index] INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                         "[Nombre] VARCHAR(50) COLLATE NOCASEU);")});
+}
+
+TEST(CrearTabla, ColumnaDescYTipoQueNoExiste)
+{
+    cDatabase access;
+    auto td = access.CreateTableDef(QStringLiteral("T"));
+    td->AddField(QStringLiteral("Desc"), 10, 30, false);
+    EXPECT_EQ(access.Parser().BuildFieldDef(*td->Fields.Item(QStringLiteral("Desc"))), QStringLiteral("[Desc] text(30)"));
+    cDatabase mysql;
+    mysql.DatasourceType(2);
+    auto tm = mysql.CreateTableDef(QStringLiteral("T"));
+    tm->AddField(QStringLiteral("Desc"), 10, 30, false);
+    EXPECT_EQ(mysql.Parser().BuildFieldDef(*tm->Fields.Item(QStringLiteral("Desc"))), QStringLiteral("`Descrip` char(30)"));
+    td->AddField(QStringLiteral("Raro"), 11, 0, false);
+    try {
+        InstruccionesCreaTabla(*td, false);
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), 5);
+    }
+    EXPECT_THROW(InstruccionesCreaTabla(*td, true), ErrorEjecucion);
+    try {
+        td->AddField(QStringLiteral("desc"), 10, 30, false);
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), 457);
+    }
+    try {
+        td->RemoveIndex(QStringLiteral("NoEsta"));
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), 5);
+    }
 }
 
 } // namespace

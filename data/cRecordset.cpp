@@ -6,6 +6,7 @@
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace {
 
@@ -92,6 +93,7 @@ cRecordset::cRecordset() = default;
 cRecordset::~cRecordset()
 {
     for (auto& c : campos_) c->Desvincula();
+    if (db_) db_->Olvida(this);
 }
 
 void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database)
@@ -131,8 +133,12 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
         if (siguiente.compare(QLatin1String("as"), Qt::CaseInsensitive) == 0) siguiente = LeeNombre(texto, q);
         if (!siguiente.isEmpty() && !EsPalabraReservada(siguiente)) calificador = siguiente;
         const QString cabeza = texto.mid(6, pFrom - 6).trimmed();
+        static const QRegularExpression agregado(
+            QStringLiteral(R"(\b(count|sum|min|max|avg|first|last|stdev|stdevp|var|varp)\s*\()"),
+            QRegularExpression::CaseInsensitiveOption);
         actualizable_ = !tabla_.isEmpty() && !tabla_.contains(QLatin1Char('('))
                         && !cabeza.startsWith(QLatin1String("distinct"), Qt::CaseInsensitive)
+                        && !agregado.match(cabeza).hasMatch()
                         && PalabraNivelCero(texto, QStringLiteral("group")) < 0
                         && PalabraNivelCero(texto, QStringLiteral("union")) < 0
                         && PalabraNivelCero(texto, QStringLiteral("having")) < 0;
@@ -153,7 +159,8 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
         if (actualizable_ && clave_.isEmpty() && motor_->EsSQLite()) clave_ = QStringLiteral("rowid");
     }
     bool oculta = false;
-    if (actualizable_ && !clave_.isEmpty()) {
+    const bool todas = pFrom > 0 && texto.mid(6, pFrom - 6).trimmed() == QLatin1String("*");
+    if (actualizable_ && !clave_.isEmpty() && !(todas && clave_ != QLatin1String("rowid"))) {
         const QString col = calificador + QLatin1Char('.')
                             + (clave_ == QLatin1String("rowid") ? clave_ : motor_->Nombre(clave_));
         texto.insert(pFrom, col + QStringLiteral(" as ") + kClaveOculta + QLatin1Char(' '));
@@ -161,21 +168,36 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
         oculta = true;
     }
 
-    ResultadoMotor r = motor_->Consulta(texto);
+    celdas_ = CeldasCompactas();
+    ResultadoMotor r = motor_->Consulta(texto, {}, false, &celdas_);
+    paso_ = r.columnas.size();
     columnas_ = std::move(r.columnas);
     if (oculta) columnas_.pop_back();
     const int n = int(columnas_.size());
-    filas_.clear();
-    filas_.reserve(r.filas.size());
-    for (auto& v : r.filas) {
-        Fila f;
-        if (oculta) {
-            f.clave = std::move(v.back());
-            v.pop_back();
+    if (celdas_.celdas.size() != r.numFilas * paso_) {
+        // The engine gave plain values.
+        celdas_ = CeldasCompactas();
+        for (const QVariant& v : r.celdas) celdas_.Añade(v);
+    }
+    colClave_ = -1;
+    if (oculta) {
+        colClave_ = int(paso_) - 1;
+    } else if (!clave_.isEmpty()) {
+        for (int i = 0; i < n && colClave_ < 0; ++i) {
+            const ColumnaMotor& c = columnas_[size_t(i)];
+            if ((c.columnaBase.isEmpty() ? c.nombre : c.columnaBase).compare(clave_, Qt::CaseInsensitive) == 0
+                && (c.tabla.isEmpty() || c.tabla.compare(tabla_, Qt::CaseInsensitive) == 0))
+                colClave_ = i;
         }
-        f.valores = std::move(v);
+        if (colClave_ < 0) clave_.clear();   // rows are then found by their values
+    }
+    filas_.clear();
+    filas_.reserve(r.numFilas);
+    for (size_t i = 0; i < r.numFilas; ++i) {
+        Fila f;
+        f.inicio = i * paso_;
         f.serie = siguienteSerie_++;
-        filas_.push_back(std::move(f));
+        filas_.push_back(f);
     }
     tiposTabla_.assign(size_t(n), TipoColumna::Variante);
     QStringList nombres;
@@ -199,9 +221,22 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
         if (tiposTabla_[size_t(i)] == TipoColumna::Booleano && columnas_[size_t(i)].tipo != TipoColumna::Booleano) {
             columnas_[size_t(i)].tipo = TipoColumna::Booleano;
             for (Fila& f : filas_)
-                if (!f.valores[size_t(i)].isNull()) f.valores[size_t(i)] = f.valores[size_t(i)].toLongLong() != 0;
+                if (const QVariant v = LeeCelda(f, size_t(i)); !v.isNull()) PonCelda(f, size_t(i), v.toLongLong() != 0);
         }
     parser_.ProcessQuery(sql_, nombres, campos_);
+    porNombre_.clear();
+    porNombre_.reserve(64);
+    insertos_.clear();
+    nombresEscritura_.assign(size_t(n), QString());
+    esClave_.assign(size_t(n), false);
+    tablaCitada_ = tabla_.isEmpty() ? QString() : motor_->Nombre(tabla_);
+    for (int i = 0; i < n; ++i) {
+        const ColumnaMotor& c = columnas_[size_t(i)];
+        if (!c.tabla.isEmpty() && c.tabla.compare(tabla_, Qt::CaseInsensitive) != 0) continue;
+        const QString& base = c.columnaBase.isEmpty() ? c.nombre : c.columnaBase;
+        nombresEscritura_[size_t(i)] = motor_->Nombre(base);
+        esClave_[size_t(i)] = !clave_.isEmpty() && base.compare(clave_, Qt::CaseInsensitive) == 0;
+    }
     pos_ = 0;
     borrada_ = false;
     modo_ = 0;
@@ -212,22 +247,39 @@ void cRecordset::CloseEx()
 {
     CancelUpdate();
     filas_.clear();
+    celdas_ = CeldasCompactas();
     motor_ = nullptr;
+    if (db_) db_->Olvida(this);
+    db_ = nullptr;
 }
 
-std::shared_ptr<cField> cRecordset::Fields(const QString& nombre) const
+const std::shared_ptr<cField>& cRecordset::Fields(const QString& nombre) const
 {
+    static const std::shared_ptr<cField> ninguno;
+    // The same text object asked again (a literal in a loop) is found first.
+    for (const auto& [n, c] : porNombre_)
+        if (n.constData() == nombre.constData() && n.size() == nombre.size()) return c;
+    for (const auto& [n, c] : porNombre_)
+        if (n == nombre) return c;
     bool numero = false;
     const int p = nombre.trimmed().toInt(&numero);
     if (numero) return Fields(p);
-    return parser_.FieldByName(nombre);
+    auto c = parser_.FieldByName(nombre);
+    if (!c) return ninguno;
+    for (const auto& campo : campos_)
+        if (campo == c) {
+            // Held in a vector that never grows past its reserve, so the
+            // reference stays put.
+            if (porNombre_.size() < porNombre_.capacity()) porNombre_.emplace_back(nombre, campo);
+            return campo;
+        }
+    return ninguno;
 }
 
-std::shared_ptr<cField> cRecordset::Fields(int posicion) const
+const std::shared_ptr<cField>& cRecordset::Fields(int posicion) const
 {
-    auto c = parser_.Field(posicion + 1);
-    if (!c) LanzaError(CodigoError::FueraDeIntervalo);
-    return c;
+    if (posicion < 0 || posicion >= int(campos_.size())) LanzaError(CodigoError::FueraDeIntervalo);
+    return campos_[size_t(posicion)];
 }
 
 bool cRecordset::Eof() const { return filas_.empty() || pos_ >= (long long)filas_.size(); }
@@ -271,7 +323,7 @@ void cRecordset::Move(int NumRecords, const QVariant& Start)
     if (!Start.isNull()) {
         base = -1;
         for (size_t i = 0; i < filas_.size(); ++i)
-            if (MismaClave(clave_.isEmpty() ? QVariant(filas_[i].serie) : filas_[i].clave, Start)) { base = (long long)i; break; }
+            if (MismaClave(ClaveDe(filas_[i]), Start)) { base = (long long)i; break; }
         if (base < 0) Falla(3159, QStringLiteral("No es un marcador válido."));
     } else if (borrada_ && NumRecords > 0) {
         --base;
@@ -340,7 +392,7 @@ QVariantList cRecordset::CondicionFila(const Fila& f, QString& where) const
     QVariantList valores;
     if (!clave_.isEmpty()) {
         where = (clave_ == QLatin1String("rowid") ? clave_ : Nombre(clave_)) + QStringLiteral(" = ?");
-        valores << f.clave;
+        valores << ClaveDe(f);
         return valores;
     }
     // A table without a key: the row is found by its values.
@@ -353,7 +405,7 @@ QVariantList cRecordset::CondicionFila(const Fila& f, QString& where) const
             || tipo == TipoColumna::Double)
             continue;
         const QString nombre = Nombre(c.columnaBase.isEmpty() ? c.nombre : c.columnaBase);
-        const QVariant& v = f.valores[i];
+        const QVariant v = LeeCelda(f, i);
         if (v.isNull()) partes << nombre + QStringLiteral(" is null");
         else {
             partes << nombre + QStringLiteral(" = ?");
@@ -375,51 +427,59 @@ void cRecordset::Update()
     if (!actualizable_)
         Falla(ErrorDatos::SoloLectura,
               QStringLiteral("No se puede actualizar: la consulta «%1» es de sólo lectura.").arg(sql_));
-    QStringList nombres;
     QVariantList valores;
     std::vector<int> cambiadas;
     QVariant claveAsignada;
+    quint64 mascara = 0;
     for (int i = 0; i < int(campos_.size()); ++i) {
         const cField& c = *campos_[size_t(i)];
         if (!c.Changed()) continue;
         const ColumnaMotor& col = columnas_[size_t(i)];
-        if (!col.tabla.isEmpty() && col.tabla.compare(tabla_, Qt::CaseInsensitive) != 0)
+        if (nombresEscritura_[size_t(i)].isEmpty())
             Falla(ErrorDatos::SoloLectura,
                   QStringLiteral("No se puede actualizar la columna «%1»: no es de la tabla «%2».").arg(col.nombre, tabla_));
-        const QString base = col.columnaBase.isEmpty() ? col.nombre : col.columnaBase;
-        nombres << Nombre(base);
         valores << Normaliza(c.Buffer(), i);
         cambiadas.push_back(i);
-        if (!clave_.isEmpty() && base.compare(clave_, Qt::CaseInsensitive) == 0) claveAsignada = c.Buffer();
+        if (i < 64) mascara |= quint64(1) << i;
+        if (esClave_[size_t(i)]) claveAsignada = c.Buffer();
     }
-    const QString tabla = Nombre(tabla_);
+    const QString& tabla = tablaCitada_;
     auto valorEnMemoria = [&](int i, const QVariant& v) -> QVariant {
         if (v.isNull()) return v;
         if (tiposTabla_[size_t(i)] == TipoColumna::Booleano) return v.toLongLong() != 0;
         return v;
     };
     if (modo_ == 1) {
-        QString sql;
-        if (nombres.isEmpty()) {
+        // Rows added one after another assign the same columns: their
+        // statement is built once.
+        QString sinCache;
+        QString& sql = campos_.size() <= 64 ? insertos_[mascara] : sinCache;
+        if (!sql.isEmpty()) {
+        } else if (cambiadas.empty()) {
             sql = db_->DatasourceType() == 2 ? QStringLiteral("insert into %1 () values ()").arg(tabla)
                                              : QStringLiteral("insert into %1 default values").arg(tabla);
         } else {
-            QStringList marcas;
-            for (int i = 0; i < nombres.size(); ++i) marcas << QStringLiteral("?");
+            QStringList nombres, marcas;
+            for (int i : cambiadas) {
+                nombres << nombresEscritura_[size_t(i)];
+                marcas << QStringLiteral("?");
+            }
             sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(tabla, nombres.join(QStringLiteral(", ")),
                                                                          marcas.join(QStringLiteral(", ")));
         }
         motor_->Ejecuta(sql, valores);
         Fila f;
-        f.valores.resize(campos_.size());
+        f.inicio = celdas_.celdas.size();
+        celdas_.celdas.resize(celdas_.celdas.size() + paso_);
         for (size_t k = 0; k < cambiadas.size(); ++k)
-            f.valores[size_t(cambiadas[k])] = valorEnMemoria(cambiadas[k], valores[int(k)]);
+            PonCelda(f, size_t(cambiadas[k]), valorEnMemoria(cambiadas[k], valores[int(k)]));
         if (!clave_.isEmpty()) {
-            f.clave = !claveAsignada.isNull() ? claveAsignada : motor_->UltimaClave();
+            const QVariant clave = !claveAsignada.isNull() ? claveAsignada : motor_->UltimaClave();
+            PonCelda(f, size_t(colClave_), clave);
             for (size_t i = 0; i < columnas_.size(); ++i) {
                 const ColumnaMotor& c = columnas_[i];
                 if ((c.columnaBase.isEmpty() ? c.nombre : c.columnaBase).compare(clave_, Qt::CaseInsensitive) == 0)
-                    f.valores[i] = f.clave;
+                    PonCelda(f, i, clave);
             }
             f.pendiente = true;   // defaults filled in by the table are read when needed
         }
@@ -430,18 +490,18 @@ void cRecordset::Update()
     } else {
         CompruebaFilaActual();
         Fila& f = filas_[size_t(pos_)];
-        if (!nombres.isEmpty()) {
+        if (!cambiadas.empty()) {
             if (f.pendiente) Refresca(f);
             QString where;
             QVariantList todos = valores;
             todos += CondicionFila(f, where);
             QStringList sets;
-            for (const QString& n : std::as_const(nombres)) sets << n + QStringLiteral(" = ?");
+            for (int i : cambiadas) sets << nombresEscritura_[size_t(i)] + QStringLiteral(" = ?");
             const QString sql = QStringLiteral("update %1 set %2 where %3").arg(tabla, sets.join(QStringLiteral(", ")), where);
             motor_->Ejecuta(sql, todos);
             for (size_t k = 0; k < cambiadas.size(); ++k)
-                f.valores[size_t(cambiadas[k])] = valorEnMemoria(cambiadas[k], valores[int(k)]);
-            if (!claveAsignada.isNull()) f.clave = claveAsignada;
+                PonCelda(f, size_t(cambiadas[k]), valorEnMemoria(cambiadas[k], valores[int(k)]));
+            if (!claveAsignada.isNull()) PonCelda(f, size_t(colClave_), claveAsignada);
         }
     }
     for (auto& c : campos_) c->Update();
@@ -460,10 +520,19 @@ void cRecordset::Delete()
     if (f.pendiente && clave_.isEmpty()) Refresca(f);
     QString where;
     const QVariantList valores = CondicionFila(f, where);
-    motor_->Ejecuta(QStringLiteral("delete from %1 where %2").arg(Nombre(tabla_), where), valores);
+    motor_->Ejecuta(QStringLiteral("delete from %1 where %2").arg(tablaCitada_, where), valores);
     filas_.erase(filas_.begin() + pos_);
     borrada_ = true;
 }
+
+QVariant cRecordset::ClaveDe(const Fila& f) const
+{
+    return clave_.isEmpty() || colClave_ < 0 ? QVariant(f.serie) : LeeCelda(f, size_t(colClave_));
+}
+
+QVariant cRecordset::LeeCelda(const Fila& f, size_t columna) const { return celdas_.Lee(f.inicio + columna); }
+
+void cRecordset::PonCelda(const Fila& f, size_t columna, const QVariant& v) { celdas_.Pon(f.inicio + columna, v); }
 
 void cRecordset::Refresca(Fila& f)
 {
@@ -471,15 +540,15 @@ void cRecordset::Refresca(Fila& f)
     if (clave_.isEmpty()) return;
     QString where;
     const QVariantList valores = CondicionFila(f, where);
-    ResultadoMotor r = motor_->Consulta(QStringLiteral("select * from %1 where %2").arg(Nombre(tabla_), where), valores);
-    if (r.filas.empty()) return;
+    ResultadoMotor r = motor_->Consulta(QStringLiteral("select * from %1 where %2").arg(tablaCitada_, where), valores);
+    if (r.numFilas == 0) return;
     for (size_t i = 0; i < columnas_.size(); ++i) {
         const ColumnaMotor& c = columnas_[i];
         if (!c.tabla.isEmpty() && c.tabla.compare(tabla_, Qt::CaseInsensitive) != 0) continue;
         const QString base = c.columnaBase.isEmpty() ? c.nombre : c.columnaBase;
         for (size_t j = 0; j < r.columnas.size(); ++j)
             if (r.columnas[j].nombre.compare(base, Qt::CaseInsensitive) == 0) {
-                f.valores[i] = r.filas[0][j];
+                PonCelda(f, i, r.Celda(0, j));
                 break;
             }
     }
@@ -491,7 +560,7 @@ QVariant cRecordset::ValorActual(int columna)
     if (columna < 0 || columna >= int(columnas_.size())) LanzaError(CodigoError::FueraDeIntervalo);
     Fila& f = filas_[size_t(pos_)];
     if (f.pendiente) Refresca(f);
-    return f.valores[size_t(columna)];
+    return LeeCelda(f, size_t(columna));
 }
 
 int cRecordset::TipoColumna(int columna) const
@@ -513,7 +582,7 @@ void cRecordset::FindFirst(const QString& Criteria)
                 Falla(3070, QStringLiteral("No se reconoce «%1» como nombre de columna en la búsqueda «%2».")
                                 .arg(nombre, Criteria));
             if (f.pendiente) Refresca(f);
-            return f.valores[size_t(c->TrueName().toInt())];
+            return LeeCelda(f, size_t(c->TrueName().toInt()));
         });
         if (cumple) {
             pos_ = (long long)i;
@@ -533,7 +602,7 @@ QVariant cRecordset::Bookmark() const
 {
     CompruebaFilaActual();
     const Fila& f = filas_[size_t(pos_)];
-    return clave_.isEmpty() ? QVariant(f.serie) : f.clave;
+    return ClaveDe(f);
 }
 
 void cRecordset::Bookmark(const QVariant& marca)
@@ -541,7 +610,7 @@ void cRecordset::Bookmark(const QVariant& marca)
     CancelUpdate();
     for (size_t i = 0; i < filas_.size(); ++i) {
         const Fila& f = filas_[i];
-        if (MismaClave(clave_.isEmpty() ? QVariant(f.serie) : f.clave, marca)) {
+        if (MismaClave(ClaveDe(f), marca)) {
             pos_ = (long long)i;
             borrada_ = false;
             return;

@@ -5,6 +5,7 @@
 #include "data/cParser.h"
 #include "data/Motor.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -26,8 +27,9 @@ public:
 
     // Column by name ("Index", "Desc", "qualifier.name") or by position text
     // from 0; nullptr when no column has that name.
-    std::shared_ptr<cField> Fields(const QString& nombre) const;
-    std::shared_ptr<cField> Fields(int posicion) const;
+    // The reference stays valid while the recordset lives.
+    const std::shared_ptr<cField>& Fields(const QString& nombre) const;
+    const std::shared_ptr<cField>& Fields(int posicion) const;
     int FieldCount() const { return parser_.FieldCount(); }
 
     // At end / before start (EOF is a C macro, hence the spelling).
@@ -61,14 +63,16 @@ public:
     cMotor* GetRs() const { return motor_; }
     const QString& Tabla() const { return tabla_; }
 
+    // The connection closed: the rows stay, nothing more reaches the engine.
+    void Desconecta() { CancelUpdate(); motor_ = nullptr; db_ = nullptr; }
+
     // Used by cField.
     QVariant ValorActual(int columna);
     int TipoColumna(int columna) const;
 
 private:
     struct Fila {
-        std::vector<QVariant> valores;
-        QVariant clave;
+        size_t inicio = 0;        // first cell in celdas_
         long long serie = 0;
         bool pendiente = false;   // to be read again from the table
     };
@@ -91,12 +95,23 @@ private:
     std::vector<int> tiposTabla_;   // type of the base column in the table
     std::vector<std::shared_ptr<cField>> campos_;
     std::vector<Fila> filas_;
+    CeldasCompactas celdas_;         // every row's cells, paso_ per row
+    size_t paso_ = 0;
+    QVariant LeeCelda(const Fila& f, size_t columna) const;
+    QVariant ClaveDe(const Fila& f) const;   // the key, or the row's serial when the table has none
+    int colClave_ = -1;                        // cell of the key in each row
+    void PonCelda(const Fila& f, size_t columna, const QVariant& v);
     long long pos_ = 0;
     bool borrada_ = false;       // the current row was deleted
     long long siguienteSerie_ = 1;
     int modo_ = 0;
     bool noMatch_ = false;
     QVariant lastModified_;
+    std::vector<QString> nombresEscritura_;   // quoted base column, empty when not of the table
+    QHash<quint64, QString> insertos_;        // insert statement by the columns assigned (bit mask)
+    QString tablaCitada_;
+    std::vector<bool> esClave_;
+    mutable std::vector<std::pair<QString, std::shared_ptr<cField>>> porNombre_;   // names already asked
     std::vector<QString> columnasTabla_;
     std::vector<int> tiposColumnasTabla_;
 };

@@ -61,14 +61,15 @@ protected:
     {
         const QString t = Tabla(base);
         auto td = db.CreateTableDef(t);
-        td->AddField(db.IndexField(), 4, 0, true);
+        td->AddField(QStringLiteral("Index"), 4, 0, true);
         td->AddField(QStringLiteral("Nombre"), 10, 60, false);
         td->AddField(QStringLiteral("Nota"), 7, 0, false);
         td->AddField(QStringLiteral("Activo"), 1, 0, false);
         td->AddField(QStringLiteral("Fecha"), 8, 0, false);
         td->AddField(QStringLiteral("Cuenta"), 4, 0, false);
         td->AddField(QStringLiteral("Notas"), 12, 0, false);
-        td->AddIndex(QStringLiteral("PrimaryKey"), db.IndexField(), true);
+        td->AddField(QStringLiteral("Desc"), 10, 40, false);
+        td->AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Index"), true);
         db.AddTable(*td);
         return t;
     }
@@ -250,6 +251,9 @@ TEST_P(BaseDatos, SiONoEscritoPorCualquierCaminoSeEncuentraIgual)
     }
     db.Execute(QStringLiteral("insert into ") + t + QStringLiteral(" (Nombre, Activo) values ('lit', ") + db.Cita(true)
                + QStringLiteral(")"));
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Activo = True")), 5);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Activo <> False")), 5);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where not Activo = True")), 2);
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Activo = ") + db.Cita(true)), 5);
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Activo = ") + db.Cita(false)), 2);
     auto todo = db.OpenRecordset(QStringLiteral("select * from ") + t);
@@ -304,6 +308,7 @@ TEST_P(BaseDatos, UnUpdateRechazadoNoDejaFilaAMedias)
     } catch (const ErrorEjecucion& e) {
         EXPECT_EQ(e.Numero(), ErrorDatos::ClaveDuplicada);
         EXPECT_TRUE(e.Descripcion().contains(t)) << e.Descripcion().toStdString();
+        EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("ya existe"))) << e.Descripcion().toStdString();
     }
     EXPECT_EQ(rs->EditMode(), 1);
     rs->CancelUpdate();
@@ -320,6 +325,7 @@ TEST_P(BaseDatos, UnaInstruccionRechazadaNombraSuTablaYNoEscribeNada)
     } catch (const ErrorEjecucion& e) {
         EXPECT_NE(e.Numero(), 0);
         EXPECT_TRUE(e.Descripcion().contains(t)) << e.Descripcion().toStdString();
+        EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("no existe la columna"))) << e.Descripcion().toStdString();
     }
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 0);
     EXPECT_THROW(db.OpenRecordset(QStringLiteral("select * from NoHayTal_") + QString::number(getpid())), ErrorEjecucion);
@@ -342,21 +348,21 @@ TEST_P(BaseDatos, DefinicionDeUnaTablaExistente)
 {
     const QString t = CreaTemas("existente");
     auto td = db.TableDefs(t);
-    ASSERT_EQ(td->Fields.Count(), 7);
+    ASSERT_EQ(td->Fields.Count(), 8);
     EXPECT_EQ(td->Fields.Item(0)->Name(), QStringLiteral("Index"));
     EXPECT_EQ(td->Fields.Clave(0), db.IndexField());
     td->AddField(QStringLiteral("Tlf"), 10, 20, false);
     td->AddIndex(QStringLiteral("PorTlf"), QStringLiteral("Tlf"), false);
-    EXPECT_EQ(td->Fields.Count(), 8);
+    EXPECT_EQ(td->Fields.Count(), 9);
     auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
     rs->AddNew();
     rs->Fields(QStringLiteral("Tlf"))->Value(QStringLiteral("987 65 43 21"));
     rs->Update();
     td->RemoveIndex(QStringLiteral("PorTlf"));
     td->RemoveField(QStringLiteral("Tlf"));
-    EXPECT_EQ(td->Fields.Count(), 7);
+    EXPECT_EQ(td->Fields.Count(), 8);
     auto de_nuevo = db.TableDefs(t);
-    EXPECT_EQ(de_nuevo->Fields.Count(), 7);
+    EXPECT_EQ(de_nuevo->Fields.Count(), 8);
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 1);
 }
 
@@ -374,6 +380,82 @@ TEST_P(BaseDatos, ConsultaConJoinYAgregados)
     EXPECT_EQ(rs->Fields(QStringLiteral("p.Total"))->Value().toInt(), 2);
     rs->Edit();
     EXPECT_THROW(rs->Update(), ErrorEjecucion);   // read-only, nothing assigned yet still refused
+    auto total = db.OpenRecordset(QStringLiteral("select count(*) as N, max(Nota) as M from ") + t);
+    EXPECT_EQ(total->Fields(QStringLiteral("N"))->Value().toInt(), 3);
+    EXPECT_DOUBLE_EQ(total->Fields(QStringLiteral("M"))->Value().toDouble(), 3.0);
+}
+
+TEST_P(BaseDatos, ElDialectoDeOrigenFuncionaEnCadaMotor)
+{
+    const QString t = CreaTemas("dialecto");
+    auto rs = db.OpenRecordset(QStringLiteral("select Index, Desc, Nombre, Fecha from ") + t);
+    for (int i = 1; i <= 3; ++i) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Desc"))->Value(QStringLiteral("d%1").arg(i));
+        rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("Nom%1*").arg(i));
+        rs->Fields(QStringLiteral("Fecha"))->Value(QDateTime(QDate(2008, 3, 5 + i), QTime(0, 0)));
+        rs->Update();
+    }
+    rs->Bookmark(rs->LastModified());
+    const int ultima = rs->Fields(QStringLiteral("Index"))->Value().toInt();
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Index = ") + QString::number(ultima)), 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Desc like 'D*' order by Desc desc, Index")), 3);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Nombre like \"nom?*\"")), 3);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Fecha >= #3/7/2008#")), 2);
+    auto orden = db.OpenRecordset(QStringLiteral("select * from ") + t + QStringLiteral(" order by Desc desc"));
+    EXPECT_EQ(orden->Fields(QStringLiteral("Desc"))->Value().toString(), QStringLiteral("d3"));
+    EXPECT_EQ(orden->Fields(QStringLiteral("Index"))->Value().toInt(), ultima);
+    db.Execute(QStringLiteral("update ") + t + QStringLiteral(" set Desc = 'nueva' where Index = ") + QString::number(ultima));
+    db.Execute(QStringLiteral("delete * from ") + t + QStringLiteral(" where Desc = 'd1'"));
+    auto resto = db.OpenRecordset(t);
+    ASSERT_EQ(resto->RecordCount(), 2);
+    resto->FindFirst(QStringLiteral("Desc = 'nueva' and Index = ") + QString::number(ultima));
+    EXPECT_FALSE(resto->NoMatch());
+}
+
+TEST_P(BaseDatos, UnaTablaSinClaveSeEditaPorSusValores)
+{
+    const QString t = Tabla("versiones");
+    auto td = db.CreateTableDef(t);
+    td->AddField(QStringLiteral("Key"), 10, 10, false);
+    td->AddField(QStringLiteral("Mayor"), 3, 0, false);
+    td->AddField(QStringLiteral("Menor"), 3, 0, false);
+    db.AddTable(*td);
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    for (const char* k : {"BD", "Otra"}) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Key"))->Value(QString::fromLatin1(k));
+        rs->Fields(QStringLiteral("Mayor"))->Value(2);
+        rs->Fields(QStringLiteral("Menor"))->Value(9);
+        rs->Update();
+    }
+    auto v = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    v->FindFirst(QStringLiteral("Key = 'BD'"));
+    ASSERT_FALSE(v->NoMatch());
+    v->Edit();
+    v->Fields(QStringLiteral("Menor"))->Value(10);
+    v->Update();
+    v->FindFirst(QStringLiteral("Key = 'Otra'"));
+    v->Delete();
+    auto de_nuevo = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    ASSERT_EQ(de_nuevo->RecordCount(), 1);
+    EXPECT_EQ(de_nuevo->Fields(QStringLiteral("Key"))->Value().toString(), QStringLiteral("BD"));
+    EXPECT_EQ(de_nuevo->Fields(QStringLiteral("Menor"))->Value().toInt(), 10);
+}
+
+TEST_P(BaseDatos, MoverseDuranteUnAltaLaDescarta)
+{
+    const QString t = CreaTemas("descarta");
+    Añade(t, QStringLiteral("a"));
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("b"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Nota"))->Value().toDouble(), 0.0);   // the current row's, until Update
+    rs->MoveFirst();
+    EXPECT_EQ(rs->EditMode(), 0);
+    rs->Update();
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 1);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("a"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, BaseDatos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
@@ -406,6 +488,29 @@ TEST(Apertura, ErroresClarosAlAbrir)
         EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("VelmoraNoExiste")));
     }
     EXPECT_THROW(db.Execute(QStringLiteral("delete from x")), ErrorEjecucion);
+}
+
+TEST(Apertura, UnRecordsetSobreviveAlCierreDeSuBaseDeDatos)
+{
+    CarpetaTemporal tmp;
+    const QString ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
+    cDatabase::CreateMDB(ruta);
+    std::unique_ptr<cRecordset> rs;
+    {
+        cDatabase db;
+        db.OpenMDB(ruta);
+        db.Execute(QStringLiteral("create table T ([Index] counter, Nombre text(10))"));
+        db.Execute(QStringLiteral("insert into T (Nombre) values ('a')"));
+        rs = db.OpenRecordset(QStringLiteral("T"));
+    }
+    try {
+        rs->Fields(QStringLiteral("Nombre"))->Value();
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), ErrorDatos::NoAbierta);
+    }
+    rs->AddNew();
+    EXPECT_THROW(rs->Update(), ErrorEjecucion);
 }
 
 TEST(Opciones, CadaTipoDeOrigenTieneLasSuyas)

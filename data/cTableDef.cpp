@@ -1,4 +1,5 @@
 #include "data/cTableDef.h"
+#include "data/EsquemaSQLite.h"
 #include "data/cDatabase.h"
 #include "runtime/ErrorEjecucion.h"
 
@@ -47,22 +48,19 @@ QString SinCorchetes(QString s) { return s.remove(QLatin1Char('[')).remove(QLati
 QString DefinicionColumnaSQLite(const cField& campo)
 {
     QString def = EntreCorchetes(campo.TrueName());
-    const QString tam = QString::number(campo.Size);
+    if (campo.sType == 4 && campo.AutoIncrement) return def + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     switch (campo.sType) {
-    case 1: def += QStringLiteral(" bit"); break;
-    case 2: def += QStringLiteral(" byte"); break;
-    case 3: def += QStringLiteral(" smallint"); break;
-    case 4: def += campo.AutoIncrement ? QStringLiteral(" integer primary key autoincrement") : QStringLiteral(" integer"); break;
-    case 5: def += QStringLiteral(" currency"); break;
-    case 6: case 21: def += QStringLiteral(" single"); break;
-    case 7: def += QStringLiteral(" double"); break;
-    case 8: def += QStringLiteral(" datetime"); break;
-    case 9: def += QStringLiteral(" blob"); break;
-    case 10: def += QStringLiteral(" varchar(") + tam + QStringLiteral(") collate NOCASEU"); break;
-    case 12: def += QStringLiteral(" longtext collate NOCASEU"); break;
-    case 22: def += QStringLiteral(" time"); break;
-    default: LanzaError(CodigoError::LlamadaNoValida);
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 12: case 21: case 22:
+        break;
+    default:
+        LanzaError(CodigoError::LlamadaNoValida);
     }
+    // The type names the schema writer uses, so both read back alike.
+    ColumnaEsquema c;
+    c.tipo = campo.sType;
+    c.tamaño = campo.Size;
+    def += QLatin1Char(' ') + TipoSQLite(c);
+    if (campo.sType == 10 || campo.sType == 12) def += QStringLiteral(" COLLATE ") + QLatin1String(kColacionTexto);
     return def;
 }
 

@@ -115,18 +115,33 @@ QSizeF PictureBox::TamañoInteriorTwips() const
     return {s.width() * TwipsPorPixelX(), s.height() * TwipsPorPixelY()};
 }
 
-double PictureBox::Left() const { return x() * TwipsPorPixelX(); }
-double PictureBox::Top() const { return y() * TwipsPorPixelY(); }
+namespace {
+QPoint Origen(const QWidget* w)
+{
+    return w->parentWidget() ? w->parentWidget()->contentsRect().topLeft() : QPoint();
+}
+}
+
+void MueveControl(QWidget* control, double left, double top, double width, double height)
+{
+    if (!control)
+        return;
+    const QPoint o = Origen(control);
+    const int l = int(std::lround(left / TwipsPorPixelX()));
+    const int t = int(std::lround(top / TwipsPorPixelY()));
+    const int w = width < 0 ? control->width() : std::max(0, int(std::lround(width / TwipsPorPixelX())));
+    const int h = height < 0 ? control->height() : std::max(0, int(std::lround(height / TwipsPorPixelY())));
+    control->setGeometry(o.x() + l, o.y() + t, w, h);
+}
+
+double PictureBox::Left() const { return (x() - Origen(this).x()) * TwipsPorPixelX(); }
+double PictureBox::Top() const { return (y() - Origen(this).y()) * TwipsPorPixelY(); }
 double PictureBox::Width() const { return QWidget::width() * TwipsPorPixelX(); }
 double PictureBox::Height() const { return QWidget::height() * TwipsPorPixelY(); }
 
 void PictureBox::Move(double left, double top, double width, double height)
 {
-    const int l = int(std::lround(left / TwipsPorPixelX()));
-    const int t = int(std::lround(top / TwipsPorPixelY()));
-    const int w = width < 0 ? QWidget::width() : std::max(0, int(std::lround(width / TwipsPorPixelX())));
-    const int h = height < 0 ? QWidget::height() : std::max(0, int(std::lround(height / TwipsPorPixelY())));
-    setGeometry(l, t, w, h);
+    MueveControl(this, left, top, width, height);
 }
 
 void PictureBox::BorderStyle(int estilo)

@@ -13,6 +13,9 @@
 int CodigoTecla(int teclaQt);
 int EstadoMayusculas(Qt::KeyboardModifiers m);
 int BotonRaton(Qt::MouseButtons b);
+// Places a control in twips measured from the inside of its parent's border,
+// as child positions in a picture box are.
+void MueveControl(QWidget* control, double left, double top, double width, double height);
 
 class PictureBox : public QWidget, public SuperficiePintada {
 public:
@@ -48,7 +51,9 @@ public:
     using SuperficieDibujo::Width;
     int BorderStyle() const override { return borde_; }
     void BorderStyle(int estilo) override;
-    bool Visible() const override { return !isHidden(); }
+    // The control's own flag: true unless hidden on purpose, even while its
+    // window is not shown yet.
+    bool Visible() const override { return !(isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)); }
     void Visible(bool v) override { setVisible(v); }
     QString ToolTipText() const override { return toolTip(); }
     void ToolTipText(const QString& texto) override { setToolTip(texto); }

@@ -85,21 +85,33 @@ void SuperficieDePrueba::HazPoligono(const QVector<QPointF>& puntos)
 void SuperficieDePrueba::HazTexto(double x, double y, const QString& linea)
 {
     Anota(QStringLiteral("Print"), {x, y}, ForeColor(), linea);
+    QString f = FontName() + QLatin1Char(' ') + QString::number(FontSize());
+    if (FontBold())
+        f += QStringLiteral(" B");
+    if (FontItalic())
+        f += QStringLiteral(" I");
+    if (FontUnderline())
+        f += QStringLiteral(" U");
+    if (FontStrikethru())
+        f += QStringLiteral(" S");
+    llamadas.back().fuente = f;
 }
 QSizeF SuperficieDePrueba::MideLinea(const QString& linea)
 {
     const double u = TwipsPorUnidad();
     const double uy = ScaleMode() == EscalaModo::Pixeles ? TwipsPorPixelY() : TwipsPorUnidad(ScaleMode(), true);
-    return {linea.size() * anchoCaracter / u, altoLinea / uy};
+    const double k = proporcionalAlTamaño ? FontSize() / 10.0 : 1.0;
+    return {linea.size() * anchoCaracter * k / u, altoLinea * k / uy};
 }
 MetricasTexto SuperficieDePrueba::HazMetricas()
 {
     const double uy = ScaleMode() == EscalaModo::Pixeles ? TwipsPorPixelY() : TwipsPorUnidad(ScaleMode(), true);
+    const double k = proporcionalAlTamaño ? FontSize() / 10.0 : 1.0;
     MetricasTexto m;
-    m.Alto = altoLinea / uy;
-    m.Ascenso = ascenso / uy;
-    m.Descenso = (altoLinea - ascenso) / uy;
-    m.InterlineadoInterno = interlineadoInterno / uy;
+    m.Alto = altoLinea * k / uy;
+    m.Ascenso = ascenso * k / uy;
+    m.Descenso = (altoLinea - ascenso) * k / uy;
+    m.InterlineadoInterno = interlineadoInterno * k / uy;
     m.InterlineadoExterno = 0;
     return m;
 }

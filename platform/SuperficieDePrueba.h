@@ -13,6 +13,7 @@ struct LlamadaDibujo {
     QVector<double> valores;  // coordinates as given
     std::int32_t color = 0;
     QString texto;            // printed text, or the picture's size "WxH"
+    QString fuente;           // for Print: "Tahoma 8.25" and B, I, U, S when set
     // "Line 0 0 100 0 &H80000014", "Print 30 60 'abc' &H0"…
     QString Texto() const;
 };
@@ -27,6 +28,9 @@ public:
     double altoLinea = 200;
     double ascenso = 160;
     double interlineadoInterno = 20;
+    // When set, the metrics above are those of a 10-point font and grow
+    // with the font size.
+    bool proporcionalAlTamaño = false;
 
     std::vector<LlamadaDibujo> llamadas;
     QStringList Registro() const;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +54,23 @@ TEST_F(SuperficieFalsa, PrintAdvancesThePenAndMeasuresWithFixedMetrics)
     EXPECT_EQ(s.TextWidth(QStringLiteral("ab\r\nabcd")), 400);
     EXPECT_EQ(s.TextHeight(QStringLiteral("ab\r\nabcd")), 400);
     EXPECT_EQ(s.TextHeight(QString()), 200);
+}
+
+TEST_F(SuperficieFalsa, PrintRecordsTheFontAndMetricsMayFollowTheSize)
+{
+    SuperficieDePrueba s;
+    s.FontName(QStringLiteral("Arial"));
+    s.FontSize(12);
+    s.FontBold(true);
+    s.FontUnderline(true);
+    s.Print(QStringLiteral("x"));
+    EXPECT_EQ(s.llamadas.back().fuente, "Arial 12 B U");
+    EXPECT_EQ(s.TextWidth(QStringLiteral("xx")), 200);
+    s.proporcionalAlTamaño = true;
+    s.FontSize(20);
+    EXPECT_EQ(s.TextWidth(QStringLiteral("xx")), 400);
+    EXPECT_EQ(s.TextHeight(QStringLiteral("x")), 400);
+    EXPECT_EQ(s.Metricas().Ascenso, 320);
 }
 
 TEST_F(SuperficieFalsa, ScaleModesConvertSizesAndMetrics)
@@ -126,6 +144,65 @@ TEST_F(CajaDeDibujo, LinesStopShortOfTheirLastPixelAndBoxesCoverBothCorners)
     EXPECT_DOUBLE_EQ(caja.ScaleHeight(), 450);
 }
 
+TEST_F(CajaDeDibujo, ThickOutlinesAreCentredPicturesScaledAndClipHolds)
+{
+    PictureBox caja;
+    caja.resize(60, 40);
+    caja.BackColor(RGB(255, 255, 255));
+    caja.DrawWidth(3);
+    caja.Box(150, 150, 450, 450, Rojo); // pixels 10..30, pen from 9 to 11
+    QImage img(2, 2, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    caja.DrawWidth(1);
+    caja.PaintPicture(img, 600, 0, 150, 75); // 10 × 5 pixels at (40, 0)
+    caja.Recorte(QRectF(0, 450, 300, 150));  // pixels (0,30)..(19,39)
+    caja.FilledBox(0, 0, 900, 600, RGB(0, 255, 0));
+    caja.QuitaRecorte();
+    caja.FontTransparent(false);
+    caja.BackColor(RGB(255, 255, 255));
+    const QImage dibujo = caja.Imagen();
+    EXPECT_EQ(dibujo.pixelColor(0, 0), QColor(Qt::white)) << "a new background clears";
+    caja.Box(150, 150, 450, 450, Rojo);
+    caja.DrawWidth(3);
+    caja.Box(150, 150, 450, 450, Rojo);
+    caja.DrawWidth(1);
+    caja.PaintPicture(img, 600, 0, 150, 75);
+    caja.Recorte(QRectF(0, 450, 300, 150));
+    caja.FilledBox(0, 0, 900, 600, RGB(0, 255, 0));
+    caja.QuitaRecorte();
+    const QImage r = caja.Imagen();
+    EXPECT_EQ(r.pixelColor(9, 20), QColor(Qt::red));
+    EXPECT_EQ(r.pixelColor(11, 20), QColor(Qt::red));
+    EXPECT_EQ(r.pixelColor(12, 20), QColor(Qt::white));
+    EXPECT_EQ(r.pixelColor(8, 20), QColor(Qt::white));
+    EXPECT_EQ(r.pixelColor(40, 0), QColor(Qt::blue));
+    EXPECT_EQ(r.pixelColor(49, 4), QColor(Qt::blue));
+    EXPECT_EQ(r.pixelColor(50, 4), QColor(Qt::white));
+    EXPECT_EQ(r.pixelColor(49, 5), QColor(Qt::white));
+    EXPECT_EQ(r.pixelColor(5, 35), QColor(Qt::green));
+    EXPECT_EQ(r.pixelColor(19, 39), QColor(Qt::green));
+    EXPECT_EQ(r.pixelColor(20, 35), QColor(Qt::white));
+    EXPECT_EQ(r.pixelColor(5, 29), QColor(Qt::white));
+}
+
+TEST_F(CajaDeDibujo, OpaqueTextPaintsItsBackground)
+{
+    for (bool transparente : {true, false}) {
+        PictureBox caja;
+        caja.resize(100, 30);
+        caja.BackColor(RGB(255, 255, 255));
+        caja.FilledBox(0, 0, 1500, 450, Rojo);
+        caja.ForeColor(0);
+        caja.FontTransparent(transparente);
+        caja.CurrentX(0);
+        caja.CurrentY(0);
+        caja.Print(QStringLiteral("MMMM"));
+        const QImage r = caja.Imagen();
+        EXPECT_EQ(r.pixelColor(0, 1), transparente ? QColor(Qt::red) : QColor(Qt::white)) << transparente;
+        EXPECT_EQ(r.pixelColor(99, 29), QColor(Qt::red));
+    }
+}
+
 TEST_F(CajaDeDibujo, BorderTakesTwoPixelsEachSide)
 {
     PictureBox caja;
@@ -196,8 +273,8 @@ TEST(Teclas, ClassicCodes)
                                          {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34}, {Qt::Key_Home, 36},
                                          {Qt::Key_End, 35}, {Qt::Key_Return, 13}, {Qt::Key_Escape, 27},
                                          {Qt::Key_A, 65}, {Qt::Key_5, 53}, {Qt::Key_F1, 112}, {Qt::Key_Delete, 46}};
-    for (auto [qt, vb] : casos)
-        EXPECT_EQ(CodigoTecla(qt), vb) << qt;
+    for (auto [qt, clasico] : casos)
+        EXPECT_EQ(CodigoTecla(qt), clasico) << qt;
 }
 
 TEST(Pagina, PdfPageIsMeasuredInTwipsAndTurnsPages)
@@ -243,4 +320,40 @@ TEST(Fuentes, WindowsFamiliesResolveToTheMetricCompatibleFonts)
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Times New Roman"))).family(), QStringLiteral("Liberation Serif"));
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Courier New"))).family(), QStringLiteral("Liberation Mono"));
     EXPECT_EQ(RegistraFuentes(), RegistraFuentes());
+}
+
+TEST(Pagina, PrinterToPdfAt1440DotsPerInch)
+{
+    CarpetaTemporal tmp;
+    const QString ruta = tmp.Ruta(QStringLiteral("impreso.pdf"));
+    {
+        QPrinter impresora(QPrinter::HighResolution);
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(ruta);
+        impresora.setResolution(1440);
+        impresora.setPageSize(QPageSize(QPageSize::A4));
+        impresora.setFullPage(true);
+        PaginaImpresora pagina(&impresora);
+        ASSERT_TRUE(pagina.Activa());
+        EXPECT_DOUBLE_EQ(pagina.TwipsPorPixelDispositivoX(), 1);
+        EXPECT_NEAR(pagina.ScaleWidth(), 11906, 10);
+        // A picture keeps its size on paper: 16 screen pixels are 240 twips.
+        EXPECT_DOUBLE_EQ(pagina.TamañoImagen(QImage(16, 16, QImage::Format_RGB32)).width(), 16 * TwipsPorPixelX());
+        pagina.ScaleMode(EscalaModo::Centimetros);
+        EXPECT_NEAR(pagina.ScaleWidth(), 21.0, 0.05);
+        pagina.ScaleMode(EscalaModo::Twips);
+        pagina.Print(QStringLiteral("Hoja de respuestas"));
+    }
+    EXPECT_GT(QFileInfo(ruta).size(), 100);
+}
+
+TEST(CajaVisible, HiddenOnlyWhenHiddenOnPurpose)
+{
+    QWidget ventana;
+    PictureBox caja(&ventana);
+    EXPECT_TRUE(caja.Visible()) << "the window is not shown yet, the box is not hidden";
+    caja.Visible(false);
+    EXPECT_FALSE(caja.Visible());
+    caja.Visible(true);
+    EXPECT_TRUE(caja.Visible());
 }

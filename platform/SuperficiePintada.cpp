@@ -72,16 +72,18 @@ void SuperficiePintada::HazCaja(double x1, double y1, double x2, double y2, std:
     QPainter* p = Pintor();
     if (!p)
         return;
-    const QRect r = QRect(QPoint(PixelX(x1), PixelY(y1)), QPoint(PixelX(x2), PixelY(y2))).normalized();
+    const QRect r0 = QRect(QPoint(PixelX(x1), PixelY(y1)), QPoint(PixelX(x2), PixelY(y2))).normalized();
     if (rellena) {
-        p->fillRect(r, ColorQt(color));
+        p->fillRect(r0, ColorQt(color));
     } else {
         if (FillStyle() == 0)
-            p->fillRect(r, ColorQt(FillColor()));
+            p->fillRect(r0, ColorQt(FillColor()));
         if (DrawStyle() == EstiloTrazo::Continuo || DrawStyle() == EstiloTrazo::Interior) {
             const int w = DrawWidth();
             const QColor c = ColorQt(color);
-            // Thick outlines grow inwards from the corners given.
+            // A thick pen is centred on the outline; the inside style keeps it within.
+            const int a = DrawStyle() == EstiloTrazo::Interior ? 0 : w / 2;
+            const QRect r = r0.adjusted(-a, -a, a, a);
             p->fillRect(QRect(r.left(), r.top(), r.width(), std::min(w, r.height())), c);
             p->fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), std::min(w, r.height())), c);
             p->fillRect(QRect(r.left(), r.top(), std::min(w, r.width()), r.height()), c);
@@ -89,7 +91,7 @@ void SuperficiePintada::HazCaja(double x1, double y1, double x2, double y2, std:
         } else if (DrawStyle() != EstiloTrazo::Invisible) {
             p->setPen(Pluma(color));
             p->setBrush(Qt::NoBrush);
-            p->drawRect(r.adjusted(0, 0, -1, -1));
+            p->drawRect(r0.adjusted(0, 0, -1, -1));
         }
     }
     Dibujado();

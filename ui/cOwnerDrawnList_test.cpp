@@ -1,6 +1,8 @@
 #include "platform/SuperficieDePrueba.h"
 #include "ui/cOwnerDrawnList.h"
 
+#include "ui/ImprimeQt.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -2,11 +2,13 @@
 #include "runtime/ErrorEjecucion.h"
 #include "ui/cScroll.h"
 
+#include "ui/ImprimeQt.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 // Arrows 240 twips high, thumb 360: on a bar 1500 high the thumb travels 660.
-struct Barra : ::testing::Test {
+struct BarraImagenes : ::testing::Test {
     SuperficieDePrueba caja{600, 1500};
     AlmacenImagenes almacen;
     cScroll barra;
@@ -25,7 +27,7 @@ struct Barra : ::testing::Test {
 };
 }
 
-TEST_F(Barra, InitSetsDefaultsAndFitsTheBoxToTheArrow)
+TEST_F(BarraImagenes, InitSetsDefaultsAndFitsTheBoxToTheArrow)
 {
     EXPECT_EQ(barra.Value(), 0);
     EXPECT_EQ(barra.Min(), 0);
@@ -35,7 +37,7 @@ TEST_F(Barra, InitSetsDefaultsAndFitsTheBoxToTheArrow)
     EXPECT_DOUBLE_EQ(caja.ScaleWidth(), 240);
 }
 
-TEST_F(Barra, PaintDrawsArrowsTrackAndThumb)
+TEST_F(BarraImagenes, PaintDrawsArrowsTrackAndThumb)
 {
     barra.Value(50);
     caja.Olvida();
@@ -47,7 +49,7 @@ TEST_F(Barra, PaintDrawsArrowsTrackAndThumb)
                                             "Picture 0 1260 240 240 0 0 16 16 '16x16' &H0"}));
 }
 
-TEST_F(Barra, PropertiesKeepValueInRange)
+TEST_F(BarraImagenes, PropertiesKeepValueInRange)
 {
     barra.Value(80);
     cambios = 0;
@@ -60,7 +62,7 @@ TEST_F(Barra, PropertiesKeepValueInRange)
     EXPECT_EQ(barra.Value(), 50);
 }
 
-TEST_F(Barra, EqualMinAndMaxPutTheThumbUnderTheArrowAndDragGivesMin)
+TEST_F(BarraImagenes, EqualMinAndMaxPutTheThumbUnderTheArrowAndDragGivesMin)
 {
     barra.Max(0);
     barra.Paint();
@@ -71,7 +73,7 @@ TEST_F(Barra, EqualMinAndMaxPutTheThumbUnderTheArrowAndDragGivesMin)
     EXPECT_EQ(barra.Value(), 0);
 }
 
-TEST_F(Barra, PressesByPart)
+TEST_F(BarraImagenes, PressesByPart)
 {
     barra.Value(50); // thumb 570..930, down arrow from 1260
     struct Caso {
@@ -88,7 +90,7 @@ TEST_F(Barra, PressesByPart)
     }
 }
 
-TEST_F(Barra, PressOnDownArrowAtMaxRepaintsPressedWithoutChange)
+TEST_F(BarraImagenes, PressOnDownArrowAtMaxRepaintsPressedWithoutChange)
 {
     barra.Value(100);
     cambios = 0;
@@ -102,7 +104,7 @@ TEST_F(Barra, PressOnDownArrowAtMaxRepaintsPressedWithoutChange)
     EXPECT_EQ(cambios, 0);
 }
 
-TEST_F(Barra, HoldingRepeatsAfterTenTicks)
+TEST_F(BarraImagenes, HoldingRepeatsAfterTenTicks)
 {
     barra.Value(50);
     barra.MouseDown(1, 0, 10, 100);
@@ -121,7 +123,7 @@ TEST_F(Barra, HoldingRepeatsAfterTenTicks)
     EXPECT_FLOAT_EQ(barra.Value(), 46);
 }
 
-TEST_F(Barra, DraggingPastTheEndStopsAtMax)
+TEST_F(BarraImagenes, DraggingPastTheEndStopsAtMax)
 {
     barra.MouseDown(1, 0, 10, 300); // thumb at 240..600, offset 60
     barra.MouseMove(1, 0, 10, 630);  // thumb top 570: half way
@@ -132,7 +134,7 @@ TEST_F(Barra, DraggingPastTheEndStopsAtMax)
     EXPECT_FALSE(barra.Pulsado());
 }
 
-TEST_F(Barra, RightButtonIsIgnored)
+TEST_F(BarraImagenes, RightButtonIsIgnored)
 {
     barra.MouseDown(2, 0, 10, 100);
     EXPECT_FALSE(barra.Pulsado());
@@ -142,7 +144,7 @@ TEST_F(Barra, RightButtonIsIgnored)
     EXPECT_TRUE(barra.Pulsado());
 }
 
-TEST_F(Barra, MissingPictureIsARuntimeError)
+TEST_F(BarraImagenes, MissingPictureIsARuntimeError)
 {
     almacen.Quita(4);
     EXPECT_THROW(barra.Paint(), ErrorEjecucion);
