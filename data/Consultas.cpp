@@ -354,7 +354,8 @@ void AgregaArbolCategorias(std::int32_t base, std::int32_t nodo)
     const QString inserta = QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
                                 .arg(m->Nombre(QStringLiteral("ListaCategs")), m->Nombre(QStringLiteral("Base")),
                                      m->Nombre(QStringLiteral("Categ")));
-    for (const auto& fila : r.filas) m->Ejecuta(inserta, {QVariant(base), QVariant(VarToLong(fila.at(0)))});
+    for (size_t f = 0; f < r.numFilas; ++f)
+        m->Ejecuta(inserta, QVariantList{QVariant(base), QVariant(VarToLong(r.Celda(f, 0)))});
 }
 
 void ListaCategoriasBase(std::int32_t base)

@@ -135,8 +135,8 @@ bool CambiaTipoDeclarado(const char* tabla, std::initializer_list<std::pair<cons
     cMotor* m = BD().GetConnection();
     const ResultadoMotor r
         = m->Consulta(u"select sql from sqlite_master where type = 'table' and name = ?"_s, {Q(tabla)});
-    if (r.filas.size() != 1) return false;
-    QString sql = r.filas[0][0].toString();
+    if (r.numFilas != 1) return false;
+    QString sql = r.Celda(0, 0).toString();
     int inicio, fin;
     QStringList partes;
     if (!PartesDefinicion(sql, inicio, fin, partes)) return false;
@@ -154,7 +154,7 @@ bool CambiaTipoDeclarado(const char* tabla, std::initializer_list<std::pair<cons
     }
     if (cambiadas != int(columnas.size())) return false;
     sql = sql.left(inicio + 1) + partes.join(u',') + sql.mid(fin);
-    const int version = m->Consulta(u"pragma schema_version"_s).filas.at(0).at(0).toInt();
+    const int version = m->Consulta(u"pragma schema_version"_s).Celda(0, 0).toInt();
     m->Ejecuta(u"pragma writable_schema = on"_s);
     m->Ejecuta(u"update sqlite_master set sql = ? where type = 'table' and name = ?"_s, {sql, Q(tabla)});
     m->Ejecuta(u"pragma schema_version = %1"_s.arg(version + 1));
@@ -194,7 +194,7 @@ void AñadeIndice(const char* tabla, const char* nombre, const char* campos)
             u"select 1 from information_schema.statistics where table_schema = database() and table_name = ? "
             u"and index_name = ?"_s,
             {Q(tabla), Q(nombre)});
-        if (!r.filas.empty()) return;
+        if (r.numFilas > 0) return;
     }
     BD().TableDefs(Q(tabla))->AddIndex(Q(nombre), Q(campos), false);
 }
@@ -253,8 +253,8 @@ void CopiaArchivo()
     if (!m || !m->EsSQLite()) return;
     const ResultadoMotor r = m->Consulta(u"pragma database_list"_s);
     QString archivo;
-    for (const auto& f : r.filas)
-        if (f.size() >= 3 && f[1].toString() == u"main"_s) archivo = f[2].toString();
+    for (size_t f = 0; f < r.numFilas; ++f)
+        if (r.columnas.size() >= 3 && r.Celda(f, 1).toString() == u"main"_s) archivo = r.Celda(f, 2).toString();
     if (archivo.isEmpty()) return;
     const QString destino = archivo + u".copia-"_s + Texto(estado);
     QFile::remove(destino);
@@ -630,11 +630,12 @@ void ConvierteCategoriasSQLite(const QString& tabla, const QString& base)
     m->Ejecuta(u"create temp table velmora_rutas (c1, c2, c3, categ integer)"_s);
     m->Ejecuta(u"create index temp.velmora_rutas_c on velmora_rutas (c1, c2, c3)"_s);
     QHash<QString, std::int32_t> nodos;
-    for (const auto& f : trios.filas) {
+    for (size_t i = 0; i < trios.numFilas; ++i) {
+        const QVariant f[3] = {trios.Celda(i, 0), trios.Celda(i, 1), trios.Celda(i, 2)};
         const QString ruta = RutaDeNiveles(base, f[0], f[1], f[2]);
         auto it = nodos.find(ruta);
         if (it == nodos.end()) it = nodos.insert(ruta, BuscaOCreaCategoria(ruta));
-        m->Ejecuta(u"insert into velmora_rutas values (?, ?, ?, ?)"_s, {f[0], f[1], f[2], QVariant(it.value())});
+        m->Ejecuta(u"insert into velmora_rutas values (?, ?, ?, ?)"_s, QVariantList{f[0], f[1], f[2], QVariant(it.value())});
     }
     m->Ejecuta(u"update %1 set Categ = (select r.categ from velmora_rutas r where r.c1 is %1.Categ1 "
                u"and r.c2 is %1.Categ2 and r.c3 is %1.Categ3)"_s.arg(t));

@@ -141,6 +141,8 @@ TEST_P(Actualizacion, UnaBaseNuevaLlegaALaVersionActualConTodasSusTablas)
             int tipo = TipoDefinicion(c.tipo);
             if (GetParam() == Motor::Servidor && tipo == TipoEsquema::Text && esperada->tipo == TipoEsquema::Memo) tipo = TipoEsquema::Memo;
             EXPECT_EQ(tipo, esperada->tipo) << esperada->nombre.toStdString();
+            if (esperada->tipo == TipoEsquema::Text && GetParam() == Motor::Archivo)
+                EXPECT_EQ(c.tamaño, esperada->tamaño) << esperada->nombre.toStdString();
         }
         EXPECT_EQ(vistas.size(), t.columnas.size());
     }
@@ -172,6 +174,11 @@ TEST_P(Actualizacion, ElArchivoNuevoSeLeeConLaConsolaDeSQLite)
 {
     if (GetParam() == Motor::Servidor) GTEST_SKIP() << "sólo el archivo";
     Comprueba();
+    // The declarations rewritten in place leave a sound file (checked with
+    // the text collation, which the console lacks).
+    const ResultadoMotor ok = bd().GetConnection()->Consulta(u"pragma integrity_check"_s);
+    ASSERT_EQ(ok.numFilas, 1u);
+    EXPECT_EQ(ok.Celda(0, 0).toString(), u"ok"_s);
     bd().CloseEx();
     QProcess p;
     p.start(u"sqlite3"_s, {base->ruta, u".tables"_s});
@@ -494,6 +501,28 @@ TEST_P(Actualizacion, UnPasoFallidoSeDeshaceYLaActualizacionSigueDondeQuedo)
     Comprueba();
     EXPECT_EQ(Version(), u"2.10.0"_s);
     EXPECT_FLOAT_EQ(VarToSingle(Uno(u"select Nota from TestAlum where Index = 1;"_s)), 10.0f);
+}
+
+TEST_P(Actualizacion, SinCalificacionConjuntaSeCalificaFilaAFila)
+{
+    // The grading of a single result is what the step falls back on; it
+    // must work on the columns the schema has at that step.
+    Hasta(2, 2);
+    ContextoDatos().calificaTodos = nullptr;
+    bd().Execute(u"insert into Tests (Index, Titulo, MaxFallos, MaxTiempo) values (1, 'T', 1, 10);"_s);
+    for (int i = 1; i <= 4; ++i) {
+        bd().Execute(u"insert into Preguntas (Index, Correcta) values (%1, 2);"_s.arg(i));
+        bd().Execute(u"insert into PregTest (Test, Preg, NumPreg) values (1, %1, %1);"_s.arg(i));
+        bd().Execute(u"insert into Respuestas (Test, Pregunta, NumPreg, Resp) values (7, %1, %1, %2);"_s.arg(i).arg(i == 4 ? 1 : 2));
+    }
+    bd().Execute(u"insert into TestAlum (Index, Alumno, Test, Tiempo) values (7, 1, 1, 700);"_s);
+    Comprueba();
+    EXPECT_EQ(Version(), u"2.10.0"_s);
+    // 3 right, 1 wrong with one error allowed: 10 - 5 * 1 = 5; 11 minutes > 10: not passed.
+    EXPECT_FLOAT_EQ(VarToSingle(Uno(u"select Nota from TestAlum where Index = 7;"_s)), 5.0f);
+    EXPECT_FALSE(Uno(u"select Aprobado from TestAlum where Index = 7;"_s).toBool());
+    EXPECT_EQ(VarToLong(Uno(u"select Fallos from TestAlum where Index = 7;"_s)), 1);
+    EXPECT_EQ(base->progreso.valor2, 1);
 }
 
 TEST(VersionAdmitida, ComparaConLaActual)

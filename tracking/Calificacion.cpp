@@ -214,8 +214,9 @@ void CalificaTodosLosResultados(const std::function<void(int)>& avance)
             u"sum(case when %3 <> %4 and %3 <> 0 then 1 else 0 end) from %1, %5 where %1.%6 = %5.%7 group by %1.%2"_s
                 .arg(m->Nombre(u"Respuestas"_s), m->Nombre(u"Test"_s), r, c, m->Nombre(u"Preguntas"_s),
                      m->Nombre(u"Pregunta"_s), m->Nombre(bd.IndexField())));
-        for (const auto& f : res.filas)
-            cuentas.insert(VarToLong(f.at(0)), {VarToLong(f.at(1)), VarToLong(f.at(2)), VarToLong(f.at(3))});
+        for (size_t f = 0; f < res.numFilas; ++f)
+            cuentas.insert(VarToLong(res.Celda(f, 0)),
+                           {VarToLong(res.Celda(f, 1)), VarToLong(res.Celda(f, 2)), VarToLong(res.Celda(f, 3))});
     }
     cMotor* m = bd.GetConnection();
     const QString actualiza = u"update %1 set %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ? where %7 = ?"_s.arg(
