@@ -258,7 +258,14 @@ void CopiaArchivo()
     if (archivo.isEmpty()) return;
     const QString destino = archivo + u".copia-"_s + Texto(estado);
     QFile::remove(destino);
-    m->Ejecuta(u"vacuum into ?"_s, {destino});
+    try {
+        m->Ejecuta(u"vacuum into ?"_s, {destino});
+    } catch (const ErrorEjecucion& e) {
+        // Without the copy nothing is changed.
+        throw ErrorEjecucion(e.Numero(),
+                             u"No se pudo copiar la base de datos en «%1» antes de actualizarla: %2"_s.arg(destino, e.Descripcion()),
+                             kOrigen);
+    }
     copiaAntes = destino;
 }
 

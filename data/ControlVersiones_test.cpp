@@ -14,6 +14,7 @@
 #include "shell/Claves.h"
 #include "tracking/Calificacion.h"
 
+#include <QDir>
 #include <QMap>
 #include <QProcess>
 #include <QSet>
@@ -141,8 +142,9 @@ TEST_P(Actualizacion, UnaBaseNuevaLlegaALaVersionActualConTodasSusTablas)
             int tipo = TipoDefinicion(c.tipo);
             if (GetParam() == Motor::Servidor && tipo == TipoEsquema::Text && esperada->tipo == TipoEsquema::Memo) tipo = TipoEsquema::Memo;
             EXPECT_EQ(tipo, esperada->tipo) << esperada->nombre.toStdString();
-            if (esperada->tipo == TipoEsquema::Text && GetParam() == Motor::Archivo)
+            if (esperada->tipo == TipoEsquema::Text && GetParam() == Motor::Archivo) {
                 EXPECT_EQ(c.tamaño, esperada->tamaño) << esperada->nombre.toStdString();
+            }
         }
         EXPECT_EQ(vistas.size(), t.columnas.size());
     }
@@ -367,11 +369,12 @@ TEST_P(DesdeCadaVersion, CadaFilaSeConservaYSeConvierte)
             EXPECT_EQ(VarToLong(Uno(u"select NumPreg from Respuestas where Index = 501;"_s)), 1);
             EXPECT_EQ(VarToLong(Uno(u"select count(*) from Tests where MaxTiempo = 35;"_s)), 2);
         }
-        if (antes(1, 11)) EXPECT_EQ(VarToLong(Uno(u"select count(*) from Carpetas where Creador = 77 and Cod = Index;"_s)),
-                                    CuentaRegistros(u"select * from Carpetas;"_s));
+        if (antes(1, 11)) {
+            EXPECT_EQ(VarToLong(Uno(u"select count(*) from Carpetas where Creador = 77 and Cod = Index;"_s)),
+                      CuentaRegistros(u"select * from Carpetas;"_s));
+        }
         if (antes(2, 0)) {
-            const QString esperado = antes(1, 5) ? u"Preguntas/ñ'\"0/ñ'\"0/ñ'\"0"_s : u"Preguntas/ñ'\"0/ñ'\"0/ñ'\"0"_s;
-            EXPECT_EQ(RutaCategoriaElemento(u"Preguntas"_s, 500), esperado);
+            EXPECT_EQ(RutaCategoriaElemento(u"Preguntas"_s, 500), u"Preguntas/ñ'\"0/ñ'\"0/ñ'\"0"_s);
             EXPECT_EQ(RutaCategoriaElemento(u"Imagenes"_s, 501), u"Imágenes/ñ'\"1/ñ'\"1/ñ'\"1"_s);
         }
         if (antes(2, 3)) {
@@ -386,9 +389,12 @@ TEST_P(DesdeCadaVersion, CadaFilaSeConservaYSeConvierte)
             EXPECT_TRUE(base->progreso.llamadas.contains(u"Barras(2)"_s));
             EXPECT_EQ(base->progreso.barras, 1);
         }
-        if (antes(2, 7))
+        if (antes(2, 7)) {
             EXPECT_EQ(CuentaRegistros(u"select * from GruposAlumno where Activo;"_s), alumnos);
-        if (antes(1, 6)) EXPECT_EQ(VarToDate(Uno(u"select FTstRep from Alumnos where Index = 500;"_s)), Reloj::Ahora());
+        }
+        if (antes(1, 6)) {
+            EXPECT_EQ(VarToDate(Uno(u"select FTstRep from Alumnos where Index = 500;"_s)), Reloj::Ahora());
+        }
         EXPECT_EQ(VarToDate(Uno(u"select Caduca from Alumnos where Index = 500;"_s)).date(),
                   antes(1, 13) ? QDate(1980, 1, 1) : QDate(2001, 2, 3));
     }
@@ -464,7 +470,9 @@ TEST_P(Actualizacion, LasContraseñasPasanAHuellas)
     EXPECT_EQ(CampoLong(u"Usuarios"_s, u"Passwd"_s, 12), HashContraseña(s));
     bd().OlvidaColumnas();
     for (const ColumnaMotor& c : bd().ColumnasTabla(u"Usuarios"_s))
-        if (c.nombre == u"Passwd"_s) EXPECT_EQ(TipoDefinicion(c.tipo), TipoEsquema::Long);
+        if (c.nombre == u"Passwd"_s) {
+            EXPECT_EQ(TipoDefinicion(c.tipo), TipoEsquema::Long);
+        }
 }
 
 TEST_P(Actualizacion, UnPasoFallidoSeDeshaceYLaActualizacionSigueDondeQuedo)
@@ -523,6 +531,21 @@ TEST_P(Actualizacion, SinCalificacionConjuntaSeCalificaFilaAFila)
     EXPECT_FALSE(Uno(u"select Aprobado from TestAlum where Index = 7;"_s).toBool());
     EXPECT_EQ(VarToLong(Uno(u"select Fallos from TestAlum where Index = 7;"_s)), 1);
     EXPECT_EQ(base->progreso.valor2, 1);
+}
+
+TEST_P(Actualizacion, SinCopiaPreviaNoSeActualiza)
+{
+    if (GetParam() == Motor::Servidor) GTEST_SKIP() << "sólo el archivo";
+    ASSERT_TRUE(QDir().mkpath(base->ruta + u".copia-1.0.0/x"_s));   // the copy cannot be written there
+    try {
+        Comprueba();
+        FAIL();
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_TRUE(e.Descripcion().contains(u"antes de actualizarla"_s)) << e.Descripcion().toStdString();
+    }
+    EXPECT_EQ(Version(), u"1.0.0"_s);
+    bd().OlvidaColumnas();
+    EXPECT_THROW(bd().ColumnasTabla(u"Grupos"_s), ErrorEjecucion);
 }
 
 TEST(VersionAdmitida, ComparaConLaActual)
