@@ -233,6 +233,21 @@ TEST_P(Consultas, UnTestDuplicadoLlevaSusPreguntasYElCodigoSiguiente)
     EXPECT_EQ(VarToLong(destino->Fields(u"Cod"_s)->Value()), 8);
 }
 
+TEST_P(Consultas, UnaImagenDuplicadaConservaSuDescripcionYSuArchivo)
+{
+    Ej(u"insert into Imagenes (Index, Creador, Cod, Arch, Desc, Categ) values (1, 77, 2, 'a.jpg', 'Un «perro»', 9);"_s);
+    auto origen = bd().OpenRecordset(u"select * from Imagenes where Index = 1;"_s);
+    auto destino = bd().OpenRecordset(u"select * from Imagenes;"_s);
+    DuplicaElemento(*origen, *destino, 1);
+    const std::int32_t nuevo = VarToLong(destino->Fields(u"Index"_s)->Value());
+    EXPECT_NE(nuevo, 1);
+    EXPECT_EQ(CampoTexto(u"Imagenes"_s, u"Desc"_s, nuevo), u"Un «perro»"_s);
+    EXPECT_EQ(CampoTexto(u"Imagenes"_s, u"Arch"_s, nuevo), u"a.jpg"_s);
+    EXPECT_EQ(CampoLong(u"Imagenes"_s, u"Categ"_s, nuevo), 9);
+    EXPECT_EQ(CampoLong(u"Imagenes"_s, u"Cod"_s, nuevo), 3);
+    EXPECT_THROW(DuplicaElemento(*origen, *destino, 4), ErrorEjecucion);
+}
+
 TEST_P(Consultas, RespuestasDeUnAlumnoPorCategoria)
 {
     const std::int32_t historia = BuscaOCreaCategoria(u"/Preguntas/Historia"_s);
