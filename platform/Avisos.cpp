@@ -63,7 +63,7 @@ int BotonPorDefecto(int estilo)
     const QList<int> b = Botones(estilo % 16);
     // Default-button code 0 to 15; a code past the last button means the first.
     const int n = (estilo / 256) % 16;
-    return n < b.size() ? b[n] : PrimerBoton(estilo % 16);
+    return n >= 0 && n < b.size() ? b[n] : PrimerBoton(estilo % 16);
 }
 
 int BotonCancelar(int estilo)
