@@ -56,7 +56,12 @@ void ResuelveColisionArchivo(const QString& origen, QString& destino, bool& copi
             copiar = false;
             return;
         }
-        destino = SiguienteNombreColision(destino);
+        const QString siguiente = SiguienteNombreColision(destino);
+        // A counter at its largest gives the same name again: there is no
+        // further variant to try.
+        if (siguiente == destino)
+            LanzaError(CodigoError::Desbordamiento, {}, QStringLiteral("ResuelveColisionArchivo"));
+        destino = siguiente;
     }
 }
 
