@@ -1,5 +1,6 @@
 #include "runtime/Serialize.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -129,7 +130,9 @@ int Cabecera(const QString& clase, int versionMaxima, const QString& leida, floa
         SerializeFailedClass = clase;
         return -1;
     }
-    return v;
+    // A damaged text may claim a version below zero: it reads as the oldest,
+    // and -1 keeps meaning "not read".
+    return std::max(v, 0);
 }
 
 } // namespace
