@@ -37,8 +37,11 @@ public:
 
     // Raises the owner's paint now and shows the result.
     void Pinta();
-    // What is drawn, without the border.
+    // What is drawn, without the border: the part of the box its parent
+    // shows (all of it unless the box reaches past its parent's edges).
     QImage Imagen();
+    // Where that part begins, in pixels from the box's inner top left.
+    QPoint OrigenImagen() const { return origen_; }
 
     double Left() const override;
     double Top() const override;
@@ -72,6 +75,7 @@ protected:
 
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -82,9 +86,14 @@ protected:
 private:
     void CierraPintor();
     void AjustaLienzo();
+    // The inner area the parent shows, in pixels from the inner top left.
+    QRect AreaVisible() const;
     QPointF AEscala(const QPointF& pixel) const;
 
+    // Only what can be seen is kept: a box much taller than its frame (a
+    // list of thumbnails scrolled by moving it) costs no more than the frame.
     QImage lienzo_;
+    QPoint origen_;
     std::unique_ptr<QPainter> pintor_;
     bool sucio_ = true;
     bool pintando_ = false;

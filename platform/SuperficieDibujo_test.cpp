@@ -267,6 +267,39 @@ TEST_F(CajaDeDibujo, OwnerPaintsOnDemandAndReceivesEventsInTwips)
     EXPECT_EQ(eventos, (QStringList{"Down 1 1 150 60", "Move 1 0 150 60", "Up 1 0 150 60", "Click", "DblClick", "Key 40 2"}));
 }
 
+TEST_F(CajaDeDibujo, ABoxTallerThanItsFrameKeepsOnlyWhatTheFrameShows)
+{
+    QWidget marco;
+    marco.resize(100, 80);
+    PictureBox caja(&marco);
+    caja.setGeometry(0, 0, 100, 200000); // 3 000 000 twips tall
+    caja.BackColor(RGB(255, 255, 255));
+    int pintadas = 0;
+    caja.AlPintar = [&] { ++pintadas; };
+    EXPECT_EQ(caja.Imagen().size(), QSize(100, 80)) << "not 80 MB of picture for a strip of 100 x 80 pixels";
+    EXPECT_DOUBLE_EQ(caja.ScaleHeight(), 200000 * 15.0) << "the box keeps its own size";
+    caja.FilledBox(0, 0, 150, 150, Rojo); // pixels (0,0)..(10,10)
+
+    // Scrolled down: the top of the box goes out of view and the owner is
+    // asked to paint what comes into it.
+    caja.Top(-150000 * 15.0);
+    EXPECT_EQ(caja.OrigenImagen(), QPoint(0, 150000));
+    EXPECT_EQ(caja.Imagen().size(), QSize(100, 80));
+    EXPECT_EQ(pintadas, 2);
+    caja.Cls();
+    caja.FilledBox(300, 150005 * 15.0, 450, 150010 * 15.0, Rojo); // pixels (20,150005)..(30,150010)
+    const QImage visto = marco.grab().toImage();
+    EXPECT_EQ(visto.pixelColor(25, 7), QColor(Qt::red));
+    EXPECT_EQ(visto.pixelColor(5, 5), QColor(Qt::white)) << "the first drawing is out of view";
+    EXPECT_EQ(visto.pixelColor(25, 12), QColor(Qt::white));
+
+    // Back at the top: what was drawn there before is gone with the view and painted again.
+    caja.Top(0);
+    EXPECT_EQ(caja.OrigenImagen(), QPoint(0, 0));
+    caja.Imagen();
+    EXPECT_EQ(pintadas, 3);
+}
+
 TEST(Teclas, ClassicCodes)
 {
     const std::pair<int, int> casos[] = {{Qt::Key_Left, 37}, {Qt::Key_Up, 38}, {Qt::Key_Right, 39}, {Qt::Key_Down, 40},

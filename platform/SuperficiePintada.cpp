@@ -77,6 +77,7 @@ void SuperficiePintada::HazCls(std::int32_t fondo)
     if (!p)
         return;
     p->save();
+    p->resetTransform();
     p->setClipping(false);
     p->fillRect(QRect(QPoint(0, 0), p->device() ? QSize(p->device()->width(), p->device()->height()) : QSize()),
                 ColorQt(fondo));
