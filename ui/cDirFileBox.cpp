@@ -124,9 +124,7 @@ void cDirFileBox::Scroll(QScrollBar* barra)
     scroll_->setMinimum(0);
     scroll_->setSingleStep(1);
     if (SuperficieDibujo* o = ODL.Output) {
-        const long long h = static_cast<long long>(RedondeaPar(ODL.ItemHeight()));
-        const long long sh = static_cast<long long>(RedondeaPar(o->ScaleHeight()));
-        scroll_->setPageStep(std::max<long long>(1, (h > 0 ? sh / h : 0) - 1));
+        scroll_->setPageStep(std::max(1, ODL.GetVisibleItems() - 1));
         const double ancho = scroll_->width() * TwipsPorPixelX();
         MueveControl(scroll_, o->ScaleWidth() - ancho, 0, ancho, o->ScaleHeight());
     }
