@@ -72,7 +72,8 @@ QRect PictureBox::AreaVisible() const
 {
     const QRect interior = contentsRect();
     QRect area = interior;
-    if (const QWidget* padre = parentWidget()) {
+    const QWidget* padre = parentWidget();
+    if (!autoRedraw_ && padre) {
         const QRect enPadre = padre->contentsRect().translated(-pos());
         area = interior.intersected(enPadre);
     }
@@ -231,6 +232,12 @@ void PictureBox::paintEvent(QPaintEvent*)
         p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
         p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
     }
+}
+
+void PictureBox::AutoRedraw(bool v)
+{
+    autoRedraw_ = v;
+    AjustaLienzo();
 }
 
 void PictureBox::moveEvent(QMoveEvent*)

@@ -37,8 +37,8 @@ public:
 
     // Raises the owner's paint now and shows the result.
     void Pinta();
-    // What is drawn, without the border: the part of the box its parent
-    // shows (all of it unless the box reaches past its parent's edges).
+    // What is drawn, without the border: all of it, or without AutoRedraw
+    // the part of the box its parent shows.
     QImage Imagen();
     // Where that part begins, in pixels from the box's inner top left.
     QPoint OrigenImagen() const { return origen_; }
@@ -63,6 +63,8 @@ public:
     void MousePointer(int forma) override;
     int MousePointer() const override { return puntero_; }
     void Refresh() override { Pinta(); }
+    bool AutoRedraw() const override { return autoRedraw_; }
+    void AutoRedraw(bool v) override;
     double TwipsPorPixelDispositivoX() const override { return TwipsPorPixelX(); }
     double TwipsPorPixelDispositivoY() const override { return TwipsPorPixelY(); }
 
@@ -90,10 +92,12 @@ private:
     QRect AreaVisible() const;
     QPointF AEscala(const QPointF& pixel) const;
 
-    // Only what can be seen is kept: a box much taller than its frame (a
-    // list of thumbnails scrolled by moving it) costs no more than the frame.
+    // Without AutoRedraw only what can be seen is kept: a box much taller
+    // than its frame (thumbnails scrolled by moving the box) costs no more
+    // than the frame.
     QImage lienzo_;
     QPoint origen_;
+    bool autoRedraw_ = true;
     std::unique_ptr<QPainter> pintor_;
     bool sucio_ = true;
     bool pintando_ = false;

@@ -274,6 +274,8 @@ TEST_F(CajaDeDibujo, ABoxTallerThanItsFrameKeepsOnlyWhatTheFrameShows)
     PictureBox caja(&marco);
     caja.setGeometry(0, 0, 100, 200000); // 3 000 000 twips tall
     caja.BackColor(RGB(255, 255, 255));
+    EXPECT_TRUE(caja.AutoRedraw());
+    caja.AutoRedraw(false);
     int pintadas = 0;
     caja.AlPintar = [&] { ++pintadas; };
     EXPECT_EQ(caja.Imagen().size(), QSize(100, 80)) << "not 80 MB of picture for a strip of 100 x 80 pixels";
@@ -298,6 +300,12 @@ TEST_F(CajaDeDibujo, ABoxTallerThanItsFrameKeepsOnlyWhatTheFrameShows)
     EXPECT_EQ(caja.OrigenImagen(), QPoint(0, 0));
     caja.Imagen();
     EXPECT_EQ(pintadas, 3);
+
+    // A box that keeps all its drawing is not cut by its frame.
+    PictureBox entera(&marco);
+    entera.setGeometry(0, -50, 100, 200);
+    EXPECT_EQ(entera.Imagen().size(), QSize(100, 200));
+    EXPECT_EQ(entera.OrigenImagen(), QPoint(0, 0));
 }
 
 TEST(Teclas, ClassicCodes)
