@@ -1,0 +1,396 @@
+#include "shell/ArranqueTutor.h"
+
+#include "data/EsquemaSQLite.h"
+#include "data/cDatabase.h"
+#include "platform/Aleatorio.h"
+#include "platform/Avisos.h"
+#include "platform/EnlaceInstancia.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
+#include "runtime/IniFilePlus.h"
+#include "runtime/cLocalize.h"
+#include "shell/AperturaBD.h"
+#include "shell/AvisosSesion.h"
+#include "shell/Cierre.h"
+#include "shell/EnlaceDDE.h"
+#include "shell/FechasSQL.h"
+#include "shell/Globales.h"
+#include "shell/Opciones.h"
+#include "shell/Register.h"
+#include "shell/TextosSesion.h"
+#include "shell/Usuarios.h"
+#include "shell/VentanasEntrada.h"
+#include "shell/cmdLine.h"
+#include "shell/frmAyudaLineaComandos.h"
+#include "shell/frmSplash.h"
+#include "ui/Auto_3D.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <QScreen>
+#include <memory>
+
+namespace Arranque {
+namespace {
+
+struct Globales_ {
+    std::unique_ptr<cLocalize> localizador;
+    std::unique_ptr<EnlaceInstancia> enlace;
+    QPointer<QWidget> ventana;
+};
+
+Globales_& G()
+{
+    static Globales_ g;
+    return g;
+}
+
+// The frame shown while the program has no main window of its own: an MDI
+// area, the close question and the children's chance to refuse.
+class frmMarco : public QMainWindow {
+public:
+    frmMarco()
+    {
+        setObjectName(QStringLiteral("frmMain"));
+        setWindowTitle(TituloAplicacion());
+        area = new QMdiArea(this);
+        area->setObjectName(QStringLiteral("Area"));
+        area->setBackground(QColor(128, 128, 128));
+        setCentralWidget(area);
+        resize(1024, 740);
+    }
+    QMdiArea* area;
+
+    void Comando(const QString& palabra, const QString&)
+    {
+        if (palabra.compare(QStringLiteral("Activar"), Qt::CaseInsensitive) == 0) {
+            if (isMinimized())
+                showNormal();
+            raise();
+            activateWindow();
+        }
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (!ConfirmaCierre(EstadoPrograma().ConfirmarCierre, TituloAplicacion(), this) ||
+            !CierraVentanasHijas(area)) {
+            e->ignore();
+            return;
+        }
+        e->accept();
+    }
+};
+
+void Splash(int n)
+{
+    EstadoSplash(n);
+}
+
+void InicializaIdioma()
+{
+    G().localizador = std::make_unique<cLocalize>();
+    cLocalize& loc = *G().localizador;
+    loc.AppID = QStringLiteral("VelmoraTutor");
+    loc.CarpetaPrograma = CarpetaPrograma();
+    InstalaLocalizador(&loc);
+    ConectaLocalizador(loc);
+    TextosSesion::FijaLector([](int n) { return Globales::Consts(n); });
+    TextosSesion::FijaTitulo([] { return TituloAplicacion(); });
+    loc.SeleccionaAlArrancar(ValorOpcion(QStringLiteral("lang")));
+    // The message table must be filled even when nothing was selected.
+    AlCambiarIdioma(loc.GetCurrentLocal());
+}
+
+// The login after a restart: the ticket of the ending instance stands for
+// the password.
+bool EntradaPorReinicio(cDatabase& bd)
+{
+    const QString ficha = ValorOpcion(QStringLiteral("reinicio"));
+    if (ficha.isEmpty())
+        return false;
+    QString login;
+    if (!ConsumeFichaReinicio(ficha, login))
+        return false;
+    if (login.compare(ValorOpcion(QStringLiteral("uname")), Qt::CaseInsensitive) != 0)
+        return false;
+    try {
+        return EntraUsuario(bd, login, QString(), true, true);
+    } catch (const ErrorEjecucion&) {
+        return false;
+    }
+}
+
+QSize PantallaReal()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->size() : QSize(1024, 768);
+}
+
+} // namespace
+
+Ganchos& Gancho()
+{
+    static Ganchos g;
+    return g;
+}
+
+Estado& EstadoPrograma()
+{
+    static Estado e;
+    return e;
+}
+
+cLocalize* Localizador()
+{
+    return G().localizador.get();
+}
+
+EnlaceInstancia* Enlace()
+{
+    return G().enlace.get();
+}
+
+QWidget* VentanaPrincipal()
+{
+    return G().ventana.data();
+}
+
+void CompruebaResolucion(const QSize& px)
+{
+    if (px.width() >= 800 && px.height() >= 600)
+        return;
+    Splash(3);
+    const QString t = TituloAplicacion();
+    MensajeDoble(Globales::Consts(21),
+                 cLocalize::FormatString(Globales::Consts(22), t, px.width(), px.height()) + QStringLiteral("\r\n") +
+                     cLocalize::FormatString(Globales::Consts(23), t),
+                 EstiloMsg::Informacion, QString());
+    Splash(2);
+}
+
+bool AseguraPlantillaBD(const QString& carpetaPrograma)
+{
+    const QString carpeta = UneRuta(carpetaPrograma, QStringLiteral("Plantillas"));
+    const QString ruta = UneRuta(carpeta, QStringLiteral("BD.mdb"));
+    if (ExisteArchivo(ruta))
+        return true;
+    // Written aside and renamed, so that two starts at once, or a failure,
+    // never leave half a template where the opening looks for it.
+    const QString temporal = ArchivoTemporal(carpeta);
+    if (temporal.isEmpty())
+        return false;
+    try {
+        EscribePlantillaSQLite(temporal);
+    } catch (const ErrorEjecucion&) {
+        QFile::remove(temporal);
+        return false;
+    }
+    if (!QFile::rename(temporal, ruta))
+        QFile::remove(temporal);
+    return ExisteArchivo(ruta);
+}
+
+int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
+{
+    Estado& e = EstadoPrograma();
+    e = Estado{};
+    // 1-5
+    e.Iniciando = true;
+    const QString carpetaInicial = QDir::currentPath();
+    QDir::setCurrent(CarpetaPrograma());
+    AnalizaLineaComandos(LineaDeArgumentos(argumentos));
+    Aleatorio::Randomize();
+    // 6-7
+    InicializaIdioma();
+    if (!G().localizador->GetCurrentLocal().isEmpty() && Gancho().CargaImagenesIdioma) {
+        try {
+            Gancho().CargaImagenesIdioma();
+        } catch (...) {
+        }
+    }
+    // 8
+    if (Gancho().CompruebaLibreriaJPEG) {
+        try {
+            Gancho().CompruebaLibreriaJPEG();
+        } catch (const ErrorEjecucion&) {
+            EstadoSplash(1);
+            Mensaje(Globales::Consts(20), EstiloMsg::Error, TituloAplicacion());
+            return 1;
+        }
+    }
+    // 9-11
+    Auto_3D::IniciaAuto3D();
+    if (Gancho().IniciaZip)
+        Gancho().IniciaZip();
+    if (Gancho().CreaGestorPlugins)
+        Gancho().CreaGestorPlugins();
+    // 12
+    G().enlace = std::make_unique<EnlaceInstancia>(
+        entorno.nombreEnlace.isEmpty() ? EnlaceInstancia::NombrePorDefecto() : entorno.nombreEnlace);
+    if (G().enlace->Escucha() == EnlaceInstancia::Estado::OtraInstancia) {
+        EntregaAInstanciaPrevia(*G().enlace, ArchivoLineaComandos(), carpetaInicial);
+        return 0;
+    }
+    // 13
+    if (ExisteOpcion(QStringLiteral("?"))) {
+        FrmAyudaLineaComandos ayuda;
+        EjecutaDialogo(ayuda);
+        return 0;
+    }
+    // 14-17
+    e.Debug = ExisteOpcion(QStringLiteral("debug"));
+    e.ImportAlumnoUnico = false;
+    e.AlumnoImportado = 0;
+    e.ConfirmarCierre = !ExisteOpcion(QStringLiteral("fastexit"));
+    e.UnidadIntercambio = ValorOpcion(QStringLiteral("fdd"));
+    if (e.UnidadIntercambio.isEmpty())
+        e.UnidadIntercambio = QStringLiteral("A:\\");
+    // 18-20
+    AbreArchivoOpciones();
+    LeeOpciones();
+    CargaSplash();
+    e.BDEnlazada = ExisteBDEnlazada();
+    // 21
+    const ValoresOpciones& o = Opciones();
+    if (!o.UseODBC)
+        AseguraPlantillaBD(CarpetaPrograma());
+    ParametrosAperturaBD p;
+    p.UseODBC = o.UseODBC;
+    p.BDDSN = o.BDDSN;
+    p.BDDSNType = o.BDDSNType;
+    p.BDParams = o.BDParams;
+    p.BDFile = o.BDFile;
+    p.archivo = ArchivoAbsoluto(ArchivoLineaComandos(), carpetaInicial);
+    p.selbd = ExisteOpcion(QStringLiteral("selbd"));
+    p.carpetaPrograma = CarpetaPrograma();
+    p.carpetaDatos = CarpetaDatos();
+    p.EstadoSplash = Splash;
+    if (AbreBaseDatos(p))
+        return 1;
+    cDatabase& bd = *BaseDatos();
+    // 22-24
+    e.CreadorPropio = o.Cod != 0 ? o.Cod : 999999999;
+    LlamaCompruebaVersionBD(bd, true);
+    try {
+        SondeaFormatoFecha(bd);
+    } catch (const ErrorEjecucion&) {
+        // A database without the probe's table reads the year first, as
+        // the embedded engine does.
+        if (FormatoFechaSQL().isEmpty())
+            FijaFormatoFechaSQL(QStringLiteral("yyyy/m/d"));
+    }
+    // 25
+    if (Gancho().ImportaPlantillasPagina) {
+        try {
+            Gancho().ImportaPlantillasPagina(bd);
+        } catch (const ErrorEjecucion& err) {
+            if (err.Numero() > 0) {
+                Splash(3);
+                Mensaje(Globales::Consts(47), EstiloMsg::Informacion, Globales::Consts(48));
+                Splash(2);
+            }
+        }
+    }
+    // 26
+    if (entorno.registraSistema) {
+        RegistraAplicacion();
+        RegistraTipoPaquete();
+    }
+    try {
+        ActualizaCreador(bd, e.CreadorPropio);
+    } catch (const ErrorEjecucion&) {
+    }
+    if (Gancho().BorradosDiferidos) {
+        try {
+            Gancho().BorradosDiferidos();
+        } catch (...) {
+        }
+    }
+    // 27
+    UsuarioActual() = Usuario{};
+    if (!EntradaPorReinicio(bd)) {
+        OpcionesEntrada entrada;
+        entrada.uname = ValorOpcion(QStringLiteral("uname"));
+        entrada.passwd = ValorOpcion(QStringLiteral("passwd"));
+        entrada.oldlogin = ExisteOpcion(QStringLiteral("oldlogin"));
+        entrada.WindowsLogin = o.WindowsLogin;
+        entrada.splashVisible = SplashVisible();
+        EntradaAlArrancar(bd, entrada);
+    }
+    if (UsuarioActual().Index == 0) {
+        Termina();
+        return 0;
+    }
+    // 28-29
+    e.Iniciando = false;
+    CompruebaResolucion(entorno.pantalla ? entorno.pantalla() : PantallaReal());
+    // 30
+    QWidget* ventana = Gancho().CreaVentanaPrincipal ? Gancho().CreaVentanaPrincipal() : nullptr;
+    if (!ventana) {
+        auto* marco = new frmMarco;
+        marco->setAttribute(Qt::WA_DeleteOnClose);
+        ventana = marco;
+        if (!Gancho().Despachador)
+            G().enlace->FijaDespachador(
+                [m = QPointer<frmMarco>(marco)](const QString& w, const QString& par) {
+                    if (m)
+                        m->Comando(w, par);
+                });
+    }
+    if (Gancho().Despachador)
+        G().enlace->FijaDespachador(Gancho().Despachador);
+    G().ventana = ventana;
+    FijaVentanaPrincipal(ventana);
+    ventana->show();
+    QCoreApplication::processEvents();
+    // 31-32
+    if (Gancho().CargaPlugins) {
+        try {
+            Gancho().CargaPlugins();
+        } catch (...) {
+        }
+    }
+    if (frmSplash* s = ::Splash())
+        s->IniciaCierre();
+    return Continuar;
+}
+
+void Termina()
+{
+    Estado& e = EstadoPrograma();
+    if (e.Terminado)
+        return;
+    e.Terminado = true;
+    ParametrosFin p;
+    p.debug = e.Debug;
+    p.bd = BaseDatos();
+    p.antesDeReiniciar = [] {
+        if (G().enlace)
+            G().enlace->Cierra();
+    };
+    FinPrograma(p);
+}
+
+void Libera()
+{
+    if (G().ventana)
+        delete G().ventana.data();
+    EstadoSplash(1);
+    G().enlace.reset();
+    InstalaLocalizador(nullptr);
+    G().localizador.reset();
+    TextosSesion::FijaLector({});
+    TextosSesion::FijaTitulo({});
+    FijaVentanaPrincipal(nullptr);
+    UsuarioActual() = Usuario{};
+}
+
+} // namespace Arranque
