@@ -1,7 +1,11 @@
 #include "richtext/cOurMCPrinter.h"
 
+#include "richtext/MotoresMarcado.h"
+
 cOurMCPrinter::cOurMCPrinter()
 {
+    // Printed questions carry formulas and drawings.
+    AseguraMotoresMarcado();
     MC.DefaultFont = QStringLiteral("Arial");
     // Printed questions show their pictures; a picture that cannot be read
     // leaves an empty box in its place.
