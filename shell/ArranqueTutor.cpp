@@ -22,7 +22,10 @@
 #include "shell/VentanasEntrada.h"
 #include "shell/cmdLine.h"
 #include "shell/frmAyudaLineaComandos.h"
+#include "shell/frmMain.h"
 #include "shell/frmSplash.h"
+#include "shell/RegistroVentanas.h"
+#include "shell/VentanasUsuarios.h"
 #include "ui/Auto_3D.h"
 
 #include <QApplication>
@@ -32,6 +35,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <memory>
@@ -50,44 +54,6 @@ Globales_& G()
     static Globales_ g;
     return g;
 }
-
-// The frame shown while the program has no main window of its own: an MDI
-// area, the close question and the children's chance to refuse.
-class frmMarco : public QMainWindow {
-public:
-    frmMarco()
-    {
-        setObjectName(QStringLiteral("frmMain"));
-        setWindowTitle(TituloAplicacion());
-        area = new QMdiArea(this);
-        area->setObjectName(QStringLiteral("Area"));
-        area->setBackground(QColor(128, 128, 128));
-        setCentralWidget(area);
-        resize(1024, 740);
-    }
-    QMdiArea* area;
-
-    void Comando(const QString& palabra, const QString&)
-    {
-        if (palabra.compare(QStringLiteral("Activar"), Qt::CaseInsensitive) == 0) {
-            if (isMinimized())
-                showNormal();
-            raise();
-            activateWindow();
-        }
-    }
-
-protected:
-    void closeEvent(QCloseEvent* e) override
-    {
-        if (!ConfirmaCierre(EstadoPrograma().ConfirmarCierre, TituloAplicacion(), this) ||
-            !CierraVentanasHijas(area)) {
-            e->ignore();
-            return;
-        }
-        e->accept();
-    }
-};
 
 void Splash(int n)
 {
@@ -132,6 +98,84 @@ QSize PantallaReal()
 {
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->size() : QSize(1024, 768);
+}
+
+DerechosUsuario DerechosActuales()
+{
+    const Usuario& u = UsuarioActual();
+    DerechosUsuario d;
+    d.Pregs = u.Tiene(Permiso::Pregs);
+    d.Imgs = u.Tiene(Permiso::Imgs);
+    d.Vids = u.Tiene(Permiso::Vids);
+    d.Textos = u.Tiene(Permiso::Textos);
+    d.Tests = u.Tiene(Permiso::Tests);
+    d.Exportar = u.Tiene(Permiso::Exportar);
+    d.Importar = u.Tiene(Permiso::Importar);
+    d.Imprimir = u.Tiene(Permiso::Imprimir);
+    d.Alumnos = u.Tiene(Permiso::Alumnos);
+    d.Admin = u.Tiene(Permiso::Admin);
+    return d;
+}
+
+void DespachaEnlace(const QString& palabra, const QString& parametros)
+{
+    if (frmMain* f = frmMain::Instancia())
+        f->ComandoDiferible(palabra, parametros);
+}
+
+// The change of user: another user closes the program's windows but the
+// welcome menu; the first that keeps itself open ends the round.
+void CambiarUsuario(frmMain& principal)
+{
+    cDatabase* bd = BaseDatos();
+    if (!bd)
+        return;
+    const ResultadoCambio r = CambiaUsuario(*bd, ExisteOpcion(QStringLiteral("oldlogin")), &principal);
+    if (r == ResultadoCambio::Cancelado)
+        return;
+    if (r == ResultadoCambio::OtroUsuario) {
+        const QWidget* menu = principal.MenuBienvenida();
+        CierraVentanasHijas(principal.Area(), menu ? principal.MarcoDe(menu) : nullptr);
+    }
+    principal.PonDerechos(DerechosActuales());
+    principal.ActualizaMenu();
+}
+
+// The shell's own windows, reached through the main window's dispatcher.
+void RegistraVentanasShell()
+{
+    RegistroVentanas& r = RegistroVentanas::Global();
+    r.RegistraVentana(QStringLiteral("frmUsuarios"), ModoVentana::HijaMdi,
+                      [](frmMain&) -> QWidget* { return BaseDatos() ? new frmUsuarios(*BaseDatos()) : nullptr; });
+    r.RegistraVentana(QStringLiteral("frmCambiaPasswd"), ModoVentana::Modal, [](frmMain& f) -> QWidget* {
+        return BaseDatos() ? new frmCambiaPasswd(*BaseDatos(), &f) : nullptr;
+    });
+    r.RegistraVentana(QStringLiteral("frmVerUsuario"), ModoVentana::Modal, [](frmMain& f) -> QWidget* {
+        return BaseDatos() ? new frmVerUsuario(*BaseDatos(), &f) : nullptr;
+    });
+    r.RegistraAccion(QStringLiteral("CambiarUsuario"), CambiarUsuario);
+}
+
+QWidget* CreaPrincipal(const Estado& e, const ValoresOpciones& o, const QString& archivo)
+{
+    RegistraVentanasShell();
+    OpcionesPrincipal op;
+    op.Titulo = TituloAplicacion();
+    op.Debug = e.Debug;
+    op.FastExit = !e.ConfirmarCierre;
+    op.ActivarCursos = o.ActivarCursos;
+    op.ArchivoLineaComandos = archivo;
+    auto* f = new frmMain(op);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->PonDerechos(DerechosActuales());
+    f->ActualizaMenu();
+    f->AlCargarMenu = [] { EstadoSplash(1); };
+    f->AlCerrar = [] { Termina(); };
+    FijaDespachador([](const QString& c, const QString& p) {
+        if (frmMain* m = frmMain::Instancia())
+            m->Comando(c, p);
+    });
+    return f;
 }
 
 } // namespace
@@ -334,19 +378,9 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     CompruebaResolucion(entorno.pantalla ? entorno.pantalla() : PantallaReal());
     // 30
     QWidget* ventana = Gancho().CreaVentanaPrincipal ? Gancho().CreaVentanaPrincipal() : nullptr;
-    if (!ventana) {
-        auto* marco = new frmMarco;
-        marco->setAttribute(Qt::WA_DeleteOnClose);
-        ventana = marco;
-        if (!Gancho().Despachador)
-            G().enlace->FijaDespachador(
-                [m = QPointer<frmMarco>(marco)](const QString& w, const QString& par) {
-                    if (m)
-                        m->Comando(w, par);
-                });
-    }
-    if (Gancho().Despachador)
-        G().enlace->FijaDespachador(Gancho().Despachador);
+    if (!ventana)
+        ventana = CreaPrincipal(e, o, ArchivoAbsoluto(ArchivoLineaComandos(), carpetaInicial));
+    G().enlace->FijaDespachador(Gancho().Despachador ? Gancho().Despachador : DespachaEnlace);
     G().ventana = ventana;
     FijaVentanaPrincipal(ventana);
     ventana->show();
@@ -390,6 +424,9 @@ void Libera()
     TextosSesion::FijaLector({});
     TextosSesion::FijaTitulo({});
     FijaVentanaPrincipal(nullptr);
+    FijaDespachador({});
+    for (const char* n : {"frmUsuarios", "frmCambiaPasswd", "frmVerUsuario", "CambiarUsuario"})
+        RegistroVentanas::Global().Quita(QString::fromLatin1(n));
     UsuarioActual() = Usuario{};
 }
 

@@ -98,16 +98,6 @@ bool IgualesConstante(const QByteArray& a, const QByteArray& b)
 }
 } // namespace
 
-bool ConfirmaCierre(bool confirmar, const QString& titulo, QWidget* dueño)
-{
-    if (!confirmar)
-        return true;
-    return MensajeDoble(cLocalize::FormatString(QStringLiteral("¿Realmente desea cerrar %1?"), titulo), QString(),
-                        EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2,
-                        QStringLiteral("Cerrar ") + titulo, dueño)
-           == RespuestaMsg::Si;
-}
-
 bool CierraVentanasHijas(QMdiArea* area, const QWidget* excepto)
 {
     if (!area)

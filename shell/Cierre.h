@@ -10,10 +10,6 @@ class cDatabase;
 class QMdiArea;
 class QWidget;
 
-// The close question ("¿Realmente desea cerrar %1?", No by default); true when
-// closing may go on. Nothing is asked when confirmar is false.
-bool ConfirmaCierre(bool confirmar, const QString& titulo, QWidget* dueño = nullptr);
-
 // Asks the windows of the area to close, in order, leaving out the one given;
 // the first that refuses keeps itself and every window after it open, and
 // nothing more is asked. True when all of them closed.
