@@ -2,6 +2,7 @@
 #include "apps/Arranque.h"
 #include "platform/Avisos.h"
 #include "shell/ArranqueTutor.h"
+#include "tracking/Calificacion.h"
 #include "ui/AvisosQt.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     PreparaAplicacion(app, QStringLiteral("Velmora Tutor"));
     AvisosVentanas avisos;
     InstalaAvisos(&avisos);
+    InstalaCalificacion();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);

@@ -1,5 +1,7 @@
 #include "shell/ArranqueTutor.h"
 
+#include "data/Contexto.h"
+#include "data/ControlVersiones.h"
 #include "data/EsquemaSQLite.h"
 #include "data/cDatabase.h"
 #include "platform/Aleatorio.h"
@@ -11,6 +13,7 @@
 #include "runtime/cLocalize.h"
 #include "shell/AperturaBD.h"
 #include "shell/AvisosSesion.h"
+#include "shell/Claves.h"
 #include "shell/Cierre.h"
 #include "shell/EnlaceDDE.h"
 #include "shell/FechasSQL.h"
@@ -27,6 +30,7 @@
 #include "shell/RegistroVentanas.h"
 #include "shell/VentanasUsuarios.h"
 #include "ui/Auto_3D.h"
+#include "ui/frmStatus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -53,6 +57,47 @@ Globales_& G()
 {
     static Globales_ g;
     return g;
+}
+
+// The end the schema check asks for when the database cannot be used: it
+// unwinds to the start, which ends the process.
+struct FinInmediato {};
+
+// The upgrade's progress in the program's progress window.
+class ProgresoEnVentana : public ProgresoActualizacion {
+public:
+    void Mostrar(const QString& titulo, const QString& mensaje, int maximo) override
+    {
+        frmStatus::Global().Mostrar(titulo, mensaje, maximo, false);
+    }
+    void Valor(int v) override { frmStatus::Global().Value(v); }
+    void Maximo2(int m) override { frmStatus::Global().max2(m); }
+    void Valor2(int v) override { frmStatus::Global().Value2(v); }
+    int LeeValor2() const override { return frmStatus::Cargado() ? frmStatus::Global().Value2() : 0; }
+    void Barras(int n) override { frmStatus::Global().NumBars(n); }
+    void Cierra() override { frmStatus::Unload(); }
+};
+
+// What the data layer needs of the program, and the schema check after the
+// opening.
+void PreparaContextoDatos(cDatabase& bd, const Estado& e, const ValoresOpciones& o)
+{
+    static ProgresoEnVentana progreso;
+    Contexto& c = ContextoDatos();
+    c.bd = &bd;
+    c.creadorPropio = e.CreadorPropio;
+    c.provinciaCreador = o.Prov;
+    c.imagesPath = o.ImagesPath;
+    c.tituloPrograma = TituloAplicacion();
+    c.hashContraseña = [](QString& t) { return HashContraseña(t); };
+    c.estadoSplash = [](int n) { EstadoSplash(n); };
+    c.terminaPrograma = [] { throw FinInmediato{}; };
+    c.progreso = &progreso;
+    FijaCompruebaVersionBD([](cDatabase& base, bool permitir) {
+        ContextoDatos().bd = &base;
+        bool actualizar = permitir;
+        CompruebaVersionBD(actualizar);
+    });
 }
 
 void Splash(int n)
@@ -322,7 +367,19 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     cDatabase& bd = *BaseDatos();
     // 22-24
     e.CreadorPropio = o.Cod != 0 ? o.Cod : 999999999;
-    LlamaCompruebaVersionBD(bd, true);
+    PreparaContextoDatos(bd, e, o);
+    try {
+        LlamaCompruebaVersionBD(bd, true);
+    } catch (const FinInmediato&) {
+        return 1;
+    } catch (const ErrorEjecucion& err) {
+        // An upgrade step that failed: the database stays as it was left.
+        frmStatus::Unload();
+        Splash(3);
+        Mensaje(cLocalize::FormatString(Globales::Consts(14), err.Descripcion(), err.Numero()), EstiloMsg::Error,
+                TituloAplicacion());
+        return 1;
+    }
     try {
         SondeaFormatoFecha(bd);
     } catch (const ErrorEjecucion&) {
@@ -425,6 +482,7 @@ void Libera()
     TextosSesion::FijaTitulo({});
     FijaVentanaPrincipal(nullptr);
     FijaDespachador({});
+    ContextoDatos().bd = nullptr;
     for (const char* n : {"frmUsuarios", "frmCambiaPasswd", "frmVerUsuario", "CambiarUsuario"})
         RegistroVentanas::Global().Quita(QString::fromLatin1(n));
     UsuarioActual() = Usuario{};

@@ -98,22 +98,6 @@ protected:
 
     int Arranca(const QStringList& args) { return Arranque::Ejecuta(args, entorno); }
 
-    // A first start makes the data folder; the administrator's password is
-    // then stored as its hash, as the current schema keeps it.
-    void PreparaDatos()
-    {
-        ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
-                           QStringLiteral("-fastexit")}),
-                  Arranque::Continuar);
-        BaseDatos()->Execute(QStringLiteral("update Usuarios set Passwd = %1 where Login = '%2';")
-                                 .arg(HashDe(kClave))
-                                 .arg(kAdmin));
-        Arranque::Termina();
-        Arranque::Libera();
-        avisos.pedidas.clear();
-        dialogos.clear();
-    }
-
     QString VersionBD()
     {
         auto rs = BaseDatos()->OpenRecordset(QStringLiteral("select * from Versiones;"));
@@ -161,9 +145,23 @@ TEST_F(ArranqueTutor, CarpetaNuevaRecibePreferenciasYBaseDeDatos)
 TEST_F(ArranqueTutor, BaseDeDatosNuevaQuedaEnLaVersionActual)
 {
     ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
-    if (VersionBD() == QStringLiteral("1.0"))
-        GTEST_SKIP() << "sin la actualización del esquema";
     EXPECT_EQ(VersionBD(), QStringLiteral("2.10"));
+}
+
+TEST_F(ArranqueTutor, BaseDeDatosMasNuevaTerminaConSuMensaje)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                       QStringLiteral("-fastexit")}),
+              Arranque::Continuar);
+    BaseDatos()->Execute(QStringLiteral("update Versiones set Mayor = 3 where Key = 'BD';"));
+    Arranque::Termina();
+    Arranque::Libera();
+    avisos.pedidas.clear();
+    EXPECT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), 1);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Versión de la base de datos incorrecta"));
+    EXPECT_EQ(UsuarioActual().Index, 0);
+    EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
 }
 
 TEST_F(ArranqueTutor, OpcionesDeLaLineaDeComandos)
@@ -178,7 +176,6 @@ TEST_F(ArranqueTutor, OpcionesDeLaLineaDeComandos)
 
 TEST_F(ArranqueTutor, ContraseñaIncorrectaTerminaSinNadieDentro)
 {
-    PreparaDatos();
     bool ventanaPedida = false;
     Arranque::Gancho().CreaVentanaPrincipal = [&]() -> QWidget* {
         ventanaPedida = true;
@@ -378,7 +375,6 @@ TEST_F(ArranqueTutor, FinAvisaCuandoNoPuedeGuardar)
 
 TEST_F(ArranqueTutor, ReinicioEntregaUnaFichaYNoLaContraseña)
 {
-    PreparaDatos();
     ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
     QString programa;
     QStringList args;
