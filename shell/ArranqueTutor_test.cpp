@@ -357,6 +357,42 @@ TEST_F(ArranqueTutor, FinGuardaPreferenciasCambiadasYCierraLaBase)
     EXPECT_TRUE(avisos.pedidas.empty());
 }
 
+TEST_F(ArranqueTutor, ListasDeCategoriasSoloSeRevisanEnDepuracion)
+{
+    for (const bool debug : {false, true}) {
+        QStringList args{QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave};
+        if (debug)
+            args << QStringLiteral("-debug");
+        ASSERT_EQ(Arranca(args), Arranque::Continuar);
+        cDatabase* bd = BaseDatos();
+        bd->Execute(QStringLiteral("insert into ListaListasCategs (Categ, Cuenta) values (1, 1);"));
+        bd->Execute(QStringLiteral("insert into ListaCategs (Base, Categ) values (1, 1);"));
+        avisos.pedidas.clear();
+        Arranque::Termina();
+        cDatabase otra;
+        otra.DatasourceType(0);
+        otra.OpenMDB(datos + QStringLiteral("/BD.mdb"));
+        auto rs = otra.OpenRecordset(QStringLiteral("select * from ListaListasCategs;"));
+        EXPECT_EQ(rs->Eof(), debug) << debug;
+        rs->CloseEx();
+        rs = otra.OpenRecordset(QStringLiteral("select * from ListaCategs;"));
+        EXPECT_EQ(rs->Eof(), debug) << debug;
+        rs->CloseEx();
+        if (!debug) {
+            EXPECT_TRUE(avisos.pedidas.empty());
+            otra.Execute(QStringLiteral("delete from ListaListasCategs;"));
+            otra.Execute(QStringLiteral("delete from ListaCategs;"));
+            otra.Execute(QStringLiteral("insert into ListaListasCategs (Categ, Cuenta) values (1, 1);"));
+        } else {
+            ASSERT_EQ(avisos.pedidas.size(), 1u);
+            EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("La tabla ListaListasCategs no está vacia")));
+            EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Comprobación de cierre"));
+        }
+        otra.CloseEx();
+        Arranque::Libera();
+    }
+}
+
 TEST_F(ArranqueTutor, FinAvisaCuandoNoPuedeGuardar)
 {
     ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
