@@ -11,6 +11,7 @@
 #include "runtime/FileFunction.h"
 #include "runtime/IniFilePlus.h"
 #include "runtime/cLocalize.h"
+#include "runtime/cResMgr.h"
 #include "shell/AperturaBD.h"
 #include "shell/AvisosSesion.h"
 #include "shell/Claves.h"
@@ -25,11 +26,13 @@
 #include "shell/VentanasEntrada.h"
 #include "shell/cmdLine.h"
 #include "shell/frmAyudaLineaComandos.h"
+#include "shell/ImagenesShell.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/RegistroVentanas.h"
 #include "shell/VentanasUsuarios.h"
 #include "ui/Auto_3D.h"
+#include "ui/RecursosImagenes.h"
 #include "ui/frmStatus.h"
 
 #include <QApplication>
@@ -252,6 +255,66 @@ QWidget* VentanaPrincipal()
     return G().ventana.data();
 }
 
+void CargaRecursosIdioma()
+{
+    PreparaImagenesShell();
+    cLocalize* loc = G().localizador.get();
+    if (!loc || loc->GetCurrentLocal().isEmpty())
+        return;
+    QString ruta = loc->GetLocalsFile();
+    if (ruta.endsWith(QStringLiteral(".fc"), Qt::CaseInsensitive))
+        ruta.chop(3);
+    ruta += QStringLiteral(".vrf");
+    try {
+        cResMgr recursos;
+        recursos.OpenFile(ruta);
+        CargaImagenesRecursos(recursos, AlmacenImagenes::Recursos());
+        recursos.CloseFile();
+    } catch (...) {
+    }
+}
+
+void CargaImagenesRecursos(cResMgr& recursos, AlmacenImagenes& almacen)
+{
+    if (!recursos.IsOpen())
+        return;
+    const QString png = QStringLiteral("PNG");
+    const std::int32_t n = recursos.GetNumResources(png);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        try {
+            if (!recursos.ResourceExists(png, i))
+                continue;
+            const QImage imagen = recursos.GetResourcePicture(png, i);
+            if (!imagen.isNull())
+                almacen.Pon(1000 + i, imagen);
+        } catch (...) {
+        }
+    }
+    QString mapa;
+    try {
+        mapa = recursos.GetResourceString(QStringLiteral("Map#"), 1);
+    } catch (...) {
+        return;
+    }
+    const QString png2 = QStringLiteral("PNG2");
+    for (const QString& linea : mapa.split(QStringLiteral("\r\n"))) {
+        const qsizetype dosPuntos = linea.indexOf(u':');
+        if (dosPuntos < 0)
+            continue;
+        try {
+            bool okRecurso = false, okIndice = false;
+            const std::int32_t recurso = linea.left(dosPuntos).trimmed().toInt(&okRecurso);
+            const int indice = linea.mid(dosPuntos + 1).trimmed().toInt(&okIndice);
+            if (!okRecurso || !okIndice || !recursos.ResourceExists(png2, recurso) || !almacen.Tiene(indice))
+                continue;
+            const QImage imagen = recursos.GetResourcePicture(png2, recurso);
+            if (!imagen.isNull())
+                almacen.Pon(indice, imagen);
+        } catch (...) {
+        }
+    }
+}
+
 void CompruebaResolucion(const QSize& px)
 {
     if (px.width() >= 800 && px.height() >= 600)
@@ -299,12 +362,7 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     Aleatorio::Randomize();
     // 6-7
     InicializaIdioma();
-    if (!G().localizador->GetCurrentLocal().isEmpty() && Gancho().CargaImagenesIdioma) {
-        try {
-            Gancho().CargaImagenesIdioma();
-        } catch (...) {
-        }
-    }
+    CargaRecursosIdioma();
     // 8
     if (Gancho().CompruebaLibreriaJPEG) {
         try {

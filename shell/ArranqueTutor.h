@@ -9,7 +9,9 @@
 #include <functional>
 
 class cDatabase;
+class AlmacenImagenes;
 class cLocalize;
+class cResMgr;
 class EnlaceInstancia;
 class QWidget;
 
@@ -18,8 +20,6 @@ namespace Arranque {
 // What subsystems outside the shell do during the start. A hook left empty
 // does nothing; one that raises an error reports it as its step says.
 struct Ganchos {
-    // The pictures of the selected locale (only when a locale is selected).
-    std::function<void()> CargaImagenesIdioma;
     // Raises when the JPEG reader cannot be called: the program ends.
     std::function<void()> CompruebaLibreriaJPEG;
     std::function<void()> IniciaZip;
@@ -72,6 +72,15 @@ Estado& EstadoPrograma();
 cLocalize* Localizador();
 EnlaceInstancia* Enlace();
 QWidget* VentanaPrincipal();
+
+// The picture store and, for a selected locale, its pictures: the container
+// named as the locale file with ".vrf" for ".fc". A missing or unreadable one
+// leaves the built-in pictures.
+void CargaRecursosIdioma();
+// The locale's "PNG" pictures as general pictures from 1001 on, and the
+// "PNG2" pictures that its "Map#" text lists ("resource:picture" lines) in
+// place of the built-in pictures of those numbers. Failures are skipped.
+void CargaImagenesRecursos(cResMgr& recursos, AlmacenImagenes& almacen);
 
 // The warning about a screen smaller than 800 by 600 pixels.
 void CompruebaResolucion(const QSize& pixeles);

@@ -9,6 +9,8 @@
 #include "platform/Avisos.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/IniFilePlus.h"
+#include "runtime/cResMgr.h"
+#include "ui/RecursosImagenes.h"
 #include "shell/AperturaBD.h"
 #include "shell/Cierre.h"
 #include "shell/Globales.h"
@@ -19,7 +21,9 @@
 #include "shell/frmSplash.h"
 #include "testsupport/Prueba.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
+#include <QtEndian>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -746,5 +750,66 @@ TEST(CarpetaTrabajo, LimpiezaSinTopeYSinSeguirEnlaces)
     LimpiaTemporal();
     EXPECT_TRUE(QFileInfo::exists(tmp.Ruta(QStringLiteral("fuera/valioso.txt"))));
     Opciones() = ValoresOpciones{};
+}
+} // namespace
+
+namespace {
+QByteArray Largo(std::int32_t n)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(n, b.data());
+    return b;
+}
+
+QByteArray Registro(const QByteArray& tag, std::int32_t id, const QByteArray& datos)
+{
+    return Largo(16 + std::int32_t(datos.size())) + tag.leftJustified(4, '\0', true) + Largo(id) + Largo(0) + datos;
+}
+
+QByteArray Png(QColor color)
+{
+    QImage img(4, 3, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray datos;
+    QBuffer b(&datos);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return datos;
+}
+
+TEST(ImagenesIdioma, NuevasDesde1000YSustitutasSegunElMapa)
+{
+    CarpetaTemporal tmp;
+    const QByteArray mapa = "1:12\r\n2:77\r\nsin dos puntos\r\n3:x\r\n9:13\r\n";
+    tmp.Escribe(QStringLiteral("es_XX.vrf"),
+                QByteArray("VRsF") + Largo(1) + Registro("PNG", 1, Png(Qt::red)) + Registro("PNG", 3, Png(Qt::green)) +
+                    Registro("PNG", 4, "no es una imagen") + Registro("PNG2", 1, Png(Qt::blue)) +
+                    Registro("PNG2", 2, Png(Qt::blue)) + Registro("PNG2", 3, Png(Qt::blue)) +
+                    Registro("Map#", 1, mapa));
+    AlmacenImagenes almacen;
+    QImage original(2, 2, QImage::Format_RGB32);
+    original.fill(Qt::white);
+    almacen.Pon(12, original);
+    almacen.Pon(13, original);
+    cResMgr r;
+    r.OpenFile(tmp.Ruta(QStringLiteral("es_XX.vrf")));
+    ASSERT_TRUE(r.IsOpen());
+    Arranque::CargaImagenesRecursos(r, almacen);
+    ASSERT_TRUE(almacen.Tiene(1001));
+    EXPECT_EQ(almacen.Imagen(1001).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(almacen.Tiene(1003));
+    EXPECT_FALSE(almacen.Tiene(1002));
+    EXPECT_FALSE(almacen.Tiene(1004));
+    // Replaced only where a built-in picture stands and the resource exists.
+    EXPECT_EQ(almacen.Imagen(12).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_FALSE(almacen.Tiene(77));
+    EXPECT_EQ(almacen.Imagen(13).pixelColor(0, 0), QColor(Qt::white));
+
+    // A missing container changes nothing.
+    cResMgr falta;
+    falta.OpenFile(tmp.Ruta(QStringLiteral("no.vrf")));
+    AlmacenImagenes vacio;
+    Arranque::CargaImagenesRecursos(falta, vacio);
+    EXPECT_FALSE(vacio.Tiene(1001));
 }
 } // namespace
