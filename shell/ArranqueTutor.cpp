@@ -32,6 +32,7 @@
 #include "shell/RegistroVentanas.h"
 #include "shell/VentanasUsuarios.h"
 #include "ui/Auto_3D.h"
+#include "ui/ContextoUI.h"
 #include "ui/RecursosImagenes.h"
 #include "ui/frmStatus.h"
 
@@ -356,6 +357,9 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     e = Estado{};
     // 1-5
     e.Iniciando = true;
+    ContextoUI::PonIniciando(true);
+    ContextoUI::PonSplash([](int n) { EstadoSplash(n); });
+    ContextoUI::PonMensajesGenerales([](int n) { return Globales::Consts(n); });
     const QString carpetaInicial = QDir::currentPath();
     QDir::setCurrent(CarpetaPrograma());
     AnalizaLineaComandos(LineaDeArgumentos(argumentos));
@@ -405,6 +409,7 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     LeeOpciones();
     CargaSplash();
     e.BDEnlazada = ExisteBDEnlazada();
+    ContextoUI::PonCarpetaImagenes(Opciones().ImagesPath);
     // 21
     const ValoresOpciones& o = Opciones();
     if (!o.UseODBC)
@@ -490,6 +495,7 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     }
     // 28-29
     e.Iniciando = false;
+    ContextoUI::PonIniciando(false);
     CompruebaResolucion(entorno.pantalla ? entorno.pantalla() : PantallaReal());
     // 30
     QWidget* ventana = Gancho().CreaVentanaPrincipal ? Gancho().CreaVentanaPrincipal() : nullptr;
@@ -498,6 +504,7 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     G().enlace->FijaDespachador(Gancho().Despachador ? Gancho().Despachador : DespachaEnlace);
     G().ventana = ventana;
     FijaVentanaPrincipal(ventana);
+    ContextoUI::PonVentanaPrincipal(ventana);
     ventana->show();
     QCoreApplication::processEvents();
     // 31-32
@@ -539,6 +546,10 @@ void Libera()
     TextosSesion::FijaLector({});
     TextosSesion::FijaTitulo({});
     FijaVentanaPrincipal(nullptr);
+    ContextoUI::PonVentanaPrincipal(nullptr);
+    ContextoUI::PonIniciando(false);
+    ContextoUI::PonSplash({});
+    ContextoUI::PonMensajesGenerales({});
     FijaDespachador({});
     ContextoDatos().bd = nullptr;
     for (const char* n : {"frmUsuarios", "frmCambiaPasswd", "frmVerUsuario", "CambiarUsuario"})
