@@ -120,8 +120,6 @@ void InicializaIdioma()
     TextosSesion::FijaLector([](int n) { return Globales::Consts(n); });
     TextosSesion::FijaTitulo([] { return TituloAplicacion(); });
     loc.SeleccionaAlArrancar(ValorOpcion(QStringLiteral("lang")));
-    // The message table must be filled even when nothing was selected.
-    AlCambiarIdioma(loc.GetCurrentLocal());
 }
 
 // The login after a restart: the ticket of the ending instance stands for

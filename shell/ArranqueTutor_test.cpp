@@ -9,6 +9,7 @@
 #include "platform/Avisos.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/IniFilePlus.h"
+#include "runtime/cLocalize.h"
 #include "runtime/cResMgr.h"
 #include "ui/RecursosImagenes.h"
 #include "shell/AperturaBD.h"
@@ -171,8 +172,14 @@ TEST_F(ArranqueTutor, BaseDeDatosMasNuevaTerminaConSuMensaje)
 TEST_F(ArranqueTutor, OpcionesDeLaLineaDeComandos)
 {
     ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
-                       QStringLiteral("-fastexit"), QStringLiteral("-debug"), QStringLiteral("-fdd:")}),
+                       QStringLiteral("-fastexit"), QStringLiteral("-debug"), QStringLiteral("-fdd:"),
+                       QStringLiteral("-lang:xx")}),
               Arranque::Continuar);
+    // A locale without its file leaves the built-in texts.
+    ASSERT_NE(Arranque::Localizador(), nullptr);
+    EXPECT_TRUE(Arranque::Localizador()->GetCurrentLocal().isEmpty());
+    EXPECT_EQ(Arranque::Localizador()->AppID, QStringLiteral("VelmoraTutor"));
+    EXPECT_EQ(Globales::Consts(3), QStringLiteral("Inicialización de Velmora"));
     EXPECT_FALSE(Arranque::EstadoPrograma().ConfirmarCierre);
     EXPECT_TRUE(Arranque::EstadoPrograma().Debug);
     EXPECT_EQ(Arranque::EstadoPrograma().UnidadIntercambio, QStringLiteral("A:\\"));
