@@ -28,7 +28,7 @@ QVariant AvisosVentanas::Pregunta(const Peticion& p)
     if (p.tipo == TipoPeticion::Entrada) {
         frmInputBoxPlus f(Dueño(p));
         const auto r = f.Mostrar(p.mensaje, p.extendido, p.titulo, p.valor,
-                                 p.extra.value(QString::fromLatin1(kPeticionContraseña)).toBool());
+                                 p.extra.value(QString::fromUtf8(kPeticionContraseña)).toBool());
         return r ? QVariant(*r) : QVariant();
     }
     if (p.tipo == TipoPeticion::Archivo || p.tipo == TipoPeticion::Carpeta) {

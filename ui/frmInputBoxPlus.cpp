@@ -97,7 +97,7 @@ void frmInputBoxPlus::showEvent(QShowEvent* e)
 }
 
 std::optional<QString> InputBoxPlusOpcional(const QString& prompt, const QString& detalle, const QString& titulo,
-                                            const QString& porDefecto, bool contraseña)
+                                            const QString& porDefecto, bool contraseña, QWidget* dueño)
 {
     Peticion p;
     p.tipo = TipoPeticion::Entrada;
@@ -105,8 +105,8 @@ std::optional<QString> InputBoxPlusOpcional(const QString& prompt, const QString
     p.extendido = detalle;
     p.titulo = titulo;
     p.valor = porDefecto;
-    p.extra.insert(QString::fromLatin1(kPeticionContraseña), contraseña);
-    p.dueño = ContextoUI::VentanaPrincipal();
+    p.extra.insert(QString::fromUtf8(kPeticionContraseña), contraseña);
+    p.dueño = dueño ? dueño : ContextoUI::VentanaPrincipal();
     const QVariant r = Pregunta(p);
     if (!r.isValid())
         return std::nullopt;

@@ -45,6 +45,7 @@ inline constexpr const char* kPeticionContraseña = "contraseña";
 // accepted empty text also gives "").
 QString InputBoxPlus(const QString& prompt, const QString& detalle, const QString& titulo,
                      const QString& porDefecto, bool contraseña);
-// The same, telling a cancel (nothing) from an accepted empty text.
+// The same, telling a cancel (nothing) from an accepted empty text. The owner
+// is the main window unless one is given.
 std::optional<QString> InputBoxPlusOpcional(const QString& prompt, const QString& detalle, const QString& titulo,
-                                            const QString& porDefecto, bool contraseña);
+                                            const QString& porDefecto, bool contraseña, QWidget* dueño = nullptr);

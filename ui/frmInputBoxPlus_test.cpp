@@ -41,7 +41,9 @@ TEST_F(InputBoxPlusTest, PorLaCosturaDistingueCancelarDeVacio)
     const Peticion& p = avisos.pedidas[0];
     EXPECT_EQ(p.tipo, TipoPeticion::Entrada);
     EXPECT_EQ(p.mensaje, QStringLiteral("Contraseña"));
-    EXPECT_TRUE(p.extra.value(QString::fromLatin1(kPeticionContraseña)).toBool());
+    // The key reads as written, so any answerer can ask for it by name.
+    EXPECT_TRUE(p.extra.value(QStringLiteral("contraseña")).toBool());
+    EXPECT_TRUE(p.extra.value(QString::fromUtf8(kPeticionContraseña)).toBool());
     EXPECT_EQ(avisos.pedidas[3].valor, QStringLiteral("x"));
 }
 

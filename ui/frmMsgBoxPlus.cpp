@@ -228,7 +228,7 @@ void frmMsgBoxPlus::showEvent(QShowEvent* e)
 }
 
 std::int32_t MsgBoxPlus(const QString& mensaje, const QString& extendido, std::int32_t estilo,
-                        const QString& titulo)
+                        const QString& titulo, QWidget* dueño)
 {
     Peticion p;
     p.tipo = TipoPeticion::Mensaje;
@@ -237,6 +237,6 @@ std::int32_t MsgBoxPlus(const QString& mensaje, const QString& extendido, std::i
     p.estilo = estilo;
     p.titulo = titulo;
     p.extra.insert(QString::fromLatin1(kPeticionMsgBoxPlus), true);
-    p.dueño = ContextoUI::VentanaPrincipal();
+    p.dueño = dueño ? dueño : ContextoUI::VentanaPrincipal();
     return Pregunta(p).toInt();
 }

@@ -79,6 +79,7 @@ private:
 // than the plain message box.
 inline constexpr const char* kPeticionMsgBoxPlus = "msgBoxPlus";
 
-// Asks through the prompts seam; the program shows frmMsgBoxPlus.
+// Asks through the prompts seam; the program shows frmMsgBoxPlus. The owner
+// is the main window unless one is given.
 std::int32_t MsgBoxPlus(const QString& mensaje, const QString& extendido, std::int32_t estilo,
-                        const QString& titulo);
+                        const QString& titulo, QWidget* dueño = nullptr);

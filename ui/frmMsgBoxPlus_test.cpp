@@ -51,6 +51,8 @@ TEST_F(MsgBoxPlusTest, DecodificaCadaJuegoDeBotones)
         {64 + 3 + 512, {6, 7, 2}, 2, 2, 2, 4, false},
         {4 + 512, {6, 7}, 6, 6, 0, 0, false},       // no third button: the first
         {2 + 768, {3, 4, 5}, 3, 3, 0, 0, false},    // a fourth button does not exist
+        {4 + 1280, {6, 7}, 6, 6, 0, 0, false},      // default code 5: no such button either
+        {3 + 1536 + 48, {6, 7, 2}, 6, 2, 2, 3, false},
         {1 + 256, {1, 2}, 2, 2, 2, 0, false},
         {524288 + 64 + 1, {1, 2}, 1, 2, 2, 4, true},
         {4096 + 4, {6, 7}, 6, 6, 0, 0, false},      // other bits are ignored

@@ -33,7 +33,7 @@ QStringList ConstsPorDefecto()
 }
 
 QString Pide(const QString& inicio, const QString& instrucciones, const QString& titulo, const QString& filtro,
-             const ValidadorRuta& validador)
+             const ValidadorRuta& validador, bool iniciando, QWidget* dueño)
 {
     Peticion p;
     p.tipo = filtro.isEmpty() ? TipoPeticion::Carpeta : TipoPeticion::Archivo;
@@ -43,9 +43,8 @@ QString Pide(const QString& inicio, const QString& instrucciones, const QString&
     p.opciones = QStringList{filtro};
     if (validador)
         p.extra.insert(QString::fromLatin1(kPeticionValidador), QVariant::fromValue(validador));
-    const bool iniciando = ContextoUI::Iniciando();
     p.extra.insert(QString::fromLatin1(kPeticionIniciando), iniciando);
-    p.dueño = iniciando ? nullptr : ContextoUI::VentanaPrincipal();
+    p.dueño = iniciando ? nullptr : dueño;
     return Pregunta(p).toString();
 }
 } // namespace
@@ -81,9 +80,17 @@ QString frmPideArchivoCarpeta::Filtro(const QString& patron)
 QString frmPideArchivoCarpeta::Mostrar(const QString& inicio, const QString& instrucciones, QString& titulo,
                                        const QString& patron, const ValidadorRuta& validador)
 {
+    return Mostrar(inicio, instrucciones, titulo, patron, validador, ContextoUI::Iniciando(),
+                   ContextoUI::VentanaPrincipal());
+}
+
+QString frmPideArchivoCarpeta::Mostrar(const QString& inicio, const QString& instrucciones, QString& titulo,
+                                       const QString& patron, const ValidadorRuta& validador, bool iniciando,
+                                       QWidget* dueño)
+{
     if (titulo.isEmpty())
         titulo = ConstsPorDefecto().value(0);
-    return Pide(inicio, instrucciones, titulo, Filtro(patron), validador);
+    return Pide(inicio, instrucciones, titulo, Filtro(patron), validador, iniciando, dueño);
 }
 
 QString frmPideArchivoCarpeta::Mostrar(const QString& inicio, const QString& instrucciones, const QString& titulo,
@@ -97,7 +104,7 @@ QString frmPideArchivoCarpeta::MostrarDir(const QString& inicio, const QString& 
                                           const ValidadorRuta& validador)
 {
     return Pide(inicio, instrucciones, titulo.isEmpty() ? ConstsPorDefecto().value(1) : titulo, QString(),
-                validador);
+                validador, ContextoUI::Iniciando(), ContextoUI::VentanaPrincipal());
 }
 
 void frmPideArchivoCarpeta::SetFileIcon(const QImage& icono)

@@ -44,6 +44,10 @@ public:
                            const QString& patron, const ValidadorRuta& validador = {});
     static QString Mostrar(const QString& inicio, const QString& instrucciones, const QString& titulo,
                            const QString& patron, const ValidadorRuta& validador = {});
+    // The same, with the start-up state and the owner given by the caller
+    // rather than taken from the program (while starting there is no owner).
+    static QString Mostrar(const QString& inicio, const QString& instrucciones, QString& titulo,
+                           const QString& patron, const ValidadorRuta& validador, bool iniciando, QWidget* dueño);
     // A folder; an empty title becomes Consts(2).
     static QString MostrarDir(const QString& inicio, const QString& instrucciones, const QString& titulo,
                               const ValidadorRuta& validador = {});

@@ -10,6 +10,7 @@
 #include "ui/cDirFileBox.h"
 #include "ui/testdata/DialogosDePrueba.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -142,6 +143,12 @@ TEST_F(PideArchivoTest, InicioEnUnArchivoAbreSuCarpeta)
     // A path that does not exist: its folder.
     f.Carga(carpeta + QStringLiteral("/falta.mdb"), QString(), QString(), QStringLiteral("*.mdb"), {}, false);
     EXPECT_EQ(f.DFB()->Path(), carpeta);
+    // Neither the path nor its folder: the program's folder, as with no path.
+    const QString programa = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    f.Carga(carpeta + QStringLiteral("/Falta/BD.mdb"), QString(), QString(), QStringLiteral("*.mdb"), {}, false);
+    EXPECT_EQ(f.DFB()->Path(), programa);
+    f.Carga(QString(), QString(), QString(), QStringLiteral("*.mdb"), {}, false);
+    EXPECT_EQ(f.DFB()->Path(), programa);
 }
 
 TEST_F(PideArchivoTest, AceptarSegunLaSeleccion)
