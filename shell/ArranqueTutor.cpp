@@ -353,7 +353,7 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
 {
     Estado& e = EstadoPrograma();
     e = Estado{};
-    // 1-5
+    // The process: starting flag, program folder, command line, random seed.
     e.Iniciando = true;
     ContextoUI::PonIniciando(true);
     ContextoUI::PonSplash([](int n) { EstadoSplash(n); });
@@ -362,10 +362,9 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     QDir::setCurrent(CarpetaPrograma());
     AnalizaLineaComandos(LineaDeArgumentos(argumentos));
     Aleatorio::Randomize();
-    // 6-7
+    // Texts and pictures of the locale.
     InicializaIdioma();
     CargaRecursosIdioma();
-    // 8
     if (Gancho().CompruebaLibreriaJPEG) {
         try {
             Gancho().CompruebaLibreriaJPEG();
@@ -375,26 +374,23 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
             return 1;
         }
     }
-    // 9-11
     Auto_3D::IniciaAuto3D();
     if (Gancho().IniciaZip)
         Gancho().IniciaZip();
     if (Gancho().CreaGestorPlugins)
         Gancho().CreaGestorPlugins();
-    // 12
+    // A second start hands over to the running instance.
     G().enlace = std::make_unique<EnlaceInstancia>(
         entorno.nombreEnlace.isEmpty() ? EnlaceInstancia::NombrePorDefecto() : entorno.nombreEnlace);
     if (G().enlace->Escucha() == EnlaceInstancia::Estado::OtraInstancia) {
         EntregaAInstanciaPrevia(*G().enlace, ArchivoLineaComandos(), carpetaInicial);
         return 0;
     }
-    // 13
     if (ExisteOpcion(QStringLiteral("?"))) {
         FrmAyudaLineaComandos ayuda;
         EjecutaDialogo(ayuda);
         return 0;
     }
-    // 14-17
     e.Debug = ExisteOpcion(QStringLiteral("debug"));
     e.ImportAlumnoUnico = false;
     e.AlumnoImportado = 0;
@@ -402,13 +398,12 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     e.UnidadIntercambio = ValorOpcion(QStringLiteral("fdd"));
     if (e.UnidadIntercambio.isEmpty())
         e.UnidadIntercambio = QStringLiteral("A:\\");
-    // 18-20
+    // Settings, splash, database.
     AbreArchivoOpciones();
     LeeOpciones();
     CargaSplash();
     e.BDEnlazada = ExisteBDEnlazada();
     ContextoUI::PonCarpetaImagenes(Opciones().ImagesPath);
-    // 21
     const ValoresOpciones& o = Opciones();
     if (!o.UseODBC)
         AseguraPlantillaBD(CarpetaPrograma());
@@ -426,14 +421,15 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     if (AbreBaseDatos(p))
         return 1;
     cDatabase& bd = *BaseDatos();
-    // 22-24
     e.CreadorPropio = o.Cod != 0 ? o.Cod : 999999999;
     PreparaContextoDatos(bd, e, o);
     try {
         LlamaCompruebaVersionBD(bd, true);
     } catch (const FinInmediato&) {
+        ContextoDatos().terminaPrograma = nullptr;
         return 1;
     } catch (const ErrorEjecucion& err) {
+        ContextoDatos().terminaPrograma = nullptr;
         // An upgrade step that failed: the database stays as it was left.
         frmStatus::Unload();
         Splash(3);
@@ -441,15 +437,16 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
                 TituloAplicacion());
         return 1;
     }
+    // From here on an end asked for by the data layer is immediate.
+    ContextoDatos().terminaPrograma = nullptr;
     try {
         SondeaFormatoFecha(bd);
-    } catch (const ErrorEjecucion&) {
-        // A database without the probe's table reads the year first, as
-        // the embedded engine does.
-        if (FormatoFechaSQL().isEmpty())
-            FijaFormatoFechaSQL(QStringLiteral("yyyy/m/d"));
+    } catch (const ErrorEjecucion& err) {
+        Splash(3);
+        Mensaje(cLocalize::FormatString(Globales::Consts(14), err.Descripcion(), err.Numero()), EstiloMsg::Error,
+                TituloAplicacion());
+        return 1;
     }
-    // 25
     if (Gancho().ImportaPlantillasPagina) {
         try {
             Gancho().ImportaPlantillasPagina(bd);
@@ -461,7 +458,7 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
             }
         }
     }
-    // 26
+    // The program's marks on the machine, its creator row, plug-in leftovers.
     if (entorno.registraSistema) {
         RegistraAplicacion();
         RegistraTipoPaquete();
@@ -476,7 +473,7 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
         } catch (...) {
         }
     }
-    // 27
+    // The user.
     UsuarioActual() = Usuario{};
     if (!EntradaPorReinicio(bd)) {
         OpcionesEntrada entrada;
@@ -491,11 +488,10 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
         Termina();
         return 0;
     }
-    // 28-29
     e.Iniciando = false;
     ContextoUI::PonIniciando(false);
     CompruebaResolucion(entorno.pantalla ? entorno.pantalla() : PantallaReal());
-    // 30
+    // The main window.
     QWidget* ventana = Gancho().CreaVentanaPrincipal ? Gancho().CreaVentanaPrincipal() : nullptr;
     if (!ventana)
         ventana = CreaPrincipal(e, o, ArchivoAbsoluto(ArchivoLineaComandos(), carpetaInicial));
@@ -505,7 +501,6 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     ContextoUI::PonVentanaPrincipal(ventana);
     ventana->show();
     QCoreApplication::processEvents();
-    // 31-32
     if (Gancho().CargaPlugins) {
         try {
             Gancho().CargaPlugins();
