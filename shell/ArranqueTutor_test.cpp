@@ -25,6 +25,7 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QtEndian>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -818,5 +819,27 @@ TEST(ImagenesIdioma, NuevasDesde1000YSustitutasSegunElMapa)
     AlmacenImagenes vacio;
     Arranque::CargaImagenesRecursos(falta, vacio);
     EXPECT_FALSE(vacio.Tiene(1001));
+}
+} // namespace
+
+namespace {
+TEST(Splash, DejarlaConElTemporizadorEnMarchaLaCierra)
+{
+    QPointer<frmSplash> s = CargaSplash();
+    QWidget otra;
+    otra.show();
+    QApplication::setActiveWindow(&otra);
+    ASSERT_FALSE(s->isActiveWindow());
+    // Before its timer runs it survives losing the activation.
+    QEvent cambio(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(s.data(), &cambio);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(s.isNull());
+    QApplication::setActiveWindow(&otra);
+    s->Timer1->start();
+    QCoreApplication::sendEvent(s.data(), &cambio);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(s.isNull());
+    EstadoSplash(1);
 }
 } // namespace

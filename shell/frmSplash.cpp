@@ -139,11 +139,12 @@ void frmSplash::changeEvent(QEvent* e)
     if (e->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible())
         return;
     try {
-        // While the program starts it stays in front; once its timer runs,
-        // leaving it closes it.
+        // While the program starts it stays in front, but a dialog of the
+        // start (the login) keeps the keyboard; once its timer runs, leaving
+        // it closes it.
         if (Timer1->isActive())
             close();
-        else {
+        else if (!QApplication::activeModalWidget()) {
             raise();
             activateWindow();
         }
