@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QHash>
 #include <cmath>
 
@@ -61,11 +63,32 @@ void PartesEtiqueta(const QString& cuerpo, QString& nombre, QString& arg)
     }
 }
 
+// Changes whenever the fonts a name may stand for change: a font registered or
+// removed, or a family substitution added, which the program does once the
+// fonts are registered.
+quint64 EstadoFuentes()
+{
+    static quint64 cambios = 0;
+    static QPointer<QGuiApplication> escuchada;
+    if (qGuiApp && escuchada != qGuiApp) {
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { ++cambios; });
+        escuchada = qGuiApp;
+        ++cambios;
+    }
+    return cambios * 0x9E3779B97F4A7C15ull ^ quint64(qHash(QFont::substitutions()));
+}
+
 bool FuenteDisponible(const QString& nombre)
 {
     static QHash<QString, bool> conocidas;
+    static quint64 estado = 0;
     if (nombre.trimmed().isEmpty())
         return false;
+    // An answer holds only while the fonts stay as they were when it was given.
+    if (const quint64 ahora = EstadoFuentes(); ahora != estado) {
+        conocidas.clear();
+        estado = ahora;
+    }
     const auto it = conocidas.constFind(nombre);
     if (it != conocidas.constEnd())
         return *it;

@@ -6,6 +6,8 @@
 #include "testsupport/Prueba.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -154,6 +156,46 @@ TEST_F(Renderer, StylesRunAcrossWordsAndRestartEveryRendering)
     EXPECT_FALSE(s.textos[0].negrita);
     EXPECT_EQ(s.textos[0].fuente, QStringLiteral("Times New Roman"));
     EXPECT_EQ(s.textos[1].tamaño, 12);
+}
+
+// A family refused while it is unknown is taken once it becomes known: the
+// program registers its fonts and substitutions after the first texts may
+// have been measured.
+TEST_F(Renderer, AFamilyRefusedWhileUnknownIsTakenOnceKnown)
+{
+    mc.Ctrl = &s;
+    auto fuenteDe = [&](const QString& familia) {
+        s.textos.clear();
+        mc.DrawText(QStringLiteral("{F:%1}x").arg(familia), 0, 0, 0, -1);
+        return s.textos.empty() ? QString() : s.textos[0].fuente;
+    };
+    const QString sustituida = QStringLiteral("Velmora Familia Sustituida");
+    QFont::removeSubstitutions(sustituida);
+    EXPECT_EQ(fuenteDe(sustituida), mc.DefaultFont);
+    QFont::insertSubstitution(sustituida, QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(fuenteDe(sustituida), sustituida);
+    QFont::removeSubstitutions(sustituida);
+    EXPECT_EQ(fuenteDe(sustituida), mc.DefaultFont);
+
+    // A font file registered later, with a family of its own.
+    QFile archivo(QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"));
+    if (!archivo.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no font file to register";
+    QByteArray datos = archivo.readAll();
+    const QString antes = QStringLiteral("Liberation Sans"), despues = QStringLiteral("Velmorasion Uno");
+    const auto utf16 = [](const QString& t) {
+        QByteArray r;
+        for (QChar c : t)
+            r += char(c.unicode() >> 8), r += char(c.unicode() & 0xFF);
+        return r;
+    };
+    datos.replace(antes.toLatin1(), despues.toLatin1());
+    datos.replace(utf16(antes), utf16(despues));
+    EXPECT_EQ(fuenteDe(despues), mc.DefaultFont);
+    const int id = QFontDatabase::addApplicationFontFromData(datos);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(fuenteDe(despues), despues);
+    QFontDatabase::removeApplicationFont(id);
 }
 
 TEST_F(Renderer, LineHeights)
