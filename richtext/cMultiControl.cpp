@@ -719,15 +719,35 @@ void cMultiControl::DrawLine(int desde, int hasta)
     tokenIndex_ = 0;
     formulaCount_ = objectCount_ = 0;
     // Plain words that follow each other on a line that is not stretched are
-    // printed in one go from where the first of them was placed.
-    QString tramo;
-    double tramoX = 0;
+    // printed in one go from where the first of them was placed, unless the
+    // font pairs letters across their blanks (kerning): then the run would not
+    // end where the words were measured, and each word goes to its own place.
+    struct PalabraTramo {
+        double x;
+        QString texto;
+    };
+    std::vector<PalabraTramo> tramo;
     auto vuelcaTramo = [&] {
-        if (tramo.isEmpty())
+        if (tramo.empty())
             return;
-        Ctrl->CurrentX(tramoX);
         Ctrl->CurrentY(baseline_ - FontAscent());
-        Ctrl->Print(tramo);
+        if (tramo.size() > 1) {
+            QString junto;
+            for (const PalabraTramo& w : tramo)
+                junto += w.texto;
+            const double medido = tramo.back().x - tramo.front().x + Ctrl->TextWidth(tramo.back().texto);
+            const double impreso = Ctrl->TextWidth(junto);
+            if (std::abs(impreso - medido) <= 1e-9 * std::max(1.0, std::abs(medido))) {
+                Ctrl->CurrentX(tramo.front().x);
+                Ctrl->Print(junto);
+                tramo.clear();
+                return;
+            }
+        }
+        for (const PalabraTramo& w : tramo) {
+            Ctrl->CurrentX(w.x);
+            Ctrl->Print(w.texto);
+        }
         tramo.clear();
     };
     int p = desde;
@@ -743,9 +763,8 @@ void cMultiControl::DrawLine(int desde, int hasta)
             if (ultima)
                 while (finTexto > p && texto_[finTexto - 1] == u' ')
                     --finTexto;
-            if (tramo.isEmpty())
-                tramoX = cursorX_;
-            tramo += QStringView(texto_).mid(p, finTexto - p);
+            if (finTexto > p)
+                tramo.push_back({cursorX_, texto_.mid(p, finTexto - p)});
             if (std::size_t(tokenIndex_) < tokenWidths_.size())
                 cursorX_ += tokenWidths_[std::size_t(tokenIndex_)];
             ++tokenIndex_;

@@ -278,6 +278,48 @@ TEST_F(Renderer, JustifiedRightAndCentredLines)
     EXPECT_EQ(s.textos[1].y, 200);
 }
 
+namespace {
+// Fixed metrics, but a blank followed by "A" is kerned 30 twips closer, as
+// real fonts pair some letters across a blank.
+class SuperficieConParejas : public SuperficieEstilo {
+public:
+    using SuperficieEstilo::SuperficieEstilo;
+
+protected:
+    QSizeF MideLinea(const QString& l) override
+    {
+        QSizeF t = SuperficieEstilo::MideLinea(l);
+        t.rwidth() -= 30 * double(l.count(QStringLiteral(" A")));
+        return t;
+    }
+};
+}
+
+// Words are drawn where they were measured one by one, also when the font
+// pairs letters across the blank between them.
+TEST_F(Renderer, WordsAreDrawnWhereTheyWereMeasured)
+{
+    SuperficieConParejas k(3000, 2000);
+    mc.Ctrl = &k;
+    struct Caso {
+        const char* texto;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"{J:1}x la Asamblea", "1700:x |1900:la |2200:Asamblea"},
+        {"{J:2}x la Asamblea", "850:x |1050:la |1350:Asamblea"},
+        {"{J:0}x de la casa", "0:x |200:de la casa"}, // no pairs: printed in one go
+    };
+    for (const Caso& c : casos) {
+        k.textos.clear();
+        mc.DrawText(SinMargenes + QString::fromUtf8(c.texto), 0, 0, 0, -1);
+        QStringList r;
+        for (const auto& t : k.textos)
+            r << QStringLiteral("%1:%2").arg(t.x).arg(t.texto);
+        EXPECT_EQ(r.join(u'|').toStdString(), c.esperado) << c.texto;
+    }
+}
+
 TEST_F(Renderer, UnderlinedJustifiedWordsKeepTheirPlaces)
 {
     mc.Ctrl = &s;
