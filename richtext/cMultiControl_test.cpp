@@ -600,6 +600,19 @@ TEST_F(Renderer, CellsAreMeasuredInTheirOwnStyle)
     EXPECT_EQ(ancha.textos[3].x, (880 - 300) / 2 + 15);
 }
 
+TEST_F(Renderer, EveryLineOfATextCellIsPlacedByWhatItPrints)
+{
+    mc.Ctrl = &s;
+    mc.DefaultAlign = 0;
+    // A column 150 + 400 + 2 x 15 wide; right-aligned lines end 4 pixels and
+    // the border before its edge, also a line that starts with a tag.
+    mc.DrawText(SinMargenes + QStringLiteral("{TB:1,1,0,1}{J:1}abcd\r\n{SP:9}x{\\}"), 0, 0, 0, -1);
+    ASSERT_EQ(s.textos.size(), 2u);
+    EXPECT_EQ(s.textos[0].x, 580 - 400 - 60 - 15);
+    EXPECT_EQ(s.textos[1].texto, QStringLiteral("x"));
+    EXPECT_EQ(s.textos[1].x, 580 - 100 - 60 - 15);
+}
+
 TEST_F(Renderer, MeasuringATableLeavesNoMarks)
 {
     mc.Ctrl = &s;
@@ -735,6 +748,27 @@ TEST_F(Imagenes, PictureAndButtonCells)
 }
 
 // --- Hot zones and the mouse
+
+// Style tags before a picture, link or hypertext cell take no room when the
+// cell is measured, and the cell draws what was measured.
+TEST_F(Imagenes, StyleTagsBeforeACellTagAreSkippedWhenDrawn)
+{
+    Crea(QStringLiteral("a.png"), 20, 10);
+    mc.DrawText(SinMargenes + QStringLiteral("{TB:3,1}{N}{G:a.png}{!}{Q:rojo}\u00ABver\u00BB{!}{U:1}{L:destino,etiqueta}{\\}"),
+                0, 0, 0, -1);
+    EXPECT_EQ(Errores(), QStringList{});
+    const QStringList pinturas = s.Registro(QStringLiteral("Picture"));
+    ASSERT_EQ(pinturas.size(), 1);
+    EXPECT_TRUE(pinturas[0].contains(QStringLiteral(" 400 200 "))) << pinturas[0].toStdString();
+    EXPECT_TRUE(s.Registro(QStringLiteral("Box")).isEmpty());
+    QStringList impresos, destinos;
+    for (const auto& t : s.textos)
+        impresos << t.texto;
+    for (const HotZone& z : mc.Zonas())
+        destinos << z.Text1;
+    EXPECT_EQ(impresos.join(u'|').toStdString(), "ver|etiqueta");
+    EXPECT_EQ(destinos.join(u'|').toStdString(), "ver|destino");
+}
 
 TEST_F(Imagenes, HypertextOverThreeLinesGivesThreeZones)
 {
