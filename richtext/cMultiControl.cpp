@@ -746,6 +746,7 @@ void cMultiControl::DrawLine(int desde, int hasta)
         }
         for (const PalabraTramo& w : tramo) {
             Ctrl->CurrentX(w.x);
+            Ctrl->CurrentY(baseline_ - FontAscent());
             Ctrl->Print(w.texto);
         }
         tramo.clear();
