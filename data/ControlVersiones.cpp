@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <cstdlib>
 
 namespace {
@@ -768,10 +769,17 @@ void ActualizaBD2_3()
         } else {
             if (!ctx.calificaTestAlumno)
                 LanzaError(CodigoError::ObjetoNoEstablecido, u"Falta la función de calificación."_s, kOrigen);
-            auto resultados = bd.OpenRecordset(u"select Index from TestAlum;"_s);
+            // A result whose test is gone cannot be graded; it keeps what it
+            // had rather than stop the upgrade for good.
+            QSet<std::int32_t> tests;
+            auto filas = bd.OpenRecordset(u"select Index from Tests;"_s);
+            for (; !filas->Eof(); filas->MoveNext()) tests.insert(VarToLong(filas->Fields(0)->ValueEx(false, {})));
+            filas->CloseEx();
+            auto resultados = bd.OpenRecordset(u"select Index, Test from TestAlum;"_s);
             int hechos = 0;
             for (; !resultados->Eof(); resultados->MoveNext()) {
-                ctx.calificaTestAlumno(VarToLong(resultados->Fields(0)->ValueEx(false, {})));
+                if (tests.contains(VarToLong(resultados->Fields(1)->ValueEx(false, {}))))
+                    ctx.calificaTestAlumno(VarToLong(resultados->Fields(0)->ValueEx(false, {})));
                 if (ctx.progreso) ctx.progreso->Valor2(++hechos);
             }
             resultados->CloseEx();

@@ -524,13 +524,17 @@ TEST_P(Actualizacion, SinCalificacionConjuntaSeCalificaFilaAFila)
         bd().Execute(u"insert into Respuestas (Test, Pregunta, NumPreg, Resp) values (7, %1, %1, %2);"_s.arg(i).arg(i == 4 ? 1 : 2));
     }
     bd().Execute(u"insert into TestAlum (Index, Alumno, Test, Tiempo) values (7, 1, 1, 700);"_s);
+    // A result whose test was deleted long ago cannot be graded; it must not
+    // keep the database from reaching the current version.
+    bd().Execute(u"insert into TestAlum (Index, Alumno, Test, Tiempo) values (8, 1, 99, 60);"_s);
     Comprueba();
     EXPECT_EQ(Version(), u"2.10.0"_s);
     // 3 right, 1 wrong with one error allowed: 10 - 5 * 1 = 5; 11 minutes > 10: not passed.
     EXPECT_FLOAT_EQ(VarToSingle(Uno(u"select Nota from TestAlum where Index = 7;"_s)), 5.0f);
     EXPECT_FALSE(Uno(u"select Aprobado from TestAlum where Index = 7;"_s).toBool());
     EXPECT_EQ(VarToLong(Uno(u"select Fallos from TestAlum where Index = 7;"_s)), 1);
-    EXPECT_EQ(base->progreso.valor2, 1);
+    EXPECT_TRUE(Uno(u"select Nota from TestAlum where Index = 8;"_s).isNull());
+    EXPECT_EQ(base->progreso.valor2, 2);
 }
 
 TEST_P(Actualizacion, SinCopiaPreviaNoSeActualiza)
