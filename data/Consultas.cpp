@@ -403,6 +403,9 @@ void LiberaCategoriasBase(std::int32_t base)
 void LimpiaListasCategorias()
 {
     cDatabase& bd = BD();
+    // Other programs on a server may be holding lists right now; theirs are
+    // rebuilt on every hold, so what a failed holder left there does no harm.
+    if (!bd.GetConnection()->EsSQLite()) return;
     TransaccionLocal t(bd);
     bd.Execute(QStringLiteral("delete * from ListaListasCategs;"));
     bd.Execute(QStringLiteral("delete * from ListaCategs;"));
