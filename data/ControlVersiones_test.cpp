@@ -12,6 +12,7 @@
 #include "platform/Reloj.h"
 #include "runtime/Generales.h"
 #include "shell/Claves.h"
+#include "testsupport/Prueba.h"
 #include "tracking/Calificacion.h"
 
 #include <QDir>
@@ -550,6 +551,54 @@ TEST_P(Actualizacion, SinCopiaPreviaNoSeActualiza)
     EXPECT_EQ(Version(), u"1.0.0"_s);
     bd().OlvidaColumnas();
     EXPECT_THROW(bd().ColumnasTabla(u"Grupos"_s), ErrorEjecucion);
+}
+
+// The template the build lays beside the programs is the one a new
+// installation copies: version 1.0 with the rows it starts with, brought to
+// the current version by the steps.
+TEST(PlantillaJuntoALosProgramas, EsLaDeLaVersionInicialYLlegaALaActual)
+{
+    const QString plantilla = CarpetaProgramas() + u"/Plantillas/BD.mdb"_s;
+    ASSERT_TRUE(QFile::exists(plantilla)) << plantilla.toStdString();
+    CarpetaTemporal dir;
+    const QString ruta = dir.Ruta(u"BD.mdb"_s);
+    ASSERT_TRUE(QFile::copy(plantilla, ruta));
+    QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+    cDatabase bd;
+    bd.DatasourceType(0);
+    bd.OpenMDB(ruta);
+    Contexto& c = ContextoDatos();
+    c = Contexto{};
+    c.bd = &bd;
+    c.creadorPropio = 1;
+    c.terminaPrograma = [] { throw ProgramaTerminado{}; };
+    c.hashContraseña = [](QString& s) { return HashContraseña(s); };
+    InstalaCalificacion();
+
+    LeeVersionBD();
+    EXPECT_EQ(ComparaVersiones(VersionActualBD(), VersionBD{1, 0, 0}), 0);
+    for (const TablaEsquema& t : EsquemaActual().tablas) {
+        bool existe = true;
+        try {
+            bd.ColumnasTabla(t.nombre);
+        } catch (const ErrorEjecucion&) {
+            existe = false;
+        }
+        EXPECT_EQ(existe, EsquemaPlantilla().Tabla(t.nombre) != nullptr) << t.nombre.toStdString();
+    }
+    EXPECT_EQ(CuentaRegistros(u"select * from Provincias;"_s), 52);
+    EXPECT_EQ(CuentaRegistros(u"select * from Usuarios where Login = 'ADMINISTRADOR' and Admin;"_s), 1);
+
+    AvisosDePrueba avisos;
+    bool actualizar = true;
+    CompruebaVersionBD(actualizar);
+    EXPECT_EQ(ComparaVersiones(VersionActualBD(), kVersionEsperada), 0);
+    EXPECT_TRUE(avisos.pedidas.empty());
+    QString clave = QString::fromUtf16(kContraseñaAdministradorPredeterminada);
+    EXPECT_EQ(CampoLong(u"Usuarios"_s, u"Passwd"_s, IndicePorNombre(u"Usuarios"_s, u"Login"_s, u"ADMINISTRADOR"_s)),
+              HashContraseña(clave));
+    EXPECT_EQ(CuentaRegistros(u"select * from Categs2;"_s), 6);
+    c = Contexto{};
 }
 
 TEST(VersionAdmitida, ComparaConLaActual)
