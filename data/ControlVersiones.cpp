@@ -449,17 +449,25 @@ void ActualizaBDHasta(const VersionBD& objetivo)
 
 void ActualizaBD1_1()
 {
-    if (NuevaTabla("Grupos", {{"Nombre", Text, 50}, {"Desc", Memo}, {"Notas", Memo}})) {
-        auto rs = BD().OpenRecordset(u"select * from Grupos;"_s);
-        rs->AddNew();
-        Fija(*rs, "Index", 0);
-        Fija(*rs, "Nombre", u"(Alumnos sin grupo)"_s);
-        Fija(*rs, "Desc", u"Aquí aparecen todos los alumnos que no pertenecen a ningún grupo."_s);
-        Fija(*rs, "Notas", u""_s);
-        rs->Update();
+    NuevaTabla("Grupos", {{"Nombre", Text, 50}, {"Desc", Memo}, {"Notas", Memo}});
+    // Looked for rather than tied to the new table: a server keeps a table
+    // from an interrupted attempt but not the row added after it.
+    auto grupos = BD().OpenRecordset(u"select * from Grupos where Index = 0;"_s);
+    if (grupos->Eof()) {
+        grupos->AddNew();
+        Fija(*grupos, "Index", 0);
+        Fija(*grupos, "Nombre", u"(Alumnos sin grupo)"_s);
+        Fija(*grupos, "Desc", u"Aquí aparecen todos los alumnos que no pertenecen a ningún grupo."_s);
+        Fija(*grupos, "Notas", u""_s);
+        grupos->Update();
+    }
+    grupos->CloseEx();
+    // A server may number a zero key itself: the row took the highest.
+    if (CuentaRegistros(u"select * from Grupos where Index = 0;"_s) == 0) {
+        auto rs = BD().OpenRecordset(u"select max(Index) from Grupos;"_s);
+        const std::int32_t numerado = VarToLong(rs->Fields(0)->ValueEx(false, {}));
         rs->CloseEx();
-        // A server may number a zero key itself.
-        Ej(u"update Grupos set Index = 0 where Index <> 0;"_s);
+        Ej(u"update Grupos set Index = 0 where Index = "_s + N(numerado) + u';');
     }
     NuevaTabla("Carpetas", {{"Nombre", Text, 50}, {"Desc", Memo}, {"Notas", Memo}});
     NuevaTabla("TestCarpeta", {{"Carpeta", Long}, {"Test", Long}});

@@ -538,6 +538,23 @@ TEST_P(Actualizacion, SinCalificacionConjuntaSeCalificaFilaAFila)
     EXPECT_EQ(base->progreso.valor2, 2);
 }
 
+TEST_P(Actualizacion, UnPrimerPasoInterrumpidoTrasCrearLosGruposLosCompleta)
+{
+    // A server commits a new table at once: an attempt stopped right after
+    // it leaves the table of groups without the row of students with none.
+    auto t = bd().CreateTableDef(u"Grupos"_s);
+    t->AddField(u"Index"_s, TipoEsquema::Long, 0, true);
+    t->AddField(u"Nombre"_s, TipoEsquema::Text, 50, false);
+    t->AddField(u"Desc"_s, TipoEsquema::Memo, 0, false);
+    t->AddField(u"Notas"_s, TipoEsquema::Memo, 0, false);
+    t->AddIndex(u"Primario"_s, u"Index"_s, true);
+    bd().AddTable(*t);
+    Comprueba();
+    EXPECT_EQ(Version(), u"2.10.0"_s);
+    EXPECT_EQ(CuentaRegistros(u"select * from Grupos;"_s), 1);
+    EXPECT_EQ(VarToStr(Uno(u"select Nombre from Grupos where Index = 0;"_s)), u"(Alumnos sin grupo)"_s);
+}
+
 TEST_P(Actualizacion, SinCopiaPreviaNoSeActualiza)
 {
     if (GetParam() == Motor::Servidor) GTEST_SKIP() << "sólo el archivo";
