@@ -173,6 +173,34 @@ TEST_P(Actualizacion, UnaBaseNuevaLlegaALaVersionActualConTodasSusTablas)
     EXPECT_TRUE(base->progreso.llamadas.isEmpty());
 }
 
+// The rows the schema description says a new database holds once upgraded
+// are the rows the upgrade leaves there, one for one.
+TEST_P(Actualizacion, LasFilasDeUnaBaseNuevaSonLasDelEsquemaActual)
+{
+    Comprueba();
+    const EsquemaBD& e = EsquemaActual();
+    QSet<QString> tablas;
+    for (const FilaEsquema& f : e.filas) tablas.insert(f.tabla);
+    for (const QString& t : tablas) {
+        SCOPED_TRACE(t.toStdString());
+        const QList<FilaEsquema> esperadas = e.FilasDe(t);
+        EXPECT_EQ(CuentaRegistros(u"select * from "_s + t + u';'), esperadas.size());
+        for (const FilaEsquema& f : esperadas) {
+            QStringList condiciones;
+            for (const auto& [columna, valor] : f.valores) {
+                if (t == u"Versiones"_s && columna == u"Key"_s) continue;   // found below, in memory
+                if (valor.typeId() == QMetaType::Bool)
+                    condiciones << (valor.toBool() ? columna : u"not "_s + columna);
+                else
+                    condiciones << columna + u" = "_s + bd().Cita(valor);
+            }
+            auto rs = bd().OpenRecordset(u"select * from "_s + t + u" where "_s + condiciones.join(u" and "_s) + u';');
+            EXPECT_EQ(rs->RecordCount(), 1) << condiciones.join(u" and "_s).toStdString();
+            rs->CloseEx();
+        }
+    }
+}
+
 TEST_P(Actualizacion, ElArchivoNuevoSeLeeConLaConsolaDeSQLite)
 {
     if (GetParam() == Motor::Servidor) GTEST_SKIP() << "sólo el archivo";
