@@ -1,5 +1,6 @@
 #include "data/cRecordset.h"
 #include "data/Criterios.h"
+#include "data/DialectoMySQL.h"
 #include "data/DialectoSQLite.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -117,6 +118,8 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
     if (motor_->EsSQLite()) {
         texto = TraduceParaSQLite(texto).trimmed();
         while (texto.endsWith(QLatin1Char(';'))) texto.chop(1);
+    } else if (parser_.DatasourceType == 2) {
+        texto = TraduceParaMySQL(texto);
     }
 
     // The table edits go to: the first of the FROM list.

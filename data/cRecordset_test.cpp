@@ -268,6 +268,47 @@ TEST_P(BaseDatos, SiONoEscritoPorCualquierCaminoSeEncuentraIgual)
     EXPECT_EQ(todo->AbsolutePosition(), 4);
 }
 
+// Statements of the program store yes/no as True or as -1 and search with
+// either; both forms find the same rows on every engine.
+TEST_P(BaseDatos, SiONoConMenosUnoOTrueEnInstruccionesEncuentraLasMismasFilas)
+{
+    const QString t = CreaTemas("sinolit");
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("rs"));
+    rs->Fields(QStringLiteral("Activo"))->Value(true);
+    rs->Update();
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("rsno"));
+    rs->Fields(QStringLiteral("Activo"))->Value(false);
+    rs->Update();
+    const QString ins = QStringLiteral("insert into ") + t + QStringLiteral(" (Nombre, Activo) values ");
+    db.Execute(ins + QStringLiteral("('menos', -1)"));
+    db.Execute(ins + QStringLiteral("('true', True)"));
+    db.Execute(ins + QStringLiteral("('false', False)"));
+    db.Execute(ins + QStringLiteral("('cero', 0)"));
+    db.Execute(QStringLiteral("update ") + t + QStringLiteral(" set Activo = True where Nombre = 'cero'"));
+    db.Execute(QStringLiteral("update ") + t + QStringLiteral(" set Activo = -1, Cuenta = 3 where Nombre = 'false'"));
+    db.Execute(QStringLiteral("update ") + t + QStringLiteral(" set Activo = False where Nombre = 'false'"));
+    const QString todas = QStringLiteral("select * from ") + t + QStringLiteral(" where ");
+    EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo = True")), 4);
+    EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo = -1")), 4);
+    EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo <> 0")), 4);
+    EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo = False")), 2);
+    EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo <> True")), 2);
+    EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo = 0 and Cuenta = 3")), 1);
+    EXPECT_EQ(Cuenta(todas + QStringLiteral("Nombre = 'True'")), 1);   // a literal stays a literal
+    // The same sum the other engines give: each yes counts -1.
+    auto suma = db.OpenRecordset(QStringLiteral("select sum(Activo) as S from ") + t);
+    EXPECT_EQ(suma->Fields(QStringLiteral("S"))->Value().toInt(), -4);
+    if (GetParam() == Motor::Servidor) {
+        // A row another program stored with the server's own TRUE (1).
+        db.GetConnection()->Ejecuta(QStringLiteral("insert into `") + t + QStringLiteral("` (Nombre, Activo) values ('otro', TRUE)"));
+        EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo = True")), 5);
+        EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo <> False")), 5);
+    }
+}
+
 TEST_P(BaseDatos, FechasYNumerosVuelvenIguales)
 {
     const QString t = CreaTemas("fechas");
