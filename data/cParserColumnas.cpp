@@ -163,10 +163,10 @@ QString cParser::BuildFieldDef(const cField& campo) const
     if (k < 0 || k > 3) LanzaError(CodigoError::LlamadaNoValida);
 
     QString def;
-    if (k == 0 || k == 3)
+    // Every name between brackets on SQL Server too: "Key" and the like are
+    // reserved words there.
+    if (k == 0 || k == 1 || k == 3)
         def = nombre.startsWith(QLatin1Char('[')) ? nombre : QLatin1Char('[') + nombre + QLatin1Char(']');
-    else if (k == 1)
-        def = (tipo == 4 && !nombre.startsWith(QLatin1Char('['))) ? QLatin1Char('[') + nombre + QLatin1Char(']') : nombre;
     else
         def = nombre.startsWith(QLatin1Char('[')) ? nombre : QLatin1Char('`') + nombre + QLatin1Char('`');
 
