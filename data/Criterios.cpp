@@ -1,4 +1,6 @@
 #include "data/Criterios.h"
+#include "data/DialectoSQLite.h"
+#include "data/cParser.h"
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDateTime>
@@ -35,22 +37,7 @@ bool CaracterPalabra(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char(
                          QStringLiteral("cRecordset"));
 }
 
-QDateTime FechaDeLiteral(const QString& s)
-{
-    // Month first, as the source dialect writes them.
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{1,4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
-    auto m = re.match(s);
-    if (m.hasMatch()) {
-        int anio = m.captured(3).toInt();
-        if (m.captured(3).size() <= 2) anio += anio < 30 ? 2000 : 1900;
-        return QDateTime(QDate(anio, m.captured(1).toInt(), m.captured(2).toInt()),
-                         QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()));
-    }
-    QDateTime f = QDateTime::fromString(s.trimmed(), Qt::ISODate);
-    if (!f.isValid()) f = QDateTime(QDate::fromString(s.trimmed(), Qt::ISODate), QTime(0, 0));
-    return f;
-}
+QDateTime FechaDeLiteral(const QString& s) { return FechaDeLiteralAccess(s).value_or(QDateTime()); }
 
 class Lector {
 public:
@@ -392,17 +379,7 @@ bool CumplePatron(const QString& texto, const QString& patron)
 
 bool VariasCondiciones(const QString& texto)
 {
-    for (const char* w : {"and", "or"}) {
-        const QString pal = QString::fromLatin1(w);
-        int p = 0;
-        while ((p = texto.indexOf(pal, p, Qt::CaseInsensitive)) >= 0) {
-            const int fin = p + pal.size();
-            if ((p == 0 || !CaracterPalabra(texto[p - 1])) && (fin >= texto.size() || !CaracterPalabra(texto[fin])))
-                return true;
-            ++p;
-        }
-    }
-    return false;
+    return cParser::InStrWord(1, texto, QStringLiteral("and"), 1) > 0 || cParser::InStrWord(1, texto, QStringLiteral("or"), 1) > 0;
 }
 
 cCriterio::cCriterio(const QString& texto)

@@ -20,47 +20,11 @@ using Tokens = std::vector<Token>;
 
 bool EsLetra(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isMark(); }
 
-// "#m/d/yyyy h:nn:ss#" and the other forms the Access engine reads, as the ISO
-// text dates are stored in. Empty when the text is no date.
+// The ISO text dates are stored in; empty when the literal holds no date.
 QString FechaIso(const QString& dentro)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(?:(\\d{1,2})\\s*/\\s*(\\d{1,2})\\s*/\\s*(\\d{1,4})|(\\d{4})-(\\d{1,2})-(\\d{1,2}))?"
-                       "\\s*(?:(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*(AM|PM|A|P)?)?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(dentro);
-    if (!m.hasMatch())
-        return {};
-    const bool hayFecha = m.capturedLength(1) > 0 || m.capturedLength(4) > 0;
-    const bool hayHora = m.capturedLength(7) > 0;
-    if (!hayFecha && !hayHora)
-        return {};
-    QDate fecha(1899, 12, 30);
-    if (m.capturedLength(1) > 0) {
-        int anio = m.captured(3).toInt();
-        if (m.capturedLength(3) <= 2)
-            anio += anio < 30 ? 2000 : 1900;
-        fecha = QDate(anio, m.captured(1).toInt(), m.captured(2).toInt());
-    } else if (m.capturedLength(4) > 0) {
-        fecha = QDate(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    }
-    QTime hora(0, 0, 0);
-    if (hayHora) {
-        int h = m.captured(7).toInt();
-        const QString ampm = m.captured(10).toUpper();
-        if (!ampm.isEmpty()) {
-            if (h < 1 || h > 12)
-                return {};
-            if (ampm.startsWith(QLatin1Char('P')) && h < 12)
-                h += 12;
-            else if (ampm.startsWith(QLatin1Char('A')) && h == 12)
-                h = 0;
-        }
-        hora = QTime(h, m.captured(8).toInt(), m.captured(9).toInt());
-    }
-    if (!fecha.isValid() || !hora.isValid())
-        return {};
-    return fecha.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + hora.toString(QStringLiteral("HH:mm:ss"));
+    const auto f = FechaDeLiteralAccess(dentro);
+    return f ? f->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
 
 Tokens Tokeniza(const QString& s)
@@ -1041,6 +1005,47 @@ private:
 };
 
 } // namespace
+
+std::optional<QDateTime> FechaDeLiteralAccess(const QString& dentro)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(?:(\\d{1,2})\\s*/\\s*(\\d{1,2})\\s*/\\s*(\\d{1,4})|(\\d{4})-(\\d{1,2})-(\\d{1,2}))?"
+                       "(?:\\s*|T)(?:(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*(AM|PM|A|P)?)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(dentro);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const bool hayFecha = m.capturedLength(1) > 0 || m.capturedLength(4) > 0;
+    const bool hayHora = m.capturedLength(7) > 0;
+    if (!hayFecha && !hayHora)
+        return std::nullopt;
+    QDate fecha(1899, 12, 30);
+    if (m.capturedLength(1) > 0) {
+        int anio = m.captured(3).toInt();
+        if (m.capturedLength(3) <= 2)
+            anio += anio < 30 ? 2000 : 1900;
+        fecha = QDate(anio, m.captured(1).toInt(), m.captured(2).toInt());
+    } else if (m.capturedLength(4) > 0) {
+        fecha = QDate(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    }
+    QTime hora(0, 0, 0);
+    if (hayHora) {
+        int h = m.captured(7).toInt();
+        const QString ampm = m.captured(10).toUpper();
+        if (!ampm.isEmpty()) {
+            if (h < 1 || h > 12)
+                return std::nullopt;
+            if (ampm.startsWith(QLatin1Char('P')) && h < 12)
+                h += 12;
+            else if (ampm.startsWith(QLatin1Char('A')) && h == 12)
+                h = 0;
+        }
+        hora = QTime(h, m.captured(8).toInt(), m.captured(9).toInt());
+    }
+    if (!fecha.isValid() || !hora.isValid())
+        return std::nullopt;
+    return QDateTime(fecha, hora);
+}
 
 QString TraduceParaSQLite(const QString& sqlAccess)
 {

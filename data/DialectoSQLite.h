@@ -2,9 +2,16 @@
 // The last rewrite stage for the embedded engine: a statement already passed
 // through cParser (kind 0) becomes one that SQLite runs with the meaning the
 // Access engine gave it.
+#include <QDateTime>
 #include <QString>
+#include <optional>
 
 struct sqlite3;
+
+// The date and time a "#…#" literal holds, without its "#" signs: month
+// first ("3/7/2008", "3/7/08 9:05 PM"), ISO ("2008-03-07 09:05:00"), or a
+// time alone (on 30/12/1899). Nothing when it holds no valid date.
+std::optional<QDateTime> FechaDeLiteralAccess(const QString& dentro);
 
 // Raises error 5 for a "#…#" literal that holds no date. The result calls
 // functions that only RegistraFuncionesAccess provides ("&" becomes
