@@ -1,5 +1,6 @@
 #include "data/DialectoSQLite.h"
 
+#include "data/Motor.h"
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDate>
@@ -170,8 +171,19 @@ class Traductor {
 public:
     explicit Traductor(Tokens v) : t(std::move(v)) {}
 
-    QString Traduce()
+    QString Traduce(const QString& original)
     {
+        // One statement: the rewrites below read up to its end only, so text
+        // after it would be lost instead of refused.
+        for (int i = 0; i < N(); ++i)
+            if (EsSimbolo(i, ";") && Sig(i) < N() && !EsSimbolo(Sig(i), ";")) {
+                int j = Sig(i);
+                while (j < N() && (t[j].tipo == Tipo::Blanco || EsSimbolo(j, ";")))
+                    ++j;
+                if (j < N())
+                    LanzaErrorInstruccion(ErrorDatos::InstruccionRechazada, original,
+                                          QStringLiteral("hay texto después del final de la instrucción"));
+            }
         Palabras();
         Patrones();
         Concatenaciones();
@@ -1049,5 +1061,5 @@ std::optional<QDateTime> FechaDeLiteralAccess(const QString& dentro)
 
 QString TraduceParaSQLite(const QString& sqlAccess)
 {
-    return Traductor(Tokeniza(sqlAccess)).Traduce();
+    return Traductor(Tokeniza(sqlAccess)).Traduce(sqlAccess);
 }

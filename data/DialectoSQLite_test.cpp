@@ -115,6 +115,16 @@ TEST(TraduceParaSQLite, FechaImposibleFallaConError5)
     }
 }
 
+// The rewrites read one statement; a second one is refused, not dropped.
+TEST(TraduceParaSQLite, TextoTrasLaInstruccionSeRechaza)
+{
+    for (const char* dos : {"delete from T; insert into T (A) values (1);", "update T set A = 1; drop table T",
+                            "select * from T; delete from T"}) {
+        EXPECT_THROW(TraduceParaSQLite(QString::fromUtf8(dos)), ErrorEjecucion) << dos;
+    }
+    EXPECT_EQ(TraduceParaSQLite("delete * from T where A = 'x;y' ; ;"), QStringLiteral("delete from T where A = 'x;y' ; ;"));
+}
+
 // An in-memory database with the functions registered; statements are
 // written in the dialect and go through both rewriting stages.
 class BaseSQLite : public ::testing::Test {

@@ -149,21 +149,23 @@ public:
     void Ejecuta(const QString& sql, const QVariantList& valores) override
     {
         if (valores.isEmpty()) {
-            // May hold several statements (scripts); run them all.
+            // One statement, as the other engines take: text after it is
+            // refused before anything runs, so nothing is half done.
             const QByteArray texto = sql.toUtf8();
-            const char* resto = texto.constData();
-            while (resto && *resto) {
-                sqlite3_stmt* st = nullptr;
-                const char* sig = nullptr;
-                int rc = sqlite3_prepare_v2(db_, resto, -1, &st, &sig);
-                if (rc != SQLITE_OK) Falla(rc, sql);
-                resto = sig;
-                if (!st) continue;
-                rc = sqlite3_step(st);
-                while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+            sqlite3_stmt* st = nullptr;
+            const char* sig = nullptr;
+            int rc = sqlite3_prepare_v2(db_, texto.constData(), int(texto.size()), &st, &sig);
+            if (rc != SQLITE_OK) Falla(sqlite3_extended_errcode(db_), sql);
+            while (sig && (*sig == ';' || QChar::isSpace(uchar(*sig)))) ++sig;
+            if (sig && *sig) {
                 sqlite3_finalize(st);
-                if (rc != SQLITE_DONE) Falla(sqlite3_extended_errcode(db_), sql);
+                FallaCon(SQLITE_ERROR, sql, QStringLiteral("hay texto después del final de la instrucción"));
             }
+            if (!st) return;
+            rc = sqlite3_step(st);
+            while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE) Falla(sqlite3_extended_errcode(db_), sql);
             return;
         }
         sqlite3_stmt* st = Prepara(sql);

@@ -370,6 +370,17 @@ TEST_P(BaseDatos, UnaInstruccionRechazadaNombraSuTablaYNoEscribeNada)
     }
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 0);
     EXPECT_THROW(db.OpenRecordset(QStringLiteral("select * from NoHayTal_") + QString::number(getpid())), ErrorEjecucion);
+    // One statement per call: a second one is refused and the first not run.
+    Añade(t, QStringLiteral("queda"));
+    for (const QString& dos : {QStringLiteral("insert into %1 (Nombre) values ('a'); delete from %1"),
+                               QStringLiteral("delete from %1; insert into %1 (Nombre) values ('b');")}) {
+        SCOPED_TRACE(dos.toStdString());
+        EXPECT_THROW(db.Execute(dos.arg(t)), ErrorEjecucion);
+        auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+        ASSERT_EQ(rs->RecordCount(), 1);
+        EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("queda"));
+    }
+    db.Execute(QStringLiteral("delete from ") + t + QStringLiteral(" where Nombre = 'a;b' ;  "));
 }
 
 TEST_P(BaseDatos, TransaccionDeshechaNoDejaNada)
