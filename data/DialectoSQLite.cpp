@@ -776,6 +776,13 @@ private:
         t = std::move(r);
     }
 
+    // Index names belong to a table in the dialect but to the whole file
+    // here; the table's name goes in front, as table definitions name them.
+    static Token IndiceDeTabla(const Token& tabla, const Token& indice)
+    {
+        return {Tipo::Nombre, tabla.texto + QLatin1Char('_') + indice.texto};
+    }
+
     // Column types of the dialect in CREATE TABLE and ALTER TABLE … ADD.
     struct TipoColumna {
         QString nombre;
@@ -901,7 +908,11 @@ private:
             // Keys and unique constraints live as indexes here.
             if (EsPalabra(add, "drop") && EsPalabra(Sig(add), "constraint")) {
                 Tokens r{Crudo("DROP INDEX ")};
-                Anade(r, Trozo(Sig(Sig(add)), fin));
+                const Tokens nombre = Trozo(Sig(Sig(add)), fin);
+                if (nombre.size() == 1)
+                    r.push_back(IndiceDeTabla(t[tabla], nombre.front()));
+                else
+                    Anade(r, nombre);
                 Anade(r, Tokens(t.begin() + fin, t.end()));
                 t = std::move(r);
                 return;
@@ -916,7 +927,7 @@ private:
                     abre = Sig(abre);
                 if (!EsSimbolo(abre, "("))
                     return;
-                Tokens r{Crudo("CREATE UNIQUE INDEX "), t[nombre], Crudo(" ON "), t[tabla], Crudo(" ")};
+                Tokens r{Crudo("CREATE UNIQUE INDEX "), IndiceDeTabla(t[tabla], t[nombre]), Crudo(" ON "), t[tabla], Crudo(" ")};
                 Anade(r, Trozo(abre, Cierre(abre) + 1));
                 Anade(r, Tokens(t.begin() + fin, t.end()));
                 t = std::move(r);
@@ -986,6 +997,10 @@ private:
         // CREATE [UNIQUE] INDEX … WITH PRIMARY | DISALLOW NULL | IGNORE NULL
         const int indice = EsPalabra(k, "unique") ? Sig(k) : k;
         if (EsPalabra(c, "create") && EsPalabra(indice, "index")) {
+            const int nombre = Sig(indice);
+            const int on = Sig(nombre);
+            if (EsNombre(nombre) && EsPalabra(on, "on") && EsNombre(Sig(on)))
+                t[nombre] = IndiceDeTabla(t[Sig(on)], t[nombre]);
             const int fin = FinSentencia();
             const int with = Busca(indice, fin, "with");
             if (with < 0)
@@ -1009,6 +1024,9 @@ private:
         const int on = Busca(k, fin, "on");
         if (on < 0)
             return;
+        const int nombre = Sig(k);
+        if (Sig(nombre) == on && EsNombre(nombre) && EsNombre(Sig(on)))
+            t[nombre] = IndiceDeTabla(t[Sig(on)], t[nombre]);
         int corte = on;
         while (corte > 0 && t[corte - 1].tipo == Tipo::Blanco)
             --corte;

@@ -383,6 +383,29 @@ TEST_P(BaseDatos, UnaInstruccionRechazadaNombraSuTablaYNoEscribeNada)
     db.Execute(QStringLiteral("delete from ") + t + QStringLiteral(" where Nombre = 'a;b' ;  "));
 }
 
+// Index names belong to their table: two tables may have one of the same
+// name, and a definition drops the one a statement made.
+TEST_P(BaseDatos, IndicesDeIgualNombreEnDosTablas)
+{
+    const QString a = CreaTemas("indicea");
+    const QString b = CreaTemas("indiceb");
+    for (const QString& t : {a, b}) {
+        if (GetParam() == Motor::Archivo)
+            db.Execute(QStringLiteral("create index PorNombre on ") + t + QStringLiteral(" (Nombre)"));
+        else
+            db.TableDefs(t)->AddIndex(QStringLiteral("PorNombre"), QStringLiteral("Nombre"), false);
+    }
+    db.TableDefs(a)->RemoveIndex(QStringLiteral("PorNombre"));
+    db.TableDefs(a)->AddIndex(QStringLiteral("PorNombre"), QStringLiteral("Nombre, Nota"), false);
+    if (GetParam() == Motor::Archivo)
+        db.Execute(QStringLiteral("alter table ") + b + QStringLiteral(" drop constraint PorNombre"));
+    else
+        db.TableDefs(b)->RemoveIndex(QStringLiteral("PorNombre"));
+    db.TableDefs(b)->AddIndex(QStringLiteral("PorNombre"), QStringLiteral("Nota"), false);
+    Añade(a, QStringLiteral("x"));
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + a + QStringLiteral(" where Nombre = 'x'")), 1);
+}
+
 TEST_P(BaseDatos, TransaccionDeshechaNoDejaNada)
 {
     const QString t = CreaTemas("transaccion");
