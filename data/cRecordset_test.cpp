@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -554,6 +555,17 @@ TEST(Apertura, ErroresClarosAlAbrir)
         EXPECT_EQ(e.Numero(), ErrorDatos::NoEsBaseDatos);
     }
     EXPECT_FALSE(db.IsOpen());
+    // Nothing written to a file that is not a database.
+    EXPECT_EQ(tmp.Lee(QStringLiteral("texto.mdb")),
+              QByteArray("esto no es una base de datos, sino texto corriente\n").repeated(200));
+    EXPECT_FALSE(QFile::exists(tmp.Ruta(QStringLiteral("texto.mdb-wal"))));
+    // A database of ours writes ahead to a log.
+    cDatabase::CreateMDB(tmp.Ruta(QStringLiteral("BD.mdb")));
+    db.OpenMDB(tmp.Ruta(QStringLiteral("BD.mdb")));
+    const ResultadoMotor modo = db.GetConnection()->Consulta(QStringLiteral("pragma journal_mode"));
+    ASSERT_EQ(modo.numFilas, 1u);
+    EXPECT_EQ(modo.Celda(0, 0).toString().toLower(), QStringLiteral("wal"));
+    db.CloseEx();
     try {
         db.DatasourceType(2);
         db.OpenDSN(QStringLiteral("VelmoraNoExiste"), QString());
