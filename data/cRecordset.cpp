@@ -410,13 +410,17 @@ QVariantList cRecordset::CondicionFila(const Fila& f, QString& where) const
         const QString nombre = Nombre(c.columnaBase.isEmpty() ? c.nombre : c.columnaBase);
         const QVariant v = LeeCelda(f, i);
         if (v.isNull()) partes << nombre + QStringLiteral(" is null");
+        else if (tipo == TipoColumna::Booleano)
+            partes << nombre + (v.toBool() ? QStringLiteral(" <> 0") : QStringLiteral(" = 0"));   // whatever non-zero it holds
         else {
             partes << nombre + QStringLiteral(" = ?");
-            valores << (tipo == TipoColumna::Booleano ? motor_->Booleano(v.toBool()) : v);
+            valores << v;
         }
     }
     where = partes.join(QStringLiteral(" and "));
     if (where.isEmpty()) where = QStringLiteral("1 = 1");
+    // Of several equal rows, the one the recordset stands on alone.
+    if (!motor_->EsSQLite() && parser_.DatasourceType == 2) where += QStringLiteral(" limit 1");
     return valores;
 }
 

@@ -519,6 +519,35 @@ TEST_P(BaseDatos, UnaTablaSinClaveSeEditaPorSusValores)
     EXPECT_EQ(de_nuevo->Fields(QStringLiteral("Menor"))->Value().toInt(), 10);
 }
 
+// Rows of a table without a key are found by their values: of two equal
+// rows one alone changes, and a yes/no another program stored as 1 is found.
+TEST_P(BaseDatos, FilasIgualesSinClaveCambianDeUnaEnUna)
+{
+    const QString t = Tabla("iguales");
+    auto td = db.CreateTableDef(t);
+    td->AddField(QStringLiteral("Nombre"), 10, 10, false);
+    td->AddField(QStringLiteral("Activo"), 1, 0, false);
+    db.AddTable(*td);
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    for (int i = 0; i < 3; ++i) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("igual"));
+        rs->Fields(QStringLiteral("Activo"))->Value(i < 2);
+        rs->Update();
+    }
+    if (GetParam() == Motor::Servidor)
+        db.GetConnection()->Ejecuta(QStringLiteral("update `") + t + QStringLiteral("` set Activo = TRUE where Activo <> 0"));
+    auto v = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    v->Edit();
+    v->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("otro"));
+    v->Update();
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Nombre = 'otro'")), 1);
+    v->MoveNext();
+    v->Delete();
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 2);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Activo = False")), 1);
+}
+
 TEST_P(BaseDatos, MoverseDuranteUnAltaLaDescarta)
 {
     const QString t = CreaTemas("descarta");
