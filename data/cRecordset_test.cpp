@@ -149,6 +149,21 @@ TEST_P(BaseDatos, TextosConCaracteresEspecialesVuelvenIgualesPorTodosLosCaminos)
     }
 }
 
+// In a pattern "*" and "?" are the wildcards; "%" and "_" stand for
+// themselves on every engine.
+TEST_P(BaseDatos, PorcentajeYGuionBajoEnUnPatronSonLiterales)
+{
+    const QString t = CreaTemas("patrones");
+    for (const char* v : {"50%", "500", "5_0", "510", "a\\b"}) Añade(t, QString::fromLatin1(v));
+    const QString donde = QStringLiteral("select * from ") + t + QStringLiteral(" where Nombre like ");
+    EXPECT_EQ(Cuenta(donde + QStringLiteral("'50%'")), 1);
+    EXPECT_EQ(Cuenta(donde + QStringLiteral("'*%'")), 1);
+    EXPECT_EQ(Cuenta(donde + QStringLiteral("'5_0'")), 1);
+    EXPECT_EQ(Cuenta(donde + QStringLiteral("'5?0'")), 3);
+    EXPECT_EQ(Cuenta(donde + QStringLiteral("'5*'")), 4);
+    EXPECT_EQ(Cuenta(donde + QStringLiteral("'a\\b'")), 1);
+}
+
 TEST_P(BaseDatos, EditarCambiaLaFilaYSinEditNadaCambia)
 {
     const QString t = CreaTemas("editar");
