@@ -665,4 +665,48 @@ TEST(Opciones, CadaTipoDeOrigenTieneLasSuyas)
     EXPECT_EQ(db.IndexField(), QStringLiteral("Index"));
 }
 
+TEST(Opciones, TablaDeTiposDeOrigen)
+{
+    struct Fila {
+        int tipo;
+        const char* indice;
+        const char* desc;
+        bool barras;
+        int fecha;
+        bool cliente;
+    };
+    for (const Fila& f : {Fila{0, "Index", "[Desc]", false, 1, false}, Fila{1, "Index", "[Desc]", false, 1, true},
+                          Fila{2, "Id", "Descrip", true, 2, true}, Fila{3, "Index", "[Desc]", false, 1, false},
+                          Fila{-1, "Index", "[Desc]", false, 1, true}}) {
+        SCOPED_TRACE(f.tipo);
+        cDatabase db;
+        if (f.tipo != 0) db.DatasourceType(f.tipo == 2 ? 1 : 2);   // from other options
+        db.DatasourceType(f.tipo);
+        EXPECT_EQ(db.DatasourceType(), f.tipo);
+        EXPECT_EQ(db.IndexField(), QString::fromLatin1(f.indice));
+        EXPECT_EQ(db.DescField(), QString::fromLatin1(f.desc));
+        EXPECT_TRUE(db.RenameDescField());
+        EXPECT_EQ(db.BackslashEscapes(), f.barras);
+        EXPECT_EQ(db.DateFormat(), f.fecha);
+        EXPECT_EQ(db.ForceClient(), f.cliente);
+    }
+    // The same kind again keeps what was changed since.
+    cDatabase db;
+    db.DatasourceType(2);
+    db.IndexField(QStringLiteral("Clave"));
+    db.DatasourceType(2);
+    EXPECT_EQ(db.IndexField(), QStringLiteral("Clave"));
+}
+
+TEST(Opciones, InstruccionQueRecibeElMotor)
+{
+    cDatabase mysql;
+    mysql.DatasourceType(2);
+    EXPECT_EQ(mysql.TextoParaMotor(QStringLiteral("delete * from Tabla where Index = 3")),
+              QStringLiteral("delete from Tabla where Id = 3;"));
+    EXPECT_EQ(mysql.TextoParaMotor(QStringLiteral("update T set A = 1;")), QStringLiteral("update T set A = 1;"));
+    cDatabase access;
+    EXPECT_EQ(access.TextoParaMotor(QStringLiteral("  delete   *   from Tabla  ")), QStringLiteral("delete from Tabla;"));
+}
+
 } // namespace
