@@ -455,6 +455,17 @@ TEST_P(BaseDatos, DefinicionDeUnaTablaExistente)
     auto de_nuevo = db.TableDefs(t);
     EXPECT_EQ(de_nuevo->Fields.Count(), 8);
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 1);
+    // A type no engine writes: error 5 before anything is sent; the column
+    // stays listed.
+    try {
+        de_nuevo->AddField(QStringLiteral("Raro"), 11, 0, false);
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), 5);
+    }
+    EXPECT_EQ(de_nuevo->Fields.Count(), 9);
+    EXPECT_EQ(db.TableDefs(t)->Fields.Count(), 8);
+    EXPECT_EQ(de_nuevo->Fields.Item(QStringLiteral("Nombre"))->TypeEx(), TipoColumna::Texto);
 }
 
 TEST_P(BaseDatos, ConsultaConJoinYAgregados)
