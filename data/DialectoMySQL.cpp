@@ -46,6 +46,9 @@ std::vector<Pieza> Trocea(const QString& s)
             }
             j = std::min(j, n);
             clase = Clase::Literal;
+        } else if (c == QLatin1Char('[') && s.indexOf(QLatin1Char(']'), i + 1) > i) {
+            j = s.indexOf(QLatin1Char(']'), i + 1) + 1;
+            clase = Clase::Literal;   // a name between brackets
         } else if (EsDePalabra(c)) {
             while (j < n && EsDePalabra(s.at(j)))
                 ++j;
@@ -65,7 +68,7 @@ std::vector<Pieza> Trocea(const QString& s)
 
 class Etapa {
 public:
-    explicit Etapa(std::vector<Pieza> p) : p_(std::move(p)) {}
+    Etapa(std::vector<Pieza> p, int verdadero) : p_(std::move(p)), verdadero_(verdadero) {}
 
     QString Traduce()
     {
@@ -91,7 +94,7 @@ public:
                 p_[size_t(i)].texto = QStringLiteral("0");
                 continue;
             }
-            p_[size_t(i)].texto = verdad ? QStringLiteral("-1") : QStringLiteral("0");
+            p_[size_t(i)].texto = verdad ? QString::number(verdadero_) : QStringLiteral("0");
         }
         QString r;
         for (const Pieza& x : p_)
@@ -160,12 +163,13 @@ private:
     }
 
     std::vector<Pieza> p_;
+    int verdadero_;
     std::vector<bool> asigna_;
 };
 
 } // namespace
 
-QString TraduceParaMySQL(const QString& sql)
+QString TraduceSiNo(const QString& sql, int verdadero)
 {
-    return Etapa(Trocea(sql)).Traduce();
+    return Etapa(Trocea(sql), verdadero).Traduce();
 }

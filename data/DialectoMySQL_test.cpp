@@ -38,4 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"select * from T where N = \"x = True\"", "select * from T where N = \"x = True\""},
         Caso{"select Trueno, Falsete from T", "select Trueno, Falsete from T"}));
 
+TEST(TraduceSQLServer, SiNoComoUnoYCero)
+{
+    EXPECT_EQ(TraduceParaSQLServer(QStringLiteral("update T set [True] = True, B = False where [Desc] = True")),
+              QStringLiteral("update T set [True] = 1, B = 0 where [Desc] <> 0"));
+    EXPECT_EQ(TraduceParaSQLServer(QStringLiteral("select * from T where A <> True and B = 'True'")),
+              QStringLiteral("select * from T where A = 0 and B = 'True'"));
+}
+
 } // namespace

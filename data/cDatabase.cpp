@@ -80,6 +80,7 @@ QString cDatabase::TextoParaMotor(const QString& sql) const
     }
     if (motor_ && motor_->EsSQLite()) s = TraduceParaSQLite(s);
     else if (DatasourceType() == 2) s = TraduceParaMySQL(s);
+    else if (DatasourceType() != 0 && DatasourceType() != 3) s = TraduceParaSQLServer(s);
     return s;
 }
 

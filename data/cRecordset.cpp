@@ -120,6 +120,8 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
         while (texto.endsWith(QLatin1Char(';'))) texto.chop(1);
     } else if (parser_.DatasourceType == 2) {
         texto = TraduceParaMySQL(texto);
+    } else if (parser_.DatasourceType != 0 && parser_.DatasourceType != 3) {
+        texto = TraduceParaSQLServer(texto);
     }
 
     // The table edits go to: the first of the FROM list.

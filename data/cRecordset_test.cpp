@@ -716,6 +716,10 @@ TEST(Opciones, InstruccionQueRecibeElMotor)
     EXPECT_EQ(mysql.TextoParaMotor(QStringLiteral("delete * from Tabla where Index = 3")),
               QStringLiteral("delete from Tabla where Id = 3;"));
     EXPECT_EQ(mysql.TextoParaMotor(QStringLiteral("update T set A = 1;")), QStringLiteral("update T set A = 1;"));
+    cDatabase sqlserver;
+    sqlserver.DatasourceType(1);
+    EXPECT_EQ(sqlserver.TextoParaMotor(QStringLiteral("update T set A = True where B = True")),
+              QStringLiteral("update T set A = 1 where B <> 0;"));
     cDatabase access;
     EXPECT_EQ(access.TextoParaMotor(QStringLiteral("  delete   *   from Tabla  ")), QStringLiteral("delete from Tabla;"));
 }
