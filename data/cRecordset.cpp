@@ -4,6 +4,7 @@
 #include "data/DialectoSQLite.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
+#include "runtime/Conversiones.h"
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDateTime>
@@ -385,9 +386,8 @@ QVariant cRecordset::Normaliza(const QVariant& v, int columna) const
         return motor_->Booleano(verdad);
     }
     if ((tipo == TipoColumna::Fecha || tipo == TipoColumna::MarcaTiempo) && v.typeId() == QMetaType::QString) {
-        QDateTime f = QDateTime::fromString(v.toString().trimmed(), Qt::ISODate);
-        if (!f.isValid()) f = QDateTime(QDate::fromString(v.toString().trimmed(), Qt::ISODate), QTime(0, 0));
-        if (f.isValid()) return f;
+        // As a date field takes a text: by the regional rules, or ISO.
+        if (const auto f = FechaDeTexto(v.toString())) return *f;
     }
     return v;
 }

@@ -346,6 +346,19 @@ TEST_P(BaseDatos, FechasYNumerosVuelvenIguales)
     otra->FindFirst(QStringLiteral("Fecha > #3/8/2008#"));
     EXPECT_TRUE(otra->NoMatch());
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Fecha = ") + db.Cita(f)), 1);
+    // A text put in a date column is read as a date, day first as people
+    // write them, or in ISO form.
+    for (const char* texto : {"7/3/2008 9:05:00", "2008-03-07 09:05:00", "07-03-2008 9:05"}) {
+        SCOPED_TRACE(texto);
+        otra->MoveFirst();
+        otra->Edit();
+        otra->Fields(QStringLiteral("Fecha"))->Value(QString::fromLatin1(texto));
+        otra->Update();
+        auto leida = db.OpenRecordset(QStringLiteral("select * from ") + t + QStringLiteral(" where Fecha = #3/7/2008 9:05#"));
+        ASSERT_EQ(leida->RecordCount(), 1);
+        EXPECT_EQ(leida->Fields(QStringLiteral("Fecha"))->Value().toDateTime(), f);
+        EXPECT_EQ(otra->Fields(QStringLiteral("Fecha"))->Value().toDateTime(), f);
+    }
 }
 
 TEST_P(BaseDatos, UnUpdateRechazadoNoDejaFilaAMedias)
