@@ -508,6 +508,18 @@ void cRecordset::Update()
             for (int i : cambiadas) sets << nombresEscritura_[size_t(i)] + QStringLiteral(" = ?");
             const QString sql = QStringLiteral("update %1 set %2 where %3").arg(tabla, sets.join(QStringLiteral(", ")), where);
             motor_->Ejecuta(sql, todos);
+            if (motor_->FilasAfectadas() == 0) {
+                // Nothing matched, or (on a server counting changed rows) the
+                // values were already those: only the first is an error.
+                QString donde;
+                const QVariantList v = CondicionFila(f, donde);
+                const ResultadoMotor r = motor_->Consulta(
+                    QStringLiteral("select count(*) from %1 where %2").arg(tabla, donde), v);
+                if (r.numFilas == 0 || r.Celda(0, 0).toLongLong() == 0)
+                    Falla(ErrorDatos::RegistroBorrado,
+                          QStringLiteral("No se puede guardar la fila de la tabla «%1»: se ha borrado o cambiado "
+                                         "desde que se leyó.").arg(tabla_));
+            }
             for (size_t k = 0; k < cambiadas.size(); ++k)
                 PonCelda(f, size_t(cambiadas[k]), valorEnMemoria(cambiadas[k], valores[int(k)]));
             if (!claveAsignada.isNull()) PonCelda(f, size_t(colClave_), claveAsignada);

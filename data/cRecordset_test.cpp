@@ -187,6 +187,42 @@ TEST_P(BaseDatos, EditarCambiaLaFilaYSinEditNadaCambia)
     EXPECT_DOUBLE_EQ(otra->Fields(QStringLiteral("Nota"))->Value().toDouble(), 2.0);
 }
 
+// An edit of a row another recordset deleted is an error, not a silent
+// loss; writing the values a row already holds is not.
+TEST_P(BaseDatos, EditarUnaFilaQueYaNoEstaEsUnError)
+{
+    const QString t = CreaTemas("perdida");
+    Añade(t, QStringLiteral("uno"), 1);
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    rs->Edit();
+    rs->Fields(QStringLiteral("Nota"))->Value(1.0);
+    rs->Update();
+    auto otro = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    otro->Delete();
+    rs->Edit();
+    rs->Fields(QStringLiteral("Nota"))->Value(2.0);
+    try {
+        rs->Update();
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_NE(e.Numero(), 0);
+        EXPECT_TRUE(e.Descripcion().contains(t)) << e.Descripcion().toStdString();
+    }
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 0);
+    if (GetParam() == Motor::Servidor) {
+        // A source that counts changed rows, not matched ones.
+        Añade(t, QStringLiteral("dos"), 2);
+        cDatabase cambiadas;
+        cambiadas.DatasourceType(2);
+        cambiadas.OpenDSN(qEnvironmentVariable("VELMORA_TEST_DSN"), QStringLiteral("OPTION=0"));
+        auto r = cambiadas.OpenRecordset(QStringLiteral("select * from ") + t);
+        r->Edit();
+        r->Fields(QStringLiteral("Nota"))->Value(2.0);
+        EXPECT_NO_THROW(r->Update());
+        EXPECT_EQ(cambiadas.GetConnection()->FilasAfectadas(), 0);
+    }
+}
+
 TEST_P(BaseDatos, NullSeLeeComoTextoVacioOComoElValorPedido)
 {
     const QString t = CreaTemas("nulos");
