@@ -530,7 +530,7 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 // --- NOCASEU: the Spanish order without regard to case; texts that differ
 // only in case are equal ---
-int CompararSinCaso(void*, int n1, const void* s1, int n2, const void* s2)
+int ComparaTextos(QStringView a, QStringView b)
 {
     static thread_local QCollator colador = [] {
         QCollator c(QLocale(QLocale::Spanish, QLocale::Spain));
@@ -538,8 +538,6 @@ int CompararSinCaso(void*, int n1, const void* s1, int n2, const void* s2)
         c.setNumericMode(false);
         return c;
     }();
-    const QStringView a(static_cast<const char16_t*>(s1), n1 / 2);
-    const QStringView b(static_cast<const char16_t*>(s2), n2 / 2);
     const int porCaso = a.compare(b, Qt::CaseInsensitive);
     if (porCaso == 0)
         return 0;
@@ -547,6 +545,19 @@ int CompararSinCaso(void*, int n1, const void* s1, int n2, const void* s2)
     if (orden != 0)
         return orden;
     return porCaso;
+}
+
+int CompararSinCaso(void*, int n1, const void* s1, int n2, const void* s2)
+{
+    return ComparaTextos(QStringView(static_cast<const char16_t*>(s1), n1 / 2),
+                         QStringView(static_cast<const char16_t*>(s2), n2 / 2));
+}
+
+// The same order for a file kept in UTF-8, without the engine converting.
+int CompararSinCasoUtf8(void*, int n1, const void* s1, int n2, const void* s2)
+{
+    return ComparaTextos(QString::fromUtf8(static_cast<const char*>(s1), n1),
+                         QString::fromUtf8(static_cast<const char*>(s2), n2));
 }
 
 struct Registro {
@@ -625,4 +636,5 @@ void RegistraFuncionesAccess(sqlite3* db)
     sqlite3_create_function_v2(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Like, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Like, nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(db, "NOCASEU", SQLITE_UTF16, nullptr, CompararSinCaso, nullptr);
+    sqlite3_create_collation_v2(db, "NOCASEU", SQLITE_UTF8, nullptr, CompararSinCasoUtf8, nullptr);
 }

@@ -1,6 +1,7 @@
 // Recordsets and table definitions over both engines: an embedded file and,
 // when VELMORA_TEST_DSN names one, a MariaDB server reached through ODBC.
 #include "data/Citas.h"
+#include "data/DialectoSQLite.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -162,6 +164,23 @@ TEST_P(BaseDatos, PorcentajeYGuionBajoEnUnPatronSonLiterales)
     EXPECT_EQ(Cuenta(donde + QStringLiteral("'5?0'")), 3);
     EXPECT_EQ(Cuenta(donde + QStringLiteral("'5*'")), 4);
     EXPECT_EQ(Cuenta(donde + QStringLiteral("'a\\b'")), 1);
+}
+
+// The embedded file orders text in the Spanish way: "ñ" after "n" whatever
+// follows, capitals and accents among their letters; and an index built by
+// the template writer's connection agrees with the program's.
+TEST_P(BaseDatos, OrdenEspañolDeLosTextos)
+{
+    if (GetParam() == Motor::Servidor) GTEST_SKIP() << "el orden lo pone el servidor";
+    const QString t = CreaTemas("orden");
+    for (const char* v : {"ña", "nb", "Nz", "o", "Ábaco", "abeja", "ñu"}) Añade(t, QString::fromUtf8(v));
+    auto rs = db.OpenRecordset(QStringLiteral("select Nombre from ") + t + QStringLiteral(" order by Nombre"));
+    QStringList orden;
+    for (; !rs->Eof(); rs->MoveNext()) orden << rs->Fields(QStringLiteral("Nombre"))->Value().toString();
+    EXPECT_EQ(orden, QStringList({QString::fromUtf8("Ábaco"), "abeja", "nb", "Nz", QString::fromUtf8("ña"),
+                                  QString::fromUtf8("ñu"), "o"}));
+    db.Execute(QStringLiteral("create index PorNombre on ") + t + QStringLiteral(" (Nombre)"));
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Nombre > 'nz'")), 3);
 }
 
 TEST_P(BaseDatos, EditarCambiaLaFilaYSinEditNadaCambia)
@@ -679,6 +698,31 @@ TEST(Apertura, ErroresClarosAlAbrir)
         EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("VelmoraNoExiste")));
     }
     EXPECT_THROW(db.Execute(QStringLiteral("delete from x")), ErrorEjecucion);
+}
+
+// An index the template writer's connection built reads in the same order
+// through the program's connection.
+TEST(Apertura, IndiceDeOtraConexionEnElMismoOrden)
+{
+    CarpetaTemporal tmp;
+    const QString ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
+    sqlite3* crudo = nullptr;
+    ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &crudo), SQLITE_OK);
+    RegistraFuncionesAccess(crudo);
+    const QString crea = QStringLiteral("create table T (Nombre varchar(20) collate NOCASEU); create index Ix on T (Nombre);");
+    ASSERT_EQ(sqlite3_exec(crudo, crea.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const char* v : {"ña", "nb", "Nz", "o", "Ábaco", "abeja", "ñu", "NA", "ño"}) {
+        const QString ins = QStringLiteral("insert into T values ('%1');").arg(QString::fromUtf8(v));
+        ASSERT_EQ(sqlite3_exec(crudo, ins.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(crudo);
+    cDatabase db;
+    db.OpenMDB(ruta);
+    const ResultadoMotor r = db.GetConnection()->Consulta(QStringLiteral("pragma integrity_check"));
+    ASSERT_EQ(r.numFilas, 1u);
+    EXPECT_EQ(r.Celda(0, 0).toString(), QStringLiteral("ok"));
+    auto rs = db.OpenRecordset(QStringLiteral("select * from T where Nombre >= 'ña' and Nombre < 'o'"));
+    EXPECT_EQ(rs->RecordCount(), 3);
 }
 
 TEST(Apertura, UnRecordsetSobreviveAlCierreDeSuBaseDeDatos)
