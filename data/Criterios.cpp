@@ -339,8 +339,8 @@ std::optional<int> ComparaValores(const QVariant& a, const QVariant& b)
         const double db = EsNumero(b) ? b.toDouble() : b.toString().trimmed().toDouble(&okB);
         if (okA && okB) return Signo(da, db);
     }
-    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive) < 0
-        ? -1 : (QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive) > 0 ? 1 : 0);
+    const int c = ComparaTextos(a.toString(), b.toString());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 bool CumplePatron(const QString& texto, const QString& patron)

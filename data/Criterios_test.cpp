@@ -66,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"Fecha > #3/7/08#", true}, Caso{"FechaTexto = #3/7/2008 9:05 am#", true},
         Caso{"Vacio = Null", false}, Caso{"Vacio is null", true}, Caso{"Vacio is not null", false},
         Caso{"Vacio = 'x' or Cuenta = 12", true}, Caso{"not Vacio = 'x'", false},
-        Caso{"[Desc] = 'DESCRIPCIÓN'", true}, Caso{"P.Cod = 3", true}, Caso{"Cuenta = '12'", true}));
+        Caso{"[Desc] = 'DESCRIPCIÓN'", true}, Caso{"[Desc] < 'e'", true}, Caso{"[Desc] > 'Dz'", false},
+        Caso{"Nombre < 'Ñ'", true}, Caso{"[Desc] = 'descripcion'", false}, Caso{"'Ábaco' < 'b'", true},
+        Caso{"'ña' < 'o'", true}, Caso{"'ña' > 'NZ'", true}, Caso{"P.Cod = 3", true}, Caso{"Cuenta = '12'", true}));
 
 TEST(Criterio, TextoQueNoSePuedeLeer)
 {

@@ -18,6 +18,10 @@ std::optional<QDateTime> FechaDeLiteralAccess(const QString& dentro);
 // Concatena(…), IIf, Nz…), so run it on a connection that has them.
 QString TraduceParaSQLite(const QString& sqlAccess);
 
+// The engine's text order ("NOCASEU"): Spanish, without regard to case;
+// texts that differ only in case are equal.
+int ComparaTextos(QStringView a, QStringView b);
+
 // Registers on a connection the Access functions the suite's statements use
 // (IIf, Format, Val, Len, Mid, Left, Right, InStr, LCase, UCase, Now, Date,
 // Year, Month, Day, DateAdd, DateDiff, CLng, CInt, Nz, IsNull…), the

@@ -530,23 +530,6 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 // --- NOCASEU: the Spanish order without regard to case; texts that differ
 // only in case are equal ---
-int ComparaTextos(QStringView a, QStringView b)
-{
-    static thread_local QCollator colador = [] {
-        QCollator c(QLocale(QLocale::Spanish, QLocale::Spain));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        c.setNumericMode(false);
-        return c;
-    }();
-    const int porCaso = a.compare(b, Qt::CaseInsensitive);
-    if (porCaso == 0)
-        return 0;
-    const int orden = colador.compare(a, b);
-    if (orden != 0)
-        return orden;
-    return porCaso;
-}
-
 int CompararSinCaso(void*, int n1, const void* s1, int n2, const void* s2)
 {
     return ComparaTextos(QStringView(static_cast<const char16_t*>(s1), n1 / 2),
@@ -568,6 +551,23 @@ struct Registro {
 };
 
 } // namespace
+
+int ComparaTextos(QStringView a, QStringView b)
+{
+    static thread_local QCollator colador = [] {
+        QCollator c(QLocale(QLocale::Spanish, QLocale::Spain));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(false);
+        return c;
+    }();
+    const int porCaso = a.compare(b, Qt::CaseInsensitive);
+    if (porCaso == 0)
+        return 0;
+    const int orden = colador.compare(a, b);
+    if (orden != 0)
+        return orden;
+    return porCaso;
+}
 
 void RegistraFuncionesAccess(sqlite3* db)
 {
