@@ -343,39 +343,7 @@ std::optional<int> ComparaValores(const QVariant& a, const QVariant& b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-bool CumplePatron(const QString& texto, const QString& patron)
-{
-    QString re = QStringLiteral("\\A");
-    for (int i = 0; i < patron.size(); ++i) {
-        const QChar c = patron[i];
-        if (c == QLatin1Char('*')) re += QStringLiteral(".*");
-        else if (c == QLatin1Char('?')) re += QLatin1Char('.');
-        else if (c == QLatin1Char('#')) re += QStringLiteral("\\d");
-        else if (c == QLatin1Char('[')) {
-            const int fin = patron.indexOf(QLatin1Char(']'), i + 1);
-            if (fin < 0) { re += QStringLiteral("\\["); continue; }
-            QString dentro = patron.mid(i + 1, fin - i - 1);
-            i = fin;
-            if (dentro.isEmpty()) continue;
-            QString clase = QStringLiteral("[");
-            int j = 0;
-            if (dentro[0] == QLatin1Char('!')) { clase += QLatin1Char('^'); j = 1; }
-            for (; j < dentro.size(); ++j) {
-                const QChar d = dentro[j];
-                if (d == QLatin1Char('-') && j > 0 && j + 1 < dentro.size()) clase += QLatin1Char('-');
-                else clase += QRegularExpression::escape(QString(d));
-            }
-            re += clase + QLatin1Char(']');
-        } else {
-            re += QRegularExpression::escape(QString(c));
-        }
-    }
-    re += QStringLiteral("\\z");
-    const QRegularExpression r(re, QRegularExpression::CaseInsensitiveOption
-                                       | QRegularExpression::DotMatchesEverythingOption
-                                       | QRegularExpression::UseUnicodePropertiesOption);
-    return r.match(texto).hasMatch();
-}
+bool CumplePatron(const QString& texto, const QString& patron) { return CumplePatronAccess(texto, patron); }
 
 bool VariasCondiciones(const QString& texto)
 {

@@ -387,32 +387,7 @@ private:
         }
         return false;
     }
-    static QString PatronAccess(const QString& p)
-    {
-        QString r;
-        for (qsizetype i = 0; i < p.size(); ++i) {
-            const QChar c = p.at(i);
-            if (c == QLatin1Char('[')) {
-                const qsizetype j = p.indexOf(QLatin1Char(']'), i + 2);
-                if (j > 0) {
-                    r += p.mid(i, j - i + 1);
-                    i = j;
-                    continue;
-                }
-            }
-            if (c == QLatin1Char('*'))
-                r += QLatin1Char('%');
-            else if (c == QLatin1Char('?'))
-                r += QLatin1Char('_');
-            else if (c == QLatin1Char('#'))
-                r += QLatin1String("[0-9]");
-            else if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\') || c == QLatin1Char('['))
-                r += QLatin1Char('\\') + c;
-            else
-                r += c;
-        }
-        return r;
-    }
+    static QString PatronAccess(const QString& p) { return PatronLikeDeAccess(p); }
     void Patrones()
     {
         for (int i = 0; i < N(); ++i) {
@@ -1035,6 +1010,33 @@ private:
 };
 
 } // namespace
+
+QString PatronLikeDeAccess(const QString& p)
+{
+    QString r;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QChar c = p.at(i);
+        if (c == QLatin1Char('[')) {
+            const qsizetype j = p.indexOf(QLatin1Char(']'), i + 2);
+            if (j > 0) {
+                r += p.mid(i, j - i + 1);
+                i = j;
+                continue;
+            }
+        }
+        if (c == QLatin1Char('*'))
+            r += QLatin1Char('%');
+        else if (c == QLatin1Char('?'))
+            r += QLatin1Char('_');
+        else if (c == QLatin1Char('#'))
+            r += QLatin1String("[0-9]");
+        else if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\') || c == QLatin1Char('['))
+            r += QLatin1Char('\\') + c;
+        else
+            r += c;
+    }
+    return r;
+}
 
 std::optional<QDateTime> FechaDeLiteralAccess(const QString& dentro)
 {

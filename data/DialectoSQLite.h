@@ -22,6 +22,14 @@ QString TraduceParaSQLite(const QString& sqlAccess);
 // texts that differ only in case are equal.
 int ComparaTextos(QStringView a, QStringView b);
 
+// A pattern of the dialect in the engine's wildcards ("%", "_"), with "\\"
+// escaping what stands for itself; for LIKE … ESCAPE '\\'.
+QString PatronLikeDeAccess(const QString& patron);
+
+// LIKE as the engine evaluates it, for a pattern written in the dialect
+// ("*", "?", "#", [list], [!list]; "%" and "_" stand for themselves).
+bool CumplePatronAccess(const QString& texto, const QString& patron);
+
 // Registers on a connection the Access functions the suite's statements use
 // (IIf, Format, Val, Len, Mid, Left, Right, InStr, LCase, UCase, Now, Date,
 // Year, Month, Day, DateAdd, DateDiff, CLng, CInt, Nz, IsNull…), the

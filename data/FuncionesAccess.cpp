@@ -569,6 +569,12 @@ int ComparaTextos(QStringView a, QStringView b)
     return porCaso;
 }
 
+bool CumplePatronAccess(const QString& texto, const QString& patron)
+{
+    const QString p = PatronLikeDeAccess(patron);
+    return Coincide(CompilaPatron(p, QLatin1Char('\\')), texto);
+}
+
 void RegistraFuncionesAccess(sqlite3* db)
 {
     static const Registro funciones[] = {
