@@ -22,8 +22,8 @@ QString TraduceParaSQLite(const QString& sqlAccess);
 // texts that differ only in case are equal.
 int ComparaTextos(QStringView a, QStringView b);
 
-// A pattern of the dialect in the engine's wildcards ("%", "_"), with "\\"
-// escaping what stands for itself; for LIKE … ESCAPE '\\'.
+// A pattern of the dialect in the engine's wildcards ("%", "_"), with a
+// backslash before what stands for itself; for LIKE … ESCAPE with a backslash.
 QString PatronLikeDeAccess(const QString& patron);
 
 // LIKE as the engine evaluates it, for a pattern written in the dialect
