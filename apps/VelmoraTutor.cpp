@@ -1,15 +1,26 @@
 // Velmora Tutor
 #include "apps/Arranque.h"
+#include "platform/Avisos.h"
+#include "shell/ArranqueTutor.h"
+#include "tracking/Calificacion.h"
+#include "ui/AvisosQt.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     PreparaAplicacion(app, QStringLiteral("Velmora Tutor"));
-    QMainWindow ventana;
-    ventana.setObjectName(QStringLiteral("frmMain"));
-    ventana.setWindowTitle(QStringLiteral("Velmora Tutor"));
-    return EjecutaBucle(app, &ventana);
+    AvisosVentanas avisos;
+    InstalaAvisos(&avisos);
+    InstalaCalificacion();
+    const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
+    if (codigo != Arranque::Continuar) {
+        InstalaAvisos(nullptr);
+        return codigo;
+    }
+    const int r = EjecutaBucle(app, Arranque::VentanaPrincipal());
+    Arranque::Termina();
+    InstalaAvisos(nullptr);
+    return r;
 }

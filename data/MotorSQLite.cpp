@@ -134,6 +134,14 @@ public:
     void Ejecuta(const QString& sql, const QVariantList& valores) override
     {
         if (valores.isEmpty()) {
+            // A cached query reports the columns it was prepared with until
+            // it is stepped; after a change of the schema it must be prepared
+            // again.
+            const QString inicio = sql.trimmed().left(6).toLower();
+            if (inicio.startsWith(QLatin1String("alter")) || inicio.startsWith(QLatin1String("create"))
+                || inicio.startsWith(QLatin1String("drop")) || inicio.startsWith(QLatin1String("rollba"))
+                || inicio.startsWith(QLatin1String("pragma")))
+                OlvidaPreparadas();
             // One statement, as the other engines take: text after it is
             // refused before anything runs, so nothing is half done.
             const QByteArray texto = sql.toUtf8();
@@ -317,12 +325,16 @@ public:
     QVariant Booleano(bool valor) const override { return valor ? -1 : 0; }
 
 private:
-    void Cierra()
+    void OlvidaPreparadas()
     {
         ultimo_ = nullptr;
         ultimoTexto_.clear();
         for (sqlite3_stmt* st : std::as_const(cache_)) sqlite3_finalize(st);
         cache_.clear();
+    }
+    void Cierra()
+    {
+        OlvidaPreparadas();
         if (db_) sqlite3_close_v2(db_);
         db_ = nullptr;
     }

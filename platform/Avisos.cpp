@@ -61,8 +61,9 @@ static QList<int> Botones(int botones)
 int BotonPorDefecto(int estilo)
 {
     const QList<int> b = Botones(estilo % 16);
-    const int n = (estilo & 0x300) == 0x200 ? 2 : (estilo & 0x300) == 0x100 ? 1 : 0;
-    return n < b.size() ? b[n] : PrimerBoton(estilo % 16);
+    // Default-button code 0 to 15; a code past the last button means the first.
+    const int n = (estilo / 256) % 16;
+    return n >= 0 && n < b.size() ? b[n] : PrimerBoton(estilo % 16);
 }
 
 int BotonCancelar(int estilo)

@@ -1,5 +1,7 @@
 #include "platform/PaginaImpresora.h"
 
+#include <algorithm>
+
 PaginaImpresora::PaginaImpresora(QPagedPaintDevice* dispositivo) : dispositivo_(dispositivo)
 {
     // Paper is white whatever the desktop's colours.
@@ -13,23 +15,33 @@ PaginaImpresora::PaginaImpresora(QPagedPaintDevice* dispositivo) : dispositivo_(
 
 PaginaImpresora::~PaginaImpresora() { Termina(); }
 
-double PaginaImpresora::TwipsPorPixelDispositivoX() const
+double PaginaImpresora::TwipsPorPuntoX() const
 {
     const int dpi = dispositivo_ ? dispositivo_->logicalDpiX() : 1440;
     return dpi > 0 ? 1440.0 / dpi : 1;
 }
 
-double PaginaImpresora::TwipsPorPixelDispositivoY() const
+double PaginaImpresora::TwipsPorPuntoY() const
 {
     const int dpi = dispositivo_ ? dispositivo_->logicalDpiY() : 1440;
     return dpi > 0 ? 1440.0 / dpi : 1;
+}
+
+double PaginaImpresora::TwipsPorPixelDispositivoX() const
+{
+    return std::max(TwipsPorPuntoX(), 1440.0 / PuntosPorPulgadaNominal);
+}
+
+double PaginaImpresora::TwipsPorPixelDispositivoY() const
+{
+    return std::max(TwipsPorPuntoY(), 1440.0 / PuntosPorPulgadaNominal);
 }
 
 QSizeF PaginaImpresora::TamañoInteriorTwips() const
 {
     if (!dispositivo_)
         return {};
-    return {dispositivo_->width() * TwipsPorPixelDispositivoX(), dispositivo_->height() * TwipsPorPixelDispositivoY()};
+    return {dispositivo_->width() * TwipsPorPuntoX(), dispositivo_->height() * TwipsPorPuntoY()};
 }
 
 void PaginaImpresora::FuenteCambiada()

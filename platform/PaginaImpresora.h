@@ -1,6 +1,9 @@
 #pragma once
 // A printed page as a drawing surface: a QPainter on a paged device (a
-// QPrinter or a QPdfWriter). At 1440 dots per inch one device unit is one twip.
+// QPrinter or a QPdfWriter). At 1440 dots per inch one device dot is one twip.
+// Its pixel, in which pen widths and the pixel scale count, is that of a
+// 600 dpi printer (or the device's own dot when coarser), so that a line of
+// width 1 shows on paper as it did and is not a 1/1440 inch hairline.
 #include "platform/SuperficiePintada.h"
 
 #include <QPagedPaintDevice>
@@ -19,6 +22,8 @@ public:
     void Termina();
     int Pagina() const { return pagina_; }
 
+    static constexpr double PuntosPorPulgadaNominal = 600;
+
     bool EsImpresora() const override { return true; }
     double TwipsPorPixelDispositivoX() const override;
     double TwipsPorPixelDispositivoY() const override;
@@ -27,6 +32,8 @@ public:
 
 protected:
     QSizeF TamañoInteriorTwips() const override;
+    double TwipsPorPuntoX() const override;
+    double TwipsPorPuntoY() const override;
     QPainter* Pintor() override { return Activa() ? pintor_.get() : nullptr; }
     QPaintDevice* DispositivoMedida() override { return dispositivo_; }
     void FuenteCambiada() override;

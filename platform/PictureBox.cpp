@@ -68,22 +68,38 @@ void PictureBox::CierraPintor()
     }
 }
 
+QRect PictureBox::AreaVisible() const
+{
+    const QRect interior = contentsRect();
+    QRect area = interior;
+    const QWidget* padre = parentWidget();
+    if (!autoRedraw_ && padre) {
+        const QRect enPadre = padre->contentsRect().translated(-pos());
+        area = interior.intersected(enPadre);
+    }
+    area.translate(-interior.topLeft());
+    if (area.isEmpty())
+        area = QRect(area.topLeft(), QSize(1, 1));
+    return area;
+}
+
 void PictureBox::AjustaLienzo()
 {
-    const QSize tam = contentsRect().size().expandedTo(QSize(1, 1));
-    if (lienzo_.size() == tam)
+    const QRect area = AreaVisible();
+    if (lienzo_.size() == area.size() && origen_ == area.topLeft())
         return;
     CierraPintor();
-    QImage nuevo(tam, QImage::Format_RGB32);
+    QImage nuevo(area.size(), QImage::Format_RGB32);
     const double dpm = 1440.0 / TwipsPorPixelX() / 0.0254;
     nuevo.setDotsPerMeterX(int(std::lround(dpm)));
     nuevo.setDotsPerMeterY(int(std::lround(1440.0 / TwipsPorPixelY() / 0.0254)));
     nuevo.fill(ColorQt(BackColor()));
     if (!lienzo_.isNull()) {
         QPainter p(&nuevo);
-        p.drawImage(0, 0, lienzo_);
+        p.drawImage(origen_ - area.topLeft(), lienzo_);
     }
     lienzo_ = nuevo;
+    origen_ = area.topLeft();
     sucio_ = true;
 }
 
@@ -92,6 +108,7 @@ QPainter* PictureBox::Pintor()
     AjustaLienzo();
     if (!pintor_) {
         pintor_ = std::make_unique<QPainter>(&lienzo_);
+        pintor_->translate(-origen_);
         PreparaPintor(*pintor_);
     }
     return pintor_.get();
@@ -142,6 +159,9 @@ double PictureBox::Height() const { return QWidget::height() * TwipsPorPixelY();
 void PictureBox::Move(double left, double top, double width, double height)
 {
     MueveControl(this, left, top, width, height);
+    // A hidden box gets its move event only when shown; what it keeps must
+    // follow at once.
+    AjustaLienzo();
 }
 
 void PictureBox::BorderStyle(int estilo)
@@ -195,7 +215,7 @@ void PictureBox::paintEvent(QPaintEvent*)
         Pinta();
     CierraPintor();
     QPainter p(this);
-    p.drawImage(contentsRect().topLeft(), lienzo_);
+    p.drawImage(contentsRect().topLeft() + origen_, lienzo_);
     if (borde_) {
         const QRect r = rect();
         const QPalette& pal = palette();
@@ -212,6 +232,18 @@ void PictureBox::paintEvent(QPaintEvent*)
         p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
         p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
     }
+}
+
+void PictureBox::AutoRedraw(bool v)
+{
+    autoRedraw_ = v;
+    AjustaLienzo();
+}
+
+void PictureBox::moveEvent(QMoveEvent*)
+{
+    AjustaLienzo();
+    update();
 }
 
 void PictureBox::resizeEvent(QResizeEvent*)

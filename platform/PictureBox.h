@@ -37,8 +37,11 @@ public:
 
     // Raises the owner's paint now and shows the result.
     void Pinta();
-    // What is drawn, without the border.
+    // What is drawn, without the border: all of it, or without AutoRedraw
+    // the part of the box its parent shows.
     QImage Imagen();
+    // Where that part begins, in pixels from the box's inner top left.
+    QPoint OrigenImagen() const { return origen_; }
 
     double Left() const override;
     double Top() const override;
@@ -60,6 +63,8 @@ public:
     void MousePointer(int forma) override;
     int MousePointer() const override { return puntero_; }
     void Refresh() override { Pinta(); }
+    bool AutoRedraw() const override { return autoRedraw_; }
+    void AutoRedraw(bool v) override;
     double TwipsPorPixelDispositivoX() const override { return TwipsPorPixelX(); }
     double TwipsPorPixelDispositivoY() const override { return TwipsPorPixelY(); }
 
@@ -72,6 +77,7 @@ protected:
 
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -82,9 +88,16 @@ protected:
 private:
     void CierraPintor();
     void AjustaLienzo();
+    // The inner area the parent shows, in pixels from the inner top left.
+    QRect AreaVisible() const;
     QPointF AEscala(const QPointF& pixel) const;
 
+    // Without AutoRedraw only what can be seen is kept: a box much taller
+    // than its frame (thumbnails scrolled by moving the box) costs no more
+    // than the frame.
     QImage lienzo_;
+    QPoint origen_;
+    bool autoRedraw_ = true;
     std::unique_ptr<QPainter> pintor_;
     bool sucio_ = true;
     bool pintando_ = false;

@@ -59,6 +59,8 @@ public:
     void MousePointer(int forma) override { puntero_ = forma; }
     int MousePointer() const override { return puntero_; }
     void Refresh() override;
+    bool AutoRedraw() const override { return autoRedraw_; }
+    void AutoRedraw(bool v) override { autoRedraw_ = v; }
     double TwipsPorPixelDispositivoX() const override { return TwipsPorPixelX(); }
     double TwipsPorPixelDispositivoY() const override { return TwipsPorPixelY(); }
 
@@ -85,4 +87,5 @@ private:
     bool visible_ = true;
     QString tip_;
     int puntero_ = 0;
+    bool autoRedraw_ = true;
 };

@@ -103,6 +103,10 @@ public:
     virtual int MousePointer() const { return 0; }
     // Asks the owner to paint the whole box again.
     virtual void Refresh() {}
+    // True (the default): the box keeps all its drawing. False: it keeps only
+    // what its container shows and asks its owner to paint what comes into view.
+    virtual bool AutoRedraw() const { return true; }
+    virtual void AutoRedraw(bool) {}
 
     // The device's twips per pixel: the screen's for a box, 1 for a page.
     virtual double TwipsPorPixelDispositivoX() const = 0;

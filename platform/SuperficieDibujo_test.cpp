@@ -267,6 +267,47 @@ TEST_F(CajaDeDibujo, OwnerPaintsOnDemandAndReceivesEventsInTwips)
     EXPECT_EQ(eventos, (QStringList{"Down 1 1 150 60", "Move 1 0 150 60", "Up 1 0 150 60", "Click", "DblClick", "Key 40 2"}));
 }
 
+TEST_F(CajaDeDibujo, ABoxTallerThanItsFrameKeepsOnlyWhatTheFrameShows)
+{
+    QWidget marco;
+    marco.resize(100, 80);
+    PictureBox caja(&marco);
+    caja.setGeometry(0, 0, 100, 200000); // 3 000 000 twips tall
+    caja.BackColor(RGB(255, 255, 255));
+    EXPECT_TRUE(caja.AutoRedraw());
+    caja.AutoRedraw(false);
+    int pintadas = 0;
+    caja.AlPintar = [&] { ++pintadas; };
+    EXPECT_EQ(caja.Imagen().size(), QSize(100, 80)) << "not 80 MB of picture for a strip of 100 x 80 pixels";
+    EXPECT_DOUBLE_EQ(caja.ScaleHeight(), 200000 * 15.0) << "the box keeps its own size";
+    caja.FilledBox(0, 0, 150, 150, Rojo); // pixels (0,0)..(10,10)
+
+    // Scrolled down: the top of the box goes out of view and the owner is
+    // asked to paint what comes into it.
+    caja.Top(-150000 * 15.0);
+    EXPECT_EQ(caja.OrigenImagen(), QPoint(0, 150000));
+    EXPECT_EQ(caja.Imagen().size(), QSize(100, 80));
+    EXPECT_EQ(pintadas, 2);
+    caja.Cls();
+    caja.FilledBox(300, 150005 * 15.0, 450, 150010 * 15.0, Rojo); // pixels (20,150005)..(30,150010)
+    const QImage visto = marco.grab().toImage();
+    EXPECT_EQ(visto.pixelColor(25, 7), QColor(Qt::red));
+    EXPECT_EQ(visto.pixelColor(5, 5), QColor(Qt::white)) << "the first drawing is out of view";
+    EXPECT_EQ(visto.pixelColor(25, 12), QColor(Qt::white));
+
+    // Back at the top: what was drawn there before is gone with the view and painted again.
+    caja.Top(0);
+    EXPECT_EQ(caja.OrigenImagen(), QPoint(0, 0));
+    caja.Imagen();
+    EXPECT_EQ(pintadas, 3);
+
+    // A box that keeps all its drawing is not cut by its frame.
+    PictureBox entera(&marco);
+    entera.setGeometry(0, -50, 100, 200);
+    EXPECT_EQ(entera.Imagen().size(), QSize(100, 200));
+    EXPECT_EQ(entera.OrigenImagen(), QPoint(0, 0));
+}
+
 TEST(Teclas, ClassicCodes)
 {
     const std::pair<int, int> casos[] = {{Qt::Key_Left, 37}, {Qt::Key_Up, 38}, {Qt::Key_Right, 39}, {Qt::Key_Down, 40},
@@ -289,7 +330,7 @@ TEST(Pagina, PdfPageIsMeasuredInTwipsAndTurnsPages)
         PaginaImpresora pagina(&pdf);
         ASSERT_TRUE(pagina.Activa());
         EXPECT_TRUE(pagina.EsImpresora());
-        EXPECT_DOUBLE_EQ(pagina.TwipsPorPixelDispositivoX(), 1);
+        EXPECT_DOUBLE_EQ(pagina.TwipsPorPixelDispositivoX(), 2.4);
         EXPECT_NEAR(pagina.ScaleWidth(), 11906, 10);
         EXPECT_NEAR(pagina.ScaleHeight(), 16838, 10);
         pagina.FontName(QStringLiteral("Times New Roman"));
@@ -308,6 +349,79 @@ TEST(Pagina, PdfPageIsMeasuredInTwipsAndTurnsPages)
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(4) == "%PDF");
+}
+
+namespace {
+// A 1440 dpi page whose drawing lands in a picture, to look at the ink.
+class PaginaEnImagen : public PaginaImpresora {
+public:
+    explicit PaginaEnImagen(QPagedPaintDevice* d) : PaginaImpresora(d), imagen(1440, 1440, QImage::Format_RGB32)
+    {
+        imagen.fill(Qt::white);
+        pintor.begin(&imagen);
+        PreparaPintor(pintor);
+    }
+    ~PaginaEnImagen() override { pintor.end(); }
+    QImage imagen;
+
+protected:
+    QPainter* Pintor() override { return &pintor; }
+
+private:
+    QPainter pintor;
+};
+
+// Red pixels of a column of the picture.
+int TintaColumna(const QImage& img, int x)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        n += img.pixelColor(x, y) == QColor(Qt::red);
+    return n;
+}
+}
+
+TEST(Pagina, PenWidthCountsInPixelsOfA600DpiPrinter)
+{
+    CarpetaTemporal tmp;
+    QPdfWriter pdf(tmp.Ruta(QStringLiteral("pluma.pdf")));
+    pdf.setResolution(1440);
+    PaginaEnImagen pagina(&pdf);
+    // One pixel of the page is 2.4 twips, in its pixel scale as in its pen.
+    EXPECT_DOUBLE_EQ(pagina.TwipsPorPixelDispositivoX(), 2.4);
+    EXPECT_DOUBLE_EQ(pagina.TwipsPorPixelDispositivoY(), 2.4);
+    const double anchoTwips = pagina.ScaleWidth();
+    pagina.ScaleMode(EscalaModo::Pixeles);
+    EXPECT_NEAR(pagina.ScaleWidth(), anchoTwips / 2.4, 1e-6);
+    pagina.ScaleMode(EscalaModo::Twips);
+
+    const std::int32_t rojo = RGB(255, 0, 0);
+    pagina.Line(100, 200, 100, 800, rojo); // vertical, pen 1
+    pagina.DrawWidth(5);
+    pagina.Line(400, 200, 400, 800, rojo); // vertical, pen 5: 12 twips
+    pagina.DrawWidth(1);
+    pagina.Box(700, 200, 1300, 800, rojo);
+    pagina.PSet(100, 1000, rojo);
+    const QImage& img = pagina.imagen;
+    int linea1 = 0, linea5 = 0, caja = 0;
+    for (int x = 0; x < 300; ++x)
+        linea1 += img.pixelColor(x, 500) == QColor(Qt::red);
+    for (int x = 300; x < 600; ++x)
+        linea5 += img.pixelColor(x, 500) == QColor(Qt::red);
+    for (int x = 600; x < 1000; ++x)
+        caja += img.pixelColor(x, 500) == QColor(Qt::red);
+    // 1/600 inch is 2.4 dots at 1440 dpi: two or three dots, not a hairline.
+    EXPECT_GE(linea1, 2);
+    EXPECT_LE(linea1, 3);
+    EXPECT_GE(linea5, 11);
+    EXPECT_LE(linea5, 13);
+    EXPECT_EQ(caja, 2) << "the left side of the box";
+    EXPECT_EQ(TintaColumna(img, 1000), 4) << "top and bottom sides";
+    int punto = 0;
+    for (int y = 990; y < 1010; ++y)
+        for (int x = 90; x < 110; ++x)
+            punto += img.pixelColor(x, y) == QColor(Qt::red);
+    EXPECT_EQ(punto, 4);
 }
 
 TEST(Fuentes, WindowsFamiliesResolveToTheMetricCompatibleFonts)
@@ -335,7 +449,7 @@ TEST(Pagina, PrinterToPdfAt1440DotsPerInch)
         impresora.setFullPage(true);
         PaginaImpresora pagina(&impresora);
         ASSERT_TRUE(pagina.Activa());
-        EXPECT_DOUBLE_EQ(pagina.TwipsPorPixelDispositivoX(), 1);
+        EXPECT_DOUBLE_EQ(pagina.TwipsPorPixelDispositivoX(), 2.4);
         EXPECT_NEAR(pagina.ScaleWidth(), 11906, 10);
         // A picture keeps its size on paper: 16 screen pixels are 240 twips.
         EXPECT_DOUBLE_EQ(pagina.TamañoImagen(QImage(16, 16, QImage::Format_RGB32)).width(), 16 * TwipsPorPixelX());

@@ -2,12 +2,17 @@
 
 #include <QFontMetricsF>
 
-double SuperficiePintada::FactorX() const { return TwipsPorUnidad() / TwipsPorPixelDispositivoX(); }
+double SuperficiePintada::FactorX() const { return TwipsPorUnidad() / TwipsPorPuntoX(); }
 double SuperficiePintada::FactorY() const
 {
     const double t = ScaleMode() == EscalaModo::Pixeles ? TwipsPorPixelDispositivoY()
                                                        : TwipsPorUnidad(ScaleMode(), true);
-    return t / TwipsPorPixelDispositivoY();
+    return t / TwipsPorPuntoY();
+}
+
+double SuperficiePintada::GrosorPluma() const
+{
+    return DrawWidth() * TwipsPorPixelDispositivoX() / TwipsPorPuntoX();
 }
 int SuperficiePintada::PixelX(double v) const { return int(std::floor(v * FactorX() + 0.5)); }
 int SuperficiePintada::PixelY(double v) const { return int(std::floor(v * FactorY() + 0.5)); }
@@ -15,7 +20,7 @@ int SuperficiePintada::PixelY(double v) const { return int(std::floor(v * Factor
 QPen SuperficiePintada::Pluma(std::int32_t color) const
 {
     QPen pluma(ColorQt(color));
-    pluma.setWidth(DrawWidth());
+    pluma.setWidthF(GrosorPluma());
     pluma.setCapStyle(DrawWidth() > 1 ? Qt::RoundCap : Qt::FlatCap);
     pluma.setJoinStyle(Qt::MiterJoin);
     switch (DrawStyle()) {
@@ -72,6 +77,7 @@ void SuperficiePintada::HazCls(std::int32_t fondo)
     if (!p)
         return;
     p->save();
+    p->resetTransform();
     p->setClipping(false);
     p->fillRect(QRect(QPoint(0, 0), p->device() ? QSize(p->device()->width(), p->device()->height()) : QSize()),
                 ColorQt(fondo));
@@ -106,7 +112,7 @@ void SuperficiePintada::HazCaja(double x1, double y1, double x2, double y2, std:
         if (FillStyle() == 0)
             p->fillRect(r0, ColorQt(FillColor()));
         if (DrawStyle() == EstiloTrazo::Continuo || DrawStyle() == EstiloTrazo::Interior) {
-            const int w = DrawWidth();
+            const int w = std::max(1, int(std::lround(GrosorPluma())));
             const QColor c = ColorQt(color);
             // A thick pen is centred on the outline; the inside style keeps it within.
             const int a = DrawStyle() == EstiloTrazo::Interior ? 0 : w / 2;
@@ -130,10 +136,11 @@ void SuperficiePintada::HazPunto(double x, double y, std::int32_t color)
     if (!p)
         return;
     const QPoint c(PixelX(x), PixelY(y));
-    const int w = DrawWidth();
-    if (w <= 1)
-        p->fillRect(QRect(c, QSize(1, 1)), ColorQt(color));
-    else {
+    const double w = GrosorPluma();
+    if (DrawWidth() <= 1) {
+        const int lado = std::max(1, int(std::lround(w)));
+        p->fillRect(QRect(c, QSize(lado, lado)), ColorQt(color));
+    } else {
         p->setPen(Qt::NoPen);
         p->setBrush(ColorQt(color));
         p->setRenderHint(QPainter::Antialiasing, true);

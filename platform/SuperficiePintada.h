@@ -30,7 +30,14 @@ protected:
     void HazImagen(const QImage& imagen, const QRectF& destino, const QRectF& origenPixeles) override;
     void HazRecorte(const std::optional<QRectF>& area) override;
 
-    // Scale units to device pixels.
+    // The device's own dot, which may be finer than the pixel the surface
+    // counts in for its callers (a page counts in a printer's pixels).
+    virtual double TwipsPorPuntoX() const { return TwipsPorPixelDispositivoX(); }
+    virtual double TwipsPorPuntoY() const { return TwipsPorPixelDispositivoY(); }
+    // The pen's width in device dots.
+    double GrosorPluma() const;
+
+    // Scale units to device dots.
     double FactorX() const;
     double FactorY() const;
     int PixelX(double v) const;

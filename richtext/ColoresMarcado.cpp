@@ -1,6 +1,7 @@
 #include "richtext/ColoresMarcado.h"
 
-#include <QRegularExpression>
+#include "richtext/NumeroTexto.h"
+
 #include <cmath>
 
 namespace {
@@ -8,13 +9,6 @@ constexpr std::int32_t Paleta[16] = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
 };
-
-bool EsNumeroDecimal(const QString& t)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    return re.match(t).hasMatch();
-}
 
 int ValorHex(QChar c)
 {
@@ -58,10 +52,10 @@ std::int32_t Nombre(const QString& n, std::int32_t actual, std::int32_t defecto,
 
 std::int32_t LeeColorTexto(const QString& texto, std::int32_t actual, std::int32_t defecto, bool formaGuion)
 {
-    if (EsNumeroDecimal(texto)) {
+    if (const auto numero = NumeroCompleto(texto)) {
         const int largo = int(texto.size());
         if (largo <= 2) {
-            const double v = texto.trimmed().toDouble();
+            const double v = *numero;
             if (v >= 0 && v <= 15)
                 return Paleta[int(std::nearbyint(v))];
             if (v == 16)

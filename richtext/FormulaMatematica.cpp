@@ -1,5 +1,7 @@
 #include "richtext/FormulaMatematica.h"
 
+#include "richtext/NumeroTexto.h"
+
 #include "platform/Redondeo.h"
 #include "platform/SuperficieDibujo.h"
 #include "runtime/Conversiones.h"
@@ -36,19 +38,6 @@ bool EsLetraAscii(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-}
-
-// A whole text that reads as one decimal number (blanks around allowed).
-std::optional<double> NumeroEntero(const QString& texto)
-{
-    static const QRegularExpression re(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-    if (!re.match(texto).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double v = texto.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
 }
 
 // The symbol font's code of a character written in a formula.
@@ -258,7 +247,7 @@ private:
 
     static QString Simbolo(const QString& arg)
     {
-        if (const auto v = NumeroEntero(arg); v && *v >= 32) {
+        if (const auto v = NumeroCompleto(arg); v && std::isfinite(*v) && *v >= 32) {
             const double codigo = RedondeaPar(*v);
             if (codigo > 255)
                 LanzaError(CodigoError::LlamadaNoValida, {}, QStringLiteral("cMultiControlFormula"));
@@ -373,8 +362,8 @@ AnalisisFormula AnalizaFormula(const QString& texto)
 Delimitador DelimitadorDeArgumento(const QString& argumento)
 {
     Delimitador d;
-    const auto v = NumeroEntero(argumento);
-    if (!v) {
+    const auto v = NumeroCompleto(argumento);
+    if (!v || !std::isfinite(*v)) {
         d.glifo = argumento;
         return d;
     }

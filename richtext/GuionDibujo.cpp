@@ -3,6 +3,7 @@
 #include "platform/Redondeo.h"
 #include "platform/SuperficieDibujo.h"
 #include "richtext/ColoresMarcado.h"
+#include "richtext/NumeroTexto.h"
 #include "runtime/Conversiones.h"
 #include "runtime/ErrorEjecucion.h"
 
@@ -35,12 +36,6 @@ qsizetype FinPalabra(const QString& t, qsizetype pos)
 bool EsNumero(const QString& t)
 {
     static const QRegularExpression re(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-    return re.match(t).hasMatch();
-}
-
-bool EsNumeroConBlancos(const QString& t)
-{
-    static const QRegularExpression re(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
     return re.match(t).hasMatch();
 }
 
@@ -348,10 +343,10 @@ void cDrawScript::Ejecuta(const QString& orden)
     } else if (orden == u"getfillcolor") {
         Empuja(ColorToHex(s.FillColor()));
     } else if (orden == u"linewidth") {
-        const QString t = Saca();
-        if (!EsNumeroConBlancos(t))
+        const auto numero = NumeroCompleto(Saca());
+        if (!numero)
             LanzaError(CodigoError::TiposNoCoinciden, {}, kOrigen);
-        const double w = Finito(t.trimmed().toDouble());
+        const double w = Finito(*numero);
         if (w <= 0)
             return;
         const double ancho = RedondeaPar(s.EsImpresora() ? PuntosAEscalaY(w) / 4 : w);

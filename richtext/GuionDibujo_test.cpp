@@ -219,6 +219,17 @@ TEST(GuionDibujo, AnchoDeLinea)
     EXPECT_EQ(s.Registro(QStringLiteral("Line")).size(), 1);
     g.CMD = QStringLiteral("0.2 linewidth");
     EXPECT_THROW(g.Draw(0, 0), ErrorEjecucion);
+    // A width too large to hold overflows; one with blanks around is a number.
+    g.CMD = QStringLiteral("'1e999' linewidth");
+    try {
+        g.Draw(0, 0);
+        ADD_FAILURE() << "no error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), 6);
+    }
+    g.CMD = QStringLiteral("' 2 ' linewidth");
+    g.Draw(0, 0);
+    EXPECT_EQ(s.DrawWidth(), 2);
 }
 
 TEST(GuionDibujo, UnidadesSegunLaEscala)

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QHash>
 #include <cmath>
 
@@ -61,11 +63,32 @@ void PartesEtiqueta(const QString& cuerpo, QString& nombre, QString& arg)
     }
 }
 
+// Changes whenever the fonts a name may stand for change: a font registered or
+// removed, or a family substitution added, which the program does once the
+// fonts are registered.
+quint64 EstadoFuentes()
+{
+    static quint64 cambios = 0;
+    static QPointer<QGuiApplication> escuchada;
+    if (qGuiApp && escuchada != qGuiApp) {
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { ++cambios; });
+        escuchada = qGuiApp;
+        ++cambios;
+    }
+    return cambios * 0x9E3779B97F4A7C15ull ^ quint64(qHash(QFont::substitutions()));
+}
+
 bool FuenteDisponible(const QString& nombre)
 {
     static QHash<QString, bool> conocidas;
+    static quint64 estado = 0;
     if (nombre.trimmed().isEmpty())
         return false;
+    // An answer holds only while the fonts stay as they were when it was given.
+    if (const quint64 ahora = EstadoFuentes(); ahora != estado) {
+        conocidas.clear();
+        estado = ahora;
+    }
     const auto it = conocidas.constFind(nombre);
     if (it != conocidas.constEnd())
         return *it;
@@ -696,15 +719,36 @@ void cMultiControl::DrawLine(int desde, int hasta)
     tokenIndex_ = 0;
     formulaCount_ = objectCount_ = 0;
     // Plain words that follow each other on a line that is not stretched are
-    // printed in one go from where the first of them was placed.
-    QString tramo;
-    double tramoX = 0;
+    // printed in one go from where the first of them was placed, unless the
+    // font pairs letters across their blanks (kerning): then the run would not
+    // end where the words were measured, and each word goes to its own place.
+    struct PalabraTramo {
+        double x;
+        QString texto;
+    };
+    std::vector<PalabraTramo> tramo;
     auto vuelcaTramo = [&] {
-        if (tramo.isEmpty())
+        if (tramo.empty())
             return;
-        Ctrl->CurrentX(tramoX);
         Ctrl->CurrentY(baseline_ - FontAscent());
-        Ctrl->Print(tramo);
+        if (tramo.size() > 1) {
+            QString junto;
+            for (const PalabraTramo& w : tramo)
+                junto += w.texto;
+            const double medido = tramo.back().x - tramo.front().x + Ctrl->TextWidth(tramo.back().texto);
+            const double impreso = Ctrl->TextWidth(junto);
+            if (std::abs(impreso - medido) <= 1e-9 * std::max(1.0, std::abs(medido))) {
+                Ctrl->CurrentX(tramo.front().x);
+                Ctrl->Print(junto);
+                tramo.clear();
+                return;
+            }
+        }
+        for (const PalabraTramo& w : tramo) {
+            Ctrl->CurrentX(w.x);
+            Ctrl->CurrentY(baseline_ - FontAscent());
+            Ctrl->Print(w.texto);
+        }
         tramo.clear();
     };
     int p = desde;
@@ -720,9 +764,8 @@ void cMultiControl::DrawLine(int desde, int hasta)
             if (ultima)
                 while (finTexto > p && texto_[finTexto - 1] == u' ')
                     --finTexto;
-            if (tramo.isEmpty())
-                tramoX = cursorX_;
-            tramo += QStringView(texto_).mid(p, finTexto - p);
+            if (finTexto > p)
+                tramo.push_back({cursorX_, texto_.mid(p, finTexto - p)});
             if (std::size_t(tokenIndex_) < tokenWidths_.size())
                 cursorX_ += tokenWidths_[std::size_t(tokenIndex_)];
             ++tokenIndex_;

@@ -33,6 +33,29 @@ QString UneLineas(const QString& s)
     }
     return lineas.join(u' ');
 }
+
+// A cell's text without its style and alignment tags: what decides its kind
+// and, for a picture, button, link or hypertext cell, what it shows.
+QString QuitaEstilosCelda(const QString& texto)
+{
+    static const char* const estilos[] = {"{N}", "{N:", "{C}", "{C:", "{U}", "{U:", "{Q}", "{Q:", "{J:"};
+    QString t = texto;
+    for (int i = int(t.indexOf(u'{')); i >= 0; i = int(t.indexOf(u'{', i))) {
+        const QString tres = t.mid(i, 3).toUpper();
+        bool estilo = false;
+        for (const char* s : estilos)
+            if (tres == QLatin1String(s)) {
+                estilo = true;
+                break;
+            }
+        const int fin = estilo ? int(t.indexOf(u'}', i + 1)) : -1;
+        if (fin >= 0)
+            t.remove(i, fin - i + 1);
+        else
+            ++i;
+    }
+    return t;
+}
 }
 
 void cMultiControl::TableOrigin(double& x, double& y) const
@@ -245,22 +268,7 @@ double cMultiControl::AnchoTextoCelda(const QString& texto)
 
 void cMultiControl::MeasureCell(const QString& texto, double& ancho, double& alto, int& tipo)
 {
-    static const char* const estilos[] = {"{N}", "{N:", "{C}", "{C:", "{U}", "{U:", "{Q}", "{Q:", "{J:"};
-    QString t = texto;
-    for (int i = int(t.indexOf(u'{')); i >= 0; i = int(t.indexOf(u'{', i))) {
-        const QString tres = t.mid(i, 3).toUpper();
-        bool estilo = false;
-        for (const char* s : estilos)
-            if (tres == QLatin1String(s)) {
-                estilo = true;
-                break;
-            }
-        const int fin = estilo ? int(t.indexOf(u'}', i + 1)) : -1;
-        if (fin >= 0)
-            t.remove(i, fin - i + 1);
-        else
-            ++i;
-    }
+    const QString t = QuitaEstilosCelda(texto);
     ancho = alto = 0;
     tipo = 0;
     if (t.startsWith(QChar(0x00AB)) && t.contains(QChar(0x00BB))) {
@@ -323,6 +331,9 @@ void cMultiControl::DrawCell(const QString& texto, double x, double y, double W,
         }
     };
     const double x0 = xPor(cw), y0 = y + (R - ch) / 2;
+    // A picture, button, link or hypertext cell shows what it was measured by.
+    if (tipo >= 2 && tipo <= 5)
+        t = QuitaEstilosCelda(t);
 
     switch (tipo) {
     case 1: {
@@ -332,9 +343,8 @@ void cMultiControl::DrawCell(const QString& texto, double x, double y, double W,
         for (int cr = int(t.indexOf(u'\r')); cr >= 0; cr = int(t.indexOf(u'\r', pos)), ++linea) {
             const QString texto1 = t.mid(pos, cr - pos);
             pos = cr + 1 < t.size() && t[cr + 1] == u'\n' ? cr + 2 : cr + 1;
-            double lw, lh;
-            int k;
-            MeasureCell(texto1, lw, lh, k);
+            // The line as it is printed: its style tags applied, other tags left out.
+            const double lw = AnchoTextoCelda(texto1), lh = Ctrl->TextHeight(texto1);
             Ctrl->CurrentX(xPor(lw));
             Ctrl->CurrentY(y0 + lh * linea);
             const int n = int(texto1.size());

@@ -6,6 +6,8 @@
 #include "testsupport/Prueba.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -156,6 +158,46 @@ TEST_F(Renderer, StylesRunAcrossWordsAndRestartEveryRendering)
     EXPECT_EQ(s.textos[1].tamaño, 12);
 }
 
+// A family refused while it is unknown is taken once it becomes known: the
+// program registers its fonts and substitutions after the first texts may
+// have been measured.
+TEST_F(Renderer, AFamilyRefusedWhileUnknownIsTakenOnceKnown)
+{
+    mc.Ctrl = &s;
+    auto fuenteDe = [&](const QString& familia) {
+        s.textos.clear();
+        mc.DrawText(QStringLiteral("{F:%1}x").arg(familia), 0, 0, 0, -1);
+        return s.textos.empty() ? QString() : s.textos[0].fuente;
+    };
+    const QString sustituida = QStringLiteral("Velmora Familia Sustituida");
+    QFont::removeSubstitutions(sustituida);
+    EXPECT_EQ(fuenteDe(sustituida), mc.DefaultFont);
+    QFont::insertSubstitution(sustituida, QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(fuenteDe(sustituida), sustituida);
+    QFont::removeSubstitutions(sustituida);
+    EXPECT_EQ(fuenteDe(sustituida), mc.DefaultFont);
+
+    // A font file registered later, with a family of its own.
+    QFile archivo(QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"));
+    if (!archivo.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no font file to register";
+    QByteArray datos = archivo.readAll();
+    const QString antes = QStringLiteral("Liberation Sans"), despues = QStringLiteral("Velmorasion Uno");
+    const auto utf16 = [](const QString& t) {
+        QByteArray r;
+        for (QChar c : t)
+            r += char(c.unicode() >> 8), r += char(c.unicode() & 0xFF);
+        return r;
+    };
+    datos.replace(antes.toLatin1(), despues.toLatin1());
+    datos.replace(utf16(antes), utf16(despues));
+    EXPECT_EQ(fuenteDe(despues), mc.DefaultFont);
+    const int id = QFontDatabase::addApplicationFontFromData(datos);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(fuenteDe(despues), despues);
+    QFontDatabase::removeApplicationFont(id);
+}
+
 TEST_F(Renderer, LineHeights)
 {
     mc.Ctrl = &s;
@@ -234,6 +276,48 @@ TEST_F(Renderer, JustifiedRightAndCentredLines)
     EXPECT_EQ(s.textos[0].x, 600);
     EXPECT_EQ(s.textos[1].x, 200);
     EXPECT_EQ(s.textos[1].y, 200);
+}
+
+namespace {
+// Fixed metrics, but a blank followed by "A" is kerned 30 twips closer, as
+// real fonts pair some letters across a blank.
+class SuperficieConParejas : public SuperficieEstilo {
+public:
+    using SuperficieEstilo::SuperficieEstilo;
+
+protected:
+    QSizeF MideLinea(const QString& l) override
+    {
+        QSizeF t = SuperficieEstilo::MideLinea(l);
+        t.rwidth() -= 30 * double(l.count(QStringLiteral(" A")));
+        return t;
+    }
+};
+}
+
+// Words are drawn where they were measured one by one, also when the font
+// pairs letters across the blank between them.
+TEST_F(Renderer, WordsAreDrawnWhereTheyWereMeasured)
+{
+    SuperficieConParejas k(3000, 2000);
+    mc.Ctrl = &k;
+    struct Caso {
+        const char* texto;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"{J:1}x la Asamblea", "1700:x |1900:la |2200:Asamblea"},
+        {"{J:2}x la Asamblea", "850:x |1050:la |1350:Asamblea"},
+        {"{J:0}x de la casa", "0:x |200:de la casa"}, // no pairs: printed in one go
+    };
+    for (const Caso& c : casos) {
+        k.textos.clear();
+        mc.DrawText(SinMargenes + QString::fromUtf8(c.texto), 0, 0, 0, -1);
+        QStringList r;
+        for (const auto& t : k.textos)
+            r << QStringLiteral("%1:%2").arg(t.x).arg(t.texto);
+        EXPECT_EQ(r.join(u'|').toStdString(), c.esperado) << c.texto;
+    }
 }
 
 TEST_F(Renderer, UnderlinedJustifiedWordsKeepTheirPlaces)
@@ -516,6 +600,19 @@ TEST_F(Renderer, CellsAreMeasuredInTheirOwnStyle)
     EXPECT_EQ(ancha.textos[3].x, (880 - 300) / 2 + 15);
 }
 
+TEST_F(Renderer, EveryLineOfATextCellIsPlacedByWhatItPrints)
+{
+    mc.Ctrl = &s;
+    mc.DefaultAlign = 0;
+    // A column 150 + 400 + 2 x 15 wide; right-aligned lines end 4 pixels and
+    // the border before its edge, also a line that starts with a tag.
+    mc.DrawText(SinMargenes + QStringLiteral("{TB:1,1,0,1}{J:1}abcd\r\n{SP:9}x{\\}"), 0, 0, 0, -1);
+    ASSERT_EQ(s.textos.size(), 2u);
+    EXPECT_EQ(s.textos[0].x, 580 - 400 - 60 - 15);
+    EXPECT_EQ(s.textos[1].texto, QStringLiteral("x"));
+    EXPECT_EQ(s.textos[1].x, 580 - 100 - 60 - 15);
+}
+
 TEST_F(Renderer, MeasuringATableLeavesNoMarks)
 {
     mc.Ctrl = &s;
@@ -651,6 +748,27 @@ TEST_F(Imagenes, PictureAndButtonCells)
 }
 
 // --- Hot zones and the mouse
+
+// Style tags before a picture, link or hypertext cell take no room when the
+// cell is measured, and the cell draws what was measured.
+TEST_F(Imagenes, StyleTagsBeforeACellTagAreSkippedWhenDrawn)
+{
+    Crea(QStringLiteral("a.png"), 20, 10);
+    mc.DrawText(SinMargenes + QStringLiteral("{TB:3,1}{N}{G:a.png}{!}{Q:rojo}\u00ABver\u00BB{!}{U:1}{L:destino,etiqueta}{\\}"),
+                0, 0, 0, -1);
+    EXPECT_EQ(Errores(), QStringList{});
+    const QStringList pinturas = s.Registro(QStringLiteral("Picture"));
+    ASSERT_EQ(pinturas.size(), 1);
+    EXPECT_TRUE(pinturas[0].contains(QStringLiteral(" 400 200 "))) << pinturas[0].toStdString();
+    EXPECT_TRUE(s.Registro(QStringLiteral("Box")).isEmpty());
+    QStringList impresos, destinos;
+    for (const auto& t : s.textos)
+        impresos << t.texto;
+    for (const HotZone& z : mc.Zonas())
+        destinos << z.Text1;
+    EXPECT_EQ(impresos.join(u'|').toStdString(), "ver|etiqueta");
+    EXPECT_EQ(destinos.join(u'|').toStdString(), "ver|destino");
+}
 
 TEST_F(Imagenes, HypertextOverThreeLinesGivesThreeZones)
 {

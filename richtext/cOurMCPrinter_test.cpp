@@ -228,3 +228,49 @@ TEST_F(ImpresionReal, QuestionModeMeasuresOneBoldLine)
     // Ascent and descent of Arial: 1.117 em.
     EXPECT_NEAR(negrita, 223.4, 1);
 }
+
+namespace {
+class PaginaGrabada : public PaginaImpresora {
+public:
+    using PaginaImpresora::PaginaImpresora;
+    struct Impreso {
+        double x, ancho;
+        QString texto;
+    };
+    std::vector<Impreso> textos;
+
+protected:
+    void HazTexto(double x, double y, const QString& l) override
+    {
+        PaginaImpresora::HazTexto(x, y, l);
+        textos.push_back({x, MideLinea(l).width(), l});
+    }
+};
+}
+
+// With a real font, whose pairs such as "a A" or "T " are kerned, a
+// right-aligned line ends at the right edge of its box and a centred one
+// stays centred.
+TEST_F(ImpresionReal, LinesEndWhereTheyWereMeasured)
+{
+    QPdfWriter pdf(dir.Ruta(QStringLiteral("pares.pdf")));
+    pdf.setResolution(1440);
+    PaginaGrabada pagina(&pdf);
+    cOurMCPrinter host;
+    host.Ctrl(&pagina);
+    const double izquierda = 720, derecha = 720;
+    const double borde = pagina.ScaleWidth() - derecha;
+    for (const char* texto : {"{J:1}Vota la Asamblea. Ya T Ay", "{J:2}Vota la Asamblea. Ya T Ay"}) {
+        pagina.textos.clear();
+        host.DrawText(QString::fromUtf8(texto), 0, izquierda, derecha, -1);
+        ASSERT_FALSE(pagina.textos.empty());
+        const auto& primero = pagina.textos.front();
+        const auto& ultimo = pagina.textos.back();
+        const double fin = ultimo.x + ultimo.ancho;
+        if (texto[3] == '1')
+            EXPECT_NEAR(fin, borde, 1e-6) << texto;
+        else
+            EXPECT_NEAR(primero.x - izquierda, borde - fin, 1e-6) << texto;
+    }
+    pagina.Termina();
+}

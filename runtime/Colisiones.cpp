@@ -1,5 +1,7 @@
 #include "runtime/Colisiones.h"
 
+#include "platform/Redondeo.h"
+
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
@@ -29,7 +31,7 @@ qint64 NumeroInicial(const QString& texto)
     const double n = texto.mid(inicio, i - inicio).toDouble();
     if (!(n < 2147483647.0))
         return 2147483647;
-    return static_cast<qint64>(std::nearbyint(n));
+    return static_cast<qint64>(RedondeaPar(n));
 }
 
 void AbreParaLeer(QFile& f)
@@ -56,7 +58,12 @@ void ResuelveColisionArchivo(const QString& origen, QString& destino, bool& copi
             copiar = false;
             return;
         }
-        destino = SiguienteNombreColision(destino);
+        const QString siguiente = SiguienteNombreColision(destino);
+        // A counter at its largest gives the same name again: there is no
+        // further variant to try.
+        if (siguiente == destino)
+            LanzaError(CodigoError::Desbordamiento, {}, QStringLiteral("ResuelveColisionArchivo"));
+        destino = siguiente;
     }
 }
 

@@ -6,7 +6,8 @@
 
 // Settles the target: when it is free, copiar is set; when it (or a numbered
 // variant) already holds the same bytes as the source, copiar is cleared and
-// that file is the target. Errors reading either file are raised.
+// that file is the target. Errors reading either file are raised, and error 6
+// when the numbered variants run out.
 void ResuelveColisionArchivo(const QString& origen, QString& destino, bool& copiar);
 // The same for a name that comes from outside (a package entry): the name is
 // placed inside the folder first. False, with the target empty, when the name

@@ -108,6 +108,39 @@ TEST(Colisiones, SettlingTheTarget)
     }
 }
 
+TEST(Colisiones, NumberedVariantsThatCannotGrowEndInAnError)
+{
+    // Names brought in by a package can carry any counter; once it cannot
+    // grow, the next variant is the name itself.
+    CarpetaTemporal t;
+    t.Escribe("origen/foto.png", "nueva");
+    const std::vector<std::vector<const char*>> casos = {
+        {"foto~2147483648.png"},
+        {"foto~99999999999999999999.png", "foto~2147483648.png"},
+    };
+    for (const auto& hay : casos) {
+        CarpetaTemporal m;
+        for (const char* nombre : hay)
+            m.Escribe(QString::fromUtf8(nombre), "vieja");
+        QString destino = m.Ruta(QString::fromUtf8(hay.front()));
+        bool copiar = true;
+        try {
+            ResuelveColisionArchivo(t.Ruta("origen/foto.png"), destino, copiar);
+            ADD_FAILURE() << "no error: " << qPrintable(destino);
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_EQ(e.Numero(), CodigoError::Desbordamiento) << hay.front();
+        }
+    }
+    // Just below the limit there is still a free name.
+    CarpetaTemporal m;
+    m.Escribe("foto~2147483646.png", "vieja");
+    QString destino = m.Ruta("foto~2147483646.png");
+    bool copiar = false;
+    ResuelveColisionArchivo(t.Ruta("origen/foto.png"), destino, copiar);
+    EXPECT_EQ(destino, m.Ruta("foto~2147483647.png"));
+    EXPECT_TRUE(copiar);
+}
+
 TEST(Colisiones, OutsideNamesCannotLeaveTheFolder)
 {
     CarpetaTemporal t;

@@ -140,6 +140,10 @@ std::int16_t CreaCarpetas(const QString& ruta)
     const QString carpeta = SinSeparadorFinal(RutaNativa(ruta));
     if (carpeta.isEmpty() || QFileInfo(carpeta).isDir())
         return 0;
+    // Another system's drive does not exist here; making "C:" a folder of
+    // the working folder would only scatter copies of the tree.
+    if (EsRutaDeUnidad(carpeta))
+        return CodigoError::RutaNoEncontrada;
     const QString padre = CarpetaPadre(carpeta);
     if (!padre.isEmpty()) {
         const std::int16_t r = CreaCarpetas(padre);

@@ -36,7 +36,8 @@ QString ArchivoTemporal(const QString& carpeta = {});
 QString CreaCarpetaTemporal(const QString& prefijo);
 
 // Creates the folder and any missing parent. 0 when it exists or was made,
-// else the runtime error number of the failed creation (never raises).
+// else the runtime error number of the failed creation (never raises). A
+// path on another system's drive ("C:\...") gives 76, path not found.
 std::int16_t CreaCarpetas(const QString& ruta);
 
 // The name with \ / : * ? " < > | each replaced by "_"; a name made only of

@@ -228,6 +228,22 @@ TEST(FileFunction, CreatingFolders)
     EXPECT_EQ(CreaCarpetas(""), 0);
 }
 
+TEST(FileFunction, FoldersOnAnotherSystemsDriveAreNotMade)
+{
+    // Settings brought from elsewhere may name "C:\..." folders; nothing is
+    // made under the working folder for them.
+    CarpetaTemporal t;
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(t.Ruta()));
+    const std::int16_t r1 = CreaCarpetas(QStringLiteral("C:\\Velmora\\Imagenes"));
+    const std::int16_t r2 = CreaCarpetas(QStringLiteral("d:/Libros/"));
+    const QStringList hay = QDir(t.Ruta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QDir::setCurrent(antes);
+    EXPECT_EQ(r1, CodigoError::RutaNoEncontrada);
+    EXPECT_EQ(r2, CodigoError::RutaNoEncontrada);
+    EXPECT_TRUE(hay.isEmpty()) << qPrintable(hay.join(u' '));
+}
+
 TEST(FileFunction, TemporaryFilesAreCreatedPrivate)
 {
     CarpetaTemporal t;

@@ -284,6 +284,22 @@ TEST(CIniFilePlus, LimitsOnLoading)
     }
 }
 
+TEST(CIniFilePlus, HugeFilesAreRefusedUnread)
+{
+    CarpetaTemporal t;
+    t.Escribe("grande.ini", "[A]\r\nk=1\r\n");
+    t.Escribe("justo.ini", "[A]\r\nk=1\r\n");
+    // Sparse: no time or disk spent on the bytes.
+    ASSERT_TRUE(QFile::resize(t.Ruta("grande.ini"), NucleoIni::MaxBytes + 1));
+    ASSERT_TRUE(QFile::resize(t.Ruta("justo.ini"), NucleoIni::MaxBytes));
+    CIniFilePlus ini;
+    EXPECT_EQ(ini.OpenINI(t.Ruta("grande.ini")), CodigoError::SinMemoria);
+    EXPECT_FALSE(ini.ArchivoApartado().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(t.Ruta("grande.ini")));
+    ASSERT_EQ(ini.OpenINI(t.Ruta("justo.ini")), 0);
+    EXPECT_EQ(ini.GetINIData("A", "k"), "1");
+}
+
 TEST(CIniFilePlus, LimitsOnEditing)
 {
     struct Caso {

@@ -77,10 +77,21 @@ Lectura LeeArchivo(const QString& ruta)
         return r;
     }
     r.existe = true;
+    // Far above what 1000 lines of settings take; a larger file is not one,
+    // and reading it whole would only exhaust memory.
+    if (st.st_size > NucleoIni::MaxBytes) {
+        r.error = CodigoError::SinMemoria;
+        ::close(fd);
+        return r;
+    }
     char bloque[65536];
     for (;;) {
         const ssize_t n = ::read(fd, bloque, sizeof bloque);
         if (n > 0) {
+            if (r.datos.size() + n > NucleoIni::MaxBytes) { // grew while being read
+                r.error = CodigoError::SinMemoria;
+                break;
+            }
             r.datos.append(bloque, n);
         } else if (n == 0) {
             break;

@@ -16,11 +16,13 @@ class NucleoIni {
 public:
     static constexpr int MaxLineas = 1000;
     static constexpr int MaxSecciones = 99;
+    // Larger files are refused with error 7 (and kept aside) unread.
+    static constexpr qint64 MaxBytes = 32 * 1024 * 1024;
 
     // Forgets everything without writing.
     void Vacia();
     // Empties the state and loads the file. 0, or the error number: 53 file
-    // not found, 76 folder not found, 9 over the limits… A file that exists
+    // not found, 76 folder not found, 9 over the limits, 7 too large… A file that exists
     // but cannot be loaded is renamed aside (see ArchivoApartado) so that
     // whatever replaces it cannot overwrite it.
     std::int16_t Carga(const QString& ruta);

@@ -1,5 +1,8 @@
 #include "runtime/Serialize.h"
 
+#include "platform/Redondeo.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -68,7 +71,7 @@ double LeeNumero(QStringView s)
 
 std::int32_t ALong(double v)
 {
-    v = std::nearbyint(v); // the default rounding takes a half to the even neighbour
+    v = RedondeaPar(v);
     if (!(v >= double(std::numeric_limits<std::int32_t>::min())))
         return std::numeric_limits<std::int32_t>::min();
     if (v > double(std::numeric_limits<std::int32_t>::max()))
@@ -108,7 +111,7 @@ qsizetype Texto(QStringView s, qsizetype pos, QString& texto)
         texto.clear();
         return -1;
     }
-    const double n = std::nearbyint(double(ASingle(v)));
+    const double n = RedondeaPar(double(ASingle(v)));
     const qsizetype quedan = s.size() - tras;
     const qsizetype largo = n <= 0 ? 0 : (n >= double(quedan) ? quedan : qsizetype(n));
     texto = s.mid(tras, largo).toString();
@@ -129,7 +132,9 @@ int Cabecera(const QString& clase, int versionMaxima, const QString& leida, floa
         SerializeFailedClass = clase;
         return -1;
     }
-    return v;
+    // A damaged text may claim a version below zero: it reads as the oldest,
+    // and -1 keeps meaning "not read".
+    return std::max(v, 0);
 }
 
 } // namespace

@@ -32,5 +32,5 @@ QString SerializeHeader(const QString& clase, int version);
 // Reads a header for a reader of `clase` that knows versions up to
 // `versionMaxima`: sets SerializeResult (and SerializeFailedClass on
 // failure) and gives the version read, or -1 when the object is not to be
-// read.
+// read. A version below 0 in the text reads as 0.
 int DeserializeHeader(QString& datos, const QString& clase, int versionMaxima);

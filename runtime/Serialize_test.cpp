@@ -142,6 +142,12 @@ TEST(Serialize, Cabeceras)
     EXPECT_EQ(SerializeResult, SerializeOtraClase);
     EXPECT_EQ(SerializeFailedClass, "cFormEdit");
 
+    // A version below zero in a damaged text is still read, as the oldest.
+    d = SerializeString("cFEItem") + "-1$" + SerializeLong(8);
+    EXPECT_EQ(DeserializeHeader(d, "cFEItem", 3), 0);
+    EXPECT_EQ(SerializeResult, SerializeCorrecto);
+    EXPECT_EQ(DeserializeLong(d), 8);
+
     d = "basura";
     EXPECT_EQ(DeserializeHeader(d, "cFEItem", 3), -1);
     EXPECT_EQ(SerializeResult, SerializeOtraClase);

@@ -2,6 +2,10 @@
 
 #include "runtime/ErrorEjecucion.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace {
 constexpr int kPaso = 100;
 constexpr int kValorPropiedadNoValido = 380;
@@ -95,21 +99,29 @@ QString cLista::List(std::int32_t indice) const
 
 void cLista::Order()
 {
+    // The order the exchange sort from the back gives (ascending, entries with
+    // equal keys in their old order) is the one any stable sort gives; this
+    // one keeps folders of many thousand files quick.
     const qsizetype n = textos_.size();
+    if (n < 2)
+        return;
     QList<QString> claves;
     claves.reserve(n);
     for (const QString& t : textos_)
         claves.append(t.toLower());
-    // Exchange sort from the back: entries with equal keys keep their order.
-    for (qsizetype i = 1; i < n; ++i) {
-        for (qsizetype j = n - 1; j >= i; --j) {
-            if (claves[j] < claves[j - 1]) {
-                claves.swapItemsAt(j, j - 1);
-                textos_.swapItemsAt(j, j - 1);
-                datos_.swapItemsAt(j, j - 1);
-            }
-        }
+    std::vector<qsizetype> orden(n);
+    std::iota(orden.begin(), orden.end(), qsizetype(0));
+    std::stable_sort(orden.begin(), orden.end(), [&](qsizetype a, qsizetype b) { return claves[a] < claves[b]; });
+    QList<QString> textos;
+    QList<std::int32_t> datos;
+    textos.reserve(textos_.capacity());
+    datos.reserve(datos_.capacity());
+    for (qsizetype i : orden) {
+        textos.append(textos_[i]);
+        datos.append(datos_[i]);
     }
+    textos_ = std::move(textos);
+    datos_ = std::move(datos);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
+#include <vector>
+
 #include <functional>
 
 namespace {
@@ -102,6 +106,42 @@ TEST(cLista, OrderEsEstableYPorUnidadesDeCodigo)
     cLista una = ListaDe(1);
     una.Order();
     EXPECT_EQ(una.List(0), QStringLiteral("e0"));
+}
+
+TEST(cLista, OrderComoElIntercambioDesdeAtras)
+{
+    // Many texts equal but for case, so stability shows.
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<int> letra(0, 3), mayuscula(0, 1), largo(1, 3);
+    QStringList textos;
+    for (int i = 0; i < 700; ++i) {
+        QString t;
+        for (int k = largo(gen); k > 0; --k)
+            t += QChar(char16_t((mayuscula(gen) ? u'A' : u'a') + letra(gen)));
+        textos << t;
+    }
+    // The exchange sort the list has always done, step by step.
+    std::vector<std::pair<QString, int>> esperado;
+    for (int i = 0; i < textos.size(); ++i)
+        esperado.emplace_back(textos[i], i);
+    const int n = int(esperado.size());
+    for (int i = 1; i < n; ++i)
+        for (int j = n - 1; j >= i; --j)
+            if (esperado[j].first.toLower() < esperado[j - 1].first.toLower())
+                std::swap(esperado[j], esperado[j - 1]);
+
+    cLista l;
+    for (int i = 0; i < textos.size(); ++i)
+        l.AddItem(textos[i], i);
+    l.Order();
+    ASSERT_EQ(l.ListCount(), n);
+    for (int k = 0; k < n; ++k) {
+        EXPECT_EQ(l.List(k), esperado[k].first) << k;
+        EXPECT_EQ(l.ItemData(k), esperado[k].second) << k;
+    }
+    // Still a list that grows as before.
+    l.AddItem(QStringLiteral("nuevo"), -1);
+    EXPECT_EQ(l.NewIndex(), n);
 }
 
 TEST(cItemList, AltaInsercionYBusqueda)

@@ -12,6 +12,8 @@ namespace {
 
 std::atomic<std::int32_t> g_siguienteHandle{1};
 
+constexpr qsizetype kLargoNombreVisible = 250;
+
 void AtiendeMensajes()
 {
     if (QCoreApplication::instance())
@@ -115,8 +117,11 @@ void cServiceManager::LoadServiceList()
 {
     if (!IsOpened() || !servicios_.empty())
         return;
-    for (DatosServicio& d : sistema_.Lista())
+    for (DatosServicio& d : sistema_.Lista()) {
+        // Lists have always shown at most this much of a service's name.
+        d.nombreVisible.truncate(kLargoNombreVisible);
         servicios_.push_back(std::unique_ptr<cService>(new cService(*this, std::move(d))));
+    }
     posicion_ = 0;
 }
 

@@ -43,6 +43,19 @@ TEST_F(ConServicios, ListaYEnumeracion)
     EXPECT_EQ(m.Services(2).ServiceType(), TipoServicioPropio);
 }
 
+TEST_F(ConServicios, NombresVisiblesDeHasta250Caracteres)
+{
+    const QString largo = QString(249, u'd') + QStringLiteral("xyz");
+    const QString nombre = QString(300, u'n');
+    f.Añade(nombre, EstadoServicio::Detenido, largo);
+    cServiceManager m;
+    ASSERT_EQ(m.ServiceCount(), 4);
+    EXPECT_EQ(m.Services(3).DisplayName(), largo.left(250));
+    // The name is what start and stop address: it stays whole.
+    EXPECT_EQ(m.Services(3).ServiceName(), nombre);
+    EXPECT_EQ(m.FindService(nombre), 3);
+}
+
 TEST_F(ConServicios, BusquedaExacta)
 {
     cServiceManager m;

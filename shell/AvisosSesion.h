@@ -1,7 +1,7 @@
 #pragma once
-// The prompts the login, the users windows and the database opening ask,
-// through the prompts seam: the two-part message box, the input box and the
-// file prompt, marked as the program's dialogs expect them.
+// The prompts the login, the users windows and the database opening ask: the
+// common two-part message box, input box and file prompt, with the owner the
+// caller names.
 #include <QString>
 #include <optional>
 
@@ -19,7 +19,7 @@ int MensajeDoble(const QString& mensaje, const QString& extendido, int estilo, c
 // The text accepted, or nothing when cancelled.
 std::optional<QString> PideTexto(const QString& prompt, const QString& detalle, const QString& titulo,
                                  bool oculto, QWidget* dueño = nullptr);
-// A file of the pattern ("*.mdb"); "" when cancelled. While the program
-// starts, the prompt has no owner.
+// A file of the pattern ("mdb" or "*.mdb"); "" when cancelled. While the
+// program starts, the prompt has no owner.
 QString PideArchivo(const QString& inicio, const QString& instrucciones, const QString& titulo,
                     const QString& patron, bool iniciando, QWidget* dueño = nullptr);

@@ -22,6 +22,7 @@
 #include <QSizeF>
 #include <cerrno>
 #include <cmath>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -332,19 +333,17 @@ void BorraCarpeta(const QString& carpeta)
     const QDir d(carpeta);
     const QFileInfoList entradas =
         d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    // Files and links first; the first one that resists ends this pass.
+    // Files and links first (a link is removed, never followed); one that
+    // resists is left and the others still go.
     for (const QFileInfo& e : entradas) {
         if (e.isDir() && !e.isSymLink())
             continue;
-        if (::unlink(QFile::encodeName(e.absoluteFilePath()).constData()) != 0)
-            break;
+        ::unlink(QFile::encodeName(e.absoluteFilePath()).constData());
     }
     QStringList subcarpetas;
     for (const QFileInfo& e : entradas) {
         if (!e.isDir() || e.isSymLink() || e.fileName().startsWith(u'.'))
             continue;
-        if (subcarpetas.size() > 500)
-            break;
         subcarpetas.append(e.absoluteFilePath());
     }
     for (const QString& s : subcarpetas) {
@@ -356,9 +355,16 @@ void BorraCarpeta(const QString& carpeta)
 
 void LimpiaTemporal()
 {
-    // An empty work folder would otherwise mean the current folder.
-    if (!Opciones().TempPath.isEmpty())
-        BorraCarpeta(Opciones().TempPath);
+    // Only the work folder itself: an empty path would mean the current
+    // folder, and a link or someone else's folder is not ours to empty.
+    const QString& carpeta = Opciones().TempPath;
+    if (carpeta.isEmpty())
+        return;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(carpeta).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid())
+        return;
+    BorraCarpeta(carpeta);
 }
 
 bool ExisteBDEnlazada()

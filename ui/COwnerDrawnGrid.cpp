@@ -129,15 +129,12 @@ void COwnerDrawnGrid::FixHeight()
 void COwnerDrawnGrid::MouseDownList(double X, double Y)
 {
     ODL.MouseDown(X, Y);
-    const long long h = static_cast<long long>(RedondeaPar(ODL.ItemHeight()));
-    if (h <= 0)
-        return;
-    const long long row = ODL.TopIndex() + static_cast<long long>(RedondeaPar(Y)) / h;
+    const std::int32_t row = ODL.FilaEn(Y);
     if (row < 0 || row >= ODL.ListCount())
         return;
     const std::int32_t col = FB.Where(float(X));
     if (Eventos.CellClic)
-        Eventos.CellClic(col, std::int32_t(row));
+        Eventos.CellClic(col, row);
 }
 
 void COwnerDrawnGrid::ScrollChange()

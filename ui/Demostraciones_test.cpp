@@ -165,6 +165,23 @@ TEST(Demostraciones, ThumbnailsWithGoodBrokenAndMissingPictures)
     EXPECT_EQ(d.sel.Lecturas(), lecturas);
 }
 
+TEST(Demostraciones, ThousandsOfThumbnailsCostNoMoreThanTheFrame)
+{
+    QList<QPair<QString, QString>> imagenes;
+    for (int i = 0; i < 3000; ++i)
+        imagenes << qMakePair(QStringLiteral("Imagen %1").arg(i), QStringLiteral("/no/existe/%1.png").arg(i));
+    DemoMiniaturas d(imagenes);
+    Captura(d, QStringLiteral("miniaturas-muchas"));
+    EXPECT_GT(d.caja->height(), 100000) << "the inner box is as tall as all the rows";
+    EXPECT_LE(d.caja->Imagen().height(), d.marco->height());
+    EXPECT_LT(d.sel.Lecturas(), 40) << "only cells in view are read";
+    Tecla(d.caja, Qt::Key_End);
+    EXPECT_EQ(d.sel.ListIndex(), 2999);
+    const QImage img = Captura(d, QStringLiteral("miniaturas-muchas-final"));
+    EXPECT_GT(Cuenta(img, Resalte()), 300) << "the last cell, selected, is drawn where the box was scrolled to";
+    EXPECT_LE(d.caja->Imagen().height(), d.marco->height());
+}
+
 TEST(Demostraciones, BrowserBox)
 {
     CarpetaTemporal tmp;

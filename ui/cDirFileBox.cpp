@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
 
@@ -124,9 +125,7 @@ void cDirFileBox::Scroll(QScrollBar* barra)
     scroll_->setMinimum(0);
     scroll_->setSingleStep(1);
     if (SuperficieDibujo* o = ODL.Output) {
-        const long long h = static_cast<long long>(RedondeaPar(ODL.ItemHeight()));
-        const long long sh = static_cast<long long>(RedondeaPar(o->ScaleHeight()));
-        scroll_->setPageStep(std::max<long long>(1, (h > 0 ? sh / h : 0) - 1));
+        scroll_->setPageStep(std::max(1, ODL.GetVisibleItems() - 1));
         const double ancho = scroll_->width() * TwipsPorPixelX();
         MueveControl(scroll_, o->ScaleWidth() - ancho, 0, ancho, o->ScaleHeight());
     }
@@ -251,11 +250,12 @@ void cDirFileBox::Refresh()
     if (!info.isDir() || !info.isReadable() || !info.isExecutable() || !dir.exists()) {
         Avisa(QStringLiteral("No se puede leer el contenido de esta carpeta."), nivel);
     } else {
-        // Subfolders; names beginning with a point are hidden.
+        // Subfolders; names beginning with a point are hidden. Pipes, devices
+        // and links to nothing are neither folders nor files to open.
         std::vector<std::pair<QString, int>> carpetas;
         bool lleno = false;
-        for (const QFileInfo& e : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort)) {
-            if (e.fileName().startsWith(QLatin1Char('.')))
+        for (const QFileInfo& e : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort)) {
+            if (e.fileName().startsWith(QLatin1Char('.')) || !e.isDir())
                 continue;
             if (p >= MaxSlots) {
                 lleno = true;
@@ -276,13 +276,13 @@ void cDirFileBox::Refresh()
             QStringList patrones = filter_.split(QLatin1Char(';'));
             if (filter_.endsWith(QLatin1Char(';')))
                 patrones.removeLast();
-            QStringList vistos;
+            QSet<QString> vistos;
             for (QString patron : patrones) {
                 if (lleno)
                     break;
                 if (patron.isEmpty())
                     patron = QStringLiteral("*");
-                const QStringList nombres = dir.entryList(QStringList{patron}, QDir::Files | QDir::System, QDir::Name);
+                const QStringList nombres = dir.entryList(QStringList{patron}, QDir::Files, QDir::Name);
                 for (const QString& nombre : nombres) {
                     if (nombre.startsWith(QLatin1Char('.')))
                         continue;
@@ -294,7 +294,7 @@ void cDirFileBox::Refresh()
                     tipos_[std::size_t(p)] = 2;
                     rutas_[std::size_t(p)] = Une(path_, nombre);
                     if (!vistos.contains(nombre)) {
-                        vistos << nombre;
+                        vistos.insert(nombre);
                         archivos.emplace_back(nombre, p);
                     }
                     ++p;

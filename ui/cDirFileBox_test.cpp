@@ -4,8 +4,10 @@
 #include "ui/cDirFileBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 struct Explorador : ::testing::Test {
@@ -76,6 +78,22 @@ TEST_F(Explorador, VolumeRootShowsSortedSubfoldersWithoutHiddenOnesAndFiles)
     box.Path(raiz);
     EXPECT_EQ(Filas(), (QStringList{"0 3 Mi PC", "1 5 Datos (" + raiz + ")", "2 0 Docs"}));
     EXPECT_EQ(box.ODL.ListIndex(), 1);
+}
+
+TEST_F(Explorador, OnlyFoldersAndPlainFilesAreListed)
+{
+    // A pipe would block whoever opens it as a package; a link to nothing
+    // cannot be opened at all. Links to a folder or a file count as such.
+    const QString docs = raiz + QStringLiteral("/Docs");
+    ASSERT_EQ(mkfifo(QFile::encodeName(docs + QStringLiteral("/tubo.pkg")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(docs + QStringLiteral("/no-existe"), docs + QStringLiteral("/roto.pkg")));
+    ASSERT_TRUE(QFile::link(docs + QStringLiteral("/no-existe-dir"), docs + QStringLiteral("/rota")));
+    ASSERT_TRUE(QFile::link(docs + QStringLiteral("/Alfa"), docs + QStringLiteral("/enlace")));
+    ASSERT_TRUE(QFile::link(docs + QStringLiteral("/b.pkg"), docs + QStringLiteral("/enlace.pkg")));
+    box.Path(docs);
+    EXPECT_EQ(Filas(), (QStringList{"0 3 Mi PC", "1 5 Datos (" + raiz + ")", "2 1 Docs", "3 0 Alfa", "3 0 beta",
+                                    "3 0 enlace", "3 0 Sub", "3 0 zeta", "3 2 A.PKG", "3 2 b.pkg", "3 2 c.txt",
+                                    "3 2 enlace.pkg"}));
 }
 
 TEST_F(Explorador, Filters)

@@ -59,6 +59,9 @@ void cImageSelect::Init(SuperficieDibujo* frame, SuperficieDibujo* box, QScrollB
             box_->BackColor(frame_->BackColor());
         box_->FontTransparent(true);
         box_->DrawWidth(3);
+        // The box is as tall as all the rows; cells are drawn as they come
+        // into view, so it need keep no more than the frame shows.
+        box_->AutoRedraw(false);
     }
     if (scroll_) {
         scroll_->setMinimum(0);

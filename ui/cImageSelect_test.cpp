@@ -180,6 +180,7 @@ TEST_F(Miniaturas, SelectionSquareAndCaption)
                                    "Print 170 1665 'abcdefghijk...' &H8000000E",
                                }));
     EXPECT_EQ(caja.DrawWidth(), 3);
+    EXPECT_FALSE(caja.AutoRedraw()) << "the tall inner box keeps only what the frame shows";
     EXPECT_EQ(caja.ForeColor(), ColorSistema::TextoBoton);
 }
 

@@ -178,10 +178,17 @@ void cOwnerDrawnList::MouseDown(double X, double Y)
         Y = 0;
     if (Y > sh)
         Y = sh;
+    if (Entero(itemHeight_) <= 0)
+        return;
+    ListIndex(FilaEn(Y));
+}
+
+std::int32_t cOwnerDrawnList::FilaEn(double Y) const
+{
     const long long h = Entero(itemHeight_);
     if (h <= 0)
-        return;
-    ListIndex(std::int32_t(topIndex_ + Entero(Y) / h));
+        return -1;
+    return std::int32_t(topIndex_ + Entero(Y) / h);
 }
 
 void cOwnerDrawnList::FixHeight()
@@ -220,12 +227,14 @@ bool cOwnerDrawnList::Navega(int tecla)
         return false;
     const std::int32_t v = std::max<std::int32_t>(1, GetVisibleItems());
     const std::int32_t i = listIndex_;
+    // With nothing selected, paging starts from the first item.
+    const std::int32_t base = i < 0 ? 0 : i;
     std::int32_t n;
     switch (tecla) {
     case 38: n = i <= 0 ? 0 : i - 1; break;
     case 40: n = i < 0 ? 0 : i + 1; break;
-    case 33: n = i - (v - 1 > 0 ? v - 1 : 1); break;
-    case 34: n = i + (v - 1 > 0 ? v - 1 : 1); break;
+    case 33: n = base - (v - 1 > 0 ? v - 1 : 1); break;
+    case 34: n = base + (v - 1 > 0 ? v - 1 : 1); break;
     case 36: n = 0; break;
     case 35: n = count_ - 1; break;
     default: return false;

@@ -45,6 +45,9 @@ public:
     void Paint();
     void PaintItem(std::int32_t index);
     void MouseDown(double X, double Y);
+    // The item whose row lies at Y (TopIndex plus whole rows down), whether
+    // or not there is such an item; Y is not clamped. -1 without a row height.
+    std::int32_t FilaEn(double Y) const;
     void FixHeight();
     static QString CutText(SuperficieDibujo& Output, const QString& Text, double MaxWidth, bool AddDots);
 

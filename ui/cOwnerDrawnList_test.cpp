@@ -218,4 +218,16 @@ TEST_F(Lista, KeyboardNavigationMovesAndScrolls)
         EXPECT_EQ(lista.TopIndex(), c.top) << c.tecla;
     }
     EXPECT_FALSE(lista.Navega(65));
+
+    // Paging with nothing selected goes from the first item: a page down
+    // selects the last whole row, a page up the first item.
+    for (auto [tecla, indice] : {std::pair{34, 7}, std::pair{33, 0}}) {
+        lista.Clear();
+        Llena(20);
+        EXPECT_TRUE(lista.Navega(tecla));
+        EXPECT_EQ(lista.ListIndex(), indice) << tecla;
+        EXPECT_EQ(lista.TopIndex(), 0) << tecla;
+    }
+    lista.Clear();
+    EXPECT_FALSE(lista.Navega(40)) << "an empty list takes no key";
 }

@@ -1,0 +1,97 @@
+#pragma once
+// Test databases for the programs' test suites: a copy of the template on an
+// embedded file, or the template made on the MariaDB server named by
+// VELMORA_TEST_DSN in a database of its own; the data layer's context set
+// up for them, with a progress recorder and an ending that throws.
+#include "data/ControlVersiones.h"
+#include "data/Contexto.h"
+#include "data/EsquemaSQLite.h"
+#include "data/PlantillaBD.h"
+#include "data/cDatabase.h"
+#include "runtime/ErrorEjecucion.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+struct ProgresoGrabado : ProgresoActualizacion {
+    QStringList llamadas;
+    int valor = 0, valor2 = 0, barras = 1, maximo = 0, maximo2 = 0;
+    bool visible = false;
+    void Mostrar(const QString& t, const QString& m, int max) override
+    {
+        llamadas << QStringLiteral("Mostrar(%1|%2|%3)").arg(t, m).arg(max);
+        visible = true;
+        maximo = max;
+    }
+    void Valor(int v) override { valor = v; }
+    void Maximo2(int m) override { maximo2 = m; llamadas << QStringLiteral("Maximo2(%1)").arg(m); }
+    void Valor2(int v) override { valor2 = v; }
+    int LeeValor2() const override { return valor2; }
+    void Barras(int n) override { barras = n; llamadas << QStringLiteral("Barras(%1)").arg(n); }
+    void Cierra() override { visible = false; llamadas << QStringLiteral("Cierra"); }
+};
+
+struct ProgramaTerminado {};
+
+class BasePrueba {
+public:
+    explicit BasePrueba(bool servidor) : servidor_(servidor) {}
+    ~BasePrueba()
+    {
+        Contexto& c = ContextoDatos();
+        if (c.bd == &bd) c = Contexto{};
+        if (!servidor_ || nombre_.isEmpty()) return;
+        try {
+            bd.Execute(QStringLiteral("drop database ") + nombre_);
+        } catch (...) {
+        }
+    }
+
+    // False (with the reason) when the server is not available.
+    bool Abre(QString* motivo)
+    {
+        if (servidor_) {
+            const QString dsn = qEnvironmentVariable("VELMORA_TEST_DSN");
+            if (dsn.isEmpty()) {
+                *motivo = QStringLiteral("VELMORA_TEST_DSN no está definido: se omiten las pruebas contra el servidor");
+                return false;
+            }
+            static int cuenta = 0;
+            nombre_ = QStringLiteral("velmora_upg_%1_%2").arg(getpid()).arg(++cuenta);
+            bd.DatasourceType(2);
+            bd.OpenDSN(dsn, QString());
+            bd.Execute(QStringLiteral("drop database if exists ") + nombre_);
+            bd.Execute(QStringLiteral("create database ") + nombre_ + QStringLiteral(" character set utf8mb4"));
+            bd.OpenDSN(dsn, QStringLiteral("database=") + nombre_);
+            CreaPlantillaBD(bd, QStringLiteral("MOLDUBE"));
+        } else {
+            ruta = dir_.filePath(QStringLiteral("BD.mdb"));
+            EscribePlantillaSQLite(ruta);
+            bd.DatasourceType(0);
+            bd.OpenMDB(ruta);
+        }
+        Contexto& c = ContextoDatos();
+        c = Contexto{};
+        c.bd = &bd;
+        c.creadorPropio = 77;
+        c.provinciaCreador = 28;
+        c.imagesPath = dir_.filePath(QStringLiteral("Imagenes"));
+        c.progreso = &progreso;
+        c.terminaPrograma = [] { throw ProgramaTerminado{}; };
+        c.estadoSplash = [this](int e) { splash << e; };
+        return true;
+    }
+    bool Servidor() const { return servidor_; }
+
+    cDatabase bd;
+    QString ruta;
+    ProgresoGrabado progreso;
+    QList<int> splash;
+
+private:
+    bool servidor_;
+    QString nombre_;
+    QTemporaryDir dir_;
+};

@@ -1,0 +1,553 @@
+#include "shell/ArranqueTutor.h"
+
+#include "data/Contexto.h"
+#include "data/ControlVersiones.h"
+#include "data/EsquemaSQLite.h"
+#include "data/cDatabase.h"
+#include "platform/Aleatorio.h"
+#include "platform/Avisos.h"
+#include "platform/EnlaceInstancia.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
+#include "runtime/IniFilePlus.h"
+#include "runtime/cLocalize.h"
+#include "runtime/cResMgr.h"
+#include "shell/AperturaBD.h"
+#include "shell/AvisosSesion.h"
+#include "shell/Claves.h"
+#include "shell/Cierre.h"
+#include "shell/EnlaceDDE.h"
+#include "shell/FechasSQL.h"
+#include "shell/Globales.h"
+#include "shell/Opciones.h"
+#include "shell/Register.h"
+#include "shell/TextosSesion.h"
+#include "shell/Usuarios.h"
+#include "shell/VentanasEntrada.h"
+#include "shell/cmdLine.h"
+#include "shell/frmAyudaLineaComandos.h"
+#include "shell/ImagenesShell.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
+#include "shell/RegistroVentanas.h"
+#include "shell/VentanasUsuarios.h"
+#include "ui/Auto_3D.h"
+#include "ui/ContextoUI.h"
+#include "ui/RecursosImagenes.h"
+#include "ui/frmStatus.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <memory>
+
+namespace Arranque {
+namespace {
+
+struct Globales_ {
+    std::unique_ptr<cLocalize> localizador;
+    std::unique_ptr<EnlaceInstancia> enlace;
+    QPointer<QWidget> ventana;
+};
+
+Globales_& G()
+{
+    static Globales_ g;
+    return g;
+}
+
+// The end the schema check asks for when the database cannot be used: it
+// unwinds to the start, which ends the process.
+struct FinInmediato {};
+
+// The upgrade's progress in the program's progress window.
+class ProgresoEnVentana : public ProgresoActualizacion {
+public:
+    void Mostrar(const QString& titulo, const QString& mensaje, int maximo) override
+    {
+        frmStatus::Global().Mostrar(titulo, mensaje, maximo, false);
+    }
+    void Valor(int v) override { frmStatus::Global().Value(v); }
+    void Maximo2(int m) override { frmStatus::Global().max2(m); }
+    void Valor2(int v) override { frmStatus::Global().Value2(v); }
+    int LeeValor2() const override { return frmStatus::Cargado() ? frmStatus::Global().Value2() : 0; }
+    void Barras(int n) override { frmStatus::Global().NumBars(n); }
+    void Cierra() override { frmStatus::Unload(); }
+};
+
+// What the data layer needs of the program, and the schema check after the
+// opening.
+void PreparaContextoDatos(cDatabase& bd, const Estado& e, const ValoresOpciones& o)
+{
+    static ProgresoEnVentana progreso;
+    Contexto& c = ContextoDatos();
+    c.bd = &bd;
+    c.creadorPropio = e.CreadorPropio;
+    c.provinciaCreador = o.Prov;
+    c.imagesPath = o.ImagesPath;
+    c.tituloPrograma = TituloAplicacion();
+    c.hashContraseña = [](QString& t) { return HashContraseña(t); };
+    c.estadoSplash = [](int n) { EstadoSplash(n); };
+    c.terminaPrograma = [] { throw FinInmediato{}; };
+    c.progreso = &progreso;
+    FijaCompruebaVersionBD([](cDatabase& base, bool permitir) {
+        ContextoDatos().bd = &base;
+        bool actualizar = permitir;
+        CompruebaVersionBD(actualizar);
+    });
+}
+
+void Splash(int n)
+{
+    EstadoSplash(n);
+}
+
+void InicializaIdioma()
+{
+    G().localizador = std::make_unique<cLocalize>();
+    cLocalize& loc = *G().localizador;
+    loc.AppID = QStringLiteral("VelmoraTutor");
+    loc.CarpetaPrograma = CarpetaPrograma();
+    InstalaLocalizador(&loc);
+    ConectaLocalizador(loc);
+    TextosSesion::FijaLector([](int n) { return Globales::Consts(n); });
+    TextosSesion::FijaTitulo([] { return TituloAplicacion(); });
+    loc.SeleccionaAlArrancar(ValorOpcion(QStringLiteral("lang")));
+}
+
+// The login after a restart: the ticket of the ending instance stands for
+// the password.
+bool EntradaPorReinicio(cDatabase& bd)
+{
+    const QString ficha = ValorOpcion(QStringLiteral("reinicio"));
+    if (ficha.isEmpty())
+        return false;
+    QString login;
+    if (!ConsumeFichaReinicio(ficha, login))
+        return false;
+    if (login.compare(ValorOpcion(QStringLiteral("uname")), Qt::CaseInsensitive) != 0)
+        return false;
+    try {
+        return EntraUsuario(bd, login, QString(), true, true);
+    } catch (const ErrorEjecucion&) {
+        return false;
+    }
+}
+
+QSize PantallaReal()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->size() : QSize(1024, 768);
+}
+
+DerechosUsuario DerechosActuales()
+{
+    const Usuario& u = UsuarioActual();
+    DerechosUsuario d;
+    d.Pregs = u.Tiene(Permiso::Pregs);
+    d.Imgs = u.Tiene(Permiso::Imgs);
+    d.Vids = u.Tiene(Permiso::Vids);
+    d.Textos = u.Tiene(Permiso::Textos);
+    d.Tests = u.Tiene(Permiso::Tests);
+    d.Exportar = u.Tiene(Permiso::Exportar);
+    d.Importar = u.Tiene(Permiso::Importar);
+    d.Imprimir = u.Tiene(Permiso::Imprimir);
+    d.Alumnos = u.Tiene(Permiso::Alumnos);
+    d.Admin = u.Tiene(Permiso::Admin);
+    return d;
+}
+
+void DespachaEnlace(const QString& palabra, const QString& parametros)
+{
+    if (frmMain* f = frmMain::Instancia())
+        f->ComandoDiferible(palabra, parametros);
+}
+
+// The change of user: another user closes the program's windows but the
+// welcome menu; the first that keeps itself open ends the round.
+void CambiarUsuario(frmMain& principal)
+{
+    cDatabase* bd = BaseDatos();
+    if (!bd)
+        return;
+    const ResultadoCambio r = CambiaUsuario(*bd, ExisteOpcion(QStringLiteral("oldlogin")), &principal);
+    if (r == ResultadoCambio::Cancelado)
+        return;
+    if (r == ResultadoCambio::OtroUsuario) {
+        const QWidget* menu = principal.MenuBienvenida();
+        CierraVentanasHijas(principal.Area(), menu ? principal.MarcoDe(menu) : nullptr);
+    }
+    principal.PonDerechos(DerechosActuales());
+    principal.ActualizaMenu();
+}
+
+// The shell's own windows, reached through the main window's dispatcher.
+void RegistraVentanasShell()
+{
+    RegistroVentanas& r = RegistroVentanas::Global();
+    r.RegistraVentana(QStringLiteral("frmUsuarios"), ModoVentana::HijaMdi,
+                      [](frmMain&) -> QWidget* { return BaseDatos() ? new frmUsuarios(*BaseDatos()) : nullptr; });
+    r.RegistraVentana(QStringLiteral("frmCambiaPasswd"), ModoVentana::Modal, [](frmMain& f) -> QWidget* {
+        return BaseDatos() ? new frmCambiaPasswd(*BaseDatos(), &f) : nullptr;
+    });
+    r.RegistraVentana(QStringLiteral("frmVerUsuario"), ModoVentana::Modal, [](frmMain& f) -> QWidget* {
+        return BaseDatos() ? new frmVerUsuario(*BaseDatos(), &f) : nullptr;
+    });
+    r.RegistraAccion(QStringLiteral("CambiarUsuario"), CambiarUsuario);
+}
+
+QWidget* CreaPrincipal(const Estado& e, const ValoresOpciones& o, const QString& archivo)
+{
+    RegistraVentanasShell();
+    OpcionesPrincipal op;
+    op.Titulo = TituloAplicacion();
+    op.Debug = e.Debug;
+    op.FastExit = !e.ConfirmarCierre;
+    op.ActivarCursos = o.ActivarCursos;
+    op.ArchivoLineaComandos = archivo;
+    auto* f = new frmMain(op);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->PonDerechos(DerechosActuales());
+    f->ActualizaMenu();
+    f->AlCargarMenu = [] { EstadoSplash(1); };
+    f->AlCerrar = [] { Termina(); };
+    FijaDespachador([](const QString& c, const QString& p) {
+        if (frmMain* m = frmMain::Instancia())
+            m->Comando(c, p);
+    });
+    return f;
+}
+
+} // namespace
+
+Ganchos& Gancho()
+{
+    static Ganchos g;
+    return g;
+}
+
+Estado& EstadoPrograma()
+{
+    static Estado e;
+    return e;
+}
+
+cLocalize* Localizador()
+{
+    return G().localizador.get();
+}
+
+EnlaceInstancia* Enlace()
+{
+    return G().enlace.get();
+}
+
+QWidget* VentanaPrincipal()
+{
+    return G().ventana.data();
+}
+
+void CargaRecursosIdioma()
+{
+    PreparaImagenesShell();
+    cLocalize* loc = G().localizador.get();
+    if (!loc || loc->GetCurrentLocal().isEmpty())
+        return;
+    QString ruta = loc->GetLocalsFile();
+    if (ruta.endsWith(QStringLiteral(".fc"), Qt::CaseInsensitive))
+        ruta.chop(3);
+    ruta += QStringLiteral(".vrf");
+    try {
+        cResMgr recursos;
+        recursos.OpenFile(ruta);
+        CargaImagenesRecursos(recursos, AlmacenImagenes::Recursos());
+        recursos.CloseFile();
+    } catch (...) {
+    }
+}
+
+void CargaImagenesRecursos(cResMgr& recursos, AlmacenImagenes& almacen)
+{
+    if (!recursos.IsOpen())
+        return;
+    const QString png = QStringLiteral("PNG");
+    const std::int32_t n = recursos.GetNumResources(png);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        try {
+            if (!recursos.ResourceExists(png, i))
+                continue;
+            const QImage imagen = recursos.GetResourcePicture(png, i);
+            if (!imagen.isNull())
+                almacen.Pon(1000 + i, imagen);
+        } catch (...) {
+        }
+    }
+    QString mapa;
+    try {
+        mapa = recursos.GetResourceString(QStringLiteral("Map#"), 1);
+    } catch (...) {
+        return;
+    }
+    const QString png2 = QStringLiteral("PNG2");
+    for (const QString& linea : mapa.split(QStringLiteral("\r\n"))) {
+        const qsizetype dosPuntos = linea.indexOf(u':');
+        if (dosPuntos < 0)
+            continue;
+        try {
+            bool okRecurso = false, okIndice = false;
+            const std::int32_t recurso = linea.left(dosPuntos).trimmed().toInt(&okRecurso);
+            const int indice = linea.mid(dosPuntos + 1).trimmed().toInt(&okIndice);
+            if (!okRecurso || !okIndice || !recursos.ResourceExists(png2, recurso) || !almacen.Tiene(indice))
+                continue;
+            const QImage imagen = recursos.GetResourcePicture(png2, recurso);
+            if (!imagen.isNull())
+                almacen.Pon(indice, imagen);
+        } catch (...) {
+        }
+    }
+}
+
+void CompruebaResolucion(const QSize& px)
+{
+    if (px.width() >= 800 && px.height() >= 600)
+        return;
+    Splash(3);
+    const QString t = TituloAplicacion();
+    MensajeDoble(Globales::Consts(21),
+                 cLocalize::FormatString(Globales::Consts(22), t, px.width(), px.height()) + QStringLiteral("\r\n") +
+                     cLocalize::FormatString(Globales::Consts(23), t),
+                 EstiloMsg::Informacion, QString());
+    Splash(2);
+}
+
+bool AseguraPlantillaBD(const QString& carpetaPrograma)
+{
+    const QString carpeta = UneRuta(carpetaPrograma, QStringLiteral("Plantillas"));
+    const QString ruta = UneRuta(carpeta, QStringLiteral("BD.mdb"));
+    if (ExisteArchivo(ruta))
+        return true;
+    // Written aside and renamed, so that two starts at once, or a failure,
+    // never leave half a template where the opening looks for it.
+    const QString temporal = ArchivoTemporal(carpeta);
+    if (temporal.isEmpty())
+        return false;
+    try {
+        EscribePlantillaSQLite(temporal);
+    } catch (const ErrorEjecucion&) {
+        QFile::remove(temporal);
+        return false;
+    }
+    if (!QFile::rename(temporal, ruta))
+        QFile::remove(temporal);
+    return ExisteArchivo(ruta);
+}
+
+int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
+{
+    Estado& e = EstadoPrograma();
+    e = Estado{};
+    // The process: starting flag, program folder, command line, random seed.
+    e.Iniciando = true;
+    ContextoUI::PonIniciando(true);
+    ContextoUI::PonSplash([](int n) { EstadoSplash(n); });
+    ContextoUI::PonMensajesGenerales([](int n) { return Globales::Consts(n); });
+    const QString carpetaInicial = QDir::currentPath();
+    QDir::setCurrent(CarpetaPrograma());
+    AnalizaLineaComandos(LineaDeArgumentos(argumentos));
+    Aleatorio::Randomize();
+    // Texts and pictures of the locale.
+    InicializaIdioma();
+    CargaRecursosIdioma();
+    if (Gancho().CompruebaLibreriaJPEG) {
+        try {
+            Gancho().CompruebaLibreriaJPEG();
+        } catch (const ErrorEjecucion&) {
+            EstadoSplash(1);
+            Mensaje(Globales::Consts(20), EstiloMsg::Error, TituloAplicacion());
+            return 1;
+        }
+    }
+    Auto_3D::IniciaAuto3D();
+    if (Gancho().IniciaZip)
+        Gancho().IniciaZip();
+    if (Gancho().CreaGestorPlugins)
+        Gancho().CreaGestorPlugins();
+    // A second start hands over to the running instance.
+    G().enlace = std::make_unique<EnlaceInstancia>(
+        entorno.nombreEnlace.isEmpty() ? EnlaceInstancia::NombrePorDefecto() : entorno.nombreEnlace);
+    if (G().enlace->Escucha() == EnlaceInstancia::Estado::OtraInstancia) {
+        EntregaAInstanciaPrevia(*G().enlace, ArchivoLineaComandos(), carpetaInicial);
+        return 0;
+    }
+    if (ExisteOpcion(QStringLiteral("?"))) {
+        FrmAyudaLineaComandos ayuda;
+        EjecutaDialogo(ayuda);
+        return 0;
+    }
+    e.Debug = ExisteOpcion(QStringLiteral("debug"));
+    e.ImportAlumnoUnico = false;
+    e.AlumnoImportado = 0;
+    e.ConfirmarCierre = !ExisteOpcion(QStringLiteral("fastexit"));
+    e.UnidadIntercambio = ValorOpcion(QStringLiteral("fdd"));
+    if (e.UnidadIntercambio.isEmpty())
+        e.UnidadIntercambio = QStringLiteral("A:\\");
+    // Settings, splash, database.
+    AbreArchivoOpciones();
+    LeeOpciones();
+    CargaSplash();
+    e.BDEnlazada = ExisteBDEnlazada();
+    ContextoUI::PonCarpetaImagenes(Opciones().ImagesPath);
+    const ValoresOpciones& o = Opciones();
+    if (!o.UseODBC)
+        AseguraPlantillaBD(CarpetaPrograma());
+    ParametrosAperturaBD p;
+    p.UseODBC = o.UseODBC;
+    p.BDDSN = o.BDDSN;
+    p.BDDSNType = o.BDDSNType;
+    p.BDParams = o.BDParams;
+    p.BDFile = o.BDFile;
+    p.archivo = ArchivoAbsoluto(ArchivoLineaComandos(), carpetaInicial);
+    p.selbd = ExisteOpcion(QStringLiteral("selbd"));
+    p.carpetaPrograma = CarpetaPrograma();
+    p.carpetaDatos = CarpetaDatos();
+    p.EstadoSplash = Splash;
+    if (AbreBaseDatos(p))
+        return 1;
+    cDatabase& bd = *BaseDatos();
+    e.CreadorPropio = o.Cod != 0 ? o.Cod : 999999999;
+    PreparaContextoDatos(bd, e, o);
+    try {
+        LlamaCompruebaVersionBD(bd, true);
+    } catch (const FinInmediato&) {
+        ContextoDatos().terminaPrograma = nullptr;
+        return 1;
+    } catch (const ErrorEjecucion& err) {
+        ContextoDatos().terminaPrograma = nullptr;
+        // An upgrade step that failed: the database stays as it was left.
+        frmStatus::Unload();
+        Splash(3);
+        Mensaje(cLocalize::FormatString(Globales::Consts(14), err.Descripcion(), err.Numero()), EstiloMsg::Error,
+                TituloAplicacion());
+        return 1;
+    }
+    // From here on an end asked for by the data layer is immediate.
+    ContextoDatos().terminaPrograma = nullptr;
+    try {
+        SondeaFormatoFecha(bd);
+    } catch (const ErrorEjecucion& err) {
+        Splash(3);
+        Mensaje(cLocalize::FormatString(Globales::Consts(14), err.Descripcion(), err.Numero()), EstiloMsg::Error,
+                TituloAplicacion());
+        return 1;
+    }
+    if (Gancho().ImportaPlantillasPagina) {
+        try {
+            Gancho().ImportaPlantillasPagina(bd);
+        } catch (const ErrorEjecucion& err) {
+            if (err.Numero() > 0) {
+                Splash(3);
+                Mensaje(Globales::Consts(47), EstiloMsg::Informacion, Globales::Consts(48));
+                Splash(2);
+            }
+        }
+    }
+    // The program's marks on the machine, its creator row, plug-in leftovers.
+    if (entorno.registraSistema) {
+        RegistraAplicacion();
+        RegistraTipoPaquete();
+    }
+    try {
+        ActualizaCreador(bd, e.CreadorPropio);
+    } catch (const ErrorEjecucion&) {
+    }
+    if (Gancho().BorradosDiferidos) {
+        try {
+            Gancho().BorradosDiferidos();
+        } catch (...) {
+        }
+    }
+    // The user.
+    UsuarioActual() = Usuario{};
+    if (!EntradaPorReinicio(bd)) {
+        OpcionesEntrada entrada;
+        entrada.uname = ValorOpcion(QStringLiteral("uname"));
+        entrada.passwd = ValorOpcion(QStringLiteral("passwd"));
+        entrada.oldlogin = ExisteOpcion(QStringLiteral("oldlogin"));
+        entrada.WindowsLogin = o.WindowsLogin;
+        entrada.splashVisible = SplashVisible();
+        EntradaAlArrancar(bd, entrada);
+    }
+    if (UsuarioActual().Index == 0) {
+        Termina();
+        return 0;
+    }
+    e.Iniciando = false;
+    ContextoUI::PonIniciando(false);
+    CompruebaResolucion(entorno.pantalla ? entorno.pantalla() : PantallaReal());
+    // The main window.
+    QWidget* ventana = Gancho().CreaVentanaPrincipal ? Gancho().CreaVentanaPrincipal() : nullptr;
+    if (!ventana)
+        ventana = CreaPrincipal(e, o, ArchivoAbsoluto(ArchivoLineaComandos(), carpetaInicial));
+    G().enlace->FijaDespachador(Gancho().Despachador ? Gancho().Despachador : DespachaEnlace);
+    G().ventana = ventana;
+    FijaVentanaPrincipal(ventana);
+    ContextoUI::PonVentanaPrincipal(ventana);
+    ventana->show();
+    QCoreApplication::processEvents();
+    if (Gancho().CargaPlugins) {
+        try {
+            Gancho().CargaPlugins();
+        } catch (...) {
+        }
+    }
+    if (frmSplash* s = ::Splash())
+        s->IniciaCierre();
+    return Continuar;
+}
+
+void Termina()
+{
+    Estado& e = EstadoPrograma();
+    if (e.Terminado)
+        return;
+    e.Terminado = true;
+    ParametrosFin p;
+    p.debug = e.Debug;
+    p.bd = BaseDatos();
+    p.antesDeReiniciar = [] {
+        if (G().enlace)
+            G().enlace->Cierra();
+    };
+    FinPrograma(p);
+}
+
+void Libera()
+{
+    if (G().ventana)
+        delete G().ventana.data();
+    EstadoSplash(1);
+    G().enlace.reset();
+    InstalaLocalizador(nullptr);
+    G().localizador.reset();
+    TextosSesion::FijaLector({});
+    TextosSesion::FijaTitulo({});
+    FijaVentanaPrincipal(nullptr);
+    ContextoUI::PonVentanaPrincipal(nullptr);
+    ContextoUI::PonIniciando(false);
+    ContextoUI::PonSplash({});
+    ContextoUI::PonMensajesGenerales({});
+    FijaDespachador({});
+    ContextoDatos().bd = nullptr;
+    for (const char* n : {"frmUsuarios", "frmCambiaPasswd", "frmVerUsuario", "CambiarUsuario"})
+        RegistroVentanas::Global().Quita(QString::fromLatin1(n));
+    UsuarioActual() = Usuario{};
+}
+
+} // namespace Arranque

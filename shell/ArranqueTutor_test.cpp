@@ -1,0 +1,845 @@
+// The start of the main program end to end on a fresh data folder, its
+// login, the hand-over to a running instance, and the orderly end with its
+// restart ticket. Prompts and dialogs are scripted.
+#include "shell/ArranqueTutor.h"
+
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "platform/Avisos.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/IniFilePlus.h"
+#include "runtime/cLocalize.h"
+#include "runtime/cResMgr.h"
+#include "ui/RecursosImagenes.h"
+#include "shell/AperturaBD.h"
+#include "shell/Cierre.h"
+#include "shell/Globales.h"
+#include "shell/Opciones.h"
+#include "shell/Usuarios.h"
+#include "shell/VentanasEntrada.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
+#include "testsupport/Prueba.h"
+
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QtEndian>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kAdmin = QStringLiteral("ADMINISTRADOR");
+const QString kClave = QStringLiteral("MOLDUBE");
+
+bool AlgunaContiene(const std::vector<Peticion>& pedidas, const QString& texto)
+{
+    for (const Peticion& p : pedidas)
+        if (p.mensaje.contains(texto) || p.extendido.contains(texto))
+            return true;
+    return false;
+}
+
+class ArranqueTutor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prog = tmp.Ruta(QStringLiteral("prog"));
+        QDir().mkpath(prog + QStringLiteral("/Plantillas"));
+        ASSERT_TRUE(QFile::copy(CarpetaProgramas() + QStringLiteral("/Plantillas/Velmora.ini"),
+                                prog + QStringLiteral("/Plantillas/Velmora.ini")));
+        const QString bd = CarpetaProgramas() + QStringLiteral("/Plantillas/BD.mdb");
+        if (QFileInfo::exists(bd))
+            QFile::copy(bd, prog + QStringLiteral("/Plantillas/BD.mdb"));
+        FijaCarpetaPrograma(prog);
+        datos = tmp.Ruta(QStringLiteral("datos"));
+        qputenv("VELMORA_DATOS", datos.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", tmp.Ruta(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", tmp.Ruta(QStringLiteral("share")).toLocal8Bit());
+        QDir().mkpath(tmp.Ruta(QStringLiteral("run")));
+        QFile::setPermissions(tmp.Ruta(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        entorno.nombreEnlace = tmp.Ruta(QStringLiteral("run/velmora-tutor.sock"));
+        entorno.pantalla = [] { return QSize(1024, 768); };
+        FijaEjecutorDialogos([this](QDialog& d) {
+            dialogos << d.objectName();
+            d.reject();
+            return d.result();
+        });
+        directorio = QDir::currentPath();
+    }
+
+    void TearDown() override
+    {
+        Arranque::Termina();
+        Arranque::Libera();
+        Arranque::Gancho() = Arranque::Ganchos{};
+        AnulaReinicio();
+        FijaEjecutorDialogos({});
+        FijaCarpetaPrograma(QString());
+        Opciones() = ValoresOpciones{};
+        qunsetenv("VELMORA_DATOS");
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+        QDir::setCurrent(directorio);
+    }
+
+    int Arranca(const QStringList& args) { return Arranque::Ejecuta(args, entorno); }
+
+    QString VersionBD()
+    {
+        auto rs = BaseDatos()->OpenRecordset(QStringLiteral("select * from Versiones;"));
+        return rs->Fields(QStringLiteral("Mayor"))->Value().toString() + u'.' +
+               rs->Fields(QStringLiteral("Menor"))->Value().toString();
+    }
+
+    CarpetaTemporal tmp;
+    QString prog, datos, directorio;
+    Arranque::Entorno entorno;
+    AvisosDePrueba avisos;
+    QStringList dialogos;
+};
+
+TEST_F(ArranqueTutor, CarpetaNuevaRecibePreferenciasYBaseDeDatos)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    EXPECT_TRUE(QFileInfo::exists(datos + QStringLiteral("/Velmora.ini")));
+    EXPECT_TRUE(QFileInfo::exists(datos + QStringLiteral("/BD.mdb")));
+    ASSERT_NE(BaseDatos(), nullptr);
+    EXPECT_TRUE(BaseDatos()->IsOpen());
+    EXPECT_EQ(ArchivoBaseDatos(), QFileInfo(datos + QStringLiteral("/BD.mdb")).absoluteFilePath());
+    EXPECT_EQ(UsuarioActual().Login, kAdmin);
+    EXPECT_TRUE(UsuarioActual().Tiene(Permiso::Admin));
+    EXPECT_TRUE(dialogos.isEmpty());
+    EXPECT_FALSE(Arranque::EstadoPrograma().Iniciando);
+    EXPECT_TRUE(Arranque::EstadoPrograma().ConfirmarCierre);
+    EXPECT_EQ(Arranque::EstadoPrograma().UnidadIntercambio, QStringLiteral("A:\\"));
+    EXPECT_EQ(Arranque::EstadoPrograma().CreadorPropio, 999999999);
+    ASSERT_NE(Arranque::VentanaPrincipal(), nullptr);
+    EXPECT_TRUE(Arranque::VentanaPrincipal()->isVisible());
+    EXPECT_EQ(VentanaPrincipal(), Arranque::VentanaPrincipal());
+    // The splash waits for its timer once the frame is up.
+    ASSERT_NE(Splash(), nullptr);
+    EXPECT_TRUE(Splash()->Timer1->isActive());
+    EXPECT_EQ(Splash()->Timer1->interval(), 3000);
+    // The maker file and the own creator row.
+    EXPECT_TRUE(QFileInfo::exists(tmp.Ruta(QStringLiteral("config/Corvane/Zub.ini"))));
+    auto rs = BaseDatos()->OpenRecordset(QStringLiteral("select * from Creadores where Index = 999999999;"));
+    EXPECT_FALSE(rs->Eof());
+    rs->CloseEx();
+    EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+TEST_F(ArranqueTutor, BaseDeDatosNuevaQuedaEnLaVersionActual)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    EXPECT_EQ(VersionBD(), QStringLiteral("2.10"));
+}
+
+TEST_F(ArranqueTutor, BaseDeDatosMasNuevaTerminaConSuMensaje)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                       QStringLiteral("-fastexit")}),
+              Arranque::Continuar);
+    BaseDatos()->Execute(QStringLiteral("update Versiones set Mayor = 3 where Key = 'BD';"));
+    Arranque::Termina();
+    Arranque::Libera();
+    avisos.pedidas.clear();
+    EXPECT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), 1);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Versión de la base de datos incorrecta"));
+    EXPECT_EQ(UsuarioActual().Index, 0);
+    EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
+}
+
+TEST_F(ArranqueTutor, OpcionesDeLaLineaDeComandos)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                       QStringLiteral("-fastexit"), QStringLiteral("-debug"), QStringLiteral("-fdd:"),
+                       QStringLiteral("-lang:xx")}),
+              Arranque::Continuar);
+    // A locale without its file leaves the built-in texts.
+    ASSERT_NE(Arranque::Localizador(), nullptr);
+    EXPECT_TRUE(Arranque::Localizador()->GetCurrentLocal().isEmpty());
+    EXPECT_EQ(Arranque::Localizador()->AppID, QStringLiteral("VelmoraTutor"));
+    EXPECT_EQ(Globales::Consts(3), QStringLiteral("Inicialización de Velmora"));
+    EXPECT_FALSE(Arranque::EstadoPrograma().ConfirmarCierre);
+    EXPECT_TRUE(Arranque::EstadoPrograma().Debug);
+    EXPECT_EQ(Arranque::EstadoPrograma().UnidadIntercambio, QStringLiteral("A:\\"));
+}
+
+TEST_F(ArranqueTutor, ContraseñaIncorrectaTerminaSinNadieDentro)
+{
+    bool ventanaPedida = false;
+    Arranque::Gancho().CreaVentanaPrincipal = [&]() -> QWidget* {
+        ventanaPedida = true;
+        return nullptr;
+    };
+    EXPECT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:MAL")}), 0);
+    EXPECT_EQ(UsuarioActual().Index, 0);
+    // The welcome window was offered, and cancelled.
+    EXPECT_EQ(dialogos, QStringList{QStringLiteral("frmBienvenida")});
+    EXPECT_FALSE(ventanaPedida);
+    EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
+    EXPECT_TRUE(Arranque::EstadoPrograma().Terminado);
+    // The orderly end closed the database and the settings.
+    EXPECT_FALSE(BaseDatos()->IsOpen());
+    QString ruta;
+    std::int16_t s = 0, l = 0;
+    IniFilePlus::GetIniFileInfo(ruta, s, l);
+    EXPECT_TRUE(ruta.isEmpty());
+}
+
+TEST_F(ArranqueTutor, ConOldloginSePideLaVentanaClasica)
+{
+    EXPECT_EQ(Arranca({QStringLiteral("-oldlogin")}), 0);
+    EXPECT_EQ(dialogos, QStringList{QStringLiteral("frmLogin")});
+    EXPECT_EQ(UsuarioActual().Index, 0);
+}
+
+TEST_F(ArranqueTutor, LaVentanaDeBienvenidaDejaEntrar)
+{
+    FijaEjecutorDialogos([this](QDialog& d) {
+        dialogos << d.objectName();
+        if (EntraUsuario(*BaseDatos(), kAdmin, kClave, true, false))
+            d.accept();
+        return d.result();
+    });
+    ASSERT_EQ(Arranca({}), Arranque::Continuar);
+    EXPECT_EQ(UsuarioActual().Login, kAdmin);
+}
+
+TEST_F(ArranqueTutor, PreferenciasDañadasSeApartanConSuMensaje)
+{
+    QDir().mkpath(datos);
+    QByteArray dañado;
+    for (int i = 0; i < 150; ++i)
+        dañado += "[S" + QByteArray::number(i) + "]\r\nk=v\r\n";
+    {
+        QFile f(datos + QStringLiteral("/Velmora.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dañado);
+    }
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    ASSERT_FALSE(avisos.pedidas.empty());
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("El archivo Velmora.ini estaba dañado")));
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Inicialización de Velmora"));
+    // The template took its place and the damaged one is kept aside.
+    QFile nuevo(datos + QStringLiteral("/Velmora.ini"));
+    ASSERT_TRUE(nuevo.open(QIODevice::ReadOnly));
+    EXPECT_NE(nuevo.readAll(), dañado);
+    bool apartado = false;
+    for (const QFileInfo& fi : QDir(datos).entryInfoList(QDir::Files)) {
+        QFile f(fi.absoluteFilePath());
+        if (f.open(QIODevice::ReadOnly) && f.readAll() == dañado)
+            apartado = true;
+    }
+    EXPECT_TRUE(apartado);
+}
+
+TEST_F(ArranqueTutor, LaAyudaTerminaAntesDeLasPreferencias)
+{
+    EXPECT_EQ(Arranca({QStringLiteral("-?")}), 0);
+    EXPECT_EQ(dialogos, QStringList{QStringLiteral("frmAyudaLineaComandos")});
+    EXPECT_FALSE(QFileInfo::exists(datos + QStringLiteral("/Velmora.ini")));
+}
+
+TEST_F(ArranqueTutor, JPEGQueNoCargaTerminaConSuMensaje)
+{
+    Arranque::Gancho().CompruebaLibreriaJPEG = [] { LanzaError(48, QStringLiteral("no carga"), QStringLiteral("x")); };
+    EXPECT_EQ(Arranca({}), 1);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje,
+              QStringLiteral("Imposible cargar ijl11.dll. Por favor, vuelva a instalar la aplicación."));
+}
+
+TEST_F(ArranqueTutor, PlantillasDePaginaQueFallanSeAvisanYSigue)
+{
+    Arranque::Gancho().ImportaPlantillasPagina = [](cDatabase&) {
+        LanzaError(53, QStringLiteral("No se ha encontrado el archivo"), QStringLiteral("cFormList"));
+    };
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("Ocurrió un problema al importar")));
+}
+
+TEST_F(ArranqueTutor, PantallaPequeñaAvisaYSigue)
+{
+    entorno.pantalla = [] { return QSize(640, 480); };
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La resolución de pantalla es demasiado baja."));
+    EXPECT_TRUE(avisos.pedidas[0].extendido.contains(QStringLiteral("640 por 480")));
+    EXPECT_TRUE(Arranque::VentanaPrincipal()->isVisible());
+}
+
+// A second start of the real program hands its command over and ends.
+TEST_F(ArranqueTutor, SegundaInstanciaEntregaActivarYElPaquete)
+{
+    const QString programa = CarpetaProgramas() + QStringLiteral("/velmora-tutor");
+    if (!QFileInfo::exists(programa))
+        GTEST_SKIP() << "sin el programa";
+    QStringList recibidos;
+    Arranque::Gancho().Despachador = [&](const QString& w, const QString& p) { recibidos << w + u'|' + p; };
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+
+    QProcess segunda;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.Ruta(QStringLiteral("run")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELMORA_DATOS"), tmp.Ruta(QStringLiteral("otros")));
+    env.insert(QStringLiteral("VELMORA_FIN_TRAS_MS"), QStringLiteral("200"));
+    segunda.setProcessEnvironment(env);
+    segunda.setWorkingDirectory(tmp.Ruta());
+    QEventLoop bucle;
+    QObject::connect(&segunda, &QProcess::finished, &bucle, &QEventLoop::quit);
+    QTimer::singleShot(30000, &bucle, &QEventLoop::quit);
+    segunda.start(programa, {QStringLiteral("-fastexit"), QStringLiteral("paquete.pkg")});
+    bucle.exec();
+    ASSERT_EQ(segunda.state(), QProcess::NotRunning);
+    EXPECT_EQ(segunda.exitCode(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recibidos, (QStringList{QStringLiteral("Activar|"),
+                                      QStringLiteral("Importar|") + tmp.Ruta(QStringLiteral("paquete.pkg"))}));
+    // It ended before its own settings.
+    EXPECT_FALSE(QFileInfo::exists(tmp.Ruta(QStringLiteral("otros/Velmora.ini"))));
+}
+
+// ---------------------------------------------------------------------------
+// The orderly end.
+
+TEST_F(ArranqueTutor, CierreConPreguntaYFinOrdenado)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    QPointer<QWidget> v = Arranque::VentanaPrincipal();
+    avisos.Responde(RespuestaMsg::No);
+    EXPECT_FALSE(v->close());
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("¿Realmente desea cerrar %1?").arg(TituloAplicacion()));
+    EXPECT_EQ(avisos.pedidas[0].estilo & 0xF, 4);
+    EXPECT_EQ(avisos.pedidas[0].estilo & 0x300, 256); // No by default
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_FALSE(Arranque::EstadoPrograma().Terminado);
+    EXPECT_TRUE(BaseDatos()->IsOpen());
+
+    avisos.Responde(RespuestaMsg::Si);
+    EXPECT_TRUE(v->close());
+    EXPECT_TRUE(Arranque::EstadoPrograma().Terminado);
+    EXPECT_FALSE(BaseDatos()->IsOpen());
+}
+
+TEST_F(ArranqueTutor, FastexitCierraSinPreguntar)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                       QStringLiteral("-fastexit")}),
+              Arranque::Continuar);
+    EXPECT_TRUE(Arranque::VentanaPrincipal()->close());
+    EXPECT_TRUE(avisos.pedidas.empty());
+    EXPECT_TRUE(Arranque::EstadoPrograma().Terminado);
+}
+
+TEST_F(ArranqueTutor, FinGuardaPreferenciasCambiadasYCierraLaBase)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    IniFilePlus::WriteIniValue(QStringLiteral("GENERAL"), QStringLiteral("Prueba"), QStringLiteral("42"));
+    Arranque::Termina();
+    EXPECT_FALSE(BaseDatos()->IsOpen());
+    EXPECT_EQ(Splash(), nullptr);
+    QFile f(datos + QStringLiteral("/Velmora.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Prueba=42"));
+    EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+TEST_F(ArranqueTutor, ListasDeCategoriasSoloSeRevisanEnDepuracion)
+{
+    for (const bool debug : {false, true}) {
+        QStringList args{QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave};
+        if (debug)
+            args << QStringLiteral("-debug");
+        ASSERT_EQ(Arranca(args), Arranque::Continuar);
+        cDatabase* bd = BaseDatos();
+        bd->Execute(QStringLiteral("insert into ListaListasCategs (Categ, Cuenta) values (1, 1);"));
+        bd->Execute(QStringLiteral("insert into ListaCategs (Base, Categ) values (1, 1);"));
+        avisos.pedidas.clear();
+        Arranque::Termina();
+        cDatabase otra;
+        otra.DatasourceType(0);
+        otra.OpenMDB(datos + QStringLiteral("/BD.mdb"));
+        auto rs = otra.OpenRecordset(QStringLiteral("select * from ListaListasCategs;"));
+        EXPECT_EQ(rs->Eof(), debug) << debug;
+        rs->CloseEx();
+        rs = otra.OpenRecordset(QStringLiteral("select * from ListaCategs;"));
+        EXPECT_EQ(rs->Eof(), debug) << debug;
+        rs->CloseEx();
+        if (!debug) {
+            EXPECT_TRUE(avisos.pedidas.empty());
+            otra.Execute(QStringLiteral("delete from ListaListasCategs;"));
+            otra.Execute(QStringLiteral("delete from ListaCategs;"));
+            otra.Execute(QStringLiteral("insert into ListaListasCategs (Categ, Cuenta) values (1, 1);"));
+        } else {
+            ASSERT_EQ(avisos.pedidas.size(), 1u);
+            EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("La tabla ListaListasCategs no está vacia")));
+            EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Comprobación de cierre"));
+        }
+        otra.CloseEx();
+        Arranque::Libera();
+    }
+}
+
+TEST_F(ArranqueTutor, FinAvisaCuandoNoPuedeGuardar)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    IniFilePlus::WriteIniValue(QStringLiteral("GENERAL"), QStringLiteral("Prueba"), QStringLiteral("42"));
+    // A folder where the file was: it can be neither removed nor written.
+    const QString ruta = datos + QStringLiteral("/Velmora.ini");
+    ASSERT_TRUE(QFile::remove(ruta));
+    ASSERT_TRUE(QDir().mkpath(ruta + QStringLiteral("/x")));
+    Arranque::Termina();
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("Ha habido problemas guardando las preferencias. Puede que "
+                                                        "algunas de ellas se hayan perdido."));
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Cerrar Velmora"));
+    EXPECT_FALSE(BaseDatos()->IsOpen());
+}
+
+TEST_F(ArranqueTutor, ReinicioEntregaUnaFichaYNoLaContraseña)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    QString programa;
+    QStringList args;
+    int lanzados = 0;
+    SolicitaReinicio();
+    ParametrosFin p;
+    p.bd = BaseDatos();
+    p.lanza = [&](const QString& prog, const QStringList& a) {
+        ++lanzados;
+        programa = prog;
+        args = a;
+        return true;
+    };
+    bool enlaceCerrado = false;
+    p.antesDeReiniciar = [&] { enlaceCerrado = true; };
+    Arranque::EstadoPrograma().Terminado = true;
+    FinPrograma(p);
+    EXPECT_EQ(lanzados, 1);
+    EXPECT_TRUE(enlaceCerrado);
+    EXPECT_FALSE(ReinicioSolicitado());
+    EXPECT_EQ(programa, QCoreApplication::applicationFilePath());
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_EQ(args[0], QStringLiteral("-uname:") + kAdmin);
+    ASSERT_TRUE(args[1].startsWith(QStringLiteral("-reinicio:")));
+    for (const QString& a : args) {
+        EXPECT_FALSE(a.contains(QStringLiteral("passwd"), Qt::CaseInsensitive));
+        EXPECT_FALSE(a.contains(QString::number(HashDe(kClave))));
+    }
+    // The ticket is private to the user.
+    const QString ficha = args[1].mid(10);
+    struct stat sc {}, sf {};
+    ASSERT_EQ(::stat(QFile::encodeName(CarpetaFichasReinicio()).constData(), &sc), 0);
+    EXPECT_EQ(sc.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(CarpetaFichasReinicio() + u'/' + ficha).constData(), &sf), 0);
+    EXPECT_EQ(sf.st_mode & 0777, 0600u);
+
+    // The new instance logs the user in without a dialog, once.
+    Arranque::Libera();
+    ASSERT_EQ(Arranca(args), Arranque::Continuar);
+    EXPECT_EQ(UsuarioActual().Login, kAdmin);
+    EXPECT_TRUE(dialogos.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(CarpetaFichasReinicio() + u'/' + ficha));
+    Arranque::Termina();
+    Arranque::Libera();
+    EXPECT_EQ(Arranca(args), 0);
+    EXPECT_EQ(dialogos, QStringList{QStringLiteral("frmBienvenida")});
+    EXPECT_EQ(UsuarioActual().Index, 0);
+}
+
+class HijaQueRehusa : public QWidget {
+public:
+    explicit HijaQueRehusa(bool rehusa) : rehusa_(rehusa) {}
+    int preguntas = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++preguntas;
+        e->setAccepted(!rehusa_);
+    }
+
+private:
+    bool rehusa_;
+};
+
+TEST_F(ArranqueTutor, CambioDeUsuarioCierraHastaLaPrimeraQueRehusa)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                       QStringLiteral("-fastexit")}),
+              Arranque::Continuar);
+    BaseDatos()->Execute(QStringLiteral("insert into Usuarios (Login, Nombre, Passwd, Pregs, Imgs, Textos, Tests, "
+                                        "Exportar, Importar, Imprimir, Admin) values ('ana', 'Ana', 0, -1, 0, 0, 0, 0, "
+                                        "0, 0, 0);"));
+    frmMain* f = frmMain::Instancia();
+    ASSERT_NE(f, nullptr);
+    HijaQueRehusa* h[3] = {new HijaQueRehusa(false), new HijaQueRehusa(true), new HijaQueRehusa(false)};
+    QPointer<QMdiSubWindow> m[3];
+    for (int i = 0; i < 3; ++i) {
+        m[i] = f->Area()->addSubWindow(h[i]);
+        m[i]->setAttribute(Qt::WA_DeleteOnClose);
+        m[i]->show();
+    }
+    FijaEjecutorDialogos([this](QDialog& d) {
+        dialogos << d.objectName();
+        if (EntraUsuario(*BaseDatos(), QStringLiteral("ana"), QString(), true, false))
+            d.accept();
+        return d.result();
+    });
+    f->EjecutaAccion(QStringLiteral("CambiarUsuario"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(UsuarioActual().Login, QStringLiteral("ana"));
+    EXPECT_TRUE(f->Derechos().Pregs);
+    EXPECT_FALSE(f->Derechos().Admin);
+    EXPECT_TRUE(m[0].isNull());
+    ASSERT_FALSE(m[1].isNull());
+    EXPECT_EQ(h[1]->preguntas, 1);
+    ASSERT_FALSE(m[2].isNull());
+    EXPECT_EQ(h[2]->preguntas, 0);
+
+    // A cancelled change keeps the user and closes nothing.
+    FijaEjecutorDialogos([](QDialog& d) { return d.result(); });
+    f->EjecutaAccion(QStringLiteral("CambiarUsuario"));
+    EXPECT_EQ(UsuarioActual().Login, QStringLiteral("ana"));
+    EXPECT_EQ(h[1]->preguntas, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The restart ticket on its own.
+
+class FichaReinicio : public ::testing::Test {
+protected:
+    void SetUp() override { FijaCarpetaFichasReinicio(tmp.Ruta(QStringLiteral("fichas"))); }
+    void TearDown() override { FijaCarpetaFichasReinicio(QString()); }
+    void Escribe(const QString& ficha, const QByteArray& datos)
+    {
+        const QString ruta = CarpetaFichasReinicio() + u'/' + ficha;
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+        f.close();
+        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    CarpetaTemporal tmp;
+};
+
+TEST_F(FichaReinicio, UnSoloUso)
+{
+    const QString ficha = CreaFichaReinicio(QStringLiteral("ana"));
+    ASSERT_EQ(ficha.size(), 64);
+    EXPECT_NE(CreaFichaReinicio(QStringLiteral("ana")), ficha);
+    QString login;
+    EXPECT_TRUE(ConsumeFichaReinicio(ficha, login));
+    EXPECT_EQ(login, QStringLiteral("ana"));
+    EXPECT_FALSE(ConsumeFichaReinicio(ficha, login));
+    EXPECT_TRUE(login.isEmpty());
+}
+
+TEST_F(FichaReinicio, FichasQueNoValen)
+{
+    const QString buena = CreaFichaReinicio(QStringLiteral("ana"));
+    const qint64 ahora = QDateTime::currentSecsSinceEpoch();
+    const QString otra = QString(64, u'a');
+    struct Caso {
+        const char* nombre;
+        QString ficha;
+        QByteArray datos; // empty: leave the file as it is
+    };
+    const std::vector<Caso> casos = {
+        {"caducada", otra, otra.toLatin1() + '\n' + QByteArray::number(ahora - 600) + "\nana\n"},
+        {"del futuro", otra, otra.toLatin1() + '\n' + QByteArray::number(ahora + 600) + "\nana\n"},
+        {"valor cambiado", otra, QByteArray(64, 'b') + '\n' + QByteArray::number(ahora) + "\nana\n"},
+        {"sin usuario", otra, otra.toLatin1() + '\n' + QByteArray::number(ahora) + "\n\n"},
+        {"ruta en el valor", QStringLiteral("../") + buena.mid(3), {}},
+        {"mayúsculas", buena.toUpper(), {}},
+    };
+    for (const Caso& c : casos) {
+        if (!c.datos.isEmpty())
+            Escribe(c.ficha, c.datos);
+        QString login;
+        EXPECT_FALSE(ConsumeFichaReinicio(c.ficha, login)) << c.nombre;
+        EXPECT_TRUE(login.isEmpty()) << c.nombre;
+    }
+    // A file that others may read is no ticket, and is gone all the same.
+    Escribe(otra, otra.toLatin1() + '\n' + QByteArray::number(ahora) + "\nana\n");
+    QFile::setPermissions(CarpetaFichasReinicio() + u'/' + otra,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QString login;
+    EXPECT_FALSE(ConsumeFichaReinicio(otra, login));
+    EXPECT_FALSE(QFileInfo::exists(CarpetaFichasReinicio() + u'/' + otra));
+    // The good one is still good.
+    EXPECT_TRUE(ConsumeFichaReinicio(buena, login));
+}
+
+TEST_F(FichaReinicio, CarpetaAbiertaAOtrosNoSirve)
+{
+    const QString ficha = CreaFichaReinicio(QStringLiteral("ana"));
+    ASSERT_FALSE(ficha.isEmpty());
+    ::chmod(QFile::encodeName(CarpetaFichasReinicio()).constData(), 0777);
+    QString login;
+    EXPECT_FALSE(ConsumeFichaReinicio(ficha, login));
+    // A link in the folder's place is not followed.
+    FijaCarpetaFichasReinicio(tmp.Ruta(QStringLiteral("enlace")));
+    ASSERT_TRUE(QFile::link(tmp.Ruta(QStringLiteral("fichas")), tmp.Ruta(QStringLiteral("enlace"))));
+    EXPECT_TRUE(CreaFichaReinicio(QStringLiteral("ana")).isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Children asked to close.
+
+class Hija : public QWidget {
+public:
+    explicit Hija(bool rehusa) : rehusa_(rehusa) {}
+    int preguntas = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++preguntas;
+        if (rehusa_)
+            e->ignore();
+        else
+            e->accept();
+    }
+
+private:
+    bool rehusa_;
+};
+
+TEST(CierreHijas, ParaEnLaPrimeraQueRehusa)
+{
+    QMainWindow marco;
+    auto* area = new QMdiArea(&marco);
+    marco.setCentralWidget(area);
+    marco.show();
+    Hija* h[4] = {new Hija(false), new Hija(true), new Hija(false), new Hija(false)};
+    QPointer<QMdiSubWindow> m[4];
+    for (int i = 0; i < 4; ++i) {
+        m[i] = area->addSubWindow(h[i]);
+        m[i]->setAttribute(Qt::WA_DeleteOnClose);
+        m[i]->show();
+    }
+    ASSERT_EQ(area->subWindowList().size(), 4);
+    EXPECT_FALSE(CierraVentanasHijas(area, h[3]));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m[0].isNull());
+    ASSERT_FALSE(m[1].isNull());
+    EXPECT_EQ(h[1]->preguntas, 1);
+    EXPECT_EQ(h[2]->preguntas, 0);
+    EXPECT_EQ(h[3]->preguntas, 0);
+    // Asked again, the one that refuses is asked once more, not forever.
+    EXPECT_FALSE(CierraVentanasHijas(area));
+    EXPECT_EQ(h[1]->preguntas, 2);
+    EXPECT_EQ(h[2]->preguntas, 0);
+}
+
+TEST(CierreHijas, TodasCerradas)
+{
+    QMdiArea area;
+    for (int i = 0; i < 3; ++i)
+        area.addSubWindow(new Hija(false))->show();
+    EXPECT_TRUE(CierraVentanasHijas(&area));
+    EXPECT_TRUE(CierraVentanasHijas(nullptr));
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(Splash, EstadosYVersion)
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.1.37"));
+    frmSplash* s = CargaSplash();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->lblVersion->text(), QStringLiteral("Versión 2.1.37"));
+    EXPECT_TRUE(SplashVisible());
+    EstadoSplash(3);
+    EXPECT_FALSE(SplashVisible());
+    EstadoSplash(2);
+    EXPECT_TRUE(SplashVisible());
+    EXPECT_FALSE(s->Timer1->isActive());
+    EstadoSplash(1);
+    EXPECT_EQ(Splash(), nullptr);
+    EstadoSplash(2); // nothing to show
+    EXPECT_EQ(Splash(), nullptr);
+    QCoreApplication::setApplicationVersion(QString());
+}
+
+TEST(Splash, UnClicOUnaTeclaLaCierran)
+{
+    for (int caso = 0; caso < 3; ++caso) {
+        QPointer<frmSplash> s = CargaSplash();
+        QWidget* destino = caso == 2 ? static_cast<QWidget*>(s->lblVersion) : s.data();
+        if (caso == 1) {
+            QKeyEvent k(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QCoreApplication::sendEvent(destino, &k);
+        } else {
+            QMouseEvent m(QEvent::MouseButtonPress, QPointF(5, 5), destino->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(destino, &m);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(s.isNull()) << caso;
+        EXPECT_EQ(Splash(), nullptr) << caso;
+    }
+}
+
+TEST(Splash, ElTemporizadorLaCierra)
+{
+    QPointer<frmSplash> s = CargaSplash();
+    s->Timer1->setInterval(10);
+    s->IniciaCierre();
+    QEventLoop bucle;
+    QTimer::singleShot(2000, &bucle, &QEventLoop::quit);
+    QObject::connect(s.data(), &QObject::destroyed, &bucle, &QEventLoop::quit);
+    bucle.exec();
+    EXPECT_TRUE(s.isNull());
+}
+
+TEST(PlantillaBD, SeEscribeCuandoFalta)
+{
+    CarpetaTemporal tmp;
+    QDir().mkpath(tmp.Ruta(QStringLiteral("Plantillas")));
+    EXPECT_TRUE(Arranque::AseguraPlantillaBD(tmp.Ruta()));
+    const QString ruta = tmp.Ruta(QStringLiteral("Plantillas/BD.mdb"));
+    ASSERT_TRUE(QFileInfo::exists(ruta));
+    // One that is there is left alone.
+    const QDateTime antes = QFileInfo(ruta).lastModified();
+    EXPECT_TRUE(Arranque::AseguraPlantillaBD(tmp.Ruta()));
+    EXPECT_EQ(QFileInfo(ruta).lastModified(), antes);
+    // No temporary file stays behind.
+    EXPECT_EQ(QDir(tmp.Ruta(QStringLiteral("Plantillas"))).entryList(QDir::Files), QStringList{QStringLiteral("BD.mdb")});
+    // Without the folder, nothing is made.
+    CarpetaTemporal otra;
+    EXPECT_FALSE(Arranque::AseguraPlantillaBD(otra.Ruta()));
+}
+
+} // namespace
+
+namespace {
+TEST(CarpetaTrabajo, LimpiezaSinTopeYSinSeguirEnlaces)
+{
+    CarpetaTemporal tmp;
+    for (int i = 0; i < 600; ++i)
+        tmp.Escribe(QStringLiteral("trabajo/s%1/f.txt").arg(i), "x");
+    tmp.Escribe(QStringLiteral("trabajo/a.txt"), "a");
+    Opciones().TempPath = tmp.Ruta(QStringLiteral("trabajo"));
+    LimpiaTemporal();
+    EXPECT_TRUE(QDir(tmp.Ruta(QStringLiteral("trabajo"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_TRUE(QFileInfo(tmp.Ruta(QStringLiteral("trabajo"))).isDir());
+
+    // A work folder that is a link: what it points to is not touched.
+    tmp.Escribe(QStringLiteral("fuera/valioso.txt"), "v");
+    ASSERT_TRUE(QFile::link(tmp.Ruta(QStringLiteral("fuera")), tmp.Ruta(QStringLiteral("enlace"))));
+    Opciones().TempPath = tmp.Ruta(QStringLiteral("enlace"));
+    LimpiaTemporal();
+    EXPECT_TRUE(QFileInfo::exists(tmp.Ruta(QStringLiteral("fuera/valioso.txt"))));
+    Opciones() = ValoresOpciones{};
+}
+} // namespace
+
+namespace {
+QByteArray Largo(std::int32_t n)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(n, b.data());
+    return b;
+}
+
+QByteArray Registro(const QByteArray& tag, std::int32_t id, const QByteArray& datos)
+{
+    return Largo(16 + std::int32_t(datos.size())) + tag.leftJustified(4, '\0', true) + Largo(id) + Largo(0) + datos;
+}
+
+QByteArray Png(QColor color)
+{
+    QImage img(4, 3, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray datos;
+    QBuffer b(&datos);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return datos;
+}
+
+TEST(ImagenesIdioma, NuevasDesde1000YSustitutasSegunElMapa)
+{
+    CarpetaTemporal tmp;
+    const QByteArray mapa = "1:12\r\n2:77\r\nsin dos puntos\r\n3:x\r\n9:13\r\n";
+    tmp.Escribe(QStringLiteral("es_XX.vrf"),
+                QByteArray("VRsF") + Largo(1) + Registro("PNG", 1, Png(Qt::red)) + Registro("PNG", 3, Png(Qt::green)) +
+                    Registro("PNG", 4, "no es una imagen") + Registro("PNG2", 1, Png(Qt::blue)) +
+                    Registro("PNG2", 2, Png(Qt::blue)) + Registro("PNG2", 3, Png(Qt::blue)) +
+                    Registro("Map#", 1, mapa));
+    AlmacenImagenes almacen;
+    QImage original(2, 2, QImage::Format_RGB32);
+    original.fill(Qt::white);
+    almacen.Pon(12, original);
+    almacen.Pon(13, original);
+    cResMgr r;
+    r.OpenFile(tmp.Ruta(QStringLiteral("es_XX.vrf")));
+    ASSERT_TRUE(r.IsOpen());
+    Arranque::CargaImagenesRecursos(r, almacen);
+    ASSERT_TRUE(almacen.Tiene(1001));
+    EXPECT_EQ(almacen.Imagen(1001).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(almacen.Tiene(1003));
+    EXPECT_FALSE(almacen.Tiene(1002));
+    EXPECT_FALSE(almacen.Tiene(1004));
+    // Replaced only where a built-in picture stands and the resource exists.
+    EXPECT_EQ(almacen.Imagen(12).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_FALSE(almacen.Tiene(77));
+    EXPECT_EQ(almacen.Imagen(13).pixelColor(0, 0), QColor(Qt::white));
+
+    // A missing container changes nothing.
+    cResMgr falta;
+    falta.OpenFile(tmp.Ruta(QStringLiteral("no.vrf")));
+    AlmacenImagenes vacio;
+    Arranque::CargaImagenesRecursos(falta, vacio);
+    EXPECT_FALSE(vacio.Tiene(1001));
+}
+} // namespace
+
+namespace {
+TEST(Splash, DejarlaConElTemporizadorEnMarchaLaCierra)
+{
+    QPointer<frmSplash> s = CargaSplash();
+    QWidget otra;
+    otra.show();
+    QApplication::setActiveWindow(&otra);
+    ASSERT_FALSE(s->isActiveWindow());
+    // Before its timer runs it survives losing the activation.
+    QEvent cambio(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(s.data(), &cambio);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(s.isNull());
+    QApplication::setActiveWindow(&otra);
+    s->Timer1->start();
+    QCoreApplication::sendEvent(s.data(), &cambio);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(s.isNull());
+    EstadoSplash(1);
+}
+} // namespace

@@ -1,0 +1,237 @@
+#include "shell/ImagenesShell.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+AlmacenImagenes& BotonesBarra()
+{
+    static AlmacenImagenes a;
+    return a;
+}
+
+AlmacenImagenes& BotonesBarraPulsados()
+{
+    static AlmacenImagenes a;
+    return a;
+}
+
+namespace {
+
+struct Dibujo {
+    QColor color;
+    QString texto;
+};
+
+// Toolbar picture numbers: 0 students, 1 folders, 2 categories, 3 export,
+// 4 images, 5 import, 6 questions, 7 close, 8 tests, 9 texts, 10 users,
+// 11 unused, 12 groups, 13 options, 14 new, 15 delete, 16 find,
+// 17 properties, 18 actions, 19 answer keys.
+Dibujo DibujoBoton(int n)
+{
+    static const Dibujo tabla[20] = {
+        {QColor(52, 120, 200), QStringLiteral("Al")}, {QColor(214, 160, 40), QStringLiteral("Ca")},
+        {QColor(70, 150, 90), QStringLiteral("Ct")},  {QColor(200, 90, 60), QStringLiteral("Ex")},
+        {QColor(120, 80, 180), QStringLiteral("Im")}, {QColor(60, 160, 170), QStringLiteral("Ip")},
+        {QColor(40, 90, 170), QStringLiteral("?")},   {QColor(180, 50, 50), QStringLiteral("×")},
+        {QColor(30, 130, 120), QStringLiteral("T")},  {QColor(150, 110, 60), QStringLiteral("Tx")},
+        {QColor(90, 90, 110), QStringLiteral("U")},   {QColor(128, 128, 128), QString()},
+        {QColor(40, 100, 150), QStringLiteral("G")},  {QColor(100, 100, 100), QStringLiteral("Op")},
+        {QColor(50, 150, 60), QStringLiteral("+")},   {QColor(190, 60, 60), QStringLiteral("−")},
+        {QColor(70, 110, 170), QStringLiteral("B")},  {QColor(110, 110, 140), QStringLiteral("P")},
+        {QColor(160, 90, 150), QStringLiteral("≡")},  {QColor(90, 140, 60), QStringLiteral("✓")},
+    };
+    return n >= 0 && n < 20 ? tabla[n] : Dibujo{Qt::gray, QString()};
+}
+
+QImage PictureBarra(int n, bool pulsado)
+{
+    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(141, 129, 253));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Dibujo d = DibujoBoton(n);
+    const int m = pulsado ? 1 : 0;
+    QRectF r(2 + m, 2 + m, 27, 27);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, pulsado ? d.color.darker(130) : d.color.lighter(140));
+    g.setColorAt(1, pulsado ? d.color.darker(160) : d.color);
+    p.setPen(QPen(pulsado ? QColor(40, 30, 90) : QColor(255, 255, 255, 200), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(r, 5, 5);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(d.texto.size() > 1 ? 12 : 17);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(r, Qt::AlignCenter, d.texto);
+    return img;
+}
+
+QImage Separador(int tipo)
+{
+    QImage img(5, 38, QImage::Format_RGB32);
+    img.fill(QColor(141, 129, 253));
+    QPainter p(&img);
+    p.setPen(QColor(80, 70, 170));
+    p.drawLine(tipo == 0 ? 3 : 1, 2, tipo == 0 ? 3 : 1, 35);
+    p.setPen(QColor(220, 215, 255));
+    p.drawLine(tipo == 0 ? 4 : 2, 2, tipo == 0 ? 4 : 2, 35);
+    return img;
+}
+
+// Welcome buttons: normal, hot, pressed, disabled look.
+QImage BotonMenu(const QString& texto, QChar tecla, const QColor& color, int aspecto)
+{
+    QImage img(164, 30, QImage::Format_RGB32);
+    img.fill(QColor(233, 231, 250));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool pulsado = aspecto == 2, apagado = aspecto == 3, caliente = aspecto == 1;
+    QRectF r(1.5 + (pulsado ? 1 : 0), 1.5 + (pulsado ? 1 : 0), 160, 26);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    const QColor base = apagado ? QColor(190, 190, 196) : color;
+    g.setColorAt(0, caliente ? base.lighter(150) : pulsado ? base.darker(115) : base.lighter(125));
+    g.setColorAt(1, caliente ? base.lighter(110) : pulsado ? base.darker(140) : base);
+    p.setPen(QPen(caliente ? QColor(255, 220, 90) : QColor(70, 60, 140), caliente ? 2 : 1));
+    p.setBrush(g);
+    p.drawRoundedRect(r, 8, 8);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(13);
+    f.setBold(true);
+    // The caption keeps clear of the hot key at the right.
+    const QRectF sitio = r.adjusted(12, 0, -26, 0);
+    while (f.pixelSize() > 9 && QFontMetricsF(f).horizontalAdvance(texto) > sitio.width())
+        f.setPixelSize(f.pixelSize() - 1);
+    p.setFont(f);
+    p.setPen(apagado ? QColor(130, 130, 136) : Qt::white);
+    p.drawText(sitio, Qt::AlignVCenter | Qt::AlignLeft, texto);
+    // The hot key, underlined at the right.
+    f.setPixelSize(11);
+    f.setUnderline(true);
+    p.setFont(f);
+    p.drawText(r.adjusted(0, 0, -10, 0), Qt::AlignVCenter | Qt::AlignRight, QString(tecla));
+    return img;
+}
+
+QImage Lateral(const QString& glifo, const QColor& color)
+{
+    QImage img(113, 89, QImage::Format_RGB32);
+    img.fill(QColor(233, 231, 250));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(QPointF(56, 40), 60);
+    g.setColorAt(0, color.lighter(160));
+    g.setColorAt(1, color);
+    p.setPen(QPen(color.darker(140), 2));
+    p.setBrush(g);
+    p.drawEllipse(QRectF(16, 4, 81, 81));
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(36);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(16, 4, 81, 81), Qt::AlignCenter, glifo);
+    return img;
+}
+
+struct Opcion {
+    int primera; // first of the four looks
+    int lateral;
+    QString texto;
+    QChar tecla;
+    QColor color;
+};
+
+const Opcion kOpciones[] = {
+    {13, 37, QStringLiteral("Alumnos"), QLatin1Char('A'), QColor(52, 120, 200)},
+    {17, 38, QStringLiteral("Carpetas de tests"), QLatin1Char('C'), QColor(200, 140, 30)},
+    {21, 39, QStringLiteral("Imágenes"), QLatin1Char('I'), QColor(120, 80, 180)},
+    {25, 40, QStringLiteral("Preguntas"), QLatin1Char('P'), QColor(40, 90, 170)},
+    {29, 41, QStringLiteral("Tests"), QLatin1Char('T'), QColor(30, 130, 120)},
+    {33, 42, QStringLiteral("Textos"), QLatin1Char('X'), QColor(150, 110, 60)},
+};
+
+void PonSiFalta(AlmacenImagenes& a, int n, const QImage& img)
+{
+    if (!a.Tiene(n))
+        a.Pon(n, img);
+}
+
+} // namespace
+
+void PreparaImagenesShell(AlmacenImagenes& generales)
+{
+    if (!BotonesBarra().Tiene(19))
+        for (int n = 0; n < 20; ++n) {
+            BotonesBarra().Pon(n, PictureBarra(n, false));
+            BotonesBarraPulsados().Pon(n, PictureBarra(n, true));
+        }
+    for (const Opcion& o : kOpciones) {
+        for (int aspecto = 0; aspecto < 4; ++aspecto)
+            if (!generales.Tiene(o.primera + aspecto))
+                generales.Pon(o.primera + aspecto, BotonMenu(o.texto, o.tecla, o.color, aspecto));
+        PonSiFalta(generales, o.lateral, Lateral(QString(o.tecla), o.color));
+    }
+    PonSiFalta(generales, 43, Separador(0));
+    PonSiFalta(generales, 44, Separador(1));
+}
+
+QImage FondoMenuBienvenida()
+{
+    QImage img(400, 320, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 320);
+    g.setColorAt(0, QColor(141, 129, 253));
+    g.setColorAt(0.22, QColor(200, 194, 252));
+    g.setColorAt(0.23, QColor(233, 231, 250));
+    g.setColorAt(1, QColor(233, 231, 250));
+    p.fillRect(img.rect(), g);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(24);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(22, 10, 360, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Velmora Tutor"));
+    f.setPixelSize(12);
+    f.setBold(false);
+    p.setFont(f);
+    p.setPen(QColor(40, 30, 110));
+    p.drawText(QRectF(24, 44, 360, 20), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Creación y edición de tests educativos"));
+    // The program's mark beside the buttons.
+    p.drawImage(QRectF(18, 90, 44, 44), IconoPrograma(44));
+    p.setPen(QColor(200, 194, 252));
+    p.drawLine(QPointF(40, 146), QPointF(40, 290));
+    // The frame the side picture sits in.
+    p.setPen(QPen(QColor(160, 150, 230), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(259.5, 81.5, 126, 102), 6, 6);
+    p.setPen(QColor(150, 140, 210));
+    p.drawLine(QPointF(20, 305), QPointF(380, 305));
+    return img;
+}
+
+QImage IconoPrograma(int lado)
+{
+    QImage img(lado, lado, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, lado);
+    g.setColorAt(0, QColor(170, 160, 255));
+    g.setColorAt(1, QColor(90, 70, 220));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(50, 40, 140), 1));
+    p.drawRoundedRect(QRectF(0.5, 0.5, lado - 1, lado - 1), lado / 6.0, lado / 6.0);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(lado * 2 / 3);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, lado, lado), Qt::AlignCenter, QStringLiteral("V"));
+    return img;
+}

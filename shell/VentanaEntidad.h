@@ -1,0 +1,55 @@
+#pragma once
+// What the main window asks of the windows it hosts. An entity window derives
+// from VentanaEntidad and overrides what it answers; what it does not answer
+// raises error 438, which the main window turns into its "not supported"
+// message.
+#include "runtime/ErrorEjecucion.h"
+
+#include <QString>
+#include <QVariantList>
+
+class QMenu;
+class frmMain;
+
+inline constexpr int ErrorMetodoNoAdmitido = 438;
+
+[[noreturn]] inline void LanzaNoAdmitido(const QString& operacion)
+{
+    LanzaError(ErrorMetodoNoAdmitido, QStringLiteral("El objeto no acepta esta propiedad o método"), operacion);
+}
+
+class VentanaEntidad {
+public:
+    virtual ~VentanaEntidad() = default;
+
+    // The generic verbs of the toolbar and the generic Actions menu.
+    virtual void Añadir() { LanzaNoAdmitido(QStringLiteral("Añadir")); }
+    virtual void Borrar() { LanzaNoAdmitido(QStringLiteral("Borrar")); }
+    virtual void Buscar() { LanzaNoAdmitido(QStringLiteral("Buscar")); }
+    virtual void Propiedades() { LanzaNoAdmitido(QStringLiteral("Propiedades")); }
+
+    // Sets the state of the entries of this window's Actions menu (a hidden
+    // menu of the main window, reached with principal.Menu("mnuAcc…")) and
+    // returns it; null when the window has no menu of its own, so that the
+    // generic one is shown.
+    virtual QMenu* ObtieneMenuAcciones(frmMain& principal)
+    {
+        (void)principal;
+        return nullptr;
+    }
+
+    // The operations behind the entries of its Actions menu and of the menus
+    // it pops up next to its buttons, by name ("Duplicar", "Ver" with 2…).
+    virtual void Operacion(const QString& nombre, const QVariantList& argumentos)
+    {
+        (void)argumentos;
+        LanzaNoAdmitido(nombre);
+    }
+};
+
+// The package import window: the main window adds files to its list.
+class VentanaImportar {
+public:
+    virtual ~VentanaImportar() = default;
+    virtual void AñadirPaqueteLista(const QString& archivo, const QString& texto) = 0;
+};

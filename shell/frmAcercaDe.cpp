@@ -1,0 +1,238 @@
+#include "shell/frmAcercaDe.h"
+
+#include "platform/Avisos.h"
+#include "runtime/cLocalize.h"
+#include "shell/Browser.h"
+#include "shell/ImagenesShell.h"
+#include "shell/frmMain.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+QString TextoVersion(int mayor, int menor, int revision)
+{
+    return QStringLiteral("%1.%2.%3").arg(mayor).arg(menor).arg(revision);
+}
+
+namespace {
+QLabel* Etiqueta(QWidget* padre, const QString& nombre, const QString& texto = {})
+{
+    auto* l = new QLabel(texto, padre);
+    if (!nombre.isEmpty())
+        l->setObjectName(nombre);
+    return l;
+}
+
+const Qt::WindowFlags kDialogoFijo =
+    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+// ---------------------------------------------------------------- About box
+
+frmAcercaDe::frmAcercaDe(QWidget* dueño, const QString& titulo, const QString& version)
+    : QDialog(dueño, kDialogoFijo), titulo_(titulo), version_(version)
+{
+    setObjectName(QStringLiteral("frmAcercaDe"));
+    picIcon = Etiqueta(this, QStringLiteral("picIcon"));
+    picIcon->setPixmap(QPixmap::fromImage(IconoPrograma(32)));
+    lblTitle = Etiqueta(this, QStringLiteral("lblTitle"));
+    QFont grande = lblTitle->font();
+    grande.setPointSizeF(grande.pointSizeF() * 1.3);
+    grande.setBold(true);
+    lblTitle->setFont(grande);
+    lblDescription = Etiqueta(this, QStringLiteral("lblDescription"),
+                              QStringLiteral("Creación y edición de tests educativos."));
+    lblDescription->setWordWrap(true);
+    auto* linea = new QFrame(this);
+    linea->setObjectName(QStringLiteral("Line1"));
+    linea->setFrameShape(QFrame::HLine);
+    linea->setFrameShadow(QFrame::Sunken);
+    cmdOK = new QPushButton(QStringLiteral("Aceptar"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdSysInfo = new QPushButton(QStringLiteral("&Info. del sistema..."), this);
+    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+
+    auto* rejilla = new QGridLayout(this);
+    rejilla->addWidget(picIcon, 0, 0, 2, 1, Qt::AlignTop);
+    rejilla->addWidget(lblTitle, 0, 1);
+    rejilla->addWidget(lblDescription, 1, 1);
+    rejilla->setRowStretch(2, 1);
+    rejilla->addWidget(linea, 3, 0, 1, 2);
+    auto* botones = new QVBoxLayout;
+    botones->addWidget(cmdOK);
+    botones->addWidget(cmdSysInfo);
+    auto* fila = new QHBoxLayout;
+    fila->addStretch();
+    fila->addLayout(botones);
+    rejilla->addLayout(fila, 4, 0, 1, 2);
+    resize(403, 244); // 6045 x 3660 twips
+
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdSysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(); });
+
+    if (cLocalize* loc = Localizador())
+        loc->LocalizeForm(this);
+    else
+        LocalizeConstants({});
+}
+
+void frmAcercaDe::LocalizeConstants(const QString&)
+{
+    Consts.Define({QStringLiteral("Acerca de %1"), QStringLiteral("%1, versión %2"),
+                   QStringLiteral("La información del sistema no está disponible en este momento.")});
+    if (cLocalize* loc = Localizador())
+        Consts.Localiza(*loc, objectName());
+    setWindowTitle(cLocalize::FormatString(Consts(1), titulo_));
+    lblTitle->setText(cLocalize::FormatString(Consts(2), titulo_, version_));
+}
+
+std::function<bool(const QString&)>& frmAcercaDe::Lanzador()
+{
+    static std::function<bool(const QString&)> f = [](const QString& programa) {
+        return QProcess::startDetached(programa, {});
+    };
+    return f;
+}
+
+QStringList frmAcercaDe::ProgramasInfoSistema()
+{
+    return {QStringLiteral("hardinfo"), QStringLiteral("gnome-system-monitor"),
+            QStringLiteral("plasma-systemmonitor"), QStringLiteral("ksysguard"),
+            QStringLiteral("xfce4-taskmanager")};
+}
+
+void frmAcercaDe::StartSysInfo()
+{
+    try {
+        for (const QString& nombre : ProgramasInfoSistema()) {
+            const QString ruta = QStandardPaths::findExecutable(nombre);
+            if (!ruta.isEmpty() && Lanzador() && Lanzador()(ruta))
+                return;
+        }
+    } catch (...) {
+    }
+    Mensaje(Consts(3), 0, titulo_);
+}
+
+// ---------------------------------------------------------- Creator window
+
+std::function<std::optional<DatosCreador>(int)>& frmInfoCreador::FuenteCreadores()
+{
+    static std::function<std::optional<DatosCreador>(int)> f;
+    return f;
+}
+
+frmInfoCreador::frmInfoCreador(QWidget* dueño, int creador) : QDialog(dueño, kDialogoFijo), creador_(creador)
+{
+    setObjectName(QStringLiteral("frmInfoCreador"));
+    setWindowTitle(QStringLiteral("Información del creador"));
+    auto* rejilla = new QGridLayout(this);
+    const struct {
+        const char16_t* titulo;
+        const char* nombre;
+        QLabel** destino;
+    } filas[] = {
+        {u"Nombre:", "lblNombre", &lblNombre},       {u"Dirección:", "lblDir", &lblDir},
+        {u"Población:", "lblPoblacion", &lblPoblacion}, {u"Cód. postal:", "lblCP", &lblCP},
+        {u"Provincia:", "lblProvincia", &lblProvincia}, {u"Teléfono:", "lblTlf", &lblTlf},
+        {u"Fax:", "lblFax", &lblFax},                 {u"Página web:", "lblWeb", &lblWeb},
+        {u"E-Mail:", "lblEmail", &lblEmail},
+    };
+    int fila = 0;
+    for (const auto& f : filas) {
+        auto* titulo = Etiqueta(this, QStringLiteral("lblTitulo(%1)").arg(fila), QString::fromUtf16(f.titulo));
+        *f.destino = Etiqueta(this, QString::fromLatin1(f.nombre));
+        (*f.destino)->setTextInteractionFlags(Qt::NoTextInteraction);
+        rejilla->addWidget(titulo, fila, 0, Qt::AlignRight);
+        rejilla->addWidget(*f.destino, fila, 1);
+        ++fila;
+    }
+    for (QLabel* enlace : {lblWeb, lblEmail}) {
+        QPalette p = enlace->palette();
+        p.setColor(QPalette::WindowText, Qt::blue);
+        enlace->setPalette(p);
+        QFont f = enlace->font();
+        f.setUnderline(true);
+        enlace->setFont(f);
+        enlace->setCursor(Qt::PointingHandCursor);
+        enlace->installEventFilter(this);
+        enlace->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+    cmdCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
+    cmdCerrar->setObjectName(QStringLiteral("cmdCerrar"));
+    cmdCerrar->setDefault(true);
+    rejilla->addWidget(cmdCerrar, fila, 1, Qt::AlignRight);
+    rejilla->setColumnStretch(1, 1);
+    resize(425, 225); // 6375 x 3375 twips
+    connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::accept);
+
+    if (cLocalize* loc = Localizador())
+        loc->LocalizeForm(this);
+    else
+        LocalizeConstants({});
+    Carga();
+}
+
+void frmInfoCreador::LocalizeConstants(const QString&)
+{
+    Consts.Define({QStringLiteral("(creador desconocido)")});
+    if (cLocalize* loc = Localizador())
+        Consts.Localiza(*loc, objectName());
+}
+
+void frmInfoCreador::Carga()
+{
+    std::optional<DatosCreador> d;
+    try {
+        if (FuenteCreadores())
+            d = FuenteCreadores()(creador_);
+    } catch (const std::exception&) {
+        d.reset();
+    }
+    for (QLabel* l : {lblNombre, lblDir, lblPoblacion, lblCP, lblProvincia, lblTlf, lblFax, lblWeb, lblEmail})
+        l->clear();
+    if (!d) {
+        lblNombre->setText(Consts(1));
+        return;
+    }
+    // Plain text: a row from a package must not bring markup into the window.
+    const std::pair<QLabel*, QString> valores[] = {
+        {lblNombre, d->Nombre}, {lblDir, d->Dir}, {lblPoblacion, d->Poblacion},
+        {lblCP, d->CP},         {lblProvincia, d->Provincia}, {lblTlf, d->Tlf},
+        {lblFax, d->Fax},       {lblWeb, d->Web}, {lblEmail, d->Email},
+    };
+    for (const auto& [etiqueta, texto] : valores) {
+        etiqueta->setTextFormat(Qt::PlainText);
+        etiqueta->setText(texto);
+    }
+    lblWeb->adjustSize();
+    lblEmail->adjustSize();
+}
+
+void frmInfoCreador::ClicWeb() { AbreEnNavegador(lblWeb->text()); }
+void frmInfoCreador::ClicEmail() { AbreEnNavegador(QStringLiteral("mailto:") + lblEmail->text()); }
+
+bool frmInfoCreador::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        if (o == lblWeb)
+            ClicWeb();
+        else if (o == lblEmail)
+            ClicEmail();
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void frmInfoCreador::Mostrar(int creador)
+{
+    frmInfoCreador ventana(frmMain::Instancia(), creador);
+    ventana.exec();
+}

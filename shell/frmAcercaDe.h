@@ -1,0 +1,69 @@
+#pragma once
+// The About box and the creator window.
+#include "runtime/Localizacion.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+// "2.1.37": major, minor and revision joined by ".".
+QString TextoVersion(int mayor, int menor, int revision);
+
+class frmAcercaDe : public QDialog, public Localizable {
+public:
+    frmAcercaDe(QWidget* dueño, const QString& titulo, const QString& version);
+    void LocalizeConstants(const QString&) override;
+    // Starts the desktop's system information program, or says it cannot.
+    void StartSysInfo();
+
+    // Starts a program; checks replace it. The default starts it detached.
+    static std::function<bool(const QString& programa)>& Lanzador();
+    // The system information programs looked for, in order.
+    static QStringList ProgramasInfoSistema();
+
+    QLabel* picIcon;
+    QLabel* lblTitle;
+    QLabel* lblDescription;
+    QPushButton* cmdOK;
+    QPushButton* cmdSysInfo;
+    TablaConsts Consts;
+
+private:
+    QString titulo_, version_;
+};
+
+// One row of the creators' table, as the window shows it (the province by name).
+struct DatosCreador {
+    QString Nombre, Dir, Poblacion, CP, Provincia, Tlf, Fax, Web, Email;
+};
+
+class frmInfoCreador : public QDialog, public Localizable {
+public:
+    frmInfoCreador(QWidget* dueño, int creador);
+    void LocalizeConstants(const QString&) override;
+
+    // Shows the window modally, owned by the main window.
+    static void Mostrar(int creador);
+
+    // Where the creators' rows come from; empty answer when there is no row.
+    // The program installs a reader of the main database.
+    static std::function<std::optional<DatosCreador>(int creador)>& FuenteCreadores();
+
+    int Creador() const { return creador_; }
+    void ClicWeb();
+    void ClicEmail();
+
+    QLabel *lblNombre, *lblDir, *lblPoblacion, *lblCP, *lblProvincia, *lblTlf, *lblFax, *lblWeb, *lblEmail;
+    QPushButton* cmdCerrar;
+    TablaConsts Consts;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void Carga();
+    int creador_;
+};

@@ -1,0 +1,146 @@
+#include "shell/frmListaVentanas.h"
+
+#include "platform/Avisos.h"
+#include "runtime/cLocalize.h"
+#include "shell/frmMain.h"
+
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kRolVentana = Qt::UserRole + 1;
+}
+
+frmListaVentanas::frmListaVentanas(frmMain& principal) : QDialog(&principal), principal_(principal)
+{
+    setObjectName(QStringLiteral("frmListaVentanas"));
+    setWindowTitle(QStringLiteral("Lista de ventanas"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(8.25);
+    setFont(f);
+
+    lstVentanas = new QListWidget(this);
+    lstVentanas->setObjectName(QStringLiteral("lstVentanas"));
+    lstVentanas->setSortingEnabled(true);
+    cmdCerrarVentana = new QPushButton(QStringLiteral("C&errar ventana"), this);
+    cmdCerrarVentana->setObjectName(QStringLiteral("cmdCerrarVentana"));
+    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    cmdAceptar = new QPushButton(QStringLiteral("&Ir a"), this);
+    cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
+    cmdAceptar->setDefault(true);
+
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(cmdCerrarVentana);
+    botones->addStretch();
+    botones->addWidget(cmdCancelar);
+    botones->addWidget(cmdAceptar);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(lstVentanas);
+    todo->addLayout(botones);
+    resize(377, 186); // 5655 x 2790 twips
+
+    connect(lstVentanas, &QListWidget::currentRowChanged, this, [this] { ActualizaBotones(); });
+    connect(lstVentanas, &QListWidget::itemSelectionChanged, this, [this] { ActualizaBotones(); });
+    connect(lstVentanas, &QListWidget::itemDoubleClicked, this, [this] { IrA(); });
+    connect(cmdAceptar, &QPushButton::clicked, this, [this] { IrA(); });
+    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdCerrarVentana, &QPushButton::clicked, this, [this] { CerrarVentana(); });
+
+    if (cLocalize* loc = Localizador())
+        loc->LocalizeForm(this);
+    else
+        LocalizeConstants({});
+    Llena();
+}
+
+void frmListaVentanas::LocalizeConstants(const QString&)
+{
+    Consts.Define({QStringLiteral("No se puede cerrar el menú."), QStringLiteral("Cerrar ventana")});
+    if (cLocalize* loc = Localizador())
+        Consts.Localiza(*loc, objectName());
+}
+
+void frmListaVentanas::Llena()
+{
+    lstVentanas->clear();
+    QListWidgetItem* elegido = nullptr;
+    QWidget* activa = principal_.VentanaActiva();
+    for (QMdiSubWindow* marco : principal_.Area()->subWindowList(QMdiArea::CreationOrder)) {
+        QWidget* form = marco->widget();
+        if (!form || marco->isHidden())
+            continue;
+        auto* item = new QListWidgetItem(form->windowTitle());
+        item->setData(kRolVentana, QVariant::fromValue<QObject*>(form));
+        lstVentanas->addItem(item);
+        if (form == activa)
+            elegido = item;
+    }
+    if (elegido)
+        lstVentanas->setCurrentItem(elegido);
+    resultado_ = nullptr;
+    ActualizaBotones();
+}
+
+QWidget* frmListaVentanas::VentanaDe(int fila) const
+{
+    const QListWidgetItem* item = lstVentanas->item(fila);
+    return item ? qobject_cast<QWidget*>(item->data(kRolVentana).value<QObject*>()) : nullptr;
+}
+
+void frmListaVentanas::ActualizaBotones()
+{
+    const bool hay = lstVentanas->currentItem() && lstVentanas->currentItem()->isSelected();
+    cmdCerrarVentana->setEnabled(hay);
+    cmdAceptar->setEnabled(hay);
+}
+
+void frmListaVentanas::IrA()
+{
+    const int fila = lstVentanas->currentRow();
+    if (fila < 0)
+        return;
+    resultado_ = VentanaDe(fila);
+    accept();
+}
+
+void frmListaVentanas::CerrarVentana()
+{
+    const int fila = lstVentanas->currentRow();
+    if (fila < 0)
+        return;
+    QWidget* form = VentanaDe(fila);
+    if (!form) { // already gone
+        delete lstVentanas->takeItem(fila);
+        ActualizaBotones();
+        return;
+    }
+    if (form->property("Tag").toString() == QLatin1String("Menu")) {
+        Mensaje(Consts(1), 64, Consts(2));
+        return;
+    }
+    QMdiSubWindow* marco = principal_.MarcoDe(form);
+    bool cerrada = false;
+    try {
+        cerrada = marco ? marco->close() : form->close();
+    } catch (...) {
+        cerrada = false;
+    }
+    // A window that refused stays listed.
+    if (!cerrada)
+        return;
+    delete lstVentanas->takeItem(fila);
+    lstVentanas->setCurrentRow(-1);
+    lstVentanas->clearSelection();
+    ActualizaBotones();
+}
+
+QWidget* frmListaVentanas::Mostrar()
+{
+    exec();
+    return resultado_;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The list of the open windows of the main window, sorted by caption: go to
+// one of them or close one.
+#include "runtime/Localizacion.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QListWidget;
+class QPushButton;
+class frmMain;
+
+class frmListaVentanas : public QDialog, public Localizable {
+public:
+    explicit frmListaVentanas(frmMain& principal);
+
+    // Shows the list modally; the chosen window, or null when cancelled.
+    QWidget* Mostrar();
+    void LocalizeConstants(const QString&) override;
+
+    // The window chosen so far (null until one is chosen).
+    QWidget* Resultado() const { return resultado_; }
+    // The window an entry stands for.
+    QWidget* VentanaDe(int fila) const;
+    void CerrarVentana();
+    void IrA();
+
+    QListWidget* lstVentanas;
+    QPushButton* cmdCerrarVentana;
+    QPushButton* cmdCancelar;
+    QPushButton* cmdAceptar;
+    TablaConsts Consts;
+
+private:
+    void Llena();
+    void ActualizaBotones();
+
+    frmMain& principal_;
+    QPointer<QWidget> resultado_;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The welcome menu: six picture buttons (questions, texts, images, tests,
+// students, folders) shown inside the main window whenever no other window is
+// open. A button whose right the user lacks is drawn in its disabled look and
+// runs nothing.
+#include "runtime/Localizacion.h"
+#include "shell/VentanaEntidad.h"
+
+#include <QLabel>
+#include <QWidget>
+
+class PictureBox;
+class frmMain;
+
+class frmMenu2 : public QWidget, public Localizable, public VentanaEntidad {
+public:
+    explicit frmMenu2(frmMain& principal);
+    ~frmMenu2() override;
+
+    // Rebuilds the six definitions from the user's rights.
+    void ActivaDesactivaBotones();
+    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    void LocalizeConstants(const QString&) override {}
+
+    // The program (not the user) closes the menu.
+    void PermiteCierre() { cierrePermitido_ = true; }
+    // The keys the window sees first; the classic key code.
+    void Tecla(int codigo);
+
+    // Side picture of each button (1 to 6).
+    static int ImagenLateral(int boton);
+
+    PictureBox* picMenu = nullptr;
+    QLabel* imgPic = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void DespuesDeMover();
+
+    frmMain& principal_;
+    bool cierrePermitido_ = false;
+};

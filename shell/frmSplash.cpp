@@ -1,0 +1,203 @@
+#include "shell/frmSplash.h"
+
+#include "runtime/cLocalize.h"
+#include "shell/Globales.h"
+#include "shell/Register.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+QPointer<frmSplash>& Actual()
+{
+    static QPointer<frmSplash> s;
+    return s;
+}
+
+double TwipsPorPixel()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+int Px(double twips)
+{
+    return qRound(twips / TwipsPorPixel());
+}
+} // namespace
+
+frmSplash::frmSplash(QWidget* padre)
+    : QWidget(padre, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(Px(9435), Px(5535));
+
+    lblVersion = new QLabel(this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setGeometry(Px(360), Px(3585), Px(8715), Px(360));
+    lblVersion->setAlignment(Qt::AlignCenter);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(14.25);
+    f.setBold(true);
+    lblVersion->setFont(f);
+    lblVersion->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    lblVersion->installEventFilter(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(3000);
+    connect(Timer1, &QTimer::timeout, this, &QWidget::close);
+
+    LocalizeConstants(QString());
+    if (cLocalize* loc = Localizador())
+        loc->LocalizeForm(this);
+    lblVersion->setText(cLocalize::FormatString(Consts(1), VersionPrograma()));
+
+    // Rounded corners, 4 by 4 pixels.
+    QPainterPath borde;
+    borde.addRoundedRect(QRectF(0, 0, width() + 1, height() + 1), 2, 2);
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        setMask(QRegion(borde.toFillPolygon().toPolygon()));
+
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+frmSplash::~frmSplash()
+{
+    if (cLocalize* loc = Localizador())
+        loc->RemoveForm(this);
+}
+
+void frmSplash::LocalizeConstants(const QString&)
+{
+    Consts.Define({QStringLiteral("Versión %1")});
+    if (cLocalize* loc = Localizador())
+        Consts.Localiza(*loc, objectName());
+}
+
+void frmSplash::IniciaCierre()
+{
+    try {
+        raise();
+        activateWindow();
+        setFocus();
+        Timer1->start();
+    } catch (...) {
+    }
+}
+
+void frmSplash::paintEvent(QPaintEvent*)
+{
+    QPainter g(this);
+    g.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fondo(0, 0, 0, height());
+    fondo.setColorAt(0, QColor(70, 60, 170));
+    fondo.setColorAt(1, QColor(20, 16, 70));
+    g.fillRect(rect(), fondo);
+    g.setPen(QColor(255, 255, 255, 40));
+    for (int i = -height(); i < width(); i += 24)
+        g.drawLine(i, height(), i + height(), 0);
+    QFont titulo(QStringLiteral("Arial"));
+    titulo.setPixelSize(height() / 7);
+    titulo.setBold(true);
+    g.setFont(titulo);
+    g.setPen(Qt::white);
+    g.drawText(QRect(0, height() / 5, width(), height() / 3), Qt::AlignCenter, TituloAplicacion());
+    QFont sub(QStringLiteral("Arial"));
+    sub.setPixelSize(height() / 22);
+    g.setFont(sub);
+    g.setPen(QColor(220, 220, 255));
+    g.drawText(QRect(0, height() / 2 - height() / 12, width(), height() / 8), Qt::AlignCenter,
+               QStringLiteral("Creación y edición de tests educativos"));
+}
+
+void frmSplash::mousePressEvent(QMouseEvent*)
+{
+    close();
+}
+
+void frmSplash::keyPressEvent(QKeyEvent*)
+{
+    close();
+}
+
+void frmSplash::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible())
+        return;
+    try {
+        // While the program starts it stays in front, but a dialog of the
+        // start (the login) keeps the keyboard; once its timer runs, leaving
+        // it closes it.
+        if (Timer1->isActive())
+            close();
+        else if (!QApplication::activeModalWidget()) {
+            raise();
+            activateWindow();
+        }
+    } catch (...) {
+    }
+}
+
+bool frmSplash::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == lblVersion && e->type() == QEvent::MouseButtonPress) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+frmSplash* Splash()
+{
+    return Actual().data();
+}
+
+frmSplash* CargaSplash()
+{
+    if (!Actual())
+        Actual() = new frmSplash;
+    Actual()->show();
+    QCoreApplication::processEvents();
+    return Actual();
+}
+
+void EstadoSplash(int n)
+{
+    if (frmSplash* s = Actual()) {
+        switch (n) {
+        case 1:
+            s->close();
+            // Unloaded now, not at the next turn of the loop.
+            delete s;
+            break;
+        case 2:
+            s->show();
+            break;
+        case 3:
+            s->hide();
+            break;
+        default:
+            break;
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+bool SplashVisible()
+{
+    return Actual() && Actual()->isVisible();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The window shown while the program starts: artwork and the version line.
+// It closes itself when its timer ticks, on a click or a key, and when it
+// loses the activation once its timer runs.
+#include "runtime/Localizacion.h"
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+class frmSplash : public QWidget, public Localizable {
+public:
+    explicit frmSplash(QWidget* padre = nullptr);
+    ~frmSplash() override;
+
+    void LocalizeConstants(const QString& local) override;
+    // Gives the window the focus and starts the closing timer.
+    void IniciaCierre();
+
+    QLabel* lblVersion;
+    QTimer* Timer1;
+    TablaConsts Consts;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
+// The splash window while it is loaded; null before and after.
+frmSplash* Splash();
+// Loads the splash window (once) and shows it.
+frmSplash* CargaSplash();
+// 1 unloads the splash window, 2 shows it, 3 hides it; then pending window
+// messages run. Nothing happens without a splash window.
+void EstadoSplash(int n);
+// Whether the splash window is loaded and visible.
+bool SplashVisible();

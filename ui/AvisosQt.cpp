@@ -1,0 +1,66 @@
+#include "ui/AvisosQt.h"
+
+#include "ui/ContextoUI.h"
+#include "ui/frmInputBoxPlus.h"
+#include "ui/frmMsgBoxPlus.h"
+#include "ui/frmMuestraLista.h"
+#include "ui/frmPideArchivoCarpeta.h"
+#include "ui/frmPideFecha.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+
+namespace {
+QWidget* Dueño(const Peticion& p)
+{
+    return p.dueño ? p.dueño : ContextoUI::VentanaPrincipal();
+}
+}
+
+QVariant AvisosVentanas::Pregunta(const Peticion& p)
+{
+    if (p.tipo == TipoPeticion::Mensaje) {
+        frmMsgBoxPlus f(Dueño(p));
+        f.Carga(p.mensaje, p.extendido, p.estilo, p.titulo, p.extra.value(QString::fromLatin1(kPeticionMsgBoxPlus)).toBool());
+        f.exec();
+        return f.Resultado();
+    }
+    if (p.tipo == TipoPeticion::Entrada) {
+        frmInputBoxPlus f(Dueño(p));
+        const auto r = f.Mostrar(p.mensaje, p.extendido, p.titulo, p.valor,
+                                 p.extra.value(QString::fromUtf8(kPeticionContraseña)).toBool());
+        return r ? QVariant(*r) : QVariant();
+    }
+    if (p.tipo == TipoPeticion::Archivo || p.tipo == TipoPeticion::Carpeta) {
+        const bool iniciando = p.extra.value(QString::fromLatin1(kPeticionIniciando)).toBool();
+        frmPideArchivoCarpeta f(iniciando ? nullptr : Dueño(p));
+        const QString filtro = p.tipo == TipoPeticion::Carpeta ? QString() : p.opciones.value(0);
+        f.Carga(p.valor, p.mensaje, p.titulo, filtro,
+                p.extra.value(QString::fromLatin1(kPeticionValidador)).value<ValidadorRuta>(), iniciando);
+        f.exec();
+        return f.Resultado();
+    }
+    if (p.tipo == TipoPeticion::GuardarArchivo) {
+        return QFileDialog::getSaveFileName(Dueño(p), p.titulo, p.valor, p.opciones.join(QStringLiteral(";;")));
+    }
+    if (p.tipo == TipoPeticion::Lista) {
+        bool ok = false;
+        const int actual = std::max<int>(0, int(p.opciones.indexOf(p.valor)));
+        const QString elegido =
+            QInputDialog::getItem(Dueño(p), p.titulo, p.mensaje, p.opciones, actual, false, &ok);
+        return ok ? int(p.opciones.indexOf(elegido)) : -1;
+    }
+    if (p.tipo == TipoPeticion::MuestraLista) {
+        frmMuestraLista f(Dueño(p));
+        f.Carga(p.opciones, p.titulo);
+        f.exec();
+        return {};
+    }
+    if (p.tipo == TipoPeticion::Fecha) {
+        frmPideFecha f(Dueño(p));
+        f.Carga(p.extra.value(QString::fromLatin1(kPeticionFecha)).toDate(), p.titulo, p.mensaje);
+        f.exec();
+        return f.Cancelado() ? QVariant() : QVariant(f.Fecha());
+    }
+    return RespuestaPorDefecto(p);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The prompts the program shows: the answerer of the prompts seam that opens
+// the real windows (two-part message box, input box, file-or-folder prompt,
+// list and date prompts).
+#include "platform/Avisos.h"
+
+class AvisosVentanas : public Avisos {
+public:
+    QVariant Pregunta(const Peticion& p) override;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// The list and combo fillers: a list box, a combo box or the image selector
+// loaded from a query of the main database, each entry with its row's key as
+// item datum (Qt::UserRole). A box that found nothing shows one disabled
+// entry, "(No se encontraron elementos)"; the next fill recognises that state
+// by the box being disabled.
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+
+class QComboBox;
+class QListWidget;
+class cImageSelect;
+
+// What the fillers need of the main database: the rows of a query, and the
+// closure list of a category held while a query joins it.
+class OrigenListas {
+public:
+    virtual ~OrigenListas() = default;
+    // A field of the current row by name; the name may be qualified by its
+    // table ("Grupos.Index").
+    using LectorCampo = std::function<QVariant(const QString& campo)>;
+    // Runs the query and calls fila once for each row, in the query's order.
+    virtual void Recorre(const QString& sql, const std::function<void(const LectorCampo&)>& fila) = 0;
+    virtual void ListaCategoriasBase(std::int32_t categoria) = 0;
+    virtual void LiberaCategoriasBase(std::int32_t categoria) = 0;
+};
+// The program installs the adapter of its database (not owned).
+void InstalaOrigenListas(OrigenListas* origen);
+// Raises error 91 when nothing is installed.
+OrigenListas& OrigenListasActual();
+
+// The thumbnail grid as the fillers see it.
+class SelectorImagenes {
+public:
+    virtual ~SelectorImagenes() = default;
+    virtual void Clear() = 0;
+    virtual void AddImage(const QString& titulo, const QString& archivo, std::int32_t itemData) = 0;
+};
+
+// Messages of the module: entry 1 is the no-result entry.
+QStringList& ConstsConsultas();
+void LocalizeConstantsConsultas();
+
+void LlenaLista(QListWidget* lista, const QString& sql, const QString& campoTexto, bool limpiar,
+                const QString& campoDato);
+void LlenaCombo(QComboBox* combo, const QString& sql, const QString& campoTexto, bool limpiar,
+                const QString& campoDato);
+void LlenaComboTextos(QComboBox* combo, const QString& sql, const QString& campoTexto, bool limpiar);
+void LlenaSelectorImagenes(SelectorImagenes& selector, const QString& sql);
+void LlenaImagenesCategoria(SelectorImagenes& selector, std::int32_t categoria, bool conSubcategorias);
+// The same on the thumbnail grid.
+void LlenaSelectorImagenes(cImageSelect& selector, const QString& sql);
+void LlenaImagenesCategoria(cImageSelect& selector, std::int32_t categoria, bool conSubcategorias);
+void LlenaListaCarpetas(QListWidget* lista);
+void LlenaListaGrupos(QListWidget* lista);
+void LlenaListaCorrectores(QListWidget* lista);
+// Kinds: 0 questions, 1 images, 2 texts, 3 tests, 10 videos.
+void LlenaListaElementosCategoria(std::int16_t tipo, QListWidget* lista, std::int32_t categoria,
+                                  bool conSubcategorias);
+
+// The item datum of an entry (0 for the no-result entry).
+std::int32_t ItemData(const QListWidget* lista, int fila);
+std::int32_t ItemData(const QComboBox* combo, int fila);

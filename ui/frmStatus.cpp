@@ -1,0 +1,219 @@
+#include "ui/frmStatus.h"
+
+#include "ui/ContextoUI.h"
+#include "ui/DialogoAviso.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+QPointer<frmStatus> g_estado;
+
+constexpr Qt::WindowFlags kMarco = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+int Px(int twips) { return DialogoAviso::Px(twips); }
+}
+
+frmStatus& frmStatus::Global()
+{
+    if (!g_estado)
+        g_estado = new frmStatus(nullptr);
+    return *g_estado;
+}
+
+void frmStatus::Unload()
+{
+    delete g_estado.data();
+}
+
+bool frmStatus::Cargado()
+{
+    return !g_estado.isNull();
+}
+
+void frmStatus::Cede()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+frmStatus::frmStatus(QWidget* dueño) : QWidget(dueño, kMarco)
+{
+    setObjectName(QStringLiteral("frmStatus"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFont(DialogoAviso::FuenteDialogo());
+    setWindowTitle(QStringLiteral("Estado"));
+
+    lblMsg_ = new QLabel(this);
+    lblMsg_->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg_->setWordWrap(true);
+    lblMsg_->setTextFormat(Qt::PlainText);
+    lblMsg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblMsg_->setGeometry(Px(120), Px(120), Px(3855), Px(855));
+
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName(QStringLiteral("Bar"));
+    bar_->setGeometry(Px(120), Px(1080), Px(3855), Px(375));
+    bar_->setTextVisible(false);
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+
+    bar2_ = new QProgressBar(this);
+    bar2_->setObjectName(QStringLiteral("Bar2"));
+    bar2_->setGeometry(Px(120), Px(1320), Px(3855), Px(255));
+    bar2_->setTextVisible(false);
+    bar2_->setRange(0, 100);
+    bar2_->setValue(0);
+    bar2_->hide();
+
+    cmdCancelar_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdCancelar_->setObjectName(QStringLiteral("cmdCancelar"));
+    cmdCancelar_->setGeometry(Px(120 + 3855 - 1215), Px(1080 + 375 + 120), Px(1215), Px(375));
+    cmdCancelar_->hide();
+    connect(cmdCancelar_, &QPushButton::clicked, this, [this] { cancelado_ = true; });
+    Dimensiona();
+    ContextoUI::LocalizaFormulario(this);
+}
+
+frmStatus::~frmStatus()
+{
+    ContextoUI::OlvidaFormulario(this);
+}
+
+void frmStatus::Dimensiona()
+{
+    const int alto = cmdCancelar_->isVisibleTo(this) ? cmdCancelar_->geometry().bottom() + 1 + Px(120)
+                                                      : Px(1080 + 375 + 120);
+    setFixedSize(Px(120 + 3855 + 120), alto);
+}
+
+void frmStatus::Mostrar(const QString& titulo, const QString& mensaje, std::int32_t maximo, bool conDueño)
+{
+    QWidget* dueño = conDueño ? ContextoUI::VentanaPrincipal() : nullptr;
+    if (parentWidget() != dueño) {
+        const bool visible = isVisible();
+        setParent(dueño, kMarco);
+        if (visible)
+            show();
+    }
+    setWindowTitle(titulo);
+    lblMsg_->setText(mensaje);
+    // A bar needs a maximum of at least 1; a smaller one is taken as 1.
+    maximo_ = float(std::max<std::int32_t>(maximo, 1));
+    if (valor_ > maximo_)
+        valor_ = maximo_;
+    bar_->setRange(0, int(maximo_));
+    bar_->setValue(int(std::lround(valor_)));
+    if (!isVisible()) {
+        show();
+        const QWidget* sobre = dueño && dueño->isVisible() ? dueño : nullptr;
+        QRect zona = sobre ? sobre->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
+        if (!zona.isNull())
+            move(zona.left() + (zona.width() - width()) / 2, zona.top() + (zona.height() - height()) / 2);
+    }
+    Cede();
+}
+
+void frmStatus::PonBarra(QProgressBar* b, float& valor, float& maximo, std::int32_t v)
+{
+    float nuevo = float(v);
+    if (nuevo > maximo)
+        nuevo = maximo;
+    if (nuevo < 0)
+        nuevo = 0;
+    valor = nuevo;
+    b->setValue(int(std::lround(valor)));
+    Cede();
+}
+
+void frmStatus::Max(std::int32_t v)
+{
+    if (v <= 0)
+        return;
+    if (valor_ > float(v)) {
+        valor_ = float(v);
+        bar_->setValue(int(v));
+    }
+    maximo_ = float(v);
+    bar_->setRange(0, v);
+    Cede();
+}
+
+std::int32_t frmStatus::Max() const { return std::int32_t(std::lround(maximo_)); }
+
+void frmStatus::max2(std::int32_t v)
+{
+    if (v <= 0)
+        return;
+    if (valor2_ > float(v)) {
+        valor2_ = float(v);
+        bar2_->setValue(int(v));
+    }
+    maximo2_ = float(v);
+    bar2_->setRange(0, v);
+    Cede();
+}
+
+std::int32_t frmStatus::max2() const { return std::int32_t(std::lround(maximo2_)); }
+
+void frmStatus::Value(std::int32_t v) { PonBarra(bar_, valor_, maximo_, v); }
+std::int32_t frmStatus::Value() const { return std::int32_t(std::lround(valor_)); }
+void frmStatus::Value2(std::int32_t v) { PonBarra(bar2_, valor2_, maximo2_, v); }
+std::int32_t frmStatus::Value2() const { return std::int32_t(std::lround(valor2_)); }
+
+std::int32_t frmStatus::NumBars() const
+{
+    return bar2_->isVisibleTo(this) ? 2 : 1;
+}
+
+void frmStatus::NumBars(std::int32_t n)
+{
+    if (n == NumBars())
+        return;
+    if (n == 1) {
+        QRect g = bar_->geometry();
+        g.setHeight(g.height() * 2);
+        bar_->setGeometry(g);
+        bar2_->hide();
+    } else if (n == 2) {
+        QRect g = bar_->geometry();
+        g.setHeight(g.height() / 2);
+        bar_->setGeometry(g);
+        bar2_->setGeometry(g.left(), g.bottom() + 1 + 1, g.width(), g.height());
+        bar2_->show();
+    }
+    Cede();
+}
+
+void frmStatus::PonMensaje(const QString& texto)
+{
+    lblMsg_->setText(texto);
+}
+
+void frmStatus::PermiteCancelar(bool permite)
+{
+    cmdCancelar_->setVisible(permite);
+    Dimensiona();
+}
+
+void frmStatus::closeEvent(QCloseEvent* e)
+{
+    // Only the operation closes the window.
+    e->ignore();
+}
+
+void frmStatus::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && cmdCancelar_->isVisibleTo(this) && cmdCancelar_->isEnabled()) {
+        cmdCancelar_->click();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}

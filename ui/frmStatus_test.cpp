@@ -1,0 +1,136 @@
+#include "ui/frmStatus.h"
+
+#include "platform/Fuentes.h"
+#include "ui/ContextoUI.h"
+#include "ui/testdata/DialogosDePrueba.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+class StatusTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegistraFuentes(); }
+    void TearDown() override
+    {
+        frmStatus::Unload();
+        ContextoUI::PonVentanaPrincipal(nullptr);
+    }
+};
+}
+
+TEST_F(StatusTest, ValoresLimitadosAlMaximo)
+{
+    frmStatus& s = frmStatus::Global();
+    s.Mostrar(QStringLiteral("Exportar"), QStringLiteral("Copiando..."), 100, false);
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(s.windowTitle(), QStringLiteral("Exportar"));
+    EXPECT_EQ(s.lblMsg()->text(), QStringLiteral("Copiando..."));
+    s.Value(150);
+    EXPECT_EQ(s.Value(), 100);
+    EXPECT_EQ(s.Bar()->value(), 100);
+    s.Value(-5);
+    EXPECT_EQ(s.Value(), 0);
+    s.Value(40);
+    s.Max(0);
+    s.Max(-3);
+    EXPECT_EQ(s.Max(), 100);
+    EXPECT_EQ(s.Value(), 40);
+    s.Max(10);
+    EXPECT_EQ(s.Value(), 10);
+    EXPECT_EQ(s.Max(), 10);
+    EXPECT_EQ(s.Bar()->maximum(), 10);
+}
+
+TEST_F(StatusTest, DosBarras)
+{
+    frmStatus& s = frmStatus::Global();
+    s.Mostrar(QString(), QString(), 5, false);
+    const int alto = s.Bar()->height();
+    EXPECT_EQ(s.NumBars(), 1);
+    s.max2(3);
+    s.Value2(0);
+    s.NumBars(2);
+    s.NumBars(2);
+    EXPECT_EQ(s.NumBars(), 2);
+    EXPECT_EQ(s.Bar()->height(), alto / 2);
+    EXPECT_EQ(s.Bar2()->height(), alto / 2);
+    EXPECT_EQ(s.Bar2()->y(), s.Bar()->geometry().bottom() + 2);
+    s.Value2(s.Value2() + 1);
+    EXPECT_EQ(s.Value2(), 1);
+    s.NumBars(3);
+    EXPECT_EQ(s.NumBars(), 2);
+    s.NumBars(1);
+    EXPECT_EQ(s.NumBars(), 1);
+    EXPECT_EQ(s.Bar()->height(), (alto / 2) * 2);
+    EXPECT_FALSE(s.Bar2()->isVisible());
+}
+
+TEST_F(StatusTest, NoSeCierraYSeRecargaDesdeCero)
+{
+    frmStatus& s = frmStatus::Global();
+    s.Mostrar(QStringLiteral("Estado"), QString(), 10, false);
+    s.Value(7);
+    s.NumBars(2);
+    // Mostrar on a loaded window keeps the values.
+    s.Mostrar(QStringLiteral("Otra"), QStringLiteral("m"), 20, false);
+    EXPECT_EQ(s.Value(), 7);
+    EXPECT_EQ(s.NumBars(), 2);
+    s.close();
+    EXPECT_TRUE(s.isVisible());
+    frmStatus::Unload();
+    EXPECT_FALSE(frmStatus::Cargado());
+    frmStatus& n = frmStatus::Global();
+    EXPECT_EQ(n.Value(), 0);
+    EXPECT_EQ(n.NumBars(), 1);
+    EXPECT_EQ(n.windowTitle(), QStringLiteral("Estado"));
+}
+
+TEST_F(StatusTest, CadaActualizacionCedeAlBucle)
+{
+    frmStatus& s = frmStatus::Global();
+    s.Mostrar(QStringLiteral("Generar"), QString(), 3, false);
+    int atendidos = 0;
+    QTimer::singleShot(0, [&] { ++atendidos; });
+    s.Value(1);
+    EXPECT_EQ(atendidos, 1);
+    QTimer::singleShot(0, [&] { ++atendidos; });
+    s.Max(0);  // ignored: does not yield either
+    EXPECT_EQ(atendidos, 1);
+    s.Max(5);
+    EXPECT_EQ(atendidos, 2);
+}
+
+TEST_F(StatusTest, CancelarLevantaLaBandera)
+{
+    frmStatus& s = frmStatus::Global();
+    s.Mostrar(QStringLiteral("Copia de seguridad"), QStringLiteral("Guardando la base de datos..."), 10, false);
+    EXPECT_FALSE(s.BotonCancelar()->isVisible());
+    s.PermiteCancelar(true);
+    EXPECT_TRUE(s.BotonCancelar()->isVisible());
+    s.Value(4);
+    GuardaCaptura(&s, QStringLiteral("frmStatus"));
+    EXPECT_FALSE(s.Cancelado());
+    s.BotonCancelar()->click();
+    EXPECT_TRUE(s.Cancelado());
+    EXPECT_TRUE(s.isVisible());
+}
+
+TEST_F(StatusTest, DueñoSegunLaBandera)
+{
+    QWidget principal;
+    principal.resize(800, 600);
+    principal.show();
+    ContextoUI::PonVentanaPrincipal(&principal);
+    frmStatus& s = frmStatus::Global();
+    s.Mostrar(QString(), QString(), 1, true);
+    EXPECT_EQ(s.parentWidget(), &principal);
+    EXPECT_TRUE(s.isWindow());
+    frmStatus::Unload();
+    frmStatus::Global().Mostrar(QString(), QString(), 1, false);
+    EXPECT_EQ(frmStatus::Global().parentWidget(), nullptr);
+}
