@@ -430,6 +430,7 @@ void cRecordset::Update()
 {
     if (modo_ == 0) {
         for (auto& c : campos_) c->Update();
+        if (motor_ && !borrada_ && pos_ >= 0 && pos_ < (long long)filas_.size()) lastModified_ = Bookmark();
         return;
     }
     if (!motor_) Falla(ErrorDatos::NoAbierta, QStringLiteral("El conjunto de registros está cerrado."));

@@ -191,6 +191,7 @@ TEST_P(BaseDatos, EditarCambiaLaFilaYSinEditNadaCambia)
     auto rs = db.OpenRecordset(QStringLiteral("select Nombre, Nota from ") + t + QStringLiteral(" order by Nota"));
     rs->Fields(QStringLiteral("Nota"))->Value(9.0);   // no Edit: ignored
     rs->Update();
+    EXPECT_EQ(rs->LastModified(), rs->Bookmark());
     rs->Edit();
     rs->Fields(QStringLiteral("Nota"))->Value(5.5);
     rs->MoveNext();                                     // discards the edit
