@@ -173,3 +173,33 @@ QString TraduceSiNo(const QString& sql, int verdadero)
 {
     return Etapa(Trocea(sql), verdadero).Traduce();
 }
+
+QString CitaPalabraKey(const QString& sql, QChar abre, QChar cierra)
+{
+    if (!sql.contains(QLatin1String("key"), Qt::CaseInsensitive))
+        return sql;
+    std::vector<Pieza> p = Trocea(sql);
+    const int n = int(p.size());
+    auto sig = [&](int i) { ++i; while (i < n && p[size_t(i)].clase == Clase::Blanco) ++i; return i; };
+    auto ant = [&](int i) { --i; while (i >= 0 && p[size_t(i)].clase == Clase::Blanco) --i; return i; };
+    auto palabra = [&](int i, const char* w) {
+        return i >= 0 && i < n && p[size_t(i)].clase == Clase::Palabra
+            && p[size_t(i)].texto.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    };
+    auto clase = [&](int i, Clase c) { return i >= 0 && i < n && p[size_t(i)].clase == c; };
+    QString r;
+    for (int i = 0; i < n; ++i) {
+        if (palabra(i, "key")) {
+            const int a = ant(i);
+            const int s = sig(i);
+            const bool claveDeIndice = palabra(a, "primary") || palabra(a, "foreign") || palabra(a, "unique")
+                || (clase(s, Clase::Palabra) && clase(sig(s), Clase::Simbolo) && p[size_t(sig(s))].texto == QLatin1String("("));
+            if (!claveDeIndice) {
+                r += abre + p[size_t(i)].texto + cierra;
+                continue;
+            }
+        }
+        r += p[size_t(i)].texto;
+    }
+    return r;
+}

@@ -9,7 +9,11 @@
 // "x <> True" becomes "x = 0", except in the assignments of an UPDATE's SET
 // list and after IS. Literals and quoted names are left alone.
 QString TraduceSiNo(const QString& sql, int verdadero);
+// The column "Key" (table Versiones) is a reserved word on the servers: used
+// as a name it goes between the engine's quotes. Key words ("primary key",
+// "key Nombre (…)" in an index list) stay as they are.
+QString CitaPalabraKey(const QString& sql, QChar abre, QChar cierra);
 // MySQL: yes/no stored as -1, as the program's own statements write it.
-inline QString TraduceParaMySQL(const QString& sql) { return TraduceSiNo(sql, -1); }
+inline QString TraduceParaMySQL(const QString& sql) { return CitaPalabraKey(TraduceSiNo(sql, -1), u'`', u'`'); }
 // SQL Server knows no True or False; a bit column holds 1.
-inline QString TraduceParaSQLServer(const QString& sql) { return TraduceSiNo(sql, 1); }
+inline QString TraduceParaSQLServer(const QString& sql) { return CitaPalabraKey(TraduceSiNo(sql, 1), u'[', u']'); }

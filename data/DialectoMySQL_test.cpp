@@ -36,7 +36,14 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"select * from T where N = 'True' and M = 'a\\' = True' and `True` = 1 and T.True = 2",
              "select * from T where N = 'True' and M = 'a\\' = True' and `True` = 1 and T.True = 2"},
         Caso{"select * from T where N = \"x = True\"", "select * from T where N = \"x = True\""},
-        Caso{"select Trueno, Falsete from T", "select Trueno, Falsete from T"}));
+        Caso{"select Trueno, Falsete from T", "select Trueno, Falsete from T"},
+        // The column Key is quoted; key words of index definitions are not.
+        Caso{"select * from Versiones where Key = 'BD'", "select * from Versiones where `Key` = 'BD'"},
+        Caso{"update Versiones set Mayor = 2 where v.Key='BD' and Key <> 'key'",
+             "update Versiones set Mayor = 2 where v.`Key`='BD' and `Key` <> 'key'"},
+        Caso{"alter table T add primary key (Id), add key Ix (Key)",
+             "alter table T add primary key (Id), add key Ix (`Key`)"},
+        Caso{"select Keyword, `Key` from T", "select Keyword, `Key` from T"}));
 
 TEST(TraduceSQLServer, SiNoComoUnoYCero)
 {

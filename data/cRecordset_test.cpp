@@ -614,6 +614,23 @@ TEST_P(BaseDatos, UnaTablaSinClaveSeEditaPorSusValores)
     EXPECT_EQ(de_nuevo->Fields(QStringLiteral("Menor"))->Value().toInt(), 10);
 }
 
+// "Key" is a reserved word on the servers; statements name the column bare.
+TEST_P(BaseDatos, LaColumnaKeySeNombraSinComillasEnCadaMotor)
+{
+    const QString t = Tabla("claves");
+    auto td = db.CreateTableDef(t);
+    td->AddField(QStringLiteral("Key"), 10, 10, false);
+    td->AddField(QStringLiteral("Mayor"), 3, 0, false);
+    db.AddTable(*td);
+    db.Execute(QStringLiteral("insert into %1 (Key, Mayor) values ('BD', 2)").arg(t));
+    db.Execute(QStringLiteral("insert into %1 (Key, Mayor) values ('Otra', 1)").arg(t));
+    db.Execute(QStringLiteral("update %1 set Mayor = 3 where Key = 'BD'").arg(t));
+    auto rs = db.OpenRecordset(QStringLiteral("select Key, Mayor from %1 where Key = 'BD'").arg(t));
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Key"))->Value().toString(), QStringLiteral("BD"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Mayor"))->Value().toInt(), 3);
+}
+
 // Rows of a table without a key are found by their values: of two equal
 // rows one alone changes, and a yes/no another program stored as 1 is found.
 TEST_P(BaseDatos, FilasIgualesSinClaveCambianDeUnaEnUna)
