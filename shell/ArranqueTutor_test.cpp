@@ -11,7 +11,9 @@
 #include "runtime/IniFilePlus.h"
 #include "runtime/cLocalize.h"
 #include "runtime/cResMgr.h"
+#include "ui/ConsultasListas.h"
 #include "ui/RecursosImagenes.h"
+#include "data/Contexto.h"
 #include "shell/AperturaBD.h"
 #include "shell/Cierre.h"
 #include "shell/Globales.h"
@@ -37,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -93,6 +96,7 @@ protected:
         Arranque::Libera();
         Arranque::Gancho() = Arranque::Ganchos{};
         AnulaReinicio();
+        FijaContraseñaAdministradorPredeterminada(kClave);
         FijaEjecutorDialogos({});
         FijaCarpetaPrograma(QString());
         Opciones() = ValoresOpciones{};
@@ -289,6 +293,80 @@ TEST_F(ArranqueTutor, PantallaPequeñaAvisaYSigue)
     EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La resolución de pantalla es demasiado baja."));
     EXPECT_TRUE(avisos.pedidas[0].extendido.contains(QStringLiteral("640 por 480")));
     EXPECT_TRUE(Arranque::VentanaPrincipal()->isVisible());
+}
+
+// The administrator's starting password comes from the settings: a new
+// database gets it, and it is the one the login warns about.
+TEST_F(ArranqueTutor, ContraseñaInicialDelAdministradorDesdeLasPreferencias)
+{
+    QFile::remove(prog + QStringLiteral("/Plantillas/BD.mdb"));
+    QFile plantilla(prog + QStringLiteral("/Plantillas/Velmora.ini"));
+    ASSERT_TRUE(plantilla.open(QIODevice::ReadOnly));
+    QByteArray ini = plantilla.readAll();
+    plantilla.close();
+    if (ini.contains("AdminDefaultPasswd="))
+        ini.replace("AdminDefaultPasswd=MOLDUBE", "AdminDefaultPasswd=Otra2024");
+    else
+        ini.replace("[GENERAL]\r\n", "[GENERAL]\r\nAdminDefaultPasswd=Otra2024\r\n");
+    ASSERT_TRUE(plantilla.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    plantilla.write(ini);
+    plantilla.close();
+
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:Otra2024")}), Arranque::Continuar);
+    EXPECT_EQ(UsuarioActual().Login, kAdmin);
+    EXPECT_EQ(ContraseñaAdministradorPredeterminada(), QStringLiteral("Otra2024"));
+    EXPECT_FALSE(EntraUsuario(*BaseDatos(), kAdmin, kClave, true, false));
+    // Through a login window the unchanged password is warned about.
+    avisos.pedidas.clear();
+    ASSERT_TRUE(EntraUsuario(*BaseDatos(), kAdmin, QStringLiteral("Otra2024"), false, false));
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("La cuenta de administrador tiene fijada")));
+}
+
+// What the layers below the shell are handed at start-up: the list fillers'
+// database, the data context, and the user's rights for the main window.
+TEST_F(ArranqueTutor, LasCapasInferioresRecibenSuContexto)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    QListWidget lista;
+    LlenaLista(&lista, QStringLiteral("select * from Usuarios order by Login;"), QStringLiteral("Login"), true,
+               QStringLiteral("Index"));
+    ASSERT_EQ(lista.count(), 1);
+    EXPECT_EQ(lista.item(0)->text(), kAdmin);
+    EXPECT_EQ(ItemData(&lista, 0), UsuarioActual().Index);
+
+    const Contexto& c = ContextoDatos();
+    EXPECT_EQ(c.bd, BaseDatos());
+    EXPECT_EQ(c.creadorPropio, 999999999);
+    EXPECT_EQ(c.imagesPath, Opciones().ImagesPath);
+    EXPECT_EQ(c.tituloPrograma, TituloAplicacion());
+    ASSERT_TRUE(bool(c.hashContraseña));
+    QString abc = QStringLiteral("abc");
+    EXPECT_EQ(c.hashContraseña(abc), 50860226);
+
+    frmMain* principal = frmMain::Instancia();
+    ASSERT_NE(principal, nullptr);
+    EXPECT_TRUE(principal->Derechos().Admin);
+    EXPECT_EQ(principal->Derechos().Pregs, UsuarioActual().Tiene(Permiso::Pregs));
+}
+
+// Category lists left in the database by an instance that ended badly are
+// gone at the next start.
+TEST_F(ArranqueTutor, ListasDeCategoriasHuerfanasSeVacianAlArrancar)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                       QStringLiteral("-fastexit")}),
+              Arranque::Continuar);
+    BaseDatos()->Execute(QStringLiteral("insert into ListaListasCategs (Categ, Cuenta) values (1, 1);"));
+    BaseDatos()->Execute(QStringLiteral("insert into ListaCategs (Base, Categ) values (1, 1);"));
+    Arranque::Termina();
+    Arranque::Libera();
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    for (const char* tabla : {"ListaListasCategs", "ListaCategs"}) {
+        auto rs = BaseDatos()->OpenRecordset(QStringLiteral("select * from %1;").arg(QLatin1String(tabla)));
+        EXPECT_TRUE(rs->Eof()) << tabla;
+        rs->CloseEx();
+    }
 }
 
 // A second start of the real program hands its command over and ends.

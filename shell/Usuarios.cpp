@@ -146,7 +146,7 @@ bool EntraUsuario(cDatabase& bd, const QString& login, const QString& contraseñ
     u.Login = Campo(*rs, QStringLiteral("Login")).toString();
     u.Nombre = Campo(*rs, QStringLiteral("Nombre")).toString();
     for (int n = 1; n <= Permiso::Cuenta; ++n)
-        u.Permisos[size_t(n - 1)] = EsVerdadero(Campo(*rs, CampoPermiso(n)));
+        *u.Derechos.Derecho(n) = EsVerdadero(Campo(*rs, CampoPermiso(n)));
     UsuarioActual() = u;
     if (!silencioso) {
         if (guardado == 0 && oldlogin)
