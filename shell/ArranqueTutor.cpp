@@ -158,7 +158,8 @@ void DespachaEnlace(const QString& palabra, const QString& parametros)
 }
 
 // The change of user: another user closes the program's windows but the
-// welcome menu; the first that keeps itself open ends the round.
+// welcome menu. None opened under the previous user's rights may stay, so a
+// window that keeps itself open is asked again until it closes.
 void CambiarUsuario(frmMain& principal)
 {
     cDatabase* bd = BaseDatos();
@@ -169,10 +170,13 @@ void CambiarUsuario(frmMain& principal)
         return;
     if (r == ResultadoCambio::OtroUsuario) {
         const QWidget* menu = principal.MenuBienvenida();
-        CierraVentanasHijas(principal.Area(), menu ? principal.MarcoDe(menu) : nullptr);
+        while (!CierraVentanasHijas(principal.Area(), menu ? principal.MarcoDe(menu) : nullptr)) {
+        }
     }
     principal.PonDerechos(UsuarioActual().Derechos);
     principal.ActualizaMenu();
+    principal.raise();
+    principal.activateWindow();
 }
 
 // The shell's own windows, reached through the main window's dispatcher.

@@ -550,23 +550,26 @@ TEST_F(ArranqueTutor, ReinicioEntregaUnaFichaYNoLaContraseña)
     EXPECT_EQ(UsuarioActual().Index, 0);
 }
 
+// A child window that keeps itself open the first times it is asked to close.
 class HijaQueRehusa : public QWidget {
 public:
-    explicit HijaQueRehusa(bool rehusa) : rehusa_(rehusa) {}
-    int preguntas = 0;
+    HijaQueRehusa(int negativas, int* preguntas) : negativas_(negativas), preguntas_(preguntas) {}
 
 protected:
     void closeEvent(QCloseEvent* e) override
     {
-        ++preguntas;
-        e->setAccepted(!rehusa_);
+        ++*preguntas_;
+        e->setAccepted(*preguntas_ > negativas_);
     }
 
 private:
-    bool rehusa_;
+    int negativas_;
+    int* preguntas_;
 };
 
-TEST_F(ArranqueTutor, CambioDeUsuarioCierraHastaLaPrimeraQueRehusa)
+// Another user comes in: no window opened under the previous user's rights
+// stays; one that keeps itself open is asked again until it closes.
+TEST_F(ArranqueTutor, CambioDeUsuarioCierraTodasLasVentanasDelAnterior)
 {
     ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
                        QStringLiteral("-fastexit")}),
@@ -576,13 +579,21 @@ TEST_F(ArranqueTutor, CambioDeUsuarioCierraHastaLaPrimeraQueRehusa)
                                         "0, 0, 0);"));
     frmMain* f = frmMain::Instancia();
     ASSERT_NE(f, nullptr);
-    HijaQueRehusa* h[3] = {new HijaQueRehusa(false), new HijaQueRehusa(true), new HijaQueRehusa(false)};
+    int preguntas[3] = {0, 0, 0};
+    const int negativas[3] = {0, 2, 0};
     QPointer<QMdiSubWindow> m[3];
     for (int i = 0; i < 3; ++i) {
-        m[i] = f->Area()->addSubWindow(h[i]);
+        m[i] = f->Area()->addSubWindow(new HijaQueRehusa(negativas[i], &preguntas[i]));
         m[i]->setAttribute(Qt::WA_DeleteOnClose);
         m[i]->show();
     }
+    // A cancelled change keeps the user and closes nothing.
+    FijaEjecutorDialogos([](QDialog& d) { return d.result(); });
+    f->EjecutaAccion(QStringLiteral("CambiarUsuario"));
+    EXPECT_EQ(UsuarioActual().Login, kAdmin);
+    EXPECT_TRUE(f->Derechos().Admin);
+    EXPECT_EQ(preguntas[0] + preguntas[1] + preguntas[2], 0);
+
     FijaEjecutorDialogos([this](QDialog& d) {
         dialogos << d.objectName();
         if (EntraUsuario(*BaseDatos(), QStringLiteral("ana"), QString(), true, false))
@@ -594,17 +605,11 @@ TEST_F(ArranqueTutor, CambioDeUsuarioCierraHastaLaPrimeraQueRehusa)
     EXPECT_EQ(UsuarioActual().Login, QStringLiteral("ana"));
     EXPECT_TRUE(f->Derechos().Pregs);
     EXPECT_FALSE(f->Derechos().Admin);
-    EXPECT_TRUE(m[0].isNull());
-    ASSERT_FALSE(m[1].isNull());
-    EXPECT_EQ(h[1]->preguntas, 1);
-    ASSERT_FALSE(m[2].isNull());
-    EXPECT_EQ(h[2]->preguntas, 0);
-
-    // A cancelled change keeps the user and closes nothing.
-    FijaEjecutorDialogos([](QDialog& d) { return d.result(); });
-    f->EjecutaAccion(QStringLiteral("CambiarUsuario"));
-    EXPECT_EQ(UsuarioActual().Login, QStringLiteral("ana"));
-    EXPECT_EQ(h[1]->preguntas, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(m[i].isNull()) << i;
+    EXPECT_EQ(preguntas[0], 1);
+    EXPECT_EQ(preguntas[1], 3);
+    EXPECT_EQ(preguntas[2], 1);
 }
 
 // ---------------------------------------------------------------------------
