@@ -17,19 +17,24 @@ struct DerechosUsuario {
 
     // Right n in the fixed order of the Usuarios columns (1 Pregs … 10 Admin);
     // nothing outside 1 to 10.
+    static bool DerechosUsuario::* Miembro(int n)
+    {
+        static constexpr bool DerechosUsuario::* orden[10] = {
+            &DerechosUsuario::Pregs,    &DerechosUsuario::Imgs,     &DerechosUsuario::Vids,
+            &DerechosUsuario::Textos,   &DerechosUsuario::Tests,    &DerechosUsuario::Exportar,
+            &DerechosUsuario::Importar, &DerechosUsuario::Imprimir, &DerechosUsuario::Alumnos,
+            &DerechosUsuario::Admin};
+        return n >= 1 && n <= 10 ? orden[n - 1] : nullptr;
+    }
     bool* Derecho(int n)
     {
-        bool DerechosUsuario::* const orden[10] = {&DerechosUsuario::Pregs,    &DerechosUsuario::Imgs,
-                                                   &DerechosUsuario::Vids,     &DerechosUsuario::Textos,
-                                                   &DerechosUsuario::Tests,    &DerechosUsuario::Exportar,
-                                                   &DerechosUsuario::Importar, &DerechosUsuario::Imprimir,
-                                                   &DerechosUsuario::Alumnos,  &DerechosUsuario::Admin};
-        return n >= 1 && n <= 10 ? &(this->*orden[n - 1]) : nullptr;
+        const auto m = Miembro(n);
+        return m ? &(this->*m) : nullptr;
     }
     bool Tiene(int n) const
     {
-        const bool* d = const_cast<DerechosUsuario*>(this)->Derecho(n);
-        return d && *d;
+        const auto m = Miembro(n);
+        return m && this->*m;
     }
 
     static DerechosUsuario Todos()
