@@ -431,6 +431,12 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     }
     // From here on an end asked for by the data layer is immediate.
     ContextoDatos().terminaPrograma = nullptr;
+    if (BaseDatosCreada()) {
+        try {
+            AplicaContraseñaInicialAdministrador(bd, o.AdminDefaultPasswd);
+        } catch (const ErrorEjecucion&) {
+        }
+    }
     try {
         SondeaFormatoFecha(bd);
     } catch (const ErrorEjecucion& err) {

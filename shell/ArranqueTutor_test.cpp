@@ -297,9 +297,13 @@ TEST_F(ArranqueTutor, PantallaPequeñaAvisaYSigue)
 
 // The administrator's starting password comes from the settings: a new
 // database gets it, and it is the one the login warns about.
-TEST_F(ArranqueTutor, ContraseñaInicialDelAdministradorDesdeLasPreferencias)
+class ContraseñaInicial : public ArranqueTutor, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ContraseñaInicial, DesdeLasPreferencias)
 {
-    QFile::remove(prog + QStringLiteral("/Plantillas/BD.mdb"));
+    // With the template database the program ships, or with one made at start.
+    if (!GetParam())
+        QFile::remove(prog + QStringLiteral("/Plantillas/BD.mdb"));
     QFile plantilla(prog + QStringLiteral("/Plantillas/Velmora.ini"));
     ASSERT_TRUE(plantilla.open(QIODevice::ReadOnly));
     QByteArray ini = plantilla.readAll();
@@ -321,7 +325,15 @@ TEST_F(ArranqueTutor, ContraseñaInicialDelAdministradorDesdeLasPreferencias)
     ASSERT_TRUE(EntraUsuario(*BaseDatos(), kAdmin, QStringLiteral("Otra2024"), false, false));
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("La cuenta de administrador tiene fijada")));
+    // A database that is not new keeps the password it has.
+    BaseDatos()->Execute(QStringLiteral("update Usuarios set Passwd = %1 where Login = 'ADMINISTRADOR';")
+                             .arg(HashDe(kClave)));
+    Arranque::Termina();
+    Arranque::Libera();
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
 }
+
+INSTANTIATE_TEST_SUITE_P(ArranqueTutor, ContraseñaInicial, ::testing::Values(true, false));
 
 // What the layers below the shell are handed at start-up: the list fillers'
 // database, the data context, and the user's rights for the main window.

@@ -51,6 +51,9 @@ QString LoginAdministrador();
 // it was never changed. Taken from the settings at start-up.
 QString ContraseñaAdministradorPredeterminada();
 void FijaContraseñaAdministradorPredeterminada(const QString& contraseña);
+// A database just made from a template that carries the program's own
+// starting password: the administrator account gets the one given instead.
+void AplicaContraseñaInicialAdministrador(cDatabase& bd, const QString& contraseña);
 
 // The stored hash of a password (the argument is left as it is).
 std::int32_t HashDe(const QString& contraseña);
