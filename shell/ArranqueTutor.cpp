@@ -431,6 +431,8 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     }
     // From here on an end asked for by the data layer is immediate.
     ContextoDatos().terminaPrograma = nullptr;
+    // The shipped template carries the program's own starting password; the
+    // installation may have chosen another.
     if (BaseDatosCreada()) {
         try {
             AplicaContraseñaInicialAdministrador(bd, o.AdminDefaultPasswd);
