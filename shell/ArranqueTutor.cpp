@@ -378,7 +378,7 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
         return 0;
     }
     if (ExisteOpcion(QStringLiteral("?"))) {
-        FrmAyudaLineaComandos ayuda;
+        frmAyudaLineaComandos ayuda;
         EjecutaDialogo(ayuda);
         return 0;
     }
