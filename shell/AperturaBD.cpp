@@ -24,6 +24,12 @@ QString& ArchivoGlobal()
     return archivo;
 }
 
+bool& CreadaGlobal()
+{
+    static bool creada = false;
+    return creada;
+}
+
 std::function<void(cDatabase&, bool)>& Comprobacion()
 {
     static std::function<void(cDatabase&, bool)> f;
@@ -105,6 +111,7 @@ bool CopiaPlantillaBD(const QString& plantilla, const QString& destino)
 bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archivoAbierto)
 {
     archivoAbierto.clear();
+    CreadaGlobal() = false;
     try {
         if (p.UseODBC) {
             bd.DatasourceType(p.BDDSNType);
@@ -136,6 +143,7 @@ bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archiv
                 Informa(p, T(6), ConTitulo(7) + QStringLiteral("\r\n") + T(8));
                 return true;
             }
+            CreadaGlobal() = true;
         }
 
         bd.DatasourceType(0);
@@ -166,6 +174,11 @@ cDatabase* BaseDatos()
 QString ArchivoBaseDatos()
 {
     return ArchivoGlobal();
+}
+
+bool BaseDatosCreada()
+{
+    return CreadaGlobal();
 }
 
 void FijaCompruebaVersionBD(std::function<void(cDatabase&, bool)> comprobacion)

@@ -38,6 +38,8 @@ bool AbreBaseDatos(const ParametrosAperturaBD& p);
 cDatabase* BaseDatos();
 // The open file ("" for a data source); the classroom program is given it.
 QString ArchivoBaseDatos();
+// The last opening made the file from the template.
+bool BaseDatosCreada();
 
 // Whether a path lies inside a folder, compared by whole elements without
 // regard to case ("/a/bc/x" is not inside "/a/b").

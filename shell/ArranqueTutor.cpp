@@ -1,5 +1,6 @@
 #include "shell/ArranqueTutor.h"
 
+#include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/ControlVersiones.h"
 #include "data/EsquemaSQLite.h"
@@ -32,7 +33,9 @@
 #include "shell/RegistroVentanas.h"
 #include "shell/VentanasUsuarios.h"
 #include "ui/Auto_3D.h"
+#include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/OrigenListasBD.h"
 #include "ui/RecursosImagenes.h"
 #include "ui/frmStatus.h"
 
@@ -55,6 +58,7 @@ struct Globales_ {
     std::unique_ptr<cLocalize> localizador;
     std::unique_ptr<EnlaceInstancia> enlace;
     QPointer<QWidget> ventana;
+    std::unique_ptr<OrigenListasBD> origenListas;
 };
 
 Globales_& G()
@@ -147,23 +151,6 @@ QSize PantallaReal()
     return s ? s->size() : QSize(1024, 768);
 }
 
-DerechosUsuario DerechosActuales()
-{
-    const Usuario& u = UsuarioActual();
-    DerechosUsuario d;
-    d.Pregs = u.Tiene(Permiso::Pregs);
-    d.Imgs = u.Tiene(Permiso::Imgs);
-    d.Vids = u.Tiene(Permiso::Vids);
-    d.Textos = u.Tiene(Permiso::Textos);
-    d.Tests = u.Tiene(Permiso::Tests);
-    d.Exportar = u.Tiene(Permiso::Exportar);
-    d.Importar = u.Tiene(Permiso::Importar);
-    d.Imprimir = u.Tiene(Permiso::Imprimir);
-    d.Alumnos = u.Tiene(Permiso::Alumnos);
-    d.Admin = u.Tiene(Permiso::Admin);
-    return d;
-}
-
 void DespachaEnlace(const QString& palabra, const QString& parametros)
 {
     if (frmMain* f = frmMain::Instancia())
@@ -171,7 +158,8 @@ void DespachaEnlace(const QString& palabra, const QString& parametros)
 }
 
 // The change of user: another user closes the program's windows but the
-// welcome menu; the first that keeps itself open ends the round.
+// welcome menu. None opened under the previous user's rights may stay, so a
+// window that keeps itself open is asked again until it closes.
 void CambiarUsuario(frmMain& principal)
 {
     cDatabase* bd = BaseDatos();
@@ -182,10 +170,13 @@ void CambiarUsuario(frmMain& principal)
         return;
     if (r == ResultadoCambio::OtroUsuario) {
         const QWidget* menu = principal.MenuBienvenida();
-        CierraVentanasHijas(principal.Area(), menu ? principal.MarcoDe(menu) : nullptr);
+        while (!CierraVentanasHijas(principal.Area(), menu ? principal.MarcoDe(menu) : nullptr)) {
+        }
     }
-    principal.PonDerechos(DerechosActuales());
+    principal.PonDerechos(UsuarioActual().Derechos);
     principal.ActualizaMenu();
+    principal.raise();
+    principal.activateWindow();
 }
 
 // The shell's own windows, reached through the main window's dispatcher.
@@ -214,7 +205,7 @@ QWidget* CreaPrincipal(const Estado& e, const ValoresOpciones& o, const QString&
     op.ArchivoLineaComandos = archivo;
     auto* f = new frmMain(op);
     f->setAttribute(Qt::WA_DeleteOnClose);
-    f->PonDerechos(DerechosActuales());
+    f->PonDerechos(UsuarioActual().Derechos);
     f->ActualizaMenu();
     f->AlCargarMenu = [] { EstadoSplash(1); };
     f->AlCerrar = [] { Termina(); };
@@ -327,7 +318,7 @@ void CompruebaResolucion(const QSize& px)
     Splash(2);
 }
 
-bool AseguraPlantillaBD(const QString& carpetaPrograma)
+bool AseguraPlantillaBD(const QString& carpetaPrograma, const QString& contraseñaAdministrador)
 {
     const QString carpeta = UneRuta(carpetaPrograma, QStringLiteral("Plantillas"));
     const QString ruta = UneRuta(carpeta, QStringLiteral("BD.mdb"));
@@ -339,7 +330,7 @@ bool AseguraPlantillaBD(const QString& carpetaPrograma)
     if (temporal.isEmpty())
         return false;
     try {
-        EscribePlantillaSQLite(temporal);
+        EscribePlantillaSQLite(temporal, contraseñaAdministrador);
     } catch (const ErrorEjecucion&) {
         QFile::remove(temporal);
         return false;
@@ -387,7 +378,7 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
         return 0;
     }
     if (ExisteOpcion(QStringLiteral("?"))) {
-        FrmAyudaLineaComandos ayuda;
+        frmAyudaLineaComandos ayuda;
         EjecutaDialogo(ayuda);
         return 0;
     }
@@ -401,12 +392,13 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     // Settings, splash, database.
     AbreArchivoOpciones();
     LeeOpciones();
+    FijaContraseñaAdministradorPredeterminada(Opciones().AdminDefaultPasswd);
     CargaSplash();
     e.BDEnlazada = ExisteBDEnlazada();
     ContextoUI::PonCarpetaImagenes(Opciones().ImagesPath);
     const ValoresOpciones& o = Opciones();
     if (!o.UseODBC)
-        AseguraPlantillaBD(CarpetaPrograma());
+        AseguraPlantillaBD(CarpetaPrograma(), o.AdminDefaultPasswd);
     ParametrosAperturaBD p;
     p.UseODBC = o.UseODBC;
     p.BDDSN = o.BDDSN;
@@ -439,6 +431,14 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     }
     // From here on an end asked for by the data layer is immediate.
     ContextoDatos().terminaPrograma = nullptr;
+    // The shipped template carries the program's own starting password; the
+    // installation may have chosen another.
+    if (BaseDatosCreada()) {
+        try {
+            AplicaContraseñaInicialAdministrador(bd, o.AdminDefaultPasswd);
+        } catch (const ErrorEjecucion&) {
+        }
+    }
     try {
         SondeaFormatoFecha(bd);
     } catch (const ErrorEjecucion& err) {
@@ -446,6 +446,18 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
         Mensaje(cLocalize::FormatString(Globales::Consts(14), err.Descripcion(), err.Numero()), EstiloMsg::Error,
                 TituloAplicacion());
         return 1;
+    }
+    // The list fillers read the program's database; category lists left by an
+    // instance that ended badly are rebuilt afresh. A shared server may hold
+    // lists of instances running elsewhere, so those are left alone there.
+    G().origenListas = std::make_unique<OrigenListasBD>([] { return BaseDatos(); }, ::ListaCategoriasBase,
+                                                        ::LiberaCategoriasBase);
+    InstalaOrigenListas(G().origenListas.get());
+    if (!o.UseODBC) {
+        try {
+            LimpiaListasCategorias();
+        } catch (const ErrorEjecucion&) {
+        }
     }
     if (Gancho().ImportaPlantillasPagina) {
         try {
@@ -545,6 +557,8 @@ void Libera()
     ContextoUI::PonMensajesGenerales({});
     FijaDespachador({});
     ContextoDatos().bd = nullptr;
+    InstalaOrigenListas(nullptr);
+    G().origenListas.reset();
     for (const char* n : {"frmUsuarios", "frmCambiaPasswd", "frmVerUsuario", "CambiarUsuario"})
         RegistroVentanas::Global().Quita(QString::fromLatin1(n));
     UsuarioActual() = Usuario{};

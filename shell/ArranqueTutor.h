@@ -2,6 +2,8 @@
 // The start of the main program: the process-wide services (localiser,
 // settings, database, user), the hand-over of a second start to the
 // instance that runs, and the main window. Then the shutdown after the loop.
+#include "data/Esquema.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -85,7 +87,9 @@ void CargaImagenesRecursos(cResMgr& recursos, AlmacenImagenes& almacen);
 // The warning about a screen smaller than 800 by 600 pixels.
 void CompruebaResolucion(const QSize& pixeles);
 // The template database beside the program: made here when the install
-// lacks it. False when it is not there and cannot be made.
-bool AseguraPlantillaBD(const QString& carpetaPrograma);
+// lacks it, its administrator account starting with the password given.
+// False when it is not there and cannot be made.
+bool AseguraPlantillaBD(const QString& carpetaPrograma,
+                        const QString& contraseñaAdministrador = QString::fromUtf16(kContraseñaAdministradorPredeterminada));
 
 } // namespace Arranque

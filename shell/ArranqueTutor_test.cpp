@@ -11,7 +11,9 @@
 #include "runtime/IniFilePlus.h"
 #include "runtime/cLocalize.h"
 #include "runtime/cResMgr.h"
+#include "ui/ConsultasListas.h"
 #include "ui/RecursosImagenes.h"
+#include "data/Contexto.h"
 #include "shell/AperturaBD.h"
 #include "shell/Cierre.h"
 #include "shell/Globales.h"
@@ -37,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -93,6 +96,7 @@ protected:
         Arranque::Libera();
         Arranque::Gancho() = Arranque::Ganchos{};
         AnulaReinicio();
+        FijaContraseñaAdministradorPredeterminada(kClave);
         FijaEjecutorDialogos({});
         FijaCarpetaPrograma(QString());
         Opciones() = ValoresOpciones{};
@@ -291,6 +295,92 @@ TEST_F(ArranqueTutor, PantallaPequeñaAvisaYSigue)
     EXPECT_TRUE(Arranque::VentanaPrincipal()->isVisible());
 }
 
+// The administrator's starting password comes from the settings: a new
+// database gets it, and it is the one the login warns about.
+class ContraseñaInicial : public ArranqueTutor, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ContraseñaInicial, DesdeLasPreferencias)
+{
+    // With the template database the program ships, or with one made at start.
+    if (!GetParam())
+        QFile::remove(prog + QStringLiteral("/Plantillas/BD.mdb"));
+    QFile plantilla(prog + QStringLiteral("/Plantillas/Velmora.ini"));
+    ASSERT_TRUE(plantilla.open(QIODevice::ReadOnly));
+    QByteArray ini = plantilla.readAll();
+    plantilla.close();
+    if (ini.contains("AdminDefaultPasswd="))
+        ini.replace("AdminDefaultPasswd=MOLDUBE", "AdminDefaultPasswd=Otra2024");
+    else
+        ini.replace("[GENERAL]\r\n", "[GENERAL]\r\nAdminDefaultPasswd=Otra2024\r\n");
+    ASSERT_TRUE(plantilla.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    plantilla.write(ini);
+    plantilla.close();
+
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:Otra2024")}), Arranque::Continuar);
+    EXPECT_EQ(UsuarioActual().Login, kAdmin);
+    EXPECT_EQ(ContraseñaAdministradorPredeterminada(), QStringLiteral("Otra2024"));
+    EXPECT_FALSE(EntraUsuario(*BaseDatos(), kAdmin, kClave, true, false));
+    // Through a login window the unchanged password is warned about.
+    avisos.pedidas.clear();
+    ASSERT_TRUE(EntraUsuario(*BaseDatos(), kAdmin, QStringLiteral("Otra2024"), false, false));
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("La cuenta de administrador tiene fijada")));
+    // A database that is not new keeps the password it has.
+    BaseDatos()->Execute(QStringLiteral("update Usuarios set Passwd = %1 where Login = 'ADMINISTRADOR';")
+                             .arg(HashDe(kClave)));
+    Arranque::Termina();
+    Arranque::Libera();
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+}
+
+INSTANTIATE_TEST_SUITE_P(ArranqueTutor, ContraseñaInicial, ::testing::Values(true, false));
+
+// What the layers below the shell are handed at start-up: the list fillers'
+// database, the data context, and the user's rights for the main window.
+TEST_F(ArranqueTutor, LasCapasInferioresRecibenSuContexto)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    QListWidget lista;
+    LlenaLista(&lista, QStringLiteral("select * from Usuarios order by Login;"), QStringLiteral("Login"), true,
+               QStringLiteral("Index"));
+    ASSERT_EQ(lista.count(), 1);
+    EXPECT_EQ(lista.item(0)->text(), kAdmin);
+    EXPECT_EQ(ItemData(&lista, 0), UsuarioActual().Index);
+
+    const Contexto& c = ContextoDatos();
+    EXPECT_EQ(c.bd, BaseDatos());
+    EXPECT_EQ(c.creadorPropio, 999999999);
+    EXPECT_EQ(c.imagesPath, Opciones().ImagesPath);
+    EXPECT_EQ(c.tituloPrograma, TituloAplicacion());
+    ASSERT_TRUE(bool(c.hashContraseña));
+    QString abc = QStringLiteral("abc");
+    EXPECT_EQ(c.hashContraseña(abc), 50860226);
+
+    frmMain* principal = frmMain::Instancia();
+    ASSERT_NE(principal, nullptr);
+    EXPECT_TRUE(principal->Derechos().Admin);
+    EXPECT_EQ(principal->Derechos().Pregs, UsuarioActual().Tiene(Permiso::Pregs));
+}
+
+// Category lists left in the database by an instance that ended badly are
+// gone at the next start.
+TEST_F(ArranqueTutor, ListasDeCategoriasHuerfanasSeVacianAlArrancar)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                       QStringLiteral("-fastexit")}),
+              Arranque::Continuar);
+    BaseDatos()->Execute(QStringLiteral("insert into ListaListasCategs (Categ, Cuenta) values (1, 1);"));
+    BaseDatos()->Execute(QStringLiteral("insert into ListaCategs (Base, Categ) values (1, 1);"));
+    Arranque::Termina();
+    Arranque::Libera();
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    for (const char* tabla : {"ListaListasCategs", "ListaCategs"}) {
+        auto rs = BaseDatos()->OpenRecordset(QStringLiteral("select * from %1;").arg(QLatin1String(tabla)));
+        EXPECT_TRUE(rs->Eof()) << tabla;
+        rs->CloseEx();
+    }
+}
+
 // A second start of the real program hands its command over and ends.
 TEST_F(ArranqueTutor, SegundaInstanciaEntregaActivarYElPaquete)
 {
@@ -472,23 +562,26 @@ TEST_F(ArranqueTutor, ReinicioEntregaUnaFichaYNoLaContraseña)
     EXPECT_EQ(UsuarioActual().Index, 0);
 }
 
+// A child window that keeps itself open the first times it is asked to close.
 class HijaQueRehusa : public QWidget {
 public:
-    explicit HijaQueRehusa(bool rehusa) : rehusa_(rehusa) {}
-    int preguntas = 0;
+    HijaQueRehusa(int negativas, int* preguntas) : negativas_(negativas), preguntas_(preguntas) {}
 
 protected:
     void closeEvent(QCloseEvent* e) override
     {
-        ++preguntas;
-        e->setAccepted(!rehusa_);
+        ++*preguntas_;
+        e->setAccepted(*preguntas_ > negativas_);
     }
 
 private:
-    bool rehusa_;
+    int negativas_;
+    int* preguntas_;
 };
 
-TEST_F(ArranqueTutor, CambioDeUsuarioCierraHastaLaPrimeraQueRehusa)
+// Another user comes in: no window opened under the previous user's rights
+// stays; one that keeps itself open is asked again until it closes.
+TEST_F(ArranqueTutor, CambioDeUsuarioCierraTodasLasVentanasDelAnterior)
 {
     ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
                        QStringLiteral("-fastexit")}),
@@ -498,13 +591,21 @@ TEST_F(ArranqueTutor, CambioDeUsuarioCierraHastaLaPrimeraQueRehusa)
                                         "0, 0, 0);"));
     frmMain* f = frmMain::Instancia();
     ASSERT_NE(f, nullptr);
-    HijaQueRehusa* h[3] = {new HijaQueRehusa(false), new HijaQueRehusa(true), new HijaQueRehusa(false)};
+    int preguntas[3] = {0, 0, 0};
+    const int negativas[3] = {0, 2, 0};
     QPointer<QMdiSubWindow> m[3];
     for (int i = 0; i < 3; ++i) {
-        m[i] = f->Area()->addSubWindow(h[i]);
+        m[i] = f->Area()->addSubWindow(new HijaQueRehusa(negativas[i], &preguntas[i]));
         m[i]->setAttribute(Qt::WA_DeleteOnClose);
         m[i]->show();
     }
+    // A cancelled change keeps the user and closes nothing.
+    FijaEjecutorDialogos([](QDialog& d) { return d.result(); });
+    f->EjecutaAccion(QStringLiteral("CambiarUsuario"));
+    EXPECT_EQ(UsuarioActual().Login, kAdmin);
+    EXPECT_TRUE(f->Derechos().Admin);
+    EXPECT_EQ(preguntas[0] + preguntas[1] + preguntas[2], 0);
+
     FijaEjecutorDialogos([this](QDialog& d) {
         dialogos << d.objectName();
         if (EntraUsuario(*BaseDatos(), QStringLiteral("ana"), QString(), true, false))
@@ -516,17 +617,11 @@ TEST_F(ArranqueTutor, CambioDeUsuarioCierraHastaLaPrimeraQueRehusa)
     EXPECT_EQ(UsuarioActual().Login, QStringLiteral("ana"));
     EXPECT_TRUE(f->Derechos().Pregs);
     EXPECT_FALSE(f->Derechos().Admin);
-    EXPECT_TRUE(m[0].isNull());
-    ASSERT_FALSE(m[1].isNull());
-    EXPECT_EQ(h[1]->preguntas, 1);
-    ASSERT_FALSE(m[2].isNull());
-    EXPECT_EQ(h[2]->preguntas, 0);
-
-    // A cancelled change keeps the user and closes nothing.
-    FijaEjecutorDialogos([](QDialog& d) { return d.result(); });
-    f->EjecutaAccion(QStringLiteral("CambiarUsuario"));
-    EXPECT_EQ(UsuarioActual().Login, QStringLiteral("ana"));
-    EXPECT_EQ(h[1]->preguntas, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(m[i].isNull()) << i;
+    EXPECT_EQ(preguntas[0], 1);
+    EXPECT_EQ(preguntas[1], 3);
+    EXPECT_EQ(preguntas[2], 1);
 }
 
 // ---------------------------------------------------------------------------

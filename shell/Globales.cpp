@@ -1,8 +1,10 @@
 #include "shell/Globales.h"
 
 #include "runtime/cLocalize.h"
+#include "ui/ConsultasListas.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <vector>
 
 namespace {
@@ -193,6 +195,8 @@ void AlCambiarIdioma(const QString& idioma)
     for (const auto& r : antes)
         r(idioma);
     LocalizeConstantsGlobales(idioma);
+    // The list fillers' "(No se encontraron elementos)" follows the locale too.
+    LocalizeConstantsConsultas();
     for (const auto& r : despues)
         r(idioma);
 }
@@ -225,6 +229,8 @@ void FijaTituloAplicacion(const QString& titulo)
 {
     Estado().titulo = titulo;
     Estado().tituloFijado = true;
+    // The common prompts take an empty caption from the application's name.
+    QGuiApplication::setApplicationDisplayName(titulo);
 }
 
 QString FormatoFecha()

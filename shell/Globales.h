@@ -141,6 +141,10 @@ void LimpiaTemporal();
 // number) from the creator settings, adding it when missing.
 class cDatabase;
 void ActualizaCreador(cDatabase& db, std::int32_t creador);
+// Asks for the name of a new category below the one at the path (the root
+// when the path is empty or names none) and creates it in the program's
+// database. The name given, or "" when none was.
+QString CreaCategoria(const QString& madre);
 // The linked driving-school database exists.
 bool ExisteBDEnlazada();
 // "VelmoraTutor.Preg:" followed by question numbers separated by commas.

@@ -1,22 +1,29 @@
 #include "shell/Globales.h"
 
+#include "data/Consultas.h"
+#include "data/Contexto.h"
 #include "data/EsquemaSQLite.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Aleatorio.h"
+#include "platform/Avisos.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/cFichero.h"
 #include "runtime/cLocalize.h"
 #include "shell/EnlaceDDE.h"
 #include "shell/frmAyudaLineaComandos.h"
 #include "shell/Opciones.h"
+#include "shell/testdata/BDSesionPrueba.h"
 #include "testsupport/Prueba.h"
+#include "ui/ConsultasListas.h"
+#include "ui/ContextoUI.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -299,6 +306,38 @@ TEST(MensajesGlobales, ConElLocalizadorDelPrograma)
     FijaTituloAplicacion(tituloAntes);
 }
 
+// A change of locale reaches the list fillers' message and, through the
+// application's name, the caption of every prompt left without one.
+TEST(MensajesGlobales, ElIdiomaLlegaALasListasYAlTituloDeLosAvisos)
+{
+    CarpetaTemporal dir;
+    const QByteArray datos = cFichero::Compone(
+        QStringLiteral("English"),
+        {{QStringLiteral("Globales"), QStringLiteral("App.Title: Velmora Teacher\r\n")},
+         {QStringLiteral("Consultas"), QStringLiteral("Consts(1): (Nothing found)\r\n")}});
+    ASSERT_TRUE(dir.Escribe(QStringLiteral("Locals/VelmoraTutor.en.fc"), datos));
+    const QString tituloAntes = TituloAplicacion();
+    const QString nombreAntes = QGuiApplication::applicationDisplayName();
+    {
+        cLocalize loc;
+        loc.AppID = QStringLiteral("VelmoraTutor");
+        loc.CarpetaPrograma = dir.Ruta();
+        InstalaLocalizador(&loc);
+        ConectaLocalizador(loc);
+        ASSERT_TRUE(loc.SelectLocal(QStringLiteral("en")));
+        EXPECT_EQ(TituloAplicacion(), QStringLiteral("Velmora Teacher"));
+        EXPECT_EQ(ContextoUI::TituloAplicacion(), QStringLiteral("Velmora Teacher"));
+        EXPECT_EQ(ConstsConsultas().value(0), QStringLiteral("(Nothing found)"));
+        loc.SelectDefaultLocal();
+        EXPECT_EQ(ConstsConsultas().value(0), QStringLiteral("(No se encontraron elementos)"));
+        InstalaLocalizador(nullptr);
+    }
+    LocalizeConstantsGlobales();
+    LocalizeConstantsConsultas();
+    FijaTituloAplicacion(tituloAntes);
+    QGuiApplication::setApplicationDisplayName(nombreAntes);
+}
+
 TEST(RutinasGlobales, ActualizaCreadorAñadeYDespuesCambiaLaFila)
 {
     CarpetaTemporal tmp;
@@ -328,7 +367,7 @@ TEST(RutinasGlobales, ActualizaCreadorAñadeYDespuesCambiaLaFila)
 
 TEST(AyudaLineaComandos, VentanaConSusTextos)
 {
-    FrmAyudaLineaComandos ayuda;
+    frmAyudaLineaComandos ayuda;
     EXPECT_EQ(ayuda.objectName(), QStringLiteral("frmAyudaLineaComandos"));
     EXPECT_EQ(ayuda.windowTitle(), QStringLiteral("Linea de comandos de ") + TituloAplicacion());
     ASSERT_NE(ayuda.cmdCerrar, nullptr);
@@ -346,4 +385,61 @@ TEST(AyudaLineaComandos, VentanaConSusTextos)
     ayuda.show();
     ayuda.cmdCerrar->click();
     EXPECT_FALSE(ayuda.isVisible());
+}
+
+// A new category: names with a slash, quotes or an existing sibling are
+// refused with their message and asked again, the last answer offered.
+TEST(RutinasGlobales, CreaCategoriaPideHastaUnNombreValido)
+{
+    CarpetaTemporal tmp;
+    cDatabase db;
+    CreaBDSesion(db, tmp.Ruta(QStringLiteral("BD.mdb")));
+    ContextoDatos().bd = &db;
+    db.Execute(QStringLiteral("insert into Categs2 (Madre, Nombre, Descrip) values (0, '/', '');"));
+    const std::int32_t raiz = IndiceCategoria(QStringLiteral("/"));
+    ASSERT_NE(raiz, 0);
+    ASSERT_NE(BuscaOCreaCategoria(QStringLiteral("/Historia")), 0);
+
+    AvisosDePrueba avisos;
+    QStringList nombres;
+    for (const char* r : {"a/b", "O'Neill", "di \"x\"", "Historia", "Geografía"})
+        nombres << QString::fromUtf8(r);
+    avisos.responder = [&nombres](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::Mensaje)
+            return 1;
+        return nombres.isEmpty() ? QVariant() : QVariant(nombres.takeFirst());
+    };
+    EXPECT_EQ(CreaCategoria(QString()), QStringLiteral("Geografía"));
+    QStringList mensajes, valores;
+    for (const Peticion& p : avisos.pedidas) {
+        EXPECT_EQ(p.titulo, QStringLiteral("Nueva categoría"));
+        if (p.tipo == TipoPeticion::Mensaje)
+            mensajes << p.mensaje;
+        else
+            valores << p.valor;
+    }
+    EXPECT_EQ(mensajes, (QStringList{QStringLiteral("El nombre de una categoría no puede contener el carácter \"/\"."),
+                                     QStringLiteral("El nombre de una categoría no puede contener comillas."),
+                                     QStringLiteral("El nombre de una categoría no puede contener comillas."),
+                                     QStringLiteral("Ya existe una categoría con ese nombre.")}));
+    EXPECT_EQ(valores, (QStringList{QString(), QStringLiteral("a/b"), QStringLiteral("O'Neill"),
+                                    QStringLiteral("di \"x\""), QStringLiteral("Historia")}));
+    const std::int32_t nueva = IndiceCategoria(QStringLiteral("/Geografía"));
+    ASSERT_NE(nueva, 0);
+    EXPECT_EQ(CampoLong(QStringLiteral("Categs2"), QStringLiteral("Madre"), nueva), raiz);
+
+    // Below an existing parent, with or without its slash; a missing parent is the root.
+    avisos.pedidas.clear();
+    nombres << QStringLiteral("Roma");
+    EXPECT_EQ(CreaCategoria(QStringLiteral("/Historia")), QStringLiteral("Roma"));
+    EXPECT_NE(IndiceCategoria(QStringLiteral("/Historia/Roma")), 0);
+    nombres << QStringLiteral("Suelta");
+    EXPECT_EQ(CreaCategoria(QStringLiteral("/No/Existe")), QStringLiteral("Suelta"));
+    EXPECT_NE(IndiceCategoria(QStringLiteral("/Suelta")), 0);
+    // Cancelled: nothing made.
+    const std::int32_t filas = CuentaRegistros(QStringLiteral("select * from Categs2;"));
+    EXPECT_EQ(CreaCategoria(QStringLiteral("/")), QString());
+    EXPECT_EQ(CuentaRegistros(QStringLiteral("select * from Categs2;")), filas);
+    ContextoDatos().bd = nullptr;
+    db.CloseEx();
 }

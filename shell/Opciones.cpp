@@ -298,6 +298,9 @@ void LeeOpciones()
     o.MuestraSubcategs = LeeBool(kGeneral, QStringLiteral("MuestraSubcategs"));
     o.WindowsLogin = LeeBool(kGeneral, QStringLiteral("WindowsLogin"));
     o.DudasEnRepaso = LeeBool(kGeneral, QStringLiteral("DudasEnRepaso"));
+    o.AdminDefaultPasswd = Lee(kGeneral, QStringLiteral("AdminDefaultPasswd"));
+    if (o.AdminDefaultPasswd.isEmpty())
+        o.AdminDefaultPasswd = QString::fromUtf16(kContraseñaAdministradorPredeterminada);
 
     o.UseODBC = LeeBool(kBD, QStringLiteral("UseODBC"));
     QString bd = Lee(kBD, QStringLiteral("BDFile"));
@@ -384,6 +387,7 @@ std::int16_t GuardaOpciones()
     EscribeBool(kGeneral, QStringLiteral("MuestraSubcategs"), o.MuestraSubcategs);
     EscribeBool(kGeneral, QStringLiteral("WindowsLogin"), o.WindowsLogin);
     EscribeBool(kGeneral, QStringLiteral("DudasEnRepaso"), o.DudasEnRepaso);
+    Escribe(kGeneral, QStringLiteral("AdminDefaultPasswd"), o.AdminDefaultPasswd);
 
     EscribeBool(kBD, QStringLiteral("UseODBC"), o.UseODBC);
     EscribeRuta(kBD, QStringLiteral("BDFile"), o.BDFile, F);

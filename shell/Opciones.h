@@ -5,6 +5,8 @@
 // CREADOR and CURSOS are also held as values, filled by LeeOpciones and
 // written back by GuardaOpciones. Paths among them are absolute in memory
 // and written relative to the settings file's folder.
+#include "data/Esquema.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -23,6 +25,10 @@ struct ValoresOpciones {
     bool MuestraSubcategs = false;
     bool WindowsLogin = false;
     bool DudasEnRepaso = false;
+    // The password the administrator account of a new database starts with;
+    // while it is unchanged, logging in to that account warns. Empty in the
+    // file means the one the program ships with.
+    QString AdminDefaultPasswd = QString::fromUtf16(kContraseñaAdministradorPredeterminada);
     // BD
     bool UseODBC = false;
     QString BDFile; // absolute; written to BD and DIRS

@@ -147,6 +147,7 @@ TEST_F(OpcionesTest, IdaYVueltaDeTodasLasOpciones)
     v.MuestraSubcategs = true;
     v.WindowsLogin = true;
     v.DudasEnRepaso = true;
+    v.AdminDefaultPasswd = QStringLiteral("Cl4ve;Nueva");
     v.UseODBC = true;
     v.BDFile = F + QStringLiteral("/sub/mi base.mdb");
     v.BDDSN = QStringLiteral("Escuela");
@@ -200,7 +201,8 @@ TEST_F(OpcionesTest, IdaYVueltaDeTodasLasOpciones)
     for (const char* linea : {"ShowQuickBar=-1", "TestsNumFallosDef=-3", "BDDSNType=0", "BDFile=sub/mi base.mdb",
                               "ImagesPath=Imágenes", "TemplatesPath=../otros/Plantillas", "BooksPath=libros",
                               "VidsPath=../videos", "TempPath=Temporal", "LeftMargin=567", "TestEnc1=5",
-                              "TestEnc2=0", "CorrEnc=77,12", "Nombre=Autoescuela Peñón", "DotMatrix=-1"})
+                              "TestEnc2=0", "CorrEnc=77,12", "Nombre=Autoescuela Peñón", "DotMatrix=-1",
+                              "AdminDefaultPasswd=Cl4ve;Nueva"})
         EXPECT_TRUE(texto.contains(QStringLiteral("\r\n") + QString::fromUtf8(linea) + QStringLiteral("\r\n")))
             << linea;
     EXPECT_EQ(texto.count(QStringLiteral("BDFile=sub/mi base.mdb")), 2); // in BD and in DIRS
@@ -260,6 +262,32 @@ TEST_F(OpcionesTest, LecturaDeValoresRaros)
         EXPECT_EQ(o.ShowQuickBar, c.booleano);
         IniFilePlus::CloseIniFile();
     }
+}
+
+// The administrator's starting password is a setting; a file without it, or
+// with it empty, keeps the one the program ships with.
+TEST_F(OpcionesTest, ContraseñaInicialDelAdministrador)
+{
+    datos_.Pon(tmp_.Ruta(QStringLiteral("datos")));
+    struct Caso {
+        const char* ini;
+        const char* esperada;
+    } casos[] = {
+        {"[GENERAL]\r\nAdminDefaultPasswd=Otra1\r\n", "Otra1"},
+        {"[GENERAL]\r\nAdminDefaultPasswd=\r\n", "MOLDUBE"},
+        {"[GENERAL]\r\nWindowsLogin=0\r\n", "MOLDUBE"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ini);
+        Opciones().AdminDefaultPasswd = QStringLiteral("residuo");
+        tmp_.Escribe(QStringLiteral("datos/Velmora.ini"), c.ini);
+        AbreArchivoOpciones();
+        LeeOpciones();
+        EXPECT_EQ(Opciones().AdminDefaultPasswd, QString::fromUtf8(c.esperada));
+        IniFilePlus::CloseIniFile();
+    }
+    // The template carries it, so an installation can change it in one place.
+    EXPECT_TRUE(tmp_.Lee(QStringLiteral("programa/Plantillas/Velmora.ini")).contains("\r\nAdminDefaultPasswd=MOLDUBE\r\n"));
 }
 
 TEST_F(OpcionesTest, RutasRelativasALaCarpetaDeOpciones)

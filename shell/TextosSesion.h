@@ -1,7 +1,7 @@
 #pragma once
 // The entries of the shell's shared message table that the database opening,
-// the login and the users windows show, and the application title. Until the
-// program hands over the reader of that table, the built-in Spanish texts.
+// the login and the users windows show, and the application title. Without a
+// reader handed over, the table of Globales as the current locale fills it.
 #include <QString>
 #include <functional>
 

@@ -104,6 +104,21 @@ void FijaContraseñaAdministradorPredeterminada(const QString& contraseña)
     ContraseñaPredeterminada() = contraseña;
 }
 
+void AplicaContraseñaInicialAdministrador(cDatabase& bd, const QString& contraseña)
+{
+    const QString deFabrica = QString::fromUtf16(kContraseñaAdministradorPredeterminada);
+    if (contraseña.isEmpty() || contraseña == deFabrica)
+        return;
+    auto rs = AbreUsuarioPorLogin(bd, LoginAdministrador());
+    if (!rs->Eof() && Campo(*rs, QStringLiteral("Login")).toString() == LoginAdministrador() &&
+        Campo(*rs, QStringLiteral("Passwd")).toInt() == HashDe(deFabrica)) {
+        rs->Edit();
+        rs->Fields(QStringLiteral("Passwd"))->Value(HashDe(contraseña));
+        rs->Update();
+    }
+    rs->CloseEx();
+}
+
 std::int32_t HashDe(const QString& contraseña)
 {
     QString copia = contraseña;
@@ -146,7 +161,7 @@ bool EntraUsuario(cDatabase& bd, const QString& login, const QString& contraseñ
     u.Login = Campo(*rs, QStringLiteral("Login")).toString();
     u.Nombre = Campo(*rs, QStringLiteral("Nombre")).toString();
     for (int n = 1; n <= Permiso::Cuenta; ++n)
-        u.Permisos[size_t(n - 1)] = EsVerdadero(Campo(*rs, CampoPermiso(n)));
+        *u.Derechos.Derecho(n) = EsVerdadero(Campo(*rs, CampoPermiso(n)));
     UsuarioActual() = u;
     if (!silencioso) {
         if (guardado == 0 && oldlogin)

@@ -1,9 +1,10 @@
 #pragma once
 // The users of the program: the rows of Usuarios, their ten rights, the
 // built-in administrator account and the logged-in user.
+#include "shell/Derechos.h"
+
 #include <QString>
 #include <QVariant>
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -34,12 +35,10 @@ struct Usuario {
     std::int32_t Index = 0;   // 0: nobody
     QString Login;
     QString Nombre;
-    std::array<bool, Permiso::Cuenta> Permisos{};
+    // The rights in the form the main window takes them.
+    DerechosUsuario Derechos;
 
-    bool Tiene(int permiso) const
-    {
-        return permiso >= 1 && permiso <= Permiso::Cuenta && Permisos[size_t(permiso - 1)];
-    }
+    bool Tiene(int permiso) const { return Derechos.Tiene(permiso); }
 };
 
 // The logged-in user, read from Usuarios at login and not read again.
@@ -52,6 +51,9 @@ QString LoginAdministrador();
 // it was never changed. Taken from the settings at start-up.
 QString ContraseñaAdministradorPredeterminada();
 void FijaContraseñaAdministradorPredeterminada(const QString& contraseña);
+// A database just made from a template that carries the program's own
+// starting password: the administrator account gets the one given instead.
+void AplicaContraseñaInicialAdministrador(cDatabase& bd, const QString& contraseña);
 
 // The stored hash of a password (the argument is left as it is).
 std::int32_t HashDe(const QString& contraseña);

@@ -80,6 +80,25 @@ TEST_F(UsuariosBD, EntraConLaContraseñaYCargaLosPermisos)
     EXPECT_TRUE(avisos.pedidas.empty());
 }
 
+// Each right of the row lands in the field of the same name of the record the
+// main window is handed, and in no other.
+TEST_F(UsuariosBD, CadaPermisoLlegaASuCampoDeLaVentanaPrincipal)
+{
+    bool DerechosUsuario::* const campos[] = {&DerechosUsuario::Pregs,    &DerechosUsuario::Imgs,
+                                              &DerechosUsuario::Vids,     &DerechosUsuario::Textos,
+                                              &DerechosUsuario::Tests,    &DerechosUsuario::Exportar,
+                                              &DerechosUsuario::Importar, &DerechosUsuario::Imprimir,
+                                              &DerechosUsuario::Alumnos,  &DerechosUsuario::Admin};
+    for (int n = 1; n <= Permiso::Cuenta; ++n) {
+        const QString login = QStringLiteral("u%1").arg(n);
+        AñadeUsuario(db, login, "", {n});
+        ASSERT_TRUE(EntraUsuario(db, login, "", true, false));
+        const DerechosUsuario& d = UsuarioActual().Derechos;
+        for (int m = 1; m <= Permiso::Cuenta; ++m)
+            EXPECT_EQ(d.*campos[m - 1], m == n) << CampoPermiso(n).toStdString() << " / " << m;
+    }
+}
+
 TEST_F(UsuariosBD, UnFalloNoCambiaNadaEnMemoria)
 {
     AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});

@@ -23,7 +23,7 @@ int Pixeles(int twips)
 }
 }
 
-FrmAyudaLineaComandos::FrmAyudaLineaComandos(QWidget* dueño) : QDialog(dueño)
+frmAyudaLineaComandos::frmAyudaLineaComandos(QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmAyudaLineaComandos"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -91,19 +91,21 @@ FrmAyudaLineaComandos::FrmAyudaLineaComandos(QWidget* dueño) : QDialog(dueño)
     connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::accept);
 
     resize(Pixeles(8415), Pixeles(5415));
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+        move(pantalla->availableGeometry().center() - rect().center());
     setWindowTitle(QStringLiteral("Linea de comandos de ") + TituloAplicacion());
     if (cLocalize* loc = Localizador())
         loc->LocalizeForm(this);
     LocalizeConstants({});
 }
 
-FrmAyudaLineaComandos::~FrmAyudaLineaComandos()
+frmAyudaLineaComandos::~frmAyudaLineaComandos()
 {
     if (cLocalize* loc = Localizador())
         loc->RemoveForm(this);
 }
 
-void FrmAyudaLineaComandos::LocalizeConstants(const QString&)
+void frmAyudaLineaComandos::LocalizeConstants(const QString&)
 {
     Consts.Define({QStringLiteral("Linea de comandos de ")});
     if (cLocalize* loc = Localizador())
@@ -114,9 +116,7 @@ void FrmAyudaLineaComandos::LocalizeConstants(const QString&)
 void MuestraAyudaLineaComandos()
 {
     {
-        FrmAyudaLineaComandos ayuda;
-        if (const QScreen* pantalla = QGuiApplication::primaryScreen())
-            ayuda.move(pantalla->availableGeometry().center() - ayuda.rect().center());
+        frmAyudaLineaComandos ayuda;
         ayuda.exec();
     }
     std::fflush(nullptr);

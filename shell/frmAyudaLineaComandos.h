@@ -7,10 +7,10 @@
 class QLabel;
 class QPushButton;
 
-class FrmAyudaLineaComandos : public QDialog, public Localizable {
+class frmAyudaLineaComandos : public QDialog, public Localizable {
 public:
-    explicit FrmAyudaLineaComandos(QWidget* dueño = nullptr);
-    ~FrmAyudaLineaComandos() override;
+    explicit frmAyudaLineaComandos(QWidget* dueño = nullptr);
+    ~frmAyudaLineaComandos() override;
 
     void LocalizeConstants(const QString& localActual) override;
 
