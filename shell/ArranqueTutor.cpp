@@ -7,6 +7,7 @@
 #include "data/cDatabase.h"
 #include "platform/Aleatorio.h"
 #include "platform/Avisos.h"
+#include "ui/ProgresoActualizacionBD.h"
 #include "platform/EnlaceInstancia.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -71,26 +72,10 @@ Globales_& G()
 // unwinds to the start, which ends the process.
 struct FinInmediato {};
 
-// The upgrade's progress in the program's progress window.
-class ProgresoEnVentana : public ProgresoActualizacion {
-public:
-    void Mostrar(const QString& titulo, const QString& mensaje, int maximo) override
-    {
-        frmStatus::Global().Mostrar(titulo, mensaje, maximo, false);
-    }
-    void Valor(int v) override { frmStatus::Global().Value(v); }
-    void Maximo2(int m) override { frmStatus::Global().max2(m); }
-    void Valor2(int v) override { frmStatus::Global().Value2(v); }
-    int LeeValor2() const override { return frmStatus::Cargado() ? frmStatus::Global().Value2() : 0; }
-    void Barras(int n) override { frmStatus::Global().NumBars(n); }
-    void Cierra() override { frmStatus::Unload(); }
-};
-
 // What the data layer needs of the program, and the schema check after the
 // opening.
 void PreparaContextoDatos(cDatabase& bd, const Estado& e, const ValoresOpciones& o)
 {
-    static ProgresoEnVentana progreso;
     Contexto& c = ContextoDatos();
     c.bd = &bd;
     c.creadorPropio = e.CreadorPropio;
@@ -100,7 +85,7 @@ void PreparaContextoDatos(cDatabase& bd, const Estado& e, const ValoresOpciones&
     c.hashContraseña = [](QString& t) { return HashContraseña(t); };
     c.estadoSplash = [](int n) { EstadoSplash(n); };
     c.terminaPrograma = [] { throw FinInmediato{}; };
-    c.progreso = &progreso;
+    InstalaProgresoActualizacion();
     FijaCompruebaVersionBD([](cDatabase& base, bool permitir) {
         ContextoDatos().bd = &base;
         bool actualizar = permitir;
@@ -158,19 +143,25 @@ void DespachaEnlace(const QString& palabra, const QString& parametros)
 }
 
 // The change of user: another user closes the program's windows but the
-// welcome menu. None opened under the previous user's rights may stay, so a
-// window that keeps itself open is asked again until it closes.
+// welcome menu, since none opened under the previous user's rights may stay.
+// A window that keeps itself open (its own question answered so) is not asked
+// for ever: the change is given up and the previous user goes on working.
 void CambiarUsuario(frmMain& principal)
 {
     cDatabase* bd = BaseDatos();
     if (!bd)
         return;
+    const Usuario anterior = UsuarioActual();
     const ResultadoCambio r = CambiaUsuario(*bd, ExisteOpcion(QStringLiteral("oldlogin")), &principal);
     if (r == ResultadoCambio::Cancelado)
         return;
     if (r == ResultadoCambio::OtroUsuario) {
         const QWidget* menu = principal.MenuBienvenida();
-        while (!CierraVentanasHijas(principal.Area(), menu ? principal.MarcoDe(menu) : nullptr)) {
+        if (!CierraVentanasHijas(principal.Area(), menu ? principal.MarcoDe(menu) : nullptr)) {
+            UsuarioActual() = anterior;
+            Mensaje(QStringLiteral("No se ha cambiado de usuario porque una de las ventanas abiertas no se ha "
+                                   "cerrado. Ciérrela y vuelva a intentarlo."),
+                    64, QStringLiteral("Cambiar usuario"));
         }
     }
     principal.PonDerechos(UsuarioActual().Derechos);

@@ -580,7 +580,9 @@ private:
 };
 
 // Another user comes in: no window opened under the previous user's rights
-// stays; one that keeps itself open is asked again until it closes.
+// stays. A window that keeps itself open is not asked again and again: the
+// change is given up, the previous user keeps working, and a later change
+// closes everything.
 TEST_F(ArranqueTutor, CambioDeUsuarioCierraTodasLasVentanasDelAnterior)
 {
     ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
@@ -592,7 +594,7 @@ TEST_F(ArranqueTutor, CambioDeUsuarioCierraTodasLasVentanasDelAnterior)
     frmMain* f = frmMain::Instancia();
     ASSERT_NE(f, nullptr);
     int preguntas[3] = {0, 0, 0};
-    const int negativas[3] = {0, 2, 0};
+    const int negativas[3] = {0, 1, 0};
     QPointer<QMdiSubWindow> m[3];
     for (int i = 0; i < 3; ++i) {
         m[i] = f->Area()->addSubWindow(new HijaQueRehusa(negativas[i], &preguntas[i]));
@@ -612,6 +614,19 @@ TEST_F(ArranqueTutor, CambioDeUsuarioCierraTodasLasVentanasDelAnterior)
             d.accept();
         return d.result();
     });
+    // The second window refuses once: the change stops there, asked once,
+    // and the administrator keeps working with the windows left.
+    AvisosDePrueba avisos;
+    f->EjecutaAccion(QStringLiteral("CambiarUsuario"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(UsuarioActual().Login, kAdmin);
+    EXPECT_TRUE(f->Derechos().Admin);
+    EXPECT_EQ(preguntas[1], 1);
+    EXPECT_FALSE(m[1].isNull());
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Cambiar usuario"));
+
+    // Asked again later, the window closes and the other user comes in.
     f->EjecutaAccion(QStringLiteral("CambiarUsuario"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(UsuarioActual().Login, QStringLiteral("ana"));
@@ -619,9 +634,7 @@ TEST_F(ArranqueTutor, CambioDeUsuarioCierraTodasLasVentanasDelAnterior)
     EXPECT_FALSE(f->Derechos().Admin);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(m[i].isNull()) << i;
-    EXPECT_EQ(preguntas[0], 1);
-    EXPECT_EQ(preguntas[1], 3);
-    EXPECT_EQ(preguntas[2], 1);
+    EXPECT_EQ(preguntas[1], 2);
 }
 
 // ---------------------------------------------------------------------------
