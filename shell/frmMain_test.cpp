@@ -293,6 +293,89 @@ TEST_F(Principal, EnModoDepuracionElErrorDelVerboSale)
     EXPECT_TRUE(avisos.pedidas.empty());
 }
 
+// A window that answers by name, through its invokable methods, rather than
+// through VentanaEntidad.
+class VentanaPorNombre : public QWidget {
+    Q_OBJECT
+public:
+    explicit VentanaPorNombre(QString menu = {}) : menu_(std::move(menu))
+    {
+        setObjectName(QStringLiteral("frmUsuarios"));
+        setWindowTitle(QStringLiteral("Usuarios"));
+    }
+    Q_INVOKABLE void Añadir() { llamadas << QStringLiteral("Añadir"); }
+    Q_INVOKABLE void Borrar() { LanzaError(3021, QStringLiteral("Sin fila"), QStringLiteral("Borrar")); }
+    Q_INVOKABLE void Propiedades() { llamadas << QStringLiteral("Propiedades"); }
+    Q_INVOKABLE QMenu* ObtieneMenuAcciones()
+    {
+        llamadas << QStringLiteral("ObtieneMenuAcciones");
+        return menu_.isEmpty() ? nullptr : frmMain::Instancia()->Menu(menu_);
+    }
+    Q_INVOKABLE void Ver(int modo) { llamadas << QStringLiteral("Ver:%1").arg(modo); }
+    Q_INVOKABLE void CambiarNombre() { llamadas << QStringLiteral("CambiarNombre"); }
+    QStringList llamadas;
+
+private:
+    QString menu_;
+};
+
+TEST_F(Principal, VentanaQueRespondePorNombre)
+{
+    VentanaPorNombre* w = nullptr;
+    registro.RegistraVentana(QStringLiteral("frmUsuarios"), ModoVentana::HijaMdi, [&](frmMain&) {
+        w = new VentanaPorNombre;
+        return w;
+    });
+    Crea();
+    f->Comando(QStringLiteral("Usuarios"), QString());
+    ASSERT_NE(w, nullptr);
+    f->Comando(QStringLiteral("Añadir"), QString());
+    f->Comando(QStringLiteral("Propiedades"), QString());
+    EXPECT_TRUE(avisos.pedidas.empty());
+    EXPECT_EQ(w->llamadas, QStringList({"Añadir", "Propiedades"}));
+
+    // A verb it lacks, and one that fails: the verb's message.
+    f->Comando(QStringLiteral("Buscar"), QString());
+    f->Comando(QStringLiteral("Borrar"), QString());
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La ventana mostrada actualmente no soporta esta acción."));
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Buscar elemento"));
+    EXPECT_EQ(avisos.pedidas[1].titulo, QStringLiteral("Borrar elemento"));
+
+    // Its Actions menu is asked for by name; none of its own: the generic one.
+    w->llamadas.clear();
+    f->Comando(QStringLiteral("Acciones"), QString());
+    EXPECT_EQ(w->llamadas, QStringList({"ObtieneMenuAcciones"}));
+    ASSERT_NE(f->UltimoMenuAcciones(), nullptr);
+    EXPECT_EQ(f->UltimoMenuAcciones()->objectName(), QStringLiteral("mnuAccGenerico"));
+    f->UltimoMenuAcciones()->hide();
+}
+
+TEST_F(Principal, MenuYOperacionesDeUnaVentanaPorNombre)
+{
+    VentanaPorNombre* w = nullptr;
+    registro.RegistraVentana(QStringLiteral("frmCategorías2"), ModoVentana::HijaMdi, [&](frmMain&) {
+        w = new VentanaPorNombre(QStringLiteral("mnuAccCategs"));
+        w->setObjectName(QStringLiteral("frmCategorías2"));
+        return w;
+    });
+    Crea();
+    f->Comando(QStringLiteral("Categorías"), QString());
+    ASSERT_NE(w, nullptr);
+    f->Comando(QStringLiteral("Acciones"), QString());
+    ASSERT_NE(f->UltimoMenuAcciones(), nullptr);
+    EXPECT_EQ(f->UltimoMenuAcciones()->objectName(), QStringLiteral("mnuAccCategs"));
+    f->UltimoMenuAcciones()->hide();
+    w->llamadas.clear();
+    f->Accion(QStringLiteral("cmdAccCategsVer3"))->trigger();
+    f->Accion(QStringLiteral("cmdAccCategsCambiarNombre"))->trigger();
+    EXPECT_EQ(w->llamadas, QStringList({"Ver:3", "CambiarNombre"}));
+    // An entry whose operation the window lacks says so.
+    f->Accion(QStringLiteral("cmdAccCategsPegar"))->trigger();
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.contains(QStringLiteral("438"))) << avisos.pedidas[0].mensaje.toStdString();
+}
+
 // --- Toolbar
 
 QStringList Tags(const frmMain& f)
@@ -929,3 +1012,5 @@ TEST_F(Principal, MensajesSeLocalizanPorNumero)
 }
 
 } // namespace
+
+#include "frmMain_test.moc"
