@@ -10,6 +10,7 @@
 #include "shell/frmAcercaDe.h"
 #include "shell/frmListaVentanas.h"
 #include "shell/frmMenu2.h"
+#include "ui/frmStatus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -894,6 +895,10 @@ void frmMain::PonTipsBarra()
 bool frmMain::EstaOcupado() const
 {
     if (ocupado_ > 0 || profundidad_ > 0)
+        return true;
+    // Long operations of every subsystem show the progress window while they
+    // yield to the message loop.
+    if (frmStatus::Cargado() && frmStatus::Global().isVisible())
         return true;
     QWidget* modal = QApplication::activeModalWidget();
     return modal && modal->windowModality() == Qt::ApplicationModal;

@@ -5,10 +5,12 @@
 #include "shell/HostPlugins.h"
 #include "shell/PruebaShell.h"
 #include "shell/frmMenu2.h"
+#include "ui/frmStatus.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -873,6 +875,21 @@ TEST_F(Principal, ComandosDeFueraEsperanMientrasHayOperacionLarga)
     EXPECT_EQ(imp->lista, QStringList({"/p.pkg"}));
 }
 
+TEST_F(Principal, ComandosDeFueraEsperanMientrasSeVeLaVentanaDeProgreso)
+{
+    RegistraTodas();
+    Crea();
+    frmStatus::Global().Mostrar(QStringLiteral("Exportar"), QStringLiteral("Exportando..."), 10, true);
+    f->ComandoDiferible(QStringLiteral("Tests"), QString());
+    f->Tick();
+    EXPECT_EQ(f->ComandosPendientes(), 1);
+    EXPECT_EQ(f->Ventana(QStringLiteral("frmTests2")), nullptr);
+    frmStatus::Unload();
+    f->Tick();
+    EXPECT_EQ(f->ComandosPendientes(), 0);
+    EXPECT_NE(f->Ventana(QStringLiteral("frmTests2")), nullptr);
+}
+
 TEST_F(Principal, ComandosDeFueraEsperanAQueSeCierreUnDialogoModal)
 {
     RegistraTodas();
@@ -999,6 +1016,23 @@ TEST_F(Principal, TeclasDelMenuDeBienvenida)
     f->MenuBienvenida()->Tecla(27);
     Procesa();
     EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(Principal, UnaTeclaLlegaAlMenuDeBienvenidaConElFoco)
+{
+    Crea(DerechosUsuario::Ninguno());
+    f->activateWindow();
+    Procesa();
+    f->Tick();
+    Procesa();
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    ASSERT_NE(f->MenuBienvenida(), nullptr);
+    EXPECT_TRUE(f->MenuBienvenida()->isAncestorOf(foco));
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(foco, &a);
+    Procesa();
+    EXPECT_EQ(comandos, QStringList({"Alumnos|"}));
 }
 
 TEST_F(Principal, MensajesSeLocalizanPorNumero)
