@@ -119,6 +119,15 @@ QVariant LlamaPorNombre(QObject* o, const QString& metodo, const QVariantList& a
     LanzaNoAdmitido(metodo);
 }
 
+// A file for the import window's list.
+void AñadePaquete(QWidget* importar, const QString& archivo)
+{
+    if (auto* imp = dynamic_cast<VentanaImportar*>(importar))
+        imp->AñadirPaqueteLista(archivo, QString());
+    else
+        LlamaPorNombre(importar, QStringLiteral("AñadirPaqueteLista"), {archivo, QString()});
+}
+
 // A generic verb on the window in front, whichever way it answers.
 void LlamaVerbo(QWidget* w, int verbo)
 {
@@ -1116,8 +1125,7 @@ void frmMain::Importar(const QString& archivo)
         ventana = AbreVentana(QStringLiteral("frmImportarPaquete2"));
     if (!ventana || archivo.isEmpty())
         return;
-    if (auto* imp = dynamic_cast<VentanaImportar*>(ventana))
-        imp->AñadirPaqueteLista(archivo, QString());
+    AñadePaquete(ventana, archivo);
 }
 
 // ----------------------------------------------------------------- Windows
@@ -1375,11 +1383,15 @@ void frmMain::SueltaArchivos(const QStringList& archivos)
         return;
     }
     ComandoSeguro(QStringLiteral("Importar"));
-    auto* imp = dynamic_cast<VentanaImportar*>(Ventana(QStringLiteral("frmImportarPaquete2")));
+    QWidget* imp = Ventana(QStringLiteral("frmImportarPaquete2"));
     if (!imp)
         return;
-    for (const QString& a : archivos)
-        imp->AñadirPaqueteLista(a, QString());
+    try {
+        for (const QString& a : archivos)
+            AñadePaquete(imp, a);
+    } catch (const ErrorEjecucion& e) {
+        Mensaje(e.Texto(), Estilo::Critico, opciones_.Titulo);
+    }
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* e)

@@ -84,7 +84,8 @@ public:
     // main window.
     void MenuAcciones(double x, double y);
 
-    // --- Long operations: while one of these lives, outside commands wait.
+    // --- Long operations: while one of these lives, a modal dialog is open or
+    // the progress window is shown, outside commands wait.
     class Ocupado {
     public:
         explicit Ocupado(frmMain& f);

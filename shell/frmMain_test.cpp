@@ -353,6 +353,32 @@ TEST_F(Principal, VentanaQueRespondePorNombre)
     f->UltimoMenuAcciones()->hide();
 }
 
+class ImportarPorNombre : public QWidget {
+    Q_OBJECT
+public:
+    ImportarPorNombre() { setWindowTitle(QStringLiteral("Importar paquete")); }
+    Q_INVOKABLE void AñadirPaqueteLista(const QString& archivo, const QString& texto)
+    {
+        lista << archivo + QLatin1Char('|') + texto;
+    }
+    QStringList lista;
+};
+
+TEST_F(Principal, VentanaDeImportarQueRespondePorNombre)
+{
+    ImportarPorNombre* imp = nullptr;
+    registro.RegistraVentana(QStringLiteral("frmImportarPaquete2"), ModoVentana::Propia, [&](frmMain&) {
+        imp = new ImportarPorNombre;
+        return imp;
+    });
+    Crea();
+    f->Comando(QStringLiteral("Importar"), QStringLiteral("/datos/a.pkg"));
+    ASSERT_NE(imp, nullptr);
+    f->SueltaArchivos({QStringLiteral("/b.pkg"), QStringLiteral("/c.pkg")});
+    EXPECT_EQ(imp->lista, QStringList({"/datos/a.pkg|", "/b.pkg|", "/c.pkg|"}));
+    EXPECT_TRUE(avisos.pedidas.empty());
+}
+
 TEST_F(Principal, MenuYOperacionesDeUnaVentanaPorNombre)
 {
     VentanaPorNombre* w = nullptr;
