@@ -1073,7 +1073,7 @@ void frmMain::MenuAcciones(double x, double y)
     auto obtiene = [&] {
         if (auto* e = dynamic_cast<VentanaEntidad*>(w))
             m = e->ObtieneMenuAcciones(*this);
-        else
+        else if (w->metaObject()->indexOfMethod("ObtieneMenuAcciones()") >= 0)
             m = qobject_cast<QMenu*>(LlamaPorNombre(w, QStringLiteral("ObtieneMenuAcciones"), {}).value<QObject*>());
     };
     if (opciones_.Debug) {

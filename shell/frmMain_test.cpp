@@ -279,6 +279,23 @@ TEST_F(Principal, VerbosConElMenuDeBienvenidaDelante)
     }
 }
 
+TEST_F(Principal, EnModoDepuracionUnaVentanaSinMenuPropioDaElGenerico)
+{
+    registro.RegistraVentana(QStringLiteral("frmImagenes"), ModoVentana::HijaMdi, [](frmMain&) {
+        auto* w = new QWidget;
+        w->setWindowTitle(QStringLiteral("Imágenes"));
+        return w;
+    });
+    OpcionesPrincipal o;
+    o.Debug = true;
+    Crea(DerechosUsuario::Todos(), o);
+    f->Comando(QStringLiteral("Imágenes"), QString());
+    EXPECT_NO_THROW(f->Comando(QStringLiteral("Acciones"), QString()));
+    ASSERT_NE(f->UltimoMenuAcciones(), nullptr);
+    EXPECT_EQ(f->UltimoMenuAcciones()->objectName(), QStringLiteral("mnuAccGenerico"));
+    f->UltimoMenuAcciones()->hide();
+}
+
 TEST_F(Principal, EnModoDepuracionElErrorDelVerboSale)
 {
     RegistraTodas();
