@@ -683,10 +683,12 @@ void frmMain::AddMenuCommand(const QString& caption, const QString& comando)
     connect(a, &QAction::triggered, this, [this, a] {
         const QString texto = a->data().toString();
         try {
+            // The manager's routing: "Nombre.orden" to that plug-in, any
+            // other text to the host's own commands.
             if (EjecutaComandoPlugin)
                 EjecutaComandoPlugin(texto);
-            else if (GestorPlugins* g = GestorPluginsActual())
-                g->Execute(texto);
+            else
+                ComandoPlugin(texto, OrigenComando::Usuario);
         } catch (const ErrorEjecucion& e) {
             Mensaje(e.Texto(), Estilo::Critico, opciones_.Titulo);
         }

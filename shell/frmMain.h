@@ -131,7 +131,8 @@ public:
     // Plug-in entries: caption and command text.
     void AddMenuCommand(const QString& caption, const QString& comando);
     void DelMenuCommand(const QString& caption);
-    // What a Plugins entry hands its command text to.
+    // What a Plugins entry hands its command text to; unset, the plug-in
+    // host's command interface.
     std::function<void(const QString&)> EjecutaComandoPlugin;
 
     // --- Window menu

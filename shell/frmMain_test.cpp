@@ -1034,6 +1034,23 @@ TEST_F(Principal, ComandosDelAnfitrion)
     EXPECT_EQ(FormularioPorNombre(QStringLiteral("frmPreguntas")), nullptr);
 }
 
+TEST_F(Principal, EntradasDelMenuDePluginsVanAlAnfitrion)
+{
+    RegistraTodas();
+    Crea();
+    GestorDePrueba gestor;
+    InstalaGestorPlugins(&gestor);
+    f->AddMenuCommand(QStringLiteral("Eco"), QStringLiteral("Eco.hola"));
+    f->AddMenuCommand(QStringLiteral("Abrir tests"), QStringLiteral("Tests"));
+    QMenu* m = f->Menu(QStringLiteral("mnuPlugins"));
+    for (QAction* a : m->actions())
+        a->trigger();
+    InstalaGestorPlugins(nullptr);
+    EXPECT_EQ(gestor.ejecutados, QStringList({"Eco.hola"}));
+    EXPECT_EQ(comandos, QStringList({"Tests|"}));
+    EXPECT_NE(f->Ventana(QStringLiteral("frmTests2")), nullptr);
+}
+
 TEST_F(Principal, TeclasDelMenuDeBienvenida)
 {
     Crea(DerechosUsuario::Ninguno());
