@@ -3,6 +3,7 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
+#include "data/TransaccionBD.h"
 #include "data/cTableDef.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -17,32 +18,6 @@ QString N(std::int64_t n) { return QString::number(n); }
 
 QVariant Valor(cRecordset& rs, const QString& campo) { return rs.Fields(campo)->ValueEx(false, {}); }
 QVariant Valor(cRecordset& rs, int posicion) { return rs.Fields(posicion)->ValueEx(false, {}); }
-
-// Begins a transaction unless the caller already runs one; rolls back when
-// left by an error.
-class TransaccionLocal {
-public:
-    explicit TransaccionLocal(cDatabase& bd) : bd_(bd), propia_(!bd.InTransaction())
-    {
-        if (propia_) bd_.BeginTrans();
-    }
-    ~TransaccionLocal()
-    {
-        if (propia_ && !hecha_) {
-            try { bd_.Rollback(); } catch (...) {}
-        }
-    }
-    void Confirma()
-    {
-        if (propia_) bd_.CommitTrans();
-        hecha_ = true;
-    }
-
-private:
-    cDatabase& bd_;
-    bool propia_;
-    bool hecha_ = false;
-};
 
 QVariant PrimerValor(const QString& sql)
 {
@@ -361,7 +336,7 @@ void AgregaArbolCategorias(std::int32_t base, std::int32_t nodo)
 void ListaCategoriasBase(std::int32_t base)
 {
     cDatabase& bd = BD();
-    TransaccionLocal t(bd);
+    TransaccionBD t(bd);
     auto rs = bd.OpenRecordset(QStringLiteral("select * from ListaListasCategs where Categ = ") + N(base) + QLatin1Char(';'));
     if (rs->Eof()) {
         rs->AddNew();
@@ -384,7 +359,7 @@ void ListaCategoriasBase(std::int32_t base)
 void LiberaCategoriasBase(std::int32_t base)
 {
     cDatabase& bd = BD();
-    TransaccionLocal t(bd);
+    TransaccionBD t(bd);
     auto rs = bd.OpenRecordset(QStringLiteral("select * from ListaListasCategs where Categ = ") + N(base) + QLatin1Char(';'));
     if (!rs->Eof()) {
         const std::int32_t cuenta = VarToLong(Valor(*rs, QStringLiteral("Cuenta"))) - 1;
@@ -403,7 +378,10 @@ void LiberaCategoriasBase(std::int32_t base)
 void LimpiaListasCategorias()
 {
     cDatabase& bd = BD();
-    TransaccionLocal t(bd);
+    // Other programs on a server may be holding lists right now; theirs are
+    // rebuilt on every hold, so what a failed holder left there does no harm.
+    if (!bd.GetConnection()->EsSQLite()) return;
+    TransaccionBD t(bd);
     bd.Execute(QStringLiteral("delete * from ListaListasCategs;"));
     bd.Execute(QStringLiteral("delete * from ListaCategs;"));
     t.Confirma();

@@ -52,8 +52,9 @@ bool EsSubcategoria(std::int32_t candidata, std::int32_t nodo);
 void ListaCategoriasBase(std::int32_t base);
 void LiberaCategoriasBase(std::int32_t base);
 void AgregaArbolCategorias(std::int32_t base, std::int32_t nodo);
-// Empties every closure list; run at start-up, when no holder can be alive in
-// this program, so that lists left by a failed holder are rebuilt afresh.
+// Empties every closure list of an embedded file; run at start-up, when no
+// holder can be alive, so that lists left by a failed holder go. A server's
+// lists are left to the programs that may be holding them.
 void LimpiaListasCategorias();
 void CuentaRespuestasAlumno(std::int32_t alumno, std::int32_t base, std::int32_t& respondidas,
                             std::int32_t& falladas);

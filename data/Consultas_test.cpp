@@ -144,10 +144,13 @@ TEST_P(Consultas, ListasDeCierreConSusTitulares)
                               u"and ListaCategs.Base = %1;"_s.arg(base)),
               2);
     LiberaCategoriasBase(base);
-    // At start-up the lists left behind are emptied.
+    // At start-up the lists left behind are emptied on a file of this
+    // machine; on a server other programs may be holding theirs, which are
+    // rebuilt on every hold anyway.
     LimpiaListasCategorias();
-    EXPECT_FALSE(HayRegistros(u"select * from ListaListasCategs;"_s));
-    EXPECT_FALSE(HayRegistros(u"select * from ListaCategs;"_s));
+    const bool servidor = GetParam() == Motor::Servidor;
+    EXPECT_EQ(HayRegistros(u"select * from ListaListasCategs;"_s), servidor);
+    EXPECT_EQ(miembros(base), servidor ? 4 : 0);
 }
 
 TEST_P(Consultas, CamposDeUnaFila)

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <cstdlib>
 
 namespace {
@@ -448,17 +449,25 @@ void ActualizaBDHasta(const VersionBD& objetivo)
 
 void ActualizaBD1_1()
 {
-    if (NuevaTabla("Grupos", {{"Nombre", Text, 50}, {"Desc", Memo}, {"Notas", Memo}})) {
-        auto rs = BD().OpenRecordset(u"select * from Grupos;"_s);
-        rs->AddNew();
-        Fija(*rs, "Index", 0);
-        Fija(*rs, "Nombre", u"(Alumnos sin grupo)"_s);
-        Fija(*rs, "Desc", u"Aquí aparecen todos los alumnos que no pertenecen a ningún grupo."_s);
-        Fija(*rs, "Notas", u""_s);
-        rs->Update();
+    NuevaTabla("Grupos", {{"Nombre", Text, 50}, {"Desc", Memo}, {"Notas", Memo}});
+    // Looked for rather than tied to the new table: a server keeps a table
+    // from an interrupted attempt but not the row added after it.
+    auto grupos = BD().OpenRecordset(u"select * from Grupos where Index = 0;"_s);
+    if (grupos->Eof()) {
+        grupos->AddNew();
+        Fija(*grupos, "Index", 0);
+        Fija(*grupos, "Nombre", u"(Alumnos sin grupo)"_s);
+        Fija(*grupos, "Desc", u"Aquí aparecen todos los alumnos que no pertenecen a ningún grupo."_s);
+        Fija(*grupos, "Notas", u""_s);
+        grupos->Update();
+    }
+    grupos->CloseEx();
+    // A server may number a zero key itself: the row took the highest.
+    if (CuentaRegistros(u"select * from Grupos where Index = 0;"_s) == 0) {
+        auto rs = BD().OpenRecordset(u"select max(Index) from Grupos;"_s);
+        const std::int32_t numerado = VarToLong(rs->Fields(0)->ValueEx(false, {}));
         rs->CloseEx();
-        // A server may number a zero key itself.
-        Ej(u"update Grupos set Index = 0 where Index <> 0;"_s);
+        Ej(u"update Grupos set Index = 0 where Index = "_s + N(numerado) + u';');
     }
     NuevaTabla("Carpetas", {{"Nombre", Text, 50}, {"Desc", Memo}, {"Notas", Memo}});
     NuevaTabla("TestCarpeta", {{"Carpeta", Long}, {"Test", Long}});
@@ -768,10 +777,17 @@ void ActualizaBD2_3()
         } else {
             if (!ctx.calificaTestAlumno)
                 LanzaError(CodigoError::ObjetoNoEstablecido, u"Falta la función de calificación."_s, kOrigen);
-            auto resultados = bd.OpenRecordset(u"select Index from TestAlum;"_s);
+            // A result whose test is gone cannot be graded; it keeps what it
+            // had rather than stop the upgrade for good.
+            QSet<std::int32_t> tests;
+            auto filas = bd.OpenRecordset(u"select Index from Tests;"_s);
+            for (; !filas->Eof(); filas->MoveNext()) tests.insert(VarToLong(filas->Fields(0)->ValueEx(false, {})));
+            filas->CloseEx();
+            auto resultados = bd.OpenRecordset(u"select Index, Test from TestAlum;"_s);
             int hechos = 0;
             for (; !resultados->Eof(); resultados->MoveNext()) {
-                ctx.calificaTestAlumno(VarToLong(resultados->Fields(0)->ValueEx(false, {})));
+                if (tests.contains(VarToLong(resultados->Fields(1)->ValueEx(false, {}))))
+                    ctx.calificaTestAlumno(VarToLong(resultados->Fields(0)->ValueEx(false, {})));
                 if (ctx.progreso) ctx.progreso->Valor2(++hechos);
             }
             resultados->CloseEx();

@@ -12,6 +12,7 @@
 #include "platform/Reloj.h"
 #include "runtime/Generales.h"
 #include "shell/Claves.h"
+#include "testsupport/Prueba.h"
 #include "tracking/Calificacion.h"
 
 #include <QDir>
@@ -170,6 +171,34 @@ TEST_P(Actualizacion, UnaBaseNuevaLlegaALaVersionActualConTodasSusTablas)
     base->progreso.llamadas.clear();
     Comprueba();
     EXPECT_TRUE(base->progreso.llamadas.isEmpty());
+}
+
+// The rows the schema description says a new database holds once upgraded
+// are the rows the upgrade leaves there, one for one.
+TEST_P(Actualizacion, LasFilasDeUnaBaseNuevaSonLasDelEsquemaActual)
+{
+    Comprueba();
+    const EsquemaBD& e = EsquemaActual();
+    QSet<QString> tablas;
+    for (const FilaEsquema& f : e.filas) tablas.insert(f.tabla);
+    for (const QString& t : tablas) {
+        SCOPED_TRACE(t.toStdString());
+        const QList<FilaEsquema> esperadas = e.FilasDe(t);
+        EXPECT_EQ(CuentaRegistros(u"select * from "_s + t + u';'), esperadas.size());
+        for (const FilaEsquema& f : esperadas) {
+            QStringList condiciones;
+            for (const auto& [columna, valor] : f.valores) {
+                if (t == u"Versiones"_s && columna == u"Key"_s) continue;   // found below, in memory
+                if (valor.typeId() == QMetaType::Bool)
+                    condiciones << (valor.toBool() ? columna : u"not "_s + columna);
+                else
+                    condiciones << columna + u" = "_s + bd().Cita(valor);
+            }
+            auto rs = bd().OpenRecordset(u"select * from "_s + t + u" where "_s + condiciones.join(u" and "_s) + u';');
+            EXPECT_EQ(rs->RecordCount(), 1) << condiciones.join(u" and "_s).toStdString();
+            rs->CloseEx();
+        }
+    }
 }
 
 TEST_P(Actualizacion, ElArchivoNuevoSeLeeConLaConsolaDeSQLite)
@@ -524,13 +553,34 @@ TEST_P(Actualizacion, SinCalificacionConjuntaSeCalificaFilaAFila)
         bd().Execute(u"insert into Respuestas (Test, Pregunta, NumPreg, Resp) values (7, %1, %1, %2);"_s.arg(i).arg(i == 4 ? 1 : 2));
     }
     bd().Execute(u"insert into TestAlum (Index, Alumno, Test, Tiempo) values (7, 1, 1, 700);"_s);
+    // A result whose test was deleted long ago cannot be graded; it must not
+    // keep the database from reaching the current version.
+    bd().Execute(u"insert into TestAlum (Index, Alumno, Test, Tiempo) values (8, 1, 99, 60);"_s);
     Comprueba();
     EXPECT_EQ(Version(), u"2.10.0"_s);
     // 3 right, 1 wrong with one error allowed: 10 - 5 * 1 = 5; 11 minutes > 10: not passed.
     EXPECT_FLOAT_EQ(VarToSingle(Uno(u"select Nota from TestAlum where Index = 7;"_s)), 5.0f);
     EXPECT_FALSE(Uno(u"select Aprobado from TestAlum where Index = 7;"_s).toBool());
     EXPECT_EQ(VarToLong(Uno(u"select Fallos from TestAlum where Index = 7;"_s)), 1);
-    EXPECT_EQ(base->progreso.valor2, 1);
+    EXPECT_TRUE(Uno(u"select Nota from TestAlum where Index = 8;"_s).isNull());
+    EXPECT_EQ(base->progreso.valor2, 2);
+}
+
+TEST_P(Actualizacion, UnPrimerPasoInterrumpidoTrasCrearLosGruposLosCompleta)
+{
+    // A server commits a new table at once: an attempt stopped right after
+    // it leaves the table of groups without the row of students with none.
+    auto t = bd().CreateTableDef(u"Grupos"_s);
+    t->AddField(u"Index"_s, TipoEsquema::Long, 0, true);
+    t->AddField(u"Nombre"_s, TipoEsquema::Text, 50, false);
+    t->AddField(u"Desc"_s, TipoEsquema::Memo, 0, false);
+    t->AddField(u"Notas"_s, TipoEsquema::Memo, 0, false);
+    t->AddIndex(u"Primario"_s, u"Index"_s, true);
+    bd().AddTable(*t);
+    Comprueba();
+    EXPECT_EQ(Version(), u"2.10.0"_s);
+    EXPECT_EQ(CuentaRegistros(u"select * from Grupos;"_s), 1);
+    EXPECT_EQ(VarToStr(Uno(u"select Nombre from Grupos where Index = 0;"_s)), u"(Alumnos sin grupo)"_s);
 }
 
 TEST_P(Actualizacion, SinCopiaPreviaNoSeActualiza)
@@ -546,6 +596,54 @@ TEST_P(Actualizacion, SinCopiaPreviaNoSeActualiza)
     EXPECT_EQ(Version(), u"1.0.0"_s);
     bd().OlvidaColumnas();
     EXPECT_THROW(bd().ColumnasTabla(u"Grupos"_s), ErrorEjecucion);
+}
+
+// The template the build lays beside the programs is the one a new
+// installation copies: version 1.0 with the rows it starts with, brought to
+// the current version by the steps.
+TEST(PlantillaJuntoALosProgramas, EsLaDeLaVersionInicialYLlegaALaActual)
+{
+    const QString plantilla = CarpetaProgramas() + u"/Plantillas/BD.mdb"_s;
+    ASSERT_TRUE(QFile::exists(plantilla)) << plantilla.toStdString();
+    CarpetaTemporal dir;
+    const QString ruta = dir.Ruta(u"BD.mdb"_s);
+    ASSERT_TRUE(QFile::copy(plantilla, ruta));
+    QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+    cDatabase bd;
+    bd.DatasourceType(0);
+    bd.OpenMDB(ruta);
+    Contexto& c = ContextoDatos();
+    c = Contexto{};
+    c.bd = &bd;
+    c.creadorPropio = 1;
+    c.terminaPrograma = [] { throw ProgramaTerminado{}; };
+    c.hashContraseña = [](QString& s) { return HashContraseña(s); };
+    InstalaCalificacion();
+
+    LeeVersionBD();
+    EXPECT_EQ(ComparaVersiones(VersionActualBD(), VersionBD{1, 0, 0}), 0);
+    for (const TablaEsquema& t : EsquemaActual().tablas) {
+        bool existe = true;
+        try {
+            bd.ColumnasTabla(t.nombre);
+        } catch (const ErrorEjecucion&) {
+            existe = false;
+        }
+        EXPECT_EQ(existe, EsquemaPlantilla().Tabla(t.nombre) != nullptr) << t.nombre.toStdString();
+    }
+    EXPECT_EQ(CuentaRegistros(u"select * from Provincias;"_s), 52);
+    EXPECT_EQ(CuentaRegistros(u"select * from Usuarios where Login = 'ADMINISTRADOR' and Admin;"_s), 1);
+
+    AvisosDePrueba avisos;
+    bool actualizar = true;
+    CompruebaVersionBD(actualizar);
+    EXPECT_EQ(ComparaVersiones(VersionActualBD(), kVersionEsperada), 0);
+    EXPECT_TRUE(avisos.pedidas.empty());
+    QString clave = QString::fromUtf16(kContraseñaAdministradorPredeterminada);
+    EXPECT_EQ(CampoLong(u"Usuarios"_s, u"Passwd"_s, IndicePorNombre(u"Usuarios"_s, u"Login"_s, u"ADMINISTRADOR"_s)),
+              HashContraseña(clave));
+    EXPECT_EQ(CuentaRegistros(u"select * from Categs2;"_s), 6);
+    c = Contexto{};
 }
 
 TEST(VersionAdmitida, ComparaConLaActual)

@@ -1,4 +1,6 @@
 #include "data/Criterios.h"
+#include "data/DialectoSQLite.h"
+#include "data/cParser.h"
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDateTime>
@@ -35,22 +37,7 @@ bool CaracterPalabra(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char(
                          QStringLiteral("cRecordset"));
 }
 
-QDateTime FechaDeLiteral(const QString& s)
-{
-    // Month first, as the source dialect writes them.
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{1,4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
-    auto m = re.match(s);
-    if (m.hasMatch()) {
-        int anio = m.captured(3).toInt();
-        if (m.captured(3).size() <= 2) anio += anio < 30 ? 2000 : 1900;
-        return QDateTime(QDate(anio, m.captured(1).toInt(), m.captured(2).toInt()),
-                         QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()));
-    }
-    QDateTime f = QDateTime::fromString(s.trimmed(), Qt::ISODate);
-    if (!f.isValid()) f = QDateTime(QDate::fromString(s.trimmed(), Qt::ISODate), QTime(0, 0));
-    return f;
-}
+QDateTime FechaDeLiteral(const QString& s) { return FechaDeLiteralAccess(s).value_or(QDateTime()); }
 
 class Lector {
 public:
@@ -352,57 +339,15 @@ std::optional<int> ComparaValores(const QVariant& a, const QVariant& b)
         const double db = EsNumero(b) ? b.toDouble() : b.toString().trimmed().toDouble(&okB);
         if (okA && okB) return Signo(da, db);
     }
-    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive) < 0
-        ? -1 : (QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive) > 0 ? 1 : 0);
+    const int c = ComparaTextos(a.toString(), b.toString());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-bool CumplePatron(const QString& texto, const QString& patron)
-{
-    QString re = QStringLiteral("\\A");
-    for (int i = 0; i < patron.size(); ++i) {
-        const QChar c = patron[i];
-        if (c == QLatin1Char('*')) re += QStringLiteral(".*");
-        else if (c == QLatin1Char('?')) re += QLatin1Char('.');
-        else if (c == QLatin1Char('#')) re += QStringLiteral("\\d");
-        else if (c == QLatin1Char('[')) {
-            const int fin = patron.indexOf(QLatin1Char(']'), i + 1);
-            if (fin < 0) { re += QStringLiteral("\\["); continue; }
-            QString dentro = patron.mid(i + 1, fin - i - 1);
-            i = fin;
-            if (dentro.isEmpty()) continue;
-            QString clase = QStringLiteral("[");
-            int j = 0;
-            if (dentro[0] == QLatin1Char('!')) { clase += QLatin1Char('^'); j = 1; }
-            for (; j < dentro.size(); ++j) {
-                const QChar d = dentro[j];
-                if (d == QLatin1Char('-') && j > 0 && j + 1 < dentro.size()) clase += QLatin1Char('-');
-                else clase += QRegularExpression::escape(QString(d));
-            }
-            re += clase + QLatin1Char(']');
-        } else {
-            re += QRegularExpression::escape(QString(c));
-        }
-    }
-    re += QStringLiteral("\\z");
-    const QRegularExpression r(re, QRegularExpression::CaseInsensitiveOption
-                                       | QRegularExpression::DotMatchesEverythingOption
-                                       | QRegularExpression::UseUnicodePropertiesOption);
-    return r.match(texto).hasMatch();
-}
+bool CumplePatron(const QString& texto, const QString& patron) { return CumplePatronAccess(texto, patron); }
 
 bool VariasCondiciones(const QString& texto)
 {
-    for (const char* w : {"and", "or"}) {
-        const QString pal = QString::fromLatin1(w);
-        int p = 0;
-        while ((p = texto.indexOf(pal, p, Qt::CaseInsensitive)) >= 0) {
-            const int fin = p + pal.size();
-            if ((p == 0 || !CaracterPalabra(texto[p - 1])) && (fin >= texto.size() || !CaracterPalabra(texto[fin])))
-                return true;
-            ++p;
-        }
-    }
-    return false;
+    return cParser::InStrWord(1, texto, QStringLiteral("and"), 1) > 0 || cParser::InStrWord(1, texto, QStringLiteral("or"), 1) > 0;
 }
 
 cCriterio::cCriterio(const QString& texto)

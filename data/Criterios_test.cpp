@@ -61,14 +61,19 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"not (Cuenta = 12)", false}, Caso{"(Cuenta = 1 or Cuenta = 12) and not Activo = False", true},
         Caso{"Activo = True", true}, Caso{"Activo = -1", true}, Caso{"Activo", true}, Caso{"Activo = 0", false},
         Caso{"Fecha = #3/7/2008 9:05#", true}, Caso{"Fecha > #3/6/2008#", true}, Caso{"Fecha < #03/07/2008#", false},
-        Caso{"FechaTexto = #3/7/2008 9:05:00#", true},
+        Caso{"FechaTexto = #3/7/2008 9:05:00#", true}, Caso{"Fecha = #3/7/2008 9:05:00 AM#", true},
+        Caso{"Fecha < #3/7/2008 9:05 PM#", true}, Caso{"Fecha = #2008-03-07 09:05#", true},
+        Caso{"Fecha > #3/7/08#", true}, Caso{"FechaTexto = #3/7/2008 9:05 am#", true},
         Caso{"Vacio = Null", false}, Caso{"Vacio is null", true}, Caso{"Vacio is not null", false},
         Caso{"Vacio = 'x' or Cuenta = 12", true}, Caso{"not Vacio = 'x'", false},
-        Caso{"[Desc] = 'DESCRIPCIÓN'", true}, Caso{"P.Cod = 3", true}, Caso{"Cuenta = '12'", true}));
+        Caso{"[Desc] = 'DESCRIPCIÓN'", true}, Caso{"[Desc] < 'e'", true}, Caso{"[Desc] > 'Dz'", false},
+        Caso{"Nombre < 'Ñ'", true}, Caso{"[Desc] = 'descripcion'", false}, Caso{"'Ábaco' < 'b'", true},
+        Caso{"'ña' < 'o'", true}, Caso{"'ña' > 'NZ'", true}, Caso{"P.Cod = 3", true}, Caso{"Cuenta = '12'", true}));
 
 TEST(Criterio, TextoQueNoSePuedeLeer)
 {
-    for (const char* malo : {"Nombre = 'abierto", "Nota >", "(Nota = 1", "Fecha = #3/7/2008", "Nota = 1 1"}) {
+    for (const char* malo : {"Nombre = 'abierto", "Nota >", "(Nota = 1", "Fecha = #3/7/2008", "Nota = 1 1",
+                             "Fecha = #2/30/2008#", "Fecha = #13:05 PM#", "Fecha = #hoy#"}) {
         try {
             cCriterio c{QString::fromUtf8(malo)};
             FAIL() << malo;

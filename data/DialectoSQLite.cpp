@@ -1,5 +1,6 @@
 #include "data/DialectoSQLite.h"
 
+#include "data/Motor.h"
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDate>
@@ -20,47 +21,11 @@ using Tokens = std::vector<Token>;
 
 bool EsLetra(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isMark(); }
 
-// "#m/d/yyyy h:nn:ss#" and the other forms the Access engine reads, as the ISO
-// text dates are stored in. Empty when the text is no date.
+// The ISO text dates are stored in; empty when the literal holds no date.
 QString FechaIso(const QString& dentro)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(?:(\\d{1,2})\\s*/\\s*(\\d{1,2})\\s*/\\s*(\\d{1,4})|(\\d{4})-(\\d{1,2})-(\\d{1,2}))?"
-                       "\\s*(?:(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*(AM|PM|A|P)?)?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(dentro);
-    if (!m.hasMatch())
-        return {};
-    const bool hayFecha = m.capturedLength(1) > 0 || m.capturedLength(4) > 0;
-    const bool hayHora = m.capturedLength(7) > 0;
-    if (!hayFecha && !hayHora)
-        return {};
-    QDate fecha(1899, 12, 30);
-    if (m.capturedLength(1) > 0) {
-        int anio = m.captured(3).toInt();
-        if (m.capturedLength(3) <= 2)
-            anio += anio < 30 ? 2000 : 1900;
-        fecha = QDate(anio, m.captured(1).toInt(), m.captured(2).toInt());
-    } else if (m.capturedLength(4) > 0) {
-        fecha = QDate(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    }
-    QTime hora(0, 0, 0);
-    if (hayHora) {
-        int h = m.captured(7).toInt();
-        const QString ampm = m.captured(10).toUpper();
-        if (!ampm.isEmpty()) {
-            if (h < 1 || h > 12)
-                return {};
-            if (ampm.startsWith(QLatin1Char('P')) && h < 12)
-                h += 12;
-            else if (ampm.startsWith(QLatin1Char('A')) && h == 12)
-                h = 0;
-        }
-        hora = QTime(h, m.captured(8).toInt(), m.captured(9).toInt());
-    }
-    if (!fecha.isValid() || !hora.isValid())
-        return {};
-    return fecha.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + hora.toString(QStringLiteral("HH:mm:ss"));
+    const auto f = FechaDeLiteralAccess(dentro);
+    return f ? f->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
 
 Tokens Tokeniza(const QString& s)
@@ -206,8 +171,19 @@ class Traductor {
 public:
     explicit Traductor(Tokens v) : t(std::move(v)) {}
 
-    QString Traduce()
+    QString Traduce(const QString& original)
     {
+        // One statement: the rewrites below read up to its end only, so text
+        // after it would be lost instead of refused.
+        for (int i = 0; i < N(); ++i)
+            if (EsSimbolo(i, ";") && Sig(i) < N() && !EsSimbolo(Sig(i), ";")) {
+                int j = Sig(i);
+                while (j < N() && (t[j].tipo == Tipo::Blanco || EsSimbolo(j, ";")))
+                    ++j;
+                if (j < N())
+                    LanzaErrorInstruccion(ErrorDatos::InstruccionRechazada, original,
+                                          QStringLiteral("hay texto después del final de la instrucción"));
+            }
         Palabras();
         Patrones();
         Concatenaciones();
@@ -411,32 +387,7 @@ private:
         }
         return false;
     }
-    static QString PatronAccess(const QString& p)
-    {
-        QString r;
-        for (qsizetype i = 0; i < p.size(); ++i) {
-            const QChar c = p.at(i);
-            if (c == QLatin1Char('[')) {
-                const qsizetype j = p.indexOf(QLatin1Char(']'), i + 2);
-                if (j > 0) {
-                    r += p.mid(i, j - i + 1);
-                    i = j;
-                    continue;
-                }
-            }
-            if (c == QLatin1Char('*'))
-                r += QLatin1Char('%');
-            else if (c == QLatin1Char('?'))
-                r += QLatin1Char('_');
-            else if (c == QLatin1Char('#'))
-                r += QLatin1String("[0-9]");
-            else if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\') || c == QLatin1Char('['))
-                r += QLatin1Char('\\') + c;
-            else
-                r += c;
-        }
-        return r;
-    }
+    static QString PatronAccess(const QString& p) { return PatronLikeDeAccess(p); }
     void Patrones()
     {
         for (int i = 0; i < N(); ++i) {
@@ -800,6 +751,13 @@ private:
         t = std::move(r);
     }
 
+    // Index names belong to a table in the dialect but to the whole file
+    // here; the table's name goes in front, as table definitions name them.
+    static Token IndiceDeTabla(const Token& tabla, const Token& indice)
+    {
+        return {Tipo::Nombre, tabla.texto + QLatin1Char('_') + indice.texto};
+    }
+
     // Column types of the dialect in CREATE TABLE and ALTER TABLE … ADD.
     struct TipoColumna {
         QString nombre;
@@ -925,7 +883,11 @@ private:
             // Keys and unique constraints live as indexes here.
             if (EsPalabra(add, "drop") && EsPalabra(Sig(add), "constraint")) {
                 Tokens r{Crudo("DROP INDEX ")};
-                Anade(r, Trozo(Sig(Sig(add)), fin));
+                const Tokens nombre = Trozo(Sig(Sig(add)), fin);
+                if (nombre.size() == 1)
+                    r.push_back(IndiceDeTabla(t[tabla], nombre.front()));
+                else
+                    Anade(r, nombre);
                 Anade(r, Tokens(t.begin() + fin, t.end()));
                 t = std::move(r);
                 return;
@@ -940,7 +902,7 @@ private:
                     abre = Sig(abre);
                 if (!EsSimbolo(abre, "("))
                     return;
-                Tokens r{Crudo("CREATE UNIQUE INDEX "), t[nombre], Crudo(" ON "), t[tabla], Crudo(" ")};
+                Tokens r{Crudo("CREATE UNIQUE INDEX "), IndiceDeTabla(t[tabla], t[nombre]), Crudo(" ON "), t[tabla], Crudo(" ")};
                 Anade(r, Trozo(abre, Cierre(abre) + 1));
                 Anade(r, Tokens(t.begin() + fin, t.end()));
                 t = std::move(r);
@@ -1010,6 +972,10 @@ private:
         // CREATE [UNIQUE] INDEX … WITH PRIMARY | DISALLOW NULL | IGNORE NULL
         const int indice = EsPalabra(k, "unique") ? Sig(k) : k;
         if (EsPalabra(c, "create") && EsPalabra(indice, "index")) {
+            const int nombre = Sig(indice);
+            const int on = Sig(nombre);
+            if (EsNombre(nombre) && EsPalabra(on, "on") && EsNombre(Sig(on)))
+                t[nombre] = IndiceDeTabla(t[Sig(on)], t[nombre]);
             const int fin = FinSentencia();
             const int with = Busca(indice, fin, "with");
             if (with < 0)
@@ -1033,6 +999,9 @@ private:
         const int on = Busca(k, fin, "on");
         if (on < 0)
             return;
+        const int nombre = Sig(k);
+        if (Sig(nombre) == on && EsNombre(nombre) && EsNombre(Sig(on)))
+            t[nombre] = IndiceDeTabla(t[Sig(on)], t[nombre]);
         int corte = on;
         while (corte > 0 && t[corte - 1].tipo == Tipo::Blanco)
             --corte;
@@ -1042,7 +1011,75 @@ private:
 
 } // namespace
 
+QString PatronLikeDeAccess(const QString& p)
+{
+    QString r;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QChar c = p.at(i);
+        if (c == QLatin1Char('[')) {
+            const qsizetype j = p.indexOf(QLatin1Char(']'), i + 2);
+            if (j > 0) {
+                r += p.mid(i, j - i + 1);
+                i = j;
+                continue;
+            }
+        }
+        if (c == QLatin1Char('*'))
+            r += QLatin1Char('%');
+        else if (c == QLatin1Char('?'))
+            r += QLatin1Char('_');
+        else if (c == QLatin1Char('#'))
+            r += QLatin1String("[0-9]");
+        else if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\') || c == QLatin1Char('['))
+            r += QLatin1Char('\\') + c;
+        else
+            r += c;
+    }
+    return r;
+}
+
+std::optional<QDateTime> FechaDeLiteralAccess(const QString& dentro)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(?:(\\d{1,2})\\s*/\\s*(\\d{1,2})\\s*/\\s*(\\d{1,4})|(\\d{4})-(\\d{1,2})-(\\d{1,2}))?"
+                       "(?:\\s*|T)(?:(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*(AM|PM|A|P)?)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(dentro);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const bool hayFecha = m.capturedLength(1) > 0 || m.capturedLength(4) > 0;
+    const bool hayHora = m.capturedLength(7) > 0;
+    if (!hayFecha && !hayHora)
+        return std::nullopt;
+    QDate fecha(1899, 12, 30);
+    if (m.capturedLength(1) > 0) {
+        int anio = m.captured(3).toInt();
+        if (m.capturedLength(3) <= 2)
+            anio += anio < 30 ? 2000 : 1900;
+        fecha = QDate(anio, m.captured(1).toInt(), m.captured(2).toInt());
+    } else if (m.capturedLength(4) > 0) {
+        fecha = QDate(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    }
+    QTime hora(0, 0, 0);
+    if (hayHora) {
+        int h = m.captured(7).toInt();
+        const QString ampm = m.captured(10).toUpper();
+        if (!ampm.isEmpty()) {
+            if (h < 1 || h > 12)
+                return std::nullopt;
+            if (ampm.startsWith(QLatin1Char('P')) && h < 12)
+                h += 12;
+            else if (ampm.startsWith(QLatin1Char('A')) && h == 12)
+                h = 0;
+        }
+        hora = QTime(h, m.captured(8).toInt(), m.captured(9).toInt());
+    }
+    if (!fecha.isValid() || !hora.isValid())
+        return std::nullopt;
+    return QDateTime(fecha, hora);
+}
+
 QString TraduceParaSQLite(const QString& sqlAccess)
 {
-    return Traductor(Tokeniza(sqlAccess)).Traduce();
+    return Traductor(Tokeniza(sqlAccess)).Traduce(sqlAccess);
 }

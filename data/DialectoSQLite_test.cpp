@@ -90,12 +90,13 @@ const Traduccion kTraducciones[] = {
     {"alter table T add Nombre text", "alter table T add Nombre VARCHAR(255) COLLATE NOCASEU"},
     {"alter table T add column Peso single not null", "alter table T add column Peso FLOAT not null"},
     {"alter table T add Hora time;", "alter table T add Hora TIME;"},
-    {"create unique index Index on T (Index) with primary", "create unique Index \"Index\" on T (\"Index\")"},
-    {"create index Ix on T (Creador, Cod) with primary", "create UNIQUE Index Ix on T (Creador, Cod)"},
-    {"drop index Ix on T", "drop Index Ix"},
-    {"alter table T drop constraint Ix;", "DROP INDEX Ix; "},
-    {"alter table T add constraint Ix primary key (Creador, Cod)", "CREATE UNIQUE INDEX Ix ON T (Creador, Cod)"},
-    {"alter table T add constraint Ix unique (Nombre)", "CREATE UNIQUE INDEX Ix ON T (Nombre)"},
+    {"create unique index Index on T (Index) with primary", "create unique Index \"T_Index\" on T (\"Index\")"},
+    {"create index Ix on T (Creador, Cod) with primary", "create UNIQUE Index \"T_Ix\" on T (Creador, Cod)"},
+    {"drop index Ix on T", "drop Index \"T_Ix\""},
+    {"create index Ix on T (Nombre)", "create Index \"T_Ix\" on T (Nombre)"},
+    {"alter table T drop constraint Ix;", "DROP INDEX \"T_Ix\"; "},
+    {"alter table T add constraint Ix primary key (Creador, Cod)", "CREATE UNIQUE INDEX \"T_Ix\" ON T (Creador, Cod)"},
+    {"alter table T add constraint Ix unique (Nombre)", "CREATE UNIQUE INDEX \"T_Ix\" ON T (Nombre)"},
     {"insert into T (Titulo) values (\"O'Neil\")", "insert into T (Titulo) values ('O''Neil')"},
     {"select * from T where a like 'x' & '*'", "select * from T where a like Concatena('x', '%') ESCAPE '\\'"},
     {"select * from T where a like '*' & b & '50%*'",
@@ -113,6 +114,16 @@ TEST(TraduceParaSQLite, FechaImposibleFallaConError5)
     } catch (const ErrorEjecucion& e) {
         EXPECT_EQ(e.Numero(), 5);
     }
+}
+
+// The rewrites read one statement; a second one is refused, not dropped.
+TEST(TraduceParaSQLite, TextoTrasLaInstruccionSeRechaza)
+{
+    for (const char* dos : {"delete from T; insert into T (A) values (1);", "update T set A = 1; drop table T",
+                            "select * from T; delete from T"}) {
+        EXPECT_THROW(TraduceParaSQLite(QString::fromUtf8(dos)), ErrorEjecucion) << dos;
+    }
+    EXPECT_EQ(TraduceParaSQLite("delete * from T where A = 'x;y' ; ;"), QStringLiteral("delete from T where A = 'x;y' ; ;"));
 }
 
 // An in-memory database with the functions registered; statements are

@@ -532,21 +532,15 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 // only in case are equal ---
 int CompararSinCaso(void*, int n1, const void* s1, int n2, const void* s2)
 {
-    static thread_local QCollator colador = [] {
-        QCollator c(QLocale(QLocale::Spanish, QLocale::Spain));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        c.setNumericMode(false);
-        return c;
-    }();
-    const QStringView a(static_cast<const char16_t*>(s1), n1 / 2);
-    const QStringView b(static_cast<const char16_t*>(s2), n2 / 2);
-    const int porCaso = a.compare(b, Qt::CaseInsensitive);
-    if (porCaso == 0)
-        return 0;
-    const int orden = colador.compare(a, b);
-    if (orden != 0)
-        return orden;
-    return porCaso;
+    return ComparaTextos(QStringView(static_cast<const char16_t*>(s1), n1 / 2),
+                         QStringView(static_cast<const char16_t*>(s2), n2 / 2));
+}
+
+// The same order for a file kept in UTF-8, without the engine converting.
+int CompararSinCasoUtf8(void*, int n1, const void* s1, int n2, const void* s2)
+{
+    return ComparaTextos(QString::fromUtf8(static_cast<const char*>(s1), n1),
+                         QString::fromUtf8(static_cast<const char*>(s2), n2));
 }
 
 struct Registro {
@@ -557,6 +551,29 @@ struct Registro {
 };
 
 } // namespace
+
+int ComparaTextos(QStringView a, QStringView b)
+{
+    static thread_local QCollator colador = [] {
+        QCollator c(QLocale(QLocale::Spanish, QLocale::Spain));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(false);
+        return c;
+    }();
+    const int porCaso = a.compare(b, Qt::CaseInsensitive);
+    if (porCaso == 0)
+        return 0;
+    const int orden = colador.compare(a, b);
+    if (orden != 0)
+        return orden;
+    return porCaso;
+}
+
+bool CumplePatronAccess(const QString& texto, const QString& patron)
+{
+    const QString p = PatronLikeDeAccess(patron);
+    return Coincide(CompilaPatron(p, QLatin1Char('\\')), texto);
+}
 
 void RegistraFuncionesAccess(sqlite3* db)
 {
@@ -625,4 +642,5 @@ void RegistraFuncionesAccess(sqlite3* db)
     sqlite3_create_function_v2(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Like, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Like, nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(db, "NOCASEU", SQLITE_UTF16, nullptr, CompararSinCaso, nullptr);
+    sqlite3_create_collation_v2(db, "NOCASEU", SQLITE_UTF8, nullptr, CompararSinCasoUtf8, nullptr);
 }

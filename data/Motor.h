@@ -39,6 +39,7 @@ inline constexpr int ArchivoNoEncontrado = 3024;
 inline constexpr int SoloLectura = 3027;
 inline constexpr int InstruccionRechazada = 3075;
 inline constexpr int TablaNoEncontrada = 3078;
+inline constexpr int RegistroBorrado = 3167;
 inline constexpr int LlamadaOdbcFallida = 3146;
 inline constexpr int ConexionOdbcFallida = 3151;
 inline constexpr int RegistroRelacionado = 3201;

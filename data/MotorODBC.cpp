@@ -187,10 +187,11 @@ public:
         if (tipo_ == 2) return QLatin1Char('`') + s.replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
         return QLatin1Char('[') + s.replace(QLatin1Char(']'), QLatin1String("]]")) + QLatin1Char(']');
     }
-    // An Access file reached through ODBC keeps its -1; the servers keep 1, as their TRUE.
+    // -1, as the program's own statements write it; a bit column of SQL
+    // Server holds 1 alone.
     QVariant Booleano(bool valor) const override
     {
-        if (tipo_ == 0 || tipo_ == 3) return valor ? -1 : 0;
+        if (tipo_ == 0 || tipo_ == 2 || tipo_ == 3) return valor ? -1 : 0;
         return valor ? 1 : 0;
     }
 

@@ -95,21 +95,6 @@ int TipoDeDeclaracion(const QString& decl, int& tamaño)
     return TipoColumna::Texto;
 }
 
-int CompararSinMayusculas(void*, int n1, const void* a, int n2, const void* b)
-{
-    // Accented letters sort with their base letter, as the old engine did.
-    auto base = [](const void* p, int n) {
-        QString s = QString::fromUtf8(static_cast<const char*>(p), n).normalized(QString::NormalizationForm_D);
-        s.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
-        return s;
-    };
-    const QString s1 = base(a, n1), s2 = base(b, n2);
-    const int c = QString::compare(s1, s2, Qt::CaseInsensitive);
-    if (c != 0) return c;
-    return QString::compare(QString::fromUtf8(static_cast<const char*>(a), n1),
-                            QString::fromUtf8(static_cast<const char*>(b), n2), Qt::CaseInsensitive);
-}
-
 QString FechaIso(const QDateTime& f) { return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 // A connection belongs to one thread, so SQLite's own locking is left out.
@@ -140,8 +125,8 @@ public:
                                  QStringLiteral("cDatabase"));
         }
         sqlite3_exec(db_, "pragma journal_mode=wal; pragma foreign_keys=on;", nullptr, nullptr, nullptr);
-        // A plain fallback; the Access function set replaces it with its own.
-        sqlite3_create_collation_v2(db_, "NOCASEU", SQLITE_UTF8, nullptr, CompararSinMayusculas, nullptr);
+        // The functions and the text order the template writer's connection
+        // has too, so its indexes read back in the same order.
         RegistraFuncionesAccess(db_);
     }
     ~MotorSQLite() override { Cierra(); }
@@ -157,21 +142,23 @@ public:
                 || inicio.startsWith(QLatin1String("drop")) || inicio.startsWith(QLatin1String("rollba"))
                 || inicio.startsWith(QLatin1String("pragma")))
                 OlvidaPreparadas();
-            // May hold several statements (scripts); run them all.
+            // One statement, as the other engines take: text after it is
+            // refused before anything runs, so nothing is half done.
             const QByteArray texto = sql.toUtf8();
-            const char* resto = texto.constData();
-            while (resto && *resto) {
-                sqlite3_stmt* st = nullptr;
-                const char* sig = nullptr;
-                int rc = sqlite3_prepare_v2(db_, resto, -1, &st, &sig);
-                if (rc != SQLITE_OK) Falla(rc, sql);
-                resto = sig;
-                if (!st) continue;
-                rc = sqlite3_step(st);
-                while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+            sqlite3_stmt* st = nullptr;
+            const char* sig = nullptr;
+            int rc = sqlite3_prepare_v2(db_, texto.constData(), int(texto.size()), &st, &sig);
+            if (rc != SQLITE_OK) Falla(sqlite3_extended_errcode(db_), sql);
+            while (sig && (*sig == ';' || QChar::isSpace(uchar(*sig)))) ++sig;
+            if (sig && *sig) {
                 sqlite3_finalize(st);
-                if (rc != SQLITE_DONE) Falla(sqlite3_extended_errcode(db_), sql);
+                FallaCon(SQLITE_ERROR, sql, QStringLiteral("hay texto después del final de la instrucción"));
             }
+            if (!st) return;
+            rc = sqlite3_step(st);
+            while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE) Falla(sqlite3_extended_errcode(db_), sql);
             return;
         }
         sqlite3_stmt* st = Prepara(sql);

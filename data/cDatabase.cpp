@@ -1,5 +1,6 @@
 #include "data/cDatabase.h"
 #include "data/Citas.h"
+#include "data/DialectoMySQL.h"
 #include "data/DialectoSQLite.h"
 #include "data/cRecordset.h"
 #include "data/cTableDef.h"
@@ -78,6 +79,8 @@ QString cDatabase::TextoParaMotor(const QString& sql) const
         if (resto.startsWith(QLatin1Char('*'))) s = s.left(6) + QLatin1Char(' ') + resto.mid(1).trimmed();
     }
     if (motor_ && motor_->EsSQLite()) s = TraduceParaSQLite(s);
+    else if (DatasourceType() == 2) s = TraduceParaMySQL(s);
+    else if (DatasourceType() != 0 && DatasourceType() != 3) s = TraduceParaSQLServer(s);
     return s;
 }
 

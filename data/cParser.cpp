@@ -240,13 +240,19 @@ bool cParser::Escanea(QString& O, const QString& in, bool alterTable, bool cabez
             O += comillaEscapada;
             ++i;
         } else if (c == QLatin1Char('\\')) {
-            O += BackslashEscapes ? QStringLiteral("\\\\") : QStringLiteral("\\");
+            // In a pattern the backslash escapes once more.
+            O += !BackslashEscapes ? QStringLiteral("\\") : like ? QStringLiteral("\\\\\\\\") : QStringLiteral("\\\\");
             ++i;
         } else if (c == QLatin1Char('*')) {
             O += like ? QLatin1Char('%') : c;
             ++i;
         } else if (c == QLatin1Char('?')) {
             O += like ? QLatin1Char('_') : c;
+            ++i;
+        } else if (like && (c == QLatin1Char('%') || c == QLatin1Char('_'))) {
+            // Plain characters in the dialect's patterns; wildcards once the
+            // wildcards are translated, so they are escaped.
+            O += BackslashEscapes ? QLatin1Char('\\') + QString(c) : QLatin1Char('[') + QString(c) + QLatin1Char(']');
             ++i;
         } else {
             O += c;

@@ -6,21 +6,8 @@
 
 namespace {
 
-bool CaracterPalabra(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
-// Position (from 0) of the whole word in texto from inicio, -1 when absent.
-int PalabraEntera(const QString& texto, const QString& palabra, int inicio = 0)
-{
-    int p = inicio;
-    while ((p = texto.indexOf(palabra, p, Qt::CaseInsensitive)) >= 0) {
-        const bool antes = p > 0 && CaracterPalabra(texto[p - 1]);
-        const int fin = p + palabra.size();
-        const bool despues = fin < texto.size() && CaracterPalabra(texto[fin]);
-        if (!antes && !despues) return p;
-        ++p;
-    }
-    return -1;
-}
+// Position (from 0) of the whole word in texto, -1 when absent.
+int PalabraEntera(const QString& texto, const QString& palabra) { return cParser::InStrWord(1, texto, palabra, 1) - 1; }
 
 // Splits at commas outside single and double quotes (and parentheses, so a
 // function's arguments stay in their column).
@@ -163,10 +150,10 @@ QString cParser::BuildFieldDef(const cField& campo) const
     if (k < 0 || k > 3) LanzaError(CodigoError::LlamadaNoValida);
 
     QString def;
-    if (k == 0 || k == 3)
+    // Every name between brackets on SQL Server too: "Key" and the like are
+    // reserved words there.
+    if (k == 0 || k == 1 || k == 3)
         def = nombre.startsWith(QLatin1Char('[')) ? nombre : QLatin1Char('[') + nombre + QLatin1Char(']');
-    else if (k == 1)
-        def = (tipo == 4 && !nombre.startsWith(QLatin1Char('['))) ? QLatin1Char('[') + nombre + QLatin1Char(']') : nombre;
     else
         def = nombre.startsWith(QLatin1Char('[')) ? nombre : QLatin1Char('`') + nombre + QLatin1Char('`');
 

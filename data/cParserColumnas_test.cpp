@@ -124,26 +124,29 @@ TEST_P(DefinicionDeColumna, EnElDialectoDeCadaOrigen)
 INSTANTIATE_TEST_SUITE_P(
     Tipos, DefinicionDeColumna,
     ::testing::Values(
-        CasoDefinicion{1, 0, false, "[Col] bit", "Col bit", "`Col` tinyint(1)"},
-        CasoDefinicion{2, 0, false, "[Col] byte", "Col tinyint", "`Col` tinyint(3) unsigned"},
-        CasoDefinicion{3, 0, false, "[Col] short", "Col smallint", "`Col` smallint(5)"},
+        CasoDefinicion{1, 0, false, "[Col] bit", "[Col] bit", "`Col` tinyint(1)"},
+        CasoDefinicion{2, 0, false, "[Col] byte", "[Col] tinyint", "`Col` tinyint(3) unsigned"},
+        CasoDefinicion{3, 0, false, "[Col] short", "[Col] smallint", "`Col` smallint(5)"},
         CasoDefinicion{4, 0, false, "[Col] long", "[Col] int", "`Col` int(10)"},
         CasoDefinicion{4, 0, true, "[Col] counter", "[Col] int identity", "`Col` int(10) unsigned auto_increment"},
-        CasoDefinicion{5, 0, false, "[Col] currency", "Col money", "`Col` decimal(19,4)"},
-        CasoDefinicion{6, 0, false, "[Col] single", "Col real", "`Col` float"},
-        CasoDefinicion{21, 0, false, "[Col] single", "Col real", "`Col` float"},
-        CasoDefinicion{7, 0, false, "[Col] double", "Col float", "`Col` double"},
-        CasoDefinicion{8, 0, false, "[Col] datetime", "Col datetime", "`Col` datetime"},
-        CasoDefinicion{9, 0, false, "[Col] binary", "Col varbinary(max)", "`Col` blob"},
-        CasoDefinicion{10, 50, false, "[Col] text(50)", "Col nvarchar(50)", "`Col` char(50)"},
-        CasoDefinicion{12, 0, false, "[Col] longtext", "Col nvarchar(max)", "`Col` text"},
-        CasoDefinicion{22, 0, false, "[Col] datetime", "Col time", "`Col` time"}));
+        CasoDefinicion{5, 0, false, "[Col] currency", "[Col] money", "`Col` decimal(19,4)"},
+        CasoDefinicion{6, 0, false, "[Col] single", "[Col] real", "`Col` float"},
+        CasoDefinicion{21, 0, false, "[Col] single", "[Col] real", "`Col` float"},
+        CasoDefinicion{7, 0, false, "[Col] double", "[Col] float", "`Col` double"},
+        CasoDefinicion{8, 0, false, "[Col] datetime", "[Col] datetime", "`Col` datetime"},
+        CasoDefinicion{9, 0, false, "[Col] binary", "[Col] varbinary(max)", "`Col` blob"},
+        CasoDefinicion{10, 50, false, "[Col] text(50)", "[Col] nvarchar(50)", "`Col` char(50)"},
+        CasoDefinicion{12, 0, false, "[Col] longtext", "[Col] nvarchar(max)", "`Col` text"},
+        CasoDefinicion{22, 0, false, "[Col] datetime", "[Col] time", "`Col` time"}));
 
 TEST(DefinicionDeColumna, NombresYaEntreCorchetesYTiposQueNoExisten)
 {
     EXPECT_EQ(Opciones(0).BuildFieldDef(Columna("[Desc]", 10, 20)), QStringLiteral("[Desc] text(20)"));
     EXPECT_EQ(Opciones(2).BuildFieldDef(Columna("[Desc]", 10, 20)), QStringLiteral("[Desc] char(20)"));
     EXPECT_EQ(Opciones(2).BuildFieldDef(Columna("Descrip", 12)), QStringLiteral("`Descrip` text"));
+    // Reserved words of the server are valid column names between brackets.
+    EXPECT_EQ(Opciones(1).BuildFieldDef(Columna("Key", 10, 10)), QStringLiteral("[Key] nvarchar(10)"));
+    EXPECT_EQ(Opciones(1).BuildFieldDef(Columna("[Desc]", 12)), QStringLiteral("[Desc] nvarchar(max)"));
     for (int tipo : {0, -1, 11, 13, 20, 23}) {
         try {
             Opciones(0).BuildFieldDef(Columna("x", tipo));
@@ -192,7 +195,7 @@ TEST(CrearTabla, InstruccionesDeCadaOrigen)
     EXPECT_EQ(CreaTemas(2), QStringList{QStringLiteral("create table Temas (`Id` int(10) unsigned auto_increment, "
                                                        "`Nombre` char(50), constraint PrimaryKey primary key (Id));")});
     // Valid T-SQL: the key becomes an identity column and a key constraint.
-    EXPECT_EQ(CreaTemas(1), (QStringList{QStringLiteral("create table Temas ([Index] int identity, Nombre nvarchar(50));"),
+    EXPECT_EQ(CreaTemas(1), (QStringList{QStringLiteral("create table Temas ([Index] int identity, [Nombre] nvarchar(50));"),
                                          QStringLiteral("alter table Temas add constraint PrimaryKey primary key ([Index]);")}));
     EXPECT_EQ(CreaTemas(0, true),
               QStringList{QStringLiteral("create table Temas ([Index] INTEGER PRIMARY KEY AUTOINCREMENT, "

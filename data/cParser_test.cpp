@@ -94,6 +94,11 @@ const Caso kCasos[] = {
      "select * from Tabla where Titulo like 'x%' or Nota = '*'"},
     {"Titulo like '?a*' and Nota = '?'", Motor::Access, true, "Titulo like '_a%' and Nota = '?'"},
     {"Unlike = '*'", Motor::Access, true, "Unlike = '*'"},
+    // "%" and "_" of a pattern stand for themselves.
+    {"Titulo like '*50%_?' and Nota = '%_'", Motor::Access, true, "Titulo like '%50[%][_]_' and Nota = '%_'"},
+    {"Titulo like '*50%_?' and Nota = '%_'", Motor::MySql, true, "Titulo like '%50\\%\\__' and Nota = '%_'"},
+    {"Ruta like 'C:\\*' and Otra = 'C:\\'", Motor::MySql, true, "Ruta like 'C:\\\\\\\\%' and Otra = 'C:\\\\'"},
+    {"Ruta like 'C:\\*'", Motor::Access, true, "Ruta like 'C:\\%'"},
     // Sorting: "desc" after a name is the keyword.
     {"select * from T order by Desc desc, Index", Motor::MySql, false, "select * from T order by Descrip desc, Id "},
     {"select * from T where Desc > 'a' order by Titulo desc , desc", Motor::MySql, false,

@@ -1,8 +1,10 @@
 #include "data/cRecordset.h"
 #include "data/Criterios.h"
+#include "data/DialectoMySQL.h"
 #include "data/DialectoSQLite.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
+#include "runtime/Conversiones.h"
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDateTime>
@@ -117,6 +119,10 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
     if (motor_->EsSQLite()) {
         texto = TraduceParaSQLite(texto).trimmed();
         while (texto.endsWith(QLatin1Char(';'))) texto.chop(1);
+    } else if (parser_.DatasourceType == 2) {
+        texto = TraduceParaMySQL(texto);
+    } else if (parser_.DatasourceType != 0 && parser_.DatasourceType != 3) {
+        texto = TraduceParaSQLServer(texto);
     }
 
     // The table edits go to: the first of the FROM list.
@@ -380,9 +386,8 @@ QVariant cRecordset::Normaliza(const QVariant& v, int columna) const
         return motor_->Booleano(verdad);
     }
     if ((tipo == TipoColumna::Fecha || tipo == TipoColumna::MarcaTiempo) && v.typeId() == QMetaType::QString) {
-        QDateTime f = QDateTime::fromString(v.toString().trimmed(), Qt::ISODate);
-        if (!f.isValid()) f = QDateTime(QDate::fromString(v.toString().trimmed(), Qt::ISODate), QTime(0, 0));
-        if (f.isValid()) return f;
+        // As a date field takes a text: by the regional rules, or ISO.
+        if (const auto f = FechaDeTexto(v.toString())) return *f;
     }
     return v;
 }
@@ -407,13 +412,17 @@ QVariantList cRecordset::CondicionFila(const Fila& f, QString& where) const
         const QString nombre = Nombre(c.columnaBase.isEmpty() ? c.nombre : c.columnaBase);
         const QVariant v = LeeCelda(f, i);
         if (v.isNull()) partes << nombre + QStringLiteral(" is null");
+        else if (tipo == TipoColumna::Booleano)
+            partes << nombre + (v.toBool() ? QStringLiteral(" <> 0") : QStringLiteral(" = 0"));   // whatever non-zero it holds
         else {
             partes << nombre + QStringLiteral(" = ?");
-            valores << (tipo == TipoColumna::Booleano ? motor_->Booleano(v.toBool()) : v);
+            valores << v;
         }
     }
     where = partes.join(QStringLiteral(" and "));
     if (where.isEmpty()) where = QStringLiteral("1 = 1");
+    // Of several equal rows, the one the recordset stands on alone.
+    if (!motor_->EsSQLite() && parser_.DatasourceType == 2) where += QStringLiteral(" limit 1");
     return valores;
 }
 
@@ -421,6 +430,7 @@ void cRecordset::Update()
 {
     if (modo_ == 0) {
         for (auto& c : campos_) c->Update();
+        if (motor_ && !borrada_ && pos_ >= 0 && pos_ < (long long)filas_.size()) lastModified_ = Bookmark();
         return;
     }
     if (!motor_) Falla(ErrorDatos::NoAbierta, QStringLiteral("El conjunto de registros está cerrado."));
@@ -499,6 +509,18 @@ void cRecordset::Update()
             for (int i : cambiadas) sets << nombresEscritura_[size_t(i)] + QStringLiteral(" = ?");
             const QString sql = QStringLiteral("update %1 set %2 where %3").arg(tabla, sets.join(QStringLiteral(", ")), where);
             motor_->Ejecuta(sql, todos);
+            if (motor_->FilasAfectadas() == 0) {
+                // Nothing matched, or (on a server counting changed rows) the
+                // values were already those: only the first is an error.
+                QString donde;
+                const QVariantList v = CondicionFila(f, donde);
+                const ResultadoMotor r = motor_->Consulta(
+                    QStringLiteral("select count(*) from %1 where %2").arg(tabla, donde), v);
+                if (r.numFilas == 0 || r.Celda(0, 0).toLongLong() == 0)
+                    Falla(ErrorDatos::RegistroBorrado,
+                          QStringLiteral("No se puede guardar la fila de la tabla «%1»: se ha borrado o cambiado "
+                                         "desde que se leyó.").arg(tabla_));
+            }
             for (size_t k = 0; k < cambiadas.size(); ++k)
                 PonCelda(f, size_t(cambiadas[k]), valorEnMemoria(cambiadas[k], valores[int(k)]));
             if (!claveAsignada.isNull()) PonCelda(f, size_t(colClave_), claveAsignada);

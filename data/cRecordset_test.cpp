@@ -1,6 +1,7 @@
 // Recordsets and table definitions over both engines: an embedded file and,
 // when VELMORA_TEST_DSN names one, a MariaDB server reached through ODBC.
 #include "data/Citas.h"
+#include "data/DialectoSQLite.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -10,7 +11,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +151,38 @@ TEST_P(BaseDatos, TextosConCaracteresEspecialesVuelvenIgualesPorTodosLosCaminos)
     }
 }
 
+// In a pattern "*" and "?" are the wildcards; "%" and "_" stand for
+// themselves on every engine.
+TEST_P(BaseDatos, PorcentajeYGuionBajoEnUnPatronSonLiterales)
+{
+    const QString t = CreaTemas("patrones");
+    for (const char* v : {"50%", "500", "5_0", "510", "a\\b"}) Añade(t, QString::fromLatin1(v));
+    const QString donde = QStringLiteral("select * from ") + t + QStringLiteral(" where Nombre like ");
+    EXPECT_EQ(Cuenta(donde + QStringLiteral("'50%'")), 1);
+    EXPECT_EQ(Cuenta(donde + QStringLiteral("'*%'")), 1);
+    EXPECT_EQ(Cuenta(donde + QStringLiteral("'5_0'")), 1);
+    EXPECT_EQ(Cuenta(donde + QStringLiteral("'5?0'")), 3);
+    EXPECT_EQ(Cuenta(donde + QStringLiteral("'5*'")), 4);
+    EXPECT_EQ(Cuenta(donde + QStringLiteral("'a\\b'")), 1);
+}
+
+// The embedded file orders text in the Spanish way: "ñ" after "n" whatever
+// follows, capitals and accents among their letters; and an index built by
+// the template writer's connection agrees with the program's.
+TEST_P(BaseDatos, OrdenEspañolDeLosTextos)
+{
+    if (GetParam() == Motor::Servidor) GTEST_SKIP() << "el orden lo pone el servidor";
+    const QString t = CreaTemas("orden");
+    for (const char* v : {"ña", "nb", "Nz", "o", "Ábaco", "abeja", "ñu"}) Añade(t, QString::fromUtf8(v));
+    auto rs = db.OpenRecordset(QStringLiteral("select Nombre from ") + t + QStringLiteral(" order by Nombre"));
+    QStringList orden;
+    for (; !rs->Eof(); rs->MoveNext()) orden << rs->Fields(QStringLiteral("Nombre"))->Value().toString();
+    EXPECT_EQ(orden, QStringList({QString::fromUtf8("Ábaco"), "abeja", "nb", "Nz", QString::fromUtf8("ña"),
+                                  QString::fromUtf8("ñu"), "o"}));
+    db.Execute(QStringLiteral("create index PorNombre on ") + t + QStringLiteral(" (Nombre)"));
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Nombre > 'nz'")), 3);
+}
+
 TEST_P(BaseDatos, EditarCambiaLaFilaYSinEditNadaCambia)
 {
     const QString t = CreaTemas("editar");
@@ -156,6 +191,7 @@ TEST_P(BaseDatos, EditarCambiaLaFilaYSinEditNadaCambia)
     auto rs = db.OpenRecordset(QStringLiteral("select Nombre, Nota from ") + t + QStringLiteral(" order by Nota"));
     rs->Fields(QStringLiteral("Nota"))->Value(9.0);   // no Edit: ignored
     rs->Update();
+    EXPECT_EQ(rs->LastModified(), rs->Bookmark());
     rs->Edit();
     rs->Fields(QStringLiteral("Nota"))->Value(5.5);
     rs->MoveNext();                                     // discards the edit
@@ -169,6 +205,42 @@ TEST_P(BaseDatos, EditarCambiaLaFilaYSinEditNadaCambia)
     EXPECT_DOUBLE_EQ(otra->Fields(QStringLiteral("Nota"))->Value().toDouble(), 1.0);
     otra->MoveNext();
     EXPECT_DOUBLE_EQ(otra->Fields(QStringLiteral("Nota"))->Value().toDouble(), 2.0);
+}
+
+// An edit of a row another recordset deleted is an error, not a silent
+// loss; writing the values a row already holds is not.
+TEST_P(BaseDatos, EditarUnaFilaQueYaNoEstaEsUnError)
+{
+    const QString t = CreaTemas("perdida");
+    Añade(t, QStringLiteral("uno"), 1);
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    rs->Edit();
+    rs->Fields(QStringLiteral("Nota"))->Value(1.0);
+    rs->Update();
+    auto otro = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    otro->Delete();
+    rs->Edit();
+    rs->Fields(QStringLiteral("Nota"))->Value(2.0);
+    try {
+        rs->Update();
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_NE(e.Numero(), 0);
+        EXPECT_TRUE(e.Descripcion().contains(t)) << e.Descripcion().toStdString();
+    }
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 0);
+    if (GetParam() == Motor::Servidor) {
+        // A source that counts changed rows, not matched ones.
+        Añade(t, QStringLiteral("dos"), 2);
+        cDatabase cambiadas;
+        cambiadas.DatasourceType(2);
+        cambiadas.OpenDSN(qEnvironmentVariable("VELMORA_TEST_DSN"), QStringLiteral("OPTION=0"));
+        auto r = cambiadas.OpenRecordset(QStringLiteral("select * from ") + t);
+        r->Edit();
+        r->Fields(QStringLiteral("Nota"))->Value(2.0);
+        EXPECT_NO_THROW(r->Update());
+        EXPECT_EQ(cambiadas.GetConnection()->FilasAfectadas(), 0);
+    }
 }
 
 TEST_P(BaseDatos, NullSeLeeComoTextoVacioOComoElValorPedido)
@@ -268,6 +340,47 @@ TEST_P(BaseDatos, SiONoEscritoPorCualquierCaminoSeEncuentraIgual)
     EXPECT_EQ(todo->AbsolutePosition(), 4);
 }
 
+// Statements of the program store yes/no as True or as -1 and search with
+// either; both forms find the same rows on every engine.
+TEST_P(BaseDatos, SiONoConMenosUnoOTrueEnInstruccionesEncuentraLasMismasFilas)
+{
+    const QString t = CreaTemas("sinolit");
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("rs"));
+    rs->Fields(QStringLiteral("Activo"))->Value(true);
+    rs->Update();
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("rsno"));
+    rs->Fields(QStringLiteral("Activo"))->Value(false);
+    rs->Update();
+    const QString ins = QStringLiteral("insert into ") + t + QStringLiteral(" (Nombre, Activo) values ");
+    db.Execute(ins + QStringLiteral("('menos', -1)"));
+    db.Execute(ins + QStringLiteral("('true', True)"));
+    db.Execute(ins + QStringLiteral("('false', False)"));
+    db.Execute(ins + QStringLiteral("('cero', 0)"));
+    db.Execute(QStringLiteral("update ") + t + QStringLiteral(" set Activo = True where Nombre = 'cero'"));
+    db.Execute(QStringLiteral("update ") + t + QStringLiteral(" set Activo = -1, Cuenta = 3 where Nombre = 'false'"));
+    db.Execute(QStringLiteral("update ") + t + QStringLiteral(" set Activo = False where Nombre = 'false'"));
+    const QString todas = QStringLiteral("select * from ") + t + QStringLiteral(" where ");
+    EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo = True")), 4);
+    EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo = -1")), 4);
+    EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo <> 0")), 4);
+    EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo = False")), 2);
+    EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo <> True")), 2);
+    EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo = 0 and Cuenta = 3")), 1);
+    EXPECT_EQ(Cuenta(todas + QStringLiteral("Nombre = 'True'")), 1);   // a literal stays a literal
+    // The same sum the other engines give: each yes counts -1.
+    auto suma = db.OpenRecordset(QStringLiteral("select sum(Activo) as S from ") + t);
+    EXPECT_EQ(suma->Fields(QStringLiteral("S"))->Value().toInt(), -4);
+    if (GetParam() == Motor::Servidor) {
+        // A row another program stored with the server's own TRUE (1).
+        db.GetConnection()->Ejecuta(QStringLiteral("insert into `") + t + QStringLiteral("` (Nombre, Activo) values ('otro', TRUE)"));
+        EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo = True")), 5);
+        EXPECT_EQ(Cuenta(todas + QStringLiteral("Activo <> False")), 5);
+    }
+}
+
 TEST_P(BaseDatos, FechasYNumerosVuelvenIguales)
 {
     const QString t = CreaTemas("fechas");
@@ -289,6 +402,19 @@ TEST_P(BaseDatos, FechasYNumerosVuelvenIguales)
     otra->FindFirst(QStringLiteral("Fecha > #3/8/2008#"));
     EXPECT_TRUE(otra->NoMatch());
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Fecha = ") + db.Cita(f)), 1);
+    // A text put in a date column is read as a date, day first as people
+    // write them, or in ISO form.
+    for (const char* texto : {"7/3/2008 9:05:00", "2008-03-07 09:05:00", "07-03-2008 9:05"}) {
+        SCOPED_TRACE(texto);
+        otra->MoveFirst();
+        otra->Edit();
+        otra->Fields(QStringLiteral("Fecha"))->Value(QString::fromLatin1(texto));
+        otra->Update();
+        auto leida = db.OpenRecordset(QStringLiteral("select * from ") + t + QStringLiteral(" where Fecha = #3/7/2008 9:05#"));
+        ASSERT_EQ(leida->RecordCount(), 1);
+        EXPECT_EQ(leida->Fields(QStringLiteral("Fecha"))->Value().toDateTime(), f);
+        EXPECT_EQ(otra->Fields(QStringLiteral("Fecha"))->Value().toDateTime(), f);
+    }
 }
 
 TEST_P(BaseDatos, UnUpdateRechazadoNoDejaFilaAMedias)
@@ -329,6 +455,40 @@ TEST_P(BaseDatos, UnaInstruccionRechazadaNombraSuTablaYNoEscribeNada)
     }
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 0);
     EXPECT_THROW(db.OpenRecordset(QStringLiteral("select * from NoHayTal_") + QString::number(getpid())), ErrorEjecucion);
+    // One statement per call: a second one is refused and the first not run.
+    Añade(t, QStringLiteral("queda"));
+    for (const QString& dos : {QStringLiteral("insert into %1 (Nombre) values ('a'); delete from %1"),
+                               QStringLiteral("delete from %1; insert into %1 (Nombre) values ('b');")}) {
+        SCOPED_TRACE(dos.toStdString());
+        EXPECT_THROW(db.Execute(dos.arg(t)), ErrorEjecucion);
+        auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+        ASSERT_EQ(rs->RecordCount(), 1);
+        EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("queda"));
+    }
+    db.Execute(QStringLiteral("delete from ") + t + QStringLiteral(" where Nombre = 'a;b' ;  "));
+}
+
+// Index names belong to their table: two tables may have one of the same
+// name, and a definition drops the one a statement made.
+TEST_P(BaseDatos, IndicesDeIgualNombreEnDosTablas)
+{
+    const QString a = CreaTemas("indicea");
+    const QString b = CreaTemas("indiceb");
+    for (const QString& t : {a, b}) {
+        if (GetParam() == Motor::Archivo)
+            db.Execute(QStringLiteral("create index PorNombre on ") + t + QStringLiteral(" (Nombre)"));
+        else
+            db.TableDefs(t)->AddIndex(QStringLiteral("PorNombre"), QStringLiteral("Nombre"), false);
+    }
+    db.TableDefs(a)->RemoveIndex(QStringLiteral("PorNombre"));
+    db.TableDefs(a)->AddIndex(QStringLiteral("PorNombre"), QStringLiteral("Nombre, Nota"), false);
+    if (GetParam() == Motor::Archivo)
+        db.Execute(QStringLiteral("alter table ") + b + QStringLiteral(" drop constraint PorNombre"));
+    else
+        db.TableDefs(b)->RemoveIndex(QStringLiteral("PorNombre"));
+    db.TableDefs(b)->AddIndex(QStringLiteral("PorNombre"), QStringLiteral("Nota"), false);
+    Añade(a, QStringLiteral("x"));
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + a + QStringLiteral(" where Nombre = 'x'")), 1);
 }
 
 TEST_P(BaseDatos, TransaccionDeshechaNoDejaNada)
@@ -364,6 +524,17 @@ TEST_P(BaseDatos, DefinicionDeUnaTablaExistente)
     auto de_nuevo = db.TableDefs(t);
     EXPECT_EQ(de_nuevo->Fields.Count(), 8);
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 1);
+    // A type no engine writes: error 5 before anything is sent; the column
+    // stays listed.
+    try {
+        de_nuevo->AddField(QStringLiteral("Raro"), 11, 0, false);
+        FAIL() << "sin error";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), 5);
+    }
+    EXPECT_EQ(de_nuevo->Fields.Count(), 9);
+    EXPECT_EQ(db.TableDefs(t)->Fields.Count(), 8);
+    EXPECT_EQ(de_nuevo->Fields.Item(QStringLiteral("Nombre"))->TypeEx(), TipoColumna::Texto);
 }
 
 TEST_P(BaseDatos, ConsultaConJoinYAgregados)
@@ -443,6 +614,35 @@ TEST_P(BaseDatos, UnaTablaSinClaveSeEditaPorSusValores)
     EXPECT_EQ(de_nuevo->Fields(QStringLiteral("Menor"))->Value().toInt(), 10);
 }
 
+// Rows of a table without a key are found by their values: of two equal
+// rows one alone changes, and a yes/no another program stored as 1 is found.
+TEST_P(BaseDatos, FilasIgualesSinClaveCambianDeUnaEnUna)
+{
+    const QString t = Tabla("iguales");
+    auto td = db.CreateTableDef(t);
+    td->AddField(QStringLiteral("Nombre"), 10, 10, false);
+    td->AddField(QStringLiteral("Activo"), 1, 0, false);
+    db.AddTable(*td);
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    for (int i = 0; i < 3; ++i) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("igual"));
+        rs->Fields(QStringLiteral("Activo"))->Value(i < 2);
+        rs->Update();
+    }
+    if (GetParam() == Motor::Servidor)
+        db.GetConnection()->Ejecuta(QStringLiteral("update `") + t + QStringLiteral("` set Activo = TRUE where Activo <> 0"));
+    auto v = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    v->Edit();
+    v->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("otro"));
+    v->Update();
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Nombre = 'otro'")), 1);
+    v->MoveNext();
+    v->Delete();
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 2);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Activo = False")), 1);
+}
+
 TEST_P(BaseDatos, MoverseDuranteUnAltaLaDescarta)
 {
     const QString t = CreaTemas("descarta");
@@ -479,6 +679,17 @@ TEST(Apertura, ErroresClarosAlAbrir)
         EXPECT_EQ(e.Numero(), ErrorDatos::NoEsBaseDatos);
     }
     EXPECT_FALSE(db.IsOpen());
+    // Nothing written to a file that is not a database.
+    EXPECT_EQ(tmp.Lee(QStringLiteral("texto.mdb")),
+              QByteArray("esto no es una base de datos, sino texto corriente\n").repeated(200));
+    EXPECT_FALSE(QFile::exists(tmp.Ruta(QStringLiteral("texto.mdb-wal"))));
+    // A database of ours writes ahead to a log.
+    cDatabase::CreateMDB(tmp.Ruta(QStringLiteral("BD.mdb")));
+    db.OpenMDB(tmp.Ruta(QStringLiteral("BD.mdb")));
+    const ResultadoMotor modo = db.GetConnection()->Consulta(QStringLiteral("pragma journal_mode"));
+    ASSERT_EQ(modo.numFilas, 1u);
+    EXPECT_EQ(modo.Celda(0, 0).toString().toLower(), QStringLiteral("wal"));
+    db.CloseEx();
     try {
         db.DatasourceType(2);
         db.OpenDSN(QStringLiteral("VelmoraNoExiste"), QString());
@@ -488,6 +699,31 @@ TEST(Apertura, ErroresClarosAlAbrir)
         EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("VelmoraNoExiste")));
     }
     EXPECT_THROW(db.Execute(QStringLiteral("delete from x")), ErrorEjecucion);
+}
+
+// An index the template writer's connection built reads in the same order
+// through the program's connection.
+TEST(Apertura, IndiceDeOtraConexionEnElMismoOrden)
+{
+    CarpetaTemporal tmp;
+    const QString ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
+    sqlite3* crudo = nullptr;
+    ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &crudo), SQLITE_OK);
+    RegistraFuncionesAccess(crudo);
+    const QString crea = QStringLiteral("create table T (Nombre varchar(20) collate NOCASEU); create index Ix on T (Nombre);");
+    ASSERT_EQ(sqlite3_exec(crudo, crea.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const char* v : {"ña", "nb", "Nz", "o", "Ábaco", "abeja", "ñu", "NA", "ño"}) {
+        const QString ins = QStringLiteral("insert into T values ('%1');").arg(QString::fromUtf8(v));
+        ASSERT_EQ(sqlite3_exec(crudo, ins.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(crudo);
+    cDatabase db;
+    db.OpenMDB(ruta);
+    const ResultadoMotor r = db.GetConnection()->Consulta(QStringLiteral("pragma integrity_check"));
+    ASSERT_EQ(r.numFilas, 1u);
+    EXPECT_EQ(r.Celda(0, 0).toString(), QStringLiteral("ok"));
+    auto rs = db.OpenRecordset(QStringLiteral("select * from T where Nombre >= 'ña' and Nombre < 'o'"));
+    EXPECT_EQ(rs->RecordCount(), 3);
 }
 
 TEST(Apertura, UnRecordsetSobreviveAlCierreDeSuBaseDeDatos)
@@ -532,6 +768,54 @@ TEST(Opciones, CadaTipoDeOrigenTieneLasSuyas)
     EXPECT_EQ(db.IndexField(), QStringLiteral("Index"));
     db.IndexField(QString());
     EXPECT_EQ(db.IndexField(), QStringLiteral("Index"));
+}
+
+TEST(Opciones, TablaDeTiposDeOrigen)
+{
+    struct Fila {
+        int tipo;
+        const char* indice;
+        const char* desc;
+        bool barras;
+        int fecha;
+        bool cliente;
+    };
+    for (const Fila& f : {Fila{0, "Index", "[Desc]", false, 1, false}, Fila{1, "Index", "[Desc]", false, 1, true},
+                          Fila{2, "Id", "Descrip", true, 2, true}, Fila{3, "Index", "[Desc]", false, 1, false},
+                          Fila{-1, "Index", "[Desc]", false, 1, true}}) {
+        SCOPED_TRACE(f.tipo);
+        cDatabase db;
+        if (f.tipo != 0) db.DatasourceType(f.tipo == 2 ? 1 : 2);   // from other options
+        db.DatasourceType(f.tipo);
+        EXPECT_EQ(db.DatasourceType(), f.tipo);
+        EXPECT_EQ(db.IndexField(), QString::fromLatin1(f.indice));
+        EXPECT_EQ(db.DescField(), QString::fromLatin1(f.desc));
+        EXPECT_TRUE(db.RenameDescField());
+        EXPECT_EQ(db.BackslashEscapes(), f.barras);
+        EXPECT_EQ(db.DateFormat(), f.fecha);
+        EXPECT_EQ(db.ForceClient(), f.cliente);
+    }
+    // The same kind again keeps what was changed since.
+    cDatabase db;
+    db.DatasourceType(2);
+    db.IndexField(QStringLiteral("Clave"));
+    db.DatasourceType(2);
+    EXPECT_EQ(db.IndexField(), QStringLiteral("Clave"));
+}
+
+TEST(Opciones, InstruccionQueRecibeElMotor)
+{
+    cDatabase mysql;
+    mysql.DatasourceType(2);
+    EXPECT_EQ(mysql.TextoParaMotor(QStringLiteral("delete * from Tabla where Index = 3")),
+              QStringLiteral("delete from Tabla where Id = 3;"));
+    EXPECT_EQ(mysql.TextoParaMotor(QStringLiteral("update T set A = 1;")), QStringLiteral("update T set A = 1;"));
+    cDatabase sqlserver;
+    sqlserver.DatasourceType(1);
+    EXPECT_EQ(sqlserver.TextoParaMotor(QStringLiteral("update T set A = True where B = True")),
+              QStringLiteral("update T set A = 1 where B <> 0;"));
+    cDatabase access;
+    EXPECT_EQ(access.TextoParaMotor(QStringLiteral("  delete   *   from Tabla  ")), QStringLiteral("delete from Tabla;"));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPointer>
 
 namespace {
 struct Sustitucion {
@@ -27,6 +29,26 @@ constexpr Sustitucion kSustituciones[] = {
 };
 
 int registradas = -1;
+
+quint64 generacion = 0;
+// The application whose font database changes are counted.
+QPointer<QGuiApplication> escuchada;
+
+void Escucha()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || app == escuchada)
+        return;
+    escuchada = app;
+    ++generacion;
+    QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { ++generacion; });
+}
+}
+
+quint64 GeneracionFuentes()
+{
+    Escucha();
+    return generacion;
 }
 
 int RegistraFuentes(const QStringList& carpetasExtra)
@@ -34,6 +56,11 @@ int RegistraFuentes(const QStringList& carpetasExtra)
     if (registradas >= 0)
         return registradas;
     registradas = 0;
+    Escucha();
+    // Substitutions first: registering a font empties the font cache, so a
+    // family looked up before resolves again with them in place.
+    for (const auto& s : kSustituciones)
+        QFont::insertSubstitution(QString::fromLatin1(s.windows), QString::fromLatin1(s.libre));
     QStringList carpetas{QStringLiteral("/usr/share/wine/fonts"),
                          QStringLiteral("/usr/share/fonts/truetype/liberation"),
                          QStringLiteral("/usr/share/fonts/truetype/liberation2")};
@@ -47,8 +74,8 @@ int RegistraFuentes(const QStringList& carpetasExtra)
             if (QFontDatabase::addApplicationFont(dir.filePath(nombre)) >= 0)
                 ++registradas;
     }
-    for (const auto& s : kSustituciones)
-        QFont::insertSubstitution(QString::fromLatin1(s.windows), QString::fromLatin1(s.libre));
+    // Substitutions alone do not tell the font database's listeners.
+    ++generacion;
     return registradas;
 }
 

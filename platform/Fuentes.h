@@ -4,12 +4,18 @@
 // Liberation; Tahoma, Symbol, Wingdings, Marlett and the old sans serif by the
 // fonts shipped with wine. Call once at start-up, after the QApplication.
 #include <QStringList>
+#include <QtGlobal>
 
 // Registers the fonts found in the usual folders (and in the extra folders
 // given, such as a "Fuentes" folder beside the programs) and the family
 // substitutions. Returns the number of font files registered; calling it
 // again does nothing and returns the same number.
 int RegistraFuentes(const QStringList& carpetasExtra = {});
+
+// Changes whenever the fonts families resolve to may have changed (fonts
+// added to or removed from the font database, substitutions set): what was
+// measured under another value may be stale.
+quint64 GeneracionFuentes();
 
 // The families that the substitutions cover, for checks.
 QStringList FamiliasSustituidas();

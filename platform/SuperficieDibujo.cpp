@@ -175,6 +175,10 @@ QFont SuperficieDibujo::Fuente() const
     if (!fuente_) {
         QFont f(fontName_);
         f.setPointSizeF(fontSize_);
+        // The classic device's text output did not kern: widths are the sums
+        // of the letters' own, and a word measured alone is as wide as when
+        // printed within a run.
+        f.setKerning(false);
         f.setBold(bold_);
         f.setItalic(italic_);
         f.setUnderline(underline_);
@@ -247,14 +251,25 @@ void SuperficieDibujo::Polygon(const QVector<QPointF>& puntos)
     HazPoligono(puntos);
 }
 
-static bool UnaLinea(const QString& texto) { return !texto.contains(u'\n') && !texto.contains(u'\r'); }
+// Only CR LF and a lone CR break a line, as on the classic device: a lone LF
+// is an ordinary character, measured and printed within its line, as the
+// markup that measures words through here takes it.
+static bool UnaLinea(const QString& texto) { return !texto.contains(u'\r'); }
 
 static QStringList Lineas(const QString& texto)
 {
-    QString t = texto;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t.split(QLatin1Char('\n'));
+    QStringList lineas;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (texto[i] != u'\r')
+            continue;
+        lineas << texto.mid(inicio, i - inicio);
+        if (i + 1 < texto.size() && texto[i + 1] == u'\n')
+            ++i;
+        inicio = i + 1;
+    }
+    lineas << texto.mid(inicio);
+    return lineas;
 }
 
 void SuperficieDibujo::Print(const QString& texto)

@@ -159,6 +159,7 @@ public:
     void FontUnderline(bool b);
     bool FontStrikethru() const { return strike_; }
     void FontStrikethru(bool b);
+    // The font text is measured and printed in: never kerned.
     QFont Fuente() const;
     void Fuente(const QFont& f);
 
@@ -180,10 +181,12 @@ public:
     // Outline in ForeColor, inside in FillColor when FillStyle is solid.
     void Polygon(const QVector<QPointF>& puntos);
     // Prints at the pen position and leaves the pen after the text on the
-    // same line ("Print t;"). Line breaks in the text start new lines at 0.
+    // same line ("Print t;"). A CR LF or a lone CR in the text starts a new
+    // line at 0; a lone LF is an ordinary character.
     void Print(const QString& texto);
     // Prints and moves the pen to the start of the next line ("Print t").
     void PrintLine(const QString& texto = {});
+    // Of the widest line, and of all the lines, broken as Print breaks them.
     double TextWidth(const QString& texto);
     double TextHeight(const QString& texto);
     MetricasTexto Metricas();

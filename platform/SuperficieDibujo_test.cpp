@@ -56,6 +56,56 @@ TEST_F(SuperficieFalsa, PrintAdvancesThePenAndMeasuresWithFixedMetrics)
     EXPECT_EQ(s.TextHeight(QString()), 200);
 }
 
+TEST_F(SuperficieFalsa, OnlyCrLfAndCrBreakLinesInPrintAndMeasure)
+{
+    struct Impreso {
+        double x, y;
+        QString texto;
+    };
+    struct Caso {
+        QString texto;
+        std::vector<Impreso> impresos;
+        double xFinal, yFinal, ancho, alto;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("ab\ncd"), {{30, 60, QStringLiteral("ab\ncd")}}, 530, 60, 500, 200},
+        {QStringLiteral("ab\r\ncd"), {{30, 60, QStringLiteral("ab")}, {0, 260, QStringLiteral("cd")}}, 200, 260, 200, 400},
+        {QStringLiteral("ab\rcd"), {{30, 60, QStringLiteral("ab")}, {0, 260, QStringLiteral("cd")}}, 200, 260, 200, 400},
+        {QStringLiteral("ab\n\rc"), {{30, 60, QStringLiteral("ab\n")}, {0, 260, QStringLiteral("c")}}, 100, 260, 300, 400},
+        {QStringLiteral("a\r\n\r\nb"), {{30, 60, QStringLiteral("a")}, {0, 460, QStringLiteral("b")}}, 100, 460, 100, 600},
+        {QStringLiteral("\n"), {{30, 60, QStringLiteral("\n")}}, 130, 60, 100, 200},
+    };
+    for (const Caso& c : casos) {
+        SuperficieDePrueba s;
+        s.CurrentX(30);
+        s.CurrentY(60);
+        s.Print(c.texto);
+        const QString caso = QString(c.texto).replace(u'\r', QStringLiteral("<CR>")).replace(u'\n', QStringLiteral("<LF>"));
+        ASSERT_EQ(s.llamadas.size(), c.impresos.size()) << caso.toStdString();
+        for (size_t i = 0; i < c.impresos.size(); ++i) {
+            EXPECT_EQ(s.llamadas[i].valores, (QVector<double>{c.impresos[i].x, c.impresos[i].y})) << caso.toStdString();
+            EXPECT_EQ(s.llamadas[i].texto, c.impresos[i].texto) << caso.toStdString();
+        }
+        EXPECT_EQ(s.CurrentX(), c.xFinal) << caso.toStdString();
+        EXPECT_EQ(s.CurrentY(), c.yFinal) << caso.toStdString();
+        EXPECT_EQ(s.TextWidth(c.texto), c.ancho) << caso.toStdString();
+        EXPECT_EQ(s.TextHeight(c.texto), c.alto) << caso.toStdString();
+    }
+}
+
+TEST_F(SuperficieFalsa, TheFontIsNeverKerned)
+{
+    SuperficieDePrueba s;
+    EXPECT_FALSE(s.Fuente().kerning());
+    QFont f(QStringLiteral("Liberation Serif"));
+    f.setPointSizeF(14);
+    f.setKerning(true);
+    s.Fuente(f);
+    EXPECT_FALSE(s.Fuente().kerning());
+    s.FontBold(true);
+    EXPECT_FALSE(s.Fuente().kerning());
+}
+
 TEST_F(SuperficieFalsa, PrintRecordsTheFontAndMetricsMayFollowTheSize)
 {
     SuperficieDePrueba s;
@@ -225,7 +275,7 @@ TEST_F(CajaDeDibujo, PrintedTextIsMeasuredInTwipsAndDrawn)
     caja.ForeColor(0);
     const double ancho = caja.TextWidth(QStringLiteral("Señal"));
     EXPECT_GT(ancho, 15 * 10);
-    EXPECT_DOUBLE_EQ(caja.TextHeight(QStringLiteral("a\nb")), 2 * caja.TextHeight(QStringLiteral("a")));
+    EXPECT_DOUBLE_EQ(caja.TextHeight(QStringLiteral("a\r\nb")), 2 * caja.TextHeight(QStringLiteral("a")));
     caja.Print(QStringLiteral("Señal"));
     EXPECT_DOUBLE_EQ(caja.CurrentX(), ancho);
     const QImage img = caja.Imagen();
@@ -234,6 +284,78 @@ TEST_F(CajaDeDibujo, PrintedTextIsMeasuredInTwipsAndDrawn)
         for (int x = 0; x < img.width(); ++x)
             oscuros += img.pixelColor(x, y).lightness() < 128;
     EXPECT_GT(oscuros, 10);
+}
+
+namespace {
+// The left and right columns with ink, and the lowest row; -1 when blank.
+struct Tinta {
+    int izquierda = -1, derecha = -1, abajo = -1;
+};
+Tinta TintaDe(const QImage& img)
+{
+    Tinta t;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y).lightness() < 160) {
+                if (t.izquierda < 0 || x < t.izquierda)
+                    t.izquierda = x;
+                t.derecha = std::max(t.derecha, x);
+                t.abajo = std::max(t.abajo, y);
+            }
+    return t;
+}
+}
+
+TEST_F(CajaDeDibujo, ALoneLineFeedStaysOnItsLineAsMeasured)
+{
+    PictureBox caja;
+    caja.resize(300, 80);
+    caja.BackColor(RGB(255, 255, 255));
+    caja.ForeColor(0);
+    caja.FontName(QStringLiteral("Liberation Sans"));
+    caja.FontSize(12);
+    const QString palabra = QStringLiteral("WWW\nWWW");
+    const double ancho = caja.TextWidth(palabra);
+    const double linea = caja.TextHeight(QStringLiteral("W"));
+    EXPECT_DOUBLE_EQ(caja.TextHeight(palabra), linea);
+    EXPECT_GE(ancho, caja.TextWidth(QStringLiteral("WWWWWW")));
+    caja.Print(palabra);
+    EXPECT_DOUBLE_EQ(caja.CurrentX(), ancho);
+    EXPECT_DOUBLE_EQ(caja.CurrentY(), 0);
+    const Tinta t = TintaDe(caja.Imagen());
+    ASSERT_GE(t.derecha, 0);
+    // All of it on the first line, as wide as measured.
+    EXPECT_LT(t.abajo, linea / 15);
+    EXPECT_GT(t.derecha, ancho / 15 - 4);
+    EXPECT_LE(t.derecha, ancho / 15 + 1);
+}
+
+TEST_F(CajaDeDibujo, TextIsNotKernedSoAWordIsAsWideAloneAsInARun)
+{
+    PictureBox caja;
+    caja.resize(400, 60);
+    caja.BackColor(RGB(255, 255, 255));
+    caja.ForeColor(0);
+    caja.FontName(QStringLiteral("Liberation Serif"));
+    caja.FontSize(24);
+    const QString texto = QStringLiteral("AVATAR To Wa");
+    double suma = 0;
+    for (const QChar c : texto)
+        suma += caja.TextWidth(QString(c));
+    EXPECT_NEAR(caja.TextWidth(texto), suma, 1e-6);
+    EXPECT_NEAR(caja.TextWidth(QStringLiteral("AV")),
+                caja.TextWidth(QStringLiteral("A")) + caja.TextWidth(QStringLiteral("V")), 1e-6);
+
+    // Printed in one go it lands where letter by letter at the measured places would.
+    caja.Print(texto);
+    const Tinta junto = TintaDe(caja.Imagen());
+    caja.Cls();
+    for (const QChar c : texto)
+        caja.Print(QString(c));
+    const Tinta suelto = TintaDe(caja.Imagen());
+    ASSERT_GE(junto.derecha, 0);
+    EXPECT_NEAR(junto.derecha, suelto.derecha, 1);
+    EXPECT_EQ(junto.izquierda, suelto.izquierda);
 }
 
 TEST_F(CajaDeDibujo, OwnerPaintsOnDemandAndReceivesEventsInTwips)
@@ -381,6 +503,22 @@ int TintaColumna(const QImage& img, int x)
 }
 }
 
+TEST(Pagina, TextOnPaperIsNotKerned)
+{
+    CarpetaTemporal tmp;
+    QPdfWriter pdf(tmp.Ruta(QStringLiteral("kern.pdf")));
+    pdf.setResolution(1440);
+    PaginaImpresora pagina(&pdf);
+    pagina.FontName(QStringLiteral("Liberation Serif"));
+    pagina.FontSize(12);
+    EXPECT_FALSE(pagina.Fuente().kerning());
+    for (const QString& par : {QStringLiteral("AV"), QStringLiteral("To"), QStringLiteral("Wa")})
+        EXPECT_NEAR(pagina.TextWidth(par), pagina.TextWidth(par.left(1)) + pagina.TextWidth(par.mid(1)), 1e-6)
+            << par.toStdString();
+    pagina.Print(QStringLiteral("AV"));
+    EXPECT_NEAR(pagina.CurrentX(), pagina.TextWidth(QStringLiteral("A")) + pagina.TextWidth(QStringLiteral("V")), 1e-6);
+}
+
 TEST(Pagina, PenWidthCountsInPixelsOfA600DpiPrinter)
 {
     CarpetaTemporal tmp;
@@ -434,6 +572,39 @@ TEST(Fuentes, WindowsFamiliesResolveToTheMetricCompatibleFonts)
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Times New Roman"))).family(), QStringLiteral("Liberation Serif"));
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Courier New"))).family(), QStringLiteral("Liberation Mono"));
     EXPECT_EQ(RegistraFuentes(), RegistraFuentes());
+}
+
+TEST(Fuentes, MeasuresTakenBeforeTheFontsAreRegisteredAreNotKept)
+{
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+        GTEST_SKIP() << "the fonts are registered already in this process";
+    FijaTwipsPorPixel(15, 15);
+    PictureBox caja;
+    caja.resize(200, 40);
+    caja.FontName(QStringLiteral("Tahoma"));
+    caja.FontSize(20);
+    const QString texto = QStringLiteral("Señal");
+    const double antes = caja.TextWidth(texto);
+    const double altoAntes = caja.TextHeight(texto);
+    ASSERT_GT(RegistraFuentes(), 0);
+    PictureBox nueva;
+    nueva.resize(200, 40);
+    nueva.FontName(QStringLiteral("Tahoma"));
+    nueva.FontSize(20);
+    const double propio = nueva.TextWidth(texto);
+    ASSERT_NE(antes, propio) << "Tahoma was served by another family before";
+    EXPECT_DOUBLE_EQ(caja.TextWidth(texto), propio);
+    EXPECT_DOUBLE_EQ(caja.TextHeight(texto), nueva.TextHeight(texto));
+    EXPECT_NE(caja.TextHeight(texto), altoAntes);
+    FijaTwipsPorPixel(0, 0);
+}
+
+TEST(Fuentes, TheGenerationMovesWhenTheFontDatabaseChanges)
+{
+    const quint64 antes = GeneracionFuentes();
+    EXPECT_EQ(GeneracionFuentes(), antes);
+    emit qApp->fontDatabaseChanged();
+    EXPECT_GT(GeneracionFuentes(), antes);
 }
 
 TEST(Pagina, PrinterToPdfAt1440DotsPerInch)

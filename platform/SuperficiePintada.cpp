@@ -1,5 +1,7 @@
 #include "platform/SuperficiePintada.h"
 
+#include "platform/Fuentes.h"
+
 #include <QFontMetricsF>
 
 double SuperficiePintada::FactorX() const { return TwipsPorUnidad() / TwipsPorPuntoX(); }
@@ -39,13 +41,17 @@ SuperficiePintada::CacheFuente& SuperficiePintada::CacheActual()
     QPaintDevice* d = DispositivoMedida();
     const QFont f = Fuente();
     const QPoint dpi(d->logicalDpiX(), d->logicalDpiY());
-    if (actual_ && d == dispositivoMedidor_ && dpi == dpiMedidor_ && actual_->fuente == f)
+    // A family that was served by a fallback may have its own font now.
+    const quint64 generacion = GeneracionFuentes();
+    if (actual_ && d == dispositivoMedidor_ && dpi == dpiMedidor_ && generacion == generacionFuentes_ &&
+        actual_->fuente == f)
         return *actual_;
-    if (d != dispositivoMedidor_ || dpi != dpiMedidor_) {
+    if (d != dispositivoMedidor_ || dpi != dpiMedidor_ || generacion != generacionFuentes_) {
         caches_.clear();
         actual_ = nullptr;
         dispositivoMedidor_ = d;
         dpiMedidor_ = dpi;
+        generacionFuentes_ = generacion;
     }
     for (auto& c : caches_)
         if (c->fuente == f) {

@@ -51,7 +51,8 @@ protected:
 
 private:
     // Metrics and measured widths of the last fonts used: text is measured
-    // word by word and measured again when printed.
+    // word by word and measured again when printed. Dropped when the device
+    // or the font database changes.
     struct CacheFuente {
         QFont fuente;
         QFontMetricsF medidor;
@@ -62,4 +63,5 @@ private:
     CacheFuente* actual_ = nullptr;
     QPaintDevice* dispositivoMedidor_ = nullptr;
     QPoint dpiMedidor_;
+    quint64 generacionFuentes_ = 0;
 };

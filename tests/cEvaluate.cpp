@@ -1,11 +1,9 @@
 #include "tests/cEvaluate.h"
 
+#include "runtime/Conversiones.h"
 #include "runtime/ErrorEjecucion.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <string>
 
 namespace {
 
@@ -122,102 +120,21 @@ bool EsNumero(const QString& s)
     return i == n;
 }
 
-double LeeBase(const QString& digitos, int base)
-{
-    std::uint64_t v = 0;
-    for (QChar c : digitos) {
-        v = v * base + QString(c).toUInt(nullptr, 16);
-        if (v > 0xFFFFFFFFull)
-            LanzaError(CodigoError::Desbordamiento, {}, kOrigen);
-    }
-    // As the classic runtime: four hex digits (six octal) make a 16-bit value,
-    // more make a 32-bit one, both signed.
-    if (v <= 0xFFFF)
-        return std::int16_t(std::uint16_t(v));
-    return std::int32_t(std::uint32_t(v));
-}
-
 } // namespace
 
-double cEvaluate::LeeNumero(const QString& texto)
-{
-    QString s;
-    s.reserve(texto.size());
-    for (QChar c : texto)
-        if (c != u' ' && c != u'\t' && c != u'\n')
-            s.append(c);
+// The runtime's Val: blanks, tabs and line feeds skipped anywhere, "." as the
+// decimal point, &H and &O prefixes; nothing readable is 0.
+double cEvaluate::LeeNumero(const QString& texto) { return Val(texto); }
 
-    if (s.size() >= 2 && s[0] == u'&') {
-        const QChar b = s[1].toUpper();
-        if (b == u'H' || b == u'O') {
-            QString digitos;
-            for (qsizetype i = 2; i < s.size(); ++i) {
-                const QChar c = s[i].toUpper();
-                const bool vale = b == u'H' ? (EsDigito(c) || (c >= u'A' && c <= u'F')) : (c >= u'0' && c <= u'7');
-                if (!vale)
-                    break;
-                digitos.append(c);
-            }
-            return LeeBase(digitos, b == u'H' ? 16 : 8);
-        }
-    }
-
-    std::string n;
-    qsizetype i = 0;
-    bool negativo = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        negativo = s[i++] == u'-';
-    bool punto = false, digitos = false;
-    for (; i < s.size(); ++i) {
-        if (EsDigito(s[i])) {
-            digitos = true;
-            n.push_back(char(s[i].unicode()));
-        } else if (s[i] == u'.' && !punto) {
-            punto = true;
-            n.push_back('.');
-        } else {
-            break;
-        }
-    }
-    if (!digitos)
-        return 0;
-    bool exponenteNegativo = false;
-    if (i < s.size() && (s[i] == u'E' || s[i] == u'e')) {
-        qsizetype j = i + 1;
-        std::string e = "e";
-        if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) {
-            exponenteNegativo = s[j] == u'-';
-            e.push_back(char(s[j++].unicode()));
-        }
-        if (j < s.size() && EsDigito(s[j])) {
-            while (j < s.size() && EsDigito(s[j]))
-                e.push_back(char(s[j++].unicode()));
-            n += e;
-        }
-    }
-    double v = 0;
-    const auto r = std::from_chars(n.data(), n.data() + n.size(), v);
-    if (r.ec == std::errc::result_out_of_range) {
-        if (!exponenteNegativo)
-            LanzaError(CodigoError::Desbordamiento, {}, kOrigen);
-        v = 0;
-    }
-    return negativo ? -v : v;
-}
-
+// The runtime's Str$ without its blank before a number that is not negative:
+// 15 significant digits, no 0 before the point, exponent form at the edges.
 QString cEvaluate::EscribeNumero(double valor)
 {
     if (!std::isfinite(valor))
         LanzaError(CodigoError::Desbordamiento, {}, kOrigen);
-    if (valor == 0)
-        return QStringLiteral("0");
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::general, 15);
-    QString s = QString::fromLatin1(buf, r.ptr - buf).toUpper();
-    if (s.startsWith(QLatin1String("0.")))
+    QString s = Str(valor);
+    if (s.startsWith(u' '))
         s.remove(0, 1);
-    else if (s.startsWith(QLatin1String("-0.")))
-        s.remove(1, 1);
     return s;
 }
 

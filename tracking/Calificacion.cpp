@@ -1,6 +1,7 @@
 #include "tracking/Calificacion.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/TransaccionBD.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -138,24 +139,6 @@ Calificacion Calcula(const DatosTest& d, std::int32_t numPregs, std::int32_t num
     return c;
 }
 
-class Transaccion {
-public:
-    Transaccion() : propia_(!BD().InTransaction()) { if (propia_) BD().BeginTrans(); }
-    ~Transaccion()
-    {
-        if (propia_ && !hecha_) try { BD().Rollback(); } catch (...) {}
-    }
-    void Confirma()
-    {
-        if (propia_) BD().CommitTrans();
-        hecha_ = true;
-    }
-
-private:
-    bool propia_;
-    bool hecha_ = false;
-};
-
 // Rows of a grouped count, as key and count.
 QHash<std::int32_t, std::int32_t> Cuentas(const QString& sql)
 {
@@ -251,7 +234,7 @@ void FinalizaTestAlumno(std::int32_t testAlum)
 {
     const QString ta = N(testAlum);
     const std::int32_t test = CampoLong(u"TestAlum"_s, u"Test"_s, testAlum);
-    Transaccion tr;
+    TransaccionBD tr(BD());
     // The test's questions by position.
     std::map<std::int32_t, QVariant> posiciones;
     {
