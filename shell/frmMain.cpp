@@ -80,6 +80,14 @@ QString NombreConocido(const QString& nombre)
     return it == tabla.end() ? nombre : it->second;
 }
 
+// What escapes a command of a menu, button or drop: told, and the program
+// goes on.
+void InformaError(const std::exception& e, const QString& titulo)
+{
+    const auto* propio = dynamic_cast<const ErrorEjecucion*>(&e);
+    Mensaje(propio ? propio->Texto() : QString::fromLocal8Bit(e.what()), Estilo::Critico, titulo);
+}
+
 // A window that does not derive from VentanaEntidad is asked by name: its
 // Q_INVOKABLE (or slot) of that name with as many parameters as arguments.
 // Error 438 when it has none, as a late-bound call would give.
@@ -318,10 +326,8 @@ QAction* frmMain::Entrada(QMenu* menu, const QString& nombre, const QString& tex
     connect(a, &QAction::triggered, this, [this, accion = std::move(accion)] {
         try {
             accion();
-        } catch (const ErrorEjecucion& e) {
-            Mensaje(e.Texto(), Estilo::Critico, opciones_.Titulo);
         } catch (const std::exception& e) {
-            Mensaje(QString::fromLocal8Bit(e.what()), Estilo::Critico, opciones_.Titulo);
+            InformaError(e, opciones_.Titulo);
         }
     });
     return a;
@@ -689,8 +695,8 @@ void frmMain::AddMenuCommand(const QString& caption, const QString& comando)
                 EjecutaComandoPlugin(texto);
             else
                 ComandoPlugin(texto, OrigenComando::Usuario);
-        } catch (const ErrorEjecucion& e) {
-            Mensaje(e.Texto(), Estilo::Critico, opciones_.Titulo);
+        } catch (const std::exception& e) {
+            InformaError(e, opciones_.Titulo);
         }
     });
     entradasPlugins_ << a;
@@ -951,10 +957,8 @@ void frmMain::ComandoSeguro(const QString& comando, const QString& parametros)
 {
     try {
         Comando(comando, parametros);
-    } catch (const ErrorEjecucion& e) {
-        Mensaje(e.Texto(), Estilo::Critico, opciones_.Titulo);
     } catch (const std::exception& e) {
-        Mensaje(QString::fromLocal8Bit(e.what()), Estilo::Critico, opciones_.Titulo);
+        InformaError(e, opciones_.Titulo);
     }
 }
 
@@ -1391,8 +1395,8 @@ void frmMain::SueltaArchivos(const QStringList& archivos)
     try {
         for (const QString& a : archivos)
             AñadePaquete(imp, a);
-    } catch (const ErrorEjecucion& e) {
-        Mensaje(e.Texto(), Estilo::Critico, opciones_.Titulo);
+    } catch (const std::exception& e) {
+        InformaError(e, opciones_.Titulo);
     }
 }
 
