@@ -1,5 +1,8 @@
 #include "shell/Browser.h"
 
+#include "data/BasePrueba.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
 #include "platform/Avisos.h"
 #include "shell/PruebaShell.h"
 #include "shell/frmAcercaDe.h"
@@ -10,6 +13,15 @@
 #include <QPushButton>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+// Receives the addresses the desktop is asked to open.
+class ReceptorUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abiertas;
+public slots:
+    void Abre(const QUrl& u) { abiertas << u; }
+};
 
 namespace {
 
@@ -100,6 +112,34 @@ TEST_F(Enlaces, VentanaDelCreador)
     EXPECT_EQ(receptor.abiertas[0].toString(), QStringLiteral("mailto:secretaria@colegio.es"));
 }
 
+TEST_F(Enlaces, VentanaDelCreadorLeeLaBaseDeDatos)
+{
+    BasePrueba base(false);
+    QString motivo;
+    ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
+    auto rs = base.bd.OpenRecordset(QStringLiteral("Creadores"));
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Index"))->Value(4242);
+    rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("Colegio Ártico"));
+    rs->Fields(QStringLiteral("Poblacion"))->Value(QStringLiteral("Jaca"));
+    rs->Fields(QStringLiteral("Provincia"))->Value(22);
+    rs->Fields(QStringLiteral("Email"))->Value(QStringLiteral("info@artico.es"));
+    rs->Update();
+    rs->CloseEx();
+
+    frmInfoCreador v(nullptr, 4242);
+    EXPECT_EQ(v.lblNombre->text(), QStringLiteral("Colegio Ártico"));
+    EXPECT_EQ(v.lblPoblacion->text(), QStringLiteral("Jaca"));
+    EXPECT_EQ(v.lblProvincia->text(), QStringLiteral("Huesca"));
+    EXPECT_EQ(v.lblEmail->text(), QStringLiteral("info@artico.es"));
+    EXPECT_TRUE(v.lblDir->text().isEmpty());
+    EXPECT_TRUE(v.lblWeb->text().isEmpty());
+
+    frmInfoCreador otro(nullptr, 4243);
+    EXPECT_EQ(otro.lblNombre->text(), QStringLiteral("(creador desconocido)"));
+    EXPECT_TRUE(otro.lblPoblacion->text().isEmpty());
+}
+
 TEST_F(Enlaces, AcercaDe)
 {
     frmAcercaDe a(nullptr, QStringLiteral("Velmora Tutor"), TextoVersion(2, 1, 37));
@@ -123,3 +163,4 @@ TEST_F(Enlaces, AcercaDe)
 
 } // namespace
 
+#include "Browser_test.moc"

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers for the shell's checks: a stand-in entity window that records what
-// it is asked, and mouse events sent straight to a widget.
+// Helpers for the shell's checks (included by the tests only): a stand-in
+// entity window that records what it is asked, and mouse events sent straight
+// to a widget.
 #include "shell/VentanaEntidad.h"
 #include "shell/frmMain.h"
 
@@ -8,7 +9,6 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QStringList>
-#include <QUrl>
 #include <QWidget>
 #include <ostream>
 
@@ -73,15 +73,6 @@ public:
     }
     void AñadirPaqueteLista(const QString& archivo, const QString&) override { lista << archivo; }
     QStringList lista;
-};
-
-// Receives the addresses the desktop is asked to open.
-class ReceptorUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> abiertas;
-public slots:
-    void Abre(const QUrl& u) { abiertas << u; }
 };
 
 inline void EnviaRaton(QWidget* w, QEvent::Type tipo, QPoint p, Qt::MouseButton boton, Qt::MouseButtons botones)

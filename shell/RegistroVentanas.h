@@ -11,9 +11,10 @@
 //       QStringLiteral("frmPreguntas"), ModoVentana::HijaMdi,
 //       [](frmMain& principal) { return new FrmPreguntas(principal); });
 //
-// The form derives from VentanaEntidad (shell/VentanaEntidad.h) to answer the
-// generic verbs, its Actions menu and the operations behind its entries; the
-// import window also from VentanaImportar. Until a window is registered, its
+// The form derives from VentanaEntidad (shell/VentanaEntidad.h), or has
+// invokable methods of the same names, to answer the generic verbs, its
+// Actions menu and the operations behind its entries; the import window also
+// derives from VentanaImportar. Until a window is registered, its
 // command says that it is not available.
 #include "shell/Derechos.h"
 

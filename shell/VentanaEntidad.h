@@ -2,7 +2,10 @@
 // What the main window asks of the windows it hosts. An entity window derives
 // from VentanaEntidad and overrides what it answers; what it does not answer
 // raises error 438, which the main window turns into its "not supported"
-// message.
+// message. A window that does not derive from it is asked by name instead:
+// its Q_INVOKABLE methods "Añadir", "Borrar", "Buscar", "Propiedades",
+// "QMenu* ObtieneMenuAcciones()" and those behind its Actions entries
+// ("Ver(int)"…); a method it lacks gives the same error.
 #include "runtime/ErrorEjecucion.h"
 
 #include <QString>

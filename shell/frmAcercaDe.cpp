@@ -1,5 +1,9 @@
 #include "shell/frmAcercaDe.h"
 
+#include "data/Contexto.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
 #include "platform/Avisos.h"
 #include "runtime/cLocalize.h"
 #include "shell/Browser.h"
@@ -124,6 +128,43 @@ void frmAcercaDe::StartSysInfo()
 
 // ---------------------------------------------------------- Creator window
 
+std::optional<DatosCreador> LeeDatosCreador(cDatabase& bd, std::int32_t creador)
+{
+    auto rs = bd.OpenRecordset(QStringLiteral("select * from Creadores where Index = %1;").arg(creador));
+    if (rs->Eof()) {
+        rs->CloseEx();
+        return std::nullopt;
+    }
+    auto campo = [&rs](const char* nombre) {
+        const QVariant v = rs->Fields(QString::fromLatin1(nombre))->Value();
+        return v.isNull() ? QString() : v.toString();
+    };
+    DatosCreador d;
+    d.Nombre = campo("Nombre");
+    d.Dir = campo("Dir");
+    d.Poblacion = campo("Poblacion");
+    d.CP = campo("CP");
+    d.Tlf = campo("Tlf");
+    d.Fax = campo("Fax");
+    d.Web = campo("Web");
+    d.Email = campo("Email");
+    const QVariant provincia = rs->Fields(QStringLiteral("Provincia"))->Value();
+    rs->CloseEx();
+    if (!provincia.isNull()) {
+        bool ok = false;
+        const qlonglong n = provincia.toLongLong(&ok);
+        if (ok) {
+            auto p = bd.OpenRecordset(QStringLiteral("select Provincia from Provincias where Index = %1;").arg(n));
+            if (!p->Eof()) {
+                const QVariant v = p->Fields(QStringLiteral("Provincia"))->Value();
+                d.Provincia = v.isNull() ? QString() : v.toString();
+            }
+            p->CloseEx();
+        }
+    }
+    return d;
+}
+
 std::function<std::optional<DatosCreador>(int)>& frmInfoCreador::FuenteCreadores()
 {
     static std::function<std::optional<DatosCreador>(int)> f;
@@ -194,6 +235,8 @@ void frmInfoCreador::Carga()
     try {
         if (FuenteCreadores())
             d = FuenteCreadores()(creador_);
+        else if (cDatabase* bd = ContextoDatos().bd)
+            d = LeeDatosCreador(*bd, creador_);
     } catch (const std::exception&) {
         d.reset();
     }

@@ -3,6 +3,7 @@
 #include "runtime/Localizacion.h"
 
 #include <QDialog>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -40,6 +41,12 @@ struct DatosCreador {
     QString Nombre, Dir, Poblacion, CP, Provincia, Tlf, Fax, Web, Email;
 };
 
+class cDatabase;
+
+// The creator's row of a database (the province read by name from its
+// table); empty when there is no such row.
+std::optional<DatosCreador> LeeDatosCreador(cDatabase& bd, std::int32_t creador);
+
 class frmInfoCreador : public QDialog, public Localizable {
 public:
     frmInfoCreador(QWidget* dueño, int creador);
@@ -49,7 +56,7 @@ public:
     static void Mostrar(int creador);
 
     // Where the creators' rows come from; empty answer when there is no row.
-    // The program installs a reader of the main database.
+    // Unset, the rows are read from the main database.
     static std::function<std::optional<DatosCreador>(int creador)>& FuenteCreadores();
 
     int Creador() const { return creador_; }

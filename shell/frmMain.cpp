@@ -3,12 +3,14 @@
 #include "platform/Avisos.h"
 #include "platform/PictureBox.h"
 #include "runtime/cLocalize.h"
+#include "shell/Cierre.h"
 #include "shell/HostPlugins.h"
 #include "shell/ImagenesShell.h"
 #include "shell/VentanaEntidad.h"
 #include "shell/frmAcercaDe.h"
 #include "shell/frmListaVentanas.h"
 #include "shell/frmMenu2.h"
+#include "ui/frmStatus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -75,6 +78,81 @@ QString NombreConocido(const QString& nombre)
     };
     const auto it = tabla.find(nombre);
     return it == tabla.end() ? nombre : it->second;
+}
+
+// What escapes a command of a menu, button or drop: told, and the program
+// goes on.
+void InformaError(const std::exception& e, const QString& titulo)
+{
+    const auto* propio = dynamic_cast<const ErrorEjecucion*>(&e);
+    Mensaje(propio ? propio->Texto() : QString::fromLocal8Bit(e.what()), Estilo::Critico, titulo);
+}
+
+// A window that does not derive from VentanaEntidad is asked by name: its
+// Q_INVOKABLE (or slot) of that name with as many parameters as arguments.
+// Error 438 when it has none, as a late-bound call would give.
+QVariant LlamaPorNombre(QObject* o, const QString& metodo, const QVariantList& argumentos)
+{
+    if (!o)
+        LanzaError(CodigoError::ObjetoNoEstablecido);
+    const QMetaObject* mo = o->metaObject();
+    const QByteArray nombre = metodo.toUtf8();
+    for (int i = mo->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod m = mo->method(i);
+        if (m.name() != nombre || m.parameterCount() != argumentos.size()
+            || (m.methodType() != QMetaMethod::Method && m.methodType() != QMetaMethod::Slot))
+            continue;
+        if (argumentos.size() > 10)
+            continue;
+        QVariantList args = argumentos;
+        QGenericArgument g[10];
+        bool encajan = true;
+        for (int k = 0; k < args.size() && encajan; ++k) {
+            const QMetaType tipo = m.parameterMetaType(k);
+            encajan = args[k].metaType() == tipo || args[k].convert(tipo);
+            g[k] = QGenericArgument(m.parameterTypeName(k).constData(), args[k].constData());
+        }
+        if (!encajan)
+            continue;
+        QVariant resultado;
+        QGenericReturnArgument r;
+        if (m.returnMetaType().isValid() && m.returnMetaType().id() != QMetaType::Void) {
+            resultado = QVariant(m.returnMetaType());
+            r = QGenericReturnArgument(m.typeName(), resultado.data());
+        }
+        if (!m.invoke(o, Qt::DirectConnection, r, g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9]))
+            break;
+        return resultado;
+    }
+    LanzaNoAdmitido(metodo);
+}
+
+// A file for the import window's list.
+void AñadePaquete(QWidget* importar, const QString& archivo)
+{
+    if (auto* imp = dynamic_cast<VentanaImportar*>(importar))
+        imp->AñadirPaqueteLista(archivo, QString());
+    else
+        LlamaPorNombre(importar, QStringLiteral("AñadirPaqueteLista"), {archivo, QString()});
+}
+
+// A generic verb on the window in front, whichever way it answers.
+void LlamaVerbo(QWidget* w, int verbo)
+{
+    static const char16_t* const nombres[4] = {u"Añadir", u"Borrar", u"Buscar", u"Propiedades"};
+    if (!w)
+        LanzaError(CodigoError::ObjetoNoEstablecido);
+    auto* e = dynamic_cast<VentanaEntidad*>(w);
+    if (!e) {
+        LlamaPorNombre(w, QString::fromUtf16(nombres[verbo]), {});
+        return;
+    }
+    switch (verbo) {
+    case 0: e->Añadir(); break;
+    case 1: e->Borrar(); break;
+    case 2: e->Buscar(); break;
+    default: e->Propiedades(); break;
+    }
 }
 
 } // namespace
@@ -248,10 +326,8 @@ QAction* frmMain::Entrada(QMenu* menu, const QString& nombre, const QString& tex
     connect(a, &QAction::triggered, this, [this, accion = std::move(accion)] {
         try {
             accion();
-        } catch (const ErrorEjecucion& e) {
-            Mensaje(e.Texto(), Estilo::Critico, opciones_.Titulo);
         } catch (const std::exception& e) {
-            Mensaje(QString::fromLocal8Bit(e.what()), Estilo::Critico, opciones_.Titulo);
+            InformaError(e, opciones_.Titulo);
         }
     });
     return a;
@@ -613,12 +689,14 @@ void frmMain::AddMenuCommand(const QString& caption, const QString& comando)
     connect(a, &QAction::triggered, this, [this, a] {
         const QString texto = a->data().toString();
         try {
+            // The manager's routing: "Nombre.orden" to that plug-in, any
+            // other text to the host's own commands.
             if (EjecutaComandoPlugin)
                 EjecutaComandoPlugin(texto);
-            else if (GestorPlugins* g = GestorPluginsActual())
-                g->Execute(texto);
-        } catch (const ErrorEjecucion& e) {
-            Mensaje(e.Texto(), Estilo::Critico, opciones_.Titulo);
+            else
+                ComandoPlugin(texto, OrigenComando::Usuario);
+        } catch (const std::exception& e) {
+            InformaError(e, opciones_.Titulo);
         }
     });
     entradasPlugins_ << a;
@@ -835,6 +913,10 @@ bool frmMain::EstaOcupado() const
 {
     if (ocupado_ > 0 || profundidad_ > 0)
         return true;
+    // Long operations of every subsystem show the progress window while they
+    // yield to the message loop.
+    if (frmStatus::Cargado() && frmStatus::Global().isVisible())
+        return true;
     QWidget* modal = QApplication::activeModalWidget();
     return modal && modal->windowModality() == Qt::ApplicationModal;
 }
@@ -875,10 +957,8 @@ void frmMain::ComandoSeguro(const QString& comando, const QString& parametros)
 {
     try {
         Comando(comando, parametros);
-    } catch (const ErrorEjecucion& e) {
-        Mensaje(e.Texto(), Estilo::Critico, opciones_.Titulo);
     } catch (const std::exception& e) {
-        Mensaje(QString::fromLocal8Bit(e.what()), Estilo::Critico, opciones_.Titulo);
+        InformaError(e, opciones_.Titulo);
     }
 }
 
@@ -977,20 +1057,7 @@ void frmMain::AbreConDerecho(const QString& ventana, bool permitido, int negativ
 
 void frmMain::Verbo(int verbo)
 {
-    auto llama = [this, verbo] {
-        QWidget* w = VentanaActiva();
-        if (!w)
-            LanzaError(CodigoError::ObjetoNoEstablecido);
-        auto* e = dynamic_cast<VentanaEntidad*>(w);
-        if (!e)
-            LanzaNoAdmitido(QStringLiteral("Verbo"));
-        switch (verbo) {
-        case 0: e->Añadir(); break;
-        case 1: e->Borrar(); break;
-        case 2: e->Buscar(); break;
-        default: e->Propiedades(); break;
-        }
-    };
+    auto llama = [this, verbo] { LlamaVerbo(VentanaActiva(), verbo); };
     if (opciones_.Debug) {
         llama();
         return;
@@ -1012,6 +1079,8 @@ void frmMain::MenuAcciones(double x, double y)
     auto obtiene = [&] {
         if (auto* e = dynamic_cast<VentanaEntidad*>(w))
             m = e->ObtieneMenuAcciones(*this);
+        else if (w->metaObject()->indexOfMethod("ObtieneMenuAcciones()") >= 0)
+            m = qobject_cast<QMenu*>(LlamaPorNombre(w, QStringLiteral("ObtieneMenuAcciones"), {}).value<QObject*>());
     };
     if (opciones_.Debug) {
         obtiene();
@@ -1062,8 +1131,7 @@ void frmMain::Importar(const QString& archivo)
         ventana = AbreVentana(QStringLiteral("frmImportarPaquete2"));
     if (!ventana || archivo.isEmpty())
         return;
-    if (auto* imp = dynamic_cast<VentanaImportar*>(ventana))
-        imp->AñadirPaqueteLista(archivo, QString());
+    AñadePaquete(ventana, archivo);
 }
 
 // ----------------------------------------------------------------- Windows
@@ -1188,10 +1256,12 @@ void frmMain::EjecutaAccion(const QString& nombre)
 void frmMain::InvocaOperacion(const QString& ventana, const QString& operacion, const QVariantList& argumentos)
 {
     QWidget* w = Ventana(ventana);
-    auto* e = dynamic_cast<VentanaEntidad*>(w);
-    if (!e)
+    if (!w)
         return;
-    e->Operacion(operacion, argumentos);
+    if (auto* e = dynamic_cast<VentanaEntidad*>(w))
+        e->Operacion(operacion, argumentos);
+    else
+        LlamaPorNombre(w, operacion, argumentos);
 }
 
 // ------------------------------------------------------------ Welcome menu
@@ -1319,11 +1389,15 @@ void frmMain::SueltaArchivos(const QStringList& archivos)
         return;
     }
     ComandoSeguro(QStringLiteral("Importar"));
-    auto* imp = dynamic_cast<VentanaImportar*>(Ventana(QStringLiteral("frmImportarPaquete2")));
+    QWidget* imp = Ventana(QStringLiteral("frmImportarPaquete2"));
     if (!imp)
         return;
-    for (const QString& a : archivos)
-        imp->AñadirPaqueteLista(a, QString());
+    try {
+        for (const QString& a : archivos)
+            AñadePaquete(imp, a);
+    } catch (const std::exception& e) {
+        InformaError(e, opciones_.Titulo);
+    }
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* e)
@@ -1354,17 +1428,12 @@ void frmMain::closeEvent(QCloseEvent* e)
         }
     }
     cerrando_ = true;
-    for (QMdiSubWindow* m : area_->subWindowList()) {
-        if (menu_ && m == MarcoDe(menu_)) {
-            CierraMenu();
-            continue;
-        }
-        if (!m->close()) {
-            cerrando_ = false;
-            e->ignore();
-            return;
-        }
+    if (!CierraVentanasHijas(area_, menu_ ? MarcoDe(menu_) : nullptr)) {
+        cerrando_ = false;
+        e->ignore();
+        return;
     }
+    CierraMenu();
     tmrMenu_->stop();
     e->accept();
     if (AlCerrar)

@@ -84,7 +84,8 @@ public:
     // main window.
     void MenuAcciones(double x, double y);
 
-    // --- Long operations: while one of these lives, outside commands wait.
+    // --- Long operations: while one of these lives, a modal dialog is open or
+    // the progress window is shown, outside commands wait.
     class Ocupado {
     public:
         explicit Ocupado(frmMain& f);
@@ -130,7 +131,8 @@ public:
     // Plug-in entries: caption and command text.
     void AddMenuCommand(const QString& caption, const QString& comando);
     void DelMenuCommand(const QString& caption);
-    // What a Plugins entry hands its command text to.
+    // What a Plugins entry hands its command text to; unset, the plug-in
+    // host's command interface.
     std::function<void(const QString&)> EjecutaComandoPlugin;
 
     // --- Window menu

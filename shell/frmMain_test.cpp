@@ -5,10 +5,12 @@
 #include "shell/HostPlugins.h"
 #include "shell/PruebaShell.h"
 #include "shell/frmMenu2.h"
+#include "ui/frmStatus.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -277,6 +279,23 @@ TEST_F(Principal, VerbosConElMenuDeBienvenidaDelante)
     }
 }
 
+TEST_F(Principal, EnModoDepuracionUnaVentanaSinMenuPropioDaElGenerico)
+{
+    registro.RegistraVentana(QStringLiteral("frmImagenes"), ModoVentana::HijaMdi, [](frmMain&) {
+        auto* w = new QWidget;
+        w->setWindowTitle(QStringLiteral("Imágenes"));
+        return w;
+    });
+    OpcionesPrincipal o;
+    o.Debug = true;
+    Crea(DerechosUsuario::Todos(), o);
+    f->Comando(QStringLiteral("Imágenes"), QString());
+    EXPECT_NO_THROW(f->Comando(QStringLiteral("Acciones"), QString()));
+    ASSERT_NE(f->UltimoMenuAcciones(), nullptr);
+    EXPECT_EQ(f->UltimoMenuAcciones()->objectName(), QStringLiteral("mnuAccGenerico"));
+    f->UltimoMenuAcciones()->hide();
+}
+
 TEST_F(Principal, EnModoDepuracionElErrorDelVerboSale)
 {
     RegistraTodas();
@@ -291,6 +310,115 @@ TEST_F(Principal, EnModoDepuracionElErrorDelVerboSale)
         EXPECT_EQ(e.Numero(), 438);
     }
     EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+// A window that answers by name, through its invokable methods, rather than
+// through VentanaEntidad.
+class VentanaPorNombre : public QWidget {
+    Q_OBJECT
+public:
+    explicit VentanaPorNombre(QString menu = {}) : menu_(std::move(menu))
+    {
+        setObjectName(QStringLiteral("frmUsuarios"));
+        setWindowTitle(QStringLiteral("Usuarios"));
+    }
+    Q_INVOKABLE void Añadir() { llamadas << QStringLiteral("Añadir"); }
+    Q_INVOKABLE void Borrar() { LanzaError(3021, QStringLiteral("Sin fila"), QStringLiteral("Borrar")); }
+    Q_INVOKABLE void Propiedades() { llamadas << QStringLiteral("Propiedades"); }
+    Q_INVOKABLE QMenu* ObtieneMenuAcciones()
+    {
+        llamadas << QStringLiteral("ObtieneMenuAcciones");
+        return menu_.isEmpty() ? nullptr : frmMain::Instancia()->Menu(menu_);
+    }
+    Q_INVOKABLE void Ver(int modo) { llamadas << QStringLiteral("Ver:%1").arg(modo); }
+    Q_INVOKABLE void CambiarNombre() { llamadas << QStringLiteral("CambiarNombre"); }
+    QStringList llamadas;
+
+private:
+    QString menu_;
+};
+
+TEST_F(Principal, VentanaQueRespondePorNombre)
+{
+    VentanaPorNombre* w = nullptr;
+    registro.RegistraVentana(QStringLiteral("frmUsuarios"), ModoVentana::HijaMdi, [&](frmMain&) {
+        w = new VentanaPorNombre;
+        return w;
+    });
+    Crea();
+    f->Comando(QStringLiteral("Usuarios"), QString());
+    ASSERT_NE(w, nullptr);
+    f->Comando(QStringLiteral("Añadir"), QString());
+    f->Comando(QStringLiteral("Propiedades"), QString());
+    EXPECT_TRUE(avisos.pedidas.empty());
+    EXPECT_EQ(w->llamadas, QStringList({"Añadir", "Propiedades"}));
+
+    // A verb it lacks, and one that fails: the verb's message.
+    f->Comando(QStringLiteral("Buscar"), QString());
+    f->Comando(QStringLiteral("Borrar"), QString());
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La ventana mostrada actualmente no soporta esta acción."));
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Buscar elemento"));
+    EXPECT_EQ(avisos.pedidas[1].titulo, QStringLiteral("Borrar elemento"));
+
+    // Its Actions menu is asked for by name; none of its own: the generic one.
+    w->llamadas.clear();
+    f->Comando(QStringLiteral("Acciones"), QString());
+    EXPECT_EQ(w->llamadas, QStringList({"ObtieneMenuAcciones"}));
+    ASSERT_NE(f->UltimoMenuAcciones(), nullptr);
+    EXPECT_EQ(f->UltimoMenuAcciones()->objectName(), QStringLiteral("mnuAccGenerico"));
+    f->UltimoMenuAcciones()->hide();
+}
+
+class ImportarPorNombre : public QWidget {
+    Q_OBJECT
+public:
+    ImportarPorNombre() { setWindowTitle(QStringLiteral("Importar paquete")); }
+    Q_INVOKABLE void AñadirPaqueteLista(const QString& archivo, const QString& texto)
+    {
+        lista << archivo + QLatin1Char('|') + texto;
+    }
+    QStringList lista;
+};
+
+TEST_F(Principal, VentanaDeImportarQueRespondePorNombre)
+{
+    ImportarPorNombre* imp = nullptr;
+    registro.RegistraVentana(QStringLiteral("frmImportarPaquete2"), ModoVentana::Propia, [&](frmMain&) {
+        imp = new ImportarPorNombre;
+        return imp;
+    });
+    Crea();
+    f->Comando(QStringLiteral("Importar"), QStringLiteral("/datos/a.pkg"));
+    ASSERT_NE(imp, nullptr);
+    f->SueltaArchivos({QStringLiteral("/b.pkg"), QStringLiteral("/c.pkg")});
+    EXPECT_EQ(imp->lista, QStringList({"/datos/a.pkg|", "/b.pkg|", "/c.pkg|"}));
+    EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+TEST_F(Principal, MenuYOperacionesDeUnaVentanaPorNombre)
+{
+    VentanaPorNombre* w = nullptr;
+    registro.RegistraVentana(QStringLiteral("frmCategorías2"), ModoVentana::HijaMdi, [&](frmMain&) {
+        w = new VentanaPorNombre(QStringLiteral("mnuAccCategs"));
+        w->setObjectName(QStringLiteral("frmCategorías2"));
+        return w;
+    });
+    Crea();
+    f->Comando(QStringLiteral("Categorías"), QString());
+    ASSERT_NE(w, nullptr);
+    f->Comando(QStringLiteral("Acciones"), QString());
+    ASSERT_NE(f->UltimoMenuAcciones(), nullptr);
+    EXPECT_EQ(f->UltimoMenuAcciones()->objectName(), QStringLiteral("mnuAccCategs"));
+    f->UltimoMenuAcciones()->hide();
+    w->llamadas.clear();
+    f->Accion(QStringLiteral("cmdAccCategsVer3"))->trigger();
+    f->Accion(QStringLiteral("cmdAccCategsCambiarNombre"))->trigger();
+    EXPECT_EQ(w->llamadas, QStringList({"Ver:3", "CambiarNombre"}));
+    // An entry whose operation the window lacks says so.
+    f->Accion(QStringLiteral("cmdAccCategsPegar"))->trigger();
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.contains(QStringLiteral("438"))) << avisos.pedidas[0].mensaje.toStdString();
 }
 
 // --- Toolbar
@@ -790,6 +918,21 @@ TEST_F(Principal, ComandosDeFueraEsperanMientrasHayOperacionLarga)
     EXPECT_EQ(imp->lista, QStringList({"/p.pkg"}));
 }
 
+TEST_F(Principal, ComandosDeFueraEsperanMientrasSeVeLaVentanaDeProgreso)
+{
+    RegistraTodas();
+    Crea();
+    frmStatus::Global().Mostrar(QStringLiteral("Exportar"), QStringLiteral("Exportando..."), 10, true);
+    f->ComandoDiferible(QStringLiteral("Tests"), QString());
+    f->Tick();
+    EXPECT_EQ(f->ComandosPendientes(), 1);
+    EXPECT_EQ(f->Ventana(QStringLiteral("frmTests2")), nullptr);
+    frmStatus::Unload();
+    f->Tick();
+    EXPECT_EQ(f->ComandosPendientes(), 0);
+    EXPECT_NE(f->Ventana(QStringLiteral("frmTests2")), nullptr);
+}
+
 TEST_F(Principal, ComandosDeFueraEsperanAQueSeCierreUnDialogoModal)
 {
     RegistraTodas();
@@ -891,6 +1034,23 @@ TEST_F(Principal, ComandosDelAnfitrion)
     EXPECT_EQ(FormularioPorNombre(QStringLiteral("frmPreguntas")), nullptr);
 }
 
+TEST_F(Principal, EntradasDelMenuDePluginsVanAlAnfitrion)
+{
+    RegistraTodas();
+    Crea();
+    GestorDePrueba gestor;
+    InstalaGestorPlugins(&gestor);
+    f->AddMenuCommand(QStringLiteral("Eco"), QStringLiteral("Eco.hola"));
+    f->AddMenuCommand(QStringLiteral("Abrir tests"), QStringLiteral("Tests"));
+    QMenu* m = f->Menu(QStringLiteral("mnuPlugins"));
+    for (QAction* a : m->actions())
+        a->trigger();
+    InstalaGestorPlugins(nullptr);
+    EXPECT_EQ(gestor.ejecutados, QStringList({"Eco.hola"}));
+    EXPECT_EQ(comandos, QStringList({"Tests|"}));
+    EXPECT_NE(f->Ventana(QStringLiteral("frmTests2")), nullptr);
+}
+
 TEST_F(Principal, TeclasDelMenuDeBienvenida)
 {
     Crea(DerechosUsuario::Ninguno());
@@ -918,6 +1078,23 @@ TEST_F(Principal, TeclasDelMenuDeBienvenida)
     EXPECT_FALSE(f->isVisible());
 }
 
+TEST_F(Principal, UnaTeclaLlegaAlMenuDeBienvenidaConElFoco)
+{
+    Crea(DerechosUsuario::Ninguno());
+    f->activateWindow();
+    Procesa();
+    f->Tick();
+    Procesa();
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    ASSERT_NE(f->MenuBienvenida(), nullptr);
+    EXPECT_TRUE(f->MenuBienvenida()->isAncestorOf(foco));
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(foco, &a);
+    Procesa();
+    EXPECT_EQ(comandos, QStringList({"Alumnos|"}));
+}
+
 TEST_F(Principal, MensajesSeLocalizanPorNumero)
 {
     Crea();
@@ -929,3 +1106,5 @@ TEST_F(Principal, MensajesSeLocalizanPorNumero)
 }
 
 } // namespace
+
+#include "frmMain_test.moc"
