@@ -3,13 +3,18 @@
 #include "shell/VentanasUsuarios.h"
 
 #include "platform/Avisos.h"
+#include "shell/VentanaEntidad.h"
 #include "shell/VentanasEntrada.h"
 #include "shell/testdata/BDSesionPrueba.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -97,6 +102,47 @@ TEST_F(Administracion, ListaDeUsuarios)
     EXPECT_FALSE(f.EsVacia());
     EXPECT_TRUE(f.cmdEditar->isEnabled());
     EXPECT_TRUE(f.cmdBorrar->isEnabled());
+}
+
+// The toolbar's verbs reach the window through the main window's generic
+// interface; searching is not one of them.
+TEST_F(Administracion, AtiendeLosVerbosDeLaVentanaPrincipal)
+{
+    frmUsuarios f(db);
+    auto* e = dynamic_cast<VentanaEntidad*>(&f);
+    ASSERT_NE(e, nullptr);
+    guion = [](QDialog& d) { d.reject(); };
+    e->Añadir();
+    EXPECT_EQ(dialogos, QStringList{QStringLiteral("frmEditaUsuario")});
+    try {
+        e->Buscar();
+        ADD_FAILURE() << "Buscar no debe admitirse";
+    } catch (const ErrorEjecucion& err) {
+        EXPECT_EQ(err.Numero(), ErrorMetodoNoAdmitido);
+    }
+}
+
+// Inside the main window it fills the work area when it comes to the front,
+// and every heading of the grid can be read whole.
+TEST_F(Administracion, SeMaximizaAlActivarseYLasCabecerasCaben)
+{
+    QMdiArea area;
+    area.resize(900, 600);
+    area.show();
+    auto* f = new frmUsuarios(db);
+    QMdiSubWindow* marco = area.addSubWindow(f);
+    f->show();
+    marco->show();
+    area.setActiveSubWindow(marco);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(marco->isMaximized());
+    EXPECT_GE(f->width(), 600);
+    for (int c = 3; c < f->fgUsuarios->columnCount(); ++c)
+        EXPECT_GE(f->fgUsuarios->columnWidth(c), f->fgUsuarios->horizontalHeader()->sectionSizeHint(c))
+            << f->fgUsuarios->horizontalHeaderItem(c)->text().toStdString();
+    marco->showNormal();
+    EXPECT_GE(marco->width(), 400);
+    EXPECT_GE(marco->height(), 200);
 }
 
 TEST_F(Administracion, NuevoUsuario)
