@@ -442,6 +442,14 @@ frmEditaUsuario::frmEditaUsuario(cDatabase& bd, Modo modo, std::int32_t index, Q
         AñadeCasillaPermiso(etiqueta, campo);
     }
     casillas->addStretch();
+    // The frame itself takes no stop: from the position the keyboard goes to
+    // the first right and then on to the buttons.
+    picFrame->setFocusPolicy(Qt::NoFocus);
+    if (!chkPermisos.empty()) {
+        lblPermisos->setBuddy(chkPermisos.front());
+        setTabOrder(txtCargo, chkPermisos.front());
+        setTabOrder(chkPermisos.front(), cmdAceptar);
+    }
 
     if (modo_ == ModoNuevo) {
         setWindowTitle(Consts(1));

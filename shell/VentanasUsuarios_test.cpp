@@ -8,7 +8,8 @@
 #include "shell/testdata/BDSesionPrueba.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,6 +176,29 @@ TEST_F(Administracion, NuevoUsuario)
     EXPECT_TRUE(TienePermiso(Permiso::Imprimir));
     EXPECT_FALSE(TienePermiso(Permiso::Pregs));
     EXPECT_FALSE(TienePermiso(Permiso::Admin));
+}
+
+// With the keyboard alone: Tab leads from the position to the first right
+// and from there to the buttons; Alt+P goes to the rights as well.
+TEST_F(Administracion, ElTabuladorPasaPorLosPermisos)
+{
+    frmEditaUsuario f(db, frmEditaUsuario::ModoNuevo);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.txtCargo->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f.txtCargo);
+    auto tab = [] {
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &k);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    ASSERT_FALSE(f.chkPermisos.empty());
+    EXPECT_EQ(tab(), f.chkPermisos[0]);
+    EXPECT_EQ(tab(), f.cmdAceptar);
+    EXPECT_EQ(f.lblPermisos->buddy(), f.chkPermisos[0]);
+    f.reject();
 }
 
 TEST_F(Administracion, NuevoUsuarioSinContraseña)
