@@ -288,10 +288,12 @@ TEST(CIniFilePlus, HugeFilesAreRefusedUnread)
 {
     CarpetaTemporal t;
     t.Escribe("grande.ini", "[A]\r\nk=1\r\n");
-    t.Escribe("justo.ini", "[A]\r\nk=1\r\n");
     // Sparse: no time or disk spent on the bytes.
     ASSERT_TRUE(QFile::resize(t.Ruta("grande.ini"), NucleoIni::MaxBytes + 1));
-    ASSERT_TRUE(QFile::resize(t.Ruta("justo.ini"), NucleoIni::MaxBytes));
+    // Padded with spaces, since zeros are not text.
+    QByteArray justo = "[A]\r\nk=1\r\n";
+    justo.append(NucleoIni::MaxBytes - justo.size(), ' ');
+    t.Escribe("justo.ini", justo);
     CIniFilePlus ini;
     EXPECT_EQ(ini.OpenINI(t.Ruta("grande.ini")), CodigoError::SinMemoria);
     EXPECT_FALSE(ini.ArchivoApartado().isEmpty());
@@ -436,6 +438,39 @@ TEST(IniFilePlus, SavingKeepsTheFileChanged)
     t.Escribe("a.ini", "otro");
     EXPECT_EQ(IniFilePlus::CloseIniFile(), 0);
     EXPECT_EQ(t.Lee("a.ini"), QByteArray("[A]\r\nk=2\r\n"));
+}
+
+// What is left of a settings file after a crash or a bad copy (zeros, random
+// bytes, a wide-character file) is not text: it is put aside like any other
+// file that cannot be loaded. Tabs, an old end-of-file mark and accented
+// letters are text.
+TEST(CIniFilePlus, BinaryContentIsNotASettingsFile)
+{
+    QByteArray aleatorio;
+    for (int i = 0; i < 4000; ++i)
+        aleatorio += char((i * 7919 + 13) % 256);
+    struct Caso {
+        const char* nombre;
+        QByteArray texto;
+        int error;
+    } casos[] = {
+        {"zeros", QByteArray(4096, '\0'), CodigoError::FormatoNoValido},
+        {"random bytes", aleatorio, CodigoError::FormatoNoValido},
+        {"one zero inside a value", QByteArray("[A]\r\nk=1\0\r\n", 11), CodigoError::FormatoNoValido},
+        {"wide characters", QByteArray("[\0A\0]\0\r\0\n\0", 10), CodigoError::FormatoNoValido},
+        {"bell character", "[A]\r\nk=\a\r\n", CodigoError::FormatoNoValido},
+        {"tabs", "[A]\r\nk=\t1\t\r\n", 0},
+        {"end-of-file mark", "[A]\r\nk=1\r\n\x1a", 0},
+        {"Windows-1252 letters", "[A]\r\nk=\xe1\xf1\r\n", 0},
+    };
+    for (const Caso& c : casos) {
+        CarpetaTemporal t;
+        t.Escribe("a.ini", c.texto);
+        CIniFilePlus ini;
+        EXPECT_EQ(ini.OpenINI(t.Ruta("a.ini")), c.error) << c.nombre;
+        EXPECT_EQ(ini.ArchivoApartado().isEmpty(), c.error == 0) << c.nombre;
+        EXPECT_EQ(QFileInfo::exists(t.Ruta("a.ini")), c.error == 0) << c.nombre;
+    }
 }
 
 TEST(IniFilePlus, DamagedSettingsAreKeptAsideByTheModuleToo)

@@ -42,6 +42,19 @@ bool EsComentario(const QString& linea)
     return linea.startsWith(u';');
 }
 
+// Zeros left by a crash, random bytes or a wide-character file: control
+// characters that no settings file holds. Tabs and an old end-of-file mark
+// are text.
+bool EsTexto(const QByteArray& datos)
+{
+    for (const char c : datos) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && u != '\t' && u != '\r' && u != '\n' && u != 0x1a)
+            return false;
+    }
+    return true;
+}
+
 struct Lectura {
     std::int16_t error = 0;
     bool existe = false; // there is a file under the name, whatever went wrong
@@ -134,6 +147,10 @@ std::int16_t NucleoIni::Carga(const QString& archivo)
         if (lectura.existe)
             Aparta(archivo);
         return lectura.error;
+    }
+    if (!EsTexto(lectura.datos)) {
+        Aparta(archivo);
+        return CodigoError::FormatoNoValido;
     }
     const QString texto = DeCp1252(lectura.datos);
     // A line ends at CR LF, CR or LF, so files edited elsewhere read the same.

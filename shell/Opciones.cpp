@@ -306,6 +306,10 @@ void LeeOpciones()
     QString bd = Lee(kBD, QStringLiteral("BDFile"));
     if (bd.isEmpty())
         bd = Lee(kDirs, QStringLiteral("BDFile"));
+    // An emptied settings file would otherwise name the settings folder
+    // itself: the database is the one every new settings file names.
+    if (bd.trimmed().isEmpty())
+        bd = QStringLiteral("BD.mdb");
     o.BDFile = RutaLeida(bd, F);
     o.BDDSN = Lee(kBD, QStringLiteral("BDDSN"));
     if (o.BDDSN.isEmpty())

@@ -383,6 +383,22 @@ TEST_F(OpcionesTest, ArchivoDañadoApartadoYAvisado)
     EXPECT_EQ(Opciones().BDFile, tmp_.Ruta(QStringLiteral("datos/BD.mdb")));
 }
 
+// A settings file emptied by a crash or a full disk still leads to the
+// database beside it, not to the settings folder itself.
+TEST_F(OpcionesTest, SinNombreDeBaseDeDatosSeUsaElDeSiempre)
+{
+    datos_.Pon(tmp_.Ruta(QStringLiteral("datos")));
+    for (const char* texto : {"", "[BD]\r\nBDFile=\r\n[DIRS]\r\nBDFile=\r\n"}) {
+        tmp_.Escribe(QStringLiteral("datos/Velmora.ini"), texto);
+        AvisosDePrueba avisos;
+        AbreArchivoOpciones();
+        LeeOpciones();
+        EXPECT_EQ(Opciones().BDFile, tmp_.Ruta(QStringLiteral("datos/BD.mdb"))) << texto;
+        EXPECT_EQ(Opciones().BooksPath, tmp_.Ruta(QStringLiteral("datos/Libros"))) << texto;
+        IniFilePlus::CloseIniFile();
+    }
+}
+
 TEST_F(OpcionesTest, SinPlantillaSeSigueConValoresPorDefecto)
 {
     datos_.Pon(tmp_.Ruta(QStringLiteral("datos")));

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -102,8 +104,9 @@ frmUsuarios::frmUsuarios(cDatabase& bd, QWidget* padre) : QWidget(padre), bd_(bd
     fgUsuarios->setSelectionBehavior(QAbstractItemView::SelectRows);
     fgUsuarios->setSelectionMode(QAbstractItemView::SingleSelection);
     fgUsuarios->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A rights column is never narrower than its heading.
     for (int c = 3; c < kColumnas; ++c)
-        fgUsuarios->setColumnWidth(c, 56);
+        fgUsuarios->setColumnWidth(c, std::max(56, fgUsuarios->horizontalHeader()->sectionSizeHint(c)));
 
     cmdNuevo = Boton(QStringLiteral("Nuevo"), QStringLiteral("cmdNuevo"), this);
     cmdNuevo->setToolTip(QStringLiteral("Nuevo usuario"));
@@ -311,6 +314,28 @@ void frmUsuarios::Borrar()
     ActualizaBotonesUsuarios();
 }
 
+QSize frmUsuarios::sizeHint() const
+{
+    return {720, 360};
+}
+
+void frmUsuarios::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!marco || marco->property("maximizaAlActivar").toBool())
+        return;
+    marco->setProperty("maximizaAlActivar", true);
+    // The list fills the work area whenever it comes to the front.
+    connect(marco, &QMdiSubWindow::windowStateChanged, this, [marco](Qt::WindowStates antes, Qt::WindowStates ahora) {
+        if (ahora.testFlag(Qt::WindowActive) && !antes.testFlag(Qt::WindowActive) &&
+            !ahora.testFlag(Qt::WindowMaximized) && !ahora.testFlag(Qt::WindowMinimized))
+            marco->showMaximized();
+    });
+    if (marco->windowState().testFlag(Qt::WindowActive))
+        QMetaObject::invokeMethod(marco, &QMdiSubWindow::showMaximized, Qt::QueuedConnection);
+}
+
 void frmUsuarios::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
@@ -417,6 +442,14 @@ frmEditaUsuario::frmEditaUsuario(cDatabase& bd, Modo modo, std::int32_t index, Q
         AñadeCasillaPermiso(etiqueta, campo);
     }
     casillas->addStretch();
+    // The frame itself takes no stop: from the position the keyboard goes to
+    // the first right and then on to the buttons.
+    picFrame->setFocusPolicy(Qt::NoFocus);
+    if (!chkPermisos.empty()) {
+        lblPermisos->setBuddy(chkPermisos.front());
+        setTabOrder(txtCargo, chkPermisos.front());
+        setTabOrder(chkPermisos.front(), cmdAceptar);
+    }
 
     if (modo_ == ModoNuevo) {
         setWindowTitle(Consts(1));

@@ -3,6 +3,7 @@
 // delete), the user window, the change of one's own password and the view
 // of the logged-in user.
 #include "runtime/Localizacion.h"
+#include "shell/VentanaEntidad.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -19,7 +20,7 @@ class QPushButton;
 class QScrollArea;
 class QTableWidget;
 
-class frmUsuarios : public QWidget, public Localizable {
+class frmUsuarios : public QWidget, public Localizable, public VentanaEntidad {
     Q_OBJECT
 public:
     explicit frmUsuarios(cDatabase& bd, QWidget* padre = nullptr);
@@ -28,9 +29,9 @@ public:
     void LocalizeConstants(const QString& local) override;
 
     // The generic verbs of the main window.
-    Q_INVOKABLE void Añadir();
-    Q_INVOKABLE void Propiedades();
-    Q_INVOKABLE void Borrar();
+    Q_INVOKABLE void Añadir() override;
+    Q_INVOKABLE void Propiedades() override;
+    Q_INVOKABLE void Borrar() override;
 
     // The grid row of the user the recordset is on: Login, Nombre, Cargo and
     // "Sí"/"No" for each right, joined by tabs.
@@ -50,8 +51,11 @@ public:
     QPushButton* cmdSalir;
     TablaConsts Consts;
 
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void AñadeIndiceUsuario(std::int32_t index);

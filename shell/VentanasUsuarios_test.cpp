@@ -3,13 +3,19 @@
 #include "shell/VentanasUsuarios.h"
 
 #include "platform/Avisos.h"
+#include "shell/VentanaEntidad.h"
 #include "shell/VentanasEntrada.h"
 #include "shell/testdata/BDSesionPrueba.h"
 
 #include <QCheckBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -99,6 +105,47 @@ TEST_F(Administracion, ListaDeUsuarios)
     EXPECT_TRUE(f.cmdBorrar->isEnabled());
 }
 
+// The toolbar's verbs reach the window through the main window's generic
+// interface; searching is not one of them.
+TEST_F(Administracion, AtiendeLosVerbosDeLaVentanaPrincipal)
+{
+    frmUsuarios f(db);
+    auto* e = dynamic_cast<VentanaEntidad*>(&f);
+    ASSERT_NE(e, nullptr);
+    guion = [](QDialog& d) { d.reject(); };
+    e->Añadir();
+    EXPECT_EQ(dialogos, QStringList{QStringLiteral("frmEditaUsuario")});
+    try {
+        e->Buscar();
+        ADD_FAILURE() << "Buscar no debe admitirse";
+    } catch (const ErrorEjecucion& err) {
+        EXPECT_EQ(err.Numero(), ErrorMetodoNoAdmitido);
+    }
+}
+
+// Inside the main window it fills the work area when it comes to the front,
+// and every heading of the grid can be read whole.
+TEST_F(Administracion, SeMaximizaAlActivarseYLasCabecerasCaben)
+{
+    QMdiArea area;
+    area.resize(900, 600);
+    area.show();
+    auto* f = new frmUsuarios(db);
+    QMdiSubWindow* marco = area.addSubWindow(f);
+    f->show();
+    marco->show();
+    area.setActiveSubWindow(marco);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(marco->isMaximized());
+    EXPECT_GE(f->width(), 600);
+    for (int c = 3; c < f->fgUsuarios->columnCount(); ++c)
+        EXPECT_GE(f->fgUsuarios->columnWidth(c), f->fgUsuarios->horizontalHeader()->sectionSizeHint(c))
+            << f->fgUsuarios->horizontalHeaderItem(c)->text().toStdString();
+    marco->showNormal();
+    EXPECT_GE(marco->width(), 400);
+    EXPECT_GE(marco->height(), 200);
+}
+
 TEST_F(Administracion, NuevoUsuario)
 {
     frmUsuarios f(db);
@@ -129,6 +176,29 @@ TEST_F(Administracion, NuevoUsuario)
     EXPECT_TRUE(TienePermiso(Permiso::Imprimir));
     EXPECT_FALSE(TienePermiso(Permiso::Pregs));
     EXPECT_FALSE(TienePermiso(Permiso::Admin));
+}
+
+// With the keyboard alone: Tab leads from the position to the first right
+// and from there to the buttons; Alt+P goes to the rights as well.
+TEST_F(Administracion, ElTabuladorPasaPorLosPermisos)
+{
+    frmEditaUsuario f(db, frmEditaUsuario::ModoNuevo);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.txtCargo->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f.txtCargo);
+    auto tab = [] {
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &k);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    ASSERT_FALSE(f.chkPermisos.empty());
+    EXPECT_EQ(tab(), f.chkPermisos[0]);
+    EXPECT_EQ(tab(), f.cmdAceptar);
+    EXPECT_EQ(f.lblPermisos->buddy(), f.chkPermisos[0]);
+    f.reject();
 }
 
 TEST_F(Administracion, NuevoUsuarioSinContraseña)

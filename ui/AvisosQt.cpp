@@ -7,13 +7,25 @@
 #include "ui/frmPideArchivoCarpeta.h"
 #include "ui/frmPideFecha.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+
+QWidget* DueñoDeAviso(const Peticion& p)
+{
+    if (p.dueño)
+        return p.dueño;
+    // A window that stays on top (the login at start-up) would hide a prompt
+    // owned by the main window behind itself.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return ContextoUI::VentanaPrincipal();
+}
 
 namespace {
 QWidget* Dueño(const Peticion& p)
 {
-    return p.dueño ? p.dueño : ContextoUI::VentanaPrincipal();
+    return DueñoDeAviso(p);
 }
 }
 
