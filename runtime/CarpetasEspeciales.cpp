@@ -1,4 +1,4 @@
-#include "runtime/SpecialFolders.h"
+#include "runtime/CarpetasEspeciales.h"
 
 #include <QStandardPaths>
 
