@@ -36,9 +36,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     void DespuesDeMover();
+    void AcabaHover();
 
     frmMain& principal_;
     bool cierrePermitido_ = false;
