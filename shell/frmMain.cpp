@@ -320,6 +320,12 @@ QMenu* frmMain::NuevoMenu(const QString& nombre, const QString& titulo, QMenu* p
     auto* m = new QMenu(titulo, padre ? static_cast<QWidget*>(padre) : this);
     m->setObjectName(nombre);
     m->menuAction()->setObjectName(nombre + QStringLiteral("_accion"));
+    // A menu opened from the keyboard leaves the pointer where it was, over
+    // the welcome menu, where no move will come to end the hover.
+    connect(m, &QMenu::aboutToShow, this, [this] {
+        if (menu_)
+            menu_->AcabaHover();
+    });
     return m;
 }
 
@@ -1099,6 +1105,8 @@ void frmMain::MenuAcciones(double x, double y)
     if (!m)
         m = Menu(QStringLiteral("mnuAccGenerico"));
     ultimoMenu_ = m;
+    if (menu_)
+        menu_->AcabaHover();
     const QPoint punto(static_cast<int>(std::lround(x / TwipsPorPixelX())),
                        static_cast<int>(std::lround(y / TwipsPorPixelY())));
     m->popup(mapToGlobal(punto));

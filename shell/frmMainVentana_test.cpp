@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -170,6 +171,19 @@ TEST_F(VentanaPrincipal, ImagenLateralSeApagaAlSalirElPuntero)
              QApplication::setActiveWindow(f.get());
              otra.show();
              QApplication::setActiveWindow(&otra);
+         }},
+        {"se abre un menú desde el teclado", [&] {
+             QMenu* archivo = f->Menu(QStringLiteral("mnuArchivo"));
+             ASSERT_NE(archivo, nullptr);
+             archivo->popup(QPoint(0, 0));
+             Procesa();
+             archivo->hide();
+         }},
+        {"se abre el menú de acciones", [&] {
+             f->MenuAcciones(0, 0);
+             Procesa();
+             if (f->UltimoMenuAcciones())
+                 f->UltimoMenuAcciones()->hide();
          }},
     };
     for (const Caso& c : casos) {

@@ -27,6 +27,9 @@ public:
     // The keys the window sees first; the classic key code.
     void Tecla(int codigo);
 
+    // No button stays hot: the pointer is gone or a menu took over.
+    void AcabaHover();
+
     // Side picture of each button (1 to 6).
     static int ImagenLateral(int boton);
 
@@ -42,7 +45,6 @@ protected:
 
 private:
     void DespuesDeMover();
-    void AcabaHover();
 
     frmMain& principal_;
     bool cierrePermitido_ = false;
