@@ -71,7 +71,10 @@ TEST_F(VentanaPrincipal, AcercaDeDaLaVersionDelPrograma)
     QString titulo;
     bool cabe = false;
     QTimer::singleShot(0, [&] {
-        auto* a = dynamic_cast<frmAcercaDe*>(QApplication::activeModalWidget());
+        frmAcercaDe* a = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<frmAcercaDe*>(w); d && d->isVisible())
+                a = d;
         ASSERT_NE(a, nullptr);
         titulo = a->lblTitle->text();
         cabe = a->lblTitle->sizeHint().width() <= a->lblTitle->width() &&
