@@ -267,6 +267,15 @@ void MotorBotones::RestauraBotonActivo()
     activo_ = 0;
 }
 
+void MotorBotones::AcabaHover(PictureBox* caja)
+{
+    if (caja_ != caja || caja == nullptr)
+        return;
+    RestauraBotonActivo();
+    pulsado_ = false;
+    dentro_ = false;
+}
+
 void MotorBotones::OlvidaCaja(PictureBox* caja)
 {
     if (caja_ == caja) {

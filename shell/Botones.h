@@ -35,6 +35,9 @@ public:
     void MueveSobreBotones(PictureBox* caja, int x, int y);
     void SueltaBotonImagen(PictureBox* caja, int x, int y);
     void RestauraBotonActivo();
+    // The pointer has left the box or its window went to the background:
+    // no button stays hot or pressed.
+    void AcabaHover(PictureBox* caja);
     std::int16_t BotonActivo() const { return activo_; }
     bool Pulsado() const { return pulsado_; }
     bool Dentro() const { return dentro_; }

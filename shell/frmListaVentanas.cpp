@@ -4,10 +4,12 @@
 #include "runtime/cLocalize.h"
 #include "shell/frmMain.h"
 
+#include <QEvent>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,7 +57,68 @@ frmListaVentanas::frmListaVentanas(frmMain& principal) : QDialog(&principal), pr
         loc->LocalizeForm(this);
     else
         LocalizeConstants({});
+    // Its caption is longer than the other buttons': room on both sides, as
+    // they have.
+    const int margen = cmdCerrarVentana->fontMetrics().averageCharWidth() * 2;
+    cmdCerrarVentana->setMinimumWidth(
+        cmdCerrarVentana->fontMetrics().horizontalAdvance(cmdCerrarVentana->text().remove(u'&')) + 2 * margen + 8);
+    // Windows open and close behind the list (the welcome menu comes back
+    // when the last one goes): the list follows them.
+    principal_.Area()->viewport()->installEventFilter(this);
     Llena();
+}
+
+void frmListaVentanas::Vigila()
+{
+    for (QMdiSubWindow* marco : principal_.Area()->subWindowList()) {
+        marco->installEventFilter(this);
+        if (QWidget* form = marco->widget())
+            form->installEventFilter(this);
+    }
+}
+
+bool frmListaVentanas::eventFilter(QObject* o, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowTitleChange:
+        if (!pendiente_) {
+            pendiente_ = true;
+            QTimer::singleShot(0, this, [this] { Sigue(); });
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void frmListaVentanas::Sigue()
+{
+    pendiente_ = false;
+    const QListWidgetItem* actual = lstVentanas->currentItem();
+    QWidget* elegida = actual && actual->isSelected() ? VentanaDe(lstVentanas->currentRow()) : nullptr;
+    const QSignalBlocker bloqueo(lstVentanas);
+    lstVentanas->clear();
+    Vigila();
+    for (QMdiSubWindow* marco : principal_.Area()->subWindowList(QMdiArea::CreationOrder)) {
+        QWidget* form = marco->widget();
+        if (!form || marco->isHidden())
+            continue;
+        auto* item = new QListWidgetItem(form->windowTitle());
+        item->setData(kRolVentana, QVariant::fromValue<QObject*>(form));
+        lstVentanas->addItem(item);
+        if (form == elegida)
+            lstVentanas->setCurrentItem(item);
+    }
+    if (!elegida || !lstVentanas->currentItem()) {
+        lstVentanas->setCurrentRow(-1);
+        lstVentanas->clearSelection();
+    }
+    ActualizaBotones();
 }
 
 void frmListaVentanas::LocalizeConstants(const QString&)
@@ -68,6 +131,7 @@ void frmListaVentanas::LocalizeConstants(const QString&)
 void frmListaVentanas::Llena()
 {
     lstVentanas->clear();
+    Vigila();
     QListWidgetItem* elegido = nullptr;
     QWidget* activa = principal_.VentanaActiva();
     for (QMdiSubWindow* marco : principal_.Area()->subWindowList(QMdiArea::CreationOrder)) {

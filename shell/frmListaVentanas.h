@@ -31,10 +31,17 @@ public:
     QPushButton* cmdAceptar;
     TablaConsts Consts;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void Llena();
+    // Rebuilds the list as the windows are now, keeping the chosen entry.
+    void Sigue();
+    void Vigila();
     void ActualizaBotones();
 
     frmMain& principal_;
     QPointer<QWidget> resultado_;
+    bool pendiente_ = false;
 };

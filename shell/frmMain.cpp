@@ -6,6 +6,7 @@
 #include "shell/Cierre.h"
 #include "shell/HostPlugins.h"
 #include "shell/ImagenesShell.h"
+#include "shell/Register.h"
 #include "shell/VentanaEntidad.h"
 #include "shell/frmAcercaDe.h"
 #include "shell/frmListaVentanas.h"
@@ -228,6 +229,10 @@ frmMain::frmMain(const OpcionesPrincipal& opciones, RegistroVentanas* registro, 
     area_ = new QMdiArea(central);
     area_->setObjectName(QStringLiteral("MDIClient"));
     area_->setBackground(ColorQt(ColorSistema::EspacioTrabajo));
+    // A work area smaller than the welcome menu scrolls rather than cut it.
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->viewport()->installEventFilter(this);
     capas->addWidget(area_, 1);
     setCentralWidget(central);
     connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* m) { AlActivarHija(m); });
@@ -315,6 +320,12 @@ QMenu* frmMain::NuevoMenu(const QString& nombre, const QString& titulo, QMenu* p
     auto* m = new QMenu(titulo, padre ? static_cast<QWidget*>(padre) : this);
     m->setObjectName(nombre);
     m->menuAction()->setObjectName(nombre + QStringLiteral("_accion"));
+    // A menu opened from the keyboard leaves the pointer where it was, over
+    // the welcome menu, where no move will come to end the hover.
+    connect(m, &QMenu::aboutToShow, this, [this] {
+        if (menu_)
+            menu_->AcabaHover();
+    });
     return m;
 }
 
@@ -469,7 +480,7 @@ void frmMain::ConstruyeMenus()
     Entrada(ayuda, QStringLiteral("cmdAyudaAcercaDe"), QStringLiteral("&Acerca de..."), [this] {
         Ocupado o(*this);
         const QString version =
-            opciones_.Version.isEmpty() ? QCoreApplication::applicationVersion() : opciones_.Version;
+            opciones_.Version.isEmpty() ? VersionPrograma() : opciones_.Version;
         frmAcercaDe acerca(this, opciones_.Titulo, version);
         acerca.exec();
     });
@@ -1094,6 +1105,8 @@ void frmMain::MenuAcciones(double x, double y)
     if (!m)
         m = Menu(QStringLiteral("mnuAccGenerico"));
     ultimoMenu_ = m;
+    if (menu_)
+        menu_->AcabaHover();
     const QPoint punto(static_cast<int>(std::lround(x / TwipsPorPixelX())),
                        static_cast<int>(std::lround(y / TwipsPorPixelY())));
     m->popup(mapToGlobal(punto));
@@ -1286,13 +1299,30 @@ void frmMain::MuestraMenu()
     menu->show();
     marco->adjustSize();
     marco->setFixedSize(marco->sizeHint());
-    const QRect r = area_->viewport()->rect();
-    marco->move(std::max(0, (r.width() - marco->width()) / 2), std::max(0, (r.height() - marco->height()) / 2));
+    CentraMenu();
     marco->show();
     area_->setActiveSubWindow(marco);
     if (AlCargarMenu)
         AlCargarMenu();
     raise();
+}
+
+void frmMain::CentraMenu()
+{
+    QMdiSubWindow* marco = menu_ ? MarcoDe(menu_) : nullptr;
+    if (!marco)
+        return;
+    const QRect r = area_->viewport()->rect();
+    marco->move(std::max(0, (r.width() - marco->width()) / 2), std::max(0, (r.height() - marco->height()) / 2));
+}
+
+bool frmMain::eventFilter(QObject* o, QEvent* e)
+{
+    // The menu follows every change of the work area's size (maximise,
+    // restore, a drag of the border).
+    if (area_ && o == area_->viewport() && e->type() == QEvent::Resize)
+        CentraMenu();
+    return QMainWindow::eventFilter(o, e);
 }
 
 void frmMain::CierraMenu()

@@ -27,7 +27,7 @@ struct OpcionesPrincipal {
     bool FastExit = false;       // option "fastexit"
     bool ActivarCursos = false;  // setting ActivarCursos of [CURSOS]
     QString ArchivoLineaComandos; // the file named on the command line
-    QString Version;             // "2.1.37"; empty: the application's version
+    QString Version;             // "2.1.37"; empty: the program's version
 };
 
 // One image of the toolbar: a button or a separator.
@@ -120,6 +120,8 @@ public:
     frmMenu2* MenuBienvenida() const { return menu_; }
     void MuestraMenu();
     void CierraMenu();
+    // Puts the welcome menu in the middle of the work area.
+    void CentraMenu();
     // Run when the welcome menu loads (closes the splash).
     std::function<void()> AlCargarMenu;
 
@@ -166,6 +168,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     struct Orden {

@@ -197,3 +197,30 @@ void frmMenu2::closeEvent(QCloseEvent* e)
         MotorBotones::Global().RestauraBotonActivo();
     e->accept();
 }
+
+void frmMenu2::AcabaHover()
+{
+    MotorBotones::Global().AcabaHover(picMenu);
+    DespuesDeMover();
+}
+
+// No mouse move arrives once the pointer is gone (to another window, or to a
+// menu that pops up): the hover ends here instead.
+void frmMenu2::leaveEvent(QEvent* e)
+{
+    AcabaHover();
+    QWidget::leaveEvent(e);
+}
+
+void frmMenu2::hideEvent(QHideEvent* e)
+{
+    AcabaHover();
+    QWidget::hideEvent(e);
+}
+
+bool frmMenu2::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowDeactivate)
+        AcabaHover();
+    return QWidget::event(e);
+}

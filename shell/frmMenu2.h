@@ -27,6 +27,9 @@ public:
     // The keys the window sees first; the classic key code.
     void Tecla(int codigo);
 
+    // No button stays hot: the pointer is gone or a menu took over.
+    void AcabaHover();
+
     // Side picture of each button (1 to 6).
     static int ImagenLateral(int boton);
 
@@ -36,6 +39,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     void DespuesDeMover();
