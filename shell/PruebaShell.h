@@ -39,7 +39,15 @@ public:
         llamadas << t;
     }
 
+    bool PreguntaCierre() override
+    {
+        ++vecesPreguntaCierre;
+        return !rehusaPregunta;
+    }
+
     QStringList llamadas;
+    bool rehusaPregunta = false;
+    int vecesPreguntaCierre = 0;
     bool rehusaCerrar = false;
     int vecesPreguntada = 0;
 

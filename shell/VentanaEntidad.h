@@ -41,6 +41,12 @@ public:
         return nullptr;
     }
 
+    // Asked when the program is about to close, before any window closes:
+    // a window with unsaved work asks here and settles it (saves or drops
+    // it), so that its close afterwards asks nothing. False keeps the whole
+    // program open, every window as it was.
+    virtual bool PreguntaCierre() { return true; }
+
     // The operations behind the entries of its Actions menu and of the menus
     // it pops up next to its buttons, by name ("Duplicar", "Ver" with 2…).
     virtual void Operacion(const QString& nombre, const QVariantList& argumentos)

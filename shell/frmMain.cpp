@@ -1446,6 +1446,29 @@ void frmMain::dropEvent(QDropEvent* e)
     SueltaArchivos(archivos);
 }
 
+bool frmMain::HijasAceptanCierre()
+{
+    for (QMdiSubWindow* m : area_->subWindowList()) {
+        QWidget* w = m->widget();
+        if (!w || w == menu_)
+            continue;
+        if (auto* v = dynamic_cast<VentanaEntidad*>(w)) {
+            if (!v->PreguntaCierre())
+                return false;
+            continue;
+        }
+        // A window that answers by name may have its own question.
+        const QMetaObject* mo = w->metaObject();
+        if (mo->indexOfMethod("PreguntaCierre()") >= 0) {
+            bool acepta = true;
+            QMetaObject::invokeMethod(w, "PreguntaCierre", Qt::DirectConnection, Q_RETURN_ARG(bool, acepta));
+            if (!acepta)
+                return false;
+        }
+    }
+    return true;
+}
+
 void frmMain::closeEvent(QCloseEvent* e)
 {
     if (!finSesion_ && !opciones_.FastExit) {
@@ -1456,6 +1479,12 @@ void frmMain::closeEvent(QCloseEvent* e)
             e->ignore();
             return;
         }
+    }
+    // Every child is asked before any closes, so a refusal leaves every
+    // window as it was.
+    if (!HijasAceptanCierre()) {
+        e->ignore();
+        return;
     }
     cerrando_ = true;
     if (!CierraVentanasHijas(area_, menu_ ? MarcoDe(menu_) : nullptr)) {

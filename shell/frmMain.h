@@ -166,6 +166,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Every child window's answer to the program's close, asked before any closes.
+    bool HijasAceptanCierre();
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -778,6 +778,32 @@ TEST_F(Principal, UnaVentanaQueRehusaMantieneElPrograma)
     EXPECT_TRUE(f->close());
 }
 
+// The program's close asks every child first: one that refuses keeps every
+// window as it was, even the ones before it.
+TEST_F(Principal, UnaVentanaQueRehusaAlPreguntarNoDejaCerrarANinguna)
+{
+    RegistraTodas();
+    OpcionesPrincipal o;
+    o.FastExit = true;
+    Crea(DerechosUsuario::Todos(), o);
+    f->Comando(QStringLiteral("Preguntas"), QString());
+    f->Comando(QStringLiteral("Textos"), QString());
+    f->Comando(QStringLiteral("Tests"), QString());
+    auto* ultima = Abierta(QStringLiteral("frmTests2"));
+    ASSERT_NE(ultima, nullptr);
+    ultima->rehusaPregunta = true;
+    EXPECT_FALSE(f->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const char* n : {"frmPreguntas", "frmTextos", "frmTests2"}) {
+        auto* v = Abierta(QString::fromLatin1(n));
+        ASSERT_NE(v, nullptr) << n;
+        EXPECT_EQ(v->vecesPreguntaCierre, 1) << n;
+        EXPECT_EQ(v->vecesPreguntada, 0) << n; // not one was asked to close
+    }
+    ultima->rehusaPregunta = false;
+    EXPECT_TRUE(f->close());
+}
+
 TEST_F(Principal, AlAcabarLaSesionSeCierraSinPreguntar)
 {
     Crea();
