@@ -1,5 +1,5 @@
 #include "runtime/FileFunction.h"
-#include "runtime/CarpetasEspeciales.h"
+#include "runtime/CarpetasSistema.h"
 
 #include "runtime/ErrorEjecucion.h"
 #include "testsupport/Prueba.h"
@@ -297,7 +297,7 @@ TEST(FileFunction, ErrorNumbersOfTheSystem)
     EXPECT_EQ(NumeroErrorArchivo(ENOTDIR), CodigoError::RutaNoEncontrada);
 }
 
-TEST(CarpetasEspeciales, KnownFolders)
+TEST(CarpetasSistema, KnownFolders)
 {
     EXPECT_EQ(GetSpecialFolderPath(CarpetaEspecial::Perfil), QDir::homePath());
     EXPECT_FALSE(GetSpecialFolderPath(CarpetaEspecial::DatosAplicacion).isEmpty());

@@ -4,7 +4,7 @@
 #include "runtime/Conversiones.h"
 #include "runtime/FileFunction.h"
 #include "runtime/IniFilePlus.h"
-#include "runtime/CarpetasEspeciales.h"
+#include "runtime/CarpetasSistema.h"
 #include "shell/Globales.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "runtime/CarpetasEspeciales.h"
+#include "runtime/CarpetasSistema.h"
 
 #include <QStandardPaths>
 
