@@ -34,36 +34,24 @@ int Mensaje(const QString& mensaje, int estilo, const QString& titulo)
     return Pregunta(p).toInt();
 }
 
-static int PrimerBoton(int botones)
+QList<int> BotonesDeEstilo(int estilo)
 {
-    switch (botones) {
-    case 1: return RespuestaMsg::Aceptar;   // OK, Cancel
-    case 2: return RespuestaMsg::Anular;    // Abort, Retry, Ignore
-    case 3: return RespuestaMsg::Si;        // Yes, No, Cancel
-    case 4: return RespuestaMsg::Si;        // Yes, No
-    case 5: return RespuestaMsg::Reintentar; // Retry, Cancel
-    default: return RespuestaMsg::Aceptar;  // OK
-    }
-}
-
-static QList<int> Botones(int botones)
-{
-    switch (botones) {
-    case 1: return {1, 2};
-    case 2: return {3, 4, 5};
-    case 3: return {6, 7, 2};
-    case 4: return {6, 7};
-    case 5: return {4, 2};
-    default: return {1};
+    switch (estilo % 16) {
+    case 1: return {1, 2};    // OK, Cancel
+    case 2: return {3, 4, 5}; // Abort, Retry, Ignore
+    case 3: return {6, 7, 2}; // Yes, No, Cancel
+    case 4: return {6, 7};    // Yes, No
+    case 5: return {4, 2};    // Retry, Cancel
+    default: return {1};      // OK
     }
 }
 
 int BotonPorDefecto(int estilo)
 {
-    const QList<int> b = Botones(estilo % 16);
+    const QList<int> b = BotonesDeEstilo(estilo);
     // Default-button code 0 to 15; a code past the last button means the first.
     const int n = (estilo / 256) % 16;
-    return n >= 0 && n < b.size() ? b[n] : PrimerBoton(estilo % 16);
+    return n >= 0 && n < b.size() ? b[n] : b[0];
 }
 
 int BotonCancelar(int estilo)

@@ -58,6 +58,8 @@ QVariant Pregunta(const Peticion& p);
 // The silent answer to a request: cancel where there is one, else the default.
 QVariant RespuestaPorDefecto(const Peticion& p);
 // Button set (style mod 16) and default button (0, 256, 512) → answer.
+// The answers of the buttons of a style, left to right.
+QList<int> BotonesDeEstilo(int estilo);
 int BotonPorDefecto(int estilo);
 int BotonCancelar(int estilo);
 

@@ -18,15 +18,9 @@ EstiloMsgBox DecodificaEstilo(std::int32_t estilo)
     e.icono = (estilo / 16) % 16;
     const int predeterminado = (estilo / 256) % 16;
     e.derecha = (estilo & 0x80000) != 0;
-    switch (e.codigoBotones) {
-    case 0: e.valores = {1}; e.cancelar = 0; break;
-    case 1: e.valores = {1, 2}; e.cancelar = 1; break;
-    case 2: e.valores = {3, 4, 5}; break;
-    case 3: e.valores = {6, 7, 2}; e.cancelar = 2; break;
-    case 4: e.valores = {6, 7}; break;
-    case 5: e.valores = {4, 2}; e.cancelar = 1; break;
-    default: e.valores = {1}; break;
-    }
+    e.valores = BotonesDeEstilo(estilo);
+    const int cancelar = BotonCancelar(estilo);
+    e.cancelar = cancelar ? int(e.valores.indexOf(cancelar)) : -1;
     e.predeterminado = predeterminado >= 0 && predeterminado < e.valores.size() ? predeterminado : 0;
     return e;
 }
