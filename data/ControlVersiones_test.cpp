@@ -19,18 +19,13 @@
 #include <QMap>
 #include <QProcess>
 #include <QSet>
+#include "data/MotoresPrueba.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace Qt::StringLiterals;
-
-enum class Motor { Archivo, Servidor };
-
-std::string NombreMotor(const ::testing::TestParamInfo<Motor>& i)
-{
-    return i.param == Motor::Archivo ? "SQLite" : "MariaDB";
-}
 
 class Actualizacion : public ::testing::TestWithParam<Motor> {
 protected:

@@ -12,18 +12,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include "data/MotoresPrueba.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
-
-enum class Motor { Archivo, Servidor };
-
-std::string NombreMotor(const ::testing::TestParamInfo<Motor>& i)
-{
-    return i.param == Motor::Archivo ? "SQLite" : "MariaDB";
-}
 
 class BaseDatos : public ::testing::TestWithParam<Motor> {
 protected:

@@ -9,18 +9,13 @@
 #include "runtime/Generales.h"
 
 #include <QLocale>
+#include "data/MotoresPrueba.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace Qt::StringLiterals;
-
-enum class Motor { Archivo, Servidor };
-
-std::string NombreMotor(const ::testing::TestParamInfo<Motor>& i)
-{
-    return i.param == Motor::Archivo ? "SQLite" : "MariaDB";
-}
 
 class Calificar : public ::testing::TestWithParam<Motor> {
 protected:
