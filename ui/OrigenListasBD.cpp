@@ -33,7 +33,8 @@ void OrigenListasBD::Recorre(const QString& sql, const std::function<void(const 
             LanzaError(kElementoNoEncontrado,
                        QStringLiteral("No se encontró el elemento en la colección que corresponde con el nombre "
                                       "solicitado: ") + nombre);
-        return f->Value();
+        // Null stays Null: the fillers skip rows without a text.
+        return f->ValueEx(false, {});
     };
     while (!rs->Eof()) {
         fila(campo);

@@ -76,6 +76,24 @@ TEST_F(ListasBDTest, GruposDeLaBaseDeDatos)
     EXPECT_EQ(l.currentRow(), 0);
 }
 
+TEST_F(ListasBDTest, FilasSinTextoNoSonEntradas)
+{
+    db.Execute(QStringLiteral("insert into Videos (Desc, Categ) values ('Uno', 5)"));
+    db.Execute(QStringLiteral("insert into Videos (Categ) values (5)"));
+    db.Execute(QStringLiteral("insert into Videos (Desc, Categ) values ('', 5)"));
+    db.Execute(QStringLiteral("insert into Videos (Desc, Categ) values ('Tres', 5)"));
+    QListWidget l;
+    LlenaLista(&l, QStringLiteral("select * from Videos order by Index"), QStringLiteral("Desc"), true,
+               QStringLiteral("Index"));
+    // An empty text is a text; only Null is left out.
+    EXPECT_EQ(Textos(l), (QStringList{"Uno", "", "Tres"}));
+    EXPECT_EQ((QList<int>{ItemData(&l, 0), ItemData(&l, 1), ItemData(&l, 2)}), (QList<int>{1, 3, 4}));
+    QComboBox c;
+    LlenaCombo(&c, QStringLiteral("select * from Videos order by Index"), QStringLiteral("Desc"), true,
+               QStringLiteral("Index"));
+    EXPECT_EQ(c.count(), 3);
+}
+
 TEST_F(ListasBDTest, ElementosDeUnaCategoriaYSusSubcategorias)
 {
     db.Execute(QStringLiteral("insert into Videos (Desc, Categ) values ('Uno', 5)"));

@@ -177,12 +177,14 @@ void frmStatus::NumBars(std::int32_t n)
     if (n == NumBars())
         return;
     if (n == 1) {
+        // Halving lost the odd pixel; the height kept before brings it back.
         QRect g = bar_->geometry();
-        g.setHeight(g.height() * 2);
+        g.setHeight(altoUnaBarra_ > 0 ? altoUnaBarra_ : g.height() * 2);
         bar_->setGeometry(g);
         bar2_->hide();
     } else if (n == 2) {
         QRect g = bar_->geometry();
+        altoUnaBarra_ = g.height();
         g.setHeight(g.height() / 2);
         bar_->setGeometry(g);
         bar2_->setGeometry(g.left(), g.bottom() + 1 + 1, g.width(), g.height());

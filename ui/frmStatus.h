@@ -61,6 +61,7 @@ private:
     QLabel* lblMsg_;
     QProgressBar* bar_;
     QProgressBar* bar2_;
+    int altoUnaBarra_ = 0;
     QPushButton* cmdCancelar_;
     float valor_ = 0, maximo_ = 100, valor2_ = 0, maximo2_ = 100;
     bool cancelado_ = false;

@@ -66,8 +66,12 @@ TEST_F(StatusTest, DosBarras)
     EXPECT_EQ(s.NumBars(), 2);
     s.NumBars(1);
     EXPECT_EQ(s.NumBars(), 1);
-    EXPECT_EQ(s.Bar()->height(), (alto / 2) * 2);
+    EXPECT_EQ(s.Bar()->height(), alto);
     EXPECT_FALSE(s.Bar2()->isVisible());
+    // Back and forth again: the height does not drift.
+    s.NumBars(2);
+    s.NumBars(1);
+    EXPECT_EQ(s.Bar()->height(), alto);
 }
 
 TEST_F(StatusTest, NoSeCierraYSeRecargaDesdeCero)
