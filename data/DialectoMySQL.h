@@ -13,7 +13,19 @@ QString TraduceSiNo(const QString& sql, int verdadero);
 // as a name it goes between the engine's quotes. Key words ("primary key",
 // "key Nombre (…)" in an index list) stay as they are.
 QString CitaPalabraKey(const QString& sql, QChar abre, QChar cierra);
-// MySQL: yes/no stored as -1, as the program's own statements write it.
-inline QString TraduceParaMySQL(const QString& sql) { return CitaPalabraKey(TraduceSiNo(sql, -1), u'`', u'`'); }
-// SQL Server knows no True or False; a bit column holds 1.
-inline QString TraduceParaSQLServer(const QString& sql) { return CitaPalabraKey(TraduceSiNo(sql, 1), u'[', u']'); }
+// MySQL: yes/no stored as -1, as the program's own statements write it;
+// "#…#" dates as quoted ISO texts; Now, Date and Time (bare or with empty
+// parentheses) the server's clock; "a & b" joins texts with Null as empty,
+// Null only when every operand is. Raises error 5 for a "#…#" that holds
+// no date.
+QString TraduceParaMySQL(const QString& sql);
+// SQL Server knows no True or False; a bit column holds 1. Dates as ISO
+// texts with a "T", which it reads the same under any language.
+QString TraduceParaSQLServer(const QString& sql);
+
+// The server compares table names with regard to case: a table name of the
+// schema written in another case takes the schema's spelling. Words after a
+// "." (columns), literals and quoted names are left alone.
+QString TablasComoEnElEsquema(const QString& sql);
+// The schema's spelling of a table name; the name itself when not there.
+QString NombreTablaEsquema(const QString& nombre);

@@ -1,4 +1,5 @@
 #include "data/DialectoMySQL.h"
+#include "runtime/ErrorEjecucion.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,50 @@ INSTANTIATE_TEST_SUITE_P(
              "update Versiones set Mayor = 2 where v.`Key`='BD' and `Key` <> 'key'"},
         Caso{"alter table T add primary key (Id), add key Ix (Key)",
              "alter table T add primary key (Id), add key Ix (`Key`)"},
-        Caso{"select Keyword, `Key` from T", "select Keyword, `Key` from T"}));
+        Caso{"select Keyword, `Key` from T", "select Keyword, `Key` from T"},
+        // Dates the parser left (a statement's head) become quoted texts;
+        // two-digit years fall in 1930-2029.
+        Caso{"insert into T (F, G) values (#3/7/08#, #12/31/30 9:05 PM#)",
+             "insert into T (F, G) values ('2008-03-07 00:00:00', '1930-12-31 21:05:00')"},
+        Caso{"select * from T where N = '#1/1/08#'", "select * from T where N = '#1/1/08#'"},
+        // The server's clock.
+        Caso{"select Now, Now(), Date(), date, Time () from T where F < now",
+             "select now(), now(), curdate(), curdate(), curtime() from T where F < now()"},
+        Caso{"select T.Date, DateAdd('d', 1, Date) from T where Date(F) = 1",
+             "select T.Date, DateAdd('d', 1, curdate()) from T where Date(F) = 1"},
+        Caso{"create table T (F date, H time)", "create table T (F date, H time)"},
+        // "&" joins texts, Null counting as empty.
+        Caso{"select Nombre & ' ' & Apellidos as N from T",
+             "select (case when coalesce(Nombre, ' ', Apellidos) is null then null else concat_ws('', Nombre, ' ', "
+             "Apellidos) end) as N from T"},
+        Caso{"select * from T where a & b + 1 = 'x1' and (c & d) <> '&'",
+             "select * from T where (case when coalesce(a, b + 1) is null then null else concat_ws('', a, b + 1) end) "
+             "= 'x1' and ((case when coalesce(c, d) is null then null else concat_ws('', c, d) end)) <> '&'"},
+        Caso{"select f(a, b & c), x & from T",
+             "select f(a, (case when coalesce(b, c) is null then null else concat_ws('', b, c) end)), "
+             "(case when coalesce(x, null) is null then null else concat_ws('', x, null) end) from T"}));
+
+TEST(TraduceMySQL, FechaSinFechaEsError5)
+{
+    try {
+        TraduceParaMySQL(QStringLiteral("insert into T (F) values (#13/45/2008#)"));
+        FAIL();
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), 5);
+    }
+}
+
+TEST(TraduceMySQL, TablasComoEnElEsquema)
+{
+    EXPECT_EQ(TablasComoEnElEsquema(QStringLiteral(
+                  "select alumnos.Nombre, g.grupos from alumnos inner join GRUPOSALUMNO g on g.Alumno = alumnos.Index "
+                  "where `usuarios` = 'usuarios' and x.Alumnos = 1")),
+              QStringLiteral("select Alumnos.Nombre, g.grupos from Alumnos inner join GruposAlumno g on g.Alumno = "
+                             "Alumnos.Index where `usuarios` = 'usuarios' and x.Alumnos = 1"));
+    EXPECT_EQ(TablasComoEnElEsquema(QStringLiteral("drop table mis_alumnos")), QStringLiteral("drop table mis_alumnos"));
+    EXPECT_EQ(NombreTablaEsquema(QStringLiteral("preguntas")), QStringLiteral("Preguntas"));
+    EXPECT_EQ(NombreTablaEsquema(QStringLiteral("otra")), QStringLiteral("otra"));
+}
 
 TEST(TraduceSQLServer, SiNoComoUnoYCero)
 {
@@ -51,6 +95,8 @@ TEST(TraduceSQLServer, SiNoComoUnoYCero)
               QStringLiteral("update T set [True] = 1, B = 0 where [Desc] <> 0"));
     EXPECT_EQ(TraduceParaSQLServer(QStringLiteral("select * from T where A <> True and B = 'True'")),
               QStringLiteral("select * from T where A = 0 and B = 'True'"));
+    EXPECT_EQ(TraduceParaSQLServer(QStringLiteral("select * from T where F > #3/7/08 9:05#")),
+              QStringLiteral("select * from T where F > '2008-03-07T09:05:00'"));
 }
 
 } // namespace

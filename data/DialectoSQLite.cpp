@@ -150,7 +150,8 @@ QString Texto(const Tokens& v)
 
 Token Crudo(const QString& s) { return {Tipo::Palabra, s}; }
 
-// Words that end an operand of "&" or of LIKE.
+} // namespace
+
 bool EsPalabraLimite(const QString& w)
 {
     static const QStringList lista = {
@@ -160,6 +161,8 @@ bool EsPalabraLimite(const QString& w)
         "UPDATE", "DELETE", "INSERT", "EXISTS", "COLLATE"};
     return lista.contains(w, Qt::CaseInsensitive);
 }
+
+namespace {
 
 struct Entrada {
     Token tabla;

@@ -18,6 +18,9 @@ std::optional<QDateTime> FechaDeLiteralAccess(const QString& dentro);
 // Concatena(…), IIf, Nz…), so run it on a connection that has them.
 QString TraduceParaSQLite(const QString& sqlAccess);
 
+// Words that end an operand of "&" or of LIKE.
+bool EsPalabraLimite(const QString& palabra);
+
 // The engine's text order ("NOCASEU"): Spanish, without regard to case;
 // texts that differ only in case are equal.
 int ComparaTextos(QStringView a, QStringView b);

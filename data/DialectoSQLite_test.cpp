@@ -50,6 +50,9 @@ const Traduccion kTraducciones[] = {
     {"select Left(Titulo, 3), Mid$(Titulo, 2) from T", "select \"Left\"(Titulo, 3), Mid(Titulo, 2) from T"},
     {"select * from T where F >= #3/7/2008# and F < #12/31/2008 9:05:00 PM#",
      "select * from T where F >= '2008-03-07 00:00:00' and F < '2008-12-31 21:05:00'"},
+    // Two-digit years: 00-29 in this century, 30-99 in the last.
+    {"insert into T (F, G, H) values (#3/7/08#, #1/1/29 9:05#, #12/31/30#)",
+     "insert into T (F, G, H) values ('2008-03-07 00:00:00', '2029-01-01 09:05:00', '1930-12-31 00:00:00')"},
     {"select * from T where Activa = True or Borrada = false", "select * from T where Activa = -1 or Borrada = 0"},
     {"select 5-True from T", "select 5- -1 from T"},
     {"select Nombre & ' ' & Apellidos as N from T", "select Concatena(Nombre, ' ', Apellidos) as N from T"},

@@ -1,3 +1,4 @@
+#include "data/DialectoMySQL.h"
 #include "data/Motor.h"
 #include "runtime/ErrorEjecucion.h"
 
@@ -120,7 +121,7 @@ public:
     void Ejecuta(const QString& sql, const QVariantList& valores) override
     {
         Sentencia st(dbc_);
-        Lanza(st, sql, valores);
+        Lanza(st, Tablas(sql), valores);
         SQLLEN n = 0;
         SQLRowCount(st.h, &n);
         afectadas_ = n;
@@ -130,7 +131,7 @@ public:
                             CeldasCompactas*) override
     {
         Sentencia st(dbc_);
-        Lanza(st, sql, valores);
+        Lanza(st, Tablas(sql), valores);
         ResultadoMotor r;
         SQLSMALLINT n = 0;
         SQLNumResultCols(st.h, &n);
@@ -183,7 +184,7 @@ public:
     bool EsSQLite() const override { return false; }
     QString Nombre(const QString& id) const override
     {
-        QString s = id;
+        QString s = tipo_ == 2 ? NombreTablaEsquema(id) : id;
         if (tipo_ == 2) return QLatin1Char('`') + s.replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
         return QLatin1Char('[') + s.replace(QLatin1Char(']'), QLatin1String("]]")) + QLatin1Char(']');
     }
@@ -196,6 +197,10 @@ public:
     }
 
 private:
+    // MySQL finds a table only by its name's exact case (on a server with
+    // default settings); the statements write them in any case.
+    QString Tablas(const QString& sql) const { return tipo_ == 2 ? TablasComoEnElEsquema(sql) : sql; }
+
     void Termina(SQLSMALLINT como)
     {
         const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, como);

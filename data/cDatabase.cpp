@@ -156,7 +156,7 @@ const std::vector<ColumnaMotor>& cDatabase::ColumnasTabla(const QString& tabla)
         ResultadoMotor tipos = m.Consulta(
             QStringLiteral("select column_name from information_schema.columns where table_schema = database()"
                            " and table_name = ? and column_type = 'tinyint(1)'"),
-            {tabla});
+            {NombreTablaEsquema(tabla)});
         for (size_t i = 0; i < tipos.numFilas; ++i)
             for (ColumnaMotor& c : r.columnas)
                 if (c.nombre.compare(tipos.Celda(i, 0).toString(), Qt::CaseInsensitive) == 0) c.tipo = TipoColumna::Booleano;

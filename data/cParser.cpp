@@ -366,6 +366,12 @@ QString cParser::ParseDate(const QString& fecha) const
     } else {
         anio = resto;
     }
+    // A year of one or two digits is read as the dialect reads it: 00-29 in
+    // this century, 30-99 in the last.
+    bool esNumero = false;
+    const int corto = anio.toInt(&esNumero);
+    if (esNumero && anio.size() <= 2 && corto >= 0)
+        anio = QString::number(corto + (corto < 30 ? 2000 : 1900));
     anio = (QStringLiteral("0000") + anio).right(4);
     return QLatin1Char('\'') + anio + QLatin1Char('-') + mes + QLatin1Char('-') + dia + hora + QLatin1Char('\'');
 }

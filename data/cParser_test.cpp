@@ -120,9 +120,22 @@ INSTANTIATE_TEST_SUITE_P(Casos, ParseSQLTabla, ::testing::ValuesIn(kCasos));
 TEST(cParser, ParseDateRellenaCifras)
 {
     cParser p = Parser(Motor::MySql);
-    EXPECT_EQ(p.ParseDate("#1/2/08#"), "'0008-01-02'");
+    EXPECT_EQ(p.ParseDate("#1/2/2008#"), "'2008-01-02'");
     EXPECT_EQ(p.ParseDate("# 3 / 7 / 2008 #"), "'2008-03-07'");
     EXPECT_EQ(p.ParseDate("#3/7/2008 9:5:7#"), "'2008-03-07 09:05:07'");
+}
+
+TEST(cParser, ParseDateAñoDeDosCifras)
+{
+    cParser p = Parser(Motor::MySql);
+    const std::pair<const char*, const char*> casos[] = {
+        {"#1/2/08#", "'2008-01-02'"},       {"#3/7/0#", "'2000-03-07'"},
+        {"#3/7/29#", "'2029-03-07'"},       {"#3/7/30#", "'1930-03-07'"},
+        {"#3/7/99 9:05#", "'1999-03-07 09:05:00'"},
+        {"#3/7/ 08 #", "'2008-03-07'"},     {"#3/7/008#", "'0008-03-07'"},
+    };
+    for (const auto& [entrada, esperado] : casos)
+        EXPECT_EQ(p.ParseDate(entrada), esperado) << entrada;
 }
 
 TEST(cParser, ParseDateMalFormadaFallaConError5)

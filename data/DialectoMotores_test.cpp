@@ -1,0 +1,123 @@
+// The dialect's clock, "&", dates and table names reach the same result on
+// the embedded file and on the server.
+#include "data/BasePrueba.h"
+#include "data/MotoresPrueba.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "data/cTableDef.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Dialecto : public ::testing::TestWithParam<Motor> {
+protected:
+    void SetUp() override
+    {
+        QString motivo;
+        if (!base.Abre(&motivo))
+            GTEST_SKIP() << motivo.toStdString();
+    }
+
+    QVariant Uno(const QString& sql)
+    {
+        auto rs = base.bd.OpenRecordset(sql);
+        if (rs->Eof())
+            return QStringLiteral("<sin filas>");
+        return rs->Fields(0)->ValueEx(false, {});
+    }
+    static QDateTime Fecha(const QVariant& v)
+    {
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime();
+        if (v.typeId() == QMetaType::QDate)
+            return QDateTime(v.toDate(), QTime(0, 0));
+        return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    // A table of the test with a date and two texts.
+    void CreaFechas()
+    {
+        auto td = base.bd.CreateTableDef(QStringLiteral("Fechas"));
+        td->AddField(QStringLiteral("Index"), 4, 0, true);
+        td->AddField(QStringLiteral("F"), 8, 0, false);
+        td->AddField(QStringLiteral("A"), 10, 20, false);
+        td->AddField(QStringLiteral("B"), 10, 20, false);
+        td->AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Index"), true);
+        base.bd.AddTable(*td);
+    }
+
+    BasePrueba base{GetParam() == Motor::Servidor};
+};
+
+TEST_P(Dialecto, TablasEscritasEnCualquierCaso)
+{
+    EXPECT_EQ(Uno(QStringLiteral("select Nombre from usuarios where Login = 'ADMINISTRADOR'")),
+              QVariant(QStringLiteral("Administrador")));
+    EXPECT_EQ(Uno(QStringLiteral("select u.Nombre from USUARIOS u inner join Usuarios v on v.Index = u.Index")),
+              QVariant(QStringLiteral("Administrador")));
+    base.bd.Execute(QStringLiteral("update usuarios set Cargo = 'Jefe' where usuarios.Login = 'ADMINISTRADOR'"));
+    // Edits through a recordset write to the table it was opened on.
+    auto rs = base.bd.OpenRecordset(QStringLiteral("select * from usuarios"));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields(QStringLiteral("Cargo"))->Value(), QVariant(QStringLiteral("Jefe")));
+    rs->Edit();
+    rs->Fields(QStringLiteral("Cargo"))->Value(QStringLiteral("Director"));
+    rs->Update();
+    rs->CloseEx();
+    EXPECT_EQ(Uno(QStringLiteral("select Cargo from Usuarios")), QVariant(QStringLiteral("Director")));
+    EXPECT_TRUE(base.bd.TableDefs(QStringLiteral("usuarios"))->Fields.Item(QStringLiteral("Login")) != nullptr);
+}
+
+TEST_P(Dialecto, RelojDelMotor)
+{
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-5);
+    for (const char* sql : {"select Now from Versiones", "select Now() from Versiones"}) {
+        const QDateTime ahora = Fecha(Uno(QString::fromLatin1(sql)));
+        EXPECT_TRUE(ahora >= antes && ahora <= QDateTime::currentDateTime().addSecs(5)) << sql << " "
+                                                                                        << ahora.toString().toStdString();
+    }
+    for (const char* sql : {"select Date() from Versiones", "select Date from Versiones"})
+        EXPECT_EQ(Fecha(Uno(QString::fromLatin1(sql))).date(), QDate::currentDate()) << sql;
+    EXPECT_EQ(Uno(QStringLiteral("select count(*) from Versiones where Now > #1/1/08#")).toInt(), 1);
+}
+
+TEST_P(Dialecto, ConcatenacionSinNulos)
+{
+    CreaFechas();
+    base.bd.Execute(QStringLiteral("insert into Fechas (A, B) values ('x', Null)"));
+    base.bd.Execute(QStringLiteral("insert into Fechas (A, B) values (Null, Null)"));
+    const struct {
+        const char* expresion;
+        QVariant esperado;
+    } casos[] = {
+        {"A & B & '-' & 3", QStringLiteral("x-3")},
+        {"A & 'y'", QStringLiteral("xy")},
+        {"B & A", QStringLiteral("x")},
+        {"B & B", QVariant()},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Uno(QStringLiteral("select %1 from Fechas where A = 'x'").arg(QLatin1String(c.expresion))), c.esperado)
+            << c.expresion;
+    EXPECT_EQ(Uno(QStringLiteral("select A & B from Fechas where A is null")), QVariant());
+    EXPECT_EQ(Uno(QStringLiteral("select count(*) from Fechas where A & B = 'x'")).toInt(), 1);
+}
+
+TEST_P(Dialecto, AñosDeDosCifras)
+{
+    CreaFechas();
+    // One literal in the statement's head, the others in its clause.
+    base.bd.Execute(QStringLiteral("insert into Fechas (F, A) values (#3/7/08#, 'a')"));
+    base.bd.Execute(QStringLiteral("insert into Fechas (F, A) values (#12/31/30 9:05#, 'b')"));
+    base.bd.Execute(QStringLiteral("update Fechas set B = 'c' where F = #3/7/08#"));
+    EXPECT_EQ(Fecha(Uno(QStringLiteral("select F from Fechas where A = 'a'"))), QDateTime(QDate(2008, 3, 7), QTime(0, 0)));
+    EXPECT_EQ(Fecha(Uno(QStringLiteral("select F from Fechas where A = 'b'"))),
+              QDateTime(QDate(1930, 12, 31), QTime(9, 5)));
+    EXPECT_EQ(Uno(QStringLiteral("select A from Fechas where B = 'c'")), QVariant(QStringLiteral("a")));
+    EXPECT_EQ(Uno(QStringLiteral("select A from Fechas where F < #1/1/29# and F > #1/1/99#")),
+              QVariant(QStringLiteral("a")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Dialecto, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+} // namespace
