@@ -10,7 +10,14 @@
 #include <QCollator>
 #include <QLocale>
 #include <cmath>
+#ifdef VELMORA_EXTENSION_SQLITE
+// Built into the loadable extension too: there every call goes through the
+// host program's table, which may hold another copy of the engine.
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 
 namespace {
 
