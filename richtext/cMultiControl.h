@@ -46,9 +46,6 @@ struct cMultiControlCell {
     double H = 0;
 };
 
-// Plays a sound file without waiting; the program may replace it.
-void FijaReproductorSonidos(std::function<void(const QString& archivo)> f);
-void ReproduceSonido(const QString& archivo);
 
 class cMultiControl {
 public:

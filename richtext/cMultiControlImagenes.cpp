@@ -1,6 +1,7 @@
 // Picture cache, tiled backgrounds, hot zones and the mouse.
 #include "richtext/cMultiControl.h"
 
+#include "platform/Sonidos.h"
 #include "runtime/FileFunction.h"
 
 #include <QApplication>
@@ -9,15 +10,6 @@
 #include <cmath>
 
 namespace {
-std::function<void(const QString&)>& Reproductor()
-{
-    static std::function<void(const QString&)> f = [](const QString& archivo) {
-        // No sound system of our own: a beep stands for a sound that exists.
-        if (QFileInfo(archivo).isFile() && qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::beep();
-    };
-    return f;
-}
 
 FabricaFormulas& Formulas()
 {
@@ -47,12 +39,6 @@ QImage LeeImagen(const QString& ruta)
 }
 }
 
-void FijaReproductorSonidos(std::function<void(const QString&)> f) { Reproductor() = std::move(f); }
-void ReproduceSonido(const QString& archivo)
-{
-    if (Reproductor())
-        Reproductor()(archivo);
-}
 
 void FijaFabricaFormulas(FabricaFormulas f) { Formulas() = std::move(f); }
 void FijaFabricaGuiones(FabricaGuiones f) { Guiones() = std::move(f); }

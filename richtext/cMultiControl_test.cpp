@@ -1,6 +1,7 @@
 #include "richtext/cMultiControl.h"
 #include "richtext/ColoresMarcado.h"
 #include "platform/Fuentes.h"
+#include "platform/Sonidos.h"
 #include "platform/SuperficieDePrueba.h"
 #include "runtime/ErrorEjecucion.h"
 #include "testsupport/Prueba.h"
@@ -861,7 +862,7 @@ TEST_F(Imagenes, SoundButtonPlaysOnRelease)
     const QImage normal = Imagen(8, 8), pulsado = Imagen(8, 8, Qt::blue);
     mc.InitImages(cMultiControl::CacheVacia(), &normal, &pulsado);
     QStringList sonados;
-    FijaReproductorSonidos([&](const QString& f) { sonados << QFileInfo(f).fileName(); });
+    InstalaReproductorSonidos([&](const QString& f) { sonados << QFileInfo(f).fileName(); });
     EXPECT_EQ(mc.SizeText(SinMargenes + QStringLiteral("{S:snd/a.wav}"), 0, 0, 0, -1), 160);
     mc.DrawText(SinMargenes + QStringLiteral("{S:snd/a.wav}"), 0, 0, 0, -1);
     ASSERT_EQ(mc.Zonas().size(), 1u);
@@ -870,7 +871,7 @@ TEST_F(Imagenes, SoundButtonPlaysOnRelease)
     mc.MouseDown(1, 10, 10);
     mc.MouseUp(1, 10, 10);
     EXPECT_EQ(sonados, QStringList{QStringLiteral("a.wav")});
-    FijaReproductorSonidos({});
+    InstalaReproductorSonidos({});
 }
 
 // --- Formulas and embedded objects

@@ -2,7 +2,7 @@
 
 #include "platform/PictureBox.h"
 #include "runtime/Conversiones.h"
-#include "shell/Sonidos.h"
+#include "platform/Sonidos.h"
 #include "ui/RecursosImagenes.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "platform/PictureBox.h"
 #include "shell/PruebaShell.h"
-#include "shell/Sonidos.h"
+#include "platform/Sonidos.h"
 #include "shell/ImagenesShell.h"
 #include "platform/Avisos.h"
 

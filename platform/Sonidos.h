@@ -1,10 +1,11 @@
 #pragma once
-// Short sounds of the picture buttons. The call returns at once; a missing
-// file plays nothing.
+// Short sounds: the picture buttons' and those a rich text links to. The
+// call returns at once; a missing file plays nothing.
 #include <QString>
 #include <functional>
 
-// Plays a sound file named relative to the program folder ("snd\over.wav").
+// Plays a sound file, a relative name against the program folder
+// ("snd\over.wav").
 void ReproduceSonido(const QString& ruta);
 
 // What plays a resolved path; the default signals the desktop. Checks

@@ -1,4 +1,4 @@
-#include "shell/Sonidos.h"
+#include "platform/Sonidos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +27,7 @@ void ReproduceSonido(const QString& ruta)
         Reproductor()(completa);
         return;
     }
-    if (QFileInfo::exists(completa))
+    // No sound system of our own: a beep stands for a sound that exists.
+    if (QFileInfo(completa).isFile() && qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::beep();
 }
