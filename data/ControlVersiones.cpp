@@ -49,11 +49,23 @@ bool ExisteTabla(const QString& nombre)
 }
 
 // New table: the autonumber key Index with its primary index, then the
-// columns. A table a server kept from an interrupted attempt is left as is.
+// columns. A table a server kept from an interrupted attempt is left as is;
+// on the embedded file a failed step leaves none, so one there with other
+// columns is not the step's, and the step stops rather than fill it.
 bool NuevaTabla(const char* nombre, std::initializer_list<Col> columnas, const char* indice = nullptr,
                 const char* camposIndice = nullptr)
 {
-    if (ExisteTabla(Q(nombre))) return false;
+    if (ExisteTabla(Q(nombre))) {
+        if (!BD().GetConnection()->EsSQLite()) return false;
+        QSet<QString> esperadas{u"index"_s};
+        for (const Col& c : columnas) esperadas.insert(Q(c.nombre).toLower());
+        QSet<QString> halladas;
+        for (const ColumnaMotor& c : BD().ColumnasTabla(Q(nombre))) halladas.insert(c.nombre.toLower());
+        if (halladas != esperadas)
+            throw ErrorEjecucion(ErrorDatos::TablaYaExiste, u"La tabla «%1» ya existe con otras columnas."_s.arg(Q(nombre)),
+                                 kOrigen);
+        return false;
+    }
     auto t = BD().CreateTableDef(Q(nombre));
     t->AddField(u"Index"_s, Long, 0, true);
     for (const Col& c : columnas) t->AddField(Q(c.nombre), c.tipo, c.tamaño, false);

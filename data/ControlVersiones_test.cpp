@@ -578,6 +578,30 @@ TEST_P(Actualizacion, UnPrimerPasoInterrumpidoTrasCrearLosGruposLosCompleta)
     EXPECT_EQ(VarToStr(Uno(u"select Nombre from Grupos where Index = 0;"_s)), u"(Alumnos sin grupo)"_s);
 }
 
+TEST_P(Actualizacion, EnElArchivoUnaTablaAjenaDetieneElPaso)
+{
+    if (GetParam() == Motor::Servidor) GTEST_SKIP() << "el servidor confirma cada tabla nueva: la deja como está";
+    // A table of the step's name that the step did not make: its rows are
+    // not the step's to fill.
+    auto t = bd().CreateTableDef(u"grupos"_s);
+    t->AddField(u"Index"_s, TipoEsquema::Long, 0, true);
+    t->AddField(u"Nombre"_s, TipoEsquema::Text, 50, false);
+    t->AddField(u"Curso"_s, TipoEsquema::Long, 0, false);
+    t->AddIndex(u"Primario"_s, u"Index"_s, true);
+    bd().AddTable(*t);
+    try {
+        Comprueba();
+        FAIL() << "el paso 1.1 debía detenerse";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), ErrorDatos::TablaYaExiste);
+        EXPECT_EQ(e.Origen(), u"ActualizaBD1_1"_s);
+        EXPECT_TRUE(e.Descripcion().contains(u"1.0 a la 1.1"_s)) << e.Descripcion().toStdString();
+        EXPECT_TRUE(e.Descripcion().contains(u"«Grupos»"_s)) << e.Descripcion().toStdString();
+    }
+    EXPECT_EQ(Version(), u"1.0.0"_s);
+    EXPECT_EQ(CuentaRegistros(u"select * from Grupos;"_s), 0);
+}
+
 TEST_P(Actualizacion, SinCopiaPreviaNoSeActualiza)
 {
     if (GetParam() == Motor::Servidor) GTEST_SKIP() << "sólo el archivo";

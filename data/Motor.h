@@ -35,6 +35,7 @@ inline constexpr int Binario = 205;
 // Error numbers raised by the data layer.
 namespace ErrorDatos {
 inline constexpr int ClaveDuplicada = 3022;
+inline constexpr int TablaYaExiste = 3010;
 inline constexpr int ArchivoNoEncontrado = 3024;
 inline constexpr int SoloLectura = 3027;
 inline constexpr int InstruccionRechazada = 3075;
