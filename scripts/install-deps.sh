@@ -16,6 +16,8 @@ PKGS=(
   zlib1g-dev libjpeg62-turbo-dev libzip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the toolbar and welcome-menu pictures
+  oxygen-icon-theme
   # fonts with the metrics of the classic Windows fonts
   fonts-liberation fonts-wine fontconfig
   # desktop integration
