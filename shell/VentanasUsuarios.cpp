@@ -525,7 +525,7 @@ void frmEditaUsuario::LocalizeConstants(const QString&)
         QStringLiteral("La contraseña no puede contener comillas dobles (\")."),
         QStringLiteral("La contraseña debe tener al menos 4 caracteres."),
         QStringLiteral("Introduzca de nuevo la contraseña."),
-        QStringLiteral("La dos contraseñas no coinciden; una de las dos está mal escrita."),
+        QStringLiteral("Las dos contraseñas no coinciden; una de las dos está mal escrita."),
         QStringLiteral("Vuelva a escribir la contraseña y presione Aceptar."),
         QStringLiteral("Esa contraseña no protege la cuenta: se aceptaría sin escribir ninguna. Por favor, elija "
                        "una diferente."),

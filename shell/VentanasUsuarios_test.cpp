@@ -334,7 +334,7 @@ TEST_F(Administracion, LaContraseñaRepetidaNoCoincide)
     Rellena(f, {"fede", "clave1", "Fede"});
     EXPECT_TRUE(f.Cancelado());
     ASSERT_EQ(avisos.pedidas.size(), 2u);
-    EXPECT_EQ(avisos.pedidas[1].mensaje, "La dos contraseñas no coinciden; una de las dos está mal escrita.");
+    EXPECT_EQ(avisos.pedidas[1].mensaje, "Las dos contraseñas no coinciden; una de las dos está mal escrita.");
     EXPECT_EQ(avisos.pedidas[1].extendido, "Vuelva a escribir la contraseña y presione Aceptar.");
     EXPECT_TRUE(f.txtPasswd->text().isEmpty());
     // A cancelled confirmation stops without a word.
