@@ -18,8 +18,8 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the toolbar and welcome-menu pictures
   oxygen-icon-theme
-  # fonts with the metrics of the classic Windows fonts
-  fonts-liberation fonts-wine fontconfig
+  # fonts with the widths of the classic Windows fonts, each with a real bold
+  fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-wine fontconfig
   # desktop integration
   shared-mime-info desktop-file-utils
 )
