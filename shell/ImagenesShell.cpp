@@ -233,7 +233,7 @@ QString NombreIconoBarra(int n)
         "window-close",         // 7 close
         "view-task",            // 8 tests
         "text-x-generic",       // 9 texts
-        "system-users",         // 10 users
+        "user-properties",      // 10 users
         nullptr,                // 11 unused
         "meeting-attending",    // 12 groups of students
         "configure",            // 13 options
