@@ -439,7 +439,7 @@ bool frmBienvenida::TeclaLista(const QKeyEvent& e)
 {
     const int fila = Lista->ListIndex();
     const int pagina = std::max(1, int(Lista->GetVisibleItems()) - 1);
-    const bool atras = e.modifiers() & Qt::ShiftModifier;
+    const bool atras = (e.modifiers() & Qt::ShiftModifier) || e.key() == Qt::Key_Backtab;
     const bool hayContraseña = txtPasswd->isVisibleTo(picLista);
     switch (e.key()) {
     case Qt::Key_Down:
@@ -465,9 +465,9 @@ bool frmBienvenida::TeclaLista(const QKeyEvent& e)
         // The password box, when one is open, is the next stop; else the
         // next name.
         if (hayContraseña)
-            txtPasswd->setFocus(atras || e.key() == Qt::Key_Backtab ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            txtPasswd->setFocus(atras ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         else
-            Resalta(fila < 0 ? Lista->TopIndex() : fila + (atras || e.key() == Qt::Key_Backtab ? -1 : 1));
+            Resalta(fila < 0 ? Lista->TopIndex() : fila + (atras ? -1 : 1));
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
