@@ -1,6 +1,7 @@
 #include "platform/Fuentes.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -12,21 +13,30 @@ struct Sustitucion {
     const char* libre;
 };
 
-// Families as the documents and forms name them, and what stands in for them.
+// Families as the documents and forms name them, and what stands in for them:
+// a face with the same widths that has a real bold, since the forms set
+// labels in bold. DejaVu Sans Condensed is drawn like Tahoma and as wide.
 constexpr Sustitucion kSustituciones[] = {
+    {"Tahoma", "DejaVu Sans Condensed"},
+    {"MS Sans Serif", "DejaVu Sans Condensed"},
+    {"Microsoft Sans Serif", "DejaVu Sans Condensed"},
+    {"MS Shell Dlg", "DejaVu Sans Condensed"},
+    {"MS Shell Dlg 2", "DejaVu Sans Condensed"},
+    {"Verdana", "DejaVu Sans"},
     {"Arial", "Liberation Sans"},
     {"Helvetica", "Liberation Sans"},
+    {"Arial Narrow", "Liberation Sans Narrow"},
     {"Times New Roman", "Liberation Serif"},
     {"Times", "Liberation Serif"},
+    {"MS Serif", "Liberation Serif"},
     {"Courier New", "Liberation Mono"},
     {"Courier", "Liberation Mono"},
-    {"Arial Narrow", "Liberation Sans Narrow"},
-    {"MS Sans Serif", "Tahoma"},
-    {"Microsoft Sans Serif", "Tahoma"},
-    {"MS Shell Dlg", "Tahoma"},
-    {"MS Shell Dlg 2", "Tahoma"},
-    {"Verdana", "DejaVu Sans"},
 };
+
+// Of the fonts shipped with wine only the picture fonts are taken: its text
+// faces (Tahoma, MS Sans Serif, Courier…) have no real bold, and being found
+// by name they would win over the substitutions above.
+constexpr const char* kFuentesWine[] = {"symbol.ttf", "wingding.ttf", "webdings.ttf", "marlett.ttf"};
 
 int registradas = -1;
 
@@ -61,8 +71,13 @@ int RegistraFuentes(const QStringList& carpetasExtra)
     // family looked up before resolves again with them in place.
     for (const auto& s : kSustituciones)
         QFont::insertSubstitution(QString::fromLatin1(s.windows), QString::fromLatin1(s.libre));
-    QStringList carpetas{QStringLiteral("/usr/share/wine/fonts"),
-                         QStringLiteral("/usr/share/fonts/truetype/liberation"),
+    const QDir wine(QStringLiteral("/usr/share/wine/fonts"));
+    for (const char* nombre : kFuentesWine) {
+        const QString ruta = wine.filePath(QString::fromLatin1(nombre));
+        if (QFileInfo::exists(ruta) && QFontDatabase::addApplicationFont(ruta) >= 0)
+            ++registradas;
+    }
+    QStringList carpetas{QStringLiteral("/usr/share/fonts/truetype/liberation"),
                          QStringLiteral("/usr/share/fonts/truetype/liberation2")};
     carpetas += carpetasExtra;
     const QStringList tipos{QStringLiteral("*.ttf"), QStringLiteral("*.TTF"), QStringLiteral("*.otf")};
@@ -85,4 +100,12 @@ QStringList FamiliasSustituidas()
     for (const auto& s : kSustituciones)
         r << QString::fromLatin1(s.windows);
     return r;
+}
+
+QString SustitutoDe(const QString& familia)
+{
+    for (const auto& s : kSustituciones)
+        if (familia.compare(QLatin1String(s.windows), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(s.libre);
+    return {};
 }

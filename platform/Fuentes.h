@@ -1,8 +1,10 @@
 #pragma once
-// The Windows fonts the programs and their documents name, served by the
-// metric-compatible free fonts: Arial, Times New Roman and Courier New by
-// Liberation; Tahoma, Symbol, Wingdings, Marlett and the old sans serif by the
-// fonts shipped with wine. Call once at start-up, after the QApplication.
+// The Windows fonts the programs and their documents name, served by free
+// fonts of the same widths that have a real bold: Arial, Times New Roman and
+// Courier New by Liberation; Tahoma and the old sans serif by DejaVu Sans
+// Condensed, Verdana by DejaVu Sans; Symbol, Wingdings, Webdings and Marlett
+// by the fonts shipped with wine. Call once at start-up, after the
+// QApplication.
 #include <QStringList>
 #include <QtGlobal>
 
@@ -19,3 +21,5 @@ quint64 GeneracionFuentes();
 
 // The families that the substitutions cover, for checks.
 QStringList FamiliasSustituidas();
+// The family that stands in for a Windows family, "" for none.
+QString SustitutoDe(const QString& familia);

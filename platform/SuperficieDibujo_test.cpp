@@ -566,8 +566,9 @@ TEST(Fuentes, WindowsFamiliesResolveToTheMetricCompatibleFonts)
 {
     RegistraFuentes();
     const QStringList familias = QFontDatabase::families();
-    for (const char* f : {"Tahoma", "Wingdings", "Symbol", "Marlett", "Liberation Sans"})
+    for (const char* f : {"Wingdings", "Symbol", "Marlett", "Liberation Sans", "DejaVu Sans Condensed"})
         EXPECT_TRUE(familias.contains(QString::fromLatin1(f))) << f;
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Tahoma"))).family(), QStringLiteral("DejaVu Sans Condensed"));
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Times New Roman"))).family(), QStringLiteral("Liberation Serif"));
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Courier New"))).family(), QStringLiteral("Liberation Mono"));
@@ -576,7 +577,7 @@ TEST(Fuentes, WindowsFamiliesResolveToTheMetricCompatibleFonts)
 
 TEST(Fuentes, MeasuresTakenBeforeTheFontsAreRegisteredAreNotKept)
 {
-    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+    if (!QFont::substitutes(QStringLiteral("Tahoma")).isEmpty())
         GTEST_SKIP() << "the fonts are registered already in this process";
     FijaTwipsPorPixel(15, 15);
     PictureBox caja;
@@ -585,7 +586,6 @@ TEST(Fuentes, MeasuresTakenBeforeTheFontsAreRegisteredAreNotKept)
     caja.FontSize(20);
     const QString texto = QStringLiteral("Señal");
     const double antes = caja.TextWidth(texto);
-    const double altoAntes = caja.TextHeight(texto);
     ASSERT_GT(RegistraFuentes(), 0);
     PictureBox nueva;
     nueva.resize(200, 40);
@@ -594,8 +594,9 @@ TEST(Fuentes, MeasuresTakenBeforeTheFontsAreRegisteredAreNotKept)
     const double propio = nueva.TextWidth(texto);
     ASSERT_NE(antes, propio) << "Tahoma was served by another family before";
     EXPECT_DOUBLE_EQ(caja.TextWidth(texto), propio);
+    // The stand-in and the face served before share their heights, so only
+    // the width tells them apart; the height must still be the fresh one.
     EXPECT_DOUBLE_EQ(caja.TextHeight(texto), nueva.TextHeight(texto));
-    EXPECT_NE(caja.TextHeight(texto), altoAntes);
     FijaTwipsPorPixel(0, 0);
 }
 

@@ -16,8 +16,10 @@ PKGS=(
   zlib1g-dev libjpeg62-turbo-dev libzip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # fonts with the metrics of the classic Windows fonts
-  fonts-liberation fonts-wine fontconfig
+  # the toolbar and welcome-menu pictures
+  oxygen-icon-theme
+  # fonts with the widths of the classic Windows fonts, each with a real bold
+  fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-wine fontconfig
   # desktop integration
   shared-mime-info desktop-file-utils
 )

@@ -487,7 +487,7 @@ TEST_F(ArranqueTutor, ListasDeCategoriasSoloSeRevisanEnDepuracion)
             otra.Execute(QStringLiteral("insert into ListaListasCategs (Categ, Cuenta) values (1, 1);"));
         } else {
             ASSERT_EQ(avisos.pedidas.size(), 1u);
-            EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("La tabla ListaListasCategs no está vacia")));
+            EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("La tabla ListaListasCategs no está vacía")));
             EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Comprobación de cierre"));
         }
         otra.CloseEx();

@@ -6,8 +6,10 @@
 #include "platform/Avisos.h"
 #include "shell/PruebaShell.h"
 #include "shell/frmAcercaDe.h"
+#include "testsupport/Prueba.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QLabel>
 #include <QObject>
 #include <QPushButton>
@@ -147,14 +149,33 @@ TEST_F(Enlaces, AcercaDe)
     EXPECT_EQ(a.lblTitle->text(), QStringLiteral("Velmora Tutor, versión 2.1.37"));
     EXPECT_EQ(a.lblDescription->text(), QStringLiteral("Creación y edición de tests educativos."));
 
+    // The button shows only with a system information program installed.
+    const QByteArray path = qgetenv("PATH");
+    CarpetaTemporal bin;
+    qputenv("PATH", bin.Ruta().toLocal8Bit());
+    {
+        frmAcercaDe sin(nullptr, QStringLiteral("Velmora Tutor"), TextoVersion(2, 1, 37));
+        EXPECT_TRUE(sin.cmdSysInfo->isHidden());
+    }
+    QFile programa(bin.Ruta(frmAcercaDe::ProgramasInfoSistema().value(1)));
+    ASSERT_TRUE(programa.open(QIODevice::WriteOnly));
+    programa.write("#!/bin/sh\n");
+    programa.close();
+    programa.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    frmAcercaDe con(nullptr, QStringLiteral("Velmora Tutor"), TextoVersion(2, 1, 37));
+    EXPECT_FALSE(con.cmdSysInfo->isHidden());
+
     QStringList lanzados;
     auto anterior = frmAcercaDe::Lanzador();
     frmAcercaDe::Lanzador() = [&](const QString& p) {
         lanzados << p;
         return false;
     };
-    a.cmdSysInfo->click();
+    con.cmdSysInfo->click();
     frmAcercaDe::Lanzador() = anterior;
+    qputenv("PATH", path);
+    EXPECT_EQ(lanzados, QStringList{programa.fileName()});
+    // A program that does not start: said so.
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_EQ(avisos.pedidas[0].mensaje,
               QStringLiteral("La información del sistema no está disponible en este momento."));

@@ -60,9 +60,9 @@ void TextosIncorporados(QString* c)
     c[22] = QStringLiteral("%1 ha detectado que la resolución de pantalla es de %2 por %3 píxeles. Algunas "
                            "pantallas no se mostrarán correctamente, y otras pueden provocar problemas.");
     c[23] = QStringLiteral("Le recomendamos que fije una resolución de pantalla de 800 por 600 o 1024 por 768 "
-                           "píxeles para aprovechar %1 al máximo. Puede usar el icono Pantalla del Panel de "
-                           "control para ajustar esta configuración.");
-    c[24] = QStringLiteral("La tabla ListaListasCategs no está vacia en este momento. Si esta copia de %1 está "
+                           "píxeles para aprovechar %1 al máximo. Puede ajustar esta configuración en las "
+                           "preferencias de pantalla de su escritorio.");
+    c[24] = QStringLiteral("La tabla ListaListasCategs no está vacía en este momento. Si esta copia de %1 está "
                            "funcionando en red y hay otra instancia corriendo en otro ordenador, esto puede ser "
                            "correcto. Si no, se trata de un error interno. Por favor, póngase en contacto con "
                            "Corvane a la mayor brevedad.");

@@ -369,7 +369,7 @@ TEST(AyudaLineaComandos, VentanaConSusTextos)
 {
     frmAyudaLineaComandos ayuda;
     EXPECT_EQ(ayuda.objectName(), QStringLiteral("frmAyudaLineaComandos"));
-    EXPECT_EQ(ayuda.windowTitle(), QStringLiteral("Linea de comandos de ") + TituloAplicacion());
+    EXPECT_EQ(ayuda.windowTitle(), QStringLiteral("Línea de comandos de ") + TituloAplicacion());
     ASSERT_NE(ayuda.cmdCerrar, nullptr);
     EXPECT_EQ(ayuda.cmdCerrar->text(), QStringLiteral("&Cerrar"));
     QStringList textos;

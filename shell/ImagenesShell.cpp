@@ -1,5 +1,7 @@
 #include "shell/ImagenesShell.h"
 
+#include "ui/IconosTema.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -25,6 +27,20 @@ struct Dibujo {
     QString texto;
 };
 
+// A picture of the theme in grey, for a command the user may not run.
+QImage Apagada(QImage img)
+{
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* fila = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int g = 128 + qGray(fila[x]) / 2;
+            fila[x] = qRgba(g, g, g, qAlpha(fila[x]) * 2 / 3);
+        }
+    }
+    return img;
+}
+
 // Toolbar picture numbers: 0 students, 1 folders, 2 categories, 3 export,
 // 4 images, 5 import, 6 questions, 7 close, 8 tests, 9 texts, 10 users,
 // 11 unused, 12 groups, 13 options, 14 new, 15 delete, 16 find,
@@ -46,7 +62,8 @@ Dibujo DibujoBoton(int n)
     return n >= 0 && n < 20 ? tabla[n] : Dibujo{Qt::gray, QString()};
 }
 
-QImage PictureBarra(int n, bool pulsado)
+// The lettered picture, for a machine without the icon theme.
+QImage LetraBarra(int n, bool pulsado)
 {
     QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
     img.fill(QColor(141, 129, 253));
@@ -70,6 +87,30 @@ QImage PictureBarra(int n, bool pulsado)
     return img;
 }
 
+QImage PictureBarra(int n, bool pulsado)
+{
+    const QImage icono = IconoTema(NombreIconoBarra(n), 24);
+    if (icono.isNull())
+        return LetraBarra(n, pulsado);
+    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(141, 129, 253));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The bar's own colour shows through; pressed, the button sinks.
+    const QRectF r(1.5, 1.5, 29, 29);
+    if (pulsado) {
+        p.setPen(QPen(QColor(60, 50, 150), 1));
+        p.setBrush(QColor(118, 106, 228));
+    } else {
+        p.setPen(QPen(QColor(255, 255, 255, 110), 1));
+        p.setBrush(QColor(160, 150, 255));
+    }
+    p.drawRoundedRect(r, 5, 5);
+    const int m = pulsado ? 1 : 0;
+    p.drawImage(QPoint(4 + m, 4 + m), icono);
+    return img;
+}
+
 QImage Separador(int tipo)
 {
     QImage img(5, 38, QImage::Format_RGB32);
@@ -83,7 +124,7 @@ QImage Separador(int tipo)
 }
 
 // Welcome buttons: normal, hot, pressed, disabled look.
-QImage BotonMenu(const QString& texto, QChar tecla, const QColor& color, int aspecto)
+QImage BotonMenu(const QString& texto, QChar tecla, const QColor& color, int aspecto, const QString& icono)
 {
     QImage img(164, 30, QImage::Format_RGB32);
     img.fill(QColor(233, 231, 250));
@@ -98,11 +139,19 @@ QImage BotonMenu(const QString& texto, QChar tecla, const QColor& color, int asp
     p.setPen(QPen(caliente ? QColor(255, 220, 90) : QColor(70, 60, 140), caliente ? 2 : 1));
     p.setBrush(g);
     p.drawRoundedRect(r, 8, 8);
+    QImage dibujo = IconoTema(icono, 22);
+    double izquierda = 12;
+    if (!dibujo.isNull()) {
+        if (apagado)
+            dibujo = Apagada(dibujo);
+        p.drawImage(QPointF(r.left() + 4, r.top() + 2), dibujo);
+        izquierda = 30;
+    }
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(13);
     f.setBold(true);
     // The caption keeps clear of the hot key at the right.
-    const QRectF sitio = r.adjusted(12, 0, -26, 0);
+    const QRectF sitio = r.adjusted(izquierda, 0, -26, 0);
     while (f.pixelSize() > 9 && QFontMetricsF(f).horizontalAdvance(texto) > sitio.width())
         f.setPixelSize(f.pixelSize() - 1);
     p.setFont(f);
@@ -116,18 +165,24 @@ QImage BotonMenu(const QString& texto, QChar tecla, const QColor& color, int asp
     return img;
 }
 
-QImage Lateral(const QString& glifo, const QColor& color)
+QImage Lateral(const QString& glifo, const QColor& color, const QString& icono)
 {
     QImage img(113, 89, QImage::Format_RGB32);
     img.fill(QColor(233, 231, 250));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QRadialGradient g(QPointF(56, 40), 60);
-    g.setColorAt(0, color.lighter(160));
-    g.setColorAt(1, color);
+    const QImage dibujo = IconoTema(icono, 48);
+    // With a picture of the theme the disc stays light, in the button's colour.
+    g.setColorAt(0, dibujo.isNull() ? color.lighter(160) : QColor(255, 255, 255));
+    g.setColorAt(1, dibujo.isNull() ? color : color.lighter(170));
     p.setPen(QPen(color.darker(140), 2));
     p.setBrush(g);
     p.drawEllipse(QRectF(16, 4, 81, 81));
+    if (!dibujo.isNull()) {
+        p.drawImage(QPointF(56.5 - 24, 44.5 - 24), dibujo);
+        return img;
+    }
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(36);
     f.setBold(true);
@@ -143,15 +198,16 @@ struct Opcion {
     QString texto;
     QChar tecla;
     QColor color;
+    int barra; // the toolbar picture of the same command
 };
 
 const Opcion kOpciones[] = {
-    {13, 37, QStringLiteral("Alumnos"), QLatin1Char('A'), QColor(52, 120, 200)},
-    {17, 38, QStringLiteral("Carpetas de tests"), QLatin1Char('C'), QColor(200, 140, 30)},
-    {21, 39, QStringLiteral("Imágenes"), QLatin1Char('I'), QColor(120, 80, 180)},
-    {25, 40, QStringLiteral("Preguntas"), QLatin1Char('P'), QColor(40, 90, 170)},
-    {29, 41, QStringLiteral("Tests"), QLatin1Char('T'), QColor(30, 130, 120)},
-    {33, 42, QStringLiteral("Textos"), QLatin1Char('X'), QColor(150, 110, 60)},
+    {13, 37, QStringLiteral("Alumnos"), QLatin1Char('A'), QColor(52, 120, 200), 0},
+    {17, 38, QStringLiteral("Carpetas de tests"), QLatin1Char('C'), QColor(200, 140, 30), 1},
+    {21, 39, QStringLiteral("Imágenes"), QLatin1Char('I'), QColor(120, 80, 180), 4},
+    {25, 40, QStringLiteral("Preguntas"), QLatin1Char('P'), QColor(40, 90, 170), 6},
+    {29, 41, QStringLiteral("Tests"), QLatin1Char('T'), QColor(30, 130, 120), 8},
+    {33, 42, QStringLiteral("Textos"), QLatin1Char('X'), QColor(150, 110, 60), 9},
 };
 
 void PonSiFalta(AlmacenImagenes& a, int n, const QImage& img)
@@ -161,6 +217,45 @@ void PonSiFalta(AlmacenImagenes& a, int n, const QImage& img)
 }
 
 } // namespace
+
+QString NombreIconoBarra(int n)
+{
+    // Each picture means its command: a person for students, a multiple-
+    // choice list for questions, a marked sheet for tests...
+    static const char* const nombres[20] = {
+        "user-identity",        // 0 students
+        "folder-documents",     // 1 folders of tests
+        "view-list-tree",       // 2 categories
+        "mail-send",            // 3 export
+        "image-x-generic",      // 4 images
+        "folder-downloads",     // 5 import
+        "view-choose",          // 6 questions
+        "window-close",         // 7 close
+        "view-task",            // 8 tests
+        "text-x-generic",       // 9 texts
+        "user-properties",      // 10 users
+        nullptr,                // 11 unused
+        "meeting-attending",    // 12 groups of students
+        "configure",            // 13 options
+        "list-add",             // 14 new
+        "edit-delete",          // 15 delete
+        "edit-find",            // 16 find
+        "document-properties",  // 17 properties
+        "system-run",           // 18 actions
+        "tools-check-spelling", // 19 answer keys
+    };
+    return n >= 0 && n < 20 && nombres[n] ? QString::fromLatin1(nombres[n]) : QString();
+}
+
+QImage DibujoBarra(int n, bool pulsado)
+{
+    return PictureBarra(n, pulsado);
+}
+
+QImage DibujoBarraSinTema(int n, bool pulsado)
+{
+    return LetraBarra(n, pulsado);
+}
 
 void PreparaImagenesShell(AlmacenImagenes& generales)
 {
@@ -172,8 +267,9 @@ void PreparaImagenesShell(AlmacenImagenes& generales)
     for (const Opcion& o : kOpciones) {
         for (int aspecto = 0; aspecto < 4; ++aspecto)
             if (!generales.Tiene(o.primera + aspecto))
-                generales.Pon(o.primera + aspecto, BotonMenu(o.texto, o.tecla, o.color, aspecto));
-        PonSiFalta(generales, o.lateral, Lateral(QString(o.tecla), o.color));
+                generales.Pon(o.primera + aspecto,
+                              BotonMenu(o.texto, o.tecla, o.color, aspecto, NombreIconoBarra(o.barra)));
+        PonSiFalta(generales, o.lateral, Lateral(QString(o.tecla), o.color, NombreIconoBarra(o.barra)));
     }
     PonSiFalta(generales, 43, Separador(0));
     PonSiFalta(generales, 44, Separador(1));

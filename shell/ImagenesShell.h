@@ -15,6 +15,13 @@ AlmacenImagenes& BotonesBarraPulsados();
 // toolbar separators). Cheap to call again.
 void PreparaImagenesShell(AlmacenImagenes& generales = AlmacenImagenes::Recursos());
 
+// The icon of the theme that draws toolbar picture n, "" for none.
+QString NombreIconoBarra(int n);
+// Toolbar picture n as drawn now: the theme's icon on the bar, or the
+// lettered picture when the theme lacks it.
+QImage DibujoBarra(int n, bool pulsado);
+QImage DibujoBarraSinTema(int n, bool pulsado);
+
 // The welcome menu's background picture.
 QImage FondoMenuBienvenida();
 // The program's icon, for the About box.

@@ -8,6 +8,7 @@
 // ("Ver(int)"…); a method it lacks gives the same error.
 #include "runtime/ErrorEjecucion.h"
 
+#include <Qt>
 #include <QString>
 #include <QVariantList>
 
@@ -19,6 +20,25 @@ inline constexpr int ErrorMetodoNoAdmitido = 438;
 [[noreturn]] inline void LanzaNoAdmitido(const QString& operacion)
 {
     LanzaError(ErrorMetodoNoAdmitido, QStringLiteral("El objeto no acepta esta propiedad o método"), operacion);
+}
+
+// The keys of the generic verbs in an entity window's list: Ins or Ctrl+N
+// adds, Del deletes, Enter or F2 opens the properties, Ctrl+F searches.
+// "" for any other key.
+inline QString VerboDeTecla(int tecla, Qt::KeyboardModifiers m)
+{
+    m &= ~Qt::KeypadModifier;
+    const bool solo = m == Qt::NoModifier;
+    switch (tecla) {
+    case Qt::Key_Insert: return solo ? QStringLiteral("Añadir") : QString();
+    case Qt::Key_N: return m == Qt::ControlModifier ? QStringLiteral("Añadir") : QString();
+    case Qt::Key_Delete: return solo ? QStringLiteral("Borrar") : QString();
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return solo || m == Qt::AltModifier ? QStringLiteral("Propiedades") : QString();
+    case Qt::Key_F2: return solo ? QStringLiteral("Propiedades") : QString();
+    case Qt::Key_F: return m == Qt::ControlModifier ? QStringLiteral("Buscar") : QString();
+    default: return {};
+    }
 }
 
 class VentanaEntidad {

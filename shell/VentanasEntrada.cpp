@@ -23,6 +23,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 EjecutorDialogo& Ejecutor()
@@ -253,7 +257,15 @@ frmBienvenida::frmBienvenida(cDatabase& bd, bool arriba, QWidget* dueño) : QDia
     };
     Lista->Eventos.Click = [this] { FilaElegida(); };
     picLista->AlPintar = [this] { Lista->Paint(); };
-    picLista->AlPulsar = [this](int, int, double x, double y) { Lista->MouseDown(x, y); };
+    // A row highlighted from the keyboard is chosen by a click on it too.
+    picLista->AlPulsar = [this](int, int, double x, double y) {
+        const int fila = Lista->FilaEn(y);
+        if (fila >= 0 && fila == Lista->ListIndex() && fila != ultimaFila_)
+            FilaElegida();
+        else
+            Lista->MouseDown(x, y);
+    };
+    picLista->installEventFilter(this);
 
     // The picture scroll bar needs its six pictures; the store is filled at
     // start-up, and a window opened without it draws plain arrows.
@@ -271,13 +283,18 @@ frmBienvenida::frmBienvenida(cDatabase& bd, bool arriba, QWidget* dueño) : QDia
     Scroll->SmallChange(1);
     Scroll->LargeChange(5);
     Scroll->Max(0);
-    Scroll->Eventos.Change = [this] { Lista->TopIndex(std::int32_t(Scroll->Value())); };
+    Scroll->Eventos.Change = [this] {
+        Lista->TopIndex(std::int32_t(Scroll->Value()));
+        ColocaContraseña();
+    };
     picScroll->AlPintar = [this] { Scroll->Paint(); };
     picScroll->AlPulsar = [this](int b, int s, double x, double y) { Scroll->MouseDown(b, s, x, y); };
     picScroll->AlMover = [this](int b, int s, double x, double y) { Scroll->MouseMove(b, s, x, y); };
     picScroll->AlSoltar = [this](int b, int s, double x, double y) { Scroll->MouseUp(b, s, x, y); };
     picScroll->AlDobleClic = [this] { Scroll->DblClick(); };
     picScroll->installEventFilter(this);
+    // Tab goes between the list and the password box; the bar is for the mouse.
+    picScroll->setFocusPolicy(Qt::ClickFocus);
     tmrScroll = new QTimer(this);
     tmrScroll->setObjectName(QStringLiteral("tmrScroll"));
     tmrScroll->setInterval(1);
@@ -285,6 +302,7 @@ frmBienvenida::frmBienvenida(cDatabase& bd, bool arriba, QWidget* dueño) : QDia
     tmrScroll->start();
 
     connect(txtPasswd, &QLineEdit::returnPressed, this, &frmBienvenida::ContraseñaIntroducida);
+    txtPasswd->installEventFilter(this);
 
     LocalizeConstants(QString());
     if (cLocalize* loc = Localizador())
@@ -307,6 +325,7 @@ frmBienvenida::frmBienvenida(cDatabase& bd, bool arriba, QWidget* dueño) : QDia
     posLblPasswd_ = QPointF(840, 375);
     posTxtPasswd_ = QPointF(2090, 360);
     EstadoCancelar(0);
+    picLista->setFocus();
 }
 
 frmBienvenida::~frmBienvenida()
@@ -367,13 +386,111 @@ void frmBienvenida::FilaElegida()
         accept();
         return;
     }
-    const double baja = Lista->ItemHeight() * (fila - Lista->TopIndex());
-    MueveControl(lblPasswd, posLblPasswd_.x(), posLblPasswd_.y() + baja, 1200, 300);
-    MueveControl(txtPasswd, posTxtPasswd_.x(), posTxtPasswd_.y() + baja, 1800, 300);
+    ColocaContraseña();
     txtPasswd->clear();
     lblPasswd->show();
     txtPasswd->show();
     txtPasswd->setFocus();
+}
+
+void frmBienvenida::ColocaContraseña()
+{
+    if (ultimaFila_ < 0)
+        return;
+    const double baja = Lista->ItemHeight() * (ultimaFila_ - Lista->TopIndex());
+    MueveControl(lblPasswd, posLblPasswd_.x(), posLblPasswd_.y() + baja, 1200, 300);
+    MueveControl(txtPasswd, posTxtPasswd_.x(), posTxtPasswd_.y() + baja, 1800, 300);
+}
+
+void frmBienvenida::Resalta(int fila)
+{
+    const int n = Lista->ListCount();
+    if (n == 0)
+        return;
+    fila = std::clamp(fila, 0, n - 1);
+    // Moving over the names must not log anybody in: only Enter or a click does.
+    auto click = std::exchange(Lista->Eventos.Click, {});
+    Lista->ListIndex(fila);
+    Lista->Eventos.Click = std::move(click);
+    Lista->MakeVisible(fila);
+    if (picScroll->isVisibleTo(this))
+        Scroll->Value(float(Lista->TopIndex()));
+    if (fila != ultimaFila_) {
+        lblPasswd->hide();
+        txtPasswd->hide();
+    }
+    ColocaContraseña();
+}
+
+void frmBienvenida::ActivaResaltada()
+{
+    const int fila = Lista->ListIndex();
+    if (fila < 0)
+        return;
+    if (fila == ultimaFila_ && txtPasswd->isVisibleTo(picLista)) {
+        txtPasswd->setFocus();
+        return;
+    }
+    ultimaFila_ = -1;
+    FilaElegida();
+}
+
+bool frmBienvenida::TeclaLista(const QKeyEvent& e)
+{
+    const int fila = Lista->ListIndex();
+    const int pagina = std::max(1, int(Lista->GetVisibleItems()) - 1);
+    const bool atras = (e.modifiers() & Qt::ShiftModifier) || e.key() == Qt::Key_Backtab;
+    const bool hayContraseña = txtPasswd->isVisibleTo(picLista);
+    switch (e.key()) {
+    case Qt::Key_Down:
+        Resalta(fila < 0 ? Lista->TopIndex() : fila + 1);
+        return true;
+    case Qt::Key_Up:
+        Resalta(fila < 0 ? Lista->TopIndex() : fila - 1);
+        return true;
+    case Qt::Key_PageDown:
+        Resalta(fila < 0 ? Lista->TopIndex() : fila + pagina);
+        return true;
+    case Qt::Key_PageUp:
+        Resalta(fila < 0 ? Lista->TopIndex() : fila - pagina);
+        return true;
+    case Qt::Key_Home:
+        Resalta(0);
+        return true;
+    case Qt::Key_End:
+        Resalta(Lista->ListCount() - 1);
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // The password box, when one is open, is the next stop; else the
+        // next name.
+        if (hayContraseña)
+            txtPasswd->setFocus(atras ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        else
+            Resalta(fila < 0 ? Lista->TopIndex() : fila + (atras ? -1 : 1));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        ActivaResaltada();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmBienvenida::RuedaLista(int delta)
+{
+    restoRueda_ += delta;
+    const int pasos = restoRueda_ / 120;
+    if (pasos == 0)
+        return;
+    restoRueda_ -= pasos * 120;
+    const int filas = std::max(1, QApplication::wheelScrollLines());
+    Lista->TopIndex(Lista->TopIndex() - pasos * filas);
+    if (picScroll->isVisibleTo(this))
+        Scroll->Value(float(Lista->TopIndex()));
+    ColocaContraseña();
 }
 
 void frmBienvenida::ContraseñaIntroducida()
@@ -418,6 +535,21 @@ void frmBienvenida::mouseMoveEvent(QMouseEvent* e)
 
 bool frmBienvenida::eventFilter(QObject* o, QEvent* e)
 {
+    if ((o == picLista || o == picScroll) && e->type() == QEvent::Wheel) {
+        RuedaLista(static_cast<QWheelEvent*>(e)->angleDelta().y());
+        return true;
+    }
+    if (o == picLista && e->type() == QEvent::KeyPress && TeclaLista(*static_cast<QKeyEvent*>(e)))
+        return true;
+    if (o == txtPasswd && e->type() == QEvent::KeyPress) {
+        // Up and Down leave the box for the list, as another name is wanted.
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Up || k == Qt::Key_Down) {
+            picLista->setFocus();
+            Resalta(Lista->ListIndex() + (k == Qt::Key_Up ? -1 : 1));
+            return true;
+        }
+    }
     if (o == picScroll && e->type() == QEvent::FocusIn) {
         lblPasswd->hide();
         txtPasswd->hide();

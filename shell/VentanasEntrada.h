@@ -12,6 +12,7 @@ class cOwnerDrawnList;
 class cScroll;
 class PictureBox;
 class QLabel;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -61,6 +62,10 @@ public:
     void Elige(int fila);
     // Enter in the password box.
     void ContraseñaIntroducida();
+    // Moves the keyboard's highlight to a row without acting on it.
+    void Resalta(int fila);
+    // Enter or Space on the highlighted row: what a click on it does.
+    void ActivaResaltada();
     // The cancel picture: 0 normal, 1 pressed, 2 hover.
     void EstadoCancelar(int estado);
     int EstadoCancelarMostrado() const;
@@ -83,9 +88,13 @@ protected:
 
 private:
     void PintaFila(int indice, float x0, float xf, float y0, bool elegida);
+    bool TeclaLista(const QKeyEvent& e);
+    void RuedaLista(int delta);
+    void ColocaContraseña();
 
     cDatabase& bd_;
     int ultimaFila_ = -1;
+    int restoRueda_ = 0;
     QPointF posLblPasswd_, posTxtPasswd_, posLblUname_;
 };
 

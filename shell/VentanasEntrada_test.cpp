@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +25,30 @@ void PulsaIntro(QWidget* w)
     QCoreApplication::sendEvent(w, &abajo);
     QKeyEvent arriba(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(w, &arriba);
+}
+
+// A key as the keyboard gives it: to whichever widget of the window has the focus.
+void Tecla(QWidget& ventana, int tecla, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& texto = {})
+{
+    QWidget* w = ventana.focusWidget();
+    ASSERT_NE(w, nullptr);
+    QKeyEvent abajo(QEvent::KeyPress, tecla, m, texto);
+    QCoreApplication::sendEvent(w, &abajo);
+    QKeyEvent arriba(QEvent::KeyRelease, tecla, m, texto);
+    QCoreApplication::sendEvent(w, &arriba);
+}
+
+void Escribe(QWidget& ventana, const QString& texto)
+{
+    for (const QChar c : texto)
+        Tecla(ventana, Qt::Key_A + (c.toUpper().unicode() - 'A'), Qt::NoModifier, QString(c));
+}
+
+void Rueda(QWidget* w, int delta)
+{
+    QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
 }
 
 void Raton(QWidget* w, QEvent::Type tipo, Qt::MouseButton boton, Qt::MouseButtons botones, QPointF p)
@@ -253,6 +279,114 @@ TEST_F(Entrada, BotonCancelarDeLaBienvenida)
     Raton(f.imgCancelar, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, dentro);
     EXPECT_EQ(f.result(), QDialog::Rejected);
     EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(UsuarioActual().Index, 0);
+}
+
+TEST_F(Entrada, BienvenidaSoloConElTeclado)
+{
+    const auto ana = AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
+    AñadeUsuario(db, "bea", "", {Permiso::Pregs});
+    AñadeUsuario(db, "carla", "otra", {Permiso::Pregs});
+    frmBienvenida f(db);
+    f.show();
+    EXPECT_EQ(f.focusWidget(), f.picLista);
+
+    // Moving over the names logs nobody in, not even the one without password.
+    Tecla(f, Qt::Key_Down);
+    EXPECT_EQ(f.Lista->ListIndex(), 0);
+    Tecla(f, Qt::Key_Down);
+    EXPECT_EQ(f.Lista->ListIndex(), 1);
+    Tecla(f, Qt::Key_Tab);
+    EXPECT_EQ(f.Lista->ListIndex(), 2);
+    Tecla(f, Qt::Key_Down);   // stays on the last
+    EXPECT_EQ(f.Lista->ListIndex(), 2);
+    Tecla(f, Qt::Key_Up);
+    Tecla(f, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(f.Lista->ListIndex(), 0);
+    EXPECT_EQ(UsuarioActual().Index, 0);
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_FALSE(f.txtPasswd->isVisible());
+
+    // Enter asks ana's password; Tab goes back and forth between list and box.
+    Tecla(f, Qt::Key_Return);
+    ASSERT_TRUE(f.txtPasswd->isVisible());
+    EXPECT_EQ(f.focusWidget(), f.txtPasswd);
+    Tecla(f, Qt::Key_Tab);
+    EXPECT_EQ(f.focusWidget(), f.picLista);
+    EXPECT_EQ(f.Lista->ListIndex(), 0);
+    Tecla(f, Qt::Key_Tab);
+    EXPECT_EQ(f.focusWidget(), f.txtPasswd);
+    Escribe(f, "secreto");
+    EXPECT_EQ(f.txtPasswd->text(), "secreto");
+    Tecla(f, Qt::Key_Return);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(UsuarioActual().Index, ana);
+    EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+TEST_F(Entrada, BienvenidaEspacioYClicSobreElResaltado)
+{
+    AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
+    const auto bea = AñadeUsuario(db, "bea", "", {Permiso::Pregs});
+    for (const bool conRaton : {false, true}) {
+        UsuarioActual() = Usuario{};
+        frmBienvenida f(db);
+        f.show();
+        // Into ana's password box and back up to the list: the box closes
+        // when another name is highlighted.
+        Tecla(f, Qt::Key_Down);
+        Tecla(f, Qt::Key_Space);
+        ASSERT_EQ(f.focusWidget(), f.txtPasswd);
+        Tecla(f, Qt::Key_Down);
+        EXPECT_EQ(f.focusWidget(), f.picLista);
+        EXPECT_EQ(f.Lista->ListIndex(), 1);
+        EXPECT_FALSE(f.txtPasswd->isVisible());
+        EXPECT_EQ(UsuarioActual().Index, 0);
+        if (conRaton) {
+            const double y = f.Lista->ItemHeight() * 1.5 / TwipsPorPixelY();
+            Raton(f.picLista, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(20, y));
+        } else {
+            Tecla(f, Qt::Key_Space);
+        }
+        EXPECT_EQ(f.result(), QDialog::Accepted) << conRaton;
+        EXPECT_EQ(UsuarioActual().Index, bea) << conRaton;
+    }
+}
+
+TEST_F(Entrada, BienvenidaRuedaYTeclasDesplazanLaLista)
+{
+    for (int i = 0; i < 10; ++i)
+        AñadeUsuario(db, QStringLiteral("u%1").arg(i), "clave", {Permiso::Pregs});
+    frmBienvenida f(db);
+    f.show();
+    const int filas = QApplication::wheelScrollLines();
+    Rueda(f.picLista, -120);
+    EXPECT_EQ(f.Lista->TopIndex(), std::min(filas, 4));
+    EXPECT_EQ(f.Scroll->Value(), float(f.Lista->TopIndex()));
+    Rueda(f.picLista, -120 * 5);   // never past the last page
+    EXPECT_EQ(f.Lista->TopIndex(), 4);
+    Rueda(f.picLista, 60);   // half a notch waits for the other half
+    EXPECT_EQ(f.Lista->TopIndex(), 4);
+    Rueda(f.picLista, 60);
+    EXPECT_EQ(f.Lista->TopIndex(), std::max(0, 4 - filas));
+    Rueda(f.picLista, 120 * 5);
+    EXPECT_EQ(f.Lista->TopIndex(), 0);
+
+    // The highlight keeps itself in view, and the bar follows.
+    Tecla(f, Qt::Key_End);
+    EXPECT_EQ(f.Lista->ListIndex(), 9);
+    EXPECT_EQ(f.Lista->TopIndex(), 4);
+    EXPECT_EQ(f.Scroll->Value(), 4.f);
+    Tecla(f, Qt::Key_Home);
+    EXPECT_EQ(f.Lista->TopIndex(), 0);
+    Tecla(f, Qt::Key_PageDown);
+    EXPECT_EQ(f.Lista->ListIndex(), 5);
+    // The password box follows its row when the list scrolls.
+    Tecla(f, Qt::Key_Return);
+    ASSERT_TRUE(f.txtPasswd->isVisible());
+    const int y = f.txtPasswd->y();
+    Rueda(f.picLista, -120);
+    EXPECT_LT(f.txtPasswd->y(), y);
     EXPECT_EQ(UsuarioActual().Index, 0);
 }
 

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -127,6 +128,7 @@ frmUsuarios::frmUsuarios(cDatabase& bd, QWidget* padre) : QWidget(padre), bd_(bd
             Propiedades();
     });
     connect(fgUsuarios, &QTableWidget::currentCellChanged, this, [this] { ActualizaBotonesUsuarios(); });
+    fgUsuarios->installEventFilter(this);
 
     LocalizeConstants(QString());
     Localiza(this);
@@ -314,6 +316,24 @@ void frmUsuarios::Borrar()
     ActualizaBotonesUsuarios();
 }
 
+bool frmUsuarios::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == fgUsuarios && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const QString verbo = VerboDeTecla(k->key(), k->modifiers());
+        if (verbo == u"Añadir")
+            Añadir();
+        else if (verbo == QLatin1String("Borrar"))
+            Borrar();
+        else if (verbo == QLatin1String("Propiedades"))
+            Propiedades();
+        else
+            return QWidget::eventFilter(o, e);
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
 QSize frmUsuarios::sizeHint() const
 {
     return {720, 360};
@@ -442,13 +462,17 @@ frmEditaUsuario::frmEditaUsuario(cDatabase& bd, Modo modo, std::int32_t index, Q
         AñadeCasillaPermiso(etiqueta, campo);
     }
     casillas->addStretch();
-    // The frame itself takes no stop: from the position the keyboard goes to
-    // the first right and then on to the buttons.
+    // The frame itself takes no stop: from the position the keyboard goes
+    // through every right, each scrolled into view, and then to the buttons.
     picFrame->setFocusPolicy(Qt::NoFocus);
     if (!chkPermisos.empty()) {
         lblPermisos->setBuddy(chkPermisos.front());
-        setTabOrder(txtCargo, chkPermisos.front());
-        setTabOrder(chkPermisos.front(), cmdAceptar);
+        QWidget* antes = txtCargo;
+        for (QCheckBox* c : chkPermisos) {
+            setTabOrder(antes, c);
+            antes = c;
+        }
+        setTabOrder(antes, cmdAceptar);
     }
 
     if (modo_ == ModoNuevo) {
@@ -501,7 +525,7 @@ void frmEditaUsuario::LocalizeConstants(const QString&)
         QStringLiteral("La contraseña no puede contener comillas dobles (\")."),
         QStringLiteral("La contraseña debe tener al menos 4 caracteres."),
         QStringLiteral("Introduzca de nuevo la contraseña."),
-        QStringLiteral("La dos contraseñas no coinciden; una de las dos está mal escrita."),
+        QStringLiteral("Las dos contraseñas no coinciden; una de las dos está mal escrita."),
         QStringLiteral("Vuelva a escribir la contraseña y presione Aceptar."),
         QStringLiteral("Esa contraseña no protege la cuenta: se aceptaría sin escribir ninguna. Por favor, elija "
                        "una diferente."),
@@ -515,8 +539,6 @@ void frmEditaUsuario::AñadeCasillaPermiso(const QString& etiqueta, const QStrin
     auto* c = new QCheckBox(etiqueta, picLista);
     c->setObjectName(QStringLiteral("chkPermisos(%1)").arg(chkPermisos.size()));
     c->setProperty("Tag", campo);
-    if (!chkPermisos.empty())
-        c->setFocusPolicy(Qt::ClickFocus);
     static_cast<QVBoxLayout*>(picLista->layout())->addWidget(c);
     chkPermisos.push_back(c);
 }

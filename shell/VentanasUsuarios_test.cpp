@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -183,22 +184,95 @@ TEST_F(Administracion, NuevoUsuario)
 TEST_F(Administracion, ElTabuladorPasaPorLosPermisos)
 {
     frmEditaUsuario f(db, frmEditaUsuario::ModoNuevo);
+    f.resize(f.sizeHint());
     f.show();
     QApplication::setActiveWindow(&f);
     f.txtCargo->setFocus();
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), f.txtCargo);
-    auto tab = [] {
-        QKeyEvent k(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(QApplication::focusWidget(), &k);
+    auto tecla = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, k, m);
+        QApplication::sendEvent(QApplication::focusWidget(), &e);
         QCoreApplication::processEvents();
         return QApplication::focusWidget();
     };
-    ASSERT_FALSE(f.chkPermisos.empty());
-    EXPECT_EQ(tab(), f.chkPermisos[0]);
-    EXPECT_EQ(tab(), f.cmdAceptar);
+    ASSERT_EQ(f.chkPermisos.size(), size_t(Permiso::Cuenta));
+    // Every right is a stop, and the one reached is scrolled into sight.
+    for (QCheckBox* c : f.chkPermisos) {
+        ASSERT_EQ(tecla(Qt::Key_Tab), c) << c->objectName().toStdString();
+        const QRect enVista(c->mapTo(f.picFrame->viewport(), QPoint(0, 0)), c->size());
+        EXPECT_TRUE(f.picFrame->viewport()->rect().contains(enVista)) << c->objectName().toStdString();
+        // Space ticks the box that has the focus.
+        const bool antes = c->isChecked();
+        QKeyEvent espacio(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(c, &espacio);
+        QKeyEvent suelta(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(c, &suelta);
+        EXPECT_NE(c->isChecked(), antes);
+    }
+    EXPECT_EQ(tecla(Qt::Key_Tab), f.cmdAceptar);
+    EXPECT_EQ(tecla(Qt::Key_Backtab, Qt::ShiftModifier), f.chkPermisos.back());
     EXPECT_EQ(f.lblPermisos->buddy(), f.chkPermisos[0]);
     f.reject();
+}
+
+// The list answers the keys of the generic verbs: Enter and F2 edit, Del
+// deletes after its question, Ins and Ctrl+N add; other keys do nothing.
+TEST_F(Administracion, TeclasDeLaLista)
+{
+    const auto bea = AñadeUsuario(db, "bea", "", {Permiso::Pregs});
+    struct Caso {
+        int tecla;
+        Qt::KeyboardModifiers mods;
+        const char* ventana;   // title of the user window opened, "" none
+        bool pregunta;         // the deletion question was asked
+    } casos[] = {
+        {Qt::Key_Return, Qt::NoModifier, "Propiedades del usuario", false},
+        {Qt::Key_Enter, Qt::KeypadModifier, "Propiedades del usuario", false},
+        {Qt::Key_F2, Qt::NoModifier, "Propiedades del usuario", false},
+        {Qt::Key_Insert, Qt::NoModifier, "Nuevo usuario", false},
+        {Qt::Key_N, Qt::ControlModifier, "Nuevo usuario", false},
+        {Qt::Key_Delete, Qt::NoModifier, "", true},
+        {Qt::Key_Delete, Qt::ShiftModifier, "", false},
+        {Qt::Key_N, Qt::NoModifier, "", false},
+    };
+    frmUsuarios f(db);
+    QStringList titulos;
+    guion = [&titulos](QDialog& d) {
+        titulos << d.windowTitle();
+        d.reject();
+    };
+    for (const Caso& c : casos) {
+        titulos.clear();
+        avisos.pedidas.clear();
+        avisos.respuestas = {RespuestaMsg::No};
+        f.SeleccionaFila(3);   // bea
+        f.fgUsuarios->setFocus();
+        QKeyEvent k(QEvent::KeyPress, c.tecla, c.mods);
+        QApplication::sendEvent(f.fgUsuarios, &k);
+        EXPECT_EQ(titulos.value(0), QString::fromUtf8(c.ventana)) << c.tecla;
+        EXPECT_EQ(!avisos.pedidas.empty(), c.pregunta) << c.tecla;
+        if (c.pregunta)
+            EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("¿Realmente desea eliminar el usuario seleccionado?"));
+    }
+    EXPECT_EQ(f.NumeroUsuarios(), 3);
+
+    // Yes to the question deletes the selected user.
+    avisos.pedidas.clear();
+    avisos.respuestas = {RespuestaMsg::Si};
+    f.SeleccionaFila(3);
+    QKeyEvent supr(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(f.fgUsuarios, &supr);
+    EXPECT_EQ(CuentaFilas(db, QStringLiteral("select * from Usuarios where Index = %1;").arg(bea)), 0);
+    EXPECT_EQ(f.NumeroUsuarios(), 2);
+
+    // Enter edits the user selected, and the grid shows the saved change.
+    guion = [](QDialog& d) { Rellena(static_cast<frmEditaUsuario&>(d), {"ana", "", "Ana Ruiz", "", {1, 4}}); };
+    f.SeleccionaFila(2);
+    QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(f.fgUsuarios, &intro);
+    EXPECT_EQ(Valor("ana", "Nombre").toString(), "Ana Ruiz");
+    EXPECT_EQ(f.fgUsuarios->item(1, 1)->text(), "Ana Ruiz");
 }
 
 TEST_F(Administracion, NuevoUsuarioSinContraseña)
@@ -260,7 +334,7 @@ TEST_F(Administracion, LaContraseñaRepetidaNoCoincide)
     Rellena(f, {"fede", "clave1", "Fede"});
     EXPECT_TRUE(f.Cancelado());
     ASSERT_EQ(avisos.pedidas.size(), 2u);
-    EXPECT_EQ(avisos.pedidas[1].mensaje, "La dos contraseñas no coinciden; una de las dos está mal escrita.");
+    EXPECT_EQ(avisos.pedidas[1].mensaje, "Las dos contraseñas no coinciden; una de las dos está mal escrita.");
     EXPECT_EQ(avisos.pedidas[1].extendido, "Vuelva a escribir la contraseña y presione Aceptar.");
     EXPECT_TRUE(f.txtPasswd->text().isEmpty());
     // A cancelled confirmation stops without a word.

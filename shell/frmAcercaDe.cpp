@@ -81,6 +81,8 @@ frmAcercaDe::frmAcercaDe(QWidget* dueño, const QString& titulo, const QString& 
 
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(); });
+    // Without any system information program the button could only fail.
+    cmdSysInfo->setVisible(!ProgramaInfoSistema().isEmpty());
 
     if (cLocalize* loc = Localizador())
         loc->LocalizeForm(this);
@@ -111,6 +113,16 @@ QStringList frmAcercaDe::ProgramasInfoSistema()
     return {QStringLiteral("hardinfo"), QStringLiteral("gnome-system-monitor"),
             QStringLiteral("plasma-systemmonitor"), QStringLiteral("ksysguard"),
             QStringLiteral("xfce4-taskmanager")};
+}
+
+QString frmAcercaDe::ProgramaInfoSistema()
+{
+    for (const QString& nombre : ProgramasInfoSistema()) {
+        const QString ruta = QStandardPaths::findExecutable(nombre);
+        if (!ruta.isEmpty())
+            return ruta;
+    }
+    return {};
 }
 
 void frmAcercaDe::StartSysInfo()

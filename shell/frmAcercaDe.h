@@ -24,6 +24,8 @@ public:
     static std::function<bool(const QString& programa)>& Lanzador();
     // The system information programs looked for, in order.
     static QStringList ProgramasInfoSistema();
+    // The first of them installed, "" when none.
+    static QString ProgramaInfoSistema();
 
     QLabel* picIcon;
     QLabel* lblTitle;

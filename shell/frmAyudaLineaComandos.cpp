@@ -61,7 +61,7 @@ frmAyudaLineaComandos::frmAyudaLineaComandos(QWidget* dueño) : QDialog(dueño)
     {
         auto* caja = new QVBoxLayout;
         caja->setSpacing(0);
-        caja->addWidget(etiqueta(QStringLiteral("Velmora.exe"), true));
+        caja->addWidget(etiqueta(QStringLiteral("velmora-tutor"), true));
         caja->addWidget(etiqueta(QStringLiteral("[/uname:<usuario> /passwd:<contraseña>] [/oldlogin]"), false));
         caja->addWidget(etiqueta(QStringLiteral("[/fdd:<ruta>] [/selbd] [/?] [<Paquete.pkg> | <BaseDatos.mdb>]"), false));
         rejilla->addLayout(caja, fila++, 1);
@@ -74,12 +74,12 @@ frmAyudaLineaComandos::frmAyudaLineaComandos(QWidget* dueño) : QDialog(dueño)
              QStringLiteral("seguridad de la aplicación.")});
     entrada(QStringLiteral("/fdd:<ruta>"),
             {QStringLiteral("especifica la unidad o el punto de montaje correspondiente a la unidad de disco empleada "),
-             QStringLiteral("para importar y exportar datos. Por defecto se usa la unidad A:. Si la ruta contiene espacios, deberá "),
+             QStringLiteral("para importar y exportar datos. Por defecto se usa la carpeta de intercambio. Si la ruta contiene espacios, deberá "),
              QStringLiteral("escribirse entre comillas, por ejemplo: /fdd:\"//servidor/Datos de clase\".")});
     entrada(QStringLiteral("/selbd"), {QStringLiteral("permite elegir durante el arranque de Velmora qué base de datos se abrirá.")});
     entrada(QStringLiteral("/?"), {QStringLiteral("muestra esta ayuda.")});
     entrada(QStringLiteral("<Paquete.pkg>"),
-            {QStringLiteral("muestra el díalogo Importar al arrancar perparado para importar el paquete indicado.")});
+            {QStringLiteral("muestra el diálogo Importar al arrancar preparado para importar el paquete indicado.")});
     entrada(QStringLiteral("<BaseDatos.mdb>"),
             {QStringLiteral("abre la base de datos indicada en lugar de la configurada en el diálogo Opciones o "),
              QStringLiteral("en Configurar Velmora.")});
@@ -93,7 +93,7 @@ frmAyudaLineaComandos::frmAyudaLineaComandos(QWidget* dueño) : QDialog(dueño)
     resize(Pixeles(8415), Pixeles(5415));
     if (const QScreen* pantalla = QGuiApplication::primaryScreen())
         move(pantalla->availableGeometry().center() - rect().center());
-    setWindowTitle(QStringLiteral("Linea de comandos de ") + TituloAplicacion());
+    setWindowTitle(QStringLiteral("Línea de comandos de ") + TituloAplicacion());
     if (cLocalize* loc = Localizador())
         loc->LocalizeForm(this);
     LocalizeConstants({});
@@ -107,7 +107,7 @@ frmAyudaLineaComandos::~frmAyudaLineaComandos()
 
 void frmAyudaLineaComandos::LocalizeConstants(const QString&)
 {
-    Consts.Define({QStringLiteral("Linea de comandos de ")});
+    Consts.Define({QStringLiteral("Línea de comandos de ")});
     if (cLocalize* loc = Localizador())
         Consts.Localiza(*loc, objectName());
     setWindowTitle(Consts(1) + TituloAplicacion());

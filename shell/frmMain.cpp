@@ -28,6 +28,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
+
+#include <functional>
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -1123,6 +1126,32 @@ void frmMain::Activar()
     }
 }
 
+void frmMain::CedeAtajos(QMdiSubWindow* marco)
+{
+    // The frame's own menu claims Ctrl+W for its close as the menus do, and
+    // a key claimed twice runs nothing: the main window's keys win.
+    QMenu* sistema = marco->systemMenu();
+    if (!sistema)
+        return;
+    QSet<QKeySequence> propias;
+    std::function<void(const QList<QAction*>&)> recoge = [&](const QList<QAction*>& acciones) {
+        for (QAction* a : acciones) {
+            for (const QKeySequence& k : a->shortcuts())
+                propias.insert(k);
+            if (a->menu())
+                recoge(a->menu()->actions());
+        }
+    };
+    recoge(menuBar()->actions());
+    for (QAction* a : sistema->actions()) {
+        QList<QKeySequence> libres;
+        for (const QKeySequence& k : a->shortcuts())
+            if (!propias.contains(k))
+                libres << k;
+        a->setShortcuts(libres);
+    }
+}
+
 void frmMain::Salir()
 {
     try {
@@ -1223,6 +1252,7 @@ QWidget* frmMain::AbreVentana(const QString& nombre)
     case ModoVentana::HijaMdi: {
         QMdiSubWindow* marco = area_->addSubWindow(w);
         marco->setAttribute(Qt::WA_DeleteOnClose);
+        CedeAtajos(marco);
         abiertas_[nombre] = w;
         w->show();
         marco->show();

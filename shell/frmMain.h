@@ -204,6 +204,7 @@ private:
     void AbreConDerecho(const QString& ventana, bool permitido, int negativa);
     void Importar(const QString& archivo);
     void Salir();
+    void CedeAtajos(QMdiSubWindow* marco);
     void Activar();
     QString NombreVisible(const QString& ventana) const;
     void NoDisponible(const QString& nombre);

@@ -529,6 +529,31 @@ TEST_F(Principal, EntradasDeMenuQuePasanPorElDespachador)
     EXPECT_EQ(f->Accion(QStringLiteral("cmdVentanaListaVentanas"))->shortcut(), QKeySequence(Qt::Key_F11));
 }
 
+// A child's frame claims none of the main window's keys: a key claimed twice
+// runs nothing, and Ctrl+W would no longer close the window in front.
+TEST_F(Principal, ElMarcoDeUnaVentanaNoLeQuitaSusTeclasALaPrincipal)
+{
+    RegistraTodas();
+    Crea();
+    f->Comando(QStringLiteral("Usuarios"), QString());
+    QWidget* w = f->Ventana(QStringLiteral("frmUsuarios"));
+    ASSERT_NE(w, nullptr);
+    auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(marco, nullptr);
+    ASSERT_NE(marco->systemMenu(), nullptr);
+    const QList<QKeySequence> principales{f->Accion(QStringLiteral("cmdVentanaCerrar"))->shortcut(),
+                                          f->Accion(QStringLiteral("cmdVentanaCerrarTodo"))->shortcut(),
+                                          f->Accion(QStringLiteral("cmdVentanaListaVentanas"))->shortcut()};
+    bool cerrarConTecla = false;
+    for (QAction* a : marco->systemMenu()->actions())
+        for (const QKeySequence& k : a->shortcuts()) {
+            EXPECT_FALSE(principales.contains(k)) << a->text().toStdString() << " " << k.toString().toStdString();
+            cerrarConTecla = true;
+        }
+    // The frame keeps the keys nobody else claims (Ctrl+F4 to close it).
+    EXPECT_TRUE(cerrarConTecla);
+}
+
 TEST_F(Principal, HerramientasAbrenPorDerechos)
 {
     RegistraTodas();
