@@ -13,7 +13,6 @@
 #include "runtime/cConjunto.h"
 #include "runtime/cCronometro.h"
 #include "runtime/cLista.h"
-#include "shell/FechasSQL.h"
 
 namespace {
 
@@ -104,10 +103,8 @@ QString PatronClave(const QString& clave) { return BD().Cita(u'*' + clave + u'*'
 
 bool FechaDada(const QDate& d) { return d.isValid() && d != QDate(1900, 1, 1); }
 
-QString LiteralFecha(const QDate& d)
-{
-    return FechaSQL(std::int16_t(d.day()), std::int16_t(d.month()), std::int16_t(d.year()));
-}
+// The data layer's literal, right for the engine in use.
+QString LiteralFecha(const QDate& d) { return BD().Cita(QDateTime(d, QTime(0, 0))); }
 
 } // namespace
 
