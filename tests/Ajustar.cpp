@@ -77,9 +77,9 @@ struct Colocada {
     std::int32_t resp;
 };
 
-std::optional<std::vector<Colocada>> Modo0(std::vector<Posicion> test, const std::vector<int>& letras,
-                                           const QString& titulo)
+std::optional<std::vector<Colocada>> Modo0(const std::vector<Posicion>& test, const std::vector<int>& letras)
 {
+    const QString titulo = MensajeAjustar(0);
     const size_t n = test.size();
     std::vector<Colocada> r(n, {0, 0});
     std::vector<bool> usada(n, false);
@@ -102,9 +102,9 @@ std::optional<std::vector<Colocada>> Modo0(std::vector<Posicion> test, const std
     return r;
 }
 
-std::optional<std::vector<Colocada>> Modo3(const std::vector<Posicion>& test, const std::vector<int>& letras,
-                                           const QString& titulo)
+std::optional<std::vector<Colocada>> Modo3(const std::vector<Posicion>& test, const std::vector<int>& letras)
 {
+    const QString titulo = MensajeAjustar(0);
     std::vector<Colocada> r;
     for (size_t i = 0; i < test.size(); ++i) {
         if (letras[i] > test[i].numResp) {
@@ -161,7 +161,7 @@ void Ajusta(std::int32_t test, const std::vector<Posicion>& posiciones, const st
         }
     }
     const std::vector<int> primeras(letras.begin(), letras.begin() + std::ptrdiff_t(n));
-    const auto r = ModoAjuste == 3 ? Modo3(posiciones, primeras, titulo) : Modo0(posiciones, primeras, titulo);
+    const auto r = ModoAjuste == 3 ? Modo3(posiciones, primeras) : Modo0(posiciones, primeras);
     if (!r) return;
     Escribe(test, *r);
     realizado = true;
