@@ -1,5 +1,6 @@
 #include "tests/NuevoTest.h"
 
+#include "data/Citas.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/TransaccionBD.h"
@@ -97,9 +98,16 @@ void AvisaPocas(std::int32_t añadidas)
 }
 
 // The keyword as a pattern of the program's dialect: a typed "*" or "?"
-// keeps its meaning, and the quoting helper makes any other character
-// match itself.
-QString PatronClave(const QString& clave) { return BD().Cita(u'*' + clave + u'*'); }
+// keeps its meaning, and any other character matches itself. Quoted as a
+// plain literal of that dialect even on a server, where the translator
+// escapes backslashes in patterns itself; a hex literal would hide the
+// wildcards from it.
+QString PatronClave(const QString& clave)
+{
+    cParser dialecto = BD().Parser();
+    dialecto.BackslashEscapes = false;
+    return CitaTexto(u'*' + clave + u'*', dialecto, BD().GetConnection()->EsSQLite());
+}
 
 bool FechaDada(const QDate& d) { return d.isValid() && d != QDate(1900, 1, 1); }
 

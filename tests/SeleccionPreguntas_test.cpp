@@ -315,3 +315,68 @@ INSTANTIATE_TEST_SUITE_P(Motores, Seleccion, ::testing::Values(Motor::Archivo, M
 INSTANTIATE_TEST_SUITE_P(Motores, Errores, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
 
 } // namespace
+
+namespace {
+
+class Depuracion : public Seleccion {
+protected:
+    void TearDown() override
+    {
+        FijaDepuracionNuevoTest(false);
+        Seleccion::TearDown();
+    }
+};
+
+TEST_P(Depuracion, ElTiempoSoloEnModoDepuracion)
+{
+    Varias(Categ(u"/Preguntas/Crono"_s), 3);
+    Varias(Categ(u"/Preguntas/Barra\\Inv"_s), 2);
+    for (bool depuracion : {false, true}) {
+        FijaDepuracionNuevoTest(depuracion);
+        avisos->pedidas.clear();
+        DatosNuevoTest d;
+        d.PregsPorTest = 3;
+        d.AñadeRegla(u"/Preguntas/Crono"_s, 0, {}, 3);
+        EXPECT_EQ(AñadePreguntasPorReglas(Test(), d), 3);
+        ASSERT_EQ(avisos->pedidas.size(), depuracion ? 1u : 0u);
+        if (depuracion) {
+            EXPECT_EQ(avisos->pedidas[0].titulo, u"Añadir preguntas"_s);
+            EXPECT_TRUE(avisos->pedidas[0].mensaje.startsWith(u"Tiempo empleado: "_s));
+        }
+    }
+}
+
+TEST_P(Depuracion, UnaClaveConBarraInvertida)
+{
+    const auto c = Categ(u"/Preguntas/Barra"_s);
+    const auto con = Pregunta(c, 4, 1, 1, u"C:\\temp\\notas"_s);
+    Pregunta(c, 4, 1, 1, u"C:/temp/notas"_s);
+    DatosNuevoTest d;
+    d.PregsPorTest = 5;
+    d.AñadeRegla(u"/Preguntas/Barra"_s, 0, u"\\temp\\"_s, 5);
+    const auto t = Test();
+    AñadePreguntasPorReglas(t, d);
+    EXPECT_EQ(Preguntas(t), std::set<std::int32_t>{con});
+
+    const auto comilla = Pregunta(c, 4, 1, 1, u"dijo a\\'b"_s);
+    const struct {
+        QString clave;
+        std::set<std::int32_t> esperadas;
+    } casos[] = {
+        {u"\\'"_s, {comilla}},
+        {u"\\' or 1=1 or '' = '"_s, {}},
+        {u"\\"_s, {con, comilla}},
+    };
+    for (const auto& caso : casos) {
+        DatosNuevoTest e;
+        e.PregsPorTest = 5;
+        e.AñadeRegla(u"/Preguntas/Barra"_s, 0, caso.clave, 5);
+        const auto u = Test();
+        AñadePreguntasPorReglas(u, e);
+        EXPECT_EQ(Preguntas(u), caso.esperadas) << caso.clave.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Depuracion, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+} // namespace
