@@ -380,3 +380,26 @@ TEST_P(Depuracion, UnaClaveConBarraInvertida)
 INSTANTIATE_TEST_SUITE_P(Motores, Depuracion, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
 
 } // namespace
+
+namespace {
+
+TEST_P(Seleccion, UnErrorSueltaLasListasRetenidas)
+{
+    Varias(Categ(u"/Preguntas/Suelta"_s), 3);
+    const auto t = Test();
+    Ej(u"drop table Preguntas;"_s);
+    bd().OlvidaColumnas();
+    // The caller's own transaction goes on after the error, so the lists
+    // must have been let go by the filler itself.
+    bd().BeginTrans();
+    DatosNuevoTest d;
+    d.PregsPorTest = 3;
+    d.AñadeRegla(u"/Preguntas/Suelta"_s, 0, {}, 3);
+    d.AñadeRegla(u"/Preguntas"_s, 0, {}, 3);
+    EXPECT_THROW(AñadePreguntasPorReglas(t, d), ErrorEjecucion);
+    bd().CommitTrans();
+    EXPECT_EQ(CuentaRegistros(u"select * from ListaListasCategs;"_s), 0);
+    EXPECT_EQ(CuentaRegistros(u"select * from ListaCategs;"_s), 0);
+}
+
+} // namespace
