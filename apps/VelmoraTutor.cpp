@@ -1,6 +1,7 @@
 // Velmora Tutor
 #include "apps/Arranque.h"
 #include "platform/Avisos.h"
+#include "questions/frmCategorias2.h"
 #include "shell/ArranqueTutor.h"
 #include "tracking/Calificacion.h"
 #include "ui/AvisosQt.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     AvisosVentanas avisos;
     InstalaAvisos(&avisos);
     InstalaCalificacion();
+    RegistraVentanasCategorias();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);

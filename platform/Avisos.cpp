@@ -1,5 +1,7 @@
 #include "platform/Avisos.h"
 
+#include <map>
+
 namespace {
 class AvisosSilenciosos : public Avisos {
 public:
@@ -97,4 +99,26 @@ QVariant AvisosDePrueba::Pregunta(const Peticion& p)
     if (responder)
         return responder(p);
     return RespuestaPorDefecto(p);
+}
+
+namespace {
+std::map<QString, DialogoRegistrable>& Dialogos()
+{
+    static std::map<QString, DialogoRegistrable> d;
+    return d;
+}
+}
+
+void RegistraDialogo(const QString& tipo, DialogoRegistrable dialogo)
+{
+    if (dialogo)
+        Dialogos()[tipo] = std::move(dialogo);
+    else
+        Dialogos().erase(tipo);
+}
+
+const DialogoRegistrable* DialogoRegistrado(const QString& tipo)
+{
+    const auto it = Dialogos().find(tipo);
+    return it == Dialogos().end() ? nullptr : &it->second;
 }

@@ -55,6 +55,14 @@ void InstalaAvisos(Avisos* avisos);
 int Mensaje(const QString& mensaje, int estilo = 0, const QString& titulo = {});
 QVariant Pregunta(const Peticion& p);
 
+// Dialogs that a library adds to the seam: the program's answerer shows the
+// dialog registered for a request's kind; a test's answerer answers it like
+// any other request. Registering a kind again replaces its dialog.
+using DialogoRegistrable = std::function<QVariant(const Peticion&)>;
+void RegistraDialogo(const QString& tipo, DialogoRegistrable dialogo);
+// The dialog registered for the kind, or nullptr.
+const DialogoRegistrable* DialogoRegistrado(const QString& tipo);
+
 // The silent answer to a request: cancel where there is one, else the default.
 QVariant RespuestaPorDefecto(const Peticion& p);
 // Button set (style mod 16) and default button (0, 256, 512) → answer.

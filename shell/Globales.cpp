@@ -116,6 +116,7 @@ void TextosIncorporados(QString* c)
     c[84] = QStringLiteral("No");
     // Said after entry 45 when the damaged file could be kept.
     c[95] = QStringLiteral("Las preferencias anteriores se conservan en el archivo %1.");
+    c[96] = QStringLiteral("El nombre de una categoría no puede tener más de 50 caracteres de longitud.");
 }
 
 void AseguraLlenos()

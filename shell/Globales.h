@@ -19,7 +19,7 @@ class QWidget;
 // Messages. Entries 1 to 94 are looked up in locale files as "Consts(n)" of
 // the module "Globales"; entry 95 is ours.
 namespace Globales {
-inline constexpr int NumConsts = 95;
+inline constexpr int NumConsts = 96;
 // Entry n (1..NumConsts); "" outside the table.
 const QString& Consts(int n);
 

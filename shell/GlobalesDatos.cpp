@@ -57,6 +57,8 @@ QString CreaCategoria(const QString& madre)
             rechazo = 71;
         else if (nombre.contains(u'\'') || nombre.contains(u'"'))
             rechazo = 72;
+        else if (nombre.size() > 50) // the column holds 50; a longer name would be cut or refused
+            rechazo = 96;
         else if (IndiceCategoria(ruta + nombre) != 0)
             rechazo = 73;
         if (rechazo != 0) {

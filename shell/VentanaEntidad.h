@@ -13,7 +13,12 @@
 #include <QVariantList>
 
 class QMenu;
+class QWidget;
 class frmMain;
+
+// An entity window fills the work area whenever it comes to the front. Call
+// it from the window's showEvent: it acts once its frame exists.
+void MaximizaAlActivar(QWidget* form);
 
 inline constexpr int ErrorMetodoNoAdmitido = 438;
 

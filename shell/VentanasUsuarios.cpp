@@ -342,18 +342,7 @@ QSize frmUsuarios::sizeHint() const
 void frmUsuarios::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!marco || marco->property("maximizaAlActivar").toBool())
-        return;
-    marco->setProperty("maximizaAlActivar", true);
-    // The list fills the work area whenever it comes to the front.
-    connect(marco, &QMdiSubWindow::windowStateChanged, this, [marco](Qt::WindowStates antes, Qt::WindowStates ahora) {
-        if (ahora.testFlag(Qt::WindowActive) && !antes.testFlag(Qt::WindowActive) &&
-            !ahora.testFlag(Qt::WindowMaximized) && !ahora.testFlag(Qt::WindowMinimized))
-            marco->showMaximized();
-    });
-    if (marco->windowState().testFlag(Qt::WindowActive))
-        QMetaObject::invokeMethod(marco, &QMdiSubWindow::showMaximized, Qt::QueuedConnection);
+    MaximizaAlActivar(this);
 }
 
 void frmUsuarios::resizeEvent(QResizeEvent* e)

@@ -1,4 +1,5 @@
 #include "shell/frmMain.h"
+#include "shell/InformeErrores.h"
 
 #include "platform/Avisos.h"
 #include "platform/PictureBox.h"
@@ -82,14 +83,6 @@ QString NombreConocido(const QString& nombre)
     };
     const auto it = tabla.find(nombre);
     return it == tabla.end() ? nombre : it->second;
-}
-
-// What escapes a command of a menu, button or drop: told, and the program
-// goes on.
-void InformaError(const std::exception& e, const QString& titulo)
-{
-    const auto* propio = dynamic_cast<const ErrorEjecucion*>(&e);
-    Mensaje(propio ? propio->Texto() : QString::fromLocal8Bit(e.what()), Estilo::Critico, titulo);
 }
 
 // A window that does not derive from VentanaEntidad is asked by name: its

@@ -31,6 +31,8 @@ QWidget* Dueño(const Peticion& p)
 
 QVariant AvisosVentanas::Pregunta(const Peticion& p)
 {
+    if (const DialogoRegistrable* dialogo = DialogoRegistrado(p.tipo))
+        return (*dialogo)(p);
     if (p.tipo == TipoPeticion::Mensaje) {
         frmMsgBoxPlus f(Dueño(p));
         f.Carga(p.mensaje, p.extendido, p.estilo, p.titulo, p.extra.value(QString::fromLatin1(kPeticionMsgBoxPlus)).toBool());

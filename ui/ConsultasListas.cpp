@@ -1,4 +1,5 @@
 #include "ui/ConsultasListas.h"
+#include "ui/ListaOrdenada.h"
 
 #include "runtime/Conversiones.h"
 #include "runtime/ErrorEjecucion.h"
@@ -118,14 +119,12 @@ void LlenaLista(QListWidget* lista, const QString& sql, const QString& campoText
         lista->setEnabled(true);
     }
     for (const Entrada& e : filas) {
-        auto* it = new QListWidgetItem(e.texto, lista);
-        it->setData(Qt::UserRole, e.dato);
+        AñadeElemento(lista, e.texto, e.dato);
     }
     if (lista->count() > 0) {
         lista->setEnabled(true);
     } else {
-        auto* it = new QListWidgetItem(ConstsConsultas().value(0), lista);
-        it->setData(Qt::UserRole, 0);
+        AñadeElemento(lista, ConstsConsultas().value(0), 0);
         lista->setEnabled(false);
     }
 }

@@ -30,6 +30,12 @@ AlmacenImagenes& AlmacenImagenes::Recursos()
     return almacen;
 }
 
+AlmacenImagenes& AlmacenImagenes::Iconos()
+{
+    static AlmacenImagenes almacen;
+    return almacen;
+}
+
 namespace {
 QImage Pieza(int alto, bool pulsada, int flecha /* -1 up, 0 none, 1 down */)
 {

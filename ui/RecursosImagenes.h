@@ -22,6 +22,8 @@ public:
 
     // The store the program fills at start-up.
     static AlmacenImagenes& Recursos();
+    // The program's small icons by number (9 closed category, 10 open one).
+    static AlmacenImagenes& Iconos();
 
 private:
     std::map<int, QImage> imagenes_;
