@@ -490,7 +490,7 @@ QStringList FrmCategorias2::ClavesSeleccionadas() const
     QStringList r;
     const QItemSelectionModel* s = lista_->selectionModel();
     for (int i = 0; i < modelo_->rowCount(); ++i)
-        if (s->isRowSelected(i, {}))
+        if (s->isSelected(modelo_->index(i, 0)))
             r << ClaveFila(modelo_, i);
     return r;
 }
@@ -536,7 +536,7 @@ void FrmCategorias2::CortarSeleccion(cItemList& lista, int& modo)
     lista.Clear();
     const QItemSelectionModel* s = lista_->selectionModel();
     for (int i = 0; i < modelo_->rowCount(); ++i) {
-        const bool sel = s->isRowSelected(i, {});
+        const bool sel = s->isSelected(modelo_->index(i, 0));
         std::int32_t indice = 0;
         const std::int16_t tipo = ObtieneTipoElemento(ClaveFila(modelo_, i), indice);
         if (sel && tipo != Tipo::Desconocido) {
@@ -866,7 +866,7 @@ void FrmCategorias2::Subir()
 void FrmCategorias2::AbreFila()
 {
     const QModelIndex actual = lista_->currentIndex();
-    if (!actual.isValid() || !lista_->selectionModel()->isRowSelected(actual.row(), {}))
+    if (!actual.isValid() || !lista_->selectionModel()->isSelected(modelo_->index(actual.row(), 0)))
         return;
     const QString clave = ClaveFila(modelo_, actual.row());
     const QString prefijo = clave.left(3);
@@ -1080,6 +1080,17 @@ bool FrmCategorias2::eventFilter(QObject* objeto, QEvent* e)
         if (!(objeto == tvCategs_ || vistaLista))
             break;
         auto* k = static_cast<QKeyEvent*>(e);
+        // The generic verbs' keys of every entity window: Ins or Ctrl+N adds a
+        // subcategory, Ctrl+F finds a category.
+        const QString verbo = VerboDeTecla(k->key(), k->modifiers());
+        if (verbo == QStringLiteral("Añadir")) {
+            Protegido(windowTitle(), [&] { Añadir(); });
+            return true;
+        }
+        if (verbo == QStringLiteral("Buscar")) {
+            Protegido(windowTitle(), [&] { Buscar(); });
+            return true;
+        }
         if (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
             break;
         switch (k->key()) {

@@ -3,6 +3,7 @@
 #include "questions/BancoPrueba.h"
 #include "questions/DialogosCategorias.h"
 #include "questions/OperacionesCategorias.h"
+#include "questions/VisoresElementos.h"
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
 #include "shell/frmMain.h"
@@ -439,3 +440,53 @@ TEST_P(Ventana, ElComandoCategoriasAbreLaVentana)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Ventana, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+namespace {
+void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QKeyEvent abajo(QEvent::KeyPress, tecla, m);
+    QApplication::sendEvent(w, &abajo);
+}
+}
+
+TEST_P(Ventana, TeclasDelArbolYDeLaLista)
+{
+    BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tema 1/Sub"));
+    const std::int32_t p = Pregunta(tema1);
+    Abre();
+    Ve(QStringLiteral("/Preguntas/Tema 1/"));
+    // Ins adds a subcategory of the selected node.
+    avisos->Responde(QStringLiteral("Nueva"));
+    Tecla(w->Arbol(), Qt::Key_Insert);
+    EXPECT_NE(IndiceCategoria(QStringLiteral("/Preguntas/Tema 1/Nueva")), 0);
+    // Backspace goes up, except while a name is being edited.
+    w->CambiarNombre();
+    Tecla(w->Arbol(), Qt::Key_Backspace);
+    EXPECT_EQ(w->NodoActual()->data(0, Qt::UserRole).toString(), QStringLiteral("/Preguntas/Tema 1/"));
+    w->TerminaEdicion(QStringLiteral("Tema 1"));
+    Tecla(w->Arbol(), Qt::Key_Backspace);
+    EXPECT_EQ(w->NodoActual()->data(0, Qt::UserRole).toString(), QStringLiteral("/Preguntas/"));
+    // Enter on a subcategory row enters it; on a question it asks its viewer.
+    Ve(QStringLiteral("/Preguntas/Tema 1/"));
+    w->SeleccionaClaves({QStringLiteral("Cat#/Preguntas/Tema 1/Sub/#")});
+    w->VistaLista()->setCurrentIndex(w->Modelo()->index(int(Claves().indexOf(QStringLiteral("Cat#/Preguntas/Tema 1/Sub/#"))), 0));
+    EXPECT_TRUE(w->VistaLista()->currentIndex().isValid());
+    EXPECT_EQ(w->ClavesSeleccionadas(), QStringList{QStringLiteral("Cat#/Preguntas/Tema 1/Sub/#")});
+    EXPECT_NE(w->Nodo(QStringLiteral("/Preguntas/Tema 1/Sub/")), nullptr);
+    Tecla(w->VistaLista(), Qt::Key_Return);
+    EXPECT_EQ(w->NodoActual()->data(0, Qt::UserRole).toString(), QStringLiteral("/Preguntas/Tema 1/Sub/"));
+    Ve(QStringLiteral("/Preguntas/Tema 1/"));
+    std::int32_t vista = 0;
+    std::int16_t rotacion = -1;
+    Visores().MostrarPregunta = [&](std::int32_t n, std::int16_t r) { vista = n, rotacion = r; };
+    const int fila = int(Claves().indexOf(QStringLiteral("Prg%1").arg(p)));
+    w->VistaLista()->setCurrentIndex(w->Modelo()->index(fila, 0));
+    w->SeleccionaClaves({QStringLiteral("Prg%1").arg(p)});
+    Tecla(w->VistaLista(), Qt::Key_Return);
+    Visores().MostrarPregunta = {};
+    EXPECT_EQ(vista, p);
+    EXPECT_EQ(rotacion, 0);
+    // Without a viewer the window says the function is not available.
+    Tecla(w->VistaLista(), Qt::Key_Return);
+    EXPECT_TRUE(UltimoMensaje().contains(QStringLiteral("no está disponible")));
+}
