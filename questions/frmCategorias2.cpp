@@ -912,11 +912,13 @@ void FrmCategorias2::AbreFila()
 void FrmCategorias2::Ver(int estilo)
 {
     vista_ = estilo;
-    if (estilo == 3) {
-        pila_->setCurrentWidget(detalles_);
+    // The keyboard stays in the list when its view changes.
+    const bool conFoco = lista_->hasFocus() || detalles_->hasFocus();
+    pila_->setCurrentWidget(estilo == 3 ? static_cast<QWidget*>(detalles_) : lista_);
+    if (conFoco)
+        pila_->currentWidget()->setFocus();
+    if (estilo == 3)
         return;
-    }
-    pila_->setCurrentWidget(lista_);
     if (estilo == 0) {
         lista_->setViewMode(QListView::IconMode);
         lista_->setIconSize(QSize(32, 32));
@@ -951,7 +953,7 @@ QMenu* FrmCategorias2::ObtieneMenuAcciones(frmMain& principal)
     return principal.Menu(QStringLiteral("mnuAccCategs"));
 }
 
-void FrmCategorias2::MenuEmergente(bool arbol)
+void FrmCategorias2::MenuEmergente(bool arbol, const QPoint& donde)
 {
     QMenu* menu = ObtieneMenuAcciones(principal_);
     if (!menu)
@@ -978,7 +980,7 @@ void FrmCategorias2::MenuEmergente(bool arbol)
                 a->setVisible(false);
                 separadores.push_back(a);
             }
-    menu->exec(QCursor::pos());
+    menu->exec(donde);
     for (QAction* a : acciones)
         a->setVisible(true);
     for (QAction* a : separadores)
@@ -1091,6 +1093,21 @@ bool FrmCategorias2::eventFilter(QObject* objeto, QEvent* e)
             Protegido(windowTitle(), [&] { Buscar(); });
             return true;
         }
+        // The clipboard's usual keys, so moving items needs no mouse.
+        if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            if (k->key() == Qt::Key_C && vistaLista) {
+                Copiar();
+                return true;
+            }
+            if (k->key() == Qt::Key_X && vistaLista) {
+                Cortar();
+                return true;
+            }
+            if (k->key() == Qt::Key_V) {
+                Protegido(Const(11), [&] { Pegar(); });
+                return true;
+            }
+        }
         if (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
             break;
         switch (k->key()) {
@@ -1125,7 +1142,7 @@ bool FrmCategorias2::eventFilter(QObject* objeto, QEvent* e)
                 nodoAlPulsar_ = tvCategs_->currentItem();
             } else if (m->button() == Qt::RightButton) {
                 // The right button does not select the node under it.
-                Protegido(windowTitle(), [&] { MenuEmergente(true); });
+                Protegido(windowTitle(), [&] { MenuEmergente(true, QCursor::pos()); });
                 return true;
             }
         } else if (puertoLista) {
@@ -1138,12 +1155,21 @@ bool FrmCategorias2::eventFilter(QObject* objeto, QEvent* e)
     case QEvent::ContextMenu: {
         auto* c = static_cast<QContextMenuEvent*>(e);
         if (objeto == tvCategs_->viewport() || objeto == tvCategs_) {
-            if (c->reason() != QContextMenuEvent::Mouse)
-                Protegido(windowTitle(), [&] { MenuEmergente(true); });
+            // From the keyboard the menu opens by the selected node.
+            if (c->reason() != QContextMenuEvent::Mouse) {
+                QTreeWidgetItem* n = tvCategs_->currentItem();
+                const QPoint p = n ? tvCategs_->viewport()->mapToGlobal(tvCategs_->visualItemRect(n).bottomLeft())
+                                   : c->globalPos();
+                Protegido(windowTitle(), [&] { MenuEmergente(true, p); });
+            }
             return true;
         }
         if (puertoLista || vistaLista) {
-            Protegido(windowTitle(), [&] { MenuEmergente(false); });
+            auto* vista = pila_->currentWidget() == detalles_ ? static_cast<QAbstractItemView*>(detalles_) : lista_;
+            QPoint p = c->globalPos();
+            if (c->reason() != QContextMenuEvent::Mouse && vista->currentIndex().isValid())
+                p = vista->viewport()->mapToGlobal(vista->visualRect(vista->currentIndex()).bottomLeft());
+            Protegido(windowTitle(), [&] { MenuEmergente(false, p); });
             return true;
         }
         break;

@@ -96,7 +96,7 @@ private:
     QStandardItem* AñadeFila(const QString& clave, const QString& texto, const QString& tipo, int icono);
     void MarcaFantasma(int fila, bool fantasma);
     std::vector<Categorias::Par> ParesSeleccionados() const;
-    void MenuEmergente(bool arbol);
+    void MenuEmergente(bool arbol, const QPoint& donde);
     void InformaError(const std::exception& e);
     bool Soltar(QObject* donde, QEvent* e);
 

@@ -489,4 +489,12 @@ TEST_P(Ventana, TeclasDelArbolYDeLaLista)
     // Without a viewer the window says the function is not available.
     Tecla(w->VistaLista(), Qt::Key_Return);
     EXPECT_TRUE(UltimoMensaje().contains(QStringLiteral("no está disponible")));
+    // Ctrl+X in the list, Ctrl+V on another node: the question moves there.
+    Tecla(w->VistaLista(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(w->ModoPortapapeles(), 1);
+    Ve(QStringLiteral("/Preguntas/Tema 1/Sub/"));
+    Tecla(w->Arbol(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(CampoLong(QStringLiteral("Preguntas"), QStringLiteral("Categ"), p),
+              IndiceCategoria(QStringLiteral("/Preguntas/Tema 1/Sub")));
+    EXPECT_EQ(w->Portapapeles().ListCount(), 0);
 }
