@@ -257,42 +257,11 @@ void CargaRecursosIdioma()
 
 void CargaImagenesRecursos(cResMgr& recursos, AlmacenImagenes& almacen)
 {
-    if (!recursos.IsOpen())
-        return;
-    const QString png = QStringLiteral("PNG");
-    const std::int32_t n = recursos.GetNumResources(png);
-    for (std::int32_t i = 1; i <= n; ++i) {
-        try {
-            if (!recursos.ResourceExists(png, i))
-                continue;
-            const QImage imagen = recursos.GetResourcePicture(png, i);
-            if (!imagen.isNull())
-                almacen.Pon(1000 + i, imagen);
-        } catch (...) {
-        }
-    }
-    QString mapa;
     try {
-        mapa = recursos.GetResourceString(QStringLiteral("Map#"), 1);
+        LeeImagenesRecursos(
+            recursos, [&almacen](int n, const QImage& imagen) { almacen.Pon(n, imagen); },
+            [&almacen](int n) { return almacen.Tiene(n); });
     } catch (...) {
-        return;
-    }
-    const QString png2 = QStringLiteral("PNG2");
-    for (const QString& linea : mapa.split(QStringLiteral("\r\n"))) {
-        const qsizetype dosPuntos = linea.indexOf(u':');
-        if (dosPuntos < 0)
-            continue;
-        try {
-            bool okRecurso = false, okIndice = false;
-            const std::int32_t recurso = linea.left(dosPuntos).trimmed().toInt(&okRecurso);
-            const int indice = linea.mid(dosPuntos + 1).trimmed().toInt(&okIndice);
-            if (!okRecurso || !okIndice || !recursos.ResourceExists(png2, recurso) || !almacen.Tiene(indice))
-                continue;
-            const QImage imagen = recursos.GetResourcePicture(png2, recurso);
-            if (!imagen.isNull())
-                almacen.Pon(indice, imagen);
-        } catch (...) {
-        }
     }
 }
 
