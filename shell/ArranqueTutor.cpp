@@ -278,28 +278,6 @@ void CompruebaResolucion(const QSize& px)
     Splash(2);
 }
 
-bool AseguraPlantillaBD(const QString& carpetaPrograma, const QString& contraseñaAdministrador)
-{
-    const QString carpeta = UneRuta(carpetaPrograma, QStringLiteral("Plantillas"));
-    const QString ruta = UneRuta(carpeta, QStringLiteral("BD.mdb"));
-    if (ExisteArchivo(ruta))
-        return true;
-    // Written aside and renamed, so that two starts at once, or a failure,
-    // never leave half a template where the opening looks for it.
-    const QString temporal = ArchivoTemporal(carpeta);
-    if (temporal.isEmpty())
-        return false;
-    try {
-        EscribePlantillaSQLite(temporal, contraseñaAdministrador);
-    } catch (const ErrorEjecucion&) {
-        QFile::remove(temporal);
-        return false;
-    }
-    if (!QFile::rename(temporal, ruta))
-        QFile::remove(temporal);
-    return ExisteArchivo(ruta);
-}
-
 int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
 {
     Estado& e = EstadoPrograma();
@@ -357,8 +335,6 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     e.BDEnlazada = ExisteBDEnlazada();
     ContextoUI::PonCarpetaImagenes(Opciones().ImagesPath);
     const ValoresOpciones& o = Opciones();
-    if (!o.UseODBC)
-        AseguraPlantillaBD(CarpetaPrograma(), o.AdminDefaultPasswd);
     ParametrosAperturaBD p;
     p.UseODBC = o.UseODBC;
     p.BDDSN = o.BDDSN;
@@ -369,12 +345,14 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     p.selbd = ExisteOpcion(QStringLiteral("selbd"));
     p.carpetaPrograma = CarpetaPrograma();
     p.carpetaDatos = CarpetaDatos();
+    p.contraseñaAdministrador = o.AdminDefaultPasswd;
     p.EstadoSplash = Splash;
     if (AbreBaseDatos(p))
         return 1;
     cDatabase& bd = *BaseDatos();
     e.CreadorPropio = o.Cod != 0 ? o.Cod : 999999999;
     PreparaContextoDatos(bd, e, o);
+    ContextoDatos().baseRecienCreada = BaseDatosCreada();
     try {
         LlamaCompruebaVersionBD(bd, true);
     } catch (const FinInmediato&) {
@@ -391,14 +369,7 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     }
     // From here on an end asked for by the data layer is immediate.
     ContextoDatos().terminaPrograma = nullptr;
-    // The shipped template carries the program's own starting password; the
-    // installation may have chosen another.
-    if (BaseDatosCreada()) {
-        try {
-            AplicaContraseñaInicialAdministrador(bd, o.AdminDefaultPasswd);
-        } catch (const ErrorEjecucion&) {
-        }
-    }
+    ContextoDatos().baseRecienCreada = false;
     try {
         SondeaFormatoFecha(bd);
     } catch (const ErrorEjecucion& err) {

@@ -301,9 +301,13 @@ class ContraseñaInicial : public ArranqueTutor, public ::testing::WithParamInte
 
 TEST_P(ContraseñaInicial, DesdeLasPreferencias)
 {
-    // With the template database the program ships, or with one made at start.
-    if (!GetParam())
-        QFile::remove(prog + QStringLiteral("/Plantillas/BD.mdb"));
+    // A first start killed before the new database took its name leaves only
+    // its temporary copy of the template: the next start must still give the
+    // administrator the installation's password, not the shipped one.
+    if (!GetParam()) {
+        QDir().mkpath(datos);
+        ASSERT_TRUE(QFile::copy(prog + QStringLiteral("/Plantillas/BD.mdb"), datos + QStringLiteral("/~a1b2c3d.tmp")));
+    }
     QFile plantilla(prog + QStringLiteral("/Plantillas/Velmora.ini"));
     ASSERT_TRUE(plantilla.open(QIODevice::ReadOnly));
     QByteArray ini = plantilla.readAll();
@@ -825,24 +829,6 @@ TEST(Splash, ElTemporizadorLaCierra)
     QObject::connect(s.data(), &QObject::destroyed, &bucle, &QEventLoop::quit);
     bucle.exec();
     EXPECT_TRUE(s.isNull());
-}
-
-TEST(PlantillaBD, SeEscribeCuandoFalta)
-{
-    CarpetaTemporal tmp;
-    QDir().mkpath(tmp.Ruta(QStringLiteral("Plantillas")));
-    EXPECT_TRUE(Arranque::AseguraPlantillaBD(tmp.Ruta()));
-    const QString ruta = tmp.Ruta(QStringLiteral("Plantillas/BD.mdb"));
-    ASSERT_TRUE(QFileInfo::exists(ruta));
-    // One that is there is left alone.
-    const QDateTime antes = QFileInfo(ruta).lastModified();
-    EXPECT_TRUE(Arranque::AseguraPlantillaBD(tmp.Ruta()));
-    EXPECT_EQ(QFileInfo(ruta).lastModified(), antes);
-    // No temporary file stays behind.
-    EXPECT_EQ(QDir(tmp.Ruta(QStringLiteral("Plantillas"))).entryList(QDir::Files), QStringList{QStringLiteral("BD.mdb")});
-    // Without the folder, nothing is made.
-    CarpetaTemporal otra;
-    EXPECT_FALSE(Arranque::AseguraPlantillaBD(otra.Ruta()));
 }
 
 } // namespace

@@ -167,7 +167,8 @@ bool EntraUsuario(cDatabase& bd, const QString& login, const QString& contraseñ
         if (guardado == 0 && oldlogin)
             Mensaje(TextosSesion::Texto(40), EstiloMsg::Informacion, TextosSesion::Texto(41));
         else if (u.Login == LoginAdministrador() && guardado != 0 &&
-                 guardado == HashDe(ContraseñaAdministradorPredeterminada()))
+                 (guardado == HashDe(ContraseñaAdministradorPredeterminada()) ||
+                  guardado == HashDe(QString::fromUtf16(kContraseñaAdministradorPredeterminada))))
             Mensaje(TextosSesion::Texto(42), EstiloMsg::Informacion, TextosSesion::Texto(43));
     }
     rs->CloseEx();

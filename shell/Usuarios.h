@@ -48,7 +48,8 @@ bool TienePermiso(int permiso);
 // The built-in account; it cannot be deleted, renamed, or lose Admin.
 QString LoginAdministrador();
 // The password the administrator account starts with, recognised to warn that
-// it was never changed. Taken from the settings at start-up.
+// it was never changed. Taken from the settings at start-up; the program's own
+// starting password is warned about as well, whatever the settings say.
 QString ContraseñaAdministradorPredeterminada();
 void FijaContraseñaAdministradorPredeterminada(const QString& contraseña);
 // A database just made from a template that carries the program's own
