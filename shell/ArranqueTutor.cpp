@@ -278,7 +278,8 @@ void CompruebaResolucion(const QSize& px)
     Splash(2);
 }
 
-int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
+namespace {
+int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
 {
     Estado& e = EstadoPrograma();
     e = Estado{};
@@ -453,6 +454,39 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     if (frmSplash* s = ::Splash())
         s->IniciaCierre();
     return Continuar;
+}
+
+// Once the database is open, an error that reaches the start is the
+// database's: it names the file and where to mend it.
+void ErrorBaseDatosAlArrancar(const ErrorEjecucion& err)
+{
+    ContextoDatos().terminaPrograma = nullptr;
+    frmStatus::Unload();
+    Splash(3);
+    const QString archivo = ArchivoBaseDatos();
+    const QString cual = archivo.isEmpty()
+                             ? QStringLiteral("el origen de datos «%1»").arg(Opciones().BDDSN)
+                             : QStringLiteral("la base de datos «%1»").arg(archivo);
+    const QString titulo = TituloAplicacion();
+    MensajeDoble(QStringLiteral("No se puede usar la base de datos."),
+                 QStringLiteral("%1 no puede leer %2 debido al siguiente error:\r\n%3\r\nPuede que la base de "
+                                "datos esté dañada. Cierre %1 y repárela con Vadadidi Velmora, o recupere una "
+                                "copia de seguridad.")
+                     .arg(titulo, cual, err.Texto()),
+                 EstiloMsg::Error, TextosSesion::Texto(3));
+}
+} // namespace
+
+int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
+{
+    try {
+        return EjecutaPasos(argumentos, entorno);
+    } catch (const ErrorEjecucion& err) {
+        if (!BaseDatos() || !BaseDatos()->IsOpen())
+            throw;
+        ErrorBaseDatosAlArrancar(err);
+        return 1;
+    }
 }
 
 void Termina()

@@ -46,6 +46,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -172,6 +173,61 @@ TEST_F(ArranqueTutor, BaseDeDatosMasNuevaTerminaConSuMensaje)
     EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Versión de la base de datos incorrecta"));
     EXPECT_EQ(UsuarioActual().Index, 0);
     EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
+}
+
+// A database whose table of users has one damaged page: the start reads the
+// users for the welcome window and must end with a message that names the
+// file and the maintenance program, not with an abort.
+TEST_F(ArranqueTutor, PaginaDañadaDeUsuariosTerminaConSuMensaje)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                       QStringLiteral("-fastexit")}),
+              Arranque::Continuar);
+    const QString archivo = ArchivoBaseDatos();
+    Arranque::Termina();
+    Arranque::Libera();
+    ASSERT_FALSE(QFileInfo::exists(archivo + QStringLiteral("-wal")) && QFileInfo(archivo + QStringLiteral("-wal")).size() > 0);
+
+    // The page the table's rows start on, overwritten as a bad sector would.
+    int pagina = 0, tamaño = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "select rootpage, (select page_size from pragma_page_size) from sqlite_master "
+                               "where name = 'Usuarios';", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            pagina = sqlite3_column_int(st, 0);
+            tamaño = sqlite3_column_int(st, 1);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(pagina, 1);
+    ASSERT_GT(tamaño, 0);
+    {
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(pagina - 1) * tamaño));
+        f.write(QByteArray(tamaño, char(0x5a)));
+    }
+
+    // With the password given and without: both go through the users.
+    for (const QStringList& args : {QStringList{QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave},
+                                    QStringList{}}) {
+        avisos.pedidas.clear();
+        EXPECT_EQ(Arranca(args), 1);
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        const Peticion& x = avisos.pedidas[0];
+        EXPECT_EQ(x.mensaje, QStringLiteral("No se puede usar la base de datos."));
+        EXPECT_TRUE(x.extendido.contains(archivo)) << x.extendido.toStdString();
+        EXPECT_TRUE(x.extendido.contains(QStringLiteral("Vadadidi Velmora")));
+        EXPECT_TRUE(x.extendido.contains(QStringLiteral("malformed"))) << x.extendido.toStdString();
+        EXPECT_EQ(x.estilo & 0x70, 16);
+        EXPECT_EQ(UsuarioActual().Index, 0);
+        EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
+        Arranque::Libera();
+    }
 }
 
 TEST_F(ArranqueTutor, OpcionesDeLaLineaDeComandos)
