@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -151,6 +152,30 @@ TEST_F(ArranqueTutor, CarpetaNuevaRecibePreferenciasYBaseDeDatos)
     EXPECT_FALSE(rs->Eof());
     rs->CloseEx();
     EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+// The program may be installed where it cannot write: the first start takes
+// everything it needs from its folder and writes only in the data folder.
+// A database just made is not copied aside before its first upgrade.
+TEST_F(ArranqueTutor, PrimerArranqueConLaCarpetaDelProgramaProtegida)
+{
+    const auto contenido = [this] {
+        QStringList l;
+        QDirIterator it(prog, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            l << it.next() + u' ' + QString::number(QFileInfo(it.filePath()).size());
+        l.sort();
+        return l;
+    };
+    const QStringList antes = contenido();
+    SoloLecturaPrueba plantillas(prog + QStringLiteral("/Plantillas"));
+    SoloLecturaPrueba programa(prog);
+    if (!programa.Activo() || !plantillas.Activo())
+        GTEST_SKIP() << "no se puede proteger la carpeta del programa";
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    EXPECT_EQ(VersionBD(), QStringLiteral("2.10"));
+    EXPECT_EQ(contenido(), antes);
+    EXPECT_EQ(QDir(datos).entryList({QStringLiteral("*.copia-*")}, QDir::AllEntries), QStringList{});
 }
 
 TEST_F(ArranqueTutor, BaseDeDatosNuevaQuedaEnLaVersionActual)
