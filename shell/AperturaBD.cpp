@@ -228,7 +228,15 @@ bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archiv
                 PonContraseñaPlantilla(temporal, contraseña);
             };
             if (!CopiaPlantillaBD(plantilla, ruta, prepara, vacio)) {
-                Informa(p, T(6), ConTitulo(7) + QStringLiteral("\r\n") + T(8));
+                // The templates are sound; the folder is what refuses.
+                const QString carpeta = CarpetaPadre(ruta);
+                if (QFileInfo(plantilla).isReadable() && ExisteCarpeta(carpeta) && !CarpetaEscribible(carpeta))
+                    Informa(p, T(6),
+                            QStringLiteral("No se puede escribir en la carpeta «%1», donde debe crearse la base de "
+                                           "datos. Compruebe que tiene permiso para escribir en ella.")
+                                .arg(carpeta));
+                else
+                    Informa(p, T(6), ConTitulo(7) + QStringLiteral("\r\n") + T(8));
                 return true;
             }
             CreadaGlobal() = true;

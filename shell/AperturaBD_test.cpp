@@ -317,6 +317,20 @@ TEST_F(Apertura, CarpetaDeSoloLecturaSeExplica)
     EXPECT_FALSE(ext.contains(QStringLiteral("no es una base de datos")));
 }
 
+TEST_F(Apertura, CarpetaDeDatosSinPermisoNoCulpaALaPlantilla)
+{
+    Plantilla();
+    SoloLecturaPrueba bloqueo(datos);
+    if (!bloqueo.Activo())
+        GTEST_SKIP() << "no se puede proteger la carpeta";
+    EXPECT_TRUE(AbreBaseDatos(db, p, abierto));
+    ASSERT_EQ(Mensajes(), QStringList{"No se pudo crear la base de datos."});
+    const QString ext = avisos.pedidas[0].extendido;
+    EXPECT_TRUE(ext.startsWith(QStringLiteral("No se puede escribir en la carpeta «") + datos + u'»'))
+        << ext.toStdString();
+    EXPECT_FALSE(ext.contains(QStringLiteral("Reinstale")));
+}
+
 // The installation's password is in the new file before it has its name: a
 // start that stops half way leaves no database at all, never one with the
 // shipped password.
