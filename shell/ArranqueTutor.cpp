@@ -279,6 +279,30 @@ void CompruebaResolucion(const QSize& px)
 }
 
 namespace {
+// Once the database is open, an error that reaches the start is the
+// database's: it names the file and where to mend it.
+void ErrorBaseDatosAlArrancar(const ErrorEjecucion& err, bool alActualizar = false)
+{
+    ContextoDatos().terminaPrograma = nullptr;
+    frmStatus::Unload();
+    Splash(3);
+    const QString archivo = ArchivoBaseDatos();
+    const QString cual = archivo.isEmpty()
+                             ? QStringLiteral("el origen de datos «%1»").arg(Opciones().BDDSN)
+                             : QStringLiteral("la base de datos «%1»").arg(archivo);
+    const QString titulo = TituloAplicacion();
+    QString texto = alActualizar ? QStringLiteral("%1 no puede actualizar %2 debido al siguiente error:")
+                                 : QStringLiteral("%1 no puede leer %2 debido al siguiente error:");
+    texto += QStringLiteral("\r\n%3\r\nPuede que la base de datos esté dañada. Cierre %1 y repárela con "
+                            "Vadadidi Velmora, o recupere una copia de seguridad.");
+    texto = texto.arg(titulo, cual, err.Texto());
+    const QString copia = CopiaAntesDeActualizar();
+    if (alActualizar && !copia.isEmpty())
+        texto += QStringLiteral(" Antes de actualizarla se guardó una copia en «%1».").arg(copia);
+    MensajeDoble(QStringLiteral("No se puede usar la base de datos."), texto, EstiloMsg::Error,
+                 TextosSesion::Texto(3));
+}
+
 int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
 {
     Estado& e = EstadoPrograma();
@@ -360,12 +384,8 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
         ContextoDatos().terminaPrograma = nullptr;
         return 1;
     } catch (const ErrorEjecucion& err) {
-        ContextoDatos().terminaPrograma = nullptr;
         // An upgrade step that failed: the database stays as it was left.
-        frmStatus::Unload();
-        Splash(3);
-        Mensaje(cLocalize::FormatString(Globales::Consts(14), err.Descripcion(), err.Numero()), EstiloMsg::Error,
-                TituloAplicacion());
+        ErrorBaseDatosAlArrancar(err, true);
         return 1;
     }
     // From here on an end asked for by the data layer is immediate.
@@ -374,9 +394,7 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     try {
         SondeaFormatoFecha(bd);
     } catch (const ErrorEjecucion& err) {
-        Splash(3);
-        Mensaje(cLocalize::FormatString(Globales::Consts(14), err.Descripcion(), err.Numero()), EstiloMsg::Error,
-                TituloAplicacion());
+        ErrorBaseDatosAlArrancar(err);
         return 1;
     }
     // The list fillers read the program's database; category lists left by an
@@ -456,25 +474,6 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     return Continuar;
 }
 
-// Once the database is open, an error that reaches the start is the
-// database's: it names the file and where to mend it.
-void ErrorBaseDatosAlArrancar(const ErrorEjecucion& err)
-{
-    ContextoDatos().terminaPrograma = nullptr;
-    frmStatus::Unload();
-    Splash(3);
-    const QString archivo = ArchivoBaseDatos();
-    const QString cual = archivo.isEmpty()
-                             ? QStringLiteral("el origen de datos «%1»").arg(Opciones().BDDSN)
-                             : QStringLiteral("la base de datos «%1»").arg(archivo);
-    const QString titulo = TituloAplicacion();
-    MensajeDoble(QStringLiteral("No se puede usar la base de datos."),
-                 QStringLiteral("%1 no puede leer %2 debido al siguiente error:\r\n%3\r\nPuede que la base de "
-                                "datos esté dañada. Cierre %1 y repárela con Vadadidi Velmora, o recupere una "
-                                "copia de seguridad.")
-                     .arg(titulo, cual, err.Texto()),
-                 EstiloMsg::Error, TextosSesion::Texto(3));
-}
 } // namespace
 
 int Ejecuta(const QStringList& argumentos, const Entorno& entorno)

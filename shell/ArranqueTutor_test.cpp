@@ -255,6 +255,31 @@ TEST_F(ArranqueTutor, PaginaDañadaDeUsuariosTerminaConSuMensaje)
     }
 }
 
+// An upgrade step that fails names the file, the copy taken before it and
+// the maintenance program.
+TEST_F(ArranqueTutor, ActualizacionFallidaNombraElArchivoYLaCopia)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                       QStringLiteral("-fastexit")}),
+              Arranque::Continuar);
+    const QString archivo = ArchivoBaseDatos();
+    // One step short, and the table that step changes gone.
+    BaseDatos()->Execute(QStringLiteral("update Versiones set Menor = 9 where Key = 'BD';"));
+    BaseDatos()->Execute(QStringLiteral("drop table Preguntas;"));
+    Arranque::Termina();
+    Arranque::Libera();
+    avisos.pedidas.clear();
+    EXPECT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), 1);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    const Peticion& x = avisos.pedidas[0];
+    EXPECT_EQ(x.mensaje, QStringLiteral("No se puede usar la base de datos."));
+    EXPECT_TRUE(x.extendido.contains(QStringLiteral("no puede actualizar la base de datos «") + archivo + u'»'))
+        << x.extendido.toStdString();
+    EXPECT_TRUE(x.extendido.contains(QStringLiteral("Vadadidi Velmora")));
+    EXPECT_TRUE(x.extendido.contains(QStringLiteral("«") + archivo + QStringLiteral(".copia-2.9.0»")))
+        << x.extendido.toStdString();
+}
+
 TEST_F(ArranqueTutor, OpcionesDeLaLineaDeComandos)
 {
     ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
