@@ -104,21 +104,6 @@ void FijaContraseñaAdministradorPredeterminada(const QString& contraseña)
     ContraseñaPredeterminada() = contraseña;
 }
 
-void AplicaContraseñaInicialAdministrador(cDatabase& bd, const QString& contraseña)
-{
-    const QString deFabrica = QString::fromUtf16(kContraseñaAdministradorPredeterminada);
-    if (contraseña.isEmpty() || contraseña == deFabrica)
-        return;
-    auto rs = AbreUsuarioPorLogin(bd, LoginAdministrador());
-    if (!rs->Eof() && Campo(*rs, QStringLiteral("Login")).toString() == LoginAdministrador() &&
-        Campo(*rs, QStringLiteral("Passwd")).toInt() == HashDe(deFabrica)) {
-        rs->Edit();
-        rs->Fields(QStringLiteral("Passwd"))->Value(HashDe(contraseña));
-        rs->Update();
-    }
-    rs->CloseEx();
-}
-
 std::int32_t HashDe(const QString& contraseña)
 {
     QString copia = contraseña;

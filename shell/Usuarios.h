@@ -52,9 +52,6 @@ QString LoginAdministrador();
 // starting password is warned about as well, whatever the settings say.
 QString ContraseñaAdministradorPredeterminada();
 void FijaContraseñaAdministradorPredeterminada(const QString& contraseña);
-// A database just made from a template that carries the program's own
-// starting password: the administrator account gets the one given instead.
-void AplicaContraseñaInicialAdministrador(cDatabase& bd, const QString& contraseña);
 
 // The stored hash of a password (the argument is left as it is).
 std::int32_t HashDe(const QString& contraseña);
