@@ -1,6 +1,7 @@
 #include "data/Motor.h"
 #include "data/DialectoSQLite.h"
 #include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -8,10 +9,6 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <unistd.h>
-#include <QFile>
 
 QString TablaDeInstruccion(const QString& sql)
 {
@@ -102,19 +99,6 @@ int TipoDeDeclaracion(const QString& decl, int& tamaño)
 
 QString FechaIso(const QDateTime& f) { return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-// Whether a file can be made beside the database, as its log needs: tried,
-// since permissions say nothing to root or on a read-only mount.
-bool CarpetaEscribible(const QString& ruta)
-{
-    QByteArray plantilla = QFile::encodeName(QFileInfo(ruta).absolutePath()) + "/.velmora-XXXXXX";
-    const int fd = ::mkstemp(plantilla.data());
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    ::unlink(plantilla.constData());
-    return true;
-}
-
 // A connection belongs to one thread, so SQLite's own locking is left out.
 class MotorSQLite final : public cMotor {
 public:
@@ -147,11 +131,11 @@ public:
 
     // Why a file could not be read, in the words a teacher can act on, with
     // the engine's own reason after them. Only a file that is no database is
-    // called one.
+    // called one. A log that cannot be made beside the file is tried for,
+    // since the engine's system error then tells nothing.
     [[noreturn]] void FallaAlAbrir(const QString& ruta)
     {
         const int codigo = sqlite3_extended_errcode(db_);
-        const int sistema = sqlite3_system_errno(db_);
         const QString motivo = QString::fromUtf8(sqlite3_errmsg(db_));
         Cierra();
         const int primario = codigo & 0xff;
@@ -164,7 +148,7 @@ public:
             numero = ErrorDatos::ArchivoEnUso;
             texto = QStringLiteral("La base de datos «%1» está en uso por otro programa que no deja leerla (%2).");
         } else if ((primario == SQLITE_CANTOPEN || primario == SQLITE_READONLY || primario == SQLITE_IOERR)
-                   && (sistema == EACCES || sistema == EPERM || sistema == EROFS || !CarpetaEscribible(ruta))) {
+                   && !CarpetaEscribible(QFileInfo(ruta).absolutePath())) {
             numero = ErrorDatos::SinPermisoArchivo;
             texto = QStringLiteral("No se puede escribir en la carpeta de la base de datos «%1», y sin ello no se "
                                    "puede abrir (%2).");
