@@ -5,11 +5,13 @@
 #include <QMainWindow>
 
 int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
+try {
+    AplicacionVelmora app(argc, argv);
     PreparaAplicacion(app, QStringLiteral("Configurar Velmora"));
     QMainWindow ventana;
     ventana.setObjectName(QStringLiteral("frmMain"));
     ventana.setWindowTitle(QStringLiteral("Configurar Velmora"));
     return EjecutaBucle(app, &ventana);
+} catch (...) {
+    return ErrorAlFinal(QStringLiteral("Configurar Velmora"));
 }

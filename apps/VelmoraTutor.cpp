@@ -9,8 +9,8 @@
 #include <QApplication>
 
 int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
+try {
+    AplicacionVelmora app(argc, argv);
     PreparaAplicacion(app, QStringLiteral("Velmora Tutor"));
     AvisosVentanas avisos;
     InstalaAvisos(&avisos);
@@ -25,4 +25,6 @@ int main(int argc, char** argv)
     Arranque::Termina();
     InstalaAvisos(nullptr);
     return r;
+} catch (...) {
+    return ErrorAlFinal(QStringLiteral("Velmora Tutor"));
 }

@@ -44,6 +44,9 @@ struct Contexto {
     std::function<void()> terminaPrograma;
     // Receives the progress of the schema upgrade; none: nothing shown.
     ProgresoActualizacion* progreso = nullptr;
+    // The main database was made from the template a moment ago: before its
+    // upgrade there is nothing of a teacher's to copy aside.
+    bool baseRecienCreada = false;
 };
 
 // The program's one context.

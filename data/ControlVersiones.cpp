@@ -14,7 +14,12 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -259,9 +264,13 @@ void TerminaPrograma()
 }
 
 // The embedded file copied aside, consistent even with a write-ahead log.
+// The copy holds what the database holds (students, results, password
+// hashes), so it gets the database's own permissions; a copy that fails
+// leaves nothing under a name that promises a good one.
 void CopiaArchivo()
 {
     copiaAntes.clear();
+    if (ContextoDatos().baseRecienCreada) return;
     cMotor* m = BD().GetConnection();
     if (!m || !m->EsSQLite()) return;
     const ResultadoMotor r = m->Consulta(u"pragma database_list"_s);
@@ -270,14 +279,27 @@ void CopiaArchivo()
         if (r.columnas.size() >= 3 && r.Celda(f, 1).toString() == u"main"_s) archivo = r.Celda(f, 2).toString();
     if (archivo.isEmpty()) return;
     const QString destino = archivo + u".copia-"_s + Texto(estado);
+    const auto falla = [&](int numero, const QString& motivo) {
+        QFile::remove(destino);
+        throw ErrorEjecucion(numero,
+                             u"No se pudo copiar la base de datos en «%1» antes de actualizarla: %2"_s.arg(destino, motivo),
+                             kOrigen);
+    };
     QFile::remove(destino);
+    // Made empty and private first, so the copy is never readable by others,
+    // not even while it is written.
+    struct stat st {};
+    const mode_t modo = ::stat(QFile::encodeName(archivo).constData(), &st) == 0 ? (st.st_mode & 0777) : 0600;
+    const int fd = ::open(QFile::encodeName(destino).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) falla(CodigoError::ErrorAccesoRuta, QString::fromLocal8Bit(std::strerror(errno)));
+    const bool modoPuesto = ::fchmod(fd, modo) == 0;
+    ::close(fd);
+    if (!modoPuesto) falla(CodigoError::PermisoDenegado, QString::fromLocal8Bit(std::strerror(errno)));
     try {
         m->Ejecuta(u"vacuum into ?"_s, {destino});
     } catch (const ErrorEjecucion& e) {
         // Without the copy nothing is changed.
-        throw ErrorEjecucion(e.Numero(),
-                             u"No se pudo copiar la base de datos en «%1» antes de actualizarla: %2"_s.arg(destino, e.Descripcion()),
-                             kOrigen);
+        falla(e.Numero(), e.Descripcion());
     }
     copiaAntes = destino;
 }

@@ -16,6 +16,10 @@
 #include "tracking/Calificacion.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <QMap>
 #include <QProcess>
 #include <QSet>
@@ -615,6 +619,89 @@ TEST_P(Actualizacion, SinCopiaPreviaNoSeActualiza)
     EXPECT_EQ(Version(), u"1.0.0"_s);
     bd().OlvidaColumnas();
     EXPECT_THROW(bd().ColumnasTabla(u"Grupos"_s), ErrorEjecucion);
+}
+
+// While it is set, every file this process writes stops at that many bytes,
+// with the error a full disk gives rather than the signal.
+class LimiteTamañoArchivos {
+public:
+    explicit LimiteTamañoArchivos(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &antes_);
+        senal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = antes_;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~LimiteTamañoArchivos()
+    {
+        setrlimit(RLIMIT_FSIZE, &antes_);
+        std::signal(SIGXFSZ, senal_);
+    }
+
+private:
+    rlimit antes_{};
+    void (*senal_)(int) = nullptr;
+};
+
+TEST_P(Actualizacion, CopiaPreviaConLosPermisosDeLaBase)
+{
+    if (GetParam() == Motor::Servidor) GTEST_SKIP() << "sólo el archivo";
+    for (const mode_t modo : {mode_t(0600), mode_t(0640)}) {
+        SCOPED_TRACE(modo);
+        QFile::remove(base->ruta + u".copia-1.0.0"_s);
+        FijaVersion(1, 0, 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(base->ruta).constData(), modo), 0);
+        // A permissive mask must not widen the copy.
+        const mode_t mascara = ::umask(0);
+        try {
+            Hasta(1, 1);
+        } catch (...) {
+            ::umask(mascara);
+            throw;
+        }
+        ::umask(mascara);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(base->ruta + u".copia-1.0.0"_s).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, modo);
+        EXPECT_GT(st.st_size, 0);
+    }
+}
+
+TEST_P(Actualizacion, CopiaPreviaQueNoCabeNoDejaArchivoNiActualiza)
+{
+    if (GetParam() == Motor::Servidor) GTEST_SKIP() << "sólo el archivo";
+    const QString copia = base->ruta + u".copia-1.0.0"_s;
+    // Room for the database's own small files, none for a whole copy.
+    bd().Execute(u"pragma wal_checkpoint(truncate);"_s);
+    const qint64 limite = 48 * 1024;
+    ASSERT_GT(QFileInfo(base->ruta).size(), limite);
+    try {
+        LimiteTamañoArchivos disco(limite);
+        Comprueba();
+        FAIL() << "la copia no cabía";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_TRUE(e.Descripcion().contains(u"antes de actualizarla"_s)) << e.Descripcion().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(copia));
+    EXPECT_EQ(CopiaAntesDeActualizar(), QString());
+    EXPECT_EQ(Version(), u"1.0.0"_s);
+    // With room again, the copy is made and the upgrade runs.
+    Comprueba();
+    EXPECT_EQ(Version(), u"2.10.0"_s);
+    EXPECT_GT(QFileInfo(copia).size(), limite);
+}
+
+TEST_P(Actualizacion, UnaBaseRecienCreadaNoSeCopiaAparte)
+{
+    ContextoDatos().baseRecienCreada = true;
+    Comprueba();
+    ContextoDatos().baseRecienCreada = false;
+    EXPECT_EQ(Version(), u"2.10.0"_s);
+    EXPECT_EQ(CopiaAntesDeActualizar(), QString());
+    if (GetParam() == Motor::Archivo) {
+        EXPECT_FALSE(QFileInfo::exists(base->ruta + u".copia-1.0.0"_s));
+    }
 }
 
 // The template the build lays beside the programs is the one a new

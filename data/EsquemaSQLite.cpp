@@ -27,8 +27,14 @@ public:
     {
         const int rc = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db_,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK)
-            Falla(CodigoError::ErrorAccesoRuta);
+        if (rc != SQLITE_OK) {
+            // A failed open still hands out a handle; no destructor runs for
+            // a constructor that throws.
+            const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("sin memoria");
+            sqlite3_close(db_);
+            db_ = nullptr;
+            LanzaError(CodigoError::ErrorAccesoRuta, msg, kOrigen);
+        }
         // The same collation and functions every connection gets, so an index
         // built here orders as the program will read it.
         RegistraFuncionesAccess(db_);

@@ -46,6 +46,9 @@ inline constexpr int ConexionOdbcFallida = 3151;
 inline constexpr int RegistroRelacionado = 3201;
 inline constexpr int NoEsBaseDatos = 3343;
 inline constexpr int NoAbierta = 3420;
+inline constexpr int ArchivoEnUso = 3045;
+inline constexpr int BaseDañada = 3049;
+inline constexpr int SinPermisoArchivo = 3051;
 }
 
 struct ColumnaMotor {
@@ -108,6 +111,8 @@ public:
     virtual QString Nombre(const QString& identificador) const = 0;
     // The value as the engine stores a yes/no.
     virtual QVariant Booleano(bool valor) const = 0;
+    // The engine can read the database but will refuse every change.
+    virtual bool SoloLectura() const { return false; }
 };
 
 std::unique_ptr<cMotor> AbreMotorSQLite(const QString& ruta);

@@ -1,12 +1,14 @@
 #include "data/Motor.h"
 #include "data/DialectoSQLite.h"
 #include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <sqlite3.h>
+
 
 QString TablaDeInstruccion(const QString& sql)
 {
@@ -115,21 +117,49 @@ public:
                                  QStringLiteral("cDatabase"));
         }
         sqlite3_busy_timeout(db_, 5000);
-        char* err = nullptr;
-        const int rc2 = sqlite3_exec(db_, "select count(*) from sqlite_master;", nullptr, nullptr, &err);
-        if (rc2 != SQLITE_OK) {
-            sqlite3_free(err);
-            Cierra();
-            throw ErrorEjecucion(ErrorDatos::NoEsBaseDatos,
-                                 QStringLiteral("El archivo «%1» no es una base de datos válida.").arg(ruta),
-                                 QStringLiteral("cDatabase"));
-        }
+        const int rc2 = sqlite3_exec(db_, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
+        if (rc2 != SQLITE_OK)
+            FallaAlAbrir(ruta);
         sqlite3_exec(db_, "pragma journal_mode=wal; pragma foreign_keys=on;", nullptr, nullptr, nullptr);
         // The functions and the text order the template writer's connection
         // has too, so its indexes read back in the same order.
         RegistraFuncionesAccess(db_);
     }
     ~MotorSQLite() override { Cierra(); }
+
+    bool SoloLectura() const override { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
+
+    // Why a file could not be read, in the words a teacher can act on, with
+    // the engine's own reason after them. Only a file that is no database is
+    // called one. A log that cannot be made beside the file is tried for,
+    // since the engine's system error then tells nothing.
+    [[noreturn]] void FallaAlAbrir(const QString& ruta)
+    {
+        const int codigo = sqlite3_extended_errcode(db_);
+        const QString motivo = QString::fromUtf8(sqlite3_errmsg(db_));
+        Cierra();
+        const int primario = codigo & 0xff;
+        int numero = ErrorDatos::InstruccionRechazada;
+        QString texto;
+        if (primario == SQLITE_NOTADB) {
+            numero = ErrorDatos::NoEsBaseDatos;
+            texto = QStringLiteral("El archivo «%1» no es una base de datos válida (%2).");
+        } else if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED) {
+            numero = ErrorDatos::ArchivoEnUso;
+            texto = QStringLiteral("La base de datos «%1» está en uso por otro programa que no deja leerla (%2).");
+        } else if ((primario == SQLITE_CANTOPEN || primario == SQLITE_READONLY || primario == SQLITE_IOERR)
+                   && !CarpetaEscribible(QFileInfo(ruta).absolutePath())) {
+            numero = ErrorDatos::SinPermisoArchivo;
+            texto = QStringLiteral("No se puede escribir en la carpeta de la base de datos «%1», y sin ello no se "
+                                   "puede abrir (%2).");
+        } else if (primario == SQLITE_CORRUPT) {
+            numero = ErrorDatos::BaseDañada;
+            texto = QStringLiteral("La base de datos «%1» está dañada (%2).");
+        } else {
+            texto = QStringLiteral("No se puede leer la base de datos «%1» (%2).");
+        }
+        throw ErrorEjecucion(numero, texto.arg(ruta, motivo), QStringLiteral("cDatabase"));
+    }
 
     void Ejecuta(const QString& sql, const QVariantList& valores) override
     {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
+#include <map>
 
 inline bool EscribeEntrada(const QString& ruta, const QByteArray& datos)
 {
@@ -58,6 +59,13 @@ inline bool EjercitaResMgr(const QString& ruta, const QByteArray& datos)
             (void)res.GetResourcePicture(t, static_cast<std::int32_t>(id));
         }
     }
+    // The walk start-up makes over the pictures, into a store of its own.
+    std::map<int, QImage> almacen;
+    for (int n = 1; n <= 8; ++n)
+        almacen[n] = QImage();
+    LeeImagenesRecursos(
+        res, [&almacen](int n, const QImage& imagen) { almacen[n] = imagen; },
+        [&almacen](int n) { return almacen.count(n) != 0; });
     res.CloseFile();
     return abierto;
 }

@@ -21,6 +21,11 @@ void InstalaAvisos(Avisos* avisos)
     g_actuales = avisos;
 }
 
+bool AvisosInstalados()
+{
+    return g_actuales != nullptr;
+}
+
 QVariant Pregunta(const Peticion& p)
 {
     return AvisosActuales().Pregunta(p);

@@ -50,6 +50,8 @@ public:
 Avisos& AvisosActuales();
 // Installs an answerer (not owned); nullptr restores the silent one.
 void InstalaAvisos(Avisos* avisos);
+// Whether an answerer other than the silent one is installed.
+bool AvisosInstalados();
 
 // Shortcuts used all over the code base.
 int Mensaje(const QString& mensaje, int estilo = 0, const QString& titulo = {});

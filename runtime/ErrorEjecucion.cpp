@@ -22,6 +22,7 @@ QString DescripcionError(int numero)
     case 9: return QStringLiteral("El subíndice está fuera del intervalo");
     case 11: return QStringLiteral("División por cero");
     case 13: return QStringLiteral("No coinciden los tipos");
+    case 51: return QStringLiteral("Error interno");
     case 52: return QStringLiteral("Nombre o número de archivo incorrecto");
     case 53: return QStringLiteral("No se ha encontrado el archivo");
     case 55: return QStringLiteral("El archivo ya está abierto");

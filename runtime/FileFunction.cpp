@@ -303,3 +303,11 @@ std::int16_t NumeroErrorArchivo(int numeroSistema)
     default: return CodigoError::ErrorAccesoRuta;
     }
 }
+
+bool CarpetaEscribible(const QString& carpeta)
+{
+    if (carpeta.isEmpty() || !QFileInfo(carpeta).isDir())
+        return false;
+    QTemporaryFile prueba(UneRuta(carpeta, QStringLiteral(".velmora-XXXXXX")));
+    return prueba.open();
+}

@@ -66,3 +66,7 @@ QString RutaDentroDe(const QString& base, const QString& nombreExterno);
 
 // The runtime error number for an errno value of a file operation.
 std::int16_t NumeroErrorArchivo(int numeroSistema);
+
+// Whether a file can be made in the folder: tried, since permissions say
+// nothing to root or on a read-only mount. Leaves nothing behind.
+bool CarpetaEscribible(const QString& carpeta);

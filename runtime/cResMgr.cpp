@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -210,6 +212,19 @@ const cResMgr::Recurso* cResMgr::Busca(const QString& tipo, std::int32_t id)
     return it != tipos_[t - 1].recursos.cend() && it->id == id ? &*it : nullptr;
 }
 
+std::vector<std::int32_t> cResMgr::Ids(const QString& tipo)
+{
+    std::vector<std::int32_t> ids;
+    const int t = FindResourceType(tipo);
+    if (t == 0)
+        return ids;
+    ids.reserve(size_t(tipos_[t - 1].recursos.size()));
+    for (auto it = tipos_[t - 1].recursos.cbegin(); it != tipos_[t - 1].recursos.cend(); ++it)
+        ids.push_back(it.key());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 bool cResMgr::ResourceExists(const QString& tipo, std::int32_t id)
 {
     return Busca(tipo, id) != nullptr;
@@ -302,4 +317,36 @@ void cResMgr::SaveResource(const QString& tipo, std::int32_t id, const QString& 
         quedan -= bloque.size();
     }
     salida.close();
+}
+
+void LeeImagenesRecursos(cResMgr& recursos, const std::function<void(int, const QImage&)>& pon,
+                         const std::function<bool(int)>& tiene)
+{
+    if (!recursos.IsOpen())
+        return;
+    constexpr int kPrimeraGeneral = 1000;
+    const QString png = QStringLiteral("PNG");
+    for (const std::int32_t id : recursos.Ids(png)) {
+        // The picture's number must fit the store's.
+        if (id > std::numeric_limits<int>::max() - kPrimeraGeneral)
+            break;
+        const QImage imagen = recursos.GetResourcePicture(png, id);
+        if (!imagen.isNull())
+            pon(kPrimeraGeneral + id, imagen);
+    }
+    const QString mapa = recursos.GetResourceString(QStringLiteral("Map#"), 1);
+    const QString png2 = QStringLiteral("PNG2");
+    for (const QString& linea : mapa.split(QStringLiteral("\r\n"))) {
+        const qsizetype dosPuntos = linea.indexOf(u':');
+        if (dosPuntos < 0)
+            continue;
+        bool okRecurso = false, okIndice = false;
+        const std::int32_t recurso = linea.left(dosPuntos).trimmed().toInt(&okRecurso);
+        const int indice = linea.mid(dosPuntos + 1).trimmed().toInt(&okIndice);
+        if (!okRecurso || !okIndice || !recursos.ResourceExists(png2, recurso) || !tiene(indice))
+            continue;
+        const QImage imagen = recursos.GetResourcePicture(png2, recurso);
+        if (!imagen.isNull())
+            pon(indice, imagen);
+    }
 }

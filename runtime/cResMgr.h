@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class cResMgr {
@@ -27,6 +28,9 @@ public:
     // The highest id of that type; 0 when the type is absent.
     std::int32_t GetNumResources(const QString& tipo);
     bool ResourceExists(const QString& tipo, std::int32_t id);
+    // The ids the file holds for that type, ascending. Ids may be sparse and
+    // as high as the file likes: walk these, never every number up to the top.
+    std::vector<std::int32_t> Ids(const QString& tipo);
     // The data as Windows-1252 text, at most 65535 bytes of it.
     QString GetResourceString(const QString& tipo, std::int32_t id);
     // Writes the data to a file; nothing is created for a missing resource.
@@ -80,3 +84,10 @@ private:
     int indiceBuscado_ = 0;
     bool buscadoValido_ = false;
 };
+
+// The pictures a locale's container gives the shell: each "PNG" picture as the
+// general picture 1000 + its id, then each "PNG2" picture that a line
+// "resource:picture" of the text "Map#" 1 names, in place of a picture the
+// store already has. Pictures that cannot be read are skipped.
+void LeeImagenesRecursos(cResMgr& recursos, const std::function<void(int numero, const QImage&)>& pon,
+                         const std::function<bool(int numero)>& tiene);

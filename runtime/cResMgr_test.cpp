@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 #include <QtEndian>
+#include <map>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,6 +176,29 @@ TEST_F(ResMgrTest, LargeIdsCostNoTable)
     EXPECT_FALSE(res.ResourceExists(QStringLiteral("PNG"), 1999999999));
     EXPECT_FALSE(res.ResourceExists(QStringLiteral("PNG"), 0));
     EXPECT_FALSE(res.ResourceExists(QStringLiteral("PNG"), -7));
+}
+
+// Start-up's walk over the pictures visits the ids the file holds, however
+// high: the highest id of a type is no count of its pictures.
+TEST_F(ResMgrTest, PictureWalkVisitsOnlyTheIdsHeld)
+{
+    const QByteArray mapa = ACp1252(QStringLiteral("7:12\r\n2147483647:13\r\nsin dos puntos\r\n7:99"));
+    Abre(Cabecera() + Registro("PNG", 3, Png(2, 2)) + Registro("PNG", 2147482000, Png(3, 3))
+         + Registro("PNG", 2147483647, Png(4, 4)) + Registro("PNG", 5, "no es imagen") + Registro("PNG2", 7, Png(5, 5))
+         + Registro("PNG2", 2147483647, Png(6, 6)) + Registro("Map#", 1, mapa));
+    ASSERT_TRUE(res.IsOpen());
+    std::vector<std::int32_t> esperados{3, 5, 2147482000, 2147483647};
+    EXPECT_EQ(res.Ids(QStringLiteral("PNG")), esperados);
+    EXPECT_TRUE(res.Ids(QStringLiteral("BMP")).empty());
+
+    std::map<int, int> puestas; // number -> width
+    const std::set<int> existentes{12, 13};
+    LeeImagenesRecursos(
+        res, [&](int n, const QImage& img) { puestas[n] = img.width(); },
+        [&](int n) { return existentes.count(n) != 0; });
+    // 1000 + 2147483647 does not fit a picture number: skipped, not wrapped.
+    const std::map<int, int> esperadas{{1003, 2}, {2147483000, 3}, {12, 5}, {13, 6}};
+    EXPECT_EQ(puestas, esperadas);
 }
 
 TEST_F(ResMgrTest, LongTextIsCutAt65535Bytes)

@@ -1,11 +1,16 @@
 #include "shell/AperturaBD.h"
 
+#include "data/Esquema.h"
+#include "data/Motor.h"
 #include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 #include "runtime/cLocalize.h"
 #include "shell/AvisosSesion.h"
 #include "shell/TextosSesion.h"
+#include "shell/Usuarios.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +80,8 @@ bool RutaDentroDeCarpeta(const QString& ruta, const QString& carpeta)
     return r.startsWith(c, Qt::CaseInsensitive);
 }
 
-bool CopiaPlantillaBD(const QString& plantilla, const QString& destino)
+bool CopiaPlantillaBD(const QString& plantilla, const QString& destino,
+                      const std::function<void(const QString&)>& prepara, bool reemplazaVacio)
 {
     QFile origen(plantilla);
     if (!origen.open(QIODevice::ReadOnly))
@@ -100,6 +106,18 @@ bool CopiaPlantillaBD(const QString& plantilla, const QString& destino)
             bien = bien && copia.error() == QFileDevice::NoError;
         }
     }
+    if (bien && prepara) {
+        try {
+            prepara(temporal);
+        } catch (const ErrorEjecucion&) {
+            bien = false;
+        }
+    }
+    if (bien && reemplazaVacio) {
+        const QFileInfo actual(destino);
+        if (actual.isFile() && !actual.isSymLink() && actual.size() == 0)
+            QFile::remove(destino);
+    }
     // rename never replaces a file that appeared meanwhile.
     if (!bien || !QFile::rename(temporal, destino)) {
         QFile::remove(temporal);
@@ -108,10 +126,69 @@ bool CopiaPlantillaBD(const QString& plantilla, const QString& destino)
     return true;
 }
 
+namespace {
+// What is in the way of a database file where one is expected; empty when
+// the path is free or holds a file.
+QString ObstaculoArchivoBD(const QString& ruta)
+{
+    const QFileInfo fi(ruta);
+    if (fi.isSymLink() && !fi.exists())
+        return QStringLiteral("«%1» es un enlace a «%2», que no existe.").arg(ruta, fi.symLinkTarget());
+    if (fi.isDir())
+        return QStringLiteral("«%1» es una carpeta, no un archivo de base de datos.").arg(ruta);
+    if (fi.exists() && !fi.isFile())
+        return QStringLiteral("«%1» no es un archivo normal.").arg(ruta);
+    return {};
+}
+
+// An empty file holds nothing: it is taken as no database at all.
+bool ArchivoVacio(const QString& ruta)
+{
+    const QFileInfo fi(ruta);
+    return fi.isFile() && fi.size() == 0;
+}
+
+// The administrator of a fresh copy of the template gets the installation's
+// starting password. The template keeps it as typed (its upgrade hashes
+// every password), a later one may keep the hash: either is recognised.
+void PonContraseñaPlantilla(const QString& archivo, const QString& contraseña)
+{
+    const QString deFabrica = QString::fromUtf16(kContraseñaAdministradorPredeterminada);
+    if (contraseña.isEmpty() || contraseña == deFabrica)
+        return;
+    cDatabase nueva;
+    nueva.DatasourceType(0);
+    nueva.OpenMDB(archivo);
+    auto rs = AbreUsuarioPorLogin(nueva, LoginAdministrador());
+    if (!rs->Eof()) {
+        const QVariant actual = rs->Fields(QStringLiteral("Passwd"))->Value();
+        QVariant nuevo;
+        if (actual.toString() == deFabrica)
+            nuevo = contraseña;
+        else if (actual.toString() == QString::number(HashDe(deFabrica)))
+            nuevo = HashDe(contraseña);
+        if (nuevo.isValid()) {
+            rs->Edit();
+            rs->Fields(QStringLiteral("Passwd"))->Value(nuevo);
+            rs->Update();
+        }
+    }
+    rs->CloseEx();
+    nueva.CloseEx();
+}
+
+bool& SoloLecturaGlobal()
+{
+    static bool soloLectura = false;
+    return soloLectura;
+}
+} // namespace
+
 bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archivoAbierto)
 {
     archivoAbierto.clear();
     CreadaGlobal() = false;
+    SoloLecturaGlobal() = false;
     try {
         if (p.UseODBC) {
             bd.DatasourceType(p.BDDSNType);
@@ -132,15 +209,34 @@ bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archiv
             ruta = p.BDFile;
         }
 
-        if (!ExisteArchivo(ruta)) {
+        // A folder or a dangling link under the database's name is no
+        // missing file: the template cannot help.
+        const QString obstaculo = ObstaculoArchivoBD(ruta);
+        if (!obstaculo.isEmpty())
+            throw ErrorEjecucion(CodigoError::ErrorAccesoRuta, obstaculo, QStringLiteral("AbreBaseDatos"));
+
+        const bool vacio = ArchivoVacio(ruta);
+        if (!ExisteArchivo(ruta) || vacio) {
             if (!RutaDentroDeCarpeta(ruta, p.carpetaPrograma) && !RutaDentroDeCarpeta(ruta, p.carpetaDatos)) {
                 Informa(p, T(9), ConTitulo(10) + QStringLiteral("\r\n") + T(11));
                 return true;
             }
             const QString plantilla = UneRuta(UneRuta(p.carpetaPrograma, QStringLiteral("Plantillas")),
                                               QStringLiteral("BD.mdb"));
-            if (!CopiaPlantillaBD(plantilla, ruta)) {
-                Informa(p, T(6), ConTitulo(7) + QStringLiteral("\r\n") + T(8));
+            const QString contraseña = p.contraseñaAdministrador;
+            const auto prepara = [&contraseña](const QString& temporal) {
+                PonContraseñaPlantilla(temporal, contraseña);
+            };
+            if (!CopiaPlantillaBD(plantilla, ruta, prepara, vacio)) {
+                // The templates are sound; the folder is what refuses.
+                const QString carpeta = CarpetaPadre(ruta);
+                if (QFileInfo(plantilla).isReadable() && ExisteCarpeta(carpeta) && !CarpetaEscribible(carpeta))
+                    Informa(p, T(6),
+                            QStringLiteral("No se puede escribir en la carpeta «%1», donde debe crearse la base de "
+                                           "datos. Compruebe que tiene permiso para escribir en ella.")
+                                .arg(carpeta));
+                else
+                    Informa(p, T(6), ConTitulo(7) + QStringLiteral("\r\n") + T(8));
                 return true;
             }
             CreadaGlobal() = true;
@@ -149,6 +245,18 @@ bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archiv
         bd.DatasourceType(0);
         bd.OpenMDB(ruta);
         archivoAbierto = QFileInfo(ruta).absoluteFilePath();
+        if (bd.GetConnection() && bd.GetConnection()->SoloLectura()) {
+            SoloLecturaGlobal() = true;
+            Splash(p, 3);
+            MensajeDoble(QStringLiteral("La base de datos sólo se puede leer."),
+                         cLocalize::FormatString(
+                             QStringLiteral("%1 puede abrir «%2», pero no puede escribir en ella: no se podrá "
+                                            "guardar ningún cambio. Compruebe que tiene permiso para escribir en "
+                                            "el archivo y en su carpeta."),
+                             TextosSesion::TituloAplicacion(), archivoAbierto),
+                         EstiloMsg::Exclamacion, T(3));
+            Splash(p, 2);
+        }
         return false;
     } catch (const ErrorEjecucion& e) {
         const QString error = cLocalize::FormatString(T(14), e.Descripcion(), QString::number(e.Numero()));
@@ -179,6 +287,11 @@ QString ArchivoBaseDatos()
 bool BaseDatosCreada()
 {
     return CreadaGlobal();
+}
+
+bool BaseDatosSoloLectura()
+{
+    return SoloLecturaGlobal();
 }
 
 void FijaCompruebaVersionBD(std::function<void(cDatabase&, bool)> comprobacion)

@@ -22,6 +22,10 @@ struct ParametrosAperturaBD {
     bool selbd = false;
     QString carpetaPrograma;
     QString carpetaDatos;
+    // The installation's starting password of the administrator (setting
+    // AdminDefaultPasswd): a database made from the template has it before
+    // it takes its name, so no interrupted start leaves the shipped one.
+    QString contraseñaAdministrador;
     // The splash window: 2 shows it, 3 hides it. None while there is no splash.
     std::function<void(int)> EstadoSplash;
 };
@@ -40,6 +44,8 @@ cDatabase* BaseDatos();
 QString ArchivoBaseDatos();
 // The last opening made the file from the template.
 bool BaseDatosCreada();
+// The last opening found a file it can read but not change (the user was told).
+bool BaseDatosSoloLectura();
 
 // Whether a path lies inside a folder, compared by whole elements without
 // regard to case ("/a/bc/x" is not inside "/a/b").
@@ -47,8 +53,12 @@ bool RutaDentroDeCarpeta(const QString& ruta, const QString& carpeta);
 
 // Copies the template to the path through a temporary file in the same
 // folder that is renamed at the end, so that a failed copy leaves nothing.
-// Missing folders are not created. False on any failure.
-bool CopiaPlantillaBD(const QString& plantilla, const QString& destino);
+// prepara, when given, works on the temporary file before the rename (an
+// error it raises fails the copy). An existing destination is never replaced,
+// unless reemplazaVacio is set and it is an empty file. Missing folders are
+// not created. False on any failure.
+bool CopiaPlantillaBD(const QString& plantilla, const QString& destino,
+                      const std::function<void(const QString& temporal)>& prepara = {}, bool reemplazaVacio = false);
 
 // The schema check that follows the opening at start-up, installed by the
 // program (allow upgrade: true at start-up). Nothing happens until then.

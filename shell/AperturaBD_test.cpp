@@ -7,11 +7,16 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
+#include "runtime/ErrorEjecucion.h"
+#include "shell/Usuarios.h"
 #include "testsupport/Prueba.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -204,6 +209,145 @@ TEST_F(Apertura, CopiaFallidaNoDejaNada)
     EXPECT_FALSE(QDir(datos + QStringLiteral("/nueva")).exists());
 }
 
+// What stands under the database's name is said as it is; the template and a
+// reinstall are no answer to it.
+TEST_F(Apertura, CarpetaOEnlaceRotoEnLugarDelArchivo)
+{
+    Plantilla();
+    struct Caso {
+        const char* nombre;
+        std::function<void(const QString&)> prepara;
+        const char* dice;
+    } casos[] = {
+        {"carpeta", [](const QString& r) { QDir().mkpath(r); }, "es una carpeta"},
+        {"enlace", [this](const QString& r) { QFile::link(datos + QStringLiteral("/no-existe.mdb"), r); },
+         "no-existe.mdb», que no existe"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        avisos.pedidas.clear();
+        p.BDFile = datos + QStringLiteral("/") + QString::fromLatin1(c.nombre) + QStringLiteral(".mdb");
+        c.prepara(p.BDFile);
+        EXPECT_TRUE(AbreBaseDatos(db, p, abierto));
+        ASSERT_EQ(Mensajes(), QStringList{"No se puede abrir la base de datos."});
+        const QString ext = avisos.pedidas[0].extendido;
+        EXPECT_TRUE(ext.contains(p.BDFile)) << ext.toStdString();
+        EXPECT_TRUE(ext.contains(QString::fromUtf8(c.dice))) << ext.toStdString();
+        EXPECT_FALSE(ext.contains(QStringLiteral("Plantillas")));
+    }
+    EXPECT_FALSE(QFile::exists(datos + QStringLiteral("/no-existe.mdb")));
+}
+
+// An empty file is no database: it is made from the template as a missing one
+// would be, and only inside the program's or data folder.
+TEST_F(Apertura, ArchivoVacioSeTomaPorInexistente)
+{
+    Plantilla();
+    ASSERT_TRUE(tmp.Escribe(QStringLiteral("datos/BD.mdb"), QByteArray()));
+    EXPECT_FALSE(AbreBaseDatos(db, p, abierto));
+    EXPECT_TRUE(avisos.pedidas.empty());
+    EXPECT_TRUE(BaseDatosCreada());
+    auto rs = db.OpenRecordset(QStringLiteral("select * from Usuarios;"));
+    EXPECT_FALSE(rs->Eof());
+    rs->CloseEx();
+    db.CloseEx();
+
+    QDir().mkpath(tmp.Ruta(QStringLiteral("servidor")));
+    ASSERT_TRUE(tmp.Escribe(QStringLiteral("servidor/BD.mdb"), QByteArray()));
+    p.BDFile = tmp.Ruta(QStringLiteral("servidor/BD.mdb"));
+    EXPECT_TRUE(AbreBaseDatos(db, p, abierto));
+    EXPECT_EQ(Mensajes(), QStringList{"No se puede encontrar la base de datos."});
+    EXPECT_EQ(QFileInfo(p.BDFile).size(), 0);
+}
+
+// A sound database that another program holds is in use, not "no database".
+TEST_F(Apertura, BaseBloqueadaPorOtroPrograma)
+{
+    CreaBD(p.BDFile);
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(p.BDFile).constData(), &otro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "pragma locking_mode=exclusive; begin exclusive; create table t(x);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_TRUE(AbreBaseDatos(db, p, abierto));
+    sqlite3_exec(otro, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+    ASSERT_EQ(Mensajes(), QStringList{"No se puede abrir la base de datos."});
+    const QString ext = avisos.pedidas[0].extendido;
+    EXPECT_TRUE(ext.contains(QStringLiteral("está en uso por otro programa"))) << ext.toStdString();
+    EXPECT_TRUE(ext.contains(QStringLiteral("database is locked"))) << ext.toStdString();
+    EXPECT_FALSE(ext.contains(QStringLiteral("no es una base de datos")));
+}
+
+// A file that can only be read opens, with a word that changes will not be
+// kept; a folder that cannot be written says so.
+TEST_F(Apertura, ArchivoDeSoloLecturaAvisaAlAbrir)
+{
+    CreaBD(p.BDFile);
+    SoloLecturaPrueba bloqueo(p.BDFile);
+    if (!bloqueo.Activo())
+        GTEST_SKIP() << "no se puede proteger el archivo";
+    EXPECT_FALSE(AbreBaseDatos(db, p, abierto));
+    EXPECT_TRUE(BaseDatosSoloLectura());
+    ASSERT_EQ(Mensajes(), QStringList{"La base de datos sólo se puede leer."});
+    const Peticion& x = avisos.pedidas[0];
+    EXPECT_TRUE(x.extendido.contains(p.BDFile)) << x.extendido.toStdString();
+    EXPECT_TRUE(x.extendido.contains(QStringLiteral("no se podrá guardar ningún cambio")));
+    EXPECT_EQ(x.estilo & 0x70, 48);
+    EXPECT_THROW(db.Execute(QStringLiteral("create table t (x integer);")), ErrorEjecucion);
+    db.CloseEx();
+}
+
+TEST_F(Apertura, CarpetaDeSoloLecturaSeExplica)
+{
+    CreaBD(p.BDFile);
+    SoloLecturaPrueba bloqueo(datos);
+    if (!bloqueo.Activo())
+        GTEST_SKIP() << "no se puede proteger la carpeta";
+    const bool falla = AbreBaseDatos(db, p, abierto);
+    if (!falla) {
+        // The engine could read it without writing beside it: then it says so.
+        EXPECT_TRUE(BaseDatosSoloLectura() || Mensajes().isEmpty());
+        db.CloseEx();
+        return;
+    }
+    ASSERT_EQ(Mensajes(), QStringList{"No se puede abrir la base de datos."});
+    const QString ext = avisos.pedidas[0].extendido;
+    EXPECT_TRUE(ext.contains(QStringLiteral("No se puede escribir en la carpeta"))) << ext.toStdString();
+    EXPECT_FALSE(ext.contains(QStringLiteral("no es una base de datos")));
+}
+
+TEST_F(Apertura, CarpetaDeDatosSinPermisoNoCulpaALaPlantilla)
+{
+    Plantilla();
+    SoloLecturaPrueba bloqueo(datos);
+    if (!bloqueo.Activo())
+        GTEST_SKIP() << "no se puede proteger la carpeta";
+    EXPECT_TRUE(AbreBaseDatos(db, p, abierto));
+    ASSERT_EQ(Mensajes(), QStringList{"No se pudo crear la base de datos."});
+    const QString ext = avisos.pedidas[0].extendido;
+    EXPECT_TRUE(ext.startsWith(QStringLiteral("No se puede escribir en la carpeta «") + datos + u'»'))
+        << ext.toStdString();
+    EXPECT_FALSE(ext.contains(QStringLiteral("Reinstale")));
+}
+
+// The installation's password is in the new file before it has its name: a
+// start that stops half way leaves no database at all, never one with the
+// shipped password.
+TEST_F(Apertura, ContraseñaDeLaInstalacionAntesDelNombre)
+{
+    Plantilla();
+    p.contraseñaAdministrador = QStringLiteral("Otra2024");
+    EXPECT_FALSE(AbreBaseDatos(db, p, abierto));
+    // The template keeps it as typed; the upgrade that follows hashes it.
+    auto rs = db.OpenRecordset(QStringLiteral("select Passwd from Usuarios where Login = 'ADMINISTRADOR';"));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields(0)->Value().toString(), QStringLiteral("Otra2024"));
+    rs->CloseEx();
+    db.CloseEx();
+    EXPECT_EQ(Archivos(datos), QStringList{"BD.mdb"});
+}
+
 TEST(CopiaPlantilla, NoReemplazaNiDejaTemporales)
 {
     CarpetaTemporal tmp;
@@ -215,6 +359,20 @@ TEST(CopiaPlantilla, NoReemplazaNiDejaTemporales)
     EXPECT_FALSE(CopiaPlantillaBD(tmp.Ruta(QStringLiteral("origen")), destino));
     EXPECT_EQ(tmp.Lee(QStringLiteral("destino")).size(), 3 << 20);
     EXPECT_EQ(QDir(tmp.Ruta()).entryList(QDir::Files | QDir::Hidden), (QStringList{"destino", "origen"}));
+    // A step on the copy that fails (as a kill would stop it) leaves neither
+    // the copy nor its temporary file.
+    const QString otro = tmp.Ruta(QStringLiteral("otro"));
+    EXPECT_FALSE(CopiaPlantillaBD(tmp.Ruta(QStringLiteral("origen")), otro, [](const QString&) {
+        LanzaError(CodigoError::DiscoLleno);
+    }));
+    EXPECT_EQ(QDir(tmp.Ruta()).entryList(QDir::Files | QDir::Hidden), (QStringList{"destino", "origen"}));
+    // An empty file is replaced only when asked to.
+    ASSERT_TRUE(tmp.Escribe(QStringLiteral("vacio"), QByteArray()));
+    EXPECT_FALSE(CopiaPlantillaBD(tmp.Ruta(QStringLiteral("origen")), tmp.Ruta(QStringLiteral("vacio"))));
+    EXPECT_TRUE(CopiaPlantillaBD(tmp.Ruta(QStringLiteral("origen")), tmp.Ruta(QStringLiteral("vacio")), {}, true));
+    EXPECT_EQ(tmp.Lee(QStringLiteral("vacio")), "b");
+    EXPECT_FALSE(CopiaPlantillaBD(tmp.Ruta(QStringLiteral("origen")), destino, {}, true));
+    EXPECT_EQ(tmp.Lee(QStringLiteral("destino")).size(), 3 << 20);
 }
 
 TEST(RutaDentro, ComparaElementosEnteros)

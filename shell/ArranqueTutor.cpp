@@ -257,42 +257,11 @@ void CargaRecursosIdioma()
 
 void CargaImagenesRecursos(cResMgr& recursos, AlmacenImagenes& almacen)
 {
-    if (!recursos.IsOpen())
-        return;
-    const QString png = QStringLiteral("PNG");
-    const std::int32_t n = recursos.GetNumResources(png);
-    for (std::int32_t i = 1; i <= n; ++i) {
-        try {
-            if (!recursos.ResourceExists(png, i))
-                continue;
-            const QImage imagen = recursos.GetResourcePicture(png, i);
-            if (!imagen.isNull())
-                almacen.Pon(1000 + i, imagen);
-        } catch (...) {
-        }
-    }
-    QString mapa;
     try {
-        mapa = recursos.GetResourceString(QStringLiteral("Map#"), 1);
+        LeeImagenesRecursos(
+            recursos, [&almacen](int n, const QImage& imagen) { almacen.Pon(n, imagen); },
+            [&almacen](int n) { return almacen.Tiene(n); });
     } catch (...) {
-        return;
-    }
-    const QString png2 = QStringLiteral("PNG2");
-    for (const QString& linea : mapa.split(QStringLiteral("\r\n"))) {
-        const qsizetype dosPuntos = linea.indexOf(u':');
-        if (dosPuntos < 0)
-            continue;
-        try {
-            bool okRecurso = false, okIndice = false;
-            const std::int32_t recurso = linea.left(dosPuntos).trimmed().toInt(&okRecurso);
-            const int indice = linea.mid(dosPuntos + 1).trimmed().toInt(&okIndice);
-            if (!okRecurso || !okIndice || !recursos.ResourceExists(png2, recurso) || !almacen.Tiene(indice))
-                continue;
-            const QImage imagen = recursos.GetResourcePicture(png2, recurso);
-            if (!imagen.isNull())
-                almacen.Pon(indice, imagen);
-        } catch (...) {
-        }
     }
 }
 
@@ -309,29 +278,32 @@ void CompruebaResolucion(const QSize& px)
     Splash(2);
 }
 
-bool AseguraPlantillaBD(const QString& carpetaPrograma, const QString& contraseñaAdministrador)
+namespace {
+// Once the database is open, an error that reaches the start is the
+// database's: it names the file and where to mend it.
+void ErrorBaseDatosAlArrancar(const ErrorEjecucion& err, bool alActualizar = false)
 {
-    const QString carpeta = UneRuta(carpetaPrograma, QStringLiteral("Plantillas"));
-    const QString ruta = UneRuta(carpeta, QStringLiteral("BD.mdb"));
-    if (ExisteArchivo(ruta))
-        return true;
-    // Written aside and renamed, so that two starts at once, or a failure,
-    // never leave half a template where the opening looks for it.
-    const QString temporal = ArchivoTemporal(carpeta);
-    if (temporal.isEmpty())
-        return false;
-    try {
-        EscribePlantillaSQLite(temporal, contraseñaAdministrador);
-    } catch (const ErrorEjecucion&) {
-        QFile::remove(temporal);
-        return false;
-    }
-    if (!QFile::rename(temporal, ruta))
-        QFile::remove(temporal);
-    return ExisteArchivo(ruta);
+    ContextoDatos().terminaPrograma = nullptr;
+    frmStatus::Unload();
+    Splash(3);
+    const QString archivo = ArchivoBaseDatos();
+    const QString cual = archivo.isEmpty()
+                             ? QStringLiteral("el origen de datos «%1»").arg(Opciones().BDDSN)
+                             : QStringLiteral("la base de datos «%1»").arg(archivo);
+    const QString titulo = TituloAplicacion();
+    QString texto = alActualizar ? QStringLiteral("%1 no puede actualizar %2 debido al siguiente error:")
+                                 : QStringLiteral("%1 no puede leer %2 debido al siguiente error:");
+    texto += QStringLiteral("\r\n%3\r\nPuede que la base de datos esté dañada. Cierre %1 y repárela con "
+                            "Vadadidi Velmora, o recupere una copia de seguridad.");
+    texto = texto.arg(titulo, cual, err.Texto());
+    const QString copia = CopiaAntesDeActualizar();
+    if (alActualizar && !copia.isEmpty())
+        texto += QStringLiteral(" Antes de actualizarla se guardó una copia en «%1».").arg(copia);
+    MensajeDoble(QStringLiteral("No se puede usar la base de datos."), texto, EstiloMsg::Error,
+                 TextosSesion::Texto(3));
 }
 
-int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
+int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
 {
     Estado& e = EstadoPrograma();
     e = Estado{};
@@ -388,8 +360,6 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     e.BDEnlazada = ExisteBDEnlazada();
     ContextoUI::PonCarpetaImagenes(Opciones().ImagesPath);
     const ValoresOpciones& o = Opciones();
-    if (!o.UseODBC)
-        AseguraPlantillaBD(CarpetaPrograma(), o.AdminDefaultPasswd);
     ParametrosAperturaBD p;
     p.UseODBC = o.UseODBC;
     p.BDDSN = o.BDDSN;
@@ -400,42 +370,31 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     p.selbd = ExisteOpcion(QStringLiteral("selbd"));
     p.carpetaPrograma = CarpetaPrograma();
     p.carpetaDatos = CarpetaDatos();
+    p.contraseñaAdministrador = o.AdminDefaultPasswd;
     p.EstadoSplash = Splash;
     if (AbreBaseDatos(p))
         return 1;
     cDatabase& bd = *BaseDatos();
     e.CreadorPropio = o.Cod != 0 ? o.Cod : 999999999;
     PreparaContextoDatos(bd, e, o);
+    ContextoDatos().baseRecienCreada = BaseDatosCreada();
     try {
         LlamaCompruebaVersionBD(bd, true);
     } catch (const FinInmediato&) {
         ContextoDatos().terminaPrograma = nullptr;
         return 1;
     } catch (const ErrorEjecucion& err) {
-        ContextoDatos().terminaPrograma = nullptr;
         // An upgrade step that failed: the database stays as it was left.
-        frmStatus::Unload();
-        Splash(3);
-        Mensaje(cLocalize::FormatString(Globales::Consts(14), err.Descripcion(), err.Numero()), EstiloMsg::Error,
-                TituloAplicacion());
+        ErrorBaseDatosAlArrancar(err, true);
         return 1;
     }
     // From here on an end asked for by the data layer is immediate.
     ContextoDatos().terminaPrograma = nullptr;
-    // The shipped template carries the program's own starting password; the
-    // installation may have chosen another.
-    if (BaseDatosCreada()) {
-        try {
-            AplicaContraseñaInicialAdministrador(bd, o.AdminDefaultPasswd);
-        } catch (const ErrorEjecucion&) {
-        }
-    }
+    ContextoDatos().baseRecienCreada = false;
     try {
         SondeaFormatoFecha(bd);
     } catch (const ErrorEjecucion& err) {
-        Splash(3);
-        Mensaje(cLocalize::FormatString(Globales::Consts(14), err.Descripcion(), err.Numero()), EstiloMsg::Error,
-                TituloAplicacion());
+        ErrorBaseDatosAlArrancar(err);
         return 1;
     }
     // The list fillers read the program's database; category lists left by an
@@ -513,6 +472,20 @@ int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
     if (frmSplash* s = ::Splash())
         s->IniciaCierre();
     return Continuar;
+}
+
+} // namespace
+
+int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
+{
+    try {
+        return EjecutaPasos(argumentos, entorno);
+    } catch (const ErrorEjecucion& err) {
+        if (!BaseDatos() || !BaseDatos()->IsOpen())
+            throw;
+        ErrorBaseDatosAlArrancar(err);
+        return 1;
+    }
 }
 
 void Termina()

@@ -86,10 +86,4 @@ void CargaImagenesRecursos(cResMgr& recursos, AlmacenImagenes& almacen);
 
 // The warning about a screen smaller than 800 by 600 pixels.
 void CompruebaResolucion(const QSize& pixeles);
-// The template database beside the program: made here when the install
-// lacks it, its administrator account starting with the password given.
-// False when it is not there and cannot be made.
-bool AseguraPlantillaBD(const QString& carpetaPrograma,
-                        const QString& contraseñaAdministrador = QString::fromUtf16(kContraseñaAdministradorPredeterminada));
-
 } // namespace Arranque

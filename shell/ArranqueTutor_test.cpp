@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -46,6 +47,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -152,6 +154,30 @@ TEST_F(ArranqueTutor, CarpetaNuevaRecibePreferenciasYBaseDeDatos)
     EXPECT_TRUE(avisos.pedidas.empty());
 }
 
+// The program may be installed where it cannot write: the first start takes
+// everything it needs from its folder and writes only in the data folder.
+// A database just made is not copied aside before its first upgrade.
+TEST_F(ArranqueTutor, PrimerArranqueConLaCarpetaDelProgramaProtegida)
+{
+    const auto contenido = [this] {
+        QStringList l;
+        QDirIterator it(prog, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            l << it.next() + u' ' + QString::number(QFileInfo(it.filePath()).size());
+        l.sort();
+        return l;
+    };
+    const QStringList antes = contenido();
+    SoloLecturaPrueba plantillas(prog + QStringLiteral("/Plantillas"));
+    SoloLecturaPrueba programa(prog);
+    if (!programa.Activo() || !plantillas.Activo())
+        GTEST_SKIP() << "no se puede proteger la carpeta del programa";
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    EXPECT_EQ(VersionBD(), QStringLiteral("2.10"));
+    EXPECT_EQ(contenido(), antes);
+    EXPECT_EQ(QDir(datos).entryList({QStringLiteral("*.copia-*")}, QDir::AllEntries), QStringList{});
+}
+
 TEST_F(ArranqueTutor, BaseDeDatosNuevaQuedaEnLaVersionActual)
 {
     ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
@@ -172,6 +198,86 @@ TEST_F(ArranqueTutor, BaseDeDatosMasNuevaTerminaConSuMensaje)
     EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Versión de la base de datos incorrecta"));
     EXPECT_EQ(UsuarioActual().Index, 0);
     EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
+}
+
+// A database whose table of users has one damaged page: the start reads the
+// users for the welcome window and must end with a message that names the
+// file and the maintenance program, not with an abort.
+TEST_F(ArranqueTutor, PaginaDañadaDeUsuariosTerminaConSuMensaje)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                       QStringLiteral("-fastexit")}),
+              Arranque::Continuar);
+    const QString archivo = ArchivoBaseDatos();
+    Arranque::Termina();
+    Arranque::Libera();
+    ASSERT_FALSE(QFileInfo::exists(archivo + QStringLiteral("-wal")) && QFileInfo(archivo + QStringLiteral("-wal")).size() > 0);
+
+    // The page the table's rows start on, overwritten as a bad sector would.
+    int pagina = 0, tamaño = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "select rootpage, (select page_size from pragma_page_size) from sqlite_master "
+                               "where name = 'Usuarios';", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            pagina = sqlite3_column_int(st, 0);
+            tamaño = sqlite3_column_int(st, 1);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(pagina, 1);
+    ASSERT_GT(tamaño, 0);
+    {
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(pagina - 1) * tamaño));
+        f.write(QByteArray(tamaño, char(0x5a)));
+    }
+
+    // With the password given and without: both go through the users.
+    for (const QStringList& args : {QStringList{QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave},
+                                    QStringList{}}) {
+        avisos.pedidas.clear();
+        EXPECT_EQ(Arranca(args), 1);
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        const Peticion& x = avisos.pedidas[0];
+        EXPECT_EQ(x.mensaje, QStringLiteral("No se puede usar la base de datos."));
+        EXPECT_TRUE(x.extendido.contains(archivo)) << x.extendido.toStdString();
+        EXPECT_TRUE(x.extendido.contains(QStringLiteral("Vadadidi Velmora")));
+        EXPECT_TRUE(x.extendido.contains(QStringLiteral("malformed"))) << x.extendido.toStdString();
+        EXPECT_EQ(x.estilo & 0x70, 16);
+        EXPECT_EQ(UsuarioActual().Index, 0);
+        EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
+        Arranque::Libera();
+    }
+}
+
+// An upgrade step that fails names the file, the copy taken before it and
+// the maintenance program.
+TEST_F(ArranqueTutor, ActualizacionFallidaNombraElArchivoYLaCopia)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                       QStringLiteral("-fastexit")}),
+              Arranque::Continuar);
+    const QString archivo = ArchivoBaseDatos();
+    // One step short, and the table that step changes gone.
+    BaseDatos()->Execute(QStringLiteral("update Versiones set Menor = 9 where Key = 'BD';"));
+    BaseDatos()->Execute(QStringLiteral("drop table Preguntas;"));
+    Arranque::Termina();
+    Arranque::Libera();
+    avisos.pedidas.clear();
+    EXPECT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), 1);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    const Peticion& x = avisos.pedidas[0];
+    EXPECT_EQ(x.mensaje, QStringLiteral("No se puede usar la base de datos."));
+    EXPECT_TRUE(x.extendido.contains(QStringLiteral("no puede actualizar la base de datos «") + archivo + u'»'))
+        << x.extendido.toStdString();
+    EXPECT_TRUE(x.extendido.contains(QStringLiteral("Vadadidi Velmora")));
+    EXPECT_TRUE(x.extendido.contains(QStringLiteral("«") + archivo + QStringLiteral(".copia-2.9.0»")))
+        << x.extendido.toStdString();
 }
 
 TEST_F(ArranqueTutor, OpcionesDeLaLineaDeComandos)
@@ -301,9 +407,13 @@ class ContraseñaInicial : public ArranqueTutor, public ::testing::WithParamInte
 
 TEST_P(ContraseñaInicial, DesdeLasPreferencias)
 {
-    // With the template database the program ships, or with one made at start.
-    if (!GetParam())
-        QFile::remove(prog + QStringLiteral("/Plantillas/BD.mdb"));
+    // A first start killed before the new database took its name leaves only
+    // its temporary copy of the template: the next start must still give the
+    // administrator the installation's password, not the shipped one.
+    if (!GetParam()) {
+        QDir().mkpath(datos);
+        ASSERT_TRUE(QFile::copy(prog + QStringLiteral("/Plantillas/BD.mdb"), datos + QStringLiteral("/~a1b2c3d.tmp")));
+    }
     QFile plantilla(prog + QStringLiteral("/Plantillas/Velmora.ini"));
     ASSERT_TRUE(plantilla.open(QIODevice::ReadOnly));
     QByteArray ini = plantilla.readAll();
@@ -825,24 +935,6 @@ TEST(Splash, ElTemporizadorLaCierra)
     QObject::connect(s.data(), &QObject::destroyed, &bucle, &QEventLoop::quit);
     bucle.exec();
     EXPECT_TRUE(s.isNull());
-}
-
-TEST(PlantillaBD, SeEscribeCuandoFalta)
-{
-    CarpetaTemporal tmp;
-    QDir().mkpath(tmp.Ruta(QStringLiteral("Plantillas")));
-    EXPECT_TRUE(Arranque::AseguraPlantillaBD(tmp.Ruta()));
-    const QString ruta = tmp.Ruta(QStringLiteral("Plantillas/BD.mdb"));
-    ASSERT_TRUE(QFileInfo::exists(ruta));
-    // One that is there is left alone.
-    const QDateTime antes = QFileInfo(ruta).lastModified();
-    EXPECT_TRUE(Arranque::AseguraPlantillaBD(tmp.Ruta()));
-    EXPECT_EQ(QFileInfo(ruta).lastModified(), antes);
-    // No temporary file stays behind.
-    EXPECT_EQ(QDir(tmp.Ruta(QStringLiteral("Plantillas"))).entryList(QDir::Files), QStringList{QStringLiteral("BD.mdb")});
-    // Without the folder, nothing is made.
-    CarpetaTemporal otra;
-    EXPECT_FALSE(Arranque::AseguraPlantillaBD(otra.Ruta()));
 }
 
 } // namespace

@@ -213,6 +213,17 @@ void AbreArchivoOpciones()
     const QString ruta = RutaFijada();
     if (!ExisteArchivo(ruta))
         CreaArchivoOpciones();
+    const QString carpeta = CarpetaPadre(ruta);
+    if (!ExisteArchivo(ruta) && !CarpetaEscribible(carpeta)) {
+        // Nothing was damaged: there is nowhere to keep the settings.
+        Mensaje(QStringLiteral("No se puede crear el archivo de preferencias «%1» porque no se puede escribir en la "
+                               "carpeta «%2». %3 usará las preferencias predeterminadas y no podrá guardar sus "
+                               "cambios.")
+                    .arg(ruta, carpeta, TituloAplicacion()),
+                48, Globales::Consts(46));
+        IniFilePlus::LoadIniFile(ruta);
+        return;
+    }
     if (IniFilePlus::LoadIniFile(ruta) == 0)
         return;
     // The engine has put the unreadable file aside; say where, so nothing is lost.

@@ -413,6 +413,29 @@ TEST_F(OpcionesTest, SinPlantillaSeSigueConValoresPorDefecto)
     EXPECT_EQ(Opciones().CorrEnc, (ParOpcion{1, 3}));
 }
 
+// A data folder that cannot be written: nothing was damaged or replaced, and
+// the message says what is in the way; the program goes on with defaults.
+TEST_F(OpcionesTest, CarpetaDeDatosQueNoSePuedeEscribir)
+{
+    const QString carpeta = tmp_.Ruta(QStringLiteral("datos"));
+    QDir().mkpath(carpeta);
+    datos_.Pon(carpeta);
+    SoloLecturaPrueba bloqueo(carpeta);
+    if (!bloqueo.Activo())
+        GTEST_SKIP() << "no se puede proteger la carpeta";
+    AvisosDePrueba avisos;
+    AbreArchivoOpciones();
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    const QString m = avisos.pedidas[0].mensaje;
+    EXPECT_TRUE(m.contains(QStringLiteral("no se puede escribir en la carpeta «") + carpeta + u'»'))
+        << m.toStdString();
+    EXPECT_FALSE(m.contains(QStringLiteral("dañado")));
+    EXPECT_FALSE(m.contains(QStringLiteral("sustituido")));
+    LeeOpciones();
+    EXPECT_EQ(Opciones().BDDSN, QStringLiteral("Velmora"));
+    EXPECT_TRUE(QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
 TEST_F(OpcionesTest, PlantillaDeSoloLecturaDaUnaCopiaEscribible)
 {
     datos_.Pon(tmp_.Ruta(QStringLiteral("datos")));

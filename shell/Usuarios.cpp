@@ -104,21 +104,6 @@ void FijaContraseñaAdministradorPredeterminada(const QString& contraseña)
     ContraseñaPredeterminada() = contraseña;
 }
 
-void AplicaContraseñaInicialAdministrador(cDatabase& bd, const QString& contraseña)
-{
-    const QString deFabrica = QString::fromUtf16(kContraseñaAdministradorPredeterminada);
-    if (contraseña.isEmpty() || contraseña == deFabrica)
-        return;
-    auto rs = AbreUsuarioPorLogin(bd, LoginAdministrador());
-    if (!rs->Eof() && Campo(*rs, QStringLiteral("Login")).toString() == LoginAdministrador() &&
-        Campo(*rs, QStringLiteral("Passwd")).toInt() == HashDe(deFabrica)) {
-        rs->Edit();
-        rs->Fields(QStringLiteral("Passwd"))->Value(HashDe(contraseña));
-        rs->Update();
-    }
-    rs->CloseEx();
-}
-
 std::int32_t HashDe(const QString& contraseña)
 {
     QString copia = contraseña;
@@ -167,7 +152,8 @@ bool EntraUsuario(cDatabase& bd, const QString& login, const QString& contraseñ
         if (guardado == 0 && oldlogin)
             Mensaje(TextosSesion::Texto(40), EstiloMsg::Informacion, TextosSesion::Texto(41));
         else if (u.Login == LoginAdministrador() && guardado != 0 &&
-                 guardado == HashDe(ContraseñaAdministradorPredeterminada()))
+                 (guardado == HashDe(ContraseñaAdministradorPredeterminada()) ||
+                  guardado == HashDe(QString::fromUtf16(kContraseñaAdministradorPredeterminada))))
             Mensaje(TextosSesion::Texto(42), EstiloMsg::Informacion, TextosSesion::Texto(43));
     }
     rs->CloseEx();

@@ -48,12 +48,10 @@ bool TienePermiso(int permiso);
 // The built-in account; it cannot be deleted, renamed, or lose Admin.
 QString LoginAdministrador();
 // The password the administrator account starts with, recognised to warn that
-// it was never changed. Taken from the settings at start-up.
+// it was never changed. Taken from the settings at start-up; the program's own
+// starting password is warned about as well, whatever the settings say.
 QString ContraseñaAdministradorPredeterminada();
 void FijaContraseñaAdministradorPredeterminada(const QString& contraseña);
-// A database just made from a template that carries the program's own
-// starting password: the administrator account gets the one given instead.
-void AplicaContraseñaInicialAdministrador(cDatabase& bd, const QString& contraseña);
 
 // The stored hash of a password (the argument is left as it is).
 std::int32_t HashDe(const QString& contraseña);

@@ -4,6 +4,7 @@
 #include "platform/Avisos.h"
 #include "shell/testdata/BDSesionPrueba.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,11 +151,17 @@ TEST_F(UsuariosBD, AvisoDeLaContraseñaPredeterminadaDelAdministrador)
     EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith("La cuenta de administrador tiene fijada"));
     EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Información importante"));
 
-    // The starting password comes from the settings.
-    avisos.pedidas.clear();
+    // The starting password comes from the settings; the program's own is
+    // still a public one and is warned about too. Any other is not.
     FijaContraseñaAdministradorPredeterminada(QStringLiteral("OTRA"));
-    EXPECT_TRUE(EntraUsuario(db, "ADMINISTRADOR", "MOLDUBE", false, false));
-    EXPECT_TRUE(avisos.pedidas.empty());
+    for (const char* c : {"MOLDUBE", "OTRA", "propia"}) {
+        SCOPED_TRACE(c);
+        avisos.pedidas.clear();
+        db.Execute(QStringLiteral("update Usuarios set Passwd = %1 where Login = 'ADMINISTRADOR';")
+                       .arg(HashDe(QString::fromUtf8(c))));
+        EXPECT_TRUE(EntraUsuario(db, "ADMINISTRADOR", c, false, false));
+        EXPECT_EQ(avisos.pedidas.size(), std::strcmp(c, "propia") == 0 ? 0u : 1u);
+    }
 }
 
 TEST_F(UsuariosBD, AvisoDeCuentaSinContraseñaSoloConOldlogin)

@@ -102,12 +102,15 @@ QVariant LlamaPorNombre(QObject* o, const QString& metodo, const QVariantList& a
         if (argumentos.size() > 10)
             continue;
         QVariantList args = argumentos;
+        // The arguments point into these names and values: they must outlive the call.
+        QByteArray tipos[10];
         QGenericArgument g[10];
         bool encajan = true;
         for (int k = 0; k < args.size() && encajan; ++k) {
             const QMetaType tipo = m.parameterMetaType(k);
             encajan = args[k].metaType() == tipo || args[k].convert(tipo);
-            g[k] = QGenericArgument(m.parameterTypeName(k).constData(), args[k].constData());
+            tipos[k] = m.parameterTypeName(k);
+            g[k] = QGenericArgument(tipos[k].constData(), args[k].constData());
         }
         if (!encajan)
             continue;
@@ -261,6 +264,10 @@ frmMain::frmMain(const OpcionesPrincipal& opciones, RegistroVentanas* registro, 
 
 frmMain::~frmMain()
 {
+    // The work area outlives this body and announces its windows going away
+    // while it is destroyed; nothing of this window may answer by then.
+    if (area_)
+        area_->disconnect(this);
     if (tmrMenu_)
         tmrMenu_->stop();
     if (cLocalize* loc = Localizador())

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString CarpetaFuentes()
 {
@@ -33,4 +37,34 @@ QByteArray CarpetaTemporal::Lee(const QString& nombre) const
 {
     QFile f(Ruta(nombre));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+namespace {
+bool Chattr(const char* bandera, const QString& ruta)
+{
+    return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(bandera), ruta}) == 0;
+}
+} // namespace
+
+SoloLecturaPrueba::SoloLecturaPrueba(const QString& ruta) : ruta_(ruta)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return;
+    modo_ = st.st_mode & 07777;
+    if (::chmod(QFile::encodeName(ruta).constData(), modo_ & ~0222u) != 0)
+        return;
+    if (::geteuid() != 0) {
+        activo_ = true;
+        return;
+    }
+    inmutable_ = Chattr("+i", ruta);
+    activo_ = inmutable_;
+}
+
+SoloLecturaPrueba::~SoloLecturaPrueba()
+{
+    if (inmutable_)
+        Chattr("-i", ruta_);
+    ::chmod(QFile::encodeName(ruta_).constData(), modo_);
 }
