@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         // two-digit years fall in 1930-2029.
         Caso{"insert into T (F, G) values (#3/7/08#, #12/31/30 9:05 PM#)",
              "insert into T (F, G) values ('2008-03-07 00:00:00', '1930-12-31 21:05:00')"},
+        Caso{"select * from T where F = #2024/3/1#", "select * from T where F = '2024-03-01 00:00:00'"},
         Caso{"select * from T where N = '#1/1/08#'", "select * from T where N = '#1/1/08#'"},
         // The server's clock.
         Caso{"select Now, Now(), Date(), date, Time () from T where F < now",

@@ -1044,7 +1044,7 @@ QString PatronLikeDeAccess(const QString& p)
 std::optional<QDateTime> FechaDeLiteralAccess(const QString& dentro)
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*(?:(\\d{1,2})\\s*/\\s*(\\d{1,2})\\s*/\\s*(\\d{1,4})|(\\d{4})-(\\d{1,2})-(\\d{1,2}))?"
+        QStringLiteral("^\\s*(?:(\\d{1,2})\\s*/\\s*(\\d{1,2})\\s*/\\s*(\\d{1,4})|(\\d{4})\\s*[-/]\\s*(\\d{1,2})\\s*[-/]\\s*(\\d{1,2}))?"
                        "(?:\\s*|T)(?:(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*(AM|PM|A|P)?)?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(dentro);

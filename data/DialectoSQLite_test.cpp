@@ -53,6 +53,9 @@ const Traduccion kTraducciones[] = {
     // Two-digit years: 00-29 in this century, 30-99 in the last.
     {"insert into T (F, G, H) values (#3/7/08#, #1/1/29 9:05#, #12/31/30#)",
      "insert into T (F, G, H) values ('2008-03-07 00:00:00', '2029-01-01 09:05:00', '1930-12-31 00:00:00')"},
+    // Year first, as the date probe may find the engine reads them.
+    {"select * from T where F = #2024/3/1# or G = #2024-12-31 9:05#",
+     "select * from T where F = '2024-03-01 00:00:00' or G = '2024-12-31 09:05:00'"},
     {"select * from T where Activa = True or Borrada = false", "select * from T where Activa = -1 or Borrada = 0"},
     {"select 5-True from T", "select 5- -1 from T"},
     {"select Nombre & ' ' & Apellidos as N from T", "select Concatena(Nombre, ' ', Apellidos) as N from T"},
