@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <VersionVelmora.h>
 
 void PreparaAplicacion(QApplication& app, const QString& nombre)
 {
     QApplication::setApplicationName(nombre);
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersionVelmora));
     RegistraFuentes();
 }
 

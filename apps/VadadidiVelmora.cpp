@@ -1,16 +1,18 @@
 // Vadadidi Velmora
 #include "apps/Arranque.h"
+#include "ui/VentanaNoDisponible.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 try {
     AplicacionVelmora app(argc, argv);
     PreparaAplicacion(app, QStringLiteral("Vadadidi Velmora"));
-    QMainWindow ventana;
-    ventana.setObjectName(QStringLiteral("frmMain"));
-    ventana.setWindowTitle(QStringLiteral("Vadadidi Velmora"));
+    VentanaNoDisponible ventana(
+        QStringLiteral("Vadadidi Velmora"),
+        QStringLiteral("Vadadidi Velmora comprobará, reparará y compactará la base de datos, hará y restaurará "
+                       "copias de seguridad, y preparará el servicio y la carpeta de datos del servidor de bases "
+                       "de datos."));
     return EjecutaBucle(app, &ventana);
 } catch (...) {
     return ErrorAlFinal(QStringLiteral("Vadadidi Velmora"));

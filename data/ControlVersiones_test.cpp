@@ -31,6 +31,23 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+// The two messages word for word; %1 is the title of the program that
+// shows them, the other program names are fixed.
+const QString kMensajeAntigua =
+    u"La base de datos tiene un formato demasiado antiguo para esta versión de %1. Esto quiere decir que este "
+    u"puesto tiene una versión de %1 más reciente que el Velmora Tutor instalado en el servidor.\r\n\r\n"
+    u"Para evitar introducir errores en la base de datos que pudieran causar pérdidas de datos, %1 será detenido "
+    u"ahora. Una vez se haya resuelto el conflicto de versiones, %1 volverá a trabajar.\r\n\r\n"
+    u"Para solucionarlo, actualice Velmora Tutor en el servidor (esto actualizará también la base de datos) o "
+    u"instale en este puesto una versión anterior de %1. Para más detalles, póngase en contacto con Corvane."_s;
+const QString kMensajeReciente =
+    u"La base de datos ha sido abierta por una versión más reciente de Velmora Tutor. Esto quiere decir que este "
+    u"puesto tiene una versión de %1 más antigua que el Velmora Tutor instalado en el servidor.\r\n\r\n"
+    u"Para evitar introducir errores en la base de datos que pudieran causar pérdidas de datos, %1 será detenido "
+    u"ahora. Una vez se haya resuelto el conflicto de versiones, %1 volverá a trabajar.\r\n\r\n"
+    u"Para solucionarlo, actualice %1 en este equipo para solucionar el problema. Para más detalles, póngase en "
+    u"contacto con Corvane."_s;
+
 class Actualizacion : public ::testing::TestWithParam<Motor> {
 protected:
     void SetUp() override
@@ -258,8 +275,7 @@ TEST_P(Actualizacion, UnaBaseMasRecienteTerminaElProgramaSinTocarla)
         ASSERT_EQ(avisos.pedidas.size(), 1);
         EXPECT_EQ(avisos.pedidas[0].titulo, u"Versión de la base de datos incorrecta"_s);
         EXPECT_EQ(avisos.pedidas[0].estilo, 48);
-        EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(u"La base de datos ha sido abierta por una versión más reciente"_s));
-        EXPECT_TRUE(avisos.pedidas[0].mensaje.contains(u"Velmora Tutor más antigua que"_s));
+        EXPECT_EQ(avisos.pedidas[0].mensaje, kMensajeReciente.arg(u"Velmora Tutor"_s));
         EXPECT_EQ(base->splash, QList<int>{1});
         EXPECT_EQ(Version(), u"%1.%2.%3"_s.arg(mayor).arg(menor).arg(revision));
     }
@@ -269,8 +285,9 @@ TEST_P(Actualizacion, SinPermisoParaActualizarUnaBaseAntiguaNoSeToca)
 {
     EXPECT_THROW(Comprueba(false), ProgramaTerminado);
     ASSERT_EQ(avisos.pedidas.size(), 1);
-    EXPECT_EQ(avisos.pedidas[0].mensaje, MensajeVersionAntigua(u"Velmora Tutor"_s));
-    EXPECT_TRUE(avisos.pedidas[0].mensaje.contains(u"en el servidor.\r\n\r\nPara evitar"_s));
+    EXPECT_EQ(avisos.pedidas[0].titulo, u"Versión de la base de datos incorrecta"_s);
+    EXPECT_EQ(avisos.pedidas[0].estilo, 48);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, kMensajeAntigua.arg(u"Velmora Tutor"_s));
     EXPECT_EQ(Version(), u"1.0.0"_s);
     EXPECT_TRUE(base->progreso.llamadas.isEmpty());
 }
@@ -750,6 +767,13 @@ TEST(PlantillaJuntoALosProgramas, EsLaDeLaVersionInicialYLlegaALaActual)
               HashContraseña(clave));
     EXPECT_EQ(CuentaRegistros(u"select * from Categs2;"_s), 6);
     c = Contexto{};
+}
+
+// Another program of the suite names itself where the title goes.
+TEST(MensajesVersion, OtroProgramaSeNombraDondeVaElTitulo)
+{
+    EXPECT_EQ(MensajeVersionAntigua(u"Configurar Velmora"_s), kMensajeAntigua.arg(u"Configurar Velmora"_s));
+    EXPECT_EQ(MensajeVersionReciente(u"Configurar Velmora"_s), kMensajeReciente.arg(u"Configurar Velmora"_s));
 }
 
 TEST(VersionAdmitida, ComparaConLaActual)

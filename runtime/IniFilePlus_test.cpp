@@ -442,26 +442,37 @@ TEST(IniFilePlus, SavingKeepsTheFileChanged)
 
 // What is left of a settings file after a crash or a bad copy (zeros, random
 // bytes, a wide-character file) is not text: it is put aside like any other
-// file that cannot be loaded. Tabs, an old end-of-file mark and accented
-// letters are text.
-TEST(CIniFilePlus, BinaryContentIsNotASettingsFile)
+// file that cannot be loaded. Every other byte is text, control characters
+// included: a value keeps them as they stand, and the rest of the file reads.
+TEST(CIniFilePlus, OnlyAFileThatIsNotTextIsPutAside)
 {
     QByteArray aleatorio;
     for (int i = 0; i < 4000; ++i)
         aleatorio += char((i * 7919 + 13) % 256);
+    const QByteArray ancho = QByteArray("\xff\xfe[\0A\0]\0\r\0\n\0k\0=\0" "1\0", 18);
+    const QByteArray anchoGrande = QByteArray("\xfe\xff\0[\0A\0]\0\r\0\n", 12);
     struct Caso {
         const char* nombre;
         QByteArray texto;
         int error;
+        QString valor; // of k in [A], when loaded
     } casos[] = {
-        {"zeros", QByteArray(4096, '\0'), CodigoError::FormatoNoValido},
-        {"random bytes", aleatorio, CodigoError::FormatoNoValido},
-        {"one zero inside a value", QByteArray("[A]\r\nk=1\0\r\n", 11), CodigoError::FormatoNoValido},
-        {"wide characters", QByteArray("[\0A\0]\0\r\0\n\0", 10), CodigoError::FormatoNoValido},
-        {"bell character", "[A]\r\nk=\a\r\n", CodigoError::FormatoNoValido},
-        {"tabs", "[A]\r\nk=\t1\t\r\n", 0},
-        {"end-of-file mark", "[A]\r\nk=1\r\n\x1a", 0},
-        {"Windows-1252 letters", "[A]\r\nk=\xe1\xf1\r\n", 0},
+        {"zeros", QByteArray(4096, '\0'), CodigoError::FormatoNoValido, {}},
+        {"random bytes", aleatorio, CodigoError::FormatoNoValido, {}},
+        {"one zero inside a value", QByteArray("[A]\r\nk=1\0\r\n", 11), CodigoError::FormatoNoValido, {}},
+        {"wide characters", QByteArray("[\0A\0]\0\r\0\n\0", 10), CodigoError::FormatoNoValido, {}},
+        {"wide characters with their mark", ancho, CodigoError::FormatoNoValido, {}},
+        {"big-endian wide characters", anchoGrande, CodigoError::FormatoNoValido, {}},
+        // Wide characters with no Latin letter hold no zero byte; the mark tells.
+        {"wide mark and no zero", QByteArray("\xff\xfe\x3a\x4e\x2d\x4e"), CodigoError::FormatoNoValido, {}},
+        {"form feed", "[A]\r\nk=a\fb\r\nj=2\r\n", 0, QStringLiteral("a\fb")},
+        {"bell character", "[A]\r\nk=\a\r\n", 0, QStringLiteral("\a")},
+        {"vertical tab and escape", "[A]\r\nk=\v\x1bx\r\n", 0, QStringLiteral("\v\x1bx")},
+        {"delete character", "[A]\r\nk=x\x7f\r\n", 0, QStringLiteral("x\x7f")},
+        {"control character in a key", "[A]\r\n\x01k=1\r\nk=2\r\n", 0, QStringLiteral("2")},
+        {"tabs", "[A]\r\nk=\t1\t\r\n", 0, QStringLiteral("\t1\t")},
+        {"end-of-file mark", "[A]\r\nk=1\r\n\x1a", 0, QStringLiteral("1")},
+        {"Windows-1252 letters", "[A]\r\nk=\xe1\xf1\r\n", 0, QString::fromUtf8("áñ")},
     };
     for (const Caso& c : casos) {
         CarpetaTemporal t;
@@ -470,7 +481,21 @@ TEST(CIniFilePlus, BinaryContentIsNotASettingsFile)
         EXPECT_EQ(ini.OpenINI(t.Ruta("a.ini")), c.error) << c.nombre;
         EXPECT_EQ(ini.ArchivoApartado().isEmpty(), c.error == 0) << c.nombre;
         EXPECT_EQ(QFileInfo::exists(t.Ruta("a.ini")), c.error == 0) << c.nombre;
+        if (c.error == 0)
+            EXPECT_EQ(ini.GetINIData("A", "k"), c.valor) << c.nombre;
     }
+}
+
+// A control character survives a rewrite of the file it came in.
+TEST(CIniFilePlus, ControlCharactersOfAValueAreWrittenBack)
+{
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\nk=a\fb\r\n");
+    CIniFilePlus ini;
+    ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0);
+    ini.PutINIData("A", "j", "2");
+    ASSERT_EQ(ini.CloseINI(), 0);
+    EXPECT_EQ(t.Lee("a.ini"), QByteArray("[A]\r\nk=a\fb\r\nj=2\r\n"));
 }
 
 TEST(IniFilePlus, DamagedSettingsAreKeptAsideByTheModuleToo)

@@ -42,17 +42,14 @@ bool EsComentario(const QString& linea)
     return linea.startsWith(u';');
 }
 
-// Zeros left by a crash, random bytes or a wide-character file: control
-// characters that no settings file holds. Tabs and an old end-of-file mark
-// are text.
+// Zeros left by a crash or a wide-character file: no text file holds a NUL.
+// Every other byte, control characters included, is read as Windows-1252 text,
+// so one stray form feed in a value does not cost the user the whole file.
 bool EsTexto(const QByteArray& datos)
 {
-    for (const char c : datos) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 && u != '\t' && u != '\r' && u != '\n' && u != 0x1a)
-            return false;
-    }
-    return true;
+    if (datos.startsWith("\xff\xfe") || datos.startsWith("\xfe\xff"))
+        return false; // a wide-character file, even one with no Latin letter
+    return !datos.contains('\0');
 }
 
 struct Lectura {

@@ -23,7 +23,7 @@ public:
     void Vacia();
     // Empties the state and loads the file. 0, or the error number: 53 file
     // not found, 76 folder not found, 9 over the limits, 7 too large, 321 not
-    // text (control characters other than tab and line ends)… A file that exists
+    // text (NUL bytes, a wide-character file)… A file that exists
     // but cannot be loaded is renamed aside (see ArchivoApartado) so that
     // whatever replaces it cannot overwrite it.
     std::int16_t Carga(const QString& ruta);

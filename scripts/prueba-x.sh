@@ -3,6 +3,7 @@
 # for trying it by keyboard as a teacher would (xdotool) and taking pictures
 # of the screen (import). Development aid; installs its tools when missing.
 #   scripts/prueba-x.sh            start display, window manager and program
+#                                  ($VELMORA_PROGRAMA: another of the four)
 #   scripts/prueba-x.sh foto F.png picture of the whole screen
 #   scripts/prueba-x.sh teclas K…  keys for xdotool ("Down", "Return", "ctrl+w"…)
 #   scripts/prueba-x.sh escribe T  types a text
@@ -33,7 +34,8 @@ case "${1:-inicio}" in
     sleep 1
     openbox >"$estado/openbox.log" 2>&1 & echo $! >"$estado/openbox.pid"
     sleep 1
-    VELMORA_DATOS="$datos" "${VELMORA_BUILD:-$here/build}/bin/velmora-tutor" >"$estado/tutor.log" 2>&1 &
+    VELMORA_DATOS="$datos" "${VELMORA_BUILD:-$here/build}/bin/${VELMORA_PROGRAMA:-velmora-tutor}" \
+      >"$estado/tutor.log" 2>&1 &
     echo $! >"$estado/tutor.pid"
     echo "prueba-x: pantalla $pantalla, datos en $datos"
     ;;
@@ -46,5 +48,5 @@ case "${1:-inicio}" in
       rm -f "$estado/$p.pid"
     done
     ;;
-  *) sed -n '2,9p' "$0"; exit 2 ;;
+  *) sed -n '2,10p' "$0"; exit 2 ;;
 esac

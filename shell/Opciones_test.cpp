@@ -383,6 +383,23 @@ TEST_F(OpcionesTest, ArchivoDañadoApartadoYAvisado)
     EXPECT_EQ(Opciones().BDFile, tmp_.Ruta(QStringLiteral("datos/BD.mdb")));
 }
 
+// A stray control character in one value costs nothing else: the file is
+// the user's, loaded as it stands, and no message is shown.
+TEST_F(OpcionesTest, UnCaracterDeControlEnUnValorNoApartaElArchivo)
+{
+    datos_.Pon(tmp_.Ruta(QStringLiteral("datos")));
+    const QByteArray texto = "[GENERAL]\r\nWindowsLogin=-1\r\nNotas=a\fb\x01\r\n";
+    tmp_.Escribe(QStringLiteral("datos/Velmora.ini"), texto);
+    AvisosDePrueba avisos;
+    AbreArchivoOpciones();
+    EXPECT_TRUE(avisos.pedidas.empty());
+    EXPECT_EQ(QDir(tmp_.Ruta(QStringLiteral("datos"))).entryList({QStringLiteral("Velmora.ini.*")}, QDir::Files),
+              QStringList());
+    LeeOpciones();
+    EXPECT_TRUE(Opciones().WindowsLogin);
+    EXPECT_EQ(IniFilePlus::ReadIniValue(QStringLiteral("GENERAL"), QStringLiteral("Notas")), QStringLiteral("a\fb\x01"));
+}
+
 // A settings file emptied by a crash or a full disk still leads to the
 // database beside it, not to the settings folder itself.
 TEST_F(OpcionesTest, SinNombreDeBaseDeDatosSeUsaElDeSiempre)

@@ -7,6 +7,8 @@
 #include "shell/Globales.h"
 #include "shell/Opciones.h"
 
+#include <VersionVelmora.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -63,7 +65,7 @@ QString VersionPrograma()
 {
     QVersionNumber v = QVersionNumber::fromString(QCoreApplication::applicationVersion());
     if (v.isNull())
-        v = QVersionNumber(2, 10, 0);
+        v = QVersionNumber::fromString(QLatin1StringView(kVersionVelmora));
     return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 // The program's version as the maker file records it: major.minor.revision.
+// The application's version when one was set, else the build's.
 QString VersionPrograma();
 // The maker file: "Zub.ini" in the suite's settings folder (the user's
 // configuration folder joined with "Corvane").

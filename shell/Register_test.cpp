@@ -4,6 +4,7 @@
 #include "runtime/IniFilePlus.h"
 #include "testsupport/Prueba.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -48,6 +49,24 @@ TEST(Registro, ZubSeCreaConDosLineas)
               QByteArray("[APPS]\r\nVelmoraPrf=") + VersionPrograma().toLatin1() +
                   ",/opt/velmora tutor/velmora-tutor\r\n");
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(VersionPrograma()).hasMatch());
+}
+
+// The version comes from the build: the one written in the project's
+// definition, as splash, About and the maker file show it.
+TEST(Registro, LaVersionEsLaDelProyecto)
+{
+    QFile cmake(CarpetaFuentes() + QStringLiteral("/CMakeLists.txt"));
+    ASSERT_TRUE(cmake.open(QIODevice::ReadOnly));
+    const auto m = QRegularExpression(QStringLiteral("project\\(Velmora VERSION ([0-9.]+)"))
+                       .match(QString::fromUtf8(cmake.readAll()));
+    ASSERT_TRUE(m.hasMatch());
+    const QString antes = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QString());
+    EXPECT_EQ(VersionPrograma(), m.captured(1));
+    EXPECT_TRUE(ValorRegistroAplicacion(QStringLiteral("/x")).startsWith(m.captured(1) + u','));
+    QCoreApplication::setApplicationVersion(QStringLiteral("3.4.5"));
+    EXPECT_EQ(VersionPrograma(), QStringLiteral("3.4.5"));
+    QCoreApplication::setApplicationVersion(antes);
 }
 
 TEST(Registro, ZubExistenteConservaLasDemasAplicaciones)

@@ -5,12 +5,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -19,6 +23,17 @@ QPointer<frmStatus> g_estado;
 constexpr Qt::WindowFlags kMarco = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 int Px(int twips) { return DialogoAviso::Px(twips); }
+constexpr int kAnchoDiseño = 120 + 3855 + 120;
+}
+
+int frmStatus::AnchoParaTitulo(const QString& titulo)
+{
+    // Window managers draw titles in a bold face of about the desktop's size,
+    // between the window's icon and its buttons.
+    QFont f = QApplication::font();
+    f.setBold(true);
+    const QFontMetrics m(f);
+    return m.horizontalAdvance(titulo) + 6 * m.height();
 }
 
 frmStatus& frmStatus::Global()
@@ -88,9 +103,35 @@ frmStatus::~frmStatus()
 
 void frmStatus::Dimensiona()
 {
+    // Wider than designed when the title asks for it, the contents with it.
+    const int ancho = std::max(Px(kAnchoDiseño), AnchoParaTitulo(windowTitle()));
+    const int interior = ancho - 2 * Px(120);
+    for (QWidget* w : {static_cast<QWidget*>(lblMsg_), static_cast<QWidget*>(bar_), static_cast<QWidget*>(bar2_)}) {
+        QRect g = w->geometry();
+        g.setWidth(interior);
+        w->setGeometry(g);
+    }
+    cmdCancelar_->move(ancho - Px(120) - cmdCancelar_->width(), cmdCancelar_->y());
     const int alto = cmdCancelar_->isVisibleTo(this) ? cmdCancelar_->geometry().bottom() + 1 + Px(120)
                                                       : Px(1080 + 375 + 120);
-    setFixedSize(Px(120 + 3855 + 120), alto);
+    setFixedSize(ancho, alto);
+}
+
+void frmStatus::PintaAlMostrarse()
+{
+    // The window manager maps a new window a moment after show(); work that
+    // began before then would leave it unpainted (black) until its next update.
+    QElapsedTimer reloj;
+    reloj.start();
+    for (;;) {
+        Cede();
+        const QWindow* w = windowHandle();
+        if (!w || w->isExposed() || reloj.elapsed() > 1000)
+            break;
+        QThread::msleep(5);
+    }
+    repaint();
+    Cede();
 }
 
 void frmStatus::Mostrar(const QString& titulo, const QString& mensaje, std::int32_t maximo, bool conDueño)
@@ -111,11 +152,13 @@ void frmStatus::Mostrar(const QString& titulo, const QString& mensaje, std::int3
     bar_->setRange(0, int(maximo_));
     bar_->setValue(int(std::lround(valor_)));
     if (!isVisible()) {
-        show();
         const QWidget* sobre = dueño && dueño->isVisible() ? dueño : nullptr;
         QRect zona = sobre ? sobre->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
         if (!zona.isNull())
             move(zona.left() + (zona.width() - width()) / 2, zona.top() + (zona.height() - height()) / 2);
+        show();
+        PintaAlMostrarse();
+        return;
     }
     Cede();
 }
@@ -202,6 +245,14 @@ void frmStatus::PermiteCancelar(bool permite)
 {
     cmdCancelar_->setVisible(permite);
     Dimensiona();
+}
+
+void frmStatus::changeEvent(QEvent* e)
+{
+    // The caption may be set directly, as the package operations do.
+    if (e->type() == QEvent::WindowTitleChange && cmdCancelar_)
+        Dimensiona();
+    QWidget::changeEvent(e);
 }
 
 void frmStatus::closeEvent(QCloseEvent* e)

@@ -48,8 +48,12 @@ public:
 
     // Processes every pending event, then returns.
     static void Cede();
+    // The width the window takes so that a window manager can show the whole
+    // title: never less than the designed width.
+    static int AnchoParaTitulo(const QString& titulo);
 
 protected:
+    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -57,12 +61,13 @@ private:
     explicit frmStatus(QWidget* dueño);
     void PonBarra(QProgressBar* b, float& valor, float& maximo, std::int32_t v);
     void Dimensiona();
+    void PintaAlMostrarse();
 
-    QLabel* lblMsg_;
-    QProgressBar* bar_;
-    QProgressBar* bar2_;
+    QLabel* lblMsg_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QProgressBar* bar2_ = nullptr;
     int altoUnaBarra_ = 0;
-    QPushButton* cmdCancelar_;
+    QPushButton* cmdCancelar_ = nullptr;
     float valor_ = 0, maximo_ = 100, valor2_ = 0, maximo2_ = 100;
     bool cancelado_ = false;
 };

@@ -2,13 +2,17 @@
 
 #include "platform/Fuentes.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoAviso.h"
 #include "ui/testdata/DialogosDePrueba.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,4 +141,64 @@ TEST_F(StatusTest, DueñoSegunLaBandera)
     frmStatus::Unload();
     frmStatus::Global().Mostrar(QString(), QString(), 1, false);
     EXPECT_EQ(frmStatus::Global().parentWidget(), nullptr);
+}
+
+namespace {
+// Counts the window's paintings.
+class Pinturas : public QObject {
+public:
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++n;
+        return false;
+    }
+};
+
+int AnchoTitulo(const QString& titulo)
+{
+    QFont f = QApplication::font();
+    f.setBold(true);
+    return QFontMetrics(f).horizontalAdvance(titulo);
+}
+}
+
+// The work starts as soon as Mostrar returns: by then the window has been
+// painted, not left blank until the first step ends.
+TEST_F(StatusTest, PintadaAntesDeQueEmpieceElTrabajo)
+{
+    frmStatus& s = frmStatus::Global();
+    Pinturas pinturas;
+    s.installEventFilter(&pinturas);
+    s.Mostrar(QStringLiteral("Actualizando base de datos"), QStringLiteral("Espere mientras se actualiza la base de datos."),
+              25, false);
+    EXPECT_GE(pinturas.n, 1);
+    ASSERT_NE(s.windowHandle(), nullptr);
+    EXPECT_TRUE(s.windowHandle()->isExposed());
+    s.removeEventFilter(&pinturas);
+}
+
+// The title bar holds the whole title, with room for the window's buttons;
+// the message and the bars widen with the window.
+TEST_F(StatusTest, TanAnchaComoSuTitulo)
+{
+    const QString largo = QStringLiteral("Actualizando la base de datos del servidor compartido del centro");
+    for (const QString& titulo : {QStringLiteral("Actualizando base de datos"), largo}) {
+        frmStatus& s = frmStatus::Global();
+        s.Mostrar(titulo, QStringLiteral("Espere."), 25, false);
+        EXPECT_GE(s.width(), AnchoTitulo(titulo) + 2 * QFontMetrics(QApplication::font()).height()) << titulo.toStdString();
+        for (QWidget* w : {static_cast<QWidget*>(s.lblMsg()), static_cast<QWidget*>(s.Bar())}) {
+            EXPECT_EQ(w->x(), s.width() - w->geometry().right() - 1) << titulo.toStdString(); // centred
+        }
+        frmStatus::Unload();
+    }
+    // A short title keeps the designed size.
+    frmStatus& s = frmStatus::Global();
+    s.Mostrar(QStringLiteral("Estado"), QString(), 1, false);
+    EXPECT_EQ(s.width(), DialogoAviso::Px(120 + 3855 + 120));
+    // A caption set directly widens it too.
+    s.setWindowTitle(largo);
+    EXPECT_GE(s.width(), AnchoTitulo(largo));
+    EXPECT_EQ(s.Bar()->geometry().right() + 1, s.width() - DialogoAviso::Px(120));
 }
