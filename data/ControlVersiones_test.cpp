@@ -556,6 +556,45 @@ TEST_P(Actualizacion, UnPasoFallidoSeDeshaceYLaActualizacionSigueDondeQuedo)
     EXPECT_FLOAT_EQ(VarToSingle(Uno(u"select Nota from TestAlum where Index = 1;"_s)), 10.0f);
 }
 
+// The default grade formula divides by NumPregs - MaxFallos: an older file
+// whose MaxFallos holds a tiny fraction gives a grade no single-precision
+// column can hold. The step stops with an overflow that names the test.
+TEST_P(Actualizacion, UnaNotaQueNoCabeDetieneElPasoConDesbordamiento)
+{
+    Hasta(2, 2);
+    if (GetParam() == Motor::Servidor)
+        bd().GetConnection()->Ejecuta(u"alter table Tests modify MaxFallos double"_s);
+    bd().Execute(u"insert into Tests (Index, Titulo, MaxFallos, MaxTiempo) values (1, 'Química', -1E-300, 10);"_s);
+    bd().Execute(u"insert into Preguntas (Index, Correcta) values (1, 2);"_s);
+    bd().Execute(u"insert into Respuestas (Test, Pregunta, NumPreg, Resp) values (7, 1, 1, 2);"_s);
+    bd().Execute(u"insert into TestAlum (Index, Alumno, Test, Tiempo) values (7, 1, 1, 60);"_s);
+    for (bool filaAFila : {false, true}) {
+        SCOPED_TRACE(filaAFila);
+        if (filaAFila) ContextoDatos().calificaTodos = nullptr;
+        try {
+            Comprueba();
+            ADD_FAILURE() << "el paso 2.3 debía fallar";
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_EQ(e.Numero(), CodigoError::Desbordamiento);
+            EXPECT_TRUE(e.Descripcion().contains(u"2.2 a la 2.3"_s)) << e.Descripcion().toStdString();
+            EXPECT_TRUE(e.Descripcion().contains(u"«Química» (número 1)"_s)) << e.Descripcion().toStdString();
+            EXPECT_EQ(e.Origen(), u"ActualizaBD2_3"_s);
+        }
+        EXPECT_EQ(Version(), u"2.2.0"_s);
+        EXPECT_FALSE(base->progreso.visible);
+        if (GetParam() == Motor::Archivo) {
+            bd().OlvidaColumnas();
+            EXPECT_THROW(bd().ColumnasTabla(u"TiposTest"_s), ErrorEjecucion);
+        }
+    }
+    // Mended, the same result is graded and the upgrade goes to its end.
+    bd().Execute(u"update Tests set MaxFallos = 0;"_s);
+    InstalaCalificacion();
+    Comprueba();
+    EXPECT_EQ(Version(), u"2.10.0"_s);
+    EXPECT_FLOAT_EQ(VarToSingle(Uno(u"select Nota from TestAlum where Index = 7;"_s)), 10.0f);
+}
+
 TEST_P(Actualizacion, SinCalificacionConjuntaSeCalificaFilaAFila)
 {
     // The grading of a single result is what the step falls back on; it

@@ -2,6 +2,7 @@
 #include "data/DialectoSQLite.h"
 #include "data/cParser.h"
 #include "runtime/ErrorEjecucion.h"
+#include "runtime/ErrorSintaxis.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -22,6 +23,9 @@ struct cCriterio::Nodo {
     QString nombre;        // column, or the comparison operator
     bool negado = false;   // NOT LIKE, IS NOT NULL
     std::unique_ptr<Nodo> a, b;
+    // The terms of a chain of And or Or, in order: a long chain stays one
+    // level deep.
+    std::vector<std::unique_ptr<Nodo>> terminos;
 };
 
 namespace {
@@ -32,8 +36,9 @@ bool CaracterPalabra(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char(
 
 [[noreturn]] void Error(const QString& texto, const QString& motivo)
 {
+    const QString muestra = texto.size() > 200 ? texto.left(200) + QChar(0x2026) : texto;
     throw ErrorEjecucion(ErrorCriterio,
-                         QStringLiteral("No se puede evaluar el criterio de búsqueda «%1»: %2").arg(texto, motivo),
+                         QStringLiteral("No se puede evaluar el criterio de búsqueda «%1»: %2").arg(muestra, motivo),
                          QStringLiteral("cRecordset"));
 }
 
@@ -41,7 +46,10 @@ QDateTime FechaDeLiteral(const QString& s) { return FechaDeLiteralAccess(s).valu
 
 class Lector {
 public:
-    explicit Lector(const QString& t) : t_(t) {}
+    explicit Lector(const QString& t) : t_(t)
+    {
+        if (t_.size() > cCriterio::MaximoLargo) Error(t_, ErrorSintaxis::DemasiadoLargo(cCriterio::MaximoLargo));
+    }
 
     std::unique_ptr<Nodo> Todo()
     {
@@ -52,6 +60,21 @@ public:
     }
 
 private:
+    // One level deeper for the time of a parenthesis, a Not or a sign.
+    class Nivel {
+    public:
+        explicit Nivel(Lector& l) : l_(l)
+        {
+            if (++l_.nivel_ > cCriterio::MaximoAnidamiento) Error(l_.t_, ErrorSintaxis::DemasiadoAnidado());
+        }
+        ~Nivel() { --l_.nivel_; }
+        Nivel(const Nivel&) = delete;
+        Nivel& operator=(const Nivel&) = delete;
+
+    private:
+        Lector& l_;
+    };
+
     void Blancos() { while (p_ < t_.size() && t_[p_].isSpace()) ++p_; }
 
     bool Palabra(const char* w)
@@ -74,21 +97,25 @@ private:
         return n;
     }
 
-    std::unique_ptr<Nodo> O()
+    std::unique_ptr<Nodo> Cadena(Tipo t, const char* palabra, std::unique_ptr<Nodo> (Lector::*termino)())
     {
-        auto n = Y();
-        while (Palabra("or")) n = Binario(Tipo::O, std::move(n), Y());
-        return n;
+        auto n = (this->*termino)();
+        if (!Palabra(palabra)) return n;
+        auto cadena = std::make_unique<Nodo>();
+        cadena->tipo = t;
+        cadena->terminos.push_back(std::move(n));
+        do cadena->terminos.push_back((this->*termino)());
+        while (Palabra(palabra));
+        return cadena;
     }
-    std::unique_ptr<Nodo> Y()
-    {
-        auto n = No();
-        while (Palabra("and")) n = Binario(Tipo::Y, std::move(n), No());
-        return n;
-    }
+    std::unique_ptr<Nodo> O() { return Cadena(Tipo::O, "or", &Lector::Y); }
+    std::unique_ptr<Nodo> Y() { return Cadena(Tipo::Y, "and", &Lector::No); }
     std::unique_ptr<Nodo> No()
     {
-        if (Palabra("not")) return Binario(Tipo::No, No(), nullptr);
+        if (Palabra("not")) {
+            const Nivel nivel(*this);
+            return Binario(Tipo::No, No(), nullptr);
+        }
         return Comparacion();
     }
     std::unique_ptr<Nodo> Comparacion()
@@ -129,6 +156,7 @@ private:
         const QChar c = t_[p_];
         auto lit = [](QVariant v) { auto n = std::make_unique<Nodo>(); n->valor = std::move(v); return n; };
         if (c == QLatin1Char('(')) {
+            const Nivel nivel(*this);
             ++p_;
             auto n = O();
             Blancos();
@@ -164,6 +192,7 @@ private:
                 ++p_;
                 Blancos();
                 if (p_ >= t_.size() || !(t_[p_].isDigit() || t_[p_] == QLatin1Char('.'))) {
+                    const Nivel nivel(*this);
                     auto n = Binario(Tipo::Negativo, Operando(), nullptr);
                     if (c == QLatin1Char('+')) return std::move(n->a);
                     return n;
@@ -215,6 +244,7 @@ private:
 
     const QString& t_;
     int p_ = 0;
+    int nivel_ = 0;
 };
 
 bool EsNumero(const QVariant& v)
@@ -245,21 +275,17 @@ QVariant Valor(const Nodo& n, const std::function<QVariant(const QString&)>& res
 Logico Evalua(const Nodo& n, const std::function<QVariant(const QString&)>& resuelve)
 {
     switch (n.tipo) {
-    case Tipo::Y: {
-        const Logico a = Evalua(*n.a, resuelve);
-        if (a == false) return false;
-        const Logico b = Evalua(*n.b, resuelve);
-        if (b == false) return false;
-        if (!a || !b) return std::nullopt;
-        return true;
-    }
+    case Tipo::Y:
     case Tipo::O: {
-        const Logico a = Evalua(*n.a, resuelve);
-        if (a == true) return true;
-        const Logico b = Evalua(*n.b, resuelve);
-        if (b == true) return true;
-        if (!a || !b) return std::nullopt;
-        return false;
+        // Left to right, stopping at the first term that decides.
+        const bool decide = n.tipo == Tipo::O;
+        Logico r = !decide;
+        for (const auto& t : n.terminos) {
+            const Logico v = Evalua(*t, resuelve);
+            if (v == decide) return decide;
+            if (!v) r = std::nullopt;
+        }
+        return r;
     }
     case Tipo::No: {
         const Logico a = Evalua(*n.a, resuelve);

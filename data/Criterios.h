@@ -10,6 +10,11 @@
 
 class cCriterio {
 public:
+    // Bounds of a text that can be read: longer, or nested deeper in
+    // parentheses, Not and signs, is a syntax error.
+    static constexpr int MaximoLargo = 65536;
+    static constexpr int MaximoAnidamiento = 40;
+
     // Raises error 3077 (with the reason) when the text cannot be read.
     explicit cCriterio(const QString& texto);
     ~cCriterio();

@@ -1,6 +1,7 @@
 // Search criteria evaluated in memory.
 #include "data/Criterios.h"
 #include "runtime/ErrorEjecucion.h"
+#include "runtime/ErrorSintaxis.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -25,9 +26,9 @@ const QHash<QString, QVariant>& Fila()
     return f;
 }
 
-bool Cumple(const char* criterio)
+bool Cumple(const QString& criterio)
 {
-    const cCriterio c(QString::fromUtf8(criterio));
+    const cCriterio c(criterio);
     return c.Cumple([](const QString& n) {
         const QString k = n.toLower();
         if (!Fila().contains(k)) throw ErrorEjecucion(3070, n);
@@ -46,7 +47,7 @@ class Criterio : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(Criterio, SeEvaluaComoElMotor)
 {
-    EXPECT_EQ(Cumple(GetParam().criterio), GetParam().esperado) << GetParam().criterio;
+    EXPECT_EQ(Cumple(QString::fromUtf8(GetParam().criterio)), GetParam().esperado) << GetParam().criterio;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,7 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"Vacio = 'x' or Cuenta = 12", true}, Caso{"not Vacio = 'x'", false},
         Caso{"[Desc] = 'DESCRIPCIÓN'", true}, Caso{"[Desc] < 'e'", true}, Caso{"[Desc] > 'Dz'", false},
         Caso{"Nombre < 'Ñ'", true}, Caso{"[Desc] = 'descripcion'", false}, Caso{"'Ábaco' < 'b'", true},
-        Caso{"'ña' < 'o'", true}, Caso{"'ña' > 'NZ'", true}, Caso{"P.Cod = 3", true}, Caso{"Cuenta = '12'", true}));
+        Caso{"'ña' < 'o'", true}, Caso{"'ña' > 'NZ'", true}, Caso{"P.Cod = 3", true}, Caso{"Cuenta = '12'", true},
+        // Null in a chain of And or Or: only a term that decides counts, and
+        // a term after it is never looked at.
+        Caso{"Vacio = 'x' and Cuenta = 12", false}, Caso{"not (Vacio = 'x' and Cuenta = 1)", true},
+        Caso{"not (Vacio = 'x' or Cuenta = 1)", false}, Caso{"not (Cuenta = 1 or Vacio = 'x' or Cuenta = 12)", false},
+        Caso{"Cuenta = 1 or Vacio = 'x' or Cuenta = 12", true}, Caso{"Cuenta = 12 or Nadie = 1", true},
+        Caso{"Cuenta = 1 and Nadie = 1", false}, Caso{"Cuenta = 12 and Activo and Nota > 7 or Nadie", true}));
 
 TEST(Criterio, TextoQueNoSePuedeLeer)
 {
@@ -81,6 +88,50 @@ TEST(Criterio, TextoQueNoSePuedeLeer)
             EXPECT_EQ(e.Numero(), 3077) << malo;
         }
     }
+}
+
+QString Repite(const QString& s, int n)
+{
+    QString r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+}
+
+void EsErrorDeSintaxis(const QString& criterio, const QString& motivo)
+{
+    try {
+        cCriterio c{criterio};
+        ADD_FAILURE() << criterio.left(40).toStdString();
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), 3077);
+        EXPECT_TRUE(e.Descripcion().endsWith(motivo)) << e.Descripcion().left(300).toStdString();
+        EXPECT_LT(e.Descripcion().size(), 400);
+    }
+}
+
+TEST(Criterio, LimitesDeAnidamientoYLargo)
+{
+    const int n = cCriterio::MaximoAnidamiento;
+    EXPECT_TRUE(Cumple(Repite("(", n) + "Cuenta = 12" + Repite(")", n)));
+    EXPECT_TRUE(Cumple(Repite("not ", n) + "Activo"));
+    // The last minus belongs to the number: n - 1 signs over -7.5.
+    EXPECT_TRUE(Cumple("Nota = " + Repite("- ", n) + "7.5"));
+    const QString anidado = ErrorSintaxis::DemasiadoAnidado();
+    EsErrorDeSintaxis(Repite("(", n + 1) + "Cuenta = 12" + Repite(")", n + 1), anidado);
+    EsErrorDeSintaxis(Repite("not ", n + 1) + "Activo", anidado);
+    EsErrorDeSintaxis("Nota = " + Repite("- ", n + 2) + "7.5", anidado);
+    EsErrorDeSintaxis(Repite("(", 60000), anidado);
+    EsErrorDeSintaxis(Repite("not (", 5000) + "Activo" + Repite(")", 5000), anidado);
+
+    // A long chain of conditions is read and evaluated at one level.
+    const QString cadena = Repite("Cuenta = 1 or ", 4000) + "Cuenta = 12";
+    ASSERT_LE(cadena.size(), cCriterio::MaximoLargo);
+    EXPECT_TRUE(Cumple(cadena));
+    EXPECT_FALSE(Cumple(Repite("Activo and ", 4000) + "Cuenta = 1"));
+
+    const QString largo = ErrorSintaxis::DemasiadoLargo(cCriterio::MaximoLargo);
+    EsErrorDeSintaxis(Repite("Cuenta = 1 or ", 5000) + "Cuenta = 12", largo);
+    EsErrorDeSintaxis("Nombre = '" + Repite("x", cCriterio::MaximoLargo) + "'", largo);
 }
 
 TEST(Criterio, VariasCondicionesInclusoDentroDeUnTexto)

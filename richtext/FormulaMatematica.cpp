@@ -7,6 +7,7 @@
 #include "runtime/Conversiones.h"
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
+#include "runtime/ErrorSintaxis.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -19,7 +20,7 @@ QString CorcheteNoCerrado() { return QStringLiteral("Error de sintaxis: corchete
 QString FaltaComa() { return QStringLiteral("Error de sintaxis: falta una coma."); }
 QString FiguraNoReconocida(const QString& nombre) { return QStringLiteral("Figura no reconocida: @") + nombre; }
 QString MatricesRecursivas() { return QStringLiteral("No se permiten matrices recursivas."); }
-QString DemasiadoAnidada() { return QStringLiteral("Error de sintaxis: demasiados niveles de anidamiento."); }
+QString DemasiadoAnidada() { return ErrorSintaxis::DemasiadoAnidado(); }
 }
 
 namespace {

@@ -2,15 +2,20 @@
 
 #include "runtime/Conversiones.h"
 #include "runtime/ErrorEjecucion.h"
+#include "runtime/ErrorSintaxis.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
 const QString kOrigen = QStringLiteral("cEvaluate");
 
+// The operator kinds in the order they are looked for.
+enum Operador { O, Y, MenorOIgual, MayorOIgual, Distinto, Igual, Menor, Mayor, Suma, Resta, Producto, Division };
+
 // Blanks are space characters only, not tabs or line breaks.
-QString Recorta(const QString& s)
+QStringView Recorta(QStringView s)
 {
     qsizetype i = 0, j = s.size();
     while (i < j && s[i] == u' ')
@@ -25,7 +30,7 @@ bool EsLetraODigito(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 // A sign right after the E of a written number (1E+20, 5E-07) belongs to the
 // number: an intermediate result in exponent form must not split there.
-bool EsSignoExponente(const QString& t, qsizetype pos)
+bool EsSignoExponente(QStringView t, qsizetype pos)
 {
     if (pos < 2 || pos + 1 >= t.size() || !EsDigito(t[pos + 1]))
         return false;
@@ -41,7 +46,7 @@ bool EsSignoExponente(const QString& t, qsizetype pos)
     return digito && (i < 0 || !EsLetraODigito(t[i]));
 }
 
-qsizetype BuscaSinExponente(const QString& t, QChar c, qsizetype desde = 0)
+qsizetype BuscaSinExponente(QStringView t, QChar c, qsizetype desde = 0)
 {
     for (qsizetype i = t.indexOf(c, desde); i >= 0; i = t.indexOf(c, i + 1))
         if (!EsSignoExponente(t, i))
@@ -49,24 +54,16 @@ qsizetype BuscaSinExponente(const QString& t, QChar c, qsizetype desde = 0)
     return -1;
 }
 
-// Where a text is split at "-": the last minus that subtracts, so that a
-// chain groups from the left. A minus after "*", "/" or another minus is the
-// sign of the operand that follows it; a minus that opens the text subtracts
-// from an empty left operand (read as 0).
-qsizetype BuscaResta(const QString& t)
+// Where a text is split at "-": its first minus, unless the text before it
+// ends with "*" or "/". That minus is then the sign of the operand after the
+// operator, and the text is not split at "-" at all.
+qsizetype BuscaResta(QStringView t)
 {
-    qsizetype ultima = -1;
-    for (qsizetype i = BuscaSinExponente(t, u'-'); i >= 0; i = BuscaSinExponente(t, u'-', i + 1)) {
-        const QString antes = Recorta(t.left(i));
-        if (!antes.isEmpty() && !antes.endsWith(u'*') && !antes.endsWith(u'/') && !antes.endsWith(u'-'))
-            ultima = i;
-    }
-    if (ultima >= 0)
-        return ultima;
-    const qsizetype primera = BuscaSinExponente(t, u'-');
-    if (primera >= 0 && Recorta(t.left(primera)).isEmpty())
-        return primera;
-    return -1;
+    const qsizetype i = BuscaSinExponente(t, u'-');
+    if (i < 0)
+        return -1;
+    const QStringView antes = Recorta(t.left(i));
+    return antes.endsWith(u'*') || antes.endsWith(u'/') ? -1 : i;
 }
 
 // The number test of a single operand: blanks, an optional sign, digits
@@ -166,114 +163,143 @@ int cEvaluate::IndiceVariable(const QString& nombre) const
 
 QString cEvaluate::Evaluar(const QString& formula) const
 {
-    QString t = formula;
+    if (formula.size() > MaximoLargo)
+        throw ErrorEjecucion(ErrorSintaxis::Numero, ErrorSintaxis::DemasiadoLargo(MaximoLargo), kOrigen);
+    return Evalua(formula, 0, TodosLosOperadores);
+}
 
-    // Groups, left to right, each with its inner groups first. A search never
-    // goes back into a result already put in place.
-    qsizetype p = 0;
-    for (;;) {
-        const qsizetype abre = t.indexOf(u'(', p);
-        if (abre < 0)
-            break;
-        const qsizetype falta = t.size();
-        qsizetype q = abre;
-        int profundidad = 1;
-        while (profundidad > 0) {
-            qsizetype a = t.indexOf(u'(', q + 1);
-            qsizetype c = t.indexOf(u')', q + 1);
-            if (a < 0)
-                a = falta;
-            if (c < 0)
-                c = falta;
-            if (a == falta && c == falta)
-                return {};
-            if (c > a) {
-                ++profundidad;
-                q = a;
-            } else {
-                --profundidad;
-                q = c;
-            }
+// Every operand goes through here again, so nivel counts the whole depth of
+// the evaluation; a formula within the length bound stays far below it.
+// presentes: the operator kinds that may occur in t (see EvaluaSinGrupos).
+QString cEvaluate::Evalua(QStringView t, int nivel, unsigned presentes) const
+{
+    if (nivel > MaximoLargo)
+        throw ErrorEjecucion(ErrorSintaxis::Numero, ErrorSintaxis::DemasiadoAnidado(), kOrigen);
+    if (!t.contains(u'('))
+        return EvaluaSinGrupos(t, nivel, presentes);
+    // The ")" that closes each "(", found in one pass; -1 when none does. A
+    // ")" with no "(" open before it belongs to no group.
+    std::vector<qsizetype> cierres(size_t(t.size()), -1);
+    std::vector<qsizetype> abiertos;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u'(') {
+            abiertos.push_back(i);
+            if (abiertos.size() > size_t(MaximoAnidamiento))
+                throw ErrorEjecucion(ErrorSintaxis::Numero, ErrorSintaxis::DemasiadoAnidado(), kOrigen);
+        } else if (t[i] == u')' && !abiertos.empty()) {
+            cierres[size_t(abiertos.back())] = i;
+            abiertos.pop_back();
         }
-        const QString r = Evaluar(t.mid(abre + 1, q - abre - 1));
-        t = t.left(abre) + r + t.mid(q + 1);
-        p = abre + r.size();
     }
+    return EvaluaGrupos(t, cierres, 0, t.size(), nivel);
+}
 
-    // Operators, loosest first; each kind is looked for in the whole text.
-    for (const char* palabra : {" o ", " y "}) {
-        const qsizetype i = t.indexOf(QLatin1String(palabra), 0, Qt::CaseInsensitive);
-        if (i >= 0)
-            return EvaluaOperacion(t, i + 1, 1, QString(QChar(palabra[1])));
+// Groups, left to right, each with its inner groups first, each put in place
+// by its result; a result is never searched again. The first "(" that no
+// ")" closes makes the whole text give the empty text.
+QString cEvaluate::EvaluaGrupos(QStringView t, const std::vector<qsizetype>& cierres, qsizetype desde,
+                                qsizetype hasta, int nivel) const
+{
+    QString sinGrupos;
+    qsizetype p = desde;
+    for (;;) {
+        const qsizetype abre = t.mid(p, hasta - p).indexOf(u'(');
+        if (abre < 0) {
+            sinGrupos += t.mid(p, hasta - p);
+            break;
+        }
+        const qsizetype i = p + abre;
+        const qsizetype cierre = cierres[size_t(i)];
+        if (cierre < 0)
+            return {};
+        sinGrupos += t.mid(p, i - p);
+        sinGrupos += EvaluaGrupos(t, cierres, i + 1, cierre, nivel + 1);
+        p = cierre + 1;
     }
-    for (const char* comparacion : {"<=", ">=", "<>", "=", "<", ">"}) {
-        const QLatin1String op(comparacion);
-        const qsizetype i = t.indexOf(op);
-        if (i >= 0)
-            return EvaluaOperacion(t, i, op.size(), op);
-    }
-    if (const qsizetype i = BuscaSinExponente(t, u'+'); i >= 0)
-        return EvaluaOperacion(t, i, 1, QStringLiteral("+"));
-    if (const qsizetype i = BuscaResta(t); i >= 0)
-        return EvaluaOperacion(t, i, 1, QStringLiteral("-"));
-    if (const qsizetype i = t.indexOf(u'*'); i >= 0)
-        return EvaluaOperacion(t, i, 1, QStringLiteral("*"));
-    // Division groups from the left as well: a / b / c is (a / b) / c.
-    if (const qsizetype i = t.lastIndexOf(u'/'); i >= 0)
-        return EvaluaOperacion(t, i, 1, QStringLiteral("/"));
+    // Results of groups may bring any operator with them.
+    return EvaluaSinGrupos(sinGrupos, nivel, TodosLosOperadores);
+}
 
+// Operators, loosest first, each kind looked for in the whole text and split
+// at its first occurrence: a chain of one operator groups from the right.
+// Both operands are parts of the text, so a kind the text lacks is not looked
+// for in them again: a long chain costs its length, not its square.
+QString cEvaluate::EvaluaSinGrupos(QStringView t, int nivel, unsigned presentes) const
+{
+    static const QLatin1String kOperadores[] = {QLatin1String(" o "), QLatin1String(" y "), QLatin1String("<="),
+                                                QLatin1String(">="),  QLatin1String("<>"),  QLatin1String("="),
+                                                QLatin1String("<"),   QLatin1String(">"),   QLatin1String("+"),
+                                                QLatin1String("-"),   QLatin1String("*"),   QLatin1String("/")};
+    for (int k = 0; k < int(std::size(kOperadores)); ++k) {
+        const unsigned bit = 1u << k;
+        if (!(presentes & bit))
+            continue;
+        const QLatin1String op = kOperadores[k];
+        qsizetype i = -1;
+        if (k == O || k == Y) {
+            i = t.indexOf(op, 0, Qt::CaseInsensitive);
+            if (i >= 0)
+                return EvaluaOperacion(t, i + 1, 1, k, nivel, presentes);
+        } else if (k == Suma) {
+            i = BuscaSinExponente(t, u'+');
+        } else if (k == Resta) {
+            i = BuscaResta(t);
+            // A minus that only signs the operand after "*" or "/" is still
+            // in the text and may split one of its parts.
+            if (i < 0 && BuscaSinExponente(t, u'-') >= 0)
+                continue;
+        } else {
+            i = t.indexOf(op);
+        }
+        if (i >= 0)
+            return EvaluaOperacion(t, i, op.size(), k, nivel, presentes);
+        presentes &= ~bit;
+    }
     return EvaluaOperando(t);
 }
 
-QString cEvaluate::EvaluaOperacion(const QString& texto, int posicion, int largo, const QString& operador) const
+QString cEvaluate::EvaluaOperacion(QStringView texto, qsizetype posicion, qsizetype largo, int operador, int nivel,
+                                   unsigned presentes) const
 {
-    const QString izquierda = Evaluar(Recorta(texto.left(posicion)));
-    const QString derecha = Evaluar(Recorta(texto.mid(posicion + largo)));
+    const QString izquierda = Evalua(Recorta(texto.left(posicion)), nivel + 1, presentes);
+    const QString derecha = Evalua(Recorta(texto.mid(posicion + largo)), nivel + 1, presentes);
     const double a = LeeNumero(izquierda);
     const double b = LeeNumero(derecha);
     auto logico = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
 
-    if (operador == u"o")
-        return logico(a != 0 || b != 0);
-    if (operador == u"y")
-        return logico(a != 0 && b != 0);
-    if (operador == u"<=")
-        return logico(a <= b);
-    if (operador == u">=")
-        return logico(a >= b);
-    if (operador == u"<>")
-        return logico(a != b);
-    if (operador == u"=")
-        return logico(a == b);
-    if (operador == u"<")
-        return logico(a < b);
-    if (operador == u">")
-        return logico(a > b);
-    if (operador == u"+")
-        return EscribeNumero(a + b);
-    if (operador == u"-")
-        return EscribeNumero(a - b);
-    if (operador == u"*")
-        return EscribeNumero(a * b);
+    switch (operador) {
+    case O: return logico(a != 0 || b != 0);
+    case Y: return logico(a != 0 && b != 0);
+    case MenorOIgual: return logico(a <= b);
+    case MayorOIgual: return logico(a >= b);
+    case Distinto: return logico(a != b);
+    case Igual: return logico(a == b);
+    case Menor: return logico(a < b);
+    case Mayor: return logico(a > b);
+    case Suma: return EscribeNumero(a + b);
+    case Resta: return EscribeNumero(a - b);
+    case Producto: return EscribeNumero(a * b);
+    default: break;
+    }
     // A division by zero is never an error: it gives a large grade or none.
     if (b == 0)
         return a != 0 ? QStringLiteral("1000000") : QStringLiteral("0");
     return EscribeNumero(a / b);
 }
 
-QString cEvaluate::EvaluaOperando(const QString& texto) const
+QString cEvaluate::EvaluaOperando(QStringView texto) const
 {
-    QString s = texto;
+    QStringView s = texto;
     bool negado = false;
-    if (s.left(3).toLower() == u"no ") {
+    if (s.left(3).toString().toLower() == u"no ") {
         negado = true;
         s = s.mid(3);
     }
     QString valor;
-    if (const int i = IndiceVariable(Recorta(s)))
+    if (const int i = IndiceVariable(Recorta(s).toString()))
         valor = variables_[i - 1].valor;
-    else if (EsNumero(s + u'0'))
-        valor = EscribeNumero(LeeNumero(s));
+    else if (EsNumero(s.toString() + u'0'))
+        valor = EscribeNumero(LeeNumero(s.toString()));
     if (negado)
         return LeeNumero(valor) == 0 ? QStringLiteral("1") : QStringLiteral("0");
     return valor;

@@ -4,10 +4,15 @@
 // result is a text holding a number; stored grades depend on the exact texts.
 #include <QString>
 #include <array>
+#include <vector>
 
 class cEvaluate {
 public:
     static constexpr int MaxVariables = 100;
+    // A formula longer, or with groups nested deeper, is a syntax error
+    // (ErrorSintaxis) rather than a stack or time it cannot be given.
+    static constexpr int MaximoLargo = 2000;
+    static constexpr int MaximoAnidamiento = 40;
 
     // A number text, or the empty text for an unbalanced "(" or a formula
     // that is one unknown operand. Raises error 6 when a value goes beyond
@@ -32,8 +37,15 @@ private:
         QString valor;
     };
 
-    QString EvaluaOperacion(const QString& texto, int posicion, int largo, const QString& operador) const;
-    QString EvaluaOperando(const QString& texto) const;
+    static constexpr unsigned TodosLosOperadores = 0xfff;
+    QString Evalua(QStringView texto, int nivel, unsigned presentes) const;
+    QString EvaluaGrupos(QStringView texto, const std::vector<qsizetype>& cierres, qsizetype desde,
+                         qsizetype hasta, int nivel) const;
+    QString EvaluaSinGrupos(QStringView texto, int nivel, unsigned presentes) const;
+    // operador: its kind, by the order operators are looked for in.
+    QString EvaluaOperacion(QStringView texto, qsizetype posicion, qsizetype largo, int operador, int nivel,
+                            unsigned presentes) const;
+    QString EvaluaOperando(QStringView texto) const;
     int IndiceVariable(const QString& nombre) const;
 
     int cuenta_ = 0;

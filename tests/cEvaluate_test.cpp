@@ -1,6 +1,7 @@
 #include "tests/cEvaluate.h"
 
 #include "runtime/ErrorEjecucion.h"
+#include "runtime/ErrorSintaxis.h"
 
 #include <gtest/gtest.h>
 
@@ -50,33 +51,62 @@ TEST(cEvaluate, AritmeticaYPrecedencia)
     });
 }
 
-// Subtraction and division group from the left, whatever the grouping a
-// text left by an inner group would suggest.
-TEST(cEvaluate, RestaYDivisionAgrupanPorLaIzquierda)
+// What stored formulas rely on: each operator kind splits the text at its
+// first occurrence, so a chain of one operator groups from the right, and a
+// negative value a group leaves before a "-" changes the grouping.
+TEST(cEvaluate, ConsecuenciasDeLasReglas)
 {
     cEvaluate ev;
     ev.Var("a", "100");
     ev.Var("b", "5");
     ev.Var("c", "2");
+    ev.Var("NumCorr", "0");
     Comprueba(ev, {
-        {"10 - 2 - 3", "5"},
-        {"10 - 4 - 3", "3"},
-        {"8 / 4 / 2", "1"},
-        {"a / b / c", "10"},
-        {"a - b - c", "93"},
-        {"a - b - c - 1", "92"},
+        // Precedence, loosest first: o, y, comparisons, +, -, *, /, no.
+        {"0 y 1 o 1", "1"},
+        {"1 o 0 y 0", "1"},
+        {"1 = 1 y 0", "0"},
+        {"1 + 1 = 2", "1"},
+        {"2 + 3 * 4", "14"},
+        {"2 * 3 - 4 / 2", "4"},
+        {"12 / 2 * 3", "18"},
+        // A chain of one operator groups from the right.
+        {"10 - 4 - 3", "9"},
+        {"10 - 2 - 3", "11"},
+        {"8 / 4 / 2", "4"},
+        {"a / b / c", "40"},
+        {"a - b - c", "97"},
+        {"a - b - c - 1", "96"},
+        {"2 * 3 * 4", "24"},
+        // "+" before "-", "*" before "/".
+        {"10 - 4 + 3", "9"},
         {"a - b + c - 1", "96"},
-        {"(0 - 3) - 5", "-8"},
-        {"(0 - 3) + 5", "2"},
-        {"-3 - 5", "-8"},
-        {"10 - -3", "13"},
-        {"2 - (0 - 3)", "5"},
-        {"2 * -3 - 1", "-7"},
-        {"-3 * 2 - 1", "-7"},
-        {"5 / (0 - 2) / 2", "-1.25"},
-        {"8 / -2 / 2", "-2"},
-        {"a - b * c - 1", "89"},
+        {"a / b * c", "40"},
         {"a / b - c", "18"},
+        {"a - b * c - 1", "91"},
+        // Comparisons in their fixed order, not by position.
+        {"3 < 2 = 0", "1"},
+        {"3 > 2 > 0", "1"},
+        {"1 < 2 = 0", "0"},
+        // A leading minus subtracts from an empty operand; after "*" or "/"
+        // it stays inside the right operand.
+        {"-3", "-3"},
+        {"-3 - 5", "2"},
+        {"-3 * 2 - 1", "-5"},
+        {"2 * -3", "-6"},
+        {"2 * -3 - 1", "-4"},
+        {"10 - -3", "13"},
+        {"8 / -2 / 2", "-8"},
+        // A group's negative result before a "-".
+        {"(0 - 3) - 5", "2"},
+        {"(0 - 3) + 5", "2"},
+        {"2 - (0 - 3)", "5"},
+        {"5 / (0 - 2) / 2", "-5"},
+        // "no" takes one operand.
+        {"no NumCorr > 3", "0"},
+        {"no (NumCorr > 3)", "1"},
+        // Every intermediate result is a text of 15 significant digits.
+        {"10 / 3 * 3", "9.99999999999999"},
     });
 }
 
@@ -91,6 +121,7 @@ TEST(cEvaluate, DivisionPorCero)
         {"Nada / 0", "0"},
         // A leading minus subtracts what follows from 0: 0 - (5 / 0).
         {"-5 / 0", "-1000000"},
+        {"0 - 5 / 0", "-1000000"},
     });
 }
 
@@ -171,21 +202,23 @@ TEST(cEvaluate, CientoUnaVariablesNoCaben)
 
 TEST(cEvaluate, EjemplosDeNota)
 {
-    cEvaluate ev;
-    ev.Var("NumCorr", "30");
-    ev.Var("NumIncorr", "10");
-    EXPECT_EQ(ev.Evaluar("NumCorr - NumIncorr / 3"), "26.6666666666667");
-
-    ev.Var("NumCorr", "18");
-    ev.Var("NumPregs", "20");
-    EXPECT_EQ(ev.Evaluar("(NumCorr * 10) / NumPregs"), "9");
-
-    ev.Var("Nota", "5");
-    ev.Var("NumIncorr", "3");
-    ev.Var("MaxFallos", "4");
-    EXPECT_EQ(ev.Evaluar("Nota >= 5 y NumIncorr < MaxFallos"), "1");
-    ev.Var("NumIncorr", "4");
-    EXPECT_EQ(ev.Evaluar("Nota >= 5 y NumIncorr < MaxFallos"), "0");
+    struct {
+        const char* formula;
+        std::initializer_list<std::pair<const char*, const char*>> variables;
+        const char* resultado;
+    } casos[] = {
+        {"NumCorr - NumIncorr / 3", {{"NumCorr", "30"}, {"NumIncorr", "10"}}, "26.6666666666667"},
+        {"Nota >= 5 y NumIncorr < MaxFallos", {{"Nota", "5"}, {"NumIncorr", "3"}, {"MaxFallos", "4"}}, "1"},
+        {"Nota >= 5 y NumIncorr < MaxFallos", {{"Nota", "5"}, {"NumIncorr", "4"}, {"MaxFallos", "4"}}, "0"},
+        {"Nota >= 5 y NumIncorr < MaxFallos", {{"Nota", "4.9"}, {"NumIncorr", "0"}, {"MaxFallos", "4"}}, "0"},
+        {"(NumCorr * 10) / NumPregs", {{"NumCorr", "18"}, {"NumPregs", "20"}}, "9"},
+    };
+    for (const auto& c : casos) {
+        cEvaluate ev;
+        for (const auto& [nombre, valor] : c.variables)
+            ev.Var(nombre, valor);
+        EXPECT_EQ(ev.Evaluar(c.formula), c.resultado) << c.formula;
+    }
 }
 
 // The formulas of the default test type, on a test of 40 questions with 4
@@ -274,7 +307,7 @@ TEST(cEvaluate, ResultadosEnFormaExponencialSiguenSiendoNumeros)
     // A name ending in E is not a number: its minus subtracts.
     ev.Var("e", "2");
     ev.Var("x2e", "5");
-    EXPECT_EQ(ev.Evaluar("3 - e-1"), "0");
+    EXPECT_EQ(ev.Evaluar("3 - e-1"), "2");   // 3 - (e - 1)
     EXPECT_EQ(ev.Evaluar("x2e-1"), "4");
 }
 
@@ -287,4 +320,70 @@ TEST(cEvaluate, DesbordamientoEsError6)
     } catch (const ErrorEjecucion& e) {
         EXPECT_EQ(e.Numero(), CodigoError::Desbordamiento);
     }
+}
+
+// A group's result is put in place and never searched for groups again,
+// even when a variable's stored text holds parentheses.
+TEST(cEvaluate, ElResultadoDeUnGrupoNoSeVuelveAExaminar)
+{
+    cEvaluate ev;
+    ev.Var("x", "(1+2)");
+    EXPECT_EQ(ev.Evaluar("x"), "(1+2)");
+    EXPECT_EQ(ev.Evaluar("(x) + 1"), "1");
+    EXPECT_EQ(ev.Evaluar("((x)) * 2"), "0");
+}
+
+namespace {
+
+QString Repite(const QString& s, int n)
+{
+    QString r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+
+QString Anidada(int niveles) { return Repite("(", niveles) + "1 + 1" + Repite(")", niveles); }
+
+QString Cadena(const char* op, int terminos) { return "1" + Repite(QString(" %1 1").arg(op), terminos - 1); }
+
+void EsErrorDeSintaxis(const QString& formula, const QString& descripcion)
+{
+    cEvaluate ev;
+    try {
+        ev.Evaluar(formula);
+        ADD_FAILURE() << "no error: " << formula.left(40).toStdString();
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.Numero(), ErrorSintaxis::Numero);
+        EXPECT_EQ(e.Descripcion(), descripcion);
+    }
+}
+
+} // namespace
+
+TEST(cEvaluate, LimitesDeAnidamientoYLargo)
+{
+    cEvaluate ev;
+    EXPECT_EQ(ev.Evaluar(Anidada(cEvaluate::MaximoAnidamiento)), "2");
+    EXPECT_EQ(ev.Evaluar(Repite("(", cEvaluate::MaximoAnidamiento)), "");   // unbalanced, as before
+    EsErrorDeSintaxis(Anidada(cEvaluate::MaximoAnidamiento + 1), ErrorSintaxis::DemasiadoAnidado());
+    EsErrorDeSintaxis(Repite("(", cEvaluate::MaximoAnidamiento + 1), ErrorSintaxis::DemasiadoAnidado());
+    EsErrorDeSintaxis(Anidada(5000).left(cEvaluate::MaximoLargo), ErrorSintaxis::DemasiadoAnidado());
+
+    // The longest chains a formula may hold keep their meaning.
+    const int terminos = (cEvaluate::MaximoLargo + 3) / 4;
+    ASSERT_LE(Cadena("+", terminos).size(), cEvaluate::MaximoLargo);
+    EXPECT_EQ(ev.Evaluar(Cadena("+", terminos)), QString::number(terminos));
+    EXPECT_EQ(ev.Evaluar(Cadena("-", terminos)), terminos % 2 ? "1" : "0");
+    EXPECT_EQ(ev.Evaluar(Cadena("*", terminos)), "1");
+    EXPECT_EQ(ev.Evaluar(Repite("1+", cEvaluate::MaximoLargo / 2 - 1) + "1"), QString::number(cEvaluate::MaximoLargo / 2));
+    // "-1 - -1 - … - 1": each group's -1 before a "-" takes one away.
+    EXPECT_EQ(ev.Evaluar(Repite("(0 - 1) - ", terminos / 3) + "1"), QString::number(1 - terminos / 3));
+    const QString alLimite = Repite(" ", cEvaluate::MaximoLargo - 1) + "7";
+    EXPECT_EQ(ev.Evaluar(alLimite), "7");
+
+    const QString largo = ErrorSintaxis::DemasiadoLargo(cEvaluate::MaximoLargo);
+    EsErrorDeSintaxis(alLimite + " ", largo);
+    EsErrorDeSintaxis(Cadena("+", 20000), largo);
+    EsErrorDeSintaxis(Anidada(5000), largo);
 }

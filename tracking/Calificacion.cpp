@@ -14,6 +14,7 @@
 #include <array>
 #include <optional>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -101,8 +102,25 @@ struct Memoria {
     }
 };
 
-Calificacion Calcula(const DatosTest& d, std::int32_t numPregs, std::int32_t numCorr, std::int32_t numIncorr,
-                     std::int64_t segundos, Memoria* memoria = nullptr)
+// The grade is held in a single-precision column: a grade beyond its range
+// is an overflow that names its test, never a value the database refuses.
+[[noreturn]] void NotaDesbordada(std::int32_t test, const QString& texto)
+{
+    QString titulo;
+    try {
+        titulo = CampoTexto(u"Tests"_s, u"Titulo"_s, test);
+    } catch (const ErrorEjecucion&) {
+    }
+    LanzaError(CodigoError::Desbordamiento,
+               u"Desbordamiento: la fórmula de nota del test «%1» (número %2) da %3, que no cabe como nota."_s
+                   .arg(titulo)
+                   .arg(test)
+                   .arg(texto.left(40)),
+               kOrigen);
+}
+
+Calificacion Calcula(std::int32_t test, const DatosTest& d, std::int32_t numPregs, std::int32_t numCorr,
+                     std::int32_t numIncorr, std::int64_t segundos, Memoria* memoria = nullptr)
 {
     const QString maxFallos = Numero(d.maxFallos);
     const QString maxTiempo = Numero(d.maxTiempo);
@@ -124,8 +142,10 @@ Calificacion Calcula(const DatosTest& d, std::int32_t numPregs, std::int32_t num
     };
     auto nota_ = [&] { return evaluador().Evaluar(formNota); };
     const QString textoNota = memoria ? memoria->Evalua(formNota, valores, nota_) : nota_();
-    float nota = float(cEvaluate::LeeNumero(textoNota));
-    if (nota < 0 || std::isnan(nota)) nota = 0;
+    const double valor = cEvaluate::LeeNumero(textoNota);
+    if (std::abs(valor) > double(std::numeric_limits<float>::max())) NotaDesbordada(test, textoNota);
+    float nota = std::isnan(valor) ? 0.0f : float(valor);
+    if (nota < 0) nota = 0;
     Calificacion c;
     c.nota = QString::number(double(nota), 'g', 7);
     valores[7] = c.nota;
@@ -137,6 +157,22 @@ Calificacion Calcula(const DatosTest& d, std::int32_t numPregs, std::int32_t num
     const QString textoCorr = memoria ? memoria->Evalua(formCorr, valores, corr) : corr();
     c.aprobado = cEvaluate::LeeNumero(textoCorr) != 0;
     return c;
+}
+
+// The statement that writes a grade, its values bound.
+QString SentenciaCalificacion(cDatabase& bd)
+{
+    cMotor* m = bd.GetConnection();
+    return u"update %1 set %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ? where %7 = ?"_s.arg(
+        m->Nombre(u"TestAlum"_s), m->Nombre(u"Nota"_s), m->Nombre(u"Aprobado"_s), m->Nombre(u"NumPregs"_s),
+        m->Nombre(u"Aciertos"_s), m->Nombre(u"Fallos"_s), m->Nombre(bd.IndexField()));
+}
+
+void EscribeCalificacion(cDatabase& bd, const QString& sentencia, std::int32_t testAlum, const Calificacion& c,
+                         std::int32_t numPregs, std::int32_t numCorr, std::int32_t numIncorr)
+{
+    cMotor* m = bd.GetConnection();
+    m->Ejecuta(sentencia, {c.nota.toDouble(), m->Booleano(c.aprobado), numPregs, numCorr, numIncorr, testAlum});
 }
 
 // Rows of a grouped count, as key and count.
@@ -171,10 +207,8 @@ void CalificaTestAlumno(std::int32_t testAlum)
     const std::int32_t numIncorr
         = CuentaRegistros(base + u"Respuestas.Resp <> Preguntas.Correcta"_s
                           + (d.blancas ? u" and Respuestas.Resp <> 0;"_s : u";"_s));
-    const Calificacion c = Calcula(d, numPregs, numCorr, numIncorr, tiempo);
-    BD().Execute(u"update TestAlum set Nota = "_s + c.nota + u", Aprobado = "_s + (c.aprobado ? u"-1"_s : u"0"_s)
-                 + u", NumPregs = "_s + N(numPregs) + u", Aciertos = "_s + N(numCorr) + u", Fallos = "_s + N(numIncorr)
-                 + u" where Index = "_s + ta + u';');
+    const Calificacion c = Calcula(test, d, numPregs, numCorr, numIncorr, tiempo);
+    EscribeCalificacion(BD(), SentenciaCalificacion(BD()), testAlum, c, numPregs, numCorr, numIncorr);
 }
 
 void CalificaTodosLosResultados(const std::function<void(int)>& avance)
@@ -201,10 +235,7 @@ void CalificaTodosLosResultados(const std::function<void(int)>& avance)
             cuentas.insert(VarToLong(res.Celda(f, 0)),
                            {VarToLong(res.Celda(f, 1)), VarToLong(res.Celda(f, 2)), VarToLong(res.Celda(f, 3))});
     }
-    cMotor* m = bd.GetConnection();
-    const QString actualiza = u"update %1 set %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ? where %7 = ?"_s.arg(
-        m->Nombre(u"TestAlum"_s), m->Nombre(u"Nota"_s), m->Nombre(u"Aprobado"_s), m->Nombre(u"NumPregs"_s),
-        m->Nombre(u"Aciertos"_s), m->Nombre(u"Fallos"_s), m->Nombre(bd.IndexField()));
+    const QString actualiza = SentenciaCalificacion(bd);
     Memoria memoria;
     auto rs = bd.OpenRecordset(u"select Index, Test, Tiempo from TestAlum;"_s);
     int n = 0;
@@ -219,9 +250,8 @@ void CalificaTodosLosResultados(const std::function<void(int)>& avance)
             const auto n3 = cuentas.value(ta, {0, 0, 0});
             const std::int32_t numCorr = n3[0];
             const std::int32_t numIncorr = t->blancas ? n3[2] : n3[1];
-            const Calificacion c = Calcula(*t, numPregs, numCorr, numIncorr, segundos, &memoria);
-            m->Ejecuta(actualiza, {c.nota.toDouble(), m->Booleano(c.aprobado), numPregs, numCorr,
-                                   numIncorr, ta});
+            const Calificacion c = Calcula(test, *t, numPregs, numCorr, numIncorr, segundos, &memoria);
+            EscribeCalificacion(bd, actualiza, ta, c, numPregs, numCorr, numIncorr);
         }
         ++n;
         if (avance && (n % 256 == 0)) avance(n);

@@ -207,6 +207,41 @@ TEST_P(Calificar, FaltaElTestOElResultado)
     EXPECT_TRUE(base->bd.OpenRecordset(u"select Nota from TestAlum where Index = 100;"_s)->Fields(0)->ValueEx(false, {}).isNull());
 }
 
+// A grade is written as a number the column holds, in the Spanish locale
+// too; one beyond the range of a single-precision grade is an overflow
+// that names the test, and leaves the row as it was.
+TEST_P(Calificar, NotasQueNoCabenSonDesbordamiento)
+{
+    Test(2, false);
+    Ej(u"update Tests set Titulo = 'Química de 2º';"_s);
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    const struct {
+        const char* formula;
+        float nota;
+    } caben[] = {{"3E+38", 3e38f}, {"0 - 3E+38", 0.0f}, {"1234567.891", 1234568.0f}, {"1 / 3E+30", 3.333333e-31f},
+                 {"1E-50", 0.0f}};
+    for (const auto& c : caben) {
+        Ej(u"update Tests set FormNota = %1, FormCorr = 'Nota > 1000';"_s.arg(base->bd.Cita(QString::fromUtf8(c.formula))));
+        CalificaTestAlumno(100);
+        EXPECT_FLOAT_EQ(Lee().nota, c.nota) << c.formula;
+        EXPECT_EQ(Lee().aprobado, c.nota > 1000) << c.formula;
+    }
+    for (const char* formula : {"1E+39", "0 - 1E+39", "1E+300 * 10", "NumPregs * 1E+300"}) {
+        Ej(u"update Tests set FormNota = %1;"_s.arg(base->bd.Cita(QString::fromUtf8(formula))));
+        for (bool todos : {false, true}) {
+            try {
+                if (todos) CalificaTodosLosResultados();
+                else CalificaTestAlumno(100);
+                ADD_FAILURE() << formula;
+            } catch (const ErrorEjecucion& e) {
+                EXPECT_EQ(e.Numero(), CodigoError::Desbordamiento) << formula;
+                EXPECT_TRUE(e.Descripcion().contains(u"«Química de 2º» (número 1)"_s)) << e.Descripcion().toStdString();
+            }
+            EXPECT_FLOAT_EQ(Lee().nota, 0.0f) << formula;   // the last grade that fitted
+        }
+    }
+}
+
 TEST_P(Calificar, TodosALaVezComoUnoAUno)
 {
     // Several tests and attempts; the whole-table grading writes what the
