@@ -1,8 +1,8 @@
-// The integer set as the test generators use it (load, then test and add
-// candidates), against std::set doing the same work.
+// The integer set as the test generators use it (a membership test for every
+// candidate, then the insertion of each new one), against std::set doing the
+// same work, paired round by round.
+#include "Pareado.h"
 #include "runtime/cConjunto.h"
-
-#include <benchmark/benchmark.h>
 
 #include <random>
 #include <set>
@@ -19,35 +19,47 @@ std::vector<std::int32_t> Valores(int n)
     return v;
 }
 
+// Small sets are filled several times a call so that a call lasts long
+// enough for the clock, and a round holds several calls of each side.
+int Veces(int n) { return n >= 100000 ? 1 : 20000 / n; }
+int Trozos(int n) { return n >= 100000 ? 1 : 20; }
+
 void BM_cConjunto(benchmark::State& st)
 {
-    const auto v = Valores(int(st.range(0)));
-    for (auto _ : st) {
-        cConjunto c;
-        int nuevos = 0;
-        for (auto x : v) {
-            if (!c.FindItem(x)) {
-                c.AddItem(x);
-                ++nuevos;
+    const int n = int(st.range(0));
+    const auto v = Valores(n);
+    int nuevosSet = 0;
+    auto conjunto = [&] {
+        return pareado::Cronometra([&] {
+            for (int r = Veces(n); r > 0; --r) {
+                cConjunto c;
+                int nuevos = 0;
+                for (auto x : v)
+                    if (!c.FindItem(x)) {
+                        c.AddItem(x);
+                        ++nuevos;
+                    }
+                pareado::Exige(nuevos == nuevosSet && c.ItemCount() == nuevos, "cConjunto distinto de std::set");
+                benchmark::DoNotOptimize(nuevos);
             }
-        }
-        benchmark::DoNotOptimize(nuevos);
-    }
+        });
+    };
+    auto set = [&] {
+        return pareado::Cronometra([&] {
+            for (int r = Veces(n); r > 0; --r) {
+                std::set<std::int32_t> c;
+                int nuevos = 0;
+                for (auto x : v)
+                    nuevos += c.insert(x).second;
+                nuevosSet = nuevos;
+                benchmark::DoNotOptimize(nuevos);
+            }
+        });
+    };
+    set();
+    pareado::Ronda(st, "cConjunto/" + std::to_string(n), 1.5, conjunto, set, {}, Trozos(n));
 }
+} // namespace
 
-void BM_StdSet(benchmark::State& st)
-{
-    const auto v = Valores(int(st.range(0)));
-    for (auto _ : st) {
-        std::set<std::int32_t> c;
-        int nuevos = 0;
-        for (auto x : v)
-            nuevos += c.insert(x).second;
-        benchmark::DoNotOptimize(nuevos);
-    }
-}
-}
-
-BENCHMARK(BM_cConjunto)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_StdSet)->Arg(1000)->Arg(10000);
-BENCHMARK_MAIN();
+BENCHMARK(BM_cConjunto)->Arg(1000)->Arg(100000)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+VELMORA_BENCH_MAIN();

@@ -1,8 +1,9 @@
-// Sorting a folder's file list the way the folder box does, against a plain
-// stable sort of the same lower-cased names.
+// The text list filled one entry at a time, and filled then sorted the way the
+// folder box sorts its file names, against a std::vector doing the same work
+// (appending without knowing the size; a stable sort on the lower-cased
+// names computed once), paired round by round.
+#include "Pareado.h"
 #include "runtime/cLista.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QStringList>
 
@@ -26,32 +27,73 @@ QStringList Nombres(int n)
     return r;
 }
 
-void BM_cListaOrder(benchmark::State& st)
+int Veces(int n) { return n >= 100000 ? 1 : 10000 / n; }
+int Trozos(int n) { return n >= 100000 ? 3 : 10; }
+
+void BM_cListaAddItem(benchmark::State& st)
 {
-    const QStringList nombres = Nombres(int(st.range(0)));
-    for (auto _ : st) {
-        cLista l;
-        for (int i = 0; i < nombres.size(); ++i)
-            l.AddItem(nombres[i], i);
-        l.Order();
-        benchmark::DoNotOptimize(l.List(0));
-    }
+    const int n = int(st.range(0));
+    const QStringList nombres = Nombres(n);
+    auto lista = [&] {
+        return pareado::Cronometra([&] {
+            for (int r = Veces(n); r > 0; --r) {
+                cLista l;
+                for (int i = 0; i < n; ++i)
+                    l.AddItem(nombres[i], i);
+                pareado::Exige(l.ListCount() == n && l.ItemData(n - 1) == n - 1, "cLista incompleta");
+            }
+        });
+    };
+    auto vector = [&] {
+        return pareado::Cronometra([&] {
+            for (int r = Veces(n); r > 0; --r) {
+                std::vector<std::pair<QString, std::int32_t>> l;
+                for (int i = 0; i < n; ++i)
+                    l.emplace_back(nombres[i], i);
+                pareado::Exige(int(l.size()) == n, "vector incompleto");
+                benchmark::DoNotOptimize(l.data());
+            }
+        });
+    };
+    pareado::Ronda(st, "cLista.AddItem/" + std::to_string(n), 1.5, lista, vector, {}, Trozos(n));
 }
 
-void BM_StableSort(benchmark::State& st)
+void BM_cListaOrder(benchmark::State& st)
 {
-    const QStringList nombres = Nombres(int(st.range(0)));
-    for (auto _ : st) {
-        std::vector<std::pair<QString, QString>> l;
-        l.reserve(nombres.size());
-        for (const QString& n : nombres)
-            l.emplace_back(n.toLower(), n);
-        std::stable_sort(l.begin(), l.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        benchmark::DoNotOptimize(l.front());
-    }
+    const int n = int(st.range(0));
+    const QStringList nombres = Nombres(n);
+    QString primeroLista, primeroVector;
+    auto lista = [&] {
+        return pareado::Cronometra([&] {
+            for (int r = Veces(n); r > 0; --r) {
+                cLista l;
+                for (int i = 0; i < n; ++i)
+                    l.AddItem(nombres[i], i);
+                l.Order();
+                primeroLista = l.List(0);
+            }
+        });
+    };
+    auto vector = [&] {
+        return pareado::Cronometra([&] {
+            struct Entrada {
+                QString clave, texto;
+                std::int32_t dato;
+            };
+            for (int r = Veces(n); r > 0; --r) {
+                std::vector<Entrada> l;
+                for (int i = 0; i < n; ++i)
+                    l.push_back({nombres[i].toLower(), nombres[i], i});
+                std::stable_sort(l.begin(), l.end(), [](const Entrada& a, const Entrada& b) { return a.clave < b.clave; });
+                primeroVector = l.front().texto;
+            }
+        });
+    };
+    pareado::Ronda(st, "cLista.Order/" + std::to_string(n), 1.5, lista, vector, {}, Trozos(n));
+    pareado::Exige(primeroLista == primeroVector, "cLista.Order distinto de std::stable_sort");
 }
 } // namespace
 
-BENCHMARK(BM_cListaOrder)->Arg(100)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StableSort)->Arg(100)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_cListaAddItem)->Arg(1000)->Arg(100000)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cListaOrder)->Arg(1000)->Arg(100000)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+VELMORA_BENCH_MAIN();

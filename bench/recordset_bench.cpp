@@ -1,6 +1,8 @@
-// Writing and reading 100,000 question-like rows through cRecordset against
-// the same work done with bare SQLite prepared statements, in the same run.
-// Goals: writes within 3x, reads within 2x.
+// Writing and reading question-like rows through cRecordset against the same
+// work done with bare SQLite prepared statements, paired round by round, at
+// 1,000 to 1,000,000 rows. Goals: reads within 1.5x, writes within 2x. Beside
+// each read: the memory one open recordset holds per row.
+#include "Pareado.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -8,14 +10,13 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
+
 #include <cstdio>
 #include <map>
 
 namespace {
-
-constexpr int kFilas = 100000;
 
 QTemporaryDir& Carpeta()
 {
@@ -23,7 +24,7 @@ QTemporaryDir& Carpeta()
     return dir;
 }
 
-QString Ruta(const char* nombre) { return Carpeta().filePath(QString::fromLatin1(nombre)); }
+QString Ruta(const QString& nombre) { return Carpeta().filePath(nombre); }
 
 void CreaTabla(cDatabase& db)
 {
@@ -44,40 +45,98 @@ void CreaTabla(cDatabase& db)
 QString Titulo(int i) { return QStringLiteral("Pregunta número %1 sobre el temario").arg(i); }
 const QString kTexto = QStringLiteral("¿Cuál de las siguientes respuestas es la correcta? Elija una de ellas.");
 
-void EscribeRecordset(benchmark::State& state)
+void Ok(int rc, int esperado, sqlite3* db, const char* que)
 {
-    const QString ruta = Ruta("rs.mdb");
-    cDatabase::CreateMDB(ruta);
-    cDatabase db;
-    db.OpenMDB(ruta);
-    for (auto _ : state) {
-        state.PauseTiming();
-        CreaTabla(db);
-        state.ResumeTiming();
-        db.BeginTrans();
-        auto rs = db.OpenRecordset(QStringLiteral("select * from Preguntas"));
-        auto titulo = rs->Fields(QStringLiteral("Titulo")), texto = rs->Fields(QStringLiteral("Texto"));
-        auto r1 = rs->Fields(QStringLiteral("Resp1")), r2 = rs->Fields(QStringLiteral("Resp2"));
-        auto correcta = rs->Fields(QStringLiteral("Correcta")), nivel = rs->Fields(QStringLiteral("Nivel"));
-        auto activa = rs->Fields(QStringLiteral("Activa"));
-        for (int i = 0; i < kFilas; ++i) {
-            rs->AddNew();
-            titulo->Value(Titulo(i));
-            texto->Value(kTexto);
-            r1->Value(QStringLiteral("Primera"));
-            r2->Value(QStringLiteral("Segunda"));
-            correcta->Value(i % 4);
-            nivel->Value(i % 5);
-            activa->Value(true);
-            rs->Update();
-        }
-        db.CommitTrans();
-    }
+    if (rc != esperado)
+        std::fprintf(stderr, "%s: %s\n", que, db ? sqlite3_errmsg(db) : "");
+    pareado::Exige(rc == esperado, que);
 }
 
-void EscribeSQLite(benchmark::State& state)
+// The bare side: a prepared insert of every row, in one transaction.
+void InsertaSQLite(sqlite3* db, int filas)
 {
-    const QString ruta = Ruta("bare.mdb");
+    Ok(sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr), SQLITE_OK, db, "begin");
+    sqlite3_stmt* st = nullptr;
+    Ok(sqlite3_prepare_v2(db,
+                          "insert into Preguntas (Titulo, Texto, Resp1, Resp2, Correcta, Nivel, Activa) "
+                          "values (?, ?, ?, ?, ?, ?, ?)",
+                          -1, &st, nullptr),
+       SQLITE_OK, db, "prepare insert");
+    const QByteArray texto = kTexto.toUtf8();
+    for (int i = 0; i < filas; ++i) {
+        const QByteArray t = Titulo(i).toUtf8();
+        Ok(sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT), SQLITE_OK, db, "bind");
+        Ok(sqlite3_bind_text(st, 2, texto.constData(), int(texto.size()), SQLITE_TRANSIENT), SQLITE_OK, db, "bind");
+        Ok(sqlite3_bind_text(st, 3, "Primera", -1, SQLITE_STATIC), SQLITE_OK, db, "bind");
+        Ok(sqlite3_bind_text(st, 4, "Segunda", -1, SQLITE_STATIC), SQLITE_OK, db, "bind");
+        Ok(sqlite3_bind_int(st, 5, i % 4), SQLITE_OK, db, "bind");
+        Ok(sqlite3_bind_int(st, 6, i % 5), SQLITE_OK, db, "bind");
+        Ok(sqlite3_bind_int(st, 7, -1), SQLITE_OK, db, "bind");
+        Ok(sqlite3_step(st), SQLITE_DONE, db, "insert");
+        Ok(sqlite3_reset(st), SQLITE_OK, db, "reset");
+        benchmark::DoNotOptimize(sqlite3_last_insert_rowid(db));
+    }
+    Ok(sqlite3_finalize(st), SQLITE_OK, db, "finalize");
+    Ok(sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr), SQLITE_OK, db, "commit");
+}
+
+void Escribe(benchmark::State& state)
+{
+    const int filas = int(state.range(0));
+    const QString rutaRs = Ruta(QStringLiteral("rs%1.mdb").arg(filas));
+    const QString rutaBase = Ruta(QStringLiteral("bare%1.mdb").arg(filas));
+    cDatabase::CreateMDB(rutaRs);
+    cDatabase::CreateMDB(rutaBase);
+    cDatabase db;
+    db.OpenMDB(rutaRs);
+    CreaTabla(db);
+    {
+        cDatabase otra;
+        otra.OpenMDB(rutaBase);
+        CreaTabla(otra);
+    }
+    sqlite3* bare = nullptr;
+    Ok(sqlite3_open(rutaBase.toUtf8().constData(), &bare), SQLITE_OK, bare, "open");
+    Ok(sqlite3_exec(bare, "pragma journal_mode=wal;", nullptr, nullptr, nullptr), SQLITE_OK, bare, "wal");
+
+    auto recordset = [&] {
+        db.Execute(QStringLiteral("delete from Preguntas"));
+        return pareado::Cronometra([&] {
+            db.BeginTrans();
+            auto rs = db.OpenRecordset(QStringLiteral("select * from Preguntas"));
+            auto titulo = rs->Fields(QStringLiteral("Titulo")), texto = rs->Fields(QStringLiteral("Texto"));
+            auto r1 = rs->Fields(QStringLiteral("Resp1")), r2 = rs->Fields(QStringLiteral("Resp2"));
+            auto correcta = rs->Fields(QStringLiteral("Correcta")), nivel = rs->Fields(QStringLiteral("Nivel"));
+            auto activa = rs->Fields(QStringLiteral("Activa"));
+            for (int i = 0; i < filas; ++i) {
+                rs->AddNew();
+                titulo->Value(Titulo(i));
+                texto->Value(kTexto);
+                r1->Value(QStringLiteral("Primera"));
+                r2->Value(QStringLiteral("Segunda"));
+                correcta->Value(i % 4);
+                nivel->Value(i % 5);
+                activa->Value(true);
+                rs->Update();
+            }
+            db.CommitTrans();
+        });
+    };
+    auto base = [&] {
+        Ok(sqlite3_exec(bare, "delete from Preguntas;", nullptr, nullptr, nullptr), SQLITE_OK, bare, "delete");
+        return pareado::Cronometra([&] { InsertaSQLite(bare, filas); });
+    };
+    pareado::Ronda(state, "escritura/" + std::to_string(filas), 2.0, recordset, base);
+    Ok(sqlite3_close(bare), SQLITE_OK, nullptr, "close");
+}
+
+// A file with the rows, made once per size with bare SQLite.
+QString ParaLeer(int filas)
+{
+    static std::map<int, QString> hechas;
+    if (auto it = hechas.find(filas); it != hechas.end())
+        return it->second;
+    const QString ruta = Ruta(QStringLiteral("leer%1.mdb").arg(filas));
     cDatabase::CreateMDB(ruta);
     {
         cDatabase db;
@@ -85,144 +144,85 @@ void EscribeSQLite(benchmark::State& state)
         CreaTabla(db);
     }
     sqlite3* db = nullptr;
-    sqlite3_open(ruta.toUtf8().constData(), &db);
-    for (auto _ : state) {
-        state.PauseTiming();
-        sqlite3_exec(db, "delete from Preguntas;", nullptr, nullptr, nullptr);
-        state.ResumeTiming();
-        sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "insert into Preguntas (Titulo, Texto, Resp1, Resp2, Correcta, Nivel, Activa) "
-                           "values (?, ?, ?, ?, ?, ?, ?)",
-                           -1, &st, nullptr);
-        const QByteArray texto = kTexto.toUtf8();
-        for (int i = 0; i < kFilas; ++i) {
-            const QByteArray t = Titulo(i).toUtf8();
-            sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 3, "Primera", -1, SQLITE_STATIC);
-            sqlite3_bind_text(st, 4, "Segunda", -1, SQLITE_STATIC);
-            sqlite3_bind_int(st, 5, i % 4);
-            sqlite3_bind_int(st, 6, i % 5);
-            sqlite3_bind_int(st, 7, -1);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-            benchmark::DoNotOptimize(sqlite3_last_insert_rowid(db));
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(db);
+    Ok(sqlite3_open(ruta.toUtf8().constData(), &db), SQLITE_OK, db, "open");
+    InsertaSQLite(db, filas);
+    Ok(sqlite3_close(db), SQLITE_OK, nullptr, "close");
+    return hechas[filas] = ruta;
 }
 
-QString LlenaParaLeer()
+size_t MemoriaEnUso()
 {
-    static QString ruta;
-    if (!ruta.isEmpty()) return ruta;
-    ruta = Ruta("leer.mdb");
-    cDatabase::CreateMDB(ruta);
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+void Lee(benchmark::State& state)
+{
+    const int filas = int(state.range(0));
+    const QString ruta = ParaLeer(filas);
     cDatabase db;
     db.OpenMDB(ruta);
-    CreaTabla(db);
-    db.BeginTrans();
-    for (int i = 0; i < kFilas; i += 1000) {
-        QStringList filas;
-        for (int j = i; j < i + 1000; ++j)
-            filas << QStringLiteral("(%1, %2, 'Primera', 'Segunda', %3, %4, -1)")
-                         .arg(db.Cita(Titulo(j)), db.Cita(kTexto)).arg(j % 4).arg(j % 5);
-        db.GetConnection()->Ejecuta(QStringLiteral("insert into Preguntas (Titulo, Texto, Resp1, Resp2, Correcta, Nivel, Activa) values ")
-                                    + filas.join(QStringLiteral(", ")));
-    }
-    db.CommitTrans();
-    return ruta;
-}
+    sqlite3* bare = nullptr;
+    Ok(sqlite3_open(ruta.toUtf8().constData(), &bare), SQLITE_OK, bare, "open");
+    long long sumaRs = 0, sumaBase = 0;
+    size_t porFila = 0;
 
-void LeeRecordset(benchmark::State& state)
-{
-    cDatabase db;
-    db.OpenMDB(LlenaParaLeer());
-    for (auto _ : state) {
-        auto rs = db.OpenRecordset(QStringLiteral("select * from Preguntas"));
-        long long suma = 0;
-        while (!rs->Eof()) {
-            suma += rs->Fields(QStringLiteral("Index"))->Value().toLongLong();
-            suma += rs->Fields(QStringLiteral("Titulo"))->Value().toString().size();
-            suma += rs->Fields(QStringLiteral("Texto"))->Value().toString().size();
-            suma += rs->Fields(QStringLiteral("Resp1"))->Value().toString().size();
-            suma += rs->Fields(QStringLiteral("Resp2"))->Value().toString().size();
-            suma += rs->Fields(QStringLiteral("Correcta"))->Value().toInt();
-            suma += rs->Fields(QStringLiteral("Nivel"))->Value().toInt();
-            suma += rs->Fields(QStringLiteral("Activa"))->Value().toBool();
-            rs->MoveNext();
-        }
-        benchmark::DoNotOptimize(suma);
-    }
-}
-
-// Loading alone, to tell the cost of reading rows in from the cost of
-// walking them.
-void AbreRecordset(benchmark::State& state)
-{
-    cDatabase db;
-    db.OpenMDB(LlenaParaLeer());
-    for (auto _ : state) {
-        auto rs = db.OpenRecordset(QStringLiteral("select * from Preguntas"));
-        benchmark::DoNotOptimize(rs->RecordCount());
-    }
-}
-
-void LeeSQLite(benchmark::State& state)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(LlenaParaLeer().toUtf8().constData(), &db);
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "select * from Preguntas", -1, &st, nullptr);
-        long long suma = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            suma += sqlite3_column_int64(st, 0);
-            for (int c = 1; c <= 4; ++c)
-                suma += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                          sqlite3_column_bytes(st, c)).size();
-            suma += sqlite3_column_int(st, 5) + sqlite3_column_int(st, 6) + (sqlite3_column_int(st, 7) != 0);
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(suma);
-    }
-    sqlite3_close(db);
-}
-
-BENCHMARK(EscribeRecordset)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(EscribeSQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LeeRecordset)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(AbreRecordset)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LeeSQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-class Reportero : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    // Small results are read several times a call.
+    const int veces = std::max(1, 100000 / filas);
+    auto recordset = [&] {
+        return pareado::Cronometra([&] {
+            for (int v = 0; v < veces; ++v) {
+                auto rs = db.OpenRecordset(QStringLiteral("select * from Preguntas"));
+                long long suma = 0;
+                while (!rs->Eof()) {
+                    suma += rs->Fields(QStringLiteral("Index"))->Value().toLongLong();
+                    suma += rs->Fields(QStringLiteral("Titulo"))->Value().toString().size();
+                    suma += rs->Fields(QStringLiteral("Texto"))->Value().toString().size();
+                    suma += rs->Fields(QStringLiteral("Resp1"))->Value().toString().size();
+                    suma += rs->Fields(QStringLiteral("Resp2"))->Value().toString().size();
+                    suma += rs->Fields(QStringLiteral("Correcta"))->Value().toInt();
+                    suma += rs->Fields(QStringLiteral("Nivel"))->Value().toInt();
+                    suma += rs->Fields(QStringLiteral("Activa"))->Value().toBool();
+                    rs->MoveNext();
+                }
+                sumaRs = suma;
+            }
+        });
+    };
+    auto base = [&] {
+        return pareado::Cronometra([&] {
+            for (int v = 0; v < veces; ++v) {
+                sqlite3_stmt* st = nullptr;
+                Ok(sqlite3_prepare_v2(bare, "select * from Preguntas", -1, &st, nullptr), SQLITE_OK, bare, "prepare");
+                long long suma = 0;
+                int rc;
+                while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                    suma += sqlite3_column_int64(st, 0);
+                    for (int c = 1; c <= 4; ++c)
+                        suma += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                                  sqlite3_column_bytes(st, c)).size();
+                    suma += sqlite3_column_int(st, 5) + sqlite3_column_int(st, 6) + (sqlite3_column_int(st, 7) != 0);
+                }
+                Ok(rc, SQLITE_DONE, bare, "step");
+                Ok(sqlite3_finalize(st), SQLITE_OK, bare, "finalize");
+                sumaBase = suma;
+            }
+        });
+    };
     {
-        for (const Run& r : runs) tiempos[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        const size_t antes = MemoriaEnUso();
+        auto rs = db.OpenRecordset(QStringLiteral("select * from Preguntas"));
+        pareado::Exige(rs->RecordCount() == filas, "el recordset no tiene todas las filas");
+        porFila = (MemoriaEnUso() - antes) / size_t(filas);
     }
-    std::map<std::string, double> tiempos;
-};
+    pareado::Ronda(state, "lectura/" + std::to_string(filas), 1.5, recordset, base,
+                   "memoria de un recordset abierto: " + std::to_string(porFila) + " bytes por fila");
+    pareado::Exige(sumaRs == sumaBase, "el recordset y SQLite leen distinto");
+    Ok(sqlite3_close(bare), SQLITE_OK, nullptr, "close");
+}
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    Reportero r;
-    benchmark::RunSpecifiedBenchmarks(&r);
-    auto razon = [&](const char* a, const char* b) {
-        const auto ia = r.tiempos.find(a), ib = r.tiempos.find(b);
-        return (ia == r.tiempos.end() || ib == r.tiempos.end() || ib->second == 0) ? 0.0 : ia->second / ib->second;
-    };
-    std::printf("Escritura: recordset / SQLite = %.2f (objetivo <= 3)\n",
-                razon("EscribeRecordset/iterations:3", "EscribeSQLite/iterations:3"));
-    std::printf("Lectura:   recordset / SQLite = %.2f (objetivo <= 2)\n",
-                razon("LeeRecordset/iterations:3", "LeeSQLite/iterations:3"));
-    return 0;
-}
+BENCHMARK(Lee)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Escribe)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+VELMORA_BENCH_MAIN();

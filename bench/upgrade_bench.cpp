@@ -1,6 +1,8 @@
 // The upgrade of a 1.0 database holding 50,000 questions, 1,000 students and
 // 20,000 results to the current version, against copying the same rows into
-// fresh tables with bare SQLite.
+// fresh tables with bare SQLite, paired round by round. Goal: within 2x.
+// Printed beside it: the three slowest parts of the upgrade.
+#include "Pareado.h"
 #include "data/ControlVersiones.h"
 #include "data/Contexto.h"
 #include "data/EsquemaSQLite.h"
@@ -11,22 +13,32 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
 constexpr int kPreguntas = 50000, kAlumnos = 1000, kResultados = 20000, kTests = 500, kPregsPorTest = 40,
               kRespuestasPorResultado = 10;
 
+void Ok(sqlite3* db, int rc, int esperado, const char* que)
+{
+    if (rc != esperado)
+        std::fprintf(stderr, "%s: %s\n", que, db ? sqlite3_errmsg(db) : "");
+    pareado::Exige(rc == esperado, que);
+}
+
 struct Sentencia {
+    sqlite3* db;
     sqlite3_stmt* st = nullptr;
-    Sentencia(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
+    Sentencia(sqlite3* db, const char* sql) : db(db) { Ok(db, sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK, sql); }
     ~Sentencia() { sqlite3_finalize(st); }
     void Paso()
     {
-        sqlite3_step(st);
-        sqlite3_reset(st);
+        Ok(db, sqlite3_step(st), SQLITE_DONE, "insert");
+        Ok(db, sqlite3_reset(st), SQLITE_OK, "reset");
     }
 };
 
@@ -98,7 +110,7 @@ void Filas(sqlite3* db)
 void Tablas(sqlite3* db)
 {
     for (const QString& s : SentenciasSQLite(EsquemaPlantilla()))
-        sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, nullptr);
+        Ok(db, sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK, "create");
 }
 
 int Colacion(void*, int n1, const void* a, int n2, const void* b)
@@ -109,9 +121,9 @@ int Colacion(void*, int n1, const void* a, int n2, const void* b)
 sqlite3* Abre(const QString& ruta)
 {
     sqlite3* db = nullptr;
-    sqlite3_open(ruta.toUtf8().constData(), &db);
-    sqlite3_create_collation(db, kColacionTexto, SQLITE_UTF8, nullptr, Colacion);
-    sqlite3_exec(db, "pragma journal_mode=wal", nullptr, nullptr, nullptr);
+    Ok(db, sqlite3_open(ruta.toUtf8().constData(), &db), SQLITE_OK, "open");
+    Ok(db, sqlite3_create_collation(db, kColacionTexto, SQLITE_UTF8, nullptr, Colacion), SQLITE_OK, "collation");
+    Ok(db, sqlite3_exec(db, "pragma journal_mode=wal", nullptr, nullptr, nullptr), SQLITE_OK, "wal");
     return db;
 }
 
@@ -129,67 +141,70 @@ QString Fuente()
     ruta = Carpeta().filePath(QStringLiteral("fuente.mdb"));
     EscribePlantillaSQLite(ruta);
     sqlite3* db = Abre(ruta);
-    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    Ok(db, sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), SQLITE_OK, "begin");
     Filas(db);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "pragma wal_checkpoint(truncate)", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    Ok(db, sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), SQLITE_OK, "commit");
+    Ok(db, sqlite3_exec(db, "pragma wal_checkpoint(truncate)", nullptr, nullptr, nullptr), SQLITE_OK, "checkpoint");
+    Ok(db, sqlite3_close(db), SQLITE_OK, "close");
     return ruta;
 }
 
-void BM_ActualizaDesde1_0(benchmark::State& state)
+void BM_Actualizacion(benchmark::State& state)
 {
     const QString fuente = Fuente();
     int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    std::map<QString, std::vector<double>> pasos;
+    auto actualiza = [&] {
         const QString ruta = Carpeta().filePath(QStringLiteral("bd%1.mdb").arg(++n));
-        QFile::copy(fuente, ruta);
-        cDatabase bd;
-        bd.OpenMDB(ruta);
-        Contexto& c = ContextoDatos();
-        c = Contexto{};
-        c.bd = &bd;
-        c.creadorPropio = 1;
-        c.hashContraseña = [](QString& s) { return HashContraseña(s); };
-        InstalaCalificacion();
-        state.ResumeTiming();
-
-        bool actualizar = true;
-        CompruebaVersionBD(actualizar);
-
-        state.PauseTiming();
-        if (VersionActualBD().menor != 10) state.SkipWithError("la base no llegó a 2.10");
-        c = Contexto{};
-        bd.CloseEx();
+        pareado::Exige(QFile::copy(fuente, ruta), "copia de la base 1.0");
+        double segundos = 0;
+        {
+            cDatabase bd;
+            bd.OpenMDB(ruta);
+            Contexto& c = ContextoDatos();
+            c = Contexto{};
+            c.bd = &bd;
+            c.creadorPropio = 1;
+            c.hashContraseña = [](QString& s) { return HashContraseña(s); };
+            InstalaCalificacion();
+            bool actualizar = true;
+            segundos = pareado::Cronometra([&] { CompruebaVersionBD(actualizar); });
+            pareado::Exige(VersionActualBD().mayor == 2 && VersionActualBD().menor == 10, "la base no llegó a 2.10");
+            for (const TiempoPaso& t : TiemposUltimaActualizacion())
+                pasos[t.nombre].push_back(t.segundos);
+            c = Contexto{};
+            bd.CloseEx();
+        }
         QFile::remove(ruta);
         QFile::remove(ruta + QStringLiteral(".copia-1.0.0"));
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_ActualizaDesde1_0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-void BM_CopiaConSQLite(benchmark::State& state)
-{
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+        return segundos;
+    };
+    auto copia = [&] {
         const QString ruta = Carpeta().filePath(QStringLiteral("copia%1.mdb").arg(++n));
-        state.ResumeTiming();
-
-        sqlite3* db = Abre(ruta);
-        sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-        Tablas(db);
-        Filas(db);
-        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-
-        state.PauseTiming();
+        const double segundos = pareado::Cronometra([&] {
+            sqlite3* db = Abre(ruta);
+            Ok(db, sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), SQLITE_OK, "begin");
+            Tablas(db);
+            Filas(db);
+            Ok(db, sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), SQLITE_OK, "commit");
+            Ok(db, sqlite3_close(db), SQLITE_OK, "close");
+        });
         QFile::remove(ruta);
-        state.ResumeTiming();
-    }
+        QFile::remove(ruta + QStringLiteral("-wal"));
+        QFile::remove(ruta + QStringLiteral("-shm"));
+        return segundos;
+    };
+    pareado::Ronda(state, "actualizacion 1.0 -> 2.10", 2.0, actualiza, copia);
+    std::vector<std::pair<double, QString>> orden;
+    for (const auto& [nombre, v] : pasos)
+        orden.emplace_back(pareado::Mediana(v), nombre);
+    std::sort(orden.rbegin(), orden.rend());
+    std::string nota = "partes mas lentas (mediana):";
+    for (size_t i = 0; i < orden.size() && i < 3; ++i)
+        nota += " " + orden[i].second.toStdString() + " " + std::to_string(int(orden[i].first * 1000 + 0.5)) + " ms";
+    pareado::Nota(nota);
 }
-BENCHMARK(BM_CopiaConSQLite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Actualizacion)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -199,5 +214,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    pareado::Imprime();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/Generales.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -27,6 +28,7 @@ using namespace Qt::StringLiterals;
 
 VersionBD estado;
 QString copiaAntes;
+std::vector<TiempoPaso> tiempos;
 
 const QString kOrigen = QStringLiteral("ControlVersiones");
 
@@ -349,6 +351,8 @@ int ComparaVersiones(const VersionBD& a, const VersionBD& b)
 
 QString CopiaAntesDeActualizar() { return copiaAntes; }
 
+std::vector<TiempoPaso> TiemposUltimaActualizacion() { return tiempos; }
+
 QString MensajeVersionAntigua(const QString& t)
 {
     return u"La base de datos tiene un formato demasiado antiguo para esta versión de "_s + t + u". "_s
@@ -434,13 +438,20 @@ void ActualizaBDHasta(const VersionBD& objetivo)
         ctx.progreso->Mostrar(u"Actualizando base de datos"_s, u"Espere mientras se actualiza la base de datos."_s,
                               kPasosActualizacion);
     bool algunPaso = false;
+    tiempos.clear();
+    QElapsedTimer reloj;
     try {
         for (int k = 0; k < kPasosActualizacion; ++k) {
             const Paso& p = kPasos[k];
             const VersionBD destino{std::uint8_t(p.aMayor), std::uint8_t(p.aMenor), 0};
             if (estado.mayor == p.mayor && estado.menor == p.menor && ComparaVersiones(destino, objetivo) <= 0) {
-                if (!algunPaso) CopiaArchivo();
+                if (!algunPaso) {
+                    reloj.start();
+                    CopiaArchivo();
+                    tiempos.push_back({u"copia aparte"_s, reloj.nsecsElapsed() / 1e9});
+                }
                 algunPaso = true;
+                reloj.start();
                 const VersionBD antes = estado;
                 bd.BeginTrans();
                 try {
@@ -448,6 +459,7 @@ void ActualizaBDHasta(const VersionBD& objetivo)
                     Alcanza(p.aMayor, p.aMenor);
                     EscribeVersion();
                     bd.CommitTrans();
+                    tiempos.push_back({Q(p.nombre), reloj.nsecsElapsed() / 1e9});
                 } catch (const ErrorEjecucion& e) {
                     try { bd.Rollback(); } catch (...) {}
                     estado = antes;

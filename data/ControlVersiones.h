@@ -6,6 +6,7 @@
 // stopped; an embedded file is copied aside before the first step.
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 struct VersionBD {
     std::uint8_t mayor = 0;
@@ -39,6 +40,14 @@ void ActualizaBDHasta(const VersionBD& objetivo);
 // The file the embedded database was copied to before the last upgrade;
 // empty when none was made.
 QString CopiaAntesDeActualizar();
+
+// How long each part of the last upgrade took, in the order run: the copy
+// aside, then each step (its transaction and version record included).
+struct TiempoPaso {
+    QString nombre;
+    double segundos = 0;
+};
+std::vector<TiempoPaso> TiemposUltimaActualizacion();
 
 // The texts of the two messages, for the program's title.
 QString MensajeVersionAntigua(const QString& titulo);

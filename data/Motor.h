@@ -68,26 +68,64 @@ struct ResultadoMotor {
 };
 
 // Rows held compactly, for a caller that keeps many rows and reads each
-// value about once: numbers in place, texts as UTF-8 bytes in one store,
-// anything else (dates, blobs, values written later) as a QVariant aside.
+// value about once: numbers in place, texts as UTF-8 bytes in a store of
+// blocks, anything else (dates, blobs, long texts, values written later) as a
+// QVariant aside. Cells and bytes live in fixed blocks, so that growing moves
+// nothing, and a thread keeps some freed blocks for its next query instead of
+// handing them back to the system.
 struct CeldaCompacta {
     enum Tipo : quint8 { Nulo, Entero, Real, Booleano, Texto, Otro };
     Tipo tipo = Nulo;
     qint32 largo = 0;    // bytes of a text
     union {
-        qint64 entero = 0;   // also the start of a text, or the index of an Otro
+        qint64 entero = 0;   // also the place of a text, or the index of an Otro
         double real;
     };
 };
 
-struct CeldasCompactas {
-    std::deque<CeldaCompacta> celdas;
-    std::string bytes;
-    std::deque<QVariant> otros;
+class CeldasCompactas {
+public:
+    CeldasCompactas() = default;
+    ~CeldasCompactas();
+    CeldasCompactas(CeldasCompactas&& otra) noexcept;
+    CeldasCompactas& operator=(CeldasCompactas&& otra) noexcept;
+    CeldasCompactas(const CeldasCompactas&) = delete;
+    CeldasCompactas& operator=(const CeldasCompactas&) = delete;
+
+    size_t size() const { return n_; }
+    CeldaCompacta& operator[](size_t i) { return celdas_[i >> kBitsCeldas][i & (kPorBloque - 1)]; }
+    const CeldaCompacta& operator[](size_t i) const { return celdas_[i >> kBitsCeldas][i & (kPorBloque - 1)]; }
+    void push_back(const CeldaCompacta& c)
+    {
+        if ((n_ & (kPorBloque - 1)) == 0 && (n_ >> kBitsCeldas) == celdas_.size())
+            NuevoBloqueCeldas();
+        (*this)[n_++] = c;
+    }
+    // Grows by empty cells.
+    void Amplia(size_t n);
+    // A text cell whose bytes are copied into the store.
+    CeldaCompacta Texto(const char* bytes, int largo);
 
     QVariant Lee(size_t i) const;
     void Pon(size_t i, const QVariant& v);
     void Añade(const QVariant& v);
+    // Bytes held, blocks included, for a caller that reports its memory.
+    size_t Memoria() const;
+
+    static constexpr size_t kBloque = 256 * 1024;
+
+private:
+    static constexpr int kBitsCeldas = 14;
+    static constexpr size_t kPorBloque = size_t(1) << kBitsCeldas;   // cells in a block
+    static_assert(kPorBloque * sizeof(CeldaCompacta) == kBloque);
+    void NuevoBloqueCeldas();
+    void Libera();
+
+    std::vector<CeldaCompacta*> celdas_;
+    size_t n_ = 0;
+    std::vector<char*> textos_;     // text place = block * kBloque + offset
+    size_t usadoTexto_ = kBloque;   // in the last text block
+    std::deque<QVariant> otros_;
 };
 
 class cMotor {

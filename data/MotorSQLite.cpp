@@ -251,27 +251,24 @@ public:
                             const QString s = QString::fromUtf8(t, largo);
                             QDateTime f = QDateTime::fromString(s, Qt::ISODate);
                             if (!f.isValid()) f = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
-                            c.tipo = CeldaCompacta::Otro;
-                            c.entero = qint64(compactas->otros.size());
-                            compactas->otros.push_back(f.isValid() ? QVariant(f) : QVariant(s));
+                            compactas->push_back({});
+                            compactas->Pon(compactas->size() - 1, f.isValid() ? QVariant(f) : QVariant(s));
+                            continue;
                         } else {
-                            c.tipo = CeldaCompacta::Texto;
-                            c.entero = qint64(compactas->bytes.size());
-                            c.largo = largo;
-                            compactas->bytes.append(t, size_t(largo));
+                            c = compactas->Texto(t, largo);
                         }
                         break;
                     }
                     case SQLITE_BLOB:
-                        c.tipo = CeldaCompacta::Otro;
-                        c.entero = qint64(compactas->otros.size());
-                        compactas->otros.push_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
-                                                              sqlite3_column_bytes(st, i)));
-                        break;
+                        compactas->push_back({});
+                        compactas->Pon(compactas->size() - 1,
+                                       QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                                  sqlite3_column_bytes(st, i)));
+                        continue;
                     default:
                         break;
                     }
-                    compactas->celdas.push_back(c);
+                    compactas->push_back(c);
                 }
                 ++r.numFilas;
             }
@@ -443,50 +440,5 @@ private:
 };
 
 } // namespace
-
-QVariant CeldasCompactas::Lee(size_t i) const
-{
-    const CeldaCompacta& c = celdas[i];
-    switch (c.tipo) {
-    case CeldaCompacta::Entero:
-        return c.entero >= INT32_MIN && c.entero <= INT32_MAX ? QVariant(int(c.entero)) : QVariant(qlonglong(c.entero));
-    case CeldaCompacta::Real: return c.real;
-    case CeldaCompacta::Booleano: return c.entero != 0;
-    case CeldaCompacta::Texto: return QString::fromUtf8(bytes.data() + c.entero, c.largo);
-    case CeldaCompacta::Otro: return otros[size_t(c.entero)];
-    default: return {};
-    }
-}
-
-void CeldasCompactas::Pon(size_t i, const QVariant& v)
-{
-    CeldaCompacta& c = celdas[i];
-    c = CeldaCompacta();
-    if (v.isNull()) return;
-    switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::UShort: case QMetaType::UInt:
-        c.tipo = CeldaCompacta::Entero;
-        c.entero = v.toLongLong();
-        return;
-    case QMetaType::Double:
-        c.tipo = CeldaCompacta::Real;
-        c.real = v.toDouble();
-        return;
-    case QMetaType::Bool:
-        c.tipo = CeldaCompacta::Booleano;
-        c.entero = v.toBool();
-        return;
-    default:
-        c.tipo = CeldaCompacta::Otro;
-        c.entero = qint64(otros.size());
-        otros.push_back(v);
-    }
-}
-
-void CeldasCompactas::Añade(const QVariant& v)
-{
-    celdas.emplace_back();
-    Pon(celdas.size() - 1, v);
-}
 
 std::unique_ptr<cMotor> AbreMotorSQLite(const QString& ruta) { return std::make_unique<MotorSQLite>(ruta); }

@@ -28,8 +28,9 @@ void cField::Value(const QVariant& valor)
 QVariant cField::Value() const
 {
     if (!changed_ && !adding_ && rs_) {
+        // One object returned on every path, so that it is built in place.
         QVariant v = rs_->ValorActual(posicion_);
-        if (v.isNull()) return QString();
+        if (v.isNull()) v = QString();
         return v;
     }
     return ValueEx(true, QVariant(QString()));

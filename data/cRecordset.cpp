@@ -180,7 +180,7 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
     columnas_ = std::move(r.columnas);
     if (oculta) columnas_.pop_back();
     const int n = int(columnas_.size());
-    if (celdas_.celdas.size() != r.numFilas * paso_) {
+    if (celdas_.size() != r.numFilas * paso_) {
         // The engine gave plain values.
         celdas_ = CeldasCompactas();
         for (const QVariant& v : r.celdas) celdas_.Añade(v);
@@ -479,8 +479,8 @@ void cRecordset::Update()
         }
         motor_->Ejecuta(sql, valores);
         Fila f;
-        f.inicio = celdas_.celdas.size();
-        celdas_.celdas.resize(celdas_.celdas.size() + paso_);
+        f.inicio = celdas_.size();
+        celdas_.Amplia(paso_);
         for (size_t k = 0; k < cambiadas.size(); ++k)
             PonCelda(f, size_t(cambiadas[k]), valorEnMemoria(cambiadas[k], valores[int(k)]));
         if (!clave_.isEmpty()) {

@@ -1,7 +1,7 @@
 #include "runtime/cConjunto.h"
 
+#include <algorithm>
 #include <limits>
-#include <utility>
 
 cConjunto::cConjunto()
 {
@@ -14,66 +14,95 @@ void cConjunto::Clear()
     enBuffer_ = 0;
     fusionados_ = 0;
     principal_[0] = std::numeric_limits<std::int32_t>::min();
+    huellas_.fill(0);
+    hayAusente_ = false;
 }
 
 int cConjunto::LocateSetItem(std::int32_t valor) const
 {
-    for (int s = 1; s <= enBuffer_; ++s)
-        if (buffer_[s] == valor)
-            return -s;
+    if (enBuffer_ > 0 && QuizaEnBuffer(valor))
+        for (int s = 1; s <= enBuffer_; ++s)
+            if (buffer_[s] == valor)
+                return -s;
     if (fusionados_ == 0)
         return 0;
-    int lo = 1, hi = fusionados_;
-    for (;;) {
-        const int mid = (lo + hi) / 2;
-        if (principal_[mid] == valor)
-            return mid;
-        if (lo == hi)
-            return 0;
-        if (valor < principal_[mid])
-            hi = mid;
-        else
-            lo = lo == mid ? mid + 1 : mid;
+    // The first merged value not below the one sought, by halving without
+    // branches (the compiler turns the step into a conditional move).
+    const std::int32_t* p = principal_.data() + 1;
+    int largo = fusionados_;
+    while (largo > 1) {
+        const int mitad = largo / 2;
+        p += p[mitad - 1] < valor ? mitad : 0;
+        largo -= mitad;
     }
+    p += *p < valor;
+    const int pos = int(p - principal_.data());
+    return pos <= fusionados_ && *p == valor ? pos : 0;
 }
 
 void cConjunto::AddItem(std::int32_t valor)
 {
-    if (LocateSetItem(valor) == 0)
+    if ((hayAusente_ && ausente_ == valor) || LocateSetItem(valor) == 0)
         AddItemFast(valor);
 }
 
 void cConjunto::SortSetBuffer()
 {
-    for (int m = kBuffer - 1; m >= 1; --m)
-        for (int i = 1; i <= m; ++i)
-            if (buffer_[i] > buffer_[i + 1])
-                std::swap(buffer_[i], buffer_[i + 1]);
+    std::sort(buffer_.begin() + 1, buffer_.begin() + 1 + kBuffer);
 }
 
 void cConjunto::AddItemFast(std::int32_t valor)
 {
+    hayAusente_ = false;
     buffer_[++enBuffer_] = valor;
+    const unsigned h = Huella(valor);
+    huellas_[h / 64] |= std::uint64_t(1) << (h % 64);
     if (enBuffer_ < kBuffer)
         return;
     if (fusionados_ + kBuffer > int(principal_.size()) - 1)
         principal_.resize(principal_.size() + kPaso);
     SortSetBuffer();
-    // Merge from the back; the sentinel at 0 is never greater than a
-    // buffered value, so i never goes below it.
-    int i = fusionados_, k = kBuffer, j = fusionados_ + kBuffer;
-    while (k > 0) {
-        if (principal_[i] > buffer_[k])
-            principal_[j] = principal_[i--];
-        else
-            principal_[j] = buffer_[k--];
-        --j;
-    }
+    Fusiona();
     fusionados_ += kBuffer;
     enBuffer_ = 0;
+    huellas_.fill(0);
+}
+
+// Merges the sorted buffer into the merged values from the back. A buffered
+// value lands above merged values equal to it; the sentinel at 0 is never
+// greater than a buffered value, so nothing goes below it.
+void cConjunto::Fusiona()
+{
+    std::int32_t* const m = principal_.data();
+    int i = fusionados_;
+    if (fusionados_ < 20 * kBuffer) {
+        // Few merged values: one pass, the choice made without branches.
+        int k = kBuffer;
+        for (int j = fusionados_ + kBuffer; k > 0; --j) {
+            const std::int32_t a = m[i], b = buffer_[k];
+            const bool dePrincipal = a > b;
+            m[j] = dePrincipal ? a : b;
+            i -= dePrincipal;
+            k -= !dePrincipal;
+        }
+        return;
+    }
+    // Many: the merged values above the k-th buffered value move up by k in
+    // one copy.
+    for (int k = kBuffer; k > 0; --k) {
+        const std::int32_t v = buffer_[k];
+        const int p = int(std::upper_bound(m + 1, m + i + 1, v) - m);
+        std::copy_backward(m + p, m + i + 1, m + i + 1 + k);
+        m[p + k - 1] = v;
+        i = p - 1;
+    }
 }
 
 bool cConjunto::FindItem(std::int32_t valor) const
 {
-    return LocateSetItem(valor) != 0;
+    if (LocateSetItem(valor) != 0)
+        return true;
+    ausente_ = valor;
+    hayAusente_ = true;
+    return false;
 }

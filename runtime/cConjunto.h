@@ -29,9 +29,24 @@ private:
     // -slot in the buffer, position in the merged array, or 0 when absent.
     int LocateSetItem(std::int32_t valor) const;
     void SortSetBuffer();
+    void Fusiona();
+
+    // A bit per hash of the buffered values, so that most values absent from
+    // the buffer are told without scanning it.
+    static unsigned Huella(std::int32_t valor) { return (std::uint32_t(valor) * 2654435761u) >> 22; }
+    bool QuizaEnBuffer(std::int32_t valor) const
+    {
+        const unsigned h = Huella(valor);
+        return (huellas_[h / 64] >> (h % 64)) & 1;
+    }
 
     std::array<std::int32_t, kBuffer + 1> buffer_{}; // slots 1..100
+    std::array<std::uint64_t, 16> huellas_{};
     std::vector<std::int32_t> principal_;            // 0 holds the sentinel
     int enBuffer_ = 0;
     int fusionados_ = 0;
+    // The last value FindItem did not find, while the set has not changed
+    // since: the AddItem that usually follows need not look again.
+    mutable std::int32_t ausente_ = 0;
+    mutable bool hayAusente_ = false;
 };

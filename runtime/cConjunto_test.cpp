@@ -89,3 +89,46 @@ TEST(cConjunto, ExtremosYDuplicados)
     EXPECT_EQ(d.ItemCount(), 0);
     EXPECT_FALSE(d.FindItem(3));
 }
+
+// Past a few thousand merged values the merge moves blocks; the order, the
+// duplicates and the answers must be those of the plain merge.
+TEST(cConjunto, MuchosValoresConDuplicados)
+{
+    cConjunto c;
+    std::multiset<std::int32_t> referencia;
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<std::int32_t> d(std::numeric_limits<std::int32_t>::min(), 20000);
+    for (int i = 0; i < 30000; ++i) {
+        std::int32_t v = d(gen);
+        if (v < -20000)
+            v = std::numeric_limits<std::int32_t>::min() + v % 3;
+        if (i % 7 == 0) {
+            c.AddItemFast(v);
+            referencia.insert(v);
+        } else if (!c.FindItem(v)) {
+            c.AddItem(v);
+            referencia.insert(v);
+        }
+    }
+    EXPECT_EQ(c.ItemCount(), int(referencia.size()));
+    for (std::int32_t v = -20001; v <= 20001; ++v)
+        ASSERT_EQ(c.FindItem(v), referencia.count(v) > 0) << v;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(c.FindItem(std::numeric_limits<std::int32_t>::min() + k),
+                  referencia.count(std::numeric_limits<std::int32_t>::min() + k) > 0);
+}
+
+// A value FindItem missed and another call then added is not added twice.
+TEST(cConjunto, AddItemTrasFindItemYCambio)
+{
+    cConjunto c;
+    EXPECT_FALSE(c.FindItem(9));
+    c.AddItemFast(9);
+    c.AddItem(9);
+    EXPECT_EQ(c.ItemCount(), 1);
+    EXPECT_FALSE(c.FindItem(4));
+    c.Clear();
+    c.AddItem(4);
+    c.AddItem(4);
+    EXPECT_EQ(c.ItemCount(), 1);
+}

@@ -3,7 +3,6 @@
 #include "runtime/ErrorEjecucion.h"
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -16,19 +15,19 @@ cLista::cLista()
     Clear();
 }
 
-void cLista::Crece()
+// The room doubles, so that filling a list of n entries copies each about
+// once; a fixed step made long lists quadratic.
+template <class T>
+static void Crece(QList<T>& l)
 {
-    if (textos_.size() == textos_.capacity()) {
-        textos_.reserve(textos_.capacity() + kPaso);
-        datos_.reserve(datos_.capacity() + kPaso);
-    }
+    if (l.size() == l.capacity())
+        l.reserve(std::max<qsizetype>(kPaso, 2 * l.capacity()));
 }
 
 void cLista::AddItem(const QString& texto, std::int32_t itemData)
 {
-    Crece();
-    textos_.append(texto);
-    datos_.append(itemData);
+    textos_.push_back(texto);
+    datos_.push_back(itemData);
 }
 
 void cLista::Clear()
@@ -42,10 +41,10 @@ void cLista::Clear()
 void cLista::AddFrom(const cLista& otra)
 {
     // A copy first, so that a list can be added to itself.
-    const QList<QString> textos = otra.textos_;
-    const QList<std::int32_t> datos = otra.datos_;
-    for (qsizetype i = 0; i < textos.size(); ++i)
-        AddItem(textos[i], datos[i]);
+    const std::vector<QString> textos = otra.textos_;
+    const std::vector<std::int32_t> datos = otra.datos_;
+    textos_.insert(textos_.end(), textos.begin(), textos.end());
+    datos_.insert(datos_.end(), datos.begin(), datos.end());
 }
 
 void cLista::CopyFrom(const cLista& otra)
@@ -58,12 +57,14 @@ void cLista::CopyFrom(const cLista& otra)
 
 std::int32_t cLista::Find(const QString& texto) const
 {
-    return std::int32_t(textos_.indexOf(texto));
+    const auto it = std::find(textos_.begin(), textos_.end(), texto);
+    return it == textos_.end() ? -1 : std::int32_t(it - textos_.begin());
 }
 
 std::int32_t cLista::FindItemData(std::int32_t itemData) const
 {
-    return std::int32_t(datos_.indexOf(itemData));
+    const auto it = std::find(datos_.begin(), datos_.end(), itemData);
+    return it == datos_.end() ? -1 : std::int32_t(it - datos_.begin());
 }
 
 void cLista::Comprueba(std::int32_t indice) const
@@ -75,8 +76,8 @@ void cLista::Comprueba(std::int32_t indice) const
 void cLista::RemoveItem(std::int32_t indice)
 {
     Comprueba(indice);
-    textos_.removeAt(indice);
-    datos_.removeAt(indice);
+    textos_.erase(textos_.begin() + indice);
+    datos_.erase(datos_.begin() + indice);
 }
 
 std::int32_t cLista::ItemData(std::int32_t indice) const
@@ -102,26 +103,22 @@ void cLista::Order()
     // The order the exchange sort from the back gives (ascending, entries with
     // equal keys in their old order) is the one any stable sort gives; this
     // one keeps folders of many thousand files quick.
-    const qsizetype n = textos_.size();
+    const size_t n = textos_.size();
     if (n < 2)
         return;
-    QList<QString> claves;
-    claves.reserve(n);
-    for (const QString& t : textos_)
-        claves.append(t.toLower());
-    std::vector<qsizetype> orden(n);
-    std::iota(orden.begin(), orden.end(), qsizetype(0));
-    std::stable_sort(orden.begin(), orden.end(), [&](qsizetype a, qsizetype b) { return claves[a] < claves[b]; });
-    QList<QString> textos;
-    QList<std::int32_t> datos;
-    textos.reserve(textos_.capacity());
-    datos.reserve(datos_.capacity());
-    for (qsizetype i : orden) {
-        textos.append(textos_[i]);
-        datos.append(datos_[i]);
+    struct Entrada {
+        QString clave, texto;
+        std::int32_t dato;
+    };
+    std::vector<Entrada> e;
+    e.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        e.push_back({textos_[i].toLower(), std::move(textos_[i]), datos_[i]});
+    std::stable_sort(e.begin(), e.end(), [](const Entrada& a, const Entrada& b) { return a.clave < b.clave; });
+    for (size_t i = 0; i < n; ++i) {
+        textos_[i] = std::move(e[i].texto);
+        datos_[i] = e[i].dato;
     }
-    textos_ = std::move(textos);
-    datos_ = std::move(datos);
 }
 
 // ---------------------------------------------------------------------------
@@ -133,10 +130,8 @@ cItemList::cItemList()
 
 void cItemList::AddItem(std::int32_t item, std::int32_t posicion, std::int32_t tipo)
 {
-    if (items_.size() == items_.capacity()) {
-        items_.reserve(items_.capacity() + kPaso);
-        tipos_.reserve(tipos_.capacity() + kPaso);
-    }
+    Crece(items_);
+    Crece(tipos_);
     if (posicion == -1) {
         items_.append(item);
         tipos_.append(tipo);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 // Texts, each with a 32-bit datum, addressed from 0.
 class cLista {
@@ -28,10 +29,11 @@ public:
 
 private:
     void Comprueba(std::int32_t indice) const;
-    void Crece();
 
-    QList<QString> textos_;
-    QList<std::int32_t> datos_;
+    // Standard vectors: their room doubles when full, and appending is
+    // cheaper than to a QList.
+    std::vector<QString> textos_;
+    std::vector<std::int32_t> datos_;
 };
 
 // Pairs of 32-bit integers: an item and its type.

@@ -44,6 +44,21 @@ TEST(cLista, CreceSinPerderEntradas)
     EXPECT_EQ(l.NewIndex(), -1);
 }
 
+TEST(cLista, MuchasEntradas)
+{
+    cLista l = ListaDe(5000);
+    ASSERT_EQ(l.ListCount(), 5000);
+    EXPECT_EQ(l.Find(QStringLiteral("e4999")), 4999);
+    EXPECT_EQ(l.FindItemData(49990), 4999);
+    l.RemoveItem(0);
+    EXPECT_EQ(l.List(0), QStringLiteral("e1"));
+    EXPECT_EQ(l.ItemData(4998), 49990);
+    l.AddFrom(l);
+    EXPECT_EQ(l.ListCount(), 9998);
+    EXPECT_EQ(l.List(9997), QStringLiteral("e4999"));
+    EXPECT_EQ(l.NewIndex(), 9997);
+}
+
 TEST(cLista, CopyFromYAddFrom)
 {
     for (int n : {0, 1, 100, 200, 201}) {
