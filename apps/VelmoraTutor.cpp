@@ -2,6 +2,7 @@
 #include "apps/Arranque.h"
 #include "platform/Avisos.h"
 #include "questions/frmCategorias2.h"
+#include "questions/frmPreguntas.h"
 #include "shell/ArranqueTutor.h"
 #include "tracking/Calificacion.h"
 #include "ui/AvisosQt.h"
@@ -16,6 +17,7 @@ try {
     InstalaAvisos(&avisos);
     InstalaCalificacion();
     RegistraVentanasCategorias();
+    RegistraVentanasPreguntas();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);

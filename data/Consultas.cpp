@@ -405,3 +405,13 @@ void CuentaRespuestasAlumno(std::int32_t alumno, std::int32_t base, std::int32_t
     }
     LiberaCategoriasBase(base);
 }
+
+QString NombrePagina(std::int32_t pagina)
+{
+    if (pagina == 0 || CampoLong(QStringLiteral("Paginas"), QStringLiteral("Index"), pagina) == 0) return {};
+    const std::int32_t capitulo = CampoLong(QStringLiteral("Paginas"), QStringLiteral("Capitulo"), pagina);
+    const std::int32_t libro = CampoLong(QStringLiteral("Capitulos"), QStringLiteral("Libro"), capitulo);
+    return CampoTexto(QStringLiteral("Libros"), QStringLiteral("Titulo"), libro) + u' '
+           + CampoTexto(QStringLiteral("Capitulos"), QStringLiteral("Num"), capitulo) + u'-'
+           + CampoTexto(QStringLiteral("Paginas"), QStringLiteral("Num"), pagina);
+}

@@ -58,3 +58,7 @@ void AgregaArbolCategorias(std::int32_t base, std::int32_t nodo);
 void LimpiaListasCategorias();
 void CuentaRespuestasAlumno(std::int32_t alumno, std::int32_t base, std::int32_t& respondidas,
                             std::int32_t& falladas);
+
+// The label of a book page: the book's title, a blank, the chapter's number,
+// "-" and the page's number ("" for 0 or a page that is gone).
+QString NombrePagina(std::int32_t pagina);

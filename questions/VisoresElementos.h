@@ -16,3 +16,20 @@ struct VisoresElementos {
 };
 
 VisoresElementos& Visores();
+
+// How a question picks or makes the media it links to: the media library
+// sets these at start-up. Each returns the chosen row's Index, 0 when
+// cancelled. Unset, the buttons say that the function is not available.
+struct SelectoresMedios {
+    std::function<std::int32_t()> SeleccionaImagen;
+    std::function<std::int32_t()> SeleccionaTexto;
+    std::function<std::int32_t(std::int32_t actual)> SeleccionaPagina;
+    std::function<std::int32_t()> SeleccionaVideo;
+    // Writes the new Textos row itself.
+    std::function<std::int32_t()> NuevoTexto;
+    // Asks for a new image (category in and out, file, description); false
+    // when cancelled. It writes no row.
+    std::function<bool(std::int32_t& categ, QString& archivo, QString& descripcion)> NuevaImagen;
+};
+
+SelectoresMedios& Selectores();
