@@ -3,6 +3,7 @@
 #include "platform/Avisos.h"
 #include "questions/frmCategorias2.h"
 #include "shell/ArranqueTutor.h"
+#include "tests/DialogosTests.h"
 #include "tracking/Calificacion.h"
 #include "ui/AvisosQt.h"
 
@@ -16,6 +17,7 @@ try {
     InstalaAvisos(&avisos);
     InstalaCalificacion();
     RegistraVentanasCategorias();
+    RegistraVentanasTests();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);
