@@ -4,6 +4,7 @@
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
 #include "shell/ArranqueTutor.h"
+#include "tests/DialogosTests.h"
 #include "tracking/Calificacion.h"
 #include "ui/AvisosQt.h"
 
@@ -18,6 +19,7 @@ try {
     InstalaCalificacion();
     RegistraVentanasCategorias();
     RegistraVentanasPreguntas();
+    RegistraVentanasTests();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);

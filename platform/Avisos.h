@@ -20,6 +20,7 @@ struct Peticion {
     int estilo = 0;       // message-box style codes (buttons + icon + default)
     QString valor;        // initial text, path or value
     QStringList opciones; // list entries, file filters…
+    int longitudMaxima = 0; // input boxes: most characters the answer may have (0: no limit)
     QVariantMap extra;    // anything else a particular prompt needs
     QWidget* dueño = nullptr;
 };

@@ -145,6 +145,11 @@ void ActualizaCreador(cDatabase& db, std::int32_t creador);
 // when the path is empty or names none) and creates it in the program's
 // database. The name given, or "" when none was.
 QString CreaCategoria(const QString& madre);
+// The formula keypad over the main window, with the title as caption and the
+// formula in its box; the text accepted, or "" when cancelled. Asked through
+// the prompts seam (kind "EditaFormula"): the tests library puts the keypad
+// behind it.
+QString EditaFormula(const QString& formula, const QString& titulo);
 // The linked driving-school database exists.
 bool ExisteBDEnlazada();
 // "VelmoraTutor.Preg:" followed by question numbers separated by commas.

@@ -69,3 +69,13 @@ QString CreaCategoria(const QString& madre)
         return nombre;
     }
 }
+
+QString EditaFormula(const QString& formula, const QString& titulo)
+{
+    Peticion p;
+    p.tipo = QStringLiteral("EditaFormula");
+    p.titulo = titulo;
+    p.valor = formula;
+    const QVariant r = Pregunta(p);
+    return r.isNull() ? QString() : r.toString();
+}

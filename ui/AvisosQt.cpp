@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 
 QWidget* DueñoDeAviso(const Peticion& p)
 {
@@ -41,8 +42,11 @@ QVariant AvisosVentanas::Pregunta(const Peticion& p)
     }
     if (p.tipo == TipoPeticion::Entrada) {
         frmInputBoxPlus f(Dueño(p));
-        const auto r = f.Mostrar(p.mensaje, p.extendido, p.titulo, p.valor,
-                                 p.extra.value(QString::fromUtf8(kPeticionContraseña)).toBool());
+        f.Carga(p.mensaje, p.extendido, p.titulo, p.valor, p.extra.value(QString::fromUtf8(kPeticionContraseña)).toBool());
+        if (p.longitudMaxima > 0)
+            f.Texto()->setMaxLength(p.longitudMaxima);
+        f.exec();
+        const auto r = f.Respuesta();
         return r ? QVariant(*r) : QVariant();
     }
     if (p.tipo == TipoPeticion::Archivo || p.tipo == TipoPeticion::Carpeta) {
