@@ -3,6 +3,8 @@
 #include "platform/Avisos.h"
 #include "questions/frmCategorias2.h"
 #include "shell/ArranqueTutor.h"
+#include "students/DialogosAlumnos.h"
+#include "tests/frmGenerarTests.h"
 #include "tracking/Calificacion.h"
 #include "ui/AvisosQt.h"
 
@@ -16,6 +18,8 @@ try {
     InstalaAvisos(&avisos);
     InstalaCalificacion();
     RegistraVentanasCategorias();
+    RegistraDialogosAlumnos();
+    RegistraDialogoGenerarTests();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);
