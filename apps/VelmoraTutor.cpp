@@ -5,6 +5,8 @@
 #include "questions/frmPreguntas.h"
 #include "shell/ArranqueTutor.h"
 #include "tests/DialogosTests.h"
+#include "students/DialogosAlumnos.h"
+#include "tests/frmGenerarTests.h"
 #include "tracking/Calificacion.h"
 #include "ui/AvisosQt.h"
 
@@ -20,6 +22,8 @@ try {
     RegistraVentanasCategorias();
     RegistraVentanasPreguntas();
     RegistraVentanasTests();
+    RegistraDialogosAlumnos();
+    RegistraDialogoGenerarTests();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);

@@ -53,3 +53,16 @@ QString CitaSQL(const QVariant& valor, const cParser& opciones, bool sqlite)
     default: return CitaTexto(valor.toString(), opciones, sqlite);
     }
 }
+
+QString PatronLiteral(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto) {
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
+            r += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            r += c;
+    }
+    return r;
+}

@@ -16,3 +16,8 @@ QString CitaTexto(const QString& texto, const cParser& opciones, bool sqlite);
 QString CitaNumero(double numero);
 QString CitaFecha(const QDateTime& fecha, const cParser& opciones, bool sqlite);
 QString CitaBooleano(bool valor, const cParser& opciones, bool sqlite);
+
+// A typed text as a LIKE pattern of the dialect that matches it literally:
+// "*", "?", "#" and "[" stand for themselves ("%" and "_" already do). The
+// caller adds its own wildcards and quotes the whole with cDatabase::Cita.
+QString PatronLiteral(const QString& texto);

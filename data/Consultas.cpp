@@ -221,6 +221,42 @@ std::int32_t GrupoAlumno(std::int32_t alumno)
     return CampoLong(QStringLiteral("Alumnos"), QStringLiteral("Grupo"), alumno);
 }
 
+std::int32_t GrupoPrincipal(std::int32_t alumno)
+{
+    QVariant v;
+    if (HayFila(QStringLiteral("select Grupo from GruposAlumno where Alumno = ") + N(alumno)
+                    + QStringLiteral(" and Activo <> 0 order by Matricula, Index;"),
+                &v))
+        return VarToLong(v);
+    return 0;
+}
+
+std::int32_t ActualizaGrupoPrincipal(std::int32_t alumno)
+{
+    const std::int32_t g = GrupoPrincipal(alumno);
+    BD().Execute(QStringLiteral("update Alumnos set Grupo = ") + N(g) + QStringLiteral(" where Index = ") + N(alumno)
+                 + QLatin1Char(';'));
+    return g;
+}
+
+QString SQLMiembrosGrupo(std::int32_t grupo)
+{
+    return QStringLiteral("select distinct Alumnos.Index, Alumnos.Nombre from Alumnos, GruposAlumno "
+                          "where Alumnos.Index = GruposAlumno.Alumno and GruposAlumno.Grupo = ")
+        + N(grupo) + QStringLiteral(" and GruposAlumno.Activo <> 0;");
+}
+
+std::vector<std::int32_t> MiembrosGrupo(std::int32_t grupo)
+{
+    std::vector<std::int32_t> r;
+    QString sql = SQLMiembrosGrupo(grupo);
+    sql.chop(1);
+    auto rs = BD().OpenRecordset(sql + QStringLiteral(" order by Alumnos.Index;"));
+    for (; !rs->Eof(); rs->MoveNext()) r.push_back(VarToLong(Valor(*rs, 0)));
+    rs->CloseEx();
+    return r;
+}
+
 void DuplicaElemento(cRecordset& origen, cRecordset& destino, std::int16_t tipo)
 {
     QString tabla;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class cRecordset;
 
@@ -32,6 +33,15 @@ std::int16_t CompruebaNumRegistros(const QString& sql, std::int32_t n);
 std::int32_t UltimoValorOrdenado(const QString& sql, const QString& campo, std::int32_t predeterminado);
 QString ArchivoImagen(std::int32_t imagen);
 std::int32_t GrupoAlumno(std::int32_t alumno);
+// The student's main group: the group of his active enrolment with the
+// earliest date (ties to the lower GruposAlumno.Index), 0 with none.
+std::int32_t GrupoPrincipal(std::int32_t alumno);
+// Computes it and writes it into Alumnos.Grupo; returns it.
+std::int32_t ActualizaGrupoPrincipal(std::int32_t alumno);
+// The members of a group: the students with an active enrolment in it. The
+// statement lists Alumnos.Index and Alumnos.Nombre once per student.
+QString SQLMiembrosGrupo(std::int32_t grupo);
+std::vector<std::int32_t> MiembrosGrupo(std::int32_t grupo);
 // Adds to destino a copy of the row origen stands on, as an item of this
 // installation with its next code (kind: 0 question, 1 image, 2 text,
 // 3 test with its questions, 10 video); destino is left on the new row.

@@ -243,6 +243,18 @@ bool cParser::Escanea(QString& O, const QString& in, bool alterTable, bool cabez
             // In a pattern the backslash escapes once more.
             O += !BackslashEscapes ? QStringLiteral("\\") : like ? QStringLiteral("\\\\\\\\") : QStringLiteral("\\\\");
             ++i;
+        } else if (like && c == QLatin1Char('[') && i + 2 < n && in.at(i + 2) == QLatin1Char(']')
+                   && QStringLiteral("*?#[%_").contains(in.at(i + 1))) {
+            // One character that stands for itself. Engines without lists
+            // in their patterns take it bare (escaped when a wildcard).
+            const QChar d = in.at(i + 1);
+            if (!BackslashEscapes)
+                O += in.mid(i, 3);
+            else if (d == QLatin1Char('%') || d == QLatin1Char('_'))
+                O += QLatin1Char('\\') + QString(d);
+            else
+                O += d;
+            i += 3;
         } else if (c == QLatin1Char('*')) {
             O += like ? QLatin1Char('%') : c;
             ++i;

@@ -12,6 +12,8 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # data
   libsqlite3-dev sqlite3 unixodbc unixodbc-dev odbc-mariadb mariadb-server mariadb-client
+  # the driving-school database (Access files, read only)
+  mdbtools-dev
   # compression, pictures, archives
   zlib1g-dev libjpeg62-turbo-dev libzip-dev
   # tests and benchmarks
