@@ -1,5 +1,6 @@
 // Velmora Tutor
 #include "apps/Arranque.h"
+#include "media/frmTextos.h"
 #include "platform/Avisos.h"
 #include "questions/frmCategorias2.h"
 #include "shell/ArranqueTutor.h"
@@ -16,6 +17,7 @@ try {
     InstalaAvisos(&avisos);
     InstalaCalificacion();
     RegistraVentanasCategorias();
+    RegistraVentanasTextos();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);

@@ -243,6 +243,13 @@ bool cParser::Escanea(QString& O, const QString& in, bool alterTable, bool cabez
             // In a pattern the backslash escapes once more.
             O += !BackslashEscapes ? QStringLiteral("\\") : like ? QStringLiteral("\\\\\\\\") : QStringLiteral("\\\\");
             ++i;
+        } else if (like && c == QLatin1Char('[') && i + 2 < n && in.at(i + 2) == QLatin1Char(']')
+                   && QStringLiteral("*?#[").contains(in.at(i + 1))) {
+            // One wildcard standing for itself: the engines with bracket
+            // lists keep it; the server's LIKE has none, and there the
+            // character is plain already.
+            O += BackslashEscapes ? QString(in.at(i + 1)) : in.mid(i, 3);
+            i += 3;
         } else if (c == QLatin1Char('*')) {
             O += like ? QLatin1Char('%') : c;
             ++i;

@@ -145,6 +145,8 @@ void ActualizaCreador(cDatabase& db, std::int32_t creador);
 // when the path is empty or names none) and creates it in the program's
 // database. The name given, or "" when none was.
 QString CreaCategoria(const QString& madre);
+// Opens the texts window on the text with that Index.
+void MuestraTexto(std::int32_t indice);
 // The linked driving-school database exists.
 bool ExisteBDEnlazada();
 // "VelmoraTutor.Preg:" followed by question numbers separated by commas.
