@@ -1,5 +1,6 @@
 // Velmora Tutor
 #include "apps/Arranque.h"
+#include "media/frmTextos.h"
 #include "platform/Avisos.h"
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
@@ -24,6 +25,7 @@ try {
     RegistraVentanasTests();
     RegistraDialogosAlumnos();
     RegistraDialogoGenerarTests();
+    RegistraVentanasTextos();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);

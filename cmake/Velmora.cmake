@@ -8,16 +8,21 @@ function(velmora_lista_fuentes target outvar)
   set(${outvar} ${f} PARENT_SCOPE)
 endfunction()
 
-# velmora_subsystem(<name> [DEPS lib...])
+# velmora_subsystem(<name> [DEPS lib...] [EXCLUDE regex])
 # Builds the folder's sources (everything but *_test.cpp) as the library
-# velmora_<name>, and its *_test.cpp files as one test program.
+# velmora_<name>, and its *_test.cpp files as one test program. EXCLUDE
+# leaves out the files of a subfolder that builds a library of its own.
 function(velmora_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB_RECURSE qrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   list(REMOVE_ITEM srcs ${tests})
+  if(ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+    list(FILTER tests EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   list(FILTER srcs EXCLUDE REGEX "/testdata/|/demo/")
   set(lib velmora_${name})
   set(cpps ${srcs})

@@ -99,6 +99,10 @@ const Caso kCasos[] = {
     {"Titulo like '*50%_?' and Nota = '%_'", Motor::MySql, true, "Titulo like '%50\\%\\__' and Nota = '%_'"},
     {"Ruta like 'C:\\*' and Otra = 'C:\\'", Motor::MySql, true, "Ruta like 'C:\\\\\\\\%' and Otra = 'C:\\\\'"},
     {"Ruta like 'C:\\*'", Motor::Access, true, "Ruta like 'C:\\%'"},
+    // A wildcard between brackets stands for itself.
+    {"T like '*[*]x[?][#][[]*' and N = '[*]'", Motor::Access, true, "T like '%[*]x[?][#][[]%' and N = '[*]'"},
+    {"T like '*[*]x[?][#][[]*' and N = '[*]'", Motor::MySql, true, "T like '%*x?#[%' and N = '[*]'"},
+    {"T like '[a-c]*'", Motor::MySql, true, "T like '[a-c]%'"},
     // Sorting: "desc" after a name is the keyword.
     {"select * from T order by Desc desc, Index", Motor::MySql, false, "select * from T order by Descrip desc, Id "},
     {"select * from T where Desc > 'a' order by Titulo desc , desc", Motor::MySql, false,

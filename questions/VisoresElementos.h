@@ -1,11 +1,12 @@
 #pragma once
-// How the categories window opens an item: the libraries that own the
-// viewers set these entry points at start-up (this library links none of
-// them). An entry point left unset makes the window say that the function is
-// not available.
+// How the categories window opens an item, and how the editors reach the
+// text dialogs: the libraries that own the viewers and dialogs set these
+// entry points at start-up (this library links none of them). An entry point
+// left unset makes the window say that the function is not available.
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 struct VisoresElementos {
     std::function<void(std::int32_t pregunta, std::int16_t rotacion)> MostrarPregunta;
@@ -13,6 +14,14 @@ struct VisoresElementos {
     std::function<void(const QString& archivo)> MostrarImagen;
     std::function<void(const QString& titulo, const QString& texto, int opciones, std::int32_t texto_)> MostrarTexto;
     std::function<void(const QString& archivo)> MostrarVideo;
+    // The text picker: the chosen text's Index, 0 when cancelled.
+    std::function<std::int32_t()> SeleccionaTexto;
+    // A new text in a category of the user's: its Index, 0 when cancelled.
+    std::function<std::int32_t()> NuevoTexto;
+    // A free text edited under a caption and an instruction: the accepted
+    // text, nothing when cancelled.
+    std::function<std::optional<QString>(const QString& titulo, const QString& instrucciones, const QString& texto)>
+        EditaTexto;
 };
 
 VisoresElementos& Visores();

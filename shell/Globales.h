@@ -150,6 +150,8 @@ QString CreaCategoria(const QString& madre);
 // the prompts seam (kind "EditaFormula"): the tests library puts the keypad
 // behind it.
 QString EditaFormula(const QString& formula, const QString& titulo);
+// Opens the texts window on the text with that Index.
+void MuestraTexto(std::int32_t indice);
 // The linked driving-school database exists.
 bool ExisteBDEnlazada();
 // "VelmoraTutor.Preg:" followed by question numbers separated by commas.

@@ -5,6 +5,7 @@
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 #include "shell/Opciones.h"
+#include "shell/frmMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -394,4 +395,15 @@ bool ValidaArrastrePreguntas(const QString& texto)
                 return false;
     }
     return true;
+}
+
+void MuestraTexto(std::int32_t indice)
+{
+    // The texts window is registered by the library that owns it; the
+    // window answers "Mostrar" by name, as it answers the generic verbs.
+    frmMain* principal = frmMain::Instancia();
+    if (!principal)
+        return;
+    if (QWidget* w = principal->AbreVentana(QStringLiteral("frmTextos")))
+        QMetaObject::invokeMethod(w, "Mostrar", Qt::DirectConnection, Q_ARG(int, int(indice)));
 }

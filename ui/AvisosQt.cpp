@@ -59,7 +59,17 @@ QVariant AvisosVentanas::Pregunta(const Peticion& p)
         return f.Resultado();
     }
     if (p.tipo == TipoPeticion::GuardarArchivo) {
-        return QFileDialog::getSaveFileName(Dueño(p), p.titulo, p.valor, p.opciones.join(QStringLiteral(";;")));
+        // extra "sufijo": the extension a name typed without one gets. The
+        // dialog asks before it replaces a file.
+        QFileDialog f(Dueño(p), p.titulo);
+        f.setAcceptMode(QFileDialog::AcceptSave);
+        f.setFileMode(QFileDialog::AnyFile);
+        f.setNameFilters(p.opciones);
+        f.setDefaultSuffix(p.extra.value(QStringLiteral("sufijo")).toString());
+        if (!p.valor.isEmpty())
+            f.selectFile(p.valor);
+        return f.exec() == QDialog::Accepted && !f.selectedFiles().isEmpty() ? f.selectedFiles().constFirst()
+                                                                            : QString();
     }
     if (p.tipo == TipoPeticion::Lista) {
         bool ok = false;

@@ -1,0 +1,563 @@
+#include "media/frmTextos.h"
+
+#include "data/Consultas.h"
+#include "data/Contexto.h"
+#include "data/TransaccionBD.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "media/Cursor.h"
+#include "media/Medidas.h"
+#include "media/frmBuscarTextos.h"
+#include "media/frmNuevoTexto.h"
+#include "media/frmSelTexto.h"
+#include "media/visor/frmMostrarTexto.h"
+#include "platform/Avisos.h"
+#include "questions/DialogosCategorias.h"
+#include "questions/PanelCategorias.h"
+#include "questions/VisoresElementos.h"
+#include "runtime/Generales.h"
+#include "shell/Globales.h"
+#include "shell/InformeErrores.h"
+#include "shell/Opciones.h"
+#include "shell/RegistroVentanas.h"
+#include "shell/frmMain.h"
+#include "ui/ConsultasListas.h"
+#include "ui/ContextoUI.h"
+#include "ui/ListaOrdenada.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using Medios::Px;
+
+namespace {
+const QColor kFondo(206, 203, 236), kEtiqueta(27, 11, 177), kLinea2(141, 129, 253);
+constexpr int kMargen = 16; // 240 twips
+
+// The split bar: an etched double line.
+class Separador : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), kFondo);
+        p.setPen(Qt::white);
+        p.drawLine(0, 0, 0, height() - 2);
+        p.setPen(kLinea2);
+        p.drawLine(1, 1, 1, height() - 1);
+    }
+};
+
+void Fondo(QWidget* w)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, kFondo);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+QLabel* Etiqueta(QWidget* padre, const QString& nombre, const QString& texto)
+{
+    auto* l = new QLabel(texto, padre);
+    l->setObjectName(nombre);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, kEtiqueta);
+    l->setPalette(pal);
+    l->adjustSize();
+    return l;
+}
+
+QPushButton* Boton(QWidget* padre, const QString& nombre, const QString& texto)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    b->resize(Px(972), Px(372));
+    return b;
+}
+}
+
+FrmTextos::FrmTextos(frmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
+{
+    setObjectName(QStringLiteral("frmTextos"));
+    setWindowTitle(QStringLiteral("Textos"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    resize(Px(8055), Px(6495));
+    Fondo(this);
+    consts_ = QStringList{QString(),
+                          QStringLiteral("Debe seleccionar un texto antes de eliminarlo."),
+                          QStringLiteral("Eliminar texto"),
+                          QStringLiteral("Una vez que el texto sea eliminado no podrá ser recuperado. ¿Desea continuar?"),
+                          QStringLiteral("(No se encontraron elementos)"),
+                          QStringLiteral("Debe introducir una descripción para el texto."),
+                          QStringLiteral("Debe introducir un texto."),
+                          QStringLiteral("Categoría del texto"),
+                          QStringLiteral("Elija una categoría y haga clic en Aceptar."),
+                          QStringLiteral("Resultados de la búsqueda"),
+                          QStringLiteral("El texto ha cambiado. ¿Desea guardar los cambios realizados?"),
+                          QStringLiteral("Cancelar edición")};
+    ContextoUI::LocalizaConsts(QStringLiteral("frmTextos"), consts_);
+
+    panel_ = new PanelCategorias(this);
+    lstTextos_ = new ListaOrdenada(this);
+    lstTextos_->setObjectName(QStringLiteral("lstTextos"));
+    picSplit_ = new Separador(this);
+    picSplit_->setObjectName(QStringLiteral("picSplit"));
+    picTexto_ = new QWidget(this);
+    picTexto_->setObjectName(QStringLiteral("picTexto"));
+    Fondo(picTexto_);
+    lblDesc_ = Etiqueta(picTexto_, QStringLiteral("Label2"), QStringLiteral("&Descripción:"));
+    lblTexto_ = Etiqueta(picTexto_, QStringLiteral("Label3"), QStringLiteral("&Texto:"));
+    txtDesc_ = new QPlainTextEdit(picTexto_);
+    txtDesc_->setObjectName(QStringLiteral("txtDesc"));
+    txtDesc_->setTabChangesFocus(true);
+    txtTexto_ = new QPlainTextEdit(picTexto_);
+    txtTexto_->setObjectName(QStringLiteral("txtTexto"));
+    txtTexto_->setTabChangesFocus(true);
+    txtTexto_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lblDesc_->setBuddy(txtDesc_);
+    lblTexto_->setBuddy(txtTexto_);
+    cmdModificar_ = Boton(picTexto_, QStringLiteral("cmdModificar"), QStringLiteral("&Modificar"));
+    cmdCancelar_ = Boton(picTexto_, QStringLiteral("cmdCancelar"), QStringLiteral("&Cancelar"));
+    cmdAceptar_ = Boton(picTexto_, QStringLiteral("cmdAceptar"), QStringLiteral("&Aceptar"));
+    setTabOrder(panel_, lstTextos_);
+    setTabOrder(lstTextos_, cmdModificar_);
+    setTabOrder(cmdModificar_, txtDesc_);
+    setTabOrder(txtDesc_, txtTexto_);
+    setTabOrder(txtTexto_, cmdAceptar_);
+    setTabOrder(cmdAceptar_, cmdCancelar_);
+
+    connect(panel_, &PanelCategorias::SelectedPath, this, &FrmTextos::AlElegirRuta);
+    connect(lstTextos_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!callado_)
+            ClickLista();
+    });
+    connect(cmdModificar_, &QPushButton::clicked, this, &FrmTextos::Modificar);
+    connect(cmdAceptar_, &QPushButton::clicked, this, &FrmTextos::Aceptar);
+    connect(cmdCancelar_, &QPushButton::clicked, this, &FrmTextos::Cancelar);
+    connect(txtDesc_, &QPlainTextEdit::textChanged, this, [this] { cambiado_ = true; });
+    connect(txtTexto_, &QPlainTextEdit::textChanged, this, [this] { cambiado_ = true; });
+    lstTextos_->installEventFilter(this);
+    txtDesc_->installEventFilter(this);
+    txtTexto_->installEventFilter(this);
+    Coloca();
+    Carga();
+}
+
+QString FrmTextos::Const(int n) const
+{
+    return consts_.value(n);
+}
+
+void FrmTextos::Carga()
+{
+    ContextoUI::LocalizaFormulario(this);
+    modo_ = Viendo;
+    PonEdicion(false);
+    Protegido(windowTitle(), [&] {
+        panel_->Path(QStringLiteral("/Textos"));
+        if (lstTextos_->isEnabled() && lstTextos_->count() == 0) {
+            LlenaDesdeConsulta(QStringLiteral("select * from Textos where Index = -1;"));
+            MuestraTextoSeleccionado(0);
+        }
+    });
+    if (!lstTextos_->isEnabled())
+        MuestraTextoSeleccionado(0);
+}
+
+void FrmTextos::Coloca()
+{
+    const int alto = height();
+    panel_->setGeometry(kMargen, kMargen, Px(3135), Px(1815));
+    lstTextos_->setGeometry(kMargen, Px(2160), Px(3135), std::max(0, alto - Px(2160) - kMargen));
+    const int izq = Px(3636);
+    picSplit_->setGeometry(izq, 0, 2, alto);
+    picTexto_->setGeometry(izq + 2, 0, std::max(0, width() - izq - 2), alto);
+    const int ancho = picTexto_->width();
+    const int derecha = ancho - kMargen;
+    cmdModificar_->move(derecha - cmdModificar_->width(), kMargen);
+    cmdCancelar_->move(derecha - cmdCancelar_->width(), kMargen);
+    cmdAceptar_->move(cmdCancelar_->x() - kMargen - cmdAceptar_->width(), kMargen);
+    lblDesc_->move(kMargen, Px(480));
+    lblTexto_->move(kMargen, Px(1560));
+    txtDesc_->setGeometry(kMargen, Px(720), std::max(0, ancho - 2 * kMargen), Px(732));
+    txtTexto_->setGeometry(kMargen, Px(1800), std::max(0, ancho - 2 * kMargen), std::max(0, alto - Px(1800) - kMargen));
+}
+
+void FrmTextos::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Coloca();
+}
+
+void FrmTextos::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    MaximizaAlActivar(this);
+}
+
+void FrmTextos::closeEvent(QCloseEvent* e)
+{
+    if (modo_ != Viendo)
+        Cancelar();
+    if (modo_ != Viendo) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+bool FrmTextos::PreguntaCierre()
+{
+    if (modo_ != Viendo)
+        Cancelar();
+    return modo_ == Viendo;
+}
+
+bool FrmTextos::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier && modo_ != Viendo) {
+            Cancelar();
+            return true;
+        }
+        if (o == lstTextos_) {
+            const QString verbo = VerboDeTecla(k->key(), k->modifiers());
+            if (verbo == QLatin1String("Añadir") || verbo == QLatin1String("Borrar")
+                || verbo == QLatin1String("Buscar")) {
+                principal_.Comando(verbo, QString());
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void FrmTextos::PonEdicion(bool editando)
+{
+    cmdModificar_->setVisible(!editando);
+    cmdAceptar_->setVisible(editando);
+    cmdCancelar_->setVisible(editando);
+    txtDesc_->setEnabled(editando);
+    txtTexto_->setEnabled(editando);
+}
+
+void FrmTextos::LlenaDesdeConsulta(const QString& sql)
+{
+    callado_ = true;
+    try {
+        LlenaLista(lstTextos_, sql, QStringLiteral("Desc"), true, QStringLiteral("Index"));
+    } catch (...) {
+        callado_ = false;
+        throw;
+    }
+    callado_ = false;
+}
+
+void FrmTextos::AlElegirRuta(const QString& ruta)
+{
+    if (!ruta.startsWith(u'/'))
+        return;
+    Protegido(windowTitle(), [&] {
+        callado_ = true;
+        try {
+            LlenaListaElementosCategoria(2, lstTextos_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
+        } catch (...) {
+            callado_ = false;
+            throw;
+        }
+        callado_ = false;
+    });
+    if (lstTextos_->isEnabled() && lstTextos_->count() > 0)
+        lstTextos_->setCurrentRow(0);
+    else
+        MuestraTextoSeleccionado(0);
+    cListaCategs& l = panel_->Lista();
+    if (!l.NameSpace(1).isEmpty()) {
+        l.NameSpace(1, QString());
+        l.Refresh();
+    }
+}
+
+void FrmTextos::MuestraTextoSeleccionado(std::int32_t indice)
+{
+    QString desc, texto;
+    bool hay = false;
+    if (indice != 0) {
+        Protegido(windowTitle(), [&] {
+            auto rs = BD().OpenRecordset(QStringLiteral("select * from Textos where Index = ") + QString::number(indice)
+                                         + u';');
+            if (!rs->Eof()) {
+                desc = VarToStr(rs->Fields(QStringLiteral("Desc"))->Value());
+                texto = VarToStr(rs->Fields(QStringLiteral("Texto"))->Value());
+                hay = true;
+            }
+        });
+    }
+    txtDesc_->setPlainText(desc);
+    txtTexto_->setPlainText(texto);
+    // A row deleted meanwhile shows nothing.
+    cmdModificar_->setEnabled(hay);
+    actual_ = hay ? indice : 0;
+}
+
+std::int32_t FrmTextos::Seleccionado() const
+{
+    const auto sel = lstTextos_->selectedItems();
+    if (!lstTextos_->isEnabled() || sel.isEmpty())
+        return 0;
+    return sel.first()->data(Qt::UserRole).toInt();
+}
+
+void FrmTextos::ClickLista()
+{
+    if (lstTextos_->isEnabled() && modo_ != Viendo) {
+        Cancelar();
+        if (modo_ == Modificando) {
+            // The edit goes on: the selection returns to the text edited.
+            callado_ = true;
+            lstTextos_->setCurrentRow(posicion_);
+            callado_ = false;
+        }
+        return;
+    }
+    MuestraTextoSeleccionado(Seleccionado());
+}
+
+void FrmTextos::Modificar()
+{
+    if (modo_ != Viendo || actual_ == 0)
+        return;
+    PonEdicion(true);
+    modo_ = Modificando;
+    cambiado_ = false;
+    posicion_ = lstTextos_->currentRow();
+    txtTexto_->setFocus();
+}
+
+void FrmTextos::Añadir()
+{
+    txtDesc_->clear();
+    txtTexto_->clear();
+    PonEdicion(true);
+    modo_ = Nuevo;
+    cambiado_ = false;
+    txtDesc_->setFocus();
+}
+
+void FrmTextos::Aceptar()
+{
+    if (modo_ == Viendo)
+        return;
+    // Blanks are no content: the boxes are trimmed before they are tested.
+    const QString desc = RecortaBlancos(txtDesc_->toPlainText());
+    const QString texto = RecortaBlancos(txtTexto_->toPlainText());
+    if (desc.isEmpty() || texto.isEmpty()) {
+        QPlainTextEdit* caja = desc.isEmpty() ? txtDesc_ : txtTexto_;
+        if (!caja->toPlainText().isEmpty())
+            caja->setPlainText(QString());
+        Mensaje(Const(desc.isEmpty() ? 5 : 6), 64, windowTitle());
+        caja->setFocus();
+        return;
+    }
+    std::int32_t categ = 0;
+    if (modo_ == Nuevo) {
+        bool cancelado = true;
+        if (!Protegido(windowTitle(), [&] {
+                categ = IndiceCategoria(panel_->Path());
+                if (categ == 0)
+                    categ = IndiceCategoria(QStringLiteral("/Textos"));
+            }))
+            return;
+        frmPideCateg::MostrarEx(Const(7), Const(8), categ, cancelado);
+        if (cancelado)
+            return;
+    }
+    std::int32_t nuevo = 0;
+    const int modo = modo_;
+    const bool guardado = Protegido(windowTitle(), [&] {
+        if (modo == Modificando) {
+            auto rs = BD().OpenRecordset(QStringLiteral("select * from Textos where Index = ")
+                                         + QString::number(actual_) + u';');
+            if (rs->Eof())
+                return; // gone meanwhile: nothing to store
+            rs->MoveFirst();
+            rs->Edit();
+            rs->Fields(QStringLiteral("Desc"))->Value(desc);
+            rs->Fields(QStringLiteral("Texto"))->Value(texto);
+            rs->Update();
+            rs->CloseEx();
+        } else {
+            nuevo = InsertaTexto(categ, desc, texto);
+        }
+    });
+    if (!guardado)
+        return; // told; the edit goes on
+    cambiado_ = false;
+    Cancelar();
+    if (modo != Nuevo)
+        return;
+    Protegido(windowTitle(), [&] {
+        const QString ruta = RutaCategoria(categ);
+        if (panel_->Path().compare(ruta, Qt::CaseInsensitive) != 0)
+            panel_->Path(ruta);
+        else
+            ActualizaListaTextos();
+    });
+    SeleccionaTextoEnLista(nuevo);
+}
+
+void FrmTextos::Cancelar()
+{
+    if (cambiado_) {
+        const int r = Mensaje(Const(10), 3 + 32, Const(11));
+        if (r == RespuestaMsg::Cancelar)
+            return;
+        if (r == RespuestaMsg::Si) {
+            Aceptar();
+            return;
+        }
+    }
+    PonEdicion(false);
+    cambiado_ = false;
+    modo_ = Viendo;
+    ClickLista();
+}
+
+void FrmTextos::Borrar()
+{
+    if (cmdAceptar_->isVisible() || modo_ != Viendo) {
+        Cancelar();
+        return;
+    }
+    const std::int32_t n = Seleccionado();
+    if (n == 0) {
+        Mensaje(Const(1), 64, Const(2));
+        return;
+    }
+    if (Mensaje(Const(3), 4 + 32 + 256, Const(2)) != RespuestaMsg::Si)
+        return;
+    const bool hecho = Protegido(windowTitle(), [&] {
+        cDatabase& bd = BD();
+        TransaccionBD t(bd);
+        bd.Execute(QStringLiteral("delete from Textos where Index = ") + QString::number(n) + u';');
+        bd.Execute(QStringLiteral("update Preguntas set Tema = 0 where Tema = ") + QString::number(n) + u';');
+        t.Confirma();
+    });
+    if (!hecho)
+        return;
+    const int fila = lstTextos_->currentRow();
+    callado_ = true;
+    delete lstTextos_->takeItem(fila);
+    callado_ = false;
+    if (lstTextos_->count() > 0) {
+        callado_ = true;
+        lstTextos_->setCurrentRow(-1);
+        callado_ = false;
+        lstTextos_->setCurrentRow(std::min(fila, lstTextos_->count() - 1));
+    } else {
+        callado_ = true;
+        AñadeElemento(lstTextos_, Const(4), 0);
+        lstTextos_->setEnabled(false);
+        callado_ = false;
+        MuestraTextoSeleccionado(0);
+    }
+}
+
+void FrmTextos::Buscar()
+{
+    BusquedaTextos b;
+    if (!frmBuscarTextos::Mostrar(b))
+        return;
+    Protegido(windowTitle(), [&] {
+        const QString sql = ConsultaBusquedaTextos(BD(), b);
+        cListaCategs& l = panel_->Lista();
+        l.NameSpace(1, Const(9));
+        l.Path(Const(9));
+        {
+            Medios::RelojDeArena reloj;
+            LlenaDesdeConsulta(sql);
+        }
+        consulta_ = sql;
+    });
+    if (lstTextos_->isEnabled() && lstTextos_->count() > 0) {
+        lstTextos_->setCurrentRow(0);
+        lstTextos_->setFocus();
+    } else {
+        MuestraTextoSeleccionado(0);
+    }
+}
+
+void FrmTextos::ActualizaListaTextos()
+{
+    cListaCategs& l = panel_->Lista();
+    if (l.NameSpace(1).isEmpty() || panel_->Path() != l.NameSpace(1)) {
+        AlElegirRuta(panel_->Path());
+        return;
+    }
+    LlenaDesdeConsulta(consulta_);
+    if (lstTextos_->isEnabled() && lstTextos_->count() > 0) {
+        lstTextos_->setCurrentRow(0);
+        lstTextos_->setFocus();
+    }
+}
+
+void FrmTextos::SeleccionaTextoEnLista(std::int32_t indice)
+{
+    for (int i = 0; i < lstTextos_->count(); ++i) {
+        if (lstTextos_->item(i)->data(Qt::UserRole).toInt() == indice) {
+            if (lstTextos_->currentRow() == i)
+                ClickLista();
+            else
+                lstTextos_->setCurrentRow(i);
+            return;
+        }
+    }
+}
+
+void FrmTextos::Mostrar(int indice)
+{
+    if (QWidget* marco = parentWidget())
+        marco->show();
+    show();
+    raise();
+    Protegido(windowTitle(), [&] {
+        const QString ruta = RutaCategoria(CampoLong(QStringLiteral("Textos"), QStringLiteral("Categ"), indice));
+        if (panel_->Path().compare(ruta, Qt::CaseInsensitive) != 0)
+            panel_->Path(ruta);
+    });
+    SeleccionaTextoEnLista(indice);
+}
+
+void RegistraVentanasTextos(RegistroVentanas& registro)
+{
+    RegistraVisorTextos();
+    RegistraBuscarTextos();
+    RegistraSelTexto();
+    RegistraDialogosTexto();
+    registro.RegistraVentana(QStringLiteral("frmTextos"), ModoVentana::HijaMdi,
+                             [](frmMain& principal) { return new FrmTextos(principal); });
+    VisorTextos::PermisoTextos() = [] {
+        const frmMain* m = frmMain::Instancia();
+        return m && m->Derechos().Textos;
+    };
+    VisorTextos::EditaTexto() = [](std::int32_t n) { MuestraTexto(n); };
+    VisoresElementos& v = Visores();
+    v.MostrarTexto = &frmMostrarTexto::Mostrar;
+    v.SeleccionaTexto = &frmSelTexto::Mostrar;
+    v.NuevoTexto = &frmNuevoTexto::Mostrar;
+    v.EditaTexto = &frmEditaTexto::Mostrar;
+}
+
+void RegistraVentanasTextos()
+{
+    RegistraVentanasTextos(RegistroVentanas::Global());
+}

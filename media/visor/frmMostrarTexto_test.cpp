@@ -1,0 +1,151 @@
+#include "media/visor/frmMostrarTexto.h"
+
+#include "platform/Avisos.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int Px(int twips)
+{
+    return (twips + 7) / 15;
+}
+
+class Visor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        avisos.responder = [](const Peticion& p) { return RespuestaPorDefecto(p); };
+    }
+    void TearDown() override
+    {
+        VisorTextos::PermisoTextos() = {};
+        VisorTextos::EditaTexto() = {};
+    }
+    AvisosDePrueba avisos;
+};
+}
+
+TEST_F(Visor, BotonesSegunLasOpciones)
+{
+    struct Caso {
+        int opciones;
+        bool guardar, editar;
+        int topEditar;
+    };
+    const Caso casos[] = {{0, false, false, 0}, {1, true, false, 0}, {2, false, true, Px(600)},
+                          {3, true, true, Px(600 + 375 + 120)}};
+    for (const Caso& c : casos) {
+        FrmMostrarTexto f;
+        f.Carga(QStringLiteral("Mostrar texto"), QStringLiteral("Hola"), c.opciones, 7);
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Mostrar texto"));
+        EXPECT_EQ(f.Texto()->toPlainText(), QStringLiteral("Hola"));
+        EXPECT_TRUE(f.Texto()->isReadOnly());
+        EXPECT_FALSE(f.BotonCerrar()->isHidden());
+        EXPECT_EQ(!f.BotonGuardar()->isHidden(), c.guardar) << c.opciones;
+        EXPECT_EQ(!f.BotonEditar()->isHidden(), c.editar) << c.opciones;
+        const int cerrarAbajo = f.BotonCerrar()->geometry().bottom();
+        if (c.guardar)
+            EXPECT_GT(f.BotonGuardar()->y(), cerrarAbajo);
+        if (c.editar) {
+            EXPECT_GT(f.BotonEditar()->y(), cerrarAbajo);
+            EXPECT_EQ(f.BotonEditar()->y(), c.topEditar) << c.opciones;
+        }
+    }
+}
+
+TEST_F(Visor, EditarSinElDerechoSeNiega)
+{
+    bool abierto = false;
+    VisorTextos::EditaTexto() = [&](std::int32_t) { abierto = true; };
+    for (bool definido : {false, true}) {
+        VisorTextos::PermisoTextos() = definido ? std::function<bool()>([] { return false; }) : nullptr;
+        avisos.pedidas.clear();
+        FrmMostrarTexto f;
+        f.Carga(QStringLiteral("Vista previa"), QStringLiteral("x"), 2, 7);
+        f.Editar();
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("No tiene permiso para acceder a la ventana Textos."));
+        EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Acceso denegado"));
+        EXPECT_EQ(f.result(), 0);
+        EXPECT_EQ(f.AbrirAlCerrar(), 0);
+        EXPECT_FALSE(abierto);
+    }
+}
+
+TEST_F(Visor, EditarConElDerechoCierraYAbreLaVentana)
+{
+    std::int32_t abierto = 0;
+    VisorTextos::PermisoTextos() = [] { return true; };
+    VisorTextos::EditaTexto() = [&](std::int32_t n) { abierto = n; };
+    FrmMostrarTexto f;
+    f.Carga(QStringLiteral("Vista previa"), QStringLiteral("x"), 2, 7);
+    f.Editar();
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_EQ(f.AbrirAlCerrar(), 7);
+    EXPECT_EQ(abierto, 0); // the caller opens it once the viewer is gone
+
+    // Through the seam: the viewer's answer opens the window.
+    avisos.responder = [](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::MostrarTexto)
+            return p.extra.value(QStringLiteral("indice"));
+        return RespuestaPorDefecto(p);
+    };
+    frmMostrarTexto::Mostrar(QStringLiteral("Mostrar texto"), QStringLiteral("x"), 2, 9);
+    EXPECT_EQ(abierto, 9);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].valor, QStringLiteral("x"));
+    EXPECT_EQ(avisos.pedidas[0].extra.value(QStringLiteral("opciones")).toInt(), 2);
+}
+
+TEST_F(Visor, GuardarEscribeElTextoConCRLF)
+{
+    QTemporaryDir dir;
+    struct Caso {
+        QString respuesta, archivo;
+    };
+    const Caso casos[] = {
+        {dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("a.log"))},
+        {dir.filePath(QStringLiteral("b.txt")), dir.filePath(QStringLiteral("b.txt"))},
+        {dir.filePath(QStringLiteral("b.txt")), dir.filePath(QStringLiteral("b.txt"))}, // replaced
+    };
+    for (const Caso& c : casos) {
+        avisos.pedidas.clear();
+        avisos.Responde(c.respuesta);
+        FrmMostrarTexto f;
+        f.Carga(QStringLiteral("Resultado"), QStringLiteral("línea 1\nñ"), 1, 0);
+        f.Guardar();
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        const Peticion& p = avisos.pedidas[0];
+        EXPECT_EQ(p.tipo, TipoPeticion::GuardarArchivo);
+        EXPECT_EQ(p.valor, QStringLiteral("Registro.log"));
+        EXPECT_EQ(p.extra.value(QStringLiteral("sufijo")).toString(), QStringLiteral("log"));
+        EXPECT_EQ(p.opciones.size(), 3);
+        QFile leido(c.archivo);
+        ASSERT_TRUE(leido.open(QIODevice::ReadOnly)) << c.archivo.toStdString();
+        EXPECT_EQ(leido.readAll(), QByteArray("l\xc3\xadnea 1\n\xc3\xb1\r\n"));
+    }
+}
+
+TEST_F(Visor, GuardarCanceladoOFallidoNoCierra)
+{
+    // Cancelled: nothing asked afterwards.
+    FrmMostrarTexto f;
+    f.Carga(QStringLiteral("Resultado"), QStringLiteral("x"), 1, 0);
+    f.Guardar();
+    EXPECT_EQ(avisos.pedidas.size(), 1u);
+
+    // A folder that does not exist: the reason is told.
+    avisos.pedidas.clear();
+    avisos.Responde(QStringLiteral("/no/existe/nada/x.log"));
+    f.Guardar();
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_EQ(avisos.pedidas[1].tipo, TipoPeticion::Mensaje);
+    EXPECT_EQ(avisos.pedidas[1].mensaje, QStringLiteral("No se pudo guardar el archivo x.log."));
+    EXPECT_FALSE(avisos.pedidas[1].extendido.isEmpty());
+    EXPECT_EQ(avisos.pedidas[1].titulo, QStringLiteral("Resultado"));
+    EXPECT_EQ(f.result(), 0);
+}
