@@ -62,7 +62,12 @@ void frmPropiedadesPregunta::Mostrar(std::int32_t pregunta)
 
 QString SentenciaBuscarPreguntas(const QString& texto, bool enPregunta, bool enRespuestas)
 {
-    const QString patron = BD().Cita(QStringLiteral("*") + texto + QStringLiteral("*"));
+    QString buscado = texto;
+    // A server that escapes with backslashes gets a text holding one as a hex
+    // literal, where no wildcard would be read: the backslash is matched as
+    // any one character instead.
+    if (BD().BackslashEscapes()) buscado.replace(u'\\', u'?');
+    const QString patron = BD().Cita(QStringLiteral("*") + buscado + QStringLiteral("*"));
     QString s = QStringLiteral("select * from Preguntas where");
     if (enPregunta) s += QStringLiteral(" (Preg like ") + patron + u')';
     if (enPregunta && enRespuestas) s += QStringLiteral(" or");

@@ -62,7 +62,7 @@ TEST_P(DialogosPreguntas, LaSentenciaDeBusqueda)
               QStringLiteral("select * from Preguntas where (Preg like '*tiempo*') or (Resp1 like '*tiempo*') or "
                              "(Resp2 like '*tiempo*') or (Resp3 like '*tiempo*') or (Resp4 like '*tiempo*') or "
                              "(Resp5 like '*tiempo*') or (Resp6 like '*tiempo*');"));
-    for (const char* t : {"tiempo", "l'agua", "50%", "a_b", "ti*po", "\"x\""})
+    for (const char* t : {"tiempo", "l'agua", "50%", "a_b", "ti*po", "\"x\"", "c:\\d"})
         Pregunta(raiz, 4, 1, 1, QString::fromUtf8(t));
     struct Caso {
         const char* texto;
@@ -75,10 +75,11 @@ TEST_P(DialogosPreguntas, LaSentenciaDeBusqueda)
                           {"ti*po", {"ti*po", "tiempo"}},
                           {"ti?mpo", {"tiempo"}},
                           {"\"", {"\"x\""}},
+                          {":\\", {"c:\\d"}},
                           {"zzz", {}}};
     for (const Caso& c : casos) EXPECT_EQ(Hallados(QString::fromUtf8(c.texto)), c.hallados) << c.texto;
     // In the answers: every question has an answer "a".
-    EXPECT_EQ(Hallados(QStringLiteral("a"), false, true).size(), 6);
+    EXPECT_EQ(Hallados(QStringLiteral("a"), false, true).size(), 7);
 }
 
 TEST_P(DialogosPreguntas, ElDialogoDeBusqueda)

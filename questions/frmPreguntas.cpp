@@ -60,6 +60,7 @@ FrmPreguntas::FrmPreguntas(frmMain& principal, QWidget* padre) : QWidget(padre),
     // The list of the preset category; nothing yields here.
     panel_->Path(QStringLiteral("/Preguntas"));
     if (rutaLista_.isEmpty()) AlElegirCategoria(panel_->Path());
+    setFocusProxy(panel_);
 }
 
 void FrmPreguntas::Construye()
@@ -186,6 +187,16 @@ void FrmPreguntas::Construye()
     connect(esc, &QShortcut::activated, this, [this] {
         if (modo_ != Navegar) Protegido(TituloAviso(), [this] { Cancelar(); });
     });
+
+    // Ctrl+N and Ctrl+F work anywhere in the window, also while the list is
+    // empty; Ins only where it cannot be typing.
+    for (auto [tecla, verbo] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_N), &FrmPreguntas::Añadir},
+                                std::pair{QKeySequence(Qt::CTRL | Qt::Key_F), &FrmPreguntas::Buscar}}) {
+        auto* atajo = new QShortcut(tecla, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(atajo, &QShortcut::activated, this,
+                [this, verbo] { Protegido(TituloAviso(), [this, verbo] { (this->*verbo)(); }); });
+    }
+    panel_->installEventFilter(this);
 
     // The keyboard goes down the left column, then through the pane.
     setTabOrder(panel_, lstPregs_);
@@ -856,6 +867,10 @@ bool FrmPreguntas::eventFilter(QObject* objeto, QEvent* e)
             return true;
         }
         return false;
+    }
+    if (objeto == panel_ && k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
+        Protegido(TituloAviso(), [this] { Añadir(); });
+        return true;
     }
     if (objeto == lstPregs_) {
         const QString verbo = VerboDeTecla(k->key(), k->modifiers());
