@@ -20,9 +20,119 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <cstring>
+
+namespace referencia {
+
+inline QString Recorta(const QString& s)
+{
+    qsizetype i = 0, j = s.size();
+    while (i < j && s[i] == u' ')
+        ++i;
+    while (j > i && s[j - 1] == u' ')
+        --j;
+    return s.mid(i, j - i);
+}
+
+// The sign of a number's exponent (1E+20) is no operator.
+inline qsizetype Busca(const QString& t, QChar c)
+{
+    for (qsizetype p = t.indexOf(c); p >= 0; p = t.indexOf(c, p + 1)) {
+        bool exponente = false;
+        if (p >= 2 && p + 1 < t.size() && t[p + 1].isDigit() && t[p + 1].unicode() < 128
+            && (t[p - 1] == u'E' || t[p - 1] == u'e')) {
+            qsizetype i = p - 2;
+            bool digito = false;
+            while (i >= 0 && ((t[i] >= u'0' && t[i] <= u'9') || t[i] == u'.')) {
+                digito = digito || t[i] != u'.';
+                --i;
+            }
+            exponente = digito && (i < 0 || !(t[i].isLetterOrNumber() || t[i] == u'_'));
+        }
+        if (!exponente)
+            return p;
+    }
+    return -1;
+}
+
+inline QString Evalua(const cEvaluate& ev, QString t);
+
+inline QString Operacion(const cEvaluate& ev, const QString& t, qsizetype pos, qsizetype largo, int k)
+{
+    const double a = cEvaluate::LeeNumero(Evalua(ev, Recorta(t.left(pos))));
+    const double b = cEvaluate::LeeNumero(Evalua(ev, Recorta(t.mid(pos + largo))));
+    const bool r[] = {a != 0 || b != 0, a != 0 && b != 0, a <= b, a >= b, a != b, a == b, a < b, a > b};
+    if (k < 8)
+        return r[k] ? QStringLiteral("1") : QStringLiteral("0");
+    if (k == 8)
+        return cEvaluate::EscribeNumero(a + b);
+    if (k == 9)
+        return cEvaluate::EscribeNumero(a - b);
+    if (k == 10)
+        return cEvaluate::EscribeNumero(a * b);
+    if (b == 0)
+        return a != 0 ? QStringLiteral("1000000") : QStringLiteral("0");
+    return cEvaluate::EscribeNumero(a / b);
+}
+
+// The language's rules as they are written, with none of the evaluator's
+// bounds or shortcuts: every group found by scanning again, every operator
+// kind looked for in the whole text. A single operand is left to the
+// evaluator.
+inline QString Evalua(const cEvaluate& ev, QString t)
+{
+    qsizetype p = 0;
+    for (;;) {
+        const qsizetype abre = t.indexOf(u'(', p);
+        if (abre < 0)
+            break;
+        qsizetype q = abre;
+        int nivel = 1;
+        while (nivel > 0) {
+            qsizetype a = t.indexOf(u'(', q + 1), c = t.indexOf(u')', q + 1);
+            if (a < 0 && c < 0)
+                return {};
+            if (a < 0)
+                a = t.size();
+            if (c < 0)
+                c = t.size();
+            if (c > a) {
+                ++nivel;
+                q = a;
+            } else {
+                --nivel;
+                q = c;
+            }
+        }
+        const QString r = Evalua(ev, t.mid(abre + 1, q - abre - 1));
+        t = t.left(abre) + r + t.mid(q + 1);
+        p = abre + r.size();
+    }
+    for (int k = 0; k < 2; ++k)
+        if (const qsizetype i = t.indexOf(k ? QLatin1String(" y ") : QLatin1String(" o "), 0, Qt::CaseInsensitive); i >= 0)
+            return Operacion(ev, t, i + 1, 1, k);
+    const char* comparaciones[] = {"<=", ">=", "<>", "=", "<", ">"};
+    for (int k = 0; k < 6; ++k)
+        if (const qsizetype i = t.indexOf(QLatin1String(comparaciones[k])); i >= 0)
+            return Operacion(ev, t, i, qsizetype(strlen(comparaciones[k])), k + 2);
+    if (const qsizetype i = Busca(t, u'+'); i >= 0)
+        return Operacion(ev, t, i, 1, 8);
+    if (const qsizetype i = Busca(t, u'-'); i >= 0) {
+        const QString antes = Recorta(t.left(i));
+        if (!antes.endsWith(u'*') && !antes.endsWith(u'/'))
+            return Operacion(ev, t, i, 1, 9);
+    }
+    if (const qsizetype i = t.indexOf(u'*'); i >= 0)
+        return Operacion(ev, t, i, 1, 10);
+    if (const qsizetype i = t.indexOf(u'/'); i >= 0)
+        return Operacion(ev, t, i, 1, 11);
+    return ev.Evaluar(t);
+}
+
+} // namespace referencia
 
 // Lines before the last one are "name=value" variables; the last line is the
-// formula.
+// formula. A short formula gives what the rules as written give.
 inline void EjercitaEvaluador(const QByteArray& datos)
 {
     const QStringList lineas = QString::fromUtf8(datos).split(u'\n');
@@ -46,6 +156,24 @@ inline void EjercitaEvaluador(const QByteArray& datos)
     }
     // The evaluator only reads its variables: a second run gives the same.
     if (!fallo && ev.Evaluar(formula) != primero)
+        __builtin_trap();
+    // Values holding parentheses would reach a single operand, which the
+    // reference hands to the evaluator whole.
+    bool comparable = formula.size() <= 300;
+    for (qsizetype i = 0; i + 1 < lineas.size(); ++i)
+        comparable = comparable && !lineas[i].contains(u'(') && !lineas[i].contains(u')');
+    if (!comparable || (fallo && primero.isNull() && formula.count(u'(') > cEvaluate::MaximoAnidamiento))
+        return;
+    QString esperado;
+    bool desborda = false;
+    try {
+        esperado = referencia::Evalua(ev, formula);
+    } catch (const ErrorEjecucion& e) {
+        if (e.Numero() == ErrorSintaxis::Numero)
+            return;   // nested beyond the bound inside a value
+        desborda = true;
+    }
+    if (fallo != desborda || (!fallo && esperado != primero))
         __builtin_trap();
 }
 

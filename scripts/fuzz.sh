@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each one briefly over its
-# corpus (VELMORA_FUZZ_SECONDS, 20 by default). Skipped without clang.
+# corpus (VELMORA_FUZZ_SECONDS, 20 by default), with its dictionary of tokens
+# when fuzz/<name>.dict exists. Skipped without clang.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -17,8 +18,11 @@ for t in $targets; do
   corpus="$here/fuzz/regresion/${t%_fuzz}"
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus/." "$work/"
+  dict=()
+  [ -f "$here/fuzz/${t%_fuzz}.dict" ] && dict=(-dict="$here/fuzz/${t%_fuzz}.dict")
   echo "fuzz: $t for ${secs}s"
-  QT_QPA_PLATFORM=offscreen "$build/bin/$t" -max_total_time="$secs" -print_final_stats=0 "$work" >"$work.log" 2>&1 || {
+  QT_QPA_PLATFORM=offscreen "$build/bin/$t" -max_total_time="$secs" -print_final_stats=0 "${dict[@]}" "$work" \
+    >"$work.log" 2>&1 || {
     tail -40 "$work.log"; echo "fuzz: $t found a fault"; exit 1; }
   rm -rf "$work" "$work.log"
 done

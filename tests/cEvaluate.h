@@ -16,7 +16,8 @@ public:
 
     // A number text, or the empty text for an unbalanced "(" or a formula
     // that is one unknown operand. Raises error 6 when a value goes beyond
-    // the range of a double.
+    // the range of a double, and the syntax error (ErrorSintaxis::Numero)
+    // for a formula beyond the bounds above.
     QString Evaluar(const QString& formula) const;
 
     // The value of a variable; the empty text when it is not defined.
