@@ -99,6 +99,11 @@ const Caso kCasos[] = {
     {"Titulo like '*50%_?' and Nota = '%_'", Motor::MySql, true, "Titulo like '%50\\%\\__' and Nota = '%_'"},
     {"Ruta like 'C:\\*' and Otra = 'C:\\'", Motor::MySql, true, "Ruta like 'C:\\\\\\\\%' and Otra = 'C:\\\\'"},
     {"Ruta like 'C:\\*'", Motor::Access, true, "Ruta like 'C:\\%'"},
+    // One bracketed character stands for itself: kept for engines with
+    // lists in their patterns, bare (escaped when a wildcard) on MySQL.
+    {"N like '*[*][?][#][[][%][_]*'", Motor::Access, true, "N like '%[*][?][#][[][%][_]%'"},
+    {"N like '*[*][?][#][[][%][_]*'", Motor::MySql, true, "N like '%*?#[\\%\\_%'"},
+    {"N = '[*]'", Motor::MySql, true, "N = '[*]'"},
     // Sorting: "desc" after a name is the keyword.
     {"select * from T order by Desc desc, Index", Motor::MySql, false, "select * from T order by Descrip desc, Id "},
     {"select * from T where Desc > 'a' order by Titulo desc , desc", Motor::MySql, false,
