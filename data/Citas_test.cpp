@@ -38,3 +38,13 @@ TEST(Citas, TextosNumerosFechasYSiNo)
 }
 
 } // namespace
+
+namespace {
+TEST(Citas, PatronLiteral)
+{
+    EXPECT_EQ(PatronLiteral(QStringLiteral("O'Neill")), QStringLiteral("O'Neill"));
+    EXPECT_EQ(PatronLiteral(QStringLiteral("a*b?c#d[e]f")), QStringLiteral("a[*]b[?]c[#]d[[]e]f"));
+    EXPECT_EQ(PatronLiteral(QStringLiteral("50%_")), QStringLiteral("50%_"));
+    EXPECT_EQ(PatronLiteral(QString()), QString());
+}
+}

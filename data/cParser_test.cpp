@@ -103,6 +103,11 @@ const Caso kCasos[] = {
     {"T like '*[*]x[?][#][[]*' and N = '[*]'", Motor::Access, true, "T like '%[*]x[?][#][[]%' and N = '[*]'"},
     {"T like '*[*]x[?][#][[]*' and N = '[*]'", Motor::MySql, true, "T like '%*x?#[%' and N = '[*]'"},
     {"T like '[a-c]*'", Motor::MySql, true, "T like '[a-c]%'"},
+    // One bracketed character stands for itself: kept for engines with
+    // lists in their patterns, bare (escaped when a wildcard) on MySQL.
+    {"N like '*[*][?][#][[][%][_]*'", Motor::Access, true, "N like '%[*][?][#][[][%][_]%'"},
+    {"N like '*[*][?][#][[][%][_]*'", Motor::MySql, true, "N like '%*?#[\\%\\_%'"},
+    {"N = '[*]'", Motor::MySql, true, "N = '[*]'"},
     // Sorting: "desc" after a name is the keyword.
     {"select * from T order by Desc desc, Index", Motor::MySql, false, "select * from T order by Descrip desc, Id "},
     {"select * from T where Desc > 'a' order by Titulo desc , desc", Motor::MySql, false,

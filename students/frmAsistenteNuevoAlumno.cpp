@@ -187,7 +187,9 @@ void FrmAsistenteNuevoAlumno::Construye()
         f->addRow(QStringLiteral("&Población:"), txtPoblacion_);
         f->addRow(QStringLiteral("Cód. p&ostal:"), txtCP_);
         f->addRow(QStringLiteral("P&rovincia:"), cmbProv_);
-        f->addRow(QStringLiteral("&Teléfonos:"), tlfs);
+        auto* lblTlf = new QLabel(QStringLiteral("&Teléfonos:"), p[2]);
+        lblTlf->setBuddy(txtTlf_);
+        f->addRow(lblTlf, tlfs);
         f->addRow(QStringLiteral("&E-mail:"), txtEmail_);
         f->addRow(QStringLiteral("N&IF:"), txtNIF_);
         l->addLayout(f);

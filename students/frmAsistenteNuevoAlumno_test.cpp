@@ -5,6 +5,7 @@
 #include "shell/Opciones.h"
 #include "students/AlumnosPrueba.h"
 #include "students/DialogosAlumnos.h"
+#include "testsupport/Prueba.h"
 #include "ui/frmMsgBoxPlus.h"
 
 #include <QApplication>
@@ -392,6 +393,28 @@ TEST_P(Asistente, ElRellenoDePruebaSoloEnDepuracion)
     EXPECT_EQ(f->txtNombre()->text().count(u' '), 2);
     EXPECT_FALSE(f->txtNIF()->text().isEmpty());
     EXPECT_LE(f->txtNIF()->text().size(), 8);
+}
+
+// The real reader in its helper process: a file that is not a database is
+// message 1 with its reason, and the wizard goes on.
+TEST_P(Asistente, ElLectorRealConUnArchivoQueNoEsAccess)
+{
+    if (GetParam() != Motor::Archivo) GTEST_SKIP() << "no depende del motor";
+    CarpetaTemporal dir;
+    dir.Escribe(QStringLiteral("tablas rondaxo.mdb"), "texto y nada más\n");
+    const QString antes = Opciones().RondaxoBDFile;
+    Opciones().RondaxoBDFile = dir.Ruta(QStringLiteral("tablas rondaxo.mdb"));
+    InstalaLectorRondaxo(nullptr);
+    auto f = Abre(true);
+    f->cmdSiguiente()->click();
+    f->cmdSiguiente()->click();
+    Opciones().RondaxoBDFile = antes;
+    EXPECT_EQ(f->Pagina(), 1);
+    ASSERT_FALSE(avisos->pedidas.empty());
+    EXPECT_EQ(avisos->pedidas.back().mensaje, QStringLiteral("No se pudo acceder a la base de datos de Rondaxo."));
+    EXPECT_FALSE(avisos->pedidas.back().extendido.isEmpty());
+    f->cmdAnterior()->click();
+    EXPECT_EQ(f->Pagina(), 3);
 }
 
 // The data page drawn headless: the picture the documentation shows.
