@@ -328,3 +328,28 @@ TEST_P(Textos, LaHerramientaAbreLaVentanaYElVisorLaLlevaAlTexto)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Textos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+TEST_P(Textos, TecladoSolo)
+{
+    Texto(raiz, QStringLiteral("alfa"));
+    FrmTextos& f = Abre();
+    auto tecla = [](QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, k, m);
+        QApplication::sendEvent(w, &e);
+    };
+    // Enter on a text modifies it; Ctrl+Enter accepts.
+    tecla(f.Lista(), Qt::Key_Return);
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Modificando);
+    f.Texto()->setPlainText(QStringLiteral("nuevo cuerpo"));
+    tecla(f.Texto(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Viendo);
+    EXPECT_EQ(CampoTexto(QStringLiteral("Textos"), QStringLiteral("Texto"), f.TextoActual()), QStringLiteral("nuevo cuerpo"));
+    // Ins begins a new text; Esc leaves it unchanged; Del asks, No by default.
+    tecla(f.Lista(), Qt::Key_Insert);
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Nuevo);
+    tecla(f.Descripcion(), Qt::Key_Escape);
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Viendo);
+    tecla(f.Lista(), Qt::Key_Delete);
+    ASSERT_EQ(Mensajes2().size(), 1u);
+    EXPECT_EQ(CuentaRegistros(QStringLiteral("select * from Textos;")), 1);
+}
