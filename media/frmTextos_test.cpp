@@ -327,6 +327,47 @@ TEST_P(Textos, LaHerramientaAbreLaVentanaYElVisorLaLlevaAlTexto)
     EXPECT_EQ(Mensajes2()[0], QStringLiteral("La ventana mostrada actualmente no soporta esta acción."));
 }
 
+TEST_P(Textos, ErroresDeLaBaseSeInformanYLaVentanaSigue)
+{
+    Texto(raiz, QStringLiteral("alfa"));
+    Texto(raiz, QStringLiteral("beta"));
+    FrmTextos& f = Abre();
+    Ej(QStringLiteral("drop table Textos;"));
+    auto errores = [&] {
+        int n = 0;
+        for (const QString& m : Mensajes2())
+            n += m.contains(QStringLiteral("(código "));
+        return n;
+    };
+    f.Lista()->setCurrentRow(1);
+    EXPECT_EQ(errores(), 1);
+    EXPECT_TRUE(f.Texto()->toPlainText().isEmpty());
+    int antes = errores();
+    Contesta({{TipoPeticion::BuscarTextos, [](const Peticion&) -> QVariant {
+                   return QVariantMap{{QStringLiteral("texto"), QStringLiteral("a")},
+                                      {QStringLiteral("desc"), true},
+                                      {QStringLiteral("enTexto"), false}};
+               }},
+              {TipoPeticion::Mensaje, [](const Peticion& p) -> QVariant {
+                   return (p.estilo & 15) == 4 ? RespuestaMsg::Si : RespuestaPorDefecto(p);
+               }}});
+    f.Buscar();
+    EXPECT_GT(errores(), antes);
+    antes = errores();
+    f.Lista()->setCurrentRow(0);
+    antes = errores();
+    f.Borrar();
+    EXPECT_GT(errores(), antes);
+    // The edit goes on after a store that failed.
+    f.Añadir();
+    f.Descripcion()->setPlainText(QStringLiteral("d"));
+    f.Texto()->setPlainText(QStringLiteral("t"));
+    Contesta({{TipoPeticion::Categoria, [this](const Peticion&) -> QVariant { return temaA; }}});
+    f.Aceptar();
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Nuevo);
+    EXPECT_EQ(f.Texto()->toPlainText(), QStringLiteral("t"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Textos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
 
 TEST_P(Textos, TecladoSolo)
