@@ -213,7 +213,7 @@ TEST_P(Dialogos, NuevaCategoriaRecibeElTexto)
               IndiceCategoria(QStringLiteral("/Textos/Lecturas")));
 }
 
-TEST_P(Dialogos, PuntosDeEntradaSinAnswerDanCero)
+TEST_P(Dialogos, PuntosDeEntradaSinRespuestaCancelan)
 {
     // Unanswered, the entry points cancel.
     ASSERT_TRUE(Visores().SeleccionaTexto && Visores().NuevoTexto && Visores().EditaTexto);

@@ -16,6 +16,7 @@
 #include "questions/DialogosCategorias.h"
 #include "questions/PanelCategorias.h"
 #include "questions/VisoresElementos.h"
+#include "platform/PictureBox.h"
 #include "runtime/Generales.h"
 #include "shell/Globales.h"
 #include "shell/InformeErrores.h"
@@ -26,6 +27,7 @@
 #include "ui/ContextoUI.h"
 #include "ui/ListaOrdenada.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,11 +124,17 @@ FrmTextos::FrmTextos(frmMain& principal, QWidget* padre) : QWidget(padre), princ
     txtTexto_->setObjectName(QStringLiteral("txtTexto"));
     txtTexto_->setTabChangesFocus(true);
     txtTexto_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A text being read stays legible while its boxes are disabled.
+    for (QPlainTextEdit* caja : {txtDesc_, txtTexto_}) {
+        QPalette pal = caja->palette();
+        pal.setColor(QPalette::Disabled, QPalette::Text, pal.color(QPalette::Active, QPalette::Text));
+        caja->setPalette(pal);
+    }
     lblDesc_->setBuddy(txtDesc_);
     lblTexto_->setBuddy(txtTexto_);
     cmdModificar_ = Boton(picTexto_, QStringLiteral("cmdModificar"), QStringLiteral("&Modificar"));
-    cmdCancelar_ = Boton(picTexto_, QStringLiteral("cmdCancelar"), QStringLiteral("&Cancelar"));
-    cmdAceptar_ = Boton(picTexto_, QStringLiteral("cmdAceptar"), QStringLiteral("&Aceptar"));
+    cmdCancelar_ = Boton(picTexto_, QStringLiteral("cmdCancelar"), QStringLiteral("Cancelar"));
+    cmdAceptar_ = Boton(picTexto_, QStringLiteral("cmdAceptar"), QStringLiteral("Aceptar"));
     setTabOrder(panel_, lstTextos_);
     setTabOrder(lstTextos_, cmdModificar_);
     setTabOrder(cmdModificar_, txtDesc_);
@@ -145,6 +153,10 @@ FrmTextos::FrmTextos(frmMain& principal, QWidget* padre) : QWidget(padre), princ
     connect(txtDesc_, &QPlainTextEdit::textChanged, this, [this] { cambiado_ = true; });
     connect(txtTexto_, &QPlainTextEdit::textChanged, this, [this] { cambiado_ = true; });
     lstTextos_->installEventFilter(this);
+    panel_->Caja()->installEventFilter(this);
+    cmdModificar_->installEventFilter(this);
+    cmdAceptar_->installEventFilter(this);
+    cmdCancelar_->installEventFilter(this);
     txtDesc_->installEventFilter(this);
     txtTexto_->installEventFilter(this);
     Coloca();
@@ -223,20 +235,41 @@ bool FrmTextos::PreguntaCierre()
 
 bool FrmTextos::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier && modo_ != Viendo) {
-            Cancelar();
+    if (e->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(o, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+    const bool intro = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (k->key() == Qt::Key_Escape && m == Qt::NoModifier && modo_ != Viendo) {
+        Cancelar();
+        return true;
+    }
+    if (o == cmdAceptar_ || o == cmdCancelar_)
+        return QWidget::eventFilter(o, e);
+    if (o == txtDesc_ || o == txtTexto_) {
+        if (intro && m == Qt::ControlModifier && modo_ != Viendo) {
+            Aceptar();
             return true;
         }
-        if (o == lstTextos_) {
-            const QString verbo = VerboDeTecla(k->key(), k->modifiers());
-            if (verbo == QLatin1String("Añadir") || verbo == QLatin1String("Borrar")
-                || verbo == QLatin1String("Buscar")) {
-                principal_.Comando(verbo, QString());
-                return true;
-            }
-        }
+        return QWidget::eventFilter(o, e);
+    }
+    // The list and the pane: the generic verbs' keys; Enter or F2 on a text
+    // modifies it.
+    const QString verbo = VerboDeTecla(k->key(), k->modifiers());
+    if (verbo == QLatin1String("Propiedades") && o == lstTextos_) {
+        Modificar();
+        return true;
+    }
+    if (verbo == QStringLiteral("Añadir") || verbo == QLatin1String("Borrar") || verbo == QLatin1String("Buscar")) {
+        Protegido(windowTitle(), [&] {
+            if (verbo == QStringLiteral("Añadir"))
+                Añadir();
+            else if (verbo == QLatin1String("Borrar"))
+                Borrar();
+            else
+                Buscar();
+        });
+        return true;
     }
     return QWidget::eventFilter(o, e);
 }
@@ -377,9 +410,18 @@ void FrmTextos::Aceptar()
                     categ = IndiceCategoria(QStringLiteral("/Textos"));
             }))
             return;
+        // The window's focus leaves the box first: once the text is stored
+        // the boxes are disabled, and the dialog hands the focus back to
+        // what had it.
+        QWidget* antes = QApplication::focusWidget();
+        QWidget* despues = lstTextos_->isEnabled() ? static_cast<QWidget*>(lstTextos_) : panel_;
+        despues->setFocus();
         frmPideCateg::MostrarEx(Const(7), Const(8), categ, cancelado);
-        if (cancelado)
+        if (cancelado) {
+            if (antes)
+                antes->setFocus();
             return;
+        }
     }
     std::int32_t nuevo = 0;
     const int modo = modo_;
@@ -426,10 +468,14 @@ void FrmTextos::Cancelar()
             return;
         }
     }
+    // The keyboard goes back to the list (the boxes are disabled now).
+    const bool teniaFoco = picTexto_->isAncestorOf(QApplication::focusWidget());
     PonEdicion(false);
     cambiado_ = false;
     modo_ = Viendo;
     ClickLista();
+    if (teniaFoco)
+        (lstTextos_->isEnabled() ? static_cast<QWidget*>(lstTextos_) : panel_)->setFocus();
 }
 
 void FrmTextos::Borrar()
@@ -493,6 +539,7 @@ void FrmTextos::Buscar()
         lstTextos_->setFocus();
     } else {
         MuestraTextoSeleccionado(0);
+        panel_->setFocus();
     }
 }
 

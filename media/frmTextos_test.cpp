@@ -327,4 +327,70 @@ TEST_P(Textos, LaHerramientaAbreLaVentanaYElVisorLaLlevaAlTexto)
     EXPECT_EQ(Mensajes2()[0], QStringLiteral("La ventana mostrada actualmente no soporta esta acción."));
 }
 
+TEST_P(Textos, ErroresDeLaBaseSeInformanYLaVentanaSigue)
+{
+    Texto(raiz, QStringLiteral("alfa"));
+    Texto(raiz, QStringLiteral("beta"));
+    FrmTextos& f = Abre();
+    Ej(QStringLiteral("drop table Textos;"));
+    auto errores = [&] {
+        int n = 0;
+        for (const QString& m : Mensajes2())
+            n += m.contains(QStringLiteral("(código "));
+        return n;
+    };
+    f.Lista()->setCurrentRow(1);
+    EXPECT_EQ(errores(), 1);
+    EXPECT_TRUE(f.Texto()->toPlainText().isEmpty());
+    int antes = errores();
+    Contesta({{TipoPeticion::BuscarTextos, [](const Peticion&) -> QVariant {
+                   return QVariantMap{{QStringLiteral("texto"), QStringLiteral("a")},
+                                      {QStringLiteral("desc"), true},
+                                      {QStringLiteral("enTexto"), false}};
+               }},
+              {TipoPeticion::Mensaje, [](const Peticion& p) -> QVariant {
+                   return (p.estilo & 15) == 4 ? RespuestaMsg::Si : RespuestaPorDefecto(p);
+               }}});
+    f.Buscar();
+    EXPECT_GT(errores(), antes);
+    antes = errores();
+    f.Lista()->setCurrentRow(0);
+    antes = errores();
+    f.Borrar();
+    EXPECT_GT(errores(), antes);
+    // The edit goes on after a store that failed.
+    f.Añadir();
+    f.Descripcion()->setPlainText(QStringLiteral("d"));
+    f.Texto()->setPlainText(QStringLiteral("t"));
+    Contesta({{TipoPeticion::Categoria, [this](const Peticion&) -> QVariant { return temaA; }}});
+    f.Aceptar();
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Nuevo);
+    EXPECT_EQ(f.Texto()->toPlainText(), QStringLiteral("t"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Textos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+TEST_P(Textos, TecladoSolo)
+{
+    Texto(raiz, QStringLiteral("alfa"));
+    FrmTextos& f = Abre();
+    auto tecla = [](QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, k, m);
+        QApplication::sendEvent(w, &e);
+    };
+    // Enter on a text modifies it; Ctrl+Enter accepts.
+    tecla(f.Lista(), Qt::Key_Return);
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Modificando);
+    f.Texto()->setPlainText(QStringLiteral("nuevo cuerpo"));
+    tecla(f.Texto(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Viendo);
+    EXPECT_EQ(CampoTexto(QStringLiteral("Textos"), QStringLiteral("Texto"), f.TextoActual()), QStringLiteral("nuevo cuerpo"));
+    // Ins begins a new text; Esc leaves it unchanged; Del asks, No by default.
+    tecla(f.Lista(), Qt::Key_Insert);
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Nuevo);
+    tecla(f.Descripcion(), Qt::Key_Escape);
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Viendo);
+    tecla(f.Lista(), Qt::Key_Delete);
+    ASSERT_EQ(Mensajes2().size(), 1u);
+    EXPECT_EQ(CuentaRegistros(QStringLiteral("select * from Textos;")), 1);
+}

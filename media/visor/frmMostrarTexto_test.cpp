@@ -2,7 +2,9 @@
 
 #include "platform/Avisos.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -148,4 +150,17 @@ TEST_F(Visor, GuardarCanceladoOFallidoNoCierra)
     EXPECT_FALSE(avisos.pedidas[1].extendido.isEmpty());
     EXPECT_EQ(avisos.pedidas[1].titulo, QStringLiteral("Resultado"));
     EXPECT_EQ(f.result(), 0);
+}
+
+TEST_F(Visor, IntroYEscapeCierran)
+{
+    for (int tecla : {Qt::Key_Return, Qt::Key_Escape}) {
+        FrmMostrarTexto f;
+        f.Carga(QStringLiteral("Mostrar texto"), QStringLiteral("x"), 3, 1);
+        f.show();
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
+        QApplication::sendEvent(f.Texto(), &e);
+        EXPECT_FALSE(f.isVisible()) << tecla;
+        EXPECT_EQ(f.AbrirAlCerrar(), 0);
+    }
 }
