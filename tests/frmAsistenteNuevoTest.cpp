@@ -187,11 +187,11 @@ void FrmAsistenteNuevoTest::ConstruyePagina2(QWidget* p)
     lstCategs2->setGeometry(8, 56, 200, 120);
     cmbNivel2 = new QComboBox(p);
     cmbNivel2->setObjectName(QStringLiteral("cmbNivel2"));
-    cmbNivel2->setGeometry(300, 56, 150, 22);
+    cmbNivel2->setGeometry(314, 56, 136, 22);
     Auto_3D::CentraEtiqueta(Etiqueta(p, QStringLiteral("Nivel:"), 216, 59), cmbNivel2);
-    txtPalabraClave = Caja(p, "txtPalabraClave", 300, 84, 150, 32767);
+    txtPalabraClave = Caja(p, "txtPalabraClave", 314, 84, 136, 32767);
     Etiqueta(p, QStringLiteral("Palabras clave:"), 216, 87)->setBuddy(txtPalabraClave);
-    txtNumPregs2 = Caja(p, "txtNumPregs2", 300, 110, 50, 3);
+    txtNumPregs2 = Caja(p, "txtNumPregs2", 314, 110, 50, 3);
     Auto_3D::CentraEtiqueta(Etiqueta(p, QStringLiteral("Nº de preguntas:"), 216, 113), txtNumPregs2);
     cmdAñadir = new QPushButton(QStringLiteral("Añadir"), p);
     cmdAñadir->setObjectName(QStringLiteral("cmdAñadir"));

@@ -5,7 +5,10 @@
 #include "tests/DialogosTests.h"
 #include "tests/ReglasAsistente.h"
 
+#include "platform/Fuentes.h"
+
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -493,6 +496,33 @@ TEST_P(Asistente, CancelarNoTocaLaPeticion)
     EXPECT_EQ(d.CategTest, u"/Tests/Uno/"_s);
     EXPECT_NE(GeneraNuevoTest(d), 0);
     FijaAsistenteNuevoTest({});
+}
+
+// The rules page drawn headless: the picture the documentation shows.
+TEST_P(Asistente, CapturaDeLaPaginaDeReglas)
+{
+    RegistraFuentes();
+    BuscaOCreaCategoria(u"/Preguntas/Geometría"_s);
+    APagina1(1);
+    w->Siguiente();
+    w->lstCategs2->Path(u"/Preguntas/Álgebra"_s);
+    w->txtPalabraClave->setText(u"suma"_s);
+    w->cmbNivel2->setCurrentIndex(3);
+    w->txtNumPregs2->setText(u"5"_s);
+    w->AñadirRegla();
+    w->lstCategs2->Path(u"/Preguntas/Geometría"_s);
+    w->txtPalabraClave->clear();
+    w->txtNumPregs2->clear();
+    w->AñadirRegla();
+    w->show();
+    const QImage img = w->grab().toImage();
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.size(), w->size() * img.devicePixelRatio());
+    const QString carpeta = qEnvironmentVariable("VELMORA_CAPTURAS");
+    if (!carpeta.isEmpty() && GetParam() == Motor::Archivo) {
+        QDir().mkpath(carpeta);
+        EXPECT_TRUE(img.save(QDir(carpeta).filePath(u"asistente-test.png"_s)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Asistente, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);

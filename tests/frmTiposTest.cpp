@@ -119,23 +119,27 @@ FrmTiposTest::FrmTiposTest(QWidget* dueño) : QDialog(dueño)
     lblBlancas->adjustSize();
     lblBlancas->move(xe + 20, 110);
     Auto_3D::CentraEtiqueta(lblBlancas, chkBlancas);
-    auto formula = [&](const char* n, const char* nb, const QString& texto, int y, QPushButton*& boton) {
+    auto formula = [&](const char* n, const char* nb, const QString& texto, int y, QPushButton*& boton,
+                       QLabel*& etiqueta) {
         auto* t = new QPlainTextEdit(this);
         t->setObjectName(QString::fromLatin1(n));
         t->setReadOnly(true);
         t->setTabChangesFocus(true);
         t->setGeometry(xe, y + 18, 250, 44);
         t->setBackgroundRole(QPalette::Button);
-        Etiqueta(this, texto, xe, y, t);
+        etiqueta = Etiqueta(this, texto, xe, y);
         boton = new QPushButton(QStringLiteral("Modificar..."), this);
         boton->setObjectName(QString::fromLatin1(nb));
         boton->setGeometry(xe + 170, y - 5, 80, 22);
         boton->setAutoDefault(false);
         return t;
     };
-    txtFormNota = formula("txtFormNota", "cmdModificarNota", QStringLiteral("Fórmula de &nota:"), 140, cmdModificarNota);
-    txtFormCorr =
-        formula("txtFormCorr", "cmdModificarCorr", QStringLiteral("Fórmula de c&orrección:"), 212, cmdModificarCorr);
+    txtFormNota = formula("txtFormNota", "cmdModificarNota", QStringLiteral("Fórmula de &nota:"), 140, cmdModificarNota,
+                          lblFormNota_);
+    lblFormNota_->setObjectName(QStringLiteral("Label1"));
+    txtFormCorr = formula("txtFormCorr", "cmdModificarCorr", QStringLiteral("Fórmula de c&orrección:"), 212,
+                          cmdModificarCorr, lblFormCorr_);
+    lblFormCorr_->setObjectName(QStringLiteral("Label2"));
     auto boton = [this](const char* n, const QString& t, int x) {
         auto* b = new QPushButton(t, this);
         b->setObjectName(QString::fromLatin1(n));
@@ -164,6 +168,8 @@ void FrmTiposTest::Carga()
 {
     ContextoUI::LocalizaFormulario(this);
     consts_ = TablaTipos();
+    textoNota_ = lblFormNota_->text();
+    textoCorr_ = lblFormCorr_->text();
     LlenaLista(lstTipos, kConsulta, QStringLiteral("Nombre"), true, QStringLiteral("Index"));
     TerminaEdicion();
     if (lstTipos->count() > 0)
@@ -220,6 +226,11 @@ void FrmTiposTest::ActivaEdicion(int tipo)
     chkBlancas->setEnabled(true);
     cmdModificarNota->show();
     cmdModificarCorr->show();
+    // The formulas' keys lead to their buttons, which exist only here.
+    lblFormNota_->setText(textoNota_);
+    lblFormNota_->setBuddy(cmdModificarNota);
+    lblFormCorr_->setText(textoCorr_);
+    lblFormCorr_->setBuddy(cmdModificarCorr);
 }
 
 void FrmTiposTest::TerminaEdicion()
@@ -243,6 +254,11 @@ void FrmTiposTest::TerminaEdicion()
     chkBlancas->setEnabled(false);
     cmdModificarNota->hide();
     cmdModificarCorr->hide();
+    // Without their buttons the formulas' keys would clash with Nuevo's.
+    lblFormNota_->setBuddy(nullptr);
+    lblFormNota_->setText(QString(textoNota_).remove(u'&'));
+    lblFormCorr_->setBuddy(nullptr);
+    lblFormCorr_->setText(QString(textoCorr_).remove(u'&'));
     const int fila = lstTipos->currentRow();
     cmdModificar->setEnabled(fila >= 0 && ItemData(lstTipos, fila) != 0);
 }

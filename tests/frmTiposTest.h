@@ -45,6 +45,8 @@ private:
     void Avisa(int n, QWidget* foco);
     int edicion_ = 0;
     QStringList consts_;
+    QLabel *lblFormNota_ = nullptr, *lblFormCorr_ = nullptr;
+    QString textoNota_, textoCorr_;
 };
 
 class FrmSelTipoTest : public QDialog {
