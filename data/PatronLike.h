@@ -9,5 +9,11 @@ class cDatabase;
 // * ? # [ between brackets, "*".
 QString PatronSubcadena(const QString& texto);
 
-// That pattern as a literal of the database's statements, to follow "like".
+// The text as a quoted pattern literal to follow "like": the text matched
+// literally, with "*" before it (antes) and after it (despues), and a suffix
+// in the dialect's wildcards ("?" for one character).
+QString CitaPatronLiteral(const cDatabase& bd, const QString& texto, bool antes, bool despues,
+                          const QString& sufijo = {});
+
+// CitaPatronLiteral with "*" on both sides.
 QString CitaPatronSubcadena(const cDatabase& bd, const QString& texto);

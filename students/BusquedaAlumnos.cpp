@@ -1,30 +1,13 @@
 #include "students/BusquedaAlumnos.h"
 
-#include "data/Citas.h"
+#include "data/PatronLike.h"
 #include "data/Contexto.h"
 #include "data/cDatabase.h"
 #include "students/ChkNIF.h"
 
 QString LikeLiteral(const QString& texto, bool antes, bool despues, const QString& sufijo)
 {
-    cDatabase& bd = BD();
-    if (bd.BackslashEscapes() && texto.contains(QLatin1Char('\\'))) {
-        // Such a text travels as a hex literal, which no later stage
-        // rewrites: the pattern goes in the engine's own wildcards.
-        QString p;
-        for (QChar c : texto) {
-            if (c == u'%' || c == u'_' || c == u'\\') p += QLatin1Char('\\');
-            p += c;
-        }
-        for (QChar c : sufijo) p += c == u'*' ? QChar(u'%') : c == u'?' ? QChar(u'_') : c;
-        if (antes) p.prepend(QLatin1Char('%'));
-        if (despues) p.append(QLatin1Char('%'));
-        return QStringLiteral("like _utf8mb4 X'") + QString::fromLatin1(p.toUtf8().toHex()) + u'\'';
-    }
-    QString p = PatronLiteral(texto) + sufijo;
-    if (antes) p.prepend(QLatin1Char('*'));
-    if (despues) p.append(QLatin1Char('*'));
-    return QStringLiteral("like ") + bd.Cita(p);
+    return QStringLiteral("like ") + CitaPatronLiteral(BD(), texto, antes, despues, sufijo);
 }
 
 int CompruebaCriterioAlumno(CriterioAlumno& c, QString* motivo)

@@ -291,7 +291,12 @@ QString cEvaluate::EvaluaOperando(QStringView texto) const
 {
     QStringView s = texto;
     bool negado = false;
-    if (s.left(3).toString().toLower() == u"no ") {
+    // The keypad starts every formula with a blank, "NO" included.
+    qsizetype blancos = 0;
+    while (blancos < s.size() && s.at(blancos) == u' ')
+        ++blancos;
+    if (s.mid(blancos, 3).toString().toLower() == u"no ") {
+        s = s.mid(blancos);
         negado = true;
         s = s.mid(3);
     }

@@ -149,6 +149,10 @@ TEST(cEvaluate, ComparacionesYLogica)
         {"no 7", "0"},
         {"no NumCorr > 3", "0"},
         {"no (NumCorr > 3)", "1"},
+        // As the formula keypad writes them, with a leading blank.
+        {" NO (NumCorr > 3)", "1"},
+        {"  no 0", "1"},
+        {" NO NumCorr", "1"},
     });
 }
 
