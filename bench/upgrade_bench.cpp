@@ -1,7 +1,8 @@
 // The upgrade of a 1.0 database holding 50,000 questions, 1,000 students and
 // 20,000 results to the current version, against copying the same rows into
 // fresh tables with bare SQLite, paired round by round. Goal: within 2x.
-// Printed beside it: the three slowest parts of the upgrade.
+// Printed beside it: the three slowest parts of the upgrade (all of them with
+// VELMORA_PASOS set).
 #include "Pareado.h"
 #include "data/ControlVersiones.h"
 #include "data/Contexto.h"
@@ -200,7 +201,7 @@ void BM_Actualizacion(benchmark::State& state)
         orden.emplace_back(pareado::Mediana(v), nombre);
     std::sort(orden.rbegin(), orden.rend());
     std::string nota = "partes mas lentas (mediana):";
-    for (size_t i = 0; i < orden.size() && i < 3; ++i)
+    for (size_t i = 0; i < orden.size() && i < size_t(std::getenv("VELMORA_PASOS") ? orden.size() : 3); ++i)
         nota += " " + orden[i].second.toStdString() + " " + std::to_string(int(orden[i].first * 1000 + 0.5)) + " ms";
     pareado::Nota(nota);
 }

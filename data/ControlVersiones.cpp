@@ -298,7 +298,7 @@ void CopiaArchivo()
     ::close(fd);
     if (!modoPuesto) falla(CodigoError::PermisoDenegado, QString::fromLocal8Bit(std::strerror(errno)));
     try {
-        m->Ejecuta(u"vacuum into ?"_s, {destino});
+        m->CopiaA(destino);
     } catch (const ErrorEjecucion& e) {
         // Without the copy nothing is changed.
         falla(e.Numero(), e.Descripcion());
@@ -439,6 +439,31 @@ void ActualizaBDHasta(const VersionBD& objetivo)
                               kPasosActualizacion);
     bool algunPaso = false;
     tiempos.clear();
+    // On the embedded file each step still commits to the log, synced, and a
+    // stop resumes from it; the log is folded into the file once at the end
+    // instead of after every step that rewrote a large table. A larger page
+    // cache keeps the tables the steps join from being read in again.
+    struct AjustesActualizacion {
+        cMotor* m;
+        QVariant cache;
+        explicit AjustesActualizacion(cMotor* motor) : m(motor && motor->EsSQLite() ? motor : nullptr)
+        {
+            if (!m) return;
+            cache = m->Consulta(u"pragma cache_size"_s).Celda(0, 0);
+            m->Ejecuta(u"pragma wal_autocheckpoint = 0"_s);
+            m->Ejecuta(u"pragma cache_size = -65536"_s);
+        }
+        ~AjustesActualizacion()
+        {
+            if (!m) return;
+            try {
+                m->Ejecuta(u"pragma cache_size = %1"_s.arg(cache.isNull() ? -2000 : cache.toLongLong()));
+                m->Ejecuta(u"pragma wal_autocheckpoint = 1000"_s);
+                m->Ejecuta(u"pragma wal_checkpoint(passive)"_s);
+            } catch (...) {
+            }
+        }
+    } ajustes(bd.GetConnection());
     QElapsedTimer reloj;
     try {
         for (int k = 0; k < kPasosActualizacion; ++k) {
@@ -524,14 +549,9 @@ void ActualizaBD1_1()
     Añade("Respuestas", {{"NumPreg", Integer}});
     Añade("Tests", {{"MaxTiempo", Integer}});
     const std::int64_t provincia = ContextoDatos().provinciaCreador;
-    for (const QString& s : {u"update Alumnos set Num = 0;"_s, u"update Alumnos set Secc = 0;"_s,
-                             u"update Alumnos set Alumno = -1;"_s, u"update Alumnos set Dir = '';"_s,
-                             u"update Alumnos set Poblacion = '';"_s, u"update Alumnos set CP = "_s + N(provincia * 1000) + u';',
-                             u"update Alumnos set Provincia = "_s + N(provincia) + u';', u"update Alumnos set Tlf = '';"_s,
-                             u"update Alumnos set Tlf2 = '';"_s, u"update Alumnos set Email = '';"_s,
-                             u"update Alumnos set NIF = '';"_s, u"update Alumnos set Clave = 0;"_s,
-                             u"update Alumnos set Grupo = 0;"_s})
-        Ej(s);
+    // Every new column in one pass over the table.
+    Ej(u"update Alumnos set Num = 0, Secc = 0, Alumno = -1, Dir = '', Poblacion = '', CP = "_s + N(provincia * 1000)
+       + u", Provincia = "_s + N(provincia) + u", Tlf = '', Tlf2 = '', Email = '', NIF = '', Clave = 0, Grupo = 0;"_s);
     // An answer's Test is the attempt; its test's questions are reached
     // through TestAlum.
     Ej(u"update Respuestas, TestAlum, PregTest set Respuestas.NumPreg = PregTest.NumPreg "
@@ -866,14 +886,15 @@ void ActualizaBD2_6()
     Añade("Preguntas", {{"MultiResp", Boolean}});
     Añade("Tests", {{"MultiResp", Boolean}});
     // Answer n (1 to 6) becomes the mask with bit n - 1; 0, 1 and 2 stay.
-    // One pass over each table, so no value is converted twice.
+    // One pass over each table, so no value is converted twice; the
+    // questions get their new column in the same pass.
     cMotor* m = BD().GetConnection();
-    for (const auto& [tabla, columna] : {std::pair{"Preguntas", "Correcta"}, std::pair{"Respuestas", "Resp"}}) {
-        const QString c = m->Nombre(Q(columna));
-        m->Ejecuta(u"update %1 set %2 = case %2 when 3 then 4 when 4 then 8 when 5 then 16 when 6 then 32 end "
-                   u"where %2 >= 3 and %2 <= 6"_s.arg(m->Nombre(Q(tabla)), c));
-    }
-    Ej(u"update Preguntas set MultiResp = False;"_s);
+    const QString mascara = u"case %1 when 3 then 4 when 4 then 8 when 5 then 16 when 6 then 32 end"_s;
+    const QString correcta = m->Nombre(u"Correcta"_s), resp = m->Nombre(u"Resp"_s);
+    m->Ejecuta(u"update %1 set %2 = ?, %3 = case when %3 >= 3 and %3 <= 6 then %4 else %3 end"_s.arg(
+                   m->Nombre(u"Preguntas"_s), m->Nombre(u"MultiResp"_s), correcta, mascara.arg(correcta)),
+               {m->Booleano(false)});
+    m->Ejecuta(u"update %1 set %2 = %3 where %2 >= 3 and %2 <= 6"_s.arg(m->Nombre(u"Respuestas"_s), resp, mascara.arg(resp)));
     Ej(u"update Tests set MultiResp = False;"_s);
 }
 
@@ -898,11 +919,8 @@ void ActualizaBD2_7()
         alumnos->CloseEx();
         grupos->CloseEx();
     }
-    for (const char* t : {"TestAlum", "TestEspera"}) {
-        Ej(u"update "_s + Q(t) + u" set Examen = false;"_s);
-        Ej(u"update "_s + Q(t) + u" set Grupo = 0;"_s);
-        Ej(u"update "_s + Q(t) + u" set Curso = 0;"_s);
-    }
+    for (const char* t : {"TestAlum", "TestEspera"})
+        Ej(u"update "_s + Q(t) + u" set Examen = false, Grupo = 0, Curso = 0;"_s);
 }
 
 void ActualizaBD2_8()

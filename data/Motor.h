@@ -151,6 +151,8 @@ public:
     virtual QVariant Booleano(bool valor) const = 0;
     // The engine can read the database but will refuse every change.
     virtual bool SoloLectura() const { return false; }
+    // A consistent copy of the whole database into the empty file given.
+    virtual void CopiaA(const QString& destino) { Ejecuta(QStringLiteral("vacuum into ?"), {destino}); }
 };
 
 std::unique_ptr<cMotor> AbreMotorSQLite(const QString& ruta);

@@ -344,6 +344,29 @@ public:
         if (!sqlite3_get_autocommit(db_)) Ejecuta(QStringLiteral("rollback;"), {});
     }
     bool EsSQLite() const override { return true; }
+
+    // Page by page, which is several times quicker than rebuilding every
+    // table and index as VACUUM INTO does; the copy is synced on closing.
+    void CopiaA(const QString& destino) override
+    {
+        sqlite3* d = nullptr;
+        int rc = sqlite3_open_v2(destino.toUtf8().constData(), &d, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_backup* b = sqlite3_backup_init(d, "main", db_, "main");
+            if (!b) {
+                rc = sqlite3_extended_errcode(d);
+            } else {
+                rc = sqlite3_backup_step(b, -1);
+                const int fin = sqlite3_backup_finish(b);
+                rc = rc == SQLITE_DONE ? fin : rc;
+                if (rc != SQLITE_OK) rc = sqlite3_extended_errcode(d) != SQLITE_OK ? sqlite3_extended_errcode(d) : rc;
+            }
+        }
+        const QString msg = d ? QString::fromUtf8(sqlite3_errmsg(d)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int cierre = sqlite3_close(d);
+        if (rc == SQLITE_OK && cierre != SQLITE_OK) rc = cierre;
+        if (rc != SQLITE_OK) FallaCon(rc, QStringLiteral("copia de la base de datos"), msg);
+    }
     QString Nombre(const QString& id) const override
     {
         QString s = id;

@@ -26,45 +26,39 @@ static void Crece(QList<T>& l)
 
 void cLista::AddItem(const QString& texto, std::int32_t itemData)
 {
-    textos_.push_back(texto);
-    datos_.push_back(itemData);
+    entradas_.push_back({texto, itemData});
 }
 
 void cLista::Clear()
 {
-    textos_ = {};
-    datos_ = {};
-    textos_.reserve(kPaso);
-    datos_.reserve(kPaso);
+    entradas_ = {};
+    entradas_.reserve(kPaso);
 }
 
 void cLista::AddFrom(const cLista& otra)
 {
     // A copy first, so that a list can be added to itself.
-    const std::vector<QString> textos = otra.textos_;
-    const std::vector<std::int32_t> datos = otra.datos_;
-    textos_.insert(textos_.end(), textos.begin(), textos.end());
-    datos_.insert(datos_.end(), datos.begin(), datos.end());
+    const std::vector<Entrada> otras = otra.entradas_;
+    entradas_.insert(entradas_.end(), otras.begin(), otras.end());
 }
 
 void cLista::CopyFrom(const cLista& otra)
 {
     if (&otra == this)
         return;
-    textos_ = otra.textos_;
-    datos_ = otra.datos_;
+    entradas_ = otra.entradas_;
 }
 
 std::int32_t cLista::Find(const QString& texto) const
 {
-    const auto it = std::find(textos_.begin(), textos_.end(), texto);
-    return it == textos_.end() ? -1 : std::int32_t(it - textos_.begin());
+    const auto it = std::find_if(entradas_.begin(), entradas_.end(), [&](const Entrada& e) { return e.texto == texto; });
+    return it == entradas_.end() ? -1 : std::int32_t(it - entradas_.begin());
 }
 
 std::int32_t cLista::FindItemData(std::int32_t itemData) const
 {
-    const auto it = std::find(datos_.begin(), datos_.end(), itemData);
-    return it == datos_.end() ? -1 : std::int32_t(it - datos_.begin());
+    const auto it = std::find_if(entradas_.begin(), entradas_.end(), [&](const Entrada& e) { return e.dato == itemData; });
+    return it == entradas_.end() ? -1 : std::int32_t(it - entradas_.begin());
 }
 
 void cLista::Comprueba(std::int32_t indice) const
@@ -76,26 +70,25 @@ void cLista::Comprueba(std::int32_t indice) const
 void cLista::RemoveItem(std::int32_t indice)
 {
     Comprueba(indice);
-    textos_.erase(textos_.begin() + indice);
-    datos_.erase(datos_.begin() + indice);
+    entradas_.erase(entradas_.begin() + indice);
 }
 
 std::int32_t cLista::ItemData(std::int32_t indice) const
 {
     Comprueba(indice);
-    return datos_[indice];
+    return entradas_[size_t(indice)].dato;
 }
 
 void cLista::ItemData(std::int32_t indice, std::int32_t valor)
 {
     Comprueba(indice);
-    datos_[indice] = valor;
+    entradas_[size_t(indice)].dato = valor;
 }
 
 QString cLista::List(std::int32_t indice) const
 {
     Comprueba(indice);
-    return textos_[indice];
+    return entradas_[size_t(indice)].texto;
 }
 
 void cLista::Order()
@@ -103,22 +96,20 @@ void cLista::Order()
     // The order the exchange sort from the back gives (ascending, entries with
     // equal keys in their old order) is the one any stable sort gives; this
     // one keeps folders of many thousand files quick.
-    const size_t n = textos_.size();
+    const size_t n = entradas_.size();
     if (n < 2)
         return;
-    struct Entrada {
-        QString clave, texto;
-        std::int32_t dato;
+    struct Clave {
+        QString clave;
+        Entrada entrada;
     };
-    std::vector<Entrada> e;
-    e.reserve(n);
+    std::vector<Clave> c;
+    c.reserve(n);
+    for (Entrada& e : entradas_)
+        c.push_back({e.texto.toLower(), std::move(e)});
+    std::stable_sort(c.begin(), c.end(), [](const Clave& a, const Clave& b) { return a.clave < b.clave; });
     for (size_t i = 0; i < n; ++i)
-        e.push_back({textos_[i].toLower(), std::move(textos_[i]), datos_[i]});
-    std::stable_sort(e.begin(), e.end(), [](const Entrada& a, const Entrada& b) { return a.clave < b.clave; });
-    for (size_t i = 0; i < n; ++i) {
-        textos_[i] = std::move(e[i].texto);
-        datos_[i] = e[i].dato;
-    }
+        entradas_[i] = std::move(c[i].entrada);
 }
 
 // ---------------------------------------------------------------------------

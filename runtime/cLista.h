@@ -22,7 +22,7 @@ public:
     std::int32_t ItemData(std::int32_t indice) const;
     void ItemData(std::int32_t indice, std::int32_t valor);
     QString List(std::int32_t indice) const;
-    std::int32_t ListCount() const { return std::int32_t(textos_.size()); }
+    std::int32_t ListCount() const { return std::int32_t(entradas_.size()); }
     std::int32_t NewIndex() const { return ListCount() - 1; }
     // Stable, ascending, on the lower-cased texts by code unit.
     void Order();
@@ -30,10 +30,13 @@ public:
 private:
     void Comprueba(std::int32_t indice) const;
 
-    // Standard vectors: their room doubles when full, and appending is
-    // cheaper than to a QList.
-    std::vector<QString> textos_;
-    std::vector<std::int32_t> datos_;
+    // Each text beside its datum in a standard vector: its room doubles when
+    // full, and appending is cheaper than to a QList.
+    struct Entrada {
+        QString texto;
+        std::int32_t dato;
+    };
+    std::vector<Entrada> entradas_;
 };
 
 // Pairs of 32-bit integers: an item and its type.
