@@ -800,32 +800,19 @@ void FrmPreguntas::SeleccionaVideo()
     cambiado_ = true;
 }
 
-void FrmPreguntas::QuitaTexto()
+// The link is removed only after the teacher confirms it.
+void FrmPreguntas::QuitaEnlace(QLineEdit* caja, std::int32_t& enlace, int pregunta, int titulo)
 {
-    if (modo_ == Navegar || tema_ == 0) return;
-    if (Mensaje(Const(19), 4 + 32 + 256, Const(20)) != RespuestaMsg::Si) return;
-    txtTexto_->clear();
-    tema_ = 0;
+    if (modo_ == Navegar || enlace == 0) return;
+    if (Mensaje(Const(pregunta), 4 + 32 + 256, Const(titulo)) != RespuestaMsg::Si) return;
+    caja->clear();
+    enlace = 0;
     cambiado_ = true;
 }
 
-void FrmPreguntas::QuitaPagina()
-{
-    if (modo_ == Navegar || pag_ == 0) return;
-    if (Mensaje(Const(17), 4 + 32 + 256, Const(18)) != RespuestaMsg::Si) return;
-    txtPag_->clear();
-    pag_ = 0;
-    cambiado_ = true;
-}
-
-void FrmPreguntas::QuitaVideo()
-{
-    if (modo_ == Navegar || vid_ == 0) return;
-    if (Mensaje(Const(21), 4 + 32 + 256, Const(22)) != RespuestaMsg::Si) return;
-    txtVid_->clear();
-    vid_ = 0;
-    cambiado_ = true;
-}
+void FrmPreguntas::QuitaTexto() { QuitaEnlace(txtTexto_, tema_, 19, 20); }
+void FrmPreguntas::QuitaPagina() { QuitaEnlace(txtPag_, pag_, 17, 18); }
+void FrmPreguntas::QuitaVideo() { QuitaEnlace(txtVid_, vid_, 21, 22); }
 
 void FrmPreguntas::SeleccionaImagen()
 {

@@ -93,6 +93,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void QuitaEnlace(QLineEdit* caja, std::int32_t& enlace, int pregunta, int titulo);
     void Construye();
     void ColocaIzquierda();
     void ColocaPanelPregunta();
