@@ -101,7 +101,7 @@ TEST(cConjunto, MuchosValoresConDuplicados)
     for (int i = 0; i < 30000; ++i) {
         std::int32_t v = d(gen);
         if (v < -20000)
-            v = std::numeric_limits<std::int32_t>::min() + v % 3;
+            v = std::numeric_limits<std::int32_t>::min() - v % 3; // min, min + 1 or min + 2
         if (i % 7 == 0) {
             c.AddItemFast(v);
             referencia.insert(v);
