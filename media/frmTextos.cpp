@@ -17,6 +17,7 @@
 #include "questions/PanelCategorias.h"
 #include "questions/VisoresElementos.h"
 #include "platform/PictureBox.h"
+#include "runtime/ErrorEjecucion.h"
 #include "runtime/Generales.h"
 #include "shell/Globales.h"
 #include "shell/InformeErrores.h"
@@ -429,8 +430,12 @@ void FrmTextos::Aceptar()
         if (modo == Modificando) {
             auto rs = BD().OpenRecordset(QStringLiteral("select * from Textos where Index = ")
                                          + QString::number(actual_) + u';');
+            // Deleted meanwhile (another user, another window): say so and keep
+            // the edit in the boxes, so the teacher can copy it or add it anew.
             if (rs->Eof())
-                return; // gone meanwhile: nothing to store
+                LanzaError(CodigoError::SinRegistroActual,
+                           QStringLiteral("El texto que estaba modificando ya no existe en la base de datos. "
+                                          "Lo escrito sigue en pantalla: puede copiarlo o añadirlo como un texto nuevo."));
             rs->MoveFirst();
             rs->Edit();
             rs->Fields(QStringLiteral("Desc"))->Value(desc);

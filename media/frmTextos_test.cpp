@@ -327,6 +327,21 @@ TEST_P(Textos, LaHerramientaAbreLaVentanaYElVisorLaLlevaAlTexto)
     EXPECT_EQ(Mensajes2()[0], QStringLiteral("La ventana mostrada actualmente no soporta esta acción."));
 }
 
+TEST_P(Textos, ModificarUnTextoBorradoEntretantoLoDiceYConservaLoEscrito)
+{
+    const std::int32_t a = Texto(raiz, QStringLiteral("alfa"), QStringLiteral("texto"));
+    FrmTextos& f = Abre();
+    f.Modificar();
+    f.Texto()->setPlainText(QStringLiteral("lo escrito"));
+    Ej(QStringLiteral("delete from Textos where Index = ") + QString::number(a) + u';');
+    avisos->pedidas.clear();
+    f.Aceptar();
+    ASSERT_EQ(avisos->pedidas.size(), 1u);
+    EXPECT_TRUE(avisos->pedidas[0].mensaje.contains(QStringLiteral("ya no existe")));
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Modificando);
+    EXPECT_EQ(f.Texto()->toPlainText(), QStringLiteral("lo escrito"));
+}
+
 TEST_P(Textos, ErroresDeLaBaseSeInformanYLaVentanaSigue)
 {
     Texto(raiz, QStringLiteral("alfa"));
