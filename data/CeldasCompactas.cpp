@@ -129,7 +129,7 @@ CeldaCompacta CeldasCompactas::Texto(const char* bytes, int largo)
     return c;
 }
 
-QVariant CeldasCompactas::Lee(size_t i) const
+QVariant CeldasCompactas::Lee(size_t i, bool nuloComoTexto) const
 {
     const CeldaCompacta& c = (*this)[i];
     switch (c.tipo) {
@@ -140,7 +140,7 @@ QVariant CeldasCompactas::Lee(size_t i) const
     case CeldaCompacta::Texto:
         return QString::fromUtf8(textos_[size_t(c.entero) / kBloque] + size_t(c.entero) % kBloque, c.largo);
     case CeldaCompacta::Otro: return otros_[size_t(c.entero)];
-    default: return {};
+    default: return nuloComoTexto ? QVariant(QString()) : QVariant();
     }
 }
 

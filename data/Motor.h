@@ -106,7 +106,8 @@ public:
     // A text cell whose bytes are copied into the store.
     CeldaCompacta Texto(const char* bytes, int largo);
 
-    QVariant Lee(size_t i) const;
+    // nuloComoTexto: a Null cell reads as an empty text, as a field's Value gives it.
+    QVariant Lee(size_t i, bool nuloComoTexto = false) const;
     void Pon(size_t i, const QVariant& v);
     void Añade(const QVariant& v);
     // Bytes held, blocks included, for a caller that reports its memory.

@@ -27,12 +27,9 @@ void cField::Value(const QVariant& valor)
 
 QVariant cField::Value() const
 {
-    if (!changed_ && !adding_ && rs_) {
-        // One object returned on every path, so that it is built in place.
-        QVariant v = rs_->ValorActual(posicion_);
-        if (v.isNull()) v = QString();
-        return v;
-    }
+    // The value is built once, in the caller's place, all the way down.
+    if (!changed_ && !adding_ && rs_)
+        return rs_->ValorActual(posicion_, true);
     return ValueEx(true, QVariant(QString()));
 }
 

@@ -231,6 +231,7 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
         }
     parser_.ProcessQuery(sql_, nombres, campos_);
     porNombre_.clear();
+    siguienteNombre_ = 0;
     porNombre_.reserve(64);
     insertos_.clear();
     nombresEscritura_.assign(size_t(n), QString());
@@ -259,19 +260,34 @@ void cRecordset::CloseEx()
     db_ = nullptr;
 }
 
+namespace {
+const std::shared_ptr<cField> kNingunCampo;
+}
+
 const std::shared_ptr<cField>& cRecordset::Fields(const QString& nombre) const
 {
-    static const std::shared_ptr<cField> ninguno;
-    // The same text object asked again (a literal in a loop) is found first.
-    for (const auto& [n, c] : porNombre_)
-        if (n.constData() == nombre.constData() && n.size() == nombre.size()) return c;
+    // The same text object asked again (a literal in a loop) is found first,
+    // starting after the last one found: a loop reads its fields in one order.
+    const size_t total = porNombre_.size();
+    for (size_t k = 0, i = siguienteNombre_ < total ? siguienteNombre_ : 0; k < total; ++k, i = i + 1 == total ? 0 : i + 1) {
+        const auto& [n, c] = porNombre_[i];
+        if (n.constData() == nombre.constData() && n.size() == nombre.size()) {
+            siguienteNombre_ = i + 1 == total ? 0 : i + 1;
+            return c;
+        }
+    }
+    return BuscaCampo(nombre);
+}
+
+const std::shared_ptr<cField>& cRecordset::BuscaCampo(const QString& nombre) const
+{
     for (const auto& [n, c] : porNombre_)
         if (n == nombre) return c;
     bool numero = false;
     const int p = nombre.trimmed().toInt(&numero);
     if (numero) return Fields(p);
     auto c = parser_.FieldByName(nombre);
-    if (!c) return ninguno;
+    if (!c) return kNingunCampo;
     for (const auto& campo : campos_)
         if (campo == c) {
             // Held in a vector that never grows past its reserve, so the
@@ -279,7 +295,7 @@ const std::shared_ptr<cField>& cRecordset::Fields(const QString& nombre) const
             if (porNombre_.size() < porNombre_.capacity()) porNombre_.emplace_back(nombre, campo);
             return campo;
         }
-    return ninguno;
+    return kNingunCampo;
 }
 
 const std::shared_ptr<cField>& cRecordset::Fields(int posicion) const
@@ -552,7 +568,10 @@ QVariant cRecordset::ClaveDe(const Fila& f) const
     return clave_.isEmpty() || colClave_ < 0 ? QVariant(f.serie) : LeeCelda(f, size_t(colClave_));
 }
 
-QVariant cRecordset::LeeCelda(const Fila& f, size_t columna) const { return celdas_.Lee(f.inicio + columna); }
+QVariant cRecordset::LeeCelda(const Fila& f, size_t columna, bool nuloComoTexto) const
+{
+    return celdas_.Lee(f.inicio + columna, nuloComoTexto);
+}
 
 void cRecordset::PonCelda(const Fila& f, size_t columna, const QVariant& v) { celdas_.Pon(f.inicio + columna, v); }
 
@@ -576,13 +595,14 @@ void cRecordset::Refresca(Fila& f)
     }
 }
 
-QVariant cRecordset::ValorActual(int columna)
+QVariant cRecordset::ValorActual(int columna, bool nuloComoTexto)
 {
-    CompruebaFilaActual();
+    if (!motor_ || borrada_ || pos_ < 0 || pos_ >= (long long)filas_.size()) [[unlikely]]
+        CompruebaFilaActual();
     if (columna < 0 || columna >= int(columnas_.size())) LanzaError(CodigoError::FueraDeIntervalo);
     Fila& f = filas_[size_t(pos_)];
     if (f.pendiente) Refresca(f);
-    return LeeCelda(f, size_t(columna));
+    return LeeCelda(f, size_t(columna), nuloComoTexto);
 }
 
 int cRecordset::TipoColumna(int columna) const

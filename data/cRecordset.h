@@ -67,7 +67,7 @@ public:
     void Desconecta() { CancelUpdate(); motor_ = nullptr; db_ = nullptr; }
 
     // Used by cField.
-    QVariant ValorActual(int columna);
+    QVariant ValorActual(int columna, bool nuloComoTexto = false);
     int TipoColumna(int columna) const;
 
 private:
@@ -78,6 +78,7 @@ private:
     };
 
     void CompruebaFilaActual() const;
+    [[gnu::noinline]] const std::shared_ptr<cField>& BuscaCampo(const QString& nombre) const;
     [[noreturn]] void Falla(int numero, const QString& desc) const;
     void Refresca(Fila& f);
     QVariant Normaliza(const QVariant& v, int columna) const;
@@ -97,7 +98,7 @@ private:
     std::vector<Fila> filas_;
     CeldasCompactas celdas_;         // every row's cells, paso_ per row
     size_t paso_ = 0;
-    QVariant LeeCelda(const Fila& f, size_t columna) const;
+    QVariant LeeCelda(const Fila& f, size_t columna, bool nuloComoTexto = false) const;
     QVariant ClaveDe(const Fila& f) const;   // the key, or the row's serial when the table has none
     int colClave_ = -1;                        // cell of the key in each row
     void PonCelda(const Fila& f, size_t columna, const QVariant& v);
@@ -112,6 +113,7 @@ private:
     QString tablaCitada_;
     std::vector<bool> esClave_;
     mutable std::vector<std::pair<QString, std::shared_ptr<cField>>> porNombre_;   // names already asked
+    mutable size_t siguienteNombre_ = 0; // where the next name is looked for first
     std::vector<QString> columnasTabla_;
     std::vector<int> tiposColumnasTabla_;
 };
