@@ -12,6 +12,8 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <memory>
 #include <optional>
 #include <cmath>
 #include <limits>
@@ -26,10 +28,16 @@ QString N(std::int64_t n) { return QString::number(n); }
 
 const QString kOrigen = u"CalificaTestAlumno"_s;
 
+struct FormulaMemorizada;
+
 // What grading reads of a test.
 struct DatosTest {
     bool blancas = false;
     QVariant maxFallos, maxTiempo, formNota, formCorr;
+    // Worked out once per test when many results are graded together.
+    mutable std::optional<QString> textoMaxFallos, textoMaxTiempo;
+    mutable FormulaMemorizada* memoNota = nullptr;
+    mutable FormulaMemorizada* memoCorr = nullptr;
 };
 
 struct Calificacion {
@@ -83,24 +91,48 @@ int VariablesDe(const QString& formula)
     return mascara;
 }
 
-// Results of formulas already evaluated with the same values of the
-// variables they name, for grading many rows at once.
-struct Memoria {
+// Results of one formula already evaluated with the same values of the
+// variables it names.
+struct FormulaMemorizada {
+    int variables = 0;
     QHash<QString, QString> resultados;
-    QHash<QString, int> variables;
 
-    QString Evalua(const QString& formula, const std::array<QString, 8>& valores, const std::function<QString()>& evalua)
+    QString Evalua(const std::array<QString, 8>& valores, const std::function<QString()>& evalua)
     {
-        auto v = variables.constFind(formula);
-        if (v == variables.constEnd()) v = variables.insert(formula, VariablesDe(formula));
-        QString clave = formula;
+        QString clave;
         for (size_t i = 0; i < valores.size(); ++i)
-            if (v.value() & (1 << i)) clave += QChar(0x1f) + valores[i];
+            if (variables & (1 << i)) clave += valores[i] + QChar(0x1f);
         auto r = resultados.constFind(clave);
         if (r == resultados.constEnd()) r = resultados.insert(clave, evalua());
         return r.value();
     }
 };
+
+// The formulas met while grading many rows at once.
+struct Memoria {
+    QHash<QString, std::shared_ptr<FormulaMemorizada>> formulas;
+
+    FormulaMemorizada* De(const QString& formula)
+    {
+        auto& f = formulas[formula];
+        if (!f) {
+            f = std::make_shared<FormulaMemorizada>();
+            f->variables = VariablesDe(formula);
+        }
+        return f.get();
+    }
+};
+
+// A number read back from the text of a grade ("." as decimal point, as
+// QString::number writes it), without the weight of a locale-aware parser.
+double LeeNota(const QString& texto)
+{
+    const QByteArray b = texto.toLatin1();
+    double v = 0;
+    const auto r = std::from_chars(b.constData(), b.constData() + b.size(), v);
+    if (r.ec != std::errc() || r.ptr != b.constData() + b.size()) return texto.toDouble();
+    return v;
+}
 
 // The grade is held in a single-precision column: a grade beyond its range
 // is an overflow that names its test, never a value the database refuses.
@@ -122,8 +154,10 @@ struct Memoria {
 Calificacion Calcula(std::int32_t test, const DatosTest& d, std::int32_t numPregs, std::int32_t numCorr,
                      std::int32_t numIncorr, std::int64_t segundos, Memoria* memoria = nullptr)
 {
-    const QString maxFallos = Numero(d.maxFallos);
-    const QString maxTiempo = Numero(d.maxTiempo);
+    if (!d.textoMaxFallos) d.textoMaxFallos = Numero(d.maxFallos);
+    if (!d.textoMaxTiempo) d.textoMaxTiempo = Numero(d.maxTiempo);
+    const QString& maxFallos = *d.textoMaxFallos;
+    const QString& maxTiempo = *d.textoMaxTiempo;
     const QString formNota = TextoNoNulo(d.formNota);
     const QString formCorr = TextoNoNulo(d.formCorr);
     // Answers outside the test's questions must not make blanks negative.
@@ -141,7 +175,11 @@ Calificacion Calcula(std::int32_t test, const DatosTest& d, std::int32_t numPreg
         return *ev;
     };
     auto nota_ = [&] { return evaluador().Evaluar(formNota); };
-    const QString textoNota = memoria ? memoria->Evalua(formNota, valores, nota_) : nota_();
+    if (memoria && !d.memoNota) {
+        d.memoNota = memoria->De(formNota);
+        d.memoCorr = memoria->De(formCorr);
+    }
+    const QString textoNota = memoria ? d.memoNota->Evalua(valores, nota_) : nota_();
     const double valor = cEvaluate::LeeNumero(textoNota);
     if (std::abs(valor) > double(std::numeric_limits<float>::max())) NotaDesbordada(test, textoNota);
     float nota = std::isnan(valor) ? 0.0f : float(valor);
@@ -154,7 +192,7 @@ Calificacion Calcula(std::int32_t test, const DatosTest& d, std::int32_t numPreg
         e.Var(u"Nota"_s, c.nota);
         return e.Evaluar(formCorr);
     };
-    const QString textoCorr = memoria ? memoria->Evalua(formCorr, valores, corr) : corr();
+    const QString textoCorr = memoria ? d.memoCorr->Evalua(valores, corr) : corr();
     c.aprobado = cEvaluate::LeeNumero(textoCorr) != 0;
     return c;
 }
@@ -172,7 +210,7 @@ void EscribeCalificacion(cDatabase& bd, const QString& sentencia, std::int32_t t
                          std::int32_t numPregs, std::int32_t numCorr, std::int32_t numIncorr)
 {
     cMotor* m = bd.GetConnection();
-    m->Ejecuta(sentencia, {c.nota.toDouble(), m->Booleano(c.aprobado), numPregs, numCorr, numIncorr, testAlum});
+    m->Ejecuta(sentencia, {LeeNota(c.nota), m->Booleano(c.aprobado), numPregs, numCorr, numIncorr, testAlum});
 }
 
 // Rows of a grouped count, as key and count.
