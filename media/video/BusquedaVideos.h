@@ -6,8 +6,8 @@
 class cDatabase;
 
 namespace Videos {
-// Asks for the text under the caption; false when cancelled or when no
-// search dialog is at hand (the user is told so).
+// Asks for the text with the media search dialog under the caption; false
+// when cancelled.
 bool PideTextoBusqueda(const QString& titulo, QString& texto);
 // "select * from Videos where Desc like …;" matching the text as it stands.
 QString ConsultaBusqueda(const cDatabase& bd, const QString& texto);

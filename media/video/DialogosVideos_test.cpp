@@ -1,4 +1,5 @@
 // The viewer, the new-video dialog and the picker, on the fake player.
+#include "media/frmBuscarImagenes.h"
 #include "media/video/DatosVideos.h"
 #include "media/video/PruebaVideos.h"
 #include "media/video/BarraVideo.h"
@@ -464,7 +465,11 @@ TEST_P(Selector, CancelarDevuelveCeroYLaBusquedaVaciaLoDice)
     EXPECT_FALSE(s.Lista()->isEnabled());
     EXPECT_FALSE(s.BotonAceptar()->isEnabled());
     EXPECT_EQ(s.Panel()->Path(), QStringLiteral("Resultados de la búsqueda"));
-    s.BuscarTexto(QStringLiteral("lf"));
+    Contesta({{TipoPeticion::BuscarImagenes, [](const Peticion& p) -> QVariant {
+                   EXPECT_EQ(p.titulo, QStringLiteral("Buscar vídeos"));
+                   return QStringLiteral("lf");
+               }}});
+    s.Buscar();
     EXPECT_EQ(Entradas(s.Lista()), QStringList{QStringLiteral("Alfa")});
     EXPECT_TRUE(s.BotonAceptar()->isEnabled());
     s.Panel()->Path(QStringLiteral("/Vídeos/"));

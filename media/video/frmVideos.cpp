@@ -6,6 +6,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "media/Cursor.h"
+#include "media/frmBuscarImagenes.h"
 #include "media/Medidas.h"
 #include "media/video/BarraVideo.h"
 #include "media/video/BusquedaVideos.h"
@@ -579,6 +580,7 @@ void FrmVideos::Mostrar(int indice)
 
 void RegistraVentanasVideos(RegistroVentanas& registro)
 {
+    RegistraBuscarImagenes();
     RegistraVisorVideos();
     RegistraNuevoVideo();
     RegistraSelVideo();

@@ -1,6 +1,7 @@
 #include "media/video/frmVideos.h"
 
 #include "media/video/PruebaVideos.h"
+#include "media/frmBuscarImagenes.h"
 #include "media/video/frmMostrarVideo.h"
 #include "media/video/frmNuevoVideo.h"
 #include "questions/PanelCategorias.h"
@@ -165,6 +166,29 @@ TEST_P(Videos_, LaBusquedaEncuentraComillasYComodinesTalCual)
         f.BuscarTexto(QString::fromUtf8(c.texto));
         EXPECT_EQ(Entradas(f.Lista()), c.halladas) << c.texto;
     }
+    EXPECT_TRUE(Mensajes().empty());
+}
+
+TEST_P(Videos_, BuscarPideElTextoConSuTituloYCancelarNoCambiaNada)
+{
+    Video(temaA, QStringLiteral("L'agua"));
+    Video(raiz, QStringLiteral("Otro"));
+    QVariant respuesta;
+    QString titulo;
+    Contesta({{TipoPeticion::BuscarImagenes, [&](const Peticion& p) -> QVariant {
+                   titulo = p.titulo;
+                   return respuesta;
+               }}});
+    FrmVideos& f = Abre();
+    f.Buscar();
+    EXPECT_EQ(titulo, QStringLiteral("Buscar vídeos"));
+    EXPECT_EQ(Entradas(f.Lista()), QStringList{QStringLiteral("Otro")});
+    EXPECT_EQ(IndiceCategoria(f.Panel()->Path()), raiz);
+    respuesta = QStringLiteral("L'a");
+    f.Buscar();
+    EXPECT_EQ(Entradas(f.Lista()), QStringList{QStringLiteral("L'agua")});
+    EXPECT_EQ(f.Panel()->Path(), QStringLiteral("Resultado de la búsqueda"));
+    EXPECT_EQ(f.Descripcion()->toPlainText(), QStringLiteral("L'agua"));
     EXPECT_TRUE(Mensajes().empty());
 }
 
