@@ -3,8 +3,11 @@
 #include "media/Medidas.h"
 #include "media/video/ReproductorVideo.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTimer>
 
 using Medios::Px;
@@ -20,15 +23,43 @@ bool BotonEnPlay(const QPushButton* b)
     return b->property("Tag").toString() == QLatin1String("1");
 }
 
+BotonReproduccion::BotonReproduccion(QWidget* padre) : QPushButton(padre)
+{
+    QFont f(QStringLiteral("Webdings"));
+    f.setPointSizeF(14.25);
+    setFont(f);
+}
+
+void BotonReproduccion::paintEvent(QPaintEvent* e)
+{
+    const QString t = text();
+    if (t != QLatin1String(";") || QFontMetrics(font()).inFontUcs4(u';')) {
+        QPushButton::paintEvent(e);
+        return;
+    }
+    QStylePainter p(this);
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    o.text.clear();
+    p.drawControl(QStyle::CE_PushButton, o);
+    // Two bars, as the symbol font's pause sign.
+    const int lado = std::min(width(), height()) * 2 / 5;
+    const QRect r(QPoint(0, 0), QSize(lado, lado));
+    QRect caja = r;
+    caja.moveCenter(rect().center());
+    const int barra = std::max(2, lado / 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawRect(caja.left(), caja.top(), barra, caja.height());
+    p.drawRect(caja.right() + 1 - barra, caja.top(), barra, caja.height());
+}
+
 BarraVideo::BarraVideo(ReproductorVideo& video, QWidget* padre) : QWidget(padre), video_(video)
 {
     setObjectName(QStringLiteral("picBarra"));
-    cmdPlayPause_ = new QPushButton(this);
+    cmdPlayPause_ = new BotonReproduccion(this);
     cmdPlayPause_->setObjectName(QStringLiteral("cmdPlayPause"));
     cmdPlayPause_->setAutoDefault(false);
-    QFont f(QStringLiteral("Webdings"));
-    f.setPointSizeF(14.25);
-    cmdPlayPause_->setFont(f);
     cmdPlayPause_->setGeometry(0, 0, Px(375), Px(375));
     PonBotonPlay(cmdPlayPause_, false);
     slPos_ = new QSlider(Qt::Horizontal, this);

@@ -3,12 +3,22 @@
 // "0" while still, ";" with Tag "1" while playing, in Webdings) and the
 // position slider, which follows the player every 100 ms unless the user
 // holds it; moving it seeks.
+#include <QPushButton>
 #include <QWidget>
 
-class QPushButton;
 class QSlider;
 class QTimer;
 class ReproductorVideo;
+
+// The play/pause button: its caption is the symbol font's character; where
+// the installed font lacks the pause sign, the button draws it itself.
+class BotonReproduccion : public QPushButton {
+public:
+    explicit BotonReproduccion(QWidget* padre = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
 
 class BarraVideo : public QWidget {
 public:

@@ -2,6 +2,7 @@
 
 #include "media/Cursor.h"
 #include "media/Medidas.h"
+#include "media/video/BarraVideo.h"
 #include "media/video/ReproductorVideo.h"
 #include "platform/Avisos.h"
 #include "ui/AvisosQt.h"
@@ -19,7 +20,8 @@ using Medios::Px;
 namespace {
 QPushButton* BotonNegro(QWidget* padre, const QString& nombre, const QString& fuente, const QString& texto)
 {
-    auto* b = new QPushButton(texto, padre);
+    auto* b = fuente == QLatin1String("Webdings") ? new BotonReproduccion(padre) : new QPushButton(padre);
+    b->setText(texto);
     b->setObjectName(nombre);
     QFont f(fuente);
     f.setPointSizeF(11.25);

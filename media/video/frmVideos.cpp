@@ -104,11 +104,8 @@ FrmVideos::FrmVideos(frmMain& principal, QWidget* padre) : QWidget(padre), princ
     Fondo(picFrame_);
     video_ = CreaReproductor(picFrame_);
     video_->hide();
-    cmdPlayPause_ = new QPushButton(picFrame_);
+    cmdPlayPause_ = new BotonReproduccion(picFrame_);
     cmdPlayPause_->setObjectName(QStringLiteral("cmdPlayPause"));
-    QFont webdings(QStringLiteral("Webdings"));
-    webdings.setPointSizeF(14.25);
-    cmdPlayPause_->setFont(webdings);
     cmdPlayPause_->resize(Px(375), Px(375));
     Fondo(cmdPlayPause_);
     PonBotonPlay(cmdPlayPause_, false);
