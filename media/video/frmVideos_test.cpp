@@ -4,6 +4,7 @@
 #include "media/frmBuscarImagenes.h"
 #include "media/video/frmMostrarVideo.h"
 #include "media/video/frmNuevoVideo.h"
+#include "media/video/frmSelVideo.h"
 #include "questions/PanelCategorias.h"
 #include "questions/VisoresElementos.h"
 
@@ -393,6 +394,61 @@ TEST_P(Videos_, SeAbreDesdeLaVentanaPrincipalYLosVerbosLlegan)
     EXPECT_EQ(Mensajes()[0].titulo, QStringLiteral("Eliminar vídeo"));
     EXPECT_TRUE(Visores().MostrarVideo != nullptr);
     EXPECT_TRUE(Selectores().SeleccionaVideo != nullptr);
+}
+
+TEST_P(Videos_, LaHerramientaAbreLaVentanaYLasEntradasLlevanAlVisorYAlSelector)
+{
+    const auto a = Video(raiz, QStringLiteral("Alfa"));
+    principal->Comando(QStringLiteral("Vídeos"), QString());
+    auto* f = qobject_cast<FrmVideos*>(principal->Ventana(QStringLiteral("frmVideos")));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->VideoActual(), a);
+
+    QString mostrado;
+    Contesta({{TipoPeticion::MostrarVideo, [&](const Peticion& p) -> QVariant {
+                   mostrado = p.valor;
+                   return {};
+               }},
+              {TipoPeticion::SeleccionarVideo, [&](const Peticion&) -> QVariant { return a; }}});
+    ASSERT_TRUE(Visores().MostrarVideo);
+    Visores().MostrarVideo(carpeta + QStringLiteral("/v1.avi"));
+    EXPECT_EQ(mostrado, carpeta + QStringLiteral("/v1.avi"));
+    ASSERT_TRUE(Selectores().SeleccionaVideo);
+    EXPECT_EQ(Selectores().SeleccionaVideo(), a);
+
+    // "Propiedades" is not one of its verbs.
+    avisos->pedidas.clear();
+    principal->Comando(QStringLiteral("Propiedades"), QString());
+    ASSERT_EQ(Mensajes().size(), 1u);
+    EXPECT_EQ(Mensajes()[0].mensaje, QStringLiteral("La ventana mostrada actualmente no soporta esta acción."));
+}
+
+TEST_P(Videos_, ErroresDeLaBaseSeInformanYLaVentanaSigue)
+{
+    Video(raiz, QStringLiteral("Alfa"));
+    Video(raiz, QStringLiteral("Beta"));
+    FrmVideos& f = Abre();
+    Ej(QStringLiteral("drop table Videos;"));
+    auto errores = [&] {
+        int n = 0;
+        for (const auto& p : Mensajes())
+            n += p.mensaje.contains(QStringLiteral("(código "));
+        return n;
+    };
+    f.Lista()->setCurrentRow(1);
+    EXPECT_EQ(errores(), 1);
+    EXPECT_EQ(f.VideoActual(), 0);
+    int antes = errores();
+    f.BuscarTexto(QStringLiteral("a"));
+    EXPECT_GT(errores(), antes);
+    antes = errores();
+    f.Lista()->setCurrentRow(0);
+    Contesta({{TipoPeticion::Mensaje, [](const Peticion& p) -> QVariant {
+                   return (p.estilo & 15) == 4 ? RespuestaMsg::Si : RespuestaPorDefecto(p);
+               }}});
+    antes = errores();
+    f.Borrar();
+    EXPECT_GE(errores(), antes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Videos_, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
