@@ -385,6 +385,36 @@ TEST_P(NuevoVideo_, RedVaALaCarpetaTalComoSeEscribe)
     EXPECT_EQ(d.Explorador().Path(), otra);
 }
 
+TEST_P(NuevoVideo_, ConElTecladoSeEligeYSeAcepta)
+{
+    Archivo(QStringLiteral("Sub/a.avi"));
+    FrmNuevoVideo d;
+    d.Carga(temaA);
+    d.show();
+    d.CajaArchivos()->setFocus();
+    auto fila = [&](const QString& nombre) {
+        for (int i = 0; i < d.Explorador().ODL.ListCount(); ++i)
+            if (NombreArchivo(d.Explorador().GetPath(i)) == nombre)
+                return i;
+        return -1;
+    };
+    const int sub = fila(QStringLiteral("Sub"));
+    ASSERT_GE(sub, 0);
+    while (d.Explorador().ODL.ListIndex() < sub)
+        Tecla(d.CajaArchivos(), Qt::Key_Down);
+    Tecla(d.CajaArchivos(), Qt::Key_Return);
+    const int a = fila(QStringLiteral("a.avi"));
+    ASSERT_GE(a, 0);
+    while (d.Explorador().ODL.ListIndex() < a)
+        Tecla(d.CajaArchivos(), Qt::Key_Down);
+    EXPECT_EQ(d.Elegido(), carpeta + QStringLiteral("/Sub/a.avi"));
+    EXPECT_TRUE(d.BotonAceptar()->isEnabled());
+    d.Descripcion()->setPlainText(QStringLiteral("Con teclado"));
+    Tecla(d.CajaArchivos(), Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.Resultado().archivo, carpeta + QStringLiteral("/Sub/a.avi"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, NuevoVideo_, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
 
 // --- The picker.

@@ -131,8 +131,18 @@ FrmNuevoVideo::FrmNuevoVideo(QWidget* dueño) : QDialog(dueño)
             dfb_->DblClick();
     };
     picDirFile_->AlTeclaAbajo = [this](int& tecla, int) {
-        if (dfb_ && dfb_->ODL.Navega(tecla))
+        if (!dfb_)
+            return;
+        if (dfb_->ODL.Navega(tecla)) {
             tecla = 0;
+        } else if (tecla == 13) {
+            // Enter opens a folder, or accepts a file as a double click does.
+            dfb_->DblClick();
+            tecla = 0;
+        } else if (tecla == 27) {
+            reject();
+            tecla = 0;
+        }
     };
     connect(scroll_, &QScrollBar::valueChanged, this, [this] {
         if (dfb_)
