@@ -1,6 +1,7 @@
 // Velmora Tutor
 #include "apps/Arranque.h"
 #include "media/frmTextos.h"
+#include "media/video/frmVideos.h"
 #include "platform/Avisos.h"
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
@@ -26,6 +27,7 @@ try {
     RegistraDialogosAlumnos();
     RegistraDialogoGenerarTests();
     RegistraVentanasTextos();
+    RegistraVentanasVideos();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);

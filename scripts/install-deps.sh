@@ -24,6 +24,10 @@ PKGS=(
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-wine fontconfig
   # desktop integration
   shared-mime-info desktop-file-utils
+  # video playback: Qt Multimedia over GStreamer, with the decoders for AVI
+  # and MPEG files; the tools make the players' test clip
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-libav gstreamer1.0-plugins-bad gstreamer1.0-tools
 )
 
 missing=()

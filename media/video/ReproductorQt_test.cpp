@@ -1,0 +1,128 @@
+// The player on the real back end, with a clip the check makes itself; it
+// skips where GStreamer's tools or the playback cannot be had.
+#include "media/video/ReproductorQt.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMediaPlayer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+// Runs the event loop until the condition holds or the time runs out.
+bool EsperaHasta(const std::function<bool()>& listo, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!listo() && t.elapsed() < ms) {
+        QEventLoop bucle;
+        QTimer::singleShot(10, &bucle, &QEventLoop::quit);
+        bucle.exec();
+    }
+    return listo();
+}
+
+void Pausa(int ms)
+{
+    EsperaHasta([] { return false; }, ms);
+}
+
+class ReproductorReal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString gst = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
+        if (gst.isEmpty())
+            GTEST_SKIP() << "gst-launch-1.0 no está instalado";
+        clip = dir.filePath(QStringLiteral("clip.avi"));
+        QProcess p;
+        p.start(gst, {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("num-buffers=40"),
+                      QStringLiteral("!"), QStringLiteral("video/x-raw,width=160,height=120,framerate=20/1"),
+                      QStringLiteral("!"), QStringLiteral("jpegenc"), QStringLiteral("!"), QStringLiteral("avimux"),
+                      QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + clip});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0 || !QFile::exists(clip))
+            GTEST_SKIP() << "no se pudo generar el vídeo de prueba";
+        video = std::make_unique<ReproductorQt>();
+        video->resize(160, 120);
+        video->show();
+        video->OpenFile(clip);
+        if (video->Length() < 0)
+            GTEST_SKIP() << "reproducción no disponible: " << video->Error().toStdString();
+    }
+
+    QTemporaryDir dir;
+    QString clip;
+    std::unique_ptr<ReproductorQt> video;
+};
+}
+
+TEST_F(ReproductorReal, AbreConSuDuracionYTamaño)
+{
+    EXPECT_NEAR(video->Length(), 2000, 100);
+    video->Play();
+    video->Pause();
+    std::int32_t w = 0, h = 0;
+    video->GetVideoSize(w, h);
+    EXPECT_EQ(w, 160);
+    EXPECT_EQ(h, 120);
+    EXPECT_EQ(video->Position(), 0);
+}
+
+TEST_F(ReproductorReal, ElTamañoSeConoceSinReproducirAntes)
+{
+    std::int32_t w = 0, h = 0;
+    video->GetVideoSize(w, h);
+    EXPECT_EQ(QSize(w, h), QSize(160, 120));
+}
+
+TEST_F(ReproductorReal, AlTerminarAvisaUnaVez)
+{
+    int fin = 0;
+    QObject::connect(video.get(), &ReproductorVideo::PlaybackEnded, [&] { ++fin; });
+    video->Play();
+    ASSERT_TRUE(EsperaHasta([&] { return fin > 0; }, 8000));
+    Pausa(300);
+    EXPECT_EQ(fin, 1);
+    // Rewound, it plays to the end again.
+    video->SeekTo(0);
+    video->Play();
+    ASSERT_TRUE(EsperaHasta([&] { return fin > 1; }, 8000));
+    EXPECT_EQ(fin, 2);
+}
+
+TEST_F(ReproductorReal, BuscarEnPausaSigueEnPausa)
+{
+    video->Play();
+    video->Pause();
+    video->SeekTo(0);
+    Pausa(200);
+    EXPECT_EQ(video->Reproductor()->playbackState(), QMediaPlayer::PausedState);
+    EXPECT_EQ(video->Position(), 0);
+    video->SeekTo(1000);
+    Pausa(300);
+    EXPECT_EQ(video->Reproductor()->playbackState(), QMediaPlayer::PausedState);
+    EXPECT_NEAR(video->Position(), 1000, 100);
+}
+
+TEST_F(ReproductorReal, UnTextoConNombreDeVideoNoSeAbre)
+{
+    const QString falso = dir.filePath(QStringLiteral("texto.avi"));
+    QFile f(falso);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Esto no es un vídeo, solo texto.\n");
+    f.close();
+    QElapsedTimer t;
+    t.start();
+    video->OpenFile(falso);
+    EXPECT_LT(t.elapsed(), ReproductorQt::kEsperaMs);
+    EXPECT_EQ(video->Length(), -1);
+    EXPECT_FALSE(video->Error().isEmpty());
+    // The player stays usable on the next file.
+    video->OpenFile(clip);
+    EXPECT_NEAR(video->Length(), 2000, 100);
+}

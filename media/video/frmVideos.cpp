@@ -1,0 +1,593 @@
+#include "media/video/frmVideos.h"
+
+#include "data/Consultas.h"
+#include "data/Contexto.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "media/Cursor.h"
+#include "media/frmBuscarImagenes.h"
+#include "media/Medidas.h"
+#include "media/video/BarraVideo.h"
+#include "media/video/BusquedaVideos.h"
+#include "media/video/DatosVideos.h"
+#include "media/video/FormasVideo.h"
+#include "media/video/ReproductorVideo.h"
+#include "media/video/frmMostrarVideo.h"
+#include "media/video/frmNuevoVideo.h"
+#include "media/video/frmSelVideo.h"
+#include "platform/Avisos.h"
+#include "platform/PictureBox.h"
+#include "questions/PanelCategorias.h"
+#include "questions/VisoresElementos.h"
+#include "runtime/FileFunction.h"
+#include "runtime/Generales.h"
+#include "shell/InformeErrores.h"
+#include "shell/Opciones.h"
+#include "shell/RegistroVentanas.h"
+#include "shell/frmMain.h"
+#include "ui/ConsultasListas.h"
+#include "ui/ContextoUI.h"
+#include "ui/ListaOrdenada.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using Medios::Px;
+
+namespace {
+const QColor kFondo(206, 203, 236), kEtiqueta(27, 11, 177), kLinea2(141, 129, 253);
+constexpr int kMargen = 16; // 240 twips
+
+// The split bar: an etched double line.
+class Separador : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), kFondo);
+        p.setPen(Qt::white);
+        p.drawLine(0, 0, 0, height() - 2);
+        p.setPen(kLinea2);
+        p.drawLine(1, 1, 1, height() - 1);
+    }
+};
+
+void Fondo(QWidget* w)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, kFondo);
+    pal.setColor(QPalette::Button, kFondo);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+}
+
+FrmVideos::FrmVideos(frmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
+{
+    setObjectName(QStringLiteral("frmVideos"));
+    setWindowTitle(QStringLiteral("Vídeos"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    resize(Px(6135), Px(6495));
+    Fondo(this);
+    consts_ = QStringList{QString(),
+                          QStringLiteral("Debe seleccionar un vídeo antes de eliminarlo."),
+                          QStringLiteral("Una vez que el vídeo sea eliminado no podrá ser recuperado. ¿Desea continuar?"),
+                          QStringLiteral("Eliminar vídeo"),
+                          QStringLiteral("(No se encontraron elementos)"),
+                          QStringLiteral("Buscar vídeos"),
+                          QStringLiteral("Resultado de la búsqueda"),
+                          QStringLiteral("No se pudo cargar el vídeo %1."),
+                          QStringLiteral("No se encontró el archivo del vídeo %1.")};
+    ContextoUI::LocalizaConsts(QStringLiteral("frmVideos"), consts_);
+
+    panel_ = new PanelCategorias(this);
+    lstVids_ = new ListaOrdenada(this);
+    lstVids_->setObjectName(QStringLiteral("lstVids"));
+    picSplit_ = new Separador(this);
+    picSplit_->setObjectName(QStringLiteral("picSplit"));
+    picVid_ = new QWidget(this);
+    picVid_->setObjectName(QStringLiteral("picVid"));
+    Fondo(picVid_);
+    picFrame_ = new QFrame(picVid_);
+    picFrame_->setObjectName(QStringLiteral("picFrame"));
+    static_cast<QFrame*>(picFrame_)->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    Fondo(picFrame_);
+    video_ = CreaReproductor(picFrame_);
+    video_->hide();
+    cmdPlayPause_ = new BotonReproduccion(picFrame_);
+    cmdPlayPause_->setObjectName(QStringLiteral("cmdPlayPause"));
+    cmdPlayPause_->resize(Px(375), Px(375));
+    Fondo(cmdPlayPause_);
+    PonBotonPlay(cmdPlayPause_, false);
+    cmdPlayPause_->setEnabled(false);
+    lblDesc_ = new QLabel(QStringLiteral("&Descripción:"), picVid_);
+    lblDesc_->setObjectName(QStringLiteral("lblDesc"));
+    QPalette pal = lblDesc_->palette();
+    pal.setColor(QPalette::WindowText, kEtiqueta);
+    lblDesc_->setPalette(pal);
+    lblDesc_->adjustSize();
+    txtDesc_ = new QPlainTextEdit(picVid_);
+    txtDesc_->setObjectName(QStringLiteral("txtDesc"));
+    txtDesc_->setTabChangesFocus(true);
+    txtDesc_->setEnabled(false);
+    lblDesc_->setBuddy(txtDesc_);
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(100);
+    setTabOrder(panel_, lstVids_);
+    setTabOrder(lstVids_, cmdPlayPause_);
+    setTabOrder(cmdPlayPause_, txtDesc_);
+
+    connect(panel_, &PanelCategorias::SelectedPath, this, &FrmVideos::AlElegirRuta);
+    connect(lstVids_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!callado_)
+            ClickLista();
+    });
+    connect(cmdPlayPause_, &QPushButton::clicked, this, &FrmVideos::PlayPause);
+    connect(txtDesc_, &QPlainTextEdit::textChanged, this, &FrmVideos::AlCambiarDescripcion);
+    connect(timer1_, &QTimer::timeout, this, &FrmVideos::TickGuardado);
+    connect(video_, &ReproductorVideo::PlaybackEnded, this, &FrmVideos::FinReproduccion);
+    connect(video_, &ReproductorVideo::DblClick, this, &FrmVideos::PantallaCompleta);
+    lstVids_->installEventFilter(this);
+    panel_->Caja()->installEventFilter(this);
+    Coloca();
+    Carga();
+}
+
+FrmVideos::~FrmVideos()
+{
+    video_->CloseFile();
+}
+
+QString FrmVideos::Const(int n) const
+{
+    return consts_.value(n);
+}
+
+void FrmVideos::Carga()
+{
+    ContextoUI::LocalizaFormulario(this);
+    Protegido(windowTitle(), [&] { panel_->Path(QStringLiteral("/Vídeos")); });
+    if (!lstVids_->isEnabled() || lstVids_->count() == 0)
+        MuestraVideoSeleccionado(0);
+}
+
+void FrmVideos::Coloca()
+{
+    const int alto = height();
+    panel_->setGeometry(kMargen, kMargen, Px(3135), Px(1815));
+    lstVids_->setGeometry(kMargen, Px(2160), Px(3135), std::max(0, alto - Px(2160) - kMargen));
+    const int izq = lstVids_->geometry().right() + 1 + kMargen;
+    picSplit_->setGeometry(izq, 0, 2, alto);
+    picVid_->setGeometry(izq + 2, 0, std::max(0, width() - izq - 2), alto);
+    const int ancho = picVid_->width(), altoVid = picVid_->height();
+    int w = std::max(0, ancho - 2 * kMargen);
+    int h = w * 3 / 4;
+    h = std::max(0, std::min(h, altoVid - Px(1200)));
+    picFrame_->setGeometry(kMargen, kMargen, w, h);
+    lblDesc_->move(kMargen, picFrame_->geometry().bottom() + 1 + Px(120));
+    const int x = lblDesc_->geometry().right() + 1 + Px(120);
+    txtDesc_->setGeometry(x, lblDesc_->y(), std::max(0, ancho - kMargen - x),
+                          std::max(0, altoVid - kMargen - lblDesc_->y()));
+    ColocaMarco();
+}
+
+void FrmVideos::ColocaMarco()
+{
+    if (video_->isVisible() || !video_->isHidden())
+        AjustaVideo(*video_, *picFrame_, 2);
+    const QRect r = picFrame_->contentsRect();
+    cmdPlayPause_->move(r.left(), r.bottom() + 1 - cmdPlayPause_->height());
+    cmdPlayPause_->raise();
+}
+
+void FrmVideos::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (windowState() & Qt::WindowMinimized)
+        return;
+    Coloca();
+}
+
+void FrmVideos::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    MaximizaAlActivar(this);
+}
+
+void FrmVideos::closeEvent(QCloseEvent* e)
+{
+    if (timer1_->isActive())
+        GuardaDescVideo();
+    QWidget::closeEvent(e);
+}
+
+bool FrmVideos::PreguntaCierre()
+{
+    if (timer1_->isActive())
+        GuardaDescVideo();
+    return true;
+}
+
+bool FrmVideos::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(o, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    const QString verbo = VerboDeTecla(k->key(), k->modifiers());
+    if (verbo == QStringLiteral("Añadir") || verbo == QLatin1String("Borrar") || verbo == QLatin1String("Buscar")) {
+        Protegido(windowTitle(), [&] {
+            if (verbo == QStringLiteral("Añadir"))
+                Añadir();
+            else if (verbo == QLatin1String("Borrar"))
+                Borrar();
+            else
+                Buscar();
+        });
+        return true;
+    }
+    // Space on the list plays or pauses the video shown.
+    if (o == lstVids_ && k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier
+        && cmdPlayPause_->isEnabled()) {
+        PlayPause();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void FrmVideos::LlenaDesdeConsulta(const QString& sql)
+{
+    callado_ = true;
+    try {
+        LlenaLista(lstVids_, sql, QStringLiteral("Desc"), true, QStringLiteral("Index"));
+    } catch (...) {
+        callado_ = false;
+        throw;
+    }
+    callado_ = false;
+}
+
+void FrmVideos::AlElegirRuta(const QString& ruta)
+{
+    if (!ruta.startsWith(u'/'))
+        return;
+    if (timer1_->isActive())
+        GuardaDescVideo();
+    Protegido(windowTitle(), [&] {
+        callado_ = true;
+        try {
+            LlenaListaElementosCategoria(10, lstVids_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
+        } catch (...) {
+            callado_ = false;
+            throw;
+        }
+        callado_ = false;
+    });
+    if (lstVids_->isEnabled() && lstVids_->count() > 0) {
+        if (lstVids_->currentRow() == 0 && lstVids_->item(0)->isSelected())
+            ClickLista();
+        else
+            lstVids_->setCurrentRow(0);
+    } else {
+        MuestraVideoSeleccionado(0);
+    }
+    cListaCategs& l = panel_->Lista();
+    if (!l.NameSpace(1).isEmpty()) {
+        l.NameSpace(1, QString());
+        l.Refresh();
+    }
+}
+
+std::int32_t FrmVideos::Seleccionado() const
+{
+    const auto sel = lstVids_->selectedItems();
+    if (!lstVids_->isEnabled() || sel.isEmpty())
+        return 0;
+    return sel.first()->data(Qt::UserRole).toInt();
+}
+
+void FrmVideos::ClickLista()
+{
+    if (timer1_->isActive())
+        GuardaDescVideo();
+    MuestraVideoSeleccionado(Seleccionado());
+}
+
+void FrmVideos::MuestraVideoSeleccionado(std::int32_t indice)
+{
+    video_->CloseFile();
+    video_->hide();
+    PonBotonPlay(cmdPlayPause_, false);
+    QString desc, arch;
+    bool hay = false;
+    if (indice != 0) {
+        Protegido(windowTitle(), [&] {
+            auto rs = BD().OpenRecordset(QStringLiteral("select * from Videos where Index = ")
+                                         + QString::number(indice) + u';');
+            if (!rs->Eof()) {
+                desc = VarToStr(rs->Fields(QStringLiteral("Desc"))->Value());
+                arch = VarToStr(rs->Fields(QStringLiteral("Arch"))->Value());
+                hay = true;
+            }
+            rs->CloseEx();
+        });
+    }
+    cargando_ = true;
+    txtDesc_->setPlainText(desc);
+    cargando_ = false;
+    txtDesc_->setEnabled(hay);
+    // A row deleted meanwhile shows nothing.
+    actual_ = hay ? indice : 0;
+    if (!hay) {
+        cmdPlayPause_->setEnabled(false);
+        return;
+    }
+    bool cargado = false;
+    {
+        Medios::RelojDeArena reloj;
+        video_->OpenFile(Videos::RutaArchivo(arch));
+        if (video_->Length() != -1) {
+            video_->Play();
+            video_->Pause();
+            video_->show();
+            AjustaVideo(*video_, *picFrame_, 2);
+            cargado = true;
+        }
+    }
+    cmdPlayPause_->setEnabled(cargado);
+    if (!cargado) {
+        video_->hide();
+        FormasVideo::Mensaje2(QString(Const(7)).replace(QStringLiteral("%1"), arch), Videos::MotivoSinReproduccion(),
+                              16, windowTitle());
+    }
+}
+
+void FrmVideos::PlayPause()
+{
+    if (BotonEnPlay(cmdPlayPause_)) {
+        video_->Pause();
+        PonBotonPlay(cmdPlayPause_, false);
+    } else {
+        video_->Play();
+        PonBotonPlay(cmdPlayPause_, true);
+    }
+}
+
+void FrmVideos::FinReproduccion()
+{
+    video_->SeekTo(0);
+    PonBotonPlay(cmdPlayPause_, false);
+}
+
+void FrmVideos::PantallaCompleta()
+{
+    if (actual_ == 0)
+        return;
+    QString ruta;
+    if (Protegido(windowTitle(), [&] { ruta = Videos::RutaDeVideo(actual_); }) && !ruta.isEmpty())
+        frmMostrarVideo::Mostrar(ruta);
+}
+
+void FrmVideos::AlCambiarDescripcion()
+{
+    if (cargando_ || actual_ == 0)
+        return;
+    pendiente_ = actual_;
+    cuenta_ = kTicsGuardado;
+    // An empty box is never stored: no ticks until the next keystroke.
+    if (txtDesc_->toPlainText().isEmpty())
+        timer1_->stop();
+    else
+        timer1_->start();
+}
+
+void FrmVideos::TickGuardado()
+{
+    if (--cuenta_ <= 0)
+        GuardaDescVideo();
+}
+
+void FrmVideos::GuardaDescVideo()
+{
+    timer1_->stop();
+    const QString desc = txtDesc_->toPlainText();
+    const std::int32_t n = pendiente_;
+    if (desc.isEmpty() || n == 0)
+        return;
+    pendiente_ = 0;
+    bool guardado = false;
+    Protegido(windowTitle(), [&] { guardado = Videos::GuardaDescripcion(n, desc); });
+    if (!guardado)
+        return;
+    for (int i = 0; i < lstVids_->count(); ++i) {
+        QListWidgetItem* it = lstVids_->item(i);
+        if (it->data(Qt::UserRole).toInt() == n) {
+            callado_ = true;
+            it->setText(desc);
+            callado_ = false;
+            break;
+        }
+    }
+}
+
+void FrmVideos::Añadir()
+{
+    if (timer1_->isActive())
+        GuardaDescVideo();
+    NuevoVideo v;
+    cListaCategs& l = panel_->Lista();
+    const bool busqueda = !l.NameSpace(1).isEmpty() && panel_->Path() == l.NameSpace(1);
+    v.categoria = busqueda ? 0 : IndiceCategoria(panel_->Path());
+    if (!frmNuevoVideo::Mostrar(v))
+        return;
+    // A copy made for a row that is not added goes again.
+    const auto quitaCopia = [&] {
+        if (v.copiado)
+            QFile::remove(v.archivo);
+    };
+    const QString arch = Videos::ArchAlmacenado(v.archivo);
+    if (arch.size() > Videos::kLargoArch) {
+        quitaCopia();
+        Mensaje(Videos::MensajeRutaLarga(), 48, windowTitle());
+        return;
+    }
+    if (!ExisteArchivo(v.archivo)) {
+        Mensaje(QString(Const(8)).replace(QStringLiteral("%1"), v.archivo), 16, windowTitle());
+        return;
+    }
+    std::int32_t nuevo = 0;
+    if (!Protegido(windowTitle(), [&] { nuevo = Videos::Inserta(v.categoria, v.descripcion, arch); })) {
+        quitaCopia();
+        return;
+    }
+    Protegido(windowTitle(), [&] {
+        const QString ruta = RutaCategoria(v.categoria);
+        if (panel_->Path() != ruta)
+            panel_->Path(ruta);
+        else
+            ActualizaListaVideos();
+    });
+    SeleccionaVideoEnLista(nuevo);
+}
+
+void FrmVideos::Borrar()
+{
+    const std::int32_t n = Seleccionado();
+    if (n == 0) {
+        Mensaje(Const(1), 64, Const(3));
+        return;
+    }
+    if (Mensaje(Const(2), 4 + 32 + 256, Const(3)) != RespuestaMsg::Si)
+        return;
+    if (!Protegido(windowTitle(), [&] { Videos::Borra(n); }))
+        return;
+    // A description still waiting belongs to the video gone.
+    if (pendiente_ == n) {
+        timer1_->stop();
+        pendiente_ = 0;
+    }
+    int fila = -1;
+    for (int i = 0; i < lstVids_->count(); ++i)
+        if (lstVids_->item(i)->data(Qt::UserRole).toInt() == n) {
+            fila = i;
+            break;
+        }
+    callado_ = true;
+    if (fila >= 0)
+        delete lstVids_->takeItem(fila);
+    callado_ = false;
+    if (lstVids_->count() > 0) {
+        callado_ = true;
+        lstVids_->setCurrentRow(-1);
+        lstVids_->clearSelection();
+        callado_ = false;
+        lstVids_->setCurrentRow(std::clamp(fila, 0, lstVids_->count() - 1));
+    } else {
+        callado_ = true;
+        AñadeElemento(lstVids_, Const(4), 0);
+        lstVids_->setEnabled(false);
+        callado_ = false;
+        MuestraVideoSeleccionado(0);
+    }
+}
+
+void FrmVideos::Buscar()
+{
+    QString texto;
+    if (!Videos::PideTextoBusqueda(Const(5), texto))
+        return;
+    BuscarTexto(texto);
+}
+
+void FrmVideos::BuscarTexto(const QString& texto)
+{
+    if (timer1_->isActive())
+        GuardaDescVideo();
+    Protegido(windowTitle(), [&] {
+        const QString sql = Videos::ConsultaBusqueda(BD(), texto);
+        {
+            Medios::RelojDeArena reloj;
+            LlenaDesdeConsulta(sql);
+        }
+        consulta_ = sql;
+        cListaCategs& l = panel_->Lista();
+        l.NameSpace(1, Const(6));
+        l.Path(Const(6));
+    });
+    if (lstVids_->isEnabled() && lstVids_->count() > 0) {
+        lstVids_->setCurrentRow(0);
+        lstVids_->setFocus();
+    } else {
+        MuestraVideoSeleccionado(0);
+    }
+}
+
+void FrmVideos::ActualizaListaVideos()
+{
+    cListaCategs& l = panel_->Lista();
+    if (l.NameSpace(1).isEmpty() || panel_->Path() != l.NameSpace(1)) {
+        AlElegirRuta(panel_->Path());
+        return;
+    }
+    LlenaDesdeConsulta(consulta_);
+    if (lstVids_->isEnabled() && lstVids_->count() > 0) {
+        lstVids_->setCurrentRow(0);
+        lstVids_->setFocus();
+    }
+}
+
+void FrmVideos::SeleccionaVideoEnLista(std::int32_t indice)
+{
+    for (int i = 0; i < lstVids_->count(); ++i) {
+        if (lstVids_->item(i)->data(Qt::UserRole).toInt() == indice) {
+            if (lstVids_->currentRow() == i && lstVids_->item(i)->isSelected())
+                ClickLista();
+            else
+                lstVids_->setCurrentRow(i);
+            return;
+        }
+    }
+}
+
+void FrmVideos::Mostrar(int indice)
+{
+    if (QWidget* marco = parentWidget())
+        marco->show();
+    show();
+    raise();
+    Protegido(windowTitle(), [&] {
+        const QString ruta = RutaCategoria(CampoLong(QStringLiteral("Videos"), QStringLiteral("Categ"), indice));
+        if (panel_->Path() != ruta)
+            panel_->Path(ruta);
+    });
+    SeleccionaVideoEnLista(indice);
+    if (actual_ != indice)
+        MuestraVideoSeleccionado(indice);
+}
+
+void RegistraVentanasVideos(RegistroVentanas& registro)
+{
+    RegistraBuscarImagenes();
+    RegistraVisorVideos();
+    RegistraNuevoVideo();
+    RegistraSelVideo();
+    registro.RegistraVentana(QStringLiteral("frmVideos"), ModoVentana::HijaMdi,
+                             [](frmMain& principal) { return new FrmVideos(principal); });
+    Visores().MostrarVideo = &frmMostrarVideo::Mostrar;
+    Selectores().SeleccionaVideo = &frmSelVideo::Mostrar;
+}
+
+void RegistraVentanasVideos()
+{
+    RegistraVentanasVideos(RegistroVentanas::Global());
+}
