@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QtEndian>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,23 +80,15 @@ TEST(Importacion, ArchivosMalosNoSeLeen)
     f.close();
     EXPECT_TRUE(LeeImagen(texto).isNull());
     EXPECT_TRUE(LeeImagen(d.filePath(QStringLiteral("falta.png"))).isNull());
-    // A PNG header that claims 30000 × 30000 pixels.
-    QImage p(4, 4, QImage::Format_RGB32);
-    p.fill(Qt::red);
-    QByteArray datos;
-    {
-        QBuffer b(&datos);
-        b.open(QIODevice::WriteOnly);
-        p.save(&b, "PNG");
-    }
-    const quint32 grande = qToBigEndian<quint32>(30000);
-    datos.replace(16, 4, reinterpret_cast<const char*>(&grande), 4);
-    datos.replace(20, 4, reinterpret_cast<const char*>(&grande), 4);
-    const QString enorme = d.filePath(QStringLiteral("enorme.png"));
+    // A picture whose header claims 30000 × 30000 pixels.
+    const QByteArray datos = QByteArray("P6\n30000 30000\n255\n") + QByteArray(300, '\x7f');
+    const QString enorme = d.filePath(QStringLiteral("enorme.ppm"));
     QFile e(enorme);
     ASSERT_TRUE(e.open(QIODevice::WriteOnly));
     e.write(datos);
     e.close();
+    QImageReader lector(enorme);
+    EXPECT_EQ(lector.size(), QSize(30000, 30000));
     EXPECT_TRUE(LeeImagen(enorme).isNull());
 }
 

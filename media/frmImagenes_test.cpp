@@ -266,7 +266,9 @@ TEST_P(Imagenes, NuevaImagenAvisosEnOrden)
     EXPECT_EQ(m[2].mensaje, QStringLiteral("Debe introducir una descripción para la imagen."));
     EXPECT_TRUE(d.Cancelado());
     d.TextoDesc()->setPlainText(QStringLiteral(" "));
-    d.Aceptar();
+    // Ctrl+Enter in the description accepts.
+    QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::sendEvent(d.TextoDesc(), &k);
     EXPECT_FALSE(d.Cancelado());
     EXPECT_EQ(d.Categoria(), temaA);
     EXPECT_EQ(d.Archivo(), QDir(Carpeta()).filePath(QStringLiteral("n.png")));

@@ -19,6 +19,7 @@
 #include "ui/frmPideArchivoCarpeta.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -109,6 +110,7 @@ FrmNuevaImg::FrmNuevaImg(std::int32_t categ, QWidget* dueño) : QDialog(dueño),
     txtDesc_ = new QPlainTextEdit(this);
     txtDesc_->setObjectName(QStringLiteral("txtDesc"));
     txtDesc_->setTabChangesFocus(true);
+    txtDesc_->installEventFilter(this);
     txtDesc_->setGeometry(Px(4680), Px(4080), Px(2895), Px(1815));
     l1->setBuddy(txtDesc_);
 
@@ -259,6 +261,14 @@ void FrmNuevaImg::VerPantallaCompleta()
 
 bool FrmNuevaImg::eventFilter(QObject* o, QEvent* e)
 {
+    // Ctrl+Enter in the description accepts, as Enter does elsewhere.
+    if (o == txtDesc_ && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier)) {
+            Aceptar();
+            return true;
+        }
+    }
     if (o == imgImg_ && e->type() == QEvent::MouseButtonDblClick) {
         VerPantallaCompleta();
         return true;
