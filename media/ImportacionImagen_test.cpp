@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include "ui/frmStatus.h"
 
 using namespace Importacion;
 
@@ -259,6 +262,43 @@ TEST_P(Adquirir, VariosDispositivosPreguntaYNombrePropuesto)
     EXPECT_FALSE(d.Cancelado());
     EXPECT_EQ(d.Destino(), QDir(Carpeta()).filePath(QStringLiteral("Sin título.jpg")));
     EXPECT_TRUE(QFile::exists(d.Destino()));
+}
+
+
+namespace {
+// A slow device read on a worker: it waits until it is cancelled.
+class FuenteLenta : public FuenteImagenesPrueba {
+public:
+    bool EnSegundoPlano(const QString&) const override { return true; }
+    QImage Adquiere(const QString&, const std::atomic<bool>& cancelar, QString&) override
+    {
+        for (int i = 0; i < 500 && !cancelar; ++i)
+            QThread::msleep(10);
+        cancelado = cancelar.load();
+        return {};
+    }
+    std::atomic<bool> cancelado{false};
+};
+}
+
+TEST_P(Adquirir, ElProgresoPermiteCancelarElEscaneo)
+{
+    FuenteLenta lenta;
+    lenta.dispositivos = {{QStringLiteral("lento"), QStringLiteral("Escáner lento")}};
+    InstalaFuenteImagenes(&lenta);
+    FrmAdquirir d;
+    bool deshabilitado = false;
+    QTimer::singleShot(100, [&] {
+        deshabilitado = !d.isEnabled();
+        frmStatus::Global().BotonCancelar()->click();
+    });
+    d.Adquirir();
+    EXPECT_TRUE(lenta.cancelado);
+    EXPECT_TRUE(deshabilitado);
+    EXPECT_TRUE(d.isEnabled());
+    EXPECT_TRUE(d.Adquirida().isNull());
+    EXPECT_FALSE(d.BotonImportar()->isEnabled());
+    EXPECT_TRUE(Mensajes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Importar, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
