@@ -1,5 +1,6 @@
 // Velmora Tutor
 #include "apps/Arranque.h"
+#include "media/frmImagenes.h"
 #include "media/frmTextos.h"
 #include "media/video/frmVideos.h"
 #include "platform/Avisos.h"
@@ -28,6 +29,7 @@ try {
     RegistraDialogoGenerarTests();
     RegistraVentanasTextos();
     RegistraVentanasVideos();
+    RegistraVentanasImagenes();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);

@@ -47,7 +47,8 @@ FrmBuscarImagenes::FrmBuscarImagenes(const QString& titulo, QWidget* dueño) : Q
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setWindowTitle(QStringLiteral("Buscar imágenes"));
-    setFixedSize(Px(6015) - 8, Px(1095) - 20);
+    // The client area: room for both buttons below each other.
+    setFixedSize(Px(6015) - 8, Px(600 + 375 + 120));
     auto* etiqueta = new QLabel(QStringLiteral("&Texto a buscar:"), this);
     etiqueta->setObjectName(QStringLiteral("Label1"));
     etiqueta->move(Px(120), Px(120) + 3);

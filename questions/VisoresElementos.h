@@ -4,6 +4,8 @@
 // entry points at start-up (this library links none of them). An entry point
 // left unset makes the window say that the function is not available.
 #include <QString>
+
+class QImage;
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,6 +14,8 @@ struct VisoresElementos {
     std::function<void(std::int32_t pregunta, std::int16_t rotacion)> MostrarPregunta;
     std::function<void(std::int32_t test)> MostrarTest;
     std::function<void(const QString& archivo)> MostrarImagen;
+    // A picture held in memory, full screen.
+    std::function<void(const QImage& imagen)> MostrarPicture;
     std::function<void(const QString& titulo, const QString& texto, int opciones, std::int32_t texto_)> MostrarTexto;
     std::function<void(const QString& archivo)> MostrarVideo;
     // The text picker: the chosen text's Index, 0 when cancelled.

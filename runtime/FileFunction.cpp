@@ -235,6 +235,17 @@ QString RutaNativa(const QString& ruta)
     return r;
 }
 
+bool RutaDentroDeCarpeta(const QString& ruta, const QString& carpeta, Qt::CaseSensitivity mayusculas)
+{
+    if (ruta.isEmpty() || carpeta.isEmpty())
+        return false;
+    const QString r = QDir::cleanPath(RutaNativa(ruta));
+    QString c = QDir::cleanPath(RutaNativa(carpeta));
+    if (!c.endsWith(QLatin1Char('/')))
+        c += QLatin1Char('/');
+    return r.startsWith(c, mayusculas);
+}
+
 QString RutaExistente(const QString& ruta)
 {
     if (ruta.isEmpty() || ExisteEntrada(ruta))

@@ -305,3 +305,23 @@ TEST(CarpetasSistema, KnownFolders)
     EXPECT_EQ(GetSpecialFolderPath(CarpetaEspecial::DatosAplicacionComunes), "");
     EXPECT_EQ(GetSpecialFolderPath(0x7FFF), "");
 }
+
+TEST(FileFunction, InsideAFolderByWholeElements)
+{
+    struct Caso {
+        const char* ruta;
+        const char* carpeta;
+        bool conMayusculas, sinMayusculas;
+    } casos[] = {
+        {"/home/u/Imagenes/Sub/f.jpg", "/home/u/Imagenes", true, true},
+        {"/home/u/ImagenesViejas/f.jpg", "/home/u/Imagenes", false, false},
+        {"/home/u/imagenes/f.jpg", "/home/u/Imagenes", false, true},
+        {"/home/u/Imagenes/../x.jpg", "/home/u/Imagenes", false, false},
+        {"/home/u/Imagenes", "/home/u/Imagenes/", false, false},
+    };
+    for (const Caso& c : casos) {
+        const QString r = QString::fromUtf8(c.ruta), d = QString::fromUtf8(c.carpeta);
+        EXPECT_EQ(RutaDentroDeCarpeta(r, d, Qt::CaseSensitive), c.conMayusculas) << c.ruta;
+        EXPECT_EQ(RutaDentroDeCarpeta(r, d), c.sinMayusculas) << c.ruta;
+    }
+}

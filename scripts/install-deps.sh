@@ -16,6 +16,8 @@ PKGS=(
   mdbtools-dev
   # compression, pictures, archives
   zlib1g-dev libjpeg62-turbo-dev libzip-dev
+  # scanners (SANE, with its test backend) and cameras
+  libsane-dev libsane1 qt6-multimedia-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the toolbar and welcome-menu pictures

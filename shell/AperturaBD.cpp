@@ -63,22 +63,7 @@ void Informa(const ParametrosAperturaBD& p, const QString& mensaje, const QStrin
     MensajeDoble(mensaje, extendido, EstiloMsg::Error, T(3));
 }
 
-QString Limpia(const QString& ruta)
-{
-    return QDir::cleanPath(RutaNativa(ruta));
-}
 } // namespace
-
-bool RutaDentroDeCarpeta(const QString& ruta, const QString& carpeta)
-{
-    if (ruta.isEmpty() || carpeta.isEmpty())
-        return false;
-    const QString r = Limpia(ruta);
-    QString c = Limpia(carpeta);
-    if (!c.endsWith(QLatin1Char('/')))
-        c += QLatin1Char('/');
-    return r.startsWith(c, Qt::CaseInsensitive);
-}
 
 bool CopiaPlantillaBD(const QString& plantilla, const QString& destino,
                       const std::function<void(const QString&)>& prepara, bool reemplazaVacio)

@@ -4,6 +4,8 @@
 // the settings; a missing file inside the program or data folder is made
 // from the template the program ships. Every failure is explained to the
 // user here.
+#include "runtime/FileFunction.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -47,9 +49,6 @@ bool BaseDatosCreada();
 // The last opening found a file it can read but not change (the user was told).
 bool BaseDatosSoloLectura();
 
-// Whether a path lies inside a folder, compared by whole elements without
-// regard to case ("/a/bc/x" is not inside "/a/b").
-bool RutaDentroDeCarpeta(const QString& ruta, const QString& carpeta);
 
 // Copies the template to the path through a temporary file in the same
 // folder that is renamed at the end, so that a failed copy leaves nothing.

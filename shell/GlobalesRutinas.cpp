@@ -295,9 +295,13 @@ void CargaImagenAjustada(QLabel* imagen, QWidget* caja, const QString& archivo)
 {
     if (!imagen || !caja)
         return;
+    // Pictures come from outside: bound what one may cost.
+    constexpr int ladoMaximo = 20000;
     QImageReader lector(archivo);
+    lector.setAllocationLimit(512);
     lector.setAutoTransform(true);
-    const QImage leida = lector.read();
+    const QSize tamaño = lector.size();
+    const QImage leida = tamaño.width() > ladoMaximo || tamaño.height() > ladoMaximo ? QImage() : lector.read();
     if (leida.isNull()) {
         imagen->clear();
         return;
