@@ -7,6 +7,7 @@
 #include "shell/ArranqueTutor.h"
 #include "tests/DialogosTests.h"
 #include "students/DialogosAlumnos.h"
+#include "students/DialogosGrupos.h"
 #include "tests/frmGenerarTests.h"
 #include "tracking/Calificacion.h"
 #include "ui/AvisosQt.h"
@@ -25,6 +26,7 @@ try {
     RegistraVentanasTests();
     RegistraDialogosAlumnos();
     RegistraDialogoGenerarTests();
+    RegistraVentanasGrupos();
     RegistraVentanasTextos();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
