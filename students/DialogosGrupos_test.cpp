@@ -232,7 +232,9 @@ TEST_P(DialogosGrupos, NombresDeCursos)
     f.Carga(0);
     f.txtNombre->setText(QStringLiteral("  Tres  "));
     f.Aceptar();
-    EXPECT_EQ(CampoTexto(QStringLiteral("Cursos"), QStringLiteral("Nombre"), f.Curso()).toStdString(), "  Tres  ");
+    // The server's text columns drop trailing blanks; the leading ones stay.
+    const QString guardado = CampoTexto(QStringLiteral("Cursos"), QStringLiteral("Nombre"), f.Curso());
+    EXPECT_EQ(guardado.toStdString(), GetParam() == Motor::Archivo ? "  Tres  " : "  Tres");
 }
 
 TEST_P(DialogosGrupos, TerminarCursoEscolarDiceCuantas)
