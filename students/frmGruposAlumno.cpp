@@ -12,6 +12,7 @@
 #include "ui/frmMsgBoxPlus.h"
 #include "ui/frmPideFecha.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -121,7 +122,11 @@ FrmGruposAlumno::FrmGruposAlumno(QWidget* dueño) : QDialog(dueño), consts_(Tab
     odgGrupos.AddColum(QString(), 2, float(picGruposFlexBar->Height()) > 0 ? float(picGruposFlexBar->Height()) : 16 * px, 2,
                        false);
     odgGrupos.AddColum(Consts(12), 0, 1, 1, true);
-    odgGrupos.AddColum(Consts(13), 1, float(picGruposList->TextWidth(QStringLiteral("00/00/00    "))), 1, false);
+    const QFontMetrics fm(picGruposList->font());
+    const float fecha = float(qMax(fm.horizontalAdvance(QStringLiteral("00/00/00    ")),
+                                   fm.horizontalAdvance(Consts(13) + QStringLiteral("  "))))
+                        * px;
+    odgGrupos.AddColum(Consts(13), 1, fecha, 1, false);
     odgGrupos.AddLastColum();
     odgGrupos.Eventos.GetImage = [](std::int32_t, std::int32_t, const QString& item, QImage& img) {
         if (item == QLatin1String("2")) img = AlmacenImagenes::Iconos().Imagen(kImagenCasillaMarcada);
