@@ -9,6 +9,7 @@
 #include "shell/ArranqueTutor.h"
 #include "tests/DialogosTests.h"
 #include "students/DialogosAlumnos.h"
+#include "students/DialogosGrupos.h"
 #include "tests/frmGenerarTests.h"
 #include "tracking/Calificacion.h"
 #include "ui/AvisosQt.h"
@@ -27,6 +28,7 @@ try {
     RegistraVentanasTests();
     RegistraDialogosAlumnos();
     RegistraDialogoGenerarTests();
+    RegistraVentanasGrupos();
     RegistraVentanasTextos();
     RegistraVentanasVideos();
     RegistraVentanasImagenes();

@@ -12,6 +12,12 @@
 
 #include <QVariantMap>
 
+EntradasSeguimiento& Seguimiento()
+{
+    static EntradasSeguimiento e;
+    return e;
+}
+
 SelectoresMedios& Selectores()
 {
     static SelectoresMedios s;

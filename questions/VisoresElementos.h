@@ -46,3 +46,17 @@ struct SelectoresMedios {
 };
 
 SelectoresMedios& Selectores();
+
+// What the student windows reach of the results tracking above them: the
+// students window sets these at start-up. Unset, grading says that the
+// function is not available and the refreshes do nothing.
+struct EntradasSeguimiento {
+    // Finishes one started result (TestAlum.Index).
+    std::function<void(std::int32_t testAlum)> FinalizaTestAlumno;
+    // The student properties dialog has closed.
+    std::function<void()> PropiedadesFinalizado;
+    // The current student's waiting work is to be read again.
+    std::function<void()> RefrescarListaPorHacer;
+};
+
+EntradasSeguimiento& Seguimiento();

@@ -572,6 +572,17 @@ void frmMain::ConstruyeMenusAcciones()
            {u"&Finalizar tests de examen del grupo", u"FinalizarTests"},
            {u"Ver/cambiar &modos de test...", u"ModosTest"},
            {u"&Generar tests de repaso...", u"GenerarTests"}});
+    // Separators after "&Quitar alumnos...", "&Barajar programa" and
+    // "&Finalizar tests de examen del grupo"; before "&Terminar curso escolar...".
+    auto separaAntes = [this](const QString& menu, std::initializer_list<const char16_t*> entradas) {
+        QMenu* m = Menu(menu);
+        for (const char16_t* e : entradas)
+            if (QAction* a = Accion(QString::fromUtf16(e)))
+                m->insertSeparator(a);
+    };
+    separaAntes(QStringLiteral("mnuAccGrupos"),
+                {u"cmdAccGruposAñadirCarpetas", u"cmdAccGruposAsignarTest", u"cmdAccGruposModosTest"});
+    separaAntes(QStringLiteral("mnuAccCursos"), {u"cmdAccCursosTerminarCursoEscolar"});
     QMenu* libros = llena(QStringLiteral("mnuAccLibros"), QStringLiteral("AccLibros"), QStringLiteral("frmLibros"),
                           {{u"&Nuevo capítulo...", u"AñadirCap"},
                            {u"&Propiedades del capítulo...", u"PropsCap"},

@@ -1159,3 +1159,24 @@ TEST_F(Principal, MensajesSeLocalizanPorNumero)
 } // namespace
 
 #include "frmMain_test.moc"
+
+TEST_F(Principal, SeparadoresDeLosMenusDeGruposYCursos)
+{
+    Crea();
+    auto textos = [&](const char* menu) {
+        QStringList r;
+        for (QAction* a : f->Menu(QString::fromLatin1(menu))->actions())
+            r << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return r;
+    };
+    const QStringList grupos = textos("mnuAccGrupos");
+    ASSERT_EQ(grupos.size(), 15);
+    EXPECT_EQ(grupos[3], QStringLiteral("-"));
+    EXPECT_EQ(grupos[2], QStringLiteral("&Quitar alumnos..."));
+    EXPECT_EQ(grupos[7], QStringLiteral("-"));
+    EXPECT_EQ(grupos[6], QStringLiteral("&Barajar programa"));
+    EXPECT_EQ(grupos[12], QStringLiteral("-"));
+    EXPECT_EQ(grupos[11], QStringLiteral("&Finalizar tests de examen del grupo"));
+    EXPECT_EQ(textos("mnuAccCursos"), (QStringList{QStringLiteral("&Añadir grupo..."), QStringLiteral("&Quitar grupo"),
+                                                   QStringLiteral("-"), QStringLiteral("&Terminar curso escolar...")}));
+}

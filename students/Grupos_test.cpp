@@ -1,0 +1,168 @@
+#include "students/Grupos.h"
+#include "students/Matriculas.h"
+
+#include "shell/Opciones.h"
+#include "students/AlumnosPrueba.h"
+
+namespace {
+class Grupos : public AlumnosPrueba {
+protected:
+    void SetUp() override
+    {
+        AlumnosPrueba::SetUp();
+        if (IsSkipped()) return;
+        Opciones().ActivarCursos = false;
+        a = Grupo(QStringLiteral("A"));
+        b = Grupo(QStringLiteral("B"));
+    }
+    void TearDown() override
+    {
+        Opciones().ActivarCursos = false;
+        AlumnosPrueba::TearDown();
+    }
+    std::int32_t Principal(std::int32_t s) { return Cuenta(QStringLiteral("select Grupo from Alumnos where Index = %1;").arg(s)); }
+    QSet<std::int32_t> Activas(std::int32_t s)
+    {
+        return Conjunto(QStringLiteral("select Grupo from GruposAlumno where Alumno = %1 and Activo <> 0;").arg(s));
+    }
+    std::int32_t Filas(std::int32_t s) { return Cuenta(QStringLiteral("select count(*) from GruposAlumno where Alumno = %1;").arg(s)); }
+    // A student enrolled in the groups given, his main group computed.
+    std::int32_t Miembro(const QString& nombre, std::initializer_list<std::int32_t> grupos)
+    {
+        const auto s = Alumno(nombre);
+        int d = 1;
+        for (std::int32_t g : grupos) Matricula(s, g, QDate(2003, 9, d++));
+        ActualizaGrupoPrincipal(s);
+        return s;
+    }
+    std::int32_t a = 0, b = 0;
+};
+
+TEST_P(Grupos, BorrarSinCursosLlevaLosMiembrosAlGrupoCero)
+{
+    const auto x = Miembro(QStringLiteral("X"), {a});
+    AlPrograma(a, Carpeta(QStringLiteral("C")));
+    const auto curso = 7;
+    Ej(QStringLiteral("insert into GruposCurso (Curso, Grupo) values (%1, %2);").arg(curso).arg(a));
+    EXPECT_TRUE(GrupoConAlumnosMatriculados(a));
+    EXPECT_TRUE(BorraGrupo(a));
+    EXPECT_EQ(Activas(x), QSet<std::int32_t>{0});
+    EXPECT_EQ(Principal(x), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Grupos where Index = %1;").arg(a)), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Programa where Grupo = %1;").arg(a)), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from GruposCurso where Grupo = %1;").arg(a)), 0);
+    EXPECT_FALSE(BorraGrupo(a));
+    EXPECT_FALSE(BorraGrupo(0));
+}
+
+TEST_P(Grupos, BorrarConCursosDejaElOtroGrupoComoPrincipal)
+{
+    Opciones().ActivarCursos = true;
+    const auto x = Miembro(QStringLiteral("X"), {a, b});
+    const auto y = Miembro(QStringLiteral("Y"), {a});
+    ASSERT_EQ(Principal(x), a);
+    EXPECT_TRUE(BorraGrupo(a));
+    EXPECT_EQ(Activas(x), QSet<std::int32_t>{b});
+    EXPECT_EQ(Principal(x), b);
+    EXPECT_EQ(Activas(y), QSet<std::int32_t>{0});
+    EXPECT_EQ(Principal(y), 0);
+}
+
+TEST_P(Grupos, AñadirMatriculaAQuienNoTeniaNinguna)
+{
+    const auto sin = Alumno(QStringLiteral("Sin matrícula"));
+    const auto cero = Miembro(QStringLiteral("Cero"), {0});
+    const auto ya = Miembro(QStringLiteral("Ya"), {a});
+    AlPrograma(a, Carpeta(QStringLiteral("C")));
+    EXPECT_EQ(AñadeAlumnosGrupo({sin, cero, ya, 9999}, a), (std::vector<std::int32_t>{sin, cero}));
+    for (auto s : {sin, cero}) {
+        EXPECT_EQ(Activas(s), QSet<std::int32_t>{a});
+        EXPECT_EQ(Principal(s), a);
+        EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from CarpetaEspera where Alumno = %1;").arg(s)), 1);
+    }
+    EXPECT_EQ(Filas(ya), 1);
+}
+
+TEST_P(Grupos, AñadirConCursosMueveElGrupoCeroOSuma)
+{
+    Opciones().ActivarCursos = true;
+    const auto cero = Miembro(QStringLiteral("Cero"), {0});
+    const auto enB = Miembro(QStringLiteral("EnB"), {b});
+    AñadeAlumnosGrupo({cero, enB}, a);
+    EXPECT_EQ(Activas(cero), QSet<std::int32_t>{a});
+    EXPECT_EQ(Filas(cero), 1);
+    EXPECT_EQ(Activas(enB), (QSet<std::int32_t>{a, b}));
+    // B's enrolment is older: it stays the main group.
+    EXPECT_EQ(Principal(enB), b);
+}
+
+TEST_P(Grupos, QuitarRecalculaElPrincipal)
+{
+    Opciones().ActivarCursos = true;
+    const auto x = Miembro(QStringLiteral("X"), {a, b});
+    const auto y = Miembro(QStringLiteral("Y"), {a});
+    EXPECT_EQ(QuitaAlumnosGrupo({x, y}, a), (std::vector<std::int32_t>{x, y}));
+    EXPECT_EQ(Activas(x), QSet<std::int32_t>{b});
+    EXPECT_EQ(Principal(x), b);
+    EXPECT_EQ(Activas(y), QSet<std::int32_t>{0});
+    EXPECT_EQ(Principal(y), 0);
+}
+
+TEST_P(Grupos, SoltarSinCursosMueveYCambiaElPrincipal)
+{
+    const auto x = Miembro(QStringLiteral("X"), {a});
+    const auto y = Miembro(QStringLiteral("Y"), {a});
+    const auto c = Carpeta(QStringLiteral("C"));
+    AlPrograma(b, c);
+    EXPECT_EQ(SueltaAlumnosGrupo({x, y}, a, b), (std::vector<std::int32_t>{x, y}));
+    for (auto s : {x, y}) {
+        EXPECT_EQ(Activas(s), QSet<std::int32_t>{b});
+        EXPECT_EQ(Principal(s), b);
+        EXPECT_EQ(Columna(QStringLiteral("select Carpeta from CarpetaEspera where Alumno = %1;").arg(s)),
+                  QList<std::int32_t>{c});
+    }
+}
+
+TEST_P(Grupos, SoltarConCursos)
+{
+    Opciones().ActivarCursos = true;
+    const auto x = Miembro(QStringLiteral("X"), {a});
+    const auto y = Miembro(QStringLiteral("Y"), {a, b});
+    // Onto B: x is enrolled there today, y already was.
+    EXPECT_TRUE(SueltaAlumnosGrupo({x, y}, a, b).empty());
+    EXPECT_EQ(Activas(x), (QSet<std::int32_t>{a, b}));
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from GruposAlumno where Alumno = %1 and Grupo = %2 and Matricula = %3;")
+                         .arg(x)
+                         .arg(b)
+                         .arg(bd().Cita(QDateTime(QDate(2004, 3, 5), QTime(0, 0))))),
+              1);
+    EXPECT_EQ(Filas(y), 2);
+    // Onto group 0: y keeps B, x keeps his new B enrolment.
+    const auto z = Miembro(QStringLiteral("Z"), {a});
+    EXPECT_EQ(SueltaAlumnosGrupo({y, z}, a, 0), (std::vector<std::int32_t>{y, z}));
+    EXPECT_EQ(Activas(y), QSet<std::int32_t>{b});
+    EXPECT_EQ(Principal(y), b);
+    EXPECT_EQ(Activas(z), QSet<std::int32_t>{0});
+    EXPECT_EQ(Principal(z), 0);
+}
+
+TEST_P(Grupos, SoltarDesdeElGrupoCeroSiempreMueve)
+{
+    for (bool cursos : {false, true}) {
+        Opciones().ActivarCursos = cursos;
+        const auto s = Miembro(cursos ? QStringLiteral("S1") : QStringLiteral("S0"), {0});
+        EXPECT_EQ(SueltaAlumnosGrupo({s}, 0, a), std::vector<std::int32_t>{s});
+        EXPECT_EQ(Activas(s), QSet<std::int32_t>{a});
+        EXPECT_EQ(Filas(s), 1);
+        EXPECT_EQ(Principal(s), a);
+    }
+}
+
+TEST_P(Grupos, ExamenesSinFinalizarYListaIndices)
+{
+    EXPECT_TRUE(ExamenesSinFinalizar(a).empty());
+    EXPECT_EQ(ListaIndices(QStringLiteral("3,x,,5, 7,-2")), (std::vector<std::int32_t>{3, 5, 7}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Grupos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+}

@@ -1,0 +1,431 @@
+#include "students/frmCursos.h"
+
+#include "data/Consultas.h"
+#include "data/Contexto.h"
+#include "data/TransaccionBD.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "platform/Avisos.h"
+#include "questions/VisoresElementos.h"
+#include "runtime/Generales.h"
+#include "shell/Globales.h"
+#include "shell/InformeErrores.h"
+#include "shell/frmMain.h"
+#include "students/DialogosGrupos.h"
+#include "students/Matriculas.h"
+#include "ui/ConsultasListas.h"
+#include "ui/ContextoUI.h"
+#include "ui/ListaOrdenada.h"
+#include "ui/frmMsgBoxPlus.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QStringList TablaCursos()
+{
+    QStringList t(16);
+    t[1] = QStringLiteral("El grupo seleccionado ya pertenece al curso.");
+    t[2] = QStringLiteral("Eliminar curso");
+    t[3] = QStringLiteral("Añadir grupo");
+    t[4] = QStringLiteral("Debe seleccionar un curso antes de eliminarlo.");
+    t[5] = QStringLiteral("¿Realmente desea eliminar el curso seleccionado?");
+    t[6] = QStringLiteral("Esta acción no podrá deshacerse fácilmente.");
+    t[7] = QStringLiteral("Debe seleccionar un grupo antes de quitarlo del curso.");
+    t[8] = QStringLiteral("¿Realmente desea quitar el grupo seleccionado del curso?");
+    t[9] = QStringLiteral("Esta acción no podrá deshacerse fácilmente.");
+    t[10] = QStringLiteral("Esto cerrará todas las matrículas de todos los alumnos del centro. ¿Desea continuar?");
+    t[11] = QStringLiteral("Esta acción no puede deshacerse fácilmente.");
+    t[12] = QStringLiteral("Quitar grupo");
+    t[13] = QStringLiteral("Terminar curso escolar");
+    t[14] = QStringLiteral("(Seleccione un curso)");
+    t[15] = QStringLiteral("Un grupo se puede añadir una sola vez a un curso.");
+    ContextoUI::LocalizaConsts(QStringLiteral("frmCursos"), t);
+    return t;
+}
+
+QStringList TablaEdita()
+{
+    QStringList t(6);
+    t[1] = QStringLiteral("Propiedades del curso");
+    t[2] = QStringLiteral("Nuevo curso");
+    t[3] = QStringLiteral("Debe introducir el nombre del curso.");
+    t[4] = QStringLiteral("Ya existe un curso con el nombre especificado.");
+    t[5] = QStringLiteral("No puede haber dos cursos con el mismo nombre. Especifique otro nombre para el curso.");
+    ContextoUI::LocalizaConsts(QStringLiteral("frmEditaCurso"), t);
+    return t;
+}
+
+QString N(std::int32_t n) { return QString::number(n); }
+}
+
+FrmCursos::FrmCursos(frmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(TablaCursos())
+{
+    setObjectName(QStringLiteral("frmCursos"));
+    setWindowTitle(QStringLiteral("Cursos"));
+    auto* h = new QHBoxLayout(this);
+    auto* izq = new QVBoxLayout;
+    lstCursos = new ListaOrdenada(this);
+    lstCursos->setObjectName(QStringLiteral("lstCursos"));
+    lstCursos->setSortingEnabled(true);
+    lstCursos->setSelectionMode(QAbstractItemView::SingleSelection);
+    izq->addWidget(lstCursos, 1);
+    txtDesc = new QPlainTextEdit(this);
+    txtDesc->setObjectName(QStringLiteral("txtDesc"));
+    txtDesc->setTabChangesFocus(true);
+    txtDesc->setFixedHeight(80);
+    izq->addWidget(txtDesc);
+    h->addLayout(izq, 1);
+    auto* split = new QFrame(this);
+    split->setObjectName(QStringLiteral("picSplit"));
+    split->setFrameShape(QFrame::VLine);
+    split->setFrameShadow(QFrame::Sunken);
+    h->addWidget(split);
+    auto* der = new QVBoxLayout;
+    auto* l1 = new QLabel(QStringLiteral("Grupos del curso:"), this);
+    l1->setObjectName(QStringLiteral("Label1"));
+    lstGrupos = new QListWidget(this);
+    lstGrupos->setObjectName(QStringLiteral("lstGrupos"));
+    l1->setBuddy(lstGrupos);
+    der->addWidget(l1);
+    der->addWidget(lstGrupos, 1);
+    h->addLayout(der, 1);
+
+    const QString t = windowTitle();
+    connect(lstCursos, &QListWidget::itemSelectionChanged, this, [this, t] {
+        if (!callado_) Protegido(t, [&] { SeleccionCurso(); });
+    });
+    connect(lstCursos, &QListWidget::itemDoubleClicked, this, [this] { Propiedades(); });
+    lstCursos->installEventFilter(this);
+    lstGrupos->installEventFilter(this);
+    if (principal_)
+        connect(principal_->Area(), &QMdiArea::subWindowActivated, this, [this, t](QMdiSubWindow* m) {
+            if (cargado_ && m && m->widget() == this) Protegido(t, [&] { Refresca(); });
+        });
+    ContextoUI::LocalizaFormulario(this);
+    callado_ = true;
+    LlenaLista(lstCursos, QStringLiteral("select * from Cursos;"), QStringLiteral("Nombre"), true, QStringLiteral("Index"));
+    callado_ = false;
+    SeleccionaFila(lstCursos->isEnabled() && lstCursos->count() > 0 ? 0 : -1);
+    cargado_ = true;
+}
+
+void FrmCursos::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    MaximizaAlActivar(this);
+}
+
+void FrmCursos::SeleccionaFila(int fila)
+{
+    callado_ = true;
+    if (fila < 0) {
+        lstCursos->clearSelection();
+        lstCursos->setCurrentRow(-1);
+    } else {
+        lstCursos->setCurrentRow(fila);
+    }
+    callado_ = false;
+    SeleccionCurso();
+}
+
+void FrmCursos::SeleccionCurso()
+{
+    const auto sel = lstCursos->selectedItems();
+    if (!lstCursos->isEnabled() || sel.isEmpty()) {
+        actual_ = 0;
+        LlenaLista(lstGrupos, QStringLiteral("select * from Grupos where Index = -1;"), QStringLiteral("Nombre"), true,
+                   QStringLiteral("Index"));
+        if (lstGrupos->count() > 0) lstGrupos->item(0)->setText(Consts(14));
+        txtDesc->clear();
+        return;
+    }
+    actual_ = sel.first()->data(Qt::UserRole).toInt();
+    LlenaLista(lstGrupos,
+               QStringLiteral("select Grupos.Index, Grupos.Nombre from Grupos, GruposCurso where GruposCurso.Curso = ")
+                   + N(actual_) + QStringLiteral(" and Grupos.Index = GruposCurso.Grupo order by GruposCurso.Index;"),
+               QStringLiteral("Nombre"), true, QStringLiteral("Index"));
+    txtDesc->setPlainText(CampoTexto(QStringLiteral("Cursos"), QStringLiteral("Desc"), actual_));
+}
+
+void FrmCursos::Refresca()
+{
+    const std::int32_t c = actual_;
+    callado_ = true;
+    LlenaLista(lstCursos, QStringLiteral("select * from Cursos;"), QStringLiteral("Nombre"), true, QStringLiteral("Index"));
+    callado_ = false;
+    int fila = BuscaItemDataLista(lstCursos, c);
+    if (fila < 0 && lstCursos->isEnabled() && lstCursos->count() > 0) fila = 0;
+    SeleccionaFila(lstCursos->isEnabled() ? fila : -1);
+}
+
+void FrmCursos::Añadir()
+{
+    Protegido(windowTitle(), [&] {
+        const std::int32_t c = frmEditaCurso::Nuevo();
+        if (c == 0) return;
+        callado_ = true;
+        if (!lstCursos->isEnabled()) {
+            lstCursos->clear();
+            lstCursos->setEnabled(true);
+        }
+        QListWidgetItem* e = AñadeElemento(lstCursos, CampoTexto(QStringLiteral("Cursos"), QStringLiteral("Nombre"), c), c);
+        callado_ = false;
+        SeleccionaFila(lstCursos->row(e));
+    });
+}
+
+void FrmCursos::Propiedades()
+{
+    Protegido(windowTitle(), [&] {
+        if (actual_ == 0) return;
+        if (frmEditaCurso::Editar(actual_)) return;
+        if (!HayRegistros(QStringLiteral("select Index from Cursos where Index = ") + N(actual_) + u';')) {
+            Refresca();
+            return;
+        }
+        if (QListWidgetItem* e = lstCursos->currentItem())
+            e->setText(CampoTexto(QStringLiteral("Cursos"), QStringLiteral("Nombre"), actual_));
+        txtDesc->setPlainText(CampoTexto(QStringLiteral("Cursos"), QStringLiteral("Desc"), actual_));
+    });
+}
+
+void FrmCursos::Borrar()
+{
+    Protegido(windowTitle(), [&] {
+        const auto sel = lstCursos->selectedItems();
+        if (!lstCursos->isEnabled() || sel.isEmpty() || actual_ == 0) {
+            MsgBoxPlus(Consts(4), {}, 64, Consts(2));
+            return;
+        }
+        if (MsgBoxPlus(Consts(5), Consts(6), 292, Consts(2)) != RespuestaMsg::Si) return;
+        const int fila = lstCursos->row(sel.first());
+        BorraCurso(actual_);
+        callado_ = true;
+        delete lstCursos->takeItem(fila);
+        callado_ = false;
+        if (lstCursos->count() == 0) {
+            callado_ = true;
+            LlenaLista(lstCursos, QStringLiteral("select * from Cursos where Index = 0;"), QStringLiteral("Nombre"), true,
+                       QStringLiteral("Index"));
+            callado_ = false;
+            SeleccionaFila(-1);
+        } else {
+            SeleccionaFila(fila < lstCursos->count() ? fila : lstCursos->count() - 1);
+        }
+    });
+}
+
+void FrmCursos::AñadirGrupo()
+{
+    if (actual_ == 0) return;
+    const std::int32_t g = frmSelGrupo::Mostrar();
+    if (g == 0) return;
+    if (!HayRegistros(QStringLiteral("select Index from Cursos where Index = ") + N(actual_) + u';')
+        || !HayRegistros(QStringLiteral("select Index from Grupos where Index = ") + N(g) + u';')) {
+        Mensaje(QStringLiteral("El curso o el grupo ya no existen en la base de datos."), 64, Consts(3));
+        Refresca();
+        return;
+    }
+    if (!AñadeGrupoCurso(actual_, g)) {
+        MsgBoxPlus(Consts(1), Consts(15), 64, Consts(3));
+        return;
+    }
+    if (!lstGrupos->isEnabled()) {
+        lstGrupos->clear();
+        lstGrupos->setEnabled(true);
+    }
+    auto* e = new QListWidgetItem(CampoTexto(QStringLiteral("Grupos"), QStringLiteral("Nombre"), g), lstGrupos);
+    e->setData(Qt::UserRole, g);
+    lstGrupos->setCurrentItem(e);
+}
+
+void FrmCursos::QuitarGrupo()
+{
+    const auto sel = lstGrupos->selectedItems();
+    if (!lstGrupos->isEnabled() || sel.isEmpty() || actual_ == 0) {
+        MsgBoxPlus(Consts(7), {}, 64, Consts(12));
+        return;
+    }
+    if (MsgBoxPlus(Consts(8), Consts(9), 292, Consts(12)) != RespuestaMsg::Si) return;
+    const int fila = lstGrupos->row(sel.first());
+    const std::int32_t g = sel.first()->data(Qt::UserRole).toInt();
+    BD().Execute(QStringLiteral("delete from GruposCurso where Curso = ") + N(actual_) + QStringLiteral(" and Grupo = ") + N(g)
+                 + u';');
+    delete lstGrupos->takeItem(fila);
+    if (lstGrupos->count() == 0)
+        LlenaLista(lstGrupos, QStringLiteral("select * from Grupos where Index = -1;"), QStringLiteral("Nombre"), true,
+                   QStringLiteral("Index"));
+    else
+        lstGrupos->setCurrentRow(fila < lstGrupos->count() ? fila : lstGrupos->count() - 1);
+}
+
+void FrmCursos::TerminarCursoEscolar()
+{
+    if (MsgBoxPlus(Consts(10), Consts(11), 292, Consts(13)) != RespuestaMsg::Si) return;
+    const std::int32_t n = TerminaCursoEscolar();
+    Mensaje(QStringLiteral("Se han cerrado %1 matrículas.").arg(n), 64, Consts(13));
+    if (principal_)
+        if (auto* g = dynamic_cast<VentanaEntidad*>(principal_->Ventana(QStringLiteral("frmGrupos"))))
+            g->Operacion(QStringLiteral("Refresca"), {});
+    if (VentanaAbierta(QStringLiteral("Alumnos")) && Seguimiento().RefrescarListaPorHacer) Seguimiento().RefrescarListaPorHacer();
+}
+
+QMenu* FrmCursos::ObtieneMenuAcciones(frmMain& principal)
+{
+    const bool añadir = actual_ != 0;
+    if (QAction* a = principal.Accion(QStringLiteral("cmdAccCursosAñadirGrupo"))) a->setEnabled(añadir);
+    if (QAction* a = principal.Accion(QStringLiteral("cmdAccCursosQuitarGrupo")))
+        a->setEnabled(añadir && lstGrupos->isEnabled() && !lstGrupos->selectedItems().isEmpty());
+    if (QAction* a = principal.Accion(QStringLiteral("cmdAccCursosTerminarCursoEscolar"))) a->setEnabled(true);
+    return principal.Menu(QStringLiteral("mnuAccCursos"));
+}
+
+void FrmCursos::Operacion(const QString& nombre, const QVariantList&)
+{
+    Protegido(windowTitle(), [&] {
+        if (nombre == QLatin1String("AñadirGrupo")) AñadirGrupo();
+        else if (nombre == QLatin1String("QuitarGrupo")) QuitarGrupo();
+        else if (nombre == QLatin1String("TerminarCursoEscolar")) TerminarCursoEscolar();
+        else if (nombre == QLatin1String("Refresca")) Refresca();
+        else LanzaNoAdmitido(nombre);
+    });
+}
+
+bool FrmCursos::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString verbo = VerboDeTecla(k->key(), k->modifiers());
+        if (o == lstCursos && !verbo.isEmpty() && verbo != QLatin1String("Buscar")) {
+            if (verbo == QLatin1String("Añadir")) Añadir();
+            else if (verbo == QLatin1String("Borrar")) Borrar();
+            else Propiedades();
+            return true;
+        }
+        if (o == lstGrupos && verbo == QLatin1String("Borrar")) {
+            Protegido(windowTitle(), [&] { QuitarGrupo(); });
+            return true;
+        }
+        if (o == lstGrupos && verbo == QLatin1String("Añadir")) {
+            Protegido(windowTitle(), [&] { AñadirGrupo(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+// --- The course dialog
+
+FrmEditaCurso::FrmEditaCurso(QWidget* dueño) : QDialog(dueño), consts_(TablaEdita())
+{
+    setObjectName(QStringLiteral("frmEditaCurso"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* v = new QVBoxLayout(this);
+    auto etiqueta = [&](const QString& texto, QWidget* amigo) {
+        auto* l = new QLabel(texto, this);
+        l->setBuddy(amigo);
+        v->addWidget(l);
+        v->addWidget(amigo);
+    };
+    txtNombre = new QLineEdit(this);
+    txtNombre->setObjectName(QStringLiteral("txtNombre"));
+    txtNombre->setMaxLength(50);
+    etiqueta(QStringLiteral("&Nombre del curso:"), txtNombre);
+    txtDesc = new QPlainTextEdit(this);
+    txtDesc->setObjectName(QStringLiteral("txtDesc"));
+    txtDesc->setTabChangesFocus(true);
+    etiqueta(QStringLiteral("&Descripción:"), txtDesc);
+    txtNotas = new QPlainTextEdit(this);
+    txtNotas->setObjectName(QStringLiteral("txtNotas"));
+    txtNotas->setTabChangesFocus(true);
+    etiqueta(QStringLiteral("N&otas:"), txtNotas);
+    auto* b = new QHBoxLayout;
+    b->addStretch();
+    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
+    cmdAceptar->setDefault(true);
+    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    b->addWidget(cmdAceptar);
+    b->addWidget(cmdCancelar);
+    v->addLayout(b);
+    connect(cmdAceptar, &QPushButton::clicked, this, [this] { Protegido(windowTitle(), [&] { Aceptar(); }); });
+    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    ContextoUI::LocalizaFormulario(this);
+    setWindowTitle(Consts(2));
+}
+
+bool FrmEditaCurso::Carga(std::int32_t curso)
+{
+    curso_ = curso;
+    if (curso == 0) {
+        setWindowTitle(Consts(2));
+        return true;
+    }
+    setWindowTitle(Consts(1));
+    auto rs = BD().OpenRecordset(QStringLiteral("select * from Cursos where Index = ") + N(curso) + u';');
+    if (rs->Eof()) {
+        rs->CloseEx();
+        Mensaje(QStringLiteral("El curso ya no existe en la base de datos."), 64, windowTitle());
+        return false;
+    }
+    txtNombre->setText(VarToStr(rs->Fields(QStringLiteral("Nombre"))->ValueEx(false, {})));
+    txtDesc->setPlainText(VarToStr(rs->Fields(QStringLiteral("Desc"))->ValueEx(false, {})));
+    txtNotas->setPlainText(VarToStr(rs->Fields(QStringLiteral("Notas"))->ValueEx(false, {})));
+    rs->CloseEx();
+    return true;
+}
+
+void FrmEditaCurso::Aceptar()
+{
+    const QString nombre = txtNombre->text();
+    if (nombre.trimmed().isEmpty()) {
+        MsgBoxPlus(Consts(3), {}, 64, windowTitle());
+        txtNombre->setFocus();
+        return;
+    }
+    cDatabase& bd = BD();
+    TransaccionBD tr(bd);
+    if (HayRegistros(QStringLiteral("select Index from Cursos where Nombre = ") + bd.Cita(nombre)
+                     + QStringLiteral(" and Index <> ") + N(curso_) + u';')) {
+        MsgBoxPlus(Consts(4), Consts(5), 64, windowTitle());
+        txtNombre->setFocus();
+        return;
+    }
+    auto rs = bd.OpenRecordset(QStringLiteral("select * from Cursos where Index = ") + N(curso_ == 0 ? -1 : curso_) + u';');
+    if (curso_ == 0) {
+        rs->AddNew();
+    } else {
+        if (rs->Eof()) {
+            rs->CloseEx();
+            Mensaje(QStringLiteral("El curso ya no existe en la base de datos."), 64, windowTitle());
+            reject();
+            return;
+        }
+        rs->Edit();
+    }
+    rs->Fields(QStringLiteral("Nombre"))->Value(nombre);
+    rs->Fields(QStringLiteral("Desc"))->Value(txtDesc->toPlainText());
+    rs->Fields(QStringLiteral("Notas"))->Value(txtNotas->toPlainText());
+    rs->Update();
+    if (curso_ == 0) {
+        rs->Bookmark(rs->LastModified());
+        curso_ = VarToLong(rs->Fields(QStringLiteral("Index"))->ValueEx(false, {}));
+    }
+    rs->CloseEx();
+    tr.Confirma();
+    cancelado_ = false;
+    accept();
+}

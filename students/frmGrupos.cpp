@@ -1,0 +1,708 @@
+#include "students/frmGrupos.h"
+
+#include "data/Consultas.h"
+#include "platform/Avisos.h"
+#include "questions/VisoresElementos.h"
+#include "shell/Globales.h"
+#include "shell/InformeErrores.h"
+#include "shell/frmMain.h"
+#include "students/DialogosAlumnos.h"
+#include "students/DialogosGrupos.h"
+#include "students/Grupos.h"
+#include "tests/GenerarTests.h"
+#include "tests/frmGenerarTests.h"
+#include "tests/frmModosTest.h"
+#include "ui/ConsultasListas.h"
+#include "ui/ContextoUI.h"
+#include "ui/frmMsgBoxPlus.h"
+#include "ui/frmStatus.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace {
+QStringList Tabla()
+{
+    QStringList t(18);
+    t[1] = QStringLiteral("La carpeta seleccionada ya está en el programa de este grupo.");
+    t[2] = QStringLiteral("Agregar carpeta al programa");
+    t[3] = QStringLiteral("Eliminar grupo");
+    t[4] = QStringLiteral("Debe seleccionar un grupo antes de eliminarlo.");
+    t[5] = QStringLiteral("No se puede eliminar el grupo (Alumnos sin grupo).");
+    t[6] = QStringLiteral("¿Realmente desea eliminar el grupo seleccionado?");
+    t[7] = QStringLiteral("Esta acción no podrá deshacerse.");
+    t[8] = QStringLiteral("El grupo seleccionado tiene aún alumnos matriculados. ¿Desea continuar?");
+    t[9] = QStringLiteral("Esta acción afectará a todos los alumnos del grupo y no puede deshacerse. ¿Desea continuar?");
+    t[10] = QStringLiteral("Si los alumnos no han completado sus tests, finalizarlos les impedirá completarlos ")
+            + QStringLiteral("en la próxima sesión. Esto hará que queden preguntas sin responder. ")
+            + QStringLiteral("Según las fórmulas de corrección, esto puede hacer que los tests queden suspensos.");
+    t[11] = QStringLiteral("Finalizar test");
+    t[12] = QStringLiteral("Finalizando los tests...");
+    t[13] = QStringLiteral("(El grupo no tiene programa)");
+    t[14] = QStringLiteral("Esto quitará los alumnos seleccionados del grupo actual y ")
+            + QStringLiteral("los llevará a la lista de alumnos sin grupo. ¿Desea continuar?");
+    t[15] = QStringLiteral("Quitar alumnos del grupo");
+    t[16] = QStringLiteral("¿Realmente desea eliminar la carpeta seleccionada del programa del grupo?");
+    t[17] = QStringLiteral("Quitar carpeta del programa");
+    ContextoUI::LocalizaConsts(QStringLiteral("frmGrupos"), t);
+    return t;
+}
+
+const QString kVacia = QStringLiteral("select * from Alumnos where Index = -1;");
+
+QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto, const QString& tip = {})
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The member list hands its drags the window's private format.
+class ListaMiembros : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    const void* origen = nullptr;
+
+protected:
+    QStringList mimeTypes() const override { return {QString::fromLatin1(kMimeAlumnos)}; }
+    QMimeData* mimeData(const QList<QListWidgetItem*>& elementos) const override
+    {
+        std::vector<std::int32_t> v;
+        for (QListWidgetItem* e : elementos) v.push_back(e->data(Qt::UserRole).toInt());
+        return DatosArrastreAlumnos(origen, v);
+    }
+};
+
+QString NombreOperacion(const QString& op)
+{
+    static const QHash<QString, QString> nombres{
+        {QStringLiteral("AñadirCarpetas"), QStringLiteral("Añadir carpetas")},
+        {QStringLiteral("QuitarCarpeta"), QStringLiteral("Quitar carpeta")},
+        {QStringLiteral("BarajarPrograma"), QStringLiteral("Barajar programa")},
+        {QStringLiteral("AsignarTest"), QStringLiteral("Asignar tests al grupo")},
+        {QStringLiteral("AsignarTestExamen"), QStringLiteral("Asignar test de examen al grupo")},
+        {QStringLiteral("AsignarCarpetas"), QStringLiteral("Asignar carpetas de tests al grupo")},
+        {QStringLiteral("AsignarCarpeta"), QStringLiteral("Asignar carpeta de tests al grupo")}};
+    return nombres.value(op, op);
+}
+}
+
+QMimeData* DatosArrastreAlumnos(const void* origen, const std::vector<std::int32_t>& alumnos)
+{
+    QByteArray b;
+    QDataStream s(&b, QIODevice::WriteOnly);
+    s << qint64(QCoreApplication::applicationPid()) << quint64(reinterpret_cast<quintptr>(origen));
+    s << qint32(alumnos.size());
+    for (std::int32_t a : alumnos) s << qint32(a);
+    auto* m = new QMimeData;
+    m->setData(QString::fromLatin1(kMimeAlumnos), b);
+    return m;
+}
+
+std::vector<std::int32_t> AlumnosArrastrados(const QMimeData* datos, const void* origen)
+{
+    std::vector<std::int32_t> r;
+    if (!datos || !datos->hasFormat(QString::fromLatin1(kMimeAlumnos))) return r;
+    const QByteArray b = datos->data(QString::fromLatin1(kMimeAlumnos));
+    QDataStream s(b);
+    qint64 pid = 0;
+    quint64 ventana = 0;
+    qint32 n = 0;
+    s >> pid >> ventana >> n;
+    if (s.status() != QDataStream::Ok || pid != QCoreApplication::applicationPid()
+        || ventana != quint64(reinterpret_cast<quintptr>(origen)) || n <= 0 || n > 1000000)
+        return r;
+    for (qint32 i = 0; i < n; ++i) {
+        qint32 a = 0;
+        s >> a;
+        if (s.status() != QDataStream::Ok) return {};
+        r.push_back(a);
+    }
+    return r;
+}
+
+FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(Tabla())
+{
+    setObjectName(QStringLiteral("frmGrupos"));
+    setWindowTitle(QStringLiteral("Grupos de alumnos"));
+    auto* h = new QHBoxLayout(this);
+
+    auto* izq = new QVBoxLayout;
+    auto* fila = new QHBoxLayout;
+    cmdSalir = Boton(this, "cmdSalir", QStringLiteral("Cerrar"), QStringLiteral("Volver al menú"));
+    cmdBuscar = Boton(this, "cmdBuscar", QStringLiteral("Buscar"), QStringLiteral("Buscar alumnos"));
+    cmdNuevo = Boton(this, "cmdNuevo", QStringLiteral("Nuevo"), QStringLiteral("Nuevo grupo"));
+    for (QPushButton* b : {cmdSalir, cmdBuscar, cmdNuevo}) fila->addWidget(b);
+    izq->addLayout(fila);
+    lstGrupos = new QListWidget(this);
+    lstGrupos->setObjectName(QStringLiteral("lstGrupos"));
+    lstGrupos->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstGrupos->setAcceptDrops(true);
+    lstGrupos->viewport()->setAcceptDrops(true);
+    lstGrupos->setDropIndicatorShown(false);
+    izq->addWidget(lstGrupos, 1);
+    txtDesc = new QPlainTextEdit(this);
+    txtDesc->setObjectName(QStringLiteral("txtDesc"));
+    txtDesc->setReadOnly(true);
+    txtDesc->setTabChangesFocus(true);
+    txtDesc->setFixedHeight(80);
+    izq->addWidget(txtDesc);
+    cmdPropiedades = Boton(this, "cmdPropiedades", QStringLiteral("Propiedades del grupo..."));
+    izq->addWidget(cmdPropiedades);
+    auto* panelIzq = new QWidget(this);
+    panelIzq->setLayout(izq);
+    izq->setContentsMargins(0, 0, 0, 0);
+    panelIzq->setMaximumWidth(qMax(cmdSalir->sizeHint().width() * 3 + 24, 200));
+    h->addWidget(panelIzq);
+
+    auto* split = new QFrame(this);
+    split->setObjectName(QStringLiteral("picSplit"));
+    split->setFrameShape(QFrame::VLine);
+    split->setFrameShadow(QFrame::Sunken);
+    h->addWidget(split);
+
+    auto* der = new QWidget(this);
+    der->setObjectName(QStringLiteral("picGrupo"));
+    auto* g = new QGridLayout(der);
+    g->setContentsMargins(0, 0, 0, 0);
+    auto* botones = new QHBoxLayout;
+    cmdAñadir = Boton(der, "cmdAñadir", QStringLiteral("Añadir"), QStringLiteral("Añade alumnos al grupo"));
+    cmdModificar = Boton(der, "cmdModificar", QStringLiteral("Modificar"), QStringLiteral("Modifica el alumno seleccionado"));
+    cmdEliminar = Boton(der, "cmdEliminar", QStringLiteral("Quitar"), QStringLiteral("Quita del grupo los alumnos seleccionados"));
+    cmdAsignar = Boton(der, "cmdAsignar", QStringLiteral("Asignar"),
+                       QStringLiteral("Asigna tests o carpetas de tests a los alumnos del grupo"));
+    cmdPrograma = Boton(der, "cmdPrograma", QStringLiteral("Programa"), QStringLiteral("Modifica el programa para este grupo de alumnos"));
+    cmdComandos = Boton(der, "cmdComandos", QStringLiteral("Comandos"),
+                        QStringLiteral("Genera tests de repaso en función de los errores de los alumnos del grupo"));
+    for (QPushButton* b : {cmdAñadir, cmdModificar, cmdEliminar, cmdAsignar, cmdPrograma, cmdComandos}) botones->addWidget(b);
+    botones->addStretch();
+    g->addLayout(botones, 0, 0, 1, 3);
+    auto* l1 = new QLabel(QStringLiteral("Alumnos del grupo"), der);
+    l1->setObjectName(QStringLiteral("Label1"));
+    auto* l2 = new QLabel(QStringLiteral("Programa"), der);
+    l2->setObjectName(QStringLiteral("Label2"));
+    auto* miembros = new ListaMiembros(der);
+    miembros->origen = this;
+    lstAls = miembros;
+    lstAls->setObjectName(QStringLiteral("lstAls"));
+    lstAls->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstAls->setDragEnabled(true);
+    lstAls->setDragDropMode(QAbstractItemView::DragOnly);
+    lstAls->setDefaultDropAction(Qt::CopyAction);
+    l1->setBuddy(lstAls);
+    lstPrograma = new QListWidget(der);
+    lstPrograma->setObjectName(QStringLiteral("lstPrograma"));
+    l2->setBuddy(lstPrograma);
+    g->addWidget(l1, 1, 0);
+    g->addWidget(l2, 1, 1);
+    g->addWidget(lstAls, 2, 0);
+    g->addWidget(lstPrograma, 2, 1);
+    auto* flechas = new QVBoxLayout;
+    cmdInicio = Boton(der, "cmdInicio", QStringLiteral("⤒"));
+    cmdSubir = Boton(der, "cmdSubir", QStringLiteral("↑"));
+    cmdBajar = Boton(der, "cmdBajar", QStringLiteral("↓"));
+    cmdFinal = Boton(der, "cmdFinal", QStringLiteral("⤓"));
+    for (QPushButton* b : {cmdInicio, cmdSubir, cmdBajar, cmdFinal}) {
+        b->setEnabled(false);
+        flechas->addWidget(b);
+    }
+    flechas->addStretch();
+    g->addLayout(flechas, 2, 2);
+    h->addWidget(der, 1);
+
+    const QString t = windowTitle();
+    auto protegido = [this, t](void (FrmGrupos::*m)()) { return [this, t, m] { Protegido(t, [&] { (this->*m)(); }); }; };
+    connect(cmdSalir, &QPushButton::clicked, this, [this] {
+        if (auto* marco = principal_ ? principal_->MarcoDe(this) : nullptr) marco->close();
+        else close();
+    });
+    connect(cmdBuscar, &QPushButton::clicked, this, protegido(&FrmGrupos::Buscar));
+    connect(cmdNuevo, &QPushButton::clicked, this, protegido(&FrmGrupos::Añadir));
+    connect(cmdPropiedades, &QPushButton::clicked, this, protegido(&FrmGrupos::Propiedades));
+    connect(cmdAñadir, &QPushButton::clicked, this, protegido(&FrmGrupos::AñadirElems));
+    connect(cmdModificar, &QPushButton::clicked, this, protegido(&FrmGrupos::PropiedadesAlumno));
+    connect(cmdEliminar, &QPushButton::clicked, this, protegido(&FrmGrupos::Quitar));
+    connect(cmdAsignar, &QPushButton::clicked, this,
+            [this] { MenuBajo(QStringLiteral("mnuGruposAsignar"), cmdAsignar); });
+    connect(cmdComandos, &QPushButton::clicked, this,
+            [this] { MenuBajo(QStringLiteral("mnuGruposComandos"), cmdComandos); });
+    connect(lstGrupos, &QListWidget::itemSelectionChanged, this, [this, t] {
+        if (!callado_) Protegido(t, [&] { SeleccionGrupo(); });
+    });
+    connect(lstGrupos, &QListWidget::itemDoubleClicked, this, [this, t] {
+        if (cmdPropiedades->isEnabled()) Protegido(t, [&] { Propiedades(); });
+    });
+    connect(lstAls, &QListWidget::itemSelectionChanged, this, [this] { SeleccionAlumnos(); });
+    connect(lstAls, &QListWidget::itemDoubleClicked, this, [this, t] {
+        if (cmdModificar->isEnabled()) Protegido(t, [&] { PropiedadesAlumno(); });
+    });
+    lstGrupos->installEventFilter(this);
+    lstGrupos->viewport()->installEventFilter(this);
+    lstAls->installEventFilter(this);
+    if (principal_)
+        connect(principal_->Area(), &QMdiArea::subWindowActivated, this, [this, t](QMdiSubWindow* m) {
+            if (cargado_ && m && m->widget() == this) Protegido(t, [&] { Refresca(); });
+        });
+    ContextoUI::LocalizaFormulario(this);
+    Carga();
+}
+
+void FrmGrupos::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    MaximizaAlActivar(this);
+}
+
+void FrmGrupos::LlenaGrupos()
+{
+    // In Index order, so that the built-in group comes first.
+    LlenaLista(lstGrupos, QStringLiteral("select * from Grupos order by Index;"), QStringLiteral("Nombre"), true,
+               QStringLiteral("Index"));
+}
+
+void FrmGrupos::Carga()
+{
+    callado_ = true;
+    LlenaGrupos();
+    if (lstGrupos->isEnabled() && lstGrupos->count() > 0) lstGrupos->setCurrentRow(0);
+    callado_ = false;
+    SeleccionGrupo();
+    cargado_ = true;
+}
+
+void FrmGrupos::Refresca()
+{
+    const std::int32_t g = actual_;
+    QSet<std::int32_t> sel;
+    for (std::int32_t a : AlumnosSeleccionados()) sel.insert(a);
+    callado_ = true;
+    LlenaGrupos();
+    int fila = BuscaItemDataLista(lstGrupos, g);
+    if (fila < 0 && lstGrupos->isEnabled() && lstGrupos->count() > 0) fila = 0;
+    if (fila >= 0) lstGrupos->setCurrentRow(fila);
+    callado_ = false;
+    SeleccionGrupo();
+    if (actual_ == g && lstAls->isEnabled()) {
+        for (int i = 0; i < lstAls->count(); ++i)
+            lstAls->item(i)->setSelected(sel.contains(lstAls->item(i)->data(Qt::UserRole).toInt()));
+    }
+}
+
+void FrmGrupos::VaciaAlumnos()
+{
+    LlenaLista(lstAls, kVacia, QStringLiteral("Nombre"), true, QStringLiteral("Index"));
+}
+
+void FrmGrupos::SeleccionGrupo()
+{
+    const auto sel = lstGrupos->selectedItems();
+    const bool hay = lstGrupos->isEnabled() && !sel.isEmpty();
+    if (!hay) {
+        actual_ = 0;
+        txtDesc->clear();
+        VaciaAlumnos();
+        LlenaLista(lstPrograma, kVacia, QStringLiteral("Nombre"), true, QStringLiteral("Index"));
+        for (QPushButton* b : {cmdPropiedades, cmdAñadir, cmdModificar, cmdEliminar, cmdAsignar, cmdPrograma, cmdComandos})
+            b->setEnabled(false);
+        return;
+    }
+    actual_ = sel.first()->data(Qt::UserRole).toInt();
+    txtDesc->setPlainText(CampoTexto(QStringLiteral("Grupos"), QStringLiteral("Desc"), actual_));
+    LlenaLista(lstAls, SQLMiembrosGrupo(actual_), QStringLiteral("Nombre"), true, QStringLiteral("Index"));
+    // The programme is shown for reference; its commands come with the folders.
+    if (actual_ == 0) {
+        LlenaLista(lstPrograma, kVacia, QStringLiteral("Nombre"), true, QStringLiteral("Index"));
+        if (lstPrograma->count() > 0) lstPrograma->item(0)->setText(Consts(13));
+    } else {
+        LlenaLista(lstPrograma,
+                   QStringLiteral("select Carpetas.Index, Carpetas.Nombre from Carpetas, Programa where Carpetas.Index = "
+                                  "Programa.Carpeta and Programa.Grupo = ")
+                       + QString::number(actual_) + QStringLiteral(" order by Programa.Index;"),
+                   QStringLiteral("Nombre"), true, QStringLiteral("Index"));
+    }
+    lstPrograma->setEnabled(false);
+    SeleccionAlumnos();
+    const bool grupo = actual_ != 0;
+    for (QPushButton* b : {cmdPropiedades, cmdAñadir, cmdAsignar, cmdPrograma, cmdComandos}) b->setEnabled(grupo);
+}
+
+void FrmGrupos::SeleccionAlumnos()
+{
+    const int n = lstAls->isEnabled() ? int(lstAls->selectedItems().size()) : 0;
+    cmdModificar->setEnabled(n == 1);
+    cmdEliminar->setEnabled(n > 0 && actual_ != 0);
+}
+
+void FrmGrupos::SeleccionaFilaGrupo(int fila)
+{
+    if (fila < 0) {
+        callado_ = true;
+        lstGrupos->clearSelection();
+        lstGrupos->setCurrentRow(-1);
+        callado_ = false;
+        SeleccionGrupo();
+        return;
+    }
+    callado_ = true;
+    lstGrupos->setCurrentRow(fila);
+    callado_ = false;
+    SeleccionGrupo();
+}
+
+std::vector<std::int32_t> FrmGrupos::AlumnosSeleccionados() const
+{
+    std::vector<std::int32_t> r;
+    if (!lstAls->isEnabled()) return r;
+    for (int i = 0; i < lstAls->count(); ++i)
+        if (lstAls->item(i)->isSelected()) r.push_back(lstAls->item(i)->data(Qt::UserRole).toInt());
+    return r;
+}
+
+void FrmGrupos::QuitaDeLista(const std::vector<std::int32_t>& alumnos)
+{
+    const QSet<std::int32_t> fuera(alumnos.begin(), alumnos.end());
+    for (int i = lstAls->count() - 1; i >= 0; --i)
+        if (fuera.contains(lstAls->item(i)->data(Qt::UserRole).toInt())) delete lstAls->takeItem(i);
+    if (lstAls->count() == 0) VaciaAlumnos();
+    SeleccionAlumnos();
+}
+
+void FrmGrupos::SinFuncion(const QString& funcion)
+{
+    const QString plantilla = principal_ ? principal_->Consts(51)
+                                         : QStringLiteral("La función %1 no está disponible en esta versión del programa.");
+    Mensaje(QString(plantilla).replace(QStringLiteral("%1"), funcion), 64, windowTitle());
+}
+
+void FrmGrupos::MenuBajo(const QString& menu, QPushButton* boton)
+{
+    if (!principal_) return;
+    if (QMenu* m = principal_->Menu(menu)) m->popup(boton->mapToGlobal(QPoint(0, boton->height())));
+}
+
+// --- Group commands
+
+void FrmGrupos::Añadir()
+{
+    Protegido(windowTitle(), [&] {
+        const std::int32_t g = frmEditaGrupo::Nuevo();
+        if (g == 0) return;
+        if (!lstGrupos->isEnabled()) {
+            lstGrupos->clear();
+            lstGrupos->setEnabled(true);
+        }
+        auto* e = new QListWidgetItem(CampoTexto(QStringLiteral("Grupos"), QStringLiteral("Nombre"), g), lstGrupos);
+        e->setData(Qt::UserRole, g);
+        SeleccionaFilaGrupo(lstGrupos->row(e));
+    });
+}
+
+void FrmGrupos::Propiedades()
+{
+    Protegido(windowTitle(), [&] {
+        if (actual_ == 0 || lstGrupos->currentRow() < 0) return;
+        if (frmEditaGrupo::Editar(actual_)) return;
+        if (!HayRegistros(QStringLiteral("select Index from Grupos where Index = ") + QString::number(actual_) + u';')) {
+            Refresca();
+            return;
+        }
+        if (QListWidgetItem* e = lstGrupos->currentItem())
+            e->setText(CampoTexto(QStringLiteral("Grupos"), QStringLiteral("Nombre"), actual_));
+        txtDesc->setPlainText(CampoTexto(QStringLiteral("Grupos"), QStringLiteral("Desc"), actual_));
+    });
+}
+
+void FrmGrupos::Borrar()
+{
+    Protegido(windowTitle(), [&] {
+        const auto sel = lstGrupos->selectedItems();
+        if (!lstGrupos->isEnabled() || sel.isEmpty()) {
+            Mensaje(Consts(4), 64, Consts(3));
+            return;
+        }
+        const int fila = lstGrupos->row(sel.first());
+        const std::int32_t d = sel.first()->data(Qt::UserRole).toInt();
+        if (d == 0) {
+            Mensaje(Consts(5), 64, Consts(3));
+            return;
+        }
+        if (MsgBoxPlus(Consts(6), Consts(7), 292, Consts(3)) != RespuestaMsg::Si) return;
+        if (GrupoConAlumnosMatriculados(d) && Mensaje(Consts(8), 292, Consts(3)) != RespuestaMsg::Si) return;
+        if (!BorraGrupo(d)) {
+            Mensaje(QStringLiteral("El grupo ya no existe en la base de datos."), 64, Consts(3));
+            Refresca();
+            return;
+        }
+        callado_ = true;
+        delete lstGrupos->takeItem(fila);
+        callado_ = false;
+        SeleccionaFilaGrupo(fila < lstGrupos->count() ? fila : lstGrupos->count() - 1);
+    });
+}
+
+void FrmGrupos::Buscar()
+{
+    Protegido(windowTitle(), [&] {
+        const std::int32_t s = frmSelAlumno::Mostrar();
+        if (s <= 0) return;
+        const std::int32_t g = CampoLong(QStringLiteral("Alumnos"), QStringLiteral("Grupo"), s);
+        SeleccionaFilaGrupo(BuscaItemDataLista(lstGrupos, g));
+        if (!lstAls->isEnabled()) return;
+        for (int i = 0; i < lstAls->count(); ++i) lstAls->item(i)->setSelected(lstAls->item(i)->data(Qt::UserRole).toInt() == s);
+        const int f = BuscaItemDataLista(lstAls, s);
+        if (f >= 0) lstAls->scrollToItem(lstAls->item(f));
+    });
+}
+
+QMenu* FrmGrupos::ObtieneMenuAcciones(frmMain& principal)
+{
+    auto pon = [&](const char16_t* nombre, bool activo) {
+        if (QAction* a = principal.Accion(QString::fromUtf16(nombre))) a->setEnabled(activo);
+    };
+    pon(u"cmdAccGruposAñadirElems", cmdAñadir->isEnabled());
+    pon(u"cmdAccGruposPropiedadesAlumno", cmdModificar->isEnabled());
+    pon(u"cmdAccGruposQuitar", cmdEliminar->isEnabled());
+    pon(u"cmdAccGruposAñadirCarpetas", actual_ != 0);
+    pon(u"cmdAccGruposQuitarCarpeta", actual_ != 0 && !lstPrograma->selectedItems().isEmpty());
+    pon(u"cmdAccGruposBarajarPrograma", actual_ != 0 && lstPrograma->count() > 0
+                                            && lstPrograma->item(0)->data(Qt::UserRole).toInt() != 0);
+    for (const char16_t* n : {u"cmdAccGruposAsignarTest", u"cmdAccGruposAsignarTestExamen", u"cmdAccGruposAsignarCarpetas",
+                              u"cmdAccGruposFinalizarTests"})
+        pon(n, cmdAsignar->isEnabled());
+    pon(u"cmdAccGruposModosTest", cmdComandos->isEnabled());
+    pon(u"cmdAccGruposGenerarTests", cmdComandos->isEnabled());
+    return principal.Menu(QStringLiteral("mnuAccGrupos"));
+}
+
+void FrmGrupos::Operacion(const QString& nombre, const QVariantList&)
+{
+    static const QHash<QString, void (FrmGrupos::*)()> propias{
+        {QStringLiteral("AñadirElems"), &FrmGrupos::AñadirElems},
+        {QStringLiteral("Quitar"), &FrmGrupos::Quitar},
+        {QStringLiteral("PropiedadesAlumno"), &FrmGrupos::PropiedadesAlumno},
+        {QStringLiteral("FinalizarTests"), &FrmGrupos::FinalizarTests},
+        {QStringLiteral("ModosTest"), &FrmGrupos::ModosTest},
+        {QStringLiteral("GenerarTests"), &FrmGrupos::GenerarTests}};
+    if (nombre == QLatin1String("Refresca")) {
+        Protegido(windowTitle(), [&] { Refresca(); });
+        return;
+    }
+    if (auto m = propias.value(nombre)) {
+        Protegido(windowTitle(), [&] { (this->*m)(); });
+        return;
+    }
+    // The programme and the assignments come with the folders.
+    SinFuncion(NombreOperacion(nombre));
+}
+
+// --- Members
+
+void FrmGrupos::AñadirElems()
+{
+    if (actual_ == 0 || lstGrupos->currentRow() <= 0) return;
+    const QString elegidos = frmSelAlumnos::Mostrar();
+    if (elegidos.isEmpty()) return;
+    const auto añadidos = AñadeAlumnosGrupo(ListaIndices(elegidos), actual_);
+    if (!lstAls->isEnabled()) {
+        lstAls->clear();
+        lstAls->setEnabled(true);
+    }
+    lstAls->clearSelection();
+    for (std::int32_t s : añadidos) {
+        if (BuscaItemDataLista(lstAls, s) >= 0) continue;
+        auto* e = new QListWidgetItem(CampoTexto(QStringLiteral("Alumnos"), QStringLiteral("Nombre"), s), lstAls);
+        e->setData(Qt::UserRole, s);
+        e->setSelected(true);
+    }
+    if (lstAls->count() == 0) VaciaAlumnos();
+    SeleccionAlumnos();
+}
+
+void FrmGrupos::Quitar()
+{
+    if (actual_ == 0 || lstGrupos->currentRow() <= 0) return;
+    const auto sel = AlumnosSeleccionados();
+    if (sel.empty()) return;
+    if (Mensaje(Consts(14), 292, Consts(15)) != RespuestaMsg::Si) return;
+    QuitaDeLista(QuitaAlumnosGrupo(sel, actual_));
+}
+
+void FrmGrupos::PropiedadesAlumno()
+{
+    const auto sel = AlumnosSeleccionados();
+    if (sel.empty()) return;
+    const std::int32_t s = sel.front();
+    frmPropiedadesAlumno::Mostrar(s);
+    const int f = BuscaItemDataLista(lstAls, s);
+    if (f < 0) return;
+    if (!HayRegistros(QStringLiteral("select Index from Alumnos where Index = ") + QString::number(s) + u';'))
+        QuitaDeLista({s});
+    else
+        lstAls->item(f)->setText(CampoTexto(QStringLiteral("Alumnos"), QStringLiteral("Nombre"), s));
+}
+
+void FrmGrupos::FinalizarTests()
+{
+    if (actual_ == 0) return;
+    if (MsgBoxPlus(Consts(9), Consts(10), 292, Consts(11)) != RespuestaMsg::Si) return;
+    const auto finaliza = Seguimiento().FinalizaTestAlumno;
+    if (!finaliza) return SinFuncion(QStringLiteral("Finalizar tests de examen del grupo"));
+    const auto examenes = ExamenesSinFinalizar(actual_);
+    if (examenes.empty()) return;
+    // Nothing else may run while the results are finished one by one.
+    HabilitaVentanaPrincipal(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Fin {
+        ~Fin()
+        {
+            frmStatus::Unload();
+            QApplication::restoreOverrideCursor();
+            HabilitaVentanaPrincipal(true);
+        }
+    } fin;
+    frmStatus& st = frmStatus::Global();
+    st.Mostrar(Consts(11), Consts(12), std::int32_t(examenes.size()), true);
+    st.PermiteCancelar(true);
+    std::int32_t hechos = 0;
+    for (std::int32_t r : examenes) {
+        if (st.Cancelado()) break;
+        finaliza(r);
+        st.Value(++hechos);
+    }
+}
+
+void FrmGrupos::ModosTest()
+{
+    if (actual_ == 0 || lstGrupos->currentRow() <= 0) return;
+    frmModosTest::Mostrar(actual_);
+}
+
+void FrmGrupos::GenerarTests()
+{
+    if (actual_ == 0 || lstGrupos->currentRow() <= 0) return;
+    bool cancelado = true, todos = false;
+    frmGenerarTests::Mostrar(cancelado, todos);
+    if (cancelado) return;
+    if (todos) GeneraTestsRepasoTodos();
+    else GeneraTestsRepasoGrupo(actual_);
+    if (VentanaAbierta(QStringLiteral("Alumnos")) && Seguimiento().RefrescarListaPorHacer)
+        Seguimiento().RefrescarListaPorHacer();
+}
+
+// --- Drag and drop
+
+bool FrmGrupos::AceptaEnFila(const QMimeData* datos, int fila) const
+{
+    if (fila < 0 || fila >= lstGrupos->count() || !lstGrupos->isEnabled()) return false;
+    if (AlumnosArrastrados(datos, this).empty()) return false;
+    return lstGrupos->item(fila)->data(Qt::UserRole).toInt() != actual_;
+}
+
+bool FrmGrupos::SueltaEnFila(const QMimeData* datos, int fila)
+{
+    bool hecho = false;
+    if (AceptaEnFila(datos, fila)) {
+        const std::int32_t d = lstGrupos->item(fila)->data(Qt::UserRole).toInt();
+        // Only students of this list move, whatever the payload names.
+        std::vector<std::int32_t> alumnos;
+        for (std::int32_t a : AlumnosArrastrados(datos, this))
+            if (BuscaItemDataLista(lstAls, a) >= 0 && lstAls->isEnabled()) alumnos.push_back(a);
+        if (!alumnos.empty()) {
+            QuitaDeLista(SueltaAlumnosGrupo(alumnos, actual_, d));
+            hecho = true;
+        }
+    }
+    callado_ = true;
+    const int propia = BuscaItemDataLista(lstGrupos, actual_);
+    if (propia >= 0) lstGrupos->setCurrentRow(propia);
+    callado_ = false;
+    return hecho;
+}
+
+bool FrmGrupos::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == lstGrupos->viewport()) {
+        switch (e->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* d = static_cast<QDragMoveEvent*>(e);
+            const int fila = lstGrupos->indexAt(d->position().toPoint()).row();
+            callado_ = true;
+            if (AceptaEnFila(d->mimeData(), fila)) {
+                lstGrupos->setCurrentRow(fila);
+                d->setDropAction(Qt::CopyAction);
+                d->accept();
+            } else {
+                const int propia = BuscaItemDataLista(lstGrupos, actual_);
+                if (propia >= 0) lstGrupos->setCurrentRow(propia);
+                // Entering must be accepted for the moves over other rows to come.
+                if (e->type() == QEvent::DragEnter && !AlumnosArrastrados(d->mimeData(), this).empty()) d->accept();
+                else d->ignore();
+                d->setDropAction(Qt::IgnoreAction);
+            }
+            callado_ = false;
+            return true;
+        }
+        case QEvent::DragLeave: {
+            callado_ = true;
+            const int propia = BuscaItemDataLista(lstGrupos, actual_);
+            if (propia >= 0) lstGrupos->setCurrentRow(propia);
+            callado_ = false;
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(e);
+            const int fila = lstGrupos->indexAt(d->position().toPoint()).row();
+            bool hecho = false;
+            Protegido(windowTitle(), [&] { hecho = SueltaEnFila(d->mimeData(), fila); });
+            if (hecho) {
+                d->setDropAction(Qt::CopyAction);
+                d->accept();
+            } else {
+                d->ignore();
+            }
+            return true;
+        }
+        default: break;
+        }
+    }
+    if (e->type() == QEvent::KeyPress && (o == lstGrupos || o == lstAls)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString verbo = VerboDeTecla(k->key(), k->modifiers());
+        if (o == lstAls && verbo == QLatin1String("Borrar")) {
+            Protegido(windowTitle(), [&] { Quitar(); });
+            return true;
+        }
+        if (o == lstAls && verbo == QLatin1String("Propiedades")) {
+            if (cmdModificar->isEnabled()) Protegido(windowTitle(), [&] { PropiedadesAlumno(); });
+            return true;
+        }
+        if (o == lstGrupos && !verbo.isEmpty()) {
+            if (verbo == QLatin1String("Añadir")) Añadir();
+            else if (verbo == QLatin1String("Borrar")) Borrar();
+            else if (verbo == QLatin1String("Buscar")) Buscar();
+            else if (cmdPropiedades->isEnabled()) Propiedades();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}

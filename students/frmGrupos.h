@@ -1,0 +1,88 @@
+#pragma once
+// The groups window: every group with its description, the members of the
+// selected one and its programme; new, properties, delete, find a student's
+// group; members added, removed, opened and dragged onto another group; the
+// group's exams finished, its test mode and its review tests.
+#include "shell/VentanaEntidad.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+class frmMain;
+class QLabel;
+class QListWidget;
+class QMimeData;
+class QPlainTextEdit;
+class QPushButton;
+
+// The private drag format of the member list: the window that started the
+// drag and the students' Index values.
+inline constexpr const char* kMimeAlumnos = "application/x-velmora-alumnos";
+QMimeData* DatosArrastreAlumnos(const void* origen, const std::vector<std::int32_t>& alumnos);
+// The students of a drag started by origen; empty for any other payload.
+std::vector<std::int32_t> AlumnosArrastrados(const QMimeData* datos, const void* origen);
+
+class FrmGrupos : public QWidget, public VentanaEntidad {
+public:
+    explicit FrmGrupos(frmMain* principal, QWidget* padre = nullptr);
+
+    // Generic verbs.
+    void Añadir() override;
+    void Borrar() override;
+    void Buscar() override;
+    void Propiedades() override;
+    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    void Operacion(const QString& nombre, const QVariantList& argumentos) override;
+
+    // Member commands.
+    void AñadirElems();
+    void Quitar();
+    void PropiedadesAlumno();
+    void FinalizarTests();
+    void ModosTest();
+    void GenerarTests();
+
+    // Reads the groups again, keeping the current group when it still exists.
+    void Refresca();
+    // The group-selection step and the member-selection step.
+    void SeleccionGrupo();
+    void SeleccionAlumnos();
+    // A drop of students on the row of the group list (the window's own
+    // drags only); the drop effect a hover there shows.
+    bool SueltaEnFila(const QMimeData* datos, int fila);
+    bool AceptaEnFila(const QMimeData* datos, int fila) const;
+
+    std::int32_t GrupoActual() const { return actual_; }
+    QString Consts(int i) const { return consts_.value(i); }
+
+    QPushButton *cmdSalir, *cmdBuscar, *cmdNuevo, *cmdPropiedades;
+    QListWidget* lstGrupos;
+    QPlainTextEdit* txtDesc;
+    QPushButton *cmdAñadir, *cmdModificar, *cmdEliminar, *cmdAsignar, *cmdPrograma, *cmdComandos;
+    QPushButton *cmdInicio, *cmdSubir, *cmdBajar, *cmdFinal;
+    QListWidget *lstAls, *lstPrograma;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void Carga();
+    void LlenaGrupos();
+    void VaciaAlumnos();
+    void SeleccionaFilaGrupo(int fila);
+    void SinFuncion(const QString& funcion);
+    void MenuBajo(const QString& menu, QPushButton* boton);
+    std::vector<std::int32_t> AlumnosSeleccionados() const;
+    void QuitaDeLista(const std::vector<std::int32_t>& alumnos);
+
+    frmMain* principal_;
+    QStringList consts_;
+    std::int32_t actual_ = 0;
+    // Set while the window itself moves the group list's selection.
+    bool callado_ = false;
+    bool cargado_ = false;
+};
+

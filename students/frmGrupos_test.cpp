@@ -1,0 +1,335 @@
+#include "students/frmGrupos.h"
+
+#include "questions/VisoresElementos.h"
+#include "shell/Globales.h"
+#include "shell/Opciones.h"
+#include "students/DialogosAlumnos.h"
+#include "students/DialogosGrupos.h"
+#include "students/Grupos.h"
+#include "students/AlumnosPrueba.h"
+#include "ui/frmStatus.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+class VentanaGrupos : public AlumnosPrueba {
+protected:
+    void SetUp() override
+    {
+        AlumnosPrueba::SetUp();
+        if (IsSkipped()) return;
+        Opciones().ActivarCursos = false;
+        a = Grupo(QStringLiteral("A"));
+        b = Grupo(QStringLiteral("B"));
+    }
+    void TearDown() override
+    {
+        f.reset();
+        Seguimiento() = {};
+        Opciones().ActivarCursos = false;
+        AlumnosPrueba::TearDown();
+    }
+    FrmGrupos& Abre()
+    {
+        f = std::make_unique<FrmGrupos>(nullptr);
+        f->resize(800, 500);
+        f->show();
+        QApplication::processEvents();
+        return *f;
+    }
+    std::int32_t Miembro(const QString& nombre, std::initializer_list<std::int32_t> grupos)
+    {
+        const auto s = Alumno(nombre);
+        int d = 1;
+        for (auto g : grupos) Matricula(s, g, QDate(2003, 9, d++));
+        ActualizaGrupoPrincipal(s);
+        return s;
+    }
+    void Elige(std::int32_t grupo) { f->lstGrupos->setCurrentRow(BuscaItemDataLista(f->lstGrupos, grupo)); }
+    QList<std::int32_t> Datos(QListWidget* l)
+    {
+        QList<std::int32_t> r;
+        if (!l->isEnabled()) return r;
+        for (int i = 0; i < l->count(); ++i) r << l->item(i)->data(Qt::UserRole).toInt();
+        return r;
+    }
+    QStringList Textos(QListWidget* l)
+    {
+        QStringList r;
+        for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
+        return r;
+    }
+    void SeleccionaMiembros(std::initializer_list<std::int32_t> alumnos)
+    {
+        f->lstAls->clearSelection();
+        for (auto s : alumnos) f->lstAls->item(BuscaItemDataLista(f->lstAls, s))->setSelected(true);
+    }
+    // A drag event on the row of the group, handed to the window as the list
+    // delivers it (an offscreen application has no drag in progress to carry
+    // one through the event loop).
+    bool Suelta(QMimeData* datos, std::int32_t grupo, QEvent::Type tipo = QEvent::Drop)
+    {
+        const int fila = BuscaItemDataLista(f->lstGrupos, grupo);
+        const QPoint p = f->lstGrupos->visualItemRect(f->lstGrupos->item(fila)).center();
+        bool aceptado = false;
+        if (tipo == QEvent::Drop) {
+            QDropEvent e(p, Qt::CopyAction | Qt::MoveAction, datos, Qt::LeftButton, Qt::NoModifier);
+            e.ignore();
+            static_cast<QObject*>(f.get())->eventFilter(f->lstGrupos->viewport(), &e);
+            aceptado = e.isAccepted();
+        } else {
+            QDragMoveEvent e(p, Qt::CopyAction | Qt::MoveAction, datos, Qt::LeftButton, Qt::NoModifier);
+            e.ignore();
+            static_cast<QObject*>(f.get())->eventFilter(f->lstGrupos->viewport(), &e);
+            aceptado = e.isAccepted() && e.dropAction() != Qt::IgnoreAction;
+        }
+        delete datos;
+        return aceptado;
+    }
+    QMimeData* Arrastre(std::vector<std::int32_t> alumnos) { return DatosArrastreAlumnos(f.get(), alumnos); }
+    std::unique_ptr<FrmGrupos> f;
+    std::int32_t a = 0, b = 0;
+};
+
+TEST_P(VentanaGrupos, ElGrupoIntegradoVaPrimeroYDeshabilitaLosBotones)
+{
+    const auto sin = Miembro(QStringLiteral("Sin grupo"), {0});
+    Abre();
+    EXPECT_EQ(Datos(f->lstGrupos), (QList<std::int32_t>{0, a, b}));
+    EXPECT_EQ(f->lstGrupos->currentRow(), 0);
+    EXPECT_EQ(Datos(f->lstAls), QList<std::int32_t>{sin});
+    for (QPushButton* p : {f->cmdPropiedades, f->cmdAñadir, f->cmdAsignar, f->cmdPrograma, f->cmdComandos})
+        EXPECT_FALSE(p->isEnabled()) << p->objectName().toStdString();
+    EXPECT_EQ(Textos(f->lstPrograma), QStringList{QStringLiteral("(El grupo no tiene programa)")});
+    Elige(a);
+    for (QPushButton* p : {f->cmdPropiedades, f->cmdAñadir, f->cmdAsignar, f->cmdPrograma, f->cmdComandos})
+        EXPECT_TRUE(p->isEnabled()) << p->objectName().toStdString();
+}
+
+TEST_P(VentanaGrupos, BorrarElGrupoIntegradoNoSePuede)
+{
+    Abre();
+    f->Borrar();
+    ASSERT_EQ(avisos->pedidas.size(), 1u);
+    EXPECT_EQ(avisos->pedidas[0].mensaje, QStringLiteral("No se puede eliminar el grupo (Alumnos sin grupo)."));
+    EXPECT_EQ(avisos->pedidas[0].titulo, QStringLiteral("Eliminar grupo"));
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Grupos;")), 3);
+}
+
+TEST_P(VentanaGrupos, BorrarUnGrupoConMatriculadosPregunta)
+{
+    const auto x = Miembro(QStringLiteral("X"), {a});
+    Abre();
+    Elige(a);
+    avisos->Responde(RespuestaMsg::Si);
+    avisos->Responde(RespuestaMsg::No);
+    f->Borrar();
+    ASSERT_EQ(avisos->pedidas.size(), 2u);
+    EXPECT_EQ(avisos->pedidas[1].mensaje,
+              QStringLiteral("El grupo seleccionado tiene aún alumnos matriculados. ¿Desea continuar?"));
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Grupos where Index = %1;").arg(a)), 1);
+    avisos->Responde(RespuestaMsg::Si);
+    avisos->Responde(RespuestaMsg::Si);
+    f->Borrar();
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Grupos where Index = %1;").arg(a)), 0);
+    // The entry that moved into its place is selected.
+    EXPECT_EQ(f->GrupoActual(), b);
+    Elige(0);
+    EXPECT_EQ(Datos(f->lstAls), QList<std::int32_t>{x});
+}
+
+TEST_P(VentanaGrupos, BorrarLaUltimaFilaYAñadirUnGrupo)
+{
+    Abre();
+    Elige(b);
+    avisos->Responde(RespuestaMsg::Si);
+    f->Borrar();
+    EXPECT_EQ(Datos(f->lstGrupos), (QList<std::int32_t>{0, a}));
+    EXPECT_EQ(f->GrupoActual(), a);
+    avisos->responder = [this](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::EditaGrupo) return Grupo(QStringLiteral("Nuevo"));
+        return RespuestaPorDefecto(p);
+    };
+    f->Añadir();
+    EXPECT_EQ(Textos(f->lstGrupos).last(), QStringLiteral("Nuevo"));
+    EXPECT_EQ(f->lstGrupos->currentRow(), 2);
+    EXPECT_NE(f->GrupoActual(), 0);
+}
+
+TEST_P(VentanaGrupos, BuscarSeleccionaSuGrupoYSoloAEl)
+{
+    const auto x = Miembro(QStringLiteral("X"), {b});
+    const auto y = Miembro(QStringLiteral("Y"), {b});
+    Abre();
+    SeleccionaMiembros({});
+    avisos->Responde(y);
+    f->Buscar();
+    EXPECT_EQ(avisos->pedidas.back().tipo, TipoPeticion::SelAlumno);
+    EXPECT_EQ(f->GrupoActual(), b);
+    ASSERT_EQ(f->lstAls->selectedItems().size(), 1);
+    EXPECT_EQ(f->lstAls->selectedItems()[0]->data(Qt::UserRole).toInt(), y);
+    (void)x;
+}
+
+TEST_P(VentanaGrupos, SoltarSinCursosMueveYDejaElGrupoSeleccionado)
+{
+    const auto x = Miembro(QStringLiteral("X"), {a});
+    const auto y = Miembro(QStringLiteral("Y"), {a});
+    const auto z = Miembro(QStringLiteral("Z"), {a});
+    AlPrograma(b, Carpeta(QStringLiteral("C")));
+    Abre();
+    Elige(a);
+    EXPECT_TRUE(Suelta(Arrastre({x, y}), b));
+    EXPECT_EQ(Datos(f->lstAls), QList<std::int32_t>{z});
+    EXPECT_EQ(f->GrupoActual(), a);
+    EXPECT_EQ(f->lstGrupos->currentItem()->data(Qt::UserRole).toInt(), a);
+    for (auto s : {x, y}) {
+        EXPECT_EQ(Cuenta(QStringLiteral("select Grupo from Alumnos where Index = %1;").arg(s)), b);
+        EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from CarpetaEspera where Alumno = %1;").arg(s)), 1);
+    }
+}
+
+TEST_P(VentanaGrupos, SoltarConCursosSumaYSeQuedanEnLaLista)
+{
+    Opciones().ActivarCursos = true;
+    const auto x = Miembro(QStringLiteral("X"), {a});
+    const auto y = Miembro(QStringLiteral("Y"), {a, b});
+    Abre();
+    Elige(a);
+    Suelta(Arrastre({x, y}), b);
+    EXPECT_EQ(Datos(f->lstAls), (QList<std::int32_t>{x, y}));
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from GruposAlumno where Alumno = %1 and Grupo = %2;").arg(y).arg(b)), 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from GruposAlumno where Alumno = %1 and Grupo = %2;").arg(x).arg(b)), 1);
+}
+
+TEST_P(VentanaGrupos, SeMueveElArrastradoNoElPrimeroDeSuNombre)
+{
+    const auto x1 = Miembro(QStringLiteral("Igual"), {a});
+    const auto x2 = Miembro(QStringLiteral("Igual"), {a});
+    Abre();
+    Elige(a);
+    Suelta(Arrastre({x2}), b);
+    EXPECT_EQ(Datos(f->lstAls), QList<std::int32_t>{x1});
+    EXPECT_EQ(Cuenta(QStringLiteral("select Grupo from Alumnos where Index = %1;").arg(x2)), b);
+    EXPECT_EQ(Cuenta(QStringLiteral("select Grupo from Alumnos where Index = %1;").arg(x1)), a);
+}
+
+TEST_P(VentanaGrupos, ArrastresAjenosOSobreElPropioGrupoNoHacenNada)
+{
+    const auto x = Miembro(QStringLiteral("X"), {a});
+    Abre();
+    Elige(a);
+    EXPECT_FALSE(Suelta(Arrastre({x}), a, QEvent::DragMove));
+    EXPECT_TRUE(Suelta(Arrastre({x}), b, QEvent::DragMove));
+    EXPECT_EQ(f->GrupoActual(), a);
+    auto* texto = new QMimeData;
+    texto->setText(QStringLiteral("X"));
+    EXPECT_FALSE(Suelta(texto, b));
+    // Another window's drag.
+    int otra = 0;
+    EXPECT_FALSE(Suelta(DatosArrastreAlumnos(&otra, {x}), b));
+    EXPECT_EQ(Cuenta(QStringLiteral("select Grupo from Alumnos where Index = %1;").arg(x)), a);
+    EXPECT_EQ(Datos(f->lstAls), QList<std::int32_t>{x});
+}
+
+TEST_P(VentanaGrupos, AñadirYQuitarMiembros)
+{
+    const auto sin = Alumno(QStringLiteral("Sin matrícula"));
+    const auto x = Miembro(QStringLiteral("X"), {a});
+    Abre();
+    Elige(a);
+    avisos->Responde(QString::number(sin));
+    f->AñadirElems();
+    EXPECT_EQ(Datos(f->lstAls), (QList<std::int32_t>{x, sin}));
+    f->Refresca();
+    const auto tras = Datos(f->lstAls);
+    EXPECT_EQ(QSet<std::int32_t>(tras.begin(), tras.end()), (QSet<std::int32_t>{x, sin}));
+    SeleccionaMiembros({x, sin});
+    avisos->Responde(RespuestaMsg::Si);
+    f->Quitar();
+    EXPECT_EQ(avisos->pedidas.back().titulo, QStringLiteral("Quitar alumnos del grupo"));
+    EXPECT_FALSE(f->lstAls->isEnabled());
+    EXPECT_FALSE(f->cmdModificar->isEnabled());
+    EXPECT_FALSE(f->cmdEliminar->isEnabled());
+    EXPECT_EQ(Cuenta(QStringLiteral("select Grupo from Alumnos where Index = %1;").arg(x)), 0);
+}
+
+TEST_P(VentanaGrupos, SuprimirEnLaListaDeMiembrosPreguntaAntesDeQuitar)
+{
+    const auto x = Miembro(QStringLiteral("X"), {a});
+    Abre();
+    Elige(a);
+    SeleccionaMiembros({x});
+    QKeyEvent k(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(f->lstAls, &k);
+    ASSERT_FALSE(avisos->pedidas.empty());
+    EXPECT_EQ(avisos->pedidas.back().titulo, QStringLiteral("Quitar alumnos del grupo"));
+    EXPECT_EQ(Datos(f->lstAls), QList<std::int32_t>{x}); // answered No
+}
+
+TEST_P(VentanaGrupos, FinalizarLosExamenesDelGrupo)
+{
+    QList<std::int32_t> finalizados;
+    Seguimiento().FinalizaTestAlumno = [&](std::int32_t r) {
+        finalizados << r;
+        Ej(QStringLiteral("update TestAlum set Estado = 2 where Index = %1;").arg(r));
+    };
+    Abre();
+    Elige(a);
+    avisos->Responde(RespuestaMsg::Si);
+    f->FinalizarTests();
+    EXPECT_TRUE(finalizados.isEmpty());
+    EXPECT_FALSE(frmStatus::Cargado());
+    const auto x = Alumno(QStringLiteral("X"));
+    for (int i = 0; i < 2; ++i)
+        Ej(QStringLiteral("insert into TestAlum (Alumno, Test, Grupo, Estado) values (%1, %2, %3, 1);").arg(x).arg(Test()).arg(a));
+    Ej(QStringLiteral("insert into TestAlum (Alumno, Test, Grupo, Estado) values (%1, %2, %3, 1);").arg(x).arg(Test()).arg(b));
+    avisos->Responde(RespuestaMsg::Si);
+    f->FinalizarTests();
+    EXPECT_EQ(finalizados.size(), 2);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestAlum where Grupo = %1 and Estado = 2;").arg(a)), 2);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestAlum where Grupo = %1 and Estado = 1;").arg(b)), 1);
+    EXPECT_FALSE(frmStatus::Cargado());
+}
+
+TEST_P(VentanaGrupos, FinalizarSinGraduacionDiceQueNoEstaDisponible)
+{
+    Abre();
+    Elige(a);
+    avisos->Responde(RespuestaMsg::Si);
+    f->FinalizarTests();
+    EXPECT_EQ(avisos->pedidas.back().mensaje,
+              QStringLiteral("La función Finalizar tests de examen del grupo no está disponible en esta versión del programa."));
+}
+
+TEST_P(VentanaGrupos, ModificarMuestraElNuevoNombre)
+{
+    const auto x = Miembro(QStringLiteral("X"), {a});
+    Abre();
+    Elige(a);
+    SeleccionaMiembros({x});
+    avisos->responder = [&](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::PropiedadesAlumno) Ej(QStringLiteral("update Alumnos set Nombre = 'Xavier';"));
+        return RespuestaPorDefecto(p);
+    };
+    f->PropiedadesAlumno();
+    EXPECT_EQ(Textos(f->lstAls), QStringList{QStringLiteral("Xavier")});
+}
+
+TEST_P(VentanaGrupos, ComandosDeProgramaNoDisponiblesTodavia)
+{
+    Abre();
+    Elige(a);
+    f->Operacion(QStringLiteral("BarajarPrograma"), {});
+    EXPECT_EQ(avisos->pedidas.back().mensaje,
+              QStringLiteral("La función Barajar programa no está disponible en esta versión del programa."));
+    EXPECT_FALSE(f->lstPrograma->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, VentanaGrupos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+}
