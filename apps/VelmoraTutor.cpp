@@ -1,5 +1,6 @@
 // Velmora Tutor
 #include "apps/Arranque.h"
+#include "media/frmLibros.h"
 #include "media/frmTextos.h"
 #include "platform/Avisos.h"
 #include "questions/frmCategorias2.h"
@@ -26,6 +27,7 @@ try {
     RegistraDialogosAlumnos();
     RegistraDialogoGenerarTests();
     RegistraVentanasTextos();
+    RegistraVentanasLibros();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);
