@@ -53,7 +53,7 @@ bool frmEditaPagina::Editar(std::int32_t pagina)
 FrmEditaPagina::FrmEditaPagina(std::int32_t pagina, std::int32_t capitulo, QWidget* dueño)
     : QDialog(dueño), modo_(pagina ? 2 : 1), indice_(pagina), capitulo_(capitulo)
 {
-    Fija(this, QStringLiteral("frmEditaPagina"), 7200, 4300);
+    Fija(this, QStringLiteral("frmEditaPagina"), 7200, 4400);
     consts_ = {QString(),
                QStringLiteral("Propiedades de la página"),
                QStringLiteral("Nueva página"),
@@ -92,12 +92,12 @@ FrmEditaPagina::FrmEditaPagina(std::int32_t pagina, std::int32_t capitulo, QWidg
                                           "http://servidor/libros/pagina.htm"),
                            1080, 1600, 4400);
     pista->setWordWrap(true);
-    pista->resize(Medios::Px(4400), Medios::Px(480));
-    auto* l5 = Etiqueta(this, QStringLiteral("Label5"), QStringLiteral("&Notas:"), 120, 2200);
+    pista->resize(Medios::Px(4400), Medios::Px(660));
+    auto* l5 = Etiqueta(this, QStringLiteral("Label5"), QStringLiteral("&Notas:"), 120, 2360);
     txtNotas_ = new QPlainTextEdit(this);
     txtNotas_->setObjectName(QStringLiteral("txtNotas"));
     txtNotas_->setTabChangesFocus(true);
-    txtNotas_->setGeometry(Medios::Px(1080), Medios::Px(2160), Medios::Px(4400), Medios::Px(1500));
+    txtNotas_->setGeometry(Medios::Px(1080), Medios::Px(2320), Medios::Px(4400), Medios::Px(1440));
     l3->setBuddy(txtNum_);
     l4->setBuddy(txtURL_);
     l5->setBuddy(txtNotas_);
