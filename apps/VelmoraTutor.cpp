@@ -1,6 +1,7 @@
 // Velmora Tutor
 #include "apps/Arranque.h"
 #include "media/frmImagenes.h"
+#include "media/frmLibros.h"
 #include "media/frmTextos.h"
 #include "media/video/frmVideos.h"
 #include "platform/Avisos.h"
@@ -32,6 +33,7 @@ try {
     RegistraVentanasTextos();
     RegistraVentanasVideos();
     RegistraVentanasImagenes();
+    RegistraVentanasLibros();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);

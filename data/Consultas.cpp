@@ -444,10 +444,12 @@ void CuentaRespuestasAlumno(std::int32_t alumno, std::int32_t base, std::int32_t
 
 QString NombrePagina(std::int32_t pagina)
 {
-    if (pagina == 0 || CampoLong(QStringLiteral("Paginas"), QStringLiteral("Index"), pagina) == 0) return {};
+    if (pagina == 0) return {};
+    // A lookup that finds nothing gives 0 or "" and the label is built all
+    // the same: a link to a deleted page reads " 0-0".
     const std::int32_t capitulo = CampoLong(QStringLiteral("Paginas"), QStringLiteral("Capitulo"), pagina);
     const std::int32_t libro = CampoLong(QStringLiteral("Capitulos"), QStringLiteral("Libro"), capitulo);
     return CampoTexto(QStringLiteral("Libros"), QStringLiteral("Titulo"), libro) + u' '
-           + CampoTexto(QStringLiteral("Capitulos"), QStringLiteral("Num"), capitulo) + u'-'
-           + CampoTexto(QStringLiteral("Paginas"), QStringLiteral("Num"), pagina);
+           + N(CampoLong(QStringLiteral("Capitulos"), QStringLiteral("Num"), capitulo)) + u'-'
+           + N(CampoLong(QStringLiteral("Paginas"), QStringLiteral("Num"), pagina));
 }

@@ -70,5 +70,5 @@ void CuentaRespuestasAlumno(std::int32_t alumno, std::int32_t base, std::int32_t
                             std::int32_t& falladas);
 
 // The label of a book page: the book's title, a blank, the chapter's number,
-// "-" and the page's number ("" for 0 or a page that is gone).
+// "-" and the page's number ("" for 0; " 0-0" for a page that is gone).
 QString NombrePagina(std::int32_t pagina);

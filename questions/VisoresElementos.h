@@ -18,6 +18,8 @@ struct VisoresElementos {
     std::function<void(const QImage& imagen)> MostrarPicture;
     std::function<void(const QString& titulo, const QString& texto, int opciones, std::int32_t texto_)> MostrarTexto;
     std::function<void(const QString& archivo)> MostrarVideo;
+    // The page viewer on a book page.
+    std::function<void(std::int32_t pagina)> MostrarPagina;
     // The text picker: the chosen text's Index, 0 when cancelled.
     std::function<std::int32_t()> SeleccionaTexto;
     // A new text in a category of the user's: its Index, 0 when cancelled.
@@ -38,6 +40,8 @@ struct SelectoresMedios {
     std::function<std::int32_t()> SeleccionaTexto;
     std::function<std::int32_t(std::int32_t actual)> SeleccionaPagina;
     std::function<std::int32_t()> SeleccionaVideo;
+    // The book picker (the export window adds books with it).
+    std::function<std::int32_t()> SeleccionaLibro;
     // Writes the new Textos row itself.
     std::function<std::int32_t()> NuevoTexto;
     // Asks for a new image (category in and out, file, description); false

@@ -235,12 +235,15 @@ QString RutaNativa(const QString& ruta)
     return r;
 }
 
-bool RutaDentroDeCarpeta(const QString& ruta, const QString& carpeta, Qt::CaseSensitivity mayusculas)
+bool RutaDentroDeCarpeta(const QString& ruta, const QString& carpeta, Qt::CaseSensitivity mayusculas,
+                         bool laCarpetaCuenta)
 {
     if (ruta.isEmpty() || carpeta.isEmpty())
         return false;
     const QString r = QDir::cleanPath(RutaNativa(ruta));
     QString c = QDir::cleanPath(RutaNativa(carpeta));
+    if (r.compare(c, mayusculas) == 0)
+        return laCarpetaCuenta;
     if (!c.endsWith(QLatin1Char('/')))
         c += QLatin1Char('/');
     return r.startsWith(c, mayusculas);

@@ -56,10 +56,11 @@ QString RutaAbsoluta(const QString& ruta, const QString& base);
 // "\" separators turned into "/".
 QString RutaNativa(const QString& ruta);
 // Whether a path lies inside a folder, compared by whole elements after
-// "." and ".." are resolved ("/a/bc/x" is not inside "/a/b"). Letter case
-// counts as Linux counts it, unless told to ignore it.
+// "\" becomes "/" and "." and ".." are resolved ("/a/bc/x" is not inside
+// "/a/b"). Letter case counts as Linux counts it, unless told to ignore it.
+// The folder itself is inside only when laCarpetaCuenta says so.
 bool RutaDentroDeCarpeta(const QString& ruta, const QString& carpeta,
-                         Qt::CaseSensitivity mayusculas = Qt::CaseInsensitive);
+                         Qt::CaseSensitivity mayusculas = Qt::CaseInsensitive, bool laCarpetaCuenta = false);
 // The path as it exists on disk: when the exact name is missing, each missing
 // element is matched without regard to case in its folder. What cannot be
 // matched is left as given.

@@ -318,10 +318,19 @@ TEST(FileFunction, InsideAFolderByWholeElements)
         {"/home/u/imagenes/f.jpg", "/home/u/Imagenes", false, true},
         {"/home/u/Imagenes/../x.jpg", "/home/u/Imagenes", false, false},
         {"/home/u/Imagenes", "/home/u/Imagenes/", false, false},
+        {"/home/u/otra/../Imagenes/f.jpg", "/home/u/Imagenes", true, true},
+        {"/home/u/Imagenes/./a/../f.jpg", "/home/u/Imagenes/", true, true},
+        {"\\home\\u\\Imagenes\\f.jpg", "/home/u/Imagenes", true, true},
+        {"/cualquiera", "/", true, true},
+        {"", "/home/u/Imagenes", false, false},
+        {"/home/u/Imagenes/f.jpg", "", false, false},
     };
     for (const Caso& c : casos) {
         const QString r = QString::fromUtf8(c.ruta), d = QString::fromUtf8(c.carpeta);
         EXPECT_EQ(RutaDentroDeCarpeta(r, d, Qt::CaseSensitive), c.conMayusculas) << c.ruta;
         EXPECT_EQ(RutaDentroDeCarpeta(r, d), c.sinMayusculas) << c.ruta;
     }
+    // The folder itself, when the caller counts it (a book's own folder).
+    EXPECT_TRUE(RutaDentroDeCarpeta(QStringLiteral("/d/Libros"), QStringLiteral("/d/Libros/"), Qt::CaseSensitive, true));
+    EXPECT_FALSE(RutaDentroDeCarpeta(QStringLiteral("/d/libros"), QStringLiteral("/d/Libros"), Qt::CaseSensitive, true));
 }

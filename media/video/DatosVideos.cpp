@@ -7,7 +7,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "runtime/FileFunction.h"
-#include "runtime/RutaEnCarpeta.h"
+#include "runtime/FileFunction.h"
 #include "shell/Opciones.h"
 #include "ui/frmStatus.h"
 
@@ -40,7 +40,7 @@ QString RutaDeVideo(std::int32_t indice)
 QString ArchAlmacenado(const QString& archivo)
 {
     const QString carpeta = Carpeta();
-    return RutaEnCarpeta(archivo, carpeta) ? RutaRelativa(archivo, carpeta) : archivo;
+    return RutaDentroDeCarpeta(archivo, carpeta, Qt::CaseSensitive) ? RutaRelativa(archivo, carpeta) : archivo;
 }
 
 QString MensajeRutaLarga()

@@ -13,7 +13,7 @@
 #include "questions/PanelCategorias.h"
 #include "runtime/Colisiones.h"
 #include "runtime/FileFunction.h"
-#include "runtime/RutaEnCarpeta.h"
+#include "runtime/FileFunction.h"
 #include "shell/Globales.h"
 #include "shell/InformeErrores.h"
 #include "ui/AvisosQt.h"
@@ -241,7 +241,7 @@ void FrmNuevoVideo::Aceptar()
     const QString carpeta = Videos::Carpeta();
     QString archivo = elegido_;
     bool copiado = false;
-    if (!RutaEnCarpeta(archivo, carpeta)) {
+    if (!RutaDentroDeCarpeta(archivo, carpeta, Qt::CaseSensitive)) {
         QString destino = UneRuta(carpeta, NombreArchivo(archivo));
         bool copiar = false;
         bool resuelto = false;

@@ -1,0 +1,154 @@
+#include "media/VisorPaginaWeb.h"
+
+#include "media/UbicacionPagina.h"
+#include "shell/Browser.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QScrollBar>
+
+namespace {
+const QString kAbrir = QStringLiteral("velmora-abrir:");
+
+bool EsImagen(const QString& ruta)
+{
+    static const QStringList tipos{QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                   QStringLiteral("png"), QStringLiteral("bmp")};
+    return tipos.contains(QFileInfo(ruta).suffix().toLower());
+}
+
+bool EsWeb(const QString& u)
+{
+    return u.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive)
+           || u.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+}
+}
+
+std::function<bool(const QString&)>& VisorPaginaWeb::AbreDireccion()
+{
+    static std::function<bool(const QString&)> f = [](const QString& d) { return AbreEnNavegador(d); };
+    return f;
+}
+
+VisorPaginaWeb::VisorPaginaWeb(QWidget* padre) : QTextBrowser(padre)
+{
+    setObjectName(QStringLiteral("wbPag"));
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &VisorPaginaWeb::AlPulsarEnlace);
+}
+
+void VisorPaginaWeb::Navigate(const QString& ubicacion)
+{
+    ++navegaciones_;
+    ubicacion_ = ubicacion;
+    carpeta_.clear();
+    if (ubicacion.compare(QStringLiteral("about:blank"), Qt::CaseInsensitive) == 0) {
+        setHtml(QString());
+        contenido_ = Contenido::Vacio;
+        return;
+    }
+    if (EsWeb(ubicacion) && QUrl(ubicacion, QUrl::StrictMode).isValid()) {
+        setHtml(QStringLiteral("<p>La página <b>%1</b> está en Internet.</p><p><a href=\"%2\">Abrir en el "
+                               "navegador</a></p>")
+                    .arg(ubicacion.toHtmlEscaped(), (kAbrir + QString::number(navegaciones_)).toHtmlEscaped()));
+        contenido_ = Contenido::Internet;
+        return;
+    }
+    QString ruta = ubicacion;
+    if (ruta.startsWith(QStringLiteral("file://"), Qt::CaseInsensitive))
+        ruta = QUrl(ruta).toLocalFile();
+    if (ClasificaUbicacion(ruta) != ClaseUbicacion::Absoluta || !QFileInfo(ruta).isFile()
+        || !QFileInfo(ruta).isReadable()) {
+        MuestraImposible(ubicacion);
+        return;
+    }
+    MuestraArchivo(ruta);
+}
+
+void VisorPaginaWeb::MuestraArchivo(const QString& ruta)
+{
+    const QFileInfo fi(ruta);
+    carpeta_ = fi.absolutePath();
+    if (EsImagen(ruta)) {
+        QImageReader lector(ruta);
+        if (!lector.canRead()) {
+            MuestraImposible(ubicacion_);
+            return;
+        }
+        setHtml(QStringLiteral("<p align=\"center\"><img src=\"%1\"></p>")
+                    .arg(QUrl::fromLocalFile(fi.absoluteFilePath()).toString().toHtmlEscaped()));
+    } else {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly)) {
+            MuestraImposible(ubicacion_);
+            return;
+        }
+        const QByteArray datos = f.read(16 * 1024 * 1024);
+        const QString suf = fi.suffix().toLower();
+        if (suf.startsWith(QStringLiteral("htm")))
+            setHtml(QString::fromUtf8(datos));
+        else if (suf == QStringLiteral("txt"))
+            setPlainText(QString::fromUtf8(datos));
+        else {
+            MuestraImposible(ubicacion_);
+            return;
+        }
+    }
+    contenido_ = Contenido::Local;
+    verticalScrollBar()->setValue(0);
+}
+
+void VisorPaginaWeb::MuestraImposible(const QString& ubicacion)
+{
+    carpeta_.clear();
+    setHtml(QStringLiteral("<p>%1</p>")
+                .arg(QStringLiteral("No se pudo mostrar la página %1.").arg(ubicacion).toHtmlEscaped()));
+    contenido_ = Contenido::Imposible;
+}
+
+QVariant VisorPaginaWeb::loadResource(int tipo, const QUrl& nombre)
+{
+    // Only files of this computer: a page never makes the program fetch
+    // anything from the network.
+    QString ruta;
+    if (nombre.isLocalFile())
+        ruta = nombre.toLocalFile();
+    else if (nombre.scheme().isEmpty() && !carpeta_.isEmpty())
+        ruta = QDir(carpeta_).filePath(nombre.path());
+    else
+        return {};
+    if (!QFileInfo(ruta).isFile())
+        return {};
+    return QTextBrowser::loadResource(tipo, QUrl::fromLocalFile(ruta));
+}
+
+void VisorPaginaWeb::AlPulsarEnlace(const QUrl& enlace)
+{
+    const QString texto = enlace.toString();
+    if (texto.startsWith(kAbrir)) {
+        if (contenido_ == Contenido::Internet && AbreDireccion())
+            AbreDireccion()(ubicacion_);
+        return;
+    }
+    if (enlace.scheme().isEmpty() && enlace.path().isEmpty() && enlace.hasFragment()) {
+        scrollToAnchor(enlace.fragment());
+        return;
+    }
+    const QString esquema = enlace.scheme().toLower();
+    if (esquema == QStringLiteral("http") || esquema == QStringLiteral("https")) {
+        if (AbreDireccion())
+            AbreDireccion()(texto);
+        return;
+    }
+    QString ruta;
+    if (esquema == QStringLiteral("file"))
+        ruta = enlace.toLocalFile();
+    else if (esquema.isEmpty() && !carpeta_.isEmpty())
+        ruta = QDir::cleanPath(QDir(carpeta_).filePath(enlace.path()));
+    else
+        return; // javascript:, mailto: and every other scheme are refused
+    Navigate(ruta);
+    if (enlace.hasFragment())
+        scrollToAnchor(enlace.fragment());
+}

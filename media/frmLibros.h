@@ -1,0 +1,90 @@
+#pragma once
+// The books window: a book chooser, the chosen book's chapters and the chosen
+// chapter's pages on the left, the chosen page shown on the right. Books,
+// chapters and pages are created, edited and deleted here, and a book or a
+// chapter is exported as a book package.
+#include "shell/VentanaEntidad.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+class frmMain;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class RegistroVentanas;
+class VisorPaginaWeb;
+
+class FrmLibros : public QWidget, public VentanaEntidad {
+    Q_OBJECT
+public:
+    explicit FrmLibros(frmMain& principal, QWidget* padre = nullptr);
+
+    void Añadir() override;
+    void Borrar() override;
+    void Propiedades() override;
+    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    void Operacion(const QString& nombre, const QVariantList& argumentos) override;
+
+    void AñadirCap();
+    void AñadirPag();
+    void PropsCap();
+    void PropsPag();
+    void QuitarCap();
+    void QuitarPag();
+    void ExportarLibro();
+    void ExportarCapitulo();
+    Q_INVOKABLE void MostrarPagina(int pagina);
+
+    // The export run of the package builder: given the item's Index and its
+    // kind (7 book, 8 chapter) it shows the wizard and builds the package.
+    // Unset, the export entries say that the function is not available.
+    static std::function<void(std::int32_t indice, int tipo)>& Exportacion();
+
+    QComboBox* Libros() const { return cmbLibros_; }
+    QListWidget* Capitulos() const { return lstCaps_; }
+    QListWidget* Paginas() const { return lstPags_; }
+    VisorPaginaWeb* Pagina() const { return wbPag_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void ClickLibro();
+    void ClickCapitulo();
+    void ClickPagina();
+    void NavegaPagina(const QString& ubicacion);
+    void VaciaPaginas();
+    void Coloca();
+    void Exporta(const QString& funcion, std::int32_t indice, int tipo);
+    std::int32_t LibroElegido() const;
+    std::int32_t CapituloElegido() const;
+    std::int32_t PaginaElegida() const;
+    bool Pregunta(int pregunta, int nota, int titulo, const QStringList& args);
+    QString Const(int n) const { return consts_.value(n); }
+
+    frmMain& principal_;
+    QLabel* lblLibros_;
+    QLabel* lblCaps_;
+    QLabel* lblPags_;
+    QComboBox* cmbLibros_;
+    QListWidget* lstCaps_;
+    QListWidget* lstPags_;
+    QWidget* picSplit_;
+    QWidget* picPag_;
+    VisorPaginaWeb* wbPag_;
+    QStringList consts_;
+    // Set while the window changes a selection itself.
+    int callado_ = 0;
+};
+
+// Registers the books window, its dialogs with the prompts seam, and the
+// entry points through which the question editors, the students' test
+// viewer and the export window reach the page picker, the page viewer and
+// the book picker.
+void RegistraVentanasLibros(RegistroVentanas& registro);
+void RegistraVentanasLibros();

@@ -1,0 +1,245 @@
+#include "media/frmLibros.h"
+
+#include "media/DialogosLibros.h"
+#include "media/PruebaLibros.h"
+#include "media/VisorPaginaWeb.h"
+#include "media/frmEditaPagina.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+
+namespace {
+class VentanaLibros : public PruebaLibros {
+protected:
+    FrmLibros* Abre()
+    {
+        auto* f = qobject_cast<FrmLibros*>(principal->AbreVentana(QStringLiteral("frmLibros")));
+        EXPECT_NE(f, nullptr);
+        return f;
+    }
+    QStringList Combo(const QComboBox* c)
+    {
+        QStringList r;
+        for (int i = 0; i < c->count(); ++i)
+            r << c->itemText(i);
+        return r;
+    }
+    bool Habilitada(const char* accion)
+    {
+        emit principal->Menu(QStringLiteral("mnuAccLibros"))->aboutToShow();
+        return principal->Accion(QString::fromUtf8(accion))->isEnabled();
+    }
+};
+const QString kVacio = QStringLiteral("(No se encontraron elementos)");
+}
+
+TEST_P(VentanaLibros, ListasYPaginaMostrada)
+{
+    const std::int32_t fisica = Libro(QStringLiteral("Física"));
+    Libro(QStringLiteral("álgebra"));
+    const std::int32_t c2 = Capitulo(fisica, 2, QStringLiteral("Mecánica"));
+    const std::int32_t c1 = Capitulo(fisica, 1, QStringLiteral("Vacío"));
+    const QString p15 = Archivo(QStringLiteral("fisica/p15.htm"));
+    Pagina(c2, 15, QStringLiteral("fisica/p15.htm"), QStringLiteral("notas"));
+    Pagina(c2, 16, QStringLiteral("http://example.org/p16"));
+    FrmLibros* f = Abre();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(Combo(f->Libros()), (QStringList{QStringLiteral("álgebra"), QStringLiteral("Física")}));
+    // álgebra has no chapters: placeholders, the view stays blank.
+    EXPECT_EQ(Entradas(f->Capitulos()), QStringList{kVacio});
+    EXPECT_FALSE(f->Capitulos()->isEnabled());
+    EXPECT_FALSE(f->Paginas()->isEnabled());
+    EXPECT_EQ(f->Pagina()->LocationURL(), QStringLiteral("about:blank"));
+
+    f->Libros()->setCurrentIndex(1);
+    if (EsMySQL()) {
+        EXPECT_EQ(Entradas(f->Capitulos()), (QStringList{QStringLiteral("Vacío"), QStringLiteral("Mecánica")}));
+    } else {
+        EXPECT_EQ(Entradas(f->Capitulos()),
+                  (QStringList{QStringLiteral("1. Vacío."), QStringLiteral("2. Mecánica.")}));
+    }
+    // The first chapter has no pages: "about:blank".
+    EXPECT_FALSE(f->Paginas()->isEnabled());
+    EXPECT_EQ(f->Pagina()->LocationURL(), QStringLiteral("about:blank"));
+
+    f->Capitulos()->setCurrentRow(1);
+    if (EsMySQL())
+        EXPECT_EQ(Entradas(f->Paginas()), (QStringList{QStringLiteral("15"), QStringLiteral("16")}));
+    else
+        EXPECT_EQ(Entradas(f->Paginas()).first(), QStringLiteral("15 notas"));
+    EXPECT_EQ(f->Pagina()->LocationURL(), p15);
+    EXPECT_EQ(f->Pagina()->Muestra(), VisorPaginaWeb::Contenido::Local);
+    f->Paginas()->setCurrentRow(1);
+    EXPECT_EQ(f->Pagina()->LocationURL(), QStringLiteral("http://example.org/p16"));
+    EXPECT_EQ(f->Pagina()->Muestra(), VisorPaginaWeb::Contenido::Internet);
+
+    // Choosing the page already shown makes no second navigation.
+    const int n = f->Pagina()->Navegaciones();
+    f->MostrarPagina(IndicePorNombre(QStringLiteral("Paginas"), QStringLiteral("URL"), QStringLiteral("http://example.org/p16")));
+    EXPECT_EQ(f->Pagina()->Navegaciones(), n);
+    f->Paginas()->setCurrentRow(0);
+    f->Paginas()->setCurrentRow(1);
+    EXPECT_EQ(f->Pagina()->Navegaciones(), n + 2);
+
+    // MostrarPagina selects book, chapter and page.
+    f->Libros()->setCurrentIndex(0);
+    f->MostrarPagina(IndicePorNombre(QStringLiteral("Paginas"), QStringLiteral("URL"), QStringLiteral("fisica/p15.htm")));
+    EXPECT_EQ(f->Libros()->currentText(), QStringLiteral("Física"));
+    EXPECT_EQ(f->Capitulos()->currentRow(), 1);
+    EXPECT_EQ(f->Paginas()->currentRow(), 0);
+    EXPECT_EQ(f->Pagina()->LocationURL(), p15);
+    (void)c1;
+}
+
+TEST_P(VentanaLibros, BaseVaciaSoloAñadirActua)
+{
+    FrmLibros* f = Abre();
+    ASSERT_TRUE(f);
+    for (QWidget* w : {static_cast<QWidget*>(f->Libros()), static_cast<QWidget*>(f->Capitulos()),
+                       static_cast<QWidget*>(f->Paginas())})
+        EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(f->Libros()->currentText(), kVacio);
+    EXPECT_EQ(Entradas(f->Paginas()), QStringList{kVacio});
+    EXPECT_EQ(f->Pagina()->Muestra(), VisorPaginaWeb::Contenido::Vacio);
+    for (const char* a : {"cmdAccLibrosAñadirCap", "cmdAccLibrosPropsCap", "cmdAccLibrosQuitarPag",
+                          "cmdAccLibrosExportarLibro", "cmdAccLibrosExportarCapitulo"})
+        EXPECT_FALSE(Habilitada(a)) << a;
+    for (const char* op : {"AñadirCap", "PropsCap", "QuitarCap", "AñadirPag", "PropsPag", "QuitarPag",
+                           "ExportarCapitulo", "ExportarLibro"})
+        f->Operacion(QString::fromUtf8(op), {});
+    f->Borrar();
+    f->Propiedades();
+    EXPECT_TRUE(avisos->pedidas.empty());
+
+    // Añadir makes a book through the dialog (answered here with a row).
+    std::int32_t nuevo = 0;
+    Contesta({{TipoPeticion::EditaLibro, [&](const Peticion&) {
+                   nuevo = Libro(QStringLiteral("Nuevo"));
+                   return QVariant(nuevo);
+               }}});
+    f->Añadir();
+    EXPECT_TRUE(f->Libros()->isEnabled());
+    EXPECT_EQ(Combo(f->Libros()), QStringList{QStringLiteral("Nuevo")});
+    EXPECT_TRUE(Habilitada("cmdAccLibrosAñadirCap"));
+    EXPECT_FALSE(Habilitada("cmdAccLibrosAñadirPag"));
+
+    // A chapter and a page the same way; each new entry is selected.
+    std::int32_t cap = 0;
+    Contesta({{TipoPeticion::EditaCapitulo, [&](const Peticion& p) {
+                   EXPECT_EQ(p.extra.value(QStringLiteral("libro")).toInt(), nuevo);
+                   cap = Capitulo(nuevo, 3, QStringLiteral("Tres"));
+                   return QVariant(cap);
+               }},
+              {TipoPeticion::EditaPagina, [&](const Peticion& p) {
+                   EXPECT_EQ(p.extra.value(QStringLiteral("capitulo")).toInt(), cap);
+                   return QVariant(Pagina(cap, 7, QStringLiteral("http://example.org/"), QStringLiteral("n")));
+               }}});
+    principal->InvocaOperacion(QStringLiteral("frmLibros"), QStringLiteral("AñadirCap"));
+    EXPECT_EQ(Entradas(f->Capitulos()), QStringList{QStringLiteral("3. Tres.")});
+    EXPECT_TRUE(Habilitada("cmdAccLibrosAñadirPag"));
+    principal->InvocaOperacion(QStringLiteral("frmLibros"), QStringLiteral("AñadirPag"));
+    EXPECT_EQ(Entradas(f->Paginas()), QStringList{QStringLiteral("7")});
+    EXPECT_EQ(f->Pagina()->LocationURL(), QStringLiteral("http://example.org/"));
+    EXPECT_TRUE(Habilitada("cmdAccLibrosQuitarPag"));
+}
+
+TEST_P(VentanaLibros, BorrarLibroCapituloYPagina)
+{
+    const std::int32_t a = Libro(QStringLiteral("Física \"moderna\""));
+    const std::int32_t c1 = Capitulo(a, 1, QStringLiteral("Uno"));
+    const std::int32_t c2 = Capitulo(a, 2, QStringLiteral("Dos"));
+    const QString archivo = Archivo(QStringLiteral("f/p.htm"));
+    const std::int32_t p1 = Pagina(c1, 1, QStringLiteral("f/p.htm"));
+    Pagina(c1, 2, QStringLiteral("f/p.htm"));
+    Pagina(c2, 1, QStringLiteral("f/p.htm"));
+    Ej(QStringLiteral("update Preguntas set Pag = %1;").arg(p1));
+    FrmLibros* f = Abre();
+    ASSERT_TRUE(f);
+
+    // No keeps everything.
+    avisos->Responde(RespuestaMsg::No);
+    f->QuitarPag();
+    ASSERT_EQ(avisos->pedidas.size(), 1u);
+    EXPECT_EQ(avisos->pedidas[0].mensaje,
+              QStringLiteral("¿Desea eliminar permanentemente la página 1 del capítulo \"Uno\" del libro \"Física "
+                             "\"moderna\"\"?\r\n\r\nEsto no eliminará la página del disco."));
+    EXPECT_EQ(avisos->pedidas[0].titulo, QStringLiteral("Borrar página"));
+    EXPECT_EQ(avisos->pedidas[0].estilo, 4 + 32 + 256);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from Paginas")), 3);
+
+    avisos->Responde(RespuestaMsg::Si);
+    f->QuitarPag();
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from Paginas")), 2);
+    EXPECT_EQ(f->Paginas()->count(), 1);
+
+    avisos->pedidas.clear();
+    avisos->Responde(RespuestaMsg::Si);
+    f->QuitarCap();
+    EXPECT_EQ(avisos->pedidas[0].mensaje,
+              QStringLiteral("¿Desea eliminar permanentemente el capítulo \"Uno\" del libro \"Física \"moderna\"\"?"
+                             "\r\n\r\nEsto no eliminará las páginas del disco."));
+    EXPECT_EQ(avisos->pedidas[0].titulo, QStringLiteral("Borrar capítulo"));
+    EXPECT_EQ(Entradas(f->Capitulos()).size(), 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from Paginas")), 1);
+
+    avisos->pedidas.clear();
+    avisos->Responde(RespuestaMsg::Si);
+    f->Borrar();
+    EXPECT_EQ(avisos->pedidas[0].mensaje,
+              QStringLiteral("¿Desea eliminar permanentemente el libro \"Física \"moderna\"\"?\r\n\r\nEsto no "
+                             "eliminará las páginas del disco."));
+    EXPECT_EQ(avisos->pedidas[0].titulo, QStringLiteral("Borrar libro"));
+    for (const char* t : {"Libros", "Capitulos", "Paginas"})
+        EXPECT_EQ(Cuenta(QStringLiteral("select * from %1").arg(QString::fromLatin1(t))), 0) << t;
+    EXPECT_TRUE(QFile::exists(archivo));
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from Preguntas where Pag = %1").arg(p1)),
+              Cuenta(QStringLiteral("select * from Preguntas")));
+    EXPECT_FALSE(f->Libros()->isEnabled());
+    EXPECT_EQ(f->Libros()->currentText(), kVacio);
+    EXPECT_FALSE(f->Capitulos()->isEnabled());
+}
+
+TEST_P(VentanaLibros, ExportarNoDisponibleYEdicion)
+{
+    const std::int32_t a = Libro(QStringLiteral("Física"));
+    const std::int32_t c = Capitulo(a, 1, QStringLiteral("Uno"));
+    const std::int32_t p = Pagina(c, 1, QStringLiteral("http://example.org/"));
+    FrmLibros* f = Abre();
+    ASSERT_TRUE(f);
+    principal->InvocaOperacion(QStringLiteral("frmLibros"), QStringLiteral("ExportarLibro"));
+    principal->InvocaOperacion(QStringLiteral("frmLibros"), QStringLiteral("ExportarCapitulo"));
+    EXPECT_EQ(Mensajes(), (QStringList{
+                              QStringLiteral("La función Exportar libro no está disponible en esta versión del programa."),
+                              QStringLiteral("La función Exportar capítulo no está disponible en esta versión del "
+                                             "programa.")}));
+    // Edited entries are rebuilt from their rows.
+    Contesta({{TipoPeticion::EditaCapitulo, [&](const Peticion&) {
+                   Ej(QStringLiteral("update Capitulos set Num = 4, Titulo = 'Cuatro' where Index = %1;").arg(c));
+                   return QVariant(false);
+               }},
+              {TipoPeticion::EditaPagina, [&](const Peticion&) {
+                   Ej(QStringLiteral("update Paginas set Notas = 'nota', URL = 'about:blank' where Index = %1;").arg(p));
+                   return QVariant(false);
+               }},
+              {TipoPeticion::EditaLibro, [&](const Peticion&) {
+                   Ej(QStringLiteral("update Libros set Titulo = 'Fisica II' where Index = %1;").arg(a));
+                   return QVariant(false);
+               }}});
+    f->PropsCap();
+    f->PropsPag();
+    f->Propiedades();
+    EXPECT_EQ(Entradas(f->Capitulos()), QStringList{QStringLiteral("4. Cuatro.")});
+    EXPECT_EQ(Entradas(f->Paginas()), QStringList{QStringLiteral("1 nota")});
+    EXPECT_EQ(f->Pagina()->LocationURL(), QStringLiteral("about:blank"));
+    EXPECT_EQ(f->Libros()->currentText(), QStringLiteral("Fisica II"));
+}
+
+TEST_P(VentanaLibros, HerramientasAbreLaVentana)
+{
+    principal->Accion(QStringLiteral("cmdHerramsLibros"))->trigger();
+    EXPECT_NE(qobject_cast<FrmLibros*>(principal->Ventana(QStringLiteral("frmLibros"))), nullptr);
+    EXPECT_TRUE(Mensajes().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, VentanaLibros, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
