@@ -3,6 +3,7 @@
 #include "data/Contexto.h"
 #include "platform/Avisos.h"
 #include "printing/ImagenesPlantilla.h"
+#include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
 #include <QCollator>
@@ -125,4 +126,27 @@ int AñadeOrdenadoCombo(QComboBox* combo, const QString& texto)
         ++i;
     combo->insertItem(i, texto);
     return i;
+}
+
+void InformaError(const std::exception& e, const QString& titulo)
+{
+    QString texto;
+    if (const auto* r = dynamic_cast<const ErrorEjecucion*>(&e))
+        texto = QStringLiteral("%1 (código %2)").arg(r->Descripcion()).arg(r->Numero());
+    else
+        texto = QString::fromLocal8Bit(e.what());
+    Mensaje(texto, 48, titulo);
+}
+
+QStringList EncabezadosQueUsan(std::int32_t creador, std::int32_t codigo)
+{
+    QStringList r;
+    if (!Entradas().LeeEncabezado || creador == 0)
+        return r;
+    for (const QString& clave : {QStringLiteral("TestEnc1"), QStringLiteral("TestEnc2"), QStringLiteral("CorrEnc")}) {
+        std::int32_t c = 0, n = 0;
+        if (Entradas().LeeEncabezado(clave, c, n) && c == creador && n == codigo)
+            r << clave;
+    }
+    return r;
 }

@@ -4,6 +4,8 @@
 // folder, millimetres and the numbers the user types.
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <exception>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -54,6 +56,12 @@ QImage ImagenDeElemento(const QString& valor);
 // The colour prompt through the prompts seam: the chosen colour, or
 // nothing when cancelled.
 std::optional<std::int32_t> PideColor(std::int32_t inicial, const QString& titulo, QWidget* dueño);
+
+// Reports a failed command ("description (código n)"); the window stays.
+void InformaError(const std::exception& e, const QString& titulo);
+// Whether a template (Creador, Cod) is named by a header setting; the names
+// of those settings.
+QStringList EncabezadosQueUsan(std::int32_t creador, std::int32_t codigo);
 
 // Entries compared without regard to case; -1 when none.
 int BuscaEnListaSinCaso(const QListWidget* lista, const QString& texto);
