@@ -8,10 +8,14 @@
 #include <functional>
 #include <optional>
 
+class QImage;
+
 struct VisoresElementos {
     std::function<void(std::int32_t pregunta, std::int16_t rotacion)> MostrarPregunta;
     std::function<void(std::int32_t test)> MostrarTest;
     std::function<void(const QString& archivo)> MostrarImagen;
+    // The image viewer on a picture already loaded (a template's preview).
+    std::function<void(const QImage& imagen)> MostrarPicture;
     std::function<void(const QString& titulo, const QString& texto, int opciones, std::int32_t texto_)> MostrarTexto;
     std::function<void(const QString& archivo)> MostrarVideo;
     // The text picker: the chosen text's Index, 0 when cancelled.
