@@ -71,7 +71,7 @@ QPixmap DibujoHerramienta(int k, bool pulsada)
     }
     case 2: {
         QFont f = p.font();
-        f.setPixelSize(13);
+        f.setPixelSize(10);
         p.setFont(f);
         p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("{ab}"));
         break;

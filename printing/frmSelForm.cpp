@@ -73,6 +73,8 @@ frmSelForm::frmSelForm(Modo modo, QWidget* padre)
     imgVista->setAlignment(Qt::AlignCenter);
     imgVista->setFrameShape(QFrame::StyledPanel);
     imgVista->setWordWrap(true);
+    imgVista->setFocusPolicy(Qt::StrongFocus);
+    imgVista->setToolTip(QStringLiteral("Doble clic o barra espaciadora: ver la plantilla ampliada"));
     imgVista->installEventFilter(this);
     g->addWidget(imgVista, 1, 1);
     picRender_ = new PictureBox(this, QStringLiteral("picRender"));
@@ -428,7 +430,9 @@ void frmSelForm::AmpliaVista()
 
 bool frmSelForm::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == imgVista && e->type() == QEvent::MouseButtonDblClick) {
+    if (o == imgVista
+        && (e->type() == QEvent::MouseButtonDblClick
+            || (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space))) {
         AmpliaVista();
         return true;
     }
