@@ -5,6 +5,7 @@
 #include "media/frmTextos.h"
 #include "media/video/frmVideos.h"
 #include "platform/Avisos.h"
+#include "printing/enlace/RegistroPlantillas.h"
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
 #include "shell/ArranqueTutor.h"
@@ -34,6 +35,7 @@ try {
     RegistraVentanasVideos();
     RegistraVentanasImagenes();
     RegistraVentanasLibros();
+    RegistraVentanasPlantillas();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);

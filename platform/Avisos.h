@@ -33,6 +33,9 @@ inline const QString GuardarArchivo = QStringLiteral("GuardarArchivo");
 inline const QString Carpeta = QStringLiteral("Carpeta");       // answer: QString path, "" = cancel
 inline const QString Lista = QStringLiteral("Lista");           // answer: int index, -1 = cancel
 inline const QString Fecha = QStringLiteral("Fecha");           // answer: QDate, null = cancel
+// extra "color": the starting colour (0x00BBGGRR); answer: the chosen colour
+// as an int, null = cancel.
+inline const QString Color = QStringLiteral("Color");
 }
 
 // Answers of the message boxes, as the original runtime numbered them.

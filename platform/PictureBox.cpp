@@ -176,8 +176,13 @@ void PictureBox::MousePointer(int forma)
 {
     puntero_ = forma;
     switch (forma) {
+    case 1: setCursor(Qt::ArrowCursor); break;
     case 2: setCursor(Qt::CrossCursor); break;
     case 3: setCursor(Qt::IBeamCursor); break;
+    case 5:
+    case 15: setCursor(Qt::SizeAllCursor); break;
+    case 6: setCursor(Qt::SizeBDiagCursor); break;
+    case 8: setCursor(Qt::SizeFDiagCursor); break;
     case 7: setCursor(Qt::SizeVerCursor); break;
     case 9: setCursor(Qt::SizeHorCursor); break;
     case 11: setCursor(Qt::WaitCursor); break;

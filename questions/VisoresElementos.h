@@ -10,6 +10,8 @@ class QImage;
 #include <functional>
 #include <optional>
 
+class QImage;
+
 struct VisoresElementos {
     std::function<void(std::int32_t pregunta, std::int16_t rotacion)> MostrarPregunta;
     std::function<void(std::int32_t test)> MostrarTest;

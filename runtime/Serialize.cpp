@@ -211,3 +211,104 @@ int DeserializeHeader(QString& datos, const QString& clase, int versionMaxima)
         return Cabecera(clase, versionMaxima, leida, 0);
     return Cabecera(clase, versionMaxima, leida, DeserializeSingle(datos));
 }
+
+bool LectorSerie::Numero(double& valor)
+{
+    const qsizetype tras = ::Numero(datos_, pos_, valor);
+    if (tras < 0)
+        return false;
+    pos_ = tras;
+    return true;
+}
+
+bool LectorSerie::Long(std::int32_t& valor)
+{
+    const qsizetype antes = pos_;
+    double v = 0;
+    if (!Numero(v))
+        return false;
+    v = RedondeaPar(v);
+    if (!(v >= double(std::numeric_limits<std::int32_t>::min()) && v <= double(std::numeric_limits<std::int32_t>::max()))) {
+        pos_ = antes;
+        return false;
+    }
+    valor = std::int32_t(v);
+    return true;
+}
+
+bool LectorSerie::Single(float& valor)
+{
+    const qsizetype antes = pos_;
+    double v = 0;
+    if (!Numero(v))
+        return false;
+    constexpr double maximo = std::numeric_limits<float>::max();
+    if (!(v >= -maximo && v <= maximo)) {
+        pos_ = antes;
+        return false;
+    }
+    valor = float(v);
+    return true;
+}
+
+bool LectorSerie::EnteroLargo(std::int32_t& valor)
+{
+    const qsizetype antes = pos_;
+    float f = 0;
+    if (!Single(f))
+        return false;
+    const double v = RedondeaPar(double(f));
+    if (!(v >= double(std::numeric_limits<std::int32_t>::min()) && v <= double(std::numeric_limits<std::int32_t>::max()))) {
+        pos_ = antes;
+        return false;
+    }
+    valor = std::int32_t(v);
+    return true;
+}
+
+bool LectorSerie::Entero(std::int16_t& valor)
+{
+    const qsizetype antes = pos_;
+    std::int32_t v = 0;
+    if (!EnteroLargo(v))
+        return false;
+    if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max()) {
+        pos_ = antes;
+        return false;
+    }
+    valor = std::int16_t(v);
+    return true;
+}
+
+bool LectorSerie::Texto(QString& texto)
+{
+    const qsizetype antes = pos_;
+    std::int32_t n = 0;
+    if (!EnteroLargo(n))
+        return false;
+    if (n < 0 || n > Quedan()) {
+        pos_ = antes;
+        return false;
+    }
+    texto = datos_.mid(pos_, n).toString();
+    pos_ += n;
+    return true;
+}
+
+int LectorSerie::Cabecera(const QString& clase, int versionMaxima)
+{
+    SerializeResult = SerializeCorrecto;
+    QString leida;
+    float version = 0;
+    if (!Texto(leida) || leida != clase || !Single(version)) {
+        SerializeDañado(clase);
+        return -1;
+    }
+    return ::Cabecera(clase, versionMaxima, leida, version);
+}
+
+void SerializeDañado(const QString& clase)
+{
+    SerializeResult = SerializeOtraClase;
+    SerializeFailedClass = clase;
+}

@@ -34,3 +34,35 @@ QString SerializeHeader(const QString& clase, int version);
 // failure) and gives the version read, or -1 when the object is not to be
 // read. A version below 0 in the text reads as 0.
 int DeserializeHeader(QString& datos, const QString& clase, int versionMaxima);
+
+// Checked reading, for texts that may be damaged (files, the clipboard, rows
+// that arrive in packages): each read answers false, and consumes nothing,
+// when the data ends before the "$", when a number does not fit its type, or
+// when a text's length is negative or runs past the end. Reads go forward
+// over the text without copying it; Posicion() is how much was consumed.
+class LectorSerie {
+public:
+    explicit LectorSerie(QStringView datos) : datos_(datos) {}
+
+    bool Long(std::int32_t& valor);
+    bool Single(float& valor);
+    // A number written as a single but holding a whole number, taken to the
+    // nearest one (a half to even) and checked against the type.
+    bool EnteroLargo(std::int32_t& valor);
+    bool Entero(std::int16_t& valor);
+    bool Texto(QString& texto);
+    // An object's header, as DeserializeHeader: sets SerializeResult (1 also
+    // when the header itself is damaged) and gives the version, or -1.
+    int Cabecera(const QString& clase, int versionMaxima);
+
+    qsizetype Posicion() const { return pos_; }
+    qsizetype Quedan() const { return datos_.size() - pos_; }
+
+private:
+    bool Numero(double& valor);
+    QStringView datos_;
+    qsizetype pos_ = 0;
+};
+
+// Marks the last object read as damaged: SerializeResult 1 and the class.
+void SerializeDañado(const QString& clase);

@@ -173,3 +173,52 @@ TEST(Serialize, ContenedorSeDetieneEnElObjetoNuevo)
     EXPECT_EQ(SerializeResult, SerializeVersionNueva);
     EXPECT_EQ(SerializeFailedClass, "cFEItem");
 }
+
+TEST(Serialize, LecturaComprobada)
+{
+    struct Caso {
+        QString texto;
+        char tipo;  // L long, S single, E 16-bit whole number, T text
+        bool bien;
+    };
+    const Caso casos[] = {
+        {"42$", 'L', true},          {"2147483648$", 'L', false}, {"-2147483648$", 'L', true},
+        {"1E39$", 'S', false},       {"-1E39$", 'S', false},      {"3.5$", 'S', true},
+        {"32767$", 'E', true},       {"32768$", 'E', false},      {"-32768.4$", 'E', true},
+        {"3$abc", 'T', true},        {"4$abc", 'T', false},       {"-1$", 'T', false},
+        {"0$", 'T', true},           {"12", 'L', false},          {"", 'T', false},
+    };
+    for (const Caso& c : casos) {
+        LectorSerie l(c.texto);
+        std::int32_t n = 0;
+        float f = 0;
+        std::int16_t e = 0;
+        QString t;
+        bool bien = false;
+        switch (c.tipo) {
+        case 'L': bien = l.Long(n); break;
+        case 'S': bien = l.Single(f); break;
+        case 'E': bien = l.Entero(e); break;
+        default: bien = l.Texto(t); break;
+        }
+        EXPECT_EQ(bien, c.bien) << c.texto.toStdString();
+        // A failed read consumes nothing; a good one all of it.
+        EXPECT_EQ(l.Posicion(), bien ? c.texto.size() : 0) << c.texto.toStdString();
+    }
+}
+
+TEST(Serialize, CabeceraComprobada)
+{
+    SerializeFailedClass.clear();
+    LectorSerie a(QStringLiteral("4$cFoo3$resto"));
+    EXPECT_EQ(a.Cabecera("cFoo", 3), 3);
+    EXPECT_EQ(SerializeResult, 0);
+    EXPECT_EQ(a.Quedan(), 5);
+    LectorSerie b(QStringLiteral("4$cFoo4$"));
+    EXPECT_EQ(b.Cabecera("cFoo", 3), -1);
+    EXPECT_EQ(SerializeResult, 2);
+    LectorSerie c(QStringLiteral("9$cFoo"));
+    EXPECT_EQ(c.Cabecera("cFoo", 3), -1);
+    EXPECT_EQ(SerializeResult, 1);
+    EXPECT_EQ(SerializeFailedClass, QStringLiteral("cFoo"));
+}

@@ -80,6 +80,7 @@ QString NombreConocido(const QString& nombre)
         {QStringLiteral("frmTiposTest"), QStringLiteral("Tipos de test")},
         {QStringLiteral("CambiarUsuario"), QStringLiteral("Cambiar usuario")},
         {QStringLiteral("frmSelForm.MostrarGestiona"), QStringLiteral("Plantillas")},
+        {QStringLiteral("frmEncabezados"), QStringLiteral("Encabezados y pies de página")},
     };
     const auto it = tabla.find(nombre);
     return it == tabla.end() ? nombre : it->second;
@@ -429,6 +430,8 @@ void frmMain::ConstruyeMenus()
         {u"cmdHerramsImportar", u"I&mportar", u"frmImportarPaquete2",
          [](const DerechosUsuario& d) { return d.Importar; }},
         {u"cmdHerramsFormularios", u"Pla&ntillas", u"frmSelForm.MostrarGestiona",
+         [](const DerechosUsuario& d) { return d.Imprimir; }},
+        {u"cmdHerramsEncabezados", u"&Encabezados y pies de página...", u"frmEncabezados",
          [](const DerechosUsuario& d) { return d.Imprimir; }},
         {u"cmdHerramsTiposTest", u"Tipos de test", u"frmTiposTest", [](const DerechosUsuario& d) { return d.Admin; }},
         {u"cmdHerramsOpciones", u"&Opciones", u"frmOpciones2", [](const DerechosUsuario& d) { return d.Admin; }},

@@ -8,6 +8,7 @@
 #include "ui/frmPideFecha.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -89,6 +90,14 @@ QVariant AvisosVentanas::Pregunta(const Peticion& p)
         f.Carga(p.extra.value(QString::fromLatin1(kPeticionFecha)).toDate(), p.titulo, p.mensaje);
         f.exec();
         return f.Cancelado() ? QVariant() : QVariant(f.Fecha());
+    }
+    if (p.tipo == TipoPeticion::Color) {
+        const int c = p.extra.value(QStringLiteral("color")).toInt();
+        const QColor elegido = QColorDialog::getColor(QColor(c & 255, (c >> 8) & 255, (c >> 16) & 255), Dueño(p),
+                                                      p.titulo);
+        if (!elegido.isValid())
+            return {};
+        return int(elegido.red() | elegido.green() << 8 | elegido.blue() << 16);
     }
     return RespuestaPorDefecto(p);
 }

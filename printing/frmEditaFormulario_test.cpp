@@ -1,0 +1,281 @@
+#include "printing/frmEditaFormulario.h"
+
+#include "platform/PictureBox.h"
+#include "printing/BasePlantillas.h"
+#include "runtime/Serialize.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+class Disenador : public BasePlantillas {
+protected:
+    QString ConEtiqueta()
+    {
+        cFormEdit f;
+        f.CreateItem(TipoElemento::Etiqueta, QStringLiteral("Año"), 500, 600, 1440, 360);
+        f.CreateItem(TipoElemento::Rectangulo, QString(), 100, 100, 300, 300);
+        return f.SerializeOut();
+    }
+    // Runs fn inside the modal window once it shows.
+    static void Dentro(std::function<void(frmEditaFormulario&)> fn)
+    {
+        QTimer::singleShot(0, [fn] {
+            auto* f = qobject_cast<frmEditaFormulario*>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            fn(*f);
+        });
+    }
+};
+} // namespace
+
+TEST_P(Disenador, AbrirYCerrarNoPreguntaNada)
+{
+    const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Cabecera"), ConEtiqueta());
+    Dentro([](frmEditaFormulario& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Editar plantilla - Cabecera"));
+        EXPECT_EQ(f.Plantilla().ItemCount(), 2);
+        EXPECT_FALSE(f.Plantilla().Changed);
+        f.Accion(QStringLiteral("mnuCerrar"))->trigger();
+    });
+    EXPECT_TRUE(frmEditaFormulario::Mostrar(i));
+    EXPECT_TRUE(avisos->pedidas.empty());
+}
+
+TEST_P(Disenador, GuardarEscribeSoloDatos)
+{
+    const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Cabecera"), ConEtiqueta());
+    QString escrito;
+    Dentro([&](frmEditaFormulario& f) {
+        f.Plantilla().CreateItem(TipoElemento::Linea, QString(), 0, 0, 100, 100);
+        escrito = f.Plantilla().SerializeOut();
+        f.Accion(QStringLiteral("mnuGuardarCerrar"))->trigger();
+    });
+    EXPECT_FALSE(frmEditaFormulario::Mostrar(i));
+    EXPECT_TRUE(avisos->pedidas.empty());
+    EXPECT_EQ(Campo(i, QStringLiteral("Datos")), escrito);
+    EXPECT_EQ(Campo(i, QStringLiteral("Nombre")), QStringLiteral("Cabecera"));
+    EXPECT_EQ(Campo(i, QStringLiteral("Carpeta")), QStringLiteral("Personalizados"));
+}
+
+TEST_P(Disenador, CerrarConCambiosPregunta)
+{
+    const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("C"), ConEtiqueta());
+    frmEditaFormulario f;
+    ASSERT_TRUE(f.Carga(i));
+    f.Plantilla().DeleteItem(1);
+    avisos->Responde(RespuestaMsg::Cancelar);
+    f.reject();
+    ASSERT_EQ(Mensajes().size(), 1);
+    EXPECT_EQ(Mensajes()[0], QStringLiteral("La plantilla ha cambiado.\r\n\r\n¿Desea guardar los cambios?"));
+    EXPECT_EQ(avisos->pedidas[0].estilo, 3);
+    EXPECT_TRUE(f.Plantilla().Changed);
+    // Revert brings the stored one back after asking (No is the default).
+    avisos->Responde(RespuestaMsg::Si);
+    f.VolverALoGuardado();
+    EXPECT_EQ(f.Plantilla().ItemCount(), 2);
+    EXPECT_FALSE(f.Plantilla().Changed);
+    EXPECT_EQ(avisos->pedidas.back().estilo, 4 + 32 + 256);
+}
+
+TEST_P(Disenador, UnaPlantillaIlegibleNoSeAbre)
+{
+    struct Caso {
+        QString datos;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("basura"), QStringLiteral("El archivo elegido no contiene una plantilla.")},
+        {QStringLiteral("9$cFormEdit102$1$1$0$"),
+         QStringLiteral("Se necesita una versión más reciente de Velmora Tutor para importar esta plantilla.")},
+    };
+    for (const Caso& c : casos) {
+        avisos->pedidas.clear();
+        const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Rota") + c.mensaje.left(3), c.datos);
+        frmEditaFormulario f;
+        EXPECT_FALSE(f.Carga(i));
+        EXPECT_EQ(Mensajes(), QStringList{c.mensaje});
+        // Mostrar reports nothing saved and the row is as it was.
+        EXPECT_TRUE(frmEditaFormulario::Mostrar(i));
+        EXPECT_EQ(Campo(i, QStringLiteral("Datos")), c.datos);
+    }
+}
+
+TEST_P(Disenador, UnGuardadoFallidoLoDiceYConservaLosCambios)
+{
+    const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("C"), ConEtiqueta());
+    frmEditaFormulario f;
+    ASSERT_TRUE(f.Carga(i));
+    f.Plantilla().DeleteItem(1);
+    bd().Execute(QStringLiteral("delete from Formularios;"));
+    EXPECT_FALSE(f.Guardar());
+    ASSERT_EQ(Mensajes().size(), 1);
+    EXPECT_TRUE(Mensajes()[0].contains(QStringLiteral("(código 3021)")));
+    EXPECT_TRUE(f.Plantilla().Changed);
+    EXPECT_TRUE(f.NoGuardada());
+}
+
+TEST_P(Disenador, ExportarEImportar)
+{
+    const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Cabecera"), ConEtiqueta());
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("c.vfr"));
+    frmEditaFormulario f;
+    ASSERT_TRUE(f.Carga(i));
+    avisos->Responde(ruta);
+    f.Exportar();
+    ASSERT_FALSE(avisos->pedidas.empty());
+    EXPECT_EQ(avisos->pedidas[0].tipo, TipoPeticion::GuardarArchivo);
+    EXPECT_EQ(avisos->pedidas[0].valor, QStringLiteral("Cabecera"));
+    EXPECT_EQ(avisos->pedidas[0].extra.value(QStringLiteral("sufijo")).toString(), QStringLiteral("vfr"));
+    QFile a(ruta);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    const QByteArray bytes = a.readAll();
+    a.close();
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_TRUE(bytes.contains("3$A\xf1o"));
+    EXPECT_EQ(QString::fromLatin1(bytes.chopped(2)), f.Plantilla().SerializeOut());
+
+    // Its own export, with an empty application name, imports without asking.
+    const auto j = Fila(QStringLiteral("Personalizados"), QStringLiteral("Otra"));
+    frmEditaFormulario g;
+    ASSERT_TRUE(g.Carga(j));
+    avisos->pedidas.clear();
+    avisos->Responde(ruta);
+    g.Importar();
+    EXPECT_TRUE(Mensajes().isEmpty());
+    EXPECT_EQ(g.Plantilla().ItemCount(), 2);
+    EXPECT_TRUE(g.Plantilla().Changed);
+    EXPECT_EQ(Campo(j, QStringLiteral("Datos")), Vacia());
+}
+
+TEST_P(Disenador, ImportarArchivosMalos)
+{
+    const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("C"), ConEtiqueta());
+    QTemporaryDir dir;
+    struct Caso {
+        QByteArray bytes;
+        QString mensaje;
+        int estilo;
+    };
+    const Caso casos[] = {
+        {"9$cFormEdit102$1$1$0$", "Se necesita una versión más reciente de Velmora Tutor para importar esta plantilla.",
+         64},
+        {"hola", "El archivo elegido no contiene una plantilla.", 64},
+        {"9$cFormEdit101$1$1$5000$0$0$", "El archivo elegido no contiene una plantilla.", 64},
+        {QByteArray(4 * 1024 * 1024 + 1, 'x'),
+         "Ocurrió un error al leer el archivo de la plantilla. El archivo es demasiado grande.", 48},
+    };
+    frmEditaFormulario f;
+    ASSERT_TRUE(f.Carga(i));
+    const QString antes = f.Plantilla().SerializeOut();
+    for (const Caso& c : casos) {
+        const QString ruta = dir.filePath(QStringLiteral("m.vfr"));
+        QFile a(ruta);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        a.write(c.bytes);
+        a.close();
+        avisos->pedidas.clear();
+        avisos->Responde(ruta);
+        f.Importar();
+        ASSERT_EQ(Mensajes().size(), 1);
+        EXPECT_EQ(Mensajes()[0], c.mensaje);
+        EXPECT_EQ(avisos->pedidas.back().titulo, QStringLiteral("Importar desde archivo"));
+        EXPECT_EQ(avisos->pedidas.back().estilo, c.estilo);
+        EXPECT_EQ(f.Plantilla().SerializeOut(), antes);
+        EXPECT_FALSE(f.Plantilla().Changed);
+    }
+    // Another program's template asks first.
+    cFormEdit otra;
+    otra.Clear(QStringLiteral("OtroPrograma"));
+    const QString ruta = dir.filePath(QStringLiteral("o.vfr"));
+    QFile a(ruta);
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write(otra.SerializeOut().toLatin1());
+    a.close();
+    avisos->pedidas.clear();
+    avisos->Responde(ruta);
+    avisos->Responde(RespuestaMsg::No);
+    f.Importar();
+    ASSERT_EQ(Mensajes().size(), 1);
+    EXPECT_TRUE(Mensajes()[0].startsWith(QStringLiteral("La plantilla elegida ha sido creada")));
+    EXPECT_EQ(f.Plantilla().SerializeOut(), antes);
+}
+
+TEST_P(Disenador, PortapapelesYDuplicar)
+{
+    const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("C"), ConEtiqueta());
+    frmEditaFormulario f;
+    ASSERT_TRUE(f.Carga(i));
+    cFormEdit& p = f.Plantilla();
+    QClipboard* c = QGuiApplication::clipboard();
+    c->setText(QStringLiteral("no es un elemento"));
+    // Nothing selected: copy, cut and delete change nothing; paste of a
+    // text that is no item neither.
+    for (const char* n : {"mnuCopiar", "mnuCortar", "mnuEliminar", "mnuPegar"})
+        f.Accion(QString::fromLatin1(n))->trigger();
+    EXPECT_EQ(c->text(), QStringLiteral("no es un elemento"));
+    EXPECT_EQ(p.ItemCount(), 2);
+    EXPECT_FALSE(p.Changed);
+
+    p.Selected(1);
+    f.Copiar();
+    EXPECT_TRUE(frmEditaFormulario::PortapapelesTieneElemento());
+    f.Pegar();
+    ASSERT_EQ(p.ItemCount(), 3);
+    EXPECT_EQ(p.Item(3).X, 0);
+    EXPECT_EQ(p.Item(3).Y, 0);
+    EXPECT_EQ(p.Item(3).Value, QStringLiteral("Año"));
+    EXPECT_EQ(p.Selected(), 3);
+    EXPECT_TRUE(avisos->pedidas.empty());
+
+    p.Selected(1);
+    f.Duplicar();
+    ASSERT_EQ(p.ItemCount(), 4);
+    EXPECT_EQ(p.Item(4).X, 620);
+    EXPECT_EQ(p.Item(4).Y, 720);
+    EXPECT_EQ(p.Selected(), 4);
+
+    f.Cortar();
+    EXPECT_EQ(p.ItemCount(), 3);
+    EXPECT_EQ(p.Selected(), 0);
+}
+
+TEST_P(Disenador, MenuContextualYHerramientas)
+{
+    const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("C"), ConEtiqueta());
+    frmEditaFormulario f;
+    ASSERT_TRUE(f.Carga(i));
+    QGuiApplication::clipboard()->clear();
+    auto visibles = [&] {
+        QStringList r;
+        for (QAction* a : f.PreparaMenuContextual()->actions())
+            if (a->isVisible() && !a->isSeparator())
+                r << a->objectName();
+        return r;
+    };
+    EXPECT_EQ(visibles(), (QStringList{"ctxDentro", "ctxAlinear", "ctxPropiedades"}));
+    f.Rejilla(0);
+    EXPECT_EQ(visibles(), (QStringList{"ctxDentro", "ctxPropiedades"}));
+    f.Plantilla().Selected(2);
+    EXPECT_EQ(visibles(), (QStringList{"ctxFrente", "ctxFondo", "ctxCortar", "ctxCopiar", "ctxEliminar",
+                                       "ctxDuplicar", "ctxPropiedades"}));
+
+    f.Herramienta(2);
+    EXPECT_EQ(f.HerramientaPulsada(), 2);
+    f.Herramienta(5);
+    EXPECT_EQ(f.HerramientaPulsada(), 5);
+    // A rectangle drawn with its tool opens no dialog and returns to selection.
+    f.Plantilla().MouseDown(1000, 1000);
+    f.Plantilla().MouseUp(1000, 1000);
+    EXPECT_EQ(f.HerramientaPulsada(), 0);
+    EXPECT_EQ(f.Plantilla().ItemCount(), 3);
+    EXPECT_TRUE(avisos->pedidas.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Disenador, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
