@@ -33,6 +33,9 @@ inline const QString GuardarArchivo = QStringLiteral("GuardarArchivo");
 inline const QString Carpeta = QStringLiteral("Carpeta");       // answer: QString path, "" = cancel
 inline const QString Lista = QStringLiteral("Lista");           // answer: int index, -1 = cancel
 inline const QString Fecha = QStringLiteral("Fecha");           // answer: QDate, null = cancel
+// The printer dialog; extra "impresora" holds the QPrinter (void*) it
+// changes. Answer: bool, true when accepted.
+inline const QString Impresora = QStringLiteral("Impresora");
 }
 
 // Answers of the message boxes, as the original runtime numbered them.

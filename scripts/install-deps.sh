@@ -18,6 +18,8 @@ PKGS=(
   zlib1g-dev libjpeg62-turbo-dev libzip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # printed documents read back (pdftotext, pdftoppm)
+  poppler-utils
   # the toolbar and welcome-menu pictures
   oxygen-icon-theme
   # fonts with the widths of the classic Windows fonts, each with a real bold
