@@ -2,6 +2,7 @@
 #include "apps/Arranque.h"
 #include "media/frmTextos.h"
 #include "platform/Avisos.h"
+#include "printing/InstalaImpresion.h"
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
 #include "shell/ArranqueTutor.h"
@@ -26,6 +27,7 @@ try {
     RegistraDialogosAlumnos();
     RegistraDialogoGenerarTests();
     RegistraVentanasTextos();
+    InstalaImpresion();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);

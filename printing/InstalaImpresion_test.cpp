@@ -117,6 +117,11 @@ TEST_P(PuntoDeEntrada, TestAlPDF)
     Imprime(t, false, [&](frmVistaPrevia& f) {
         EXPECT_EQ(f.PaginaActual(), 1);
         EXPECT_TRUE(f.cmdSiguiente->isEnabled());
+        if (qEnvironmentVariableIsSet("VELMORA_MUESTRAS")) {
+            f.resize(1100, 860);
+            QApplication::processEvents();
+            f.grab().save(qEnvironmentVariable("VELMORA_MUESTRAS") + QStringLiteral("/vista-previa.png"));
+        }
         f.Ultima();
         paginas = f.PaginaActual();
         f.ImprimirTodo();
