@@ -4,6 +4,7 @@
 #include "platform/Avisos.h"
 #include "printing/DestinoDePrueba.h"
 #include "printing/DocumentoDePrueba.h"
+#include "printing/ImpresoraQt.h"
 #include "printing/LienzoVistaPrevia.h"
 #include "printing/cImpresora.h"
 
@@ -273,4 +274,22 @@ TEST_F(VistaPrevia, Teclas)
     doc.dibujadas.clear();
     tecla(Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(doc.dibujadas, QStringList({"1", "2", "3", "4", "5"}));
+}
+
+TEST(LienzoVistaPrevia, MideComoLaImpresora)
+{
+    auto pdf = ImpresoraQt::PDF(QStringLiteral("/dev/null"));
+    LienzoVistaPrevia caja;
+    caja.Move(0, 0, 9000, 3000);
+    SuperficieDibujo& impresora = pdf->Medida();
+    const QString texto = QStringLiteral("Una línea de texto para medir con la fuente de la impresora");
+    for (SuperficieDibujo* s : {static_cast<SuperficieDibujo*>(&caja), &impresora}) {
+        s->FontName(QStringLiteral("Arial"));
+        s->FontSize(10);
+    }
+    caja.MideEn(pdf->ImpresoraReal());
+    EXPECT_NEAR(caja.TextWidth(texto), impresora.TextWidth(texto), 0.5);
+    EXPECT_NEAR(caja.TextHeight(texto), impresora.TextHeight(texto), 0.5);
+    caja.Print(texto); // draws on the screen picture
+    EXPECT_FALSE(caja.Imagen().isNull());
 }
