@@ -218,3 +218,26 @@ TEST(cImpresoraPDF, MedidaDeLaImpresora)
     m.FontSize(12);
     EXPECT_NEAR(m.TextHeight(QStringLiteral("X")), 276, 40);
 }
+
+TEST(cImpresoraPDF, SinImpresoraPideElNombreDelArchivo)
+{
+    auto impresora = ImpresoraQt::Predeterminada();
+    if (!impresora->SinImpresora())
+        GTEST_SKIP() << "this machine has a printer";
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("elegido.pdf"));
+    AvisosDePrueba avisos;
+    avisos.Responde(archivo);
+    DocumentoDePrueba doc(2);
+    cImpresora imp(impresora.get());
+    imp.SetDoc(&doc);
+    imp.Imprimir(true);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].tipo, TipoPeticion::GuardarArchivo);
+    EXPECT_TRUE(QFile::exists(archivo));
+    // No name, no run.
+    avisos.Responde(QString());
+    doc.dibujadas.clear();
+    imp.Imprimir(true);
+    EXPECT_TRUE(doc.dibujadas.isEmpty());
+}
