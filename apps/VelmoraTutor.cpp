@@ -6,6 +6,7 @@
 #include "media/video/frmVideos.h"
 #include "platform/Avisos.h"
 #include "printing/enlace/RegistroPlantillas.h"
+#include "printing/InstalaImpresion.h"
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
 #include "shell/ArranqueTutor.h"
@@ -36,6 +37,7 @@ try {
     RegistraVentanasImagenes();
     RegistraVentanasLibros();
     RegistraVentanasPlantillas();
+    InstalaImpresion();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);

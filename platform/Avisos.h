@@ -36,6 +36,9 @@ inline const QString Fecha = QStringLiteral("Fecha");           // answer: QDate
 // extra "color": the starting colour (0x00BBGGRR); answer: the chosen colour
 // as an int, null = cancel.
 inline const QString Color = QStringLiteral("Color");
+// The printer dialog; extra "impresora" holds the QPrinter (void*) it
+// changes. Answer: bool, true when accepted.
+inline const QString Impresora = QStringLiteral("Impresora");
 }
 
 // Answers of the message boxes, as the original runtime numbered them.

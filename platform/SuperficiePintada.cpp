@@ -195,11 +195,13 @@ void SuperficiePintada::HazTexto(double x, double y, const QString& linea)
     const QFontMetricsF& fm = Medidor();
     const QPointF origen(x * FactorX(), y * FactorY());
     if (!FontTransparent())
-        p->fillRect(QRectF(origen, QSizeF(fm.horizontalAdvance(linea), fm.height())), ColorQt(BackColor()));
+        p->fillRect(QRectF(origen, QSizeF(fm.horizontalAdvance(linea) * FactorX() / FactorMedidaX(),
+                                          fm.height() * FactorY() / FactorMedidaY())),
+                    ColorQt(BackColor()));
     const QColor color = ColorQt(ForeColor());
     if (p->pen().color() != color || p->pen().style() != Qt::SolidLine)
         p->setPen(color);
-    p->drawText(QPointF(origen.x(), origen.y() + fm.ascent()), linea);
+    p->drawText(QPointF(origen.x(), origen.y() + fm.ascent() * FactorY() / FactorMedidaY()), linea);
     Dibujado();
 }
 
@@ -212,7 +214,7 @@ QSizeF SuperficiePintada::MideLinea(const QString& linea)
             c.anchos.clear();
         it = c.anchos.insert(linea, c.medidor.horizontalAdvance(linea));
     }
-    return {*it / FactorX(), c.medidor.height() / FactorY()};
+    return {*it / FactorMedidaX(), c.medidor.height() / FactorMedidaY()};
 }
 
 MetricasTexto SuperficiePintada::HazMetricas()
@@ -220,12 +222,12 @@ MetricasTexto SuperficiePintada::HazMetricas()
     const QFont f = Fuente();
     const QFontMetricsF& fm = Medidor();
     MetricasTexto m;
-    m.Ascenso = fm.ascent() / FactorY();
-    m.Descenso = fm.descent() / FactorY();
+    m.Ascenso = fm.ascent() / FactorMedidaY();
+    m.Descenso = fm.descent() / FactorMedidaY();
     m.Alto = m.Ascenso + m.Descenso;
     const double em = f.pointSizeF() * DispositivoMedida()->logicalDpiY() / 72.0;
-    m.InterlineadoInterno = std::max(0.0, fm.height() - em) / FactorY();
-    m.InterlineadoExterno = std::max(0.0, fm.leading()) / FactorY();
+    m.InterlineadoInterno = std::max(0.0, fm.height() - em) / FactorMedidaY();
+    m.InterlineadoExterno = std::max(0.0, fm.leading()) / FactorMedidaY();
     return m;
 }
 

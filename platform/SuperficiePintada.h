@@ -36,6 +36,11 @@ protected:
     virtual double TwipsPorPuntoY() const { return TwipsPorPixelDispositivoY(); }
     // The pen's width in device dots.
     double GrosorPluma() const;
+    // Scale units to dots of the measuring device: the drawing device's own
+    // unless the surface measures on another one (a preview measures on the
+    // printer, so that it breaks lines as the paper will).
+    virtual double FactorMedidaX() const { return FactorX(); }
+    virtual double FactorMedidaY() const { return FactorY(); }
 
     // Scale units to device dots.
     double FactorX() const;

@@ -20,6 +20,8 @@ PKGS=(
   libsane-dev libsane1 qt6-multimedia-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # printed documents read back (pdftotext, pdftoppm)
+  poppler-utils
   # the toolbar and welcome-menu pictures
   oxygen-icon-theme
   # fonts with the widths of the classic Windows fonts, each with a real bold

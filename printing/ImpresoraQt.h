@@ -1,0 +1,56 @@
+#pragma once
+// The program's printer: a QPrinter on the default CUPS printer, or PDF
+// output when no printer is installed (and in tests). A job starts with the
+// first sheet drawn and ends with EndDoc.
+#include "printing/DestinoImpresion.h"
+
+#include <QPrinter>
+#include <memory>
+
+class PaginaImpresora;
+class MedidaImpresora;
+
+class ImpresoraQt : public DestinoImpresion {
+public:
+    // The default printer; PDF output asked for at every run when none is
+    // installed.
+    static std::unique_ptr<ImpresoraQt> Predeterminada();
+    // PDF output to that file. With several jobs in one run (one job a page),
+    // the second and later ones go to "name-2.pdf" and so on.
+    static std::unique_ptr<ImpresoraQt> PDF(const QString& archivo);
+    ~ImpresoraQt() override;
+
+    // No printer was installed when it was made.
+    bool SinImpresora() const { return sinImpresora_; }
+    bool EsPDF() const { return printer_.outputFormat() == QPrinter::PdfFormat; }
+    // The files written by the last run, in order.
+    const QStringList& Archivos() const { return archivos_; }
+
+    SuperficieDibujo& Medida() override;
+    bool PreparaTrabajo() override;
+    SuperficieDibujo* Hoja() override;
+    void NuevaHoja() override;
+    void EndDoc() override;
+    void KillDoc() override;
+    QSizeF Papel() override;
+    QPrinter* ImpresoraReal() override { return &printer_; }
+    void ImpresoraCambiada() override;
+
+private:
+    ImpresoraQt();
+    QString ArchivoTrabajo() const;
+
+    QPrinter printer_;
+    std::unique_ptr<MedidaImpresora> medida_;
+    std::unique_ptr<PaginaImpresora> hoja_;
+    bool sinImpresora_ = false;
+    bool preguntaArchivo_ = false;
+    QString archivo_;
+    int trabajos_ = 0;
+    QStringList archivos_;
+};
+
+// The printer every print command uses, made at first use. Tests put a PDF
+// or a recording target in its place (nullptr goes back to the default).
+DestinoImpresion& ImpresoraPrograma();
+void FijaImpresoraPrograma(std::unique_ptr<DestinoImpresion> destino);

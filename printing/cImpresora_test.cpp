@@ -1,0 +1,243 @@
+#include "printing/cImpresora.h"
+
+#include "platform/Avisos.h"
+#include "printing/DestinoDePrueba.h"
+#include "printing/DocumentoDePrueba.h"
+#include "printing/ImpresoraQt.h"
+#include "runtime/ErrorEjecucion.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+std::vector<int> Paginas(const cImpresora& imp) { return {imp.Pags.begin(), imp.Pags.end()}; }
+}
+
+TEST(cImpresora, ListasDePaginas)
+{
+    struct Caso {
+        const char* lista;
+        bool valida;
+        std::vector<int> paginas;
+    };
+    const Caso casos[] = {
+        {"3", true, {3}},
+        {"3,4,5", true, {3, 4, 5}},
+        {"3-5", true, {3, 4, 5}},
+        {"2,5-7", true, {2, 5, 6, 7}},
+        {"3,3", true, {3, 3}},
+        {"3-3", true, {3}},
+        {"2- 3", true, {2, 3}},
+        {" 4", true, {4}},
+        {"3-", true, {}},
+        {"", true, {}},
+        {"2,3-", true, {2}},
+        {"32767", true, {32767}},
+        {"5-3", false, {}},
+        {"3-4-5", false, {}},
+        {"0", false, {}},
+        {"2,,3", false, {2}},
+        {",2", false, {}},
+        {"a", false, {}},
+        {"2 ,3", false, {}},
+        {"40000", false, {}},
+        {"1,2,99999999999999999999", false, {1, 2}},
+        {"4,5-3", false, {4}},
+    };
+    cImpresora imp(nullptr);
+    for (const auto& c : casos) {
+        EXPECT_EQ(imp.AnalizaListaPags(QString::fromUtf8(c.lista)), c.valida) << c.lista;
+        EXPECT_EQ(Paginas(imp), c.paginas) << c.lista;
+    }
+}
+
+class Conducir : public ::testing::Test {
+protected:
+    void SetUp() override { imp.SetDoc(&doc); }
+    DestinoDePrueba destino;
+    DocumentoDePrueba doc{3};
+    cImpresora imp{&destino};
+    AvisosDePrueba avisos;
+};
+
+TEST_F(Conducir, TodoEnUnTrabajo)
+{
+    std::vector<std::pair<int, int>> estados;
+    imp.UpdateStatus = [&](std::int32_t& h, std::int32_t& t) { estados.emplace_back(h, t); };
+    imp.Imprimir(true);
+    EXPECT_EQ(doc.dibujadas, QStringList({"1", "2", "3"}));
+    EXPECT_EQ(destino.registro, QStringList({"Hoja", "NuevaHoja", "NuevaHoja", "EndDoc"}));
+    EXPECT_EQ(estados, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_TRUE(avisos.pedidas.empty());
+    EXPECT_EQ(doc.Printer, &imp);
+}
+
+TEST_F(Conducir, UnaPaginaSinAvisoYUnEndDoc)
+{
+    doc.paginas = 1;
+    imp.ManualFeed = true;
+    imp.Imprimir(true);
+    EXPECT_EQ(destino.registro, QStringList({"Hoja", "EndDoc"}));
+    EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+TEST_F(Conducir, UnTrabajoPorPagina)
+{
+    imp.DocPerPage = true;
+    ASSERT_TRUE(imp.AnalizaListaPags(QStringLiteral("3,1")));
+    imp.Imprimir(false);
+    EXPECT_EQ(doc.dibujadas, QStringList({"3", "1"}));
+    EXPECT_EQ(destino.registro, QStringList({"Hoja", "EndDoc", "Hoja", "EndDoc"}));
+}
+
+TEST_F(Conducir, AlimentacionManualPideHojaEntrePaginas)
+{
+    imp.ManualFeed = true;
+    avisos.responder = [](const Peticion&) { return RespuestaMsg::Aceptar; };
+    imp.Imprimir(true);
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    for (const auto& p : avisos.pedidas) {
+        EXPECT_EQ(p.mensaje, QStringLiteral("Introduzca una hoja en blanco en la impresora."));
+        EXPECT_EQ(p.titulo, QStringLiteral("Imprimir"));
+        EXPECT_EQ(p.estilo, 1 + 48);
+    }
+    EXPECT_EQ(doc.dibujadas.size(), 3);
+}
+
+TEST_F(Conducir, CancelarEnElPrimerAvisoDescartaLaPaginaUno)
+{
+    imp.ManualFeed = true;
+    avisos.Responde(RespuestaMsg::Cancelar);
+    std::vector<std::pair<int, int>> estados;
+    imp.UpdateStatus = [&](std::int32_t& h, std::int32_t& t) { estados.emplace_back(h, t); };
+    imp.Imprimir(true);
+    EXPECT_EQ(doc.dibujadas, QStringList({"1"}));
+    EXPECT_EQ(destino.registro, QStringList({"Hoja", "NuevaHoja", "KillDoc"}));
+    EXPECT_TRUE(imp.Cancelar);
+    EXPECT_EQ(estados.size(), 2u);
+}
+
+TEST_F(Conducir, CancelarDuranteLaCesionParaTrasLaPagina)
+{
+    imp.UpdateStatus = [&](std::int32_t& h, std::int32_t&) {
+        if (h == 2)
+            imp.Cancelar = true;
+    };
+    imp.Imprimir(true);
+    EXPECT_EQ(doc.dibujadas, QStringList({"1", "2"}));
+    EXPECT_EQ(destino.registro, QStringList({"Hoja", "NuevaHoja", "KillDoc"}));
+}
+
+TEST_F(Conducir, UnErrorAlDibujarDescartaElTrabajoYSigueHaciaArriba)
+{
+    doc.alDibujar = [](SuperficieDibujo&, int n) {
+        if (n == 2)
+            LanzaError(CodigoError::SinRegistroActual);
+    };
+    EXPECT_THROW(imp.Imprimir(true), ErrorEjecucion);
+    EXPECT_EQ(destino.registro, QStringList({"Hoja", "NuevaHoja", "KillDoc"}));
+    EXPECT_FALSE(imp.Imprimiendo());
+    // A later run works.
+    doc.alDibujar = nullptr;
+    destino.registro.clear();
+    imp.Imprimir(true);
+    EXPECT_EQ(destino.registro.last(), QStringLiteral("EndDoc"));
+}
+
+TEST_F(Conducir, NoEntraDosVeces)
+{
+    int dentro = 0;
+    doc.alDibujar = [&](SuperficieDibujo&, int) {
+        ++dentro;
+        imp.Imprimir(true); // ignored while a run is going on
+    };
+    imp.Imprimir(true);
+    EXPECT_EQ(dentro, 3);
+}
+
+// Real output: three pages to a PDF, read back.
+TEST(cImpresoraPDF, PaginasAlPDFyCancelarBorraElArchivo)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is missing";
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("prueba.pdf"));
+    auto pdf = ImpresoraQt::PDF(archivo);
+    DocumentoDePrueba doc(3);
+    cImpresora imp(pdf.get());
+    imp.SetDoc(&doc);
+    imp.Imprimir(true);
+    ASSERT_TRUE(QFile::exists(archivo));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {archivo, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Página 1")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Página 3")));
+    EXPECT_EQ(texto.count(QChar(u'\f')), 3);
+
+    // Cancelled: the partial file is gone.
+    QFile::remove(archivo);
+    imp.UpdateStatus = [&](std::int32_t& h, std::int32_t&) {
+        if (h == 1)
+            imp.Cancelar = true;
+    };
+    imp.Imprimir(true);
+    EXPECT_FALSE(QFile::exists(archivo));
+}
+
+TEST(cImpresoraPDF, UnTrabajoPorPaginaEnArchivosNumerados)
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("hojas.pdf"));
+    auto pdf = ImpresoraQt::PDF(archivo);
+    DocumentoDePrueba doc(3);
+    cImpresora imp(pdf.get());
+    imp.SetDoc(&doc);
+    imp.DocPerPage = true;
+    imp.Imprimir(true);
+    EXPECT_EQ(pdf->Archivos(), QStringList({archivo, dir.filePath(QStringLiteral("hojas-2.pdf")),
+                                            dir.filePath(QStringLiteral("hojas-3.pdf"))}));
+    for (const auto& a : pdf->Archivos())
+        EXPECT_TRUE(QFile::exists(a)) << a.toStdString();
+}
+
+TEST(cImpresoraPDF, MedidaDeLaImpresora)
+{
+    auto pdf = ImpresoraQt::PDF(QStringLiteral("/dev/null"));
+    SuperficieDibujo& m = pdf->Medida();
+    EXPECT_TRUE(m.EsImpresora());
+    EXPECT_NEAR(m.TwipsPorPixelDispositivoX(), 2.4, 1e-9);
+    // A4 less the printer's margins, in twips.
+    EXPECT_GT(m.ScaleWidth(), 10000);
+    EXPECT_LT(m.ScaleWidth(), 11907);
+    m.FontName(QStringLiteral("Arial"));
+    m.FontSize(12);
+    EXPECT_NEAR(m.TextHeight(QStringLiteral("X")), 276, 40);
+}
+
+TEST(cImpresoraPDF, SinImpresoraPideElNombreDelArchivo)
+{
+    auto impresora = ImpresoraQt::Predeterminada();
+    if (!impresora->SinImpresora())
+        GTEST_SKIP() << "this machine has a printer";
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("elegido.pdf"));
+    AvisosDePrueba avisos;
+    avisos.Responde(archivo);
+    DocumentoDePrueba doc(2);
+    cImpresora imp(impresora.get());
+    imp.SetDoc(&doc);
+    imp.Imprimir(true);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].tipo, TipoPeticion::GuardarArchivo);
+    EXPECT_TRUE(QFile::exists(archivo));
+    // No name, no run.
+    avisos.Responde(QString());
+    doc.dibujadas.clear();
+    imp.Imprimir(true);
+    EXPECT_TRUE(doc.dibujadas.isEmpty());
+}
