@@ -6,6 +6,7 @@
 #include "questions/frmPreguntas.h"
 #include "shell/ArranqueTutor.h"
 #include "tests/DialogosTests.h"
+#include "tests/correctores/frmCorrectores.h"
 #include "students/DialogosAlumnos.h"
 #include "tests/frmGenerarTests.h"
 #include "tracking/Calificacion.h"
@@ -23,6 +24,7 @@ try {
     RegistraVentanasCategorias();
     RegistraVentanasPreguntas();
     RegistraVentanasTests();
+    RegistraVentanasCorrectores();
     RegistraDialogosAlumnos();
     RegistraDialogoGenerarTests();
     RegistraVentanasTextos();
