@@ -211,6 +211,7 @@ FrmCorrectores::FrmCorrectores(frmMain& principal, QWidget* padre) : QWidget(pad
         });
     });
     lstCorrectores_->installEventFilter(this);
+    cmbCateg_->installEventFilter(this);
     txtNotas_->installEventFilter(this);
     txtNotas_->viewport()->installEventFilter(this);
     picVista_->installEventFilter(this);
@@ -469,8 +470,12 @@ bool FrmCorrectores::eventFilter(QObject* o, QEvent* e)
         }
         return QWidget::eventFilter(o, e);
     }
-    if (o == lstCorrectores_) {
-        const QString verbo = VerboDeTecla(k->key(), k->modifiers());
+    if (o == lstCorrectores_ || o == cmbCateg_) {
+        // From the category list only adding and searching: an empty list of
+        // keys is disabled and cannot take the keyboard.
+        QString verbo = VerboDeTecla(k->key(), k->modifiers());
+        if (o == cmbCateg_ && verbo != QStringLiteral("Añadir") && verbo != QLatin1String("Buscar"))
+            verbo.clear();
         if (!verbo.isEmpty()) {
             Protegido(windowTitle(), [&] { Operacion(verbo, {}); });
             return true;

@@ -362,6 +362,12 @@ TEST_P(Correctores, NuevaClaveSeAñadeALaListaYSeSelecciona)
     EXPECT_EQ(f.Lista()->currentRow(), 0);
     EXPECT_TRUE(f.Letras().isEmpty());
     EXPECT_NE(f.CorrectorActual(), 0);
+    // Insert from the category list adds one too: the list of keys may be
+    // empty and disabled.
+    Contesta({{TipoPeticion::NuevoCorrector, NuevaClave(QStringLiteral("b"))}});
+    Tecla(f.Categorias(), Qt::Key_Insert);
+    EXPECT_EQ(Textos(f.Lista()), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("m")}));
+    EXPECT_EQ(f.Lista()->currentItem()->text(), QStringLiteral("b"));
 }
 
 TEST_P(Correctores, AbiertaDesdeElMenuPrincipal)
