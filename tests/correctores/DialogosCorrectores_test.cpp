@@ -1,4 +1,6 @@
+#include "questions/VisoresElementos.h"
 #include "tests/correctores/DialogosCorrectores.h"
+#include "tests/correctores/HojaCorrectores.h"
 #include "tests/correctores/PruebaCorrectores.h"
 #include "tests/correctores/frmNuevoCorrector.h"
 #include "tests/correctores/frmSelCorrector.h"
@@ -292,3 +294,20 @@ TEST_P(DialogosCorrector, Propiedades)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, DialogosCorrector, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+TEST_P(DialogosCorrector, RegistradosTrasLaCostura)
+{
+    for (const QString& tipo : {TipoPeticion::NuevoCorrector, TipoPeticion::AñadirRespuestas,
+                                TipoPeticion::BuscarCorrectores, TipoPeticion::SelCorrector,
+                                TipoPeticion::MostrarCorrector, TipoPeticion::PropiedadesCorrector,
+                                TipoPeticion::ImprimirCorrectores})
+        EXPECT_NE(DialogoRegistrado(tipo), nullptr) << tipo.toStdString();
+    ASSERT_TRUE(Visores().MostrarCorrector && Visores().SeleccionaCorrector);
+    const std::int32_t k = Corrector(QStringLiteral("k"));
+    Contesta({{TipoPeticion::SelCorrector, [k](const Peticion&) -> QVariant { return k; }}});
+    EXPECT_EQ(Visores().SeleccionaCorrector(), k);
+    Visores().MostrarCorrector(k);
+    ASSERT_FALSE(avisos->pedidas.empty());
+    EXPECT_EQ(avisos->pedidas.back().tipo, TipoPeticion::MostrarCorrector);
+    EXPECT_EQ(avisos->pedidas.back().extra.value(QStringLiteral("corrector")).toInt(), k);
+}
