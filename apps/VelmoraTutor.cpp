@@ -11,6 +11,7 @@
 #include "questions/frmPreguntas.h"
 #include "shell/ArranqueTutor.h"
 #include "tests/DialogosTests.h"
+#include "tests/correctores/frmCorrectores.h"
 #include "students/DialogosAlumnos.h"
 #include "students/DialogosGrupos.h"
 #include "tests/frmGenerarTests.h"
@@ -29,6 +30,7 @@ try {
     RegistraVentanasCategorias();
     RegistraVentanasPreguntas();
     RegistraVentanasTests();
+    RegistraVentanasCorrectores();
     RegistraDialogosAlumnos();
     RegistraDialogoGenerarTests();
     RegistraVentanasGrupos();

@@ -30,6 +30,10 @@ struct VisoresElementos {
     // text, nothing when cancelled.
     std::function<std::optional<QString>(const QString& titulo, const QString& instrucciones, const QString& texto)>
         EditaTexto;
+    // The answer-key viewer, and the answer-key picker (the chosen key's
+    // Index, 0 when cancelled).
+    std::function<void(std::int32_t corrector)> MostrarCorrector;
+    std::function<std::int32_t()> SeleccionaCorrector;
 };
 
 VisoresElementos& Visores();

@@ -1,0 +1,387 @@
+#include "questions/VisoresElementos.h"
+#include "tests/DialogosTests.h"
+#include "tests/correctores/DialogosCorrectores.h"
+#include "tests/correctores/PruebaCorrectores.h"
+#include "tests/correctores/frmSelCorrector.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+namespace {
+class Correctores : public PruebaCorrectores {
+protected:
+    // The new-key dialog as the seam answers it: a key with that title.
+    std::function<QVariant(const Peticion&)> NuevaClave(const QString& titulo)
+    {
+        return [this, titulo](const Peticion&) -> QVariant { return Corrector(titulo); };
+    }
+    bool MenuActivo(const char* accion)
+    {
+        w->ObtieneMenuAcciones(*principal);
+        return principal->Accion(QString::fromUtf8(accion))->isEnabled();
+    }
+};
+
+QVariantMap Respuestas(int cuenta, int letras)
+{
+    return {{QStringLiteral("cuenta"), cuenta}, {QStringLiteral("letras"), letras}};
+}
+}
+
+TEST_P(Correctores, AbreEnTodasConElPrimeroCargado)
+{
+    const std::int32_t b = Corrector(QStringLiteral("beta"), QStringLiteral("abcxF"), QStringLiteral("Física"),
+                                     QStringLiteral("notas b"));
+    Corrector(QStringLiteral("alfa"), QString(), QStringLiteral("Álgebra"));
+    Corrector(QStringLiteral("gamma"), QStringLiteral("A"));
+    FrmCorrectores& f = Abre();
+    EXPECT_EQ(Entradas(f.Categorias()),
+              (QStringList{QStringLiteral("(Todas)"), QStringLiteral("Álgebra"), QStringLiteral("Física")}));
+    EXPECT_EQ(f.Categorias()->currentIndex(), 0);
+    EXPECT_EQ(Textos(f.Lista()), (QStringList{QStringLiteral("alfa"), QStringLiteral("beta"), QStringLiteral("gamma")}));
+    EXPECT_EQ(f.Lista()->currentRow(), 0);
+    f.Lista()->setCurrentRow(1);
+    EXPECT_EQ(f.CorrectorActual(), b);
+    // Upper-cased on load; other characters kept.
+    EXPECT_EQ(f.Letras(), QStringLiteral("ABCXF"));
+    EXPECT_EQ(f.Notas()->toPlainText(), QStringLiteral("notas b"));
+    f.Categorias()->setCurrentIndex(2);
+    EXPECT_EQ(Textos(f.Lista()), QStringList{QStringLiteral("beta")});
+    EXPECT_EQ(f.CorrectorActual(), b);
+}
+
+TEST_P(Correctores, CategoriaConComillasEnFiltroYBusqueda)
+{
+    const QString categ = QStringLiteral("Inglés 'B'");
+    const std::int32_t k = Corrector(QStringLiteral("Listening"), QStringLiteral("AB"), categ, QStringLiteral("oral"));
+    Corrector(QStringLiteral("Otro"), QStringLiteral("AB"), QStringLiteral("Inglés"), QStringLiteral("oral"));
+    FrmCorrectores& f = Abre();
+    const int i = f.Categorias()->findText(categ);
+    ASSERT_GT(i, 0);
+    f.Categorias()->setCurrentIndex(i);
+    EXPECT_EQ(Textos(f.Lista()), QStringList{QStringLiteral("Listening")});
+    EXPECT_EQ(f.CorrectorActual(), k);
+
+    Contesta({{TipoPeticion::BuscarCorrectores, [&](const Peticion&) -> QVariant {
+                   return QVariantMap{{QStringLiteral("categ"), categ}, {QStringLiteral("texto"), QStringLiteral("ora")}};
+               }}});
+    f.Buscar();
+    EXPECT_EQ(f.Categorias()->currentIndex(), -1);
+    EXPECT_EQ(Textos(f.Lista()), QStringList{QStringLiteral("Listening")});
+    // Every category; a "*" keeps its meaning.
+    Contesta({{TipoPeticion::BuscarCorrectores, [&](const Peticion&) -> QVariant {
+                   return QVariantMap{{QStringLiteral("categ"), QString()}, {QStringLiteral("texto"), QStringLiteral("o*l")}};
+               }}});
+    f.Buscar();
+    EXPECT_EQ(Textos(f.Lista()), (QStringList{QStringLiteral("Listening"), QStringLiteral("Otro")}));
+    // Nothing found: the list is disabled and no key is loaded.
+    Contesta({{TipoPeticion::BuscarCorrectores, [&](const Peticion&) -> QVariant {
+                   return QVariantMap{{QStringLiteral("categ"), QString()}, {QStringLiteral("texto"), QStringLiteral("zz'")}};
+               }}});
+    f.Buscar();
+    EXPECT_FALSE(f.Lista()->isEnabled());
+    EXPECT_EQ(f.CorrectorActual(), 0);
+}
+
+TEST_P(Correctores, AñadirRespuestasHasta999)
+{
+    const std::int32_t k = Corrector(QStringLiteral("k"), QString(995, u'B'));
+    FrmCorrectores& f = Abre();
+    Contesta({{TipoPeticion::AñadirRespuestas, [](const Peticion&) -> QVariant { return Respuestas(10, 2); }}});
+    f.AñadirRespuestas();
+    EXPECT_EQ(Pedidos(TipoPeticion::Mensaje),
+              QStringList{QStringLiteral("El número de respuestas a añadir al corrector será reducido a 4 para no "
+                                         "sobrepasar el límite de 999 respuestas por corrector.")});
+    const QString d = Datos(k);
+    ASSERT_EQ(d.size(), 999);
+    for (QChar c : d.mid(995))
+        EXPECT_TRUE(c == u'A' || c == u'B');
+    avisos->pedidas.clear();
+    f.AñadirRespuestas();
+    EXPECT_EQ(Pedidos(TipoPeticion::Mensaje),
+              QStringList{QStringLiteral("El corrector ya tiene el número máximo de respuestas, y no se le pueden añadir más.")});
+    EXPECT_TRUE(Pedidos(TipoPeticion::AñadirRespuestas).isEmpty());
+    EXPECT_EQ(Datos(k).size(), 999);
+}
+
+TEST_P(Correctores, AñadirRespuestasCanceladoNoEscribe)
+{
+    const std::int32_t k = Corrector(QStringLiteral("k"), QStringLiteral("AB"));
+    FrmCorrectores& f = Abre();
+    f.AñadirRespuestas();
+    EXPECT_EQ(Pedidos(TipoPeticion::AñadirRespuestas).size(), 1);
+    EXPECT_EQ(Datos(k), QStringLiteral("AB"));
+}
+
+TEST_P(Correctores, NumeroDeRespuestas)
+{
+    const std::int32_t k = Corrector(QStringLiteral("k"), QStringLiteral("ABCDEFABCD"));
+    FrmCorrectores& f = Abre();
+    QStringList entradas{QStringLiteral("0"), QStringLiteral("1000"), QStringLiteral("abc"), QStringLiteral("7")};
+    QStringList propuestas;
+    Contesta({{TipoPeticion::Entrada,
+               [&](const Peticion& p) -> QVariant {
+                   propuestas << p.valor;
+                   return entradas.takeFirst();
+               }},
+              {TipoPeticion::Mensaje, [](const Peticion& p) -> QVariant {
+                   return (p.estilo & 15) == 4 ? RespuestaMsg::Si : RespuestaMsg::Aceptar;
+               }}});
+    f.NumRespuestas();
+    EXPECT_EQ(propuestas, (QStringList{QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("1000"),
+                                       QStringLiteral("abc")}));
+    EXPECT_EQ(Pedidos(TipoPeticion::Mensaje),
+              (QStringList{QStringLiteral("El número de respuestas debe estar entre 1 y 999."),
+                           QStringLiteral("El número de respuestas debe estar entre 1 y 999."),
+                           QStringLiteral("Debe introducir un número."),
+                           QStringLiteral("Ha especificado un número de respuestas menor al actual, por lo que se "
+                                          "eliminarán las últimas 3 respuestas. ¿Desea continuar?")}));
+    const Peticion& pregunta = avisos->pedidas.back();
+    EXPECT_EQ(pregunta.estilo, 4 + 32 + 256);
+    EXPECT_EQ(Datos(k), QStringLiteral("ABCDEFA"));
+
+    // A larger number appends "A"s; Cancel changes nothing.
+    entradas = {QStringLiteral("9")};
+    f.NumRespuestas();
+    EXPECT_EQ(Datos(k), QStringLiteral("ABCDEFAAA"));
+    entradas = {QString()};
+    f.NumRespuestas();
+    EXPECT_EQ(Datos(k), QStringLiteral("ABCDEFAAA"));
+}
+
+TEST_P(Correctores, MenosRespuestasConNoNoCambia)
+{
+    const std::int32_t k = Corrector(QStringLiteral("k"), QStringLiteral("ABCDEFABCD"));
+    FrmCorrectores& f = Abre();
+    Contesta({{TipoPeticion::Entrada, [](const Peticion&) -> QVariant { return QStringLiteral("7"); }}});
+    f.NumRespuestas(); // the question's default is No
+    EXPECT_EQ(Datos(k), QStringLiteral("ABCDEFABCD"));
+}
+
+TEST_P(Correctores, ImportarUnTest)
+{
+    const std::int32_t q1 = Pregunta(Raiz(), 4, 4);
+    const std::int32_t q2 = Pregunta(Raiz(), 4, 5);
+    const std::int32_t t = Test();
+    Fila(t, 1, q1, 2);
+    Fila(t, 2, q2, 0);
+    FrmCorrectores& f = Abre();
+    Contesta({{TipoPeticion::NuevoCorrector, NuevaClave(QStringLiteral("Del test"))},
+              {TipoPeticion::SelTest, [t](const Peticion&) -> QVariant { return t; }}});
+    f.Importar();
+    ASSERT_NE(f.CorrectorActual(), 0);
+    EXPECT_EQ(Datos(f.CorrectorActual()), QStringLiteral("AC"));
+    EXPECT_EQ(f.Letras(), QStringLiteral("AC"));
+    EXPECT_EQ(Textos(f.Lista()), QStringList{QStringLiteral("Del test")});
+}
+
+TEST_P(Correctores, ImportarCanceladoOMaloDejaLaClaveVacia)
+{
+    const std::int32_t q1 = Pregunta(Raiz(), 4, 1);
+    const std::int32_t q2 = Pregunta(Raiz(), 4, 0);
+    const std::int32_t t = TestCon({q1, q2});
+    Corrector(QStringLiteral("vieja"), QStringLiteral("AB"));
+    FrmCorrectores& f = Abre();
+    // The picker cancelled.
+    Contesta({{TipoPeticion::NuevoCorrector, NuevaClave(QStringLiteral("nueva"))}});
+    f.Importar();
+    const std::int32_t nueva = f.CorrectorActual();
+    ASSERT_NE(nueva, 0);
+    EXPECT_EQ(f.Lista()->currentItem()->text(), QStringLiteral("nueva"));
+    EXPECT_EQ(Datos(nueva), QString());
+    EXPECT_TRUE(f.PuedeAñadirRespuestas());
+    // A question without a correct answer: refused, naming its position.
+    Contesta({{TipoPeticion::NuevoCorrector, NuevaClave(QStringLiteral("mala"))},
+              {TipoPeticion::SelTest, [t](const Peticion&) -> QVariant { return t; }}});
+    avisos->pedidas.clear();
+    f.Importar();
+    EXPECT_EQ(Pedidos(TipoPeticion::Mensaje),
+              QStringList{QStringLiteral("La pregunta 2 del test no tiene ninguna respuesta correcta válida, por lo que "
+                                         "no se puede crear el corrector a partir de este test.")});
+    EXPECT_EQ(Datos(f.CorrectorActual()), QString());
+    // The new-key dialog cancelled: nothing else is asked.
+    Contesta({});
+    avisos->pedidas.clear();
+    f.Importar();
+    EXPECT_TRUE(Pedidos(TipoPeticion::SelTest).isEmpty());
+}
+
+TEST_P(Correctores, BorrarElUnicoDejaLaListaVacia)
+{
+    const std::int32_t k = Corrector(QStringLiteral("solo"), QStringLiteral("ABC"));
+    FrmCorrectores& f = Abre();
+    EXPECT_TRUE(MenuActivo("cmdAccCorrectoresAñadirRespuestas"));
+    Contesta({{TipoPeticion::Mensaje, [](const Peticion&) -> QVariant { return RespuestaMsg::Si; }}});
+    f.Borrar();
+    EXPECT_EQ(Columna(QStringLiteral("Titulo"), k), QVariant());
+    EXPECT_EQ(Textos(f.Lista()), QStringList{QStringLiteral("(No se encontraron elementos)")});
+    EXPECT_FALSE(f.Lista()->isEnabled());
+    EXPECT_EQ(f.CorrectorActual(), 0);
+    EXPECT_FALSE(PintaTexto(f.Rejilla()));
+    EXPECT_FALSE(MenuActivo("cmdAccCorrectoresAñadirRespuestas"));
+    EXPECT_FALSE(MenuActivo("cmdAccCorrectoresNumRespuestas"));
+    EXPECT_TRUE(MenuActivo("cmdAccCorrectoresImportar"));
+    EXPECT_EQ(principal->Menu(QStringLiteral("mnuAccCorrectores")), w->ObtieneMenuAcciones(*principal));
+    // Nothing selected now.
+    avisos->pedidas.clear();
+    f.Borrar();
+    EXPECT_EQ(Pedidos(TipoPeticion::Mensaje), QStringList{QStringLiteral("Debe seleccionar un corrector antes de eliminarlo.")});
+}
+
+TEST_P(Correctores, BorrarUnaClaveYaBorradaNoTocaOtras)
+{
+    const std::int32_t a = Corrector(QStringLiteral("a"), QStringLiteral("A"));
+    const std::int32_t b = Corrector(QStringLiteral("b"), QStringLiteral("B"));
+    FrmCorrectores& f = Abre();
+    ASSERT_EQ(f.CorrectorActual(), a);
+    Ej(QStringLiteral("delete from Correctores where Index = %1;").arg(a));
+    Contesta({{TipoPeticion::Mensaje, [](const Peticion& p) -> QVariant {
+                   return (p.estilo & 15) == 4 ? RespuestaMsg::Si : RespuestaMsg::Aceptar;
+               }}});
+    f.Borrar();
+    EXPECT_TRUE(Pedidos(TipoPeticion::Mensaje).contains(QStringLiteral("El corrector ya no existe. Puede que haya sido "
+                                                                       "eliminado desde otra ventana.")));
+    EXPECT_EQ(Datos(b), QStringLiteral("B"));
+    EXPECT_EQ(Textos(f.Lista()), QStringList{QStringLiteral("b")});
+    EXPECT_EQ(f.CorrectorActual(), b);
+}
+
+TEST_P(Correctores, RejillaConRatonYTeclado)
+{
+    const std::int32_t k = Corrector(QStringLiteral("k"), QStringLiteral("ab1DEF"));
+    FrmCorrectores& f = Abre();
+    f.show();
+    const GeometriaRejilla g = f.Rejilla()->Geometria();
+    ASSERT_EQ(g.n, 6);
+    // A click on answer 3 shows the combo over it with no entry: "1" is not a letter.
+    f.PulsaRejilla(QPoint(int(g.X(3)) + 2, g.Y(3) + 2));
+    EXPECT_EQ(f.CeldaEditada(), 3);
+    EXPECT_TRUE(f.ComboRespuesta()->isVisible());
+    EXPECT_EQ(f.ComboRespuesta()->currentIndex(), -1);
+    // Choosing in the combo writes at once; the rest stays as it was.
+    f.ComboRespuesta()->setCurrentIndex(2);
+    Q_EMIT f.ComboRespuesta()->activated(2);
+    EXPECT_EQ(Datos(k), QStringLiteral("ABCDEF"));
+    EXPECT_FALSE(f.ComboRespuesta()->isVisible());
+    // Below the last answer: hidden.
+    f.PulsaRejilla(QPoint(2, g.Y(3) + 2));
+    EXPECT_TRUE(f.ComboRespuesta()->isVisible());
+    f.PulsaRejilla(QPoint(int(g.X(6)) + 2, g.Y(6) + g.alto + 2));
+    EXPECT_FALSE(f.ComboRespuesta()->isVisible());
+    // Keys: down starts at answer 1, a letter sets it and moves on.
+    Tecla(f.Rejilla(), Qt::Key_Down);
+    EXPECT_EQ(f.CeldaEditada(), 1);
+    Tecla(f.ComboRespuesta(), Qt::Key_F, QStringLiteral("f"));
+    Tecla(f.ComboRespuesta(), Qt::Key_E, QStringLiteral("e"));
+    EXPECT_EQ(f.CeldaEditada(), 3);
+    EXPECT_EQ(Datos(k), QStringLiteral("FECDEF"));
+    Tecla(f.ComboRespuesta(), Qt::Key_Up);
+    EXPECT_EQ(f.CeldaEditada(), 2);
+    Tecla(f.ComboRespuesta(), Qt::Key_End);
+    Tecla(f.ComboRespuesta(), Qt::Key_B, QStringLiteral("b"));
+    EXPECT_EQ(f.CeldaEditada(), 6);
+    EXPECT_EQ(Datos(k), QStringLiteral("FECDEB"));
+    // The same letter writes nothing.
+    Ej(QStringLiteral("update Correctores set Datos = 'XXXXXX' where Index = %1;").arg(k));
+    f.EligeLetra(u'B');
+    EXPECT_EQ(Datos(k), QStringLiteral("XXXXXX"));
+}
+
+TEST_P(Correctores, RejillaVaciaYMasBajaQueUnaFila)
+{
+    Corrector(QStringLiteral("k"), QString());
+    FrmCorrectores& f = Abre();
+    f.show();
+    EXPECT_TRUE(PintaTexto(f.Rejilla()));
+    f.PulsaRejilla(QPoint(2, 2));
+    EXPECT_FALSE(f.ComboRespuesta()->isVisible());
+    f.resize(400, 20);
+    f.Rejilla()->resize(200, 3);
+    Ej(QStringLiteral("update Correctores set Datos = 'ABC';"));
+    f.Mostrar(f.CorrectorActual());
+    EXPECT_EQ(f.Rejilla()->Geometria().filas, 1);
+    EXPECT_EQ(f.Rejilla()->Geometria().columnas, 3);
+    f.Rejilla()->grab();
+}
+
+TEST_P(Correctores, NotasPorElEditor)
+{
+    const std::int32_t k = Corrector(QStringLiteral("k"), QStringLiteral("A"), QString(), QStringLiteral("antes"));
+    FrmCorrectores& f = Abre();
+    const auto editor = Visores().EditaTexto;
+    Visores().EditaTexto = {};
+    f.EditaNotas();
+    EXPECT_EQ(Pedidos(TipoPeticion::Mensaje),
+              QStringList{QStringLiteral("La función Editar notas no está disponible en esta versión del programa.")});
+    QString instrucciones;
+    Visores().EditaTexto = [&](const QString& titulo, const QString& i, const QString& texto) -> std::optional<QString> {
+        EXPECT_EQ(titulo, QStringLiteral("Notas"));
+        instrucciones = i;
+        return texto + QStringLiteral(" y después");
+    };
+    f.EditaNotas();
+    EXPECT_EQ(instrucciones, QStringLiteral("Introduzca o modifique las notas sobre el corrector y pulse Aceptar."));
+    EXPECT_EQ(VarToStr(Columna(QStringLiteral("Notas"), k)), QStringLiteral("antes y después"));
+    EXPECT_EQ(f.Notas()->toPlainText(), QStringLiteral("antes y después"));
+    // Cancelled: nothing written.
+    Visores().EditaTexto = [](const QString&, const QString&, const QString&) { return std::optional<QString>(); };
+    f.EditaNotas();
+    EXPECT_EQ(VarToStr(Columna(QStringLiteral("Notas"), k)), QStringLiteral("antes y después"));
+    Visores().EditaTexto = editor;
+}
+
+TEST_P(Correctores, PropiedadesReleeTituloYNotas)
+{
+    const std::int32_t k = Corrector(QStringLiteral("b"), QStringLiteral("A"));
+    Corrector(QStringLiteral("c"), QStringLiteral("A"));
+    FrmCorrectores& f = Abre();
+    ASSERT_EQ(f.CorrectorActual(), k);
+    Contesta({{TipoPeticion::PropiedadesCorrector, [&](const Peticion& p) -> QVariant {
+                   EXPECT_EQ(p.extra.value(QStringLiteral("corrector")).toInt(), k);
+                   Ej(QStringLiteral("update Correctores set Titulo = 'z', Notas = 'n' where Index = %1;").arg(k));
+                   return 0;
+               }}});
+    f.Propiedades();
+    // Its place stays until the list is filled again.
+    EXPECT_EQ(Textos(f.Lista()), (QStringList{QStringLiteral("z"), QStringLiteral("c")}));
+    EXPECT_EQ(f.Notas()->toPlainText(), QStringLiteral("n"));
+}
+
+TEST_P(Correctores, NuevaClaveSeAñadeALaListaYSeSelecciona)
+{
+    Corrector(QStringLiteral("m"), QStringLiteral("A"), QStringLiteral("X"));
+    FrmCorrectores& f = Abre();
+    f.Categorias()->setCurrentIndex(1);
+    Contesta({{TipoPeticion::NuevoCorrector, NuevaClave(QStringLiteral("a"))}});
+    f.Añadir();
+    EXPECT_EQ(Textos(f.Lista()), (QStringList{QStringLiteral("a"), QStringLiteral("m")}));
+    EXPECT_EQ(f.Lista()->currentRow(), 0);
+    EXPECT_TRUE(f.Letras().isEmpty());
+    EXPECT_NE(f.CorrectorActual(), 0);
+    // Insert from the category list adds one too: the list of keys may be
+    // empty and disabled.
+    Contesta({{TipoPeticion::NuevoCorrector, NuevaClave(QStringLiteral("b"))}});
+    Tecla(f.Categorias(), Qt::Key_Insert);
+    EXPECT_EQ(Textos(f.Lista()), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("m")}));
+    EXPECT_EQ(f.Lista()->currentItem()->text(), QStringLiteral("b"));
+}
+
+TEST_P(Correctores, AbiertaDesdeElMenuPrincipal)
+{
+    const std::int32_t k = Corrector(QStringLiteral("k"), QStringLiteral("A"));
+    principal->Comando(QStringLiteral("Correctores"), QString());
+    auto* v = dynamic_cast<FrmCorrectores*>(principal->Ventana(QStringLiteral("frmCorrectores")));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->CorrectorActual(), k);
+    // The viewer's "Editar..." opens the window on its key.
+    Corrector(QStringLiteral("otra"), QStringLiteral("B"));
+    const std::int32_t otra = siguiente;
+    Enlaces().AbreVentana(otra);
+    EXPECT_EQ(v->CorrectorActual(), otra);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Correctores, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);

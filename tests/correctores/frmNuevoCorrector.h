@@ -1,0 +1,67 @@
+#pragma once
+// The small answer-key dialogs that write or ask for a key's data: the new
+// key, the number of random answers to add, and a key's title and notes.
+#include <QDialog>
+#include <QStringList>
+#include <cstdint>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The text shown when a key the window or a dialog works on has gone.
+QString MensajeCorrectorBorrado();
+
+class FrmNuevoCorrector : public QDialog {
+public:
+    explicit FrmNuevoCorrector(QWidget* dueño = nullptr);
+    void Carga();
+    void Aceptar();
+    std::int32_t Resultado() const { return resultado_; }
+
+    QComboBox* cmbCateg;
+    QLineEdit* txtTitulo;
+    QPlainTextEdit* txtNotas;
+    QPushButton *cmdAceptar, *cmdCancelar;
+
+private:
+    QStringList consts_;
+    std::int32_t resultado_ = 0;
+};
+
+class FrmAñadirRespuestas : public QDialog {
+public:
+    explicit FrmAñadirRespuestas(QWidget* dueño = nullptr);
+    void Carga(std::int16_t letras);
+    void Aceptar();
+    std::int16_t Cuenta() const { return cuenta_; }
+    std::int16_t Letras() const { return letras_; }
+
+    QLineEdit* txtNumResps;
+    QComboBox* cmbNumVals;
+    QPushButton *cmdAceptar, *cmdCancelar;
+
+private:
+    QStringList consts_;
+    std::int16_t cuenta_ = 0;
+    std::int16_t letras_ = 3;
+};
+
+class FrmPropiedadesCorrector : public QDialog {
+public:
+    explicit FrmPropiedadesCorrector(QWidget* dueño = nullptr);
+    // False, after saying so, when the key is gone.
+    bool Carga(std::int32_t corrector);
+    void Aceptar();
+    std::int16_t Cancelado() const { return cancelado_; }
+
+    QLineEdit* txtTitulo;
+    QPlainTextEdit* txtNotas;
+    QPushButton *cmdAceptar, *cmdCancelar;
+
+private:
+    QStringList consts_;
+    std::int32_t corrector_ = 0;
+    std::int16_t cancelado_ = -1;
+};
