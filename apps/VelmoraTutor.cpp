@@ -8,6 +8,7 @@
 #include "tests/DialogosTests.h"
 #include "students/DialogosAlumnos.h"
 #include "tests/frmGenerarTests.h"
+#include "tests/frmTests2.h"
 #include "tracking/Calificacion.h"
 #include "ui/AvisosQt.h"
 
@@ -23,6 +24,7 @@ try {
     RegistraVentanasCategorias();
     RegistraVentanasPreguntas();
     RegistraVentanasTests();
+    RegistraVentanaTests2();
     RegistraDialogosAlumnos();
     RegistraDialogoGenerarTests();
     RegistraVentanasTextos();
