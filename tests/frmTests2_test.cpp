@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
 
@@ -637,6 +638,29 @@ TEST_P(VentanaTests, NuevoTestDelAsistenteALaLista)
     const auto antes = w->TestActual();
     w->Añadir();
     EXPECT_EQ(w->TestActual(), antes);
+}
+
+TEST_P(VentanaTests, TecladoEnLaListaDePreguntas)
+{
+    const auto q = Preguntas(3);
+    const auto t = TestCon(q);
+    Abre();
+    w->Mostrar(t);
+    auto tecla = [&](int k, Qt::KeyboardModifiers m) {
+        QKeyEvent e(QEvent::KeyPress, k, m);
+        QApplication::sendEvent(w->CajaPreguntasTest(), &e);
+    };
+    tecla(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Filas(t)[1].preg, q[0]);
+    EXPECT_EQ(w->PreguntasTest().ListIndex(), 1);
+    tecla(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Filas(t)[2].preg, q[0]);
+    tecla(Qt::Key_Up, Qt::NoModifier);
+    EXPECT_EQ(w->PreguntasTest().ListIndex(), 1);
+    Responde({});
+    tecla(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(TextosPedidos(), QStringList({u"¿Desea retirar la pregunta 2) del test seleccionado?"_s}));
+    EXPECT_EQ(Filas(t), (std::vector<FilaPregTest>{{1, q[1], 0}, {2, q[0], 0}}));
 }
 
 TEST_P(VentanaTests, Captura)
