@@ -377,6 +377,8 @@ void FrmTests2::Coloca()
     const int anchoBarra = scroll_->sizeHint().width();
     scroll_->setGeometry(r.right() + 1 - anchoBarra, r.top(), anchoBarra, r.height());
     picPregsTst_->setGeometry(r.left(), r.top(), std::max(1, r.width() - anchoBarra), r.height());
+    // A hidden window gets its boxes' resize events only when shown.
+    ActualizaBarra(lstPregsTst_.GetScrollMax());
 }
 
 // --- The question list
@@ -385,6 +387,7 @@ void FrmTests2::ActualizaBarra(std::int32_t maximo)
 {
     if (maximo <= 0) {
         scroll_->setValue(0);
+        scroll_->setMaximum(0);
         scroll_->setEnabled(false);
         return;
     }
