@@ -15,6 +15,7 @@
 #include "students/DialogosAlumnos.h"
 #include "students/DialogosGrupos.h"
 #include "tests/frmGenerarTests.h"
+#include "tests/frmTests2.h"
 #include "tracking/Calificacion.h"
 #include "ui/AvisosQt.h"
 
@@ -31,6 +32,7 @@ try {
     RegistraVentanasPreguntas();
     RegistraVentanasTests();
     RegistraVentanasCorrectores();
+    RegistraVentanaTests2();
     RegistraDialogosAlumnos();
     RegistraDialogoGenerarTests();
     RegistraVentanasGrupos();

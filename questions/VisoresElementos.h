@@ -30,8 +30,10 @@ struct VisoresElementos {
     // text, nothing when cancelled.
     std::function<std::optional<QString>(const QString& titulo, const QString& instrucciones, const QString& texto)>
         EditaTexto;
+    // The tests window on a test (the tests library sets it).
+    std::function<void(std::int32_t test)> AbreTest;
     // The answer-key viewer, and the answer-key picker (the chosen key's
-    // Index, 0 when cancelled).
+    // Index, 0 when cancelled), set by the library of the answer keys.
     std::function<void(std::int32_t corrector)> MostrarCorrector;
     std::function<std::int32_t()> SeleccionaCorrector;
 };

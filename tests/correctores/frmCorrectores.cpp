@@ -1,6 +1,8 @@
 #include "tests/correctores/frmCorrectores.h"
 
 #include "data/Consultas.h"
+#include "printing/EntradasImpresion.h"
+#include "tests/correctores/HojaCorrectores.h"
 #include "data/Contexto.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -762,6 +764,10 @@ void RegistraVentanasCorrectores(RegistroVentanas& registro)
     };
     Visores().MostrarCorrector = [](std::int32_t n) { frmMostrarCorrector::Mostrar(n); };
     Visores().SeleccionaCorrector = [] { return frmSelCorrector::Mostrar(); };
+    // "&Opciones..." of an answer-key sheet's preview.
+    Impresion().OpcionesCorrectores = [](bool& cancelado, TestsHojaRespuestas& tests) {
+        frmImprimirCorrectores::Mostrar(cancelado, tests);
+    };
 }
 
 void RegistraVentanasCorrectores()
