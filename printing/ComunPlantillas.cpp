@@ -128,16 +128,6 @@ int AñadeOrdenadoCombo(QComboBox* combo, const QString& texto)
     return i;
 }
 
-void InformaError(const std::exception& e, const QString& titulo)
-{
-    QString texto;
-    if (const auto* r = dynamic_cast<const ErrorEjecucion*>(&e))
-        texto = QStringLiteral("%1 (código %2)").arg(r->Descripcion()).arg(r->Numero());
-    else
-        texto = QString::fromLocal8Bit(e.what());
-    Mensaje(texto, 48, titulo);
-}
-
 QStringList EncabezadosQueUsan(std::int32_t creador, std::int32_t codigo)
 {
     QStringList r;

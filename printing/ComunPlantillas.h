@@ -2,6 +2,7 @@
 // What the template windows share: the entry points that the program sets at
 // start-up (the image viewer and picker, the header settings), the maker's
 // folder, millimetres and the numbers the user types.
+#include "shell/InformeErrores.h"
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -57,8 +58,6 @@ QImage ImagenDeElemento(const QString& valor);
 // nothing when cancelled.
 std::optional<std::int32_t> PideColor(std::int32_t inicial, const QString& titulo, QWidget* dueño);
 
-// Reports a failed command ("description (código n)"); the window stays.
-void InformaError(const std::exception& e, const QString& titulo);
 // Whether a template (Creador, Cod) is named by a header setting; the names
 // of those settings.
 QStringList EncabezadosQueUsan(std::int32_t creador, std::int32_t codigo);
