@@ -10,6 +10,7 @@
 #include "students/DialogosAlumnos.h"
 #include "tests/frmGenerarTests.h"
 #include "tracking/Calificacion.h"
+#include "tracking/frmEditaInforme.h"
 #include "ui/AvisosQt.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ try {
     RegistraDialogosAlumnos();
     RegistraDialogoGenerarTests();
     RegistraVentanasTextos();
+    RegistraDialogosListado();
     InstalaImpresion();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
