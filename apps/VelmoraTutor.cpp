@@ -17,6 +17,7 @@
 #include "tests/frmGenerarTests.h"
 #include "tests/frmTests2.h"
 #include "tracking/Calificacion.h"
+#include "tracking/frmEditaInforme.h"
 #include "ui/AvisosQt.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ try {
     RegistraVentanasImagenes();
     RegistraVentanasLibros();
     RegistraVentanasPlantillas();
+    RegistraDialogosListado();
     InstalaImpresion();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
