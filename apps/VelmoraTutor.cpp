@@ -10,6 +10,7 @@
 #include "students/DialogosGrupos.h"
 #include "tests/frmGenerarTests.h"
 #include "tracking/Calificacion.h"
+#include "tracking/frmAlumnos2.h"
 #include "ui/AvisosQt.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ try {
     RegistraDialogoGenerarTests();
     RegistraVentanasGrupos();
     RegistraVentanasTextos();
+    RegistraVentanasSeguimiento();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);
