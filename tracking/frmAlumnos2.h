@@ -3,6 +3,7 @@
 // selected student the five tabs (data, statistics, failures, doubts,
 // sessions) and, below them, the waiting list and the tests he took.
 #include "shell/VentanaEntidad.h"
+#include "tracking/EstadisticasAlumno.h"
 #include "ui/COwnerDrawnGrid.h"
 #include "ui/cOwnerDrawnList.h"
 #include "ui/cPestanas.h"
@@ -115,6 +116,7 @@ private:
     QString CeldaEstado(int fila) const;
     void ActualizaBarra(cOwnerDrawnList& l, QScrollBar* barra, std::int32_t max, int cambio);
     void DibujaFilaDatos(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i);
+    void DibujaFilaEstadistica(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i);
     void DibujaFilaTexto(cOwnerDrawnList& l, SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i,
                          bool sel);
     // The job steps.
@@ -136,6 +138,7 @@ private:
     bool cambiando_ = false;
     bool cargado_ = false;
     std::vector<std::int32_t> claves_;
+    TotalesEstadisticas totales_;
 };
 
 // Registers the window and sets the entry points of the lower libraries.

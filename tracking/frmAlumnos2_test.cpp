@@ -345,4 +345,41 @@ TEST_P(VentanaAlumnos2, BorrarNoCreaLaCategoriaDeRepaso)
     EXPECT_EQ(f->AlumnoActual(), 0);
 }
 
+TEST_P(VentanaAlumnos2, EstadisticasSinTestsTerminados)
+{
+    Matriculado(QStringLiteral("Ana"));
+    Abre();
+    f->tbTabs.Selected(1);
+    f->tbTabs.Eventos.Click(1);
+    EXPECT_TRUE(f->TrabajosActivos());
+    EXPECT_EQ(f->TrabajoActual(), 0);
+    int ticks = 0;
+    while (f->TrabajosActivos() && ticks < 50) {
+        f->Paso();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 8); // seven steps, and the tick that stops the timer
+    EXPECT_EQ(Filas(f->lstEstads), QStringList({QStringLiteral("Nº de tests realizados,0"),
+                                                QStringLiteral("Nº de preguntas respondidas,0"),
+                                                QStringLiteral("Calificación global,0,0,100")}));
+    EXPECT_FALSE(f->PanelPendiente(1));
+}
+
+TEST_P(VentanaAlumnos2, OtroAlumnoDetieneElTrabajo)
+{
+    Matriculado(QStringLiteral("Ana"));
+    const auto bea = Matriculado(QStringLiteral("Bea"));
+    Abre();
+    f->tbTabs.Selected(1);
+    f->tbTabs.Eventos.Click(1);
+    f->Paso();
+    f->Paso();
+    EXPECT_EQ(f->TrabajoActual(), 2);
+    Selecciona(bea);
+    EXPECT_EQ(f->TrabajoActual(), 0);
+    f->Paso();
+    EXPECT_FALSE(f->TrabajosActivos());
+    EXPECT_TRUE(f->PanelPendiente(1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, VentanaAlumnos2, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
