@@ -18,6 +18,7 @@
 #include "tests/frmTests2.h"
 #include "tracking/Calificacion.h"
 #include "tracking/frmEditaInforme.h"
+#include "tracking/frmAlumnos2.h"
 #include "ui/AvisosQt.h"
 
 #include <QApplication>
@@ -44,6 +45,7 @@ try {
     RegistraVentanasPlantillas();
     RegistraDialogosListado();
     InstalaImpresion();
+    RegistraVentanasSeguimiento();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
         InstalaAvisos(nullptr);

@@ -628,7 +628,18 @@ void frmMain::ConstruyeMenusAcciones()
                {u"Crear &disquete de alumno...", u"CrearDisquete"},
                {u"&Importar disquete de alumno...", u"ImportarDisquete"},
                {u"&Abrir Velmora Aula", u"VelmoraAula"}});
-    (void)alumnos;
+    // Separators of the students' menu, which the window shows and hides.
+    for (auto [antes, nombre] : {std::pair{u"cmdAccAlumnos2ListadoTests", u"nullAccAlumnos21"},
+                                 std::pair{u"cmdAccAlumnos2FinalizarTest", u"nullAccAlumnos22"},
+                                 std::pair{u"cmdAccAlumnos2GruposAlumno", u"nullAccAlumnos23"},
+                                 std::pair{u"cmdAccAlumnos2MostrarPregunta", u"nullAccAlumnos24"},
+                                 std::pair{u"cmdAccAlumnos2Sesiones", u"nullAccAlumnos25"},
+                                 std::pair{u"cmdAccAlumnos2CrearDisquete", u"nullAccAlumnos26"}}) {
+        auto* s = new QAction(alumnos);
+        s->setSeparator(true);
+        s->setObjectName(QString::fromUtf16(nombre));
+        alumnos->insertAction(Accion(QString::fromUtf16(antes)), s);
+    }
     if (QAction* a = Accion(QStringLiteral("cmdAccAlumnos2MatricularEnCurso")))
         a->setVisible(false);
 

@@ -1,0 +1,183 @@
+#include "tracking/FilasAlumnos.h"
+
+#include "runtime/Conversiones.h"
+#include "shell/FechasSQL.h"
+#include "shell/Globales.h"
+#include "ui/ContextoUI.h"
+
+namespace {
+QString N(std::int64_t n) { return QString::number(n); }
+
+QString FechaLiteral(QDate d) { return FechaSQL(std::int16_t(d.day()), std::int16_t(d.month()), std::int16_t(d.year())); }
+}
+
+QStringList ConstsAlumnos2()
+{
+    QStringList t(74);
+    const char16_t* textos[] = {
+        u"La carpeta seleccionada ya ha sido añadida a la lista de espera del alumno.",
+        u"Añadir carpeta a lista de espera",
+        u"Abrir alumno en Velmora Aula",
+        u"Velmora Aula no se encuentra instalado en este equipo.",
+        u"Debe seleccionar un alumno antes de eliminarlo.",
+        u"Eliminar alumno",
+        u"Una vez que el alumno sea eliminado no podrá ser recuperado. ¿Desea continuar?",
+        u"Eliminar alumno",
+        u"Se ha producido uno o más errores durante la creación del disquete. ¿Desea ver la lista?",
+        u"Crear disquete de alumno",
+        u"Finalizar test",
+        u"Esta acción no puede deshacerse. ¿Desea continuar?",
+        u"Si el alumno no ha completado el test, finalizarlo le impedirá completarlo en la próxima sesión. Esto "
+        u"hará que queden preguntas sin responder. Según las fórmulas de corrección, esto puede hacer que el "
+        u"test quede suspenso.",
+        u"¿Realmente desea quitar la carpeta seleccionada de la lista de espera?",
+        u"Quitar carpeta",
+        u"¿Realmente desea quitar el test seleccionado de la lista de espera?",
+        u"Quitar test",
+        u"¿Realmente desea quitar la marca de fin de carpeta de la lista de espera?",
+        u"Quitar test",
+        u"¿Desea quitar la duda seleccionada?",
+        u"Quitar duda",
+        u"No se puede corregir un test que no está terminado.",
+        u"Corregir test",
+        u"Seleccione el test que desea corregir.",
+        u"Corregir test",
+        u"Datos",
+        u"Estadísticas",
+        u"Fallos",
+        u"Dudas",
+        u"Sesiones",
+        u"Elemento",
+        u"Título",
+        u"Fecha",
+        u"Nota",
+        u"Fallos",
+        u"(Todos)",
+        u"(Todos los años)",
+        u"Curso ",
+        u"Nº de tests realizados",
+        u"Tests aprobados",
+        u"Nº de preguntas respondidas",
+        u"Ocurrió el siguiente error al intentar arrancar Velmora Aula:",
+        u"Error %1: %2.",
+        u"Si el error persiste, reinstalar Velmora Aula puede solucionarlo.",
+        u"Preguntas acertadas,",
+        u"% de tests fuera de tiempo,",
+        u"Tiempo promedio de test,",
+        u" mins.",
+        u"Calificación global,",
+        u" de ",
+        u"(Resultados de la búsqueda)",
+        u"Seleccionar grupo",
+        u"El alumno %1 está matriculado en más de un grupo. Seleccione el grupo cuyo programa desea incluir en el "
+        u"paquete.",
+        u"Errores",
+        u"Nombre,",
+        u"Dirección,",
+        u"Población,",
+        u"C. postal,",
+        u"Provincia,",
+        u"Teléfono(s),",
+        u"E-mail,",
+        u"(Todos)",
+    };
+    int n = 7;
+    for (const char16_t* s : textos) t[n++] = QString::fromUtf16(s);
+    // Entry 69 does not exist.
+    t[70] = QStringLiteral("Última semana");
+    t[71] = QStringLiteral("Último mes");
+    t[72] = QStringLiteral("Todo");
+    t[73] = QStringLiteral("[Fin de carpeta]");
+    ContextoUI::LocalizaConsts(QStringLiteral("frmAlumnos2"), t);
+    return t;
+}
+
+int CursoEscolarActual(QDate hoy, int mes, int dia)
+{
+    if (mes <= 0) mes = 10;
+    if (dia <= 0) dia = 1;
+    const bool empezado = hoy.month() > mes || (hoy.month() == mes && hoy.day() >= dia);
+    return empezado ? hoy.year() : hoy.year() - 1;
+}
+
+QDate InicioCursoEscolar(int año, int mes, int dia)
+{
+    if (mes <= 0) mes = 10;
+    if (dia <= 0) dia = 1;
+    return CalculaFecha(std::int16_t(dia), std::int16_t(mes), std::int16_t(año));
+}
+
+QString TextoCursoEscolar(const QString& prefijo, int año)
+{
+    return prefijo + N(año) + u'-' + QStringLiteral("%1").arg(año - 1999, 2, 10, QLatin1Char('0'));
+}
+
+ConsultaAlumnos SQLListaAlumnos(std::int32_t c, std::int32_t g, int y, bool m, int mes, int dia)
+{
+    const QString Y = y != 0 ? QStringLiteral(" and Matricula >= ") + FechaLiteral(InicioCursoEscolar(y, mes, dia))
+                                   + QStringLiteral(" and Matricula < ")
+                                   + FechaLiteral(InicioCursoEscolar(y + 1, mes, dia))
+                             : QString();
+    const QString idx = QStringLiteral("Index");
+    if (c == -2 || (c == -1 && g == -2)) return {};
+    if (c == -1 && g == -1)
+        return {m ? QStringLiteral("select * from Alumnos where Alumno;") : QStringLiteral("select * from Alumnos;"), idx};
+    if (c != -1 && g == -1)
+        return {QStringLiteral("select distinct Alumnos.Index, Nombre from Alumnos, GruposAlumno, GruposCurso "
+                               "where Alumnos.Index = GruposAlumno.Alumno and GruposAlumno.Grupo = GruposCurso.Grupo "
+                               "and Curso = ")
+                    + N(c) + (m ? QStringLiteral(" and Alumnos.Alumno and Activo;") : QStringLiteral(";")),
+                QStringLiteral("Alumnos.Index")};
+    return {QStringLiteral("select * from Alumnos, GruposAlumno where GruposAlumno.Grupo = ") + N(g)
+                + (m ? QStringLiteral(" and Alumnos.Index = GruposAlumno.Alumno and Alumnos.Alumno")
+                     : QStringLiteral(" and Alumnos.Index = GruposAlumno.Alumno"))
+                + Y + (m ? QStringLiteral(" and Activo;") : QStringLiteral(";")),
+            idx};
+}
+
+QString DuracionSesion(std::int32_t minutos)
+{
+    if (minutos > 60) return N(minutos / 60) + QStringLiteral(" h. ") + N(minutos % 60) + QStringLiteral(" min.");
+    return N(minutos) + QStringLiteral(" min.");
+}
+
+QString FilaSesion(const QString& equipo, const QDateTime& fecha, std::int32_t tests, std::int32_t duracion)
+{
+    return u' ' + equipo + u',' + Format(fecha, FormatoFecha()) + u',' + Format(fecha, QStringLiteral("h:nn")) + u','
+           + N(tests) + u',' + DuracionSesion(duracion);
+}
+
+QString FilaEspera(ClaseEspera clase, const QString& titulo, bool cursos)
+{
+    const QChar tab = u'\t';
+    const QString icono = clase == ClaseEspera::FinCarpeta ? QStringLiteral("4")
+                          : clase == ClaseEspera::Carpeta  ? QStringLiteral("5")
+                                                           : QStringLiteral("3");
+    if (!cursos) return icono + tab + titulo;
+    return (clase == ClaseEspera::Examen ? QStringLiteral("6") : QStringLiteral("0")) + tab + icono + tab + titulo;
+}
+
+QString CeldaNota(bool mostrarNota, float nota, std::int32_t fallos, std::int32_t numPregs)
+{
+    if (mostrarNota) return Format(double(nota), QStringLiteral("0.00"));
+    return N(fallos) + u'/' + N(numPregs);
+}
+
+QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota)
+{
+    const QChar tab = u'\t';
+    QString s;
+    if (cursos) s = (r.examen ? QStringLiteral("6") : QStringLiteral("0")) + tab;
+    const bool empezado = r.estado == 1;
+    s += (empezado ? QStringLiteral("0") : r.aprobado ? QStringLiteral("1") : QStringLiteral("2")) + tab;
+    s += r.titulo + tab + Format(r.fecha, QStringLiteral("d/m/yy")) + tab;
+    if (!empezado) s += CeldaNota(mostrarNota, r.nota, r.fallos, r.numPregs);
+    return s;
+}
+
+int IconoCelda(const QString& celda)
+{
+    bool ok = false;
+    const int n = celda.trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}

@@ -1,0 +1,99 @@
+#include "tracking/FilasAlumnos.h"
+
+#include "shell/FechasSQL.h"
+
+#include <gtest/gtest.h>
+
+TEST(FilasAlumnos, TablaDeMensajesConHuecos)
+{
+    const QStringList t = ConstsAlumnos2();
+    for (int i : {1, 2, 3, 4, 5, 6, 69}) EXPECT_TRUE(t.value(i).isEmpty()) << i;
+    EXPECT_EQ(t[7], QStringLiteral("La carpeta seleccionada ya ha sido añadida a la lista de espera del alumno."));
+    EXPECT_EQ(t[38], QStringLiteral("Título"));
+    EXPECT_EQ(t[61], QStringLiteral("Nombre,"));
+    EXPECT_EQ(t[67], QStringLiteral("E-mail,"));
+    EXPECT_EQ(t[68], QStringLiteral("(Todos)"));
+    EXPECT_EQ(t[70], QStringLiteral("Última semana"));
+    EXPECT_EQ(t[73], QStringLiteral("[Fin de carpeta]"));
+}
+
+TEST(FilasAlumnos, CursoEscolarPorFecha)
+{
+    struct {
+        QDate hoy;
+        int mes, dia, año;
+    } casos[] = {
+        {QDate(2008, 9, 30), 10, 1, 2007}, {QDate(2008, 10, 1), 10, 1, 2008}, {QDate(2008, 10, 1), 0, 0, 2008},
+        {QDate(2008, 9, 14), 9, 15, 2007}, {QDate(2008, 9, 15), 9, 15, 2008}, {QDate(2008, 12, 31), 10, 1, 2008},
+    };
+    for (const auto& c : casos) EXPECT_EQ(CursoEscolarActual(c.hoy, c.mes, c.dia), c.año) << c.hoy.toString().toStdString();
+    EXPECT_EQ(TextoCursoEscolar(QStringLiteral("Curso "), 2007), QStringLiteral("Curso 2007-08"));
+    EXPECT_EQ(TextoCursoEscolar(QStringLiteral("Curso "), 2000), QStringLiteral("Curso 2000-01"));
+    EXPECT_EQ(InicioCursoEscolar(2007, 10, 1), QDate(2007, 10, 1));
+}
+
+TEST(FilasAlumnos, ConsultaDeLaListaPorFiltros)
+{
+    FijaFormatoFechaSQL(QStringLiteral("yyyy/m/d"));
+    EXPECT_TRUE(SQLListaAlumnos(-2, -1, 0, true, 10, 1).sql.isEmpty());
+    EXPECT_TRUE(SQLListaAlumnos(-1, -2, 0, true, 10, 1).sql.isEmpty());
+    EXPECT_EQ(SQLListaAlumnos(-1, -1, 0, true, 10, 1).sql, QStringLiteral("select * from Alumnos where Alumno;"));
+    EXPECT_EQ(SQLListaAlumnos(-1, -1, 0, false, 10, 1).sql, QStringLiteral("select * from Alumnos;"));
+    const ConsultaAlumnos g = SQLListaAlumnos(-1, 5, 2007, true, 10, 1);
+    EXPECT_EQ(g.sql, QStringLiteral("select * from Alumnos, GruposAlumno where GruposAlumno.Grupo = 5 and Alumnos.Index = "
+                                    "GruposAlumno.Alumno and Alumnos.Alumno and Matricula >= #2007/10/1# and Matricula "
+                                    "< #2008/10/1# and Activo;"));
+    const ConsultaAlumnos c = SQLListaAlumnos(3, -1, 2007, false, 10, 1);
+    EXPECT_EQ(c.campoDato, QStringLiteral("Alumnos.Index"));
+    EXPECT_FALSE(c.sql.contains(QStringLiteral("Matricula")));
+    EXPECT_TRUE(c.sql.startsWith(QStringLiteral("select distinct Alumnos.Index, Nombre")));
+}
+
+TEST(FilasAlumnos, Sesiones)
+{
+    struct {
+        int min;
+        const char* texto;
+    } casos[] = {{60, "60 min."}, {61, "1 h. 1 min."}, {125, "2 h. 5 min."}, {0, "0 min."}, {120, "2 h. 0 min."}};
+    for (const auto& c : casos) EXPECT_EQ(DuracionSesion(c.min), QString::fromUtf8(c.texto));
+    EXPECT_EQ(FilaSesion(QStringLiteral("PC01"), QDateTime(QDate(2004, 3, 5), QTime(9, 5)), 3, 60),
+              QStringLiteral(" PC01,5/3/2004,9:05,3,60 min."));
+}
+
+TEST(FilasAlumnos, FilasDeEspera)
+{
+    EXPECT_EQ(FilaEspera(ClaseEspera::Examen, QStringLiteral("T"), false), QStringLiteral("3\tT"));
+    EXPECT_EQ(FilaEspera(ClaseEspera::FinCarpeta, QStringLiteral("[Fin de carpeta]"), false),
+              QStringLiteral("4\t[Fin de carpeta]"));
+    EXPECT_EQ(FilaEspera(ClaseEspera::Carpeta, QStringLiteral("C"), false), QStringLiteral("5\tC"));
+    EXPECT_EQ(FilaEspera(ClaseEspera::Examen, QStringLiteral("T"), true), QStringLiteral("6\t3\tT"));
+    EXPECT_EQ(FilaEspera(ClaseEspera::Test, QStringLiteral("T"), true), QStringLiteral("0\t3\tT"));
+}
+
+TEST(FilasAlumnos, FilasDeHechos)
+{
+    ResultadoFila r;
+    r.estado = 2;
+    r.aprobado = true;
+    r.titulo = QStringLiteral("T");
+    r.fecha = QDateTime(QDate(2004, 3, 5), QTime(9, 0));
+    r.nota = 7.5f;
+    r.fallos = 3;
+    r.numPregs = 20;
+    EXPECT_EQ(FilaHecho(r, false, true), QStringLiteral("1\tT\t5/3/04\t7,50"));
+    EXPECT_EQ(FilaHecho(r, false, false), QStringLiteral("1\tT\t5/3/04\t3/20"));
+    r.examen = true;
+    r.aprobado = false;
+    EXPECT_EQ(FilaHecho(r, true, false), QStringLiteral("6\t2\tT\t5/3/04\t3/20"));
+    r.estado = 1;
+    EXPECT_EQ(FilaHecho(r, false, true), QStringLiteral("0\tT\t5/3/04\t"));
+}
+
+TEST(FilasAlumnos, IconosDeCelda)
+{
+    struct {
+        const char* celda;
+        int icono;
+    } casos[] = {{"0", 0}, {"-1", 0}, {"x", 0}, {"", 0}, {"3", 3}, {"6", 6}};
+    for (const auto& c : casos) EXPECT_EQ(IconoCelda(QString::fromUtf8(c.celda)), c.icono) << c.celda;
+}

@@ -1,0 +1,1185 @@
+#include "tracking/frmAlumnos2.h"
+
+#include "data/Consultas.h"
+#include "data/Contexto.h"
+#include "data/TransaccionBD.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "platform/Avisos.h"
+#include "platform/PictureBox.h"
+#include "platform/Reloj.h"
+#include "questions/VisoresElementos.h"
+#include "runtime/Conversiones.h"
+#include "shell/FechasSQL.h"
+#include "shell/InformeErrores.h"
+#include "shell/Opciones.h"
+#include "shell/RegistroVentanas.h"
+#include "shell/frmMain.h"
+#include "tests/DialogosTests.h"
+#include "tests/NuevoTest.h"
+#include "tracking/Calificacion.h"
+#include "tracking/FilasAlumnos.h"
+#include "ui/Auto_3D.h"
+#include "ui/ConsultasListas.h"
+#include "ui/ContextoUI.h"
+#include "ui/ListaOrdenada.h"
+#include "ui/frmMsgBoxPlus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+QString N(std::int64_t n) { return QString::number(n); }
+
+constexpr std::int32_t kFondo = RGB(206, 203, 236);
+constexpr std::int32_t kTexto = RGB(27, 11, 177);
+
+QPointer<frmAlumnos2> g_instancia;
+
+// The grid icons, drawn here: 1 passed, 2 failed, 3 test, 4 end of folder,
+// 5 folder, 6 exam.
+QImage Icono(int n)
+{
+    static std::array<QImage, 7> iconos;
+    if (n < 1 || n > 6) return {};
+    QImage& img = iconos[std::size_t(n)];
+    if (!img.isNull()) return img;
+    img = QImage(16, 16, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (n) {
+    case 1:
+        p.setPen(QPen(QColor(0, 140, 0), 2.5));
+        p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(7, 12), QPointF(13, 4)}));
+        break;
+    case 2:
+        p.setPen(QPen(QColor(200, 0, 0), 2.5));
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        break;
+    case 3:
+        p.setPen(QColor(60, 60, 120));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3.5, 1.5, 9, 13));
+        for (int y : {5, 8, 11}) p.drawLine(5, y, 11, y);
+        break;
+    case 4:
+        p.setPen(QPen(QColor(120, 60, 0), 2));
+        p.drawLine(3, 13, 13, 13);
+        p.drawLine(8, 3, 8, 11);
+        p.drawLine(5, 8, 8, 11);
+        p.drawLine(11, 8, 8, 11);
+        break;
+    case 5:
+        p.setPen(QColor(150, 110, 0));
+        p.setBrush(QColor(250, 210, 90));
+        p.drawRect(QRectF(1.5, 4.5, 13, 9));
+        p.drawRect(QRectF(1.5, 2.5, 5, 2));
+        break;
+    case 6:
+        p.setPen(QColor(120, 0, 120));
+        p.setBrush(QColor(230, 180, 250));
+        p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+        p.setPen(QPen(QColor(120, 0, 120), 1.5));
+        p.drawLine(QPointF(8, 5), QPointF(8, 9));
+        p.drawPoint(QPointF(8, 11.5));
+        break;
+    }
+    return img;
+}
+
+PictureBox* Caja(QWidget* padre, const char* nombre, std::int32_t fondo = kFondo)
+{
+    auto* b = new PictureBox(padre, QString::fromLatin1(nombre));
+    b->BorderStyle(0);
+    b->BackColor(fondo);
+    b->ForeColor(kTexto);
+    return b;
+}
+
+QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto)
+{
+    auto* l = new QLabel(texto, padre);
+    l->setObjectName(QString::fromLatin1(nombre));
+    return l;
+}
+
+// The newest TestEspera row of the student for the test.
+std::int32_t UltimaEspera(std::int32_t alumno, std::int32_t test)
+{
+    auto rs = BD().OpenRecordset(QStringLiteral("select max(Index) from TestEspera where Alumno = ") + N(alumno)
+                                 + QStringLiteral(" and Test = ") + N(test) + u';');
+    const std::int32_t k = rs->Eof() ? 0 : rs->Fields(0)->ValueEx(false, {}).toInt();
+    rs->CloseEx();
+    return k;
+}
+
+int Px(double twips) { return int(twips / TwipsPorPixelX() + 0.5); }
+int Py(double twips) { return int(twips / TwipsPorPixelY() + 0.5); }
+void Pon(QWidget* w, double l, double t, double ancho, double alto)
+{
+    if (ancho < 0 || alto < 0) return; // an assignment that cannot be made is skipped
+    w->setGeometry(Px(l), Py(t), Px(ancho), Py(alto));
+}
+}
+
+frmAlumnos2* VentanaAlumnos() { return g_instancia.data(); }
+
+frmAlumnos2::frmAlumnos2(frmMain* principal, QWidget* padre)
+    : QWidget(padre), principal_(principal), consts_(ConstsAlumnos2())
+{
+    g_instancia = this;
+    setObjectName(QStringLiteral("frmAlumnos2"));
+    setWindowTitle(QStringLiteral("Alumnos"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(206, 203, 236));
+    pal.setColor(QPalette::WindowText, QColor(27, 11, 177));
+    setPalette(pal);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    Label5 = Etiqueta(this, "Label5", QStringLiteral("&Curso:"));
+    cmbCurso = new QComboBox(this);
+    cmbCurso->setObjectName(QStringLiteral("cmbCurso"));
+    Label4 = Etiqueta(this, "Label4", QStringLiteral("&Grupo:"));
+    cmbGrupo = new QComboBox(this);
+    cmbGrupo->setObjectName(QStringLiteral("cmbGrupo"));
+    Label7 = Etiqueta(this, "Label7", QStringLiteral("&Año:"));
+    cmbMatricula = new QComboBox(this);
+    cmbMatricula->setObjectName(QStringLiteral("cmbMatricula"));
+    cmbMatricula->setEnabled(false);
+    chkMatriculados = new QCheckBox(this);
+    chkMatriculados->setObjectName(QStringLiteral("chkMatriculados"));
+    chkMatriculados->setChecked(true);
+    Label6 = Etiqueta(this, "Label6", QStringLiteral(" &Mostrar solo matriculados"));
+    lstAls = new ListaOrdenada(this);
+    lstAls->setObjectName(QStringLiteral("lstAls"));
+    Label5->setBuddy(cmbCurso);
+    Label4->setBuddy(cmbGrupo);
+    Label7->setBuddy(cmbMatricula);
+    Label6->setBuddy(chkMatriculados);
+
+    picSplit = new QFrame(this);
+    picSplit->setObjectName(QStringLiteral("picSplit"));
+    picSplit->setFrameShape(QFrame::VLine);
+    picSplit->setStyleSheet(QStringLiteral("color: rgb(141, 129, 253);"));
+
+    picAlumno = new QWidget(this);
+    picAlumno->setObjectName(QStringLiteral("picAlumno"));
+    picTabs = Caja(picAlumno, "picTabs");
+    for (int i = 0; i < 5; ++i) {
+        picPaneles[std::size_t(i)] = Caja(picTabs, "picPaneles");
+        picPaneles[std::size_t(i)]->setObjectName(QStringLiteral("picPaneles(%1)").arg(i));
+        picPaneles[std::size_t(i)]->setVisible(i == 0);
+    }
+    scrEstads = new QScrollBar(Qt::Vertical, picPaneles[1]);
+    scrFallos = new QScrollBar(Qt::Vertical, picPaneles[2]);
+    scrDudas = new QScrollBar(Qt::Vertical, picPaneles[3]);
+    Label3 = Etiqueta(picPaneles[4], "Label3", QStringLiteral("Periodo:"));
+    cmbPeriodo = new QComboBox(picPaneles[4]);
+    cmbPeriodo->setObjectName(QStringLiteral("cmbPeriodo"));
+    Label3->setBuddy(cmbPeriodo);
+    picSesiones = Caja(picPaneles[4], "picSesiones");
+    scrSesiones = new QScrollBar(Qt::Vertical, picSesiones);
+    for (QScrollBar* b : {scrEstads, scrFallos, scrDudas, scrSesiones}) b->hide();
+    Label1 = Etiqueta(picAlumno, "Label1", QStringLiteral("Tests por hacer"));
+    Label2 = Etiqueta(picAlumno, "Label2", QStringLiteral("Tests hechos"));
+    picTestsFrame = Caja(picAlumno, "picTestsFrame", ColorSistema::Ventana);
+    picTestsFrame->BorderStyle(1);
+    picTestsFlexBar = Caja(picTestsFrame, "picTestsFlexBar", ColorSistema::CaraBoton);
+    picTestsList = Caja(picTestsFrame, "picTestsList", ColorSistema::Ventana);
+    picTestsList->ForeColor(ColorSistema::TextoVentana);
+    picTestsList->setFocusPolicy(Qt::StrongFocus);
+    scrTests = new QScrollBar(Qt::Vertical, picTestsFrame);
+    picHechosFrame = Caja(picAlumno, "picHechosFrame", ColorSistema::Ventana);
+    picHechosFrame->BorderStyle(1);
+    picHechosFlexBar = Caja(picHechosFrame, "picHechosFlexBar", ColorSistema::CaraBoton);
+    picHechosList = Caja(picHechosFrame, "picHechosList", ColorSistema::Ventana);
+    picHechosList->ForeColor(ColorSistema::TextoVentana);
+    picHechosList->setFocusPolicy(Qt::StrongFocus);
+    scrHechos = new QScrollBar(Qt::Vertical, picHechosFrame);
+    Label1->setBuddy(picTestsList);
+    Label2->setBuddy(picHechosList);
+    chkSoloExamenes = new QCheckBox(picAlumno);
+    chkSoloExamenes->setObjectName(QStringLiteral("chkSoloExamenes"));
+    chkSoloExamenes->setEnabled(false);
+    Label8 = Etiqueta(picAlumno, "Label8", QStringLiteral(" Mostrar solo los exámenes del grupo seleccionado"));
+    Label8->setEnabled(false);
+    tmrTimer = new QTimer(this);
+    tmrTimer->setInterval(0);
+    connect(tmrTimer, &QTimer::timeout, this, [this] {
+        // A failed step drops its job and the rest of the queue.
+        if (!Protegido(windowTitle(), [&] { Paso(); })) {
+            cola_.clear();
+            trabajoActual_ = 0;
+        }
+    });
+
+    ContextoUI::LocalizaFormulario(this);
+    Carga();
+}
+
+frmAlumnos2::~frmAlumnos2()
+{
+    tmrTimer->stop();
+    if (ocupado_) QApplication::restoreOverrideCursor();
+}
+
+void frmAlumnos2::Carga()
+{
+    mostrarNota_ = Opciones().MostrarNota;
+    activarCursos_ = Opciones().ActivarCursos;
+    alumnoActual_ = 0;
+
+    if (!activarCursos_) {
+        for (QWidget* w : {static_cast<QWidget*>(Label5), static_cast<QWidget*>(cmbCurso),
+                           static_cast<QWidget*>(Label7), static_cast<QWidget*>(cmbMatricula),
+                           static_cast<QWidget*>(chkSoloExamenes), static_cast<QWidget*>(Label8)})
+            w->hide();
+    }
+    for (int i = 0; i < 3; ++i) cmbPeriodo->addItem(Consts(70 + i));
+
+    tbTabs.Output = picTabs;
+    tbTabs.BrightColor = RGB(255, 255, 255);
+    tbTabs.ShadowColor = RGB(141, 129, 253);
+    for (int i = 0; i < 5; ++i) tbTabs.Captions(i, Consts(32 + i));
+    tbTabs.Eventos.Click = [this](std::int32_t i) { Protegido(windowTitle(), [&] { CambiaTab(int(i)); }); };
+    picTabs->AlPintar = [this] {
+        picTabs->Cls();
+        tbTabs.Paint();
+    };
+    picTabs->AlPulsar = [this](int b, int, double x, double y) {
+        if (b == 1) tbTabs.MouseDown(x, y);
+    };
+
+    lstDatos.Output = picPaneles[0];
+    lstEstads.Output = picPaneles[1];
+    lstFallos.Output = picPaneles[2];
+    lstDudas.Output = picPaneles[3];
+    lstSesiones.Output = picSesiones;
+    lstDatos.Eventos.PaintRow = [this](SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool) {
+        DibujaFilaDatos(o, x0, xf, y0, i);
+    };
+    lstEstads.Eventos.PaintRow = [this](SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool) {
+        DibujaFilaEstadistica(o, x0, xf, y0, i);
+    };
+    for (cOwnerDrawnList* l : {&lstFallos, &lstDudas, &lstSesiones})
+        l->Eventos.PaintRow = [this, l](SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool s) {
+            DibujaFilaTexto(*l, o, x0, xf, y0, i, s);
+        };
+    lstSesiones.Eventos.UpdateScrollBar = [this](std::int32_t m) { ActualizaBarra(lstSesiones, scrSesiones, m, 4); };
+    lstDudas.Eventos.UpdateScrollBar = [this](std::int32_t m) { ActualizaBarra(lstDudas, scrDudas, m, 6); };
+    lstFallos.Eventos.UpdateScrollBar = [this](std::int32_t m) { ActualizaBarra(lstFallos, scrFallos, m, 6); };
+    lstEstads.Eventos.UpdateScrollBar = [this](std::int32_t m) { ActualizaBarra(lstEstads, scrEstads, m, 6); };
+    for (auto [barra, lista] : {std::pair{scrSesiones, &lstSesiones}, std::pair{scrDudas, &lstDudas},
+                                std::pair{scrFallos, &lstFallos}, std::pair{scrEstads, &lstEstads}})
+        connect(barra, &QScrollBar::valueChanged, this, [lista = lista](int v) { lista->TopIndex(v); });
+    for (int i = 0; i < 5; ++i) {
+        PictureBox* p = picPaneles[std::size_t(i)];
+        p->AlPintar = [this, i] {
+            picPaneles[std::size_t(i)]->Cls();
+            if (i == 0) lstDatos.Paint();
+            else if (i == 1) lstEstads.Paint();
+            else if (i == 2) lstFallos.Paint();
+            else if (i == 3) lstDudas.Paint();
+        };
+        p->AlPulsar = [this, i](int, int, double x, double y) {
+            if (i == 2) lstFallos.MouseDown(x, y);
+            else if (i == 3) lstDudas.MouseDown(x, y);
+        };
+        p->AlMover = [this, i](int b, int, double x, double y) {
+            if (!(b & 1)) return;
+            if (i == 2) lstFallos.MouseDown(x, y);
+            else if (i == 3) lstDudas.MouseDown(x, y);
+        };
+        p->AlDobleClic = [this, i] {
+            if (i == 3 && lstDudas.ListIndex() >= 0) Protegido(windowTitle(), [&] { MostrarPregunta(); });
+        };
+        p->AlRedimensionar = [this] { ColocaPaneles(); };
+    }
+    picSesiones->AlPintar = [this] {
+        picSesiones->Cls();
+        lstSesiones.Paint();
+    };
+
+    // The grids.
+    const float px = float(TwipsPorPixelX());
+    auto columnasIcono = [&](COwnerDrawnGrid& g) {
+        g.AddColum(QString(), 2, 16 * px, 2, false);
+        if (activarCursos_) g.AddColum(QString(), 2, 16 * px, 2, false);
+    };
+    odgTests.Init(picTestsFrame, picTestsFlexBar, picTestsList, scrTests);
+    columnasIcono(odgTests);
+    odgTests.AddColum(Consts(37), 0, 1, 1, true);
+    odgTests.AddLastColum();
+    odgHechos.Init(picHechosFrame, picHechosFlexBar, picHechosList, scrHechos);
+    columnasIcono(odgHechos);
+    odgHechos.AddColum(Consts(38), 0, 1, 1, true);
+    const QFontMetrics fm(picHechosList->font());
+    odgHechos.AddColum(Consts(39), 1, float(fm.horizontalAdvance(QStringLiteral("00/00/00    "))) * px, 1, false);
+    odgHechos.AddColum(mostrarNota_ ? Consts(40) : Consts(41), 1,
+                       float(fm.horizontalAdvance(mostrarNota_ ? QStringLiteral("00.00    ")
+                                                               : QStringLiteral("000/000    ")))
+                           * px,
+                       1, false);
+    odgHechos.AddLastColum();
+    for (COwnerDrawnGrid* g : {&odgTests, &odgHechos})
+        g->Eventos.GetImage = [](std::int32_t, std::int32_t, const QString& item, QImage& img) {
+            const int n = IconoCelda(item);
+            if (n > 0) img = Icono(n);
+        };
+    auto cablea = [this](COwnerDrawnGrid& g, PictureBox* frame, PictureBox* bar, PictureBox* list, QScrollBar* scr) {
+        connect(scr, &QScrollBar::valueChanged, this, [&g] { g.ScrollChange(); });
+        frame->AlRedimensionar = [&g] { g.ResizeFrame(); };
+        bar->AlPintar = [&g] { g.PaintFlexBar(); };
+        list->AlPintar = [&g] { g.PaintList(); };
+        list->AlPulsar = [&g](int, int, double x, double y) { g.MouseDownList(x, y); };
+        list->AlMover = [&g](int b, int, double x, double y) {
+            if (b & 1) g.MouseDownList(x, y);
+        };
+        list->installEventFilter(this);
+    };
+    cablea(odgTests, picTestsFrame, picTestsFlexBar, picTestsList, scrTests);
+    cablea(odgHechos, picHechosFrame, picHechosFlexBar, picHechosList, scrHechos);
+    picTestsList->AlDobleClic = [this] {
+        Protegido(windowTitle(), [&] {
+            const int f = odgTests.ODL.ListIndex();
+            if (f < 0) return;
+            const std::int32_t d = odgTests.ODL.ItemData(f);
+            if (d & kBitCarpeta) SinFuncion(QStringLiteral("Mostrar carpeta"));
+            else if (d != 0) frmMostrarTest::Mostrar(d);
+        });
+    };
+    picHechosList->AlDobleClic = [this] {
+        Protegido(windowTitle(), [&] {
+            if (FilaHechos() >= 0) SinFuncion(QStringLiteral("Mostrar test del alumno"));
+        });
+    };
+
+    const QString t = windowTitle();
+    connect(cmbCurso, &QComboBox::activated, this, [this, t] { Protegido(t, [&] { ClickCurso(); }); });
+    connect(cmbGrupo, &QComboBox::activated, this, [this, t] { Protegido(t, [&] { ClickGrupo(); }); });
+    connect(cmbMatricula, &QComboBox::activated, this, [this, t] { Protegido(t, [&] { CargaListaAlumnos(); }); });
+    connect(chkMatriculados, &QCheckBox::clicked, this, [this, t] { Protegido(t, [&] { CargaListaAlumnos(); }); });
+    connect(chkSoloExamenes, &QCheckBox::clicked, this, [this, t] { Protegido(t, [&] { RefrescarListaHechos(); }); });
+    connect(cmbPeriodo, &QComboBox::currentIndexChanged, this, [this, t] { Protegido(t, [&] { LlenaSesiones(); }); });
+    connect(lstAls, &QListWidget::currentRowChanged, this, [this, t] { Protegido(t, [&] { SeleccionAlumno(); }); });
+    connect(lstAls, &QListWidget::itemDoubleClicked, this, [this, t] { Protegido(t, [&] { Propiedades(); }); });
+    lstAls->installEventFilter(this);
+    if (principal_)
+        connect(principal_->Area(), &QMdiArea::subWindowActivated, this, [this, t](QMdiSubWindow* m) {
+            if (cargado_ && m && m->widget() == this && alumnoActual_ != 0)
+                Protegido(t, [&] { RefrescarListaPorHacer(); });
+        });
+
+    cmbCurso->clear();
+    cmbCurso->addItem(Consts(42), -1);
+    LlenaCombo(cmbCurso, QStringLiteral("select * from Cursos order by Nombre;"), QStringLiteral("Nombre"), false,
+               QStringLiteral("Index"));
+    CursosEscolares();
+    cmbMatricula->setCurrentIndex(0);
+    cmbCurso->setCurrentIndex(0);
+    ClickCurso();
+    cargado_ = true;
+}
+
+void frmAlumnos2::CursosEscolares()
+{
+    const int mes = Opciones().CursoInicioMes, dia = Opciones().CursoInicioDia;
+    const int y = CursoEscolarActual(Reloj::Ahora().date(), mes, dia);
+    cmbMatricula->clear();
+    cmbMatricula->addItem(Consts(43), 0);
+    for (int a = 2000; a <= y; ++a) cmbMatricula->addItem(TextoCursoEscolar(Consts(44), a), a);
+}
+
+void frmAlumnos2::ClickCurso()
+{
+    const std::int32_t c = cmbCurso->currentIndex() >= 0 ? cmbCurso->currentData().toInt() : -1;
+    cmbGrupo->clear();
+    if (c == -2) {
+        CargaListaAlumnos();
+        return;
+    }
+    cmbGrupo->addItem(Consts(68), -1);
+    LlenaCombo(cmbGrupo,
+               c == -1 ? QStringLiteral("select * from Grupos order by Nombre;")
+                       : QStringLiteral("select * from Grupos, GruposCurso where Curso = ") + N(c)
+                             + QStringLiteral(" and Grupos.Index = Grupo order by Nombre;"),
+               QStringLiteral("Nombre"), false, QStringLiteral("Index"));
+    cmbGrupo->setCurrentIndex(0);
+    ClickGrupo();
+}
+
+void frmAlumnos2::ClickGrupo()
+{
+    const bool grupo = cmbGrupo->currentIndex() > 0;
+    cmbMatricula->setEnabled(grupo);
+    chkSoloExamenes->setEnabled(grupo);
+    Label8->setEnabled(grupo);
+    CargaListaAlumnos();
+}
+
+void frmAlumnos2::CargaListaAlumnos()
+{
+    if (cmbCurso->currentIndex() < 0) return;
+    const std::int32_t c = cmbCurso->currentData().toInt();
+    const std::int32_t g = cmbGrupo->currentIndex() >= 0 ? cmbGrupo->currentData().toInt() : 0;
+    // The year filter does not apply while it is disabled (no group chosen).
+    const int y = cmbMatricula->isEnabled() && cmbMatricula->currentIndex() >= 0 ? cmbMatricula->currentData().toInt() : 0;
+    const bool m = chkMatriculados->isChecked();
+    const ConsultaAlumnos q = SQLListaAlumnos(c, g, y, m, Opciones().CursoInicioMes, Opciones().CursoInicioDia);
+    if (q.sql.isEmpty()) {
+        chkMatriculados->setEnabled(false);
+        Label6->setEnabled(false);
+    } else {
+        const QSignalBlocker b(lstAls);
+        LlenaLista(lstAls, q.sql, QStringLiteral("Nombre"), true, q.campoDato);
+    }
+    if (lstAls->count() > 0 && lstAls->isEnabled()) {
+        if (lstAls->currentRow() == 0) SeleccionAlumno();
+        else lstAls->setCurrentRow(0);
+    } else {
+        const QSignalBlocker b(lstAls);
+        lstAls->setCurrentRow(-1);
+        SeleccionAlumno();
+    }
+    QComboBox* busqueda = activarCursos_ ? cmbCurso : cmbGrupo;
+    const int ultimo = busqueda->count() - 1;
+    if (ultimo >= 0 && busqueda->currentIndex() != ultimo && busqueda->itemData(ultimo).toInt() == -2) {
+        busqueda->removeItem(ultimo);
+        chkMatriculados->setEnabled(true);
+        Label6->setEnabled(true);
+    }
+}
+
+void frmAlumnos2::VaciaTodo()
+{
+    for (cOwnerDrawnList* l : {&lstDatos, &lstEstads, &lstFallos, &lstDudas, &lstSesiones}) l->Clear();
+    odgTests.Clear();
+    odgHechos.Clear();
+    claves_.clear();
+}
+
+void frmAlumnos2::SeleccionAlumno()
+{
+    // A selection made while the last one is still being shown waits for it.
+    if (cambiando_) return;
+    const int fila = lstAls->currentRow();
+    const std::int32_t a = lstAls->isEnabled() && fila >= 0 ? lstAls->item(fila)->data(Qt::UserRole).toInt() : 0;
+    if (a == alumnoActual_ && (a != 0 || cargado_)) return;
+    cambiando_ = true;
+    struct Fin {
+        frmAlumnos2* f;
+        ~Fin()
+        {
+            f->cambiando_ = false;
+            QApplication::restoreOverrideCursor();
+        }
+    } fin{this};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cola_.clear();
+    trabajoActual_ = 0;
+    tbTabs.Selected(0);
+    CambiaTab(0);
+    if (a == 0) {
+        alumnoActual_ = 0;
+        pendiente_.fill(false);
+        VaciaTodo();
+    } else {
+        alumnoActual_ = a;
+        pendiente_ = {false, true, true, true, true};
+        for (cOwnerDrawnList* l : {&lstEstads, &lstFallos, &lstDudas, &lstSesiones}) l->Clear();
+        MuestraDatosAlumno();
+        RefrescarListaPorHacer();
+        RefrescarListaHechos();
+    }
+    picPaneles[0]->Pinta();
+}
+
+void frmAlumnos2::MuestraDatosAlumno()
+{
+    lstDatos.Clear();
+    auto rs = BD().OpenRecordset(QStringLiteral("select * from Alumnos where Index = ") + N(alumnoActual_) + u';');
+    if (!rs->Eof()) {
+        auto campo = [&](const char* n) { return CStr(rs->Fields(QString::fromLatin1(n))->ValueEx(false, {})); };
+        lstDatos.AddItem(Consts(61) + campo("Nombre"));
+        lstDatos.AddItem(Consts(62) + campo("Dir"));
+        lstDatos.AddItem(Consts(63) + campo("Poblacion"));
+        lstDatos.AddItem(Consts(64) + campo("CP"));
+        lstDatos.AddItem(Consts(65)
+                         + CampoTexto(QStringLiteral("Provincias"), QStringLiteral("Provincia"),
+                                      rs->Fields(QStringLiteral("Provincia"))->ValueEx(false, {}).toInt()));
+        const QString t2 = campo("Tlf2");
+        lstDatos.AddItem(Consts(66) + campo("Tlf") + (t2.isEmpty() ? QString() : u' ' + t2));
+        lstDatos.AddItem(Consts(67) + campo("Email"));
+    }
+    rs->CloseEx();
+    picPaneles[0]->Pinta();
+}
+
+void frmAlumnos2::PropiedadesFinalizado()
+{
+    if (alumnoActual_ == 0) return;
+    if (!HayRegistros(QStringLiteral("select Index from Alumnos where Index = ") + N(alumnoActual_) + u';')) {
+        CargaListaAlumnos();
+        return;
+    }
+    if (QListWidgetItem* e = lstAls->currentItem())
+        e->setText(CampoTexto(QStringLiteral("Alumnos"), QStringLiteral("Nombre"), alumnoActual_));
+    MuestraDatosAlumno();
+    RefrescarListaPorHacer();
+}
+
+void frmAlumnos2::DibujaFilaDatos(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i)
+{
+    o.FilledBox(x0, y0, xf, y0 + lstDatos.ItemHeight() - TwipsPorPixelY(), o.BackColor());
+    if (i < 0 || i >= lstDatos.ListCount()) return;
+    const QString t = lstDatos.List(i);
+    const int coma = t.indexOf(u',');
+    if (coma < 0) return;
+    const double y = y0 + (lstDatos.ItemHeight() - o.TextHeight(QStringLiteral(" "))) / 2;
+    o.CurrentX(x0);
+    o.CurrentY(y);
+    o.FontBold(true);
+    o.Print(t.left(coma));
+    o.FontBold(false);
+    o.CurrentX(x0 + (xf - x0) / 4);
+    o.CurrentY(y);
+    o.Print(t.mid(coma + 1));
+}
+
+void frmAlumnos2::DibujaFilaTexto(cOwnerDrawnList& l, SuperficieDibujo& o, float x0, float xf, float y0,
+                                  std::int32_t i, bool sel)
+{
+    const std::int32_t fondo = sel && &l != &lstSesiones ? ColorSistema::Resalte : o.BackColor();
+    o.FilledBox(x0, y0, xf, y0 + l.ItemHeight() - TwipsPorPixelY(), fondo);
+    if (i < 0 || i >= l.ListCount()) return;
+    const QStringList celdas = l.List(i).split(u',');
+    const double y = y0 + (l.ItemHeight() - o.TextHeight(QStringLiteral(" "))) / 2;
+    const double ancho = (xf - x0) / qMax<qsizetype>(1, celdas.size());
+    const std::int32_t tinta = o.ForeColor();
+    if (sel && &l != &lstSesiones) o.ForeColor(ColorSistema::TextoResalte);
+    for (qsizetype c = 0; c < celdas.size(); ++c) {
+        o.CurrentX(x0 + ancho * double(c));
+        o.CurrentY(y);
+        o.Print(cOwnerDrawnList::CutText(o, celdas[c], ancho - 60, true));
+    }
+    o.ForeColor(tinta);
+}
+
+void frmAlumnos2::ActualizaBarra(cOwnerDrawnList& l, QScrollBar* barra, std::int32_t max, int cambio)
+{
+    const QSignalBlocker b(barra);
+    barra->setVisible(max > 0);
+    barra->setMaximum(qMax(0, int(max)));
+    barra->setPageStep(cambio);
+    barra->setValue(int(l.TopIndex()));
+}
+
+void frmAlumnos2::CambiaTab(int i)
+{
+    for (int k = 0; k < 5; ++k) picPaneles[std::size_t(k)]->setVisible(k == i);
+    picTabs->Pinta();
+    if (i < 0 || i > 4 || !pendiente_[std::size_t(i)]) return;
+    pendiente_[std::size_t(i)] = false;
+    switch (i) {
+    case 1:
+        lstEstads.Clear();
+        EncolaTrabajo(2);
+        break;
+    case 2:
+        lstFallos.Clear();
+        EncolaTrabajo(4);
+        break;
+    case 3:
+        lstDudas.Clear();
+        EncolaTrabajo(3);
+        break;
+    case 4: {
+        lstSesiones.Clear();
+        const QSignalBlocker b(cmbPeriodo);
+        cmbPeriodo->setCurrentIndex(-1);
+        cmbPeriodo->setCurrentIndex(0);
+        LlenaSesiones();
+        break;
+    }
+    default: break;
+    }
+}
+
+void frmAlumnos2::LlenaSesiones()
+{
+    const int e = cmbPeriodo->currentIndex();
+    if (e < 0 || alumnoActual_ == 0) return;
+    QString cond;
+    const QDate hoy = Reloj::Ahora().date();
+    if (e == 0 || e == 1) {
+        const QDate d = e == 0 ? hoy.addDays(-7) : hoy.addMonths(-1);
+        cond = QStringLiteral("Fecha >= ") + FechaSQL(std::int16_t(d.day()), std::int16_t(d.month()), std::int16_t(d.year()))
+               + QStringLiteral(" and ");
+    }
+    auto rs = BD().OpenRecordset(QStringLiteral("select * from Sesiones where ") + cond + QStringLiteral("Alumno = ")
+                                 + N(alumnoActual_) + QStringLiteral(" order by Fecha desc;"));
+    lstSesiones.Clear();
+    lstSesiones.Updatable = false;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        auto v = [&](const char* n) { return rs->Fields(QString::fromLatin1(n))->ValueEx(false, {}); };
+        lstSesiones.AddItem(FilaSesion(CStr(v("Equipo")), CDate(v("Fecha")), v("Tests").toInt(), v("Duracion").toInt()));
+    }
+    rs->CloseEx();
+    lstSesiones.Updatable = true;
+    picSesiones->Pinta();
+}
+
+// --- Waiting list and finished tests
+
+std::int32_t frmAlumnos2::ClaveEspera(int fila) const
+{
+    return fila >= 0 && std::size_t(fila) < claves_.size() ? claves_[std::size_t(fila)] : 0;
+}
+
+void frmAlumnos2::AñadeFilaEspera(const QString& texto, std::int32_t dato, std::int32_t clave)
+{
+    odgTests.AddRow(texto, -1, dato);
+    claves_.push_back(clave);
+}
+
+void frmAlumnos2::RefrescarListaPorHacer()
+{
+    odgTests.Clear();
+    claves_.clear();
+    odgTests.ODL.Updatable = false;
+    if (alumnoActual_ != 0) {
+        const QString s = N(alumnoActual_);
+        for (bool examen : {true, false}) {
+            auto rs = BD().OpenRecordset(QStringLiteral("select * from TestEspera where Alumno = ") + s
+                                         + (examen ? QStringLiteral(" and Examen <> 0") : QStringLiteral(" and Examen = 0"))
+                                         + QStringLiteral(" order by Index;"));
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const std::int32_t t = rs->Fields(QStringLiteral("Test"))->ValueEx(false, {}).toInt();
+                const std::int32_t k = rs->Fields(QStringLiteral("Index"))->Value().toInt();
+                const ClaseEspera c = examen ? ClaseEspera::Examen : t == 0 ? ClaseEspera::FinCarpeta : ClaseEspera::Test;
+                const QString titulo = c == ClaseEspera::FinCarpeta
+                                           ? Consts(73)
+                                           : CampoTexto(QStringLiteral("Tests"), QStringLiteral("Titulo"), t);
+                AñadeFilaEspera(FilaEspera(c, titulo, activarCursos_), t, k);
+            }
+            rs->CloseEx();
+        }
+        auto rs = BD().OpenRecordset(QStringLiteral("select * from CarpetaEspera where Alumno = ") + s
+                                     + QStringLiteral(" order by Index;"));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const std::int32_t c = rs->Fields(QStringLiteral("Carpeta"))->ValueEx(false, {}).toInt();
+            AñadeFilaEspera(FilaEspera(ClaseEspera::Carpeta,
+                                       CampoTexto(QStringLiteral("Carpetas"), QStringLiteral("Nombre"), c), activarCursos_),
+                            c | kBitCarpeta, rs->Fields(QStringLiteral("Index"))->Value().toInt());
+        }
+        rs->CloseEx();
+    }
+    odgTests.ODL.Updatable = true;
+    odgTests.ODL.ListIndex(-1);
+    picTestsList->Pinta();
+}
+
+void frmAlumnos2::RefrescarListaHechos()
+{
+    odgHechos.Clear();
+    odgHechos.ODL.Updatable = false;
+    if (alumnoActual_ != 0) {
+        const std::int32_t g = cmbGrupo->currentIndex() >= 1 ? cmbGrupo->currentData().toInt() : 0;
+        QString sql = QStringLiteral("select * from TestAlum where Alumno = ") + N(alumnoActual_);
+        if (chkSoloExamenes->isChecked() && g > 0)
+            sql += QStringLiteral(" and Grupo = ") + N(g) + QStringLiteral(" and Examen <> 0");
+        sql += QStringLiteral(" order by Index desc;");
+        auto rs = BD().OpenRecordset(sql);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            auto v = [&](const char* n) { return rs->Fields(QString::fromLatin1(n))->ValueEx(false, {}); };
+            ResultadoFila r;
+            r.examen = CBool(v("Examen"));
+            r.estado = v("Estado").toInt();
+            r.aprobado = CBool(v("Aprobado"));
+            r.titulo = CampoTexto(QStringLiteral("Tests"), QStringLiteral("Titulo"), v("Test").toInt());
+            r.fecha = CDate(v("Fecha"));
+            r.nota = CSng(v("Nota"));
+            r.fallos = v("Fallos").toInt();
+            r.numPregs = v("NumPregs").toInt();
+            odgHechos.AddRow(FilaHecho(r, activarCursos_, mostrarNota_), -1, 0);
+            odgHechos.ODL.ItemData(odgHechos.ODL.NewIndex(), v("Index").toInt());
+        }
+        rs->CloseEx();
+    }
+    odgHechos.ODL.Updatable = true;
+    picHechosList->Pinta();
+}
+
+QString frmAlumnos2::CeldaEstado(int fila) const
+{
+    return odgHechos.Cell(activarCursos_ ? 2 : 1, fila);
+}
+
+void frmAlumnos2::ReescribeHecho(int fila)
+{
+    const std::int32_t k = odgHechos.ODL.ItemData(fila);
+    QStringList celdas = odgHechos.ODL.List(fila).split(u'\t');
+    const int e = activarCursos_ ? 1 : 0;
+    if (celdas.size() < e + 4) return;
+    celdas[e] = CampoLong(QStringLiteral("TestAlum"), QStringLiteral("Aprobado"), k) != 0 ? QStringLiteral("1")
+                                                                                            : QStringLiteral("2");
+    celdas[e + 3] = CeldaNota(mostrarNota_, CampoSingle(QStringLiteral("TestAlum"), QStringLiteral("Nota"), k),
+                              CampoLong(QStringLiteral("TestAlum"), QStringLiteral("Fallos"), k),
+                              CampoLong(QStringLiteral("TestAlum"), QStringLiteral("NumPregs"), k));
+    odgHechos.ODL.List(fila, celdas.join(u'\t'));
+    picHechosList->Pinta();
+}
+
+void frmAlumnos2::AñadirTest()
+{
+    // The multiple-test picker comes with the tests window.
+    SinFuncion(QStringLiteral("Añadir tests"));
+}
+
+void frmAlumnos2::AñadirTestExamen()
+{
+    if (alumnoActual_ == 0) return;
+    const std::int32_t t = frmSelTest::Mostrar();
+    if (t == 0) return;
+    cDatabase& bd = BD();
+    TransaccionBD tr(bd);
+    const QString ruta = Format(Reloj::Ahora(), QStringLiteral("yy-mm")) + QStringLiteral("/Exámenes/");
+    const std::int32_t categ = BuscaOCreaCategoria(ruta);
+    const std::int32_t copia = DuplicaTest(t, CampoTexto(QStringLiteral("Tests"), QStringLiteral("Titulo"), t), categ);
+    BarajaPreguntasTest(copia, true);
+    bd.Execute(QStringLiteral("insert into TestEspera (Alumno, Test, ModoTst, Examen, Grupo, Curso) values (")
+               + N(alumnoActual_) + QStringLiteral(", ") + N(copia) + QStringLiteral(", 0, ") + bd.Cita(true)
+               + QStringLiteral(", 0, 0);"));
+    const std::int32_t k = UltimaEspera(alumnoActual_, copia);
+    tr.Confirma();
+    AñadeFilaEspera(FilaEspera(ClaseEspera::Examen, CampoTexto(QStringLiteral("Tests"), QStringLiteral("Titulo"), copia),
+                               activarCursos_),
+                    copia, k);
+    odgTests.ODL.ListIndex(odgTests.ODL.NewIndex());
+    picTestsList->Pinta();
+}
+
+void frmAlumnos2::AñadirMarcaFinCarpeta()
+{
+    if (alumnoActual_ == 0) return;
+    cDatabase& bd = BD();
+    TransaccionBD tr(bd);
+    bd.Execute(QStringLiteral("insert into TestEspera (Alumno, Test, ModoTst, Examen, Grupo, Curso) values (")
+               + N(alumnoActual_) + QStringLiteral(", 0, 0, ") + bd.Cita(false) + QStringLiteral(", 0, 0);"));
+    const std::int32_t k = UltimaEspera(alumnoActual_, 0);
+    tr.Confirma();
+    AñadeFilaEspera(FilaEspera(ClaseEspera::FinCarpeta, Consts(73), activarCursos_), 0, k);
+    odgTests.ODL.ListIndex(odgTests.ODL.NewIndex());
+    picTestsList->Pinta();
+}
+
+void frmAlumnos2::AñadirCarpeta()
+{
+    // The folder picker comes with the folders window.
+    SinFuncion(QStringLiteral("Añadir carpeta de tests"));
+}
+
+void frmAlumnos2::Quitar()
+{
+    const int fila = odgTests.ODL.ListIndex();
+    if (fila < 0 || alumnoActual_ == 0) return;
+    const std::int32_t d = odgTests.ODL.ItemData(fila);
+    const std::int32_t k = ClaveEspera(fila);
+    const bool carpeta = (d & kBitCarpeta) != 0;
+    const int m = carpeta ? 20 : d != 0 ? 22 : 24;
+    if (Mensaje(Consts(m), 4 + 32 + 256, Consts(m + 1)) != RespuestaMsg::Si) return;
+    const QString tabla = carpeta ? QStringLiteral("CarpetaEspera") : QStringLiteral("TestEspera");
+    cDatabase& bd = BD();
+    TransaccionBD tr(bd);
+    // Exactly the row shown, by its own key.
+    const QString donde = QStringLiteral(" where Index = ") + N(k) + QStringLiteral(" and Alumno = ") + N(alumnoActual_);
+    if (!HayRegistros(QStringLiteral("select Index from ") + tabla + donde + u';')) {
+        Mensaje(QStringLiteral("El elemento ya no está en la lista de espera del alumno."), 64, Consts(m + 1));
+        RefrescarListaPorHacer();
+        return;
+    }
+    bd.Execute(QStringLiteral("delete from ") + tabla + donde + u';');
+    tr.Confirma();
+    odgTests.ODL.RemoveItem(fila);
+    claves_.erase(claves_.begin() + fila);
+    const int n = odgTests.ODL.ListCount();
+    odgTests.ODL.ListIndex(n == 0 ? -1 : qMin(fila, n - 1));
+    picTestsList->Pinta();
+}
+
+void frmAlumnos2::FinalizarTest()
+{
+    const int fila = FilaHechos();
+    if (fila < 0 || CeldaEstado(fila) != QLatin1String("0")) return;
+    if (MsgBoxPlus(Consts(18), Consts(19), 292, Consts(17)) != RespuestaMsg::Si) return;
+    const std::int32_t k = odgHechos.ODL.ItemData(fila);
+    if (!HayRegistros(QStringLiteral("select Index from TestAlum where Index = ") + N(k) + u';')) {
+        Mensaje(QStringLiteral("El test ya no existe."), 64, Consts(17));
+        RefrescarListaHechos();
+        return;
+    }
+    {
+        TransaccionBD tr(BD());
+        FinalizaTestAlumno(k);
+        tr.Confirma();
+    }
+    ReescribeHecho(fila);
+    pendiente_[1] = pendiente_[2] = true;
+}
+
+void frmAlumnos2::CorregirTest()
+{
+    const int fila = FilaHechos();
+    if (fila < 0) return;
+    const std::int32_t k = odgHechos.ODL.ItemData(fila);
+    if (!HayRegistros(QStringLiteral("select Index from TestAlum where Index = ") + N(k) + u';')) {
+        Mensaje(QStringLiteral("El test ya no existe."), 64, Consts(29));
+        RefrescarListaHechos();
+        return;
+    }
+    {
+        TransaccionBD tr(BD());
+        CalificaTestAlumno(k);
+        tr.Confirma();
+    }
+    ReescribeHecho(fila);
+    pendiente_[1] = pendiente_[2] = true;
+}
+
+void frmAlumnos2::MostrarPregunta()
+{
+    const int f = lstDudas.ListIndex();
+    if (f < 0) return;
+    const std::int32_t p = CampoLong(QStringLiteral("Respuestas"), QStringLiteral("Pregunta"), lstDudas.ItemData(f));
+    if (!Visores().MostrarPregunta) {
+        SinFuncion(QStringLiteral("Mostrar pregunta"));
+        return;
+    }
+    Visores().MostrarPregunta(p, 0);
+}
+
+void frmAlumnos2::QuitarDuda()
+{
+    const int f = lstDudas.ListIndex();
+    if (f < 0) return;
+    if (Mensaje(Consts(26), 4 + 32, Consts(27)) != RespuestaMsg::Si) return;
+    cDatabase& bd = BD();
+    TransaccionBD tr(bd);
+    bd.Execute(QStringLiteral("update Respuestas set Duda = 0 where Index = ") + N(lstDudas.ItemData(f)) + u';');
+    tr.Confirma();
+    lstDudas.RemoveItem(f);
+    const int n = lstDudas.ListCount();
+    lstDudas.ListIndex(n == 0 ? -1 : qMin(f, n - 1));
+    picPaneles[3]->Pinta();
+}
+
+// --- Jobs
+
+void frmAlumnos2::EncolaTrabajo(int trabajo)
+{
+    cola_.push_back(trabajo);
+    if (!tmrTimer->isActive()) {
+        tmrTimer->start();
+        setCursor(Qt::BusyCursor);
+    }
+}
+
+void frmAlumnos2::Paso()
+{
+    if (trabajoActual_ == 0) {
+        if (cola_.empty()) {
+            tmrTimer->stop();
+            unsetCursor();
+            return;
+        }
+        trabajoActual_ = cola_.front();
+        cola_.pop_front();
+        pasoTrabajo_ = 0;
+    }
+    bool fin = true;
+    switch (trabajoActual_) {
+    case 2: fin = PasoEstadisticas(); break;
+    case 3: fin = PasoDudas(); break;
+    case 4: fin = PasoFallos(); break;
+    default: break;
+    }
+    if (fin) trabajoActual_ = 0;
+}
+
+bool frmAlumnos2::TrabajosActivos() const { return tmrTimer->isActive(); }
+
+bool frmAlumnos2::PasoEstadisticas()
+{
+    if (pasoTrabajo_ == 0) {
+        lstEstads.Clear();
+        lstEstads.Updatable = true;
+        totales_ = {};
+    }
+    if (auto fila = ::PasoEstadisticas(int(pasoTrabajo_), alumnoActual_, totales_, consts_)) lstEstads.AddItem(*fila);
+    ++pasoTrabajo_;
+    if (picPaneles[1]->isVisible()) picPaneles[1]->Pinta();
+    return pasoTrabajo_ > 6;
+}
+
+// The doubts and failures lists are not built yet: their jobs end at once
+// and leave the tab empty.
+bool frmAlumnos2::PasoDudas() { return true; }
+bool frmAlumnos2::PasoFallos() { return true; }
+void frmAlumnos2::TerminaTrabajo() { trabajoActual_ = 0; }
+
+void frmAlumnos2::DibujaFilaEstadistica(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i)
+{
+    const double h = lstEstads.ItemHeight();
+    o.FilledBox(x0, y0, xf, y0 + h - TwipsPorPixelY(), o.BackColor());
+    if (i < 0 || i >= lstEstads.ListCount()) return;
+    const QString t = lstEstads.List(i);
+    const int coma = t.indexOf(u',');
+    if (coma < 0) return;
+    o.CurrentX(x0);
+    o.CurrentY(y0 + (h - o.TextHeight(QStringLiteral(" "))) / 2);
+    o.FontBold(true);
+    o.Print(t.left(coma));
+    const double y = y0 + (h - o.TextHeight(QStringLiteral(" "))) / 2;
+    o.CurrentX(x0 + (xf - x0) * 3 / 8);
+    o.CurrentY(y);
+    o.FontBold(false);
+    const QString resto = t.mid(coma + 1);
+    const int c2 = resto.indexOf(u',');
+    if (c2 < 0) {
+        o.Print(resto);
+        return;
+    }
+    o.Print(resto.left(c2));
+    DibujaBarraProporcion(resto.mid(c2 + 1), o, (x0 + xf) / 2, xf, y0, h);
+}
+
+// --- Actions menu
+
+QMenu* frmAlumnos2::ObtieneMenuAcciones(frmMain& principal)
+{
+    auto pon = [&](const char16_t* nombre, bool activo) {
+        if (QAction* a = principal.Accion(QString::fromUtf16(nombre))) a->setEnabled(activo);
+    };
+    const bool alumno = alumnoActual_ != 0;
+    for (const char16_t* n : {u"cmdAccAlumnos2AñadirTests", u"cmdAccAlumnos2AñadirTest", u"cmdAccAlumnos2AñadirTestExamen",
+                              u"cmdAccAlumnos2AñadirMarcaFinCarpeta", u"cmdAccAlumnos2AñadirCarpeta"})
+        pon(n, alumno);
+    pon(u"cmdAccAlumnos2Quitar", alumno && odgTests.ODL.ListIndex() >= 0);
+    pon(u"cmdAccAlumnos2FinalizarTest", alumno && FilaHechos() >= 0 && CeldaEstado(FilaHechos()) == QLatin1String("0"));
+    auto muestra = [&](const char16_t* nombre, bool visible) {
+        if (QAction* a = principal.Accion(QString::fromUtf16(nombre))) a->setVisible(visible);
+    };
+    muestra(u"nullAccAlumnos23", activarCursos_);
+    muestra(u"cmdAccAlumnos2GruposAlumno", activarCursos_);
+    pon(u"cmdAccAlumnos2GruposAlumno", alumno);
+    const bool dudas = tbTabs.Selected() == 3;
+    muestra(u"nullAccAlumnos24", dudas);
+    for (const char16_t* n : {u"cmdAccAlumnos2MostrarPregunta", u"cmdAccAlumnos2QuitarDuda"}) {
+        muestra(n, dudas);
+        pon(n, dudas && lstDudas.ListIndex() >= 0);
+    }
+    return principal.Menu(QStringLiteral("mnuAccAlumnos2"));
+}
+
+void frmAlumnos2::Operacion(const QString& nombre, const QVariantList&)
+{
+    static const QHash<QString, void (frmAlumnos2::*)()> propias{
+        {QStringLiteral("AñadirTest"), &frmAlumnos2::AñadirTest},
+        {QStringLiteral("AñadirTestExamen"), &frmAlumnos2::AñadirTestExamen},
+        {QStringLiteral("AñadirMarcaFinCarpeta"), &frmAlumnos2::AñadirMarcaFinCarpeta},
+        {QStringLiteral("AñadirCarpeta"), &frmAlumnos2::AñadirCarpeta},
+        {QStringLiteral("Quitar"), &frmAlumnos2::Quitar},
+        {QStringLiteral("FinalizarTest"), &frmAlumnos2::FinalizarTest},
+        {QStringLiteral("CorregirTest"), &frmAlumnos2::CorregirTest},
+        {QStringLiteral("MostrarPregunta"), &frmAlumnos2::MostrarPregunta},
+        {QStringLiteral("QuitarDuda"), &frmAlumnos2::QuitarDuda},
+        {QStringLiteral("RefrescarListaPorHacer"), &frmAlumnos2::RefrescarListaPorHacer},
+        {QStringLiteral("GruposAlumno"), &frmAlumnos2::GruposAlumno},
+        {QStringLiteral("MatricularEnCurso"), &frmAlumnos2::MatricularEnCurso}};
+    if (auto m = propias.value(nombre)) {
+        Protegido(windowTitle(), [&] { (this->*m)(); });
+        return;
+    }
+    static const QHash<QString, QString> ajenas{
+        {QStringLiteral("ListadoTests"), QStringLiteral("Imprimir listado de tests")},
+        {QStringLiteral("Sesiones"), QStringLiteral("Alumnos conectados")},
+        {QStringLiteral("CrearDisquete"), QStringLiteral("Crear disquete de alumno")},
+        {QStringLiteral("ImportarDisquete"), QStringLiteral("Importar disquete de alumno")},
+        {QStringLiteral("VelmoraAula"), QStringLiteral("Abrir Velmora Aula")}};
+    SinFuncion(ajenas.value(nombre, nombre));
+}
+
+void frmAlumnos2::SinFuncion(const QString& funcion)
+{
+    const QString plantilla = principal_ ? principal_->Consts(51)
+                                         : QStringLiteral("La función %1 no está disponible en esta versión del programa.");
+    Mensaje(QString(plantilla).replace(QStringLiteral("%1"), funcion), 64, windowTitle());
+}
+
+// --- Layout and keys
+
+void frmAlumnos2::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    MaximizaAlActivar(this);
+}
+
+void frmAlumnos2::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Coloca();
+}
+
+void frmAlumnos2::Coloca()
+{
+    const double tx = TwipsPorPixelX(), ty = TwipsPorPixelY();
+    const double W = width() * tx, H = height() * ty;
+    const double d = activarCursos_ ? 0 : 360;
+    const double izq = 3375; // the left pane's design width
+    const double ancho = izq - 840;
+    Pon(Label5, 240, 240, 600, 315);
+    Pon(cmbCurso, 840, 240, ancho, 315);
+    Pon(Label4, 240, 600 - d, 600, 315);
+    Pon(cmbGrupo, 840, 600 - d, ancho, 315);
+    Pon(Label7, 240, 960, 600, 315);
+    Pon(cmbMatricula, 840, 960, ancho, 315);
+    Pon(chkMatriculados, 840, 1320 - 2 * d, 240, 240);
+    Pon(Label6, 1080, 1320 - 2 * d, izq - 1080, 240);
+    Auto_3D::CentraEtiqueta(Label5, cmbCurso);
+    Auto_3D::CentraEtiqueta(Label4, cmbGrupo);
+    Auto_3D::CentraEtiqueta(Label7, cmbMatricula);
+    Auto_3D::CentraEtiqueta(Label6, chkMatriculados);
+    const double top = 1680 - 2 * d;
+    Pon(lstAls, 240, top, izq - 240, H - top - 240);
+    const double split = izq + 120;
+    Pon(picSplit, split, 0, 2 * tx, H);
+    Pon(picAlumno, split + 2 * tx, 0, W - split - 2 * tx, H);
+    ColocaAlumno();
+}
+
+void frmAlumnos2::ColocaAlumno()
+{
+    const double tx = TwipsPorPixelX(), ty = TwipsPorPixelY();
+    const double W = picAlumno->width() * tx, H = picAlumno->height() * ty;
+    const double w = (W - 600) / 2;
+    const double altoTabs = 112 * ty + 600 + qMax(0.0, (H - 2880 - 112 * ty - 600) / 3);
+    Pon(picTabs, 240, 240, W - 480, altoTabs);
+    const double l1 = 240 + altoTabs + 120;
+    Pon(Label1, 240, l1, w, 240);
+    Pon(picTestsFrame, 240, l1 + 240, w, H - l1 - 240 - 240);
+    if (chkSoloExamenes->isVisible() || activarCursos_) {
+        const double c = H - 240 - 240;
+        Pon(chkSoloExamenes, w + 360, c, 240, 240);
+        Pon(Label8, w + 600, c, w - 240, 240);
+        Auto_3D::CentraEtiqueta(Label8, chkSoloExamenes);
+        Pon(picHechosFrame, w + 360, l1 + 240, w, c - l1 - 240 - 120);
+    } else {
+        Pon(picHechosFrame, w + 360, l1 + 240, w, H - l1 - 240 - 240);
+    }
+    Pon(Label2, w + 360, l1, w, 240);
+    const double pw = picTabs->width() * tx, ph = picTabs->height() * ty;
+    for (PictureBox* p : picPaneles) Pon(p, 120, 480, pw - 240, ph - 600);
+    ColocaPaneles();
+}
+
+void frmAlumnos2::ColocaPaneles()
+{
+    const double tx = TwipsPorPixelX(), ty = TwipsPorPixelY();
+    const double pw = picPaneles[0]->width() * tx, ph = picPaneles[0]->height() * ty;
+    const double bw = 17 * tx;
+    Pon(scrEstads, pw - bw, 0, bw, ph);
+    Pon(scrFallos, pw - bw, 0, bw, ph);
+    Pon(scrDudas, pw - bw, 0, bw, ph);
+    Pon(Label3, 0, 0, 720, 315);
+    Pon(cmbPeriodo, 720, 0, 2415, 315);
+    Pon(picSesiones, 0, 480, pw, ph - 480);
+    Pon(scrSesiones, pw - bw, 0, bw, ph - 480);
+}
+
+void frmAlumnos2::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_C && (e->modifiers() & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        Protegido(windowTitle(), [&] {
+            const int f = FilaHechos();
+            if (f < 0) Mensaje(Consts(30), 64, Consts(31));
+            else if (CeldaEstado(f).trimmed().toInt() == 0)
+                Mensaje(Consts(28), 64, Consts(29));
+            else CorregirTest();
+        });
+        return;
+    }
+    if (e->key() == Qt::Key_Tab && e->modifiers() & Qt::ControlModifier) {
+        Protegido(windowTitle(), [&] {
+            const int i = (tbTabs.Selected() + 1) % 5;
+            tbTabs.Selected(i);
+            CambiaTab(i);
+        });
+        return;
+    }
+    if (e->key() == Qt::Key_Backtab && e->modifiers() & Qt::ControlModifier) {
+        Protegido(windowTitle(), [&] {
+            const int i = (tbTabs.Selected() + 4) % 5;
+            tbTabs.Selected(i);
+            CambiaTab(i);
+        });
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool frmAlumnos2::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool ctrlShiftC =
+            k->key() == Qt::Key_C && (k->modifiers() & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier);
+        const bool ctrlTab = (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (k->modifiers() & Qt::ControlModifier);
+        if (ctrlShiftC || ctrlTab) {
+            keyPressEvent(k);
+            return true;
+        }
+        if (o == lstAls && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            Protegido(windowTitle(), [&] { Propiedades(); });
+            return true;
+        }
+        if (o == picTestsList && k->key() == Qt::Key_Delete) {
+            Protegido(windowTitle(), [&] { Quitar(); });
+            return true;
+        }
+        if (o == picTestsList && odgTests.ODL.Navega(CodigoTecla(k->key()))) return true;
+        if (o == picHechosList && odgHechos.ODL.Navega(CodigoTecla(k->key()))) return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+// --- Registration
+
+void RegistraVentanasSeguimiento()
+{
+    RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmAlumnos2"), ModoVentana::HijaMdi,
+                                               [](frmMain& principal) -> QWidget* { return new frmAlumnos2(&principal); });
+    EntradasSeguimiento& s = Seguimiento();
+    s.FinalizaTestAlumno = [](std::int32_t k) { FinalizaTestAlumno(k); };
+    s.PropiedadesFinalizado = [] {
+        if (frmAlumnos2* f = VentanaAlumnos()) Protegido(f->windowTitle(), [&] { f->PropiedadesFinalizado(); });
+    };
+    s.RefrescarListaPorHacer = [] {
+        if (frmAlumnos2* f = VentanaAlumnos()) Protegido(f->windowTitle(), [&] { f->RefrescarListaPorHacer(); });
+    };
+}

@@ -1,0 +1,385 @@
+#include "tracking/frmAlumnos2.h"
+
+#include "platform/Avisos.h"
+#include "questions/VisoresElementos.h"
+#include "shell/Opciones.h"
+#include "shell/RegistroVentanas.h"
+#include "students/AlumnosPrueba.h"
+#include "tracking/BorradoAlumno.h"
+#include "data/Consultas.h"
+
+#include "platform/PictureBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
+
+namespace {
+class VentanaAlumnos2 : public AlumnosPrueba {
+protected:
+    void SetUp() override
+    {
+        AlumnosPrueba::SetUp();
+        if (IsSkipped()) return;
+        Opciones().ActivarCursos = false;
+        Opciones().MostrarNota = true;
+    }
+    void TearDown() override
+    {
+        f.reset();
+        Opciones().ActivarCursos = false;
+        Opciones().MostrarNota = false;
+        AlumnosPrueba::TearDown();
+    }
+    frmAlumnos2& Abre()
+    {
+        f = std::make_unique<frmAlumnos2>(nullptr);
+        f->resize(900, 600);
+        f->show();
+        QApplication::processEvents();
+        return *f;
+    }
+    std::int32_t Matriculado(const QString& nombre, bool alumno = true)
+    {
+        const auto s = Alumno(nombre);
+        Ej(QStringLiteral("update Alumnos set Alumno = %1 where Index = %2;").arg(bd().Cita(alumno)).arg(s));
+        return s;
+    }
+    void Espera(std::int32_t s, std::int32_t test, bool examen = false)
+    {
+        Ej(QStringLiteral("insert into TestEspera (Alumno, Test, ModoTst, Examen, Grupo, Curso) values (%1, %2, 0, %3, 0, 0);")
+               .arg(s)
+               .arg(test)
+               .arg(bd().Cita(examen)));
+    }
+    std::int32_t Resultado(std::int32_t s, std::int32_t test, int estado, bool aprobado, float nota)
+    {
+        Ej(QStringLiteral("insert into TestAlum (Alumno, Test, Grupo, Examen, Estado, Fecha, Nota, Aprobado, Fallos, "
+                          "NumPregs) values (%1, %2, 0, %3, %4, %5, %6, %7, 3, 20);")
+               .arg(s)
+               .arg(test)
+               .arg(bd().Cita(false))
+               .arg(estado)
+               .arg(bd().Cita(QDateTime(QDate(2004, 3, 5), QTime(9, 0))))
+               .arg(QString::number(double(nota)))
+               .arg(bd().Cita(aprobado)));
+        return Cuenta(QStringLiteral("select max(Index) from TestAlum;"));
+    }
+    QStringList Filas(const cOwnerDrawnList& l)
+    {
+        QStringList r;
+        for (int i = 0; i < l.ListCount(); ++i) r << l.List(i);
+        return r;
+    }
+    void Selecciona(std::int32_t s)
+    {
+        for (int i = 0; i < f->lstAls->count(); ++i)
+            if (f->lstAls->item(i)->data(Qt::UserRole).toInt() == s) f->lstAls->setCurrentRow(i);
+    }
+    void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers m)
+    {
+        QKeyEvent e(QEvent::KeyPress, tecla, m);
+        QApplication::sendEvent(w, &e);
+    }
+    std::unique_ptr<frmAlumnos2> f;
+};
+}
+
+TEST_P(VentanaAlumnos2, SoloMatriculadosYSeleccionaElPrimero)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    Matriculado(QStringLiteral("Zoe"), false);
+    const auto bea = Matriculado(QStringLiteral("Bea"));
+    Ej(QStringLiteral("update Alumnos set Dir = 'Calle 1', Tlf = '91', Tlf2 = '92' where Index = %1;").arg(ana));
+    Abre();
+    ASSERT_EQ(f->lstAls->count(), 2);
+    EXPECT_EQ(f->lstAls->item(0)->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(f->AlumnoActual(), ana);
+    EXPECT_FALSE(f->cmbCurso->isVisibleTo(f.get()));
+    EXPECT_FALSE(f->cmbMatricula->isVisibleTo(f.get()));
+    const QStringList datos = Filas(f->lstDatos);
+    ASSERT_EQ(datos.size(), 7);
+    EXPECT_EQ(datos[0], QStringLiteral("Nombre,Ana"));
+    EXPECT_EQ(datos[1], QStringLiteral("Dirección,Calle 1"));
+    EXPECT_EQ(datos[5], QStringLiteral("Teléfono(s),91 92"));
+    EXPECT_EQ(datos[6], QStringLiteral("E-mail,"));
+    for (int i = 1; i < 5; ++i) EXPECT_TRUE(f->PanelPendiente(i)) << i;
+    Selecciona(bea);
+    EXPECT_EQ(f->AlumnoActual(), bea);
+    f->chkMatriculados->click();
+    EXPECT_EQ(f->lstAls->count(), 3);
+}
+
+TEST_P(VentanaAlumnos2, UnFiltroSinAlumnosLoVaciaTodo)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    const auto g = Grupo(QStringLiteral("Vacío"));
+    Espera(ana, Test());
+    Abre();
+    EXPECT_EQ(f->odgTests.ODL.ListCount(), 1);
+    const int fila = f->cmbGrupo->findData(g);
+    ASSERT_GT(fila, 0);
+    f->cmbGrupo->setCurrentIndex(fila);
+    emit f->cmbGrupo->activated(fila);
+    EXPECT_FALSE(f->lstAls->isEnabled());
+    EXPECT_EQ(f->lstAls->count(), 1);
+    EXPECT_EQ(f->AlumnoActual(), 0);
+    EXPECT_EQ(f->odgTests.ODL.ListCount(), 0);
+    EXPECT_EQ(f->lstDatos.ListCount(), 0);
+}
+
+TEST_P(VentanaAlumnos2, FiltroDeAñoPorMatricula)
+{
+    Opciones().ActivarCursos = true;
+    Reloj::Fija(QDateTime(QDate(2008, 9, 30), QTime(12, 0)));
+    const auto g = Grupo(QStringLiteral("G"));
+    const auto dentro = Matriculado(QStringLiteral("Dentro"));
+    const auto antes = Matriculado(QStringLiteral("Antes"));
+    const auto limite = Matriculado(QStringLiteral("Limite"));
+    Matricula(dentro, g, QDate(2007, 10, 1));
+    Matricula(antes, g, QDate(2007, 9, 30));
+    Matricula(limite, g, QDate(2008, 10, 1));
+    Abre();
+    EXPECT_EQ(f->cmbMatricula->itemText(f->cmbMatricula->count() - 1), QStringLiteral("Curso 2007-08"));
+    EXPECT_EQ(f->cmbMatricula->itemData(0).toInt(), 0);
+    EXPECT_EQ(f->cmbMatricula->itemText(1), QStringLiteral("Curso 2000-01"));
+    EXPECT_FALSE(f->cmbMatricula->isEnabled());
+    const int fg = f->cmbGrupo->findData(g);
+    f->cmbGrupo->setCurrentIndex(fg);
+    emit f->cmbGrupo->activated(fg);
+    EXPECT_TRUE(f->cmbMatricula->isEnabled());
+    EXPECT_EQ(f->lstAls->count(), 3);
+    const int fy = f->cmbMatricula->findData(2007);
+    f->cmbMatricula->setCurrentIndex(fy);
+    emit f->cmbMatricula->activated(fy);
+    ASSERT_EQ(f->lstAls->count(), 1);
+    EXPECT_EQ(f->lstAls->item(0)->data(Qt::UserRole).toInt(), dentro);
+}
+
+TEST_P(VentanaAlumnos2, ListasDeEsperaYHechos)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    const auto t1 = Test(QStringLiteral("Uno"));
+    const auto t2 = Test(QStringLiteral("Dos"));
+    const auto c = Carpeta(QStringLiteral("Carpeta"));
+    Espera(ana, t1);
+    Espera(ana, 0);
+    Espera(ana, t2, true);
+    Ej(QStringLiteral("insert into CarpetaEspera (Alumno, Carpeta) values (%1, %2);").arg(ana).arg(c));
+    Resultado(ana, t1, 2, true, 7.5f);
+    Resultado(ana, t2, 1, false, 0);
+    Abre();
+    ASSERT_EQ(f->odgTests.ODL.ListCount(), 4);
+    EXPECT_EQ(f->odgTests.ODL.List(0), QStringLiteral("3\tDos"));
+    EXPECT_EQ(f->odgTests.ODL.ItemData(0), t2);
+    EXPECT_EQ(f->odgTests.ODL.List(1), QStringLiteral("3\tUno"));
+    EXPECT_EQ(f->odgTests.ODL.List(2), QStringLiteral("4\t[Fin de carpeta]"));
+    EXPECT_EQ(f->odgTests.ODL.ItemData(2), 0);
+    EXPECT_EQ(f->odgTests.ODL.List(3), QStringLiteral("5\tCarpeta"));
+    EXPECT_EQ(f->odgTests.ODL.ItemData(3), c + 1073741824);
+    EXPECT_EQ(f->odgTests.ODL.ListIndex(), -1);
+    ASSERT_EQ(f->odgHechos.ODL.ListCount(), 2);
+    EXPECT_EQ(f->odgHechos.ODL.List(0), QStringLiteral("0\tDos\t5/3/04\t"));
+    EXPECT_EQ(f->odgHechos.ODL.List(1), QStringLiteral("1\tUno\t5/3/04\t7,50"));
+}
+
+TEST_P(VentanaAlumnos2, QuitarBorraLaFilaSeleccionadaYNoOtra)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    for (int i = 0; i < 3; ++i) Espera(ana, 0);
+    const QList<std::int32_t> marcas = Columna(QStringLiteral("select Index from TestEspera order by Index;"));
+    Abre();
+    AvisosDePrueba avisos;
+    f->odgTests.ODL.ListIndex(2);
+    avisos.Responde(RespuestaMsg::Si);
+    f->Quitar();
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, f->Consts(24));
+    EXPECT_EQ(Columna(QStringLiteral("select Index from TestEspera order by Index;")), marcas.mid(0, 2));
+    EXPECT_EQ(f->odgTests.ODL.ListIndex(), 1);
+    avisos.Responde(RespuestaMsg::No);
+    f->Quitar();
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestEspera;")), 2);
+    f->odgTests.ODL.ListIndex(0);
+    avisos.Responde(RespuestaMsg::Si);
+    f->Quitar();
+    EXPECT_EQ(Columna(QStringLiteral("select Index from TestEspera order by Index;")), marcas.mid(1, 1));
+    EXPECT_EQ(f->odgTests.ODL.ListIndex(), 0);
+    avisos.Responde(RespuestaMsg::Si);
+    f->Quitar();
+    EXPECT_EQ(f->odgTests.ODL.ListCount(), 0);
+    EXPECT_EQ(f->odgTests.ODL.ListIndex(), -1);
+}
+
+TEST_P(VentanaAlumnos2, UnaFilaBorradaEntretantoNoSeToca)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    Espera(ana, 0);
+    Abre();
+    Ej(QStringLiteral("delete from TestEspera;"));
+    Espera(ana, 0);
+    AvisosDePrueba avisos;
+    avisos.Responde(RespuestaMsg::Si);
+    f->odgTests.ODL.ListIndex(0);
+    f->Quitar();
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestEspera;")), 1);
+    EXPECT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_EQ(f->odgTests.ODL.ListCount(), 1);
+}
+
+TEST_P(VentanaAlumnos2, MarcaDeFinDeCarpeta)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    Abre();
+    f->AñadirMarcaFinCarpeta();
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestEspera where Test = 0 and Examen = %1 and Alumno = %2;")
+                         .arg(bd().Cita(false))
+                         .arg(ana)),
+              1);
+    ASSERT_EQ(f->odgTests.ODL.ListCount(), 1);
+    EXPECT_EQ(f->odgTests.ODL.ListIndex(), 0);
+    EXPECT_EQ(f->ClaveEspera(0), Cuenta(QStringLiteral("select max(Index) from TestEspera;")));
+}
+
+TEST_P(VentanaAlumnos2, CtrlMayusCSegunLaFila)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    const auto t = Test(QStringLiteral("Uno"));
+    Resultado(ana, t, 1, false, 0);
+    Abre();
+    AvisosDePrueba avisos;
+    Tecla(f->picHechosList, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("Seleccione el test que desea corregir."));
+    f->odgHechos.ODL.ListIndex(0);
+    Tecla(f->picHechosList, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_EQ(avisos.pedidas[1].mensaje, QStringLiteral("No se puede corregir un test que no está terminado."));
+}
+
+TEST_P(VentanaAlumnos2, LasSesionesDeLaUltimaSemana)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    auto sesion = [&](QDateTime fecha, int dur) {
+        Ej(QStringLiteral("insert into Sesiones (Alumno, Fecha, Equipo, Tests, Duracion) values (%1, %2, 'PC01', 3, %3);")
+               .arg(ana)
+               .arg(bd().Cita(fecha))
+               .arg(dur));
+    };
+    sesion(QDateTime(QDate(2004, 3, 5), QTime(9, 5)), 60);
+    sesion(QDateTime(QDate(2004, 2, 27), QTime(0, 0)), 61);  // today's midnight minus 7 days
+    sesion(QDateTime(QDate(2004, 2, 26), QTime(23, 0)), 125);
+    Abre();
+    f->tbTabs.Selected(4);
+    f->tbTabs.Eventos.Click(4);
+    EXPECT_EQ(Filas(f->lstSesiones),
+              QStringList({QStringLiteral(" PC01,5/3/2004,9:05,3,60 min."), QStringLiteral(" PC01,27/2/2004,0:00,3,1 h. 1 min.")}));
+    f->cmbPeriodo->setCurrentIndex(2);
+    EXPECT_EQ(f->lstSesiones.ListCount(), 3);
+}
+
+TEST_P(VentanaAlumnos2, SeRegistraYFijaLasEntradas)
+{
+    Seguimiento() = {};
+    RegistraVentanasSeguimiento();
+    EXPECT_NE(RegistroVentanas::Global().Ventana(QStringLiteral("frmAlumnos2")), nullptr);
+    ASSERT_TRUE(Seguimiento().RefrescarListaPorHacer);
+    Seguimiento().RefrescarListaPorHacer(); // no window: nothing happens
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    Abre();
+    Espera(ana, 0);
+    Seguimiento().RefrescarListaPorHacer();
+    EXPECT_EQ(f->odgTests.ODL.ListCount(), 1);
+    Seguimiento() = {};
+}
+
+
+TEST_P(VentanaAlumnos2, BorrarSeLlevaTodoLoSuyoYSoloEso)
+{
+    const auto s = Matriculado(QStringLiteral("Ana"));
+    const auto otro = Matriculado(QStringLiteral("Bea"));
+    const auto repaso = BuscaOCreaCategoria(QStringLiteral("/Repaso/"));
+    const auto p = Pregunta(0);
+    const auto r1 = TestCon({p}, QStringLiteral("R1"));
+    const auto r2 = TestCon({p}, QStringLiteral("R2"));
+    const auto normal = TestCon({p}, QStringLiteral("N"));
+    Ej(QStringLiteral("update Tests set Categ = %1 where Index in (%2, %3);").arg(repaso).arg(r1).arg(r2));
+    const auto a1 = Resultado(s, r1, 2, true, 5);
+    Resultado(s, r2, 2, true, 5);
+    Resultado(otro, r2, 2, true, 5);
+    Resultado(s, normal, 2, true, 5);
+    Ej(QStringLiteral("insert into Respuestas (Test, Pregunta, Resp, Duda) values (%1, %2, 1, %3);").arg(a1).arg(p).arg(bd().Cita(false)));
+    Espera(s, 0);
+    Espera(otro, 0);
+    Ej(QStringLiteral("insert into CarpetaEspera (Alumno, Carpeta) values (%1, 1);").arg(s));
+    Matricula(s, 0, QDate(2003, 9, 1));
+    Ej(QStringLiteral("insert into Sesiones (Alumno, Fecha, Equipo, Tests, Duracion) values (%1, %2, 'PC', 1, 5);")
+           .arg(s)
+           .arg(bd().Cita(QDateTime(QDate(2004, 3, 1), QTime(9, 0)))));
+    ASSERT_TRUE(BorraAlumno(s));
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Tests where Index = %1;").arg(r1)), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from PregTest where Test = %1;").arg(r1)), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from PregTest where Test = %1;").arg(r2)), 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Tests where Index = %1;").arg(normal)), 1);
+    for (const char* t : {"TestAlum", "TestEspera", "CarpetaEspera", "GruposAlumno", "Sesiones"})
+        EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from %1 where Alumno = %2;").arg(QString::fromLatin1(t)).arg(s)), 0) << t;
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Respuestas;")), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Alumnos where Index = %1;").arg(s)), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestAlum where Alumno = %1;").arg(otro)), 1);
+    EXPECT_FALSE(BorraAlumno(s));
+}
+
+TEST_P(VentanaAlumnos2, BorrarNoCreaLaCategoriaDeRepaso)
+{
+    const auto s = Matriculado(QStringLiteral("Ana"));
+    ASSERT_EQ(IndiceCategoria(QStringLiteral("/Repaso/")), 0);
+    Abre();
+    AvisosDePrueba avisos;
+    avisos.Responde(RespuestaMsg::Si);
+    f->Borrar();
+    EXPECT_EQ(IndiceCategoria(QStringLiteral("/Repaso/")), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Alumnos where Index = %1;").arg(s)), 0);
+    EXPECT_FALSE(f->lstAls->isEnabled());
+    EXPECT_EQ(f->AlumnoActual(), 0);
+}
+
+TEST_P(VentanaAlumnos2, EstadisticasSinTestsTerminados)
+{
+    Matriculado(QStringLiteral("Ana"));
+    Abre();
+    f->tbTabs.Selected(1);
+    f->tbTabs.Eventos.Click(1);
+    EXPECT_TRUE(f->TrabajosActivos());
+    EXPECT_EQ(f->TrabajoActual(), 0);
+    int ticks = 0;
+    while (f->TrabajosActivos() && ticks < 50) {
+        f->Paso();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 8); // seven steps, and the tick that stops the timer
+    EXPECT_EQ(Filas(f->lstEstads), QStringList({QStringLiteral("Nº de tests realizados,0"),
+                                                QStringLiteral("Nº de preguntas respondidas,0"),
+                                                QStringLiteral("Calificación global,0,0,100")}));
+    EXPECT_FALSE(f->PanelPendiente(1));
+}
+
+TEST_P(VentanaAlumnos2, OtroAlumnoDetieneElTrabajo)
+{
+    Matriculado(QStringLiteral("Ana"));
+    const auto bea = Matriculado(QStringLiteral("Bea"));
+    Abre();
+    f->tbTabs.Selected(1);
+    f->tbTabs.Eventos.Click(1);
+    f->Paso();
+    f->Paso();
+    EXPECT_EQ(f->TrabajoActual(), 2);
+    Selecciona(bea);
+    EXPECT_EQ(f->TrabajoActual(), 0);
+    f->Paso();
+    EXPECT_FALSE(f->TrabajosActivos());
+    EXPECT_TRUE(f->PanelPendiente(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, VentanaAlumnos2, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
