@@ -9,6 +9,7 @@
 #include "students/DialogosAlumnos.h"
 #include "students/DialogosGrupos.h"
 #include "tests/frmGenerarTests.h"
+#include "tests/frmTests2.h"
 #include "tracking/Calificacion.h"
 #include "ui/AvisosQt.h"
 
@@ -24,6 +25,7 @@ try {
     RegistraVentanasCategorias();
     RegistraVentanasPreguntas();
     RegistraVentanasTests();
+    RegistraVentanaTests2();
     RegistraDialogosAlumnos();
     RegistraDialogoGenerarTests();
     RegistraVentanasGrupos();

@@ -22,6 +22,11 @@ struct VisoresElementos {
     // text, nothing when cancelled.
     std::function<std::optional<QString>(const QString& titulo, const QString& instrucciones, const QString& texto)>
         EditaTexto;
+    // The tests window on a test (the tests library sets it).
+    std::function<void(std::int32_t test)> AbreTest;
+    // The answer-key picker: the chosen key's Index, 0 when cancelled (set
+    // by the library of the answer keys).
+    std::function<std::int32_t()> SeleccionaCorrector;
 };
 
 VisoresElementos& Visores();

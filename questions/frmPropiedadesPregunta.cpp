@@ -123,6 +123,10 @@ void FrmPropiedadesPregunta::MostrarTest()
     if (sel.isEmpty()) return;
     const std::int32_t test = sel.first()->data(Qt::UserRole).toInt();
     accept();
+    if (Visores().AbreTest) {
+        Visores().AbreTest(test);
+        return;
+    }
     if (Visores().MostrarTest) {
         Visores().MostrarTest(test);
         return;
