@@ -7,6 +7,7 @@
 #include "shell/ArranqueTutor.h"
 #include "tests/DialogosTests.h"
 #include "students/DialogosAlumnos.h"
+#include "students/DialogosCarpetas.h"
 #include "students/DialogosGrupos.h"
 #include "tests/frmGenerarTests.h"
 #include "tests/frmTests2.h"
@@ -29,6 +30,7 @@ try {
     RegistraDialogosAlumnos();
     RegistraDialogoGenerarTests();
     RegistraVentanasGrupos();
+    RegistraVentanasCarpetas();
     RegistraVentanasTextos();
     const int codigo = Arranque::Ejecuta(app.arguments().mid(1));
     if (codigo != Arranque::Continuar) {
