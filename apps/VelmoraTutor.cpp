@@ -13,6 +13,7 @@
 #include "tests/DialogosTests.h"
 #include "tests/correctores/frmCorrectores.h"
 #include "students/DialogosAlumnos.h"
+#include "students/DialogosCarpetas.h"
 #include "students/DialogosGrupos.h"
 #include "tests/frmGenerarTests.h"
 #include "tests/frmTests2.h"
@@ -38,6 +39,7 @@ try {
     RegistraDialogosAlumnos();
     RegistraDialogoGenerarTests();
     RegistraVentanasGrupos();
+    RegistraVentanasCarpetas();
     RegistraVentanasTextos();
     RegistraVentanasVideos();
     RegistraVentanasImagenes();

@@ -255,6 +255,7 @@ FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
     connect(lstAls, &QListWidget::itemDoubleClicked, this, [this, t] {
         if (cmdModificar->isEnabled()) Protegido(t, [&] { PropiedadesAlumno(); });
     });
+    ConectaPrograma();
     lstGrupos->installEventFilter(this);
     lstGrupos->viewport()->installEventFilter(this);
     lstAls->installEventFilter(this);
@@ -328,18 +329,7 @@ void FrmGrupos::SeleccionGrupo()
     actual_ = sel.first()->data(Qt::UserRole).toInt();
     txtDesc->setPlainText(CampoTexto(QStringLiteral("Grupos"), QStringLiteral("Desc"), actual_));
     LlenaLista(lstAls, SQLMiembrosGrupo(actual_), QStringLiteral("Nombre"), true, QStringLiteral("Index"));
-    // The programme is shown for reference; its commands come with the folders.
-    if (actual_ == 0) {
-        LlenaLista(lstPrograma, kVacia, QStringLiteral("Nombre"), true, QStringLiteral("Index"));
-        if (lstPrograma->count() > 0) lstPrograma->item(0)->setText(Consts(13));
-    } else {
-        LlenaLista(lstPrograma,
-                   QStringLiteral("select Carpetas.Index, Carpetas.Nombre from Carpetas, Programa where Carpetas.Index = "
-                                  "Programa.Carpeta and Programa.Grupo = ")
-                       + QString::number(actual_) + QStringLiteral(" order by Programa.Index;"),
-                   QStringLiteral("Nombre"), true, QStringLiteral("Index"));
-    }
-    lstPrograma->setEnabled(false);
+    CargaProgramaGrupo(actual_);
     SeleccionAlumnos();
     const bool grupo = actual_ != 0;
     for (QPushButton* b : {cmdPropiedades, cmdAñadir, cmdAsignar, cmdPrograma, cmdComandos}) b->setEnabled(grupo);
@@ -510,7 +500,18 @@ void FrmGrupos::Operacion(const QString& nombre, const QVariantList&)
         Protegido(windowTitle(), [&] { (this->*m)(); });
         return;
     }
-    // The programme and the assignments come with the folders.
+    static const QHash<QString, void (FrmGrupos::*)()> programa{
+        {QStringLiteral("AñadirCarpetas"), &FrmGrupos::AñadirCarpetas},
+        {QStringLiteral("QuitarCarpeta"), &FrmGrupos::QuitarCarpeta},
+        {QStringLiteral("BarajarPrograma"), &FrmGrupos::BarajarPrograma},
+        {QStringLiteral("AsignarCarpeta"), &FrmGrupos::AsignarCarpeta},
+        {QStringLiteral("AsignarCarpetas"), &FrmGrupos::AsignarCarpetas},
+        {QStringLiteral("AsignarTest"), &FrmGrupos::AsignarTest},
+        {QStringLiteral("AsignarTestExamen"), &FrmGrupos::AsignarTestExamen}};
+    if (auto m = programa.value(nombre)) {
+        Protegido(windowTitle(), [&] { (this->*m)(); });
+        return;
+    }
     SinFuncion(NombreOperacion(nombre));
 }
 

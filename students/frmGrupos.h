@@ -44,6 +44,21 @@ public:
     void ModosTest();
     void GenerarTests();
 
+    // The programme and the group assignments.
+    void AñadirCarpetas();
+    void QuitarCarpeta();
+    void BarajarPrograma();
+    void AsignarCarpeta();
+    void AsignarCarpetas();
+    void AsignarTest();
+    void AsignarTestExamen();
+    // Moves the selected programme folder to the top (-2), one up (-1), one
+    // down (1) or to the end (2).
+    void MuevePrograma(int paso);
+    void SeleccionPrograma();
+    void MostrarCarpetaPrograma();
+    void CargaProgramaGrupo(std::int32_t grupo);
+
     // Reads the groups again, keeping the current group when it still exists.
     void Refresca();
     // The group-selection step and the member-selection step.
@@ -77,6 +92,8 @@ private:
     void MenuBajo(const QString& menu, QPushButton* boton);
     std::vector<std::int32_t> AlumnosSeleccionados() const;
     void QuitaDeLista(const std::vector<std::int32_t>& alumnos);
+    void ConectaPrograma();
+    void InformaAsignacion(int añadidos, int yaEnEspera);
 
     frmMain* principal_;
     QStringList consts_;

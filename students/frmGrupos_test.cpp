@@ -6,6 +6,11 @@
 #include "students/DialogosAlumnos.h"
 #include "students/DialogosGrupos.h"
 #include "students/Grupos.h"
+#include "students/DialogosCarpetas.h"
+#include "students/ProgramaGrupo.h"
+#include "tests/DialogosTests.h"
+#include "tests/frmSelTests.h"
+#include "platform/Reloj.h"
 #include "students/AlumnosPrueba.h"
 #include "ui/frmStatus.h"
 
@@ -321,14 +326,115 @@ TEST_P(VentanaGrupos, ModificarMuestraElNuevoNombre)
     EXPECT_EQ(Textos(f->lstAls), QStringList{QStringLiteral("Xavier")});
 }
 
-TEST_P(VentanaGrupos, ComandosDeProgramaNoDisponiblesTodavia)
+TEST_P(VentanaGrupos, ProgramaSeOrdenaAmpliaYRecorta)
 {
+    QList<std::int32_t> c;
+    for (const char* n : {"C1", "C2", "C3", "C4", "C5"}) {
+        c << Carpeta(QString::fromUtf8(n));
+        AlPrograma(a, c.back());
+    }
+    const auto extra1 = Carpeta(QStringLiteral("X1")), extra2 = Carpeta(QStringLiteral("X2"));
     Abre();
     Elige(a);
-    f->Operacion(QStringLiteral("BarajarPrograma"), {});
-    EXPECT_EQ(avisos->pedidas.back().mensaje,
-              QStringLiteral("La función Barajar programa no está disponible en esta versión del programa."));
+    ASSERT_EQ(Datos(f->lstPrograma), c);
+    f->lstPrograma->setCurrentRow(0);
+    EXPECT_FALSE(f->cmdSubir->isEnabled());
+    f->lstPrograma->setCurrentRow(4);
+    EXPECT_FALSE(f->cmdBajar->isEnabled());
+    f->cmdInicio->click();
+    const QList<std::int32_t> esperado{c[4], c[0], c[1], c[2], c[3]};
+    EXPECT_EQ(Datos(f->lstPrograma), esperado);
+    EXPECT_EQ(f->lstPrograma->currentRow(), 0);
+    EXPECT_EQ(Columna(QStringLiteral("select Carpeta from Programa where Grupo = %1 order by Index;").arg(a)), esperado);
+    // Shuffling keeps the rows and the folders.
+    const auto filas = Columna(QStringLiteral("select Index from Programa where Grupo = %1 order by Index;").arg(a));
+    f->BarajarPrograma();
+    EXPECT_EQ(Columna(QStringLiteral("select Index from Programa where Grupo = %1 order by Index;").arg(a)), filas);
+    EXPECT_EQ(Conjunto(QStringLiteral("select Carpeta from Programa where Grupo = %1;").arg(a)),
+              QSet<std::int32_t>(c.begin(), c.end()));
+    // One already there among two others: the others added, the name said.
+    avisos->responder = [&](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::SelCarpetas) return QVariantList{extra1, c[2], extra2};
+        return RespuestaPorDefecto(p);
+    };
+    f->AñadirCarpetas();
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Programa where Grupo = %1;").arg(a)), 7);
+    EXPECT_EQ(avisos->pedidas.back().mensaje, f->Consts(1));
+    EXPECT_EQ(avisos->pedidas.back().extendido, QStringLiteral("C3"));
+    // Removing the only folder of B's programme: the disabled empty entry.
+    AlPrograma(b, c[0]);
+    Elige(b);
+    f->lstPrograma->setCurrentRow(0);
+    avisos->responder = [](const Peticion& p) -> QVariant {
+        return p.tipo == TipoPeticion::Mensaje ? QVariant(RespuestaMsg::Si) : RespuestaPorDefecto(p);
+    };
+    f->QuitarCarpeta();
     EXPECT_FALSE(f->lstPrograma->isEnabled());
+    EXPECT_EQ(f->lstPrograma->count(), 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Programa where Grupo = %1;").arg(b)), 0);
+}
+
+TEST_P(VentanaGrupos, AsignacionesAlosMiembrosActivos)
+{
+    const auto s1 = Miembro(QStringLiteral("S1"), {a}), s2 = Miembro(QStringLiteral("S2"), {a});
+    const auto s3 = Miembro(QStringLiteral("S3"), {b, a});
+    const auto cerrado = Alumno(QStringLiteral("Cerrado"), {}, a);
+    Matricula(cerrado, a, QDate(2003, 9, 1), false);
+    const auto t = Test(QStringLiteral("Modelo"));
+    const auto otro = Test(QStringLiteral("Otro"));
+    const auto c = Carpeta(QStringLiteral("Con el test"));
+    Ej(QStringLiteral("insert into TestCarpeta (Carpeta, Test) values (%1, %2);").arg(c).arg(t));
+    Ej(QStringLiteral("insert into CarpetaEspera (Alumno, Carpeta) values (%1, %2);").arg(s1).arg(c));
+    Abre();
+    Elige(a);
+    avisos->responder = [&](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::SelCarpeta) return c;
+        if (p.tipo == TipoPeticion::SelTests) return QVariantList{t, otro};
+        return RespuestaPorDefecto(p);
+    };
+    f->AsignarCarpeta();
+    EXPECT_EQ(Conjunto(QStringLiteral("select Alumno from CarpetaEspera where Carpeta = %1;").arg(c)),
+              (QSet<std::int32_t>{s1, s2, s3}));
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from CarpetaEspera where Alumno = %1;").arg(s1)), 1);
+    // s1 waits for t through the folder... and now so do s2 and s3.
+    Ej(QStringLiteral("delete from CarpetaEspera where Alumno <> %1;").arg(s1));
+    f->AsignarTest();
+    EXPECT_EQ(Conjunto(QStringLiteral("select Alumno from TestEspera where Test = %1;").arg(t)),
+              (QSet<std::int32_t>{s2, s3}));
+    EXPECT_EQ(Conjunto(QStringLiteral("select Alumno from TestEspera where Test = %1;").arg(otro)),
+              (QSet<std::int32_t>{s1, s2, s3}));
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestEspera where Alumno = %1;").arg(cerrado)), 0);
+}
+
+TEST_P(VentanaGrupos, ExamenUnaCopiaBarajadaPorMiembro)
+{
+    Reloj::Fija(QDateTime(QDate(2008, 12, 10), QTime(9, 0)));
+    const auto s1 = Miembro(QStringLiteral("S1"), {a}), s2 = Miembro(QStringLiteral("S2"), {a}),
+               s3 = Miembro(QStringLiteral("S3"), {a});
+    std::vector<std::int32_t> pregs;
+    for (int i = 0; i < 6; ++i) pregs.push_back(Pregunta(Raiz()));
+    const auto modelo = TestCon(pregs, QStringLiteral("Modelo"));
+    Abre();
+    Elige(a);
+    // A cancel during the copies leaves nothing.
+    avisos->responder = [&](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::SelTest) return modelo;
+        return RespuestaPorDefecto(p);
+    };
+    const int tests = Cuenta(QStringLiteral("select count(*) from Tests;"));
+    EXPECT_EQ(AsignaExamenGrupo(a, modelo, [](int n, int) { return n < 2; }), -1);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Tests;")), tests);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestEspera;")), 0);
+    f->AsignarTestExamen();
+    EXPECT_EQ(RutaExamenes(), QStringLiteral("08-12/Exámenes/"));
+    const auto categ = IndiceCategoria(QStringLiteral("/08-12/Exámenes"));
+    ASSERT_NE(categ, 0);
+    const auto copias = Columna(QStringLiteral("select Index from Tests where Categ = %1 order by Index;").arg(categ));
+    ASSERT_EQ(copias.size(), 3);
+    EXPECT_EQ(Conjunto(QStringLiteral("select Alumno from TestEspera where Examen <> 0 and Grupo = %1;").arg(a)),
+              (QSet<std::int32_t>{s1, s2, s3}));
+    for (auto x : copias)
+        EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from PregTest where Test = %1;").arg(x)), 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, VentanaGrupos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
