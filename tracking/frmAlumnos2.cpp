@@ -1,4 +1,7 @@
 #include "tracking/frmAlumnos2.h"
+#include "tracking/ListadoTests.h"
+#include "tracking/VelmoraAula.h"
+#include "tracking/frmSesiones.h"
 
 #include "data/Consultas.h"
 #include "data/Contexto.h"
@@ -1016,12 +1019,22 @@ void frmAlumnos2::Operacion(const QString& nombre, const QVariantList&)
         Protegido(windowTitle(), [&] { (this->*m)(); });
         return;
     }
+    // The listing, the connected students and the classroom program.
+    if (nombre == QLatin1String("ListadoTests")) {
+        Protegido(windowTitle(), [&] { ::ListadoTests(alumnoActual_); });
+        return;
+    }
+    if (nombre == QLatin1String("Sesiones")) {
+        Protegido(windowTitle(), [&] { ::Sesiones(); });
+        return;
+    }
+    if (nombre == QLatin1String("VelmoraAula")) {
+        Protegido(windowTitle(), [&] { ::VelmoraAula(alumnoActual_); });
+        return;
+    }
     static const QHash<QString, QString> ajenas{
-        {QStringLiteral("ListadoTests"), QStringLiteral("Imprimir listado de tests")},
-        {QStringLiteral("Sesiones"), QStringLiteral("Alumnos conectados")},
         {QStringLiteral("CrearDisquete"), QStringLiteral("Crear disquete de alumno")},
-        {QStringLiteral("ImportarDisquete"), QStringLiteral("Importar disquete de alumno")},
-        {QStringLiteral("VelmoraAula"), QStringLiteral("Abrir Velmora Aula")}};
+        {QStringLiteral("ImportarDisquete"), QStringLiteral("Importar disquete de alumno")}};
     SinFuncion(ajenas.value(nombre, nombre));
 }
 

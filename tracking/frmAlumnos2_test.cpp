@@ -6,6 +6,7 @@
 #include "shell/RegistroVentanas.h"
 #include "students/AlumnosPrueba.h"
 #include "tracking/BorradoAlumno.h"
+#include "tracking/frmSesiones.h"
 #include "data/Consultas.h"
 
 #include "platform/PictureBox.h"
@@ -183,6 +184,21 @@ TEST_P(VentanaAlumnos2, ListasDeEsperaYHechos)
     ASSERT_EQ(f->odgHechos.ODL.ListCount(), 2);
     EXPECT_EQ(f->odgHechos.ODL.List(0), QStringLiteral("0\tDos\t5/3/04\t"));
     EXPECT_EQ(f->odgHechos.ODL.List(1), QStringLiteral("1\tUno\t5/3/04\t7,50"));
+}
+
+TEST_P(VentanaAlumnos2, ConectadosYListadoLlegaDesdeLasAcciones)
+{
+    Abre();
+    AvisosDePrueba avisos;
+    f->Operacion(QStringLiteral("Sesiones"), {});
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].tipo, TipoPeticionListado::Sesiones);
+    // With no student chosen the listing asks for one (or for the right to
+    // print); either way it is no longer a missing function.
+    avisos.pedidas.clear();
+    f->Operacion(QStringLiteral("ListadoTests"), {});
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_FALSE(avisos.pedidas[0].mensaje.contains(QStringLiteral("no está disponible")));
 }
 
 TEST_P(VentanaAlumnos2, QuitarBorraLaFilaSeleccionadaYNoOtra)
