@@ -6,6 +6,7 @@
 #include "data/cDatabase.h"
 #include "media/DatosLibros.h"
 #include "media/DialogosLibros.h"
+#include "media/AspectoMedios.h"
 #include "media/Medidas.h"
 #include "media/SelectoresLibros.h"
 #include "media/VisorPaginaWeb.h"
@@ -28,10 +29,14 @@
 #include <QPainter>
 
 using Medios::Px;
+using Medios::Etiqueta;
+using Medios::Fondo;
+using Medios::kEtiqueta;
+using Medios::kFondo;
+using Medios::Separador;
 using namespace Libros;
 
 namespace {
-const QColor kFondo(206, 203, 236), kEtiqueta(27, 11, 177), kLinea2(0x8D, 0x81, 0xFD);
 constexpr int kMargen = 16; // 240 twips
 
 QString N(std::int32_t n)
@@ -39,40 +44,6 @@ QString N(std::int32_t n)
     return QString::number(n);
 }
 
-class Separador : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), kFondo);
-        p.setPen(Qt::white);
-        p.drawLine(0, 0, 0, height() - 2);
-        p.setPen(kLinea2);
-        p.drawLine(1, 1, 1, height() - 1);
-    }
-};
-
-void Fondo(QWidget* w)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, kFondo);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
-QLabel* Etiqueta(QWidget* padre, const QString& nombre, const QString& texto)
-{
-    auto* l = new QLabel(texto, padre);
-    l->setObjectName(nombre);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, kEtiqueta);
-    l->setPalette(pal);
-    l->adjustSize();
-    return l;
-}
 
 std::int32_t Dato(const QListWidget* l)
 {

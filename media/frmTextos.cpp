@@ -7,6 +7,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "media/Cursor.h"
+#include "media/AspectoMedios.h"
 #include "media/Medidas.h"
 #include "media/frmBuscarTextos.h"
 #include "media/frmNuevoTexto.h"
@@ -37,46 +38,15 @@
 #include <QPushButton>
 
 using Medios::Px;
+using Medios::Etiqueta;
+using Medios::Fondo;
+using Medios::kEtiqueta;
+using Medios::kFondo;
+using Medios::Separador;
 
 namespace {
-const QColor kFondo(206, 203, 236), kEtiqueta(27, 11, 177), kLinea2(141, 129, 253);
 constexpr int kMargen = 16; // 240 twips
 
-// The split bar: an etched double line.
-class Separador : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), kFondo);
-        p.setPen(Qt::white);
-        p.drawLine(0, 0, 0, height() - 2);
-        p.setPen(kLinea2);
-        p.drawLine(1, 1, 1, height() - 1);
-    }
-};
-
-void Fondo(QWidget* w)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, kFondo);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
-QLabel* Etiqueta(QWidget* padre, const QString& nombre, const QString& texto)
-{
-    auto* l = new QLabel(texto, padre);
-    l->setObjectName(nombre);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, kEtiqueta);
-    l->setPalette(pal);
-    l->adjustSize();
-    return l;
-}
 
 QPushButton* Boton(QWidget* padre, const QString& nombre, const QString& texto)
 {

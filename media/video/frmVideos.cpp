@@ -7,6 +7,7 @@
 #include "data/cRecordset.h"
 #include "media/Cursor.h"
 #include "media/frmBuscarImagenes.h"
+#include "media/AspectoMedios.h"
 #include "media/Medidas.h"
 #include "media/video/BarraVideo.h"
 #include "media/video/BusquedaVideos.h"
@@ -40,36 +41,15 @@
 #include <QTimer>
 
 using Medios::Px;
+using Medios::Etiqueta;
+using Medios::Fondo;
+using Medios::kEtiqueta;
+using Medios::kFondo;
+using Medios::Separador;
 
 namespace {
-const QColor kFondo(206, 203, 236), kEtiqueta(27, 11, 177), kLinea2(141, 129, 253);
 constexpr int kMargen = 16; // 240 twips
 
-// The split bar: an etched double line.
-class Separador : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), kFondo);
-        p.setPen(Qt::white);
-        p.drawLine(0, 0, 0, height() - 2);
-        p.setPen(kLinea2);
-        p.drawLine(1, 1, 1, height() - 1);
-    }
-};
-
-void Fondo(QWidget* w)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, kFondo);
-    pal.setColor(QPalette::Button, kFondo);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
 }
 
 FrmVideos::FrmVideos(frmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
@@ -78,7 +58,7 @@ FrmVideos::FrmVideos(frmMain& principal, QWidget* padre) : QWidget(padre), princ
     setWindowTitle(QStringLiteral("Vídeos"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     resize(Px(6135), Px(6495));
-    Fondo(this);
+    Fondo(this, true);
     consts_ = QStringList{QString(),
                           QStringLiteral("Debe seleccionar un vídeo antes de eliminarlo."),
                           QStringLiteral("Una vez que el vídeo sea eliminado no podrá ser recuperado. ¿Desea continuar?"),
@@ -97,17 +77,17 @@ FrmVideos::FrmVideos(frmMain& principal, QWidget* padre) : QWidget(padre), princ
     picSplit_->setObjectName(QStringLiteral("picSplit"));
     picVid_ = new QWidget(this);
     picVid_->setObjectName(QStringLiteral("picVid"));
-    Fondo(picVid_);
+    Fondo(picVid_, true);
     picFrame_ = new QFrame(picVid_);
     picFrame_->setObjectName(QStringLiteral("picFrame"));
     static_cast<QFrame*>(picFrame_)->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    Fondo(picFrame_);
+    Fondo(picFrame_, true);
     video_ = CreaReproductor(picFrame_);
     video_->hide();
     cmdPlayPause_ = new BotonReproduccion(picFrame_);
     cmdPlayPause_->setObjectName(QStringLiteral("cmdPlayPause"));
     cmdPlayPause_->resize(Px(375), Px(375));
-    Fondo(cmdPlayPause_);
+    Fondo(cmdPlayPause_, true);
     PonBotonPlay(cmdPlayPause_, false);
     cmdPlayPause_->setEnabled(false);
     lblDesc_ = new QLabel(QStringLiteral("&Descripción:"), picVid_);
