@@ -1,6 +1,6 @@
 #pragma once
-// The look the media windows share: the lavender background, the label ink,
-// and the etched split bar between the category pane and the list.
+// Colours of the media windows (texts, images, videos, books) and the thin
+// divider they draw between the category pane and their list.
 #include <QColor>
 #include <QLabel>
 #include <QPainter>
@@ -8,9 +8,9 @@
 #include <QWidget>
 
 namespace Medios {
-inline const QColor kFondo(206, 203, 236), kEtiqueta(27, 11, 177), kLinea2(141, 129, 253);
+inline const QColor kFondo(206, 203, 236), kEtiqueta(27, 11, 177), kSombra(141, 129, 253);
 
-// The split bar: an etched double line.
+// A white line with a blue one beside it, so the divider looks cut in.
 class Separador : public QWidget {
 public:
     using QWidget::QWidget;
@@ -22,7 +22,7 @@ protected:
         p.fillRect(rect(), kFondo);
         p.setPen(Qt::white);
         p.drawLine(0, 0, 0, height() - 2);
-        p.setPen(kLinea2);
+        p.setPen(kSombra);
         p.drawLine(1, 1, 1, height() - 1);
     }
 };
