@@ -17,6 +17,9 @@
 #include "ui/ConsultasListas.h"
 #include "ui/frmMsgBoxPlus.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+
 namespace {
 QString N(std::int64_t n) { return QString::number(n); }
 
