@@ -17,14 +17,16 @@ start() {
   if [ -S "$sock" ] && mariadb --no-defaults --socket="$sock" -uroot -e 'select 1' >/dev/null 2>&1; then
     :
   else
-    rm -rf "$dir"; mkdir -p "$dir/data"
+    rm -rf "$dir"; mkdir -p "$dir/data" "$dir/tmp"
     mariadb-install-db --no-defaults --datadir="$dir/data" --user=root \
       --auth-root-authentication-method=normal >"$dir/install.log" 2>&1 || {
         echo "mariadb-test: mariadb-install-db failed (see $dir/install.log)" >&2; return 1; }
+    # Temporary tables go under the server's own folder: servers started side by side
+    # in separate process namespaces can share a process id, and so file names in /tmp.
     "$mariadbd" --no-defaults --datadir="$dir/data" --socket="$sock" --port="$port" \
       --bind-address=127.0.0.1 --user=root --skip-log-bin --innodb-flush-log-at-trx-commit=2 \
       --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
-      --pid-file="$dir/mysqld.pid" >"$dir/server.log" 2>&1 &
+      --pid-file="$dir/mysqld.pid" --tmpdir="$dir/tmp" >"$dir/server.log" 2>&1 &
     for _ in $(seq 1 60); do
       mariadb --no-defaults --socket="$sock" -uroot -e 'select 1' >/dev/null 2>&1 && break
       sleep 0.5
