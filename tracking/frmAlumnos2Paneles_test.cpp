@@ -1,6 +1,7 @@
 #include "tracking/frmAlumnos2.h"
 
 #include "platform/PictureBox.h"
+#include "platform/SuperficieDePrueba.h"
 #include "shell/Opciones.h"
 #include "students/AlumnosPrueba.h"
 
@@ -290,6 +291,93 @@ TEST_P(PanelesAlumnos2, FilasDeFallosConSuBarra)
         if (c.barraFija) EXPECT_NEAR(largo, 1800, 3 * px) << c.ancho;
         else EXPECT_GT(largo, 1800 + 10 * px) << c.ancho;
         f.reset();
+    }
+}
+
+
+namespace {
+struct Impreso {
+    double x;
+    QString texto;
+    bool negrita;
+};
+std::vector<Impreso> Impresos(const SuperficieDePrueba& s)
+{
+    std::vector<Impreso> r;
+    for (const LlamadaDibujo& l : s.llamadas)
+        if (l.operacion == QLatin1String("Print")) r.push_back({l.valores[0], l.texto, l.fuente.contains(u'B')});
+    return r;
+}
+}
+
+TEST_P(PanelesAlumnos2, TextosCortadosYColumnasDeLasFilas)
+{
+    Matriculado(QStringLiteral("Ana"));
+    Abre(900);
+    const double px = TwipsPorPixelX(), W = 9000;
+    SuperficieDePrueba s(W, 2000);
+    const std::int32_t fondo = s.BackColor();
+    const double h = f->lstFallos.ItemHeight();
+
+    // Failures: the name in bold, cut before the figures; the figures; the
+    // bar up to the scroll bar's side. A selected row has its own colour.
+    f->lstFallos.AddItem(QStringLiteral(" Una categoría con un nombre larguísimo que no cabe\t33.3% (1 de 3)\t66.7,33.3"));
+    f->lstFallos.Eventos.PaintRow(s, 0, W, 0, 0, true);
+    ASSERT_FALSE(s.Registro(QStringLiteral("FilledBox")).isEmpty());
+    EXPECT_EQ(s.llamadas.front().operacion, QStringLiteral("FilledBox"));
+    EXPECT_EQ(s.llamadas.front().color, RGB(165, 162, 240));
+    std::vector<Impreso> p = Impresos(s);
+    ASSERT_EQ(p.size(), 2u);
+    const double fw = 20 * s.anchoCaracter;  // " 00.0% (000 de 000) "
+    const double finBarra = W - f->scrFallos->width() * px - 120;
+    EXPECT_TRUE(p[0].negrita);
+    EXPECT_EQ(p[0].x, 0);
+    EXPECT_TRUE(p[0].texto.endsWith(QStringLiteral("..."))) << p[0].texto.toStdString();
+    EXPECT_TRUE(p[0].texto.startsWith(QStringLiteral(" Una categ")));
+    EXPECT_LE(p[0].texto.size() * s.anchoCaracter, p[1].x - s.anchoCaracter);
+    EXPECT_FALSE(p[1].negrita);
+    EXPECT_EQ(p[1].texto, QStringLiteral("33.3% (1 de 3)"));
+    // A window over 800 pixels: as much room for the name as for the bar.
+    EXPECT_DOUBLE_EQ(p[1].x, (finBarra - fw) / 2);
+    const QStringList imagenes = s.Registro(QStringLiteral("Picture"));
+    ASSERT_EQ(imagenes.size(), 2);
+    double izq = 1e9, der = 0;
+    for (const LlamadaDibujo& l : s.llamadas)
+        if (l.operacion == QLatin1String("Picture")) {
+            izq = qMin(izq, l.valores[0]);
+            der = qMax(der, l.valores[0] + l.valores[2]);
+        }
+    EXPECT_DOUBLE_EQ(izq, p[1].x + fw);
+    EXPECT_NEAR(der, finBarra, px);
+
+    // Not selected: the background; below the last row only the background.
+    s.Olvida();
+    f->lstFallos.Eventos.PaintRow(s, 0, W, h, -1, false);
+    EXPECT_EQ(s.Registro(), QStringList({s.llamadas.front().Texto()}));
+    EXPECT_EQ(s.llamadas.front().color, fondo);
+
+    // Doubts: one blank, then the text, cut before the scroll bar.
+    const QString larga = QStringLiteral("¿") + QString(200, u'x') + u'?';
+    f->lstDudas.AddItem(larga, -1, 7);
+    s.Olvida();
+    f->lstDudas.Eventos.PaintRow(s, 0, W, 0, 0, false);
+    p = Impresos(s);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_TRUE(p[0].texto.startsWith(QStringLiteral(" ¿xx")));
+    EXPECT_TRUE(p[0].texto.endsWith(QStringLiteral("...")));
+    EXPECT_LE(p[0].texto.size() * s.anchoCaracter, W - f->scrDudas->width() * px - 120);
+    EXPECT_GT(p[0].texto.size() * s.anchoCaracter, W - f->scrDudas->width() * px - 120 - 4 * s.anchoCaracter);
+
+    // Sessions: five columns, a fifth of the width each, not cut.
+    f->lstSesiones.AddItem(QStringLiteral(" PC01,5/3/2004,9:05,3,2 h. 5 min."));
+    s.Olvida();
+    f->lstSesiones.Eventos.PaintRow(s, 0, W, 0, 0, false);
+    p = Impresos(s);
+    ASSERT_EQ(p.size(), 5u);
+    const char* campos[] = {" PC01", "5/3/2004", "9:05", "3", "2 h. 5 min."};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(p[std::size_t(k)].texto, QString::fromUtf8(campos[k]));
+        EXPECT_DOUBLE_EQ(p[std::size_t(k)].x, k * W / 5);
     }
 }
 
