@@ -381,4 +381,25 @@ TEST_P(PanelesAlumnos2, TextosCortadosYColumnasDeLasFilas)
     }
 }
 
+TEST_P(PanelesAlumnos2, UnClicSeleccionaLaFilaBajoElPuntero)
+{
+    Matriculado(QStringLiteral("Ana"));
+    Abre();
+    struct Caso {
+        int pestaña;
+        PictureBox* caja;
+        cOwnerDrawnList* lista;
+    };
+    for (const Caso& c : {Caso{2, f->picPaneles[2], &f->lstFallos}, Caso{3, f->picPaneles[3], &f->lstDudas},
+                          Caso{4, f->picSesiones, &f->lstSesiones}}) {
+        Pestaña(c.pestaña);
+        Termina();
+        for (int i = 0; i < 5; ++i) c.lista->AddItem(QStringLiteral(" Fila\t0% (0 de 1)\t100,0"));
+        c.caja->AlPulsar(1, 0, 100, 2.5 * c.lista->ItemHeight());
+        EXPECT_EQ(c.lista->ListIndex(), 2) << c.pestaña;
+        Tecla(c.caja, Qt::Key_End);
+        EXPECT_EQ(c.lista->ListIndex(), 4) << c.pestaña;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, PanelesAlumnos2, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
