@@ -1,6 +1,8 @@
 #include "tracking/EstadisticasAlumno.h"
 
 #include "platform/PictureBox.h"
+#include "students/AlumnosPrueba.h"
+#include "tracking/FilasAlumnos.h"
 
 #include <QColor>
 #include <gtest/gtest.h>
@@ -47,3 +49,60 @@ TEST(BarraProporcion, NotaPorEncimaDeDiezNoSeSale)
     EXPECT_EQ(En(i, 30, 5).green(), 254);
     EXPECT_EQ(En(i, 80, 5).red(), 254);
 }
+
+namespace {
+class EstadisticasDeUnAlumno : public AlumnosPrueba {
+protected:
+    // Every row the seven steps add.
+    QStringList Filas(std::int32_t alumno)
+    {
+        const QStringList consts = ConstsAlumnos2();
+        TotalesEstadisticas t;
+        QStringList r;
+        for (int paso = 0; paso < 7; ++paso)
+            if (auto fila = PasoEstadisticas(paso, alumno, t, consts)) r << *fila;
+        return r;
+    }
+    void Terminado(std::int32_t alumno, std::int32_t test, bool aprobado, int segundos, float nota)
+    {
+        Ej(QStringLiteral("insert into TestAlum (Alumno, Test, Grupo, Examen, Estado, Fecha, Tiempo, Nota, Aprobado, "
+                          "NumPregs, Aciertos, Fallos) values (%1, %2, 0, %3, 2, %4, %5, %6, %7, 10, 6, 4);")
+               .arg(alumno)
+               .arg(test)
+               .arg(bd().Cita(false))
+               .arg(bd().Cita(QDateTime(QDate(2004, 3, 1), QTime(9, 0))))
+               .arg(segundos)
+               .arg(QString::number(double(nota)))
+               .arg(bd().Cita(aprobado)));
+    }
+};
+}
+
+TEST_P(EstadisticasDeUnAlumno, CincoTestsTresAprobadosUnoFueraDeTiempo)
+{
+    const auto s = Alumno(QStringLiteral("Ana"));
+    const auto otro = Alumno(QStringLiteral("Bea"));
+    const auto t = Test(QStringLiteral("Quince minutos"));
+    Ej(QStringLiteral("update Tests set MaxTiempo = 15 where Index = %1;").arg(t));
+    // 3480 seconds in five tests: 11.6 minutes each; only 1080 s passes 15 min.
+    Terminado(s, t, true, 600, 8);
+    Terminado(s, t, true, 600, 6);
+    Terminado(s, t, true, 600, 5);
+    Terminado(s, t, false, 600, 4);
+    Terminado(s, t, false, 1080, 2);
+    // A started test and another student's do not count.
+    Ej(QStringLiteral("insert into TestAlum (Alumno, Test, Grupo, Examen, Estado, Tiempo) values (%1, %2, 0, %3, 1, 5000);")
+           .arg(s)
+           .arg(t)
+           .arg(bd().Cita(false)));
+    Terminado(otro, t, false, 5000, 1);
+    EXPECT_EQ(Filas(s), QStringList({QStringLiteral("Nº de tests realizados,5"),
+                                     QStringLiteral("Tests aprobados,3 (60%),60,40"),
+                                     QStringLiteral("Nº de preguntas respondidas,50"),
+                                     QStringLiteral("Preguntas acertadas,30 (60%),60,40"),
+                                     QStringLiteral("% de tests fuera de tiempo,20% (1),80,20"),
+                                     QStringLiteral("Tiempo promedio de test,12 mins."),
+                                     QStringLiteral("Calificación global,5,50,50")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, EstadisticasDeUnAlumno, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);

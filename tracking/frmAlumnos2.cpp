@@ -271,10 +271,15 @@ void frmAlumnos2::Carga()
     lstEstads.Eventos.PaintRow = [this](SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool) {
         DibujaFilaEstadistica(o, x0, xf, y0, i);
     };
-    for (cOwnerDrawnList* l : {&lstFallos, &lstDudas, &lstSesiones})
-        l->Eventos.PaintRow = [this, l](SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool s) {
-            DibujaFilaTexto(*l, o, x0, xf, y0, i, s);
-        };
+    lstFallos.Eventos.PaintRow = [this](SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool s) {
+        DibujaFilaFallos(o, x0, xf, y0, i, s);
+    };
+    lstDudas.Eventos.PaintRow = [this](SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool s) {
+        DibujaFilaDuda(o, x0, xf, y0, i, s);
+    };
+    lstSesiones.Eventos.PaintRow = [this](SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool s) {
+        DibujaFilaSesion(o, x0, xf, y0, i, s);
+    };
     lstSesiones.Eventos.UpdateScrollBar = [this](std::int32_t m) { ActualizaBarra(lstSesiones, scrSesiones, m, 4); };
     lstDudas.Eventos.UpdateScrollBar = [this](std::int32_t m) { ActualizaBarra(lstDudas, scrDudas, m, 6); };
     lstFallos.Eventos.UpdateScrollBar = [this](std::int32_t m) { ActualizaBarra(lstFallos, scrFallos, m, 6); };
@@ -301,6 +306,7 @@ void frmAlumnos2::Carga()
             else if (i == 3) lstDudas.MouseDown(x, y);
         };
         p->AlDobleClic = [this, i] {
+            if (i == 2) Protegido(windowTitle(), [&] { ExpandeCategoriaFallos(); });
             if (i == 3 && lstDudas.ListIndex() >= 0) Protegido(windowTitle(), [&] { MostrarPregunta(); });
         };
         p->AlRedimensionar = [this] { ColocaPaneles(); };
@@ -309,6 +315,11 @@ void frmAlumnos2::Carga()
         picSesiones->Cls();
         lstSesiones.Paint();
     };
+    picSesiones->AlPulsar = [this](int, int, double x, double y) { lstSesiones.MouseDown(x, y); };
+    for (PictureBox* p : {picPaneles[2], picPaneles[3], picSesiones}) {
+        p->setFocusPolicy(Qt::StrongFocus);
+        p->installEventFilter(this);
+    }
 
     // The grids.
     const float px = float(TwipsPorPixelX());
@@ -486,7 +497,7 @@ void frmAlumnos2::SeleccionAlumno()
     } fin{this};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     cola_.clear();
-    trabajoActual_ = 0;
+    TerminaTrabajo();
     tbTabs.Selected(0);
     CambiaTab(0);
     if (a == 0) {
@@ -554,25 +565,6 @@ void frmAlumnos2::DibujaFilaDatos(SuperficieDibujo& o, float x0, float xf, float
     o.CurrentX(x0 + (xf - x0) / 4);
     o.CurrentY(y);
     o.Print(t.mid(coma + 1));
-}
-
-void frmAlumnos2::DibujaFilaTexto(cOwnerDrawnList& l, SuperficieDibujo& o, float x0, float xf, float y0,
-                                  std::int32_t i, bool sel)
-{
-    const std::int32_t fondo = sel && &l != &lstSesiones ? ColorSistema::Resalte : o.BackColor();
-    o.FilledBox(x0, y0, xf, y0 + l.ItemHeight() - TwipsPorPixelY(), fondo);
-    if (i < 0 || i >= l.ListCount()) return;
-    const QStringList celdas = l.List(i).split(u',');
-    const double y = y0 + (l.ItemHeight() - o.TextHeight(QStringLiteral(" "))) / 2;
-    const double ancho = (xf - x0) / qMax<qsizetype>(1, celdas.size());
-    const std::int32_t tinta = o.ForeColor();
-    if (sel && &l != &lstSesiones) o.ForeColor(ColorSistema::TextoResalte);
-    for (qsizetype c = 0; c < celdas.size(); ++c) {
-        o.CurrentX(x0 + ancho * double(c));
-        o.CurrentY(y);
-        o.Print(cOwnerDrawnList::CutText(o, celdas[c], ancho - 60, true));
-    }
-    o.ForeColor(tinta);
 }
 
 void frmAlumnos2::ActualizaBarra(cOwnerDrawnList& l, QScrollBar* barra, std::int32_t max, int cambio)
@@ -842,6 +834,7 @@ bool frmAlumnos2::eventFilter(QObject* o, QEvent* e)
             Protegido(windowTitle(), [&] { Quitar(); });
             return true;
         }
+        if (TeclaPanel(o, k)) return true;
         if (o == picTestsList && odgTests.ODL.Navega(CodigoTecla(k->key()))) return true;
         if (o == picHechosList && odgHechos.ODL.Navega(CodigoTecla(k->key()))) return true;
     }

@@ -13,7 +13,9 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
+class cRecordset;
 class frmMain;
 class PictureBox;
 class QCheckBox;
@@ -62,6 +64,9 @@ public:
     // One step of the job queue (the timer's tick).
     void Paso();
     bool TrabajosActivos() const;
+    // Opens the selected failures row one level down, or closes it when it is
+    // open.
+    void ExpandeCategoriaFallos();
 
     std::int32_t AlumnoActual() const { return alumnoActual_; }
     bool PanelPendiente(int i) const { return pendiente_[std::size_t(i)]; }
@@ -117,13 +122,18 @@ private:
     void ActualizaBarra(cOwnerDrawnList& l, QScrollBar* barra, std::int32_t max, int cambio);
     void DibujaFilaDatos(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i);
     void DibujaFilaEstadistica(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i);
-    void DibujaFilaTexto(cOwnerDrawnList& l, SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i,
-                         bool sel);
+    void DibujaFilaFallos(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool sel);
+    void DibujaFilaDuda(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool sel);
+    void DibujaFilaSesion(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool sel);
+    void FondoFila(const cOwnerDrawnList& l, SuperficieDibujo& o, float x0, float xf, float y0, bool sel);
+    // Keys of the failures, doubts and sessions lists; true when used.
+    bool TeclaPanel(QObject* o, QKeyEvent* k);
     // The job steps.
     bool PasoEstadisticas();
     bool PasoDudas();
     bool PasoFallos();
     void TerminaTrabajo();
+    void CierraTrabajo();
 
     frmMain* principal_;
     QStringList consts_;
@@ -139,6 +149,8 @@ private:
     bool cargado_ = false;
     std::vector<std::int32_t> claves_;
     TotalesEstadisticas totales_;
+    // The rows the doubts or failures job reads one per tick.
+    std::unique_ptr<cRecordset> rsTrabajo_;
 };
 
 // Registers the window and sets the entry points of the lower libraries.

@@ -1,5 +1,13 @@
 #include "tracking/frmAlumnos2.h"
 #include "tracking/EstadisticasAlumno.h"
+#include "tracking/FallosAlumno.h"
+
+#include "data/Consultas.h"
+#include "data/Contexto.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "runtime/Conversiones.h"
 
 #include "platform/PictureBox.h"
 #include "platform/SuperficieDibujo.h"
@@ -55,11 +63,61 @@ bool frmAlumnos2::PasoEstadisticas()
     return pasoTrabajo_ > 6;
 }
 
-// The doubts and failures lists are not built yet: their jobs end at once
-// and leave the tab empty.
-bool frmAlumnos2::PasoDudas() { return true; }
-bool frmAlumnos2::PasoFallos() { return true; }
-void frmAlumnos2::TerminaTrabajo() { trabajoActual_ = 0; }
+// One doubt per tick, in the order the database gives them.
+bool frmAlumnos2::PasoDudas()
+{
+    if (pasoTrabajo_ == 0) {
+        rsTrabajo_ = BD().OpenRecordset(
+            QStringLiteral("select * from Preguntas, Respuestas, TestAlum where Duda = ") + BD().Cita(true)
+            + QStringLiteral(" and Pregunta = Preguntas.Index and Respuestas.Test = TestAlum.Index and Alumno = ")
+            + QString::number(alumnoActual_) + u';');
+        pasoTrabajo_ = 1;
+    }
+    if (!rsTrabajo_ || rsTrabajo_->Eof()) {
+        CierraTrabajo();
+        return true;
+    }
+    lstDudas.AddItem(CStr(rsTrabajo_->Fields(QStringLiteral("Preg"))->ValueEx(false, {})), -1,
+                     rsTrabajo_->Fields(QStringLiteral("Respuestas.Index"))->ValueEx(false, {}).toInt());
+    rsTrabajo_->MoveNext();
+    return false;
+}
+
+// One child of the question root per tick, each with the counts of its
+// whole subtree.
+bool frmAlumnos2::PasoFallos()
+{
+    if (pasoTrabajo_ == 0) {
+        rsTrabajo_ = BD().OpenRecordset(QStringLiteral("select * from Categs2 where Madre = ")
+                                        + QString::number(IndiceCategoria(QStringLiteral("/Preguntas")))
+                                        + QStringLiteral(" order by Nombre;"));
+        pasoTrabajo_ = 1;
+    }
+    if (!rsTrabajo_ || rsTrabajo_->Eof()) {
+        CierraTrabajo();
+        return true;
+    }
+    const std::int32_t categoria = rsTrabajo_->Fields(QStringLiteral("Index"))->ValueEx(false, {}).toInt();
+    const QString nombre = CStr(rsTrabajo_->Fields(QStringLiteral("Nombre"))->ValueEx(false, {}));
+    rsTrabajo_->MoveNext();
+    if (auto fila = FilaCategoria(alumnoActual_, categoria, nombre, 1, Consts(56)))
+        lstFallos.AddItem(fila->texto, -1, fila->categoria);
+    return false;
+}
+
+void frmAlumnos2::CierraTrabajo()
+{
+    if (rsTrabajo_) rsTrabajo_->CloseEx();
+    rsTrabajo_.reset();
+}
+
+// A dropped job lets its rows go at once: an open read on the shared file
+// could hold back the classroom program's writes.
+void frmAlumnos2::TerminaTrabajo()
+{
+    trabajoActual_ = 0;
+    CierraTrabajo();
+}
 
 void frmAlumnos2::DibujaFilaEstadistica(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i)
 {

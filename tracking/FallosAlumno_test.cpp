@@ -1,0 +1,132 @@
+#include "tracking/FallosAlumno.h"
+
+#include "students/AlumnosPrueba.h"
+
+#include <gtest/gtest.h>
+
+TEST(FallosAlumno, CifrasConUnDecimalYMitadesHaciaArriba)
+{
+    struct Caso {
+        int n, w;
+        const char* cifras;
+        const char* partes;
+    };
+    const Caso casos[] = {
+        {3, 1, "33.3% (1 de 3)", "66.6666666666667,33.3333333333333"},
+        {8, 1, "12.5% (1 de 8)", "87.5,12.5"},
+        {4, 1, "25% (1 de 4)", "75,25"},
+        {7, 0, "0% (0 de 7)", "100,0"},
+        {2, 2, "100% (2 de 2)", "0,100"},
+        {300, 1, ".3% (1 de 300)", "99.6666666666667,.333333333333333"},
+        {2000, 1, ".1% (1 de 2000)", "99.95,.05"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(CifrasFallos(c.n, c.w, QStringLiteral(" de ")), QString::fromUtf8(c.cifras)) << c.n << ' ' << c.w;
+        EXPECT_EQ(PartesFallos(c.n, c.w), QString::fromUtf8(c.partes)) << c.n << ' ' << c.w;
+    }
+}
+
+TEST(FallosAlumno, FilaConSangriaNombreCifrasYBarra)
+{
+    EXPECT_EQ(FilaFallos(1, QStringLiteral("Historia"), 4, 1, QStringLiteral(" of ")),
+              QStringLiteral(" Historia\t25% (1 of 4)\t75,25"));
+    EXPECT_EQ(FilaFallos(5, QStringLiteral("Roma"), 2, 0, QStringLiteral(" de ")),
+              QStringLiteral("     Roma\t0% (0 de 2)\t100,0"));
+}
+
+TEST(FallosAlumno, QueFilasCierraUnDobleClic)
+{
+    const QStringList filas = {
+        QStringLiteral(" A\t"),         // 0
+        QStringLiteral("     A1\t"),    // 1
+        QStringLiteral("         A1x\t"), // 2
+        QStringLiteral("     A2\t"),    // 3
+        QStringLiteral("         A2x\t"), // 4
+        QStringLiteral(" B\t"),         // 5
+        QStringLiteral("     B1\t"),    // 6
+    };
+    struct Caso {
+        int fila, cierra;
+    };
+    // Every deeper row goes, whatever its depth, down to the next row of the
+    // same level or higher; a row without deeper rows after it opens.
+    const Caso casos[] = {{0, 4}, {1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}, {6, 0}, {-1, 0}, {7, 0}};
+    for (const Caso& c : casos) EXPECT_EQ(FilasQueCierra(filas, c.fila), c.cierra) << c.fila;
+}
+
+TEST(FallosAlumno, AnchoDeLaBarraSegunLaVentana)
+{
+    const double W = 12000, m = 375, fw = 2100;
+    // Up to 800 pixels the bar is 1800 twips long and ends at W - m.
+    EXPECT_DOUBLE_EQ(InicioBarraFallos(640, W, m, fw), W - m - 1800);
+    EXPECT_DOUBLE_EQ(InicioBarraFallos(800, W, m, fw), W - m - 1800);
+    // Wider, name and bar share what the figures leave.
+    const double c = InicioBarraFallos(801, W, m, fw);
+    EXPECT_DOUBLE_EQ(c - fw, (W - m) - c);
+}
+
+namespace {
+class ArbolFallos : public AlumnosPrueba {
+protected:
+    // One answer of the student to the question, in a test of its own.
+    void Responde(std::int32_t alumno, std::int32_t pregunta, int resp)
+    {
+        Ej(QStringLiteral("insert into TestAlum (Alumno, Test, Grupo, Examen, Estado, Fecha) values (%1, 0, 0, %2, 1, %3);")
+               .arg(alumno)
+               .arg(bd().Cita(false))
+               .arg(bd().Cita(QDateTime(QDate(2004, 3, 1), QTime(9, 0)))));
+        const auto t = Cuenta(QStringLiteral("select max(Index) from TestAlum;"));
+        Ej(QStringLiteral("insert into Respuestas (Test, Pregunta, Resp, Duda) values (%1, %2, %3, %4);")
+               .arg(t)
+               .arg(pregunta)
+               .arg(resp)
+               .arg(bd().Cita(false)));
+    }
+    std::int32_t Cat(const char* ruta) { return BuscaOCreaCategoria(QString::fromUtf8(ruta)); }
+    std::vector<FilaCategoriaFallos> Filas(std::int32_t alumno, std::int32_t madre, int blancos)
+    {
+        return FilasSubcategorias(alumno, madre, blancos, QStringLiteral(" de "));
+    }
+};
+}
+
+TEST_P(ArbolFallos, CadaCategoriaCuentaTodoSuSubarbol)
+{
+    const auto s = Alumno(QStringLiteral("Ana"));
+    const auto otro = Alumno(QStringLiteral("Bea"));
+    const auto algebra = Cat("/Preguntas/Algebra");
+    const auto historia = Cat("/Preguntas/Historia");
+    const auto roma = Cat("/Preguntas/Historia/Roma");
+    const auto grecia = Cat("/Preguntas/Historia/Grecia");
+    const auto atenas = Cat("/Preguntas/Historia/Grecia/Atenas");
+    Cat("/Preguntas/Historia/Vacia");
+    const auto musica = Cat("/Preguntas/Musica");
+    // Algebra: 1 wrong of 3, answered in the category itself; a blank
+    // answer is wrong.
+    const auto p1 = Pregunta(algebra, 4, 1);
+    Responde(s, p1, 1);
+    Responde(s, p1, 1);
+    Responde(s, Pregunta(algebra, 4, 2), 0);
+    // Historia: answers only below it, one level and two levels down.
+    const auto p2 = Pregunta(roma, 4, 5);
+    Responde(s, p2, 5);
+    Responde(s, p2, 5);
+    Responde(s, Pregunta(atenas, 4, 1), 4);
+    // Musica: answered only by another student.
+    Responde(otro, Pregunta(musica, 4, 1), 2);
+
+    using F = FilaCategoriaFallos;
+    EXPECT_EQ(Filas(s, Raiz(), 1),
+              (std::vector<F>{{QStringLiteral(" Algebra\t33.3% (1 de 3)\t66.6666666666667,33.3333333333333"), algebra},
+                              {QStringLiteral(" Historia\t33.3% (1 de 3)\t66.6666666666667,33.3333333333333"), historia}}));
+    EXPECT_EQ(Filas(s, historia, 5), (std::vector<F>{{QStringLiteral("     Grecia\t100% (1 de 1)\t0,100"), grecia},
+                                                     {QStringLiteral("     Roma\t0% (0 de 2)\t100,0"), roma}}));
+    EXPECT_EQ(Filas(s, grecia, 9), (std::vector<F>{{QStringLiteral("         Atenas\t100% (1 de 1)\t0,100"), atenas}}));
+    EXPECT_TRUE(Filas(s, atenas, 13).empty());
+    EXPECT_TRUE(Filas(s, musica, 5).empty());
+    const auto sinRespuestas = Alumno(QStringLiteral("Carla"));
+    EXPECT_TRUE(Filas(sinRespuestas, Raiz(), 1).empty());
+    EXPECT_FALSE(FilaCategoria(otro, algebra, QStringLiteral("Algebra"), 1, QStringLiteral(" de ")).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ArbolFallos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
