@@ -207,6 +207,10 @@ frmAlumnos2::frmAlumnos2(frmMain* principal, QWidget* padre)
     picHechosList->ForeColor(ColorSistema::TextoVentana);
     picHechosList->setFocusPolicy(Qt::StrongFocus);
     scrHechos = new QScrollBar(Qt::Vertical, picHechosFrame);
+    // Tab goes from list to list, not through their frames and headers.
+    for (QWidget* w : {static_cast<QWidget*>(picTestsFrame), static_cast<QWidget*>(picTestsFlexBar),
+                       static_cast<QWidget*>(picHechosFrame), static_cast<QWidget*>(picHechosFlexBar)})
+        w->setFocusPolicy(Qt::NoFocus);
     Label1->setBuddy(picTestsList);
     Label2->setBuddy(picHechosList);
     chkSoloExamenes = new QCheckBox(picAlumno);
