@@ -115,7 +115,9 @@ std::vector<FilaPregunta> LeeFilas(std::int32_t testAlum)
         + QStringLiteral(" and Respuestas.Pregunta = Preguntas.Index order by Respuestas.NumPreg, Respuestas.Index;"));
     for (; !rs->Eof(); rs->MoveNext()) {
         auto v = [&](int i) { return rs->Fields(i)->ValueEx(false, {}); };
-        filas.push_back({Fila(CBool(v(1)), VarToLong(v(2)), VarToLong(v(3)), VarToStr(v(4))), VarToLong(v(0))});
+        // A doubt never recorded is no doubt.
+        const bool duda = !v(1).isNull() && CBool(v(1));
+        filas.push_back({Fila(duda, VarToLong(v(2)), VarToLong(v(3)), VarToStr(v(4))), VarToLong(v(0))});
     }
     rs->CloseEx();
     return filas;

@@ -305,6 +305,7 @@ TEST_P(VentanaAlumnos2, SeRegistraYFijaLasEntradas)
     Seguimiento() = {};
     RegistraVentanasSeguimiento();
     EXPECT_NE(RegistroVentanas::Global().Ventana(QStringLiteral("frmAlumnos2")), nullptr);
+    EXPECT_NE(DialogoRegistrado(TipoPeticion::MostrarTestAlumno), nullptr);
     ASSERT_TRUE(Seguimiento().RefrescarListaPorHacer);
     Seguimiento().RefrescarListaPorHacer(); // no window: nothing happens
     const auto ana = Matriculado(QStringLiteral("Ana"));

@@ -142,9 +142,9 @@ TEST_P(VisorTestAlumno, LasMarcasDeCadaRespuesta)
     const auto perdida = Pregunta(Raiz(), 4, 1, 1, QStringLiteral("Borrada"));
     const auto t = TestCon({p1, p2, perdida}, QStringLiteral("Examen final"));
     const auto k = Resultado(s, t);
-    const auto r1 = Respuesta(k, 1, p1, 3, Falso());
+    const auto r1 = Respuesta(k, 1, p1, 3, QStringLiteral("null")); // no doubt recorded: none
     const auto r2 = Respuesta(k, 2, p2, 0, Cierto());
-    Respuesta(k, 3, perdida, 1, QStringLiteral("null"));
+    Respuesta(k, 3, perdida, 1, Falso());
     Ej(QStringLiteral("delete from Preguntas where Index = %1;").arg(perdida));
 
     FrmMostrarTestAlumno f;
