@@ -1,6 +1,7 @@
 #include "tracking/frmAlumnos2.h"
 #include "tracking/ListadoTests.h"
 #include "tracking/VelmoraAula.h"
+#include "tracking/frmMostrarTestAlumno.h"
 #include "tracking/frmSesiones.h"
 
 #include "data/Consultas.h"
@@ -206,6 +207,10 @@ frmAlumnos2::frmAlumnos2(frmMain* principal, QWidget* padre)
     picHechosList->ForeColor(ColorSistema::TextoVentana);
     picHechosList->setFocusPolicy(Qt::StrongFocus);
     scrHechos = new QScrollBar(Qt::Vertical, picHechosFrame);
+    // Tab goes from list to list, not through their frames and headers.
+    for (QWidget* w : {static_cast<QWidget*>(picTestsFrame), static_cast<QWidget*>(picTestsFlexBar),
+                       static_cast<QWidget*>(picHechosFrame), static_cast<QWidget*>(picHechosFlexBar)})
+        w->setFocusPolicy(Qt::NoFocus);
     Label1->setBuddy(picTestsList);
     Label2->setBuddy(picHechosList);
     chkSoloExamenes = new QCheckBox(picAlumno);
@@ -360,20 +365,8 @@ void frmAlumnos2::Carga()
     };
     cablea(odgTests, picTestsFrame, picTestsFlexBar, picTestsList, scrTests);
     cablea(odgHechos, picHechosFrame, picHechosFlexBar, picHechosList, scrHechos);
-    picTestsList->AlDobleClic = [this] {
-        Protegido(windowTitle(), [&] {
-            const int f = odgTests.ODL.ListIndex();
-            if (f < 0) return;
-            const std::int32_t d = odgTests.ODL.ItemData(f);
-            if (d & kBitCarpeta) SinFuncion(QStringLiteral("Mostrar carpeta"));
-            else if (d != 0) frmMostrarTest::Mostrar(d);
-        });
-    };
-    picHechosList->AlDobleClic = [this] {
-        Protegido(windowTitle(), [&] {
-            if (FilaHechos() >= 0) SinFuncion(QStringLiteral("Mostrar test del alumno"));
-        });
-    };
+    picTestsList->AlDobleClic = [this] { Protegido(windowTitle(), [&] { AbreFilaEspera(); }); };
+    picHechosList->AlDobleClic = [this] { Protegido(windowTitle(), [&] { AbreFilaHecha(); }); };
 
     const QString t = windowTitle();
     connect(cmbCurso, &QComboBox::activated, this, [this, t] { Protegido(t, [&] { ClickCurso(); }); });
@@ -830,6 +823,10 @@ bool frmAlumnos2::eventFilter(QObject* o, QEvent* e)
             Protegido(windowTitle(), [&] { Propiedades(); });
             return true;
         }
+        if ((o == picTestsList || o == picHechosList) && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            Protegido(windowTitle(), [&] { o == picTestsList ? AbreFilaEspera() : AbreFilaHecha(); });
+            return true;
+        }
         if (o == picTestsList && k->key() == Qt::Key_Delete) {
             Protegido(windowTitle(), [&] { Quitar(); });
             return true;
@@ -845,6 +842,7 @@ bool frmAlumnos2::eventFilter(QObject* o, QEvent* e)
 
 void RegistraVentanasSeguimiento()
 {
+    RegistraVisorTestAlumno();
     RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmAlumnos2"), ModoVentana::HijaMdi,
                                                [](frmMain& principal) -> QWidget* { return new frmAlumnos2(&principal); });
     EntradasSeguimiento& s = Seguimiento();

@@ -58,6 +58,10 @@ public:
     void CorregirTest();
     void MostrarPregunta();
     void QuitarDuda();
+    // What a double click or Enter opens: the waiting row's folder or test;
+    // the finished row's result in the student test viewer.
+    void AbreFilaEspera();
+    void AbreFilaHecha();
 
     // The background jobs: 2 statistics, 3 doubts, 4 failures.
     void EncolaTrabajo(int trabajo);
@@ -117,6 +121,9 @@ private:
     void ReescribeHecho(int fila);
     void AñadeFilaEspera(const QString& texto, std::int32_t dato, std::int32_t clave);
     void SinFuncion(const QString& funcion);
+    // False, after saying so and reading the list again, when the selected
+    // student is gone.
+    bool AlumnoSigue(const QString& titulo);
     int FilaHechos() const { return odgHechos.ODL.ListIndex(); }
     QString CeldaEstado(int fila) const;
     void ActualizaBarra(cOwnerDrawnList& l, QScrollBar* barra, std::int32_t max, int cambio);

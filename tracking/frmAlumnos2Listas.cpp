@@ -12,8 +12,11 @@
 #include "runtime/Conversiones.h"
 #include "tests/DialogosTests.h"
 #include "tests/NuevoTest.h"
+#include "tests/frmSelTests.h"
+#include "students/DialogosCarpetas.h"
 #include "tracking/Calificacion.h"
 #include "tracking/FilasAlumnos.h"
+#include "tracking/frmMostrarTestAlumno.h"
 #include "ui/ConsultasListas.h"
 #include "ui/frmMsgBoxPlus.h"
 
@@ -138,8 +141,43 @@ void frmAlumnos2::ReescribeHecho(int fila)
 
 void frmAlumnos2::AñadirTest()
 {
-    // The multiple-test picker comes with the tests window.
-    SinFuncion(QStringLiteral("Añadir tests"));
+    if (alumnoActual_ == 0) return;
+    const cItemList elegidos = frmSelTests::Mostrar();
+    if (elegidos.ListCount() == 0) return;
+    const QString s = N(alumnoActual_);
+    const QString titulo = QStringLiteral("Añadir tests");
+    cDatabase& bd = BD();
+    if (!AlumnoSigue(titulo)) return;
+    std::vector<std::pair<std::int32_t, std::int32_t>> nuevos; // test, its waiting row
+    {
+        TransaccionBD tr(bd);
+        for (int i = 0; i < elegidos.ListCount(); ++i) {
+            const QString t = N(elegidos.ItemData(i));
+            // Waiting already, by itself or inside a waiting folder.
+            if (HayRegistros(QStringLiteral("select Index from TestEspera where Alumno = ") + s
+                             + QStringLiteral(" and Test = ") + t + u';'))
+                continue;
+            if (HayRegistros(QStringLiteral("select CarpetaEspera.Index from CarpetaEspera, TestCarpeta where "
+                                            "CarpetaEspera.Alumno = ")
+                             + s + QStringLiteral(" and CarpetaEspera.Carpeta = TestCarpeta.Carpeta and TestCarpeta.Test = ")
+                             + t + u';'))
+                continue;
+            bd.Execute(QStringLiteral("insert into TestEspera (Alumno, Test, ModoTst, Examen, Grupo, Curso) values (") + s
+                       + QStringLiteral(", ") + t + QStringLiteral(", 0, ") + bd.Cita(false) + QStringLiteral(", 0, 0);"));
+            nuevos.emplace_back(elegidos.ItemData(i), UltimaEspera(alumnoActual_, elegidos.ItemData(i)));
+        }
+        tr.Confirma();
+    }
+    if (nuevos.empty()) {
+        Mensaje(QStringLiteral("Los tests seleccionados ya estaban en la lista de espera del alumno."), 64, titulo);
+        return;
+    }
+    for (const auto& [t, k] : nuevos)
+        AñadeFilaEspera(
+            FilaEspera(ClaseEspera::Test, CampoTexto(QStringLiteral("Tests"), QStringLiteral("Titulo"), t), activarCursos_),
+            t, k);
+    odgTests.ODL.ListIndex(odgTests.ODL.NewIndex());
+    picTestsList->Pinta();
 }
 
 void frmAlumnos2::AñadirTestExamen()
@@ -181,8 +219,57 @@ void frmAlumnos2::AñadirMarcaFinCarpeta()
 
 void frmAlumnos2::AñadirCarpeta()
 {
-    // The folder picker comes with the folders window.
-    SinFuncion(QStringLiteral("Añadir carpeta de tests"));
+    if (alumnoActual_ == 0) return;
+    const std::int32_t c = frmSelCarpeta::Mostrar();
+    if (c == 0) return;
+    cDatabase& bd = BD();
+    if (!AlumnoSigue(Consts(8))) return;
+    std::int32_t k = 0;
+    {
+        TransaccionBD tr(bd);
+        if (HayRegistros(QStringLiteral("select Index from CarpetaEspera where Alumno = ") + N(alumnoActual_)
+                         + QStringLiteral(" and Carpeta = ") + N(c) + u';')) {
+            tr.Confirma();
+            Mensaje(Consts(7), 64, Consts(8));
+            return;
+        }
+        bd.Execute(QStringLiteral("insert into CarpetaEspera (Alumno, Carpeta) values (") + N(alumnoActual_)
+                   + QStringLiteral(", ") + N(c) + QStringLiteral(");"));
+        auto rs = bd.OpenRecordset(QStringLiteral("select max(Index) from CarpetaEspera where Alumno = ")
+                                   + N(alumnoActual_) + QStringLiteral(" and Carpeta = ") + N(c) + u';');
+        k = rs->Eof() ? 0 : rs->Fields(0)->ValueEx(false, {}).toInt();
+        rs->CloseEx();
+        tr.Confirma();
+    }
+    AñadeFilaEspera(FilaEspera(ClaseEspera::Carpeta, CampoTexto(QStringLiteral("Carpetas"), QStringLiteral("Nombre"), c),
+                               activarCursos_),
+                    c | kBitCarpeta, k);
+    odgTests.ODL.ListIndex(odgTests.ODL.NewIndex());
+    picTestsList->Pinta();
+}
+
+bool frmAlumnos2::AlumnoSigue(const QString& titulo)
+{
+    if (HayRegistros(QStringLiteral("select Index from Alumnos where Index = ") + N(alumnoActual_) + u';')) return true;
+    Mensaje(QStringLiteral("El alumno seleccionado ya no existe."), 64, titulo);
+    CargaListaAlumnos();
+    return false;
+}
+
+void frmAlumnos2::AbreFilaEspera()
+{
+    const int f = odgTests.ODL.ListIndex();
+    if (f < 0) return;
+    const std::int32_t d = odgTests.ODL.ItemData(f);
+    if (d & kBitCarpeta) frmMostrarCarpeta::Mostrar(d & ~kBitCarpeta);
+    else if (d != 0) frmMostrarTest::Mostrar(d);
+}
+
+void frmAlumnos2::AbreFilaHecha()
+{
+    const int f = FilaHechos();
+    if (f < 0) return;
+    if (!frmMostrarTestAlumno::Mostrar(odgHechos.ODL.ItemData(f))) RefrescarListaHechos();
 }
 
 void frmAlumnos2::Quitar()

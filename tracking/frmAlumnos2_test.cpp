@@ -7,6 +7,10 @@
 #include "students/AlumnosPrueba.h"
 #include "tracking/BorradoAlumno.h"
 #include "tracking/frmSesiones.h"
+#include "tracking/frmMostrarTestAlumno.h"
+#include "tests/frmSelTests.h"
+#include "students/DialogosCarpetas.h"
+#include "tests/DialogosTests.h"
 #include "data/Consultas.h"
 
 #include "platform/PictureBox.h"
@@ -301,6 +305,7 @@ TEST_P(VentanaAlumnos2, SeRegistraYFijaLasEntradas)
     Seguimiento() = {};
     RegistraVentanasSeguimiento();
     EXPECT_NE(RegistroVentanas::Global().Ventana(QStringLiteral("frmAlumnos2")), nullptr);
+    EXPECT_NE(DialogoRegistrado(TipoPeticion::MostrarTestAlumno), nullptr);
     ASSERT_TRUE(Seguimiento().RefrescarListaPorHacer);
     Seguimiento().RefrescarListaPorHacer(); // no window: nothing happens
     const auto ana = Matriculado(QStringLiteral("Ana"));
@@ -396,6 +401,157 @@ TEST_P(VentanaAlumnos2, OtroAlumnoDetieneElTrabajo)
     f->Paso();
     EXPECT_FALSE(f->TrabajosActivos());
     EXPECT_TRUE(f->PanelPendiente(1));
+}
+
+TEST_P(VentanaAlumnos2, AñadirTestsSaltaLosQueYaEsperan)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    std::vector<std::int32_t> t;
+    for (const char* n : {"Uno", "Dos", "Tres", "Cuatro", "Cinco"}) t.push_back(Test(QString::fromLatin1(n)));
+    const auto c = Carpeta(QStringLiteral("Carpeta"));
+    Ej(QStringLiteral("insert into TestCarpeta (Carpeta, Test) values (%1, %2);").arg(c).arg(t[3]));
+    Ej(QStringLiteral("insert into CarpetaEspera (Alumno, Carpeta) values (%1, %2);").arg(ana).arg(c));
+    Espera(ana, t[1]);
+    Abre();
+    ASSERT_EQ(f->odgTests.ODL.ListCount(), 2);
+    // The picker's order: Tres, Dos (waiting), Cinco, Cuatro (in a waiting folder), Uno.
+    const QVariantList elegidos{t[2], t[1], t[4], t[3], t[0]};
+    avisos->responder = [&](const Peticion& p) -> QVariant {
+        return p.tipo == TipoPeticion::SelTests ? QVariant(elegidos) : RespuestaPorDefecto(p);
+    };
+    f->AñadirTest();
+    ASSERT_EQ(f->odgTests.ODL.ListCount(), 5);
+    const QStringList añadidas{f->odgTests.ODL.List(2), f->odgTests.ODL.List(3), f->odgTests.ODL.List(4)};
+    EXPECT_EQ(añadidas, QStringList({QStringLiteral("3\tTres"), QStringLiteral("3\tCinco"), QStringLiteral("3\tUno")}));
+    EXPECT_EQ(f->odgTests.ODL.ItemData(4), t[0]);
+    EXPECT_EQ(f->odgTests.ODL.ListIndex(), 4);
+    EXPECT_EQ(Columna(QStringLiteral("select Test from TestEspera where Alumno = %1 and ModoTst = 0 and Examen = %2 "
+                                     "and Grupo = 0 and Curso = 0 order by Index;")
+                          .arg(ana)
+                          .arg(bd().Cita(false))),
+              (QList<std::int32_t>{t[1], t[2], t[4], t[0]}));
+    EXPECT_EQ(f->ClaveEspera(4), Cuenta(QStringLiteral("select max(Index) from TestEspera;")));
+    EXPECT_TRUE(avisos->pedidas.size() == 1u);
+
+    // Everything chosen waits already: said, nothing written.
+    f->AñadirTest();
+    ASSERT_EQ(avisos->pedidas.size(), 3u);
+    EXPECT_EQ(avisos->pedidas[2].mensaje, QStringLiteral("Los tests seleccionados ya estaban en la lista de espera del alumno."));
+    EXPECT_EQ(f->odgTests.ODL.ListCount(), 5);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestEspera;")), 4);
+
+    // Cancelled: nothing at all.
+    avisos->responder = [](const Peticion& p) { return RespuestaPorDefecto(p); };
+    f->AñadirTest();
+    EXPECT_EQ(avisos->pedidas.size(), 4u);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestEspera;")), 4);
+}
+
+TEST_P(VentanaAlumnos2, AñadirCarpetaUnaSolaVez)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    const auto bea = Matriculado(QStringLiteral("Bea"));
+    const auto c = Carpeta(QStringLiteral("Carpeta"));
+    // Waiting for another student does not count.
+    Ej(QStringLiteral("insert into CarpetaEspera (Alumno, Carpeta) values (%1, %2);").arg(bea).arg(c));
+    Abre();
+    ASSERT_EQ(f->AlumnoActual(), ana);
+    std::int32_t respuesta = 0;
+    avisos->responder = [&](const Peticion& p) -> QVariant {
+        return p.tipo == TipoPeticion::SelCarpeta ? QVariant(respuesta) : RespuestaPorDefecto(p);
+    };
+    f->AñadirCarpeta(); // cancelled
+    EXPECT_EQ(f->odgTests.ODL.ListCount(), 0);
+    respuesta = c;
+    f->AñadirCarpeta();
+    ASSERT_EQ(f->odgTests.ODL.ListCount(), 1);
+    EXPECT_EQ(f->odgTests.ODL.List(0), QStringLiteral("5\tCarpeta"));
+    EXPECT_EQ(f->odgTests.ODL.ItemData(0), c + 1073741824);
+    EXPECT_EQ(f->odgTests.ODL.ListIndex(), 0);
+    EXPECT_EQ(f->ClaveEspera(0),
+              Cuenta(QStringLiteral("select Index from CarpetaEspera where Alumno = %1;").arg(ana)));
+    avisos->pedidas.clear();
+    f->AñadirCarpeta();
+    ASSERT_EQ(avisos->pedidas.size(), 2u);
+    EXPECT_EQ(avisos->pedidas[1].mensaje, QStringLiteral("La carpeta seleccionada ya ha sido añadida a la lista de espera del alumno."));
+    EXPECT_EQ(avisos->pedidas[1].titulo, QStringLiteral("Añadir carpeta a lista de espera"));
+    EXPECT_EQ(avisos->pedidas[1].estilo, 64);
+    EXPECT_EQ(f->odgTests.ODL.ListCount(), 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from CarpetaEspera where Alumno = %1;").arg(ana)), 1);
+}
+
+TEST_P(VentanaAlumnos2, UnAlumnoBorradoEntretantoNoRecibeNada)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    const auto t = Test(QStringLiteral("Uno"));
+    const auto c = Carpeta(QStringLiteral("Carpeta"));
+    Abre();
+    Ej(QStringLiteral("delete from Alumnos where Index = %1;").arg(ana));
+    avisos->responder = [&](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::SelTests) return QVariantList{t};
+        if (p.tipo == TipoPeticion::SelCarpeta) return c;
+        return RespuestaPorDefecto(p);
+    };
+    f->AñadirTest();
+    f->AñadirCarpeta();
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestEspera;")), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from CarpetaEspera;")), 0);
+    ASSERT_EQ(avisos->pedidas.size(), 2u);
+    EXPECT_EQ(avisos->pedidas[1].mensaje, QStringLiteral("El alumno seleccionado ya no existe."));
+    EXPECT_EQ(f->AlumnoActual(), 0);
+}
+
+TEST_P(VentanaAlumnos2, DobleClicYEnterAbrenCadaFila)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    const auto t = Test(QStringLiteral("Uno"));
+    const auto c = Carpeta(QStringLiteral("Carpeta"));
+    Espera(ana, t);
+    Espera(ana, 0);
+    Ej(QStringLiteral("insert into CarpetaEspera (Alumno, Carpeta) values (%1, %2);").arg(ana).arg(c));
+    const auto hecho = Resultado(ana, t, 2, true, 7.5f);
+    Abre();
+    ASSERT_EQ(f->odgTests.ODL.ListCount(), 3);
+    struct Caso {
+        bool hechos;
+        int fila;
+        QString tipo;
+        QString clave;
+        std::int32_t valor;
+    } casos[] = {
+        {false, 0, TipoPeticion::MostrarTest, QStringLiteral("test"), t},
+        {false, 1, QString(), QString(), 0}, // an end-of-folder mark opens nothing
+        {false, 2, TipoPeticion::MostrarCarpeta, QStringLiteral("carpeta"), c},
+        {true, 0, TipoPeticion::MostrarTestAlumno, QStringLiteral("testAlum"), hecho},
+        {false, -1, QString(), QString(), 0},
+        {true, -1, QString(), QString(), 0},
+    };
+    for (const auto& caso : casos)
+        for (bool enter : {false, true}) {
+            avisos->pedidas.clear();
+            COwnerDrawnGrid& g = caso.hechos ? f->odgHechos : f->odgTests;
+            PictureBox* lista = caso.hechos ? f->picHechosList : f->picTestsList;
+            g.ODL.ListIndex(caso.fila);
+            if (enter) Tecla(lista, Qt::Key_Return, Qt::NoModifier);
+            else lista->AlDobleClic();
+            const QString que = QStringLiteral("%1 %2 %3").arg(caso.hechos).arg(caso.fila).arg(enter);
+            if (caso.tipo.isEmpty()) {
+                EXPECT_TRUE(avisos->pedidas.empty()) << que.toStdString();
+                continue;
+            }
+            ASSERT_EQ(avisos->pedidas.size(), 1u) << que.toStdString();
+            EXPECT_EQ(avisos->pedidas[0].tipo, caso.tipo) << que.toStdString();
+            EXPECT_EQ(avisos->pedidas[0].extra.value(caso.clave).toInt(), caso.valor) << que.toStdString();
+        }
+
+    // The result is gone meanwhile: said, and the list read again.
+    Ej(QStringLiteral("delete from TestAlum where Index = %1;").arg(hecho));
+    avisos->pedidas.clear();
+    f->odgHechos.ODL.ListIndex(0);
+    Tecla(f->picHechosList, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(avisos->pedidas.size(), 1u);
+    EXPECT_EQ(avisos->pedidas[0].mensaje, QStringLiteral("El test del alumno ya no existe."));
+    EXPECT_EQ(f->odgHechos.ODL.ListCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, VentanaAlumnos2, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
