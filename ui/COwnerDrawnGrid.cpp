@@ -29,8 +29,12 @@ void COwnerDrawnGrid::Init(SuperficieDibujo* picFrame, SuperficieDibujo* picFlex
     }
     if (list_)
         list_->BorderStyle(0);
-    if (scroll_)
+    if (scroll_) {
+        // A bar nobody sized would take a new widget's 100 pixels out of the list.
+        if (scroll_->minimumWidth() != scroll_->maximumWidth())
+            scroll_->setFixedWidth(17);
         scroll_->hide();
+    }
     ODL.Output = list_;
     FB.Init(header_);
     ResizeFrame();
@@ -51,8 +55,12 @@ void COwnerDrawnGrid::ResizeFrame()
         if (scroll_ && list_)
             MueveControl(scroll_, list_->Width(), list_->Top(), s, list_->Height());
     }
-    if (scroll_)
+    if (scroll_) {
         scroll_->setPageStep(std::max(1, ODL.GetVisibleItems() - 1));
+        // Rows loaded before the window had its size must not leave the bar showing.
+        if (list_)
+            UpdateScrollBar(ODL.GetScrollMax());
+    }
 }
 
 void COwnerDrawnGrid::AddColum(const QString& Caption, std::int16_t Align, float Width, std::int16_t ColType,

@@ -101,6 +101,31 @@ TEST_F(Rejilla, ScrollBarFollowsTheRange)
     EXPECT_DOUBLE_EQ(lista.Width(), 2745) << "the list keeps its narrower width";
 }
 
+TEST_F(Rejilla, RowsLoadedBeforeTheFrameHadItsSizeLeaveNoBar)
+{
+    marco.Move(0, 0, 3000, 240); // only the header fits
+    grid.ResizeFrame();
+    Columnas();
+    grid.AddRow(QStringLiteral("uno"));
+    EXPECT_FALSE(barra.isHidden());
+    marco.Move(0, 0, 3000, 2000);
+    grid.ResizeFrame();
+    EXPECT_TRUE(barra.isHidden());
+    EXPECT_EQ(grid.ODL.TopIndex(), 0);
+}
+
+TEST(RejillaSinBarraMedida, TheBarGetsTheUsualWidth)
+{
+    FijaTwipsPorPixel(15, 15);
+    SuperficieDePrueba marco{3000, 2000}, cabecera{100, 100}, lista{100, 100};
+    QScrollBar barra{Qt::Vertical};
+    COwnerDrawnGrid grid;
+    grid.Init(&marco, &cabecera, &lista, &barra);
+    EXPECT_EQ(barra.width(), 17);
+    EXPECT_DOUBLE_EQ(lista.Width(), 3000 - 17 * 15);
+    FijaTwipsPorPixel(0, 0);
+}
+
 TEST_F(Rejilla, RowPaintingFillsCellsBordersAndTrailingCells)
 {
     grid.AddColum(QStringLiteral("A"), 0, 1000, 1, false);
