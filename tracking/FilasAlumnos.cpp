@@ -143,8 +143,10 @@ QString DuracionSesion(std::int32_t minutos)
 
 QString FilaSesion(const QString& equipo, const QDateTime& fecha, std::int32_t tests, std::int32_t duracion)
 {
-    return u' ' + equipo + u',' + Format(fecha, FormatoFecha()) + u',' + Format(fecha, QStringLiteral("h:nn")) + u','
-           + N(tests) + u',' + DuracionSesion(duracion);
+    // A row without its date (written by hand or by an older program) shows the rest.
+    const bool f = fecha.isValid();
+    return u' ' + equipo + u',' + (f ? Format(fecha, FormatoFecha()) : QString()) + u','
+           + (f ? Format(fecha, QStringLiteral("h:nn")) : QString()) + u',' + N(tests) + u',' + DuracionSesion(duracion);
 }
 
 QString FilaEspera(ClaseEspera clase, const QString& titulo, bool cursos)
@@ -170,7 +172,7 @@ QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota)
     if (cursos) s = (r.examen ? QStringLiteral("6") : QStringLiteral("0")) + tab;
     const bool empezado = r.estado == 1;
     s += (empezado ? QStringLiteral("0") : r.aprobado ? QStringLiteral("1") : QStringLiteral("2")) + tab;
-    s += r.titulo + tab + Format(r.fecha, QStringLiteral("d/m/yy")) + tab;
+    s += r.titulo + tab + (r.fecha.isValid() ? Format(r.fecha, QStringLiteral("d/m/yy")) : QString()) + tab;
     if (!empezado) s += CeldaNota(mostrarNota, r.nota, r.fallos, r.numPregs);
     return s;
 }

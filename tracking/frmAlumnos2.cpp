@@ -24,6 +24,7 @@
 #include "tracking/Calificacion.h"
 #include "tracking/FilasAlumnos.h"
 #include "ui/Auto_3D.h"
+#include "ui/FiltroAplicacion.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
 #include "ui/ListaOrdenada.h"
@@ -226,6 +227,19 @@ frmAlumnos2::frmAlumnos2(frmMain* principal, QWidget* padre)
             cola_.clear();
             trabajoActual_ = 0;
         }
+    });
+
+    // Ctrl+Tab moves between the tabs even inside the main window's area,
+    // which otherwise takes it to switch windows.
+    new FiltroAplicacion(this, [this](QObject* o, QEvent* e) {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) || !(k->modifiers() & Qt::ControlModifier))
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || (w != this && !isAncestorOf(w))) return false;
+        keyPressEvent(k);
+        return true;
     });
 
     ContextoUI::LocalizaFormulario(this);
@@ -513,7 +527,7 @@ void frmAlumnos2::MuestraDatosAlumno()
     lstDatos.Clear();
     auto rs = BD().OpenRecordset(QStringLiteral("select * from Alumnos where Index = ") + N(alumnoActual_) + u';');
     if (!rs->Eof()) {
-        auto campo = [&](const char* n) { return CStr(rs->Fields(QString::fromLatin1(n))->ValueEx(false, {})); };
+        auto campo = [&](const char* n) { return CStr(rs->Fields(QString::fromLatin1(n))->ValueEx(true, QString())); };
         lstDatos.AddItem(Consts(61) + campo("Nombre"));
         lstDatos.AddItem(Consts(62) + campo("Dir"));
         lstDatos.AddItem(Consts(63) + campo("Poblacion"));
@@ -617,7 +631,9 @@ void frmAlumnos2::LlenaSesiones()
     lstSesiones.Updatable = false;
     for (; !rs->Eof(); rs->MoveNext()) {
         auto v = [&](const char* n) { return rs->Fields(QString::fromLatin1(n))->ValueEx(false, {}); };
-        lstSesiones.AddItem(FilaSesion(CStr(v("Equipo")), CDate(v("Fecha")), v("Tests").toInt(), v("Duracion").toInt()));
+        const QVariant fecha = v("Fecha");
+        lstSesiones.AddItem(FilaSesion(CStr(rs->Fields(QStringLiteral("Equipo"))->ValueEx(true, QString())),
+                                       EsNulo(fecha) ? QDateTime() : CDate(fecha), v("Tests").toInt(), v("Duracion").toInt()));
     }
     rs->CloseEx();
     lstSesiones.Updatable = true;
@@ -814,8 +830,7 @@ bool frmAlumnos2::eventFilter(QObject* o, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         const bool ctrlShiftC =
             k->key() == Qt::Key_C && (k->modifiers() & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier);
-        const bool ctrlTab = (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (k->modifiers() & Qt::ControlModifier);
-        if (ctrlShiftC || ctrlTab) {
+        if (ctrlShiftC) {
             keyPressEvent(k);
             return true;
         }

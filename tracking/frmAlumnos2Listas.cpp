@@ -100,14 +100,18 @@ void frmAlumnos2::RefrescarListaHechos()
         sql += QStringLiteral(" order by Index desc;");
         auto rs = BD().OpenRecordset(sql);
         for (; !rs->Eof(); rs->MoveNext()) {
-            auto v = [&](const char* n) { return rs->Fields(QString::fromLatin1(n))->ValueEx(false, {}); };
+            // Null columns of rows written elsewhere read as their empty value.
+            auto v = [&](const char* n, const QVariant& nulo = {}) {
+                return rs->Fields(QString::fromLatin1(n))->ValueEx(nulo.isValid(), nulo);
+            };
             ResultadoFila r;
-            r.examen = CBool(v("Examen"));
+            r.examen = CBool(v("Examen", false));
             r.estado = v("Estado").toInt();
-            r.aprobado = CBool(v("Aprobado"));
+            r.aprobado = CBool(v("Aprobado", false));
             r.titulo = CampoTexto(QStringLiteral("Tests"), QStringLiteral("Titulo"), v("Test").toInt());
-            r.fecha = CDate(v("Fecha"));
-            r.nota = CSng(v("Nota"));
+            const QVariant fecha = v("Fecha");
+            r.fecha = EsNulo(fecha) ? QDateTime() : CDate(fecha);
+            r.nota = CSng(v("Nota", 0));
             r.fallos = v("Fallos").toInt();
             r.numPregs = v("NumPregs").toInt();
             odgHechos.AddRow(FilaHecho(r, activarCursos_, mostrarNota_), -1, 0);

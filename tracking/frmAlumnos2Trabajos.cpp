@@ -77,7 +77,7 @@ bool frmAlumnos2::PasoDudas()
         CierraTrabajo();
         return true;
     }
-    lstDudas.AddItem(CStr(rsTrabajo_->Fields(QStringLiteral("Preg"))->ValueEx(false, {})), -1,
+    lstDudas.AddItem(CStr(rsTrabajo_->Fields(QStringLiteral("Preg"))->ValueEx(true, QString())), -1,
                      rsTrabajo_->Fields(QStringLiteral("Respuestas.Index"))->ValueEx(false, {}).toInt());
     rsTrabajo_->MoveNext();
     return false;
@@ -98,7 +98,7 @@ bool frmAlumnos2::PasoFallos()
         return true;
     }
     const std::int32_t categoria = rsTrabajo_->Fields(QStringLiteral("Index"))->ValueEx(false, {}).toInt();
-    const QString nombre = CStr(rsTrabajo_->Fields(QStringLiteral("Nombre"))->ValueEx(false, {}));
+    const QString nombre = CStr(rsTrabajo_->Fields(QStringLiteral("Nombre"))->ValueEx(true, QString()));
     rsTrabajo_->MoveNext();
     if (auto fila = FilaCategoria(alumnoActual_, categoria, nombre, 1, Consts(56)))
         lstFallos.AddItem(fila->texto, -1, fila->categoria);

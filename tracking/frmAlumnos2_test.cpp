@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
 class VentanaAlumnos2 : public AlumnosPrueba {
@@ -188,6 +190,52 @@ TEST_P(VentanaAlumnos2, ListasDeEsperaYHechos)
     ASSERT_EQ(f->odgHechos.ODL.ListCount(), 2);
     EXPECT_EQ(f->odgHechos.ODL.List(0), QStringLiteral("0\tDos\t5/3/04\t"));
     EXPECT_EQ(f->odgHechos.ODL.List(1), QStringLiteral("1\tUno\t5/3/04\t7,50"));
+}
+
+// Rows written by hand or by another program may leave columns empty.
+TEST_P(VentanaAlumnos2, ColumnasNulasSeMuestranVacias)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    Ej(QStringLiteral("update Alumnos set Dir = null, Poblacion = null, CP = null, Tlf = null, Tlf2 = null, Email = null "
+                      "where Index = %1;")
+           .arg(ana));
+    const auto t = Test(QStringLiteral("Uno"));
+    Ej(QStringLiteral("insert into TestAlum (Alumno, Test, Estado) values (%1, %2, 2);").arg(ana).arg(t));
+    Ej(QStringLiteral("insert into Sesiones (Alumno, Tests, Duracion) values (%1, 1, 5);").arg(ana));
+    AvisosDePrueba avisos;
+    Abre();
+    f->tbTabs.Selected(4);
+    f->tbTabs.Eventos.Click(4);
+    f->cmbPeriodo->setCurrentIndex(2);
+    EXPECT_TRUE(avisos.pedidas.empty()) << avisos.pedidas.front().mensaje.toStdString();
+    ASSERT_GE(f->lstDatos.ListCount(), 2);
+    EXPECT_EQ(f->lstDatos.List(1), f->Consts(62));
+    ASSERT_EQ(f->odgHechos.ODL.ListCount(), 1);
+    EXPECT_EQ(f->odgHechos.ODL.List(0), QStringLiteral("2\tUno\t\t0,00"));
+    EXPECT_EQ(Filas(f->lstSesiones), QStringList({QStringLiteral(" ,,,1,5 min.")}));
+}
+
+// Inside the main window's area, Ctrl+Tab still moves between the student's tabs.
+TEST_P(VentanaAlumnos2, CtrlTabDentroDelAreaMdi)
+{
+    Matriculado(QStringLiteral("Ana"));
+    QMdiArea area;
+    area.resize(1000, 700);
+    f = std::make_unique<frmAlumnos2>(nullptr);
+    QMdiSubWindow* sub = area.addSubWindow(f.get());
+    area.addSubWindow(new QWidget)->show(); // a second window Ctrl+Tab could switch to
+    area.show();
+    sub->show();
+    area.setActiveSubWindow(sub);
+    QApplication::processEvents();
+    f->picTestsList->setFocus();
+    Tecla(f->picTestsList, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(f->tbTabs.Selected(), 1);
+    Tecla(f->picTestsList, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f->tbTabs.Selected(), 0);
+    EXPECT_EQ(area.activeSubWindow(), sub);
+    sub->setWidget(nullptr);
+    f->setParent(nullptr);
 }
 
 TEST_P(VentanaAlumnos2, ConectadosYListadoLlegaDesdeLasAcciones)
