@@ -2,7 +2,7 @@
 
 #include "data/Consultas.h"
 #include "data/Contexto.h"
-#include "data/TransaccionBD.h"
+#include "data/MediosPreguntas.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -429,13 +429,7 @@ void FrmImagenes::Borrar()
     } else if (timer1_->isActive()) {
         GuardaDescImagen();
     }
-    const bool hecho = Protegido(windowTitle(), [&] {
-        cDatabase& bd = BD();
-        TransaccionBD t(bd);
-        bd.Execute(QStringLiteral("delete from Imagenes where Index = ") + QString::number(n) + u';');
-        bd.Execute(QStringLiteral("update Preguntas set Img = 0 where Img = ") + QString::number(n) + u';');
-        t.Confirma();
-    });
+    const bool hecho = Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Imagen, n); });
     if (!hecho)
         return;
     const int fila = lstImgs_->currentRow();

@@ -2,7 +2,7 @@
 
 #include "data/Consultas.h"
 #include "data/Contexto.h"
-#include "data/TransaccionBD.h"
+#include "data/MediosPreguntas.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -466,13 +466,7 @@ void FrmTextos::Borrar()
     }
     if (Mensaje(Const(3), 4 + 32 + 256, Const(2)) != RespuestaMsg::Si)
         return;
-    const bool hecho = Protegido(windowTitle(), [&] {
-        cDatabase& bd = BD();
-        TransaccionBD t(bd);
-        bd.Execute(QStringLiteral("delete from Textos where Index = ") + QString::number(n) + u';');
-        bd.Execute(QStringLiteral("update Preguntas set Tema = 0 where Tema = ") + QString::number(n) + u';');
-        t.Confirma();
-    });
+    const bool hecho = Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Texto, n); });
     if (!hecho)
         return;
     const int fila = lstTextos_->currentRow();

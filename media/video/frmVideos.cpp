@@ -2,6 +2,7 @@
 
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/MediosPreguntas.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -449,7 +450,7 @@ void FrmVideos::Borrar()
     }
     if (Mensaje(Const(2), 4 + 32 + 256, Const(3)) != RespuestaMsg::Si)
         return;
-    if (!Protegido(windowTitle(), [&] { Videos::Borra(n); }))
+    if (!Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Video, n); }))
         return;
     // A description still waiting belongs to the video gone.
     if (pendiente_ == n) {
