@@ -7,6 +7,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "media/Cursor.h"
+#include "media/ListaMedios.h"
 #include "media/LibreriaJPEG.h"
 #include "media/AspectoMedios.h"
 #include "media/Medidas.h"
@@ -432,22 +433,8 @@ void FrmImagenes::Borrar()
     const bool hecho = Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Imagen, n); });
     if (!hecho)
         return;
-    const int fila = lstImgs_->currentRow();
-    callado_ = true;
-    delete lstImgs_->takeItem(fila);
-    callado_ = false;
-    if (lstImgs_->count() > 0) {
-        callado_ = true;
-        lstImgs_->setCurrentRow(-1);
-        callado_ = false;
-        lstImgs_->setCurrentRow(std::min(fila, lstImgs_->count() - 1));
-    } else {
-        callado_ = true;
-        AñadeElemento(lstImgs_, ConstsConsultas().value(1), 0);
-        lstImgs_->setEnabled(false);
-        callado_ = false;
+    if (QuitaFilaLista(lstImgs_, lstImgs_->currentRow(), callado_, ConstsConsultas().value(1)))
         MuestraImagenSeleccionada(0);
-    }
 }
 
 void FrmImagenes::Buscar()

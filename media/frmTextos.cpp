@@ -7,6 +7,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "media/Cursor.h"
+#include "media/ListaMedios.h"
 #include "media/AspectoMedios.h"
 #include "media/Medidas.h"
 #include "media/frmBuscarTextos.h"
@@ -469,22 +470,8 @@ void FrmTextos::Borrar()
     const bool hecho = Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Texto, n); });
     if (!hecho)
         return;
-    const int fila = lstTextos_->currentRow();
-    callado_ = true;
-    delete lstTextos_->takeItem(fila);
-    callado_ = false;
-    if (lstTextos_->count() > 0) {
-        callado_ = true;
-        lstTextos_->setCurrentRow(-1);
-        callado_ = false;
-        lstTextos_->setCurrentRow(std::min(fila, lstTextos_->count() - 1));
-    } else {
-        callado_ = true;
-        AñadeElemento(lstTextos_, Const(4), 0);
-        lstTextos_->setEnabled(false);
-        callado_ = false;
+    if (QuitaFilaLista(lstTextos_, lstTextos_->currentRow(), callado_, Const(4)))
         MuestraTextoSeleccionado(0);
-    }
 }
 
 void FrmTextos::Buscar()
