@@ -2,11 +2,12 @@
 
 #include "data/Consultas.h"
 #include "data/Contexto.h"
-#include "data/TransaccionBD.h"
+#include "data/MediosPreguntas.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "media/Cursor.h"
+#include "media/ListaMedios.h"
 #include "media/LibreriaJPEG.h"
 #include "media/AspectoMedios.h"
 #include "media/Medidas.h"
@@ -429,31 +430,11 @@ void FrmImagenes::Borrar()
     } else if (timer1_->isActive()) {
         GuardaDescImagen();
     }
-    const bool hecho = Protegido(windowTitle(), [&] {
-        cDatabase& bd = BD();
-        TransaccionBD t(bd);
-        bd.Execute(QStringLiteral("delete from Imagenes where Index = ") + QString::number(n) + u';');
-        bd.Execute(QStringLiteral("update Preguntas set Img = 0 where Img = ") + QString::number(n) + u';');
-        t.Confirma();
-    });
+    const bool hecho = Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Imagen, n); });
     if (!hecho)
         return;
-    const int fila = lstImgs_->currentRow();
-    callado_ = true;
-    delete lstImgs_->takeItem(fila);
-    callado_ = false;
-    if (lstImgs_->count() > 0) {
-        callado_ = true;
-        lstImgs_->setCurrentRow(-1);
-        callado_ = false;
-        lstImgs_->setCurrentRow(std::min(fila, lstImgs_->count() - 1));
-    } else {
-        callado_ = true;
-        AñadeElemento(lstImgs_, ConstsConsultas().value(1), 0);
-        lstImgs_->setEnabled(false);
-        callado_ = false;
+    if (QuitaFilaLista(lstImgs_, lstImgs_->currentRow(), callado_, ConstsConsultas().value(1)))
         MuestraImagenSeleccionada(0);
-    }
 }
 
 void FrmImagenes::Buscar()

@@ -2,11 +2,12 @@
 
 #include "data/Consultas.h"
 #include "data/Contexto.h"
-#include "data/TransaccionBD.h"
+#include "data/MediosPreguntas.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "media/Cursor.h"
+#include "media/ListaMedios.h"
 #include "media/AspectoMedios.h"
 #include "media/Medidas.h"
 #include "media/frmBuscarTextos.h"
@@ -466,31 +467,11 @@ void FrmTextos::Borrar()
     }
     if (Mensaje(Const(3), 4 + 32 + 256, Const(2)) != RespuestaMsg::Si)
         return;
-    const bool hecho = Protegido(windowTitle(), [&] {
-        cDatabase& bd = BD();
-        TransaccionBD t(bd);
-        bd.Execute(QStringLiteral("delete from Textos where Index = ") + QString::number(n) + u';');
-        bd.Execute(QStringLiteral("update Preguntas set Tema = 0 where Tema = ") + QString::number(n) + u';');
-        t.Confirma();
-    });
+    const bool hecho = Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Texto, n); });
     if (!hecho)
         return;
-    const int fila = lstTextos_->currentRow();
-    callado_ = true;
-    delete lstTextos_->takeItem(fila);
-    callado_ = false;
-    if (lstTextos_->count() > 0) {
-        callado_ = true;
-        lstTextos_->setCurrentRow(-1);
-        callado_ = false;
-        lstTextos_->setCurrentRow(std::min(fila, lstTextos_->count() - 1));
-    } else {
-        callado_ = true;
-        AñadeElemento(lstTextos_, Const(4), 0);
-        lstTextos_->setEnabled(false);
-        callado_ = false;
+    if (QuitaFilaLista(lstTextos_, lstTextos_->currentRow(), callado_, Const(4)))
         MuestraTextoSeleccionado(0);
-    }
 }
 
 void FrmTextos::Buscar()

@@ -7,6 +7,7 @@
 #include "data/Contexto.h"
 #include "platform/Avisos.h"
 #include "printing/ComunPlantillas.h"
+#include "printing/DestinoPlantilla.h"
 #include "printing/cFormEdit.h"
 #include "printing/frmNuevoFormulario.h"
 #include "ui/ConsultasListas.h"
@@ -372,64 +373,13 @@ bool frmAsistenteNuevaPlantilla::CompruebaPanel3()
 
 bool frmAsistenteNuevaPlantilla::CompruebaPanel4()
 {
-    if (txtNombre->text().isEmpty()) {
-        Mensaje(Consts.value(8), 64, windowTitle());
-        txtNombre->setFocus();
-        return false;
-    }
-    QListWidgetItem* c = lstCarpeta->currentItem();
-    if (!c || !c->isSelected()) {
-        Mensaje(Consts.value(9), 64, windowTitle());
-        lstCarpeta->setFocus();
-        return false;
-    }
-    if (EsCarpetaFabricante(c->text())) {
-        Mensaje(Consts.value(10), 64, windowTitle());
-        lstCarpeta->setFocus();
-        return false;
-    }
-    try {
-        if (NombreOcupado(c->text(), txtNombre->text())) {
-            Mensaje(Consts.value(11), 64, windowTitle());
-            txtNombre->setFocus();
-            return false;
-        }
-    } catch (const std::exception& e) {
-        InformaError(e, windowTitle());
-        return false;
-    }
-    return true;
+    return AceptaDestino(txtNombre, lstCarpeta, Consts.mid(8, 4), windowTitle());
 }
 
 void frmAsistenteNuevaPlantilla::NuevaCarpeta()
 {
-    for (;;) {
-        Peticion p;
-        p.tipo = TipoPeticion::Entrada;
-        p.titulo = Consts.value(3);
-        p.mensaje = Consts.value(4);
-        p.valor = ultimaCarpeta_;
-        p.dueño = this;
-        const QString r = Pregunta(p).toString();
-        if (r.isEmpty())
-            return;
-        ultimaCarpeta_ = r;
-        if (r.size() > kLargoNombre) {
-            Mensaje(Consts.value(5), 64, Consts.value(3));
-            continue;
-        }
-        const int i = BuscaEnListaSinCaso(lstCarpeta, r);
-        if (EsCarpetaFabricante(r) || i >= 0) {
-            lstCarpeta->setCurrentRow(i);
-            if (i < 0)
-                lstCarpeta->clearSelection();
-            Mensaje(Consts.value(6), 64, Consts.value(3));
-            continue;
-        }
-        lstCarpeta->setCurrentItem(AñadeElemento(lstCarpeta, r, 0));
+    if (PideCarpetaNueva(lstCarpeta, ultimaCarpeta_, Consts.mid(3, 4), this))
         txtNombre->setFocus();
-        return;
-    }
 }
 
 void frmAsistenteNuevaPlantilla::Finalizar()

@@ -5,8 +5,8 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
-#include "platform/Avisos.h"
 #include "printing/ComunPlantillas.h"
+#include "printing/DestinoPlantilla.h"
 #include "ui/ContextoUI.h"
 #include "ui/ListaOrdenada.h"
 
@@ -102,68 +102,18 @@ void frmNuevoFormulario::Carga(const QString& nombre, const QString& carpeta, co
 
 bool frmNuevoFormulario::Acepta()
 {
-    const QString nombre = txtNombre->text();
-    if (nombre.isEmpty()) {
-        Mensaje(Consts.value(1), 64, windowTitle());
-        txtNombre->setFocus();
+    if (!AceptaDestino(txtNombre, lstCarpeta, Consts.mid(1, 4), windowTitle()))
         return false;
-    }
-    QListWidgetItem* c = lstCarpeta->currentItem();
-    if (!c || !c->isSelected()) {
-        Mensaje(Consts.value(2), 64, windowTitle());
-        lstCarpeta->setFocus();
-        return false;
-    }
-    if (EsCarpetaFabricante(c->text())) {
-        Mensaje(Consts.value(3), 64, windowTitle());
-        lstCarpeta->setFocus();
-        return false;
-    }
-    try {
-        if (NombreOcupado(c->text(), nombre)) {
-            Mensaje(Consts.value(4), 64, windowTitle());
-            txtNombre->setFocus();
-            return false;
-        }
-    } catch (const std::exception& e) {
-        InformaError(e, windowTitle());
-        return false;
-    }
-    nombre_ = nombre;
-    carpeta_ = c->text();
+    nombre_ = txtNombre->text();
+    carpeta_ = lstCarpeta->currentItem()->text();
     cancelado_ = false;
     return true;
 }
 
 void frmNuevoFormulario::NuevaCarpeta()
 {
-    for (;;) {
-        Peticion p;
-        p.tipo = TipoPeticion::Entrada;
-        p.titulo = Consts.value(5);
-        p.mensaje = Consts.value(6);
-        p.valor = ultimaCarpeta_;
-        p.dueño = this;
-        const QString r = Pregunta(p).toString();
-        if (r.isEmpty())
-            return;
-        ultimaCarpeta_ = r;
-        if (r.size() > kLargoNombre) {
-            Mensaje(Consts.value(7), 64, Consts.value(5));
-            continue;
-        }
-        const int i = BuscaEnListaSinCaso(lstCarpeta, r);
-        if (EsCarpetaFabricante(r) || i >= 0) {
-            lstCarpeta->setCurrentRow(i);
-            if (i < 0)
-                lstCarpeta->clearSelection();
-            Mensaje(Consts.value(8), 64, Consts.value(5));
-            continue;
-        }
-        lstCarpeta->setCurrentItem(AñadeElemento(lstCarpeta, r, 0));
+    if (PideCarpetaNueva(lstCarpeta, ultimaCarpeta_, Consts.mid(5, 4), this))
         txtNombre->setFocus();
-        return;
-    }
 }
 
 void frmNuevoFormulario::Mostrar(QString& nombre, QString& carpeta, bool& cancelado, const QString& titulo)

@@ -2,6 +2,7 @@
 
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/MediosPreguntas.h"
 #include "data/TransaccionBD.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -302,13 +303,11 @@ void BorraElementos(const std::vector<Par>& pares, const std::function<bool(int)
         }
         case Tipo::Imagen:
             CompruebaQueExiste("Imagenes", p.indice);
-            bd.Execute(QStringLiteral("delete * from Imagenes where Index = ") + n + QStringLiteral(";"));
-            bd.Execute(QStringLiteral("update Preguntas set Img = 0 where Img = ") + n + QStringLiteral(";"));
+            BorraMedio(MedioPregunta::Imagen, p.indice);
             break;
         case Tipo::Texto:
             CompruebaQueExiste("Textos", p.indice);
-            bd.Execute(QStringLiteral("delete * from Textos where Index = ") + n + QStringLiteral(";"));
-            bd.Execute(QStringLiteral("update Preguntas set Tema = 0 where Tema = ") + n + QStringLiteral(";"));
+            BorraMedio(MedioPregunta::Texto, p.indice);
             break;
         case Tipo::Test:
             CompruebaQueExiste("Tests", p.indice);
@@ -319,8 +318,7 @@ void BorraElementos(const std::vector<Par>& pares, const std::function<bool(int)
             break;
         case Tipo::Video:
             CompruebaQueExiste("Videos", p.indice);
-            bd.Execute(QStringLiteral("delete * from Videos where Index = ") + n + QStringLiteral(";"));
-            bd.Execute(QStringLiteral("update Preguntas set Vid = 0 where Vid = ") + n + QStringLiteral(";"));
+            BorraMedio(MedioPregunta::Video, p.indice);
             break;
         case Tipo::Categoria: {
             CompruebaQueExiste("Categs2", p.indice);

@@ -2,7 +2,6 @@
 
 #include "data/Consultas.h"
 #include "data/Contexto.h"
-#include "data/TransaccionBD.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -65,15 +64,6 @@ std::int32_t Inserta(std::int32_t categoria, const QString& desc, const QString&
     const std::int32_t indice = rs->Fields(QStringLiteral("Index"))->Value().toInt();
     rs->CloseEx();
     return indice;
-}
-
-void Borra(std::int32_t indice)
-{
-    cDatabase& bd = BD();
-    TransaccionBD t(bd);
-    bd.Execute(QStringLiteral("delete from Videos where Index = ") + QString::number(indice) + u';');
-    bd.Execute(QStringLiteral("update Preguntas set Vid = 0 where Vid = ") + QString::number(indice) + u';');
-    t.Confirma();
 }
 
 bool GuardaDescripcion(std::int32_t indice, const QString& desc)

@@ -27,9 +27,6 @@ QString MensajeRutaLarga();
 
 // Adds the row and returns its Index.
 std::int32_t Inserta(std::int32_t categoria, const QString& desc, const QString& arch);
-// Deletes the row and unlinks the questions that showed it, in one
-// transaction. The file stays.
-void Borra(std::int32_t indice);
 // Stores the description; false when the row is gone.
 bool GuardaDescripcion(std::int32_t indice, const QString& desc);
 

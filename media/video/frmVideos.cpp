@@ -2,10 +2,12 @@
 
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/MediosPreguntas.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "media/Cursor.h"
+#include "media/ListaMedios.h"
 #include "media/frmBuscarImagenes.h"
 #include "media/AspectoMedios.h"
 #include "media/Medidas.h"
@@ -449,7 +451,7 @@ void FrmVideos::Borrar()
     }
     if (Mensaje(Const(2), 4 + 32 + 256, Const(3)) != RespuestaMsg::Si)
         return;
-    if (!Protegido(windowTitle(), [&] { Videos::Borra(n); }))
+    if (!Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Video, n); }))
         return;
     // A description still waiting belongs to the video gone.
     if (pendiente_ == n) {
@@ -462,23 +464,8 @@ void FrmVideos::Borrar()
             fila = i;
             break;
         }
-    callado_ = true;
-    if (fila >= 0)
-        delete lstVids_->takeItem(fila);
-    callado_ = false;
-    if (lstVids_->count() > 0) {
-        callado_ = true;
-        lstVids_->setCurrentRow(-1);
-        lstVids_->clearSelection();
-        callado_ = false;
-        lstVids_->setCurrentRow(std::clamp(fila, 0, lstVids_->count() - 1));
-    } else {
-        callado_ = true;
-        AñadeElemento(lstVids_, Const(4), 0);
-        lstVids_->setEnabled(false);
-        callado_ = false;
+    if (QuitaFilaLista(lstVids_, fila, callado_, Const(4)))
         MuestraVideoSeleccionado(0);
-    }
 }
 
 void FrmVideos::Buscar()

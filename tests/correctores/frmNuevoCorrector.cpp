@@ -9,6 +9,7 @@
 #include "runtime/Conversiones.h"
 #include "runtime/Generales.h"
 #include "shell/InformeErrores.h"
+#include "tests/correctores/PiezasDialogos.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
 
@@ -18,42 +19,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using namespace PiezasDialogos;
+
 namespace {
 constexpr int kLargoCateg = 50;
 constexpr int kLargoTitulo = 40;
-
-QStringList Consts(const QString& form, QStringList t)
-{
-    t.prepend(QString());
-    ContextoUI::LocalizaConsts(form, t);
-    return t;
-}
-
-void Prepara(QDialog* d, const QString& nombre, const QString& titulo, int ancho, int alto)
-{
-    d->setObjectName(nombre);
-    d->setWindowTitle(titulo);
-    d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    d->setFont(QFont(QStringLiteral("Tahoma"), 8));
-    d->setFixedSize(ancho, alto);
-}
-
-QLabel* Etiqueta(QWidget* padre, const QString& texto, int x, int y, QWidget* amigo)
-{
-    auto* l = new QLabel(texto, padre);
-    l->move(x, y);
-    l->adjustSize();
-    l->setBuddy(amigo);
-    return l;
-}
-
-QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto, int x, int y)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setGeometry(x, y, 90, 25);
-    return b;
-}
 
 QPlainTextEdit* Notas(QWidget* padre)
 {

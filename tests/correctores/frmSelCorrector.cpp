@@ -8,6 +8,7 @@
 #include "platform/Avisos.h"
 #include "runtime/Generales.h"
 #include "shell/InformeErrores.h"
+#include "tests/correctores/PiezasDialogos.h"
 #include "tests/correctores/Corrector.h"
 #include "tests/correctores/frmNuevoCorrector.h"
 #include "ui/ConsultasListas.h"
@@ -23,41 +24,9 @@
 #include <QPainter>
 #include <QPushButton>
 
+using namespace PiezasDialogos;
+
 namespace {
-QStringList Consts(const QString& form, QStringList t)
-{
-    t.prepend(QString());
-    ContextoUI::LocalizaConsts(form, t);
-    return t;
-}
-
-void Prepara(QDialog* d, const QString& nombre, const QString& titulo, int ancho, int alto)
-{
-    d->setObjectName(nombre);
-    d->setWindowTitle(titulo);
-    d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    d->setFont(QFont(QStringLiteral("Tahoma"), 8));
-    d->setFixedSize(ancho, alto);
-}
-
-QLabel* Etiqueta(QWidget* padre, const QString& texto, int x, int y, QWidget* amigo = nullptr)
-{
-    auto* l = new QLabel(texto, padre);
-    l->move(x, y);
-    l->adjustSize();
-    if (amigo)
-        l->setBuddy(amigo);
-    return l;
-}
-
-QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto, int x, int y)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setGeometry(x, y, 90, 25);
-    return b;
-}
-
 QComboBox* Combo(QWidget* padre)
 {
     auto* c = new QComboBox(padre);
