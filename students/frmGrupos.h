@@ -4,6 +4,7 @@
 // group; members added, removed, opened and dragged onto another group; the
 // group's exams finished, its test mode and its review tests.
 #include "shell/VentanaEntidad.h"
+#include "students/ListaArrastre.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -20,9 +21,15 @@ class QPushButton;
 // The private drag format of the member list: the window that started the
 // drag and the students' Index values.
 inline constexpr const char* kMimeAlumnos = "application/x-velmora-alumnos";
-QMimeData* DatosArrastreAlumnos(const void* origen, const std::vector<std::int32_t>& alumnos);
+inline QMimeData* DatosArrastreAlumnos(const void* origen, const std::vector<std::int32_t>& alumnos)
+{
+    return DatosArrastre(kMimeAlumnos, origen, alumnos);
+}
 // The students of a drag started by origen; empty for any other payload.
-std::vector<std::int32_t> AlumnosArrastrados(const QMimeData* datos, const void* origen);
+inline std::vector<std::int32_t> AlumnosArrastrados(const QMimeData* datos, const void* origen)
+{
+    return DatosArrastrados(datos, kMimeAlumnos, origen);
+}
 
 class FrmGrupos : public QWidget, public VentanaEntidad {
 public:
