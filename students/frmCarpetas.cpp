@@ -18,6 +18,7 @@
 #include "ui/ListaOrdenada.h"
 
 #include <QDragMoveEvent>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFrame>
 #include <QHash>
@@ -133,9 +134,14 @@ FrmCarpetas::FrmCarpetas(frmMain* principal, QWidget* padre) : QWidget(padre), p
     connect(lstTests, &QListWidget::itemDoubleClicked, this, [this, t] {
         if (cmdModificar->isEnabled()) Protegido(t, [&] { MostrarTest(); });
     });
+    // From the folders straight to their tests, then the description.
+    setTabOrder(cmdMostrarTodas, lstCarpetas);
+    setTabOrder(lstCarpetas, lstTests);
+    setTabOrder(lstTests, txtDesc);
     lstCarpetas->installEventFilter(this);
     lstCarpetas->viewport()->installEventFilter(this);
     lstTests->installEventFilter(this);
+    lstTests->viewport()->installEventFilter(this);
     if (principal_)
         connect(principal_->Area(), &QMdiArea::subWindowActivated, this, [this, t](QMdiSubWindow* m) {
             if (cargado_ && m && m->widget() == this) Protegido(t, [&] { Refresca(); });
@@ -550,6 +556,18 @@ bool FrmCarpetas::eventFilter(QObject* o, QEvent* e)
         }
         default: break;
         }
+    }
+    // The menu key, Shift+F10 or a right click on a list open the Actions
+    // menu, the only way to its commands without the toolbar.
+    if (e->type() == QEvent::ContextMenu && principal_
+        && (o == lstCarpetas || o == lstTests || o == lstCarpetas->viewport() || o == lstTests->viewport())) {
+        auto* c = static_cast<QContextMenuEvent*>(e);
+        QListWidget* l = o == lstTests || o == lstTests->viewport() ? lstTests : lstCarpetas;
+        QPoint p = c->globalPos();
+        if (c->reason() != QContextMenuEvent::Mouse && l->currentItem())
+            p = l->viewport()->mapToGlobal(l->visualItemRect(l->currentItem()).bottomLeft());
+        if (QMenu* m = ObtieneMenuAcciones(*principal_)) m->popup(p);
+        return true;
     }
     if (e->type() == QEvent::KeyPress && (o == lstCarpetas || o == lstTests)) {
         auto* k = static_cast<QKeyEvent*>(e);

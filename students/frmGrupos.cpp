@@ -183,6 +183,7 @@ FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
             [this] { MenuBajo(QStringLiteral("mnuGruposAsignar"), cmdAsignar); });
     connect(cmdComandos, &QPushButton::clicked, this,
             [this] { MenuBajo(QStringLiteral("mnuGruposComandos"), cmdComandos); });
+    connect(cmdPrograma, &QPushButton::clicked, this, [this, t] { Protegido(t, [&] { MenuPrograma(); }); });
     connect(lstGrupos, &QListWidget::itemSelectionChanged, this, [this, t] {
         if (!callado_) Protegido(t, [&] { SeleccionGrupo(); });
     });
@@ -203,6 +204,8 @@ FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
         });
     ContextoUI::LocalizaFormulario(this);
     Carga();
+    // The keys start on the groups, not on the first button.
+    lstGrupos->setFocus();
 }
 
 void FrmGrupos::showEvent(QShowEvent* e)
@@ -319,6 +322,20 @@ void FrmGrupos::SinFuncion(const QString& funcion)
     const QString plantilla = principal_ ? principal_->Consts(51)
                                          : QStringLiteral("La función %1 no está disponible en esta versión del programa.");
     Mensaje(QString(plantilla).replace(QStringLiteral("%1"), funcion), 64, windowTitle());
+}
+
+void FrmGrupos::MenuPrograma()
+{
+    if (!principal_) return;
+    // The programme's entries of the Actions menu, in their present state.
+    ObtieneMenuAcciones(*principal_);
+    if (!menuPrograma_) {
+        menuPrograma_ = new QMenu(this);
+        menuPrograma_->setObjectName(QStringLiteral("mnuGruposPrograma"));
+        for (const char16_t* n : {u"cmdAccGruposAñadirCarpetas", u"cmdAccGruposQuitarCarpeta", u"cmdAccGruposBarajarPrograma"})
+            if (QAction* a = principal_->Accion(QString::fromUtf16(n))) menuPrograma_->addAction(a);
+    }
+    menuPrograma_->popup(cmdPrograma->mapToGlobal(QPoint(0, cmdPrograma->height())));
 }
 
 void FrmGrupos::MenuBajo(const QString& menu, QPushButton* boton)

@@ -13,6 +13,7 @@
 
 class frmMain;
 class QLabel;
+class QMenu;
 class QListWidget;
 class QMimeData;
 class QPlainTextEdit;
@@ -97,6 +98,7 @@ private:
     void SeleccionaFilaGrupo(int fila);
     void SinFuncion(const QString& funcion);
     void MenuBajo(const QString& menu, QPushButton* boton);
+    void MenuPrograma();
     std::vector<std::int32_t> AlumnosSeleccionados() const;
     void QuitaDeLista(const std::vector<std::int32_t>& alumnos);
     void ConectaPrograma();
@@ -108,5 +110,6 @@ private:
     // Set while the window itself moves the group list's selection.
     bool callado_ = false;
     bool cargado_ = false;
+    QMenu* menuPrograma_ = nullptr;
 };
 
