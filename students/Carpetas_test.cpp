@@ -1,6 +1,7 @@
 #include "students/Carpetas.h"
 #include "students/DialogosCarpetas.h"
 #include "students/frmCarpetas.h"
+#include "students/frmGrupos.h"
 #include "students/frmEditaCarpeta.h"
 #include "students/frmMostrarCarpeta.h"
 #include "students/frmSelCarpeta.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -453,6 +455,149 @@ TEST_P(Carpetas, VentanaSueltaTestsEnOtraCarpeta)
     EXPECT_FALSE(f.lstTests->isEnabled());
 }
 
+// A payload under the tests list's format, written as another program or a
+// damaged drag would write it.
+QMimeData* ArrastreAjeno(qint64 pid, const void* origen, qint32 cuenta, const QList<qint32>& entradas)
+{
+    QByteArray b;
+    QDataStream s(&b, QIODevice::WriteOnly);
+    s << pid << quint64(reinterpret_cast<quintptr>(origen)) << cuenta;
+    for (qint32 e : entradas) s << e;
+    auto* m = new QMimeData;
+    m->setData(QString::fromLatin1(kMimeTestsCarpeta), b);
+    return m;
+}
+
+// Drag events sent to the folder list's viewport as a drag passing over it
+// brings them (offscreen there is no drag in progress to deliver them). As
+// in a real drag, moves and the drop reach the list only after it took the
+// entering.
+struct Arrastre {
+    FrmCarpetas& f;
+    QWidget* vista() const { return f.lstCarpetas->viewport(); }
+    QPoint Punto(int fila) const
+    {
+        if (fila >= 0) return f.lstCarpetas->visualItemRect(f.lstCarpetas->item(fila)).center();
+        // Below the last row.
+        const QRect u = f.lstCarpetas->visualItemRect(f.lstCarpetas->item(f.lstCarpetas->count() - 1));
+        return QPoint(u.center().x(), u.bottom() + 2 * u.height());
+    }
+    bool Entra(const QMimeData* m, int fila)
+    {
+        QDragEnterEvent e(Punto(fila), Qt::CopyAction | Qt::MoveAction, m, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vista(), &e);
+        return e.isAccepted();
+    }
+    bool Mueve(const QMimeData* m, int fila)
+    {
+        QDragMoveEvent e(Punto(fila), Qt::CopyAction | Qt::MoveAction, m, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vista(), &e);
+        return e.isAccepted() && e.dropAction() == Qt::MoveAction;
+    }
+    // Enters and moves over the row: whether the list offers a drop there.
+    bool Pasa(const QMimeData* m, int fila) { return Entra(m, fila) && Mueve(m, fila); }
+    void Sale()
+    {
+        QDragLeaveEvent e;
+        QCoreApplication::sendEvent(vista(), &e);
+    }
+    // Enters, moves over the row and drops: whether the drop was taken.
+    bool Suelta(const QMimeData* m, int fila)
+    {
+        if (!Entra(m, fila)) return false;
+        Mueve(m, fila);
+        QDropEvent e(Punto(fila), Qt::CopyAction | Qt::MoveAction, m, Qt::LeftButton, Qt::NoModifier);
+        e.ignore();
+        QCoreApplication::sendEvent(vista(), &e);
+        return e.isAccepted() && e.dropAction() == Qt::MoveAction;
+    }
+};
+
+TEST_P(Carpetas, VentanaRecibeLosArrastresPorSusEventos)
+{
+    const auto t1 = Test(QStringLiteral("Uno")), t2 = Test(QStringLiteral("Dos"));
+    const auto a = CarpetaCon(QStringLiteral("A"), {t1, t2}, QStringLiteral("Descripción de A"));
+    const auto b = CarpetaCon(QStringLiteral("B"), {t2});
+    CarpetaCon(QStringLiteral("C"), {});
+    FrmCarpetas f(nullptr);
+    f.resize(700, 500);
+    f.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.CarpetaActual(), a);
+    const auto entradas = Datos(f.lstTests);
+    FrmCarpetas otra(nullptr);
+    Arrastre x{f};
+
+    struct Caso {
+        const char* nombre;
+        std::function<QMimeData*()> datos;
+        int fila;
+    };
+    const std::vector<Caso> rechazados{
+        {"its own folder", [&] { return DatosArrastreTestsCarpeta(&f, {entradas[0]}); }, 0},
+        {"below the last folder", [&] { return DatosArrastreTestsCarpeta(&f, {entradas[0]}); }, -1},
+        {"plain text naming a test",
+         [] {
+             auto* m = new QMimeData;
+             m->setText(QStringLiteral("Uno"));
+             return m;
+         },
+         1},
+        {"the groups window's students", [&] { return DatosArrastreAlumnos(&f, {entradas[0]}); }, 1},
+        {"another window's tests", [&] { return DatosArrastreTestsCarpeta(&otra, {entradas[0]}); }, 1},
+        {"another program's tests",
+         [&] { return ArrastreAjeno(QCoreApplication::applicationPid() + 1, &f, 1, {entradas[0]}); }, 1},
+        {"a count beyond the payload",
+         [&] { return ArrastreAjeno(QCoreApplication::applicationPid(), &f, 1 << 30, {entradas[0]}); }, 1},
+        {"a cut payload", [&] { return ArrastreAjeno(QCoreApplication::applicationPid(), &f, 2, {entradas[0]}); }, 1},
+    };
+    for (const Caso& c : rechazados) {
+        SCOPED_TRACE(c.nombre);
+        std::unique_ptr<QMimeData> m(c.datos());
+        EXPECT_FALSE(x.Pasa(m.get(), c.fila));
+        EXPECT_EQ(f.lstCarpetas->currentRow(), 0);
+        EXPECT_FALSE(x.Suelta(m.get(), c.fila));
+        EXPECT_EQ(f.lstCarpetas->currentRow(), 0);
+        EXPECT_EQ(f.CarpetaActual(), a);
+        EXPECT_EQ(TestsDe(a), (QList<std::int32_t>{t1, t2}));
+        EXPECT_EQ(TestsDe(b), (QList<std::int32_t>{t2}));
+        EXPECT_EQ(Datos(f.lstTests), entradas);
+    }
+
+    // Passing over another folder highlights it without making it current;
+    // leaving the list puts the selection back on the current folder.
+    std::unique_ptr<QMimeData> dos(DatosArrastreTestsCarpeta(&f, {entradas[1]}));
+    EXPECT_TRUE(x.Pasa(dos.get(), 1));
+    EXPECT_EQ(f.lstCarpetas->currentRow(), 1);
+    EXPECT_EQ(f.CarpetaActual(), a);
+    EXPECT_EQ(f.txtDesc->toPlainText(), QStringLiteral("Descripción de A"));
+    EXPECT_EQ(Datos(f.lstTests), entradas);
+    x.Sale();
+    EXPECT_EQ(f.lstCarpetas->currentRow(), 0);
+    EXPECT_TRUE(f.lstCarpetas->item(0)->isSelected());
+    EXPECT_FALSE(f.lstCarpetas->item(1)->isSelected());
+
+    // Dropped on a folder that holds the test already: one entry there.
+    EXPECT_TRUE(x.Pasa(dos.get(), 1));
+    EXPECT_TRUE(x.Suelta(dos.get(), 1));
+    EXPECT_EQ(TestsDe(b), (QList<std::int32_t>{t2}));
+    EXPECT_EQ(TestsDe(a), (QList<std::int32_t>{t1}));
+    EXPECT_EQ(f.lstCarpetas->currentRow(), 0);
+    EXPECT_EQ(f.CarpetaActual(), a);
+    EXPECT_EQ(Textos(f.lstTests), QStringList{QStringLiteral("Uno")});
+    EXPECT_TRUE(f.lstTests->selectedItems().isEmpty());
+    // The same payload again names an entry that is gone: nothing more.
+    EXPECT_FALSE(x.Suelta(dos.get(), 2));
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestCarpeta;")), 2);
+    // The last test moved leaves the disabled empty entry.
+    std::unique_ptr<QMimeData> uno(DatosArrastreTestsCarpeta(&f, {entradas[0]}));
+    EXPECT_TRUE(x.Suelta(uno.get(), 2));
+    EXPECT_EQ(TestsDe(a), QList<std::int32_t>{});
+    EXPECT_FALSE(f.lstTests->isEnabled());
+    f.lstCarpetas->setCurrentRow(2);
+    EXPECT_EQ(Textos(f.lstTests), QStringList{QStringLiteral("Uno")});
+}
+
 TEST_P(Carpetas, VentanaBuscaRenombraYModifica)
 {
     const auto t = Test(QStringLiteral("T"));
@@ -476,8 +621,14 @@ TEST_P(Carpetas, VentanaBuscaRenombraYModifica)
     EXPECT_EQ(Textos(f.lstCarpetas), (QStringList{"Alfa", "Beta"}));
     EXPECT_FALSE(f.cmdMostrarTodas->isEnabled());
     f.Propiedades();
+    // In place: the list is sorted again at its next fill.
+    EXPECT_EQ(Textos(f.lstCarpetas), (QStringList{"Zeta", "Beta"}));
+    EXPECT_EQ(f.lstCarpetas->currentRow(), 0);
     EXPECT_EQ(f.lstCarpetas->currentItem()->text(), QStringLiteral("Zeta"));
     EXPECT_EQ(f.lstCarpetas->currentItem()->data(Qt::UserRole).toInt(), a);
+    EXPECT_EQ(f.CarpetaActual(), a);
+    f.Refresca();
+    EXPECT_EQ(Textos(f.lstCarpetas), (QStringList{"Beta", "Zeta"}));
     EXPECT_EQ(f.CarpetaActual(), a);
     f.lstTests->setCurrentRow(0);
     UsuarioActual().Derechos.Tests = false;

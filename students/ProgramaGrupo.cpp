@@ -136,6 +136,8 @@ int AsignaExamenGrupo(std::int32_t grupo, std::int32_t test, const std::function
         AñadeTestEspera(s, copia, true, grupo);
         ++hechos;
     }
+    // A cancel that came during the last copy still undoes them all.
+    if (avance && !avance(hechos, static_cast<int>(miembros.size()))) return -1;
     tr.Confirma();
     return hechos;
 }

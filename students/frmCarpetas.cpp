@@ -17,9 +17,8 @@
 #include "ui/ContextoUI.h"
 #include "ui/ListaOrdenada.h"
 
-#include <QCoreApplication>
-#include <QDataStream>
 #include <QDragMoveEvent>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFrame>
 #include <QHash>
@@ -57,65 +56,6 @@ QStringList Tabla()
 
 const QString kCarpetas = QStringLiteral("select * from Carpetas;");
 const QString kSinTests = QStringLiteral("select * from Tests where Index = -1;");
-
-QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto, const QString& tip = {})
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
-
-// The tests list hands its drags the window's private format.
-class ListaTests : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-    const void* origen = nullptr;
-
-protected:
-    QStringList mimeTypes() const override { return {QString::fromLatin1(kMimeTestsCarpeta)}; }
-    QMimeData* mimeData(const QList<QListWidgetItem*>& elementos) const override
-    {
-        std::vector<std::int32_t> v;
-        for (QListWidgetItem* e : elementos) v.push_back(e->data(Qt::UserRole).toInt());
-        return DatosArrastreTestsCarpeta(origen, v);
-    }
-};
-}
-
-QMimeData* DatosArrastreTestsCarpeta(const void* origen, const std::vector<std::int32_t>& entradas)
-{
-    QByteArray b;
-    QDataStream s(&b, QIODevice::WriteOnly);
-    s << qint64(QCoreApplication::applicationPid()) << quint64(reinterpret_cast<quintptr>(origen));
-    s << qint32(entradas.size());
-    for (std::int32_t a : entradas) s << qint32(a);
-    auto* m = new QMimeData;
-    m->setData(QString::fromLatin1(kMimeTestsCarpeta), b);
-    return m;
-}
-
-std::vector<std::int32_t> EntradasArrastradas(const QMimeData* datos, const void* origen)
-{
-    std::vector<std::int32_t> r;
-    if (!datos || !datos->hasFormat(QString::fromLatin1(kMimeTestsCarpeta))) return r;
-    const QByteArray b = datos->data(QString::fromLatin1(kMimeTestsCarpeta));
-    QDataStream s(b);
-    qint64 pid = 0;
-    quint64 ventana = 0;
-    qint32 n = 0;
-    s >> pid >> ventana >> n;
-    if (s.status() != QDataStream::Ok || pid != QCoreApplication::applicationPid()
-        || ventana != quint64(reinterpret_cast<quintptr>(origen)) || n < 0 || n > 100000)
-        return r;
-    for (qint32 i = 0; i < n; ++i) {
-        qint32 v = 0;
-        s >> v;
-        if (s.status() != QDataStream::Ok) return {};
-        r.push_back(v);
-    }
-    return r;
 }
 
 FrmCarpetas::FrmCarpetas(frmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(Tabla())
@@ -128,7 +68,7 @@ FrmCarpetas::FrmCarpetas(frmMain* principal, QWidget* padre) : QWidget(padre), p
     auto* izq = new QWidget(split);
     auto* vi = new QVBoxLayout(izq);
     vi->setContentsMargins(0, 0, 0, 0);
-    cmdMostrarTodas = Boton(izq, "cmdMostrarTodas", QStringLiteral("Mostrar todas"));
+    cmdMostrarTodas = BotonVentana(izq, "cmdMostrarTodas", QStringLiteral("Mostrar todas"));
     cmdMostrarTodas->setEnabled(false);
     vi->addWidget(cmdMostrarTodas);
     lstCarpetas = new ListaOrdenada(izq);
@@ -147,19 +87,17 @@ FrmCarpetas::FrmCarpetas(frmMain* principal, QWidget* padre) : QWidget(padre), p
     der->setObjectName(QStringLiteral("picCarpeta"));
     auto* hd = new QHBoxLayout(der);
     hd->setContentsMargins(0, 0, 0, 0);
-    auto* tests = new ListaTests(der);
-    tests->origen = this;
-    lstTests = tests;
+    lstTests = new ListaArrastre(kMimeTestsCarpeta, this, der);
     lstTests->setObjectName(QStringLiteral("lstTests"));
     lstTests->setSelectionMode(QAbstractItemView::SingleSelection);
     lstTests->setDragEnabled(true);
     lstTests->setDragDropMode(QAbstractItemView::DragOnly);
     hd->addWidget(lstTests, 1);
     auto* flechas = new QVBoxLayout;
-    cmdInicio = Boton(der, "cmdInicio", QStringLiteral("⤒"), QStringLiteral("Mover el test al principio de la carpeta"));
-    cmdSubir = Boton(der, "cmdSubir", QStringLiteral("↑"), QStringLiteral("Mover el test una posición hacia arriba"));
-    cmdBajar = Boton(der, "cmdBajar", QStringLiteral("↓"), QStringLiteral("Mover el test una posición hacia abajo"));
-    cmdFinal = Boton(der, "cmdFinal", QStringLiteral("⤓"), QStringLiteral("Mover el test al final de la carpeta"));
+    cmdInicio = BotonVentana(der, "cmdInicio", QStringLiteral("⤒"), QStringLiteral("Mover el test al principio de la carpeta"));
+    cmdSubir = BotonVentana(der, "cmdSubir", QStringLiteral("↑"), QStringLiteral("Mover el test una posición hacia arriba"));
+    cmdBajar = BotonVentana(der, "cmdBajar", QStringLiteral("↓"), QStringLiteral("Mover el test una posición hacia abajo"));
+    cmdFinal = BotonVentana(der, "cmdFinal", QStringLiteral("⤓"), QStringLiteral("Mover el test al final de la carpeta"));
     for (QPushButton* b : {cmdInicio, cmdSubir, cmdBajar, cmdFinal}) {
         b->setEnabled(false);
         b->setFocusPolicy(Qt::NoFocus);
@@ -169,14 +107,14 @@ FrmCarpetas::FrmCarpetas(frmMain* principal, QWidget* padre) : QWidget(padre), p
     hd->addLayout(flechas);
     split->setStretchFactor(1, 2);
     // Hidden buttons: their state feeds the Actions menu.
-    cmdNuevo = Boton(this, "cmdNuevo", QStringLiteral("Nueva"));
-    cmdBuscar = Boton(this, "cmdBuscar", QStringLiteral("Buscar"));
-    cmdSalir = Boton(this, "cmdSalir", QStringLiteral("Cerrar"));
-    cmdPropiedades = Boton(this, "cmdPropiedades", QStringLiteral("Propiedades de la carpeta..."));
-    cmdAñadir = Boton(this, "cmdAñadir", QStringLiteral("Añadir"));
-    cmdModificar = Boton(this, "cmdModificar", QStringLiteral("Modificar"));
-    cmdEliminar = Boton(this, "cmdEliminar", QStringLiteral("Quitar"));
-    cmdAsignar = Boton(this, "cmdAsignar", QStringLiteral("Asignar"));
+    cmdNuevo = BotonVentana(this, "cmdNuevo", QStringLiteral("Nueva"));
+    cmdBuscar = BotonVentana(this, "cmdBuscar", QStringLiteral("Buscar"));
+    cmdSalir = BotonVentana(this, "cmdSalir", QStringLiteral("Cerrar"));
+    cmdPropiedades = BotonVentana(this, "cmdPropiedades", QStringLiteral("Propiedades de la carpeta..."));
+    cmdAñadir = BotonVentana(this, "cmdAñadir", QStringLiteral("Añadir"));
+    cmdModificar = BotonVentana(this, "cmdModificar", QStringLiteral("Modificar"));
+    cmdEliminar = BotonVentana(this, "cmdEliminar", QStringLiteral("Quitar"));
+    cmdAsignar = BotonVentana(this, "cmdAsignar", QStringLiteral("Asignar"));
     for (QPushButton* b : {cmdNuevo, cmdBuscar, cmdSalir, cmdPropiedades, cmdAñadir, cmdModificar, cmdEliminar, cmdAsignar})
         b->hide();
 
@@ -196,9 +134,14 @@ FrmCarpetas::FrmCarpetas(frmMain* principal, QWidget* padre) : QWidget(padre), p
     connect(lstTests, &QListWidget::itemDoubleClicked, this, [this, t] {
         if (cmdModificar->isEnabled()) Protegido(t, [&] { MostrarTest(); });
     });
+    // From the folders straight to their tests, then the description.
+    setTabOrder(cmdMostrarTodas, lstCarpetas);
+    setTabOrder(lstCarpetas, lstTests);
+    setTabOrder(lstTests, txtDesc);
     lstCarpetas->installEventFilter(this);
     lstCarpetas->viewport()->installEventFilter(this);
     lstTests->installEventFilter(this);
+    lstTests->viewport()->installEventFilter(this);
     if (principal_)
         connect(principal_->Area(), &QMdiArea::subWindowActivated, this, [this, t](QMdiSubWindow* m) {
             if (cargado_ && m && m->widget() == this) Protegido(t, [&] { Refresca(); });
@@ -309,8 +252,7 @@ void FrmCarpetas::Añadir()
             lstCarpetas->clear();
             lstCarpetas->setEnabled(true);
         }
-        auto* e = new QListWidgetItem(CampoTexto(QStringLiteral("Carpetas"), QStringLiteral("Nombre"), c), lstCarpetas);
-        e->setData(Qt::UserRole, c);
+        QListWidgetItem* e = AñadeElemento(lstCarpetas, CampoTexto(QStringLiteral("Carpetas"), QStringLiteral("Nombre"), c), c);
         SeleccionaFila(lstCarpetas->row(e));
     });
 }
@@ -324,8 +266,12 @@ void FrmCarpetas::Propiedades()
                 Refresca();
             return;
         }
-        if (QListWidgetItem* e = lstCarpetas->currentItem())
+        if (QListWidgetItem* e = lstCarpetas->currentItem()) {
+            // A renamed folder keeps its row until the list is next filled.
+            lstCarpetas->setSortingEnabled(false);
             e->setText(CampoTexto(QStringLiteral("Carpetas"), QStringLiteral("Nombre"), actual_));
+            lstCarpetas->setSortingEnabled(true);
+        }
         txtDesc->setPlainText(CampoTexto(QStringLiteral("Carpetas"), QStringLiteral("Desc"), actual_));
     });
 }
@@ -538,8 +484,9 @@ void FrmCarpetas::Operacion(const QString& nombre, const QVariantList&)
 
 bool FrmCarpetas::AceptaEnFila(const QMimeData* datos, int fila) const
 {
+    // The folder the tests are in takes nothing, so a hover there shows no drop.
     return fila >= 0 && fila < lstCarpetas->count() && lstCarpetas->isEnabled()
-           && !EntradasArrastradas(datos, this).empty();
+           && ItemData(lstCarpetas, fila) != actual_ && !EntradasArrastradas(datos, this).empty();
 }
 
 bool FrmCarpetas::SueltaEnFila(const QMimeData* datos, int fila)
@@ -548,7 +495,11 @@ bool FrmCarpetas::SueltaEnFila(const QMimeData* datos, int fila)
     if (AceptaEnFila(datos, fila)) {
         const std::int32_t destino = ItemData(lstCarpetas, fila);
         if (destino != actual_ && destino != 0) {
-            const auto movidas = MueveEntradasACarpeta(EntradasArrastradas(datos, this), destino);
+            // Only entries this list shows move, whatever the payload names.
+            std::vector<std::int32_t> entradas;
+            for (std::int32_t e : EntradasArrastradas(datos, this))
+                if (lstTests->isEnabled() && BuscaItemDataLista(lstTests, e) >= 0) entradas.push_back(e);
+            const auto movidas = entradas.empty() ? entradas : MueveEntradasACarpeta(entradas, destino);
             for (std::int32_t e : movidas) {
                 const int f = BuscaItemDataLista(lstTests, e);
                 if (f >= 0 && lstTests->isEnabled()) delete lstTests->takeItem(f);
@@ -605,6 +556,18 @@ bool FrmCarpetas::eventFilter(QObject* o, QEvent* e)
         }
         default: break;
         }
+    }
+    // The menu key, Shift+F10 or a right click on a list open the Actions
+    // menu, the only way to its commands without the toolbar.
+    if (e->type() == QEvent::ContextMenu && principal_
+        && (o == lstCarpetas || o == lstTests || o == lstCarpetas->viewport() || o == lstTests->viewport())) {
+        auto* c = static_cast<QContextMenuEvent*>(e);
+        QListWidget* l = o == lstTests || o == lstTests->viewport() ? lstTests : lstCarpetas;
+        QPoint p = c->globalPos();
+        if (c->reason() != QContextMenuEvent::Mouse && l->currentItem())
+            p = l->viewport()->mapToGlobal(l->visualItemRect(l->currentItem()).bottomLeft());
+        if (QMenu* m = ObtieneMenuAcciones(*principal_)) m->popup(p);
+        return true;
     }
     if (e->type() == QEvent::KeyPress && (o == lstCarpetas || o == lstTests)) {
         auto* k = static_cast<QKeyEvent*>(e);

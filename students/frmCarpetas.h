@@ -4,6 +4,7 @@
 // opened and dragged onto another folder; a folder queued for students or a
 // group.
 #include "shell/VentanaEntidad.h"
+#include "students/ListaArrastre.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -19,9 +20,15 @@ class QPushButton;
 // The private drag format of the tests list: the window that started the
 // drag and the entries' TestCarpeta.Index values.
 inline constexpr const char* kMimeTestsCarpeta = "application/x-velmora-testscarpeta";
-QMimeData* DatosArrastreTestsCarpeta(const void* origen, const std::vector<std::int32_t>& entradas);
+inline QMimeData* DatosArrastreTestsCarpeta(const void* origen, const std::vector<std::int32_t>& entradas)
+{
+    return DatosArrastre(kMimeTestsCarpeta, origen, entradas);
+}
 // The entries of a drag started by origen; empty for any other payload.
-std::vector<std::int32_t> EntradasArrastradas(const QMimeData* datos, const void* origen);
+inline std::vector<std::int32_t> EntradasArrastradas(const QMimeData* datos, const void* origen)
+{
+    return DatosArrastrados(datos, kMimeTestsCarpeta, origen);
+}
 
 class FrmCarpetas : public QWidget, public VentanaEntidad {
 public:

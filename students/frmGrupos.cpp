@@ -18,8 +18,6 @@
 #include "ui/frmStatus.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDataStream>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -67,30 +65,6 @@ QStringList Tabla()
 
 const QString kVacia = QStringLiteral("select * from Alumnos where Index = -1;");
 
-QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto, const QString& tip = {})
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
-
-// The member list hands its drags the window's private format.
-class ListaMiembros : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-    const void* origen = nullptr;
-
-protected:
-    QStringList mimeTypes() const override { return {QString::fromLatin1(kMimeAlumnos)}; }
-    QMimeData* mimeData(const QList<QListWidgetItem*>& elementos) const override
-    {
-        std::vector<std::int32_t> v;
-        for (QListWidgetItem* e : elementos) v.push_back(e->data(Qt::UserRole).toInt());
-        return DatosArrastreAlumnos(origen, v);
-    }
-};
 
 QString NombreOperacion(const QString& op)
 {
@@ -106,40 +80,6 @@ QString NombreOperacion(const QString& op)
 }
 }
 
-QMimeData* DatosArrastreAlumnos(const void* origen, const std::vector<std::int32_t>& alumnos)
-{
-    QByteArray b;
-    QDataStream s(&b, QIODevice::WriteOnly);
-    s << qint64(QCoreApplication::applicationPid()) << quint64(reinterpret_cast<quintptr>(origen));
-    s << qint32(alumnos.size());
-    for (std::int32_t a : alumnos) s << qint32(a);
-    auto* m = new QMimeData;
-    m->setData(QString::fromLatin1(kMimeAlumnos), b);
-    return m;
-}
-
-std::vector<std::int32_t> AlumnosArrastrados(const QMimeData* datos, const void* origen)
-{
-    std::vector<std::int32_t> r;
-    if (!datos || !datos->hasFormat(QString::fromLatin1(kMimeAlumnos))) return r;
-    const QByteArray b = datos->data(QString::fromLatin1(kMimeAlumnos));
-    QDataStream s(b);
-    qint64 pid = 0;
-    quint64 ventana = 0;
-    qint32 n = 0;
-    s >> pid >> ventana >> n;
-    if (s.status() != QDataStream::Ok || pid != QCoreApplication::applicationPid()
-        || ventana != quint64(reinterpret_cast<quintptr>(origen)) || n <= 0 || n > 1000000)
-        return r;
-    for (qint32 i = 0; i < n; ++i) {
-        qint32 a = 0;
-        s >> a;
-        if (s.status() != QDataStream::Ok) return {};
-        r.push_back(a);
-    }
-    return r;
-}
-
 FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(Tabla())
 {
     setObjectName(QStringLiteral("frmGrupos"));
@@ -148,9 +88,9 @@ FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
 
     auto* izq = new QVBoxLayout;
     auto* fila = new QHBoxLayout;
-    cmdSalir = Boton(this, "cmdSalir", QStringLiteral("Cerrar"), QStringLiteral("Volver al menú"));
-    cmdBuscar = Boton(this, "cmdBuscar", QStringLiteral("Buscar"), QStringLiteral("Buscar alumnos"));
-    cmdNuevo = Boton(this, "cmdNuevo", QStringLiteral("Nuevo"), QStringLiteral("Nuevo grupo"));
+    cmdSalir = BotonVentana(this, "cmdSalir", QStringLiteral("Cerrar"), QStringLiteral("Volver al menú"));
+    cmdBuscar = BotonVentana(this, "cmdBuscar", QStringLiteral("Buscar"), QStringLiteral("Buscar alumnos"));
+    cmdNuevo = BotonVentana(this, "cmdNuevo", QStringLiteral("Nuevo"), QStringLiteral("Nuevo grupo"));
     for (QPushButton* b : {cmdSalir, cmdBuscar, cmdNuevo}) fila->addWidget(b);
     izq->addLayout(fila);
     lstGrupos = new QListWidget(this);
@@ -166,7 +106,7 @@ FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
     txtDesc->setTabChangesFocus(true);
     txtDesc->setFixedHeight(80);
     izq->addWidget(txtDesc);
-    cmdPropiedades = Boton(this, "cmdPropiedades", QStringLiteral("Propiedades del grupo..."));
+    cmdPropiedades = BotonVentana(this, "cmdPropiedades", QStringLiteral("Propiedades del grupo..."));
     izq->addWidget(cmdPropiedades);
     auto* panelIzq = new QWidget(this);
     panelIzq->setLayout(izq);
@@ -185,13 +125,13 @@ FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
     auto* g = new QGridLayout(der);
     g->setContentsMargins(0, 0, 0, 0);
     auto* botones = new QHBoxLayout;
-    cmdAñadir = Boton(der, "cmdAñadir", QStringLiteral("Añadir"), QStringLiteral("Añade alumnos al grupo"));
-    cmdModificar = Boton(der, "cmdModificar", QStringLiteral("Modificar"), QStringLiteral("Modifica el alumno seleccionado"));
-    cmdEliminar = Boton(der, "cmdEliminar", QStringLiteral("Quitar"), QStringLiteral("Quita del grupo los alumnos seleccionados"));
-    cmdAsignar = Boton(der, "cmdAsignar", QStringLiteral("Asignar"),
+    cmdAñadir = BotonVentana(der, "cmdAñadir", QStringLiteral("Añadir"), QStringLiteral("Añade alumnos al grupo"));
+    cmdModificar = BotonVentana(der, "cmdModificar", QStringLiteral("Modificar"), QStringLiteral("Modifica el alumno seleccionado"));
+    cmdEliminar = BotonVentana(der, "cmdEliminar", QStringLiteral("Quitar"), QStringLiteral("Quita del grupo los alumnos seleccionados"));
+    cmdAsignar = BotonVentana(der, "cmdAsignar", QStringLiteral("Asignar"),
                        QStringLiteral("Asigna tests o carpetas de tests a los alumnos del grupo"));
-    cmdPrograma = Boton(der, "cmdPrograma", QStringLiteral("Programa"), QStringLiteral("Modifica el programa para este grupo de alumnos"));
-    cmdComandos = Boton(der, "cmdComandos", QStringLiteral("Comandos"),
+    cmdPrograma = BotonVentana(der, "cmdPrograma", QStringLiteral("Programa"), QStringLiteral("Modifica el programa para este grupo de alumnos"));
+    cmdComandos = BotonVentana(der, "cmdComandos", QStringLiteral("Comandos"),
                         QStringLiteral("Genera tests de repaso en función de los errores de los alumnos del grupo"));
     for (QPushButton* b : {cmdAñadir, cmdModificar, cmdEliminar, cmdAsignar, cmdPrograma, cmdComandos}) botones->addWidget(b);
     botones->addStretch();
@@ -200,9 +140,7 @@ FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
     l1->setObjectName(QStringLiteral("Label1"));
     auto* l2 = new QLabel(QStringLiteral("Programa"), der);
     l2->setObjectName(QStringLiteral("Label2"));
-    auto* miembros = new ListaMiembros(der);
-    miembros->origen = this;
-    lstAls = miembros;
+    lstAls = new ListaArrastre(kMimeAlumnos, this, der);
     lstAls->setObjectName(QStringLiteral("lstAls"));
     lstAls->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstAls->setDragEnabled(true);
@@ -217,10 +155,10 @@ FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
     g->addWidget(lstAls, 2, 0);
     g->addWidget(lstPrograma, 2, 1);
     auto* flechas = new QVBoxLayout;
-    cmdInicio = Boton(der, "cmdInicio", QStringLiteral("⤒"));
-    cmdSubir = Boton(der, "cmdSubir", QStringLiteral("↑"));
-    cmdBajar = Boton(der, "cmdBajar", QStringLiteral("↓"));
-    cmdFinal = Boton(der, "cmdFinal", QStringLiteral("⤓"));
+    cmdInicio = BotonVentana(der, "cmdInicio", QStringLiteral("⤒"));
+    cmdSubir = BotonVentana(der, "cmdSubir", QStringLiteral("↑"));
+    cmdBajar = BotonVentana(der, "cmdBajar", QStringLiteral("↓"));
+    cmdFinal = BotonVentana(der, "cmdFinal", QStringLiteral("⤓"));
     for (QPushButton* b : {cmdInicio, cmdSubir, cmdBajar, cmdFinal}) {
         b->setEnabled(false);
         flechas->addWidget(b);
@@ -245,6 +183,7 @@ FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
             [this] { MenuBajo(QStringLiteral("mnuGruposAsignar"), cmdAsignar); });
     connect(cmdComandos, &QPushButton::clicked, this,
             [this] { MenuBajo(QStringLiteral("mnuGruposComandos"), cmdComandos); });
+    connect(cmdPrograma, &QPushButton::clicked, this, [this, t] { Protegido(t, [&] { MenuPrograma(); }); });
     connect(lstGrupos, &QListWidget::itemSelectionChanged, this, [this, t] {
         if (!callado_) Protegido(t, [&] { SeleccionGrupo(); });
     });
@@ -265,6 +204,8 @@ FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
         });
     ContextoUI::LocalizaFormulario(this);
     Carga();
+    // The keys start on the groups, not on the first button.
+    lstGrupos->setFocus();
 }
 
 void FrmGrupos::showEvent(QShowEvent* e)
@@ -381,6 +322,20 @@ void FrmGrupos::SinFuncion(const QString& funcion)
     const QString plantilla = principal_ ? principal_->Consts(51)
                                          : QStringLiteral("La función %1 no está disponible en esta versión del programa.");
     Mensaje(QString(plantilla).replace(QStringLiteral("%1"), funcion), 64, windowTitle());
+}
+
+void FrmGrupos::MenuPrograma()
+{
+    if (!principal_) return;
+    // The programme's entries of the Actions menu, in their present state.
+    ObtieneMenuAcciones(*principal_);
+    if (!menuPrograma_) {
+        menuPrograma_ = new QMenu(this);
+        menuPrograma_->setObjectName(QStringLiteral("mnuGruposPrograma"));
+        for (const char16_t* n : {u"cmdAccGruposAñadirCarpetas", u"cmdAccGruposQuitarCarpeta", u"cmdAccGruposBarajarPrograma"})
+            if (QAction* a = principal_->Accion(QString::fromUtf16(n))) menuPrograma_->addAction(a);
+    }
+    menuPrograma_->popup(cmdPrograma->mapToGlobal(QPoint(0, cmdPrograma->height())));
 }
 
 void FrmGrupos::MenuBajo(const QString& menu, QPushButton* boton)

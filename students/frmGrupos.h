@@ -4,6 +4,7 @@
 // group; members added, removed, opened and dragged onto another group; the
 // group's exams finished, its test mode and its review tests.
 #include "shell/VentanaEntidad.h"
+#include "students/ListaArrastre.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -12,6 +13,7 @@
 
 class frmMain;
 class QLabel;
+class QMenu;
 class QListWidget;
 class QMimeData;
 class QPlainTextEdit;
@@ -20,9 +22,15 @@ class QPushButton;
 // The private drag format of the member list: the window that started the
 // drag and the students' Index values.
 inline constexpr const char* kMimeAlumnos = "application/x-velmora-alumnos";
-QMimeData* DatosArrastreAlumnos(const void* origen, const std::vector<std::int32_t>& alumnos);
+inline QMimeData* DatosArrastreAlumnos(const void* origen, const std::vector<std::int32_t>& alumnos)
+{
+    return DatosArrastre(kMimeAlumnos, origen, alumnos);
+}
 // The students of a drag started by origen; empty for any other payload.
-std::vector<std::int32_t> AlumnosArrastrados(const QMimeData* datos, const void* origen);
+inline std::vector<std::int32_t> AlumnosArrastrados(const QMimeData* datos, const void* origen)
+{
+    return DatosArrastrados(datos, kMimeAlumnos, origen);
+}
 
 class FrmGrupos : public QWidget, public VentanaEntidad {
 public:
@@ -90,6 +98,7 @@ private:
     void SeleccionaFilaGrupo(int fila);
     void SinFuncion(const QString& funcion);
     void MenuBajo(const QString& menu, QPushButton* boton);
+    void MenuPrograma();
     std::vector<std::int32_t> AlumnosSeleccionados() const;
     void QuitaDeLista(const std::vector<std::int32_t>& alumnos);
     void ConectaPrograma();
@@ -101,5 +110,6 @@ private:
     // Set while the window itself moves the group list's selection.
     bool callado_ = false;
     bool cargado_ = false;
+    QMenu* menuPrograma_ = nullptr;
 };
 

@@ -151,6 +151,8 @@ void FrmGrupos::AñadirCarpetas()
         }
         lstPrograma->setCurrentRow(lstPrograma->count() - 1);
         SeleccionPrograma();
+        // The arrows' keys act on the folder just added.
+        lstPrograma->setFocus();
     }
     if (!yaEstaban.isEmpty()) {
         QStringList nombres;

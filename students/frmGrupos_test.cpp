@@ -19,7 +19,9 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 class VentanaGrupos : public AlumnosPrueba {
@@ -435,6 +437,46 @@ TEST_P(VentanaGrupos, ExamenUnaCopiaBarajadaPorMiembro)
               (QSet<std::int32_t>{s1, s2, s3}));
     for (auto x : copias)
         EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from PregTest where Test = %1;").arg(x)), 6);
+}
+
+TEST_P(VentanaGrupos, CancelarElExamenNoDejaNada)
+{
+    Reloj::Fija(QDateTime(QDate(2008, 12, 10), QTime(9, 0)));
+    for (const char* n : {"S1", "S2", "S3"}) Miembro(QString::fromUtf8(n), {a});
+    const auto modelo = TestCon({Pregunta(Raiz()), Pregunta(Raiz()), Pregunta(Raiz())}, QStringLiteral("Modelo"));
+    Abre();
+    Elige(a);
+    avisos->responder = [&](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::SelTest) return modelo;
+        return RespuestaPorDefecto(p);
+    };
+    const int tests = Cuenta(QStringLiteral("select count(*) from Tests;"));
+    const int categorias = Cuenta(QStringLiteral("select count(*) from Categs2;"));
+    // The cancel button pressed once that many copies are made: 3 is during
+    // the last copy, before it is written.
+    for (int copias : {0, 1, 2, 3}) {
+        SCOPED_TRACE(copias);
+        frmStatus& st = frmStatus::Global();
+        auto pulsa = [&st, copias] {
+            if (st.Value() == copias && !st.Cancelado()) st.BotonCancelar()->click();
+        };
+        QObject::connect(st.Bar(), &QProgressBar::valueChanged, st.BotonCancelar(), pulsa);
+        // The bar starts at 0: the first events the window lets through.
+        if (copias == 0) QTimer::singleShot(0, st.BotonCancelar(), pulsa);
+        const auto avisosAntes = avisos->pedidas.size();
+        f->AsignarTestExamen();
+        EXPECT_FALSE(frmStatus::Cargado());
+        EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Tests;")), tests);
+        EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestEspera;")), 0);
+        EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Categs2;")), categorias);
+        // Only the test picker was asked; no outcome is told.
+        EXPECT_EQ(avisos->pedidas.size(), avisosAntes + 1);
+        EXPECT_EQ(f->GrupoActual(), a);
+    }
+    // Not cancelled, the same command gives every member a copy.
+    f->AsignarTestExamen();
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Tests;")), tests + 3);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestEspera where Examen <> 0;")), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, VentanaGrupos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
