@@ -1,4 +1,5 @@
 #include "shell/frmMain.h"
+#include "shell/FocoVentana.h"
 #include "shell/InformeErrores.h"
 
 #include "platform/Avisos.h"
@@ -1393,7 +1394,15 @@ void frmMain::CierraMenu()
 
 void frmMain::AlActivarHija(QMdiSubWindow* marco)
 {
-    if (!marco || !menu_ || marco == MarcoDe(menu_))
+    if (!marco)
+        return;
+    // The keys go with the window that came to the front, once the welcome
+    // menu (which may have had them) is gone.
+    QTimer::singleShot(0, this, [this, otro = QPointer<QMdiSubWindow>(marco)] {
+        if (otro && area_->currentSubWindow() == otro)
+            EnfocaDentro(otro->widget());
+    });
+    if (!menu_ || marco == MarcoDe(menu_))
         return;
     // Another window came to the front: the welcome menu goes away.
     QTimer::singleShot(0, this, [this, otro = QPointer<QMdiSubWindow>(marco)] {
