@@ -104,7 +104,9 @@ void frmAlumnos2::RefrescarListaHechos()
             r.aprobado = CBool(v("Aprobado"));
             r.titulo = CampoTexto(QStringLiteral("Tests"), QStringLiteral("Titulo"), v("Test").toInt());
             r.fecha = CDate(v("Fecha"));
-            r.nota = CSng(v("Nota"));
+            // A test still in progress has no grade yet.
+            const QVariant nota = v("Nota");
+            r.nota = nota.isNull() ? 0.0f : CSng(nota);
             r.fallos = v("Fallos").toInt();
             r.numPregs = v("NumPregs").toInt();
             odgHechos.AddRow(FilaHecho(r, activarCursos_, mostrarNota_), -1, 0);

@@ -33,6 +33,9 @@ frmSesiones::frmSesiones(QWidget* dueño) : QDialog(dueño, Qt::Dialog | Qt::Win
     picSesionesFrame->BackColor(ColorSistema::CaraBoton);
     picSesionesFlexBar = new PictureBox(picSesionesFrame, QStringLiteral("picSesionesFlexBar"));
     MueveControl(picSesionesFlexBar, 120, 120, 6375, 255);
+    // Only the list takes the keyboard: Tab goes list, then the buttons.
+    picSesionesFrame->setFocusPolicy(Qt::NoFocus);
+    picSesionesFlexBar->setFocusPolicy(Qt::NoFocus);
     picSesionesLista = new PictureBox(picSesionesFrame, QStringLiteral("picSesionesLista"));
     MueveControl(picSesionesLista, 120, 480, 6015, 3495);
     picSesionesLista->BackColor(ColorSistema::Ventana);
@@ -81,6 +84,7 @@ frmSesiones::frmSesiones(QWidget* dueño) : QDialog(dueño, Qt::Dialog | Qt::Win
     connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::reject);
 
     CargaSesionesActivas();
+    picSesionesLista->setFocus();
 }
 
 void frmSesiones::CargaSesionesActivas()
