@@ -174,6 +174,15 @@ frmEditaInforme::frmEditaInforme(cInforme& informe, const QString& titulo, QWidg
             Refresca();
             tecla = 0;
             return;
+        } else if (tecla == 13 || tecla == 27) {
+            // Enter and Esc belong to the window's buttons, as anywhere else.
+            const bool aceptar = tecla == 13;
+            tecla = 0;
+            if (aceptar)
+                Acepta();
+            else
+                reject();
+            return;
         } else
             return;
         tecla = 0;

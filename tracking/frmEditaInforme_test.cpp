@@ -166,3 +166,23 @@ TEST(frmEditaInforme, ElTecladoEmpiezaEnLaListaYLaAyudaSeLeeEntera)
         EXPECT_LE(w->geometry().bottom(), f.height()) << w->objectName().toStdString();
     }
 }
+
+TEST(frmEditaInforme, IntroYEscDesdeLaLista)
+{
+    struct Caso {
+        int tecla;
+        bool cancelado;
+    } casos[] = {{Qt::Key_Return, false}, {Qt::Key_Escape, true}};
+    for (const auto& c : casos) {
+        cInforme informe;
+        Define(informe);
+        frmEditaInforme f(informe, u"Listado de tests"_s);
+        f.show();
+        Enfoca(f.picLista);
+        Tecla(f.picLista, Qt::Key_Space);   // unmarks Fecha
+        Tecla(f.picLista, c.tecla);
+        EXPECT_FALSE(f.isVisible()) << c.tecla;
+        EXPECT_EQ(f.Cancelado(), c.cancelado) << c.tecla;
+        EXPECT_EQ(informe.Campos(0).Incluir, c.cancelado) << c.tecla;
+    }
+}

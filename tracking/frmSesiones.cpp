@@ -71,7 +71,12 @@ frmSesiones::frmSesiones(QWidget* dueño) : QDialog(dueño, Qt::Dialog | Qt::Win
             --i;
         else if (tecla == 40 && i < n - 1)
             ++i;
-        else
+        else if (tecla == 27) {
+            // Esc closes the window from the list too.
+            tecla = 0;
+            reject();
+            return;
+        } else
             return;
         tecla = 0;
         odgSesiones.ODL.ListIndex(i);

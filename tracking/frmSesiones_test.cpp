@@ -169,6 +169,9 @@ TEST_P(VentanaSesiones, ElTecladoEmpiezaEnLaLista)
         QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QApplication::sendEvent(f.picSesionesLista, &abajo);
         EXPECT_EQ(f.odgSesiones.ODL.ListIndex(), 0);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(f.picSesionesLista, &esc);
+        EXPECT_FALSE(f.isVisible());
     }
 }
 
