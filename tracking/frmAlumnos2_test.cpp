@@ -238,6 +238,19 @@ TEST_P(VentanaAlumnos2, CtrlTabDentroDelAreaMdi)
     f->setParent(nullptr);
 }
 
+TEST_P(VentanaAlumnos2, UnTestEmpezadoSinNotaSeLista)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    const auto t = Test(QStringLiteral("Uno"));
+    const auto r = Resultado(ana, t, 1, false, 0);
+    Ej(QStringLiteral("update TestAlum set Nota = NULL where Index = %1;").arg(r));
+    AvisosDePrueba avisos;
+    Abre();
+    EXPECT_TRUE(avisos.pedidas.empty());
+    ASSERT_EQ(f->odgHechos.ODL.ListCount(), 1);
+    EXPECT_EQ(f->odgHechos.ODL.List(0), QStringLiteral("0\tUno\t5/3/04\t"));
+}
+
 TEST_P(VentanaAlumnos2, ConectadosYListadoLlegaDesdeLasAcciones)
 {
     Abre();

@@ -59,16 +59,19 @@ frmEditaInforme::frmEditaInforme(cInforme& informe, const QString& titulo, QWidg
     setFont(f);
     setFixedSize(int(3735 / TwipsPorPixelX()), int(5655 / TwipsPorPixelY()));
 
-    auto* l0 = Etiqueta(this,
+    lblAyuda = Etiqueta(this,
                         QStringLiteral("Seleccione los campos que desea incluir en el informe marcando las casillas. "
                                        "Arrastre el nombre de un campo para cambiar su posición."),
                         120, 120, 3495, 640);
-    l0->setWordWrap(true);
+    lblAyuda->setWordWrap(true);
 
     picFrame = new PictureBox(this, QStringLiteral("picFrame"));
     MueveControl(picFrame, 120, 840, 3495, 2775);
     picFlexBar = new PictureBox(picFrame, QStringLiteral("picFlexBar"));
     MueveControl(picFlexBar, 120, 120, 3135, 255);
+    // Only the list takes the keyboard: Tab goes list, width, sort, buttons.
+    picFrame->setFocusPolicy(Qt::NoFocus);
+    picFlexBar->setFocusPolicy(Qt::NoFocus);
     picLista = new PictureBox(picFrame, QStringLiteral("picLista"));
     MueveControl(picLista, 120, 480, 2775, 975);
     picLista->BackColor(ColorSistema::Ventana);
@@ -101,6 +104,7 @@ frmEditaInforme::frmEditaInforme(cInforme& informe, const QString& titulo, QWidg
     Auto_3D::CentraEtiqueta(l1, txtAncho);
     Auto_3D::CentraEtiqueta(l2, txtAncho);
     Auto_3D::CentraEtiqueta(l3, cmbCampoOrden);
+    AjustaAltoEtiqueta(lblAyuda);
 
     iconos_[0] = Marca(false);
     iconos_[1] = Marca(true);
@@ -170,6 +174,15 @@ frmEditaInforme::frmEditaInforme(cInforme& informe, const QString& titulo, QWidg
             Refresca();
             tecla = 0;
             return;
+        } else if (tecla == 13 || tecla == 27) {
+            // Enter and Esc belong to the window's buttons, as anywhere else.
+            const bool aceptar = tecla == 13;
+            tecla = 0;
+            if (aceptar)
+                Acepta();
+            else
+                reject();
+            return;
         } else
             return;
         tecla = 0;
@@ -188,9 +201,26 @@ frmEditaInforme::frmEditaInforme(cInforme& informe, const QString& titulo, QWidg
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     Refresca();
+    picLista->setFocus();
 }
 
 frmEditaInforme::~frmEditaInforme() = default;
+
+void frmEditaInforme::AjustaAltoEtiqueta(QLabel* etiqueta)
+{
+    // The help text wraps to more lines in some fonts than the box was made
+    // for: what lies below moves down and the window grows instead of the
+    // text being cut.
+    const int falta = etiqueta->heightForWidth(etiqueta->width()) - etiqueta->height();
+    if (falta <= 0)
+        return;
+    const int bajo = etiqueta->geometry().bottom();
+    for (QObject* o : children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w != etiqueta && w->y() > bajo)
+            w->move(w->x(), w->y() + falta);
+    etiqueta->resize(etiqueta->width(), etiqueta->height() + falta);
+    setFixedSize(width(), height() + falta);
+}
 
 void frmEditaInforme::Refresca()
 {

@@ -32,6 +32,7 @@ public:
     QPushButton* cmdAceptar = nullptr;
     QPushButton* cmdCancelar = nullptr;
     COwnerDrawnGrid odgLista;
+    QLabel* lblAyuda = nullptr;
     const EdicionInforme& Edicion() const { return *edicion_; }
 
 protected:
@@ -42,6 +43,7 @@ private:
     void ActualizaAnchoTotal();
     void Selecciona(int fila);
     void Acepta();
+    void AjustaAltoEtiqueta(QLabel* etiqueta);
 
     std::unique_ptr<EdicionInforme> edicion_;
     PictureBox* picFrame = nullptr;

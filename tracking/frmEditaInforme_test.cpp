@@ -2,10 +2,12 @@
 #include "tracking/frmEditaInforme.h"
 
 #include "platform/PictureBox.h"
+#include "tracking/FocoPrueba.h"
 #include "tracking/cInforme.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -137,4 +139,50 @@ TEST(frmEditaInforme, CancelarNoTocaNada)
     });
     EXPECT_FALSE(MuestraEditaInforme(informe, u"Listado de tests"_s));
     EXPECT_EQ(informe.Campos(0).Nombre, u"TestAlum.Fecha"_s);
+}
+
+TEST(frmEditaInforme, ElTecladoEmpiezaEnLaListaYLaAyudaSeLeeEntera)
+{
+    cInforme informe;
+    Define(informe);
+    frmEditaInforme f(informe, u"Listado de tests"_s);
+    f.show();
+    EXPECT_EQ(f.focusWidget(), f.picLista);
+    const QList<QWidget*> esperada{f.picLista, f.txtAncho, f.cmbCampoOrden, f.cmdCancelar, f.cmdAceptar};
+    EXPECT_EQ(CadenaTab(f.picLista), esperada);
+    // Down from the list moves the selection at once.
+    Enfoca(f.picLista);
+    Tecla(f.picLista, Qt::Key_Down);
+    EXPECT_EQ(f.txtAncho->text(), u"5,08"_s);
+
+    // The help text is not cut, and nothing below it overlaps it or falls
+    // outside the window.
+    QLabel* l = f.lblAyuda;
+    EXPECT_GE(l->height(), l->heightForWidth(l->width()));
+    for (QWidget* w : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == l)
+            continue;
+        EXPECT_FALSE(w->geometry().intersects(l->geometry())) << w->objectName().toStdString();
+        EXPECT_LE(w->geometry().bottom(), f.height()) << w->objectName().toStdString();
+    }
+}
+
+TEST(frmEditaInforme, IntroYEscDesdeLaLista)
+{
+    struct Caso {
+        int tecla;
+        bool cancelado;
+    } casos[] = {{Qt::Key_Return, false}, {Qt::Key_Escape, true}};
+    for (const auto& c : casos) {
+        cInforme informe;
+        Define(informe);
+        frmEditaInforme f(informe, u"Listado de tests"_s);
+        f.show();
+        Enfoca(f.picLista);
+        Tecla(f.picLista, Qt::Key_Space);   // unmarks Fecha
+        Tecla(f.picLista, c.tecla);
+        EXPECT_FALSE(f.isVisible()) << c.tecla;
+        EXPECT_EQ(f.Cancelado(), c.cancelado) << c.tecla;
+        EXPECT_EQ(informe.Campos(0).Incluir, c.cancelado) << c.tecla;
+    }
 }

@@ -33,6 +33,9 @@ frmSesiones::frmSesiones(QWidget* dueño) : QDialog(dueño, Qt::Dialog | Qt::Win
     picSesionesFrame->BackColor(ColorSistema::CaraBoton);
     picSesionesFlexBar = new PictureBox(picSesionesFrame, QStringLiteral("picSesionesFlexBar"));
     MueveControl(picSesionesFlexBar, 120, 120, 6375, 255);
+    // Only the list takes the keyboard: Tab goes list, then the buttons.
+    picSesionesFrame->setFocusPolicy(Qt::NoFocus);
+    picSesionesFlexBar->setFocusPolicy(Qt::NoFocus);
     picSesionesLista = new PictureBox(picSesionesFrame, QStringLiteral("picSesionesLista"));
     MueveControl(picSesionesLista, 120, 480, 6015, 3495);
     picSesionesLista->BackColor(ColorSistema::Ventana);
@@ -68,7 +71,12 @@ frmSesiones::frmSesiones(QWidget* dueño) : QDialog(dueño, Qt::Dialog | Qt::Win
             --i;
         else if (tecla == 40 && i < n - 1)
             ++i;
-        else
+        else if (tecla == 27) {
+            // Esc closes the window from the list too.
+            tecla = 0;
+            reject();
+            return;
+        } else
             return;
         tecla = 0;
         odgSesiones.ODL.ListIndex(i);
@@ -81,6 +89,7 @@ frmSesiones::frmSesiones(QWidget* dueño) : QDialog(dueño, Qt::Dialog | Qt::Win
     connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::reject);
 
     CargaSesionesActivas();
+    picSesionesLista->setFocus();
 }
 
 void frmSesiones::CargaSesionesActivas()

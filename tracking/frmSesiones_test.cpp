@@ -11,8 +11,11 @@
 #include "platform/PictureBox.h"
 #include "runtime/IniFilePlus.h"
 #include "tracking/Calificacion.h"
+#include "tracking/FocoPrueba.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -144,6 +147,32 @@ TEST_P(VentanaSesiones, ActualizarConservaLaSeleccion)
     ASSERT_EQ(f.odgSesiones.ODL.ListCount(), 3);
     EXPECT_EQ(f.odgSesiones.ODL.ListIndex(), 2);
     EXPECT_EQ(f.odgSesiones.ODL.ItemData(2), 10);
+}
+
+TEST_P(VentanaSesiones, ElTecladoEmpiezaEnLaLista)
+{
+    struct Caso {
+        QString control;
+        bool desconectar;
+    } casos[] = {{u"0"_s, false}, {u"1"_s, true}};
+    for (const auto& c : casos) {
+        ControlSesion(c.control);
+        frmSesiones f;
+        f.show();
+        EXPECT_EQ(f.focusWidget(), f.picSesionesLista);
+        QList<QWidget*> esperada{f.picSesionesLista, f.cmdActualizar};
+        if (c.desconectar)
+            esperada << f.cmdDesconectar;
+        esperada << f.cmdCerrar;
+        EXPECT_EQ(CadenaTab(f.picSesionesLista), esperada) << c.control.toStdString();
+        // Down from nothing selected takes the first session.
+        QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(f.picSesionesLista, &abajo);
+        EXPECT_EQ(f.odgSesiones.ODL.ListIndex(), 0);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(f.picSesionesLista, &esc);
+        EXPECT_FALSE(f.isVisible());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, VentanaSesiones, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
