@@ -1,6 +1,7 @@
 #include "apps/Arranque.h"
 
 #include "platform/Fuentes.h"
+#include "ui/TraduccionesQt.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,6 +14,7 @@ void PreparaAplicacion(QApplication& app, const QString& nombre)
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersionVelmora));
     RegistraFuentes();
+    CargaTraduccionesQt();
 }
 
 int EjecutaBucle(QApplication& app, QWidget* ventana)

@@ -10,6 +10,8 @@ PKGS=(
   clang libclang-rt-14-dev
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # Qt's own texts in Spanish (standard buttons, print and file dialogs)
+  qt6-translations-l10n
   # data
   libsqlite3-dev sqlite3 unixodbc unixodbc-dev odbc-mariadb mariadb-server mariadb-client
   # the driving-school database (Access files, read only)
