@@ -38,6 +38,22 @@ protected:
         rs->Bookmark(rs->LastModified());
         return rs->Fields(QStringLiteral("Index"))->Value().toInt();
     }
+    // One answer of the student to the question, in a started test of its
+    // own; returns its Respuestas row.
+    std::int32_t Responde(std::int32_t alumno, std::int32_t pregunta, int resp, bool duda = false)
+    {
+        Ej(QStringLiteral("insert into TestAlum (Alumno, Test, Grupo, Examen, Estado, Fecha) values (%1, 0, 0, %2, 1, %3);")
+               .arg(alumno)
+               .arg(bd().Cita(false))
+               .arg(bd().Cita(QDateTime(QDate(2004, 3, 1), QTime(9, 0)))));
+        const auto t = Cuenta(QStringLiteral("select max(Index) from TestAlum;"));
+        Ej(QStringLiteral("insert into Respuestas (Test, Pregunta, Resp, Duda) values (%1, %2, %3, %4);")
+               .arg(t)
+               .arg(pregunta)
+               .arg(resp)
+               .arg(bd().Cita(duda)));
+        return Cuenta(QStringLiteral("select max(Index) from Respuestas;"));
+    }
     std::int32_t Grupo(const QString& nombre, int nptstrep = 12)
     {
         Ej(QStringLiteral("insert into Grupos (Nombre, NPTstRep) values (%1, %2);").arg(bd().Cita(nombre)).arg(nptstrep));

@@ -68,20 +68,6 @@ TEST(FallosAlumno, AnchoDeLaBarraSegunLaVentana)
 namespace {
 class ArbolFallos : public AlumnosPrueba {
 protected:
-    // One answer of the student to the question, in a test of its own.
-    void Responde(std::int32_t alumno, std::int32_t pregunta, int resp)
-    {
-        Ej(QStringLiteral("insert into TestAlum (Alumno, Test, Grupo, Examen, Estado, Fecha) values (%1, 0, 0, %2, 1, %3);")
-               .arg(alumno)
-               .arg(bd().Cita(false))
-               .arg(bd().Cita(QDateTime(QDate(2004, 3, 1), QTime(9, 0)))));
-        const auto t = Cuenta(QStringLiteral("select max(Index) from TestAlum;"));
-        Ej(QStringLiteral("insert into Respuestas (Test, Pregunta, Resp, Duda) values (%1, %2, %3, %4);")
-               .arg(t)
-               .arg(pregunta)
-               .arg(resp)
-               .arg(bd().Cita(false)));
-    }
     std::int32_t Cat(const char* ruta) { return BuscaOCreaCategoria(QString::fromUtf8(ruta)); }
     std::vector<FilaCategoriaFallos> Filas(std::int32_t alumno, std::int32_t madre, int blancos)
     {

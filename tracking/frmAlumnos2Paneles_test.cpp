@@ -37,21 +37,6 @@ protected:
         Ej(QStringLiteral("update Alumnos set Alumno = %1 where Index = %2;").arg(bd().Cita(true)).arg(s));
         return s;
     }
-    // One answer in a started test of its own; returns its Respuestas row.
-    std::int32_t Responde(std::int32_t alumno, std::int32_t pregunta, int resp, bool duda = false)
-    {
-        Ej(QStringLiteral("insert into TestAlum (Alumno, Test, Grupo, Examen, Estado, Fecha) values (%1, 0, 0, %2, 1, %3);")
-               .arg(alumno)
-               .arg(bd().Cita(false))
-               .arg(bd().Cita(QDateTime(QDate(2004, 3, 1), QTime(9, 0)))));
-        const auto t = Cuenta(QStringLiteral("select max(Index) from TestAlum;"));
-        Ej(QStringLiteral("insert into Respuestas (Test, Pregunta, Resp, Duda) values (%1, %2, %3, %4);")
-               .arg(t)
-               .arg(pregunta)
-               .arg(resp)
-               .arg(bd().Cita(duda)));
-        return Cuenta(QStringLiteral("select max(Index) from Respuestas;"));
-    }
     void Pestaña(int i)
     {
         f->tbTabs.Selected(i);
