@@ -169,7 +169,9 @@ void COwnerDrawnGrid::PaintRow(SuperficieDibujo& o, float X0, float XF, float Y0
     const float h = ODL.ItemHeight();
     const std::int32_t fondo = o.BackColor();
     if (Index < 0) {
-        o.FilledBox(X0, Y0, XF - px, Y0 + h - py, fondo);
+        // As far right as the cells of a row reach, so a removed highlighted
+        // row leaves no strip behind.
+        o.FilledBox(X0, Y0, XF, Y0 + h - py, fondo);
         return;
     }
     const std::int32_t fondoCelda = Selected ? CellSelectionBackground : fondo;

@@ -126,6 +126,23 @@ TEST(RejillaSinBarraMedida, TheBarGetsTheUsualWidth)
     FijaTwipsPorPixel(0, 0);
 }
 
+// An empty row reaches as far right as the cells of a row may (the list's
+// width less one pixel), so a removed highlighted row leaves no strip behind.
+TEST_F(Rejilla, AnEmptyRowCoversWhatARowCovers)
+{
+    grid.AddColum(QStringLiteral("A"), 0, 1000, 1, false);
+    grid.AddColum(QStringLiteral("B"), 0, 1000, 1, false);
+    grid.AddColum(QStringLiteral("C"), 0, 745, 1, false);
+    grid.AddRow(QStringLiteral("a\tb\tc"));
+    lista.Olvida();
+    grid.ODL.Paint();
+    const QStringList cajas = lista.Registro().filter(QStringLiteral("FilledBox"));
+    ASSERT_GE(cajas.size(), 4);
+    EXPECT_EQ(cajas[2].section(u' ', 3, 3), QStringLiteral("2730")) << "the row's last cell";
+    EXPECT_EQ(cajas[3].section(u' ', 2, 2), QStringLiteral("240")) << "the first empty row";
+    EXPECT_EQ(cajas[3].section(u' ', 3, 3), QStringLiteral("2730"));
+}
+
 TEST_F(Rejilla, RowPaintingFillsCellsBordersAndTrailingCells)
 {
     grid.AddColum(QStringLiteral("A"), 0, 1000, 1, false);
