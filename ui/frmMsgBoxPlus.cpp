@@ -134,7 +134,8 @@ void frmMsgBoxPlus::Carga(const QString& mensaje, const QString& extendido, std:
         auto* b = new QPushButton(Consts.value(v - 1), this);
         b->setObjectName(QStringLiteral("cmdButtons(%1)").arg(i));
         b->setProperty("Tag", QString::number(v));
-        b->setAutoDefault(false);
+        // Enter presses the button that has the focus, the proposed one until Tab moves.
+        b->setAutoDefault(true);
         b->setFixedSize(kAnchoBoton, kAltoBoton);
         connect(b, &QPushButton::clicked, this, [this, b] { Pulsado(b); });
         botones_ << b;

@@ -5,6 +5,7 @@
 #include "ui/AvisosQt.h"
 #include "ui/testdata/DialogosDePrueba.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -229,6 +230,20 @@ TEST_F(MsgBoxPlusTest, VentanaRealPulsandoBotones)
         EXPECT_TRUE(visto);
         EXPECT_EQ(r, c.esperado == -1 ? 6 : c.esperado);
     }
+    InstalaAvisos(nullptr);
+}
+
+// Tab to the other button, then Enter: that button answers, not the proposed one.
+TEST_F(MsgBoxPlusTest, IntroPulsaElBotonQueTieneElFoco)
+{
+    AvisosVentanas ventanas;
+    InstalaAvisos(&ventanas);
+    AlAbrirseDialogo([&](QDialog* d) {
+        auto* no = d->findChild<QPushButton*>(QStringLiteral("cmdButtons(1)"));
+        no->setFocus(Qt::TabFocusReason);
+        PulsaTecla(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Return);
+    });
+    EXPECT_EQ(MsgBoxPlus(QStringLiteral("¿Quitar el test?"), QString(), 4, QString()), 7); // Sí, No: No
     InstalaAvisos(nullptr);
 }
 
