@@ -1,6 +1,8 @@
 #pragma once
 // Where an entry of an archive from outside may be written: its name, with
-// "\" or "/" between folders, placed inside the target folder.
+// "\" or "/" between folders, placed inside the target folder; and the file
+// that receives it, which replaces the target only once it is whole.
+#include <QFile>
 #include <QString>
 
 // The path for the entry inside the folder, its sub-folders created. A name
@@ -9,3 +11,22 @@
 QString DestinoEntrada(const QString& carpeta, const QString& nombre);
 // The folder that a folder entry names inside the folder, created; error 52 as above.
 QString CarpetaEntrada(const QString& carpeta, const QString& nombre);
+
+// A new file written under a hidden temporary name beside the target and
+// renamed over it by Confirma; dropped, with the target untouched, when the
+// object goes without it. Failures raise the file error.
+class ArchivoNuevo {
+public:
+    explicit ArchivoNuevo(const QString& destino);
+    ~ArchivoNuevo();
+    ArchivoNuevo(const ArchivoNuevo&) = delete;
+    ArchivoNuevo& operator=(const ArchivoNuevo&) = delete;
+
+    QIODevice& Dispositivo() { return f_; }
+    void Confirma();
+
+private:
+    QString destino_;
+    QFile f_;
+    bool hecho_ = false;
+};

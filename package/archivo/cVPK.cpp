@@ -383,7 +383,7 @@ void cVPK::CloseFile()
         EscribeDirectorio();
     auto* tmp = static_cast<QTemporaryFile*>(file_.get());
     errno = 0;
-    if (!tmp->flush() || ::fsync(tmp->handle()) != 0)
+    if (!tmp->flush())
         LanzaArchivo(CodigoError::ErrorEntradaSalida, destino_);
     const QFileInfo previo(destino_);
     tmp->setPermissions(previo.exists() ? previo.permissions()
