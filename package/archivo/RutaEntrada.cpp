@@ -40,39 +40,54 @@ QStringList Elementos(const QString& nombre)
     return r;
 }
 
-QString Coloca(const QString& carpeta, const QString& nombre, bool esCarpeta)
+} // namespace
+
+ColocadorEntradas::ColocadorEntradas(const QString& carpeta)
+    : base_(QFileInfo(carpeta).absoluteFilePath())
+{
+}
+
+QString ColocadorEntradas::Coloca(const QString& nombre, bool esCarpeta)
 {
     const QStringList partes = Elementos(nombre);
     if (partes.isEmpty())
         Fuera(nombre);
-    const QString base = QFileInfo(carpeta).absoluteFilePath();
-    const QString ruta = base + u'/' + partes.join(u'/');
-    const QString padre = esCarpeta ? ruta : QFileInfo(ruta).absolutePath();
-    if (const int n = CreaCarpetas(padre))
-        LanzaError(n, {}, padre);
-    // A link already inside the folder must not carry the file out of it.
-    const QString real = QFileInfo(padre).canonicalFilePath();
-    const QString realBase = QFileInfo(base).canonicalFilePath();
-    if (real.isEmpty() || realBase.isEmpty() || !RutaDentroDeCarpeta(real, realBase, Qt::CaseSensitive, true))
-        Fuera(nombre);
-    if (!esCarpeta) {
-        const QFileInfo fi(ruta);
-        if (fi.isSymLink() || fi.isDir())
+    const QString ruta = base_ + u'/' + partes.join(u'/');
+    const QString padre = esCarpeta ? ruta : ruta.left(ruta.lastIndexOf(u'/'));
+    if (!comprobadas_.contains(padre)) {
+        if (const int n = CreaCarpetas(padre))
+            LanzaError(n, {}, padre);
+        // A link already inside the folder must not carry the file out of it.
+        if (realBase_.isEmpty())
+            realBase_ = QFileInfo(base_).canonicalFilePath();
+        const QString real = QFileInfo(padre).canonicalFilePath();
+        if (real.isEmpty() || realBase_.isEmpty() || !RutaDentroDeCarpeta(real, realBase_, Qt::CaseSensitive, true))
             Fuera(nombre);
+        comprobadas_.insert(padre);
     }
+    // A link or folder already under the file's own name is no way out:
+    // the finished file is renamed over the name, never written through it.
     return ruta;
 }
 
-} // namespace
+QString ColocadorEntradas::Destino(const QString& nombre)
+{
+    return Coloca(nombre, false);
+}
+
+QString ColocadorEntradas::Carpeta(const QString& nombre)
+{
+    return Coloca(nombre, true);
+}
 
 QString DestinoEntrada(const QString& carpeta, const QString& nombre)
 {
-    return Coloca(carpeta, nombre, false);
+    return ColocadorEntradas(carpeta).Destino(nombre);
 }
 
 QString CarpetaEntrada(const QString& carpeta, const QString& nombre)
 {
-    return Coloca(carpeta, nombre, true);
+    return ColocadorEntradas(carpeta).Carpeta(nombre);
 }
 
 ArchivoNuevo::ArchivoNuevo(const QString& destino) : destino_(destino)

@@ -168,6 +168,7 @@ bool cUnzip::Unzip()
     if (!prueba_ && !QDir(destino).exists() && !QDir().mkpath(destino))
         LanzaError(CodigoError::RutaNoEncontrada, {}, destino);
     Archivo a(zipFile_);
+    ColocadorEntradas colocador(destino);
     QByteArray clave;
     bool sinClave = false;
     bool reemplazaTodo = false, conservaTodo = false;
@@ -184,7 +185,7 @@ bool cUnzip::Unzip()
         const bool esCarpeta = nombre.endsWith(u'/');
         if (esCarpeta) {
             if (carpetas_ && !prueba_ && incluidas.isEmpty())
-                CarpetaEntrada(destino, nombre);
+                colocador.Carpeta(nombre);
             continue;
         }
         if (!incluidas.isEmpty() && !incluidas.contains(mayusculas_ ? nombre : nombre.toLower()))
@@ -200,7 +201,7 @@ bool cUnzip::Unzip()
             Cancel(nombre, bCancel);
         if (bCancel)
             zipcomun::Cancelado();
-        const QString ruta = prueba_ ? QString() : DestinoEntrada(destino, relativo);
+        const QString ruta = prueba_ ? QString() : colocador.Destino(relativo);
         if (!prueba_ && QFileInfo::exists(ruta)) {
             const QFileInfo fi(ruta);
             if (soloNuevos_ && (st.valid & ZIP_STAT_MTIME) && fi.lastModified().toSecsSinceEpoch() >= st.mtime)
