@@ -403,7 +403,7 @@ TEST(Contenedor, AddDirectorySkipsDotNamesAndPutsFilesBeforeSubfolders)
     EXPECT_EQ(Nombres(v), QStringList{"Img\\a.jpg"});
 }
 
-TEST(Contenedor, AddDirectoryOfTheIssueFolder)
+TEST(Contenedor, AddDirectoryOfAWorkFolder)
 {
     CarpetaTemporal dir;
     const QString w = dir.Ruta("W");
