@@ -1,0 +1,241 @@
+#include "maintenance/ComprobacionBD.h"
+
+#include "data/BasePrueba.h"
+#include "data/ControlVersiones.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "maintenance/OpcionesMantenimiento.h"
+#include "platform/Avisos.h"
+#include "platform/Reloj.h"
+#include "shell/Claves.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Comprobacion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString motivo;
+        ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
+        ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
+        bool actualizar = true;
+        CompruebaVersionBD(actualizar);
+        raiz = Columna(QStringLiteral("select Index from Categs2 where Nombre = '/'")).value(0).toInt();
+        ASSERT_NE(raiz, 0);
+        Reloj::Fija(QDateTime(QDate(2026, 12, 13), QTime(5, 47, 22)));
+        imagenes = dir.filePath(QStringLiteral("Imagenes"));
+        QDir().mkpath(imagenes);
+        ConfigMantenimiento& c = Configuracion();
+        c = ConfigMantenimiento{};
+        c.BDFile = base.ruta;
+        c.ImagesPath = imagenes;
+        FijaOpcionesReparacion({true, true, true, true, true});
+    }
+    void TearDown() override { Reloj::Fija(QDateTime()); }
+
+    void Sql(const QString& s) { base.bd.Execute(s); }
+    int Inserta(const QString& tabla, const QString& columnas, const QString& valores)
+    {
+        Sql(QStringLiteral("insert into %1 (%2) values (%3);").arg(tabla, columnas, valores));
+        auto rs = base.bd.OpenRecordset(QStringLiteral("select max(Index) from ") + tabla);
+        return rs->Fields(0)->Value().toInt();
+    }
+    int Pregunta(const QString& texto, int img = 0)
+    {
+        return Inserta(QStringLiteral("Preguntas"), QStringLiteral("Preg, Img, Tema, Vid"),
+                       QStringLiteral("'%1', %2, 0, 0").arg(texto).arg(img));
+    }
+    int Categoria(int madre, const QString& nombre)
+    {
+        return Inserta(QStringLiteral("Categs2"), QStringLiteral("Madre, Nombre, Descrip"),
+                       QStringLiteral("%1, %2, ''").arg(madre).arg(base.bd.Cita(nombre)));
+    }
+    QStringList Columna(const QString& sql)
+    {
+        QStringList r;
+        auto rs = base.bd.OpenRecordset(sql);
+        for (; !rs->Eof(); rs->MoveNext())
+            r << rs->Fields(0)->Value().toString();
+        return r;
+    }
+    static std::string Lineas(const QStringList& l)
+    {
+        return (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString();
+    }
+
+    BasePrueba base{false};
+    QTemporaryDir dir;
+    QString imagenes;
+    int raiz = 0;
+    AvisosDePrueba avisos;
+    const QString cabecera = QStringLiteral("Fecha y hora de la comprobación: 13/12/2026 5:47:22");
+};
+
+TEST_F(Comprobacion, UnaBaseLimpiaDaLasCincoLineas)
+{
+    EXPECT_EQ(ComprobarBD().toStdString(), Lineas({cabecera, {}, QStringLiteral("No se encontraron errores."), {},
+                                     QStringLiteral("Fin de la comprobación.")}));
+    EXPECT_EQ(ObtieneLog(), ComprobarBD()) << "";
+}
+
+TEST_F(Comprobacion, ReparaLoQueEncuentraYUnaSegundaPasadaNoEncuentraNada)
+{
+    const int q1 = Pregunta(QStringLiteral("Uno"));
+    const int q2 = Pregunta(QStringLiteral("Dos"));
+    const int q3 = Pregunta(QStringLiteral("Tres"));
+    const int sinImagen = Pregunta(QStringLiteral("Sin imagen"), 4321);
+    const int imgPerdida = Inserta(QStringLiteral("Imagenes"), QStringLiteral("Arch, Desc"),
+                                   QStringLiteral("'no-esta.png', 'Perdida'"));
+    const int imgBuena = Inserta(QStringLiteral("Imagenes"), QStringLiteral("Arch, Desc"),
+                                 QStringLiteral("'esta.png', 'Buena'"));
+    QFile f(QDir(imagenes).filePath(QStringLiteral("esta.png")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const int conPerdida = Pregunta(QStringLiteral("Con perdida"), imgPerdida);
+    const int conBuena = Pregunta(QStringLiteral("Con buena"), imgBuena);
+
+    const int t1 = Inserta(QStringLiteral("Tests"), QStringLiteral("Titulo"), QStringLiteral("'Saltos'"));
+    const int t2 = Inserta(QStringLiteral("Tests"), QStringLiteral("Titulo"), QStringLiteral("'Hueco'"));
+    for (auto [t, p, n] : {std::tuple{t1, q1, 1}, {t1, q2, 3}, {t1, q3, 4}, {t2, q1, 1}, {t2, 99999, 2}, {t2, q3, 3}})
+        Inserta(QStringLiteral("PregTest"), QStringLiteral("Test, Preg, NumPreg"),
+                QStringLiteral("%1, %2, %3").arg(t).arg(p).arg(n));
+
+    const int a1 = Categoria(raiz, QStringLiteral("Álgebra"));
+    const int a2 = Categoria(raiz, QStringLiteral("álgebra"));
+    const int a3 = Categoria(raiz, QStringLiteral("álgebra"));
+    const int barra = Categoria(raiz, QStringLiteral("a/b"));
+    const int vacia = Categoria(raiz, QString());
+    const int obrien = Categoria(raiz, QStringLiteral("O'Brien"));
+    const int huerfana = Categoria(77777, QStringLiteral("Huérfana"));
+    const int cicloA = Categoria(raiz, QStringLiteral("Ciclo A"));
+    const int cicloB = Categoria(cicloA, QStringLiteral("Ciclo B"));
+    Sql(QStringLiteral("update Categs2 set Madre = %1 where Index = %2").arg(cicloB).arg(cicloA));
+    Q_UNUSED(conBuena);
+
+    const QString log = ComprobarBD();
+    EXPECT_EQ(log.toStdString(), Lineas({cabecera, {},
+                           QStringLiteral("Pregunta \"Sin imagen\": no se encuentra la imagen"),
+                           QStringLiteral("Imagen \"Perdida\": no se encuentra el archivo de imagen"),
+                           QStringLiteral("Test \"Saltos\": la numeración de las preguntas es incorrecta"),
+                           QStringLiteral("Test \"Hueco\": contiene referencias a preguntas inexistentes"),
+                           QStringLiteral("Encontrada una categoría perdida: Huérfana"),
+                           QStringLiteral("Encontrada una categoría perdida: Ciclo A"),
+                           QStringLiteral("Categoría a/b: el nombre es incorrecto"),
+                           QStringLiteral("Categoría : el nombre es incorrecto"),
+                           QStringLiteral("Categoría O'Brien: el nombre es incorrecto"),
+                           QStringLiteral("Categoría /Álgebra/: hay otras categorías con su mismo nombre"),
+                           QStringLiteral("Los elementos recuperados se han colocado en la categoría /Perdido y encontrado/"),
+                           {}, QStringLiteral("Fin de la comprobación.")}));
+
+    EXPECT_EQ(Columna(QStringLiteral("select Img from Preguntas where Index in (%1, %2) order by Index")
+                          .arg(sinImagen).arg(conPerdida)),
+              (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
+    EXPECT_EQ(Columna(QStringLiteral("select Index from Imagenes order by Index")),
+              QStringList{QString::number(imgBuena)});
+    EXPECT_EQ(Columna(QStringLiteral("select NumPreg from PregTest where Test = %1 order by Index").arg(t1)),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(Columna(QStringLiteral("select Preg & ':' & NumPreg from PregTest where Test = %1 order by Index").arg(t2)),
+              (QStringList{QStringLiteral("%1:1").arg(q1), QStringLiteral("%1:2").arg(q3)}));
+    auto nombre = [&](int i) {
+        return Columna(QStringLiteral("select Nombre from Categs2 where Index = %1").arg(i)).value(0);
+    };
+    EXPECT_EQ(nombre(a1), QStringLiteral("Álgebra"));
+    EXPECT_EQ(nombre(a2), QStringLiteral("Álgebra (2)"));
+    EXPECT_EQ(nombre(a3), QStringLiteral("Álgebra (3)"));
+    EXPECT_EQ(nombre(barra), QStringLiteral("a_b"));
+    EXPECT_EQ(nombre(vacia), QStringLiteral("(sin título)"));
+    EXPECT_EQ(nombre(obrien), QStringLiteral("O_Brien"));
+    const QString perdidos =
+        Columna(QStringLiteral("select Index from Categs2 where Madre = %1 and Nombre = 'Perdido y encontrado'").arg(raiz)).value(0);
+    ASSERT_FALSE(perdidos.isEmpty());
+    EXPECT_EQ(Columna(QStringLiteral("select Madre from Categs2 where Index in (%1, %2) order by Index")
+                          .arg(huerfana).arg(cicloA)),
+              (QStringList{perdidos, perdidos}));
+    EXPECT_EQ(Columna(QStringLiteral("select Madre from Categs2 where Index = %1").arg(cicloB)),
+              QStringList{QString::number(cicloA)});
+    EXPECT_TRUE(avisos.pedidas.empty());
+
+    EXPECT_EQ(ComprobarBD().toStdString(), Lineas({cabecera, {}, QStringLiteral("No se encontraron errores."), {},
+                                     QStringLiteral("Fin de la comprobación.")}));
+}
+
+TEST_F(Comprobacion, SinRepararSoloAnotaYLoDice)
+{
+    const int q = Pregunta(QStringLiteral("Sin imagen"), 4321);
+    Categoria(raiz, QStringLiteral("x'y"));
+    Categoria(raiz, QStringLiteral("Geo"));
+    Categoria(raiz, QStringLiteral("geo"));
+    FijaOpcionesReparacion({false, true, true, false, true});
+    EXPECT_EQ(ComprobarBD().toStdString(), Lineas({cabecera, {},
+                                     QStringLiteral("Pregunta \"Sin imagen\": no se encuentra la imagen"),
+                                     QStringLiteral("Categoría x'y: el nombre es incorrecto"),
+                                     QStringLiteral("Categoría /Geo/: hay otras categorías con su mismo nombre"),
+                                     QStringLiteral("No se corrigieron los errores encontrados."), {},
+                                     QStringLiteral("Fin de la comprobación.")}));
+    EXPECT_EQ(Columna(QStringLiteral("select Img from Preguntas where Index = %1").arg(q)), QStringList{"4321"});
+    EXPECT_EQ(Columna(QStringLiteral("select count(*) from Categs2 where Nombre = 'geo'")), QStringList{"2"});
+}
+
+TEST_F(Comprobacion, SinRaizYSinRepararTerminaLaFaseDeCategorias)
+{
+    Sql(QStringLiteral("update Categs2 set Nombre = 'Antes raiz' where Index = %1").arg(raiz));
+    Categoria(raiz, QStringLiteral("a/b"));
+    FijaOpcionesReparacion({false, false, true, false, false});
+    EXPECT_EQ(ComprobarBD().toStdString(),
+              Lineas({cabecera, {}, QStringLiteral("No existe la categoría raiz."),
+                      QStringLiteral("No se puede continuar la comprobación de la lista de categorías sin reparar este error."),
+                      QStringLiteral("No se corrigieron los errores encontrados."), {},
+                      QStringLiteral("Fin de la comprobación.")}));
+}
+
+TEST_F(Comprobacion, UnaFaseQueFallaDejaUnaLineaYSigueLaSiguiente)
+{
+    Sql(QStringLiteral("drop table Videos"));
+    const int q1 = Pregunta(QStringLiteral("Uno"));
+    const int q2 = Pregunta(QStringLiteral("Dos"));
+    const int t = Inserta(QStringLiteral("Tests"), QStringLiteral("Titulo"), QStringLiteral("'T'"));
+    Inserta(QStringLiteral("PregTest"), QStringLiteral("Test, Preg, NumPreg"), QStringLiteral("%1, %2, 2").arg(t).arg(q1));
+    Inserta(QStringLiteral("PregTest"), QStringLiteral("Test, Preg, NumPreg"), QStringLiteral("%1, %2, 3").arg(t).arg(q2));
+    const QStringList lineas = ComprobarBD().split(QStringLiteral("\r\n"));
+    ASSERT_GE(lineas.size(), 6);
+    EXPECT_TRUE(lineas[2].startsWith(QStringLiteral("Error "))) << lineas[2].toStdString();
+    EXPECT_TRUE(lineas[2].endsWith(QStringLiteral(" durante la comprobación.")));
+    EXPECT_EQ(lineas[3], QStringLiteral("Test \"T\": la numeración de las preguntas es incorrecta"));
+    EXPECT_EQ(lineas[4], QString());
+    EXPECT_EQ(Columna(QStringLiteral("select NumPreg from PregTest where Test = %1 order by Index").arg(t)),
+              (QStringList{"1", "2"}));
+}
+
+TEST_F(Comprobacion, UnaCarpetaDeImagenesIlegibleNoBorraNinguna)
+{
+    Inserta(QStringLiteral("Imagenes"), QStringLiteral("Arch, Desc"), QStringLiteral("'a.png', 'A'"));
+    Configuracion().ImagesPath = dir.filePath(QStringLiteral("no-existe"));
+    FijaOpcionesReparacion({true, false, false, false, true});
+    const QStringList lineas = ComprobarBD().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lineas.size(), 6);
+    EXPECT_TRUE(lineas[2].startsWith(QStringLiteral("No se puede leer la carpeta de imágenes")));
+    EXPECT_EQ(Columna(QStringLiteral("select count(*) from Imagenes")), QStringList{"1"});
+}
+
+TEST_F(Comprobacion, UnaBaseQueNoExisteNoSeCrea)
+{
+    Configuracion().BDFile = dir.filePath(QStringLiteral("otra/BD.mdb"));
+    EXPECT_EQ(ComprobarBD().toStdString(), Lineas({cabecera, {}, QStringLiteral("No se pudo abrir la base de datos.")}));
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Abrir base de datos"));
+    EXPECT_FALSE(QFile::exists(Configuracion().BDFile));
+}
+
+TEST(NombresCategoria, ValidosYLimpios)
+{
+    EXPECT_TRUE(NombreCategoriaValido(QStringLiteral("Álgebra")));
+    for (const char* n : {"", "a/b", "a'b", "a\"b"})
+        EXPECT_FALSE(NombreCategoriaValido(QString::fromUtf8(n))) << n;
+    EXPECT_EQ(LimpiaNombre(QString()), QStringLiteral("(sin título)"));
+    EXPECT_EQ(LimpiaNombre(QStringLiteral("a/b'c\"d")), QStringLiteral("a_b_c_d"));
+}
+} // namespace

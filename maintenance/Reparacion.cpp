@@ -1,0 +1,197 @@
+#include "maintenance/Reparacion.h"
+
+#include "data/Motor.h"
+#include "data/cDatabase.h"
+#include "maintenance/ArchivoBD.h"
+#include "maintenance/OpcionesMantenimiento.h"
+#include "maintenance/ReparaBD.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/cLocalize.h"
+#include "ui/ContextoUI.h"
+#include "ui/frmMsgBoxPlus.h"
+#include "ui/frmStatus.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace {
+using ReparaBD::Consts;
+const QString kTitulo = QStringLiteral("Vadadidi Velmora");
+constexpr int kInformacion = 64, kError = 16;
+
+QString Fmt(int n, const QVariant& a = {}, const QVariant& b = {})
+{
+    return cLocalize::FormatString(Consts(n), a, b);
+}
+
+struct Reloj_de_arena {
+    Reloj_de_arena() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Reloj_de_arena() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+QString Identificador(const QString& nombre)
+{
+    return u'`' + QString(nombre).replace(u'`', QStringLiteral("``")) + u'`';
+}
+
+// Msg_text of the last row of a table maintenance statement.
+QString UltimoMensaje(const ResultadoMotor& r)
+{
+    if (r.numFilas == 0)
+        return {};
+    for (size_t c = 0; c < r.columnas.size(); ++c)
+        if (r.columnas[c].nombre.compare(QLatin1String("Msg_text"), Qt::CaseInsensitive) == 0)
+            return r.Celda(r.numFilas - 1, c).toString();
+    return {};
+}
+}
+
+QString EmpresaPrograma()
+{
+    const QString o = QCoreApplication::organizationName();
+    return o.isEmpty() ? QStringLiteral("Corvane") : o;
+}
+
+bool RepararBD(const ConfigMantenimiento& c)
+{
+    if (!c.UseODBC || c.BDDSNType == 3)
+        return ReparaMDB(c.BDFile);
+    if (c.BDDSNType == 2)
+        return ReparaMySQL(c);
+    MsgBoxPlus(Consts(40), Fmt(c.BDDSNType == 1 ? 41 : 12, kTitulo), kInformacion, kTitulo);
+    return false;
+}
+
+bool CompactarBD(const ConfigMantenimiento& c)
+{
+    if (!c.UseODBC || c.BDDSNType == 3)
+        return CompactaMDB(c.BDFile);
+    return false;
+}
+
+namespace {
+QString ExplicaFallo(const ArchivoBD::Informe& inf, int extendido)
+{
+    switch (inf.resultado) {
+    case ArchivoBD::Resultado::EnUso:
+        return QStringLiteral("La base de datos está abierta en otro programa. Cierre Velmora y las demás aplicaciones "
+                              "de la suite en todos los puestos de la red y vuelva a intentar la operación.");
+    case ArchivoBD::Resultado::NoExiste:
+        return Consts(42);
+    default:
+        return Consts(extendido) + (inf.motivo.isEmpty() ? QString() : QStringLiteral("\n\n") + inf.motivo);
+    }
+}
+}
+
+bool ReparaMDB(const QString& ruta)
+{
+    ArchivoBD::Informe inf;
+    {
+        Reloj_de_arena r;
+        inf = ArchivoBD::Repara(ruta);
+    }
+    if (inf.resultado != ArchivoBD::Resultado::Correcto && inf.resultado != ArchivoBD::Resultado::Reparado) {
+        MsgBoxPlus(Consts(40), ExplicaFallo(inf, 42), kError, Consts(43));
+        return false;
+    }
+    ArchivoBD::Informe comp;
+    {
+        Reloj_de_arena r;
+        comp = ArchivoBD::Compacta(ruta);
+    }
+    if (comp.resultado != ArchivoBD::Resultado::Correcto) {
+        MsgBoxPlus(Consts(44), ExplicaFallo(comp, 45), kError, Consts(43));
+        return false;
+    }
+    return true;
+}
+
+bool CompactaMDB(const QString& ruta)
+{
+    ArchivoBD::Informe inf;
+    {
+        Reloj_de_arena r;
+        inf = ArchivoBD::Compacta(ruta);
+    }
+    if (inf.resultado != ArchivoBD::Resultado::Correcto) {
+        MsgBoxPlus(Consts(10), ExplicaFallo(inf, 13), kError, Consts(14));
+        return false;
+    }
+    return true;
+}
+
+ResultadoTablas ReparaTablas(cMotor& motor, const std::function<bool(int, int)>& avance)
+{
+    ResultadoTablas r;
+    const ResultadoMotor tablas = motor.Consulta(QStringLiteral("show tables"));
+    const int total = int(tablas.numFilas);
+    for (size_t i = 0; i < tablas.numFilas; ++i) {
+        const QString t = tablas.Celda(i, 0).toString();
+        if (UltimoMensaje(motor.Consulta(QStringLiteral("check table ") + Identificador(t))) != QLatin1String("OK")) {
+            if (UltimoMensaje(motor.Consulta(QStringLiteral("repair table ") + Identificador(t) +
+                                             QStringLiteral(" extended"))) != QLatin1String("OK")) {
+                r.irreparable = t;
+                return r;
+            }
+            r.reparadas << t;
+        }
+        if (avance && avance(int(i) + 1, total)) {
+            r.cancelado = i + 1 < tablas.numFilas;
+            return r;
+        }
+    }
+    return r;
+}
+
+bool ReparaMySQL(const ConfigMantenimiento& c)
+{
+    cDatabase bd;
+    QWidget* principal = ContextoUI::VentanaPrincipal();
+    try {
+        bd.DatasourceType(2);
+        bd.OpenDSN(c.BDDSN, c.BDParams);
+    } catch (const ErrorEjecucion& e) {
+        MsgBoxPlus(Consts(40), Fmt(7, e.Descripcion(), e.Numero()), kError, kTitulo);
+        return false;
+    }
+    frmStatus& status = frmStatus::Global();
+    if (principal)
+        principal->setEnabled(false);
+    status.Mostrar(Consts(46), Consts(47), 1, true);
+    status.PermiteCancelar(true);
+    frmStatus::Cede();
+    ResultadoTablas r;
+    QString fallo;
+    try {
+        r = ReparaTablas(*bd.GetConnection(), [&](int hecho, int total) {
+            status.Max(std::max(total, 1));
+            status.Value(hecho);
+            frmStatus::Cede();
+            return status.Cancelado();
+        });
+    } catch (const ErrorEjecucion& e) {
+        fallo = e.Texto();
+    }
+    frmStatus::Unload();
+    if (principal) {
+        principal->setEnabled(true);
+        principal->activateWindow();
+    }
+    try {
+        bd.CloseEx();
+    } catch (...) {
+    }
+    if (!fallo.isEmpty()) {
+        MsgBoxPlus(Consts(48), fallo, kError, kTitulo);
+        return false;
+    }
+    if (!r.irreparable.isEmpty()) {
+        MsgBoxPlus(Consts(48), Fmt(49, r.irreparable, EmpresaPrograma()), kError, kTitulo);
+        return false;
+    }
+    if (!r.reparadas.isEmpty())
+        MsgBoxPlus(Consts(50), Fmt(51, kTitulo), kInformacion, kTitulo);
+    return !r.cancelado;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// "Reparar": the repair and then the compaction of the configured database,
+// by the kind of data source. Each step tells the user what went wrong and
+// answers whether it succeeded.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class cMotor;
+struct ConfigMantenimiento;
+
+bool RepararBD(const ConfigMantenimiento& c);
+bool CompactarBD(const ConfigMantenimiento& c);
+bool ReparaMDB(const QString& ruta);
+bool CompactaMDB(const QString& ruta);
+bool ReparaMySQL(const ConfigMantenimiento& c);
+
+// The table check of a MySQL server: "check table" on each table and, when
+// that is not "OK", "repair table … extended".
+struct ResultadoTablas {
+    QStringList reparadas;
+    QString irreparable; // the table whose repair failed; the later ones are left
+    bool cancelado = false;
+};
+// avance(done, total) after each table; true stops before the next one.
+ResultadoTablas ReparaTablas(cMotor& motor, const std::function<bool(int, int)>& avance = {});
+
+// The company named in the program's version information.
+QString EmpresaPrograma();
