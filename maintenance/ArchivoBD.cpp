@@ -92,6 +92,24 @@ bool Reemplaza(const QString& temporal, const QString& destino, QString& motivo)
     return true;
 }
 
+// An idle connection in write-ahead mode holds no lock on the database file,
+// only a shared lock on one byte of its "-shm" file while it stays open. An
+// open-file-description lock sees it even when it belongs to this process.
+bool ConexionesEnMemoriaCompartida(const QString& ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta + QStringLiteral("-shm")).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 128; // the engine's "dead man switch" byte
+    l.l_len = 1;
+    const bool usada = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+    ::close(fd);
+    return usada;
+}
+
 // Holds the database alone: no other connection may have it open (leaving
 // write-ahead mode is refused while one does), and none may open it until
 // this one closes.
@@ -99,6 +117,8 @@ Resultado AbreExclusiva(Conexion& c, const QString& ruta, QString& motivo)
 {
     if (!QFileInfo(ruta).isFile())
         return Resultado::NoExiste;
+    if (ConexionesEnMemoriaCompartida(ruta))
+        return Resultado::EnUso;
     if (!c.Abre(ruta, SQLITE_OPEN_READWRITE)) {
         motivo = c.Error();
         return Resultado::Fallo;
@@ -123,33 +143,15 @@ QString NombreCopia(const QString& ruta)
     return r;
 }
 
-// A copy of the held database beside it: page by page, or byte by byte when
-// the engine cannot read its pages.
-bool Copia(Conexion& c, const QString& ruta, QString& copia, QString& motivo)
+// A copy of the held database beside it, byte for byte: the file is out of
+// write-ahead mode and nobody else may write it.
+bool Copia(const QString& ruta, QString& copia, QString& motivo)
 {
     const QString temporal = Temporal(ruta);
-    if (temporal.isEmpty()) {
-        motivo = QStringLiteral("No se puede escribir en la carpeta de la base de datos.");
-        return false;
-    }
-    bool ok = false;
-    {
-        Conexion d;
-        if (d.Abre(temporal, SQLITE_OPEN_READWRITE)) {
-            sqlite3_backup* b = sqlite3_backup_init(d.db, "main", c.db, "main");
-            if (b) {
-                const int rc = sqlite3_backup_step(b, -1);
-                sqlite3_backup_finish(b);
-                ok = rc == SQLITE_DONE;
-            }
-        }
-    }
-    if (!ok) {
+    if (temporal.isEmpty() || !QFile::remove(temporal) || !QFile::copy(ruta, temporal)) {
         QFile::remove(temporal);
-        if (!QFile::copy(ruta, temporal)) {
-            motivo = QStringLiteral("No se pudo hacer una copia de la base de datos.");
-            return false;
-        }
+        motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
+        return false;
     }
     copia = NombreCopia(ruta);
     if (!Reemplaza(temporal, copia, motivo)) {
@@ -228,7 +230,9 @@ bool Recupera(Conexion& c, const QString& destino, long long& filas, QString& mo
         motivo = c.Error();
         return false;
     }
-    c.Ejecuta("begin;");
+    // A damaged page read inside a transaction would spoil its commit: the
+    // new file is written without one, unsynced, and flushed once whole.
+    c.Ejecuta("pragma nuevo.journal_mode=off; pragma nuevo.synchronous=off;");
     // The tables first, their rows, then what is built on them.
     for (const Objeto& o : objetos)
         if (o.tipo == QLatin1String("table") && !o.nombre.startsWith(QLatin1String("sqlite_"))) {
@@ -237,7 +241,7 @@ bool Recupera(Conexion& c, const QString& destino, long long& filas, QString& mo
             sql.insert(p + 5, QStringLiteral(" nuevo."));
             if (c.Ejecuta(sql) != SQLITE_OK) {
                 motivo = c.Error();
-                c.Ejecuta("rollback; detach database nuevo;");
+                c.Ejecuta("detach database nuevo;");
                 return false;
             }
         }
@@ -256,11 +260,8 @@ bool Recupera(Conexion& c, const QString& destino, long long& filas, QString& mo
             sql.insert(p + o.tipo.size(), QStringLiteral(" nuevo."));
             c.Ejecuta(sql); // an index that the recovered rows break is left out
         }
-    const bool ok = c.Ejecuta("commit;") == SQLITE_OK;
-    if (!ok)
-        motivo = c.Error();
     c.Ejecuta("detach database nuevo;");
-    return ok;
+    return true;
 }
 } // namespace
 
@@ -279,7 +280,7 @@ Informe Repara(const QString& ruta)
     inf.resultado = AbreExclusiva(c, ruta, inf.motivo);
     if (inf.resultado != Resultado::Correcto)
         return inf;
-    if (!Copia(c, ruta, inf.copia, inf.motivo)) {
+    if (!Copia(ruta, inf.copia, inf.motivo)) {
         inf.resultado = Resultado::Fallo;
         return inf;
     }
