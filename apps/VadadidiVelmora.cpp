@@ -1,6 +1,9 @@
 // Vadadidi Velmora
 #include "apps/Arranque.h"
-#include "ui/VentanaNoDisponible.h"
+#include "maintenance/ArranqueMantenimiento.h"
+#include "maintenance/frmVadadidi.h"
+#include "ui/AvisosQt.h"
+#include "ui/ContextoUI.h"
 
 #include <QApplication>
 
@@ -8,12 +11,18 @@ int main(int argc, char** argv)
 try {
     AplicacionVelmora app(argc, argv);
     PreparaAplicacion(app, QStringLiteral("Vadadidi Velmora"));
-    VentanaNoDisponible ventana(
-        QStringLiteral("Vadadidi Velmora"),
-        QStringLiteral("Vadadidi Velmora comprobará, reparará y compactará la base de datos, hará y restaurará "
-                       "copias de seguridad, y preparará el servicio y la carpeta de datos del servidor de bases "
-                       "de datos."));
-    return EjecutaBucle(app, &ventana);
+    AvisosVentanas avisos;
+    InstalaAvisos(&avisos);
+    if (!ArranqueMantenimiento::Ejecuta(app.arguments().mid(1))) {
+        InstalaAvisos(nullptr);
+        return 0;
+    }
+    frmVadadidi ventana;
+    ContextoUI::PonVentanaPrincipal(&ventana);
+    const int r = EjecutaBucle(app, &ventana);
+    ContextoUI::PonVentanaPrincipal(nullptr);
+    InstalaAvisos(nullptr);
+    return r;
 } catch (...) {
     return ErrorAlFinal(QStringLiteral("Vadadidi Velmora"));
 }

@@ -1,0 +1,46 @@
+#include "maintenance/ArranqueMantenimiento.h"
+
+#include "maintenance/OpcionesMantenimiento.h"
+#include "maintenance/ReparaBD.h"
+#include "maintenance/frmOpcionesReparacion.h"
+#include "runtime/cLocalize.h"
+#include "shell/Opciones.h"
+#include "shell/cmdLine.h"
+#include "ui/ContextoUI.h"
+
+#include <memory>
+
+namespace {
+bool g_debug = false;
+}
+
+cLocalize& ArranqueMantenimiento::InicializaIdiomaMantenimiento(const QString& opcionLang)
+{
+    static std::unique_ptr<cLocalize> loc;
+    if (!loc) {
+        loc = std::make_unique<cLocalize>();
+        loc->AppID = QStringLiteral("VadadidiVelmora");
+        loc->CarpetaPrograma = CarpetaPrograma();
+        loc->ProgIDControl = [](QObject*) { return QString(); };
+        loc->AlCambiarIdioma = [](const QString&) { ReparaBD::LocalizeConstantsReparaBD(); };
+        InstalaLocalizador(loc.get());
+    }
+    loc->SeleccionaAlArrancar(opcionLang);
+    return *loc;
+}
+
+bool ArranqueMantenimiento::Ejecuta(const QStringList& argumentos)
+{
+    AnalizaLineaComandos(LineaDeArgumentos(argumentos));
+    InicializaIdiomaMantenimiento(ValorOpcion(QStringLiteral("lang")));
+    ContextoUI::PonMsgBoxLocalizado(true);
+    ContextoUI::PonIniciando(false);
+    g_debug = ExisteOpcion(QStringLiteral("debug"));
+    frmOpcionesReparación::Registra();
+    return InicializaOpciones();
+}
+
+bool ArranqueMantenimiento::Debug()
+{
+    return g_debug;
+}

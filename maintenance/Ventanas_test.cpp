@@ -1,0 +1,244 @@
+#include "maintenance/ArranqueMantenimiento.h"
+#include "maintenance/OpcionesMantenimiento.h"
+#include "maintenance/frmOpcionesReparacion.h"
+#include "maintenance/frmVadadidi.h"
+#include "media/visor/frmMostrarTexto.h"
+#include "data/PlantillaBD.h"
+#include "data/EsquemaSQLite.h"
+#include "platform/Avisos.h"
+#include "shell/Opciones.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <VersionVelmora.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// --- settings search ---
+
+class Inicio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(programa());
+        QDir().mkpath(datos());
+        FijaCarpetaPrograma(programa());
+        antes_ = qgetenv("VELMORA_DATOS");
+        qputenv("VELMORA_DATOS", datos().toUtf8());
+    }
+    void TearDown() override
+    {
+        FijaCarpetaPrograma(QString());
+        if (antes_.isEmpty())
+            qunsetenv("VELMORA_DATOS");
+        else
+            qputenv("VELMORA_DATOS", antes_);
+    }
+    QString programa() const { return dir.filePath(QStringLiteral("programa")); }
+    QString datos() const { return dir.filePath(QStringLiteral("datos")); }
+    static void Escribe(const QString& ruta, const QByteArray& texto)
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    }
+
+    QTemporaryDir dir;
+    AvisosDePrueba avisos;
+    QByteArray antes_;
+};
+
+TEST_F(Inicio, SinArchivoDeOpcionesLoDiceYNoSigue)
+{
+    EXPECT_FALSE(InicializaOpciones());
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Inicialización de Velmora"));
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("El archivo Velmora.ini está dañado o no existe."));
+    EXPECT_EQ(avisos.pedidas[0].extendido, QStringLiteral("Por favor, arranque Velmora Tutor para solucionar el problema."));
+    // Nothing was made in its place.
+    EXPECT_FALSE(QFile::exists(QDir(datos()).filePath(QStringLiteral("Velmora.ini"))));
+    EXPECT_FALSE(QFile::exists(QDir(programa()).filePath(QStringLiteral("Velmora.ini"))));
+}
+
+TEST_F(Inicio, SinBDFileLaBaseEstaJuntoAlArchivoDeOpciones)
+{
+    Escribe(QDir(datos()).filePath(QStringLiteral("Velmora.ini")),
+            "[BD]\r\nUseODBC=0\r\nBDFile=\r\n[DIRS]\r\nImagesPath=Imagenes\r\n");
+    ASSERT_TRUE(InicializaOpciones());
+    EXPECT_TRUE(avisos.pedidas.empty());
+    EXPECT_EQ(Configuracion().BDFile, QDir(datos()).filePath(QStringLiteral("BD.mdb")));
+    EXPECT_EQ(Configuracion().ImagesPath, QDir(datos()).filePath(QStringLiteral("Imagenes")));
+    EXPECT_FALSE(QFile::exists(Configuracion().BDFile));
+}
+
+TEST_F(Inicio, ElArchivoDeSuCarpetaVaPrimeroYLasRutasRelativasSonDeEl)
+{
+    Escribe(QDir(datos()).filePath(QStringLiteral("Velmora.ini")), "[BD]\r\nBDFile=otra.mdb\r\n");
+    Escribe(QDir(programa()).filePath(QStringLiteral("Velmora.ini")),
+            "[BD]\r\nUseODBC=-1\r\nBDDSNType=2\r\nBDDSN=Escuela\r\n[DIRS]\r\nBDFile=sub/BD.mdb\r\n");
+    ASSERT_TRUE(InicializaOpciones());
+    EXPECT_EQ(Configuracion().rutaIni, QDir(programa()).filePath(QStringLiteral("Velmora.ini")));
+    EXPECT_TRUE(Configuracion().UseODBC);
+    EXPECT_EQ(Configuracion().BDDSNType, 2);
+    EXPECT_EQ(Configuracion().BDDSN, QStringLiteral("Escuela"));
+    EXPECT_EQ(Configuracion().BDFile, QDir(programa()).filePath(QStringLiteral("sub/BD.mdb")));
+}
+
+TEST_F(Inicio, ElProgramaDeAlumnosSeBuscaAntesQueElPrincipal)
+{
+    EXPECT_EQ(RutasOpcionesCandidatas().size(), 2);
+    Escribe(QDir(programa()).filePath(QStringLiteral("velmora-alumnos")), "");
+    const QStringList r = RutasOpcionesCandidatas();
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(r[0], QDir(programa()).filePath(QStringLiteral("Velmora.ini")));
+    EXPECT_TRUE(r[1].endsWith(QStringLiteral("Corvane/Velmora Alumnos/Velmora.ini"))) << r[1].toStdString();
+    EXPECT_EQ(r[2], QDir(datos()).filePath(QStringLiteral("Velmora.ini")));
+}
+
+// --- repair options ---
+
+TEST(OpcionesReparacion, EmpiezaEnEstandarYUnCambioAManoEsPersonalizada)
+{
+    frmOpcionesReparación f;
+    EXPECT_EQ(f.cmbTipo()->currentText(), QStringLiteral("Estándar"));
+    EXPECT_EQ(f.Opciones(), (OpcionesReparacion{true, true, true, false, true}));
+    f.cmbTipo()->setCurrentIndex(4);
+    EXPECT_EQ(f.cmbTipo()->currentText(), QStringLiteral("Completa"));
+    EXPECT_EQ(f.Opciones(), (OpcionesReparacion{true, true, true, true, true}));
+    f.Casilla(2)->click();
+    EXPECT_EQ(f.cmbTipo()->currentText(), QStringLiteral("Personalizada"));
+    EXPECT_EQ(f.Opciones(), (OpcionesReparacion{true, true, false, true, true}));
+    f.cmbTipo()->setCurrentIndex(0);
+    EXPECT_EQ(f.Opciones(), (OpcionesReparacion{false, true, true, false, true}));
+    f.cmbTipo()->setCurrentIndex(1);
+    EXPECT_EQ(f.Opciones(), (OpcionesReparacion{true, false, true, false, false}));
+    f.cmbTipo()->setCurrentIndex(2);
+    EXPECT_EQ(f.Opciones(), (OpcionesReparacion{true, true, false, false, false}));
+}
+
+TEST(OpcionesReparacion, CancelarDejaLasOpcionesComoEstaban)
+{
+    AvisosDePrueba avisos;
+    FijaOpcionesReparacion({false, false, false, false, true});
+    avisos.Responde(QVariant());
+    EXPECT_FALSE(frmOpcionesReparación::Mostrar());
+    EXPECT_EQ(OpcionesReparacionActuales(), (OpcionesReparacion{false, false, false, false, true}));
+    avisos.Responde(QVariantList{true, false, true, false, true});
+    EXPECT_TRUE(frmOpcionesReparación::Mostrar());
+    EXPECT_EQ(OpcionesReparacionActuales(), (OpcionesReparacion{true, false, true, false, true}));
+}
+
+// --- main window ---
+
+class Ventana : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ConfigMantenimiento& c = Configuracion();
+        c = ConfigMantenimiento{};
+        c.BDFile = dir.filePath(QStringLiteral("BD.mdb"));
+        c.ImagesPath = dir.path();
+        EscribePlantillaSQLite(c.BDFile);
+        avisos.responder = [](const Peticion& p) { return RespuestaPorDefecto(p); };
+    }
+    void Tecla(QWidget& w, int tecla)
+    {
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
+        QApplication::sendEvent(&w, &e);
+    }
+    QTemporaryDir dir;
+    AvisosDePrueba avisos;
+};
+
+TEST_F(Ventana, SinODBCNoMuestraServidor)
+{
+    frmVadadidi a;
+    EXPECT_TRUE(a.Boton(3)->isHidden());
+    EXPECT_TRUE(a.Etiqueta(3)->isHidden());
+    EXPECT_FALSE(a.Boton(2)->isHidden());
+    Configuracion().UseODBC = true;
+    frmVadadidi b;
+    EXPECT_FALSE(b.Boton(3)->isHidden());
+}
+
+TEST_F(Ventana, F1DiceLaVersionYEscCierra)
+{
+    frmVadadidi w;
+    w.show();
+    Tecla(w, Qt::Key_F1);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("Vadadidi Velmora ") + QString::fromLatin1(kVersionVelmora));
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Acerca de Vadadidi Velmora"));
+    Tecla(w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Ventana, ComprobarCanceladoNoHaceNada)
+{
+    frmVadadidi w;
+    avisos.Responde(QVariant());
+    w.Comprobar();
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].tipo, TipoPeticion::OpcionesReparacion);
+}
+
+TEST_F(Ventana, ComprobarMuestraElRegistro)
+{
+    frmVadadidi w;
+    avisos.Responde(QVariantList{false, false, false, false, false});
+    w.Comprobar();
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_EQ(avisos.pedidas[1].tipo, TipoPeticion::MostrarTexto);
+    EXPECT_EQ(avisos.pedidas[1].titulo, QStringLiteral("Resultado de la comprobación"));
+    EXPECT_TRUE(avisos.pedidas[1].valor.endsWith(QStringLiteral("\r\nFin de la comprobación.\r\n")));
+    EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(Ventana, RepararYCompactarAcabaConElMensajeDeExito)
+{
+    frmVadadidi w;
+    w.Reparar();
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La reparación se completó con éxito."));
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Reparar"));
+}
+
+TEST_F(Ventana, ServidoresNoAdmitidosSeRechazan)
+{
+    Configuracion().UseODBC = true;
+    for (int tipo : {1, 0}) {
+        avisos.pedidas.clear();
+        Configuracion().BDDSNType = tipo;
+        frmVadadidi w;
+        w.Reparar();
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("No se puede reparar la base de datos."));
+        EXPECT_EQ(avisos.pedidas[0].extendido,
+                  tipo == 1 ? QStringLiteral("Esta versión de Vadadidi Velmora no puede reparar bases de datos "
+                                             "gestionadas por Microsoft SQL Server.")
+                            : QStringLiteral("Esta versión de Vadadidi Velmora no reconoce el tipo de origen de datos "
+                                             "configurado."));
+    }
+}
+
+TEST_F(Ventana, LasCopiasDeSeguridadDicenQueNoEstanDisponibles)
+{
+    frmVadadidi w;
+    const QList<QAction*> acciones = w.mnuBackup()->actions();
+    ASSERT_EQ(acciones.size(), 2);
+    for (QAction* a : acciones)
+        a->trigger();
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    for (const Peticion& p : avisos.pedidas)
+        EXPECT_TRUE(p.extendido.contains(QStringLiteral("todavía no están disponibles")));
+}
+} // namespace

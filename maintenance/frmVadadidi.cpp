@@ -1,0 +1,187 @@
+#include "maintenance/frmVadadidi.h"
+
+#include "maintenance/ComprobacionBD.h"
+#include "maintenance/OpcionesMantenimiento.h"
+#include "maintenance/Reparacion.h"
+#include "maintenance/frmOpcionesReparacion.h"
+#include "media/visor/frmMostrarTexto.h"
+#include "ui/ContextoUI.h"
+#include "ui/frmMsgBoxPlus.h"
+#include "ui/frmStatus.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <VersionVelmora.h>
+
+namespace {
+const QString kTitulo = QStringLiteral("Vadadidi Velmora");
+const char* const kTextos[frmVadadidi::NumConsts + 1] = {
+    "", "Comprobar", "Examinando la base de datos...", "Resultado de la comprobación", "Reparar",
+    "La reparación se completó con éxito.",
+};
+const QString kNoDisponible = QStringLiteral(
+    "Las copias de seguridad todavía no están disponibles en esta versión de Vadadidi Velmora.");
+}
+
+QString TextoAcercaDe()
+{
+    return kTitulo + u' ' + QString::fromLatin1(kVersionVelmora);
+}
+
+frmVadadidi::frmVadadidi(QWidget* padre) : QWidget(padre)
+{
+    setObjectName(QStringLiteral("frmVadadidi"));
+    setWindowTitle(kTitulo);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(141, 129, 253));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+
+    static const char* const nombres[4] = {"cmdReparar", "cmdComprobar", "cmdBackup", "cmdServidor"};
+    static const char* const textos[4] = {"&Reparar", "&Comprobar", "&Backup", "&Servidor"};
+    const QString descripciones[4] = {
+        QStringLiteral("Repara una base de datos dañada. Emplee esta herramienta cuando las aplicaciones de la suite "
+                       "Velmora no puedan abrir la base de datos, o regularmente para prevenir problemas."),
+        QStringLiteral("Comprueba que los datos contenidos en la base de datos sean correctos. Esto puede eliminar "
+                       "errores del tipo \"Error '3021' en tiempo de ejecución: No hay ningún registro activo.\""),
+        QStringLiteral("Realiza una copia de seguridad de la base de datos o restaura los datos a partir de una copia "
+                       "de seguridad antigua."),
+        QStringLiteral("Configura Vadadidi Velmora para trabajar con un servidor de base de datos, como MySQL o SQL "
+                       "Server."),
+    };
+    auto* rejilla = new QGridLayout(this);
+    rejilla->setContentsMargins(16, 16, 16, 16);
+    rejilla->setHorizontalSpacing(24);
+    QFont grande = font();
+    grande.setPointSizeF(14.25);
+    for (int i = 0; i < 4; ++i) {
+        botones_[i] = new QPushButton(QString::fromUtf8(textos[i]), this);
+        botones_[i]->setObjectName(QString::fromUtf8(nombres[i]));
+        botones_[i]->setFont(grande);
+        botones_[i]->setMinimumSize(129, 41);
+        etiquetas_[i] = new QLabel(descripciones[i], this);
+        etiquetas_[i]->setObjectName(QStringLiteral("Labels(%1)").arg(i));
+        etiquetas_[i]->setWordWrap(true);
+        etiquetas_[i]->setMinimumWidth(313);
+        rejilla->addWidget(botones_[i], i, 0, Qt::AlignVCenter);
+        rejilla->addWidget(etiquetas_[i], i, 1, Qt::AlignVCenter);
+    }
+    mnuBackup_ = new QMenu(this);
+    mnuBackup_->setObjectName(QStringLiteral("mnuBackup"));
+    QAction* hacer = mnuBackup_->addAction(QStringLiteral("&Hacer copia de seguridad"));
+    hacer->setObjectName(QStringLiteral("cmdBackupHacer"));
+    QAction* restaurar = mnuBackup_->addAction(QStringLiteral("&Restaurar copia de seguridad"));
+    restaurar->setObjectName(QStringLiteral("cmdBackupRestaurar"));
+    connect(hacer, &QAction::triggered, this, [this] { BackupHacer(); });
+    connect(restaurar, &QAction::triggered, this, [this] { BackupRestaurar(); });
+    connect(botones_[0], &QPushButton::clicked, this, [this] { Reparar(); });
+    connect(botones_[1], &QPushButton::clicked, this, [this] { Comprobar(); });
+    connect(botones_[2], &QPushButton::clicked, this, [this] { Backup(); });
+    connect(botones_[3], &QPushButton::clicked, this, [this] { Servidor(); });
+
+    if (!Configuracion().UseODBC) {
+        botones_[3]->hide();
+        etiquetas_[3]->hide();
+    }
+    LocalizeConstants();
+    ContextoUI::LocalizaFormulario(this);
+}
+
+frmVadadidi::~frmVadadidi()
+{
+    ContextoUI::OlvidaFormulario(this);
+}
+
+const QString& frmVadadidi::Consts(int n) const
+{
+    static const QString vacio;
+    return n >= 1 && n <= NumConsts ? consts_[n] : vacio;
+}
+
+void frmVadadidi::LocalizeConstants()
+{
+    QStringList l;
+    for (int n = 1; n <= NumConsts; ++n)
+        l << QString::fromUtf8(kTextos[n]);
+    ContextoUI::LocalizaConsts(objectName(), l);
+    for (int n = 1; n <= NumConsts; ++n)
+        consts_[n] = l.value(n - 1);
+}
+
+void frmVadadidi::Reparar()
+{
+    const ConfigMantenimiento& c = Configuracion();
+    if (RepararBD(c) && CompactarBD(c))
+        MsgBoxPlus(Consts(5), QString(), 64, Consts(4), this);
+    botones_[0]->setFocus();
+}
+
+void frmVadadidi::Comprobar()
+{
+    if (!frmOpcionesReparación::Mostrar())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    setEnabled(false);
+    frmStatus& status = frmStatus::Global();
+    status.Mostrar(Consts(1), Consts(2), 100, true);
+    status.PermiteCancelar(true);
+    frmStatus::Cede();
+    const QString log = ComprobarBD([] {
+        frmStatus::Cede();
+        return frmStatus::Cargado() && frmStatus::Global().Cancelado();
+    });
+    QGuiApplication::restoreOverrideCursor();
+    frmStatus::Unload();
+    setEnabled(true);
+    activateWindow();
+    frmMostrarTexto::Mostrar(Consts(3), log, VisorTextos::OpcionGuardar, 0);
+    botones_[1]->setFocus();
+}
+
+void frmVadadidi::Backup()
+{
+    mnuBackup_->popup(botones_[2]->mapToGlobal(QPoint(0, botones_[2]->height())));
+}
+
+void frmVadadidi::BackupHacer()
+{
+    MsgBoxPlus(QStringLiteral("No se puede hacer la copia de seguridad."), kNoDisponible, 64, kTitulo, this);
+}
+
+void frmVadadidi::BackupRestaurar()
+{
+    MsgBoxPlus(QStringLiteral("No se puede restaurar la copia de seguridad."), kNoDisponible, 64, kTitulo, this);
+}
+
+void frmVadadidi::Servidor()
+{
+    MsgBoxPlus(QStringLiteral("La configuración del servidor de base de datos todavía no está disponible."),
+               QStringLiteral("Mientras tanto, el servicio y la carpeta de datos del servidor se pueden indicar "
+                              "con las claves BDService y BDDataPath de la sección BD del archivo Velmora.ini."),
+               64, kTitulo, this);
+}
+
+void frmVadadidi::AcercaDe()
+{
+    MsgBoxPlus(TextoAcercaDe(), QStringLiteral("Copyright © %1").arg(EmpresaPrograma()), 64,
+               QStringLiteral("Acerca de ") + kTitulo, this);
+}
+
+void frmVadadidi::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (e->key() == Qt::Key_F1) {
+        AcercaDe();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
