@@ -122,16 +122,25 @@ bool CompactaMDB(const QString& ruta)
     return true;
 }
 
-ResultadoTablas ReparaTablas(cMotor& motor, const std::function<bool(int, int)>& avance)
+ResultadoTablas ReparaTablas(cMotor& motor, const std::function<bool(int, int)>& avance,
+                             const std::function<void(const QString&)>& repara)
 {
     ResultadoTablas r;
     const ResultadoMotor tablas = motor.Consulta(QStringLiteral("show tables"));
     const int total = int(tablas.numFilas);
     for (size_t i = 0; i < tablas.numFilas; ++i) {
         const QString t = tablas.Celda(i, 0).toString();
-        if (UltimoMensaje(motor.Consulta(QStringLiteral("check table ") + Identificador(t))) != QLatin1String("OK")) {
-            if (UltimoMensaje(motor.Consulta(QStringLiteral("repair table ") + Identificador(t) +
-                                             QStringLiteral(" extended"))) != QLatin1String("OK")) {
+        const QString comprueba = QStringLiteral("check table ") + Identificador(t);
+        if (UltimoMensaje(motor.Consulta(comprueba)) != QLatin1String("OK")) {
+            // The ODBC driver hands back no rows for a repair and leaves its
+            // connection unusable: the repair runs on a connection of its own
+            // and a second check tells whether it worked.
+            const QString sql = QStringLiteral("repair table ") + Identificador(t) + QStringLiteral(" extended");
+            if (repara)
+                repara(sql);
+            else
+                motor.Ejecuta(sql);
+            if (UltimoMensaje(motor.Consulta(comprueba)) != QLatin1String("OK")) {
                 r.irreparable = t;
                 return r;
             }
@@ -143,6 +152,17 @@ ResultadoTablas ReparaTablas(cMotor& motor, const std::function<bool(int, int)>&
         }
     }
     return r;
+}
+
+std::function<void(const QString&)> ConexionAparte(const QString& dsn, const QString& parametros)
+{
+    return [dsn, parametros](const QString& sql) {
+        cDatabase aparte;
+        aparte.DatasourceType(2);
+        aparte.OpenDSN(dsn, parametros);
+        aparte.GetConnection()->Ejecuta(sql);
+        aparte.CloseEx();
+    };
 }
 
 bool ReparaMySQL(const ConfigMantenimiento& c)
@@ -165,12 +185,15 @@ bool ReparaMySQL(const ConfigMantenimiento& c)
     ResultadoTablas r;
     QString fallo;
     try {
-        r = ReparaTablas(*bd.GetConnection(), [&](int hecho, int total) {
-            status.Max(std::max(total, 1));
-            status.Value(hecho);
-            frmStatus::Cede();
-            return status.Cancelado();
-        });
+        r = ReparaTablas(
+            *bd.GetConnection(),
+            [&](int hecho, int total) {
+                status.Max(std::max(total, 1));
+                status.Value(hecho);
+                frmStatus::Cede();
+                return status.Cancelado();
+            },
+            ConexionAparte(c.BDDSN, c.BDParams));
     } catch (const ErrorEjecucion& e) {
         fallo = e.Texto();
     }

@@ -23,7 +23,12 @@ struct ResultadoTablas {
     bool cancelado = false;
 };
 // avance(done, total) after each table; true stops before the next one.
-ResultadoTablas ReparaTablas(cMotor& motor, const std::function<bool(int, int)>& avance = {});
+// repara runs a repair statement (on a connection of its own: see
+// ConexionAparte); without it the repair runs on motor.
+ResultadoTablas ReparaTablas(cMotor& motor, const std::function<bool(int, int)>& avance = {},
+                             const std::function<void(const QString&)>& repara = {});
+// Runs each statement on a new connection to the data source, closed after it.
+std::function<void(const QString&)> ConexionAparte(const QString& dsn, const QString& parametros);
 
 // The company named in the program's version information.
 QString EmpresaPrograma();
