@@ -2,6 +2,7 @@
 
 #include "data/BasePrueba.h"
 #include "data/ControlVersiones.h"
+#include "data/MotoresPrueba.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "maintenance/OpcionesMantenimiento.h"
@@ -15,12 +16,13 @@
 
 namespace {
 
-class Comprobacion : public ::testing::Test {
+class Comprobacion : public ::testing::TestWithParam<Motor> {
 protected:
     void SetUp() override
     {
         QString motivo;
-        ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
+        if (!base.Abre(&motivo))
+            GTEST_SKIP() << motivo.toStdString();
         ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
         bool actualizar = true;
         CompruebaVersionBD(actualizar);
@@ -32,6 +34,12 @@ protected:
         ConfigMantenimiento& c = Configuracion();
         c = ConfigMantenimiento{};
         c.BDFile = base.ruta;
+        if (base.Servidor()) {
+            c.UseODBC = true;
+            c.BDDSNType = 2;
+            c.BDDSN = qEnvironmentVariable("VELMORA_TEST_DSN");
+            c.BDParams = QStringLiteral("database=") + Columna(QStringLiteral("select database()")).value(0);
+        }
         c.ImagesPath = imagenes;
         FijaOpcionesReparacion({true, true, true, true, true});
     }
@@ -67,7 +75,7 @@ protected:
         return (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString();
     }
 
-    BasePrueba base{false};
+    BasePrueba base{GetParam() == Motor::Servidor};
     QTemporaryDir dir;
     QString imagenes;
     int raiz = 0;
@@ -75,14 +83,14 @@ protected:
     const QString cabecera = QStringLiteral("Fecha y hora de la comprobación: 13/12/2026 5:47:22");
 };
 
-TEST_F(Comprobacion, UnaBaseLimpiaDaLasCincoLineas)
+TEST_P(Comprobacion, UnaBaseLimpiaDaLasCincoLineas)
 {
     EXPECT_EQ(ComprobarBD().toStdString(), Lineas({cabecera, {}, QStringLiteral("No se encontraron errores."), {},
                                      QStringLiteral("Fin de la comprobación.")}));
     EXPECT_EQ(ObtieneLog(), ComprobarBD()) << "";
 }
 
-TEST_F(Comprobacion, ReparaLoQueEncuentraYUnaSegundaPasadaNoEncuentraNada)
+TEST_P(Comprobacion, ReparaLoQueEncuentraYUnaSegundaPasadaNoEncuentraNada)
 {
     const int q1 = Pregunta(QStringLiteral("Uno"));
     const int q2 = Pregunta(QStringLiteral("Dos"));
@@ -163,7 +171,7 @@ TEST_F(Comprobacion, ReparaLoQueEncuentraYUnaSegundaPasadaNoEncuentraNada)
                                      QStringLiteral("Fin de la comprobación.")}));
 }
 
-TEST_F(Comprobacion, SinRepararSoloAnotaYLoDice)
+TEST_P(Comprobacion, SinRepararSoloAnotaYLoDice)
 {
     const int q = Pregunta(QStringLiteral("Sin imagen"), 4321);
     Categoria(raiz, QStringLiteral("x'y"));
@@ -180,7 +188,7 @@ TEST_F(Comprobacion, SinRepararSoloAnotaYLoDice)
     EXPECT_EQ(Columna(QStringLiteral("select count(*) from Categs2 where Nombre = 'geo'")), QStringList{"2"});
 }
 
-TEST_F(Comprobacion, SinRaizYSinRepararTerminaLaFaseDeCategorias)
+TEST_P(Comprobacion, SinRaizYSinRepararTerminaLaFaseDeCategorias)
 {
     Sql(QStringLiteral("update Categs2 set Nombre = 'Antes raiz' where Index = %1").arg(raiz));
     Categoria(raiz, QStringLiteral("a/b"));
@@ -192,7 +200,7 @@ TEST_F(Comprobacion, SinRaizYSinRepararTerminaLaFaseDeCategorias)
                       QStringLiteral("Fin de la comprobación.")}));
 }
 
-TEST_F(Comprobacion, UnaFaseQueFallaDejaUnaLineaYSigueLaSiguiente)
+TEST_P(Comprobacion, UnaFaseQueFallaDejaUnaLineaYSigueLaSiguiente)
 {
     Sql(QStringLiteral("drop table Videos"));
     const int q1 = Pregunta(QStringLiteral("Uno"));
@@ -210,7 +218,7 @@ TEST_F(Comprobacion, UnaFaseQueFallaDejaUnaLineaYSigueLaSiguiente)
               (QStringList{"1", "2"}));
 }
 
-TEST_F(Comprobacion, UnaCarpetaDeImagenesIlegibleNoBorraNinguna)
+TEST_P(Comprobacion, UnaCarpetaDeImagenesIlegibleNoBorraNinguna)
 {
     Inserta(QStringLiteral("Imagenes"), QStringLiteral("Arch, Desc"), QStringLiteral("'a.png', 'A'"));
     Configuracion().ImagesPath = dir.filePath(QStringLiteral("no-existe"));
@@ -221,14 +229,42 @@ TEST_F(Comprobacion, UnaCarpetaDeImagenesIlegibleNoBorraNinguna)
     EXPECT_EQ(Columna(QStringLiteral("select count(*) from Imagenes")), QStringList{"1"});
 }
 
-TEST_F(Comprobacion, UnaBaseQueNoExisteNoSeCrea)
+TEST_P(Comprobacion, CancelarDeshaceLasCorreccionesDeLaFaseEnCurso)
+{
+    const int q1 = Pregunta(QStringLiteral("Uno"));
+    const int q2 = Pregunta(QStringLiteral("Dos"), 4321);
+    const int t = Inserta(QStringLiteral("Tests"), QStringLiteral("Titulo"), QStringLiteral("'T'"));
+    Inserta(QStringLiteral("PregTest"), QStringLiteral("Test, Preg, NumPreg"), QStringLiteral("%1, %2, 2").arg(t).arg(q1));
+    Inserta(QStringLiteral("PregTest"), QStringLiteral("Test, Preg, NumPreg"), QStringLiteral("%1, %2, 3").arg(t).arg(q2));
+    const int preguntas = Columna(QStringLiteral("select count(*) from Preguntas")).value(0).toInt();
+    FijaOpcionesReparacion({true, true, true, false, false});
+    int llamadas = 0;
+    // Phase 1 goes through; the first test of phase 3 asks to stop.
+    const QStringList lineas = ComprobarBD([&] { return ++llamadas > preguntas; }).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lineas.mid(2, 3),
+              (QStringList{QStringLiteral("Pregunta \"Dos\": no se encuentra la imagen"),
+                           QStringLiteral("Test \"T\": la numeración de las preguntas es incorrecta"),
+                           QStringLiteral("Comprobación cancelada: se deshicieron las correcciones de la fase en curso.")}));
+    EXPECT_EQ(lineas.value(5), QString());
+    EXPECT_EQ(Columna(QStringLiteral("select Img from Preguntas where Index = %1").arg(q2)), QStringList{"0"});
+    EXPECT_EQ(Columna(QStringLiteral("select NumPreg from PregTest where Test = %1 order by Index").arg(t)),
+              (QStringList{"2", "3"}));
+}
+
+TEST_P(Comprobacion, UnaBaseQueNoExisteNoSeCrea)
 {
     Configuracion().BDFile = dir.filePath(QStringLiteral("otra/BD.mdb"));
-    EXPECT_EQ(ComprobarBD().toStdString(), Lineas({cabecera, {}, QStringLiteral("No se pudo abrir la base de datos.")}));
+    Configuracion().BDDSN = QStringLiteral("NoExisteEsteOrigen");
+    EXPECT_EQ(ComprobarBD().toStdString(),
+              Lineas({cabecera, {},
+                      base.Servidor() ? QStringLiteral("No se pudo abrir el origen de datos.")
+                                      : QStringLiteral("No se pudo abrir la base de datos.")}));
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Abrir base de datos"));
     EXPECT_FALSE(QFile::exists(Configuracion().BDFile));
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, Comprobacion, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
 
 TEST(NombresCategoria, ValidosYLimpios)
 {
