@@ -100,7 +100,9 @@ const QString& ReparaBD::Consts(int n)
 void ReparaBD::LocalizeConstantsReparaBD()
 {
     Estado& e = E();
-    const cLocalize* loc = Localizador();
+    cLocalize* loc = Localizador();
+    if (loc)
+        loc->LocalizeModule(QStringLiteral("ReparaBD"));
     for (int n = 0; n <= NumConsts; ++n) {
         QString valor = QString::fromUtf16(kTextos[n]).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
         if (loc && n > 0) {

@@ -6,6 +6,8 @@
 #include "data/PlantillaBD.h"
 #include "data/EsquemaSQLite.h"
 #include "platform/Avisos.h"
+#include "runtime/cFichero.h"
+#include "runtime/cLocalize.h"
 #include "shell/Opciones.h"
 
 #include <QApplication>
@@ -102,6 +104,20 @@ TEST_F(Inicio, ElProgramaDeAlumnosSeBuscaAntesQueElPrincipal)
     EXPECT_EQ(r[0], QDir(programa()).filePath(QStringLiteral("Velmora.ini")));
     EXPECT_TRUE(r[1].endsWith(QStringLiteral("Corvane/Velmora Alumnos/Velmora.ini"))) << r[1].toStdString();
     EXPECT_EQ(r[2], QDir(datos()).filePath(QStringLiteral("Velmora.ini")));
+}
+
+TEST_F(Inicio, LaOpcionLangEligeElIdioma)
+{
+    const QByteArray datos = cFichero::Compone(
+        QStringLiteral("English"), {{QStringLiteral("ReparaBD"), QStringLiteral("Consts(19): No errors were found.\r\n")}});
+    QDir().mkpath(QDir(programa()).filePath(QStringLiteral("Locals")));
+    Escribe(QDir(programa()).filePath(QStringLiteral("Locals/VadadidiVelmora.en-US.fc")), datos);
+    cLocalize& loc = ArranqueMantenimiento::InicializaIdiomaMantenimiento(QStringLiteral("en-US"));
+    EXPECT_EQ(loc.GetCurrentLocal(), QStringLiteral("en-US"));
+    EXPECT_EQ(ReparaBD::Consts(19), QStringLiteral("No errors were found."));
+    ArranqueMantenimiento::InicializaIdiomaMantenimiento(QStringLiteral("es"));
+    EXPECT_EQ(ReparaBD::Consts(19), QStringLiteral("No se encontraron errores."));
+    InstalaLocalizador(nullptr);
 }
 
 // --- repair options ---

@@ -89,8 +89,8 @@ frmVadadidi::frmVadadidi(QWidget* padre) : QWidget(padre)
         botones_[3]->hide();
         etiquetas_[3]->hide();
     }
-    LocalizeConstants();
     ContextoUI::LocalizaFormulario(this);
+    LocalizeConstants();
 }
 
 frmVadadidi::~frmVadadidi()
