@@ -1,0 +1,268 @@
+// The database check on a bank of 100,000 questions, 2,000 tests and 600
+// categories, against the bare statements of its four phases over SQLite
+// prepared statements reading the same rows. Goal: within 2x. And the
+// compaction of a file with deleted rows against a bare VACUUM INTO of the
+// same file. Goal: within 1.2x.
+#include "Pareado.h"
+#include "data/ControlVersiones.h"
+#include "data/Contexto.h"
+#include "data/DialectoSQLite.h"
+#include "data/EsquemaSQLite.h"
+#include "data/cDatabase.h"
+#include "maintenance/ArchivoBD.h"
+#include "maintenance/ComprobacionBD.h"
+#include "shell/Claves.h"
+#include "tracking/Calificacion.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kPreguntas = 100000, kTests = 2000, kPregsPorTest = 20, kCategorias = 600, kImagenes = 200;
+
+void Ok(sqlite3* db, int rc, int esperado, const char* que)
+{
+    if (rc != esperado)
+        std::fprintf(stderr, "%s: %s\n", que, db ? sqlite3_errmsg(db) : "");
+    pareado::Exige(rc == esperado, que);
+}
+
+struct Sentencia {
+    sqlite3* db;
+    sqlite3_stmt* st = nullptr;
+    Sentencia(sqlite3* db, const char* sql) : db(db) { Ok(db, sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK, sql); }
+    ~Sentencia() { sqlite3_finalize(st); }
+    void Paso()
+    {
+        Ok(db, sqlite3_step(st), SQLITE_DONE, "insert");
+        Ok(db, sqlite3_reset(st), SQLITE_OK, "reset");
+    }
+};
+
+struct Banco {
+    QTemporaryDir dir;
+    QString ruta, imagenes;
+
+    Banco()
+    {
+        ruta = dir.filePath(QStringLiteral("BD.mdb"));
+        imagenes = dir.filePath(QStringLiteral("Imagenes"));
+        QDir().mkpath(imagenes);
+        EscribePlantillaSQLite(ruta);
+        {
+            cDatabase bd;
+            bd.OpenMDB(ruta);
+            Contexto& c = ContextoDatos();
+            c = Contexto{};
+            c.bd = &bd;
+            c.hashContraseña = [](QString& s) { return HashContraseña(s); };
+            InstalaCalificacion();
+            bool actualizar = true;
+            CompruebaVersionBD(actualizar);
+            c = Contexto{};
+        }
+        sqlite3* db = nullptr;
+        Ok(db, sqlite3_open(QFile::encodeName(ruta).constData(), &db), SQLITE_OK, "open");
+        RegistraFuncionesAccess(db);
+        sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr);
+        char texto[64];
+        {
+            Sentencia s(db, "insert into Imagenes (\"Index\", Arch, \"Desc\") values (?, ?, ?)");
+            for (int i = 1; i <= kImagenes; ++i) {
+                std::snprintf(texto, sizeof texto, "img%d.png", i);
+                QFile(QDir(imagenes).filePath(QString::fromLatin1(texto))).open(QIODevice::WriteOnly);
+                sqlite3_bind_int(s.st, 1, i);
+                sqlite3_bind_text(s.st, 2, texto, -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(s.st, 3, texto, -1, SQLITE_TRANSIENT);
+                s.Paso();
+            }
+        }
+        {
+            Sentencia s(db, "insert into Preguntas (\"Index\", Preg, Img, Tema, Vid) values (?, ?, ?, 0, 0)");
+            for (int i = 1; i <= kPreguntas; ++i) {
+                std::snprintf(texto, sizeof texto, "Pregunta número %d del banco", i);
+                sqlite3_bind_int(s.st, 1, i);
+                sqlite3_bind_text(s.st, 2, texto, -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(s.st, 3, i % 10 == 0 ? 1 + i % kImagenes : 0);
+                s.Paso();
+            }
+        }
+        {
+            Sentencia t(db, "insert into Tests (\"Index\", Titulo) values (?, ?)");
+            Sentencia p(db, "insert into PregTest (Test, Preg, NumPreg) values (?, ?, ?)");
+            for (int i = 1; i <= kTests; ++i) {
+                std::snprintf(texto, sizeof texto, "Test %d", i);
+                sqlite3_bind_int(t.st, 1, i);
+                sqlite3_bind_text(t.st, 2, texto, -1, SQLITE_TRANSIENT);
+                t.Paso();
+                for (int n = 1; n <= kPregsPorTest; ++n) {
+                    sqlite3_bind_int(p.st, 1, i);
+                    sqlite3_bind_int(p.st, 2, 1 + (i * 37 + n * 101) % kPreguntas);
+                    sqlite3_bind_int(p.st, 3, n);
+                    p.Paso();
+                }
+            }
+        }
+        {
+            sqlite3_stmt* r = nullptr;
+            sqlite3_prepare_v2(db, "select \"Index\" from Categs2 where Nombre = '/'", -1, &r, nullptr);
+            sqlite3_step(r);
+            const int raiz = sqlite3_column_int(r, 0);
+            sqlite3_finalize(r);
+            Sentencia s(db, "insert into Categs2 (Madre, Nombre, Descrip) values (?, ?, '')");
+            for (int i = 0; i < kCategorias; ++i) {
+                std::snprintf(texto, sizeof texto, "Categoría %d", i);
+                // Ten branches of sixty, each a chain of small families.
+                const sqlite3_int64 madre = i < 10 ? raiz : sqlite3_last_insert_rowid(db) - (i % 3 == 0 ? 1 : 0);
+                sqlite3_bind_int64(s.st, 1, madre);
+                sqlite3_bind_text(s.st, 2, texto, -1, SQLITE_TRANSIENT);
+                s.Paso();
+            }
+        }
+        Ok(db, sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr), SQLITE_OK, "commit");
+        sqlite3_close(db);
+    }
+};
+
+Banco& ElBanco()
+{
+    static Banco b;
+    return b;
+}
+
+// The four phases' statements, bare: the same rows read, the same lookups made.
+double Base(const QString& ruta, const QString& imagenes)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    RegistraFuncionesAccess(db);
+    long long suma = 0;
+    const double s = pareado::Cronometra([&] {
+        auto indices = [&](const char* sql) {
+            QSet<int> r;
+            Sentencia s(db, sql);
+            while (sqlite3_step(s.st) == SQLITE_ROW)
+                r.insert(sqlite3_column_int(s.st, 0));
+            return r;
+        };
+        const QSet<int> img = indices("select \"Index\" from Imagenes"), tex = indices("select \"Index\" from Textos"),
+                        vid = indices("select \"Index\" from Videos");
+        {
+            Sentencia s(db, "select \"Index\", Preg, Img, Tema, Vid from Preguntas order by \"Index\"");
+            while (sqlite3_step(s.st) == SQLITE_ROW) {
+                suma += sqlite3_column_bytes16(s.st, 1);
+                const int a = sqlite3_column_int(s.st, 2), b = sqlite3_column_int(s.st, 3), c = sqlite3_column_int(s.st, 4);
+                suma += (a && !img.contains(a)) + (b && !tex.contains(b)) + (c && !vid.contains(c));
+            }
+        }
+        {
+            Sentencia s(db, "select \"Index\", \"Desc\", Arch from Imagenes order by \"Index\"");
+            while (sqlite3_step(s.st) == SQLITE_ROW)
+                suma += QFileInfo(QDir(imagenes).filePath(
+                                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 2)))))
+                            .isFile();
+        }
+        {
+            const QSet<int> preguntas = indices("select \"Index\" from Preguntas");
+            Sentencia t(db, "select \"Index\", Titulo from Tests order by \"Index\"");
+            Sentencia p(db, "select \"Index\", Preg, NumPreg from PregTest where Test = ? order by NumPreg, \"Index\"");
+            while (sqlite3_step(t.st) == SQLITE_ROW) {
+                sqlite3_bind_int(p.st, 1, sqlite3_column_int(t.st, 0));
+                int n = 1;
+                while (sqlite3_step(p.st) == SQLITE_ROW)
+                    suma += preguntas.contains(sqlite3_column_int(p.st, 1)) && sqlite3_column_int(p.st, 2) == n++;
+                sqlite3_reset(p.st);
+            }
+        }
+        {
+            Sentencia s(db, "select \"Index\", Madre, Nombre from Categs2 order by \"Index\"");
+            while (sqlite3_step(s.st) == SQLITE_ROW)
+                suma += sqlite3_column_bytes16(s.st, 2);
+        }
+    });
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(suma);
+    return s;
+}
+
+void BM_Comprobacion(benchmark::State& st)
+{
+    Banco& b = ElBanco();
+    pareado::Ronda(
+        st, "comprobacion 100k preguntas", 2.0,
+        [&] {
+            cDatabase bd;
+            bd.OpenMDB(b.ruta);
+            ComprobacionBD c(bd, {true, true, true, true, true}, b.imagenes);
+            const double s = pareado::Cronometra([&] { c.Fases(); });
+            pareado::Exige(!c.errores, "la comprobación encontró errores en un banco sano");
+            return s;
+        },
+        [&] { return Base(b.ruta, b.imagenes); });
+}
+BENCHMARK(BM_Comprobacion)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
+
+// A copy of the bank with half of its questions deleted, for each side.
+QString Copia(const QString& origen, const QString& nombre)
+{
+    const QString r = QFileInfo(origen).dir().filePath(nombre);
+    QFile::remove(r);
+    QFile::copy(origen, r);
+    return r;
+}
+
+void BM_Compactacion(benchmark::State& st)
+{
+    Banco& b = ElBanco();
+    static const QString hueca = [&] {
+        const QString r = Copia(b.ruta, QStringLiteral("Hueca.mdb"));
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(r).constData(), &db);
+        RegistraFuncionesAccess(db);
+        sqlite3_exec(db, "pragma journal_mode=delete; delete from Preguntas where \"Index\" % 2 = 0;", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+        return r;
+    }();
+    pareado::Ronda(
+        st, "compactacion", 1.2,
+        [&] {
+            const QString r = Copia(hueca, QStringLiteral("Sujeto.mdb"));
+            ArchivoBD::Informe inf;
+            const double s = pareado::Cronometra([&] { inf = ArchivoBD::Compacta(r); });
+            pareado::Exige(inf.resultado == ArchivoBD::Resultado::Correcto, "compactación");
+            return s;
+        },
+        [&] {
+            const QString r = Copia(hueca, QStringLiteral("Base.mdb"));
+            const QString t = r + QStringLiteral(".tmp");
+            QFile::remove(t);
+            return pareado::Cronometra([&] {
+                sqlite3* db = nullptr;
+                sqlite3_open_v2(QFile::encodeName(r).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+                RegistraFuncionesAccess(db);
+                const QByteArray sql = "vacuum into '" + QFile::encodeName(t) + "'";
+                Ok(db, sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK, "vacuum into");
+                sqlite3_close(db);
+                Ok(nullptr, ::rename(QFile::encodeName(t).constData(), QFile::encodeName(r).constData()), 0, "rename");
+            });
+        });
+}
+BENCHMARK(BM_Compactacion)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    pareado::Imprime();
+    return 0;
+}
