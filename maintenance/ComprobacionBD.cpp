@@ -4,6 +4,7 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
+#include "data/Motor.h"
 #include "maintenance/OpcionesMantenimiento.h"
 #include "platform/Reloj.h"
 #include "runtime/Conversiones.h"
@@ -142,14 +143,26 @@ void ComprobacionBD::Fase(int numero, void (ComprobacionBD::*paso)())
     }
 }
 
+ResultadoMotor ComprobacionBD::Lee(const QString& sql)
+{
+    return bd_.GetConnection()->Consulta(bd_.TextoParaMotor(sql));
+}
+
 QSet<std::int32_t> ComprobacionBD::Indices(const QString& tabla)
 {
-    QSet<std::int32_t> r;
-    auto rs = bd_.OpenRecordset(QStringLiteral("select Index from ") + tabla + QStringLiteral(";"));
-    for (; !rs->Eof(); rs->MoveNext())
-        r.insert(Entero(rs->Fields(0)->Value()));
-    rs->CloseEx();
-    return r;
+    const ResultadoMotor r = Lee(QStringLiteral("select Index from ") + tabla + QStringLiteral(";"));
+    QSet<std::int32_t> s;
+    s.reserve(qsizetype(r.numFilas));
+    for (size_t i = 0; i < r.numFilas; ++i)
+        s.insert(Entero(r.Celda(i, 0)));
+    return s;
+}
+
+QString ComprobacionBD::TextoPregunta(std::int32_t pregunta)
+{
+    const ResultadoMotor r =
+        Lee(QStringLiteral("select Preg from Preguntas where Index = ") + QString::number(pregunta) + QStringLiteral(";"));
+    return Entre(AbreviaTexto(r.numFilas ? Texto(r.Celda(0, 0)) : QString(), 50));
 }
 
 void ComprobacionBD::CompruebaPreguntas()
@@ -165,22 +178,23 @@ void ComprobacionBD::CompruebaPreguntas()
     const Referencia refs[] = {{QStringLiteral("Img"), &imagenes, 35},
                                {QStringLiteral("Tema"), &textos, 36},
                                {QStringLiteral("Vid"), &videos, 37}};
-    auto rs = bd_.OpenRecordset(QStringLiteral("select Index, Preg, Img, Tema, Vid from Preguntas order by Index;"));
-    for (; !rs->Eof(); rs->MoveNext()) {
-        for (const Referencia& r : refs) {
-            const std::int32_t v = Entero(Campo(*rs, r.columna));
-            if (v == 0 || r.existentes->contains(v))
+    // Read bare: only the rows at fault need their text, and a correction is
+    // one statement by key.
+    const ResultadoMotor r = Lee(QStringLiteral("select Index, Img, Tema, Vid from Preguntas order by Index;"));
+    for (size_t fila = 0; fila < r.numFilas; ++fila) {
+        const std::int32_t pregunta = Entero(r.Celda(fila, 0));
+        for (size_t k = 0; k < 3; ++k) {
+            const Referencia& ref = refs[k];
+            const std::int32_t v = Entero(r.Celda(fila, k + 1));
+            if (v == 0 || ref.existentes->contains(v))
                 continue;
-            AnotaLog(Fmt(r.entrada, Entre(AbreviaTexto(Texto(Campo(*rs, QStringLiteral("Preg"))), 50))), true);
-            if (op_.Reparar) {
-                rs->Edit();
-                rs->Fields(r.columna)->Value(0);
-                rs->Update();
-            }
+            AnotaLog(Fmt(ref.entrada, TextoPregunta(pregunta)), true);
+            if (op_.Reparar)
+                bd_.Execute(QStringLiteral("update Preguntas set ") + ref.columna + QStringLiteral(" = 0 where Index = ") +
+                            QString::number(pregunta) + QStringLiteral(";"));
         }
         Cede();
     }
-    rs->CloseEx();
 }
 
 void ComprobacionBD::CompruebaImagenes()
@@ -217,38 +231,38 @@ void ComprobacionBD::CompruebaImagenes()
 void ComprobacionBD::CompruebaTests()
 {
     const QSet<std::int32_t> preguntas = Indices(QStringLiteral("Preguntas"));
-    auto tests = bd_.OpenRecordset(QStringLiteral("select Index, Titulo from Tests order by Index;"));
-    for (; !tests->Eof(); tests->MoveNext()) {
-        const std::int32_t test = Entero(Campo(*tests, QStringLiteral("Index")));
-        const QString nombre = Entre(Texto(Campo(*tests, QStringLiteral("Titulo"))));
-        auto rs = bd_.OpenRecordset(QStringLiteral("select Index, Preg, NumPreg from PregTest where Test = ") +
-                                    QString::number(test) + QStringLiteral(" order by NumPreg, Index;"));
+    const ResultadoMotor tests = Lee(QStringLiteral("select Index, Titulo from Tests order by Index;"));
+    // Every test's rows in one reading, in the order each test is walked.
+    const ResultadoMotor filas = Lee(QStringLiteral("select Test, Index, Preg, NumPreg from PregTest order by Test, NumPreg, Index;"));
+    size_t f = 0;
+    for (size_t t = 0; t < tests.numFilas; ++t) {
+        const std::int32_t test = Entero(tests.Celda(t, 0));
+        const QString nombre = Entre(Texto(tests.Celda(t, 1)));
+        while (f < filas.numFilas && Entero(filas.Celda(f, 0)) < test)
+            ++f;
         std::int32_t p = 1;
         bool avisado = false;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            if (preguntas.contains(Entero(Campo(*rs, QStringLiteral("Preg"))))) {
-                if (Entero(Campo(*rs, QStringLiteral("NumPreg"))) != p) {
+        for (; f < filas.numFilas && Entero(filas.Celda(f, 0)) == test; ++f) {
+            const QString clave = QString::number(Entero(filas.Celda(f, 1)));
+            if (preguntas.contains(Entero(filas.Celda(f, 2)))) {
+                if (Entero(filas.Celda(f, 3)) != p) {
                     if (!avisado)
                         AnotaLog(Fmt(39, nombre), true);
                     avisado = true;
-                    if (op_.Reparar) {
-                        rs->Edit();
-                        rs->Fields(QStringLiteral("NumPreg"))->Value(p);
-                        rs->Update();
-                    }
+                    if (op_.Reparar)
+                        bd_.Execute(QStringLiteral("update PregTest set NumPreg = ") + QString::number(p) +
+                                    QStringLiteral(" where Index = ") + clave + QStringLiteral(";"));
                 }
                 ++p;
             } else {
                 AnotaLog(Fmt(38, nombre), true);
                 if (op_.Reparar)
-                    rs->Delete();
+                    bd_.Execute(QStringLiteral("delete from PregTest where Index = ") + clave + QStringLiteral(";"));
                 avisado = true;
             }
         }
-        rs->CloseEx();
         Cede();
     }
-    tests->CloseEx();
 }
 
 QString ComprobacionBD::Ruta(std::int32_t categoria) const

@@ -5,6 +5,8 @@
 // own: a phase that fails or is cancelled leaves the database as it found it.
 #include "maintenance/ReparaBD.h"
 
+#include "data/Motor.h"
+
 #include <QHash>
 #include <QString>
 #include <cstdint>
@@ -49,6 +51,8 @@ private:
     void CambiaCategoria(std::int32_t indice, const QVariant& madre, const QVariant& nombre);
     std::int32_t PerdidoYEncontrado(std::int32_t raiz);
     QSet<std::int32_t> Indices(const QString& tabla);
+    ResultadoMotor Lee(const QString& sql);
+    QString TextoPregunta(std::int32_t pregunta);
 
     cDatabase& bd_;
     OpcionesReparacion op_;
