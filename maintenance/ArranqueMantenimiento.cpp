@@ -3,6 +3,7 @@
 #include "maintenance/OpcionesMantenimiento.h"
 #include "maintenance/ReparaBD.h"
 #include "maintenance/frmOpcionesReparacion.h"
+#include "maintenance/frmServidor.h"
 #include "runtime/cLocalize.h"
 #include "shell/Opciones.h"
 #include "shell/cmdLine.h"
@@ -37,6 +38,7 @@ bool ArranqueMantenimiento::Ejecuta(const QStringList& argumentos)
     ContextoUI::PonIniciando(false);
     g_debug = ExisteOpcion(QStringLiteral("debug"));
     frmOpcionesReparación::Registra();
+    frmServidor::Registra();
     return InicializaOpciones();
 }
 

@@ -4,6 +4,7 @@
 #include "maintenance/OpcionesMantenimiento.h"
 #include "maintenance/Reparacion.h"
 #include "maintenance/frmOpcionesReparacion.h"
+#include "maintenance/frmServidor.h"
 #include "media/visor/frmMostrarTexto.h"
 #include "ui/ContextoUI.h"
 #include "ui/frmMsgBoxPlus.h"
@@ -161,10 +162,8 @@ void frmVadadidi::BackupRestaurar()
 
 void frmVadadidi::Servidor()
 {
-    MsgBoxPlus(QStringLiteral("La configuración del servidor de base de datos todavía no está disponible."),
-               QStringLiteral("Mientras tanto, el servicio y la carpeta de datos del servidor se pueden indicar "
-                              "con las claves BDService y BDDataPath de la sección BD del archivo Velmora.ini."),
-               64, kTitulo, this);
+    frmServidor::Mostrar();
+    botones_[3]->setFocus();
 }
 
 void frmVadadidi::AcercaDe()
