@@ -1,0 +1,354 @@
+// Starting, opening and describing a package, and the dispatch of its
+// export and import to the drivers.
+#include "data/Consultas.h"
+#include "data/Contexto.h"
+#include "package/CarpetaPrivada.h"
+#include "package/ControladoresPaquete.h"
+#include "package/LectorJet.h"
+#include "package/cPackage.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
+#include "runtime/Generales.h"
+
+#include <QDir>
+
+#include <limits>
+
+namespace {
+const QString kGeneral = QStringLiteral("GENERAL");
+const QString kInf = QStringLiteral("Package.inf");
+const QString kCRLF = QStringLiteral("\r\n");
+
+// The leading whole number of a counter's text; anything else reads as 0.
+std::int32_t Contador(const QString& texto)
+{
+    qsizetype i = 0;
+    while (i < texto.size() && texto[i] == u' ')
+        ++i;
+    long long n = 0;
+    bool alguno = false;
+    while (i < texto.size() && texto[i] >= u'0' && texto[i] <= u'9') {
+        n = std::min<long long>(n * 10 + (texto[i].unicode() - '0'), std::numeric_limits<std::int32_t>::max());
+        ++i;
+        alguno = true;
+    }
+    return alguno ? static_cast<std::int32_t>(n) : 0;
+}
+} // namespace
+
+ControladoresPaquete& Controladores()
+{
+    static ControladoresPaquete c;
+    return c;
+}
+
+// --- Nuevo and Abrir --------------------------------------------------------------
+
+void cPackage::Nuevo(std::int16_t tipo, double version, const QString& titulo, const QString& carpetaTrabajo)
+{
+    Turno t(*this);
+    if (!t.Libre())
+        return Rechaza(QStringLiteral("Nuevo"), false);
+    if (formatoPaquete_ != 0 || !archivoPaquete_.isEmpty())
+        CierraArchivoComprimido();
+    CierraBDPaquete();
+    ReiniciaPaquete();
+    const QString carpeta = carpetaTrabajo.isEmpty() ? CarpetaPropia() : carpetaTrabajo;
+    carpetaTrabajo_ = carpeta;
+    tipoPaquete_ = tipo;
+    version_ = VersionPaquete::DeValor(version);
+    versionTexto_ = version_.Texto();
+    tituloPaquete_ = titulo;
+    nombreBD_ = QStringLiteral("Exportar.mdb");
+    rutaBDPaquete_.clear();
+    exportacionFallida_ = false;
+    VaciaCarpeta(carpeta);
+
+    inf_.Nuevo(UneRuta(carpeta, kInf));
+    EscribeDatoInf(kGeneral, QStringLiteral("Tipo"), NombreTipoPaquete(tipo));
+    EscribeDatoInf(kGeneral, QStringLiteral("Version"), version_.Texto());
+    EscribeDatoInf(kGeneral, QStringLiteral("DB"), nombreBD_);
+    if (entorno_.creadorPropio != 0) {
+        QString nombre = entorno_.nombreCreadorPropio;
+        if (nombre.isEmpty() && ContextoDatos().bd)
+            nombre = CampoTexto(QStringLiteral("Creadores"), QStringLiteral("Nombre"), entorno_.creadorPropio);
+        EscribeDatoInf(kGeneral, QStringLiteral("Creador"), nombre);
+    }
+    EscribeDatoInf(kGeneral, QStringLiteral("Titulo"), titulo);
+}
+
+void cPackage::Abrir(const QString& ruta)
+{
+    Turno t(*this);
+    if (!t.Libre())
+        return Rechaza(QStringLiteral("Abrir"), false);
+    if (formatoPaquete_ != 0 || !archivoPaquete_.isEmpty())
+        CierraArchivoComprimido();
+    CierraBDPaquete();
+    ReiniciaPaquete();
+    rutaBDPaquete_.clear();
+    exportacionFallida_ = false;
+    const QString base = entorno_.carpetaBase.isEmpty() ? QDir::currentPath() : entorno_.carpetaBase;
+    if (ruta.isEmpty()) {
+        carpetaTrabajo_ = CarpetaPropia();
+    } else if (EsCarpetaExistente(ruta)) {
+        carpetaTrabajo_ = RutaAbsoluta(ruta, base);
+    } else {
+        // A fresh private folder: nothing of an earlier package is read
+        // as this one's.
+        SoltaCarpetaPropia();
+        carpetaTrabajo_ = CarpetaPropia();
+        archivoPaquete_ = RutaAbsoluta(ruta, base);
+    }
+    if (!archivoPaquete_.isEmpty()) {
+        AbreArchivoComprimido(archivoPaquete_);
+        ExtraeArchivos(kInf, {});
+    }
+    inf_.Abre(UneRuta(carpetaTrabajo_, kInf));
+    LeeGeneral();
+}
+
+void cPackage::LeeGeneral()
+{
+    tipoID_ = inf_.Lee(kGeneral, QStringLiteral("Tipo"));
+    versionTexto_ = inf_.Lee(kGeneral, QStringLiteral("Version"));
+    version_ = VersionPaquete::DeTexto(versionTexto_);
+    tituloPaquete_ = inf_.Lee(kGeneral, QStringLiteral("Titulo"));
+    nombreBD_ = inf_.Lee(kGeneral, QStringLiteral("DB"));
+    nombreCreador_ = inf_.Lee(kGeneral, QStringLiteral("Creador"));
+    auto lee = [this](const char16_t* clave) { return Contador(inf_.Lee(kGeneral, QString::fromUtf16(clave))); };
+    contadores_.NumPreguntas = lee(u"Preguntas");
+    contadores_.NumImagenes = lee(u"Imagenes");
+    contadores_.NumVideos = lee(u"Videos");
+    contadores_.NumTextos = lee(u"Textos");
+    contadores_.NumTests = lee(u"Tests");
+    contadores_.NumPreguntasTests = lee(u"PreguntasTests");
+    contadores_.NumCarpetas = lee(u"Carpetas");
+    contadores_.NumCreadores = lee(u"Creadores");
+    contadores_.NumCorrectores = lee(u"Correctores");
+    contadores_.NumLibros = lee(u"Libros");
+    contadores_.NumCapitulos = lee(u"Capitulos");
+    contadores_.NumPaginas = lee(u"Paginas");
+    contadores_.NumArchivos = lee(u"Archivos");
+    tipoPaquete_ = TipoPaqueteDesdeNombre(tipoID_);
+}
+
+// --- Description ---------------------------------------------------------------------
+
+QString cPackage::ObtieneConts(const QString& sangria) const
+{
+    const ContadoresPaquete& c = contadores_;
+    QString s;
+    auto linea = [&](std::int32_t n, const QString& texto) {
+        if (n > 0)
+            s += sangria + texto + kCRLF;
+    };
+    linea(c.NumPreguntas, TextoCantidad(c.NumPreguntas, QStringLiteral("pregunta"), QStringLiteral("s")));
+    linea(c.NumImagenes, TextoCantidadSingularPlural(c.NumImagenes, QStringLiteral("imagen"), QStringLiteral("imágenes")));
+    linea(c.NumVideos, TextoCantidad(c.NumVideos, QStringLiteral("vídeo"), QStringLiteral("s")));
+    linea(c.NumTextos, TextoCantidad(c.NumTextos, QStringLiteral("texto"), QStringLiteral("s")));
+    linea(c.NumTests, TextoCantidad(c.NumTests, QStringLiteral("test"), QStringLiteral("s")));
+    linea(c.NumCorrectores, TextoCantidad(c.NumCorrectores, QStringLiteral("corrector"), QStringLiteral("es")));
+    linea(c.NumLibros, TextoCantidad(c.NumLibros, QStringLiteral("libro"), QStringLiteral("s")));
+    linea(c.NumCapitulos, TextoCantidad(c.NumCapitulos, QStringLiteral("capítulo"), QStringLiteral("s")));
+    linea(c.NumPaginas, TextoCantidad(c.NumPaginas, QStringLiteral("página"), QStringLiteral("s")));
+    return s;
+}
+
+QString cPackage::ObtieneInfo()
+{
+    if (tipoID_.isEmpty()) {
+        InfoResumida = QStringLiteral("Este paquete está dañado.");
+        PuedeImportar = false;
+        return InfoResumida;
+    }
+    const QString& T = entorno_.tituloPrograma;
+    QString s = tipoID_ + QStringLiteral(", versión ") + version_.Texto() + kCRLF;
+    s += QStringLiteral("Creador: ") + nombreCreador_ + kCRLF;
+    s += QStringLiteral("Descripción: ") + tituloPaquete_ + kCRLF;
+    const QString conts = ObtieneConts(QStringLiteral("    "));
+    if (!conts.isEmpty())
+        s += QStringLiteral("Este paquete contiene:") + kCRLF + conts;
+
+    const bool alumnos = entorno_.importarComoAlumnos;
+    const QString puede = T + QStringLiteral(" puede importar este paquete.");
+    auto nueva = [&](const QString& para) {
+        return QStringLiteral("Se necesita una versión más reciente de ") + T + para;
+    };
+    // Accepted silently, or refused (or limited) with a sentence appended.
+    auto acepta = [&] {
+        PuedeImportar = true;
+        InfoResumida = puede;
+    };
+    auto añade = [&](bool puedeImportar, const QString& frase, bool resume = true) {
+        PuedeImportar = puedeImportar;
+        s += frase;
+        if (resume)
+            InfoResumida = frase;
+    };
+    const VersionPaquete& v = version_;
+    switch (tipoPaquete_) {
+    case TipoPaq::General:
+        if (v.HastaDe(24))
+            acepta();
+        else
+            añade(false, nueva(QStringLiteral(" para importar este paquete.")));
+        break;
+    case TipoPaq::Alumno:
+        if (!v.HastaDe(24))
+            añade(false, nueva(QStringLiteral(" para importar este paquete.")));
+        else if (alumnos)
+            acepta();
+        else if (v.MenorQue(11))
+            añade(false, T + QStringLiteral(" no puede importar este paquete."));
+        else
+            añade(true, T + QStringLiteral(" sólo puede importar el historial de alumno de este paquete."));
+        break;
+    case TipoPaq::Libro:
+        if (alumnos)
+            añade(false, T + QStringLiteral(" no puede importar paquetes de libros."), false);
+        else if (v.HastaDe(10))
+            acepta();
+        else
+            añade(false, nueva(QStringLiteral(" para instalar este paquete.")));
+        break;
+    case TipoPaq::Plugin:
+        if (alumnos)
+            añade(false, T + QStringLiteral(" no soporta plugins."));
+        else if (v.HastaDe(10))
+            acepta();
+        else
+            añade(false, nueva(QStringLiteral(" para instalar este plugin.")));
+        break;
+    case TipoPaq::Copia:
+        if (v.HastaDe(20))
+            acepta();
+        else
+            añade(false, nueva(QStringLiteral(" para restaurar esta copia de seguridad.")));
+        break;
+    default:
+        añade(false, QStringLiteral("Este paquete no puede ser importado por esta versión de ") + T + u'.');
+        break;
+    }
+    return s;
+}
+
+// --- Export and import ---------------------------------------------------------------
+
+void cPackage::Exportar()
+{
+    Turno t(*this);
+    if (!t.Libre())
+        return Rechaza(QStringLiteral("Exportar"), true);
+    const ControladoresPaquete& c = Controladores();
+    const ControladoresPaquete::Controlador* driver = nullptr;
+    switch (tipoPaquete_) {
+    case TipoPaq::General:
+        driver = &c.exportaGeneral;
+        break;
+    case TipoPaq::Alumno:
+        driver = &c.exportaAlumno;
+        break;
+    case TipoPaq::Libro:
+        driver = &c.exportaLibro;
+        break;
+    case TipoPaq::Copia:
+        driver = &c.exportaCopia;
+        break;
+    default:
+        break;
+    }
+    if (!driver || !*driver) {
+        Errores.Clear();
+        AnotaError(QStringLiteral("Tipo de paquete no soportado. No se realizó la exportación."));
+        // Nothing was exported: no package may be written from this folder.
+        exportacionFallida_ = true;
+    } else {
+        Atrapa([&] { (*driver)(*this); });
+    }
+    if (const int n = inf_.Cierra())
+        AnotaError(QStringLiteral("Error %1 al crear Package.inf").arg(n));
+    if (const int n = inf_.Abre(UneRuta(carpetaTrabajo_, kInf)))
+        AnotaError(QStringLiteral("Error %1 al reabrir Package.inf").arg(n));
+}
+
+bool cPackage::VersionImportable()
+{
+    static const int conocidas[] = {10, 11, 12, 13, 20, 21, 22, 23, 24};
+    bool vale = false;
+    if (tipoPaquete_ == TipoPaq::Libro)
+        vale = version_.Es(10);
+    else
+        for (int d : conocidas)
+            vale = vale || version_.Es(d);
+    if (!vale) {
+        const QString texto = versionTexto_.isEmpty() ? version_.Texto() : versionTexto_;
+        AnotaError(QStringLiteral("El paquete es de una versión que no se puede importar (%1). No se realizó la "
+                                  "importación.")
+                       .arg(texto));
+        Cancelar = true;
+    }
+    return vale;
+}
+
+void cPackage::PreparaBDImportacion()
+{
+    rutaBDPaquete_.clear();
+    // The name comes from the package: it never leaves the work folder.
+    const QString ruta = RutaDentroDe(carpetaTrabajo_, nombreBD_);
+    if (ruta.isEmpty())
+        LanzaError(CodigoError::LlamadaNoValida,
+                   QStringLiteral("El nombre de la base de datos del paquete no es válido: '%1'.").arg(nombreBD_));
+    const QString existente = RutaExistente(ruta);
+    if (!EsBaseJet(existente)) {
+        rutaBDPaquete_ = existente;
+        return;
+    }
+    const QString copia = ArchivoTemporal(carpetaTrabajo_);
+    if (copia.isEmpty())
+        LanzaError(CodigoError::PermisoDenegado);
+    try {
+        LectorJetActual().Convierte(existente, copia);
+    } catch (...) {
+        QFile::remove(copia);
+        throw;
+    }
+    rutaBDPaquete_ = copia;
+}
+
+void cPackage::Importar()
+{
+    Turno t(*this);
+    if (!t.Libre())
+        return Rechaza(QStringLiteral("Importar"), true);
+    ValorEstado = 0;
+    MuestraEstado(QStringLiteral("Importar"), QStringLiteral("Leyendo el paquete..."), 0);
+    Operacion = QStringLiteral("Importar");
+    Atrapa([&] { ExtraeArchivos({}, {}); });
+    const ControladoresPaquete& c = Controladores();
+    if (tipoPaquete_ == TipoPaq::Copia) {
+        Atrapa([&] {
+            if (!c.restaura)
+                LanzaError(CodigoError::LlamadaNoValida, QStringLiteral("No hay nada que restaure copias de seguridad."));
+            c.restaura(*this);
+        });
+    } else {
+        const bool porVersion = tipoPaquete_ >= TipoPaq::General && tipoPaquete_ <= TipoPaq::Libro;
+        if (!porVersion || VersionImportable()) {
+            bool lista = true;
+            if (porVersion) {
+                const int antes = Errores.ListCount();
+                Atrapa([&] { PreparaBDImportacion(); });
+                lista = Errores.ListCount() == antes;
+            }
+            if (lista)
+                Atrapa([&] {
+                    if (!c.importa)
+                        LanzaError(CodigoError::LlamadaNoValida, QStringLiteral("No hay nada que importe paquetes."));
+                    c.importa(*this);
+                });
+        }
+    }
+    Operacion.clear();
+    OcultaEstado();
+}
