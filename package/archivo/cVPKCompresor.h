@@ -18,6 +18,12 @@ public:
     void UncompressToFile(cVPK& Engine, QIODevice& FileNum, const QString& destino, std::int32_t CSize);
     // The same into any device open for writing.
     virtual void UncompressTo(cVPK& Engine, QIODevice& FileNum, QIODevice& destino, std::int32_t CSize) = 0;
+
+    // Most bytes a decoder writes (the entry's OSize when extracting from an
+    // opened container): more is damage, error 518. Negative: no bound.
+    qint64 MaximoSalida = -1;
+    // Source bytes the last CompressFromFile consumed: the entry's OSize.
+    std::int32_t Consumidos = 0;
 };
 
 class cVPKCompStore : public cVPKCompressor {
