@@ -1,6 +1,7 @@
 #include "package/PaquetePrueba.h"
 
 #include "data/cDatabase.h"
+#include "data/cField.h"
 #include "data/cRecordset.h"
 #include "runtime/ErrorEjecucion.h"
 
