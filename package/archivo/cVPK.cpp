@@ -1,6 +1,7 @@
 #include "package/archivo/cVPK.h"
 
 #include "package/archivo/BytesVPK.h"
+#include "package/archivo/RutaEntrada.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
@@ -304,19 +305,7 @@ QString cVPK::ExtractToFolder(std::int32_t FileNum, const QString& carpeta)
 {
     RequireOpenFile();
     RequireEntry(FileNum);
-    const QString& nombre = entries_[static_cast<size_t>(FileNum)].Name;
-    const QString ruta = RutaDentroDe(carpeta, nombre);
-    if (ruta.isEmpty())
-        LanzaError(52, QStringLiteral("La entrada «%1» no puede extraerse dentro de la carpeta").arg(nombre));
-    const QString padre = QFileInfo(ruta).absolutePath();
-    if (const int n = CreaCarpetas(padre))
-        LanzaError(n, {}, padre);
-    // A link already inside the folder must not carry the file out of it.
-    const QString real = QFileInfo(padre).canonicalFilePath();
-    const QString realBase = QFileInfo(carpeta).canonicalFilePath();
-    if (real.isEmpty() || realBase.isEmpty() ||
-        !RutaDentroDeCarpeta(real, realBase, Qt::CaseSensitive, true) || QFileInfo(ruta).isSymLink())
-        LanzaError(52, QStringLiteral("La entrada «%1» no puede extraerse dentro de la carpeta").arg(nombre));
+    const QString ruta = DestinoEntrada(carpeta, entries_[static_cast<size_t>(FileNum)].Name);
     ExtractToFile(FileNum, ruta);
     return ruta;
 }
