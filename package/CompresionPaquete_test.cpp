@@ -238,3 +238,65 @@ TEST_F(Compresion, PreguntaSobreescribir)
     p.Comprimir({}, 0);
     EXPECT_EQ(cPackage::TipoCompresion(tmp.Ruta(QStringLiteral("docs/P.pkg"))), 3);
 }
+
+namespace {
+void HazZip(const QString& carpeta, const QString& destino)
+{
+    cZip z;
+    z.ZipFile(destino);
+    z.BasePath(carpeta);
+    z.RecurseSubDirs(true);
+    z.StoreFolderNames(true);
+    z.AddFileSpec(QStringLiteral("*.*"));
+    z.Zip();
+}
+} // namespace
+
+TEST_F(Compresion, IdaYVueltaPorZip)
+{
+    Controladores().exportaGeneral = [](cPackage& p) {
+        QDir().mkpath(p.CarpetaTrabajo() + QStringLiteral("/Textos"));
+        QFile f(p.CarpetaTrabajo() + QStringLiteral("/Textos/t.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("texto");
+    };
+    // An older archive of that name: its entries must not survive.
+    tmp.Escribe(QStringLiteral("viejo/viejo.txt"), "x");
+    HazZip(tmp.Ruta(QStringLiteral("viejo")), entorno.carpetaDocumentos + QStringLiteral("/Z.pkg"));
+    cPackage p(entorno, &oyente);
+    p.Nuevo(TipoPaq::General, 2.4, QStringLiteral("Z"));
+    p.Exportar();
+    p.Comprimir({}, 2);
+    ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+    EXPECT_TRUE(oyente.eventos.contains(QStringLiteral("Set:|Comprimiendo el paquete...|0|0")));
+    const QString zip = entorno.carpetaDocumentos + QStringLiteral("/Z.pkg");
+    EXPECT_EQ(cPackage::TipoCompresion(zip), 2);
+    EXPECT_EQ(QDir(entorno.carpetaDocumentos).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Z.pkg")});
+
+    Controladores().importa = [](cPackage&) {};
+    cPackage q(entorno);
+    q.Abrir(zip);
+    EXPECT_EQ(Contenido(q.CarpetaTrabajo()), QStringList{QStringLiteral("Package.inf")});
+    EXPECT_EQ(q.ObtieneTipo(), TipoPaq::General);
+    q.Importar();
+    EXPECT_EQ(Contenido(q.CarpetaTrabajo()), QStringList({QStringLiteral("Package.inf"), QStringLiteral("Textos/t.txt")}));
+}
+
+TEST_F(Compresion, UnZipSinPackageInfNoSeExtraeAlDescribirlo)
+{
+    tmp.Escribe(QStringLiteral("z/a.txt"), "a");
+    tmp.Escribe(QStringLiteral("z/b/c.txt"), "c");
+    HazZip(tmp.Ruta(QStringLiteral("z")), tmp.Ruta(QStringLiteral("z.pkg")));
+    cPackage p(entorno);
+    p.Abrir(tmp.Ruta(QStringLiteral("z.pkg")));
+    EXPECT_EQ(Contenido(p.CarpetaTrabajo()), QStringList());
+    EXPECT_EQ(p.ObtieneInfo(), QStringLiteral("Este paquete está dañado."));
+
+    // In a ZIP archive the name is matched in any folder, letter case aside.
+    tmp.Escribe(QStringLiteral("y/sub/PACKAGE.INF"), "[GENERAL]\r\nTipo=Plugin Zub\r\n");
+    tmp.Escribe(QStringLiteral("y/otro.txt"), "o");
+    HazZip(tmp.Ruta(QStringLiteral("y")), tmp.Ruta(QStringLiteral("y.pkg")));
+    cPackage q(entorno);
+    q.Abrir(tmp.Ruta(QStringLiteral("y.pkg")));
+    EXPECT_EQ(Contenido(q.CarpetaTrabajo()), QStringList{QStringLiteral("sub/PACKAGE.INF")});
+}
