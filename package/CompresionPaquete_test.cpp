@@ -300,3 +300,18 @@ TEST_F(Compresion, UnZipSinPackageInfNoSeExtraeAlDescribirlo)
     q.Abrir(tmp.Ruta(QStringLiteral("y.pkg")));
     EXPECT_EQ(Contenido(q.CarpetaTrabajo()), QStringList{QStringLiteral("sub/PACKAGE.INF")});
 }
+
+TEST_F(Compresion, UnPluginSeDescomprimeEnLaCarpetaDeTrabajo)
+{
+    tmp.Escribe(QStringLiteral("plugin/Package.inf"), "[GENERAL]\r\nTipo=Plugin Zub\r\nVersion=1.0\r\n[PLUGIN]\r\n");
+    tmp.Escribe(QStringLiteral("plugin/bin/libuno.so"), "ELF");
+    HazContenedor(tmp.Ruta(QStringLiteral("plugin")), tmp.Ruta(QStringLiteral("plugin.pkg")));
+    cPackage p(entorno);
+    p.Abrir(tmp.Ruta(QStringLiteral("plugin.pkg")));
+    EXPECT_EQ(p.ObtieneTipo(), TipoPaq::Plugin);
+    p.DescomprimirEx({}, {});
+    EXPECT_EQ(p.Errores.ListCount(), 0);
+    EXPECT_EQ(Contenido(p.CarpetaTrabajo()), QStringList({QStringLiteral("Package.inf"), QStringLiteral("bin/libuno.so")}));
+    // The package file stays open and named.
+    EXPECT_EQ(p.ArchivoPaquete(), tmp.Ruta(QStringLiteral("plugin.pkg")));
+}

@@ -89,16 +89,17 @@ void cPackage::Abrir(const QString& ruta)
     rutaBDPaquete_.clear();
     exportacionFallida_ = false;
     const QString base = entorno_.carpetaBase.isEmpty() ? QDir::currentPath() : entorno_.carpetaBase;
+    const QString absoluta = ruta.isEmpty() ? QString() : RutaAbsoluta(ruta, base);
     if (ruta.isEmpty()) {
         carpetaTrabajo_ = CarpetaPropia();
-    } else if (EsCarpetaExistente(ruta)) {
-        carpetaTrabajo_ = RutaAbsoluta(ruta, base);
+    } else if (EsCarpetaExistente(absoluta)) {
+        carpetaTrabajo_ = absoluta;
     } else {
         // A fresh private folder: nothing of an earlier package is read
         // as this one's.
         SoltaCarpetaPropia();
         carpetaTrabajo_ = CarpetaPropia();
-        archivoPaquete_ = RutaAbsoluta(ruta, base);
+        archivoPaquete_ = absoluta;
     }
     if (!archivoPaquete_.isEmpty()) {
         AbreArchivoComprimido(archivoPaquete_);

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QLocale>
 
 namespace {
@@ -501,4 +502,47 @@ TEST_F(Entradas, UnNombreDeBaseQueSaleDeLaCarpeta)
     p.Importar();
     EXPECT_EQ(importada, 0);
     EXPECT_EQ(p.Errores.ListCount(), 1);
+}
+
+TEST_F(Entradas, AbrirUnaRutaRelativa)
+{
+    tmp.Escribe(QStringLiteral("rel/Package.inf"), Inf("Libro Velmora", "1.0"));
+    tmp.Escribe(QStringLiteral("rel.pkg"), "nada");
+    cPackage p(entorno);
+    p.Abrir(QStringLiteral("rel"));
+    EXPECT_EQ(p.CarpetaTrabajo(), tmp.Ruta(QStringLiteral("rel")));
+    EXPECT_EQ(p.ObtieneTipo(), TipoPaq::Libro);
+    p.Abrir(QStringLiteral("rel.pkg"));
+    EXPECT_EQ(p.ArchivoPaquete(), tmp.Ruta(QStringLiteral("rel.pkg")));
+    EXPECT_EQ(p.ObtieneTipo(), 0);
+}
+
+TEST_F(Entradas, CerrarGuardaPackageInfSoloSiCambio)
+{
+    tmp.Escribe(QStringLiteral("p/Package.inf"), Inf("Libro Velmora", "1.0"));
+    const QString ruta = tmp.Ruta(QStringLiteral("p/Package.inf"));
+    const QDateTime antes = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    auto envejece = [&] {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(antes, QFileDevice::FileModificationTime));
+    };
+    envejece();
+    cPackage p(entorno);
+    p.Abrir(tmp.Ruta(QStringLiteral("p")));
+    p.EscribeDatoInf(kGeneral, QStringLiteral("titulo"), QStringLiteral("Prueba"));
+    p.Cerrar();
+    EXPECT_EQ(QFileInfo(ruta).lastModified().toUTC().toSecsSinceEpoch(), antes.toSecsSinceEpoch());
+
+    p.Abrir(tmp.Ruta(QStringLiteral("p")));
+    p.EscribeDatoInf(QStringLiteral("ALUMNO"), QStringLiteral("DNI"), QStringLiteral("1"));
+    p.Cerrar();
+    EXPECT_TRUE(tmp.Lee(QStringLiteral("p/Package.inf")).endsWith("Titulo=Prueba\r\n\r\n[ALUMNO]\r\nDNI=1\r\n"));
+}
+
+TEST_F(Entradas, AvisosDelPaquete)
+{
+    cPackage p(entorno, &oyente);
+    p.Avisa(QStringLiteral("El alumno no existe."));
+    EXPECT_EQ(oyente.eventos, QStringList{QStringLiteral("Message:El alumno no existe.")});
 }
