@@ -76,7 +76,14 @@ int InfPaquete::Abre(const QString& ruta)
     // Bounded before anything is read: the file may come from anyone.
     if (f.size() > MaxBytes)
         return CodigoError::FueraDeIntervalo;
-    const QByteArray bytes = f.read(MaxBytes + 1);
+    return Carga(f.read(MaxBytes + 1), ruta);
+}
+
+int InfPaquete::Carga(const QByteArray& bytes, const QString& ruta)
+{
+    if (Retenido())
+        Cierra();
+    Reinicia();
     if (bytes.size() > MaxBytes)
         return CodigoError::FueraDeIntervalo;
     QString resto = DeCp1252(bytes);

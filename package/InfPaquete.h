@@ -22,6 +22,9 @@ public:
     // Reads a file (saving the held one first when it changed); 0, or the
     // run-time error number that stopped the reading, nothing then held.
     int Abre(const QString& ruta);
+    // Reads the bytes of a file as if from that path (for Abre and for
+    // inputs kept in memory); 0 or the error number, nothing then held.
+    int Carga(const QByteArray& bytes, const QString& ruta);
     // "" when the section or key is missing.
     QString Lee(const QString& seccion, const QString& clave) const;
     // Sets a value; a write past the limits is dropped without a word, and

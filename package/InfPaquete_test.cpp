@@ -1,9 +1,12 @@
 #include "package/InfPaquete.h"
 
+#include "fuzz/ArnesPaquete.h"
+
 #include "runtime/ErrorEjecucion.h"
 #include "testsupport/Prueba.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -171,4 +174,22 @@ TEST(InfPaquete, ExtraeLinea)
     EXPECT_EQ(InfPaquete::ExtraeLinea(t), QString());
     EXPECT_EQ(InfPaquete::ExtraeLinea(t), QStringLiteral("d"));
     EXPECT_TRUE(t.isEmpty());
+}
+
+// The inputs kept from the fuzz target run here on every build.
+TEST(InfPaquete, EntradasGuardadas)
+{
+    const QDir dir(QDir(CarpetaFuentes()).filePath(QStringLiteral("fuzz/regresion/paqueteinf")));
+    const QStringList archivos = dir.entryList(QDir::Files);
+    ASSERT_FALSE(archivos.isEmpty());
+    for (const QString& a : archivos) {
+        QFile f(dir.filePath(a));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const int lineas = EjercitaInf(f.readAll());
+        EXPECT_GE(lineas, 0) << a.toStdString();
+        EXPECT_LE(lineas, InfPaquete::MaxLineas) << a.toStdString();
+    }
+    InfPaquete inf;
+    ASSERT_EQ(inf.Carga(QByteArray(InfPaquete::MaxBytes + 1, ' '), QStringLiteral("x")), CodigoError::FueraDeIntervalo);
+    EXPECT_FALSE(inf.Retenido());
 }
