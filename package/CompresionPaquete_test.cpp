@@ -315,3 +315,21 @@ TEST_F(Compresion, UnPluginSeDescomprimeEnLaCarpetaDeTrabajo)
     // The package file stays open and named.
     EXPECT_EQ(p.ArchivoPaquete(), tmp.Ruta(QStringLiteral("plugin.pkg")));
 }
+
+TEST_F(Compresion, CopiaArchivoConProgreso)
+{
+    QByteArray datos;
+    for (int i = 0; i < 1100; ++i)
+        datos += char(i % 251);
+    tmp.Escribe(QStringLiteral("origen.bin"), datos);
+    cPackage p(entorno, &oyente);
+    p.CopiaArchivo(tmp.Ruta(QStringLiteral("origen.bin")), tmp.Ruta(QStringLiteral("copia.bin")), QStringLiteral("Copiando..."));
+    EXPECT_EQ(tmp.Lee(QStringLiteral("copia.bin")), datos);
+    // Blocks of 512 bytes, the last one the rest.
+    EXPECT_EQ(oyente.eventos, QStringList({QStringLiteral("Show"), QStringLiteral("Set:|Copiando...|0|1100"),
+                                           QStringLiteral("Set:|Copiando...|512|1100"),
+                                           QStringLiteral("Set:|Copiando...|1024|1100"),
+                                           QStringLiteral("Set:|Copiando...|1100|1100"), QStringLiteral("Hide")}));
+    EXPECT_EQ(p.MaximoEstado(), 0);
+    EXPECT_THROW(p.CopiaArchivo(tmp.Ruta(QStringLiteral("falta")), tmp.Ruta(QStringLiteral("c2")), {}), ErrorEjecucion);
+}
