@@ -6,7 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <optional>
 #include <QSet>
 #include <cerrno>
 #include <fcntl.h>
@@ -168,6 +168,7 @@ bool cUnzip::Unzip()
     if (!prueba_ && !QDir(destino).exists() && !QDir().mkpath(destino))
         LanzaError(CodigoError::RutaNoEncontrada, {}, destino);
     Archivo a(zipFile_);
+    ColocadorEntradas colocador(destino);
     QByteArray clave;
     bool sinClave = false;
     bool reemplazaTodo = false, conservaTodo = false;
@@ -184,7 +185,7 @@ bool cUnzip::Unzip()
         const bool esCarpeta = nombre.endsWith(u'/');
         if (esCarpeta) {
             if (carpetas_ && !prueba_ && incluidas.isEmpty())
-                CarpetaEntrada(destino, nombre);
+                colocador.Carpeta(nombre);
             continue;
         }
         if (!incluidas.isEmpty() && !incluidas.contains(mayusculas_ ? nombre : nombre.toLower()))
@@ -200,7 +201,7 @@ bool cUnzip::Unzip()
             Cancel(nombre, bCancel);
         if (bCancel)
             zipcomun::Cancelado();
-        const QString ruta = prueba_ ? QString() : DestinoEntrada(destino, relativo);
+        const QString ruta = prueba_ ? QString() : colocador.Destino(relativo);
         if (!prueba_ && QFileInfo::exists(ruta)) {
             const QFileInfo fi(ruta);
             if (soloNuevos_ && (st.valid & ZIP_STAT_MTIME) && fi.lastModified().toSecsSinceEpoch() >= st.mtime)
@@ -254,12 +255,9 @@ bool cUnzip::Unzip()
         FixUnzipPathSeparators(mensaje);
         if (Progress)
             Progress(1, mensaje);
-        QSaveFile salida(ruta);
-        if (!prueba_) {
-            errno = 0;
-            if (!salida.open(QIODevice::WriteOnly))
-                LanzaError(CodigoError::PermisoDenegado, {}, ruta);
-        }
+        std::optional<ArchivoNuevo> salida;
+        if (!prueba_)
+            salida.emplace(ruta);
         for (;;) {
             const zip_int64_t leidos = zip_fread(f, trozo.data(), trozo.size());
             if (leidos < 0) {
@@ -274,13 +272,12 @@ bool cUnzip::Unzip()
             if (total > LimiteExtraccion)
                 LanzaError(CodigoError::Desbordamiento,
                            QStringLiteral("El archivo ZIP se expande más de lo permitido"), zipFile_);
-            if (!prueba_ && salida.write(trozo.data(), leidos) != leidos)
+            if (salida && salida->Dispositivo().write(trozo.data(), leidos) != leidos)
                 LanzaError(CodigoError::DiscoLleno, {}, ruta);
         }
         if (prueba_)
             continue;
-        if (!salida.commit())
-            LanzaError(CodigoError::ErrorEntradaSalida, {}, ruta);
+        salida->Confirma();
         if (st.valid & ZIP_STAT_MTIME) {
             const struct timespec t[2] = {{st.mtime, 0}, {st.mtime, 0}};
             ::utimensat(AT_FDCWD, QFile::encodeName(ruta).constData(), t, 0);

@@ -117,6 +117,7 @@ void cVPK::NewFile(const QString& ruta)
 {
     if (IsOpenFile())
         CloseFile();
+    colocador_.reset();
     const QFileInfo destino(ruta);
     // Beside the target, so the rename at CloseFile stays on one file
     // system; the leading dot keeps it out of a folder being added.
@@ -151,6 +152,7 @@ void cVPK::OpenFile(const QString& ruta)
 {
     if (IsOpenFile())
         CloseFile();
+    colocador_.reset();
     // Only read: nothing is ever added to a container opened here, and media
     // or files without write permission open alike.
     auto f = std::make_unique<QFile>(ruta);
@@ -305,7 +307,9 @@ QString cVPK::ExtractToFolder(std::int32_t FileNum, const QString& carpeta)
 {
     RequireOpenFile();
     RequireEntry(FileNum);
-    const QString ruta = DestinoEntrada(carpeta, entries_[static_cast<size_t>(FileNum)].Name);
+    if (!colocador_ || colocador_->Base() != QFileInfo(carpeta).absoluteFilePath())
+        colocador_ = std::make_unique<ColocadorEntradas>(carpeta);
+    const QString ruta = colocador_->Destino(entries_[static_cast<size_t>(FileNum)].Name);
     ExtractToFile(FileNum, ruta);
     return ruta;
 }
@@ -383,7 +387,7 @@ void cVPK::CloseFile()
         EscribeDirectorio();
     auto* tmp = static_cast<QTemporaryFile*>(file_.get());
     errno = 0;
-    if (!tmp->flush() || ::fsync(tmp->handle()) != 0)
+    if (!tmp->flush())
         LanzaArchivo(CodigoError::ErrorEntradaSalida, destino_);
     const QFileInfo previo(destino_);
     tmp->setPermissions(previo.exists() ? previo.permissions()

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QFile;
+class ColocadorEntradas;
 
 // Error numbers of the container, each raised with a fixed description.
 namespace ErrorVPK {
@@ -90,4 +91,5 @@ private:
     std::int32_t count_ = 0;
     std::int32_t D_ = vpk::kPrimeraEntrada;
     bool changed_ = false;
+    std::unique_ptr<ColocadorEntradas> colocador_; // folders checked by ExtractToFolder
 };

@@ -2,11 +2,11 @@
 
 #include "package/archivo/BytesVPK.h"
 #include "package/archivo/cVPK.h"
+#include "package/archivo/RutaEntrada.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -43,16 +43,9 @@ void CompruebaSalida(const cVPKCompressor& c, qint64 escritos)
 
 void cVPKCompressor::UncompressToFile(cVPK& Engine, QIODevice& FileNum, const QString& destino, std::int32_t CSize)
 {
-    QSaveFile f(destino);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly)) {
-        const int n = errno ? NumeroErrorArchivo(errno) : CodigoError::ErrorAccesoRuta;
-        LanzaError(n ? n : CodigoError::ErrorAccesoRuta, {}, destino);
-    }
-    UncompressTo(Engine, FileNum, f, CSize);
-    errno = 0;
-    if (!f.commit())
-        vpk::FalloEscritura(f);
+    ArchivoNuevo f(destino);
+    UncompressTo(Engine, FileNum, f.Dispositivo(), CSize);
+    f.Confirma();
 }
 
 std::int32_t cVPKCompStore::CompressFromFile(cVPK& Engine, QIODevice& FileNum, const QString& Source)

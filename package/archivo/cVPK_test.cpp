@@ -191,8 +191,9 @@ TEST(Contenedor, RoundTripsInBothModes)
             v.ExtractToFile(k, dir.Ruta("fuera"));
             EXPECT_EQ(LeeArchivo(dir.Ruta("fuera")), datos[k]);
         }
-        if (cmode == 1) // one repeated byte shrinks to almost nothing
+        if (cmode == 1) { // one repeated byte shrinks to almost nothing
             EXPECT_LT(v.GetFileInfo(4).CSize, 5000);
+        }
     }
 }
 
@@ -489,8 +490,9 @@ TEST(Contenedor, HostileContainers)
         EXPECT_EQ(QDir(dir.Ruta("a/b")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{"destino"});
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/fuera.txt")));
-        if (c.alExtraer != 0) // a failed entry leaves no file, whole or partial
+        if (c.alExtraer != 0) { // a failed entry leaves no file, whole or partial
             EXPECT_TRUE(QDir(dir.Ruta("a/b/destino")).isEmpty(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot));
+        }
     }
 }
 
@@ -505,6 +507,21 @@ TEST(Contenedor, LinkInsideTheTargetDoesNotCarryOut)
     v.OpenFile(dir.Ruta("c.vpk"));
     EXPECT_EQ(NumeroDe([&] { v.ExtractToFolder(0, dir.Ruta("destino")); }), 52);
     EXPECT_TRUE(QDir(dir.Ruta("otra")).isEmpty());
+}
+
+TEST(Contenedor, LinkUnderTheEntrysNameIsReplacedNotFollowed)
+{
+    CarpetaTemporal dir;
+    QDir().mkpath(dir.Ruta("destino"));
+    EscribeArchivo(dir.Ruta("victima"), "intacto");
+    ASSERT_TRUE(QFile::link(dir.Ruta("victima"), dir.Ruta("destino/b.txt")));
+    EscribeArchivo(dir.Ruta("c.vpk"), Contenedor("b.txt", 0, 3, 3, I32(3) + I32(3) + "abc" + I32(0)));
+    cVPK v;
+    v.OpenFile(dir.Ruta("c.vpk"));
+    v.ExtractToFolder(0, dir.Ruta("destino"));
+    EXPECT_EQ(LeeArchivo(dir.Ruta("victima")), "intacto");
+    EXPECT_FALSE(QFileInfo(dir.Ruta("destino/b.txt")).isSymLink());
+    EXPECT_EQ(LeeArchivo(dir.Ruta("destino/b.txt")), "abc");
 }
 
 TEST(Contenedor, ExtractionLimitIsCheckedBeforeWriting)
