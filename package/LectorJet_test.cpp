@@ -93,6 +93,51 @@ TEST(LectorJet, ElLectorDeVerdadRechazaLoQueNoEsAccess)
     EXPECT_EQ(tmp.Lee(QStringLiteral("falso.mdb")), QByteArray::fromHex("00010000") + QByteArray("Standard Jet DB"));
 }
 
+namespace {
+QString Motivo(const QString& ruta, int ms = 20000)
+{
+    CarpetaTemporal tmp;
+    LectorJetProceso l(CarpetaProgramas() + QStringLiteral("/velmora-lector-jet"), ms);
+    try {
+        l.Convierte(ruta, tmp.Ruta(QStringLiteral("c.db")));
+    } catch (const ErrorEjecucion& e) {
+        return e.Descripcion();
+    }
+    return {};
+}
+} // namespace
+
+TEST(LectorJet, UnLectorQueFallaOSeCuelga)
+{
+    CarpetaTemporal tmp;
+    tmp.Escribe(QStringLiteral("a.mdb"), "x");
+    const QString a = tmp.Ruta(QStringLiteral("a.mdb"));
+    qputenv("VELMORA_LECTOR_JET_PRUEBA", "aborta");
+    EXPECT_EQ(Motivo(a), QStringLiteral("El lector de la base de datos del paquete terminó de forma anormal."));
+    qputenv("VELMORA_LECTOR_JET_PRUEBA", "basura");
+    EXPECT_EQ(Motivo(a), QStringLiteral("La respuesta del lector de la base de datos del paquete no es válida."));
+    qputenv("VELMORA_LECTOR_JET_PRUEBA", "cuelga");
+    EXPECT_EQ(Motivo(a, 500), QStringLiteral("El lector de la base de datos del paquete no respondió a tiempo."));
+    qunsetenv("VELMORA_LECTOR_JET_PRUEBA");
+    // Without the program there is no reading either.
+    CarpetaTemporal otra;
+    LectorJetProceso sin(otra.Ruta(QStringLiteral("no-esta")));
+    EXPECT_THROW(sin.Convierte(a, otra.Ruta(QStringLiteral("c.db"))), ErrorEjecucion);
+}
+
+// A package database made by the Windows programs, when one is at hand.
+TEST(LectorJet, UnArchivoDeVerdad)
+{
+    const QString ruta = qEnvironmentVariable("VELMORA_PAQUETE_MDB");
+    if (ruta.isEmpty())
+        GTEST_SKIP() << "VELMORA_PAQUETE_MDB no nombra una base de datos: se omite";
+    CarpetaTemporal tmp;
+    LectorJetProceso l(CarpetaProgramas() + QStringLiteral("/velmora-lector-jet"));
+    l.Convierte(ruta, tmp.Ruta(QStringLiteral("c.db")));
+    cDatabase bd;
+    bd.OpenMDB(tmp.Ruta(QStringLiteral("c.db")));
+}
+
 TEST(LectorJet, Firma)
 {
     CarpetaTemporal tmp;

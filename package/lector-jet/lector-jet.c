@@ -4,9 +4,11 @@
  * damaged file can only end this program, and it opens the file read-only. */
 #include <mdbtools.h>
 
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 /* Most columns a table of these files can have, and the bytes read of one
  * value: a longer memo is cut there. */
@@ -18,6 +20,21 @@ static int falla(const char* motivo, const char* detalle)
     printf("ERROR %s%s\n", motivo, detalle ? detalle : "");
     fflush(stdout);
     return 2;
+}
+
+/* Test switches: the import must survive a reader that crashes, hangs or
+ * writes garbage. */
+static void prueba(void)
+{
+    const char* p = getenv("VELMORA_LECTOR_JET_PRUEBA");
+    if (!p) return;
+    if (strcmp(p, "aborta") == 0) abort();
+    if (strcmp(p, "cuelga") == 0)
+        for (;;) pause();
+    if (strcmp(p, "basura") == 0) {
+        fputs("VELMORA-JET 1\nT7:abc\n", stdout);
+        exit(0);
+    }
 }
 
 static void escribe(const char* datos, size_t n)
@@ -85,6 +102,7 @@ static int vuelca(MdbCatalogEntry* entrada)
 int main(int argc, char** argv)
 {
     if (argc != 2) return falla("Uso: velmora-lector-jet archivo", NULL);
+    prueba();
     MdbHandle* mdb = mdb_open(argv[1], MDB_NOFLAGS);
     if (!mdb) return falla("El archivo no es una base de datos de Access o est\xc3\xa1 da\xc3\xb1""ado.", NULL);
     mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
