@@ -10,6 +10,8 @@ struct VersionPaquete {
     // are then rounded up, so the version lies above the tenth below them:
     // it passes no limit it exceeds and equals none of the known versions.
     bool exacta = true;
+    // The tenths shown: the value rounded to one decimal ("2.41" shows 2.4).
+    int mostrada = 0;
 
     // At most the limit (in tenths).
     bool HastaDe(int limite) const { return decimas <= limite; }
@@ -24,7 +26,8 @@ struct VersionPaquete {
     static VersionPaquete DeTexto(const QString& texto);
     // A value handed in by a caller (2.4), rounded to the nearest tenth.
     static VersionPaquete DeValor(double valor);
-    // One decimal and a point, the integer part left out when 0 (".5").
+    // The shown value with one decimal and a point, the integer part left
+    // out when 0 (".5").
     QString Texto() const;
     float Valor() const { return static_cast<float>(decimas) / 10.0f; }
 };

@@ -53,5 +53,9 @@ TEST(VersionPaquete, TextoConPuntoEnCualquierIdioma)
     EXPECT_EQ(VersionPaquete::DeValor(1.0).Texto(), QStringLiteral("1.0"));
     EXPECT_EQ(VersionPaquete::DeValor(0.5).Texto(), QStringLiteral(".5"));
     EXPECT_EQ(VersionPaquete::DeValor(12).Texto(), QStringLiteral("12.0"));
+    // Shown rounded, compared rounded up.
+    EXPECT_EQ(VersionPaquete::DeTexto(QStringLiteral("2.41")).Texto(), QStringLiteral("2.4"));
+    EXPECT_EQ(VersionPaquete::DeTexto(QStringLiteral("2.45")).Texto(), QStringLiteral("2.5"));
+    EXPECT_EQ(VersionPaquete::DeTexto(QStringLiteral("1,5")).Texto(), QStringLiteral("1.0"));
     QLocale::setDefault(antes);
 }
