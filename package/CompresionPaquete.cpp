@@ -3,6 +3,7 @@
 #include "package/archivo/cUnzip.h"
 #include "package/archivo/cVPK.h"
 #include "package/archivo/cZip.h"
+#include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
 #include "runtime/CarpetasSistema.h"
@@ -94,9 +95,8 @@ bool cPackage::PreguntaSobreescribirArchivo(QString destino)
         return true;
     // The old file stays until the new one is whole: Comprimir puts it in
     // its place.
-    const int r = Mensaje(QStringLiteral("El archivo ") + NombreArchivo(destino) +
-                              QStringLiteral(" ya existe en la carpeta destino. ¿Desea sobreescribirlo?"),
-                          4 + 32 + 256, entorno_.tituloPrograma);
+    const int r = Mensaje(TextoPaquete(TextoPaq::Sobreescribir).arg(NombreArchivo(destino)), 4 + 32 + 256,
+                          entorno_.tituloPrograma);
     return r == RespuestaMsg::Si;
 }
 
@@ -109,9 +109,7 @@ bool cPackage::NombresRepresentables()
     while (it.hasNext()) {
         const QString rel = base.relativeFilePath(it.next());
         if (!Representable(rel)) {
-            AnotaError(QStringLiteral("El nombre '%1' no puede guardarse en el paquete: tiene caracteres que el "
-                                      "paquete no admite.")
-                           .arg(rel));
+            AnotaError(TextoPaquete(TextoPaq::NombreNoAdmitido).arg(rel));
             bien = false;
         }
     }
@@ -151,7 +149,7 @@ void cPackage::ComprimeZip(const QString& destino)
     z.ClearFileSpecs();
     z.AddFileSpec(QStringLiteral("*.*"));
     ValorEstado = maximoEstado_;
-    MuestraEstado(tituloEstado_, QStringLiteral("Comprimiendo el paquete..."), 0);
+    MuestraEstado(tituloEstado_, TextoPaquete(TextoPaq::Comprimiendo), 0);
     try {
         z.Zip();
         if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0)
@@ -173,7 +171,7 @@ void cPackage::Comprimir(QString destino, std::int16_t metodo)
         metodo = 3;
     Operacion = QStringLiteral("Comprimir");
     if (metodo != 2 && metodo != 3) {
-        AnotaError(QStringLiteral("Formato de compresión no soportado (formato número %1)").arg(metodo));
+        AnotaError(TextoPaquete(TextoPaq::FormatoNoSoportado).arg(metodo));
         return;
     }
     // The export already said why: no package is written from its folder.

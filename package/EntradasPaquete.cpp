@@ -5,6 +5,7 @@
 #include "package/CarpetaPrivada.h"
 #include "package/ControladoresPaquete.h"
 #include "package/LectorJet.h"
+#include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -144,38 +145,42 @@ QString cPackage::ObtieneConts(const QString& sangria) const
         if (n > 0)
             s += sangria + texto + kCRLF;
     };
-    linea(c.NumPreguntas, TextoCantidad(c.NumPreguntas, QStringLiteral("pregunta"), QStringLiteral("s")));
-    linea(c.NumImagenes, TextoCantidadSingularPlural(c.NumImagenes, QStringLiteral("imagen"), QStringLiteral("imágenes")));
-    linea(c.NumVideos, TextoCantidad(c.NumVideos, QStringLiteral("vídeo"), QStringLiteral("s")));
-    linea(c.NumTextos, TextoCantidad(c.NumTextos, QStringLiteral("texto"), QStringLiteral("s")));
-    linea(c.NumTests, TextoCantidad(c.NumTests, QStringLiteral("test"), QStringLiteral("s")));
-    linea(c.NumCorrectores, TextoCantidad(c.NumCorrectores, QStringLiteral("corrector"), QStringLiteral("es")));
-    linea(c.NumLibros, TextoCantidad(c.NumLibros, QStringLiteral("libro"), QStringLiteral("s")));
-    linea(c.NumCapitulos, TextoCantidad(c.NumCapitulos, QStringLiteral("capítulo"), QStringLiteral("s")));
-    linea(c.NumPaginas, TextoCantidad(c.NumPaginas, QStringLiteral("página"), QStringLiteral("s")));
+    const QString s1 = TextoPaquete(TextoPaq::SufijoS), es = TextoPaquete(TextoPaq::SufijoEs);
+    auto cantidad = [](std::int32_t n, int palabra, const QString& sufijo) {
+        return TextoCantidad(n, TextoPaquete(palabra), sufijo);
+    };
+    linea(c.NumPreguntas, cantidad(c.NumPreguntas, TextoPaq::Pregunta, s1));
+    linea(c.NumImagenes, TextoCantidadSingularPlural(c.NumImagenes, TextoPaquete(TextoPaq::Imagen),
+                                                     TextoPaquete(TextoPaq::Imagenes)));
+    linea(c.NumVideos, cantidad(c.NumVideos, TextoPaq::Video, s1));
+    linea(c.NumTextos, cantidad(c.NumTextos, TextoPaq::Texto, s1));
+    linea(c.NumTests, cantidad(c.NumTests, TextoPaq::Test, s1));
+    linea(c.NumCorrectores, cantidad(c.NumCorrectores, TextoPaq::Corrector, es));
+    linea(c.NumLibros, cantidad(c.NumLibros, TextoPaq::Libro, s1));
+    linea(c.NumCapitulos, cantidad(c.NumCapitulos, TextoPaq::Capitulo, s1));
+    linea(c.NumPaginas, cantidad(c.NumPaginas, TextoPaq::Pagina, s1));
     return s;
 }
 
 QString cPackage::ObtieneInfo()
 {
     if (tipoID_.isEmpty()) {
-        InfoResumida = QStringLiteral("Este paquete está dañado.");
+        InfoResumida = TextoPaquete(TextoPaq::Dañado);
         PuedeImportar = false;
         return InfoResumida;
     }
     const QString& T = entorno_.tituloPrograma;
-    QString s = tipoID_ + QStringLiteral(", versión ") + version_.Texto() + kCRLF;
-    s += QStringLiteral("Creador: ") + nombreCreador_ + kCRLF;
-    s += QStringLiteral("Descripción: ") + tituloPaquete_ + kCRLF;
+    QString s = tipoID_ + TextoPaquete(TextoPaq::Version) + version_.Texto() + kCRLF;
+    s += TextoPaquete(TextoPaq::Creador) + nombreCreador_ + kCRLF;
+    s += TextoPaquete(TextoPaq::Descripcion) + tituloPaquete_ + kCRLF;
     const QString conts = ObtieneConts(QStringLiteral("    "));
     if (!conts.isEmpty())
-        s += QStringLiteral("Este paquete contiene:") + kCRLF + conts;
+        s += TextoPaquete(TextoPaq::Contiene) + kCRLF + conts;
 
     const bool alumnos = entorno_.importarComoAlumnos;
-    const QString puede = T + QStringLiteral(" puede importar este paquete.");
-    auto nueva = [&](const QString& para) {
-        return QStringLiteral("Se necesita una versión más reciente de ") + T + para;
-    };
+    // The title goes in whole: a "%" in it is no placeholder.
+    auto frase = [&](int n) { return TextoPaquete(n).arg(T); };
+    const QString puede = frase(TextoPaq::Puede);
     // Accepted silently, or refused (or limited) with a sentence appended.
     auto acepta = [&] {
         PuedeImportar = true;
@@ -193,42 +198,42 @@ QString cPackage::ObtieneInfo()
         if (v.HastaDe(24))
             acepta();
         else
-            añade(false, nueva(QStringLiteral(" para importar este paquete.")));
+            añade(false, frase(TextoPaq::NuevaImportar));
         break;
     case TipoPaq::Alumno:
         if (!v.HastaDe(24))
-            añade(false, nueva(QStringLiteral(" para importar este paquete.")));
+            añade(false, frase(TextoPaq::NuevaImportar));
         else if (alumnos)
             acepta();
         else if (v.MenorQue(11))
-            añade(false, T + QStringLiteral(" no puede importar este paquete."));
+            añade(false, frase(TextoPaq::NoPuede));
         else
-            añade(true, T + QStringLiteral(" sólo puede importar el historial de alumno de este paquete."));
+            añade(true, frase(TextoPaq::SoloHistorial));
         break;
     case TipoPaq::Libro:
         if (alumnos)
-            añade(false, T + QStringLiteral(" no puede importar paquetes de libros."), false);
+            añade(false, frase(TextoPaq::NoLibros), false);
         else if (v.HastaDe(10))
             acepta();
         else
-            añade(false, nueva(QStringLiteral(" para instalar este paquete.")));
+            añade(false, frase(TextoPaq::NuevaInstalar));
         break;
     case TipoPaq::Plugin:
         if (alumnos)
-            añade(false, T + QStringLiteral(" no soporta plugins."));
+            añade(false, frase(TextoPaq::NoPlugins));
         else if (v.HastaDe(10))
             acepta();
         else
-            añade(false, nueva(QStringLiteral(" para instalar este plugin.")));
+            añade(false, frase(TextoPaq::NuevaPlugin));
         break;
     case TipoPaq::Copia:
         if (v.HastaDe(20))
             acepta();
         else
-            añade(false, nueva(QStringLiteral(" para restaurar esta copia de seguridad.")));
+            añade(false, frase(TextoPaq::NuevaRestaurar));
         break;
     default:
-        añade(false, QStringLiteral("Este paquete no puede ser importado por esta versión de ") + T + u'.');
+        añade(false, frase(TextoPaq::NoImportable));
         break;
     }
     return s;
@@ -261,16 +266,16 @@ void cPackage::Exportar()
     }
     if (!driver || !*driver) {
         Errores.Clear();
-        AnotaError(QStringLiteral("Tipo de paquete no soportado. No se realizó la exportación."));
+        AnotaError(TextoPaquete(TextoPaq::TipoNoSoportado));
         // Nothing was exported: no package may be written from this folder.
         exportacionFallida_ = true;
     } else {
         Atrapa([&] { (*driver)(*this); });
     }
     if (const int n = inf_.Cierra())
-        AnotaError(QStringLiteral("Error %1 al crear Package.inf").arg(n));
+        AnotaError(TextoPaquete(TextoPaq::ErrorCrearInf).arg(n));
     if (const int n = inf_.Abre(UneRuta(carpetaTrabajo_, kInf)))
-        AnotaError(QStringLiteral("Error %1 al reabrir Package.inf").arg(n));
+        AnotaError(TextoPaquete(TextoPaq::ErrorReabrirInf).arg(n));
 }
 
 bool cPackage::VersionImportable()
@@ -284,9 +289,7 @@ bool cPackage::VersionImportable()
             vale = vale || version_.Es(d);
     if (!vale) {
         const QString texto = versionTexto_.isEmpty() ? version_.Texto() : versionTexto_;
-        AnotaError(QStringLiteral("El paquete es de una versión que no se puede importar (%1). No se realizó la "
-                                  "importación.")
-                       .arg(texto));
+        AnotaError(TextoPaquete(TextoPaq::VersionDesconocida).arg(texto));
         Cancelar = true;
     }
     return vale;
@@ -299,7 +302,7 @@ void cPackage::PreparaBDImportacion()
     const QString ruta = RutaDentroDe(carpetaTrabajo_, nombreBD_);
     if (ruta.isEmpty())
         LanzaError(CodigoError::LlamadaNoValida,
-                   QStringLiteral("El nombre de la base de datos del paquete no es válido: '%1'.").arg(nombreBD_));
+                   TextoPaquete(TextoPaq::NombreBDNoValido).arg(nombreBD_));
     const QString existente = RutaExistente(ruta);
     if (!EsBaseJet(existente)) {
         rutaBDPaquete_ = existente;
@@ -323,7 +326,7 @@ void cPackage::Importar()
     if (!t.Libre())
         return Rechaza(QStringLiteral("Importar"), true);
     ValorEstado = 0;
-    MuestraEstado(QStringLiteral("Importar"), QStringLiteral("Leyendo el paquete..."), 0);
+    MuestraEstado(TextoPaquete(TextoPaq::Importar), TextoPaquete(TextoPaq::Leyendo), 0);
     Operacion = QStringLiteral("Importar");
     Atrapa([&] { ExtraeArchivos({}, {}); });
     const ControladoresPaquete& c = Controladores();

@@ -3,6 +3,7 @@
 #include "data/cDatabase.h"
 #include "package/CarpetaPrivada.h"
 #include "package/LectorJet.h"
+#include "package/TextosPaquete.h"
 #include "package/archivo/cUnzip.h"
 #include "package/archivo/cVPK.h"
 #include "package/archivo/cZip.h"
@@ -15,10 +16,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
-
-namespace {
-const QString kOcupado = QStringLiteral("Ya hay otra operación en curso con este paquete.");
-}
 
 cPackage::cPackage(EntornoPaquete entorno, OyentePaquete* oyente)
     : entorno_(std::move(entorno)), oyente_(oyente)
@@ -93,8 +90,8 @@ void cPackage::Atrapa(const std::function<void()>& sentencia)
 void cPackage::Rechaza(const QString& operacion, bool atrapa)
 {
     if (!atrapa || entorno_.depuracion)
-        throw ErrorEjecucion(CodigoError::LlamadaNoValida, kOcupado, operacion);
-    AnotaError(kOcupado);
+        throw ErrorEjecucion(CodigoError::LlamadaNoValida, TextoPaquete(TextoPaq::Ocupado), operacion);
+    AnotaError(TextoPaquete(TextoPaq::Ocupado));
 }
 
 // --- Progress and events ------------------------------------------------------
@@ -158,9 +155,7 @@ void cPackage::EscribeDatoInf(const QString& seccion, const QString& clave, cons
     for (const QString* t : std::initializer_list<const QString*>{&seccion, &clave, &v})
         for (QChar c : *t)
             if (c != u'?' && CodigoAnsi(c) == '?') {
-                AnotaError(QStringLiteral("El texto '%1' no puede guardarse en Package.inf: tiene caracteres "
-                                          "que el archivo no admite.")
-                               .arg(*t));
+                AnotaError(TextoPaquete(TextoPaq::TextoNoAdmitido).arg(*t));
                 return;
             }
     inf_.Escribe(seccion, clave, v);
@@ -300,10 +295,7 @@ bool cPackage::CreaBDPaquete()
         exportacionFallida_ = true;
         if (entorno_.depuracion)
             throw;
-        AnotaError(QStringLiteral("No se pudo crear la base de datos del paquete: %1 (código %2). No se realizó "
-                                  "la exportación.")
-                       .arg(e.Descripcion())
-                       .arg(e.Numero()));
+        AnotaError(TextoPaquete(TextoPaq::SinBDPaquete).arg(e.Descripcion(), QString::number(e.Numero())));
         return false;
     }
 }

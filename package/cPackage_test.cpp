@@ -1,5 +1,6 @@
 #include "package/PaquetePrueba.h"
 
+#include "package/TextosPaquete.h"
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDir>
@@ -267,4 +268,25 @@ TEST_F(Paquete, DosExportacionesSeguidas)
         EXPECT_EQ(p.LeeDatoInf(QStringLiteral("GENERAL"), QStringLiteral("Preguntas")), QStringLiteral("3"));
         p.Cerrar();
     }
+}
+
+TEST_F(Paquete, TablaDeTextos)
+{
+    LocalizeConstantsPaquete(nullptr);
+    // The names and the entries line up, one for one.
+    EXPECT_EQ(TextoPaquete(TextoPaq::Ocupado), QStringLiteral("Ya hay otra operación en curso con este paquete."));
+    EXPECT_EQ(TextoPaquete(TextoPaq::Sobreescribir),
+              QStringLiteral("El archivo %1 ya existe en la carpeta destino. ¿Desea sobreescribirlo?"));
+    EXPECT_EQ(TextoPaquete(TextoPaq::Pregunta), QStringLiteral("pregunta"));
+    EXPECT_EQ(TextoPaquete(TextoPaq::Pagina), QStringLiteral("página"));
+    EXPECT_EQ(TextoPaquete(TextoPaq::Cuenta), QStringLiteral("es"));
+    EXPECT_TRUE(TextoPaquete(TextoPaq::Cuenta + 1).isEmpty());
+    // A program title with a "%" is put in whole.
+    entorno.tituloPrograma = QStringLiteral("Tutor %2");
+    tmp.Escribe(QStringLiteral("p/Package.inf"), "[GENERAL]\r\nTipo=Plugin Zub\r\nVersion=1.1\r\n");
+    cPackage p(entorno);
+    p.Abrir(tmp.Ruta(QStringLiteral("p")));
+    EXPECT_EQ(p.InfoResumida.isEmpty(), true);
+    p.ObtieneInfo();
+    EXPECT_EQ(p.InfoResumida, QStringLiteral("Se necesita una versión más reciente de Tutor %2 para instalar este plugin."));
 }
