@@ -7,6 +7,10 @@
 //     file per entry on the way back).
 //   zip: cZip / cUnzip as the package object drives them, against bare
 //     libzip adding / reading the same files.
+// Extracted files are written under a temporary name and renamed, which on
+// ext4 costs about as much again as creating them; the baselines do the same
+// (and, for ZIP, set the file's time as unzip does), and a second row shows
+// the ratio to a baseline that writes straight to the names.
 // After the table: the peak memory of packing and unpacking a folder of a
 // quarter of the size and of the whole one, which must not grow with it.
 #include "bench/Pareado.h"
@@ -21,7 +25,9 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -121,6 +127,39 @@ void Archivos(const QString& carpeta, QStringList& r)
         Archivos(s, r);
 }
 
+// Where a baseline writes one extracted file. With renombra it writes as the
+// library must (a hidden temporary name beside the target, renamed over it
+// when whole), so that the ratio counts the library's own work; without it,
+// straight to the name, which shows what that safety costs.
+class Salida {
+public:
+    Salida(const QString& ruta, bool renombra) : ruta_(ruta), renombra_(renombra)
+    {
+        f_.setFileName(renombra ? QFileInfo(ruta).absolutePath() + QStringLiteral("/.~") + QFileInfo(ruta).fileName() +
+                                      QStringLiteral(".base")
+                                : ruta);
+        pareado::Exige(f_.open(QIODevice::WriteOnly), "crear un archivo");
+    }
+    QFile& f() { return f_; }
+    void Cierra(qint64 mtime = -1)
+    {
+        f_.close();
+        if (renombra_)
+            pareado::Exige(::rename(QFile::encodeName(f_.fileName()).constData(),
+                                    QFile::encodeName(ruta_).constData()) == 0,
+                           "renombrar");
+        if (renombra_ && mtime >= 0) {
+            const struct timespec t[2] = {{mtime, 0}, {mtime, 0}};
+            ::utimensat(AT_FDCWD, QFile::encodeName(ruta_).constData(), t, 0);
+        }
+    }
+
+private:
+    QString ruta_;
+    bool renombra_;
+    QFile f_;
+};
+
 void Borra(const QString& ruta)
 {
     QFileInfo(ruta).isDir() ? (void)QDir(ruta).removeRecursively() : (void)QFile::remove(ruta);
@@ -158,7 +197,7 @@ void EmpaquetaBase(const QString& carpeta, const QString& salida)
     }
 }
 
-void DesempaquetaBase(const QString& entrada, const QString& destino)
+void DesempaquetaBase(const QString& entrada, const QString& destino, bool renombra)
 {
     QFile in(entrada);
     pareado::Exige(in.open(QIODevice::ReadOnly), "abrir la entrada");
@@ -174,8 +213,8 @@ void DesempaquetaBase(const QString& entrada, const QString& destino)
         const qint32 largo = lee32();
         const QString ruta = d.filePath(nombre);
         d.mkpath(QFileInfo(ruta).path());
-        QFile f(ruta);
-        pareado::Exige(f.open(QIODevice::WriteOnly), "crear un archivo");
+        Salida s(ruta, renombra);
+        QFile& f = s.f();
         for (qint64 hecho = 0; hecho < largo;) {
             const qint32 c = lee32(), uu = lee32();
             z.resize(size_t(c));
@@ -186,6 +225,7 @@ void DesempaquetaBase(const QString& entrada, const QString& destino)
             f.write(reinterpret_cast<const char*>(u.data()), qint64(n));
             hecho += uu;
         }
+        s.Cierra();
     }
 }
 
@@ -229,7 +269,7 @@ void ZipBase(const QString& carpeta, const QString& salida)
     pareado::Exige(zip_close(z) == 0, "zip_close");
 }
 
-void UnzipBase(const QString& entrada, const QString& destino)
+void UnzipBase(const QString& entrada, const QString& destino, bool renombra)
 {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(entrada).constData(), ZIP_RDONLY, &err);
@@ -243,13 +283,16 @@ void UnzipBase(const QString& entrada, const QString& destino)
             continue;
         const QString ruta = d.filePath(nombre);
         d.mkpath(QFileInfo(ruta).path());
-        QFile f(ruta);
-        pareado::Exige(f.open(QIODevice::WriteOnly), "crear un archivo");
+        Salida s(ruta, renombra);
+        QFile& f = s.f();
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
         zip_file_t* zf = zip_fopen_index(z, zip_uint64_t(i), 0);
         pareado::Exige(zf, "zip_fopen_index");
         for (zip_int64_t r; (r = zip_fread(zf, b.data(), b.size())) > 0;)
             f.write(b.data(), r);
         zip_fclose(zf);
+        s.Cierra((st.valid & ZIP_STAT_MTIME) ? qint64(st.mtime) : -1);
     }
     zip_discard(z);
 }
@@ -293,12 +336,10 @@ void Compara(const QString& a, const QString& b)
     pareado::Exige(Tamano(a) == Tamano(b) && Tamano(a) == Tamano(Carpeta()), "lo extraído no tiene el tamaño de la carpeta");
 }
 
-using Paso = void (*)(const QString&, const QString&);
-
-double Mide(Paso p, const QString& de, const QString& a)
+template <class P>
+double Mide(P&& p, const QString& de, const QString& a)
 {
-    const double s = pareado::Cronometra([&] { p(de, a); });
-    return s;
+    return pareado::Cronometra([&] { p(de, a); });
 }
 
 void BM_ContenedorEmpaqueta(benchmark::State& st)
@@ -318,13 +359,13 @@ void BM_ContenedorEmpaqueta(benchmark::State& st)
         });
 }
 
-void BM_ContenedorDesempaqueta(benchmark::State& st)
+void BM_ContenedorDesempaqueta(benchmark::State& st, bool renombra)
 {
     const QString c = Carpeta();
     EmpaquetaVPK(c, Ruta("v.vpk"));
     EmpaquetaBase(c, Ruta("b.bin"));
     pareado::Ronda(
-        st, "contenedor: desempaquetar", 1.15,
+        st, renombra ? "contenedor: desempaquetar" : "  (base sin renombrar)", renombra ? 1.15 : 0,
         [&] {
             const double s = Mide(DesempaquetaVPK, Ruta("v.vpk"), Ruta("fv"));
             Compara(Ruta("fv"), Ruta("fv"));
@@ -332,7 +373,9 @@ void BM_ContenedorDesempaqueta(benchmark::State& st)
             return s;
         },
         [&] {
-            const double s = Mide(DesempaquetaBase, Ruta("b.bin"), Ruta("fb"));
+            const double s =
+                Mide([&](const QString& a, const QString& b) { DesempaquetaBase(a, b, renombra); }, Ruta("b.bin"),
+                     Ruta("fb"));
             Compara(Ruta("fb"), Ruta("fb"));
             Borra(Ruta("fb"));
             return s;
@@ -358,12 +401,12 @@ void BM_ZipComprime(benchmark::State& st)
         });
 }
 
-void BM_ZipExtrae(benchmark::State& st)
+void BM_ZipExtrae(benchmark::State& st, bool renombra)
 {
     const QString c = Carpeta();
     ZipVelmora(c, Ruta("v.zip"));
     pareado::Ronda(
-        st, "zip: extraer", 1.1,
+        st, renombra ? "zip: extraer" : "  (base sin renombrar)", renombra ? 1.1 : 0,
         [&] {
             const double s = Mide(UnzipVelmora, Ruta("v.zip"), Ruta("fv"));
             Compara(Ruta("fv"), Ruta("fv"));
@@ -371,7 +414,8 @@ void BM_ZipExtrae(benchmark::State& st)
             return s;
         },
         [&] {
-            const double s = Mide(UnzipBase, Ruta("v.zip"), Ruta("fb"));
+            const double s = Mide([&](const QString& a, const QString& b) { UnzipBase(a, b, renombra); },
+                                  Ruta("v.zip"), Ruta("fb"));
             Compara(Ruta("fb"), Ruta("fb"));
             Borra(Ruta("fb"));
             return s;
@@ -416,9 +460,15 @@ void BM_Memoria(benchmark::State& st)
 }
 
 BENCHMARK(BM_ContenedorEmpaqueta)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ContenedorDesempaqueta)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ContenedorDesempaqueta, mismas_escrituras, true)
+    ->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ContenedorDesempaqueta, escritura_directa, false)
+    ->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZipComprime)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZipExtrae)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZipExtrae, mismas_escrituras, true)
+    ->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZipExtrae, escritura_directa, false)
+    ->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memoria)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

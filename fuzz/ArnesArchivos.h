@@ -1,9 +1,10 @@
 #pragma once
-// What the archive fuzz target does with one input, shared with the unit
-// tests that replay the kept inputs: the bytes are opened as a container and
-// every entry is extracted, under its own name and to a fixed file. Errors
-// are the expected answer to damage; a crash, a hang or a file outside the
-// target folder is the fault being looked for.
+// What the archive fuzz targets do with one input, shared with the unit tests
+// that replay the kept inputs: the bytes are opened as a container (or a ZIP
+// archive) and every entry is extracted. Errors are the expected answer to
+// damage; a crash, a hang or a file outside the target folder is the fault
+// being looked for.
+#include "package/archivo/cUnzip.h"
 #include "package/archivo/cVPK.h"
 #include "runtime/ErrorEjecucion.h"
 
@@ -48,4 +49,48 @@ inline int EjercitaContenedor(const QString& carpeta, const QByteArray& datos)
     v.CloseFile();
     destino.removeRecursively();
     return extraidas;
+}
+
+// The bytes as a ZIP archive: listed, then every entry extracted with its
+// folders and, apart, only the first one without them. Entries extracted,
+// or -1 when the archive was refused.
+inline int EjercitaZip(const QString& carpeta, const QByteArray& datos)
+{
+    const QDir dir(carpeta);
+    const QString ruta = dir.filePath(QStringLiteral("c.zip"));
+    {
+        QFile f(ruta);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(datos) != datos.size())
+            return -1;
+    }
+    QDir destino(dir.filePath(QStringLiteral("destino")));
+    destino.removeRecursively();
+    cUnzip u;
+    u.LimiteExtraccion = 8 << 20;
+    u.ZipFile(ruta);
+    u.UnzipFolder(destino.path());
+    u.OverwriteExisting(true);
+    int r = -1;
+    try {
+        u.Directory();
+        r = u.FileCount();
+        for (int i = 1; i <= u.FileCount(); ++i) {
+            u.FileDirectory(i);
+            u.FilePackedSize(i);
+        }
+        u.UseFolderNames(true);
+        u.Unzip();
+    } catch (const ErrorEjecucion&) {
+    }
+    try {
+        if (u.FileCount() > 0) {
+            for (int i = 1; i <= u.FileCount(); ++i)
+                u.FileSelected(i, i == 1);
+            u.UseFolderNames(false);
+            u.Unzip();
+        }
+    } catch (const ErrorEjecucion&) {
+    }
+    destino.removeRecursively();
+    return r;
 }

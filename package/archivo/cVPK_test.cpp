@@ -217,6 +217,8 @@ TEST(Contenedor, OpenFileRefusals)
         {"D negativo", "VPkg" + I32(65536) + I32(-8) + I16(0) + cola, 515},
         {"propiedades 1 y 2", "VPkg" + I32(65536) + I32(23) + I16(1) + I16(1) + "a" + I16(2) + I16(0) + I16(0) + cola,
          0},
+        {"bytes tras el final", "VPkg" + I32(65536) + I32(14) + I16(0) + cola + "basura", 0},
+        {"final que no coincide", "VPkg" + I32(65536) + I32(14) + I16(0) + "VDir" + I32(0) + "VPkg" + I32(9) + I32(99), 0},
         {"propiedad 3", "VPkg" + I32(65536) + I32(19) + I16(3) + I16(1) + "a" + I16(0) + cola, 519},
         {"propiedad 4", "VPkg" + I32(65536) + I32(19) + I16(4) + I16(1) + "a" + I16(0) + cola, 520},
         {"bolsa sin final", "VPkg" + I32(65536) + I32(14) + I16(1) + I16(1) + "a", 515},
@@ -281,6 +283,25 @@ TEST(Contenedor, FailingAddLeavesTheEarlierEntriesWhole)
     EXPECT_EQ(Nombres(v), QStringList{"uno"});
     v.ExtractToFile(0, dir.Ruta("fuera"));
     EXPECT_EQ(LeeArchivo(dir.Ruta("fuera")), "uno");
+}
+
+TEST(Contenedor, FileTooLargeForTheFormatIsRefused)
+{
+    CarpetaTemporal dir;
+    EscribeArchivo(dir.Ruta("o"), "uno");
+    {
+        QFile grande(dir.Ruta("grande"));
+        ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(grande.resize(qint64(1) << 31)); // sparse: no disk used
+    }
+    cVPK v;
+    v.NewFile(dir.Ruta("c.vpk"));
+    v.AddFromFile("uno", 0, dir.Ruta("o"));
+    EXPECT_EQ(NumeroDe([&] { v.AddFromFile("grande", 0, dir.Ruta("grande")); }), 6);
+    EXPECT_EQ(NumeroDe([&] { v.AddFromFile("grande", 1, dir.Ruta("grande")); }), 6);
+    v.CloseFile();
+    v.OpenFile(dir.Ruta("c.vpk"));
+    EXPECT_EQ(Nombres(v), QStringList{"uno"});
 }
 
 TEST(Contenedor, DiscardLeavesTheTargetAsItWas)
@@ -382,7 +403,7 @@ TEST(Contenedor, AddDirectorySkipsDotNamesAndPutsFilesBeforeSubfolders)
     EXPECT_EQ(Nombres(v), QStringList{"Img\\a.jpg"});
 }
 
-TEST(Contenedor, AddDirectoryOfTheIssueFolder)
+TEST(Contenedor, AddDirectoryOfAWorkFolder)
 {
     CarpetaTemporal dir;
     const QString w = dir.Ruta("W");

@@ -258,6 +258,31 @@ TEST(LectorZip, FlatExtractionAndOverwriteAnswers)
     EXPECT_EQ(preguntas.size(), 2u);
 }
 
+TEST(LectorZip, EventsReportAndCancel)
+{
+    CarpetaTemporal dir;
+    HazZip(dir.Ruta("a.zip"), {{"uno.txt", "1"}, {"sub/dos.txt", "2"}, {"tres.txt", "3"}});
+    cUnzip u;
+    u.ZipFile(dir.Ruta("a.zip"));
+    u.UnzipFolder(dir.Ruta("fuera"));
+    u.UseFolderNames(true);
+    std::vector<QString> mensajes, avisos;
+    u.Progress = [&](std::int32_t n, const QString& m) {
+        EXPECT_EQ(n, 1);
+        mensajes.push_back(m);
+    };
+    u.Cancel = [&](const QString& m, bool& c) {
+        avisos.push_back(m);
+        c = m == "tres.txt";
+    };
+    EXPECT_EQ(NumeroDe([&] { u.Unzip(); }), 18);
+    EXPECT_EQ(avisos, (std::vector<QString>{"uno.txt", "sub/dos.txt", "tres.txt"}));
+    ASSERT_EQ(mensajes.size(), 2u);
+    EXPECT_TRUE(mensajes[1].endsWith("fuera\\sub\\dos.txt")) << mensajes[1].toStdString();
+    EXPECT_EQ(LeeArchivo(dir.Ruta("fuera/sub/dos.txt")), "2");
+    EXPECT_FALSE(QFileInfo::exists(dir.Ruta("fuera/tres.txt")));
+}
+
 TEST(LectorZip, HostileArchives)
 {
     struct Caso {
