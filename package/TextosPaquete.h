@@ -48,7 +48,16 @@ enum : int {
     Pagina,
     SufijoS,
     SufijoEs,
-    Cuenta = SufijoEs
+    Exportar,
+    Resolviendo,
+    Copiando,
+    Importando,
+    NoSeEncuentra,
+    NoSeEncuentraCreador,
+    CicloCategorias,
+    AlumnoVersion10,
+    ValorNoValido,
+    Cuenta = ValorNoValido
 };
 }
 

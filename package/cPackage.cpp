@@ -37,6 +37,8 @@ void cPackage::ReiniciaPaquete()
 {
     contadores_ = {};
     elementos_.clear();
+    vistos_.clear();
+    CacheCategorias.Vacia();
     Operacion.clear();
     ElementoActual.clear();
     ValorEstado = 0;

@@ -197,3 +197,22 @@ std::int32_t SumaXor(const QString& texto)
     }
     return r;
 }
+
+// The low half carries the value folded with the key, the high half a check
+// made from both, so that a number that was never scrambled (or not under
+// this key) is not taken for a small answer mask by chance alone.
+std::int32_t CifraNumero(std::int16_t valor, std::int16_t clave)
+{
+    if (clave == 0)
+        return valor;
+    const quint32 bajo = quint16(valor) ^ quint16(clave);
+    const quint32 alto = (((bajo << 7) | (bajo >> 9)) ^ quint16(clave) ^ 0x2B5Au) & 0x7FFFu;
+    return std::int32_t((alto << 16) | bajo);
+}
+
+std::int16_t DescifraNumero(std::int32_t numero, std::int16_t clave)
+{
+    if (clave == 0)
+        return std::int16_t(numero);
+    return std::int16_t(quint16(quint32(numero) & 0xFFFFu) ^ quint16(clave));
+}

@@ -31,3 +31,8 @@ QString Empaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave
 
 // 16-bit folding of a text: 0 to 32767.
 std::int32_t SumaXor(const QString& texto);
+
+// A 16-bit value scrambled under a key number into a 32-bit number, and
+// back; key 0 leaves the value as it is.
+std::int32_t CifraNumero(std::int16_t valor, std::int16_t clave);
+std::int16_t DescifraNumero(std::int32_t numero, std::int16_t clave);

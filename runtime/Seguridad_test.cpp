@@ -275,3 +275,18 @@ TEST(CLong, Shift)
         EXPECT_EQ(std::uint32_t(l.Value()), c.queda) << c.cuenta;
     }
 }
+
+TEST(CifraNumero, IdaYVueltaYClaveCero)
+{
+    for (const std::int16_t clave : {std::int16_t(0), std::int16_t(1), std::int16_t(12345), std::int16_t(32767)})
+        for (const std::int16_t v : {std::int16_t(0), std::int16_t(1), std::int16_t(5), std::int16_t(63),
+                                     std::int16_t(-1), std::int16_t(32767)}) {
+            const std::int32_t n = CifraNumero(v, clave);
+            EXPECT_EQ(DescifraNumero(n, clave), v) << clave << " " << v;
+            if (clave == 0)
+                EXPECT_EQ(n, v);
+        }
+    // The scrambled value does not show the mask.
+    EXPECT_NE(CifraNumero(5, 12345), 5);
+    EXPECT_NE(DescifraNumero(CifraNumero(5, 12345), 12346), 5);
+}

@@ -1,0 +1,324 @@
+// The content of general packages against a main database, on an embedded
+// file and, when VELMORA_TEST_DSN names one, on a MariaDB server: the
+// dependency resolution, and round trips from one database into another.
+#include "data/BasePrueba.h"
+#include "data/Consultas.h"
+#include "data/MotoresPrueba.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "package/ControladoresContenido.h"
+#include "package/PaquetePrueba.h"
+#include "package/PlantillaPaquete.h"
+#include "package/steps/PasosPaquete.h"
+#include "runtime/Generales.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Folder 5 holds tests 11 and 12, which share question 21; the question
+// shows picture 31, text 41 and video 51; all by creator 7.
+enum : int { F = 5, T1 = 11, T2 = 12, Q = 21, I = 31, X = 41, V = 51, C = 7 };
+
+class ContenidoPaquete : public PruebaPaquete, public ::testing::WithParamInterface<Motor> {
+protected:
+    void SetUp() override
+    {
+        PruebaPaquete::SetUp();
+        InstalaControladoresContenido();
+        a = Abre();
+        if (!a)
+            GTEST_SKIP() << motivo.toStdString();
+        b = Abre();
+        Usa(*a);
+        entorno.carpetaPlantillas = tmp.Ruta(u"plantillas"_s);
+        QDir().mkpath(entorno.carpetaPlantillas);
+        const QString sql = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../plantilla/Exportar.sql"_s;
+        EscribePlantillaPaqueteDesde(sql, entorno.carpetaPlantillas + u"/Exportar.mdb"_s);
+        entorno.creadorPropio = 77;
+        entorno.nombreCreadorPropio = u"Yo"_s;
+    }
+    void TearDown() override
+    {
+        b.reset();
+        a.reset();
+        PruebaPaquete::TearDown();
+    }
+
+    std::unique_ptr<BasePrueba> Abre()
+    {
+        auto base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
+        if (!base->Abre(&motivo))
+            return nullptr;
+        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7FFFFFFF); };
+        bool actualizar = true;
+        CompruebaVersionBD(actualizar);
+        return base;
+    }
+    static void Usa(BasePrueba& base) { ContextoDatos().bd = &base.bd; }
+    static void Ej(BasePrueba& base, const QString& s) { base.bd.Execute(s); }
+
+    void LlenaEjemplo(BasePrueba& d)
+    {
+        Ej(d, u"insert into Creadores (Index, Nombre, Dir, CP) values (7, 'O''Brien', 'Calle %', 28001);"_s);
+        Ej(d, u"insert into Carpetas (Index, Cod, Creador, Nombre) values (5, 5, 7, 'Carpeta');"_s);
+        for (int t : {T1, T2}) {
+            Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ) values (%1, %1, 7, 'T', 0);"_s.arg(t));
+            Ej(d, u"insert into TestCarpeta (Carpeta, Test) values (5, %1);"_s.arg(t));
+            Ej(d, u"insert into PregTest (Test, Preg, NumPreg) values (%1, 21, 1);"_s.arg(t));
+        }
+        Ej(d, u"insert into Imagenes (Index, Creador, Cod, Categ, Desc, Arch) values (31, 7, 31, 0, 'i', 'i.jpg');"_s);
+        Ej(d, u"insert into Textos (Index, Creador, Cod, Categ, Desc, Texto) values (41, 7, 41, 0, 't', 't');"_s);
+        Ej(d, u"insert into Videos (Index, Creador, Cod, Categ, Desc, Arch) values (51, 7, 51, 0, 'v', 'v.avi');"_s);
+        Usa(d);
+        const std::int32_t categ = BuscaOCreaCategoria(u"/Preguntas/Mapas/"_s);
+        Ej(d, u"insert into Preguntas (Index, Creador, Cod, Categ, Img, Tema, Vid, Nivel, NumResp, Correcta, Preg, "
+              u"Resp1, Resp2, Resp3) values (21, 7, 100, %1, 31, 41, 51, 2, 3, 5, '¿Dónde está O''Brien?', "
+              u"'Aquí', 'Allí', '50 %')"_s.arg(categ));
+    }
+
+    std::vector<std::pair<int, int>> Resuelve(std::int32_t opciones, std::int16_t tipo = TipoPaq::General)
+    {
+        cPackage p(entorno);
+        p.Nuevo(tipo, 2.4, u"t"_s);
+        p.Opciones(opciones);
+        p.Añadir(F, TipoElem::Carpeta);
+        p.Dependencias();
+        std::vector<std::pair<int, int>> v;
+        for (const ElementoPaquete& e : p.Elementos())
+            v.emplace_back(e.clave, e.tipo);
+        EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        return v;
+    }
+
+    // Exports question 21 and what it needs from A at a version, and
+    // imports the package into B.
+    QString IdaYVuelta(double version, cLista* errores = nullptr, std::int32_t opciones = 0)
+    {
+        Usa(*a);
+        const QString destino = tmp.Ruta(u"p%1.pkg"_s.arg(++paquetes));
+        {
+            cPackage p(entorno);
+            p.Nuevo(TipoPaq::General, version, u"Título"_s);
+            p.Opciones(opciones);
+            p.Añadir(Q, TipoElem::Pregunta);
+            p.Dependencias();
+            p.Exportar();
+            EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+            p.Comprimir(destino, 0);
+            p.Cerrar();
+        }
+        Usa(*b);
+        cPackage p(entorno, &oyente);
+        p.Abrir(destino);
+        p.PreguntaReemplazo = false;
+        p.Reemplazar = true;
+        p.Importar();
+        if (errores)
+            errores->CopyFrom(p.Errores);
+        else
+            EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        p.Cerrar();
+        return destino;
+    }
+
+    std::unique_ptr<BasePrueba> a, b;
+    QString motivo;
+    int paquetes = 0;
+};
+
+std::unique_ptr<cRecordset> Fila(const QString& sql)
+{
+    auto rs = BD().OpenRecordset(sql);
+    EXPECT_FALSE(rs->Eof()) << sql.toStdString();
+    return rs;
+}
+} // namespace
+
+TEST_P(ContenidoPaquete, DependenciasDelEjemplo)
+{
+    LlenaEjemplo(*a);
+    Usa(*a);
+    using P = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(Resuelve(0), (P{{F, 5}, {T1, 3}, {T2, 3}, {C, 4}, {Q, 0}, {I, 1}, {X, 2}, {V, 10}}));
+    const struct {
+        std::int32_t bit;
+        P esperado;
+    } casos[] = {
+        {OpcionPaq::SinDepCarpetas, {{F, 5}}},
+        {OpcionPaq::SinDepPreguntas, {{F, 5}, {T1, 3}, {T2, 3}, {C, 4}, {Q, 0}}},
+        {OpcionPaq::SinImagenes, {{F, 5}, {T1, 3}, {T2, 3}, {C, 4}, {Q, 0}, {X, 2}, {V, 10}}},
+        {OpcionPaq::SinVideos, {{F, 5}, {T1, 3}, {T2, 3}, {C, 4}, {Q, 0}, {I, 1}, {X, 2}}},
+        {OpcionPaq::SinDepTests, {{F, 5}, {T1, 3}, {T2, 3}, {C, 4}}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Resuelve(c.bit), c.esperado) << c.bit;
+}
+
+TEST_P(ContenidoPaquete, UnElementoQueFaltaEsUnaLinea)
+{
+    Usa(*a);
+    cPackage p(entorno);
+    p.Nuevo(TipoPaq::General, 2.4, u"t"_s);
+    p.Añadir(999, TipoElem::Pregunta);
+    p.Añadir(998, TipoElem::Creador);
+    p.Exportar();
+    ASSERT_EQ(p.Errores.ListCount(), 2);
+    EXPECT_EQ(p.Errores.List(0), u"No se encuentra: pregunta 999 durante ExportarPreguntas"_s);
+    EXPECT_EQ(p.Errores.List(1), u"No se encuentra el creador 998 durante ExportarCreadores"_s);
+}
+
+TEST_P(ContenidoPaquete, IdaYVueltaPorVersion)
+{
+    LlenaEjemplo(*a);
+    // B knows the picture under another Index, and not the text.
+    Ej(*b, u"insert into Imagenes (Index, Creador, Cod, Categ, Desc, Arch) values (900, 7, 31, 0, 'i', 'i.jpg');"_s);
+    const struct {
+        double version;
+        int correcta;
+        bool multi;
+    } casos[] = {{2.4, 5, true}, {2.0, 4, false}, {1.3, 4, false}, {1.1, 4, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.version);
+        Ej(*b, u"delete from Preguntas;"_s);
+        IdaYVuelta(c.version);
+        Usa(*b);
+        auto rs = Fila(u"select * from Preguntas where Creador = 7 and Cod = 100;"_s);
+        EXPECT_EQ(rs->RecordCount(), 1);
+        EXPECT_EQ(VarToStr(rs->Fields(u"Preg"_s)->Value()), u"¿Dónde está O'Brien?"_s);
+        EXPECT_EQ(VarToStr(rs->Fields(u"Resp3"_s)->Value()), u"50 %"_s);
+        EXPECT_EQ(VarToLong(rs->Fields(u"Correcta"_s)->Value()), c.correcta);
+        EXPECT_EQ(rs->Fields(u"MultiResp"_s)->Value().toBool(), c.multi);
+        EXPECT_EQ(VarToLong(rs->Fields(u"Nivel"_s)->Value()), 2);
+        EXPECT_EQ(VarToLong(rs->Fields(u"Img"_s)->Value()), 900);
+        EXPECT_EQ(VarToLong(rs->Fields(u"Tema"_s)->Value()), 0);
+        EXPECT_EQ(RutaCategoria(VarToLong(rs->Fields(u"Categ"_s)->Value())), u"/Preguntas/Mapas/"_s);
+        auto cr = Fila(u"select * from Creadores where Index = 7;"_s);
+        EXPECT_EQ(VarToStr(cr->Fields(u"Nombre"_s)->Value()), u"O'Brien"_s);
+        EXPECT_EQ(VarToStr(cr->Fields(u"Dir"_s)->Value()), u"Calle %"_s);
+        EXPECT_EQ(VarToLong(cr->Fields(u"CP"_s)->Value()), 28001);
+    }
+    // Importing again adds nothing.
+    IdaYVuelta(2.4);
+    Usa(*b);
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 7;"_s), 1);
+    EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index = 7;"_s), 1);
+}
+
+TEST_P(ContenidoPaquete, ElCreadorPropioNoSeToca)
+{
+    LlenaEjemplo(*a);
+    Ej(*b, u"insert into Creadores (Index, Nombre) values (7, 'Soy yo');"_s);
+    entorno.creadorPropio = 7;
+    IdaYVuelta(2.4);
+    Usa(*b);
+    EXPECT_EQ(CampoTexto(u"Creadores"_s, u"Nombre"_s, 7), u"Soy yo"_s);
+}
+
+TEST_P(ContenidoPaquete, ReemplazoNoConservaLaLocal)
+{
+    LlenaEjemplo(*a);
+    Ej(*b, u"insert into Preguntas (Creador, Cod, Preg, Categ) values (7, 100, 'local', 0);"_s);
+    Usa(*a);
+    const QString destino = tmp.Ruta(u"r.pkg"_s);
+    {
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, u"x"_s);
+        p.Añadir(Q, TipoElem::Pregunta);
+        p.Exportar();
+        p.Comprimir(destino, 0);
+    }
+    Usa(*b);
+    cPackage p(entorno, &oyente);
+    oyente.respuestas = {false};
+    p.Abrir(destino);
+    p.Importar();
+    EXPECT_EQ(p.Errores.ListCount(), 0);
+    EXPECT_TRUE(oyente.eventos.contains(u"Reemplazo"_s));
+    EXPECT_EQ(VarToStr(Fila(u"select Preg from Preguntas where Creador = 7 and Cod = 100;"_s)->Fields(0)->Value()),
+              u"local"_s);
+}
+
+// A package database written by hand: text where numbers go, names with
+// quotes and "%", a category tree that loops.
+TEST_P(ContenidoPaquete, BaseDePaqueteHostil)
+{
+    const QString carpeta = tmp.Ruta(u"hostil"_s);
+    QDir().mkpath(carpeta);
+    Usa(*a);
+    {
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, QString(), carpeta);
+        p.Exportar();
+        ASSERT_EQ(p.Errores.ListCount(), 0);
+    }
+    {
+        cDatabase bd;
+        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
+        bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (50, 51, 'a');"_s);
+        bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (51, 50, 'b');"_s);
+        bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (60, 1, 'O''Brien');"_s);
+        bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (61, 60, 'Nombre');"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg, Correcta) values ('x', 1, 0, 'a', 0);"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg, Correcta) values (3, 1, 50, 'ciclo', 0);"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg, Correcta) values (3, 2, 61, '50 %', 0);"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg, Correcta, Nivel) values (3, 3, 0, 'n', 0, 99999);"_s);
+        bd.Execute(u"insert into Creadores (Index, Nombre) values (3, 'O''Brien %');"_s);
+        bd.CloseEx();
+    }
+    Usa(*b);
+    cPackage p(entorno, &oyente);
+    p.Abrir(carpeta);
+    p.Importar();
+    QStringList lineas;
+    for (int i = 0; i < p.Errores.ListCount(); ++i)
+        lineas << p.Errores.List(i);
+    ASSERT_EQ(lineas.size(), 3) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(u"Creador"_s) && lineas[0].endsWith(u" durante ImportarPreguntas"_s));
+    EXPECT_TRUE(lineas[1].contains(u"ciclo"_s));
+    EXPECT_TRUE(lineas[2].contains(u"Nivel"_s));
+    // The looping row is kept without its category; the one out of range not at all.
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 2);
+    EXPECT_EQ(RutaCategoria(VarToLong(Fila(u"select Categ from Preguntas where Creador = 3 and Cod = 2;"_s)
+                                           ->Fields(0)
+                                           ->Value())),
+              u"/O'Brien/Nombre/"_s);
+    EXPECT_EQ(VarToStr(Fila(u"select Preg from Preguntas where Creador = 3 and Cod = 2;"_s)->Fields(0)->Value()),
+              u"50 %"_s);
+    EXPECT_EQ(CampoTexto(u"Creadores"_s, u"Nombre"_s, 3), u"O'Brien %"_s);
+}
+
+TEST_P(ContenidoPaquete, CategoriasAntiguasYSinDistinguirMayusculas)
+{
+    Usa(*a);
+    const QString carpeta = tmp.Ruta(u"antiguo"_s);
+    QDir().mkpath(carpeta);
+    {
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 1.3, QString(), carpeta);
+        p.Exportar();
+    }
+    {
+        cDatabase bd;
+        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ1, Categ2, Preg) values (3, 1, 'Varios', 'Mapas', 'a');"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ1, Categ2, Preg) values (3, 2, 'VARIOS', 'mapas', 'b');"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ1, Categ2, Categ3, Preg) values (3, 3, '', 'x', 'y', 'c');"_s);
+        bd.CloseEx();
+    }
+    Usa(*b);
+    cPackage p(entorno, &oyente);
+    p.Abrir(carpeta);
+    p.Importar();
+    EXPECT_EQ(p.Errores.ListCount(), 0);
+    auto ruta = [](int cod) {
+        return RutaCategoria(CampoLong(u"Preguntas"_s, u"Categ"_s,
+                                       IndicePorCodigo(u"Preguntas"_s, 3, cod)));
+    };
+    EXPECT_EQ(ruta(1), u"/Preguntas/Varios/Mapas/"_s);
+    EXPECT_EQ(ruta(2), ruta(1));
+    EXPECT_EQ(ruta(3), u"/Preguntas/"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ContenidoPaquete, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
