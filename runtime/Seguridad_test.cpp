@@ -290,3 +290,30 @@ TEST(CifraNumero, IdaYVueltaYClaveCero)
     EXPECT_NE(CifraNumero(5, 12345), 5);
     EXPECT_NE(DescifraNumero(CifraNumero(5, 12345), 12346), 5);
 }
+
+TEST(Desempaqueta7, IdaYVueltaYTextosQueNoLoSon)
+{
+    const struct {
+        QString texto;
+        std::int32_t k1, k2;
+    } casos[] = {
+        {QStringLiteral("a"), 7, 100},
+        {QStringLiteral("¿Dónde está O'Brien? ÿ"), 123, 456},
+        {QString(200, QChar(u'x')), -7, 99},
+        {QStringLiteral("Texto"), 0, 0},
+    };
+    for (const auto& c : casos) {
+        QString plano;
+        ASSERT_TRUE(Desempaqueta7(Empaqueta7(c.texto, c.k1, c.k2), c.k1, c.k2, plano)) << c.texto.toStdString();
+        EXPECT_EQ(plano, c.texto);
+    }
+    // Plain texts, one that begins as a packing would, and a cut packing
+    // stand as they are.
+    const QString empaquetado = Empaqueta7(QStringLiteral("hola"), 1, 2);
+    for (const QString& t : {QString(), QStringLiteral("hola"), QStringLiteral("ÿ"), QStringLiteral("ÿáb"),
+                             empaquetado.chopped(1), empaquetado + u'x'}) {
+        QString plano = QStringLiteral("sin tocar");
+        EXPECT_FALSE(Desempaqueta7(t, 1, 2, plano)) << t.toStdString();
+        EXPECT_EQ(plano, QStringLiteral("sin tocar"));
+    }
+}

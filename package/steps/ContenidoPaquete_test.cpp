@@ -11,6 +11,7 @@
 #include "package/PlantillaPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
+#include "runtime/Seguridad.h"
 
 #include <QFileInfo>
 
@@ -176,13 +177,21 @@ TEST_P(ContenidoPaquete, IdaYVueltaPorVersion)
     Ej(*b, u"insert into Imagenes (Index, Creador, Cod, Categ, Desc, Arch) values (900, 7, 31, 0, 'i', 'i.jpg');"_s);
     const struct {
         double version;
+        std::int32_t opciones;
         int correcta;
         bool multi;
-    } casos[] = {{2.4, 5, true}, {2.0, 4, false}, {1.3, 4, false}, {1.1, 4, false}};
+    } casos[] = {{2.4, 0, 5, true},
+                 {2.4, OpcionPaq::CifraPreguntas, 5, true},
+                 {2.3, OpcionPaq::CifraPreguntas, 4, false},
+                 {2.0, 0, 4, false},
+                 {1.3, 0, 4, false},
+                 {1.1, 0, 4, false},
+                 {1.0, 0, 5, false}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.version);
+        SCOPED_TRACE(c.opciones);
         Ej(*b, u"delete from Preguntas;"_s);
-        IdaYVuelta(c.version);
+        IdaYVuelta(c.version, nullptr, c.opciones);
         Usa(*b);
         auto rs = Fila(u"select * from Preguntas where Creador = 7 and Cod = 100;"_s);
         EXPECT_EQ(rs->RecordCount(), 1);
@@ -265,6 +274,11 @@ TEST_P(ContenidoPaquete, BaseDePaqueteHostil)
         bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg, Correcta) values (3, 2, 61, '50 %', 0);"_s);
         bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg, Correcta, Nivel) values (3, 3, 0, 'n', 0, 99999);"_s);
         bd.Execute(u"insert into Creadores (Index, Nombre) values (3, 'O''Brien %');"_s);
+        // Names that differ in case only are one category.
+        bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (70, 1, 'Foo');"_s);
+        bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (71, 1, 'FOO');"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg, Correcta) values (3, 4, 70, 'f', 0);"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg, Correcta) values (3, 5, 71, 'F', 0);"_s);
         bd.CloseEx();
     }
     Usa(*b);
@@ -279,7 +293,10 @@ TEST_P(ContenidoPaquete, BaseDePaqueteHostil)
     EXPECT_TRUE(lineas[1].contains(u"ciclo"_s));
     EXPECT_TRUE(lineas[2].contains(u"Nivel"_s));
     // The looping row is kept without its category; the one out of range not at all.
-    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 2);
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 4);
+    const std::int32_t foo = CampoLong(u"Preguntas"_s, u"Categ"_s, IndicePorCodigo(u"Preguntas"_s, 3, 4));
+    EXPECT_EQ(CampoLong(u"Preguntas"_s, u"Categ"_s, IndicePorCodigo(u"Preguntas"_s, 3, 5)), foo);
+    EXPECT_EQ(RutaCategoria(foo).toLower(), u"/foo/"_s);
     EXPECT_EQ(RutaCategoria(VarToLong(Fila(u"select Categ from Preguntas where Creador = 3 and Cod = 2;"_s)
                                            ->Fields(0)
                                            ->Value())),
@@ -322,3 +339,30 @@ TEST_P(ContenidoPaquete, CategoriasAntiguasYSinDistinguirMayusculas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ContenidoPaquete, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+TEST_P(ContenidoPaquete, TextosOcultosEnElPaquete)
+{
+    LlenaEjemplo(*a);
+    Usa(*a);
+    for (const double version : {2.3, 2.4}) {
+        const QString carpeta = tmp.Ruta(u"oculto%1"_s.arg(version));
+        QDir().mkpath(carpeta);
+        {
+            cPackage p(entorno);
+            p.Nuevo(TipoPaq::General, version, u"Clave"_s, carpeta);
+            p.Opciones(OpcionPaq::CifraPreguntas);
+            p.Añadir(Q, TipoElem::Pregunta);
+            p.Exportar();
+            EXPECT_EQ(p.Errores.ListCount(), 0);
+        }
+        cDatabase bd;
+        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
+        auto rs = bd.OpenRecordset(u"select Preg, Correcta from Preguntas;"_s);
+        ASSERT_FALSE(rs->Eof());
+        const QString plano = u"¿Dónde está O'Brien?"_s;
+        const QString esperado = version >= 2.4 ? Empaqueta7(plano, C, 100) : plano;
+        EXPECT_EQ(Descifra(VarToStr(rs->Fields(0)->Value()), u"Clave"_s), esperado) << version;
+        EXPECT_NE(VarToLong(rs->Fields(1)->Value()), version >= 2.4 ? 5 : 3);
+        bd.CloseEx();
+    }
+}

@@ -99,8 +99,15 @@ void ExportarPreguntas(cPackage& p)
                 } else {
                     const std::int16_t valor = v.DesdeDe(24) ? std::int16_t(mascara) : NumeroDeBitMascara(mascara);
                     Pon(*paq, L("Correcta"), CifraNumero(valor, p.NumeroClave));
-                    for (const char* c : kTextos)
-                        Pon(*paq, L(c), Cifra(VarToStr(Valor(*rs, L(c))), p.TextoClave));
+                    const bool empaqueta = v.DesdeDe(24) && (p.Opciones() & OpcionPaq::CifraPreguntas);
+                    const std::int32_t creador = VarToLong(Valor(*rs, L("Creador")));
+                    const std::int32_t cod = VarToLong(Valor(*rs, L("Cod")));
+                    for (const char* c : kTextos) {
+                        QString t = VarToStr(Valor(*rs, L(c)));
+                        if (empaqueta && !t.isEmpty())
+                            t = Empaqueta7(t, creador, cod);
+                        Pon(*paq, L(c), Cifra(t, p.TextoClave));
+                    }
                 }
                 for (const Referencia& r : kReferencias)
                     if (v.DesdeDe(r.desde))
@@ -160,8 +167,13 @@ void ImportarPreguntas(cPackage& p)
                     const std::int16_t mascara = v.DesdeDe(24) ? valor : MascaraDeNumero(valor);
                     Pon(*rs, L("Correcta"), mascara);
                     Pon(*rs, L("MultiResp"), v.DesdeDe(24) && MascaraMultiple(mascara));
-                    for (const char* c : kTextos)
-                        Pon(*rs, L(c), Descifra(VarToStr(Valor(*paq, L(c))), p.TextoClave));
+                    for (const char* c : kTextos) {
+                        QString t = Descifra(VarToStr(Valor(*paq, L(c))), p.TextoClave);
+                        // A hidden text recognises itself and is stored plain.
+                        if (v.DesdeDe(24))
+                            Desempaqueta7(t, creador, cod, t);
+                        Pon(*rs, L(c), t);
+                    }
                 }
                 for (const Referencia& r : kReferencias)
                     Pon(*rs, L(r.columna),
