@@ -9,8 +9,12 @@
 #include "data/cRecordset.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
+#include "runtime/FileFunction.h"
 #include "runtime/Generales.h"
 #include "runtime/cLista.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 quint64 Par(std::int32_t clave, std::int32_t tipo)
@@ -222,6 +226,7 @@ void cPackage::Dependencias()
                            QStringLiteral("Index"), TipoElem::Pagina);
         });
         creadorDe("DependenciasPaginas", TipoElem::Pagina, "Paginas");
+        ReuneArchivosCapitulos();
     };
 
     switch (tipoPaquete_) {
@@ -249,4 +254,76 @@ void cPackage::Dependencias()
     }
     Operacion.clear();
     FijaMaximoEstado(v.añadidos - contadores_.NumCreadores);
+}
+
+// --- The files of the chapters ---------------------------------------------------
+
+void cPackage::ReuneArchivosCapitulos()
+{
+    for (std::size_t i = 0; i < elementos_.size(); ++i)
+        if (elementos_[i].tipo == TipoElem::Capitulo)
+            AnotaCarpetaCapitulo(elementos_[i].clave);
+    ExpandeCarpetasArchivos();
+}
+
+void cPackage::AnotaCarpetaCapitulo(std::int32_t capitulo)
+{
+    auto rs = BD().OpenRecordset(QStringLiteral("select * from Paginas where Capitulo = ") + QString::number(capitulo)
+                                 + QStringLiteral(" order by Num;"));
+    if (!rs->Eof()) {
+        const QString url = VarToStr(rs->Fields(QStringLiteral("URL"))->Value());
+        // A page on the web has no files; one with no folder part names none.
+        const QString carpeta = CarpetaPadre(url);
+        if (!url.contains(QLatin1String("://")) && !carpeta.isEmpty())
+            AgregaCarpetaArchivos(carpeta);
+    }
+    rs->CloseEx();
+}
+
+namespace {
+bool EmpiezaPorCarpeta(const QString& texto, const QString& carpeta)
+{
+    return texto.size() > carpeta.size() && texto.startsWith(carpeta, Qt::CaseInsensitive)
+           && (texto[carpeta.size()] == u'/' || texto[carpeta.size()] == u'\\');
+}
+} // namespace
+
+void cPackage::AgregaCarpetaArchivos(QString carpeta)
+{
+    const QString& libros = entorno_.carpetaLibros;
+    if (!libros.isEmpty() && carpeta.startsWith(libros, Qt::CaseInsensitive))
+        carpeta = RutaRelativa(carpeta, libros);
+    if (Archivos.Find(carpeta) >= 0)
+        return;
+    // A folder inside one already listed comes with it; listed again its
+    // files would travel twice.
+    for (std::int32_t i = 0; i < Archivos.ListCount(); ++i)
+        if (Archivos.ItemData(i) == 1 && EmpiezaPorCarpeta(carpeta, Archivos.List(i)))
+            return;
+    for (std::int32_t i = Archivos.ListCount() - 1; i >= 0; --i)
+        if (EmpiezaPorCarpeta(Archivos.List(i), carpeta))
+            Archivos.RemoveItem(i);
+    Archivos.AddItem(carpeta, 1);
+}
+
+void cPackage::ExpandeCarpetasArchivos()
+{
+    std::int32_t i = 0;
+    while (i < Archivos.ListCount()) {
+        if (Archivos.ItemData(i) != 1) {
+            ++i;
+            continue;
+        }
+        const QString texto = RutaNativa(Archivos.List(i));
+        const QString carpeta = texto.startsWith(u'/') ? texto : RutaAbsoluta(texto, entorno_.carpetaLibros);
+        const QFileInfoList entradas =
+            QDir(carpeta).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& e : entradas) {
+            // A link to a folder could lead back up the tree: only real folders are walked.
+            if (e.isDir() && (e.isSymLink() || e.fileName().startsWith(u'.')))
+                continue;
+            Archivos.AddItem(UneRuta(carpeta, e.fileName()), e.isDir() ? 1 : 0);
+        }
+        Archivos.RemoveItem(i);
+    }
 }

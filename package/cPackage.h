@@ -295,6 +295,11 @@ private:
     QString versionTexto_; // as Package.inf has it
     QString nombreBD_;
     QString nombreCreador_;
+    void ReuneArchivosCapitulos();
+    void AnotaCarpetaCapitulo(std::int32_t capitulo);
+    void AgregaCarpetaArchivos(QString carpeta);
+    void ExpandeCarpetasArchivos();
+
     std::vector<ElementoPaquete> elementos_;
     QSet<quint64> vistos_; // the pairs of elementos_, for Añadir
     void CuentaElemento(std::int32_t tipo);

@@ -366,3 +366,53 @@ TEST_P(ContenidoPaquete, TextosOcultosEnElPaquete)
         bd.CloseEx();
     }
 }
+
+TEST_P(ContenidoPaquete, ArchivosDeLosCapitulos)
+{
+    const QString libros = tmp.Ruta(u"libros"_s);
+    for (const char* f : {"L1/a.htm", "L1/img/b.jpg", "L1/.oculto", "L2/c.htm"}) {
+        const QString ruta = libros + u'/' + QString::fromLatin1(f);
+        QDir().mkpath(QFileInfo(ruta).path());
+        QFile h(ruta);
+        ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+    }
+    entorno.carpetaLibros = libros;
+    BasePrueba& d = *a;
+    Ej(d, u"insert into Libros (Index, Cod, Creador, Titulo) values (1, 1, 7, 'Libro');"_s);
+    // Chapters 81 and 82 start in L1; 83 on the web; 84 starts in L2 but a
+    // later page of it in L1 brings nothing more.
+    for (int c : {81, 82, 83, 84})
+        Ej(d, u"insert into Capitulos (Index, Cod, Creador, Libro, Num, Titulo) values (%1, %1, 7, 1, 1, 'c');"_s.arg(c));
+    const struct {
+        int capitulo, num;
+        const char* url;
+    } paginas[] = {{81, 2, "L2\\c.htm"}, {81, 1, "L1\\a.htm"}, {82, 1, "L1/img/b.jpg"},
+                   {83, 1, "http://x/y.htm"}, {84, 1, "L2/c.htm"}};
+    int n = 0;
+    for (const auto& p : paginas)
+        Ej(d, u"insert into Paginas (Index, Cod, Creador, Capitulo, Num, URL) values (%1, %1, 7, %2, %3, '%4');"_s
+                  .arg(++n)
+                  .arg(p.capitulo)
+                  .arg(p.num)
+                  .arg(QString::fromLatin1(p.url)));
+    Usa(d);
+    cPackage p(entorno);
+    p.Nuevo(TipoPaq::Libro, 1.0, u"t"_s);
+    p.Archivos.AddItem(u"/otro/suelto.txt"_s, 0);
+    p.Añadir(1, TipoElem::Libro);
+    p.Dependencias();
+    EXPECT_EQ(p.Errores.ListCount(), 0);
+    QStringList archivos;
+    for (int i = 0; i < p.Archivos.ListCount(); ++i) {
+        archivos << p.Archivos.List(i);
+        EXPECT_EQ(p.Archivos.ItemData(i), 0);
+    }
+    // Sub-folders are reached after the folders listed before them.
+    EXPECT_EQ(archivos.join(u'|').toStdString(),
+              (QStringList{u"/otro/suelto.txt"_s, libros + u"/L1/a.htm"_s, libros + u"/L2/c.htm"_s,
+                           libros + u"/L1/img/b.jpg"_s})
+                  .join(u'|')
+                  .toStdString());
+    EXPECT_EQ(p.Contadores().NumCapitulos, 4);
+    EXPECT_EQ(p.Contadores().NumPaginas, 5);
+}
