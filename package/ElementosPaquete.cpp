@@ -327,3 +327,20 @@ void cPackage::ExpandeCarpetasArchivos()
         Archivos.RemoveItem(i);
     }
 }
+
+QStringList cPackage::LineasResumen() const
+{
+    const QStringList nombres = TextoPaquete(TextoPaq::NombresTipos).split(u'|');
+    QStringList lineas;
+    for (auto i = ResumenImportacion.cbegin(); i != ResumenImportacion.cend(); ++i) {
+        const CuentaImportacion& c = i.value();
+        const QString nombre = i.key() >= 0 && i.key() < nombres.size() ? nombres[i.key()] : QString::number(i.key());
+        lineas << TextoPaquete(TextoPaq::Resumen)
+                      .arg(nombre)
+                      .arg(c.añadidos)
+                      .arg(c.reemplazados)
+                      .arg(c.conservados)
+                      .arg(c.omitidos);
+    }
+    return lineas;
+}

@@ -56,6 +56,8 @@ QStringList Originales()
         QStringLiteral("El árbol de categorías del paquete tiene un ciclo en la categoría %1"),
         QStringLiteral("%1 no puede importar paquetes de Alumno versión 1.0"),
         QStringLiteral("Valor no válido en la columna %1: '%2'"),
+        QStringLiteral("%1: añadidos %2, reemplazados %3, conservados %4, omitidos %5"),
+        QStringLiteral("Preguntas|Imágenes|Textos|Tests|Creadores|Carpetas|Correctores|Libros|Capítulos|Páginas|Vídeos|Tipos de test|Grupos"),
     };
 }
 

@@ -57,7 +57,9 @@ enum : int {
     CicloCategorias,
     AlumnoVersion10,
     ValorNoValido,
-    Cuenta = ValorNoValido
+    Resumen,
+    NombresTipos,
+    Cuenta = NombresTipos
 };
 }
 

@@ -39,6 +39,7 @@ void cPackage::ReiniciaPaquete()
     elementos_.clear();
     vistos_.clear();
     CacheCategorias.Vacia();
+    ResumenImportacion.clear();
     Operacion.clear();
     ElementoActual.clear();
     ValorEstado = 0;

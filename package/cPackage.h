@@ -10,6 +10,8 @@
 #include "runtime/cLista.h"
 
 #include <QHash>
+#include <QMap>
+#include <QStringList>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -97,6 +99,11 @@ struct CacheCategoriasPaquete {
     }
 };
 
+// What an import did with the rows of one kind of item.
+struct CuentaImportacion {
+    std::int32_t añadidos = 0, reemplazados = 0, conservados = 0, omitidos = 0;
+};
+
 class cPackage {
 public:
     explicit cPackage(EntornoPaquete entorno = {}, OyentePaquete* oyente = nullptr);
@@ -182,6 +189,10 @@ public:
     QString TextoClave;
     std::int16_t NumeroClave = 0;
     CacheCategoriasPaquete CacheCategorias;
+    // The import's summary by item type code, and its lines, one per kind
+    // that had rows, for the caller to show.
+    QMap<std::int32_t, CuentaImportacion> ResumenImportacion;
+    QStringList LineasResumen() const;
     QString Operacion;
     QString ElementoActual;
     std::int32_t ValorEstado = 0;

@@ -99,13 +99,29 @@ void Pon(cRecordset& rs, const QString& columna, const QVariant& valor)
     Campo(rs, columna).Value(valor);
 }
 
-void PorElemento(cPackage& p, const std::function<void()>& escribe)
+bool PorElemento(cPackage& p, const std::function<void()>& escribe)
 {
+    bool hecho = false;
     p.Atrapa([&] {
         TransaccionBD t(BD());
         escribe();
         t.Confirma();
+        hecho = true;
     });
+    return hecho;
+}
+
+void ImportaFila(cPackage& p, std::int32_t tipo, const std::function<Destino()>& fila)
+{
+    Destino d = Destino::Omitido;
+    p.Atrapa([&] { d = fila(); });
+    CuentaImportacion& c = p.ResumenImportacion[tipo];
+    switch (d) {
+    case Destino::Añadido: ++c.añadidos; break;
+    case Destino::Reemplazado: ++c.reemplazados; break;
+    case Destino::Conservado: ++c.conservados; break;
+    case Destino::Omitido: ++c.omitidos; break;
+    }
 }
 
 void ExportaReferencia(std::int32_t indice, cRecordset& paquete, const QString& colCreador, const QString& colCod,

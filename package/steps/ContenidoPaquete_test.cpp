@@ -247,6 +247,9 @@ TEST_P(ContenidoPaquete, ReemplazoNoConservaLaLocal)
     EXPECT_TRUE(oyente.eventos.contains(u"Reemplazo"_s));
     EXPECT_EQ(VarToStr(Fila(u"select Preg from Preguntas where Creador = 7 and Cod = 100;"_s)->Fields(0)->Value()),
               u"local"_s);
+    EXPECT_EQ(p.ResumenImportacion[TipoElem::Pregunta].conservados, 1);
+    // Without the dependencies no creator travelled: no line for them.
+    EXPECT_FALSE(p.ResumenImportacion.contains(TipoElem::Creador));
 }
 
 // A package database written by hand: text where numbers go, names with
@@ -304,6 +307,9 @@ TEST_P(ContenidoPaquete, BaseDePaqueteHostil)
     EXPECT_EQ(VarToStr(Fila(u"select Preg from Preguntas where Creador = 3 and Cod = 2;"_s)->Fields(0)->Value()),
               u"50 %"_s);
     EXPECT_EQ(CampoTexto(u"Creadores"_s, u"Nombre"_s, 3), u"O'Brien %"_s);
+    EXPECT_EQ(p.LineasResumen(),
+              (QStringList{u"Preguntas: añadidos 4, reemplazados 0, conservados 0, omitidos 2"_s,
+                           u"Creadores: añadidos 1, reemplazados 0, conservados 0, omitidos 0"_s}));
 }
 
 TEST_P(ContenidoPaquete, CategoriasAntiguasYSinDistinguirMayusculas)

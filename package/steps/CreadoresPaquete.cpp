@@ -68,23 +68,26 @@ void ImportarCreadores(cPackage& p)
         return;
     const std::int32_t propio = p.Entorno().creadorPropio;
     for (; !paq->Eof(); paq->MoveNext()) {
-        PorElemento(p, [&] {
+        ImportaFila(p, TipoElem::Creador, [&] {
             const std::int32_t indice = Entero32(Valor(*paq, QStringLiteral("Index")), QStringLiteral("Index"));
-            if (indice == 0)
-                return;
             auto rs = BD().OpenRecordset(QStringLiteral("select * from Creadores where Index = ")
                                          + QString::number(indice) + u';');
-            if (rs->Eof()) {
-                rs->AddNew();
-                Pon(*rs, QStringLiteral("Index"), indice);
-            } else if (indice != propio) {
-                // Known creators are brought up to date without asking.
-                rs->Edit();
-            } else {
-                return; // the installation's own data never comes from a package
-            }
-            Copia(*paq, *rs, true);
-            rs->Update();
+            const bool nuevo = rs->Eof();
+            // The installation's own data never comes from a package.
+            if (indice == 0 || (!nuevo && indice == propio))
+                return Destino::Conservado;
+            const bool hecho = PorElemento(p, [&] {
+                if (nuevo) {
+                    rs->AddNew();
+                    Pon(*rs, QStringLiteral("Index"), indice);
+                } else {
+                    // Known creators are brought up to date without asking.
+                    rs->Edit();
+                }
+                Copia(*paq, *rs, true);
+                rs->Update();
+            });
+            return !hecho ? Destino::Omitido : nuevo ? Destino::Añadido : Destino::Reemplazado;
         });
         p.AvanzaEstado();
     }

@@ -29,7 +29,13 @@ void Pon(cRecordset& rs, const QString& columna, const QVariant& valor);
 
 // One item's writes to the main database as one transaction: a failure undoes
 // them and becomes one error line (outside debug mode); the caller goes on.
-void PorElemento(cPackage& p, const std::function<void()>& escribe);
+// True when it was written.
+bool PorElemento(cPackage& p, const std::function<void()>& escribe);
+
+// One package row of a kind of item, counted for the import's summary: run
+// reads and writes it and answers how it ended; a failure counts as skipped.
+enum class Destino { Añadido, Reemplazado, Conservado, Omitido };
+void ImportaFila(cPackage& p, std::int32_t tipo, const std::function<Destino()>& fila);
 
 // Writes the identity pair of row indice of tabla into the two columns of the
 // package row ((0, 0) for none or a row that is gone).

@@ -133,7 +133,7 @@ void ImportarPreguntas(cPackage& p)
         return;
     const VersionPaquete v = p.ObtieneVersion();
     for (; !paq->Eof(); paq->MoveNext()) {
-        p.Atrapa([&] {
+        ImportaFila(p, TipoElem::Pregunta, [&] {
             const std::int32_t creador = Entero32(Valor(*paq, L("Creador")), L("Creador"));
             const std::int32_t cod = Entero32(Valor(*paq, L("Cod")), L("Cod"));
             auto rs = BD().OpenRecordset(QStringLiteral("select * from Preguntas where Creador = ")
@@ -141,11 +141,11 @@ void ImportarPreguntas(cPackage& p)
                                          + QString::number(cod) + u';');
             const bool nueva = rs->Eof();
             if (!nueva && !p.ConsultaReemplazo())
-                return;
+                return Destino::Conservado;
             // A category that cannot be had costs its line; the row is saved without it.
             std::optional<std::int32_t> categoria;
             p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, QStringLiteral("Preguntas")); });
-            PorElemento(p, [&] {
+            const bool hecho = PorElemento(p, [&] {
                 if (nueva) {
                     rs->AddNew();
                     Pon(*rs, L("Cod"), cod);
@@ -180,6 +180,7 @@ void ImportarPreguntas(cPackage& p)
                         v.DesdeDe(r.desde) ? ImportaReferencia(*paq, L(r.creador), L(r.cod), L(r.tabla)) : 0);
                 rs->Update();
             });
+            return !hecho ? Destino::Omitido : nueva ? Destino::Añadido : Destino::Reemplazado;
         });
         p.AvanzaEstado();
     }
