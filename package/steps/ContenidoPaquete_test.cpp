@@ -422,3 +422,48 @@ TEST_P(ContenidoPaquete, ArchivosDeLosCapitulos)
     EXPECT_EQ(p.Contadores().NumCapitulos, 4);
     EXPECT_EQ(p.Contadores().NumPaginas, 5);
 }
+
+TEST_P(ContenidoPaquete, TestsDeRepasoDelAlumno)
+{
+    LlenaEjemplo(*a);
+    BasePrueba& d = *a;
+    // The name holds an apostrophe: it is a name, not the end of a literal.
+    Ej(d, u"insert into Alumnos (Index, Nombre) values (3, 'O''Brien');"_s);
+    Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ1) values (61, 61, 7, 'O''Brien (1)', 'Repaso');"_s);
+    Ej(d, u"insert into PregTest (Test, Preg, NumPreg) values (61, 21, 1);"_s);
+    Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ1) values (62, 62, 8, 'Otro (1)', 'Repaso');"_s);
+    Ej(d, u"insert into PregTest (Test, Preg, NumPreg) values (62, 22, 1);"_s);
+    Ej(d, u"insert into TestAlum (Alumno, Test) values (3, 62);"_s);
+    Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ1) values (63, 63, 7, 'O''Brien (2)', 'Otra');"_s);
+    Usa(d);
+    using P = std::vector<std::pair<int, int>>;
+    auto resuelve = [&](std::int32_t opciones, double version) {
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::Alumno, version, u"t"_s);
+        p.Alumno(3);
+        p.Opciones(opciones);
+        p.Dependencias();
+        EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        P v;
+        for (const ElementoPaquete& e : p.Elementos())
+            v.emplace_back(e.clave, e.tipo);
+        return v;
+    };
+    // Found by title they bring questions and creator; known by results alone, nothing.
+    EXPECT_EQ(resuelve(OpcionPaq::Historial, 2.4),
+              (P{{61, 3}, {C, 4}, {Q, 0}, {I, 1}, {X, 2}, {V, 10}, {62, 3}}));
+    EXPECT_EQ(resuelve(OpcionPaq::Historial | OpcionPaq::SinDepTests, 2.4), (P{{62, 3}}));
+    EXPECT_EQ(resuelve(OpcionPaq::Historial, 1.0), P{});
+    EXPECT_EQ(resuelve(0, 2.4), P{});
+}
+
+TEST_P(ContenidoPaquete, SinNadaElegidoElTotalQuedaEnCero)
+{
+    Usa(*a);
+    cPackage p(entorno, &oyente);
+    p.Nuevo(TipoPaq::General, 2.4, u"t"_s);
+    p.Dependencias();
+    EXPECT_EQ(p.NumElementos(), 0);
+    EXPECT_EQ(p.MaximoEstado(), 0);
+    EXPECT_TRUE(oyente.eventos.contains(u"Set:Exportar|Resolviendo las dependencias...|0|0"_s));
+}
