@@ -43,6 +43,8 @@ void Exporta(cPackage& p)
     const bool conAlumno = p.Alumno() != 0 && (p.Opciones() & OpcionPaq::Historial);
     const bool conGrupo = p.Grupo() != 0 && (p.Opciones() & OpcionPaq::Programa);
     for (const QString& paso : PasosExportacion(p.TipoPaquete(), p.ObtieneVersion(), conAlumno, conGrupo)) {
+        if (p.Detener)
+            break;
         if (paso == QLatin1String("EscribeContadores")) {
             p.Operacion.clear();
             p.EscribeContadores();
@@ -50,6 +52,8 @@ void Exporta(cPackage& p)
             Ejecuta(p, paso);
         }
     }
+    if (p.Detener)
+        p.AnulaExportacion();
     p.Operacion.clear();
     p.Atrapa([&] { p.CierraBDPaquete(); });
 }
@@ -215,7 +219,15 @@ void ImportarPaquete(cPackage& p)
         // In the teachers' mode a student the step refused stops the rest.
         if (alumnoPrimero && p.Cancelar)
             break;
+        if (p.Detener) {
+            p.DetenidaEn = paso;
+            break;
+        }
         Ejecuta(p, paso);
+        if (p.Detener) {
+            p.DetenidaEn = paso;
+            break;
+        }
     }
 }
 

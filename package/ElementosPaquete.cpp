@@ -342,5 +342,7 @@ QStringList cPackage::LineasResumen() const
                       .arg(c.conservados)
                       .arg(c.omitidos);
     }
+    if (!DetenidaEn.isEmpty())
+        lineas << TextoPaquete(TextoPaq::Detenida).arg(DetenidaEn);
     return lineas;
 }

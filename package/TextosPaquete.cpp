@@ -58,6 +58,7 @@ QStringList Originales()
         QStringLiteral("Valor no válido en la columna %1: '%2'"),
         QStringLiteral("%1: añadidos %2, reemplazados %3, conservados %4, omitidos %5"),
         QStringLiteral("Preguntas|Imágenes|Textos|Tests|Creadores|Carpetas|Correctores|Libros|Capítulos|Páginas|Vídeos|Tipos de test|Grupos"),
+        QStringLiteral("La importación se detuvo durante %1; lo importado hasta entonces se conserva."),
     };
 }
 

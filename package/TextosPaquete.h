@@ -59,7 +59,8 @@ enum : int {
     ValorNoValido,
     Resumen,
     NombresTipos,
-    Cuenta = NombresTipos
+    Detenida,
+    Cuenta = Detenida
 };
 }
 

@@ -52,6 +52,8 @@ void cPackage::ReiniciaPaquete()
     PuedeImportar = false;
     Reemplazar = false;
     Cancelar = false;
+    Detener = false;
+    DetenidaEn.clear();
     SoloActualizar = false;
     PreguntaReemplazo = true;
 }

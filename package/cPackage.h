@@ -120,6 +120,11 @@ public:
     bool PreguntaReemplazo = true;
     bool Reemplazar = false;
     bool Cancelar = false;
+    // The status window's cancel: an export stops before anything is
+    // compressed (no package is written), an import between two items; the
+    // import's step then stands in DetenidaEn.
+    bool Detener = false;
+    QString DetenidaEn;
     bool SoloActualizar = false;
 
     // --- Properties.
@@ -212,6 +217,7 @@ public:
     bool AbreBDPaquete();
     void CierraBDPaquete();
     bool ExportacionFallida() const { return exportacionFallida_; }
+    void AnulaExportacion() { exportacionFallida_ = true; }
 
     // Error lines: the text, or "Error n (description)", then " durante "
     // and the step, " en '" and the item when they are set.

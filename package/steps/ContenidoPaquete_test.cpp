@@ -467,3 +467,48 @@ TEST_P(ContenidoPaquete, SinNadaElegidoElTotalQuedaEnCero)
     EXPECT_EQ(p.MaximoEstado(), 0);
     EXPECT_TRUE(oyente.eventos.contains(u"Set:Exportar|Resolviendo las dependencias...|0|0"_s));
 }
+
+TEST_P(ContenidoPaquete, DetenerEntreDosElementos)
+{
+    const QString carpeta = tmp.Ruta(u"detener"_s);
+    QDir().mkpath(carpeta);
+    Usa(*a);
+    {
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, QString(), carpeta);
+        p.Exportar();
+    }
+    {
+        cDatabase bd;
+        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
+        for (int cod : {1, 2, 3})
+            bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg) values (3, %1, 0, 'p');"_s.arg(cod));
+        bd.Execute(u"insert into Creadores (Index, Nombre) values (3, 'Ana');"_s);
+        bd.CloseEx();
+    }
+    Usa(*b);
+    cPackage p(entorno, &oyente);
+    oyente.alMostrar = [&] {
+        if (p.Operacion == u"ImportarPreguntas"_s && p.ValorEstado >= 1)
+            p.Detener = true;
+    };
+    p.Abrir(carpeta);
+    p.Importar();
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 1);
+    EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index = 3;"_s), 0);
+    EXPECT_EQ(p.DetenidaEn, u"ImportarPreguntas"_s);
+    EXPECT_EQ(p.LineasResumen().last(),
+              u"La importación se detuvo durante ImportarPreguntas; lo importado hasta entonces se conserva."_s);
+
+    // An export stopped writes no package.
+    LlenaEjemplo(*a);
+    Usa(*a);
+    cPackage e(entorno, &oyente);
+    oyente.alMostrar = [&] { e.Detener = true; };
+    e.Nuevo(TipoPaq::General, 2.4, u"x"_s);
+    e.Añadir(Q, TipoElem::Pregunta);
+    e.Exportar();
+    const QString destino = tmp.Ruta(u"detenido.pkg"_s);
+    e.Comprimir(destino, 0);
+    EXPECT_FALSE(QFileInfo::exists(destino));
+}

@@ -35,6 +35,8 @@ void ExportarCreadores(cPackage& p)
     if (!paq)
         return;
     for (const ElementoPaquete e : std::vector<ElementoPaquete>(p.Elementos())) {
+        if (p.Detener)
+            break;
         if (e.tipo != TipoElem::Creador)
             continue;
         p.Atrapa([&] {
@@ -67,7 +69,7 @@ void ImportarCreadores(cPackage& p)
     if (!paq)
         return;
     const std::int32_t propio = p.Entorno().creadorPropio;
-    for (; !paq->Eof(); paq->MoveNext()) {
+    for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
         ImportaFila(p, TipoElem::Creador, [&] {
             const std::int32_t indice = Entero32(Valor(*paq, QStringLiteral("Index")), QStringLiteral("Index"));
             auto rs = BD().OpenRecordset(QStringLiteral("select * from Creadores where Index = ")

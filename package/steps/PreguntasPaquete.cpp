@@ -74,6 +74,8 @@ void ExportarPreguntas(cPackage& p)
         return;
     const VersionPaquete v = p.ObtieneVersion();
     for (const ElementoPaquete e : std::vector<ElementoPaquete>(p.Elementos())) {
+        if (p.Detener)
+            break;
         if (e.tipo != TipoElem::Pregunta)
             continue;
         p.Atrapa([&] {
@@ -132,7 +134,7 @@ void ImportarPreguntas(cPackage& p)
     if (!paq)
         return;
     const VersionPaquete v = p.ObtieneVersion();
-    for (; !paq->Eof(); paq->MoveNext()) {
+    for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
         ImportaFila(p, TipoElem::Pregunta, [&] {
             const std::int32_t creador = Entero32(Valor(*paq, L("Creador")), L("Creador"));
             const std::int32_t cod = Entero32(Valor(*paq, L("Cod")), L("Cod"));
