@@ -99,13 +99,51 @@ void Pon(cRecordset& rs, const QString& columna, const QVariant& valor)
     Campo(rs, columna).Value(valor);
 }
 
+namespace {
+// Inside a transaction of the caller's an item is a savepoint of it, so that
+// its failure undoes the item alone.
+class PuntoGuardado {
+public:
+    explicit PuntoGuardado(cDatabase& bd) : motor_(*bd.GetConnection())
+    {
+        motor_.Ejecuta(QStringLiteral("SAVEPOINT velmora_elemento"));
+    }
+    ~PuntoGuardado()
+    {
+        if (hecho_)
+            return;
+        try {
+            motor_.Ejecuta(QStringLiteral("ROLLBACK TO SAVEPOINT velmora_elemento"));
+            motor_.Ejecuta(QStringLiteral("RELEASE SAVEPOINT velmora_elemento"));
+        } catch (...) {
+        }
+    }
+    void Confirma()
+    {
+        motor_.Ejecuta(QStringLiteral("RELEASE SAVEPOINT velmora_elemento"));
+        hecho_ = true;
+    }
+
+private:
+    cMotor& motor_;
+    bool hecho_ = false;
+};
+} // namespace
+
 bool PorElemento(cPackage& p, const std::function<void()>& escribe)
 {
     bool hecho = false;
     p.Atrapa([&] {
-        TransaccionBD t(BD());
-        escribe();
-        t.Confirma();
+        cDatabase& bd = BD();
+        if (bd.InTransaction() && bd.GetConnection()) {
+            PuntoGuardado g(bd);
+            escribe();
+            g.Confirma();
+        } else {
+            TransaccionBD t(bd);
+            escribe();
+            t.Confirma();
+        }
         hecho = true;
     });
     return hecho;

@@ -287,7 +287,13 @@ TEST_P(ContenidoPaquete, BaseDePaqueteHostil)
     Usa(*b);
     cPackage p(entorno, &oyente);
     p.Abrir(carpeta);
+    // Inside a transaction of the caller's, a failed item is undone alone.
+    const bool dentro = GetParam() == Motor::Servidor;
+    if (dentro)
+        BD().BeginTrans();
     p.Importar();
+    if (dentro)
+        BD().CommitTrans();
     QStringList lineas;
     for (int i = 0; i < p.Errores.ListCount(); ++i)
         lineas << p.Errores.List(i);
