@@ -2,12 +2,16 @@
 
 #include "data/DialectoSQLite.h"
 #include "maintenance/OpcionesMantenimiento.h"
+#include "maintenance/cFileIcon.h"
+#include "maintenance/cResources.h"
+#include "runtime/ErrorEjecucion.h"
 #include "platform/Servicios.h"
 #include "runtime/IniFilePlus.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -139,4 +143,31 @@ bool GuardaServidor(const QString& servicio, const QString& carpeta)
     IniFilePlus::WriteIniValue(QStringLiteral("BD"), QStringLiteral("BDDataPath"), carpeta.trimmed());
     IniFilePlus::SaveIniFile();
     return true;
+}
+
+QImage IconoPrograma(const QString& programa)
+{
+    if (!programa.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) || !QFileInfo(programa).isFile())
+        return {};
+    // Errors are cleared, never shown: the row is drawn without an icon.
+    try {
+        cResources r;
+        r.File(programa);
+        if (!r.GetResourceTypes())
+            return {};
+        const int tipo = r.IndexOfResourceType(14);
+        if (tipo == 0 || !r.GetResourceNames(tipo) || r.ResourceNameCount(tipo) == 0)
+            return {};
+        const QVariant nombre = r.ResourceName(tipo, 1);
+        r.UnloadModule();
+        cFileIcon icono;
+        if (nombre.typeId() == QMetaType::QString)
+            icono.LoadIconFromEXE(programa, 0, nombre.toString());
+        else
+            icono.LoadIconFromEXE(programa, nombre.toInt(), {});
+        const int n = EligeImagenIcono(icono, 16);
+        return n ? icono.Imagen(n) : QImage();
+    } catch (const ErrorEjecucion&) {
+        return {};
+    }
 }

@@ -33,6 +33,11 @@ ListaServicios AgrupaServicios(const QString& nombrePorDefecto, const QString& f
 // first blank when options follow; "%NAME%" takes the environment's value.
 QString RutaProgramaServicio(const QString& linea);
 
+class QImage;
+// The 16-pixel icon of a program that is a Windows executable (".exe"), read
+// through cFileIcon; a null image for any other program or when it has none.
+QImage IconoPrograma(const QString& programa);
+
 // The server's data folder: "datadir" of its configuration files, else
 // "/var/lib/mysql"; joined with nombre when that folder exists in it.
 QString CarpetaDatosMySQL(const QString& nombre, const QStringList& configuraciones = {});

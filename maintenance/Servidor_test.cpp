@@ -5,12 +5,14 @@
 #include "platform/Avisos.h"
 #include "platform/Servicios.h"
 #include "runtime/IniFilePlus.h"
+#include "testsupport/Prueba.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,19 @@ TEST_F(Picker, ElSelectorDevuelveElNombre)
     EXPECT_EQ(f.Elegido(), QStringLiteral("mariadb"));
     f.Lista()->setCurrentRow(0); // a heading is no service
     EXPECT_TRUE(f.Elegido().isEmpty());
+}
+
+TEST(IconoPrograma, SoloDeEjecutablesDeWindows)
+{
+    EXPECT_TRUE(IconoPrograma(QStringLiteral("/usr/sbin/mariadbd")).isNull());
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("mysqld.exe"));
+    ASSERT_TRUE(QFile::copy(QDir(CarpetaFuentes()).filePath(QStringLiteral("fuzz/regresion/icono/servidor.exe")), exe));
+    const QImage i = IconoPrograma(exe);
+    EXPECT_EQ(i.size(), QSize(16, 16));
+    QFile f(exe);
+    f.resize(300);
+    EXPECT_TRUE(IconoPrograma(exe).isNull());
 }
 
 TEST(RutaPrograma, ComillasOpcionesYVariables)

@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -190,7 +192,8 @@ frmSelServicio::frmSelServicio(const QString& porDefecto, const QString& filtro,
         } else if (f.nombre.isEmpty()) {
             item->setFlags(Qt::NoItemFlags);
         } else {
-            item->setIcon(icono);
+            const QImage propio = IconoPrograma(f.programa);
+            item->setIcon(propio.isNull() ? icono : QIcon(QPixmap::fromImage(propio)));
             item->setText(QStringLiteral("  ") + f.texto);
             item->setToolTip(f.programa);
         }
