@@ -305,6 +305,28 @@ TEST_P(Asistente, PanelDeReglas)
     EXPECT_FALSE(w->cmdEliminar->isEnabled());
 }
 
+TEST_P(Asistente, LaCategoriaResaltadaEsLaDeLaRegla)
+{
+    BuscaOCreaCategoria(u"/Preguntas/Geometría"_s);
+    APagina1(1);
+    w->Siguiente();
+    ASSERT_EQ(w->Pagina(), 2);
+    w->lstCategs2->Path(u"/Preguntas"_s);
+    const QStringList filas = w->lstCategs2->Lista().Filas();
+    const auto fila = filas.indexOf(u"2,0,Geometría"_s);
+    ASSERT_GE(fila, 0) << filas.join(u' ').toStdString();
+    // Highlighted by a click or the arrows, not opened.
+    w->lstCategs2->Lista().SeleccionaFila(std::int32_t(fila));
+    EXPECT_EQ(w->lstCategs2->Path(), u"/Preguntas/"_s);
+    w->txtNumPregs2->setText(QString());
+    w->AñadirRegla();
+    EXPECT_EQ(Textos(w->lstReglas), QStringList{u"Preguntas/Geometría"_s});
+    // The open category's own row is the category itself.
+    w->lstCategs2->Lista().SeleccionaFila(std::int32_t(filas.indexOf(u"1,1,Preguntas"_s)));
+    w->AñadirRegla();
+    EXPECT_EQ(Textos(w->lstReglas), (QStringList{u"Preguntas/Geometría"_s, u"Preguntas"_s}));
+}
+
 TEST_P(Asistente, CienReglasComoMaximo)
 {
     APagina1(1);
