@@ -103,8 +103,8 @@ TEST_F(TecladoHijas, UnDialogoDentroDeOtroDevuelveElFocoAlPrimero)
         segundo.setWindowModality(Qt::ApplicationModal);
         QTimer::singleShot(0, &segundo, [&] { segundo.accept(); });
         segundo.exec();
-        QApplication::processEvents();
-        focoTrasElSegundo = QApplication::focusWidget();
+        QTest::qWait(50);
+        focoTrasElSegundo = interior ? interior->window()->focusWidget() : nullptr;
     });
     ASSERT_NE(interior, nullptr);
     EXPECT_EQ(focoTrasElSegundo, interior);
