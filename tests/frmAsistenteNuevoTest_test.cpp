@@ -312,6 +312,7 @@ TEST_P(Asistente, LaCategoriaResaltadaEsLaDeLaRegla)
     w->Siguiente();
     ASSERT_EQ(w->Pagina(), 2);
     w->lstCategs2->Path(u"/Preguntas"_s);
+    w->lstCategs2->Lista().Refresh();
     const QStringList filas = w->lstCategs2->Lista().Filas();
     const auto fila = filas.indexOf(u"2,0,Geometría"_s);
     ASSERT_GE(fila, 0) << filas.join(u' ').toStdString();
