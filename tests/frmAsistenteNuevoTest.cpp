@@ -147,7 +147,7 @@ void FrmAsistenteNuevoTest::ConstruyePagina1(QWidget* p)
         return l;
     };
     txtAutor = Caja(p, "txtAutor", xc, 28, 140, 40);
-    fila(QStringLiteral("A&utor:"), txtAutor, 28);
+    fila(QStringLiteral("Aut&or:"), txtAutor, 28);
     txtTitulo = Caja(p, "txtTitulo", xc, 54, 140, 40);
     fila(QStringLiteral("&Título:"), txtTitulo, 54);
     cmbNivel = new QComboBox(p);
@@ -157,16 +157,16 @@ void FrmAsistenteNuevoTest::ConstruyePagina1(QWidget* p)
     cmbNivel->setGeometry(xc, 80, 140, 22);
     Auto_3D::CentraEtiqueta(fila(QStringLiteral("Ni&vel:"), cmbNivel, 80), cmbNivel);
     txtNumPregs = Caja(p, "txtNumPregs", xc, 106, 50, 3);
-    lblNumPregs = fila(QStringLiteral("&Nº preguntas:"), txtNumPregs, 106);
+    lblNumPregs = fila(QStringLiteral("Nº &preguntas:"), txtNumPregs, 106);
     Auto_3D::CentraEtiqueta(lblNumPregs, txtNumPregs);
     txtFallos = Caja(p, "txtFallos", xc, 132, 50, 2);
-    fila(QStringLiteral("&Fallos máx.:"), txtFallos, 132);
+    fila(QStringLiteral("Fa&llos máx.:"), txtFallos, 132);
     txtTiempo = Caja(p, "txtTiempo", xc, 158, 50, 3);
     fila(QStringLiteral("Tie&mpo máximo:"), txtTiempo, 158);
     cmbMetodo = new QComboBox(p);
     cmbMetodo->setObjectName(QStringLiteral("cmbMetodo"));
     cmbMetodo->setGeometry(xc, 184, 140, 22);
-    fila(QStringLiteral("Ti&po:"), cmbMetodo, 184);
+    fila(QStringLiteral("T&ipo:"), cmbMetodo, 184);
     Etiqueta(p, QStringLiteral("Categoría:"), 250, 28);
     lstCategs = new PanelCategorias(p);
     lstCategs->setGeometry(250, 46, 200, 190);
