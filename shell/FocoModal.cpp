@@ -14,6 +14,12 @@ FocoModal::~FocoModal()
 
 bool FocoModal::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::WindowActivate && o == area_->window() && cerrado_) {
+        if (desdeCierre_.elapsed() < 1000)
+            QTimer::singleShot(0, this, [this, a = *cerrado_] { Restaura(a); });
+        cerrado_.reset();
+        return false;
+    }
     if ((e->type() != QEvent::Show && e->type() != QEvent::Hide) || !o->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(o);
     if (!w->isWindow() || w->windowModality() == Qt::NonModal || w == area_->window()) return false;
@@ -33,6 +39,8 @@ bool FocoModal::eventFilter(QObject* o, QEvent* e)
         // After the code behind the dialog has run: what it brought forward
         // is put back.
         QTimer::singleShot(0, this, [this, a] { Restaura(a); });
+        cerrado_ = a;
+        desdeCierre_.start();
         break;
     }
     abiertos_.removeIf([](const Abierto& a) { return a.dialogo.isNull(); });

@@ -3,10 +3,11 @@
 // active again with the focus where it was, whatever the work done behind
 // the dialog brought forward; unless a window was opened on purpose since
 // (a command that ends by showing a window keeps it in front).
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
+#include <optional>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -34,5 +35,9 @@ private:
 
     QMdiArea* area_;
     QList<Abierto> abiertos_;
+    // The last one closed, put back again when the window manager hands the
+    // main window its activation late.
+    std::optional<Abierto> cerrado_;
+    QElapsedTimer desdeCierre_;
     int elecciones_ = 0;
 };
