@@ -10,6 +10,7 @@
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
 #include "shell/frmMain.h"
+#include "ui/TeclasAcceso.h"
 
 #include <QApplication>
 #include <QDir>
@@ -360,6 +361,35 @@ TEST_P(VentanaPreguntas, ElComandoPreguntasAbreLaVentana)
     f.PonDerechos(DerechosUsuario::Todos());
     f.Comando(QStringLiteral("Preguntas"), {});
     EXPECT_NE(dynamic_cast<FrmPreguntas*>(f.Ventana(QStringLiteral("frmPreguntas"))), nullptr);
+    f.CierraTodo();
+}
+
+TEST_P(VentanaPreguntas, AltYLaLetraMarcaLaRespuestaNoAbreElMenu)
+{
+    Pregunta(raiz, 4, 1, 1, QStringLiteral("¿Cuál?"));
+    RegistraVentanasPreguntas();
+    frmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
+    f.PonDerechos(DerechosUsuario::Todos());
+    f.resize(1100, 760);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* p = dynamic_cast<FrmPreguntas*>(f.AbreVentana(QStringLiteral("frmPreguntas")));
+    ASSERT_NE(p, nullptr);
+    p->Modificar();
+    ASSERT_EQ(p->ModoActual(), FrmPreguntas::Modificacion);
+    EXPECT_TRUE(ConflictosTeclas(p).isEmpty()) << ConflictosTeclas(p).join(u'\n').toStdString();
+    p->Respuesta(1)->setFocus();
+    ASSERT_TRUE(p->Marca(0)->isChecked());
+    ASSERT_FALSE(p->Marca(1)->isChecked());
+    // Alt+B marks B, Alt+A unmarks A: the key is the answer's, not the menu's.
+    QTest::keyClick(p->Respuesta(1), Qt::Key_B, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(p->Marca(0)->isChecked());
+    EXPECT_TRUE(p->Marca(1)->isChecked());
+    EXPECT_TRUE(p->Cambiado());
+    RespondeMensajes(RespuestaMsg::No);
     f.CierraTodo();
 }
 
