@@ -82,7 +82,11 @@ bool ActivaTecla(QWidget* raiz, QChar tecla)
     QWidget* w = destinos.first();
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         if (b->focusPolicy() & Qt::TabFocus) b->setFocus(Qt::ShortcutFocusReason);
-        b->animateClick();
+        // A mark changes at once; a push button shows itself pressed.
+        if (b->isCheckable())
+            b->click();
+        else
+            b->animateClick();
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         if (g->isCheckable()) g->setChecked(!g->isChecked());
         g->setFocus(Qt::ShortcutFocusReason);
