@@ -1,7 +1,9 @@
 #include "maintenance/ArranqueMantenimiento.h"
 #include "maintenance/OpcionesMantenimiento.h"
 #include "maintenance/frmOpcionesReparacion.h"
+#include "maintenance/frmServidor.h"
 #include "maintenance/frmVadadidi.h"
+#include "ui/TeclasAcceso.h"
 #include "media/visor/frmMostrarTexto.h"
 #include "data/PlantillaBD.h"
 #include "data/EsquemaSQLite.h"
@@ -256,5 +258,23 @@ TEST_F(Ventana, LasCopiasDeSeguridadDicenQueNoEstanDisponibles)
     ASSERT_EQ(avisos.pedidas.size(), 2u);
     for (const Peticion& p : avisos.pedidas)
         EXPECT_TRUE(p.extendido.contains(QStringLiteral("todavía no están disponibles")));
+}
+} // namespace
+
+namespace {
+TEST_F(Ventana, TeclasDeAccesoSinRepetir)
+{
+    Configuracion().UseODBC = true;
+    frmVadadidi w;
+    w.show();
+    EXPECT_EQ(ConflictosTeclas(&w), QStringList());
+    EXPECT_EQ(ConflictosTeclasMenu(w.mnuBackup()), QStringList());
+    frmOpcionesReparación o;
+    o.show();
+    EXPECT_EQ(ConflictosTeclas(&o), QStringList());
+    frmServidor s;
+    s.show();
+    EXPECT_EQ(ConflictosTeclas(&s), QStringList());
+    EXPECT_EQ(DestinosTecla(&w, u'c'), QList<QWidget*>{w.Boton(1)});
 }
 } // namespace
