@@ -216,6 +216,70 @@ TEST_F(CopiaSeguridad, UnFalloEntreLaCopiaYElCambioDejaLaBaseAnterior)
     rs->CloseEx();
 }
 
+// A database made from the template and brought to the given schema, as an
+// older installation left it.
+QString BaseAntigua(const QString& ruta, std::uint8_t mayor, std::uint8_t menor)
+{
+    EscribePlantillaSQLite(ruta);
+    cDatabase otra;
+    otra.DatasourceType(0);
+    otra.OpenMDB(ruta);
+    cDatabase* const principal = ContextoDatos().bd;
+    ContextoDatos().bd = &otra;
+    ContextoDatos().baseRecienCreada = true;
+    if (mayor > 1 || menor > 0) {
+        LeeVersionBD();
+        ActualizaBDHasta({mayor, menor, 0});
+    }
+    ContextoDatos().baseRecienCreada = false;
+    ContextoDatos().bd = principal;
+    otra.CloseEx();
+    return ruta;
+}
+
+TEST_F(CopiaSeguridad, UnaCopiaAntiguaSeRestauraYSeActualiza)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    const QString copia = carpeta + u"/Exportar.mdb"_s;
+    QFile::remove(copia);
+    BaseAntigua(copia, 2, 5);
+    Ejecuta(copia, u"create table MarcaCopia (x integer); insert into MarcaCopia (x) values (7);"_s);
+    CambiaInf(carpeta, u"VersionDB"_s, u"2.5.0"_s);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+
+    EXPECT_EQ(Restaura(carpeta), QStringList{});
+    EXPECT_EQ(Consulta(base.ruta, "select Mayor || '.' || Menor || '.' || Revision from Versiones where \"Key\" = 'BD'"),
+              u"2.10.0"_s);
+    EXPECT_EQ(Consulta(base.ruta, "select group_concat(x) from MarcaCopia"), u"7"_s);
+    EXPECT_TRUE(base.bd.IsOpen());
+    EXPECT_TRUE(BDIntacta(base.ruta));
+    EXPECT_FALSE(QFileInfo::exists(RutaAntesDeRestaurar(base.ruta)));
+}
+
+// The restored file is in place when its upgrade fails: the live one comes
+// back all the same.
+TEST_F(CopiaSeguridad, UnaActualizacionFallidaDevuelveLaBaseAnterior)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    const QString copia = carpeta + u"/Exportar.mdb"_s;
+    QFile::remove(copia);
+    BaseAntigua(copia, 1, 0);
+    CambiaInf(carpeta, u"VersionDB"_s, u"1.0.0"_s);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    ContextoDatos().hashContraseña = nullptr;
+
+    const QStringList lineas = Restaura(carpeta);
+    ASSERT_EQ(lineas.size(), 2) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(lineas[0].endsWith(u" durante ImportarBackup"_s)) << lineas[0].toStdString();
+    EXPECT_EQ(lineas[1], u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
+                         u"durante ImportarBackup"_s);
+    EXPECT_TRUE(base.bd.IsOpen());
+    EXPECT_TRUE(BDIntacta(base.ruta));
+    EXPECT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+    EXPECT_EQ(Consulta(base.ruta, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"), u"2.10"_s);
+    EXPECT_FALSE(QFileInfo::exists(RutaAntesDeRestaurar(base.ruta)));
+}
+
 class LectorQueFalla : public LectorJet {
 public:
     void Convierte(const QString&, const QString&) override { throw ErrorEjecucion(321, u"ilegible"_s); }
