@@ -280,6 +280,24 @@ TEST_F(CopiaSeguridad, UnaActualizacionFallidaDevuelveLaBaseAnterior)
     EXPECT_FALSE(QFileInfo::exists(RutaAntesDeRestaurar(base.ruta)));
 }
 
+// Another program with the database open keeps its log beside it: the file
+// is not replaced under it.
+TEST_F(CopiaSeguridad, NoSeRestauraMientrasOtroProgramaLaTieneAbierta)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otra, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otra, "select count(*) from MarcaCopia", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const QStringList lineas = Restaura(carpeta);
+    sqlite3_close_v2(otra);
+    ASSERT_EQ(lineas.size(), 2);
+    EXPECT_TRUE(lineas[0].contains(u"abierta en otro programa"_s)) << lineas[0].toStdString();
+    BDIntactaConMarca(u"2"_s);
+}
+
 class LectorQueFalla : public LectorJet {
 public:
     void Convierte(const QString&, const QString&) override { throw ErrorEjecucion(321, u"ilegible"_s); }
