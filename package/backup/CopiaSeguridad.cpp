@@ -109,6 +109,13 @@ void CopiaEnLinea(const QString& origen, const QString& destino)
         FallaSQLite(d.db, destino);
 }
 
+bool MismoArchivo(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 QString TemporalJunto(const QString& ruta)
 {
     const QString t = ArchivoTemporal(QFileInfo(ruta).absolutePath());
@@ -139,8 +146,15 @@ void SustituyeBD(cDatabase& bd, const QString& copia, const QString& vivo)
         if (FalloAntesDeSustituir())
             FalloAntesDeSustituir()();
         QFile::remove(antes);
-        Renombra(vivo, antes);
-        apartado = true;
+        // The live file gets its second name first and is then replaced in
+        // one rename, so that the database's own name never goes missing,
+        // not even when the process dies in between.
+        if (::link(QFile::encodeName(vivo).constData(), QFile::encodeName(antes).constData()) == 0) {
+            apartado = true;
+        } else {
+            Renombra(vivo, antes);
+            apartado = true;
+        }
         Renombra(temporal, vivo);
         SincronizaCarpeta(QFileInfo(vivo).absolutePath());
         bd.DatasourceType(0);
@@ -154,8 +168,10 @@ void SustituyeBD(cDatabase& bd, const QString& copia, const QString& vivo)
         }
         QFile::remove(temporal);
         if (apartado) {
-            QFile::remove(vivo);
             ::rename(QFile::encodeName(antes).constData(), QFile::encodeName(vivo).constData());
+            // Two names of one file: the rename above did nothing.
+            if (MismoArchivo(antes, vivo))
+                QFile::remove(antes);
             SincronizaCarpeta(QFileInfo(vivo).absolutePath());
         }
         try {
