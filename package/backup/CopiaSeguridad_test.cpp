@@ -303,6 +303,37 @@ public:
     void Convierte(const QString&, const QString&) override { throw ErrorEjecucion(321, u"ilegible"_s); }
 };
 
+// A Windows program's backup: its Jet file is read into SQLite and restored
+// like any other.
+class LectorQueCopia : public LectorJet {
+public:
+    QString fuente;
+    QStringList leidos;
+    void Convierte(const QString& origen, const QString& destino) override
+    {
+        leidos << QFileInfo(origen).fileName();
+        CopiaBDEnLinea(fuente, destino);
+    }
+};
+
+TEST_F(CopiaSeguridad, UnaCopiaJetSeConvierteYSeRestaura)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    LectorQueCopia lector;
+    lector.fuente = tmp.Ruta(u"convertida.mdb"_s);
+    ASSERT_TRUE(QFile::rename(carpeta + u"/Exportar.mdb"_s, lector.fuente));
+    QFile f(carpeta + u"/Exportar.mdb"_s);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4, '\0') + "Standard Jet DB" + QByteArray(2000, '\0'));
+    f.close();
+    InstalaLectorJet(&lector);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+
+    EXPECT_EQ(Restaura(carpeta), QStringList{});
+    EXPECT_EQ(lector.leidos, QStringList{u"Exportar.mdb"_s});
+    BDIntactaConMarca(u"1"_s);
+}
+
 struct Rechazo {
     const char* nombre;
     std::function<void(EntornoPaquete&, const QString&)> prepara;
