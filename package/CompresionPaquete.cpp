@@ -119,6 +119,8 @@ bool cPackage::NombresRepresentables()
 void cPackage::ComprimeContenedor(const QString& destino)
 {
     contenedor_ = std::make_unique<cVPK>();
+    // A backup holds the whole database, students' keys included.
+    contenedor_->SoloPropietario = tipoPaquete_ == TipoPaq::Copia;
     try {
         contenedor_->NewFile(destino);
         contenedor_->AddDirectory(carpetaTrabajo_, 1, true, {});
@@ -152,6 +154,8 @@ void cPackage::ComprimeZip(const QString& destino)
     MuestraEstado(tituloEstado_, TextoPaquete(TextoPaq::Comprimiendo), 0);
     try {
         z.Zip();
+        if (tipoPaquete_ == TipoPaq::Copia)
+            QFile::setPermissions(temporal, QFile::ReadOwner | QFile::WriteOwner);
         if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0)
             LanzaError(NumeroErrorArchivo(errno));
     } catch (...) {

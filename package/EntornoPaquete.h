@@ -29,4 +29,12 @@ struct EntornoPaquete {
     // Relative paths given to Abrir are made absolute against it; empty:
     // the current folder.
     QString carpetaBase;
+    // The database settings of section BD, which backups copy and restore.
+    bool usaODBC = false;       // UseODBC
+    QString archivoBD;          // BDFile, absolute
+    QString bdDSN;              // BDDSN
+    std::int32_t bdDSNType = 1; // BDDSNType
+    QString bdParams;           // BDParams
+    QString bdServicio;         // BDService
+    QString bdCarpetaDatos;     // BDDataPath
 };

@@ -390,7 +390,8 @@ void cVPK::CloseFile()
     if (!tmp->flush())
         LanzaArchivo(CodigoError::ErrorEntradaSalida, destino_);
     const QFileInfo previo(destino_);
-    tmp->setPermissions(previo.exists() ? previo.permissions()
+    tmp->setPermissions(SoloPropietario ? QFile::ReadOwner | QFile::WriteOwner
+                        : previo.exists() ? previo.permissions()
                                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                               QFile::ReadOther);
     errno = 0;

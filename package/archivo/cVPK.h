@@ -40,6 +40,9 @@ public:
     cVPK& operator=(const cVPK&) = delete;
 
     cVPKPropertyBag PropBag;
+    // A new file written for its owner alone (mode 0600), whatever the one
+    // it replaces had: for containers that hold private data.
+    bool SoloPropietario = false;
     // Raised from 0 to 100 for every entry added or extracted.
     std::function<void(float& Percent)> Progress;
 

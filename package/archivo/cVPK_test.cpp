@@ -643,3 +643,20 @@ TEST(CodecsContenedor, WordsAndCountedTexts)
 }
 
 } // namespace
+
+TEST(Contenedor, PrivateContainerIsForItsOwnerAlone)
+{
+    CarpetaTemporal dir;
+    EscribeArchivo(dir.Ruta("c.vpk"), "anterior");
+    QFile::setPermissions(dir.Ruta("c.vpk"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    for (const bool privado : {false, true}) {
+        cVPK v;
+        v.SoloPropietario = privado;
+        v.NewFile(dir.Ruta("c.vpk"));
+        v.CloseFile();
+        const QFile::Permissions p = QFile::permissions(dir.Ruta("c.vpk"));
+        // The public one keeps the mode of the file it replaced.
+        EXPECT_EQ(bool(p & QFile::ReadOther), !privado) << privado;
+        EXPECT_TRUE(p & QFile::ReadOwner);
+    }
+}

@@ -1,0 +1,363 @@
+#include "package/backup/CopiaSeguridad.h"
+
+#include "data/Contexto.h"
+#include "data/ControlVersiones.h"
+#include "data/DialectoSQLite.h"
+#include "data/cDatabase.h"
+#include "package/ControladoresPaquete.h"
+#include "package/LectorJet.h"
+#include "package/TextosPaquete.h"
+#include "package/cPackage.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const QString kGeneral = QStringLiteral("GENERAL");
+const QString kArchivoBD = QStringLiteral("Exportar.mdb");
+
+// The step's own lines beyond the two refusals of the package format.
+const QString kVersionIncorrecta = QStringLiteral("Versión incorrecta");
+const QString kTipoIncorrecto = QStringLiteral("Tipo de base de datos incorrecto");
+const QString kSinServidor =
+    QStringLiteral("Las copias de seguridad de un servidor de bases de datos no están disponibles en este programa");
+const QString kSinBD = QStringLiteral("La copia de seguridad no contiene una base de datos");
+const QString kDañada = QStringLiteral("La base de datos de la copia de seguridad está dañada");
+const QString kEnUso = QStringLiteral("La base de datos está abierta en otro programa; ciérrelo y vuelva a intentarlo");
+const QString kConservada = QStringLiteral("No se ha restaurado la copia de seguridad: se conserva la base de datos anterior");
+
+std::function<void()>& FalloAntesDeSustituir()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+// Closes what it holds, whatever way the scope ends.
+struct ConexionSQLite {
+    sqlite3* db = nullptr;
+    ~ConexionSQLite() { sqlite3_close_v2(db); }
+};
+
+[[noreturn]] void FallaSQLite(sqlite3* db, const QString& que)
+{
+    const QString detalle = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sin memoria");
+    LanzaError(CodigoError::ErrorEntradaSalida, que + QStringLiteral(": ") + detalle, QStringLiteral("CopiaSeguridad"));
+}
+
+// A file from outside is opened read-only, with the schema's own code
+// (triggers, views) kept from running functions it does not own.
+void AbreSoloLectura(ConexionSQLite& c, const QString& ruta)
+{
+    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &c.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        FallaSQLite(c.db, ruta);
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_busy_timeout(c.db, 10000);
+    // The program's tables are ordered by its own collation.
+    RegistraFuncionesAccess(c.db);
+}
+
+void SincronizaCarpeta(const QString& carpeta)
+{
+    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void Renombra(const QString& de, const QString& a)
+{
+    if (::rename(QFile::encodeName(de).constData(), QFile::encodeName(a).constData()) != 0)
+        LanzaError(NumeroErrorArchivo(errno), {}, QStringLiteral("CopiaSeguridad"));
+}
+
+// The online backup of origen into the existing (empty) file destino.
+void CopiaEnLinea(const QString& origen, const QString& destino)
+{
+    ConexionSQLite o, d;
+    AbreSoloLectura(o, origen);
+    if (sqlite3_open_v2(QFile::encodeName(destino).constData(), &d.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        FallaSQLite(d.db, destino);
+    sqlite3_backup* b = sqlite3_backup_init(d.db, "main", o.db, "main");
+    if (!b)
+        FallaSQLite(d.db, origen);
+    int rc;
+    int esperas = 0;
+    // One step for the whole file: the copy is one read transaction, so a
+    // writer elsewhere cannot leave it half old and half new.
+    while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        if (rc != SQLITE_OK && ++esperas > 1000)
+            break;
+        sqlite3_sleep(10);
+    }
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        LanzaError(CodigoError::ErrorEntradaSalida,
+                   origen + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errstr(rc)), QStringLiteral("CopiaSeguridad"));
+    // The copy stands alone: no "-wal" file is to travel with it.
+    if (sqlite3_exec(d.db, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        FallaSQLite(d.db, destino);
+}
+
+bool MismoArchivo(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString TemporalJunto(const QString& ruta)
+{
+    const QString t = ArchivoTemporal(QFileInfo(ruta).absolutePath());
+    if (t.isEmpty())
+        LanzaError(CodigoError::PermisoDenegado, QFileInfo(ruta).absolutePath(), QStringLiteral("CopiaSeguridad"));
+    return t;
+}
+
+// Puts the proven backup in place of the live file: copy beside it, keep
+// the live file under another name, rename, reopen, schema check. Any
+// failure puts the live file back, reopens it and raises.
+void SustituyeBD(cDatabase& bd, const QString& copia, const QString& vivo)
+{
+    const QString antes = RutaAntesDeRestaurar(vivo);
+    const QString temporal = TemporalJunto(vivo);
+    bd.CloseEx();
+    bool apartado = false;
+    try {
+        // Once the last connection closes, its write-ahead log is gone. One
+        // still there belongs to another program, and would be read into the
+        // new file: nothing may be replaced under it.
+        if (QFileInfo::exists(vivo + QStringLiteral("-wal")))
+            LanzaError(CodigoError::ArchivoYaAbierto, kEnUso, QStringLiteral("CopiaSeguridad"));
+        CopiaEnLinea(copia, temporal);
+        const QFileDevice::Permissions permisos = QFile::permissions(vivo);
+        if (permisos)
+            QFile::setPermissions(temporal, permisos);
+        if (FalloAntesDeSustituir())
+            FalloAntesDeSustituir()();
+        QFile::remove(antes);
+        // The live file gets its second name first and is then replaced in
+        // one rename, so that the database's own name never goes missing,
+        // not even when the process dies in between.
+        if (::link(QFile::encodeName(vivo).constData(), QFile::encodeName(antes).constData()) == 0) {
+            apartado = true;
+        } else {
+            Renombra(vivo, antes);
+            apartado = true;
+        }
+        Renombra(temporal, vivo);
+        SincronizaCarpeta(QFileInfo(vivo).absolutePath());
+        bd.DatasourceType(0);
+        bd.OpenMDB(vivo);
+        bool actualizar = true;
+        CompruebaVersionBD(actualizar);
+    } catch (...) {
+        try {
+            bd.CloseEx();
+        } catch (...) {
+        }
+        QFile::remove(temporal);
+        if (apartado) {
+            ::rename(QFile::encodeName(antes).constData(), QFile::encodeName(vivo).constData());
+            // Two names of one file: the rename above did nothing.
+            if (MismoArchivo(antes, vivo))
+                QFile::remove(antes);
+            SincronizaCarpeta(QFileInfo(vivo).absolutePath());
+        }
+        try {
+            bd.DatasourceType(0);
+            bd.OpenMDB(vivo);
+        } catch (...) {
+        }
+        throw;
+    }
+    QFile::remove(antes);
+}
+} // namespace
+
+QString RutaAntesDeRestaurar(const QString& archivoBD) { return archivoBD + QStringLiteral(".antes-de-restaurar"); }
+
+void FijaFalloAntesDeSustituir(std::function<void()> f) { FalloAntesDeSustituir() = std::move(f); }
+
+void CopiaBDEnLinea(const QString& origen, const QString& destino)
+{
+    if (!QFileInfo(origen).isFile())
+        LanzaError(CodigoError::ArchivoNoEncontrado, origen, QStringLiteral("CopiaSeguridad"));
+    const QString temporal = TemporalJunto(destino);
+    try {
+        CopiaEnLinea(origen, temporal);
+        QFile::setPermissions(temporal, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        Renombra(temporal, destino);
+    } catch (...) {
+        QFile::remove(temporal);
+        throw;
+    }
+}
+
+bool BDIntacta(const QString& ruta, QString* motivo)
+{
+    auto falla = [&](const QString& m) {
+        if (motivo)
+            *motivo = m;
+        return false;
+    };
+    {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly))
+            return falla(f.errorString());
+        static const QByteArray cabecera("SQLite format 3\0", 16);
+        if (f.read(16) != cabecera)
+            return falla(QStringLiteral("no es una base de datos SQLite"));
+    }
+    try {
+        ConexionSQLite c;
+        AbreSoloLectura(c, ruta);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(c.db, "PRAGMA integrity_check;", -1, &st, nullptr) != SQLITE_OK)
+            return falla(QString::fromUtf8(sqlite3_errmsg(c.db)));
+        QStringList lineas;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            if (lineas.size() < 10)
+                lineas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            return falla(QString::fromUtf8(sqlite3_errstr(rc)));
+        if (lineas != QStringList{QStringLiteral("ok")})
+            return falla(lineas.join(QStringLiteral("; ")));
+    } catch (const ErrorEjecucion& e) {
+        return falla(e.Descripcion());
+    }
+    return true;
+}
+
+QString VersionEsquemaArchivo(const QString& ruta)
+{
+    ConexionSQLite c;
+    AbreSoloLectura(c, ruta);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, "select Mayor, Menor, Revision from Versiones where \"Key\" = 'BD';", -1, &st,
+                           nullptr) != SQLITE_OK)
+        FallaSQLite(c.db, ruta);
+    QString v;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        v = QStringLiteral("%1.%2.%3")
+                .arg(sqlite3_column_int64(st, 0))
+                .arg(sqlite3_column_int64(st, 1))
+                .arg(sqlite3_column_int64(st, 2));
+    sqlite3_finalize(st);
+    if (v.isEmpty())
+        LanzaError(CodigoError::SinRegistroActual, QStringLiteral("La base de datos no tiene la fila de versión."),
+                   QStringLiteral("CopiaSeguridad"));
+    return v;
+}
+
+void ExportarPaqueteBackup(cPackage& p)
+{
+    const EntornoPaquete& e = p.Entorno();
+    p.MuestraEstado(TextoPaquete(TextoPaq::Exportar), TextoPaquete(TextoPaq::Copiando), 0);
+    p.Operacion = QStringLiteral("ExportarPaqueteBackup");
+    bool hecha = false;
+    if (e.usaODBC) {
+        p.AnotaError(kSinServidor);
+    } else {
+        const QString destino = QDir(p.CarpetaTrabajo()).filePath(kArchivoBD);
+        p.Atrapa([&] {
+            CopiaBDEnLinea(e.archivoBD, destino);
+            // Read back what was written: a backup that would not restore is
+            // no backup.
+            QString motivo;
+            if (!BDIntacta(destino, &motivo))
+                LanzaError(CodigoError::FormatoNoValido, motivo, QStringLiteral("CopiaSeguridad"));
+            const QString version = VersionEsquemaArchivo(destino);
+            p.EscribeDatoInf(kGeneral, QStringLiteral("DB"), kArchivoBD);
+            p.EscribeDatoInf(kGeneral, QStringLiteral("TipoDB"), QStringLiteral("0"));
+            p.EscribeDatoInf(kGeneral, QStringLiteral("VersionDB"), version);
+            hecha = true;
+        });
+    }
+    // Without its database the package is no backup: none is written.
+    if (!hecha)
+        p.AnulaExportacion();
+    p.Operacion.clear();
+}
+
+void ImportarBackup(cPackage& p)
+{
+    const EntornoPaquete& e = p.Entorno();
+    bool admitida = false;
+    p.Atrapa([&] { admitida = VersionBDAdmitida(p.LeeDatoInf(kGeneral, QStringLiteral("VersionDB"))); });
+    if (!admitida)
+        return p.AnotaError(kVersionIncorrecta);
+
+    bool esNumero = false;
+    const int tipo = p.LeeDatoInf(kGeneral, QStringLiteral("TipoDB")).trimmed().toInt(&esNumero);
+    const bool deArchivo = !esNumero || tipo == 0;
+    if (deArchivo ? e.usaODBC : (!e.usaODBC || tipo != e.bdDSNType))
+        return p.AnotaError(kTipoIncorrecto);
+    if (e.usaODBC)
+        return p.AnotaError(kSinServidor);
+
+    // Prove the backup before anything is closed: its file stays inside the
+    // work folder, a Windows program's Jet file is read into SQLite first,
+    // and the database must be whole and of a schema this program knows.
+    const QString nombre = p.NombreBD().isEmpty() ? kArchivoBD : p.NombreBD();
+    QString copia = RutaDentroDe(p.CarpetaTrabajo(), nombre);
+    if (!copia.isEmpty())
+        copia = RutaExistente(copia);
+    if (copia.isEmpty() || !QFileInfo(copia).isFile())
+        return p.AnotaError(kSinBD);
+    if (EsBaseJet(copia)) {
+        QString convertida;
+        p.Atrapa([&] {
+            const QString destino = TemporalJunto(copia);
+            try {
+                LectorJetActual().Convierte(copia, destino);
+            } catch (...) {
+                QFile::remove(destino);
+                throw;
+            }
+            convertida = destino;
+        });
+        if (convertida.isEmpty())
+            return p.AnotaError(kConservada);
+        copia = convertida;
+    }
+    QString motivo;
+    if (!BDIntacta(copia, &motivo))
+        return p.AnotaError(kDañada + QStringLiteral(" (") + motivo + u')');
+    QString version;
+    p.Atrapa([&] { version = VersionEsquemaArchivo(copia); });
+    admitida = false;
+    if (!version.isEmpty())
+        p.Atrapa([&] { admitida = VersionBDAdmitida(version); });
+    if (!admitida)
+        return p.AnotaError(kVersionIncorrecta);
+
+    p.Operacion = QStringLiteral("ImportarBackup");
+    const int antes = p.Errores.ListCount();
+    p.Atrapa([&] {
+        if (e.archivoBD.isEmpty() || !QFileInfo(e.archivoBD).isFile())
+            LanzaError(CodigoError::ArchivoNoEncontrado, e.archivoBD, QStringLiteral("CopiaSeguridad"));
+        SustituyeBD(BD(), copia, e.archivoBD);
+    });
+    if (p.Errores.ListCount() != antes)
+        p.AnotaError(kConservada);
+}
+
+void InstalaControladoresCopia()
+{
+    ControladoresPaquete& c = Controladores();
+    c.exportaCopia = &ExportarPaqueteBackup;
+    c.restaura = &ImportarBackup;
+}

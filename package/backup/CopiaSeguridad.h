@@ -1,0 +1,37 @@
+#pragma once
+// Backup packages: a whole copy of the embedded database file written into a
+// package ("Exportar.mdb" beside Package.inf), and its restore. A restore
+// proves the backup before it touches anything and keeps the current file
+// until the restored one has opened and passed the schema check, so that a
+// failure at any point leaves the earlier database in place.
+#include <QString>
+#include <functional>
+
+class cPackage;
+
+// The export driver of a backup package: copies the database into the work
+// folder and writes DB, TipoDB and VersionDB into Package.inf.
+void ExportarPaqueteBackup(cPackage& p);
+// The restore of a backup package extracted into the work folder.
+void ImportarBackup(cPackage& p);
+// Puts both into the program's drivers.
+void InstalaControladoresCopia();
+
+// Copies the SQLite database origen into destino (written under a temporary
+// name beside it, mode 0600, renamed when whole) with the online backup, so
+// that the copy is consistent while other connections write. Raises
+// ErrorEjecucion.
+void CopiaBDEnLinea(const QString& origen, const QString& destino);
+// Whether the file is a whole SQLite database: its header, then
+// PRAGMA integrity_check. The reason in *motivo when it is not.
+bool BDIntacta(const QString& ruta, QString* motivo = nullptr);
+// The schema version recorded in the SQLite file ("2.10.0"); raises when
+// the file has none.
+QString VersionEsquemaArchivo(const QString& ruta);
+
+// The name the current database keeps while a restore proves the new one.
+QString RutaAntesDeRestaurar(const QString& archivoBD);
+
+// Tests: runs between the copy of the backup beside the database and the
+// renames that put it in place; what it raises fails the restore there.
+void FijaFalloAntesDeSustituir(std::function<void()> f);

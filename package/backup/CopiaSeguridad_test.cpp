@@ -1,0 +1,419 @@
+#include "package/backup/CopiaSeguridad.h"
+
+#include "data/BasePrueba.h"
+#include "data/DialectoSQLite.h"
+#include "data/cRecordset.h"
+#include "package/PaquetePrueba.h"
+#include "package/archivo/cVPK.h"
+#include "package/archivo/cVPKFileInfo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// What a query on the file answers, read apart from the program's connection.
+QString Consulta(const QString& ruta, const char* sql)
+{
+    sqlite3* db = nullptr;
+    QString r = u"(error)"_s;
+    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        RegistraFuncionesAccess(db);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+            r = sqlite3_step(st) == SQLITE_ROW
+                    ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                    : QString();
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close_v2(db);
+    return r;
+}
+
+void Ejecuta(const QString& ruta, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    RegistraFuncionesAccess(db);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close_v2(db);
+}
+
+void CambiaInf(const QString& carpeta, const QString& clave, const QString& valor)
+{
+    InfPaquete inf;
+    ASSERT_EQ(inf.Abre(carpeta + u"/Package.inf"_s), 0);
+    inf.Escribe(u"GENERAL"_s, clave, valor);
+    ASSERT_EQ(inf.Cierra(), 0);
+}
+
+class CopiaSeguridad : public PruebaPaquete {
+protected:
+    void SetUp() override
+    {
+        PruebaPaquete::SetUp();
+        QString motivo;
+        ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
+        InstalaControladoresCopia();
+        entorno.archivoBD = base.ruta;
+        // The live database at the program's schema, with nothing of a
+        // teacher's to copy aside before its upgrade.
+        // The upgrade hashes the starting passwords: any hash does here.
+        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7fffffff); };
+        ContextoDatos().calificaTodos = [](const std::function<void(int)>&) {};
+        ContextoDatos().baseRecienCreada = true;
+        LeeVersionBD();
+        ActualizaBD();
+        ContextoDatos().baseRecienCreada = false;
+        // A mark the backup holds; what the test adds later it does not.
+        base.bd.Execute(u"create table MarcaCopia (x integer)"_s);
+        base.bd.Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    }
+    void TearDown() override
+    {
+        FijaFalloAntesDeSustituir({});
+        PruebaPaquete::TearDown();
+    }
+
+    // A backup left unpacked in a folder of the test, as the restore finds
+    // it once Importar has extracted it.
+    QString CopiaEnCarpeta()
+    {
+        const QString carpeta = tmp.Ruta(u"copia"_s);
+        QDir().mkpath(carpeta);
+        cPackage p(entorno, &oyente);
+        p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s, carpeta);
+        p.Exportar();
+        EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        p.Cerrar();
+        return carpeta;
+    }
+    QStringList Restaura(const QString& carpeta)
+    {
+        cPackage p(entorno, &oyente);
+        p.Abrir(carpeta);
+        p.Importar();
+        QStringList lineas;
+        for (int i = 0; i < p.Errores.ListCount(); ++i)
+            lineas << p.Errores.List(i);
+        p.Cerrar();
+        return lineas;
+    }
+    // The live database: open, whole, and holding what the test wrote last.
+    void BDIntactaConMarca(const QString& marca)
+    {
+        EXPECT_TRUE(base.bd.IsOpen());
+        EXPECT_TRUE(BDIntacta(base.ruta));
+        EXPECT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), marca);
+        EXPECT_FALSE(QFileInfo::exists(RutaAntesDeRestaurar(base.ruta)));
+        // Nothing of the restore is left beside the database.
+        QStringList resto = QDir(QFileInfo(base.ruta).absolutePath()).entryList(QDir::Files);
+        resto.removeAll(u"BD.mdb-wal"_s);
+        resto.removeAll(u"BD.mdb-shm"_s);
+        EXPECT_EQ(resto, QStringList{u"BD.mdb"_s}) << resto.join(u", "_s).toStdString();
+    }
+
+    BasePrueba base{false};
+};
+
+TEST_F(CopiaSeguridad, ElPaqueteTieneLaBaseYSusClaves)
+{
+    cPackage p(entorno, &oyente);
+    p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s);
+    p.RutaArchivoComprimido(entorno.carpetaDocumentos);
+    p.Exportar();
+    p.Comprimir({}, 0);
+    ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+    const QString archivo = p.ArchivoPaquete();
+    p.Cerrar();
+    EXPECT_EQ(QFileInfo(archivo).fileName(), u"Backup 2008-08-14.pkg"_s);
+
+    // The package holds every student's key: the owner alone may read it.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(archivo).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    cVPK c;
+    c.OpenFile(archivo);
+    QStringList nombres;
+    for (std::int32_t i = 0; i < c.GetFileCount(); ++i)
+        nombres << c.GetFileInfo(i).Name;
+    nombres.sort();
+    EXPECT_EQ(nombres, (QStringList{u"Exportar.mdb"_s, u"Package.inf"_s}));
+    c.CloseFile();
+
+    cPackage l(entorno, &oyente);
+    l.Abrir(archivo);
+    const std::pair<const char*, QString> claves[] = {
+        {"Tipo", u"Copia de seguridad de Velmora"_s}, {"Version", u"2.0"_s}, {"Titulo", u"Backup 2008-08-14"_s},
+        {"DB", u"Exportar.mdb"_s},  {"TipoDB", u"0"_s},
+        {"VersionDB", Consulta(base.ruta, "select Mayor || '.' || Menor || '.' || Revision from Versiones "
+                                          "where \"Key\" = 'BD'")},
+    };
+    for (const auto& [clave, valor] : claves)
+        EXPECT_EQ(l.LeeDatoInf(u"GENERAL"_s, QString::fromLatin1(clave)), valor) << clave;
+    EXPECT_NE(l.LeeDatoInf(u"GENERAL"_s, u"VersionDB"_s), u"0.0.0"_s);
+    l.Cerrar();
+}
+
+TEST_F(CopiaSeguridad, LaCopiaEsCoherenteMientrasOtraConexionEscribe)
+{
+    // A second connection commits in a loop while the copy is made.
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otra, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    sqlite3_busy_timeout(otra, 5000);
+    int escritas = 0;
+    oyente.alMostrar = [&] {
+        for (int i = 0; i < 50; ++i)
+            escritas += sqlite3_exec(otra, "insert into MarcaCopia (x) values (2)", nullptr, nullptr, nullptr)
+                        == SQLITE_OK;
+    };
+    const QString carpeta = CopiaEnCarpeta();
+    sqlite3_close_v2(otra);
+    EXPECT_GT(escritas, 0);
+    const QString copia = carpeta + u"/Exportar.mdb"_s;
+    EXPECT_TRUE(BDIntacta(copia));
+    EXPECT_FALSE(QFileInfo::exists(copia + u"-wal"_s));
+    EXPECT_EQ(Consulta(copia, "pragma journal_mode"), u"delete"_s);
+}
+
+TEST_F(CopiaSeguridad, RestaurarDevuelveLaBaseCopiada)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    ASSERT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+
+    EXPECT_EQ(Restaura(carpeta), QStringList{});
+    BDIntactaConMarca(u"1"_s);
+    // The program reads the restored file through its own connection.
+    auto rs = base.bd.OpenRecordset(u"select * from MarcaCopia"_s);
+    EXPECT_EQ(rs->RecordCount(), 1);
+    rs->CloseEx();
+}
+
+TEST_F(CopiaSeguridad, UnFalloEntreLaCopiaYElCambioDejaLaBaseAnterior)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    FijaFalloAntesDeSustituir([] { throw ErrorEjecucion(57, u"corte"_s); });
+
+    const QStringList lineas = Restaura(carpeta);
+    EXPECT_EQ(lineas, (QStringList{u"Error 57 (corte) durante ImportarBackup"_s,
+                                   u"No se ha restaurado la copia de seguridad: se conserva la base de datos "
+                                   u"anterior durante ImportarBackup"_s}));
+    BDIntactaConMarca(u"2"_s);
+    auto rs = base.bd.OpenRecordset(u"select * from MarcaCopia"_s);
+    EXPECT_EQ(rs->RecordCount(), 2);
+    rs->CloseEx();
+}
+
+// A database made from the template and brought to the given schema, as an
+// older installation left it.
+QString BaseAntigua(const QString& ruta, std::uint8_t mayor, std::uint8_t menor)
+{
+    EscribePlantillaSQLite(ruta);
+    cDatabase otra;
+    otra.DatasourceType(0);
+    otra.OpenMDB(ruta);
+    cDatabase* const principal = ContextoDatos().bd;
+    ContextoDatos().bd = &otra;
+    ContextoDatos().baseRecienCreada = true;
+    if (mayor > 1 || menor > 0) {
+        LeeVersionBD();
+        ActualizaBDHasta({mayor, menor, 0});
+    }
+    ContextoDatos().baseRecienCreada = false;
+    ContextoDatos().bd = principal;
+    otra.CloseEx();
+    return ruta;
+}
+
+TEST_F(CopiaSeguridad, UnaCopiaAntiguaSeRestauraYSeActualiza)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    const QString copia = carpeta + u"/Exportar.mdb"_s;
+    QFile::remove(copia);
+    BaseAntigua(copia, 2, 5);
+    Ejecuta(copia, u"create table MarcaCopia (x integer); insert into MarcaCopia (x) values (7);"_s);
+    CambiaInf(carpeta, u"VersionDB"_s, u"2.5.0"_s);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+
+    EXPECT_EQ(Restaura(carpeta), QStringList{});
+    EXPECT_EQ(Consulta(base.ruta, "select Mayor || '.' || Menor || '.' || Revision from Versiones where \"Key\" = 'BD'"),
+              u"2.10.0"_s);
+    EXPECT_EQ(Consulta(base.ruta, "select group_concat(x) from MarcaCopia"), u"7"_s);
+    EXPECT_TRUE(base.bd.IsOpen());
+    EXPECT_TRUE(BDIntacta(base.ruta));
+    EXPECT_FALSE(QFileInfo::exists(RutaAntesDeRestaurar(base.ruta)));
+}
+
+// The restored file is in place when its upgrade fails: the live one comes
+// back all the same.
+TEST_F(CopiaSeguridad, UnaActualizacionFallidaDevuelveLaBaseAnterior)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    const QString copia = carpeta + u"/Exportar.mdb"_s;
+    QFile::remove(copia);
+    BaseAntigua(copia, 1, 0);
+    CambiaInf(carpeta, u"VersionDB"_s, u"1.0.0"_s);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    ContextoDatos().hashContraseña = nullptr;
+
+    const QStringList lineas = Restaura(carpeta);
+    ASSERT_EQ(lineas.size(), 2) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(lineas[0].endsWith(u" durante ImportarBackup"_s)) << lineas[0].toStdString();
+    EXPECT_EQ(lineas[1], u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
+                         u"durante ImportarBackup"_s);
+    EXPECT_TRUE(base.bd.IsOpen());
+    EXPECT_TRUE(BDIntacta(base.ruta));
+    EXPECT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+    EXPECT_EQ(Consulta(base.ruta, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"), u"2.10"_s);
+    EXPECT_FALSE(QFileInfo::exists(RutaAntesDeRestaurar(base.ruta)));
+}
+
+// Another program with the database open keeps its log beside it: the file
+// is not replaced under it.
+TEST_F(CopiaSeguridad, NoSeRestauraMientrasOtroProgramaLaTieneAbierta)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otra, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otra, "select count(*) from MarcaCopia", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const QStringList lineas = Restaura(carpeta);
+    sqlite3_close_v2(otra);
+    ASSERT_EQ(lineas.size(), 2);
+    EXPECT_TRUE(lineas[0].contains(u"abierta en otro programa"_s)) << lineas[0].toStdString();
+    BDIntactaConMarca(u"2"_s);
+}
+
+class LectorQueFalla : public LectorJet {
+public:
+    void Convierte(const QString&, const QString&) override { throw ErrorEjecucion(321, u"ilegible"_s); }
+};
+
+// A Windows program's backup: its Jet file is read into SQLite and restored
+// like any other.
+class LectorQueCopia : public LectorJet {
+public:
+    QString fuente;
+    QStringList leidos;
+    void Convierte(const QString& origen, const QString& destino) override
+    {
+        leidos << QFileInfo(origen).fileName();
+        CopiaBDEnLinea(fuente, destino);
+    }
+};
+
+TEST_F(CopiaSeguridad, UnaCopiaJetSeConvierteYSeRestaura)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    LectorQueCopia lector;
+    lector.fuente = tmp.Ruta(u"convertida.mdb"_s);
+    ASSERT_TRUE(QFile::rename(carpeta + u"/Exportar.mdb"_s, lector.fuente));
+    QFile f(carpeta + u"/Exportar.mdb"_s);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4, '\0') + "Standard Jet DB" + QByteArray(2000, '\0'));
+    f.close();
+    InstalaLectorJet(&lector);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+
+    EXPECT_EQ(Restaura(carpeta), QStringList{});
+    EXPECT_EQ(lector.leidos, QStringList{u"Exportar.mdb"_s});
+    BDIntactaConMarca(u"1"_s);
+}
+
+struct Rechazo {
+    const char* nombre;
+    std::function<void(EntornoPaquete&, const QString&)> prepara;
+    QStringList lineas; // the last error lines, in order
+};
+
+
+} // namespace
+
+// Refusals that change nothing: the live database stays open, whole and as
+// it was.
+TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
+{
+    static LectorQueFalla lector;
+    const auto inf = [](const char* clave, const char* valor) {
+        return [=](EntornoPaquete&, const QString& c) {
+            CambiaInf(c, QString::fromLatin1(clave), QString::fromLatin1(valor));
+        };
+    };
+    const auto escribe = [](QByteArray datos) {
+        return [=](EntornoPaquete&, const QString& c) {
+            QFile f(c + u"/Exportar.mdb"_s);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(datos);
+        };
+    };
+    const QString version = u"Versión incorrecta durante Importar"_s;
+    const QString tipo = u"Tipo de base de datos incorrecto durante Importar"_s;
+    const QString dañada = u"La base de datos de la copia de seguridad está dañada"_s;
+    const QString sinBD = u"La copia de seguridad no contiene una base de datos durante Importar"_s;
+    const QString conserva = u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
+                             u"durante Importar"_s;
+    const std::vector<Rechazo> casos = {
+        {"más nueva", inf("VersionDB", "2.11.0"), {version}},
+        {"mayor más nueva", inf("VersionDB", "3.0.0"), {version}},
+        {"revisión más nueva", inf("VersionDB", "2.10.1"), {version}},
+        {"versión sin puntos", inf("VersionDB", "x"), {version}},
+        {"servidor en la configuración",
+         [](EntornoPaquete& e, const QString&) { e.usaODBC = true; },
+         {tipo}},
+        {"copia de servidor en archivo", inf("TipoDB", "2"), {tipo}},
+        {"no es SQLite", escribe(QByteArray(4096, 'x')), {dañada}},
+        {"truncada",
+         [](EntornoPaquete&, const QString& c) {
+             QFile f(c + u"/Exportar.mdb"_s);
+             ASSERT_TRUE(f.resize(f.size() / 2));
+         },
+         {dañada}},
+        {"sin base", [](EntornoPaquete&, const QString& c) { QFile::remove(c + u"/Exportar.mdb"_s); },
+         {sinBD}},
+        {"base fuera de la carpeta", inf("DB", "../BD.mdb"), {sinBD}},
+        {"versión del archivo más nueva",
+         [](EntornoPaquete&, const QString& c) {
+             Ejecuta(c + u"/Exportar.mdb"_s, u"update Versiones set Mayor = 2, Menor = 11 where \"Key\" = 'BD'"_s);
+         },
+         {version}},
+        {"Jet ilegible",
+         [](EntornoPaquete&, const QString& c) {
+             InstalaLectorJet(&lector);
+             QFile f(c + u"/Exportar.mdb"_s);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray(4, '\0') + "Standard Jet DB" + QByteArray(2000, '\0'));
+         },
+         {u"Error 321 (ilegible) durante Importar"_s, conserva}},
+    };
+    for (const Rechazo& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const EntornoPaquete guardado = entorno;
+        const QString carpeta = CopiaEnCarpeta();
+        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        caso.prepara(entorno, carpeta);
+        const QStringList lineas = Restaura(carpeta);
+        ASSERT_GE(lineas.size(), caso.lineas.size());
+        const QStringList ultimas = lineas.mid(lineas.size() - caso.lineas.size());
+        for (int i = 0; i < caso.lineas.size(); ++i)
+            EXPECT_TRUE(ultimas[i].startsWith(caso.lineas[i])) << ultimas[i].toStdString();
+        BDIntactaConMarca(u"2"_s);
+        base.bd.Execute(u"delete from MarcaCopia where x = 2"_s);
+        entorno = guardado;
+        InstalaLectorJet(nullptr);
+        QDir(carpeta).removeRecursively();
+    }
+}

@@ -1,0 +1,196 @@
+#include "package/backup/cBackup.h"
+
+#include "package/backup/CopiaSeguridad.h"
+#include "package/cPackage.h"
+#include "platform/Avisos.h"
+#include "platform/Reloj.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
+#include "runtime/IniFilePlus.h"
+#include "runtime/Localizacion.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+const QString kGeneral = QStringLiteral("GENERAL");
+const QString kUltimoBackup = QStringLiteral("UltimoBackup");
+
+// Message-box styles.
+constexpr int kSiNo = 4, kPregunta = 32, kAdvertencia = 48, kSegundoBoton = 256;
+
+QStringList Originales()
+{
+    return {
+        QStringLiteral("Se han producido errores durante la operación."),
+        QStringLiteral("¿Desea ver un listado detallado de los errores encontrados?"),
+        QStringLiteral("Lista de errores"),
+        QStringLiteral("Copia de seguridad"),
+        QStringLiteral("Seleccione la carpeta en la que desea guardar la copia de seguridad."),
+        QStringLiteral("Restaurar copia de seguridad"),
+        QStringLiteral("Seleccione el archivo de copia de seguridad que desea restaurar."),
+        QStringLiteral("Esta operación borrará todos los datos de la base de datos actual, y no puede ser "
+                       "cancelada o anulada. ¿Realmente desea continuar?"),
+    };
+}
+
+TablaConsts& Tabla()
+{
+    static TablaConsts t = [] {
+        TablaConsts n;
+        n.Define(Originales());
+        return n;
+    }();
+    return t;
+}
+} // namespace
+
+cBackup::cBackup(EntornoPaquete entorno, InterfazCopia interfaz, OyentePaquete* estado)
+    : entorno_(std::move(entorno)), interfaz_(std::move(interfaz)), estado_(estado)
+{
+}
+
+cBackup::~cBackup() = default;
+
+QString cBackup::Consts(int n) { return Tabla()(n); }
+
+void cBackup::LocalizeConstants(const cLocalize* loc)
+{
+    Tabla().Define(Originales());
+    if (loc)
+        Tabla().Localiza(*loc, QStringLiteral("cBackup"));
+}
+
+QString cBackup::CarpetaInicial() const
+{
+    return entorno_.carpetaDocumentos.isEmpty()
+               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+               : entorno_.carpetaDocumentos;
+}
+
+QString cBackup::NombreCopia(const QString& carpeta, const QDate& dia)
+{
+    const QString base = LimpiaNombreArchivo(QStringLiteral("Backup ") + dia.toString(QStringLiteral("yyyy-MM-dd")));
+    const QDir d(carpeta);
+    QString ruta = d.filePath(base + QStringLiteral(".pkg"));
+    // An earlier backup of the day is kept, never replaced without a word.
+    for (int n = 2; QFileInfo::exists(ruta) && n < 10000; ++n)
+        ruta = d.filePath(base + QStringLiteral(" (%1).pkg").arg(n));
+    return ruta;
+}
+
+void cBackup::HazBackup()
+{
+    ArchivoEscrito.clear();
+    const QString titulo = Consts(4);
+    const QString carpeta =
+        interfaz_.pideCarpeta ? interfaz_.pideCarpeta(CarpetaInicial(), Consts(5), titulo) : QString();
+    if (carpeta.isEmpty())
+        return;
+    const QDate hoy = Reloj::Ahora().date();
+    Pk = std::make_unique<cPackage>(entorno_, this);
+    Pk->Nuevo(TipoPaq::Copia, 2.0, QStringLiteral("Backup ") + hoy.toString(QStringLiteral("yyyy-MM-dd")));
+    const QString destino = NombreCopia(carpeta, hoy);
+    Pk->Exportar();
+    Pk->Comprimir(destino, 0);
+    Pk->Cerrar();
+    // The date says a backup can be restored: only one read back whole counts.
+    const bool legible = QFileInfo::exists(destino) && CopiaLegible(destino);
+    if (!legible && QFileInfo::exists(destino))
+        Pk->Errores.AddItem(QStringLiteral("La copia de seguridad escrita no se puede leer: ") + destino, 0);
+    MostrarErroresBackup(titulo);
+    if (legible) {
+        ArchivoEscrito = destino;
+        IniFilePlus::WriteIniValue(kGeneral, kUltimoBackup, hoy.toString(QStringLiteral("d/M/yyyy")));
+    }
+}
+
+bool cBackup::CopiaLegible(const QString& archivo)
+{
+    cPackage v(entorno_);
+    bool ok = false;
+    try {
+        v.Abrir(archivo);
+        if (v.ObtieneTipo() == TipoPaq::Copia) {
+            v.ExtraeArchivos(QStringLiteral("Exportar.mdb"), {});
+            ok = BDIntacta(QDir(v.CarpetaTrabajo()).filePath(QStringLiteral("Exportar.mdb")));
+        }
+    } catch (const ErrorEjecucion&) {
+        ok = false;
+    }
+    v.Cerrar();
+    return ok;
+}
+
+void cBackup::RecuperaBackup()
+{
+    const QString titulo = Consts(6);
+    const QString archivo =
+        interfaz_.pideArchivo
+            ? interfaz_.pideArchivo(CarpetaInicial(), Consts(7), titulo, [this](const QString& r) { return ValidarRuta(r); })
+            : QString();
+    if (archivo.isEmpty())
+        return;
+    if (Mensaje(Consts(8), kSiNo | kPregunta | kSegundoBoton, titulo) != RespuestaMsg::Si)
+        return;
+    Pk = std::make_unique<cPackage>(entorno_, this);
+    try {
+        Pk->Abrir(archivo);
+        Pk->Importar();
+    } catch (const ErrorEjecucion& e) {
+        Pk->AnotaError(e);
+    }
+    Pk->Cerrar();
+    MostrarErroresBackup(titulo);
+    IniFilePlus::WriteIniValue(kGeneral, kUltimoBackup, QString());
+}
+
+bool cBackup::ValidarRuta(const QString& ruta)
+{
+    // A private object: the operation of Pk, if any, is left alone.
+    cPackage p(entorno_);
+    bool es = false;
+    try {
+        p.Abrir(ruta);
+        es = p.ObtieneTipo() == TipoPaq::Copia;
+    } catch (const ErrorEjecucion&) {
+        es = false;
+    }
+    p.Cerrar();
+    return es;
+}
+
+void cBackup::MostrarErroresBackup(const QString& titulo)
+{
+    if (!Pk || Pk->Errores.ListCount() == 0)
+        return;
+    const int r = Mensaje(Consts(1) + QStringLiteral("\r\n\r\n") + Consts(2), kSiNo | kAdvertencia, titulo);
+    if (r == RespuestaMsg::Si && interfaz_.muestraLista)
+        interfaz_.muestraLista(Pk->Errores, Consts(3));
+}
+
+void cBackup::HideStatus()
+{
+    if (estado_)
+        estado_->HideStatus();
+}
+
+void cBackup::Message(QString& texto)
+{
+    if (estado_)
+        estado_->Message(texto);
+}
+
+void cBackup::SetStatus(QString& titulo, QString& mensaje, std::int32_t& valor, std::int32_t& maximo)
+{
+    if (estado_)
+        estado_->SetStatus(titulo, mensaje, valor, maximo);
+}
+
+void cBackup::ShowStatus()
+{
+    if (estado_)
+        estado_->ShowStatus();
+}

@@ -1,0 +1,154 @@
+#include "package/backup/cBackup.h"
+
+#include "data/BasePrueba.h"
+#include "package/PaquetePrueba.h"
+#include "package/backup/CopiaSeguridad.h"
+#include "platform/Avisos.h"
+#include "platform/Reloj.h"
+#include "runtime/IniFilePlus.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class ServicioCopias : public PruebaPaquete {
+protected:
+    void SetUp() override
+    {
+        PruebaPaquete::SetUp();
+        QString motivo;
+        ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
+        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7fffffff); };
+        ContextoDatos().baseRecienCreada = true;
+        LeeVersionBD();
+        ActualizaBD();
+        ContextoDatos().baseRecienCreada = false;
+        InstalaControladoresCopia();
+        entorno.archivoBD = base.ruta;
+        ASSERT_TRUE(tmp.Escribe(u"Velmora.ini"_s, "[GENERAL]\r\nUltimoBackup=1/1/2000\r\n"));
+        ASSERT_EQ(IniFilePlus::LoadIniFile(tmp.Ruta(u"Velmora.ini"_s)), 0);
+        Reloj::Fija(QDateTime(QDate(2008, 8, 14), QTime(10, 30)));
+        destino = tmp.Ruta(u"copias"_s);
+        QDir().mkpath(destino);
+        interfaz.pideCarpeta = [this](const QString& inicio, const QString& instrucciones, const QString& titulo) {
+            pedidas << inicio + u'|' + instrucciones + u'|' + titulo;
+            return carpetaElegida;
+        };
+        interfaz.muestraLista = [this](const cLista& l, const QString& titulo) {
+            listas << titulo + u':' + QString::number(l.ListCount());
+        };
+    }
+    void TearDown() override
+    {
+        Reloj::Fija(QDateTime());
+        IniFilePlus::CloseIniFile();
+        PruebaPaquete::TearDown();
+    }
+    static QString Ultimo() { return IniFilePlus::ReadIniValue(u"GENERAL"_s, u"UltimoBackup"_s); }
+
+    BasePrueba base{false};
+    AvisosDePrueba avisos;
+    InterfazCopia interfaz;
+    QString destino, carpetaElegida;
+    QStringList pedidas, listas;
+};
+
+TEST_F(ServicioCopias, CopiaDelDiaYOtraElMismoDia)
+{
+    carpetaElegida = destino;
+    cBackup b(entorno, interfaz, &oyente);
+    b.HazBackup();
+    const QString primera = destino + u"/Backup 2008-08-14.pkg"_s;
+    EXPECT_EQ(b.ArchivoEscrito, primera);
+    EXPECT_EQ(b.Pk->Errores.ListCount(), 0);
+    EXPECT_EQ(Ultimo(), u"14/8/2008"_s);
+    EXPECT_EQ(pedidas, QStringList{entorno.carpetaDocumentos + u"|Seleccione la carpeta en la que desea guardar la "
+                                                               u"copia de seguridad.|Copia de seguridad"_s});
+    EXPECT_TRUE(avisos.pedidas.empty());
+    EXPECT_TRUE(oyente.eventos.contains(u"Show"_s));
+    const QByteArray antes = LeeArchivo(primera);
+
+    // The earlier backup of the day is kept.
+    Reloj::Fija(QDateTime(QDate(2008, 8, 14), QTime(18, 0)));
+    b.HazBackup();
+    EXPECT_EQ(b.ArchivoEscrito, destino + u"/Backup 2008-08-14 (2).pkg"_s);
+    EXPECT_EQ(LeeArchivo(primera), antes);
+    EXPECT_TRUE(b.ValidarRuta(b.ArchivoEscrito));
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(ServicioCopias, UnaCopiaFallidaNoCambiaLaFecha)
+{
+    carpetaElegida = destino;
+    entorno.archivoBD = tmp.Ruta(u"no-existe.mdb"_s);
+    avisos.Responde(RespuestaMsg::Si);
+    cBackup b(entorno, interfaz, &oyente);
+    b.HazBackup();
+    EXPECT_TRUE(b.ArchivoEscrito.isEmpty());
+    EXPECT_EQ(Ultimo(), u"1/1/2000"_s);
+    EXPECT_TRUE(QDir(destino).entryList(QDir::Files).isEmpty());
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].titulo, u"Copia de seguridad"_s);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, u"Se han producido errores durante la operación.\r\n\r\n¿Desea ver un "
+                                         u"listado detallado de los errores encontrados?"_s);
+    ASSERT_EQ(listas.size(), 1);
+    EXPECT_TRUE(listas[0].startsWith(u"Lista de errores:"_s));
+}
+
+TEST_F(ServicioCopias, CancelarNoCambiaNada)
+{
+    cBackup b(entorno, interfaz, &oyente);
+    b.HazBackup();
+    interfaz.pideArchivo = [](auto&&...) { return QString(); };
+    cBackup r(entorno, interfaz, &oyente);
+    r.RecuperaBackup();
+    EXPECT_EQ(Ultimo(), u"1/1/2000"_s);
+    EXPECT_TRUE(QDir(destino).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(avisos.pedidas.empty());
+    EXPECT_EQ(b.Pk, nullptr);
+}
+
+TEST_F(ServicioCopias, RestaurarConAvisoYSoloCopias)
+{
+    carpetaElegida = destino;
+    cBackup b(entorno, interfaz, &oyente);
+    b.HazBackup();
+    const QString copia = b.ArchivoEscrito;
+    ASSERT_FALSE(copia.isEmpty());
+    base.bd.Execute(u"create table Nueva (x integer)"_s);
+
+    ASSERT_TRUE(tmp.Escribe(u"basura.pkg"_s, QByteArray(300, 'z')));
+    QMap<QString, bool> validas;
+    interfaz.pideArchivo = [&](const QString&, const QString& instrucciones, const QString& titulo,
+                               const std::function<bool(const QString&)>& valida) {
+        EXPECT_EQ(instrucciones, u"Seleccione el archivo de copia de seguridad que desea restaurar."_s);
+        EXPECT_EQ(titulo, u"Restaurar copia de seguridad"_s);
+        for (const QString& r : {copia, tmp.Ruta(u"basura.pkg"_s), tmp.Ruta(u"falta.pkg"_s)})
+            validas[QFileInfo(r).fileName()] = valida(r);
+        return copia;
+    };
+    cBackup r(entorno, interfaz, &oyente);
+
+    // No to the warning: nothing happens.
+    avisos.Responde(RespuestaMsg::No);
+    r.RecuperaBackup();
+    EXPECT_EQ(Ultimo(), u"14/8/2008"_s);
+    EXPECT_EQ(validas.value(u"Backup 2008-08-14.pkg"_s), true);
+    EXPECT_EQ(validas.value(u"basura.pkg"_s), false);
+    EXPECT_EQ(validas.value(u"falta.pkg"_s), false);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].estilo, 4 + 32 + 256);
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(u"Esta operación borrará todos los datos"_s));
+
+    avisos.Responde(RespuestaMsg::Si);
+    r.RecuperaBackup();
+    EXPECT_EQ(r.Pk->Errores.ListCount(), 0) << r.Pk->Errores.List(0).toStdString();
+    EXPECT_EQ(Ultimo(), QString());
+    EXPECT_THROW(base.bd.Execute(u"insert into Nueva (x) values (1)"_s), ErrorEjecucion);
+    EXPECT_TRUE(base.bd.IsOpen());
+}
+
+} // namespace
