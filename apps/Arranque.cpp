@@ -1,6 +1,7 @@
 #include "apps/Arranque.h"
 
 #include "platform/Fuentes.h"
+#include "platform/Reloj.h"
 #include "ui/TraduccionesQt.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 void PreparaAplicacion(QApplication& app, const QString& nombre)
 {
+    Reloj::FijaZonaDelSistema();
     QApplication::setApplicationName(nombre);
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersionVelmora));

@@ -103,6 +103,13 @@ void Monta(Escala& e)
 
     sqlite3* db = nullptr;
     Ok(sqlite3_open_v2(e.ruta.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "abrir");
+    // The file's text columns sort without regard to case, as the program's
+    // connection registers it.
+    sqlite3_create_collation(db, kColacionTexto, SQLITE_UTF8, nullptr,
+                             [](void*, int n1, const void* a, int n2, const void* b) {
+                                 return QString::fromUtf8(static_cast<const char*>(a), n1)
+                                     .compare(QString::fromUtf8(static_cast<const char*>(b), n2), Qt::CaseInsensitive);
+                             });
     Exec(db, QStringLiteral("begin;"));
     Exec(db, QStringLiteral("create temp table cats (k integer primary key, id integer);"));
     for (size_t k = 0; k < cats.size(); ++k)
@@ -176,7 +183,8 @@ Escala& Usa(int divisor)
     auto it = m.find(divisor);
     if (it == m.end()) {
         it = m.emplace(divisor, Escala{divisor == 1 ? "escuela" : "1/10", divisor, nullptr, nullptr, {}}).first;
-        Monta(it->second);
+        const double t = pareado::Cronometra([&] { Monta(it->second); });
+        std::fprintf(stderr, "base de datos (%s) montada en %.1f s\n", it->second.nombre, t);
     }
     ContextoDatos().bd = it->second.bd.get();
     return it->second;
@@ -437,6 +445,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the programs start.
+    Reloj::FijaZonaDelSistema();
     RegistraFuentes();
     Contexto& c = ContextoDatos();
     c.creadorPropio = 1;
@@ -449,11 +459,6 @@ int main(int argc, char** argv)
     InstalaOrigenListas(&origen);
     AvisosDePrueba avisos;
     avisos.responder = [](const Peticion& p) { return RespuestaPorDefecto(p); };
-    const double montaje = pareado::Cronometra([] {
-        Usa(10);
-        Usa(1);
-    });
-    std::printf("bases de datos montadas en %.1f s\n", montaje);
     Registra();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -164,6 +164,9 @@ frmAlumnos2::frmAlumnos2(frmMain* principal, QWidget* padre)
     Label6 = Etiqueta(this, "Label6", QStringLiteral(" &Mostrar solo matriculados"));
     lstAls = new ListaOrdenada(this);
     lstAls->setObjectName(QStringLiteral("lstAls"));
+    // One line of text each: a school's thousands of names are not measured
+    // one by one.
+    lstAls->setUniformItemSizes(true);
     Label5->setBuddy(cmbCurso);
     Label4->setBuddy(cmbGrupo);
     Label7->setBuddy(cmbMatricula);

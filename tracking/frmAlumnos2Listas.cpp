@@ -123,6 +123,7 @@ void frmAlumnos2::RefrescarListaHechos()
         sql += QStringLiteral(" order by Index desc;");
         auto rs = BD().OpenRecordset(sql);
         std::vector<std::pair<QString, std::int32_t>> filas;
+        TextosFilasHechos hechos;
         for (; !rs->Eof(); rs->MoveNext()) {
             // Null columns of rows written elsewhere read as their empty value.
             auto v = [&](const char* n, const QVariant& nulo = {}) {
@@ -138,7 +139,7 @@ void frmAlumnos2::RefrescarListaHechos()
             r.nota = CSng(v("Nota", 0));
             r.fallos = v("Fallos").toInt();
             r.numPregs = v("NumPregs").toInt();
-            filas.emplace_back(FilaHecho(r, activarCursos_, mostrarNota_), v("Index").toInt());
+            filas.emplace_back(FilaHecho(r, activarCursos_, mostrarNota_, &hechos), v("Index").toInt());
         }
         rs->CloseEx();
         odgHechos.ODL.AddItems(filas);
