@@ -273,21 +273,28 @@ double BaseAbrir(sqlite3* db)
         Lee(db, "select e.*, c.Nombre from CarpetaEspera e left join Carpetas c on c.\"Index\" = e.Carpeta where "
                 "e.Alumno = ? order by e.\"Index\"",
             {kAlumno});
-        Lee(db, "select a.*, t.Titulo from TestAlum a left join Tests t on t.\"Index\" = a.Test where a.Alumno = ? "
-                "order by a.\"Index\" desc",
+        Lee(db, "select a.\"Index\", a.Test, a.Examen, a.Estado, a.Aprobado, a.Fecha, a.Nota, a.Fallos, a.NumPregs, "
+                "t.Titulo from TestAlum a left join Tests t on t.\"Index\" = a.Test where a.Alumno = ? order by "
+                "a.\"Index\" desc",
             {kAlumno});
     });
 }
 
+// The totals as the statistics job asks for them, one statement each.
 double BaseEstadisticas(sqlite3* db)
 {
     return pareado::Cronometra([&] {
-        Lee(db, "select count(*), sum(Aprobado <> 0), sum(NumPregs), sum(Aciertos), sum(Tiempo), sum(Nota) from TestAlum "
-                "where Alumno = ? and Estado = 2",
-            {kAlumno});
-        Lee(db, "select count(*) from TestAlum, Tests where Test = Tests.\"Index\" and Alumno = ? and Estado = 2 and "
-                "Tiempo > 60 * MaxTiempo",
-            {kAlumno});
+        for (const char* sql :
+             {"select count(*) from TestAlum where Alumno = ? and Estado = 2",
+              "select count(*) from TestAlum where Alumno = ? and Estado = 2 and Aprobado",
+              "select sum(NumPregs) from TestAlum where Alumno = ? and Estado = 2",
+              "select sum(Aciertos) from TestAlum where Alumno = ? and Estado = 2",
+              "select count(*) from TestAlum, Tests where Test = Tests.\"Index\" and Alumno = ? and Estado = 2 and "
+              "Tiempo > 60 * MaxTiempo",
+              "select Sum(Tiempo) from TestAlum where Alumno = ? and Estado = 2",
+              "select count(*) from TestAlum where Alumno = ? and Estado = 2",
+              "select sum(Nota) from TestAlum where Alumno = ? and Estado = 2"})
+            Lee(db, sql, {kAlumno});
     });
 }
 

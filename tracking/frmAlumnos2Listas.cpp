@@ -115,7 +115,11 @@ void frmAlumnos2::RefrescarListaHechos()
     odgHechos.ODL.Updatable = false;
     if (alumnoActual_ != 0) {
         const std::int32_t g = cmbGrupo->currentIndex() >= 1 ? cmbGrupo->currentData().toInt() : 0;
-        QString sql = QStringLiteral("select * from TestAlum where Alumno = ") + N(alumnoActual_);
+        // Only the columns the rows show: a school's thousands of results are read
+        // whole otherwise.
+        QString sql = QStringLiteral("select Index, Test, Examen, Estado, Aprobado, Fecha, Nota, Fallos, NumPregs from "
+                                     "TestAlum where Alumno = ")
+                      + N(alumnoActual_);
         if (chkSoloExamenes->isChecked() && g > 0)
             sql += QStringLiteral(" and Grupo = ") + N(g) + QStringLiteral(" and Examen <> 0");
         const Nombres titulos(QStringLiteral("Tests"), QStringLiteral("Titulo"),
