@@ -1,15 +1,56 @@
 #include "apps/Arranque.h"
 
 #include "platform/Fuentes.h"
+#include "platform/Reloj.h"
 #include "ui/TraduccionesQt.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <VersionVelmora.h>
+
+namespace {
+class FinAlPintar : public QObject {
+public:
+    FinAlPintar(QString nombre, QObject* padre) : QObject(padre), nombre_(std::move(nombre)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // The window gets its paint event before its children; the timer
+        // runs once the whole window is painted.
+        if (e->type() == QEvent::Paint && !visto_ && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()
+            && o->objectName() == nombre_) {
+            visto_ = true;
+            QTimer::singleShot(0, [] {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    QString nombre_;
+    bool visto_ = false;
+};
+} // namespace
+
+void InstalaFinAlPintar(QApplication& app)
+{
+    const QString nombre = qEnvironmentVariable("VELMORA_FIN_AL_PINTAR");
+    if (!nombre.isEmpty())
+        app.installEventFilter(new FinAlPintar(nombre, &app));
+}
 
 void PreparaAplicacion(QApplication& app, const QString& nombre)
 {
+    InstalaFinAlPintar(app);
+    Reloj::FijaZonaDelSistema();
     QApplication::setApplicationName(nombre);
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersionVelmora));

@@ -11,4 +11,8 @@ class QWidget;
 // program's application object is an AplicacionVelmora and its main() ends in
 // ErrorAlFinal, so no error ends a program without its message.
 void PreparaAplicacion(QApplication& app, const QString& nombre);
+// For the start-up benchmark: when VELMORA_FIN_AL_PINTAR names a window (its
+// object name), the program ends with code 0 as soon as that window has been
+// painted. PreparaAplicacion installs it.
+void InstalaFinAlPintar(QApplication& app);
 int EjecutaBucle(QApplication& app, QWidget* ventana);

@@ -1,7 +1,8 @@
 // The text list filled one entry at a time, and filled then sorted the way the
 // folder box sorts its file names, against a std::vector doing the same work
 // (appending without knowing the size; a stable sort on the lower-cased
-// names computed once), paired round by round.
+// names computed once), paired round by round. Goals: AddItem as fast as the
+// vector (1x), Order within 1.5x.
 #include "Pareado.h"
 #include "runtime/cLista.h"
 
@@ -55,7 +56,8 @@ void BM_cListaAddItem(benchmark::State& st)
             }
         });
     };
-    pareado::Ronda(st, "cLista.AddItem/" + std::to_string(n), 1.5, lista, vector, {}, Trozos(n));
+    // Filling the list one entry at a time costs no more than the vector.
+    pareado::Ronda(st, "cLista.AddItem/" + std::to_string(n), 1.0, lista, vector, {}, Trozos(n));
 }
 
 void BM_cListaOrder(benchmark::State& st)

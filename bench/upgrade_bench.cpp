@@ -1,11 +1,15 @@
 // The upgrade of a 1.0 database holding 50,000 questions, 1,000 students and
-// 20,000 results to the current version, against copying the same rows into
-// fresh tables with bare SQLite, paired round by round. Goal: within 2x.
-// Printed beside it: the three slowest parts of the upgrade (all of them with
-// VELMORA_PASOS set).
+// 20,000 results to the current version, paired round by round against two
+// floors in bare SQLite and C++: the same steps done bare (the copy aside,
+// the new tables, columns and indexes, the answers numbered, the category
+// paths made a tree, every result graded), goal 1.5x; and, for comparison
+// with earlier figures, copying the same rows into fresh tables (which does
+// less than the upgrade must). Printed beside the first: the three slowest
+// parts of the upgrade (all of them with VELMORA_PASOS set).
 #include "Pareado.h"
 #include "data/ControlVersiones.h"
 #include "data/Contexto.h"
+#include "data/Esquema.h"
 #include "data/EsquemaSQLite.h"
 #include "data/cDatabase.h"
 #include "shell/Claves.h"
@@ -18,6 +22,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -150,7 +156,161 @@ QString Fuente()
     return ruta;
 }
 
-void BM_Actualizacion(benchmark::State& state)
+void Ej(sqlite3* db, const QString& sql)
+{
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK)
+        std::fprintf(stderr, "%s\n%s\n", error ? error : "", qPrintable(sql));
+    sqlite3_free(error);
+    pareado::Exige(rc == SQLITE_OK, "suelo");
+}
+
+QString Q(const QString& nombre) { return u'"' + nombre + u'"'; }
+
+// The columns and tables 2.10 has and 1.0 lacks, every new column filled in
+// one pass over its table; or, with indices, the indexes, made once the rows
+// are written.
+void Esquema210(sqlite3* db, bool indices)
+{
+    const EsquemaBD& antes = EsquemaPlantilla();
+    EsquemaBD nuevas;
+    for (const TablaEsquema& t : EsquemaActual().tablas) {
+        const TablaEsquema* v = antes.Tabla(t.nombre);
+        if (!v) {
+            if (!indices)
+                nuevas.tablas.append(t);
+            continue;
+        }
+        if (indices) {
+            for (const IndiceEsquema& i : t.indices)
+                if (!v->Indice(i.nombre)) {
+                    QStringList campos;
+                    for (const QString& c : i.campos)
+                        campos << Q(c);
+                    Ej(db, u"create index "_qs + Q(NombreIndiceSQLite(t, i)) + u" on "_qs + Q(t.nombre) + u" ("_qs
+                               + campos.join(u", "_qs) + u')');
+                }
+            continue;
+        }
+        QStringList valores;
+        for (const ColumnaEsquema& c : t.columnas) {
+            if (v->Columna(c.nombre))
+                continue;
+            Ej(db, u"alter table "_qs + Q(t.nombre) + u" add column "_qs + Q(c.nombre) + u' ' + TipoSQLite(c));
+            if (c.tipo == TipoEsquema::Text || c.tipo == TipoEsquema::Memo)
+                valores << Q(c.nombre) + u" = ''"_qs;
+            else if (c.tipo != TipoEsquema::Date)
+                valores << Q(c.nombre) + u" = 0"_qs;
+        }
+        if (!valores.isEmpty())
+            Ej(db, u"update "_qs + Q(t.nombre) + u" set "_qs + valores.join(u", "_qs));
+    }
+    for (const QString& sql : SentenciasSQLite(nuevas))
+        Ej(db, sql);
+}
+
+// The old category texts of each table become nodes of one tree under
+// its root, and each row points at its node.
+void ArbolCategorias(sqlite3* db)
+{
+    Sentencia nodo(db, "insert into Categs2 (Madre, Nombre, Descrip) values (?, ?, '')");
+    std::map<QString, sqlite3_int64> ids;
+    auto crea = [&](sqlite3_int64 madre, const QString& nombre) {
+        const QByteArray n = nombre.toUtf8();
+        sqlite3_bind_int64(nodo.st, 1, madre);
+        sqlite3_bind_text(nodo.st, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        nodo.Paso();
+        return sqlite3_last_insert_rowid(db);
+    };
+    const sqlite3_int64 raiz = crea(0, QStringLiteral("/"));
+    Ej(db, QStringLiteral("create temp table mapa (c1 text, c2 text, c3 text, id integer)"));
+    for (const char* tabla : {"Preguntas", "Imagenes", "Textos", "Tests"}) {
+        const QString t = QString::fromLatin1(tabla);
+        const sqlite3_int64 base = crea(raiz, t == u"Imagenes"_qs ? QStringLiteral("Imágenes") : t);
+        Ej(db, QStringLiteral("delete from temp.mapa"));
+        Sentencia lee(db, ("select distinct Categ1, Categ2, Categ3 from " + t.toStdString()).c_str());
+        Sentencia mapa(db, "insert into temp.mapa values (?, ?, ?, ?)");
+        while (sqlite3_step(lee.st) == SQLITE_ROW) {
+            sqlite3_int64 madre = base;
+            QString ruta = t;
+            for (int k = 0; k < 3; ++k) {
+                const auto* c = reinterpret_cast<const char*>(sqlite3_column_text(lee.st, k));
+                const QString nombre = c ? QString::fromUtf8(c).trimmed() : QString();
+                if (nombre.isEmpty())
+                    break;
+                ruta += u'/' + nombre;
+                auto it = ids.find(ruta);
+                if (it == ids.end())
+                    it = ids.emplace(ruta, crea(madre, nombre)).first;
+                madre = it->second;
+            }
+            for (int k = 0; k < 3; ++k)
+                sqlite3_bind_value(mapa.st, k + 1, sqlite3_column_value(lee.st, k));
+            sqlite3_bind_int64(mapa.st, 4, madre);
+            mapa.Paso();
+        }
+        sqlite3_reset(lee.st);
+        Ej(db, QStringLiteral("create index if not exists temp.mapa_c on mapa (c1, c2, c3)"));
+        Ej(db, u"update "_qs + t + u" set Categ = m.id from temp.mapa m where m.c1 is "_qs + t + u".Categ1 and m.c2 is "_qs
+                   + t + u".Categ2 and m.c3 is "_qs + t + u".Categ3"_qs);
+    }
+}
+
+// Every result graded from its answers: questions, right and wrong answers,
+// the grade out of 10 and whether it passes its test's limit of mistakes.
+void Califica(sqlite3* db)
+{
+    std::map<sqlite3_int64, std::pair<int, int>> cuentas; // result: questions, right answers
+    {
+        Sentencia lee(db, "select r.Test, count(*), sum(case when r.Resp = q.Correcta then 1 else 0 end) from "
+                          "Respuestas r left join Preguntas q on q.\"Index\" = r.Pregunta group by r.Test");
+        while (sqlite3_step(lee.st) == SQLITE_ROW)
+            cuentas[sqlite3_column_int64(lee.st, 0)] = {sqlite3_column_int(lee.st, 1), sqlite3_column_int(lee.st, 2)};
+        sqlite3_reset(lee.st);
+    }
+    Sentencia lee(db, "select a.\"Index\", ifnull(t.MaxFallos, 0) from TestAlum a left join Tests t on t.\"Index\" = "
+                      "a.Test");
+    Sentencia escribe(db, "update TestAlum set NumPregs = ?, Aciertos = ?, Fallos = ?, Nota = ?, Aprobado = ? where "
+                          "\"Index\" = ?");
+    int n = 0;
+    while (sqlite3_step(lee.st) == SQLITE_ROW) {
+        const auto it = cuentas.find(sqlite3_column_int64(lee.st, 0));
+        const int preguntas = it == cuentas.end() ? 0 : it->second.first;
+        const int aciertos = it == cuentas.end() ? 0 : it->second.second;
+        const int fallos = preguntas - aciertos;
+        sqlite3_bind_int(escribe.st, 1, preguntas);
+        sqlite3_bind_int(escribe.st, 2, aciertos);
+        sqlite3_bind_int(escribe.st, 3, fallos);
+        sqlite3_bind_double(escribe.st, 4, preguntas ? 10.0 * aciertos / preguntas : 0.0);
+        sqlite3_bind_int(escribe.st, 5, fallos <= sqlite3_column_int(lee.st, 1) ? -1 : 0);
+        sqlite3_bind_int64(escribe.st, 6, sqlite3_column_int64(lee.st, 0));
+        escribe.Paso();
+        ++n;
+    }
+    sqlite3_reset(lee.st);
+    pareado::Exige(n == kResultados, "resultados calificados");
+}
+
+// The upgrade's steps done bare, in one transaction, after the copy aside.
+double SueloHonrado(const QString& ruta)
+{
+    return pareado::Cronometra([&] {
+        sqlite3* db = Abre(ruta);
+        Ej(db, u"vacuum into '"_qs + ruta + u".copia'"_qs);
+        Ej(db, QStringLiteral("begin"));
+        Esquema210(db, false);
+        Ej(db, QStringLiteral("update Respuestas set NumPreg = p.NumPreg from TestAlum t, PregTest p where "
+                              "Respuestas.Test = t.\"Index\" and t.Test = p.Test and Respuestas.Pregunta = p.Preg"));
+        ArbolCategorias(db);
+        Califica(db);
+        Esquema210(db, true);
+        Ej(db, QStringLiteral("commit"));
+        Ok(db, sqlite3_close(db), SQLITE_OK, "close");
+    });
+}
+
+void BM_Actualizacion(benchmark::State& state, bool honrado)
 {
     const QString fuente = Fuente();
     int n = 0;
@@ -195,7 +355,20 @@ void BM_Actualizacion(benchmark::State& state)
         QFile::remove(ruta + QStringLiteral("-shm"));
         return segundos;
     };
-    pareado::Ronda(state, "actualizacion 1.0 -> 2.10", 2.0, actualiza, copia);
+    auto suelo = [&] {
+        const QString ruta = Carpeta().filePath(QStringLiteral("suelo%1.mdb").arg(++n));
+        pareado::Exige(QFile::copy(fuente, ruta), "copia de la base 1.0");
+        const double segundos = SueloHonrado(ruta);
+        for (const QString& f : {ruta, ruta + QStringLiteral(".copia"), ruta + QStringLiteral("-wal"),
+                                 ruta + QStringLiteral("-shm")})
+            QFile::remove(f);
+        return segundos;
+    };
+    if (!honrado) {
+        pareado::Ronda(state, "actualizacion / copia de filas", 0, actualiza, copia);
+        return;
+    }
+    pareado::Ronda(state, "actualizacion / mismos pasos", 1.5, actualiza, suelo);
     std::vector<std::pair<double, QString>> orden;
     for (const auto& [nombre, v] : pasos)
         orden.emplace_back(pareado::Mediana(v), nombre);
@@ -205,7 +378,14 @@ void BM_Actualizacion(benchmark::State& state)
         nota += " " + orden[i].second.toStdString() + " " + std::to_string(int(orden[i].first * 1000 + 0.5)) + " ms";
     pareado::Nota(nota);
 }
-BENCHMARK(BM_Actualizacion)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Actualizacion, mismos_pasos, true)
+    ->Iterations(pareado::Rondas())
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Actualizacion, copia_de_filas, false)
+    ->Iterations(pareado::Rondas())
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

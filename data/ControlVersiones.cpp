@@ -752,7 +752,7 @@ void ConvierteCategorias(const QString& tabla, QString base)
 void ActualizaBD2_0()
 {
     NuevaTabla("Categs2", {{"Madre", Long}, {"Nombre", Text, 50}, {"Descrip", Text, 100}});
-    NuevaTabla("ListaCategs", {{"Base", Long}, {"Categ", Long}});
+    NuevaTabla("ListaCategs", {{"Base", Long}, {"Categ", Long}}, "BaseCateg", "Base, Categ");
     NuevaTabla("ListaListasCategs", {{"Categ", Long}, {"Cuenta", Long}});
     for (const char* t : {"Preguntas", "Imagenes", "Textos", "Tests"}) Añade(t, {{"Categ", Long}});
     CreaRaizCategorias();

@@ -2,6 +2,7 @@
 // The last rewrite stage for the embedded engine: a statement already passed
 // through cParser (kind 0) becomes one that SQLite runs with the meaning the
 // Access engine gave it.
+#include <QCollator>
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -24,6 +25,10 @@ bool EsPalabraLimite(const QString& palabra);
 // The engine's text order ("NOCASEU"): Spanish, without regard to case;
 // texts that differ only in case are equal.
 int ComparaTextos(QStringView a, QStringView b);
+// The text's key in that order: comparing two keys gives what ComparaTextos
+// gives for texts that do not differ only in case, unless both sort alike
+// (then ComparaTextos falls back to a plain comparison without case).
+QCollatorSortKey ClaveOrdenTexto(const QString& texto);
 
 // A pattern of the dialect in the engine's wildcards ("%", "_"), with a
 // backslash before what stands for itself; for LIKE … ESCAPE with a backslash.

@@ -62,7 +62,8 @@ QList<TablaEsquema> Tablas210()
         Tabla("Provincias", v1_0).Clave(false).Col("Provincia", Text, 50).Col("Siglas", Text, 10),
         Tabla("Niveles", v1_0).Clave(false).Col("Nombre", Text, 50),
         Tabla("Categs2", {2, 0}).Clave().Col("Madre", Long).Col("Nombre", Text, 50).Col("Descrip", Text, 100),
-        Tabla("ListaCategs", {2, 0}).Clave().Col("Base", Long).Col("Categ", Long),
+        Tabla("ListaCategs", {2, 0}).Clave().Col("Base", Long).Col("Categ", Long)
+            .Ind("BaseCateg", {"Base", "Categ"}, {2, 0}),
         Tabla("ListaListasCategs", {2, 0}).Clave().Col("Categ", Long).Col("Cuenta", Long),
         Tabla("Categs", v1_0).CategoriasAntiguas(),
         Tabla("Preguntas", v1_0).Clave().Identidad().Col("Preg", Memo)

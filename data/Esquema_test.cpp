@@ -150,6 +150,7 @@ void Actualiza(Modelo& m)
         Paso p{m, {2, 0}};
         p.Nueva("Categs2", {{"Madre", Long}, {"Nombre", Text, 50}, {"Descrip", Text, 100}});
         p.Nueva("ListaCategs", {{"Base", Long}, {"Categ", Long}});
+        p.Indice("ListaCategs", "BaseCateg", {"Base", "Categ"});
         p.Nueva("ListaListasCategs", {{"Categ", Long}, {"Cuenta", Long}});
         for (const char* t : {"Preguntas", "Imagenes", "Textos", "Tests"})
             p.Añade(t, {{"Categ", Long}});

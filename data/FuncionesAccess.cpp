@@ -559,7 +559,8 @@ struct Registro {
 
 } // namespace
 
-int ComparaTextos(QStringView a, QStringView b)
+namespace {
+QCollator& Colador()
 {
     static thread_local QCollator colador = [] {
         QCollator c(QLocale(QLocale::Spanish, QLocale::Spain));
@@ -567,10 +568,21 @@ int ComparaTextos(QStringView a, QStringView b)
         c.setNumericMode(false);
         return c;
     }();
+    return colador;
+}
+} // namespace
+
+QCollatorSortKey ClaveOrdenTexto(const QString& texto)
+{
+    return Colador().sortKey(texto);
+}
+
+int ComparaTextos(QStringView a, QStringView b)
+{
     const int porCaso = a.compare(b, Qt::CaseInsensitive);
     if (porCaso == 0)
         return 0;
-    const int orden = colador.compare(a, b);
+    const int orden = Colador().compare(a, b);
     if (orden != 0)
         return orden;
     return porCaso;

@@ -1,6 +1,9 @@
 #include "platform/Reloj.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+
+#include <ctime>
 
 namespace {
 QDateTime g_fijo;
@@ -41,4 +44,13 @@ void Reloj::Avanza(qint64 ms)
     g_msFijos += ms;
     if (g_fijo.isValid())
         g_fijo = g_fijo.addMSecs(ms);
+}
+
+void Reloj::FijaZonaDelSistema()
+{
+    if (qEnvironmentVariableIsSet("TZ") || !QFile::exists(QStringLiteral("/etc/localtime")))
+        return;
+    // The same zone, named: the library then keeps what it read.
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
 }

@@ -11,6 +11,11 @@ qint64 Milisegundos();
 // Seconds since midnight, as the original runtime's Timer.
 double Timer();
 
+// Names the system's time zone for the C library when the environment names
+// none, so that converting a local time does not read the zone file again
+// each time (as it does while TZ is unset). Run once at start.
+void FijaZonaDelSistema();
+
 // Tests: fixes the time (an invalid value restores the real clock).
 void Fija(const QDateTime& momento);
 // Tests: moves the fixed monotonic counter forward.

@@ -24,11 +24,6 @@ static void Crece(QList<T>& l)
         l.reserve(std::max<qsizetype>(kPaso, 2 * l.capacity()));
 }
 
-void cLista::AddItem(const QString& texto, std::int32_t itemData)
-{
-    entradas_.push_back({texto, itemData});
-}
-
 void cLista::Clear()
 {
     entradas_ = {};

@@ -11,7 +11,9 @@ class cLista {
 public:
     cLista();
 
-    void AddItem(const QString& texto, std::int32_t itemData = 0);
+    // In the header: filling a list entry by entry costs what appending to
+    // the vector costs.
+    void AddItem(const QString& texto, std::int32_t itemData = 0) { entradas_.push_back({texto, itemData}); }
     void Clear();
     void AddFrom(const cLista& otra);
     void CopyFrom(const cLista& otra);

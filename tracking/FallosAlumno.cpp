@@ -5,10 +5,14 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
+#include "data/Motor.h"
 #include "runtime/Conversiones.h"
 #include "shell/Globales.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <tuple>
 
 namespace {
 // Point as decimal separator, no zero before it, 15 significant digits.
@@ -42,23 +46,55 @@ std::optional<FilaCategoriaFallos> FilaCategoria(std::int32_t alumno, std::int32
     return FilaCategoriaFallos{FilaFallos(blancos, nombre, n, w, separador), categoria};
 }
 
-std::vector<FilaCategoriaFallos> FilasSubcategorias(std::int32_t alumno, std::int32_t madre, int blancos,
-                                                    const QString& separador)
+std::vector<CuentaCategoriaFallos> CuentasSubcategorias(std::int32_t alumno, std::int32_t madre)
 {
-    std::vector<std::pair<std::int32_t, QString>> hijas;
+    std::vector<CuentaCategoriaFallos> hijas;
     {
         auto rs = BD().OpenRecordset(QStringLiteral("select * from Categs2 where Madre = ") + QString::number(madre)
                                      + QStringLiteral(" order by Nombre;"));
         while (!rs->Eof()) {
-            hijas.emplace_back(rs->Fields(QStringLiteral("Index"))->ValueEx(false, {}).toInt(),
-                               CStr(rs->Fields(QStringLiteral("Nombre"))->ValueEx(false, {})));
+            hijas.push_back({rs->Fields(QStringLiteral("Index"))->ValueEx(false, {}).toInt(),
+                             CStr(rs->Fields(QStringLiteral("Nombre"))->ValueEx(false, {})), 0, 0});
             rs->MoveNext();
         }
         rs->CloseEx();
     }
+    if (hijas.empty()) return hijas;
+    cDatabase& bd = BD();
+    cMotor* m = bd.GetConnection();
+    const QString indice = m->Nombre(bd.IndexField());
+    auto q = [m](const char* n) { return m->Nombre(QString::fromLatin1(n)); };
+    // Every child's subtree (each node once per child, even in a damaged
+    // tree) against the student's answers counted per category first, so
+    // that the work follows his answers and not the size of the bank.
+    const ResultadoMotor r = m->Consulta(
+        QStringLiteral("with recursive arbol(base, nodo) as (select %1, %1 from %2 where %3 = ? union "
+                       "select arbol.base, c.%1 from %2 c, arbol where c.%3 = arbol.nodo) "
+                       "select arbol.base, sum(k.total), sum(k.mal) from arbol, "
+                       "(select p.%4 as cat, count(*) as total, sum(case when r.%5 <> p.%6 then 1 else 0 end) as mal "
+                       "from %7 t, %8 r, %9 p where t.%10 = ? and r.%11 = t.%1 and p.%1 = r.%12 group by p.%4) k "
+                       "where k.cat = arbol.nodo group by arbol.base")
+            .arg(indice, q("Categs2"), q("Madre"), q("Categ"), q("Resp"), q("Correcta"), q("TestAlum"),
+                 q("Respuestas"), q("Preguntas"))
+            .arg(q("Alumno"), q("Test"), q("Pregunta")),
+        {QVariant(madre), QVariant(alumno)});
+    QHash<std::int32_t, std::pair<std::int32_t, std::int32_t>> cuentas;
+    for (size_t f = 0; f < r.numFilas; ++f)
+        cuentas.insert(std::int32_t(r.Celda(f, 0).toLongLong()),
+                       {std::int32_t(r.Celda(f, 1).toLongLong()), std::int32_t(r.Celda(f, 2).toLongLong())});
+    for (CuentaCategoriaFallos& h : hijas) {
+        const auto it = cuentas.constFind(h.categoria);
+        if (it != cuentas.constEnd()) std::tie(h.n, h.w) = *it;
+    }
+    return hijas;
+}
+
+std::vector<FilaCategoriaFallos> FilasSubcategorias(std::int32_t alumno, std::int32_t madre, int blancos,
+                                                    const QString& separador)
+{
     std::vector<FilaCategoriaFallos> filas;
-    for (const auto& [indice, nombre] : hijas)
-        if (auto f = FilaCategoria(alumno, indice, nombre, blancos, separador)) filas.push_back(*f);
+    for (const CuentaCategoriaFallos& c : CuentasSubcategorias(alumno, madre))
+        if (c.n > 0) filas.push_back({FilaFallos(blancos, c.nombre, c.n, c.w, separador), c.categoria});
     return filas;
 }
 

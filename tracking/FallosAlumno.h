@@ -27,6 +27,16 @@ struct FilaCategoriaFallos {
 // question in it or below it.
 std::optional<FilaCategoriaFallos> FilaCategoria(std::int32_t alumno, std::int32_t categoria, const QString& nombre,
                                                  int blancos, const QString& separador);
+// madre's children by name, each with the student's answers to questions in
+// it or anywhere below it (n) and the wrong ones among them (w): two
+// statements, however many children and answers there are.
+struct CuentaCategoriaFallos {
+    std::int32_t categoria = 0;
+    QString nombre;
+    std::int32_t n = 0, w = 0;
+    bool operator==(const CuentaCategoriaFallos&) const = default;
+};
+std::vector<CuentaCategoriaFallos> CuentasSubcategorias(std::int32_t alumno, std::int32_t madre);
 // The rows of madre's children, by name, blancos blanks deep.
 std::vector<FilaCategoriaFallos> FilasSubcategorias(std::int32_t alumno, std::int32_t madre, int blancos,
                                                     const QString& separador);

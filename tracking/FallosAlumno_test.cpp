@@ -116,3 +116,43 @@ TEST_P(ArbolFallos, CadaCategoriaCuentaTodoSuSubarbol)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ArbolFallos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+namespace {
+class CuentasFallos : public ArbolFallos {};
+}
+
+// The grouped count of a node's children gives, for every child, what counting
+// that child alone gives, also in a tree damaged by a loop between two nodes.
+TEST_P(CuentasFallos, ElRecuentoAgrupadoCoincideConElDeCadaCategoria)
+{
+    const auto s = Alumno(QStringLiteral("Ana"));
+    const auto otro = Alumno(QStringLiteral("Bea"));
+    const std::int32_t cats[] = {Cat("/Preguntas/A"), Cat("/Preguntas/A/A1"), Cat("/Preguntas/A/A1/A1x"),
+                                 Cat("/Preguntas/A/A2"), Cat("/Preguntas/B"), Cat("/Preguntas/B/B1"),
+                                 Cat("/Preguntas/C")};
+    for (int i = 0; i < 20; ++i) {
+        const std::int32_t c = cats[i % 7];
+        Responde(i % 5 == 4 ? otro : s, Pregunta(c, 4, 1 + i % 3), i % 4);
+    }
+    // B1 and B1's new child point at each other below B.
+    const auto lazo = Cat("/Preguntas/B/B1/Lazo");
+    Responde(s, Pregunta(lazo, 4, 1), 2);
+    Ej(QStringLiteral("update Categs2 set Madre = %1 where Index = %2;").arg(lazo).arg(cats[5]));
+    Responde(s, Pregunta(cats[5], 4, 1), 1);
+    for (std::int32_t madre : {Raiz(), cats[0], cats[1], cats[4], cats[5], lazo, cats[6]}) {
+        const auto cuentas = CuentasSubcategorias(s, madre);
+        for (const CuentaCategoriaFallos& c : cuentas) {
+            const auto uno = FilaCategoria(s, c.categoria, c.nombre, 1, QStringLiteral(" de "));
+            if (c.n == 0) {
+                EXPECT_FALSE(uno.has_value()) << c.nombre.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(uno.has_value()) << c.nombre.toStdString();
+            EXPECT_EQ(uno->texto, FilaFallos(1, c.nombre, c.n, c.w, QStringLiteral(" de "))) << c.nombre.toStdString();
+        }
+    }
+    EXPECT_EQ(CuentasSubcategorias(s, Raiz()).size(), 3u);
+    EXPECT_TRUE(CuentasSubcategorias(s, cats[6]).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, CuentasFallos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);

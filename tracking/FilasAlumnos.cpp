@@ -165,16 +165,28 @@ QString CeldaNota(bool mostrarNota, float nota, std::int32_t fallos, std::int32_
     return N(fallos) + u'/' + N(numPregs);
 }
 
-QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota)
+QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota, TextosFilasHechos* hechos)
 {
     const QChar tab = u'\t';
     QString s;
     if (cursos) s = (r.examen ? QStringLiteral("6") : QStringLiteral("0")) + tab;
     const bool empezado = r.estado == 1;
     s += (empezado ? QStringLiteral("0") : r.aprobado ? QStringLiteral("1") : QStringLiteral("2")) + tab;
-    s += r.titulo + tab + (r.fecha.isValid() ? Format(r.fecha, QStringLiteral("d/m/yy")) : QString()) + tab;
-    if (!empezado) s += CeldaNota(mostrarNota, r.nota, r.fallos, r.numPregs);
-    return s;
+    QString fecha;
+    if (r.fecha.isValid()) {
+        // The key leaves the time zone out: converting each moment would cost
+        // more than writing it.
+        const qint64 clave = r.fecha.date().toJulianDay() * 86400000 + r.fecha.time().msecsSinceStartOfDay();
+        if (!hechos) fecha = Format(r.fecha, QStringLiteral("d/m/yy"));
+        else if (auto it = hechos->fechas.constFind(clave); it != hechos->fechas.constEnd()) fecha = *it;
+        else fecha = hechos->fechas.insert(clave, Format(r.fecha, QStringLiteral("d/m/yy"))).value();
+    }
+    s += r.titulo + tab + fecha + tab;
+    if (empezado) return s;
+    if (!hechos || !mostrarNota) return s + CeldaNota(mostrarNota, r.nota, r.fallos, r.numPregs);
+    auto it = hechos->notas.constFind(r.nota);
+    if (it == hechos->notas.constEnd()) it = hechos->notas.insert(r.nota, CeldaNota(true, r.nota, 0, 0));
+    return s + *it;
 }
 
 int IconoCelda(const QString& celda)

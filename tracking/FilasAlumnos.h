@@ -4,6 +4,7 @@
 // list, and the rows of the sessions list and of the two grids.
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -51,7 +52,13 @@ struct ResultadoFila {
     std::int32_t numPregs = 0;
 };
 QString CeldaNota(bool mostrarNota, float nota, std::int32_t fallos, std::int32_t numPregs);
-QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota);
+// Dates and grades already written, for a list of many rows that share
+// them; valid while the regional settings stay as they are.
+struct TextosFilasHechos {
+    QHash<qint64, QString> fechas; // by day and time of day, as written
+    QHash<float, QString> notas;
+};
+QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota, TextosFilasHechos* hechos = nullptr);
 // The icon number a cell shows: its value when it is a whole number above 0,
 // else 0.
 int IconoCelda(const QString& celda);

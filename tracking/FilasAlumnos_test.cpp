@@ -89,6 +89,26 @@ TEST(FilasAlumnos, FilasDeHechos)
     EXPECT_EQ(FilaHecho(r, false, true), QStringLiteral("0\tT\t5/3/04\t"));
 }
 
+// Rows made with the shared texts of a long list read as rows made alone,
+// whichever rows share a date or a grade.
+TEST(FilasAlumnos, FilasDeHechosConTextosCompartidos)
+{
+    TextosFilasHechos hechos;
+    for (int i = 0; i < 40; ++i) {
+        ResultadoFila r;
+        r.estado = i % 7 == 0 ? 1 : 2;
+        r.aprobado = i % 3 != 0;
+        r.titulo = QStringLiteral("T%1").arg(i % 5);
+        r.fecha = i % 11 == 0 ? QDateTime() : QDateTime(QDate(2004, 1 + i % 4, 1 + i % 3), QTime(9, i % 2));
+        r.nota = float(i % 6) * 1.25f;
+        r.fallos = i % 9;
+        r.numPregs = 20;
+        for (bool cursos : {false, true})
+            for (bool nota : {false, true})
+                EXPECT_EQ(FilaHecho(r, cursos, nota, &hechos), FilaHecho(r, cursos, nota)) << i;
+    }
+}
+
 TEST(FilasAlumnos, IconosDeCelda)
 {
     struct {

@@ -164,6 +164,9 @@ frmAlumnos2::frmAlumnos2(frmMain* principal, QWidget* padre)
     Label6 = Etiqueta(this, "Label6", QStringLiteral(" &Mostrar solo matriculados"));
     lstAls = new ListaOrdenada(this);
     lstAls->setObjectName(QStringLiteral("lstAls"));
+    // One line of text each: a school's thousands of names are not measured
+    // one by one.
+    lstAls->setUniformItemSizes(true);
     Label5->setBuddy(cmbCurso);
     Label4->setBuddy(cmbGrupo);
     Label7->setBuddy(cmbMatricula);
@@ -628,14 +631,17 @@ void frmAlumnos2::LlenaSesiones()
     auto rs = BD().OpenRecordset(QStringLiteral("select * from Sesiones where ") + cond + QStringLiteral("Alumno = ")
                                  + N(alumnoActual_) + QStringLiteral(" order by Fecha desc;"));
     lstSesiones.Clear();
-    lstSesiones.Updatable = false;
+    std::vector<std::pair<QString, std::int32_t>> filas;
     for (; !rs->Eof(); rs->MoveNext()) {
         auto v = [&](const char* n) { return rs->Fields(QString::fromLatin1(n))->ValueEx(false, {}); };
         const QVariant fecha = v("Fecha");
-        lstSesiones.AddItem(FilaSesion(CStr(rs->Fields(QStringLiteral("Equipo"))->ValueEx(true, QString())),
-                                       EsNulo(fecha) ? QDateTime() : CDate(fecha), v("Tests").toInt(), v("Duracion").toInt()));
+        filas.emplace_back(FilaSesion(CStr(rs->Fields(QStringLiteral("Equipo"))->ValueEx(true, QString())),
+                                      EsNulo(fecha) ? QDateTime() : CDate(fecha), v("Tests").toInt(), v("Duracion").toInt()),
+                           0);
     }
     rs->CloseEx();
+    lstSesiones.Updatable = false;
+    lstSesiones.AddItems(filas);
     lstSesiones.Updatable = true;
     picSesiones->Pinta();
 }

@@ -4,6 +4,7 @@
 // sessions) and, below them, the waiting list and the tests he took.
 #include "shell/VentanaEntidad.h"
 #include "tracking/EstadisticasAlumno.h"
+#include "tracking/FallosAlumno.h"
 #include "ui/COwnerDrawnGrid.h"
 #include "ui/cOwnerDrawnList.h"
 #include "ui/cPestanas.h"
@@ -156,8 +157,11 @@ private:
     bool cargado_ = false;
     std::vector<std::int32_t> claves_;
     TotalesEstadisticas totales_;
-    // The rows the doubts or failures job reads one per tick.
+    // The rows the doubts job reads, a batch per tick.
     std::unique_ptr<cRecordset> rsTrabajo_;
+    // The children of the question root with their counts, taken at the
+    // failures job's first step and shown one per tick.
+    std::vector<CuentaCategoriaFallos> hijasFallos_;
 };
 
 // Registers the window and sets the entry points of the lower libraries.

@@ -10,6 +10,7 @@
 #include "platform/Reloj.h"
 #include "questions/VisoresElementos.h"
 #include "runtime/Conversiones.h"
+#include "runtime/Generales.h"
 #include "tests/DialogosTests.h"
 #include "tests/NuevoTest.h"
 #include "tests/frmSelTests.h"
@@ -22,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 
 namespace {
 QString N(std::int64_t n) { return QString::number(n); }
@@ -36,6 +38,24 @@ std::int32_t UltimaEspera(std::int32_t alumno, std::int32_t test)
     rs->CloseEx();
     return k;
 }
+
+// The field of every row of tabla that the subquery names, read in one
+// statement; a row that is missing reads "", as CampoTexto gives it.
+class Nombres {
+public:
+    Nombres(const QString& tabla, const QString& campo, const QString& subconsulta)
+    {
+        auto rs = BD().OpenRecordset(QStringLiteral("select Index, ") + campo + QStringLiteral(" from ") + tabla
+                                     + QStringLiteral(" where Index in (") + subconsulta + QStringLiteral(");"));
+        for (; !rs->Eof(); rs->MoveNext())
+            nombres_.insert(rs->Fields(0)->ValueEx(false, {}).toInt(), VarToStr(rs->Fields(1)->ValueEx(false, {})));
+        rs->CloseEx();
+    }
+    QString operator()(std::int32_t indice) const { return nombres_.value(indice); }
+
+private:
+    QHash<std::int32_t, QString> nombres_;
+};
 } // namespace
 
 // --- Waiting list and finished tests
@@ -58,6 +78,10 @@ void frmAlumnos2::RefrescarListaPorHacer()
     odgTests.ODL.Updatable = false;
     if (alumnoActual_ != 0) {
         const QString s = N(alumnoActual_);
+        const Nombres titulos(QStringLiteral("Tests"), QStringLiteral("Titulo"),
+                              QStringLiteral("select Test from TestEspera where Alumno = ") + s);
+        const Nombres carpetas(QStringLiteral("Carpetas"), QStringLiteral("Nombre"),
+                               QStringLiteral("select Carpeta from CarpetaEspera where Alumno = ") + s);
         for (bool examen : {true, false}) {
             auto rs = BD().OpenRecordset(QStringLiteral("select * from TestEspera where Alumno = ") + s
                                          + (examen ? QStringLiteral(" and Examen <> 0") : QStringLiteral(" and Examen = 0"))
@@ -66,9 +90,7 @@ void frmAlumnos2::RefrescarListaPorHacer()
                 const std::int32_t t = rs->Fields(QStringLiteral("Test"))->ValueEx(false, {}).toInt();
                 const std::int32_t k = rs->Fields(QStringLiteral("Index"))->Value().toInt();
                 const ClaseEspera c = examen ? ClaseEspera::Examen : t == 0 ? ClaseEspera::FinCarpeta : ClaseEspera::Test;
-                const QString titulo = c == ClaseEspera::FinCarpeta
-                                           ? Consts(73)
-                                           : CampoTexto(QStringLiteral("Tests"), QStringLiteral("Titulo"), t);
+                const QString titulo = c == ClaseEspera::FinCarpeta ? Consts(73) : titulos(t);
                 AñadeFilaEspera(FilaEspera(c, titulo, activarCursos_), t, k);
             }
             rs->CloseEx();
@@ -77,9 +99,8 @@ void frmAlumnos2::RefrescarListaPorHacer()
                                      + QStringLiteral(" order by Index;"));
         for (; !rs->Eof(); rs->MoveNext()) {
             const std::int32_t c = rs->Fields(QStringLiteral("Carpeta"))->ValueEx(false, {}).toInt();
-            AñadeFilaEspera(FilaEspera(ClaseEspera::Carpeta,
-                                       CampoTexto(QStringLiteral("Carpetas"), QStringLiteral("Nombre"), c), activarCursos_),
-                            c | kBitCarpeta, rs->Fields(QStringLiteral("Index"))->Value().toInt());
+            AñadeFilaEspera(FilaEspera(ClaseEspera::Carpeta, carpetas(c), activarCursos_), c | kBitCarpeta,
+                            rs->Fields(QStringLiteral("Index"))->Value().toInt());
         }
         rs->CloseEx();
     }
@@ -94,11 +115,19 @@ void frmAlumnos2::RefrescarListaHechos()
     odgHechos.ODL.Updatable = false;
     if (alumnoActual_ != 0) {
         const std::int32_t g = cmbGrupo->currentIndex() >= 1 ? cmbGrupo->currentData().toInt() : 0;
-        QString sql = QStringLiteral("select * from TestAlum where Alumno = ") + N(alumnoActual_);
+        // Only the columns the rows show: a school's thousands of results are read
+        // whole otherwise.
+        QString sql = QStringLiteral("select Index, Test, Examen, Estado, Aprobado, Fecha, Nota, Fallos, NumPregs from "
+                                     "TestAlum where Alumno = ")
+                      + N(alumnoActual_);
         if (chkSoloExamenes->isChecked() && g > 0)
             sql += QStringLiteral(" and Grupo = ") + N(g) + QStringLiteral(" and Examen <> 0");
+        const Nombres titulos(QStringLiteral("Tests"), QStringLiteral("Titulo"),
+                              QStringLiteral("select Test from TestAlum where Alumno = ") + N(alumnoActual_));
         sql += QStringLiteral(" order by Index desc;");
         auto rs = BD().OpenRecordset(sql);
+        std::vector<std::pair<QString, std::int32_t>> filas;
+        TextosFilasHechos hechos;
         for (; !rs->Eof(); rs->MoveNext()) {
             // Null columns of rows written elsewhere read as their empty value.
             auto v = [&](const char* n, const QVariant& nulo = {}) {
@@ -108,16 +137,16 @@ void frmAlumnos2::RefrescarListaHechos()
             r.examen = CBool(v("Examen", false));
             r.estado = v("Estado").toInt();
             r.aprobado = CBool(v("Aprobado", false));
-            r.titulo = CampoTexto(QStringLiteral("Tests"), QStringLiteral("Titulo"), v("Test").toInt());
+            r.titulo = titulos(v("Test").toInt());
             const QVariant fecha = v("Fecha");
             r.fecha = EsNulo(fecha) ? QDateTime() : CDate(fecha);
             r.nota = CSng(v("Nota", 0));
             r.fallos = v("Fallos").toInt();
             r.numPregs = v("NumPregs").toInt();
-            odgHechos.AddRow(FilaHecho(r, activarCursos_, mostrarNota_), -1, 0);
-            odgHechos.ODL.ItemData(odgHechos.ODL.NewIndex(), v("Index").toInt());
+            filas.emplace_back(FilaHecho(r, activarCursos_, mostrarNota_, &hechos), v("Index").toInt());
         }
         rs->CloseEx();
+        odgHechos.ODL.AddItems(filas);
     }
     odgHechos.ODL.Updatable = true;
     picHechosList->Pinta();

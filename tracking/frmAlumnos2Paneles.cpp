@@ -41,10 +41,11 @@ void frmAlumnos2::ExpandeCategoriaFallos()
     }
     CursorOcupado ocupado;
     const int blancos = int(EspaciosIniciales(lstFallos.List(i))) + 4;
-    std::int32_t pos = i + 1;
+    std::vector<std::pair<QString, std::int32_t>> filas;
     for (const FilaCategoriaFallos& f :
          FilasSubcategorias(alumnoActual_, lstFallos.ItemData(i), blancos, QStringLiteral(" de ")))
-        lstFallos.AddItem(f.texto, pos++, f.categoria);
+        filas.emplace_back(f.texto, f.categoria);
+    lstFallos.AddItems(filas, i + 1);
 }
 
 // --- Painting

@@ -14,6 +14,8 @@
 
 #include <QTimer>
 
+#include <chrono>
+
 
 // --- Jobs
 
@@ -63,12 +65,14 @@ bool frmAlumnos2::PasoEstadisticas()
     return pasoTrabajo_ > 6;
 }
 
-// One doubt per tick, in the order the database gives them.
+// The doubts in the order the database gives them, as many per tick as fit
+// in a short slice of time, each batch painted once.
 bool frmAlumnos2::PasoDudas()
 {
     if (pasoTrabajo_ == 0) {
         rsTrabajo_ = BD().OpenRecordset(
-            QStringLiteral("select * from Preguntas, Respuestas, TestAlum where Duda = ") + BD().Cita(true)
+            QStringLiteral("select Preguntas.Preg, Respuestas.Index from Preguntas, Respuestas, TestAlum where Duda = ")
+            + BD().Cita(true)
             + QStringLiteral(" and Pregunta = Preguntas.Index and Respuestas.Test = TestAlum.Index and Alumno = ")
             + QString::number(alumnoActual_) + u';');
         pasoTrabajo_ = 1;
@@ -77,31 +81,34 @@ bool frmAlumnos2::PasoDudas()
         CierraTrabajo();
         return true;
     }
-    lstDudas.AddItem(CStr(rsTrabajo_->Fields(QStringLiteral("Preg"))->ValueEx(true, QString())), -1,
-                     rsTrabajo_->Fields(QStringLiteral("Respuestas.Index"))->ValueEx(false, {}).toInt());
-    rsTrabajo_->MoveNext();
+    using Reloj = std::chrono::steady_clock;
+    const auto tope = Reloj::now() + std::chrono::milliseconds(25);
+    std::vector<std::pair<QString, std::int32_t>> filas;
+    do {
+        filas.emplace_back(CStr(rsTrabajo_->Fields(0)->ValueEx(true, QString())),
+                           rsTrabajo_->Fields(1)->ValueEx(false, {}).toInt());
+        rsTrabajo_->MoveNext();
+    } while (!rsTrabajo_->Eof() && (filas.size() % 64 != 0 || Reloj::now() < tope));
+    lstDudas.AddItems(filas);
     return false;
 }
 
-// One child of the question root per tick, each with the counts of its
-// whole subtree.
+// The counts of every child of the question root come from one grouped
+// statement at the first step; then one child per tick, as before.
 bool frmAlumnos2::PasoFallos()
 {
     if (pasoTrabajo_ == 0) {
-        rsTrabajo_ = BD().OpenRecordset(QStringLiteral("select * from Categs2 where Madre = ")
-                                        + QString::number(IndiceCategoria(QStringLiteral("/Preguntas")))
-                                        + QStringLiteral(" order by Nombre;"));
+        hijasFallos_ = CuentasSubcategorias(alumnoActual_, IndiceCategoria(QStringLiteral("/Preguntas")));
         pasoTrabajo_ = 1;
     }
-    if (!rsTrabajo_ || rsTrabajo_->Eof()) {
-        CierraTrabajo();
+    const std::size_t i = std::size_t(pasoTrabajo_ - 1);
+    if (i >= hijasFallos_.size()) {
+        hijasFallos_.clear();
         return true;
     }
-    const std::int32_t categoria = rsTrabajo_->Fields(QStringLiteral("Index"))->ValueEx(false, {}).toInt();
-    const QString nombre = CStr(rsTrabajo_->Fields(QStringLiteral("Nombre"))->ValueEx(true, QString()));
-    rsTrabajo_->MoveNext();
-    if (auto fila = FilaCategoria(alumnoActual_, categoria, nombre, 1, Consts(56)))
-        lstFallos.AddItem(fila->texto, -1, fila->categoria);
+    const CuentaCategoriaFallos& c = hijasFallos_[i];
+    if (c.n > 0) lstFallos.AddItem(FilaFallos(1, c.nombre, c.n, c.w, Consts(56)), -1, c.categoria);
+    ++pasoTrabajo_;
     return false;
 }
 
@@ -109,6 +116,7 @@ void frmAlumnos2::CierraTrabajo()
 {
     if (rsTrabajo_) rsTrabajo_->CloseEx();
     rsTrabajo_.reset();
+    hijasFallos_.clear();
 }
 
 // A dropped job lets its rows go at once: an open read on the shared file

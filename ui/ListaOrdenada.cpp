@@ -4,7 +4,33 @@
 
 bool ElementoOrdenado::operator<(const QListWidgetItem& otro) const
 {
-    return ComparaTextos(text(), otro.text()) < 0;
+    const auto* o = dynamic_cast<const ElementoOrdenado*>(&otro);
+    if (!o)
+        return ComparaTextos(text(), otro.text()) < 0;
+    Prepara();
+    o->Prepara();
+    // As ComparaTextos: equal without case, else the collation, else the
+    // comparison without case.
+    const int porCaso = texto_.compare(o->texto_, Qt::CaseInsensitive);
+    if (porCaso == 0)
+        return false;
+    const int orden = clave_->compare(*o->clave_);
+    return (orden != 0 ? orden : porCaso) < 0;
+}
+
+void ElementoOrdenado::setData(int rol, const QVariant& valor)
+{
+    QListWidgetItem::setData(rol, valor);
+    if (rol == Qt::DisplayRole || rol == Qt::EditRole)
+        clave_.reset();
+}
+
+void ElementoOrdenado::Prepara() const
+{
+    if (clave_)
+        return;
+    texto_ = text();
+    clave_ = ClaveOrdenTexto(texto_);
 }
 
 ListaOrdenada::ListaOrdenada(QWidget* padre) : QListWidget(padre)

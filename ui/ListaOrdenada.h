@@ -2,12 +2,22 @@
 // Sorted list boxes keep the order in which the database sorts text: Spanish,
 // without regard to case, so "Álgebra" sits among the A's. Every entry made
 // by the list fillers is of this kind, so a sorted box sorts it this way.
+#include <QCollator>
 #include <QListWidget>
+#include <optional>
 
 class ElementoOrdenado : public QListWidgetItem {
 public:
     using QListWidgetItem::QListWidgetItem;
     bool operator<(const QListWidgetItem& otro) const override;
+    void setData(int rol, const QVariant& valor) override;
+
+private:
+    // The text and its sort key, taken at the first comparison: a list of
+    // thousands sorts by keys, not by collating the texts again each time.
+    void Prepara() const;
+    mutable QString texto_;
+    mutable std::optional<QCollatorSortKey> clave_;
 };
 
 // A list box that keeps its entries sorted.

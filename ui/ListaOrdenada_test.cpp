@@ -3,6 +3,10 @@
 #include "platform/Avisos.h"
 #include "ui/AvisosQt.h"
 #include "ui/ConsultasListas.h"
+#include "data/DialectoSQLite.h"
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,27 @@ TEST(ListaOrdenada, OrdenEspañolSinMayusculas)
                                   QStringLiteral("biología"), QStringLiteral("Nube"), QStringLiteral("Ñu"),
                                   QStringLiteral("Oso"), QStringLiteral("Zoología")}));
     EXPECT_EQ(ItemData(&l, 0), 1);
+}
+
+// The order by sort keys is the engine's text order for every pair, also
+// after an entry's text changes.
+TEST(ListaOrdenada, ElOrdenPorClavesEsElDelMotor)
+{
+    const char* textos[] = {"biología", "Biología", "BIOLOGÍA", "Anatomía", "anatomia", "Álgebra", "algebra",
+                            "árbol", "Ñu", "nu", "Nube", "Oso", "oso ", "10", "9", "", " a", "a-b", "ab", "Zoología"};
+    std::vector<std::unique_ptr<ElementoOrdenado>> e;
+    for (const char* t : textos)
+        e.push_back(std::make_unique<ElementoOrdenado>(QString::fromUtf8(t)));
+    auto compara = [&] {
+        for (const auto& a : e)
+            for (const auto& b : e)
+                EXPECT_EQ(*a < *b, ComparaTextos(a->text(), b->text()) < 0)
+                    << a->text().toStdString() << " / " << b->text().toStdString();
+    };
+    compara();
+    e[0]->setText(QStringLiteral("Zzz"));
+    e[5]->setData(Qt::DisplayRole, QStringLiteral("aaa"));
+    compara();
 }
 
 TEST(ListaOrdenada, UnaListaSinOrdenGuardaElDeLlegada)

@@ -46,6 +46,34 @@ void cOwnerDrawnList::AddItem(const QString& Item, std::int32_t Pos, std::int32_
         Eventos.UpdateScrollBar(GetScrollMax());
 }
 
+void cOwnerDrawnList::AddItems(const std::vector<std::pair<QString, std::int32_t>>& Items, std::int32_t Pos)
+{
+    if (Items.empty())
+        return;
+    if (Pos == -1)
+        Pos = count_;
+    const std::size_t n = Items.size();
+    std::size_t capacidad = textos_.size();
+    while (std::size_t(count_) + n > capacidad)
+        capacidad += 50;
+    textos_.resize(capacidad);
+    datos_.resize(capacidad, 0);
+    // The rows after Pos move down once, not once per new row.
+    for (std::int32_t i = count_ - 1; i >= Pos; --i) {
+        textos_[std::size_t(i) + n] = std::move(textos_[std::size_t(i)]);
+        datos_[std::size_t(i) + n] = datos_[std::size_t(i)];
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        textos_[std::size_t(Pos) + k] = Items[k].first;
+        datos_[std::size_t(Pos) + k] = Items[k].second;
+    }
+    newIndex_ = Pos + std::int32_t(n) - 1;
+    count_ += std::int32_t(n);
+    Paint();
+    if (Eventos.UpdateScrollBar)
+        Eventos.UpdateScrollBar(GetScrollMax());
+}
+
 void cOwnerDrawnList::Clear()
 {
     count_ = 0;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class cOwnerDrawnList {
@@ -25,6 +26,10 @@ public:
     bool Updatable = true;
 
     void AddItem(const QString& Item, std::int32_t Pos = -1, std::int32_t ItemData = 0);
+    // The rows (text, item datum) in their order at Pos (-1: at the end),
+    // leaving what AddItem of each would leave, with one repaint and one
+    // scroll-bar update for them all.
+    void AddItems(const std::vector<std::pair<QString, std::int32_t>>& Items, std::int32_t Pos = -1);
     void Clear();
     void RemoveItem(std::int32_t index);
     QString List(std::int32_t index) const { return textos_[std::size_t(index)]; }

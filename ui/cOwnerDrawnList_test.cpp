@@ -231,3 +231,40 @@ TEST_F(Lista, KeyboardNavigationMovesAndScrolls)
     lista.Clear();
     EXPECT_FALSE(lista.Navega(40)) << "an empty list takes no key";
 }
+
+// A batch leaves the list as adding its rows one by one would, at the end or
+// inside, across a growth of the storage, and paints the rows once.
+TEST_F(Lista, RowsAddedInOneBatchPaintOnce)
+{
+    struct Caso {
+        int antes, nuevas, pos;
+    };
+    const Caso casos[] = {{0, 3, -1}, {3, 2, 0}, {3, 2, 1}, {3, 2, 3}, {0, 0, -1}, {95, 60, 40}};
+    for (const Caso& c : casos) {
+        cOwnerDrawnList uno;
+        Llena(c.antes);
+        for (int i = 0; i < c.antes; ++i)
+            uno.AddItem(QStringLiteral("Elemento %1").arg(i), -1, 100 + i);
+        std::vector<std::pair<QString, std::int32_t>> filas;
+        for (int i = 0; i < c.nuevas; ++i) {
+            filas.emplace_back(QStringLiteral("Nueva %1").arg(i), i);
+            uno.AddItem(filas.back().first, c.pos == -1 ? -1 : c.pos + i, i);
+        }
+        lista.AddItems(filas, c.pos);
+        ASSERT_EQ(lista.ListCount(), uno.ListCount()) << c.antes << ' ' << c.pos;
+        for (int i = 0; i < uno.ListCount(); ++i) {
+            EXPECT_EQ(lista.List(i), uno.List(i)) << i;
+            EXPECT_EQ(lista.ItemData(i), uno.ItemData(i)) << i;
+        }
+        EXPECT_EQ(lista.NewIndex(), uno.NewIndex());
+        EXPECT_EQ(lista.Capacidad(), uno.Capacidad());
+        if (c.nuevas > 0) {
+            EXPECT_EQ(eventos.filter(QStringLiteral("Row 0 2985 0 ")).size(), 1) << c.antes << ' ' << c.pos;
+            EXPECT_EQ(eventos.filter(QStringLiteral("Scroll")).size(), 1);
+        } else {
+            EXPECT_TRUE(eventos.isEmpty());
+        }
+        lista.Clear();
+        eventos.clear();
+    }
+}

@@ -1,0 +1,481 @@
+// The students window at a school's scale: opening it on a student with
+// 5,000 results (his student list, data, waiting list and tests taken) and
+// filling each tab (statistics, failures by category, opening a category,
+// doubts, sessions), against the bare SQLite statements that read the same
+// rows, paired round by round. Two embedded databases built once: a bank of
+// 100,000 questions in 511 categories, 2,000 tests, 5,000 students and
+// 1,000,000 answers (the student: 100,000 answers, 4,000 doubts), and the
+// same ten times smaller (the tree of categories kept). Goals: every step
+// within 3x, and the growth from the small database to the large one no
+// worse than the baseline's (printed at the end).
+#include "Pareado.h"
+#include "data/Consultas.h"
+#include "data/Contexto.h"
+#include "data/ControlVersiones.h"
+#include "data/EsquemaSQLite.h"
+#include "data/cDatabase.h"
+#include "platform/Avisos.h"
+#include "platform/Fuentes.h"
+#include "platform/Reloj.h"
+#include "shell/Claves.h"
+#include "shell/Opciones.h"
+#include "tracking/Calificacion.h"
+#include "tracking/frmAlumnos2.h"
+#include "ui/ConsultasListas.h"
+#include "ui/OrigenListasBD.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kAlumno = 1; // the student measured: first by name
+constexpr int kRespuestasPorTest = 20;
+
+QTemporaryDir& Carpeta()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/velmora-bench-XXXXXX"));
+    return dir;
+}
+
+void Ok(int rc, sqlite3* db, const char* que)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        std::fprintf(stderr, "%s: %s\n", que, db ? sqlite3_errmsg(db) : "");
+    pareado::Exige(rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW, que);
+}
+
+void Exec(sqlite3* db, const QString& sql)
+{
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK)
+        std::fprintf(stderr, "%s\n%s\n", error ? error : "", qPrintable(sql));
+    sqlite3_free(error);
+    pareado::Exige(rc == SQLITE_OK, "montaje");
+}
+
+struct Escala {
+    const char* nombre;
+    int divisor; // 1 the school, 10 the same ten times smaller
+    std::unique_ptr<cDatabase> bd;
+    sqlite3* crudo = nullptr; // the bare side's connection
+    QString ruta;
+};
+
+// The category tree: /Preguntas with 7 children, 8 below each and 8 below
+// those, 511 nodes.
+std::vector<std::int32_t> Categorias()
+{
+    std::vector<std::int32_t> c;
+    for (int a = 0; a < 7; ++a) {
+        const QString ra = QStringLiteral("/Preguntas/Área %1").arg(a + 1);
+        c.push_back(BuscaOCreaCategoria(ra));
+        for (int b = 0; b < 8; ++b) {
+            const QString rb = ra + QStringLiteral("/Tema %1").arg(b + 1);
+            c.push_back(BuscaOCreaCategoria(rb));
+            for (int d = 0; d < 8; ++d)
+                c.push_back(BuscaOCreaCategoria(rb + QStringLiteral("/Apartado %1").arg(d + 1)));
+        }
+    }
+    return c;
+}
+
+void Monta(Escala& e)
+{
+    e.ruta = Carpeta().filePath(QStringLiteral("BD%1.mdb").arg(e.divisor));
+    EscribePlantillaSQLite(e.ruta);
+    e.bd = std::make_unique<cDatabase>();
+    e.bd->OpenMDB(e.ruta);
+    ContextoDatos().bd = e.bd.get();
+    bool actualizar = true;
+    CompruebaVersionBD(actualizar);
+    const std::vector<std::int32_t> cats = Categorias();
+    const int preguntas = 100000 / e.divisor, tests = 2000 / e.divisor, alumnos = 5000 / e.divisor;
+    const int suyos = 5000 / e.divisor, ajenos = 45000 / e.divisor;
+
+    sqlite3* db = nullptr;
+    Ok(sqlite3_open_v2(e.ruta.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "abrir");
+    // The file's text columns sort without regard to case, as the program's
+    // connection registers it.
+    sqlite3_create_collation(db, kColacionTexto, SQLITE_UTF8, nullptr,
+                             [](void*, int n1, const void* a, int n2, const void* b) {
+                                 return QString::fromUtf8(static_cast<const char*>(a), n1)
+                                     .compare(QString::fromUtf8(static_cast<const char*>(b), n2), Qt::CaseInsensitive);
+                             });
+    Exec(db, QStringLiteral("begin;"));
+    Exec(db, QStringLiteral("create temp table cats (k integer primary key, id integer);"));
+    for (size_t k = 0; k < cats.size(); ++k)
+        Exec(db, QStringLiteral("insert into cats values (%1, %2);").arg(k).arg(cats[k]));
+    const QString serie = QStringLiteral("with recursive s(i) as (select 1 union all select i + 1 from s where i < %1) ");
+    Exec(db, serie.arg(preguntas)
+                 + QStringLiteral("insert into Preguntas (\"Index\", Creador, Cod, Preg, Resp1, Resp2, Resp3, Resp4, "
+                                  "NumResp, Correcta, Nivel, Categ, MultiResp) select i, 1, i, 'Pregunta ' || i || "
+                                  "': ¿cuál de las respuestas siguientes es la correcta sobre el temario?', 'Primera', "
+                                  "'Segunda', 'Tercera', 'Cuarta', 4, 1, 1 + i % 5, (select id from cats where k = i %% "
+                                  "%1), 0 from s;")
+                       .arg(int(cats.size()))
+                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    Exec(db, serie.arg(tests)
+                 + QStringLiteral("insert into Tests (\"Index\", Creador, Cod, Titulo, Autor, Fecha, Nivel, MaxFallos, "
+                                  "MaxTiempo, Categ, Blancas, Supuesto, MultiResp, Cuenta) select i, 1, i, 'Test de "
+                                  "repaso número ' || i, 'Autor', '2004-01-01 00:00:00', 1, 0, 30, 0, 0, 0, 0, 0 from s;"));
+    Exec(db, serie.arg(alumnos)
+                 + QStringLiteral("insert into Alumnos (\"Index\", Nombre, Num, Secc, Alumno, Dir, Poblacion, CP, "
+                                  "Provincia, Tlf, Email, Grupo) select i, case when i = %1 then 'Aarón Abad' else "
+                                  "'Alumno ' || substr('00000' || i, -5) end, i, 0, -1, 'Calle Mayor ' || i, "
+                                  "'Pueblo', 28000 + i %% 100, 28, '600000000', 'alumno' || i || '@aula.es', 0 from s;")
+                       .arg(kAlumno)
+                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    // The student's results first (Index 1 .. suyos), then the others',
+    // spread over the other students.
+    Exec(db, serie.arg(suyos + ajenos)
+                 + QStringLiteral("insert into TestAlum (\"Index\", Alumno, Test, Fecha, Estado, Tiempo, Aprobado, "
+                                  "NumPreg, ModoTst, Serial, Nota, NumPregs, Aciertos, Fallos, Examen, Grupo, Curso) "
+                                  "select i, case when i <= %1 then %2 else 2 + i %% %3 end, 1 + i %% %4, "
+                                  "datetime('2003-09-01', '+' || (i %% 200) || ' days'), case when i %% 50 = 0 then 1 "
+                                  "else 2 end, 600 + i %% 1500, case when i %% 3 = 0 then 0 else -1 end, 20, 0, 0, "
+                                  "(i %% 100) / 10.0, 20, 20 - i %% 7, i %% 7, 0, 0, 0 from s;")
+                       .arg(suyos)
+                       .arg(kAlumno)
+                       .arg(alumnos - 1)
+                       .arg(tests)
+                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    // 20 answers per result; a third wrong; every 25th of the student's a
+    // doubt.
+    Exec(db, serie.arg((suyos + ajenos) * kRespuestasPorTest)
+                 + QStringLiteral("insert into Respuestas (Test, Pregunta, Resp, Tiempo, NumPreg, Duda) select "
+                                  "1 + (i - 1) / %1, 1 + (i * 7919) %% %2, case when i %% 3 = 0 then 2 else 1 end, 30, "
+                                  "1 + (i - 1) %% %1, case when i <= %3 and i %% 25 = 0 then -1 else 0 end from s;")
+                       .arg(kRespuestasPorTest)
+                       .arg(preguntas)
+                       .arg(suyos * kRespuestasPorTest)
+                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    Exec(db, serie.arg(10) + QStringLiteral("insert into TestEspera (Alumno, Test, ModoTst, Examen, Grupo, Curso) "
+                                            "select %1, i, 0, 0, 0, 0 from s;")
+                                 .arg(kAlumno));
+    Exec(db, serie.arg(40) + QStringLiteral("insert into Sesiones (Alumno, Fecha, Equipo, Tests, Duracion, Activa) select "
+                                            "%1, datetime('2004-03-05 08:00:00', '-' || (i * 4) || ' hours'), 'AULA-' "
+                                            "|| i, i %% 4, 3600, 0 from s;")
+                                 .arg(kAlumno)
+                                 .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    Exec(db, QStringLiteral("commit;"));
+    Exec(db, QStringLiteral("analyze;"));
+    e.crudo = db;
+}
+
+std::map<int, Escala>& Escalas()
+{
+    static std::map<int, Escala> m;
+    return m;
+}
+
+Escala& Usa(int divisor)
+{
+    auto& m = Escalas();
+    auto it = m.find(divisor);
+    if (it == m.end()) {
+        it = m.emplace(divisor, Escala{divisor == 1 ? "escuela" : "1/10", divisor, nullptr, nullptr, {}}).first;
+        const double t = pareado::Cronometra([&] { Monta(it->second); });
+        std::fprintf(stderr, "base de datos (%s) montada en %.1f s\n", it->second.nombre, t);
+    }
+    ContextoDatos().bd = it->second.bd.get();
+    return it->second;
+}
+
+// --- The window
+
+void Espera(frmAlumnos2& f)
+{
+    while (f.TrabajosActivos())
+        QApplication::processEvents();
+}
+
+std::unique_ptr<frmAlumnos2> AbreVentana()
+{
+    auto f = std::make_unique<frmAlumnos2>(nullptr);
+    f->resize(1000, 700);
+    f->show();
+    QApplication::processEvents();
+    pareado::Exige(f->AlumnoActual() == kAlumno, "la ventana no eligió al alumno");
+    return f;
+}
+
+void Pestaña(frmAlumnos2& f, int i)
+{
+    f.tbTabs.Selected(i);
+    f.tbTabs.Eventos.Click(i);
+    Espera(f);
+}
+
+// --- The bare side: prepared statements, every text through fromUtf8.
+
+std::int64_t Lee(sqlite3* db, const char* sql, std::initializer_list<std::int64_t> valores = {})
+{
+    sqlite3_stmt* st = nullptr;
+    Ok(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, sql);
+    int k = 0;
+    for (std::int64_t v : valores)
+        sqlite3_bind_int64(st, ++k, v);
+    std::int64_t filas = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++filas;
+        const int n = sqlite3_column_count(st);
+        for (int c = 0; c < n; ++c)
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
+                const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                                    sqlite3_column_bytes(st, c));
+                benchmark::DoNotOptimize(s);
+            } else {
+                benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+            }
+    }
+    Ok(rc, db, sql);
+    sqlite3_finalize(st);
+    return filas;
+}
+
+const char* const kHijas = "with recursive arbol(base, nodo) as (select \"Index\", \"Index\" from Categs2 where Madre = ?1 "
+                           "union select arbol.base, c.\"Index\" from Categs2 c, arbol where c.Madre = arbol.nodo) "
+                           "select h.Nombre, h.\"Index\", x.n, x.w from Categs2 h left join (select arbol.base as b, "
+                           "sum(k.n) as n, sum(k.w) as w from arbol, (select p.Categ as c, count(*) as n, "
+                           "sum(r.Resp <> p.Correcta) as w from TestAlum t, Respuestas r, Preguntas p where t.Alumno = ?2 "
+                           "and r.Test = t.\"Index\" and p.\"Index\" = r.Pregunta group by p.Categ) k where k.c = arbol.nodo "
+                           "group by arbol.base) x on x.b = h.\"Index\" where h.Madre = ?1 order by h.Nombre";
+
+std::int64_t Raiz(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    Ok(sqlite3_prepare_v2(db, "select \"Index\" from Categs2 where Nombre = 'Preguntas'", -1, &st, nullptr), db, "raiz");
+    Ok(sqlite3_step(st), db, "raiz");
+    const std::int64_t r = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return r;
+}
+
+double BaseAbrir(sqlite3* db)
+{
+    return pareado::Cronometra([&] {
+        Lee(db, "select \"Index\", Nombre from Alumnos where Alumno order by Nombre");
+        Lee(db, "select * from Alumnos where \"Index\" = ?", {kAlumno});
+        Lee(db, "select * from Provincias where \"Index\" = 28");
+        Lee(db, "select e.*, t.Titulo from TestEspera e left join Tests t on t.\"Index\" = e.Test where e.Alumno = ? "
+                "order by e.\"Index\"",
+            {kAlumno});
+        Lee(db, "select e.*, c.Nombre from CarpetaEspera e left join Carpetas c on c.\"Index\" = e.Carpeta where "
+                "e.Alumno = ? order by e.\"Index\"",
+            {kAlumno});
+        Lee(db, "select a.\"Index\", a.Test, a.Examen, a.Estado, a.Aprobado, a.Fecha, a.Nota, a.Fallos, a.NumPregs, "
+                "t.Titulo from TestAlum a left join Tests t on t.\"Index\" = a.Test where a.Alumno = ? order by "
+                "a.\"Index\" desc",
+            {kAlumno});
+    });
+}
+
+// The totals as the statistics job asks for them, one statement each.
+double BaseEstadisticas(sqlite3* db)
+{
+    return pareado::Cronometra([&] {
+        for (const char* sql :
+             {"select count(*) from TestAlum where Alumno = ? and Estado = 2",
+              "select count(*) from TestAlum where Alumno = ? and Estado = 2 and Aprobado",
+              "select sum(NumPregs) from TestAlum where Alumno = ? and Estado = 2",
+              "select sum(Aciertos) from TestAlum where Alumno = ? and Estado = 2",
+              "select count(*) from TestAlum, Tests where Test = Tests.\"Index\" and Alumno = ? and Estado = 2 and "
+              "Tiempo > 60 * MaxTiempo",
+              "select Sum(Tiempo) from TestAlum where Alumno = ? and Estado = 2",
+              "select count(*) from TestAlum where Alumno = ? and Estado = 2",
+              "select sum(Nota) from TestAlum where Alumno = ? and Estado = 2"})
+            Lee(db, sql, {kAlumno});
+    });
+}
+
+double BaseFallos(sqlite3* db, std::int64_t madre)
+{
+    return pareado::Cronometra([&] { Lee(db, kHijas, {madre, kAlumno}); });
+}
+
+double BaseDudas(sqlite3* db)
+{
+    return pareado::Cronometra([&] {
+        Lee(db, "select p.Preg, r.\"Index\" from Preguntas p, Respuestas r, TestAlum t where r.Duda = -1 and "
+                "r.Pregunta = p.\"Index\" and r.Test = t.\"Index\" and t.Alumno = ?",
+            {kAlumno});
+    });
+}
+
+double BaseSesiones(sqlite3* db)
+{
+    return pareado::Cronometra([&] {
+        Lee(db, "select * from Sesiones where Fecha >= '2004-02-27 00:00:00' and Alumno = ? order by Fecha desc",
+            {kAlumno});
+    });
+}
+
+// --- The rounds
+
+std::string Nombre(const Escala& e, const char* paso) { return std::string(paso) + " (" + e.nombre + ")"; }
+
+void Abrir(benchmark::State& st, int divisor)
+{
+    Escala& e = Usa(divisor);
+    pareado::Ronda(
+        st, Nombre(e, "abrir en el alumno"), 3.0,
+        [&] {
+            std::unique_ptr<frmAlumnos2> f;
+            const double t = pareado::Cronometra([&] { f = AbreVentana(); });
+            pareado::Exige(f->odgHechos.ODL.ListCount() == 5000 / divisor, "tests hechos");
+            return t;
+        },
+        [&] { return BaseAbrir(e.crudo); });
+}
+
+// A tab filled in a window just opened on the student; the job queue runs
+// through the event loop as it does for the user.
+double Llena(int tab, const std::function<void(frmAlumnos2&)>& comprueba)
+{
+    auto f = AbreVentana();
+    const double t = pareado::Cronometra([&] { Pestaña(*f, tab); });
+    comprueba(*f);
+    return t;
+}
+
+void Estadisticas(benchmark::State& st, int divisor)
+{
+    Escala& e = Usa(divisor);
+    pareado::Ronda(
+        st, Nombre(e, "estadísticas"), 3.0,
+        [&] { return Llena(1, [](frmAlumnos2& f) { pareado::Exige(f.lstEstads.ListCount() == 7, "estadísticas"); }); },
+        [&] { return BaseEstadisticas(e.crudo); });
+}
+
+void Fallos(benchmark::State& st, int divisor)
+{
+    Escala& e = Usa(divisor);
+    const std::int64_t raiz = Raiz(e.crudo);
+    pareado::Ronda(
+        st, Nombre(e, "fallos por categoría"), 3.0,
+        [&] { return Llena(2, [](frmAlumnos2& f) { pareado::Exige(f.lstFallos.ListCount() == 7, "fallos"); }); },
+        [&] { return BaseFallos(e.crudo, raiz); });
+}
+
+void AbreCategoria(benchmark::State& st, int divisor)
+{
+    Escala& e = Usa(divisor);
+    std::int64_t madre = 0;
+    pareado::Ronda(
+        st, Nombre(e, "abrir una categoría"), 3.0,
+        [&] {
+            auto f = AbreVentana();
+            Pestaña(*f, 2);
+            f->lstFallos.ListIndex(0);
+            madre = f->lstFallos.ItemData(0);
+            const double t = pareado::Cronometra([&] { f->ExpandeCategoriaFallos(); });
+            pareado::Exige(f->lstFallos.ListCount() == 7 + 8, "categoría abierta");
+            return t;
+        },
+        [&] { return BaseFallos(e.crudo, madre ? madre : Raiz(e.crudo)); });
+}
+
+void Dudas(benchmark::State& st, int divisor)
+{
+    Escala& e = Usa(divisor);
+    pareado::Ronda(
+        st, Nombre(e, "dudas"), 3.0,
+        [&] {
+            return Llena(3, [divisor](frmAlumnos2& f) { pareado::Exige(f.lstDudas.ListCount() == 4000 / divisor, "dudas"); });
+        },
+        [&] { return BaseDudas(e.crudo); });
+}
+
+void Sesiones(benchmark::State& st, int divisor)
+{
+    Escala& e = Usa(divisor);
+    pareado::Ronda(
+        st, Nombre(e, "sesiones"), 3.0,
+        [&] { return Llena(4, [](frmAlumnos2& f) { pareado::Exige(f.lstSesiones.ListCount() == 40, "sesiones"); }); },
+        [&] { return BaseSesiones(e.crudo); });
+}
+
+void Registra()
+{
+    const std::pair<const char*, void (*)(benchmark::State&, int)> pasos[] = {
+        {"Abrir", Abrir},   {"Estadisticas", Estadisticas}, {"Fallos", Fallos},
+        {"AbreCategoria", AbreCategoria}, {"Dudas", Dudas}, {"Sesiones", Sesiones}};
+    for (int divisor : {10, 1})
+        for (const auto& [n, f] : pasos)
+            benchmark::RegisterBenchmark((std::string(n) + (divisor == 1 ? "/escuela" : "/decimo")).c_str(),
+                                         [f, divisor](benchmark::State& st) { f(st, divisor); })
+                ->Iterations(pareado::Rondas())
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+}
+
+// Growth from the small database to the large one, code against baseline.
+int Crecimiento()
+{
+    std::map<std::string, std::pair<const pareado::Fila*, const pareado::Fila*>> pares;
+    for (const pareado::Fila& f : pareado::Filas()) {
+        const auto p = f.nombre.rfind(" (");
+        if (p == std::string::npos)
+            continue;
+        auto& par = pares[f.nombre.substr(0, p)];
+        (f.nombre.find("(1/10)") != std::string::npos ? par.first : par.second) = &f;
+    }
+    std::printf("\n%-28s %14s %14s %8s\n", "crecimiento x10 datos", "sujeto", "base", "objetivo");
+    int fallos = 0;
+    for (const auto& [paso, par] : pares) {
+        if (!par.first || !par.second)
+            continue;
+        const double s = pareado::Mediana(par.second->sujeto) / pareado::Mediana(par.first->sujeto);
+        const double b = pareado::Mediana(par.second->base) / pareado::Mediana(par.first->base);
+        // A step bounded by fixed costs grows less than its baseline: met.
+        const bool bien = s <= b * 1.1 || s <= 1.5;
+        fallos += !bien;
+        std::printf("%-28s %13.2fx %13.2fx %8s\n", paso.c_str(), s, b, bien ? "si" : "NO");
+    }
+    std::fflush(stdout);
+    return fallos;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // As the programs start.
+    Reloj::FijaZonaDelSistema();
+    RegistraFuentes();
+    Contexto& c = ContextoDatos();
+    c.creadorPropio = 1;
+    c.hashContraseña = [](QString& s) { return HashContraseña(s); };
+    InstalaCalificacion();
+    Reloj::Fija(QDateTime(QDate(2004, 3, 5), QTime(11, 20)));
+    Opciones().ActivarCursos = false;
+    Opciones().MostrarNota = true;
+    OrigenListasBD origen([] { return ContextoDatos().bd; });
+    InstalaOrigenListas(&origen);
+    AvisosDePrueba avisos;
+    avisos.responder = [](const Peticion& p) { return RespuestaPorDefecto(p); };
+    Registra();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    pareado::Imprime();
+    Crecimiento();
+    InstalaOrigenListas(nullptr);
+    for (auto& [d, e] : Escalas()) {
+        sqlite3_close(e.crudo);
+        e.bd.reset();
+    }
+    return 0;
+}
