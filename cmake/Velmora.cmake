@@ -31,21 +31,97 @@ function(velmora_cabeceras target alcance)
   target_include_directories(${target} ${alcance} ${inc})
 endfunction()
 
+# velmora_unidad(<target> [SOLOS name...] FUENTES source...)
+# Compiles the target's sources in batches of VELMORA_UNIDAD_LOTE, each batch
+# one source that includes its files: the Qt and library headers are read
+# once per batch instead of once per file, which is most of a cold build.
+# CMake's own unity build writes absolute paths into the batches, which
+# would make every checkout miss the compiler cache; these batches name their
+# files relative to the batch, so a clone in another folder hits it.
+function(velmora_unidad target)
+  cmake_parse_arguments(ARG "" "" "SOLOS;FUENTES" ${ARGN})
+  set(fuentes ${ARG_FUENTES})
+  list(FILTER fuentes INCLUDE REGEX "\\.cpp$")
+  list(SORT fuentes)
+  # A file whose file-local names clash with another's builds alone: put
+  # last in batches of its own.
+  set(solos)
+  foreach(f IN LISTS fuentes)
+    get_filename_component(nombre ${f} NAME)
+    if(nombre IN_LIST ARG_SOLOS)
+      list(APPEND solos ${f})
+    endif()
+  endforeach()
+  set(todas ${fuentes})
+  if(solos)
+    list(REMOVE_ITEM fuentes ${solos})
+  endif()
+  if(VELMORA_UNIDAD_LOTE LESS 2 OR NOT fuentes AND NOT solos)
+    return()
+  endif()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_lotes)
+  # Each batch starts with the common header the precompiled header would
+  # have put first.
+  file(RELATIVE_PATH comun ${dir} ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  set(cabecera "#include \"${comun}\"\n")
+  set(lotes)
+  set(texto ${cabecera})
+  set(i 0)
+  set(k 0)
+  foreach(f IN LISTS fuentes)
+    file(RELATIVE_PATH r ${dir} ${f})
+    string(APPEND texto "#include \"${r}\"\n")
+    math(EXPR i "${i} + 1")
+    if(i EQUAL VELMORA_UNIDAD_LOTE)
+      file(CONFIGURE OUTPUT ${dir}/lote${k}.cpp CONTENT "${texto}")
+      list(APPEND lotes ${dir}/lote${k}.cpp)
+      math(EXPR k "${k} + 1")
+      set(i 0)
+      set(texto ${cabecera})
+    endif()
+  endforeach()
+  if(i GREATER 0)
+    file(CONFIGURE OUTPUT ${dir}/lote${k}.cpp CONTENT "${texto}")
+    list(APPEND lotes ${dir}/lote${k}.cpp)
+  endif()
+  foreach(f IN LISTS solos)
+    get_filename_component(nombre ${f} NAME_WE)
+    file(RELATIVE_PATH r ${dir} ${f})
+    file(CONFIGURE OUTPUT ${dir}/solo_${nombre}.cpp CONTENT "${cabecera}#include \"${r}\"\n")
+    list(APPEND lotes ${dir}/solo_${nombre}.cpp)
+  endforeach()
+  # Still sources of the target (moc scans them, editors list them), but
+  # compiled only through their batch.
+  set_source_files_properties(${todas} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${lotes})
+endfunction()
+
+# The precompiled header, only without batches: with them the common headers
+# are read once per batch already, and a header per target cost more than it
+# saved (and CMake's names it by absolute path, so other checkouts miss the
+# compiler cache).
+function(velmora_pch target)
+  if(VELMORA_PCH OR VELMORA_UNIDAD_LOTE LESS 2)
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  endif()
+endfunction()
+
 # Files that only tests use: fixtures, stand-ins for a device, demos of the
 # widgets. They build into the folder's test-support library, never into the
 # library the programs link.
 set(VELMORA_PRUEBA_REGEX "Prueba[^/]*\\.(h|cpp)$|/testdata/|_test\\.h$")
 
 # velmora_subsystem(<name> [DEPS lib...] [TEST_DEPS lib...] [EXCLUDE regex]
-#                   [PRUEBA regex])
+#                   [PRUEBA regex] [SOLOS file...])
 # Builds the folder's sources (everything but *_test.cpp) as the library
 # velmora_<name>, its test-only files (VELMORA_PRUEBA_REGEX, or PRUEBA) as
 # velmora_<name>_prueba, and its *_test.cpp files as one test program linking
 # the library, TEST_DEPS and the test-support libraries of everything it
 # declares. EXCLUDE leaves out the files of a subfolder that builds a library
-# of its own.
+# of its own. SOLOS names the files that build outside the batches, because
+# a name of theirs clashes with one of another file's (velmora_unidad).
 function(velmora_subsystem name)
-  cmake_parse_arguments(ARG "" "EXCLUDE;PRUEBA" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE;PRUEBA" "DEPS;TEST_DEPS;SOLOS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.inc)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -72,7 +148,8 @@ function(velmora_subsystem name)
     add_library(${lib} STATIC ${srcs} ${qrcs} ${lista})
     velmora_cabeceras(${lib} PUBLIC ${srcs})
     target_link_libraries(${lib} PUBLIC ${ARG_DEPS})
-    target_precompile_headers(${lib} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+    velmora_unidad(${lib} SOLOS ${ARG_SOLOS} FUENTES ${srcs})
+    velmora_pch(${lib})
   else()
     # A folder still waiting for its first source.
     add_library(${lib} INTERFACE)
@@ -97,6 +174,8 @@ function(velmora_subsystem name)
   if(cpps)
     add_library(${pruebas} STATIC ${prueba})
     velmora_cabeceras(${pruebas} PUBLIC ${prueba})
+    velmora_unidad(${pruebas} SOLOS ${ARG_SOLOS} FUENTES ${prueba})
+    velmora_pch(${pruebas})
     target_link_libraries(${pruebas} PUBLIC ${lib} ${ARG_TEST_DEPS} ${apoyo} velmora_testsupport)
   else()
     add_library(${pruebas} INTERFACE)
@@ -109,7 +188,8 @@ function(velmora_subsystem name)
     velmora_lista_fuentes(${exe} lista_tests ${tests})
     add_executable(${exe} ${tests} ${lista_tests})
     target_link_libraries(${exe} PRIVATE ${lib} ${pruebas} ${ARG_TEST_DEPS} velmora_testsupport GTest::gtest GTest::gmock)
-    target_precompile_headers(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+    velmora_unidad(${exe} SOLOS ${ARG_SOLOS} FUENTES ${tests})
+    velmora_pch(${exe})
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
