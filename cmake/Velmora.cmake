@@ -94,12 +94,17 @@ function(velmora_unidad target)
   # compiled only through their batch.
   set_source_files_properties(${todas} PROPERTIES HEADER_FILE_ONLY ON)
   target_sources(${target} PRIVATE ${lotes})
+  # In a batch every source is an included file, where GCC warns of each
+  # test fixture in an anonymous namespace as if it sat in a header.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # The precompiled header, only without batches: with them the common headers
-# are read once per batch already, and a header per target cost more than it
-# saved (and CMake's names it by absolute path, so other checkouts miss the
-# compiler cache).
+# are read once per eight files already, while a precompiled header is one
+# more compile per target, and CMake's names the header by absolute path,
+# so a checkout in another folder would miss the compiler cache.
 function(velmora_pch target)
   if(VELMORA_PCH OR VELMORA_UNIDAD_LOTE LESS 2)
     target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
