@@ -17,7 +17,7 @@
 #include "students/DialogosGrupos.h"
 #include "tests/frmGenerarTests.h"
 #include "tests/frmTests2.h"
-#include "tracking/Calificacion.h"
+#include "tests/calificacion/Calificacion.h"
 #include "tracking/frmEditaInforme.h"
 #include "tracking/frmAlumnos2.h"
 #include "ui/AvisosQt.h"

@@ -10,7 +10,7 @@
 #include "platform/Fuentes.h"
 #include "platform/PaginaImpresora.h"
 #include "richtext/cOurMCPrinter.h"
-#include "tests/cEvaluate.h"
+#include "tests/calificacion/cEvaluate.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -9,9 +9,9 @@
 #include "data/EsquemaSQLite.h"
 #include "data/cDatabase.h"
 #include "platform/Aleatorio.h"
-#include "shell/Claves.h"
+#include "runtime/Claves.h"
 #include "tests/NuevoTest.h"
-#include "tracking/Calificacion.h"
+#include "tests/calificacion/Calificacion.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

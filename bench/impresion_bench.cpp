@@ -14,9 +14,9 @@
 #include "printing/ImpresoraQt.h"
 #include "printing/cDocumento.h"
 #include "printing/cImpresora.h"
-#include "shell/Claves.h"
+#include "runtime/Claves.h"
 #include "shell/Opciones.h"
-#include "tracking/Calificacion.h"
+#include "tests/calificacion/Calificacion.h"
 
 #include <QApplication>
 #include <QDir>

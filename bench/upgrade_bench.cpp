@@ -12,8 +12,8 @@
 #include "data/Esquema.h"
 #include "data/EsquemaSQLite.h"
 #include "data/cDatabase.h"
-#include "shell/Claves.h"
-#include "tracking/Calificacion.h"
+#include "runtime/Claves.h"
+#include "tests/calificacion/Calificacion.h"
 
 #include <QCoreApplication>
 #include <QFile>

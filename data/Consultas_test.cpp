@@ -6,8 +6,8 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "runtime/Generales.h"
-#include "shell/Claves.h"
-#include "tracking/Calificacion.h"
+#include "runtime/Claves.h"
+#include "tests/calificacion/Calificacion.h"
 
 #include "data/MotoresPrueba.h"
 

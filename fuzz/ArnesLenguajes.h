@@ -12,7 +12,7 @@
 #include "runtime/IniFilePlus.h"
 #include "runtime/NucleoIni.h"
 #include "shell/cmdLine.h"
-#include "tests/cEvaluate.h"
+#include "tests/calificacion/cEvaluate.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -11,9 +11,9 @@
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
 #include "runtime/Generales.h"
-#include "shell/Claves.h"
+#include "runtime/Claves.h"
 #include "shell/FechasSQL.h"
-#include "tracking/Calificacion.h"
+#include "tests/calificacion/Calificacion.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -5,7 +5,7 @@
 
 #include "data/BasePrueba.h"
 #include "data/Consultas.h"
-#include "shell/Claves.h"
+#include "runtime/Claves.h"
 #include "data/MotoresPrueba.h"
 #include "platform/Avisos.h"
 #include "ui/OrigenListasBD.h"

@@ -3,7 +3,7 @@
 
 #include "data/BasePrueba.h"
 #include "data/Consultas.h"
-#include "shell/Claves.h"
+#include "runtime/Claves.h"
 #include "platform/PictureBox.h"
 
 #include <QApplication>

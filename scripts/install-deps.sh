@@ -6,6 +6,8 @@ set -euo pipefail
 PKGS=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config git
+  # the linker the build uses when it is there (several times faster)
+  lld
   # the fuzzers build with clang
   clang libclang-rt-14-dev
   # Qt 6

@@ -16,7 +16,7 @@
 #include "runtime/cResMgr.h"
 #include "shell/AperturaBD.h"
 #include "shell/AvisosSesion.h"
-#include "shell/Claves.h"
+#include "runtime/Claves.h"
 #include "shell/Cierre.h"
 #include "shell/EnlaceDDE.h"
 #include "shell/FechasSQL.h"

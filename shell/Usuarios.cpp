@@ -6,7 +6,7 @@
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
 #include "shell/AvisosSesion.h"
-#include "shell/Claves.h"
+#include "runtime/Claves.h"
 #include "shell/TextosSesion.h"
 
 #include <pwd.h>

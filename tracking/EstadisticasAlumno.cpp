@@ -1,7 +1,7 @@
 #include "tracking/EstadisticasAlumno.h"
 
 #include "runtime/Conversiones.h"
-#include "tracking/Calificacion.h"
+#include "tests/calificacion/Calificacion.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "data/ControlVersiones.h"
 #include "data/MotoresPrueba.h"
 #include "platform/Avisos.h"
-#include "tracking/Calificacion.h"
+#include "tests/calificacion/Calificacion.h"
 
 #include <QDir>
 #include <QFile>

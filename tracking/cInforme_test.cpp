@@ -14,7 +14,7 @@
 #include "printing/ImpresoraQt.h"
 #include "runtime/ErrorEjecucion.h"
 #include "shell/Usuarios.h"
-#include "tracking/Calificacion.h"
+#include "tests/calificacion/Calificacion.h"
 #include "tracking/ListadoTests.h"
 #include "tracking/cListado.h"
 

@@ -21,7 +21,7 @@
 #include "shell/frmMain.h"
 #include "tests/DialogosTests.h"
 #include "tests/NuevoTest.h"
-#include "tracking/Calificacion.h"
+#include "tests/calificacion/Calificacion.h"
 #include "tracking/FilasAlumnos.h"
 #include "ui/Auto_3D.h"
 #include "ui/FiltroAplicacion.h"

@@ -15,7 +15,7 @@
 #include "tests/NuevoTest.h"
 #include "tests/frmSelTests.h"
 #include "students/DialogosCarpetas.h"
-#include "tracking/Calificacion.h"
+#include "tests/calificacion/Calificacion.h"
 #include "tracking/FilasAlumnos.h"
 #include "tracking/frmMostrarTestAlumno.h"
 #include "ui/ConsultasListas.h"

@@ -10,7 +10,7 @@
 #include "platform/Avisos.h"
 #include "platform/PictureBox.h"
 #include "runtime/IniFilePlus.h"
-#include "tracking/Calificacion.h"
+#include "tests/calificacion/Calificacion.h"
 #include "tracking/FocoPrueba.h"
 
 #include <QApplication>

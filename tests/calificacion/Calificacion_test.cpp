@@ -1,7 +1,7 @@
 // Grading of finished tests and the totals per student, on a database at the
 // current version (embedded file, and the MariaDB server when
 // VELMORA_TEST_DSN names one).
-#include "tracking/Calificacion.h"
+#include "tests/calificacion/Calificacion.h"
 #include "data/BasePrueba.h"
 #include "data/Consultas.h"
 #include "data/cField.h"

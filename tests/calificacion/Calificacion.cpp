@@ -1,4 +1,4 @@
-#include "tracking/Calificacion.h"
+#include "tests/calificacion/Calificacion.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/TransaccionBD.h"
@@ -7,7 +7,7 @@
 #include "data/cRecordset.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/Generales.h"
-#include "tests/cEvaluate.h"
+#include "tests/calificacion/cEvaluate.h"
 
 #include <QHash>
 #include <algorithm>

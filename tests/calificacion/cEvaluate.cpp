@@ -1,4 +1,4 @@
-#include "tests/cEvaluate.h"
+#include "tests/calificacion/cEvaluate.h"
 
 #include "runtime/Conversiones.h"
 #include "runtime/ErrorEjecucion.h"

@@ -1,4 +1,4 @@
-#include "shell/Claves.h"
+#include "runtime/Claves.h"
 
 #include <gtest/gtest.h>
 
