@@ -4,6 +4,7 @@
 #include "runtime/FileFunction.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -120,6 +121,8 @@ public:
         const int rc2 = sqlite3_exec(db_, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
         if (rc2 != SQLITE_OK)
             FallaAlAbrir(ruta);
+        ruta_ = QFileInfo(ruta).absoluteFilePath();
+        CompruebaAlAbrir();
         sqlite3_exec(db_, "pragma journal_mode=wal; pragma foreign_keys=on;", nullptr, nullptr, nullptr);
         // The functions and the text order the template writer's connection
         // has too, so its indexes read back in the same order.
@@ -161,8 +164,62 @@ public:
         throw ErrorEjecucion(numero, texto.arg(ruta, motivo), QStringLiteral("cDatabase"));
     }
 
+    // A short check of the file's structure, stopped after a bound so that a
+    // large database does not slow the start; the full one is the
+    // maintenance program's.
+    void CompruebaAlAbrir()
+    {
+        QElapsedTimer reloj;
+        reloj.start();
+        sqlite3_progress_handler(
+            db_, 1000, [](void* r) { return static_cast<QElapsedTimer*>(r)->hasExpired(kPlazoComprobacionMs) ? 1 : 0; },
+            &reloj);
+        sqlite3_stmt* st = nullptr;
+        QString resultado;
+        int rc = sqlite3_prepare_v2(db_, "pragma quick_check(1);", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW)
+                resultado = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        const int codigo = sqlite3_extended_errcode(db_);
+        sqlite3_finalize(st);
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        if (rc == SQLITE_ROW && resultado != QStringLiteral("ok")) {
+            Cierra();
+            throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(resultado), QStringLiteral("cDatabase"));
+        }
+        if (rc != SQLITE_ROW && (codigo & 0xff) == SQLITE_CORRUPT) {
+            Cierra();
+            throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(QString()), QStringLiteral("cDatabase"));
+        }
+    }
+
+    QString TextoDañada(const QString& motivo) const
+    {
+        QString t = QStringLiteral("La base de datos «%1» está dañada").arg(ruta_);
+        if (!motivo.isEmpty())
+            t += QStringLiteral(" (%1)").arg(motivo.left(200));
+        return t + QStringLiteral(". No se guardará nada en ella: cierre el programa y repárela con Vadadidi "
+                                  "Velmora, o recupere una copia de seguridad.");
+    }
+
+    // Once the engine finds the file damaged, nothing more is written in it:
+    // a write on damaged pages spreads the damage.
+    void CompruebaEscritura(const QString& sql) const
+    {
+        if (!dañada_)
+            return;
+        const QString inicio = sql.trimmed().left(8).toLower();
+        if (inicio.startsWith(QLatin1String("select")) || inicio.startsWith(QLatin1String("rollback"))
+            || inicio.startsWith(QLatin1String("pragma")))
+            return;
+        throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(QString()), QStringLiteral("cDatabase"));
+    }
+
     void Ejecuta(const QString& sql, const QVariantList& valores) override
     {
+        CompruebaEscritura(sql);
         if (valores.isEmpty()) {
             // A cached query reports the columns it was prepared with until
             // it is stepped; after a change of the schema it must be prepared
@@ -453,10 +510,20 @@ private:
     }
     [[noreturn]] void FallaCon(int codigo, const QString& sql, const QString& msg)
     {
+        if ((codigo & 0xff) == SQLITE_CORRUPT || (codigo & 0xff) == SQLITE_NOTADB) {
+            dañada_ = true;
+            if (!sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "rollback;", nullptr, nullptr, nullptr);
+            throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(msg), QStringLiteral("cDatabase"));
+        }
         LanzaErrorInstruccion(NumeroDeSQLite(codigo, msg), sql, MensajeSQLite(codigo, msg));
     }
 
+    static constexpr qint64 kPlazoComprobacionMs = 500;
+
     sqlite3* db_ = nullptr;
+    QString ruta_;
+    bool dañada_ = false;
     QHash<QString, sqlite3_stmt*> cache_;
     QString ultimoTexto_;            // shares its text with the caller's, so equal data means the same text
     sqlite3_stmt* ultimo_ = nullptr;
