@@ -121,6 +121,7 @@ public:
         const int rc2 = sqlite3_exec(db_, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
         if (rc2 != SQLITE_OK)
             FallaAlAbrir(ruta);
+        // Checked before anything is written, the change of journal included.
         ruta_ = QFileInfo(ruta).absoluteFilePath();
         CompruebaAlAbrir();
         sqlite3_exec(db_, "pragma journal_mode=wal; pragma foreign_keys=on;", nullptr, nullptr, nullptr);
@@ -169,29 +170,36 @@ public:
     // maintenance program's.
     void CompruebaAlAbrir()
     {
+        // On a connection of its own that only reads, so that the check
+        // leaves nothing behind on the program's.
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(ruta_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
+            sqlite3_close(db);
+            return;
+        }
         QElapsedTimer reloj;
         reloj.start();
         sqlite3_progress_handler(
-            db_, 1000, [](void* r) { return static_cast<QElapsedTimer*>(r)->hasExpired(kPlazoComprobacionMs) ? 1 : 0; },
+            db, 1000, [](void* r) { return static_cast<QElapsedTimer*>(r)->hasExpired(kPlazoComprobacionMs) ? 1 : 0; },
             &reloj);
-        sqlite3_stmt* st = nullptr;
         QString resultado;
-        int rc = sqlite3_prepare_v2(db_, "pragma quick_check(1);", -1, &st, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(st);
-            if (rc == SQLITE_ROW)
-                resultado = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        }
-        const int codigo = sqlite3_extended_errcode(db_);
-        sqlite3_finalize(st);
-        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
-        if (rc == SQLITE_ROW && resultado != QStringLiteral("ok")) {
+        const int rc = sqlite3_exec(
+            db, "pragma quick_check(1);",
+            [](void* r, int n, char** valores, char**) {
+                if (n > 0 && valores[0])
+                    *static_cast<QString*>(r) = QString::fromUtf8(valores[0]);
+                return 0;
+            },
+            &resultado, nullptr);
+        const int codigo = sqlite3_extended_errcode(db);
+        sqlite3_close(db);
+        const bool dañada = (rc == SQLITE_OK && !resultado.isEmpty() && resultado != QStringLiteral("ok"))
+                            || (rc != SQLITE_OK && ((codigo & 0xff) == SQLITE_CORRUPT || (codigo & 0xff) == SQLITE_NOTADB));
+        if (dañada) {
             Cierra();
-            throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(resultado), QStringLiteral("cDatabase"));
-        }
-        if (rc != SQLITE_ROW && (codigo & 0xff) == SQLITE_CORRUPT) {
-            Cierra();
-            throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(QString()), QStringLiteral("cDatabase"));
+            throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(rc == SQLITE_OK ? resultado : QString()),
+                                 QStringLiteral("cDatabase"));
         }
     }
 
