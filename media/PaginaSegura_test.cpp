@@ -189,3 +189,29 @@ TEST(PaginaSegura, AnidamientoComoLoLeeElMotor)
     EXPECT_EQ(m.palabra, 7);
 }
 }
+
+namespace {
+// The book-page fuzzer's seeds, each shown in a folder like the fuzzer's.
+TEST(PaginaSegura, SemillasDelFuzzer)
+{
+    CarpetaTemporal tmp;
+    QImage i(3, 2, QImage::Format_RGB32);
+    i.fill(Qt::green);
+    ASSERT_TRUE(i.save(tmp.Ruta(QStringLiteral("a.png"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.Ruta(QStringLiteral("f.png"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), tmp.Ruta(QStringLiteral("z.png"))));
+    const QDir semillas(CarpetaFuentes() + QStringLiteral("/fuzz/regresion/pagina"));
+    const QStringList nombres = semillas.entryList(QDir::Files);
+    ASSERT_FALSE(nombres.isEmpty());
+    for (const QString& n : nombres) {
+        SCOPED_TRACE(n.toStdString());
+        QFile f(semillas.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(tmp.Escribe(n + QStringLiteral(".htm"), f.readAll()));
+        VisorPaginaWeb v;
+        v.Navigate(tmp.Ruta(n + QStringLiteral(".htm")));
+        Dibuja(v);
+        EXPECT_EQ(v.Muestra(), VisorPaginaWeb::Contenido::Local);
+    }
+}
+}

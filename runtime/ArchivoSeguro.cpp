@@ -2,6 +2,7 @@
 
 #include "runtime/ErrorEjecucion.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -132,6 +133,21 @@ int NumeroErrorApertura(AperturaArchivo estado)
     case AperturaArchivo::Grande: return CodigoError::FormatoNoValido;
     }
     return CodigoError::ErrorAccesoRuta;
+}
+
+bool CreaCarpetasPrivadas(const QString& ruta)
+{
+    if (ruta.isEmpty())
+        return false;
+    const QString limpia = QDir::cleanPath(ruta);
+    if (QFileInfo(limpia).isDir())
+        return true;
+    const QString padre = QFileInfo(limpia).path();
+    if (padre != limpia && !QFileInfo(padre).isDir() && !CreaCarpetasPrivadas(padre))
+        return false;
+    if (::mkdir(QFile::encodeName(limpia).constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return QFileInfo(limpia).isDir();
 }
 
 QString MotivoSistema(int numeroSistema)

@@ -24,6 +24,11 @@ QByteArray LeeArchivoRegular(const QString& ruta, qint64 maximo, AperturaArchivo
 // The runtime error number for a failed opening.
 int NumeroErrorApertura(AperturaArchivo estado);
 
+// Makes the folder and the missing ones above it readable by this user alone
+// (0700), whatever the umask: folders that hold a teacher's data. Folders
+// that exist are left as they are. False when it does not exist at the end.
+bool CreaCarpetasPrivadas(const QString& ruta);
+
 // Why a file operation failed, in words a teacher can act on ("el disco está
 // lleno"), for an errno value.
 QString MotivoSistema(int numeroSistema);
