@@ -1,10 +1,18 @@
 #include "data/Citas.h"
 #include "data/cParser.h"
+#include "runtime/ErrorEjecucion.h"
 
 #include <QDateTime>
 
 QString CitaTexto(const QString& texto, const cParser& opciones, bool)
 {
+    // The engines' text ends at a NUL: what follows it would be read as part
+    // of the statement.
+    if (texto.contains(QChar(0)))
+        throw ErrorEjecucion(CodigoError::LlamadaNoValida,
+                             QStringLiteral("El texto contiene un carácter nulo, que no se puede buscar ni guardar. "
+                                            "Quítelo y vuelva a intentarlo."),
+                             QStringLiteral("cDatabase"));
     if (opciones.BackslashEscapes && texto.contains(QLatin1Char('\\'))) {
         // A hex string means the same whether or not a later stage escapes
         // backslashes, and no stage rewrites it.

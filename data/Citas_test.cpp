@@ -1,6 +1,7 @@
 // Literals of outside values in each dialect.
 #include "data/Citas.h"
 #include "data/cParser.h"
+#include "runtime/ErrorEjecucion.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,25 @@ TEST(Citas, TextosNumerosFechasYSiNo)
     EXPECT_EQ(CitaSQL(f, access, false), QStringLiteral("#3/7/2008 9:05:00#"));
     EXPECT_EQ(CitaSQL(f, sqlserver, false), QStringLiteral("'2008-03-07T09:05:00'"));
     EXPECT_EQ(CitaSQL(QDate(2008, 3, 7), mysql, false), QStringLiteral("'2008-03-07 00:00:00'"));
+}
+
+// A NUL inside a typed text would end the statement early on either engine:
+// the text is refused with a message in Spanish, whatever the dialect.
+TEST(Citas, TextoConNuloSeRechaza)
+{
+    const QString textos[] = {QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"), QString(QChar(0)),
+                              QStringLiteral("a\\b") + QChar(0)};
+    for (const int kind : {0, 1, 2})
+        for (const bool sqlite : {true, false})
+            for (const QString& t : textos) {
+                try {
+                    CitaSQL(t, Opciones(kind), sqlite);
+                    ADD_FAILURE() << "accepted, dialect " << kind;
+                } catch (const ErrorEjecucion& e) {
+                    EXPECT_EQ(e.Numero(), CodigoError::LlamadaNoValida);
+                    EXPECT_TRUE(e.Descripcion().startsWith(QStringLiteral("El texto contiene un carácter nulo")));
+                }
+            }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "runtime/FileFunction.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -120,6 +121,9 @@ public:
         const int rc2 = sqlite3_exec(db_, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
         if (rc2 != SQLITE_OK)
             FallaAlAbrir(ruta);
+        // Checked before anything is written, the change of journal included.
+        ruta_ = QFileInfo(ruta).absoluteFilePath();
+        CompruebaAlAbrir();
         sqlite3_exec(db_, "pragma journal_mode=wal; pragma foreign_keys=on;", nullptr, nullptr, nullptr);
         // The functions and the text order the template writer's connection
         // has too, so its indexes read back in the same order.
@@ -161,8 +165,69 @@ public:
         throw ErrorEjecucion(numero, texto.arg(ruta, motivo), QStringLiteral("cDatabase"));
     }
 
+    // A short check of the file's structure, stopped after a bound so that a
+    // large database does not slow the start; the full one is the
+    // maintenance program's.
+    void CompruebaAlAbrir()
+    {
+        // On a connection of its own that only reads, so that the check
+        // leaves nothing behind on the program's.
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(ruta_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
+            sqlite3_close(db);
+            return;
+        }
+        QElapsedTimer reloj;
+        reloj.start();
+        sqlite3_progress_handler(
+            db, 1000, [](void* r) { return static_cast<QElapsedTimer*>(r)->hasExpired(kPlazoComprobacionMs) ? 1 : 0; },
+            &reloj);
+        QString resultado;
+        const int rc = sqlite3_exec(
+            db, "pragma quick_check(1);",
+            [](void* r, int n, char** valores, char**) {
+                if (n > 0 && valores[0])
+                    *static_cast<QString*>(r) = QString::fromUtf8(valores[0]);
+                return 0;
+            },
+            &resultado, nullptr);
+        const int codigo = sqlite3_extended_errcode(db);
+        sqlite3_close(db);
+        const bool dañada = (rc == SQLITE_OK && !resultado.isEmpty() && resultado != QStringLiteral("ok"))
+                            || (rc != SQLITE_OK && ((codigo & 0xff) == SQLITE_CORRUPT || (codigo & 0xff) == SQLITE_NOTADB));
+        if (dañada) {
+            Cierra();
+            throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(rc == SQLITE_OK ? resultado : QString()),
+                                 QStringLiteral("cDatabase"));
+        }
+    }
+
+    QString TextoDañada(const QString& motivo) const
+    {
+        QString t = QStringLiteral("La base de datos «%1» está dañada").arg(ruta_);
+        if (!motivo.isEmpty())
+            t += QStringLiteral(" (%1)").arg(motivo.left(200));
+        return t + QStringLiteral(". No se guardará nada en ella: cierre el programa y repárela con Vadadidi "
+                                  "Velmora, o recupere una copia de seguridad.");
+    }
+
+    // Once the engine finds the file damaged, nothing more is written in it:
+    // a write on damaged pages spreads the damage.
+    void CompruebaEscritura(const QString& sql) const
+    {
+        if (!dañada_)
+            return;
+        const QString inicio = sql.trimmed().left(8).toLower();
+        if (inicio.startsWith(QLatin1String("select")) || inicio.startsWith(QLatin1String("rollback"))
+            || inicio.startsWith(QLatin1String("pragma")))
+            return;
+        throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(QString()), QStringLiteral("cDatabase"));
+    }
+
     void Ejecuta(const QString& sql, const QVariantList& valores) override
     {
+        CompruebaEscritura(sql);
         if (valores.isEmpty()) {
             // A cached query reports the columns it was prepared with until
             // it is stepped; after a change of the schema it must be prepared
@@ -453,10 +518,20 @@ private:
     }
     [[noreturn]] void FallaCon(int codigo, const QString& sql, const QString& msg)
     {
+        if ((codigo & 0xff) == SQLITE_CORRUPT || (codigo & 0xff) == SQLITE_NOTADB) {
+            dañada_ = true;
+            if (!sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "rollback;", nullptr, nullptr, nullptr);
+            throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(msg), QStringLiteral("cDatabase"));
+        }
         LanzaErrorInstruccion(NumeroDeSQLite(codigo, msg), sql, MensajeSQLite(codigo, msg));
     }
 
+    static constexpr qint64 kPlazoComprobacionMs = 500;
+
     sqlite3* db_ = nullptr;
+    QString ruta_;
+    bool dañada_ = false;
     QHash<QString, sqlite3_stmt*> cache_;
     QString ultimoTexto_;            // shares its text with the caller's, so equal data means the same text
     sqlite3_stmt* ultimo_ = nullptr;

@@ -4,10 +4,13 @@
 #include "media/cDIBSection.h"
 #include "platform/Avisos.h"
 #include "platform/Redondeo.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/FileFunction.h"
 #include "shell/AvisosSesion.h"
 #include "ui/frmInputBoxPlus.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <vector>
 
@@ -17,7 +20,12 @@ QImage LeeImagen(const QString& archivo)
 {
     if (archivo.isEmpty())
         return {};
-    QImageReader lector(archivo);
+    // Only a regular file: a FIFO or a device would be waited on or read for ever.
+    QFile f;
+    if (AbreArchivoRegular(f, archivo, qint64(LimiteMegas) * 1024 * 1024) != AperturaArchivo::Abierto)
+        return {};
+    QImageReader lector(&f, QFileInfo(archivo).suffix().toLower().toLatin1());
+    lector.setDecideFormatFromContent(true);
     lector.setAllocationLimit(LimiteMegas);
     lector.setAutoTransform(true);
     const QSize s = lector.size();

@@ -17,6 +17,9 @@
 #include <QThread>
 #include <QTimer>
 #include "ui/frmStatus.h"
+#include "testsupport/LimiteArchivos.h"
+
+#include <sys/stat.h>
 
 using namespace Importacion;
 
@@ -93,6 +96,29 @@ TEST(Importacion, ArchivosMalosNoSeLeen)
     QImageReader lector(enorme);
     EXPECT_EQ(lector.size(), QSize(30000, 30000));
     EXPECT_TRUE(LeeImagen(enorme).isNull());
+}
+
+// Where a picture file is expected, a FIFO, a device or a link to one: the
+// reader returns at once with nothing.
+TEST(Importacion, SoloArchivosRegulares)
+{
+    QTemporaryDir d;
+    const QString fifo = d.filePath(QStringLiteral("tubo.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString cero = d.filePath(QStringLiteral("cero.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), cero));
+    const QString bien = d.filePath(QStringLiteral("bien.png"));
+    QImage muestra(4, 3, QImage::Format_RGB32);
+    muestra.fill(Qt::blue);
+    ASSERT_TRUE(muestra.save(bien));
+    const QString enlace = d.filePath(QStringLiteral("enlace.png"));
+    ASSERT_TRUE(QFile::link(bien, enlace));
+    const std::pair<QString, QSize> casos[] = {
+        {fifo, {}}, {cero, {}}, {QStringLiteral("/dev/zero"), {}}, {QStringLiteral("/dev/urandom"), {}},
+        {d.path(), {}}, {bien, {4, 3}}, {enlace, {4, 3}},
+    };
+    for (const auto& [ruta, tamaño] : casos)
+        EXPECT_EQ(LeeImagen(ruta).size(), tamaño.isValid() ? tamaño : QSize(0, 0)) << ruta.toStdString();
 }
 
 namespace {
@@ -177,6 +203,23 @@ TEST_P(Importar, FalloAlEscribirDiceElMotivoYSigueAbierto)
     EXPECT_EQ(Mensajes()[0].mensaje,
               QStringLiteral("No se pudo guardar la imagen importada. Compruebe que el disco no esté lleno."));
     EXPECT_FALSE(Mensajes()[0].extendido.isEmpty());
+}
+
+// The disk fills while the picture is written: the reason says so, and no
+// part of the picture is left in the folder.
+TEST_P(Importar, DiscoLlenoLoDice)
+{
+    const QString f = Dibujo(QStringLiteral("fuera/playa.bmp"), 400, 300, dir.path());
+    const QStringList antes = QDir(Carpeta()).entryList(QDir::Files | QDir::Hidden);
+    FrmImportarImagen d(f, Carpeta());
+    {
+        LimiteTamañoArchivos lleno(2000);
+        d.Importar();
+    }
+    ASSERT_EQ(Mensajes().size(), 1u);
+    EXPECT_TRUE(Mensajes()[0].extendido.contains(QStringLiteral("el disco está lleno")))
+        << Mensajes()[0].extendido.toStdString();
+    EXPECT_EQ(QDir(Carpeta()).entryList(QDir::Files | QDir::Hidden), antes);
 }
 
 TEST_P(Importar, LaPreviaSigueALaCalidadUnaVezPorVuelta)

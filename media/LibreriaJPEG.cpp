@@ -5,7 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "runtime/ArchivoSeguro.h"
 #include <algorithm>
 #include <cstdio>
 #include <csetjmp>
@@ -200,10 +200,12 @@ bool WriteJpegFile(const cDIBSection& dib, const QString& archivo, int calidad, 
     const QByteArray nativo = QFile::encodeName(archivo);
     struct stat antes{};
     const bool existia = ::stat(nativo.constData(), &antes) == 0;
-    QSaveFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit()) {
+    // Written whole or not at all, with the system's reason ("el disco está
+    // lleno") rather than an unknown error.
+    QString razon;
+    if (!EscribeArchivoEntero(archivo, datos, &razon, existia ? (antes.st_mode & 07777) : 0600)) {
         if (motivo)
-            *motivo = f.errorString();
+            *motivo = QStringLiteral("No se pudo guardar la imagen en «%1»: %2.").arg(archivo, razon);
         return false;
     }
     if (existia) {

@@ -1,6 +1,8 @@
 #include "media/VisorPaginaWeb.h"
 
+#include "media/PaginaSegura.h"
 #include "media/UbicacionPagina.h"
+#include "runtime/ArchivoSeguro.h"
 #include "shell/Browser.h"
 
 #include <QFileInfo>
@@ -71,29 +73,28 @@ void VisorPaginaWeb::MuestraArchivo(const QString& ruta)
     const QFileInfo fi(ruta);
     carpeta_ = fi.absolutePath();
     if (EsImagen(ruta)) {
-        QImageReader lector(ruta);
-        if (!lector.canRead()) {
+        if (PaginaSegura::Imagen(ruta).isNull()) {
             MuestraImposible(ubicacion_);
             return;
         }
         setHtml(QStringLiteral("<p align=\"center\"><img src=\"%1\"></p>")
                     .arg(QUrl::fromLocalFile(fi.absoluteFilePath()).toString().toHtmlEscaped()));
     } else {
-        QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly)) {
-            MuestraImposible(ubicacion_);
-            return;
-        }
-        const QByteArray datos = f.read(16 * 1024 * 1024);
+        // A page beyond the bounds would hold the program for minutes.
+        AperturaArchivo estado{};
+        const QByteArray datos = LeeArchivoRegular(ruta, PaginaSegura::MaxCaracteres * 4, &estado);
+        const QString texto = QString::fromUtf8(datos);
         const QString suf = fi.suffix().toLower();
-        if (suf.startsWith(QStringLiteral("htm")))
-            setHtml(QString::fromUtf8(datos));
-        else if (suf == QStringLiteral("txt"))
-            setPlainText(QString::fromUtf8(datos));
-        else {
+        const bool html = suf.startsWith(QStringLiteral("htm"));
+        if (estado != AperturaArchivo::Abierto || (!html && suf != QStringLiteral("txt"))
+            || !(html ? PaginaSegura::HtmlCabe(texto) : PaginaSegura::TextoCabe(texto))) {
             MuestraImposible(ubicacion_);
             return;
         }
+        if (html)
+            setHtml(texto);
+        else
+            setPlainText(texto);
     }
     contenido_ = Contenido::Local;
     verticalScrollBar()->setValue(0);
@@ -109,18 +110,11 @@ void VisorPaginaWeb::MuestraImposible(const QString& ubicacion)
 
 QVariant VisorPaginaWeb::loadResource(int tipo, const QUrl& nombre)
 {
-    // Only files of this computer: a page never makes the program fetch
-    // anything from the network.
-    QString ruta;
-    if (nombre.isLocalFile())
-        ruta = nombre.toLocalFile();
-    else if (nombre.scheme().isEmpty() && !carpeta_.isEmpty())
-        ruta = QDir(carpeta_).filePath(nombre.path());
-    else
-        return {};
-    if (!QFileInfo(ruta).isFile())
-        return {};
-    return QTextBrowser::loadResource(tipo, QUrl::fromLocalFile(ruta));
+    // Only files of the page's folder or the books folder: a page never makes
+    // the program fetch anything from the network, nor read a device.
+    if (nombre.scheme().compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0)
+        return {}; // decoded by the text engine from the page's own text
+    return PaginaSegura::Recurso(tipo, nombre, carpeta_, {CarpetaLibros()});
 }
 
 void VisorPaginaWeb::AlPulsarEnlace(const QUrl& enlace)

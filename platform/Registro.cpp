@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString g_archivo;
@@ -135,10 +137,20 @@ bool EscribeValorRegistro(const QString& clave, const QString& valor, const QStr
     }
 
     const QString archivo = ArchivoRegistro();
-    QDir().mkpath(QFileInfo(archivo).absolutePath());
+    // The settings folders and file are this user's alone, whatever the umask.
+    const QString carpeta = QFileInfo(archivo).absolutePath();
+    QStringList faltan;
+    for (QString c = carpeta; !c.isEmpty() && !QFileInfo(c).exists() && c != QFileInfo(c).path(); c = QFileInfo(c).path())
+        faltan.prepend(c);
+    for (const QString& c : std::as_const(faltan))
+        ::mkdir(QFile::encodeName(c).constData(), 0700);
+    const bool nuevo = !QFileInfo::exists(archivo);
     QSaveFile f(archivo);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    if (nuevo)
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                         | QFileDevice::WriteUser);
     f.write((lineas.join(u'\n') + u'\n').toUtf8());
     return f.commit();
 }

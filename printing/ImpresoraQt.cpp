@@ -3,12 +3,15 @@
 #include "platform/Avisos.h"
 #include "platform/PaginaImpresora.h"
 #include "platform/SuperficiePintada.h"
+#include "runtime/ArchivoSeguro.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <sys/stat.h>
 
 // The printer's printable area for measuring: the printer's own metrics,
 // no painter, so no job starts.
@@ -46,6 +49,8 @@ ImpresoraQt::ImpresoraQt() : printer_(QPrinter::HighResolution) {}
 ImpresoraQt::~ImpresoraQt()
 {
     hoja_.reset();
+    pdf_.reset();
+    salidaPDF_.reset();
     medida_.reset();
 }
 
@@ -160,16 +165,37 @@ SuperficieDibujo* ImpresoraQt::Hoja()
     if (hoja_ && hoja_->Activa())
         return hoja_.get();
     hoja_.reset();
+    TerminaPDF(false);
     ++trabajos_;
-    if (EsPDF()) {
+    if (!EsPDF()) {
+        hoja_ = std::make_unique<PaginaImpresora>(&printer_);
+    } else {
         if (archivo_.isEmpty())
             return nullptr;
-        printer_.setOutputFileName(ArchivoTrabajo());
-        archivos_ << printer_.outputFileName();
+        const QString destino = ArchivoTrabajo();
+        printer_.setOutputFileName(destino);
+        errorPDF_.clear();
+        const mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        salidaPDF_ = std::make_unique<EscrituraArchivo>(destino, 0666 & ~mascara);
+        if (!salidaPDF_->Abre()) {
+            errorPDF_ = salidaPDF_->Motivo();
+            salidaPDF_.reset();
+            Mensaje(QStringLiteral("No se pudo guardar el documento en «%1»: %2.").arg(destino, errorPDF_), 16,
+                    QStringLiteral("Imprimir"));
+            return nullptr;
+        }
+        pdf_ = std::make_unique<QPdfWriter>(salidaPDF_.get());
+        pdf_->setResolution(printer_.resolution());
+        pdf_->setPageLayout(printer_.pageLayout());
+        pdf_->setTitle(printer_.docName());
+        pdf_->setCreator(printer_.creator());
+        archivos_ << destino;
+        hoja_ = std::make_unique<PaginaImpresora>(pdf_.get());
     }
-    hoja_ = std::make_unique<PaginaImpresora>(&printer_);
     if (!hoja_->Activa()) {
         hoja_.reset();
+        TerminaPDF(false);
         return nullptr;
     }
     return hoja_.get();
@@ -186,6 +212,7 @@ void ImpresoraQt::EndDoc()
     if (hoja_)
         hoja_->Termina();
     hoja_.reset();
+    TerminaPDF(true);
 }
 
 void ImpresoraQt::KillDoc()
@@ -193,15 +220,34 @@ void ImpresoraQt::KillDoc()
     if (!hoja_)
         return;
     if (EsPDF()) {
-        const QString archivo = printer_.outputFileName();
         hoja_->Termina();
         hoja_.reset();
-        QFile::remove(archivo);
-        archivos_.removeAll(archivo);
+        TerminaPDF(false);
         return;
     }
     printer_.abort();
     hoja_.reset();
+}
+
+// The PDF engine does not check its writes: the file's own record of them
+// tells whether the document reached the disk whole.
+void ImpresoraQt::TerminaPDF(bool guardar)
+{
+    if (!salidaPDF_)
+        return;
+    pdf_.reset();
+    const QString destino = printer_.outputFileName();
+    if (guardar && salidaPDF_->Confirma()) {
+        salidaPDF_.reset();
+        return;
+    }
+    if (guardar) {
+        errorPDF_ = salidaPDF_->Motivo();
+        Mensaje(QStringLiteral("No se pudo guardar el documento en «%1»: %2.").arg(destino, errorPDF_), 16,
+                QStringLiteral("Imprimir"));
+    }
+    salidaPDF_.reset();
+    archivos_.removeAll(destino);
 }
 
 QSizeF ImpresoraQt::Papel()

@@ -7,6 +7,9 @@
 #include <QPrinter>
 #include <memory>
 
+class EscrituraArchivo;
+class QPdfWriter;
+
 class PaginaImpresora;
 class MedidaImpresora;
 
@@ -25,6 +28,8 @@ public:
     bool EsPDF() const { return printer_.outputFormat() == QPrinter::PdfFormat; }
     // The files written by the last run, in order.
     const QStringList& Archivos() const { return archivos_; }
+    // Why the last PDF job could not be written ("" when it was).
+    const QString& ErrorPDF() const { return errorPDF_; }
 
     SuperficieDibujo& Medida() override;
     bool PreparaTrabajo() override;
@@ -44,7 +49,15 @@ private:
     ImpresoraQt();
     QString ArchivoTrabajo() const;
 
+    void TerminaPDF(bool guardar);
+
     QPrinter printer_;
+    // A PDF job is written to a temporary file beside its target and renamed
+    // when whole, so that a full disk or a killed program never leaves a
+    // broken file where an earlier good one was.
+    std::unique_ptr<EscrituraArchivo> salidaPDF_;
+    std::unique_ptr<QPdfWriter> pdf_;
+    QString errorPDF_;
     std::unique_ptr<MedidaImpresora> medida_;
     std::unique_ptr<PaginaImpresora> hoja_;
     bool sinImpresora_ = false;

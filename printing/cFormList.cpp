@@ -4,6 +4,7 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -18,16 +19,17 @@ namespace {
 const QString kClase = QStringLiteral("cFormList");
 constexpr int kVersion = 100;
 constexpr int kLargoNombre = 50;
+constexpr qint64 kMaxArchivo = 64 * 1024 * 1024;
 }
 
 void cFormList::Import(const QString& ruta)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        LanzaError(f.exists() ? CodigoError::PermisoDenegado : CodigoError::ArchivoNoEncontrado, {}, ruta);
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        LanzaError(CodigoError::ErrorEntradaSalida, {}, ruta);
+    // Only a regular file of a sane size: a FIFO would wait for ever and a
+    // device would be read for ever.
+    AperturaArchivo estado{};
+    const QByteArray bytes = LeeArchivoRegular(ruta, kMaxArchivo, &estado);
+    if (estado != AperturaArchivo::Abierto)
+        LanzaError(NumeroErrorApertura(estado), {}, ruta);
     ImportaTexto(DeCp1252(bytes));
 }
 

@@ -4,6 +4,8 @@
 #include "runtime/Cp1252.h"
 #include "runtime/Serialize.h"
 
+#include <sys/stat.h>
+
 namespace {
 class Importar : public ImpresionPrueba {
 protected:
@@ -99,6 +101,22 @@ TEST_P(Importar, ArchivoQueFaltaLanzaElError)
 {
     cFormList l;
     EXPECT_THROW(l.Import(dir.filePath(QStringLiteral("no-esta.dat"))), ErrorEjecucion);
+}
+
+// A FIFO, a device or a link to one in place of the file: the error comes
+// at once, and nothing is imported.
+TEST_P(Importar, ArchivoQueNoEsRegularLanzaElError)
+{
+    const QString fifo = dir.filePath(QStringLiteral("tubo.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString cero = dir.filePath(QStringLiteral("cero.dat"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), cero));
+    const QStringList antes = Filas();
+    for (const QString& ruta : {fifo, cero, QStringLiteral("/dev/zero"), dir.path()}) {
+        cFormList l;
+        EXPECT_THROW(l.Import(ruta), ErrorEjecucion) << ruta.toStdString();
+    }
+    EXPECT_EQ(Filas(), antes);
 }
 
 TEST_P(Importar, ElArchivoQueSeDistribuye)

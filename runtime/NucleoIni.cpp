@@ -199,6 +199,7 @@ std::int16_t NucleoIni::Escribe(const QString& archivo) const
     if (archivo.isEmpty())
         return 52;
     const QByteArray datos = ACp1252(Texto());
+    const bool nuevo = !QFileInfo::exists(archivo);
     QSaveFile f(archivo);
     errno = 0;
     if (!f.open(QIODevice::WriteOnly)) {
@@ -207,6 +208,11 @@ std::int16_t NucleoIni::Escribe(const QString& archivo) const
             return CodigoError::RutaNoEncontrada;
         return err ? NumeroErrorArchivo(err) : CodigoError::ErrorAccesoRuta;
     }
+    // A settings file made here is this user's alone, whatever the umask;
+    // one that exists keeps its permissions.
+    if (nuevo)
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                         | QFileDevice::WriteUser);
     errno = 0;
     if (f.write(datos) != datos.size()) {
         const int err = errno;

@@ -409,7 +409,9 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
         } catch (const ErrorEjecucion&) {
         }
     }
-    if (Gancho().ImportaPlantillasPagina) {
+    // A database that cannot be written already had its warning; the import
+    // would only fail again and blame the installation.
+    if (Gancho().ImportaPlantillasPagina && !BaseDatosSoloLectura()) {
         try {
             Gancho().ImportaPlantillasPagina(bd);
         } catch (const ErrorEjecucion& err) {

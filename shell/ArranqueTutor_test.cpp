@@ -1043,3 +1043,81 @@ TEST(Splash, DejarlaConElTemporizadorEnMarchaLaCierra)
     EstadoSplash(1);
 }
 } // namespace
+
+namespace {
+int Modo(const QString& ruta)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+}
+
+// Under a lax umask the teacher's folders and files are still this user's
+// alone, and the desktop's files can be read by all but changed by this user
+// only (a desktop file names the command the desktop runs). The
+// administrator's first password stays in the installation's template.
+TEST_F(ArranqueTutor, ModosConUnaUmaskLaxa)
+{
+    const mode_t antes = ::umask(0);
+    const int r = Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave});
+    Arranque::Termina();
+    ::umask(antes);
+    ASSERT_EQ(r, Arranque::Continuar);
+    struct Caso {
+        QString ruta;
+        int modo;
+    };
+    const Caso casos[] = {
+        {datos, 0700},
+        {Opciones().ImagesPath, 0700},
+        {Opciones().BooksPath, 0700},
+        {Opciones().VidsPath, 0700},
+        {datos + QStringLiteral("/Velmora.ini"), 0600},
+        {datos + QStringLiteral("/BD.mdb"), 0600},
+        {tmp.Ruta(QStringLiteral("config/Corvane")), 0700},
+        {tmp.Ruta(QStringLiteral("config/Corvane/Zub.ini")), 0600},
+        {tmp.Ruta(QStringLiteral("share/applications/velmora-tutor.desktop")), 0644},
+        {tmp.Ruta(QStringLiteral("share/mime/packages/velmora-paquete.xml")), 0644},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(Modo(c.ruta), c.modo) << c.ruta.toStdString();
+    // What the desktop's tools made from them is not writable by others.
+    QDirIterator it(tmp.Ruta(QStringLiteral("share/mime")), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        EXPECT_EQ(Modo(ruta) & 0022, 0) << ruta.toStdString();
+    }
+    QFile ini(datos + QStringLiteral("/Velmora.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ini.readAll().contains("AdminDefaultPasswd"));
+    EXPECT_EQ(ContraseñaAdministradorPredeterminada(), kClave);
+}
+
+// A database that can only be read gets its one warning; the page templates
+// are not imported into it, so no second message blames the installation.
+TEST_F(ArranqueTutor, BaseDeSoloLecturaDaUnSoloAviso)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                       QStringLiteral("-fastexit")}),
+              Arranque::Continuar);
+    BaseDatos()->Execute(QStringLiteral("pragma wal_checkpoint(truncate);"));
+    Arranque::Termina();
+    Arranque::Libera();
+    int importaciones = 0;
+    Arranque::Gancho().ImportaPlantillasPagina = [&](cDatabase& bd) {
+        ++importaciones;
+        bd.Execute(QStringLiteral("delete from Formularios where 1 = 0;"));
+        bd.Execute(QStringLiteral("insert into Formularios (Nombre) values ('x');"));
+    };
+    SoloLecturaPrueba bloqueo(datos + QStringLiteral("/BD.mdb"));
+    if (!bloqueo.Activo())
+        GTEST_SKIP() << "no se puede proteger el archivo";
+    avisos.pedidas.clear();
+    Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave});
+    EXPECT_EQ(importaciones, 0);
+    QStringList mensajes;
+    for (const Peticion& p : avisos.pedidas)
+        mensajes << p.mensaje;
+    EXPECT_EQ(mensajes, QStringList{QStringLiteral("La base de datos sólo se puede leer.")});
+}

@@ -1,7 +1,10 @@
 #include "shell/Opciones.h"
 
+#include "runtime/ArchivoSeguro.h"
+
 #include "platform/Avisos.h"
 #include "runtime/Conversiones.h"
+#include "runtime/Cp1252.h"
 #include "runtime/FileFunction.h"
 #include "runtime/IniFilePlus.h"
 #include "runtime/CarpetasSistema.h"
@@ -46,6 +49,38 @@ QString SinBarraFinal(QString r)
 QString Lee(const QString& seccion, const QString& clave)
 {
     return IniFilePlus::ReadIniValue(seccion, clave);
+}
+
+// The installation's template of the settings, and a value of it. The
+// administrator's first password lives there only: a copy in each user's
+// settings would be one more place to read it from.
+QString PlantillaOpciones()
+{
+    return UneRuta(CarpetaPrograma(), QStringLiteral("Plantillas/Velmora.ini"));
+}
+
+const QString kClaveAdministrador = QStringLiteral("AdminDefaultPasswd");
+
+bool EsLineaDeClave(const QString& linea, const QString& clave)
+{
+    const qsizetype igual = linea.indexOf(u'=');
+    return igual > 0 && linea.left(igual).trimmed().compare(clave, Qt::CaseInsensitive) == 0;
+}
+
+QString LeeDePlantilla(const QString& seccion, const QString& clave)
+{
+    QFile f(PlantillaOpciones());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString actual;
+    for (const QString& l : DeCp1252(f.read(1 << 20)).split(u'\n')) {
+        const QString linea = l.trimmed();
+        if (linea.startsWith(u'[') && linea.endsWith(u']'))
+            actual = linea.mid(1, linea.size() - 2).trimmed();
+        else if (actual.compare(seccion, Qt::CaseInsensitive) == 0 && EsLineaDeClave(linea, clave))
+            return linea.mid(linea.indexOf(u'=') + 1).trimmed();
+    }
+    return {};
 }
 
 void Escribe(const QString& seccion, const QString& clave, const QString& valor)
@@ -130,7 +165,7 @@ bool CarpetaPropia(const QString& ruta)
 bool CreaCarpetaPrivada(const QString& ruta)
 {
     if (!QFileInfo::exists(ruta) && !QFileInfo(ruta).isSymLink()) {
-        CreaCarpetas(CarpetaPadre(ruta));
+        CreaCarpetasPrivadas(CarpetaPadre(ruta));
         ::mkdir(QFile::encodeName(ruta).constData(), 0700);
     }
     return CarpetaPropia(ruta);
@@ -193,17 +228,36 @@ QString CarpetaOpciones()
     return CarpetaPadre(ruta);
 }
 
+namespace {
+bool CopiaSinClaveAdministrador(const QString& plantilla, const QString& ruta)
+{
+    QFile origen(plantilla);
+    if (!origen.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray copia;
+    for (const QByteArray& linea : origen.readAll().split('\n'))
+        if (!EsLineaDeClave(DeCp1252(linea).trimmed(), kClaveAdministrador))
+            copia += linea + '\n';
+    copia.chop(1);
+    QFile destino(ruta);
+    if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return destino.write(copia) == copia.size() && destino.flush();
+}
+}
+
 void CreaArchivoOpciones()
 {
     const QString ruta = RutaFijada().isEmpty() ? RutaArchivoOpciones() : RutaFijada();
-    CreaCarpetas(CarpetaPadre(ruta));
+    CreaCarpetasPrivadas(CarpetaPadre(ruta));
     const QString plantilla = UneRuta(CarpetaPrograma(), QStringLiteral("Plantillas/Velmora.ini"));
     if (!ExisteArchivo(plantilla))
         return;
     QFile::remove(ruta);
-    if (QFile::copy(plantilla, ruta)) {
-        // The template may be installed read-only; the copy is the user's to rewrite.
-        QFile::setPermissions(ruta, QFile::permissions(ruta) | QFile::ReadOwner | QFile::WriteOwner);
+    if (CopiaSinClaveAdministrador(plantilla, ruta)) {
+        // The template may be installed read-only; the copy is the user's
+        // alone, to rewrite.
+        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     }
 }
 
@@ -309,7 +363,11 @@ void LeeOpciones()
     o.MuestraSubcategs = LeeBool(kGeneral, QStringLiteral("MuestraSubcategs"));
     o.WindowsLogin = LeeBool(kGeneral, QStringLiteral("WindowsLogin"));
     o.DudasEnRepaso = LeeBool(kGeneral, QStringLiteral("DudasEnRepaso"));
-    o.AdminDefaultPasswd = Lee(kGeneral, QStringLiteral("AdminDefaultPasswd"));
+    // A value set in this settings file (older ones had a copy), else the
+    // installation's.
+    o.AdminDefaultPasswd = Lee(kGeneral, kClaveAdministrador);
+    if (o.AdminDefaultPasswd.isEmpty())
+        o.AdminDefaultPasswd = LeeDePlantilla(kGeneral, kClaveAdministrador);
     if (o.AdminDefaultPasswd.isEmpty())
         o.AdminDefaultPasswd = QString::fromUtf16(kContraseñaAdministradorPredeterminada);
 
@@ -343,9 +401,10 @@ void LeeOpciones()
     o.VidsPath = RutaLeida(Lee(kDirs, QStringLiteral("VidsPath")), F);
     if (o.VidsPath == vacia)
         o.VidsPath = UneRuta(carpetaBD, QStringLiteral("Vídeos"));
-    CreaCarpetas(o.ImagesPath);
-    CreaCarpetas(o.BooksPath);
-    CreaCarpetas(o.VidsPath);
+    // A teacher's pictures, books and videos: this user's alone.
+    CreaCarpetasPrivadas(o.ImagesPath);
+    CreaCarpetasPrivadas(o.BooksPath);
+    CreaCarpetasPrivadas(o.VidsPath);
     o.RondaxoBDFile = Lee(kDirs, QStringLiteral("RondaxoBDFile"));
     if (o.RondaxoBDFile.isEmpty())
         o.RondaxoBDFile = QStringLiteral("C:\\RONDAXO\\tablas rondaxo.mdb");
@@ -402,7 +461,6 @@ std::int16_t GuardaOpciones()
     EscribeBool(kGeneral, QStringLiteral("MuestraSubcategs"), o.MuestraSubcategs);
     EscribeBool(kGeneral, QStringLiteral("WindowsLogin"), o.WindowsLogin);
     EscribeBool(kGeneral, QStringLiteral("DudasEnRepaso"), o.DudasEnRepaso);
-    Escribe(kGeneral, QStringLiteral("AdminDefaultPasswd"), o.AdminDefaultPasswd);
 
     EscribeBool(kBD, QStringLiteral("UseODBC"), o.UseODBC);
     EscribeRuta(kBD, QStringLiteral("BDFile"), o.BDFile, F);

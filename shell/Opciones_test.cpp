@@ -36,6 +36,18 @@ private:
     QByteArray valor_;
 };
 
+// The template as each user's copy has it: without the administrator's
+// first password, which stays in the installation only.
+QByteArray SinClaveAdministrador(QByteArray ini)
+{
+    QByteArray r;
+    for (const QByteArray& linea : ini.split('\n'))
+        if (!linea.startsWith("AdminDefaultPasswd="))
+            r += linea + '\n';
+    r.chop(1);
+    return r;
+}
+
 int Modo(const QString& ruta)
 {
     struct stat st {};
@@ -108,7 +120,7 @@ TEST_F(OpcionesTest, PrimerArranqueDesdeLaPlantilla)
     EXPECT_EQ(RutaOpcionesFijada(), F + QStringLiteral("/Velmora.ini"));
     EXPECT_TRUE(avisos.pedidas.empty());
     EXPECT_EQ(tmp_.Lee(QStringLiteral("usuario/Corvane/Velmora Tutor/Velmora.ini")),
-              tmp_.Lee(QStringLiteral("programa/Plantillas/Velmora.ini")));
+              SinClaveAdministrador(tmp_.Lee(QStringLiteral("programa/Plantillas/Velmora.ini"))));
     LeeOpciones();
     const ValoresOpciones& o = Opciones();
     EXPECT_EQ(o.BDFile, F + QStringLiteral("/BD.mdb"));
@@ -131,7 +143,7 @@ TEST_F(OpcionesTest, PrimerArranqueDesdeLaPlantilla)
     // Unchanged options leave the file as it is.
     GuardaOpciones();
     EXPECT_EQ(tmp_.Lee(QStringLiteral("usuario/Corvane/Velmora Tutor/Velmora.ini")),
-              tmp_.Lee(QStringLiteral("programa/Plantillas/Velmora.ini")));
+              SinClaveAdministrador(tmp_.Lee(QStringLiteral("programa/Plantillas/Velmora.ini"))));
 }
 
 TEST_F(OpcionesTest, IdaYVueltaDeTodasLasOpciones)
@@ -201,10 +213,13 @@ TEST_F(OpcionesTest, IdaYVueltaDeTodasLasOpciones)
     for (const char* linea : {"ShowQuickBar=-1", "TestsNumFallosDef=-3", "BDDSNType=0", "BDFile=sub/mi base.mdb",
                               "ImagesPath=Imágenes", "TemplatesPath=../otros/Plantillas", "BooksPath=libros",
                               "VidsPath=../videos", "TempPath=Temporal", "LeftMargin=567", "TestEnc1=5",
-                              "TestEnc2=0", "CorrEnc=77,12", "Nombre=Autoescuela Peñón", "DotMatrix=-1",
-                              "AdminDefaultPasswd=Cl4ve;Nueva"})
+                              "TestEnc2=0", "CorrEnc=77,12", "Nombre=Autoescuela Peñón", "DotMatrix=-1"})
         EXPECT_TRUE(texto.contains(QStringLiteral("\r\n") + QString::fromUtf8(linea) + QStringLiteral("\r\n")))
             << linea;
+    // The administrator's first password is the installation's, never a
+    // user's: it is not written, and reads back as the template has it.
+    EXPECT_FALSE(texto.contains(QStringLiteral("AdminDefaultPasswd")));
+    v.AdminDefaultPasswd = QStringLiteral("MOLDUBE");
     EXPECT_EQ(texto.count(QStringLiteral("BDFile=sub/mi base.mdb")), 2); // in BD and in DIRS
     EXPECT_FALSE(texto.contains(F)); // nothing absolute inside the folder
 
@@ -377,7 +392,8 @@ TEST_F(OpcionesTest, ArchivoDañadoApartadoYAvisado)
     EXPECT_TRUE(p.mensaje.contains(apartado)) << p.mensaje.toStdString();
     EXPECT_EQ(tmp_.Lee(QStringLiteral("datos/") + apartados[0]), dañado);
     // The template took its place and is the one loaded.
-    EXPECT_EQ(tmp_.Lee(QStringLiteral("datos/Velmora.ini")), tmp_.Lee(QStringLiteral("programa/Plantillas/Velmora.ini")));
+    EXPECT_EQ(tmp_.Lee(QStringLiteral("datos/Velmora.ini")),
+              SinClaveAdministrador(tmp_.Lee(QStringLiteral("programa/Plantillas/Velmora.ini"))));
     LeeOpciones();
     EXPECT_FALSE(Opciones().WindowsLogin);
     EXPECT_EQ(Opciones().BDFile, tmp_.Ruta(QStringLiteral("datos/BD.mdb")));

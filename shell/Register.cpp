@@ -1,5 +1,6 @@
 #include "shell/Register.h"
 
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/CIniFilePlus.h"
 #include "runtime/Cp1252.h"
 #include "runtime/FileFunction.h"
@@ -15,6 +16,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QVersionNumber>
+
+#include <sys/stat.h>
 
 namespace {
 QString Ejecutable(const QString& dado)
@@ -39,10 +42,14 @@ bool EscribeSiCambia(const QString& ruta, const QByteArray& datos)
     if (actual.open(QIODevice::ReadOnly) && actual.readAll() == datos)
         return false;
     actual.close();
-    CreaCarpetas(CarpetaPadre(ruta));
+    CreaCarpetasPrivadas(CarpetaPadre(ruta));
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    // Read by the desktop, changed by this user alone whatever the umask: a
+    // desktop file names the command the desktop runs.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                     | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     f.write(datos);
     return f.commit();
 }
@@ -55,7 +62,12 @@ void Ejecuta(const QString& programa, const QStringList& argumentos)
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.setStandardOutputFile(QProcess::nullDevice());
+    // The caches these tools write are read by the desktop: never writable by
+    // others, whatever the umask.
+    const mode_t mascara = ::umask(022);
+    ::umask(mascara | 022);
     p.start(ruta, argumentos);
+    ::umask(mascara);
     if (!p.waitForFinished(15000))
         p.kill();
 }
@@ -85,9 +97,11 @@ void RegistraAplicacion(const QString& ejecutable)
     const QString zub = RutaZub();
     const QString valor = ValorRegistroAplicacion(ejecutable);
     if (!ExisteArchivo(zub)) {
-        CreaCarpetas(CarpetaPadre(zub));
+        CreaCarpetasPrivadas(CarpetaPadre(zub));
         QSaveFile f(zub);
         if (f.open(QIODevice::WriteOnly)) {
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                             | QFileDevice::WriteUser);
             f.write(ACp1252(QStringLiteral("[APPS]\r\nVelmoraPrf=") + valor + QStringLiteral("\r\n")));
             f.commit();
         }

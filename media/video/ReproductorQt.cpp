@@ -1,5 +1,6 @@
 #include "media/video/ReproductorQt.h"
 
+#include "runtime/ArchivoSeguro.h"
 #include "shell/Globales.h"
 
 #include <QElapsedTimer>
@@ -110,6 +111,12 @@ void ReproductorQt::OpenFile(const QString& ruta)
 {
     CloseFile();
     error_.clear();
+    // The back end would wait on a FIFO or read a device for ever, and its
+    // thread cannot be stopped.
+    if (!EsArchivoRegular(ruta)) {
+        error_ = QStringLiteral("«%1» no es un archivo de vídeo.").arg(ruta);
+        return;
+    }
     player_->setSource(QUrl::fromLocalFile(ruta));
     const bool hecho = Espera([this] {
         const auto s = player_->mediaStatus();

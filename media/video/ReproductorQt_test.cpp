@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 // Runs the event loop until the condition holds or the time runs out.
 bool EsperaHasta(const std::function<bool()>& listo, int ms)
@@ -123,6 +125,27 @@ TEST_F(ReproductorReal, UnTextoConNombreDeVideoNoSeAbre)
     EXPECT_EQ(video->Length(), -1);
     EXPECT_FALSE(video->Error().isEmpty());
     // The player stays usable on the next file.
+    video->OpenFile(clip);
+    EXPECT_NEAR(video->Length(), 2000, 100);
+}
+
+// A FIFO, a device or a link to one where a video is expected: the player
+// refuses it at once, without handing it to the back end (whose thread would
+// wait on it for ever), and opens the next file as before.
+TEST_F(ReproductorReal, FifoYDispositivosNoSeAbren)
+{
+    const QString fifo = dir.filePath(QStringLiteral("tubo.avi"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString cero = dir.filePath(QStringLiteral("cero.avi"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), cero));
+    for (const QString& ruta : {fifo, cero, QStringLiteral("/dev/zero"), QStringLiteral("/dev/urandom")}) {
+        QElapsedTimer t;
+        t.start();
+        video->OpenFile(ruta);
+        EXPECT_LT(t.elapsed(), 1000) << ruta.toStdString();
+        EXPECT_EQ(video->Length(), -1);
+        EXPECT_EQ(video->Error(), QStringLiteral("«%1» no es un archivo de vídeo.").arg(ruta));
+    }
     video->OpenFile(clip);
     EXPECT_NEAR(video->Length(), 2000, 100);
 }

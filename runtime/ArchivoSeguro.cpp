@@ -1,0 +1,227 @@
+#include "runtime/ArchivoSeguro.h"
+
+#include "runtime/ErrorEjecucion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A name beside the target, unique, made with the mode asked for.
+int CreaTemporalJunto(const QString& destino, mode_t modo, QString& temporal)
+{
+    const QFileInfo fi(destino);
+    QByteArray plantilla = QFile::encodeName(fi.absolutePath() + QStringLiteral("/.") + fi.fileName()
+                                             + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    ::fchmod(fd, modo);
+    temporal = QFile::decodeName(plantilla);
+    return fd;
+}
+
+bool EscribeTodo(int fd, const char* datos, qint64 largo, int& error)
+{
+    while (largo > 0) {
+        const ssize_t n = ::write(fd, datos, size_t(largo));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        if (n == 0) {
+            error = ENOSPC;
+            return false;
+        }
+        datos += n;
+        largo -= n;
+    }
+    return true;
+}
+
+// Flushes, closes and renames; error gets the first failure.
+bool Termina(int& fd, const QString& temporal, const QString& destino, int& error)
+{
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    fd = -1;
+    if (error == 0 && ::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(QFile::encodeName(temporal).constData());
+        return false;
+    }
+    return true;
+}
+}
+
+bool EsArchivoRegular(const QString& ruta)
+{
+    struct stat st {};
+    return !ruta.isEmpty() && ::stat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+AperturaArchivo AbreArchivoRegular(QFile& archivo, const QString& ruta, qint64 maximo)
+{
+    if (ruta.isEmpty() || ruta.contains(QChar(0)))
+        return AperturaArchivo::NoExiste;
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return AperturaArchivo::NoExiste;
+        if (errno == EACCES || errno == EPERM)
+            return AperturaArchivo::SinPermiso;
+        return AperturaArchivo::NoRegular; // a socket, a device without a driver
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return AperturaArchivo::NoRegular;
+    }
+    if (st.st_size > maximo) {
+        ::close(fd);
+        return AperturaArchivo::Grande;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    archivo.setFileName(ruta);
+    if (!archivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return AperturaArchivo::SinPermiso;
+    }
+    return AperturaArchivo::Abierto;
+}
+
+QByteArray LeeArchivoRegular(const QString& ruta, qint64 maximo, AperturaArchivo* estado)
+{
+    QFile f;
+    AperturaArchivo e = AbreArchivoRegular(f, ruta, maximo);
+    QByteArray datos;
+    if (e == AperturaArchivo::Abierto) {
+        // The file may have grown since it was looked at.
+        datos = f.read(maximo + 1);
+        if (datos.size() > maximo) {
+            datos.clear();
+            e = AperturaArchivo::Grande;
+        } else if (f.error() != QFileDevice::NoError) {
+            datos.clear();
+            e = AperturaArchivo::SinPermiso;
+        }
+    }
+    if (estado)
+        *estado = e;
+    return datos;
+}
+
+int NumeroErrorApertura(AperturaArchivo estado)
+{
+    switch (estado) {
+    case AperturaArchivo::Abierto: return 0;
+    case AperturaArchivo::NoExiste: return CodigoError::ArchivoNoEncontrado;
+    case AperturaArchivo::SinPermiso: return CodigoError::PermisoDenegado;
+    case AperturaArchivo::NoRegular: return CodigoError::ErrorAccesoRuta;
+    case AperturaArchivo::Grande: return CodigoError::FormatoNoValido;
+    }
+    return CodigoError::ErrorAccesoRuta;
+}
+
+bool CreaCarpetasPrivadas(const QString& ruta)
+{
+    if (ruta.isEmpty())
+        return false;
+    const QString limpia = QDir::cleanPath(ruta);
+    if (QFileInfo(limpia).isDir())
+        return true;
+    const QString padre = QFileInfo(limpia).path();
+    if (padre != limpia && !QFileInfo(padre).isDir() && !CreaCarpetasPrivadas(padre))
+        return false;
+    if (::mkdir(QFile::encodeName(limpia).constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return QFileInfo(limpia).isDir();
+}
+
+QString MotivoSistema(int numeroSistema)
+{
+    switch (numeroSistema) {
+    case 0: return {};
+    case ENOSPC: case EDQUOT: return QStringLiteral("el disco está lleno");
+    case EFBIG: return QStringLiteral("el disco está lleno: el archivo no cabe en el tamaño que el sistema permite");
+    case EACCES: case EPERM: return QStringLiteral("no hay permiso para escribir allí");
+    case EROFS: return QStringLiteral("el disco es de sólo lectura");
+    case ENOENT: case ENOTDIR: return QStringLiteral("la carpeta no existe");
+    case EIO: return QStringLiteral("error de lectura o escritura en el disco");
+    case ENAMETOOLONG: return QStringLiteral("el nombre es demasiado largo");
+    case EISDIR: return QStringLiteral("hay una carpeta con ese nombre");
+    case ETXTBSY: case EBUSY: return QStringLiteral("el archivo está en uso");
+    default: return QStringLiteral("error del sistema número %1").arg(numeroSistema);
+    }
+}
+
+bool EscribeArchivoEntero(const QString& archivo, const QByteArray& datos, QString* motivo, mode_t modo)
+{
+    EscrituraArchivo f(archivo, modo);
+    if (f.Abre() && f.write(datos) == datos.size() && f.Confirma())
+        return true;
+    if (motivo)
+        *motivo = f.Motivo();
+    return false;
+}
+
+EscrituraArchivo::EscrituraArchivo(const QString& destino, mode_t modo) : destino_(destino), modo_(modo) {}
+
+EscrituraArchivo::~EscrituraArchivo() { Descarta(); }
+
+bool EscrituraArchivo::Abre()
+{
+    Descarta();
+    errno_ = 0;
+    fd_ = CreaTemporalJunto(destino_, modo_, temporal_);
+    if (fd_ < 0) {
+        errno_ = errno;
+        return false;
+    }
+    return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 EscrituraArchivo::writeData(const char* datos, qint64 largo)
+{
+    if (fd_ < 0 || errno_ != 0)
+        return -1;
+    return EscribeTodo(fd_, datos, largo, errno_) ? largo : -1;
+}
+
+bool EscrituraArchivo::Confirma()
+{
+    if (fd_ < 0) {
+        if (errno_ == 0)
+            errno_ = EBADF;
+        return false;
+    }
+    const bool bien = Termina(fd_, temporal_, destino_, errno_);
+    temporal_.clear();
+    QIODevice::close();
+    return bien;
+}
+
+void EscrituraArchivo::Descarta()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporal_.isEmpty())
+        ::unlink(QFile::encodeName(temporal_).constData());
+    temporal_.clear();
+    if (isOpen())
+        QIODevice::close();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Files from outside read only when they are regular files of a bounded size
+// (a FIFO, a device or a folder is refused at once, never waited on), files
+// written whole under a temporary name and renamed, and the system's reason
+// for a failure in Spanish.
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <sys/types.h>
+
+class QFile;
+
+// Whether the path (links followed) names a regular file. Only looks.
+bool EsArchivoRegular(const QString& ruta);
+
+enum class AperturaArchivo { Abierto, NoExiste, SinPermiso, NoRegular, Grande };
+// Opens the file to read when it is a regular file of at most maximo bytes.
+// The check is made on the file opened, so a link swapped in between changes
+// nothing; a FIFO does not wait for a writer.
+AperturaArchivo AbreArchivoRegular(QFile& archivo, const QString& ruta, qint64 maximo);
+// The whole of such a file; empty, with the reason, when it cannot be read.
+QByteArray LeeArchivoRegular(const QString& ruta, qint64 maximo, AperturaArchivo* estado = nullptr);
+// The runtime error number for a failed opening.
+int NumeroErrorApertura(AperturaArchivo estado);
+
+// Makes the folder and the missing ones above it readable by this user alone
+// (0700), whatever the umask: folders that hold a teacher's data. Folders
+// that exist are left as they are. False when it does not exist at the end.
+bool CreaCarpetasPrivadas(const QString& ruta);
+
+// Why a file operation failed, in words a teacher can act on ("el disco está
+// lleno"), for an errno value.
+QString MotivoSistema(int numeroSistema);
+
+// Writes the bytes to a temporary file beside the target, flushed to disk,
+// and renames it over the target; a failure leaves the target as it was and
+// no temporary file. motivo gets the reason.
+bool EscribeArchivoEntero(const QString& archivo, const QByteArray& datos, QString* motivo = nullptr,
+                          mode_t modo = 0600);
+
+// A file being written that keeps the first system error, so that a writer
+// that does not check each write (the PDF engine) can be checked at the end.
+// It is a temporary file beside the target until Confirma renames it there;
+// destroyed unconfirmed, it removes itself.
+class EscrituraArchivo : public QIODevice {
+public:
+    explicit EscrituraArchivo(const QString& destino, mode_t modo = 0600);
+    ~EscrituraArchivo() override;
+    // Makes the temporary file; false with Motivo() when it cannot.
+    bool Abre();
+    // Flushes to disk and renames over the target; false, with the target
+    // untouched and the temporary file gone, when any write failed.
+    bool Confirma();
+    // Drops the temporary file.
+    void Descarta();
+    int ErrorSistema() const { return errno_; }
+    QString Motivo() const { return MotivoSistema(errno_); }
+    QString Temporal() const { return temporal_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* datos, qint64 largo) override;
+
+private:
+    QString destino_;
+    QString temporal_;
+    mode_t modo_;
+    int fd_ = -1;
+    int errno_ = 0;
+};
