@@ -9,6 +9,7 @@
 #include "questions/DialogosCategorias.h"
 #include "questions/PanelCategorias.h"
 #include "questions/VisoresElementos.h"
+#include "richtext/LecturaLlana.h"
 #include "runtime/FileFunction.h"
 #include "runtime/cLocalize.h"
 #include "shell/Globales.h"
@@ -469,8 +470,9 @@ void FrmCategorias2::RellenaLista(const QString& ruta)
         for (; !rs->Eof(); rs->MoveNext()) {
             const std::int32_t indice = rs->Fields(0)->Value().toInt();
             const QVariant texto = rs->Fields(1)->Value();
-            AñadeFila(QLatin1String(k.prefijo) + QString::number(indice), texto.isNull() ? QString() : texto.toString(),
-                      tipo, int(n) + 2);
+            const QString t = texto.isNull() ? QString() : texto.toString();
+            AñadeFila(QLatin1String(k.prefijo) + QString::number(indice),
+                      k.codigo == Tipo::Pregunta ? LecturaLlana(t) : t, tipo, int(n) + 2);
             if (modoPortapapeles_ == 1 && portapapeles_.FindItem(indice, k.codigo) >= 0)
                 MarcaFantasma(modelo_->rowCount() - 1, true);
             ++cuentas[n];

@@ -8,6 +8,7 @@
 #include "questions/Procedimientos.h"
 #include "questions/VisoresElementos.h"
 #include "questions/cListaCategs.h"
+#include "richtext/LecturaLlana.h"
 #include "runtime/Textos.h"
 #include "shell/Globales.h"
 #include "shell/InformeErrores.h"
@@ -41,6 +42,12 @@ const QColor kFondo(206, 203, 236), kTexto(27, 11, 177);
 int Px(int twips) { return (twips + 7) / 15; }
 
 QString Letra(int i) { return QString(QChar(u'A' + i)); }
+
+// A question's row: its text as the teacher reads it.
+QString TextoFila(std::int32_t pregunta)
+{
+    return AbreviaTexto(LecturaLlana(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), pregunta)), 100);
+}
 
 // An abandoned cursor would outlive a failed handler.
 struct CursorEspera {
@@ -544,7 +551,7 @@ void FrmPreguntas::AlSeleccionarFila()
 void FrmPreguntas::RellenaCategoria(const QString& ruta)
 {
     silencio_ = true;
-    LlenaListaElementosCategoria(0, lstPregs_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
+    LlenaListaElementosCategoria(0, lstPregs_, IndiceCategoria(ruta), Opciones().MuestraSubcategs, LecturaLlana);
     silencio_ = false;
     rutaLista_ = ruta;
     if (lstPregs_->isEnabled())
@@ -614,7 +621,7 @@ void FrmPreguntas::Buscar()
     if (cancelado || (!enPregunta && !enRespuestas)) return;
     silencio_ = true;
     LlenaLista(lstPregs_, SentenciaBuscarPreguntas(texto, enPregunta, enRespuestas), QStringLiteral("Preg"), true,
-               QStringLiteral("Index"));
+               QStringLiteral("Index"), LecturaLlana);
     silencio_ = false;
     if (lstPregs_->isEnabled()) {
         lstPregs_->setCurrentRow(0);
@@ -652,8 +659,7 @@ void FrmPreguntas::Duplicar()
             lstPregs_->clear();
             lstPregs_->setEnabled(true);
         }
-        AñadeElemento(lstPregs_, AbreviaTexto(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), nuevo), 100),
-                      nuevo);
+        AñadeElemento(lstPregs_, TextoFila(nuevo), nuevo);
         silencio_ = false;
         SeleccionaFilaDato(nuevo);
     } else {
@@ -707,7 +713,7 @@ void FrmPreguntas::Mostrar(std::int32_t n)
         lstPregs_->clear();
         lstPregs_->setEnabled(true);
     }
-    AñadeElemento(lstPregs_, AbreviaTexto(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), n), 100), n);
+    AñadeElemento(lstPregs_, TextoFila(n), n);
     silencio_ = false;
     SeleccionaFilaDato(n);
 }

@@ -6,6 +6,7 @@
 #include "tests/ReglasAsistente.h"
 
 #include "platform/Fuentes.h"
+#include "ui/TextosCortados.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 
 namespace {
 
@@ -116,6 +118,20 @@ TEST_P(Asistente, ValoresIniciales)
     EXPECT_EQ(w->dtFFin->date(), QDate(2024, 3, 15));
     EXPECT_EQ(w->dtFIni->date(), QDate(2023, 3, 15));
     EXPECT_FALSE(w->chkPregsCateg->isChecked());
+}
+
+// Also run at twice the screen scale (see the folder's CMakeLists.txt).
+TEST_P(Asistente, TextosCabenEnCadaPagina)
+{
+    auto* paginas = w->findChild<QStackedWidget*>();
+    ASSERT_NE(paginas, nullptr);
+    for (int i = 0; i < paginas->count(); ++i) {
+        paginas->setCurrentIndex(i);
+        EXPECT_EQ(TextosCortados(w.get()), QStringList()) << "página " << i;
+    }
+    // The option that was cut reads whole.
+    EXPECT_GE(w->optGenerado->width(), w->optGenerado->sizeHint().width());
+    EXPECT_LE(w->optGenerado->geometry().right(), paginas->width());
 }
 
 TEST_P(Asistente, ConVariosTiposQuedaElAviso)
