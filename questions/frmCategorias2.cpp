@@ -487,6 +487,24 @@ QString ClaveFila(const QStandardItemModel* m, int fila)
     return it ? it->data(kClave).toString() : QString();
 }
 
+// The header's sentence for the rows the list holds now.
+static QString FraseDeFilas(const QStandardItemModel* m)
+{
+    std::int32_t subcategorias = 0;
+    std::array<std::int32_t, 5> cuentas{};
+    for (int i = 0; i < m->rowCount(); ++i) {
+        const QString clave = ClaveFila(m, i);
+        if (clave.startsWith(QStringLiteral("Cat"))) {
+            ++subcategorias;
+            continue;
+        }
+        for (std::size_t n = 0; n < Clases().size(); ++n)
+            if (clave.startsWith(QLatin1String(Clases()[n].prefijo)))
+                ++cuentas[n];
+    }
+    return FraseContenidos(subcategorias, cuentas);
+}
+
 QStringList FrmCategorias2::ClavesSeleccionadas() const
 {
     QStringList r;
@@ -656,6 +674,7 @@ void FrmCategorias2::Añadir()
     lista_->setCurrentIndex(fila->index());
     lista_->selectionModel()->select(fila->index(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     (vista_ == 3 ? static_cast<QWidget*>(detalles_) : lista_)->setFocus();
+    lblContenidos_->setText(FraseDeFilas(modelo_));
     nodoActual_->setData(0, kCargado, QStringLiteral("*"));
     if (!AñadeNodo(nodoActual_, nombre))
         Mensaje(Const(26), 16, Const(27));
@@ -674,6 +693,45 @@ void FrmCategorias2::CambiarNombre()
     editandoNombre_ = true;
     tvCategs_->setFocus();
     tvCategs_->editItem(n, 0);
+}
+
+void FrmCategorias2::CambiarNombreFila()
+{
+    const auto* vista = static_cast<const QAbstractItemView*>(ListaActiva());
+    const QModelIndex actual = vista->currentIndex();
+    if (!actual.isValid())
+        return;
+    const QString fila = ClaveFila(modelo_, actual.row());
+    if (!fila.startsWith(QStringLiteral("Cat")) || fila.size() <= 5 || fila.back() != u'#')
+        return;
+    const QString clave = fila.mid(4, fila.size() - 5);
+    const QString anterior = modelo_->item(actual.row(), 0)->text();
+    Peticion p;
+    p.tipo = TipoPeticion::Entrada;
+    p.titulo = Const(20);
+    p.mensaje = Globales::Consts(70);
+    p.valor = anterior;
+    p.dueño = this;
+    const QVariant respuesta = Pregunta(p);
+    const QString nuevo = respuesta.isNull() ? QString() : respuesta.toString();
+    if (respuesta.isNull() || nuevo == anterior)
+        return;
+    if (const int rechazo = CompruebaNombreNuevo(clave, nuevo)) {
+        Mensaje(Const(rechazo), 64, Const(20));
+        return;
+    }
+    const std::int32_t k = IndiceCategoria(clave);
+    if (k == 0)
+        LanzaError(3021, QStringLiteral("La categoría %1 ya no existe.").arg(CaptionRuta(clave)));
+    CambiaNombre(k, nuevo);
+    if (QTreeWidgetItem* n = Nodo(clave)) {
+        const QSignalBlocker b(tvCategs_);
+        n->setText(0, nuevo);
+        ReclavaSubarbol(n, RutaCategoria(k));
+    }
+    QStandardItem* it = modelo_->item(actual.row(), 0);
+    it->setText(nuevo);
+    it->setData(QStringLiteral("Cat#") + AñadeSiFalta(RutaCategoria(k), QStringLiteral("/")) + u'#', kClave);
 }
 
 bool FrmCategorias2::TerminaEdicion(const QString& nuevo)
@@ -1129,6 +1187,8 @@ bool FrmCategorias2::eventFilter(QObject* objeto, QEvent* e)
         case Qt::Key_F2:
             if (objeto == tvCategs_)
                 Protegido(Const(20), [&] { CambiarNombre(); });
+            else if (vistaLista)
+                Protegido(Const(20), [&] { CambiarNombreFila(); });
             return true;
         default:
             break;

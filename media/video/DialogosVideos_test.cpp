@@ -482,6 +482,19 @@ TEST_P(Selector, UnVideoQueNoSeAbreSigueSiendoElegible)
     EXPECT_EQ(s.Resultado(), a);
 }
 
+TEST_P(Selector, EscapeCierraDesdeElPanelDeCategorias)
+{
+    Video(raiz, QStringLiteral("Alfa"));
+    FrmSelVideo s;
+    s.Carga();
+    s.show();
+    // The pane has the focus when the picker opens; its box passed nothing on.
+    Tecla(s.Panel()->Caja(), Qt::Key_Escape);
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_EQ(s.result(), QDialog::Rejected);
+    EXPECT_EQ(s.Resultado(), 0);
+}
+
 TEST_P(Selector, CancelarDevuelveCeroYLaBusquedaVaciaLoDice)
 {
     Video(raiz, QStringLiteral("Alfa"));
