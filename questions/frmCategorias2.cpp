@@ -11,6 +11,7 @@
 #include "questions/VisoresElementos.h"
 #include "richtext/LecturaLlana.h"
 #include "runtime/FileFunction.h"
+#include "runtime/Textos.h"
 #include "runtime/cLocalize.h"
 #include "shell/Globales.h"
 #include "shell/InformeErrores.h"
