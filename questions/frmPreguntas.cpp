@@ -43,6 +43,16 @@ int Px(int twips) { return (twips + 7) / 15; }
 
 QString Letra(int i) { return QString(QChar(u'A' + i)); }
 
+// A stored question is read, not greyed: its boxes, shut while it is only
+// shown, keep the colours they have while it is edited.
+void SinGris(QWidget* w)
+{
+    QPalette p = w->palette();
+    for (QPalette::ColorRole r : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::Base})
+        p.setColor(QPalette::Disabled, r, p.color(QPalette::Active, r));
+    w->setPalette(p);
+}
+
 // A question's row: its text as the teacher reads it.
 QString TextoFila(std::int32_t pregunta)
 {
@@ -343,6 +353,13 @@ void FrmPreguntas::PonModo(Modo m)
     txtTexto_->setEnabled(editando);
     txtPag_->setEnabled(editando);
     txtVid_->setEnabled(editando);
+    if (!editando) {
+        for (QWidget* w : std::initializer_list<QWidget*>{cmbNivel_, txtPregunta_, txtTexto_, txtPag_, txtVid_}) SinGris(w);
+        for (int i = 0; i < 6; ++i) {
+            SinGris(chkCorrecta_[size_t(i)]);
+            SinGris(txtRespuesta_[size_t(i)]);
+        }
+    }
     cmdModificar_->setVisible(!editando);
     cmdModificar_->setEnabled(mostrada_ != 0);
     cmdAceptar_->setVisible(editando);

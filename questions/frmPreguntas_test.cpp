@@ -129,6 +129,17 @@ TEST_P(VentanaPreguntas, LaListaMuestraElTextoComoSeLee)
     EXPECT_EQ(w->TextoPregunta()->toPlainText(), QStringLiteral("Calcula {FO:@frc[1,2]} + {FO:@frc[1,4]}"));
 }
 
+TEST_P(VentanaPreguntas, UnaPreguntaGuardadaNoSeVeGris)
+{
+    Pregunta(raiz, 4, 1, 1, QStringLiteral("Guardada"));
+    Abre();
+    ASSERT_EQ(w->ModoActual(), FrmPreguntas::Navegar);
+    EXPECT_FALSE(w->TextoPregunta()->isEnabled());
+    const QPalette p = w->TextoPregunta()->palette();
+    for (QPalette::ColorRole r : {QPalette::Text, QPalette::Base})
+        EXPECT_EQ(p.color(QPalette::Disabled, r), p.color(QPalette::Active, r)) << int(r);
+}
+
 TEST_P(VentanaPreguntas, DejarUnaPreguntaCambiadaPregunta)
 {
     const auto a = Pregunta(raiz, 4, 1, 1, QStringLiteral("A primera")), b = Pregunta(raiz, 4, 1, 1, QStringLiteral("B segunda"));
