@@ -5,6 +5,7 @@
 #include "printing/ComunPlantillas.h"
 #include "printing/cFormEdit.h"
 #include "printing/frmPropsEtiq.h"
+#include <QComboBox>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -71,6 +72,32 @@ TEST(PropiedadesEtiqueta, TextoVacioYCampo)
     ASSERT_TRUE(f.Acepta());
     f.Escribe(e);
     EXPECT_EQ(e.Value, QStringLiteral("a\r\nb"));
+}
+
+TEST(PropiedadesEtiqueta, UnCampoOfreceLaListaDeCampos)
+{
+    Respuestas r;
+    cFEItem e;
+    e.ItemType = TipoElemento::Campo;
+    e.Value = QStringLiteral("fecha");
+    frmPropsEtiq f;
+    f.Carga(e);
+    EXPECT_FALSE(f.cmbCampos->isHidden());
+    EXPECT_EQ(f.cmbCampos->currentText(), QStringLiteral("Fecha"));
+    for (const char* n : {"Titulo", "Autor", "Creador", "Fecha", "Pag"})
+        EXPECT_GE(f.cmbCampos->findText(QString::fromLatin1(n)), 0) << n;
+    const int i = f.cmbCampos->findText(QStringLiteral("Titulo"));
+    f.cmbCampos->setCurrentIndex(i);
+    Q_EMIT f.cmbCampos->activated(i);
+    ASSERT_TRUE(f.Acepta());
+    f.Escribe(e);
+    EXPECT_EQ(e.Value, QStringLiteral("Titulo"));
+    // A label has no fields to offer.
+    cFEItem l;
+    l.ItemType = TipoElemento::Etiqueta;
+    frmPropsEtiq g;
+    g.Carga(l);
+    EXPECT_TRUE(g.cmbCampos->isHidden());
 }
 
 TEST(PropiedadesEtiqueta, ColoresCancelados)
