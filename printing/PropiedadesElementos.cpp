@@ -288,7 +288,7 @@ void Paso(QLineEdit* caja, int sentido, double paso, int minimo, int maximo)
     const double valor = LeeNumeroUsuario(caja->text()).value_or(0);
     int n = int(std::floor(valor / paso + 0.5));
     n = sentido < 0 ? (n <= minimo ? minimo : n - 1) : (n >= maximo ? maximo : n + 1);
-    caja->setText(NumeroConPunto(n * paso));
+    caja->setText(NumeroConComa(n * paso));
     caja->setFocus();
     caja->selectAll();
 }
@@ -322,7 +322,7 @@ bool frmPropsForm::CompruebaMedida(QLineEdit* caja, int vacio, int incorrecto, i
     valor = *v;
     if (valor >= minimo && valor <= maximo) {
         if (valor > recomendado && Mensaje(Consts.value(noRecomendado), 4 + 32, windowTitle()) == RespuestaMsg::Si) {
-            caja->setText(NumeroConPunto(recomendado));
+            caja->setText(NumeroConComa(recomendado));
             valor = recomendado;
         }
         return true;

@@ -173,10 +173,19 @@ TEST(PropiedadesImagen, ExaminarCanceladoYNombreVacio)
 
 TEST(PropiedadesPagina, Milimetros)
 {
-    EXPECT_EQ(TwipsAMilimetros(5760), QStringLiteral("101.6"));
-    EXPECT_EQ(TwipsAMilimetros(4320), QStringLiteral("76.2"));
+    // A decimal comma, as the program writes every measure.
+    EXPECT_EQ(TwipsAMilimetros(5760), QStringLiteral("101,6"));
+    EXPECT_EQ(TwipsAMilimetros(4320), QStringLiteral("76,2"));
     EXPECT_EQ(TwipsAMilimetros(567), QStringLiteral("10"));
     EXPECT_EQ(TwipsAMilimetros(0), QStringLiteral("0"));
+    // Whatever the system's language, written with a comma and read back.
+    const QLocale antes;
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(TwipsAMilimetros(5760), QStringLiteral("101,6"));
+    EXPECT_EQ(LeeNumeroUsuario(QStringLiteral("100,5")), std::optional<double>(100.5));
+    EXPECT_EQ(LeeNumeroUsuario(QStringLiteral("100.5")), std::optional<double>(100.5));
+    EXPECT_EQ(LeeNumeroUsuario(QStringLiteral("1,000.5")), std::nullopt);
+    QLocale::setDefault(antes);
 }
 
 TEST(PropiedadesPagina, ComprobacionesAlAceptar)
@@ -228,8 +237,8 @@ TEST(PropiedadesPagina, SinCambiosYComaDecimal)
     cFormEdit p;
     frmPropsForm f;
     f.Carga(p);
-    EXPECT_EQ(f.txtAncho->text(), QStringLiteral("101.6"));
-    EXPECT_EQ(f.txtAlto->text(), QStringLiteral("76.2"));
+    EXPECT_EQ(f.txtAncho->text(), QStringLiteral("101,6"));
+    EXPECT_EQ(f.txtAlto->text(), QStringLiteral("76,2"));
     EXPECT_TRUE(f.Acepta());
     EXPECT_FALSE(p.Changed);
 
