@@ -53,14 +53,14 @@ bool TecladoHijas::eventFilter(QObject* o, QEvent* e)
     case QEvent::ContextMenu: {
         auto* c = static_cast<QContextMenuEvent*>(e);
         const bool teclado = c->reason() != QContextMenuEvent::Mouse;
-        QWidget* origen = teclado ? QApplication::focusWidget() : QApplication::widgetAt(c->globalPos());
+        QWidget* origen = teclado ? marco_->focusWidget() : marco_->childAt(marco_->mapFromGlobal(c->globalPos()));
         return AbreAcciones(origen, teclado, c->globalPos());
     }
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
         if (k->key() == Qt::Key_Menu || (k->key() == Qt::Key_F10 && m == Qt::ShiftModifier))
-            return AbreAcciones(QApplication::focusWidget(), true, {});
+            return AbreAcciones(marco_->focusWidget(), true, {});
         if (k->key() == Qt::Key_N && m == Qt::ControlModifier) {
             principal_.Comando(QStringLiteral("Añadir"), QString());
             return true;
