@@ -516,7 +516,7 @@ TEST_P(Ventana, F2EnLaListaCambiaElNombreDeUnaSubcategoria)
     avisos->Responde(QStringLiteral("Nueva"));
     Tecla(w->VistaLista(), Qt::Key_F2);
     EXPECT_EQ(avisos->pedidas.back().titulo, QStringLiteral("Cambiar nombre de categoría"));
-    EXPECT_EQ(avisos->pedidas.back().valor.toString(), QStringLiteral("Sub"));
+    EXPECT_EQ(avisos->pedidas.back().valor, QStringLiteral("Sub"));
     EXPECT_EQ(IndiceCategoria(QStringLiteral("/Preguntas/Tema 1/Sub")), 0);
     EXPECT_NE(IndiceCategoria(QStringLiteral("/Preguntas/Tema 1/Nueva/Hoja")), 0);
     EXPECT_TRUE(Claves().contains(QStringLiteral("Cat#/Preguntas/Tema 1/Nueva/#")));

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QCoreApplication>
 
 namespace {
 
@@ -125,9 +126,11 @@ TEST_P(Asistente, TextosCabenEnCadaPagina)
 {
     auto* paginas = w->findChild<QStackedWidget*>();
     ASSERT_NE(paginas, nullptr);
+    w->show();
     for (int i = 0; i < paginas->count(); ++i) {
         paginas->setCurrentIndex(i);
-        EXPECT_EQ(TextosCortados(w.get()), QStringList()) << "página " << i;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(TextosCortados(w.get()).join(u'\n').toStdString(), "") << "página " << i;
     }
     // The option that was cut reads whole.
     EXPECT_GE(w->optGenerado->width(), w->optGenerado->sizeHint().width());
