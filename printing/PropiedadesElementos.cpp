@@ -232,13 +232,13 @@ frmPropsForm::frmPropsForm(QWidget* padre) : QDialog(padre ? padre : ContextoUI:
     Consts = {QString(),
               QStringLiteral("Debe introducir la anchura del formulario."),
               QStringLiteral("La anchura introducida no es correcta."),
-              QStringLiteral("La anchura del formulario debe estar entre 25.4 mm y 203.2 mm. ¿Desea corregirla?"),
-              QStringLiteral("No se recomienda emplear formularios con una anchura de más de 177.8 mm, "
+              QStringLiteral("La anchura del formulario debe estar entre 25,4 mm y 203,2 mm. ¿Desea corregirla?"),
+              QStringLiteral("No se recomienda emplear formularios con una anchura de más de 177,8 mm, "
                              "puesto que serían más anchos que el cuerpo de los impresos. ¿Desea corregirlo?"),
               QStringLiteral("Debe introducir la altura del formulario."),
               QStringLiteral("La altura introducida no es correcta."),
               QStringLiteral("La altura del formulario debe estar entre 5 mm y 254 mm. ¿Desea corregirla?"),
-              QStringLiteral("No se recomienda emplear formularios con una altura de más de 25.4 mm, "
+              QStringLiteral("No se recomienda emplear formularios con una altura de más de 25,4 mm, "
                              "puesto que desajustaría el contenido de la página. ¿Desea corregirlo?")};
     ContextoUI::LocalizaConsts(QStringLiteral("frmPropsForm"), Consts);
     auto* g = new QGridLayout(this);

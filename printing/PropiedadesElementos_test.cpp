@@ -198,17 +198,17 @@ TEST(PropiedadesPagina, ComprobacionesAlAceptar)
         float anchoTwips, altoTwips;
         QString anchoFinal, altoFinal;
     };
-    const QString m3 = QStringLiteral("La anchura del formulario debe estar entre 25.4 mm y 203.2 mm. ¿Desea corregirla?");
-    const QString m4 = QStringLiteral("No se recomienda emplear formularios con una anchura de más de 177.8 mm, puesto "
+    const QString m3 = QStringLiteral("La anchura del formulario debe estar entre 25,4 mm y 203,2 mm. ¿Desea corregirla?");
+    const QString m4 = QStringLiteral("No se recomienda emplear formularios con una anchura de más de 177,8 mm, puesto "
                                       "que serían más anchos que el cuerpo de los impresos. ¿Desea corregirlo?");
     const QString m7 = QStringLiteral("La altura del formulario debe estar entre 5 mm y 254 mm. ¿Desea corregirla?");
-    const QString m8 = QStringLiteral("No se recomienda emplear formularios con una altura de más de 25.4 mm, puesto "
+    const QString m8 = QStringLiteral("No se recomienda emplear formularios con una altura de más de 25,4 mm, puesto "
                                       "que desajustaría el contenido de la página. ¿Desea corregirlo?");
     const Caso casos[] = {
-        {"180", "8", {RespuestaMsg::Si}, {m4}, true, 10081.26f, 453.6f, "177.8", "8"},
-        {"210", "8", {RespuestaMsg::Aceptar}, {m3}, true, 203.2f * 56.7f, 453.6f, "203.2", "8"},
+        {"180", "8", {RespuestaMsg::Si}, {m4}, true, 10081.26f, 453.6f, "177,8", "8"},
+        {"210", "8", {RespuestaMsg::Aceptar}, {m3}, true, 203.2f * 56.7f, 453.6f, "203,2", "8"},
         {"210", "8", {RespuestaMsg::Cancelar}, {m3}, false, 5760, 4320, "210", "8"},
-        {"100", "3", {RespuestaMsg::Aceptar}, {m7}, true, 5670, 720.09f, "100", "12.7"},
+        {"100", "3", {RespuestaMsg::Aceptar}, {m7}, true, 5670, 720.09f, "100", "12,7"},
         {"100", "30", {RespuestaMsg::No}, {m8}, true, 5670, 1701, "100", "30"},
         {"", "8", {}, {"Debe introducir la anchura del formulario."}, false, 5760, 4320, "", "8"},
         {"100", "x", {}, {"La altura introducida no es correcta."}, false, 5760, 4320, "100", "x"},
@@ -260,10 +260,10 @@ TEST(PropiedadesPagina, FlechasArribaYAbajo)
     f.Carga(p);
     f.txtAncho->clear();
     f.PasoAncho(1);
-    EXPECT_EQ(f.txtAncho->text(), QStringLiteral("12.7"));
+    EXPECT_EQ(f.txtAncho->text(), QStringLiteral("12,7"));
     f.txtAncho->clear();
     f.PasoAncho(-1);
-    EXPECT_EQ(f.txtAncho->text(), QStringLiteral("25.4"));
+    EXPECT_EQ(f.txtAncho->text(), QStringLiteral("25,4"));
     f.txtAlto->setText(QStringLiteral("127"));
     f.PasoAlto(1);
     EXPECT_EQ(f.txtAlto->text(), QStringLiteral("127"));

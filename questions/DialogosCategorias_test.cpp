@@ -104,7 +104,7 @@ TEST_P(Dialogos, SelectorAceptaConIntroLaCategoriaResaltada)
     cListaCategs& l = f.Panel()->Lista();
     int fila = -1;
     for (int i = 0; i < l.ODL.ListCount(); ++i)
-        if (l.ODL.List(i) == QStringLiteral("Tema 1"))
+        if (l.ODL.List(i).section(u',', 2) == QStringLiteral("Tema 1"))
             fila = i;
     ASSERT_GE(fila, 0);
     l.ODL.ListIndex(fila);

@@ -38,7 +38,7 @@ using namespace FormasVideo;
 namespace {
 // Enter in the name box acts on the name and goes no further: the dialog's
 // default button must not accept with it.
-class CajaNombre : public QLineEdit {
+class CajaNombreArchivo : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
     std::function<void()> AlIntro;
@@ -102,7 +102,7 @@ FrmNuevoVideo::FrmNuevoVideo(QWidget* dueño) : QDialog(dueño)
     scroll_->setObjectName(QStringLiteral("Scroll"));
     scroll_->setFixedWidth(17);
     scroll_->setGeometry(picDirFile_->width() - 17, 0, 17, picDirFile_->height());
-    auto* nombre = new CajaNombre(this);
+    auto* nombre = new CajaNombreArchivo(this);
     nombre->setObjectName(QStringLiteral("txtArchivo"));
     nombre->setGeometry(Px(960), Px(2775), Px(2895), Px(360));
     nombre->setAccessibleName(QStringLiteral("Nombre del archivo"));
