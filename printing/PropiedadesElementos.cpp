@@ -339,10 +339,10 @@ bool frmPropsForm::Acepta()
     if (!cambiado_)
         return true;
     double ancho = 0, alto = 0;
-    if (!CompruebaMedida(txtAncho, 1, 2, 3, 4, 25.4, 203.2, 177.8, QStringLiteral("25.4"), QStringLiteral("203.2"),
+    if (!CompruebaMedida(txtAncho, 1, 2, 3, 4, 25.4, 203.2, 177.8, QStringLiteral("25,4"), QStringLiteral("203,2"),
                          ancho))
         return false;
-    if (!CompruebaMedida(txtAlto, 5, 6, 7, 8, 5, 254, 25.4, QStringLiteral("12.7"), QStringLiteral("254"), alto))
+    if (!CompruebaMedida(txtAlto, 5, 6, 7, 8, 5, 254, 25.4, QStringLiteral("12,7"), QStringLiteral("254"), alto))
         return false;
     // Nothing is written until both boxes have passed.
     plantilla_->Width(float(ancho * 567.0 / 10.0));

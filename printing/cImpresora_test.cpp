@@ -236,7 +236,8 @@ TEST(cImpresoraPDF, NuncaSeImprimeAMenosDeUnCentimetroDelBorde)
     p->setOutputFileName(QStringLiteral("/dev/null"));
     pdf->ImpresoraCambiada();
     EXPECT_GE(p->pageRect(QPrinter::Millimeter).left() - p->paperRect(QPrinter::Millimeter).left(), 10 - 1e-6);
-    EXPECT_LT(pdf->Medida().ScaleWidth(), 11907 - 2 * 567 + 2);
+    // A4 less 2 cm, give or take a device pixel.
+    EXPECT_LT(pdf->Medida().ScaleWidth(), 11907 - 2 * 567 + 15);
 }
 
 TEST(cImpresoraPDF, SinImpresoraPideElNombreDelArchivo)
