@@ -10,6 +10,7 @@
 
 #include <QMap>
 #include <QAbstractButton>
+#include "ui/TextosCortados.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -274,6 +275,14 @@ TEST_P(Imagenes, NuevaImagenAvisosEnOrden)
     EXPECT_FALSE(d.Cancelado());
     EXPECT_EQ(d.Categoria(), temaA);
     EXPECT_EQ(d.Archivo(), QDir(Carpeta()).filePath(QStringLiteral("n.png")));
+}
+
+TEST_P(Imagenes, NuevaImagenTextosCaben)
+{
+    FrmNuevaImg d;
+    d.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TextosCortados(&d).join(u'\n').toStdString(), "");
 }
 
 TEST_P(Imagenes, NuevaImagenAltAEsAceptar)

@@ -5,6 +5,7 @@
 #include "platform/PictureBox.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include "ui/TextosCortados.h"
 
 #include "data/BasePrueba.h"
 #include "data/Consultas.h"
@@ -113,6 +114,16 @@ TEST_P(Dialogos, SelectorAceptaConIntroLaCategoriaResaltada)
     EXPECT_FALSE(f.Cancelado());
     EXPECT_EQ(f.Categoria(), tema1);
     EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+TEST_P(Dialogos, SelectorTextosCaben)
+{
+    FrmPideCateg f;
+    f.Carga(QStringLiteral("Guardar pregunta"), QStringLiteral("Seleccione la categoría en la que desea guardar la pregunta."),
+            tema1);
+    f.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TextosCortados(&f).join(u'\n').toStdString(), "");
 }
 
 TEST_P(Dialogos, NombreDeMasDeCincuentaCaracteresSeRechaza)

@@ -9,6 +9,7 @@
 #include "platform/PictureBox.h"
 #include "media/video/TiposVideo.h"
 #include <QLineEdit>
+#include "ui/TextosCortados.h"
 #include "runtime/FileFunction.h"
 #include "questions/PanelCategorias.h"
 #include "ui/cDirFileBox.h"
@@ -198,6 +199,20 @@ TEST_P(NuevoVideo_, SeListanLosTiposQueElSistemaReproduce)
     EXPECT_EQ(IndiceCategoria(d.Panel()->Path()), raiz);
     EXPECT_FALSE(d.BotonAceptar()->isEnabled());
     EXPECT_FALSE(d.Barra()->BotonPlayPause()->isEnabled());
+}
+
+TEST_P(NuevoVideo_, TextosCaben)
+{
+    FrmNuevoVideo d;
+    d.Carga(temaA);
+    d.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TextosCortados(&d).join(u'\n').toStdString(), "");
+    FrmSelVideo s;
+    s.Carga();
+    s.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TextosCortados(&s).join(u'\n').toStdString(), "");
 }
 
 TEST(TiposVideo, FiltroDeLosFormatosDelSistema)
