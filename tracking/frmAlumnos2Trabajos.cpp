@@ -1,5 +1,6 @@
 #include "tracking/frmAlumnos2.h"
 #include "tracking/EstadisticasAlumno.h"
+#include "richtext/LecturaLlana.h"
 #include "tracking/FallosAlumno.h"
 
 #include "data/Consultas.h"
@@ -77,7 +78,7 @@ bool frmAlumnos2::PasoDudas()
         CierraTrabajo();
         return true;
     }
-    lstDudas.AddItem(CStr(rsTrabajo_->Fields(QStringLiteral("Preg"))->ValueEx(true, QString())), -1,
+    lstDudas.AddItem(LecturaLlana(CStr(rsTrabajo_->Fields(QStringLiteral("Preg"))->ValueEx(true, QString()))), -1,
                      rsTrabajo_->Fields(QStringLiteral("Respuestas.Index"))->ValueEx(false, {}).toInt());
     rsTrabajo_->MoveNext();
     return false;
