@@ -201,3 +201,14 @@ function(velmora_subsystem name)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_SRC=${CMAKE_SOURCE_DIR};VELMORA_BIN=${VELMORA_OUT}")
   endif()
 endfunction()
+
+# Runs the checks whose names match filter again on a screen at twice the
+# scale: the texts that fit at one scale must fit at the other.
+function(velmora_prueba_escala2 exe filter)
+  if(VELMORA_TESTS AND TARGET ${exe})
+    add_test(NAME ${exe}_escala2 COMMAND ${exe} --gtest_filter=${filter}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${exe}_escala2 PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;VELMORA_SRC=${CMAKE_SOURCE_DIR};VELMORA_BIN=${VELMORA_OUT}")
+  endif()
+endfunction()

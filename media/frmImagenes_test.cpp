@@ -8,6 +8,9 @@
 #include "ui/cDirFileBox.h"
 #include "ui/cImageSelect.h"
 
+#include <QMap>
+#include <QAbstractButton>
+#include "ui/TextosCortados.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -272,6 +275,34 @@ TEST_P(Imagenes, NuevaImagenAvisosEnOrden)
     EXPECT_FALSE(d.Cancelado());
     EXPECT_EQ(d.Categoria(), temaA);
     EXPECT_EQ(d.Archivo(), QDir(Carpeta()).filePath(QStringLiteral("n.png")));
+}
+
+TEST_P(Imagenes, NuevaImagenTextosCaben)
+{
+    FrmNuevaImg d;
+    d.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TextosCortados(&d).join(u'\n').toStdString(), "");
+}
+
+TEST_P(Imagenes, NuevaImagenAltAEsAceptar)
+{
+    FrmNuevaImg d;
+    // Each access key leads to one control only, so Alt+A presses Aceptar.
+    QMap<QChar, QStringList> teclas;
+    for (const QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+        const qsizetype i = b->text().indexOf(u'&');
+        if (i >= 0 && i + 1 < b->text().size())
+            teclas[b->text()[i + 1].toLower()] << b->objectName();
+    }
+    for (const QLabel* l : d.findChildren<QLabel*>()) {
+        const qsizetype i = l->text().indexOf(u'&');
+        if (i >= 0 && i + 1 < l->text().size())
+            teclas[l->text()[i + 1].toLower()] << l->objectName();
+    }
+    for (auto it = teclas.cbegin(); it != teclas.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << QString(it.key()).toStdString() << ": " << it.value().join(u' ').toStdString();
+    EXPECT_EQ(teclas.value(u'a'), QStringList{QStringLiteral("cmdAceptar")});
 }
 
 TEST_P(Imagenes, NuevaImagenDeFueraSeImportaPrimero)

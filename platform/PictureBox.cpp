@@ -318,7 +318,8 @@ void PictureBox::keyPressEvent(QKeyEvent* e)
         int ascii = e->text().at(0).unicode();
         AlTeclaPulsada(ascii);
     }
-    if (!AlTeclaAbajo && !AlTeclaPulsada)
+    // Escape that no handler took belongs to the dialog around the box.
+    if ((!AlTeclaAbajo && !AlTeclaPulsada) || e->key() == Qt::Key_Escape)
         QWidget::keyPressEvent(e);
 }
 

@@ -35,7 +35,12 @@ QString TwipsAMilimetros(float twips)
 {
     const float mm = twips * 10.0f / 567.0f;
     const double redondeado = std::floor(double(mm) * 20.0 + 0.5) / 20.0;
-    return NumeroConPunto(redondeado);
+    return NumeroConComa(redondeado);
+}
+
+QString NumeroConComa(double valor)
+{
+    return NumeroConPunto(valor).replace(u'.', u',');
 }
 
 QString NumeroConPunto(double valor)
@@ -55,10 +60,11 @@ std::optional<double> LeeNumeroUsuario(const QString& texto)
         return std::nullopt;
     const QLocale local;
     const QString decimal = local.decimalPoint();
-    // Only the decimal separator of the user's locale or a point: the
-    // locale's group separator is not accepted, so "100,5" is never 1005.
+    // The comma the program writes, the user's locale's separator or a
+    // point: no group separator is accepted, so "100,5" is never 1005.
     if (decimal != QLatin1String("."))
         t.replace(decimal, QStringLiteral("."));
+    t.replace(u',', u'.');
     for (QChar c : t)
         if (!(c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
             return std::nullopt;

@@ -50,6 +50,8 @@ QString TwipsAMilimetros(float twips);
 std::optional<double> LeeNumeroUsuario(const QString& texto);
 // A number with "." and no blanks, as the boxes show them.
 QString NumeroConPunto(double valor);
+// The same with a decimal comma, as every measure is shown to the user.
+QString NumeroConComa(double valor);
 
 // The picture of an image item: its path made absolute against the images
 // folder; the error picture when it cannot be loaded.

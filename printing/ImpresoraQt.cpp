@@ -44,6 +44,23 @@ private:
     QPrinter* p_;
 };
 
+namespace {
+// A file has no unprintable edge of its own, but the paper it ends on does:
+// a PDF keeps at least 1 cm clear on every side. A real printer's own edge
+// is kept by drawing inside its printable area.
+void MargenMinimoPDF(QPrinter& p)
+{
+    if (p.outputFormat() != QPrinter::PdfFormat)
+        return;
+    constexpr double kMinimoMm = 10;
+    const QMarginsF m = p.pageLayout().margins(QPageLayout::Millimeter);
+    const QMarginsF nuevo(std::max(m.left(), kMinimoMm), std::max(m.top(), kMinimoMm), std::max(m.right(), kMinimoMm),
+                          std::max(m.bottom(), kMinimoMm));
+    if (nuevo != m)
+        p.setPageMargins(nuevo, QPageLayout::Millimeter);
+}
+} // namespace
+
 ImpresoraQt::ImpresoraQt() : printer_(QPrinter::HighResolution) {}
 
 ImpresoraQt::~ImpresoraQt()
@@ -67,6 +84,7 @@ std::unique_ptr<ImpresoraQt> ImpresoraQt::Predeterminada()
         r->preguntaArchivo_ = true;
         r->printer_.setOutputFormat(QPrinter::PdfFormat);
         r->printer_.setResolution(1440);
+        MargenMinimoPDF(r->printer_);
     }
     r->medida_ = std::make_unique<MedidaImpresora>(&r->printer_);
     return r;
@@ -78,6 +96,7 @@ std::unique_ptr<ImpresoraQt> ImpresoraQt::PDF(const QString& archivo)
     r->printer_.setOutputFormat(QPrinter::PdfFormat);
     r->printer_.setResolution(1440);
     r->printer_.setPageSize(QPageSize(QPageSize::A4));
+    MargenMinimoPDF(r->printer_);
     r->archivo_ = archivo;
     r->archivoFijo_ = true;
     r->medida_ = std::make_unique<MedidaImpresora>(&r->printer_);
@@ -267,6 +286,7 @@ void ImpresoraQt::ImpresoraCambiada()
             preguntaArchivo_ = true;
         }
     }
+    MargenMinimoPDF(printer_);
     medida_ = std::make_unique<MedidaImpresora>(&printer_);
 }
 

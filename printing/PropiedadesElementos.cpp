@@ -232,13 +232,13 @@ frmPropsForm::frmPropsForm(QWidget* padre) : QDialog(padre ? padre : ContextoUI:
     Consts = {QString(),
               QStringLiteral("Debe introducir la anchura del formulario."),
               QStringLiteral("La anchura introducida no es correcta."),
-              QStringLiteral("La anchura del formulario debe estar entre 25.4 mm y 203.2 mm. ¿Desea corregirla?"),
-              QStringLiteral("No se recomienda emplear formularios con una anchura de más de 177.8 mm, "
+              QStringLiteral("La anchura del formulario debe estar entre 25,4 mm y 203,2 mm. ¿Desea corregirla?"),
+              QStringLiteral("No se recomienda emplear formularios con una anchura de más de 177,8 mm, "
                              "puesto que serían más anchos que el cuerpo de los impresos. ¿Desea corregirlo?"),
               QStringLiteral("Debe introducir la altura del formulario."),
               QStringLiteral("La altura introducida no es correcta."),
               QStringLiteral("La altura del formulario debe estar entre 5 mm y 254 mm. ¿Desea corregirla?"),
-              QStringLiteral("No se recomienda emplear formularios con una altura de más de 25.4 mm, "
+              QStringLiteral("No se recomienda emplear formularios con una altura de más de 25,4 mm, "
                              "puesto que desajustaría el contenido de la página. ¿Desea corregirlo?")};
     ContextoUI::LocalizaConsts(QStringLiteral("frmPropsForm"), Consts);
     auto* g = new QGridLayout(this);
@@ -288,7 +288,7 @@ void Paso(QLineEdit* caja, int sentido, double paso, int minimo, int maximo)
     const double valor = LeeNumeroUsuario(caja->text()).value_or(0);
     int n = int(std::floor(valor / paso + 0.5));
     n = sentido < 0 ? (n <= minimo ? minimo : n - 1) : (n >= maximo ? maximo : n + 1);
-    caja->setText(NumeroConPunto(n * paso));
+    caja->setText(NumeroConComa(n * paso));
     caja->setFocus();
     caja->selectAll();
 }
@@ -322,7 +322,7 @@ bool frmPropsForm::CompruebaMedida(QLineEdit* caja, int vacio, int incorrecto, i
     valor = *v;
     if (valor >= minimo && valor <= maximo) {
         if (valor > recomendado && Mensaje(Consts.value(noRecomendado), 4 + 32, windowTitle()) == RespuestaMsg::Si) {
-            caja->setText(NumeroConPunto(recomendado));
+            caja->setText(NumeroConComa(recomendado));
             valor = recomendado;
         }
         return true;
@@ -339,10 +339,10 @@ bool frmPropsForm::Acepta()
     if (!cambiado_)
         return true;
     double ancho = 0, alto = 0;
-    if (!CompruebaMedida(txtAncho, 1, 2, 3, 4, 25.4, 203.2, 177.8, QStringLiteral("25.4"), QStringLiteral("203.2"),
+    if (!CompruebaMedida(txtAncho, 1, 2, 3, 4, 25.4, 203.2, 177.8, QStringLiteral("25,4"), QStringLiteral("203,2"),
                          ancho))
         return false;
-    if (!CompruebaMedida(txtAlto, 5, 6, 7, 8, 5, 254, 25.4, QStringLiteral("12.7"), QStringLiteral("254"), alto))
+    if (!CompruebaMedida(txtAlto, 5, 6, 7, 8, 5, 254, 25.4, QStringLiteral("12,7"), QStringLiteral("254"), alto))
         return false;
     // Nothing is written until both boxes have passed.
     plantilla_->Width(float(ancho * 567.0 / 10.0));

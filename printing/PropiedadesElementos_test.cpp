@@ -5,6 +5,7 @@
 #include "printing/ComunPlantillas.h"
 #include "printing/cFormEdit.h"
 #include "printing/frmPropsEtiq.h"
+#include <QComboBox>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -71,6 +72,32 @@ TEST(PropiedadesEtiqueta, TextoVacioYCampo)
     ASSERT_TRUE(f.Acepta());
     f.Escribe(e);
     EXPECT_EQ(e.Value, QStringLiteral("a\r\nb"));
+}
+
+TEST(PropiedadesEtiqueta, UnCampoOfreceLaListaDeCampos)
+{
+    Respuestas r;
+    cFEItem e;
+    e.ItemType = TipoElemento::Campo;
+    e.Value = QStringLiteral("fecha");
+    frmPropsEtiq f;
+    f.Carga(e);
+    EXPECT_FALSE(f.cmbCampos->isHidden());
+    EXPECT_EQ(f.cmbCampos->currentText(), QStringLiteral("Fecha"));
+    for (const char* n : {"Titulo", "Autor", "Creador", "Fecha", "Pag"})
+        EXPECT_GE(f.cmbCampos->findText(QString::fromLatin1(n)), 0) << n;
+    const int i = f.cmbCampos->findText(QStringLiteral("Titulo"));
+    f.cmbCampos->setCurrentIndex(i);
+    Q_EMIT f.cmbCampos->activated(i);
+    ASSERT_TRUE(f.Acepta());
+    f.Escribe(e);
+    EXPECT_EQ(e.Value, QStringLiteral("Titulo"));
+    // A label has no fields to offer.
+    cFEItem l;
+    l.ItemType = TipoElemento::Etiqueta;
+    frmPropsEtiq g;
+    g.Carga(l);
+    EXPECT_TRUE(g.cmbCampos->isHidden());
 }
 
 TEST(PropiedadesEtiqueta, ColoresCancelados)
@@ -146,10 +173,19 @@ TEST(PropiedadesImagen, ExaminarCanceladoYNombreVacio)
 
 TEST(PropiedadesPagina, Milimetros)
 {
-    EXPECT_EQ(TwipsAMilimetros(5760), QStringLiteral("101.6"));
-    EXPECT_EQ(TwipsAMilimetros(4320), QStringLiteral("76.2"));
+    // A decimal comma, as the program writes every measure.
+    EXPECT_EQ(TwipsAMilimetros(5760), QStringLiteral("101,6"));
+    EXPECT_EQ(TwipsAMilimetros(4320), QStringLiteral("76,2"));
     EXPECT_EQ(TwipsAMilimetros(567), QStringLiteral("10"));
     EXPECT_EQ(TwipsAMilimetros(0), QStringLiteral("0"));
+    // Whatever the system's language, written with a comma and read back.
+    const QLocale antes;
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(TwipsAMilimetros(5760), QStringLiteral("101,6"));
+    EXPECT_EQ(LeeNumeroUsuario(QStringLiteral("100,5")), std::optional<double>(100.5));
+    EXPECT_EQ(LeeNumeroUsuario(QStringLiteral("100.5")), std::optional<double>(100.5));
+    EXPECT_EQ(LeeNumeroUsuario(QStringLiteral("1,000.5")), std::nullopt);
+    QLocale::setDefault(antes);
 }
 
 TEST(PropiedadesPagina, ComprobacionesAlAceptar)
@@ -162,17 +198,17 @@ TEST(PropiedadesPagina, ComprobacionesAlAceptar)
         float anchoTwips, altoTwips;
         QString anchoFinal, altoFinal;
     };
-    const QString m3 = QStringLiteral("La anchura del formulario debe estar entre 25.4 mm y 203.2 mm. ¿Desea corregirla?");
-    const QString m4 = QStringLiteral("No se recomienda emplear formularios con una anchura de más de 177.8 mm, puesto "
+    const QString m3 = QStringLiteral("La anchura del formulario debe estar entre 25,4 mm y 203,2 mm. ¿Desea corregirla?");
+    const QString m4 = QStringLiteral("No se recomienda emplear formularios con una anchura de más de 177,8 mm, puesto "
                                       "que serían más anchos que el cuerpo de los impresos. ¿Desea corregirlo?");
     const QString m7 = QStringLiteral("La altura del formulario debe estar entre 5 mm y 254 mm. ¿Desea corregirla?");
-    const QString m8 = QStringLiteral("No se recomienda emplear formularios con una altura de más de 25.4 mm, puesto "
+    const QString m8 = QStringLiteral("No se recomienda emplear formularios con una altura de más de 25,4 mm, puesto "
                                       "que desajustaría el contenido de la página. ¿Desea corregirlo?");
     const Caso casos[] = {
-        {"180", "8", {RespuestaMsg::Si}, {m4}, true, 10081.26f, 453.6f, "177.8", "8"},
-        {"210", "8", {RespuestaMsg::Aceptar}, {m3}, true, 203.2f * 56.7f, 453.6f, "203.2", "8"},
+        {"180", "8", {RespuestaMsg::Si}, {m4}, true, 10081.26f, 453.6f, "177,8", "8"},
+        {"210", "8", {RespuestaMsg::Aceptar}, {m3}, true, 203.2f * 56.7f, 453.6f, "203,2", "8"},
         {"210", "8", {RespuestaMsg::Cancelar}, {m3}, false, 5760, 4320, "210", "8"},
-        {"100", "3", {RespuestaMsg::Aceptar}, {m7}, true, 5670, 720.09f, "100", "12.7"},
+        {"100", "3", {RespuestaMsg::Aceptar}, {m7}, true, 5670, 720.09f, "100", "12,7"},
         {"100", "30", {RespuestaMsg::No}, {m8}, true, 5670, 1701, "100", "30"},
         {"", "8", {}, {"Debe introducir la anchura del formulario."}, false, 5760, 4320, "", "8"},
         {"100", "x", {}, {"La altura introducida no es correcta."}, false, 5760, 4320, "100", "x"},
@@ -201,8 +237,8 @@ TEST(PropiedadesPagina, SinCambiosYComaDecimal)
     cFormEdit p;
     frmPropsForm f;
     f.Carga(p);
-    EXPECT_EQ(f.txtAncho->text(), QStringLiteral("101.6"));
-    EXPECT_EQ(f.txtAlto->text(), QStringLiteral("76.2"));
+    EXPECT_EQ(f.txtAncho->text(), QStringLiteral("101,6"));
+    EXPECT_EQ(f.txtAlto->text(), QStringLiteral("76,2"));
     EXPECT_TRUE(f.Acepta());
     EXPECT_FALSE(p.Changed);
 
@@ -224,10 +260,10 @@ TEST(PropiedadesPagina, FlechasArribaYAbajo)
     f.Carga(p);
     f.txtAncho->clear();
     f.PasoAncho(1);
-    EXPECT_EQ(f.txtAncho->text(), QStringLiteral("12.7"));
+    EXPECT_EQ(f.txtAncho->text(), QStringLiteral("12,7"));
     f.txtAncho->clear();
     f.PasoAncho(-1);
-    EXPECT_EQ(f.txtAncho->text(), QStringLiteral("25.4"));
+    EXPECT_EQ(f.txtAncho->text(), QStringLiteral("25,4"));
     f.txtAlto->setText(QStringLiteral("127"));
     f.PasoAlto(1);
     EXPECT_EQ(f.txtAlto->text(), QStringLiteral("127"));

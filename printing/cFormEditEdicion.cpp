@@ -198,7 +198,9 @@ void cFormEdit::MouseUp(float, float)
             std::swap(lastX_, downX_);
         if (lastY_ < downY_)
             std::swap(lastY_, downY_);
-        CreateItem(std::int16_t(modeTag_), QStringLiteral("Item"), downX_, downY_, lastX_ - downX_, lastY_ - downY_);
+        // The teacher sees this text on the page until editing it.
+        const QString valor = modeTag_ == TipoElemento::Etiqueta ? QStringLiteral("Etiqueta") : QStringLiteral("Elemento");
+        CreateItem(std::int16_t(modeTag_), valor, downX_, downY_, lastX_ - downX_, lastY_ - downY_);
         SetMode(0);
     }
     mouseIsDown_ = false;

@@ -34,7 +34,8 @@ TEST(EdicionPlantilla, ClicSinArrastrarCreaUnCuadradoDe240)
         ASSERT_EQ(f.ItemCount(), 1);
         EXPECT_EQ(DeItem(f.Item(1)), (Caja{500, 600, 240, 240})) << tipo;
         EXPECT_EQ(f.Item(1).ItemType, tipo);
-        EXPECT_EQ(f.Item(1).Value, QStringLiteral("Item"));
+        // A new item speaks Spanish.
+        EXPECT_EQ(f.Item(1).Value, tipo == TipoElemento::Etiqueta ? QStringLiteral("Etiqueta") : QStringLiteral("Elemento"));
         EXPECT_EQ(f.GetMode(), 0);
         EXPECT_EQ(cambiosModo, 2);
         EXPECT_EQ(nuevos, 1);

@@ -76,9 +76,11 @@ QString cFormPrint::FoldAccents(const QString& texto)
 void cFormPrint::Evaluate(const QString& expresion, QString& valor)
 {
     const QString clave = FoldAccents(expresion);
-    const QString v = Dict.Entry(clave);
-    if (!v.isEmpty()) {
-        valor = v;
+    // An entry the document set wins even empty: "Creador" with no name must
+    // not fall through to the test's creator number, a placeholder on a new
+    // installation.
+    if (Dict.Exists(clave)) {
+        valor = Dict.Entry(clave);
         return;
     }
     if (Table && !clave.trimmed().isEmpty()) {

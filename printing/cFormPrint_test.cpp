@@ -43,6 +43,22 @@ TEST_P(Campos, ValoresDeLosCampos)
     EXPECT_EQ(v, QStringLiteral("[Error: Titulo]"));
 }
 
+TEST_P(Campos, UnCreadorSinNombreNoImprimeSuNumero)
+{
+    const std::int32_t t = Test(QStringLiteral("Geografía"));
+    Ej(QStringLiteral("update Tests set Creador = 999999999 where Index = %1;").arg(t));
+    auto rs = bd().OpenRecordset(QStringLiteral("select * from Tests where Index = ") + QString::number(t) + u';');
+    cFormPrint fp;
+    fp.Table = rs.get();
+    fp.Dict.Entry(QStringLiteral("Creador"), QString());
+    QString v = QStringLiteral("{x}");
+    fp.Evaluate(QStringLiteral("Creador"), v);
+    EXPECT_EQ(v, QString());
+    fp.Dict.Entry(QStringLiteral("Creador"), QStringLiteral("Autoescuela Sol"));
+    fp.Evaluate(QStringLiteral("creador"), v);
+    EXPECT_EQ(v, QStringLiteral("Autoescuela Sol"));
+}
+
 TEST(cFormPrint, ImagenesDeLaPlantilla)
 {
     QTemporaryDir dir;

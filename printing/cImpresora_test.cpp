@@ -6,6 +6,7 @@
 #include "printing/ImpresoraQt.h"
 #include "runtime/ErrorEjecucion.h"
 
+#include <QPrinter>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -218,6 +219,26 @@ TEST(cImpresoraPDF, MedidaDeLaImpresora)
     m.FontName(QStringLiteral("Arial"));
     m.FontSize(12);
     EXPECT_NEAR(m.TextHeight(QStringLiteral("X")), 276, 40);
+}
+
+TEST(cImpresoraPDF, NuncaSeImprimeAMenosDeUnCentimetroDelBorde)
+{
+    auto pdf = ImpresoraQt::PDF(QStringLiteral("/dev/null"));
+    QPrinter* p = pdf->ImpresoraReal();
+    // Where drawing starts, against the paper: 1 cm at least on every side,
+    // so margins of 0 in the options still leave the edge clear.
+    const QRectF papel = p->paperRect(QPrinter::Millimeter), hoja = p->pageRect(QPrinter::Millimeter);
+    EXPECT_GE(hoja.left() - papel.left(), 10 - 1e-6);
+    EXPECT_GE(hoja.top() - papel.top(), 10 - 1e-6);
+    EXPECT_GE(papel.right() - hoja.right(), 10 - 1e-6);
+    EXPECT_GE(papel.bottom() - hoja.bottom(), 10 - 1e-6);
+    // A printer dialog that picks a PDF file keeps it.
+    p->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    p->setOutputFileName(QStringLiteral("/dev/null"));
+    pdf->ImpresoraCambiada();
+    EXPECT_GE(p->pageRect(QPrinter::Millimeter).left() - p->paperRect(QPrinter::Millimeter).left(), 10 - 1e-6);
+    // A4 less 2 cm, give or take a device pixel.
+    EXPECT_LT(pdf->Medida().ScaleWidth(), 11907 - 2 * 567 + 15);
 }
 
 TEST(cImpresoraPDF, SinImpresoraPideElNombreDelArchivo)

@@ -57,7 +57,8 @@ QPixmap DibujoAsistente()
 
 QString Mm(double mm)
 {
-    return QLocale().toString(mm, 'f', 2).remove(QRegularExpression(QStringLiteral("[.,]?0+$")));
+    // A decimal comma whatever the system's language.
+    return NumeroConComa(std::round(mm * 100) / 100);
 }
 } // namespace
 

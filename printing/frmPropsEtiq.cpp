@@ -74,7 +74,27 @@ frmPropsEtiq::frmPropsEtiq(QWidget* padre) : QDialog(padre ? padre : ContextoUI:
     txtTexto->installEventFilter(this);
     Label1->setBuddy(txtTexto);
     g->addWidget(Label1, 0, 0, Qt::AlignTop);
-    g->addWidget(txtTexto, 0, 1, 1, 3);
+    auto* texto = new QVBoxLayout;
+    texto->addWidget(txtTexto);
+    auto* campos = new QHBoxLayout;
+    lblCampos = new QLabel(QStringLiteral("Ca&mpos:"), this);
+    cmbCampos = new QComboBox(this);
+    cmbCampos->setObjectName(QStringLiteral("cmbCampos"));
+    // What a printed page knows: the document's own entries and the test's columns.
+    cmbCampos->addItems({QStringLiteral("Titulo"), QStringLiteral("Autor"), QStringLiteral("Creador"),
+                         QStringLiteral("Fecha"), QStringLiteral("Pag"), QStringLiteral("Nivel"),
+                         QStringLiteral("MaxFallos"), QStringLiteral("MaxTiempo")});
+    cmbCampos->setCurrentIndex(-1);
+    lblCampos->setBuddy(cmbCampos);
+    campos->addWidget(lblCampos);
+    campos->addWidget(cmbCampos, 1);
+    texto->addLayout(campos);
+    g->addLayout(texto, 0, 1, 1, 3);
+    connect(cmbCampos, &QComboBox::activated, this, [this](int i) {
+        if (i >= 0)
+            txtTexto->setPlainText(cmbCampos->itemText(i));
+        txtTexto->setFocus();
+    });
 
     auto* lblFuente = new QLabel(QStringLiteral("F&uente:"), this);
     lstFuente = new ListaOrdenada(this);
@@ -182,6 +202,9 @@ void frmPropsEtiq::Carga(const cFEItem& item)
         setWindowTitle(Consts.value(3));
         Label1->setText(Consts.value(4));
     }
+    lblCampos->setVisible(campo_);
+    cmbCampos->setVisible(campo_);
+    cmbCampos->setCurrentIndex(cmbCampos->findText(txtTexto->toPlainText().trimmed(), Qt::MatchFixedString));
     chkBold->setChecked(item.FontBold);
     chkItalic->setChecked(item.FontItalic);
     chkUnderline->setChecked(item.FontUnderline);

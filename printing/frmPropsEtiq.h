@@ -36,6 +36,9 @@ public:
 
     QStringList Consts;
     QPlainTextEdit* txtTexto;
+    // For a field: the names a field can print; choosing one writes it.
+    QComboBox* cmbCampos;
+    QLabel* lblCampos;
     QListWidget* lstFuente;
     QListWidget* lstTam;
     QCheckBox* chkBold;

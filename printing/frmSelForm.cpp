@@ -305,7 +305,7 @@ void frmSelForm::Nueva()
                          : lstForms->currentItem()->text();
     QString datos;
     bool cancelado = true;
-    frmAsistenteNuevaPlantilla::Mostrar(nombre, carpeta, datos, cancelado);
+    (AsistenteNueva ? AsistenteNueva : frmAsistenteNuevaPlantilla::Mostrar)(nombre, carpeta, datos, cancelado);
     if (cancelado)
         return;
     try {
@@ -313,7 +313,10 @@ void frmSelForm::Nueva()
         SeleccionaNueva(carpeta, nombre, i);
     } catch (const std::exception& e) {
         InformaError(e, windowTitle());
+        return;
     }
+    // A new template is there to be drawn: the designer opens on it.
+    Editar();
 }
 
 void frmSelForm::Duplicar()
@@ -342,7 +345,7 @@ void frmSelForm::Editar()
     const std::int32_t i = Seleccionada();
     if (i == 0 || Protegida(4, Consts.value(12)))
         return;
-    if (!frmEditaFormulario::Mostrar(i))
+    if (!(Diseñador ? Diseñador : frmEditaFormulario::Mostrar)(i))
         CambiaSeleccion();
 }
 

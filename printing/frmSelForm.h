@@ -3,6 +3,7 @@
 // the chosen template's Index) or as the manager of the Tools menu
 // (MostrarGestiona), with new, edit, rename and delete.
 #include <QDialog>
+#include <functional>
 #include <QStringList>
 #include <memory>
 
@@ -40,6 +41,10 @@ public:
     void Borrar();
     void Duplicar();
     void AmpliaVista();
+
+    // The two dialogs Nueva and Editar open; checks put their own in place.
+    std::function<void(QString& nombre, QString& carpeta, QString& datos, bool& cancelado)> AsistenteNueva;
+    std::function<bool(std::int32_t indice)> Diseñador;
 
     QStringList Consts;
     QLabel* Label1;

@@ -59,6 +59,32 @@ TEST_P(Gestor, CarpetasFijasYModoGestor)
     EXPECT_EQ(Mensajes(), QStringList{"Debe seleccionar una plantilla."});
 }
 
+TEST_P(Gestor, LaPlantillaNuevaSeAbreEnElDiseñador)
+{
+    frmSelForm f(frmSelForm::Gestor);
+    f.Carga(0);
+    std::int32_t abierta = 0;
+    f.AsistenteNueva = [](QString& nombre, QString& carpeta, QString& datos, bool& cancelado) {
+        nombre = QStringLiteral("Membrete");
+        carpeta = QStringLiteral("Mías");
+        datos = QString();
+        cancelado = false;
+    };
+    f.Diseñador = [&](std::int32_t i) {
+        abierta = i;
+        return false;
+    };
+    f.Nueva();
+    ASSERT_NE(f.Seleccionada(), 0);
+    EXPECT_EQ(abierta, f.Seleccionada());
+    EXPECT_EQ(Campo(abierta, QStringLiteral("Nombre")), QStringLiteral("Membrete"));
+    // Cancelled, nothing opens.
+    abierta = 0;
+    f.AsistenteNueva = [](QString&, QString&, QString&, bool& cancelado) { cancelado = true; };
+    f.Nueva();
+    EXPECT_EQ(abierta, 0);
+}
+
 TEST_P(Gestor, LaCarpetaDelFabricanteNoSeToca)
 {
     // Filed in another letter case, it is still the maker's.

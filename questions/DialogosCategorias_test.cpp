@@ -2,6 +2,10 @@
 #include "questions/PanelCategorias.h"
 #include "questions/frmBuscarCateg.h"
 #include "questions/frmPideCateg.h"
+#include "platform/PictureBox.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include "ui/TextosCortados.h"
 
 #include "data/BasePrueba.h"
 #include "data/Consultas.h"
@@ -91,6 +95,35 @@ TEST_P(Dialogos, SelectorDevuelveLaPreseleccionOLaNueva)
         EXPECT_EQ(f.Categoria(), IndiceCategoria(QStringLiteral("/Preguntas/Y")));
         EXPECT_NE(f.Categoria(), 0);
     }
+}
+
+TEST_P(Dialogos, SelectorAceptaConIntroLaCategoriaResaltada)
+{
+    AvisosDePrueba avisos;
+    FrmPideCateg f;
+    f.Carga(QStringLiteral("T"), QStringLiteral("I"), IndiceCategoria(QStringLiteral("/Preguntas/")));
+    cListaCategs& l = f.Panel()->Lista();
+    int fila = -1;
+    for (int i = 0; i < l.ODL.ListCount(); ++i)
+        if (l.ODL.List(i).section(u',', 2) == QStringLiteral("Tema 1"))
+            fila = i;
+    ASSERT_GE(fila, 0);
+    l.ODL.ListIndex(fila);
+    QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(f.Panel()->Caja(), &intro);
+    EXPECT_FALSE(f.Cancelado());
+    EXPECT_EQ(f.Categoria(), tema1);
+    EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+TEST_P(Dialogos, SelectorTextosCaben)
+{
+    FrmPideCateg f;
+    f.Carga(QStringLiteral("Guardar pregunta"), QStringLiteral("Seleccione la categoría en la que desea guardar la pregunta."),
+            tema1);
+    f.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TextosCortados(&f).join(u'\n').toStdString(), "");
 }
 
 TEST_P(Dialogos, NombreDeMasDeCincuentaCaracteresSeRechaza)

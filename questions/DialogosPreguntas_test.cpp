@@ -10,6 +10,8 @@
 #include "questions/frmPropiedadesPregunta.h"
 #include "shell/Usuarios.h"
 
+#include "ui/TextosCortados.h"
+#include <QStackedWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -221,6 +223,17 @@ protected:
     }
     std::unique_ptr<FrmAsistenteNuevaPregunta> a;
 };
+
+// Also run at twice the screen scale (see the folder's CMakeLists.txt).
+TEST_P(Asistente, TextosCabenEnCadaPagina)
+{
+    Abre();
+    for (int i = 0; i < a->picPanels->count(); ++i) {
+        a->picPanels->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(TextosCortados(a.get()).join(u'\n').toStdString(), "") << "página " << i;
+    }
+}
 
 TEST_P(Asistente, LasRespuestasSeCompruebanAlAvanzar)
 {

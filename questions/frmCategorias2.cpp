@@ -9,7 +9,9 @@
 #include "questions/DialogosCategorias.h"
 #include "questions/PanelCategorias.h"
 #include "questions/VisoresElementos.h"
+#include "richtext/LecturaLlana.h"
 #include "runtime/FileFunction.h"
+#include "runtime/Textos.h"
 #include "runtime/cLocalize.h"
 #include "shell/Globales.h"
 #include "shell/InformeErrores.h"
@@ -469,8 +471,9 @@ void FrmCategorias2::RellenaLista(const QString& ruta)
         for (; !rs->Eof(); rs->MoveNext()) {
             const std::int32_t indice = rs->Fields(0)->Value().toInt();
             const QVariant texto = rs->Fields(1)->Value();
-            AñadeFila(QLatin1String(k.prefijo) + QString::number(indice), texto.isNull() ? QString() : texto.toString(),
-                      tipo, int(n) + 2);
+            const QString t = texto.isNull() ? QString() : texto.toString();
+            AñadeFila(QLatin1String(k.prefijo) + QString::number(indice),
+                      k.codigo == Tipo::Pregunta ? LecturaLlana(t) : t, tipo, int(n) + 2);
             if (modoPortapapeles_ == 1 && portapapeles_.FindItem(indice, k.codigo) >= 0)
                 MarcaFantasma(modelo_->rowCount() - 1, true);
             ++cuentas[n];
@@ -483,6 +486,24 @@ QString ClaveFila(const QStandardItemModel* m, int fila)
 {
     const QStandardItem* it = m->item(fila, 0);
     return it ? it->data(kClave).toString() : QString();
+}
+
+// The header's sentence for the rows the list holds now.
+static QString FraseDeFilas(const QStandardItemModel* m)
+{
+    std::int32_t subcategorias = 0;
+    std::array<std::int32_t, 5> cuentas{};
+    for (int i = 0; i < m->rowCount(); ++i) {
+        const QString clave = ClaveFila(m, i);
+        if (clave.startsWith(QStringLiteral("Cat"))) {
+            ++subcategorias;
+            continue;
+        }
+        for (std::size_t n = 0; n < Clases().size(); ++n)
+            if (clave.startsWith(QLatin1String(Clases()[n].prefijo)))
+                ++cuentas[n];
+    }
+    return FraseContenidos(subcategorias, cuentas);
 }
 
 QStringList FrmCategorias2::ClavesSeleccionadas() const
@@ -654,6 +675,7 @@ void FrmCategorias2::Añadir()
     lista_->setCurrentIndex(fila->index());
     lista_->selectionModel()->select(fila->index(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     (vista_ == 3 ? static_cast<QWidget*>(detalles_) : lista_)->setFocus();
+    lblContenidos_->setText(FraseDeFilas(modelo_));
     nodoActual_->setData(0, kCargado, QStringLiteral("*"));
     if (!AñadeNodo(nodoActual_, nombre))
         Mensaje(Const(26), 16, Const(27));
@@ -672,6 +694,45 @@ void FrmCategorias2::CambiarNombre()
     editandoNombre_ = true;
     tvCategs_->setFocus();
     tvCategs_->editItem(n, 0);
+}
+
+void FrmCategorias2::CambiarNombreFila()
+{
+    const auto* vista = static_cast<const QAbstractItemView*>(ListaActiva());
+    const QModelIndex actual = vista->currentIndex();
+    if (!actual.isValid())
+        return;
+    const QString fila = ClaveFila(modelo_, actual.row());
+    if (!fila.startsWith(QStringLiteral("Cat")) || fila.size() <= 5 || fila.back() != u'#')
+        return;
+    const QString clave = fila.mid(4, fila.size() - 5);
+    const QString anterior = modelo_->item(actual.row(), 0)->text();
+    Peticion p;
+    p.tipo = TipoPeticion::Entrada;
+    p.titulo = Const(20);
+    p.mensaje = Globales::Consts(70);
+    p.valor = anterior;
+    p.dueño = this;
+    const QVariant respuesta = Pregunta(p);
+    const QString nuevo = respuesta.isNull() ? QString() : respuesta.toString();
+    if (respuesta.isNull() || nuevo == anterior)
+        return;
+    if (const int rechazo = CompruebaNombreNuevo(clave, nuevo)) {
+        Mensaje(Const(rechazo), 64, Const(20));
+        return;
+    }
+    const std::int32_t k = IndiceCategoria(clave);
+    if (k == 0)
+        LanzaError(3021, QStringLiteral("La categoría %1 ya no existe.").arg(CaptionRuta(clave)));
+    CambiaNombre(k, nuevo);
+    if (QTreeWidgetItem* n = Nodo(clave)) {
+        const QSignalBlocker b(tvCategs_);
+        n->setText(0, nuevo);
+        ReclavaSubarbol(n, RutaCategoria(k));
+    }
+    QStandardItem* it = modelo_->item(actual.row(), 0);
+    it->setText(nuevo);
+    it->setData(QStringLiteral("Cat#") + AñadeSiFalta(RutaCategoria(k), QStringLiteral("/")) + u'#', kClave);
 }
 
 bool FrmCategorias2::TerminaEdicion(const QString& nuevo)
@@ -1127,6 +1188,8 @@ bool FrmCategorias2::eventFilter(QObject* objeto, QEvent* e)
         case Qt::Key_F2:
             if (objeto == tvCategs_)
                 Protegido(Const(20), [&] { CambiarNombre(); });
+            else if (vistaLista)
+                Protegido(Const(20), [&] { CambiarNombreFila(); });
             return true;
         default:
             break;

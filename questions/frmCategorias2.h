@@ -33,6 +33,8 @@ public:
     void Operacion(const QString& nombre, const QVariantList& argumentos) override;
 
     void CambiarNombre();
+    // Renames the subcategory of the list's current row, asking its name.
+    void CambiarNombreFila();
     void Copiar();
     void Cortar();
     void Pegar();

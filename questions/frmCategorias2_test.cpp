@@ -498,3 +498,39 @@ TEST_P(Ventana, TeclasDelArbolYDeLaLista)
               IndiceCategoria(QStringLiteral("/Preguntas/Tema 1/Sub")));
     EXPECT_EQ(w->Portapapeles().ListCount(), 0);
 }
+
+TEST_P(Ventana, F2EnLaListaCambiaElNombreDeUnaSubcategoria)
+{
+    BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tema 1/Sub/Hoja"));
+    BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tema 1/Otra"));
+    Abre();
+    Ve(QStringLiteral("/Preguntas/Tema 1/"));
+    const auto fila = [&](const QString& clave) { return w->Modelo()->index(int(Claves().indexOf(clave)), 0); };
+    w->VistaLista()->setFocus();
+    w->VistaLista()->setCurrentIndex(fila(QStringLiteral("Cat#/Preguntas/Tema 1/Sub/#")));
+    // A refused name leaves it as it was.
+    avisos->Responde(QStringLiteral("Otra"));
+    Tecla(w->VistaLista(), Qt::Key_F2);
+    EXPECT_EQ(UltimoMensaje(), QStringLiteral("Ya existe una categoría con el nombre especificado."));
+    EXPECT_NE(IndiceCategoria(QStringLiteral("/Preguntas/Tema 1/Sub")), 0);
+    avisos->Responde(QStringLiteral("Nueva"));
+    Tecla(w->VistaLista(), Qt::Key_F2);
+    EXPECT_EQ(avisos->pedidas.back().titulo, QStringLiteral("Cambiar nombre de categoría"));
+    EXPECT_EQ(avisos->pedidas.back().valor, QStringLiteral("Sub"));
+    EXPECT_EQ(IndiceCategoria(QStringLiteral("/Preguntas/Tema 1/Sub")), 0);
+    EXPECT_NE(IndiceCategoria(QStringLiteral("/Preguntas/Tema 1/Nueva/Hoja")), 0);
+    EXPECT_TRUE(Claves().contains(QStringLiteral("Cat#/Preguntas/Tema 1/Nueva/#")));
+    // The tree follows, and the list still shows the same category.
+    EXPECT_NE(w->Nodo(QStringLiteral("/Preguntas/Tema 1/Nueva/")), nullptr);
+    EXPECT_EQ(w->NodoActual()->data(0, Qt::UserRole).toString(), QStringLiteral("/Preguntas/Tema 1/"));
+}
+
+TEST_P(Ventana, LaCabeceraCuentaLaSubcategoriaNueva)
+{
+    Abre();
+    Ve(QStringLiteral("/Preguntas/Tema 1/"));
+    EXPECT_EQ(w->EtiquetaContenidos()->text(), QStringLiteral("No hay elementos en esta categoría."));
+    avisos->Responde(QStringLiteral("Nueva"));
+    w->Añadir();
+    EXPECT_EQ(w->EtiquetaContenidos()->text(), QStringLiteral("Esta categoría contiene 1 subcategoría"));
+}

@@ -6,6 +6,7 @@
 #include "questions/PanelCategorias.h"
 #include "shell/Globales.h"
 #include "ui/ContextoUI.h"
+#include "platform/PictureBox.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -47,6 +48,17 @@ FrmPideCateg::FrmPideCateg(QWidget* dueño) : QDialog(dueño)
     connect(cmdAceptar_, &QPushButton::clicked, this, &FrmPideCateg::Aceptar);
     connect(cmdCancelar_, &QPushButton::clicked, this, &FrmPideCateg::Cancelar);
     connect(cmdNueva_, &QPushButton::clicked, this, &FrmPideCateg::Nueva);
+    // Enter opens the highlighted category, as in any pane, and accepts it:
+    // what is highlighted is what is chosen.
+    panel_->Caja()->AlTeclaAbajo = [this, abre = panel_->Caja()->AlTeclaAbajo](int& tecla, int shift) {
+        const bool intro = tecla == 13 && shift == 0;
+        if (abre)
+            abre(tecla, shift);
+        if (intro) {
+            tecla = 0;
+            Aceptar();
+        }
+    };
 }
 
 void FrmPideCateg::Carga(const QString& titulo, const QString& instrucciones, std::int32_t categ)

@@ -8,6 +8,7 @@
 #include "questions/Procedimientos.h"
 #include "questions/VisoresElementos.h"
 #include "questions/cListaCategs.h"
+#include "richtext/LecturaLlana.h"
 #include "runtime/Textos.h"
 #include "shell/Globales.h"
 #include "shell/InformeErrores.h"
@@ -41,6 +42,22 @@ const QColor kFondo(206, 203, 236), kTexto(27, 11, 177);
 int Px(int twips) { return (twips + 7) / 15; }
 
 QString Letra(int i) { return QString(QChar(u'A' + i)); }
+
+// A stored question is read, not greyed: its boxes, shut while it is only
+// shown, keep the colours they have while it is edited.
+void SinGris(QWidget* w)
+{
+    QPalette p = w->palette();
+    for (QPalette::ColorRole r : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::Base})
+        p.setColor(QPalette::Disabled, r, p.color(QPalette::Active, r));
+    w->setPalette(p);
+}
+
+// A question's row: its text as the teacher reads it.
+QString TextoFila(std::int32_t pregunta)
+{
+    return AbreviaTexto(LecturaLlana(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), pregunta)), 100);
+}
 
 // An abandoned cursor would outlive a failed handler.
 struct CursorEspera {
@@ -347,6 +364,13 @@ void FrmPreguntas::PonModo(Modo m)
     txtTexto_->setEnabled(editando);
     txtPag_->setEnabled(editando);
     txtVid_->setEnabled(editando);
+    if (!editando) {
+        for (QWidget* w : std::initializer_list<QWidget*>{cmbNivel_, txtPregunta_, txtTexto_, txtPag_, txtVid_}) SinGris(w);
+        for (int i = 0; i < 6; ++i) {
+            SinGris(chkCorrecta_[size_t(i)]);
+            SinGris(txtRespuesta_[size_t(i)]);
+        }
+    }
     cmdModificar_->setVisible(!editando);
     cmdModificar_->setEnabled(mostrada_ != 0);
     cmdAceptar_->setVisible(editando);
@@ -555,7 +579,7 @@ void FrmPreguntas::AlSeleccionarFila()
 void FrmPreguntas::RellenaCategoria(const QString& ruta)
 {
     silencio_ = true;
-    LlenaListaElementosCategoria(0, lstPregs_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
+    LlenaListaElementosCategoria(0, lstPregs_, IndiceCategoria(ruta), Opciones().MuestraSubcategs, LecturaLlana);
     silencio_ = false;
     rutaLista_ = ruta;
     if (lstPregs_->isEnabled())
@@ -625,7 +649,7 @@ void FrmPreguntas::Buscar()
     if (cancelado || (!enPregunta && !enRespuestas)) return;
     silencio_ = true;
     LlenaLista(lstPregs_, SentenciaBuscarPreguntas(texto, enPregunta, enRespuestas), QStringLiteral("Preg"), true,
-               QStringLiteral("Index"));
+               QStringLiteral("Index"), LecturaLlana);
     silencio_ = false;
     if (lstPregs_->isEnabled()) {
         lstPregs_->setCurrentRow(0);
@@ -663,8 +687,7 @@ void FrmPreguntas::Duplicar()
             lstPregs_->clear();
             lstPregs_->setEnabled(true);
         }
-        AñadeElemento(lstPregs_, AbreviaTexto(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), nuevo), 100),
-                      nuevo);
+        AñadeElemento(lstPregs_, TextoFila(nuevo), nuevo);
         silencio_ = false;
         SeleccionaFilaDato(nuevo);
     } else {
@@ -718,7 +741,7 @@ void FrmPreguntas::Mostrar(std::int32_t n)
         lstPregs_->clear();
         lstPregs_->setEnabled(true);
     }
-    AñadeElemento(lstPregs_, AbreviaTexto(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), n), 100), n);
+    AñadeElemento(lstPregs_, TextoFila(n), n);
     silencio_ = false;
     SeleccionaFilaDato(n);
 }

@@ -116,6 +116,32 @@ TEST_P(VentanaPreguntas, UnTextoLargoSeAbreviaEnLaLista)
     EXPECT_NE(w->Mostrada(), p);
 }
 
+TEST_P(VentanaPreguntas, LaListaMuestraElTextoComoSeLee)
+{
+    const auto p = Pregunta(raiz, 4, 1, 1, QStringLiteral("Calcula {FO:@frc[1,2]} + {FO:@frc[1,4]}"));
+    const auto q = Pregunta(raiz, 4, 1, 1, QStringLiteral("{N}Agua{N}: H{ID:2}O"));
+    Abre();
+    EXPECT_EQ(w->Lista()->item(Fila(p))->text(), QStringLiteral("Calcula 1/2 + 1/4"));
+    EXPECT_EQ(w->Lista()->item(Fila(q))->text(), QStringLiteral("Agua: H_2O"));
+    // A duplicate added to the list reads the same; the stored text keeps its markup.
+    w->Lista()->setCurrentRow(Fila(p));
+    RespondeMensajes(RespuestaMsg::Si, raiz);
+    w->Duplicar();
+    EXPECT_EQ(Textos().count(QStringLiteral("Calcula 1/2 + 1/4")), 2);
+    EXPECT_EQ(w->TextoPregunta()->toPlainText(), QStringLiteral("Calcula {FO:@frc[1,2]} + {FO:@frc[1,4]}"));
+}
+
+TEST_P(VentanaPreguntas, UnaPreguntaGuardadaNoSeVeGris)
+{
+    Pregunta(raiz, 4, 1, 1, QStringLiteral("Guardada"));
+    Abre();
+    ASSERT_EQ(w->ModoActual(), FrmPreguntas::Navegar);
+    EXPECT_FALSE(w->TextoPregunta()->isEnabled());
+    const QPalette p = w->TextoPregunta()->palette();
+    for (QPalette::ColorRole r : {QPalette::Text, QPalette::Base})
+        EXPECT_EQ(p.color(QPalette::Disabled, r), p.color(QPalette::Active, r)) << int(r);
+}
+
 TEST_P(VentanaPreguntas, DejarUnaPreguntaCambiadaPregunta)
 {
     const auto a = Pregunta(raiz, 4, 1, 1, QStringLiteral("A primera")), b = Pregunta(raiz, 4, 1, 1, QStringLiteral("B segunda"));

@@ -172,7 +172,7 @@ void frmMain::ConstruyeMenus()
     Entrada(ventana, QStringLiteral("cmdVentana1024"), QStringLiteral("&1024x768"), [this] { TamañoVentana(1024, 738); });
     Entrada(ventana, QStringLiteral("cmdVentanaCerrar"), QStringLiteral("&Cerrar ventana"),
             [this] { ComandoSeguro(QStringLiteral("Salir")); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
     Entrada(ventana, QStringLiteral("cmdVentanaCerrarTodo"), QStringLiteral("Cerrar &todo"), [this] { CierraTodo(); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F4));
     Entrada(ventana, QStringLiteral("cmdVentanaListaVentanas"), QStringLiteral("&Lista de ventanas"),

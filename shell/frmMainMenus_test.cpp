@@ -129,17 +129,15 @@ TEST_F(Principal, ElMarcoDeUnaVentanaNoLeQuitaSusTeclasALaPrincipal)
     auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     ASSERT_NE(marco, nullptr);
     ASSERT_NE(marco->systemMenu(), nullptr);
-    const QList<QKeySequence> principales{f->Accion(QStringLiteral("cmdVentanaCerrar"))->shortcut(),
-                                          f->Accion(QStringLiteral("cmdVentanaCerrarTodo"))->shortcut(),
-                                          f->Accion(QStringLiteral("cmdVentanaListaVentanas"))->shortcut()};
-    bool cerrarConTecla = false;
+    QList<QKeySequence> principales = f->Accion(QStringLiteral("cmdVentanaCerrar"))->shortcuts();
+    principales << f->Accion(QStringLiteral("cmdVentanaCerrarTodo"))->shortcut()
+                << f->Accion(QStringLiteral("cmdVentanaListaVentanas"))->shortcut();
     for (QAction* a : marco->systemMenu()->actions())
-        for (const QKeySequence& k : a->shortcuts()) {
+        for (const QKeySequence& k : a->shortcuts())
             EXPECT_FALSE(principales.contains(k)) << a->text().toStdString() << " " << k.toString().toStdString();
-            cerrarConTecla = true;
-        }
-    // The frame keeps the keys nobody else claims (Ctrl+F4 to close it).
-    EXPECT_TRUE(cerrarConTecla);
+    // Ctrl+F4 closes the window in front through the main window's menu: the
+    // frame's hidden menu never ran it.
+    EXPECT_TRUE(principales.contains(QKeySequence(Qt::CTRL | Qt::Key_F4)));
 }
 
 TEST_F(Principal, HerramientasAbrenPorDerechos)

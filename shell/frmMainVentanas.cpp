@@ -5,6 +5,7 @@
 
 #include "platform/Avisos.h"
 #include "runtime/cLocalize.h"
+#include "shell/TecladoHijas.h"
 #include "shell/frmListaVentanas.h"
 #include "shell/VentanaEntidad.h"
 
@@ -96,6 +97,7 @@ QWidget* frmMain::AbreVentana(const QString& nombre)
         QMdiSubWindow* marco = area_->addSubWindow(w);
         marco->setAttribute(Qt::WA_DeleteOnClose);
         CedeAtajos(marco);
+        new TecladoHijas(*this, marco);
         abiertas_[nombre] = w;
         w->show();
         marco->show();

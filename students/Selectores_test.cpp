@@ -81,18 +81,23 @@ TEST_P(Selectores, VariosAlumnosEnOrdenAlfabetico)
     EXPECT_FALSE(f.lstBuscados()->isEnabled());
     EXPECT_FALSE(f.lstSel()->isEnabled());
     EXPECT_FALSE(f.boton("cmdAceptar")->isEnabled());
+    // An empty search shows every student, and asks nothing.
     f.boton("cmdMostrar")->click();
-    ASSERT_EQ(avisos->pedidas.size(), 1u);
-    EXPECT_EQ(avisos->pedidas[0].mensaje, QStringLiteral("Debe introducir el nombre o apellido a buscar."));
+    EXPECT_TRUE(avisos->pedidas.empty());
+    EXPECT_EQ(f.lstBuscados()->count(), 4);
     f.txtNombre()->setText(QStringLiteral("r"));
     f.boton("cmdMostrar")->click();
     EXPECT_EQ(Datos(f.lstBuscados()), (QList<std::int32_t>{mora, ruiz}));
     EXPECT_TRUE(f.boton("cmdAddAll")->isEnabled());
     EXPECT_FALSE(f.boton("cmdAdd")->isEnabled());
     f.boton("cmdAddAll")->click();
+    // The students moved leave the list they came from.
+    EXPECT_FALSE(f.lstBuscados()->isEnabled());
+    EXPECT_FALSE(f.boton("cmdAddAll")->isEnabled());
     f.txtNombre()->setText(QStringLiteral("a"));
     f.boton("cmdMostrar")->click();
-    // Alba, Mora: Mora is already chosen and stays once.
+    // Alba, Mora: Mora is already chosen and is not offered again.
+    EXPECT_EQ(Datos(f.lstBuscados()), QList<std::int32_t>{alba});
     SeleccionaTodo(f.lstBuscados());
     f.boton("cmdAdd")->click();
     EXPECT_EQ(Datos(f.lstSel()), (QList<std::int32_t>{alba, mora, ruiz}));
@@ -110,8 +115,11 @@ TEST_P(Selectores, QuitarElUltimoDeshabilita)
     f.boton("cmdMostrar")->click();
     f.boton("cmdAddAll")->click();
     EXPECT_EQ(Datos(f.lstSel()), QList<std::int32_t>{a});
+    EXPECT_FALSE(f.lstBuscados()->isEnabled());
     f.lstSel()->item(0)->setSelected(true);
     f.boton("cmdDel")->click();
+    // Taken out, the student can be chosen again.
+    EXPECT_EQ(Datos(f.lstBuscados()), QList<std::int32_t>{a});
     EXPECT_FALSE(f.lstSel()->isEnabled());
     EXPECT_FALSE(f.boton("cmdDel")->isEnabled());
     EXPECT_FALSE(f.boton("cmdDelAll")->isEnabled());

@@ -20,13 +20,6 @@
 namespace {
 const QString kVacia = QStringLiteral("select * from Alumnos where Index = -1;");
 
-QString Mensaje1()
-{
-    QStringList t{QString(), QStringLiteral("Debe introducir el nombre o apellido a buscar.")};
-    ContextoUI::LocalizaConsts(QStringLiteral("frmSelAlumnos"), t);
-    return t.value(1);
-}
-
 QPushButton* Boton(QWidget* padre, const QString& texto, const char* nombre)
 {
     auto* b = new QPushButton(texto, padre);
@@ -147,17 +140,28 @@ void FrmSelAlumnos::ActualizaBotones()
     cmdAceptar_->setEnabled(cmdDelAll_->isEnabled());
 }
 
+// The students already chosen are not offered again.
+static void QuitaElegidos(QListWidget* buscados, const QListWidget* elegidos)
+{
+    if (!buscados->isEnabled() || !elegidos->isEnabled())
+        return;
+    QSet<std::int32_t> ya;
+    for (int i = 0; i < elegidos->count(); ++i) ya.insert(ItemData(elegidos, i));
+    for (int i = buscados->count() - 1; i >= 0; --i)
+        if (ya.contains(ItemData(buscados, i))) delete buscados->takeItem(i);
+    if (buscados->count() == 0) LlenaLista(buscados, kVacia, QStringLiteral("Nombre"), true, QStringLiteral("Index"));
+}
+
 void FrmSelAlumnos::MostrarPorNombre()
 {
+    // An empty name shows every student.
     const QString t = txtNombre_->text();
-    if (t.isEmpty()) {
-        Mensaje(Mensaje1(), 64, windowTitle());
-        txtNombre_->setFocus();
-        return;
-    }
     const bool desdeCaja = txtNombre_->hasFocus();
-    LlenaLista(lstBuscados_, QStringLiteral("select * from Alumnos where Nombre ") + LikeLiteral(t, true, true) + u';',
+    LlenaLista(lstBuscados_,
+               t.isEmpty() ? QStringLiteral("select * from Alumnos;")
+                           : QStringLiteral("select * from Alumnos where Nombre ") + LikeLiteral(t, true, true) + u';',
                QStringLiteral("Nombre"), true, QStringLiteral("Index"));
+    QuitaElegidos(lstBuscados_, lstSel_);
     ActualizaBotones();
     if (lstBuscados_->isEnabled() && desdeCaja) lstBuscados_->setFocus();
 }
@@ -169,6 +173,7 @@ void FrmSelAlumnos::BuscarOtros()
     if (desde.isEmpty()) return;
     LlenaLista(lstBuscados_, SQLBusquedaAlumnos(desde, condicion), QStringLiteral("Alumnos.Nombre"), true,
                QStringLiteral("Alumnos.Index"));
+    QuitaElegidos(lstBuscados_, lstSel_);
     ActualizaBotones();
     if (lstBuscados_->isEnabled()) lstBuscados_->setFocus();
 }
@@ -184,7 +189,8 @@ void FrmSelAlumnos::Pasa(bool todos)
     QSet<std::int32_t> ya;
     for (int i = 0; i < lstSel_->count(); ++i) ya.insert(ItemData(lstSel_, i));
     QList<QListWidgetItem*> nuevos;
-    for (int i = 0; i < lstBuscados_->count(); ++i) {
+    // A student moved leaves the list of those to choose from.
+    for (int i = lstBuscados_->count() - 1; i >= 0; --i) {
         QListWidgetItem* it = lstBuscados_->item(i);
         if (!todos && !it->isSelected()) continue;
         const std::int32_t dato = ItemData(lstBuscados_, i);
@@ -192,8 +198,10 @@ void FrmSelAlumnos::Pasa(bool todos)
             nuevos << AñadeElemento(lstSel_, it->text(), dato);
             ya.insert(dato);
         }
-        it->setSelected(false);
+        delete lstBuscados_->takeItem(i);
     }
+    if (lstBuscados_->count() == 0)
+        LlenaLista(lstBuscados_, kVacia, QStringLiteral("Nombre"), true, QStringLiteral("Index"));
     for (QListWidgetItem* it : nuevos) it->setSelected(true);
     ActualizaBotones();
 }
@@ -201,12 +209,17 @@ void FrmSelAlumnos::Pasa(bool todos)
 void FrmSelAlumnos::Quita(bool todos)
 {
     if (!lstSel_->isEnabled()) return;
-    if (todos) {
-        lstSel_->clear();
-    } else {
-        for (int i = lstSel_->count() - 1; i >= 0; --i)
-            if (lstSel_->item(i)->isSelected()) delete lstSel_->takeItem(i);
-    }
+    // A student taken out can be chosen again.
+    auto devuelve = [this](int i) {
+        if (!lstBuscados_->isEnabled()) {
+            lstBuscados_->clear();
+            lstBuscados_->setEnabled(true);
+        }
+        AñadeElemento(lstBuscados_, lstSel_->item(i)->text(), ItemData(lstSel_, i));
+        delete lstSel_->takeItem(i);
+    };
+    for (int i = lstSel_->count() - 1; i >= 0; --i)
+        if (todos || lstSel_->item(i)->isSelected()) devuelve(i);
     if (lstSel_->count() == 0) LlenaLista(lstSel_, kVacia, QStringLiteral("Nombre"), true, QStringLiteral("Index"));
     ActualizaBotones();
 }

@@ -56,6 +56,28 @@ QString Sin(const QString& texto)
 {
     return texto.trimmed();
 }
+
+// The pages were drawn for a small font: under a larger one (or another
+// family) the longer options would be cut. Each option and one-line label
+// takes the width its text needs, and the answer is how much wider the pages
+// must grow to hold the widest.
+int FaltaEnPaginas(const QStackedWidget* paginas)
+{
+    int falta = 0;
+    for (int i = 0; i < paginas->count(); ++i) {
+        QWidget* p = paginas->widget(i);
+        for (QWidget* w : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const auto* l = qobject_cast<QLabel*>(w);
+            if (!qobject_cast<QRadioButton*>(w) && !qobject_cast<QCheckBox*>(w) && !(l && !l->wordWrap()))
+                continue;
+            const int necesita = w->sizeHint().width();
+            if (necesita > w->width())
+                w->resize(necesita, w->height());
+            falta = std::max(falta, w->x() + w->width() + 8 - paginas->width());
+        }
+    }
+    return falta;
+}
 }
 
 FrmAsistenteNuevoTest::FrmAsistenteNuevoTest(QWidget* dueño) : QDialog(dueño)
@@ -93,7 +115,13 @@ FrmAsistenteNuevoTest::FrmAsistenteNuevoTest(QWidget* dueño) : QDialog(dueño)
     cmdAnterior = boton("cmdAnterior", QStringLiteral("< A&nterior"), kAncho - 3 * 88 - 8);
     cmdSiguiente = boton("cmdSiguiente", QStringLiteral("&Siguiente >"), kAncho - 2 * 88 - 8);
     cmdFinalizar = boton("cmdFinalizar", QStringLiteral("&Finalizar"), kAncho - 88 - 8);
-    setFixedSize(kAncho, kAlto);
+    const int falta = FaltaEnPaginas(paginas_);
+    if (falta > 0) {
+        paginas_->resize(paginas_->width() + falta, paginas_->height());
+        for (QPushButton* b : {cmdCancelar, cmdAnterior, cmdSiguiente, cmdFinalizar})
+            b->move(b->x() + falta, b->y());
+    }
+    setFixedSize(kAncho + std::max(0, falta), kAlto);
 
     auto protegido = [this](void (FrmAsistenteNuevoTest::*f)()) {
         return [this, f] { Protegido(windowTitle(), [&] { (this->*f)(); }); };

@@ -7,6 +7,7 @@
 #include "tests/ReglasAsistente.h"
 
 #include "platform/Fuentes.h"
+#include "ui/TextosCortados.h"
 
 #include <QLabel>
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QCoreApplication>
 
 namespace {
 
@@ -118,6 +121,22 @@ TEST_P(Asistente, ValoresIniciales)
     EXPECT_EQ(w->dtFFin->date(), QDate(2024, 3, 15));
     EXPECT_EQ(w->dtFIni->date(), QDate(2023, 3, 15));
     EXPECT_FALSE(w->chkPregsCateg->isChecked());
+}
+
+// Also run at twice the screen scale (see the folder's CMakeLists.txt).
+TEST_P(Asistente, TextosCabenEnCadaPagina)
+{
+    auto* paginas = w->findChild<QStackedWidget*>();
+    ASSERT_NE(paginas, nullptr);
+    w->show();
+    for (int i = 0; i < paginas->count(); ++i) {
+        paginas->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(TextosCortados(w.get()).join(u'\n').toStdString(), "") << "página " << i;
+    }
+    // The option that was cut reads whole.
+    EXPECT_GE(w->optGenerado->width(), w->optGenerado->sizeHint().width());
+    EXPECT_LE(w->optGenerado->geometry().right(), paginas->width());
 }
 
 TEST_P(Asistente, ConVariosTiposQuedaElAviso)

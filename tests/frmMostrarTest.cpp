@@ -1,6 +1,7 @@
 #include "tests/frmMostrarTest.h"
 
 #include "data/Consultas.h"
+#include "richtext/LecturaLlana.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -171,7 +172,7 @@ void FrmMostrarTest::Carga(std::int32_t test)
             auto* texto = new QLabel(picContents);
             texto->setTextFormat(Qt::PlainText);
             texto->setWordWrap(true);
-            texto->setText(AbreviaTexto(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), preg), 200));
+            texto->setText(AbreviaTexto(LecturaLlana(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), preg)), 200));
             texto->setProperty("pregunta", preg);
             texto->setGeometry(xTexto, y, anchoTexto, std::max(16, texto->heightForWidth(anchoTexto)));
             num->show();

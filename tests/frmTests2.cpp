@@ -1,3 +1,4 @@
+#include <QScopedValueRollback>
 #include "tests/frmTests2.h"
 
 #include "data/Consultas.h"
@@ -21,6 +22,7 @@
 #include "tests/ListaPreguntasBanco.h"
 #include "tests/OperacionesTests.h"
 #include "ui/ConsultasListas.h"
+#include "richtext/LecturaLlana.h"
 #include "ui/ContextoUI.h"
 #include "ui/ListaOrdenada.h"
 
@@ -100,7 +102,7 @@ FrmTests2::FrmTests2(frmMain& principal, QWidget* padre) : QWidget(padre), princ
     categTests_ = IndiceCategoria(QStringLiteral("/Tests"));
     categPregs_ = IndiceCategoria(QStringLiteral("/Preguntas"));
     silencio_ = true;
-    LlenaListaElementosCategoria(0, lstPregs_, categPregs_, Opciones().MuestraSubcategs);
+    LlenaListaElementosCategoria(0, lstPregs_, categPregs_, Opciones().MuestraSubcategs, LecturaLlana);
     silencio_ = false;
     setFocusProxy(panel_);
 }
@@ -463,7 +465,7 @@ void FrmTests2::AvisoEnLista(int mensaje)
 
 void FrmTests2::AñadeFila(std::int32_t numPreg, const QString& texto, std::int32_t indice)
 {
-    lstPregsTst_.AddItem(N(numPreg) + QStringLiteral(") ") + AbreviaTexto(texto, kLargoTextoFila), -1, indice);
+    lstPregsTst_.AddItem(N(numPreg) + QStringLiteral(") ") + AbreviaTexto(LecturaLlana(texto), kLargoTextoFila), -1, indice);
 }
 
 bool FrmTests2::FilaPreguntaElegida() const
@@ -579,14 +581,10 @@ void FrmTests2::AlElegirCategoria(const QString& ruta)
 void FrmTests2::LlenaPreguntasBanco(std::int32_t c)
 {
     if (c == categPregs_) return;
-    silencio_ = true;
-    try {
-        LlenaListaElementosCategoria(0, lstPregs_, c, Opciones().MuestraSubcategs);
-    } catch (...) {
-        silencio_ = false;
-        throw;
+    {
+        QScopedValueRollback<bool> callado(silencio_, true);
+        LlenaListaElementosCategoria(0, lstPregs_, c, Opciones().MuestraSubcategs, LecturaLlana);
     }
-    silencio_ = false;
     categPregs_ = c;
     if (lstPregs_->isEnabled() && lstPregs_->count() > 0) lstPregs_->setCurrentRow(0);
 }
@@ -698,7 +696,7 @@ void FrmTests2::BuscaPreguntasBanco()
     silencio_ = true;
     try {
         LlenaLista(lstPregs_, SentenciaBuscarPreguntas(texto, enPregunta, enRespuestas), QStringLiteral("Preg"), true,
-                   QStringLiteral("Index"));
+                   QStringLiteral("Index"), LecturaLlana);
     } catch (...) {
         silencio_ = false;
         throw;

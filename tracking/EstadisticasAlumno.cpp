@@ -57,6 +57,9 @@ std::optional<QString> PasoEstadisticas(int paso, std::int32_t alumno, TotalesEs
         return c.value(53) + N(m) + c.value(54);
     }
     case 6: {
+        // With nothing finished there is no grade: a 0 and a full red bar
+        // would say the student failed everything.
+        if (t.numTests == 0) return c.value(55) + QStringLiteral("Sin resultados");
         const double nota = NotaMediaAlumno(alumno);
         const double g = std::floor(nota * 10 + 0.5) / 10;
         return c.value(55) + N(g) + u',' + N(nota * 10) + u',' + N((10 - nota) * 10);

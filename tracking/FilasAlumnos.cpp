@@ -1,6 +1,7 @@
 #include "tracking/FilasAlumnos.h"
 
 #include "runtime/Conversiones.h"
+#include "runtime/Generales.h"
 #include "shell/FechasSQL.h"
 #include "shell/Globales.h"
 #include "ui/ContextoUI.h"
@@ -133,6 +134,12 @@ ConsultaAlumnos SQLListaAlumnos(std::int32_t c, std::int32_t g, int y, bool m, i
                      : QStringLiteral(" and Alumnos.Index = GruposAlumno.Alumno"))
                 + Y + (m ? QStringLiteral(" and Activo;") : QStringLiteral(";")),
             idx};
+}
+
+QString TextoCodigoPostal(const QVariant& cp)
+{
+    const std::int32_t n = EsNulo(cp) ? 0 : VarToLong(cp);
+    return n <= 0 ? QString() : QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
 }
 
 QString DuracionSesion(std::int32_t minutos)

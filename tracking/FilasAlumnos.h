@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstdint>
 
 // Entries 7 to 73 (1 to 6 and 69 stay empty), localised.
@@ -31,6 +32,8 @@ struct ConsultaAlumnos {
 ConsultaAlumnos SQLListaAlumnos(std::int32_t c, std::int32_t g, int y, bool m, int mes, int dia);
 
 // "60 min.", "1 h. 1 min.".
+// A postcode as the student's data show it: five figures, nothing for none.
+QString TextoCodigoPostal(const QVariant& cp);
 QString DuracionSesion(std::int32_t minutos);
 // " PC01,5/3/2004,9:05,3,60 min.".
 QString FilaSesion(const QString& equipo, const QDateTime& fecha, std::int32_t tests, std::int32_t duracion);

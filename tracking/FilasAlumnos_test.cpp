@@ -117,3 +117,16 @@ TEST(FilasAlumnos, IconosDeCelda)
     } casos[] = {{"0", 0}, {"-1", 0}, {"x", 0}, {"", 0}, {"3", 3}, {"6", 6}};
     for (const auto& c : casos) EXPECT_EQ(IconoCelda(QString::fromUtf8(c.celda)), c.icono) << c.celda;
 }
+
+TEST(FilasAlumnos, CodigoPostalVacioNoEsCero)
+{
+    const struct {
+        QVariant cp;
+        const char* texto;
+    } casos[] = {
+        {QVariant(), ""}, {QVariant(0), ""}, {QVariant(1000), "01000"}, {QVariant(28001), "28001"},
+        {QVariant(QStringLiteral("8080")), "08080"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TextoCodigoPostal(c.cp), QString::fromLatin1(c.texto)) << c.texto;
+}

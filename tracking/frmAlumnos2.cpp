@@ -534,7 +534,7 @@ void frmAlumnos2::MuestraDatosAlumno()
         lstDatos.AddItem(Consts(61) + campo("Nombre"));
         lstDatos.AddItem(Consts(62) + campo("Dir"));
         lstDatos.AddItem(Consts(63) + campo("Poblacion"));
-        lstDatos.AddItem(Consts(64) + campo("CP"));
+        lstDatos.AddItem(Consts(64) + TextoCodigoPostal(rs->Fields(QStringLiteral("CP"))->ValueEx(false, {})));
         lstDatos.AddItem(Consts(65)
                          + CampoTexto(QStringLiteral("Provincias"), QStringLiteral("Provincia"),
                                       rs->Fields(QStringLiteral("Provincia"))->ValueEx(false, {}).toInt()));

@@ -146,7 +146,8 @@ TEST_P(PanelesAlumnos2, DudasEnElOrdenDeLosTrabajos)
     const auto c = BuscaOCreaCategoria(QStringLiteral("/Preguntas/Algebra"));
     const auto d1 = Responde(s, Pregunta(c, 4, 1, 1, QStringLiteral("¿Cuánto es <b>2</b> + 2?")), 1, true);
     Responde(s, Pregunta(c, 4, 1, 1, QStringLiteral("Sin duda")), 1, false);
-    const auto d2 = Responde(s, Pregunta(c, 4, 1, 1, QStringLiteral("¿Y 3 × 3?")), 0, true);
+    // A formula reads plainly in the list.
+    const auto d2 = Responde(s, Pregunta(c, 4, 1, 1, QStringLiteral("¿Y {FO:@frc[3,4]} × 3?")), 0, true);
     Responde(otro, Pregunta(c, 4, 1, 1, QStringLiteral("De otro")), 0, true);
     Abre();
     // Three tabs chosen quickly: their jobs run in the order they were asked.
@@ -157,7 +158,7 @@ TEST_P(PanelesAlumnos2, DudasEnElOrdenDeLosTrabajos)
     EXPECT_FALSE(f->TrabajosActivos());
     QStringList dudas = Filas(f->lstDudas);
     dudas.sort();
-    EXPECT_EQ(dudas, QStringList({QStringLiteral("¿Cuánto es <b>2</b> + 2?"), QStringLiteral("¿Y 3 × 3?")}));
+    EXPECT_EQ(dudas, QStringList({QStringLiteral("¿Cuánto es <b>2</b> + 2?"), QStringLiteral("¿Y 3/4 × 3?")}));
     for (int i = 0; i < f->lstDudas.ListCount(); ++i)
         EXPECT_EQ(f->lstDudas.ItemData(i), f->lstDudas.List(i).startsWith(u"¿Cu") ? d1 : d2);
     // The tab is loaded: choosing it again queues nothing.

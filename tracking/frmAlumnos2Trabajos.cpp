@@ -1,5 +1,6 @@
 #include "tracking/frmAlumnos2.h"
 #include "tracking/EstadisticasAlumno.h"
+#include "richtext/LecturaLlana.h"
 #include "tracking/FallosAlumno.h"
 
 #include "data/Consultas.h"
@@ -85,7 +86,7 @@ bool frmAlumnos2::PasoDudas()
     const auto tope = Reloj::now() + std::chrono::milliseconds(25);
     std::vector<std::pair<QString, std::int32_t>> filas;
     do {
-        filas.emplace_back(CStr(rsTrabajo_->Fields(0)->ValueEx(true, QString())),
+        filas.emplace_back(LecturaLlana(CStr(rsTrabajo_->Fields(0)->ValueEx(true, QString()))),
                            rsTrabajo_->Fields(1)->ValueEx(false, {}).toInt());
         rsTrabajo_->MoveNext();
     } while (!rsTrabajo_->Eof() && (filas.size() % 64 != 0 || Reloj::now() < tope));

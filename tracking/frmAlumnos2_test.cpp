@@ -443,7 +443,7 @@ TEST_P(VentanaAlumnos2, EstadisticasSinTestsTerminados)
     EXPECT_EQ(ticks, 8); // seven steps, and the tick that stops the timer
     EXPECT_EQ(Filas(f->lstEstads), QStringList({QStringLiteral("Nº de tests realizados,0"),
                                                 QStringLiteral("Nº de preguntas respondidas,0"),
-                                                QStringLiteral("Calificación global,0,0,100")}));
+                                                QStringLiteral("Calificación global,Sin resultados")}));
     EXPECT_FALSE(f->PanelPendiente(1));
 }
 

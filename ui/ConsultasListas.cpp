@@ -33,7 +33,8 @@ bool Habilitado(const QWidget* w)
 
 // The rows of a query as entries. Read whole before the box is touched, so a
 // failing query or a Null key leaves the box as it was.
-std::vector<Entrada> Entradas(const QString& sql, const QString& campoTexto, const QString& campoDato)
+std::vector<Entrada> Entradas(const QString& sql, const QString& campoTexto, const QString& campoDato,
+                              LecturaTexto lectura = nullptr)
 {
     std::vector<Entrada> r;
     OrigenListasActual().Recorre(sql, [&](const OrigenListas::LectorCampo& campo) {
@@ -41,7 +42,7 @@ std::vector<Entrada> Entradas(const QString& sql, const QString& campoTexto, con
         if (EsNulo(t))
             return;
         Entrada e;
-        e.texto = AbreviaTexto(t.toString(), kLimiteTexto);
+        e.texto = AbreviaTexto(lectura ? lectura(t.toString()) : t.toString(), kLimiteTexto);
         if (!campoDato.isEmpty())
             e.dato = CLng(campo(campoDato));
         r.push_back(std::move(e));
@@ -106,9 +107,9 @@ void LocalizeConstantsConsultas()
 }
 
 void LlenaLista(QListWidget* lista, const QString& sql, const QString& campoTexto, bool limpiar,
-                const QString& campoDato)
+                const QString& campoDato, LecturaTexto lectura)
 {
-    const std::vector<Entrada> filas = Entradas(sql, campoTexto, campoDato);
+    const std::vector<Entrada> filas = Entradas(sql, campoTexto, campoDato, lectura);
     if (limpiar) {
         lista->setCurrentRow(-1);
         lista->clear();
@@ -247,7 +248,7 @@ void LlenaListaCorrectores(QListWidget* lista)
 }
 
 void LlenaListaElementosCategoria(std::int16_t tipo, QListWidget* lista, std::int32_t categoria,
-                                  bool conSubcategorias)
+                                  bool conSubcategorias, LecturaTexto lectura)
 {
     QString tabla, campo;
     switch (tipo) {
@@ -262,14 +263,14 @@ void LlenaListaElementosCategoria(std::int16_t tipo, QListWidget* lista, std::in
     if (!conSubcategorias) {
         LlenaLista(lista, QStringLiteral("select * from ") + tabla + QStringLiteral(" where Categ = ") + c +
                               QStringLiteral(";"),
-                   campo, true, QStringLiteral("Index"));
+                   campo, true, QStringLiteral("Index"), lectura);
         return;
     }
     ListaRetenida retenida(categoria);
     LlenaLista(lista,
                QStringLiteral("select * from ") + tabla + QStringLiteral(", ListaCategs where ") + tabla +
                    QStringLiteral(".Categ = ListaCategs.Categ  and ListaCategs.Base = ") + c + QStringLiteral(";"),
-               campo, true, tabla + QStringLiteral(".Index"));
+               campo, true, tabla + QStringLiteral(".Index"), lectura);
 }
 
 std::int32_t ItemData(const QListWidget* lista, int fila)

@@ -43,8 +43,12 @@ public:
 QStringList& ConstsConsultas();
 void LocalizeConstantsConsultas();
 
+// How a list shows a stored text (a question's markup read plainly); none
+// shows it as stored.
+using LecturaTexto = QString (*)(const QString&);
+
 void LlenaLista(QListWidget* lista, const QString& sql, const QString& campoTexto, bool limpiar,
-                const QString& campoDato);
+                const QString& campoDato, LecturaTexto lectura = nullptr);
 void LlenaCombo(QComboBox* combo, const QString& sql, const QString& campoTexto, bool limpiar,
                 const QString& campoDato);
 void LlenaComboTextos(QComboBox* combo, const QString& sql, const QString& campoTexto, bool limpiar);
@@ -58,7 +62,7 @@ void LlenaListaGrupos(QListWidget* lista);
 void LlenaListaCorrectores(QListWidget* lista);
 // Kinds: 0 questions, 1 images, 2 texts, 3 tests, 10 videos.
 void LlenaListaElementosCategoria(std::int16_t tipo, QListWidget* lista, std::int32_t categoria,
-                                  bool conSubcategorias);
+                                  bool conSubcategorias, LecturaTexto lectura = nullptr);
 
 // The item datum of an entry (0 for the no-result entry).
 std::int32_t ItemData(const QListWidget* lista, int fila);

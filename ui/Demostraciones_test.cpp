@@ -202,5 +202,5 @@ TEST(Demostraciones, BrowserBox)
     EXPECT_EQ(d.estado->text(), QStringLiteral("Elegido: ") + tmp.Ruta(QStringLiteral("Exámenes/tema2.pkg")));
     d.box.Path(QString());
     Captura(d, QStringLiteral("explorador-unidades"));
-    EXPECT_EQ(d.box.ODL.List(0), QStringLiteral("Mi PC"));
+    EXPECT_EQ(d.box.ODL.List(0), QStringLiteral("Este equipo"));
 }

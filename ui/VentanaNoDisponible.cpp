@@ -5,6 +5,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -55,6 +58,20 @@ VentanaNoDisponible::VentanaNoDisponible(const QString& programa, const QString&
     setCentralWidget(centro);
     centro->setMinimumWidth(DialogoAviso::Px(7200));
     cmdCerrar_->setFocus();
+}
+
+void VentanaNoDisponible::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (centrada_ || e->spontaneous())
+        return;
+    centrada_ = true;
+    const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!pantalla)
+        return;
+    QRect marco = frameGeometry();
+    marco.moveCenter(pantalla->availableGeometry().center());
+    move(marco.topLeft());
 }
 
 void VentanaNoDisponible::keyPressEvent(QKeyEvent* e)

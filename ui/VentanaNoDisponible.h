@@ -18,10 +18,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // The first time it shows, in the middle of the screen's free area.
+    void showEvent(QShowEvent* e) override;
 
 private:
     QLabel* lblTitulo_;
     QLabel* lblQueHara_;
     QLabel* lblAviso_;
     QPushButton* cmdCerrar_;
+    bool centrada_ = false;
 };

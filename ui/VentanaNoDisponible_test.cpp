@@ -2,6 +2,7 @@
 
 #include "ui/testdata/DialogosDePrueba.h"
 
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -54,4 +55,14 @@ TEST(VentanaNoDisponible, OtraTeclaNoLaCierra)
     PulsaTecla(&v, Qt::Key_A);
     PulsaTecla(&v, Qt::Key_Escape, Qt::ShiftModifier);
     EXPECT_TRUE(v.isVisible());
+}
+
+TEST(VentanaNoDisponible, SeAbreEnElCentroDeLaPantalla)
+{
+    VentanaNoDisponible v(QStringLiteral("Configurar Velmora"), kQueHara);
+    v.show();
+    const QRect libre = v.screen()->availableGeometry();
+    const QPoint d = v.frameGeometry().center() - libre.center();
+    EXPECT_LE(std::abs(d.x()), 1) << v.frameGeometry().x();
+    EXPECT_LE(std::abs(d.y()), 1) << v.frameGeometry().y();
 }

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 namespace {
-const QString kMiPC = QStringLiteral("Mi PC");
+const QString kEsteEquipo = QStringLiteral("Este equipo");
 
 int CodigoVolumen(const QStorageInfo& v)
 {
@@ -188,7 +188,7 @@ void cDirFileBox::Refresh()
     ODL.Clear();
     aviso_.clear();
     int p = 0;
-    ODL.AddItem(kMiPC, -1, 0);
+    ODL.AddItem(kEsteEquipo, -1, 0);
     niveles_[0] = 0;
     tipos_[0] = 3;
     rutas_[0].clear();

@@ -1,8 +1,8 @@
 #pragma once
 // A browser for volumes, folders and files drawn in its owner's picture box,
-// on an owner-drawn list: the folder shown as an indented path under "Mi PC",
+// on an owner-drawn list: the folder shown as an indented path under "Este equipo",
 // then its subfolders and the files that match a filter; or, with no folder,
-// "Mi PC" with the home folder and the mounted volumes.
+// "Este equipo" with the home folder and the mounted volumes.
 #include "platform/SuperficieDibujo.h"
 #include "ui/cOwnerDrawnList.h"
 
@@ -58,7 +58,7 @@ public:
     void MouseDown(double X, double Y) { ODL.MouseDown(X, Y); }
     void DblClick();
     void ScrollChange();
-    // Class: 0 none, 1 folder, 2 file, 3 "Mi PC", 4 volume.
+    // Class: 0 none, 1 folder, 2 file, 3 "Este equipo", 4 volume.
     void GetInfo(std::int32_t index, int& clase, QString& ruta) const;
     QString GetPath(std::int32_t index) const;
     bool IsFile(std::int32_t index) const;

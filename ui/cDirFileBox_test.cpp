@@ -53,7 +53,7 @@ struct Explorador : ::testing::Test {
 TEST_F(Explorador, PathShowsTheFoldersAboveAndTheContents)
 {
     box.Path(raiz + QStringLiteral("/Docs/Sub/"));
-    EXPECT_EQ(Filas(), (QStringList{"0 3 Mi PC", "1 5 Datos (" + raiz + ")", "2 1 Docs", "3 1 Sub", "4 2 x.txt"}));
+    EXPECT_EQ(Filas(), (QStringList{"0 3 Este equipo", "1 5 Datos (" + raiz + ")", "2 1 Docs", "3 1 Sub", "4 2 x.txt"}));
     EXPECT_EQ(box.ODL.ListIndex(), 3);
     EXPECT_EQ(box.GetPath(2), raiz + QStringLiteral("/Docs"));
     EXPECT_EQ(box.GetPath(4), raiz + QStringLiteral("/Docs/Sub/x.txt"));
@@ -73,10 +73,10 @@ TEST_F(Explorador, PathShowsTheFoldersAboveAndTheContents)
 TEST_F(Explorador, VolumeRootShowsSortedSubfoldersWithoutHiddenOnesAndFiles)
 {
     box.Path(raiz + QStringLiteral("/Docs"));
-    EXPECT_EQ(Filas(), (QStringList{"0 3 Mi PC", "1 5 Datos (" + raiz + ")", "2 1 Docs", "3 0 Alfa", "3 0 beta",
+    EXPECT_EQ(Filas(), (QStringList{"0 3 Este equipo", "1 5 Datos (" + raiz + ")", "2 1 Docs", "3 0 Alfa", "3 0 beta",
                                     "3 0 Sub", "3 0 zeta", "3 2 A.PKG", "3 2 b.pkg", "3 2 c.txt"}));
     box.Path(raiz);
-    EXPECT_EQ(Filas(), (QStringList{"0 3 Mi PC", "1 5 Datos (" + raiz + ")", "2 0 Docs"}));
+    EXPECT_EQ(Filas(), (QStringList{"0 3 Este equipo", "1 5 Datos (" + raiz + ")", "2 0 Docs"}));
     EXPECT_EQ(box.ODL.ListIndex(), 1);
 }
 
@@ -91,7 +91,7 @@ TEST_F(Explorador, OnlyFoldersAndPlainFilesAreListed)
     ASSERT_TRUE(QFile::link(docs + QStringLiteral("/Alfa"), docs + QStringLiteral("/enlace")));
     ASSERT_TRUE(QFile::link(docs + QStringLiteral("/b.pkg"), docs + QStringLiteral("/enlace.pkg")));
     box.Path(docs);
-    EXPECT_EQ(Filas(), (QStringList{"0 3 Mi PC", "1 5 Datos (" + raiz + ")", "2 1 Docs", "3 0 Alfa", "3 0 beta",
+    EXPECT_EQ(Filas(), (QStringList{"0 3 Este equipo", "1 5 Datos (" + raiz + ")", "2 1 Docs", "3 0 Alfa", "3 0 beta",
                                     "3 0 enlace", "3 0 Sub", "3 0 zeta", "3 2 A.PKG", "3 2 b.pkg", "3 2 c.txt",
                                     "3 2 enlace.pkg"}));
 }
@@ -127,7 +127,7 @@ TEST_F(Explorador, DriveViewAndDoubleClicks)
     box.ODL.ListIndex(0);
     box.DblClick();
     EXPECT_EQ(box.Path(), QString());
-    EXPECT_EQ(Filas(), (QStringList{"0 3 Mi PC", "1 5 Datos (" + raiz + ")", "1 4  (" + raiz + "/usb)", "1 5  (/)"}))
+    EXPECT_EQ(Filas(), (QStringList{"0 3 Este equipo", "1 5 Datos (" + raiz + ")", "1 4  (" + raiz + "/usb)", "1 5  (/)"}))
         << "a volume that cannot be read is left out, a removable one is listed without its name";
     EXPECT_EQ(box.ODL.ListIndex(), 0);
     box.ODL.ListIndex(1);
@@ -198,7 +198,7 @@ TEST_F(Explorador, EntriesPastTheLimitAreReported)
     }
     box.Path(lleno);
     EXPECT_TRUE(box.Aviso().contains(QStringLiteral("10000")));
-    // Mi PC, the volume, the folder, the files that fit, and the notice.
+    // Este equipo, the volume, the folder, the files that fit, and the notice.
     EXPECT_EQ(box.ODL.ListCount(), cDirFileBox::MaxSlots - 3 + 3 + 1);
     for (int i = 0; i < box.ODL.ListCount(); ++i)
         EXPECT_LT(box.ODL.ItemData(i), cDirFileBox::MaxSlots);

@@ -9,6 +9,7 @@
 #include "ui/cDirFileBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScrollBar>
 #include <QStyle>
 #include <QLabel>
@@ -259,12 +260,13 @@ void frmPideArchivoCarpeta::Carga(const QString& inicio, const QString& instrucc
             cmdAceptar_->click();
     };
 
-    QString carpeta;
+    // With no usable start the teacher's own folder, never the program's.
+    QString carpeta = QDir::homePath();
     if (inicio.isEmpty())
-        carpeta = QCoreApplication::applicationDirPath();
+        ;
     else if (ExisteCarpeta(inicio))
         carpeta = inicio;
-    else
+    else if (ExisteCarpeta(CarpetaPadre(inicio)))
         carpeta = CarpetaPadre(inicio);
     dfb_->Path(carpeta);
     dfb_->Filter(filtro_);
@@ -295,7 +297,7 @@ void frmPideArchivoCarpeta::AlCambiarSeleccion()
         else
             cmdAceptar_->setEnabled(ValidaRutaSinFallos(validador_, ruta, motivo));
         break;
-    case 3: // "Mi PC"
+    case 3: // "Este equipo"
         cmdAceptar_->setEnabled(false);
         break;
     default:

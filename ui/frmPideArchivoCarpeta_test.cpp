@@ -121,7 +121,7 @@ TEST_F(PideArchivoTest, ListaCarpetasYArchivosDelFiltro)
     const cDirFileBox* n = f.DFB();
     EXPECT_EQ(n->Path(), carpeta);
     const QStringList t = Textos(n);
-    EXPECT_EQ(t.first(), QStringLiteral("Mi PC"));
+    EXPECT_EQ(t.first(), QStringLiteral("Este equipo"));
     // The folder shown is selected, its subfolder and the files of the
     // filter follow (each once, whatever the case of the pattern).
     EXPECT_EQ(Actual(n), QStringLiteral("Copias"));
@@ -143,12 +143,13 @@ TEST_F(PideArchivoTest, InicioEnUnArchivoAbreSuCarpeta)
     // A path that does not exist: its folder.
     f.Carga(carpeta + QStringLiteral("/falta.mdb"), QString(), QString(), QStringLiteral("*.mdb"), {}, false);
     EXPECT_EQ(f.DFB()->Path(), carpeta);
-    // Neither the path nor its folder: the program's folder, as with no path.
-    const QString programa = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    // Neither the path nor its folder: the user's folder, as with no path,
+    // never the program's.
+    const QString casa = QDir::cleanPath(QDir::homePath());
     f.Carga(carpeta + QStringLiteral("/Falta/BD.mdb"), QString(), QString(), QStringLiteral("*.mdb"), {}, false);
-    EXPECT_EQ(f.DFB()->Path(), programa);
+    EXPECT_EQ(f.DFB()->Path(), casa);
     f.Carga(QString(), QString(), QString(), QStringLiteral("*.mdb"), {}, false);
-    EXPECT_EQ(f.DFB()->Path(), programa);
+    EXPECT_EQ(f.DFB()->Path(), casa);
 }
 
 TEST_F(PideArchivoTest, AceptarSegunLaSeleccion)
@@ -171,7 +172,7 @@ TEST_F(PideArchivoTest, AceptarSegunLaSeleccion)
     EXPECT_EQ(n->Path(), carpeta + QStringLiteral("/Sub"));
     EXPECT_FALSE(f.Aceptar()->isEnabled());
 
-    // Folder prompt: folders and roots yes, "Mi PC" no.
+    // Folder prompt: folders and roots yes, "Este equipo" no.
     f.Carga(carpeta, QString(), QString(), QString(), {}, false);
     n = f.DFB();
     EXPECT_TRUE(f.Aceptar()->isEnabled());

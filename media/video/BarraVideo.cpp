@@ -33,25 +33,38 @@ BotonReproduccion::BotonReproduccion(QWidget* padre) : QPushButton(padre)
 void BotonReproduccion::paintEvent(QPaintEvent* e)
 {
     const QString t = text();
-    if (t != QLatin1String(";") || QFontMetrics(font()).inFontUcs4(u';')) {
+    const bool pausa = t == QLatin1String(";");
+    if (!pausa && t != QLatin1String("4")) {
         QPushButton::paintEvent(e);
         return;
     }
+    // The symbol font's signs are drawn here: the installed stand-in may draw
+    // them faint or not at all, and the button must look as able as it is.
     QStylePainter p(this);
     QStyleOptionButton o;
     initStyleOption(&o);
     o.text.clear();
     p.drawControl(QStyle::CE_PushButton, o);
-    // Two bars, as the symbol font's pause sign.
     const int lado = std::min(width(), height()) * 2 / 5;
-    const QRect r(QPoint(0, 0), QSize(lado, lado));
-    QRect caja = r;
+    QRect caja(QPoint(0, 0), QSize(lado, lado));
     caja.moveCenter(rect().center());
-    const int barra = std::max(2, lado / 3);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawRect(caja.left(), caja.top(), barra, caja.height());
-    p.drawRect(caja.right() + 1 - barra, caja.top(), barra, caja.height());
+    p.setBrush(ColorSigno(*this));
+    if (pausa) {
+        const int barra = std::max(2, lado / 3);
+        p.drawRect(caja.left(), caja.top(), barra, caja.height());
+        p.drawRect(caja.right() + 1 - barra, caja.top(), barra, caja.height());
+    } else {
+        const QPointF triangulo[] = {QPointF(caja.left(), caja.top()), QPointF(caja.right() + 1, caja.center().y() + 0.5),
+                                     QPointF(caja.left(), caja.bottom() + 1)};
+        p.drawPolygon(triangulo, 3);
+    }
+}
+
+QColor ColorSigno(const QPushButton& b)
+{
+    return b.palette().color(b.isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
 }
 
 BarraVideo::BarraVideo(ReproductorVideo& video, QWidget* padre) : QWidget(padre), video_(video)

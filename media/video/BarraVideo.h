@@ -50,6 +50,10 @@ private:
     bool guarda_ = false;
 };
 
+// The colour the play and pause signs are drawn in: the button text's,
+// greyed only while the button is disabled.
+QColor ColorSigno(const QPushButton& b);
+
 // The caption and Tag of a play/pause button.
 void PonBotonPlay(QPushButton* b, bool reproduciendo);
 bool BotonEnPlay(const QPushButton* b);

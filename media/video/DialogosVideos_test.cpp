@@ -7,6 +7,9 @@
 #include "media/video/frmNuevoVideo.h"
 #include "media/video/frmSelVideo.h"
 #include "platform/PictureBox.h"
+#include "media/video/TiposVideo.h"
+#include <QLineEdit>
+#include "ui/TextosCortados.h"
 #include "runtime/FileFunction.h"
 #include "questions/PanelCategorias.h"
 #include "ui/cDirFileBox.h"
@@ -172,9 +175,9 @@ protected:
 };
 }
 
-TEST_P(NuevoVideo_, SoloSeListanAviMpgYMpeg)
+TEST_P(NuevoVideo_, SeListanLosTiposQueElSistemaReproduce)
 {
-    for (const char* n : {"a.avi", "b.mpg", "c.mpeg", "d.mp4", "e.txt", "f.AVI"})
+    for (const char* n : {"a.avi", "b.mpg", "c.mpeg", "d.mp4", "e.txt", "f.AVI", "g.mkv", "h.webm", "i.ogv"})
         Archivo(QString::fromUtf8(n));
     FrmNuevoVideo d;
     d.Carga(0);
@@ -183,11 +186,78 @@ TEST_P(NuevoVideo_, SoloSeListanAviMpgYMpeg)
         if (d.Explorador().IsFile(i))
             archivos << NombreArchivo(d.Explorador().GetPath(i));
     archivos.sort();
-    EXPECT_EQ(archivos, (QStringList{QStringLiteral("a.avi"), QStringLiteral("b.mpg"), QStringLiteral("c.mpeg"),
-                                     QStringLiteral("f.AVI")}));
+    // What the back end decodes here, and always the old three.
+    QStringList esperados{QStringLiteral("a.avi"), QStringLiteral("b.mpg"), QStringLiteral("c.mpeg"),
+                          QStringLiteral("f.AVI")};
+    const QStringList filtro = FiltroVideos().split(u';');
+    for (const char* n : {"d.mp4", "g.mkv", "h.webm", "i.ogv"})
+        if (filtro.contains(QStringLiteral("*.") + QString::fromUtf8(n).section(u'.', 1)))
+            esperados << QString::fromUtf8(n);
+    esperados.sort();
+    EXPECT_EQ(archivos, esperados);
+    EXPECT_FALSE(archivos.contains(QStringLiteral("e.txt")));
     EXPECT_EQ(IndiceCategoria(d.Panel()->Path()), raiz);
     EXPECT_FALSE(d.BotonAceptar()->isEnabled());
     EXPECT_FALSE(d.Barra()->BotonPlayPause()->isEnabled());
+}
+
+TEST_P(NuevoVideo_, TextosCaben)
+{
+    FrmNuevoVideo d;
+    d.Carga(temaA);
+    d.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TextosCortados(&d).join(u'\n').toStdString(), "");
+    FrmSelVideo s;
+    s.Carga();
+    s.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TextosCortados(&s).join(u'\n').toStdString(), "");
+}
+
+TEST(TiposVideo, FiltroDeLosFormatosDelSistema)
+{
+    const struct {
+        QList<QMediaFormat::FileFormat> formatos;
+        const char* filtro;
+    } casos[] = {
+        {{}, "*.avi;*.mpeg;*.mpg"},
+        {{QMediaFormat::MPEG4, QMediaFormat::Matroska, QMediaFormat::WebM, QMediaFormat::Ogg},
+         "*.avi;*.m4v;*.mkv;*.mp4;*.mpeg;*.mpg;*.ogg;*.ogv;*.webm"},
+        // Audio-only containers are no videos; AVI comes once.
+        {{QMediaFormat::MP3, QMediaFormat::Wave, QMediaFormat::AVI, QMediaFormat::QuickTime, QMediaFormat::WMV},
+         "*.avi;*.mov;*.mpeg;*.mpg;*.qt;*.wmv"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(FiltroDeFormatos(c.formatos), QString::fromLatin1(c.filtro));
+}
+
+TEST_P(NuevoVideo_, UnNombreEscritoAbreSuCarpetaOPrevisualiza)
+{
+    const QString fuera = Archivo(tmp.filePath(QStringLiteral("otra/clip.avi")), "AAAA");
+    FrmNuevoVideo d;
+    d.Carga(temaA);
+    d.show();
+    // A folder opens in the list.
+    d.CajaNombre()->setText(tmp.filePath(QStringLiteral("otra")));
+    Tecla(d.CajaNombre(), Qt::Key_Return);
+    EXPECT_EQ(d.Explorador().Path(), tmp.filePath(QStringLiteral("otra")));
+    EXPECT_TRUE(d.CajaNombre()->text().isEmpty());
+    // A name in the folder shown is previewed; Enter there does not accept.
+    d.CajaNombre()->setText(QStringLiteral("clip.avi"));
+    Tecla(d.CajaNombre(), Qt::Key_Return);
+    EXPECT_EQ(d.Elegido(), fuera);
+    EXPECT_TRUE(d.BotonAceptar()->isEnabled());
+    EXPECT_TRUE(d.isVisible());
+    // A pattern filters the list.
+    Archivo(tmp.filePath(QStringLiteral("otra/nota.flv")));
+    d.CajaNombre()->setText(QStringLiteral("*.flv"));
+    Tecla(d.CajaNombre(), Qt::Key_Return);
+    QStringList archivos;
+    for (int i = 0; i < d.Explorador().ODL.ListCount(); ++i)
+        if (d.Explorador().IsFile(i))
+            archivos << NombreArchivo(d.Explorador().GetPath(i));
+    EXPECT_EQ(archivos, QStringList{QStringLiteral("nota.flv")});
 }
 
 TEST_P(NuevoVideo_, UnArchivoDeFueraSeCopiaBajoUnNombreLibre)
@@ -482,6 +552,19 @@ TEST_P(Selector, UnVideoQueNoSeAbreSigueSiendoElegible)
     EXPECT_EQ(s.Resultado(), a);
 }
 
+TEST_P(Selector, EscapeCierraDesdeElPanelDeCategorias)
+{
+    Video(raiz, QStringLiteral("Alfa"));
+    FrmSelVideo s;
+    s.Carga();
+    s.show();
+    // The pane has the focus when the picker opens; its box passed nothing on.
+    Tecla(s.Panel()->Caja(), Qt::Key_Escape);
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_EQ(s.result(), QDialog::Rejected);
+    EXPECT_EQ(s.Resultado(), 0);
+}
+
 TEST_P(Selector, CancelarDevuelveCeroYLaBusquedaVaciaLoDice)
 {
     Video(raiz, QStringLiteral("Alfa"));
@@ -513,3 +596,29 @@ TEST_P(Selector, CancelarDevuelveCeroYLaBusquedaVaciaLoDice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Selector, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+TEST(BotonReproduccion, ElSignoSeVeHabilitadoSiElBotonLoEsta)
+{
+    for (bool reproduciendo : {false, true}) {
+        BotonReproduccion b;
+        b.resize(25, 25);
+        PonBotonPlay(&b, reproduciendo);
+        const QColor activo = b.palette().color(QPalette::Active, QPalette::ButtonText);
+        const QColor inactivo = b.palette().color(QPalette::Disabled, QPalette::ButtonText);
+        auto cuenta = [&](QColor c) {
+            const QImage i = b.grab().toImage();
+            int n = 0;
+            for (int y = 0; y < i.height(); ++y)
+                for (int x = 0; x < i.width(); ++x)
+                    n += i.pixelColor(x, y).rgb() == c.rgb();
+            return n;
+        };
+        EXPECT_EQ(ColorSigno(b), activo);
+        EXPECT_GE(cuenta(activo), 12) << reproduciendo;
+        b.setEnabled(false);
+        EXPECT_EQ(ColorSigno(b), inactivo);
+        if (activo.rgb() != inactivo.rgb()) {
+            EXPECT_GE(cuenta(inactivo), 12) << reproduciendo;
+        }
+    }
+}

@@ -11,7 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVideoSink>
-#include <QVideoWidget>
+#include <QPainter>
+#include <QVideoFrame>
 #include <cmath>
 
 FabricaReproductores& FabricaReproductor()
@@ -43,21 +44,53 @@ void AjustaVideo(ReproductorVideo& video, const QWidget& caja, float zoom)
     video.SetDisplaySize(g.width(), g.height());
 }
 
+PantallaVideo::PantallaVideo(QWidget* padre) : QWidget(padre), sink_(new QVideoSink(this))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Frames may come from the back end's thread: they are drawn in this one.
+    connect(sink_, &QVideoSink::videoFrameChanged, this, &PantallaVideo::MuestraFotograma, Qt::QueuedConnection);
+}
+
+void PantallaVideo::MuestraFotograma(const QVideoFrame& f)
+{
+    if (!f.isValid())
+        return;
+    QImage i = f.toImage();
+    if (i.isNull())
+        return;
+    imagen_ = std::move(i);
+    update();
+}
+
+void PantallaVideo::Vacia()
+{
+    imagen_ = QImage();
+    update();
+}
+
+void PantallaVideo::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (imagen_.isNull())
+        p.fillRect(rect(), Qt::black);
+    else
+        p.drawImage(rect(), imagen_);
+}
+
 ReproductorQt::ReproductorQt(QWidget* padre) : ReproductorVideo(padre)
 {
     setObjectName(QStringLiteral("VideoCap"));
     setMouseTracking(true);
-    pantalla_ = new QVideoWidget(this);
+    pantalla_ = new PantallaVideo(this);
     pantalla_->setMouseTracking(true);
     pantalla_->installEventFilter(this);
-    pantalla_->setAspectRatioMode(Qt::IgnoreAspectRatio);
     CreaMotor();
 }
 
 void ReproductorQt::CreaMotor()
 {
     player_ = new QMediaPlayer(this);
-    player_->setVideoOutput(pantalla_);
+    player_->setVideoSink(pantalla_->Sink());
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
         if (s != QMediaPlayer::EndOfMedia) {
             if (s == QMediaPlayer::BufferedMedia || s == QMediaPlayer::LoadedMedia)
@@ -137,7 +170,7 @@ void ReproductorQt::OpenFile(const QString& ruta)
     QMediaPlayer* viejo = player_;
     viejo->disconnect(this);
     viejo->stop();
-    viejo->setVideoOutput(nullptr);
+    viejo->setVideoSink(nullptr);
     viejo->deleteLater();
     CreaMotor();
 }
@@ -146,6 +179,7 @@ void ReproductorQt::CloseFile()
 {
     cargado_ = false;
     duracion_ = -1;
+    pantalla_->Vacia();
     if (!player_->source().isEmpty()) {
         player_->stop();
         player_->setSource(QUrl());

@@ -2,8 +2,31 @@
 // The player over Qt Multimedia (GStreamer underneath).
 #include "media/video/ReproductorVideo.h"
 
+#include <QImage>
+#include <QWidget>
+
 class QMediaPlayer;
-class QVideoWidget;
+class QVideoFrame;
+class QVideoSink;
+
+// Where the frames are drawn: each one scaled over the whole widget, black
+// until the first comes. Drawn by the widget itself rather than by a native
+// video window, whose surface could cover only part of the box.
+class PantallaVideo : public QWidget {
+public:
+    explicit PantallaVideo(QWidget* padre = nullptr);
+    QVideoSink* Sink() const { return sink_; }
+    // A frame as the back end hands it; a frame that does not map keeps the last.
+    void MuestraFotograma(const QVideoFrame& f);
+    void Vacia();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QVideoSink* sink_;
+    QImage imagen_;
+};
 
 class ReproductorQt : public ReproductorVideo {
     Q_OBJECT
@@ -26,6 +49,7 @@ public:
     QString Error() const override { return error_; }
 
     QMediaPlayer* Reproductor() const { return player_; }
+    PantallaVideo* Pantalla() const { return pantalla_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -37,7 +61,7 @@ private:
     bool Espera(const std::function<bool()>& listo);
 
     QMediaPlayer* player_;
-    QVideoWidget* pantalla_;
+    PantallaVideo* pantalla_;
     std::int32_t duracion_ = -1;
     QString error_;
     bool cargado_ = false;

@@ -3,6 +3,9 @@
 #include "media/video/ReproductorQt.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
 #include <QFile>
 #include <QMediaPlayer>
 #include <QProcess>
@@ -148,4 +151,51 @@ TEST_F(ReproductorReal, FifoYDispositivosNoSeAbren)
     }
     video->OpenFile(clip);
     EXPECT_NEAR(video->Length(), 2000, 100);
+}
+
+namespace {
+// A frame of one colour, as the back end would hand it.
+QVideoFrame Fotograma(QSize tamaño, QColor color)
+{
+    QVideoFrame f(QVideoFrameFormat(tamaño, QVideoFrameFormat::Format_BGRA8888));
+    if (!f.map(QVideoFrame::WriteOnly))
+        return {};
+    const quint32 pixel = color.rgba();
+    for (int y = 0; y < tamaño.height(); ++y) {
+        auto* fila = reinterpret_cast<quint32*>(f.bits(0) + y * f.bytesPerLine(0));
+        for (int x = 0; x < tamaño.width(); ++x)
+            fila[x] = pixel;
+    }
+    f.unmap();
+    return f;
+}
+
+// How many pixels of the picture are not the colour.
+int Distintos(const QImage& i, QColor color)
+{
+    int n = 0;
+    for (int y = 0; y < i.height(); ++y)
+        for (int x = 0; x < i.width(); ++x)
+            n += i.pixelColor(x, y).rgb() != color.rgb();
+    return n;
+}
+} // namespace
+
+TEST(PantallaVideo, CadaFotogramaCubreTodaLaCaja)
+{
+    PantallaVideo p;
+    p.resize(200, 120);
+    // Black before any frame, not whatever was behind.
+    EXPECT_EQ(Distintos(p.grab().toImage(), Qt::black), 0);
+    const QVideoFrame f = Fotograma(QSize(32, 16), QColor(200, 30, 40));
+    ASSERT_TRUE(f.isValid());
+    p.MuestraFotograma(f);
+    for (QSize tamaño : {QSize(200, 120), QSize(333, 77), QSize(64, 300)}) {
+        p.resize(tamaño);
+        const QImage i = p.grab().toImage();
+        EXPECT_EQ(Distintos(i, QColor(200, 30, 40)), 0) << tamaño.width() << "x" << tamaño.height();
+    }
+    // A closed file leaves the box black again.
+    p.Vacia();
+    EXPECT_EQ(Distintos(p.grab().toImage(), Qt::black), 0);
 }

@@ -7,6 +7,7 @@
 #include "media/video/DatosVideos.h"
 #include "media/video/FormasVideo.h"
 #include "media/video/ReproductorVideo.h"
+#include "media/video/TiposVideo.h"
 #include "media/video/frmMostrarVideo.h"
 #include "platform/Avisos.h"
 #include "platform/PictureBox.h"
@@ -21,7 +22,10 @@
 #include "ui/cDirFileBox.h"
 #include "ui/frmPideArchivoCarpeta.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +34,27 @@
 
 using Medios::Px;
 using namespace FormasVideo;
+
+namespace {
+// Enter in the name box acts on the name and goes no further: the dialog's
+// default button must not accept with it.
+class CajaNombreArchivo : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void()> AlIntro;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && AlIntro) {
+            AlIntro();
+            e->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+};
+} // namespace
 
 bool frmNuevoVideo::Mostrar(NuevoVideo& v)
 {
@@ -68,7 +93,7 @@ FrmNuevoVideo::FrmNuevoVideo(QWidget* dueño) : QDialog(dueño)
 
     auto* l3 = Etiqueta(this, QStringLiteral("Label3"), QStringLiteral("A&rchivo:"), 120, 120);
     picDirFile_ = new PictureBox(this, QStringLiteral("picDirFile"));
-    picDirFile_->setGeometry(Px(960), Px(120), Px(2895), Px(3015));
+    picDirFile_->setGeometry(Px(960), Px(120), Px(2895), Px(2595));
     picDirFile_->BackColor(ColorSistema::Ventana);
     picDirFile_->ForeColor(ColorSistema::TextoVentana);
     picDirFile_->setFocusPolicy(Qt::StrongFocus);
@@ -77,6 +102,12 @@ FrmNuevoVideo::FrmNuevoVideo(QWidget* dueño) : QDialog(dueño)
     scroll_->setObjectName(QStringLiteral("Scroll"));
     scroll_->setFixedWidth(17);
     scroll_->setGeometry(picDirFile_->width() - 17, 0, 17, picDirFile_->height());
+    auto* nombre = new CajaNombreArchivo(this);
+    nombre->setObjectName(QStringLiteral("txtArchivo"));
+    nombre->setGeometry(Px(960), Px(2775), Px(2895), Px(360));
+    nombre->setAccessibleName(QStringLiteral("Nombre del archivo"));
+    nombre->AlIntro = [this] { Protegido(windowTitle(), [&] { NombreEscrito(); }); };
+    txtArchivo_ = nombre;
 
     auto* l2 = Etiqueta(this, QStringLiteral("Label2"), QStringLiteral("Ca&tegoría:"), 120, 3360);
     panel_ = new PanelCategorias(this);
@@ -102,7 +133,8 @@ FrmNuevoVideo::FrmNuevoVideo(QWidget* dueño) : QDialog(dueño)
     cmdCancelar_ = Boton(this, QStringLiteral("cmdCancelar"), QStringLiteral("&Cancelar"), 7800, 600, 1695, 372);
     cmdRed_ = Boton(this, QStringLiteral("cmdRed"), QStringLiteral("R&ed..."), 7800, 1200, 1695, 372);
     cmdNuevaCateg_ = Boton(this, QStringLiteral("cmdNuevaCateg"), QStringLiteral("&Nueva categoría..."), 7800, 3360);
-    setTabOrder(picDirFile_, barra_->BotonPlayPause());
+    setTabOrder(picDirFile_, txtArchivo_);
+    setTabOrder(txtArchivo_, barra_->BotonPlayPause());
     setTabOrder(barra_->BotonPlayPause(), barra_->Deslizador());
     setTabOrder(barra_->Deslizador(), panel_);
     setTabOrder(panel_, txtDesc_);
@@ -174,7 +206,7 @@ void FrmNuevoVideo::Carga(std::int32_t categoria)
     for (int i = 0; i <= cDirFileBox::NumPics; ++i)
         dfb_->Pics(i, frmPideArchivoCarpeta::IconoEntrada(i));
     dfb_->Path(Videos::Carpeta());
-    dfb_->Filter(kFiltro);
+    dfb_->Filter(FiltroVideos());
     dfb_->Refresh();
     dfb_->Eventos.Click = [this] {
         const std::int32_t fila = dfb_->ODL.ListIndex();
@@ -213,6 +245,27 @@ void FrmNuevoVideo::Previsualiza(const QString& archivo)
     }
     Mensaje2(QString(Const(7)).replace(QStringLiteral("%1"), NombreArchivo(archivo)), Videos::MotivoSinReproduccion(),
              64, windowTitle());
+}
+
+void FrmNuevoVideo::NombreEscrito()
+{
+    QString t = txtArchivo_->text().trimmed();
+    if (t.isEmpty() || !dfb_)
+        return;
+    if (t.contains(u'*')) {
+        dfb_->Filter(t);
+        dfb_->Refresh();
+        return;
+    }
+    if (t == u'~' || t.startsWith(QStringLiteral("~/")))
+        t = QDir::homePath() + t.mid(1);
+    const QFileInfo fi(QDir(dfb_->Path().isEmpty() ? QDir::homePath() : dfb_->Path()), t);
+    if (fi.isDir()) {
+        dfb_->Path(fi.absoluteFilePath());
+        txtArchivo_->clear();
+        return;
+    }
+    Previsualiza(QDir::cleanPath(fi.absoluteFilePath()));
 }
 
 void FrmNuevoVideo::DobleClicVideo()

@@ -9,6 +9,7 @@
 class BarraVideo;
 class PanelCategorias;
 class PictureBox;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
@@ -35,8 +36,6 @@ bool Mostrar(NuevoVideo& v);
 
 class FrmNuevoVideo : public QDialog {
 public:
-    static inline const QString kFiltro = QStringLiteral("*.avi;*.mpg;*.mpeg");
-
     explicit FrmNuevoVideo(QWidget* dueño = nullptr);
     ~FrmNuevoVideo() override;
     void Carga(std::int32_t categoria);
@@ -46,6 +45,9 @@ public:
     void Red();
     void NuevaCategoria();
     void DobleClicVideo();
+    // The name typed in the box under the files: a folder opens, a file is
+    // previewed, a pattern with "*" filters the list.
+    void NombreEscrito();
 
     const NuevoVideo& Resultado() const { return resultado_; }
     QString Elegido() const { return elegido_; }
@@ -55,6 +57,7 @@ public:
     ReproductorVideo* Video() const { return video_; }
     BarraVideo* Barra() const { return barra_; }
     QPlainTextEdit* Descripcion() const { return txtDesc_; }
+    QLineEdit* CajaNombre() const { return txtArchivo_; }
     QPushButton* BotonAceptar() const { return cmdAceptar_; }
 
 private:
@@ -63,6 +66,7 @@ private:
 
     PictureBox* picDirFile_;
     QScrollBar* scroll_;
+    QLineEdit* txtArchivo_;
     PanelCategorias* panel_;
     QWidget* picFrame_;
     ReproductorVideo* video_;

@@ -1,0 +1,73 @@
+#include "shell/TecladoHijas.h"
+
+#include "platform/SuperficieDibujo.h"
+#include "shell/VentanaEntidad.h"
+#include "shell/frmMain.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace {
+// The list a widget is, or whose viewport it is.
+QAbstractItemView* ListaDe(QWidget* w, const QWidget* tope)
+{
+    for (; w && w != tope; w = w->parentWidget())
+        if (auto* l = qobject_cast<QAbstractItemView*>(w))
+            return l;
+    return nullptr;
+}
+} // namespace
+
+TecladoHijas::TecladoHijas(frmMain& principal, QMdiSubWindow* marco)
+    : QObject(marco), principal_(principal), marco_(marco)
+{
+    marco->installEventFilter(this);
+}
+
+bool TecladoHijas::AbreAcciones(QWidget* origen, bool teclado, const QPoint& global)
+{
+    QAbstractItemView* l = ListaDe(origen, marco_);
+    if (!l || !principal_.VentanaActiva() || !marco_->isAncestorOf(l))
+        return false;
+    QPoint p = global;
+    if (teclado) {
+        const QModelIndex i = l->currentIndex();
+        p = l->viewport()->mapToGlobal(i.isValid() ? l->visualRect(i).bottomLeft() : QPoint(0, 0));
+    }
+    const QPoint enPrincipal = principal_.mapFromGlobal(p);
+    principal_.MenuAcciones(enPrincipal.x() * TwipsPorPixelX(), enPrincipal.y() * TwipsPorPixelY());
+    return true;
+}
+
+bool TecladoHijas::eventFilter(QObject* o, QEvent* e)
+{
+    if (o != marco_)
+        return false;
+    // Events reach the frame only when the widget they were meant for left
+    // them: a window's own menus and keys come first.
+    switch (e->type()) {
+    case QEvent::ContextMenu: {
+        auto* c = static_cast<QContextMenuEvent*>(e);
+        const bool teclado = c->reason() != QContextMenuEvent::Mouse;
+        QWidget* origen = teclado ? marco_->focusWidget() : marco_->childAt(marco_->mapFromGlobal(c->globalPos()));
+        return AbreAcciones(origen, teclado, c->globalPos());
+    }
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+        if (k->key() == Qt::Key_Menu || (k->key() == Qt::Key_F10 && m == Qt::ShiftModifier))
+            return AbreAcciones(marco_->focusWidget(), true, {});
+        if (k->key() == Qt::Key_N && m == Qt::ControlModifier) {
+            principal_.Comando(QStringLiteral("Añadir"), QString());
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}

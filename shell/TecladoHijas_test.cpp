@@ -1,0 +1,115 @@
+// The keys and menus a hosted window's widgets leave to its frame.
+#include "shell/TecladoHijas.h"
+
+#include "shell/PruebaShell.h"
+#include "shell/frmMainPrueba.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+// A window with a list and a text box, as the entity windows have.
+class VentanaConLista : public VentanaDePrueba {
+public:
+    VentanaConLista()
+        : VentanaDePrueba(QStringLiteral("frmCursos"), QStringLiteral("Cursos"), {QStringLiteral("Añadir")},
+                          QStringLiteral("mnuAccPreguntas"))
+    {
+        auto* v = new QVBoxLayout(this);
+        lista = new QListWidget(this);
+        caja = new QLineEdit(this);
+        v->addWidget(lista);
+        v->addWidget(caja);
+    }
+    QListWidget* lista;
+    QLineEdit* caja;
+};
+
+void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QKeyEvent e(QEvent::KeyPress, tecla, m);
+    QApplication::sendEvent(w, &e);
+}
+
+class Teclado : public Principal {
+protected:
+    VentanaConLista* Abre()
+    {
+        RegistraTodas();
+        registro.RegistraVentana(QStringLiteral("frmCursos"), ModoVentana::HijaMdi,
+                                 [](frmMain&) { return new VentanaConLista; });
+        Crea();
+        f->AbreVentana(QStringLiteral("frmCursos"));
+        return Abierta<VentanaConLista>(QStringLiteral("frmCursos"));
+    }
+    void Cierra()
+    {
+        if (QMenu* m = f->UltimoMenuAcciones())
+            m->hide();
+    }
+};
+} // namespace
+
+TEST_F(Teclado, MenuDeAccionesDesdeCualquierLista)
+{
+    VentanaConLista* w = Abre();
+    ASSERT_NE(w, nullptr);
+    w->lista->addItems({QStringLiteral("Uno"), QStringLiteral("Dos")});
+    w->lista->setCurrentRow(1);
+    w->lista->setFocus();
+    // The menu key and Shift+F10, as keys and as the context event they raise.
+    for (int i = 0; i < 4; ++i) {
+        Cierra();
+        if (i == 0)
+            Tecla(w->lista, Qt::Key_Menu);
+        else if (i == 1)
+            Tecla(w->lista, Qt::Key_F10, Qt::ShiftModifier);
+        else {
+            const bool raton = i == 3;
+            const QPoint p = w->lista->viewport()->rect().center();
+            QContextMenuEvent c(raton ? QContextMenuEvent::Mouse : QContextMenuEvent::Keyboard, p,
+                                w->lista->viewport()->mapToGlobal(p));
+            QApplication::sendEvent(w->lista->viewport(), &c);
+        }
+        ASSERT_NE(f->UltimoMenuAcciones(), nullptr) << i;
+        EXPECT_EQ(f->UltimoMenuAcciones()->objectName(), QStringLiteral("mnuAccPreguntas")) << i;
+        EXPECT_TRUE(f->UltimoMenuAcciones()->isVisible()) << i;
+    }
+    Cierra();
+    // Outside a list the menu key opens nothing.
+    w->caja->setFocus();
+    const auto antes = f->UltimoMenuAcciones();
+    antes->hide();
+    Tecla(w->caja, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_FALSE(antes->isVisible());
+}
+
+TEST_F(Teclado, CtrlNAñadeTengaQuienTengaElFoco)
+{
+    VentanaConLista* w = Abre();
+    ASSERT_NE(w, nullptr);
+    // An empty list, shut as the fillers leave it: the frame takes the key.
+    w->lista->setEnabled(false);
+    Tecla(f->MarcoDe(w), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(w->llamadas, QStringList{QStringLiteral("Añadir")});
+    Tecla(w->caja, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(w->llamadas, (QStringList{QStringLiteral("Añadir"), QStringLiteral("Añadir")}));
+}
+
+TEST_F(Teclado, CtrlF4CierraLaVentanaActiva)
+{
+    Abre();
+    QAction* cerrar = f->Accion(QStringLiteral("cmdVentanaCerrar"));
+    ASSERT_NE(cerrar, nullptr);
+    EXPECT_TRUE(cerrar->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)));
+    EXPECT_TRUE(cerrar->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)));
+    cerrar->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Abiertas().contains(QStringLiteral("frmCursos")));
+}
