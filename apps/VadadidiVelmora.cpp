@@ -1,5 +1,6 @@
 // Vadadidi Velmora
 #include "apps/Arranque.h"
+#include "apps/Composicion.h"
 #include "ui/VentanaNoDisponible.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 try {
     AplicacionVelmora app(argc, argv);
     PreparaAplicacion(app, QStringLiteral("Vadadidi Velmora"));
+    ComponeVadadidi();
     VentanaNoDisponible ventana(
         QStringLiteral("Vadadidi Velmora"),
         QStringLiteral("Vadadidi Velmora comprobará, reparará y compactará la base de datos, hará y restaurará "

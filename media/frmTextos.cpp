@@ -555,9 +555,10 @@ void RegistraVentanasTextos(RegistroVentanas& registro)
     VisorTextos::EditaTexto() = [](std::int32_t n) { MuestraTexto(n); };
     VisoresElementos& v = Visores();
     v.MostrarTexto = &frmMostrarTexto::Mostrar;
-    v.SeleccionaTexto = &frmSelTexto::Mostrar;
-    v.NuevoTexto = &frmNuevoTexto::Mostrar;
     v.EditaTexto = &frmEditaTexto::Mostrar;
+    SelectoresMedios& s = Selectores();
+    s.SeleccionaTexto = &frmSelTexto::Mostrar;
+    s.NuevoTexto = &frmNuevoTexto::Mostrar;
 }
 
 void RegistraVentanasTextos()
