@@ -40,6 +40,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 using Medios::Px;
@@ -213,14 +214,8 @@ bool FrmImagenes::eventFilter(QObject* o, QEvent* e)
 
 void FrmImagenes::LlenaDesdeConsulta(const QString& sql)
 {
-    callado_ = true;
-    try {
-        LlenaLista(lstImgs_, sql, QStringLiteral("Desc"), true, QStringLiteral("Index"));
-    } catch (...) {
-        callado_ = false;
-        throw;
-    }
-    callado_ = false;
+    const QScopedValueRollback<bool> mudo(callado_, true);
+    LlenaLista(lstImgs_, sql, QStringLiteral("Desc"), true, QStringLiteral("Index"));
 }
 
 void FrmImagenes::AlElegirRuta(const QString& ruta)
@@ -230,14 +225,10 @@ void FrmImagenes::AlElegirRuta(const QString& ruta)
     if (timer1_->isActive())
         GuardaDescImagen();
     Protegido(windowTitle(), [&] {
-        callado_ = true;
-        try {
+        {
+            const QScopedValueRollback<bool> mudo(callado_, true);
             LlenaListaElementosCategoria(1, lstImgs_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
-        } catch (...) {
-            callado_ = false;
-            throw;
         }
-        callado_ = false;
     });
     if (lstImgs_->isEnabled() && lstImgs_->count() > 0)
         lstImgs_->setCurrentRow(0);
@@ -281,9 +272,10 @@ void FrmImagenes::MuestraImagenSeleccionada(std::int32_t indice)
             rs->CloseEx();
         });
     }
-    cargando_ = true;
-    txtDesc_->setPlainText(desc);
-    cargando_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(cargando_, true);
+        txtDesc_->setPlainText(desc);
+    }
     // A row deleted elsewhere shows nothing.
     txtDesc_->setEnabled(hay);
     imgImg_->clear();

@@ -37,6 +37,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 using Medios::Px;
 using Medios::Etiqueta;
@@ -257,14 +258,8 @@ void FrmTextos::PonEdicion(bool editando)
 
 void FrmTextos::LlenaDesdeConsulta(const QString& sql)
 {
-    callado_ = true;
-    try {
-        LlenaLista(lstTextos_, sql, QStringLiteral("Desc"), true, QStringLiteral("Index"));
-    } catch (...) {
-        callado_ = false;
-        throw;
-    }
-    callado_ = false;
+    const QScopedValueRollback<bool> mudo(callado_, true);
+    LlenaLista(lstTextos_, sql, QStringLiteral("Desc"), true, QStringLiteral("Index"));
 }
 
 void FrmTextos::AlElegirRuta(const QString& ruta)
@@ -272,14 +267,10 @@ void FrmTextos::AlElegirRuta(const QString& ruta)
     if (!ruta.startsWith(u'/'))
         return;
     Protegido(windowTitle(), [&] {
-        callado_ = true;
-        try {
+        {
+            const QScopedValueRollback<bool> mudo(callado_, true);
             LlenaListaElementosCategoria(2, lstTextos_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
-        } catch (...) {
-            callado_ = false;
-            throw;
         }
-        callado_ = false;
     });
     if (lstTextos_->isEnabled() && lstTextos_->count() > 0)
         lstTextos_->setCurrentRow(0);
@@ -328,9 +319,8 @@ void FrmTextos::ClickLista()
         Cancelar();
         if (modo_ == Modificando) {
             // The edit goes on: the selection returns to the text edited.
-            callado_ = true;
+            const QScopedValueRollback<bool> mudo(callado_, true);
             lstTextos_->setCurrentRow(posicion_);
-            callado_ = false;
         }
         return;
     }

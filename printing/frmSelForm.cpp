@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 const QString kVacia = QStringLiteral("select * from Formularios where Index = -1;");
@@ -145,15 +146,16 @@ void frmSelForm::Carga(std::int32_t indice)
 {
     try {
         QStringList carpetas = CarpetasPlantillas();
-        cmbCarpeta->blockSignals(true);
-        for (const QString& c : carpetas)
-            if (BuscaEnComboSinCaso(cmbCarpeta, c) < 0)
-                AñadeOrdenadoCombo(cmbCarpeta, c);
-        for (const QString& c : {kCarpetaFabricante, kCarpetaPersonal})
-            if (BuscaEnComboSinCaso(cmbCarpeta, c) < 0)
-                AñadeOrdenadoCombo(cmbCarpeta, c);
-        cmbCarpeta->setCurrentIndex(-1);
-        cmbCarpeta->blockSignals(false);
+        {
+            const QSignalBlocker mudo(cmbCarpeta);
+            for (const QString& c : carpetas)
+                if (BuscaEnComboSinCaso(cmbCarpeta, c) < 0)
+                    AñadeOrdenadoCombo(cmbCarpeta, c);
+            for (const QString& c : {kCarpetaFabricante, kCarpetaPersonal})
+                if (BuscaEnComboSinCaso(cmbCarpeta, c) < 0)
+                    AñadeOrdenadoCombo(cmbCarpeta, c);
+            cmbCarpeta->setCurrentIndex(-1);
+        }
         if (indice != 0) {
             const QString carpeta = CampoTexto(QStringLiteral("Formularios"), QStringLiteral("Carpeta"), indice);
             cmbCarpeta->setCurrentIndex(carpeta.isEmpty() ? -1 : BuscaEnComboSinCaso(cmbCarpeta, carpeta));

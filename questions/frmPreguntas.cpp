@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
@@ -361,19 +362,20 @@ void FrmPreguntas::Modificar()
 void FrmPreguntas::Añadir()
 {
     // A modification in progress is dropped without a question.
-    silencio_ = true;
-    cmbNivel_->setCurrentIndex(cmbNivel_->count() > 2 ? 2 : cmbNivel_->count() - 1);
-    txtPregunta_->clear();
-    for (int i = 0; i < 6; ++i) {
-        txtRespuesta_[size_t(i)]->clear();
-        chkCorrecta_[size_t(i)]->setChecked(false);
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        cmbNivel_->setCurrentIndex(cmbNivel_->count() > 2 ? 2 : cmbNivel_->count() - 1);
+        txtPregunta_->clear();
+        for (int i = 0; i < 6; ++i) {
+            txtRespuesta_[size_t(i)]->clear();
+            chkCorrecta_[size_t(i)]->setChecked(false);
+        }
+        txtTexto_->clear();
+        txtPag_->clear();
+        txtVid_->clear();
+        imgImagen_->clear();
+        img_ = tema_ = pag_ = vid_ = 0;
     }
-    txtTexto_->clear();
-    txtPag_->clear();
-    txtVid_->clear();
-    imgImagen_->clear();
-    img_ = tema_ = pag_ = vid_ = 0;
-    silencio_ = false;
     editada_ = 0;
     PonModo(Nueva);
     cambiado_ = false;
@@ -382,7 +384,7 @@ void FrmPreguntas::Añadir()
 
 void FrmPreguntas::VaciaPanel()
 {
-    silencio_ = true;
+    const QScopedValueRollback<bool> mudo(silencio_, true);
     cmbNivel_->setCurrentIndex(-1);
     txtPregunta_->clear();
     for (int i = 0; i < 6; ++i) {
@@ -393,7 +395,6 @@ void FrmPreguntas::VaciaPanel()
     txtPag_->clear();
     txtVid_->clear();
     imgImagen_->clear();
-    silencio_ = false;
 }
 
 void FrmPreguntas::CargaPregunta(std::int32_t n)
@@ -405,23 +406,24 @@ void FrmPreguntas::CargaPregunta(std::int32_t n)
         cmdModificar_->setEnabled(false);
         return;
     }
-    silencio_ = true;
-    cmbNivel_->setCurrentIndex(d->nivel < cmbNivel_->count() ? d->nivel : -1);
-    txtPregunta_->setPlainText(d->pregunta);
-    for (int i = 0; i < 6; ++i) {
-        txtRespuesta_[size_t(i)]->setPlainText(d->respuestas[size_t(i)]);
-        chkCorrecta_[size_t(i)]->setChecked(d->correctas[size_t(i)]);
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        cmbNivel_->setCurrentIndex(d->nivel < cmbNivel_->count() ? d->nivel : -1);
+        txtPregunta_->setPlainText(d->pregunta);
+        for (int i = 0; i < 6; ++i) {
+            txtRespuesta_[size_t(i)]->setPlainText(d->respuestas[size_t(i)]);
+            chkCorrecta_[size_t(i)]->setChecked(d->correctas[size_t(i)]);
+        }
+        img_ = d->img;
+        tema_ = d->tema;
+        pag_ = d->pag;
+        vid_ = d->vid;
+        imgImagen_->clear();
+        if (img_ != 0) MuestraImagenActual();
+        txtTexto_->setText(tema_ ? CampoTexto(QStringLiteral("Textos"), QStringLiteral("Desc"), tema_) : QString());
+        txtPag_->setText(NombrePagina(pag_));
+        txtVid_->setText(vid_ ? CampoTexto(QStringLiteral("Videos"), QStringLiteral("Desc"), vid_) : QString());
     }
-    img_ = d->img;
-    tema_ = d->tema;
-    pag_ = d->pag;
-    vid_ = d->vid;
-    imgImagen_->clear();
-    if (img_ != 0) MuestraImagenActual();
-    txtTexto_->setText(tema_ ? CampoTexto(QStringLiteral("Textos"), QStringLiteral("Desc"), tema_) : QString());
-    txtPag_->setText(NombrePagina(pag_));
-    txtVid_->setText(vid_ ? CampoTexto(QStringLiteral("Videos"), QStringLiteral("Desc"), vid_) : QString());
-    silencio_ = false;
     mostrada_ = n;
     cmdModificar_->setEnabled(true);
 }
@@ -497,9 +499,10 @@ bool FrmPreguntas::Cancelar()
     VaciaPanel();
     cambiado_ = false;
     PonModo(Navegar);
-    silencio_ = true;
-    if (editada_ != 0 && lstPregs_->isEnabled()) SeleccionaFilaDato(editada_);
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        if (editada_ != 0 && lstPregs_->isEnabled()) SeleccionaFilaDato(editada_);
+    }
     AlSeleccionarFila();
     return true;
 }
@@ -527,15 +530,13 @@ void FrmPreguntas::AlSeleccionarFila()
         const int fila = lstPregs_->currentRow();
         if (!Cancelar()) {
             if (modo_ == Modificacion) {
-                silencio_ = true;
+                const QScopedValueRollback<bool> mudo(silencio_, true);
                 SeleccionaFilaDato(editada_);
-                silencio_ = false;
             }
             return;
         }
-        silencio_ = true;
+        const QScopedValueRollback<bool> mudo(silencio_, true);
         lstPregs_->setCurrentRow(fila);
-        silencio_ = false;
     }
     QListWidgetItem* it = lstPregs_->currentItem();
     CargaPregunta(it && it->isSelected() ? it->data(Qt::UserRole).toInt() : 0);
@@ -543,9 +544,10 @@ void FrmPreguntas::AlSeleccionarFila()
 
 void FrmPreguntas::RellenaCategoria(const QString& ruta)
 {
-    silencio_ = true;
-    LlenaListaElementosCategoria(0, lstPregs_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        LlenaListaElementosCategoria(0, lstPregs_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
+    }
     rutaLista_ = ruta;
     if (lstPregs_->isEnabled())
         lstPregs_->setCurrentRow(0);
@@ -559,9 +561,10 @@ void FrmPreguntas::AlElegirCategoria(const QString& ruta)
     if (silencio_ || !ruta.startsWith(u'/')) return;
     if (modo_ != Navegar && !Cancelar()) {
         // The edit goes on: the pane goes back to the category listed.
-        silencio_ = true;
-        panel_->Path(rutaLista_.isEmpty() ? QStringLiteral("/Preguntas") : rutaLista_);
-        silencio_ = false;
+        {
+            const QScopedValueRollback<bool> mudo(silencio_, true);
+            panel_->Path(rutaLista_.isEmpty() ? QStringLiteral("/Preguntas") : rutaLista_);
+        }
         return;
     }
     RellenaCategoria(ruta);
@@ -588,20 +591,23 @@ void FrmPreguntas::Borrar()
     const std::int32_t n = it->data(Qt::UserRole).toInt();
     BorraPregunta(n);
     const int fila = lstPregs_->row(it);
-    silencio_ = true;
-    delete lstPregs_->takeItem(fila);
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        delete lstPregs_->takeItem(fila);
+    }
     if (lstPregs_->count() == 0) {
-        silencio_ = true;
-        AñadeElemento(lstPregs_, Const(4), 0);
-        lstPregs_->setEnabled(false);
-        silencio_ = false;
+        {
+            const QScopedValueRollback<bool> mudo(silencio_, true);
+            AñadeElemento(lstPregs_, Const(4), 0);
+            lstPregs_->setEnabled(false);
+        }
         CargaPregunta(0);
         return;
     }
-    silencio_ = true;
-    lstPregs_->setCurrentRow(-1);
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        lstPregs_->setCurrentRow(-1);
+    }
     lstPregs_->setCurrentRow(std::min(fila, lstPregs_->count() - 1));
 }
 
@@ -612,10 +618,11 @@ void FrmPreguntas::Buscar()
     QString texto;
     frmBuscarPreguntas::Mostrar(cancelado, texto, enPregunta, enRespuestas);
     if (cancelado || (!enPregunta && !enRespuestas)) return;
-    silencio_ = true;
-    LlenaLista(lstPregs_, SentenciaBuscarPreguntas(texto, enPregunta, enRespuestas), QStringLiteral("Preg"), true,
-               QStringLiteral("Index"));
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        LlenaLista(lstPregs_, SentenciaBuscarPreguntas(texto, enPregunta, enRespuestas), QStringLiteral("Preg"), true,
+                   QStringLiteral("Index"));
+    }
     if (lstPregs_->isEnabled()) {
         lstPregs_->setCurrentRow(0);
         if (mostrada_ == 0 || lstPregs_->currentItem()->data(Qt::UserRole).toInt() != mostrada_) AlSeleccionarFila();
@@ -624,9 +631,10 @@ void FrmPreguntas::Buscar()
         CargaPregunta(0);
     }
     panel_->Lista().NameSpace(1, Const(30));
-    silencio_ = true;
-    panel_->Path(Const(30));
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        panel_->Path(Const(30));
+    }
     rutaLista_ = Const(30);
 }
 
@@ -647,14 +655,15 @@ void FrmPreguntas::Duplicar()
     const std::int32_t nuevo = DuplicaPregunta(n, categ);
     const QString ruta = panel_->Path();
     if (ruta.startsWith(u'/') && categ == IndiceCategoria(ruta)) {
-        silencio_ = true;
-        if (!lstPregs_->isEnabled()) {
-            lstPregs_->clear();
-            lstPregs_->setEnabled(true);
+        {
+            const QScopedValueRollback<bool> mudo(silencio_, true);
+            if (!lstPregs_->isEnabled()) {
+                lstPregs_->clear();
+                lstPregs_->setEnabled(true);
+            }
+            AñadeElemento(lstPregs_, AbreviaTexto(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), nuevo), 100),
+                          nuevo);
         }
-        AñadeElemento(lstPregs_, AbreviaTexto(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), nuevo), 100),
-                      nuevo);
-        silencio_ = false;
         SeleccionaFilaDato(nuevo);
     } else {
         Mostrar(nuevo);
@@ -702,13 +711,14 @@ void FrmPreguntas::Mostrar(std::int32_t n)
             if (mostrada_ != n) AlSeleccionarFila();
             return;
         }
-    silencio_ = true;
-    if (!lstPregs_->isEnabled()) {
-        lstPregs_->clear();
-        lstPregs_->setEnabled(true);
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        if (!lstPregs_->isEnabled()) {
+            lstPregs_->clear();
+            lstPregs_->setEnabled(true);
+        }
+        AñadeElemento(lstPregs_, AbreviaTexto(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), n), 100), n);
     }
-    AñadeElemento(lstPregs_, AbreviaTexto(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), n), 100), n);
-    silencio_ = false;
     SeleccionaFilaDato(n);
 }
 

@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <cmath>
 
 namespace {
@@ -288,21 +289,24 @@ void FrmTests2::Borrar()
         return;
     }
     const int fila = lstTests_->row(it);
-    silencio_ = true;
-    delete lstTests_->takeItem(fila);
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        delete lstTests_->takeItem(fila);
+    }
     if (lstTests_->count() == 0) {
-        silencio_ = true;
-        AñadeElemento(lstTests_, Const(35), 0);
-        lstTests_->setEnabled(false);
-        silencio_ = false;
+        {
+            const QScopedValueRollback<bool> mudo(silencio_, true);
+            AñadeElemento(lstTests_, Const(35), 0);
+            lstTests_->setEnabled(false);
+        }
         CargaPreguntasTest(0);
         return;
     }
     const int nueva = std::min(fila, lstTests_->count() - 1);
-    silencio_ = true;
-    lstTests_->setCurrentRow(-1);
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        lstTests_->setCurrentRow(-1);
+    }
     lstTests_->setCurrentRow(nueva);
 }
 
@@ -324,13 +328,14 @@ void FrmTests2::DuplicarTest()
     }
     const std::int32_t nuevo = DuplicaTest(t, nuevoTitulo, -1);
     if (nuevo == 0) return;
-    silencio_ = true;
-    if (!lstTests_->isEnabled()) {
-        lstTests_->clear();
-        lstTests_->setEnabled(true);
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        if (!lstTests_->isEnabled()) {
+            lstTests_->clear();
+            lstTests_->setEnabled(true);
+        }
+        AñadeElemento(lstTests_, nuevoTitulo, nuevo);
     }
-    AñadeElemento(lstTests_, nuevoTitulo, nuevo);
-    silencio_ = false;
     SeleccionaTestEnLista(nuevo);
 }
 

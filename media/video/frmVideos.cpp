@@ -40,6 +40,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 using Medios::Px;
@@ -229,14 +230,8 @@ bool FrmVideos::eventFilter(QObject* o, QEvent* e)
 
 void FrmVideos::LlenaDesdeConsulta(const QString& sql)
 {
-    callado_ = true;
-    try {
-        LlenaLista(lstVids_, sql, QStringLiteral("Desc"), true, QStringLiteral("Index"));
-    } catch (...) {
-        callado_ = false;
-        throw;
-    }
-    callado_ = false;
+    const QScopedValueRollback<bool> mudo(callado_, true);
+    LlenaLista(lstVids_, sql, QStringLiteral("Desc"), true, QStringLiteral("Index"));
 }
 
 void FrmVideos::AlElegirRuta(const QString& ruta)
@@ -246,14 +241,10 @@ void FrmVideos::AlElegirRuta(const QString& ruta)
     if (timer1_->isActive())
         GuardaDescVideo();
     Protegido(windowTitle(), [&] {
-        callado_ = true;
-        try {
+        {
+            const QScopedValueRollback<bool> mudo(callado_, true);
             LlenaListaElementosCategoria(10, lstVids_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
-        } catch (...) {
-            callado_ = false;
-            throw;
         }
-        callado_ = false;
     });
     if (lstVids_->isEnabled() && lstVids_->count() > 0) {
         if (lstVids_->currentRow() == 0 && lstVids_->item(0)->isSelected())
@@ -304,9 +295,10 @@ void FrmVideos::MuestraVideoSeleccionado(std::int32_t indice)
             rs->CloseEx();
         });
     }
-    cargando_ = true;
-    txtDesc_->setPlainText(desc);
-    cargando_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(cargando_, true);
+        txtDesc_->setPlainText(desc);
+    }
     txtDesc_->setEnabled(hay);
     // A row deleted meanwhile shows nothing.
     actual_ = hay ? indice : 0;
@@ -394,9 +386,10 @@ void FrmVideos::GuardaDescVideo()
     for (int i = 0; i < lstVids_->count(); ++i) {
         QListWidgetItem* it = lstVids_->item(i);
         if (it->data(Qt::UserRole).toInt() == n) {
-            callado_ = true;
-            it->setText(desc);
-            callado_ = false;
+            {
+                const QScopedValueRollback<bool> mudo(callado_, true);
+                it->setText(desc);
+            }
             break;
         }
     }
