@@ -425,7 +425,7 @@ void FrmImagenes::Borrar()
     const bool hecho = Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Imagen, n); });
     if (!hecho)
         return;
-    if (QuitaFilaLista(lstImgs_, lstImgs_->currentRow(), callado_, ConstsConsultas().value(1)))
+    if (QuitaFilaLista(lstImgs_, lstImgs_->currentRow(), callado_, TextoSinElementos()))
         MuestraImagenSeleccionada(0);
 }
 

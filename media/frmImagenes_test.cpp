@@ -82,6 +82,7 @@ TEST_P(Imagenes, BorrarPoneCeroEnSusPreguntasYDejaElArchivo)
     // The last one: the empty entry, disabled.
     v.Borrar();
     EXPECT_FALSE(v.Lista()->isEnabled());
+    EXPECT_EQ(Entradas(v.Lista()), QStringList({"(No se encontraron elementos)"}));
     EXPECT_EQ(v.ImagenActual(), 0);
 }
 

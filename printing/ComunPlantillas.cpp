@@ -3,6 +3,7 @@
 #include "data/Contexto.h"
 #include "platform/Avisos.h"
 #include "printing/ImagenesPlantilla.h"
+#include "runtime/Conversiones.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
@@ -53,12 +54,11 @@ std::optional<double> LeeNumeroUsuario(const QString& texto)
     QString t = texto.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    const QLocale local;
-    const QString decimal = local.decimalPoint();
-    // Only the decimal separator of the user's locale or a point: the
-    // locale's group separator is not accepted, so "100,5" is never 1005.
-    if (decimal != QLatin1String("."))
-        t.replace(decimal, QStringLiteral("."));
+    // The program's decimal separator, whatever the system's, or a point: the
+    // group separator is not accepted, so "100,5" is never 1005.
+    const QChar decimal = Regional().separadorDecimal;
+    if (decimal != u'.')
+        t.replace(decimal, u'.');
     for (QChar c : t)
         if (!(c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
             return std::nullopt;

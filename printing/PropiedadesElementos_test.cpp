@@ -206,14 +206,20 @@ TEST(PropiedadesPagina, SinCambiosYComaDecimal)
     EXPECT_TRUE(f.Acepta());
     EXPECT_FALSE(p.Changed);
 
+    // The program's Spanish rules, whatever the system's locale.
     const QLocale antes;
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-    f.txtAncho->setText(QStringLiteral("100,5"));
-    f.txtAlto->setText(QStringLiteral("20"));
-    EXPECT_TRUE(f.Acepta());
+    for (const QLocale& sistema : {QLocale(QLocale::Spanish, QLocale::Spain), QLocale::c(),
+                                   QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(sistema);
+        p.Changed = false;
+        f.Carga(p);
+        f.txtAncho->setText(QStringLiteral("100,5"));
+        f.txtAlto->setText(QStringLiteral("20"));
+        EXPECT_TRUE(f.Acepta()) << sistema.name().toStdString();
+        EXPECT_FLOAT_EQ(p.Width(), 100.5f * 56.7f) << sistema.name().toStdString();
+        EXPECT_TRUE(p.Changed);
+    }
     QLocale::setDefault(antes);
-    EXPECT_FLOAT_EQ(p.Width(), 100.5f * 56.7f);
-    EXPECT_TRUE(p.Changed);
 }
 
 TEST(PropiedadesPagina, FlechasArribaYAbajo)

@@ -1,4 +1,5 @@
 #include "tests/frmAsistenteNuevoTest.h"
+#include "tests/NuevoTest.h"
 
 #include "data/Consultas.h"
 #include "platform/Avisos.h"
@@ -451,12 +452,7 @@ bool FrmAsistenteNuevoTest::ValidaPagina()
         const std::int64_t total =
             std::int64_t(ValorRedondeado(txtNumPregs->text())) * ValorRedondeado(txtNumTests->text());
         if (total > kMaxPreguntasSerie) {
-            Mensaje(QStringLiteral("Una serie de tests no puede tener más de %1 preguntas en total, y esta tendría %2 "
-                                   "(preguntas por test × número de tests). Reduzca el número de tests o el de "
-                                   "preguntas.")
-                        .arg(kMaxPreguntasSerie)
-                        .arg(total),
-                    64, windowTitle());
+            Mensaje(MensajeSerieExcesiva(total), 64, windowTitle());
             txtNumTests->setFocus();
             return false;
         }

@@ -74,7 +74,7 @@ void frmAlumnos2::Borrar()
     }
     {
         const QSignalBlocker b(lstAls);
-        AñadeElemento(lstAls, ConstsConsultas().value(1), 0);
+        AñadeElemento(lstAls, TextoSinElementos(), 0);
         lstAls->setEnabled(false);
         lstAls->setCurrentRow(-1);
     }

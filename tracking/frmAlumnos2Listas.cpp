@@ -326,8 +326,16 @@ void frmAlumnos2::FinalizarTest()
 
 void frmAlumnos2::CorregirTest()
 {
+    // The key and the window verb alike: a started test is not graded.
     const int fila = FilaHechos();
-    if (fila < 0) return;
+    if (fila < 0) {
+        Mensaje(Consts(30), 64, Consts(31));
+        return;
+    }
+    if (CeldaEstado(fila).trimmed().toInt() == 0) {
+        Mensaje(Consts(28), 64, Consts(29));
+        return;
+    }
     const std::int32_t k = odgHechos.ODL.ItemData(fila);
     if (!HayRegistros(QStringLiteral("select Index from TestAlum where Index = ") + N(k) + u';')) {
         Mensaje(QStringLiteral("El test ya no existe."), 64, Consts(29));
