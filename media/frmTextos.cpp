@@ -6,19 +6,19 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
-#include "media/Cursor.h"
-#include "media/ListaMedios.h"
 #include "media/AspectoMedios.h"
+#include "media/Cursor.h"
 #include "media/Medidas.h"
 #include "media/frmBuscarTextos.h"
 #include "media/frmNuevoTexto.h"
 #include "media/frmSelTexto.h"
 #include "media/visor/frmMostrarTexto.h"
 #include "platform/Avisos.h"
+#include "platform/PictureBox.h"
 #include "questions/DialogosCategorias.h"
 #include "questions/PanelCategorias.h"
+#include "questions/PanelEntidades.h"
 #include "questions/VisoresElementos.h"
-#include "platform/PictureBox.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/Generales.h"
 #include "shell/Globales.h"
@@ -28,6 +28,7 @@
 #include "shell/frmMain.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/ListaEntidades.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QApplication>
@@ -258,8 +259,7 @@ void FrmTextos::PonEdicion(bool editando)
 
 void FrmTextos::LlenaDesdeConsulta(const QString& sql)
 {
-    const QScopedValueRollback<bool> mudo(callado_, true);
-    LlenaLista(lstTextos_, sql, QStringLiteral("Desc"), true, QStringLiteral("Index"));
+    LlenaListaCallada(lstTextos_, callado_, sql);
 }
 
 void FrmTextos::AlElegirRuta(const QString& ruta)
@@ -272,15 +272,9 @@ void FrmTextos::AlElegirRuta(const QString& ruta)
             LlenaListaElementosCategoria(2, lstTextos_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
         }
     });
-    if (lstTextos_->isEnabled() && lstTextos_->count() > 0)
-        lstTextos_->setCurrentRow(0);
-    else
+    if (!EligePrimeraFila(lstTextos_))
         MuestraTextoSeleccionado(0);
-    cListaCategs& l = panel_->Lista();
-    if (!l.NameSpace(1).isEmpty()) {
-        l.NameSpace(1, QString());
-        l.Refresh();
-    }
+    QuitaResultados(*panel_);
 }
 
 void FrmTextos::MuestraTextoSeleccionado(std::int32_t indice)
@@ -307,10 +301,7 @@ void FrmTextos::MuestraTextoSeleccionado(std::int32_t indice)
 
 std::int32_t FrmTextos::Seleccionado() const
 {
-    const auto sel = lstTextos_->selectedItems();
-    if (!lstTextos_->isEnabled() || sel.isEmpty())
-        return 0;
-    return sel.first()->data(Qt::UserRole).toInt();
+    return DatoSeleccionado(lstTextos_);
 }
 
 void FrmTextos::ClickLista()
@@ -450,7 +441,9 @@ void FrmTextos::Borrar()
         Cancelar();
         return;
     }
-    const std::int32_t n = Seleccionado();
+    // What is shown: the list selects its row, or none when it is not
+    // listed (Mostrar of an item added since the list was filled).
+    const std::int32_t n = Seleccionado() != 0 ? Seleccionado() : actual_;
     if (n == 0) {
         Mensaje(Const(1), 64, Const(2));
         return;
@@ -460,7 +453,7 @@ void FrmTextos::Borrar()
     const bool hecho = Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Texto, n); });
     if (!hecho)
         return;
-    if (QuitaFilaLista(lstTextos_, lstTextos_->currentRow(), callado_, Const(4)))
+    if (QuitaFilaLista(lstTextos_, FilaDeDato(lstTextos_, n), callado_, Const(4)))
         MuestraTextoSeleccionado(0);
 }
 
@@ -471,17 +464,14 @@ void FrmTextos::Buscar()
         return;
     Protegido(windowTitle(), [&] {
         const QString sql = ConsultaBusquedaTextos(BD(), b);
-        cListaCategs& l = panel_->Lista();
-        l.NameSpace(1, Const(9));
-        l.Path(Const(9));
+        MuestraResultados(*panel_, Const(9));
         {
             Medios::RelojDeArena reloj;
             LlenaDesdeConsulta(sql);
         }
         consulta_ = sql;
     });
-    if (lstTextos_->isEnabled() && lstTextos_->count() > 0) {
-        lstTextos_->setCurrentRow(0);
+    if (EligePrimeraFila(lstTextos_)) {
         lstTextos_->setFocus();
     } else {
         MuestraTextoSeleccionado(0);
@@ -491,43 +481,27 @@ void FrmTextos::Buscar()
 
 void FrmTextos::ActualizaListaTextos()
 {
-    cListaCategs& l = panel_->Lista();
-    if (l.NameSpace(1).isEmpty() || panel_->Path() != l.NameSpace(1)) {
+    if (!EnResultados(*panel_)) {
         AlElegirRuta(panel_->Path());
         return;
     }
     LlenaDesdeConsulta(consulta_);
-    if (lstTextos_->isEnabled() && lstTextos_->count() > 0) {
-        lstTextos_->setCurrentRow(0);
+    if (EligePrimeraFila(lstTextos_))
         lstTextos_->setFocus();
-    }
 }
 
 void FrmTextos::SeleccionaTextoEnLista(std::int32_t indice)
 {
-    for (int i = 0; i < lstTextos_->count(); ++i) {
-        if (lstTextos_->item(i)->data(Qt::UserRole).toInt() == indice) {
-            if (lstTextos_->currentRow() == i)
-                ClickLista();
-            else
-                lstTextos_->setCurrentRow(i);
-            return;
-        }
-    }
+    SeleccionaDato(lstTextos_, indice, callado_, [this] { ClickLista(); });
 }
 
 void FrmTextos::Mostrar(int indice)
 {
-    if (QWidget* marco = parentWidget())
-        marco->show();
-    show();
-    raise();
-    Protegido(windowTitle(), [&] {
-        const QString ruta = RutaCategoria(CampoLong(QStringLiteral("Textos"), QStringLiteral("Categ"), indice));
-        if (panel_->Path().compare(ruta, Qt::CaseInsensitive) != 0)
-            panel_->Path(ruta);
-    });
+    TraeAlFrente(this);
+    Protegido(windowTitle(), [&] { VaACategoriaDe(*panel_, QStringLiteral("Textos"), indice); });
     SeleccionaTextoEnLista(indice);
+    if (actual_ != indice)
+        MuestraTextoSeleccionado(indice);
 }
 
 void RegistraVentanasTextos(RegistroVentanas& registro)

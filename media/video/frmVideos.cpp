@@ -6,11 +6,10 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
-#include "media/Cursor.h"
-#include "media/ListaMedios.h"
-#include "media/frmBuscarImagenes.h"
 #include "media/AspectoMedios.h"
+#include "media/Cursor.h"
 #include "media/Medidas.h"
+#include "media/frmBuscarImagenes.h"
 #include "media/video/BarraVideo.h"
 #include "media/video/BusquedaVideos.h"
 #include "media/video/DatosVideos.h"
@@ -22,6 +21,7 @@
 #include "platform/Avisos.h"
 #include "platform/PictureBox.h"
 #include "questions/PanelCategorias.h"
+#include "questions/PanelEntidades.h"
 #include "questions/VisoresElementos.h"
 #include "runtime/FileFunction.h"
 #include "runtime/Generales.h"
@@ -31,6 +31,7 @@
 #include "shell/frmMain.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/ListaEntidades.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QCloseEvent>
@@ -230,8 +231,7 @@ bool FrmVideos::eventFilter(QObject* o, QEvent* e)
 
 void FrmVideos::LlenaDesdeConsulta(const QString& sql)
 {
-    const QScopedValueRollback<bool> mudo(callado_, true);
-    LlenaLista(lstVids_, sql, QStringLiteral("Desc"), true, QStringLiteral("Index"));
+    LlenaListaCallada(lstVids_, callado_, sql);
 }
 
 void FrmVideos::AlElegirRuta(const QString& ruta)
@@ -254,19 +254,12 @@ void FrmVideos::AlElegirRuta(const QString& ruta)
     } else {
         MuestraVideoSeleccionado(0);
     }
-    cListaCategs& l = panel_->Lista();
-    if (!l.NameSpace(1).isEmpty()) {
-        l.NameSpace(1, QString());
-        l.Refresh();
-    }
+    QuitaResultados(*panel_);
 }
 
 std::int32_t FrmVideos::Seleccionado() const
 {
-    const auto sel = lstVids_->selectedItems();
-    if (!lstVids_->isEnabled() || sel.isEmpty())
-        return 0;
-    return sel.first()->data(Qt::UserRole).toInt();
+    return DatoSeleccionado(lstVids_);
 }
 
 void FrmVideos::ClickLista()
@@ -400,8 +393,7 @@ void FrmVideos::Añadir()
     if (timer1_->isActive())
         GuardaDescVideo();
     NuevoVideo v;
-    cListaCategs& l = panel_->Lista();
-    const bool busqueda = !l.NameSpace(1).isEmpty() && panel_->Path() == l.NameSpace(1);
+    const bool busqueda = EnResultados(*panel_);
     v.categoria = busqueda ? 0 : IndiceCategoria(panel_->Path());
     if (!frmNuevoVideo::Mostrar(v))
         return;
@@ -437,7 +429,9 @@ void FrmVideos::Añadir()
 
 void FrmVideos::Borrar()
 {
-    const std::int32_t n = Seleccionado();
+    // What is shown: the list selects its row, or none when it is not
+    // listed (Mostrar of an item added since the list was filled).
+    const std::int32_t n = Seleccionado() != 0 ? Seleccionado() : actual_;
     if (n == 0) {
         Mensaje(Const(1), 64, Const(3));
         return;
@@ -451,13 +445,7 @@ void FrmVideos::Borrar()
         timer1_->stop();
         pendiente_ = 0;
     }
-    int fila = -1;
-    for (int i = 0; i < lstVids_->count(); ++i)
-        if (lstVids_->item(i)->data(Qt::UserRole).toInt() == n) {
-            fila = i;
-            break;
-        }
-    if (QuitaFilaLista(lstVids_, fila, callado_, Const(4)))
+    if (QuitaFilaLista(lstVids_, FilaDeDato(lstVids_, n), callado_, Const(4)))
         MuestraVideoSeleccionado(0);
 }
 
@@ -480,12 +468,9 @@ void FrmVideos::BuscarTexto(const QString& texto)
             LlenaDesdeConsulta(sql);
         }
         consulta_ = sql;
-        cListaCategs& l = panel_->Lista();
-        l.NameSpace(1, Const(6));
-        l.Path(Const(6));
+        MuestraResultados(*panel_, Const(6));
     });
-    if (lstVids_->isEnabled() && lstVids_->count() > 0) {
-        lstVids_->setCurrentRow(0);
+    if (EligePrimeraFila(lstVids_)) {
         lstVids_->setFocus();
     } else {
         MuestraVideoSeleccionado(0);
@@ -494,42 +479,24 @@ void FrmVideos::BuscarTexto(const QString& texto)
 
 void FrmVideos::ActualizaListaVideos()
 {
-    cListaCategs& l = panel_->Lista();
-    if (l.NameSpace(1).isEmpty() || panel_->Path() != l.NameSpace(1)) {
+    if (!EnResultados(*panel_)) {
         AlElegirRuta(panel_->Path());
         return;
     }
     LlenaDesdeConsulta(consulta_);
-    if (lstVids_->isEnabled() && lstVids_->count() > 0) {
-        lstVids_->setCurrentRow(0);
+    if (EligePrimeraFila(lstVids_))
         lstVids_->setFocus();
-    }
 }
 
 void FrmVideos::SeleccionaVideoEnLista(std::int32_t indice)
 {
-    for (int i = 0; i < lstVids_->count(); ++i) {
-        if (lstVids_->item(i)->data(Qt::UserRole).toInt() == indice) {
-            if (lstVids_->currentRow() == i && lstVids_->item(i)->isSelected())
-                ClickLista();
-            else
-                lstVids_->setCurrentRow(i);
-            return;
-        }
-    }
+    SeleccionaDato(lstVids_, indice, callado_, [this] { ClickLista(); });
 }
 
 void FrmVideos::Mostrar(int indice)
 {
-    if (QWidget* marco = parentWidget())
-        marco->show();
-    show();
-    raise();
-    Protegido(windowTitle(), [&] {
-        const QString ruta = RutaCategoria(CampoLong(QStringLiteral("Videos"), QStringLiteral("Categ"), indice));
-        if (panel_->Path() != ruta)
-            panel_->Path(ruta);
-    });
+    TraeAlFrente(this);
+    Protegido(windowTitle(), [&] { VaACategoriaDe(*panel_, QStringLiteral("Videos"), indice); });
     SeleccionaVideoEnLista(indice);
     if (actual_ != indice)
         MuestraVideoSeleccionado(indice);
