@@ -211,13 +211,14 @@ TEST(PropiedadesPagina, SinCambiosYComaDecimal)
     for (const QLocale& sistema : {QLocale(QLocale::Spanish, QLocale::Spain), QLocale::c(),
                                    QLocale(QLocale::English, QLocale::UnitedStates)}) {
         QLocale::setDefault(sistema);
-        p.Changed = false;
-        f.Carga(p);
-        f.txtAncho->setText(QStringLiteral("100,5"));
-        f.txtAlto->setText(QStringLiteral("20"));
-        EXPECT_TRUE(f.Acepta()) << sistema.name().toStdString();
-        EXPECT_FLOAT_EQ(p.Width(), 100.5f * 56.7f) << sistema.name().toStdString();
-        EXPECT_TRUE(p.Changed);
+        cFormEdit q;
+        frmPropsForm g;
+        g.Carga(q);
+        g.txtAncho->setText(QStringLiteral("100,5"));
+        g.txtAlto->setText(QStringLiteral("20"));
+        EXPECT_TRUE(g.Acepta()) << sistema.name().toStdString();
+        EXPECT_FLOAT_EQ(q.Width(), 100.5f * 56.7f) << sistema.name().toStdString();
+        EXPECT_TRUE(q.Changed);
     }
     QLocale::setDefault(antes);
 }
