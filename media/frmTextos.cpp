@@ -14,6 +14,7 @@
 #include "media/frmSelTexto.h"
 #include "media/visor/frmMostrarTexto.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
 #include "questions/DialogosCategorias.h"
 #include "questions/PanelCategorias.h"
@@ -417,7 +418,7 @@ void FrmTextos::Aceptar()
 void FrmTextos::Cancelar()
 {
     if (cambiado_) {
-        const int r = Mensaje(Const(10), 3 + 32, Const(11));
+        const int r = Mensaje(Const(10), EstiloMsg::SiNoCancelar + EstiloMsg::Pregunta, Const(11));
         if (r == RespuestaMsg::Cancelar)
             return;
         if (r == RespuestaMsg::Si) {
@@ -448,7 +449,7 @@ void FrmTextos::Borrar()
         Mensaje(Const(1), 64, Const(2));
         return;
     }
-    if (Mensaje(Const(3), 4 + 32 + 256, Const(2)) != RespuestaMsg::Si)
+    if (Mensaje(Const(3), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(2)) != RespuestaMsg::Si)
         return;
     const bool hecho = Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Texto, n); });
     if (!hecho)

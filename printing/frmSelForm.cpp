@@ -4,6 +4,7 @@
 #include "data/Contexto.h"
 #include "data/cDatabase.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
 #include "printing/ComunPlantillas.h"
 #include "printing/cFormEdit.h"
@@ -393,7 +394,7 @@ void frmSelForm::Borrar()
     const QString titulo = Consts.value(9);
     if (i == 0 || Protegida(2, titulo))
         return;
-    if (Mensaje(Consts.value(3), 4 + 256, titulo) != RespuestaMsg::Si)
+    if (Mensaje(Consts.value(3), EstiloMsg::SiNo + EstiloMsg::Boton2, titulo) != RespuestaMsg::Si)
         return;
     try {
         // Settings that print this template as a header lose it: say so.
@@ -407,7 +408,7 @@ void frmSelForm::Borrar()
                             : u == QLatin1String("TestEnc2") ? QStringLiteral("encabezado de las siguientes páginas de los tests")
                                                              : QStringLiteral("encabezado de los correctores"));
             if (Mensaje(QString(Consts.value(16)).replace(QStringLiteral("%1"), nombres.join(QStringLiteral(" y "))),
-                        4 + 48 + 256, titulo)
+                        EstiloMsg::SiNo + EstiloMsg::Exclamacion + EstiloMsg::Boton2, titulo)
                 != RespuestaMsg::Si)
                 return;
         }

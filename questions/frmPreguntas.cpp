@@ -2,6 +2,7 @@
 
 #include "data/Consultas.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "questions/DialogosCategorias.h"
 #include "questions/DialogosPreguntas.h"
 #include "questions/PanelCategorias.h"
@@ -492,7 +493,7 @@ bool FrmPreguntas::Cancelar()
 {
     if (modo_ == Navegar) return true;
     if (cambiado_) {
-        const int r = Mensaje(Const(15), 3 + 32, Const(16));
+        const int r = Mensaje(Const(15), EstiloMsg::SiNoCancelar + EstiloMsg::Pregunta, Const(16));
         if (r == RespuestaMsg::Cancelar) return false;
         if (r == RespuestaMsg::Si) return Aceptar();
     }
@@ -587,7 +588,7 @@ void FrmPreguntas::Borrar()
         Mensaje(Const(1), 64, Const(2));
         return;
     }
-    if (Mensaje(Const(3), 4 + 32 + 256, Const(2)) != RespuestaMsg::Si) return;
+    if (Mensaje(Const(3), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(2)) != RespuestaMsg::Si) return;
     const std::int32_t n = it->data(Qt::UserRole).toInt();
     BorraPregunta(n);
     const int fila = lstPregs_->row(it);
@@ -686,7 +687,7 @@ void FrmPreguntas::AsignarNiveles()
                        + nombre + u'?',
                    QStringLiteral("Esta acción no puede deshacerse, y afectará también a las preguntas contenidas en "
                                   "las subcategorías."),
-                   4 + 32 + 256, titulo)
+                   EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, titulo)
         != RespuestaMsg::Si)
         return;
     {
@@ -814,7 +815,7 @@ void FrmPreguntas::SeleccionaVideo()
 void FrmPreguntas::QuitaEnlace(QLineEdit* caja, std::int32_t& enlace, int pregunta, int titulo)
 {
     if (modo_ == Navegar || enlace == 0) return;
-    if (Mensaje(Const(pregunta), 4 + 32 + 256, Const(titulo)) != RespuestaMsg::Si) return;
+    if (Mensaje(Const(pregunta), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(titulo)) != RespuestaMsg::Si) return;
     caja->clear();
     enlace = 0;
     cambiado_ = true;
@@ -840,7 +841,7 @@ void FrmPreguntas::SeleccionaImagen()
 void FrmPreguntas::QuitaImagen()
 {
     if (modo_ == Navegar || img_ == 0) return;
-    if (Mensaje(Const(23), 4 + 32 + 256, Const(24)) != RespuestaMsg::Si) return;
+    if (Mensaje(Const(23), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(24)) != RespuestaMsg::Si) return;
     img_ = 0;
     imgImagen_->clear();
     cambiado_ = true;

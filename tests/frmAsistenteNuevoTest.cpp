@@ -3,6 +3,7 @@
 
 #include "data/Consultas.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "platform/Reloj.h"
 #include "questions/PanelCategorias.h"
 #include "runtime/Conversiones.h"
@@ -584,7 +585,7 @@ void FrmAsistenteNuevoTest::EliminarRegla()
     const int fila = lstReglas->currentRow();
     if (fila < 0 || lstReglas->selectedItems().isEmpty())
         return;
-    if (Mensaje(MensajeAsistente(20), 4 + 32, windowTitle()) != RespuestaMsg::Si)
+    if (Mensaje(MensajeAsistente(20), EstiloMsg::SiNo + EstiloMsg::Pregunta, windowTitle()) != RespuestaMsg::Si)
         return;
     reglas_.removeAt(fila);
     delete lstReglas->takeItem(fila);

@@ -4,6 +4,7 @@
 
 #include "data/Consultas.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
 #include "printing/EntradasImpresion.h"
 #include "questions/DialogosPreguntas.h"
@@ -96,7 +97,7 @@ struct EstadoGenerando {
     }
 };
 
-constexpr int kSiNo = 4 + 32, kSiNoPorNo = 4 + 32 + 256, kInfo = 64;
+constexpr int kSiNo = EstiloMsg::SiNo + EstiloMsg::Pregunta, kSiNoPorNo = EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, kInfo = 64;
 }
 
 // --- The test's questions

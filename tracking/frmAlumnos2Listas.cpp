@@ -6,14 +6,15 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
 #include "platform/Reloj.h"
 #include "questions/VisoresElementos.h"
 #include "runtime/Conversiones.h"
+#include "students/DialogosCarpetas.h"
 #include "tests/DialogosTests.h"
 #include "tests/NuevoTest.h"
 #include "tests/frmSelTests.h"
-#include "students/DialogosCarpetas.h"
 #include "tracking/Calificacion.h"
 #include "tracking/FilasAlumnos.h"
 #include "tracking/frmMostrarTestAlumno.h"
@@ -284,7 +285,7 @@ void frmAlumnos2::Quitar()
     const std::int32_t k = ClaveEspera(fila);
     const bool carpeta = (d & kBitCarpeta) != 0;
     const int m = carpeta ? 20 : d != 0 ? 22 : 24;
-    if (Mensaje(Consts(m), 4 + 32 + 256, Consts(m + 1)) != RespuestaMsg::Si) return;
+    if (Mensaje(Consts(m), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Consts(m + 1)) != RespuestaMsg::Si) return;
     const QString tabla = carpeta ? QStringLiteral("CarpetaEspera") : QStringLiteral("TestEspera");
     cDatabase& bd = BD();
     TransaccionBD tr(bd);
@@ -367,7 +368,7 @@ void frmAlumnos2::QuitarDuda()
 {
     const int f = lstDudas.ListIndex();
     if (f < 0) return;
-    if (Mensaje(Consts(26), 4 + 32, Consts(27)) != RespuestaMsg::Si) return;
+    if (Mensaje(Consts(26), EstiloMsg::SiNo + EstiloMsg::Pregunta, Consts(27)) != RespuestaMsg::Si) return;
     cDatabase& bd = BD();
     TransaccionBD tr(bd);
     bd.Execute(QStringLiteral("update Respuestas set Duda = 0 where Index = ") + N(lstDudas.ItemData(f)) + u';');

@@ -19,6 +19,7 @@
 #include "media/video/frmNuevoVideo.h"
 #include "media/video/frmSelVideo.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
 #include "questions/PanelCategorias.h"
 #include "questions/PanelEntidades.h"
@@ -436,7 +437,7 @@ void FrmVideos::Borrar()
         Mensaje(Const(1), 64, Const(3));
         return;
     }
-    if (Mensaje(Const(2), 4 + 32 + 256, Const(3)) != RespuestaMsg::Si)
+    if (Mensaje(Const(2), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(3)) != RespuestaMsg::Si)
         return;
     if (!Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Video, n); }))
         return;

@@ -1,13 +1,13 @@
 #include "tests/correctores/frmCorrectores.h"
 
 #include "data/Consultas.h"
-#include "printing/EntradasImpresion.h"
-#include "tests/correctores/HojaCorrectores.h"
 #include "data/Contexto.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
+#include "printing/EntradasImpresion.h"
 #include "questions/VisoresElementos.h"
 #include "runtime/Conversiones.h"
 #include "runtime/Generales.h"
@@ -16,6 +16,7 @@
 #include "shell/frmMain.h"
 #include "tests/DialogosTests.h"
 #include "tests/correctores/DialogosCorrectores.h"
+#include "tests/correctores/HojaCorrectores.h"
 #include "tests/correctores/frmNuevoCorrector.h"
 #include "tests/correctores/frmSelCorrector.h"
 #include "ui/ConsultasListas.h"
@@ -555,7 +556,7 @@ void FrmCorrectores::NumRespuestas()
         break;
     }
     if (v < actuales
-        && Mensaje(Const(11) + Sustituye(Const(12), CStr(actuales - v)), 4 + 32 + 256, Const(8)) != RespuestaMsg::Si)
+        && Mensaje(Const(11) + Sustituye(Const(12), CStr(actuales - v)), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(8)) != RespuestaMsg::Si)
         return;
     const QString antes = letras_;
     letras_ = AjustaNumeroRespuestas(letras_, int(RedondeaPar(v)));
@@ -594,7 +595,7 @@ void FrmCorrectores::Borrar()
         Mensaje(Const(4), 64, Const(5));
         return;
     }
-    if (Mensaje(Const(6), 4 + 32 + 256, Const(5)) != RespuestaMsg::Si)
+    if (Mensaje(Const(6), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(5)) != RespuestaMsg::Si)
         return;
     if (!BorraCorrector(n))
         Mensaje(MensajeCorrectorBorrado(), 64, Const(5));
