@@ -29,6 +29,7 @@
 #include "shell/InformeErrores.h"
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
+#include "shell/TeclasEntidad.h"
 #include "shell/frmMain.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
@@ -193,18 +194,8 @@ bool FrmImagenes::eventFilter(QObject* o, QEvent* e)
     if (e->type() != QEvent::KeyPress)
         return QWidget::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
-    const QString verbo = VerboDeTecla(k->key(), k->modifiers());
-    if (verbo == QStringLiteral("Añadir") || verbo == QLatin1String("Borrar") || verbo == QLatin1String("Buscar")) {
-        Protegido(windowTitle(), [&] {
-            if (verbo == QStringLiteral("Añadir"))
-                Añadir();
-            else if (verbo == QLatin1String("Borrar"))
-                Borrar();
-            else
-                Buscar();
-        });
+    if (AtiendeTeclaVerbo(*this, k))
         return true;
-    }
     // Enter on the list opens the image in the editor.
     if (o == lstImgs_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
         EditaImagen();

@@ -26,6 +26,7 @@
 #include "shell/InformeErrores.h"
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
+#include "shell/TeclasEntidad.h"
 #include "shell/frmMain.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
@@ -235,17 +236,8 @@ bool FrmTextos::eventFilter(QObject* o, QEvent* e)
         Modificar();
         return true;
     }
-    if (verbo == QStringLiteral("Añadir") || verbo == QLatin1String("Borrar") || verbo == QLatin1String("Buscar")) {
-        Protegido(windowTitle(), [&] {
-            if (verbo == QStringLiteral("Añadir"))
-                Añadir();
-            else if (verbo == QLatin1String("Borrar"))
-                Borrar();
-            else
-                Buscar();
-        });
+    if (AtiendeTeclaVerbo(*this, k))
         return true;
-    }
     return QWidget::eventFilter(o, e);
 }
 
