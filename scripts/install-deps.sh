@@ -20,8 +20,8 @@ PKGS=(
   zlib1g-dev libjpeg62-turbo-dev libzip-dev
   # scanners (SANE, with its test backend) and cameras
   libsane-dev libsane1 qt6-multimedia-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; zip and unzip check the ZIP archives written here
+  libgtest-dev libgmock-dev libbenchmark-dev zip unzip
   # printed documents read back (pdftotext, pdftoppm)
   poppler-utils
   # the toolbar and welcome-menu pictures

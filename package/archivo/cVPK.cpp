@@ -1,0 +1,410 @@
+#include "package/archivo/cVPK.h"
+
+#include "package/archivo/BytesVPK.h"
+#include "package/archivo/RutaEntrada.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+#include <unistd.h>
+
+namespace ErrorVPK {
+
+QString Descripcion(int numero)
+{
+    switch (numero) {
+    case NoAbierto: return QStringLiteral("No hay ningún contenedor abierto");
+    case NoEsContenedor: return QStringLiteral("El archivo no es un contenedor de Velmora");
+    case VersionPosterior: return QStringLiteral("El contenedor es de una versión posterior a la de este programa");
+    case SinDirectorio: return QStringLiteral("El directorio del contenedor falta o está dañado");
+    case MetodoDesconocido: return QStringLiteral("El contenedor usa un método de compresión desconocido");
+    case FalloCompresion: return QStringLiteral("No se han podido comprimir los datos");
+    case DatosDanados: return QStringLiteral("Los datos comprimidos del contenedor están dañados");
+    case Propiedad3:
+    case Propiedad4: return QStringLiteral("El contenedor necesita una función que este programa no tiene");
+    default: return DescripcionError(numero);
+    }
+}
+
+void Lanza(int numero)
+{
+    throw ErrorEjecucion(numero, Descripcion(numero));
+}
+
+} // namespace ErrorVPK
+
+namespace {
+
+[[noreturn]] void LanzaArchivo(int numeroPorDefecto, const QString& ruta)
+{
+    const int n = errno ? NumeroErrorArchivo(errno) : numeroPorDefecto;
+    LanzaError(n ? n : numeroPorDefecto, {}, ruta);
+}
+
+// Runs the reading step, turning a file that ends too soon into the error
+// of the structure being read.
+template <class F>
+void Estructura(int numero, F&& paso)
+{
+    try {
+        paso();
+    } catch (const ErrorEjecucion& e) {
+        if (e.Numero() == 62)
+            ErrorVPK::Lanza(numero);
+        throw;
+    }
+}
+
+} // namespace
+
+cVPK::cVPK()
+{
+    entries_.resize(101);
+}
+
+cVPK::~cVPK()
+{
+    if (IsOpenFile()) {
+        try {
+            CloseFile();
+        } catch (...) {
+            // A destructor cannot report; the temporary file goes with the object.
+        }
+    }
+}
+
+bool cVPK::IsOpenFile() const
+{
+    return file_ != nullptr;
+}
+
+void cVPK::RequireOpenFile() const
+{
+    if (!IsOpenFile())
+        ErrorVPK::Lanza(ErrorVPK::NoAbierto);
+}
+
+void cVPK::RequireEntry(std::int32_t FileNum) const
+{
+    if (FileNum < 0 || FileNum >= count_)
+        LanzaError(CodigoError::FueraDeIntervalo);
+}
+
+void cVPK::ReportProgress(double Percent)
+{
+    float p = static_cast<float>(Percent);
+    if (Progress)
+        Progress(p);
+}
+
+std::unique_ptr<cVPKCompressor> cVPK::NewCompressorObject(std::uint8_t CMode)
+{
+    switch (CMode) {
+    case 0: return std::make_unique<cVPKCompStore>();
+    case 1: return std::make_unique<cVPKCompDeflate>();
+    default: ErrorVPK::Lanza(ErrorVPK::MetodoDesconocido);
+    }
+}
+
+void cVPK::NewFile(const QString& ruta)
+{
+    if (IsOpenFile())
+        CloseFile();
+    colocador_.reset();
+    const QFileInfo destino(ruta);
+    // Beside the target, so the rename at CloseFile stays on one file
+    // system; the leading dot keeps it out of a folder being added.
+    auto tmp = std::make_unique<QTemporaryFile>(
+        destino.absoluteDir().filePath(QStringLiteral(".~%1.XXXXXX").arg(destino.fileName())));
+    errno = 0;
+    if (!tmp->open())
+        LanzaArchivo(CodigoError::RutaNoEncontrada, ruta);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    vpk::WriteMagic(buf, "VPkg");
+    vpk::EscribeEntero32(buf, vpk::kVersion);
+    vpk::EscribeEntero32(buf, vpk::kPrimeraEntrada);
+    vpk::EscribeEntero16(buf, 0);
+    vpk::WriteMagic(buf, "VDir");
+    vpk::EscribeEntero32(buf, 0);
+    vpk::WriteMagic(buf, "VPkg");
+    vpk::EscribeEntero32(buf, vpk::kVersion);
+    vpk::EscribeEntero32(buf, vpk::kPrimeraEntrada);
+    vpk::EscribeBytes(*tmp, b);
+    file_ = std::move(tmp);
+    destino_ = destino.absoluteFilePath();
+    escritura_ = true;
+    count_ = 0;
+    D_ = vpk::kPrimeraEntrada;
+    changed_ = false;
+    PropBag.Clear();
+}
+
+void cVPK::OpenFile(const QString& ruta)
+{
+    if (IsOpenFile())
+        CloseFile();
+    colocador_.reset();
+    // Only read: nothing is ever added to a container opened here, and media
+    // or files without write permission open alike.
+    auto f = std::make_unique<QFile>(ruta);
+    errno = 0;
+    if (!f->open(QIODevice::ReadOnly))
+        LanzaArchivo(CodigoError::ArchivoNoEncontrado, ruta);
+    file_ = std::move(f);
+    destino_.clear();
+    escritura_ = false;
+    changed_ = false;
+    QFile& d = *file_;
+    QString magia;
+    Estructura(ErrorVPK::NoEsContenedor, [&] { magia = vpk::ReadMagic(d); });
+    if (magia != QStringLiteral("VPkg"))
+        ErrorVPK::Lanza(ErrorVPK::NoEsContenedor);
+    std::int32_t version = 0;
+    Estructura(ErrorVPK::SinDirectorio, [&] {
+        version = vpk::LeeEntero32(d);
+        if (version > vpk::kVersion)
+            ErrorVPK::Lanza(ErrorVPK::VersionPosterior);
+        D_ = vpk::LeeEntero32(d);
+        PropBag.ReadBag(d);
+    });
+    if (PropBag.ExistsProp(3))
+        ErrorVPK::Lanza(ErrorVPK::Propiedad3);
+    if (PropBag.ExistsProp(4))
+        ErrorVPK::Lanza(ErrorVPK::Propiedad4);
+    ReadDirectory();
+}
+
+void cVPK::ReadDirectory()
+{
+    QFile& d = *file_;
+    const qint64 tamano = d.size();
+    if (D_ < 0 || qint64(D_) + 4 > tamano || !d.seek(D_))
+        ErrorVPK::Lanza(ErrorVPK::SinDirectorio);
+    std::vector<cVPKFileInfo> leidas;
+    Estructura(ErrorVPK::SinDirectorio, [&] {
+        if (vpk::ReadMagic(d) != QStringLiteral("VDir"))
+            ErrorVPK::Lanza(ErrorVPK::SinDirectorio);
+        // Every header takes 28 bytes or more, so the file's size bounds the loop.
+        while (vpk::LeeEntero32(d) != 0) {
+            d.seek(d.pos() - 4);
+            cVPKFileInfo e;
+            e.ReadHeader(d);
+            // Where the data would lie must be inside the file: a reader
+            // never goes looking past its end.
+            if (e.Offset < 0 || e.CSize < 0 || e.OSize < 0 || qint64(e.Offset) + e.CSize > tamano)
+                ErrorVPK::Lanza(ErrorVPK::SinDirectorio);
+            leidas.push_back(std::move(e));
+        }
+    });
+    count_ = static_cast<std::int32_t>(leidas.size());
+    if (entries_.size() < leidas.size() + 1)
+        entries_.resize(leidas.size() + 101 - leidas.size() % 100);
+    std::move(leidas.begin(), leidas.end(), entries_.begin());
+    changed_ = false;
+}
+
+void cVPK::AddFromFile(const QString& nombre, std::uint8_t CMode, const QString& origen)
+{
+    RequireOpenFile();
+    if (!escritura_)
+        LanzaError(54, QStringLiteral("El contenedor está abierto solo para lectura"));
+    std::unique_ptr<cVPKCompressor> c = NewCompressorObject(CMode);
+    cVPKFileInfo e;
+    e.Name = nombre;
+    e.CMode = CMode;
+    const std::int32_t largo = e.LargoCabecera(); // error 5 for a name the code page lacks
+    e.Offset = D_ + largo + 2;
+    QFile& d = *file_;
+    try {
+        if (!d.seek(D_))
+            vpk::FalloEscritura(d);
+        e.WriteHeader(d);
+        vpk::WriteWord(d, 0);
+        e.CSize = c->CompressFromFile(*this, d, origen);
+        e.OSize = c->Consumidos;
+        const qint64 nuevoD = d.pos();
+        if (nuevoD > std::numeric_limits<std::int32_t>::max())
+            LanzaError(CodigoError::Desbordamiento,
+                       QStringLiteral("El contenedor no puede pasar de 2 GB"));
+        if (!d.seek(D_))
+            vpk::FalloEscritura(d);
+        e.WriteHeader(d);
+        D_ = static_cast<std::int32_t>(nuevoD);
+    } catch (...) {
+        // The record overwrote the directory: cut it off and write the
+        // directory again, so the container stays whole.
+        try {
+            d.resize(D_);
+            EscribeDirectorio();
+        } catch (...) {
+        }
+        throw;
+    }
+    if (static_cast<size_t>(count_) + 1 >= entries_.size())
+        entries_.resize(entries_.size() + 100);
+    entries_[static_cast<size_t>(count_)] = std::move(e);
+    ++count_;
+    changed_ = true;
+}
+
+void cVPK::AddDirectory(const QString& carpeta, std::uint8_t CMode, bool Recurse, const QString& base)
+{
+    AddDirectoryRec(carpeta, CMode, Recurse, base.isEmpty() ? carpeta : base);
+}
+
+void cVPK::AddDirectoryRec(const QString& carpeta, std::uint8_t CMode, bool Recurse, const QString& base)
+{
+    QDir dir(carpeta);
+    QFileInfoList lista = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                                            QDir::Unsorted);
+    // Sorted by the names' characters: the same container on every file system.
+    std::sort(lista.begin(), lista.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() < b.fileName(); });
+    const QDir raiz(base);
+    QStringList subcarpetas;
+    for (const QFileInfo& fi : lista) {
+        if (fi.fileName().startsWith(u'.'))
+            continue;
+        if (fi.isDir()) {
+            // A linked folder could lead back up the tree without end.
+            if (Recurse && !fi.isSymLink())
+                subcarpetas << fi.absoluteFilePath();
+            continue;
+        }
+        QString nombre = raiz.relativeFilePath(fi.absoluteFilePath());
+        nombre.replace(u'/', u'\\');
+        AddFromFile(nombre, CMode, fi.absoluteFilePath());
+    }
+    for (const QString& s : subcarpetas)
+        AddDirectoryRec(s, CMode, Recurse, base);
+}
+
+void cVPK::ExtractToFile(std::int32_t FileNum, const QString& destino)
+{
+    RequireOpenFile();
+    RequireEntry(FileNum);
+    const cVPKFileInfo& e = entries_[static_cast<size_t>(FileNum)];
+    std::unique_ptr<cVPKCompressor> c = NewCompressorObject(e.CMode);
+    if (e.OSize > LimiteExtraccion)
+        LanzaError(CodigoError::Desbordamiento,
+                   QStringLiteral("La entrada «%1» pasa del tamaño que se puede extraer").arg(e.Name));
+    c->MaximoSalida = e.OSize;
+    if (!file_->seek(e.Offset))
+        ErrorVPK::Lanza(ErrorVPK::SinDirectorio);
+    c->UncompressToFile(*this, *file_, destino, e.CSize);
+}
+
+QString cVPK::ExtractToFolder(std::int32_t FileNum, const QString& carpeta)
+{
+    RequireOpenFile();
+    RequireEntry(FileNum);
+    if (!colocador_ || colocador_->Base() != QFileInfo(carpeta).absoluteFilePath())
+        colocador_ = std::make_unique<ColocadorEntradas>(carpeta);
+    const QString ruta = colocador_->Destino(entries_[static_cast<size_t>(FileNum)].Name);
+    ExtractToFile(FileNum, ruta);
+    return ruta;
+}
+
+std::int32_t cVPK::GetFileCount() const
+{
+    RequireOpenFile();
+    return count_;
+}
+
+cVPKFileInfo cVPK::GetFileInfo(std::int32_t FileNum) const
+{
+    RequireEntry(FileNum);
+    const cVPKFileInfo& e = entries_[static_cast<size_t>(FileNum)];
+    cVPKFileInfo r;
+    r.Name = e.Name;
+    r.Flags = e.Flags;
+    r.CMode = e.CMode;
+    r.CLevel = e.CLevel;
+    r.ODate = e.ODate;
+    r.OTime = e.OTime;
+    r.OSize = e.OSize;
+    r.CSize = e.CSize;
+    return r;
+}
+
+void cVPK::EscribeDirectorio()
+{
+    QFile& d = *file_;
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    vpk::WriteMagic(buf, "VDir");
+    for (std::int32_t i = 0; i < count_; ++i)
+        entries_[static_cast<size_t>(i)].WriteHeader(buf);
+    vpk::EscribeEntero32(buf, 0);
+    vpk::WriteMagic(buf, "VPkg");
+    vpk::EscribeEntero32(buf, vpk::kVersion);
+    vpk::EscribeEntero32(buf, D_);
+    if (!d.seek(8))
+        vpk::FalloEscritura(d);
+    vpk::EscribeEntero32(d, D_);
+    if (!d.seek(D_))
+        vpk::FalloEscritura(d);
+    vpk::EscribeBytes(d, b);
+}
+
+void cVPK::FlushDirectory()
+{
+    RequireOpenFile();
+    // An opened container is only read: its directory on disk is the one in memory.
+    if (escritura_)
+        EscribeDirectorio();
+    changed_ = false;
+}
+
+void cVPK::CloseFile()
+{
+    RequireOpenFile();
+    PropBag.Clear();
+    // Whatever happens below, the container ends closed; a temporary file
+    // that was not renamed removes itself, leaving the target as it was.
+    struct Cierre {
+        cVPK& v;
+        ~Cierre()
+        {
+            v.file_.reset();
+            v.escritura_ = false;
+            v.changed_ = false;
+        }
+    } cierre{*this};
+    if (!escritura_)
+        return;
+    if (changed_)
+        EscribeDirectorio();
+    auto* tmp = static_cast<QTemporaryFile*>(file_.get());
+    errno = 0;
+    if (!tmp->flush())
+        LanzaArchivo(CodigoError::ErrorEntradaSalida, destino_);
+    const QFileInfo previo(destino_);
+    tmp->setPermissions(previo.exists() ? previo.permissions()
+                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                              QFile::ReadOther);
+    errno = 0;
+    if (std::rename(QFile::encodeName(tmp->fileName()).constData(), QFile::encodeName(destino_).constData()) != 0)
+        LanzaArchivo(CodigoError::ErrorAccesoRuta, destino_);
+    tmp->setAutoRemove(false);
+}
+
+void cVPK::Discard()
+{
+    if (!IsOpenFile())
+        return;
+    file_.reset(); // a temporary file removes itself
+    escritura_ = false;
+    changed_ = false;
+    PropBag.Clear();
+}
