@@ -216,10 +216,7 @@ void FrmImagenes::AlElegirRuta(const QString& ruta)
     if (timer1_->isActive())
         GuardaDescImagen();
     Protegido(windowTitle(), [&] {
-        {
-            const QScopedValueRollback<bool> mudo(callado_, true);
-            LlenaListaElementosCategoria(1, lstImgs_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
-        }
+        LlenaCategoriaCallada(lstImgs_, callado_, 1, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
     });
     if (!EligePrimeraFila(lstImgs_))
         MuestraImagenSeleccionada(0);
@@ -314,11 +311,7 @@ void FrmImagenes::GuardaDescImagen()
         rs->Fields(QStringLiteral("Desc"))->Value(texto);
         rs->Update();
         rs->CloseEx();
-        for (int i = 0; i < lstImgs_->count(); ++i)
-            if (lstImgs_->item(i)->data(Qt::UserRole).toInt() == n) {
-                lstImgs_->item(i)->setText(texto);
-                break;
-            }
+        RenombraDato(lstImgs_, n, texto, callado_);
     });
 }
 

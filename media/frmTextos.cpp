@@ -260,10 +260,7 @@ void FrmTextos::AlElegirRuta(const QString& ruta)
     if (!ruta.startsWith(u'/'))
         return;
     Protegido(windowTitle(), [&] {
-        {
-            const QScopedValueRollback<bool> mudo(callado_, true);
-            LlenaListaElementosCategoria(2, lstTextos_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
-        }
+        LlenaCategoriaCallada(lstTextos_, callado_, 2, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
     });
     if (!EligePrimeraFila(lstTextos_))
         MuestraTextoSeleccionado(0);

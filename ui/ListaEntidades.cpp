@@ -71,6 +71,22 @@ void LlenaListaCallada(QListWidget* lista, bool& callado, const QString& sql, co
     LlenaLista(lista, sql, campoTexto, true, QStringLiteral("Index"));
 }
 
+void LlenaCategoriaCallada(QListWidget* lista, bool& callado, short tipo, std::int32_t categoria,
+                           bool conSubcategorias)
+{
+    const QScopedValueRollback<bool> mudo(callado, true);
+    LlenaListaElementosCategoria(tipo, lista, categoria, conSubcategorias);
+}
+
+void RenombraDato(QListWidget* lista, std::int32_t dato, const QString& texto, bool& callado)
+{
+    const int fila = FilaDeDato(lista, dato);
+    if (fila < 0)
+        return;
+    const QScopedValueRollback<bool> mudo(callado, true);
+    lista->item(fila)->setText(texto);
+}
+
 bool EligePrimeraFila(QListWidget* lista)
 {
     if (!lista->isEnabled() || lista->count() == 0)

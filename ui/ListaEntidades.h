@@ -17,6 +17,14 @@ class QWidget;
 void LlenaListaCallada(QListWidget* lista, bool& callado, const QString& sql,
                        const QString& campoTexto = QStringLiteral("Desc"));
 
+// Fills the list with the items of kind tipo in the category (and its
+// subcategories when asked), unheard.
+void LlenaCategoriaCallada(QListWidget* lista, bool& callado, short tipo, std::int32_t categoria,
+                           bool conSubcategorias);
+
+// The row holding dato, when listed, shows texto; unheard.
+void RenombraDato(QListWidget* lista, std::int32_t dato, const QString& texto, bool& callado);
+
 // Makes the first row current, which the window hears, when the list holds
 // items; false when it holds none.
 bool EligePrimeraFila(QListWidget* lista);

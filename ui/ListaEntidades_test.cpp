@@ -79,6 +79,11 @@ TEST(ListaEntidades, SeleccionaLoMostradoONada)
     EXPECT_EQ(oidas, 1);
     EXPECT_EQ(FilaDeDato(&lista, 12), 2);
     EXPECT_EQ(FilaDeDato(&lista, 99), -1);
+    // A description stored renames its row only.
+    RenombraDato(&lista, 12, QStringLiteral("z"), callado);
+    RenombraDato(&lista, 99, QStringLiteral("y"), callado);
+    EXPECT_EQ(lista.item(2)->text(), QStringLiteral("z"));
+    EXPECT_EQ(lista.item(0)->text(), QStringLiteral("a"));
     // The placeholder of an empty list is no item.
     QListWidget vacia;
     AñadeElemento(&vacia, QStringLiteral("(vacía)"), 0);

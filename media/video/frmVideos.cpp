@@ -233,10 +233,7 @@ void FrmVideos::AlElegirRuta(const QString& ruta)
     if (timer1_->isActive())
         GuardaDescVideo();
     Protegido(windowTitle(), [&] {
-        {
-            const QScopedValueRollback<bool> mudo(callado_, true);
-            LlenaListaElementosCategoria(10, lstVids_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
-        }
+        LlenaCategoriaCallada(lstVids_, callado_, 10, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
     });
     if (lstVids_->isEnabled() && lstVids_->count() > 0) {
         if (lstVids_->currentRow() == 0 && lstVids_->item(0)->isSelected())
@@ -368,16 +365,7 @@ void FrmVideos::GuardaDescVideo()
     Protegido(windowTitle(), [&] { guardado = Videos::GuardaDescripcion(n, desc); });
     if (!guardado)
         return;
-    for (int i = 0; i < lstVids_->count(); ++i) {
-        QListWidgetItem* it = lstVids_->item(i);
-        if (it->data(Qt::UserRole).toInt() == n) {
-            {
-                const QScopedValueRollback<bool> mudo(callado_, true);
-                it->setText(desc);
-            }
-            break;
-        }
-    }
+    RenombraDato(lstVids_, n, desc, callado_);
 }
 
 void FrmVideos::Añadir()
