@@ -1,0 +1,74 @@
+#include "package/TextosPaquete.h"
+
+#include "runtime/Localizacion.h"
+
+namespace {
+QStringList Originales()
+{
+    return {
+        QStringLiteral("Ya hay otra operación en curso con este paquete."),
+        QStringLiteral("El texto '%1' no puede guardarse en Package.inf: tiene caracteres que el archivo no admite."),
+        QStringLiteral("No se pudo crear la base de datos del paquete: %1 (código %2). No se realizó la exportación."),
+        QStringLiteral("Este paquete está dañado."),
+        QStringLiteral(", versión "),
+        QStringLiteral("Creador: "),
+        QStringLiteral("Descripción: "),
+        QStringLiteral("Este paquete contiene:"),
+        QStringLiteral("%1 puede importar este paquete."),
+        QStringLiteral("Se necesita una versión más reciente de %1 para importar este paquete."),
+        QStringLiteral("%1 no puede importar este paquete."),
+        QStringLiteral("%1 sólo puede importar el historial de alumno de este paquete."),
+        QStringLiteral("%1 no puede importar paquetes de libros."),
+        QStringLiteral("Se necesita una versión más reciente de %1 para instalar este paquete."),
+        QStringLiteral("Se necesita una versión más reciente de %1 para instalar este plugin."),
+        QStringLiteral("%1 no soporta plugins."),
+        QStringLiteral("Se necesita una versión más reciente de %1 para restaurar esta copia de seguridad."),
+        QStringLiteral("Este paquete no puede ser importado por esta versión de %1."),
+        QStringLiteral("Tipo de paquete no soportado. No se realizó la exportación."),
+        QStringLiteral("Error %1 al crear Package.inf"),
+        QStringLiteral("Error %1 al reabrir Package.inf"),
+        QStringLiteral("El paquete es de una versión que no se puede importar (%1). No se realizó la importación."),
+        QStringLiteral("El nombre de la base de datos del paquete no es válido: '%1'."),
+        QStringLiteral("Importar"),
+        QStringLiteral("Leyendo el paquete..."),
+        QStringLiteral("Comprimiendo el paquete..."),
+        QStringLiteral("Formato de compresión no soportado (formato número %1)"),
+        QStringLiteral("El nombre '%1' no puede guardarse en el paquete: tiene caracteres que el paquete no admite."),
+        QStringLiteral("El archivo %1 ya existe en la carpeta destino. ¿Desea sobreescribirlo?"),
+        QStringLiteral("pregunta"),
+        QStringLiteral("imagen"),
+        QStringLiteral("imágenes"),
+        QStringLiteral("vídeo"),
+        QStringLiteral("texto"),
+        QStringLiteral("test"),
+        QStringLiteral("corrector"),
+        QStringLiteral("libro"),
+        QStringLiteral("capítulo"),
+        QStringLiteral("página"),
+        QStringLiteral("s"),
+        QStringLiteral("es"),
+    };
+}
+
+TablaConsts& Tabla()
+{
+    static TablaConsts t = [] {
+        TablaConsts n;
+        n.Define(Originales());
+        return n;
+    }();
+    return t;
+}
+} // namespace
+
+QString TextoPaquete(int n)
+{
+    return Tabla()(n);
+}
+
+void LocalizeConstantsPaquete(const cLocalize* loc)
+{
+    Tabla().Define(Originales());
+    if (loc)
+        Tabla().Localiza(*loc, QStringLiteral("cPackage"));
+}

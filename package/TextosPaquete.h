@@ -1,0 +1,58 @@
+#pragma once
+// The messages of the package object, numbered from 1 as the locale files
+// address them ("Consts(n)" of the module "cPackage").
+#include <QString>
+
+class cLocalize;
+
+namespace TextoPaq {
+enum : int {
+    Ocupado = 1,
+    TextoNoAdmitido,
+    SinBDPaquete,
+    Dañado,
+    Version,
+    Creador,
+    Descripcion,
+    Contiene,
+    Puede,
+    NuevaImportar,
+    NoPuede,
+    SoloHistorial,
+    NoLibros,
+    NuevaInstalar,
+    NuevaPlugin,
+    NoPlugins,
+    NuevaRestaurar,
+    NoImportable,
+    TipoNoSoportado,
+    ErrorCrearInf,
+    ErrorReabrirInf,
+    VersionDesconocida,
+    NombreBDNoValido,
+    Importar,
+    Leyendo,
+    Comprimiendo,
+    FormatoNoSoportado,
+    NombreNoAdmitido,
+    Sobreescribir,
+    Pregunta,
+    Imagen,
+    Imagenes,
+    Video,
+    Texto,
+    Test,
+    Corrector,
+    Libro,
+    Capitulo,
+    Pagina,
+    SufijoS,
+    SufijoEs,
+    Cuenta = SufijoEs
+};
+}
+
+// The entry's text ("%1" and "%2" where values go).
+QString TextoPaquete(int n);
+// Puts the built-in texts back and, with a localiser, the locale's over them.
+void LocalizeConstantsPaquete(const cLocalize* loc);

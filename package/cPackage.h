@@ -1,0 +1,267 @@
+#pragma once
+// The package object: every package operation runs through it. A window
+// makes one per operation, drives it in a fixed order (Nuevo … Exportar,
+// Comprimir, Cerrar to write; Abrir, ObtieneInfo, Importar, Cerrar to read)
+// and hears its progress and questions through an OyentePaquete.
+#include "package/EntornoPaquete.h"
+#include "package/InfPaquete.h"
+#include "package/OyentePaquete.h"
+#include "package/VersionPaquete.h"
+#include "runtime/cLista.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class cDatabase;
+class cUnzip;
+class cVPK;
+class cZip;
+class ErrorEjecucion;
+
+// Kinds of package.
+namespace TipoPaq {
+inline constexpr std::int16_t General = 1;
+inline constexpr std::int16_t Alumno = 2;
+inline constexpr std::int16_t Libro = 3;
+inline constexpr std::int16_t Plugin = 4;
+inline constexpr std::int16_t Copia = 5;
+}
+
+// Bits of Opciones.
+namespace OpcionPaq {
+inline constexpr std::int32_t DatosAlumno = 1 << 0;
+inline constexpr std::int32_t Historial = 1 << 1;
+inline constexpr std::int32_t Programa = 1 << 2;
+inline constexpr std::int32_t CifraPreguntas = 1 << 4;
+inline constexpr std::int32_t CifraTextos = 1 << 5;
+inline constexpr std::int32_t SinDepPreguntas = 1 << 16;
+inline constexpr std::int32_t SinDepTests = 1 << 17;
+inline constexpr std::int32_t SinDepCarpetas = 1 << 18;
+inline constexpr std::int32_t SinDepLibros = 1 << 19;
+inline constexpr std::int32_t SinDepCapitulos = 1 << 20;
+inline constexpr std::int32_t SinDepPrograma = 1 << 21;
+inline constexpr std::int32_t SinImagenes = 1 << 24;
+inline constexpr std::int32_t SinVideos = 1 << 25;
+inline constexpr std::int32_t SinLibros = 1 << 26;
+}
+
+// Element counts by kind, each a [GENERAL] key of Package.inf.
+struct ContadoresPaquete {
+    std::int32_t NumPreguntas = 0, NumImagenes = 0, NumVideos = 0, NumTextos = 0, NumTests = 0,
+                 NumPreguntasTests = 0, NumCarpetas = 0, NumCreadores = 0, NumCorrectores = 0, NumLibros = 0,
+                 NumCapitulos = 0, NumTestsCarpetas = 0, NumPaginas = 0, NumArchivos = 0, NumTiposTest = 0;
+};
+
+// One element of the package: a key and its item type code.
+struct ElementoPaquete {
+    std::int32_t clave = 0;
+    std::int32_t tipo = 0;
+};
+
+class cPackage {
+public:
+    explicit cPackage(EntornoPaquete entorno = {}, OyentePaquete* oyente = nullptr);
+    ~cPackage();
+    cPackage(const cPackage&) = delete;
+    cPackage& operator=(const cPackage&) = delete;
+
+    // --- Public variables, read and written by the callers.
+    cLista Errores;
+    cLista Archivos; // datum 1 a folder, 0 a file
+    bool AvisoArchivosFueraCarpeta = false;
+    bool PuedeImportar = false;
+    QString InfoResumida;
+    bool PreguntaReemplazo = true;
+    bool Reemplazar = false;
+    bool Cancelar = false;
+    bool SoloActualizar = false;
+
+    // --- Properties.
+    std::int32_t Alumno() const { return alumno_; }
+    void Alumno(std::int32_t v) { alumno_ = v; }
+    std::int32_t Grupo() const { return grupo_; }
+    void Grupo(std::int32_t v) { grupo_ = v; }
+    std::int32_t Opciones() const { return opciones_; }
+    void Opciones(std::int32_t v) { opciones_ = v; }
+    // The folder of the package file; setting it names the file after the
+    // title, so Nuevo comes first.
+    QString RutaArchivoComprimido() const;
+    void RutaArchivoComprimido(const QString& carpeta);
+
+    void FijaOyente(OyentePaquete* oyente) { oyente_ = oyente; }
+    const EntornoPaquete& Entorno() const { return entorno_; }
+    EntornoPaquete& Entorno() { return entorno_; }
+
+    // --- Starting, opening and describing.
+    // An empty work folder means a new private one.
+    void Nuevo(std::int16_t tipo, double version, const QString& titulo, const QString& carpetaTrabajo = {});
+    // A package file, a folder holding Package.inf, or empty (the object's
+    // own work folder). Raises what the container refuses.
+    void Abrir(const QString& ruta);
+    QString ObtieneInfo();
+    QString ObtieneConts(const QString& sangria) const;
+    std::int16_t ObtieneTipo() const { return tipoPaquete_; }
+    QString ObtieneTipoID() const { return tipoID_; }
+    QString ObtieneTitulo() const { return tituloPaquete_; }
+    float ObtieneVer() const { return version_.Valor(); }
+    VersionPaquete ObtieneVersion() const { return version_; }
+    QString ObtieneCreador() const { return nombreCreador_; }
+    void DebugInfo() {}
+
+    // --- Running.
+    void Exportar();
+    void Importar();
+    void Cerrar();
+
+    // --- Compression and extraction.
+    // Method 0 or 3 the container, 2 a ZIP archive; an empty destination is
+    // the default one.
+    void Comprimir(QString destino, std::int16_t metodo);
+    void DescomprimirEx(const QString& archivo, const QString& carpeta);
+    bool PreguntaSobreescribirArchivo(QString destino);
+    void CopiaArchivo(const QString& origen, const QString& destino, const QString& mensaje);
+
+    // --- For the drivers and steps.
+    const QString& CarpetaTrabajo() const { return carpetaTrabajo_; }
+    const QString& ArchivoPaquete() const { return archivoPaquete_; }
+    std::int16_t TipoPaquete() const { return tipoPaquete_; }
+    const QString& NombreBD() const { return nombreBD_; }
+    void NombreBD(const QString& v) { nombreBD_ = v; }
+    ContadoresPaquete& Contadores() { return contadores_; }
+    const ContadoresPaquete& Contadores() const { return contadores_; }
+    std::vector<ElementoPaquete>& Elementos() { return elementos_; }
+    QString TextoClave;
+    std::int16_t NumeroClave = 0;
+    QString Operacion;
+    QString ElementoActual;
+    std::int32_t ValorEstado = 0;
+    std::int32_t MaximoEstado() const { return maximoEstado_; }
+    const QString& TituloEstado() const { return tituloEstado_; }
+    const QString& MensajeEstado() const { return mensajeEstado_; }
+
+    // The package database the drivers use: for an import, the file named
+    // in Package.inf, or the SQLite copy of it when it was a Jet file.
+    const QString& RutaBDPaquete() const { return rutaBDPaquete_; }
+    cDatabase* BDPaquete() const { return bdPaquete_.get(); }
+    // Copies the template "Exportar.mdb" into the work folder and opens it.
+    // False, with one error line, when it cannot: the export then stops and
+    // Comprimir writes no package.
+    bool CreaBDPaquete();
+    // Opens the package database of an import; false with an error line.
+    bool AbreBDPaquete();
+    void CierraBDPaquete();
+    bool ExportacionFallida() const { return exportacionFallida_; }
+
+    // Error lines: the text, or "Error n (description)", then " durante "
+    // and the step, " en '" and the item when they are set.
+    void AnotaError(const QString& texto);
+    void AnotaError(const ErrorEjecucion& e);
+    // Runs a statement under the error trap: outside debug mode an error
+    // becomes one error line and the caller goes on.
+    void Atrapa(const std::function<void()>& sentencia);
+    bool Depuracion() const { return entorno_.depuracion; }
+
+    // Progress.
+    void MuestraEstado(const QString& titulo, const QString& mensaje, std::int32_t maximo);
+    void AvanzaEstado();
+    void FijaMaximoEstado(std::int32_t maximo);
+    void NotificaEstado();
+    void OcultaEstado();
+    void Avisa(QString texto);
+    // The replace question; returns Reemplazar.
+    bool ConsultaReemplazo();
+    void ReiniciaPaquete();
+
+    // Package.inf.
+    QString LeeDatoInf(const QString& seccion, const QString& clave) const { return inf_.Lee(seccion, clave); }
+    // A value Windows-1252 cannot hold is not written: an error line says so.
+    void EscribeDatoInf(const QString& seccion, const QString& clave, const QString& valor);
+    void EscribeContadores();
+    const InfPaquete& Inf() const { return inf_; }
+
+    static QString NombreTipoPaquete(std::int16_t tipo);
+    static std::int16_t TipoPaqueteDesdeNombre(const QString& texto);
+    // The default package file: ArchivoPaquete, else the title made safe
+    // plus ".pkg" in the user's documents folder.
+    QString DestinoPorDefecto() const;
+    // 2 ZIP, 3 container, -1 neither (or unreadable).
+    static std::int16_t TipoCompresion(const QString& ruta);
+    static bool EsCarpetaExistente(const QString& ruta);
+    // Extracts one entry (letter case ignored) or every entry of the opened
+    // package file into the folder (the work folder when empty).
+    void ExtraeArchivos(const QString& nombre, const QString& carpeta);
+
+    // Whether an operation of this object is running.
+    bool Ocupado() const { return ocupado_; }
+
+private:
+    // Marks the object busy for one operation; a second one started
+    // meanwhile (from a handler that yields to the event loop) finds it taken.
+    class Turno {
+    public:
+        explicit Turno(cPackage& p) : p_(p), libre_(!p.ocupado_) { p_.ocupado_ = true; }
+        ~Turno()
+        {
+            if (libre_)
+                p_.ocupado_ = false;
+        }
+        bool Libre() const { return libre_; }
+
+    private:
+        cPackage& p_;
+        bool libre_;
+    };
+    // A refused operation: an error line, raised in debug mode or when the
+    // operation traps nothing.
+    void Rechaza(const QString& operacion, bool atrapa);
+
+    void AbreArchivoComprimido(const QString& ruta);
+    void CierraArchivoComprimido();
+    void LeeGeneral();
+    // A private work folder, made when the object has none.
+    QString CarpetaPropia();
+    void SoltaCarpetaPropia();
+    // The names under the work folder that Windows-1252 cannot hold, each
+    // an error line; false when there was one.
+    bool NombresRepresentables();
+    void ComprimeContenedor(const QString& destino);
+    void ComprimeZip(const QString& destino);
+    void PreparaBDImportacion();
+    bool VersionImportable();
+
+    EntornoPaquete entorno_;
+    OyentePaquete* oyente_ = nullptr;
+    bool ocupado_ = false;
+
+    std::int32_t alumno_ = 0, grupo_ = 0, opciones_ = 0;
+
+    QString carpetaTrabajo_;
+    QString carpetaPropia_; // the private folder, removed at Cerrar
+    QString archivoPaquete_;
+    QString tituloPaquete_;
+    QString tipoID_;
+    std::int16_t tipoPaquete_ = 0;
+    VersionPaquete version_;
+    QString versionTexto_; // as Package.inf has it
+    QString nombreBD_;
+    QString nombreCreador_;
+    std::vector<ElementoPaquete> elementos_;
+    ContadoresPaquete contadores_;
+
+    QString tituloEstado_, mensajeEstado_;
+    std::int32_t maximoEstado_ = 0;
+
+    InfPaquete inf_;
+
+    std::int16_t formatoPaquete_ = 0;
+    std::unique_ptr<cZip> escritorZip_;
+    std::unique_ptr<cUnzip> lectorZip_;
+    std::unique_ptr<cVPK> contenedor_;
+
+    QString rutaBDPaquete_;
+    std::unique_ptr<cDatabase> bdPaquete_;
+    bool exportacionFallida_ = false;
+};
