@@ -93,7 +93,7 @@ FrmEditaPagina::FrmEditaPagina(std::int32_t pagina, std::int32_t capitulo, QWidg
                            1080, 1600, 4400);
     pista->setWordWrap(true);
     pista->resize(Medios::Px(4400), Medios::Px(660));
-    auto* l5 = Etiqueta(this, QStringLiteral("Label5"), QStringLiteral("&Notas:"), 120, 2360);
+    auto* l5 = Etiqueta(this, QStringLiteral("Label5"), QStringLiteral("N&otas:"), 120, 2360);
     txtNotas_ = new QPlainTextEdit(this);
     txtNotas_->setObjectName(QStringLiteral("txtNotas"));
     txtNotas_->setTabChangesFocus(true);

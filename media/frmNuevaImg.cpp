@@ -124,8 +124,8 @@ FrmNuevaImg::FrmNuevaImg(std::int32_t categ, QWidget* dueño) : QDialog(dueño),
     cmdAceptar_ = boton("&Aceptar", "cmdAceptar", 120);
     cmdAceptar_->setDefault(true);
     cmdCancelar_ = boton("&Cancelar", "cmdCancelar", 600);
-    cmdRed_ = boton("&Red...", "cmdRed", 1200);
-    cmdAdquirir_ = boton("&Adquirir...", "cmdAdquirir", 1800);
+    cmdRed_ = boton("R&ed...", "cmdRed", 1200);
+    cmdAdquirir_ = boton("Ad&quirir...", "cmdAdquirir", 1800);
     cmdNuevaCateg_ = boton("&Nueva categoría...", "cmdNuevaCateg", 4080);
     cmdImportar_ = boton("&Importar...", "cmdImportar", 5520);
     cmdImportar_->setEnabled(false);

@@ -19,6 +19,8 @@ struct EntornoPaquete {
     // database.
     std::int32_t creadorPropio = 0;
     QString nombreCreadorPropio;
+    // The books folder: the page files of chapters live in it or below it.
+    QString carpetaLibros;
     // The folder of the template package database "Exportar.mdb".
     QString carpetaPlantillas;
     // Where a package without a folder of its own is written; empty: the

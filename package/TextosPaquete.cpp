@@ -47,6 +47,18 @@ QStringList Originales()
         QStringLiteral("página"),
         QStringLiteral("s"),
         QStringLiteral("es"),
+        QStringLiteral("Exportar"),
+        QStringLiteral("Resolviendo las dependencias..."),
+        QStringLiteral("Copiando elementos y archivos..."),
+        QStringLiteral("Importando elementos..."),
+        QStringLiteral("No se encuentra: %1 %2"),
+        QStringLiteral("No se encuentra el creador %1"),
+        QStringLiteral("El árbol de categorías del paquete tiene un ciclo en la categoría %1"),
+        QStringLiteral("%1 no puede importar paquetes de Alumno versión 1.0"),
+        QStringLiteral("Valor no válido en la columna %1: '%2'"),
+        QStringLiteral("%1: añadidos %2, reemplazados %3, conservados %4, omitidos %5"),
+        QStringLiteral("Preguntas|Imágenes|Textos|Tests|Creadores|Carpetas|Correctores|Libros|Capítulos|Páginas|Vídeos|Tipos de test|Grupos"),
+        QStringLiteral("La importación se detuvo durante %1; lo importado hasta entonces se conserva."),
     };
 }
 

@@ -48,7 +48,19 @@ enum : int {
     Pagina,
     SufijoS,
     SufijoEs,
-    Cuenta = SufijoEs
+    Exportar,
+    Resolviendo,
+    Copiando,
+    Importando,
+    NoSeEncuentra,
+    NoSeEncuentraCreador,
+    CicloCategorias,
+    AlumnoVersion10,
+    ValorNoValido,
+    Resumen,
+    NombresTipos,
+    Detenida,
+    Cuenta = Detenida
 };
 }
 

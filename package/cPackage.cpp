@@ -37,6 +37,9 @@ void cPackage::ReiniciaPaquete()
 {
     contadores_ = {};
     elementos_.clear();
+    vistos_.clear();
+    CacheCategorias.Vacia();
+    ResumenImportacion.clear();
     Operacion.clear();
     ElementoActual.clear();
     ValorEstado = 0;
@@ -49,6 +52,8 @@ void cPackage::ReiniciaPaquete()
     PuedeImportar = false;
     Reemplazar = false;
     Cancelar = false;
+    Detener = false;
+    DetenidaEn.clear();
     SoloActualizar = false;
     PreguntaReemplazo = true;
 }

@@ -9,6 +9,10 @@
 #include "package/VersionPaquete.h"
 #include "runtime/cLista.h"
 
+#include <QHash>
+#include <QMap>
+#include <QStringList>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -16,6 +20,7 @@
 #include <vector>
 
 class cDatabase;
+class cItemList;
 class cUnzip;
 class cVPK;
 class cZip;
@@ -55,10 +60,48 @@ struct ContadoresPaquete {
                  NumCapitulos = 0, NumTestsCarpetas = 0, NumPaginas = 0, NumArchivos = 0, NumTiposTest = 0;
 };
 
+// Item type codes: one numbering for the export window's list, the element
+// list and the import.
+namespace TipoElem {
+inline constexpr std::int32_t Pregunta = 0;
+inline constexpr std::int32_t Imagen = 1;
+inline constexpr std::int32_t Texto = 2;
+inline constexpr std::int32_t Test = 3;
+inline constexpr std::int32_t Creador = 4;
+inline constexpr std::int32_t Carpeta = 5;
+inline constexpr std::int32_t Corrector = 6;
+inline constexpr std::int32_t Libro = 7;
+inline constexpr std::int32_t Capitulo = 8;
+inline constexpr std::int32_t Pagina = 9;
+inline constexpr std::int32_t Video = 10;
+inline constexpr std::int32_t TipoTest = 11;
+inline constexpr std::int32_t Grupo = 12;
+}
+
 // One element of the package: a key and its item type code.
 struct ElementoPaquete {
     std::int32_t clave = 0;
     std::int32_t tipo = 0;
+};
+
+// Each distinct category resolved once per package operation: on export a
+// main category to its package node and path, on import a package node (or
+// a lower-cased legacy path) to its main category.
+struct CacheCategoriasPaquete {
+    QHash<std::int32_t, std::int32_t> destinoDeClave;
+    QHash<std::int32_t, QString> rutaDeClave;
+    QHash<QString, std::int32_t> destinoDeRuta;
+    void Vacia()
+    {
+        destinoDeClave.clear();
+        rutaDeClave.clear();
+        destinoDeRuta.clear();
+    }
+};
+
+// What an import did with the rows of one kind of item.
+struct CuentaImportacion {
+    std::int32_t añadidos = 0, reemplazados = 0, conservados = 0, omitidos = 0;
 };
 
 class cPackage {
@@ -77,6 +120,11 @@ public:
     bool PreguntaReemplazo = true;
     bool Reemplazar = false;
     bool Cancelar = false;
+    // The status window's cancel: an export stops before anything is
+    // compressed (no package is written), an import between two items; the
+    // import's step then stands in DetenidaEn.
+    bool Detener = false;
+    QString DetenidaEn;
     bool SoloActualizar = false;
 
     // --- Properties.
@@ -111,6 +159,16 @@ public:
     QString ObtieneCreador() const { return nombreCreador_; }
     void DebugInfo() {}
 
+    // --- The element list, in the order of adding. Añadir and AñadirLibros
+    // skip key 0 and a pair already listed; the other two append as given.
+    void Añadir(std::int32_t clave, std::int32_t tipo);
+    void AñadirLista(const cItemList& lista, std::int16_t tipoPredeterminado);
+    void AñadirArray(std::int32_t n, const std::vector<std::int32_t>& claves, const std::vector<std::int16_t>& tipos);
+    void AñadirLibros(const cItemList& lista);
+    std::int32_t NumElementos() const { return std::int32_t(elementos_.size()); }
+    // Completes the list with what the chosen items need elsewhere.
+    void Dependencias();
+
     // --- Running.
     void Exportar();
     void Importar();
@@ -135,6 +193,11 @@ public:
     std::vector<ElementoPaquete>& Elementos() { return elementos_; }
     QString TextoClave;
     std::int16_t NumeroClave = 0;
+    CacheCategoriasPaquete CacheCategorias;
+    // The import's summary by item type code, and its lines, one per kind
+    // that had rows, for the caller to show.
+    QMap<std::int32_t, CuentaImportacion> ResumenImportacion;
+    QStringList LineasResumen() const;
     QString Operacion;
     QString ElementoActual;
     std::int32_t ValorEstado = 0;
@@ -154,6 +217,7 @@ public:
     bool AbreBDPaquete();
     void CierraBDPaquete();
     bool ExportacionFallida() const { return exportacionFallida_; }
+    void AnulaExportacion() { exportacionFallida_ = true; }
 
     // Error lines: the text, or "Error n (description)", then " durante "
     // and the step, " en '" and the item when they are set.
@@ -248,7 +312,14 @@ private:
     QString versionTexto_; // as Package.inf has it
     QString nombreBD_;
     QString nombreCreador_;
+    void ReuneArchivosCapitulos();
+    void AnotaCarpetaCapitulo(std::int32_t capitulo);
+    void AgregaCarpetaArchivos(QString carpeta);
+    void ExpandeCarpetasArchivos();
+
     std::vector<ElementoPaquete> elementos_;
+    QSet<quint64> vistos_; // the pairs of elementos_, for Añadir
+    void CuentaElemento(std::int32_t tipo);
     ContadoresPaquete contadores_;
 
     QString tituloEstado_, mensajeEstado_;

@@ -127,3 +127,10 @@ const DialogoRegistrable* DialogoRegistrado(const QString& tipo)
     const auto it = Dialogos().find(tipo);
     return it == Dialogos().end() ? nullptr : &it->second;
 }
+
+QStringList DialogosRegistrados()
+{
+    QStringList r;
+    for (const auto& [tipo, dialogo] : Dialogos()) r << tipo;
+    return r;
+}

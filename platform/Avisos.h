@@ -71,6 +71,8 @@ using DialogoRegistrable = std::function<QVariant(const Peticion&)>;
 void RegistraDialogo(const QString& tipo, DialogoRegistrable dialogo);
 // The dialog registered for the kind, or nullptr.
 const DialogoRegistrable* DialogoRegistrado(const QString& tipo);
+// The kinds that have a dialog registered.
+QStringList DialogosRegistrados();
 
 // The silent answer to a request: cancel where there is one, else the default.
 QVariant RespuestaPorDefecto(const Peticion& p);

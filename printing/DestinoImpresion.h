@@ -17,6 +17,9 @@ public:
     // Called before a print run: false when the run cannot start (the user
     // would not name the PDF file).
     virtual bool PreparaTrabajo() { return true; }
+    // The name of the document about to print (a test's title): a printer
+    // that writes files proposes it as the file's name.
+    virtual void NombreTrabajo(const QString& nombre) { (void)nombre; }
     // The sheet being printed; the first call after EndDoc starts a job.
     // Null when no job can be opened.
     virtual SuperficieDibujo* Hoja() = 0;

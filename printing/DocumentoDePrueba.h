@@ -21,6 +21,8 @@ public:
     std::function<void(int)> alMaquetar;
     int hechas = 0;
 
+    QString titulo;
+    QString Titulo() override { return titulo; }
     bool GetHasOptions() override { return opciones; }
     bool GetMarcarCorrectas() override { return marcar; }
     std::int16_t GetNumPags() override

@@ -1,5 +1,6 @@
 #pragma once
 // What the print driver and the preview ask of a printable document.
+#include <QString>
 #include <cstdint>
 #include <functional>
 
@@ -13,6 +14,8 @@ public:
     // Printed questions show check marks at their correct answers.
     virtual bool GetMarcarCorrectas() { return false; }
     virtual std::int16_t GetNumPags() = 0;
+    // Its name, proposed for the file it prints to; empty for none.
+    virtual QString Titulo() { return {}; }
     virtual bool IsLastPage(std::int16_t pagina) = 0;
     virtual bool ValidatePage(std::int16_t pagina) = 0;
     virtual void PrintPage(SuperficieDibujo& d, std::int16_t pagina) = 0;

@@ -74,6 +74,7 @@ std::unique_ptr<ImpresoraQt> ImpresoraQt::PDF(const QString& archivo)
     r->printer_.setResolution(1440);
     r->printer_.setPageSize(QPageSize(QPageSize::A4));
     r->archivo_ = archivo;
+    r->archivoFijo_ = true;
     r->medida_ = std::make_unique<MedidaImpresora>(&r->printer_);
     return r;
 }
@@ -84,18 +85,66 @@ bool ImpresoraQt::PreparaTrabajo()
 {
     trabajos_ = 0;
     archivos_.clear();
-    if (!EsPDF() || !preguntaArchivo_)
+    if (!EsPDF() || archivoFijo_)
         return true;
-    Peticion p;
-    p.tipo = TipoPeticion::GuardarArchivo;
-    p.titulo = QStringLiteral("Imprimir");
-    p.valor = archivo_.isEmpty() ? QDir::home().filePath(QStringLiteral("Velmora.pdf")) : archivo_;
-    p.opciones = QStringList{QStringLiteral("Documentos PDF (*.pdf)")};
-    const QString r = Pregunta(p).toString();
-    if (r.isEmpty())
-        return false;
-    archivo_ = r;
-    return true;
+    if (archivoDelDialogo_) {
+        // The printer dialog named this run's file, and asked before replacing it.
+        archivoDelDialogo_ = false;
+        return true;
+    }
+    if (!preguntaArchivo_)
+        return true;
+    QString propuesta = ArchivoPropuesto();
+    for (;;) {
+        Peticion p;
+        p.tipo = TipoPeticion::GuardarArchivo;
+        p.titulo = QStringLiteral("Imprimir");
+        p.valor = propuesta;
+        p.opciones = QStringList{QStringLiteral("Documentos PDF (*.pdf)")};
+        p.extra.insert(QStringLiteral("sufijo"), QStringLiteral("pdf"));
+        // Asked here, once, whatever dialog answers.
+        p.extra.insert(QStringLiteral("sinConfirmarReemplazo"), true);
+        const QString r = Pregunta(p).toString();
+        if (r.isEmpty())
+            return false;
+        if (!QFileInfo::exists(r)
+            || Mensaje(QStringLiteral("El archivo %1 ya existe. ¿Desea reemplazarlo?").arg(QFileInfo(r).fileName()),
+                       4 + 48 + 256, QStringLiteral("Imprimir"))
+                   == RespuestaMsg::Si) {
+            archivo_ = r;
+            return true;
+        }
+        propuesta = r;
+    }
+}
+
+namespace {
+// A document's name as a file name: no folders, no characters a file system
+// refuses, bounded.
+QString NombreArchivo(const QString& nombre)
+{
+    QString r;
+    for (QChar c : nombre)
+        r += (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) ? QChar(u'_') : c;
+    r = r.simplified().left(100);
+    while (r.startsWith(u'.'))
+        r.remove(0, 1);
+    return r.isEmpty() ? QStringLiteral("Velmora") : r;
+}
+}
+
+QString ImpresoraQt::ArchivoPropuesto() const
+{
+    const QDir carpeta = archivo_.isEmpty() ? QDir::home() : QFileInfo(archivo_).dir();
+    return carpeta.filePath(NombreArchivo(nombreTrabajo_) + QStringLiteral(".pdf"));
+}
+
+void ImpresoraQt::NombreTrabajo(const QString& nombre)
+{
+    nombreTrabajo_ = nombre;
+    // The printer dialog proposes this name, not the last run's.
+    if (EsPDF() && !archivoFijo_ && !archivoDelDialogo_ && !printer_.outputFileName().isEmpty() && hoja_ == nullptr)
+        printer_.setOutputFileName(ArchivoPropuesto());
 }
 
 QString ImpresoraQt::ArchivoTrabajo() const
@@ -163,10 +212,14 @@ QSizeF ImpresoraQt::Papel()
 
 void ImpresoraQt::ImpresoraCambiada()
 {
-    // The dialog may have chosen a PDF file: print there without asking.
+    // The dialog may have chosen a PDF file: this run prints there without
+    // asking again; the next runs ask for a name of their own.
     if (EsPDF() && !printer_.outputFileName().isEmpty()) {
         archivo_ = printer_.outputFileName();
-        preguntaArchivo_ = false;
+        if (!archivoFijo_) {
+            archivoDelDialogo_ = true;
+            preguntaArchivo_ = true;
+        }
     }
     medida_ = std::make_unique<MedidaImpresora>(&printer_);
 }

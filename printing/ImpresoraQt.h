@@ -15,7 +15,7 @@ public:
     // The default printer; PDF output asked for at every run when none is
     // installed.
     static std::unique_ptr<ImpresoraQt> Predeterminada();
-    // PDF output to that file. With several jobs in one run (one job a page),
+    // PDF output to that file, never asked. With several jobs in one run (one job a page),
     // the second and later ones go to "name-2.pdf" and so on.
     static std::unique_ptr<ImpresoraQt> PDF(const QString& archivo);
     ~ImpresoraQt() override;
@@ -35,6 +35,10 @@ public:
     QSizeF Papel() override;
     QPrinter* ImpresoraReal() override { return &printer_; }
     void ImpresoraCambiada() override;
+    void NombreTrabajo(const QString& nombre) override;
+    // The file a run to a file proposes: the document's name in the folder
+    // last printed to.
+    QString ArchivoPropuesto() const;
 
 private:
     ImpresoraQt();
@@ -45,6 +49,9 @@ private:
     std::unique_ptr<PaginaImpresora> hoja_;
     bool sinImpresora_ = false;
     bool preguntaArchivo_ = false;
+    bool archivoFijo_ = false;       // PDF(): always that file
+    bool archivoDelDialogo_ = false; // the printer dialog named the next run's file
+    QString nombreTrabajo_;
     QString archivo_;
     int trabajos_ = 0;
     QStringList archivos_;

@@ -97,6 +97,16 @@ std::int16_t cDocumento::GetNumPagsCorr()
     return numPagsCorr_;
 }
 
+QString cDocumento::Titulo()
+{
+    if (DocID == 0)
+        return {};
+    const QString titulo = CampoTexto(QStringLiteral("Tests"), QStringLiteral("Titulo"), DocID).trimmed();
+    if (titulo.isEmpty())
+        return {};
+    return EsCorr() ? QStringLiteral("Correctores - ") + titulo : titulo;
+}
+
 std::int16_t cDocumento::GetNumPags()
 {
     if (EsCorr()) {

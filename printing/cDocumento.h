@@ -32,6 +32,7 @@ public:
     bool GetHasOptions() override;
     bool GetMarcarCorrectas() override { return MarcarCorrectas; }
     std::int16_t GetNumPags() override;
+    QString Titulo() override;
     bool IsLastPage(std::int16_t pagina) override;
     bool ValidatePage(std::int16_t pagina) override;
     void PrintPage(SuperficieDibujo& d, std::int16_t pagina) override;

@@ -48,8 +48,10 @@ DestinoImpresion& cImpresora::Destino() { return destino_ ? *destino_ : Impresor
 void cImpresora::SetDoc(DocumentoImprimible* doc)
 {
     Doc = doc;
-    if (Doc)
+    if (Doc) {
         Doc->Printer = this;
+        Destino().NombreTrabajo(Doc->Titulo());
+    }
 }
 
 void cImpresora::VistaPrevia(std::int16_t comienzo)
@@ -129,6 +131,7 @@ void cImpresora::Imprimir(bool todo)
         UpdateStatus(hechas, total);
     Cancelar = false;
     DestinoImpresion& destino = Destino();
+    destino.NombreTrabajo(Doc->Titulo());
     if (total > 0 && !destino.PreparaTrabajo())
         return;
     const std::vector<std::int16_t> paginas = Pags;

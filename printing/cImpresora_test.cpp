@@ -7,6 +7,7 @@
 #include "runtime/ErrorEjecucion.h"
 
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -240,4 +241,71 @@ TEST(cImpresoraPDF, SinImpresoraPideElNombreDelArchivo)
     doc.dibujadas.clear();
     imp.Imprimir(true);
     EXPECT_TRUE(doc.dibujadas.isEmpty());
+}
+
+TEST(cImpresoraPDF, CadaImpresionAUnArchivoProponeSuNombreYPreguntaAntesDeReemplazar)
+{
+    QTemporaryDir dir;
+    auto impresora = ImpresoraQt::Predeterminada();
+    // The printer dialog sends the listing to a file of that folder.
+    const QString listado = dir.filePath(QStringLiteral("listado.pdf"));
+    impresora->ImpresoraReal()->setOutputFormat(QPrinter::PdfFormat);
+    impresora->ImpresoraReal()->setOutputFileName(listado);
+    impresora->ImpresoraCambiada();
+    AvisosDePrueba avisos;
+    DocumentoDePrueba doc(1);
+    doc.titulo = QStringLiteral("Listado de tests");
+    cImpresora imp(impresora.get());
+    imp.SetDoc(&doc);
+    imp.Imprimir(true);
+    EXPECT_TRUE(avisos.pedidas.empty());
+    ASSERT_TRUE(QFile::exists(listado));
+    const QByteArray antes = [&] {
+        QFile f(listado);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    // "Imprimir todo" of a test: its own name in that folder, asked.
+    DocumentoDePrueba test(2);
+    test.titulo = QStringLiteral("Sumas: 1/2");
+    imp.SetDoc(&test);
+    const QString sumas = dir.filePath(QStringLiteral("Sumas_ 1_2.pdf"));
+    avisos.responder = [](const Peticion& p) -> QVariant {
+        return p.tipo == TipoPeticion::GuardarArchivo ? QVariant(p.valor) : RespuestaPorDefecto(p);
+    };
+    imp.Imprimir(true);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].tipo, TipoPeticion::GuardarArchivo);
+    EXPECT_EQ(avisos.pedidas[0].valor, sumas);
+    EXPECT_TRUE(QFile::exists(sumas));
+    QFile f(listado);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), antes);
+
+    // Printed again to the same file: asked before replacing; No asks for
+    // another name, and no name prints nothing.
+    test.dibujadas.clear();
+    avisos.pedidas.clear();
+    int nombres = 0;
+    avisos.responder = [&](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::GuardarArchivo) return ++nombres == 1 ? p.valor : QString();
+        if (p.tipo == TipoPeticion::Mensaje) return RespuestaMsg::No;
+        return RespuestaPorDefecto(p);
+    };
+    imp.Imprimir(true);
+    ASSERT_EQ(avisos.pedidas.size(), 3u);
+    EXPECT_EQ(avisos.pedidas[1].tipo, TipoPeticion::Mensaje);
+    EXPECT_EQ(avisos.pedidas[1].mensaje, QStringLiteral("El archivo Sumas_ 1_2.pdf ya existe. ¿Desea reemplazarlo?"));
+    EXPECT_EQ(avisos.pedidas[2].tipo, TipoPeticion::GuardarArchivo);
+    EXPECT_TRUE(test.dibujadas.isEmpty());
+    // Yes replaces it.
+    avisos.pedidas.clear();
+    avisos.responder = [](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::GuardarArchivo) return p.valor;
+        if (p.tipo == TipoPeticion::Mensaje) return RespuestaMsg::Si;
+        return RespuestaPorDefecto(p);
+    };
+    imp.Imprimir(true);
+    EXPECT_EQ(test.dibujadas.size(), 2);
+    EXPECT_EQ(impresora->Archivos(), QStringList{sumas});
 }

@@ -1,4 +1,5 @@
 #include "printing/frmAsistenteNuevaPlantilla.h"
+#include "ui/FuncionesVentanas.h"
 
 #include "data/Consultas.h"
 #include "data/cDatabase.h"
@@ -253,6 +254,8 @@ void frmAsistenteNuevaPlantilla::Carga(const QString& nombre, const QString& car
         lstCarpeta->setCurrentRow(l);
         if (l < 0)
             lstCarpeta->clearSelection();
+        if (l < 0)
+            SeleccionaUnica(lstCarpeta);
     } catch (const std::exception& e) {
         InformaError(e, windowTitle());
     }

@@ -189,9 +189,9 @@ TEST_P(Gestor, AsistenteTamañosYRutas)
     f.Siguiente();
     EXPECT_EQ(f.Panel(), 4);
     f.txtNombre->setText(QStringLiteral("Nueva"));
-    // On an empty table nothing is proposed as the folder.
-    EXPECT_TRUE(f.lstCarpeta->selectedItems().isEmpty());
-    f.lstCarpeta->setCurrentRow(0);
+    // On an empty table the only folder is proposed, and going on takes it.
+    ASSERT_EQ(f.lstCarpeta->count(), 1);
+    EXPECT_EQ(f.lstCarpeta->selectedItems().size(), 1);
     f.Siguiente();
     EXPECT_EQ(f.Panel(), 5);
     f.Finalizar();

@@ -27,6 +27,8 @@ public:
 
     QString Path() const { return lista_.Path(); }
     void Path(const QString& ruta) { lista_.Path(ruta); }
+    // The highlighted category (the current one when none is).
+    QString RutaElegida() const { return lista_.RutaElegida(); }
 
 Q_SIGNALS:
     void SelectedPath(const QString& ruta);

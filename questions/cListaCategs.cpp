@@ -263,15 +263,18 @@ void cListaCategs::DblClick()
     const std::int32_t r = ODL.ListIndex();
     if (r < 0)
         return;
-    if (r == 0) {
-        Path(QStringLiteral("/"));
-        return;
-    }
+    Path(RutaFila(r));
+}
+
+QString cListaCategs::RutaFila(std::int32_t r) const
+{
+    if (r < 0 || r >= ODL.ListCount())
+        return {};
+    if (r == 0)
+        return QStringLiteral("/");
     const Fila fr = DescomponeFilaCategs(r);
-    if (fr.nivel == 0) {
-        Path(fr.nombre);
-        return;
-    }
+    if (fr.nivel == 0)
+        return fr.nombre;
     QString q = QStringLiteral("/") + fr.nombre;
     std::int32_t k = r - 1;
     if (fr.dibujo == 0) {
@@ -282,7 +285,13 @@ void cListaCategs::DblClick()
     }
     for (std::int32_t i = k; i >= 1; --i)
         q = QStringLiteral("/") + DescomponeFilaCategs(i).nombre + q;
-    Path(q);
+    return q;
+}
+
+QString cListaCategs::RutaElegida() const
+{
+    const QString r = RutaFila(ODL.ListIndex());
+    return r.isEmpty() ? path_ : r;
 }
 
 QString cListaCategs::RutaMadre() const

@@ -57,6 +57,11 @@ public:
     // The path of the parent of the current path ("/" for a pseudo-path), or
     // "" at the root.
     QString RutaMadre() const;
+    // The path a row leads to ("" for no row), and the one the highlighted
+    // row leads to, or the current path when none is highlighted: what the
+    // teacher sees chosen.
+    QString RutaFila(std::int32_t fila) const;
+    QString RutaElegida() const;
 
     // Rows as stored ("level,slot,name"), for the host and for checks.
     QStringList Filas() const;

@@ -44,7 +44,7 @@ FrmBuscarCateg::FrmBuscarCateg(QWidget* dueño) : QDialog(dueño)
     setWindowTitle(QStringLiteral("Buscar categoría"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    Etiqueta(this, "Label3", QStringLiteral("&1)"), 120, 120, true);
+    QLabel* paso1 = Etiqueta(this, "Label3", QStringLiteral("&1)"), 120, 120, true);
     Etiqueta(this, "Label4", QStringLiteral("Introduzca el nombre o parte del nombre de la categoría a buscar."), 360,
              120);
     QLabel* l1 = Etiqueta(this, "Label1", QStringLiteral("&Nombre:"), 360, 390);
@@ -52,15 +52,17 @@ FrmBuscarCateg::FrmBuscarCateg(QWidget* dueño) : QDialog(dueño)
     txtNombre_->setObjectName(QStringLiteral("txtNombre"));
     txtNombre_->setGeometry(Px(1200), Px(360), Px(4455), Px(315));
     l1->setBuddy(txtNombre_);
+    paso1->setBuddy(txtNombre_);
     cmdBuscar_ = new QPushButton(QStringLiteral("&Buscar"), this);
     cmdBuscar_->setObjectName(QStringLiteral("cmdBuscar"));
     cmdBuscar_->setGeometry(Px(5760), Px(360), Px(1215), Px(375));
-    Etiqueta(this, "Label2", QStringLiteral("&2)"), 120, 840, true);
+    QLabel* paso2 = Etiqueta(this, "Label2", QStringLiteral("&2)"), 120, 840, true);
     QLabel* l5 = Etiqueta(this, "Label5", QStringLiteral("Seleccione la categoría de la lista."), 360, 840);
     lstCategs_ = new ListaOrdenada(this);
     lstCategs_->setObjectName(QStringLiteral("lstCategs"));
     lstCategs_->setGeometry(Px(360), Px(1080), Px(5295), Px(1815));
     l5->setBuddy(lstCategs_);
+    paso2->setBuddy(lstCategs_);
     cmdAceptar_ = new QPushButton(QStringLiteral("&Aceptar"), this);
     cmdAceptar_->setObjectName(QStringLiteral("cmdAceptar"));
     cmdAceptar_->setGeometry(Px(5760), Px(1080), Px(1215), Px(375));

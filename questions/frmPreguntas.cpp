@@ -180,8 +180,19 @@ void FrmPreguntas::Construye()
                QStringLiteral("Index"));
     connect(panel_, &PanelCategorias::SelectedPath, this,
             [this](const QString& ruta) { Protegido(TituloAviso(), [&] { AlElegirCategoria(ruta); }); });
+    // A click makes the row current before it selects it, the keyboard the
+    // other way round: the current row is the one shown, and a row left
+    // unselected (Ctrl+click) empties the pane.
     connect(lstPregs_, &QListWidget::currentRowChanged, this, [this] {
         if (!silencio_) Protegido(TituloAviso(), [this] { AlSeleccionarFila(); });
+    });
+    connect(lstPregs_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (silencio_ || modo_ != Navegar || !lstPregs_->isEnabled()) return;
+        QListWidgetItem* it = lstPregs_->currentItem();
+        const std::int32_t n = it && it->isSelected()              ? it->data(Qt::UserRole).toInt()
+                               : lstPregs_->selectedItems().isEmpty() ? 0
+                                                                      : mostrada_;
+        if (n != mostrada_) Protegido(TituloAviso(), [this, n] { CargaPregunta(n); });
     });
 
     // Esc leaves an edit as "Cancelar" does.
@@ -540,7 +551,7 @@ void FrmPreguntas::AlSeleccionarFila()
         lstPregs_->setCurrentRow(fila);
     }
     QListWidgetItem* it = lstPregs_->currentItem();
-    CargaPregunta(it && it->isSelected() ? it->data(Qt::UserRole).toInt() : 0);
+    CargaPregunta(it ? it->data(Qt::UserRole).toInt() : 0);
 }
 
 void FrmPreguntas::RellenaCategoria(const QString& ruta)

@@ -10,6 +10,7 @@
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
 #include "shell/frmMain.h"
+#include "ui/TeclasAcceso.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -146,6 +148,50 @@ TEST_P(VentanaPreguntas, DejarUnaPreguntaCambiadaPregunta)
     EXPECT_EQ(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), b), QStringLiteral("B guardada"));
     EXPECT_EQ(w->Mostrada(), a);
     EXPECT_EQ(w->ModoActual(), FrmPreguntas::Navegar);
+}
+
+TEST_P(VentanaPreguntas, UnClicEnUnaFilaLaMuestra)
+{
+    const auto a = Pregunta(raiz, 4, 1, 1, QStringLiteral("A primera")), b = Pregunta(raiz, 4, 1, 1, QStringLiteral("B segunda"));
+    Abre();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QListWidget* l = w->Lista();
+    auto clic = [&](std::int32_t dato, Qt::KeyboardModifiers m = {}) {
+        QListWidgetItem* it = l->item(Fila(dato));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, m, l->visualItemRect(it).center());
+    };
+    for (int vez = 0; vez < 3; ++vez)
+        for (auto [dato, texto] : {std::pair{b, QStringLiteral("B segunda")}, std::pair{a, QStringLiteral("A primera")}}) {
+            clic(dato);
+            EXPECT_EQ(w->Mostrada(), dato);
+            EXPECT_EQ(w->TextoPregunta()->toPlainText(), texto);
+            EXPECT_TRUE(w->BotonModificar()->isEnabled());
+        }
+    // The keyboard agrees with the mouse.
+    l->setFocus();
+    QTest::keyClick(l, Qt::Key_Down);
+    EXPECT_EQ(w->Mostrada(), l->currentItem()->data(Qt::UserRole).toInt());
+    EXPECT_EQ(w->Mostrada(), l->item(1)->data(Qt::UserRole).toInt());
+    // Ctrl+click leaves nothing selected: nothing to modify; a click shows it again.
+    clic(w->Mostrada(), Qt::ControlModifier);
+    EXPECT_TRUE(l->selectedItems().isEmpty());
+    EXPECT_EQ(w->Mostrada(), 0);
+    EXPECT_FALSE(w->BotonModificar()->isEnabled());
+    const std::int32_t otra = l->currentItem()->data(Qt::UserRole).toInt();
+    clic(otra);
+    EXPECT_EQ(w->Mostrada(), otra);
+    EXPECT_TRUE(w->BotonModificar()->isEnabled());
+    // A click during an edit asks first, then shows the clicked row.
+    w->Modificar();
+    w->TextoPregunta()->setPlainText(QStringLiteral("cambiada"));
+    RespondeMensajes(RespuestaMsg::No);
+    const std::int32_t destino = otra == a ? b : a;
+    clic(destino);
+    EXPECT_EQ(w->ModoActual(), FrmPreguntas::Navegar);
+    EXPECT_EQ(w->Mostrada(), destino);
+    EXPECT_EQ(l->currentItem()->data(Qt::UserRole).toInt(), destino);
+    EXPECT_TRUE(l->currentItem()->isSelected());
 }
 
 TEST_P(VentanaPreguntas, UnaCategoriaVaciaNoDejaUnaEdicionSinPregunta)
@@ -340,6 +386,35 @@ TEST_P(VentanaPreguntas, ElComandoPreguntasAbreLaVentana)
     f.PonDerechos(DerechosUsuario::Todos());
     f.Comando(QStringLiteral("Preguntas"), {});
     EXPECT_NE(dynamic_cast<FrmPreguntas*>(f.Ventana(QStringLiteral("frmPreguntas"))), nullptr);
+    f.CierraTodo();
+}
+
+TEST_P(VentanaPreguntas, AltYLaLetraMarcaLaRespuestaNoAbreElMenu)
+{
+    Pregunta(raiz, 4, 1, 1, QStringLiteral("¿Cuál?"));
+    RegistraVentanasPreguntas();
+    frmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
+    f.PonDerechos(DerechosUsuario::Todos());
+    f.resize(1100, 760);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* p = dynamic_cast<FrmPreguntas*>(f.AbreVentana(QStringLiteral("frmPreguntas")));
+    ASSERT_NE(p, nullptr);
+    p->Modificar();
+    ASSERT_EQ(p->ModoActual(), FrmPreguntas::Modificacion);
+    EXPECT_TRUE(ConflictosTeclas(p).isEmpty()) << ConflictosTeclas(p).join(u'\n').toStdString();
+    p->Respuesta(1)->setFocus();
+    ASSERT_TRUE(p->Marca(0)->isChecked());
+    ASSERT_FALSE(p->Marca(1)->isChecked());
+    // Alt+B marks B, Alt+A unmarks A: the key is the answer's, not the menu's.
+    QTest::keyClick(p->Respuesta(1), Qt::Key_B, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(p->Marca(0)->isChecked());
+    EXPECT_TRUE(p->Marca(1)->isChecked());
+    EXPECT_TRUE(p->Cambiado());
+    RespondeMensajes(RespuestaMsg::No);
     f.CierraTodo();
 }
 

@@ -131,11 +131,10 @@ QString Desempaqueta6(const QString& empaquetado)
     return r;
 }
 
-QString Empaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave2)
+namespace {
+// The key numbers laid end to end, K1 then K2, from bit 0 of word 0.
+std::vector<std::uint32_t> FlujoClave7(qsizetype palabras, std::int32_t clave1, std::int32_t clave2)
 {
-    const qsizetype n = texto.size();
-    if (n == 0)
-        return {};
     if (clave1 == 0)
         clave1 = ClaveEmpaqueta7PorDefecto;
     if (clave2 == 0)
@@ -144,13 +143,7 @@ QString Empaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave
     k1.Value(clave1);
     k2.Value(clave2);
     const int l1 = k1.BitLen(), l2 = k2.BitLen();
-
-    const qsizetype palabras = n / 4 + 2;
-    std::vector<std::uint32_t> datos(palabras, 0u), clave(palabras, 0u);
-    for (qsizetype i = 0; i < n; ++i)
-        datos[i / 4] |= std::uint32_t(CodigoAnsi(texto.at(i))) << (8 * (i % 4));
-
-    // The key numbers laid end to end, K1 then K2, from bit 0 of word 0.
+    std::vector<std::uint32_t> clave(palabras, 0u);
     const qint64 totalBits = qint64(palabras) * 32;
     qint64 pos = 0;
     for (bool primera = true; pos < totalBits; primera = !primera) {
@@ -160,6 +153,20 @@ QString Empaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave
             if ((k >> b) & 1u)
                 clave[pos / 32] |= std::uint32_t(1) << (pos % 32);
     }
+    return clave;
+}
+} // namespace
+
+QString Empaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave2)
+{
+    const qsizetype n = texto.size();
+    if (n == 0)
+        return {};
+    const qsizetype palabras = n / 4 + 2;
+    std::vector<std::uint32_t> datos(palabras, 0u);
+    for (qsizetype i = 0; i < n; ++i)
+        datos[i / 4] |= std::uint32_t(CodigoAnsi(texto.at(i))) << (8 * (i % 4));
+    const std::vector<std::uint32_t> clave = FlujoClave7(palabras, clave1, clave2);
     for (qsizetype w = 0; w < palabras; ++w)
         datos[w] ^= clave[w];
 
@@ -196,4 +203,74 @@ std::int32_t SumaXor(const QString& texto)
         r ^= v;
     }
     return r;
+}
+
+// The low half carries the value folded with the key, the high half a check
+// made from both, so that a number that was never scrambled (or not under
+// this key) is not taken for a small answer mask by chance alone.
+std::int32_t CifraNumero(std::int16_t valor, std::int16_t clave)
+{
+    if (clave == 0)
+        return valor;
+    const quint32 bajo = quint16(valor) ^ quint16(clave);
+    const quint32 alto = (((bajo << 7) | (bajo >> 9)) ^ quint16(clave) ^ 0x2B5Au) & 0x7FFFu;
+    return std::int32_t((alto << 16) | bajo);
+}
+
+std::int16_t DescifraNumero(std::int32_t numero, std::int16_t clave)
+{
+    if (clave == 0)
+        return std::int16_t(numero);
+    return std::int16_t(quint16(quint32(numero) & 0xFFFFu) ^ quint16(clave));
+}
+
+bool Desempaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave2, QString& plano)
+{
+    // Recognised only when every character is where the packing puts it:
+    // the mark, the length digits, then exactly the groups that length needs.
+    if (texto.isEmpty() || CodigoAnsi(texto.at(0)) != 255)
+        return false;
+    qsizetype i = 1;
+    qint64 n = 0, peso = 1;
+    for (;; ++i) {
+        if (i >= texto.size() || peso > (qint64(1) << 40))
+            return false;
+        const int c = CodigoAnsi(texto.at(i));
+        if (c >= 224) {
+            n += peso * (c - 224);
+            ++i;
+            break;
+        }
+        if (c < 192)
+            return false;
+        n += peso * (c - 192);
+        peso *= 32;
+    }
+    const qint64 grupos = (8 * n + 6) / 7;
+    if (n == 0 || texto.size() - i != grupos)
+        return false;
+    const qsizetype palabras = qsizetype(n / 4 + 2);
+    std::vector<std::uint32_t> datos(palabras, 0u);
+    for (qint64 g = 0; g < grupos; ++g) {
+        const int c = CodigoAnsi(texto.at(i + g));
+        int v;
+        if (c >= 192 && c < 224)
+            v = c - 192;
+        else if (c >= 32 && c < 128)
+            v = c;
+        else
+            return false;
+        for (int b = 0; b < 7; ++b) {
+            const qint64 p = g * 7 + b;
+            if (p < 8 * n && ((v >> b) & 1))
+                datos[p / 32] |= std::uint32_t(1) << (p % 32);
+        }
+    }
+    const std::vector<std::uint32_t> clave = FlujoClave7(palabras, clave1, clave2);
+    QString r;
+    r.reserve(n);
+    for (qint64 k = 0; k < n; ++k)
+        r += CaracterAnsi(int(((datos[k / 4] ^ clave[k / 4]) >> (8 * (k % 4))) & 0xFFu));
+    plano = r;
+    return true;
 }

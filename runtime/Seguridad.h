@@ -26,8 +26,16 @@ QString Empaqueta6(const QString& letras);
 QString Desempaqueta6(const QString& empaquetado);
 
 // Keyed packing into 7-bit characters, after a mark (255) and the length in
-// base 32. Never reversed by the system.
+// base 32.
 QString Empaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave2);
+// The text back from a packing under the same keys; false (plano untouched)
+// for a text that is not exactly such a packing, which then stands as it is.
+bool Desempaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave2, QString& plano);
 
 // 16-bit folding of a text: 0 to 32767.
 std::int32_t SumaXor(const QString& texto);
+
+// A 16-bit value scrambled under a key number into a 32-bit number, and
+// back; key 0 leaves the value as it is.
+std::int32_t CifraNumero(std::int16_t valor, std::int16_t clave);
+std::int16_t DescifraNumero(std::int32_t numero, std::int16_t clave);

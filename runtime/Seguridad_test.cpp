@@ -275,3 +275,45 @@ TEST(CLong, Shift)
         EXPECT_EQ(std::uint32_t(l.Value()), c.queda) << c.cuenta;
     }
 }
+
+TEST(CifraNumero, IdaYVueltaYClaveCero)
+{
+    for (const std::int16_t clave : {std::int16_t(0), std::int16_t(1), std::int16_t(12345), std::int16_t(32767)})
+        for (const std::int16_t v : {std::int16_t(0), std::int16_t(1), std::int16_t(5), std::int16_t(63),
+                                     std::int16_t(-1), std::int16_t(32767)}) {
+            const std::int32_t n = CifraNumero(v, clave);
+            EXPECT_EQ(DescifraNumero(n, clave), v) << clave << " " << v;
+            if (clave == 0)
+                EXPECT_EQ(n, v);
+        }
+    // The scrambled value does not show the mask.
+    EXPECT_NE(CifraNumero(5, 12345), 5);
+    EXPECT_NE(DescifraNumero(CifraNumero(5, 12345), 12346), 5);
+}
+
+TEST(Desempaqueta7, IdaYVueltaYTextosQueNoLoSon)
+{
+    const struct {
+        QString texto;
+        std::int32_t k1, k2;
+    } casos[] = {
+        {QStringLiteral("a"), 7, 100},
+        {QStringLiteral("¿Dónde está O'Brien? ÿ"), 123, 456},
+        {QString(200, QChar(u'x')), -7, 99},
+        {QStringLiteral("Texto"), 0, 0},
+    };
+    for (const auto& c : casos) {
+        QString plano;
+        ASSERT_TRUE(Desempaqueta7(Empaqueta7(c.texto, c.k1, c.k2), c.k1, c.k2, plano)) << c.texto.toStdString();
+        EXPECT_EQ(plano, c.texto);
+    }
+    // Plain texts, one that begins as a packing would, and a cut packing
+    // stand as they are.
+    const QString empaquetado = Empaqueta7(QStringLiteral("hola"), 1, 2);
+    for (const QString& t : {QString(), QStringLiteral("hola"), QStringLiteral("ÿ"), QStringLiteral("ÿáb"),
+                             empaquetado.chopped(1), empaquetado + u'x'}) {
+        QString plano = QStringLiteral("sin tocar");
+        EXPECT_FALSE(Desempaqueta7(t, 1, 2, plano)) << t.toStdString();
+        EXPECT_EQ(plano, QStringLiteral("sin tocar"));
+    }
+}

@@ -6,8 +6,10 @@
 #include "platform/PictureBox.h"
 #include "runtime/cLocalize.h"
 #include "shell/Cierre.h"
+#include "shell/FocoModal.h"
 #include "shell/ImagenesShell.h"
 #include "shell/InformeErrores.h"
+#include "shell/TeclasHijas.h"
 #include "shell/VentanaEntidad.h"
 
 #include <QAction>
@@ -176,6 +178,8 @@ frmMain::frmMain(const OpcionesPrincipal& opciones, RegistroVentanas* registro, 
     capas->addWidget(area_, 1);
     setCentralWidget(central);
     connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* m) { AlActivarHija(m); });
+    new TeclasHijas(area_);
+    focoModal_ = new FocoModal(area_);
 
     ConstruyeMenus();
     ConstruyeMenusAcciones();

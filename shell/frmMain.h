@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+class FocoModal;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
@@ -214,6 +215,7 @@ private:
     RegistroVentanas* registro_;
     DerechosUsuario derechos_;
     QMdiArea* area_ = nullptr;
+    FocoModal* focoModal_ = nullptr;
     PictureBox* picBarra_ = nullptr;
     QWidget* shadeRect_ = nullptr;
     std::vector<ImagenBarra*> barra_;

@@ -1,5 +1,6 @@
 // The main window's child windows: finding, opening, the Window menu.
 #include "shell/frmMain.h"
+#include "shell/FocoModal.h"
 #include "shell/frmMainInterno.h"
 
 #include "platform/Avisos.h"
@@ -67,6 +68,8 @@ QWidget* frmMain::CreaVentana(const QString& nombre, const DefinicionVentana& de
 
 QWidget* frmMain::AbreVentana(const QString& nombre)
 {
+    if (focoModal_)
+        focoModal_->VentanaElegida();
     if (QWidget* abierta = Ventana(nombre)) {
         if (QMdiSubWindow* m = MarcoDe(abierta)) {
             if (m->isMinimized())
@@ -159,6 +162,8 @@ void frmMain::ListaVentanas()
     }
     if (!elegida)
         return;
+    if (focoModal_)
+        focoModal_->VentanaElegida();
     if (QMdiSubWindow* m = MarcoDe(elegida)) {
         area_->setActiveSubWindow(m);
         if (m->isMinimized())

@@ -8,6 +8,8 @@
 #include "shell/Opciones.h"
 #include "students/AlumnosPrueba.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -297,6 +299,59 @@ TEST_P(DialogosGrupos, MatricularEnCursoYGruposDelAlumno)
     g.lstGrupos->item(0)->setSelected(true);
     g.Aceptar();
     EXPECT_EQ(g.Resultado(), b);
+}
+
+TEST_P(DialogosGrupos, ElUnicoCursoSeProponeYLasOrdenesDelMenuLleganALaVentana)
+{
+    Ej(QStringLiteral("insert into Cursos (Nombre) values ('Único');"));
+    const auto curso = Cuenta(QStringLiteral("select max(Index) from Cursos;"));
+    FrmMatricularEnCurso c;
+    ASSERT_EQ(c.lstCursos->count(), 1);
+    EXPECT_TRUE(c.lstCursos->item(0)->isSelected());
+    // Enter presses "Aceptar", which takes it.
+    c.Aceptar();
+    EXPECT_EQ(c.result(), QDialog::Accepted);
+    EXPECT_EQ(c.Curso(), curso);
+    // The Actions entries of the courses window reach it by name, as do
+    // Ins and Del in its lists.
+    FrmCursos f(nullptr);
+    ASSERT_EQ(f.CursoActual(), curso);
+    avisos->responder = [this](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::SelGrupo) return a;
+        if (p.tipo == TipoPeticion::Mensaje && (p.estilo & 15) != 0) return RespuestaMsg::Si;
+        return RespuestaPorDefecto(p);
+    };
+    avisos->pedidas.clear();
+    f.Operacion(QStringLiteral("AñadirGrupo"), {});
+    EXPECT_EQ(Datos(f.lstGrupos), QList<std::int32_t>{a});
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from GruposCurso where Curso = %1;").arg(curso)), 1);
+    for (const Peticion& p : avisos->pedidas) EXPECT_FALSE(p.mensaje.contains(QStringLiteral("438"))) << p.mensaje.toStdString();
+    f.lstGrupos->setCurrentRow(0);
+    f.Operacion(QStringLiteral("QuitarGrupo"), {});
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from GruposCurso where Curso = %1;").arg(curso)), 0);
+    // Enrolling in a course without groups says so.
+    const auto s = Alumno(QStringLiteral("S"));
+    FrmGruposAlumno g;
+    g.Carga(s);
+    avisos->responder = [curso](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::MatricularEnCurso)
+            return QVariantMap{{QStringLiteral("curso"), curso}, {QStringLiteral("fecha"), QDate(2004, 3, 5)}};
+        return RespuestaPorDefecto(p);
+    };
+    g.MatricularCurso();
+    EXPECT_TRUE(UltimoMensaje().startsWith(QStringLiteral("El curso seleccionado no tiene grupos."))) << UltimoMensaje().toStdString();
+    // Ins in the course list adds a course, not its properties.
+    int pedidasCurso = 0;
+    avisos->responder = [&](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::EditaCurso) {
+            ++pedidasCurso;
+            EXPECT_EQ(p.extra.value(QStringLiteral("curso")).toInt(), 0);
+        }
+        return RespuestaPorDefecto(p);
+    };
+    QKeyEvent ins(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(f.lstCursos, &ins);
+    EXPECT_EQ(pedidasCurso, 1);
 }
 
 // --- Enrolments dialog

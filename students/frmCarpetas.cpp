@@ -585,7 +585,7 @@ bool FrmCarpetas::eventFilter(QObject* o, QEvent* e)
             return true;
         }
         if (o == lstCarpetas && !verbo.isEmpty()) {
-            if (verbo == QLatin1String("Añadir")) Añadir();
+            if (verbo == QStringLiteral("Añadir")) Añadir();
             else if (verbo == QLatin1String("Borrar")) Borrar();
             else if (verbo == QLatin1String("Buscar")) Buscar();
             else if (cmdPropiedades->isEnabled()) Propiedades();

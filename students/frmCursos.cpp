@@ -303,7 +303,7 @@ QMenu* FrmCursos::ObtieneMenuAcciones(frmMain& principal)
 void FrmCursos::Operacion(const QString& nombre, const QVariantList&)
 {
     Protegido(windowTitle(), [&] {
-        if (nombre == QLatin1String("AñadirGrupo")) AñadirGrupo();
+        if (nombre == QStringLiteral("AñadirGrupo")) AñadirGrupo();
         else if (nombre == QLatin1String("QuitarGrupo")) QuitarGrupo();
         else if (nombre == QLatin1String("TerminarCursoEscolar")) TerminarCursoEscolar();
         else if (nombre == QLatin1String("Refresca")) Refresca();
@@ -317,7 +317,7 @@ bool FrmCursos::eventFilter(QObject* o, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         const QString verbo = VerboDeTecla(k->key(), k->modifiers());
         if (o == lstCursos && !verbo.isEmpty() && verbo != QLatin1String("Buscar")) {
-            if (verbo == QLatin1String("Añadir")) Añadir();
+            if (verbo == QStringLiteral("Añadir")) Añadir();
             else if (verbo == QLatin1String("Borrar")) Borrar();
             else Propiedades();
             return true;
@@ -326,7 +326,7 @@ bool FrmCursos::eventFilter(QObject* o, QEvent* e)
             Protegido(windowTitle(), [&] { QuitarGrupo(); });
             return true;
         }
-        if (o == lstGrupos && verbo == QLatin1String("Añadir")) {
+        if (o == lstGrupos && verbo == QStringLiteral("Añadir")) {
             Protegido(windowTitle(), [&] { AñadirGrupo(); });
             return true;
         }

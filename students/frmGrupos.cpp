@@ -662,7 +662,7 @@ bool FrmGrupos::eventFilter(QObject* o, QEvent* e)
             return true;
         }
         if (o == lstGrupos && !verbo.isEmpty()) {
-            if (verbo == QLatin1String("Añadir")) Añadir();
+            if (verbo == QStringLiteral("Añadir")) Añadir();
             else if (verbo == QLatin1String("Borrar")) Borrar();
             else if (verbo == QLatin1String("Buscar")) Buscar();
             else if (cmdPropiedades->isEnabled()) Propiedades();

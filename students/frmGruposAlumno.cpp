@@ -300,6 +300,14 @@ void FrmGruposAlumno::MatricularCurso()
     QDate fecha;
     frmMatricularEnCurso::Mostrar(cancelado, curso, fecha);
     if (cancelado) return;
+    // A course without groups would enrol in nothing, silently.
+    if (!HayRegistros(QStringLiteral("select Grupo from GruposCurso where Curso = ") + QString::number(curso) + u';')
+        && HayRegistros(QStringLiteral("select Index from Cursos where Index = ") + QString::number(curso) + u';')) {
+        Mensaje(QStringLiteral("El curso seleccionado no tiene grupos. Añádalos en la ventana Cursos con "
+                               "Acciones > Añadir grupo."),
+                64, Consts(9));
+        return;
+    }
     if (MatriculaEnCurso(alumno_, curso, fecha) != ResultadoMatricula::Hecho)
         Mensaje(QStringLiteral("El alumno o el curso ya no existen en la base de datos."), 64, Consts(9));
     CargaGrupos();

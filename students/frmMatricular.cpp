@@ -1,4 +1,5 @@
 #include "students/frmMatricular.h"
+#include "ui/FuncionesVentanas.h"
 
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
@@ -70,7 +71,7 @@ FrmMatricularEnGrupo::FrmMatricularEnGrupo(QWidget* dueño) : QDialog(dueño), c
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     auto* p1 = new QHBoxLayout;
-    p1->addWidget(Negrita(QStringLiteral("&1)"), this));
+    p1->addWidget(Negrita(QStringLiteral("1)"), this));
     p1->addWidget(new QLabel(QStringLiteral("Seleccione el curso y el grupo en que desea matricular al alumno."), this), 1);
     v->addLayout(p1);
     auto* f = new QFormLayout;
@@ -82,7 +83,7 @@ FrmMatricularEnGrupo::FrmMatricularEnGrupo(QWidget* dueño) : QDialog(dueño), c
     f->addRow(QStringLiteral("&Grupo:"), cmbGrupo);
     v->addLayout(f);
     auto* p2 = new QHBoxLayout;
-    p2->addWidget(Negrita(QStringLiteral("&2)"), this));
+    p2->addWidget(Negrita(QStringLiteral("2)"), this));
     p2->addWidget(new QLabel(QStringLiteral("Introduzca la fecha de la matrícula."), this), 1);
     v->addLayout(p2);
     auto* f2 = new QFormLayout;
@@ -172,6 +173,7 @@ FrmMatricularEnCurso::FrmMatricularEnCurso(QWidget* dueño) : QDialog(dueño), c
     LlenaLista(lstCursos, QStringLiteral("select * from Cursos;"), QStringLiteral("Nombre"), true, QStringLiteral("Index"));
     lstCursos->setCurrentRow(-1);
     lstCursos->clearSelection();
+    SeleccionaUnica(lstCursos);
 }
 
 void FrmMatricularEnCurso::Aceptar()

@@ -228,7 +228,7 @@ FrmBuscarCarpetas::FrmBuscarCarpetas(QWidget* dueño) : QDialog(dueño), consts_
     chkBuscarNombre = casilla(QStringLiteral("Buscar en el nombre"), "chkBuscarNombre", true);
     chkBuscarDesc = casilla(QStringLiteral("Buscar en la descripción"), "chkBuscarDesc", true);
     chkBuscarNotas = casilla(QStringLiteral("Buscar en las notas"), "chkBuscarNotas", false);
-    campo.optTest = new QRadioButton(QStringLiteral("Por &test (mostrar todas las carpetas que lo contienen):"), this);
+    campo.optTest = new QRadioButton(QStringLiteral("Por t&est (mostrar todas las carpetas que lo contienen):"), this);
     campo.optTest->setObjectName(QStringLiteral("optTest"));
     v->addWidget(campo.optTest);
     campo.Crea(this);

@@ -149,9 +149,9 @@ void FrmAsistenteNuevoTest::ConstruyePagina1(QWidget* p)
         return l;
     };
     txtAutor = Caja(p, "txtAutor", xc, 28, 140, 40);
-    fila(QStringLiteral("Au&tor:"), txtAutor, 28);
+    fila(QStringLiteral("Aut&or:"), txtAutor, 28);
     txtTitulo = Caja(p, "txtTitulo", xc, 54, 140, 40);
-    fila(QStringLiteral("T&ítulo:"), txtTitulo, 54);
+    fila(QStringLiteral("&Título:"), txtTitulo, 54);
     cmbNivel = new QComboBox(p);
     cmbNivel->setObjectName(QStringLiteral("cmbNivel"));
     cmbNivel->setEditable(true);
@@ -159,16 +159,16 @@ void FrmAsistenteNuevoTest::ConstruyePagina1(QWidget* p)
     cmbNivel->setGeometry(xc, 80, 140, 22);
     Auto_3D::CentraEtiqueta(fila(QStringLiteral("Ni&vel:"), cmbNivel, 80), cmbNivel);
     txtNumPregs = Caja(p, "txtNumPregs", xc, 106, 50, 3);
-    lblNumPregs = fila(QStringLiteral("&Nº preguntas:"), txtNumPregs, 106);
+    lblNumPregs = fila(QStringLiteral("Nº &preguntas:"), txtNumPregs, 106);
     Auto_3D::CentraEtiqueta(lblNumPregs, txtNumPregs);
     txtFallos = Caja(p, "txtFallos", xc, 132, 50, 2);
-    fila(QStringLiteral("&Fallos máx.:"), txtFallos, 132);
+    fila(QStringLiteral("Fa&llos máx.:"), txtFallos, 132);
     txtTiempo = Caja(p, "txtTiempo", xc, 158, 50, 3);
-    fila(QStringLiteral("&Tiempo máximo:"), txtTiempo, 158);
+    fila(QStringLiteral("Tie&mpo máximo:"), txtTiempo, 158);
     cmbMetodo = new QComboBox(p);
     cmbMetodo->setObjectName(QStringLiteral("cmbMetodo"));
     cmbMetodo->setGeometry(xc, 184, 140, 22);
-    fila(QStringLiteral("Ti&po:"), cmbMetodo, 184);
+    fila(QStringLiteral("T&ipo:"), cmbMetodo, 184);
     Etiqueta(p, QStringLiteral("Categoría:"), 250, 28);
     lstCategs = new PanelCategorias(p);
     lstCategs->setGeometry(250, 46, 200, 190);
@@ -430,7 +430,7 @@ bool FrmAsistenteNuevoTest::ValidaPagina()
             if (!NumeroEnRango(txtNumPregs->text(), 0, kMaxPreguntasTest))
                 return Avisa(26, txtNumPregs, QString::number(kMaxPreguntasTest)), false;
         }
-        if (lstCategs->Path() == QStringLiteral("/"))
+        if (lstCategs->RutaElegida() == QStringLiteral("/"))
             return Avisa(28, lstCategs), false;
         if (txtTiempo->text().isEmpty())
             return Avisa(29, txtTiempo), false;
@@ -464,7 +464,7 @@ bool FrmAsistenteNuevoTest::ValidaPagina()
             return Avisa(44, chkPregsGrupo), false;
         if (chkPregsGrupo->isChecked() && cmbGrupo->currentIndex() <= 0)
             return Avisa(45, cmbGrupo), false;
-        if (chkPregsCateg->isChecked() && lstCategs3->Path() == QStringLiteral("/"))
+        if (chkPregsCateg->isChecked() && lstCategs3->RutaElegida() == QStringLiteral("/"))
             return Avisa(28, lstCategs3), false;
         return true;
     case 5:
@@ -517,7 +517,7 @@ void FrmAsistenteNuevoTest::Finalizar()
     d.Metodo = metodo_;
     d.AutorTest = txtAutor->text();
     d.TituloTest = txtTitulo->text();
-    d.CategTest = AñadeSiFalta(lstCategs->Path(), QStringLiteral("/"));
+    d.CategTest = AñadeSiFalta(lstCategs->RutaElegida(), QStringLiteral("/"));
     d.NivelTest = std::int16_t(cmbNivel->findText(cmbNivel->currentText(), Qt::MatchExactly) + 1);
     d.PregsPorTest = ValorRedondeado(txtNumPregs->text());
     LeeReglas(reglas_, d);
@@ -529,7 +529,7 @@ void FrmAsistenteNuevoTest::Finalizar()
     d.GrupoFiltro = chkPregsGrupo->isChecked() && cmbGrupo->currentIndex() >= 0
                         ? std::max(0, ItemData(cmbGrupo, cmbGrupo->currentIndex()))
                         : 0;
-    d.CategFiltro = chkPregsCateg->isChecked() ? IndiceCategoria(lstCategs3->Path()) : 0;
+    d.CategFiltro = chkPregsCateg->isChecked() ? IndiceCategoria(lstCategs3->RutaElegida()) : 0;
     const QDate hoy = Reloj::Ahora().date();
     d.FechaDesde = chkPregsCateg->isChecked() ? dtFIni->date() : hoy;
     d.FechaHasta = chkPregsCateg->isChecked() ? dtFFin->date() : hoy;
@@ -558,7 +558,7 @@ void FrmAsistenteNuevoTest::AñadirRegla()
     txtNumPregs2->setText(Sin(txtNumPregs2->text()));
     if (lstReglas->count() >= kMaxReglas)
         return Avisa(9, nullptr);
-    if (lstCategs2->Path() == QStringLiteral("/"))
+    if (lstCategs2->RutaElegida() == QStringLiteral("/"))
         return Avisa(10, lstCategs2);
     const QString num = txtNumPregs2->text();
     if (!num.isEmpty()) {
@@ -570,7 +570,7 @@ void FrmAsistenteNuevoTest::AñadirRegla()
             return Avisa(12, txtNumPregs2, txtNumPregs->text());
     }
     ReglaAsistente r;
-    r.categ = AñadeSiFalta(lstCategs2->Path(), QStringLiteral("/"));
+    r.categ = AñadeSiFalta(lstCategs2->RutaElegida(), QStringLiteral("/"));
     r.clave = txtPalabraClave->text();
     r.nivel = std::max(0, cmbNivel2->currentIndex());
     r.nombreNivel = cmbNivel2->currentText();
@@ -603,7 +603,7 @@ void FrmAsistenteNuevoTest::MostrarRegla()
 
 void FrmAsistenteNuevoTest::NuevaCategoria()
 {
-    const QString antes = lstCategs->Path();
+    const QString antes = lstCategs->RutaElegida();
     const QString nombre = CreaCategoria(antes);
     if (!nombre.isEmpty())
         lstCategs->Path(AñadeSiFalta(antes, QStringLiteral("/")) + nombre);

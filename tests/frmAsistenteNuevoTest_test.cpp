@@ -1,5 +1,6 @@
 #include "tests/frmAsistenteNuevoTest.h"
 #include "tests/NuevoTest.h"
+#include "ui/TeclasAcceso.h"
 
 #include "questions/PanelCategorias.h"
 #include "tests/DialogosPrueba.h"
@@ -8,6 +9,7 @@
 
 #include "platform/Fuentes.h"
 
+#include <QLabel>
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
@@ -304,6 +306,50 @@ TEST_P(Asistente, PanelDeReglas)
     EXPECT_EQ(w->Reglas().size(), 1);
     EXPECT_TRUE(w->Reglas()[0].endsWith(u"numpregs=10"_s));
     EXPECT_FALSE(w->cmdEliminar->isEnabled());
+}
+
+TEST_P(Asistente, CadaEtiquetaLlevaASuCaja)
+{
+    w->show();
+    for (int pagina = 0; pagina < 3; ++pagina) {
+        if (pagina == 1) APagina1(1);
+        if (pagina == 2) w->Siguiente();
+        ASSERT_EQ(w->Pagina(), pagina);
+        EXPECT_TRUE(ConflictosTeclas(w.get()).isEmpty()) << pagina << ConflictosTeclas(w.get()).join(u'\n').toStdString();
+    }
+    w->Anterior();
+    ASSERT_EQ(w->Pagina(), 1);
+    // Alt+T goes to the title, Alt+O to the author.
+    for (auto [tecla, caja] : {std::pair{u't', static_cast<QWidget*>(w->txtTitulo)}, std::pair{u'o', static_cast<QWidget*>(w->txtAutor)}}) {
+        const QList<QWidget*> d = DestinosTecla(w.get(), QChar(tecla));
+        ASSERT_EQ(d.size(), 1);
+        auto* etiqueta = qobject_cast<QLabel*>(d.first());
+        ASSERT_NE(etiqueta, nullptr);
+        EXPECT_EQ(etiqueta->buddy(), caja);
+    }
+}
+
+TEST_P(Asistente, LaCategoriaResaltadaEsLaDeLaRegla)
+{
+    BuscaOCreaCategoria(u"/Preguntas/Geometría"_s);
+    APagina1(1);
+    w->Siguiente();
+    ASSERT_EQ(w->Pagina(), 2);
+    w->lstCategs2->Path(u"/Preguntas"_s);
+    w->lstCategs2->Lista().Refresh();
+    const QStringList filas = w->lstCategs2->Lista().Filas();
+    const auto fila = filas.indexOf(u"2,0,Geometría"_s);
+    ASSERT_GE(fila, 0) << filas.join(u' ').toStdString();
+    // Highlighted by a click or the arrows, not opened.
+    w->lstCategs2->Lista().SeleccionaFila(std::int32_t(fila));
+    EXPECT_EQ(w->lstCategs2->Path(), u"/Preguntas/"_s);
+    w->txtNumPregs2->setText(QString());
+    w->AñadirRegla();
+    EXPECT_EQ(Textos(w->lstReglas), QStringList{u"Preguntas/Geometría"_s});
+    // The open category's own row is the category itself.
+    w->lstCategs2->Lista().SeleccionaFila(std::int32_t(filas.indexOf(u"1,1,Preguntas"_s)));
+    w->AñadirRegla();
+    EXPECT_EQ(Textos(w->lstReglas), (QStringList{u"Preguntas/Geometría"_s, u"Preguntas"_s}));
 }
 
 TEST_P(Asistente, CienReglasComoMaximo)

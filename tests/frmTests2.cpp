@@ -205,6 +205,13 @@ void FrmTests2::Construye()
     panel_->Lista().Root(Globales::Consts(2));
     connect(panel_, &PanelCategorias::SelectedPath, this,
             [this](const QString& ruta) { Protegido(Titulo(), [&] { AlElegirCategoria(ruta); }); });
+    // In the bank's tab a category clicked in the pane lists its questions
+    // at once: the highlighted category is the one listed.
+    connect(&panel_->Lista(), &cListaCategs::Click, this, [this] {
+        if (tbTabs_.Selected() != 1) return;
+        const QString ruta = panel_->RutaElegida();
+        if (ruta.startsWith(u'/')) Protegido(Titulo(), [&] { LlenaPreguntasBanco(IndiceCategoria(ruta)); });
+    });
 
     lstTests_ = new ListaOrdenada(picTabs_);
     lstTests_->setObjectName(QStringLiteral("lstTests"));
@@ -561,14 +568,19 @@ void FrmTests2::AlElegirCategoria(const QString& ruta)
         else
             CargaPreguntasTest(0);
     } else {
-        if (c == categPregs_) return;
-        {
-            const QScopedValueRollback<bool> mudo(silencio_, true);
-            LlenaListaElementosCategoria(0, lstPregs_, c, Opciones().MuestraSubcategs);
-        }
-        categPregs_ = c;
-        if (lstPregs_->isEnabled() && lstPregs_->count() > 0) lstPregs_->setCurrentRow(0);
+        LlenaPreguntasBanco(c);
     }
+}
+
+void FrmTests2::LlenaPreguntasBanco(std::int32_t c)
+{
+    if (c == categPregs_) return;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        LlenaListaElementosCategoria(0, lstPregs_, c, Opciones().MuestraSubcategs);
+    }
+    categPregs_ = c;
+    if (lstPregs_->isEnabled() && lstPregs_->count() > 0) lstPregs_->setCurrentRow(0);
 }
 
 void FrmTests2::AlElegirPestaña(std::int32_t indice)

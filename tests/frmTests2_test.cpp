@@ -640,6 +640,41 @@ TEST_P(VentanaTests, NuevoTestDelAsistenteALaLista)
     EXPECT_EQ(w->TestActual(), antes);
 }
 
+TEST_P(VentanaTests, EnElBancoUnClicOEnterListanLaCategoria)
+{
+    const auto geo = BuscaOCreaCategoria(u"/Preguntas/Geometría"_s);
+    const auto alg = BuscaOCreaCategoria(u"/Preguntas/Álgebra"_s);
+    const auto g = Pregunta(geo, 4, 1, 1, u"Un triángulo"_s), a = Pregunta(alg, 4, 1, 1, u"Una ecuación"_s);
+    Abre();
+    w->Pestañas().Selected(1);
+    PanelCategorias* panel = w->Panel();
+    panel->Path(u"/Preguntas"_s);
+    auto datos = [&] {
+        QList<std::int32_t> r;
+        for (int i = 0; i < w->ListaPreguntas()->count(); ++i) r << w->ListaPreguntas()->item(i)->data(Qt::UserRole).toInt();
+        return r;
+    };
+    auto fila = [&](const QString& nombre) { return std::int32_t(panel->Lista().Filas().indexOf(u"2,0,"_s + nombre)); };
+    // One click: the highlighted category is listed, the pane stays where it was.
+    ASSERT_GE(fila(u"Geometría"_s), 0);
+    panel->Lista().SeleccionaFila(fila(u"Geometría"_s));
+    emit panel->Lista().Click();
+    EXPECT_EQ(datos(), QList<std::int32_t>{g});
+    EXPECT_EQ(panel->Path(), u"/Preguntas/"_s);
+    // Enter on another one opens it and lists it.
+    panel->Lista().SeleccionaFila(fila(u"Álgebra"_s));
+    EXPECT_TRUE(panel->Lista().TeclaAbajo(13));
+    EXPECT_EQ(panel->Path(), u"/Preguntas/Álgebra/"_s);
+    EXPECT_EQ(datos(), QList<std::int32_t>{a});
+    // In the tests' tab a click only highlights.
+    w->Pestañas().Selected(0);
+    panel->Path(u"/Preguntas"_s);
+    panel->Lista().SeleccionaFila(fila(u"Geometría"_s));
+    emit panel->Lista().Click();
+    w->Pestañas().Selected(1);
+    EXPECT_EQ(datos(), QList<std::int32_t>{a});
+}
+
 TEST_P(VentanaTests, TecladoEnLaListaDePreguntas)
 {
     const auto q = Preguntas(3);

@@ -74,6 +74,7 @@ void ListadoTests(std::int32_t alumno, DestinoImpresion* impresora, const QStrin
         if (!EditaInforme(informe, QStringLiteral("Listado de tests")))
             return;
         DestinoImpresion& destino = impresora ? *impresora : ImpresoraPrograma();
+        destino.NombreTrabajo(QStringLiteral("Listado de tests"));
         if (!impresora) {
             Peticion p;
             p.tipo = TipoPeticion::Impresora;

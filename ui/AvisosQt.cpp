@@ -67,6 +67,8 @@ QVariant AvisosVentanas::Pregunta(const Peticion& p)
         f.setFileMode(QFileDialog::AnyFile);
         f.setNameFilters(p.opciones);
         f.setDefaultSuffix(p.extra.value(QStringLiteral("sufijo")).toString());
+        // extra "sinConfirmarReemplazo": the caller asks before replacing.
+        f.setOption(QFileDialog::DontConfirmOverwrite, p.extra.value(QStringLiteral("sinConfirmarReemplazo")).toBool());
         if (!p.valor.isEmpty())
             f.selectFile(p.valor);
         return f.exec() == QDialog::Accepted && !f.selectedFiles().isEmpty() ? f.selectedFiles().constFirst()

@@ -20,6 +20,15 @@ void SeleccionaItemDataLista(QListWidget* lista, std::int32_t valor)
     }
 }
 
+bool SeleccionaUnica(QListWidget* lista)
+{
+    if (!lista || lista->count() != 1 || !lista->isEnabled() || !(lista->item(0)->flags() & Qt::ItemIsSelectable))
+        return false;
+    lista->setCurrentRow(0);
+    lista->item(0)->setSelected(true);
+    return true;
+}
+
 void SeleccionaItemDataCombo(QComboBox* combo, std::int32_t valor)
 {
     for (int i = 0; i < combo->count(); ++i) {

@@ -11,6 +11,9 @@ class QListWidget;
 // the selection stays as it was when none does.
 void SeleccionaItemDataLista(QListWidget* lista, std::int32_t valor);
 void SeleccionaItemDataCombo(QComboBox* combo, std::int32_t valor);
+// A list with one entry only has it selected and current, so that Enter
+// takes it; any other list is left as it is. True when it selected it.
+bool SeleccionaUnica(QListWidget* lista);
 
 // A list of questions per page ("5,5,10"): true when valid; otherwise false
 // with the reason in mensaje. A page of more than 10 questions asks once

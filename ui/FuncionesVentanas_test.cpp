@@ -96,3 +96,21 @@ TEST(FuncionesVentanas, EstadoSplash)
     EXPECT_EQ(pedidos, (QList<int>{2, 3, 1}));
     ContextoUI::PonSplash({});
 }
+
+TEST(FuncionesVentanas, SoloLaEntradaUnicaSeSelecciona)
+{
+    struct Caso {
+        int entradas;
+        bool habilitada, seleccionada;
+    };
+    for (const Caso c : {Caso{1, true, true}, Caso{2, true, false}, Caso{0, true, false}, Caso{1, false, false}}) {
+        QListWidget l;
+        for (int i = 0; i < c.entradas; ++i) new QListWidgetItem(QString::number(i), &l);
+        l.setEnabled(c.habilitada);
+        l.setCurrentRow(-1);
+        l.clearSelection();
+        EXPECT_EQ(SeleccionaUnica(&l), c.seleccionada) << c.entradas;
+        EXPECT_EQ(l.selectedItems().size(), c.seleccionada ? 1 : 0);
+        EXPECT_EQ(l.currentRow(), c.seleccionada ? 0 : -1);
+    }
+}

@@ -100,7 +100,7 @@ FrmNuevoVideo::FrmNuevoVideo(QWidget* dueño) : QDialog(dueño)
     cmdAceptar_ = Boton(this, QStringLiteral("cmdAceptar"), QStringLiteral("&Aceptar"), 7800, 120, 1695, 372);
     cmdAceptar_->setDefault(true);
     cmdCancelar_ = Boton(this, QStringLiteral("cmdCancelar"), QStringLiteral("&Cancelar"), 7800, 600, 1695, 372);
-    cmdRed_ = Boton(this, QStringLiteral("cmdRed"), QStringLiteral("&Red..."), 7800, 1200, 1695, 372);
+    cmdRed_ = Boton(this, QStringLiteral("cmdRed"), QStringLiteral("R&ed..."), 7800, 1200, 1695, 372);
     cmdNuevaCateg_ = Boton(this, QStringLiteral("cmdNuevaCateg"), QStringLiteral("&Nueva categoría..."), 7800, 3360);
     setTabOrder(picDirFile_, barra_->BotonPlayPause());
     setTabOrder(barra_->BotonPlayPause(), barra_->Deslizador());

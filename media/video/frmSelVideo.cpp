@@ -57,7 +57,7 @@ FrmSelVideo::FrmSelVideo(QWidget* dueño) : QDialog(dueño)
 
     auto* marco = new QGroupBox(this);
     marco->setGeometry(Px(3360), Px(240), Px(4695), Px(4095));
-    chkPreview_ = new QCheckBox(QStringLiteral("&Vista previa"), this);
+    chkPreview_ = new QCheckBox(QStringLiteral("Vista &previa"), this);
     chkPreview_->setObjectName(QStringLiteral("chkPreview"));
     chkPreview_->setGeometry(Px(3480), Px(240) - 6, Px(1095) + 20, Px(255));
     chkPreview_->setAutoFillBackground(true);

@@ -1,0 +1,249 @@
+// Every window of Velmora Tutor walked as a teacher would by keyboard and
+// mouse: each entry of the menus, of the Actions menus and each toolbar
+// button reaches a routine of its own, and no menu, window or dialog shares
+// an access key between two entries or shows a bare "&".
+#include "apps/Composicion.h"
+#include "media/frmImagenes.h"
+#include "media/frmLibros.h"
+#include "media/frmTextos.h"
+#include "media/video/frmVideos.h"
+#include "printing/InstalaImpresion.h"
+#include "printing/enlace/RegistroPlantillas.h"
+#include "questions/frmCategorias2.h"
+#include "questions/frmPreguntas.h"
+#include "shell/Opciones.h"
+#include "shell/RegistroVentanas.h"
+#include "shell/VentanaEntidad.h"
+#include "shell/frmMain.h"
+#include "students/AlumnosPrueba.h"
+#include "students/DialogosAlumnos.h"
+#include "students/DialogosCarpetas.h"
+#include "students/DialogosGrupos.h"
+#include "tests/DialogosTests.h"
+#include "tests/correctores/frmCorrectores.h"
+#include "tests/frmGenerarTests.h"
+#include "tests/frmTests2.h"
+#include "tracking/frmAlumnos2.h"
+#include "tracking/frmEditaInforme.h"
+#include "ui/TeclasAcceso.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+// The program's own registrations, once.
+void RegistraTodo()
+{
+    static bool hecho = false;
+    if (hecho) return;
+    hecho = true;
+    ComponeTutor();
+}
+
+// The windows of the Tools menu and the Actions menus that act on them.
+struct VentanaYMenus {
+    const char16_t* ventana;
+    std::initializer_list<const char16_t*> menus;
+};
+const VentanaYMenus kVentanas[] = {
+    {u"frmPreguntas", {u"mnuAccPreguntas"}},
+    {u"frmImagenes", {}},
+    {u"frmVideos", {}},
+    {u"frmTextos", {}},
+    {u"frmLibros", {u"mnuAccLibros"}},
+    {u"frmTests2", {u"mnuAccTests"}},
+    {u"frmCarpetas", {u"mnuAccCarpetas", u"mnuCarpetasAsignar"}},
+    {u"frmCorrectores", {u"mnuAccCorrectores"}},
+    {u"frmCategorías2", {u"mnuAccCategs"}},
+    {u"frmAlumnos2", {u"mnuAccAlumnos2"}},
+    {u"frmGrupos", {u"mnuAccGrupos", u"mnuGruposAsignar", u"mnuGruposComandos"}},
+    {u"frmCursos", {u"mnuAccCursos"}},
+};
+
+class Recorrido : public AlumnosPrueba {
+protected:
+    void SetUp() override
+    {
+        AlumnosPrueba::SetUp();
+        if (IsSkipped()) return;
+        RegistraTodo();
+        Opciones().ActivarCursos = true;
+        // Something in every list, so that the entries have something to act on.
+        const auto g = Grupo(QStringLiteral("Primero A"));
+        const auto a = Alumno(QStringLiteral("Ana"));
+        Matricula(a, g, QDate(2004, 1, 10));
+        Carpeta(QStringLiteral("Repaso"));
+        Pregunta(Raiz(), 4, 1, 1, QStringLiteral("¿Dos y dos?"));
+        Test(QStringLiteral("Sumas"));
+        Ej(QStringLiteral("insert into Cursos (Nombre) values ('Curso 2004');"));
+        avisos->responder = [this](const Peticion& p) {
+            vistas << p.tipo + u'|' + p.titulo + u'|' + p.mensaje;
+            return RespuestaPorDefecto(p);
+        };
+        OpcionesPrincipal o;
+        o.ActivarCursos = true;
+        principal = std::make_unique<frmMain>(o, &RegistroVentanas::Global());
+        principal->PonDerechos(DerechosUsuario::Todos());
+        principal->ActualizaMenu();
+        principal->resize(1100, 760);
+        principal->show();
+        // Whatever a routine opens modally is looked at and closed.
+        vigia = new QTimer(principal.get());
+        vigia->setInterval(20);
+        QObject::connect(vigia, &QTimer::timeout, principal.get(), [this] { Vigila(); });
+        vigia->start();
+    }
+    void TearDown() override
+    {
+        if (vigia) vigia->stop();
+        principal.reset();
+        Opciones().ActivarCursos = false;
+        AlumnosPrueba::TearDown();
+    }
+    void Vigila()
+    {
+        if (QWidget* p = QApplication::activePopupWidget()) {
+            p->close();
+            return;
+        }
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m) return;
+        for (const QString& c : ConflictosTeclas(m)) teclas << m->windowTitle() + QStringLiteral(": ") + c;
+        if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+        else m->close();
+    }
+    // The messages that say a command reached no routine of its window.
+    // ("not available in this version" names a window not built yet, and
+    // is the program's own answer.)
+    QStringList SinRutina() const
+    {
+        QStringList r;
+        for (const QString& v : vistas)
+            if (v.contains(QStringLiteral("(código 438)"))) r << v;
+        return r;
+    }
+    QWidget* Abre(const QString& nombre)
+    {
+        QWidget* w = principal->Ventana(nombre);
+        if (!w) w = principal->AbreVentana(nombre);
+        else principal->Area()->setActiveSubWindow(principal->MarcoDe(w));
+        QApplication::processEvents();
+        return w;
+    }
+    QMenu* MenuAcciones(QWidget* w)
+    {
+        if (auto* e = dynamic_cast<VentanaEntidad*>(w)) return e->ObtieneMenuAcciones(*principal);
+        QMenu* m = nullptr;
+        QMetaObject::invokeMethod(w, "ObtieneMenuAcciones", Qt::DirectConnection, Q_RETURN_ARG(QMenu*, m));
+        return m;
+    }
+    void Pulsa(QAction* a, const QString& donde)
+    {
+        if (a->isSeparator() || a->menu()) return;
+        a->setEnabled(true);
+        const qsizetype antes = vistas.size();
+        try {
+            a->trigger();
+        } catch (const std::exception& e) {
+            vistas << QString::fromLocal8Bit(e.what());
+        }
+        QApplication::processEvents();
+        for (qsizetype i = antes; i < vistas.size(); ++i) vistas[i] = donde + QStringLiteral(" › ") + a->text() + u'|' + vistas[i];
+        ++pulsadas;
+    }
+
+    std::unique_ptr<frmMain> principal;
+    QTimer* vigia = nullptr;
+    QStringList vistas, teclas;
+    int pulsadas = 0;
+};
+
+TEST_P(Recorrido, CadaOrdenLlegaASuRutina)
+{
+    // Every window of the Tools menu opens from it.
+    QMenu* herr = principal->Menu(QStringLiteral("mnuHerrams"));
+    emit herr->aboutToShow();
+    for (const VentanaYMenus& v : kVentanas) {
+        const QString nombre = QString::fromUtf16(v.ventana);
+        QWidget* w = Abre(nombre);
+        ASSERT_NE(w, nullptr) << nombre.toStdString();
+        // The toolbar's verbs on it.
+        for (const char16_t* verbo : {u"Añadir", u"Borrar", u"Buscar", u"Propiedades", u"Acciones"}) {
+            Abre(nombre);
+            const qsizetype antes = vistas.size();
+            principal->Comando(QString::fromUtf16(verbo), QString());
+            QApplication::processEvents();
+            for (qsizetype i = antes; i < vistas.size(); ++i)
+                vistas[i] = nombre + QStringLiteral(" › ") + QString::fromUtf16(verbo) + u'|' + vistas[i];
+        }
+        // Its Actions menu, and the menus of its buttons, entry by entry.
+        QList<QMenu*> menus;
+        if (QMenu* m = MenuAcciones(Abre(nombre))) menus << m;
+        for (const char16_t* m : v.menus)
+            if (QMenu* menu = principal->Menu(QString::fromUtf16(m)); menu && !menus.contains(menu)) menus << menu;
+        for (QMenu* m : menus)
+            for (QAction* a : m->actions()) {
+                QWidget* w2 = Abre(nombre);
+                ASSERT_NE(w2, nullptr) << nombre.toStdString();
+                MenuAcciones(w2);
+                Pulsa(a, nombre);
+            }
+    }
+    // The toolbar's window buttons.
+    for (int i = 1; i <= principal->NumBotones(); ++i) {
+        ImagenBarra* b = principal->Boton(i);
+        if (!b || b->Tag.isEmpty() || b->Tag == QLatin1String("Salir")) continue;
+        const qsizetype antes = vistas.size();
+        principal->Comando(b->Tag, QString());
+        QApplication::processEvents();
+        for (qsizetype k = antes; k < vistas.size(); ++k) vistas[k] = QStringLiteral("barra › ") + b->Tag + u'|' + vistas[k];
+    }
+    // The main menus, but those that end the session.
+    for (QAction* m : principal->menuBar()->actions()) {
+        if (!m->menu()) continue;
+        emit m->menu()->aboutToShow();
+        for (QAction* a : m->menu()->actions()) {
+            const QString n = a->objectName();
+            if (n == QLatin1String("cmdArchivoSalir") || n == QLatin1String("cmdArchivoChgUsuario")
+                || n.startsWith(QLatin1String("cmdVentanaCerrar")) || !a->isVisible())
+                continue;
+            Pulsa(a, m->text());
+        }
+    }
+    EXPECT_GT(pulsadas, 80);
+    EXPECT_TRUE(SinRutina().isEmpty()) << SinRutina().join(u'\n').toStdString();
+}
+
+TEST_P(Recorrido, NingunaVentanaNiDialogoRepiteUnaTecla)
+{
+    QStringList fallos;
+    for (const VentanaYMenus& v : kVentanas) {
+        QWidget* w = Abre(QString::fromUtf16(v.ventana));
+        ASSERT_NE(w, nullptr);
+        for (const QString& c : ConflictosTeclas(w)) fallos << w->windowTitle() + QStringLiteral(": ") + c;
+    }
+    // Every dialog of the prompts seam, shown as the program shows it.
+    for (const QString& tipo : DialogosRegistrados()) {
+        Peticion p;
+        p.tipo = tipo;
+        p.titulo = tipo;
+        try {
+            (*DialogoRegistrado(tipo))(p);
+        } catch (const std::exception&) {
+        }
+        QApplication::processEvents();
+    }
+    EXPECT_GT(DialogosRegistrados().size(), 20);
+    fallos << teclas;
+    EXPECT_TRUE(fallos.isEmpty()) << fallos.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Recorrido, ::testing::Values(Motor::Archivo), NombreMotor);
+
+} // namespace

@@ -1,0 +1,241 @@
+#include "package/ControladoresContenido.h"
+
+#include "package/ControladoresPaquete.h"
+#include "package/TextosPaquete.h"
+#include "package/cPackage.h"
+#include "package/steps/PasosPaquete.h"
+#include "runtime/Seguridad.h"
+
+#include <QHash>
+
+namespace {
+using Paso = void (*)(cPackage&);
+
+const QHash<QString, Paso>& Pasos()
+{
+    static const QHash<QString, Paso> pasos = {
+        {QStringLiteral("ExportarPreguntas"), &ExportarPreguntas},
+        {QStringLiteral("ExportarCreadores"), &ExportarCreadores},
+        {QStringLiteral("ImportarPreguntas"), &ImportarPreguntas},
+        {QStringLiteral("ImportarCreadores"), &ImportarCreadores},
+    };
+    return pasos;
+}
+
+void Ejecuta(cPackage& p, const QString& nombre)
+{
+    if (const Paso paso = Pasos().value(nombre))
+        paso(p);
+}
+
+void FijaClaves(cPackage& p)
+{
+    p.TextoClave = p.ObtieneTitulo();
+    p.NumeroClave = std::int16_t(SumaXor(p.TextoClave));
+}
+
+void Exporta(cPackage& p)
+{
+    p.MuestraEstado(TextoPaquete(TextoPaq::Exportar), TextoPaquete(TextoPaq::Copiando), p.NumElementos());
+    FijaClaves(p);
+    if (!p.CreaBDPaquete())
+        return;
+    const bool conAlumno = p.Alumno() != 0 && (p.Opciones() & OpcionPaq::Historial);
+    const bool conGrupo = p.Grupo() != 0 && (p.Opciones() & OpcionPaq::Programa);
+    for (const QString& paso : PasosExportacion(p.TipoPaquete(), p.ObtieneVersion(), conAlumno, conGrupo)) {
+        if (p.Detener)
+            break;
+        if (paso == QLatin1String("EscribeContadores")) {
+            p.Operacion.clear();
+            p.EscribeContadores();
+        } else {
+            Ejecuta(p, paso);
+        }
+    }
+    if (p.Detener)
+        p.AnulaExportacion();
+    p.Operacion.clear();
+    p.Atrapa([&] { p.CierraBDPaquete(); });
+}
+
+QStringList Lista(std::initializer_list<const char*> nombres)
+{
+    QStringList l;
+    for (const char* n : nombres)
+        l << QString::fromLatin1(n);
+    return l;
+}
+} // namespace
+
+bool PasoDisponible(const QString& nombre)
+{
+    return Pasos().contains(nombre) || nombre == QLatin1String("EscribeContadores");
+}
+
+QStringList PasosExportacion(std::int16_t tipo, const VersionPaquete& v, bool conAlumno, bool conGrupo)
+{
+    const bool general = tipo == TipoPaq::General, alumno = tipo == TipoPaq::Alumno, libro = tipo == TipoPaq::Libro;
+    const bool contenido = general || alumno;
+    struct Fila {
+        const char* paso;
+        bool corre;
+    };
+    const Fila filas[] = {
+        {"ExportarPreguntas", contenido},
+        {"ExportarImagenes", contenido},
+        {"ExportarTextos", contenido},
+        {"ExportarTests", contenido},
+        {"ExportarCreadores", contenido},
+        {"ExportarCorrectores", general && v.DesdeDe(11)},
+        {"ExportarHistorial", alumno && v.DesdeDe(11) && conAlumno},
+        {"ExportarLibros", libro || (contenido && v.DesdeDe(12))},
+        {"ExportarCapitulos", libro || (contenido && v.DesdeDe(12))},
+        {"ExportarPaginas", libro || (contenido && v.DesdeDe(12))},
+        {"ExportarArchivosLibros", libro || (contenido && v.DesdeDe(12))},
+        {"ExportarCarpetas", contenido && v.DesdeDe(13)},
+        {"ExportarPrograma", contenido && v.DesdeDe(13) && conGrupo},
+        {"ExportarTiposTest", contenido && v.DesdeDe(21)},
+        {"ExportarVideos", contenido && v.DesdeDe(23)},
+        {"EscribeContadores", contenido || libro},
+        {"EscribeDatosAlumno", alumno && conAlumno},
+    };
+    QStringList pasos;
+    for (const Fila& f : filas)
+        if (f.corre)
+            pasos << QString::fromLatin1(f.paso);
+    return pasos;
+}
+
+QStringList PasosImportacion(std::int16_t tipo, const VersionPaquete& v, bool comoAlumnos)
+{
+    const QStringList libros = Lista({"ImportarLibros", "ImportarCapitulos", "ImportarPaginas", "ImportarArchivosLibros"});
+    const QStringList base10 = Lista({"ImportarTextos", "ImportarImagenes", "ImportarPreguntas", "ImportarTests"});
+    const QString programa = QString::fromLatin1(comoAlumnos ? "ImportarPrograma" : "ImportarProgramaProfesores");
+    auto desde13 = [&](bool videos, bool tipos, bool alumnos) {
+        QStringList l = libros + Lista({"ImportarTextos", "ImportarImagenes"});
+        if (videos)
+            l << QStringLiteral("ImportarVideos");
+        l << Lista({"ImportarPreguntas", "ImportarTests", "ImportarCarpetas"});
+        if (alumnos)
+            l << Lista({"ImportarCreadores", "ImportarHistorial", "ImportarPrograma"});
+        else
+            l << Lista({"ImportarCorrectores", "ImportarCreadores"}) << programa;
+        if (tipos)
+            l << QStringLiteral("ImportarTiposTest");
+        return l;
+    };
+    switch (tipo) {
+    case TipoPaq::General:
+        if (v.Es(10))
+            return base10 + Lista({"ImportarCreadores"});
+        if (v.Es(11))
+            return base10 + Lista({"ImportarCorrectores", "ImportarCreadores"});
+        if (v.Es(12))
+            return libros + base10 + Lista({"ImportarCorrectores", "ImportarCreadores"});
+        if (v.Es(13) || v.Es(20))
+            return desde13(false, false, false);
+        if (v.Es(21) || v.Es(22))
+            return desde13(false, true, false);
+        if (v.Es(23) || v.Es(24))
+            return desde13(true, true, false);
+        return {};
+    case TipoPaq::Alumno: {
+        if (!comoAlumnos) {
+            if (v.Es(11) || v.Es(12) || v.Es(13) || v.Es(20) || v.Es(21) || v.Es(22) || v.Es(23) || v.Es(24))
+                return Lista({"ImportarAlumno", "ImportarPreguntas", "ImportarTestsRepaso", "ImportarHistorial"});
+            return {};
+        }
+        QStringList l{QStringLiteral("ImportarAlumno")};
+        if (v.Es(10))
+            l << base10 << QStringLiteral("ImportarCreadores");
+        else if (v.Es(11))
+            l << base10 << Lista({"ImportarCreadores", "ImportarHistorial"});
+        else if (v.Es(12))
+            l << libros << base10 << Lista({"ImportarCreadores", "ImportarHistorial"});
+        else if (v.Es(13) || v.Es(20))
+            l << desde13(false, false, true);
+        else if (v.Es(21) || v.Es(22))
+            l << desde13(false, true, true);
+        else if (v.Es(23) || v.Es(24))
+            l << desde13(true, true, true);
+        return l;
+    }
+    case TipoPaq::Libro:
+        if (v.Es(10))
+            return libros + Lista({"ImportarCreadores"});
+        return {};
+    default:
+        return {};
+    }
+}
+
+void ExportarPaqueteGeneral(cPackage& p)
+{
+    Exporta(p);
+}
+
+void ExportarPaqueteAlumnos(cPackage& p)
+{
+    Exporta(p);
+}
+
+void ExportarPaqueteLibro(cPackage& p)
+{
+    Exporta(p);
+}
+
+void ImportarPaquete(cPackage& p)
+{
+    struct Cierre {
+        cPackage& p;
+        ~Cierre()
+        {
+            try {
+                p.CierraBDPaquete();
+            } catch (...) {
+            }
+        }
+    } cierre{p};
+    const VersionPaquete v = p.ObtieneVersion();
+    const bool comoAlumnos = p.Entorno().importarComoAlumnos;
+    if (p.TipoPaquete() == TipoPaq::Alumno && !comoAlumnos && v.Es(10)) {
+        const QString texto = TextoPaquete(TextoPaq::AlumnoVersion10).arg(p.Entorno().tituloPrograma);
+        p.Avisa(texto + u'.');
+        p.Operacion.clear();
+        p.AnotaError(texto);
+        p.Cancelar = true;
+        return;
+    }
+    if (!p.AbreBDPaquete())
+        return;
+    FijaClaves(p);
+    const ContadoresPaquete& c = p.Contadores();
+    p.MuestraEstado(TextoPaquete(TextoPaq::Importar), TextoPaquete(TextoPaq::Importando),
+                    c.NumPreguntas + c.NumImagenes + c.NumVideos + c.NumTextos + c.NumTests + c.NumCarpetas
+                        + c.NumCorrectores + c.NumLibros + c.NumCapitulos + c.NumPaginas + c.NumArchivos
+                        + c.NumCreadores);
+    const bool alumnoPrimero = p.TipoPaquete() == TipoPaq::Alumno && !comoAlumnos;
+    for (const QString& paso : PasosImportacion(p.TipoPaquete(), v, comoAlumnos)) {
+        // In the teachers' mode a student the step refused stops the rest.
+        if (alumnoPrimero && p.Cancelar)
+            break;
+        if (p.Detener) {
+            p.DetenidaEn = paso;
+            break;
+        }
+        Ejecuta(p, paso);
+        if (p.Detener) {
+            p.DetenidaEn = paso;
+            break;
+        }
+    }
+}
+
+void InstalaControladoresContenido()
+{
+    ControladoresPaquete& c = Controladores();
+    c.exportaGeneral = &ExportarPaqueteGeneral;
+    c.exportaAlumno = &ExportarPaqueteAlumnos;
+    c.exportaLibro = &ExportarPaqueteLibro;
+    c.importa = &ImportarPaquete;
+}

@@ -1,0 +1,520 @@
+// The content of general packages against a main database, on an embedded
+// file and, when VELMORA_TEST_DSN names one, on a MariaDB server: the
+// dependency resolution, and round trips from one database into another.
+#include "data/BasePrueba.h"
+#include "data/Consultas.h"
+#include "data/MotoresPrueba.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "package/ControladoresContenido.h"
+#include "package/PaquetePrueba.h"
+#include "package/PlantillaPaquete.h"
+#include "package/steps/PasosPaquete.h"
+#include "runtime/Generales.h"
+#include "runtime/Seguridad.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Folder 5 holds tests 11 and 12, which share question 21; the question
+// shows picture 31, text 41 and video 51; all by creator 7.
+enum : int { F = 5, T1 = 11, T2 = 12, Q = 21, I = 31, X = 41, V = 51, C = 7 };
+
+class ContenidoPaquete : public PruebaPaquete, public ::testing::WithParamInterface<Motor> {
+protected:
+    void SetUp() override
+    {
+        PruebaPaquete::SetUp();
+        InstalaControladoresContenido();
+        a = Abre();
+        if (!a)
+            GTEST_SKIP() << motivo.toStdString();
+        b = Abre();
+        Usa(*a);
+        entorno.carpetaPlantillas = tmp.Ruta(u"plantillas"_s);
+        QDir().mkpath(entorno.carpetaPlantillas);
+        const QString sql = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../plantilla/Exportar.sql"_s;
+        EscribePlantillaPaqueteDesde(sql, entorno.carpetaPlantillas + u"/Exportar.mdb"_s);
+        entorno.creadorPropio = 77;
+        entorno.nombreCreadorPropio = u"Yo"_s;
+    }
+    void TearDown() override
+    {
+        b.reset();
+        a.reset();
+        PruebaPaquete::TearDown();
+    }
+
+    std::unique_ptr<BasePrueba> Abre()
+    {
+        auto base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
+        if (!base->Abre(&motivo))
+            return nullptr;
+        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7FFFFFFF); };
+        bool actualizar = true;
+        CompruebaVersionBD(actualizar);
+        return base;
+    }
+    static void Usa(BasePrueba& base) { ContextoDatos().bd = &base.bd; }
+    static void Ej(BasePrueba& base, const QString& s) { base.bd.Execute(s); }
+
+    void LlenaEjemplo(BasePrueba& d)
+    {
+        Ej(d, u"insert into Creadores (Index, Nombre, Dir, CP) values (7, 'O''Brien', 'Calle %', 28001);"_s);
+        Ej(d, u"insert into Carpetas (Index, Cod, Creador, Nombre) values (5, 5, 7, 'Carpeta');"_s);
+        for (int t : {T1, T2}) {
+            Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ) values (%1, %1, 7, 'T', 0);"_s.arg(t));
+            Ej(d, u"insert into TestCarpeta (Carpeta, Test) values (5, %1);"_s.arg(t));
+            Ej(d, u"insert into PregTest (Test, Preg, NumPreg) values (%1, 21, 1);"_s.arg(t));
+        }
+        Ej(d, u"insert into Imagenes (Index, Creador, Cod, Categ, Desc, Arch) values (31, 7, 31, 0, 'i', 'i.jpg');"_s);
+        Ej(d, u"insert into Textos (Index, Creador, Cod, Categ, Desc, Texto) values (41, 7, 41, 0, 't', 't');"_s);
+        Ej(d, u"insert into Videos (Index, Creador, Cod, Categ, Desc, Arch) values (51, 7, 51, 0, 'v', 'v.avi');"_s);
+        Usa(d);
+        const std::int32_t categ = BuscaOCreaCategoria(u"/Preguntas/Mapas/"_s);
+        Ej(d, u"insert into Preguntas (Index, Creador, Cod, Categ, Img, Tema, Vid, Nivel, NumResp, Correcta, Preg, "
+              u"Resp1, Resp2, Resp3) values (21, 7, 100, %1, 31, 41, 51, 2, 3, 5, '¿Dónde está O''Brien?', "
+              u"'Aquí', 'Allí', '50 %')"_s.arg(categ));
+    }
+
+    std::vector<std::pair<int, int>> Resuelve(std::int32_t opciones, std::int16_t tipo = TipoPaq::General)
+    {
+        cPackage p(entorno);
+        p.Nuevo(tipo, 2.4, u"t"_s);
+        p.Opciones(opciones);
+        p.Añadir(F, TipoElem::Carpeta);
+        p.Dependencias();
+        std::vector<std::pair<int, int>> v;
+        for (const ElementoPaquete& e : p.Elementos())
+            v.emplace_back(e.clave, e.tipo);
+        EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        return v;
+    }
+
+    // Exports question 21 and what it needs from A at a version, and
+    // imports the package into B.
+    QString IdaYVuelta(double version, cLista* errores = nullptr, std::int32_t opciones = 0)
+    {
+        Usa(*a);
+        const QString destino = tmp.Ruta(u"p%1.pkg"_s.arg(++paquetes));
+        {
+            cPackage p(entorno);
+            p.Nuevo(TipoPaq::General, version, u"Título"_s);
+            p.Opciones(opciones);
+            p.Añadir(Q, TipoElem::Pregunta);
+            p.Dependencias();
+            p.Exportar();
+            EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+            p.Comprimir(destino, 0);
+            p.Cerrar();
+        }
+        Usa(*b);
+        cPackage p(entorno, &oyente);
+        p.Abrir(destino);
+        p.PreguntaReemplazo = false;
+        p.Reemplazar = true;
+        p.Importar();
+        if (errores)
+            errores->CopyFrom(p.Errores);
+        else
+            EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        p.Cerrar();
+        return destino;
+    }
+
+    std::unique_ptr<BasePrueba> a, b;
+    QString motivo;
+    int paquetes = 0;
+};
+
+std::unique_ptr<cRecordset> Fila(const QString& sql)
+{
+    auto rs = BD().OpenRecordset(sql);
+    EXPECT_FALSE(rs->Eof()) << sql.toStdString();
+    return rs;
+}
+} // namespace
+
+TEST_P(ContenidoPaquete, DependenciasDelEjemplo)
+{
+    LlenaEjemplo(*a);
+    Usa(*a);
+    using P = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(Resuelve(0), (P{{F, 5}, {T1, 3}, {T2, 3}, {C, 4}, {Q, 0}, {I, 1}, {X, 2}, {V, 10}}));
+    const struct {
+        std::int32_t bit;
+        P esperado;
+    } casos[] = {
+        {OpcionPaq::SinDepCarpetas, {{F, 5}}},
+        {OpcionPaq::SinDepPreguntas, {{F, 5}, {T1, 3}, {T2, 3}, {C, 4}, {Q, 0}}},
+        {OpcionPaq::SinImagenes, {{F, 5}, {T1, 3}, {T2, 3}, {C, 4}, {Q, 0}, {X, 2}, {V, 10}}},
+        {OpcionPaq::SinVideos, {{F, 5}, {T1, 3}, {T2, 3}, {C, 4}, {Q, 0}, {I, 1}, {X, 2}}},
+        {OpcionPaq::SinDepTests, {{F, 5}, {T1, 3}, {T2, 3}, {C, 4}}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Resuelve(c.bit), c.esperado) << c.bit;
+}
+
+TEST_P(ContenidoPaquete, UnElementoQueFaltaEsUnaLinea)
+{
+    Usa(*a);
+    cPackage p(entorno);
+    p.Nuevo(TipoPaq::General, 2.4, u"t"_s);
+    p.Añadir(999, TipoElem::Pregunta);
+    p.Añadir(998, TipoElem::Creador);
+    p.Exportar();
+    ASSERT_EQ(p.Errores.ListCount(), 2);
+    EXPECT_EQ(p.Errores.List(0), u"No se encuentra: pregunta 999 durante ExportarPreguntas"_s);
+    EXPECT_EQ(p.Errores.List(1), u"No se encuentra el creador 998 durante ExportarCreadores"_s);
+}
+
+TEST_P(ContenidoPaquete, IdaYVueltaPorVersion)
+{
+    LlenaEjemplo(*a);
+    // B knows the picture under another Index, and not the text.
+    Ej(*b, u"insert into Imagenes (Index, Creador, Cod, Categ, Desc, Arch) values (900, 7, 31, 0, 'i', 'i.jpg');"_s);
+    const struct {
+        double version;
+        std::int32_t opciones;
+        int correcta;
+        bool multi;
+    } casos[] = {{2.4, 0, 5, true},
+                 {2.4, OpcionPaq::CifraPreguntas, 5, true},
+                 {2.3, OpcionPaq::CifraPreguntas, 4, false},
+                 {2.0, 0, 4, false},
+                 {1.3, 0, 4, false},
+                 {1.1, 0, 4, false},
+                 {1.0, 0, 5, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.version);
+        SCOPED_TRACE(c.opciones);
+        Ej(*b, u"delete from Preguntas;"_s);
+        IdaYVuelta(c.version, nullptr, c.opciones);
+        Usa(*b);
+        auto rs = Fila(u"select * from Preguntas where Creador = 7 and Cod = 100;"_s);
+        EXPECT_EQ(rs->RecordCount(), 1);
+        EXPECT_EQ(VarToStr(rs->Fields(u"Preg"_s)->Value()), u"¿Dónde está O'Brien?"_s);
+        EXPECT_EQ(VarToStr(rs->Fields(u"Resp3"_s)->Value()), u"50 %"_s);
+        EXPECT_EQ(VarToLong(rs->Fields(u"Correcta"_s)->Value()), c.correcta);
+        EXPECT_EQ(rs->Fields(u"MultiResp"_s)->Value().toBool(), c.multi);
+        EXPECT_EQ(VarToLong(rs->Fields(u"Nivel"_s)->Value()), 2);
+        EXPECT_EQ(VarToLong(rs->Fields(u"Img"_s)->Value()), 900);
+        EXPECT_EQ(VarToLong(rs->Fields(u"Tema"_s)->Value()), 0);
+        EXPECT_EQ(RutaCategoria(VarToLong(rs->Fields(u"Categ"_s)->Value())), u"/Preguntas/Mapas/"_s);
+        auto cr = Fila(u"select * from Creadores where Index = 7;"_s);
+        EXPECT_EQ(VarToStr(cr->Fields(u"Nombre"_s)->Value()), u"O'Brien"_s);
+        EXPECT_EQ(VarToStr(cr->Fields(u"Dir"_s)->Value()), u"Calle %"_s);
+        EXPECT_EQ(VarToLong(cr->Fields(u"CP"_s)->Value()), 28001);
+    }
+    // Importing again adds nothing.
+    IdaYVuelta(2.4);
+    Usa(*b);
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 7;"_s), 1);
+    EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index = 7;"_s), 1);
+}
+
+TEST_P(ContenidoPaquete, ElCreadorPropioNoSeToca)
+{
+    LlenaEjemplo(*a);
+    Ej(*b, u"insert into Creadores (Index, Nombre) values (7, 'Soy yo');"_s);
+    entorno.creadorPropio = 7;
+    IdaYVuelta(2.4);
+    Usa(*b);
+    EXPECT_EQ(CampoTexto(u"Creadores"_s, u"Nombre"_s, 7), u"Soy yo"_s);
+}
+
+TEST_P(ContenidoPaquete, ReemplazoNoConservaLaLocal)
+{
+    LlenaEjemplo(*a);
+    Ej(*b, u"insert into Preguntas (Creador, Cod, Preg, Categ) values (7, 100, 'local', 0);"_s);
+    Usa(*a);
+    const QString destino = tmp.Ruta(u"r.pkg"_s);
+    {
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, u"x"_s);
+        p.Añadir(Q, TipoElem::Pregunta);
+        p.Exportar();
+        p.Comprimir(destino, 0);
+    }
+    Usa(*b);
+    cPackage p(entorno, &oyente);
+    oyente.respuestas = {false};
+    p.Abrir(destino);
+    p.Importar();
+    EXPECT_EQ(p.Errores.ListCount(), 0);
+    EXPECT_TRUE(oyente.eventos.contains(u"Reemplazo"_s));
+    EXPECT_EQ(VarToStr(Fila(u"select Preg from Preguntas where Creador = 7 and Cod = 100;"_s)->Fields(0)->Value()),
+              u"local"_s);
+    EXPECT_EQ(p.ResumenImportacion[TipoElem::Pregunta].conservados, 1);
+    // Without the dependencies no creator travelled: no line for them.
+    EXPECT_FALSE(p.ResumenImportacion.contains(TipoElem::Creador));
+}
+
+// A package database written by hand: text where numbers go, names with
+// quotes and "%", a category tree that loops.
+TEST_P(ContenidoPaquete, BaseDePaqueteHostil)
+{
+    const QString carpeta = tmp.Ruta(u"hostil"_s);
+    QDir().mkpath(carpeta);
+    Usa(*a);
+    {
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, QString(), carpeta);
+        p.Exportar();
+        ASSERT_EQ(p.Errores.ListCount(), 0);
+    }
+    {
+        cDatabase bd;
+        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
+        bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (50, 51, 'a');"_s);
+        bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (51, 50, 'b');"_s);
+        bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (60, 1, 'O''Brien');"_s);
+        bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (61, 60, 'Nombre');"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg, Correcta) values ('x', 1, 0, 'a', 0);"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg, Correcta) values (3, 1, 50, 'ciclo', 0);"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg, Correcta) values (3, 2, 61, '50 %', 0);"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg, Correcta, Nivel) values (3, 3, 0, 'n', 0, 99999);"_s);
+        bd.Execute(u"insert into Creadores (Index, Nombre) values (3, 'O''Brien %');"_s);
+        // Names that differ in case only are one category.
+        bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (70, 1, 'Foo');"_s);
+        bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (71, 1, 'FOO');"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg, Correcta) values (3, 4, 70, 'f', 0);"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg, Correcta) values (3, 5, 71, 'F', 0);"_s);
+        bd.CloseEx();
+    }
+    Usa(*b);
+    cPackage p(entorno, &oyente);
+    p.Abrir(carpeta);
+    // Inside a transaction of the caller's, a failed item is undone alone.
+    const bool dentro = GetParam() == Motor::Servidor;
+    if (dentro)
+        BD().BeginTrans();
+    p.Importar();
+    if (dentro)
+        BD().CommitTrans();
+    QStringList lineas;
+    for (int i = 0; i < p.Errores.ListCount(); ++i)
+        lineas << p.Errores.List(i);
+    ASSERT_EQ(lineas.size(), 3) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(u"Creador"_s) && lineas[0].endsWith(u" durante ImportarPreguntas"_s));
+    EXPECT_TRUE(lineas[1].contains(u"ciclo"_s));
+    EXPECT_TRUE(lineas[2].contains(u"Nivel"_s));
+    // The looping row is kept without its category; the one out of range not at all.
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 4);
+    const std::int32_t foo = CampoLong(u"Preguntas"_s, u"Categ"_s, IndicePorCodigo(u"Preguntas"_s, 3, 4));
+    EXPECT_EQ(CampoLong(u"Preguntas"_s, u"Categ"_s, IndicePorCodigo(u"Preguntas"_s, 3, 5)), foo);
+    EXPECT_EQ(RutaCategoria(foo).toLower(), u"/foo/"_s);
+    EXPECT_EQ(RutaCategoria(VarToLong(Fila(u"select Categ from Preguntas where Creador = 3 and Cod = 2;"_s)
+                                           ->Fields(0)
+                                           ->Value())),
+              u"/O'Brien/Nombre/"_s);
+    EXPECT_EQ(VarToStr(Fila(u"select Preg from Preguntas where Creador = 3 and Cod = 2;"_s)->Fields(0)->Value()),
+              u"50 %"_s);
+    EXPECT_EQ(CampoTexto(u"Creadores"_s, u"Nombre"_s, 3), u"O'Brien %"_s);
+    EXPECT_EQ(p.LineasResumen(),
+              (QStringList{u"Preguntas: añadidos 4, reemplazados 0, conservados 0, omitidos 2"_s,
+                           u"Creadores: añadidos 1, reemplazados 0, conservados 0, omitidos 0"_s}));
+}
+
+TEST_P(ContenidoPaquete, CategoriasAntiguasYSinDistinguirMayusculas)
+{
+    Usa(*a);
+    const QString carpeta = tmp.Ruta(u"antiguo"_s);
+    QDir().mkpath(carpeta);
+    {
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 1.3, QString(), carpeta);
+        p.Exportar();
+    }
+    {
+        cDatabase bd;
+        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ1, Categ2, Preg) values (3, 1, 'Varios', 'Mapas', 'a');"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ1, Categ2, Preg) values (3, 2, 'VARIOS', 'mapas', 'b');"_s);
+        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ1, Categ2, Categ3, Preg) values (3, 3, '', 'x', 'y', 'c');"_s);
+        bd.CloseEx();
+    }
+    Usa(*b);
+    cPackage p(entorno, &oyente);
+    p.Abrir(carpeta);
+    p.Importar();
+    EXPECT_EQ(p.Errores.ListCount(), 0);
+    auto ruta = [](int cod) {
+        return RutaCategoria(CampoLong(u"Preguntas"_s, u"Categ"_s,
+                                       IndicePorCodigo(u"Preguntas"_s, 3, cod)));
+    };
+    EXPECT_EQ(ruta(1), u"/Preguntas/Varios/Mapas/"_s);
+    EXPECT_EQ(ruta(2), ruta(1));
+    EXPECT_EQ(ruta(3), u"/Preguntas/"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ContenidoPaquete, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+TEST_P(ContenidoPaquete, TextosOcultosEnElPaquete)
+{
+    LlenaEjemplo(*a);
+    Usa(*a);
+    for (const double version : {2.3, 2.4}) {
+        const QString carpeta = tmp.Ruta(u"oculto%1"_s.arg(version));
+        QDir().mkpath(carpeta);
+        {
+            cPackage p(entorno);
+            p.Nuevo(TipoPaq::General, version, u"Clave"_s, carpeta);
+            p.Opciones(OpcionPaq::CifraPreguntas);
+            p.Añadir(Q, TipoElem::Pregunta);
+            p.Exportar();
+            EXPECT_EQ(p.Errores.ListCount(), 0);
+        }
+        cDatabase bd;
+        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
+        auto rs = bd.OpenRecordset(u"select Preg, Correcta from Preguntas;"_s);
+        ASSERT_FALSE(rs->Eof());
+        const QString plano = u"¿Dónde está O'Brien?"_s;
+        const QString esperado = version >= 2.4 ? Empaqueta7(plano, C, 100) : plano;
+        EXPECT_EQ(Descifra(VarToStr(rs->Fields(0)->Value()), u"Clave"_s), esperado) << version;
+        EXPECT_NE(VarToLong(rs->Fields(1)->Value()), version >= 2.4 ? 5 : 3);
+        bd.CloseEx();
+    }
+}
+
+TEST_P(ContenidoPaquete, ArchivosDeLosCapitulos)
+{
+    const QString libros = tmp.Ruta(u"libros"_s);
+    for (const char* f : {"L1/a.htm", "L1/img/b.jpg", "L1/.oculto", "L2/c.htm"}) {
+        const QString ruta = libros + u'/' + QString::fromLatin1(f);
+        QDir().mkpath(QFileInfo(ruta).path());
+        QFile h(ruta);
+        ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+    }
+    entorno.carpetaLibros = libros;
+    BasePrueba& d = *a;
+    Ej(d, u"insert into Libros (Index, Cod, Creador, Titulo) values (1, 1, 7, 'Libro');"_s);
+    // Chapters 81 and 82 start in L1; 83 on the web; 84 starts in L2 but a
+    // later page of it in L1 brings nothing more.
+    for (int c : {81, 82, 83, 84})
+        Ej(d, u"insert into Capitulos (Index, Cod, Creador, Libro, Num, Titulo) values (%1, %1, 7, 1, 1, 'c');"_s.arg(c));
+    const struct {
+        int capitulo, num;
+        const char* url;
+    } paginas[] = {{81, 2, "L2\\c.htm"}, {81, 1, "L1\\a.htm"}, {82, 1, "L1/img/b.jpg"},
+                   {83, 1, "http://x/y.htm"}, {84, 1, "L2/c.htm"}};
+    int n = 0;
+    for (const auto& p : paginas)
+        Ej(d, u"insert into Paginas (Index, Cod, Creador, Capitulo, Num, URL) values (%1, %1, 7, %2, %3, '%4');"_s
+                  .arg(++n)
+                  .arg(p.capitulo)
+                  .arg(p.num)
+                  .arg(QString::fromLatin1(p.url)));
+    Usa(d);
+    cPackage p(entorno);
+    p.Nuevo(TipoPaq::Libro, 1.0, u"t"_s);
+    p.Archivos.AddItem(u"/otro/suelto.txt"_s, 0);
+    p.Añadir(1, TipoElem::Libro);
+    p.Dependencias();
+    EXPECT_EQ(p.Errores.ListCount(), 0);
+    QStringList archivos;
+    for (int i = 0; i < p.Archivos.ListCount(); ++i) {
+        archivos << p.Archivos.List(i);
+        EXPECT_EQ(p.Archivos.ItemData(i), 0);
+    }
+    // Sub-folders are reached after the folders listed before them.
+    EXPECT_EQ(archivos.join(u'|').toStdString(),
+              (QStringList{u"/otro/suelto.txt"_s, libros + u"/L1/a.htm"_s, libros + u"/L2/c.htm"_s,
+                           libros + u"/L1/img/b.jpg"_s})
+                  .join(u'|')
+                  .toStdString());
+    EXPECT_EQ(p.Contadores().NumCapitulos, 4);
+    EXPECT_EQ(p.Contadores().NumPaginas, 5);
+}
+
+TEST_P(ContenidoPaquete, TestsDeRepasoDelAlumno)
+{
+    LlenaEjemplo(*a);
+    BasePrueba& d = *a;
+    // The name holds an apostrophe: it is a name, not the end of a literal.
+    Ej(d, u"insert into Alumnos (Index, Nombre) values (3, 'O''Brien');"_s);
+    Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ1) values (61, 61, 7, 'O''Brien (1)', 'Repaso');"_s);
+    Ej(d, u"insert into PregTest (Test, Preg, NumPreg) values (61, 21, 1);"_s);
+    Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ1) values (62, 62, 8, 'Otro (1)', 'Repaso');"_s);
+    Ej(d, u"insert into PregTest (Test, Preg, NumPreg) values (62, 22, 1);"_s);
+    Ej(d, u"insert into TestAlum (Alumno, Test) values (3, 62);"_s);
+    Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ1) values (63, 63, 7, 'O''Brien (2)', 'Otra');"_s);
+    Usa(d);
+    using P = std::vector<std::pair<int, int>>;
+    auto resuelve = [&](std::int32_t opciones, double version) {
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::Alumno, version, u"t"_s);
+        p.Alumno(3);
+        p.Opciones(opciones);
+        p.Dependencias();
+        EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        P v;
+        for (const ElementoPaquete& e : p.Elementos())
+            v.emplace_back(e.clave, e.tipo);
+        return v;
+    };
+    // Found by title they bring questions and creator; known by results alone, nothing.
+    EXPECT_EQ(resuelve(OpcionPaq::Historial, 2.4),
+              (P{{61, 3}, {C, 4}, {Q, 0}, {I, 1}, {X, 2}, {V, 10}, {62, 3}}));
+    EXPECT_EQ(resuelve(OpcionPaq::Historial | OpcionPaq::SinDepTests, 2.4), (P{{62, 3}}));
+    EXPECT_EQ(resuelve(OpcionPaq::Historial, 1.0), P{});
+    EXPECT_EQ(resuelve(0, 2.4), P{});
+}
+
+TEST_P(ContenidoPaquete, SinNadaElegidoElTotalQuedaEnCero)
+{
+    Usa(*a);
+    cPackage p(entorno, &oyente);
+    p.Nuevo(TipoPaq::General, 2.4, u"t"_s);
+    p.Dependencias();
+    EXPECT_EQ(p.NumElementos(), 0);
+    EXPECT_EQ(p.MaximoEstado(), 0);
+    EXPECT_TRUE(oyente.eventos.contains(u"Set:Exportar|Resolviendo las dependencias...|0|0"_s));
+}
+
+TEST_P(ContenidoPaquete, DetenerEntreDosElementos)
+{
+    const QString carpeta = tmp.Ruta(u"detener"_s);
+    QDir().mkpath(carpeta);
+    Usa(*a);
+    {
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, QString(), carpeta);
+        p.Exportar();
+    }
+    {
+        cDatabase bd;
+        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
+        for (int cod : {1, 2, 3})
+            bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg) values (3, %1, 0, 'p');"_s.arg(cod));
+        bd.Execute(u"insert into Creadores (Index, Nombre) values (3, 'Ana');"_s);
+        bd.CloseEx();
+    }
+    Usa(*b);
+    cPackage p(entorno, &oyente);
+    oyente.alMostrar = [&] {
+        if (p.Operacion == u"ImportarPreguntas"_s && p.ValorEstado >= 1)
+            p.Detener = true;
+    };
+    p.Abrir(carpeta);
+    p.Importar();
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 1);
+    EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index = 3;"_s), 0);
+    EXPECT_EQ(p.DetenidaEn, u"ImportarPreguntas"_s);
+    EXPECT_EQ(p.LineasResumen().last(),
+              u"La importación se detuvo durante ImportarPreguntas; lo importado hasta entonces se conserva."_s);
+
+    // An export stopped writes no package.
+    LlenaEjemplo(*a);
+    Usa(*a);
+    cPackage e(entorno, &oyente);
+    oyente.alMostrar = [&] { e.Detener = true; };
+    e.Nuevo(TipoPaq::General, 2.4, u"x"_s);
+    e.Añadir(Q, TipoElem::Pregunta);
+    e.Exportar();
+    const QString destino = tmp.Ruta(u"detenido.pkg"_s);
+    e.Comprimir(destino, 0);
+    EXPECT_FALSE(QFileInfo::exists(destino));
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The export and import steps of the package contents, run by the drivers,
+// and what they share: values read from a package made safe for the main
+// database, one item written whole or not at all, reference pairs and the
+// package's categories.
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+
+class cDatabase;
+class cPackage;
+class cRecordset;
+
+// The package database; error 91 when none is open.
+cDatabase& BDP(cPackage& p);
+
+// --- Values from a package --------------------------------------------------
+// A whole number of the column as a 32-bit integer: Null and "" give 0; a
+// text that holds no whole number, or one out of range, raises error 13.
+std::int32_t Entero32(const QVariant& v, const QString& columna);
+// The same within 16 bits.
+std::int16_t Entero16(const QVariant& v, const QString& columna);
+
+// A column of a row set; a column the row set lacks raises error 3265 (a
+// package database may be missing any of them).
+QVariant Valor(cRecordset& rs, const QString& columna);
+void Pon(cRecordset& rs, const QString& columna, const QVariant& valor);
+
+// One item's writes to the main database as one transaction: a failure undoes
+// them and becomes one error line (outside debug mode); the caller goes on.
+// True when it was written.
+bool PorElemento(cPackage& p, const std::function<void()>& escribe);
+
+// One package row of a kind of item, counted for the import's summary: run
+// reads and writes it and answers how it ended; a failure counts as skipped.
+enum class Destino { Añadido, Reemplazado, Conservado, Omitido };
+void ImportaFila(cPackage& p, std::int32_t tipo, const std::function<Destino()>& fila);
+
+// Writes the identity pair of row indice of tabla into the two columns of the
+// package row ((0, 0) for none or a row that is gone).
+void ExportaReferencia(std::int32_t indice, cRecordset& paquete, const QString& colCreador, const QString& colCod,
+                       const QString& tabla);
+// The main row of tabla that the pair of the two package columns names, 0
+// when none.
+std::int32_t ImportaReferencia(cRecordset& paquete, const QString& colCreador, const QString& colCod,
+                               const QString& tabla);
+
+// --- Categories ---------------------------------------------------------------
+std::int32_t BuscaOCreaCategoriaPaquete(cPackage& p, const QString& ruta);
+// "/a/b" for a node, "/" for the root and 0; a cycle raises an error.
+QString RutaCategoriaPaquete(cPackage& p, std::int32_t nodo);
+void DivideRutaCategoria(QString ruta, QString& nivel1, QString& nivel2, QString& nivel3);
+void ExportaCategoria(cPackage& p, cRecordset& origen, cRecordset& destino, const QString& raiz);
+// The main category of the package row. Run outside an item's transaction:
+// the categories it makes stay (and stay cached) whatever becomes of the item.
+std::int32_t ImportaCategoria(cPackage& p, cRecordset& origen, const QString& raiz);
+
+// --- Steps ----------------------------------------------------------------------
+void ExportarCreadores(cPackage& p);
+void ImportarCreadores(cPackage& p);
+void ExportarPreguntas(cPackage& p);
+void ImportarPreguntas(cPackage& p);

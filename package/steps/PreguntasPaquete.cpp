@@ -1,0 +1,190 @@
+// Questions in packages: texts scrambled under the package title from 1.1
+// on, the correct answers as the highest one until 2.3 and as the whole
+// mask from 2.4, references as identity pairs.
+#include "data/Contexto.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "package/TextosPaquete.h"
+#include "package/cPackage.h"
+#include "package/steps/PasosPaquete.h"
+#include "runtime/Generales.h"
+#include "runtime/Seguridad.h"
+
+#include <optional>
+
+namespace {
+const char* const kTextos[] = {"Preg", "Resp1", "Resp2", "Resp3", "Resp4", "Resp5", "Resp6"};
+
+struct Referencia {
+    const char* columna;
+    const char* creador;
+    const char* cod;
+    const char* tabla;
+    int desde; // first version, in tenths
+};
+const Referencia kReferencias[] = {
+    {"Tema", "TemaCreador", "TemaCod", "Textos", 10},
+    {"Img", "ImgCreador", "ImgCod", "Imagenes", 10},
+    {"Pag", "PagCreador", "PagCod", "Paginas", 12},
+    {"Vid", "VidCreador", "VidCod", "Videos", 23},
+};
+
+// The answer-mask helpers of the program, which this library does not link.
+std::int16_t NumeroDeBitMascara(std::int32_t mascara)
+{
+    if (mascara < 1 || mascara > 63)
+        return 0;
+    std::int16_t n = 0;
+    while (mascara) {
+        ++n;
+        mascara >>= 1;
+    }
+    return n;
+}
+
+std::int16_t MascaraDeNumero(std::int32_t respuesta)
+{
+    // A number no question can have (a damaged or hostile package) marks nothing.
+    return respuesta >= 1 && respuesta <= 15 ? std::int16_t(1 << (respuesta - 1)) : std::int16_t(0);
+}
+
+bool MascaraMultiple(std::int32_t mascara)
+{
+    switch (mascara) {
+    case 0: case 1: case 2: case 4: case 8: case 16: case 32:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QString L(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+} // namespace
+
+void ExportarPreguntas(cPackage& p)
+{
+    p.Operacion = QStringLiteral("ExportarPreguntas");
+    std::unique_ptr<cRecordset> paq;
+    p.Atrapa([&] { paq = BDP(p).OpenRecordset(QStringLiteral("select * from Preguntas where 1 = 0;")); });
+    if (!paq)
+        return;
+    const VersionPaquete v = p.ObtieneVersion();
+    for (const ElementoPaquete e : std::vector<ElementoPaquete>(p.Elementos())) {
+        if (p.Detener)
+            break;
+        if (e.tipo != TipoElem::Pregunta)
+            continue;
+        p.Atrapa([&] {
+            auto rs = BD().OpenRecordset(QStringLiteral("select * from Preguntas where Index = ")
+                                         + QString::number(e.clave) + u';');
+            if (rs->Eof()) {
+                // Never written under the identity of another row.
+                p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Pregunta)).arg(e.clave));
+                return;
+            }
+            try {
+                paq->AddNew();
+                Pon(*paq, L("Cod"), VarToLong(Valor(*rs, L("Cod"))));
+                Pon(*paq, L("Creador"), VarToLong(Valor(*rs, L("Creador"))));
+                ExportaCategoria(p, *rs, *paq, QStringLiteral("Preguntas"));
+                Pon(*paq, L("Nivel"), VarToLong(Valor(*rs, L("Nivel"))));
+                Pon(*paq, L("NumResp"), VarToLong(Valor(*rs, L("NumResp"))));
+                const std::int32_t mascara = VarToLong(Valor(*rs, L("Correcta")));
+                if (v.Es(10)) {
+                    Pon(*paq, L("Correcta"), mascara);
+                    for (const char* c : kTextos)
+                        Pon(*paq, L(c), VarToStr(Valor(*rs, L(c))));
+                } else {
+                    const std::int16_t valor = v.DesdeDe(24) ? std::int16_t(mascara) : NumeroDeBitMascara(mascara);
+                    Pon(*paq, L("Correcta"), CifraNumero(valor, p.NumeroClave));
+                    const bool empaqueta = v.DesdeDe(24) && (p.Opciones() & OpcionPaq::CifraPreguntas);
+                    const std::int32_t creador = VarToLong(Valor(*rs, L("Creador")));
+                    const std::int32_t cod = VarToLong(Valor(*rs, L("Cod")));
+                    for (const char* c : kTextos) {
+                        QString t = VarToStr(Valor(*rs, L(c)));
+                        if (empaqueta && !t.isEmpty())
+                            t = Empaqueta7(t, creador, cod);
+                        Pon(*paq, L(c), Cifra(t, p.TextoClave));
+                    }
+                }
+                for (const Referencia& r : kReferencias)
+                    if (v.DesdeDe(r.desde))
+                        ExportaReferencia(VarToLong(Valor(*rs, L(r.columna))), *paq, L(r.creador), L(r.cod),
+                                          L(r.tabla));
+                paq->Update();
+            } catch (...) {
+                paq->CancelUpdate();
+                throw;
+            }
+        });
+        p.AvanzaEstado();
+    }
+    paq->CloseEx();
+}
+
+void ImportarPreguntas(cPackage& p)
+{
+    p.Operacion = QStringLiteral("ImportarPreguntas");
+    std::unique_ptr<cRecordset> paq;
+    p.Atrapa([&] { paq = BDP(p).OpenRecordset(QStringLiteral("select * from Preguntas;")); });
+    if (!paq)
+        return;
+    const VersionPaquete v = p.ObtieneVersion();
+    for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
+        ImportaFila(p, TipoElem::Pregunta, [&] {
+            const std::int32_t creador = Entero32(Valor(*paq, L("Creador")), L("Creador"));
+            const std::int32_t cod = Entero32(Valor(*paq, L("Cod")), L("Cod"));
+            auto rs = BD().OpenRecordset(QStringLiteral("select * from Preguntas where Creador = ")
+                                         + QString::number(creador) + QStringLiteral(" and Cod = ")
+                                         + QString::number(cod) + u';');
+            const bool nueva = rs->Eof();
+            if (!nueva && !p.ConsultaReemplazo())
+                return Destino::Conservado;
+            // A category that cannot be had costs its line; the row is saved without it.
+            std::optional<std::int32_t> categoria;
+            p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, QStringLiteral("Preguntas")); });
+            const bool hecho = PorElemento(p, [&] {
+                if (nueva) {
+                    rs->AddNew();
+                    Pon(*rs, L("Cod"), cod);
+                    Pon(*rs, L("Creador"), creador);
+                } else {
+                    rs->Edit();
+                }
+                if (categoria)
+                    Pon(*rs, L("Categ"), *categoria);
+                Pon(*rs, L("Nivel"), Entero16(Valor(*paq, L("Nivel")), L("Nivel")));
+                Pon(*rs, L("NumResp"), Entero16(Valor(*paq, L("NumResp")), L("NumResp")));
+                const QVariant correcta = Valor(*paq, L("Correcta"));
+                if (v.Es(10)) {
+                    Pon(*rs, L("Correcta"), Entero16(correcta, L("Correcta")));
+                    for (const char* c : kTextos)
+                        Pon(*rs, L(c), VarToStr(Valor(*paq, L(c))));
+                } else {
+                    const std::int16_t valor = DescifraNumero(Entero32(correcta, L("Correcta")), p.NumeroClave);
+                    const std::int16_t mascara = v.DesdeDe(24) ? valor : MascaraDeNumero(valor);
+                    Pon(*rs, L("Correcta"), mascara);
+                    Pon(*rs, L("MultiResp"), v.DesdeDe(24) && MascaraMultiple(mascara));
+                    for (const char* c : kTextos) {
+                        QString t = Descifra(VarToStr(Valor(*paq, L(c))), p.TextoClave);
+                        // A hidden text recognises itself and is stored plain.
+                        if (v.DesdeDe(24))
+                            Desempaqueta7(t, creador, cod, t);
+                        Pon(*rs, L(c), t);
+                    }
+                }
+                for (const Referencia& r : kReferencias)
+                    Pon(*rs, L(r.columna),
+                        v.DesdeDe(r.desde) ? ImportaReferencia(*paq, L(r.creador), L(r.cod), L(r.tabla)) : 0);
+                rs->Update();
+            });
+            return !hecho ? Destino::Omitido : nueva ? Destino::Añadido : Destino::Reemplazado;
+        });
+        p.AvanzaEstado();
+    }
+    paq->CloseEx();
+}
