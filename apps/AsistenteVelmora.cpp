@@ -1,5 +1,6 @@
 // Asistente Velmora
 #include "apps/Arranque.h"
+#include "apps/Composicion.h"
 #include "ui/VentanaNoDisponible.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 try {
     AplicacionVelmora app(argc, argv);
     PreparaAplicacion(app, QStringLiteral("Asistente Velmora"));
+    ComponeAsistente();
     VentanaNoDisponible ventana(
         QStringLiteral("Asistente Velmora"),
         QStringLiteral("El Asistente Velmora preparará la primera puesta en marcha: los datos y el número del "

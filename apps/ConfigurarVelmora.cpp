@@ -1,5 +1,6 @@
 // Configurar Velmora
 #include "apps/Arranque.h"
+#include "apps/Composicion.h"
 #include "ui/VentanaNoDisponible.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 try {
     AplicacionVelmora app(argc, argv);
     PreparaAplicacion(app, QStringLiteral("Configurar Velmora"));
+    ComponeConfigurar();
     VentanaNoDisponible ventana(
         QStringLiteral("Configurar Velmora"),
         QStringLiteral("Configurar Velmora mostrará en una ventana propia las opciones de Velmora Tutor (la base "

@@ -2,6 +2,7 @@
 // mouse: each entry of the menus, of the Actions menus and each toolbar
 // button reaches a routine of its own, and no menu, window or dialog shares
 // an access key between two entries or shows a bare "&".
+#include "apps/Composicion.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
@@ -36,28 +37,13 @@
 
 namespace {
 
+// The program's own registrations, once.
 void RegistraTodo()
 {
     static bool hecho = false;
     if (hecho) return;
     hecho = true;
-    RegistraVentanasCategorias();
-    RegistraVentanasPreguntas();
-    RegistraVentanasTests();
-    RegistraVentanasCorrectores();
-    RegistraVentanaTests2();
-    RegistraDialogosAlumnos();
-    RegistraDialogoGenerarTests();
-    RegistraVentanasGrupos();
-    RegistraVentanasCarpetas();
-    RegistraVentanasTextos();
-    RegistraVentanasVideos();
-    RegistraVentanasImagenes();
-    RegistraVentanasLibros();
-    RegistraVentanasPlantillas();
-    RegistraDialogosListado();
-    InstalaImpresion();
-    RegistraVentanasSeguimiento();
+    ComponeTutor();
 }
 
 // The windows of the Tools menu and the Actions menus that act on them.

@@ -1,5 +1,6 @@
 // Vadadidi Velmora
 #include "apps/Arranque.h"
+#include "apps/Composicion.h"
 #include "maintenance/ArranqueMantenimiento.h"
 #include "maintenance/frmVadadidi.h"
 #include "ui/AvisosQt.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 try {
     AplicacionVelmora app(argc, argv);
     PreparaAplicacion(app, QStringLiteral("Vadadidi Velmora"));
+    ComponeVadadidi();
     AvisosVentanas avisos;
     InstalaAvisos(&avisos);
     if (!ArranqueMantenimiento::Ejecuta(app.arguments().mid(1))) {

@@ -3,9 +3,10 @@
 // embedded file, or the template made on the MariaDB server named by
 // VELMORA_TEST_DSN in a database of its own; the data layer's context set
 // up for them, with a progress recorder and an ending that throws.
-#include "data/ControlVersiones.h"
 #include "data/Contexto.h"
+#include "data/ControlVersiones.h"
 #include "data/EsquemaSQLite.h"
+#include "data/OrigenDatos.h"
 #include "data/PlantillaBD.h"
 #include "data/cDatabase.h"
 #include "runtime/ErrorEjecucion.h"
@@ -60,7 +61,7 @@ public:
             }
             static int cuenta = 0;
             nombre_ = QStringLiteral("velmora_upg_%1_%2").arg(getpid()).arg(++cuenta);
-            bd.DatasourceType(2);
+            bd.DatasourceType(OrigenDatos::MySQL);
             bd.OpenDSN(dsn, QString());
             bd.Execute(QStringLiteral("drop database if exists ") + nombre_);
             bd.Execute(QStringLiteral("create database ") + nombre_ + QStringLiteral(" character set utf8mb4"));
@@ -69,7 +70,7 @@ public:
         } else {
             ruta = dir_.filePath(QStringLiteral("BD.mdb"));
             EscribePlantillaSQLite(ruta);
-            bd.DatasourceType(0);
+            bd.DatasourceType(OrigenDatos::Access);
             bd.OpenMDB(ruta);
         }
         Contexto& c = ContextoDatos();

@@ -1,4 +1,5 @@
 #include "data/Citas.h"
+#include "data/OrigenDatos.h"
 #include "data/cParser.h"
 #include "runtime/ErrorEjecucion.h"
 
@@ -33,7 +34,7 @@ QString CitaFecha(const QDateTime& fecha, const cParser& opciones, bool sqlite)
 {
     if (sqlite || opciones.DateFormat == 2)
         return QLatin1Char('\'') + fecha.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'');
-    if (opciones.DatasourceType == 1)
+    if (opciones.DatasourceType == OrigenDatos::SQLServer)
         return QLatin1Char('\'') + fecha.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('\'');
     return QLatin1Char('#') + fecha.toString(QStringLiteral("M/d/yyyy H:mm:ss")) + QLatin1Char('#');
 }
@@ -42,7 +43,7 @@ QString CitaBooleano(bool valor, const cParser& opciones, bool sqlite)
 {
     // The embedded file keeps yes/no as -1 and 0.
     if (sqlite) return valor ? QStringLiteral("-1") : QStringLiteral("0");
-    if (opciones.DatasourceType == 1) return valor ? QStringLiteral("1") : QStringLiteral("0");
+    if (opciones.DatasourceType == OrigenDatos::SQLServer) return valor ? QStringLiteral("1") : QStringLiteral("0");
     return valor ? QStringLiteral("True") : QStringLiteral("False");
 }
 

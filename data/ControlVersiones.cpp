@@ -1,6 +1,7 @@
 #include "data/ControlVersiones.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/OrigenDatos.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -209,7 +210,7 @@ void CambiaTipo(const char* tabla, std::initializer_list<std::pair<const char*, 
 void AñadeIndice(const char* tabla, const char* nombre, const char* campos)
 {
     cMotor* m = BD().GetConnection();
-    if (!m->EsSQLite() && BD().DatasourceType() == 2) {
+    if (!m->EsSQLite() && BD().DatasourceType() == OrigenDatos::MySQL) {
         const ResultadoMotor r = m->Consulta(
             u"select 1 from information_schema.statistics where table_schema = database() and table_name = ? "
             u"and index_name = ?"_s,

@@ -2,6 +2,7 @@
 #include "data/Citas.h"
 #include "data/DialectoMySQL.h"
 #include "data/DialectoSQLite.h"
+#include "data/OrigenDatos.h"
 #include "data/cRecordset.h"
 #include "data/cTableDef.h"
 #include "runtime/ErrorEjecucion.h"
@@ -79,8 +80,9 @@ QString cDatabase::TextoParaMotor(const QString& sql) const
         if (resto.startsWith(QLatin1Char('*'))) s = s.left(6) + QLatin1Char(' ') + resto.mid(1).trimmed();
     }
     if (motor_ && motor_->EsSQLite()) s = TraduceParaSQLite(s);
-    else if (DatasourceType() == 2) s = TraduceParaMySQL(s);
-    else if (DatasourceType() != 0 && DatasourceType() != 3) s = TraduceParaSQLServer(s);
+    else if (DatasourceType() == OrigenDatos::MySQL) s = TraduceParaMySQL(s);
+    else if (DatasourceType() != OrigenDatos::Access && DatasourceType() != OrigenDatos::AccessODBC)
+        s = TraduceParaSQLServer(s);
     return s;
 }
 
@@ -128,9 +130,9 @@ void cDatabase::Rollback()
 
 void cDatabase::SetOptions(int kind)
 {
-    const bool mysql = kind == 2;
+    const bool mysql = kind == OrigenDatos::MySQL;
     parser_.IndexField = mysql ? QStringLiteral("Id") : QStringLiteral("Index");
-    forceClient_ = !(kind == 0 || kind == 3);
+    forceClient_ = !(kind == OrigenDatos::Access || kind == OrigenDatos::AccessODBC);
     parser_.BackslashEscapes = mysql;
     parser_.RenameDescField = true;
     parser_.DescField = mysql ? QStringLiteral("Descrip") : QStringLiteral("[Desc]");
@@ -150,7 +152,7 @@ const std::vector<ColumnaMotor>& cDatabase::ColumnasTabla(const QString& tabla)
     if (auto it = columnas_.find(clave); it != columnas_.end()) return it.value();
     cMotor& m = Motor();
     ResultadoMotor r = m.Consulta(QStringLiteral("select * from ") + m.Nombre(tabla) + QStringLiteral(" where 1 = 0"), {}, true);
-    if (!m.EsSQLite() && DatasourceType() == 2) {
+    if (!m.EsSQLite() && DatasourceType() == OrigenDatos::MySQL) {
         // The driver reports a yes/no column as a plain tinyint; the server's
         // catalogue tells them apart.
         ResultadoMotor tipos = m.Consulta(

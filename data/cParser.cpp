@@ -1,5 +1,6 @@
 #include "data/cParser.h"
 
+#include "data/OrigenDatos.h"
 #include "runtime/ErrorEjecucion.h"
 
 namespace {
@@ -339,7 +340,8 @@ QString cParser::ParseDropStatement(const QString& texto) const
 QString cParser::ParseFieldList(const QString& FieldList) const
 {
     QString r = ReplaceWord(FieldList, QStringLiteral("index"), IndexField, true);
-    if (DatasourceType == 0 || DatasourceType == 1 || DatasourceType == 3)
+    if (DatasourceType == OrigenDatos::Access || DatasourceType == OrigenDatos::SQLServer
+        || DatasourceType == OrigenDatos::AccessODBC)
         r = ReplaceWord(r, QStringLiteral("index"), QStringLiteral("[Index]"), true);
     return r;
 }

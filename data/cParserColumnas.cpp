@@ -1,5 +1,6 @@
 // Column table of a recordset and column/index definitions.
 #include "data/cParser.h"
+#include "data/OrigenDatos.h"
 #include "data/cField.h"
 #include "data/cIndex.h"
 #include "runtime/ErrorEjecucion.h"
@@ -147,19 +148,19 @@ QString cParser::BuildFieldDef(const cField& campo) const
     const QString nombre = campo.TrueName();
     const int tipo = campo.sType;
     const int k = DatasourceType;
-    if (k < 0 || k > 3) LanzaError(CodigoError::LlamadaNoValida);
+    if (k < OrigenDatos::Access || k > OrigenDatos::AccessODBC) LanzaError(CodigoError::LlamadaNoValida);
 
     QString def;
     // Every name between brackets on SQL Server too: "Key" and the like are
     // reserved words there.
-    if (k == 0 || k == 1 || k == 3)
+    if (k == OrigenDatos::Access || k == OrigenDatos::SQLServer || k == OrigenDatos::AccessODBC)
         def = nombre.startsWith(QLatin1Char('[')) ? nombre : QLatin1Char('[') + nombre + QLatin1Char(']');
     else
         def = nombre.startsWith(QLatin1Char('[')) ? nombre : QLatin1Char('`') + nombre + QLatin1Char('`');
 
     const QString tam = QString::number(campo.Size);
     auto texto = [&](const char* jet, const char* tsql, const char* mysql) {
-        return QString::fromUtf8(k == 2 ? mysql : k == 1 ? tsql : jet);
+        return QString::fromUtf8(k == OrigenDatos::MySQL ? mysql : k == OrigenDatos::SQLServer ? tsql : jet);
     };
     switch (tipo) {
     case 1: def += texto(" bit", " bit", " tinyint(1)"); break;
@@ -175,8 +176,8 @@ QString cParser::BuildFieldDef(const cField& campo) const
     case 8: def += QStringLiteral(" datetime"); break;
     case 9: def += texto(" binary", " varbinary(max)", " blob"); break;
     case 10:
-        if (k == 2) def += QStringLiteral(" char(") + tam + QLatin1Char(')');
-        else if (k == 1) def += QStringLiteral(" nvarchar(") + tam + QLatin1Char(')');
+        if (k == OrigenDatos::MySQL) def += QStringLiteral(" char(") + tam + QLatin1Char(')');
+        else if (k == OrigenDatos::SQLServer) def += QStringLiteral(" nvarchar(") + tam + QLatin1Char(')');
         else def += QStringLiteral(" text(") + tam + QLatin1Char(')');
         break;
     case 12: def += texto(" longtext", " nvarchar(max)", " text"); break;
@@ -188,8 +189,9 @@ QString cParser::BuildFieldDef(const cField& campo) const
 
 QString cParser::BuildIndexDef(const cIndex& indice) const
 {
-    if (DatasourceType < 0 || DatasourceType > 3) LanzaError(CodigoError::LlamadaNoValida);
-    if (DatasourceType == 2) {
+    if (DatasourceType < OrigenDatos::Access || DatasourceType > OrigenDatos::AccessODBC)
+        LanzaError(CodigoError::LlamadaNoValida);
+    if (DatasourceType == OrigenDatos::MySQL) {
         if (indice.Primary)
             return QStringLiteral("constraint ") + indice.Name + QStringLiteral(" primary key (") + indice.Fields + QLatin1Char(')');
         return QStringLiteral("key ") + indice.Name + QStringLiteral(" (") + indice.Fields + QLatin1Char(')');

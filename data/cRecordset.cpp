@@ -2,6 +2,7 @@
 #include "data/Criterios.h"
 #include "data/DialectoMySQL.h"
 #include "data/DialectoSQLite.h"
+#include "data/OrigenDatos.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "runtime/Conversiones.h"
@@ -119,9 +120,9 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
     if (motor_->EsSQLite()) {
         texto = TraduceParaSQLite(texto).trimmed();
         while (texto.endsWith(QLatin1Char(';'))) texto.chop(1);
-    } else if (parser_.DatasourceType == 2) {
+    } else if (parser_.DatasourceType == OrigenDatos::MySQL) {
         texto = TraduceParaMySQL(texto);
-    } else if (parser_.DatasourceType != 0 && parser_.DatasourceType != 3) {
+    } else if (parser_.DatasourceType != OrigenDatos::Access && parser_.DatasourceType != OrigenDatos::AccessODBC) {
         texto = TraduceParaSQLServer(texto);
     }
 
@@ -438,7 +439,7 @@ QVariantList cRecordset::CondicionFila(const Fila& f, QString& where) const
     where = partes.join(QStringLiteral(" and "));
     if (where.isEmpty()) where = QStringLiteral("1 = 1");
     // Of several equal rows, the one the recordset stands on alone.
-    if (!motor_->EsSQLite() && parser_.DatasourceType == 2) where += QStringLiteral(" limit 1");
+    if (!motor_->EsSQLite() && parser_.DatasourceType == OrigenDatos::MySQL) where += QStringLiteral(" limit 1");
     return valores;
 }
 
@@ -482,7 +483,7 @@ void cRecordset::Update()
         QString& sql = campos_.size() <= 64 ? insertos_[mascara] : sinCache;
         if (!sql.isEmpty()) {
         } else if (cambiadas.empty()) {
-            sql = db_->DatasourceType() == 2 ? QStringLiteral("insert into %1 () values ()").arg(tabla)
+            sql = db_->DatasourceType() == OrigenDatos::MySQL ? QStringLiteral("insert into %1 () values ()").arg(tabla)
                                              : QStringLiteral("insert into %1 default values").arg(tabla);
         } else {
             QStringList nombres, marcas;

@@ -1,5 +1,6 @@
 #include "data/cTableDef.h"
 #include "data/EsquemaSQLite.h"
+#include "data/OrigenDatos.h"
 #include "data/cDatabase.h"
 #include "runtime/ErrorEjecucion.h"
 
@@ -99,14 +100,14 @@ QStringList InstruccionesCreaTabla(const cTableDef& tabla, bool sqlite)
         for (const auto& [clave, f] : tabla.Fields) defs << p.BuildFieldDef(*f);
         const int kind = p.DatasourceType;
         for (const auto& [clave, i] : tabla.Indexes) {
-            if (kind == 2) defs << p.BuildIndexDef(*i);
-            else if (kind == 1 && i->Primary)
+            if (kind == OrigenDatos::MySQL) defs << p.BuildIndexDef(*i);
+            else if (kind == OrigenDatos::SQLServer && i->Primary)
                 indices << QStringLiteral("alter table %1 add constraint %2 primary key (%3);")
                                .arg(tabla.Name, i->Name, p.ParseFieldList(i->Fields));
             else
                 indices << QStringLiteral("create index ") + i->Name + QStringLiteral(" on ") + tabla.Name
                                + QStringLiteral(" (") + p.ParseFieldList(i->Fields) + QLatin1Char(')')
-                               + (i->Primary && kind != 1 ? QStringLiteral(" with primary") : QString()) + QLatin1Char(';');
+                               + (i->Primary && kind != OrigenDatos::SQLServer ? QStringLiteral(" with primary") : QString()) + QLatin1Char(';');
         }
     }
     return QStringList{QStringLiteral("create table ") + tabla.Name + QStringLiteral(" (") + defs.join(QStringLiteral(", "))
@@ -175,14 +176,14 @@ void cTableDef::AddIndex(const QString& nombre, const QString& campos, bool Prim
         m->Ejecuta(QStringLiteral("create %1index %2 on %3 (%4);")
                        .arg(Primary ? QStringLiteral("unique ") : QString(), NombreIndiceSQLite(Name, nombre), Name,
                             parser_.ParseFieldList(campos)));
-    } else if (kind == 2) {
+    } else if (kind == OrigenDatos::MySQL) {
         db_->Execute(QStringLiteral("alter table ") + Name + QStringLiteral(" add ") + parser_.BuildIndexDef(*i));
-    } else if (kind == 1 && Primary) {
+    } else if (kind == OrigenDatos::SQLServer && Primary) {
         db_->Execute(QStringLiteral("alter table %1 add constraint %2 primary key (%3)")
                          .arg(Name, nombre, parser_.ParseFieldList(campos)));
     } else {
         db_->Execute(QStringLiteral("create index ") + nombre + QStringLiteral(" on ") + Name + QStringLiteral(" (")
-                     + parser_.ParseFieldList(campos) + (Primary && kind != 1 ? QStringLiteral(") with primary;") : QStringLiteral(");")));
+                     + parser_.ParseFieldList(campos) + (Primary && kind != OrigenDatos::SQLServer ? QStringLiteral(") with primary;") : QStringLiteral(");")));
     }
 }
 
@@ -210,9 +211,9 @@ void cTableDef::RemoveIndex(const QString& nombre)
     const int kind = parser_.DatasourceType;
     if (m && m->EsSQLite())
         m->Ejecuta(QStringLiteral("drop index ") + NombreIndiceSQLite(Name, nombre) + QLatin1Char(';'));
-    else if (kind == 2)
+    else if (kind == OrigenDatos::MySQL)
         db_->Execute(QStringLiteral("alter table ") + Name + QStringLiteral(" drop index ") + parser_.ParseSQL(nombre, true));
-    else if (kind == 1)
+    else if (kind == OrigenDatos::SQLServer)
         db_->Execute(QStringLiteral("drop index ") + parser_.ParseSQL(nombre, true) + QStringLiteral(" on ") + Name);
     else
         db_->Execute(QStringLiteral("alter table ") + Name + QStringLiteral(" drop constraint ") + parser_.ParseSQL(nombre, true));

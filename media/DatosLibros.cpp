@@ -2,6 +2,7 @@
 
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/OrigenDatos.h"
 #include "data/TransaccionBD.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -17,7 +18,7 @@ QString N(std::int32_t n)
 }
 bool EsMySQL()
 {
-    return BD().DatasourceType() == 2;
+    return BD().DatasourceType() == OrigenDatos::MySQL;
 }
 }
 

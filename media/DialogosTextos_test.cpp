@@ -216,14 +216,14 @@ TEST_P(Dialogos, NuevaCategoriaRecibeElTexto)
 TEST_P(Dialogos, PuntosDeEntradaSinRespuestaCancelan)
 {
     // Unanswered, the entry points cancel.
-    ASSERT_TRUE(Visores().SeleccionaTexto && Visores().NuevoTexto && Visores().EditaTexto);
-    EXPECT_EQ(Visores().SeleccionaTexto(), 0);
-    EXPECT_EQ(Visores().NuevoTexto(), 0);
+    ASSERT_TRUE(Selectores().SeleccionaTexto && Selectores().NuevoTexto && Visores().EditaTexto);
+    EXPECT_EQ(Selectores().SeleccionaTexto(), 0);
+    EXPECT_EQ(Selectores().NuevoTexto(), 0);
     EXPECT_FALSE(Visores().EditaTexto(QStringLiteral("Notas"), QStringLiteral("i"), QStringLiteral("x")).has_value());
     Contesta({{TipoPeticion::EditaTexto, [](const Peticion& p) { return p.valor + QStringLiteral("!"); }},
               {TipoPeticion::SeleccionarTexto, [](const Peticion&) { return 12; }}});
     EXPECT_EQ(Visores().EditaTexto(QStringLiteral("Notas"), QStringLiteral("i"), QStringLiteral("x")), QStringLiteral("x!"));
-    EXPECT_EQ(Visores().SeleccionaTexto(), 12);
+    EXPECT_EQ(Selectores().SeleccionaTexto(), 12);
 }
 
 TEST(EditaTexto, CancelarDaNadaYVacioSeNiega)

@@ -4,6 +4,7 @@
 // windows and dialogs.
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/OrigenDatos.h"
 #include "media/frmLibros.h"
 #include "questions/BancoPrueba.h"
 #include "shell/Opciones.h"
@@ -118,7 +119,7 @@ protected:
                 r << p.mensaje;
         return r;
     }
-    bool EsMySQL() { return bd().DatasourceType() == 2; }
+    bool EsMySQL() { return bd().DatasourceType() == OrigenDatos::MySQL; }
 
     QTemporaryDir tmp;
     QString raiz;

@@ -2,6 +2,7 @@
 
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/OrigenDatos.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -414,7 +415,7 @@ void FrmSelLibro::ClickLibro()
     cmdAceptar_->setEnabled(libro != 0);
     if (libro == 0)
         return;
-    if (BD().DatasourceType() == 2)
+    if (BD().DatasourceType() == OrigenDatos::MySQL)
         LlenaLista(lstCapitulos_,
                    QStringLiteral("select Index, Titulo from Capitulos where Libro = ") + N(libro)
                        + QStringLiteral(" order by Num;"),

@@ -9,9 +9,10 @@
 #include "media/UbicacionPagina.h"
 #include "media/frmEditaPagina.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
+#include "runtime/FileFunction.h"
 #include "runtime/FileFunction.h"
 #include "runtime/Generales.h"
-#include "runtime/FileFunction.h"
 #include "shell/InformeErrores.h"
 #include "ui/AvisosQt.h"
 #include "ui/ContextoUI.h"
@@ -447,7 +448,7 @@ void FrmAsistenteExportarLibro::Eliminar()
         return;
     QListWidgetItem* e = sel.first();
     const bool carpeta = e->data(Qt::UserRole).toInt() == kEsCarpeta;
-    if (Mensaje(Const(carpeta ? 3 : 4), 4 + 32 + 256, windowTitle()) != RespuestaMsg::Si)
+    if (Mensaje(Const(carpeta ? 3 : 4), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, windowTitle()) != RespuestaMsg::Si)
         return;
     delete lstDeps_->takeItem(lstDeps_->row(e));
     cmdDelete_->setEnabled(!lstDeps_->selectedItems().isEmpty());

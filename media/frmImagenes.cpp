@@ -6,10 +6,9 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
-#include "media/Cursor.h"
-#include "media/ListaMedios.h"
-#include "media/LibreriaJPEG.h"
 #include "media/AspectoMedios.h"
+#include "media/Cursor.h"
+#include "media/LibreriaJPEG.h"
 #include "media/Medidas.h"
 #include "media/frmAdquirir.h"
 #include "media/frmBuscarImagenes.h"
@@ -20,6 +19,7 @@
 #include "platform/Avisos.h"
 #include "platform/PictureBox.h"
 #include "questions/PanelCategorias.h"
+#include "questions/PanelEntidades.h"
 #include "questions/VisoresElementos.h"
 #include "runtime/FileFunction.h"
 #include "runtime/Generales.h"
@@ -29,9 +29,11 @@
 #include "shell/InformeErrores.h"
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
+#include "shell/TeclasEntidad.h"
 #include "shell/frmMain.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/ListaEntidades.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QCloseEvent>
@@ -40,6 +42,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 using Medios::Px;
@@ -191,18 +194,8 @@ bool FrmImagenes::eventFilter(QObject* o, QEvent* e)
     if (e->type() != QEvent::KeyPress)
         return QWidget::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
-    const QString verbo = VerboDeTecla(k->key(), k->modifiers());
-    if (verbo == QStringLiteral("Añadir") || verbo == QLatin1String("Borrar") || verbo == QLatin1String("Buscar")) {
-        Protegido(windowTitle(), [&] {
-            if (verbo == QStringLiteral("Añadir"))
-                Añadir();
-            else if (verbo == QLatin1String("Borrar"))
-                Borrar();
-            else
-                Buscar();
-        });
+    if (AtiendeTeclaVerbo(*this, k))
         return true;
-    }
     // Enter on the list opens the image in the editor.
     if (o == lstImgs_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
         EditaImagen();
@@ -213,14 +206,7 @@ bool FrmImagenes::eventFilter(QObject* o, QEvent* e)
 
 void FrmImagenes::LlenaDesdeConsulta(const QString& sql)
 {
-    callado_ = true;
-    try {
-        LlenaLista(lstImgs_, sql, QStringLiteral("Desc"), true, QStringLiteral("Index"));
-    } catch (...) {
-        callado_ = false;
-        throw;
-    }
-    callado_ = false;
+    LlenaListaCallada(lstImgs_, callado_, sql);
 }
 
 void FrmImagenes::AlElegirRuta(const QString& ruta)
@@ -230,32 +216,16 @@ void FrmImagenes::AlElegirRuta(const QString& ruta)
     if (timer1_->isActive())
         GuardaDescImagen();
     Protegido(windowTitle(), [&] {
-        callado_ = true;
-        try {
-            LlenaListaElementosCategoria(1, lstImgs_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
-        } catch (...) {
-            callado_ = false;
-            throw;
-        }
-        callado_ = false;
+        LlenaCategoriaCallada(lstImgs_, callado_, 1, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
     });
-    if (lstImgs_->isEnabled() && lstImgs_->count() > 0)
-        lstImgs_->setCurrentRow(0);
-    else
+    if (!EligePrimeraFila(lstImgs_))
         MuestraImagenSeleccionada(0);
-    cListaCategs& l = panel_->Lista();
-    if (!l.NameSpace(1).isEmpty()) {
-        l.NameSpace(1, QString());
-        l.Refresh();
-    }
+    QuitaResultados(*panel_);
 }
 
 std::int32_t FrmImagenes::Seleccionado() const
 {
-    const auto sel = lstImgs_->selectedItems();
-    if (!lstImgs_->isEnabled() || sel.isEmpty())
-        return 0;
-    return sel.first()->data(Qt::UserRole).toInt();
+    return DatoSeleccionado(lstImgs_);
 }
 
 void FrmImagenes::ClickLista()
@@ -281,9 +251,10 @@ void FrmImagenes::MuestraImagenSeleccionada(std::int32_t indice)
             rs->CloseEx();
         });
     }
-    cargando_ = true;
-    txtDesc_->setPlainText(desc);
-    cargando_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(cargando_, true);
+        txtDesc_->setPlainText(desc);
+    }
     // A row deleted elsewhere shows nothing.
     txtDesc_->setEnabled(hay);
     imgImg_->clear();
@@ -340,11 +311,7 @@ void FrmImagenes::GuardaDescImagen()
         rs->Fields(QStringLiteral("Desc"))->Value(texto);
         rs->Update();
         rs->CloseEx();
-        for (int i = 0; i < lstImgs_->count(); ++i)
-            if (lstImgs_->item(i)->data(Qt::UserRole).toInt() == n) {
-                lstImgs_->item(i)->setText(texto);
-                break;
-            }
+        RenombraDato(lstImgs_, n, texto, callado_);
     });
 }
 
@@ -389,33 +356,25 @@ void FrmImagenes::Añadir()
 
 void FrmImagenes::ActualizaListaImagenes()
 {
-    cListaCategs& l = panel_->Lista();
-    if (l.NameSpace(1).isEmpty() || panel_->Path() != l.NameSpace(1)) {
+    if (!EnResultados(*panel_)) {
         AlElegirRuta(panel_->Path());
         return;
     }
     LlenaDesdeConsulta(consulta_);
-    if (lstImgs_->isEnabled() && lstImgs_->count() > 0) {
-        lstImgs_->setCurrentRow(0);
+    if (EligePrimeraFila(lstImgs_))
         lstImgs_->setFocus();
-    }
 }
 
 void FrmImagenes::SeleccionaImagenEnLista(std::int32_t indice)
 {
-    for (int i = 0; i < lstImgs_->count(); ++i)
-        if (lstImgs_->item(i)->data(Qt::UserRole).toInt() == indice) {
-            if (lstImgs_->currentRow() == i)
-                ClickLista();
-            else
-                lstImgs_->setCurrentRow(i);
-            return;
-        }
+    SeleccionaDato(lstImgs_, indice, callado_, [this] { ClickLista(); });
 }
 
 void FrmImagenes::Borrar()
 {
-    const std::int32_t n = Seleccionado();
+    // What is shown: the list selects its row, or none when it is not
+    // listed (Mostrar of an item added since the list was filled).
+    const std::int32_t n = Seleccionado() != 0 ? Seleccionado() : actual_;
     if (n == 0) {
         Mensaje(Const(1), EstiloMsg::Informacion, Const(2));
         return;
@@ -433,7 +392,7 @@ void FrmImagenes::Borrar()
     const bool hecho = Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Imagen, n); });
     if (!hecho)
         return;
-    if (QuitaFilaLista(lstImgs_, lstImgs_->currentRow(), callado_, ConstsConsultas().value(1)))
+    if (QuitaFilaLista(lstImgs_, FilaDeDato(lstImgs_, n), callado_, TextoSinElementos()))
         MuestraImagenSeleccionada(0);
 }
 
@@ -450,13 +409,10 @@ void FrmImagenes::Buscar()
             Medios::RelojDeArena reloj;
             LlenaDesdeConsulta(sql);
         }
-        cListaCategs& l = panel_->Lista();
-        l.NameSpace(1, Const(5));
-        l.Path(Const(5));
+        MuestraResultados(*panel_, Const(5));
         consulta_ = sql;
     });
-    if (lstImgs_->isEnabled() && lstImgs_->count() > 0) {
-        lstImgs_->setCurrentRow(0);
+    if (EligePrimeraFila(lstImgs_)) {
         lstImgs_->setFocus();
     } else {
         MuestraImagenSeleccionada(0);
@@ -466,15 +422,8 @@ void FrmImagenes::Buscar()
 
 void FrmImagenes::Mostrar(int indice)
 {
-    if (QWidget* marco = parentWidget())
-        marco->show();
-    show();
-    raise();
-    Protegido(windowTitle(), [&] {
-        const QString ruta = RutaCategoria(CampoLong(QStringLiteral("Imagenes"), QStringLiteral("Categ"), indice));
-        if (panel_->Path().compare(ruta, Qt::CaseInsensitive) != 0)
-            panel_->Path(ruta);
-    });
+    TraeAlFrente(this);
+    Protegido(windowTitle(), [&] { VaACategoriaDe(*panel_, QStringLiteral("Imagenes"), indice); });
     SeleccionaImagenEnLista(indice);
     if (actual_ != indice)
         MuestraImagenSeleccionada(indice);

@@ -85,7 +85,26 @@ TEST_P(Imagenes, BorrarPoneCeroEnSusPreguntasYDejaElArchivo)
     // The last one: the empty entry, disabled.
     v.Borrar();
     EXPECT_FALSE(v.Lista()->isEnabled());
+    EXPECT_EQ(Entradas(v.Lista()), QStringList({"(No se encontraron elementos)"}));
     EXPECT_EQ(v.ImagenActual(), 0);
+}
+
+TEST_P(Imagenes, MostrarUnaImagenAñadidaDespuesYBorrarBorraLaMostrada)
+{
+    const std::int32_t a = Imagen(raiz, QStringLiteral("Alfa")), b = Imagen(raiz, QStringLiteral("Beta"));
+    FrmImagenes& v = Abre();
+    ASSERT_EQ(v.ImagenActual(), a);
+    // Added after the list was filled, in the category listed: not in the list.
+    const std::int32_t c = Imagen(raiz, QStringLiteral("Gamma"));
+    v.Mostrar(c);
+    EXPECT_EQ(v.ImagenActual(), c);
+    EXPECT_TRUE(v.Lista()->selectedItems().isEmpty());
+    Contesta({{TipoPeticion::Mensaje, [](const Peticion&) { return RespuestaMsg::Si; }}});
+    v.Borrar();
+    EXPECT_EQ(Columna(QStringLiteral("select count(*) from Imagenes where Index = %1;").arg(c)).toInt(), 0);
+    for (const std::int32_t quedan : {a, b})
+        EXPECT_EQ(Columna(QStringLiteral("select count(*) from Imagenes where Index = %1;").arg(quedan)).toInt(), 1);
+    EXPECT_EQ(Entradas(v.Lista()), QStringList({"Alfa", "Beta"}));
 }
 
 TEST_P(Imagenes, LaDescripcionSeGuardaSola)

@@ -4,15 +4,16 @@
 #include "data/Contexto.h"
 #include "data/DialectoSQLite.h"
 #include "data/cDatabase.h"
+#include "media/AspectoMedios.h"
 #include "media/DatosLibros.h"
 #include "media/DialogosLibros.h"
-#include "media/AspectoMedios.h"
 #include "media/Medidas.h"
 #include "media/SelectoresLibros.h"
 #include "media/VisorPaginaWeb.h"
 #include "media/frmAsistenteExportarLibro.h"
 #include "media/frmEditaPagina.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "questions/VisoresElementos.h"
 #include "runtime/Generales.h"
 #include "shell/InformeErrores.h"
@@ -449,7 +450,7 @@ bool FrmLibros::Pregunta(int pregunta, int nota, int titulo, const QStringList& 
     QString q = Const(pregunta);
     for (int i = 0; i < args.size(); ++i)
         q.replace(QStringLiteral("%") + N(i + 1), args[i]);
-    return Mensaje(q + QStringLiteral("\r\n\r\n") + Const(nota), 4 + 32 + 256, Const(titulo)) == RespuestaMsg::Si;
+    return Mensaje(q + QStringLiteral("\r\n\r\n") + Const(nota), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(titulo)) == RespuestaMsg::Si;
 }
 
 void FrmLibros::Borrar()

@@ -6,28 +6,31 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
-#include "media/Cursor.h"
-#include "media/ListaMedios.h"
 #include "media/AspectoMedios.h"
+#include "media/Cursor.h"
 #include "media/Medidas.h"
 #include "media/frmBuscarTextos.h"
 #include "media/frmNuevoTexto.h"
 #include "media/frmSelTexto.h"
 #include "media/visor/frmMostrarTexto.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
+#include "platform/PictureBox.h"
 #include "questions/DialogosCategorias.h"
 #include "questions/PanelCategorias.h"
+#include "questions/PanelEntidades.h"
 #include "questions/VisoresElementos.h"
-#include "platform/PictureBox.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/Generales.h"
 #include "shell/Globales.h"
 #include "shell/InformeErrores.h"
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
+#include "shell/TeclasEntidad.h"
 #include "shell/frmMain.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/ListaEntidades.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QApplication>
@@ -37,6 +40,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 using Medios::Px;
 using Medios::Etiqueta;
@@ -232,17 +236,8 @@ bool FrmTextos::eventFilter(QObject* o, QEvent* e)
         Modificar();
         return true;
     }
-    if (verbo == QStringLiteral("Añadir") || verbo == QLatin1String("Borrar") || verbo == QLatin1String("Buscar")) {
-        Protegido(windowTitle(), [&] {
-            if (verbo == QStringLiteral("Añadir"))
-                Añadir();
-            else if (verbo == QLatin1String("Borrar"))
-                Borrar();
-            else
-                Buscar();
-        });
+    if (AtiendeTeclaVerbo(*this, k))
         return true;
-    }
     return QWidget::eventFilter(o, e);
 }
 
@@ -257,14 +252,7 @@ void FrmTextos::PonEdicion(bool editando)
 
 void FrmTextos::LlenaDesdeConsulta(const QString& sql)
 {
-    callado_ = true;
-    try {
-        LlenaLista(lstTextos_, sql, QStringLiteral("Desc"), true, QStringLiteral("Index"));
-    } catch (...) {
-        callado_ = false;
-        throw;
-    }
-    callado_ = false;
+    LlenaListaCallada(lstTextos_, callado_, sql);
 }
 
 void FrmTextos::AlElegirRuta(const QString& ruta)
@@ -272,24 +260,11 @@ void FrmTextos::AlElegirRuta(const QString& ruta)
     if (!ruta.startsWith(u'/'))
         return;
     Protegido(windowTitle(), [&] {
-        callado_ = true;
-        try {
-            LlenaListaElementosCategoria(2, lstTextos_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
-        } catch (...) {
-            callado_ = false;
-            throw;
-        }
-        callado_ = false;
+        LlenaCategoriaCallada(lstTextos_, callado_, 2, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
     });
-    if (lstTextos_->isEnabled() && lstTextos_->count() > 0)
-        lstTextos_->setCurrentRow(0);
-    else
+    if (!EligePrimeraFila(lstTextos_))
         MuestraTextoSeleccionado(0);
-    cListaCategs& l = panel_->Lista();
-    if (!l.NameSpace(1).isEmpty()) {
-        l.NameSpace(1, QString());
-        l.Refresh();
-    }
+    QuitaResultados(*panel_);
 }
 
 void FrmTextos::MuestraTextoSeleccionado(std::int32_t indice)
@@ -316,10 +291,7 @@ void FrmTextos::MuestraTextoSeleccionado(std::int32_t indice)
 
 std::int32_t FrmTextos::Seleccionado() const
 {
-    const auto sel = lstTextos_->selectedItems();
-    if (!lstTextos_->isEnabled() || sel.isEmpty())
-        return 0;
-    return sel.first()->data(Qt::UserRole).toInt();
+    return DatoSeleccionado(lstTextos_);
 }
 
 void FrmTextos::ClickLista()
@@ -328,9 +300,8 @@ void FrmTextos::ClickLista()
         Cancelar();
         if (modo_ == Modificando) {
             // The edit goes on: the selection returns to the text edited.
-            callado_ = true;
+            const QScopedValueRollback<bool> mudo(callado_, true);
             lstTextos_->setCurrentRow(posicion_);
-            callado_ = false;
         }
         return;
     }
@@ -436,7 +407,7 @@ void FrmTextos::Aceptar()
 void FrmTextos::Cancelar()
 {
     if (cambiado_) {
-        const int r = Mensaje(Const(10), 3 + 32, Const(11));
+        const int r = Mensaje(Const(10), EstiloMsg::SiNoCancelar + EstiloMsg::Pregunta, Const(11));
         if (r == RespuestaMsg::Cancelar)
             return;
         if (r == RespuestaMsg::Si) {
@@ -460,17 +431,19 @@ void FrmTextos::Borrar()
         Cancelar();
         return;
     }
-    const std::int32_t n = Seleccionado();
+    // What is shown: the list selects its row, or none when it is not
+    // listed (Mostrar of an item added since the list was filled).
+    const std::int32_t n = Seleccionado() != 0 ? Seleccionado() : actual_;
     if (n == 0) {
         Mensaje(Const(1), 64, Const(2));
         return;
     }
-    if (Mensaje(Const(3), 4 + 32 + 256, Const(2)) != RespuestaMsg::Si)
+    if (Mensaje(Const(3), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(2)) != RespuestaMsg::Si)
         return;
     const bool hecho = Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Texto, n); });
     if (!hecho)
         return;
-    if (QuitaFilaLista(lstTextos_, lstTextos_->currentRow(), callado_, Const(4)))
+    if (QuitaFilaLista(lstTextos_, FilaDeDato(lstTextos_, n), callado_, Const(4)))
         MuestraTextoSeleccionado(0);
 }
 
@@ -481,17 +454,14 @@ void FrmTextos::Buscar()
         return;
     Protegido(windowTitle(), [&] {
         const QString sql = ConsultaBusquedaTextos(BD(), b);
-        cListaCategs& l = panel_->Lista();
-        l.NameSpace(1, Const(9));
-        l.Path(Const(9));
+        MuestraResultados(*panel_, Const(9));
         {
             Medios::RelojDeArena reloj;
             LlenaDesdeConsulta(sql);
         }
         consulta_ = sql;
     });
-    if (lstTextos_->isEnabled() && lstTextos_->count() > 0) {
-        lstTextos_->setCurrentRow(0);
+    if (EligePrimeraFila(lstTextos_)) {
         lstTextos_->setFocus();
     } else {
         MuestraTextoSeleccionado(0);
@@ -501,43 +471,27 @@ void FrmTextos::Buscar()
 
 void FrmTextos::ActualizaListaTextos()
 {
-    cListaCategs& l = panel_->Lista();
-    if (l.NameSpace(1).isEmpty() || panel_->Path() != l.NameSpace(1)) {
+    if (!EnResultados(*panel_)) {
         AlElegirRuta(panel_->Path());
         return;
     }
     LlenaDesdeConsulta(consulta_);
-    if (lstTextos_->isEnabled() && lstTextos_->count() > 0) {
-        lstTextos_->setCurrentRow(0);
+    if (EligePrimeraFila(lstTextos_))
         lstTextos_->setFocus();
-    }
 }
 
 void FrmTextos::SeleccionaTextoEnLista(std::int32_t indice)
 {
-    for (int i = 0; i < lstTextos_->count(); ++i) {
-        if (lstTextos_->item(i)->data(Qt::UserRole).toInt() == indice) {
-            if (lstTextos_->currentRow() == i)
-                ClickLista();
-            else
-                lstTextos_->setCurrentRow(i);
-            return;
-        }
-    }
+    SeleccionaDato(lstTextos_, indice, callado_, [this] { ClickLista(); });
 }
 
 void FrmTextos::Mostrar(int indice)
 {
-    if (QWidget* marco = parentWidget())
-        marco->show();
-    show();
-    raise();
-    Protegido(windowTitle(), [&] {
-        const QString ruta = RutaCategoria(CampoLong(QStringLiteral("Textos"), QStringLiteral("Categ"), indice));
-        if (panel_->Path().compare(ruta, Qt::CaseInsensitive) != 0)
-            panel_->Path(ruta);
-    });
+    TraeAlFrente(this);
+    Protegido(windowTitle(), [&] { VaACategoriaDe(*panel_, QStringLiteral("Textos"), indice); });
     SeleccionaTextoEnLista(indice);
+    if (actual_ != indice)
+        MuestraTextoSeleccionado(indice);
 }
 
 void RegistraVentanasTextos(RegistroVentanas& registro)
@@ -555,9 +509,10 @@ void RegistraVentanasTextos(RegistroVentanas& registro)
     VisorTextos::EditaTexto() = [](std::int32_t n) { MuestraTexto(n); };
     VisoresElementos& v = Visores();
     v.MostrarTexto = &frmMostrarTexto::Mostrar;
-    v.SeleccionaTexto = &frmSelTexto::Mostrar;
-    v.NuevoTexto = &frmNuevoTexto::Mostrar;
     v.EditaTexto = &frmEditaTexto::Mostrar;
+    SelectoresMedios& s = Selectores();
+    s.SeleccionaTexto = &frmSelTexto::Mostrar;
+    s.NuevoTexto = &frmNuevoTexto::Mostrar;
 }
 
 void RegistraVentanasTextos()

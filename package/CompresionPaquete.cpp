@@ -6,6 +6,7 @@
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "runtime/CarpetasSistema.h"
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
@@ -95,8 +96,8 @@ bool cPackage::PreguntaSobreescribirArchivo(QString destino)
         return true;
     // The old file stays until the new one is whole: Comprimir puts it in
     // its place.
-    const int r = Mensaje(TextoPaquete(TextoPaq::Sobreescribir).arg(NombreArchivo(destino)), 4 + 32 + 256,
-                          entorno_.tituloPrograma);
+    const int r = Mensaje(TextoPaquete(TextoPaq::Sobreescribir).arg(NombreArchivo(destino)),
+                          EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, entorno_.tituloPrograma);
     return r == RespuestaMsg::Si;
 }
 

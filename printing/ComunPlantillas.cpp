@@ -3,6 +3,7 @@
 #include "data/Contexto.h"
 #include "platform/Avisos.h"
 #include "printing/ImagenesPlantilla.h"
+#include "runtime/Conversiones.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
@@ -58,12 +59,11 @@ std::optional<double> LeeNumeroUsuario(const QString& texto)
     QString t = texto.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    const QLocale local;
-    const QString decimal = local.decimalPoint();
-    // The comma the program writes, the user's locale's separator or a
-    // point: no group separator is accepted, so "100,5" is never 1005.
-    if (decimal != QLatin1String("."))
-        t.replace(decimal, QStringLiteral("."));
+    // The program's decimal separator, whatever the system's, or a point: the
+    // group separator is not accepted, so "100,5" is never 1005.
+    const QChar decimal = Regional().separadorDecimal;
+    if (decimal != u'.')
+        t.replace(decimal, u'.');
     t.replace(u',', u'.');
     for (QChar c : t)
         if (!(c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))

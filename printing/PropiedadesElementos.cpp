@@ -3,6 +3,7 @@
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "printing/ComunPlantillas.h"
 #include "printing/cFormEdit.h"
 #include "printing/frmPropsEtiq.h"
@@ -321,13 +322,13 @@ bool frmPropsForm::CompruebaMedida(QLineEdit* caja, int vacio, int incorrecto, i
     }
     valor = *v;
     if (valor >= minimo && valor <= maximo) {
-        if (valor > recomendado && Mensaje(Consts.value(noRecomendado), 4 + 32, windowTitle()) == RespuestaMsg::Si) {
+        if (valor > recomendado && Mensaje(Consts.value(noRecomendado), EstiloMsg::SiNo + EstiloMsg::Pregunta, windowTitle()) == RespuestaMsg::Si) {
             caja->setText(NumeroConComa(recomendado));
             valor = recomendado;
         }
         return true;
     }
-    if (Mensaje(Consts.value(fueraDeRango), 1 + 32, windowTitle()) != RespuestaMsg::Aceptar)
+    if (Mensaje(Consts.value(fueraDeRango), EstiloMsg::AceptarCancelar + EstiloMsg::Pregunta, windowTitle()) != RespuestaMsg::Aceptar)
         return false;
     caja->setText(valor < minimo ? corregidoBajo : corregidoAlto);
     valor = LeeNumeroUsuario(caja->text()).value_or(0);

@@ -242,14 +242,21 @@ TEST(PropiedadesPagina, SinCambiosYComaDecimal)
     EXPECT_TRUE(f.Acepta());
     EXPECT_FALSE(p.Changed);
 
+    // The program's Spanish rules, whatever the system's locale.
     const QLocale antes;
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-    f.txtAncho->setText(QStringLiteral("100,5"));
-    f.txtAlto->setText(QStringLiteral("20"));
-    EXPECT_TRUE(f.Acepta());
+    for (const QLocale& sistema : {QLocale(QLocale::Spanish, QLocale::Spain), QLocale::c(),
+                                   QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(sistema);
+        cFormEdit q;
+        frmPropsForm g;
+        g.Carga(q);
+        g.txtAncho->setText(QStringLiteral("100,5"));
+        g.txtAlto->setText(QStringLiteral("20"));
+        EXPECT_TRUE(g.Acepta()) << sistema.name().toStdString();
+        EXPECT_FLOAT_EQ(q.Width(), 100.5f * 56.7f) << sistema.name().toStdString();
+        EXPECT_TRUE(q.Changed);
+    }
     QLocale::setDefault(antes);
-    EXPECT_FLOAT_EQ(p.Width(), 100.5f * 56.7f);
-    EXPECT_TRUE(p.Changed);
 }
 
 TEST(PropiedadesPagina, FlechasArribaYAbajo)

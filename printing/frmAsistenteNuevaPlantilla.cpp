@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 
 namespace {
@@ -221,27 +222,29 @@ void frmAsistenteNuevaPlantilla::Carga(const QString& nombre, const QString& car
     QString propuesta = carpeta;
     try {
         const QStringList carpetas = CarpetasPlantillas();
-        cmbCarpeta->blockSignals(true);
-        for (const QString& c : carpetas) {
-            if (BuscaEnComboSinCaso(cmbCarpeta, c) < 0)
-                AñadeOrdenadoCombo(cmbCarpeta, c);
-            if (!EsCarpetaFabricante(c) && BuscaEnListaSinCaso(lstCarpeta, c) < 0)
-                AñadeElemento(lstCarpeta, c, 0);
+        int c = -1;
+        {
+            const QSignalBlocker mudo(cmbCarpeta);
+            for (const QString& c : carpetas) {
+                if (BuscaEnComboSinCaso(cmbCarpeta, c) < 0)
+                    AñadeOrdenadoCombo(cmbCarpeta, c);
+                if (!EsCarpetaFabricante(c) && BuscaEnListaSinCaso(lstCarpeta, c) < 0)
+                    AñadeElemento(lstCarpeta, c, 0);
+            }
+            if (BuscaEnListaSinCaso(lstCarpeta, Consts.value(12)) < 0)
+                AñadeElemento(lstCarpeta, Consts.value(12), 0);
+            auto conPlantillas = [](const QString& c) {
+                return HayRegistros(QStringLiteral("select * from Formularios where Carpeta = %1;").arg(BD().Cita(c)));
+            };
+            if (!propuesta.isEmpty() && !conPlantillas(propuesta))
+                propuesta.clear();
+            if (propuesta.isEmpty())
+                propuesta = conPlantillas(Consts.value(12)) ? Consts.value(12) : kCarpetaFabricante;
+            c = BuscaEnComboSinCaso(cmbCarpeta, propuesta);
+            if (c < 0)
+                c = AñadeOrdenadoCombo(cmbCarpeta, propuesta);
+            cmbCarpeta->setCurrentIndex(-1);
         }
-        if (BuscaEnListaSinCaso(lstCarpeta, Consts.value(12)) < 0)
-            AñadeElemento(lstCarpeta, Consts.value(12), 0);
-        auto conPlantillas = [](const QString& c) {
-            return HayRegistros(QStringLiteral("select * from Formularios where Carpeta = %1;").arg(BD().Cita(c)));
-        };
-        if (!propuesta.isEmpty() && !conPlantillas(propuesta))
-            propuesta.clear();
-        if (propuesta.isEmpty())
-            propuesta = conPlantillas(Consts.value(12)) ? Consts.value(12) : kCarpetaFabricante;
-        int c = BuscaEnComboSinCaso(cmbCarpeta, propuesta);
-        if (c < 0)
-            c = AñadeOrdenadoCombo(cmbCarpeta, propuesta);
-        cmbCarpeta->setCurrentIndex(-1);
-        cmbCarpeta->blockSignals(false);
         cmbCarpeta->setCurrentIndex(c);
         const int p = BuscaEnListaSinCaso(lstPlantillas, nombre);
         if (p >= 0)

@@ -6,6 +6,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
 #include "printing/ComunPlantillas.h"
 #include "printing/ImagenesPlantilla.h"
@@ -584,7 +585,7 @@ void frmEditaFormulario::closeEvent(QCloseEvent* e)
 void frmEditaFormulario::VolverALoGuardado()
 {
     if (form_->Changed
-        && Mensaje(Consts.value(16), 4 + 32 + 256, Consts.value(17)) != RespuestaMsg::Si)
+        && Mensaje(Consts.value(16), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Consts.value(17)) != RespuestaMsg::Si)
         return;
     try {
         QString datos = CampoTexto(QStringLiteral("Formularios"), QStringLiteral("Datos"), indice_);
@@ -605,7 +606,7 @@ void frmEditaFormulario::VolverALoGuardado()
 void frmEditaFormulario::Importar()
 {
     const QString titulo = Consts.value(9);
-    if (form_->Changed && Mensaje(Consts.value(10), 4 + 32 + 256, titulo) != RespuestaMsg::Si)
+    if (form_->Changed && Mensaje(Consts.value(10), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, titulo) != RespuestaMsg::Si)
         return;
     Peticion p;
     p.tipo = TipoPeticion::Archivo;
@@ -656,7 +657,7 @@ void frmEditaFormulario::Importar()
     }
     // Templates made here carry an empty application name.
     if (!prueba.AppName().isEmpty() && prueba.AppName() != kAplicacion
-        && Mensaje(QString(Consts.value(15)).replace(QStringLiteral("%1"), ContextoDatos().tituloPrograma), 4 + 32,
+        && Mensaje(QString(Consts.value(15)).replace(QStringLiteral("%1"), ContextoDatos().tituloPrograma), EstiloMsg::SiNo + EstiloMsg::Pregunta,
                    titulo) != RespuestaMsg::Si)
         return;
     t = texto;

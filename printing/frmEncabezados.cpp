@@ -2,6 +2,7 @@
 
 #include "data/Consultas.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "printing/ComunPlantillas.h"
 #include "printing/frmSelForm.h"
 #include "ui/ContextoUI.h"
@@ -132,7 +133,7 @@ void frmEncabezados::Elige(int fila)
 void frmEncabezados::Quita(int fila)
 {
     const int mensaje = fila == 0 ? 1 : fila == 1 ? 2 : 4;
-    if (Mensaje(Consts.value(mensaje), 4 + 32 + 256, windowTitle()) != RespuestaMsg::Si)
+    if (Mensaje(Consts.value(mensaje), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, windowTitle()) != RespuestaMsg::Si)
         return;
     if (Entradas().PonEncabezado)
         Entradas().PonEncabezado(Claves()[fila], 0, 0);

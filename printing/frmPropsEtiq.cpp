@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace {
 const int kTamaños[] = {6, 7, 8, 9, 10, 12, 14, 16, 18, 24, 30, 36, 48, 60, 72};
@@ -182,7 +183,7 @@ frmPropsEtiq::frmPropsEtiq(QWidget* padre) : QDialog(padre ? padre : ContextoUI:
 
 void frmPropsEtiq::Carga(const cFEItem& item)
 {
-    cargando_ = true;
+    const QScopedValueRollback<bool> mudo(cargando_, true);
     copia_ = item;
     campo_ = item.ItemType == TipoElemento::Campo;
     copia_.FontSize = float(RedondeaPar(item.FontSize));
@@ -214,7 +215,6 @@ void frmPropsEtiq::Carga(const cFEItem& item)
     ActualizaMuestra();
     cambiado_ = false;
     cancelado_ = true;
-    cargando_ = false;
 }
 
 void frmPropsEtiq::ActualizaMuestra()

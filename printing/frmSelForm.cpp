@@ -4,6 +4,7 @@
 #include "data/Contexto.h"
 #include "data/cDatabase.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
 #include "printing/ComunPlantillas.h"
 #include "printing/cFormEdit.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 const QString kVacia = QStringLiteral("select * from Formularios where Index = -1;");
@@ -145,15 +147,16 @@ void frmSelForm::Carga(std::int32_t indice)
 {
     try {
         QStringList carpetas = CarpetasPlantillas();
-        cmbCarpeta->blockSignals(true);
-        for (const QString& c : carpetas)
-            if (BuscaEnComboSinCaso(cmbCarpeta, c) < 0)
-                AñadeOrdenadoCombo(cmbCarpeta, c);
-        for (const QString& c : {kCarpetaFabricante, kCarpetaPersonal})
-            if (BuscaEnComboSinCaso(cmbCarpeta, c) < 0)
-                AñadeOrdenadoCombo(cmbCarpeta, c);
-        cmbCarpeta->setCurrentIndex(-1);
-        cmbCarpeta->blockSignals(false);
+        {
+            const QSignalBlocker mudo(cmbCarpeta);
+            for (const QString& c : carpetas)
+                if (BuscaEnComboSinCaso(cmbCarpeta, c) < 0)
+                    AñadeOrdenadoCombo(cmbCarpeta, c);
+            for (const QString& c : {kCarpetaFabricante, kCarpetaPersonal})
+                if (BuscaEnComboSinCaso(cmbCarpeta, c) < 0)
+                    AñadeOrdenadoCombo(cmbCarpeta, c);
+            cmbCarpeta->setCurrentIndex(-1);
+        }
         if (indice != 0) {
             const QString carpeta = CampoTexto(QStringLiteral("Formularios"), QStringLiteral("Carpeta"), indice);
             cmbCarpeta->setCurrentIndex(carpeta.isEmpty() ? -1 : BuscaEnComboSinCaso(cmbCarpeta, carpeta));
@@ -394,7 +397,7 @@ void frmSelForm::Borrar()
     const QString titulo = Consts.value(9);
     if (i == 0 || Protegida(2, titulo))
         return;
-    if (Mensaje(Consts.value(3), 4 + 256, titulo) != RespuestaMsg::Si)
+    if (Mensaje(Consts.value(3), EstiloMsg::SiNo + EstiloMsg::Boton2, titulo) != RespuestaMsg::Si)
         return;
     try {
         // Settings that print this template as a header lose it: say so.
@@ -408,7 +411,7 @@ void frmSelForm::Borrar()
                             : u == QLatin1String("TestEnc2") ? QStringLiteral("encabezado de las siguientes páginas de los tests")
                                                              : QStringLiteral("encabezado de los correctores"));
             if (Mensaje(QString(Consts.value(16)).replace(QStringLiteral("%1"), nombres.join(QStringLiteral(" y "))),
-                        4 + 48 + 256, titulo)
+                        EstiloMsg::SiNo + EstiloMsg::Exclamacion + EstiloMsg::Boton2, titulo)
                 != RespuestaMsg::Si)
                 return;
         }

@@ -22,10 +22,6 @@ struct VisoresElementos {
     std::function<void(const QString& archivo)> MostrarVideo;
     // The page viewer on a book page.
     std::function<void(std::int32_t pagina)> MostrarPagina;
-    // The text picker: the chosen text's Index, 0 when cancelled.
-    std::function<std::int32_t()> SeleccionaTexto;
-    // A new text in a category of the user's: its Index, 0 when cancelled.
-    std::function<std::int32_t()> NuevoTexto;
     // A free text edited under a caption and an instruction: the accepted
     // text, nothing when cancelled.
     std::function<std::optional<QString>(const QString& titulo, const QString& instrucciones, const QString& texto)>
@@ -41,8 +37,9 @@ struct VisoresElementos {
 VisoresElementos& Visores();
 
 // How a question picks or makes the media it links to: the media library
-// sets these at start-up. Each returns the chosen row's Index, 0 when
-// cancelled. Unset, the buttons say that the function is not available.
+// sets these at start-up, and each has its home here alone. Each returns the
+// chosen row's Index, 0 when cancelled. Unset, the buttons say that the
+// function is not available.
 struct SelectoresMedios {
     std::function<std::int32_t()> SeleccionaImagen;
     std::function<std::int32_t()> SeleccionaTexto;
@@ -50,7 +47,8 @@ struct SelectoresMedios {
     std::function<std::int32_t()> SeleccionaVideo;
     // The book picker (the export window adds books with it).
     std::function<std::int32_t()> SeleccionaLibro;
-    // Writes the new Textos row itself.
+    // A new text in a category of the user's, written as a Textos row by the
+    // dialog itself.
     std::function<std::int32_t()> NuevoTexto;
     // Asks for a new image (category in and out, file, description); false
     // when cancelled. It writes no row.

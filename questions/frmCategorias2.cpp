@@ -6,6 +6,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "questions/DialogosCategorias.h"
 #include "questions/PanelCategorias.h"
 #include "questions/VisoresElementos.h"
@@ -853,7 +854,7 @@ void FrmCategorias2::Borrar()
     } else {
         pregunta = cLocalize::FormatString(Const(7), int(pares.size()));
     }
-    if (Mensaje(pregunta, 4 + 32 + 256, titulo) == RespuestaMsg::No)
+    if (Mensaje(pregunta, EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, titulo) == RespuestaMsg::No)
         return;
     // Keys of the rows and nodes to remove, while their rows still exist.
     for (const Par& p : pares)

@@ -2,6 +2,7 @@
 
 #include "data/Consultas.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "questions/DialogosCategorias.h"
 #include "questions/DialogosPreguntas.h"
 #include "questions/PanelCategorias.h"
@@ -30,6 +31,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
@@ -396,19 +398,20 @@ void FrmPreguntas::Modificar()
 void FrmPreguntas::Añadir()
 {
     // A modification in progress is dropped without a question.
-    silencio_ = true;
-    cmbNivel_->setCurrentIndex(cmbNivel_->count() > 2 ? 2 : cmbNivel_->count() - 1);
-    txtPregunta_->clear();
-    for (int i = 0; i < 6; ++i) {
-        txtRespuesta_[size_t(i)]->clear();
-        chkCorrecta_[size_t(i)]->setChecked(false);
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        cmbNivel_->setCurrentIndex(cmbNivel_->count() > 2 ? 2 : cmbNivel_->count() - 1);
+        txtPregunta_->clear();
+        for (int i = 0; i < 6; ++i) {
+            txtRespuesta_[size_t(i)]->clear();
+            chkCorrecta_[size_t(i)]->setChecked(false);
+        }
+        txtTexto_->clear();
+        txtPag_->clear();
+        txtVid_->clear();
+        imgImagen_->clear();
+        img_ = tema_ = pag_ = vid_ = 0;
     }
-    txtTexto_->clear();
-    txtPag_->clear();
-    txtVid_->clear();
-    imgImagen_->clear();
-    img_ = tema_ = pag_ = vid_ = 0;
-    silencio_ = false;
     editada_ = 0;
     PonModo(Nueva);
     cambiado_ = false;
@@ -417,7 +420,7 @@ void FrmPreguntas::Añadir()
 
 void FrmPreguntas::VaciaPanel()
 {
-    silencio_ = true;
+    const QScopedValueRollback<bool> mudo(silencio_, true);
     cmbNivel_->setCurrentIndex(-1);
     txtPregunta_->clear();
     for (int i = 0; i < 6; ++i) {
@@ -428,7 +431,6 @@ void FrmPreguntas::VaciaPanel()
     txtPag_->clear();
     txtVid_->clear();
     imgImagen_->clear();
-    silencio_ = false;
 }
 
 void FrmPreguntas::CargaPregunta(std::int32_t n)
@@ -440,23 +442,24 @@ void FrmPreguntas::CargaPregunta(std::int32_t n)
         cmdModificar_->setEnabled(false);
         return;
     }
-    silencio_ = true;
-    cmbNivel_->setCurrentIndex(d->nivel < cmbNivel_->count() ? d->nivel : -1);
-    txtPregunta_->setPlainText(d->pregunta);
-    for (int i = 0; i < 6; ++i) {
-        txtRespuesta_[size_t(i)]->setPlainText(d->respuestas[size_t(i)]);
-        chkCorrecta_[size_t(i)]->setChecked(d->correctas[size_t(i)]);
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        cmbNivel_->setCurrentIndex(d->nivel < cmbNivel_->count() ? d->nivel : -1);
+        txtPregunta_->setPlainText(d->pregunta);
+        for (int i = 0; i < 6; ++i) {
+            txtRespuesta_[size_t(i)]->setPlainText(d->respuestas[size_t(i)]);
+            chkCorrecta_[size_t(i)]->setChecked(d->correctas[size_t(i)]);
+        }
+        img_ = d->img;
+        tema_ = d->tema;
+        pag_ = d->pag;
+        vid_ = d->vid;
+        imgImagen_->clear();
+        if (img_ != 0) MuestraImagenActual();
+        txtTexto_->setText(tema_ ? CampoTexto(QStringLiteral("Textos"), QStringLiteral("Desc"), tema_) : QString());
+        txtPag_->setText(NombrePagina(pag_));
+        txtVid_->setText(vid_ ? CampoTexto(QStringLiteral("Videos"), QStringLiteral("Desc"), vid_) : QString());
     }
-    img_ = d->img;
-    tema_ = d->tema;
-    pag_ = d->pag;
-    vid_ = d->vid;
-    imgImagen_->clear();
-    if (img_ != 0) MuestraImagenActual();
-    txtTexto_->setText(tema_ ? CampoTexto(QStringLiteral("Textos"), QStringLiteral("Desc"), tema_) : QString());
-    txtPag_->setText(NombrePagina(pag_));
-    txtVid_->setText(vid_ ? CampoTexto(QStringLiteral("Videos"), QStringLiteral("Desc"), vid_) : QString());
-    silencio_ = false;
     mostrada_ = n;
     cmdModificar_->setEnabled(true);
 }
@@ -525,16 +528,17 @@ bool FrmPreguntas::Cancelar()
 {
     if (modo_ == Navegar) return true;
     if (cambiado_) {
-        const int r = Mensaje(Const(15), 3 + 32, Const(16));
+        const int r = Mensaje(Const(15), EstiloMsg::SiNoCancelar + EstiloMsg::Pregunta, Const(16));
         if (r == RespuestaMsg::Cancelar) return false;
         if (r == RespuestaMsg::Si) return Aceptar();
     }
     VaciaPanel();
     cambiado_ = false;
     PonModo(Navegar);
-    silencio_ = true;
-    if (editada_ != 0 && lstPregs_->isEnabled()) SeleccionaFilaDato(editada_);
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        if (editada_ != 0 && lstPregs_->isEnabled()) SeleccionaFilaDato(editada_);
+    }
     AlSeleccionarFila();
     return true;
 }
@@ -562,15 +566,13 @@ void FrmPreguntas::AlSeleccionarFila()
         const int fila = lstPregs_->currentRow();
         if (!Cancelar()) {
             if (modo_ == Modificacion) {
-                silencio_ = true;
+                const QScopedValueRollback<bool> mudo(silencio_, true);
                 SeleccionaFilaDato(editada_);
-                silencio_ = false;
             }
             return;
         }
-        silencio_ = true;
+        const QScopedValueRollback<bool> mudo(silencio_, true);
         lstPregs_->setCurrentRow(fila);
-        silencio_ = false;
     }
     QListWidgetItem* it = lstPregs_->currentItem();
     CargaPregunta(it ? it->data(Qt::UserRole).toInt() : 0);
@@ -578,9 +580,10 @@ void FrmPreguntas::AlSeleccionarFila()
 
 void FrmPreguntas::RellenaCategoria(const QString& ruta)
 {
-    silencio_ = true;
-    LlenaListaElementosCategoria(0, lstPregs_, IndiceCategoria(ruta), Opciones().MuestraSubcategs, LecturaLlana);
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        LlenaListaElementosCategoria(0, lstPregs_, IndiceCategoria(ruta), Opciones().MuestraSubcategs, LecturaLlana);
+    }
     rutaLista_ = ruta;
     if (lstPregs_->isEnabled())
         lstPregs_->setCurrentRow(0);
@@ -594,9 +597,10 @@ void FrmPreguntas::AlElegirCategoria(const QString& ruta)
     if (silencio_ || !ruta.startsWith(u'/')) return;
     if (modo_ != Navegar && !Cancelar()) {
         // The edit goes on: the pane goes back to the category listed.
-        silencio_ = true;
-        panel_->Path(rutaLista_.isEmpty() ? QStringLiteral("/Preguntas") : rutaLista_);
-        silencio_ = false;
+        {
+            const QScopedValueRollback<bool> mudo(silencio_, true);
+            panel_->Path(rutaLista_.isEmpty() ? QStringLiteral("/Preguntas") : rutaLista_);
+        }
         return;
     }
     RellenaCategoria(ruta);
@@ -619,24 +623,27 @@ void FrmPreguntas::Borrar()
         Mensaje(Const(1), 64, Const(2));
         return;
     }
-    if (Mensaje(Const(3), 4 + 32 + 256, Const(2)) != RespuestaMsg::Si) return;
+    if (Mensaje(Const(3), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(2)) != RespuestaMsg::Si) return;
     const std::int32_t n = it->data(Qt::UserRole).toInt();
     BorraPregunta(n);
     const int fila = lstPregs_->row(it);
-    silencio_ = true;
-    delete lstPregs_->takeItem(fila);
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        delete lstPregs_->takeItem(fila);
+    }
     if (lstPregs_->count() == 0) {
-        silencio_ = true;
-        AñadeElemento(lstPregs_, Const(4), 0);
-        lstPregs_->setEnabled(false);
-        silencio_ = false;
+        {
+            const QScopedValueRollback<bool> mudo(silencio_, true);
+            AñadeElemento(lstPregs_, Const(4), 0);
+            lstPregs_->setEnabled(false);
+        }
         CargaPregunta(0);
         return;
     }
-    silencio_ = true;
-    lstPregs_->setCurrentRow(-1);
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        lstPregs_->setCurrentRow(-1);
+    }
     lstPregs_->setCurrentRow(std::min(fila, lstPregs_->count() - 1));
 }
 
@@ -647,10 +654,11 @@ void FrmPreguntas::Buscar()
     QString texto;
     frmBuscarPreguntas::Mostrar(cancelado, texto, enPregunta, enRespuestas);
     if (cancelado || (!enPregunta && !enRespuestas)) return;
-    silencio_ = true;
-    LlenaLista(lstPregs_, SentenciaBuscarPreguntas(texto, enPregunta, enRespuestas), QStringLiteral("Preg"), true,
-               QStringLiteral("Index"), LecturaLlana);
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        LlenaLista(lstPregs_, SentenciaBuscarPreguntas(texto, enPregunta, enRespuestas), QStringLiteral("Preg"), true,
+                   QStringLiteral("Index"), LecturaLlana);
+    }
     if (lstPregs_->isEnabled()) {
         lstPregs_->setCurrentRow(0);
         if (mostrada_ == 0 || lstPregs_->currentItem()->data(Qt::UserRole).toInt() != mostrada_) AlSeleccionarFila();
@@ -659,9 +667,10 @@ void FrmPreguntas::Buscar()
         CargaPregunta(0);
     }
     panel_->Lista().NameSpace(1, Const(30));
-    silencio_ = true;
-    panel_->Path(Const(30));
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        panel_->Path(Const(30));
+    }
     rutaLista_ = Const(30);
 }
 
@@ -682,13 +691,14 @@ void FrmPreguntas::Duplicar()
     const std::int32_t nuevo = DuplicaPregunta(n, categ);
     const QString ruta = panel_->Path();
     if (ruta.startsWith(u'/') && categ == IndiceCategoria(ruta)) {
-        silencio_ = true;
-        if (!lstPregs_->isEnabled()) {
-            lstPregs_->clear();
-            lstPregs_->setEnabled(true);
+        {
+            const QScopedValueRollback<bool> mudo(silencio_, true);
+            if (!lstPregs_->isEnabled()) {
+                lstPregs_->clear();
+                lstPregs_->setEnabled(true);
+            }
+            AñadeElemento(lstPregs_, TextoFila(nuevo), nuevo);
         }
-        AñadeElemento(lstPregs_, TextoFila(nuevo), nuevo);
-        silencio_ = false;
         SeleccionaFilaDato(nuevo);
     } else {
         Mostrar(nuevo);
@@ -711,7 +721,7 @@ void FrmPreguntas::AsignarNiveles()
                        + nombre + u'?',
                    QStringLiteral("Esta acción no puede deshacerse, y afectará también a las preguntas contenidas en "
                                   "las subcategorías."),
-                   4 + 32 + 256, titulo)
+                   EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, titulo)
         != RespuestaMsg::Si)
         return;
     {
@@ -736,13 +746,14 @@ void FrmPreguntas::Mostrar(std::int32_t n)
             if (mostrada_ != n) AlSeleccionarFila();
             return;
         }
-    silencio_ = true;
-    if (!lstPregs_->isEnabled()) {
-        lstPregs_->clear();
-        lstPregs_->setEnabled(true);
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        if (!lstPregs_->isEnabled()) {
+            lstPregs_->clear();
+            lstPregs_->setEnabled(true);
+        }
+        AñadeElemento(lstPregs_, TextoFila(n), n);
     }
-    AñadeElemento(lstPregs_, TextoFila(n), n);
-    silencio_ = false;
     SeleccionaFilaDato(n);
 }
 
@@ -838,7 +849,7 @@ void FrmPreguntas::SeleccionaVideo()
 void FrmPreguntas::QuitaEnlace(QLineEdit* caja, std::int32_t& enlace, int pregunta, int titulo)
 {
     if (modo_ == Navegar || enlace == 0) return;
-    if (Mensaje(Const(pregunta), 4 + 32 + 256, Const(titulo)) != RespuestaMsg::Si) return;
+    if (Mensaje(Const(pregunta), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(titulo)) != RespuestaMsg::Si) return;
     caja->clear();
     enlace = 0;
     cambiado_ = true;
@@ -864,7 +875,7 @@ void FrmPreguntas::SeleccionaImagen()
 void FrmPreguntas::QuitaImagen()
 {
     if (modo_ == Navegar || img_ == 0) return;
-    if (Mensaje(Const(23), 4 + 32 + 256, Const(24)) != RespuestaMsg::Si) return;
+    if (Mensaje(Const(23), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(24)) != RespuestaMsg::Si) return;
     img_ = 0;
     imgImagen_->clear();
     cambiado_ = true;

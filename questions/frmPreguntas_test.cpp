@@ -356,6 +356,31 @@ TEST_P(VentanaPreguntas, BorrarDuplicarYMostrar)
     EXPECT_EQ(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), w->Mostrada()), QStringLiteral("c"));
 }
 
+TEST_P(VentanaPreguntas, UnaConsultaFallidaNoDejaLaVentanaSorda)
+{
+    const auto otra = BuscaOCreaCategoria(QStringLiteral("/Preguntas/Otra"));
+    const auto tercera = BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tercera"));
+    const auto a = Pregunta(raiz, 4, 1, 1, QStringLiteral("a"));
+    const auto b = Pregunta(otra, 4, 1, 1, QStringLiteral("b"));
+    const auto c1 = Pregunta(tercera, 4, 1, 1, QStringLiteral("c1")), c2 = Pregunta(tercera, 4, 1, 1, QStringLiteral("c2"));
+    Abre();
+    ASSERT_EQ(w->Mostrada(), a);
+    // One pick fails: the table is away while the list is filled.
+    bd().GetConnection()->Ejecuta(QStringLiteral("alter table Preguntas rename to PreguntasFuera"));
+    avisos->pedidas.clear();
+    w->Panel()->Path(QStringLiteral("/Preguntas/Otra"));
+    bd().GetConnection()->Ejecuta(QStringLiteral("alter table PreguntasFuera rename to Preguntas"));
+    EXPECT_FALSE(avisos->pedidas.empty());
+    // The next pick and row change are heard.
+    w->Panel()->Path(QStringLiteral("/Preguntas/Tercera"));
+    EXPECT_EQ(Textos(), QStringList({QStringLiteral("c1"), QStringLiteral("c2")}));
+    EXPECT_EQ(w->Mostrada(), c1);
+    w->Lista()->setCurrentRow(Fila(c2));
+    EXPECT_EQ(w->Mostrada(), c2);
+    w->Panel()->Path(QStringLiteral("/Preguntas/Otra"));
+    EXPECT_EQ(w->Mostrada(), b);
+}
+
 TEST_P(VentanaPreguntas, CerrarConCambiosPreguntaYMenuDeAcciones)
 {
     Pregunta(raiz);

@@ -2,6 +2,7 @@
 
 #include "data/Esquema.h"
 #include "data/Motor.h"
+#include "data/OrigenDatos.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -142,7 +143,7 @@ void PonContraseñaPlantilla(const QString& archivo, const QString& contraseña)
     if (contraseña.isEmpty() || contraseña == deFabrica)
         return;
     cDatabase nueva;
-    nueva.DatasourceType(0);
+    nueva.DatasourceType(OrigenDatos::Access);
     nueva.OpenMDB(archivo);
     auto rs = AbreUsuarioPorLogin(nueva, LoginAdministrador());
     if (!rs->Eof()) {
@@ -227,7 +228,7 @@ bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archiv
             CreadaGlobal() = true;
         }
 
-        bd.DatasourceType(0);
+        bd.DatasourceType(OrigenDatos::Access);
         bd.OpenMDB(ruta);
         archivoAbierto = QFileInfo(ruta).absoluteFilePath();
         if (bd.GetConnection() && bd.GetConnection()->SoloLectura()) {

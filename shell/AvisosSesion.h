@@ -2,17 +2,12 @@
 // The prompts the login, the users windows and the database opening ask: the
 // common two-part message box, input box and file prompt, with the owner the
 // caller names.
+#include "platform/EstiloMsg.h"
+
 #include <QString>
 #include <optional>
 
 class QWidget;
-
-// Message-box style codes.
-namespace EstiloMsg {
-inline constexpr int Aceptar = 0, SiNo = 4;
-inline constexpr int Error = 16, Pregunta = 32, Exclamacion = 48, Informacion = 64;
-inline constexpr int Boton2 = 256;
-}
 
 int MensajeDoble(const QString& mensaje, const QString& extendido, int estilo, const QString& titulo,
                  QWidget* dueño = nullptr);

@@ -296,7 +296,7 @@ void FrmCarpetas::Borrar()
         delete lstCarpetas->takeItem(fila);
         arrastre_ = false;
         if (lstCarpetas->count() == 0) {
-            lstCarpetas->addItem(ConstsConsultas().value(0));
+            lstCarpetas->addItem(TextoSinElementos());
             lstCarpetas->setEnabled(false);
             SeleccionaFila(-1);
         } else {

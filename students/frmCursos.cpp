@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -114,9 +115,10 @@ FrmCursos::FrmCursos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
             if (cargado_ && m && m->widget() == this) Protegido(t, [&] { Refresca(); });
         });
     ContextoUI::LocalizaFormulario(this);
-    callado_ = true;
-    LlenaLista(lstCursos, QStringLiteral("select * from Cursos;"), QStringLiteral("Nombre"), true, QStringLiteral("Index"));
-    callado_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(callado_, true);
+        LlenaLista(lstCursos, QStringLiteral("select * from Cursos;"), QStringLiteral("Nombre"), true, QStringLiteral("Index"));
+    }
     SeleccionaFila(lstCursos->isEnabled() && lstCursos->count() > 0 ? 0 : -1);
     cargado_ = true;
 }
@@ -129,14 +131,15 @@ void FrmCursos::showEvent(QShowEvent* e)
 
 void FrmCursos::SeleccionaFila(int fila)
 {
-    callado_ = true;
-    if (fila < 0) {
-        lstCursos->clearSelection();
-        lstCursos->setCurrentRow(-1);
-    } else {
-        lstCursos->setCurrentRow(fila);
+    {
+        const QScopedValueRollback<bool> mudo(callado_, true);
+        if (fila < 0) {
+            lstCursos->clearSelection();
+            lstCursos->setCurrentRow(-1);
+        } else {
+            lstCursos->setCurrentRow(fila);
+        }
     }
-    callado_ = false;
     SeleccionCurso();
 }
 
@@ -162,9 +165,10 @@ void FrmCursos::SeleccionCurso()
 void FrmCursos::Refresca()
 {
     const std::int32_t c = actual_;
-    callado_ = true;
-    LlenaLista(lstCursos, QStringLiteral("select * from Cursos;"), QStringLiteral("Nombre"), true, QStringLiteral("Index"));
-    callado_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(callado_, true);
+        LlenaLista(lstCursos, QStringLiteral("select * from Cursos;"), QStringLiteral("Nombre"), true, QStringLiteral("Index"));
+    }
     int fila = BuscaItemDataLista(lstCursos, c);
     if (fila < 0 && lstCursos->isEnabled() && lstCursos->count() > 0) fila = 0;
     SeleccionaFila(lstCursos->isEnabled() ? fila : -1);
@@ -175,13 +179,15 @@ void FrmCursos::Añadir()
     Protegido(windowTitle(), [&] {
         const std::int32_t c = frmEditaCurso::Nuevo();
         if (c == 0) return;
-        callado_ = true;
-        if (!lstCursos->isEnabled()) {
-            lstCursos->clear();
-            lstCursos->setEnabled(true);
+        QListWidgetItem* e = nullptr;
+        {
+            const QScopedValueRollback<bool> mudo(callado_, true);
+            if (!lstCursos->isEnabled()) {
+                lstCursos->clear();
+                lstCursos->setEnabled(true);
+            }
+            e = AñadeElemento(lstCursos, CampoTexto(QStringLiteral("Cursos"), QStringLiteral("Nombre"), c), c);
         }
-        QListWidgetItem* e = AñadeElemento(lstCursos, CampoTexto(QStringLiteral("Cursos"), QStringLiteral("Nombre"), c), c);
-        callado_ = false;
         SeleccionaFila(lstCursos->row(e));
     });
 }
@@ -212,14 +218,16 @@ void FrmCursos::Borrar()
         if (MsgBoxPlus(Consts(5), Consts(6), 292, Consts(2)) != RespuestaMsg::Si) return;
         const int fila = lstCursos->row(sel.first());
         BorraCurso(actual_);
-        callado_ = true;
-        delete lstCursos->takeItem(fila);
-        callado_ = false;
+        {
+            const QScopedValueRollback<bool> mudo(callado_, true);
+            delete lstCursos->takeItem(fila);
+        }
         if (lstCursos->count() == 0) {
-            callado_ = true;
-            LlenaLista(lstCursos, QStringLiteral("select * from Cursos where Index = 0;"), QStringLiteral("Nombre"), true,
-                       QStringLiteral("Index"));
-            callado_ = false;
+            {
+                const QScopedValueRollback<bool> mudo(callado_, true);
+                LlenaLista(lstCursos, QStringLiteral("select * from Cursos where Index = 0;"), QStringLiteral("Nombre"), true,
+                           QStringLiteral("Index"));
+            }
             SeleccionaFila(-1);
         } else {
             SeleccionaFila(fila < lstCursos->count() ? fila : lstCursos->count() - 1);

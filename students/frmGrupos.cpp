@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -223,10 +224,11 @@ void FrmGrupos::LlenaGrupos()
 
 void FrmGrupos::Carga()
 {
-    callado_ = true;
-    LlenaGrupos();
-    if (lstGrupos->isEnabled() && lstGrupos->count() > 0) lstGrupos->setCurrentRow(0);
-    callado_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(callado_, true);
+        LlenaGrupos();
+        if (lstGrupos->isEnabled() && lstGrupos->count() > 0) lstGrupos->setCurrentRow(0);
+    }
     SeleccionGrupo();
     cargado_ = true;
 }
@@ -236,12 +238,13 @@ void FrmGrupos::Refresca()
     const std::int32_t g = actual_;
     QSet<std::int32_t> sel;
     for (std::int32_t a : AlumnosSeleccionados()) sel.insert(a);
-    callado_ = true;
-    LlenaGrupos();
-    int fila = BuscaItemDataLista(lstGrupos, g);
-    if (fila < 0 && lstGrupos->isEnabled() && lstGrupos->count() > 0) fila = 0;
-    if (fila >= 0) lstGrupos->setCurrentRow(fila);
-    callado_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(callado_, true);
+        LlenaGrupos();
+        int fila = BuscaItemDataLista(lstGrupos, g);
+        if (fila < 0 && lstGrupos->isEnabled() && lstGrupos->count() > 0) fila = 0;
+        if (fila >= 0) lstGrupos->setCurrentRow(fila);
+    }
     SeleccionGrupo();
     if (actual_ == g && lstAls->isEnabled()) {
         for (int i = 0; i < lstAls->count(); ++i)
@@ -286,16 +289,18 @@ void FrmGrupos::SeleccionAlumnos()
 void FrmGrupos::SeleccionaFilaGrupo(int fila)
 {
     if (fila < 0) {
-        callado_ = true;
-        lstGrupos->clearSelection();
-        lstGrupos->setCurrentRow(-1);
-        callado_ = false;
+        {
+            const QScopedValueRollback<bool> mudo(callado_, true);
+            lstGrupos->clearSelection();
+            lstGrupos->setCurrentRow(-1);
+        }
         SeleccionGrupo();
         return;
     }
-    callado_ = true;
-    lstGrupos->setCurrentRow(fila);
-    callado_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(callado_, true);
+        lstGrupos->setCurrentRow(fila);
+    }
     SeleccionGrupo();
 }
 
@@ -397,9 +402,10 @@ void FrmGrupos::Borrar()
             Refresca();
             return;
         }
-        callado_ = true;
-        delete lstGrupos->takeItem(fila);
-        callado_ = false;
+        {
+            const QScopedValueRollback<bool> mudo(callado_, true);
+            delete lstGrupos->takeItem(fila);
+        }
         SeleccionaFilaGrupo(fila < lstGrupos->count() ? fila : lstGrupos->count() - 1);
     });
 }
@@ -587,10 +593,11 @@ bool FrmGrupos::SueltaEnFila(const QMimeData* datos, int fila)
             hecho = true;
         }
     }
-    callado_ = true;
-    const int propia = BuscaItemDataLista(lstGrupos, actual_);
-    if (propia >= 0) lstGrupos->setCurrentRow(propia);
-    callado_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(callado_, true);
+        const int propia = BuscaItemDataLista(lstGrupos, actual_);
+        if (propia >= 0) lstGrupos->setCurrentRow(propia);
+    }
     return hecho;
 }
 
@@ -602,27 +609,29 @@ bool FrmGrupos::eventFilter(QObject* o, QEvent* e)
         case QEvent::DragMove: {
             auto* d = static_cast<QDragMoveEvent*>(e);
             const int fila = lstGrupos->indexAt(d->position().toPoint()).row();
-            callado_ = true;
-            if (AceptaEnFila(d->mimeData(), fila)) {
-                lstGrupos->setCurrentRow(fila);
-                d->setDropAction(Qt::CopyAction);
-                d->accept();
-            } else {
-                const int propia = BuscaItemDataLista(lstGrupos, actual_);
-                if (propia >= 0) lstGrupos->setCurrentRow(propia);
-                // Entering must be accepted for the moves over other rows to come.
-                if (e->type() == QEvent::DragEnter && !AlumnosArrastrados(d->mimeData(), this).empty()) d->accept();
-                else d->ignore();
-                d->setDropAction(Qt::IgnoreAction);
+            {
+                const QScopedValueRollback<bool> mudo(callado_, true);
+                if (AceptaEnFila(d->mimeData(), fila)) {
+                    lstGrupos->setCurrentRow(fila);
+                    d->setDropAction(Qt::CopyAction);
+                    d->accept();
+                } else {
+                    const int propia = BuscaItemDataLista(lstGrupos, actual_);
+                    if (propia >= 0) lstGrupos->setCurrentRow(propia);
+                    // Entering must be accepted for the moves over other rows to come.
+                    if (e->type() == QEvent::DragEnter && !AlumnosArrastrados(d->mimeData(), this).empty()) d->accept();
+                    else d->ignore();
+                    d->setDropAction(Qt::IgnoreAction);
+                }
             }
-            callado_ = false;
             return true;
         }
         case QEvent::DragLeave: {
-            callado_ = true;
-            const int propia = BuscaItemDataLista(lstGrupos, actual_);
-            if (propia >= 0) lstGrupos->setCurrentRow(propia);
-            callado_ = false;
+            {
+                const QScopedValueRollback<bool> mudo(callado_, true);
+                const int propia = BuscaItemDataLista(lstGrupos, actual_);
+                if (propia >= 0) lstGrupos->setCurrentRow(propia);
+            }
             return true;
         }
         case QEvent::Drop: {

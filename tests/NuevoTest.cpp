@@ -110,6 +110,13 @@ QString MensajeNuevoTest(int n)
     return texto;
 }
 
+QString MensajeSerieExcesiva(std::int64_t total)
+{
+    return MensajeNuevoTest(6)
+        .replace(QLatin1String("%1"), QString::number(total))
+        .replace(QLatin1String("%2"), QString::number(kMaxPreguntasSerie));
+}
+
 void FijaDepuracionNuevoTest(bool d) { depuracion = d; }
 
 bool NuevoTestInterno::Depuracion() { return depuracion; }
@@ -153,8 +160,7 @@ std::int32_t GeneraNuevoTest(DatosNuevoTest& datos)
     for (std::int32_t i = 1; i <= datos.NumReglas; ++i)
         excede = excede || std::int64_t(datos.ReglaNumPregs[i]) * numTests > kMaxPreguntasSerie;
     if (excede) {
-        Mensaje(MensajeNuevoTest(6).replace(QLatin1String("%1"), N(total)).replace(QLatin1String("%2"), N(kMaxPreguntasSerie)),
-                64, MensajeNuevoTest(7));
+        Mensaje(MensajeSerieExcesiva(total), 64, MensajeNuevoTest(7));
         return 0;
     }
     if (datos.Metodo != 0 && datos.Metodo != 1 && datos.Metodo != 3) return 0;

@@ -83,6 +83,9 @@ std::int32_t IndiceAleatorio(std::int32_t n);
 
 // The module's messages (1..7), in the current locale.
 QString MensajeNuevoTest(int n);
+// The refusal of a series over kMaxPreguntasSerie questions in all, the same
+// in the wizard and in the generator.
+QString MensajeSerieExcesiva(std::int64_t total);
 // Debug mode: the fillers tell their running time.
 void FijaDepuracionNuevoTest(bool depuracion);
 

@@ -3,6 +3,7 @@
 #include "data/Citas.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/OrigenDatos.h"
 #include "data/TransaccionBD.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -265,7 +266,8 @@ std::int32_t AñadePreguntasPorErrores(std::int32_t test, std::int32_t n, std::i
         listas.Retiene(categ);
     }
     // Most missed first; ties by Index, the same on every engine.
-    const QString cuenta = bd.DatasourceType() == 2 ? QStringLiteral("Cuenta") : QStringLiteral("count(Preguntas.Index)");
+    const QString cuenta = bd.DatasourceType() == OrigenDatos::MySQL ? QStringLiteral("Cuenta")
+                                                                     : QStringLiteral("count(Preguntas.Index)");
     auto rs = bd.OpenRecordset(QStringLiteral("select count(Preguntas.Index) as Cuenta, Preguntas.Index from ") + tablas
                                + QStringLiteral(" where ") + condicion + QStringLiteral(" group by Preguntas.Index order by ")
                                + cuenta + QStringLiteral(" desc, Preguntas.Index;"));

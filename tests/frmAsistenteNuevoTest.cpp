@@ -1,7 +1,9 @@
 #include "tests/frmAsistenteNuevoTest.h"
+#include "tests/NuevoTest.h"
 
 #include "data/Consultas.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "platform/Reloj.h"
 #include "questions/PanelCategorias.h"
 #include "runtime/Conversiones.h"
@@ -479,12 +481,7 @@ bool FrmAsistenteNuevoTest::ValidaPagina()
         const std::int64_t total =
             std::int64_t(ValorRedondeado(txtNumPregs->text())) * ValorRedondeado(txtNumTests->text());
         if (total > kMaxPreguntasSerie) {
-            Mensaje(QStringLiteral("Una serie de tests no puede tener más de %1 preguntas en total, y esta tendría %2 "
-                                   "(preguntas por test × número de tests). Reduzca el número de tests o el de "
-                                   "preguntas.")
-                        .arg(kMaxPreguntasSerie)
-                        .arg(total),
-                    64, windowTitle());
+            Mensaje(MensajeSerieExcesiva(total), 64, windowTitle());
             txtNumTests->setFocus();
             return false;
         }
@@ -616,7 +613,7 @@ void FrmAsistenteNuevoTest::EliminarRegla()
     const int fila = lstReglas->currentRow();
     if (fila < 0 || lstReglas->selectedItems().isEmpty())
         return;
-    if (Mensaje(MensajeAsistente(20), 4 + 32, windowTitle()) != RespuestaMsg::Si)
+    if (Mensaje(MensajeAsistente(20), EstiloMsg::SiNo + EstiloMsg::Pregunta, windowTitle()) != RespuestaMsg::Si)
         return;
     reglas_.removeAt(fila);
     delete lstReglas->takeItem(fila);

@@ -1,4 +1,5 @@
 #include "tests/frmAsistenteNuevoTest.h"
+#include "tests/NuevoTest.h"
 #include "ui/TeclasAcceso.h"
 
 #include "questions/PanelCategorias.h"
@@ -413,7 +414,10 @@ TEST_P(Asistente, SerieBotonesYLimite)
     w->txtNumTests->setText(u"999"_s);
     w->Siguiente();
     EXPECT_EQ(w->Pagina(), 3);
-    EXPECT_TRUE(Ultimo().contains(u"32767"_s)) << Ultimo().toStdString();
+    // The generator's own wording.
+    EXPECT_EQ(Ultimo(), MensajeSerieExcesiva(999 * 999));
+    EXPECT_EQ(Ultimo(), u"La serie pedida tendría 998001 preguntas entre todos sus tests, y no puede tener más de 32767. "
+                        u"Pida menos tests o menos preguntas por test."_s);
     w->txtNumTests->setText(u"32"_s);
     w->Siguiente();
     EXPECT_EQ(w->Pagina(), 6);

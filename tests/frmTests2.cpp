@@ -33,6 +33,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShortcut>
 
@@ -101,9 +102,10 @@ FrmTests2::FrmTests2(frmMain& principal, QWidget* padre) : QWidget(padre), princ
     if (antes.compare(panel_->Path(), Qt::CaseInsensitive) == 0) AlElegirCategoria(panel_->Path());
     categTests_ = IndiceCategoria(QStringLiteral("/Tests"));
     categPregs_ = IndiceCategoria(QStringLiteral("/Preguntas"));
-    silencio_ = true;
-    LlenaListaElementosCategoria(0, lstPregs_, categPregs_, Opciones().MuestraSubcategs, LecturaLlana);
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        LlenaListaElementosCategoria(0, lstPregs_, categPregs_, Opciones().MuestraSubcategs, LecturaLlana);
+    }
     setFocusProxy(panel_);
 }
 
@@ -543,14 +545,8 @@ void FrmTests2::VerPreguntaTest()
 
 void FrmTests2::LlenaTests(std::int32_t categ)
 {
-    silencio_ = true;
-    try {
-        LlenaListaElementosCategoria(3, lstTests_, categ, Opciones().MuestraSubcategs);
-    } catch (...) {
-        silencio_ = false;
-        throw;
-    }
-    silencio_ = false;
+    const QScopedValueRollback<bool> mudo(silencio_, true);
+    LlenaListaElementosCategoria(3, lstTests_, categ, Opciones().MuestraSubcategs);
 }
 
 void FrmTests2::QuitaResultadosBusqueda()
@@ -582,7 +578,7 @@ void FrmTests2::LlenaPreguntasBanco(std::int32_t c)
 {
     if (c == categPregs_) return;
     {
-        QScopedValueRollback<bool> callado(silencio_, true);
+        const QScopedValueRollback<bool> mudo(silencio_, true);
         LlenaListaElementosCategoria(0, lstPregs_, c, Opciones().MuestraSubcategs, LecturaLlana);
     }
     categPregs_ = c;
@@ -664,15 +660,11 @@ void FrmTests2::BuscaTestsLista()
     const CriteriosBusquedaTests c = frmBuscarTests::Mostrar(ruta.startsWith(u'/') ? IndiceCategoria(ruta) : 0);
     if (c.cancelado) return;
     const ConsultaBusquedaTests q = ConsultaTests(c);
-    silencio_ = true;
-    try {
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
         ListaRetenida retenida(c.categ);
         LlenaLista(lstTests_, q.sql, QStringLiteral("Titulo"), true, q.clave);
-    } catch (...) {
-        silencio_ = false;
-        throw;
     }
-    silencio_ = false;
     // Choosing the category shown before the search lists it again.
     categTests_ = -1;
     if (lstTests_->isEnabled() && lstTests_->count() > 0) {
@@ -693,15 +685,11 @@ void FrmTests2::BuscaPreguntasBanco()
     if (cancelado || (!enPregunta && !enRespuestas)) return;
     panel_->Lista().NameSpace(1, Const(56));
     panel_->Path(Const(56));
-    silencio_ = true;
-    try {
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
         LlenaLista(lstPregs_, SentenciaBuscarPreguntas(texto, enPregunta, enRespuestas), QStringLiteral("Preg"), true,
                    QStringLiteral("Index"), LecturaLlana);
-    } catch (...) {
-        silencio_ = false;
-        throw;
     }
-    silencio_ = false;
     categPregs_ = -1;
     if (lstPregs_->isEnabled() && lstPregs_->count() > 0) {
         lstPregs_->setCurrentRow(0);

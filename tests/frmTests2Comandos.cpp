@@ -4,6 +4,7 @@
 
 #include "data/Consultas.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
 #include "printing/EntradasImpresion.h"
 #include "questions/DialogosPreguntas.h"
@@ -32,6 +33,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <cmath>
 
 namespace {
@@ -95,7 +97,7 @@ struct EstadoGenerando {
     }
 };
 
-constexpr int kSiNo = 4 + 32, kSiNoPorNo = 4 + 32 + 256, kInfo = 64;
+constexpr int kSiNo = EstiloMsg::SiNo + EstiloMsg::Pregunta, kSiNoPorNo = EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, kInfo = 64;
 }
 
 // --- The test's questions
@@ -288,21 +290,24 @@ void FrmTests2::Borrar()
         return;
     }
     const int fila = lstTests_->row(it);
-    silencio_ = true;
-    delete lstTests_->takeItem(fila);
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        delete lstTests_->takeItem(fila);
+    }
     if (lstTests_->count() == 0) {
-        silencio_ = true;
-        AñadeElemento(lstTests_, Const(35), 0);
-        lstTests_->setEnabled(false);
-        silencio_ = false;
+        {
+            const QScopedValueRollback<bool> mudo(silencio_, true);
+            AñadeElemento(lstTests_, Const(35), 0);
+            lstTests_->setEnabled(false);
+        }
         CargaPreguntasTest(0);
         return;
     }
     const int nueva = std::min(fila, lstTests_->count() - 1);
-    silencio_ = true;
-    lstTests_->setCurrentRow(-1);
-    silencio_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        lstTests_->setCurrentRow(-1);
+    }
     lstTests_->setCurrentRow(nueva);
 }
 
@@ -324,13 +329,14 @@ void FrmTests2::DuplicarTest()
     }
     const std::int32_t nuevo = DuplicaTest(t, nuevoTitulo, -1);
     if (nuevo == 0) return;
-    silencio_ = true;
-    if (!lstTests_->isEnabled()) {
-        lstTests_->clear();
-        lstTests_->setEnabled(true);
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        if (!lstTests_->isEnabled()) {
+            lstTests_->clear();
+            lstTests_->setEnabled(true);
+        }
+        AñadeElemento(lstTests_, nuevoTitulo, nuevo);
     }
-    AñadeElemento(lstTests_, nuevoTitulo, nuevo);
-    silencio_ = false;
     SeleccionaTestEnLista(nuevo);
 }
 

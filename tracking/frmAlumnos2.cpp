@@ -802,13 +802,7 @@ void frmAlumnos2::ColocaPaneles()
 void frmAlumnos2::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_C && (e->modifiers() & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        Protegido(windowTitle(), [&] {
-            const int f = FilaHechos();
-            if (f < 0) Mensaje(Consts(30), 64, Consts(31));
-            else if (CeldaEstado(f).trimmed().toInt() == 0)
-                Mensaje(Consts(28), 64, Consts(29));
-            else CorregirTest();
-        });
+        Protegido(windowTitle(), [&] { CorregirTest(); });
         return;
     }
     if (e->key() == Qt::Key_Tab && e->modifiers() & Qt::ControlModifier) {

@@ -7,6 +7,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "platform/Reloj.h"
 #include "students/BusquedaAlumnos.h"
 #include "students/DialogosAlumnos.h"
@@ -52,7 +53,7 @@ void frmAlumnos2::Borrar()
         Mensaje(Consts(11), 64, Consts(12));
         return;
     }
-    if (Mensaje(Consts(13), 4 + 32 + 256, Consts(14)) != RespuestaMsg::Si) return;
+    if (Mensaje(Consts(13), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Consts(14)) != RespuestaMsg::Si) return;
     const std::int32_t s = lstAls->item(p)->data(Qt::UserRole).toInt();
     bool hecho = false;
     {
@@ -74,7 +75,7 @@ void frmAlumnos2::Borrar()
     }
     {
         const QSignalBlocker b(lstAls);
-        AñadeElemento(lstAls, ConstsConsultas().value(1), 0);
+        AñadeElemento(lstAls, TextoSinElementos(), 0);
         lstAls->setEnabled(false);
         lstAls->setCurrentRow(-1);
     }

@@ -6,6 +6,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
 #include "platform/Reloj.h"
 #include "questions/VisoresElementos.h"
@@ -313,7 +314,7 @@ void frmAlumnos2::Quitar()
     const std::int32_t k = ClaveEspera(fila);
     const bool carpeta = (d & kBitCarpeta) != 0;
     const int m = carpeta ? 20 : d != 0 ? 22 : 24;
-    if (Mensaje(Consts(m), 4 + 32 + 256, Consts(m + 1)) != RespuestaMsg::Si) return;
+    if (Mensaje(Consts(m), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Consts(m + 1)) != RespuestaMsg::Si) return;
     const QString tabla = carpeta ? QStringLiteral("CarpetaEspera") : QStringLiteral("TestEspera");
     cDatabase& bd = BD();
     TransaccionBD tr(bd);
@@ -355,8 +356,16 @@ void frmAlumnos2::FinalizarTest()
 
 void frmAlumnos2::CorregirTest()
 {
+    // The key and the window verb alike: a started test is not graded.
     const int fila = FilaHechos();
-    if (fila < 0) return;
+    if (fila < 0) {
+        Mensaje(Consts(30), 64, Consts(31));
+        return;
+    }
+    if (CeldaEstado(fila).trimmed().toInt() == 0) {
+        Mensaje(Consts(28), 64, Consts(29));
+        return;
+    }
     const std::int32_t k = odgHechos.ODL.ItemData(fila);
     if (!HayRegistros(QStringLiteral("select Index from TestAlum where Index = ") + N(k) + u';')) {
         Mensaje(QStringLiteral("El test ya no existe."), 64, Consts(29));
@@ -388,7 +397,7 @@ void frmAlumnos2::QuitarDuda()
 {
     const int f = lstDudas.ListIndex();
     if (f < 0) return;
-    if (Mensaje(Consts(26), 4 + 32, Consts(27)) != RespuestaMsg::Si) return;
+    if (Mensaje(Consts(26), EstiloMsg::SiNo + EstiloMsg::Pregunta, Consts(27)) != RespuestaMsg::Si) return;
     cDatabase& bd = BD();
     TransaccionBD tr(bd);
     bd.Execute(QStringLiteral("update Respuestas set Duda = 0 where Index = ") + N(lstDudas.ItemData(f)) + u';');

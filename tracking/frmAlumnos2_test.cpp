@@ -330,14 +330,21 @@ TEST_P(VentanaAlumnos2, CtrlMayusCSegunLaFila)
     const auto t = Test(QStringLiteral("Uno"));
     Resultado(ana, t, 1, false, 0);
     Abre();
-    AvisosDePrueba avisos;
-    Tecla(f->picHechosList, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_EQ(avisos.pedidas.size(), 1u);
-    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("Seleccione el test que desea corregir."));
-    f->odgHechos.ODL.ListIndex(0);
-    Tecla(f->picHechosList, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_EQ(avisos.pedidas.size(), 2u);
-    EXPECT_EQ(avisos.pedidas[1].mensaje, QStringLiteral("No se puede corregir un test que no está terminado."));
+    // The key and the window verb refuse alike.
+    const std::vector<std::function<void()>> formas{
+        [&] { Tecla(f->picHechosList, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier); },
+        [&] { f->Operacion(QStringLiteral("CorregirTest"), {}); }};
+    for (std::size_t i = 0; i < formas.size(); ++i) {
+        AvisosDePrueba avisos;
+        f->odgHechos.ODL.ListIndex(-1);
+        formas[i]();
+        ASSERT_EQ(avisos.pedidas.size(), 1u) << i;
+        EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("Seleccione el test que desea corregir.")) << i;
+        f->odgHechos.ODL.ListIndex(0);
+        formas[i]();
+        ASSERT_EQ(avisos.pedidas.size(), 2u) << i;
+        EXPECT_EQ(avisos.pedidas[1].mensaje, QStringLiteral("No se puede corregir un test que no está terminado.")) << i;
+    }
 }
 
 TEST_P(VentanaAlumnos2, LasSesionesDeLaUltimaSemana)
@@ -424,6 +431,8 @@ TEST_P(VentanaAlumnos2, BorrarNoCreaLaCategoriaDeRepaso)
     EXPECT_EQ(IndiceCategoria(QStringLiteral("/Repaso/")), 0);
     EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Alumnos where Index = %1;").arg(s)), 0);
     EXPECT_FALSE(f->lstAls->isEnabled());
+    ASSERT_EQ(f->lstAls->count(), 1);
+    EXPECT_EQ(f->lstAls->item(0)->text(), QStringLiteral("(No se encontraron elementos)"));
     EXPECT_EQ(f->AlumnoActual(), 0);
 }
 

@@ -96,6 +96,11 @@ QStringList& ConstsConsultas()
     return t;
 }
 
+QString TextoSinElementos()
+{
+    return ConstsConsultas().value(0);
+}
+
 void LocalizeConstantsConsultas()
 {
     // The module registers its name so that the locale file's card for it is read.
@@ -125,7 +130,7 @@ void LlenaLista(QListWidget* lista, const QString& sql, const QString& campoText
     if (lista->count() > 0) {
         lista->setEnabled(true);
     } else {
-        AñadeElemento(lista, ConstsConsultas().value(0), 0);
+        AñadeElemento(lista, TextoSinElementos(), 0);
         lista->setEnabled(false);
     }
 }
@@ -147,7 +152,7 @@ void LlenaCombo(QComboBox* combo, const QString& sql, const QString& campoTexto,
     if (combo->count() > 0) {
         combo->setEnabled(true);
     } else {
-        combo->addItem(ConstsConsultas().value(0), 0);
+        combo->addItem(TextoSinElementos(), 0);
         combo->setEnabled(false);
     }
 }
@@ -171,7 +176,7 @@ void LlenaComboTextos(QComboBox* combo, const QString& sql, const QString& campo
     if (combo->count() > 0) {
         combo->setEnabled(true);
     } else {
-        combo->addItem(ConstsConsultas().value(0), 0);
+        combo->addItem(TextoSinElementos(), 0);
         combo->setEnabled(false);
     }
 }

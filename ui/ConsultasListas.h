@@ -39,8 +39,10 @@ public:
     virtual void AddImage(const QString& titulo, const QString& archivo, std::int32_t itemData) = 0;
 };
 
-// Messages of the module: entry 1 is the no-result entry.
+// Messages of the module: entry 0 is the no-result entry.
 QStringList& ConstsConsultas();
+// The entry a list shows when it holds nothing, "(No se encontraron elementos)".
+QString TextoSinElementos();
 void LocalizeConstantsConsultas();
 
 // How a list shows a stored text (a question's markup read plainly); none

@@ -1,6 +1,7 @@
 #include "ui/FuncionesVentanas.h"
 
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "runtime/Conversiones.h"
 #include "runtime/Generales.h"
 #include "ui/ContextoUI.h"
@@ -86,7 +87,7 @@ bool ValidaPreguntasPorPagina(const QString& lista, QString& mensaje)
         if (v > 10 && !preguntado) {
             preguntado = true;
             const QWidget* activa = QApplication::activeWindow();
-            const int r = Mensaje(Texto(79), 4 + 32, activa ? activa->windowTitle() : QString());
+            const int r = Mensaje(Texto(79), EstiloMsg::SiNo + EstiloMsg::Pregunta, activa ? activa->windowTitle() : QString());
             if (r != RespuestaMsg::Si)
                 return false;
         }

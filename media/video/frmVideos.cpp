@@ -6,11 +6,10 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
-#include "media/Cursor.h"
-#include "media/ListaMedios.h"
-#include "media/frmBuscarImagenes.h"
 #include "media/AspectoMedios.h"
+#include "media/Cursor.h"
 #include "media/Medidas.h"
+#include "media/frmBuscarImagenes.h"
 #include "media/video/BarraVideo.h"
 #include "media/video/BusquedaVideos.h"
 #include "media/video/DatosVideos.h"
@@ -20,17 +19,21 @@
 #include "media/video/frmNuevoVideo.h"
 #include "media/video/frmSelVideo.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
 #include "questions/PanelCategorias.h"
+#include "questions/PanelEntidades.h"
 #include "questions/VisoresElementos.h"
 #include "runtime/FileFunction.h"
 #include "runtime/Generales.h"
 #include "shell/InformeErrores.h"
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
+#include "shell/TeclasEntidad.h"
 #include "shell/frmMain.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/ListaEntidades.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QCloseEvent>
@@ -40,6 +43,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 using Medios::Px;
@@ -206,18 +210,8 @@ bool FrmVideos::eventFilter(QObject* o, QEvent* e)
     if (e->type() != QEvent::KeyPress)
         return QWidget::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
-    const QString verbo = VerboDeTecla(k->key(), k->modifiers());
-    if (verbo == QStringLiteral("Añadir") || verbo == QLatin1String("Borrar") || verbo == QLatin1String("Buscar")) {
-        Protegido(windowTitle(), [&] {
-            if (verbo == QStringLiteral("Añadir"))
-                Añadir();
-            else if (verbo == QLatin1String("Borrar"))
-                Borrar();
-            else
-                Buscar();
-        });
+    if (AtiendeTeclaVerbo(*this, k))
         return true;
-    }
     // Space on the list plays or pauses the video shown.
     if (o == lstVids_ && k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier
         && cmdPlayPause_->isEnabled()) {
@@ -229,14 +223,7 @@ bool FrmVideos::eventFilter(QObject* o, QEvent* e)
 
 void FrmVideos::LlenaDesdeConsulta(const QString& sql)
 {
-    callado_ = true;
-    try {
-        LlenaLista(lstVids_, sql, QStringLiteral("Desc"), true, QStringLiteral("Index"));
-    } catch (...) {
-        callado_ = false;
-        throw;
-    }
-    callado_ = false;
+    LlenaListaCallada(lstVids_, callado_, sql);
 }
 
 void FrmVideos::AlElegirRuta(const QString& ruta)
@@ -246,14 +233,7 @@ void FrmVideos::AlElegirRuta(const QString& ruta)
     if (timer1_->isActive())
         GuardaDescVideo();
     Protegido(windowTitle(), [&] {
-        callado_ = true;
-        try {
-            LlenaListaElementosCategoria(10, lstVids_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
-        } catch (...) {
-            callado_ = false;
-            throw;
-        }
-        callado_ = false;
+        LlenaCategoriaCallada(lstVids_, callado_, 10, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
     });
     if (lstVids_->isEnabled() && lstVids_->count() > 0) {
         if (lstVids_->currentRow() == 0 && lstVids_->item(0)->isSelected())
@@ -263,19 +243,12 @@ void FrmVideos::AlElegirRuta(const QString& ruta)
     } else {
         MuestraVideoSeleccionado(0);
     }
-    cListaCategs& l = panel_->Lista();
-    if (!l.NameSpace(1).isEmpty()) {
-        l.NameSpace(1, QString());
-        l.Refresh();
-    }
+    QuitaResultados(*panel_);
 }
 
 std::int32_t FrmVideos::Seleccionado() const
 {
-    const auto sel = lstVids_->selectedItems();
-    if (!lstVids_->isEnabled() || sel.isEmpty())
-        return 0;
-    return sel.first()->data(Qt::UserRole).toInt();
+    return DatoSeleccionado(lstVids_);
 }
 
 void FrmVideos::ClickLista()
@@ -304,9 +277,10 @@ void FrmVideos::MuestraVideoSeleccionado(std::int32_t indice)
             rs->CloseEx();
         });
     }
-    cargando_ = true;
-    txtDesc_->setPlainText(desc);
-    cargando_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(cargando_, true);
+        txtDesc_->setPlainText(desc);
+    }
     txtDesc_->setEnabled(hay);
     // A row deleted meanwhile shows nothing.
     actual_ = hay ? indice : 0;
@@ -391,15 +365,7 @@ void FrmVideos::GuardaDescVideo()
     Protegido(windowTitle(), [&] { guardado = Videos::GuardaDescripcion(n, desc); });
     if (!guardado)
         return;
-    for (int i = 0; i < lstVids_->count(); ++i) {
-        QListWidgetItem* it = lstVids_->item(i);
-        if (it->data(Qt::UserRole).toInt() == n) {
-            callado_ = true;
-            it->setText(desc);
-            callado_ = false;
-            break;
-        }
-    }
+    RenombraDato(lstVids_, n, desc, callado_);
 }
 
 void FrmVideos::Añadir()
@@ -407,8 +373,7 @@ void FrmVideos::Añadir()
     if (timer1_->isActive())
         GuardaDescVideo();
     NuevoVideo v;
-    cListaCategs& l = panel_->Lista();
-    const bool busqueda = !l.NameSpace(1).isEmpty() && panel_->Path() == l.NameSpace(1);
+    const bool busqueda = EnResultados(*panel_);
     v.categoria = busqueda ? 0 : IndiceCategoria(panel_->Path());
     if (!frmNuevoVideo::Mostrar(v))
         return;
@@ -444,12 +409,14 @@ void FrmVideos::Añadir()
 
 void FrmVideos::Borrar()
 {
-    const std::int32_t n = Seleccionado();
+    // What is shown: the list selects its row, or none when it is not
+    // listed (Mostrar of an item added since the list was filled).
+    const std::int32_t n = Seleccionado() != 0 ? Seleccionado() : actual_;
     if (n == 0) {
         Mensaje(Const(1), 64, Const(3));
         return;
     }
-    if (Mensaje(Const(2), 4 + 32 + 256, Const(3)) != RespuestaMsg::Si)
+    if (Mensaje(Const(2), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(3)) != RespuestaMsg::Si)
         return;
     if (!Protegido(windowTitle(), [&] { BorraMedio(MedioPregunta::Video, n); }))
         return;
@@ -458,13 +425,7 @@ void FrmVideos::Borrar()
         timer1_->stop();
         pendiente_ = 0;
     }
-    int fila = -1;
-    for (int i = 0; i < lstVids_->count(); ++i)
-        if (lstVids_->item(i)->data(Qt::UserRole).toInt() == n) {
-            fila = i;
-            break;
-        }
-    if (QuitaFilaLista(lstVids_, fila, callado_, Const(4)))
+    if (QuitaFilaLista(lstVids_, FilaDeDato(lstVids_, n), callado_, Const(4)))
         MuestraVideoSeleccionado(0);
 }
 
@@ -487,12 +448,9 @@ void FrmVideos::BuscarTexto(const QString& texto)
             LlenaDesdeConsulta(sql);
         }
         consulta_ = sql;
-        cListaCategs& l = panel_->Lista();
-        l.NameSpace(1, Const(6));
-        l.Path(Const(6));
+        MuestraResultados(*panel_, Const(6));
     });
-    if (lstVids_->isEnabled() && lstVids_->count() > 0) {
-        lstVids_->setCurrentRow(0);
+    if (EligePrimeraFila(lstVids_)) {
         lstVids_->setFocus();
     } else {
         MuestraVideoSeleccionado(0);
@@ -501,42 +459,24 @@ void FrmVideos::BuscarTexto(const QString& texto)
 
 void FrmVideos::ActualizaListaVideos()
 {
-    cListaCategs& l = panel_->Lista();
-    if (l.NameSpace(1).isEmpty() || panel_->Path() != l.NameSpace(1)) {
+    if (!EnResultados(*panel_)) {
         AlElegirRuta(panel_->Path());
         return;
     }
     LlenaDesdeConsulta(consulta_);
-    if (lstVids_->isEnabled() && lstVids_->count() > 0) {
-        lstVids_->setCurrentRow(0);
+    if (EligePrimeraFila(lstVids_))
         lstVids_->setFocus();
-    }
 }
 
 void FrmVideos::SeleccionaVideoEnLista(std::int32_t indice)
 {
-    for (int i = 0; i < lstVids_->count(); ++i) {
-        if (lstVids_->item(i)->data(Qt::UserRole).toInt() == indice) {
-            if (lstVids_->currentRow() == i && lstVids_->item(i)->isSelected())
-                ClickLista();
-            else
-                lstVids_->setCurrentRow(i);
-            return;
-        }
-    }
+    SeleccionaDato(lstVids_, indice, callado_, [this] { ClickLista(); });
 }
 
 void FrmVideos::Mostrar(int indice)
 {
-    if (QWidget* marco = parentWidget())
-        marco->show();
-    show();
-    raise();
-    Protegido(windowTitle(), [&] {
-        const QString ruta = RutaCategoria(CampoLong(QStringLiteral("Videos"), QStringLiteral("Categ"), indice));
-        if (panel_->Path() != ruta)
-            panel_->Path(ruta);
-    });
+    TraeAlFrente(this);
+    Protegido(windowTitle(), [&] { VaACategoriaDe(*panel_, QStringLiteral("Videos"), indice); });
     SeleccionaVideoEnLista(indice);
     if (actual_ != indice)
         MuestraVideoSeleccionado(indice);

@@ -378,6 +378,23 @@ TEST_P(Videos_, MostrarLlevaALaCategoriaDelVideo)
     EXPECT_EQ(f.VideoActual(), b);
 }
 
+TEST_P(Videos_, MostrarUnVideoAñadidoDespuesYBorrarBorraElMostrado)
+{
+    const auto a = Video(raiz, QStringLiteral("Alfa")), b = Video(raiz, QStringLiteral("Beta"));
+    FrmVideos& f = Abre();
+    ASSERT_EQ(f.VideoActual(), a);
+    // Added after the list was filled, in the category listed: not in the list.
+    const auto c = Video(raiz, QStringLiteral("Gamma"));
+    f.Mostrar(c);
+    EXPECT_EQ(f.VideoActual(), c);
+    EXPECT_TRUE(f.Lista()->selectedItems().isEmpty());
+    avisos->Responde(RespuestaMsg::Si);
+    f.Borrar();
+    EXPECT_TRUE(Columna(QStringLiteral("select Index from Videos where Index = %1;").arg(c)).isNull());
+    for (const auto quedan : {a, b})
+        EXPECT_EQ(Columna(QStringLiteral("select Index from Videos where Index = %1;").arg(quedan)).toInt(), quedan);
+}
+
 TEST_P(Videos_, SeAbreDesdeLaVentanaPrincipalYLosVerbosLlegan)
 {
     Video(raiz, QStringLiteral("Alfa"));

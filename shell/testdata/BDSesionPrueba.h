@@ -3,6 +3,7 @@
 // through bound recordset edits, for the tests of the login and the users
 // windows.
 #include "data/EsquemaSQLite.h"
+#include "data/OrigenDatos.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -15,7 +16,7 @@
 inline void CreaBDSesion(cDatabase& db, const QString& ruta)
 {
     cDatabase::CreateMDB(ruta);
-    db.DatasourceType(0);
+    db.DatasourceType(OrigenDatos::Access);
     db.OpenMDB(ruta);
     for (const QString& s : SentenciasSQLite(EsquemaActual()))
         db.GetConnection()->Ejecuta(s);

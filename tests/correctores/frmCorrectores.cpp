@@ -1,13 +1,13 @@
 #include "tests/correctores/frmCorrectores.h"
 
 #include "data/Consultas.h"
-#include "printing/EntradasImpresion.h"
-#include "tests/correctores/HojaCorrectores.h"
 #include "data/Contexto.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
+#include "printing/EntradasImpresion.h"
 #include "questions/VisoresElementos.h"
 #include "runtime/Conversiones.h"
 #include "runtime/Generales.h"
@@ -16,6 +16,7 @@
 #include "shell/frmMain.h"
 #include "tests/DialogosTests.h"
 #include "tests/correctores/DialogosCorrectores.h"
+#include "tests/correctores/HojaCorrectores.h"
 #include "tests/correctores/frmNuevoCorrector.h"
 #include "tests/correctores/frmSelCorrector.h"
 #include "ui/ConsultasListas.h"
@@ -23,15 +24,16 @@
 #include "ui/ListaOrdenada.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
-#include <QMouseEvent>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 
 namespace {
 const QColor kFondo(206, 203, 236), kTexto(27, 11, 177), kLinea2(141, 129, 253);
@@ -225,19 +227,15 @@ FrmCorrectores::FrmCorrectores(frmMain& principal, QWidget* padre) : QWidget(pad
 void FrmCorrectores::Carga()
 {
     ContextoUI::LocalizaFormulario(this);
-    callado_ = true;
-    cmbCateg_->clear();
-    cmbCateg_->addItem(Const(16));
-    try {
+    {
+        const QScopedValueRollback<bool> mudo(callado_, true);
+        cmbCateg_->clear();
+        cmbCateg_->addItem(Const(16));
         LlenaComboTextos(cmbCateg_,
                          QStringLiteral("select distinct Categ from Correctores where Categ <> '' order by Categ;"),
                          QStringLiteral("Categ"), false);
-    } catch (...) {
-        callado_ = false;
-        throw;
+        cmbCateg_->setCurrentIndex(0);
     }
-    cmbCateg_->setCurrentIndex(0);
-    callado_ = false;
     FiltraCategoria();
 }
 
@@ -270,15 +268,9 @@ void FrmCorrectores::showEvent(QShowEvent* e)
 
 void FrmCorrectores::LlenaDesde(const QString& sql)
 {
-    callado_ = true;
+    const QScopedValueRollback<bool> mudo(callado_, true);
     lstCorrectores_->setSortingEnabled(true);
-    try {
-        LlenaLista(lstCorrectores_, sql, QStringLiteral("Titulo"), true, QStringLiteral("Index"));
-    } catch (...) {
-        callado_ = false;
-        throw;
-    }
-    callado_ = false;
+    LlenaLista(lstCorrectores_, sql, QStringLiteral("Titulo"), true, QStringLiteral("Index"));
 }
 
 void FrmCorrectores::SeleccionaPrimero()
@@ -493,15 +485,16 @@ void FrmCorrectores::Añadir()
     const std::int32_t n = frmNuevoCorrector::Mostrar();
     if (n == 0)
         return;
-    callado_ = true;
-    lstCorrectores_->setSortingEnabled(true);
-    if (!lstCorrectores_->isEnabled()) {
-        lstCorrectores_->clear();
-        lstCorrectores_->setEnabled(true);
+    QListWidgetItem* i = nullptr;
+    {
+        const QScopedValueRollback<bool> mudo(callado_, true);
+        lstCorrectores_->setSortingEnabled(true);
+        if (!lstCorrectores_->isEnabled()) {
+            lstCorrectores_->clear();
+            lstCorrectores_->setEnabled(true);
+        }
+        i = AñadeElemento(lstCorrectores_, CampoTexto(QStringLiteral("Correctores"), QStringLiteral("Titulo"), n), n);
     }
-    QListWidgetItem* i = AñadeElemento(lstCorrectores_, CampoTexto(QStringLiteral("Correctores"),
-                                                                   QStringLiteral("Titulo"), n), n);
-    callado_ = false;
     lstCorrectores_->setCurrentItem(i);
     if (actual_ != n)
         ClicLista();
@@ -563,7 +556,7 @@ void FrmCorrectores::NumRespuestas()
         break;
     }
     if (v < actuales
-        && Mensaje(Const(11) + Sustituye(Const(12), CStr(actuales - v)), 4 + 32 + 256, Const(8)) != RespuestaMsg::Si)
+        && Mensaje(Const(11) + Sustituye(Const(12), CStr(actuales - v)), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(8)) != RespuestaMsg::Si)
         return;
     const QString antes = letras_;
     letras_ = AjustaNumeroRespuestas(letras_, int(RedondeaPar(v)));
@@ -602,24 +595,26 @@ void FrmCorrectores::Borrar()
         Mensaje(Const(4), 64, Const(5));
         return;
     }
-    if (Mensaje(Const(6), 4 + 32 + 256, Const(5)) != RespuestaMsg::Si)
+    if (Mensaje(Const(6), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(5)) != RespuestaMsg::Si)
         return;
     if (!BorraCorrector(n))
         Mensaje(MensajeCorrectorBorrado(), 64, Const(5));
     // The row goes from the list either way: the key is no longer there.
     const int fila = lstCorrectores_->currentRow();
-    callado_ = true;
-    delete lstCorrectores_->takeItem(fila);
-    lstCorrectores_->clearSelection();
-    callado_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(callado_, true);
+        delete lstCorrectores_->takeItem(fila);
+        lstCorrectores_->clearSelection();
+    }
     if (lstCorrectores_->count() > 0) {
         lstCorrectores_->setCurrentRow(std::min(fila, lstCorrectores_->count() - 1));
         ClicLista();
     } else {
-        callado_ = true;
-        AñadeElemento(lstCorrectores_, ContextoUI::MensajeGeneral(1, QStringLiteral("(No se encontraron elementos)")), 0);
-        lstCorrectores_->setEnabled(false);
-        callado_ = false;
+        {
+            const QScopedValueRollback<bool> mudo(callado_, true);
+            AñadeElemento(lstCorrectores_, ContextoUI::MensajeGeneral(1, QStringLiteral("(No se encontraron elementos)")), 0);
+            lstCorrectores_->setEnabled(false);
+        }
         CargaCorrector(0);
     }
 }
@@ -631,9 +626,10 @@ void FrmCorrectores::Buscar()
     frmBuscarCorrectores::Mostrar(cancelado, categ, texto);
     if (cancelado)
         return;
-    callado_ = true;
-    cmbCateg_->setCurrentIndex(-1);
-    callado_ = false;
+    {
+        const QScopedValueRollback<bool> mudo(callado_, true);
+        cmbCateg_->setCurrentIndex(-1);
+    }
     LlenaDesde(ConsultaBusquedaCorrectores(categ, texto));
     SeleccionaPrimero();
 }
@@ -687,9 +683,10 @@ bool FrmCorrectores::SeleccionaEnLista(std::int32_t n)
         return false;
     for (int i = 0; i < lstCorrectores_->count(); ++i)
         if (lstCorrectores_->item(i)->data(Qt::UserRole).toInt() == n) {
-            callado_ = true;
-            lstCorrectores_->setCurrentRow(i);
-            callado_ = false;
+            {
+                const QScopedValueRollback<bool> mudo(callado_, true);
+                lstCorrectores_->setCurrentRow(i);
+            }
             return true;
         }
     return false;
@@ -706,9 +703,10 @@ void FrmCorrectores::Mostrar(int indice)
             CargaCorrector(indice);
             return;
         }
-        callado_ = true;
-        cmbCateg_->setCurrentIndex(0);
-        callado_ = false;
+        {
+            const QScopedValueRollback<bool> mudo(callado_, true);
+            cmbCateg_->setCurrentIndex(0);
+        }
         FiltraCategoria();
         if (indice != 0 && SeleccionaEnLista(indice))
             CargaCorrector(indice);

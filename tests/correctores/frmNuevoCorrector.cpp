@@ -1,11 +1,12 @@
 #include "tests/correctores/frmNuevoCorrector.h"
 
 #include "data/Consultas.h"
+#include "data/Contexto.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
-#include "data/Contexto.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "runtime/Conversiones.h"
 #include "runtime/Generales.h"
 #include "shell/InformeErrores.h"
@@ -114,7 +115,7 @@ void FrmNuevoCorrector::Aceptar()
             return;
         }
         if (IndicePorNombre(QStringLiteral("Correctores"), QStringLiteral("Categ"), texto) == 0
-            && Mensaje(QString(consts_.value(3)).replace(QStringLiteral("%1"), texto), 4 + 32, windowTitle())
+            && Mensaje(QString(consts_.value(3)).replace(QStringLiteral("%1"), texto), EstiloMsg::SiNo + EstiloMsg::Pregunta, windowTitle())
                    != RespuestaMsg::Si) {
             cmbCateg->setFocus();
             return;

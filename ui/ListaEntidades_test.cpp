@@ -1,13 +1,14 @@
-// The list of a media window after an item is deleted: which row takes its
-// place, the placeholder of an empty list, and what the window hears.
-#include "media/ListaMedios.h"
+// The list of an entity window: which row takes a deleted row's place, the
+// placeholder of an empty list, the row of the item shown, and what the
+// window hears.
+#include "ui/ListaEntidades.h"
 
 #include "ui/ListaOrdenada.h"
 
 #include <QListWidget>
 #include <gtest/gtest.h>
 
-TEST(ListaMedios, LaFilaQueOcupaElSitioQuedaElegida)
+TEST(ListaEntidades, LaFilaQueOcupaElSitioQuedaElegida)
 {
     const struct {
         int filas;
@@ -50,4 +51,46 @@ TEST(ListaMedios, LaFilaQueOcupaElSitioQuedaElegida)
             EXPECT_EQ(oidas, QStringList{lista.currentItem()->text()});
         }
     }
+}
+
+TEST(ListaEntidades, SeleccionaLoMostradoONada)
+{
+    QListWidget lista;
+    for (int i = 0; i < 3; ++i)
+        AñadeElemento(&lista, QString(QChar(u'a' + i)), 10 + i);
+    bool callado = false;
+    int oidas = 0, clics = 0;
+    QObject::connect(&lista, &QListWidget::itemSelectionChanged, [&] {
+        if (!callado)
+            ++oidas;
+    });
+    const auto clic = [&] { ++clics; };
+    EXPECT_TRUE(SeleccionaDato(&lista, 11, callado, clic));
+    EXPECT_EQ(DatoSeleccionado(&lista), 11);
+    EXPECT_EQ(oidas, 1);
+    // The row current already is heard again through the click.
+    EXPECT_TRUE(SeleccionaDato(&lista, 11, callado, clic));
+    EXPECT_EQ(clics, 1);
+    // An item not listed leaves no row selected, unheard.
+    EXPECT_FALSE(SeleccionaDato(&lista, 99, callado, clic));
+    EXPECT_FALSE(callado);
+    EXPECT_EQ(DatoSeleccionado(&lista), 0);
+    EXPECT_EQ(lista.currentRow(), -1);
+    EXPECT_EQ(oidas, 1);
+    EXPECT_EQ(FilaDeDato(&lista, 12), 2);
+    EXPECT_EQ(FilaDeDato(&lista, 99), -1);
+    // A description stored renames its row only.
+    RenombraDato(&lista, 12, QStringLiteral("z"), callado);
+    RenombraDato(&lista, 99, QStringLiteral("y"), callado);
+    EXPECT_EQ(lista.item(2)->text(), QStringLiteral("z"));
+    EXPECT_EQ(lista.item(0)->text(), QStringLiteral("a"));
+    // The placeholder of an empty list is no item.
+    QListWidget vacia;
+    AñadeElemento(&vacia, QStringLiteral("(vacía)"), 0);
+    vacia.setEnabled(false);
+    vacia.setCurrentRow(0);
+    EXPECT_EQ(DatoSeleccionado(&vacia), 0);
+    EXPECT_EQ(FilaDeDato(&vacia, 0), -1);
+    EXPECT_TRUE(QuitaFilaLista(&vacia, -1, callado, QStringLiteral("(vacía)")));
+    EXPECT_EQ(vacia.count(), 1);
 }

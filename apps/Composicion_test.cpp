@@ -1,0 +1,103 @@
+// Each program's own start-up registrations fill every entry point its
+// windows read. The libraries' own tests fill their tables by hand, so only
+// this test sees an entry point that the running program leaves unset.
+#include "apps/Composicion.h"
+
+#include "media/SelectoresLibros.h"
+#include "media/visor/frmMostrarTexto.h"
+#include "printing/EntradasImpresion.h"
+#include "questions/VisoresElementos.h"
+#include "shell/ArranqueTutor.h"
+#include "students/DialogosCarpetas.h"
+#include "tests/DialogosTests.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Entrada = std::pair<const char*, std::function<bool()>>;
+
+#define ENTRADA(expr) Entrada{#expr, [] { return static_cast<bool>(expr); }}
+
+// A new entry point in one of these tables must be listed below (and filled
+// by the program), or this fails to build.
+constexpr std::size_t kFuncion = sizeof(std::function<void()>);
+static_assert(sizeof(VisoresElementos) == 11 * kFuncion, "list the new entry point of Visores() below");
+static_assert(sizeof(SelectoresMedios) == 7 * kFuncion, "list the new entry point of Selectores() below");
+static_assert(sizeof(EntradasSeguimiento) == 3 * kFuncion, "list the new entry point of Seguimiento() below");
+static_assert(sizeof(EntradasImpresion) == 3 * kFuncion, "list the new entry point of Impresion() below");
+
+// What the tutor's windows read. The start-up hooks of the zip and plug-in
+// subsystems are left out: start-up skips them while no library fills them.
+std::vector<Entrada> EntradasTutor()
+{
+    return {
+        ENTRADA(Visores().MostrarPregunta),
+        ENTRADA(Visores().MostrarTest),
+        ENTRADA(Visores().MostrarImagen),
+        ENTRADA(Visores().MostrarPicture),
+        ENTRADA(Visores().MostrarTexto),
+        ENTRADA(Visores().MostrarVideo),
+        ENTRADA(Visores().MostrarPagina),
+        ENTRADA(Visores().EditaTexto),
+        ENTRADA(Visores().AbreTest),
+        ENTRADA(Visores().MostrarCorrector),
+        ENTRADA(Visores().SeleccionaCorrector),
+        ENTRADA(Selectores().SeleccionaImagen),
+        ENTRADA(Selectores().SeleccionaTexto),
+        ENTRADA(Selectores().SeleccionaPagina),
+        ENTRADA(Selectores().SeleccionaVideo),
+        ENTRADA(Selectores().SeleccionaLibro),
+        ENTRADA(Selectores().NuevoTexto),
+        ENTRADA(Selectores().NuevaImagen),
+        ENTRADA(Seguimiento().FinalizaTestAlumno),
+        ENTRADA(Seguimiento().PropiedadesFinalizado),
+        ENTRADA(Seguimiento().RefrescarListaPorHacer),
+        ENTRADA(Impresion().ImprimirTest),
+        ENTRADA(Impresion().OpcionesTest),
+        ENTRADA(Impresion().OpcionesCorrectores),
+        ENTRADA(AbreVentanaTests()),
+        ENTRADA(AbreVentanaCarpetas()),
+        ENTRADA(SelectoresLibros::EditaPagina()),
+        ENTRADA(SelectoresLibros::PermisoLibros()),
+        ENTRADA(VisorTextos::PermisoTextos()),
+        ENTRADA(VisorTextos::EditaTexto()),
+        ENTRADA(Arranque::Gancho().CompruebaLibreriaJPEG),
+        ENTRADA(Arranque::Gancho().ImportaPlantillasPagina),
+    };
+}
+
+struct Programa {
+    const char* nombre;
+    void (*compone)();
+    std::vector<Entrada> (*entradas)();
+};
+
+std::vector<Entrada> Ninguna() { return {}; }
+
+class Composicion : public ::testing::TestWithParam<Programa> {};
+
+TEST_P(Composicion, CadaPuntoDeEntradaQueLeeUnaVentanaEstaPuesto)
+{
+    const Programa& p = GetParam();
+    p.compone();
+    for (const auto& [nombre, puesto] : p.entradas())
+        EXPECT_TRUE(puesto()) << p.nombre << ": nothing fills " << nombre;
+}
+
+// The tools show one window of their own that reads no entry point yet.
+INSTANTIATE_TEST_SUITE_P(Programas, Composicion,
+                         ::testing::Values(Programa{"velmora-tutor", &ComponeTutor, &EntradasTutor},
+                                           Programa{"configurar-velmora", &ComponeConfigurar, &Ninguna},
+                                           Programa{"vadadidi-velmora", &ComponeVadadidi, &Ninguna},
+                                           Programa{"asistente-velmora", &ComponeAsistente, &Ninguna}),
+                         [](const auto& info) {
+                             QString n = QString::fromLatin1(info.param.nombre);
+                             return n.remove(QLatin1Char('-')).toStdString();
+                         });
+
+} // namespace

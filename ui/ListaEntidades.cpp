@@ -1,0 +1,104 @@
+#include "ui/ListaEntidades.h"
+
+#include "ui/ConsultasListas.h"
+#include "ui/ListaOrdenada.h"
+
+#include <QListWidget>
+#include <QScopedValueRollback>
+#include <algorithm>
+
+int FilaDeDato(const QListWidget* lista, std::int32_t dato)
+{
+    if (!lista->isEnabled())
+        return -1;
+    for (int i = 0; i < lista->count(); ++i)
+        if (lista->item(i)->data(Qt::UserRole).toInt() == dato)
+            return i;
+    return -1;
+}
+
+std::int32_t DatoSeleccionado(const QListWidget* lista)
+{
+    const auto sel = lista->selectedItems();
+    if (!lista->isEnabled() || sel.isEmpty())
+        return 0;
+    return sel.first()->data(Qt::UserRole).toInt();
+}
+
+bool SeleccionaDato(QListWidget* lista, std::int32_t dato, bool& callado, const std::function<void()>& alClic)
+{
+    const int fila = FilaDeDato(lista, dato);
+    if (fila < 0) {
+        const QScopedValueRollback<bool> mudo(callado, true);
+        lista->setCurrentRow(-1);
+        lista->clearSelection();
+        return false;
+    }
+    if (lista->currentRow() == fila && lista->item(fila)->isSelected()) {
+        if (alClic)
+            alClic();
+    } else {
+        lista->setCurrentRow(fila);
+    }
+    return true;
+}
+
+bool QuitaFilaLista(QListWidget* lista, int fila, bool& callado, const QString& vacia)
+{
+    if (fila >= 0) {
+        const QScopedValueRollback<bool> mudo(callado, true);
+        delete lista->takeItem(fila);
+    }
+    if (lista->count() > 0 && lista->isEnabled()) {
+        {
+            const QScopedValueRollback<bool> mudo(callado, true);
+            lista->setCurrentRow(-1);
+            lista->clearSelection();
+        }
+        lista->setCurrentRow(std::clamp(fila, 0, lista->count() - 1));
+        return false;
+    }
+    const QScopedValueRollback<bool> mudo(callado, true);
+    lista->clear();
+    AñadeElemento(lista, vacia, 0);
+    lista->setEnabled(false);
+    return true;
+}
+
+void LlenaListaCallada(QListWidget* lista, bool& callado, const QString& sql, const QString& campoTexto)
+{
+    const QScopedValueRollback<bool> mudo(callado, true);
+    LlenaLista(lista, sql, campoTexto, true, QStringLiteral("Index"));
+}
+
+void LlenaCategoriaCallada(QListWidget* lista, bool& callado, short tipo, std::int32_t categoria,
+                           bool conSubcategorias)
+{
+    const QScopedValueRollback<bool> mudo(callado, true);
+    LlenaListaElementosCategoria(tipo, lista, categoria, conSubcategorias);
+}
+
+void RenombraDato(QListWidget* lista, std::int32_t dato, const QString& texto, bool& callado)
+{
+    const int fila = FilaDeDato(lista, dato);
+    if (fila < 0)
+        return;
+    const QScopedValueRollback<bool> mudo(callado, true);
+    lista->item(fila)->setText(texto);
+}
+
+bool EligePrimeraFila(QListWidget* lista)
+{
+    if (!lista->isEnabled() || lista->count() == 0)
+        return false;
+    lista->setCurrentRow(0);
+    return true;
+}
+
+void TraeAlFrente(QWidget* ventana)
+{
+    if (QWidget* marco = ventana->parentWidget())
+        marco->show();
+    ventana->show();
+    ventana->raise();
+}
