@@ -11,8 +11,8 @@
 #include "data/cDatabase.h"
 #include "maintenance/ArchivoBD.h"
 #include "maintenance/ComprobacionBD.h"
-#include "shell/Claves.h"
-#include "tracking/Calificacion.h"
+#include "runtime/Claves.h"
+#include "tests/calificacion/Calificacion.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "maintenance/OpcionesMantenimiento.h"
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
-#include "shell/Claves.h"
+#include "runtime/Claves.h"
 
 #include <QDir>
 #include <QFile>
