@@ -1,6 +1,7 @@
 // The schema check and the upgrade from the template to the current version,
 // on an embedded file and, when VELMORA_TEST_DSN names one, on a MariaDB
 // server.
+#include "testsupport/LimiteArchivos.h"
 #include "data/BasePrueba.h"
 #include "data/Consultas.h"
 #include "data/ControlVersiones.h"
@@ -677,28 +678,6 @@ TEST_P(Actualizacion, SinCopiaPreviaNoSeActualiza)
     EXPECT_THROW(bd().ColumnasTabla(u"Grupos"_s), ErrorEjecucion);
 }
 
-// While it is set, every file this process writes stops at that many bytes,
-// with the error a full disk gives rather than the signal.
-class LimiteTamañoArchivos {
-public:
-    explicit LimiteTamañoArchivos(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &antes_);
-        senal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = antes_;
-        r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~LimiteTamañoArchivos()
-    {
-        setrlimit(RLIMIT_FSIZE, &antes_);
-        std::signal(SIGXFSZ, senal_);
-    }
-
-private:
-    rlimit antes_{};
-    void (*senal_)(int) = nullptr;
-};
 
 TEST_P(Actualizacion, CopiaPreviaConLosPermisosDeLaBase)
 {
