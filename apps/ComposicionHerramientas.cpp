@@ -1,6 +1,6 @@
 #include "apps/Composicion.h"
 
-// The three tools show one window of their own and plug nothing in yet.
+// Configurar and Asistente show one window of their own and plug nothing in
+// yet; Vadadidi's composition is in a file of its own.
 void ComponeConfigurar() {}
-void ComponeVadadidi() {}
 void ComponeAsistente() {}

@@ -5,6 +5,7 @@
 
 #include "media/SelectoresLibros.h"
 #include "media/visor/frmMostrarTexto.h"
+#include "platform/Avisos.h"
 #include "printing/EntradasImpresion.h"
 #include "questions/VisoresElementos.h"
 #include "shell/ArranqueTutor.h"
@@ -79,21 +80,33 @@ struct Programa {
 
 std::vector<Entrada> Ninguna() { return {}; }
 
+std::vector<Entrada> EntradasVadadidi()
+{
+    return {
+        Entrada{"the text viewer (the check's log)",
+                [] { return DialogosRegistrados().contains(TipoPeticion::MostrarTexto); }},
+    };
+}
+
 class Composicion : public ::testing::TestWithParam<Programa> {};
 
 TEST_P(Composicion, CadaPuntoDeEntradaQueLeeUnaVentanaEstaPuesto)
 {
     const Programa& p = GetParam();
+    // Each program starts with no dialog of another's composition.
+    for (const QString& tipo : DialogosRegistrados())
+        RegistraDialogo(tipo, nullptr);
     p.compone();
     for (const auto& [nombre, puesto] : p.entradas())
         EXPECT_TRUE(puesto()) << p.nombre << ": nothing fills " << nombre;
 }
 
-// The tools show one window of their own that reads no entry point yet.
+// Configurar and Asistente show one window of their own that reads no entry
+// point yet.
 INSTANTIATE_TEST_SUITE_P(Programas, Composicion,
                          ::testing::Values(Programa{"velmora-tutor", &ComponeTutor, &EntradasTutor},
                                            Programa{"configurar-velmora", &ComponeConfigurar, &Ninguna},
-                                           Programa{"vadadidi-velmora", &ComponeVadadidi, &Ninguna},
+                                           Programa{"vadadidi-velmora", &ComponeVadadidi, &EntradasVadadidi},
                                            Programa{"asistente-velmora", &ComponeAsistente, &Ninguna}),
                          [](const auto& info) {
                              QString n = QString::fromLatin1(info.param.nombre);
