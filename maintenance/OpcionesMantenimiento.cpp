@@ -30,19 +30,6 @@ ConfigMantenimiento& Configuracion()
     return c;
 }
 
-QString CarpetaDatosAplicacion(const QString& aplicacion)
-{
-    const QString programa = CarpetaPrograma();
-    if (ExisteArchivo(UneRuta(programa, QStringLiteral("BD.mdb"))))
-        return programa;
-    QString base = GetSpecialFolderPath(CarpetaEspecial::DatosAplicacionComunes);
-    if (base.isEmpty())
-        base = GetSpecialFolderPath(CarpetaEspecial::DatosAplicacion);
-    if (base.isEmpty())
-        return programa;
-    return UneRuta(base, QStringLiteral("Corvane/") + aplicacion);
-}
-
 QString RutaIni(const QString& aplicacion)
 {
     const QString enPrograma = UneRuta(CarpetaPrograma(), QStringLiteral("Velmora.ini"));

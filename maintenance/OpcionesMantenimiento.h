@@ -21,10 +21,6 @@ struct ConfigMantenimiento {
 // The program's values, filled by InicializaOpciones.
 ConfigMantenimiento& Configuracion();
 
-// The data folder of one of the suite's programs ("Velmora Alumnos",
-// "Velmora Tutor"): the program folder when "BD.mdb" lies there, else the
-// user's data folder joined with "Corvane/" and the name.
-QString CarpetaDatosAplicacion(const QString& aplicacion);
 // The settings path of that program: "Velmora.ini" in the program folder when
 // it is there, else in its data folder.
 QString RutaIni(const QString& aplicacion);

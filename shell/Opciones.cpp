@@ -195,6 +195,11 @@ QString CarpetaDatos()
     const QString forzada = qEnvironmentVariable("VELMORA_DATOS");
     if (!forzada.isEmpty())
         return SinBarraFinal(RutaNativa(forzada));
+    return CarpetaDatosAplicacion(QStringLiteral("Velmora Tutor"));
+}
+
+QString CarpetaDatosAplicacion(const QString& aplicacion)
+{
     const QString programa = CarpetaPrograma();
     if (ExisteArchivo(UneRuta(programa, QStringLiteral("BD.mdb"))))
         return programa;
@@ -203,7 +208,7 @@ QString CarpetaDatos()
         base = GetSpecialFolderPath(CarpetaEspecial::DatosAplicacion);
     if (base.isEmpty())
         return programa;
-    return UneRuta(base, QStringLiteral("Corvane/Velmora Tutor"));
+    return UneRuta(base, QStringLiteral("Corvane/") + aplicacion);
 }
 
 QString RutaArchivoOpciones()

@@ -95,6 +95,11 @@ void FijaCarpetaPrograma(const QString& carpeta);
 // variable VELMORA_DATOS when set; else the program folder when "BD.mdb"
 // lies there; else the user's data folder joined with "Corvane/Velmora Tutor".
 QString CarpetaDatos();
+// The data folder of one of the suite's programs ("Velmora Alumnos",
+// "Velmora Tutor"), without the environment's override: the program folder
+// when "BD.mdb" lies there, else the user's data folder joined with "Corvane/"
+// and the name.
+QString CarpetaDatosAplicacion(const QString& aplicacion);
 // The settings path, computed now: "Velmora.ini" in the folder of
 // VELMORA_DATOS when set; else in the program folder when it is there; else in
 // the data folder.

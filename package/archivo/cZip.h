@@ -1,5 +1,5 @@
 #pragma once
-// Writes ZIP archives through libzip: the files that the specifications name
+// Writes ZIP archives through libzip: the files its FileSpecs name
 // (names or wildcard patterns relative to BasePath) go into ZipFile, an
 // existing archive being updated. Paths are made absolute against BasePath;
 // the process's current folder is never changed. A failure raises an error
@@ -62,7 +62,7 @@ public:
 
     // Adds the files; raises an error when libzip fails or a handler cancels.
     void Zip();
-    // Removes the entries the specifications name.
+    // Removes the entries its FileSpecs name.
     void Delete();
 
     // Events, raised inside Zip and Delete.
