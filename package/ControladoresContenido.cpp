@@ -18,6 +18,23 @@ const QHash<QString, Paso>& Pasos()
         {QStringLiteral("ExportarCreadores"), &ExportarCreadores},
         {QStringLiteral("ImportarPreguntas"), &ImportarPreguntas},
         {QStringLiteral("ImportarCreadores"), &ImportarCreadores},
+        {QStringLiteral("ExportarCarpetas"), &ExportarCarpetas},
+        {QStringLiteral("ImportarCarpetas"), &ImportarCarpetas},
+        {QStringLiteral("ExportarPrograma"), &ExportarPrograma},
+        {QStringLiteral("ImportarProgramaProfesores"), &ImportarProgramaProfesores},
+        {QStringLiteral("ImportarPrograma"), &ImportarPrograma},
+        {QStringLiteral("ExportarTiposTest"), &ExportarTiposTest},
+        {QStringLiteral("ImportarTiposTest"), &ImportarTiposTest},
+        {QStringLiteral("ExportarCorrectores"), &ExportarCorrectores},
+        {QStringLiteral("ImportarCorrectores"), &ImportarCorrectores},
+        {QStringLiteral("ExportarLibros"), &ExportarLibros},
+        {QStringLiteral("ImportarLibros"), &ImportarLibros},
+        {QStringLiteral("ExportarCapitulos"), &ExportarCapitulos},
+        {QStringLiteral("ImportarCapitulos"), &ImportarCapitulos},
+        {QStringLiteral("ExportarPaginas"), &ExportarPaginas},
+        {QStringLiteral("ImportarPaginas"), &ImportarPaginas},
+        {QStringLiteral("ExportarArchivosLibros"), &ExportarArchivosLibros},
+        {QStringLiteral("ImportarArchivosLibros"), &ImportarArchivosLibros},
     };
     return pasos;
 }
