@@ -1,5 +1,6 @@
 #include "apps/Composicion.h"
 
+#include "media/ExportacionLibro.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
@@ -35,6 +36,7 @@ void ComponeTutor()
     RegistraVentanasVideos();
     RegistraVentanasImagenes();
     RegistraVentanasLibros();
+    InstalaExportacionLibros();
     RegistraVentanasPlantillas();
     RegistraDialogosListado();
     InstalaImpresion();

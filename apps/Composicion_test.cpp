@@ -4,6 +4,7 @@
 #include "apps/Composicion.h"
 
 #include "media/SelectoresLibros.h"
+#include "media/frmLibros.h"
 #include "media/visor/frmMostrarTexto.h"
 #include "platform/Avisos.h"
 #include "printing/EntradasImpresion.h"
@@ -65,6 +66,7 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(AbreVentanaCarpetas()),
         ENTRADA(SelectoresLibros::EditaPagina()),
         ENTRADA(SelectoresLibros::PermisoLibros()),
+        ENTRADA(FrmLibros::Exportacion()),
         ENTRADA(VisorTextos::PermisoTextos()),
         ENTRADA(VisorTextos::EditaTexto()),
         ENTRADA(Arranque::Gancho().CompruebaLibreriaJPEG),
