@@ -80,6 +80,9 @@ void ExportaLibroPaquete(std::int32_t indice, int tipo, const QStringList& texto
     const ExportacionLibro elegido = frmAsistenteExportarLibro::Mostrar(indice, tipo);
     if (elegido.cancelado || elegido.paquete.isEmpty())
         return;
+    // The wizard's closing settles first, so that the overwrite question
+    // that may follow gets the keyboard.
+    frmStatus::Cede();
     OyenteEstadoLibro oyente;
     cPackage pk(EntornoPaqueteDelPrograma(), &oyente);
     try {
