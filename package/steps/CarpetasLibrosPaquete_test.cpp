@@ -211,6 +211,26 @@ TEST_P(CarpetasLibros, CarpetaVaciaVaciaLaListaLocal)
               (QStringList{u"101"_s, u"0"_s}));
 }
 
+TEST_P(CarpetasLibros, LaCarpetaCeroNoRehaceSuLista)
+{
+    Test(*a, 11, 1);
+    Carpeta(*a, 5, 70, u"C"_s, {11});
+    Test(*b, 101, 1);
+    // A local row under Index 0 (a damaged database): its pair matches.
+    Ej(*b, u"insert into Carpetas (Index, Cod, Creador, Nombre) values (0, 70, 7, 'cero');"_s);
+    Ej(*b, u"insert into TestCarpeta (Carpeta, Test) values (0, 555);"_s);
+    Usa(*b);
+    if (CuentaRegistros(u"select * from Carpetas where Index = 0;"_s) != 1)
+        GTEST_SKIP() << "el motor no guarda la clave 0";
+    const QString paquete = Exporta([](cPackage& p) { p.Añadir(5, TipoElem::Carpeta); });
+    const QStringList lineas = Importa(paquete, {true});
+    ASSERT_EQ(lineas.size(), 1);
+    EXPECT_TRUE(lineas[0].endsWith(u" durante ImportarCarpetas"_s)) << lineas[0].toStdString();
+    Usa(*b);
+    EXPECT_EQ(Columna(u"select Test from TestCarpeta where Carpeta = 0;"_s), QStringList{u"555"_s});
+    EXPECT_EQ(CampoTexto(u"Carpetas"_s, u"Nombre"_s, 0), u"cero"_s);
+}
+
 TEST_P(CarpetasLibros, CarpetasSoloDesdeLaVersion13)
 {
     Carpeta(*a, 5, 50, u"C"_s, {});
