@@ -106,8 +106,7 @@ void ExportaLibroPaquete(std::int32_t indice, int tipo, const QStringList& texto
         pk.AnotaError(e);
         try {
             pk.Cerrar();
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     oyente.HideStatus();
     MuestraAvisosExportacion(pk, textos);

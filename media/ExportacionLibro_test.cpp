@@ -27,9 +27,9 @@ protected:
         guardados = Controladores();
         programa = tmp.filePath(u"programa"_s);
         QDir().mkpath(programa + u"/Plantillas"_s);
-        EscribePlantillaPaqueteDesde(
-            QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../package/plantilla/Exportar.sql"_s,
-            programa + u"/Plantillas/Exportar.mdb"_s);
+        EscribePlantillaPaqueteDesde(QFileInfo(QStringLiteral(__FILE__)).absolutePath()
+                                         + u"/../package/plantilla/Exportar.sql"_s,
+                                     programa + u"/Plantillas/Exportar.mdb"_s);
         FijaCarpetaPrograma(programa);
         InstalaExportacionLibros();
     }
@@ -149,7 +149,9 @@ TEST_P(ExportacionLibroVentana, CanceladoOSinSobreescribirNoEscribeNada)
     const QString paquete = tmp.filePath(u"cap.pkg"_s);
     Archivo(paquete, "viejo");
     Contesta({{TipoPeticion::AsistenteExportarLibro,
-               [&](const Peticion&) { return QVariant(QVariantMap{{u"paquete"_s, paquete}}); }},
+               [&](const Peticion&) {
+                   return QVariant(QVariantMap{{u"paquete"_s, paquete}});
+               }},
               {TipoPeticion::Mensaje, [](const Peticion&) { return QVariant(RespuestaMsg::No); }}});
     f->ExportarCapitulo();
     ASSERT_EQ(Mensajes().size(), 1);
@@ -157,7 +159,9 @@ TEST_P(ExportacionLibroVentana, CanceladoOSinSobreescribirNoEscribeNada)
     EXPECT_EQ(Lee(paquete), u"viejo"_s);
     // Yes writes the chapter's package in its place.
     Contesta({{TipoPeticion::AsistenteExportarLibro,
-               [&](const Peticion&) { return QVariant(QVariantMap{{u"paquete"_s, paquete}}); }},
+               [&](const Peticion&) {
+                   return QVariant(QVariantMap{{u"paquete"_s, paquete}});
+               }},
               {TipoPeticion::Mensaje, [](const Peticion&) { return QVariant(RespuestaMsg::Si); }}});
     f->ExportarCapitulo();
     EXPECT_NE(Lee(paquete), u"viejo"_s);

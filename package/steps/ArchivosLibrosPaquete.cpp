@@ -94,7 +94,8 @@ void ExportarArchivosLibros(cPackage& p)
             QString nombre = NombreArchivo(ruta);
             arch = kSinCarpeta + u'\\' + nombre;
             // Two files of one name from different folders both travel.
-            for (int intentos = 0; usados.contains(arch.toLower()) && usados.value(arch.toLower()) != ruta; ++intentos) {
+            for (int intentos = 0; usados.contains(arch.toLower()) && usados.value(arch.toLower()) != ruta;
+                 ++intentos) {
                 if (intentos > 10000)
                     LanzaError(CodigoError::LlamadaNoValida, ruta);
                 nombre = NombreArchivo(SiguienteNombreColision(nombre));

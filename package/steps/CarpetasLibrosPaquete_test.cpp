@@ -349,8 +349,7 @@ TEST_P(CarpetasLibros, TiposDeTestPorNombre)
                .arg(a->bd.Cita(true))
                .arg(a->bd.Cita(false)));
     Ej(*b, u"insert into TiposTest (Index, Nombre, NumPregs, MaxFallos, MaxTiempo, FormNota, FormCorr, Bloques, "
-           u"Blancas, Supuesto) values (95, 'Examen O''Neil', 10, 1, 1, 'x', 'y', '', %1, %2);"_s
-               .arg(b->bd.Cita(false))
+           u"Blancas, Supuesto) values (95, 'Examen O''Neil', 10, 1, 1, 'x', 'y', '', %1, %2);"_s.arg(b->bd.Cita(false))
                .arg(b->bd.Cita(true)));
     const QString paquete = Exporta([](cPackage& p) { p.Añadir(90, TipoElem::TipoTest); });
     const QString fila = u"select NumPregs, MaxFallos, MaxTiempo, FormNota, FormCorr, Bloques, Blancas, Supuesto, "
@@ -359,7 +358,8 @@ TEST_P(CarpetasLibros, TiposDeTestPorNombre)
         QStringList v;
         auto rs = BD().OpenRecordset(fila);
         for (int i = 0; i < 9; ++i)
-            v << (i == 6 || i == 7 ? QString::number(rs->Fields(i)->Value().toBool()) : VarToStr(rs->Fields(i)->Value()));
+            v << (i == 6 || i == 7 ? QString::number(rs->Fields(i)->Value().toBool())
+                                   : VarToStr(rs->Fields(i)->Value()));
         return v;
     };
     EXPECT_EQ(Importa(paquete, {false}), QStringList());
@@ -504,9 +504,8 @@ TEST_P(CarpetasLibros, ArchivosDeLibrosIdaYVuelta)
             filas << VarToStr(rs->Fields(0)->Value());
         rs->CloseEx();
         bd.CloseEx();
-        EXPECT_EQ(filas.join(u'|').toStdString(),
-                  "Archivos sin carpeta\\suelto.htm|Archivos sin carpeta\\suelto~1.htm|"
-                  "Historia\\Tema1\\img.jpg|Historia\\Tema1\\p.htm");
+        EXPECT_EQ(filas.join(u'|').toStdString(), "Archivos sin carpeta\\suelto.htm|Archivos sin carpeta\\suelto~1.htm|"
+                                                  "Historia\\Tema1\\img.jpg|Historia\\Tema1\\p.htm");
     }
     entorno.carpetaLibros = destino;
     EXPECT_EQ(Importa(paquete), QStringList());

@@ -25,11 +25,10 @@ void ExportarCorrectores(cPackage& p)
         if (e.tipo != TipoElem::Corrector)
             continue;
         p.Atrapa([&] {
-            auto rs =
-                BD().OpenRecordset(u"select * from Correctores where Index = "_s + QString::number(e.clave) + u';');
+            auto rs = BD().OpenRecordset(u"select * from Correctores where Index = "_s + QString::number(e.clave)
+                                         + u';');
             if (rs->Eof()) {
-                p.AnotaError(
-                    TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Corrector)).arg(e.clave));
+                p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Corrector)).arg(e.clave));
                 return;
             }
             try {

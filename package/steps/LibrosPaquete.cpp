@@ -17,21 +17,24 @@ namespace {
 struct NivelLibro {
     const char16_t* tabla;
     std::int32_t tipo;
-    int nombre;                // message entry naming one row
-    const char16_t* padre;     // main column of the parent, or null
+    int nombre; // message entry naming one row
+    const char16_t* padre; // main column of the parent, or null
     const char16_t* padreTabla;
     const char16_t* padreCreador;
     const char16_t* padreCod;
-    bool numero;               // a Num column copied as it is
+    bool numero; // a Num column copied as it is
     const char16_t* textos[4]; // up to the first null
 };
 
-const NivelLibro kNivelLibros{u"Libros", TipoElem::Libro, TextoPaq::Libro, nullptr, nullptr, nullptr, nullptr,
-                              false, {u"Titulo", u"Autor", u"Editorial"}};
-const NivelLibro kNivelCapitulos{u"Capitulos", TipoElem::Capitulo, TextoPaq::Capitulo, u"Libro", u"Libros",
-                                 u"LibroCreador", u"LibroCod", true, {u"Titulo"}};
-const NivelLibro kNivelPaginas{u"Paginas", TipoElem::Pagina, TextoPaq::Pagina, u"Capitulo", u"Capitulos",
-                               u"CapCreador", u"CapCod", true, {u"URL", u"Notas"}};
+const NivelLibro kNivelLibros{u"Libros", TipoElem::Libro, TextoPaq::Libro,
+                              nullptr,   nullptr,         nullptr,
+                              nullptr,   false,           {u"Titulo", u"Autor", u"Editorial"}};
+const NivelLibro kNivelCapitulos{u"Capitulos", TipoElem::Capitulo, TextoPaq::Capitulo, u"Libro",
+                                 u"Libros",    u"LibroCreador",    u"LibroCod",        true,
+                                 {u"Titulo"}};
+const NivelLibro kNivelPaginas{u"Paginas",        TipoElem::Pagina, TextoPaq::Pagina, u"Capitulo",
+                               u"Capitulos",      u"CapCreador",    u"CapCod",        true,
+                               {u"URL", u"Notas"}};
 
 QString TextoNivel(const char16_t* s)
 {
@@ -52,8 +55,8 @@ void ExportaNivelLibro(cPackage& p, const NivelLibro& n)
         if (e.tipo != n.tipo)
             continue;
         p.Atrapa([&] {
-            auto rs = BD().OpenRecordset(u"select * from "_s + tabla + u" where Index = "_s
-                                         + QString::number(e.clave) + u';');
+            auto rs = BD().OpenRecordset(u"select * from "_s + tabla + u" where Index = "_s + QString::number(e.clave)
+                                         + u';');
             if (rs->Eof()) {
                 p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(n.nombre)).arg(e.clave));
                 return;
@@ -92,9 +95,8 @@ void ImportaNivelLibro(cPackage& p, const NivelLibro& n)
         ImportaFila(p, n.tipo, [&] {
             const std::int32_t creador = Entero32(Valor(*paq, u"Creador"_s), u"Creador"_s);
             const std::int32_t cod = Entero32(Valor(*paq, u"Cod"_s), u"Cod"_s);
-            auto rs = BD().OpenRecordset(u"select * from "_s + tabla + u" where Creador = "_s
-                                         + QString::number(creador) + u" and Cod = "_s + QString::number(cod)
-                                         + u" order by Index;"_s);
+            auto rs = BD().OpenRecordset(u"select * from "_s + tabla + u" where Creador = "_s + QString::number(creador)
+                                         + u" and Cod = "_s + QString::number(cod) + u" order by Index;"_s);
             const bool nuevo = rs->Eof();
             if (!nuevo && !p.ConsultaReemplazo())
                 return Destino::Conservado;
@@ -108,7 +110,8 @@ void ImportaNivelLibro(cPackage& p, const NivelLibro& n)
                 }
                 if (n.padre)
                     Pon(*rs, TextoNivel(n.padre),
-                        ImportaReferencia(*paq, TextoNivel(n.padreCreador), TextoNivel(n.padreCod), TextoNivel(n.padreTabla)));
+                        ImportaReferencia(*paq, TextoNivel(n.padreCreador), TextoNivel(n.padreCod),
+                                          TextoNivel(n.padreTabla)));
                 if (n.numero)
                     Pon(*rs, u"Num"_s, Entero16(Valor(*paq, u"Num"_s), u"Num"_s));
                 for (const char16_t* const* t = n.textos; *t; ++t)

@@ -59,9 +59,7 @@ void ExportarPrograma(cPackage& p)
             }
         }
     });
-    p.Atrapa([&] {
-        p.EscribeDatoInf(u"GENERAL"_s, u"Grupo"_s, CampoTexto(u"Grupos"_s, u"Nombre"_s, grupo));
-    });
+    p.Atrapa([&] { p.EscribeDatoInf(u"GENERAL"_s, u"Grupo"_s, CampoTexto(u"Grupos"_s, u"Nombre"_s, grupo)); });
 }
 
 void ImportarProgramaProfesores(cPackage& p)

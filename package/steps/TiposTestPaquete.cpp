@@ -19,7 +19,7 @@ struct ColumnaTipoTest {
 };
 // Every column but the name, which the import matches on and never rewrites.
 const ColumnaTipoTest kColumnasTipoTest[] = {
-    {u"NumPregs", ClaseValorTipo::Numero}, {u"MaxFallos", ClaseValorTipo::Numero},
+    {u"NumPregs", ClaseValorTipo::Numero},  {u"MaxFallos", ClaseValorTipo::Numero},
     {u"MaxTiempo", ClaseValorTipo::Numero}, {u"FormNota", ClaseValorTipo::Texto},
     {u"FormCorr", ClaseValorTipo::Texto},   {u"Bloques", ClaseValorTipo::Texto},
     {u"Blancas", ClaseValorTipo::SiNo},     {u"Supuesto", ClaseValorTipo::SiNo},
@@ -31,15 +31,9 @@ void CopiaTipoTest(cRecordset& origen, cRecordset& destino, bool desdePaquete)
         const QString col = QString::fromUtf16(c.nombre);
         const QVariant v = Valor(origen, col);
         switch (c.clase) {
-        case ClaseValorTipo::Numero:
-            Pon(destino, col, desdePaquete ? Entero16(v, col) : VarToLong(v));
-            break;
-        case ClaseValorTipo::Texto:
-            Pon(destino, col, VarToStr(v));
-            break;
-        case ClaseValorTipo::SiNo:
-            Pon(destino, col, desdePaquete ? Entero32(v, col) != 0 : v.toBool());
-            break;
+        case ClaseValorTipo::Numero: Pon(destino, col, desdePaquete ? Entero16(v, col) : VarToLong(v)); break;
+        case ClaseValorTipo::Texto: Pon(destino, col, VarToStr(v)); break;
+        case ClaseValorTipo::SiNo: Pon(destino, col, desdePaquete ? Entero32(v, col) != 0 : v.toBool()); break;
         }
     }
 }
