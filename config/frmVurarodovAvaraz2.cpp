@@ -106,7 +106,8 @@ frmVurarodovAvaraz2::frmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* due
     lateral->setAlignment(Qt::AlignTop);
     arriba->addWidget(lateral);
     picPanels = new QStackedWidget(this);
-    picPanels->setMinimumSize(305, 257);
+    picPanels->setFixedWidth(420);
+    picPanels->setMinimumHeight(260);
     arriba->addWidget(picPanels, 1);
     raiz->addLayout(arriba);
 
@@ -136,7 +137,7 @@ frmVurarodovAvaraz2::frmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* due
     optRedServer = opcion(p, rol, QStringLiteral("optRedServer"),
                           QStringLiteral("Velmora Tutor va a actuar como servidor Velmora en la red"));
     optRedClient = opcion(p, rol, QStringLiteral("optRedClient"),
-                          QStringLiteral("Ya hay otro servidor Velmora en la red, y este ordenador va a trabajar "
+                          QStringLiteral("Ya hay otro servidor Velmora en la red, y este\nordenador va a trabajar "
                                          "como cliente."));
     optRedSingle->setChecked(true);
 
@@ -179,8 +180,8 @@ frmVurarodovAvaraz2::frmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* due
     // finished
     p = NuevoPanel(QStringLiteral("Configuración terminada"));
     Parrafo(p, QStringLiteral("Ha llegado al final del Asistente Velmora de Velmora Tutor. Para aceptar la "
-                              "información introducida y continuar con la carga de Velmora Tutor, presione "
-                              "Finalizar."));
+                              "información introducida, presione Finalizar; Velmora Tutor la usará la próxima vez que "
+                              "se abra."));
     Parrafo(p, QStringLiteral("Más adelante puede revisar y modificar la configuración de Velmora Tutor empleando el "
                               "diálogo Opciones y la ventana Usuarios desde la cuenta de Administrador."));
     Parrafo(p, QStringLiteral("Gracias por usar Velmora."));
@@ -218,6 +219,10 @@ frmVurarodovAvaraz2::frmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* due
         else
             QApplication::restoreOverrideCursor();
     };
+
+    for (int i = 0; i < picPanels->count(); ++i)
+        static_cast<QVBoxLayout*>(picPanels->widget(i)->layout())->addStretch(1);
+    raiz->setSizeConstraint(QLayout::SetFixedSize);
 
     if (cLocalize* loc = Localizador())
         loc->LocalizeForm(this);
