@@ -1,6 +1,6 @@
 #include "config/frmVurarodovAvaraz2.h"
 
-#include "runtime/cLocalize.h"
+#include "ui/ContextoUI.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -224,11 +224,16 @@ frmVurarodovAvaraz2::frmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* due
         static_cast<QVBoxLayout*>(picPanels->widget(i)->layout())->addStretch(1);
     raiz->setSizeConstraint(QLayout::SetFixedSize);
 
-    if (cLocalize* loc = Localizador())
-        loc->LocalizeForm(this);
+    ContextoUI::LocalizaFormulario(this);
+    logica_.LocalizeConstants();
     logica_.Carga();
     PonControles();
     MuestraPanelConfig();
+}
+
+frmVurarodovAvaraz2::~frmVurarodovAvaraz2()
+{
+    ContextoUI::OlvidaFormulario(this);
 }
 
 QWidget* frmVurarodovAvaraz2::NuevoPanel(const QString& titulo)

@@ -18,6 +18,7 @@ class QToolButton;
 class frmVurarodovAvaraz2 : public QDialog {
 public:
     explicit frmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* dueño = nullptr);
+    ~frmVurarodovAvaraz2() override;
 
     LogicaAsistente& Logica() { return logica_; }
     // The end of the program: run once, when the window closes.
