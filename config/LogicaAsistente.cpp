@@ -59,7 +59,10 @@ bool EnSistemaDeRed(const QString& carpeta)
 bool CreaBaseDesdePlantilla(const QString& archivoBD, const QString& carpetaImagenes)
 {
     const QString plantilla = UneRuta(CarpetaPrograma(), QStringLiteral("Plantillas/BD.mdb"));
-    const bool copiada = CopiaPlantillaBD(plantilla, archivoBD);
+    const QString contraseña = Opciones().AdminDefaultPasswd;
+    const bool copiada = CopiaPlantillaBD(plantilla, archivoBD, [&contraseña](const QString& temporal) {
+        PonContraseñaInicialBD(temporal, contraseña);
+    });
     if (!carpetaImagenes.isEmpty())
         CreaCarpetas(carpetaImagenes);
     return copiada;

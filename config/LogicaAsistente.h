@@ -102,7 +102,8 @@ private:
 // A file system that other computers write through (cifs, smb, nfs…),
 // asked of the system for the folder or the nearest existing one above it.
 bool EnSistemaDeRed(const QString& carpeta);
-// Copies the main program's template database onto the file and creates
-// the pictures folder; the copy is written under a temporary name and
-// renamed when whole. False when the database could not be copied.
+// Copies the main program's template database onto the file, with the
+// installation's starting password for the administrator, and creates the
+// pictures folder; the copy is written under a temporary name and renamed
+// when whole. False when the database could not be copied.
 bool CreaBaseDesdePlantilla(const QString& archivoBD, const QString& carpetaImagenes);

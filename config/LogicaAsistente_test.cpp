@@ -143,6 +143,18 @@ TEST_F(Asistente, SoloPreparaLaBaseDeLaPlantillaYLaDejaAlDia)
     base.CloseEx();
 }
 
+// Cancelled before the password panel, the new database still opens with the
+// installation's starting password, not the one the template ships with.
+TEST_F(Asistente, LaBaseNuevaTomaLaContraseñaInicialDeLaInstalacion)
+{
+    Opciones().AdminDefaultPasswd = QStringLiteral("Otra2024");
+    ASSERT_TRUE(logica->Siguiente());
+    ASSERT_TRUE(logica->Siguiente());
+    logica.reset();
+    QString clave = QStringLiteral("Otra2024");
+    EXPECT_EQ(VarToLong(PasswdAdministrador(Opciones().BDFile)), HashContraseña(clave));
+}
+
 struct ClaveRechazada {
     const char* nueva;
     const char* nueva2;
