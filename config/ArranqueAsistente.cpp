@@ -83,11 +83,12 @@ cLocalize& Asistente::InicializaIdiomaAsistente(const QString& opcionLang)
     if (!loc) {
         loc = std::make_unique<cLocalize>();
         loc->AppID = QStringLiteral("VurarodovAvaraz");
-        loc->CarpetaPrograma = CarpetaAsistente();
         loc->ProgIDControl = [](QObject*) { return QStringLiteral("(unknown)"); };
         loc->AlCambiarIdioma = [](const QString&) { AlCambiarIdiomaAsistente(); };
         InstalaLocalizador(loc.get());
     }
+    // The wizard's own locale files, beside it.
+    loc->CarpetaPrograma = CarpetaAsistente();
     loc->SeleccionaAlArrancar(opcionLang);
     return *loc;
 }

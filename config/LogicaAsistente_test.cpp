@@ -16,7 +16,7 @@ namespace {
 
 using P = PanelAsistente;
 
-class Asistente : public AsistentePrueba {
+class Pasos : public AsistentePrueba {
 protected:
     void SetUp() override
     {
@@ -61,7 +61,7 @@ struct Recorrido {
     std::vector<P> atras;
 };
 
-TEST_F(Asistente, CadaPapelRecorreSusPaneles)
+TEST_F(Pasos, CadaPapelRecorreSusPaneles)
 {
     const std::vector<Recorrido> casos = {
         {"solo", RolEquipo::Solo, OpcionRondaxo::OtroEquipo,
@@ -115,7 +115,7 @@ TEST_F(Asistente, CadaPapelRecorreSusPaneles)
     }
 }
 
-TEST_F(Asistente, SoloPreparaLaBaseDeLaPlantillaYLaDejaAlDia)
+TEST_F(Pasos, SoloPreparaLaBaseDeLaPlantillaYLaDejaAlDia)
 {
     const QString bd = Opciones().BDFile;
     ASSERT_FALSE(QFileInfo::exists(bd));
@@ -145,7 +145,7 @@ TEST_F(Asistente, SoloPreparaLaBaseDeLaPlantillaYLaDejaAlDia)
 
 // Cancelled before the password panel, the new database still opens with the
 // installation's starting password, not the one the template ships with.
-TEST_F(Asistente, LaBaseNuevaTomaLaContraseñaInicialDeLaInstalacion)
+TEST_F(Pasos, LaBaseNuevaTomaLaContraseñaInicialDeLaInstalacion)
 {
     Opciones().AdminDefaultPasswd = QStringLiteral("Otra2024");
     ASSERT_TRUE(logica->Siguiente());
@@ -161,7 +161,7 @@ struct ClaveRechazada {
     int mensaje;
 };
 
-TEST_F(Asistente, ContraseñasRechazadasVacianAmbasCasillas)
+TEST_F(Pasos, ContraseñasRechazadasVacianAmbasCasillas)
 {
     ASSERT_TRUE(logica->Siguiente());
     ASSERT_TRUE(logica->Siguiente());
@@ -191,7 +191,7 @@ TEST_F(Asistente, ContraseñasRechazadasVacianAmbasCasillas)
     EXPECT_EQ(PasswdAdministrador(bd), antes);
 }
 
-TEST_F(Asistente, SinContraseñaSoloSiSeConfirma)
+TEST_F(Pasos, SinContraseñaSoloSiSeConfirma)
 {
     ASSERT_TRUE(logica->Siguiente());
     ASSERT_TRUE(logica->Siguiente());
@@ -210,7 +210,7 @@ TEST_F(Asistente, SinContraseñaSoloSiSeConfirma)
     EXPECT_EQ(VarToLong(PasswdAdministrador(bd)), 0);
 }
 
-TEST_F(Asistente, UnaContraseñaQueNoSePuedeGuardarSeDiceYElPanelQueda)
+TEST_F(Pasos, UnaContraseñaQueNoSePuedeGuardarSeDiceYElPanelQueda)
 {
     // Something under the database's name that is no database.
     QDir().mkpath(CarpetaPadre(Opciones().BDFile));
@@ -230,11 +230,11 @@ TEST_F(Asistente, UnaContraseñaQueNoSePuedeGuardarSeDiceYElPanelQueda)
     EXPECT_TRUE(Pedido().contains(Opciones().BDFile));
 }
 
-class CarpetaServidor : public Asistente {
+class CarpetaServidor : public Pasos {
 protected:
     void SetUp() override
     {
-        Asistente::SetUp();
+        Pasos::SetUp();
         logica->c.rol = RolEquipo::Cliente;
         ASSERT_TRUE(logica->Siguiente());
         ASSERT_TRUE(logica->Siguiente());
@@ -354,7 +354,7 @@ TEST_F(CarpetaServidor, ElegirCarpetaCanceladoNoCambiaNada)
     EXPECT_EQ(avisos.pedidas[0].valor, QStringLiteral("/srv"));
 }
 
-class Rondaxo : public Asistente {
+class Rondaxo : public Pasos {
 protected:
     void IrAlPanel(OpcionRondaxo opcion)
     {

@@ -1,4 +1,7 @@
+#include "config/ArranqueAsistente.h"
 #include "config/AsistentePrueba.h"
+#include "runtime/cFichero.h"
+#include "runtime/cLocalize.h"
 #include "config/frmVurarodovAvaraz2.h"
 #include "ui/TeclasAcceso.h"
 
@@ -143,6 +146,34 @@ TEST_F(Ventana, FotoDelPrimerPanel)
     ASSERT_FALSE(img.isNull());
     if (!carpeta.isEmpty())
         EXPECT_TRUE(img.save(QDir(carpeta).filePath(QStringLiteral("asistente-velmora.png"))));
+}
+
+} // namespace
+
+namespace {
+
+// A locale file of the wizard replaces the window's texts and messages and
+// those of its start-up table.
+TEST_F(AsistentePrueba, UnIdiomaCambiaLosTextosDelAsistente)
+{
+    const QByteArray datos = cFichero::Compone(
+        QStringLiteral("Català"),
+        {{QStringLiteral("frmVurarodovAvaraz2"),
+          QStringLiteral("optRedSingle.Caption: Sense xarxa\r\nConsts(13): Cal indicar la carpeta del servidor.\r\n")},
+         {QStringLiteral("Globales"), QStringLiteral("Consts(1): No s'ha trobat Velmora Tutor.\r\n")}});
+    ASSERT_TRUE(tmp.Escribe(QStringLiteral("prog/Locals/VurarodovAvaraz.ca.fc"), datos));
+    cLocalize& loc = Asistente::InicializaIdiomaAsistente(QStringLiteral("ca"));
+    EXPECT_EQ(loc.GetCurrentLocal(), QStringLiteral("ca"));
+    EXPECT_EQ(Asistente::ConstGlobales(1), QStringLiteral("No s'ha trobat Velmora Tutor."));
+    CargaOpciones();
+    {
+        frmVurarodovAvaraz2 v(Opciones());
+        EXPECT_EQ(v.optRedSingle->text(), QStringLiteral("Sense xarxa"));
+        EXPECT_EQ(v.Logica().Const(13), QStringLiteral("Cal indicar la carpeta del servidor."));
+        EXPECT_EQ(v.Logica().Const(14), QString::fromUtf16(u"La carpeta o recurso compartido seleccionado no existe o no contiene un servidor Velmora, o bien el equipo en el que está el servidor Velmora está apagado."));
+    }
+    loc.SelectDefaultLocal();
+    EXPECT_TRUE(Asistente::ConstGlobales(1).startsWith(QStringLiteral("No se ha podido encontrar")));
 }
 
 } // namespace
