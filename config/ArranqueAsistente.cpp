@@ -70,7 +70,7 @@ const QStringList kTablasCreador = {
     QStringLiteral("Imagenes"),  QStringLiteral("Libros"),   QStringLiteral("Paginas"),
     QStringLiteral("Preguntas"), QStringLiteral("Tests"),    QStringLiteral("Textos"),
 };
-}
+} // namespace
 
 QString Asistente::Titulo()
 {
@@ -165,8 +165,8 @@ void Asistente::ReemplazaCreadorProvisional(const QString& archivoBD, std::int32
 bool Asistente::DebeReemplazarCreador()
 {
     const ValoresOpciones& o = Opciones();
-    return o.Cod != 0 && RutaRelativa(o.BDFile, CarpetaOpciones()) == QStringLiteral("BD.mdb") &&
-           ExisteArchivo(o.BDFile);
+    return o.Cod != 0 && RutaRelativa(o.BDFile, CarpetaOpciones()) == QStringLiteral("BD.mdb")
+           && ExisteArchivo(o.BDFile);
 }
 
 void Asistente::FinAsistente()
@@ -175,8 +175,8 @@ void Asistente::FinAsistente()
         try {
             ReemplazaCreadorProvisional(Opciones().BDFile, Opciones().Cod);
         } catch (const ErrorEjecucion& e) {
-            Mensaje(QStringLiteral("No se pudo asignar el número de creador a los elementos de la base de datos: ") +
-                        e.Texto(),
+            Mensaje(QStringLiteral("No se pudo asignar el número de creador a los elementos de la base de datos: ")
+                        + e.Texto(),
                     EstiloMsg::Error, Titulo());
         }
     }

@@ -44,4 +44,4 @@ bool DebeReemplazarCreador();
 // should be (a failure is reported and does not stop the rest), then every
 // setting written and the settings file closed. The caller ends the program.
 void FinAsistente();
-}
+} // namespace Asistente

@@ -4,9 +4,9 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
+#include "runtime/Cp1252.h"
 #include "runtime/FileFunction.h"
 #include "runtime/Generales.h"
-#include "runtime/Cp1252.h"
 
 #include <QFileInfo>
 

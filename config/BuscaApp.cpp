@@ -48,7 +48,7 @@ QString CarpetaDeRegistro(const QString& idAplicacion)
         return {};
     return CarpetaPadre(ejecutable);
 }
-}
+} // namespace
 
 QString CarpetaInstalacionSistema()
 {

@@ -85,7 +85,8 @@ TEST_F(Buscador, RondaxoSeReconoceSinMirarMayusculas)
     QDir().mkpath(carpeta);
     QFile(carpeta + QStringLiteral("/Rondaxo 97.MDE")).open(QIODevice::WriteOnly);
     EXPECT_TRUE(ExisteInstalacionRondaxo());
-    EXPECT_EQ(ArchivoSinMayusculas(carpeta, QStringLiteral("RONDAXO 97.mde")), carpeta + QStringLiteral("/Rondaxo 97.MDE"));
+    EXPECT_EQ(ArchivoSinMayusculas(carpeta, QStringLiteral("RONDAXO 97.mde")),
+              carpeta + QStringLiteral("/Rondaxo 97.MDE"));
     // A folder under the marker's name is no installation.
     QFile::remove(carpeta + QStringLiteral("/Rondaxo 97.MDE"));
     QDir().mkpath(carpeta + QStringLiteral("/RONDAXO 97.mde"));

@@ -28,31 +28,30 @@ const QString kCarpetaRondaxoRed = QStringLiteral("/mnt/servidor/Rondaxo");
 
 // The schema check asks to end the program for a database newer than this
 // one: here that only means the database cannot be used.
-struct BaseNoUtilizable {};
+struct BaseNoUtilizable { };
 
 QString Absoluta(const QString& carpeta)
 {
     const QString c = RutaNativa(carpeta.trimmed());
     return QDir::isAbsolutePath(c) ? QDir::cleanPath(c) : QDir::cleanPath(QDir::current().absoluteFilePath(c));
 }
-}
+} // namespace
 
 bool EnSistemaDeRed(const QString& carpeta)
 {
     QString c = Absoluta(carpeta);
     while (!c.isEmpty() && !QFileInfo::exists(c) && c != QStringLiteral("/"))
         c = QFileInfo(c).path();
-    struct statfs s {};
+    struct statfs s { };
     if (c.isEmpty() || ::statfs(QFile::encodeName(c).constData(), &s) != 0)
         return false;
     switch (static_cast<unsigned long>(s.f_type)) {
     case 0xFF534D42UL: // cifs
     case 0xFE534D42UL: // smb2
-    case 0x517BUL:     // smb
-    case 0x6969UL:     // nfs
+    case 0x517BUL: // smb
+    case 0x6969UL: // nfs
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -60,9 +59,8 @@ bool CreaBaseDesdePlantilla(const QString& archivoBD, const QString& carpetaImag
 {
     const QString plantilla = UneRuta(CarpetaPrograma(), QStringLiteral("Plantillas/BD.mdb"));
     const QString contraseña = Opciones().AdminDefaultPasswd;
-    const bool copiada = CopiaPlantillaBD(plantilla, archivoBD, [&contraseña](const QString& temporal) {
-        PonContraseñaInicialBD(temporal, contraseña);
-    });
+    const bool copiada = CopiaPlantillaBD(
+        plantilla, archivoBD, [&contraseña](const QString& temporal) { PonContraseñaInicialBD(temporal, contraseña); });
     if (!carpetaImagenes.isEmpty())
         CreaCarpetas(carpetaImagenes);
     return copiada;
@@ -83,10 +81,19 @@ LogicaAsistente::~LogicaAsistente()
 void LogicaAsistente::LocalizeConstants()
 {
     const char16_t* textos[25] = {
-        u"", u"", u"", u"", u"", u"",
+        u"",
+        u"",
+        u"",
+        u"",
+        u"",
+        u"",
         u"Seleccione el recurso compartido o la carpeta en la que está el servidor Rondaxo.",
         u"Seleccione el recurso compartido o la carpeta en la que está el servidor Velmora.",
-        u"", u"", u"", u"", u"",
+        u"",
+        u"",
+        u"",
+        u"",
+        u"",
         u"Debe introducir o seleccionar la ruta de la carpeta o el recurso compartido del servidor Velmora.",
         u"La carpeta o recurso compartido seleccionado no existe o no contiene un servidor Velmora, o bien el equipo "
         u"en el que está el servidor Velmora está apagado.",
@@ -144,22 +151,13 @@ bool LogicaAsistente::Siguiente()
 {
     foco_ = CampoAsistente::Ninguno;
     switch (panel_) {
-    case PanelAsistente::Bienvenida:
-        Muestra(PanelAsistente::Red);
-        return true;
-    case PanelAsistente::Red:
-        return SiguienteRed();
-    case PanelAsistente::CarpetaServidor:
-        return SiguienteCarpetaServidor();
-    case PanelAsistente::RondaxoInstalado:
-        SiguienteRondaxoInstalado();
-        return true;
-    case PanelAsistente::CarpetaRondaxo:
-        return SiguienteCarpetaRondaxo();
-    case PanelAsistente::Contraseña:
-        return SiguienteContraseña();
-    case PanelAsistente::Terminado:
-        return false;
+    case PanelAsistente::Bienvenida: Muestra(PanelAsistente::Red); return true;
+    case PanelAsistente::Red: return SiguienteRed();
+    case PanelAsistente::CarpetaServidor: return SiguienteCarpetaServidor();
+    case PanelAsistente::RondaxoInstalado: SiguienteRondaxoInstalado(); return true;
+    case PanelAsistente::CarpetaRondaxo: return SiguienteCarpetaRondaxo();
+    case PanelAsistente::Contraseña: return SiguienteContraseña();
+    case PanelAsistente::Terminado: return false;
     }
     return false;
 }
@@ -168,20 +166,13 @@ void LogicaAsistente::Anterior()
 {
     foco_ = CampoAsistente::Ninguno;
     switch (panel_) {
-    case PanelAsistente::Bienvenida:
-        return;
-    case PanelAsistente::Red:
-        Muestra(PanelAsistente::Bienvenida);
-        return;
-    case PanelAsistente::CarpetaServidor:
-        Muestra(PanelAsistente::Red);
-        return;
+    case PanelAsistente::Bienvenida: return;
+    case PanelAsistente::Red: Muestra(PanelAsistente::Bienvenida); return;
+    case PanelAsistente::CarpetaServidor: Muestra(PanelAsistente::Red); return;
     case PanelAsistente::RondaxoInstalado:
         Muestra(c.rol == RolEquipo::Servidor ? PanelAsistente::Red : PanelAsistente::CarpetaServidor);
         return;
-    case PanelAsistente::CarpetaRondaxo:
-        Muestra(PanelAsistente::RondaxoInstalado);
-        return;
+    case PanelAsistente::CarpetaRondaxo: Muestra(PanelAsistente::RondaxoInstalado); return;
     case PanelAsistente::Contraseña:
         if (c.rol == RolEquipo::Solo)
             Muestra(PanelAsistente::Red);
@@ -190,9 +181,7 @@ void LogicaAsistente::Anterior()
         else
             Muestra(PanelAsistente::RondaxoInstalado);
         return;
-    case PanelAsistente::Terminado:
-        Muestra(PanelAsistente::Contraseña);
-        return;
+    case PanelAsistente::Terminado: Muestra(PanelAsistente::Contraseña); return;
     }
 }
 
@@ -280,8 +269,9 @@ bool LogicaAsistente::SiguienteCarpetaServidor()
         creada = CreaBaseDesdePlantilla(archivo, imagenes);
         Espera(false);
     }
-    if (enRed && Mensaje(Const(23).arg(carpeta), EstiloMsg::SiNo + EstiloMsg::Exclamacion + EstiloMsg::Boton2,
-                         Caption()) != RespuestaMsg::Si) {
+    if (enRed
+        && Mensaje(Const(23).arg(carpeta), EstiloMsg::SiNo + EstiloMsg::Exclamacion + EstiloMsg::Boton2, Caption())
+               != RespuestaMsg::Si) {
         foco_ = CampoAsistente::CarpetaServidor;
         return false;
     }
@@ -336,8 +326,8 @@ bool LogicaAsistente::SiguienteCarpetaRondaxo()
 
 bool LogicaAsistente::SiguienteContraseña()
 {
-    if (c.nueva.isEmpty() && c.nueva2.isEmpty() &&
-        Aviso(17, EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2) != RespuestaMsg::Si) {
+    if (c.nueva.isEmpty() && c.nueva2.isEmpty()
+        && Aviso(17, EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2) != RespuestaMsg::Si) {
         foco_ = CampoAsistente::Nueva;
         return false;
     }
@@ -382,7 +372,8 @@ QString LogicaAsistente::EligeCarpeta(bool servidor, const QString& inicial)
 {
     Peticion p;
     p.tipo = TipoPeticion::Carpeta;
-    p.titulo = servidor ? QStringLiteral("Carpeta del servidor Velmora") : QStringLiteral("Carpeta del servidor Rondaxo");
+    p.titulo = servidor ? QStringLiteral("Carpeta del servidor Velmora")
+                        : QStringLiteral("Carpeta del servidor Rondaxo");
     p.mensaje = Const(servidor ? 7 : 6);
     p.valor = inicial;
     return Pregunta(p).toString();

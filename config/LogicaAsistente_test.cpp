@@ -45,7 +45,10 @@ protected:
         return v;
     }
 
-    QString Pedido(std::size_t i = 0) const { return i < avisos.pedidas.size() ? avisos.pedidas[i].mensaje : QString(); }
+    QString Pedido(std::size_t i = 0) const
+    {
+        return i < avisos.pedidas.size() ? avisos.pedidas[i].mensaje : QString();
+    }
 
     bool red = false;
     std::unique_ptr<LogicaAsistente> logica;
@@ -64,19 +67,29 @@ struct Recorrido {
 TEST_F(Pasos, CadaPapelRecorreSusPaneles)
 {
     const std::vector<Recorrido> casos = {
-        {"solo", RolEquipo::Solo, OpcionRondaxo::OtroEquipo,
+        {"solo",
+         RolEquipo::Solo,
+         OpcionRondaxo::OtroEquipo,
          {P::Bienvenida, P::Red, P::Contraseña, P::Terminado},
          {P::Terminado, P::Contraseña, P::Red, P::Bienvenida}},
-        {"servidor, Rondaxo en otro equipo", RolEquipo::Servidor, OpcionRondaxo::OtroEquipo,
+        {"servidor, Rondaxo en otro equipo",
+         RolEquipo::Servidor,
+         OpcionRondaxo::OtroEquipo,
          {P::Bienvenida, P::Red, P::RondaxoInstalado, P::CarpetaRondaxo, P::Contraseña, P::Terminado},
          {P::Terminado, P::Contraseña, P::CarpetaRondaxo, P::RondaxoInstalado, P::Red, P::Bienvenida}},
-        {"servidor, sin Rondaxo", RolEquipo::Servidor, OpcionRondaxo::No,
+        {"servidor, sin Rondaxo",
+         RolEquipo::Servidor,
+         OpcionRondaxo::No,
          {P::Bienvenida, P::Red, P::RondaxoInstalado, P::Contraseña, P::Terminado},
          {P::Terminado, P::Contraseña, P::RondaxoInstalado, P::Red, P::Bienvenida}},
-        {"cliente, Rondaxo aquí", RolEquipo::Cliente, OpcionRondaxo::Aqui,
+        {"cliente, Rondaxo aquí",
+         RolEquipo::Cliente,
+         OpcionRondaxo::Aqui,
          {P::Bienvenida, P::Red, P::CarpetaServidor, P::RondaxoInstalado, P::Contraseña, P::Terminado},
          {P::Terminado, P::Contraseña, P::RondaxoInstalado, P::CarpetaServidor, P::Red, P::Bienvenida}},
-        {"cliente, Rondaxo en otro equipo", RolEquipo::Cliente, OpcionRondaxo::OtroEquipo,
+        {"cliente, Rondaxo en otro equipo",
+         RolEquipo::Cliente,
+         OpcionRondaxo::OtroEquipo,
          {P::Bienvenida, P::Red, P::CarpetaServidor, P::RondaxoInstalado, P::CarpetaRondaxo, P::Contraseña,
           P::Terminado},
          {P::Terminado, P::Contraseña, P::CarpetaRondaxo, P::RondaxoInstalado, P::CarpetaServidor, P::Red,
@@ -169,7 +182,11 @@ TEST_F(Pasos, ContraseñasRechazadasVacianAmbasCasillas)
     const QString bd = Opciones().BDFile;
     const QVariant antes = PasswdAdministrador(bd);
     const ClaveRechazada casos[] = {
-        {"a b", "a b", 19}, {"a'b", "a'b", 20}, {"a\"b", "a\"b", 20}, {"Velmora", "velmora", 18}, {"ab", "", 18},
+        {"a b", "a b", 19},
+        {"a'b", "a'b", 20},
+        {"a\"b", "a\"b", 20},
+        {"Velmora", "velmora", 18},
+        {"ab", "", 18},
         // The two differ before anything else is looked at.
         {"a b", "a'b", 18},
     };

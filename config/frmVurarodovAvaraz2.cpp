@@ -86,10 +86,9 @@ QLineEdit* Clave(QWidget* panel, const QString& etiqueta, const QString& nombre)
     panel->layout()->addWidget(t);
     return t;
 }
-}
+} // namespace
 
-frmVurarodovAvaraz2::frmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* dueño)
-    : QDialog(dueño), logica_(opciones)
+frmVurarodovAvaraz2::frmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* dueño) : QDialog(dueño), logica_(opciones)
 {
     setObjectName(QStringLiteral("frmVurarodovAvaraz2"));
     setWindowTitle(LogicaAsistente::Caption());
@@ -145,8 +144,8 @@ frmVurarodovAvaraz2::frmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* due
     p = NuevoPanel(QStringLiteral("Configuración de red"));
     Parrafo(p, QStringLiteral("Por favor, introduzca o seleccione la ruta de la carpeta compartida de red en la que "
                               "está instalado el servidor Velmora."));
-    txtVelmoraSrvPath =
-        Carpeta(p, cmdSelVelmoraSrvPath, QStringLiteral("txtVelmoraSrvPath"), QStringLiteral("cmdSelVelmoraSrvPath"));
+    txtVelmoraSrvPath = Carpeta(p, cmdSelVelmoraSrvPath, QStringLiteral("txtVelmoraSrvPath"),
+                                QStringLiteral("cmdSelVelmoraSrvPath"));
 
     // driving school installed
     p = NuevoPanel(QStringLiteral("Configuración de red"));
@@ -163,8 +162,8 @@ frmVurarodovAvaraz2::frmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* due
     Parrafo(p, QStringLiteral("Escriba o seleccione la carpeta de red compartida en la que está instalado el "
                               "servidor Rondaxo. Si Rondaxo está en este equipo, puede aceptar la carpeta que se "
                               "muestra."));
-    txtRondaxoSrvPath =
-        Carpeta(p, cmdSelRondaxoSrvPath, QStringLiteral("txtRondaxoSrvPath"), QStringLiteral("cmdSelRondaxoSrvPath"));
+    txtRondaxoSrvPath = Carpeta(p, cmdSelRondaxoSrvPath, QStringLiteral("txtRondaxoSrvPath"),
+                                QStringLiteral("cmdSelRondaxoSrvPath"));
 
     // administrator password
     p = NuevoPanel(QStringLiteral("Contraseña del administrador"));
@@ -271,9 +270,13 @@ void frmVurarodovAvaraz2::PonControles()
 {
     const ControlesAsistente& c = logica_.c;
     optRondaxoSiAqui->setEnabled(c.rondaxoAquiHabilitado);
-    (c.rondaxo == OpcionRondaxo::Aqui ? optRondaxoSiAqui : c.rondaxo == OpcionRondaxo::No ? optRondaxoNo : optRondaxoSi)
+    (c.rondaxo == OpcionRondaxo::Aqui ? optRondaxoSiAqui
+     : c.rondaxo == OpcionRondaxo::No ? optRondaxoNo
+                                      : optRondaxoSi)
         ->setChecked(true);
-    (c.rol == RolEquipo::Servidor ? optRedServer : c.rol == RolEquipo::Cliente ? optRedClient : optRedSingle)
+    (c.rol == RolEquipo::Servidor  ? optRedServer
+     : c.rol == RolEquipo::Cliente ? optRedClient
+                                   : optRedSingle)
         ->setChecked(true);
     if (txtVelmoraSrvPath->text() != c.carpetaServidor)
         txtVelmoraSrvPath->setText(c.carpetaServidor);

@@ -1,8 +1,8 @@
 #include "config/ArranqueAsistente.h"
 #include "config/AsistentePrueba.h"
+#include "config/frmVurarodovAvaraz2.h"
 #include "runtime/cFichero.h"
 #include "runtime/cLocalize.h"
-#include "config/frmVurarodovAvaraz2.h"
 #include "ui/TeclasAcceso.h"
 
 #include <QApplication>
@@ -45,10 +45,7 @@ protected:
         // A push button shows itself pressed for a moment before it acts.
         QTest::qWait(200);
     }
-    void Escribe(const QString& texto)
-    {
-        QTest::keyClicks(QApplication::focusWidget(), texto);
-    }
+    void Escribe(const QString& texto) { QTest::keyClicks(QApplication::focusWidget(), texto); }
     int Panel() const { return v->picPanels->currentIndex(); }
 
     std::unique_ptr<frmVurarodovAvaraz2> v;
@@ -170,7 +167,10 @@ TEST_F(AsistentePrueba, UnIdiomaCambiaLosTextosDelAsistente)
         frmVurarodovAvaraz2 v(Opciones());
         EXPECT_EQ(v.optRedSingle->text(), QStringLiteral("Sense xarxa"));
         EXPECT_EQ(v.Logica().Const(13), QStringLiteral("Cal indicar la carpeta del servidor."));
-        EXPECT_EQ(v.Logica().Const(14), QString::fromUtf16(u"La carpeta o recurso compartido seleccionado no existe o no contiene un servidor Velmora, o bien el equipo en el que está el servidor Velmora está apagado."));
+        EXPECT_EQ(
+            v.Logica().Const(14),
+            QString::fromUtf16(u"La carpeta o recurso compartido seleccionado no existe o no contiene un servidor "
+                               u"Velmora, o bien el equipo en el que está el servidor Velmora está apagado."));
     }
     loc.SelectDefaultLocal();
     EXPECT_TRUE(Asistente::ConstGlobales(1).startsWith(QStringLiteral("No se ha podido encontrar")));
