@@ -61,8 +61,10 @@ bool CreaBaseDesdePlantilla(const QString& archivoBD, const QString& carpetaImag
     const QString contraseña = Opciones().AdminDefaultPasswd;
     const bool copiada = CopiaPlantillaBD(
         plantilla, archivoBD, [&contraseña](const QString& temporal) { PonContraseñaInicialBD(temporal, contraseña); });
+    // One level, as the database's own folder is not made either: a folder
+    // typed wrong leaves nothing behind.
     if (!carpetaImagenes.isEmpty())
-        CreaCarpetas(carpetaImagenes);
+        QDir().mkdir(carpetaImagenes);
     return copiada;
 }
 
@@ -199,12 +201,11 @@ bool LogicaAsistente::SiguienteRed()
 
 void LogicaAsistente::PreparaBaseDatosAsistente()
 {
-    Espera(true);
+    const Espera espera(*this);
     bool creada = false;
     if (!ExisteArchivo(o_.BDFile))
         creada = CreaBaseDesdePlantilla(o_.BDFile, o_.ImagesPath);
     AbreBaseDatos(o_.BDFile, creada);
-    Espera(false);
 }
 
 bool LogicaAsistente::AbreBaseDatos(const QString& archivo, bool recienCreada, QString* motivo)
@@ -265,9 +266,8 @@ bool LogicaAsistente::SiguienteCarpetaServidor()
             foco_ = CampoAsistente::CarpetaServidor;
             return false;
         }
-        Espera(true);
+        const Espera espera(*this);
         creada = CreaBaseDesdePlantilla(archivo, imagenes);
-        Espera(false);
     }
     if (enRed
         && Mensaje(Const(23).arg(carpeta), EstiloMsg::SiNo + EstiloMsg::Exclamacion + EstiloMsg::Boton2, Caption())
@@ -277,9 +277,11 @@ bool LogicaAsistente::SiguienteCarpetaServidor()
     }
     o_.BDFile = archivo;
     o_.ImagesPath = imagenes;
-    Espera(true);
-    const bool abierta = AbreBaseDatos(archivo, creada);
-    Espera(false);
+    bool abierta = false;
+    {
+        const Espera espera(*this);
+        abierta = AbreBaseDatos(archivo, creada);
+    }
     if (!abierta) {
         Aviso(15, EstiloMsg::Error);
         return false;

@@ -86,11 +86,22 @@ private:
     // way afterwards. False, with the reason, when it cannot be used.
     bool AbreBaseDatos(const QString& archivo, bool recienCreada, QString* motivo = nullptr);
     int Aviso(int n, int estilo);
-    void Espera(bool ocupado)
-    {
-        if (Ocupado)
-            Ocupado(ocupado);
-    }
+    // The busy cursor for the life of the object, whatever ends the step.
+    struct Espera {
+        explicit Espera(LogicaAsistente& l) : l_(l)
+        {
+            if (l_.Ocupado)
+                l_.Ocupado(true);
+        }
+        ~Espera()
+        {
+            if (l_.Ocupado)
+                l_.Ocupado(false);
+        }
+        Espera(const Espera&) = delete;
+        Espera& operator=(const Espera&) = delete;
+        LogicaAsistente& l_;
+    };
 
     ValoresOpciones& o_;
     PanelAsistente panel_ = PanelAsistente::Bienvenida;

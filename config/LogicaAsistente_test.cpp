@@ -360,6 +360,17 @@ TEST_F(CarpetaServidor, UnaBaseQueNoAbreSeDiceYLaRutaQueda)
     EXPECT_EQ(logica->BaseDatos(), nullptr);
 }
 
+TEST_F(CarpetaServidor, UnaCarpetaQueNoExisteNoSeCreaAMedias)
+{
+    int ocupado = 0;
+    logica->Ocupado = [&ocupado](bool si) { ocupado += si ? 1 : -1; };
+    logica->c.carpetaServidor = servidor + QStringLiteral("/mal escrita");
+    EXPECT_FALSE(logica->Siguiente());
+    EXPECT_EQ(Pedido(), logica->Const(15));
+    EXPECT_FALSE(QFileInfo::exists(servidor));
+    EXPECT_EQ(ocupado, 0);
+}
+
 TEST_F(CarpetaServidor, ElegirCarpetaCanceladoNoCambiaNada)
 {
     avisos.Responde(QString());
