@@ -208,8 +208,9 @@ void LogicaAsistente::PreparaBaseDatosAsistente()
     AbreBaseDatos(o_.BDFile, creada);
 }
 
-bool LogicaAsistente::AbreBaseDatos(const QString& archivo, bool recienCreada, QString* motivo)
+bool LogicaAsistente::AbreBaseDatos(const QString& archivo, bool recienCreada)
 {
+    motivoBD_.clear();
     if (ContextoDatos().bd == bd_.get())
         ContextoDatos().bd = nullptr;
     bd_.reset();
@@ -232,13 +233,11 @@ bool LogicaAsistente::AbreBaseDatos(const QString& archivo, bool recienCreada, Q
         CompruebaVersionBD(actualizar);
     } catch (const ErrorEjecucion& e) {
         ctx = antes;
-        if (motivo)
-            *motivo = e.Texto();
+        motivoBD_ = e.Texto();
         return false;
     } catch (const BaseNoUtilizable&) {
         ctx = antes;
-        if (motivo)
-            *motivo = MensajeVersionReciente(QStringLiteral("Velmora Tutor"));
+        motivoBD_ = MensajeVersionReciente(QStringLiteral("Velmora Tutor"));
         return false;
     }
     ctx = antes;
@@ -349,7 +348,8 @@ bool LogicaAsistente::SiguienteContraseña()
     }
     QString motivo;
     if (!bd_)
-        motivo = QStringLiteral("Compruebe la ruta de la base de datos y sus permisos.");
+        motivo = motivoBD_.isEmpty() ? QStringLiteral("Compruebe la ruta de la base de datos y sus permisos.")
+                                     : motivoBD_;
     else {
         try {
             QString clave = c.nueva;

@@ -83,8 +83,8 @@ private:
     bool SiguienteContraseña();
     // Opens the file and brings an older schema up to date, as the main
     // program would at its start, so what the wizard writes is read the same
-    // way afterwards. False, with the reason, when it cannot be used.
-    bool AbreBaseDatos(const QString& archivo, bool recienCreada, QString* motivo = nullptr);
+    // way afterwards. False, with the reason kept, when it cannot be used.
+    bool AbreBaseDatos(const QString& archivo, bool recienCreada);
     int Aviso(int n, int estilo);
     // The busy cursor for the life of the object, whatever ends the step.
     struct Espera {
@@ -107,6 +107,7 @@ private:
     PanelAsistente panel_ = PanelAsistente::Bienvenida;
     CampoAsistente foco_ = CampoAsistente::Ninguno;
     std::unique_ptr<cDatabase> bd_;
+    QString motivoBD_; // why the last database could not be opened
     QString consts_[25];
 };
 
