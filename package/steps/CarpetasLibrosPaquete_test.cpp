@@ -544,6 +544,36 @@ TEST_P(CarpetasLibros, ArchivosDeLibrosIdaYVuelta)
     }
 }
 
+TEST_P(CarpetasLibros, LibrosEnUnPaqueteGeneral)
+{
+    tmp.Escribe(u"a/Libros/T/p.htm"_s, "p");
+    tmp.Escribe(u"a/Libros/T/i.png"_s, "i");
+    Ej(*a, u"insert into Creadores (Index, Nombre) values (7, 'Ana');"_s);
+    Ej(*a, u"insert into Libros (Index, Cod, Creador, Titulo) values (1, 10, 7, 'Historia');"_s);
+    Ej(*a, u"insert into Capitulos (Index, Cod, Creador, Libro, Num, Titulo) values (81, 81, 7, 1, 1, 'T');"_s);
+    Ej(*a, u"insert into Paginas (Index, Cod, Creador, Capitulo, Num, URL) values (91, 91, 7, 81, 1, 'T\\p.htm');"_s);
+    entorno.carpetaLibros = tmp.Ruta(u"a/Libros"_s);
+    const auto libro = [](cPackage& p) { p.Añadir(1, TipoElem::Libro); };
+    const QString paquete = Exporta(libro, 2.4, TipoPaq::General, true);
+    EXPECT_EQ(inf[u"Libros"_s], u"1"_s);
+    EXPECT_EQ(inf[u"Archivos"_s], u"2"_s);
+    EXPECT_FALSE(aviso);
+    entorno.carpetaLibros = tmp.Ruta(u"b/Libros"_s);
+    QDir().mkpath(entorno.carpetaLibros);
+    EXPECT_EQ(Importa(paquete), QStringList());
+    EXPECT_EQ(tmp.Lee(u"b/Libros/T/p.htm"_s), QByteArray("p"));
+    EXPECT_EQ(tmp.Lee(u"b/Libros/T/i.png"_s), QByteArray("i"));
+    Usa(*b);
+    EXPECT_EQ(CampoTexto(u"Paginas"_s, u"URL"_s, IndicePorCodigo(u"Paginas"_s, 7, 91)), u"T\\p.htm"_s);
+    // Before 1.2 a general package carries no books and no files.
+    const QString antiguo = Exporta(libro, 1.1, TipoPaq::General, true);
+    EXPECT_EQ(inf[u"Archivos"_s], QString());
+    Ej(*b, u"delete from Libros;"_s);
+    EXPECT_EQ(Importa(antiguo), QStringList());
+    Usa(*b);
+    EXPECT_EQ(CuentaRegistros(u"select * from Libros;"_s), 0);
+}
+
 TEST_P(CarpetasLibros, ArchivosConNombresHostiles)
 {
     const QString libros = tmp.Ruta(u"libros"_s);
