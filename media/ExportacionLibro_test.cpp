@@ -6,8 +6,8 @@
 #include "media/VisorPaginaWeb.h"
 #include "media/frmAsistenteExportarLibro.h"
 #include "package/ControladoresPaquete.h"
-#include "package/PlantillaPaquete.h"
 #include "package/cPackage.h"
+#include "testsupport/Prueba.h"
 #include "ui/frmStatus.h"
 
 #include <QAction>
@@ -27,9 +27,9 @@ protected:
         guardados = Controladores();
         programa = tmp.filePath(u"programa"_s);
         QDir().mkpath(programa + u"/Plantillas"_s);
-        EscribePlantillaPaqueteDesde(QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                                         + u"/../package/plantilla/Exportar.sql"_s,
-                                     programa + u"/Plantillas/Exportar.mdb"_s);
+        // The template the build lays beside the programs.
+        ASSERT_TRUE(QFile::copy(CarpetaProgramas() + u"/Plantillas/Exportar.mdb"_s,
+                                programa + u"/Plantillas/Exportar.mdb"_s));
         FijaCarpetaPrograma(programa);
         InstalaExportacionLibros();
     }
