@@ -289,6 +289,26 @@ TEST_P(CarpetasLibros, ProgramaDelGrupo)
     EXPECT_EQ(CuentaRegistros(u"select * from Grupos where Nombre = '3ºA';"_s), 1);
 }
 
+TEST_P(CarpetasLibros, GrupoConProgramaVacio)
+{
+    Ej(*a, u"insert into Grupos (Index, Nombre) values (3, 'Tarde O''Neil');"_s);
+    const QString paquete = Exporta([](cPackage& p) {
+        p.Grupo(3);
+        p.Opciones(OpcionPaq::Programa);
+    });
+    EXPECT_EQ(inf[u"Grupo"_s], u"Tarde O'Neil"_s);
+    EXPECT_EQ(Importa(paquete), QStringList());
+    Usa(*b);
+    const QString grupo = u"select * from Grupos where Nombre = 'Tarde O''Neil';"_s;
+    ASSERT_EQ(CuentaRegistros(grupo), 1);
+    const std::int32_t g = IndicePorNombre(u"Grupos"_s, u"Nombre"_s, u"Tarde O'Neil"_s);
+    Ej(*b, u"insert into Programa (Grupo, Carpeta) values (%1, 5);"_s.arg(g));
+    EXPECT_EQ(Importa(paquete, {true}), QStringList());
+    Usa(*b);
+    EXPECT_EQ(CuentaRegistros(grupo), 1);
+    EXPECT_EQ(CuentaRegistros(u"select * from Programa where Grupo = %1;"_s.arg(g)), 0);
+}
+
 TEST_P(CarpetasLibros, ProgramaEnModoAlumnos)
 {
     Carpeta(*a, 5, 50, u"Uno"_s, {});
