@@ -8,6 +8,7 @@
 #include "package/ControladoresPaquete.h"
 #include "package/cPackage.h"
 #include "testsupport/Prueba.h"
+#include "ui/frmMuestraLista.h"
 #include "ui/frmStatus.h"
 
 #include <QAction>
@@ -166,6 +167,35 @@ TEST_P(ExportacionLibroVentana, CanceladoOSinSobreescribirNoEscribeNada)
     f->ExportarCapitulo();
     EXPECT_NE(Lee(paquete), u"viejo"_s);
     EXPECT_EQ(cPackage::TipoCompresion(paquete), 3);
+}
+
+TEST_P(ExportacionLibroVentana, LosErroresSeOfrecenEnUnaLista)
+{
+    const std::int32_t libro = Libro(u"Física"_s);
+    Capitulo(libro, 1, u"Ondas"_s);
+    FrmLibros* f = qobject_cast<FrmLibros*>(principal->AbreVentana(u"frmLibros"_s));
+    ASSERT_TRUE(f);
+    const QString paquete = tmp.filePath(u"libro.pkg"_s);
+    const QString falta = tmp.filePath(u"fuera/no-existe.htm"_s);
+    QStringList lista;
+    Contesta({{TipoPeticion::AsistenteExportarLibro,
+               [&](const Peticion&) {
+                   return QVariant(QVariantMap{{u"paquete"_s, paquete}, {u"archivos"_s, QStringList{falta}}});
+               }},
+              {TipoPeticion::Mensaje, [](const Peticion&) { return QVariant(RespuestaMsg::Si); }},
+              {TipoPeticion::MuestraLista, [&](const Peticion& p) {
+                   EXPECT_EQ(p.titulo, u"Lista de errores"_s);
+                   lista = p.opciones;
+                   return QVariant();
+               }}});
+    f->ExportarLibro();
+    // The file from outside is warned about, then the errors are offered.
+    ASSERT_EQ(Mensajes().size(), 2) << Mensajes().join(u'\n').toStdString();
+    EXPECT_TRUE(Mensajes()[0].startsWith(u"Durante la exportación"_s));
+    EXPECT_TRUE(Mensajes()[1].startsWith(u"Se han producido errores durante el proceso de exportación."_s));
+    EXPECT_TRUE(Mensajes()[1].endsWith(u"\r\n\r\n¿Desea ver un listado detallado de los errores encontrados?"_s));
+    ASSERT_EQ(lista.size(), 1);
+    EXPECT_TRUE(lista[0].endsWith(u" durante ExportarArchivosLibros en 'no-existe.htm'"_s)) << lista[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ExportacionLibroVentana, ::testing::Values(Motor::Archivo, Motor::Servidor),
