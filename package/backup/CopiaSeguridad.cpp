@@ -7,6 +7,7 @@
 #include "package/ControladoresPaquete.h"
 #include "package/LectorJet.h"
 #include "package/TextosPaquete.h"
+#include "package/backup/CopiaServidor.h"
 #include "package/cPackage.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -28,8 +29,6 @@ const QString kArchivoBD = QStringLiteral("Exportar.mdb");
 // The step's own lines beyond the two refusals of the package format.
 const QString kVersionIncorrecta = QStringLiteral("Versión incorrecta");
 const QString kTipoIncorrecto = QStringLiteral("Tipo de base de datos incorrecto");
-const QString kSinServidor =
-    QStringLiteral("Las copias de seguridad de un servidor de bases de datos no están disponibles en este programa");
 const QString kSinBD = QStringLiteral("La copia de seguridad no contiene una base de datos");
 const QString kDañada = QStringLiteral("La base de datos de la copia de seguridad está dañada");
 const QString kEnUso = QStringLiteral("La base de datos está abierta en otro programa; ciérrelo y vuelva a intentarlo");
@@ -143,8 +142,7 @@ void SustituyeBD(cDatabase& bd, const QString& copia, const QString& vivo)
         const QFileDevice::Permissions permisos = QFile::permissions(vivo);
         if (permisos)
             QFile::setPermissions(temporal, permisos);
-        if (FalloAntesDeSustituir())
-            FalloAntesDeSustituir()();
+        AntesDeSustituir();
         QFile::remove(antes);
         // The live file gets its second name first and is then replaced in
         // one rename, so that the database's own name never goes missing,
@@ -188,6 +186,12 @@ void SustituyeBD(cDatabase& bd, const QString& copia, const QString& vivo)
 QString RutaAntesDeRestaurar(const QString& archivoBD) { return archivoBD + QStringLiteral(".antes-de-restaurar"); }
 
 void FijaFalloAntesDeSustituir(std::function<void()> f) { FalloAntesDeSustituir() = std::move(f); }
+
+void AntesDeSustituir()
+{
+    if (FalloAntesDeSustituir())
+        FalloAntesDeSustituir()();
+}
 
 void CopiaBDEnLinea(const QString& origen, const QString& destino)
 {
@@ -267,10 +271,13 @@ void ExportarPaqueteBackup(cPackage& p)
     const EntornoPaquete& e = p.Entorno();
     p.MuestraEstado(TextoPaquete(TextoPaq::Exportar), TextoPaquete(TextoPaq::Copiando), 0);
     p.Operacion = QStringLiteral("ExportarPaqueteBackup");
-    bool hecha = false;
     if (e.usaODBC) {
-        p.AnotaError(kSinServidor);
-    } else {
+        ExportaCarpetaDatos(p);
+        p.Operacion.clear();
+        return;
+    }
+    bool hecha = false;
+    {
         const QString destino = QDir(p.CarpetaTrabajo()).filePath(kArchivoBD);
         p.Atrapa([&] {
             CopiaBDEnLinea(e.archivoBD, destino);
@@ -305,8 +312,16 @@ void ImportarBackup(cPackage& p)
     const bool deArchivo = !esNumero || tipo == 0;
     if (deArchivo ? e.usaODBC : (!e.usaODBC || tipo != e.bdDSNType))
         return p.AnotaError(kTipoIncorrecto);
-    if (e.usaODBC)
-        return p.AnotaError(kSinServidor);
+    if (e.usaODBC) {
+        // The folder of the data files, named in Package.inf, inside the
+        // work folder.
+        QString carpeta = RutaDentroDe(p.CarpetaTrabajo(), p.NombreBD());
+        if (!carpeta.isEmpty())
+            carpeta = RutaExistente(carpeta);
+        if (p.NombreBD().isEmpty() || carpeta.isEmpty() || !QFileInfo(carpeta).isDir())
+            return p.AnotaError(kSinBD);
+        return RestauraCarpetaDatos(p, carpeta);
+    }
 
     // Prove the backup before anything is closed: its file stays inside the
     // work folder, a Windows program's Jet file is read into SQLite first,
