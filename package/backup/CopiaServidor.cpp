@@ -177,7 +177,7 @@ ParadaServicio::ParadaServicio(cPackage& p, const QString& nombre) : p_(p), nomb
     }
     servicio_->DoStop(false);
     const std::int32_t error = servicio_->OperationError();
-    paradoPorMi_ = error == 0;
+    paradoPorMi_ = gestionado_ = error == 0;
     detenido_ = error == 0 && Espera(EstadoServicio::ParadaPendiente)
                 && servicio_->Status() == EstadoServicio::Detenido;
     if (!detenido_) {
@@ -221,11 +221,14 @@ bool ParadaServicio::Reinicia()
 
 bool ParadaServicio::DetieneOtraVez()
 {
-    if (!servicio_ || paradoPorMi_ || servicio_->Status() == EstadoServicio::Detenido)
+    if (!servicio_ || !gestionado_)
+        return true;
+    // Started again (or tried to) since: it is ours to start once more.
+    paradoPorMi_ = true;
+    if (servicio_->Status() == EstadoServicio::Detenido)
         return true;
     servicio_->DoStop(false);
-    paradoPorMi_ = servicio_->OperationError() == 0;
-    return paradoPorMi_ && Espera(EstadoServicio::ParadaPendiente)
+    return servicio_->OperationError() == 0 && Espera(EstadoServicio::ParadaPendiente)
            && servicio_->Status() == EstadoServicio::Detenido;
 }
 
