@@ -5,6 +5,7 @@
 
 #include "media/SelectoresLibros.h"
 #include "media/visor/frmMostrarTexto.h"
+#include "package/ControladoresPaquete.h"
 #include "platform/Avisos.h"
 #include "printing/EntradasImpresion.h"
 #include "questions/VisoresElementos.h"
@@ -85,6 +86,8 @@ std::vector<Entrada> EntradasVadadidi()
     return {
         Entrada{"the text viewer (the check's log)",
                 [] { return DialogosRegistrados().contains(TipoPeticion::MostrarTexto); }},
+        Entrada{"the backup and restore drivers (the backup menu)",
+                [] { return Controladores().exportaCopia && Controladores().restaura; }},
     };
 }
 
