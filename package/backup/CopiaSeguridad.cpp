@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <future>
 #include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -123,13 +124,47 @@ QString TemporalJunto(const QString& ruta)
     return t;
 }
 
-// Puts the proven backup in place of the live file: copy beside it, keep
-// the live file under another name, rename, reopen, schema check. Any
-// failure puts the live file back, reopens it and raises.
-void SustituyeBD(cDatabase& bd, const QString& copia, const QString& vivo)
+// The bytes of origen into the existing file destino, synced.
+void CopiaBytes(const QString& origen, const QString& destino)
+{
+    QFile o(origen), d(destino);
+    if (!o.open(QIODevice::ReadOnly))
+        LanzaError(CodigoError::ErrorEntradaSalida, origen + QStringLiteral(": ") + o.errorString(),
+                   QStringLiteral("CopiaSeguridad"));
+    if (!d.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        LanzaError(CodigoError::ErrorEntradaSalida, destino + QStringLiteral(": ") + d.errorString(),
+                   QStringLiteral("CopiaSeguridad"));
+    QByteArray bloque(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = o.read(bloque.data(), bloque.size());
+        if (n < 0 || (n > 0 && d.write(bloque.constData(), n) != n))
+            LanzaError(CodigoError::ErrorEntradaSalida, destino + QStringLiteral(": ") + d.errorString(),
+                       QStringLiteral("CopiaSeguridad"));
+        if (n == 0)
+            break;
+    }
+    if (!d.flush() || ::fsync(d.handle()) != 0)
+        LanzaError(CodigoError::ErrorEntradaSalida, destino + QStringLiteral(": ") + d.errorString(),
+                   QStringLiteral("CopiaSeguridad"));
+}
+
+// Removes a temporary file on every way out; after its rename the name is
+// gone and nothing is removed.
+struct Temporal {
+    QString ruta;
+    ~Temporal()
+    {
+        if (!ruta.isEmpty())
+            QFile::remove(ruta);
+    }
+};
+
+// Puts the proven backup, already copied beside the live file as temporal,
+// in its place: keep the live file under another name, rename, reopen,
+// schema check. Any failure puts the live file back, reopens it and raises.
+void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo)
 {
     const QString antes = RutaAntesDeRestaurar(vivo);
-    const QString temporal = TemporalJunto(vivo);
     bd.CloseEx();
     bool apartado = false;
     try {
@@ -138,7 +173,6 @@ void SustituyeBD(cDatabase& bd, const QString& copia, const QString& vivo)
         // new file: nothing may be replaced under it.
         if (QFileInfo::exists(vivo + QStringLiteral("-wal")))
             LanzaError(CodigoError::ArchivoYaAbierto, kEnUso, QStringLiteral("CopiaSeguridad"));
-        CopiaEnLinea(copia, temporal);
         const QFileDevice::Permissions permisos = QFile::permissions(vivo);
         if (permisos)
             QFile::setPermissions(temporal, permisos);
@@ -226,6 +260,9 @@ bool BDIntacta(const QString& ruta, QString* motivo)
     try {
         ConexionSQLite c;
         AbreSoloLectura(c, ruta);
+        // The check reads every page once: mapped, with a cache that holds
+        // the indexes it compares against their tables.
+        sqlite3_exec(c.db, "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(c.db, "PRAGMA integrity_check;", -1, &st, nullptr) != SQLITE_OK)
             return falla(QString::fromUtf8(sqlite3_errmsg(c.db)));
@@ -280,11 +317,18 @@ void ExportarPaqueteBackup(cPackage& p)
     {
         const QString destino = QDir(p.CarpetaTrabajo()).filePath(kArchivoBD);
         p.Atrapa([&] {
-            CopiaBDEnLinea(e.archivoBD, destino);
-            // Read back what was written: a backup that would not restore is
-            // no backup.
+            // A damaged database makes no backup. The check reads the source
+            // while the copy does: the copy is SQLite's own page for page, and
+            // cBackup reads the written package back whole.
             QString motivo;
-            if (!BDIntacta(destino, &motivo))
+            auto prueba = std::async(std::launch::async, [&] { return BDIntacta(e.archivoBD, &motivo); });
+            try {
+                CopiaBDEnLinea(e.archivoBD, destino);
+            } catch (...) {
+                prueba.wait();
+                throw;
+            }
+            if (!prueba.get())
                 LanzaError(CodigoError::FormatoNoValido, motivo, QStringLiteral("CopiaSeguridad"));
             const QString version = VersionEsquemaArchivo(destino);
             p.EscribeDatoInf(kGeneral, QStringLiteral("DB"), kArchivoBD);
@@ -348,8 +392,26 @@ void ImportarBackup(cPackage& p)
             return p.AnotaError(kConservada);
         copia = convertida;
     }
+    // The proof and the copy beside the live file run side by side, both
+    // reading the same file; nothing live is touched until both are done.
     QString motivo;
-    if (!BDIntacta(copia, &motivo))
+    Temporal temporal;
+    bool intacta = false;
+    {
+        auto prueba = std::async(std::launch::async, [&] { return BDIntacta(copia, &motivo); });
+        try {
+            if (QFileInfo(e.archivoBD).isFile()) {
+                temporal.ruta = TemporalJunto(e.archivoBD);
+                CopiaBytes(copia, temporal.ruta);
+            }
+        } catch (const ErrorEjecucion&) {
+            // Raised again below, under the step's name.
+            QFile::remove(temporal.ruta);
+            temporal.ruta.clear();
+        }
+        intacta = prueba.get();
+    }
+    if (!intacta)
         return p.AnotaError(kDañada + QStringLiteral(" (") + motivo + u')');
     QString version;
     p.Atrapa([&] { version = VersionEsquemaArchivo(copia); });
@@ -364,7 +426,11 @@ void ImportarBackup(cPackage& p)
     p.Atrapa([&] {
         if (e.archivoBD.isEmpty() || !QFileInfo(e.archivoBD).isFile())
             LanzaError(CodigoError::ArchivoNoEncontrado, e.archivoBD, QStringLiteral("CopiaSeguridad"));
-        SustituyeBD(BD(), copia, e.archivoBD);
+        if (temporal.ruta.isEmpty()) {
+            temporal.ruta = TemporalJunto(e.archivoBD);
+            CopiaBytes(copia, temporal.ruta);
+        }
+        SustituyeBD(BD(), temporal.ruta, e.archivoBD);
     });
     if (p.Errores.ListCount() != antes)
         p.AnotaError(kConservada);
