@@ -285,6 +285,12 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
 
     p.Operacion = QStringLiteral("ImportarBackup");
     const int errores = p.Errores.ListCount();
+    // What is left of the new folder goes, however the step ends; once in
+    // place it has the live name and nothing is removed.
+    struct Limpieza {
+        QString carpeta;
+        ~Limpieza() { QDir(carpeta).removeRecursively(); }
+    } limpieza{nueva};
     // The restored folder is built whole beside the live one while the
     // server still runs: the server is down only for the renames.
     p.Atrapa([&] {
@@ -335,7 +341,6 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
             });
         }
     }
-    QDir(nueva).removeRecursively();
     if (p.Errores.ListCount() == errores)
         QDir(antes).removeRecursively();
     else

@@ -374,6 +374,45 @@ TEST_F(CopiaServidor, RechazosQueDejanLosDatos)
     }
 }
 
+// In debug mode the first failure reaches the caller, and still the service
+// runs again, the database is open and the data folder is as it was.
+TEST_F(CopiaServidor, EnDepuracionElFalloLlegaYTodoVuelve)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString carpeta = CopiaEnCarpeta();
+    entorno.depuracion = true;
+
+    // Restore: broken between the copy and the renames.
+    const QStringList antes = Contenido(entorno.bdCarpetaDatos);
+    FijaFalloAntesDeSustituir([] { throw ErrorEjecucion(57, u"corte"_s); });
+    {
+        cPackage p(entorno, &oyente);
+        p.Abrir(carpeta);
+        EXPECT_THROW(p.Importar(), ErrorEjecucion);
+        p.Cerrar();
+    }
+    FijaFalloAntesDeSustituir({});
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), antes);
+    EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+    EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+    EXPECT_TRUE(BD().IsOpen());
+
+    // Backup: a data file gone once the service is down.
+    servicios.alConsultar = [&](const QString&) {
+        if (servicios.servicios[0].datos.estado == EstadoServicio::Detenido)
+            QFile::remove(entorno.bdCarpetaDatos + u"/b.dat"_s);
+    };
+    {
+        cPackage p(entorno, &oyente);
+        p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s);
+        EXPECT_THROW(p.Exportar(), ErrorEjecucion);
+        p.Cerrar();
+    }
+    servicios.alConsultar = nullptr;
+    EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+    EXPECT_TRUE(BD().IsOpen());
+}
+
 // The private server of the tests behind a service that stops it by its
 // process id and starts it again with the same command line.
 class ServidorPropio : public ServiciosSistema {
