@@ -67,8 +67,7 @@ struct Banco {
         const QByteArray sql = "create table Relleno (id integer primary key, b blob);"
                                "insert into Relleno (b) with recursive n(i) as (select 1 union all select i + 1 "
                                "from n where i < "
-                               + QByteArray::number(Megas() * 1024 * 1024 / 4096)
-                               + ") select randomblob(4000) from n;";
+                               + QByteArray::number(Megas() * 1024 * 1024 / 4096) + ") select randomblob(4000) from n;";
         Ok(db, sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK, "relleno");
         sqlite3_close(db);
         bd.OpenMDB(ruta);
@@ -123,8 +122,9 @@ void BM_Copia(benchmark::State& st)
                 sqlite3 *o = nullptr, *d = nullptr;
                 Ok(o, sqlite3_open_v2(QFile::encodeName(b.ruta).constData(), &o, SQLITE_OPEN_READONLY, nullptr),
                    SQLITE_OK, "origen");
-                Ok(d, sqlite3_open_v2(QFile::encodeName(desnuda).constData(), &d,
-                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                Ok(d,
+                   sqlite3_open_v2(QFile::encodeName(desnuda).constData(), &d,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
                    SQLITE_OK, "destino");
                 sqlite3_backup* k = sqlite3_backup_init(d, "main", o, "main");
                 Ok(d, sqlite3_backup_step(k, -1), SQLITE_DONE, "backup_step");

@@ -25,7 +25,7 @@ const QString kUltimo = QStringLiteral("UltimoBackup");
 // The package's progress in the status window, the window disabled meanwhile.
 class EstadoCopia : public OyentePaquete {
 public:
-    explicit EstadoCopia(QWidget* ventana) : ventana_(ventana) {}
+    explicit EstadoCopia(QWidget* ventana) : ventana_(ventana) { }
     void ShowStatus() override
     {
         if (ventana_)
@@ -142,7 +142,6 @@ bool EjecutaCopia(OperacionCopia op, const ConfigMantenimiento& c, const Interfa
         GuardaUltimoBackup(c.rutaIni, despues);
     try {
         bd.CloseEx();
-    } catch (...) {
-    }
+    } catch (...) { }
     return true;
 }

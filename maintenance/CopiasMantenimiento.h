@@ -16,8 +16,7 @@ InterfazCopia InterfazCopiaVentanas(QWidget* ventana);
 enum class OperacionCopia { Hacer, Restaurar };
 // Runs the operation; ventana is disabled while its progress shows. False
 // when the database could not be opened (the user was told) and nothing ran.
-bool EjecutaCopia(OperacionCopia op, const ConfigMantenimiento& c, const InterfazCopia& interfaz,
-                  QWidget* ventana);
+bool EjecutaCopia(OperacionCopia op, const ConfigMantenimiento& c, const InterfazCopia& interfaz, QWidget* ventana);
 
 // Writes [GENERAL] UltimoBackup into the settings file as it stands on
 // disk now, leaving its other keys as other programs left them.

@@ -267,7 +267,8 @@ TEST_F(Ventana, ElMenuDeCopiasLlegaASusOperaciones)
     ASSERT_EQ(acciones.size(), 2);
     for (QAction* a : acciones)
         a->trigger();
-    EXPECT_EQ(pedidas, (QStringList{QStringLiteral("Copia de seguridad"), QStringLiteral("Restaurar copia de seguridad")}));
+    EXPECT_EQ(pedidas,
+              (QStringList{QStringLiteral("Copia de seguridad"), QStringLiteral("Restaurar copia de seguridad")}));
     EXPECT_TRUE(avisos.pedidas.empty());
     EXPECT_TRUE(w.isEnabled());
 }

@@ -16,9 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <future>
 #include <cstdio>
 #include <fcntl.h>
+#include <future>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -35,9 +35,10 @@ const QString kSinCarpeta = QStringLiteral("No se ha especificado una carpeta de
 const QString kCarpetaVacia = QStringLiteral("La carpeta de datos no contiene ningún archivo: ");
 const QString kNoExisteCarpeta = QStringLiteral("La carpeta de datos no existe: ");
 const QString kCopiaVacia = QStringLiteral("La copia de seguridad no contiene archivos de datos");
-const QString kEnMarcha =
-    QStringLiteral("El servidor de bases de datos sigue en marcha: no se ha tocado su carpeta de datos");
-const QString kConservada = QStringLiteral("No se ha restaurado la copia de seguridad: se conservan los datos anteriores");
+const QString kEnMarcha = QStringLiteral(
+    "El servidor de bases de datos sigue en marcha: no se ha tocado su carpeta de datos");
+const QString kConservada = QStringLiteral(
+    "No se ha restaurado la copia de seguridad: se conservan los datos anteriores");
 
 std::chrono::milliseconds& LimiteEspera()
 {
@@ -91,7 +92,7 @@ void CopiaArchivos(const QString& origen, const QStringList& archivos, const QSt
 // server's own user can still read it.
 void IgualaDueño(const QString& modelo, const QString& carpeta, const QStringList& archivos)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(modelo).constData(), &st) != 0)
         return;
     const auto aplica = [&](const QString& ruta, mode_t modo) {
@@ -118,8 +119,7 @@ public:
             return;
         try {
             Abre();
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     void Abre()
     {
@@ -139,7 +139,10 @@ QString TextoVersion(const VersionBD& v)
 
 } // namespace
 
-void FijaEsperaServicio(std::chrono::milliseconds limite) { LimiteEspera() = limite; }
+void FijaEsperaServicio(std::chrono::milliseconds limite)
+{
+    LimiteEspera() = limite;
+}
 
 QString CarpetaAntesDeRestaurar(const QString& carpetaDatos)
 {

@@ -41,7 +41,7 @@ private:
     cService* servicio_ = nullptr;
     bool detenido_ = false;
     bool paradoPorMi_ = false; // to be started again
-    bool gestionado_ = false;  // stopped by this object at some point
+    bool gestionado_ = false; // stopped by this object at some point
 };
 
 // The longest wait for a service to leave a pending state (60 s).

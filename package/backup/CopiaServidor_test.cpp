@@ -13,9 +13,9 @@
 #include <QProcess>
 #include <csignal>
 #include <cstring>
-#include <unistd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,34 +131,50 @@ TEST_F(CopiaServidor, ElServicioSeDetieneSoloSiEstabaEnMarcha)
 {
     const QString durante = u" durante ExportarPaqueteBackup"_s;
     const std::vector<CasoServicio> casos = {
-        {"en marcha", [](ServiciosDePrueba& s, EntornoPaquete&) { s.Añade(kServicio, EstadoServicio::EnMarcha); },
-         {u"Detiene mariadb"_s, u"Inicia mariadb"_s}, {}, EstadoServicio::EnMarcha},
+        {"en marcha",
+         [](ServiciosDePrueba& s, EntornoPaquete&) { s.Añade(kServicio, EstadoServicio::EnMarcha); },
+         {u"Detiene mariadb"_s, u"Inicia mariadb"_s},
+         {},
+         EstadoServicio::EnMarcha},
         {"pendiente unas consultas",
          [](ServiciosDePrueba& s, EntornoPaquete&) {
              s.Añade(kServicio, EstadoServicio::EnMarcha).consultasPendientes = 3;
          },
-         {u"Detiene mariadb"_s, u"Inicia mariadb"_s}, {}, EstadoServicio::EnMarcha},
-        {"detenido", [](ServiciosDePrueba& s, EntornoPaquete&) { s.Añade(kServicio, EstadoServicio::Detenido); },
-         {}, {}, EstadoServicio::Detenido},
+         {u"Detiene mariadb"_s, u"Inicia mariadb"_s},
+         {},
+         EstadoServicio::EnMarcha},
+        {"detenido",
+         [](ServiciosDePrueba& s, EntornoPaquete&) { s.Añade(kServicio, EstadoServicio::Detenido); },
+         {},
+         {},
+         EstadoServicio::Detenido},
         {"sin nombre",
          [](ServiciosDePrueba& s, EntornoPaquete& e) {
              s.Añade(kServicio, EstadoServicio::EnMarcha);
              e.bdServicio.clear();
          },
-         {}, {}, EstadoServicio::EnMarcha},
-        {"no existe", [](ServiciosDePrueba& s, EntornoPaquete&) { s.Añade(u"otro"_s, EstadoServicio::EnMarcha); },
-         {}, {u"No se encuentra el servicio mariadb"_s + durante}, 0},
+         {},
+         {},
+         EstadoServicio::EnMarcha},
+        {"no existe",
+         [](ServiciosDePrueba& s, EntornoPaquete&) { s.Añade(u"otro"_s, EstadoServicio::EnMarcha); },
+         {},
+         {u"No se encuentra el servicio mariadb"_s + durante},
+         0},
         {"sin gestor",
          [](ServiciosDePrueba& s, EntornoPaquete&) {
              s.Añade(kServicio, EstadoServicio::EnMarcha);
              s.conectado = false;
          },
-         {}, {u"Imposible conectar con el Administrador de servicios"_s + durante}, EstadoServicio::EnMarcha},
+         {},
+         {u"Imposible conectar con el Administrador de servicios"_s + durante},
+         EstadoServicio::EnMarcha},
         {"sin permiso",
          [](ServiciosDePrueba& s, EntornoPaquete&) {
              s.Añade(kServicio, EstadoServicio::EnMarcha).errorAlPedir = ErrorServicio::AccesoDenegado;
          },
-         {u"Detiene mariadb"_s}, {u"Imposible detener el servicio mariadb (Acceso denegado)"_s + durante},
+         {u"Detiene mariadb"_s},
+         {u"Imposible detener el servicio mariadb (Acceso denegado)"_s + durante},
          EstadoServicio::EnMarcha},
         {"no termina de detenerse",
          [](ServiciosDePrueba& s, EntornoPaquete&) {
@@ -200,9 +216,11 @@ TEST_F(CopiaServidor, ElPaqueteTieneLosArchivosDeLaCarpetaYSusClaves)
     // The copy is made while the service is down.
     bool copiadoEnMarcha = false;
     servicios.alConsultar = [&](const QString&) {
-        if (QFileInfo::exists(entorno.carpetaTrabajo) && servicios.servicios[0].datos.estado == EstadoServicio::EnMarcha)
+        if (QFileInfo::exists(entorno.carpetaTrabajo)
+            && servicios.servicios[0].datos.estado == EstadoServicio::EnMarcha)
             for (const QString& d : QDir(entorno.carpetaTrabajo).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-                copiadoEnMarcha = copiadoEnMarcha || QFileInfo::exists(entorno.carpetaTrabajo + u'/' + d + u"/Exportar/a.dat"_s);
+                copiadoEnMarcha = copiadoEnMarcha
+                                  || QFileInfo::exists(entorno.carpetaTrabajo + u'/' + d + u"/Exportar/a.dat"_s);
     };
     cPackage p(entorno, &oyente);
     p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s);
@@ -229,8 +247,7 @@ TEST_F(CopiaServidor, ElPaqueteTieneLosArchivosDeLaCarpetaYSusClaves)
     l.Abrir(archivo);
     EXPECT_EQ(l.LeeDatoInf(u"GENERAL"_s, u"DB"_s), u"Exportar"_s);
     EXPECT_EQ(l.LeeDatoInf(u"GENERAL"_s, u"TipoDB"_s), u"2"_s);
-    EXPECT_EQ(l.LeeDatoInf(u"GENERAL"_s, u"VersionDB"_s),
-              u"%1.%2.%3"_s.arg(v.mayor).arg(v.menor).arg(v.revision));
+    EXPECT_EQ(l.LeeDatoInf(u"GENERAL"_s, u"VersionDB"_s), u"%1.%2.%3"_s.arg(v.mayor).arg(v.menor).arg(v.revision));
     l.Cerrar();
 }
 
@@ -246,7 +263,8 @@ TEST_F(CopiaServidor, SinCarpetaOVaciaNoHayCopiaNiParada)
     QDir().mkpath(vacia + u"/solo-carpetas"_s);
     const Caso casos[] = {
         {"sin carpeta", QString(), u"No se ha especificado una carpeta de datos durante ExportarPaqueteBackup"_s},
-        {"vacía", vacia, u"La carpeta de datos no contiene ningún archivo: "_s + vacia + u" durante ExportarPaqueteBackup"_s},
+        {"vacía", vacia,
+         u"La carpeta de datos no contiene ningún archivo: "_s + vacia + u" durante ExportarPaqueteBackup"_s},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -291,8 +309,10 @@ TEST_F(CopiaServidor, RechazosQueDejanLosDatos)
 {
     const QString conserva = u"No se ha restaurado la copia de seguridad: se conservan los datos anteriores"_s;
     const std::vector<RechazoServidor> casos = {
-        {"otro tipo de servidor", [](ServiciosDePrueba&, EntornoPaquete& e, const QString&) { e.bdDSNType = 3; },
-         {u"Tipo de base de datos incorrecto durante Importar"_s}, {}},
+        {"otro tipo de servidor",
+         [](ServiciosDePrueba&, EntornoPaquete& e, const QString&) { e.bdDSNType = 3; },
+         {u"Tipo de base de datos incorrecto durante Importar"_s},
+         {}},
         {"copia de archivo",
          [](ServiciosDePrueba&, EntornoPaquete&, const QString& c) {
              InfPaquete inf;
@@ -300,13 +320,15 @@ TEST_F(CopiaServidor, RechazosQueDejanLosDatos)
              inf.Escribe(u"GENERAL"_s, u"TipoDB"_s, u"0"_s);
              ASSERT_EQ(inf.Cierra(), 0);
          },
-         {u"Tipo de base de datos incorrecto durante Importar"_s}, {}},
+         {u"Tipo de base de datos incorrecto durante Importar"_s},
+         {}},
         {"sin archivos",
          [](ServiciosDePrueba&, EntornoPaquete&, const QString& c) {
              QDir(c + u"/Exportar"_s).removeRecursively();
              QDir().mkpath(c + u"/Exportar"_s);
          },
-         {u"La copia de seguridad no contiene"_s}, {}},
+         {u"La copia de seguridad no contiene"_s},
+         {}},
         {"carpeta fuera",
          [](ServiciosDePrueba&, EntornoPaquete&, const QString& c) {
              InfPaquete inf;
@@ -314,17 +336,19 @@ TEST_F(CopiaServidor, RechazosQueDejanLosDatos)
              inf.Escribe(u"GENERAL"_s, u"DB"_s, u"../datos"_s);
              ASSERT_EQ(inf.Cierra(), 0);
          },
-         {u"La copia de seguridad no contiene una base de datos"_s}, {}},
+         {u"La copia de seguridad no contiene una base de datos"_s},
+         {}},
         {"sin permiso para detener",
          [](ServiciosDePrueba& s, EntornoPaquete&, const QString&) {
              s.servicios[0].errorAlPedir = ErrorServicio::AccesoDenegado;
          },
-         {u"Imposible detener el servicio mariadb (Acceso denegado)"_s, u"El servidor de bases de datos sigue en marcha"_s,
-          conserva},
+         {u"Imposible detener el servicio mariadb (Acceso denegado)"_s,
+          u"El servidor de bases de datos sigue en marcha"_s, conserva},
          {u"Detiene mariadb"_s}},
         {"servicio no encontrado",
          [](ServiciosDePrueba&, EntornoPaquete& e, const QString&) { e.bdServicio = u"otro"_s; },
-         {u"No se encuentra el servicio otro"_s, u"El servidor de bases de datos sigue en marcha"_s, conserva}, {}},
+         {u"No se encuentra el servicio otro"_s, u"El servidor de bases de datos sigue en marcha"_s, conserva},
+         {}},
         {"fallo antes de sustituir",
          [](ServiciosDePrueba&, EntornoPaquete&, const QString&) {
              FijaFalloAntesDeSustituir([] { throw ErrorEjecucion(57, u"corte"_s); });
@@ -437,7 +461,8 @@ public:
         const qint64 pid = Pid();
         const bool vivo = pid > 0 && ::kill(pid_t(pid), 0) == 0;
         if (!vivo)
-            return pidParado_ ? EstadoServicio::Detenido : (Responde() ? EstadoServicio::EnMarcha : EstadoServicio::InicioPendiente);
+            return pidParado_ ? EstadoServicio::Detenido
+                              : (Responde() ? EstadoServicio::EnMarcha : EstadoServicio::InicioPendiente);
         if (pidParado_ == pid)
             return EstadoServicio::ParadaPendiente;
         return Responde() ? EstadoServicio::EnMarcha : EstadoServicio::InicioPendiente;
@@ -484,7 +509,7 @@ private:
     bool Responde() const
     {
         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un a {};
+        sockaddr_un a{};
         a.sun_family = AF_UNIX;
         const QByteArray r = QFile::encodeName(socket_);
         std::memcpy(a.sun_path, r.constData(), std::min<size_t>(r.size(), sizeof(a.sun_path) - 1));
