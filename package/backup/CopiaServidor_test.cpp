@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <cstring>
 #include <sys/socket.h>
@@ -524,15 +526,92 @@ private:
     qint64 pidParado_ = 0;
 };
 
+// A throw-away server of the test's own, so that stopping it disturbs no
+// other test that uses the shared one meanwhile.
+class ServidorDesechable {
+public:
+    // "" when it runs; else why not.
+    QString Arranca()
+    {
+        const QString mariadbd = QFileInfo::exists(u"/usr/sbin/mariadbd"_s) ? u"/usr/sbin/mariadbd"_s : QString();
+        if (mariadbd.isEmpty() || !dir_.isValid())
+            return u"no hay servidor MariaDB instalado"_s;
+        socket = dir_.filePath(u"s.sock"_s);
+        QDir().mkpath(dir_.filePath(u"data"_s));
+        QDir().mkpath(dir_.filePath(u"tmp"_s));
+        QProcess instala;
+        instala.setStandardOutputFile(dir_.filePath(u"install.log"_s));
+        instala.setStandardErrorFile(dir_.filePath(u"install.log"_s));
+        instala.start(u"mariadb-install-db"_s, {u"--no-defaults"_s, u"--datadir="_s + dir_.filePath(u"data"_s),
+                                                u"--user=root"_s, u"--auth-root-authentication-method=normal"_s});
+        if (!instala.waitForFinished(120000) || instala.exitCode() != 0)
+            return u"mariadb-install-db falló"_s;
+        QProcess p;
+        p.setProgram(mariadbd);
+        p.setArguments({u"--no-defaults"_s, u"--datadir="_s + dir_.filePath(u"data"_s), u"--socket="_s + socket,
+                        u"--skip-networking"_s, u"--user=root"_s, u"--skip-log-bin"_s,
+                        u"--pid-file="_s + dir_.filePath(u"mysqld.pid"_s), u"--tmpdir="_s + dir_.filePath(u"tmp"_s)});
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.setStandardOutputFile(dir_.filePath(u"server.log"_s), QIODevice::Append);
+        p.setStandardErrorFile(dir_.filePath(u"server.log"_s), QIODevice::Append);
+        if (!p.startDetached())
+            return u"mariadbd no arranca"_s;
+        for (int i = 0; i < 600 && !Responde(socket); ++i)
+            QThread::msleep(100);
+        return Responde(socket) ? QString() : u"mariadbd no responde"_s;
+    }
+    ~ServidorDesechable()
+    {
+        QFile f(Carpeta() + u"/mysqld.pid"_s);
+        const qint64 pid = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+        if (pid <= 0 || ::kill(pid_t(pid), SIGTERM) != 0)
+            return;
+        for (int i = 0; i < 300 && ::kill(pid_t(pid), 0) == 0; ++i)
+            QThread::msleep(100);
+    }
+    QString Carpeta() const { return dir_.path(); }
+    static bool Responde(const QString& ruta)
+    {
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a {};
+        a.sun_family = AF_UNIX;
+        const QByteArray r = QFile::encodeName(ruta);
+        std::memcpy(a.sun_path, r.constData(), std::min<size_t>(r.size(), sizeof(a.sun_path) - 1));
+        const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+        ::close(s);
+        return ok;
+    }
+
+    QString socket;
+
+private:
+    QTemporaryDir dir_;
+};
+
 TEST_F(CopiaServidor, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
 {
-    const QString carpeta = qEnvironmentVariable("VELMORA_MARIADB_DIR");
-    const QString socket = qEnvironmentVariable("VELMORA_MARIADB_SOCKET");
-    if (carpeta.isEmpty() || socket.isEmpty() || !QFileInfo::exists(carpeta + u"/mysqld.pid"_s))
-        GTEST_SKIP() << "sin servidor privado propio (VELMORA_MARIADB_DIR, VELMORA_MARIADB_SOCKET)";
-    ServidorPropio servidor(carpeta, socket);
+    ServidorDesechable propio;
+    const QString motivo = propio.Arranca();
+    if (!motivo.isEmpty())
+        GTEST_SKIP() << motivo.toStdString();
+    // The program's database on that server, at the program's schema.
+    cDatabase bd;
+    bd.DatasourceType(2);
+    const QString enchufe = u"Socket="_s + propio.socket + u";User=root"_s;
+    bd.OpenDSN(entorno.bdDSN, enchufe + u";Database=mysql"_s);
+    bd.Execute(u"create database velmora_copia character set utf8mb4"_s);
+    bd.OpenDSN(entorno.bdDSN, enchufe + u";Database=velmora_copia"_s);
+    ContextoDatos().bd = &bd;
+    CreaPlantillaBD(bd, u"MOLDUBE"_s);
+    ContextoDatos().baseRecienCreada = true;
+    LeeVersionBD();
+    ActualizaBD();
+    ContextoDatos().baseRecienCreada = false;
+    entorno.bdParams = enchufe + u";Database=velmora_copia"_s;
+
+    ServidorPropio servidor(propio.Carpeta(), propio.socket);
     FijaEsperaServicio(std::chrono::milliseconds(60000));
-    entorno.bdCarpetaDatos = Valor(u"select @@datadir"_s) + nombreBD;
+    entorno.bdCarpetaDatos = Valor(u"select @@datadir"_s) + u"velmora_copia"_s;
     BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
     BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
 
@@ -540,19 +619,25 @@ TEST_F(CopiaServidor, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
     bool fallida = true;
     const QString copia = CopiaEnCarpeta(&lineas, &fallida);
     EXPECT_EQ(lineas, QStringList{});
-    ASSERT_FALSE(fallida);
+    EXPECT_FALSE(fallida);
     EXPECT_EQ(servidor.paradas, 1);
     EXPECT_EQ(servidor.inicios, 1);
     EXPECT_TRUE(QFileInfo::exists(copia + u"/Exportar/MarcaCopia.frm"_s));
-    BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
-    EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"2"_s);
+    EXPECT_TRUE(BD().IsOpen());
+    if (BD().IsOpen()) {
+        BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"2"_s);
 
-    EXPECT_EQ(Restaura(copia), QStringList{});
-    EXPECT_EQ(servidor.paradas, 2);
-    EXPECT_EQ(servidor.inicios, 2);
-    ASSERT_TRUE(BD().IsOpen());
-    EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"1"_s);
-    EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
+        EXPECT_EQ(Restaura(copia), QStringList{});
+        EXPECT_EQ(servidor.paradas, 2);
+        EXPECT_EQ(servidor.inicios, 2);
+        EXPECT_TRUE(BD().IsOpen());
+        if (BD().IsOpen())
+            EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"1"_s);
+        EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
+    }
+    bd.CloseEx();
+    ContextoDatos().bd = &base.bd;
 }
 
 } // namespace
