@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <sqlite3.h>
@@ -124,28 +125,45 @@ QString TemporalJunto(const QString& ruta)
     return t;
 }
 
-// The bytes of origen into the existing file destino, synced.
+// The bytes of origen into the existing file destino, synced: in the kernel
+// where it can (copy_file_range), else through a buffer.
 void CopiaBytes(const QString& origen, const QString& destino)
 {
     QFile o(origen), d(destino);
+    const auto falla = [](const QString& ruta, const QString& motivo) {
+        LanzaError(CodigoError::ErrorEntradaSalida, ruta + QStringLiteral(": ") + motivo,
+                   QStringLiteral("CopiaSeguridad"));
+    };
     if (!o.open(QIODevice::ReadOnly))
-        LanzaError(CodigoError::ErrorEntradaSalida, origen + QStringLiteral(": ") + o.errorString(),
-                   QStringLiteral("CopiaSeguridad"));
+        falla(origen, o.errorString());
     if (!d.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        LanzaError(CodigoError::ErrorEntradaSalida, destino + QStringLiteral(": ") + d.errorString(),
-                   QStringLiteral("CopiaSeguridad"));
-    QByteArray bloque(1 << 20, Qt::Uninitialized);
+        falla(destino, d.errorString());
+    qint64 hechos = 0;
     for (;;) {
-        const qint64 n = o.read(bloque.data(), bloque.size());
-        if (n < 0 || (n > 0 && d.write(bloque.constData(), n) != n))
-            LanzaError(CodigoError::ErrorEntradaSalida, destino + QStringLiteral(": ") + d.errorString(),
-                       QStringLiteral("CopiaSeguridad"));
+        const ssize_t n = ::copy_file_range(o.handle(), nullptr, d.handle(), nullptr, 1 << 30, 0);
+        if (n > 0) {
+            hechos += n;
+            continue;
+        }
         if (n == 0)
             break;
+        if (hechos != 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP))
+            falla(destino, QString::fromLocal8Bit(std::strerror(errno)));
+        // Not between these two files: through a buffer.
+        QByteArray bloque(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 leidos = o.read(bloque.data(), bloque.size());
+            if (leidos < 0)
+                falla(origen, o.errorString());
+            if (leidos == 0)
+                break;
+            if (d.write(bloque.constData(), leidos) != leidos)
+                falla(destino, d.errorString());
+        }
+        break;
     }
     if (!d.flush() || ::fsync(d.handle()) != 0)
-        LanzaError(CodigoError::ErrorEntradaSalida, destino + QStringLiteral(": ") + d.errorString(),
-                   QStringLiteral("CopiaSeguridad"));
+        falla(destino, d.errorString());
 }
 
 // Removes a temporary file on every way out; after its rename the name is
