@@ -113,13 +113,21 @@ bool LeeBool(const QString& seccion, const QString& clave)
     return LeeBooleano(Lee(seccion, clave));
 }
 
+// A stored text that already means the value is left as it stands, so a save
+// rewrites only what changed ("1" stays a ticked switch, "1.50" a margin).
 void EscribeBool(const QString& seccion, const QString& clave, bool valor)
 {
+    const QString actual = Lee(seccion, clave);
+    if (!actual.trimmed().isEmpty() && LeeBooleano(actual) == valor)
+        return;
     Escribe(seccion, clave, TextoBooleano(valor));
 }
 
 void EscribeNumero(const QString& seccion, const QString& clave, qint64 valor)
 {
+    qint64 actual = 0;
+    if (EnteroDeTexto(Lee(seccion, clave), actual) && IsNumeric(QVariant(Lee(seccion, clave))) && actual == valor)
+        return;
     Escribe(seccion, clave, QString::number(valor));
 }
 
@@ -138,6 +146,13 @@ float LeeMedida(const QString& seccion, const QString& clave)
     return static_cast<float>(v);
 }
 
+void EscribeMedida(const QString& seccion, const QString& clave, float valor)
+{
+    if (!Lee(seccion, clave).trimmed().isEmpty() && LeeMedida(seccion, clave) == valor)
+        return;
+    Escribe(seccion, clave, TextoMedida(valor));
+}
+
 // 16-bit minutes or counts that take their default when the text is not a number.
 std::int16_t LeeNumeroODefecto(const QString& seccion, const QString& clave, std::int16_t defecto)
 {
@@ -150,6 +165,9 @@ std::int16_t LeeNumeroODefecto(const QString& seccion, const QString& clave, std
 
 void EscribeRuta(const QString& seccion, const QString& clave, const QString& ruta, const QString& carpeta)
 {
+    const QString actual = Lee(seccion, clave);
+    if (!actual.trimmed().isEmpty() && RutaLeida(actual, carpeta) == ruta)
+        return;
     Escribe(seccion, clave, RutaEscrita(ruta, carpeta));
 }
 
@@ -333,6 +351,12 @@ QString CarpetaTrabajo(const QString& carpetaOpciones)
 
 void EscribeParOpcion(const QString& seccion, const QString& clave, std::int32_t a, std::int32_t b)
 {
+    if (!Lee(seccion, clave).trimmed().isEmpty()) {
+        std::int32_t x = 0, y = 0;
+        LeeParOpcion(seccion, clave, x, y, 0, 0);
+        if (x == a && y == b)
+            return;
+    }
     Escribe(seccion, clave, b != 0 ? QString::number(a) + u',' + QString::number(b) : QString::number(a));
 }
 
@@ -490,10 +514,10 @@ std::int16_t GuardaOpciones()
     EscribeBool(kView, QStringLiteral("ImageResample"), o.ImageResample);
     EscribeBool(kView, QStringLiteral("MostrarNota"), o.MostrarNota);
 
-    Escribe(kPrint, QStringLiteral("LeftMargin"), TextoMedida(o.LeftMargin));
-    Escribe(kPrint, QStringLiteral("RightMargin"), TextoMedida(o.RightMargin));
-    Escribe(kPrint, QStringLiteral("TopMargin"), TextoMedida(o.TopMargin));
-    Escribe(kPrint, QStringLiteral("BottomMargin"), TextoMedida(o.BottomMargin));
+    EscribeMedida(kPrint, QStringLiteral("LeftMargin"), o.LeftMargin);
+    EscribeMedida(kPrint, QStringLiteral("RightMargin"), o.RightMargin);
+    EscribeMedida(kPrint, QStringLiteral("TopMargin"), o.TopMargin);
+    EscribeMedida(kPrint, QStringLiteral("BottomMargin"), o.BottomMargin);
     EscribeBool(kPrint, QStringLiteral("DotMatrix"), o.DotMatrix);
     EscribeBool(kPrint, QStringLiteral("PerPage"), o.PerPage);
     EscribeBool(kPrint, QStringLiteral("ManualFeed"), o.ManualFeed);
