@@ -116,7 +116,7 @@ HojaCreador::HojaCreador(frmOpciones2& marco) : HojaOpciones(marco, 4)
     txtCreEmail = Caja(this, "txtCreEmail", 60);
     const std::pair<const char16_t*, QWidget*> filas[] = {
         {u"&Nombre:", txtCreNombre}, {u"&Dirección:", txtCreDir},  {u"&Población:", txtCrePob},
-        {u"Cód. p&ostal:", txtCreCP}, {u"P&rovincia:", cmbCreProv}, {u"Paí&s:", txtCrePais},
+        {u"Cód. p&ostal:", txtCreCP}, {u"Pro&vincia:", cmbCreProv}, {u"Paí&s:", txtCrePais},
         {u"&Teléfono:", txtCreTlf},   {u"&Fax*:", txtCreFax},       {u"Sitio &web*:", txtCreWeb},
         {u"&E-mail*:", txtCreEmail}};
     int fila = 0;

@@ -144,7 +144,7 @@ frmOpciones2::frmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog
     arriba->addLayout(izquierda);
     arriba->addLayout(derecha, 1);
 
-    cmdAcercaDe = new QPushButton(QStringLiteral("Ac&erca de..."), this);
+    cmdAcercaDe = new QPushButton(QStringLiteral("Ace&rca de..."), this);
     cmdAcercaDe->setObjectName(QStringLiteral("cmdAcercaDe"));
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));

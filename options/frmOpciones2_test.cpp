@@ -4,7 +4,9 @@
 #include "options/HojaGeneral.h"
 #include "options/HojasImpresion.h"
 #include "options/HojasAula.h"
+#include "ui/TeclasAcceso.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -120,6 +122,40 @@ TEST_F(DialogoOpciones, ElProgramaDeConfiguracion)
     EXPECT_TRUE(aula->txtImagenDefecto->text().isEmpty());
     ASSERT_TRUE(d.Aceptar());
     EXPECT_EQ(Clave(QStringLiteral("AULA"), QStringLiteral("ImagenDefecto")), QStringLiteral("1,2"));
+}
+
+// Every page with the frame's buttons, in both programs: no access key twice,
+// and each key reaches a widget of the page shown.
+TEST_F(DialogoOpciones, NingunaHojaRepiteUnaTecla)
+{
+    Carga(kIni);
+    for (ProgramaOpciones programa : {ProgramaOpciones::Tutor, ProgramaOpciones::Configurar}) {
+        frmOpciones2 d(programa);
+        d.show();
+        for (QTreeWidgetItemIterator it(d.tvHojas); *it; ++it) {
+            d.tvHojas->setCurrentItem(*it);
+            const QStringList conflictos = ConflictosTeclas(&d);
+            EXPECT_TRUE(conflictos.isEmpty()) << (*it)->text(0).toStdString() << ": "
+                                              << conflictos.join(u'\n').toStdString();
+        }
+        EXPECT_TRUE(avisos.pedidas.empty());
+    }
+}
+
+TEST_F(DialogoOpciones, LasTeclasLlevanASuCampo)
+{
+    Carga(kIni);
+    frmOpciones2 d;
+    d.show();
+    auto* g = static_cast<HojaGeneral*>(d.Hoja(8));
+    ASSERT_TRUE(ActivaTecla(&d, u't'));
+    EXPECT_EQ(d.focusWidget(), g->txtTestsMaxTiempoDef);
+    ASSERT_TRUE(ActivaTecla(&d, u'e'));
+    EXPECT_TRUE(g->chkStretchPictures->isChecked());
+    d.tvHojas->setCurrentItem(d.Nodo(4));
+    ASSERT_TRUE(ActivaTecla(&d, u'v'));
+    ASSERT_TRUE(d.focusWidget());
+    EXPECT_EQ(d.focusWidget()->objectName(), QStringLiteral("cmbCreProv"));
 }
 
 TEST_F(DialogoOpciones, LaHojaDeMenorIndiceSeAvisaPrimero)
