@@ -23,11 +23,14 @@ HojaOpciones::HojaOpciones(frmOpciones2& marco, int indice) : marco_(marco), ind
 
 bool HojaOpciones::Rechaza(const QString& mensaje, QWidget* control)
 {
-    marco_.MuestraHoja(indice_);
-    Mensaje(mensaje, EstiloMsg::Informacion, marco_.windowTitle());
-    if (control) {
+    marco_.MuestraHoja(indice_, false);
+    // Focused before the message too: when a prompt closes, the focus goes
+    // back where it was when the prompt opened.
+    if (control)
         control->setFocus(Qt::OtherFocusReason);
-    }
+    Mensaje(mensaje, EstiloMsg::Informacion, marco_.windowTitle());
+    if (control)
+        control->setFocus(Qt::OtherFocusReason);
     return false;
 }
 

@@ -114,9 +114,15 @@ bool HojaImpresion::Valida()
                            const_cast<QLineEdit*>(cajas[i]));
     }
     QString mensaje;
-    if (!ValidaPreguntasPorPagina(txtQuestionsPerPage->text(), mensaje)) {
+    // A question may come; its answer leaves the focus on the list.
+    QWidget* antes = Marco().focusWidget();
+    txtQuestionsPerPage->setFocus();
+    const bool valida = ValidaPreguntasPorPagina(txtQuestionsPerPage->text(), mensaje);
+    if (valida && antes)
+        antes->setFocus();
+    if (!valida) {
         if (mensaje.isEmpty()) {
-            Marco().MuestraHoja(Indice());
+            Marco().MuestraHoja(Indice(), false);
             txtQuestionsPerPage->setFocus();
             return false;
         }

@@ -15,6 +15,7 @@
 #include "shell/frmAcercaDe.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -79,6 +80,8 @@ EntornoOpciones EntornoPorDefecto()
     return e;
 }
 
+constexpr Qt::WindowFlags kMarco = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 struct NodoHoja {
     int nivel;
     const char16_t* texto;
@@ -104,7 +107,7 @@ frmOpciones2::frmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog
 {
     setObjectName(QStringLiteral("frmOpciones2"));
     setWindowTitle(QStringLiteral("Opciones"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kMarco);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     auto* izquierda = new QVBoxLayout;
@@ -118,8 +121,8 @@ frmOpciones2::frmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog
     tvHojas->setObjectName(QStringLiteral("tvHojas"));
     tvHojas->setHeaderHidden(true);
     tvHojas->setRootIsDecorated(true);
-    tvHojas->setFixedWidth(150);
-    picHojasTitulo->setFixedWidth(150);
+    tvHojas->setFixedWidth(180);
+    picHojasTitulo->setFixedWidth(180);
     izquierda->addWidget(picHojasTitulo);
     izquierda->addWidget(tvHojas, 1);
 
@@ -207,6 +210,13 @@ frmOpciones2::frmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog
 
 frmOpciones2::~frmOpciones2() = default;
 
+void frmOpciones2::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ParentChange && !isVisible() && (windowFlags() & kMarco) != kMarco)
+        setWindowFlags(kMarco);
+}
+
 void frmOpciones2::AñadeNodoHoja(int nivel, const QString& texto, int hoja)
 {
     QTreeWidgetItem* nodo = nivel == 0 || !ultimoNodoNivel_[0] ? new QTreeWidgetItem(tvHojas)
@@ -293,6 +303,14 @@ void frmOpciones2::MuestraHoja(int n, bool enfocar)
             QApplication::restoreOverrideCursor();
         }
         picHojas->setCurrentWidget(hojas_[n]);
+        // Tab goes from the tree through the page shown, then to the buttons.
+        QList<QWidget*> orden{tvHojas};
+        for (QWidget* w : hojas_[n]->findChildren<QWidget*>())
+            if (w->focusPolicy() & Qt::TabFocus)
+                orden << w;
+        orden << cmdAcercaDe << cmdAceptar << cmdCancelar;
+        for (qsizetype i = 0; i + 1 < orden.size(); ++i)
+            QWidget::setTabOrder(orden[i], orden[i + 1]);
     }
     if (enfocar)
         EnfocaPrimerControl(hojas_[n]);

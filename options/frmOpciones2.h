@@ -71,6 +71,10 @@ public:
     // The node of a page (the first that names it), nullptr when none.
     QTreeWidgetItem* Nodo(int n) const;
 
+protected:
+    // Owned by the main window, it stays a dialog: no minimise or maximise box.
+    void changeEvent(QEvent* e) override;
+
 private:
     void AñadeNodoHoja(int nivel, const QString& texto, int hoja);
     HojaOpciones* CreaHoja(int n, const QString& nombre);

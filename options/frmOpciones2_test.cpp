@@ -158,6 +158,32 @@ TEST_F(DialogoOpciones, LasTeclasLlevanASuCampo)
     EXPECT_EQ(d.focusWidget()->objectName(), QStringLiteral("cmbCreProv"));
 }
 
+// Tab runs from the tree through the page shown to the buttons and back.
+TEST_F(DialogoOpciones, ElTabuladorRecorreArbolHojaYBotones)
+{
+    Carga(kIni);
+    frmOpciones2 d;
+    d.show();
+    for (int n : {8, 4, 1, 8}) {
+        d.tvHojas->setCurrentItem(d.Nodo(n));
+        QStringList recorrido;
+        QWidget* w = d.tvHojas;
+        for (int i = 0; i < 40; ++i) {
+            w = w->nextInFocusChain();
+            if (w == d.tvHojas)
+                break;
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+                recorrido << w->objectName();
+        }
+        ASSERT_GE(recorrido.size(), 3) << n;
+        EXPECT_EQ(recorrido.mid(recorrido.size() - 2), (QStringList{"cmdAceptar", "cmdCancelar"})) << n;
+        for (const QString& nombre : recorrido.mid(0, recorrido.size() - 2))
+            EXPECT_TRUE(d.Hoja(n)->findChild<QWidget*>(nombre)) << n << " " << nombre.toStdString();
+    }
+    auto* impresion = static_cast<HojaImpresion*>(d.Hoja(1));
+    EXPECT_EQ(impresion->txtMargenH0->nextInFocusChain(), impresion->txtMargenV0);
+}
+
 TEST_F(DialogoOpciones, LaHojaDeMenorIndiceSeAvisaPrimero)
 {
     Carga(kIni);
