@@ -3,6 +3,7 @@
 #include "options/DialogoOpcionesPrueba.h"
 #include "options/HojaGeneral.h"
 #include "options/HojasImpresion.h"
+#include "options/HojaOpciones.h"
 #include "options/HojasAula.h"
 #include "ui/TeclasAcceso.h"
 
@@ -122,6 +123,42 @@ TEST_F(DialogoOpciones, ElProgramaDeConfiguracion)
     EXPECT_TRUE(aula->txtImagenDefecto->text().isEmpty());
     ASSERT_TRUE(d.Aceptar());
     EXPECT_EQ(Clave(QStringLiteral("AULA"), QStringLiteral("ImagenDefecto")), QStringLiteral("1,2"));
+}
+
+// A page added later by its index takes its node's place, and follows the
+// same steps: loaded once, checked on OK in index order, applied.
+TEST_F(DialogoOpciones, UnaHojaRegistradaOcupaSuNodo)
+{
+    struct HojaAñadida : HojaOpciones {
+        using HojaOpciones::HojaOpciones;
+        void Carga() override { ++cargas; }
+        bool Valida() override { return valida || Rechaza(QStringLiteral("no"), nullptr); }
+        void Aplica() override { ++aplicadas; }
+        int cargas = 0, aplicadas = 0;
+        bool valida = false;
+    };
+    RegistraHojaOpciones(7, [](frmOpciones2& marco) { return new HojaAñadida(marco, 7); });
+    Carga(kIni);
+    {
+        frmOpciones2 d;
+        d.tvHojas->setCurrentItem(d.Nodo(7));
+        auto* h = dynamic_cast<HojaAñadida*>(d.Hoja(7));
+        ASSERT_TRUE(h);
+        d.MuestraHoja(8);
+        d.MuestraHoja(7);
+        EXPECT_EQ(h->cargas, 1);
+        d.MuestraHoja(8);
+        EXPECT_FALSE(d.Aceptar());
+        EXPECT_EQ(d.HojaActual(), 7);
+        EXPECT_EQ(avisos.pedidas.back().mensaje, QStringLiteral("no"));
+        h->valida = true;
+        EXPECT_TRUE(d.Aceptar());
+        EXPECT_EQ(h->aplicadas, 1);
+    }
+    RegistraHojaOpciones(7, {});
+    frmOpciones2 d;
+    d.MuestraHoja(7);
+    EXPECT_TRUE(d.Hoja(7)->findChild<QLabel*>(QStringLiteral("lblNoDisponible")));
 }
 
 // Every page with the frame's buttons, in both programs: no access key twice,
