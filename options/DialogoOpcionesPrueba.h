@@ -26,7 +26,8 @@ protected:
         QDir().mkpath(tmp_.Ruta(QStringLiteral("datos")));
         QDir().mkpath(tmp_.Ruta(QStringLiteral("programa")));
         FijaCarpetaPrograma(tmp_.Ruta(QStringLiteral("programa")));
-        EscribeProvincias("1,VI,Álava\r\n5,AV,Ávila\r\n8,B,Barcelona\r\n98,UE,<Unión Europea>\r\n99,EX,<Extranjero>\r\n");
+        EscribeProvincias(
+            "1,VI,Álava\r\n5,AV,Ávila\r\n8,B,Barcelona\r\n98,UE,<Unión Europea>\r\n99,EX,<Extranjero>\r\n");
         entorno_ = EntornoDialogoOpciones();
         EntornoOpciones& e = EntornoDialogoOpciones();
         e.NombreFormulario = [this](std::int32_t a, std::int32_t b) {

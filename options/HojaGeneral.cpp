@@ -29,12 +29,13 @@ QLineEdit* Caja(QWidget* padre, const char* nombre, const QString& texto)
     t->setFixedWidth(48);
     return t;
 }
-}
+} // namespace
 
 HojaGeneral::HojaGeneral(frmOpciones2& marco) : HojaOpciones(marco, 8)
 {
     auto* l = new QVBoxLayout(this);
-    chkStretchPictures = Casilla(this, "chkStretchPictures", QStringLiteral("&Estirar imágenes para cubrir la ventana entera"));
+    chkStretchPictures = Casilla(this, "chkStretchPictures",
+                                 QStringLiteral("&Estirar imágenes para cubrir la ventana entera"));
     chkImageResample = Casilla(this, "chkImageResample", QStringLiteral("&Suavizar al ampliar o reducir imágenes"));
     chkImageEditorAddQuotes = Casilla(this, "chkImageEditorAddQuotes",
                                       QStringLiteral("A&gregar comillas al nombre de archivo al editar imágenes"));
@@ -43,9 +44,11 @@ HojaGeneral::HojaGeneral(frmOpciones2& marco) : HojaOpciones(marco, 8)
     chkMuestraSubcategs = Casilla(this, "chkMuestraSubcategs",
                                   QStringLiteral("&Mostrar los elementos contenidos en las subcategorías"));
     // The login of the desktop session stands where Windows' did.
-    chkWindowsLogin = Casilla(this, "chkWindowsLogin", QStringLiteral("Inicio de sesión integrado con el &usuario del sistema"));
+    chkWindowsLogin = Casilla(this, "chkWindowsLogin",
+                              QStringLiteral("Inicio de sesión integrado con el &usuario del sistema"));
     chkMostrarNota = Casilla(this, "chkMostrarNota", QStringLiteral("M&ostrar la nota de los tests terminados"));
-    chkDudasEnRepaso = Casilla(this, "chkDudasEnRepaso", QStringLiteral("Incluir las preguntas dudosas en los tests de repaso"));
+    chkDudasEnRepaso = Casilla(this, "chkDudasEnRepaso",
+                               QStringLiteral("Incluir las preguntas dudosas en los tests de repaso"));
     chkActivarCursos = Casilla(this, "chkActivarCursos", QStringLiteral("Activar gestión de cursos"));
     for (QWidget* w : {static_cast<QWidget*>(chkStretchPictures), static_cast<QWidget*>(chkImageResample),
                        static_cast<QWidget*>(chkImageEditorAddQuotes), static_cast<QWidget*>(nota),

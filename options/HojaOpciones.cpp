@@ -14,7 +14,7 @@ std::map<int, CreadorHoja>& Registradas()
     static std::map<int, CreadorHoja> r;
     return r;
 }
-}
+} // namespace
 
 HojaOpciones::HojaOpciones(frmOpciones2& marco, int indice) : marco_(marco), indice_(indice)
 {

@@ -13,9 +13,9 @@ class HojaOpciones : public QWidget {
 public:
     HojaOpciones(frmOpciones2& marco, int indice);
 
-    virtual void Carga() {}
+    virtual void Carga() { }
     virtual bool Valida() { return true; }
-    virtual void Aplica() {}
+    virtual void Aplica() { }
 
     int Indice() const { return indice_; }
     frmOpciones2& Marco() const { return marco_; }

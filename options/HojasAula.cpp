@@ -24,7 +24,6 @@ QString LeeAula(const QString& clave)
     return IniFilePlus::ReadIniValue(kAula, clave);
 }
 
-// Writes the key unless its stored text already means the same.
 void EscribeAula(const QString& clave, const QString& valor)
 {
     IniFilePlus::WriteIniValue(kAula, clave, valor);
@@ -96,7 +95,8 @@ HojaAula::HojaAula(frmOpciones2& marco) : HojaOpciones(marco, 5)
     l->addWidget(fuentes);
 
     chkNoExpandirTestsEstads = new QCheckBox(
-        QStringLiteral("Impedir que los alumnos accedan al listado de preguntas\ndel test en la pantalla de estadísticas"),
+        QStringLiteral(
+            "Impedir que los alumnos accedan al listado de preguntas\ndel test en la pantalla de estadísticas"),
         this);
     chkNoExpandirTestsEstads->setObjectName(QStringLiteral("chkNoExpandirTestsEstads"));
     chkControlSesion = new QCheckBox(
@@ -129,10 +129,9 @@ void HojaAula::Carga()
         const qsizetype coma = imagen_.indexOf(u',');
         if (coma >= 0) {
             const EntornoOpciones& e = EntornoDialogoOpciones();
-            txtImagenDefecto->setText(e.DescripcionImagenPorCodigo
-                                          ? e.DescripcionImagenPorCodigo(EnteroDeCaja(imagen_.left(coma)),
-                                                                         EnteroDeCaja(imagen_.mid(coma + 1)))
-                                          : QString());
+            txtImagenDefecto->setText(e.DescripcionImagenPorCodigo ? e.DescripcionImagenPorCodigo(
+                                          EnteroDeCaja(imagen_.left(coma)), EnteroDeCaja(imagen_.mid(coma + 1)))
+                                                                   : QString());
         } else {
             txtImagenDefecto->setText(QStringLiteral("(ninguna)"));
         }

@@ -23,7 +23,7 @@ struct FilaCarpeta {
     const char* boton;
     const char16_t* titulo;
     const char16_t* instrucciones; // "" for a file
-    const char16_t* filtro;        // file patterns; "" for a folder
+    const char16_t* filtro; // file patterns; "" for a folder
 };
 
 const FilaCarpeta kFilas[] = {
@@ -31,8 +31,8 @@ const FilaCarpeta kFilas[] = {
      u"Seleccione la carpeta de imágenes.", u""},
     {u"Carpeta de &libros:", "txtBooksPath", "cmdSelBooksPath", u"Carpeta de libros",
      u"Seleccione la carpeta de libros.", u""},
-    {u"Carpeta de &vídeos:", "txtVidsPath", "cmdSelVidsPath", u"Carpeta de vídeos",
-     u"Seleccione la carpeta de vídeos.", u""},
+    {u"Carpeta de &vídeos:", "txtVidsPath", "cmdSelVidsPath", u"Carpeta de vídeos", u"Seleccione la carpeta de vídeos.",
+     u""},
     {u"Ruta de la &base de datos de Rondaxo (opcional):", "txtRondaxoBDFile", "cmdSelRondaxoBDFile",
      u"Seleccionar base de datos de Rondaxo", u"", u"*.mdb;*"},
     {u"Aplicación de &edición de imágenes:", "txtImageEditorPath", "cmdSelImageEditorPath",
@@ -114,11 +114,11 @@ HojaCreador::HojaCreador(frmOpciones2& marco) : HojaOpciones(marco, 4)
     txtCreFax = Caja(this, "txtCreFax", 20);
     txtCreWeb = Caja(this, "txtCreWeb", 40);
     txtCreEmail = Caja(this, "txtCreEmail", 60);
-    const std::pair<const char16_t*, QWidget*> filas[] = {
-        {u"&Nombre:", txtCreNombre}, {u"&Dirección:", txtCreDir},  {u"&Población:", txtCrePob},
-        {u"Cód. p&ostal:", txtCreCP}, {u"Pro&vincia:", cmbCreProv}, {u"Paí&s:", txtCrePais},
-        {u"&Teléfono:", txtCreTlf},   {u"&Fax*:", txtCreFax},       {u"Sitio &web*:", txtCreWeb},
-        {u"&E-mail*:", txtCreEmail}};
+    const std::pair<const char16_t*, QWidget*> filas[] = {{u"&Nombre:", txtCreNombre},  {u"&Dirección:", txtCreDir},
+                                                          {u"&Población:", txtCrePob},  {u"Cód. p&ostal:", txtCreCP},
+                                                          {u"Pro&vincia:", cmbCreProv}, {u"Paí&s:", txtCrePais},
+                                                          {u"&Teléfono:", txtCreTlf},   {u"&Fax*:", txtCreFax},
+                                                          {u"Sitio &web*:", txtCreWeb}, {u"&E-mail*:", txtCreEmail}};
     int fila = 0;
     for (const auto& [texto, control] : filas) {
         auto* etiqueta = new QLabel(QString::fromUtf16(texto), this);
@@ -170,7 +170,7 @@ void HojaCreador::Carga()
 
 bool HojaCreador::Valida()
 {
-    CamposCreador d{txtCreNombre->text(), txtCreDir->text(), txtCrePob->text(), txtCreCP->text(),
+    CamposCreador d{txtCreNombre->text(), txtCreDir->text(), txtCrePob->text(),         txtCreCP->text(),
                     txtCrePais->text(),   txtCreTlf->text(), cmbCreProv->currentIndex()};
     const FalloHoja f = ValidaCreador(d);
     txtCrePais->setText(d.pais);

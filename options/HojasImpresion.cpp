@@ -26,7 +26,7 @@ QLineEdit* CajaMargen(QWidget* padre, const char* nombre)
 }
 
 const char16_t* const kNombresMargenes[] = {u"izquierdo", u"superior", u"derecho", u"inferior"};
-}
+} // namespace
 
 HojaImpresion::HojaImpresion(frmOpciones2& marco) : HojaOpciones(marco, 1)
 {

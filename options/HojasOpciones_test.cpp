@@ -12,16 +12,16 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("[GENERAL]\nTestsMaxTiempoDef=40\n\n[CURSOS]\nCursoInicioMes=10\nCursoInicioDia=31\n"
-                                     "\n[PRINT]\nLeftMargin=720\n\n[CREADOR]\nNombre=Centro\nDir=C/ Mayor\nPob=Ávila\n"
-                                     "CP=5001\nProv=5\nPais=España\nTlf=920\n\n[AULA]\nOpciones=Preg2=1,Foo=2\n"
-                                     "MaxTiempo=150\nMaxTest=0\nTamFuentePregs=20\nTamFuenteResps=12\n"
-                                     "ControlSesion=1\nImagenDefecto=3,4\n");
+const QString kBase = QStringLiteral(
+    "[GENERAL]\nTestsMaxTiempoDef=40\n\n[CURSOS]\nCursoInicioMes=10\nCursoInicioDia=31\n"
+    "\n[PRINT]\nLeftMargin=720\n\n[CREADOR]\nNombre=Centro\nDir=C/ Mayor\nPob=Ávila\n"
+    "CP=5001\nProv=5\nPais=España\nTlf=920\n\n[AULA]\nOpciones=Preg2=1,Foo=2\n"
+    "MaxTiempo=150\nMaxTest=0\nTamFuentePregs=20\nTamFuenteResps=12\n"
+    "ControlSesion=1\nImagenDefecto=3,4\n");
 
 class HojasOpciones : public DialogoOpcionesPrueba {
 protected:
-    template <typename H>
-    H* Abre(frmOpciones2& d, int n)
+    template <typename H> H* Abre(frmOpciones2& d, int n)
     {
         d.MuestraHoja(n);
         return static_cast<H*>(d.Hoja(n));
@@ -116,7 +116,8 @@ TEST_F(HojasOpciones, ImpresionMargenesYPreguntasPorPagina)
     p->txtQuestionsPerPage->setText(QStringLiteral("6,12,15"));
     EXPECT_TRUE(p->Valida());
     ASSERT_EQ(avisos.pedidas.size(), 1u);
-    EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("Ha introducido un número de preguntas superior a 10")));
+    EXPECT_TRUE(
+        avisos.pedidas[0].mensaje.startsWith(QStringLiteral("Ha introducido un número de preguntas superior a 10")));
     avisos.pedidas.clear();
     avisos.Responde(RespuestaMsg::No);
     EXPECT_FALSE(p->Valida());
@@ -159,11 +160,12 @@ TEST_F(HojasOpciones, EncabezadosActuanEnElMomento)
     auto* h = Abre<HojaEncabezados>(d, 2);
     EXPECT_EQ(h->lblNombre[0]->text(), QStringLiteral(" Cabecera"));
     EXPECT_EQ(h->lblNombre[1]->text(), QStringLiteral(" (ninguno)")); // a template that is gone
-    EXPECT_EQ(Opciones().TestEnc2, (ParOpcion{1, 2}));                // keeps its value
+    EXPECT_EQ(Opciones().TestEnc2, (ParOpcion{1, 2})); // keeps its value
     // Clearing asks, No being the default.
     avisos.Responde(RespuestaMsg::No);
     h->Quita(0);
-    EXPECT_EQ(avisos.pedidas.back().mensaje, QStringLiteral("¿Desea eliminar el encabezado de la primera página del test?"));
+    EXPECT_EQ(avisos.pedidas.back().mensaje,
+              QStringLiteral("¿Desea eliminar el encabezado de la primera página del test?"));
     EXPECT_EQ(avisos.pedidas.back().estilo, 4 + 32 + 256);
     EXPECT_EQ(Opciones().TestEnc1, (ParOpcion{1, 1}));
     avisos.Responde(RespuestaMsg::Si);
@@ -227,7 +229,8 @@ TEST_F(HojasOpciones, CreadorProvinciaPaisYCodigoPostal)
     EXPECT_TRUE(c->txtCrePais->isEnabled());
     EXPECT_EQ(c->txtCrePais->text(), QStringLiteral("España"));
     EXPECT_FALSE(d.Aceptar());
-    EXPECT_TRUE(avisos.pedidas.back().mensaje.startsWith(QStringLiteral("Si selecciona <Unión Europea> o <Extranjero>")));
+    EXPECT_TRUE(
+        avisos.pedidas.back().mensaje.startsWith(QStringLiteral("Si selecciona <Unión Europea> o <Extranjero>")));
     c->txtCrePais->setText(QStringLiteral("Francia"));
     c->txtCreCP->setText(QStringLiteral("08001"));
     ASSERT_TRUE(d.Aceptar());

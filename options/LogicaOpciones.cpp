@@ -69,28 +69,24 @@ FalloNumero CompruebaNumero(const QString& texto, double minimo, double maximo)
 
 FalloHoja ValidaDefectosTests(const QString& tiempo, const QString& fallos)
 {
-    const QString rangoTiempo =
-        QStringLiteral("El tiempo máximo de realización del test por defecto debe ser un número de minutos entre 0 y 500.");
+    const QString rangoTiempo = QStringLiteral(
+        "El tiempo máximo de realización del test por defecto debe ser un número de minutos entre 0 y 500.");
     switch (CompruebaNumero(tiempo, 0, 500)) {
     case FalloNumero::Vacio:
         return {QStringLiteral("Debe indicar el tiempo máximo de realización del test por defecto. Puede rellenarlo "
                                "como 0, lo que indicará que los tests no tendrán límite de tiempo por defecto."),
                 0};
     case FalloNumero::NoNumerico:
-    case FalloNumero::FueraDeRango:
-        return {rangoTiempo, 0};
-    case FalloNumero::Ninguno:
-        break;
+    case FalloNumero::FueraDeRango: return {rangoTiempo, 0};
+    case FalloNumero::Ninguno: break;
     }
     switch (CompruebaNumero(fallos, 0, 999)) {
-    case FalloNumero::Vacio:
-        return {QStringLiteral("Debe indicar el número de fallos permitidos por defecto."), 1};
+    case FalloNumero::Vacio: return {QStringLiteral("Debe indicar el número de fallos permitidos por defecto."), 1};
     case FalloNumero::NoNumerico:
         return {QStringLiteral("El número de fallos permitidos por defecto introducido no es correcto."), 1};
     case FalloNumero::FueraDeRango:
         return {QStringLiteral("El número de fallos permitidos por defecto debe estar comprendido entre 0 y 999."), 1};
-    case FalloNumero::Ninguno:
-        break;
+    case FalloNumero::Ninguno: break;
     }
     return {};
 }
@@ -226,7 +222,8 @@ void OrdenaProvincias(std::vector<Provincia>& provincias)
 FalloHoja ValidaCreador(CamposCreador& d)
 {
     if (d.nombre.isEmpty())
-        return {QStringLiteral("Debe introducir el nombre del creador. Habitualmente será el mismo que el del Centro."), 0};
+        return {QStringLiteral("Debe introducir el nombre del creador. Habitualmente será el mismo que el del Centro."),
+                0};
     if (d.dir.isEmpty())
         return {QStringLiteral("Debe introducir la dirección del creador. Habitualmente será la misma que la del "
                                "Centro."),
@@ -242,7 +239,8 @@ FalloHoja ValidaCreador(CamposCreador& d)
     if (d.provincia >= 2) {
         d.pais = QStringLiteral("España");
     } else if (d.pais.isEmpty()) {
-        return {QStringLiteral("Debe introducir el país del creador. Habitualmente será el mismo que el del Centro."), 4};
+        return {QStringLiteral("Debe introducir el país del creador. Habitualmente será el mismo que el del Centro."),
+                4};
     } else if (d.pais.compare(QStringLiteral("españa"), Qt::CaseInsensitive) == 0) {
         return {QStringLiteral("Si selecciona <Unión Europea> o <Extranjero>, el país del creador debe ser diferente a "
                                "España. Si el país del creador es España, debe seleccionar la provincia."),

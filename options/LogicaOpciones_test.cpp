@@ -28,7 +28,8 @@ TEST(LogicaOpciones, NumerosDeCajaRedondeanAlPar)
     const struct {
         const char* texto;
         std::int32_t valor;
-    } casos[] = {{"2.5", 2}, {"3.5", 4}, {"08001", 8001}, {"40", 40}, {"", 0}, {"x", 0}, {"-1.5", -2}, {"1e99", 2147483647}};
+    } casos[] = {{"2.5", 2}, {"3.5", 4}, {"08001", 8001}, {"40", 40},
+                 {"", 0},    {"x", 0},   {"-1.5", -2},    {"1e99", 2147483647}};
     for (const auto& c : casos)
         EXPECT_EQ(EnteroDeCaja(QString::fromLatin1(c.texto)), c.valor) << c.texto;
 }
@@ -40,13 +41,11 @@ TEST(LogicaOpciones, LaListaDeDiasSigueAlMes)
         int dias;
         ListaDias despues;
     } casos[] = {
-        {{0, -1}, 31, {31, 0}},  // first filling
+        {{0, -1}, 31, {31, 0}}, // first filling
         {{31, 30}, 30, {30, 29}}, // 31 October, then November
         {{30, 29}, 28, {28, 27}}, // then February of a common year
         {{28, 27}, 31, {31, 27}}, // a day that exists stays
-        {{31, 9}, 28, {28, 9}},
-        {{31, -1}, 30, {30, 0}},
-        {{30, 5}, 30, {30, 5}},
+        {{31, 9}, 28, {28, 9}},   {{31, -1}, 30, {30, 0}}, {{30, 5}, 30, {30, 5}},
     };
     for (const auto& c : casos) {
         const ListaDias r = AjustaDias(c.antes, c.dias);
@@ -76,8 +75,8 @@ TEST(LogicaOpciones, DefectosDeLosTests)
         {"500", "999", {}, -1},
         {"40", "", QStringLiteral("Debe indicar el número de fallos permitidos por defecto."), 1},
         {"40", "x", QStringLiteral("El número de fallos permitidos por defecto introducido no es correcto."), 1},
-        {"40", "1000", QStringLiteral("El número de fallos permitidos por defecto debe estar comprendido entre 0 y 999."),
-         1},
+        {"40", "1000",
+         QStringLiteral("El número de fallos permitidos por defecto debe estar comprendido entre 0 y 999."), 1},
         {"", "1000", vacio, 0}, // the first box first
     };
     for (const auto& c : casos) {
@@ -113,8 +112,8 @@ TEST(LogicaOpciones, OpcionesDelAulaGuardanLoQueNoConoce)
         {"BarraPregs, Preg2", false, true, " Preg2,Preg2"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(ListaOpcionesAula(QString::fromLatin1(c.lista), {{QStringLiteral("BarraPregs"), c.barra},
-                                                                    {QStringLiteral("Preg2"), c.preg2}}),
+        EXPECT_EQ(ListaOpcionesAula(QString::fromLatin1(c.lista),
+                                    {{QStringLiteral("BarraPregs"), c.barra}, {QStringLiteral("Preg2"), c.preg2}}),
                   QString::fromLatin1(c.resultado))
             << c.lista << c.barra << c.preg2;
 }
@@ -128,8 +127,8 @@ TEST(LogicaOpciones, LimitesDelAula)
     const QString tests = QStringLiteral("El límite de tests debe ser un número entre 1 y 999.");
     const QString horas = QStringLiteral("El límite de horas debe ser un número entre 0 y 99.");
     const QString minutos = QStringLiteral("El límite de minutos debe ser un número entre 0 y 59.");
-    const QString cero =
-        QStringLiteral("El límite de tiempo debe ser mayor que 0. Especifique un límite de horas o minutos.");
+    const QString cero = QStringLiteral(
+        "El límite de tiempo debe ser mayor que 0. Especifique un límite de horas o minutos.");
     const struct {
         bool conTests;
         const char* t;
@@ -139,11 +138,11 @@ TEST(LogicaOpciones, LimitesDelAula)
         QString mensaje;
         int control;
     } casos[] = {
-        {true, "0", false, "0", "0", tests, 0},    {true, "1000", false, "", "", tests, 0},
-        {true, "", false, "", "", tests, 0},       {false, "0", false, "0", "0", {}, -1},
-        {true, "999", true, "0", "0", cero, 1},    {false, "", true, "100", "0", horas, 1},
-        {false, "", true, "1", "60", minutos, 2},  {false, "", true, "0", "x", minutos, 2},
-        {false, "", true, "0", "1", {}, -1},       {true, "3", true, "2", "30", {}, -1},
+        {true, "0", false, "0", "0", tests, 0},   {true, "1000", false, "", "", tests, 0},
+        {true, "", false, "", "", tests, 0},      {false, "0", false, "0", "0", {}, -1},
+        {true, "999", true, "0", "0", cero, 1},   {false, "", true, "100", "0", horas, 1},
+        {false, "", true, "1", "60", minutos, 2}, {false, "", true, "0", "x", minutos, 2},
+        {false, "", true, "0", "1", {}, -1},      {true, "3", true, "2", "30", {}, -1},
     };
     for (const auto& c : casos) {
         const FalloHoja f = ValidaLimites(c.conTests, QString::fromLatin1(c.t), c.conTiempo, QString::fromLatin1(c.h),
@@ -181,8 +180,13 @@ TEST(LogicaOpciones, ListaDeProvincias)
 
 TEST(LogicaOpciones, ReglasDelCreador)
 {
-    const CamposCreador completo{QStringLiteral("Centro"), QStringLiteral("C/ Mayor"), QStringLiteral("Ávila"),
-                                 QStringLiteral("05001"), QStringLiteral("Francia"), QStringLiteral("920"), 0};
+    const CamposCreador completo{QStringLiteral("Centro"),
+                                 QStringLiteral("C/ Mayor"),
+                                 QStringLiteral("Ávila"),
+                                 QStringLiteral("05001"),
+                                 QStringLiteral("Francia"),
+                                 QStringLiteral("920"),
+                                 0};
     CamposCreador d = completo;
     EXPECT_FALSE(ValidaCreador(d));
     EXPECT_EQ(d.pais, QStringLiteral("Francia"));

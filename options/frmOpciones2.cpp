@@ -1,10 +1,10 @@
 #include "options/frmOpciones2.h"
 
 #include "data/Consultas.h"
+#include "options/HojaGeneral.h"
 #include "options/HojaOpciones.h"
 #include "options/HojasAula.h"
 #include "options/HojasCarpetas.h"
-#include "options/HojaGeneral.h"
 #include "options/HojasImpresion.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
@@ -15,8 +15,8 @@
 #include "shell/frmAcercaDe.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,8 +29,7 @@
 namespace {
 // The answer of a query helper, or its empty value when the database cannot
 // give one (no database in the configuration program).
-template <typename F, typename T>
-T SinFallo(F f, T vacio)
+template <typename F, typename T> T SinFallo(F f, T vacio)
 {
     try {
         return f();
@@ -80,7 +79,8 @@ EntornoOpciones EntornoPorDefecto()
     return e;
 }
 
-constexpr Qt::WindowFlags kMarco = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kMarco = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                   | Qt::WindowCloseButtonHint;
 
 struct NodoHoja {
     int nivel;
@@ -90,10 +90,9 @@ struct NodoHoja {
 
 // The tree, in its order; the configuration program has no page-header page.
 constexpr NodoHoja kNodos[] = {
-    {0, u"General", 8},       {1, u"Herramientas", 9},  {0, u"Impresión", 1},
-    {1, u"Encabezados y pies", 2}, {0, u"Velmora Aula", 5}, {1, u"Límites", 6},
-    {1, u"Origen de datos", 13}, {0, u"Origen de datos", 11}, {0, u"Carpetas", 0},
-    {1, u"Actualizaciones", 12}, {0, u"Datos del creador", 4}, {0, u"Plug-ins", 7},
+    {0, u"General", 8},      {1, u"Herramientas", 9},     {0, u"Impresión", 1},         {1, u"Encabezados y pies", 2},
+    {0, u"Velmora Aula", 5}, {1, u"Límites", 6},          {1, u"Origen de datos", 13},  {0, u"Origen de datos", 11},
+    {0, u"Carpetas", 0},     {1, u"Actualizaciones", 12}, {0, u"Datos del creador", 4}, {0, u"Plug-ins", 7},
 };
 } // namespace
 
@@ -252,20 +251,13 @@ int frmOpciones2::VecesCargada(int n) const
 HojaOpciones* frmOpciones2::CreaHoja(int n, const QString& nombre)
 {
     switch (n) {
-    case 0:
-        return new HojaCarpetas(*this);
-    case 1:
-        return new HojaImpresion(*this);
-    case 2:
-        return new HojaEncabezados(*this);
-    case 4:
-        return new HojaCreador(*this);
-    case 5:
-        return new HojaAula(*this);
-    case 6:
-        return new HojaLimites(*this);
-    case 8:
-        return new HojaGeneral(*this);
+    case 0: return new HojaCarpetas(*this);
+    case 1: return new HojaImpresion(*this);
+    case 2: return new HojaEncabezados(*this);
+    case 4: return new HojaCreador(*this);
+    case 5: return new HojaAula(*this);
+    case 6: return new HojaLimites(*this);
+    case 8: return new HojaGeneral(*this);
     default:
         if (const CreadorHoja* crea = HojaRegistrada(n))
             if (HojaOpciones* h = (*crea)(*this))
@@ -344,6 +336,7 @@ bool frmOpciones2::Aceptar()
 
 void RegistraDialogoOpciones()
 {
-    RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmOpciones2"), ModoVentana::Propia,
-                                               [](frmMain&) -> QWidget* { return new frmOpciones2(ProgramaOpciones::Tutor); });
+    RegistroVentanas::Global().RegistraVentana(
+        QStringLiteral("frmOpciones2"), ModoVentana::Propia,
+        [](frmMain&) -> QWidget* { return new frmOpciones2(ProgramaOpciones::Tutor); });
 }

@@ -2,9 +2,9 @@
 
 #include "options/DialogoOpcionesPrueba.h"
 #include "options/HojaGeneral.h"
-#include "options/HojasImpresion.h"
 #include "options/HojaOpciones.h"
 #include "options/HojasAula.h"
+#include "options/HojasImpresion.h"
 #include "ui/TeclasAcceso.h"
 
 #include <QApplication>
@@ -20,41 +20,40 @@ namespace {
 
 // Values written as another program or a hand would write them: a save must
 // leave every one it did not change as it stands.
-const QString kIni = QStringLiteral(
-    "[GENERAL]\n"
-    "TestsMaxTiempoDef=40\n"
-    "TestsNumFallosDef=4\n"
-    "MuestraSubcategs=1\n"
-    "; una nota\n"
-    "[BD]\n"
-    "UseODBC=0\n"
-    "BDFile=BD.mdb\n"
-    "[DIRS]\n"
-    "ImagesPath=./Imagenes\n"
-    "TempPath=Temporal\n"
-    "BooksPath=Libros\n"
-    "VidsPath=Vídeos\n"
-    "[VIEW]\n"
-    "StretchPictures=0\n"
-    "MostrarNota=0\n"
-    "[PRINT]\n"
-    "LeftMargin=720.0\n"
-    "DotMatrix=1\n"
-    "QuestionsPerPage=6,6,7,7,7,7\n"
-    "TestEnc1=1,1\n"
-    "[CREADOR]\n"
-    "Nombre=Centro\n"
-    "CP=05001\n"
-    "Prov=5\n"
-    "[CURSOS]\n"
-    "ActivarCursos=0\n"
-    "CursoInicioMes=10\n"
-    "CursoInicioDia=31\n"
-    "[AULA]\n"
-    "MostrarNota=0\n"
-    "Opciones=Preg2=1,Foo=2\n"
-    "MaxTiempo=150\n"
-    "TamFuentePregs=20\n");
+const QString kIni = QStringLiteral("[GENERAL]\n"
+                                    "TestsMaxTiempoDef=40\n"
+                                    "TestsNumFallosDef=4\n"
+                                    "MuestraSubcategs=1\n"
+                                    "; una nota\n"
+                                    "[BD]\n"
+                                    "UseODBC=0\n"
+                                    "BDFile=BD.mdb\n"
+                                    "[DIRS]\n"
+                                    "ImagesPath=./Imagenes\n"
+                                    "TempPath=Temporal\n"
+                                    "BooksPath=Libros\n"
+                                    "VidsPath=Vídeos\n"
+                                    "[VIEW]\n"
+                                    "StretchPictures=0\n"
+                                    "MostrarNota=0\n"
+                                    "[PRINT]\n"
+                                    "LeftMargin=720.0\n"
+                                    "DotMatrix=1\n"
+                                    "QuestionsPerPage=6,6,7,7,7,7\n"
+                                    "TestEnc1=1,1\n"
+                                    "[CREADOR]\n"
+                                    "Nombre=Centro\n"
+                                    "CP=05001\n"
+                                    "Prov=5\n"
+                                    "[CURSOS]\n"
+                                    "ActivarCursos=0\n"
+                                    "CursoInicioMes=10\n"
+                                    "CursoInicioDia=31\n"
+                                    "[AULA]\n"
+                                    "MostrarNota=0\n"
+                                    "Opciones=Preg2=1,Foo=2\n"
+                                    "MaxTiempo=150\n"
+                                    "TamFuentePregs=20\n");
 
 using DialogoOpciones = DialogoOpcionesPrueba;
 
@@ -76,10 +75,9 @@ TEST_F(DialogoOpciones, AbreEnGeneralConSoloEsaHoja)
     EXPECT_EQ(d.tvHojas->currentItem()->text(0), QStringLiteral("General"));
     for (int n = 0; n < frmOpciones2::MaxHojas; ++n)
         EXPECT_EQ(d.HojaCargada(n), n == 8) << n;
-    EXPECT_EQ(TextosDelArbol(d),
-              (QStringList{"General", "  Herramientas", "Impresión", "  Encabezados y pies", "Velmora Aula",
-                           "  Límites", "  Origen de datos", "Origen de datos", "Carpetas", "  Actualizaciones",
-                           "Datos del creador", "Plug-ins"}));
+    EXPECT_EQ(TextosDelArbol(d), (QStringList{"General", "  Herramientas", "Impresión", "  Encabezados y pies",
+                                              "Velmora Aula", "  Límites", "  Origen de datos", "Origen de datos",
+                                              "Carpetas", "  Actualizaciones", "Datos del creador", "Plug-ins"}));
     EXPECT_FALSE(d.cmdAcercaDe->isVisibleTo(&d));
 
     // The page shown again is not loaded again, and keeps the user's edits.
@@ -172,8 +170,8 @@ TEST_F(DialogoOpciones, NingunaHojaRepiteUnaTecla)
         for (QTreeWidgetItemIterator it(d.tvHojas); *it; ++it) {
             d.tvHojas->setCurrentItem(*it);
             const QStringList conflictos = ConflictosTeclas(&d);
-            EXPECT_TRUE(conflictos.isEmpty()) << (*it)->text(0).toStdString() << ": "
-                                              << conflictos.join(u'\n').toStdString();
+            EXPECT_TRUE(conflictos.isEmpty())
+                << (*it)->text(0).toStdString() << ": " << conflictos.join(u'\n').toStdString();
         }
         EXPECT_TRUE(avisos.pedidas.empty());
     }

@@ -39,7 +39,7 @@ std::int16_t GuardaFusionando()
     cerrojo.setStaleLockTime(30000);
     if (!cerrojo.tryLock(10000))
         return cerrojo.error() == QLockFile::LockFailedError ? CodigoError::PermisoDenegado
-                                                              : CodigoError::ErrorAccesoRuta;
+                                                             : CodigoError::ErrorAccesoRuta;
     NucleoIni disco;
     const std::int16_t leido = disco.Carga(ruta, false);
     if (leido == CodigoError::ArchivoNoEncontrado) {

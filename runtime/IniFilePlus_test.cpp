@@ -471,7 +471,7 @@ TEST(IniFilePlus, SettingsAreTheUsersAloneAndAnUnreadableFileIsKept)
     ASSERT_EQ(IniFilePlus::LoadIniFile(t.Ruta("a.ini")), 0);
     IniFilePlus::WriteIniValue("BD", "Password", "secreto");
     ASSERT_EQ(IniFilePlus::SaveIniFile(), 0);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(QFile::encodeName(t.Ruta("a.ini")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     // A file someone replaced with what is not text is neither merged nor

@@ -37,7 +37,7 @@ public:
     bool Existe(const QString& seccion, const QString& clave) const;
     struct Clave {
         QString seccion; // upper case
-        QString clave;   // as written
+        QString clave; // as written
         QString valor;
     };
     // Every key line, in file order.

@@ -477,7 +477,7 @@ ValoresOpciones LeeValoresOpciones()
         o.CursoInicioDia = 1;
     return valores;
 }
-}
+} // namespace
 
 void LeeOpciones()
 {
