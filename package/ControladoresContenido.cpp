@@ -18,6 +18,14 @@ const QHash<QString, Paso>& Pasos()
         {QStringLiteral("ExportarCreadores"), &ExportarCreadores},
         {QStringLiteral("ImportarPreguntas"), &ImportarPreguntas},
         {QStringLiteral("ImportarCreadores"), &ImportarCreadores},
+        {QStringLiteral("ExportarTests"), &ExportarTests},
+        {QStringLiteral("ImportarTests"), &ImportarTests},
+        {QStringLiteral("ExportarImagenes"), &ExportarImagenes},
+        {QStringLiteral("ImportarImagenes"), &ImportarImagenes},
+        {QStringLiteral("ExportarVideos"), &ExportarVideos},
+        {QStringLiteral("ImportarVideos"), &ImportarVideos},
+        {QStringLiteral("ExportarTextos"), &ExportarTextos},
+        {QStringLiteral("ImportarTextos"), &ImportarTextos},
     };
     return pasos;
 }
