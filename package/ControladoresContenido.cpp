@@ -1,5 +1,7 @@
 #include "package/ControladoresContenido.h"
 
+#include "data/Contexto.h"
+#include "data/TransaccionBD.h"
 #include "package/ControladoresPaquete.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
@@ -34,6 +36,16 @@ void Ejecuta(cPackage& p, const QString& nombre)
 {
     if (const Paso paso = Pasos().value(nombre))
         paso(p);
+}
+
+// A step's items are written in one transaction, each under a savepoint
+// of its own: thousands of rows cost one commit, and a failed item is still
+// undone alone. A stop between two items keeps what was written.
+void EjecutaEnTransaccion(cPackage& p, const QString& nombre)
+{
+    TransaccionBD t(BD());
+    Ejecuta(p, nombre);
+    t.Confirma();
 }
 
 void FijaClaves(cPackage& p)
@@ -231,7 +243,7 @@ void ImportarPaquete(cPackage& p)
             p.DetenidaEn = paso;
             break;
         }
-        Ejecuta(p, paso);
+        EjecutaEnTransaccion(p, paso);
         if (p.Detener) {
             p.DetenidaEn = paso;
             break;

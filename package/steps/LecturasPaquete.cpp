@@ -7,6 +7,7 @@
 #include "data/cRecordset.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
+#include "package/steps/IdentidadesPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
@@ -66,18 +67,21 @@ void ImportarTextos(cPackage& p)
 {
     p.Operacion = QStringLiteral("ImportarTextos");
     std::unique_ptr<cRecordset> paq;
-    p.Atrapa([&] { paq = BDP(p).OpenRecordset(QStringLiteral("select * from Textos;")); });
-    if (!paq)
+    std::optional<IdentidadesTabla> textos;
+    p.Atrapa([&] {
+        paq = BDP(p).OpenRecordset(QStringLiteral("select * from Textos;"));
+        textos.emplace(QStringLiteral("Textos"));
+    });
+    if (!paq || !textos)
         return;
     const VersionPaquete v = p.ObtieneVersion();
     for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
         ImportaFila(p, TipoElem::Texto, [&] {
             const std::int32_t creador = Entero32(Valor(*paq, QStringLiteral("Creador")), QStringLiteral("Creador"));
             const std::int32_t cod = Entero32(Valor(*paq, QStringLiteral("Cod")), QStringLiteral("Cod"));
-            auto rs = BD().OpenRecordset(QStringLiteral("select * from Textos where Creador = ")
-                                         + QString::number(creador) + QStringLiteral(" and Cod = ")
-                                         + QString::number(cod) + u';');
+            auto rs = textos->Abre(creador, cod);
             const bool nuevo = rs->Eof();
+            std::int32_t indice = 0;
             if (!nuevo && !p.ConsultaReemplazo())
                 return Destino::Conservado;
             std::optional<std::int32_t> categoria;
@@ -103,7 +107,11 @@ void ImportarTextos(cPackage& p)
                 Pon(*rs, QStringLiteral("Desc"), desc);
                 Pon(*rs, QStringLiteral("Texto"), texto);
                 rs->Update();
+                if (nuevo)
+                    indice = IndiceFila(*rs);
             });
+            if (hecho && nuevo)
+                textos->Anota(creador, cod, indice);
             return !hecho ? Destino::Omitido : nuevo ? Destino::Añadido : Destino::Reemplazado;
         });
         p.AvanzaEstado();

@@ -7,6 +7,7 @@
 #include "data/cRecordset.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
+#include "package/steps/IdentidadesPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Colisiones.h"
 #include "runtime/ErrorEjecucion.h"
@@ -163,8 +164,12 @@ void ImportaMedio(cPackage& p, const Medio& m)
     p.Operacion = UMedio(m.importa);
     const QString tabla = UMedio(m.tabla);
     std::unique_ptr<cRecordset> paq;
-    p.Atrapa([&] { paq = BDP(p).OpenRecordset(QStringLiteral("select * from ") + tabla + u';'); });
-    if (!paq)
+    std::optional<IdentidadesTabla> filas;
+    p.Atrapa([&] {
+        paq = BDP(p).OpenRecordset(QStringLiteral("select * from ") + tabla + u';');
+        filas.emplace(tabla);
+    });
+    if (!paq || !filas)
         return;
     const VersionPaquete v = p.ObtieneVersion();
     for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
@@ -180,10 +185,9 @@ void ImportaMedio(cPackage& p, const Medio& m)
             // Whatever folders the package names, the file lands directly in the media folder.
             const QString nombre = NombreMedioSeguro(arch);
             const QString carpeta = CarpetaMedio(p, m);
-            auto rs = BD().OpenRecordset(QStringLiteral("select * from ") + tabla + QStringLiteral(" where Creador = ")
-                                         + QString::number(creador) + QStringLiteral(" and Cod = ")
-                                         + QString::number(cod) + u';');
+            auto rs = filas->Abre(creador, cod);
             const bool nuevo = rs->Eof();
+            std::int32_t indice = 0;
             if (!nuevo && !p.ConsultaReemplazo())
                 return Destino::Conservado;
             std::optional<std::int32_t> categoria;
@@ -211,9 +215,13 @@ void ImportaMedio(cPackage& p, const Medio& m)
                 Pon(*rs, QStringLiteral("Desc"), desc);
                 Pon(*rs, QStringLiteral("Arch"), NombreArchivo(destino));
                 rs->Update();
+                if (nuevo)
+                    indice = IndiceFila(*rs);
             });
             if (!hecho)
                 return Destino::Omitido;
+            if (nuevo)
+                filas->Anota(creador, cod, indice);
             // A copy that fails costs its line; the row stays, as it names the file.
             if (copiar)
                 p.Atrapa([&] { CopiaMedio(origen, destino, p.Entorno().limiteArchivoMedio); });

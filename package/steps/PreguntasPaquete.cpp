@@ -7,11 +7,13 @@
 #include "data/cRecordset.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
+#include "package/steps/IdentidadesPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
 
 #include <optional>
+#include <vector>
 
 namespace {
 const char* const kTextos[] = {"Preg", "Resp1", "Resp2", "Resp3", "Resp4", "Resp5", "Resp6"};
@@ -62,6 +64,14 @@ bool MascaraMultiple(std::int32_t mascara)
 QString L(const char* s)
 {
     return QString::fromLatin1(s);
+}
+
+// The main row a reference pair of the package row names, 0 when none.
+std::int32_t ReferenciaDe(cRecordset& paq, const Referencia& r, const IdentidadesTabla& tabla)
+{
+    const std::int32_t creador = Entero32(Valor(paq, L(r.creador)), L(r.creador));
+    const std::int32_t cod = Entero32(Valor(paq, L(r.cod)), L(r.cod));
+    return creador == 0 && cod == 0 ? 0 : tabla.Indice(creador, cod);
 }
 } // namespace
 
@@ -130,18 +140,24 @@ void ImportarPreguntas(cPackage& p)
 {
     p.Operacion = QStringLiteral("ImportarPreguntas");
     std::unique_ptr<cRecordset> paq;
-    p.Atrapa([&] { paq = BDP(p).OpenRecordset(QStringLiteral("select * from Preguntas;")); });
-    if (!paq)
+    std::optional<IdentidadesTabla> preguntas;
+    std::vector<IdentidadesTabla> referidas;
+    p.Atrapa([&] {
+        paq = BDP(p).OpenRecordset(QStringLiteral("select * from Preguntas;"));
+        preguntas.emplace(L("Preguntas"));
+        for (const Referencia& r : kReferencias)
+            referidas.emplace_back(L(r.tabla));
+    });
+    if (!paq || !preguntas || referidas.size() != std::size(kReferencias))
         return;
     const VersionPaquete v = p.ObtieneVersion();
     for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
         ImportaFila(p, TipoElem::Pregunta, [&] {
             const std::int32_t creador = Entero32(Valor(*paq, L("Creador")), L("Creador"));
             const std::int32_t cod = Entero32(Valor(*paq, L("Cod")), L("Cod"));
-            auto rs = BD().OpenRecordset(QStringLiteral("select * from Preguntas where Creador = ")
-                                         + QString::number(creador) + QStringLiteral(" and Cod = ")
-                                         + QString::number(cod) + u';');
+            auto rs = preguntas->Abre(creador, cod);
             const bool nueva = rs->Eof();
+            std::int32_t indice = 0;
             if (!nueva && !p.ConsultaReemplazo())
                 return Destino::Conservado;
             // A category that cannot be had costs its line; the row is saved without it.
@@ -177,11 +193,16 @@ void ImportarPreguntas(cPackage& p)
                         Pon(*rs, L(c), t);
                     }
                 }
-                for (const Referencia& r : kReferencias)
-                    Pon(*rs, L(r.columna),
-                        v.DesdeDe(r.desde) ? ImportaReferencia(*paq, L(r.creador), L(r.cod), L(r.tabla)) : 0);
+                for (size_t i = 0; i < std::size(kReferencias); ++i) {
+                    const Referencia& r = kReferencias[i];
+                    Pon(*rs, L(r.columna), v.DesdeDe(r.desde) ? ReferenciaDe(*paq, r, referidas[i]) : 0);
+                }
                 rs->Update();
+                if (nueva)
+                    indice = IndiceFila(*rs);
             });
+            if (hecho && nueva)
+                preguntas->Anota(creador, cod, indice);
             return !hecho ? Destino::Omitido : nueva ? Destino::Añadido : Destino::Reemplazado;
         });
         p.AvanzaEstado();

@@ -8,6 +8,7 @@
 #include "data/cRecordset.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
+#include "package/steps/IdentidadesPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/Generales.h"
@@ -87,7 +88,8 @@ void ExportaLista(cPackage& p, cRecordset& test, std::int32_t indice, cRecordset
 }
 
 // Puts the package's list in place of the test's whole list.
-void ImportaLista(cPackage& p, std::int32_t test, std::int32_t creador, std::int32_t cod)
+void ImportaLista(cPackage& p, std::int32_t test, std::int32_t creador, std::int32_t cod,
+                  const IdentidadesTabla& preguntas)
 {
     const VersionPaquete v = p.ObtieneVersion();
     BD().Execute(QStringLiteral("delete * from PregTest where Test = ") + QString::number(test) + u';');
@@ -99,7 +101,9 @@ void ImportaLista(cPackage& p, std::int32_t test, std::int32_t creador, std::int
         rs->AddNew();
         Pon(*rs, LT("Test"), test);
         Pon(*rs, LT("NumPreg"), Entero16(Valor(*paq, LT("NumPreg")), LT("NumPreg")));
-        Pon(*rs, LT("Preg"), ImportaReferencia(*paq, LT("PregCreador"), LT("PregCod"), LT("Preguntas")));
+        const std::int32_t pc = Entero32(Valor(*paq, LT("PregCreador")), LT("PregCreador"));
+        const std::int32_t pn = Entero32(Valor(*paq, LT("PregCod")), LT("PregCod"));
+        Pon(*rs, LT("Preg"), pc == 0 && pn == 0 ? 0 : preguntas.Indice(pc, pn));
         Pon(*rs, LT("Resp"), v.DesdeDe(21) ? Entero16(Valor(*paq, LT("Resp")), LT("Resp")) : std::int16_t(0));
         rs->Update();
     }
@@ -168,18 +172,22 @@ void ImportarTests(cPackage& p)
 {
     p.Operacion = QStringLiteral("ImportarTests");
     std::unique_ptr<cRecordset> paq;
-    p.Atrapa([&] { paq = BDP(p).OpenRecordset(QStringLiteral("select * from Tests;")); });
-    if (!paq)
+    std::optional<IdentidadesTabla> tests, preguntas;
+    p.Atrapa([&] {
+        paq = BDP(p).OpenRecordset(QStringLiteral("select * from Tests;"));
+        tests.emplace(LT("Tests"));
+        preguntas.emplace(LT("Preguntas"));
+    });
+    if (!paq || !tests || !preguntas)
         return;
     const VersionPaquete v = p.ObtieneVersion();
     for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
         ImportaFila(p, TipoElem::Test, [&] {
             const std::int32_t creador = Entero32(Valor(*paq, LT("Creador")), LT("Creador"));
             const std::int32_t cod = Entero32(Valor(*paq, LT("Cod")), LT("Cod"));
-            auto rs = BD().OpenRecordset(QStringLiteral("select * from Tests where Creador = ")
-                                         + QString::number(creador) + QStringLiteral(" and Cod = ")
-                                         + QString::number(cod) + u';');
+            auto rs = tests->Abre(creador, cod);
             const bool nuevo = rs->Eof();
+            std::int32_t t = 0;
             if (!nuevo && !p.ConsultaReemplazo())
                 return Destino::Conservado;
             std::optional<std::int32_t> categoria;
@@ -218,15 +226,16 @@ void ImportarTests(cPackage& p)
                     v.DesdeDe(22) && Entero32(Valor(*paq, LT("Supuesto")), LT("Supuesto")) != 0);
                 Pon(*rs, LT("Cuenta"), 0);
                 rs->Update();
-                // A test that cannot be found again by its pair gets no list:
-                // test 0 is nobody's.
-                const std::int32_t t = IndicePorCodigo(LT("Tests"), creador, cod);
+                // A test that cannot be found again gets no list: test 0 is nobody's.
+                t = nuevo ? IndiceFila(*rs) : tests->Indice(creador, cod);
                 if (t == 0)
                     LanzaError(CodigoError::SinRegistroActual,
                                TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Test)).arg(cod));
-                ImportaLista(p, t, creador, cod);
+                ImportaLista(p, t, creador, cod, *preguntas);
                 ActualizaMultiRespTest(t);
             });
+            if (hecho && nuevo)
+                tests->Anota(creador, cod, t);
             return !hecho ? Destino::Omitido : nuevo ? Destino::Añadido : Destino::Reemplazado;
         });
         p.AvanzaEstado();

@@ -1,0 +1,51 @@
+#include "package/steps/IdentidadesPaquete.h"
+
+#include "data/Contexto.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "runtime/Generales.h"
+
+namespace {
+quint64 Par(std::int32_t creador, std::int32_t cod)
+{
+    return quint64(quint32(creador)) << 32 | quint32(cod);
+}
+} // namespace
+
+IdentidadesTabla::IdentidadesTabla(QString tabla) : tabla_(std::move(tabla))
+{
+    auto rs = BD().OpenRecordset(QStringLiteral("select Index, Creador, Cod from ") + tabla_
+                                 + QStringLiteral(" order by Index;"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const quint64 par = Par(VarToLong(rs->Fields(1)->Value()), VarToLong(rs->Fields(2)->Value()));
+        if (!indices_.contains(par))
+            indices_.insert(par, VarToLong(rs->Fields(0)->Value()));
+    }
+    rs->CloseEx();
+}
+
+std::int32_t IdentidadesTabla::Indice(std::int32_t creador, std::int32_t cod) const
+{
+    return indices_.value(Par(creador, cod));
+}
+
+void IdentidadesTabla::Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice)
+{
+    if (indice != 0 && !indices_.contains(Par(creador, cod)))
+        indices_.insert(Par(creador, cod), indice);
+}
+
+std::unique_ptr<cRecordset> IdentidadesTabla::Abre(std::int32_t creador, std::int32_t cod) const
+{
+    const std::int32_t i = Indice(creador, cod);
+    return BD().OpenRecordset(QStringLiteral("select * from ") + tabla_
+                              + (i ? QStringLiteral(" where Index = ") + QString::number(i) + u';'
+                                   : QStringLiteral(" where 1 = 0;")));
+}
+
+std::int32_t IndiceFila(cRecordset& rs)
+{
+    rs.Bookmark(rs.LastModified());
+    return VarToLong(rs.Fields(QStringLiteral("Index"))->Value());
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The rows of a main table by identity pair (Creador, Cod), read once per
+// import step: the main tables keep no index on the pair, and a package
+// names thousands of pairs, each of which would otherwise cost a full scan.
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class cRecordset;
+
+class IdentidadesTabla {
+public:
+    explicit IdentidadesTabla(QString tabla);
+    // The Index of the pair's row (the first, should there be two), 0 when none.
+    std::int32_t Indice(std::int32_t creador, std::int32_t cod) const;
+    // A row this step has written whole.
+    void Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice);
+    // The row of the pair to edit, or an empty row set to add it to.
+    std::unique_ptr<cRecordset> Abre(std::int32_t creador, std::int32_t cod) const;
+    const QString& Tabla() const { return tabla_; }
+
+private:
+    QString tabla_;
+    QHash<quint64, std::int32_t> indices_;
+};
+
+// The Index of the row a row set has just added or stands on.
+std::int32_t IndiceFila(cRecordset& rs);
