@@ -69,7 +69,10 @@ void Exporta(cPackage& p)
             p.Operacion.clear();
             p.EscribeContadores();
         } else {
+            // The package database is a scratch file of ours: one commit per step.
+            TransaccionBD t(BDP(p));
             Ejecuta(p, paso);
+            t.Confirma();
         }
     }
     if (p.Detener)

@@ -49,3 +49,21 @@ std::int32_t IndiceFila(cRecordset& rs)
     rs.Bookmark(rs.LastModified());
     return VarToLong(rs.Fields(QStringLiteral("Index"))->Value());
 }
+
+ParesTabla::ParesTabla(const QString& tabla)
+{
+    auto rs = BD().OpenRecordset(QStringLiteral("select Index, Creador, Cod from ") + tabla + u';');
+    for (; !rs->Eof(); rs->MoveNext())
+        pares_.insert(VarToLong(rs->Fields(0)->Value()),
+                      {VarToLong(rs->Fields(1)->Value()), VarToLong(rs->Fields(2)->Value())});
+    rs->CloseEx();
+}
+
+bool ParesTabla::Par(std::int32_t indice, std::int32_t& creador, std::int32_t& cod) const
+{
+    const auto i = pares_.constFind(indice);
+    const bool hay = i != pares_.cend();
+    creador = hay ? i->first : 0;
+    cod = hay ? i->second : 0;
+    return hay;
+}

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class cRecordset;
 
@@ -23,6 +24,18 @@ public:
 private:
     QString tabla_;
     QHash<quint64, std::int32_t> indices_;
+};
+
+// The identity pair of every row of a main table by Index, read once per
+// export step.
+class ParesTabla {
+public:
+    explicit ParesTabla(const QString& tabla);
+    // False, with (0, 0), for an Index that has no row.
+    bool Par(std::int32_t indice, std::int32_t& creador, std::int32_t& cod) const;
+
+private:
+    QHash<std::int32_t, std::pair<std::int32_t, std::int32_t>> pares_;
 };
 
 // The Index of the row a row set has just added or stands on.

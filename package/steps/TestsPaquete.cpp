@@ -60,7 +60,7 @@ void ActualizaMultiRespTest(std::int32_t test)
     rs->Update();
 }
 
-void ExportaLista(cPackage& p, cRecordset& test, std::int32_t indice, cRecordset& lista)
+void ExportaLista(cPackage& p, cRecordset& test, std::int32_t indice, cRecordset& lista, const ParesTabla& preguntas)
 {
     const VersionPaquete v = p.ObtieneVersion();
     const std::int32_t creador = VarToLong(Valor(test, LT("Creador")));
@@ -73,8 +73,10 @@ void ExportaLista(cPackage& p, cRecordset& test, std::int32_t indice, cRecordset
             Pon(lista, LT("TestCreador"), creador);
             Pon(lista, LT("TestCod"), cod);
             Pon(lista, LT("NumPreg"), VarToLong(Valor(*rs, LT("NumPreg"))));
-            ExportaReferencia(VarToLong(Valor(*rs, LT("Preg"))), lista, LT("PregCreador"), LT("PregCod"),
-                              LT("Preguntas"));
+            std::int32_t pc = 0, pn = 0;
+            preguntas.Par(VarToLong(Valor(*rs, LT("Preg"))), pc, pn);
+            Pon(lista, LT("PregCreador"), pc);
+            Pon(lista, LT("PregCod"), pn);
             if (v.DesdeDe(21))
                 Pon(lista, LT("Resp"), VarToLong(Valor(*rs, LT("Resp"))));
             lista.Update();
@@ -116,11 +118,13 @@ void ExportarTests(cPackage& p)
 {
     p.Operacion = QStringLiteral("ExportarTests");
     std::unique_ptr<cRecordset> paq, lista;
+    std::optional<ParesTabla> preguntas;
     p.Atrapa([&] {
         paq = BDP(p).OpenRecordset(QStringLiteral("select * from Tests where 1 = 0;"));
         lista = BDP(p).OpenRecordset(QStringLiteral("select * from PregTest where 1 = 0;"));
+        preguntas.emplace(LT("Preguntas"));
     });
-    if (!paq || !lista)
+    if (!paq || !lista || !preguntas)
         return;
     const VersionPaquete v = p.ObtieneVersion();
     for (const ElementoPaquete e : std::vector<ElementoPaquete>(p.Elementos())) {
@@ -160,7 +164,7 @@ void ExportarTests(cPackage& p)
                 paq->CancelUpdate();
                 throw;
             }
-            ExportaLista(p, *rs, e.clave, *lista);
+            ExportaLista(p, *rs, e.clave, *lista, *preguntas);
         });
         p.AvanzaEstado();
     }
