@@ -4,7 +4,11 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
+#include "package/cPackage.h"
 #include "runtime/Generales.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 quint64 Par(std::int32_t creador, std::int32_t cod)
@@ -39,9 +43,9 @@ void IdentidadesTabla::Anota(std::int32_t creador, std::int32_t cod, std::int32_
 std::unique_ptr<cRecordset> IdentidadesTabla::Abre(std::int32_t creador, std::int32_t cod) const
 {
     const std::int32_t i = Indice(creador, cod);
-    return BD().OpenRecordset(QStringLiteral("select * from ") + tabla_
-                              + (i ? QStringLiteral(" where Index = ") + QString::number(i) + u';'
-                                   : QStringLiteral(" where 1 = 0;")));
+    return BD().OpenRecordset(
+        QStringLiteral("select * from ") + tabla_
+        + (i ? QStringLiteral(" where Index = ") + QString::number(i) + u';' : QStringLiteral(" where 1 = 0;")));
 }
 
 std::int32_t IndiceFila(cRecordset& rs)
@@ -66,4 +70,41 @@ bool ParesTabla::Par(std::int32_t indice, std::int32_t& creador, std::int32_t& c
     creador = hay ? i->first : 0;
     cod = hay ? i->second : 0;
     return hay;
+}
+
+void RecorreElementos(cPackage& p, std::int32_t tipo, const QString& tabla,
+                      const std::function<void(std::int32_t clave, cRecordset* fila)>& cada)
+{
+    std::vector<std::int32_t> claves;
+    for (const ElementoPaquete& e : p.Elementos())
+        if (e.tipo == tipo)
+            claves.push_back(e.clave);
+    constexpr size_t kLote = 200;
+    for (size_t i = 0; i < claves.size() && !p.Detener; i += kLote) {
+        const size_t fin = std::min(claves.size(), i + kLote);
+        std::unique_ptr<cRecordset> rs;
+        QHash<std::int32_t, int> posiciones;
+        p.Atrapa([&] {
+            QString lista;
+            for (size_t k = i; k < fin; ++k)
+                lista += (k > i ? QStringLiteral(", ") : QString()) + QString::number(claves[k]);
+            auto r = BD().OpenRecordset(QStringLiteral("select * from ") + tabla + QStringLiteral(" where Index in (")
+                                        + lista + QStringLiteral(");"));
+            for (int n = 0; !r->Eof(); r->MoveNext(), ++n)
+                posiciones.insert(VarToLong(r->Fields(QStringLiteral("Index"))->Value()), n);
+            rs = std::move(r);
+        });
+        for (size_t k = i; k < fin && !p.Detener; ++k) {
+            // A batch that could not be read has its line already.
+            if (rs)
+                p.Atrapa([&] {
+                    const auto pos = posiciones.constFind(claves[k]);
+                    if (pos == posiciones.cend())
+                        return cada(claves[k], nullptr);
+                    rs->AbsolutePosition(*pos);
+                    cada(claves[k], rs.get());
+                });
+            p.AvanzaEstado();
+        }
+    }
 }

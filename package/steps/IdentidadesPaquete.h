@@ -5,9 +5,11 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
+class cPackage;
 class cRecordset;
 
 class IdentidadesTabla {
@@ -40,3 +42,11 @@ private:
 
 // The Index of the row a row set has just added or stands on.
 std::int32_t IndiceFila(cRecordset& rs);
+
+// Runs cada for every element of the kind, in list order, with the row set
+// on its main row, or with none when the row is gone; each under the error
+// trap, the progress advanced after it, until the status window's cancel.
+// The rows are read in batches by Index: one query per element costs more
+// than the element's own work.
+void RecorreElementos(cPackage& p, std::int32_t tipo, const QString& tabla,
+                      const std::function<void(std::int32_t clave, cRecordset* fila)>& cada);

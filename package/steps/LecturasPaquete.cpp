@@ -23,43 +23,34 @@ void ExportarTextos(cPackage& p)
         return;
     const VersionPaquete v = p.ObtieneVersion();
     const bool oculta = v.DesdeDe(24) && (p.Opciones() & OpcionPaq::CifraTextos);
-    for (const ElementoPaquete e : std::vector<ElementoPaquete>(p.Elementos())) {
-        if (p.Detener)
-            break;
-        if (e.tipo != TipoElem::Texto)
-            continue;
-        p.Atrapa([&] {
-            auto rs = BD().OpenRecordset(QStringLiteral("select * from Textos where Index = ")
-                                         + QString::number(e.clave) + u';');
-            if (rs->Eof()) {
-                p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Texto)).arg(e.clave));
-                return;
+    RecorreElementos(p, TipoElem::Texto, QStringLiteral("Textos"), [&](std::int32_t clave, cRecordset* fila) {
+        if (!fila) {
+            p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Texto)).arg(clave));
+            return;
+        }
+        try {
+            paq->AddNew();
+            const std::int32_t cod = VarToLong(Valor(*fila, QStringLiteral("Cod")));
+            const std::int32_t creador = VarToLong(Valor(*fila, QStringLiteral("Creador")));
+            Pon(*paq, QStringLiteral("Cod"), cod);
+            Pon(*paq, QStringLiteral("Creador"), creador);
+            ExportaCategoria(p, *fila, *paq, QStringLiteral("Textos"));
+            QString desc = VarToStr(Valor(*fila, QStringLiteral("Desc")));
+            QString texto = VarToStr(Valor(*fila, QStringLiteral("Texto")));
+            if (!v.Es(10)) {
+                if (oculta && !texto.isEmpty())
+                    texto = Empaqueta7(texto, creador, cod);
+                desc = Cifra(desc, p.TextoClave);
+                texto = Cifra(texto, p.TextoClave);
             }
-            try {
-                paq->AddNew();
-                const std::int32_t cod = VarToLong(Valor(*rs, QStringLiteral("Cod")));
-                const std::int32_t creador = VarToLong(Valor(*rs, QStringLiteral("Creador")));
-                Pon(*paq, QStringLiteral("Cod"), cod);
-                Pon(*paq, QStringLiteral("Creador"), creador);
-                ExportaCategoria(p, *rs, *paq, QStringLiteral("Textos"));
-                QString desc = VarToStr(Valor(*rs, QStringLiteral("Desc")));
-                QString texto = VarToStr(Valor(*rs, QStringLiteral("Texto")));
-                if (!v.Es(10)) {
-                    if (oculta && !texto.isEmpty())
-                        texto = Empaqueta7(texto, creador, cod);
-                    desc = Cifra(desc, p.TextoClave);
-                    texto = Cifra(texto, p.TextoClave);
-                }
-                Pon(*paq, QStringLiteral("Desc"), desc);
-                Pon(*paq, QStringLiteral("Texto"), texto);
-                paq->Update();
-            } catch (...) {
-                paq->CancelUpdate();
-                throw;
-            }
-        });
-        p.AvanzaEstado();
-    }
+            Pon(*paq, QStringLiteral("Desc"), desc);
+            Pon(*paq, QStringLiteral("Texto"), texto);
+            paq->Update();
+        } catch (...) {
+            paq->CancelUpdate();
+            throw;
+        }
+    });
     paq->CloseEx();
 }
 

@@ -33,12 +33,22 @@ struct Medio {
     const char* nombreCarpeta;
 };
 
-const Medio kImagenes{TipoElem::Imagen,   "Imagenes",       "Imágenes",
-                      "ExportarImagenes", "ImportarImagenes", TextoPaq::Imagen,
-                      &EntornoPaquete::carpetaImagenes, "imágenes"};
-const Medio kVideos{TipoElem::Video,   "Videos",         "Vídeos",
-                    "ExportarVideos",  "ImportarVideos", TextoPaq::Video,
-                    &EntornoPaquete::carpetaVideos, "vídeos"};
+const Medio kImagenes{TipoElem::Imagen,
+                      "Imagenes",
+                      "Imágenes",
+                      "ExportarImagenes",
+                      "ImportarImagenes",
+                      TextoPaq::Imagen,
+                      &EntornoPaquete::carpetaImagenes,
+                      "imágenes"};
+const Medio kVideos{TipoElem::Video,
+                    "Videos",
+                    "Vídeos",
+                    "ExportarVideos",
+                    "ImportarVideos",
+                    TextoPaq::Video,
+                    &EntornoPaquete::carpetaVideos,
+                    "vídeos"};
 
 QString UMedio(const char* s)
 {
@@ -60,7 +70,8 @@ QString NombreMedioSeguro(const QString& arch)
 {
     const QString n = NombreArchivo(RutaNativa(arch)).trimmed();
     if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String("..") || n.contains(QChar(0)))
-        LanzaError(CodigoError::LlamadaNoValida, QStringLiteral("Nombre de archivo no válido: '%1'").arg(arch.left(80)));
+        LanzaError(CodigoError::LlamadaNoValida,
+                   QStringLiteral("Nombre de archivo no válido: '%1'").arg(arch.left(80)));
     return n;
 }
 
@@ -101,61 +112,54 @@ void ExportaMedio(cPackage& p, const Medio& m)
     p.Operacion = UMedio(m.exporta);
     const QString tabla = UMedio(m.tabla);
     std::unique_ptr<cRecordset> paq;
-    p.Atrapa([&] { paq = BDP(p).OpenRecordset(QStringLiteral("select * from ") + tabla + QStringLiteral(" where 1 = 0;")); });
+    p.Atrapa([&] {
+        paq = BDP(p).OpenRecordset(QStringLiteral("select * from ") + tabla + QStringLiteral(" where 1 = 0;"));
+    });
     if (!paq)
         return;
     const VersionPaquete v = p.ObtieneVersion();
-    for (const ElementoPaquete e : std::vector<ElementoPaquete>(p.Elementos())) {
-        if (p.Detener)
-            break;
-        if (e.tipo != m.tipo)
-            continue;
+    RecorreElementos(p, m.tipo, tabla, [&](std::int32_t clave, cRecordset* fila) {
+        if (!fila) {
+            p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(m.texto)).arg(clave));
+            return;
+        }
+        const QString arch = VarToStr(Valor(*fila, QStringLiteral("Arch")));
+        // The row travels even when its file cannot: it then names a file
+        // the package lacks, after one error line.
+        QString archivo;
         p.Atrapa([&] {
-            auto rs = BD().OpenRecordset(QStringLiteral("select * from ") + tabla + QStringLiteral(" where Index = ")
-                                         + QString::number(e.clave) + u';');
-            if (rs->Eof()) {
-                p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(m.texto)).arg(e.clave));
-                return;
-            }
-            const QString arch = VarToStr(Valor(*rs, QStringLiteral("Arch")));
-            // The row travels even when its file cannot: it then names a file
-            // the package lacks, after one error line.
-            QString archivo;
-            p.Atrapa([&] {
-                p.ElementoActual = arch;
-                archivo = NombreMedioSeguro(arch);
-                QString destino = UneRuta(p.CarpetaTrabajo(), archivo);
-                // A stored name that leads out of the media folder is not read.
-                const QString origen = RutaDentroDe(CarpetaMedio(p, m), arch);
-                if (origen.isEmpty())
-                    LanzaError(CodigoError::RutaNoEncontrada, {}, QStringLiteral("CopiaMedio"));
-                bool copiar = false;
-                ResuelveColisionArchivo(origen, destino, copiar);
-                archivo = NombreArchivo(destino);
-                if (copiar)
-                    CopiaMedio(origen, destino, p.Entorno().limiteArchivoMedio);
-            });
-            p.ElementoActual.clear();
-            try {
-                paq->AddNew();
-                Pon(*paq, QStringLiteral("Cod"), VarToLong(Valor(*rs, QStringLiteral("Cod"))));
-                Pon(*paq, QStringLiteral("Creador"), VarToLong(Valor(*rs, QStringLiteral("Creador"))));
-                ExportaCategoria(p, *rs, *paq, UMedio(m.raiz));
-                QString desc = VarToStr(Valor(*rs, QStringLiteral("Desc")));
-                if (!v.Es(10)) {
-                    desc = Cifra(desc, p.TextoClave);
-                    archivo = Cifra(archivo, p.TextoClave);
-                }
-                Pon(*paq, QStringLiteral("Desc"), desc);
-                Pon(*paq, QStringLiteral("Arch"), archivo);
-                paq->Update();
-            } catch (...) {
-                paq->CancelUpdate();
-                throw;
-            }
+            p.ElementoActual = arch;
+            archivo = NombreMedioSeguro(arch);
+            QString destino = UneRuta(p.CarpetaTrabajo(), archivo);
+            // A stored name that leads out of the media folder is not read.
+            const QString origen = RutaDentroDe(CarpetaMedio(p, m), arch);
+            if (origen.isEmpty())
+                LanzaError(CodigoError::RutaNoEncontrada, {}, QStringLiteral("CopiaMedio"));
+            bool copiar = false;
+            ResuelveColisionArchivo(origen, destino, copiar);
+            archivo = NombreArchivo(destino);
+            if (copiar)
+                CopiaMedio(origen, destino, p.Entorno().limiteArchivoMedio);
         });
-        p.AvanzaEstado();
-    }
+        p.ElementoActual.clear();
+        try {
+            paq->AddNew();
+            Pon(*paq, QStringLiteral("Cod"), VarToLong(Valor(*fila, QStringLiteral("Cod"))));
+            Pon(*paq, QStringLiteral("Creador"), VarToLong(Valor(*fila, QStringLiteral("Creador"))));
+            ExportaCategoria(p, *fila, *paq, UMedio(m.raiz));
+            QString desc = VarToStr(Valor(*fila, QStringLiteral("Desc")));
+            if (!v.Es(10)) {
+                desc = Cifra(desc, p.TextoClave);
+                archivo = Cifra(archivo, p.TextoClave);
+            }
+            Pon(*paq, QStringLiteral("Desc"), desc);
+            Pon(*paq, QStringLiteral("Arch"), archivo);
+            paq->Update();
+        } catch (...) {
+            paq->CancelUpdate();
+            throw;
+        }
+    });
     paq->CloseEx();
 }
 

@@ -83,56 +83,46 @@ void ExportarPreguntas(cPackage& p)
     if (!paq)
         return;
     const VersionPaquete v = p.ObtieneVersion();
-    for (const ElementoPaquete e : std::vector<ElementoPaquete>(p.Elementos())) {
-        if (p.Detener)
-            break;
-        if (e.tipo != TipoElem::Pregunta)
-            continue;
-        p.Atrapa([&] {
-            auto rs = BD().OpenRecordset(QStringLiteral("select * from Preguntas where Index = ")
-                                         + QString::number(e.clave) + u';');
-            if (rs->Eof()) {
-                // Never written under the identity of another row.
-                p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Pregunta)).arg(e.clave));
-                return;
-            }
-            try {
-                paq->AddNew();
-                Pon(*paq, L("Cod"), VarToLong(Valor(*rs, L("Cod"))));
-                Pon(*paq, L("Creador"), VarToLong(Valor(*rs, L("Creador"))));
-                ExportaCategoria(p, *rs, *paq, QStringLiteral("Preguntas"));
-                Pon(*paq, L("Nivel"), VarToLong(Valor(*rs, L("Nivel"))));
-                Pon(*paq, L("NumResp"), VarToLong(Valor(*rs, L("NumResp"))));
-                const std::int32_t mascara = VarToLong(Valor(*rs, L("Correcta")));
-                if (v.Es(10)) {
-                    Pon(*paq, L("Correcta"), mascara);
-                    for (const char* c : kTextos)
-                        Pon(*paq, L(c), VarToStr(Valor(*rs, L(c))));
-                } else {
-                    const std::int16_t valor = v.DesdeDe(24) ? std::int16_t(mascara) : NumeroDeBitMascara(mascara);
-                    Pon(*paq, L("Correcta"), CifraNumero(valor, p.NumeroClave));
-                    const bool empaqueta = v.DesdeDe(24) && (p.Opciones() & OpcionPaq::CifraPreguntas);
-                    const std::int32_t creador = VarToLong(Valor(*rs, L("Creador")));
-                    const std::int32_t cod = VarToLong(Valor(*rs, L("Cod")));
-                    for (const char* c : kTextos) {
-                        QString t = VarToStr(Valor(*rs, L(c)));
-                        if (empaqueta && !t.isEmpty())
-                            t = Empaqueta7(t, creador, cod);
-                        Pon(*paq, L(c), Cifra(t, p.TextoClave));
-                    }
+    RecorreElementos(p, TipoElem::Pregunta, QStringLiteral("Preguntas"), [&](std::int32_t clave, cRecordset* fila) {
+        if (!fila) {
+            // Never written under the identity of another row.
+            p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Pregunta)).arg(clave));
+            return;
+        }
+        try {
+            paq->AddNew();
+            Pon(*paq, L("Cod"), VarToLong(Valor(*fila, L("Cod"))));
+            Pon(*paq, L("Creador"), VarToLong(Valor(*fila, L("Creador"))));
+            ExportaCategoria(p, *fila, *paq, QStringLiteral("Preguntas"));
+            Pon(*paq, L("Nivel"), VarToLong(Valor(*fila, L("Nivel"))));
+            Pon(*paq, L("NumResp"), VarToLong(Valor(*fila, L("NumResp"))));
+            const std::int32_t mascara = VarToLong(Valor(*fila, L("Correcta")));
+            if (v.Es(10)) {
+                Pon(*paq, L("Correcta"), mascara);
+                for (const char* c : kTextos)
+                    Pon(*paq, L(c), VarToStr(Valor(*fila, L(c))));
+            } else {
+                const std::int16_t valor = v.DesdeDe(24) ? std::int16_t(mascara) : NumeroDeBitMascara(mascara);
+                Pon(*paq, L("Correcta"), CifraNumero(valor, p.NumeroClave));
+                const bool empaqueta = v.DesdeDe(24) && (p.Opciones() & OpcionPaq::CifraPreguntas);
+                const std::int32_t creador = VarToLong(Valor(*fila, L("Creador")));
+                const std::int32_t cod = VarToLong(Valor(*fila, L("Cod")));
+                for (const char* c : kTextos) {
+                    QString t = VarToStr(Valor(*fila, L(c)));
+                    if (empaqueta && !t.isEmpty())
+                        t = Empaqueta7(t, creador, cod);
+                    Pon(*paq, L(c), Cifra(t, p.TextoClave));
                 }
-                for (const Referencia& r : kReferencias)
-                    if (v.DesdeDe(r.desde))
-                        ExportaReferencia(VarToLong(Valor(*rs, L(r.columna))), *paq, L(r.creador), L(r.cod),
-                                          L(r.tabla));
-                paq->Update();
-            } catch (...) {
-                paq->CancelUpdate();
-                throw;
             }
-        });
-        p.AvanzaEstado();
-    }
+            for (const Referencia& r : kReferencias)
+                if (v.DesdeDe(r.desde))
+                    ExportaReferencia(VarToLong(Valor(*fila, L(r.columna))), *paq, L(r.creador), L(r.cod), L(r.tabla));
+            paq->Update();
+        } catch (...) {
+            paq->CancelUpdate();
+            throw;
+        }
+    });
     paq->CloseEx();
 }
 

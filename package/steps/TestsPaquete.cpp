@@ -127,47 +127,38 @@ void ExportarTests(cPackage& p)
     if (!paq || !lista || !preguntas)
         return;
     const VersionPaquete v = p.ObtieneVersion();
-    for (const ElementoPaquete e : std::vector<ElementoPaquete>(p.Elementos())) {
-        if (p.Detener)
-            break;
-        if (e.tipo != TipoElem::Test)
-            continue;
-        p.Atrapa([&] {
-            auto rs = BD().OpenRecordset(QStringLiteral("select * from Tests where Index = ")
-                                         + QString::number(e.clave) + u';');
-            if (rs->Eof()) {
-                p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Test)).arg(e.clave));
-                return;
+    RecorreElementos(p, TipoElem::Test, QStringLiteral("Tests"), [&](std::int32_t clave, cRecordset* fila) {
+        if (!fila) {
+            p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Test)).arg(clave));
+            return;
+        }
+        try {
+            paq->AddNew();
+            Pon(*paq, LT("Cod"), VarToLong(Valor(*fila, LT("Cod"))));
+            Pon(*paq, LT("Creador"), VarToLong(Valor(*fila, LT("Creador"))));
+            ExportaCategoria(p, *fila, *paq, LT("Tests"));
+            Pon(*paq, LT("Nivel"), VarToLong(Valor(*fila, LT("Nivel"))));
+            const QString titulo = VarToStr(Valor(*fila, LT("Titulo")));
+            Pon(*paq, LT("Titulo"), v.Es(10) ? titulo : Cifra(titulo, p.TextoClave));
+            Pon(*paq, LT("Fecha"), Valor(*fila, LT("Fecha")));
+            Pon(*paq, LT("Autor"), VarToStr(Valor(*fila, LT("Autor"))));
+            Pon(*paq, LT("MaxFallos"), VarToLong(Valor(*fila, LT("MaxFallos"))));
+            if (v.DesdeDe(21)) {
+                Pon(*paq, LT("MaxTiempo"), VarToLong(Valor(*fila, LT("MaxTiempo"))));
+                Pon(*paq, LT("FormNota"), VarToStr(Valor(*fila, LT("FormNota"))));
+                Pon(*paq, LT("FormCorr"), VarToStr(Valor(*fila, LT("FormCorr"))));
+                Pon(*paq, LT("Bloques"), VarToStr(Valor(*fila, LT("Bloques"))));
+                Pon(*paq, LT("Blancas"), VarToLong(Valor(*fila, LT("Blancas"))) != 0);
             }
-            try {
-                paq->AddNew();
-                Pon(*paq, LT("Cod"), VarToLong(Valor(*rs, LT("Cod"))));
-                Pon(*paq, LT("Creador"), VarToLong(Valor(*rs, LT("Creador"))));
-                ExportaCategoria(p, *rs, *paq, LT("Tests"));
-                Pon(*paq, LT("Nivel"), VarToLong(Valor(*rs, LT("Nivel"))));
-                const QString titulo = VarToStr(Valor(*rs, LT("Titulo")));
-                Pon(*paq, LT("Titulo"), v.Es(10) ? titulo : Cifra(titulo, p.TextoClave));
-                Pon(*paq, LT("Fecha"), Valor(*rs, LT("Fecha")));
-                Pon(*paq, LT("Autor"), VarToStr(Valor(*rs, LT("Autor"))));
-                Pon(*paq, LT("MaxFallos"), VarToLong(Valor(*rs, LT("MaxFallos"))));
-                if (v.DesdeDe(21)) {
-                    Pon(*paq, LT("MaxTiempo"), VarToLong(Valor(*rs, LT("MaxTiempo"))));
-                    Pon(*paq, LT("FormNota"), VarToStr(Valor(*rs, LT("FormNota"))));
-                    Pon(*paq, LT("FormCorr"), VarToStr(Valor(*rs, LT("FormCorr"))));
-                    Pon(*paq, LT("Bloques"), VarToStr(Valor(*rs, LT("Bloques"))));
-                    Pon(*paq, LT("Blancas"), VarToLong(Valor(*rs, LT("Blancas"))) != 0);
-                }
-                if (v.DesdeDe(22))
-                    Pon(*paq, LT("Supuesto"), VarToLong(Valor(*rs, LT("Supuesto"))) != 0);
-                paq->Update();
-            } catch (...) {
-                paq->CancelUpdate();
-                throw;
-            }
-            ExportaLista(p, *rs, e.clave, *lista, *preguntas);
-        });
-        p.AvanzaEstado();
-    }
+            if (v.DesdeDe(22))
+                Pon(*paq, LT("Supuesto"), VarToLong(Valor(*fila, LT("Supuesto"))) != 0);
+            paq->Update();
+        } catch (...) {
+            paq->CancelUpdate();
+            throw;
+        }
+        ExportaLista(p, *fila, clave, *lista, *preguntas);
+    });
     paq->CloseEx();
     lista->CloseEx();
 }
@@ -226,8 +217,7 @@ void ImportarTests(cPackage& p)
                     Pon(*rs, LT("Bloques"), QString());
                     Pon(*rs, LT("Blancas"), false);
                 }
-                Pon(*rs, LT("Supuesto"),
-                    v.DesdeDe(22) && Entero32(Valor(*paq, LT("Supuesto")), LT("Supuesto")) != 0);
+                Pon(*rs, LT("Supuesto"), v.DesdeDe(22) && Entero32(Valor(*paq, LT("Supuesto")), LT("Supuesto")) != 0);
                 Pon(*rs, LT("Cuenta"), 0);
                 rs->Update();
                 // A test that cannot be found again gets no list: test 0 is nobody's.
