@@ -40,17 +40,28 @@ void IdentidadesTabla::Anota(std::int32_t creador, std::int32_t cod, std::int32_
         indices_.insert(Par(creador, cod), indice);
 }
 
-std::unique_ptr<cRecordset> IdentidadesTabla::Abre(std::int32_t creador, std::int32_t cod) const
+IdentidadesTabla::~IdentidadesTabla() = default;
+IdentidadesTabla::IdentidadesTabla(IdentidadesTabla&&) noexcept = default;
+
+cRecordset* IdentidadesTabla::Abre(std::int32_t creador, std::int32_t cod, bool& nuevo)
 {
-    const std::int32_t i = Indice(creador, cod);
-    return BD().OpenRecordset(
-        QStringLiteral("select * from ") + tabla_
-        + (i ? QStringLiteral(" where Index = ") + QString::number(i) + u';' : QStringLiteral(" where 1 = 0;")));
+    if (const std::int32_t i = Indice(creador, cod)) {
+        fila_ = BD().OpenRecordset(QStringLiteral("select * from ") + tabla_ + QStringLiteral(" where Index = ")
+                                   + QString::number(i) + u';');
+        // A row deleted meanwhile is added again.
+        nuevo = fila_->Eof();
+        return fila_.get();
+    }
+    if (!nuevas_)
+        nuevas_ = BD().OpenRecordset(QStringLiteral("select * from ") + tabla_ + QStringLiteral(" where 1 = 0;"));
+    // An item that failed may have left it half-way through a row.
+    nuevas_->CancelUpdate();
+    nuevo = true;
+    return nuevas_.get();
 }
 
 std::int32_t IndiceFila(cRecordset& rs)
 {
-    rs.Bookmark(rs.LastModified());
     return VarToLong(rs.Fields(QStringLiteral("Index"))->Value());
 }
 

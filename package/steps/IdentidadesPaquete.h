@@ -15,17 +15,22 @@ class cRecordset;
 class IdentidadesTabla {
 public:
     explicit IdentidadesTabla(QString tabla);
+    ~IdentidadesTabla();
+    IdentidadesTabla(IdentidadesTabla&&) noexcept;
     // The Index of the pair's row (the first, should there be two), 0 when none.
     std::int32_t Indice(std::int32_t creador, std::int32_t cod) const;
     // A row this step has written whole.
     void Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice);
-    // The row of the pair to edit, or an empty row set to add it to.
-    std::unique_ptr<cRecordset> Abre(std::int32_t creador, std::int32_t cod) const;
+    // The row set to write the pair's row through: on its row to edit it,
+    // or, with nuevo set, one to add it to (kept for the whole step). Valid
+    // until the next call.
+    cRecordset* Abre(std::int32_t creador, std::int32_t cod, bool& nuevo);
     const QString& Tabla() const { return tabla_; }
 
 private:
     QString tabla_;
     QHash<quint64, std::int32_t> indices_;
+    std::unique_ptr<cRecordset> fila_, nuevas_;
 };
 
 // The identity pair of every row of a main table by Index, read once per
@@ -40,7 +45,8 @@ private:
     QHash<std::int32_t, std::pair<std::int32_t, std::int32_t>> pares_;
 };
 
-// The Index of the row a row set has just added or stands on.
+// The Index of the row a row set has just added (Update leaves it there) or
+// stands on.
 std::int32_t IndiceFila(cRecordset& rs);
 
 // Runs cada for every element of the kind, in list order, with the row set

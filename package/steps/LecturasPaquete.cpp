@@ -70,8 +70,8 @@ void ImportarTextos(cPackage& p)
         ImportaFila(p, TipoElem::Texto, [&] {
             const std::int32_t creador = Entero32(Valor(*paq, QStringLiteral("Creador")), QStringLiteral("Creador"));
             const std::int32_t cod = Entero32(Valor(*paq, QStringLiteral("Cod")), QStringLiteral("Cod"));
-            auto rs = textos->Abre(creador, cod);
-            const bool nuevo = rs->Eof();
+            bool nuevo = false;
+            cRecordset* rs = textos->Abre(creador, cod, nuevo);
             std::int32_t indice = 0;
             if (!nuevo && !p.ConsultaReemplazo())
                 return Destino::Conservado;

@@ -17,8 +17,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -90,9 +90,24 @@ void CopiaMedio(const QString& origen, const QString& destino, qint64 limite)
     QFile o(origen);
     if (!o.open(QIODevice::ReadOnly))
         LanzaError(CodigoError::PermisoDenegado, {}, QStringLiteral("CopiaMedio"));
-    QSaveFile d(destino);
-    if (!d.open(QIODevice::WriteOnly))
-        LanzaError(CodigoError::PermisoDenegado, {}, QStringLiteral("CopiaMedio"));
+    // A name of our own beside the target, made new (never a link left
+    // there), renamed onto the target when whole.
+    const QString temporal = destino + QStringLiteral(".velmora-parcial");
+    QFile d(temporal);
+    if (!d.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        QFile::remove(temporal);
+        if (!d.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            LanzaError(CodigoError::PermisoDenegado, {}, QStringLiteral("CopiaMedio"));
+    }
+    struct Limpia {
+        QFile& f;
+        bool hecho = false;
+        ~Limpia()
+        {
+            if (!hecho)
+                f.remove();
+        }
+    } limpia{d};
     qint64 total = 0;
     for (;;) {
         const QByteArray b = o.read(256 * 1024);
@@ -103,8 +118,11 @@ void CopiaMedio(const QString& origen, const QString& destino, qint64 limite)
         if (total > limite || d.write(b) != b.size())
             LanzaError(CodigoError::ErrorEntradaSalida, {}, QStringLiteral("CopiaMedio"));
     }
-    if (o.error() != QFileDevice::NoError || !d.commit())
+    d.close();
+    if (o.error() != QFileDevice::NoError || d.error() != QFileDevice::NoError
+        || std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0)
         LanzaError(CodigoError::ErrorEntradaSalida, {}, QStringLiteral("CopiaMedio"));
+    limpia.hecho = true;
 }
 
 void ExportaMedio(cPackage& p, const Medio& m)
@@ -189,23 +207,22 @@ void ImportaMedio(cPackage& p, const Medio& m)
             // Whatever folders the package names, the file lands directly in the media folder.
             const QString nombre = NombreMedioSeguro(arch);
             const QString carpeta = CarpetaMedio(p, m);
-            auto rs = filas->Abre(creador, cod);
-            const bool nuevo = rs->Eof();
+            bool nuevo = false;
+            cRecordset* rs = filas->Abre(creador, cod, nuevo);
             std::int32_t indice = 0;
             if (!nuevo && !p.ConsultaReemplazo())
                 return Destino::Conservado;
             std::optional<std::int32_t> categoria;
             p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, UMedio(m.raiz)); });
             const QString origen = UneRuta(p.CarpetaTrabajo(), nombre);
-            QString destino;
+            // A target that cannot be settled keeps the first name, uncopied.
+            QString destino = UneRuta(carpeta, nombre);
             bool copiar = false;
             p.Atrapa([&] {
-                if (!ResuelveColisionEnCarpeta(origen, carpeta, nombre, destino, copiar))
-                    LanzaError(CodigoError::LlamadaNoValida,
-                               QStringLiteral("Nombre de archivo no válido: '%1'").arg(nombre.left(80)));
+                QString d = destino;
+                ResuelveColisionArchivo(origen, d, copiar);
+                destino = d;
             });
-            if (destino.isEmpty())
-                destino = UneRuta(carpeta, nombre);
             const bool hecho = PorElemento(p, [&] {
                 if (nuevo) {
                     rs->AddNew();

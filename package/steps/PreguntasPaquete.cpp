@@ -145,8 +145,8 @@ void ImportarPreguntas(cPackage& p)
         ImportaFila(p, TipoElem::Pregunta, [&] {
             const std::int32_t creador = Entero32(Valor(*paq, L("Creador")), L("Creador"));
             const std::int32_t cod = Entero32(Valor(*paq, L("Cod")), L("Cod"));
-            auto rs = preguntas->Abre(creador, cod);
-            const bool nueva = rs->Eof();
+            bool nueva = false;
+            cRecordset* rs = preguntas->Abre(creador, cod, nueva);
             std::int32_t indice = 0;
             if (!nueva && !p.ConsultaReemplazo())
                 return Destino::Conservado;

@@ -180,8 +180,8 @@ void ImportarTests(cPackage& p)
         ImportaFila(p, TipoElem::Test, [&] {
             const std::int32_t creador = Entero32(Valor(*paq, LT("Creador")), LT("Creador"));
             const std::int32_t cod = Entero32(Valor(*paq, LT("Cod")), LT("Cod"));
-            auto rs = tests->Abre(creador, cod);
-            const bool nuevo = rs->Eof();
+            bool nuevo = false;
+            cRecordset* rs = tests->Abre(creador, cod, nuevo);
             std::int32_t t = 0;
             if (!nuevo && !p.ConsultaReemplazo())
                 return Destino::Conservado;
