@@ -459,6 +459,32 @@ TEST_P(BancoPaquete, ArchivosHostilesDelPaquete)
     EXPECT_EQ(resumen[TipoElem::Imagen].omitidos, 2);
 }
 
+// On export a stored name is read only inside the media folder, and a file
+// over the limit stays out; the rows travel all the same, after a line each.
+TEST_P(BancoPaquete, ArchivosQueNoSalenAlExportar)
+{
+    ASSERT_TRUE(tmp.Escribe(u"secreto"_s, "secreto"));
+    ASSERT_TRUE(tmp.Escribe(u"imgA/grande.jpg"_s, QByteArray(100, 'g')));
+    ASSERT_TRUE(tmp.Escribe(u"imgA/bien.jpg"_s, "bien"));
+    Ej(*a, u"insert into Imagenes (Index, Creador, Cod, Categ, Desc, Arch) values (1, 7, 1, 0, 'a', '../secreto');"_s);
+    Ej(*a, u"insert into Imagenes (Index, Creador, Cod, Categ, Desc, Arch) values (2, 7, 2, 0, 'b', 'grande.jpg');"_s);
+    Ej(*a, u"insert into Imagenes (Index, Creador, Cod, Categ, Desc, Arch) values (3, 7, 3, 0, 'c', 'bien.jpg');"_s);
+    entorno.limiteArchivoMedio = 10;
+    const QString carpeta =
+        Exporta(2.4, {{1, TipoElem::Imagen}, {2, TipoElem::Imagen}, {3, TipoElem::Imagen}});
+    ASSERT_EQ(lineas.size(), 2) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].endsWith(u" durante ExportarImagenes en '../secreto'"_s)) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[1].endsWith(u" en 'grande.jpg'"_s)) << lineas[1].toStdString();
+    QStringList archivos = QDir(carpeta).entryList(QDir::Files);
+    archivos.sort();
+    EXPECT_EQ(archivos, (QStringList{u"Exportar.mdb"_s, u"Package.inf"_s, u"bien.jpg"_s}));
+    auto bd = BasePaquete(carpeta);
+    QStringList nombres;
+    for (const QString& s : Columna(*bd, u"select Arch from Imagenes order by Cod;"_s))
+        nombres << Descifra(s, titulo);
+    EXPECT_EQ(nombres, (QStringList{u"secreto"_s, u"grande.jpg"_s, u"bien.jpg"_s}));
+}
+
 TEST_P(BancoPaquete, TextosPorVersionYOcultos)
 {
     const QString plano = u"Érase \"una\" vez, O'Brien: 50 %"_s;
