@@ -422,6 +422,9 @@ TEST_P(BancoPaquete, ArchivosHostilesDelPaquete)
     ASSERT_TRUE(tmp.Escribe(QFileInfo(carpeta).fileName() + u"/grande.jpg"_s, QByteArray(100, 'g')));
     ASSERT_TRUE(tmp.Escribe(u"secreto"_s, "secreto"));
     ASSERT_TRUE(QFile::link(tmp.Ruta(u"secreto"_s), carpeta + u"/enlace.jpg"_s));
+    // A link left where the copy is first written leads nowhere.
+    ASSERT_TRUE(tmp.Escribe(u"otro"_s, "otro"));
+    ASSERT_TRUE(QFile::link(tmp.Ruta(u"otro"_s), tmp.Ruta(u"imgB/x.jpg.velmora-parcial"_s)));
     entorno.limiteArchivoMedio = 10;
     const char* const nombres[] = {"..\\..\\x.jpg", "..", "", "grande.jpg", "enlace.jpg", "falta.jpg", "sub\\ok.jpg",
                                    "../../secreto"};
@@ -454,6 +457,7 @@ TEST_P(BancoPaquete, ArchivosHostilesDelPaquete)
     EXPECT_EQ(Contenido("imgB", "ok.jpg"), "ok");
     EXPECT_EQ(QDir(tmp.Ruta(u"imgB"_s)).entryList(QDir::Files | QDir::System), (QStringList{u"ok.jpg"_s, u"x.jpg"_s}));
     EXPECT_FALSE(QFileInfo::exists(tmp.Ruta(u"x.jpg"_s)));
+    EXPECT_EQ(tmp.Lee(u"otro"_s), "otro");
     EXPECT_EQ(CampoTexto(u"Imagenes"_s, u"Desc"_s, IndicePorCodigo(u"Imagenes"_s, 3, 1)), u"O'Brien %"_s);
     EXPECT_EQ(resumen[TipoElem::Imagen].añadidos, 6);
     EXPECT_EQ(resumen[TipoElem::Imagen].omitidos, 2);

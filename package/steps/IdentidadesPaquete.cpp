@@ -52,7 +52,9 @@ cRecordset* IdentidadesTabla::Abre(std::int32_t creador, std::int32_t cod, bool&
         nuevo = fila_->Eof();
         return fila_.get();
     }
-    if (!nuevas_)
+    // The row set keeps what is added to it: made afresh now and then, so
+    // that a large package is not held whole in memory.
+    if (!nuevas_ || nuevas_->RecordCount() >= 1000)
         nuevas_ = BD().OpenRecordset(QStringLiteral("select * from ") + tabla_ + QStringLiteral(" where 1 = 0;"));
     // An item that failed may have left it half-way through a row.
     nuevas_->CancelUpdate();
