@@ -130,17 +130,18 @@ void ImportarPreguntas(cPackage& p)
 {
     p.Operacion = QStringLiteral("ImportarPreguntas");
     std::unique_ptr<cRecordset> paq;
+    const VersionPaquete v = p.ObtieneVersion();
     std::optional<IdentidadesTabla> preguntas;
-    std::vector<IdentidadesTabla> referidas;
+    // Only the tables this version refers to are read.
+    std::vector<std::optional<IdentidadesTabla>> referidas;
     p.Atrapa([&] {
         paq = BDP(p).OpenRecordset(QStringLiteral("select * from Preguntas;"));
         preguntas.emplace(L("Preguntas"));
         for (const Referencia& r : kReferencias)
-            referidas.emplace_back(L(r.tabla));
+            referidas.push_back(v.DesdeDe(r.desde) ? std::optional<IdentidadesTabla>(L(r.tabla)) : std::nullopt);
     });
     if (!paq || !preguntas || referidas.size() != std::size(kReferencias))
         return;
-    const VersionPaquete v = p.ObtieneVersion();
     for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
         ImportaFila(p, TipoElem::Pregunta, [&] {
             const std::int32_t creador = Entero32(Valor(*paq, L("Creador")), L("Creador"));
@@ -185,7 +186,7 @@ void ImportarPreguntas(cPackage& p)
                 }
                 for (size_t i = 0; i < std::size(kReferencias); ++i) {
                     const Referencia& r = kReferencias[i];
-                    Pon(*rs, L(r.columna), v.DesdeDe(r.desde) ? ReferenciaDe(*paq, r, referidas[i]) : 0);
+                    Pon(*rs, L(r.columna), v.DesdeDe(r.desde) ? ReferenciaDe(*paq, r, *referidas[i]) : 0);
                 }
                 rs->Update();
                 if (nueva)
