@@ -276,9 +276,9 @@ double ImportaSujeto(const QString& paquete)
     Conecta(bd);
     const double s = pareado::Cronometra([&] {
         cPackage p(b.Entorno(imagenes, trabajo));
+        p.Abrir(paquete);
         p.PreguntaReemplazo = false;
         p.Reemplazar = true;
-        p.Abrir(paquete);
         p.Importar();
         if (p.Errores.ListCount())
             std::fprintf(stderr, "%s\n", qPrintable(p.Errores.List(0)));

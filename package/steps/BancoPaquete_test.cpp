@@ -98,11 +98,11 @@ protected:
         EnB();
         cPackage p(entorno, &oyente);
         oyente.respuestas = std::move(respuestas);
+        p.Abrir(origen);
         if (!preguntar) {
             p.PreguntaReemplazo = false;
             p.Reemplazar = true;
         }
-        p.Abrir(origen);
         p.Importar();
         lineas = LineasDe(p);
         resumen = p.ResumenImportacion;
@@ -487,6 +487,42 @@ TEST_P(BancoPaquete, ArchivosQueNoSalenAlExportar)
     for (const QString& s : Columna(*bd, u"select Arch from Imagenes order by Cod;"_s))
         nombres << Descifra(s, titulo);
     EXPECT_EQ(nombres, (QStringList{u"secreto"_s, u"grande.jpg"_s, u"bien.jpg"_s}));
+}
+
+// Elements are read in batches, yet the package keeps the list's order, and
+// a row that is gone in the middle of a batch costs its line alone.
+TEST_P(BancoPaquete, MuchosElementosEnElOrdenDeLaLista)
+{
+    a->bd.BeginTrans();
+    for (int i = 1; i <= 450; ++i)
+        Ej(*a, u"insert into Textos (Index, Creador, Cod, Categ, Desc, Texto) values (%1, 7, %1, 0, 'd', 't');"_s.arg(i));
+    a->bd.CommitTrans();
+    Ej(*a, u"delete from Textos where Index = 300;"_s);
+    std::vector<ElementoPaquete> elementos;
+    QStringList esperados;
+    for (int i = 450; i >= 1; --i) {
+        elementos.push_back({i, TipoElem::Texto});
+        if (i != 300)
+            esperados << QString::number(i);
+    }
+    const QString carpeta = Exporta(1.0, elementos);
+    EXPECT_EQ(lineas, QStringList{u"No se encuentra: texto 300 durante ExportarTextos"_s});
+    auto bd = BasePaquete(carpeta);
+    EXPECT_EQ(Columna(*bd, u"select Cod from Textos order by Index;"_s), esperados);
+}
+
+// Two local rows of one identity pair: the first is the one replaced.
+TEST_P(BancoPaquete, ParRepetidoReemplazaElPrimero)
+{
+    Ej(*a, u"insert into Textos (Index, Creador, Cod, Categ, Desc, Texto) values (41, 7, 41, 0, 'nuevo', 'n');"_s);
+    Ej(*b, u"insert into Textos (Index, Creador, Cod, Categ, Desc, Texto) values (9, 7, 41, 0, 'segundo', 's');"_s);
+    Ej(*b, u"insert into Textos (Index, Creador, Cod, Categ, Desc, Texto) values (5, 7, 41, 0, 'primero', 'p');"_s);
+    Importa(Exporta(2.4, {{41, TipoElem::Texto}}));
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
+    EXPECT_EQ(resumen[TipoElem::Texto].reemplazados, 1);
+    EXPECT_EQ(CampoTexto(u"Textos"_s, u"Desc"_s, 5), u"nuevo"_s);
+    EXPECT_EQ(CampoTexto(u"Textos"_s, u"Desc"_s, 9), u"segundo"_s);
+    EXPECT_EQ(CuentaRegistros(u"select * from Textos;"_s), 2);
 }
 
 TEST_P(BancoPaquete, TextosPorVersionYOcultos)
