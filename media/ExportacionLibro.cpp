@@ -1,15 +1,13 @@
 #include "media/ExportacionLibro.h"
 
-#include "data/Contexto.h"
 #include "media/frmAsistenteExportarLibro.h"
 #include "media/frmLibros.h"
-#include "package/ControladoresContenido.h"
+#include "package/EntornoPrograma.h"
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
-#include "shell/Opciones.h"
 #include "shell/frmMain.h"
 #include "ui/frmMuestraLista.h"
 #include "ui/frmStatus.h"
@@ -63,15 +61,11 @@ void MuestraAvisosExportacion(const cPackage& pk, const QStringList& textos)
 
 EntornoPaquete EntornoPaqueteDelPrograma()
 {
-    EntornoPaquete e;
-    const frmMain* m = frmMain::Instancia();
-    if (m) {
+    EntornoPaquete e = EntornoDelPrograma();
+    if (const frmMain* m = frmMain::Instancia()) {
         e.tituloPrograma = m->Opciones().Titulo;
         e.depuracion = m->ModoDebug();
     }
-    e.creadorPropio = ContextoDatos().creadorPropio;
-    e.carpetaLibros = Opciones().BooksPath;
-    e.carpetaPlantillas = UneRuta(CarpetaPrograma(), u"Plantillas"_s);
     return e;
 }
 
@@ -114,6 +108,5 @@ void ExportaLibroPaquete(std::int32_t indice, int tipo, const QStringList& texto
 
 void InstalaExportacionLibros()
 {
-    InstalaControladoresContenido();
     FrmLibros::Exportacion() = &ExportaLibroPaquete;
 }

@@ -8,14 +8,13 @@
 #include <QStringList>
 #include <cstdint>
 
-// What the package needs of this program: the books folder, the template
-// folder, the debug option, the installation's own creator.
+// The program's package environment with the main window's title and
+// debug option.
 EntornoPaquete EntornoPaqueteDelPrograma();
 
 // Runs the export of the item (7 book, 8 chapter); textos is the books
 // window's message table (entries 10 to 15 are read).
 void ExportaLibroPaquete(std::int32_t indice, int tipo, const QStringList& textos);
 
-// Makes the books window's export entries run the export above, and the
-// package drivers of the content kinds available.
+// Makes the books window's export entries run the export above.
 void InstalaExportacionLibros();

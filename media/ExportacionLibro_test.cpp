@@ -5,7 +5,9 @@
 #include "media/PruebaLibros.h"
 #include "media/VisorPaginaWeb.h"
 #include "media/frmAsistenteExportarLibro.h"
+#include "package/ControladoresContenido.h"
 #include "package/ControladoresPaquete.h"
+#include "package/EntornoPrograma.h"
 #include "package/cPackage.h"
 #include "testsupport/Prueba.h"
 #include "ui/frmMuestraLista.h"
@@ -32,11 +34,20 @@ protected:
         ASSERT_TRUE(QFile::copy(CarpetaProgramas() + u"/Plantillas/Exportar.mdb"_s,
                                 programa + u"/Plantillas/Exportar.mdb"_s));
         FijaCarpetaPrograma(programa);
+        InstalaControladoresContenido();
+        FijaEntornoDelPrograma([] {
+            EntornoPaquete e;
+            e.carpetaLibros = Opciones().BooksPath;
+            e.carpetaPlantillas = CarpetaPrograma() + u"/Plantillas"_s;
+            e.creadorPropio = ContextoDatos().creadorPropio;
+            return e;
+        });
         InstalaExportacionLibros();
     }
     void TearDown() override
     {
         FrmLibros::Exportacion() = {};
+        FijaEntornoDelPrograma({});
         Controladores() = guardados;
         FijaCarpetaPrograma(QString());
         PruebaLibros::TearDown();

@@ -61,6 +61,14 @@ void ExportarCreadores(cPackage& p);
 void ImportarCreadores(cPackage& p);
 void ExportarPreguntas(cPackage& p);
 void ImportarPreguntas(cPackage& p);
+void ExportarTests(cPackage& p);
+void ImportarTests(cPackage& p);
+void ExportarImagenes(cPackage& p);
+void ImportarImagenes(cPackage& p);
+void ExportarVideos(cPackage& p);
+void ImportarVideos(cPackage& p);
+void ExportarTextos(cPackage& p);
+void ImportarTextos(cPackage& p);
 // Folders, programmes, test types, answer keys, books and their files.
 void ExportarCarpetas(cPackage& p);
 void ImportarCarpetas(cPackage& p);
