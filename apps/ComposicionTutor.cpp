@@ -4,6 +4,7 @@
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
 #include "media/video/frmVideos.h"
+#include "package/ControladoresContenido.h"
 #include "printing/InstalaImpresion.h"
 #include "printing/enlace/RegistroPlantillas.h"
 #include "questions/frmCategorias2.h"
@@ -12,16 +13,17 @@
 #include "students/DialogosCarpetas.h"
 #include "students/DialogosGrupos.h"
 #include "tests/DialogosTests.h"
+#include "tests/calificacion/Calificacion.h"
 #include "tests/correctores/frmCorrectores.h"
 #include "tests/frmGenerarTests.h"
 #include "tests/frmTests2.h"
-#include "tests/calificacion/Calificacion.h"
 #include "tracking/frmAlumnos2.h"
 #include "tracking/frmEditaInforme.h"
 
 void ComponeTutor()
 {
     InstalaCalificacion();
+    InstalaControladoresContenido();
     RegistraVentanasCategorias();
     RegistraVentanasPreguntas();
     RegistraVentanasTests();

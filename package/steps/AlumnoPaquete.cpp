@@ -117,7 +117,8 @@ void ImportarAlumno(cPackage& p)
         if (comoAlumnos)
             return;
         const QString texto = p.Entorno().tituloPrograma
-                              + QStringLiteral(" sólo puede importar paquetes de Alumno que contienen un historial de alumno");
+                              + QStringLiteral(
+                                  " sólo puede importar paquetes de Alumno que contienen un historial de alumno");
         p.Avisa(texto + u'.');
         p.AnotaError(texto);
         p.Cancelar = true;
@@ -143,7 +144,8 @@ void ImportarAlumno(cPackage& p)
                                     + QStringLiteral(" order by Index;"));
         const bool nuevo = rs->Eof();
         if (nuevo && comoAlumnos && p.SoloActualizar) {
-            QString texto = QStringLiteral("El alumno al que corresponden los datos del paquete no existe en la base de datos.");
+            QString texto = QStringLiteral(
+                "El alumno al que corresponden los datos del paquete no existe en la base de datos.");
             p.Avisa(texto);
             texto.chop(1);
             p.AnotaError(texto);

@@ -452,6 +452,19 @@ TEST_P(PaqueteAlumno, NotasYRespuestasPorVersion)
     }
 }
 
+// A local test that cannot grade keeps the result, ungraded, with one line.
+TEST_P(PaqueteAlumno, SinFormulasElResultadoSeQueda)
+{
+    Usa(*a);
+    Resultado(kAlumnoA, 11, 1, 2, 100, {{1, 21, 1}}, 9.5f, 7);
+    Ej(*b, u"update Tests set FormNota = null where Index = 111;"_s);
+    const Importacion r = Importa(Exporta(2.1));
+    ASSERT_EQ(r.errores.size(), 1) << r.errores.join(u'\n').toStdString();
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante ImportarHistorial"_s));
+    EXPECT_EQ(Historial(r.alumno).size(), 1u);
+    EXPECT_EQ(CuentaRegistros(u"select * from Respuestas;"_s), 1);
+}
+
 TEST(NumerosDeRespuesta, IdaYVuelta)
 {
     const struct {

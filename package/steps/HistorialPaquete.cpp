@@ -167,8 +167,8 @@ void ImportarHistorial(cPackage& p)
         paq = BDP(p).OpenRecordset(QStringLiteral("select * from TestAlum;"));
         for (; !paq->Eof(); paq->MoveNext())
             p.Atrapa([&] {
-                paquete.push_back({Entero32(Valor(*paq, C("Serial")), C("Serial")),
-                                   Entero32(Valor(*paq, C("Index")), C("Index"))});
+                paquete.push_back(
+                    {Entero32(Valor(*paq, C("Serial")), C("Serial")), Entero32(Valor(*paq, C("Index")), C("Index"))});
             });
     });
     if (!paq)
@@ -249,8 +249,9 @@ void ImportarHistorial(cPackage& p)
                     Pon(*resp, C("Duda"), Entero32(Valor(*respuestas, C("Duda")), C("Duda")) != 0);
                     resp->Update();
                 }
+                // A test whose formulas cannot grade costs a line, not the result.
                 if (v.MenorQue(22))
-                    CalificaTestAlumno(nuevo);
+                    p.Atrapa([&] { CalificaTestAlumno(nuevo); });
             });
         });
     }
