@@ -120,7 +120,6 @@ QString CarpetaIntercambio()
     if (carpeta.isEmpty() || carpeta.contains(u':') || carpeta.contains(u'\\'))
         carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                   + QStringLiteral("/Intercambio Velmora");
-    QDir().mkpath(carpeta);
     return QDir::cleanPath(carpeta);
 }
 

@@ -23,8 +23,8 @@ inline const QString Importar = QStringLiteral("frmImportarDisquete");
 EntornoPaquete EntornoPaquetePrograma();
 
 // The exchange folder: the "fdd" option of the command line when it names
-// one, else "Intercambio Velmora" in the user's documents folder, made when
-// missing.
+// one, else "Intercambio Velmora" in the user's documents folder (made by
+// the target dialog when it is chosen).
 QString CarpetaIntercambio();
 // The removable media mounted now (their root folders) that can be written.
 QStringList MediosExtraibles();

@@ -185,6 +185,7 @@ TEST_P(DisqueteAlumno, ImportaDesdeOtraBaseYLaVentanaLoMuestra)
     Resultado(segunda.bd, 5, 900, 1, 6.0f);
     Resultado(segunda.bd, 5, 900, 2, 8.0f);
     const QString carpeta = tmp.Ruta(QStringLiteral("intercambio"));
+    QDir().mkpath(carpeta);
     {
         AvisosDePrueba avisos;
         ContestaDisquete(avisos, CarpetaIntercambio(), 0);

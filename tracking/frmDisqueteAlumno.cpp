@@ -56,9 +56,9 @@ frmCrearDisqueteAlumno::frmCrearDisqueteAlumno(QWidget* dueño) : QDialog(dueño
     optCarpeta = new QRadioButton(QStringLiteral("En &otra carpeta:"), this);
     MueveControl(optCarpeta, 360, 1920, 3975, 255);
     txtRuta = new QLineEdit(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), this);
-    MueveControl(txtRuta, 600, 2280, 4815, 315);
-    cmdSelRuta = new QPushButton(QStringLiteral("…"), this);
-    MueveControl(cmdSelRuta, 5475, 2280, 315, 315);
+    MueveControl(txtRuta, 600, 2280, 4695, 315);
+    cmdSelRuta = new QPushButton(QStringLiteral("..."), this);
+    MueveControl(cmdSelRuta, 5355, 2280, 435, 315);
     auto* grupo = new QButtonGroup(this);
     for (QRadioButton* o : {optIntercambio, optMedio, optCarpeta})
         grupo->addButton(o);
@@ -101,7 +101,14 @@ void frmCrearDisqueteAlumno::SeleccionaRuta()
 void frmCrearDisqueteAlumno::Aceptar()
 {
     if (optIntercambio->isChecked()) {
-        resultado_ = CarpetaIntercambio();
+        const QString carpeta = CarpetaIntercambio();
+        if (!QDir().mkpath(carpeta)) {
+            Mensaje(
+                QStringLiteral("No se pudo crear la carpeta de intercambio %1.").arg(QDir::toNativeSeparators(carpeta)),
+                EstiloMsg::Informacion, windowTitle());
+            return;
+        }
+        resultado_ = carpeta;
     } else if (optMedio->isChecked()) {
         resultado_ = cmbMedios->currentText();
     } else {
