@@ -465,6 +465,44 @@ TEST_P(PaqueteAlumno, SinFormulasElResultadoSeQueda)
     EXPECT_EQ(CuentaRegistros(u"select * from Respuestas;"_s), 1);
 }
 
+// A result whose test was deleted travels as (0, 0) and is left out without
+// a word; one whose test B lacks is left out too.
+TEST_P(PaqueteAlumno, ResultadosDeTestsQueNoEstan)
+{
+    Usa(*a);
+    Resultado(kAlumnoA, 11, 1, 2, 201);
+    Resultado(kAlumnoA, 999, 2, 2, 202);
+    Ej(*a, u"insert into Tests (Index, Cod, Creador, Titulo, Categ) values (12, 12, 7, 'Solo en A', 0);"_s);
+    Resultado(kAlumnoA, 12, 3, 2, 203);
+    const QString carpeta = Exporta(2.4, false);
+    {
+        cDatabase bd;
+        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
+        auto rs = bd.OpenRecordset(u"select TestCreador, TestCod from TestAlum where Serial = 2;"_s);
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(VarToLong(rs->Fields(0)->Value()), 0);
+        EXPECT_EQ(VarToLong(rs->Fields(1)->Value()), 0);
+        bd.CloseEx();
+    }
+    const Importacion r = Importa(carpeta);
+    EXPECT_TRUE(r.errores.isEmpty()) << r.errores.join(u'\n').toStdString();
+    EXPECT_EQ(Historial(r.alumno), (std::map<int, std::pair<int, int>>{{1, {2, 201}}}));
+}
+
+// Where only an update is allowed, a known student is updated as usual.
+TEST_P(PaqueteAlumno, SoloActualizarConElAlumnoConocido)
+{
+    Ej(*b, u"insert into Alumnos (Index, Nombre, NIF) values (8, 'Viejo', '1234''78Z');"_s);
+    Usa(*a);
+    Resultado(kAlumnoA, 11, 1, 2, 201);
+    const Importacion r = Importa(Exporta(2.4), true, 0, true);
+    EXPECT_FALSE(r.cancelar);
+    EXPECT_TRUE(r.errores.isEmpty()) << r.errores.join(u'\n').toStdString();
+    EXPECT_EQ(r.alumno, kAlumnoB);
+    EXPECT_EQ(CampoTexto(u"Alumnos"_s, u"Nombre"_s, 8), u"Ana O'Neil"_s);
+    EXPECT_EQ(Historial(kAlumnoB).size(), 1u);
+}
+
 TEST(NumerosDeRespuesta, IdaYVuelta)
 {
     const struct {
