@@ -4,9 +4,12 @@
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
 #include "media/video/frmVideos.h"
+#include "options/frmOpciones2.h"
 #include "package/ControladoresContenido.h"
 #include "printing/InstalaImpresion.h"
 #include "printing/enlace/RegistroPlantillas.h"
+#include "printing/frmSelForm.h"
+#include "questions/VisoresElementos.h"
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
 #include "students/DialogosAlumnos.h"
@@ -41,4 +44,8 @@ void ComponeTutor()
     RegistraDialogosListado();
     InstalaImpresion();
     RegistraVentanasSeguimiento();
+    RegistraDialogoOpciones();
+    EntornoOpciones& opciones = EntornoDialogoOpciones();
+    opciones.SeleccionaFormulario = [](std::int32_t actual) { return frmSelForm::Mostrar(actual); };
+    opciones.SeleccionaImagen = [] { return Selectores().SeleccionaImagen ? Selectores().SeleccionaImagen() : 0; };
 }
