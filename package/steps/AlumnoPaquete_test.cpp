@@ -74,21 +74,22 @@ protected:
     static void Comun(BasePrueba& d, int desplazamiento)
     {
         const int q1 = 21 + desplazamiento, q2 = 22 + desplazamiento, t = 11 + desplazamiento;
-        Ej(d, u"insert into Preguntas (Index, Creador, Cod, Categ, NumResp, Correcta, Preg) values (%1, 7, 100, 0, 3, 1, 'a');"_s
-                  .arg(q1));
-        Ej(d, u"insert into Preguntas (Index, Creador, Cod, Categ, NumResp, Correcta, Preg) values (%1, 7, 101, 0, 3, 2, 'b');"_s
-                  .arg(q2));
-        Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ, MaxFallos, MaxTiempo, Blancas, FormNota, FormCorr) "
-              u"values (%1, 11, 7, 'T', 0, 0, 60, 0, 'NumCorr * 10 / NumPregs', 'NumIncorr <= MaxFallos');"_s
-                  .arg(t));
+        Ej(d,
+           u"insert into Preguntas (Index, Creador, Cod, Categ, NumResp, Correcta, Preg) values (%1, 7, 100, 0, 3, 1, 'a');"_s
+               .arg(q1));
+        Ej(d,
+           u"insert into Preguntas (Index, Creador, Cod, Categ, NumResp, Correcta, Preg) values (%1, 7, 101, 0, 3, 2, 'b');"_s
+               .arg(q2));
+        Ej(d,
+           u"insert into Tests (Index, Cod, Creador, Titulo, Categ, MaxFallos, MaxTiempo, Blancas, FormNota, FormCorr) "
+           u"values (%1, 11, 7, 'T', 0, 0, 60, 0, 'NumCorr * 10 / NumPregs', 'NumIncorr <= MaxFallos');"_s.arg(t));
         Ej(d, u"insert into PregTest (Test, Preg, NumPreg) values (%1, %2, 1);"_s.arg(t).arg(q1));
         Ej(d, u"insert into PregTest (Test, Preg, NumPreg) values (%1, %2, 2);"_s.arg(t).arg(q2));
     }
 
     // One result of a student in the database in use, with its answers.
     static std::int32_t Resultado(std::int32_t alumno, std::int32_t test, int serial, int estado, int tiempo,
-                                  const std::vector<RespuestaEj>& respuestas = {}, float nota = 0,
-                                  int aciertos = 0)
+                                  const std::vector<RespuestaEj>& respuestas = {}, float nota = 0, int aciertos = 0)
     {
         auto rs = BD().OpenRecordset(u"select * from TestAlum where 1 = 0;"_s);
         rs->AddNew();
@@ -109,11 +110,12 @@ protected:
         rs->Bookmark(rs->LastModified());
         const std::int32_t r = VarToLong(rs->Fields(u"Index"_s)->Value());
         for (const RespuestaEj& x : respuestas)
-            BD().Execute(u"insert into Respuestas (Test, NumPreg, Pregunta, Resp, Tiempo, Duda) values (%1, %2, %3, %4, 5, 1);"_s
-                             .arg(r)
-                             .arg(x.numPreg)
-                             .arg(x.pregunta)
-                             .arg(x.resp));
+            BD().Execute(
+                u"insert into Respuestas (Test, NumPreg, Pregunta, Resp, Tiempo, Duda) values (%1, %2, %3, %4, 5, 1);"_s
+                    .arg(r)
+                    .arg(x.numPreg)
+                    .arg(x.pregunta)
+                    .arg(x.resp));
         return r;
     }
 
@@ -183,7 +185,8 @@ protected:
         std::map<int, std::pair<int, int>> h;
         auto rs = BD().OpenRecordset(u"select Serial, Estado, Tiempo from TestAlum where Alumno = %1;"_s.arg(alumno));
         for (; !rs->Eof(); rs->MoveNext())
-            h[VarToLong(rs->Fields(0)->Value())] = {VarToLong(rs->Fields(1)->Value()), VarToLong(rs->Fields(2)->Value())};
+            h[VarToLong(rs->Fields(0)->Value())] = {VarToLong(rs->Fields(1)->Value()),
+                                                    VarToLong(rs->Fields(2)->Value())};
         return h;
     }
 
@@ -362,11 +365,26 @@ TEST_P(PaqueteAlumno, SoloLosResultadosNuevos)
         int paqueteDesde, paqueteHasta;
         std::map<int, std::pair<int, int>> esperado; // serial -> (Estado, Tiempo)
     } casos[] = {
-        {"terminado", 1, 5, false, 3, 7,
+        {"terminado",
+         1,
+         5,
+         false,
+         3,
+         7,
          {{1, {2, 101}}, {2, {2, 102}}, {3, {2, 103}}, {4, {2, 104}}, {5, {2, 105}}, {6, {2, 206}}, {7, {2, 207}}}},
-        {"sin terminar, sustituido", 1, 5, true, 3, 7,
+        {"sin terminar, sustituido",
+         1,
+         5,
+         true,
+         3,
+         7,
          {{1, {2, 101}}, {2, {2, 102}}, {3, {2, 103}}, {4, {2, 104}}, {5, {2, 205}}, {6, {2, 206}}, {7, {2, 207}}}},
-        {"sin terminar, el paquete es más viejo", 1, 5, true, 1, 3,
+        {"sin terminar, el paquete es más viejo",
+         1,
+         5,
+         true,
+         1,
+         3,
          {{1, {2, 101}}, {2, {2, 102}}, {3, {2, 103}}, {4, {2, 104}}, {5, {1, 105}}}},
         {"nada local", 0, -1, false, 2, 3, {{2, {2, 202}}, {3, {2, 203}}}},
     };
@@ -427,10 +445,9 @@ TEST_P(PaqueteAlumno, NotasYRespuestasPorVersion)
         int resp2, aciertos, fallos;
         float nota;
     } casos[] = {
-        {2.4, 5, 7, 0, 9.5f},  // copied whole
-        {2.3, 4, 7, 0, 9.5f},  // the highest answer alone, grades copied
-        {2.2, 4, 7, 0, 9.5f},
-        {2.1, 4, 1, 1, 5.0f},  // graded here
+        {2.4, 5, 7, 0, 9.5f}, // copied whole
+        {2.3, 4, 7, 0, 9.5f}, // the highest answer alone, grades copied
+        {2.2, 4, 7, 0, 9.5f}, {2.1, 4, 1, 1, 5.0f}, // graded here
         {1.1, 4, 1, 1, 5.0f},
     };
     for (const auto& c : casos) {
@@ -559,7 +576,9 @@ TEST_P(PaqueteAlumno, TestsDeRepaso)
         };
         const auto pregunta = [&](int test, int num, int cod) {
             bd.Execute(u"insert into PregTest (TestCreador, TestCod, NumPreg, PregCreador, PregCod) "
-                       u"values (7, %1, %2, 7, %3);"_s.arg(test).arg(num).arg(cod));
+                       u"values (7, %1, %2, 7, %3);"_s.arg(test)
+                           .arg(num)
+                           .arg(cod));
         };
         test(61, "Repaso", u"Ana O'Neil (6/5/2026 1)"_s);
         pregunta(61, 2, 101);
@@ -571,7 +590,8 @@ TEST_P(PaqueteAlumno, TestsDeRepaso)
         test(64, "repaso", u"Sin preguntas"_s);
         test(65, "Repaso", u"Del paquete"_s);
         for (const int cod : {61, 62})
-            bd.Execute(u"insert into TestAlum (TestCreador, TestCod, Estado, Serial) values (7, %1, 2, %1);"_s.arg(cod));
+            bd.Execute(
+                u"insert into TestAlum (TestCreador, TestCod, Estado, Serial) values (7, %1, 2, %1);"_s.arg(cod));
         bd.CloseEx();
     }
     const Importacion r = Importa(carpeta);
