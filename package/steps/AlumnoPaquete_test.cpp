@@ -520,6 +520,30 @@ TEST_P(PaqueteAlumno, SoloActualizarConElAlumnoConocido)
     EXPECT_EQ(Historial(kAlumnoB).size(), 1u);
 }
 
+// Text where numbers go costs the row its line; the rest arrives.
+TEST_P(PaqueteAlumno, FilasHostilesUnaLineaCadaUna)
+{
+    Usa(*a);
+    Resultado(kAlumnoA, 11, 1, 2, 201);
+    Resultado(kAlumnoA, 11, 2, 2, 202);
+    const QString carpeta = Exporta(2.4, false);
+    {
+        cDatabase bd;
+        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
+        bd.Execute(u"update TestAlum set Serial = 'x' where Serial = 1;"_s);
+        bd.Execute(u"insert into Tests (Creador, Cod, Categ1, Titulo, Nivel) values (7, 71, 'Repaso', '', 'x');"_s);
+        bd.Execute(u"insert into Tests (Creador, Cod, Categ1, Titulo, Nivel) values (7, 72, 'Repaso', '', 1);"_s);
+        bd.CloseEx();
+    }
+    const Importacion r = Importa(carpeta);
+    ASSERT_EQ(r.errores.size(), 2) << r.errores.join(u'\n').toStdString();
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante ImportarTestsRepaso"_s));
+    EXPECT_TRUE(r.errores[1].endsWith(u" durante ImportarHistorial"_s));
+    EXPECT_EQ(IndicePorCodigo(u"Tests"_s, 7, 71), 0);
+    EXPECT_NE(IndicePorCodigo(u"Tests"_s, 7, 72), 0);
+    EXPECT_EQ(Historial(r.alumno), (std::map<int, std::pair<int, int>>{{2, {2, 202}}}));
+}
+
 TEST(NumerosDeRespuesta, IdaYVuelta)
 {
     const struct {
