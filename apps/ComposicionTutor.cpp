@@ -15,6 +15,8 @@
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
 #include "runtime/FileFunction.h"
+#include "shell/ArranqueTutor.h"
+#include "shell/Globales.h"
 #include "shell/Opciones.h"
 #include "students/DialogosAlumnos.h"
 #include "students/DialogosCarpetas.h"
@@ -38,7 +40,10 @@ EntornoPaquete EntornoPaqueteTutor()
     e.carpetaVideos = o.VidsPath;
     e.carpetaLibros = o.BooksPath;
     e.carpetaPlantillas = UneRuta(CarpetaPrograma(), QStringLiteral("Plantillas"));
-    e.creadorPropio = o.Cod;
+    e.tituloPrograma = TituloAplicacion();
+    e.depuracion = Arranque::EstadoPrograma().Debug;
+    // The creator as the options hold it now; the placeholder while they name none.
+    e.creadorPropio = o.Cod != 0 ? o.Cod : 999999999;
     e.nombreCreadorPropio = o.Nombre;
     e.usaODBC = o.UseODBC;
     e.archivoBD = o.BDFile;
