@@ -1,5 +1,6 @@
 #include "apps/Composicion.h"
 
+#include "exchange/Plugins.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
@@ -12,10 +13,10 @@
 #include "students/DialogosCarpetas.h"
 #include "students/DialogosGrupos.h"
 #include "tests/DialogosTests.h"
+#include "tests/calificacion/Calificacion.h"
 #include "tests/correctores/frmCorrectores.h"
 #include "tests/frmGenerarTests.h"
 #include "tests/frmTests2.h"
-#include "tests/calificacion/Calificacion.h"
 #include "tracking/frmAlumnos2.h"
 #include "tracking/frmEditaInforme.h"
 
@@ -39,4 +40,5 @@ void ComponeTutor()
     RegistraDialogosListado();
     InstalaImpresion();
     RegistraVentanasSeguimiento();
+    ConectaPluginsTutor();
 }

@@ -32,8 +32,8 @@ static_assert(sizeof(SelectoresMedios) == 7 * kFuncion, "list the new entry poin
 static_assert(sizeof(EntradasSeguimiento) == 3 * kFuncion, "list the new entry point of Seguimiento() below");
 static_assert(sizeof(EntradasImpresion) == 3 * kFuncion, "list the new entry point of Impresion() below");
 
-// What the tutor's windows read. The start-up hooks of the zip and plug-in
-// subsystems are left out: start-up skips them while no library fills them.
+// What the tutor's windows read. The start-up hook of the zip library is
+// left out: start-up skips it while no library fills it.
 std::vector<Entrada> EntradasTutor()
 {
     return {
@@ -69,6 +69,9 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(VisorTextos::EditaTexto()),
         ENTRADA(Arranque::Gancho().CompruebaLibreriaJPEG),
         ENTRADA(Arranque::Gancho().ImportaPlantillasPagina),
+        ENTRADA(Arranque::Gancho().CreaGestorPlugins),
+        ENTRADA(Arranque::Gancho().BorradosDiferidos),
+        ENTRADA(Arranque::Gancho().CargaPlugins),
     };
 }
 
