@@ -7,7 +7,7 @@
 // own members are reached the same way, with QMetaObject::invokeMethod:
 // AddMenuCommand, DelMenuCommand, Execute, GetHostID, GetHostVersion,
 // GetObject, GetPlugin, FindPlugin, LoadPlugin, UnloadPlugin...
-#include <QLabel>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -59,16 +59,19 @@ public:
         if (orden == QLatin1String("Saluda")) {
             const QString texto = QStringLiteral("Hola desde el plugin de ejemplo, en %1 %2.")
                                       .arg(HostTexto("GetHostID"), HostTexto("GetHostVersion"));
+            // Not modal: the host goes on while it is shown; Enter or
+            // Escape closes it.
             if (!ventana_) {
                 auto* principal = qobject_cast<QWidget*>(HostObjeto("GetObject", QStringLiteral("frmMain")));
-                ventana_ = new QLabel(principal, Qt::Tool);
+                ventana_ = new QMessageBox(QMessageBox::Information, QStringLiteral("Plugin de ejemplo"), QString(),
+                                           QMessageBox::Ok, principal);
                 ventana_->setObjectName(QStringLiteral("frmSaludoEjemplo"));
-                ventana_->setWindowTitle(QStringLiteral("Plugin de ejemplo"));
-                ventana_->setMargin(24);
+                ventana_->setModal(false);
             }
             ventana_->setText(texto);
             ventana_->show();
             ventana_->raise();
+            ventana_->activateWindow();
             return texto;
         }
         if (orden.startsWith(QLatin1String("Abre "))) {
@@ -94,7 +97,7 @@ private:
     }
 
     QObject* host_ = nullptr;
-    QPointer<QLabel> ventana_;
+    QPointer<QMessageBox> ventana_;
 };
 
 #include "PluginEjemplo.moc"
