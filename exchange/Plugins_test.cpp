@@ -386,14 +386,24 @@ TEST_F(Registro, FailedLoadsAreLoggedInDebugModeOnly)
     IniFilePlus::WriteIniValue("PLUGINS", "2.Name", "Apagado");
     IniFilePlus::WriteIniValue("PLUGINS", "2.Class", "Apagado.Plugin");
     IniFilePlus::WriteIniValue("PLUGINS", "2.Active", "0");
+    // One whose Init throws: a refusal, the reason in the log.
+    IniFilePlus::WriteIniValue("PLUGINS", "NumPlugins", "3");
+    IniFilePlus::WriteIniValue("PLUGINS", "3.Name", "Lanza");
+    IniFilePlus::WriteIniValue("PLUGINS", "3.Class", "Lanza.Plugin");
+    IniFilePlus::WriteIniValue("PLUGINS", "3.Active", "-1");
+    QDir().mkpath(CarpetaPlugins());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LANZA), EnPlugins("lanza.so")));
     CargaPlugins();
     EXPECT_FALSE(QFileInfo::exists(RutaLogPlugins()));
     EXPECT_TRUE(ListaPlugins()[0].Active); // tried again at the next start
+    EXPECT_EQ(g->Count(), 0);
     Arranque::EstadoPrograma().Debug = true;
     CargaPlugins();
     QFile log(RutaLogPlugins());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll(), QByteArray("No se pudo cargar Perdido: no se encuentra la clase Perdido.Plugin\n"));
+    EXPECT_EQ(log.readAll(), QByteArray("No se pudo cargar Perdido: no se encuentra la clase Perdido.Plugin\n"
+                                        "Init de Lanza.Plugin: no arranca\n"
+                                        "No se pudo cargar Lanza: Init de Lanza.Plugin: no arranca\n"));
 }
 
 TEST_F(Registro, TheListDoesNotFitInTheSettings)
