@@ -1,6 +1,7 @@
 #include "exchange/Plugins.h"
 
 #include "exchange/cPluginManager.h"
+#include "package/cPackage.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
 #include "runtime/ErrorEjecucion.h"
@@ -416,6 +417,22 @@ TEST_F(Registro, TheListDoesNotFitInTheSettings)
     ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
     InstalaPlugin(Paquete("p", Inf("Lleno.Plugin")));
     EXPECT_TRUE(Lineas().contains(QStringLiteral("Error: no se pudo guardar la lista de plugins en Velmora.ini")));
+}
+
+TEST_F(Registro, TheExamplePackageIsAPluginPackage)
+{
+    EntornoPaquete entorno;
+    entorno.carpetaTrabajo = paquetes.Ruta("trabajo");
+    cPackage paquete(entorno);
+    paquete.Abrir(QStringLiteral(EJEMPLO_PKG));
+    EXPECT_EQ(paquete.ObtieneTipo(), 4);
+    paquete.DescomprimirEx(QString(), QString());
+    EXPECT_EQ(paquete.Errores.ListCount(), 0);
+    InstalaPlugin(paquete.CarpetaTrabajo());
+    paquete.Cerrar();
+    EXPECT_EQ(Lineas(), QStringList());
+    EXPECT_EQ(g->FindPluginClass(QStringLiteral("Ejemplo.Saludo")), 1);
+    EXPECT_EQ(menu.size(), 2);
 }
 
 TEST_F(Registro, TheExamplePlugin)
