@@ -281,6 +281,17 @@ void cPluginManager::UnloadAllPlugins()
         UnloadPlugin(c);
 }
 
+bool cPluginManager::Configura(const QString& clase)
+{
+    Llamada llamada(*this);
+    QObject* objeto = GetPlugin(clase);
+    try {
+        return objeto && LlamadaPlugin::Llama(objeto, "Configure");
+    } catch (...) {
+        return false;
+    }
+}
+
 QString cPluginManager::Name(int n) const
 {
     return n >= 1 && n <= Count() ? tabla_[n - 1].nombre : QString();

@@ -57,6 +57,11 @@ public:
     Q_INVOKABLE void UnloadPlugin(const QString& Class);
     qint32 LastError() const { return lastError_; }
 
+    // Runs the loaded plug-in's Configure. False when the class is not
+    // loaded, has no Configure or raises in it: the plug-in then needs no
+    // configuration.
+    bool Configura(const QString& clase);
+
     // Why the last load failed, in words; empty after a load that succeeded.
     QString MotivoError() const { return motivo_; }
     // The table, numbered from 1 in load order.

@@ -236,6 +236,17 @@ TEST_F(Anfitrion, HostMembersByName)
     EXPECT_EQ(g->property("LastError").toInt(), 0);
 }
 
+TEST_F(Anfitrion, ConfiguringAPlugin)
+{
+    for (const char* c : {"Calc.Plugin", "Mudo.Plugin", "Auto.Plugin"})
+        ASSERT_EQ(g->LoadPlugin(QString::fromUtf8(c)), 0);
+    EXPECT_TRUE(g->Configura(QStringLiteral("calc.plugin")));
+    EXPECT_EQ(Cuenta(QStringLiteral("Configure Calc.Plugin")), 1);
+    EXPECT_FALSE(g->Configura(QStringLiteral("Mudo.Plugin"))); // has none
+    EXPECT_FALSE(g->Configura(QStringLiteral("Auto.Plugin"))); // raises
+    EXPECT_FALSE(g->Configura(QStringLiteral("Nadie.Plugin")));
+}
+
 TEST_F(Anfitrion, OnlyRegularLibrariesOfTheFolderLoad)
 {
     CarpetaTemporal t;

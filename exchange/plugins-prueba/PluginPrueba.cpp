@@ -39,6 +39,14 @@ public:
 #endif
     }
 #endif
+#if MODO == 0
+    Q_INVOKABLE void Configure()
+    {
+        Anota(QStringLiteral("Configure " CLASE));
+        if (QStringLiteral(CLASE) == QLatin1String("Auto.Plugin"))
+            throw std::runtime_error("no se deja");
+    }
+#endif
     Q_INVOKABLE void UnInit()
     {
         Anota(QStringLiteral("UnInit " CLASE));
