@@ -44,11 +44,13 @@ TEST_F(MenuPlugins, AFailingCommandIsShownAndTheProgramGoesOn)
     ASSERT_NE(Entrada(QStringLiteral("Falla")), nullptr);
     Entrada(QStringLiteral("Falla"))->trigger();
     ASSERT_EQ(avisos.pedidas.size(), 1u);
-    EXPECT_TRUE(avisos.pedidas[0].mensaje.contains(QStringLiteral("la orden falló"))) << avisos.pedidas[0].mensaje.toStdString();
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.contains(QStringLiteral("la orden falló")))
+        << avisos.pedidas[0].mensaje.toStdString();
     EXPECT_TRUE(avisos.pedidas[0].mensaje.contains(QStringLiteral("440")));
     qApp->setProperty("eventosPlugins", QStringList());
     Entrada(QStringLiteral("Suma"))->trigger();
-    EXPECT_TRUE(qApp->property("eventosPlugins").toStringList().contains(QStringLiteral("Command Calc.Plugin: Sum 1 2")));
+    EXPECT_TRUE(
+        qApp->property("eventosPlugins").toStringList().contains(QStringLiteral("Command Calc.Plugin: Sum 1 2")));
     EXPECT_EQ(avisos.pedidas.size(), 1u);
 }
 
