@@ -1,6 +1,7 @@
 #include "exchange/Plugins.h"
 #include "exchange/cPluginManager.h"
 #include "shell/ArranqueTutor.h"
+#include "shell/Globales.h"
 
 #include <memory>
 
@@ -15,6 +16,12 @@ void ConectaPluginsTutor()
         FijaGestorPluginsPrograma(gestor.get());
         InstalaGestorPlugins(gestor.get());
         LocalizeConstantsPlugins(Arranque::Localizador());
+        // The module's messages follow every later change of locale.
+        static bool enLista = false;
+        if (!enLista) {
+            enLista = true;
+            Globales::AñadeMensajesDespues([](const QString&) { LocalizeConstantsPlugins(Arranque::Localizador()); });
+        }
     };
     g.BorradosDiferidos = [] { EjecutaBorradosDiferidos(); };
     g.CargaPlugins = [] { CargaPlugins(true); };
