@@ -1,5 +1,6 @@
 #include "exchange/Plugins.h"
 
+#include "data/cDatabase.h"
 #include "exchange/cPluginManager.h"
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,11 @@ protected:
         Arranque::EstadoPrograma().Debug = false;
         avisos.responder = [](const Peticion&) { return QVariant(RespuestaMsg::Si); };
         qApp->setProperty("eventosPlugins", QStringList());
+        cDatabase::CreateMDB(datos.Ruta("BD.mdb"));
+        bd.OpenMDB(datos.Ruta("BD.mdb"));
+        bd.Execute(QStringLiteral("create table Preguntas (Pregunta text)"));
+        bd.Execute(QStringLiteral("insert into Preguntas values ('¿Una?')"));
+        bd.Execute(QStringLiteral("insert into Preguntas values ('¿Dos?')"));
         NuevoGestor();
         CargaPlugins();
         DebeReiniciar() = false;
@@ -86,6 +93,7 @@ protected:
                 }
         };
         e.Carpeta = [] { return CarpetaPlugins(); };
+        e.BaseDatos = [this] { return &bd; };
         g = std::make_unique<cPluginManager>(e);
         FijaGestorPluginsPrograma(g.get());
         InstalaGestorPlugins(g.get());
@@ -115,6 +123,7 @@ protected:
 
     CarpetaTemporal datos;
     CarpetaTemporal paquetes;
+    cDatabase bd;
     AvisosDePrueba avisos;
     std::unique_ptr<cPluginManager> g;
     QStringList anfitrion;
@@ -432,7 +441,7 @@ TEST_F(Registro, TheExamplePackageIsAPluginPackage)
     paquete.Cerrar();
     EXPECT_EQ(Lineas(), QStringList());
     EXPECT_EQ(g->FindPluginClass(QStringLiteral("Ejemplo.Saludo")), 1);
-    EXPECT_EQ(menu.size(), 2);
+    EXPECT_EQ(menu.size(), 3);
 }
 
 TEST_F(Registro, TheExamplePlugin)
@@ -444,7 +453,7 @@ TEST_F(Registro, TheExamplePlugin)
     InstalaPlugin(p);
     EXPECT_EQ(Lineas(), QStringList());
     ASSERT_EQ(g->Count(), 1);
-    EXPECT_EQ(menu.size(), 2);
+    EXPECT_EQ(menu.size(), 3);
 
     // The next start: the list read again, the plug-in loaded by its class.
     IniFilePlus::SaveIniFile();
@@ -456,7 +465,8 @@ TEST_F(Registro, TheExamplePlugin)
     ASSERT_EQ(g->Count(), 1);
     EXPECT_EQ(g->Name(1), QStringLiteral("Ejemplo"));
     ASSERT_EQ(menu,
-              QStringList({"&Saludo del ejemplo|Ejemplo.Saluda", "Abrir &preguntas (ejemplo)|Ejemplo.Abre Preguntas"}));
+              QStringList({"&Saludo del ejemplo|Ejemplo.Saluda", "Abrir &preguntas (ejemplo)|Ejemplo.Abre Preguntas",
+                           "&Cuántas preguntas hay|Ejemplo.Cuenta"}));
 
     // Its menu commands, as the menu runs them.
     const QString saludo = g->Execute(menu[0].section(u'|', 1)).toString();
@@ -471,6 +481,8 @@ TEST_F(Registro, TheExamplePlugin)
     anfitrion.clear();
     g->Execute(menu[1].section(u'|', 1));
     EXPECT_EQ(anfitrion, QStringList{"Preguntas"});
+    EXPECT_EQ(g->Execute(menu[2].section(u'|', 1)).toString(), QStringLiteral("La base de datos tiene 2 preguntas."));
+    EXPECT_EQ(qobject_cast<QMessageBox*>(ventana)->text(), QStringLiteral("La base de datos tiene 2 preguntas."));
     EXPECT_THROW(g->Execute(QStringLiteral("Ejemplo.Nada")), ErrorEjecucion);
 
     // Uninstalled: its menu entries, its window and its files go.

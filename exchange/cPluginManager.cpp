@@ -1,6 +1,6 @@
 #include "exchange/cPluginManager.h"
 
-#include "data/cDatabase.h"
+#include "exchange/BaseDatosPlugin.h"
 #include "exchange/BibliotecasPlugins.h"
 #include "exchange/LlamadaPlugin.h"
 #include "exchange/Plugins.h"
@@ -10,8 +10,6 @@
 
 #include <QPluginLoader>
 #include <VersionVelmora.h>
-
-Q_DECLARE_METATYPE(cDatabase*)
 
 class cPluginManager::Llamada {
 public:
@@ -64,7 +62,7 @@ cPluginManager::Entorno cPluginManager::EntornoPrograma()
             f->DelMenuCommand(caption);
     };
     e.Objeto = [](const QString& nombre) -> QObject* { return FormularioPorNombre(nombre); };
-    e.BaseDatos = [] { return QVariant::fromValue(BaseDatos()); };
+    e.BaseDatos = [] { return BaseDatos(); };
     e.Carpeta = [] { return CarpetaPlugins(); };
     return e;
 }
@@ -137,9 +135,13 @@ qint32 cPluginManager::FindPluginClass(const QString& Class) const
     return 0;
 }
 
-QVariant cPluginManager::GetDatabase() const
+QObject* cPluginManager::GetDatabase()
 {
-    return entorno_.BaseDatos ? entorno_.BaseDatos() : QVariant();
+    if (!entorno_.BaseDatos)
+        return nullptr;
+    if (!baseDatos_)
+        baseDatos_ = new BaseDatosPlugin(entorno_.BaseDatos, this);
+    return baseDatos_;
 }
 
 QString cPluginManager::GetHostID()

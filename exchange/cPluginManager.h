@@ -14,7 +14,9 @@
 #include <memory>
 #include <vector>
 
+class BaseDatosPlugin;
 class QPluginLoader;
+class cDatabase;
 
 class cPluginManager : public QObject, public GestorPlugins {
     Q_OBJECT
@@ -29,7 +31,9 @@ public:
         std::function<void(const QString& caption, const QString& comando)> AñadeMenu;
         std::function<void(const QString& caption)> QuitaMenu;
         std::function<QObject*(const QString& nombre)> Objeto;
-        std::function<QVariant()> BaseDatos;
+        // The program's open database; GetDatabase hands plug-ins an object
+        // over it that they call by name.
+        std::function<cDatabase*()> BaseDatos;
         // The folder the plug-in libraries live in.
         std::function<QString()> Carpeta;
     };
@@ -46,7 +50,7 @@ public:
     Q_INVOKABLE QVariant Execute(const QString& CMD) override;
     Q_INVOKABLE qint32 FindPlugin(const QString& Name) const;
     Q_INVOKABLE qint32 FindPluginClass(const QString& Class) const;
-    Q_INVOKABLE QVariant GetDatabase() const;
+    Q_INVOKABLE QObject* GetDatabase();
     Q_INVOKABLE QString GetHostID();
     Q_INVOKABLE QString GetHostVersion() const;
     Q_INVOKABLE QObject* GetObject(const QString& ObjectName) const;
@@ -88,6 +92,7 @@ private:
     int Posicion(const QPluginLoader* cargador) const;
 
     Entorno entorno_;
+    BaseDatosPlugin* baseDatos_ = nullptr; // a child, made on first request
     std::vector<Entrada> tabla_;
     std::vector<std::shared_ptr<QPluginLoader>> pendientes_;
     int profundidad_ = 0;
