@@ -5,8 +5,11 @@
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
 #include "media/video/frmVideos.h"
+#include "options/frmOpciones2.h"
 #include "printing/InstalaImpresion.h"
 #include "printing/enlace/RegistroPlantillas.h"
+#include "printing/frmSelForm.h"
+#include "questions/VisoresElementos.h"
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
 #include "students/DialogosAlumnos.h"
@@ -40,5 +43,9 @@ void ComponeTutor()
     RegistraDialogosListado();
     InstalaImpresion();
     RegistraVentanasSeguimiento();
+    RegistraDialogoOpciones();
+    EntornoOpciones& opciones = EntornoDialogoOpciones();
+    opciones.SeleccionaFormulario = [](std::int32_t actual) { return frmSelForm::Mostrar(actual); };
+    opciones.SeleccionaImagen = [] { return Selectores().SeleccionaImagen ? Selectores().SeleccionaImagen() : 0; };
     ConectaPluginsTutor();
 }
