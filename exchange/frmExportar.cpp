@@ -263,9 +263,16 @@ void FrmExportar::CambioTipo()
             // The list may hold search results of the former type: it is
             // refilled from the pane's category so that no key is recorded
             // under the wrong type.
+            // Search results, or a path under another type's top category
+            // (which would bring that type back), give way to the chosen
+            // type's own top category.
             QString ruta = panel_->Path();
-            if (!ruta.startsWith(u'/'))
-                ruta = QStringLiteral("/");
+            const int barra = ruta.indexOf(u'/', 1);
+            const int otro = barra >= 1 ? cmbTipoElem_->findText(ruta.mid(1, barra - 1), Qt::MatchExactly) : -1;
+            if (!ruta.startsWith(u'/') || (otro >= 0 && otro != cmbTipoElem_->currentIndex())) {
+                const QString propia = QStringLiteral("/") + cmbTipoElem_->currentText() + u'/';
+                ruta = IndiceCategoria(propia) != 0 ? propia : QStringLiteral("/");
+            }
             QuitaResultados(*panel_);
             if (panel_->Path() != ruta)
                 panel_->Path(ruta);
