@@ -16,14 +16,17 @@ protected:
         PruebaExportar::SetUp();
         if (IsSkipped())
             return;
+        opciones_ = Opciones();
         ContextoDatos().creadorPropio = 77;
         Ej(QStringLiteral("insert into Creadores (Index, Nombre) values (77, 'Centro');"));
     }
     void TearDown() override
     {
         ContextoDatos().creadorPropio = 0;
+        Opciones() = opciones_;
         PruebaExportar::TearDown();
     }
+    ValoresOpciones opciones_;
     QStringList Mensajes2() const
     {
         QStringList r;
