@@ -31,6 +31,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -295,8 +296,6 @@ void FrmAsistenteExportar::CreaPaneles()
         } campos[] = {{"Nombre:", "txtCreNombre", 40}, {"Dirección:", "txtCreDir", 40}, {"Población:", "txtCrePob", 20},
                       {"Código postal:", "txtCreCP", 5}, {"Teléfono:", "txtCreTlf", 20}, {"Fax *:", "txtCreFax", 20},
                       {"Página &web *:", "txtCreWeb", 40}, {"Correo electrónico *:", "txtCreEmail", 60}};
-        cmbCreProv_ = new QComboBox(p);
-        cmbCreProv_->setObjectName(QStringLiteral("cmbCreProv"));
         l->addRow(Texto(QStringLiteral("Escriba los datos del creador de los elementos (habitualmente, los del "
                                        "Centro)."),
                         p));
@@ -306,8 +305,12 @@ void FrmAsistenteExportar::CreaPaneles()
             c->setMaxLength(campos[i].largo);
             txtCre_.push_back(c);
             l->addRow(Rotulo(QString::fromUtf8(campos[i].rotulo), c, p), c);
-            if (i == 3)
+            if (i == 3) {
+                // Made here so that the keyboard reaches it after the postal code.
+                cmbCreProv_ = new QComboBox(p);
+                cmbCreProv_->setObjectName(QStringLiteral("cmbCreProv"));
                 l->addRow(Rotulo(QStringLiteral("Provincia:"), cmbCreProv_, p), cmbCreProv_);
+            }
         }
         l->addRow(Texto(QStringLiteral("Los campos marcados con un * son opcionales."), p));
     }
@@ -362,8 +365,12 @@ void FrmAsistenteExportar::MostrarPanel(int n)
     if (n != actual_) {
         pila_->setCurrentIndex(n);
         actual_ = n;
-        if (QWidget* w = Panel(n)->nextInFocusChain(); w && Panel(n)->isAncestorOf(w))
-            w->setFocus();
+        // The panel's first control that takes the keyboard.
+        for (QWidget* w = Panel(n)->nextInFocusChain(); w && Panel(n)->isAncestorOf(w); w = w->nextInFocusChain())
+            if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus();
+                break;
+            }
     }
     cmdAnterior_->setEnabled(PanelAnterior(actual_, Estado()) >= 0);
     cmdSiguiente_->setEnabled(actual_ < PanelExp::Fin);
@@ -421,8 +428,9 @@ void FrmAsistenteExportar::AnalizaLibros()
 void FrmAsistenteExportar::Aviso(int n, QWidget* foco)
 {
     Mensaje(Const(n), EstiloMsg::Informacion, windowTitle());
+    // After the prompt has handed the focus back.
     if (foco)
-        foco->setFocus();
+        QTimer::singleShot(0, foco, [foco] { foco->setFocus(); });
 }
 
 bool FrmAsistenteExportar::CompruebaPanel()
