@@ -5,6 +5,8 @@
 
 #include "media/SelectoresLibros.h"
 #include "media/visor/frmMostrarTexto.h"
+#include "options/frmOpciones2.h"
+#include "package/ControladoresPaquete.h"
 #include "platform/Avisos.h"
 #include "printing/EntradasImpresion.h"
 #include "questions/VisoresElementos.h"
@@ -31,6 +33,7 @@ static_assert(sizeof(VisoresElementos) == 11 * kFuncion, "list the new entry poi
 static_assert(sizeof(SelectoresMedios) == 7 * kFuncion, "list the new entry point of Selectores() below");
 static_assert(sizeof(EntradasSeguimiento) == 3 * kFuncion, "list the new entry point of Seguimiento() below");
 static_assert(sizeof(EntradasImpresion) == 3 * kFuncion, "list the new entry point of Impresion() below");
+static_assert(sizeof(EntornoOpciones) == 8 * kFuncion, "list the new entry point of EntornoDialogoOpciones() below");
 
 // What the tutor's windows read. The start-up hooks of the zip and plug-in
 // subsystems are left out: start-up skips them while no library fills them.
@@ -69,6 +72,14 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(VisorTextos::EditaTexto()),
         ENTRADA(Arranque::Gancho().CompruebaLibreriaJPEG),
         ENTRADA(Arranque::Gancho().ImportaPlantillasPagina),
+        ENTRADA(EntornoDialogoOpciones().SeleccionaFormulario),
+        ENTRADA(EntornoDialogoOpciones().NombreFormulario),
+        ENTRADA(EntornoDialogoOpciones().IndiceDe),
+        ENTRADA(EntornoDialogoOpciones().CodigoDe),
+        ENTRADA(EntornoDialogoOpciones().SeleccionaImagen),
+        ENTRADA(EntornoDialogoOpciones().DescripcionImagen),
+        ENTRADA(EntornoDialogoOpciones().DescripcionImagenPorCodigo),
+        ENTRADA(EntornoDialogoOpciones().AcercaDe),
     };
 }
 
@@ -85,6 +96,8 @@ std::vector<Entrada> EntradasVadadidi()
     return {
         Entrada{"the text viewer (the check's log)",
                 [] { return DialogosRegistrados().contains(TipoPeticion::MostrarTexto); }},
+        Entrada{"the backup and restore drivers (the backup menu)",
+                [] { return Controladores().exportaCopia && Controladores().restaura; }},
     };
 }
 
