@@ -5,12 +5,18 @@
 #include "media/frmTextos.h"
 #include "media/video/frmVideos.h"
 #include "options/frmOpciones2.h"
+#include "package/ControladoresContenido.h"
+#include "package/EntornoPrograma.h"
 #include "printing/InstalaImpresion.h"
 #include "printing/enlace/RegistroPlantillas.h"
 #include "printing/frmSelForm.h"
 #include "questions/VisoresElementos.h"
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
+#include "runtime/FileFunction.h"
+#include "shell/ArranqueTutor.h"
+#include "shell/Globales.h"
+#include "shell/Opciones.h"
 #include "students/DialogosAlumnos.h"
 #include "students/DialogosCarpetas.h"
 #include "students/DialogosGrupos.h"
@@ -22,8 +28,37 @@
 #include "tracking/frmAlumnos2.h"
 #include "tracking/frmEditaInforme.h"
 
+namespace {
+// Packages are made and read with the program's folders and settings as
+// they stand when the operation starts.
+EntornoPaquete EntornoPaqueteTutor()
+{
+    const ValoresOpciones& o = Opciones();
+    EntornoPaquete e;
+    e.carpetaImagenes = o.ImagesPath;
+    e.carpetaVideos = o.VidsPath;
+    e.carpetaLibros = o.BooksPath;
+    e.carpetaPlantillas = UneRuta(CarpetaPrograma(), QStringLiteral("Plantillas"));
+    e.tituloPrograma = TituloAplicacion();
+    e.depuracion = Arranque::EstadoPrograma().Debug;
+    // The session's creator: the placeholder while the settings name none.
+    e.creadorPropio = Arranque::EstadoPrograma().CreadorPropio;
+    e.nombreCreadorPropio = o.Nombre;
+    e.usaODBC = o.UseODBC;
+    e.archivoBD = o.BDFile;
+    e.bdDSN = o.BDDSN;
+    e.bdDSNType = o.BDDSNType;
+    e.bdParams = o.BDParams;
+    e.bdServicio = o.BDService;
+    e.bdCarpetaDatos = o.BDDataPath;
+    return e;
+}
+} // namespace
+
 void ComponeTutor()
 {
+    InstalaControladoresContenido();
+    FijaEntornoDelPrograma(&EntornoPaqueteTutor);
     InstalaCalificacion();
     RegistraVentanasCategorias();
     RegistraVentanasPreguntas();

@@ -7,10 +7,12 @@
 #include "media/visor/frmMostrarTexto.h"
 #include "options/frmOpciones2.h"
 #include "package/ControladoresPaquete.h"
+#include "package/EntornoPrograma.h"
 #include "platform/Avisos.h"
 #include "printing/EntradasImpresion.h"
 #include "questions/VisoresElementos.h"
 #include "shell/ArranqueTutor.h"
+#include "shell/Opciones.h"
 #include "students/DialogosCarpetas.h"
 #include "tests/DialogosTests.h"
 
@@ -80,6 +82,10 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(EntornoDialogoOpciones().DescripcionImagen),
         ENTRADA(EntornoDialogoOpciones().DescripcionImagenPorCodigo),
         ENTRADA(EntornoDialogoOpciones().AcercaDe),
+        ENTRADA(Controladores().exportaGeneral),
+        ENTRADA(Controladores().exportaAlumno),
+        ENTRADA(Controladores().exportaLibro),
+        ENTRADA(Controladores().importa),
     };
 }
 
@@ -127,3 +133,25 @@ INSTANTIATE_TEST_SUITE_P(Programas, Composicion,
                          });
 
 } // namespace
+
+// A package operation reads the folders and the creator as the settings
+// hold them when it starts, not as they were at start-up.
+TEST(ComposicionTutor, LosPaquetesUsanLasCarpetasDeLasOpciones)
+{
+    ComponeTutor();
+    ValoresOpciones& o = Opciones();
+    const ValoresOpciones antes = o;
+    o.ImagesPath = QStringLiteral("/datos/Imagenes");
+    o.VidsPath = QStringLiteral("/datos/Videos");
+    o.BooksPath = QStringLiteral("/datos/Libros");
+    o.Cod = 42;
+    o.Nombre = QStringLiteral("Ana");
+    const EntornoPaquete e = EntornoDelPrograma();
+    o = antes;
+    EXPECT_EQ(e.carpetaImagenes, QStringLiteral("/datos/Imagenes"));
+    EXPECT_EQ(e.carpetaVideos, QStringLiteral("/datos/Videos"));
+    EXPECT_EQ(e.carpetaLibros, QStringLiteral("/datos/Libros"));
+    EXPECT_EQ(e.creadorPropio, 42);
+    EXPECT_EQ(e.nombreCreadorPropio, QStringLiteral("Ana"));
+    EXPECT_TRUE(e.carpetaPlantillas.endsWith(QStringLiteral("/Plantillas")));
+}

@@ -1,5 +1,7 @@
 #include "package/ControladoresContenido.h"
 
+#include "data/Contexto.h"
+#include "data/TransaccionBD.h"
 #include "package/ControladoresPaquete.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
@@ -18,6 +20,19 @@ const QHash<QString, Paso>& Pasos()
         {QStringLiteral("ExportarCreadores"), &ExportarCreadores},
         {QStringLiteral("ImportarPreguntas"), &ImportarPreguntas},
         {QStringLiteral("ImportarCreadores"), &ImportarCreadores},
+        {QStringLiteral("ExportarTests"), &ExportarTests},
+        {QStringLiteral("ImportarTests"), &ImportarTests},
+        {QStringLiteral("ExportarImagenes"), &ExportarImagenes},
+        {QStringLiteral("ImportarImagenes"), &ImportarImagenes},
+        {QStringLiteral("ExportarVideos"), &ExportarVideos},
+        {QStringLiteral("ImportarVideos"), &ImportarVideos},
+        {QStringLiteral("ExportarTextos"), &ExportarTextos},
+        {QStringLiteral("ImportarTextos"), &ImportarTextos},
+        {QStringLiteral("EscribeDatosAlumno"), &EscribeDatosAlumno},
+        {QStringLiteral("ImportarAlumno"), &ImportarAlumno},
+        {QStringLiteral("ExportarHistorial"), &ExportarHistorial},
+        {QStringLiteral("ImportarHistorial"), &ImportarHistorial},
+        {QStringLiteral("ImportarTestsRepaso"), &ImportarTestsRepaso},
     };
     return pasos;
 }
@@ -26,6 +41,16 @@ void Ejecuta(cPackage& p, const QString& nombre)
 {
     if (const Paso paso = Pasos().value(nombre))
         paso(p);
+}
+
+// A step's items are written in one transaction, each under a savepoint
+// of its own: thousands of rows cost one commit, and a failed item is still
+// undone alone. A stop between two items keeps what was written.
+void EjecutaEnTransaccion(cPackage& p, const QString& nombre)
+{
+    TransaccionBD t(BD());
+    Ejecuta(p, nombre);
+    t.Confirma();
 }
 
 void FijaClaves(cPackage& p)
@@ -40,16 +65,20 @@ void Exporta(cPackage& p)
     FijaClaves(p);
     if (!p.CreaBDPaquete())
         return;
-    const bool conAlumno = p.Alumno() != 0 && (p.Opciones() & OpcionPaq::Historial);
+    const bool conAlumno = p.Alumno() != 0;
+    const bool conHistorial = conAlumno && (p.Opciones() & OpcionPaq::Historial);
     const bool conGrupo = p.Grupo() != 0 && (p.Opciones() & OpcionPaq::Programa);
-    for (const QString& paso : PasosExportacion(p.TipoPaquete(), p.ObtieneVersion(), conAlumno, conGrupo)) {
+    for (const QString& paso : PasosExportacion(p.TipoPaquete(), p.ObtieneVersion(), conAlumno, conGrupo, conHistorial)) {
         if (p.Detener)
             break;
         if (paso == QLatin1String("EscribeContadores")) {
             p.Operacion.clear();
             p.EscribeContadores();
         } else {
+            // The package database is a scratch file of ours: one commit per step.
+            TransaccionBD t(BDP(p));
             Ejecuta(p, paso);
+            t.Confirma();
         }
     }
     if (p.Detener)
@@ -72,7 +101,8 @@ bool PasoDisponible(const QString& nombre)
     return Pasos().contains(nombre) || nombre == QLatin1String("EscribeContadores");
 }
 
-QStringList PasosExportacion(std::int16_t tipo, const VersionPaquete& v, bool conAlumno, bool conGrupo)
+QStringList PasosExportacion(std::int16_t tipo, const VersionPaquete& v, bool conAlumno, bool conGrupo,
+                             bool conHistorial)
 {
     const bool general = tipo == TipoPaq::General, alumno = tipo == TipoPaq::Alumno, libro = tipo == TipoPaq::Libro;
     const bool contenido = general || alumno;
@@ -87,7 +117,7 @@ QStringList PasosExportacion(std::int16_t tipo, const VersionPaquete& v, bool co
         {"ExportarTests", contenido},
         {"ExportarCreadores", contenido},
         {"ExportarCorrectores", general && v.DesdeDe(11)},
-        {"ExportarHistorial", alumno && v.DesdeDe(11) && conAlumno},
+        {"ExportarHistorial", alumno && v.DesdeDe(11) && conAlumno && conHistorial},
         {"ExportarLibros", libro || (contenido && v.DesdeDe(12))},
         {"ExportarCapitulos", libro || (contenido && v.DesdeDe(12))},
         {"ExportarPaginas", libro || (contenido && v.DesdeDe(12))},
@@ -223,7 +253,7 @@ void ImportarPaquete(cPackage& p)
             p.DetenidaEn = paso;
             break;
         }
-        Ejecuta(p, paso);
+        EjecutaEnTransaccion(p, paso);
         if (p.Detener) {
             p.DetenidaEn = paso;
             break;
