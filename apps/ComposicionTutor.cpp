@@ -1,5 +1,6 @@
 #include "apps/Composicion.h"
 
+#include "exchange/frmImportarPaquete2.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
@@ -78,6 +79,7 @@ void ComponeTutor()
     InstalaImpresion();
     RegistraVentanasSeguimiento();
     RegistraDialogoOpciones();
+    RegistraVentanasImportar();
     EntornoOpciones& opciones = EntornoDialogoOpciones();
     opciones.SeleccionaFormulario = [](std::int32_t actual) { return frmSelForm::Mostrar(actual); };
     opciones.SeleccionaImagen = [] { return Selectores().SeleccionaImagen ? Selectores().SeleccionaImagen() : 0; };
