@@ -1,8 +1,8 @@
 #include "exchange/ImportadorPaquetes.h"
 
 #include "exchange/ModoImportacion.h"
-#include "package/backup/cBackup.h"
 #include "package/TextosPaquete.h"
+#include "package/backup/cBackup.h"
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
@@ -54,9 +54,10 @@ QStringList ConstsPorDefecto()
     pon(38, QStringLiteral("Importar"));
     pon(39, QStringLiteral("Introduzca la ruta de un recurso de red."));
     pon(40, QStringLiteral("Conectar a recurso"));
-    pon(41, QStringLiteral("No se pudo realizar la conexión al recurso de red %1. Compruebe que tanto el nombre de la "
-                           "máquina como el del recurso son correctos, y que la máquina remota está en funcionamiento y "
-                           "conectada a la red."));
+    pon(41,
+        QStringLiteral("No se pudo realizar la conexión al recurso de red %1. Compruebe que tanto el nombre de la "
+                       "máquina como el del recurso son correctos, y que la máquina remota está en funcionamiento y "
+                       "conectada a la red."));
     pon(43, QStringLiteral("El paquete importado tiene algunos elementos presentes en la base de datos principal. "
                            "¿Desea sustituir los elementos de la base de datos con los del paquete?"));
     pon(44, QStringLiteral("Importar paquete"));
@@ -179,8 +180,7 @@ bool ImportadorPaquetes::Describe(int clase, const QString& ruta, Descripcion& d
     }
     try {
         Pk->Cerrar();
-    } catch (const ErrorEjecucion&) {
-    }
+    } catch (const ErrorEjecucion&) { }
     return true;
 }
 
@@ -199,8 +199,8 @@ bool ImportadorPaquetes::AutorizaRestauracion(bool enLote)
         Rehusa(Const(kCopiaSinDerecho), enLote);
         return false;
     }
-    if (Mensaje(cBackup::Consts(8), EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2, Titulo) !=
-        RespuestaMsg::Si) {
+    if (Mensaje(cBackup::Consts(8), EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2, Titulo)
+        != RespuestaMsg::Si) {
         Pk->Cancelar = true;
         if (enLote || lote_)
             Pk->Errores.AddItem(Const(kCopiaRehusada));
@@ -311,8 +311,8 @@ void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista)
     if (lista.ListCount() == 0)
         return;
     CedeEventos();
-    if (Mensaje(Const(1) + QStringLiteral("\r\n\r\n") + Const(2), EstiloMsg::SiNo | EstiloMsg::Exclamacion,
-                Const(3)) != RespuestaMsg::Si)
+    if (Mensaje(Const(1) + QStringLiteral("\r\n\r\n") + Const(2), EstiloMsg::SiNo | EstiloMsg::Exclamacion, Const(3))
+        != RespuestaMsg::Si)
         return;
     CedeEventos();
     frmMuestraLista::Mostrar(lista, Const(4));
@@ -371,8 +371,7 @@ void ImportadorPaquetes::Message(QString& texto)
 
 void ImportadorPaquetes::Reemplazo(bool& respuesta)
 {
-    respuesta =
-        Mensaje(Const(43), EstiloMsg::SiNo | EstiloMsg::Pregunta, Const(44)) == RespuestaMsg::Si;
+    respuesta = Mensaje(Const(43), EstiloMsg::SiNo | EstiloMsg::Pregunta, Const(44)) == RespuestaMsg::Si;
     if (Pk)
         Pk->PreguntaReemplazo = false;
 }

@@ -75,7 +75,8 @@ TEST_F(Importador, UnLoteLlevaUnaRespuestaDeReemplazo)
     imp.Cola << a << b << c;
     respuestaSiNo = RespuestaMsg::Si;
     imp.ImportarTodo();
-    EXPECT_EQ(importados, (QStringList{QStringLiteral("existe-a"), QStringLiteral("existe-b"), QStringLiteral("existe-c")}));
+    EXPECT_EQ(importados,
+              (QStringList{QStringLiteral("existe-a"), QStringLiteral("existe-b"), QStringLiteral("existe-c")}));
     // Asked once; the answer went to the other two.
     EXPECT_EQ(Pedidas(TipoPeticion::Mensaje, QStringLiteral("El paquete importado tiene")).size(), 1u);
     EXPECT_EQ(reemplazos, (std::vector<bool>{true, true, true}));
@@ -205,8 +206,8 @@ TEST_F(Importador, UnPluginPasaAlInstaladorConElDerecho)
     bool habiaInf = false;
     InstaladorDePlugins() = [&](const QString& carpeta) {
         carpetas << carpeta;
-        habiaInf = QFileInfo::exists(carpeta + QStringLiteral("/Package.inf")) &&
-                   QFileInfo::exists(carpeta + QStringLiteral("/Exportar.mdb"));
+        habiaInf = QFileInfo::exists(carpeta + QStringLiteral("/Package.inf"))
+                   && QFileInfo::exists(carpeta + QStringLiteral("/Exportar.mdb"));
         return QStringList{QStringLiteral("falta la biblioteca")};
     };
     const QString pkg = HazPkg(QStringLiteral("plug"), TipoPaq::Plugin, QStringLiteral("1.0"));
@@ -234,8 +235,9 @@ TEST_F(Importador, UnPluginPasaAlInstaladorConElDerecho)
     EXPECT_TRUE(alumnos.empty());
     const auto lista = Pedidas(TipoPeticion::MuestraLista);
     ASSERT_EQ(lista.size(), 1u);
-    EXPECT_EQ(lista[0].opciones, (QStringList{QStringLiteral("*** ") + pkg, QStringLiteral("falta la biblioteca"),
-                                              QStringLiteral("*** ") + carpeta, QStringLiteral("falta la biblioteca")}));
+    EXPECT_EQ(lista[0].opciones,
+              (QStringList{QStringLiteral("*** ") + pkg, QStringLiteral("falta la biblioteca"),
+                           QStringLiteral("*** ") + carpeta, QStringLiteral("falta la biblioteca")}));
     EXPECT_EQ(Archivos(entorno.carpetaTrabajo), 0);
 }
 
@@ -248,7 +250,8 @@ TEST_F(Importador, SinInstaladorUnPluginDiceQueNoSePuedeInstalar)
     imp.ImportarDescrito();
     const auto lista = Pedidas(TipoPeticion::MuestraLista);
     ASSERT_EQ(lista.size(), 1u);
-    EXPECT_EQ(lista[0].opciones, (QStringList{QStringLiteral("Esta versión de Velmora todavía no puede instalar plugins.")}));
+    EXPECT_EQ(lista[0].opciones,
+              (QStringList{QStringLiteral("Esta versión de Velmora todavía no puede instalar plugins.")}));
 }
 
 TEST_F(Importador, UnaCopiaNecesitaElDerechoYLaConfirmacion)

@@ -89,7 +89,8 @@ protected:
     int Archivos(const QString& carpeta) const
     {
         int n = 0;
-        for (QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        for (QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();
+             it.next())
             ++n;
         return n;
     }
@@ -111,4 +112,3 @@ protected:
     std::function<void()> alImportar;
     QVariant respuestaRed;
 };
-

@@ -228,8 +228,8 @@ void frmImportarPaquete2::Desplegado(bool v)
         cmdImportar_->setDefault(true);
         cmdAñadir_->setEnabled(false);
         // Focus left behind on a part now hidden comes back to the browser.
-        if (!focusWidget() || !focusWidget()->isVisibleTo(this) || Frame2_->isAncestorOf(focusWidget()) ||
-            focusWidget() == cmdAñadir_ || focusWidget() == cmdQuitar_ || focusWidget() == cmdImportarTodo_)
+        if (!focusWidget() || !focusWidget()->isVisibleTo(this) || Frame2_->isAncestorOf(focusWidget())
+            || focusWidget() == cmdAñadir_ || focusWidget() == cmdQuitar_ || focusWidget() == cmdImportarTodo_)
             picDirFile_->setFocus();
     }
     Dimensiona();
@@ -322,12 +322,12 @@ void frmImportarPaquete2::Red()
 
 void RegistraVentanasImportar()
 {
-    RegistroVentanas::Global().RegistraVentana(
-        QStringLiteral("frmImportarPaquete2"), ModoVentana::Propia, [](frmMain& principal) -> QWidget* {
-            InterfazImportar i;
-            QPointer<frmMain> p(&principal);
-            i.esAdmin = [p] { return p && p->Derechos().Admin; };
-            return new frmImportarPaquete2(std::move(i), &principal);
-        });
+    RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmImportarPaquete2"), ModoVentana::Propia,
+                                               [](frmMain& principal) -> QWidget* {
+                                                   InterfazImportar i;
+                                                   QPointer<frmMain> p(&principal);
+                                                   i.esAdmin = [p] { return p && p->Derechos().Admin; };
+                                                   return new frmImportarPaquete2(std::move(i), &principal);
+                                               });
     RegistraDialogoModoImport();
 }

@@ -178,8 +178,9 @@ TEST_F(VentanaImportacion, LaRutaEscritaSeComprueba)
     respuestaRed = tmp.Ruta(QStringLiteral("no/existe"));
     w->cmdRed()->click();
     EXPECT_EQ(w->DFB()->Path(), antes);
-    const auto error = Pedidas(TipoPeticion::Mensaje, QStringLiteral("No se pudo realizar la conexión al recurso de red ") +
-                                                          respuestaRed.toString() + QLatin1Char('.'));
+    const auto error = Pedidas(TipoPeticion::Mensaje,
+                               QStringLiteral("No se pudo realizar la conexión al recurso de red ")
+                                   + respuestaRed.toString() + QLatin1Char('.'));
     ASSERT_EQ(error.size(), 1u);
     EXPECT_EQ(error[0].estilo, EstiloMsg::Error);
     // The letters keep their case.

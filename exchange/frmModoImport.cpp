@@ -18,7 +18,9 @@ frmModoImport::frmModoImport(QWidget* dueño, std::function<QString(std::int32_t
     : DialogoAviso(dueño, QStringLiteral("frmModoImport")), nombreAlumno_(std::move(nombreAlumno))
 {
     if (!nombreAlumno_)
-        nombreAlumno_ = [](std::int32_t i) { return CampoTexto(QStringLiteral("Alumnos"), QStringLiteral("Nombre"), i); };
+        nombreAlumno_ = [](std::int32_t i) {
+            return CampoTexto(QStringLiteral("Alumnos"), QStringLiteral("Nombre"), i);
+        };
     LocalizeConstants(QStringLiteral("es"));
     setWindowTitle(QStringLiteral("Modo de importación"));
 

@@ -28,9 +28,8 @@ protected:
 
     std::unique_ptr<frmModoImport> Abre()
     {
-        return std::make_unique<frmModoImport>(nullptr, [](std::int32_t i) {
-            return i == 5 ? QStringLiteral("Ana Pérez") : QString();
-        });
+        return std::make_unique<frmModoImport>(
+            nullptr, [](std::int32_t i) { return i == 5 ? QStringLiteral("Ana Pérez") : QString(); });
     }
 
     AvisosDePrueba avisos;
