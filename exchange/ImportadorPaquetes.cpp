@@ -315,7 +315,14 @@ void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista)
         != RespuestaMsg::Si)
         return;
     CedeEventos();
-    frmMuestraLista::Mostrar(lista, Const(4));
+    // Over the import window, which the list would otherwise hide.
+    Peticion p;
+    p.tipo = TipoPeticion::MuestraLista;
+    p.titulo = Const(4);
+    for (std::int32_t i = 0; i < lista.ListCount(); ++i)
+        p.opciones << lista.List(i);
+    p.dueño = interfaz_.ventana ? interfaz_.ventana : ContextoUI::VentanaPrincipal();
+    Pregunta(p);
 }
 
 void ImportadorPaquetes::AvisaCola()

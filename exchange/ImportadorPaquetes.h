@@ -14,6 +14,7 @@
 #include <memory>
 
 class cPackage;
+class QWidget;
 
 // Where a plug-in package is handed to the plug-in installer: it receives
 // the folder that holds the whole extracted package and answers one line per
@@ -32,6 +33,8 @@ struct InterfazImportar {
     std::function<void(bool)> habilita;
     // The queue or its selection changed.
     std::function<void()> colaCambiada;
+    // The window the error list is shown over; none: the main window.
+    QWidget* ventana = nullptr;
 };
 
 class ImportadorPaquetes : public OyentePaquete {

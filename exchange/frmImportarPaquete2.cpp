@@ -38,6 +38,7 @@ frmImportarPaquete2::frmImportarPaquete2(InterfazImportar interfaz, QWidget* due
           InterfazImportar i = std::move(interfaz);
           i.habilita = [this](bool si) { setEnabled(si); };
           i.colaCambiada = [this] { SincronizaCola(); };
+          i.ventana = this;
           return i;
       }())
 {
@@ -63,7 +64,9 @@ frmImportarPaquete2::frmImportarPaquete2(InterfazImportar interfaz, QWidget* due
     txtInfo_->setGeometry(Px(120), Px(240), Px(2895), Px(3735));
     txtInfo_->setReadOnly(true);
     txtInfo_->setTabChangesFocus(true);
-    txtInfo_->setBackgroundRole(QPalette::Button);
+    QPalette paleta = txtInfo_->palette();
+    paleta.setColor(QPalette::Base, paleta.color(QPalette::Button));
+    txtInfo_->setPalette(paleta);
 
     cmdImportar_ = Boton(this, "cmdImportar", QStringLiteral("&Importar..."), 6480, 480);
     cmdCancelar_ = Boton(this, "cmdCancelar", QStringLiteral("&Cerrar"), 6480, 960);
