@@ -8,6 +8,7 @@
 #include "options/frmOpciones2.h"
 #include "package/ControladoresContenido.h"
 #include "package/EntornoPrograma.h"
+#include "package/backup/CopiaSeguridad.h"
 #include "printing/InstalaImpresion.h"
 #include "printing/enlace/RegistroPlantillas.h"
 #include "printing/frmSelForm.h"
@@ -59,6 +60,8 @@ EntornoPaquete EntornoPaqueteTutor()
 void ComponeTutor()
 {
     InstalaControladoresContenido();
+    // A backup package reaches the import window too.
+    InstalaControladoresCopia();
     FijaEntornoDelPrograma(&EntornoPaqueteTutor);
     InstalaCalificacion();
     RegistraVentanasCategorias();

@@ -13,6 +13,7 @@
 #include "questions/VisoresElementos.h"
 #include "shell/ArranqueTutor.h"
 #include "shell/Opciones.h"
+#include "shell/RegistroVentanas.h"
 #include "students/DialogosCarpetas.h"
 #include "tests/DialogosTests.h"
 
@@ -86,6 +87,9 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(Controladores().exportaAlumno),
         ENTRADA(Controladores().exportaLibro),
         ENTRADA(Controladores().importa),
+        ENTRADA(Controladores().restaura),
+        ENTRADA(RegistroVentanas::Global().Ventana(QStringLiteral("frmImportarPaquete2"))),
+        ENTRADA(RegistroVentanas::Global().Ventana(QStringLiteral("frmModoImport"))),
     };
 }
 
