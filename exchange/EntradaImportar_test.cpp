@@ -66,6 +66,20 @@ TEST_F(EntradaImportar, LoSoltadoYLoEnviadoLleganDescritos)
     EXPECT_TRUE(w->txtInfo()->toPlainText().contains(QStringLiteral("Descripción: enviado")));
 }
 
+TEST_F(EntradaImportar, ElPaqueteDeLaLineaDeComandosLlegaAlPrimerTic)
+{
+    OpcionesPrincipal o;
+    o.ArchivoLineaComandos = Paquete(QStringLiteral("en la orden"));
+    Crea(DerechosUsuario::Todos(), o);
+    f->Tick();
+    Procesa();
+    frmImportarPaquete2* w = Importar();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->lstMultiple()->count(), 1);
+    EXPECT_EQ(w->lstMultiple()->item(0)->text(), o.ArchivoLineaComandos);
+    EXPECT_TRUE(w->txtInfo()->toPlainText().contains(QStringLiteral("Descripción: en la orden")));
+}
+
 TEST_F(EntradaImportar, SinElDerechoNoSeAbre)
 {
     DerechosUsuario d = DerechosUsuario::Todos();
