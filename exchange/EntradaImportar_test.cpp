@@ -46,6 +46,9 @@ TEST_F(EntradaImportar, ElComandoAbreLaVentana)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->lstMultiple()->count(), 0);
+    // A fixed dialog, even as a window of its own.
+    EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(w->windowModality(), Qt::WindowModal);
     EXPECT_TRUE(avisos.pedidas.empty());
 }
 

@@ -12,6 +12,7 @@
 #include "ui/frmPideArchivoCarpeta.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,6 +23,10 @@
 #include <QScrollBar>
 
 namespace {
+// A fixed dialog: no minimise or maximise box, whatever its owner made of it.
+constexpr Qt::WindowFlags kMarco =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto, int x, int y)
 {
     auto* b = new QPushButton(texto, padre);
@@ -42,6 +47,7 @@ frmImportarPaquete2::frmImportarPaquete2(InterfazImportar interfaz, QWidget* due
           return i;
       }())
 {
+    setWindowFlags(kMarco);
     setWindowTitle(QStringLiteral("Importar paquete"));
     Label1_ = new QLabel(QStringLiteral("Seleccione el paquete a importar y presione Importar."), this);
     Label1_->setObjectName(QStringLiteral("Label1"));
@@ -188,6 +194,13 @@ void frmImportarPaquete2::LocalizeConstants(const QString&)
 {
     imp_.LocalizeConstants();
     cmdMasMenos_->setText(imp_.Const(desplegado_ ? 46 : 45));
+}
+
+void frmImportarPaquete2::changeEvent(QEvent* e)
+{
+    DialogoAviso::changeEvent(e);
+    if (e->type() == QEvent::ParentChange && !isVisible() && (windowFlags() & kMarco) != kMarco)
+        setWindowFlags(kMarco);
 }
 
 void frmImportarPaquete2::showEvent(QShowEvent* e)

@@ -57,6 +57,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     QPushButton* BotonActivo() const;
