@@ -1,5 +1,7 @@
 #include "apps/Composicion.h"
 
+#include "exchange/Plugins.h"
+#include "exchange/frmExportar.h"
 #include "exchange/frmImportarPaquete2.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
@@ -16,6 +18,7 @@
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
 #include "runtime/FileFunction.h"
+#include "runtime/cLista.h"
 #include "shell/ArranqueTutor.h"
 #include "shell/Globales.h"
 #include "shell/Opciones.h"
@@ -82,8 +85,18 @@ void ComponeTutor()
     InstalaImpresion();
     RegistraVentanasSeguimiento();
     RegistraDialogoOpciones();
+    RegistraVentanaExportar();
     RegistraVentanasImportar();
+    // The import window hands plug-in packages to the plug-in installer.
+    InstaladorDePlugins() = [](const QString& carpeta) {
+        InstalaPlugin(carpeta);
+        QStringList lineas;
+        for (std::int32_t i = 0; i < ErroresPlugins().ListCount(); ++i)
+            lineas << ErroresPlugins().List(i);
+        return lineas;
+    };
     EntornoOpciones& opciones = EntornoDialogoOpciones();
     opciones.SeleccionaFormulario = [](std::int32_t actual) { return frmSelForm::Mostrar(actual); };
     opciones.SeleccionaImagen = [] { return Selectores().SeleccionaImagen ? Selectores().SeleccionaImagen() : 0; };
+    ConectaPluginsTutor();
 }

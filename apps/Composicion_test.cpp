@@ -3,6 +3,7 @@
 // this test sees an entry point that the running program leaves unset.
 #include "apps/Composicion.h"
 
+#include "exchange/ImportadorPaquetes.h"
 #include "media/SelectoresLibros.h"
 #include "media/visor/frmMostrarTexto.h"
 #include "options/frmOpciones2.h"
@@ -38,8 +39,8 @@ static_assert(sizeof(EntradasSeguimiento) == 3 * kFuncion, "list the new entry p
 static_assert(sizeof(EntradasImpresion) == 3 * kFuncion, "list the new entry point of Impresion() below");
 static_assert(sizeof(EntornoOpciones) == 8 * kFuncion, "list the new entry point of EntornoDialogoOpciones() below");
 
-// What the tutor's windows read. The start-up hooks of the zip and plug-in
-// subsystems are left out: start-up skips them while no library fills them.
+// What the tutor's windows read. The start-up hook of the zip library is
+// left out: start-up skips it while no library fills it.
 std::vector<Entrada> EntradasTutor()
 {
     return {
@@ -90,6 +91,10 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(Controladores().restaura),
         ENTRADA(RegistroVentanas::Global().Ventana(QStringLiteral("frmImportarPaquete2"))),
         ENTRADA(RegistroVentanas::Global().Ventana(QStringLiteral("frmModoImport"))),
+        ENTRADA(InstaladorDePlugins()),
+        ENTRADA(Arranque::Gancho().CreaGestorPlugins),
+        ENTRADA(Arranque::Gancho().BorradosDiferidos),
+        ENTRADA(Arranque::Gancho().CargaPlugins),
     };
 }
 

@@ -6,6 +6,7 @@
 #include "package/PaquetePrueba.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
+#include "ui/frmMuestraLista.h"
 
 #include <QDir>
 #include <QDirIterator>
