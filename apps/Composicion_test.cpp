@@ -3,6 +3,7 @@
 // this test sees an entry point that the running program leaves unset.
 #include "apps/Composicion.h"
 
+#include "exchange/ImportadorPaquetes.h"
 #include "media/SelectoresLibros.h"
 #include "media/frmLibros.h"
 #include "media/visor/frmMostrarTexto.h"
@@ -14,6 +15,7 @@
 #include "questions/VisoresElementos.h"
 #include "shell/ArranqueTutor.h"
 #include "shell/Opciones.h"
+#include "shell/RegistroVentanas.h"
 #include "students/DialogosCarpetas.h"
 #include "tests/DialogosTests.h"
 
@@ -88,6 +90,10 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(Controladores().exportaAlumno),
         ENTRADA(Controladores().exportaLibro),
         ENTRADA(Controladores().importa),
+        ENTRADA(Controladores().restaura),
+        ENTRADA(RegistroVentanas::Global().Ventana(QStringLiteral("frmImportarPaquete2"))),
+        ENTRADA(RegistroVentanas::Global().Ventana(QStringLiteral("frmModoImport"))),
+        ENTRADA(InstaladorDePlugins()),
         ENTRADA(Arranque::Gancho().CreaGestorPlugins),
         ENTRADA(Arranque::Gancho().BorradosDiferidos),
         ENTRADA(Arranque::Gancho().CargaPlugins),
