@@ -29,6 +29,9 @@ public:
     void QuitarGrupo();
     void TerminarCursoEscolar();
     void SeleccionCurso();
+    // Shows that course: its row is selected, or none when the list does
+    // not hold it.
+    void Mostrar(std::int32_t curso);
     // Reads the courses again, keeping the current one when it still exists.
     void Refresca();
 
@@ -44,6 +47,8 @@ protected:
 
 private:
     void SeleccionaFila(int fila);
+    void MuestraCurso(std::int32_t curso);
+    bool Existe(std::int32_t curso) const;
     frmMain* principal_;
     QStringList consts_;
     std::int32_t actual_ = 0;

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class frmMain;
@@ -67,6 +68,9 @@ public:
     void MostrarCarpetaPrograma();
     void CargaProgramaGrupo(std::int32_t grupo);
 
+    // Shows that group: its row is selected, or none when the list does not
+    // hold it.
+    void Mostrar(std::int32_t grupo);
     // Reads the groups again, keeping the current group when it still exists.
     void Refresca();
     // The group-selection step and the member-selection step.
@@ -96,6 +100,10 @@ private:
     void LlenaGrupos();
     void VaciaAlumnos();
     void SeleccionaFilaGrupo(int fila);
+    // The detail of that group (the built-in group is 0); none when empty.
+    void MuestraGrupo(std::optional<std::int32_t> grupo);
+    bool Existe(std::int32_t grupo) const;
+    void RestauraFilaActual();
     void SinFuncion(const QString& funcion);
     void MenuBajo(const QString& menu, QPushButton* boton);
     void MenuPrograma();
@@ -105,8 +113,11 @@ private:
     void InformaAsignacion(int añadidos, int yaEnEspera);
 
     frmMain* principal_;
+    DestinoArrastre destino_{};
     QStringList consts_;
     std::int32_t actual_ = 0;
+    // Whether a group is shown (actual_ 0 is then the built-in group).
+    bool hay_ = false;
     // Set while the window itself moves the group list's selection.
     bool callado_ = false;
     bool cargado_ = false;

@@ -187,7 +187,7 @@ void FrmGrupos::InformaAsignacion(int añadidos, int yaEnEspera)
 
 void FrmGrupos::AsignarCarpeta()
 {
-    if (actual_ == 0 || lstGrupos->currentRow() <= 0) return;
+    if (actual_ == 0) return;
     const std::int32_t c = frmSelCarpeta::Mostrar();
     if (c == 0) return;
     const auto r = AsignaCarpetasGrupo(actual_, {c});
@@ -207,7 +207,7 @@ void FrmGrupos::AsignarCarpetas()
 
 void FrmGrupos::AsignarTest()
 {
-    if (actual_ == 0 || lstGrupos->currentRow() <= 0) return;
+    if (actual_ == 0) return;
     const cItemList elegidos = frmSelTests::Mostrar();
     if (elegidos.ListCount() < 1) return;
     QList<std::int32_t> tests;

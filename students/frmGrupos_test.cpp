@@ -168,6 +168,36 @@ TEST_P(VentanaGrupos, BorrarLaUltimaFilaYAñadirUnGrupo)
     EXPECT_NE(f->GrupoActual(), 0);
 }
 
+TEST_P(VentanaGrupos, MostrarUnGrupoNuevoYBorrarBorraElMostrado)
+{
+    Abre();
+    Elige(a);
+    // Made after the list was filled: shown with its members, no row selected.
+    const auto c = Grupo(QStringLiteral("Gamma"));
+    const auto x = Miembro(QStringLiteral("X"), {c});
+    f->Mostrar(c);
+    EXPECT_EQ(f->GrupoActual(), c);
+    EXPECT_TRUE(f->lstGrupos->selectedItems().isEmpty());
+    EXPECT_EQ(Datos(f->lstAls), QList<std::int32_t>{x});
+    EXPECT_TRUE(f->cmdPropiedades->isEnabled());
+    avisos->responder = [](const Peticion& p) -> QVariant {
+        return p.tipo == TipoPeticion::Mensaje ? QVariant(RespuestaMsg::Si) : RespuestaPorDefecto(p);
+    };
+    f->Borrar();
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Grupos where Index = %1;").arg(c)), 0);
+    for (const auto queda : {a, b})
+        EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Grupos where Index = %1;").arg(queda)), 1);
+    EXPECT_EQ(Datos(f->lstGrupos), (QList<std::int32_t>{0, a, b}));
+    // The built-in group shown through Mostrar is still refused.
+    f->Mostrar(0);
+    ASSERT_EQ(f->lstGrupos->currentRow(), 0);
+    avisos->pedidas.clear();
+    f->Borrar();
+    ASSERT_FALSE(avisos->pedidas.empty());
+    EXPECT_EQ(avisos->pedidas.back().mensaje, QStringLiteral("No se puede eliminar el grupo (Alumnos sin grupo)."));
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Grupos;")), 3);
+}
+
 TEST_P(VentanaGrupos, BuscarSeleccionaSuGrupoYSoloAEl)
 {
     const auto x = Miembro(QStringLiteral("X"), {b});

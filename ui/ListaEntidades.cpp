@@ -102,3 +102,25 @@ void TraeAlFrente(QWidget* ventana)
     ventana->show();
     ventana->raise();
 }
+
+void PonFilaCallada(QListWidget* lista, int fila, bool& callado)
+{
+    const QScopedValueRollback<bool> mudo(callado, true);
+    if (fila < 0 || fila >= lista->count() || !lista->isEnabled()) {
+        lista->setCurrentRow(-1);
+        lista->clearSelection();
+        return;
+    }
+    lista->setCurrentRow(fila);
+    lista->item(fila)->setSelected(true);
+}
+
+QListWidgetItem* AñadeFilaDato(QListWidget* lista, const QString& texto, std::int32_t dato, bool& callado)
+{
+    const QScopedValueRollback<bool> mudo(callado, true);
+    if (!lista->isEnabled()) {
+        lista->clear();
+        lista->setEnabled(true);
+    }
+    return AñadeElemento(lista, texto, dato);
+}
