@@ -217,6 +217,15 @@ void FrmPreguntas::Construye()
     connect(esc, &QShortcut::activated, this, [this] {
         if (modo_ != Navegar) Protegido(TituloAviso(), [this] { Cancelar(); });
     });
+    // Ctrl+Enter ends an edit as "Aceptar" does: Enter is a new line in the
+    // boxes, and the letters of the answers hold the access keys.
+    for (const auto tecla : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* acepta = new QShortcut(QKeySequence(Qt::CTRL | tecla), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(acepta, &QShortcut::activated, this, [this] {
+            if (modo_ != Navegar) Protegido(TituloAviso(), [this] { Aceptar(); });
+        });
+    }
+    cmdAceptar_->setToolTip(QStringLiteral("Ctrl+Intro"));
 
     // Ctrl+N and Ctrl+F work anywhere in the window, also while the list is
     // empty; Ins only where it cannot be typing.
@@ -501,7 +510,8 @@ bool FrmPreguntas::Aceptar()
         LanzaError(3021, QStringLiteral("No hay ninguna pregunta que guardar."), QStringLiteral("Preguntas"));
     std::int32_t categ = 0;
     if (modo_ == Nueva) {
-        const QString ruta = panel_->Path();
+        // The category highlighted in the pane, opened or not.
+        const QString ruta = panel_->RutaElegida();
         categ = IndiceCategoria(ruta.startsWith(u'/') ? ruta : QStringLiteral("/Preguntas"));
         bool cancelar = true;
         frmPideCateg::MostrarEx(Const(13), Const(14), categ, cancelar);

@@ -444,6 +444,43 @@ TEST_P(VentanaPreguntas, AltYLaLetraMarcaLaRespuestaNoAbreElMenu)
     f.CierraTodo();
 }
 
+TEST_P(VentanaPreguntas, CtrlIntroGuardaEnLaCategoriaResaltada)
+{
+    const auto tema = BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tema"));
+    RegistraVentanasPreguntas();
+    frmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
+    f.PonDerechos(DerechosUsuario::Todos());
+    f.resize(1100, 760);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* p = dynamic_cast<FrmPreguntas*>(f.AbreVentana(QStringLiteral("frmPreguntas")));
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->Panel()->Path(), QStringLiteral("/Preguntas/"));
+    // Down highlights the subcategory without opening it.
+    p->Panel()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(p->Panel()->RutaElegida(), QStringLiteral("/Preguntas/Tema"));
+    ASSERT_EQ(p->Panel()->Path(), QStringLiteral("/Preguntas/"));
+    p->Añadir();
+    p->TextoPregunta()->setPlainText(QStringLiteral("¿Cuántos lados tiene un hexágono?"));
+    p->Respuesta(0)->setPlainText(QStringLiteral("Cinco"));
+    p->Respuesta(1)->setPlainText(QStringLiteral("Seis"));
+    p->Marca(1)->setChecked(true);
+    p->Respuesta(1)->setFocus();
+    RespondeMensajes(RespuestaMsg::Si, tema);
+    avisos->pedidas.clear();
+    // Enter is a new line in the box; Ctrl+Enter accepts, and the picker
+    // offers the category highlighted.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_FALSE(avisos->pedidas.empty());
+    EXPECT_EQ(avisos->pedidas.back().tipo, TipoPeticion::Categoria);
+    EXPECT_EQ(avisos->pedidas.back().extra.value(QStringLiteral("categ")).toInt(), tema);
+    EXPECT_EQ(p->ModoActual(), FrmPreguntas::Navegar);
+    EXPECT_EQ(p->Respuesta(1)->toPlainText(), QStringLiteral("Seis"));
+    EXPECT_EQ(CampoLong(QStringLiteral("Preguntas"), QStringLiteral("Categ"), p->Mostrada()), tema);
+    f.CierraTodo();
+}
+
 TEST_P(VentanaPreguntas, LaPaginaEnlazadaSeMuestraYSeQuitaConSupr)
 {
     Ej(QStringLiteral("insert into Libros (Titulo) values ('Física');"));
