@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 class DialogosGrupos : public AlumnosPrueba {
@@ -230,6 +231,32 @@ TEST_P(DialogosGrupos, CursoNuevoMostradoEsElQueSeBorra)
     EXPECT_EQ(Datos(f.lstCursos).size(), 2);
     EXPECT_NE(f.CursoActual(), 0);
     EXPECT_NE(f.CursoActual(), tres);
+}
+
+TEST_P(DialogosGrupos, ElPrimerCursoTomaElFocoYLaDescripcionSoloSeMuestra)
+{
+    FrmCursos f(nullptr);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_TRUE(f.txtDesc->isReadOnly());
+    // The empty list cannot take the focus: it sits in the description.
+    f.txtDesc->setFocus();
+    avisos->responder = [this](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::EditaCurso) return CursoDe(QStringLiteral("Primero"), {});
+        return RespuestaPorDefecto(p);
+    };
+    f.Añadir();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.lstCursos);
+    // With courses listed, the focus stays where the teacher left it.
+    f.txtDesc->setFocus();
+    avisos->responder = [this](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::EditaCurso) return CursoDe(QStringLiteral("Segundo"), {});
+        return RespuestaPorDefecto(p);
+    };
+    f.Añadir();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.txtDesc);
 }
 
 TEST_P(DialogosGrupos, NombresDeCursos)

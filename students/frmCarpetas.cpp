@@ -254,6 +254,7 @@ void FrmCarpetas::Añadir()
     Protegido(windowTitle(), [&] {
         const std::int32_t c = frmEditaCarpeta::Nuevo();
         if (c == 0) return;
+        if (!lstCarpetas->isEnabled()) EnfocaListaLlena(lstCarpetas, this);
         AñadeFilaDato(lstCarpetas, CampoTexto(QStringLiteral("Carpetas"), QStringLiteral("Nombre"), c), c, callado_);
         Mostrar(c);
     });

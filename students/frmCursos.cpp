@@ -90,6 +90,8 @@ FrmCursos::FrmCursos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
     izq->addWidget(lstCursos, 1);
     txtDesc = new QPlainTextEdit(this);
     txtDesc->setObjectName(QStringLiteral("txtDesc"));
+    // Shown only: the course dialog edits it.
+    txtDesc->setReadOnly(true);
     txtDesc->setTabChangesFocus(true);
     txtDesc->setFixedHeight(80);
     izq->addWidget(txtDesc);
@@ -187,6 +189,7 @@ void FrmCursos::Añadir()
     Protegido(windowTitle(), [&] {
         const std::int32_t c = frmEditaCurso::Nuevo();
         if (c == 0) return;
+        if (!lstCursos->isEnabled()) EnfocaListaLlena(lstCursos, this);
         AñadeFilaDato(lstCursos, CampoTexto(QStringLiteral("Cursos"), QStringLiteral("Nombre"), c), c, callado_);
         Mostrar(c);
     });

@@ -365,6 +365,7 @@ void FrmGrupos::Añadir()
     Protegido(windowTitle(), [&] {
         const std::int32_t g = frmEditaGrupo::Nuevo();
         if (g == 0) return;
+        if (!lstGrupos->isEnabled()) EnfocaListaLlena(lstGrupos, this);
         AñadeFilaDato(lstGrupos, CampoTexto(QStringLiteral("Grupos"), QStringLiteral("Nombre"), g), g, callado_);
         Mostrar(g);
     });

@@ -3,8 +3,11 @@
 #include "ui/ConsultasListas.h"
 #include "ui/ListaOrdenada.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QPointer>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <algorithm>
 
 int FilaDeDato(const QListWidget* lista, std::int32_t dato)
@@ -93,6 +96,15 @@ bool EligePrimeraFila(QListWidget* lista)
         return false;
     lista->setCurrentRow(0);
     return true;
+}
+
+void EnfocaListaLlena(QListWidget* lista, QWidget* ventana)
+{
+    QTimer::singleShot(0, lista, [lista, v = QPointer<QWidget>(ventana)] {
+        QWidget* foco = QApplication::focusWidget();
+        if (v && lista->isEnabled() && lista->isVisible() && (!foco || v->isAncestorOf(foco)))
+            lista->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void TraeAlFrente(QWidget* ventana)

@@ -54,6 +54,11 @@ void PonFilaCallada(QListWidget* lista, int fila, bool& callado);
 // dropping the placeholder of a list that held none; unheard.
 QListWidgetItem* AñadeFilaDato(QListWidget* lista, const QString& texto, std::int32_t dato, bool& callado);
 
+// After an item was added to a list that held none (a disabled list
+// cannot take the focus): the list takes the focus from wherever it is in
+// ventana, once the focus a closing dialog gives back has come.
+void EnfocaListaLlena(QListWidget* lista, QWidget* ventana);
+
 // Takes row fila (-1: not listed) out of the list and makes the row that
 // takes its place current, which the window hears as a click; a list left
 // empty gets the placeholder row vacia and is disabled. The window hears
