@@ -14,6 +14,7 @@
 #include "students/DialogosGrupos.h"
 #include "students/Matriculas.h"
 #include "tracking/BorradoAlumno.h"
+#include "ui/ListaEntidades.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ListaOrdenada.h"
 
@@ -38,6 +39,7 @@ void frmAlumnos2::Añadir()
     frmAsistenteNuevoAlumno::Mostrar(cancelar, nuevo);
     if (cancelar || nuevo == 0) return;
     if (!lstAls->isEnabled()) {
+        EnfocaListaLlena(lstAls, this);
         lstAls->clear();
         lstAls->setEnabled(true);
     }
