@@ -65,7 +65,8 @@ void frmAlumnos2::DibujaFilaFallos(SuperficieDibujo& o, float x0, float xf, floa
     const double h = lstFallos.ItemHeight();
     o.FontBold(false);
     const double m = scrFallos->width() * TwipsPorPixelX() + 120;
-    const double fw = o.TextWidth(QStringLiteral(" 00.0% (000 de 000) "));
+    const double fw =
+        o.TextWidth(PlantillaCifrasFallos(lstFallos.ListCount(), [this](std::int32_t k) { return lstFallos.List(k); }));
     const double W = o.ScaleWidth();
     const double c = InicioBarraFallos(width(), W, m, fw);
     const double blanco = o.TextWidth(QStringLiteral(" "));
