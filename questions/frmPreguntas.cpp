@@ -68,7 +68,7 @@ struct CursorEspera {
 };
 }
 
-FrmPreguntas::FrmPreguntas(frmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
+FrmPreguntas::FrmPreguntas(FrmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
 {
     setObjectName(QStringLiteral("frmPreguntas"));
     setWindowTitle(QStringLiteral("Preguntas"));
@@ -736,7 +736,7 @@ void FrmPreguntas::AsignarNiveles()
         return;
     {
         CursorEspera espera;
-        frmMain::Ocupado ocupado(principal_);
+        FrmMain::Ocupado ocupado(principal_);
         CalculaNivelesPreguntas(IndiceCategoria(ruta), 0.1f, 0.3f, 0.7f, 0.9f);
     }
     // An edit in progress keeps its own level.
@@ -767,7 +767,7 @@ void FrmPreguntas::Mostrar(std::int32_t n)
     SeleccionaFilaDato(n);
 }
 
-QMenu* FrmPreguntas::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmPreguntas::ObtieneMenuAcciones(FrmMain& principal)
 {
     if (QAction* a = principal.Accion(QStringLiteral("cmdAccPreguntasDuplicar"))) a->setEnabled(mostrada_ != 0);
     if (QAction* a = principal.Accion(QStringLiteral("cmdAccPreguntasAsignarNiveles"))) a->setVisible(true);
@@ -815,8 +815,8 @@ void FrmPreguntas::closeEvent(QCloseEvent* e)
 namespace {
 void NoDisponible(const QString& funcion, const QString& titulo)
 {
-    const QString plantilla = frmMain::Instancia()
-                                  ? frmMain::Instancia()->Consts(51)
+    const QString plantilla = FrmMain::Instancia()
+                                  ? FrmMain::Instancia()->Consts(51)
                                   : QStringLiteral("La función %1 no está disponible en esta versión del programa.");
     Mensaje(QString(plantilla).replace(QStringLiteral("%1"), funcion), 64, titulo);
 }
@@ -926,7 +926,7 @@ bool FrmPreguntas::eventFilter(QObject* objeto, QEvent* e)
 
 void MuestraPreguntaEnVentana(std::int32_t n)
 {
-    frmMain* f = frmMain::Instancia();
+    FrmMain* f = FrmMain::Instancia();
     if (!f) return;
     if (auto* w = dynamic_cast<FrmPreguntas*>(f->AbreVentana(QStringLiteral("frmPreguntas")))) w->Mostrar(n);
 }
@@ -935,7 +935,7 @@ void RegistraVentanasPreguntas()
 {
     RegistraDialogosPreguntas();
     RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmPreguntas"), ModoVentana::HijaMdi,
-                                               [](frmMain& principal) { return new FrmPreguntas(principal); });
+                                               [](FrmMain& principal) { return new FrmPreguntas(principal); });
     Visores().MostrarPregunta = [](std::int32_t pregunta, std::int16_t rotacion) {
         frmMostrarPregunta::Mostrar(pregunta, rotacion);
     };

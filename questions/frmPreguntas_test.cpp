@@ -37,7 +37,7 @@ protected:
         InstalaOrigenListas(origen.get());
         Opciones().MuestraSubcategs = false;
         raiz = Raiz();
-        principal = std::make_unique<frmMain>(OpcionesPrincipal{}, &registro);
+        principal = std::make_unique<FrmMain>(OpcionesPrincipal{}, &registro);
     }
     void TearDown() override
     {
@@ -78,7 +78,7 @@ protected:
     QString UltimoMensaje() const { return avisos->pedidas.empty() ? QString() : avisos->pedidas.back().mensaje; }
 
     RegistroVentanas registro;
-    std::unique_ptr<frmMain> principal;
+    std::unique_ptr<FrmMain> principal;
     std::unique_ptr<FrmPreguntas> w;
     std::int32_t raiz = 0;
     std::unique_ptr<OrigenListasBD> origen;
@@ -408,7 +408,7 @@ TEST_P(VentanaPreguntas, ElComandoPreguntasAbreLaVentana)
 {
     RegistraVentanasPreguntas();
     ASSERT_NE(RegistroVentanas::Global().Ventana(QStringLiteral("frmPreguntas")), nullptr);
-    frmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
+    FrmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
     f.PonDerechos(DerechosUsuario::Todos());
     f.Comando(QStringLiteral("Preguntas"), {});
     EXPECT_NE(dynamic_cast<FrmPreguntas*>(f.Ventana(QStringLiteral("frmPreguntas"))), nullptr);
@@ -419,7 +419,7 @@ TEST_P(VentanaPreguntas, AltYLaLetraMarcaLaRespuestaNoAbreElMenu)
 {
     Pregunta(raiz, 4, 1, 1, QStringLiteral("¿Cuál?"));
     RegistraVentanasPreguntas();
-    frmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
+    FrmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
     f.PonDerechos(DerechosUsuario::Todos());
     f.resize(1100, 760);
     f.show();
@@ -448,7 +448,7 @@ TEST_P(VentanaPreguntas, CtrlIntroGuardaEnLaCategoriaResaltada)
 {
     const auto tema = BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tema"));
     RegistraVentanasPreguntas();
-    frmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
+    FrmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
     f.PonDerechos(DerechosUsuario::Todos());
     f.resize(1100, 760);
     f.show();
@@ -536,7 +536,7 @@ TEST_P(VentanaPreguntas, Capturas)
     Pregunta(tema, 3, 1, 2, QStringLiteral("¿Cuál es la unidad de la fuerza en el Sistema Internacional?"));
     Pregunta(tema, 3, 4, 1, QStringLiteral("¿A qué velocidad se propaga la luz en el vacío?"));
     registro.RegistraVentana(QStringLiteral("frmPreguntas"), ModoVentana::HijaMdi,
-                             [](frmMain& f) { return new FrmPreguntas(f); });
+                             [](FrmMain& f) { return new FrmPreguntas(f); });
     principal->PonDerechos(DerechosUsuario::Todos());
     principal->ActualizaMenu();
     principal->setWindowState(Qt::WindowNoState);

@@ -25,7 +25,7 @@ QAbstractItemView* ListaDe(QWidget* w, const QWidget* tope)
 }
 } // namespace
 
-TecladoHijas::TecladoHijas(frmMain& principal, QMdiSubWindow* marco)
+TecladoHijas::TecladoHijas(FrmMain& principal, QMdiSubWindow* marco)
     : QObject(marco), principal_(principal), marco_(marco)
 {
     marco->installEventFilter(this);

@@ -8,18 +8,18 @@
 #include <QObject>
 
 class QMdiSubWindow;
-class frmMain;
+class FrmMain;
 
 class TecladoHijas : public QObject {
 public:
     // Watches the frame for as long as it lives.
-    TecladoHijas(frmMain& principal, QMdiSubWindow* marco);
+    TecladoHijas(FrmMain& principal, QMdiSubWindow* marco);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     bool AbreAcciones(QWidget* origen, bool teclado, const QPoint& global);
-    frmMain& principal_;
+    FrmMain& principal_;
     QMdiSubWindow* marco_;
 };

@@ -55,7 +55,7 @@ protected:
     {
         RegistraTodas();
         registro.RegistraVentana(QStringLiteral("frmCursos"), ModoVentana::HijaMdi,
-                                 [](frmMain&) { return new VentanaConLista; });
+                                 [](FrmMain&) { return new VentanaConLista; });
         Crea();
         f->AbreVentana(QStringLiteral("frmCursos"));
         return Abierta<VentanaConLista>(QStringLiteral("frmCursos"));

@@ -58,7 +58,7 @@ const QString kCarpetas = QStringLiteral("select * from Carpetas;");
 const QString kSinTests = QStringLiteral("select * from Tests where Index = -1;");
 }
 
-FrmCarpetas::FrmCarpetas(frmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(Tabla())
+FrmCarpetas::FrmCarpetas(FrmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(Tabla())
 {
     setObjectName(QStringLiteral("frmCarpetas"));
     setWindowTitle(QStringLiteral("Carpetas de tests"));
@@ -443,7 +443,7 @@ void FrmCarpetas::AsignarGrupo()
 
 // --- Menu and drops
 
-QMenu* FrmCarpetas::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmCarpetas::ObtieneMenuAcciones(FrmMain& principal)
 {
     auto pon = [&](const char16_t* nombre, bool activo) {
         if (QAction* a = principal.Accion(QString::fromUtf16(nombre))) a->setEnabled(activo);

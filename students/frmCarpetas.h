@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-class frmMain;
+class FrmMain;
 class QListWidget;
 class QMimeData;
 class QPlainTextEdit;
@@ -32,13 +32,13 @@ inline std::vector<std::int32_t> EntradasArrastradas(const QMimeData* datos, con
 
 class FrmCarpetas : public QWidget, public VentanaEntidad {
 public:
-    explicit FrmCarpetas(frmMain* principal, QWidget* padre = nullptr);
+    explicit FrmCarpetas(FrmMain* principal, QWidget* padre = nullptr);
 
     void Añadir() override;
     void Borrar() override;
     void Buscar() override;
     void Propiedades() override;
-    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    QMenu* ObtieneMenuAcciones(FrmMain& principal) override;
     void Operacion(const QString& nombre, const QVariantList& argumentos) override;
 
     void AñadirTests();
@@ -85,7 +85,7 @@ private:
     void RestauraFilaActual();
     void Asigna(const QList<std::int32_t>& alumnos);
 
-    frmMain* principal_;
+    FrmMain* principal_;
     DestinoArrastre destino_{};
     QStringList consts_;
     std::int32_t actual_ = 0;

@@ -77,7 +77,7 @@ QString N(std::int32_t n) { return QString::number(n); }
 const QString kCursos = QStringLiteral("select * from Cursos;");
 }
 
-FrmCursos::FrmCursos(frmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(TablaCursos())
+FrmCursos::FrmCursos(FrmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(TablaCursos())
 {
     setObjectName(QStringLiteral("frmCursos"));
     setWindowTitle(QStringLiteral("Cursos"));
@@ -281,7 +281,7 @@ void FrmCursos::TerminarCursoEscolar()
     if (VentanaAbierta(QStringLiteral("Alumnos")) && Seguimiento().RefrescarListaPorHacer) Seguimiento().RefrescarListaPorHacer();
 }
 
-QMenu* FrmCursos::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmCursos::ObtieneMenuAcciones(FrmMain& principal)
 {
     const bool añadir = actual_ != 0;
     if (QAction* a = principal.Accion(QStringLiteral("cmdAccCursosAñadirGrupo"))) a->setEnabled(añadir);

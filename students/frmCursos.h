@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 
-class frmMain;
+class FrmMain;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -17,12 +17,12 @@ class QPushButton;
 
 class FrmCursos : public QWidget, public VentanaEntidad {
 public:
-    explicit FrmCursos(frmMain* principal, QWidget* padre = nullptr);
+    explicit FrmCursos(FrmMain* principal, QWidget* padre = nullptr);
 
     void Añadir() override;
     void Borrar() override;
     void Propiedades() override;
-    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    QMenu* ObtieneMenuAcciones(FrmMain& principal) override;
     void Operacion(const QString& nombre, const QVariantList& argumentos) override;
 
     void AñadirGrupo();
@@ -49,7 +49,7 @@ private:
     void SeleccionaFila(int fila);
     void MuestraCurso(std::int32_t curso);
     bool Existe(std::int32_t curso) const;
-    frmMain* principal_;
+    FrmMain* principal_;
     QStringList consts_;
     std::int32_t actual_ = 0;
     bool callado_ = false;

@@ -81,7 +81,7 @@ QString NombreOperacion(const QString& op)
 }
 }
 
-FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(Tabla())
+FrmGrupos::FrmGrupos(FrmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(Tabla())
 {
     setObjectName(QStringLiteral("frmGrupos"));
     setWindowTitle(QStringLiteral("Grupos de alumnos"));
@@ -423,7 +423,7 @@ void FrmGrupos::Buscar()
     });
 }
 
-QMenu* FrmGrupos::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmGrupos::ObtieneMenuAcciones(FrmMain& principal)
 {
     auto pon = [&](const char16_t* nombre, bool activo) {
         if (QAction* a = principal.Accion(QString::fromUtf16(nombre))) a->setEnabled(activo);
@@ -535,12 +535,12 @@ void FrmGrupos::FinalizarTests()
     struct Fin {
         ~Fin()
         {
-            frmStatus::Unload();
+            FrmStatus::Unload();
             QApplication::restoreOverrideCursor();
             HabilitaVentanaPrincipal(true);
         }
     } fin;
-    frmStatus& st = frmStatus::Global();
+    FrmStatus& st = FrmStatus::Global();
     st.Mostrar(Consts(11), Consts(12), std::int32_t(examenes.size()), true);
     st.PermiteCancelar(true);
     std::int32_t hechos = 0;

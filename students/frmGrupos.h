@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-class frmMain;
+class FrmMain;
 class QLabel;
 class QMenu;
 class QListWidget;
@@ -35,14 +35,14 @@ inline std::vector<std::int32_t> AlumnosArrastrados(const QMimeData* datos, cons
 
 class FrmGrupos : public QWidget, public VentanaEntidad {
 public:
-    explicit FrmGrupos(frmMain* principal, QWidget* padre = nullptr);
+    explicit FrmGrupos(FrmMain* principal, QWidget* padre = nullptr);
 
     // Generic verbs.
     void Añadir() override;
     void Borrar() override;
     void Buscar() override;
     void Propiedades() override;
-    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    QMenu* ObtieneMenuAcciones(FrmMain& principal) override;
     void Operacion(const QString& nombre, const QVariantList& argumentos) override;
 
     // Member commands.
@@ -112,7 +112,7 @@ private:
     void ConectaPrograma();
     void InformaAsignacion(int añadidos, int yaEnEspera);
 
-    frmMain* principal_;
+    FrmMain* principal_;
     DestinoArrastre destino_{};
     QStringList consts_;
     std::int32_t actual_ = 0;

@@ -321,7 +321,7 @@ TEST_P(VentanaGrupos, FinalizarLosExamenesDelGrupo)
     avisos->Responde(RespuestaMsg::Si);
     f->FinalizarTests();
     EXPECT_TRUE(finalizados.isEmpty());
-    EXPECT_FALSE(frmStatus::Cargado());
+    EXPECT_FALSE(FrmStatus::Cargado());
     const auto x = Alumno(QStringLiteral("X"));
     for (int i = 0; i < 2; ++i)
         Ej(QStringLiteral("insert into TestAlum (Alumno, Test, Grupo, Estado) values (%1, %2, %3, 1);").arg(x).arg(Test()).arg(a));
@@ -331,7 +331,7 @@ TEST_P(VentanaGrupos, FinalizarLosExamenesDelGrupo)
     EXPECT_EQ(finalizados.size(), 2);
     EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestAlum where Grupo = %1 and Estado = 2;").arg(a)), 2);
     EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestAlum where Grupo = %1 and Estado = 1;").arg(b)), 1);
-    EXPECT_FALSE(frmStatus::Cargado());
+    EXPECT_FALSE(FrmStatus::Cargado());
 }
 
 TEST_P(VentanaGrupos, FinalizarSinGraduacionDiceQueNoEstaDisponible)
@@ -486,7 +486,7 @@ TEST_P(VentanaGrupos, CancelarElExamenNoDejaNada)
     // the last copy, before it is written.
     for (int copias : {0, 1, 2, 3}) {
         SCOPED_TRACE(copias);
-        frmStatus& st = frmStatus::Global();
+        FrmStatus& st = FrmStatus::Global();
         auto pulsa = [&st, copias] {
             if (st.Value() == copias && !st.Cancelado()) st.BotonCancelar()->click();
         };
@@ -495,7 +495,7 @@ TEST_P(VentanaGrupos, CancelarElExamenNoDejaNada)
         if (copias == 0) QTimer::singleShot(0, st.BotonCancelar(), pulsa);
         const auto avisosAntes = avisos->pedidas.size();
         f->AsignarTestExamen();
-        EXPECT_FALSE(frmStatus::Cargado());
+        EXPECT_FALSE(FrmStatus::Cargado());
         EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Tests;")), tests);
         EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestEspera;")), 0);
         EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Categs2;")), categorias);

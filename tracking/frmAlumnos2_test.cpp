@@ -42,9 +42,9 @@ protected:
         Opciones().MostrarNota = false;
         AlumnosPrueba::TearDown();
     }
-    frmAlumnos2& Abre()
+    FrmAlumnos2& Abre()
     {
-        f = std::make_unique<frmAlumnos2>(nullptr);
+        f = std::make_unique<FrmAlumnos2>(nullptr);
         f->resize(900, 600);
         f->show();
         QApplication::processEvents();
@@ -92,7 +92,7 @@ protected:
         QKeyEvent e(QEvent::KeyPress, tecla, m);
         QApplication::sendEvent(w, &e);
     }
-    std::unique_ptr<frmAlumnos2> f;
+    std::unique_ptr<FrmAlumnos2> f;
 };
 }
 
@@ -223,7 +223,7 @@ TEST_P(VentanaAlumnos2, CtrlTabDentroDelAreaMdi)
     Matriculado(QStringLiteral("Ana"));
     QMdiArea area;
     area.resize(1000, 700);
-    f = std::make_unique<frmAlumnos2>(nullptr);
+    f = std::make_unique<FrmAlumnos2>(nullptr);
     QMdiSubWindow* sub = area.addSubWindow(f.get());
     area.addSubWindow(new QWidget)->show(); // a second window Ctrl+Tab could switch to
     area.show();
