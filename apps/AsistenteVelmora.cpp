@@ -1,21 +1,41 @@
 // Asistente Velmora
 #include "apps/Arranque.h"
 #include "apps/Composicion.h"
-#include "ui/VentanaNoDisponible.h"
+#include "config/ArranqueAsistente.h"
+#include "config/frmVurarodovAvaraz2.h"
+#include "shell/Opciones.h"
+#include "ui/AvisosQt.h"
+#include "ui/ContextoUI.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 try {
     AplicacionVelmora app(argc, argv);
-    PreparaAplicacion(app, QStringLiteral("Asistente Velmora"));
+    PreparaAplicacion(app, Asistente::Titulo());
     ComponeAsistente();
-    VentanaNoDisponible ventana(
-        QStringLiteral("Asistente Velmora"),
-        QStringLiteral("El Asistente Velmora preparará la primera puesta en marcha: los datos y el número del "
-                       "creador, el papel de este equipo en la red, la carpeta compartida, la base de datos de "
-                       "Rondaxo y la contraseña del administrador."));
-    return EjecutaBucle(app, &ventana);
+    AvisosVentanas avisos;
+    InstalaAvisos(&avisos);
+    if (!Asistente::MainAsistente(app.arguments().mid(1))) {
+        InstalaAvisos(nullptr);
+        return 0;
+    }
+    int r = 0;
+    {
+        FrmVurarodovAvaraz2 ventana(Opciones());
+        ventana.AlTerminar = [] {
+            Asistente::FinAsistente();
+            QApplication::quit();
+        };
+        ContextoUI::PonVentanaPrincipal(&ventana);
+        r = EjecutaBucle(app, &ventana);
+        // Ended from outside (the session closing): the end still runs.
+        ventana.AlTerminar = [] { Asistente::FinAsistente(); };
+        ventana.Termina();
+        ContextoUI::PonVentanaPrincipal(nullptr);
+    }
+    InstalaAvisos(nullptr);
+    return r;
 } catch (...) {
-    return ErrorAlFinal(QStringLiteral("Asistente Velmora"));
+    return ErrorAlFinal(Asistente::Titulo());
 }

@@ -4,23 +4,56 @@
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
 #include "media/video/frmVideos.h"
+#include "options/frmOpciones2.h"
+#include "package/ControladoresContenido.h"
+#include "package/EntornoPrograma.h"
 #include "printing/InstalaImpresion.h"
 #include "printing/enlace/RegistroPlantillas.h"
+#include "printing/frmSelForm.h"
+#include "questions/VisoresElementos.h"
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
+#include "runtime/FileFunction.h"
+#include "shell/Opciones.h"
 #include "students/DialogosAlumnos.h"
 #include "students/DialogosCarpetas.h"
 #include "students/DialogosGrupos.h"
 #include "tests/DialogosTests.h"
+#include "tests/calificacion/Calificacion.h"
 #include "tests/correctores/frmCorrectores.h"
 #include "tests/frmGenerarTests.h"
 #include "tests/frmTests2.h"
-#include "tests/calificacion/Calificacion.h"
 #include "tracking/frmAlumnos2.h"
 #include "tracking/frmEditaInforme.h"
 
+namespace {
+// Packages are made and read with the program's folders and settings as
+// they stand when the operation starts.
+EntornoPaquete EntornoPaqueteTutor()
+{
+    const ValoresOpciones& o = Opciones();
+    EntornoPaquete e;
+    e.carpetaImagenes = o.ImagesPath;
+    e.carpetaVideos = o.VidsPath;
+    e.carpetaLibros = o.BooksPath;
+    e.carpetaPlantillas = UneRuta(CarpetaPrograma(), QStringLiteral("Plantillas"));
+    e.creadorPropio = o.Cod;
+    e.nombreCreadorPropio = o.Nombre;
+    e.usaODBC = o.UseODBC;
+    e.archivoBD = o.BDFile;
+    e.bdDSN = o.BDDSN;
+    e.bdDSNType = o.BDDSNType;
+    e.bdParams = o.BDParams;
+    e.bdServicio = o.BDService;
+    e.bdCarpetaDatos = o.BDDataPath;
+    return e;
+}
+} // namespace
+
 void ComponeTutor()
 {
+    InstalaControladoresContenido();
+    FijaEntornoDelPrograma(&EntornoPaqueteTutor);
     InstalaCalificacion();
     RegistraVentanasCategorias();
     RegistraVentanasPreguntas();
@@ -39,4 +72,8 @@ void ComponeTutor()
     RegistraDialogosListado();
     InstalaImpresion();
     RegistraVentanasSeguimiento();
+    RegistraDialogoOpciones();
+    EntornoOpciones& opciones = EntornoDialogoOpciones();
+    opciones.SeleccionaFormulario = [](std::int32_t actual) { return FrmSelForm::Mostrar(actual); };
+    opciones.SeleccionaImagen = [] { return Selectores().SeleccionaImagen ? Selectores().SeleccionaImagen() : 0; };
 }

@@ -5,10 +5,14 @@
 
 #include "media/SelectoresLibros.h"
 #include "media/visor/frmMostrarTexto.h"
+#include "options/frmOpciones2.h"
+#include "package/ControladoresPaquete.h"
+#include "package/EntornoPrograma.h"
 #include "platform/Avisos.h"
 #include "printing/EntradasImpresion.h"
 #include "questions/VisoresElementos.h"
 #include "shell/ArranqueTutor.h"
+#include "shell/Opciones.h"
 #include "students/DialogosCarpetas.h"
 #include "tests/DialogosTests.h"
 
@@ -31,6 +35,7 @@ static_assert(sizeof(VisoresElementos) == 11 * kFuncion, "list the new entry poi
 static_assert(sizeof(SelectoresMedios) == 7 * kFuncion, "list the new entry point of Selectores() below");
 static_assert(sizeof(EntradasSeguimiento) == 3 * kFuncion, "list the new entry point of Seguimiento() below");
 static_assert(sizeof(EntradasImpresion) == 3 * kFuncion, "list the new entry point of Impresion() below");
+static_assert(sizeof(EntornoOpciones) == 8 * kFuncion, "list the new entry point of EntornoDialogoOpciones() below");
 
 // What the tutor's windows read. The start-up hooks of the zip and plug-in
 // subsystems are left out: start-up skips them while no library fills them.
@@ -69,6 +74,18 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(VisorTextos::EditaTexto()),
         ENTRADA(Arranque::Gancho().CompruebaLibreriaJPEG),
         ENTRADA(Arranque::Gancho().ImportaPlantillasPagina),
+        ENTRADA(EntornoDialogoOpciones().SeleccionaFormulario),
+        ENTRADA(EntornoDialogoOpciones().NombreFormulario),
+        ENTRADA(EntornoDialogoOpciones().IndiceDe),
+        ENTRADA(EntornoDialogoOpciones().CodigoDe),
+        ENTRADA(EntornoDialogoOpciones().SeleccionaImagen),
+        ENTRADA(EntornoDialogoOpciones().DescripcionImagen),
+        ENTRADA(EntornoDialogoOpciones().DescripcionImagenPorCodigo),
+        ENTRADA(EntornoDialogoOpciones().AcercaDe),
+        ENTRADA(Controladores().exportaGeneral),
+        ENTRADA(Controladores().exportaAlumno),
+        ENTRADA(Controladores().exportaLibro),
+        ENTRADA(Controladores().importa),
     };
 }
 
@@ -85,6 +102,8 @@ std::vector<Entrada> EntradasVadadidi()
     return {
         Entrada{"the text viewer (the check's log)",
                 [] { return DialogosRegistrados().contains(TipoPeticion::MostrarTexto); }},
+        Entrada{"the backup and restore drivers (the backup menu)",
+                [] { return Controladores().exportaCopia && Controladores().restaura; }},
     };
 }
 
@@ -114,3 +133,25 @@ INSTANTIATE_TEST_SUITE_P(Programas, Composicion,
                          });
 
 } // namespace
+
+// A package operation reads the folders and the creator as the settings
+// hold them when it starts, not as they were at start-up.
+TEST(ComposicionTutor, LosPaquetesUsanLasCarpetasDeLasOpciones)
+{
+    ComponeTutor();
+    ValoresOpciones& o = Opciones();
+    const ValoresOpciones antes = o;
+    o.ImagesPath = QStringLiteral("/datos/Imagenes");
+    o.VidsPath = QStringLiteral("/datos/Videos");
+    o.BooksPath = QStringLiteral("/datos/Libros");
+    o.Cod = 42;
+    o.Nombre = QStringLiteral("Ana");
+    const EntornoPaquete e = EntornoDelPrograma();
+    o = antes;
+    EXPECT_EQ(e.carpetaImagenes, QStringLiteral("/datos/Imagenes"));
+    EXPECT_EQ(e.carpetaVideos, QStringLiteral("/datos/Videos"));
+    EXPECT_EQ(e.carpetaLibros, QStringLiteral("/datos/Libros"));
+    EXPECT_EQ(e.creadorPropio, 42);
+    EXPECT_EQ(e.nombreCreadorPropio, QStringLiteral("Ana"));
+    EXPECT_TRUE(e.carpetaPlantillas.endsWith(QStringLiteral("/Plantillas")));
+}

@@ -4,6 +4,8 @@
 #include "maintenance/ReparaBD.h"
 #include "maintenance/frmOpcionesReparacion.h"
 #include "maintenance/frmServidor.h"
+#include "package/TextosPaquete.h"
+#include "package/backup/cBackup.h"
 #include "runtime/cLocalize.h"
 #include "shell/Opciones.h"
 #include "shell/cmdLine.h"
@@ -23,7 +25,12 @@ cLocalize& ArranqueMantenimiento::InicializaIdiomaMantenimiento(const QString& o
         loc->AppID = QStringLiteral("VadadidiVelmora");
         loc->CarpetaPrograma = CarpetaPrograma();
         loc->ProgIDControl = [](QObject*) { return QString(); };
-        loc->AlCambiarIdioma = [](const QString&) { ReparaBD::LocalizeConstantsReparaBD(); };
+        loc->AlCambiarIdioma = [l = loc.get()](const QString&) {
+            ReparaBD::LocalizeConstantsReparaBD();
+            // The backup menu's texts and the error lines of its packages.
+            LocalizeConstantsPaquete(l);
+            cBackup::LocalizeConstants(l);
+        };
         InstalaLocalizador(loc.get());
     }
     loc->SeleccionaAlArrancar(opcionLang);

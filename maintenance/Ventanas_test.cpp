@@ -248,16 +248,29 @@ TEST_F(Ventana, ServidoresNoAdmitidosSeRechazan)
     }
 }
 
-TEST_F(Ventana, LasCopiasDeSeguridadDicenQueNoEstanDisponibles)
+// Each entry of the backup menu reaches its operation: the chooser of each
+// is asked, and cancelling it changes nothing.
+TEST_F(Ventana, ElMenuDeCopiasLlegaASusOperaciones)
 {
     FrmVadadidi w;
+    QStringList pedidas;
+    w.InterfazCopias().pideCarpeta = [&](const QString&, const QString&, const QString& titulo) {
+        pedidas << titulo;
+        return QString();
+    };
+    w.InterfazCopias().pideArchivo = [&](const QString&, const QString&, const QString& titulo,
+                                         const std::function<bool(const QString&)>&) {
+        pedidas << titulo;
+        return QString();
+    };
     const QList<QAction*> acciones = w.mnuBackup()->actions();
     ASSERT_EQ(acciones.size(), 2);
     for (QAction* a : acciones)
         a->trigger();
-    ASSERT_EQ(avisos.pedidas.size(), 2u);
-    for (const Peticion& p : avisos.pedidas)
-        EXPECT_TRUE(p.extendido.contains(QStringLiteral("todavía no están disponibles")));
+    EXPECT_EQ(pedidas,
+              (QStringList{QStringLiteral("Copia de seguridad"), QStringLiteral("Restaurar copia de seguridad")}));
+    EXPECT_TRUE(avisos.pedidas.empty());
+    EXPECT_TRUE(w.isEnabled());
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "maintenance/frmVadadidi.h"
 
 #include "maintenance/ComprobacionBD.h"
+#include "maintenance/CopiasMantenimiento.h"
 #include "maintenance/OpcionesMantenimiento.h"
 #include "maintenance/Reparacion.h"
 #include "maintenance/frmOpcionesReparacion.h"
@@ -24,8 +25,6 @@ const char* const kTextos[FrmVadadidi::NumConsts + 1] = {
     "", "Comprobar", "Examinando la base de datos...", "Resultado de la comprobación", "Reparar",
     "La reparación se completó con éxito.",
 };
-const QString kNoDisponible = QStringLiteral(
-    "Las copias de seguridad todavía no están disponibles en esta versión de Vadadidi Velmora.");
 }
 
 QString TextoAcercaDe()
@@ -90,6 +89,7 @@ FrmVadadidi::FrmVadadidi(QWidget* padre) : QWidget(padre)
         botones_[3]->hide();
         etiquetas_[3]->hide();
     }
+    interfazCopias_ = InterfazCopiaVentanas(this);
     ContextoUI::LocalizaFormulario(this);
     LocalizeConstants();
 }
@@ -152,12 +152,14 @@ void FrmVadadidi::Backup()
 
 void FrmVadadidi::BackupHacer()
 {
-    MsgBoxPlus(QStringLiteral("No se puede hacer la copia de seguridad."), kNoDisponible, 64, kTitulo, this);
+    EjecutaCopia(OperacionCopia::Hacer, Configuracion(), interfazCopias_, this);
+    botones_[2]->setFocus();
 }
 
 void FrmVadadidi::BackupRestaurar()
 {
-    MsgBoxPlus(QStringLiteral("No se puede restaurar la copia de seguridad."), kNoDisponible, 64, kTitulo, this);
+    EjecutaCopia(OperacionCopia::Restaurar, Configuracion(), interfazCopias_, this);
+    botones_[2]->setFocus();
 }
 
 void FrmVadadidi::Servidor()

@@ -2,6 +2,8 @@
 // The maintenance program's one window: repair and compact, check, backup
 // and the database server, each beside its description. Esc closes it and F1
 // tells the program's version.
+#include "package/backup/cBackup.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -30,6 +32,8 @@ public:
     QPushButton* Boton(int i) const { return botones_[i]; } // Reparar, Comprobar, Backup, Servidor
     QLabel* Etiqueta(int i) const { return etiquetas_[i]; }
     QMenu* mnuBackup() const { return mnuBackup_; }
+    // The choosers and list window the backup menu uses (tests answer them).
+    InterfazCopia& InterfazCopias() { return interfazCopias_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -39,6 +43,7 @@ private:
     QLabel* etiquetas_[4] = {};
     QMenu* mnuBackup_ = nullptr;
     QString consts_[NumConsts + 1];
+    InterfazCopia interfazCopias_;
 };
 
 // The "About" text: the program title, a blank and the version of the build.

@@ -1,5 +1,7 @@
 #include "package/ControladoresContenido.h"
 
+#include "data/Contexto.h"
+#include "data/TransaccionBD.h"
 #include "package/ControladoresPaquete.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
@@ -18,6 +20,14 @@ const QHash<QString, Paso>& Pasos()
         {QStringLiteral("ExportarCreadores"), &ExportarCreadores},
         {QStringLiteral("ImportarPreguntas"), &ImportarPreguntas},
         {QStringLiteral("ImportarCreadores"), &ImportarCreadores},
+        {QStringLiteral("ExportarTests"), &ExportarTests},
+        {QStringLiteral("ImportarTests"), &ImportarTests},
+        {QStringLiteral("ExportarImagenes"), &ExportarImagenes},
+        {QStringLiteral("ImportarImagenes"), &ImportarImagenes},
+        {QStringLiteral("ExportarVideos"), &ExportarVideos},
+        {QStringLiteral("ImportarVideos"), &ImportarVideos},
+        {QStringLiteral("ExportarTextos"), &ExportarTextos},
+        {QStringLiteral("ImportarTextos"), &ImportarTextos},
     };
     return pasos;
 }
@@ -26,6 +36,16 @@ void Ejecuta(cPackage& p, const QString& nombre)
 {
     if (const Paso paso = Pasos().value(nombre))
         paso(p);
+}
+
+// A step's items are written in one transaction, each under a savepoint
+// of its own: thousands of rows cost one commit, and a failed item is still
+// undone alone. A stop between two items keeps what was written.
+void EjecutaEnTransaccion(cPackage& p, const QString& nombre)
+{
+    TransaccionBD t(BD());
+    Ejecuta(p, nombre);
+    t.Confirma();
 }
 
 void FijaClaves(cPackage& p)
@@ -49,7 +69,10 @@ void Exporta(cPackage& p)
             p.Operacion.clear();
             p.EscribeContadores();
         } else {
+            // The package database is a scratch file of ours: one commit per step.
+            TransaccionBD t(BDP(p));
             Ejecuta(p, paso);
+            t.Confirma();
         }
     }
     if (p.Detener)
@@ -223,7 +246,7 @@ void ImportarPaquete(cPackage& p)
             p.DetenidaEn = paso;
             break;
         }
-        Ejecuta(p, paso);
+        EjecutaEnTransaccion(p, paso);
         if (p.Detener) {
             p.DetenidaEn = paso;
             break;

@@ -2,6 +2,7 @@
 // What the package object needs of the program that runs it, handed over as
 // one value so that this library never links the shell.
 #include <QString>
+#include <QtGlobal>
 #include <cstdint>
 
 struct EntornoPaquete {
@@ -21,6 +22,12 @@ struct EntornoPaquete {
     QString nombreCreadorPropio;
     // The books folder: the page files of chapters live in it or below it.
     QString carpetaLibros;
+    // The media folders (DIRS / ImagesPath, VidsPath) whose files pictures
+    // and videos name.
+    QString carpetaImagenes;
+    QString carpetaVideos;
+    // The largest media file copied into or out of a package.
+    qint64 limiteArchivoMedio = qint64(1) << 32;
     // The folder of the template package database "Exportar.mdb".
     QString carpetaPlantillas;
     // Where a package without a folder of its own is written; empty: the

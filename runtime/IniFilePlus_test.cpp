@@ -1,5 +1,6 @@
 #include "runtime/CIniFilePlus.h"
 #include "runtime/IniFilePlus.h"
+#include "runtime/NucleoIni.h"
 
 #include "platform/Reloj.h"
 #include "runtime/Cp1252.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -423,7 +426,7 @@ TEST(IniFilePlus, ModuleHoldsOneFile)
     EXPECT_TRUE(ruta.isEmpty());
 }
 
-TEST(IniFilePlus, SavingKeepsTheFileChanged)
+TEST(IniFilePlus, SavingWritesOnlyWhatChanged)
 {
     CerrarModulo cerrar;
     CarpetaTemporal t;
@@ -434,10 +437,83 @@ TEST(IniFilePlus, SavingKeepsTheFileChanged)
     IniFilePlus::WriteIniValue("A", "k", "2");
     EXPECT_EQ(IniFilePlus::SaveIniFile(), 0);
     EXPECT_EQ(t.Lee("a.ini"), QByteArray("[A]\r\nk=2\r\n"));
-    // Still changed: closing writes again, over whatever is there now.
+    // Saved: closing has nothing more to write over what is there now.
     t.Escribe("a.ini", "otro");
     EXPECT_EQ(IniFilePlus::CloseIniFile(), 0);
-    EXPECT_EQ(t.Lee("a.ini"), QByteArray("[A]\r\nk=2\r\n"));
+    EXPECT_EQ(t.Lee("a.ini"), QByteArray("otro"));
+}
+
+TEST(IniFilePlus, SavingMergesWithWhatOthersWrote)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\nk=1\r\nm=1\r\n");
+    ASSERT_EQ(IniFilePlus::LoadIniFile(t.Ruta("a.ini")), 0);
+    // Another program changes m and adds a key and a section meanwhile.
+    t.Escribe("a.ini", "[A]\r\nk=1\r\nm=5\r\nn=7\r\n\r\n[B]\r\nx=1\r\n");
+    IniFilePlus::WriteIniValue("A", "k", "2");
+    IniFilePlus::WriteIniValue("A", "m", "1"); // unchanged here: theirs stays
+    IniFilePlus::WriteIniValue("C", "z", "3");
+    ASSERT_EQ(IniFilePlus::SaveIniFile(), 0);
+    EXPECT_EQ(t.Lee("a.ini"), QByteArray("[A]\r\nk=2\r\nm=5\r\nn=7\r\n\r\n[B]\r\nx=1\r\n\r\n[C]\r\nz=3\r\n"));
+    // What the others wrote is now what this program reads.
+    EXPECT_EQ(IniFilePlus::ReadIniValue("B", "x"), "1");
+    EXPECT_EQ(IniFilePlus::ReadIniValue("A", "m"), "5");
+}
+
+TEST(IniFilePlus, SettingsAreTheUsersAloneAndAnUnreadableFileIsKept)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[BD]\r\nUser=x\r\n");
+    ASSERT_TRUE(QFile::setPermissions(t.Ruta("a.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                           | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_EQ(IniFilePlus::LoadIniFile(t.Ruta("a.ini")), 0);
+    IniFilePlus::WriteIniValue("BD", "Password", "secreto");
+    ASSERT_EQ(IniFilePlus::SaveIniFile(), 0);
+    struct stat st { };
+    ASSERT_EQ(::stat(QFile::encodeName(t.Ruta("a.ini")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A file someone replaced with what is not text is neither merged nor
+    // overwritten.
+    const QByteArray roto("\0\0\0basura", 10);
+    t.Escribe("a.ini", roto);
+    IniFilePlus::WriteIniValue("BD", "Password", "otro");
+    EXPECT_NE(IniFilePlus::SaveIniFile(), 0);
+    EXPECT_EQ(t.Lee("a.ini"), roto);
+    EXPECT_EQ(QDir(t.Ruta()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.ini"});
+}
+
+// Two programs saving different keys of one file at the same time: every
+// key of both is there afterwards.
+TEST(IniFilePlus, TwoProgramsSavingAtOnceLoseNothing)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\nk=1\r\n");
+    ASSERT_EQ(IniFilePlus::LoadIniFile(t.Ruta("a.ini")), 0);
+    constexpr int kVueltas = 40;
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    const char* quien = hijo == 0 ? "hijo" : "padre";
+    int fallos = 0;
+    for (int i = 0; i < kVueltas; ++i) {
+        IniFilePlus::WriteIniValue("A", QString::fromLatin1(quien) + QString::number(i), QString::number(i));
+        if (IniFilePlus::SaveIniFile() != 0)
+            ++fallos;
+    }
+    if (hijo == 0)
+        ::_exit(fallos == 0 ? 0 : 1);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    EXPECT_EQ(fallos, 0);
+    NucleoIni leido;
+    ASSERT_EQ(leido.Carga(t.Ruta("a.ini")), 0);
+    for (const char* p : {"hijo", "padre"})
+        for (int i = 0; i < kVueltas; ++i)
+            EXPECT_EQ(leido.Lee("A", QString::fromLatin1(p) + QString::number(i)), QString::number(i)) << p << i;
+    EXPECT_EQ(leido.Lee("A", "k"), "1");
 }
 
 // What is left of a settings file after a crash or a bad copy (zeros, random

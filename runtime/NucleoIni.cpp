@@ -135,18 +135,22 @@ void NucleoIni::Vacia()
     cambiado = false;
 }
 
-std::int16_t NucleoIni::Carga(const QString& archivo)
+std::int16_t NucleoIni::Carga(const QString& archivo, bool apartar)
 {
     Vacia();
     apartado_.clear();
+    const auto aparta = [&] {
+        if (apartar)
+            Aparta(archivo);
+    };
     const Lectura lectura = LeeArchivo(archivo);
     if (lectura.error != 0) {
         if (lectura.existe)
-            Aparta(archivo);
+            aparta();
         return lectura.error;
     }
     if (!EsTexto(lectura.datos)) {
-        Aparta(archivo);
+        aparta();
         return CodigoError::FormatoNoValido;
     }
     const QString texto = DeCp1252(lectura.datos);
@@ -164,7 +168,7 @@ std::int16_t NucleoIni::Carga(const QString& archivo)
         if (linea.isEmpty())
             continue;
         if (lineas_.size() >= MaxLineas) {
-            Aparta(archivo);
+            aparta();
             return CodigoError::FueraDeIntervalo;
         }
         if (linea.startsWith(u'[')) {
@@ -172,7 +176,7 @@ std::int16_t NucleoIni::Carga(const QString& archivo)
             if (!linea.endsWith(u']'))
                 linea += u']';
             if (static_cast<int>(secciones_.size()) >= MaxSecciones) {
-                Aparta(archivo);
+                aparta();
                 return CodigoError::FueraDeIntervalo;
             }
             secciones_.push_back({linea.mid(1, linea.size() - 2), static_cast<int>(lineas_.size())});
@@ -194,7 +198,7 @@ void NucleoIni::Aparta(const QString& archivo)
         apartado_ = destino;
 }
 
-std::int16_t NucleoIni::Escribe(const QString& archivo) const
+std::int16_t NucleoIni::Escribe(const QString& archivo, bool privado) const
 {
     if (archivo.isEmpty())
         return 52;
@@ -209,8 +213,8 @@ std::int16_t NucleoIni::Escribe(const QString& archivo) const
         return err ? NumeroErrorArchivo(err) : CodigoError::ErrorAccesoRuta;
     }
     // A settings file made here is this user's alone, whatever the umask;
-    // one that exists keeps its permissions.
-    if (nuevo)
+    // one that exists keeps its permissions unless it is to be private.
+    if (nuevo || privado)
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                          | QFileDevice::WriteUser);
     errno = 0;
@@ -293,6 +297,26 @@ QString NucleoIni::Lee(const QString& seccion, const QString& clave) const
         return {};
     const QString& linea = lineas_[i];
     return linea.mid(linea.indexOf(u'=') + 1);
+}
+
+bool NucleoIni::Existe(const QString& seccion, const QString& clave) const
+{
+    const int s = BuscaSeccion(seccion);
+    return s >= 0 && BuscaClave(s, clave) >= 0;
+}
+
+std::vector<NucleoIni::Clave> NucleoIni::Claves() const
+{
+    std::vector<Clave> r;
+    for (size_t s = 0; s < secciones_.size(); ++s)
+        for (int i = secciones_[s].cabecera + 1; i < FinSeccion(static_cast<int>(s)); ++i) {
+            const QString& linea = lineas_[i];
+            const qsizetype igual = linea.indexOf(u'=');
+            if (EsComentario(linea) || igual < 0)
+                continue;
+            r.push_back({secciones_[s].nombre, linea.left(igual), linea.mid(igual + 1)});
+        }
+    return r;
 }
 
 void NucleoIni::Pon(const QString& seccion, const QString& claveDada, const QString& valorDado)

@@ -26,12 +26,22 @@ public:
     // text (NUL bytes, a wide-character file)… A file that exists
     // but cannot be loaded is renamed aside (see ArchivoApartado) so that
     // whatever replaces it cannot overwrite it.
-    std::int16_t Carga(const QString& ruta);
+    // Without apartar, a file that cannot be loaded stays where it is.
+    std::int16_t Carga(const QString& ruta, bool apartar = true);
     // Writes the text to the file, atomically: the old file stays whole until
-    // the new one is complete. 0 or the error number.
-    std::int16_t Escribe(const QString& ruta) const;
+    // the new one is complete. A new file is the user's alone; with privado
+    // an existing one becomes so too. 0 or the error number.
+    std::int16_t Escribe(const QString& ruta, bool privado = false) const;
 
     QString Lee(const QString& seccion, const QString& clave) const;
+    bool Existe(const QString& seccion, const QString& clave) const;
+    struct Clave {
+        QString seccion; // upper case
+        QString clave; // as written
+        QString valor;
+    };
+    // Every key line, in file order.
+    std::vector<Clave> Claves() const;
     void Pon(const QString& seccion, const QString& clave, const QString& valor);
     // Lines of a section that are not comments, counted from 1.
     QString Linea(const QString& seccion, int numero) const;

@@ -170,6 +170,11 @@ bool& SoloLecturaGlobal()
 }
 } // namespace
 
+void PonContraseñaInicialBD(const QString& archivo, const QString& contraseña)
+{
+    PonContraseñaPlantilla(archivo, contraseña);
+}
+
 bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archivoAbierto)
 {
     archivoAbierto.clear();

@@ -58,6 +58,10 @@ bool BaseDatosSoloLectura();
 // not created. False on any failure.
 bool CopiaPlantillaBD(const QString& plantilla, const QString& destino,
                       const std::function<void(const QString& temporal)>& prepara = {}, bool reemplazaVacio = false);
+// Gives the administrator of a fresh copy of the template the installation's
+// starting password (nothing to do for the one the template holds). Raises
+// ErrorEjecucion.
+void PonContraseñaInicialBD(const QString& archivo, const QString& contraseña);
 
 // The schema check that follows the opening at start-up, installed by the
 // program (allow upgrade: true at start-up). Nothing happens until then.

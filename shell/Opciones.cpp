@@ -113,13 +113,21 @@ bool LeeBool(const QString& seccion, const QString& clave)
     return LeeBooleano(Lee(seccion, clave));
 }
 
+// A stored text that already means the value is left as it stands, so a save
+// rewrites only what changed ("1" stays a ticked switch, "1.50" a margin).
 void EscribeBool(const QString& seccion, const QString& clave, bool valor)
 {
+    const QString actual = Lee(seccion, clave);
+    if (!actual.trimmed().isEmpty() && LeeBooleano(actual) == valor)
+        return;
     Escribe(seccion, clave, TextoBooleano(valor));
 }
 
 void EscribeNumero(const QString& seccion, const QString& clave, qint64 valor)
 {
+    qint64 actual = 0;
+    if (EnteroDeTexto(Lee(seccion, clave), actual) && IsNumeric(QVariant(Lee(seccion, clave))) && actual == valor)
+        return;
     Escribe(seccion, clave, QString::number(valor));
 }
 
@@ -138,6 +146,13 @@ float LeeMedida(const QString& seccion, const QString& clave)
     return static_cast<float>(v);
 }
 
+void EscribeMedida(const QString& seccion, const QString& clave, float valor)
+{
+    if (!Lee(seccion, clave).trimmed().isEmpty() && LeeMedida(seccion, clave) == valor)
+        return;
+    Escribe(seccion, clave, TextoMedida(valor));
+}
+
 // 16-bit minutes or counts that take their default when the text is not a number.
 std::int16_t LeeNumeroODefecto(const QString& seccion, const QString& clave, std::int16_t defecto)
 {
@@ -150,6 +165,9 @@ std::int16_t LeeNumeroODefecto(const QString& seccion, const QString& clave, std
 
 void EscribeRuta(const QString& seccion, const QString& clave, const QString& ruta, const QString& carpeta)
 {
+    const QString actual = Lee(seccion, clave);
+    if (!actual.trimmed().isEmpty() && RutaLeida(actual, carpeta) == ruta)
+        return;
     Escribe(seccion, clave, RutaEscrita(ruta, carpeta));
 }
 
@@ -333,6 +351,12 @@ QString CarpetaTrabajo(const QString& carpetaOpciones)
 
 void EscribeParOpcion(const QString& seccion, const QString& clave, std::int32_t a, std::int32_t b)
 {
+    if (!Lee(seccion, clave).trimmed().isEmpty()) {
+        std::int32_t x = 0, y = 0;
+        LeeParOpcion(seccion, clave, x, y, 0, 0);
+        if (x == a && y == b)
+            return;
+    }
     Escribe(seccion, clave, b != 0 ? QString::number(a) + u',' + QString::number(b) : QString::number(a));
 }
 
@@ -356,9 +380,12 @@ void LeeParOpcion(const QString& seccion, const QString& clave, std::int32_t& a,
     }
 }
 
-void LeeOpciones()
+namespace {
+// The option values the in-memory file holds, without touching the folders.
+ValoresOpciones LeeValoresOpciones()
 {
-    ValoresOpciones& o = Opciones();
+    ValoresOpciones valores;
+    ValoresOpciones& o = valores;
     const QString F = CarpetaOpciones();
 
     o.ShowQuickBar = LeeBool(kGeneral, QStringLiteral("ShowQuickBar"));
@@ -406,10 +433,6 @@ void LeeOpciones()
     o.VidsPath = RutaLeida(Lee(kDirs, QStringLiteral("VidsPath")), F);
     if (o.VidsPath == vacia)
         o.VidsPath = UneRuta(carpetaBD, QStringLiteral("Vídeos"));
-    // A teacher's pictures, books and videos: this user's alone.
-    CreaCarpetasPrivadas(o.ImagesPath);
-    CreaCarpetasPrivadas(o.BooksPath);
-    CreaCarpetasPrivadas(o.VidsPath);
     o.RondaxoBDFile = Lee(kDirs, QStringLiteral("RondaxoBDFile"));
     if (o.RondaxoBDFile.isEmpty())
         o.RondaxoBDFile = QStringLiteral("C:\\RONDAXO\\tablas rondaxo.mdb");
@@ -452,71 +475,138 @@ void LeeOpciones()
     o.CursoInicioDia = LeeEntero<std::int16_t>(kCursos, QStringLiteral("CursoInicioDia"), 0);
     if (o.CursoInicioDia == 0)
         o.CursoInicioDia = 1;
+    return valores;
+}
+} // namespace
+
+void LeeOpciones()
+{
+    ValoresOpciones& o = Opciones();
+    o = LeeValoresOpciones();
+    // A teacher's pictures, books and videos: this user's alone.
+    CreaCarpetasPrivadas(o.ImagesPath);
+    CreaCarpetasPrivadas(o.BooksPath);
+    CreaCarpetasPrivadas(o.VidsPath);
 }
 
 std::int16_t GuardaOpciones()
 {
     const ValoresOpciones& o = Opciones();
     const QString F = CarpetaOpciones();
+    // Only what differs from what the file holds now is written: the rest of
+    // the file stays as it stands, and other programs' changes with it.
+    const ValoresOpciones l = LeeValoresOpciones();
 
-    EscribeBool(kGeneral, QStringLiteral("ShowQuickBar"), o.ShowQuickBar);
-    EscribeNumero(kGeneral, QStringLiteral("TestsMaxTiempoDef"), o.TestsMaxTiempoDef);
-    EscribeNumero(kGeneral, QStringLiteral("TestsNumFallosDef"), o.TestsNumFallosDef);
-    EscribeBool(kGeneral, QStringLiteral("ShowConfigWizard"), o.ShowConfigWizard);
-    EscribeBool(kGeneral, QStringLiteral("MuestraSubcategs"), o.MuestraSubcategs);
-    EscribeBool(kGeneral, QStringLiteral("WindowsLogin"), o.WindowsLogin);
-    EscribeBool(kGeneral, QStringLiteral("DudasEnRepaso"), o.DudasEnRepaso);
+    if (o.ShowQuickBar != l.ShowQuickBar)
+        EscribeBool(kGeneral, QStringLiteral("ShowQuickBar"), o.ShowQuickBar);
+    if (o.TestsMaxTiempoDef != l.TestsMaxTiempoDef)
+        EscribeNumero(kGeneral, QStringLiteral("TestsMaxTiempoDef"), o.TestsMaxTiempoDef);
+    if (o.TestsNumFallosDef != l.TestsNumFallosDef)
+        EscribeNumero(kGeneral, QStringLiteral("TestsNumFallosDef"), o.TestsNumFallosDef);
+    if (o.ShowConfigWizard != l.ShowConfigWizard)
+        EscribeBool(kGeneral, QStringLiteral("ShowConfigWizard"), o.ShowConfigWizard);
+    if (o.MuestraSubcategs != l.MuestraSubcategs)
+        EscribeBool(kGeneral, QStringLiteral("MuestraSubcategs"), o.MuestraSubcategs);
+    if (o.WindowsLogin != l.WindowsLogin)
+        EscribeBool(kGeneral, QStringLiteral("WindowsLogin"), o.WindowsLogin);
+    if (o.DudasEnRepaso != l.DudasEnRepaso)
+        EscribeBool(kGeneral, QStringLiteral("DudasEnRepaso"), o.DudasEnRepaso);
 
-    EscribeBool(kBD, QStringLiteral("UseODBC"), o.UseODBC);
-    EscribeRuta(kBD, QStringLiteral("BDFile"), o.BDFile, F);
-    Escribe(kBD, QStringLiteral("BDDSN"), o.BDDSN);
-    EscribeNumero(kBD, QStringLiteral("BDDSNType"), o.BDDSNType);
-    Escribe(kBD, QStringLiteral("BDParams"), o.BDParams);
-    Escribe(kBD, QStringLiteral("BDService"), o.BDService);
-    Escribe(kBD, QStringLiteral("BDDataPath"), o.BDDataPath);
+    if (o.UseODBC != l.UseODBC)
+        EscribeBool(kBD, QStringLiteral("UseODBC"), o.UseODBC);
+    if (o.BDFile != l.BDFile)
+        EscribeRuta(kBD, QStringLiteral("BDFile"), o.BDFile, F);
+    if (o.BDDSN != l.BDDSN)
+        Escribe(kBD, QStringLiteral("BDDSN"), o.BDDSN);
+    if (o.BDDSNType != l.BDDSNType)
+        EscribeNumero(kBD, QStringLiteral("BDDSNType"), o.BDDSNType);
+    if (o.BDParams != l.BDParams)
+        Escribe(kBD, QStringLiteral("BDParams"), o.BDParams);
+    if (o.BDService != l.BDService)
+        Escribe(kBD, QStringLiteral("BDService"), o.BDService);
+    if (o.BDDataPath != l.BDDataPath)
+        Escribe(kBD, QStringLiteral("BDDataPath"), o.BDDataPath);
 
-    EscribeRuta(kDirs, QStringLiteral("BDFile"), o.BDFile, F);
-    EscribeRuta(kDirs, QStringLiteral("ImagesPath"), o.ImagesPath, F);
-    EscribeRuta(kDirs, QStringLiteral("TemplatesPath"), o.TemplatesPath, F);
-    Escribe(kDirs, QStringLiteral("ImageEditorPath"), o.ImageEditorPath);
-    EscribeBool(kDirs, QStringLiteral("ImageEditorAddQuotes"), o.ImageEditorAddQuotes);
-    EscribeRuta(kDirs, QStringLiteral("TempPath"), o.TempPath, F);
-    EscribeRuta(kDirs, QStringLiteral("BooksPath"), o.BooksPath, F);
-    EscribeRuta(kDirs, QStringLiteral("VidsPath"), o.VidsPath, F);
-    Escribe(kDirs, QStringLiteral("RondaxoBDFile"), o.RondaxoBDFile);
+    if (o.BDFile != l.BDFile)
+        EscribeRuta(kDirs, QStringLiteral("BDFile"), o.BDFile, F);
+    if (o.ImagesPath != l.ImagesPath)
+        EscribeRuta(kDirs, QStringLiteral("ImagesPath"), o.ImagesPath, F);
+    if (o.TemplatesPath != l.TemplatesPath)
+        EscribeRuta(kDirs, QStringLiteral("TemplatesPath"), o.TemplatesPath, F);
+    if (o.ImageEditorPath != l.ImageEditorPath)
+        Escribe(kDirs, QStringLiteral("ImageEditorPath"), o.ImageEditorPath);
+    if (o.ImageEditorAddQuotes != l.ImageEditorAddQuotes)
+        EscribeBool(kDirs, QStringLiteral("ImageEditorAddQuotes"), o.ImageEditorAddQuotes);
+    if (o.TempPath != l.TempPath)
+        EscribeRuta(kDirs, QStringLiteral("TempPath"), o.TempPath, F);
+    if (o.BooksPath != l.BooksPath)
+        EscribeRuta(kDirs, QStringLiteral("BooksPath"), o.BooksPath, F);
+    if (o.VidsPath != l.VidsPath)
+        EscribeRuta(kDirs, QStringLiteral("VidsPath"), o.VidsPath, F);
+    if (o.RondaxoBDFile != l.RondaxoBDFile)
+        Escribe(kDirs, QStringLiteral("RondaxoBDFile"), o.RondaxoBDFile);
 
-    EscribeBool(kView, QStringLiteral("StretchPictures"), o.StretchPictures);
-    EscribeNumero(kView, QStringLiteral("numImgsConfir"), o.numImgsConfir);
-    EscribeBool(kView, QStringLiteral("ImageResample"), o.ImageResample);
-    EscribeBool(kView, QStringLiteral("MostrarNota"), o.MostrarNota);
+    if (o.StretchPictures != l.StretchPictures)
+        EscribeBool(kView, QStringLiteral("StretchPictures"), o.StretchPictures);
+    if (o.numImgsConfir != l.numImgsConfir)
+        EscribeNumero(kView, QStringLiteral("numImgsConfir"), o.numImgsConfir);
+    if (o.ImageResample != l.ImageResample)
+        EscribeBool(kView, QStringLiteral("ImageResample"), o.ImageResample);
+    if (o.MostrarNota != l.MostrarNota)
+        EscribeBool(kView, QStringLiteral("MostrarNota"), o.MostrarNota);
 
-    Escribe(kPrint, QStringLiteral("LeftMargin"), TextoMedida(o.LeftMargin));
-    Escribe(kPrint, QStringLiteral("RightMargin"), TextoMedida(o.RightMargin));
-    Escribe(kPrint, QStringLiteral("TopMargin"), TextoMedida(o.TopMargin));
-    Escribe(kPrint, QStringLiteral("BottomMargin"), TextoMedida(o.BottomMargin));
-    EscribeBool(kPrint, QStringLiteral("DotMatrix"), o.DotMatrix);
-    EscribeBool(kPrint, QStringLiteral("PerPage"), o.PerPage);
-    EscribeBool(kPrint, QStringLiteral("ManualFeed"), o.ManualFeed);
-    Escribe(kPrint, QStringLiteral("QuestionsPerPage"), o.QuestionsPerPage);
-    EscribeParOpcion(kPrint, QStringLiteral("TestEnc1"), o.TestEnc1.a, o.TestEnc1.b);
-    EscribeParOpcion(kPrint, QStringLiteral("TestEnc2"), o.TestEnc2.a, o.TestEnc2.b);
-    EscribeParOpcion(kPrint, QStringLiteral("CorrEnc"), o.CorrEnc.a, o.CorrEnc.b);
+    if (o.LeftMargin != l.LeftMargin)
+        EscribeMedida(kPrint, QStringLiteral("LeftMargin"), o.LeftMargin);
+    if (o.RightMargin != l.RightMargin)
+        EscribeMedida(kPrint, QStringLiteral("RightMargin"), o.RightMargin);
+    if (o.TopMargin != l.TopMargin)
+        EscribeMedida(kPrint, QStringLiteral("TopMargin"), o.TopMargin);
+    if (o.BottomMargin != l.BottomMargin)
+        EscribeMedida(kPrint, QStringLiteral("BottomMargin"), o.BottomMargin);
+    if (o.DotMatrix != l.DotMatrix)
+        EscribeBool(kPrint, QStringLiteral("DotMatrix"), o.DotMatrix);
+    if (o.PerPage != l.PerPage)
+        EscribeBool(kPrint, QStringLiteral("PerPage"), o.PerPage);
+    if (o.ManualFeed != l.ManualFeed)
+        EscribeBool(kPrint, QStringLiteral("ManualFeed"), o.ManualFeed);
+    if (o.QuestionsPerPage != l.QuestionsPerPage)
+        Escribe(kPrint, QStringLiteral("QuestionsPerPage"), o.QuestionsPerPage);
+    if (o.TestEnc1 != l.TestEnc1)
+        EscribeParOpcion(kPrint, QStringLiteral("TestEnc1"), o.TestEnc1.a, o.TestEnc1.b);
+    if (o.TestEnc2 != l.TestEnc2)
+        EscribeParOpcion(kPrint, QStringLiteral("TestEnc2"), o.TestEnc2.a, o.TestEnc2.b);
+    if (o.CorrEnc != l.CorrEnc)
+        EscribeParOpcion(kPrint, QStringLiteral("CorrEnc"), o.CorrEnc.a, o.CorrEnc.b);
 
-    Escribe(kCreador, QStringLiteral("Nombre"), o.Nombre);
-    Escribe(kCreador, QStringLiteral("Dir"), o.Dir);
-    Escribe(kCreador, QStringLiteral("Pob"), o.Pob);
-    EscribeNumero(kCreador, QStringLiteral("CP"), o.CP);
-    EscribeNumero(kCreador, QStringLiteral("Prov"), o.Prov);
-    Escribe(kCreador, QStringLiteral("Pais"), o.Pais);
-    Escribe(kCreador, QStringLiteral("Tlf"), o.Tlf);
-    Escribe(kCreador, QStringLiteral("Fax"), o.Fax);
-    Escribe(kCreador, QStringLiteral("Web"), o.Web);
-    Escribe(kCreador, QStringLiteral("Email"), o.Email);
-    EscribeNumero(kCreador, QStringLiteral("Cod"), o.Cod);
+    if (o.Nombre != l.Nombre)
+        Escribe(kCreador, QStringLiteral("Nombre"), o.Nombre);
+    if (o.Dir != l.Dir)
+        Escribe(kCreador, QStringLiteral("Dir"), o.Dir);
+    if (o.Pob != l.Pob)
+        Escribe(kCreador, QStringLiteral("Pob"), o.Pob);
+    if (o.CP != l.CP)
+        EscribeNumero(kCreador, QStringLiteral("CP"), o.CP);
+    if (o.Prov != l.Prov)
+        EscribeNumero(kCreador, QStringLiteral("Prov"), o.Prov);
+    if (o.Pais != l.Pais)
+        Escribe(kCreador, QStringLiteral("Pais"), o.Pais);
+    if (o.Tlf != l.Tlf)
+        Escribe(kCreador, QStringLiteral("Tlf"), o.Tlf);
+    if (o.Fax != l.Fax)
+        Escribe(kCreador, QStringLiteral("Fax"), o.Fax);
+    if (o.Web != l.Web)
+        Escribe(kCreador, QStringLiteral("Web"), o.Web);
+    if (o.Email != l.Email)
+        Escribe(kCreador, QStringLiteral("Email"), o.Email);
+    if (o.Cod != l.Cod)
+        EscribeNumero(kCreador, QStringLiteral("Cod"), o.Cod);
 
-    EscribeBool(kCursos, QStringLiteral("ActivarCursos"), o.ActivarCursos);
-    EscribeNumero(kCursos, QStringLiteral("CursoInicioMes"), o.CursoInicioMes);
-    EscribeNumero(kCursos, QStringLiteral("CursoInicioDia"), o.CursoInicioDia);
+    if (o.ActivarCursos != l.ActivarCursos)
+        EscribeBool(kCursos, QStringLiteral("ActivarCursos"), o.ActivarCursos);
+    if (o.CursoInicioMes != l.CursoInicioMes)
+        EscribeNumero(kCursos, QStringLiteral("CursoInicioMes"), o.CursoInicioMes);
+    if (o.CursoInicioDia != l.CursoInicioDia)
+        EscribeNumero(kCursos, QStringLiteral("CursoInicioDia"), o.CursoInicioDia);
 
     return IniFilePlus::SaveIniFile();
 }

@@ -7,6 +7,7 @@
 #include "package/ControladoresPaquete.h"
 #include "package/LectorJet.h"
 #include "package/TextosPaquete.h"
+#include "package/backup/CopiaServidor.h"
 #include "package/cPackage.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -16,7 +17,9 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,8 +31,6 @@ const QString kArchivoBD = QStringLiteral("Exportar.mdb");
 // The step's own lines beyond the two refusals of the package format.
 const QString kVersionIncorrecta = QStringLiteral("Versión incorrecta");
 const QString kTipoIncorrecto = QStringLiteral("Tipo de base de datos incorrecto");
-const QString kSinServidor =
-    QStringLiteral("Las copias de seguridad de un servidor de bases de datos no están disponibles en este programa");
 const QString kSinBD = QStringLiteral("La copia de seguridad no contiene una base de datos");
 const QString kDañada = QStringLiteral("La base de datos de la copia de seguridad está dañada");
 const QString kEnUso = QStringLiteral("La base de datos está abierta en otro programa; ciérrelo y vuelva a intentarlo");
@@ -124,13 +125,64 @@ QString TemporalJunto(const QString& ruta)
     return t;
 }
 
-// Puts the proven backup in place of the live file: copy beside it, keep
-// the live file under another name, rename, reopen, schema check. Any
-// failure puts the live file back, reopens it and raises.
-void SustituyeBD(cDatabase& bd, const QString& copia, const QString& vivo)
+// The bytes of origen into the existing file destino, synced: in the kernel
+// where it can (copy_file_range), else through a buffer.
+void CopiaBytes(const QString& origen, const QString& destino)
+{
+    QFile o(origen), d(destino);
+    const auto falla = [](const QString& ruta, const QString& motivo) {
+        LanzaError(CodigoError::ErrorEntradaSalida, ruta + QStringLiteral(": ") + motivo,
+                   QStringLiteral("CopiaSeguridad"));
+    };
+    if (!o.open(QIODevice::ReadOnly))
+        falla(origen, o.errorString());
+    if (!d.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        falla(destino, d.errorString());
+    qint64 hechos = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(o.handle(), nullptr, d.handle(), nullptr, 1 << 30, 0);
+        if (n > 0) {
+            hechos += n;
+            continue;
+        }
+        if (n == 0)
+            break;
+        if (hechos != 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP))
+            falla(destino, QString::fromLocal8Bit(std::strerror(errno)));
+        // Not between these two files: through a buffer.
+        QByteArray bloque(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 leidos = o.read(bloque.data(), bloque.size());
+            if (leidos < 0)
+                falla(origen, o.errorString());
+            if (leidos == 0)
+                break;
+            if (d.write(bloque.constData(), leidos) != leidos)
+                falla(destino, d.errorString());
+        }
+        break;
+    }
+    if (!d.flush() || ::fsync(d.handle()) != 0)
+        falla(destino, d.errorString());
+}
+
+// Removes a temporary file on every way out; after its rename the name is
+// gone and nothing is removed.
+struct Temporal {
+    QString ruta;
+    ~Temporal()
+    {
+        if (!ruta.isEmpty())
+            QFile::remove(ruta);
+    }
+};
+
+// Puts the proven backup, already copied beside the live file as temporal,
+// in its place: keep the live file under another name, rename, reopen,
+// schema check. Any failure puts the live file back, reopens it and raises.
+void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo)
 {
     const QString antes = RutaAntesDeRestaurar(vivo);
-    const QString temporal = TemporalJunto(vivo);
     bd.CloseEx();
     bool apartado = false;
     try {
@@ -139,12 +191,10 @@ void SustituyeBD(cDatabase& bd, const QString& copia, const QString& vivo)
         // new file: nothing may be replaced under it.
         if (QFileInfo::exists(vivo + QStringLiteral("-wal")))
             LanzaError(CodigoError::ArchivoYaAbierto, kEnUso, QStringLiteral("CopiaSeguridad"));
-        CopiaEnLinea(copia, temporal);
         const QFileDevice::Permissions permisos = QFile::permissions(vivo);
         if (permisos)
             QFile::setPermissions(temporal, permisos);
-        if (FalloAntesDeSustituir())
-            FalloAntesDeSustituir()();
+        AntesDeSustituir();
         QFile::remove(antes);
         // The live file gets its second name first and is then replaced in
         // one rename, so that the database's own name never goes missing,
@@ -189,6 +239,12 @@ QString RutaAntesDeRestaurar(const QString& archivoBD) { return archivoBD + QStr
 
 void FijaFalloAntesDeSustituir(std::function<void()> f) { FalloAntesDeSustituir() = std::move(f); }
 
+void AntesDeSustituir()
+{
+    if (FalloAntesDeSustituir())
+        FalloAntesDeSustituir()();
+}
+
 void CopiaBDEnLinea(const QString& origen, const QString& destino)
 {
     if (!QFileInfo(origen).isFile())
@@ -222,6 +278,9 @@ bool BDIntacta(const QString& ruta, QString* motivo)
     try {
         ConexionSQLite c;
         AbreSoloLectura(c, ruta);
+        // The check reads every page once: mapped, with a cache that holds
+        // the indexes it compares against their tables.
+        sqlite3_exec(c.db, "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(c.db, "PRAGMA integrity_check;", -1, &st, nullptr) != SQLITE_OK)
             return falla(QString::fromUtf8(sqlite3_errmsg(c.db)));
@@ -267,17 +326,27 @@ void ExportarPaqueteBackup(cPackage& p)
     const EntornoPaquete& e = p.Entorno();
     p.MuestraEstado(TextoPaquete(TextoPaq::Exportar), TextoPaquete(TextoPaq::Copiando), 0);
     p.Operacion = QStringLiteral("ExportarPaqueteBackup");
-    bool hecha = false;
     if (e.usaODBC) {
-        p.AnotaError(kSinServidor);
-    } else {
+        ExportaCarpetaDatos(p);
+        p.Operacion.clear();
+        return;
+    }
+    bool hecha = false;
+    {
         const QString destino = QDir(p.CarpetaTrabajo()).filePath(kArchivoBD);
         p.Atrapa([&] {
-            CopiaBDEnLinea(e.archivoBD, destino);
-            // Read back what was written: a backup that would not restore is
-            // no backup.
+            // A damaged database makes no backup. The check reads the source
+            // while the copy does: the copy is SQLite's own page for page, and
+            // cBackup reads the written package back whole.
             QString motivo;
-            if (!BDIntacta(destino, &motivo))
+            auto prueba = std::async(std::launch::async, [&] { return BDIntacta(e.archivoBD, &motivo); });
+            try {
+                CopiaBDEnLinea(e.archivoBD, destino);
+            } catch (...) {
+                prueba.wait();
+                throw;
+            }
+            if (!prueba.get())
                 LanzaError(CodigoError::FormatoNoValido, motivo, QStringLiteral("CopiaSeguridad"));
             const QString version = VersionEsquemaArchivo(destino);
             p.EscribeDatoInf(kGeneral, QStringLiteral("DB"), kArchivoBD);
@@ -305,8 +374,16 @@ void ImportarBackup(cPackage& p)
     const bool deArchivo = !esNumero || tipo == 0;
     if (deArchivo ? e.usaODBC : (!e.usaODBC || tipo != e.bdDSNType))
         return p.AnotaError(kTipoIncorrecto);
-    if (e.usaODBC)
-        return p.AnotaError(kSinServidor);
+    if (e.usaODBC) {
+        // The folder of the data files, named in Package.inf, inside the
+        // work folder.
+        QString carpeta = RutaDentroDe(p.CarpetaTrabajo(), p.NombreBD());
+        if (!carpeta.isEmpty())
+            carpeta = RutaExistente(carpeta);
+        if (p.NombreBD().isEmpty() || carpeta.isEmpty() || !QFileInfo(carpeta).isDir())
+            return p.AnotaError(kSinBD);
+        return RestauraCarpetaDatos(p, carpeta);
+    }
 
     // Prove the backup before anything is closed: its file stays inside the
     // work folder, a Windows program's Jet file is read into SQLite first,
@@ -333,8 +410,26 @@ void ImportarBackup(cPackage& p)
             return p.AnotaError(kConservada);
         copia = convertida;
     }
+    // The proof and the copy beside the live file run side by side, both
+    // reading the same file; nothing live is touched until both are done.
     QString motivo;
-    if (!BDIntacta(copia, &motivo))
+    Temporal temporal;
+    bool intacta = false;
+    {
+        auto prueba = std::async(std::launch::async, [&] { return BDIntacta(copia, &motivo); });
+        try {
+            if (QFileInfo(e.archivoBD).isFile()) {
+                temporal.ruta = TemporalJunto(e.archivoBD);
+                CopiaBytes(copia, temporal.ruta);
+            }
+        } catch (const ErrorEjecucion&) {
+            // Raised again below, under the step's name.
+            QFile::remove(temporal.ruta);
+            temporal.ruta.clear();
+        }
+        intacta = prueba.get();
+    }
+    if (!intacta)
         return p.AnotaError(kDañada + QStringLiteral(" (") + motivo + u')');
     QString version;
     p.Atrapa([&] { version = VersionEsquemaArchivo(copia); });
@@ -349,7 +444,11 @@ void ImportarBackup(cPackage& p)
     p.Atrapa([&] {
         if (e.archivoBD.isEmpty() || !QFileInfo(e.archivoBD).isFile())
             LanzaError(CodigoError::ArchivoNoEncontrado, e.archivoBD, QStringLiteral("CopiaSeguridad"));
-        SustituyeBD(BD(), copia, e.archivoBD);
+        if (temporal.ruta.isEmpty()) {
+            temporal.ruta = TemporalJunto(e.archivoBD);
+            CopiaBytes(copia, temporal.ruta);
+        }
+        SustituyeBD(BD(), temporal.ruta, e.archivoBD);
     });
     if (p.Errores.ListCount() != antes)
         p.AnotaError(kConservada);

@@ -35,3 +35,5 @@ QString RutaAntesDeRestaurar(const QString& archivoBD);
 // Tests: runs between the copy of the backup beside the database and the
 // renames that put it in place; what it raises fails the restore there.
 void FijaFalloAntesDeSustituir(std::function<void()> f);
+// Runs that hook, if any.
+void AntesDeSustituir();

@@ -1,6 +1,7 @@
 #include "package/backup/cBackup.h"
 
 #include "package/backup/CopiaSeguridad.h"
+#include "package/backup/CopiaServidor.h"
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
@@ -113,7 +114,13 @@ bool cBackup::CopiaLegible(const QString& archivo)
     bool ok = false;
     try {
         v.Abrir(archivo);
-        if (v.ObtieneTipo() == TipoPaq::Copia) {
+        if (v.ObtieneTipo() == TipoPaq::Copia && entorno_.usaODBC) {
+            // A server's files are read by the server alone: the backup must
+            // at least hold them.
+            v.ExtraeArchivos({}, {});
+            const QString carpeta = RutaDentroDe(v.CarpetaTrabajo(), v.LeeDatoInf(kGeneral, QStringLiteral("DB")));
+            ok = !carpeta.isEmpty() && !ArchivosDeDatos(carpeta).isEmpty();
+        } else if (v.ObtieneTipo() == TipoPaq::Copia) {
             v.ExtraeArchivos(QStringLiteral("Exportar.mdb"), {});
             ok = BDIntacta(QDir(v.CarpetaTrabajo()).filePath(QStringLiteral("Exportar.mdb")));
         }

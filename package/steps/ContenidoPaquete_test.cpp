@@ -39,6 +39,10 @@ protected:
         EscribePlantillaPaqueteDesde(sql, entorno.carpetaPlantillas + u"/Exportar.mdb"_s);
         entorno.creadorPropio = 77;
         entorno.nombreCreadorPropio = u"Yo"_s;
+        entorno.carpetaImagenes = tmp.Ruta(u"imagenes"_s);
+        entorno.carpetaVideos = tmp.Ruta(u"videos"_s);
+        tmp.Escribe(u"imagenes/i.jpg"_s, "i");
+        tmp.Escribe(u"videos/v.avi"_s, "v");
     }
     void TearDown() override
     {
@@ -173,7 +177,7 @@ TEST_P(ContenidoPaquete, UnElementoQueFaltaEsUnaLinea)
 TEST_P(ContenidoPaquete, IdaYVueltaPorVersion)
 {
     LlenaEjemplo(*a);
-    // B knows the picture under another Index, and not the text.
+    // B knows the picture under another Index; the text travels with the question.
     Ej(*b, u"insert into Imagenes (Index, Creador, Cod, Categ, Desc, Arch) values (900, 7, 31, 0, 'i', 'i.jpg');"_s);
     const struct {
         double version;
@@ -201,7 +205,7 @@ TEST_P(ContenidoPaquete, IdaYVueltaPorVersion)
         EXPECT_EQ(rs->Fields(u"MultiResp"_s)->Value().toBool(), c.multi);
         EXPECT_EQ(VarToLong(rs->Fields(u"Nivel"_s)->Value()), 2);
         EXPECT_EQ(VarToLong(rs->Fields(u"Img"_s)->Value()), 900);
-        EXPECT_EQ(VarToLong(rs->Fields(u"Tema"_s)->Value()), 0);
+        EXPECT_EQ(VarToLong(rs->Fields(u"Tema"_s)->Value()), IndicePorCodigo(u"Textos"_s, 7, 41));
         EXPECT_EQ(RutaCategoria(VarToLong(rs->Fields(u"Categ"_s)->Value())), u"/Preguntas/Mapas/"_s);
         auto cr = Fila(u"select * from Creadores where Index = 7;"_s);
         EXPECT_EQ(VarToStr(cr->Fields(u"Nombre"_s)->Value()), u"O'Brien"_s);

@@ -7,11 +7,13 @@
 #include "data/cRecordset.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
+#include "package/steps/IdentidadesPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
 
 #include <optional>
+#include <vector>
 
 namespace {
 const char* const kTextos[] = {"Preg", "Resp1", "Resp2", "Resp3", "Resp4", "Resp5", "Resp6"};
@@ -63,6 +65,14 @@ QString L(const char* s)
 {
     return QString::fromLatin1(s);
 }
+
+// The main row a reference pair of the package row names, 0 when none.
+std::int32_t ReferenciaDe(cRecordset& paq, const Referencia& r, const IdentidadesTabla& tabla)
+{
+    const std::int32_t creador = Entero32(Valor(paq, L(r.creador)), L(r.creador));
+    const std::int32_t cod = Entero32(Valor(paq, L(r.cod)), L(r.cod));
+    return creador == 0 && cod == 0 ? 0 : tabla.Indice(creador, cod);
+}
 } // namespace
 
 void ExportarPreguntas(cPackage& p)
@@ -73,56 +83,46 @@ void ExportarPreguntas(cPackage& p)
     if (!paq)
         return;
     const VersionPaquete v = p.ObtieneVersion();
-    for (const ElementoPaquete e : std::vector<ElementoPaquete>(p.Elementos())) {
-        if (p.Detener)
-            break;
-        if (e.tipo != TipoElem::Pregunta)
-            continue;
-        p.Atrapa([&] {
-            auto rs = BD().OpenRecordset(QStringLiteral("select * from Preguntas where Index = ")
-                                         + QString::number(e.clave) + u';');
-            if (rs->Eof()) {
-                // Never written under the identity of another row.
-                p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Pregunta)).arg(e.clave));
-                return;
-            }
-            try {
-                paq->AddNew();
-                Pon(*paq, L("Cod"), VarToLong(Valor(*rs, L("Cod"))));
-                Pon(*paq, L("Creador"), VarToLong(Valor(*rs, L("Creador"))));
-                ExportaCategoria(p, *rs, *paq, QStringLiteral("Preguntas"));
-                Pon(*paq, L("Nivel"), VarToLong(Valor(*rs, L("Nivel"))));
-                Pon(*paq, L("NumResp"), VarToLong(Valor(*rs, L("NumResp"))));
-                const std::int32_t mascara = VarToLong(Valor(*rs, L("Correcta")));
-                if (v.Es(10)) {
-                    Pon(*paq, L("Correcta"), mascara);
-                    for (const char* c : kTextos)
-                        Pon(*paq, L(c), VarToStr(Valor(*rs, L(c))));
-                } else {
-                    const std::int16_t valor = v.DesdeDe(24) ? std::int16_t(mascara) : NumeroDeBitMascara(mascara);
-                    Pon(*paq, L("Correcta"), CifraNumero(valor, p.NumeroClave));
-                    const bool empaqueta = v.DesdeDe(24) && (p.Opciones() & OpcionPaq::CifraPreguntas);
-                    const std::int32_t creador = VarToLong(Valor(*rs, L("Creador")));
-                    const std::int32_t cod = VarToLong(Valor(*rs, L("Cod")));
-                    for (const char* c : kTextos) {
-                        QString t = VarToStr(Valor(*rs, L(c)));
-                        if (empaqueta && !t.isEmpty())
-                            t = Empaqueta7(t, creador, cod);
-                        Pon(*paq, L(c), Cifra(t, p.TextoClave));
-                    }
+    RecorreElementos(p, TipoElem::Pregunta, QStringLiteral("Preguntas"), [&](std::int32_t clave, cRecordset* fila) {
+        if (!fila) {
+            // Never written under the identity of another row.
+            p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Pregunta)).arg(clave));
+            return;
+        }
+        try {
+            paq->AddNew();
+            Pon(*paq, L("Cod"), VarToLong(Valor(*fila, L("Cod"))));
+            Pon(*paq, L("Creador"), VarToLong(Valor(*fila, L("Creador"))));
+            ExportaCategoria(p, *fila, *paq, QStringLiteral("Preguntas"));
+            Pon(*paq, L("Nivel"), VarToLong(Valor(*fila, L("Nivel"))));
+            Pon(*paq, L("NumResp"), VarToLong(Valor(*fila, L("NumResp"))));
+            const std::int32_t mascara = VarToLong(Valor(*fila, L("Correcta")));
+            if (v.Es(10)) {
+                Pon(*paq, L("Correcta"), mascara);
+                for (const char* c : kTextos)
+                    Pon(*paq, L(c), VarToStr(Valor(*fila, L(c))));
+            } else {
+                const std::int16_t valor = v.DesdeDe(24) ? std::int16_t(mascara) : NumeroDeBitMascara(mascara);
+                Pon(*paq, L("Correcta"), CifraNumero(valor, p.NumeroClave));
+                const bool empaqueta = v.DesdeDe(24) && (p.Opciones() & OpcionPaq::CifraPreguntas);
+                const std::int32_t creador = VarToLong(Valor(*fila, L("Creador")));
+                const std::int32_t cod = VarToLong(Valor(*fila, L("Cod")));
+                for (const char* c : kTextos) {
+                    QString t = VarToStr(Valor(*fila, L(c)));
+                    if (empaqueta && !t.isEmpty())
+                        t = Empaqueta7(t, creador, cod);
+                    Pon(*paq, L(c), Cifra(t, p.TextoClave));
                 }
-                for (const Referencia& r : kReferencias)
-                    if (v.DesdeDe(r.desde))
-                        ExportaReferencia(VarToLong(Valor(*rs, L(r.columna))), *paq, L(r.creador), L(r.cod),
-                                          L(r.tabla));
-                paq->Update();
-            } catch (...) {
-                paq->CancelUpdate();
-                throw;
             }
-        });
-        p.AvanzaEstado();
-    }
+            for (const Referencia& r : kReferencias)
+                if (v.DesdeDe(r.desde))
+                    ExportaReferencia(VarToLong(Valor(*fila, L(r.columna))), *paq, L(r.creador), L(r.cod), L(r.tabla));
+            paq->Update();
+        } catch (...) {
+            paq->CancelUpdate();
+            throw;
+        }
+    });
     paq->CloseEx();
 }
 
@@ -130,18 +130,25 @@ void ImportarPreguntas(cPackage& p)
 {
     p.Operacion = QStringLiteral("ImportarPreguntas");
     std::unique_ptr<cRecordset> paq;
-    p.Atrapa([&] { paq = BDP(p).OpenRecordset(QStringLiteral("select * from Preguntas;")); });
-    if (!paq)
-        return;
     const VersionPaquete v = p.ObtieneVersion();
+    std::optional<IdentidadesTabla> preguntas;
+    // Only the tables this version refers to are read.
+    std::vector<std::optional<IdentidadesTabla>> referidas;
+    p.Atrapa([&] {
+        paq = BDP(p).OpenRecordset(QStringLiteral("select * from Preguntas;"));
+        preguntas.emplace(L("Preguntas"));
+        for (const Referencia& r : kReferencias)
+            referidas.push_back(v.DesdeDe(r.desde) ? std::optional<IdentidadesTabla>(L(r.tabla)) : std::nullopt);
+    });
+    if (!paq || !preguntas || referidas.size() != std::size(kReferencias))
+        return;
     for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
         ImportaFila(p, TipoElem::Pregunta, [&] {
             const std::int32_t creador = Entero32(Valor(*paq, L("Creador")), L("Creador"));
             const std::int32_t cod = Entero32(Valor(*paq, L("Cod")), L("Cod"));
-            auto rs = BD().OpenRecordset(QStringLiteral("select * from Preguntas where Creador = ")
-                                         + QString::number(creador) + QStringLiteral(" and Cod = ")
-                                         + QString::number(cod) + u';');
-            const bool nueva = rs->Eof();
+            bool nueva = false;
+            cRecordset* rs = preguntas->Abre(creador, cod, nueva);
+            std::int32_t indice = 0;
             if (!nueva && !p.ConsultaReemplazo())
                 return Destino::Conservado;
             // A category that cannot be had costs its line; the row is saved without it.
@@ -177,11 +184,16 @@ void ImportarPreguntas(cPackage& p)
                         Pon(*rs, L(c), t);
                     }
                 }
-                for (const Referencia& r : kReferencias)
-                    Pon(*rs, L(r.columna),
-                        v.DesdeDe(r.desde) ? ImportaReferencia(*paq, L(r.creador), L(r.cod), L(r.tabla)) : 0);
+                for (size_t i = 0; i < std::size(kReferencias); ++i) {
+                    const Referencia& r = kReferencias[i];
+                    Pon(*rs, L(r.columna), v.DesdeDe(r.desde) ? ReferenciaDe(*paq, r, *referidas[i]) : 0);
+                }
                 rs->Update();
+                if (nueva)
+                    indice = IndiceFila(*rs);
             });
+            if (hecho && nueva)
+                preguntas->Anota(creador, cod, indice);
             return !hecho ? Destino::Omitido : nueva ? Destino::Añadido : Destino::Reemplazado;
         });
         p.AvanzaEstado();

@@ -1,0 +1,514 @@
+// A general package of a bank of 10,000 questions, 1,000 tests of ten
+// questions, 500 pictures with their files and 50 categories: exported
+// (package database, files, container) and imported into an empty
+// database, against the bare work in the same run: the same rows copied
+// between the two SQLite files with ATTACH and prepared statements, the
+// texts scrambled and unscrambled in C++ as the package does, the picture
+// files copied, and the container library packing and unpacking the same
+// folder. Goal: each within 3x.
+#include "Pareado.h"
+#include "data/ControlVersiones.h"
+#include "data/Contexto.h"
+#include "data/DialectoSQLite.h"
+#include "data/EsquemaSQLite.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "package/ControladoresContenido.h"
+#include "package/PlantillaPaquete.h"
+#include "package/archivo/cVPK.h"
+#include "package/cPackage.h"
+#include "runtime/Claves.h"
+#include "runtime/Seguridad.h"
+#include "tests/calificacion/Calificacion.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kPreguntas = 10000, kTests = 1000, kPregsPorTest = 10, kImagenes = 500, kCategorias = 50;
+constexpr int kCreador = 7;
+const QString kTitulo = QStringLiteral("Banco de preguntas");
+
+void Ok(sqlite3* db, int rc, int esperado, const char* que)
+{
+    if (rc != esperado)
+        std::fprintf(stderr, "%s: %s\n", que, db ? sqlite3_errmsg(db) : "");
+    pareado::Exige(rc == esperado, que);
+}
+
+struct Sentencia {
+    sqlite3* db;
+    sqlite3_stmt* st = nullptr;
+    Sentencia(sqlite3* db, const char* sql) : db(db) { Ok(db, sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK, sql); }
+    ~Sentencia() { sqlite3_finalize(st); }
+    bool Fila() { return sqlite3_step(st) == SQLITE_ROW; }
+    void Paso()
+    {
+        Ok(db, sqlite3_step(st), SQLITE_DONE, "paso");
+        Ok(db, sqlite3_reset(st), SQLITE_OK, "reset");
+    }
+    QString Texto(int c) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    }
+    int Entero(int c) const { return sqlite3_column_int(st, c); }
+    void Pon(int i, const QString& t)
+    {
+        const QByteArray b = t.toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    void Pon(int i, int n) { sqlite3_bind_int(st, i, n); }
+};
+
+void Ejecuta(sqlite3* db, const char* sql)
+{
+    Ok(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK, sql);
+}
+
+sqlite3* Abre(const QString& ruta)
+{
+    sqlite3* db = nullptr;
+    Ok(db, sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK,
+       "open");
+    RegistraFuncionesAccess(db);
+    return db;
+}
+
+void Adjunta(sqlite3* db, const QString& ruta, const char* como)
+{
+    const QByteArray sql = "attach database '" + QFile::encodeName(ruta) + "' as " + como;
+    Ejecuta(db, sql.constData());
+}
+
+void CopiaArchivo(const QString& de, const QString& a)
+{
+    QFile::remove(a);
+    pareado::Exige(QFile::copy(de, a), "copiar un archivo");
+}
+
+struct Banco {
+    QTemporaryDir dir;
+    QString bd, vacia, plantillas, imagenes;
+
+    Banco()
+    {
+        bd = dir.filePath(QStringLiteral("A.mdb"));
+        vacia = dir.filePath(QStringLiteral("Vacia.mdb"));
+        plantillas = dir.filePath(QStringLiteral("Plantillas"));
+        imagenes = dir.filePath(QStringLiteral("ImagenesA"));
+        QDir().mkpath(plantillas);
+        QDir().mkpath(imagenes);
+        const QString sql = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
+                            + QStringLiteral("/../package/plantilla/Exportar.sql");
+        EscribePlantillaPaqueteDesde(sql, plantillas + QStringLiteral("/Exportar.mdb"));
+        EscribePlantillaSQLite(vacia);
+        {
+            cDatabase b;
+            b.OpenMDB(vacia);
+            Contexto& c = ContextoDatos();
+            c = Contexto{};
+            c.bd = &b;
+            c.hashContraseña = [](QString& s) { return HashContraseña(s); };
+            InstalaCalificacion();
+            bool actualizar = true;
+            CompruebaVersionBD(actualizar);
+            c = Contexto{};
+        }
+        CopiaArchivo(vacia, bd);
+        sqlite3* db = Abre(bd);
+        Ejecuta(db, "begin;");
+        int raiz = 0;
+        {
+            Sentencia s(db, "select \"Index\" from Categs2 where Nombre = 'Preguntas'");
+            pareado::Exige(s.Fila(), "la categoría de las preguntas");
+            raiz = s.Entero(0);
+        }
+        {
+            Sentencia s(db, "insert into Categs2 (\"Index\", Madre, Nombre, Descrip) values (?, ?, ?, '')");
+            for (int i = 0; i < kCategorias; ++i) {
+                s.Pon(1, 100 + i);
+                s.Pon(2, raiz);
+                s.Pon(3, QStringLiteral("Tema %1").arg(i));
+                s.Paso();
+            }
+        }
+        {
+            Sentencia s(db, "insert into Imagenes (\"Index\", Creador, Cod, Categ, Arch, \"Desc\") values (?, ?, ?, 0, ?, ?)");
+            QByteArray bytes(2048, Qt::Uninitialized);
+            for (int i = 1; i <= kImagenes; ++i) {
+                const QString nombre = QStringLiteral("img%1.png").arg(i);
+                for (int k = 0; k < bytes.size(); ++k)
+                    bytes[k] = char((i * 31 + k * 7) & 0xFF);
+                QFile f(QDir(imagenes).filePath(nombre));
+                pareado::Exige(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size(), "escribir una imagen");
+                s.Pon(1, i);
+                s.Pon(2, kCreador);
+                s.Pon(3, i);
+                s.Pon(4, nombre);
+                s.Pon(5, QStringLiteral("Imagen número %1").arg(i));
+                s.Paso();
+            }
+        }
+        {
+            Sentencia s(db, "insert into Preguntas (\"Index\", Creador, Cod, Categ, Nivel, NumResp, Correcta, Preg, "
+                            "Resp1, Resp2, Resp3, Img, Tema, Vid, Pag, MultiResp) "
+                            "values (?, ?, ?, ?, 1, 3, 2, ?, ?, ?, ?, ?, 0, 0, 0, 0)");
+            for (int i = 1; i <= kPreguntas; ++i) {
+                s.Pon(1, i);
+                s.Pon(2, kCreador);
+                s.Pon(3, i);
+                s.Pon(4, 100 + i % kCategorias);
+                s.Pon(5, QStringLiteral("¿Cuál es la respuesta correcta a la pregunta número %1 del banco?").arg(i));
+                s.Pon(6, QStringLiteral("La primera respuesta de %1").arg(i));
+                s.Pon(7, QStringLiteral("La segunda respuesta de %1").arg(i));
+                s.Pon(8, QStringLiteral("La tercera respuesta de %1").arg(i));
+                s.Pon(9, i % 20 == 0 ? i / 20 : 0);
+                s.Paso();
+            }
+        }
+        {
+            Sentencia t(db, "insert into Tests (\"Index\", Creador, Cod, Categ, Titulo, Autor, Nivel, MaxFallos, "
+                            "MaxTiempo, FormNota, FormCorr, Bloques, Blancas, Supuesto) "
+                            "values (?, ?, ?, 0, ?, 'Ana', 1, 3, 30, 'NumCorr', 'NumCorr > 5', '', 0, 0)");
+            Sentencia p(db, "insert into PregTest (Test, Preg, NumPreg, Resp) values (?, ?, ?, 0)");
+            for (int i = 1; i <= kTests; ++i) {
+                t.Pon(1, i);
+                t.Pon(2, kCreador);
+                t.Pon(3, i);
+                t.Pon(4, QStringLiteral("Test %1").arg(i));
+                t.Paso();
+                for (int n = 1; n <= kPregsPorTest; ++n) {
+                    p.Pon(1, i);
+                    p.Pon(2, 1 + (i * 37 + n * 101) % kPreguntas);
+                    p.Pon(3, n);
+                    p.Paso();
+                }
+            }
+        }
+        Ejecuta(db, "commit;");
+        sqlite3_close(db);
+    }
+
+    EntornoPaquete Entorno(const QString& imagenesDestino, const QString& trabajo) const
+    {
+        EntornoPaquete e;
+        e.carpetaPlantillas = plantillas;
+        e.carpetaImagenes = imagenesDestino;
+        e.carpetaVideos = imagenesDestino;
+        e.carpetaTrabajo = trabajo;
+        e.carpetaDocumentos = dir.path();
+        e.carpetaBase = dir.path();
+        e.creadorPropio = 1;
+        e.nombreCreadorPropio = QStringLiteral("Yo");
+        return e;
+    }
+};
+
+Banco& ElBanco()
+{
+    static Banco b;
+    return b;
+}
+
+// A fresh, empty folder inside the bench's own.
+QString Limpia(const QString& nombre)
+{
+    const QString r = ElBanco().dir.filePath(nombre);
+    QDir(r).removeRecursively();
+    QFile::remove(r);
+    QDir().mkpath(r);
+    return r;
+}
+
+// --- The package object ---------------------------------------------------------
+
+void Conecta(cDatabase& bd)
+{
+    Contexto& c = ContextoDatos();
+    c = Contexto{};
+    c.bd = &bd;
+    c.hashContraseña = [](QString& s) { return HashContraseña(s); };
+}
+
+double ExportaSujeto(const QString& paquete)
+{
+    Banco& b = ElBanco();
+    const QString trabajo = Limpia(QStringLiteral("trabajoS"));
+    QFile::remove(paquete);
+    cDatabase bd;
+    bd.OpenMDB(b.bd);
+    Conecta(bd);
+    const double s = pareado::Cronometra([&] {
+        cPackage p(b.Entorno(b.imagenes, trabajo));
+        p.Nuevo(TipoPaq::General, 2.4, kTitulo, trabajo);
+        for (int i = 1; i <= kPreguntas; ++i)
+            p.Añadir(i, TipoElem::Pregunta);
+        for (int i = 1; i <= kTests; ++i)
+            p.Añadir(i, TipoElem::Test);
+        for (int i = 1; i <= kImagenes; ++i)
+            p.Añadir(i, TipoElem::Imagen);
+        p.Exportar();
+        p.Comprimir(paquete, 0);
+        pareado::Exige(p.Errores.ListCount() == 0, "la exportación");
+        p.Cerrar();
+    });
+    ContextoDatos() = Contexto{};
+    pareado::Exige(QFileInfo(paquete).size() > 0, "el paquete escrito");
+    return s;
+}
+
+double ImportaSujeto(const QString& paquete)
+{
+    Banco& b = ElBanco();
+    const QString destino = ElBanco().dir.filePath(QStringLiteral("BS.mdb"));
+    CopiaArchivo(b.vacia, destino);
+    const QString imagenes = Limpia(QStringLiteral("imagenesS"));
+    const QString trabajo = Limpia(QStringLiteral("leidoS"));
+    cDatabase bd;
+    bd.OpenMDB(destino);
+    Conecta(bd);
+    const double s = pareado::Cronometra([&] {
+        cPackage p(b.Entorno(imagenes, trabajo));
+        p.Abrir(paquete);
+        p.PreguntaReemplazo = false;
+        p.Reemplazar = true;
+        p.Importar();
+        if (p.Errores.ListCount())
+            std::fprintf(stderr, "%s\n", qPrintable(p.Errores.List(0)));
+        pareado::Exige(p.Errores.ListCount() == 0, "la importación");
+        p.Cerrar();
+    });
+    auto rs = bd.OpenRecordset(QStringLiteral("select count(*) from PregTest;"));
+    pareado::Exige(rs->Fields(0)->Value().toInt() == kTests * kPregsPorTest, "las listas importadas");
+    rs.reset();
+    ContextoDatos() = Contexto{};
+    return s;
+}
+
+// --- The bare work ----------------------------------------------------------------
+
+double ExportaBase(const QString& paquete)
+{
+    Banco& b = ElBanco();
+    const QString trabajo = Limpia(QStringLiteral("trabajoB"));
+    QFile::remove(paquete);
+    return pareado::Cronometra([&] {
+        const QString bdp = trabajo + QStringLiteral("/Exportar.mdb");
+        CopiaArchivo(b.plantillas + QStringLiteral("/Exportar.mdb"), bdp);
+        sqlite3* db = Abre(bdp);
+        Adjunta(db, b.bd, "m");
+        Ejecuta(db, "begin;");
+        const std::int16_t numero = std::int16_t(SumaXor(kTitulo));
+        // The categories as a tree of the package's own.
+        Ejecuta(db, "insert into Categs (\"Index\", Madre, Nombre, Descrip) select c.\"Index\" + 1000, 1, c.Nombre, '' "
+                    "from m.Categs2 c where c.\"Index\" >= 100");
+        {
+            Sentencia r(db, "select p.Cod, p.Creador, p.Categ, p.Nivel, p.NumResp, p.Correcta, p.Preg, p.Resp1, p.Resp2, "
+                            "p.Resp3, p.Resp4, p.Resp5, p.Resp6, i.Creador, i.Cod from m.Preguntas p "
+                            "left join m.Imagenes i on i.\"Index\" = p.Img order by p.\"Index\"");
+            Sentencia w(db, "insert into Preguntas (Cod, Creador, Categ, Nivel, NumResp, Correcta, Preg, Resp1, Resp2, "
+                            "Resp3, Resp4, Resp5, Resp6, ImgCreador, ImgCod) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                            "?, ?, ?)");
+            while (r.Fila()) {
+                for (int c = 0; c < 5; ++c)
+                    w.Pon(c + 1, c == 2 ? r.Entero(c) + 1000 : r.Entero(c));
+                w.Pon(6, CifraNumero(std::int16_t(r.Entero(5)), numero));
+                for (int c = 6; c < 13; ++c)
+                    w.Pon(c + 1, Cifra(r.Texto(c), kTitulo));
+                w.Pon(14, r.Entero(13));
+                w.Pon(15, r.Entero(14));
+                w.Paso();
+            }
+        }
+        {
+            Sentencia r(db, "select Cod, Creador, Nivel, Titulo, Fecha, Autor, MaxFallos, MaxTiempo, FormNota, FormCorr, "
+                            "Bloques, Blancas, Supuesto from m.Tests order by \"Index\"");
+            Sentencia w(db, "insert into Tests (Cod, Creador, Nivel, Titulo, Fecha, Autor, MaxFallos, MaxTiempo, "
+                            "FormNota, FormCorr, Bloques, Blancas, Supuesto) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                            "?, ?)");
+            while (r.Fila()) {
+                for (int c = 0; c < 13; ++c)
+                    if (c == 3)
+                        w.Pon(c + 1, Cifra(r.Texto(c), kTitulo));
+                    else
+                        sqlite3_bind_value(w.st, c + 1, sqlite3_column_value(r.st, c));
+                w.Paso();
+            }
+        }
+        Ejecuta(db, "insert into PregTest (TestCreador, TestCod, NumPreg, PregCreador, PregCod, Resp) "
+                    "select t.Creador, t.Cod, l.NumPreg, p.Creador, p.Cod, l.Resp from m.PregTest l "
+                    "join m.Tests t on t.\"Index\" = l.Test left join m.Preguntas p on p.\"Index\" = l.Preg "
+                    "order by l.Test, l.NumPreg");
+        {
+            Sentencia r(db, "select Cod, Creador, \"Desc\", Arch from m.Imagenes order by \"Index\"");
+            Sentencia w(db, "insert into Imagenes (Cod, Creador, Categ, \"Desc\", Arch) values (?, ?, 1, ?, ?)");
+            while (r.Fila()) {
+                const QString arch = r.Texto(3);
+                CopiaArchivo(b.imagenes + u'/' + arch, trabajo + u'/' + arch);
+                w.Pon(1, r.Entero(0));
+                w.Pon(2, r.Entero(1));
+                w.Pon(3, Cifra(r.Texto(2), kTitulo));
+                w.Pon(4, Cifra(arch, kTitulo));
+                w.Paso();
+            }
+        }
+        Ejecuta(db, "commit;");
+        sqlite3_close(db);
+        QFile inf(trabajo + QStringLiteral("/Package.inf"));
+        pareado::Exige(inf.open(QIODevice::WriteOnly) && inf.write("[GENERAL]\r\n") > 0, "Package.inf");
+        inf.close();
+        cVPK c;
+        c.NewFile(paquete);
+        c.AddDirectory(trabajo, 1, true, {});
+        c.CloseFile();
+    });
+}
+
+double ImportaBase(const QString& paquete)
+{
+    Banco& b = ElBanco();
+    const QString destino = ElBanco().dir.filePath(QStringLiteral("BB.mdb"));
+    CopiaArchivo(b.vacia, destino);
+    const QString imagenes = Limpia(QStringLiteral("imagenesB"));
+    const QString trabajo = Limpia(QStringLiteral("leidoB"));
+    int listas = 0;
+    const double s = pareado::Cronometra([&] {
+        {
+            cVPK c;
+            c.OpenFile(paquete);
+            for (int i = 0; i < c.GetFileCount(); ++i)
+                c.ExtractToFolder(i, trabajo);
+            c.CloseFile();
+        }
+        sqlite3* db = Abre(destino);
+        Adjunta(db, trabajo + QStringLiteral("/Exportar.mdb"), "p");
+        Ejecuta(db, "begin;");
+        const std::int16_t numero = std::int16_t(SumaXor(kTitulo));
+        int raiz = 0;
+        {
+            Sentencia s(db, "select \"Index\" from Categs2 where Nombre = 'Preguntas'");
+            pareado::Exige(s.Fila(), "la categoría de las preguntas");
+            raiz = s.Entero(0);
+        }
+        QHash<int, int> categorias;
+        {
+            Sentencia r(db, "select \"Index\", Nombre from p.Categs where \"Index\" > 1");
+            Sentencia w(db, "insert into Categs2 (Madre, Nombre, Descrip) values (?, ?, '')");
+            while (r.Fila()) {
+                w.Pon(1, raiz);
+                w.Pon(2, r.Texto(1));
+                w.Paso();
+                categorias.insert(r.Entero(0), int(sqlite3_last_insert_rowid(db)));
+            }
+        }
+        QHash<qint64, int> imagenesPorPar;
+        {
+            Sentencia r(db, "select Cod, Creador, \"Desc\", Arch from p.Imagenes");
+            Sentencia w(db, "insert into Imagenes (Cod, Creador, Categ, \"Desc\", Arch) values (?, ?, ?, ?, ?)");
+            while (r.Fila()) {
+                const QString arch = Descifra(r.Texto(3), kTitulo);
+                CopiaArchivo(trabajo + u'/' + arch, imagenes + u'/' + arch);
+                w.Pon(1, r.Entero(0));
+                w.Pon(2, r.Entero(1));
+                w.Pon(3, raiz);
+                w.Pon(4, Descifra(r.Texto(2), kTitulo));
+                w.Pon(5, arch);
+                w.Paso();
+                imagenesPorPar.insert(qint64(r.Entero(1)) << 32 | quint32(r.Entero(0)),
+                                      int(sqlite3_last_insert_rowid(db)));
+            }
+        }
+        {
+            Sentencia r(db, "select Cod, Creador, Categ, Nivel, NumResp, Correcta, Preg, Resp1, Resp2, Resp3, Resp4, "
+                            "Resp5, Resp6, ImgCreador, ImgCod from p.Preguntas");
+            Sentencia w(db, "insert into Preguntas (Cod, Creador, Categ, Nivel, NumResp, Correcta, MultiResp, Preg, "
+                            "Resp1, Resp2, Resp3, Resp4, Resp5, Resp6, Img, Tema, Vid, Pag) values (?, ?, ?, ?, ?, ?, "
+                            "?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)");
+            while (r.Fila()) {
+                w.Pon(1, r.Entero(0));
+                w.Pon(2, r.Entero(1));
+                w.Pon(3, categorias.value(r.Entero(2)));
+                w.Pon(4, r.Entero(3));
+                w.Pon(5, r.Entero(4));
+                const int mascara = DescifraNumero(r.Entero(5), numero);
+                w.Pon(6, mascara);
+                w.Pon(7, (mascara & (mascara - 1)) != 0);
+                for (int c = 6; c < 13; ++c) {
+                    QString t = Descifra(r.Texto(c), kTitulo);
+                    Desempaqueta7(t, r.Entero(1), r.Entero(0), t);
+                    w.Pon(c + 2, t);
+                }
+                w.Pon(15, imagenesPorPar.value(qint64(r.Entero(13)) << 32 | quint32(r.Entero(14))));
+                w.Paso();
+            }
+        }
+        {
+            Sentencia r(db, "select Cod, Creador, Nivel, Titulo, Fecha, Autor, MaxFallos, MaxTiempo, FormNota, FormCorr, "
+                            "Bloques, Blancas, Supuesto from p.Tests");
+            Sentencia w(db, "insert into Tests (Cod, Creador, Nivel, Titulo, Fecha, Autor, MaxFallos, MaxTiempo, "
+                            "FormNota, FormCorr, Bloques, Blancas, Supuesto, Cuenta, Categ) values (?, ?, ?, ?, ?, ?, ?, "
+                            "?, ?, ?, ?, ?, ?, 0, ?)");
+            while (r.Fila()) {
+                for (int c = 0; c < 13; ++c)
+                    if (c == 3)
+                        w.Pon(c + 1, Descifra(r.Texto(c), kTitulo));
+                    else
+                        sqlite3_bind_value(w.st, c + 1, sqlite3_column_value(r.st, c));
+                w.Pon(14, raiz);
+                w.Paso();
+            }
+        }
+        Ejecuta(db, "insert into PregTest (Test, NumPreg, Preg, Resp) select t.\"Index\", l.NumPreg, "
+                    "coalesce(q.\"Index\", 0), l.Resp from p.PregTest l join Tests t on t.Creador = l.TestCreador "
+                    "and t.Cod = l.TestCod left join Preguntas q on q.Creador = l.PregCreador and q.Cod = l.PregCod "
+                    "order by l.TestCreador, l.TestCod, l.NumPreg");
+        Ejecuta(db, "commit;");
+        {
+            Sentencia s(db, "select count(*) from PregTest");
+            s.Fila();
+            listas = s.Entero(0);
+        }
+        sqlite3_close(db);
+    });
+    pareado::Exige(listas == kTests * kPregsPorTest, "las listas de la base");
+    return s;
+}
+
+void BM_Exportar(benchmark::State& st)
+{
+    ElBanco();
+    InstalaControladoresContenido();
+    const QString s = ElBanco().dir.filePath(QStringLiteral("S.pkg")), b = ElBanco().dir.filePath(QStringLiteral("B.pkg"));
+    pareado::Ronda(st, "exportar 10k preguntas", 3.0, [&] { return ExportaSujeto(s); }, [&] { return ExportaBase(b); });
+}
+BENCHMARK(BM_Exportar)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
+
+void BM_Importar(benchmark::State& st)
+{
+    InstalaControladoresContenido();
+    const QString s = ElBanco().dir.filePath(QStringLiteral("S.pkg")), b = ElBanco().dir.filePath(QStringLiteral("B.pkg"));
+    if (!QFileInfo::exists(s))
+        ExportaSujeto(s);
+    if (!QFileInfo::exists(b))
+        ExportaBase(b);
+    pareado::Ronda(st, "importar 10k preguntas", 3.0, [&] { return ImportaSujeto(s); }, [&] { return ImportaBase(b); });
+}
+BENCHMARK(BM_Importar)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    pareado::Imprime();
+    return 0;
+}

@@ -1,0 +1,56 @@
+#include "options/HojaOpciones.h"
+
+#include "options/frmOpciones2.h"
+#include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <map>
+
+namespace {
+std::map<int, CreadorHoja>& Registradas()
+{
+    static std::map<int, CreadorHoja> r;
+    return r;
+}
+} // namespace
+
+HojaOpciones::HojaOpciones(FrmOpciones2& marco, int indice) : marco_(marco), indice_(indice)
+{
+    setObjectName(QStringLiteral("picHojas%1").arg(indice));
+}
+
+bool HojaOpciones::Rechaza(const QString& mensaje, QWidget* control)
+{
+    marco_.MuestraHoja(indice_, false);
+    // Focused before the message too: when a prompt closes, the focus goes
+    // back where it was when the prompt opened.
+    if (control)
+        control->setFocus(Qt::OtherFocusReason);
+    Mensaje(mensaje, EstiloMsg::Informacion, marco_.windowTitle());
+    if (control)
+        control->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+HojaNoDisponible::HojaNoDisponible(FrmOpciones2& marco, int indice, const QString& nombre) : HojaOpciones(marco, indice)
+{
+    auto* l = new QVBoxLayout(this);
+    auto* aviso = new QLabel(QStringLiteral("La página «%1» todavía no está disponible.").arg(nombre), this);
+    aviso->setObjectName(QStringLiteral("lblNoDisponible"));
+    aviso->setWordWrap(true);
+    l->addWidget(aviso);
+    l->addStretch();
+}
+
+void RegistraHojaOpciones(int indice, CreadorHoja crea)
+{
+    Registradas()[indice] = std::move(crea);
+}
+
+const CreadorHoja* HojaRegistrada(int indice)
+{
+    const auto it = Registradas().find(indice);
+    return it == Registradas().end() || !it->second ? nullptr : &it->second;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A page of the options dialog. Every page follows the same three steps:
+// Carga once, when first shown (from the option values, or straight from the
+// settings for keys that have none); Valida when OK is pressed; Aplica after
+// every loaded page has passed.
+#include <QWidget>
+#include <functional>
+
+class FrmOpciones2;
+
+class HojaOpciones : public QWidget {
+    Q_OBJECT
+public:
+    HojaOpciones(FrmOpciones2& marco, int indice);
+
+    virtual void Carga() { }
+    virtual bool Valida() { return true; }
+    virtual void Aplica() { }
+
+    int Indice() const { return indice_; }
+    FrmOpciones2& Marco() const { return marco_; }
+
+protected:
+    // A broken rule: the page is shown, the message given with the
+    // information icon under the dialog's caption, the control focused.
+    bool Rechaza(const QString& mensaje, QWidget* control);
+
+private:
+    FrmOpciones2& marco_;
+    int indice_;
+};
+
+// The page of a node whose work is still to come: it says so.
+class HojaNoDisponible : public HojaOpciones {
+    Q_OBJECT
+public:
+    HojaNoDisponible(FrmOpciones2& marco, int indice, const QString& nombre);
+};
+
+// A page the dialog shows by its index: a later piece of work adds the pages
+// still to come through here. Until one is registered, its node shows a
+// page that says it is not available yet.
+using CreadorHoja = std::function<HojaOpciones*(FrmOpciones2& marco)>;
+void RegistraHojaOpciones(int indice, CreadorHoja crea);
+const CreadorHoja* HojaRegistrada(int indice);

@@ -1,0 +1,197 @@
+#include "options/HojasCarpetas.h"
+
+#include "options/LogicaOpciones.h"
+#include "options/frmOpciones2.h"
+#include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
+#include "runtime/FileFunction.h"
+#include "shell/Opciones.h"
+#include "ui/FuncionesVentanas.h"
+#include "ui/frmPideArchivoCarpeta.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+struct FilaCarpeta {
+    const char16_t* etiqueta;
+    const char* caja;
+    const char* boton;
+    const char16_t* titulo;
+    const char16_t* instrucciones; // "" for a file
+    const char16_t* filtro; // file patterns; "" for a folder
+};
+
+const FilaCarpeta kFilas[] = {
+    {u"Carpeta de &imágenes:", "txtImagesPath", "cmdSelImagesPath", u"Carpeta de imágenes",
+     u"Seleccione la carpeta de imágenes.", u""},
+    {u"Carpeta de &libros:", "txtBooksPath", "cmdSelBooksPath", u"Carpeta de libros",
+     u"Seleccione la carpeta de libros.", u""},
+    {u"Carpeta de &vídeos:", "txtVidsPath", "cmdSelVidsPath", u"Carpeta de vídeos", u"Seleccione la carpeta de vídeos.",
+     u""},
+    {u"Ruta de la &base de datos de Rondaxo (opcional):", "txtRondaxoBDFile", "cmdSelRondaxoBDFile",
+     u"Seleccionar base de datos de Rondaxo", u"", u"*.mdb;*"},
+    {u"Aplicación de &edición de imágenes:", "txtImageEditorPath", "cmdSelImageEditorPath",
+     u"Seleccionar editor de imágenes externo", u"", u"*"},
+};
+
+QString* Valor(ValoresOpciones& o, int fila)
+{
+    QString* valores[] = {&o.ImagesPath, &o.BooksPath, &o.VidsPath, &o.RondaxoBDFile, &o.ImageEditorPath};
+    return valores[fila];
+}
+
+QLineEdit* Caja(QWidget* padre, const char* nombre, int maximo)
+{
+    auto* t = new QLineEdit(padre);
+    t->setObjectName(QString::fromLatin1(nombre));
+    t->setMaxLength(maximo);
+    return t;
+}
+} // namespace
+
+HojaCarpetas::HojaCarpetas(FrmOpciones2& marco) : HojaOpciones(marco, 0)
+{
+    auto* g = new QGridLayout(this);
+    for (int i = 0; i < 5; ++i) {
+        const FilaCarpeta& f = kFilas[i];
+        auto* etiqueta = new QLabel(QString::fromUtf16(f.etiqueta), this);
+        txtRuta[i] = new QLineEdit(this);
+        txtRuta[i]->setObjectName(QString::fromLatin1(f.caja));
+        etiqueta->setBuddy(txtRuta[i]);
+        cmdSel[i] = new QPushButton(QStringLiteral("..."), this);
+        cmdSel[i]->setObjectName(QString::fromLatin1(f.boton));
+        cmdSel[i]->setToolTip(QString::fromUtf16(f.titulo));
+        cmdSel[i]->setFixedWidth(28);
+        g->addWidget(etiqueta, i * 2, 0, 1, 2);
+        g->addWidget(txtRuta[i], i * 2 + 1, 0);
+        g->addWidget(cmdSel[i], i * 2 + 1, 1);
+        connect(cmdSel[i], &QPushButton::clicked, this, [this, i] { Elige(i); });
+    }
+    g->setRowStretch(10, 1);
+}
+
+void HojaCarpetas::Carga()
+{
+    ValoresOpciones& o = Opciones();
+    for (int i = 0; i < 5; ++i)
+        txtRuta[i]->setText(*Valor(o, i));
+}
+
+void HojaCarpetas::Elige(int fila)
+{
+    const FilaCarpeta& f = kFilas[fila];
+    QString titulo = QString::fromUtf16(f.titulo);
+    const QString elegida = FrmPideArchivoCarpeta::Mostrar(txtRuta[fila]->text(), QString::fromUtf16(f.instrucciones),
+                                                           titulo, QString::fromUtf16(f.filtro), {}, false, &Marco());
+    if (!elegida.isEmpty())
+        txtRuta[fila]->setText(elegida);
+    txtRuta[fila]->setFocus();
+}
+
+void HojaCarpetas::Aplica()
+{
+    ValoresOpciones& o = Opciones();
+    for (int i = 0; i < 5; ++i)
+        *Valor(o, i) = txtRuta[i]->text();
+}
+
+HojaCreador::HojaCreador(FrmOpciones2& marco) : HojaOpciones(marco, 4)
+{
+    auto* g = new QGridLayout(this);
+    txtCreNombre = Caja(this, "txtCreNombre", 40);
+    txtCreDir = Caja(this, "txtCreDir", 40);
+    txtCrePob = Caja(this, "txtCrePob", 20);
+    txtCreCP = Caja(this, "txtCreCP", 5);
+    cmbCreProv = new QComboBox(this);
+    cmbCreProv->setObjectName(QStringLiteral("cmbCreProv"));
+    txtCrePais = Caja(this, "txtCrePais", 20);
+    txtCreTlf = Caja(this, "txtCreTlf", 20);
+    txtCreFax = Caja(this, "txtCreFax", 20);
+    txtCreWeb = Caja(this, "txtCreWeb", 40);
+    txtCreEmail = Caja(this, "txtCreEmail", 60);
+    const std::pair<const char16_t*, QWidget*> filas[] = {{u"&Nombre:", txtCreNombre},  {u"&Dirección:", txtCreDir},
+                                                          {u"&Población:", txtCrePob},  {u"Cód. p&ostal:", txtCreCP},
+                                                          {u"Pro&vincia:", cmbCreProv}, {u"Paí&s:", txtCrePais},
+                                                          {u"&Teléfono:", txtCreTlf},   {u"&Fax*:", txtCreFax},
+                                                          {u"Sitio &web*:", txtCreWeb}, {u"&E-mail*:", txtCreEmail}};
+    int fila = 0;
+    for (const auto& [texto, control] : filas) {
+        auto* etiqueta = new QLabel(QString::fromUtf16(texto), this);
+        etiqueta->setBuddy(control);
+        g->addWidget(etiqueta, fila, 0);
+        g->addWidget(control, fila, 1);
+        ++fila;
+    }
+    g->addWidget(new QLabel(QStringLiteral("Los campos marcados con un (*) son opcionales."), this), fila, 0, 1, 2);
+    g->setRowStretch(fila + 1, 1);
+    connect(cmbCreProv, &QComboBox::currentIndexChanged, this, [this] { CambiaProvincia(); });
+}
+
+void HojaCreador::CambiaProvincia()
+{
+    const int i = cmbCreProv->currentIndex();
+    const bool extranjero = i < 2;
+    txtCrePais->setEnabled(extranjero);
+    if (!extranjero)
+        txtCrePais->setText(QStringLiteral("España"));
+}
+
+void HojaCreador::Carga()
+{
+    const ValoresOpciones& o = Opciones();
+    txtCreNombre->setText(o.Nombre);
+    txtCreDir->setText(o.Dir);
+    txtCrePob->setText(o.Pob);
+    txtCreCP->setText(QString::number(o.CP));
+    std::vector<Provincia> provincias;
+    const bool leidas = LeeProvincias(UneRuta(CarpetaPrograma(), QStringLiteral("Provincias.ini")), provincias);
+    OrdenaProvincias(provincias);
+    cmbCreProv->clear();
+    for (const Provincia& p : provincias)
+        cmbCreProv->addItem(p.nombre, p.numero);
+    if (!leidas)
+        Mensaje(QStringLiteral("El archivo Provincias.ini está dañado o no existe. Puede que el diálogo no funcione "
+                               "correctamente. Por favor, reinstale Velmora Tutor para solucionar el problema."),
+                EstiloMsg::Informacion, QStringLiteral("Archivo dañado"));
+    cmbCreProv->setCurrentIndex(-1);
+    txtCrePais->setText(o.Pais);
+    SeleccionaItemDataCombo(cmbCreProv, o.Prov);
+    CambiaProvincia();
+    txtCreTlf->setText(o.Tlf);
+    txtCreFax->setText(o.Fax);
+    txtCreWeb->setText(o.Web);
+    txtCreEmail->setText(o.Email);
+}
+
+bool HojaCreador::Valida()
+{
+    CamposCreador d{txtCreNombre->text(), txtCreDir->text(), txtCrePob->text(),         txtCreCP->text(),
+                    txtCrePais->text(),   txtCreTlf->text(), cmbCreProv->currentIndex()};
+    const FalloHoja f = ValidaCreador(d);
+    txtCrePais->setText(d.pais);
+    if (!f)
+        return true;
+    QWidget* controles[] = {txtCreNombre, txtCreDir, txtCrePob, cmbCreProv, txtCrePais, txtCreCP, txtCreTlf};
+    return Rechaza(f.mensaje, controles[f.control]);
+}
+
+void HojaCreador::Aplica()
+{
+    ValoresOpciones& o = Opciones();
+    o.Nombre = txtCreNombre->text();
+    o.Dir = txtCreDir->text();
+    o.Pob = txtCrePob->text();
+    o.CP = EnteroDeCaja(txtCreCP->text());
+    o.Pais = txtCrePais->text();
+    o.Tlf = txtCreTlf->text();
+    o.Fax = txtCreFax->text();
+    o.Web = txtCreWeb->text();
+    o.Email = txtCreEmail->text();
+    if (cmbCreProv->currentIndex() >= 0)
+        o.Prov = cmbCreProv->currentData().toInt();
+}

@@ -1,0 +1,342 @@
+#include "options/frmOpciones2.h"
+
+#include "data/Consultas.h"
+#include "options/HojaGeneral.h"
+#include "options/HojaOpciones.h"
+#include "options/HojasAula.h"
+#include "options/HojasCarpetas.h"
+#include "options/HojasImpresion.h"
+#include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
+#include "runtime/ErrorEjecucion.h"
+#include "shell/Globales.h"
+#include "shell/Opciones.h"
+#include "shell/RegistroVentanas.h"
+#include "shell/frmAcercaDe.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+// The answer of a query helper, or its empty value when the database cannot
+// give one (no database in the configuration program).
+template <typename F, typename T> T SinFallo(F f, T vacio)
+{
+    try {
+        return f();
+    } catch (const ErrorEjecucion&) {
+        return vacio;
+    }
+}
+
+EntornoOpciones EntornoPorDefecto()
+{
+    EntornoOpciones e;
+    e.NombreFormulario = [](std::int32_t creador, std::int32_t codigo) {
+        return SinFallo(
+            [&] {
+                const std::int32_t i = IndicePorCodigo(QStringLiteral("Formularios"), creador, codigo);
+                return i == 0 ? QString() : CampoTexto(QStringLiteral("Formularios"), QStringLiteral("Nombre"), i);
+            },
+            QString());
+    };
+    e.IndiceDe = [](const QString& tabla, std::int32_t creador, std::int32_t codigo) {
+        return SinFallo([&] { return IndicePorCodigo(tabla, creador, codigo); }, std::int32_t(0));
+    };
+    e.CodigoDe = [](const QString& tabla, std::int32_t indice) {
+        return SinFallo(
+            [&] {
+                return std::pair<std::int32_t, std::int32_t>(CampoLong(tabla, QStringLiteral("Creador"), indice),
+                                                             CampoLong(tabla, QStringLiteral("Cod"), indice));
+            },
+            std::pair<std::int32_t, std::int32_t>(0, 0));
+    };
+    e.DescripcionImagen = [](std::int32_t indice) {
+        return SinFallo([&] { return CampoTexto(QStringLiteral("Imagenes"), QStringLiteral("Desc"), indice); },
+                        QString());
+    };
+    e.DescripcionImagenPorCodigo = [](std::int32_t creador, std::int32_t codigo) {
+        return SinFallo(
+            [&] {
+                const std::int32_t i = IndicePorCodigo(QStringLiteral("Imagenes"), creador, codigo);
+                return i == 0 ? QString() : CampoTexto(QStringLiteral("Imagenes"), QStringLiteral("Desc"), i);
+            },
+            QString());
+    };
+    e.AcercaDe = [](QWidget* dueño) {
+        FrmAcercaDe acerca(dueño, TituloAplicacion(), QCoreApplication::applicationVersion());
+        acerca.exec();
+    };
+    return e;
+}
+
+constexpr Qt::WindowFlags kMarco = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                   | Qt::WindowCloseButtonHint;
+
+struct NodoHoja {
+    int nivel;
+    const char16_t* texto;
+    int hoja;
+};
+
+// The tree, in its order; the configuration program has no page-header page.
+constexpr NodoHoja kNodos[] = {
+    {0, u"General", 8},      {1, u"Herramientas", 9},     {0, u"Impresión", 1},         {1, u"Encabezados y pies", 2},
+    {0, u"Velmora Aula", 5}, {1, u"Límites", 6},          {1, u"Origen de datos", 13},  {0, u"Origen de datos", 11},
+    {0, u"Carpetas", 0},     {1, u"Actualizaciones", 12}, {0, u"Datos del creador", 4}, {0, u"Plug-ins", 7},
+};
+} // namespace
+
+EntornoOpciones& EntornoDialogoOpciones()
+{
+    static EntornoOpciones e = EntornoPorDefecto();
+    return e;
+}
+
+FrmOpciones2::FrmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog(dueño), programa_(programa)
+{
+    setObjectName(QStringLiteral("frmOpciones2"));
+    setWindowTitle(QStringLiteral("Opciones"));
+    setWindowFlags(kMarco);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    auto* izquierda = new QVBoxLayout;
+    izquierda->setSpacing(0);
+    picHojasTitulo = new QLabel(QStringLiteral("Categoría"), this);
+    picHojasTitulo->setObjectName(QStringLiteral("picHojasTitulo"));
+    picHojasTitulo->setAlignment(Qt::AlignCenter);
+    picHojasTitulo->setFrameShape(QFrame::Panel);
+    picHojasTitulo->setFrameShadow(QFrame::Raised);
+    tvHojas = new QTreeWidget(this);
+    tvHojas->setObjectName(QStringLiteral("tvHojas"));
+    tvHojas->setHeaderHidden(true);
+    tvHojas->setRootIsDecorated(true);
+    tvHojas->setFixedWidth(180);
+    picHojasTitulo->setFixedWidth(180);
+    izquierda->addWidget(picHojasTitulo);
+    izquierda->addWidget(tvHojas, 1);
+
+    auto* derecha = new QVBoxLayout;
+    lblTitulo = new QLabel(this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    QFont negrita = lblTitulo->font();
+    negrita.setBold(true);
+    lblTitulo->setFont(negrita);
+    lblTitulo->setAutoFillBackground(true);
+    QPalette banda = lblTitulo->palette();
+    banda.setColor(QPalette::Window, banda.color(QPalette::Dark));
+    banda.setColor(QPalette::WindowText, banda.color(QPalette::BrightText));
+    lblTitulo->setPalette(banda);
+    lblTitulo->setContentsMargins(6, 3, 6, 3);
+    picHojas = new QStackedWidget(this);
+    picHojas->setObjectName(QStringLiteral("picHojas"));
+    derecha->addWidget(lblTitulo);
+    derecha->addWidget(picHojas, 1);
+
+    auto* arriba = new QHBoxLayout;
+    arriba->addLayout(izquierda);
+    arriba->addLayout(derecha, 1);
+
+    cmdAcercaDe = new QPushButton(QStringLiteral("Ace&rca de..."), this);
+    cmdAcercaDe->setObjectName(QStringLiteral("cmdAcercaDe"));
+    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
+    cmdAceptar->setDefault(true);
+    cmdAceptar->setAutoDefault(true);
+    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(cmdAcercaDe);
+    botones->addStretch();
+    botones->addWidget(cmdAceptar);
+    botones->addWidget(cmdCancelar);
+
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(arriba, 1);
+    todo->addLayout(botones);
+    resize(720, 480);
+
+    for (const NodoHoja& n : kNodos) {
+        if (programa_ == ProgramaOpciones::Configurar && n.hoja == 2)
+            continue;
+        AñadeNodoHoja(n.nivel, QString::fromUtf16(n.texto), n.hoja);
+    }
+    tvHojas->expandAll();
+    cmdAcercaDe->setVisible(programa_ == ProgramaOpciones::Configurar);
+
+    // The mouse or Enter takes the user into the page; moving along the tree
+    // with the arrows shows each page and leaves the focus in the tree.
+    connect(tvHojas, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* nodo) {
+        if (!nodo || mostrando_)
+            return;
+        lblTitulo->setText(nodo->text(0));
+        MuestraHoja(nodo->data(0, Qt::UserRole).toInt(), false);
+    });
+    connect(tvHojas, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* nodo) {
+        lblTitulo->setText(nodo->text(0));
+        if (QWidget* h = picHojas->currentWidget())
+            EnfocaPrimerControl(h);
+    });
+    connect(tvHojas, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem*) {
+        if (QWidget* h = picHojas->currentWidget())
+            EnfocaPrimerControl(h);
+    });
+    connect(cmdAceptar, &QPushButton::clicked, this, [this] { Aceptar(); });
+    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdAcercaDe, &QPushButton::clicked, this, [this] {
+        if (EntornoDialogoOpciones().AcercaDe)
+            EntornoDialogoOpciones().AcercaDe(this);
+    });
+
+    QTreeWidgetItem* primero = tvHojas->topLevelItem(0);
+    {
+        QScopedValueRollback<bool> silencio(mostrando_, true);
+        tvHojas->setCurrentItem(primero);
+    }
+    lblTitulo->setText(primero->text(0));
+    MuestraHoja(primero->data(0, Qt::UserRole).toInt(), true);
+    QApplication::restoreOverrideCursor();
+}
+
+FrmOpciones2::~FrmOpciones2() = default;
+
+void FrmOpciones2::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ParentChange && !isVisible() && (windowFlags() & kMarco) != kMarco)
+        setWindowFlags(kMarco);
+}
+
+void FrmOpciones2::AñadeNodoHoja(int nivel, const QString& texto, int hoja)
+{
+    QTreeWidgetItem* nodo = nivel == 0 || !ultimoNodoNivel_[0] ? new QTreeWidgetItem(tvHojas)
+                                                               : new QTreeWidgetItem(ultimoNodoNivel_[0]);
+    nodo->setText(0, texto);
+    nodo->setData(0, Qt::UserRole, hoja);
+    ultimoNodoNivel_[std::min(nivel, 1)] = nodo;
+}
+
+QTreeWidgetItem* FrmOpciones2::Nodo(int n) const
+{
+    for (QTreeWidgetItemIterator it(tvHojas); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == n)
+            return *it;
+    return nullptr;
+}
+
+bool FrmOpciones2::HojaCargada(int n) const
+{
+    return n >= 0 && n < MaxHojas && hojas_[n] != nullptr;
+}
+
+HojaOpciones* FrmOpciones2::Hoja(int n) const
+{
+    return HojaCargada(n) ? hojas_[n] : nullptr;
+}
+
+int FrmOpciones2::VecesCargada(int n) const
+{
+    return n >= 0 && n < MaxHojas ? cargas_[n] : 0;
+}
+
+HojaOpciones* FrmOpciones2::CreaHoja(int n, const QString& nombre)
+{
+    switch (n) {
+    case 0: return new HojaCarpetas(*this);
+    case 1: return new HojaImpresion(*this);
+    case 2: return new HojaEncabezados(*this);
+    case 4: return new HojaCreador(*this);
+    case 5: return new HojaAula(*this);
+    case 6: return new HojaLimites(*this);
+    case 8: return new HojaGeneral(*this);
+    default:
+        if (const CreadorHoja* crea = HojaRegistrada(n))
+            if (HojaOpciones* h = (*crea)(*this))
+                return h;
+        return new HojaNoDisponible(*this, n, nombre);
+    }
+}
+
+void FrmOpciones2::MuestraHoja(int n, bool enfocar)
+{
+    if (n < 0 || n >= MaxHojas)
+        return;
+    if (n != hojaActual_) {
+        hojaActual_ = n;
+        QTreeWidgetItem* nodo = tvHojas->currentItem();
+        if (!nodo || nodo->data(0, Qt::UserRole).toInt() != n) {
+            if (QTreeWidgetItem* suyo = Nodo(n)) {
+                QScopedValueRollback<bool> silencio(mostrando_, true);
+                tvHojas->setCurrentItem(suyo);
+                lblTitulo->setText(suyo->text(0));
+            }
+        }
+        if (!hojas_[n]) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            QTreeWidgetItem* suyo = Nodo(n);
+            HojaOpciones* hoja = CreaHoja(n, suyo ? suyo->text(0) : QString());
+            hojas_[n] = hoja;
+            ++cargas_[n];
+            picHojas->addWidget(hoja);
+            try {
+                hoja->Carga();
+            } catch (const ErrorEjecucion&) {
+                // The page shows what it could load.
+            }
+            QApplication::restoreOverrideCursor();
+        }
+        picHojas->setCurrentWidget(hojas_[n]);
+        // Tab goes from the tree through the page shown, then to the buttons.
+        QList<QWidget*> orden{tvHojas};
+        for (QWidget* w : hojas_[n]->findChildren<QWidget*>())
+            if (w->focusPolicy() & Qt::TabFocus)
+                orden << w;
+        orden << cmdAcercaDe << cmdAceptar << cmdCancelar;
+        for (qsizetype i = 0; i + 1 < orden.size(); ++i)
+            QWidget::setTabOrder(orden[i], orden[i + 1]);
+    }
+    if (enfocar)
+        EnfocaPrimerControl(hojas_[n]);
+}
+
+void FrmOpciones2::EnfocaPrimerControl(QWidget* hoja)
+{
+    for (QWidget* w = hoja->nextInFocusChain(); w && w != hoja; w = w->nextInFocusChain()) {
+        if (!hoja->isAncestorOf(w))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(hoja)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool FrmOpciones2::Aceptar()
+{
+    for (int n = 0; n < MaxHojas; ++n)
+        if (hojas_[n] && !hojas_[n]->Valida())
+            return false;
+    for (int n = 0; n < MaxHojas; ++n)
+        if (hojas_[n])
+            hojas_[n]->Aplica();
+    if (GuardaOpciones() != 0)
+        Mensaje(Globales::Consts(49), EstiloMsg::Exclamacion, windowTitle());
+    accept();
+    return true;
+}
+
+void RegistraDialogoOpciones()
+{
+    RegistroVentanas::Global().RegistraVentana(
+        QStringLiteral("frmOpciones2"), ModoVentana::Propia,
+        [](FrmMain&) -> QWidget* { return new FrmOpciones2(ProgramaOpciones::Tutor); });
+}

@@ -1,0 +1,295 @@
+#include "options/frmOpciones2.h"
+
+#include "options/DialogoOpcionesPrueba.h"
+#include "options/HojaGeneral.h"
+#include "options/HojaOpciones.h"
+#include "options/HojasAula.h"
+#include "options/HojasImpresion.h"
+#include "ui/TeclasAcceso.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+// Values written as another program or a hand would write them: a save must
+// leave every one it did not change as it stands.
+const QString kIni = QStringLiteral("[GENERAL]\n"
+                                    "TestsMaxTiempoDef=40\n"
+                                    "TestsNumFallosDef=4\n"
+                                    "MuestraSubcategs=1\n"
+                                    "; una nota\n"
+                                    "[BD]\n"
+                                    "UseODBC=0\n"
+                                    "BDFile=BD.mdb\n"
+                                    "[DIRS]\n"
+                                    "ImagesPath=./Imagenes\n"
+                                    "TempPath=Temporal\n"
+                                    "BooksPath=Libros\n"
+                                    "VidsPath=Vídeos\n"
+                                    "[VIEW]\n"
+                                    "StretchPictures=0\n"
+                                    "MostrarNota=0\n"
+                                    "[PRINT]\n"
+                                    "LeftMargin=720.0\n"
+                                    "DotMatrix=1\n"
+                                    "QuestionsPerPage=6,6,7,7,7,7\n"
+                                    "TestEnc1=1,1\n"
+                                    "[CREADOR]\n"
+                                    "Nombre=Centro\n"
+                                    "CP=05001\n"
+                                    "Prov=5\n"
+                                    "[CURSOS]\n"
+                                    "ActivarCursos=0\n"
+                                    "CursoInicioMes=10\n"
+                                    "CursoInicioDia=31\n"
+                                    "[AULA]\n"
+                                    "MostrarNota=0\n"
+                                    "Opciones=Preg2=1,Foo=2\n"
+                                    "MaxTiempo=150\n"
+                                    "TamFuentePregs=20\n");
+
+using DialogoOpciones = DialogoOpcionesPrueba;
+
+QStringList TextosDelArbol(const FrmOpciones2& d)
+{
+    QStringList r;
+    for (QTreeWidgetItemIterator it(d.tvHojas); *it; ++it)
+        r << QString(((*it)->parent() ? QStringLiteral("  ") : QString()) + (*it)->text(0));
+    return r;
+}
+
+TEST_F(DialogoOpciones, AbreEnGeneralConSoloEsaHoja)
+{
+    Carga(kIni);
+    FrmOpciones2 d;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Opciones"));
+    EXPECT_EQ(d.HojaActual(), 8);
+    EXPECT_EQ(d.lblTitulo->text(), QStringLiteral("General"));
+    EXPECT_EQ(d.tvHojas->currentItem()->text(0), QStringLiteral("General"));
+    for (int n = 0; n < FrmOpciones2::MaxHojas; ++n)
+        EXPECT_EQ(d.HojaCargada(n), n == 8) << n;
+    EXPECT_EQ(TextosDelArbol(d), (QStringList{"General", "  Herramientas", "Impresión", "  Encabezados y pies",
+                                              "Velmora Aula", "  Límites", "  Origen de datos", "Origen de datos",
+                                              "Carpetas", "  Actualizaciones", "Datos del creador", "Plug-ins"}));
+    EXPECT_FALSE(d.cmdAcercaDe->isVisibleTo(&d));
+
+    // The page shown again is not loaded again, and keeps the user's edits.
+    auto* general = static_cast<HojaGeneral*>(d.Hoja(8));
+    general->txtTestsMaxTiempoDef->setText(QStringLiteral("55"));
+    d.MuestraHoja(8);
+    d.tvHojas->setCurrentItem(d.Nodo(1));
+    EXPECT_EQ(d.HojaActual(), 1);
+    EXPECT_EQ(d.lblTitulo->text(), QStringLiteral("Impresión"));
+    EXPECT_TRUE(d.HojaCargada(1));
+    d.tvHojas->setCurrentItem(d.Nodo(8));
+    EXPECT_EQ(d.VecesCargada(8), 1);
+    EXPECT_EQ(general->txtTestsMaxTiempoDef->text(), QStringLiteral("55"));
+    // A page still to come says so.
+    d.tvHojas->setCurrentItem(d.Nodo(11));
+    auto* aviso = d.Hoja(11)->findChild<QLabel*>(QStringLiteral("lblNoDisponible"));
+    ASSERT_TRUE(aviso);
+    EXPECT_TRUE(aviso->text().contains(QStringLiteral("no está disponible")));
+}
+
+TEST_F(DialogoOpciones, ElProgramaDeConfiguracion)
+{
+    Carga(kIni);
+    FrmOpciones2 d(ProgramaOpciones::Configurar);
+    EXPECT_EQ(TextosDelArbol(d).size(), 11);
+    EXPECT_EQ(d.Nodo(2), nullptr);
+    EXPECT_TRUE(d.cmdAcercaDe->isVisibleTo(&d));
+    int acercas = 0;
+    EntornoDialogoOpciones().AcercaDe = [&](QWidget* dueño) {
+        EXPECT_EQ(dueño, &d);
+        ++acercas;
+    };
+    d.cmdAcercaDe->click();
+    EXPECT_EQ(acercas, 1);
+    // No picture to choose there; what is stored stays.
+    IniFilePlus::WriteIniValue(QStringLiteral("AULA"), QStringLiteral("ImagenDefecto"), QStringLiteral("1,2"));
+    d.MuestraHoja(5);
+    auto* aula = static_cast<HojaAula*>(d.Hoja(5));
+    EXPECT_FALSE(aula->cmdSelImagenDefecto->isEnabled());
+    EXPECT_FALSE(aula->cmdDelImagenDefecto->isEnabled());
+    EXPECT_TRUE(aula->txtImagenDefecto->text().isEmpty());
+    ASSERT_TRUE(d.Aceptar());
+    EXPECT_EQ(Clave(QStringLiteral("AULA"), QStringLiteral("ImagenDefecto")), QStringLiteral("1,2"));
+}
+
+// A page added later by its index takes its node's place, and follows the
+// same steps: loaded once, checked on OK in index order, applied.
+TEST_F(DialogoOpciones, UnaHojaRegistradaOcupaSuNodo)
+{
+    struct HojaAñadida : HojaOpciones {
+        using HojaOpciones::HojaOpciones;
+        void Carga() override { ++cargas; }
+        bool Valida() override { return valida || Rechaza(QStringLiteral("no"), nullptr); }
+        void Aplica() override { ++aplicadas; }
+        int cargas = 0, aplicadas = 0;
+        bool valida = false;
+    };
+    RegistraHojaOpciones(7, [](FrmOpciones2& marco) { return new HojaAñadida(marco, 7); });
+    Carga(kIni);
+    {
+        FrmOpciones2 d;
+        d.tvHojas->setCurrentItem(d.Nodo(7));
+        auto* h = dynamic_cast<HojaAñadida*>(d.Hoja(7));
+        ASSERT_TRUE(h);
+        d.MuestraHoja(8);
+        d.MuestraHoja(7);
+        EXPECT_EQ(h->cargas, 1);
+        d.MuestraHoja(8);
+        EXPECT_FALSE(d.Aceptar());
+        EXPECT_EQ(d.HojaActual(), 7);
+        EXPECT_EQ(avisos.pedidas.back().mensaje, QStringLiteral("no"));
+        h->valida = true;
+        EXPECT_TRUE(d.Aceptar());
+        EXPECT_EQ(h->aplicadas, 1);
+    }
+    RegistraHojaOpciones(7, {});
+    FrmOpciones2 d;
+    d.MuestraHoja(7);
+    EXPECT_TRUE(d.Hoja(7)->findChild<QLabel*>(QStringLiteral("lblNoDisponible")));
+}
+
+// Every page with the frame's buttons, in both programs: no access key twice,
+// and each key reaches a widget of the page shown.
+TEST_F(DialogoOpciones, NingunaHojaRepiteUnaTecla)
+{
+    Carga(kIni);
+    for (ProgramaOpciones programa : {ProgramaOpciones::Tutor, ProgramaOpciones::Configurar}) {
+        FrmOpciones2 d(programa);
+        d.show();
+        for (QTreeWidgetItemIterator it(d.tvHojas); *it; ++it) {
+            d.tvHojas->setCurrentItem(*it);
+            const QStringList conflictos = ConflictosTeclas(&d);
+            EXPECT_TRUE(conflictos.isEmpty())
+                << (*it)->text(0).toStdString() << ": " << conflictos.join(u'\n').toStdString();
+        }
+        EXPECT_TRUE(avisos.pedidas.empty());
+    }
+}
+
+TEST_F(DialogoOpciones, LasTeclasLlevanASuCampo)
+{
+    Carga(kIni);
+    FrmOpciones2 d;
+    d.show();
+    auto* g = static_cast<HojaGeneral*>(d.Hoja(8));
+    ASSERT_TRUE(ActivaTecla(&d, u't'));
+    EXPECT_EQ(d.focusWidget(), g->txtTestsMaxTiempoDef);
+    ASSERT_TRUE(ActivaTecla(&d, u'e'));
+    EXPECT_TRUE(g->chkStretchPictures->isChecked());
+    d.tvHojas->setCurrentItem(d.Nodo(4));
+    ASSERT_TRUE(ActivaTecla(&d, u'v'));
+    ASSERT_TRUE(d.focusWidget());
+    EXPECT_EQ(d.focusWidget()->objectName(), QStringLiteral("cmbCreProv"));
+}
+
+// Tab runs from the tree through the page shown to the buttons and back.
+TEST_F(DialogoOpciones, ElTabuladorRecorreArbolHojaYBotones)
+{
+    Carga(kIni);
+    FrmOpciones2 d;
+    d.show();
+    for (int n : {8, 4, 1, 8}) {
+        d.tvHojas->setCurrentItem(d.Nodo(n));
+        QStringList recorrido;
+        QWidget* w = d.tvHojas;
+        for (int i = 0; i < 40; ++i) {
+            w = w->nextInFocusChain();
+            if (w == d.tvHojas)
+                break;
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+                recorrido << w->objectName();
+        }
+        ASSERT_GE(recorrido.size(), 3) << n;
+        EXPECT_EQ(recorrido.mid(recorrido.size() - 2), (QStringList{"cmdAceptar", "cmdCancelar"})) << n;
+        for (const QString& nombre : recorrido.mid(0, recorrido.size() - 2))
+            EXPECT_TRUE(d.Hoja(n)->findChild<QWidget*>(nombre)) << n << " " << nombre.toStdString();
+    }
+    auto* impresion = static_cast<HojaImpresion*>(d.Hoja(1));
+    EXPECT_EQ(impresion->txtMargenH0->nextInFocusChain(), impresion->txtMargenV0);
+}
+
+TEST_F(DialogoOpciones, LaHojaDeMenorIndiceSeAvisaPrimero)
+{
+    Carga(kIni);
+    const QByteArray antes = Disco();
+    FrmOpciones2 d;
+    static_cast<HojaGeneral*>(d.Hoja(8))->txtTestsMaxTiempoDef->clear();
+    d.MuestraHoja(1);
+    static_cast<HojaImpresion*>(d.Hoja(1))->txtQuestionsPerPage->clear();
+    d.MuestraHoja(8);
+    EXPECT_FALSE(d.Aceptar());
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje,
+              QStringLiteral("La lista de preguntas por página está vacía. Debe introducir al menos un número."));
+    EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Opciones"));
+    EXPECT_EQ(avisos.pedidas[0].estilo, 64);
+    EXPECT_EQ(d.HojaActual(), 1);
+    EXPECT_EQ(d.tvHojas->currentItem(), d.Nodo(1));
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(Disco(), antes);
+    // Mended, the next page's message comes.
+    static_cast<HojaImpresion*>(d.Hoja(1))->txtQuestionsPerPage->setText(QStringLiteral("6"));
+    EXPECT_FALSE(d.Aceptar());
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_TRUE(avisos.pedidas[1].mensaje.startsWith(QStringLiteral("Debe indicar el tiempo máximo")));
+    EXPECT_EQ(d.HojaActual(), 8);
+    EXPECT_EQ(Disco(), antes);
+}
+
+TEST_F(DialogoOpciones, AceptarSoloConGeneralNoTocaLoDemas)
+{
+    // Laid out as the program writes it, an empty line before each section.
+    Carga(QString(kIni).replace(QStringLiteral("\n["), QStringLiteral("\n\n[")));
+    const QList<QByteArray> antes = Disco().split('\n');
+    FrmOpciones2 d;
+    static_cast<HojaGeneral*>(d.Hoja(8))->chkStretchPictures->setChecked(true);
+    ASSERT_TRUE(d.Aceptar());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(avisos.pedidas.empty());
+    const QList<QByteArray> despues = Disco().split('\n');
+    ASSERT_EQ(despues.size(), antes.size());
+    for (qsizetype i = 0; i < antes.size(); ++i) {
+        if (antes[i].startsWith("StretchPictures="))
+            EXPECT_EQ(despues[i], QByteArray("StretchPictures=-1\r"));
+        else
+            EXPECT_EQ(despues[i], antes[i]) << i;
+    }
+}
+
+TEST_F(DialogoOpciones, CancelarNoAplicaNada)
+{
+    Carga(kIni);
+    const QByteArray antes = Disco();
+    FrmOpciones2 d;
+    static_cast<HojaGeneral*>(d.Hoja(8))->chkStretchPictures->setChecked(true);
+    d.cmdCancelar->click();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(Opciones().StretchPictures);
+    EXPECT_EQ(Disco(), antes);
+}
+
+TEST_F(DialogoOpciones, UnArchivoQueNoSePuedeEscribirSeAvisa)
+{
+    Carga(kIni);
+    FrmOpciones2 d;
+    static_cast<HojaGeneral*>(d.Hoja(8))->chkStretchPictures->setChecked(true);
+    // A folder where the file was.
+    ASSERT_TRUE(QFile::remove(Ruta()));
+    ASSERT_TRUE(QDir().mkpath(Ruta() + QStringLiteral("/x")));
+    EXPECT_TRUE(d.Aceptar());
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("Ha habido problemas guardando las preferencias")));
+}
+
+} // namespace

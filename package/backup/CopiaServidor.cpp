@@ -1,0 +1,351 @@
+#include "package/backup/CopiaServidor.h"
+
+#include "data/Contexto.h"
+#include "data/ControlVersiones.h"
+#include "data/cDatabase.h"
+#include "package/backup/CopiaSeguridad.h"
+#include "package/cPackage.h"
+#include "platform/Servicios.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
+#include "runtime/cServiceManager.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const QString kGeneral = QStringLiteral("GENERAL");
+const QString kCarpetaCopia = QStringLiteral("Exportar");
+const QString kModulo = QStringLiteral("CopiaServidor");
+
+const QString kSinGestor = QStringLiteral("Imposible conectar con el Administrador de servicios");
+const QString kNoEncontrado = QStringLiteral("No se encuentra el servicio ");
+const QString kNoSeDetiene = QStringLiteral("Imposible detener el servicio ");
+const QString kNoSeReinicia = QStringLiteral("Imposible reiniciar el servicio ");
+const QString kSinCarpeta = QStringLiteral("No se ha especificado una carpeta de datos");
+const QString kCarpetaVacia = QStringLiteral("La carpeta de datos no contiene ningún archivo: ");
+const QString kNoExisteCarpeta = QStringLiteral("La carpeta de datos no existe: ");
+const QString kCopiaVacia = QStringLiteral("La copia de seguridad no contiene archivos de datos");
+const QString kEnMarcha = QStringLiteral(
+    "El servidor de bases de datos sigue en marcha: no se ha tocado su carpeta de datos");
+const QString kConservada = QStringLiteral(
+    "No se ha restaurado la copia de seguridad: se conservan los datos anteriores");
+
+std::chrono::milliseconds& LimiteEspera()
+{
+    static std::chrono::milliseconds l{60000};
+    return l;
+}
+
+void AtiendeEventos()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+void Renombra(const QString& de, const QString& a)
+{
+    if (::rename(QFile::encodeName(de).constData(), QFile::encodeName(a).constData()) != 0)
+        LanzaError(NumeroErrorArchivo(errno), de, kModulo);
+}
+
+void Sincroniza(const QString& ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Each file into the folder destino (made 0700), synced to disk.
+void CopiaArchivos(const QString& origen, const QStringList& archivos, const QString& destino)
+{
+    if (!QDir().mkpath(destino))
+        LanzaError(CodigoError::PermisoDenegado, destino, kModulo);
+    QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QDir o(origen), d(destino);
+    for (const QString& nombre : archivos) {
+        const QString a = d.filePath(nombre);
+        QFile::remove(a);
+        QFile f(o.filePath(nombre));
+        if (!f.copy(a))
+            LanzaError(CodigoError::ErrorEntradaSalida, o.filePath(nombre) + QStringLiteral(": ") + f.errorString(),
+                       kModulo);
+        QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        Sincroniza(a);
+        AtiendeEventos();
+    }
+    Sincroniza(destino);
+}
+
+// The new folder gets the owner and mode of the one it replaces, so that the
+// server's own user can still read it.
+void IgualaDueño(const QString& modelo, const QString& carpeta, const QStringList& archivos)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(modelo).constData(), &st) != 0)
+        return;
+    const auto aplica = [&](const QString& ruta, mode_t modo) {
+        const QByteArray r = QFile::encodeName(ruta);
+        if (::chown(r.constData(), st.st_uid, st.st_gid) != 0) {
+            // Only root may give a file away; the owner stays ours then.
+        }
+        ::chmod(r.constData(), modo);
+    };
+    aplica(carpeta, st.st_mode & 07777);
+    const QDir d(carpeta);
+    for (const QString& n : archivos)
+        aplica(d.filePath(n), st.st_mode & 0666);
+}
+
+// Closes the main database at once and opens it again when the scope ends,
+// whatever way it ends.
+class Reapertura {
+public:
+    explicit Reapertura(const EntornoPaquete& e) : e_(e) { BD().CloseEx(); }
+    ~Reapertura()
+    {
+        if (BD().IsOpen())
+            return;
+        try {
+            Abre();
+        } catch (...) { }
+    }
+    void Abre()
+    {
+        BD().CloseEx();
+        BD().DatasourceType(e_.bdDSNType);
+        BD().OpenDSN(e_.bdDSN, e_.bdParams);
+    }
+
+private:
+    const EntornoPaquete& e_;
+};
+
+QString TextoVersion(const VersionBD& v)
+{
+    return QStringLiteral("%1.%2.%3").arg(v.mayor).arg(v.menor).arg(v.revision);
+}
+
+} // namespace
+
+void FijaEsperaServicio(std::chrono::milliseconds limite)
+{
+    LimiteEspera() = limite;
+}
+
+QString CarpetaAntesDeRestaurar(const QString& carpetaDatos)
+{
+    return QDir::cleanPath(carpetaDatos) + QStringLiteral(".antes-de-restaurar");
+}
+
+QStringList ArchivosDeDatos(const QString& carpeta)
+{
+    if (carpeta.trimmed().isEmpty())
+        return {};
+    return QDir(carpeta).entryList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+ParadaServicio::ParadaServicio(cPackage& p, const QString& nombre) : p_(p), nombre_(nombre)
+{
+    if (nombre_.isEmpty()) {
+        detenido_ = true;
+        return;
+    }
+    gestor_ = std::make_unique<cServiceManager>();
+    if (!gestor_->IsOpened()) {
+        p_.AnotaError(kSinGestor);
+        return;
+    }
+    servicio_ = gestor_->Services(nombre_);
+    if (!servicio_) {
+        p_.AnotaError(kNoEncontrado + nombre_);
+        return;
+    }
+    const std::int32_t estado = servicio_->Status();
+    // A server that was not running is left as it was, before and after.
+    if (estado == EstadoServicio::Detenido) {
+        detenido_ = true;
+        return;
+    }
+    servicio_->DoStop(false);
+    const std::int32_t error = servicio_->OperationError();
+    paradoPorMi_ = gestionado_ = error == 0;
+    detenido_ = error == 0 && Espera(EstadoServicio::ParadaPendiente)
+                && servicio_->Status() == EstadoServicio::Detenido;
+    if (!detenido_) {
+        QString linea = kNoSeDetiene + nombre_;
+        if (error != 0)
+            linea += QStringLiteral(" (") + DescripcionErrorServicio(error) + u')';
+        p_.AnotaError(linea);
+    }
+}
+
+ParadaServicio::~ParadaServicio()
+{
+    Reinicia();
+}
+
+bool ParadaServicio::Espera(std::int32_t pendiente)
+{
+    const QDeadlineTimer limite(LimiteEspera());
+    while (servicio_->Status() == pendiente) {
+        if (limite.hasExpired())
+            return false;
+        AtiendeEventos();
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+bool ParadaServicio::Reinicia()
+{
+    if (!paradoPorMi_ || !servicio_)
+        return true;
+    paradoPorMi_ = false;
+    detenido_ = false;
+    servicio_->DoStart(false);
+    const bool ok = servicio_->OperationError() == 0 && Espera(EstadoServicio::InicioPendiente)
+                    && servicio_->Status() == EstadoServicio::EnMarcha;
+    if (!ok)
+        p_.AnotaError(kNoSeReinicia + nombre_);
+    return ok;
+}
+
+bool ParadaServicio::DetieneOtraVez()
+{
+    if (!servicio_ || !gestionado_)
+        return true;
+    // Started again (or tried to) since: it is ours to start once more.
+    paradoPorMi_ = true;
+    if (servicio_->Status() == EstadoServicio::Detenido)
+        return true;
+    servicio_->DoStop(false);
+    return servicio_->OperationError() == 0 && Espera(EstadoServicio::ParadaPendiente)
+           && servicio_->Status() == EstadoServicio::Detenido;
+}
+
+void ExportaCarpetaDatos(cPackage& p)
+{
+    const EntornoPaquete& e = p.Entorno();
+    if (e.bdCarpetaDatos.trimmed().isEmpty()) {
+        p.AnotaError(kSinCarpeta);
+        return p.AnulaExportacion();
+    }
+    const QStringList archivos = ArchivosDeDatos(e.bdCarpetaDatos);
+    // A backup with nothing in it would empty the server when restored.
+    if (archivos.isEmpty()) {
+        p.AnotaError(kCarpetaVacia + e.bdCarpetaDatos);
+        return p.AnulaExportacion();
+    }
+    bool copiada = false;
+    {
+        Reapertura bd(e);
+        ParadaServicio servicio(p, e.bdServicio);
+        p.Atrapa([&] {
+            CopiaArchivos(e.bdCarpetaDatos, archivos, QDir(p.CarpetaTrabajo()).filePath(kCarpetaCopia));
+            copiada = true;
+        });
+        servicio.Reinicia();
+        p.Atrapa([&] { bd.Abre(); });
+    }
+    bool escrita = false;
+    if (copiada && BD().IsOpen())
+        p.Atrapa([&] {
+            LeeVersionBD();
+            p.EscribeDatoInf(kGeneral, QStringLiteral("DB"), kCarpetaCopia);
+            p.EscribeDatoInf(kGeneral, QStringLiteral("TipoDB"), QString::number(e.bdDSNType));
+            p.EscribeDatoInf(kGeneral, QStringLiteral("VersionDB"), TextoVersion(VersionActualBD()));
+            escrita = true;
+        });
+    if (!escrita)
+        p.AnulaExportacion();
+}
+
+void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
+{
+    const EntornoPaquete& e = p.Entorno();
+    if (e.bdCarpetaDatos.trimmed().isEmpty())
+        return p.AnotaError(kSinCarpeta);
+    const QStringList archivos = ArchivosDeDatos(carpetaCopia);
+    if (archivos.isEmpty())
+        return p.AnotaError(kCopiaVacia);
+    const QString datos = QDir::cleanPath(QFileInfo(e.bdCarpetaDatos).absoluteFilePath());
+    if (!QFileInfo(datos).isDir())
+        return p.AnotaError(kNoExisteCarpeta + datos);
+    const QString nueva = datos + QStringLiteral(".restaurando");
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+
+    p.Operacion = QStringLiteral("ImportarBackup");
+    const int errores = p.Errores.ListCount();
+    // What is left of the new folder goes, however the step ends; once in
+    // place it has the live name and nothing is removed.
+    struct Limpieza {
+        QString carpeta;
+        ~Limpieza() { QDir(carpeta).removeRecursively(); }
+    } limpieza{nueva};
+    // The restored folder is built whole beside the live one while the
+    // server still runs: the server is down only for the renames.
+    p.Atrapa([&] {
+        QDir(nueva).removeRecursively();
+        CopiaArchivos(carpetaCopia, archivos, nueva);
+        IgualaDueño(datos, nueva, archivos);
+    });
+    if (p.Errores.ListCount() == errores) {
+        Reapertura bd(e);
+        ParadaServicio servicio(p, e.bdServicio);
+        if (!servicio.Detenido()) {
+            p.AnotaError(kEnMarcha);
+        } else {
+            p.Atrapa([&] {
+                bool apartada = false, puesta = false;
+                try {
+                    AntesDeSustituir();
+                    QDir(antes).removeRecursively();
+                    Renombra(datos, antes);
+                    apartada = true;
+                    Renombra(nueva, datos);
+                    puesta = true;
+                    Sincroniza(QFileInfo(datos).absolutePath());
+                    if (!servicio.Reinicia())
+                        LanzaError(CodigoError::ErrorEntradaSalida, kNoSeReinicia + e.bdServicio, kModulo);
+                    bd.Abre();
+                    LeeVersionBD();
+                    if (ComparaVersiones(VersionActualBD(), kVersionEsperada) > 0)
+                        LanzaError(CodigoError::FormatoNoValido,
+                                   QStringLiteral("Versión de la base de datos incorrecta: ")
+                                       + TextoVersion(VersionActualBD()),
+                                   kModulo);
+                    bool actualizar = true;
+                    CompruebaVersionBD(actualizar);
+                } catch (...) {
+                    // Back to the data the server had: down again, the
+                    // folders swapped back, up again.
+                    BD().CloseEx();
+                    servicio.DetieneOtraVez();
+                    if (puesta)
+                        ::rename(QFile::encodeName(datos).constData(), QFile::encodeName(nueva).constData());
+                    if (apartada)
+                        ::rename(QFile::encodeName(antes).constData(), QFile::encodeName(datos).constData());
+                    Sincroniza(QFileInfo(datos).absolutePath());
+                    servicio.Reinicia();
+                    throw;
+                }
+            });
+        }
+    }
+    if (p.Errores.ListCount() == errores)
+        QDir(antes).removeRecursively();
+    else
+        p.AnotaError(kConservada);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Backups of a database server's data folder: the server's service is
+// stopped around the copy (only when it was running, and started again
+// only then), the main database is closed meanwhile and always reopened,
+// and a restore builds the new folder beside the old one, which it moves
+// aside, not deletes, until the server has come back on the restored data.
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+
+class cPackage;
+class cService;
+class cServiceManager;
+struct EntornoPaquete;
+
+// Holds the named service stopped for its lifetime. An empty name manages
+// nothing. Every failure becomes an error line of the package.
+class ParadaServicio {
+public:
+    ParadaServicio(cPackage& p, const QString& nombre);
+    ~ParadaServicio();
+    ParadaServicio(const ParadaServicio&) = delete;
+    ParadaServicio& operator=(const ParadaServicio&) = delete;
+
+    // True when the server is known not to run: no service named, the
+    // service stopped by us or already stopped.
+    bool Detenido() const { return detenido_; }
+    // Starts the service again when this object stopped it; false, with the
+    // error line, when it did not come back. Done at most once.
+    bool Reinicia();
+    // Stops it again after a restart (a restore that must be undone).
+    bool DetieneOtraVez();
+
+private:
+    bool Espera(std::int32_t pendiente);
+
+    cPackage& p_;
+    QString nombre_;
+    std::unique_ptr<cServiceManager> gestor_;
+    cService* servicio_ = nullptr;
+    bool detenido_ = false;
+    bool paradoPorMi_ = false; // to be started again
+    bool gestionado_ = false; // stopped by this object at some point
+};
+
+// The longest wait for a service to leave a pending state (60 s).
+void FijaEsperaServicio(std::chrono::milliseconds limite);
+
+// The files a data folder holds directly: normal, not hidden, no links,
+// sorted by name.
+QStringList ArchivosDeDatos(const QString& carpeta);
+
+// The export of a server backup: the files of BDDataPath into "Exportar" in
+// the work folder, the keys DB, TipoDB and VersionDB.
+void ExportaCarpetaDatos(cPackage& p);
+// The restore of a server backup from the folder carpetaCopia, which lies
+// inside the work folder. Error lines on failure; the old data is back then.
+void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia);
+
+// The name the server's data folder keeps while a restore proves the new one.
+QString CarpetaAntesDeRestaurar(const QString& carpetaDatos);

@@ -1,0 +1,643 @@
+#include "package/backup/CopiaServidor.h"
+
+#include "data/BasePrueba.h"
+#include "data/cRecordset.h"
+#include "package/PaquetePrueba.h"
+#include "package/archivo/cVPK.h"
+#include "package/archivo/cVPKFileInfo.h"
+#include "package/backup/CopiaSeguridad.h"
+#include "platform/Servicios.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString kServicio = u"mariadb"_s;
+
+// The server's database stands in for the main one; the data folder is a
+// folder of the test unless a test puts the server's own there.
+class CopiaServidor : public PruebaPaquete {
+protected:
+    void SetUp() override
+    {
+        PruebaPaquete::SetUp();
+        QString motivo;
+        if (!base.Abre(&motivo))
+            GTEST_SKIP() << motivo.toStdString();
+        InstalaControladoresCopia();
+        // The database at the program's schema, as a restore leaves it.
+        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7fffffff); };
+        ContextoDatos().calificaTodos = [](const std::function<void(int)>&) {};
+        ContextoDatos().baseRecienCreada = true;
+        LeeVersionBD();
+        ActualizaBD();
+        ContextoDatos().baseRecienCreada = false;
+        nombreBD = Valor(u"select database()"_s);
+        entorno.usaODBC = true;
+        entorno.bdDSNType = 2;
+        entorno.bdDSN = qEnvironmentVariable("VELMORA_TEST_DSN");
+        entorno.bdParams = u"database="_s + nombreBD;
+        entorno.bdServicio = kServicio;
+        entorno.bdCarpetaDatos = tmp.Ruta(u"datos"_s);
+        QDir().mkpath(entorno.bdCarpetaDatos + u"/sub"_s);
+        ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "uno"));
+        ASSERT_TRUE(tmp.Escribe(u"datos/b.dat"_s, "dos"));
+        ASSERT_TRUE(tmp.Escribe(u"datos/.oculto"_s, "x"));
+        ASSERT_TRUE(tmp.Escribe(u"datos/sub/c.dat"_s, "tres"));
+        FijaEsperaServicio(std::chrono::milliseconds(2000));
+    }
+    void TearDown() override
+    {
+        FijaEsperaServicio(std::chrono::milliseconds(60000));
+        FijaFalloAntesDeSustituir({});
+        PruebaPaquete::TearDown();
+    }
+    QString Valor(const QString& sql)
+    {
+        const ResultadoMotor r = BD().GetConnection()->Consulta(sql);
+        return r.numFilas ? r.Celda(0, 0).toString() : QString();
+    }
+    static QStringList Lineas(const cPackage& p)
+    {
+        QStringList l;
+        for (int i = 0; i < p.Errores.ListCount(); ++i)
+            l << p.Errores.List(i);
+        return l;
+    }
+    // A backup left unpacked in a folder, as the restore finds it.
+    QString CopiaEnCarpeta(QStringList* lineas = nullptr, bool* fallida = nullptr)
+    {
+        const QString carpeta = tmp.Ruta(u"copia"_s);
+        QDir(carpeta).removeRecursively();
+        QDir().mkpath(carpeta);
+        cPackage p(entorno, &oyente);
+        p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s, carpeta);
+        p.Exportar();
+        if (lineas)
+            *lineas = Lineas(p);
+        if (fallida)
+            *fallida = p.ExportacionFallida();
+        p.Cerrar();
+        return carpeta;
+    }
+    QStringList Restaura(const QString& carpeta)
+    {
+        cPackage p(entorno, &oyente);
+        p.Abrir(carpeta);
+        p.Importar();
+        const QStringList l = Lineas(p);
+        p.Cerrar();
+        return l;
+    }
+    // The data folder's files and their contents, sub-folders included.
+    QStringList Contenido(const QString& carpeta)
+    {
+        QStringList r;
+        QDir d(carpeta);
+        for (const QFileInfo& i : d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+            r << (i.isDir() ? i.fileName() + u"/"_s + Contenido(i.filePath()).join(u","_s)
+                            : i.fileName() + u'=' + QString::fromLatin1(LeeArchivo(i.filePath())));
+        return r;
+    }
+    QStringList Hermanos() const
+    {
+        QStringList l = QDir(tmp.Ruta()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return l.filter(u"datos"_s);
+    }
+
+    BasePrueba base{true};
+    QString nombreBD;
+    ServiciosDePrueba servicios;
+};
+
+struct CasoServicio {
+    const char* nombre;
+    std::function<void(ServiciosDePrueba&, EntornoPaquete&)> prepara;
+    std::vector<QString> peticiones;
+    QStringList lineas;
+    std::int32_t estadoFinal;
+};
+
+TEST_F(CopiaServidor, ElServicioSeDetieneSoloSiEstabaEnMarcha)
+{
+    const QString durante = u" durante ExportarPaqueteBackup"_s;
+    const std::vector<CasoServicio> casos = {
+        {"en marcha",
+         [](ServiciosDePrueba& s, EntornoPaquete&) { s.Añade(kServicio, EstadoServicio::EnMarcha); },
+         {u"Detiene mariadb"_s, u"Inicia mariadb"_s},
+         {},
+         EstadoServicio::EnMarcha},
+        {"pendiente unas consultas",
+         [](ServiciosDePrueba& s, EntornoPaquete&) {
+             s.Añade(kServicio, EstadoServicio::EnMarcha).consultasPendientes = 3;
+         },
+         {u"Detiene mariadb"_s, u"Inicia mariadb"_s},
+         {},
+         EstadoServicio::EnMarcha},
+        {"detenido",
+         [](ServiciosDePrueba& s, EntornoPaquete&) { s.Añade(kServicio, EstadoServicio::Detenido); },
+         {},
+         {},
+         EstadoServicio::Detenido},
+        {"sin nombre",
+         [](ServiciosDePrueba& s, EntornoPaquete& e) {
+             s.Añade(kServicio, EstadoServicio::EnMarcha);
+             e.bdServicio.clear();
+         },
+         {},
+         {},
+         EstadoServicio::EnMarcha},
+        {"no existe",
+         [](ServiciosDePrueba& s, EntornoPaquete&) { s.Añade(u"otro"_s, EstadoServicio::EnMarcha); },
+         {},
+         {u"No se encuentra el servicio mariadb"_s + durante},
+         0},
+        {"sin gestor",
+         [](ServiciosDePrueba& s, EntornoPaquete&) {
+             s.Añade(kServicio, EstadoServicio::EnMarcha);
+             s.conectado = false;
+         },
+         {},
+         {u"Imposible conectar con el Administrador de servicios"_s + durante},
+         EstadoServicio::EnMarcha},
+        {"sin permiso",
+         [](ServiciosDePrueba& s, EntornoPaquete&) {
+             s.Añade(kServicio, EstadoServicio::EnMarcha).errorAlPedir = ErrorServicio::AccesoDenegado;
+         },
+         {u"Detiene mariadb"_s},
+         {u"Imposible detener el servicio mariadb (Acceso denegado)"_s + durante},
+         EstadoServicio::EnMarcha},
+        {"no termina de detenerse",
+         [](ServiciosDePrueba& s, EntornoPaquete&) {
+             FijaEsperaServicio(std::chrono::milliseconds(30));
+             s.Añade(kServicio, EstadoServicio::EnMarcha).consultasPendientes = -1;
+         },
+         {u"Detiene mariadb"_s, u"Inicia mariadb"_s},
+         {u"Imposible detener el servicio mariadb"_s + durante, u"Imposible reiniciar el servicio mariadb"_s + durante},
+         EstadoServicio::InicioPendiente},
+    };
+    for (const CasoServicio& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const EntornoPaquete guardado = entorno;
+        servicios.servicios.clear();
+        servicios.peticiones.clear();
+        servicios.conectado = true;
+        caso.prepara(servicios, entorno);
+        QStringList lineas;
+        bool fallida = true;
+        const QString carpeta = CopiaEnCarpeta(&lineas, &fallida);
+        EXPECT_EQ(servicios.peticiones, caso.peticiones);
+        EXPECT_EQ(lineas, caso.lineas);
+        // The backup is made whatever the service did, and the database is
+        // open again.
+        EXPECT_FALSE(fallida);
+        EXPECT_EQ(Contenido(carpeta + u"/Exportar"_s), (QStringList{u"a.dat=uno"_s, u"b.dat=dos"_s}));
+        EXPECT_TRUE(BD().IsOpen());
+        EXPECT_EQ(Valor(u"select database()"_s), nombreBD);
+        servicios.conectado = true;
+        EXPECT_EQ(servicios.Estado(kServicio), caso.estadoFinal);
+        entorno = guardado;
+        FijaEsperaServicio(std::chrono::milliseconds(2000));
+    }
+}
+
+TEST_F(CopiaServidor, ElPaqueteTieneLosArchivosDeLaCarpetaYSusClaves)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    // The copy is made while the service is down.
+    bool copiadoEnMarcha = false;
+    servicios.alConsultar = [&](const QString&) {
+        if (QFileInfo::exists(entorno.carpetaTrabajo)
+            && servicios.servicios[0].datos.estado == EstadoServicio::EnMarcha)
+            for (const QString& d : QDir(entorno.carpetaTrabajo).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                copiadoEnMarcha = copiadoEnMarcha
+                                  || QFileInfo::exists(entorno.carpetaTrabajo + u'/' + d + u"/Exportar/a.dat"_s);
+    };
+    cPackage p(entorno, &oyente);
+    p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s);
+    p.RutaArchivoComprimido(entorno.carpetaDocumentos);
+    p.Exportar();
+    p.Comprimir({}, 0);
+    ASSERT_EQ(Lineas(p), QStringList{});
+    const QString archivo = p.ArchivoPaquete();
+    p.Cerrar();
+    servicios.alConsultar = nullptr;
+
+    cVPK c;
+    c.OpenFile(archivo);
+    QStringList nombres;
+    for (std::int32_t i = 0; i < c.GetFileCount(); ++i)
+        nombres << c.GetFileInfo(i).Name;
+    c.CloseFile();
+    nombres.sort();
+    EXPECT_EQ(nombres, (QStringList{u"Exportar\\a.dat"_s, u"Exportar\\b.dat"_s, u"Package.inf"_s}));
+
+    LeeVersionBD();
+    const VersionBD v = VersionActualBD();
+    cPackage l(entorno, &oyente);
+    l.Abrir(archivo);
+    EXPECT_EQ(l.LeeDatoInf(u"GENERAL"_s, u"DB"_s), u"Exportar"_s);
+    EXPECT_EQ(l.LeeDatoInf(u"GENERAL"_s, u"TipoDB"_s), u"2"_s);
+    EXPECT_EQ(l.LeeDatoInf(u"GENERAL"_s, u"VersionDB"_s), u"%1.%2.%3"_s.arg(v.mayor).arg(v.menor).arg(v.revision));
+    l.Cerrar();
+}
+
+TEST_F(CopiaServidor, SinCarpetaOVaciaNoHayCopiaNiParada)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    struct Caso {
+        const char* nombre;
+        QString carpeta;
+        QString linea;
+    };
+    const QString vacia = tmp.Ruta(u"vacia"_s);
+    QDir().mkpath(vacia + u"/solo-carpetas"_s);
+    const Caso casos[] = {
+        {"sin carpeta", QString(), u"No se ha especificado una carpeta de datos durante ExportarPaqueteBackup"_s},
+        {"vacía", vacia,
+         u"La carpeta de datos no contiene ningún archivo: "_s + vacia + u" durante ExportarPaqueteBackup"_s},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        entorno.bdCarpetaDatos = caso.carpeta;
+        QStringList lineas;
+        bool fallida = false;
+        CopiaEnCarpeta(&lineas, &fallida);
+        EXPECT_TRUE(fallida);
+        EXPECT_EQ(lineas, QStringList{caso.linea});
+        EXPECT_TRUE(servicios.peticiones.empty());
+        EXPECT_TRUE(BD().IsOpen());
+    }
+}
+
+TEST_F(CopiaServidor, RestaurarSustituyeLaCarpetaEntera)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString carpeta = CopiaEnCarpeta();
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "cambiado"));
+    ASSERT_TRUE(tmp.Escribe(u"datos/d.dat"_s, "nuevo"));
+    servicios.peticiones.clear();
+
+    const QStringList lineas = Restaura(carpeta);
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos).join(u" "_s), u"a.dat=uno b.dat=dos"_s);
+    EXPECT_EQ(servicios.peticiones, (std::vector<QString>{u"Detiene mariadb"_s, u"Inicia mariadb"_s}));
+    EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+    EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+    EXPECT_TRUE(BD().IsOpen());
+}
+
+struct RechazoServidor {
+    const char* nombre;
+    std::function<void(ServiciosDePrueba&, EntornoPaquete&, const QString&)> prepara;
+    QStringList lineas; // the last lines, each its start
+    std::vector<QString> peticiones;
+};
+
+// Refusals and failures that leave the server's data as it was, and the
+// server running with the database open.
+TEST_F(CopiaServidor, RechazosQueDejanLosDatos)
+{
+    const QString conserva = u"No se ha restaurado la copia de seguridad: se conservan los datos anteriores"_s;
+    const std::vector<RechazoServidor> casos = {
+        {"otro tipo de servidor",
+         [](ServiciosDePrueba&, EntornoPaquete& e, const QString&) { e.bdDSNType = 3; },
+         {u"Tipo de base de datos incorrecto durante Importar"_s},
+         {}},
+        {"copia de archivo",
+         [](ServiciosDePrueba&, EntornoPaquete&, const QString& c) {
+             InfPaquete inf;
+             ASSERT_EQ(inf.Abre(c + u"/Package.inf"_s), 0);
+             inf.Escribe(u"GENERAL"_s, u"TipoDB"_s, u"0"_s);
+             ASSERT_EQ(inf.Cierra(), 0);
+         },
+         {u"Tipo de base de datos incorrecto durante Importar"_s},
+         {}},
+        {"sin archivos",
+         [](ServiciosDePrueba&, EntornoPaquete&, const QString& c) {
+             QDir(c + u"/Exportar"_s).removeRecursively();
+             QDir().mkpath(c + u"/Exportar"_s);
+         },
+         {u"La copia de seguridad no contiene"_s},
+         {}},
+        {"carpeta fuera",
+         [](ServiciosDePrueba&, EntornoPaquete&, const QString& c) {
+             InfPaquete inf;
+             ASSERT_EQ(inf.Abre(c + u"/Package.inf"_s), 0);
+             inf.Escribe(u"GENERAL"_s, u"DB"_s, u"../datos"_s);
+             ASSERT_EQ(inf.Cierra(), 0);
+         },
+         {u"La copia de seguridad no contiene una base de datos"_s},
+         {}},
+        {"sin permiso para detener",
+         [](ServiciosDePrueba& s, EntornoPaquete&, const QString&) {
+             s.servicios[0].errorAlPedir = ErrorServicio::AccesoDenegado;
+         },
+         {u"Imposible detener el servicio mariadb (Acceso denegado)"_s,
+          u"El servidor de bases de datos sigue en marcha"_s, conserva},
+         {u"Detiene mariadb"_s}},
+        {"servicio no encontrado",
+         [](ServiciosDePrueba&, EntornoPaquete& e, const QString&) { e.bdServicio = u"otro"_s; },
+         {u"No se encuentra el servicio otro"_s, u"El servidor de bases de datos sigue en marcha"_s, conserva},
+         {}},
+        {"fallo antes de sustituir",
+         [](ServiciosDePrueba&, EntornoPaquete&, const QString&) {
+             FijaFalloAntesDeSustituir([] { throw ErrorEjecucion(57, u"corte"_s); });
+         },
+         {u"Error 57 (corte) durante ImportarBackup"_s, conserva},
+         {u"Detiene mariadb"_s, u"Inicia mariadb"_s}},
+        {"no vuelve a arrancar",
+         [](ServiciosDePrueba& s, EntornoPaquete&, const QString&) {
+             // The first start fails, the one with the old data works.
+             int inicios = 0;
+             s.alConsultar = [&s, inicios](const QString&) mutable {
+                 auto& v = s.servicios[0];
+                 if (v.datos.estado == EstadoServicio::InicioPendiente && v.estadoFinal_ != 0 && ++inicios == 1)
+                     v.estadoFinal_ = EstadoServicio::Detenido;
+             };
+         },
+         {u"Imposible reiniciar el servicio mariadb"_s, u"Error"_s, conserva},
+         {u"Detiene mariadb"_s, u"Inicia mariadb"_s, u"Inicia mariadb"_s}},
+    };
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    for (const RechazoServidor& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const EntornoPaquete guardado = entorno;
+        servicios.servicios[0] = {};
+        servicios.servicios[0].datos.nombre = kServicio;
+        servicios.servicios[0].datos.estado = EstadoServicio::EnMarcha;
+        const QString carpeta = CopiaEnCarpeta();
+        ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+        const QStringList antes = Contenido(entorno.bdCarpetaDatos);
+        servicios.peticiones.clear();
+        caso.prepara(servicios, entorno, carpeta);
+
+        const QStringList lineas = Restaura(carpeta);
+        ASSERT_GE(lineas.size(), caso.lineas.size()) << lineas.join(u"\n"_s).toStdString();
+        const QStringList ultimas = lineas.mid(lineas.size() - caso.lineas.size());
+        for (int i = 0; i < caso.lineas.size(); ++i)
+            EXPECT_TRUE(ultimas[i].startsWith(caso.lineas[i])) << ultimas[i].toStdString();
+        EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), antes);
+        EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+        EXPECT_EQ(servicios.peticiones, caso.peticiones);
+        servicios.alConsultar = nullptr;
+        EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+        EXPECT_TRUE(BD().IsOpen());
+        entorno = guardado;
+        FijaFalloAntesDeSustituir({});
+        ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "uno"));
+    }
+}
+
+// In debug mode the first failure reaches the caller, and still the service
+// runs again, the database is open and the data folder is as it was.
+TEST_F(CopiaServidor, EnDepuracionElFalloLlegaYTodoVuelve)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString carpeta = CopiaEnCarpeta();
+    entorno.depuracion = true;
+
+    // Restore: broken between the copy and the renames.
+    const QStringList antes = Contenido(entorno.bdCarpetaDatos);
+    FijaFalloAntesDeSustituir([] { throw ErrorEjecucion(57, u"corte"_s); });
+    {
+        cPackage p(entorno, &oyente);
+        p.Abrir(carpeta);
+        EXPECT_THROW(p.Importar(), ErrorEjecucion);
+        p.Cerrar();
+    }
+    FijaFalloAntesDeSustituir({});
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), antes);
+    EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+    EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+    EXPECT_TRUE(BD().IsOpen());
+
+    // Backup: a data file gone once the service is down.
+    servicios.alConsultar = [&](const QString&) {
+        if (servicios.servicios[0].datos.estado == EstadoServicio::Detenido)
+            QFile::remove(entorno.bdCarpetaDatos + u"/b.dat"_s);
+    };
+    {
+        cPackage p(entorno, &oyente);
+        p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s);
+        EXPECT_THROW(p.Exportar(), ErrorEjecucion);
+        p.Cerrar();
+    }
+    servicios.alConsultar = nullptr;
+    EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+    EXPECT_TRUE(BD().IsOpen());
+}
+
+// The private server of the tests behind a service that stops it by its
+// process id and starts it again with the same command line.
+class ServidorPropio : public ServiciosSistema {
+public:
+    ServidorPropio(QString carpeta, QString socket) : carpeta_(std::move(carpeta)), socket_(std::move(socket))
+    {
+        anterior_ = &ServiciosActuales();
+        InstalaServicios(this);
+    }
+    ~ServidorPropio() override { InstalaServicios(anterior_ == this ? nullptr : anterior_); }
+
+    bool Conecta() override { return true; }
+    std::vector<DatosServicio> Lista() override
+    {
+        DatosServicio d;
+        d.nombre = d.nombreVisible = kServicio;
+        d.estado = Estado(kServicio);
+        return {d};
+    }
+    std::int32_t Estado(const QString&) override
+    {
+        const qint64 pid = Pid();
+        const bool vivo = pid > 0 && ::kill(pid_t(pid), 0) == 0;
+        if (!vivo)
+            return pidParado_ ? EstadoServicio::Detenido
+                              : (Responde() ? EstadoServicio::EnMarcha : EstadoServicio::InicioPendiente);
+        if (pidParado_ == pid)
+            return EstadoServicio::ParadaPendiente;
+        return Responde() ? EstadoServicio::EnMarcha : EstadoServicio::InicioPendiente;
+    }
+    std::int32_t Inicia(const QString&) override
+    {
+        if (orden_.isEmpty())
+            return ErrorServicio::Fallo;
+        pidParado_ = 0;
+        ++inicios;
+        // Its output goes to the server's log, not to the test's.
+        QProcess p;
+        p.setProgram(orden_.first());
+        p.setArguments(orden_.mid(1));
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.setStandardOutputFile(carpeta_ + u"/server.log"_s, QIODevice::Append);
+        p.setStandardErrorFile(carpeta_ + u"/server.log"_s, QIODevice::Append);
+        return p.startDetached() ? 0 : ErrorServicio::Fallo;
+    }
+    std::int32_t Detiene(const QString&) override
+    {
+        const qint64 pid = Pid();
+        QFile c(u"/proc/%1/cmdline"_s.arg(pid));
+        if (pid <= 0 || !c.open(QIODevice::ReadOnly))
+            return ErrorServicio::NoActivo;
+        orden_.clear();
+        for (const QByteArray& a : c.readAll().split('\0'))
+            if (!a.isEmpty())
+                orden_ << QString::fromLocal8Bit(a);
+        pidParado_ = pid;
+        ++paradas;
+        return ::kill(pid_t(pid), SIGTERM) == 0 ? 0 : ErrorServicio::Fallo;
+    }
+    QString Propiedad(const QString&, const QString&) override { return {}; }
+
+    int paradas = 0, inicios = 0;
+
+private:
+    qint64 Pid() const
+    {
+        QFile f(carpeta_ + u"/mysqld.pid"_s);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+    }
+    bool Responde() const
+    {
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        const QByteArray r = QFile::encodeName(socket_);
+        std::memcpy(a.sun_path, r.constData(), std::min<size_t>(r.size(), sizeof(a.sun_path) - 1));
+        const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+        ::close(s);
+        return ok;
+    }
+
+    QString carpeta_, socket_;
+    ServiciosSistema* anterior_ = nullptr;
+    QStringList orden_;
+    qint64 pidParado_ = 0;
+};
+
+// A throw-away server of the test's own, so that stopping it disturbs no
+// other test that uses the shared one meanwhile.
+class ServidorDesechable {
+public:
+    // "" when it runs; else why not.
+    QString Arranca()
+    {
+        const QString mariadbd = QFileInfo::exists(u"/usr/sbin/mariadbd"_s) ? u"/usr/sbin/mariadbd"_s : QString();
+        if (mariadbd.isEmpty() || !dir_.isValid())
+            return u"no hay servidor MariaDB instalado"_s;
+        socket = dir_.filePath(u"s.sock"_s);
+        QDir().mkpath(dir_.filePath(u"data"_s));
+        QDir().mkpath(dir_.filePath(u"tmp"_s));
+        QProcess instala;
+        instala.setStandardOutputFile(dir_.filePath(u"install.log"_s));
+        instala.setStandardErrorFile(dir_.filePath(u"install.log"_s));
+        instala.start(u"mariadb-install-db"_s, {u"--no-defaults"_s, u"--datadir="_s + dir_.filePath(u"data"_s),
+                                                u"--user=root"_s, u"--auth-root-authentication-method=normal"_s});
+        if (!instala.waitForFinished(120000) || instala.exitCode() != 0)
+            return u"mariadb-install-db falló"_s;
+        QProcess p;
+        p.setProgram(mariadbd);
+        p.setArguments({u"--no-defaults"_s, u"--datadir="_s + dir_.filePath(u"data"_s), u"--socket="_s + socket,
+                        u"--skip-networking"_s, u"--user=root"_s, u"--skip-log-bin"_s,
+                        u"--pid-file="_s + dir_.filePath(u"mysqld.pid"_s), u"--tmpdir="_s + dir_.filePath(u"tmp"_s)});
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.setStandardOutputFile(dir_.filePath(u"server.log"_s), QIODevice::Append);
+        p.setStandardErrorFile(dir_.filePath(u"server.log"_s), QIODevice::Append);
+        if (!p.startDetached())
+            return u"mariadbd no arranca"_s;
+        for (int i = 0; i < 600 && !Responde(socket); ++i)
+            QThread::msleep(100);
+        return Responde(socket) ? QString() : u"mariadbd no responde"_s;
+    }
+    ~ServidorDesechable()
+    {
+        QFile f(Carpeta() + u"/mysqld.pid"_s);
+        const qint64 pid = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+        if (pid <= 0 || ::kill(pid_t(pid), SIGTERM) != 0)
+            return;
+        for (int i = 0; i < 300 && ::kill(pid_t(pid), 0) == 0; ++i)
+            QThread::msleep(100);
+    }
+    QString Carpeta() const { return dir_.path(); }
+    static bool Responde(const QString& ruta)
+    {
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a {};
+        a.sun_family = AF_UNIX;
+        const QByteArray r = QFile::encodeName(ruta);
+        std::memcpy(a.sun_path, r.constData(), std::min<size_t>(r.size(), sizeof(a.sun_path) - 1));
+        const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+        ::close(s);
+        return ok;
+    }
+
+    QString socket;
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST_F(CopiaServidor, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
+{
+    ServidorDesechable propio;
+    const QString motivo = propio.Arranca();
+    if (!motivo.isEmpty())
+        GTEST_SKIP() << motivo.toStdString();
+    // The program's database on that server, at the program's schema.
+    cDatabase bd;
+    bd.DatasourceType(2);
+    const QString enchufe = u"Socket="_s + propio.socket + u";User=root"_s;
+    bd.OpenDSN(entorno.bdDSN, enchufe + u";Database=mysql"_s);
+    bd.Execute(u"create database velmora_copia character set utf8mb4"_s);
+    bd.OpenDSN(entorno.bdDSN, enchufe + u";Database=velmora_copia"_s);
+    ContextoDatos().bd = &bd;
+    CreaPlantillaBD(bd, u"MOLDUBE"_s);
+    ContextoDatos().baseRecienCreada = true;
+    LeeVersionBD();
+    ActualizaBD();
+    ContextoDatos().baseRecienCreada = false;
+    entorno.bdParams = enchufe + u";Database=velmora_copia"_s;
+
+    ServidorPropio servidor(propio.Carpeta(), propio.socket);
+    FijaEsperaServicio(std::chrono::milliseconds(60000));
+    entorno.bdCarpetaDatos = Valor(u"select @@datadir"_s) + u"velmora_copia"_s;
+    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
+    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+
+    QStringList lineas;
+    bool fallida = true;
+    const QString copia = CopiaEnCarpeta(&lineas, &fallida);
+    EXPECT_EQ(lineas, QStringList{});
+    EXPECT_FALSE(fallida);
+    EXPECT_EQ(servidor.paradas, 1);
+    EXPECT_EQ(servidor.inicios, 1);
+    EXPECT_TRUE(QFileInfo::exists(copia + u"/Exportar/MarcaCopia.frm"_s));
+    EXPECT_TRUE(BD().IsOpen());
+    if (BD().IsOpen()) {
+        BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"2"_s);
+
+        EXPECT_EQ(Restaura(copia), QStringList{});
+        EXPECT_EQ(servidor.paradas, 2);
+        EXPECT_EQ(servidor.inicios, 2);
+        EXPECT_TRUE(BD().IsOpen());
+        if (BD().IsOpen())
+            EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"1"_s);
+        EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
+    }
+    bd.CloseEx();
+    ContextoDatos().bd = &base.bd;
+}
+
+} // namespace

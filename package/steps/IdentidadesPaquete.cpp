@@ -1,0 +1,123 @@
+#include "package/steps/IdentidadesPaquete.h"
+
+#include "data/Contexto.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "package/cPackage.h"
+#include "runtime/Generales.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+quint64 Par(std::int32_t creador, std::int32_t cod)
+{
+    return quint64(quint32(creador)) << 32 | quint32(cod);
+}
+} // namespace
+
+IdentidadesTabla::IdentidadesTabla(QString tabla) : tabla_(std::move(tabla))
+{
+    auto rs = BD().OpenRecordset(QStringLiteral("select Index, Creador, Cod from ") + tabla_
+                                 + QStringLiteral(" order by Index;"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const quint64 par = Par(VarToLong(rs->Fields(1)->Value()), VarToLong(rs->Fields(2)->Value()));
+        if (!indices_.contains(par))
+            indices_.insert(par, VarToLong(rs->Fields(0)->Value()));
+    }
+    rs->CloseEx();
+}
+
+std::int32_t IdentidadesTabla::Indice(std::int32_t creador, std::int32_t cod) const
+{
+    return indices_.value(Par(creador, cod));
+}
+
+void IdentidadesTabla::Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice)
+{
+    if (indice != 0 && !indices_.contains(Par(creador, cod)))
+        indices_.insert(Par(creador, cod), indice);
+}
+
+IdentidadesTabla::~IdentidadesTabla() = default;
+IdentidadesTabla::IdentidadesTabla(IdentidadesTabla&&) noexcept = default;
+
+cRecordset* IdentidadesTabla::Abre(std::int32_t creador, std::int32_t cod, bool& nuevo)
+{
+    if (const std::int32_t i = Indice(creador, cod)) {
+        fila_ = BD().OpenRecordset(QStringLiteral("select * from ") + tabla_ + QStringLiteral(" where Index = ")
+                                   + QString::number(i) + u';');
+        // A row deleted meanwhile is added again.
+        nuevo = fila_->Eof();
+        return fila_.get();
+    }
+    // The row set keeps what is added to it: made afresh now and then, so
+    // that a large package is not held whole in memory.
+    if (!nuevas_ || nuevas_->RecordCount() >= 1000)
+        nuevas_ = BD().OpenRecordset(QStringLiteral("select * from ") + tabla_ + QStringLiteral(" where 1 = 0;"));
+    // An item that failed may have left it half-way through a row.
+    nuevas_->CancelUpdate();
+    nuevo = true;
+    return nuevas_.get();
+}
+
+std::int32_t IndiceFila(cRecordset& rs)
+{
+    return VarToLong(rs.Fields(QStringLiteral("Index"))->Value());
+}
+
+ParesTabla::ParesTabla(const QString& tabla)
+{
+    auto rs = BD().OpenRecordset(QStringLiteral("select Index, Creador, Cod from ") + tabla + u';');
+    for (; !rs->Eof(); rs->MoveNext())
+        pares_.insert(VarToLong(rs->Fields(0)->Value()),
+                      {VarToLong(rs->Fields(1)->Value()), VarToLong(rs->Fields(2)->Value())});
+    rs->CloseEx();
+}
+
+bool ParesTabla::Par(std::int32_t indice, std::int32_t& creador, std::int32_t& cod) const
+{
+    const auto i = pares_.constFind(indice);
+    const bool hay = i != pares_.cend();
+    creador = hay ? i->first : 0;
+    cod = hay ? i->second : 0;
+    return hay;
+}
+
+void RecorreElementos(cPackage& p, std::int32_t tipo, const QString& tabla,
+                      const std::function<void(std::int32_t clave, cRecordset* fila)>& cada)
+{
+    std::vector<std::int32_t> claves;
+    for (const ElementoPaquete& e : p.Elementos())
+        if (e.tipo == tipo)
+            claves.push_back(e.clave);
+    constexpr size_t kLote = 200;
+    for (size_t i = 0; i < claves.size() && !p.Detener; i += kLote) {
+        const size_t fin = std::min(claves.size(), i + kLote);
+        std::unique_ptr<cRecordset> rs;
+        QHash<std::int32_t, int> posiciones;
+        p.Atrapa([&] {
+            QString lista;
+            for (size_t k = i; k < fin; ++k)
+                lista += (k > i ? QStringLiteral(", ") : QString()) + QString::number(claves[k]);
+            auto r = BD().OpenRecordset(QStringLiteral("select * from ") + tabla + QStringLiteral(" where Index in (")
+                                        + lista + QStringLiteral(");"));
+            for (int n = 0; !r->Eof(); r->MoveNext(), ++n)
+                posiciones.insert(VarToLong(r->Fields(QStringLiteral("Index"))->Value()), n);
+            rs = std::move(r);
+        });
+        for (size_t k = i; k < fin && !p.Detener; ++k) {
+            // A batch that could not be read has its line already.
+            if (rs)
+                p.Atrapa([&] {
+                    const auto pos = posiciones.constFind(claves[k]);
+                    if (pos == posiciones.cend())
+                        return cada(claves[k], nullptr);
+                    rs->AbsolutePosition(*pos);
+                    cada(claves[k], rs.get());
+                });
+            p.AvanzaEstado();
+        }
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The rows of a main table by identity pair (Creador, Cod), read once per
+// import step: the main tables keep no index on the pair, and a package
+// names thousands of pairs, each of which would otherwise cost a full scan.
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class cPackage;
+class cRecordset;
+
+class IdentidadesTabla {
+public:
+    explicit IdentidadesTabla(QString tabla);
+    ~IdentidadesTabla();
+    IdentidadesTabla(IdentidadesTabla&&) noexcept;
+    // The Index of the pair's row (the first, should there be two), 0 when none.
+    std::int32_t Indice(std::int32_t creador, std::int32_t cod) const;
+    // A row this step has written whole.
+    void Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice);
+    // The row set to write the pair's row through: on its row to edit it,
+    // or, with nuevo set, one to add it to (kept for the whole step). Valid
+    // until the next call.
+    cRecordset* Abre(std::int32_t creador, std::int32_t cod, bool& nuevo);
+    const QString& Tabla() const { return tabla_; }
+
+private:
+    QString tabla_;
+    QHash<quint64, std::int32_t> indices_;
+    std::unique_ptr<cRecordset> fila_, nuevas_;
+};
+
+// The identity pair of every row of a main table by Index, read once per
+// export step.
+class ParesTabla {
+public:
+    explicit ParesTabla(const QString& tabla);
+    // False, with (0, 0), for an Index that has no row.
+    bool Par(std::int32_t indice, std::int32_t& creador, std::int32_t& cod) const;
+
+private:
+    QHash<std::int32_t, std::pair<std::int32_t, std::int32_t>> pares_;
+};
+
+// The Index of the row a row set has just added (Update leaves it there) or
+// stands on.
+std::int32_t IndiceFila(cRecordset& rs);
+
+// Runs cada for every element of the kind, in list order, with the row set
+// on its main row, or with none when the row is gone; each under the error
+// trap, the progress advanced after it, until the status window's cancel.
+// The rows are read in batches by Index: one query per element costs more
+// than the element's own work.
+void RecorreElementos(cPackage& p, std::int32_t tipo, const QString& tabla,
+                      const std::function<void(std::int32_t clave, cRecordset* fila)>& cada);

@@ -1,0 +1,111 @@
+// Reading texts in packages: description and body scrambled under the
+// package title from 1.1 on; from 2.4 the body may travel hidden, and a
+// hidden body recognises itself and is stored plain.
+#include "data/Contexto.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "package/TextosPaquete.h"
+#include "package/cPackage.h"
+#include "package/steps/IdentidadesPaquete.h"
+#include "package/steps/PasosPaquete.h"
+#include "runtime/Generales.h"
+#include "runtime/Seguridad.h"
+
+#include <optional>
+
+void ExportarTextos(cPackage& p)
+{
+    p.Operacion = QStringLiteral("ExportarTextos");
+    std::unique_ptr<cRecordset> paq;
+    p.Atrapa([&] { paq = BDP(p).OpenRecordset(QStringLiteral("select * from Textos where 1 = 0;")); });
+    if (!paq)
+        return;
+    const VersionPaquete v = p.ObtieneVersion();
+    const bool oculta = v.DesdeDe(24) && (p.Opciones() & OpcionPaq::CifraTextos);
+    RecorreElementos(p, TipoElem::Texto, QStringLiteral("Textos"), [&](std::int32_t clave, cRecordset* fila) {
+        if (!fila) {
+            p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Texto)).arg(clave));
+            return;
+        }
+        try {
+            paq->AddNew();
+            const std::int32_t cod = VarToLong(Valor(*fila, QStringLiteral("Cod")));
+            const std::int32_t creador = VarToLong(Valor(*fila, QStringLiteral("Creador")));
+            Pon(*paq, QStringLiteral("Cod"), cod);
+            Pon(*paq, QStringLiteral("Creador"), creador);
+            ExportaCategoria(p, *fila, *paq, QStringLiteral("Textos"));
+            QString desc = VarToStr(Valor(*fila, QStringLiteral("Desc")));
+            QString texto = VarToStr(Valor(*fila, QStringLiteral("Texto")));
+            if (!v.Es(10)) {
+                if (oculta && !texto.isEmpty())
+                    texto = Empaqueta7(texto, creador, cod);
+                desc = Cifra(desc, p.TextoClave);
+                texto = Cifra(texto, p.TextoClave);
+            }
+            Pon(*paq, QStringLiteral("Desc"), desc);
+            Pon(*paq, QStringLiteral("Texto"), texto);
+            paq->Update();
+        } catch (...) {
+            paq->CancelUpdate();
+            throw;
+        }
+    });
+    paq->CloseEx();
+}
+
+void ImportarTextos(cPackage& p)
+{
+    p.Operacion = QStringLiteral("ImportarTextos");
+    std::unique_ptr<cRecordset> paq;
+    std::optional<IdentidadesTabla> textos;
+    p.Atrapa([&] {
+        paq = BDP(p).OpenRecordset(QStringLiteral("select * from Textos;"));
+        textos.emplace(QStringLiteral("Textos"));
+    });
+    if (!paq || !textos)
+        return;
+    const VersionPaquete v = p.ObtieneVersion();
+    for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
+        ImportaFila(p, TipoElem::Texto, [&] {
+            const std::int32_t creador = Entero32(Valor(*paq, QStringLiteral("Creador")), QStringLiteral("Creador"));
+            const std::int32_t cod = Entero32(Valor(*paq, QStringLiteral("Cod")), QStringLiteral("Cod"));
+            bool nuevo = false;
+            cRecordset* rs = textos->Abre(creador, cod, nuevo);
+            std::int32_t indice = 0;
+            if (!nuevo && !p.ConsultaReemplazo())
+                return Destino::Conservado;
+            std::optional<std::int32_t> categoria;
+            p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, QStringLiteral("Textos")); });
+            QString desc = VarToStr(Valor(*paq, QStringLiteral("Desc")));
+            QString texto = VarToStr(Valor(*paq, QStringLiteral("Texto")));
+            if (!v.Es(10)) {
+                desc = Descifra(desc, p.TextoClave);
+                texto = Descifra(texto, p.TextoClave);
+                if (v.DesdeDe(24))
+                    Desempaqueta7(texto, creador, cod, texto);
+            }
+            const bool hecho = PorElemento(p, [&] {
+                if (nuevo) {
+                    rs->AddNew();
+                    Pon(*rs, QStringLiteral("Cod"), cod);
+                    Pon(*rs, QStringLiteral("Creador"), creador);
+                } else {
+                    rs->Edit();
+                }
+                if (categoria)
+                    Pon(*rs, QStringLiteral("Categ"), *categoria);
+                Pon(*rs, QStringLiteral("Desc"), desc);
+                Pon(*rs, QStringLiteral("Texto"), texto);
+                rs->Update();
+                if (nuevo)
+                    indice = IndiceFila(*rs);
+            });
+            if (hecho && nuevo)
+                textos->Anota(creador, cod, indice);
+            return !hecho ? Destino::Omitido : nuevo ? Destino::Añadido : Destino::Reemplazado;
+        });
+        p.AvanzaEstado();
+    }
+    paq->CloseEx();
+}
