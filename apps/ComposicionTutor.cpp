@@ -14,6 +14,8 @@
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
 #include "runtime/FileFunction.h"
+#include "shell/ArranqueTutor.h"
+#include "shell/Globales.h"
 #include "shell/Opciones.h"
 #include "students/DialogosAlumnos.h"
 #include "students/DialogosCarpetas.h"
@@ -37,7 +39,10 @@ EntornoPaquete EntornoPaqueteTutor()
     e.carpetaVideos = o.VidsPath;
     e.carpetaLibros = o.BooksPath;
     e.carpetaPlantillas = UneRuta(CarpetaPrograma(), QStringLiteral("Plantillas"));
-    e.creadorPropio = o.Cod;
+    e.tituloPrograma = TituloAplicacion();
+    e.depuracion = Arranque::EstadoPrograma().Debug;
+    // The session's creator: the placeholder while the settings name none.
+    e.creadorPropio = Arranque::EstadoPrograma().CreadorPropio;
     e.nombreCreadorPropio = o.Nombre;
     e.usaODBC = o.UseODBC;
     e.archivoBD = o.BDFile;

@@ -28,6 +28,11 @@ const QHash<QString, Paso>& Pasos()
         {QStringLiteral("ImportarVideos"), &ImportarVideos},
         {QStringLiteral("ExportarTextos"), &ExportarTextos},
         {QStringLiteral("ImportarTextos"), &ImportarTextos},
+        {QStringLiteral("EscribeDatosAlumno"), &EscribeDatosAlumno},
+        {QStringLiteral("ImportarAlumno"), &ImportarAlumno},
+        {QStringLiteral("ExportarHistorial"), &ExportarHistorial},
+        {QStringLiteral("ImportarHistorial"), &ImportarHistorial},
+        {QStringLiteral("ImportarTestsRepaso"), &ImportarTestsRepaso},
     };
     return pasos;
 }
@@ -60,9 +65,10 @@ void Exporta(cPackage& p)
     FijaClaves(p);
     if (!p.CreaBDPaquete())
         return;
-    const bool conAlumno = p.Alumno() != 0 && (p.Opciones() & OpcionPaq::Historial);
+    const bool conAlumno = p.Alumno() != 0;
+    const bool conHistorial = conAlumno && (p.Opciones() & OpcionPaq::Historial);
     const bool conGrupo = p.Grupo() != 0 && (p.Opciones() & OpcionPaq::Programa);
-    for (const QString& paso : PasosExportacion(p.TipoPaquete(), p.ObtieneVersion(), conAlumno, conGrupo)) {
+    for (const QString& paso : PasosExportacion(p.TipoPaquete(), p.ObtieneVersion(), conAlumno, conGrupo, conHistorial)) {
         if (p.Detener)
             break;
         if (paso == QLatin1String("EscribeContadores")) {
@@ -95,7 +101,8 @@ bool PasoDisponible(const QString& nombre)
     return Pasos().contains(nombre) || nombre == QLatin1String("EscribeContadores");
 }
 
-QStringList PasosExportacion(std::int16_t tipo, const VersionPaquete& v, bool conAlumno, bool conGrupo)
+QStringList PasosExportacion(std::int16_t tipo, const VersionPaquete& v, bool conAlumno, bool conGrupo,
+                             bool conHistorial)
 {
     const bool general = tipo == TipoPaq::General, alumno = tipo == TipoPaq::Alumno, libro = tipo == TipoPaq::Libro;
     const bool contenido = general || alumno;
@@ -110,7 +117,7 @@ QStringList PasosExportacion(std::int16_t tipo, const VersionPaquete& v, bool co
         {"ExportarTests", contenido},
         {"ExportarCreadores", contenido},
         {"ExportarCorrectores", general && v.DesdeDe(11)},
-        {"ExportarHistorial", alumno && v.DesdeDe(11) && conAlumno},
+        {"ExportarHistorial", alumno && v.DesdeDe(11) && conAlumno && conHistorial},
         {"ExportarLibros", libro || (contenido && v.DesdeDe(12))},
         {"ExportarCapitulos", libro || (contenido && v.DesdeDe(12))},
         {"ExportarPaginas", libro || (contenido && v.DesdeDe(12))},

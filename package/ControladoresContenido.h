@@ -19,8 +19,10 @@ void ExportarPaqueteLibro(cPackage& p);
 void ImportarPaquete(cPackage& p);
 
 // The export steps a package of that kind and version runs, by name, in
-// order; conAlumno / conGrupo say whether the student and group rows apply.
-QStringList PasosExportacion(std::int16_t tipo, const VersionPaquete& v, bool conAlumno, bool conGrupo);
+// order; conAlumno / conGrupo say whether the student and group rows apply,
+// conHistorial whether the student's history was asked for.
+QStringList PasosExportacion(std::int16_t tipo, const VersionPaquete& v, bool conAlumno, bool conGrupo,
+                             bool conHistorial = true);
 // The import steps by name, in order ("ImportarAlumno" first where the
 // student comes first); empty for a version the kind does not know.
 QStringList PasosImportacion(std::int16_t tipo, const VersionPaquete& v, bool comoAlumnos);

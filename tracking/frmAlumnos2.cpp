@@ -1,4 +1,5 @@
 #include "tracking/frmAlumnos2.h"
+#include "tracking/DisqueteAlumno.h"
 #include "tracking/ListadoTests.h"
 #include "tracking/VelmoraAula.h"
 #include "tracking/frmMostrarTestAlumno.h"
@@ -706,10 +707,15 @@ void FrmAlumnos2::Operacion(const QString& nombre, const QVariantList&)
         Protegido(windowTitle(), [&] { ::VelmoraAula(alumnoActual_); });
         return;
     }
-    static const QHash<QString, QString> ajenas{
-        {QStringLiteral("CrearDisquete"), QStringLiteral("Crear disquete de alumno")},
-        {QStringLiteral("ImportarDisquete"), QStringLiteral("Importar disquete de alumno")}};
-    SinFuncion(ajenas.value(nombre, nombre));
+    if (nombre == QLatin1String("CrearDisquete")) {
+        Protegido(windowTitle(), [&] { ::CrearDisquete(alumnoActual_); });
+        return;
+    }
+    if (nombre == QLatin1String("ImportarDisquete")) {
+        Protegido(windowTitle(), [&] { ::ImportarDisquete(); });
+        return;
+    }
+    SinFuncion(nombre);
 }
 
 void FrmAlumnos2::SinFuncion(const QString& funcion)
@@ -858,6 +864,7 @@ bool FrmAlumnos2::eventFilter(QObject* o, QEvent* e)
 void RegistraVentanasSeguimiento()
 {
     RegistraVisorTestAlumno();
+    RegistraDialogosDisquete();
     RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmAlumnos2"), ModoVentana::HijaMdi,
                                                [](FrmMain& principal) -> QWidget* { return new FrmAlumnos2(&principal); });
     EntradasSeguimiento& s = Seguimiento();

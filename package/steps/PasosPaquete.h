@@ -69,3 +69,21 @@ void ExportarVideos(cPackage& p);
 void ImportarVideos(cPackage& p);
 void ExportarTextos(cPackage& p);
 void ImportarTextos(cPackage& p);
+
+// --- The student of a student package, his history and review tests ------------
+// The fixed number under which the student's key travels.
+extern const std::int16_t kNumeroClaveAlumno;
+// "Clave" of [ALUMNO] for a key: plain at 1.0, scrambled from 1.1.
+struct VersionPaquete;
+QString ClaveAlumnoParaPaquete(std::int16_t clave, const VersionPaquete& v);
+// A date column of a package: Null for none or "", error 13 for a text
+// that holds no date.
+QVariant FechaPaquete(const QVariant& v);
+// The highest answer marked in a mask (0 for none), and back.
+std::int16_t NumeroDeRespuesta(std::int32_t mascara);
+std::int16_t MascaraDeRespuestaPaquete(std::int32_t numero);
+void EscribeDatosAlumno(cPackage& p);
+void ImportarAlumno(cPackage& p);
+void ExportarHistorial(cPackage& p);
+void ImportarHistorial(cPackage& p);
+void ImportarTestsRepaso(cPackage& p);

@@ -1,0 +1,262 @@
+#include "tracking/DisqueteAlumno.h"
+
+#include "data/Consultas.h"
+#include "data/Contexto.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "media/UbicacionPagina.h"
+#include "package/EntornoPrograma.h"
+#include "package/cPackage.h"
+#include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/Generales.h"
+#include "shell/ArranqueTutor.h"
+#include "shell/Globales.h"
+#include "shell/Opciones.h"
+#include "students/DialogosGrupos.h"
+#include "ui/frmMuestraLista.h"
+#include "ui/frmStatus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+namespace {
+const QString kTituloCrear = QStringLiteral("Crear disquete de alumno");
+const QString kTituloImportar = QStringLiteral("Importar disquete de alumno");
+
+// The status window while a package is read.
+class OyenteEstado : public OyentePaquete {
+public:
+    void ShowStatus() override { frmStatus::Global().Mostrar(QString(), QString(), 1, true); }
+    void SetStatus(QString& titulo, QString& mensaje, std::int32_t& valor, std::int32_t& maximo) override
+    {
+        frmStatus& s = frmStatus::Global();
+        s.setWindowTitle(titulo);
+        s.PonMensaje(mensaje);
+        s.Max(maximo);
+        s.Value(valor);
+    }
+    void HideStatus() override { frmStatus::Unload(); }
+    void Message(QString&) override { }
+    void Reemplazo(bool&) override { }
+};
+
+// Copies a whole file to its place: a partial copy never takes the name,
+// and the earlier file stays until the new one is whole.
+bool CopiaEntera(const QString& origen, const QString& destino)
+{
+    const QString parcial = destino + QStringLiteral(".parcial");
+    QFile::remove(parcial);
+    if (!QFile::copy(origen, parcial))
+        return false;
+    if (QFileInfo::exists(destino) && !QFile::remove(destino)) {
+        QFile::remove(parcial);
+        return false;
+    }
+    if (!QFile::rename(parcial, destino)) {
+        QFile::remove(parcial);
+        return false;
+    }
+    return true;
+}
+
+// The group whose programme goes with the student: his only active group,
+// or the one the user picks; -1 when the user cancelled.
+std::int32_t GrupoDelDisquete(std::int32_t alumno)
+{
+    const QString sql = QStringLiteral("select Grupo from GruposAlumno where Alumno = ") + QString::number(alumno)
+                        + QStringLiteral(" and Activo <> 0 order by Index;");
+    const std::int32_t n = CuentaRegistros(sql);
+    // A student in no group still carries his record and history.
+    if (n == 0)
+        return 0;
+    if (n == 1) {
+        auto rs = BD().OpenRecordset(sql);
+        return rs->Eof() ? 0 : VarToLong(rs->Fields(0)->Value());
+    }
+    const QString instrucciones =
+        QStringLiteral("El alumno %1 está matriculado en más de un grupo. Seleccione el grupo cuyo programa desea "
+                       "incluir en el paquete.")
+            .arg(CampoTexto(QStringLiteral("Alumnos"), QStringLiteral("Nombre"), alumno));
+    const std::int32_t g = frmSelGrupoAlumno::Mostrar(QStringLiteral("Seleccionar grupo"), instrucciones, alumno);
+    return g == 0 ? -1 : g;
+}
+
+QString KB(qint64 bytes)
+{
+    return QString::number((bytes + 1023) / 1024);
+}
+} // namespace
+
+std::function<qint64(const QString&)>& EspacioLibre()
+{
+    static std::function<qint64(const QString&)> f = [](const QString& carpeta) {
+        const QStorageInfo s(carpeta);
+        return s.isValid() ? s.bytesAvailable() : qint64(-1);
+    };
+    return f;
+}
+
+EntornoPaquete EntornoPaquetePrograma()
+{
+    // The program's folders and database settings, with the title, debug
+    // flag and creator the running session holds.
+    EntornoPaquete e = EntornoDelPrograma();
+    e.tituloPrograma = TituloAplicacion();
+    e.depuracion = Arranque::EstadoPrograma().Debug;
+    e.creadorPropio = Arranque::EstadoPrograma().CreadorPropio;
+    e.carpetaPlantillas = CarpetaPrograma() + QStringLiteral("/Plantillas");
+    e.carpetaLibros = CarpetaLibros();
+    return e;
+}
+
+QString CarpetaIntercambio()
+{
+    QString carpeta = Arranque::EstadoPrograma().UnidadIntercambio;
+    // "A:\" is what the option gives when nobody set it.
+    if (carpeta.isEmpty() || carpeta.contains(u':') || carpeta.contains(u'\\'))
+        carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                  + QStringLiteral("/Intercambio Velmora");
+    return QDir::cleanPath(carpeta);
+}
+
+QStringList MediosExtraibles()
+{
+    QStringList medios;
+    for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
+        if (!s.isValid() || !s.isReady() || s.isReadOnly())
+            continue;
+        const QString raiz = s.rootPath();
+        if (raiz.startsWith(QStringLiteral("/media/")) || raiz.startsWith(QStringLiteral("/run/media/")))
+            medios << raiz;
+    }
+    medios.sort();
+    return medios;
+}
+
+QStringList CarpetasDeBusqueda()
+{
+    return QStringList{CarpetaIntercambio()} + MediosExtraibles();
+}
+
+QString BuscaPaqueteAlumno(const QStringList& carpetas)
+{
+    for (const QString& c : carpetas) {
+        const QDir d(c);
+        const QFileInfoList l = d.entryInfoList({QStringLiteral("*.pkg")}, QDir::Files | QDir::Readable,
+                                                QDir::Name | QDir::IgnoreCase);
+        if (!l.isEmpty())
+            return l.first().absoluteFilePath();
+    }
+    return {};
+}
+
+void CrearDisquete(std::int32_t alumno)
+{
+    Peticion pet;
+    pet.tipo = TipoPeticionDisquete::Crear;
+    pet.titulo = kTituloCrear;
+    const QString destino = Pregunta(pet).toString();
+    if (destino.isEmpty())
+        return;
+    const std::int32_t grupo = GrupoDelDisquete(alumno);
+    if (grupo < 0)
+        return;
+
+    cPackage p(EntornoPaquetePrograma());
+    p.Nuevo(TipoPaq::Alumno, 1.3, QStringLiteral("Alumno"));
+    p.RutaArchivoComprimido(destino);
+    const QString archivo = p.DestinoPorDefecto();
+    if (!p.PreguntaSobreescribirArchivo(QString()))
+        return;
+    p.Alumno(alumno);
+    p.Grupo(grupo);
+    p.Opciones(OpcionPaq::DatosAlumno | OpcionPaq::Historial | OpcionPaq::Programa);
+    p.Exportar();
+    // Written aside first: the target is measured before anything lands there.
+    QTemporaryDir aparte;
+    const QString provisional = aparte.filePath(QStringLiteral("Alumno.pkg"));
+    if (aparte.isValid())
+        p.Comprimir(provisional, 0);
+    p.Cerrar();
+    if (QFileInfo::exists(provisional)) {
+        const qint64 tamaño = QFileInfo(provisional).size();
+        const qint64 libre = EspacioLibre()(destino);
+        if (libre >= 0 && libre < tamaño) {
+            Mensaje(QStringLiteral("No hay espacio suficiente en %1: el paquete del alumno ocupa %2 KB y quedan %3 KB "
+                                   "libres. No se ha escrito nada.")
+                        .arg(QDir::toNativeSeparators(destino), KB(tamaño), KB(libre)),
+                    EstiloMsg::Exclamacion, kTituloCrear);
+            return;
+        }
+        if (!CopiaEntera(provisional, archivo))
+            p.AnotaError(QStringLiteral("No se pudo escribir el archivo %1").arg(QDir::toNativeSeparators(archivo)));
+    } else if (p.Errores.ListCount() == 0) {
+        p.AnotaError(QStringLiteral("No se pudo crear el paquete del alumno"));
+    }
+    if (p.Errores.ListCount() > 0) {
+        const int r = Mensaje(QStringLiteral("Se ha producido uno o más errores durante la creación del disquete. "
+                                             "¿Desea ver la lista?"),
+                              EstiloMsg::SiNo + EstiloMsg::Pregunta, kTituloCrear);
+        if (r == RespuestaMsg::Si)
+            frmMuestraLista::Mostrar(p.Errores, QStringLiteral("Errores"));
+    }
+}
+
+bool ImportaPaqueteAlumno(const QString& ruta)
+{
+    OyenteEstado oyente;
+    try {
+        cPackage p(EntornoPaquetePrograma(), &oyente);
+        p.Abrir(ruta);
+        if (p.ObtieneTipo() != TipoPaq::Alumno) {
+            p.Cerrar();
+            Mensaje(QStringLiteral("El disquete no contiene datos de alumno."), EstiloMsg::Informacion,
+                    kTituloImportar);
+            return false;
+        }
+        p.Importar();
+        p.Cerrar();
+        frmStatus::Unload();
+        if (p.Cancelar)
+            return false;
+        if (p.Errores.ListCount() == 0) {
+            Mensaje(QStringLiteral("La importación se realizó correctamente."), EstiloMsg::Informacion,
+                    QStringLiteral("Importar"));
+            return true;
+        }
+        const int r = Mensaje(
+            QStringLiteral("Se han producido errores durante el proceso de importación. Probablemente se deba a que "
+                           "el paquete estaba dañado. La base de datos principal pudiera haber quedado dañada, aunque "
+                           "es improbable. Si Velmora se comporta de forma extraña o muestra algún mensaje de error, "
+                           "deberá emplear la herramienta de reparación (Reparar Velmora Tutor).\r\n\r\n"
+                           "¿Desea ver un listado de los errores encontrados?"),
+            EstiloMsg::SiNo + EstiloMsg::Exclamacion, QStringLiteral("Errores durante la importación"));
+        if (r == RespuestaMsg::Si)
+            frmMuestraLista::Mostrar(p.Errores, QStringLiteral("Lista de errores"));
+        return false;
+    } catch (const ErrorEjecucion& e) {
+        frmStatus::Unload();
+        Mensaje(QStringLiteral("Ocurrió un error de código %1 (%2) al intentar importar el disquete de alumno.")
+                    .arg(e.Numero())
+                    .arg(e.Descripcion()),
+                EstiloMsg::Error, kTituloImportar);
+        return false;
+    }
+}
+
+void ImportarDisquete()
+{
+    Peticion pet;
+    pet.tipo = TipoPeticionDisquete::Importar;
+    pet.titulo = kTituloImportar;
+    const QString ruta = Pregunta(pet).toString();
+    if (!ruta.isEmpty())
+        ImportaPaqueteAlumno(ruta);
+}

@@ -1,0 +1,289 @@
+// The student's package from the students window: written for the selected
+// student into a chosen folder, refused where there is no room, and read
+// back from another database into this one, where the window shows it.
+#include "tracking/DisqueteAlumno.h"
+#include "tracking/frmAlumnos2.h"
+#include "tracking/frmDisqueteAlumno.h"
+
+#include "data/Consultas.h"
+#include "package/ControladoresContenido.h"
+#include "package/cPackage.h"
+#include "platform/Avisos.h"
+#include "shell/ArranqueTutor.h"
+#include "shell/Opciones.h"
+#include "students/AlumnosPrueba.h"
+#include "students/DialogosGrupos.h"
+#include "testsupport/Prueba.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+class DisqueteAlumno : public AlumnosPrueba {
+protected:
+    void SetUp() override
+    {
+        AlumnosPrueba::SetUp();
+        if (IsSkipped())
+            return;
+        InstalaControladoresContenido();
+        Opciones().ActivarCursos = false;
+        unidad_ = Arranque::EstadoPrograma().UnidadIntercambio;
+        Arranque::EstadoPrograma().UnidadIntercambio = tmp.Ruta(QStringLiteral("intercambio"));
+        libre_ = EspacioLibre();
+    }
+    void TearDown() override
+    {
+        f.reset();
+        EspacioLibre() = libre_;
+        Arranque::EstadoPrograma().UnidadIntercambio = unidad_;
+        AlumnosPrueba::TearDown();
+    }
+    frmAlumnos2& Abre()
+    {
+        f = std::make_unique<frmAlumnos2>(nullptr);
+        f->resize(900, 600);
+        f->show();
+        QApplication::processEvents();
+        return *f;
+    }
+    void Selecciona(std::int32_t s)
+    {
+        for (int i = 0; i < f->lstAls->count(); ++i)
+            if (f->lstAls->item(i)->data(Qt::UserRole).toInt() == s)
+                f->lstAls->setCurrentRow(i);
+        QApplication::processEvents();
+    }
+    std::int32_t Matriculado(const QString& nombre, const QString& nif)
+    {
+        const auto s = Alumno(nombre, nif);
+        Ej(QStringLiteral("update Alumnos set Alumno = %1, Clave = 4321 where Index = %2;")
+               .arg(bd().Cita(true))
+               .arg(s));
+        return s;
+    }
+    void Resultado(cDatabase& d, std::int32_t alumno, std::int32_t test, int serial, float nota)
+    {
+        d.Execute(
+            QStringLiteral("insert into TestAlum (Alumno, Test, Grupo, Examen, Estado, Fecha, Nota, Aprobado, "
+                           "Fallos, NumPregs, Aciertos, Serial) values (%1, %2, 0, %3, 2, %4, %5, %6, 1, 4, 3, %7);")
+                .arg(alumno)
+                .arg(test)
+                .arg(d.Cita(false))
+                .arg(d.Cita(QDateTime(QDate(2004, 3, 1 + serial), QTime(9, 0))))
+                .arg(QString::number(double(nota)))
+                .arg(d.Cita(true))
+                .arg(serial));
+    }
+
+    CarpetaTemporal tmp;
+    std::unique_ptr<frmAlumnos2> f;
+    QString unidad_;
+    std::function<qint64(const QString&)> libre_;
+};
+
+// Answers the target dialog with the folder, the group picker with the
+// group, and every other prompt with its default.
+void ContestaDisquete(AvisosDePrueba& avisos, const QString& carpeta, std::int32_t grupo)
+{
+    avisos.responder = [=](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticionDisquete::Crear)
+            return carpeta;
+        if (p.tipo == TipoPeticion::SelGrupoAlumno)
+            return grupo;
+        return RespuestaPorDefecto(p);
+    };
+}
+} // namespace
+
+TEST_P(DisqueteAlumno, CreaElPaqueteConElGrupoElegido)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"), QStringLiteral("12345678Z"));
+    const auto g1 = Grupo(QStringLiteral("Primero")), g2 = Grupo(QStringLiteral("Segundo"));
+    Matricula(ana, g1, QDate(2004, 1, 1));
+    Matricula(ana, g2, QDate(2004, 2, 1));
+    Resultado(bd(), ana, Test(QStringLiteral("Uno")), 1, 7.5f);
+    Abre();
+    Selecciona(ana);
+    ASSERT_EQ(f->AlumnoActual(), ana);
+    const QString carpeta = tmp.Ruta(QStringLiteral("destino"));
+    QDir().mkpath(carpeta);
+    AvisosDePrueba avisos;
+    ContestaDisquete(avisos, carpeta, g2);
+    f->Operacion(QStringLiteral("CrearDisquete"), {});
+    QStringList tipos;
+    for (const Peticion& p : avisos.pedidas)
+        tipos << p.tipo + u':' + p.mensaje;
+    ASSERT_GE(avisos.pedidas.size(), 2u) << tipos.join(u'\n').toStdString();
+    EXPECT_EQ(avisos.pedidas[0].tipo, TipoPeticionDisquete::Crear);
+    EXPECT_EQ(avisos.pedidas[1].tipo, TipoPeticion::SelGrupoAlumno);
+    EXPECT_TRUE(avisos.pedidas[1].mensaje.contains(QStringLiteral("El alumno Ana está matriculado")));
+    EXPECT_EQ(avisos.pedidas.size(), 2u) << tipos.join(u'\n').toStdString();
+    const QString archivo = carpeta + QStringLiteral("/Alumno.pkg");
+    ASSERT_TRUE(QFileInfo::exists(archivo));
+    cPackage p;
+    p.Abrir(archivo);
+    EXPECT_EQ(p.ObtieneTipo(), TipoPaq::Alumno);
+    EXPECT_EQ(p.ObtieneVersion().decimas, 13);
+    EXPECT_EQ(p.LeeDatoInf(QStringLiteral("ALUMNO"), QStringLiteral("NIF")), QStringLiteral("12345678Z"));
+    p.Cerrar();
+
+    // The picker cancelled: nothing more, and the earlier package stays.
+    avisos.pedidas.clear();
+    ContestaDisquete(avisos, carpeta, 0);
+    const QDateTime antes = QFileInfo(archivo).lastModified();
+    f->Operacion(QStringLiteral("CrearDisquete"), {});
+    EXPECT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_EQ(QFileInfo(archivo).lastModified(), antes);
+}
+
+TEST_P(DisqueteAlumno, SinSitioNoSeEscribeNada)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"), QStringLiteral("12345678Z"));
+    Resultado(bd(), ana, Test(QStringLiteral("Uno")), 1, 7.5f);
+    const QString carpeta = tmp.Ruta(QStringLiteral("lleno"));
+    QDir().mkpath(carpeta);
+    EspacioLibre() = [](const QString&) { return qint64(100); };
+    AvisosDePrueba avisos;
+    ContestaDisquete(avisos, carpeta, 0);
+    CrearDisquete(ana);
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_EQ(avisos.pedidas[1].tipo, TipoPeticion::Mensaje);
+    EXPECT_TRUE(avisos.pedidas[1].mensaje.startsWith(QStringLiteral("No hay espacio suficiente en ")))
+        << avisos.pedidas[1].mensaje.toStdString();
+    EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Made on another database (the students' side) and read here: the window
+// shows the new results when the student is selected again.
+TEST_P(DisqueteAlumno, ImportaDesdeOtraBaseYLaVentanaLoMuestra)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"), QStringLiteral("12345678Z"));
+    const auto t = Test(QStringLiteral("Uno"));
+    Ej(QStringLiteral("update Tests set FormNota = 'NumCorr', FormCorr = 'NumCorr > 0', MaxFallos = 0, MaxTiempo = 0, "
+                      "Blancas = %1 where Index = %2;")
+           .arg(bd().Cita(false))
+           .arg(t));
+    const auto otro = Matriculado(QStringLiteral("Otro"), QStringLiteral("87654321X"));
+    const Contexto deEstaBase = ContextoDatos();
+    BasePrueba segunda(GetParam() == Motor::Servidor);
+    QString motivo;
+    ASSERT_TRUE(segunda.Abre(&motivo)) << motivo.toStdString();
+    ContextoDatos().hashContraseña = deEstaBase.hashContraseña;
+    bool actualizar = true;
+    CompruebaVersionBD(actualizar);
+    segunda.bd.Execute(
+        QStringLiteral("insert into Tests (Index, Creador, Cod, Titulo, Categ) values (900, 77, %1, 'Uno', 0);")
+            .arg(t));
+    segunda.bd.Execute(
+        QStringLiteral("insert into Alumnos (Index, Nombre, NIF, Clave) values (5, 'Ana Pérez', '12345678Z', 99);"));
+    Resultado(segunda.bd, 5, 900, 1, 6.0f);
+    Resultado(segunda.bd, 5, 900, 2, 8.0f);
+    const QString carpeta = tmp.Ruta(QStringLiteral("intercambio"));
+    QDir().mkpath(carpeta);
+    {
+        AvisosDePrueba avisos;
+        ContestaDisquete(avisos, CarpetaIntercambio(), 0);
+        CrearDisquete(5);
+        ASSERT_EQ(avisos.pedidas.size(), 1u) << avisos.pedidas.back().mensaje.toStdString();
+    }
+    ASSERT_TRUE(QFileInfo::exists(carpeta + QStringLiteral("/Alumno.pkg")));
+    ContextoDatos() = deEstaBase;
+
+    Abre();
+    Selecciona(otro);
+    AvisosDePrueba avisos;
+    avisos.responder = [](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticionDisquete::Importar)
+            return BuscaPaqueteAlumno(CarpetasDeBusqueda());
+        if (p.tipo == TipoPeticion::Mensaje)
+            return RespuestaMsg::Si;
+        return RespuestaPorDefecto(p);
+    };
+    f->Operacion(QStringLiteral("ImportarDisquete"), {});
+    QStringList pedidas;
+    for (const Peticion& p : avisos.pedidas)
+        pedidas << p.tipo + u':' + p.mensaje + p.opciones.join(u'|');
+    ASSERT_EQ(avisos.pedidas.size(), 2u) << pedidas.join(u'\n').toStdString();
+    EXPECT_EQ(avisos.pedidas[1].mensaje, QStringLiteral("La importación se realizó correctamente."));
+    EXPECT_EQ(CampoTexto(QStringLiteral("Alumnos"), QStringLiteral("Nombre"), ana), QStringLiteral("Ana Pérez"));
+    EXPECT_EQ(CampoLong(QStringLiteral("Alumnos"), QStringLiteral("Clave"), ana), 99);
+    Selecciona(ana);
+    ASSERT_EQ(f->odgHechos.ODL.ListCount(), 2);
+    EXPECT_TRUE(f->odgHechos.ODL.List(0).contains(QStringLiteral("Uno")));
+
+    // A package of another kind is refused with its message.
+    avisos.pedidas.clear();
+    {
+        cPackage g;
+        g.Nuevo(TipoPaq::General, 2.4, QStringLiteral("General"), tmp.Ruta(QStringLiteral("general")));
+        g.Exportar();
+        g.Comprimir(tmp.Ruta(QStringLiteral("general.pkg")), 0);
+    }
+    EXPECT_FALSE(ImportaPaqueteAlumno(tmp.Ruta(QStringLiteral("general.pkg"))));
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("El disquete no contiene datos de alumno."));
+    // A file that is no package reads as no kind: the same message.
+    avisos.pedidas.clear();
+    tmp.Escribe(QStringLiteral("roto.pkg"), "no es un paquete");
+    EXPECT_FALSE(ImportaPaqueteAlumno(tmp.Ruta(QStringLiteral("roto.pkg"))));
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("El disquete no contiene datos de alumno."));
+}
+
+TEST_P(DisqueteAlumno, ElDialogoDelDestino)
+{
+    AvisosDePrueba avisos;
+    frmCrearDisqueteAlumno d;
+    EXPECT_TRUE(d.optIntercambio->isChecked());
+    EXPECT_FALSE(d.txtRuta->isEnabled());
+    d.optCarpeta->setChecked(true);
+    EXPECT_TRUE(d.txtRuta->isEnabled());
+    d.txtRuta->setText(tmp.Ruta(QStringLiteral("no-existe")));
+    d.Aceptar();
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La ruta indicada no existe."));
+    EXPECT_TRUE(d.Resultado().isEmpty());
+    // The folder browser cancelled leaves the box as it was.
+    const QString antes = d.txtRuta->text();
+    avisos.Responde(QString());
+    d.SeleccionaRuta();
+    EXPECT_EQ(d.txtRuta->text(), antes);
+    avisos.Responde(tmp.Ruta());
+    d.SeleccionaRuta();
+    d.Aceptar();
+    EXPECT_EQ(d.Resultado(), tmp.Ruta());
+    frmCrearDisqueteAlumno e;
+    e.Aceptar();
+    EXPECT_EQ(e.Resultado(), CarpetaIntercambio());
+    EXPECT_TRUE(QFileInfo(CarpetaIntercambio()).isDir());
+}
+
+TEST_P(DisqueteAlumno, LaEsperaTomaElPrimerPaquete)
+{
+    frmImportarDisquete d;
+    d.Busca();
+    EXPECT_TRUE(d.Resultado().isEmpty());
+    EXPECT_TRUE(d.Timer1->isActive());
+    tmp.Escribe(QStringLiteral("intercambio/b.PKG"), "x");
+    tmp.Escribe(QStringLiteral("intercambio/a.pkg"), "x");
+    d.Busca();
+    EXPECT_EQ(d.Resultado(), tmp.Ruta(QStringLiteral("intercambio/a.pkg")));
+    EXPECT_FALSE(d.Timer1->isActive());
+    // A folder chosen by hand without a package says so and keeps waiting.
+    AvisosDePrueba avisos;
+    frmImportarDisquete e;
+    QDir().mkpath(tmp.Ruta(QStringLiteral("vacia")));
+    avisos.Responde(tmp.Ruta(QStringLiteral("vacia")));
+    e.OtraCarpeta();
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_EQ(avisos.pedidas[1].mensaje, QStringLiteral("La carpeta elegida no contiene datos de alumno."));
+    EXPECT_TRUE(e.Resultado().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, DisqueteAlumno, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
