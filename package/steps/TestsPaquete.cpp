@@ -3,6 +3,7 @@
 // that is written brings exactly the package's list.
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/ControlVersiones.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -22,23 +23,6 @@ namespace {
 QString LT(const char* s)
 {
     return QString::fromLatin1(s);
-}
-
-// What a test older than the formulas is given.
-const char* const kFormNota = "(NumIncorr <= MaxFallos) * (10 - 5 * (NumIncorr / MaxFallos)) + "
-                              "(NumIncorr > MaxFallos) * (5 * NumCorr / (NumPregs - MaxFallos))";
-const char* const kFormCorr = "NumIncorr <= MaxFallos Y Tiempo <= MaxTiempo";
-
-// A date from a package: Null stays Null; what is no date is refused.
-QVariant FechaPaquete(const QVariant& v)
-{
-    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
-        return {};
-    const QDateTime f = v.toDateTime();
-    if (!f.isValid())
-        LanzaError(CodigoError::TiposNoCoinciden,
-                   TextoPaquete(TextoPaq::ValorNoValido).arg(LT("Fecha"), v.toString().left(40)));
-    return f;
 }
 
 // A test has several correct answers when one of its questions has; the
@@ -212,8 +196,8 @@ void ImportarTests(cPackage& p)
                     Pon(*rs, LT("Blancas"), Entero32(Valor(*paq, LT("Blancas")), LT("Blancas")) != 0);
                 } else {
                     Pon(*rs, LT("MaxTiempo"), 35);
-                    Pon(*rs, LT("FormNota"), LT(kFormNota));
-                    Pon(*rs, LT("FormCorr"), LT(kFormCorr));
+                    Pon(*rs, LT("FormNota"), QString::fromUtf16(kFormulaNotaPredeterminada));
+                    Pon(*rs, LT("FormCorr"), QString::fromUtf16(kFormulaCorreccionPredeterminada));
                     Pon(*rs, LT("Bloques"), QString());
                     Pon(*rs, LT("Blancas"), false);
                 }
