@@ -1,5 +1,7 @@
 #include "apps/Composicion.h"
 
+#include "exchange/Plugins.h"
+#include "exchange/frmExportar.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
@@ -78,7 +80,9 @@ void ComponeTutor()
     InstalaImpresion();
     RegistraVentanasSeguimiento();
     RegistraDialogoOpciones();
+    RegistraVentanaExportar();
     EntornoOpciones& opciones = EntornoDialogoOpciones();
     opciones.SeleccionaFormulario = [](std::int32_t actual) { return FrmSelForm::Mostrar(actual); };
     opciones.SeleccionaImagen = [] { return Selectores().SeleccionaImagen ? Selectores().SeleccionaImagen() : 0; };
+    ConectaPluginsTutor();
 }
