@@ -22,7 +22,7 @@ try {
     }
     int r = 0;
     {
-        frmVurarodovAvaraz2 ventana(Opciones());
+        FrmVurarodovAvaraz2 ventana(Opciones());
         ventana.AlTerminar = [] {
             Asistente::FinAsistente();
             QApplication::quit();

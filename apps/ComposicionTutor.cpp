@@ -98,7 +98,7 @@ void ComponeTutor()
         return lineas;
     };
     EntornoOpciones& opciones = EntornoDialogoOpciones();
-    opciones.SeleccionaFormulario = [](std::int32_t actual) { return frmSelForm::Mostrar(actual); };
+    opciones.SeleccionaFormulario = [](std::int32_t actual) { return FrmSelForm::Mostrar(actual); };
     opciones.SeleccionaImagen = [] { return Selectores().SeleccionaImagen ? Selectores().SeleccionaImagen() : 0; };
     ConectaPluginsTutor();
 }

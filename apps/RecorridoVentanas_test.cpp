@@ -88,7 +88,7 @@ protected:
         };
         OpcionesPrincipal o;
         o.ActivarCursos = true;
-        principal = std::make_unique<frmMain>(o, &RegistroVentanas::Global());
+        principal = std::make_unique<FrmMain>(o, &RegistroVentanas::Global());
         principal->PonDerechos(DerechosUsuario::Todos());
         principal->ActualizaMenu();
         principal->resize(1100, 760);
@@ -158,7 +158,7 @@ protected:
         ++pulsadas;
     }
 
-    std::unique_ptr<frmMain> principal;
+    std::unique_ptr<FrmMain> principal;
     QTimer* vigia = nullptr;
     QStringList vistas, teclas;
     int pulsadas = 0;

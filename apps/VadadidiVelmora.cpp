@@ -19,7 +19,7 @@ try {
         InstalaAvisos(nullptr);
         return 0;
     }
-    frmVadadidi ventana;
+    FrmVadadidi ventana;
     ContextoUI::PonVentanaPrincipal(&ventana);
     const int r = EjecutaBucle(app, &ventana);
     ContextoUI::PonVentanaPrincipal(nullptr);

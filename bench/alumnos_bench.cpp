@@ -192,15 +192,15 @@ Escala& Usa(int divisor)
 
 // --- The window
 
-void Espera(frmAlumnos2& f)
+void Espera(FrmAlumnos2& f)
 {
     while (f.TrabajosActivos())
         QApplication::processEvents();
 }
 
-std::unique_ptr<frmAlumnos2> AbreVentana()
+std::unique_ptr<FrmAlumnos2> AbreVentana()
 {
-    auto f = std::make_unique<frmAlumnos2>(nullptr);
+    auto f = std::make_unique<FrmAlumnos2>(nullptr);
     f->resize(1000, 700);
     f->show();
     QApplication::processEvents();
@@ -208,7 +208,7 @@ std::unique_ptr<frmAlumnos2> AbreVentana()
     return f;
 }
 
-void Pestaña(frmAlumnos2& f, int i)
+void Pestaña(FrmAlumnos2& f, int i)
 {
     f.tbTabs.Selected(i);
     f.tbTabs.Eventos.Click(i);
@@ -330,7 +330,7 @@ void Abrir(benchmark::State& st, int divisor)
     pareado::Ronda(
         st, Nombre(e, "abrir en el alumno"), 3.0,
         [&] {
-            std::unique_ptr<frmAlumnos2> f;
+            std::unique_ptr<FrmAlumnos2> f;
             const double t = pareado::Cronometra([&] { f = AbreVentana(); });
             pareado::Exige(f->odgHechos.ODL.ListCount() == 5000 / divisor, "tests hechos");
             return t;
@@ -340,7 +340,7 @@ void Abrir(benchmark::State& st, int divisor)
 
 // A tab filled in a window just opened on the student; the job queue runs
 // through the event loop as it does for the user.
-double Llena(int tab, const std::function<void(frmAlumnos2&)>& comprueba)
+double Llena(int tab, const std::function<void(FrmAlumnos2&)>& comprueba)
 {
     auto f = AbreVentana();
     const double t = pareado::Cronometra([&] { Pestaña(*f, tab); });
@@ -353,7 +353,7 @@ void Estadisticas(benchmark::State& st, int divisor)
     Escala& e = Usa(divisor);
     pareado::Ronda(
         st, Nombre(e, "estadísticas"), 3.0,
-        [&] { return Llena(1, [](frmAlumnos2& f) { pareado::Exige(f.lstEstads.ListCount() == 7, "estadísticas"); }); },
+        [&] { return Llena(1, [](FrmAlumnos2& f) { pareado::Exige(f.lstEstads.ListCount() == 7, "estadísticas"); }); },
         [&] { return BaseEstadisticas(e.crudo); });
 }
 
@@ -363,7 +363,7 @@ void Fallos(benchmark::State& st, int divisor)
     const std::int64_t raiz = Raiz(e.crudo);
     pareado::Ronda(
         st, Nombre(e, "fallos por categoría"), 3.0,
-        [&] { return Llena(2, [](frmAlumnos2& f) { pareado::Exige(f.lstFallos.ListCount() == 7, "fallos"); }); },
+        [&] { return Llena(2, [](FrmAlumnos2& f) { pareado::Exige(f.lstFallos.ListCount() == 7, "fallos"); }); },
         [&] { return BaseFallos(e.crudo, raiz); });
 }
 
@@ -391,7 +391,7 @@ void Dudas(benchmark::State& st, int divisor)
     pareado::Ronda(
         st, Nombre(e, "dudas"), 3.0,
         [&] {
-            return Llena(3, [divisor](frmAlumnos2& f) { pareado::Exige(f.lstDudas.ListCount() == 4000 / divisor, "dudas"); });
+            return Llena(3, [divisor](FrmAlumnos2& f) { pareado::Exige(f.lstDudas.ListCount() == 4000 / divisor, "dudas"); });
         },
         [&] { return BaseDudas(e.crudo); });
 }
@@ -401,7 +401,7 @@ void Sesiones(benchmark::State& st, int divisor)
     Escala& e = Usa(divisor);
     pareado::Ronda(
         st, Nombre(e, "sesiones"), 3.0,
-        [&] { return Llena(4, [](frmAlumnos2& f) { pareado::Exige(f.lstSesiones.ListCount() == 40, "sesiones"); }); },
+        [&] { return Llena(4, [](FrmAlumnos2& f) { pareado::Exige(f.lstSesiones.ListCount() == 40, "sesiones"); }); },
         [&] { return BaseSesiones(e.crudo); });
 }
 

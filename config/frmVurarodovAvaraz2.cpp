@@ -88,7 +88,7 @@ QLineEdit* Clave(QWidget* panel, const QString& etiqueta, const QString& nombre)
 }
 } // namespace
 
-frmVurarodovAvaraz2::frmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* dueño) : QDialog(dueño), logica_(opciones)
+FrmVurarodovAvaraz2::FrmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* dueño) : QDialog(dueño), logica_(opciones)
 {
     setObjectName(QStringLiteral("frmVurarodovAvaraz2"));
     setWindowTitle(LogicaAsistente::Caption());
@@ -230,12 +230,12 @@ frmVurarodovAvaraz2::frmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* due
     MuestraPanelConfig();
 }
 
-frmVurarodovAvaraz2::~frmVurarodovAvaraz2()
+FrmVurarodovAvaraz2::~FrmVurarodovAvaraz2()
 {
     ContextoUI::OlvidaFormulario(this);
 }
 
-QWidget* frmVurarodovAvaraz2::NuevoPanel(const QString& titulo)
+QWidget* FrmVurarodovAvaraz2::NuevoPanel(const QString& titulo)
 {
     auto* panel = new QWidget(picPanels);
     panel->setObjectName(QStringLiteral("picPanels(%1)").arg(picPanels->count()));
@@ -251,7 +251,7 @@ QWidget* frmVurarodovAvaraz2::NuevoPanel(const QString& titulo)
     return panel;
 }
 
-void frmVurarodovAvaraz2::LeeControles()
+void FrmVurarodovAvaraz2::LeeControles()
 {
     ControlesAsistente& c = logica_.c;
     c.rol = optRedServer->isChecked()   ? RolEquipo::Servidor
@@ -266,7 +266,7 @@ void frmVurarodovAvaraz2::LeeControles()
     c.nueva2 = txtNueva2->text();
 }
 
-void frmVurarodovAvaraz2::PonControles()
+void FrmVurarodovAvaraz2::PonControles()
 {
     const ControlesAsistente& c = logica_.c;
     optRondaxoSiAqui->setEnabled(c.rondaxoAquiHabilitado);
@@ -288,7 +288,7 @@ void frmVurarodovAvaraz2::PonControles()
         txtNueva2->setText(c.nueva2);
 }
 
-void frmVurarodovAvaraz2::MuestraPanelConfig()
+void FrmVurarodovAvaraz2::MuestraPanelConfig()
 {
     const int n = int(logica_.Panel());
     if (picPanels->currentIndex() != n || !primeroMostrado_) {
@@ -303,7 +303,7 @@ void frmVurarodovAvaraz2::MuestraPanelConfig()
     cmdFinalizar->setDefault(!cmdSiguiente->isEnabled());
 }
 
-void frmVurarodovAvaraz2::EnfocaCampo()
+void FrmVurarodovAvaraz2::EnfocaCampo()
 {
     switch (logica_.Foco()) {
     case CampoAsistente::CarpetaServidor: txtVelmoraSrvPath->setFocus(); break;
@@ -313,7 +313,7 @@ void frmVurarodovAvaraz2::EnfocaCampo()
     }
 }
 
-void frmVurarodovAvaraz2::Siguiente()
+void FrmVurarodovAvaraz2::Siguiente()
 {
     if (!cmdSiguiente->isEnabled())
         return;
@@ -326,7 +326,7 @@ void frmVurarodovAvaraz2::Siguiente()
         EnfocaCampo();
 }
 
-void frmVurarodovAvaraz2::Anterior()
+void FrmVurarodovAvaraz2::Anterior()
 {
     if (!cmdAnterior->isEnabled())
         return;
@@ -335,13 +335,13 @@ void frmVurarodovAvaraz2::Anterior()
     MuestraPanelConfig();
 }
 
-void frmVurarodovAvaraz2::Finalizar()
+void FrmVurarodovAvaraz2::Finalizar()
 {
     if (cmdFinalizar->isEnabled())
         accept();
 }
 
-void frmVurarodovAvaraz2::EligeCarpeta(bool servidor)
+void FrmVurarodovAvaraz2::EligeCarpeta(bool servidor)
 {
     QLineEdit* texto = servidor ? txtVelmoraSrvPath : txtRondaxoSrvPath;
     const QString elegida = logica_.EligeCarpeta(servidor, texto->text());
@@ -350,13 +350,13 @@ void frmVurarodovAvaraz2::EligeCarpeta(bool servidor)
     texto->setFocus();
 }
 
-void frmVurarodovAvaraz2::done(int r)
+void FrmVurarodovAvaraz2::done(int r)
 {
     QDialog::done(r);
     Termina();
 }
 
-void frmVurarodovAvaraz2::Termina()
+void FrmVurarodovAvaraz2::Termina()
 {
     if (terminado_)
         return;

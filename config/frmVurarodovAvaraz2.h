@@ -15,10 +15,10 @@ class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 
-class frmVurarodovAvaraz2 : public QDialog {
+class FrmVurarodovAvaraz2 : public QDialog {
 public:
-    explicit frmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* dueño = nullptr);
-    ~frmVurarodovAvaraz2() override;
+    explicit FrmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* dueño = nullptr);
+    ~FrmVurarodovAvaraz2() override;
 
     LogicaAsistente& Logica() { return logica_; }
     // The end of the program: run once, when the window closes.

@@ -21,7 +21,7 @@ protected:
     {
         AsistentePrueba::SetUp();
         CargaOpciones();
-        v = std::make_unique<frmVurarodovAvaraz2>(Opciones());
+        v = std::make_unique<FrmVurarodovAvaraz2>(Opciones());
         v->Logica().EnRed = [](const QString&) { return false; };
         v->AlTerminar = [this] { ++fines; };
         v->show();
@@ -48,7 +48,7 @@ protected:
     void Escribe(const QString& texto) { QTest::keyClicks(QApplication::focusWidget(), texto); }
     int Panel() const { return v->picPanels->currentIndex(); }
 
-    std::unique_ptr<frmVurarodovAvaraz2> v;
+    std::unique_ptr<FrmVurarodovAvaraz2> v;
     int fines = 0;
 };
 
@@ -164,7 +164,7 @@ TEST_F(AsistentePrueba, UnIdiomaCambiaLosTextosDelAsistente)
     EXPECT_EQ(Asistente::ConstGlobales(1), QStringLiteral("No s'ha trobat Velmora Tutor."));
     CargaOpciones();
     {
-        frmVurarodovAvaraz2 v(Opciones());
+        FrmVurarodovAvaraz2 v(Opciones());
         EXPECT_EQ(v.optRedSingle->text(), QStringLiteral("Sense xarxa"));
         EXPECT_EQ(v.Logica().Const(13), QStringLiteral("Cal indicar la carpeta del servidor."));
         EXPECT_EQ(

@@ -46,7 +46,7 @@ protected:
                             + QStringLiteral("/../package/plantilla/Exportar.sql");
         EscribePlantillaPaqueteDesde(sql, entorno.carpetaPlantillas + QStringLiteral("/Exportar.mdb"));
         FijaEntornoDelPrograma([this] { return entorno; });
-        principal = std::make_unique<frmMain>(OpcionesPrincipal{}, &registro);
+        principal = std::make_unique<FrmMain>(OpcionesPrincipal{}, &registro);
     }
     void TearDown() override
     {
@@ -90,7 +90,7 @@ protected:
     EntornoPaquete entorno;
     std::unique_ptr<OrigenListasBD> origen;
     RegistroVentanas registro;
-    std::unique_ptr<frmMain> principal;
+    std::unique_ptr<FrmMain> principal;
     std::unique_ptr<FrmExportar> w;
 
 private:

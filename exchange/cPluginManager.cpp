@@ -54,11 +54,11 @@ cPluginManager::Entorno cPluginManager::EntornoPrograma()
     Entorno e;
     e.ComandoAnfitrion = [](const QString& c) { return ComandoPlugin(c, OrigenComando::Externo); };
     e.AñadeMenu = [](const QString& caption, const QString& comando) {
-        if (frmMain* f = frmMain::Instancia())
+        if (FrmMain* f = FrmMain::Instancia())
             f->AddMenuCommand(caption, comando);
     };
     e.QuitaMenu = [](const QString& caption) {
-        if (frmMain* f = frmMain::Instancia())
+        if (FrmMain* f = FrmMain::Instancia())
             f->DelMenuCommand(caption);
     };
     e.Objeto = [](const QString& nombre) -> QObject* { return FormularioPorNombre(nombre); };

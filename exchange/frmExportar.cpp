@@ -78,23 +78,23 @@ public:
     {
         if (ventana_)
             ventana_->setEnabled(false);
-        frmStatus::Global().Mostrar(QString(), QString(), 1, true);
-        frmStatus::Cede();
+        FrmStatus::Global().Mostrar(QString(), QString(), 1, true);
+        FrmStatus::Cede();
     }
     void SetStatus(QString& titulo, QString& mensaje, std::int32_t& valor, std::int32_t& maximo) override
     {
-        frmStatus& s = frmStatus::Global();
+        FrmStatus& s = FrmStatus::Global();
         s.setWindowTitle(titulo);
         s.PonMensaje(mensaje);
         if (maximo > 0)
             s.Max(maximo);
         s.Value(std::clamp(valor, 0, std::max(s.Max(), 0)));
-        frmStatus::Cede();
+        FrmStatus::Cede();
     }
     void HideStatus() override
     {
-        if (frmStatus::Cargado())
-            frmStatus::Unload();
+        if (FrmStatus::Cargado())
+            FrmStatus::Unload();
         if (ventana_) {
             ventana_->setEnabled(true);
             ventana_->activateWindow();
@@ -107,7 +107,7 @@ private:
 };
 } // namespace
 
-FrmExportar::FrmExportar(frmMain* principal, QWidget* padre)
+FrmExportar::FrmExportar(FrmMain* principal, QWidget* padre)
     : QWidget(padre), principal_(principal), lista_(&CategoriaElementoExportar)
 {
     setObjectName(QStringLiteral("frmExportar"));
@@ -529,10 +529,10 @@ void FrmExportar::MostrarErroresExportacion(cPackage& pk)
     if (Mensaje(Const(7) + QStringLiteral("\r\n\r\n") + Const(8), EstiloMsg::SiNo + EstiloMsg::Exclamacion, Const(9))
         != RespuestaMsg::Si)
         return;
-    frmMuestraLista::Mostrar(pk.Errores, Const(10));
+    FrmMuestraLista::Mostrar(pk.Errores, Const(10));
 }
 
-QMenu* FrmExportar::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmExportar::ObtieneMenuAcciones(FrmMain& principal)
 {
     auto pon = [&](const char16_t* nombre, bool activo) {
         if (QAction* a = principal.Accion(QString::fromUtf16(nombre)))
@@ -595,5 +595,5 @@ bool FrmExportar::eventFilter(QObject* o, QEvent* e)
 void RegistraVentanaExportar()
 {
     RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmExportar"), ModoVentana::HijaMdi,
-                                               [](frmMain& principal) { return new FrmExportar(&principal); });
+                                               [](FrmMain& principal) { return new FrmExportar(&principal); });
 }

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-class frmMain;
+class FrmMain;
 class PanelCategorias;
 class QComboBox;
 class QLabel;
@@ -21,7 +21,7 @@ class QWidget;
 class FrmExportar : public QWidget, public VentanaEntidad {
     Q_OBJECT
 public:
-    explicit FrmExportar(frmMain* principal, QWidget* padre = nullptr);
+    explicit FrmExportar(FrmMain* principal, QWidget* padre = nullptr);
 
     // The export list as the wizard reads it.
     std::int32_t ElemCount() const { return lista_.ElemCount(); }
@@ -34,7 +34,7 @@ public:
     void Añadir() override;
     void Borrar() override { Quitar(); }
     void Buscar() override;
-    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    QMenu* ObtieneMenuAcciones(FrmMain& principal) override;
     void Operacion(const QString& nombre, const QVariantList& argumentos) override;
 
     void Quitar();
@@ -76,7 +76,7 @@ private:
     void MostrarErroresExportacion(cPackage& pk);
     QString Const(int n) const { return consts_.value(n); }
 
-    frmMain* principal_;
+    FrmMain* principal_;
     ListaExportar lista_;
     QStringList consts_;
     QComboBox* cmbTipoElem_;

@@ -44,8 +44,8 @@ bool ArranqueMantenimiento::Ejecuta(const QStringList& argumentos)
     ContextoUI::PonMsgBoxLocalizado(true);
     ContextoUI::PonIniciando(false);
     g_debug = ExisteOpcion(QStringLiteral("debug"));
-    frmOpcionesReparación::Registra();
-    frmServidor::Registra();
+    FrmOpcionesReparación::Registra();
+    FrmServidor::Registra();
     return InicializaOpciones();
 }
 

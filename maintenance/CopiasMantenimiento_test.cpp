@@ -76,7 +76,7 @@ protected:
         destino = dir.filePath(u"copias"_s);
         QDir().mkpath(destino);
         avisos.responder = [](const Peticion& p) { return RespuestaPorDefecto(p); };
-        w = std::make_unique<frmVadadidi>();
+        w = std::make_unique<FrmVadadidi>();
         w->InterfazCopias().pideCarpeta = [this](const QString&, const QString&, const QString& titulo) {
             pedidas << titulo;
             return destino;
@@ -103,7 +103,7 @@ protected:
     QStringList pedidas;
     bool rechazaOtro = false;
     AvisosDePrueba avisos;
-    std::unique_ptr<frmVadadidi> w;
+    std::unique_ptr<FrmVadadidi> w;
 
 private:
     ControladoresPaquete guardados_;

@@ -176,12 +176,12 @@ bool ReparaMySQL(const ConfigMantenimiento& c)
         MsgBoxPlus(Consts(40), Fmt(7, e.Descripcion(), e.Numero()), kError, kTitulo);
         return false;
     }
-    frmStatus& status = frmStatus::Global();
+    FrmStatus& status = FrmStatus::Global();
     if (principal)
         principal->setEnabled(false);
     status.Mostrar(Consts(46), Consts(47), 1, true);
     status.PermiteCancelar(true);
-    frmStatus::Cede();
+    FrmStatus::Cede();
     ResultadoTablas r;
     QString fallo;
     try {
@@ -190,14 +190,14 @@ bool ReparaMySQL(const ConfigMantenimiento& c)
             [&](int hecho, int total) {
                 status.Max(std::max(total, 1));
                 status.Value(hecho);
-                frmStatus::Cede();
+                FrmStatus::Cede();
                 return status.Cancelado();
             },
             ConexionAparte(c.BDDSN, c.BDParams));
     } catch (const ErrorEjecucion& e) {
         fallo = e.Texto();
     }
-    frmStatus::Unload();
+    FrmStatus::Unload();
     if (principal) {
         principal->setEnabled(true);
         principal->activateWindow();

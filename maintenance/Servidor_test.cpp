@@ -75,7 +75,7 @@ TEST_F(Picker, SinFiltroUnSoloGrupo)
 
 TEST_F(Picker, ElSelectorDevuelveElNombre)
 {
-    frmSelServicio f(QString(), QStringLiteral("mysql"));
+    FrmSelServicio f(QString(), QStringLiteral("mysql"));
     EXPECT_EQ(f.Elegido(), QStringLiteral("mariadb"));
     f.Lista()->setCurrentRow(0); // a heading is no service
     EXPECT_TRUE(f.Elegido().isEmpty());
@@ -138,7 +138,7 @@ TEST(DialogoServidor, UnaCarpetaQueEsUnArchivoSeRechazaYLaBuenaSeGuarda)
     AvisosDePrueba avisos;
     Configuracion() = ConfigMantenimiento{};
 
-    frmServidor d;
+    FrmServidor d;
     d.txtServicio()->setText(QStringLiteral("mariadb"));
     EXPECT_EQ(d.lblServicio()->text(), QStringLiteral("MariaDB"));
     d.txtServicio()->setText(QStringLiteral("MariaDB"));

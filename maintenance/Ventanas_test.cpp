@@ -126,7 +126,7 @@ TEST_F(Inicio, LaOpcionLangEligeElIdioma)
 
 TEST(OpcionesReparacion, EmpiezaEnEstandarYUnCambioAManoEsPersonalizada)
 {
-    frmOpcionesReparación f;
+    FrmOpcionesReparación f;
     EXPECT_EQ(f.cmbTipo()->currentText(), QStringLiteral("Estándar"));
     EXPECT_EQ(f.Opciones(), (OpcionesReparacion{true, true, true, false, true}));
     f.cmbTipo()->setCurrentIndex(4);
@@ -148,10 +148,10 @@ TEST(OpcionesReparacion, CancelarDejaLasOpcionesComoEstaban)
     AvisosDePrueba avisos;
     FijaOpcionesReparacion({false, false, false, false, true});
     avisos.Responde(QVariant());
-    EXPECT_FALSE(frmOpcionesReparación::Mostrar());
+    EXPECT_FALSE(FrmOpcionesReparación::Mostrar());
     EXPECT_EQ(OpcionesReparacionActuales(), (OpcionesReparacion{false, false, false, false, true}));
     avisos.Responde(QVariantList{true, false, true, false, true});
-    EXPECT_TRUE(frmOpcionesReparación::Mostrar());
+    EXPECT_TRUE(FrmOpcionesReparación::Mostrar());
     EXPECT_EQ(OpcionesReparacionActuales(), (OpcionesReparacion{true, false, true, false, true}));
 }
 
@@ -179,18 +179,18 @@ protected:
 
 TEST_F(Ventana, SinODBCNoMuestraServidor)
 {
-    frmVadadidi a;
+    FrmVadadidi a;
     EXPECT_TRUE(a.Boton(3)->isHidden());
     EXPECT_TRUE(a.Etiqueta(3)->isHidden());
     EXPECT_FALSE(a.Boton(2)->isHidden());
     Configuracion().UseODBC = true;
-    frmVadadidi b;
+    FrmVadadidi b;
     EXPECT_FALSE(b.Boton(3)->isHidden());
 }
 
 TEST_F(Ventana, F1DiceLaVersionYEscCierra)
 {
-    frmVadadidi w;
+    FrmVadadidi w;
     w.show();
     Tecla(w, Qt::Key_F1);
     ASSERT_EQ(avisos.pedidas.size(), 1u);
@@ -202,7 +202,7 @@ TEST_F(Ventana, F1DiceLaVersionYEscCierra)
 
 TEST_F(Ventana, ComprobarCanceladoNoHaceNada)
 {
-    frmVadadidi w;
+    FrmVadadidi w;
     avisos.Responde(QVariant());
     w.Comprobar();
     ASSERT_EQ(avisos.pedidas.size(), 1u);
@@ -211,7 +211,7 @@ TEST_F(Ventana, ComprobarCanceladoNoHaceNada)
 
 TEST_F(Ventana, ComprobarMuestraElRegistro)
 {
-    frmVadadidi w;
+    FrmVadadidi w;
     avisos.Responde(QVariantList{false, false, false, false, false});
     w.Comprobar();
     ASSERT_EQ(avisos.pedidas.size(), 2u);
@@ -223,7 +223,7 @@ TEST_F(Ventana, ComprobarMuestraElRegistro)
 
 TEST_F(Ventana, RepararYCompactarAcabaConElMensajeDeExito)
 {
-    frmVadadidi w;
+    FrmVadadidi w;
     w.Reparar();
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La reparación se completó con éxito."));
@@ -236,7 +236,7 @@ TEST_F(Ventana, ServidoresNoAdmitidosSeRechazan)
     for (int tipo : {1, 0}) {
         avisos.pedidas.clear();
         Configuracion().BDDSNType = tipo;
-        frmVadadidi w;
+        FrmVadadidi w;
         w.Reparar();
         ASSERT_EQ(avisos.pedidas.size(), 1u);
         EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("No se puede reparar la base de datos."));
@@ -252,7 +252,7 @@ TEST_F(Ventana, ServidoresNoAdmitidosSeRechazan)
 // is asked, and cancelling it changes nothing.
 TEST_F(Ventana, ElMenuDeCopiasLlegaASusOperaciones)
 {
-    frmVadadidi w;
+    FrmVadadidi w;
     QStringList pedidas;
     w.InterfazCopias().pideCarpeta = [&](const QString&, const QString&, const QString& titulo) {
         pedidas << titulo;
@@ -278,14 +278,14 @@ namespace {
 TEST_F(Ventana, TeclasDeAccesoSinRepetir)
 {
     Configuracion().UseODBC = true;
-    frmVadadidi w;
+    FrmVadadidi w;
     w.show();
     EXPECT_EQ(ConflictosTeclas(&w), QStringList());
     EXPECT_EQ(ConflictosTeclasMenu(w.mnuBackup()), QStringList());
-    frmOpcionesReparación o;
+    FrmOpcionesReparación o;
     o.show();
     EXPECT_EQ(ConflictosTeclas(&o), QStringList());
-    frmServidor s;
+    FrmServidor s;
     s.show();
     EXPECT_EQ(ConflictosTeclas(&s), QStringList());
     EXPECT_EQ(DestinosTecla(&w, u'c'), QList<QWidget*>{w.Boton(1)});

@@ -33,7 +33,7 @@ const char* const kCasillas[5][2] = {
 };
 }
 
-frmOpcionesReparación::frmOpcionesReparación(QWidget* dueño) : QDialog(dueño)
+FrmOpcionesReparación::FrmOpcionesReparación(QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmOpcionesReparación"));
     setWindowTitle(QStringLiteral("Opciones de reparación"));
@@ -87,12 +87,12 @@ frmOpcionesReparación::frmOpcionesReparación(QWidget* dueño) : QDialog(dueño
     EligePreset(3);
 }
 
-frmOpcionesReparación::~frmOpcionesReparación()
+FrmOpcionesReparación::~FrmOpcionesReparación()
 {
     ContextoUI::OlvidaFormulario(this);
 }
 
-void frmOpcionesReparación::EligePreset(int indice)
+void FrmOpcionesReparación::EligePreset(int indice)
 {
     if (cmbTipo_->currentIndex() != indice)
         cmbTipo_->setCurrentIndex(indice); // comes back here through the signal
@@ -104,22 +104,22 @@ void frmOpcionesReparación::EligePreset(int indice)
     aplicando_ = false;
 }
 
-void frmOpcionesReparación::AlCambiarCasilla()
+void FrmOpcionesReparación::AlCambiarCasilla()
 {
     if (!aplicando_)
         cmbTipo_->setCurrentIndex(kPersonalizada);
 }
 
-OpcionesReparacion frmOpcionesReparación::Opciones() const
+OpcionesReparacion FrmOpcionesReparación::Opciones() const
 {
     return {casillas_[0]->isChecked(), casillas_[1]->isChecked(), casillas_[2]->isChecked(),
             casillas_[3]->isChecked(), casillas_[4]->isChecked()};
 }
 
-void frmOpcionesReparación::Registra()
+void FrmOpcionesReparación::Registra()
 {
     RegistraDialogo(TipoPeticion::OpcionesReparacion, [](const Peticion& p) -> QVariant {
-        frmOpcionesReparación f(p.dueño);
+        FrmOpcionesReparación f(p.dueño);
         if (f.exec() != QDialog::Accepted)
             return {};
         const OpcionesReparacion o = f.Opciones();
@@ -127,7 +127,7 @@ void frmOpcionesReparación::Registra()
     });
 }
 
-bool frmOpcionesReparación::Mostrar()
+bool FrmOpcionesReparación::Mostrar()
 {
     Peticion p;
     p.tipo = TipoPeticion::OpcionesReparacion;

@@ -15,10 +15,10 @@ namespace TipoPeticion {
 inline const QString OpcionesReparacion = QStringLiteral("OpcionesReparacion");
 }
 
-class frmOpcionesReparación : public QDialog {
+class FrmOpcionesReparación : public QDialog {
 public:
-    explicit frmOpcionesReparación(QWidget* dueño = nullptr);
-    ~frmOpcionesReparación() override;
+    explicit FrmOpcionesReparación(QWidget* dueño = nullptr);
+    ~FrmOpcionesReparación() override;
 
     // Asks through the prompts seam; on acceptance the switches are stored
     // (FijaOpcionesReparacion) and the answer is true.

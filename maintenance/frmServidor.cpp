@@ -26,7 +26,7 @@ const QString kTitulo = QStringLiteral("Configuración del servidor");
 constexpr int kNombre = Qt::UserRole;
 }
 
-frmServidor::frmServidor(QWidget* dueño) : QDialog(dueño)
+FrmServidor::FrmServidor(QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmServidor"));
     setWindowTitle(kTitulo);
@@ -84,12 +84,12 @@ frmServidor::frmServidor(QWidget* dueño) : QDialog(dueño)
     ActualizaNombreVisible();
 }
 
-frmServidor::~frmServidor()
+FrmServidor::~FrmServidor()
 {
     ContextoUI::OlvidaFormulario(this);
 }
 
-void frmServidor::ActualizaNombreVisible()
+void FrmServidor::ActualizaNombreVisible()
 {
     QString visible;
     ServiciosSistema& s = ServiciosActuales();
@@ -102,26 +102,26 @@ void frmServidor::ActualizaNombreVisible()
     lblServicio_->setText(visible);
 }
 
-void frmServidor::SelServicio()
+void FrmServidor::SelServicio()
 {
-    const QString r = frmSelServicio::Mostrar(txtServicio_->text(), FiltroServicios(Configuracion().BDDSNType));
+    const QString r = FrmSelServicio::Mostrar(txtServicio_->text(), FiltroServicios(Configuracion().BDDSNType));
     if (!r.isEmpty())
         txtServicio_->setText(r);
     txtServicio_->setFocus();
 }
 
-void frmServidor::SelCarpeta()
+void FrmServidor::SelCarpeta()
 {
     const QString inicio =
         txtCarpeta_->text().isEmpty() ? CarpetaDatosMySQL(QStringLiteral("velmora")) : txtCarpeta_->text();
-    const QString r = frmPideArchivoCarpeta::Mostrar(inicio, QStringLiteral("Seleccione la carpeta de la base de datos."),
+    const QString r = FrmPideArchivoCarpeta::Mostrar(inicio, QStringLiteral("Seleccione la carpeta de la base de datos."),
                                                      kTitulo, QString());
     if (!r.isEmpty())
         txtCarpeta_->setText(r);
     txtCarpeta_->setFocus();
 }
 
-void frmServidor::Aceptar()
+void FrmServidor::Aceptar()
 {
     if (!GuardaServidor(txtServicio_->text(), txtCarpeta_->text())) {
         MsgBoxPlus(QStringLiteral("La carpeta de la base de datos especificada no existe."), QString(), 64, kTitulo, this);
@@ -131,20 +131,20 @@ void frmServidor::Aceptar()
     accept();
 }
 
-void frmServidor::Registra()
+void FrmServidor::Registra()
 {
     RegistraDialogo(TipoPeticion::Servidor, [](const Peticion& p) -> QVariant {
-        frmServidor f(p.dueño);
+        FrmServidor f(p.dueño);
         f.exec();
         return {};
     });
     RegistraDialogo(TipoPeticion::SelServicio, [](const Peticion& p) -> QVariant {
-        frmSelServicio f(p.valor, p.extra.value(QStringLiteral("filtro")).toString(), p.dueño);
+        FrmSelServicio f(p.valor, p.extra.value(QStringLiteral("filtro")).toString(), p.dueño);
         return f.exec() == QDialog::Accepted ? f.Elegido() : QString();
     });
 }
 
-void frmServidor::Mostrar()
+void FrmServidor::Mostrar()
 {
     Peticion p;
     p.tipo = TipoPeticion::Servidor;
@@ -153,7 +153,7 @@ void frmServidor::Mostrar()
     Pregunta(p);
 }
 
-frmSelServicio::frmSelServicio(const QString& porDefecto, const QString& filtro, QWidget* dueño) : QDialog(dueño)
+FrmSelServicio::FrmSelServicio(const QString& porDefecto, const QString& filtro, QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmSelServicio"));
     setWindowTitle(QStringLiteral("Seleccionar servicio"));
@@ -223,13 +223,13 @@ frmSelServicio::frmSelServicio(const QString& porDefecto, const QString& filtro,
     connect(cancelar, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-QString frmSelServicio::Elegido() const
+QString FrmSelServicio::Elegido() const
 {
     const QListWidgetItem* i = lista_->currentItem();
     return i && i->isSelected() ? i->data(kNombre).toString() : QString();
 }
 
-QString frmSelServicio::Mostrar(const QString& porDefecto, const QString& filtro)
+QString FrmSelServicio::Mostrar(const QString& porDefecto, const QString& filtro)
 {
     Peticion p;
     p.tipo = TipoPeticion::SelServicio;

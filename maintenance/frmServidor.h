@@ -17,10 +17,10 @@ inline const QString Servidor = QStringLiteral("Servidor");
 inline const QString SelServicio = QStringLiteral("SelServicio");
 }
 
-class frmServidor : public QDialog {
+class FrmServidor : public QDialog {
 public:
-    explicit frmServidor(QWidget* dueño = nullptr);
-    ~frmServidor() override;
+    explicit FrmServidor(QWidget* dueño = nullptr);
+    ~FrmServidor() override;
     static void Mostrar();
     static void Registra();
 
@@ -40,9 +40,9 @@ private:
     QLabel* lblServicio_ = nullptr;
 };
 
-class frmSelServicio : public QDialog {
+class FrmSelServicio : public QDialog {
 public:
-    frmSelServicio(const QString& porDefecto, const QString& filtro, QWidget* dueño = nullptr);
+    FrmSelServicio(const QString& porDefecto, const QString& filtro, QWidget* dueño = nullptr);
     // The chosen service's name; "" for none.
     QString Elegido() const;
     QListWidget* Lista() const { return lista_; }

@@ -21,7 +21,7 @@
 
 namespace {
 const QString kTitulo = QStringLiteral("Vadadidi Velmora");
-const char* const kTextos[frmVadadidi::NumConsts + 1] = {
+const char* const kTextos[FrmVadadidi::NumConsts + 1] = {
     "", "Comprobar", "Examinando la base de datos...", "Resultado de la comprobación", "Reparar",
     "La reparación se completó con éxito.",
 };
@@ -32,7 +32,7 @@ QString TextoAcercaDe()
     return kTitulo + u' ' + QString::fromLatin1(kVersionVelmora);
 }
 
-frmVadadidi::frmVadadidi(QWidget* padre) : QWidget(padre)
+FrmVadadidi::FrmVadadidi(QWidget* padre) : QWidget(padre)
 {
     setObjectName(QStringLiteral("frmVadadidi"));
     setWindowTitle(kTitulo);
@@ -94,18 +94,18 @@ frmVadadidi::frmVadadidi(QWidget* padre) : QWidget(padre)
     LocalizeConstants();
 }
 
-frmVadadidi::~frmVadadidi()
+FrmVadadidi::~FrmVadadidi()
 {
     ContextoUI::OlvidaFormulario(this);
 }
 
-const QString& frmVadadidi::Consts(int n) const
+const QString& FrmVadadidi::Consts(int n) const
 {
     static const QString vacio;
     return n >= 1 && n <= NumConsts ? consts_[n] : vacio;
 }
 
-void frmVadadidi::LocalizeConstants()
+void FrmVadadidi::LocalizeConstants()
 {
     QStringList l;
     for (int n = 1; n <= NumConsts; ++n)
@@ -115,7 +115,7 @@ void frmVadadidi::LocalizeConstants()
         consts_[n] = l.value(n - 1);
 }
 
-void frmVadadidi::Reparar()
+void FrmVadadidi::Reparar()
 {
     const ConfigMantenimiento& c = Configuracion();
     if (RepararBD(c) && CompactarBD(c))
@@ -123,58 +123,58 @@ void frmVadadidi::Reparar()
     botones_[0]->setFocus();
 }
 
-void frmVadadidi::Comprobar()
+void FrmVadadidi::Comprobar()
 {
-    if (!frmOpcionesReparación::Mostrar())
+    if (!FrmOpcionesReparación::Mostrar())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
-    frmStatus& status = frmStatus::Global();
+    FrmStatus& status = FrmStatus::Global();
     status.Mostrar(Consts(1), Consts(2), 100, true);
     status.PermiteCancelar(true);
-    frmStatus::Cede();
+    FrmStatus::Cede();
     const QString log = ComprobarBD([] {
-        frmStatus::Cede();
-        return frmStatus::Cargado() && frmStatus::Global().Cancelado();
+        FrmStatus::Cede();
+        return FrmStatus::Cargado() && FrmStatus::Global().Cancelado();
     });
     QGuiApplication::restoreOverrideCursor();
-    frmStatus::Unload();
+    FrmStatus::Unload();
     setEnabled(true);
     activateWindow();
     frmMostrarTexto::Mostrar(Consts(3), log, VisorTextos::OpcionGuardar, 0);
     botones_[1]->setFocus();
 }
 
-void frmVadadidi::Backup()
+void FrmVadadidi::Backup()
 {
     mnuBackup_->popup(botones_[2]->mapToGlobal(QPoint(0, botones_[2]->height())));
 }
 
-void frmVadadidi::BackupHacer()
+void FrmVadadidi::BackupHacer()
 {
     EjecutaCopia(OperacionCopia::Hacer, Configuracion(), interfazCopias_, this);
     botones_[2]->setFocus();
 }
 
-void frmVadadidi::BackupRestaurar()
+void FrmVadadidi::BackupRestaurar()
 {
     EjecutaCopia(OperacionCopia::Restaurar, Configuracion(), interfazCopias_, this);
     botones_[2]->setFocus();
 }
 
-void frmVadadidi::Servidor()
+void FrmVadadidi::Servidor()
 {
-    frmServidor::Mostrar();
+    FrmServidor::Mostrar();
     botones_[3]->setFocus();
 }
 
-void frmVadadidi::AcercaDe()
+void FrmVadadidi::AcercaDe()
 {
     MsgBoxPlus(TextoAcercaDe(), QStringLiteral("Copyright © %1").arg(EmpresaPrograma()), 64,
                QStringLiteral("Acerca de ") + kTitulo, this);
 }
 
-void frmVadadidi::keyPressEvent(QKeyEvent* e)
+void FrmVadadidi::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
         close();

@@ -11,10 +11,10 @@ class QLabel;
 class QMenu;
 class QPushButton;
 
-class frmVadadidi : public QWidget {
+class FrmVadadidi : public QWidget {
 public:
-    explicit frmVadadidi(QWidget* padre = nullptr);
-    ~frmVadadidi() override;
+    explicit FrmVadadidi(QWidget* padre = nullptr);
+    ~FrmVadadidi() override;
 
     static constexpr int NumConsts = 5;
     // Entry n of the window's messages in the current locale.

@@ -333,7 +333,7 @@ TEST_P(Adquirir, ElProgresoPermiteCancelarElEscaneo)
     bool deshabilitado = false;
     QTimer::singleShot(100, [&] {
         deshabilitado = !d.isEnabled();
-        frmStatus::Global().BotonCancelar()->click();
+        FrmStatus::Global().BotonCancelar()->click();
     });
     d.Adquirir();
     EXPECT_TRUE(lenta.cancelado);

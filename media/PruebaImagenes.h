@@ -38,7 +38,7 @@ protected:
         raiz = IndiceCategoria(QStringLiteral("/Imágenes"));
         temaA = BuscaOCreaCategoria(QStringLiteral("/Imágenes/Tema A"));
         temaB = BuscaOCreaCategoria(QStringLiteral("/Imágenes/Tema B"));
-        principal = std::make_unique<frmMain>(OpcionesPrincipal{}, &registro);
+        principal = std::make_unique<FrmMain>(OpcionesPrincipal{}, &registro);
         DerechosUsuario d;
         d.Imgs = true;
         principal->PonDerechos(d);
@@ -119,7 +119,7 @@ protected:
     FuenteImagenesPrueba fuente;
     std::unique_ptr<OrigenListasBD> origen;
     RegistroVentanas registro;
-    std::unique_ptr<frmMain> principal;
+    std::unique_ptr<FrmMain> principal;
     std::unique_ptr<FrmImagenes> w;
     std::int32_t raiz = 0, temaA = 0, temaB = 0;
     std::int32_t siguiente = 700;

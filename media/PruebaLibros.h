@@ -33,7 +33,7 @@ protected:
         QDir().mkpath(raiz);
         Opciones().BooksPath = raiz;
         ContextoDatos().creadorPropio = 5;
-        principal = std::make_unique<frmMain>(OpcionesPrincipal{}, &registro);
+        principal = std::make_unique<FrmMain>(OpcionesPrincipal{}, &registro);
         DerechosUsuario d;
         d.Textos = true;
         principal->PonDerechos(d);
@@ -125,6 +125,6 @@ protected:
     QString raiz;
     std::unique_ptr<OrigenListasBD> origen;
     RegistroVentanas registro;
-    std::unique_ptr<frmMain> principal;
+    std::unique_ptr<FrmMain> principal;
     std::int32_t siguiente = 700;
 };

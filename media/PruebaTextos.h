@@ -30,7 +30,7 @@ protected:
         raiz = IndiceCategoria(QStringLiteral("/Textos"));
         temaA = BuscaOCreaCategoria(QStringLiteral("/Textos/Tema A"));
         temaB = BuscaOCreaCategoria(QStringLiteral("/Textos/Tema B"));
-        principal = std::make_unique<frmMain>(OpcionesPrincipal{}, &registro);
+        principal = std::make_unique<FrmMain>(OpcionesPrincipal{}, &registro);
         DerechosUsuario d;
         d.Textos = true;
         principal->PonDerechos(d);
@@ -99,7 +99,7 @@ protected:
 
     std::unique_ptr<OrigenListasBD> origen;
     RegistroVentanas registro;
-    std::unique_ptr<frmMain> principal;
+    std::unique_ptr<FrmMain> principal;
     std::unique_ptr<FrmTextos> w;
     std::int32_t raiz = 0, temaA = 0, temaB = 0;
     std::int32_t siguiente = 500;

@@ -151,17 +151,17 @@ QImage FrmAdquirir::Toma(const QString& id, QString& motivo)
         resultado = fuente.Adquiere(id, cancelar, razon);
         hecho = true;
     });
-    frmStatus& estado = frmStatus::Global();
+    FrmStatus& estado = FrmStatus::Global();
     estado.Mostrar(windowTitle(), QStringLiteral("Adquiriendo la imagen..."), 0, true);
     estado.PermiteCancelar(true);
     while (!hecho) {
-        frmStatus::Cede();
+        FrmStatus::Cede();
         if (estado.Cancelado())
             cancelar = true;
         QThread::msleep(20);
     }
     hilo.join();
-    frmStatus::Unload();
+    FrmStatus::Unload();
     motivo = razon;
     return resultado;
 }

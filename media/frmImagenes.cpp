@@ -57,7 +57,7 @@ constexpr int kMargen = 16; // 240 twips
 
 }
 
-FrmImagenes::FrmImagenes(frmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
+FrmImagenes::FrmImagenes(FrmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
 {
     setObjectName(QStringLiteral("frmImagenes"));
     setWindowTitle(QStringLiteral("Imágenes"));
@@ -452,7 +452,7 @@ void RegistraVentanasImagenes(RegistroVentanas& registro)
     RegistraNuevaImg();
     RegistraSelImagen();
     registro.RegistraVentana(QStringLiteral("frmImagenes"), ModoVentana::HijaMdi,
-                             [](frmMain& principal) { return new FrmImagenes(principal); });
+                             [](FrmMain& principal) { return new FrmImagenes(principal); });
     Arranque::Gancho().CompruebaLibreriaJPEG = &CompruebaLibreriaJPEG;
     VisoresElementos& v = Visores();
     v.MostrarImagen = &frmMostrarImagen::Mostrar;

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <cstdint>
 
-class frmMain;
+class FrmMain;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -19,7 +19,7 @@ class RegistroVentanas;
 class FrmImagenes : public QWidget, public VentanaEntidad {
     Q_OBJECT
 public:
-    explicit FrmImagenes(frmMain& principal, QWidget* padre = nullptr);
+    explicit FrmImagenes(FrmMain& principal, QWidget* padre = nullptr);
 
     void Añadir() override;
     void Borrar() override;
@@ -62,7 +62,7 @@ private:
     std::int32_t Seleccionado() const;
     QString Const(int n) const;
 
-    frmMain& principal_;
+    FrmMain& principal_;
     PanelCategorias* panel_;
     QListWidget* lstImgs_;
     QWidget* picSplit_;

@@ -74,7 +74,7 @@ std::function<void(std::int32_t, int, const QStringList&)>& FrmLibros::Exportaci
     return f;
 }
 
-FrmLibros::FrmLibros(frmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
+FrmLibros::FrmLibros(FrmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
 {
     setObjectName(QStringLiteral("frmLibros"));
     setWindowTitle(QStringLiteral("Libros"));
@@ -510,8 +510,8 @@ void FrmLibros::QuitarPag()
 void FrmLibros::Exporta(const QString& funcion, std::int32_t indice, int tipo)
 {
     if (!Exportacion()) {
-        const QString plantilla = frmMain::Instancia()
-                                      ? frmMain::Instancia()->Consts(51)
+        const QString plantilla = FrmMain::Instancia()
+                                      ? FrmMain::Instancia()->Consts(51)
                                       : QStringLiteral("La función %1 no está disponible en esta versión del programa.");
         Mensaje(QString(plantilla).replace(QStringLiteral("%1"), funcion), 64, windowTitle());
         return;
@@ -533,7 +533,7 @@ void FrmLibros::ExportarCapitulo()
 
 // --- the main window's calls
 
-QMenu* FrmLibros::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmLibros::ObtieneMenuAcciones(FrmMain& principal)
 {
     return principal.Menu(QStringLiteral("mnuAccLibros"));
 }
@@ -566,16 +566,16 @@ void RegistraVentanasLibros(RegistroVentanas& registro)
     RegistraSelectoresLibros();
     RegistraAsistenteExportarLibro();
     registro.RegistraVentana(QStringLiteral("frmLibros"), ModoVentana::HijaMdi,
-                             [](frmMain& principal) { return new FrmLibros(principal); });
+                             [](FrmMain& principal) { return new FrmLibros(principal); });
     SelectoresLibros::EditaPagina() = [](std::int32_t pagina) {
-        frmMain* m = frmMain::Instancia();
+        FrmMain* m = FrmMain::Instancia();
         if (!m)
             return;
         if (auto* f = qobject_cast<FrmLibros*>(m->AbreVentana(QStringLiteral("frmLibros"))))
             f->MostrarPagina(pagina);
     };
     SelectoresLibros::PermisoLibros() = [] {
-        const frmMain* m = frmMain::Instancia();
+        const FrmMain* m = FrmMain::Instancia();
         return m && m->Derechos().Textos;
     };
     Selectores().SeleccionaPagina = &frmSelPagina::Mostrar;

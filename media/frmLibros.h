@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-class frmMain;
+class FrmMain;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -20,12 +20,12 @@ class VisorPaginaWeb;
 class FrmLibros : public QWidget, public VentanaEntidad {
     Q_OBJECT
 public:
-    explicit FrmLibros(frmMain& principal, QWidget* padre = nullptr);
+    explicit FrmLibros(FrmMain& principal, QWidget* padre = nullptr);
 
     void Añadir() override;
     void Borrar() override;
     void Propiedades() override;
-    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    QMenu* ObtieneMenuAcciones(FrmMain& principal) override;
     void Operacion(const QString& nombre, const QVariantList& argumentos) override;
 
     void AñadirCap();
@@ -68,7 +68,7 @@ private:
     bool Pregunta(int pregunta, int nota, int titulo, const QStringList& args);
     QString Const(int n) const { return consts_.value(n); }
 
-    frmMain& principal_;
+    FrmMain& principal_;
     QLabel* lblLibros_;
     QLabel* lblCaps_;
     QLabel* lblPags_;

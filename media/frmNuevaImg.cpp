@@ -140,7 +140,7 @@ FrmNuevaImg::FrmNuevaImg(std::int32_t categ, QWidget* dueño) : QDialog(dueño),
     dfb_->Output(picBox_);
     dfb_->Scroll(scroll_);
     for (int i = 0; i <= cDirFileBox::NumPics; ++i)
-        dfb_->Pics(i, frmPideArchivoCarpeta::IconoEntrada(i));
+        dfb_->Pics(i, FrmPideArchivoCarpeta::IconoEntrada(i));
     dfb_->Eventos.Click = [this] { AlClicNavegador(); };
     picBox_->AlPintar = [this] { dfb_->Paint(); };
     picBox_->AlPulsar = [this](int b, int, double x, double y) {

@@ -62,7 +62,7 @@ QPushButton* Boton(QWidget* padre, const QString& nombre, const QString& texto)
 }
 }
 
-FrmTextos::FrmTextos(frmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
+FrmTextos::FrmTextos(FrmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
 {
     setObjectName(QStringLiteral("frmTextos"));
     setWindowTitle(QStringLiteral("Textos"));
@@ -501,9 +501,9 @@ void RegistraVentanasTextos(RegistroVentanas& registro)
     RegistraSelTexto();
     RegistraDialogosTexto();
     registro.RegistraVentana(QStringLiteral("frmTextos"), ModoVentana::HijaMdi,
-                             [](frmMain& principal) { return new FrmTextos(principal); });
+                             [](FrmMain& principal) { return new FrmTextos(principal); });
     VisorTextos::PermisoTextos() = [] {
-        const frmMain* m = frmMain::Instancia();
+        const FrmMain* m = FrmMain::Instancia();
         return m && m->Derechos().Textos;
     };
     VisorTextos::EditaTexto() = [](std::int32_t n) { MuestraTexto(n); };

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 
-class frmMain;
+class FrmMain;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -20,7 +20,7 @@ class FrmTextos : public QWidget, public VentanaEntidad {
 public:
     enum Modo { Viendo = 0, Modificando = 1, Nuevo = 2 };
 
-    explicit FrmTextos(frmMain& principal, QWidget* padre = nullptr);
+    explicit FrmTextos(FrmMain& principal, QWidget* padre = nullptr);
 
     // Generic verbs.
     void Añadir() override;
@@ -66,7 +66,7 @@ private:
     std::int32_t Seleccionado() const;
     QString Const(int n) const;
 
-    frmMain& principal_;
+    FrmMain& principal_;
     PanelCategorias* panel_;
     QListWidget* lstTextos_;
     QWidget* picSplit_;

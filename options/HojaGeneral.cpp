@@ -31,7 +31,7 @@ QLineEdit* Caja(QWidget* padre, const char* nombre, const QString& texto)
 }
 } // namespace
 
-HojaGeneral::HojaGeneral(frmOpciones2& marco) : HojaOpciones(marco, 8)
+HojaGeneral::HojaGeneral(FrmOpciones2& marco) : HojaOpciones(marco, 8)
 {
     auto* l = new QVBoxLayout(this);
     chkStretchPictures = Casilla(this, "chkStretchPictures",

@@ -11,7 +11,7 @@ class QLineEdit;
 class HojaGeneral : public HojaOpciones {
     Q_OBJECT
 public:
-    explicit HojaGeneral(frmOpciones2& marco);
+    explicit HojaGeneral(FrmOpciones2& marco);
     void Carga() override;
     bool Valida() override;
     void Aplica() override;

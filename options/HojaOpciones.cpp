@@ -16,7 +16,7 @@ std::map<int, CreadorHoja>& Registradas()
 }
 } // namespace
 
-HojaOpciones::HojaOpciones(frmOpciones2& marco, int indice) : marco_(marco), indice_(indice)
+HojaOpciones::HojaOpciones(FrmOpciones2& marco, int indice) : marco_(marco), indice_(indice)
 {
     setObjectName(QStringLiteral("picHojas%1").arg(indice));
 }
@@ -34,7 +34,7 @@ bool HojaOpciones::Rechaza(const QString& mensaje, QWidget* control)
     return false;
 }
 
-HojaNoDisponible::HojaNoDisponible(frmOpciones2& marco, int indice, const QString& nombre) : HojaOpciones(marco, indice)
+HojaNoDisponible::HojaNoDisponible(FrmOpciones2& marco, int indice, const QString& nombre) : HojaOpciones(marco, indice)
 {
     auto* l = new QVBoxLayout(this);
     auto* aviso = new QLabel(QStringLiteral("La página «%1» todavía no está disponible.").arg(nombre), this);

@@ -6,19 +6,19 @@
 #include <QWidget>
 #include <functional>
 
-class frmOpciones2;
+class FrmOpciones2;
 
 class HojaOpciones : public QWidget {
     Q_OBJECT
 public:
-    HojaOpciones(frmOpciones2& marco, int indice);
+    HojaOpciones(FrmOpciones2& marco, int indice);
 
     virtual void Carga() { }
     virtual bool Valida() { return true; }
     virtual void Aplica() { }
 
     int Indice() const { return indice_; }
-    frmOpciones2& Marco() const { return marco_; }
+    FrmOpciones2& Marco() const { return marco_; }
 
 protected:
     // A broken rule: the page is shown, the message given with the
@@ -26,7 +26,7 @@ protected:
     bool Rechaza(const QString& mensaje, QWidget* control);
 
 private:
-    frmOpciones2& marco_;
+    FrmOpciones2& marco_;
     int indice_;
 };
 
@@ -34,12 +34,12 @@ private:
 class HojaNoDisponible : public HojaOpciones {
     Q_OBJECT
 public:
-    HojaNoDisponible(frmOpciones2& marco, int indice, const QString& nombre);
+    HojaNoDisponible(FrmOpciones2& marco, int indice, const QString& nombre);
 };
 
 // A page the dialog shows by its index: a later piece of work adds the pages
 // still to come through here. Until one is registered, its node shows a
 // page that says it is not available yet.
-using CreadorHoja = std::function<HojaOpciones*(frmOpciones2& marco)>;
+using CreadorHoja = std::function<HojaOpciones*(FrmOpciones2& marco)>;
 void RegistraHojaOpciones(int indice, CreadorHoja crea);
 const CreadorHoja* HojaRegistrada(int indice);

@@ -61,7 +61,7 @@ QString TextoTamaño(const QComboBox* c)
 const char16_t* const kOpcionesAula[] = {u"BarraPregs", u"Preg2"};
 } // namespace
 
-HojaAula::HojaAula(frmOpciones2& marco) : HojaOpciones(marco, 5)
+HojaAula::HojaAula(FrmOpciones2& marco) : HojaOpciones(marco, 5)
 {
     auto* l = new QVBoxLayout(this);
     l->addWidget(new QLabel(QStringLiteral("Imagen a mostrar en las preguntas que no tienen imagen:"), this));
@@ -179,7 +179,7 @@ void HojaAula::Aplica()
     EscribeAula(QStringLiteral("Opciones"), ListaOpcionesAula(opciones_, marcadas));
 }
 
-HojaLimites::HojaLimites(frmOpciones2& marco) : HojaOpciones(marco, 6)
+HojaLimites::HojaLimites(FrmOpciones2& marco) : HojaOpciones(marco, 6)
 {
     auto* l = new QVBoxLayout(this);
     auto* marcoLimites = new QGroupBox(QStringLiteral("Límites diarios"), this);

@@ -14,7 +14,7 @@ class QPushButton;
 class HojaAula : public HojaOpciones {
     Q_OBJECT
 public:
-    explicit HojaAula(frmOpciones2& marco);
+    explicit HojaAula(FrmOpciones2& marco);
     void Carga() override;
     void Aplica() override;
     void EligeImagen();
@@ -37,7 +37,7 @@ private:
 class HojaLimites : public HojaOpciones {
     Q_OBJECT
 public:
-    explicit HojaLimites(frmOpciones2& marco);
+    explicit HojaLimites(FrmOpciones2& marco);
     void Carga() override;
     bool Valida() override;
     void Aplica() override;

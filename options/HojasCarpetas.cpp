@@ -54,7 +54,7 @@ QLineEdit* Caja(QWidget* padre, const char* nombre, int maximo)
 }
 } // namespace
 
-HojaCarpetas::HojaCarpetas(frmOpciones2& marco) : HojaOpciones(marco, 0)
+HojaCarpetas::HojaCarpetas(FrmOpciones2& marco) : HojaOpciones(marco, 0)
 {
     auto* g = new QGridLayout(this);
     for (int i = 0; i < 5; ++i) {
@@ -86,7 +86,7 @@ void HojaCarpetas::Elige(int fila)
 {
     const FilaCarpeta& f = kFilas[fila];
     QString titulo = QString::fromUtf16(f.titulo);
-    const QString elegida = frmPideArchivoCarpeta::Mostrar(txtRuta[fila]->text(), QString::fromUtf16(f.instrucciones),
+    const QString elegida = FrmPideArchivoCarpeta::Mostrar(txtRuta[fila]->text(), QString::fromUtf16(f.instrucciones),
                                                            titulo, QString::fromUtf16(f.filtro), {}, false, &Marco());
     if (!elegida.isEmpty())
         txtRuta[fila]->setText(elegida);
@@ -100,7 +100,7 @@ void HojaCarpetas::Aplica()
         *Valor(o, i) = txtRuta[i]->text();
 }
 
-HojaCreador::HojaCreador(frmOpciones2& marco) : HojaOpciones(marco, 4)
+HojaCreador::HojaCreador(FrmOpciones2& marco) : HojaOpciones(marco, 4)
 {
     auto* g = new QGridLayout(this);
     txtCreNombre = Caja(this, "txtCreNombre", 40);

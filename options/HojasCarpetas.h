@@ -12,7 +12,7 @@ class QPushButton;
 class HojaCarpetas : public HojaOpciones {
     Q_OBJECT
 public:
-    explicit HojaCarpetas(frmOpciones2& marco);
+    explicit HojaCarpetas(FrmOpciones2& marco);
     void Carga() override;
     void Aplica() override;
     // The picker of row i (0 pictures, 1 books, 2 videos, 3 Rondaxo, 4 editor).
@@ -25,7 +25,7 @@ public:
 class HojaCreador : public HojaOpciones {
     Q_OBJECT
 public:
-    explicit HojaCreador(frmOpciones2& marco);
+    explicit HojaCreador(FrmOpciones2& marco);
     void Carga() override;
     bool Valida() override;
     void Aplica() override;

@@ -28,7 +28,7 @@ QLineEdit* CajaMargen(QWidget* padre, const char* nombre)
 const char16_t* const kNombresMargenes[] = {u"izquierdo", u"superior", u"derecho", u"inferior"};
 } // namespace
 
-HojaImpresion::HojaImpresion(frmOpciones2& marco) : HojaOpciones(marco, 1)
+HojaImpresion::HojaImpresion(FrmOpciones2& marco) : HojaOpciones(marco, 1)
 {
     auto* l = new QVBoxLayout(this);
     auto* marco_ = new QGroupBox(QStringLiteral("Márgenes"), this);
@@ -144,7 +144,7 @@ void HojaImpresion::Aplica()
     o.QuestionsPerPage = txtQuestionsPerPage->text();
 }
 
-HojaEncabezados::HojaEncabezados(frmOpciones2& marco) : HojaOpciones(marco, 2)
+HojaEncabezados::HojaEncabezados(FrmOpciones2& marco) : HojaOpciones(marco, 2)
 {
     auto* l = new QVBoxLayout(this);
     auto* tests = new QGroupBox(QStringLiteral("Tests"), this);

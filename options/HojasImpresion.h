@@ -14,7 +14,7 @@ struct ParOpcion;
 class HojaImpresion : public HojaOpciones {
     Q_OBJECT
 public:
-    explicit HojaImpresion(frmOpciones2& marco);
+    explicit HojaImpresion(FrmOpciones2& marco);
     void Carga() override;
     bool Valida() override;
     void Aplica() override;
@@ -34,7 +34,7 @@ public:
 class HojaEncabezados : public HojaOpciones {
     Q_OBJECT
 public:
-    explicit HojaEncabezados(frmOpciones2& marco);
+    explicit HojaEncabezados(FrmOpciones2& marco);
     void Carga() override;
 
     // Row 0 first test page, 1 following pages, 2 answer keys.

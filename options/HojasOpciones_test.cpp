@@ -21,7 +21,7 @@ const QString kBase = QStringLiteral(
 
 class HojasOpciones : public DialogoOpcionesPrueba {
 protected:
-    template <typename H> H* Abre(frmOpciones2& d, int n)
+    template <typename H> H* Abre(FrmOpciones2& d, int n)
     {
         d.MuestraHoja(n);
         return static_cast<H*>(d.Hoja(n));
@@ -32,7 +32,7 @@ TEST_F(HojasOpciones, GeneralCursoYNumeros)
 {
     Reloj::Fija(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
     Carga(kBase);
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* g = static_cast<HojaGeneral*>(d.Hoja(8));
     EXPECT_EQ(g->cmbCursoInicioDia->currentText(), QStringLiteral("31"));
     EXPECT_EQ(g->cmbCursoInicioMes->currentText(), QStringLiteral("Octubre"));
@@ -68,7 +68,7 @@ TEST_F(HojasOpciones, GeneralCursoYNumeros)
 TEST_F(HojasOpciones, GeneralRechazaYEnfoca)
 {
     Carga(kBase);
-    frmOpciones2 d;
+    FrmOpciones2 d;
     d.show();
     auto* g = static_cast<HojaGeneral*>(d.Hoja(8));
     d.MuestraHoja(0);
@@ -87,7 +87,7 @@ TEST_F(HojasOpciones, GeneralRechazaYEnfoca)
 TEST_F(HojasOpciones, ImpresionMargenesYPreguntasPorPagina)
 {
     Carga(kBase);
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* p = Abre<HojaImpresion>(d, 1);
     EXPECT_EQ(p->txtMargenH0->text(), QStringLiteral("1.27"));
     EXPECT_EQ(p->txtMargenHF->text(), QStringLiteral("0.00"));
@@ -156,7 +156,7 @@ TEST_F(HojasOpciones, EncabezadosActuanEnElMomento)
     formularios[{1, 1}] = QStringLiteral("Cabecera");
     formularios[{7, 9}] = QStringLiteral("Otra");
     codigos[42] = {7, 9};
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* h = Abre<HojaEncabezados>(d, 2);
     EXPECT_EQ(h->lblNombre[0]->text(), QStringLiteral(" Cabecera"));
     EXPECT_EQ(h->lblNombre[1]->text(), QStringLiteral(" (ninguno)")); // a template that is gone
@@ -193,7 +193,7 @@ TEST_F(HojasOpciones, EncabezadosActuanEnElMomento)
 TEST_F(HojasOpciones, CarpetasSeEligenYSeAceptanVacias)
 {
     Carga(kBase);
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* c = Abre<HojaCarpetas>(d, 0);
     avisos.Responde(QStringLiteral("/srv/imagenes"));
     c->Elige(0);
@@ -218,7 +218,7 @@ TEST_F(HojasOpciones, CarpetasSeEligenYSeAceptanVacias)
 TEST_F(HojasOpciones, CreadorProvinciaPaisYCodigoPostal)
 {
     Carga(kBase);
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* c = Abre<HojaCreador>(d, 4);
     ASSERT_EQ(c->cmbCreProv->count(), 5);
     EXPECT_EQ(c->cmbCreProv->itemText(0), QStringLiteral("<Extranjero>"));
@@ -244,7 +244,7 @@ TEST_F(HojasOpciones, CreadorConProvinciaDesconocidaOSinLista)
 {
     Carga(QString(kBase).replace(QStringLiteral("Prov=5"), QStringLiteral("Prov=77")));
     {
-        frmOpciones2 d;
+        FrmOpciones2 d;
         auto* c = Abre<HojaCreador>(d, 4);
         EXPECT_EQ(c->cmbCreProv->currentIndex(), -1);
         EXPECT_FALSE(d.Aceptar());
@@ -254,7 +254,7 @@ TEST_F(HojasOpciones, CreadorConProvinciaDesconocidaOSinLista)
     }
     avisos.pedidas.clear();
     QFile::remove(tmp_.Ruta(QStringLiteral("programa/Provincias.ini")));
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* c = Abre<HojaCreador>(d, 4);
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Archivo dañado"));
@@ -265,7 +265,7 @@ TEST_F(HojasOpciones, AulaVistaGuardaLoQueNoConoce)
 {
     Carga(kBase);
     codigos[11] = {5, 6};
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* a = Abre<HojaAula>(d, 5);
     EXPECT_EQ(a->txtImagenDefecto->text(), QStringLiteral("Imagen 3-4"));
     EXPECT_FALSE(a->chkAulaOpciones[0]->isChecked());
@@ -299,7 +299,7 @@ TEST_F(HojasOpciones, AulaOpcionesMarcadasYQuitadas)
     for (const auto& c : casos) {
         Carga(QString(kBase).replace(QStringLiteral("Opciones=Preg2=1,Foo=2"),
                                      QStringLiteral("Opciones=") + QString::fromLatin1(c.guardada)));
-        frmOpciones2 d;
+        FrmOpciones2 d;
         auto* a = Abre<HojaAula>(d, 5);
         a->chkAulaOpciones[0]->setChecked(c.barra);
         a->chkAulaOpciones[1]->setChecked(c.preg2);
@@ -315,7 +315,7 @@ TEST_F(HojasOpciones, AulaOpcionesMarcadasYQuitadas)
 TEST_F(HojasOpciones, AulaLimites)
 {
     Carga(kBase);
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* l = Abre<HojaLimites>(d, 6);
     EXPECT_TRUE(l->chkMaxTiempo->isChecked());
     EXPECT_EQ(l->txtMaxTiempoHoras->text(), QStringLiteral("2"));
@@ -344,7 +344,7 @@ TEST_F(HojasOpciones, AulaLimites)
 TEST_F(HojasOpciones, AulaSinLimiteDeTiempoEscribeCero)
 {
     Carga(kBase);
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* l = Abre<HojaLimites>(d, 6);
     l->chkMaxTiempo->click();
     EXPECT_FALSE(l->txtMaxTiempoHoras->isEnabled());

@@ -73,7 +73,7 @@ EntornoOpciones EntornoPorDefecto()
             QString());
     };
     e.AcercaDe = [](QWidget* dueño) {
-        frmAcercaDe acerca(dueño, TituloAplicacion(), QCoreApplication::applicationVersion());
+        FrmAcercaDe acerca(dueño, TituloAplicacion(), QCoreApplication::applicationVersion());
         acerca.exec();
     };
     return e;
@@ -102,7 +102,7 @@ EntornoOpciones& EntornoDialogoOpciones()
     return e;
 }
 
-frmOpciones2::frmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog(dueño), programa_(programa)
+FrmOpciones2::FrmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog(dueño), programa_(programa)
 {
     setObjectName(QStringLiteral("frmOpciones2"));
     setWindowTitle(QStringLiteral("Opciones"));
@@ -207,16 +207,16 @@ frmOpciones2::frmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog
     QApplication::restoreOverrideCursor();
 }
 
-frmOpciones2::~frmOpciones2() = default;
+FrmOpciones2::~FrmOpciones2() = default;
 
-void frmOpciones2::changeEvent(QEvent* e)
+void FrmOpciones2::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ParentChange && !isVisible() && (windowFlags() & kMarco) != kMarco)
         setWindowFlags(kMarco);
 }
 
-void frmOpciones2::AñadeNodoHoja(int nivel, const QString& texto, int hoja)
+void FrmOpciones2::AñadeNodoHoja(int nivel, const QString& texto, int hoja)
 {
     QTreeWidgetItem* nodo = nivel == 0 || !ultimoNodoNivel_[0] ? new QTreeWidgetItem(tvHojas)
                                                                : new QTreeWidgetItem(ultimoNodoNivel_[0]);
@@ -225,7 +225,7 @@ void frmOpciones2::AñadeNodoHoja(int nivel, const QString& texto, int hoja)
     ultimoNodoNivel_[std::min(nivel, 1)] = nodo;
 }
 
-QTreeWidgetItem* frmOpciones2::Nodo(int n) const
+QTreeWidgetItem* FrmOpciones2::Nodo(int n) const
 {
     for (QTreeWidgetItemIterator it(tvHojas); *it; ++it)
         if ((*it)->data(0, Qt::UserRole).toInt() == n)
@@ -233,22 +233,22 @@ QTreeWidgetItem* frmOpciones2::Nodo(int n) const
     return nullptr;
 }
 
-bool frmOpciones2::HojaCargada(int n) const
+bool FrmOpciones2::HojaCargada(int n) const
 {
     return n >= 0 && n < MaxHojas && hojas_[n] != nullptr;
 }
 
-HojaOpciones* frmOpciones2::Hoja(int n) const
+HojaOpciones* FrmOpciones2::Hoja(int n) const
 {
     return HojaCargada(n) ? hojas_[n] : nullptr;
 }
 
-int frmOpciones2::VecesCargada(int n) const
+int FrmOpciones2::VecesCargada(int n) const
 {
     return n >= 0 && n < MaxHojas ? cargas_[n] : 0;
 }
 
-HojaOpciones* frmOpciones2::CreaHoja(int n, const QString& nombre)
+HojaOpciones* FrmOpciones2::CreaHoja(int n, const QString& nombre)
 {
     switch (n) {
     case 0: return new HojaCarpetas(*this);
@@ -266,7 +266,7 @@ HojaOpciones* frmOpciones2::CreaHoja(int n, const QString& nombre)
     }
 }
 
-void frmOpciones2::MuestraHoja(int n, bool enfocar)
+void FrmOpciones2::MuestraHoja(int n, bool enfocar)
 {
     if (n < 0 || n >= MaxHojas)
         return;
@@ -308,7 +308,7 @@ void frmOpciones2::MuestraHoja(int n, bool enfocar)
         EnfocaPrimerControl(hojas_[n]);
 }
 
-void frmOpciones2::EnfocaPrimerControl(QWidget* hoja)
+void FrmOpciones2::EnfocaPrimerControl(QWidget* hoja)
 {
     for (QWidget* w = hoja->nextInFocusChain(); w && w != hoja; w = w->nextInFocusChain()) {
         if (!hoja->isAncestorOf(w))
@@ -320,7 +320,7 @@ void frmOpciones2::EnfocaPrimerControl(QWidget* hoja)
     }
 }
 
-bool frmOpciones2::Aceptar()
+bool FrmOpciones2::Aceptar()
 {
     for (int n = 0; n < MaxHojas; ++n)
         if (hojas_[n] && !hojas_[n]->Valida())
@@ -338,5 +338,5 @@ void RegistraDialogoOpciones()
 {
     RegistroVentanas::Global().RegistraVentana(
         QStringLiteral("frmOpciones2"), ModoVentana::Propia,
-        [](frmMain&) -> QWidget* { return new frmOpciones2(ProgramaOpciones::Tutor); });
+        [](FrmMain&) -> QWidget* { return new FrmOpciones2(ProgramaOpciones::Tutor); });
 }

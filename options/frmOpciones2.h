@@ -39,13 +39,13 @@ struct EntornoOpciones {
 };
 EntornoOpciones& EntornoDialogoOpciones();
 
-class frmOpciones2 : public QDialog {
+class FrmOpciones2 : public QDialog {
     Q_OBJECT
 public:
     static constexpr int MaxHojas = 101;
 
-    explicit frmOpciones2(ProgramaOpciones programa = ProgramaOpciones::Tutor, QWidget* dueño = nullptr);
-    ~frmOpciones2() override;
+    explicit FrmOpciones2(ProgramaOpciones programa = ProgramaOpciones::Tutor, QWidget* dueño = nullptr);
+    ~FrmOpciones2() override;
 
     ProgramaOpciones Programa() const { return programa_; }
     // Shows page n, loading it the first time; with enfocar the focus goes

@@ -57,7 +57,7 @@ const QString kIni = QStringLiteral("[GENERAL]\n"
 
 using DialogoOpciones = DialogoOpcionesPrueba;
 
-QStringList TextosDelArbol(const frmOpciones2& d)
+QStringList TextosDelArbol(const FrmOpciones2& d)
 {
     QStringList r;
     for (QTreeWidgetItemIterator it(d.tvHojas); *it; ++it)
@@ -68,12 +68,12 @@ QStringList TextosDelArbol(const frmOpciones2& d)
 TEST_F(DialogoOpciones, AbreEnGeneralConSoloEsaHoja)
 {
     Carga(kIni);
-    frmOpciones2 d;
+    FrmOpciones2 d;
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Opciones"));
     EXPECT_EQ(d.HojaActual(), 8);
     EXPECT_EQ(d.lblTitulo->text(), QStringLiteral("General"));
     EXPECT_EQ(d.tvHojas->currentItem()->text(0), QStringLiteral("General"));
-    for (int n = 0; n < frmOpciones2::MaxHojas; ++n)
+    for (int n = 0; n < FrmOpciones2::MaxHojas; ++n)
         EXPECT_EQ(d.HojaCargada(n), n == 8) << n;
     EXPECT_EQ(TextosDelArbol(d), (QStringList{"General", "  Herramientas", "Impresión", "  Encabezados y pies",
                                               "Velmora Aula", "  Límites", "  Origen de datos", "Origen de datos",
@@ -101,7 +101,7 @@ TEST_F(DialogoOpciones, AbreEnGeneralConSoloEsaHoja)
 TEST_F(DialogoOpciones, ElProgramaDeConfiguracion)
 {
     Carga(kIni);
-    frmOpciones2 d(ProgramaOpciones::Configurar);
+    FrmOpciones2 d(ProgramaOpciones::Configurar);
     EXPECT_EQ(TextosDelArbol(d).size(), 11);
     EXPECT_EQ(d.Nodo(2), nullptr);
     EXPECT_TRUE(d.cmdAcercaDe->isVisibleTo(&d));
@@ -135,10 +135,10 @@ TEST_F(DialogoOpciones, UnaHojaRegistradaOcupaSuNodo)
         int cargas = 0, aplicadas = 0;
         bool valida = false;
     };
-    RegistraHojaOpciones(7, [](frmOpciones2& marco) { return new HojaAñadida(marco, 7); });
+    RegistraHojaOpciones(7, [](FrmOpciones2& marco) { return new HojaAñadida(marco, 7); });
     Carga(kIni);
     {
-        frmOpciones2 d;
+        FrmOpciones2 d;
         d.tvHojas->setCurrentItem(d.Nodo(7));
         auto* h = dynamic_cast<HojaAñadida*>(d.Hoja(7));
         ASSERT_TRUE(h);
@@ -154,7 +154,7 @@ TEST_F(DialogoOpciones, UnaHojaRegistradaOcupaSuNodo)
         EXPECT_EQ(h->aplicadas, 1);
     }
     RegistraHojaOpciones(7, {});
-    frmOpciones2 d;
+    FrmOpciones2 d;
     d.MuestraHoja(7);
     EXPECT_TRUE(d.Hoja(7)->findChild<QLabel*>(QStringLiteral("lblNoDisponible")));
 }
@@ -165,7 +165,7 @@ TEST_F(DialogoOpciones, NingunaHojaRepiteUnaTecla)
 {
     Carga(kIni);
     for (ProgramaOpciones programa : {ProgramaOpciones::Tutor, ProgramaOpciones::Configurar}) {
-        frmOpciones2 d(programa);
+        FrmOpciones2 d(programa);
         d.show();
         for (QTreeWidgetItemIterator it(d.tvHojas); *it; ++it) {
             d.tvHojas->setCurrentItem(*it);
@@ -180,7 +180,7 @@ TEST_F(DialogoOpciones, NingunaHojaRepiteUnaTecla)
 TEST_F(DialogoOpciones, LasTeclasLlevanASuCampo)
 {
     Carga(kIni);
-    frmOpciones2 d;
+    FrmOpciones2 d;
     d.show();
     auto* g = static_cast<HojaGeneral*>(d.Hoja(8));
     ASSERT_TRUE(ActivaTecla(&d, u't'));
@@ -197,7 +197,7 @@ TEST_F(DialogoOpciones, LasTeclasLlevanASuCampo)
 TEST_F(DialogoOpciones, ElTabuladorRecorreArbolHojaYBotones)
 {
     Carga(kIni);
-    frmOpciones2 d;
+    FrmOpciones2 d;
     d.show();
     for (int n : {8, 4, 1, 8}) {
         d.tvHojas->setCurrentItem(d.Nodo(n));
@@ -223,7 +223,7 @@ TEST_F(DialogoOpciones, LaHojaDeMenorIndiceSeAvisaPrimero)
 {
     Carga(kIni);
     const QByteArray antes = Disco();
-    frmOpciones2 d;
+    FrmOpciones2 d;
     static_cast<HojaGeneral*>(d.Hoja(8))->txtTestsMaxTiempoDef->clear();
     d.MuestraHoja(1);
     static_cast<HojaImpresion*>(d.Hoja(1))->txtQuestionsPerPage->clear();
@@ -252,7 +252,7 @@ TEST_F(DialogoOpciones, AceptarSoloConGeneralNoTocaLoDemas)
     // Laid out as the program writes it, an empty line before each section.
     Carga(QString(kIni).replace(QStringLiteral("\n["), QStringLiteral("\n\n[")));
     const QList<QByteArray> antes = Disco().split('\n');
-    frmOpciones2 d;
+    FrmOpciones2 d;
     static_cast<HojaGeneral*>(d.Hoja(8))->chkStretchPictures->setChecked(true);
     ASSERT_TRUE(d.Aceptar());
     EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -271,7 +271,7 @@ TEST_F(DialogoOpciones, CancelarNoAplicaNada)
 {
     Carga(kIni);
     const QByteArray antes = Disco();
-    frmOpciones2 d;
+    FrmOpciones2 d;
     static_cast<HojaGeneral*>(d.Hoja(8))->chkStretchPictures->setChecked(true);
     d.cmdCancelar->click();
     EXPECT_EQ(d.result(), QDialog::Rejected);
@@ -282,7 +282,7 @@ TEST_F(DialogoOpciones, CancelarNoAplicaNada)
 TEST_F(DialogoOpciones, UnArchivoQueNoSePuedeEscribirSeAvisa)
 {
     Carga(kIni);
-    frmOpciones2 d;
+    FrmOpciones2 d;
     static_cast<HojaGeneral*>(d.Hoja(8))->chkStretchPictures->setChecked(true);
     // A folder where the file was.
     ASSERT_TRUE(QFile::remove(Ruta()));

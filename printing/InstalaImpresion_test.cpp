@@ -45,13 +45,13 @@ protected:
         ImpresionPrueba::TearDown();
     }
     // Runs the entry point; what drives the preview runs once it is shown.
-    void Imprime(std::int32_t test, bool hoja, std::function<void(frmVistaPrevia&)> guion)
+    void Imprime(std::int32_t test, bool hoja, std::function<void(FrmVistaPrevia&)> guion)
     {
         bool corrido = false;
         QTimer t;
         t.setInterval(20);
         QObject::connect(&t, &QTimer::timeout, [&] {
-            auto* f = dynamic_cast<frmVistaPrevia*>(QApplication::activeModalWidget());
+            auto* f = dynamic_cast<FrmVistaPrevia*>(QApplication::activeModalWidget());
             if (!f || corrido)
                 return;
             corrido = true;
@@ -114,7 +114,7 @@ TEST_P(PuntoDeEntrada, TestAlPDF)
         GTEST_SKIP() << "pdftotext is missing";
     const std::int32_t t = TestCompleto();
     int paginas = 0;
-    Imprime(t, false, [&](frmVistaPrevia& f) {
+    Imprime(t, false, [&](FrmVistaPrevia& f) {
         EXPECT_EQ(f.PaginaActual(), 1);
         EXPECT_TRUE(f.cmdSiguiente->isEnabled());
         if (qEnvironmentVariableIsSet("VELMORA_MUESTRAS")) {
@@ -158,7 +158,7 @@ TEST_P(PuntoDeEntrada, HojaDeRespuestasAlPDF)
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is missing";
     const std::int32_t t = TestCon(Preguntas(45, 2), QStringLiteral("Examen de Ciencias"));
-    Imprime(t, true, [&](frmVistaPrevia& f) {
+    Imprime(t, true, [&](FrmVistaPrevia& f) {
         EXPECT_EQ(f.txtNumPag->text(), QStringLiteral("1"));
         EXPECT_TRUE(f.cmdUltima->isEnabled());
         f.ImprimirTodo();

@@ -37,7 +37,7 @@ QHBoxLayout* Botones(QDialog* d, QPushButton*& aceptar, QPushButton*& cancelar)
 
 // --- Line, rectangle and filled rectangle
 
-frmPropsLinea::frmPropsLinea(QWidget* padre) : QDialog(padre ? padre : ContextoUI::VentanaPrincipal())
+FrmPropsLinea::FrmPropsLinea(QWidget* padre) : QDialog(padre ? padre : ContextoUI::VentanaPrincipal())
 {
     setObjectName(QStringLiteral("frmPropsLinea"));
     setWindowTitle(QStringLiteral("Propiedades de la línea"));
@@ -51,7 +51,7 @@ frmPropsLinea::frmPropsLinea(QWidget* padre) : QDialog(padre ? padre : ContextoU
     g->addWidget(l, 0, 0);
     g->addWidget(picColor, 0, 1);
     g->addLayout(Botones(this, cmdAceptar, cmdCancelar), 1, 0, 1, 3);
-    connect(picColor, &Muestrario::DobleClic, this, &frmPropsLinea::CambiaColor);
+    connect(picColor, &Muestrario::DobleClic, this, &FrmPropsLinea::CambiaColor);
     connect(cmdAceptar, &QPushButton::clicked, this, [this] {
         Acepta();
         accept();
@@ -59,7 +59,7 @@ frmPropsLinea::frmPropsLinea(QWidget* padre) : QDialog(padre ? padre : ContextoU
     ContextoUI::LocalizaFormulario(this);
 }
 
-void frmPropsLinea::Carga(const cFEItem& item)
+void FrmPropsLinea::Carga(const cFEItem& item)
 {
     color_ = item.Color;
     picColor->Color(color_);
@@ -71,7 +71,7 @@ void frmPropsLinea::Carga(const cFEItem& item)
     cancelado_ = true;
 }
 
-void frmPropsLinea::CambiaColor()
+void FrmPropsLinea::CambiaColor()
 {
     // A cancelled choice changes nothing.
     const auto c = PideColor(color_, windowTitle(), this);
@@ -82,14 +82,14 @@ void frmPropsLinea::CambiaColor()
     cambiado_ = true;
 }
 
-void frmPropsLinea::Acepta()
+void FrmPropsLinea::Acepta()
 {
     cancelado_ = !cambiado_;
 }
 
-void frmPropsLinea::Mostrar(cFEItem& item, bool& cancelado)
+void FrmPropsLinea::Mostrar(cFEItem& item, bool& cancelado)
 {
-    frmPropsLinea f;
+    FrmPropsLinea f;
     f.Carga(item);
     f.exec();
     cancelado = f.Cancelado();
@@ -99,7 +99,7 @@ void frmPropsLinea::Mostrar(cFEItem& item, bool& cancelado)
 
 // --- Image
 
-frmPropsImg::frmPropsImg(QWidget* padre) : QDialog(padre ? padre : ContextoUI::VentanaPrincipal())
+FrmPropsImg::FrmPropsImg(QWidget* padre) : QDialog(padre ? padre : ContextoUI::VentanaPrincipal())
 {
     setObjectName(QStringLiteral("frmPropsImg"));
     setWindowTitle(QStringLiteral("Propiedades de la imagen"));
@@ -127,8 +127,8 @@ frmPropsImg::frmPropsImg(QWidget* padre) : QDialog(padre ? padre : ContextoUI::V
     g->addWidget(imgMuestra, 2, 1);
     g->addLayout(Botones(this, cmdAceptar, cmdCancelar), 3, 0, 1, 3);
     connect(txtArchivo, &QLineEdit::textChanged, this, [this] { ActualizaMuestra(); });
-    connect(cmdSelArchivo, &QPushButton::clicked, this, &frmPropsImg::Examina);
-    connect(cmdSelImg, &QPushButton::clicked, this, &frmPropsImg::EligeImagen);
+    connect(cmdSelArchivo, &QPushButton::clicked, this, &FrmPropsImg::Examina);
+    connect(cmdSelImg, &QPushButton::clicked, this, &FrmPropsImg::EligeImagen);
     connect(cmdAceptar, &QPushButton::clicked, this, [this] {
         if (Acepta())
             accept();
@@ -136,7 +136,7 @@ frmPropsImg::frmPropsImg(QWidget* padre) : QDialog(padre ? padre : ContextoUI::V
     ContextoUI::LocalizaFormulario(this);
 }
 
-void frmPropsImg::Carga(const QString& archivo)
+void FrmPropsImg::Carga(const QString& archivo)
 {
     txtArchivo->setText(archivo);
     if (archivo.isEmpty())
@@ -144,12 +144,12 @@ void frmPropsImg::Carga(const QString& archivo)
     cancelado_ = true;
 }
 
-QString frmPropsImg::Archivo() const
+QString FrmPropsImg::Archivo() const
 {
     return txtArchivo->text();
 }
 
-void frmPropsImg::ActualizaMuestra()
+void FrmPropsImg::ActualizaMuestra()
 {
     muestra_ = ImagenDeElemento(txtArchivo->text());
     const QSize caja = imgMuestra->size();
@@ -159,7 +159,7 @@ void frmPropsImg::ActualizaMuestra()
     imgMuestra->setPixmap(QPixmap::fromImage(ajustada));
 }
 
-void frmPropsImg::Examina()
+void FrmPropsImg::Examina()
 {
     const QString carpeta = ContextoDatos().imagesPath;
     Peticion p;
@@ -177,7 +177,7 @@ void frmPropsImg::Examina()
     txtArchivo->setText(RutaRelativa(elegido, carpeta));
 }
 
-void frmPropsImg::EligeImagen()
+void FrmPropsImg::EligeImagen()
 {
     if (!Entradas().SeleccionaImagen)
         return NoDisponible(QStringLiteral("Elegir imagen"), windowTitle());
@@ -186,14 +186,14 @@ void frmPropsImg::EligeImagen()
         txtArchivo->setText(CampoTexto(QStringLiteral("Imagenes"), QStringLiteral("Arch"), i));
 }
 
-void frmPropsImg::AmpliaMuestra()
+void FrmPropsImg::AmpliaMuestra()
 {
     if (!Entradas().MostrarPicture)
         return NoDisponible(QStringLiteral("Mostrar imagen"), windowTitle());
     Entradas().MostrarPicture(muestra_);
 }
 
-bool frmPropsImg::Acepta()
+bool FrmPropsImg::Acepta()
 {
     if (txtArchivo->text().isEmpty()) {
         Mensaje(Consts.value(1), 64, windowTitle());
@@ -204,7 +204,7 @@ bool frmPropsImg::Acepta()
     return true;
 }
 
-bool frmPropsImg::eventFilter(QObject* o, QEvent* e)
+bool FrmPropsImg::eventFilter(QObject* o, QEvent* e)
 {
     if (o == imgMuestra && (e->type() == QEvent::MouseButtonDblClick
                             || (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space))) {
@@ -214,9 +214,9 @@ bool frmPropsImg::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void frmPropsImg::Mostrar(QString& archivo, bool& cancelado)
+void FrmPropsImg::Mostrar(QString& archivo, bool& cancelado)
 {
-    frmPropsImg f;
+    FrmPropsImg f;
     f.Carga(archivo);
     f.exec();
     cancelado = f.Cancelado();
@@ -226,7 +226,7 @@ void frmPropsImg::Mostrar(QString& archivo, bool& cancelado)
 
 // --- Page
 
-frmPropsForm::frmPropsForm(QWidget* padre) : QDialog(padre ? padre : ContextoUI::VentanaPrincipal())
+FrmPropsForm::FrmPropsForm(QWidget* padre) : QDialog(padre ? padre : ContextoUI::VentanaPrincipal())
 {
     setObjectName(QStringLiteral("frmPropsForm"));
     setWindowTitle(QStringLiteral("Propiedades de la plantilla"));
@@ -275,7 +275,7 @@ frmPropsForm::frmPropsForm(QWidget* padre) : QDialog(padre ? padre : ContextoUI:
     ContextoUI::LocalizaFormulario(this);
 }
 
-void frmPropsForm::Carga(cFormEdit& plantilla)
+void FrmPropsForm::Carga(cFormEdit& plantilla)
 {
     plantilla_ = &plantilla;
     txtAncho->setText(TwipsAMilimetros(plantilla.Width()));
@@ -295,17 +295,17 @@ void Paso(QLineEdit* caja, int sentido, double paso, int minimo, int maximo)
 }
 } // namespace
 
-void frmPropsForm::PasoAncho(int sentido)
+void FrmPropsForm::PasoAncho(int sentido)
 {
     Paso(txtAncho, sentido, 12.7, 2, 16);
 }
 
-void frmPropsForm::PasoAlto(int sentido)
+void FrmPropsForm::PasoAlto(int sentido)
 {
     Paso(txtAlto, sentido, 6.35, 1, 20);
 }
 
-bool frmPropsForm::CompruebaMedida(QLineEdit* caja, int vacio, int incorrecto, int fueraDeRango, int noRecomendado,
+bool FrmPropsForm::CompruebaMedida(QLineEdit* caja, int vacio, int incorrecto, int fueraDeRango, int noRecomendado,
                                    double minimo, double maximo, double recomendado, const QString& corregidoBajo,
                                    const QString& corregidoAlto, double& valor)
 {
@@ -335,7 +335,7 @@ bool frmPropsForm::CompruebaMedida(QLineEdit* caja, int vacio, int incorrecto, i
     return true;
 }
 
-bool frmPropsForm::Acepta()
+bool FrmPropsForm::Acepta()
 {
     if (!cambiado_)
         return true;
@@ -351,7 +351,7 @@ bool frmPropsForm::Acepta()
     return true;
 }
 
-bool frmPropsForm::eventFilter(QObject* o, QEvent* e)
+bool FrmPropsForm::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn && (o == txtAncho || o == txtAlto))
         QMetaObject::invokeMethod(static_cast<QLineEdit*>(o), &QLineEdit::selectAll, Qt::QueuedConnection);
@@ -366,9 +366,9 @@ bool frmPropsForm::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void frmPropsForm::Mostrar(cFormEdit& plantilla)
+void FrmPropsForm::Mostrar(cFormEdit& plantilla)
 {
-    frmPropsForm f;
+    FrmPropsForm f;
     f.Carga(plantilla);
     f.exec();
 }

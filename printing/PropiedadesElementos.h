@@ -14,10 +14,10 @@ class QPushButton;
 class QSpinBox;
 class QToolButton;
 
-class frmPropsLinea : public QDialog {
+class FrmPropsLinea : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPropsLinea(QWidget* padre = nullptr);
+    explicit FrmPropsLinea(QWidget* padre = nullptr);
     static void Mostrar(cFEItem& item, bool& cancelado);
 
     void Carga(const cFEItem& item);
@@ -37,10 +37,10 @@ private:
     bool cancelado_ = true;
 };
 
-class frmPropsImg : public QDialog {
+class FrmPropsImg : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPropsImg(QWidget* padre = nullptr);
+    explicit FrmPropsImg(QWidget* padre = nullptr);
     static void Mostrar(QString& archivo, bool& cancelado);
 
     void Carga(const QString& archivo);
@@ -69,10 +69,10 @@ private:
     bool cancelado_ = true;
 };
 
-class frmPropsForm : public QDialog {
+class FrmPropsForm : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPropsForm(QWidget* padre = nullptr);
+    explicit FrmPropsForm(QWidget* padre = nullptr);
     static void Mostrar(cFormEdit& plantilla);
 
     void Carga(cFormEdit& plantilla);

@@ -44,7 +44,7 @@ TEST(PropiedadesEtiqueta, TamañosYCancelacion)
         cFEItem e;
         e.ItemType = TipoElemento::Etiqueta;
         e.FontSize = c.tamaño;
-        frmPropsEtiq f;
+        FrmPropsEtiq f;
         f.Carga(e);
         if (c.cambia)
             f.chkBold->setChecked(true);
@@ -62,7 +62,7 @@ TEST(PropiedadesEtiqueta, TextoVacioYCampo)
     Respuestas r;
     cFEItem e;
     e.ItemType = TipoElemento::Campo;
-    frmPropsEtiq f;
+    FrmPropsEtiq f;
     f.Carga(e);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Propiedades del campo"));
     f.txtTexto->clear();
@@ -80,7 +80,7 @@ TEST(PropiedadesEtiqueta, UnCampoOfreceLaListaDeCampos)
     cFEItem e;
     e.ItemType = TipoElemento::Campo;
     e.Value = QStringLiteral("fecha");
-    frmPropsEtiq f;
+    FrmPropsEtiq f;
     f.Carga(e);
     EXPECT_FALSE(f.cmbCampos->isHidden());
     EXPECT_EQ(f.cmbCampos->currentText(), QStringLiteral("Fecha"));
@@ -95,7 +95,7 @@ TEST(PropiedadesEtiqueta, UnCampoOfreceLaListaDeCampos)
     // A label has no fields to offer.
     cFEItem l;
     l.ItemType = TipoElemento::Etiqueta;
-    frmPropsEtiq g;
+    FrmPropsEtiq g;
     g.Carga(l);
     EXPECT_TRUE(g.cmbCampos->isHidden());
 }
@@ -105,7 +105,7 @@ TEST(PropiedadesEtiqueta, ColoresCancelados)
     Respuestas r;
     cFEItem e;
     e.ItemType = TipoElemento::Etiqueta;
-    frmPropsEtiq f;
+    FrmPropsEtiq f;
     f.Carga(e);
     // The back colour of a transparent item starts at white; cancelled, it
     // stays transparent.
@@ -136,7 +136,7 @@ TEST(PropiedadesLinea, SinCambioEsCancelar)
     cFEItem e;
     e.ItemType = TipoElemento::RectanguloRelleno;
     e.Color = 255;
-    frmPropsLinea f;
+    FrmPropsLinea f;
     f.Carga(e);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Propiedades del rectángulo relleno"));
     f.CambiaColor();  // cancelled
@@ -154,7 +154,7 @@ TEST(PropiedadesLinea, SinCambioEsCancelar)
 TEST(PropiedadesImagen, ExaminarCanceladoYNombreVacio)
 {
     Respuestas r;
-    frmPropsImg f;
+    FrmPropsImg f;
     f.Carga(QStringLiteral("logo.bmp"));
     EXPECT_FALSE(f.Muestra().isNull());  // the error picture
     f.Examina();
@@ -218,7 +218,7 @@ TEST(PropiedadesPagina, ComprobacionesAlAceptar)
         for (int a : c.respuestas)
             r.avisos.Responde(a);
         cFormEdit p;
-        frmPropsForm f;
+        FrmPropsForm f;
         f.Carga(p);
         f.txtAncho->setText(c.ancho);
         f.txtAlto->setText(c.alto);
@@ -235,7 +235,7 @@ TEST(PropiedadesPagina, SinCambiosYComaDecimal)
 {
     Respuestas r;
     cFormEdit p;
-    frmPropsForm f;
+    FrmPropsForm f;
     f.Carga(p);
     EXPECT_EQ(f.txtAncho->text(), QStringLiteral("101,6"));
     EXPECT_EQ(f.txtAlto->text(), QStringLiteral("76,2"));
@@ -248,7 +248,7 @@ TEST(PropiedadesPagina, SinCambiosYComaDecimal)
                                    QLocale(QLocale::English, QLocale::UnitedStates)}) {
         QLocale::setDefault(sistema);
         cFormEdit q;
-        frmPropsForm g;
+        FrmPropsForm g;
         g.Carga(q);
         g.txtAncho->setText(QStringLiteral("100,5"));
         g.txtAlto->setText(QStringLiteral("20"));
@@ -263,7 +263,7 @@ TEST(PropiedadesPagina, FlechasArribaYAbajo)
 {
     Respuestas r;
     cFormEdit p;
-    frmPropsForm f;
+    FrmPropsForm f;
     f.Carga(p);
     f.txtAncho->clear();
     f.PasoAncho(1);

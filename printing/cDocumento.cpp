@@ -19,8 +19,8 @@ void Cede() { QCoreApplication::processEvents(); }
 
 void NoDisponible(const QString& funcion)
 {
-    const QString plantilla = frmMain::Instancia()
-                                  ? frmMain::Instancia()->Consts(51)
+    const QString plantilla = FrmMain::Instancia()
+                                  ? FrmMain::Instancia()->Consts(51)
                                   : QStringLiteral("La función %1 no está disponible en esta versión del programa.");
     Mensaje(QString(plantilla).replace(QStringLiteral("%1"), funcion), 64, QStringLiteral("Vista previa"));
 }

@@ -56,7 +56,7 @@ void cImpresora::SetDoc(DocumentoImprimible* doc)
 
 void cImpresora::VistaPrevia(std::int16_t comienzo)
 {
-    frmVistaPrevia f;
+    FrmVistaPrevia f;
     f.Impresora = this;
     f.IrAPagina(comienzo);
     f.Mostrar();

@@ -63,7 +63,7 @@ QString Mm(double mm)
 }
 } // namespace
 
-frmAsistenteNuevaPlantilla::frmAsistenteNuevaPlantilla(QWidget* padre)
+FrmAsistenteNuevaPlantilla::FrmAsistenteNuevaPlantilla(QWidget* padre)
     : QDialog(padre ? padre : ContextoUI::VentanaPrincipal())
 {
     setObjectName(QStringLiteral("frmAsistenteNuevaPlantilla"));
@@ -126,8 +126,8 @@ frmAsistenteNuevaPlantilla::frmAsistenteNuevaPlantilla(QWidget* padre)
         gv->addWidget(optTipoOtro);
         v->addWidget(grupo);
         v->addStretch();
-        connect(optTipoEncabezadoPie, &QRadioButton::clicked, this, &frmAsistenteNuevaPlantilla::TamañosEncabezado);
-        connect(optTipoOtro, &QRadioButton::clicked, this, &frmAsistenteNuevaPlantilla::TamañosOtro);
+        connect(optTipoEncabezadoPie, &QRadioButton::clicked, this, &FrmAsistenteNuevaPlantilla::TamañosEncabezado);
+        connect(optTipoOtro, &QRadioButton::clicked, this, &FrmAsistenteNuevaPlantilla::TamañosOtro);
     }
     {
         auto* v = panel();
@@ -181,7 +181,7 @@ frmAsistenteNuevaPlantilla::frmAsistenteNuevaPlantilla(QWidget* padre)
         v->addWidget(lstCarpeta);
         v->addWidget(cmdNuevaCarpeta, 0, Qt::AlignRight);
         connect(txtNombre, &QLineEdit::textChanged, this, [this] { nombrePuesto_ = true; });
-        connect(cmdNuevaCarpeta, &QPushButton::clicked, this, &frmAsistenteNuevaPlantilla::NuevaCarpeta);
+        connect(cmdNuevaCarpeta, &QPushButton::clicked, this, &FrmAsistenteNuevaPlantilla::NuevaCarpeta);
     }
     {
         auto* v = panel();
@@ -211,13 +211,13 @@ frmAsistenteNuevaPlantilla::frmAsistenteNuevaPlantilla(QWidget* padre)
     // The help entry of the program does nothing with the topic.
     connect(cmdAyuda, &QPushButton::clicked, this, [] {});
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdAnterior, &QPushButton::clicked, this, &frmAsistenteNuevaPlantilla::Anterior);
-    connect(cmdSiguiente, &QPushButton::clicked, this, &frmAsistenteNuevaPlantilla::Siguiente);
-    connect(cmdFinalizar, &QPushButton::clicked, this, &frmAsistenteNuevaPlantilla::Finalizar);
+    connect(cmdAnterior, &QPushButton::clicked, this, &FrmAsistenteNuevaPlantilla::Anterior);
+    connect(cmdSiguiente, &QPushButton::clicked, this, &FrmAsistenteNuevaPlantilla::Siguiente);
+    connect(cmdFinalizar, &QPushButton::clicked, this, &FrmAsistenteNuevaPlantilla::Finalizar);
     ContextoUI::LocalizaFormulario(this);
 }
 
-void frmAsistenteNuevaPlantilla::Carga(const QString& nombre, const QString& carpeta)
+void FrmAsistenteNuevaPlantilla::Carga(const QString& nombre, const QString& carpeta)
 {
     QString propuesta = carpeta;
     try {
@@ -265,7 +265,7 @@ void frmAsistenteNuevaPlantilla::Carga(const QString& nombre, const QString& car
     MuestraPanel(0);
 }
 
-void frmAsistenteNuevaPlantilla::CambiaCarpetaBase()
+void FrmAsistenteNuevaPlantilla::CambiaCarpetaBase()
 {
     try {
         if (cmbCarpeta->currentIndex() < 0) {
@@ -283,7 +283,7 @@ void frmAsistenteNuevaPlantilla::CambiaCarpetaBase()
     }
 }
 
-void frmAsistenteNuevaPlantilla::TamañosEncabezado()
+void FrmAsistenteNuevaPlantilla::TamañosEncabezado()
 {
     cmbAncho->clear();
     cmbAlto->clear();
@@ -299,7 +299,7 @@ void frmAsistenteNuevaPlantilla::TamañosEncabezado()
     cmbAlto->setCurrentIndex(1);
 }
 
-void frmAsistenteNuevaPlantilla::TamañosOtro()
+void FrmAsistenteNuevaPlantilla::TamañosOtro()
 {
     cmbAncho->clear();
     cmbAlto->clear();
@@ -315,7 +315,7 @@ void frmAsistenteNuevaPlantilla::TamañosOtro()
     cmbAlto->setCurrentIndex(3);
 }
 
-void frmAsistenteNuevaPlantilla::MuestraPanel(int n)
+void FrmAsistenteNuevaPlantilla::MuestraPanel(int n)
 {
     if (n != panel_) {
         picPanels->setCurrentIndex(n);
@@ -330,7 +330,7 @@ void frmAsistenteNuevaPlantilla::MuestraPanel(int n)
     foco[panel_]->setFocus();
 }
 
-void frmAsistenteNuevaPlantilla::Siguiente()
+void FrmAsistenteNuevaPlantilla::Siguiente()
 {
     switch (panel_) {
     case 0: MuestraPanel(optVacia->isChecked() ? 1 : 3); break;
@@ -348,7 +348,7 @@ void frmAsistenteNuevaPlantilla::Siguiente()
     }
 }
 
-void frmAsistenteNuevaPlantilla::Anterior()
+void FrmAsistenteNuevaPlantilla::Anterior()
 {
     switch (panel_) {
     case 1: MuestraPanel(0); break;
@@ -360,7 +360,7 @@ void frmAsistenteNuevaPlantilla::Anterior()
     }
 }
 
-bool frmAsistenteNuevaPlantilla::CompruebaPanel3()
+bool FrmAsistenteNuevaPlantilla::CompruebaPanel3()
 {
     QListWidgetItem* p = lstPlantillas->currentItem();
     if (!lstPlantillas->isEnabled() || !p || !p->isSelected()) {
@@ -378,18 +378,18 @@ bool frmAsistenteNuevaPlantilla::CompruebaPanel3()
     return true;
 }
 
-bool frmAsistenteNuevaPlantilla::CompruebaPanel4()
+bool FrmAsistenteNuevaPlantilla::CompruebaPanel4()
 {
     return AceptaDestino(txtNombre, lstCarpeta, Consts.mid(8, 4), windowTitle());
 }
 
-void frmAsistenteNuevaPlantilla::NuevaCarpeta()
+void FrmAsistenteNuevaPlantilla::NuevaCarpeta()
 {
     if (PideCarpetaNueva(lstCarpeta, ultimaCarpeta_, Consts.mid(3, 4), this))
         txtNombre->setFocus();
 }
 
-void frmAsistenteNuevaPlantilla::Finalizar()
+void FrmAsistenteNuevaPlantilla::Finalizar()
 {
     if (panel_ != kUltimoPanel)
         return;
@@ -416,9 +416,9 @@ void frmAsistenteNuevaPlantilla::Finalizar()
     accept();
 }
 
-void frmAsistenteNuevaPlantilla::Mostrar(QString& nombre, QString& carpeta, QString& datos, bool& cancelado)
+void FrmAsistenteNuevaPlantilla::Mostrar(QString& nombre, QString& carpeta, QString& datos, bool& cancelado)
 {
-    frmAsistenteNuevaPlantilla f;
+    FrmAsistenteNuevaPlantilla f;
     f.Carga(nombre, carpeta);
     f.exec();
     cancelado = f.Cancelado();

@@ -13,10 +13,10 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 
-class frmAsistenteNuevaPlantilla : public QDialog {
+class FrmAsistenteNuevaPlantilla : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAsistenteNuevaPlantilla(QWidget* padre = nullptr);
+    explicit FrmAsistenteNuevaPlantilla(QWidget* padre = nullptr);
     static void Mostrar(QString& nombre, QString& carpeta, QString& datos, bool& cancelado);
 
     void Carga(const QString& nombre, const QString& carpeta);

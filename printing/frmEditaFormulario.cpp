@@ -147,7 +147,7 @@ private:
     cFormEdit& form_;
 };
 
-frmEditaFormulario::frmEditaFormulario(QWidget* padre)
+FrmEditaFormulario::FrmEditaFormulario(QWidget* padre)
     : QDialog(padre ? padre : ContextoUI::VentanaPrincipal()), form_(std::make_unique<cFormEdit>())
 {
     setObjectName(QStringLiteral("frmEditaFormulario"));
@@ -231,13 +231,13 @@ frmEditaFormulario::frmEditaFormulario(QWidget* padre)
     picForm_->setFocus();
 }
 
-frmEditaFormulario::~frmEditaFormulario()
+FrmEditaFormulario::~FrmEditaFormulario()
 {
     form_->PictureBox(nullptr);
     ContextoUI::OlvidaFormulario(this);
 }
 
-void frmEditaFormulario::CreaBarra()
+void FrmEditaFormulario::CreaBarra()
 {
     barra_ = new QWidget(lienzo_);
     barra_->setObjectName(QStringLiteral("picBarra"));
@@ -265,10 +265,10 @@ void frmEditaFormulario::CreaBarra()
     }
 }
 
-void frmEditaFormulario::CreaMenus()
+void FrmEditaFormulario::CreaMenus()
 {
     auto entrada = [this](QMenu* m, const QString& nombre, const QString& texto, QKeySequence tecla,
-                          void (frmEditaFormulario::*orden)()) {
+                          void (FrmEditaFormulario::*orden)()) {
         QAction* a = m->addAction(texto);
         a->setObjectName(nombre);
         if (!tecla.isEmpty())
@@ -279,28 +279,28 @@ void frmEditaFormulario::CreaMenus()
     };
     QMenu* archivo = barraMenus_->addMenu(QStringLiteral("&Archivo"));
     entrada(archivo, QStringLiteral("mnuGuardar"), QStringLiteral("&Guardar"), QKeySequence(Qt::CTRL | Qt::Key_G),
-            &frmEditaFormulario::GuardarYNada);
+            &FrmEditaFormulario::GuardarYNada);
     entrada(archivo, QStringLiteral("mnuGuardarCerrar"), QStringLiteral("G&uardar y cerrar"), {},
-            &frmEditaFormulario::GuardarYCerrar);
+            &FrmEditaFormulario::GuardarYCerrar);
     entrada(archivo, QStringLiteral("mnuVolver"), QStringLiteral("&Volver a lo guardado"), {},
-            &frmEditaFormulario::VolverALoGuardado);
+            &FrmEditaFormulario::VolverALoGuardado);
     archivo->addSeparator();
     entrada(archivo, QStringLiteral("mnuImportar"), QStringLiteral("&Importar desde archivo..."), {},
-            &frmEditaFormulario::Importar);
+            &FrmEditaFormulario::Importar);
     entrada(archivo, QStringLiteral("mnuExportar"), QStringLiteral("&Exportar a archivo..."), {},
-            &frmEditaFormulario::Exportar);
+            &FrmEditaFormulario::Exportar);
     archivo->addSeparator();
-    entrada(archivo, QStringLiteral("mnuCerrar"), QStringLiteral("&Cerrar"), {}, &frmEditaFormulario::Cerrar);
+    entrada(archivo, QStringLiteral("mnuCerrar"), QStringLiteral("&Cerrar"), {}, &FrmEditaFormulario::Cerrar);
 
     mnuEdicion_ = barraMenus_->addMenu(QStringLiteral("&Edición"));
     entrada(mnuEdicion_, QStringLiteral("mnuCortar"), QStringLiteral("&Cortar"), QKeySequence(Qt::CTRL | Qt::Key_X),
-            &frmEditaFormulario::Cortar);
+            &FrmEditaFormulario::Cortar);
     entrada(mnuEdicion_, QStringLiteral("mnuCopiar"), QStringLiteral("C&opiar"), QKeySequence(Qt::CTRL | Qt::Key_C),
-            &frmEditaFormulario::Copiar);
+            &FrmEditaFormulario::Copiar);
     entrada(mnuEdicion_, QStringLiteral("mnuPegar"), QStringLiteral("&Pegar"), QKeySequence(Qt::CTRL | Qt::Key_V),
-            &frmEditaFormulario::Pegar);
+            &FrmEditaFormulario::Pegar);
     entrada(mnuEdicion_, QStringLiteral("mnuEliminar"), QStringLiteral("&Eliminar"), QKeySequence(Qt::Key_Delete),
-            &frmEditaFormulario::Eliminar);
+            &FrmEditaFormulario::Eliminar);
 
     mnuObjeto_ = barraMenus_->addMenu(QStringLiteral("&Objeto"));
     static const struct {
@@ -319,20 +319,20 @@ void frmEditaFormulario::CreaMenus()
     }
     mnuObjeto_->addSeparator();
     entrada(mnuObjeto_, QStringLiteral("mnuFrente"), QStringLiteral("Traer al &frente"),
-            QKeySequence(Qt::CTRL | Qt::Key_J), &frmEditaFormulario::TraerAlFrente);
+            QKeySequence(Qt::CTRL | Qt::Key_J), &FrmEditaFormulario::TraerAlFrente);
     entrada(mnuObjeto_, QStringLiteral("mnuFondo"), QStringLiteral("Enviar al f&ondo"),
-            QKeySequence(Qt::CTRL | Qt::Key_K), &frmEditaFormulario::EnviarAlFondo);
+            QKeySequence(Qt::CTRL | Qt::Key_K), &FrmEditaFormulario::EnviarAlFondo);
     entrada(mnuObjeto_, QStringLiteral("mnuDuplicar"), QStringLiteral("&Duplicar"),
-            QKeySequence(Qt::CTRL | Qt::Key_D), &frmEditaFormulario::Duplicar);
+            QKeySequence(Qt::CTRL | Qt::Key_D), &FrmEditaFormulario::Duplicar);
     mnuObjeto_->addSeparator();
     entrada(mnuObjeto_, QStringLiteral("mnuPropiedades"), QStringLiteral("&Propiedades..."),
-            QKeySequence(Qt::ALT | Qt::Key_Backspace), &frmEditaFormulario::Propiedades);
+            QKeySequence(Qt::ALT | Qt::Key_Backspace), &FrmEditaFormulario::Propiedades);
 
     mnuHerramientas_ = barraMenus_->addMenu(QStringLiteral("&Herramientas"));
     entrada(mnuHerramientas_, QStringLiteral("mnuDentro"), QStringLiteral("&Poner objetos dentro"), {},
-            &frmEditaFormulario::PonerDentro);
+            &FrmEditaFormulario::PonerDentro);
     entrada(mnuHerramientas_, QStringLiteral("mnuAlinear"), QStringLiteral("&Alinear objetos"), {},
-            &frmEditaFormulario::AlinearObjetos);
+            &FrmEditaFormulario::AlinearObjetos);
     QMenu* rejilla = mnuHerramientas_->addMenu(QStringLiteral("&Rejilla"));
     static const struct {
         const char16_t* texto;
@@ -375,32 +375,32 @@ void frmEditaFormulario::CreaMenus()
            [this] { Accion(QStringLiteral("mnuAlinear"))->setEnabled(form_->GetGrid() != 0); });
 
     mnuContextual_ = new QMenu(this);
-    auto ctx = [this](const QString& nombre, const QString& texto, void (frmEditaFormulario::*orden)()) {
+    auto ctx = [this](const QString& nombre, const QString& texto, void (FrmEditaFormulario::*orden)()) {
         QAction* a = mnuContextual_->addAction(texto);
         a->setObjectName(nombre);
         connect(a, &QAction::triggered, this, orden);
     };
-    ctx(QStringLiteral("ctxFrente"), QStringLiteral("&Traer al frente"), &frmEditaFormulario::TraerAlFrente);
-    ctx(QStringLiteral("ctxFondo"), QStringLiteral("&Enviar al fondo"), &frmEditaFormulario::EnviarAlFondo);
+    ctx(QStringLiteral("ctxFrente"), QStringLiteral("&Traer al frente"), &FrmEditaFormulario::TraerAlFrente);
+    ctx(QStringLiteral("ctxFondo"), QStringLiteral("&Enviar al fondo"), &FrmEditaFormulario::EnviarAlFondo);
     mnuContextual_->addSeparator()->setObjectName(QStringLiteral("ctxSep1"));
-    ctx(QStringLiteral("ctxCortar"), QStringLiteral("&Cortar"), &frmEditaFormulario::Cortar);
-    ctx(QStringLiteral("ctxCopiar"), QStringLiteral("C&opiar"), &frmEditaFormulario::Copiar);
-    ctx(QStringLiteral("ctxPegar"), QStringLiteral("&Pegar"), &frmEditaFormulario::Pegar);
-    ctx(QStringLiteral("ctxEliminar"), QStringLiteral("&Eliminar"), &frmEditaFormulario::Eliminar);
-    ctx(QStringLiteral("ctxDuplicar"), QStringLiteral("&Duplicar"), &frmEditaFormulario::Duplicar);
+    ctx(QStringLiteral("ctxCortar"), QStringLiteral("&Cortar"), &FrmEditaFormulario::Cortar);
+    ctx(QStringLiteral("ctxCopiar"), QStringLiteral("C&opiar"), &FrmEditaFormulario::Copiar);
+    ctx(QStringLiteral("ctxPegar"), QStringLiteral("&Pegar"), &FrmEditaFormulario::Pegar);
+    ctx(QStringLiteral("ctxEliminar"), QStringLiteral("&Eliminar"), &FrmEditaFormulario::Eliminar);
+    ctx(QStringLiteral("ctxDuplicar"), QStringLiteral("&Duplicar"), &FrmEditaFormulario::Duplicar);
     mnuContextual_->addSeparator()->setObjectName(QStringLiteral("ctxSep2"));
-    ctx(QStringLiteral("ctxDentro"), QStringLiteral("Po&ner objetos dentro"), &frmEditaFormulario::PonerDentro);
-    ctx(QStringLiteral("ctxAlinear"), QStringLiteral("&Alinear objetos"), &frmEditaFormulario::AlinearObjetos);
+    ctx(QStringLiteral("ctxDentro"), QStringLiteral("Po&ner objetos dentro"), &FrmEditaFormulario::PonerDentro);
+    ctx(QStringLiteral("ctxAlinear"), QStringLiteral("&Alinear objetos"), &FrmEditaFormulario::AlinearObjetos);
     mnuContextual_->addSeparator()->setObjectName(QStringLiteral("ctxSep3"));
-    ctx(QStringLiteral("ctxPropiedades"), QStringLiteral("&Propiedades"), &frmEditaFormulario::Propiedades);
+    ctx(QStringLiteral("ctxPropiedades"), QStringLiteral("&Propiedades"), &FrmEditaFormulario::Propiedades);
 }
 
-QAction* frmEditaFormulario::Accion(const QString& nombre) const
+QAction* FrmEditaFormulario::Accion(const QString& nombre) const
 {
     return findChild<QAction*>(nombre);
 }
 
-QMenu* frmEditaFormulario::PreparaMenuContextual()
+QMenu* FrmEditaFormulario::PreparaMenuContextual()
 {
     const bool sel = form_->Selected() > 0;
     const bool pegar = PortapapelesTieneElemento();
@@ -416,14 +416,14 @@ QMenu* frmEditaFormulario::PreparaMenuContextual()
     return mnuContextual_;
 }
 
-void frmEditaFormulario::AlCambiarModo()
+void FrmEditaFormulario::AlCambiarModo()
 {
     pulsada_ = form_->GetMode() == 1 ? form_->GetModeTag() : 0;
     for (int k = 0; k < 7; ++k)
         imgBot_[k]->setChecked(k == pulsada_);
 }
 
-void frmEditaFormulario::AlNuevoElemento()
+void FrmEditaFormulario::AlNuevoElemento()
 {
     // A paste takes every property of the copied item: no dialog.
     if (pegando_)
@@ -434,7 +434,7 @@ void frmEditaFormulario::AlNuevoElemento()
         Propiedades();
 }
 
-void frmEditaFormulario::AjustaVentana(bool centrar)
+void FrmEditaFormulario::AjustaVentana(bool centrar)
 {
     const int ancho = picForm_->geometry().right() + 1 + int(PxX(240));
     int alto = picForm_->height() + int(PxY(240));
@@ -454,7 +454,7 @@ void frmEditaFormulario::AjustaVentana(bool centrar)
     update();
 }
 
-bool frmEditaFormulario::Carga(std::int32_t indice)
+bool FrmEditaFormulario::Carga(std::int32_t indice)
 {
     indice_ = indice;
     QString datos;
@@ -485,21 +485,21 @@ bool frmEditaFormulario::Carga(std::int32_t indice)
     return true;
 }
 
-bool frmEditaFormulario::Mostrar(std::int32_t indice)
+bool FrmEditaFormulario::Mostrar(std::int32_t indice)
 {
-    frmEditaFormulario f;
+    FrmEditaFormulario f;
     if (!f.Carga(indice))
         return true;
     f.exec();
     return f.NoGuardada();
 }
 
-QString frmEditaFormulario::NombrePlantilla() const
+QString FrmEditaFormulario::NombrePlantilla() const
 {
     return CampoTexto(QStringLiteral("Formularios"), QStringLiteral("Nombre"), indice_);
 }
 
-void frmEditaFormulario::Informa(const std::exception& e)
+void FrmEditaFormulario::Informa(const std::exception& e)
 {
     QString texto;
     if (const auto* r = dynamic_cast<const ErrorEjecucion*>(&e))
@@ -509,7 +509,7 @@ void frmEditaFormulario::Informa(const std::exception& e)
     Mensaje(texto, 48, windowTitle());
 }
 
-bool frmEditaFormulario::Guardar()
+bool FrmEditaFormulario::Guardar()
 {
     if (!form_->Changed)
         return true;
@@ -531,12 +531,12 @@ bool frmEditaFormulario::Guardar()
     return true;
 }
 
-void frmEditaFormulario::GuardarYNada()
+void FrmEditaFormulario::GuardarYNada()
 {
     Guardar();
 }
 
-void frmEditaFormulario::GuardarYCerrar()
+void FrmEditaFormulario::GuardarYCerrar()
 {
     if (!Guardar() || form_->Changed)
         return;
@@ -545,12 +545,12 @@ void frmEditaFormulario::GuardarYCerrar()
     cerrando_ = false;
 }
 
-void frmEditaFormulario::Cerrar()
+void FrmEditaFormulario::Cerrar()
 {
     reject();
 }
 
-bool frmEditaFormulario::PuedeCerrar()
+bool FrmEditaFormulario::PuedeCerrar()
 {
     if (!form_->Changed)
         return true;
@@ -562,7 +562,7 @@ bool frmEditaFormulario::PuedeCerrar()
     return Guardar() && !form_->Changed;
 }
 
-void frmEditaFormulario::reject()
+void FrmEditaFormulario::reject()
 {
     if (!cerrando_ && !PuedeCerrar())
         return;
@@ -571,7 +571,7 @@ void frmEditaFormulario::reject()
     cerrando_ = false;
 }
 
-void frmEditaFormulario::closeEvent(QCloseEvent* e)
+void FrmEditaFormulario::closeEvent(QCloseEvent* e)
 {
     if (!cerrando_ && !PuedeCerrar()) {
         e->ignore();
@@ -582,7 +582,7 @@ void frmEditaFormulario::closeEvent(QCloseEvent* e)
     cerrando_ = false;
 }
 
-void frmEditaFormulario::VolverALoGuardado()
+void FrmEditaFormulario::VolverALoGuardado()
 {
     if (form_->Changed
         && Mensaje(Consts.value(16), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Consts.value(17)) != RespuestaMsg::Si)
@@ -603,7 +603,7 @@ void frmEditaFormulario::VolverALoGuardado()
     }
 }
 
-void frmEditaFormulario::Importar()
+void FrmEditaFormulario::Importar()
 {
     const QString titulo = Consts.value(9);
     if (form_->Changed && Mensaje(Consts.value(10), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, titulo) != RespuestaMsg::Si)
@@ -666,7 +666,7 @@ void frmEditaFormulario::Importar()
     AjustaVentana(true);
 }
 
-void frmEditaFormulario::Exportar()
+void FrmEditaFormulario::Exportar()
 {
     QString nombre;
     try {
@@ -693,7 +693,7 @@ void frmEditaFormulario::Exportar()
     }
 }
 
-bool frmEditaFormulario::PortapapelesTieneElemento()
+bool FrmEditaFormulario::PortapapelesTieneElemento()
 {
     QString texto = QGuiApplication::clipboard()->text();
     if (texto.isEmpty() || texto.size() > kMaximoArchivo)
@@ -703,7 +703,7 @@ bool frmEditaFormulario::PortapapelesTieneElemento()
     return SerializeResult == SerializeCorrecto;
 }
 
-void frmEditaFormulario::Copiar()
+void FrmEditaFormulario::Copiar()
 {
     const int s = form_->Selected();
     if (s <= 0)
@@ -713,7 +713,7 @@ void frmEditaFormulario::Copiar()
     c->setText(form_->Item(s).SerializeOut());
 }
 
-void frmEditaFormulario::Cortar()
+void FrmEditaFormulario::Cortar()
 {
     if (form_->Selected() <= 0)
         return;
@@ -721,7 +721,7 @@ void frmEditaFormulario::Cortar()
     Eliminar();
 }
 
-void frmEditaFormulario::Pegar()
+void FrmEditaFormulario::Pegar()
 {
     if (!PortapapelesTieneElemento())
         return;
@@ -740,14 +740,14 @@ void frmEditaFormulario::Pegar()
     form_->Paint();
 }
 
-void frmEditaFormulario::Eliminar()
+void FrmEditaFormulario::Eliminar()
 {
     const int s = form_->Selected();
     if (s > 0)
         form_->DeleteItem(s);
 }
 
-void frmEditaFormulario::Herramienta(int k)
+void FrmEditaFormulario::Herramienta(int k)
 {
     form_->SetMode(0);
     if (k >= 1 && k <= 6)
@@ -755,19 +755,19 @@ void frmEditaFormulario::Herramienta(int k)
     picForm_->setFocus();
 }
 
-void frmEditaFormulario::TraerAlFrente()
+void FrmEditaFormulario::TraerAlFrente()
 {
     if (form_->Selected() > 0)
         form_->ZOrder(form_->Selected(), 1);
 }
 
-void frmEditaFormulario::EnviarAlFondo()
+void FrmEditaFormulario::EnviarAlFondo()
 {
     if (form_->Selected() > 0)
         form_->ZOrder(form_->Selected(), 2);
 }
 
-void frmEditaFormulario::Duplicar()
+void FrmEditaFormulario::Duplicar()
 {
     const int s = form_->Selected();
     if (s <= 0)
@@ -776,21 +776,21 @@ void frmEditaFormulario::Duplicar()
     form_->Selected(form_->ItemCount());
 }
 
-void frmEditaFormulario::Propiedades()
+void FrmEditaFormulario::Propiedades()
 {
     const int s = form_->Selected();
     if (s <= 0) {
-        frmPropsForm::Mostrar(*form_);
+        FrmPropsForm::Mostrar(*form_);
         return;
     }
     cFEItem& e = form_->Item(s);
     bool cancelado = true;
     switch (e.ItemType) {
     case TipoElemento::Etiqueta:
-    case TipoElemento::Campo: frmPropsEtiq::Mostrar(e, cancelado); break;
+    case TipoElemento::Campo: FrmPropsEtiq::Mostrar(e, cancelado); break;
     case TipoElemento::Imagen: {
         QString archivo = e.Value;
-        frmPropsImg::Mostrar(archivo, cancelado);
+        FrmPropsImg::Mostrar(archivo, cancelado);
         if (cancelado || archivo == e.Value)
             return;
         e.Value = archivo;
@@ -798,7 +798,7 @@ void frmEditaFormulario::Propiedades()
     }
     case TipoElemento::Linea:
     case TipoElemento::Rectangulo:
-    case TipoElemento::RectanguloRelleno: frmPropsLinea::Mostrar(e, cancelado); break;
+    case TipoElemento::RectanguloRelleno: FrmPropsLinea::Mostrar(e, cancelado); break;
     default: Mensaje(Consts.value(1), 64, Consts.value(2)); return;
     }
     if (!cancelado) {
@@ -807,17 +807,17 @@ void frmEditaFormulario::Propiedades()
     }
 }
 
-void frmEditaFormulario::PonerDentro()
+void FrmEditaFormulario::PonerDentro()
 {
     form_->PutInside();
 }
 
-void frmEditaFormulario::AlinearObjetos()
+void FrmEditaFormulario::AlinearObjetos()
 {
     form_->AlignToGrid();
 }
 
-void frmEditaFormulario::Rejilla(int puntos)
+void FrmEditaFormulario::Rejilla(int puntos)
 {
     form_->SetGrid(puntos * 20);
     const int pasos[] = {0, 3, 6, 12, 24};

@@ -17,11 +17,11 @@ class QToolButton;
 class ContornoPagina;
 class LienzoPagina;
 
-class frmEditaFormulario : public QDialog {
+class FrmEditaFormulario : public QDialog {
     Q_OBJECT
 public:
-    explicit frmEditaFormulario(QWidget* padre = nullptr);
-    ~frmEditaFormulario() override;
+    explicit FrmEditaFormulario(QWidget* padre = nullptr);
+    ~FrmEditaFormulario() override;
 
     // Edits the template of that Index; true when it was not saved.
     static bool Mostrar(std::int32_t indice);

@@ -23,10 +23,10 @@ protected:
         return f.SerializeOut();
     }
     // Runs fn inside the modal window once it shows.
-    static void Dentro(std::function<void(frmEditaFormulario&)> fn)
+    static void Dentro(std::function<void(FrmEditaFormulario&)> fn)
     {
         QTimer::singleShot(0, [fn] {
-            auto* f = qobject_cast<frmEditaFormulario*>(QApplication::activeModalWidget());
+            auto* f = qobject_cast<FrmEditaFormulario*>(QApplication::activeModalWidget());
             ASSERT_NE(f, nullptr);
             fn(*f);
         });
@@ -37,13 +37,13 @@ protected:
 TEST_P(Disenador, AbrirYCerrarNoPreguntaNada)
 {
     const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Cabecera"), ConEtiqueta());
-    Dentro([](frmEditaFormulario& f) {
+    Dentro([](FrmEditaFormulario& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Editar plantilla - Cabecera"));
         EXPECT_EQ(f.Plantilla().ItemCount(), 2);
         EXPECT_FALSE(f.Plantilla().Changed);
         f.Accion(QStringLiteral("mnuCerrar"))->trigger();
     });
-    EXPECT_TRUE(frmEditaFormulario::Mostrar(i));
+    EXPECT_TRUE(FrmEditaFormulario::Mostrar(i));
     EXPECT_TRUE(avisos->pedidas.empty());
 }
 
@@ -51,12 +51,12 @@ TEST_P(Disenador, GuardarEscribeSoloDatos)
 {
     const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Cabecera"), ConEtiqueta());
     QString escrito;
-    Dentro([&](frmEditaFormulario& f) {
+    Dentro([&](FrmEditaFormulario& f) {
         f.Plantilla().CreateItem(TipoElemento::Linea, QString(), 0, 0, 100, 100);
         escrito = f.Plantilla().SerializeOut();
         f.Accion(QStringLiteral("mnuGuardarCerrar"))->trigger();
     });
-    EXPECT_FALSE(frmEditaFormulario::Mostrar(i));
+    EXPECT_FALSE(FrmEditaFormulario::Mostrar(i));
     EXPECT_TRUE(avisos->pedidas.empty());
     EXPECT_EQ(Campo(i, QStringLiteral("Datos")), escrito);
     EXPECT_EQ(Campo(i, QStringLiteral("Nombre")), QStringLiteral("Cabecera"));
@@ -66,7 +66,7 @@ TEST_P(Disenador, GuardarEscribeSoloDatos)
 TEST_P(Disenador, CerrarConCambiosPregunta)
 {
     const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("C"), ConEtiqueta());
-    frmEditaFormulario f;
+    FrmEditaFormulario f;
     ASSERT_TRUE(f.Carga(i));
     f.Plantilla().DeleteItem(1);
     avisos->Responde(RespuestaMsg::Cancelar);
@@ -97,11 +97,11 @@ TEST_P(Disenador, UnaPlantillaIlegibleNoSeAbre)
     for (const Caso& c : casos) {
         avisos->pedidas.clear();
         const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Rota") + c.mensaje.left(3), c.datos);
-        frmEditaFormulario f;
+        FrmEditaFormulario f;
         EXPECT_FALSE(f.Carga(i));
         EXPECT_EQ(Mensajes(), QStringList{c.mensaje});
         // Mostrar reports nothing saved and the row is as it was.
-        EXPECT_TRUE(frmEditaFormulario::Mostrar(i));
+        EXPECT_TRUE(FrmEditaFormulario::Mostrar(i));
         EXPECT_EQ(Campo(i, QStringLiteral("Datos")), c.datos);
     }
 }
@@ -109,7 +109,7 @@ TEST_P(Disenador, UnaPlantillaIlegibleNoSeAbre)
 TEST_P(Disenador, UnGuardadoFallidoLoDiceYConservaLosCambios)
 {
     const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("C"), ConEtiqueta());
-    frmEditaFormulario f;
+    FrmEditaFormulario f;
     ASSERT_TRUE(f.Carga(i));
     f.Plantilla().DeleteItem(1);
     bd().Execute(QStringLiteral("delete from Formularios;"));
@@ -125,7 +125,7 @@ TEST_P(Disenador, ExportarEImportar)
     const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Cabecera"), ConEtiqueta());
     QTemporaryDir dir;
     const QString ruta = dir.filePath(QStringLiteral("c.vfr"));
-    frmEditaFormulario f;
+    FrmEditaFormulario f;
     ASSERT_TRUE(f.Carga(i));
     avisos->Responde(ruta);
     f.Exportar();
@@ -143,7 +143,7 @@ TEST_P(Disenador, ExportarEImportar)
 
     // Its own export, with an empty application name, imports without asking.
     const auto j = Fila(QStringLiteral("Personalizados"), QStringLiteral("Otra"));
-    frmEditaFormulario g;
+    FrmEditaFormulario g;
     ASSERT_TRUE(g.Carga(j));
     avisos->pedidas.clear();
     avisos->Responde(ruta);
@@ -171,7 +171,7 @@ TEST_P(Disenador, ImportarArchivosMalos)
         {QByteArray(4 * 1024 * 1024 + 1, 'x'),
          "Ocurrió un error al leer el archivo de la plantilla. El archivo es demasiado grande.", 48},
     };
-    frmEditaFormulario f;
+    FrmEditaFormulario f;
     ASSERT_TRUE(f.Carga(i));
     const QString antes = f.Plantilla().SerializeOut();
     for (const Caso& c : casos) {
@@ -210,7 +210,7 @@ TEST_P(Disenador, ImportarArchivosMalos)
 TEST_P(Disenador, PortapapelesYDuplicar)
 {
     const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("C"), ConEtiqueta());
-    frmEditaFormulario f;
+    FrmEditaFormulario f;
     ASSERT_TRUE(f.Carga(i));
     cFormEdit& p = f.Plantilla();
     QClipboard* c = QGuiApplication::clipboard();
@@ -225,7 +225,7 @@ TEST_P(Disenador, PortapapelesYDuplicar)
 
     p.Selected(1);
     f.Copiar();
-    EXPECT_TRUE(frmEditaFormulario::PortapapelesTieneElemento());
+    EXPECT_TRUE(FrmEditaFormulario::PortapapelesTieneElemento());
     f.Pegar();
     ASSERT_EQ(p.ItemCount(), 3);
     EXPECT_EQ(p.Item(3).X, 0);
@@ -249,7 +249,7 @@ TEST_P(Disenador, PortapapelesYDuplicar)
 TEST_P(Disenador, MenuContextualYHerramientas)
 {
     const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("C"), ConEtiqueta());
-    frmEditaFormulario f;
+    FrmEditaFormulario f;
     ASSERT_TRUE(f.Carga(i));
     QGuiApplication::clipboard()->clear();
     auto visibles = [&] {

@@ -17,13 +17,13 @@ namespace {
 const QString kTabla = QStringLiteral("Formularios");
 }
 
-const QStringList& frmEncabezados::Claves()
+const QStringList& FrmEncabezados::Claves()
 {
     static const QStringList c{QStringLiteral("TestEnc1"), QStringLiteral("TestEnc2"), QStringLiteral("CorrEnc")};
     return c;
 }
 
-frmEncabezados::frmEncabezados(QWidget* padre) : QDialog(padre ? padre : ContextoUI::VentanaPrincipal())
+FrmEncabezados::FrmEncabezados(QWidget* padre) : QDialog(padre ? padre : ContextoUI::VentanaPrincipal())
 {
     setObjectName(QStringLiteral("frmEncabezados"));
     setWindowTitle(QStringLiteral("Encabezados y pies de página"));
@@ -87,19 +87,19 @@ frmEncabezados::frmEncabezados(QWidget* padre) : QDialog(padre ? padre : Context
         Muestra(i);
 }
 
-frmEncabezados::~frmEncabezados()
+FrmEncabezados::~FrmEncabezados()
 {
     ContextoUI::OlvidaFormulario(this);
 }
 
-void frmEncabezados::MuestraNombrePlantilla(QLabel* etiqueta, std::int32_t creador, std::int32_t codigo)
+void FrmEncabezados::MuestraNombrePlantilla(QLabel* etiqueta, std::int32_t creador, std::int32_t codigo)
 {
     const std::int32_t i = creador == 0 ? 0 : IndicePorCodigo(kTabla, creador, codigo);
     etiqueta->setText(QStringLiteral(" ")
                       + (i != 0 ? CampoTexto(kTabla, QStringLiteral("Nombre"), i) : Consts.value(3)));
 }
 
-void frmEncabezados::Muestra(int fila)
+void FrmEncabezados::Muestra(int fila)
 {
     std::int32_t c = 0, n = 0;
     if (Entradas().LeeEncabezado)
@@ -111,14 +111,14 @@ void frmEncabezados::Muestra(int fila)
     }
 }
 
-void frmEncabezados::Elige(int fila)
+void FrmEncabezados::Elige(int fila)
 {
     try {
         std::int32_t c = 0, n = 0;
         if (Entradas().LeeEncabezado)
             Entradas().LeeEncabezado(Claves()[fila], c, n);
         const std::int32_t actual = c == 0 ? 0 : IndicePorCodigo(kTabla, c, n);
-        const std::int32_t elegida = frmSelForm::Mostrar(actual);
+        const std::int32_t elegida = FrmSelForm::Mostrar(actual);
         if (elegida == 0)
             return;
         if (Entradas().PonEncabezado)
@@ -130,7 +130,7 @@ void frmEncabezados::Elige(int fila)
     }
 }
 
-void frmEncabezados::Quita(int fila)
+void FrmEncabezados::Quita(int fila)
 {
     const int mensaje = fila == 0 ? 1 : fila == 1 ? 2 : 4;
     if (Mensaje(Consts.value(mensaje), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, windowTitle()) != RespuestaMsg::Si)
@@ -140,7 +140,7 @@ void frmEncabezados::Quita(int fila)
     etiquetas_[fila]->setText(QStringLiteral(" ") + Consts.value(3));
 }
 
-void frmEncabezados::done(int r)
+void FrmEncabezados::done(int r)
 {
     // However the window closes, the settings file is written.
     if (!guardado_) {

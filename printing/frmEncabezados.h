@@ -9,11 +9,11 @@
 class QLabel;
 class QPushButton;
 
-class frmEncabezados : public QDialog {
+class FrmEncabezados : public QDialog {
     Q_OBJECT
 public:
-    explicit frmEncabezados(QWidget* padre = nullptr);
-    ~frmEncabezados() override;
+    explicit FrmEncabezados(QWidget* padre = nullptr);
+    ~FrmEncabezados() override;
 
     // The keys of the rows with an action, in their order.
     static const QStringList& Claves();

@@ -48,7 +48,7 @@ TEST_P(Encabezados, NombresQuitarYGuardarAlCerrar)
     const std::int32_t cod = CampoLong(QStringLiteral("Formularios"), QStringLiteral("Cod"), i);
     pares = {{"TestEnc1", {77, cod}}, {"TestEnc2", {77, 999}}, {"CorrEnc", {77, cod}}};
     {
-        frmEncabezados f;
+        FrmEncabezados f;
         EXPECT_EQ(f.Etiqueta(0)->text(), QStringLiteral(" Membrete"));
         // A template that no longer exists shows none.
         EXPECT_EQ(f.Etiqueta(1)->text(), QStringLiteral(" (ninguno)"));

@@ -33,7 +33,7 @@ bool NombreOcupado(const QString& carpeta, const QString& nombre)
                             .arg(BD().Cita(carpeta), BD().Cita(nombre)));
 }
 
-frmNuevoFormulario::frmNuevoFormulario(QWidget* padre) : QDialog(padre ? padre : ContextoUI::VentanaPrincipal())
+FrmNuevoFormulario::FrmNuevoFormulario(QWidget* padre) : QDialog(padre ? padre : ContextoUI::VentanaPrincipal())
 {
     setObjectName(QStringLiteral("frmNuevoFormulario"));
     setWindowTitle(QStringLiteral("Nueva plantilla"));
@@ -73,7 +73,7 @@ frmNuevoFormulario::frmNuevoFormulario(QWidget* padre) : QDialog(padre ? padre :
     b->addWidget(cmdAceptar);
     b->addWidget(cmdCancelar);
     g->addLayout(b, 4, 0, 1, 2);
-    connect(cmdNuevaCarpeta, &QPushButton::clicked, this, &frmNuevoFormulario::NuevaCarpeta);
+    connect(cmdNuevaCarpeta, &QPushButton::clicked, this, &FrmNuevoFormulario::NuevaCarpeta);
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdAceptar, &QPushButton::clicked, this, [this] {
         if (Acepta())
@@ -82,7 +82,7 @@ frmNuevoFormulario::frmNuevoFormulario(QWidget* padre) : QDialog(padre ? padre :
     ContextoUI::LocalizaFormulario(this);
 }
 
-void frmNuevoFormulario::Carga(const QString& nombre, const QString& carpeta, const QString& titulo)
+void FrmNuevoFormulario::Carga(const QString& nombre, const QString& carpeta, const QString& titulo)
 {
     if (!titulo.isEmpty())
         setWindowTitle(titulo);
@@ -100,7 +100,7 @@ void frmNuevoFormulario::Carga(const QString& nombre, const QString& carpeta, co
     cancelado_ = true;
 }
 
-bool frmNuevoFormulario::Acepta()
+bool FrmNuevoFormulario::Acepta()
 {
     if (!AceptaDestino(txtNombre, lstCarpeta, Consts.mid(1, 4), windowTitle()))
         return false;
@@ -110,15 +110,15 @@ bool frmNuevoFormulario::Acepta()
     return true;
 }
 
-void frmNuevoFormulario::NuevaCarpeta()
+void FrmNuevoFormulario::NuevaCarpeta()
 {
     if (PideCarpetaNueva(lstCarpeta, ultimaCarpeta_, Consts.mid(5, 4), this))
         txtNombre->setFocus();
 }
 
-void frmNuevoFormulario::Mostrar(QString& nombre, QString& carpeta, bool& cancelado, const QString& titulo)
+void FrmNuevoFormulario::Mostrar(QString& nombre, QString& carpeta, bool& cancelado, const QString& titulo)
 {
-    frmNuevoFormulario f;
+    FrmNuevoFormulario f;
     f.Carga(nombre, carpeta, titulo);
     f.exec();
     cancelado = f.Cancelado();

@@ -8,10 +8,10 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class frmNuevoFormulario : public QDialog {
+class FrmNuevoFormulario : public QDialog {
     Q_OBJECT
 public:
-    explicit frmNuevoFormulario(QWidget* padre = nullptr);
+    explicit FrmNuevoFormulario(QWidget* padre = nullptr);
     static void Mostrar(QString& nombre, QString& carpeta, bool& cancelado, const QString& titulo);
 
     void Carga(const QString& nombre, const QString& carpeta, const QString& titulo);

@@ -59,7 +59,7 @@ void Muestrario::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
-frmPropsEtiq::frmPropsEtiq(QWidget* padre) : QDialog(padre ? padre : ContextoUI::VentanaPrincipal())
+FrmPropsEtiq::FrmPropsEtiq(QWidget* padre) : QDialog(padre ? padre : ContextoUI::VentanaPrincipal())
 {
     setObjectName(QStringLiteral("frmPropsEtiq"));
     setWindowTitle(QStringLiteral("Propiedades de la etiqueta"));
@@ -170,9 +170,9 @@ frmPropsEtiq::frmPropsEtiq(QWidget* padre) : QDialog(padre ? padre : ContextoUI:
         if (!cargando_)
             copia_.Align = std::int16_t(i);
     });
-    connect(picColor, &Muestrario::DobleClic, this, &frmPropsEtiq::CambiaColor);
-    connect(picBackColor, &Muestrario::DobleClic, this, &frmPropsEtiq::CambiaFondo);
-    connect(cmdTransp, &QPushButton::clicked, this, &frmPropsEtiq::Transparente);
+    connect(picColor, &Muestrario::DobleClic, this, &FrmPropsEtiq::CambiaColor);
+    connect(picBackColor, &Muestrario::DobleClic, this, &FrmPropsEtiq::CambiaFondo);
+    connect(cmdTransp, &QPushButton::clicked, this, &FrmPropsEtiq::Transparente);
     connect(cmdAceptar, &QPushButton::clicked, this, [this] {
         if (Acepta())
             accept();
@@ -181,7 +181,7 @@ frmPropsEtiq::frmPropsEtiq(QWidget* padre) : QDialog(padre ? padre : ContextoUI:
     ContextoUI::LocalizaFormulario(this);
 }
 
-void frmPropsEtiq::Carga(const cFEItem& item)
+void FrmPropsEtiq::Carga(const cFEItem& item)
 {
     const QScopedValueRollback<bool> mudo(cargando_, true);
     copia_ = item;
@@ -217,7 +217,7 @@ void frmPropsEtiq::Carga(const cFEItem& item)
     cancelado_ = true;
 }
 
-void frmPropsEtiq::ActualizaMuestra()
+void FrmPropsEtiq::ActualizaMuestra()
 {
     QFont f = lblMuestra->font();
     if (lstFuente->currentItem() && lstFuente->currentItem()->isSelected())
@@ -230,7 +230,7 @@ void frmPropsEtiq::ActualizaMuestra()
     lblMuestra->setFont(f);
 }
 
-void frmPropsEtiq::CambiaColor()
+void FrmPropsEtiq::CambiaColor()
 {
     const auto c = PideColor(copia_.Color, windowTitle(), this);
     if (!c || *c == copia_.Color)
@@ -240,7 +240,7 @@ void frmPropsEtiq::CambiaColor()
     Cambio();
 }
 
-void frmPropsEtiq::CambiaFondo()
+void FrmPropsEtiq::CambiaFondo()
 {
     const std::int32_t inicial = copia_.BackColor == -1 ? RGB(255, 255, 255) : copia_.BackColor;
     // A cancelled choice changes nothing, a transparent background included.
@@ -252,7 +252,7 @@ void frmPropsEtiq::CambiaFondo()
     Cambio();
 }
 
-void frmPropsEtiq::Transparente()
+void FrmPropsEtiq::Transparente()
 {
     if (copia_.BackColor == -1)
         return;
@@ -261,7 +261,7 @@ void frmPropsEtiq::Transparente()
     Cambio();
 }
 
-bool frmPropsEtiq::Acepta()
+bool FrmPropsEtiq::Acepta()
 {
     if (txtTexto->toPlainText().isEmpty()) {
         Mensaje(Consts.value(campo_ ? 1 : 2), 64, windowTitle());
@@ -281,7 +281,7 @@ bool frmPropsEtiq::Acepta()
     return true;
 }
 
-void frmPropsEtiq::Escribe(cFEItem& item) const
+void FrmPropsEtiq::Escribe(cFEItem& item) const
 {
     item.Value = copia_.Value;
     item.FontName = copia_.FontName;
@@ -294,7 +294,7 @@ void frmPropsEtiq::Escribe(cFEItem& item) const
     item.Align = copia_.Align;
 }
 
-bool frmPropsEtiq::eventFilter(QObject* o, QEvent* e)
+bool FrmPropsEtiq::eventFilter(QObject* o, QEvent* e)
 {
     if (o == txtTexto) {
         if (e->type() == QEvent::FocusIn)
@@ -315,9 +315,9 @@ bool frmPropsEtiq::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void frmPropsEtiq::Mostrar(cFEItem& item, bool& cancelado)
+void FrmPropsEtiq::Mostrar(cFEItem& item, bool& cancelado)
 {
-    frmPropsEtiq f;
+    FrmPropsEtiq f;
     f.Carga(item);
     f.exec();
     cancelado = f.Cancelado();

@@ -15,10 +15,10 @@ class QPlainTextEdit;
 class QPushButton;
 class Muestrario;
 
-class frmPropsEtiq : public QDialog {
+class FrmPropsEtiq : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPropsEtiq(QWidget* padre = nullptr);
+    explicit FrmPropsEtiq(QWidget* padre = nullptr);
 
     // Opens modally on the item; false (not cancelled) when the item was
     // written back.

@@ -34,7 +34,7 @@ QString SQLCarpeta(const QString& carpeta)
 }
 } // namespace
 
-frmSelForm::frmSelForm(Modo modo, QWidget* padre)
+FrmSelForm::FrmSelForm(Modo modo, QWidget* padre)
     : QDialog(padre ? padre : ContextoUI::VentanaPrincipal()), modo_(modo), form_(std::make_unique<cFormEdit>())
 {
     setObjectName(QStringLiteral("frmSelForm"));
@@ -124,11 +124,11 @@ frmSelForm::frmSelForm(Modo modo, QWidget* padre)
         else if (Aceptar())
             accept();
     });
-    connect(cmdNuevo, &QPushButton::clicked, this, &frmSelForm::Nueva);
-    connect(cmdEditar, &QPushButton::clicked, this, &frmSelForm::Editar);
-    connect(cmdRenombrar, &QPushButton::clicked, this, &frmSelForm::Renombrar);
-    connect(cmdBorrar, &QPushButton::clicked, this, &frmSelForm::Borrar);
-    connect(cmdDuplicar, &QPushButton::clicked, this, &frmSelForm::Duplicar);
+    connect(cmdNuevo, &QPushButton::clicked, this, &FrmSelForm::Nueva);
+    connect(cmdEditar, &QPushButton::clicked, this, &FrmSelForm::Editar);
+    connect(cmdRenombrar, &QPushButton::clicked, this, &FrmSelForm::Renombrar);
+    connect(cmdBorrar, &QPushButton::clicked, this, &FrmSelForm::Borrar);
+    connect(cmdDuplicar, &QPushButton::clicked, this, &FrmSelForm::Duplicar);
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdAceptar, &QPushButton::clicked, this, [this] {
         if (Aceptar())
@@ -137,13 +137,13 @@ frmSelForm::frmSelForm(Modo modo, QWidget* padre)
     ContextoUI::LocalizaFormulario(this);
 }
 
-frmSelForm::~frmSelForm()
+FrmSelForm::~FrmSelForm()
 {
     form_->PictureBox(nullptr);
     ContextoUI::OlvidaFormulario(this);
 }
 
-void frmSelForm::Carga(std::int32_t indice)
+void FrmSelForm::Carga(std::int32_t indice)
 {
     try {
         QStringList carpetas = CarpetasPlantillas();
@@ -173,7 +173,7 @@ void frmSelForm::Carga(std::int32_t indice)
     CambiaSeleccion();
 }
 
-void frmSelForm::CambiaCarpeta()
+void FrmSelForm::CambiaCarpeta()
 {
     try {
         if (cmbCarpeta->currentIndex() < 0) {
@@ -190,24 +190,24 @@ void frmSelForm::CambiaCarpeta()
     CambiaSeleccion();
 }
 
-std::int32_t frmSelForm::Seleccionada() const
+std::int32_t FrmSelForm::Seleccionada() const
 {
     if (!lstForms->isEnabled() || !lstForms->currentItem() || !lstForms->currentItem()->isSelected())
         return 0;
     return lstForms->currentItem()->data(Qt::UserRole).toInt();
 }
 
-QString frmSelForm::CarpetaElegida() const
+QString FrmSelForm::CarpetaElegida() const
 {
     return cmbCarpeta->currentIndex() < 0 ? QString() : cmbCarpeta->currentText();
 }
 
-bool frmSelForm::VistaVisible() const
+bool FrmSelForm::VistaVisible() const
 {
     return !vista_.isNull();
 }
 
-void frmSelForm::CambiaSeleccion()
+void FrmSelForm::CambiaSeleccion()
 {
     const std::int32_t i = Seleccionada();
     ilegible_ = false;
@@ -244,7 +244,7 @@ void frmSelForm::CambiaSeleccion()
     cmdNuevo->setEnabled(true);
 }
 
-bool frmSelForm::Aceptar()
+bool FrmSelForm::Aceptar()
 {
     const std::int32_t i = Seleccionada();
     if (i == 0) {
@@ -259,7 +259,7 @@ bool frmSelForm::Aceptar()
     return true;
 }
 
-bool frmSelForm::Protegida(int mensaje, const QString& titulo)
+bool FrmSelForm::Protegida(int mensaje, const QString& titulo)
 {
     if (!EsCarpetaFabricante(CarpetaElegida()))
         return false;
@@ -267,7 +267,7 @@ bool frmSelForm::Protegida(int mensaje, const QString& titulo)
     return true;
 }
 
-std::int32_t frmSelForm::AñadeFila(const QString& carpeta, const QString& nombre, const QString& datos, int tipo)
+std::int32_t FrmSelForm::AñadeFila(const QString& carpeta, const QString& nombre, const QString& datos, int tipo)
 {
     const std::int32_t creador = ContextoDatos().creadorPropio;
     const std::int32_t cod = UltimoCodigo(QStringLiteral("Formularios"), creador) + 1;
@@ -280,7 +280,7 @@ std::int32_t frmSelForm::AñadeFila(const QString& carpeta, const QString& nombr
     return IndicePorCodigo(QStringLiteral("Formularios"), creador, cod);
 }
 
-void frmSelForm::SeleccionaNueva(const QString& carpeta, const QString& nombre, std::int32_t indice)
+void FrmSelForm::SeleccionaNueva(const QString& carpeta, const QString& nombre, std::int32_t indice)
 {
     int c = BuscaEnComboSinCaso(cmbCarpeta, carpeta);
     if (c < 0)
@@ -300,7 +300,7 @@ void frmSelForm::SeleccionaNueva(const QString& carpeta, const QString& nombre, 
         lstForms->setCurrentRow(f);
 }
 
-void frmSelForm::Nueva()
+void FrmSelForm::Nueva()
 {
     QString carpeta = CarpetaElegida();
     QString nombre = carpeta.isEmpty() || !lstForms->currentItem() || Seleccionada() == 0
@@ -308,7 +308,7 @@ void frmSelForm::Nueva()
                          : lstForms->currentItem()->text();
     QString datos;
     bool cancelado = true;
-    (AsistenteNueva ? AsistenteNueva : frmAsistenteNuevaPlantilla::Mostrar)(nombre, carpeta, datos, cancelado);
+    (AsistenteNueva ? AsistenteNueva : FrmAsistenteNuevaPlantilla::Mostrar)(nombre, carpeta, datos, cancelado);
     if (cancelado)
         return;
     try {
@@ -322,7 +322,7 @@ void frmSelForm::Nueva()
     Editar();
 }
 
-void frmSelForm::Duplicar()
+void FrmSelForm::Duplicar()
 {
     const std::int32_t origen = Seleccionada();
     if (origen == 0)
@@ -330,7 +330,7 @@ void frmSelForm::Duplicar()
     QString nombre = (Consts.value(10) + lstForms->currentItem()->text()).left(kLargoNombre);
     QString carpeta = CarpetaElegida();
     bool cancelado = true;
-    frmNuevoFormulario::Mostrar(nombre, carpeta, cancelado, Consts.value(11));
+    FrmNuevoFormulario::Mostrar(nombre, carpeta, cancelado, Consts.value(11));
     if (cancelado)
         return;
     try {
@@ -343,16 +343,16 @@ void frmSelForm::Duplicar()
     }
 }
 
-void frmSelForm::Editar()
+void FrmSelForm::Editar()
 {
     const std::int32_t i = Seleccionada();
     if (i == 0 || Protegida(4, Consts.value(12)))
         return;
-    if (!(Diseñador ? Diseñador : frmEditaFormulario::Mostrar)(i))
+    if (!(Diseñador ? Diseñador : FrmEditaFormulario::Mostrar)(i))
         CambiaSeleccion();
 }
 
-void frmSelForm::Renombrar()
+void FrmSelForm::Renombrar()
 {
     const std::int32_t i = Seleccionada();
     const QString titulo = Consts.value(13);
@@ -391,7 +391,7 @@ void frmSelForm::Renombrar()
     }
 }
 
-void frmSelForm::Borrar()
+void FrmSelForm::Borrar()
 {
     const std::int32_t i = Seleccionada();
     const QString titulo = Consts.value(9);
@@ -425,7 +425,7 @@ void frmSelForm::Borrar()
     CambiaSeleccion();
 }
 
-void frmSelForm::AmpliaVista()
+void FrmSelForm::AmpliaVista()
 {
     if (vista_.isNull())
         return;
@@ -434,7 +434,7 @@ void frmSelForm::AmpliaVista()
     Entradas().MostrarPicture(vista_);
 }
 
-bool frmSelForm::eventFilter(QObject* o, QEvent* e)
+bool FrmSelForm::eventFilter(QObject* o, QEvent* e)
 {
     if (o == imgVista
         && (e->type() == QEvent::MouseButtonDblClick
@@ -445,17 +445,17 @@ bool frmSelForm::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-std::int32_t frmSelForm::Mostrar(std::int32_t indice)
+std::int32_t FrmSelForm::Mostrar(std::int32_t indice)
 {
-    frmSelForm f(Selector);
+    FrmSelForm f(Selector);
     f.Carga(indice);
     f.exec();
     return f.Resultado();
 }
 
-void frmSelForm::MostrarGestiona()
+void FrmSelForm::MostrarGestiona()
 {
-    frmSelForm f(Gestor);
+    FrmSelForm f(Gestor);
     f.Carga(0);
     f.exec();
 }

@@ -14,12 +14,12 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-class frmSelForm : public QDialog {
+class FrmSelForm : public QDialog {
     Q_OBJECT
 public:
     enum Modo { Selector = 1, Gestor = 2 };
-    explicit frmSelForm(Modo modo, QWidget* padre = nullptr);
-    ~frmSelForm() override;
+    explicit FrmSelForm(Modo modo, QWidget* padre = nullptr);
+    ~FrmSelForm() override;
 
     static std::int32_t Mostrar(std::int32_t indice);
     static void MostrarGestiona();

@@ -45,7 +45,7 @@ protected:
 TEST_P(Gestor, CarpetasFijasYModoGestor)
 {
     Fila(QStringLiteral("Mías"), QStringLiteral("Uno"));
-    frmSelForm f(frmSelForm::Gestor);
+    FrmSelForm f(FrmSelForm::Gestor);
     f.Carga(0);
     EXPECT_EQ(Carpetas(f.cmbCarpeta), (QStringList{"Corvane", "Mías", "Personalizados"}));
     EXPECT_EQ(f.cmbCarpeta->currentText(), QStringLiteral("Personalizados"));
@@ -61,7 +61,7 @@ TEST_P(Gestor, CarpetasFijasYModoGestor)
 
 TEST_P(Gestor, LaPlantillaNuevaSeAbreEnElDiseñador)
 {
-    frmSelForm f(frmSelForm::Gestor);
+    FrmSelForm f(FrmSelForm::Gestor);
     f.Carga(0);
     std::int32_t abierta = 0;
     f.AsistenteNueva = [](QString& nombre, QString& carpeta, QString& datos, bool& cancelado) {
@@ -91,7 +91,7 @@ TEST_P(Gestor, LaCarpetaDelFabricanteNoSeToca)
     for (const QString& carpeta : {QStringLiteral("Corvane"), QStringLiteral("corvane")}) {
         bd().Execute(QStringLiteral("delete from Formularios;"));
         const auto i = Fila(carpeta, QStringLiteral("Cabecera"));
-        frmSelForm f(frmSelForm::Gestor);
+        FrmSelForm f(FrmSelForm::Gestor);
         f.Carga(i);
         ASSERT_EQ(f.Seleccionada(), i);
         avisos->pedidas.clear();
@@ -110,7 +110,7 @@ TEST_P(Gestor, Renombrar)
 {
     const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Cabecera"));
     Fila(QStringLiteral("Personalizados"), QStringLiteral("Ocupado"));
-    frmSelForm f(frmSelForm::Gestor);
+    FrmSelForm f(FrmSelForm::Gestor);
     f.Carga(i);
     ASSERT_EQ(f.Seleccionada(), i);
     // Too long, taken, then a name with quotes.
@@ -131,7 +131,7 @@ TEST_P(Gestor, Renombrar)
     EXPECT_TRUE(Mensajes().isEmpty());
     EXPECT_EQ(Campo(i, QStringLiteral("Nombre")), QStringLiteral("Dice \"hola\" y 'adiós'"));
     // And it is found again by its folder.
-    frmSelForm g(frmSelForm::Selector);
+    FrmSelForm g(FrmSelForm::Selector);
     g.Carga(i);
     EXPECT_EQ(g.Seleccionada(), i);
 }
@@ -145,7 +145,7 @@ TEST_P(Gestor, BorrarUnEncabezadoPreguntaAntes)
         n = cod;
         return true;
     };
-    frmSelForm f(frmSelForm::Gestor);
+    FrmSelForm f(FrmSelForm::Gestor);
     f.Carga(i);
     avisos->Responde(RespuestaMsg::Si);
     avisos->Responde(RespuestaMsg::No);
@@ -167,7 +167,7 @@ TEST_P(Gestor, VistaPreviaYPlantillaIlegible)
 {
     const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Buena"));
     const auto j = Fila(QStringLiteral("Personalizados"), QStringLiteral("Rota"), QStringLiteral("9$cFormEdit102$"));
-    frmSelForm f(frmSelForm::Selector);
+    FrmSelForm f(FrmSelForm::Selector);
     f.Carga(i);
     EXPECT_TRUE(f.VistaVisible());
     EXPECT_FALSE(f.VistaIlegible());
@@ -190,7 +190,7 @@ TEST_P(Gestor, VistaPreviaYPlantillaIlegible)
 TEST_P(Gestor, NuevoFormularioNoGuardaEnCorvane)
 {
     Fila(QStringLiteral("Corvane"), QStringLiteral("A"));
-    frmNuevoFormulario f;
+    FrmNuevoFormulario f;
     f.Carga(QString(60, u'n'), QStringLiteral("corvane"), QStringLiteral("Duplicar plantilla"));
     EXPECT_EQ(f.txtNombre->text().size(), 50);
     ASSERT_NE(f.lstCarpeta->currentItem(), nullptr);
@@ -204,7 +204,7 @@ TEST_P(Gestor, NuevoFormularioNoGuardaEnCorvane)
 
 TEST_P(Gestor, AsistenteTamañosYRutas)
 {
-    frmAsistenteNuevaPlantilla f;
+    FrmAsistenteNuevaPlantilla f;
     f.Carga(QString(), QString());
     EXPECT_EQ(f.cmbCarpeta->currentText(), QStringLiteral("Corvane"));
     EXPECT_FALSE(f.lstPlantillas->isEnabled());
@@ -229,7 +229,7 @@ TEST_P(Gestor, AsistenteTamañosYRutas)
     EXPECT_EQ(p.Width(), 10080);
     EXPECT_EQ(p.Height(), 720);
 
-    frmAsistenteNuevaPlantilla g;
+    FrmAsistenteNuevaPlantilla g;
     g.Carga(QString(), QString());
     g.optTipoOtro->click();
     g.Siguiente();
@@ -249,7 +249,7 @@ TEST_P(Gestor, AsistenteLocaleYCopia)
 {
     const QLocale antes;
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-    frmAsistenteNuevaPlantilla t;
+    FrmAsistenteNuevaPlantilla t;
     t.TamañosOtro();
     QLocale::setDefault(antes);
     EXPECT_EQ(t.cmbAlto->itemText(0), QStringLiteral("12,7 mm. (1/2 pulg.)"));
@@ -259,7 +259,7 @@ TEST_P(Gestor, AsistenteLocaleYCopia)
 
     const QString largo = QString(50, u'L');
     Fila(QStringLiteral("Corvane"), largo);
-    frmAsistenteNuevaPlantilla f;
+    FrmAsistenteNuevaPlantilla f;
     f.Carga(largo, QStringLiteral("Corvane"));
     f.optBasada->setChecked(true);
     f.Siguiente();
@@ -279,7 +279,7 @@ TEST_P(Gestor, AsistenteNoGuardaEnCorvane)
 {
     Fila(QStringLiteral("Corvane"), QStringLiteral("Base"));
     bd().Execute(QStringLiteral("update Formularios set Carpeta = 'Corvane';"));
-    frmAsistenteNuevaPlantilla f;
+    FrmAsistenteNuevaPlantilla f;
     f.Carga(QString(), QString());
     f.Siguiente();
     f.Siguiente();

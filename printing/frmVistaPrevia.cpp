@@ -79,8 +79,8 @@ struct Ocupado {
 };
 }
 
-frmVistaPrevia::frmVistaPrevia(QWidget* padre)
-    : QDialog(padre ? padre : static_cast<QWidget*>(frmMain::Instancia()))
+FrmVistaPrevia::FrmVistaPrevia(QWidget* padre)
+    : QDialog(padre ? padre : static_cast<QWidget*>(FrmMain::Instancia()))
 {
     setObjectName(QStringLiteral("frmVistaPrevia"));
     setWindowTitle(QStringLiteral("Vista previa"));
@@ -199,9 +199,9 @@ frmVistaPrevia::frmVistaPrevia(QWidget* padre)
         loc->LocalizeForm(this);
 }
 
-frmVistaPrevia::~frmVistaPrevia() = default;
+FrmVistaPrevia::~FrmVistaPrevia() = default;
 
-void frmVistaPrevia::LocalizeConstants()
+void FrmVistaPrevia::LocalizeConstants()
 {
     Consts.Define({QStringLiteral("Introduzca los números de las páginas a imprimir. Puede emplear un único número "
                                   "(3), varios números separados por comas (3,4,5), un rango de números separado con "
@@ -216,7 +216,7 @@ void frmVistaPrevia::LocalizeConstants()
         Consts.Localiza(*loc, objectName());
 }
 
-void frmVistaPrevia::Avisa(const QString& texto)
+void FrmVistaPrevia::Avisa(const QString& texto)
 {
     Peticion p;
     p.tipo = TipoPeticion::Mensaje;
@@ -227,13 +227,13 @@ void frmVistaPrevia::Avisa(const QString& texto)
     Pregunta(p);
 }
 
-void frmVistaPrevia::TamañoPagina(double anchoTwips, double altoTwips)
+void FrmVistaPrevia::TamañoPagina(double anchoTwips, double altoTwips)
 {
     picOut->Move(kMargen, kMargen, anchoTwips, altoTwips);
     ColocaSombra();
 }
 
-void frmVistaPrevia::IrAPagina(std::int16_t pagina)
+void FrmVistaPrevia::IrAPagina(std::int16_t pagina)
 {
     if (!Impresora || !Impresora->Doc || ocupado_)
         return;
@@ -266,7 +266,7 @@ void frmVistaPrevia::IrAPagina(std::int16_t pagina)
     EstadoBotones();
 }
 
-void frmVistaPrevia::EstadoBotones()
+void FrmVistaPrevia::EstadoBotones()
 {
     const bool hay = !vacio_ && actual_ > 0;
     cmdPrimera->setEnabled(hay && actual_ > 1);
@@ -285,7 +285,7 @@ void frmVistaPrevia::EstadoBotones()
     txtNumPag->setEnabled(hay);
 }
 
-void frmVistaPrevia::Mostrar()
+void FrmVistaPrevia::Mostrar()
 {
     if (!Impresora || !Impresora->Doc)
         return;
@@ -317,19 +317,19 @@ void frmVistaPrevia::Mostrar()
 
 // --- Layout
 
-void frmVistaPrevia::ColocaSombra()
+void FrmVistaPrevia::ColocaSombra()
 {
     shShadow->setGeometry(picOut->geometry().translated(Px(kMargen), Py(kMargen)));
     shShadow->lower();
 }
 
-void frmVistaPrevia::resizeEvent(QResizeEvent* e)
+void FrmVistaPrevia::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
     Redimensiona();
 }
 
-void frmVistaPrevia::Redimensiona()
+void FrmVistaPrevia::Redimensiona()
 {
     const int w = area->width(), h = area->height();
     if (w <= 0 || h <= 0)
@@ -373,7 +373,7 @@ void frmVistaPrevia::Redimensiona()
     picCorner->raise();
 }
 
-void frmVistaPrevia::Desplaza()
+void FrmVistaPrevia::Desplaza()
 {
     if (HScroll->isEnabled())
         picOut->move(Px(kMargen) - HScroll->value(), picOut->y());
@@ -384,25 +384,25 @@ void frmVistaPrevia::Desplaza()
 
 // --- Pages
 
-void frmVistaPrevia::Primera()
+void FrmVistaPrevia::Primera()
 {
     if (!vacio_ && !ocupado_)
         IrAPagina(1);
 }
 
-void frmVistaPrevia::Anterior()
+void FrmVistaPrevia::Anterior()
 {
     if (!vacio_ && !ocupado_ && actual_ > 1)
         IrAPagina(std::int16_t(actual_ - 1));
 }
 
-void frmVistaPrevia::Siguiente()
+void FrmVistaPrevia::Siguiente()
 {
     if (!vacio_ && !ocupado_ && cmdSiguiente->isEnabled())
         IrAPagina(std::int16_t(actual_ + 1));
 }
 
-void frmVistaPrevia::Ultima()
+void FrmVistaPrevia::Ultima()
 {
     if (vacio_ || ocupado_ || !cmdUltima->isEnabled())
         return;
@@ -411,7 +411,7 @@ void frmVistaPrevia::Ultima()
         IrAPagina(n);
 }
 
-void frmVistaPrevia::PaginaTecleada()
+void FrmVistaPrevia::PaginaTecleada()
 {
     if (ocupado_ || vacio_)
         return;
@@ -440,7 +440,7 @@ void frmVistaPrevia::PaginaTecleada()
     txtNumPag->setFocus();
 }
 
-bool frmVistaPrevia::eventFilter(QObject* o, QEvent* e)
+bool FrmVistaPrevia::eventFilter(QObject* o, QEvent* e)
 {
     if (o == txtNumPag) {
         if (e->type() == QEvent::FocusIn)
@@ -456,7 +456,7 @@ bool frmVistaPrevia::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void frmVistaPrevia::keyPressEvent(QKeyEvent* e)
+void FrmVistaPrevia::keyPressEvent(QKeyEvent* e)
 {
     if (imprimiendo_) {
         if (e->key() == Qt::Key_Escape)
@@ -504,13 +504,13 @@ void frmVistaPrevia::keyPressEvent(QKeyEvent* e)
 
 // --- Printing
 
-void frmVistaPrevia::ImprimirTodo()
+void FrmVistaPrevia::ImprimirTodo()
 {
     if (!vacio_)
         ImprimeConProgreso(true);
 }
 
-void frmVistaPrevia::ImprimirPaginas()
+void FrmVistaPrevia::ImprimirPaginas()
 {
     if (vacio_ || imprimiendo_ || ocupado_)
         return;
@@ -557,7 +557,7 @@ void frmVistaPrevia::ImprimirPaginas()
     }
 }
 
-void frmVistaPrevia::ImprimeConProgreso(bool todo)
+void FrmVistaPrevia::ImprimeConProgreso(bool todo)
 {
     if (imprimiendo_ || ocupado_ || !Impresora)
         return;
@@ -594,14 +594,14 @@ void frmVistaPrevia::ImprimeConProgreso(bool todo)
         QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
-void frmVistaPrevia::MuestraProgreso(bool si)
+void FrmVistaPrevia::MuestraProgreso(bool si)
 {
     picBarra->setVisible(!si);
     picBarra2->setVisible(si);
     QCoreApplication::processEvents();
 }
 
-std::int16_t frmVistaPrevia::CuentaPaginas()
+std::int16_t FrmVistaPrevia::CuentaPaginas()
 {
     DocumentoImprimible& doc = *Impresora->Doc;
     Ocupado ocupado(ocupado_);
@@ -638,7 +638,7 @@ std::int16_t frmVistaPrevia::CuentaPaginas()
     return n;
 }
 
-void frmVistaPrevia::closeEvent(QCloseEvent* e)
+void FrmVistaPrevia::closeEvent(QCloseEvent* e)
 {
     if (maquetando_) {
         cancelarMaqueta_ = true;
@@ -657,7 +657,7 @@ void frmVistaPrevia::closeEvent(QCloseEvent* e)
     QDialog::closeEvent(e);
 }
 
-void frmVistaPrevia::reject()
+void FrmVistaPrevia::reject()
 {
     if (maquetando_) {
         cancelarMaqueta_ = true;
@@ -675,7 +675,7 @@ void frmVistaPrevia::reject()
 
 // --- Options and printer
 
-void frmVistaPrevia::Opciones()
+void FrmVistaPrevia::Opciones()
 {
     if (!Impresora || !Impresora->Doc || imprimiendo_ || ocupado_)
         return;
@@ -694,7 +694,7 @@ void frmVistaPrevia::Opciones()
     IrAPagina(std::max<std::int16_t>(p, 1));
 }
 
-void frmVistaPrevia::ElegirImpresora()
+void FrmVistaPrevia::ElegirImpresora()
 {
     if (!Impresora || imprimiendo_ || ocupado_)
         return;

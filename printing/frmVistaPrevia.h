@@ -19,10 +19,10 @@ class QScrollBar;
 class QToolButton;
 class QWidget;
 
-class frmVistaPrevia : public QDialog {
+class FrmVistaPrevia : public QDialog {
 public:
-    explicit frmVistaPrevia(QWidget* padre = nullptr);
-    ~frmVistaPrevia() override;
+    explicit FrmVistaPrevia(QWidget* padre = nullptr);
+    ~FrmVistaPrevia() override;
 
     cImpresora* Impresora = nullptr;
     TablaConsts Consts;

@@ -43,7 +43,7 @@ protected:
     DestinoDePrueba destino;
     DocumentoDePrueba doc{5};
     cImpresora imp{&destino};
-    frmVistaPrevia f{nullptr};
+    FrmVistaPrevia f{nullptr};
 };
 
 TEST_F(VistaPrevia, DocumentoDeUnaPagina)

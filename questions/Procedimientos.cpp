@@ -73,7 +73,7 @@ bool CalculaNivelesPreguntas(std::int32_t base, float f1, float f2, float f3, fl
         explicit Ventana(bool p) : propia(p)
         {
             if (!propia) return;
-            frmStatus& s = frmStatus::Global();
+            FrmStatus& s = FrmStatus::Global();
             s.setWindowModality(Qt::ApplicationModal);
             s.Mostrar(QStringLiteral("Asignar niveles"), QStringLiteral("Asignando niveles de dificultad a las preguntas..."),
                       100, true);
@@ -81,16 +81,16 @@ bool CalculaNivelesPreguntas(std::int32_t base, float f1, float f2, float f3, fl
         }
         ~Ventana()
         {
-            if (propia) frmStatus::Unload();
+            if (propia) FrmStatus::Unload();
         }
     } ventana(!avance);
     auto Max = [&](int m) {
         ventana.maximo = m;
-        if (ventana.propia) frmStatus::Global().Max(m);
+        if (ventana.propia) FrmStatus::Global().Max(m);
     };
     auto Avanza = [&](int v) {
         if (avance) return avance(v, ventana.maximo);
-        frmStatus& s = frmStatus::Global();
+        FrmStatus& s = FrmStatus::Global();
         s.Value(v);
         return !s.Cancelado();
     };

@@ -55,23 +55,23 @@ public:
     {
         if (!activo_)
             return;
-        frmStatus& s = frmStatus::Global();
+        FrmStatus& s = FrmStatus::Global();
         s.Mostrar(titulo, QString(), maximo, true);
         s.PermiteCancelar(true);
     }
     ~Progreso()
     {
         if (activo_)
-            frmStatus::Unload();
+            FrmStatus::Unload();
     }
     // False when the user cancelled.
     bool Avanza(int i)
     {
         if (!activo_)
             return true;
-        frmStatus& s = frmStatus::Global();
+        FrmStatus& s = FrmStatus::Global();
         s.Value(i);
-        frmStatus::Cede();
+        FrmStatus::Cede();
         cancelado_ = s.Cancelado();
         return !cancelado_;
     }
@@ -166,7 +166,7 @@ protected:
 };
 }
 
-FrmCategorias2::FrmCategorias2(frmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
+FrmCategorias2::FrmCategorias2(FrmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
 {
     setObjectName(QStringLiteral("frmCategorías2"));
     setWindowTitle(QStringLiteral("Categorías"));
@@ -999,7 +999,7 @@ void FrmCategorias2::Ver(int estilo)
     lista_->setDragEnabled(true);
 }
 
-QMenu* FrmCategorias2::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmCategorias2::ObtieneMenuAcciones(FrmMain& principal)
 {
     const bool sel = HaySeleccion();
     for (const char* n : {"cmdAccCategsCopiar", "cmdAccCategsCortar", "cmdAccCategsMoverA"})
@@ -1260,5 +1260,5 @@ void RegistraVentanasCategorias()
 {
     RegistraDialogosCategorias();
     RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmCategorías2"), ModoVentana::HijaMdi,
-                                               [](frmMain& principal) { return new FrmCategorias2(principal); });
+                                               [](FrmMain& principal) { return new FrmCategorias2(principal); });
 }

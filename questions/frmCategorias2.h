@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <vector>
 
-class frmMain;
+class FrmMain;
 class QLabel;
 class QListView;
 class QStackedWidget;
@@ -23,13 +23,13 @@ class QTreeWidgetItem;
 class FrmCategorias2 : public QWidget, public VentanaEntidad {
     Q_OBJECT
 public:
-    explicit FrmCategorias2(frmMain& principal, QWidget* padre = nullptr);
+    explicit FrmCategorias2(FrmMain& principal, QWidget* padre = nullptr);
 
     // Generic verbs and the Actions menu.
     void Añadir() override;
     void Borrar() override;
     void Buscar() override;
-    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    QMenu* ObtieneMenuAcciones(FrmMain& principal) override;
     void Operacion(const QString& nombre, const QVariantList& argumentos) override;
 
     void CambiarNombre();
@@ -102,7 +102,7 @@ private:
     void InformaError(const std::exception& e);
     bool Soltar(QObject* donde, QEvent* e);
 
-    frmMain& principal_;
+    FrmMain& principal_;
     QTreeWidget* tvCategs_;
     QLabel* lblCateg_;
     QLabel* lblContenidos_;

@@ -34,7 +34,7 @@ protected:
             return;
         Opciones().MuestraSubcategs = false;
         tema1 = BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tema 1"));
-        principal = std::make_unique<frmMain>(OpcionesPrincipal{}, &registro);
+        principal = std::make_unique<FrmMain>(OpcionesPrincipal{}, &registro);
     }
     void TearDown() override
     {
@@ -74,7 +74,7 @@ protected:
     QString UltimoMensaje() const { return avisos->pedidas.empty() ? QString() : avisos->pedidas.back().mensaje; }
 
     RegistroVentanas registro;
-    std::unique_ptr<frmMain> principal;
+    std::unique_ptr<FrmMain> principal;
     std::unique_ptr<FrmCategorias2> w;
     std::int32_t tema1 = 0;
 };
@@ -421,7 +421,7 @@ TEST_P(Ventana, ElComandoCategoriasAbreLaVentana)
 {
     RegistroVentanas::Global().Quita(QStringLiteral("frmCategorías2"));
     RegistraVentanasCategorias();
-    frmMain f(OpcionesPrincipal{});
+    FrmMain f(OpcionesPrincipal{});
     f.PonDerechos(DerechosUsuario::Todos());
     f.ActualizaMenu();
     f.resize(900, 600);

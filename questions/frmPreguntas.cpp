@@ -68,7 +68,7 @@ struct CursorEspera {
 };
 }
 
-FrmPreguntas::FrmPreguntas(frmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
+FrmPreguntas::FrmPreguntas(FrmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
 {
     setObjectName(QStringLiteral("frmPreguntas"));
     setWindowTitle(QStringLiteral("Preguntas"));
@@ -217,6 +217,15 @@ void FrmPreguntas::Construye()
     connect(esc, &QShortcut::activated, this, [this] {
         if (modo_ != Navegar) Protegido(TituloAviso(), [this] { Cancelar(); });
     });
+    // Ctrl+Enter ends an edit as "Aceptar" does: Enter is a new line in the
+    // boxes, and the letters of the answers hold the access keys.
+    for (const auto tecla : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* acepta = new QShortcut(QKeySequence(Qt::CTRL | tecla), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(acepta, &QShortcut::activated, this, [this] {
+            if (modo_ != Navegar) Protegido(TituloAviso(), [this] { Aceptar(); });
+        });
+    }
+    cmdAceptar_->setToolTip(QStringLiteral("Ctrl+Intro"));
 
     // Ctrl+N and Ctrl+F work anywhere in the window, also while the list is
     // empty; Ins only where it cannot be typing.
@@ -501,7 +510,8 @@ bool FrmPreguntas::Aceptar()
         LanzaError(3021, QStringLiteral("No hay ninguna pregunta que guardar."), QStringLiteral("Preguntas"));
     std::int32_t categ = 0;
     if (modo_ == Nueva) {
-        const QString ruta = panel_->Path();
+        // The category highlighted in the pane, opened or not.
+        const QString ruta = panel_->RutaElegida();
         categ = IndiceCategoria(ruta.startsWith(u'/') ? ruta : QStringLiteral("/Preguntas"));
         bool cancelar = true;
         frmPideCateg::MostrarEx(Const(13), Const(14), categ, cancelar);
@@ -726,7 +736,7 @@ void FrmPreguntas::AsignarNiveles()
         return;
     {
         CursorEspera espera;
-        frmMain::Ocupado ocupado(principal_);
+        FrmMain::Ocupado ocupado(principal_);
         CalculaNivelesPreguntas(IndiceCategoria(ruta), 0.1f, 0.3f, 0.7f, 0.9f);
     }
     // An edit in progress keeps its own level.
@@ -757,7 +767,7 @@ void FrmPreguntas::Mostrar(std::int32_t n)
     SeleccionaFilaDato(n);
 }
 
-QMenu* FrmPreguntas::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmPreguntas::ObtieneMenuAcciones(FrmMain& principal)
 {
     if (QAction* a = principal.Accion(QStringLiteral("cmdAccPreguntasDuplicar"))) a->setEnabled(mostrada_ != 0);
     if (QAction* a = principal.Accion(QStringLiteral("cmdAccPreguntasAsignarNiveles"))) a->setVisible(true);
@@ -805,8 +815,8 @@ void FrmPreguntas::closeEvent(QCloseEvent* e)
 namespace {
 void NoDisponible(const QString& funcion, const QString& titulo)
 {
-    const QString plantilla = frmMain::Instancia()
-                                  ? frmMain::Instancia()->Consts(51)
+    const QString plantilla = FrmMain::Instancia()
+                                  ? FrmMain::Instancia()->Consts(51)
                                   : QStringLiteral("La función %1 no está disponible en esta versión del programa.");
     Mensaje(QString(plantilla).replace(QStringLiteral("%1"), funcion), 64, titulo);
 }
@@ -916,7 +926,7 @@ bool FrmPreguntas::eventFilter(QObject* objeto, QEvent* e)
 
 void MuestraPreguntaEnVentana(std::int32_t n)
 {
-    frmMain* f = frmMain::Instancia();
+    FrmMain* f = FrmMain::Instancia();
     if (!f) return;
     if (auto* w = dynamic_cast<FrmPreguntas*>(f->AbreVentana(QStringLiteral("frmPreguntas")))) w->Mostrar(n);
 }
@@ -925,7 +935,7 @@ void RegistraVentanasPreguntas()
 {
     RegistraDialogosPreguntas();
     RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmPreguntas"), ModoVentana::HijaMdi,
-                                               [](frmMain& principal) { return new FrmPreguntas(principal); });
+                                               [](FrmMain& principal) { return new FrmPreguntas(principal); });
     Visores().MostrarPregunta = [](std::int32_t pregunta, std::int16_t rotacion) {
         frmMostrarPregunta::Mostrar(pregunta, rotacion);
     };

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <array>
 
-class frmMain;
+class FrmMain;
 class PanelCategorias;
 class QCheckBox;
 class QComboBox;
@@ -26,14 +26,14 @@ class FrmPreguntas : public QWidget, public VentanaEntidad {
 public:
     enum Modo { Navegar = 0, Modificacion = 1, Nueva = 2 };
 
-    explicit FrmPreguntas(frmMain& principal, QWidget* padre = nullptr);
+    explicit FrmPreguntas(FrmMain& principal, QWidget* padre = nullptr);
 
     // Generic verbs and the Actions menu.
     void Añadir() override;
     void Borrar() override;
     void Buscar() override;
     void Propiedades() override;
-    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    QMenu* ObtieneMenuAcciones(FrmMain& principal) override;
     void Operacion(const QString& nombre, const QVariantList& argumentos) override;
     bool PreguntaCierre() override;
 
@@ -106,7 +106,7 @@ private:
     void MuestraImagenActual();
     QString TituloAviso() const;
 
-    frmMain& principal_;
+    FrmMain& principal_;
     PanelCategorias* panel_;
     QListWidget* lstPregs_;
     QFrame* picSplit_;

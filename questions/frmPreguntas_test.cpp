@@ -37,7 +37,7 @@ protected:
         InstalaOrigenListas(origen.get());
         Opciones().MuestraSubcategs = false;
         raiz = Raiz();
-        principal = std::make_unique<frmMain>(OpcionesPrincipal{}, &registro);
+        principal = std::make_unique<FrmMain>(OpcionesPrincipal{}, &registro);
     }
     void TearDown() override
     {
@@ -78,7 +78,7 @@ protected:
     QString UltimoMensaje() const { return avisos->pedidas.empty() ? QString() : avisos->pedidas.back().mensaje; }
 
     RegistroVentanas registro;
-    std::unique_ptr<frmMain> principal;
+    std::unique_ptr<FrmMain> principal;
     std::unique_ptr<FrmPreguntas> w;
     std::int32_t raiz = 0;
     std::unique_ptr<OrigenListasBD> origen;
@@ -408,7 +408,7 @@ TEST_P(VentanaPreguntas, ElComandoPreguntasAbreLaVentana)
 {
     RegistraVentanasPreguntas();
     ASSERT_NE(RegistroVentanas::Global().Ventana(QStringLiteral("frmPreguntas")), nullptr);
-    frmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
+    FrmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
     f.PonDerechos(DerechosUsuario::Todos());
     f.Comando(QStringLiteral("Preguntas"), {});
     EXPECT_NE(dynamic_cast<FrmPreguntas*>(f.Ventana(QStringLiteral("frmPreguntas"))), nullptr);
@@ -419,7 +419,7 @@ TEST_P(VentanaPreguntas, AltYLaLetraMarcaLaRespuestaNoAbreElMenu)
 {
     Pregunta(raiz, 4, 1, 1, QStringLiteral("¿Cuál?"));
     RegistraVentanasPreguntas();
-    frmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
+    FrmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
     f.PonDerechos(DerechosUsuario::Todos());
     f.resize(1100, 760);
     f.show();
@@ -441,6 +441,43 @@ TEST_P(VentanaPreguntas, AltYLaLetraMarcaLaRespuestaNoAbreElMenu)
     EXPECT_TRUE(p->Marca(1)->isChecked());
     EXPECT_TRUE(p->Cambiado());
     RespondeMensajes(RespuestaMsg::No);
+    f.CierraTodo();
+}
+
+TEST_P(VentanaPreguntas, CtrlIntroGuardaEnLaCategoriaResaltada)
+{
+    const auto tema = BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tema"));
+    RegistraVentanasPreguntas();
+    FrmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
+    f.PonDerechos(DerechosUsuario::Todos());
+    f.resize(1100, 760);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* p = dynamic_cast<FrmPreguntas*>(f.AbreVentana(QStringLiteral("frmPreguntas")));
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->Panel()->Path(), QStringLiteral("/Preguntas/"));
+    // Down highlights the subcategory without opening it.
+    p->Panel()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(p->Panel()->RutaElegida(), QStringLiteral("/Preguntas/Tema"));
+    ASSERT_EQ(p->Panel()->Path(), QStringLiteral("/Preguntas/"));
+    p->Añadir();
+    p->TextoPregunta()->setPlainText(QStringLiteral("¿Cuántos lados tiene un hexágono?"));
+    p->Respuesta(0)->setPlainText(QStringLiteral("Cinco"));
+    p->Respuesta(1)->setPlainText(QStringLiteral("Seis"));
+    p->Marca(1)->setChecked(true);
+    p->Respuesta(1)->setFocus();
+    RespondeMensajes(RespuestaMsg::Si, tema);
+    avisos->pedidas.clear();
+    // Enter is a new line in the box; Ctrl+Enter accepts, and the picker
+    // offers the category highlighted.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_FALSE(avisos->pedidas.empty());
+    EXPECT_EQ(avisos->pedidas.back().tipo, TipoPeticion::Categoria);
+    EXPECT_EQ(avisos->pedidas.back().extra.value(QStringLiteral("categ")).toInt(), tema);
+    EXPECT_EQ(p->ModoActual(), FrmPreguntas::Navegar);
+    EXPECT_EQ(p->Respuesta(1)->toPlainText(), QStringLiteral("Seis"));
+    EXPECT_EQ(CampoLong(QStringLiteral("Preguntas"), QStringLiteral("Categ"), p->Mostrada()), tema);
     f.CierraTodo();
 }
 
@@ -499,7 +536,7 @@ TEST_P(VentanaPreguntas, Capturas)
     Pregunta(tema, 3, 1, 2, QStringLiteral("¿Cuál es la unidad de la fuerza en el Sistema Internacional?"));
     Pregunta(tema, 3, 4, 1, QStringLiteral("¿A qué velocidad se propaga la luz en el vacío?"));
     registro.RegistraVentana(QStringLiteral("frmPreguntas"), ModoVentana::HijaMdi,
-                             [](frmMain& f) { return new FrmPreguntas(f); });
+                             [](FrmMain& f) { return new FrmPreguntas(f); });
     principal->PonDerechos(DerechosUsuario::Todos());
     principal->ActualizaMenu();
     principal->setWindowState(Qt::WindowNoState);

@@ -111,7 +111,7 @@ void FrmPropiedadesPregunta::ActualizaMostrar()
     cmdMostrar->setEnabled(lstTests->isEnabled() && !lstTests->selectedItems().isEmpty());
 }
 
-void FrmPropiedadesPregunta::DatosCreador() { frmInfoCreador::Mostrar(creador_); }
+void FrmPropiedadesPregunta::DatosCreador() { FrmInfoCreador::Mostrar(creador_); }
 
 void FrmPropiedadesPregunta::MostrarTest()
 {
@@ -131,7 +131,7 @@ void FrmPropiedadesPregunta::MostrarTest()
         Visores().MostrarTest(test);
         return;
     }
-    const QString plantilla = frmMain::Instancia() ? frmMain::Instancia()->Consts(50)
+    const QString plantilla = FrmMain::Instancia() ? FrmMain::Instancia()->Consts(50)
                                                    : QStringLiteral("La ventana %1 no está disponible en esta versión del programa.");
     Mensaje(cLocalize::FormatString(plantilla, QStringLiteral("Tests")), 64, windowTitle());
 }

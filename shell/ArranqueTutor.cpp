@@ -138,7 +138,7 @@ QSize PantallaReal()
 
 void DespachaEnlace(const QString& palabra, const QString& parametros)
 {
-    if (frmMain* f = frmMain::Instancia())
+    if (FrmMain* f = FrmMain::Instancia())
         f->ComandoDiferible(palabra, parametros);
 }
 
@@ -146,7 +146,7 @@ void DespachaEnlace(const QString& palabra, const QString& parametros)
 // welcome menu, since none opened under the previous user's rights may stay.
 // A window that keeps itself open (its own question answered so) is not asked
 // for ever: the change is given up and the previous user goes on working.
-void CambiarUsuario(frmMain& principal)
+void CambiarUsuario(FrmMain& principal)
 {
     cDatabase* bd = BaseDatos();
     if (!bd)
@@ -175,12 +175,12 @@ void RegistraVentanasShell()
 {
     RegistroVentanas& r = RegistroVentanas::Global();
     r.RegistraVentana(QStringLiteral("frmUsuarios"), ModoVentana::HijaMdi,
-                      [](frmMain&) -> QWidget* { return BaseDatos() ? new frmUsuarios(*BaseDatos()) : nullptr; });
-    r.RegistraVentana(QStringLiteral("frmCambiaPasswd"), ModoVentana::Modal, [](frmMain& f) -> QWidget* {
-        return BaseDatos() ? new frmCambiaPasswd(*BaseDatos(), &f) : nullptr;
+                      [](FrmMain&) -> QWidget* { return BaseDatos() ? new FrmUsuarios(*BaseDatos()) : nullptr; });
+    r.RegistraVentana(QStringLiteral("frmCambiaPasswd"), ModoVentana::Modal, [](FrmMain& f) -> QWidget* {
+        return BaseDatos() ? new FrmCambiaPasswd(*BaseDatos(), &f) : nullptr;
     });
-    r.RegistraVentana(QStringLiteral("frmVerUsuario"), ModoVentana::Modal, [](frmMain& f) -> QWidget* {
-        return BaseDatos() ? new frmVerUsuario(*BaseDatos(), &f) : nullptr;
+    r.RegistraVentana(QStringLiteral("frmVerUsuario"), ModoVentana::Modal, [](FrmMain& f) -> QWidget* {
+        return BaseDatos() ? new FrmVerUsuario(*BaseDatos(), &f) : nullptr;
     });
     r.RegistraAccion(QStringLiteral("CambiarUsuario"), CambiarUsuario);
 }
@@ -194,14 +194,14 @@ QWidget* CreaPrincipal(const Estado& e, const ValoresOpciones& o, const QString&
     op.FastExit = !e.ConfirmarCierre;
     op.ActivarCursos = o.ActivarCursos;
     op.ArchivoLineaComandos = archivo;
-    auto* f = new frmMain(op);
+    auto* f = new FrmMain(op);
     f->setAttribute(Qt::WA_DeleteOnClose);
     f->PonDerechos(UsuarioActual().Derechos);
     f->ActualizaMenu();
     f->AlCargarMenu = [] { EstadoSplash(1); };
     f->AlCerrar = [] { Termina(); };
     FijaDespachador([](const QString& c, const QString& p) {
-        if (frmMain* m = frmMain::Instancia())
+        if (FrmMain* m = FrmMain::Instancia())
             m->Comando(c, p);
     });
     return f;
@@ -284,7 +284,7 @@ namespace {
 void ErrorBaseDatosAlArrancar(const ErrorEjecucion& err, bool alActualizar = false)
 {
     ContextoDatos().terminaPrograma = nullptr;
-    frmStatus::Unload();
+    FrmStatus::Unload();
     Splash(3);
     const QString archivo = ArchivoBaseDatos();
     const QString cual = archivo.isEmpty()
@@ -341,7 +341,7 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
         return 0;
     }
     if (ExisteOpcion(QStringLiteral("?"))) {
-        frmAyudaLineaComandos ayuda;
+        FrmAyudaLineaComandos ayuda;
         EjecutaDialogo(ayuda);
         return 0;
     }
@@ -471,7 +471,7 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
         } catch (...) {
         }
     }
-    if (frmSplash* s = ::Splash())
+    if (FrmSplash* s = ::Splash())
         s->IniciaCierre();
     return Continuar;
 }

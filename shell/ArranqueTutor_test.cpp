@@ -467,7 +467,7 @@ TEST_F(ArranqueTutor, LasCapasInferioresRecibenSuContexto)
     QString abc = QStringLiteral("abc");
     EXPECT_EQ(c.hashContraseña(abc), 50860226);
 
-    frmMain* principal = frmMain::Instancia();
+    FrmMain* principal = FrmMain::Instancia();
     ASSERT_NE(principal, nullptr);
     EXPECT_TRUE(principal->Derechos().Admin);
     EXPECT_EQ(principal->Derechos().Pregs, UsuarioActual().Tiene(Permiso::Pregs));
@@ -702,7 +702,7 @@ TEST_F(ArranqueTutor, CambioDeUsuarioCierraTodasLasVentanasDelAnterior)
     BaseDatos()->Execute(QStringLiteral("insert into Usuarios (Login, Nombre, Passwd, Pregs, Imgs, Textos, Tests, "
                                         "Exportar, Importar, Imprimir, Admin) values ('ana', 'Ana', 0, -1, 0, 0, 0, 0, "
                                         "0, 0, 0);"));
-    frmMain* f = frmMain::Instancia();
+    FrmMain* f = FrmMain::Instancia();
     ASSERT_NE(f, nullptr);
     int preguntas[3] = {0, 0, 0};
     const int negativas[3] = {0, 1, 0};
@@ -891,7 +891,7 @@ TEST(CierreHijas, TodasCerradas)
 TEST(Splash, EstadosYVersion)
 {
     QCoreApplication::setApplicationVersion(QStringLiteral("2.1.37"));
-    frmSplash* s = CargaSplash();
+    FrmSplash* s = CargaSplash();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->lblVersion->text(), QStringLiteral("Versión 2.1.37"));
     EXPECT_TRUE(SplashVisible());
@@ -910,7 +910,7 @@ TEST(Splash, EstadosYVersion)
 TEST(Splash, UnClicOUnaTeclaLaCierran)
 {
     for (int caso = 0; caso < 3; ++caso) {
-        QPointer<frmSplash> s = CargaSplash();
+        QPointer<FrmSplash> s = CargaSplash();
         QWidget* destino = caso == 2 ? static_cast<QWidget*>(s->lblVersion) : s.data();
         if (caso == 1) {
             QKeyEvent k(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
@@ -928,7 +928,7 @@ TEST(Splash, UnClicOUnaTeclaLaCierran)
 
 TEST(Splash, ElTemporizadorLaCierra)
 {
-    QPointer<frmSplash> s = CargaSplash();
+    QPointer<FrmSplash> s = CargaSplash();
     s->Timer1->setInterval(10);
     s->IniciaCierre();
     QEventLoop bucle;
@@ -1026,7 +1026,7 @@ TEST(ImagenesIdioma, NuevasDesde1000YSustitutasSegunElMapa)
 namespace {
 TEST(Splash, DejarlaConElTemporizadorEnMarchaLaCierra)
 {
-    QPointer<frmSplash> s = CargaSplash();
+    QPointer<FrmSplash> s = CargaSplash();
     QWidget otra;
     otra.show();
     QApplication::setActiveWindow(&otra);

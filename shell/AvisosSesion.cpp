@@ -20,5 +20,5 @@ QString PideArchivo(const QString& inicio, const QString& instrucciones, const Q
                     const QString& patron, bool iniciando, QWidget* dueño)
 {
     QString t = titulo;
-    return frmPideArchivoCarpeta::Mostrar(inicio, instrucciones, t, patron, {}, iniciando, dueño);
+    return FrmPideArchivoCarpeta::Mostrar(inicio, instrucciones, t, patron, {}, iniciando, dueño);
 }

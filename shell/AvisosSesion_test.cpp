@@ -38,7 +38,7 @@ TEST(AvisosSesion, PidenLoMismoQueLosAvisosComunes)
                           true, &ventana),
               QStringLiteral("/datos/BD.mdb"));
     QString titulo;
-    EXPECT_EQ(frmPideArchivoCarpeta::Mostrar(QStringLiteral("/datos/BD.mdb"), QStringLiteral("Elija"), titulo,
+    EXPECT_EQ(FrmPideArchivoCarpeta::Mostrar(QStringLiteral("/datos/BD.mdb"), QStringLiteral("Elija"), titulo,
                                              QStringLiteral("mdb"), {}, true, &ventana),
               QStringLiteral("/datos/BD.mdb"));
 

@@ -193,22 +193,22 @@ protected:
         InstalaReproductorSonidos({});
         FijaTwipsPorPixel(0, 0);
     }
-    frmMenu2* Crea(const DerechosUsuario& d)
+    FrmMenu2* Crea(const DerechosUsuario& d)
     {
-        f = std::make_unique<frmMain>(OpcionesPrincipal{}, &registro);
+        f = std::make_unique<FrmMain>(OpcionesPrincipal{}, &registro);
         f->PonDerechos(d);
         f->ActualizaMenu();
         f->resize(900, 700);
         f->show();
         f->AlComando = [this](const QString& c, const QString&) { comandos << c; };
         f->Tick();
-        frmMenu2* m = f->MenuBienvenida();
+        FrmMenu2* m = f->MenuBienvenida();
         m->picMenu->Pinta();
         return m;
     }
     AvisosDePrueba avisos;
     RegistroVentanas registro;
-    std::unique_ptr<frmMain> f;
+    std::unique_ptr<FrmMain> f;
     QStringList sonidos, comandos;
 };
 
@@ -216,7 +216,7 @@ TEST_F(Bienvenida, BotonesSegunDerechos)
 {
     DerechosUsuario d;
     d.Tests = true;
-    frmMenu2* m = Crea(d);
+    FrmMenu2* m = Crea(d);
     const QStringList e = MotorBotones::Entradas(m->picMenu->property("Tag").toString());
     ASSERT_EQ(e.size(), 6);
     EXPECT_EQ(e[0], QStringLiteral("79,88,28,28,28,-1,-1,-1,"));
@@ -258,7 +258,7 @@ TEST_F(Bienvenida, BotonesSegunDerechos)
 
 TEST_F(Bienvenida, ElMenuSeDibujaConSusImagenes)
 {
-    frmMenu2* m = Crea(DerechosUsuario::Todos());
+    FrmMenu2* m = Crea(DerechosUsuario::Todos());
     const QImage img = m->picMenu->Imagen();
     const QImage& boton = AlmacenImagenes::Recursos().Imagen(25);
     EXPECT_EQ(QColor(img.pixel(79 + boton.width() / 2, 88 + 2)), QColor(boton.pixel(boton.width() / 2, 2)));

@@ -38,7 +38,7 @@ protected:
     {
         for (const char* e : {"http", "https", "mailto", "file", "javascript", "ftp"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(e));
-        frmInfoCreador::FuenteCreadores() = nullptr;
+        FrmInfoCreador::FuenteCreadores() = nullptr;
     }
     ReceptorUrls receptor;
     AvisosDePrueba avisos;
@@ -83,7 +83,7 @@ TEST_F(Enlaces, SoloWebYCorreo)
 
 TEST_F(Enlaces, VentanaDelCreador)
 {
-    frmInfoCreador::FuenteCreadores() = [](int n) -> std::optional<DatosCreador> {
+    FrmInfoCreador::FuenteCreadores() = [](int n) -> std::optional<DatosCreador> {
         if (n != 7)
             return std::nullopt;
         DatosCreador d;
@@ -93,7 +93,7 @@ TEST_F(Enlaces, VentanaDelCreador)
         d.Email = QStringLiteral("secretaria@colegio.es");
         return d;
     };
-    frmInfoCreador desconocido(nullptr, 3);
+    FrmInfoCreador desconocido(nullptr, 3);
     EXPECT_EQ(desconocido.lblNombre->text(), QStringLiteral("(creador desconocido)"));
     EXPECT_TRUE(desconocido.lblEmail->text().isEmpty());
     EXPECT_EQ(desconocido.windowTitle(), QStringLiteral("Información del creador"));
@@ -102,7 +102,7 @@ TEST_F(Enlaces, VentanaDelCreador)
     EXPECT_EQ(receptor.abiertas[0].toString(), QStringLiteral("mailto:"));
 
     receptor.abiertas.clear();
-    frmInfoCreador v(nullptr, 7);
+    FrmInfoCreador v(nullptr, 7);
     EXPECT_EQ(v.lblNombre->text(), QStringLiteral("<b>Colegio</b>"));
     EXPECT_EQ(v.lblNombre->textFormat(), Qt::PlainText);
     EXPECT_EQ(v.lblProvincia->text(), QStringLiteral("Huesca"));
@@ -129,7 +129,7 @@ TEST_F(Enlaces, VentanaDelCreadorLeeLaBaseDeDatos)
     rs->Update();
     rs->CloseEx();
 
-    frmInfoCreador v(nullptr, 4242);
+    FrmInfoCreador v(nullptr, 4242);
     EXPECT_EQ(v.lblNombre->text(), QStringLiteral("Colegio Ártico"));
     EXPECT_EQ(v.lblPoblacion->text(), QStringLiteral("Jaca"));
     EXPECT_EQ(v.lblProvincia->text(), QStringLiteral("Huesca"));
@@ -137,14 +137,14 @@ TEST_F(Enlaces, VentanaDelCreadorLeeLaBaseDeDatos)
     EXPECT_TRUE(v.lblDir->text().isEmpty());
     EXPECT_TRUE(v.lblWeb->text().isEmpty());
 
-    frmInfoCreador otro(nullptr, 4243);
+    FrmInfoCreador otro(nullptr, 4243);
     EXPECT_EQ(otro.lblNombre->text(), QStringLiteral("(creador desconocido)"));
     EXPECT_TRUE(otro.lblPoblacion->text().isEmpty());
 }
 
 TEST_F(Enlaces, AcercaDe)
 {
-    frmAcercaDe a(nullptr, QStringLiteral("Velmora Tutor"), TextoVersion(2, 1, 37));
+    FrmAcercaDe a(nullptr, QStringLiteral("Velmora Tutor"), TextoVersion(2, 1, 37));
     EXPECT_EQ(a.windowTitle(), QStringLiteral("Acerca de Velmora Tutor"));
     EXPECT_EQ(a.lblTitle->text(), QStringLiteral("Velmora Tutor, versión 2.1.37"));
     EXPECT_EQ(a.lblDescription->text(), QStringLiteral("Creación y edición de tests educativos."));
@@ -154,25 +154,25 @@ TEST_F(Enlaces, AcercaDe)
     CarpetaTemporal bin;
     qputenv("PATH", bin.Ruta().toLocal8Bit());
     {
-        frmAcercaDe sin(nullptr, QStringLiteral("Velmora Tutor"), TextoVersion(2, 1, 37));
+        FrmAcercaDe sin(nullptr, QStringLiteral("Velmora Tutor"), TextoVersion(2, 1, 37));
         EXPECT_TRUE(sin.cmdSysInfo->isHidden());
     }
-    QFile programa(bin.Ruta(frmAcercaDe::ProgramasInfoSistema().value(1)));
+    QFile programa(bin.Ruta(FrmAcercaDe::ProgramasInfoSistema().value(1)));
     ASSERT_TRUE(programa.open(QIODevice::WriteOnly));
     programa.write("#!/bin/sh\n");
     programa.close();
     programa.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    frmAcercaDe con(nullptr, QStringLiteral("Velmora Tutor"), TextoVersion(2, 1, 37));
+    FrmAcercaDe con(nullptr, QStringLiteral("Velmora Tutor"), TextoVersion(2, 1, 37));
     EXPECT_FALSE(con.cmdSysInfo->isHidden());
 
     QStringList lanzados;
-    auto anterior = frmAcercaDe::Lanzador();
-    frmAcercaDe::Lanzador() = [&](const QString& p) {
+    auto anterior = FrmAcercaDe::Lanzador();
+    FrmAcercaDe::Lanzador() = [&](const QString& p) {
         lanzados << p;
         return false;
     };
     con.cmdSysInfo->click();
-    frmAcercaDe::Lanzador() = anterior;
+    FrmAcercaDe::Lanzador() = anterior;
     qputenv("PATH", path);
     EXPECT_EQ(lanzados, QStringList{programa.fileName()});
     // A program that does not start: said so.

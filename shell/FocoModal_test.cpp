@@ -43,7 +43,7 @@ protected:
         Principal::SetUp();
         for (auto [nombre, titulo] : {std::pair{u"frmUna", u"Una"}, std::pair{u"frmDos", u"Dos"}, std::pair{u"frmTres", u"Tres"}})
             registro.RegistraVentana(QString::fromUtf16(nombre), ModoVentana::HijaMdi,
-                                     [n = QString::fromUtf16(nombre), t = QString::fromUtf16(titulo)](frmMain&) {
+                                     [n = QString::fromUtf16(nombre), t = QString::fromUtf16(titulo)](FrmMain&) {
                                          return new VentanaConCajas(n, t);
                                      });
         Crea();

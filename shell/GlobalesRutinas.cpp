@@ -405,7 +405,7 @@ void MuestraTexto(std::int32_t indice)
 {
     // The texts window is registered by the library that owns it; the
     // window answers "Mostrar" by name, as it answers the generic verbs.
-    frmMain* principal = frmMain::Instancia();
+    FrmMain* principal = FrmMain::Instancia();
     if (!principal)
         return;
     if (QWidget* w = principal->AbreVentana(QStringLiteral("frmTextos")))

@@ -367,7 +367,7 @@ TEST(RutinasGlobales, ActualizaCreadorAñadeYDespuesCambiaLaFila)
 
 TEST(AyudaLineaComandos, VentanaConSusTextos)
 {
-    frmAyudaLineaComandos ayuda;
+    FrmAyudaLineaComandos ayuda;
     EXPECT_EQ(ayuda.objectName(), QStringLiteral("frmAyudaLineaComandos"));
     EXPECT_EQ(ayuda.windowTitle(), QStringLiteral("Línea de comandos de ") + TituloAplicacion());
     ASSERT_NE(ayuda.cmdCerrar, nullptr);

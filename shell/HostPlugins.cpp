@@ -25,7 +25,7 @@ QVariant ComandoPlugin(const QString& comando, OrigenComando origen)
     if (minusculas == QLatin1String("loadplugin"))
         return QVariant(static_cast<std::int32_t>(g_gestor ? g_gestor->LoadPlugin(parametros) : 1));
 
-    frmMain* principal = frmMain::Instancia();
+    FrmMain* principal = FrmMain::Instancia();
     if (!principal)
         return QVariant(false);
     return QVariant(origen == OrigenComando::Usuario ? principal->Comando(palabra, parametros)
@@ -35,6 +35,6 @@ QVariant ComandoPlugin(const QString& comando, OrigenComando origen)
 QWidget* FormularioPorNombre(const QString& nombre)
 {
     if (nombre.compare(QLatin1String("frmmain"), Qt::CaseInsensitive) == 0)
-        return frmMain::Instancia();
+        return FrmMain::Instancia();
     return nullptr;
 }

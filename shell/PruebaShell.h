@@ -30,7 +30,7 @@ public:
     void Borrar() override { Verbo(QStringLiteral("Borrar")); }
     void Buscar() override { Verbo(QStringLiteral("Buscar")); }
     void Propiedades() override { Verbo(QStringLiteral("Propiedades")); }
-    QMenu* ObtieneMenuAcciones(frmMain& p) override { return menu_.isEmpty() ? nullptr : p.Menu(menu_); }
+    QMenu* ObtieneMenuAcciones(FrmMain& p) override { return menu_.isEmpty() ? nullptr : p.Menu(menu_); }
     void Operacion(const QString& nombre, const QVariantList& args) override
     {
         QString t = nombre;

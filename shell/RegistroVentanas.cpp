@@ -1,11 +1,11 @@
 #include "shell/RegistroVentanas.h"
 
-void RegistroVentanas::RegistraVentana(const QString& nombre, ModoVentana modo, std::function<QWidget*(frmMain&)> crea)
+void RegistroVentanas::RegistraVentana(const QString& nombre, ModoVentana modo, std::function<QWidget*(FrmMain&)> crea)
 {
     ventanas_[nombre] = DefinicionVentana{modo, std::move(crea)};
 }
 
-void RegistroVentanas::RegistraAccion(const QString& nombre, std::function<void(frmMain&)> accion)
+void RegistroVentanas::RegistraAccion(const QString& nombre, std::function<void(FrmMain&)> accion)
 {
     acciones_[nombre] = std::move(accion);
 }
@@ -28,7 +28,7 @@ const DefinicionVentana* RegistroVentanas::Ventana(const QString& nombre) const
     return it == ventanas_.end() || !it->second.crea ? nullptr : &it->second;
 }
 
-const std::function<void(frmMain&)>* RegistroVentanas::Accion(const QString& nombre) const
+const std::function<void(FrmMain&)>* RegistroVentanas::Accion(const QString& nombre) const
 {
     const auto it = acciones_.find(nombre);
     return it == acciones_.end() || !it->second ? nullptr : &it->second;

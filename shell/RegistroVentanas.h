@@ -9,7 +9,7 @@
 //
 //   RegistroVentanas::Global().RegistraVentana(
 //       QStringLiteral("frmPreguntas"), ModoVentana::HijaMdi,
-//       [](frmMain& principal) { return new FrmPreguntas(principal); });
+//       [](FrmMain& principal) { return new FrmPreguntas(principal); });
 //
 // The form derives from VentanaEntidad (shell/VentanaEntidad.h), or has
 // invokable methods of the same names, to answer the generic verbs, its
@@ -24,7 +24,7 @@
 #include <map>
 
 class QWidget;
-class frmMain;
+class FrmMain;
 
 enum class ModoVentana {
     HijaMdi, // inside the main window
@@ -34,7 +34,7 @@ enum class ModoVentana {
 
 struct DefinicionVentana {
     ModoVentana modo = ModoVentana::HijaMdi;
-    std::function<QWidget*(frmMain& principal)> crea;
+    std::function<QWidget*(FrmMain& principal)> crea;
 };
 
 struct ComandoRegistrado {
@@ -45,13 +45,13 @@ struct ComandoRegistrado {
 
 class RegistroVentanas {
 public:
-    void RegistraVentana(const QString& nombre, ModoVentana modo, std::function<QWidget*(frmMain&)> crea);
-    void RegistraAccion(const QString& nombre, std::function<void(frmMain&)> accion);
+    void RegistraVentana(const QString& nombre, ModoVentana modo, std::function<QWidget*(FrmMain&)> crea);
+    void RegistraAccion(const QString& nombre, std::function<void(FrmMain&)> accion);
     void RegistraComando(const QString& palabra, ComandoRegistrado comando);
     void Quita(const QString& nombre);
 
     const DefinicionVentana* Ventana(const QString& nombre) const;
-    const std::function<void(frmMain&)>* Accion(const QString& nombre) const;
+    const std::function<void(FrmMain&)>* Accion(const QString& nombre) const;
     const ComandoRegistrado* Comando(const QString& palabra) const;
     QStringList Ventanas() const;
 
@@ -60,6 +60,6 @@ public:
 
 private:
     std::map<QString, DefinicionVentana> ventanas_;
-    std::map<QString, std::function<void(frmMain&)>> acciones_;
+    std::map<QString, std::function<void(FrmMain&)>> acciones_;
     std::map<QString, ComandoRegistrado> comandos_;
 };

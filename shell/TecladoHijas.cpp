@@ -5,7 +5,10 @@
 #include "shell/frmMain.h"
 
 #include <QAbstractItemView>
+#include "ui/FiltroAplicacion.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -22,10 +25,23 @@ QAbstractItemView* ListaDe(QWidget* w, const QWidget* tope)
 }
 } // namespace
 
-TecladoHijas::TecladoHijas(frmMain& principal, QMdiSubWindow* marco)
+TecladoHijas::TecladoHijas(FrmMain& principal, QMdiSubWindow* marco)
     : QObject(marco), principal_(principal), marco_(marco)
 {
     marco->installEventFilter(this);
+    // A combo box that cannot be typed into searches its entries with every
+    // key that has a text, Ctrl and a letter too (a control character): that
+    // key goes on to the window as if the box had left it.
+    new FiltroAplicacion(this, [this](QObject* o, QEvent* e) {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* c = qobject_cast<QComboBox*>(o);
+        if (!c || c->isEditable() || !marco_->isAncestorOf(c)) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier || k->key() < Qt::Key_A || k->key() > Qt::Key_Z)
+            return false;
+        if (QWidget* p = c->parentWidget()) QCoreApplication::sendEvent(p, k);
+        return true;
+    });
 }
 
 bool TecladoHijas::AbreAcciones(QWidget* origen, bool teclado, const QPoint& global)

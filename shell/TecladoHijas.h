@@ -2,22 +2,24 @@
 // Keys and context menus of the windows the main window hosts, where the
 // window's own widgets leave them: in any list, the menu key, Shift+F10 and
 // a right click open the window's Actions menu; anywhere in the window,
-// Ctrl+N adds, also when its list is empty and cannot take the focus.
+// Ctrl+N adds, also when its list is empty and cannot take the focus, and
+// also from a list of choices (a combo box), which would take Ctrl and a
+// letter as a search of its entries.
 #include <QObject>
 
 class QMdiSubWindow;
-class frmMain;
+class FrmMain;
 
 class TecladoHijas : public QObject {
 public:
     // Watches the frame for as long as it lives.
-    TecladoHijas(frmMain& principal, QMdiSubWindow* marco);
+    TecladoHijas(FrmMain& principal, QMdiSubWindow* marco);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     bool AbreAcciones(QWidget* origen, bool teclado, const QPoint& global);
-    frmMain& principal_;
+    FrmMain& principal_;
     QMdiSubWindow* marco_;
 };

@@ -5,6 +5,7 @@
 #include "shell/frmMainPrueba.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,16 +25,27 @@ public:
         auto* v = new QVBoxLayout(this);
         lista = new QListWidget(this);
         caja = new QLineEdit(this);
+        combo = new QComboBox(this);
+        combo->addItems({QStringLiteral("(Todos)"), QStringLiteral("Primero A")});
         v->addWidget(lista);
         v->addWidget(caja);
+        v->addWidget(combo);
     }
     QListWidget* lista;
     QLineEdit* caja;
+    QComboBox* combo;
 };
 
 void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
     QKeyEvent e(QEvent::KeyPress, tecla, m);
+    QApplication::sendEvent(w, &e);
+}
+
+// Ctrl and a letter as the X server delivers it: with its control character.
+void TeclaControl(QWidget* w, int letra)
+{
+    QKeyEvent e(QEvent::KeyPress, letra, Qt::ControlModifier, QString(QChar(char16_t(letra - Qt::Key_A + 1))));
     QApplication::sendEvent(w, &e);
 }
 
@@ -43,7 +55,7 @@ protected:
     {
         RegistraTodas();
         registro.RegistraVentana(QStringLiteral("frmCursos"), ModoVentana::HijaMdi,
-                                 [](frmMain&) { return new VentanaConLista; });
+                                 [](FrmMain&) { return new VentanaConLista; });
         Crea();
         f->AbreVentana(QStringLiteral("frmCursos"));
         return Abierta<VentanaConLista>(QStringLiteral("frmCursos"));
@@ -100,6 +112,16 @@ TEST_F(Teclado, CtrlNAñadeTengaQuienTengaElFoco)
     EXPECT_EQ(w->llamadas, QStringList{QStringLiteral("Añadir")});
     Tecla(w->caja, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(w->llamadas, (QStringList{QStringLiteral("Añadir"), QStringLiteral("Añadir")}));
+    // A list of choices searches its entries by the letters typed: Ctrl+N
+    // is no letter, and its choice stays.
+    w->combo->setCurrentIndex(1);
+    w->llamadas.clear();
+    for (QWidget* donde : std::initializer_list<QWidget*>{w->combo, w->caja, w->lista}) {
+        donde->setFocus();
+        TeclaControl(donde, Qt::Key_N);
+    }
+    EXPECT_EQ(w->llamadas, QStringList(3, QStringLiteral("Añadir")));
+    EXPECT_EQ(w->combo->currentIndex(), 1);
 }
 
 TEST_F(Teclado, CtrlF4CierraLaVentanaActiva)

@@ -14,7 +14,7 @@
 
 class QMenu;
 class QWidget;
-class frmMain;
+class FrmMain;
 
 // An entity window fills the work area whenever it comes to the front. Call
 // it from the window's showEvent: it acts once its frame exists.
@@ -60,7 +60,7 @@ public:
     // menu of the main window, reached with principal.Menu("mnuAcc…")) and
     // returns it; null when the window has no menu of its own, so that the
     // generic one is shown.
-    virtual QMenu* ObtieneMenuAcciones(frmMain& principal)
+    virtual QMenu* ObtieneMenuAcciones(FrmMain& principal)
     {
         (void)principal;
         return nullptr;

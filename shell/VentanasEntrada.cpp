@@ -91,7 +91,7 @@ int EjecutaDialogo(QDialog& dialogo)
 
 // ---------------------------------------------------------------------------
 
-frmLogin::frmLogin(cDatabase& bd, bool oldlogin, bool arriba, QWidget* dueño)
+FrmLogin::FrmLogin(cDatabase& bd, bool oldlogin, bool arriba, QWidget* dueño)
     : QDialog(dueño), bd_(bd), oldlogin_(oldlogin)
 {
     setObjectName(QStringLiteral("frmLogin"));
@@ -133,7 +133,7 @@ frmLogin::frmLogin(cDatabase& bd, bool oldlogin, bool arriba, QWidget* dueño)
 
     txtUserName->installEventFilter(this);
     txtPassword->installEventFilter(this);
-    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::Aceptar);
+    connect(cmdOK, &QPushButton::clicked, this, &FrmLogin::Aceptar);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     LocalizeConstants(QString());
@@ -142,20 +142,20 @@ frmLogin::frmLogin(cDatabase& bd, bool oldlogin, bool arriba, QWidget* dueño)
     UsuarioActual().Index = 0;
 }
 
-frmLogin::~frmLogin()
+FrmLogin::~FrmLogin()
 {
     if (cLocalize* loc = Localizador())
         loc->RemoveForm(this);
 }
 
-void frmLogin::LocalizeConstants(const QString&)
+void FrmLogin::LocalizeConstants(const QString&)
 {
     Consts.Define({QStringLiteral("Login incorrecto"), QStringLiteral("Entrada en sesión")});
     if (cLocalize* loc = Localizador())
         Consts.Localiza(*loc, objectName());
 }
 
-void frmLogin::Aceptar()
+void FrmLogin::Aceptar()
 {
     bool entra = false;
     try {
@@ -174,7 +174,7 @@ void frmLogin::Aceptar()
     txtPassword->clear();
 }
 
-void frmLogin::showEvent(QShowEvent* e)
+void FrmLogin::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     if (focoPendiente_) {
@@ -183,7 +183,7 @@ void frmLogin::showEvent(QShowEvent* e)
     }
 }
 
-bool frmLogin::eventFilter(QObject* o, QEvent* e)
+bool FrmLogin::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn) {
         if (auto* t = qobject_cast<QLineEdit*>(o))
@@ -194,7 +194,7 @@ bool frmLogin::eventFilter(QObject* o, QEvent* e)
 
 // ---------------------------------------------------------------------------
 
-frmBienvenida::frmBienvenida(cDatabase& bd, bool arriba, QWidget* dueño) : QDialog(dueño), bd_(bd)
+FrmBienvenida::FrmBienvenida(cDatabase& bd, bool arriba, QWidget* dueño) : QDialog(dueño), bd_(bd)
 {
     setObjectName(QStringLiteral("frmBienvenida"));
     setWindowTitle(QStringLiteral("Bienvenido a Velmora"));
@@ -301,7 +301,7 @@ frmBienvenida::frmBienvenida(cDatabase& bd, bool arriba, QWidget* dueño) : QDia
     connect(tmrScroll, &QTimer::timeout, this, [this] { Scroll->Timer(); });
     tmrScroll->start();
 
-    connect(txtPasswd, &QLineEdit::returnPressed, this, &frmBienvenida::ContraseñaIntroducida);
+    connect(txtPasswd, &QLineEdit::returnPressed, this, &FrmBienvenida::ContraseñaIntroducida);
     txtPasswd->installEventFilter(this);
 
     LocalizeConstants(QString());
@@ -328,13 +328,13 @@ frmBienvenida::frmBienvenida(cDatabase& bd, bool arriba, QWidget* dueño) : QDia
     picLista->setFocus();
 }
 
-frmBienvenida::~frmBienvenida()
+FrmBienvenida::~FrmBienvenida()
 {
     if (cLocalize* loc = Localizador())
         loc->RemoveForm(this);
 }
 
-void frmBienvenida::LocalizeConstants(const QString&)
+void FrmBienvenida::LocalizeConstants(const QString&)
 {
     Consts.Define({QStringLiteral("La contraseña introducida es incorrecta. Inténtelo de nuevo. Tenga en cuenta que "
                                   "la contraseña diferencia entre mayúsculas y minúsculas."),
@@ -343,7 +343,7 @@ void frmBienvenida::LocalizeConstants(const QString&)
         Consts.Localiza(*loc, objectName());
 }
 
-void frmBienvenida::PintaFila(int indice, float x0, float xf, float y0, bool elegida)
+void FrmBienvenida::PintaFila(int indice, float x0, float xf, float y0, bool elegida)
 {
     SuperficieDibujo& o = *picLista;
     const double h = Lista->ItemHeight();
@@ -360,12 +360,12 @@ void frmBienvenida::PintaFila(int indice, float x0, float xf, float y0, bool ele
     }
 }
 
-void frmBienvenida::Elige(int fila)
+void FrmBienvenida::Elige(int fila)
 {
     Lista->ListIndex(fila);
 }
 
-void frmBienvenida::FilaElegida()
+void FrmBienvenida::FilaElegida()
 {
     const int fila = Lista->ListIndex();
     if (fila == ultimaFila_)
@@ -393,7 +393,7 @@ void frmBienvenida::FilaElegida()
     txtPasswd->setFocus();
 }
 
-void frmBienvenida::ColocaContraseña()
+void FrmBienvenida::ColocaContraseña()
 {
     if (ultimaFila_ < 0)
         return;
@@ -402,7 +402,7 @@ void frmBienvenida::ColocaContraseña()
     MueveControl(txtPasswd, posTxtPasswd_.x(), posTxtPasswd_.y() + baja, 1800, 300);
 }
 
-void frmBienvenida::Resalta(int fila)
+void FrmBienvenida::Resalta(int fila)
 {
     const int n = Lista->ListCount();
     if (n == 0)
@@ -422,7 +422,7 @@ void frmBienvenida::Resalta(int fila)
     ColocaContraseña();
 }
 
-void frmBienvenida::ActivaResaltada()
+void FrmBienvenida::ActivaResaltada()
 {
     const int fila = Lista->ListIndex();
     if (fila < 0)
@@ -435,7 +435,7 @@ void frmBienvenida::ActivaResaltada()
     FilaElegida();
 }
 
-bool frmBienvenida::TeclaLista(const QKeyEvent& e)
+bool FrmBienvenida::TeclaLista(const QKeyEvent& e)
 {
     const int fila = Lista->ListIndex();
     const int pagina = std::max(1, int(Lista->GetVisibleItems()) - 1);
@@ -479,7 +479,7 @@ bool frmBienvenida::TeclaLista(const QKeyEvent& e)
     }
 }
 
-void frmBienvenida::RuedaLista(int delta)
+void FrmBienvenida::RuedaLista(int delta)
 {
     restoRueda_ += delta;
     const int pasos = restoRueda_ / 120;
@@ -493,7 +493,7 @@ void frmBienvenida::RuedaLista(int delta)
     ColocaContraseña();
 }
 
-void frmBienvenida::ContraseñaIntroducida()
+void FrmBienvenida::ContraseñaIntroducida()
 {
     const int fila = Lista->ListIndex();
     if (fila < 0)
@@ -514,7 +514,7 @@ void frmBienvenida::ContraseñaIntroducida()
     txtPasswd->setFocus();
 }
 
-void frmBienvenida::EstadoCancelar(int estado)
+void FrmBienvenida::EstadoCancelar(int estado)
 {
     if (imgCancelar->property("Tag").toInt() == estado)
         return;
@@ -522,18 +522,18 @@ void frmBienvenida::EstadoCancelar(int estado)
     imgCancelar->setPixmap(imgBots[estado]->pixmap());
 }
 
-int frmBienvenida::EstadoCancelarMostrado() const
+int FrmBienvenida::EstadoCancelarMostrado() const
 {
     return imgCancelar->property("Tag").toInt();
 }
 
-void frmBienvenida::mouseMoveEvent(QMouseEvent* e)
+void FrmBienvenida::mouseMoveEvent(QMouseEvent* e)
 {
     EstadoCancelar(0);
     QDialog::mouseMoveEvent(e);
 }
 
-bool frmBienvenida::eventFilter(QObject* o, QEvent* e)
+bool FrmBienvenida::eventFilter(QObject* o, QEvent* e)
 {
     if ((o == picLista || o == picScroll) && e->type() == QEvent::Wheel) {
         RuedaLista(static_cast<QWheelEvent*>(e)->angleDelta().y());
@@ -593,10 +593,10 @@ namespace {
 void MuestraVentanaEntrada(cDatabase& bd, bool oldlogin, bool arriba, QWidget* dueño)
 {
     if (oldlogin) {
-        frmLogin f(bd, true, arriba, dueño);
+        FrmLogin f(bd, true, arriba, dueño);
         EjecutaDialogo(f);
     } else {
-        frmBienvenida f(bd, arriba, dueño);
+        FrmBienvenida f(bd, arriba, dueño);
         EjecutaDialogo(f);
     }
     QCoreApplication::processEvents();

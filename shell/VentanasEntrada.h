@@ -22,11 +22,11 @@ using EjecutorDialogo = std::function<int(QDialog&)>;
 void FijaEjecutorDialogos(EjecutorDialogo ejecutor);
 int EjecutaDialogo(QDialog& dialogo);
 
-class frmLogin : public QDialog, public Localizable {
+class FrmLogin : public QDialog, public Localizable {
 public:
     // arriba: the program is starting and its splash window is visible.
-    frmLogin(cDatabase& bd, bool oldlogin, bool arriba = false, QWidget* dueño = nullptr);
-    ~frmLogin() override;
+    FrmLogin(cDatabase& bd, bool oldlogin, bool arriba = false, QWidget* dueño = nullptr);
+    ~FrmLogin() override;
 
     void LocalizeConstants(const QString& local) override;
     // The "Aceptar" button.
@@ -49,10 +49,10 @@ private:
     bool focoPendiente_ = true;
 };
 
-class frmBienvenida : public QDialog, public Localizable {
+class FrmBienvenida : public QDialog, public Localizable {
 public:
-    frmBienvenida(cDatabase& bd, bool arriba = false, QWidget* dueño = nullptr);
-    ~frmBienvenida() override;
+    FrmBienvenida(cDatabase& bd, bool arriba = false, QWidget* dueño = nullptr);
+    ~FrmBienvenida() override;
 
     void LocalizeConstants(const QString& local) override;
 

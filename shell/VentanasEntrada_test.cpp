@@ -159,7 +159,7 @@ TEST_F(Entrada, VentanaClasica)
 {
     AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
     const auto luis = AñadeUsuario(db, "luis", "", {Permiso::Tests});
-    frmLogin f(db, true);
+    FrmLogin f(db, true);
     EXPECT_EQ(f.txtUserName->maxLength(), 15);
     EXPECT_EQ(f.txtPassword->echoMode(), QLineEdit::Password);
     f.txtUserName->setText("ana");
@@ -187,7 +187,7 @@ TEST_F(Entrada, LaVentanaClasicaTerminaLaSesionAlAbrirse)
     const auto ana = AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
     ASSERT_TRUE(EntraUsuario(db, "ana", "secreto", true, false));
     ASSERT_EQ(UsuarioActual().Index, ana);
-    frmLogin f(db, true);
+    FrmLogin f(db, true);
     EXPECT_EQ(UsuarioActual().Index, 0);
 }
 
@@ -195,7 +195,7 @@ TEST_F(Entrada, BienvenidaUnClicSinContraseña)
 {
     AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
     const auto bea = AñadeUsuario(db, "bea", "", {Permiso::Pregs});
-    frmBienvenida f(db);
+    FrmBienvenida f(db);
     ASSERT_EQ(f.Lista->ListCount(), 2);
     EXPECT_EQ(f.Lista->List(1), "bea");
     EXPECT_EQ(f.Lista->ItemData(1), bea);
@@ -209,7 +209,7 @@ TEST_F(Entrada, BienvenidaPideLaContraseña)
 {
     const auto ana = AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
     AñadeUsuario(db, "bea", "otra", {Permiso::Pregs});
-    frmBienvenida f(db);
+    FrmBienvenida f(db);
     f.show();
     f.Elige(1);
     EXPECT_EQ(f.result(), QDialog::Rejected);
@@ -234,7 +234,7 @@ TEST_F(Entrada, BienvenidaAvisaDeLaContraseñaPredeterminada)
 {
     AñadeUsuario(db, "ADMINISTRADOR", "MOLDUBE", {Permiso::Admin});
     AñadeUsuario(db, "bea", "otra", {Permiso::Pregs});
-    frmBienvenida f(db);
+    FrmBienvenida f(db);
     f.Elige(0);
     f.txtPasswd->setText("MOLDUBE");
     f.ContraseñaIntroducida();
@@ -249,7 +249,7 @@ TEST_F(Entrada, BarraDeDesplazamientoConMasDeSeisUsuarios)
         db.Execute(QStringLiteral("delete from Usuarios"));
         for (int i = 0; i < n; ++i)
             AñadeUsuario(db, QStringLiteral("u%1").arg(i), "clave", {Permiso::Pregs});
-        frmBienvenida f(db);
+        FrmBienvenida f(db);
         f.show();
         EXPECT_EQ(f.picScroll->isVisible(), n > 6) << n;
         if (n > 6) {
@@ -263,7 +263,7 @@ TEST_F(Entrada, BarraDeDesplazamientoConMasDeSeisUsuarios)
 TEST_F(Entrada, BotonCancelarDeLaBienvenida)
 {
     AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
-    frmBienvenida f(db);
+    FrmBienvenida f(db);
     f.show();
     EXPECT_EQ(f.EstadoCancelarMostrado(), 0);
     const QPointF dentro(5, 5), fuera(-5, 5);
@@ -287,7 +287,7 @@ TEST_F(Entrada, BienvenidaSoloConElTeclado)
     const auto ana = AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
     AñadeUsuario(db, "bea", "", {Permiso::Pregs});
     AñadeUsuario(db, "carla", "otra", {Permiso::Pregs});
-    frmBienvenida f(db);
+    FrmBienvenida f(db);
     f.show();
     EXPECT_EQ(f.focusWidget(), f.picLista);
 
@@ -330,7 +330,7 @@ TEST_F(Entrada, BienvenidaEspacioYClicSobreElResaltado)
     const auto bea = AñadeUsuario(db, "bea", "", {Permiso::Pregs});
     for (const bool conRaton : {false, true}) {
         UsuarioActual() = Usuario{};
-        frmBienvenida f(db);
+        FrmBienvenida f(db);
         f.show();
         // Into ana's password box and back up to the list: the box closes
         // when another name is highlighted.
@@ -357,7 +357,7 @@ TEST_F(Entrada, BienvenidaRuedaYTeclasDesplazanLaLista)
 {
     for (int i = 0; i < 10; ++i)
         AñadeUsuario(db, QStringLiteral("u%1").arg(i), "clave", {Permiso::Pregs});
-    frmBienvenida f(db);
+    FrmBienvenida f(db);
     f.show();
     const int filas = QApplication::wheelScrollLines();
     Rueda(f.picLista, -120);
@@ -402,14 +402,14 @@ TEST_F(Entrada, CambioDeUsuario)
     EXPECT_EQ(UsuarioActual().Nombre, "Ana");
     EXPECT_TRUE(TienePermiso(Permiso::Pregs));
 
-    guion = [](QDialog& d) { static_cast<frmBienvenida&>(d).Elige(1); };
+    guion = [](QDialog& d) { static_cast<FrmBienvenida&>(d).Elige(1); };
     EXPECT_EQ(CambiaUsuario(db, false), ResultadoCambio::OtroUsuario);
     EXPECT_EQ(UsuarioActual().Index, bea);
     EXPECT_TRUE(TienePermiso(Permiso::Admin));
     EXPECT_FALSE(TienePermiso(Permiso::Pregs));
 
     guion = [](QDialog& d) {
-        auto& f = static_cast<frmLogin&>(d);
+        auto& f = static_cast<FrmLogin&>(d);
         f.txtUserName->setText("bea");
         f.Aceptar();
     };

@@ -90,7 +90,7 @@ void Olvida(QWidget* w)
 // ---------------------------------------------------------------------------
 // The users window
 
-frmUsuarios::frmUsuarios(cDatabase& bd, QWidget* padre) : QWidget(padre), bd_(bd)
+FrmUsuarios::FrmUsuarios(cDatabase& bd, QWidget* padre) : QWidget(padre), bd_(bd)
 {
     setObjectName(QStringLiteral("frmUsuarios"));
     setWindowTitle(QStringLiteral("Gestión de usuarios"));
@@ -119,9 +119,9 @@ frmUsuarios::frmUsuarios(cDatabase& bd, QWidget* padre) : QWidget(padre), bd_(bd
     cmdSalir->setToolTip(QStringLiteral("Volver al menú"));
     for (QPushButton* b : {cmdNuevo, cmdEditar, cmdBorrar, cmdSalir})
         b->hide();
-    connect(cmdNuevo, &QPushButton::clicked, this, &frmUsuarios::Añadir);
-    connect(cmdEditar, &QPushButton::clicked, this, &frmUsuarios::Propiedades);
-    connect(cmdBorrar, &QPushButton::clicked, this, &frmUsuarios::Borrar);
+    connect(cmdNuevo, &QPushButton::clicked, this, &FrmUsuarios::Añadir);
+    connect(cmdEditar, &QPushButton::clicked, this, &FrmUsuarios::Propiedades);
+    connect(cmdBorrar, &QPushButton::clicked, this, &FrmUsuarios::Borrar);
     connect(cmdSalir, &QPushButton::clicked, this, &QWidget::close);
     connect(fgUsuarios, &QTableWidget::cellDoubleClicked, this, [this] {
         if (cmdEditar->isEnabled())
@@ -149,12 +149,12 @@ frmUsuarios::frmUsuarios(cDatabase& bd, QWidget* padre) : QWidget(padre), bd_(bd
     ActualizaBotonesUsuarios();
 }
 
-frmUsuarios::~frmUsuarios()
+FrmUsuarios::~FrmUsuarios()
 {
     Olvida(this);
 }
 
-void frmUsuarios::LocalizeConstants(const QString&)
+void FrmUsuarios::LocalizeConstants(const QString&)
 {
     Consts.Define({QStringLiteral("No se puede borrar la cuenta del administrador."),
                    QStringLiteral("No se puede borrar el usuario que está en sesión. Para borrar este usuario, debe "
@@ -164,7 +164,7 @@ void frmUsuarios::LocalizeConstants(const QString&)
         Consts.Localiza(*loc, objectName());
 }
 
-QString frmUsuarios::ConstruyeLinea(cRecordset& rs)
+QString FrmUsuarios::ConstruyeLinea(cRecordset& rs)
 {
     QStringList celdas{Campo(rs, QStringLiteral("Login")).toString(), Campo(rs, QStringLiteral("Nombre")).toString(),
                        Campo(rs, QStringLiteral("Cargo")).toString()};
@@ -173,14 +173,14 @@ QString frmUsuarios::ConstruyeLinea(cRecordset& rs)
     return celdas.join(QLatin1Char('\t'));
 }
 
-void frmUsuarios::PonFila(int filaTabla, const QString& linea)
+void FrmUsuarios::PonFila(int filaTabla, const QString& linea)
 {
     const QStringList celdas = linea.split(QLatin1Char('\t'));
     for (int c = 0; c < kColumnas; ++c)
         fgUsuarios->setItem(filaTabla, c, new QTableWidgetItem(celdas.value(c)));
 }
 
-bool frmUsuarios::EsVacia()
+bool FrmUsuarios::EsVacia()
 {
     const auto* primera = fgUsuarios->item(0, 0);
     const bool vacia = fgUsuarios->rowCount() == 1 && (!primera || primera->text().isEmpty());
@@ -189,23 +189,23 @@ bool frmUsuarios::EsVacia()
     return vacia;
 }
 
-std::int32_t frmUsuarios::IndiceDeFila(int fila) const
+std::int32_t FrmUsuarios::IndiceDeFila(int fila) const
 {
     return fila >= 1 && fila <= int(indices_.size()) ? indices_[size_t(fila - 1)] : 0;
 }
 
-void frmUsuarios::SeleccionaFila(int fila)
+void FrmUsuarios::SeleccionaFila(int fila)
 {
     fgUsuarios->setCurrentCell(fila - 1, 0);
     fgUsuarios->selectRow(fila - 1);
 }
 
-int frmUsuarios::FilaActual() const
+int FrmUsuarios::FilaActual() const
 {
     return fgUsuarios->currentRow() + 1;
 }
 
-void frmUsuarios::AñadeIndiceUsuario(std::int32_t index)
+void FrmUsuarios::AñadeIndiceUsuario(std::int32_t index)
 {
     if (indices_.size() == indices_.capacity())
         indices_.reserve(indices_.capacity() + 100);
@@ -213,7 +213,7 @@ void frmUsuarios::AñadeIndiceUsuario(std::int32_t index)
     ActualizaBotonesUsuarios();
 }
 
-void frmUsuarios::QuitaFilaVaciaUsuarios()
+void FrmUsuarios::QuitaFilaVaciaUsuarios()
 {
     // The grid starts with one blank row; it goes once a user is shown.
     const auto* primera = fgUsuarios->item(0, 0);
@@ -221,16 +221,16 @@ void frmUsuarios::QuitaFilaVaciaUsuarios()
         fgUsuarios->removeRow(0);
 }
 
-void frmUsuarios::ActualizaBotonesUsuarios()
+void FrmUsuarios::ActualizaBotonesUsuarios()
 {
     const bool hay = FilaActual() > 0 && !EsVacia() && IndiceDeFila(FilaActual()) != 0;
     cmdEditar->setEnabled(hay);
     cmdBorrar->setEnabled(hay);
 }
 
-void frmUsuarios::Añadir()
+void FrmUsuarios::Añadir()
 {
-    const std::int32_t index = frmEditaUsuario::Nuevo(bd_, window());
+    const std::int32_t index = FrmEditaUsuario::Nuevo(bd_, window());
     if (index == 0)
         return;
     try {
@@ -253,14 +253,14 @@ void frmUsuarios::Añadir()
     }
 }
 
-void frmUsuarios::Propiedades()
+void FrmUsuarios::Propiedades()
 {
     ActualizaBotonesUsuarios();
     if (!cmdEditar->isEnabled())
         return;
     const int fila = FilaActual();
     const std::int32_t index = IndiceDeFila(fila);
-    if (frmEditaUsuario::Editar(bd_, index, window()))
+    if (FrmEditaUsuario::Editar(bd_, index, window()))
         return;
     try {
         auto rs = AbreUsuarioPorIndice(bd_, index);
@@ -274,7 +274,7 @@ void frmUsuarios::Propiedades()
     }
 }
 
-void frmUsuarios::Borrar()
+void FrmUsuarios::Borrar()
 {
     ActualizaBotonesUsuarios();
     if (!cmdBorrar->isEnabled())
@@ -316,7 +316,7 @@ void frmUsuarios::Borrar()
     ActualizaBotonesUsuarios();
 }
 
-bool frmUsuarios::eventFilter(QObject* o, QEvent* e)
+bool FrmUsuarios::eventFilter(QObject* o, QEvent* e)
 {
     if (o == fgUsuarios && e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
@@ -334,18 +334,18 @@ bool frmUsuarios::eventFilter(QObject* o, QEvent* e)
     return QWidget::eventFilter(o, e);
 }
 
-QSize frmUsuarios::sizeHint() const
+QSize FrmUsuarios::sizeHint() const
 {
     return {720, 360};
 }
 
-void frmUsuarios::showEvent(QShowEvent* e)
+void FrmUsuarios::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     MaximizaAlActivar(this);
 }
 
-void frmUsuarios::resizeEvent(QResizeEvent* e)
+void FrmUsuarios::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     const int margen = 16;
@@ -363,7 +363,7 @@ void frmUsuarios::resizeEvent(QResizeEvent* e)
 // ---------------------------------------------------------------------------
 // The user window
 
-frmEditaUsuario::frmEditaUsuario(cDatabase& bd, Modo modo, std::int32_t index, QWidget* dueño)
+FrmEditaUsuario::FrmEditaUsuario(cDatabase& bd, Modo modo, std::int32_t index, QWidget* dueño)
     : QDialog(dueño), bd_(bd), modo_(modo), index_(index)
 {
     setObjectName(QStringLiteral("frmEditaUsuario"));
@@ -427,11 +427,11 @@ frmEditaUsuario::frmEditaUsuario(cDatabase& bd, Modo modo, std::int32_t index, Q
     todo->addLayout(rejilla, 1);
     todo->addLayout(botones);
 
-    connect(cmdAceptar, &QPushButton::clicked, this, &frmEditaUsuario::Aceptar);
+    connect(cmdAceptar, &QPushButton::clicked, this, &FrmEditaUsuario::Aceptar);
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdTodos, &QPushButton::clicked, this, [this] { Todos(true); });
     connect(cmdNinguno, &QPushButton::clicked, this, [this] { Todos(false); });
-    connect(cmdBorrar, &QPushButton::clicked, this, &frmEditaUsuario::BorraContraseña);
+    connect(cmdBorrar, &QPushButton::clicked, this, &FrmEditaUsuario::BorraContraseña);
 
     LocalizeConstants(QString());
     Localiza(this);
@@ -486,12 +486,12 @@ frmEditaUsuario::frmEditaUsuario(cDatabase& bd, Modo modo, std::int32_t index, Q
     rs->CloseEx();
 }
 
-frmEditaUsuario::~frmEditaUsuario()
+FrmEditaUsuario::~FrmEditaUsuario()
 {
     Olvida(this);
 }
 
-void frmEditaUsuario::LocalizeConstants(const QString&)
+void FrmEditaUsuario::LocalizeConstants(const QString&)
 {
     Consts.Define({
         QStringLiteral("Nuevo usuario"),
@@ -523,7 +523,7 @@ void frmEditaUsuario::LocalizeConstants(const QString&)
         Consts.Localiza(*loc, objectName());
 }
 
-void frmEditaUsuario::AñadeCasillaPermiso(const QString& etiqueta, const QString& campo)
+void FrmEditaUsuario::AñadeCasillaPermiso(const QString& etiqueta, const QString& campo)
 {
     auto* c = new QCheckBox(etiqueta, picLista);
     c->setObjectName(QStringLiteral("chkPermisos(%1)").arg(chkPermisos.size()));
@@ -532,12 +532,12 @@ void frmEditaUsuario::AñadeCasillaPermiso(const QString& etiqueta, const QStrin
     chkPermisos.push_back(c);
 }
 
-bool frmEditaUsuario::EsAdministrador() const
+bool FrmEditaUsuario::EsAdministrador() const
 {
     return loginGuardado_.compare(LoginAdministrador(), Qt::CaseInsensitive) == 0;
 }
 
-void frmEditaUsuario::Aviso(int n, QWidget* foco, const QString& valor)
+void FrmEditaUsuario::Aviso(int n, QWidget* foco, const QString& valor)
 {
     const QString texto = valor.isNull() ? Consts(n) : cLocalize::FormatString(Consts(n), valor);
     Mensaje(texto, EstiloMsg::Informacion, windowTitle());
@@ -545,19 +545,19 @@ void frmEditaUsuario::Aviso(int n, QWidget* foco, const QString& valor)
         foco->setFocus();
 }
 
-void frmEditaUsuario::Todos(bool marcar)
+void FrmEditaUsuario::Todos(bool marcar)
 {
     for (size_t i = 0; i + 1 < chkPermisos.size(); ++i)
         chkPermisos[i]->setChecked(marcar);
 }
 
-void frmEditaUsuario::BorraContraseña()
+void FrmEditaUsuario::BorraContraseña()
 {
     txtPasswd->clear();
     cmdBorrar->setEnabled(false);
 }
 
-void frmEditaUsuario::Aceptar()
+void FrmEditaUsuario::Aceptar()
 {
     const QString login = txtLogin->text().trimmed();
     if (login.isEmpty())
@@ -633,7 +633,7 @@ void frmEditaUsuario::Aceptar()
     accept();
 }
 
-void frmEditaUsuario::Guarda()
+void FrmEditaUsuario::Guarda()
 {
     const QString login = txtLogin->text().trimmed();
     std::unique_ptr<cRecordset> rs;
@@ -662,16 +662,16 @@ void frmEditaUsuario::Guarda()
     rs->CloseEx();
 }
 
-std::int32_t frmEditaUsuario::Nuevo(cDatabase& bd, QWidget* dueño)
+std::int32_t FrmEditaUsuario::Nuevo(cDatabase& bd, QWidget* dueño)
 {
-    frmEditaUsuario f(bd, ModoNuevo, 0, dueño);
+    FrmEditaUsuario f(bd, ModoNuevo, 0, dueño);
     EjecutaDialogo(f);
     return f.Cancelado() ? 0 : f.Indice();
 }
 
-bool frmEditaUsuario::Editar(cDatabase& bd, std::int32_t index, QWidget* dueño)
+bool FrmEditaUsuario::Editar(cDatabase& bd, std::int32_t index, QWidget* dueño)
 {
-    frmEditaUsuario f(bd, ModoEditar, index, dueño);
+    FrmEditaUsuario f(bd, ModoEditar, index, dueño);
     EjecutaDialogo(f);
     return f.Cancelado();
 }
@@ -679,7 +679,7 @@ bool frmEditaUsuario::Editar(cDatabase& bd, std::int32_t index, QWidget* dueño)
 // ---------------------------------------------------------------------------
 // Change of password
 
-frmCambiaPasswd::frmCambiaPasswd(cDatabase& bd, QWidget* dueño) : QDialog(dueño), bd_(bd)
+FrmCambiaPasswd::FrmCambiaPasswd(cDatabase& bd, QWidget* dueño) : QDialog(dueño), bd_(bd)
 {
     setObjectName(QStringLiteral("frmCambiaPasswd"));
     setWindowTitle(QStringLiteral("Cambiar contraseña"));
@@ -719,19 +719,19 @@ frmCambiaPasswd::frmCambiaPasswd(cDatabase& bd, QWidget* dueño) : QDialog(dueñ
     auto* todo = new QHBoxLayout(this);
     todo->addLayout(rejilla, 1);
     todo->addLayout(botones);
-    connect(cmdAceptar, &QPushButton::clicked, this, &frmCambiaPasswd::Aceptar);
+    connect(cmdAceptar, &QPushButton::clicked, this, &FrmCambiaPasswd::Aceptar);
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     LocalizeConstants(QString());
     Localiza(this);
 }
 
-frmCambiaPasswd::~frmCambiaPasswd()
+FrmCambiaPasswd::~FrmCambiaPasswd()
 {
     Olvida(this);
 }
 
-void frmCambiaPasswd::LocalizeConstants(const QString&)
+void FrmCambiaPasswd::LocalizeConstants(const QString&)
 {
     Consts.Define({
         QStringLiteral("La contraseña actual introducida no es correcta."),
@@ -746,13 +746,13 @@ void frmCambiaPasswd::LocalizeConstants(const QString&)
         Consts.Localiza(*loc, objectName());
 }
 
-void frmCambiaPasswd::Aviso(int n, QLineEdit* foco)
+void FrmCambiaPasswd::Aviso(int n, QLineEdit* foco)
 {
     Mensaje(Consts(n), EstiloMsg::Informacion, windowTitle());
     foco->setFocus();
 }
 
-void frmCambiaPasswd::Aceptar()
+void FrmCambiaPasswd::Aceptar()
 {
     try {
         auto rs = AbreUsuarioPorIndice(bd_, UsuarioActual().Index);
@@ -787,16 +787,16 @@ void frmCambiaPasswd::Aceptar()
     accept();
 }
 
-void frmCambiaPasswd::Mostrar(cDatabase& bd, QWidget* dueño)
+void FrmCambiaPasswd::Mostrar(cDatabase& bd, QWidget* dueño)
 {
-    frmCambiaPasswd f(bd, dueño);
+    FrmCambiaPasswd f(bd, dueño);
     EjecutaDialogo(f);
 }
 
 // ---------------------------------------------------------------------------
 // View of the logged-in user
 
-frmVerUsuario::frmVerUsuario(cDatabase& bd, QWidget* dueño) : QDialog(dueño)
+FrmVerUsuario::FrmVerUsuario(cDatabase& bd, QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmVerUsuario"));
     setWindowTitle(QStringLiteral("Ver usuario actual"));
@@ -845,13 +845,13 @@ frmVerUsuario::frmVerUsuario(cDatabase& bd, QWidget* dueño) : QDialog(dueño)
     }
 }
 
-frmVerUsuario::~frmVerUsuario()
+FrmVerUsuario::~FrmVerUsuario()
 {
     Olvida(this);
 }
 
-void frmVerUsuario::Mostrar(cDatabase& bd, QWidget* dueño)
+void FrmVerUsuario::Mostrar(cDatabase& bd, QWidget* dueño)
 {
-    frmVerUsuario f(bd, dueño);
+    FrmVerUsuario f(bd, dueño);
     EjecutaDialogo(f);
 }

@@ -20,11 +20,11 @@ class QPushButton;
 class QScrollArea;
 class QTableWidget;
 
-class frmUsuarios : public QWidget, public Localizable, public VentanaEntidad {
+class FrmUsuarios : public QWidget, public Localizable, public VentanaEntidad {
     Q_OBJECT
 public:
-    explicit frmUsuarios(cDatabase& bd, QWidget* padre = nullptr);
-    ~frmUsuarios() override;
+    explicit FrmUsuarios(cDatabase& bd, QWidget* padre = nullptr);
+    ~FrmUsuarios() override;
 
     void LocalizeConstants(const QString& local) override;
 
@@ -69,12 +69,12 @@ private:
     std::vector<std::int32_t> indices_;
 };
 
-class frmEditaUsuario : public QDialog, public Localizable {
+class FrmEditaUsuario : public QDialog, public Localizable {
     Q_OBJECT
 public:
     enum Modo { ModoNuevo = 1, ModoEditar = 2 };
-    frmEditaUsuario(cDatabase& bd, Modo modo, std::int32_t index = 0, QWidget* dueño = nullptr);
-    ~frmEditaUsuario() override;
+    FrmEditaUsuario(cDatabase& bd, Modo modo, std::int32_t index = 0, QWidget* dueño = nullptr);
+    ~FrmEditaUsuario() override;
 
     // Shown modally: the new user's Index, or 0 when cancelled.
     static std::int32_t Nuevo(cDatabase& bd, QWidget* dueño = nullptr);
@@ -122,11 +122,11 @@ private:
     QString loginGuardado_;
 };
 
-class frmCambiaPasswd : public QDialog, public Localizable {
+class FrmCambiaPasswd : public QDialog, public Localizable {
     Q_OBJECT
 public:
-    explicit frmCambiaPasswd(cDatabase& bd, QWidget* dueño = nullptr);
-    ~frmCambiaPasswd() override;
+    explicit FrmCambiaPasswd(cDatabase& bd, QWidget* dueño = nullptr);
+    ~FrmCambiaPasswd() override;
     static void Mostrar(cDatabase& bd, QWidget* dueño = nullptr);
 
     void LocalizeConstants(const QString& local) override;
@@ -145,11 +145,11 @@ private:
     cDatabase& bd_;
 };
 
-class frmVerUsuario : public QDialog {
+class FrmVerUsuario : public QDialog {
     Q_OBJECT
 public:
-    explicit frmVerUsuario(cDatabase& bd, QWidget* dueño = nullptr);
-    ~frmVerUsuario() override;
+    explicit FrmVerUsuario(cDatabase& bd, QWidget* dueño = nullptr);
+    ~FrmVerUsuario() override;
     static void Mostrar(cDatabase& bd, QWidget* dueño = nullptr);
 
     QLabel* lblValLogin;

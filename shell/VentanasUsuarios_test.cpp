@@ -50,7 +50,7 @@ protected:
     }
 
     // Fills the user window and presses Aceptar once.
-    static void Rellena(frmEditaUsuario& f, const DatosUsuario& u)
+    static void Rellena(FrmEditaUsuario& f, const DatosUsuario& u)
     {
         f.txtLogin->setText(u.login);
         if (!f.txtPasswd->isReadOnly())
@@ -90,7 +90,7 @@ protected:
 TEST_F(Administracion, ListaDeUsuarios)
 {
     AñadeUsuario(db, "bea", "", {Permiso::Alumnos, Permiso::Admin}, "Bea");
-    frmUsuarios f(db);
+    FrmUsuarios f(db);
     ASSERT_EQ(f.fgUsuarios->rowCount(), 3);
     ASSERT_EQ(f.fgUsuarios->columnCount(), 13);
     EXPECT_EQ(f.fgUsuarios->horizontalHeaderItem(8)->text(), "Expor");
@@ -110,7 +110,7 @@ TEST_F(Administracion, ListaDeUsuarios)
 // interface; searching is not one of them.
 TEST_F(Administracion, AtiendeLosVerbosDeLaVentanaPrincipal)
 {
-    frmUsuarios f(db);
+    FrmUsuarios f(db);
     auto* e = dynamic_cast<VentanaEntidad*>(&f);
     ASSERT_NE(e, nullptr);
     guion = [](QDialog& d) { d.reject(); };
@@ -131,7 +131,7 @@ TEST_F(Administracion, SeMaximizaAlActivarseYLasCabecerasCaben)
     QMdiArea area;
     area.resize(900, 600);
     area.show();
-    auto* f = new frmUsuarios(db);
+    auto* f = new FrmUsuarios(db);
     QMdiSubWindow* marco = area.addSubWindow(f);
     f->show();
     marco->show();
@@ -149,9 +149,9 @@ TEST_F(Administracion, SeMaximizaAlActivarseYLasCabecerasCaben)
 
 TEST_F(Administracion, NuevoUsuario)
 {
-    frmUsuarios f(db);
+    FrmUsuarios f(db);
     guion = [](QDialog& d) {
-        Rellena(static_cast<frmEditaUsuario&>(d),
+        Rellena(static_cast<FrmEditaUsuario&>(d),
                 {"carlos", "clave1", "Carlos Ruiz", "Jefe", {Permiso::Imgs, Permiso::Imprimir}});
     };
     avisos.responder = [](const Peticion& p) -> QVariant {
@@ -183,7 +183,7 @@ TEST_F(Administracion, NuevoUsuario)
 // and from there to the buttons; Alt+P goes to the rights as well.
 TEST_F(Administracion, ElTabuladorPasaPorLosPermisos)
 {
-    frmEditaUsuario f(db, frmEditaUsuario::ModoNuevo);
+    FrmEditaUsuario f(db, FrmEditaUsuario::ModoNuevo);
     f.resize(f.sizeHint());
     f.show();
     QApplication::setActiveWindow(&f);
@@ -236,7 +236,7 @@ TEST_F(Administracion, TeclasDeLaLista)
         {Qt::Key_Delete, Qt::ShiftModifier, "", false},
         {Qt::Key_N, Qt::NoModifier, "", false},
     };
-    frmUsuarios f(db);
+    FrmUsuarios f(db);
     QStringList titulos;
     guion = [&titulos](QDialog& d) {
         titulos << d.windowTitle();
@@ -267,7 +267,7 @@ TEST_F(Administracion, TeclasDeLaLista)
     EXPECT_EQ(f.NumeroUsuarios(), 2);
 
     // Enter edits the user selected, and the grid shows the saved change.
-    guion = [](QDialog& d) { Rellena(static_cast<frmEditaUsuario&>(d), {"ana", "", "Ana Ruiz", "", {1, 4}}); };
+    guion = [](QDialog& d) { Rellena(static_cast<FrmEditaUsuario&>(d), {"ana", "", "Ana Ruiz", "", {1, 4}}); };
     f.SeleccionaFila(2);
     QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(f.fgUsuarios, &intro);
@@ -277,7 +277,7 @@ TEST_F(Administracion, TeclasDeLaLista)
 
 TEST_F(Administracion, NuevoUsuarioSinContraseña)
 {
-    frmEditaUsuario f(db, frmEditaUsuario::ModoNuevo);
+    FrmEditaUsuario f(db, FrmEditaUsuario::ModoNuevo);
     Rellena(f, {"dani", "", "Dani"});
     EXPECT_FALSE(f.Cancelado());
     EXPECT_TRUE(avisos.pedidas.empty());   // no confirmation asked
@@ -288,7 +288,7 @@ TEST_F(Administracion, NuevoUsuarioSinContraseña)
 TEST_F(Administracion, ContraseñaConEspaciosAlosLados)
 {
     avisos.responder = [](const Peticion&) -> QVariant { return QStringLiteral("ab"); };
-    frmEditaUsuario f(db, frmEditaUsuario::ModoNuevo);
+    FrmEditaUsuario f(db, FrmEditaUsuario::ModoNuevo);
     Rellena(f, {"eva", " ab ", "Eva"});
     EXPECT_FALSE(f.Cancelado());
     EXPECT_EQ(Valor("eva", "Passwd").toInt(), HashDe("ab"));
@@ -318,7 +318,7 @@ TEST_F(Administracion, ValidacionesDelUsuarioNuevo)
     };
     for (const auto& c : casos) {
         avisos.pedidas.clear();
-        frmEditaUsuario f(db, frmEditaUsuario::ModoNuevo);
+        FrmEditaUsuario f(db, FrmEditaUsuario::ModoNuevo);
         Rellena(f, c.datos);
         EXPECT_TRUE(f.Cancelado()) << c.mensaje;
         EXPECT_EQ(Mensajes(), QStringList{QString::fromUtf8(c.mensaje)});
@@ -329,7 +329,7 @@ TEST_F(Administracion, ValidacionesDelUsuarioNuevo)
 
 TEST_F(Administracion, LaContraseñaRepetidaNoCoincide)
 {
-    frmEditaUsuario f(db, frmEditaUsuario::ModoNuevo);
+    FrmEditaUsuario f(db, FrmEditaUsuario::ModoNuevo);
     avisos.Responde(QStringLiteral("clave2"));
     Rellena(f, {"fede", "clave1", "Fede"});
     EXPECT_TRUE(f.Cancelado());
@@ -349,7 +349,7 @@ TEST_F(Administracion, LaContraseñaRepetidaNoCoincide)
 TEST_F(Administracion, EdicionConservaOQuitaLaContraseña)
 {
     {
-        frmEditaUsuario f(db, frmEditaUsuario::ModoEditar, ana);
+        FrmEditaUsuario f(db, FrmEditaUsuario::ModoEditar, ana);
         EXPECT_EQ(f.windowTitle(), "Propiedades del usuario");
         EXPECT_EQ(f.txtPasswd->text(), "********");
         EXPECT_TRUE(f.txtPasswd->isReadOnly());
@@ -362,21 +362,21 @@ TEST_F(Administracion, EdicionConservaOQuitaLaContraseña)
     EXPECT_FALSE(EsVerdadero(Valor("ana", "Pregs")));
     EXPECT_TRUE(EsVerdadero(Valor("ana", "Vids")));
     {
-        frmEditaUsuario f(db, frmEditaUsuario::ModoEditar, ana);
+        FrmEditaUsuario f(db, FrmEditaUsuario::ModoEditar, ana);
         f.cmdBorrar->click();
         EXPECT_FALSE(f.cmdBorrar->isEnabled());
         f.Aceptar();
         EXPECT_FALSE(f.Cancelado());
     }
     EXPECT_EQ(Valor("ana", "Passwd").toInt(), 0);
-    frmEditaUsuario f(db, frmEditaUsuario::ModoEditar, ana);
+    FrmEditaUsuario f(db, FrmEditaUsuario::ModoEditar, ana);
     EXPECT_TRUE(f.txtPasswd->text().isEmpty());
     EXPECT_FALSE(f.cmdBorrar->isEnabled());
 }
 
 TEST_F(Administracion, TodosYNingunoNoTocanAdmin)
 {
-    frmEditaUsuario f(db, frmEditaUsuario::ModoNuevo);
+    FrmEditaUsuario f(db, FrmEditaUsuario::ModoNuevo);
     ASSERT_EQ(f.chkPermisos.size(), 10u);
     EXPECT_EQ(f.chkPermisos[9]->text(), "Administrar usuarios");
     f.cmdTodos->click();
@@ -393,7 +393,7 @@ TEST_F(Administracion, TodosYNingunoNoTocanAdmin)
 TEST_F(Administracion, CuentaDelAdministrador)
 {
     {
-        frmEditaUsuario f(db, frmEditaUsuario::ModoEditar, admin);
+        FrmEditaUsuario f(db, FrmEditaUsuario::ModoEditar, admin);
         Rellena(f, {"Jefe", "", "Administrador", "", {Permiso::Admin}});
         EXPECT_EQ(Mensajes(), QStringList{"El nombre de usuario del Administrador no puede cambiar."});
         // Only the letter case: the database finds the account itself.
@@ -410,7 +410,7 @@ TEST_F(Administracion, CuentaDelAdministrador)
     }
     EXPECT_TRUE(EsVerdadero(Valor("ADMINISTRADOR", "Admin")));
     // More rights than Admin: asked, No keeps the row as it was.
-    frmEditaUsuario f(db, frmEditaUsuario::ModoEditar, admin);
+    FrmEditaUsuario f(db, FrmEditaUsuario::ModoEditar, admin);
     avisos.pedidas.clear();
     avisos.Responde(RespuestaMsg::No);
     Rellena(f, {"ADMINISTRADOR", "", "Administrador", "", {Permiso::Pregs, Permiso::Admin}});
@@ -428,7 +428,7 @@ TEST_F(Administracion, CuentaDelAdministrador)
 TEST_F(Administracion, Borrado)
 {
     const auto bea = AñadeUsuario(db, "bea", "", {Permiso::Pregs});
-    frmUsuarios f(db);
+    FrmUsuarios f(db);
     // The built-in account, then the user in session.
     f.SeleccionaFila(1);
     f.Borrar();
@@ -456,11 +456,11 @@ TEST_F(Administracion, Borrado)
     EXPECT_EQ(f.NumeroUsuarios(), 2);
 
     // A user created next is edited through the new last row.
-    guion = [](QDialog& d) { Rellena(static_cast<frmEditaUsuario&>(d), {"zoe", "", "Zoe"}); };
+    guion = [](QDialog& d) { Rellena(static_cast<FrmEditaUsuario&>(d), {"zoe", "", "Zoe"}); };
     f.Añadir();
     const auto zoe = Valor("zoe", "Index").toInt();
     EXPECT_EQ(f.IndiceDeFila(3), zoe);
-    guion = [](QDialog& d) { Rellena(static_cast<frmEditaUsuario&>(d), {"zoe", "", "Zoe Gil"}); };
+    guion = [](QDialog& d) { Rellena(static_cast<FrmEditaUsuario&>(d), {"zoe", "", "Zoe Gil"}); };
     f.SeleccionaFila(3);
     f.Propiedades();
     EXPECT_EQ(f.fgUsuarios->item(2, 1)->text(), "Zoe Gil");
@@ -484,7 +484,7 @@ TEST_F(Administracion, CambioDeContraseña)
     };
     for (const auto& c : casos) {
         avisos.pedidas.clear();
-        frmCambiaPasswd f(db);
+        FrmCambiaPasswd f(db);
         EXPECT_EQ(f.lblUsuario->text(), "ana");
         f.txtActual->setText(c.actual);
         f.txtNueva->setText(c.nueva);
@@ -494,7 +494,7 @@ TEST_F(Administracion, CambioDeContraseña)
         EXPECT_EQ(f.result(), QDialog::Rejected);
         EXPECT_EQ(Valor("ana", "Passwd").toInt(), HashDe("secreto"));
     }
-    frmCambiaPasswd f(db);
+    FrmCambiaPasswd f(db);
     f.txtActual->setText("secreto");
     f.txtNueva->setText("nueva1");
     f.txtNueva2->setText("nueva1");
@@ -507,7 +507,7 @@ TEST_F(Administracion, CambioDeContraseñaSinContraseñaPrevia)
 {
     AñadeUsuario(db, "bea", "", {Permiso::Pregs});
     ASSERT_TRUE(EntraUsuario(db, "bea", "", true, false));
-    frmCambiaPasswd f(db);
+    FrmCambiaPasswd f(db);
     f.txtNueva->setText("clave1");
     f.txtNueva2->setText("clave1");
     f.Aceptar();
@@ -518,7 +518,7 @@ TEST_F(Administracion, CambioDeContraseñaSinContraseñaPrevia)
 TEST_F(Administracion, VerUsuarioActual)
 {
     ASSERT_TRUE(EntraUsuario(db, "ana", "secreto", true, false));
-    frmVerUsuario f(db);
+    FrmVerUsuario f(db);
     EXPECT_EQ(f.lblValLogin->text(), "ana");
     EXPECT_EQ(f.lblValNombre->text(), "Ana");
     ASSERT_EQ(f.lstPermisos->count(), 2);
@@ -536,7 +536,7 @@ TEST(AdministracionVacia, LaFilaEnBlancoDejaSitioAlPrimerUsuario)
     cDatabase db;
     AvisosDePrueba avisos;
     CreaBDSesion(db, tmp.Ruta(QStringLiteral("BD.mdb")));
-    frmUsuarios f(db);
+    FrmUsuarios f(db);
     EXPECT_EQ(f.fgUsuarios->rowCount(), 1);
     EXPECT_TRUE(f.EsVacia());
     EXPECT_FALSE(f.cmdEditar->isEnabled());
@@ -544,7 +544,7 @@ TEST(AdministracionVacia, LaFilaEnBlancoDejaSitioAlPrimerUsuario)
     f.Borrar();   // nothing to delete, nothing asked
     EXPECT_TRUE(avisos.pedidas.empty());
     FijaEjecutorDialogos([](QDialog& d) {
-        auto& e = static_cast<frmEditaUsuario&>(d);
+        auto& e = static_cast<FrmEditaUsuario&>(d);
         e.txtLogin->setText("ana");
         e.txtNombre->setText("Ana");
         e.chkPermisos[0]->setChecked(true);

@@ -40,7 +40,7 @@ const Qt::WindowFlags kDialogoFijo =
 
 // ---------------------------------------------------------------- About box
 
-frmAcercaDe::frmAcercaDe(QWidget* dueño, const QString& titulo, const QString& version)
+FrmAcercaDe::FrmAcercaDe(QWidget* dueño, const QString& titulo, const QString& version)
     : QDialog(dueño, kDialogoFijo), titulo_(titulo), version_(version)
 {
     setObjectName(QStringLiteral("frmAcercaDe"));
@@ -90,7 +90,7 @@ frmAcercaDe::frmAcercaDe(QWidget* dueño, const QString& titulo, const QString& 
         LocalizeConstants({});
 }
 
-void frmAcercaDe::LocalizeConstants(const QString&)
+void FrmAcercaDe::LocalizeConstants(const QString&)
 {
     Consts.Define({QStringLiteral("Acerca de %1"), QStringLiteral("%1, versión %2"),
                    QStringLiteral("La información del sistema no está disponible en este momento.")});
@@ -100,7 +100,7 @@ void frmAcercaDe::LocalizeConstants(const QString&)
     lblTitle->setText(cLocalize::FormatString(Consts(2), titulo_, version_));
 }
 
-std::function<bool(const QString&)>& frmAcercaDe::Lanzador()
+std::function<bool(const QString&)>& FrmAcercaDe::Lanzador()
 {
     static std::function<bool(const QString&)> f = [](const QString& programa) {
         return QProcess::startDetached(programa, {});
@@ -108,14 +108,14 @@ std::function<bool(const QString&)>& frmAcercaDe::Lanzador()
     return f;
 }
 
-QStringList frmAcercaDe::ProgramasInfoSistema()
+QStringList FrmAcercaDe::ProgramasInfoSistema()
 {
     return {QStringLiteral("hardinfo"), QStringLiteral("gnome-system-monitor"),
             QStringLiteral("plasma-systemmonitor"), QStringLiteral("ksysguard"),
             QStringLiteral("xfce4-taskmanager")};
 }
 
-QString frmAcercaDe::ProgramaInfoSistema()
+QString FrmAcercaDe::ProgramaInfoSistema()
 {
     for (const QString& nombre : ProgramasInfoSistema()) {
         const QString ruta = QStandardPaths::findExecutable(nombre);
@@ -125,7 +125,7 @@ QString frmAcercaDe::ProgramaInfoSistema()
     return {};
 }
 
-void frmAcercaDe::StartSysInfo()
+void FrmAcercaDe::StartSysInfo()
 {
     try {
         for (const QString& nombre : ProgramasInfoSistema()) {
@@ -177,13 +177,13 @@ std::optional<DatosCreador> LeeDatosCreador(cDatabase& bd, std::int32_t creador)
     return d;
 }
 
-std::function<std::optional<DatosCreador>(int)>& frmInfoCreador::FuenteCreadores()
+std::function<std::optional<DatosCreador>(int)>& FrmInfoCreador::FuenteCreadores()
 {
     static std::function<std::optional<DatosCreador>(int)> f;
     return f;
 }
 
-frmInfoCreador::frmInfoCreador(QWidget* dueño, int creador) : QDialog(dueño, kDialogoFijo), creador_(creador)
+FrmInfoCreador::FrmInfoCreador(QWidget* dueño, int creador) : QDialog(dueño, kDialogoFijo), creador_(creador)
 {
     setObjectName(QStringLiteral("frmInfoCreador"));
     setWindowTitle(QStringLiteral("Información del creador"));
@@ -234,14 +234,14 @@ frmInfoCreador::frmInfoCreador(QWidget* dueño, int creador) : QDialog(dueño, k
     Carga();
 }
 
-void frmInfoCreador::LocalizeConstants(const QString&)
+void FrmInfoCreador::LocalizeConstants(const QString&)
 {
     Consts.Define({QStringLiteral("(creador desconocido)")});
     if (cLocalize* loc = Localizador())
         Consts.Localiza(*loc, objectName());
 }
 
-void frmInfoCreador::Carga()
+void FrmInfoCreador::Carga()
 {
     std::optional<DatosCreador> d;
     try {
@@ -272,10 +272,10 @@ void frmInfoCreador::Carga()
     lblEmail->adjustSize();
 }
 
-void frmInfoCreador::ClicWeb() { AbreEnNavegador(lblWeb->text()); }
-void frmInfoCreador::ClicEmail() { AbreEnNavegador(QStringLiteral("mailto:") + lblEmail->text()); }
+void FrmInfoCreador::ClicWeb() { AbreEnNavegador(lblWeb->text()); }
+void FrmInfoCreador::ClicEmail() { AbreEnNavegador(QStringLiteral("mailto:") + lblEmail->text()); }
 
-bool frmInfoCreador::eventFilter(QObject* o, QEvent* e)
+bool FrmInfoCreador::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         if (o == lblWeb)
@@ -286,8 +286,8 @@ bool frmInfoCreador::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void frmInfoCreador::Mostrar(int creador)
+void FrmInfoCreador::Mostrar(int creador)
 {
-    frmInfoCreador ventana(frmMain::Instancia(), creador);
+    FrmInfoCreador ventana(FrmMain::Instancia(), creador);
     ventana.exec();
 }

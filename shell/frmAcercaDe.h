@@ -13,9 +13,9 @@ class QPushButton;
 // "2.1.37": major, minor and revision joined by ".".
 QString TextoVersion(int mayor, int menor, int revision);
 
-class frmAcercaDe : public QDialog, public Localizable {
+class FrmAcercaDe : public QDialog, public Localizable {
 public:
-    frmAcercaDe(QWidget* dueño, const QString& titulo, const QString& version);
+    FrmAcercaDe(QWidget* dueño, const QString& titulo, const QString& version);
     void LocalizeConstants(const QString&) override;
     // Starts the desktop's system information program, or says it cannot.
     void StartSysInfo();
@@ -49,9 +49,9 @@ class cDatabase;
 // table); empty when there is no such row.
 std::optional<DatosCreador> LeeDatosCreador(cDatabase& bd, std::int32_t creador);
 
-class frmInfoCreador : public QDialog, public Localizable {
+class FrmInfoCreador : public QDialog, public Localizable {
 public:
-    frmInfoCreador(QWidget* dueño, int creador);
+    FrmInfoCreador(QWidget* dueño, int creador);
     void LocalizeConstants(const QString&) override;
 
     // Shows the window modally, owned by the main window.

@@ -23,7 +23,7 @@ int Pixeles(int twips)
 }
 }
 
-frmAyudaLineaComandos::frmAyudaLineaComandos(QWidget* dueño) : QDialog(dueño)
+FrmAyudaLineaComandos::FrmAyudaLineaComandos(QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmAyudaLineaComandos"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -99,13 +99,13 @@ frmAyudaLineaComandos::frmAyudaLineaComandos(QWidget* dueño) : QDialog(dueño)
     LocalizeConstants({});
 }
 
-frmAyudaLineaComandos::~frmAyudaLineaComandos()
+FrmAyudaLineaComandos::~FrmAyudaLineaComandos()
 {
     if (cLocalize* loc = Localizador())
         loc->RemoveForm(this);
 }
 
-void frmAyudaLineaComandos::LocalizeConstants(const QString&)
+void FrmAyudaLineaComandos::LocalizeConstants(const QString&)
 {
     Consts.Define({QStringLiteral("Línea de comandos de ")});
     if (cLocalize* loc = Localizador())
@@ -116,7 +116,7 @@ void frmAyudaLineaComandos::LocalizeConstants(const QString&)
 void MuestraAyudaLineaComandos()
 {
     {
-        frmAyudaLineaComandos ayuda;
+        FrmAyudaLineaComandos ayuda;
         ayuda.exec();
     }
     std::fflush(nullptr);

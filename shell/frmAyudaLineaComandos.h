@@ -7,10 +7,10 @@
 class QLabel;
 class QPushButton;
 
-class frmAyudaLineaComandos : public QDialog, public Localizable {
+class FrmAyudaLineaComandos : public QDialog, public Localizable {
 public:
-    explicit frmAyudaLineaComandos(QWidget* dueño = nullptr);
-    ~frmAyudaLineaComandos() override;
+    explicit FrmAyudaLineaComandos(QWidget* dueño = nullptr);
+    ~FrmAyudaLineaComandos() override;
 
     void LocalizeConstants(const QString& localActual) override;
 

@@ -16,7 +16,7 @@ namespace {
 constexpr int kRolVentana = Qt::UserRole + 1;
 }
 
-frmListaVentanas::frmListaVentanas(frmMain& principal) : QDialog(&principal), principal_(principal)
+FrmListaVentanas::FrmListaVentanas(FrmMain& principal) : QDialog(&principal), principal_(principal)
 {
     setObjectName(QStringLiteral("frmListaVentanas"));
     setWindowTitle(QStringLiteral("Lista de ventanas"));
@@ -68,7 +68,7 @@ frmListaVentanas::frmListaVentanas(frmMain& principal) : QDialog(&principal), pr
     Llena();
 }
 
-void frmListaVentanas::Vigila()
+void FrmListaVentanas::Vigila()
 {
     for (QMdiSubWindow* marco : principal_.Area()->subWindowList()) {
         marco->installEventFilter(this);
@@ -77,7 +77,7 @@ void frmListaVentanas::Vigila()
     }
 }
 
-bool frmListaVentanas::eventFilter(QObject* o, QEvent* e)
+bool FrmListaVentanas::eventFilter(QObject* o, QEvent* e)
 {
     switch (e->type()) {
     case QEvent::ChildAdded:
@@ -96,7 +96,7 @@ bool frmListaVentanas::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void frmListaVentanas::Sigue()
+void FrmListaVentanas::Sigue()
 {
     pendiente_ = false;
     const QListWidgetItem* actual = lstVentanas->currentItem();
@@ -121,14 +121,14 @@ void frmListaVentanas::Sigue()
     ActualizaBotones();
 }
 
-void frmListaVentanas::LocalizeConstants(const QString&)
+void FrmListaVentanas::LocalizeConstants(const QString&)
 {
     Consts.Define({QStringLiteral("No se puede cerrar el menú."), QStringLiteral("Cerrar ventana")});
     if (cLocalize* loc = Localizador())
         Consts.Localiza(*loc, objectName());
 }
 
-void frmListaVentanas::Llena()
+void FrmListaVentanas::Llena()
 {
     lstVentanas->clear();
     Vigila();
@@ -150,20 +150,20 @@ void frmListaVentanas::Llena()
     ActualizaBotones();
 }
 
-QWidget* frmListaVentanas::VentanaDe(int fila) const
+QWidget* FrmListaVentanas::VentanaDe(int fila) const
 {
     const QListWidgetItem* item = lstVentanas->item(fila);
     return item ? qobject_cast<QWidget*>(item->data(kRolVentana).value<QObject*>()) : nullptr;
 }
 
-void frmListaVentanas::ActualizaBotones()
+void FrmListaVentanas::ActualizaBotones()
 {
     const bool hay = lstVentanas->currentItem() && lstVentanas->currentItem()->isSelected();
     cmdCerrarVentana->setEnabled(hay);
     cmdAceptar->setEnabled(hay);
 }
 
-void frmListaVentanas::IrA()
+void FrmListaVentanas::IrA()
 {
     const int fila = lstVentanas->currentRow();
     if (fila < 0)
@@ -172,7 +172,7 @@ void frmListaVentanas::IrA()
     accept();
 }
 
-void frmListaVentanas::CerrarVentana()
+void FrmListaVentanas::CerrarVentana()
 {
     const int fila = lstVentanas->currentRow();
     if (fila < 0)
@@ -203,7 +203,7 @@ void frmListaVentanas::CerrarVentana()
     ActualizaBotones();
 }
 
-QWidget* frmListaVentanas::Mostrar()
+QWidget* FrmListaVentanas::Mostrar()
 {
     exec();
     return resultado_;

@@ -8,11 +8,11 @@
 
 class QListWidget;
 class QPushButton;
-class frmMain;
+class FrmMain;
 
-class frmListaVentanas : public QDialog, public Localizable {
+class FrmListaVentanas : public QDialog, public Localizable {
 public:
-    explicit frmListaVentanas(frmMain& principal);
+    explicit FrmListaVentanas(FrmMain& principal);
 
     // Shows the list modally; the chosen window, or null when cancelled.
     QWidget* Mostrar();
@@ -41,7 +41,7 @@ private:
     void Vigila();
     void ActualizaBotones();
 
-    frmMain& principal_;
+    FrmMain& principal_;
     QPointer<QWidget> resultado_;
     bool pendiente_ = false;
 };

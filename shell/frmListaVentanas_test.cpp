@@ -17,16 +17,16 @@ protected:
     {
         for (const char* n : {"frmTests2", "frmAlumnos2", "frmPreguntas", "frmCursos"}) {
             const QString nombre = QString::fromLatin1(n);
-            registro.RegistraVentana(nombre, ModoVentana::HijaMdi, [nombre](frmMain&) {
+            registro.RegistraVentana(nombre, ModoVentana::HijaMdi, [nombre](FrmMain&) {
                 return new VentanaDePrueba(nombre, nombre.mid(3));
             });
         }
-        f = std::make_unique<frmMain>(OpcionesPrincipal{}, &registro);
+        f = std::make_unique<FrmMain>(OpcionesPrincipal{}, &registro);
         f->PonDerechos(DerechosUsuario::Todos());
         f->resize(900, 700);
         f->show();
     }
-    QStringList Textos(const frmListaVentanas& l) const
+    QStringList Textos(const FrmListaVentanas& l) const
     {
         QStringList t;
         for (int i = 0; i < l.lstVentanas->count(); ++i)
@@ -40,7 +40,7 @@ protected:
 
     AvisosDePrueba avisos;
     RegistroVentanas registro;
-    std::unique_ptr<frmMain> f;
+    std::unique_ptr<FrmMain> f;
 };
 
 TEST_F(Lista, OrdenAlfabeticoYVentanaActivaElegida)
@@ -51,7 +51,7 @@ TEST_F(Lista, OrdenAlfabeticoYVentanaActivaElegida)
     Abre("frmPreguntas");
     Procesa();
     f->AbreVentana(QStringLiteral("frmAlumnos2"));
-    frmListaVentanas l(*f);
+    FrmListaVentanas l(*f);
     EXPECT_EQ(Textos(l), QStringList({"Alumnos2", "Preguntas", "Tests2"}));
     ASSERT_NE(l.lstVentanas->currentItem(), nullptr);
     EXPECT_EQ(l.lstVentanas->currentItem()->text(), QStringLiteral("Alumnos2"));
@@ -67,7 +67,7 @@ TEST_F(Lista, OrdenAlfabeticoYVentanaActivaElegida)
 TEST_F(Lista, SoloElMenuNoSePuedeCerrar)
 {
     f->Tick();
-    frmListaVentanas l(*f);
+    FrmListaVentanas l(*f);
     EXPECT_EQ(Textos(l), QStringList({"Bienvenido a Velmora Tutor"}));
     EXPECT_EQ(l.lstVentanas->currentRow(), 0);
     l.CerrarVentana();
@@ -84,7 +84,7 @@ TEST_F(Lista, CerrarQuitaLaEntradaSoloSiLaVentanaSeCerro)
     auto* tests = Abre("frmTests2");
     Abre("frmCursos");
     tests->rehusaCerrar = true;
-    frmListaVentanas l(*f);
+    FrmListaVentanas l(*f);
     l.lstVentanas->setCurrentRow(1); // "Tests2"
     l.CerrarVentana();
     EXPECT_EQ(Textos(l), QStringList({"Cursos", "Tests2"}));
@@ -104,7 +104,7 @@ TEST_F(Lista, TitulosIgualesActuanCadaUnoSobreSuVentana)
     auto* a = Abre("frmTests2");
     auto* b = Abre("frmCursos");
     b->setWindowTitle(a->windowTitle());
-    frmListaVentanas l(*f);
+    FrmListaVentanas l(*f);
     ASSERT_EQ(Textos(l), QStringList({"Tests2", "Tests2"}));
     QWidget* primera = l.VentanaDe(0);
     QWidget* segunda = l.VentanaDe(1);
@@ -117,7 +117,7 @@ TEST_F(Lista, TitulosIgualesActuanCadaUnoSobreSuVentana)
 TEST_F(Lista, CancelarNoDevuelveNada)
 {
     Abre("frmTests2");
-    frmListaVentanas l(*f);
+    FrmListaVentanas l(*f);
     l.cmdCancelar->click();
     EXPECT_EQ(l.Resultado(), nullptr);
 }

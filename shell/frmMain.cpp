@@ -31,7 +31,7 @@ using namespace frmMainInterno;
 
 namespace {
 
-frmMain* g_principal = nullptr;
+FrmMain* g_principal = nullptr;
 
 } // namespace
 
@@ -148,9 +148,9 @@ void LlamaVerbo(QWidget* w, int verbo)
 
 // ------------------------------------------------------------- Main window
 
-frmMain* frmMain::Instancia() { return g_principal; }
+FrmMain* FrmMain::Instancia() { return g_principal; }
 
-frmMain::frmMain(const OpcionesPrincipal& opciones, RegistroVentanas* registro, QWidget* padre)
+FrmMain::FrmMain(const OpcionesPrincipal& opciones, RegistroVentanas* registro, QWidget* padre)
     : QMainWindow(padre), opciones_(opciones), registro_(registro ? registro : &RegistroVentanas::Global())
 {
     g_principal = this;
@@ -207,7 +207,7 @@ frmMain::frmMain(const OpcionesPrincipal& opciones, RegistroVentanas* registro, 
     tmrMenu_->start();
 }
 
-frmMain::~frmMain()
+FrmMain::~FrmMain()
 {
     // The work area outlives this body and announces its windows going away
     // while it is destroyed; nothing of this window may answer by then.
@@ -221,7 +221,7 @@ frmMain::~frmMain()
         g_principal = nullptr;
 }
 
-void frmMain::LocalizeConstants(const QString&)
+void FrmMain::LocalizeConstants(const QString&)
 {
     Consts.Define({
         QStringLiteral("Preguntas"), QStringLiteral("Imágenes"), QStringLiteral("Textos"), QStringLiteral("Tests"),
@@ -263,7 +263,7 @@ void frmMain::LocalizeConstants(const QString&)
 
 // ------------------------------------------------------------------ Events
 
-void frmMain::Tick()
+void FrmMain::Tick()
 {
     bool hayHijas = false;
     for (QMdiSubWindow* m : area_->subWindowList())
@@ -289,7 +289,7 @@ void frmMain::Tick()
         AtiendePendientes();
 }
 
-void frmMain::SueltaArchivos(const QStringList& archivos)
+void FrmMain::SueltaArchivos(const QStringList& archivos)
 {
     if (archivos.isEmpty())
         return;
@@ -309,13 +309,13 @@ void frmMain::SueltaArchivos(const QStringList& archivos)
     }
 }
 
-void frmMain::dragEnterEvent(QDragEnterEvent* e)
+void FrmMain::dragEnterEvent(QDragEnterEvent* e)
 {
     if (e->mimeData()->hasUrls())
         e->acceptProposedAction();
 }
 
-void frmMain::dropEvent(QDropEvent* e)
+void FrmMain::dropEvent(QDropEvent* e)
 {
     QStringList archivos;
     for (const QUrl& u : e->mimeData()->urls())
@@ -325,7 +325,7 @@ void frmMain::dropEvent(QDropEvent* e)
     SueltaArchivos(archivos);
 }
 
-bool frmMain::HijasAceptanCierre()
+bool FrmMain::HijasAceptanCierre()
 {
     for (QMdiSubWindow* m : area_->subWindowList()) {
         QWidget* w = m->widget();
@@ -348,7 +348,7 @@ bool frmMain::HijasAceptanCierre()
     return true;
 }
 
-void frmMain::closeEvent(QCloseEvent* e)
+void FrmMain::closeEvent(QCloseEvent* e)
 {
     if (!finSesion_ && !opciones_.FastExit) {
         const int r = Mensaje(cLocalize::FormatString(Consts(48), opciones_.Titulo),

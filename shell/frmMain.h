@@ -54,14 +54,14 @@ private:
     QImage imagen_;
 };
 
-class frmMain : public QMainWindow, public Localizable {
+class FrmMain : public QMainWindow, public Localizable {
 public:
-    explicit frmMain(const OpcionesPrincipal& opciones = {}, RegistroVentanas* registro = nullptr,
+    explicit FrmMain(const OpcionesPrincipal& opciones = {}, RegistroVentanas* registro = nullptr,
                      QWidget* padre = nullptr);
-    ~frmMain() override;
+    ~FrmMain() override;
 
     // The one main window of the process, or null.
-    static frmMain* Instancia();
+    static FrmMain* Instancia();
 
     // --- The user's rights. A change of user hands in the new ones and
     // rebuilds the toolbar with ActualizaMenu.
@@ -89,13 +89,13 @@ public:
     // the progress window is shown, outside commands wait.
     class Ocupado {
     public:
-        explicit Ocupado(frmMain& f);
+        explicit Ocupado(FrmMain& f);
         ~Ocupado();
         Ocupado(const Ocupado&) = delete;
         Ocupado& operator=(const Ocupado&) = delete;
 
     private:
-        QPointer<frmMain> f_;
+        QPointer<FrmMain> f_;
     };
     bool EstaOcupado() const;
     int ComandosPendientes() const { return static_cast<int>(pendientes_.size()); }
@@ -118,7 +118,7 @@ public:
     void EjecutaAccion(const QString& nombre);
 
     // --- Welcome menu
-    frmMenu2* MenuBienvenida() const { return menu_; }
+    FrmMenu2* MenuBienvenida() const { return menu_; }
     void MuestraMenu();
     void CierraMenu();
     // Puts the welcome menu in the middle of the work area.
@@ -222,7 +222,7 @@ private:
     int indiceAcciones_ = 0;
     double inicioSombreado_ = 0;
     QTimer* tmrMenu_ = nullptr;
-    QPointer<frmMenu2> menu_;
+    QPointer<FrmMenu2> menu_;
     QPointer<QMenu> ultimoMenu_;
     std::map<QString, QPointer<QWidget>> abiertas_;
     std::deque<Orden> pendientes_;

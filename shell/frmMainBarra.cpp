@@ -55,7 +55,7 @@ void ImagenBarra::mouseReleaseEvent(QMouseEvent* e)
 
 // ----------------------------------------------------------------- Toolbar
 
-void frmMain::ConstruyeBarra()
+void FrmMain::ConstruyeBarra()
 {
     picBarra_ = new PictureBox(this, QStringLiteral("picBarra"));
     picBarra_->setFixedHeight(38);
@@ -75,12 +75,12 @@ void frmMain::ConstruyeBarra()
     plantilla->hide();
 }
 
-ImagenBarra* frmMain::Boton(int indice) const
+ImagenBarra* FrmMain::Boton(int indice) const
 {
     return indice >= 1 && indice <= NumBotones() ? barra_[indice - 1] : nullptr;
 }
 
-ImagenBarra* frmMain::BotonDeComando(const QString& tag) const
+ImagenBarra* FrmMain::BotonDeComando(const QString& tag) const
 {
     for (ImagenBarra* b : barra_)
         if (b->Imagen >= 0 && b->Tag == tag)
@@ -88,7 +88,7 @@ ImagenBarra* frmMain::BotonDeComando(const QString& tag) const
     return nullptr;
 }
 
-void frmMain::VaciaBarra()
+void FrmMain::VaciaBarra()
 {
     shadeRect_->hide();
     for (ImagenBarra* b : barra_) {
@@ -101,7 +101,7 @@ void frmMain::VaciaBarra()
     indiceAcciones_ = 0;
 }
 
-void frmMain::AñadeBotonBarra(int imagen, const QString& tip, const QString& tag, bool anchoExtra)
+void FrmMain::AñadeBotonBarra(int imagen, const QString& tip, const QString& tag, bool anchoExtra)
 {
     const int n = NumBotones() + 1;
     auto* b = new ImagenBarra(picBarra_, n);
@@ -128,7 +128,7 @@ void frmMain::AñadeBotonBarra(int imagen, const QString& tip, const QString& ta
     barra_.push_back(b);
 }
 
-void frmMain::AñadeSeparadorBarra(int tipo)
+void FrmMain::AñadeSeparadorBarra(int tipo)
 {
     const int n = NumBotones() + 1;
     auto* b = new ImagenBarra(picBarra_, n);
@@ -154,7 +154,7 @@ void frmMain::AñadeSeparadorBarra(int tipo)
     }
 }
 
-void frmMain::CambiaEstadoBoton(int indice, int estado)
+void FrmMain::CambiaEstadoBoton(int indice, int estado)
 {
     ImagenBarra* b = Boton(indice);
     if (!b || b->Imagen < 0 || b->Estado == estado)
@@ -165,7 +165,7 @@ void frmMain::CambiaEstadoBoton(int indice, int estado)
     b->Estado = estado;
 }
 
-void frmMain::ActualizaMenu()
+void FrmMain::ActualizaMenu()
 {
     VaciaBarra();
     const DerechosUsuario& d = derechos_;
@@ -200,7 +200,7 @@ void frmMain::ActualizaMenu()
         menu_->ActivaDesactivaBotones();
 }
 
-void frmMain::PonTipsBarra()
+void FrmMain::PonTipsBarra()
 {
     static const std::pair<const char16_t*, int> tips[] = {
         {u"Preguntas", 1}, {u"Imágenes", 2},  {u"Textos", 3},       {u"Tests", 4},      {u"Carpetas", 5},

@@ -11,13 +11,13 @@
 
 // ------------------------------------------------------------ Welcome menu
 
-void frmMain::MuestraMenu()
+void FrmMain::MuestraMenu()
 {
     if (menu_ && MarcoDe(menu_) && !MarcoDe(menu_)->isHidden()) {
         area_->setActiveSubWindow(MarcoDe(menu_));
         return;
     }
-    auto* menu = new frmMenu2(*this);
+    auto* menu = new FrmMenu2(*this);
     menu_ = menu;
     QMdiSubWindow* marco = area_->addSubWindow(
         menu, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -39,7 +39,7 @@ void frmMain::MuestraMenu()
     raise();
 }
 
-void frmMain::CentraMenu()
+void FrmMain::CentraMenu()
 {
     QMdiSubWindow* marco = menu_ ? MarcoDe(menu_) : nullptr;
     if (!marco)
@@ -48,7 +48,7 @@ void frmMain::CentraMenu()
     marco->move(std::max(0, (r.width() - marco->width()) / 2), std::max(0, (r.height() - marco->height()) / 2));
 }
 
-bool frmMain::eventFilter(QObject* o, QEvent* e)
+bool FrmMain::eventFilter(QObject* o, QEvent* e)
 {
     // The menu follows every change of the work area's size (maximise,
     // restore, a drag of the border).
@@ -57,7 +57,7 @@ bool frmMain::eventFilter(QObject* o, QEvent* e)
     return QMainWindow::eventFilter(o, e);
 }
 
-void frmMain::CierraMenu()
+void FrmMain::CierraMenu()
 {
     if (!menu_)
         return;
@@ -68,7 +68,7 @@ void frmMain::CierraMenu()
         menu_->close();
 }
 
-void frmMain::AlActivarHija(QMdiSubWindow* marco)
+void FrmMain::AlActivarHija(QMdiSubWindow* marco)
 {
     if (!marco)
         return;

@@ -15,7 +15,7 @@ TEST(Captura, VentanaPrincipalConElMenuDeBienvenida)
     RegistraFuentes();
     AvisosDePrueba avisos;
     RegistroVentanas registro;
-    frmMain f(OpcionesPrincipal{}, &registro);
+    FrmMain f(OpcionesPrincipal{}, &registro);
     f.PonDerechos(DerechosUsuario::Todos());
     f.ActualizaMenu();
     f.setWindowState(Qt::WindowNoState);

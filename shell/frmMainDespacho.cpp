@@ -22,21 +22,21 @@ using namespace frmMainInterno;
 
 // -------------------------------------------------------------- Dispatcher
 
-bool frmMain::EstaOcupado() const
+bool FrmMain::EstaOcupado() const
 {
     if (ocupado_ > 0 || profundidad_ > 0)
         return true;
     // Long operations of every subsystem show the progress window while they
     // yield to the message loop.
-    if (frmStatus::Cargado() && frmStatus::Global().isVisible())
+    if (FrmStatus::Cargado() && FrmStatus::Global().isVisible())
         return true;
     QWidget* modal = QApplication::activeModalWidget();
     return modal && modal->windowModality() == Qt::ApplicationModal;
 }
 
-frmMain::Ocupado::Ocupado(frmMain& f) : f_(&f) { ++f.ocupado_; }
+FrmMain::Ocupado::Ocupado(FrmMain& f) : f_(&f) { ++f.ocupado_; }
 
-frmMain::Ocupado::~Ocupado()
+FrmMain::Ocupado::~Ocupado()
 {
     if (!f_)
         return;
@@ -47,7 +47,7 @@ frmMain::Ocupado::~Ocupado()
         });
 }
 
-void frmMain::AtiendePendientes()
+void FrmMain::AtiendePendientes()
 {
     while (!pendientes_.empty() && !EstaOcupado()) {
         const Orden o = pendientes_.front();
@@ -56,7 +56,7 @@ void frmMain::AtiendePendientes()
     }
 }
 
-bool frmMain::ComandoDiferible(const QString& comando, const QString& parametros)
+bool FrmMain::ComandoDiferible(const QString& comando, const QString& parametros)
 {
     if (EstaOcupado() && comando != QLatin1String("Activar")) {
         pendientes_.push_back({comando, parametros});
@@ -66,7 +66,7 @@ bool frmMain::ComandoDiferible(const QString& comando, const QString& parametros
     return false;
 }
 
-void frmMain::ComandoSeguro(const QString& comando, const QString& parametros)
+void FrmMain::ComandoSeguro(const QString& comando, const QString& parametros)
 {
     try {
         Comando(comando, parametros);
@@ -75,15 +75,15 @@ void frmMain::ComandoSeguro(const QString& comando, const QString& parametros)
     }
 }
 
-bool frmMain::Comando(const QString& c, const QString& parametros)
+bool FrmMain::Comando(const QString& c, const QString& parametros)
 {
     struct Profundidad {
-        frmMain& f;
-        explicit Profundidad(frmMain& x) : f(x) { ++f.profundidad_; }
+        FrmMain& f;
+        explicit Profundidad(FrmMain& x) : f(x) { ++f.profundidad_; }
         ~Profundidad()
         {
             if (--f.profundidad_ == 0 && f.ocupado_ == 0 && !f.pendientes_.empty())
-                QTimer::singleShot(0, &f, [p = QPointer<frmMain>(&f)] {
+                QTimer::singleShot(0, &f, [p = QPointer<FrmMain>(&f)] {
                     if (p)
                         p->AtiendePendientes();
                 });
@@ -158,7 +158,7 @@ bool frmMain::Comando(const QString& c, const QString& parametros)
     return false;
 }
 
-void frmMain::AbreConDerecho(const QString& ventana, bool permitido, int negativa)
+void FrmMain::AbreConDerecho(const QString& ventana, bool permitido, int negativa)
 {
     if (!permitido) {
         if (negativa > 0)
@@ -168,7 +168,7 @@ void frmMain::AbreConDerecho(const QString& ventana, bool permitido, int negativ
     AbreVentana(ventana);
 }
 
-void frmMain::Verbo(int verbo)
+void FrmMain::Verbo(int verbo)
 {
     auto llama = [this, verbo] { LlamaVerbo(VentanaActiva(), verbo); };
     if (opciones_.Debug) {
@@ -183,7 +183,7 @@ void frmMain::Verbo(int verbo)
     }
 }
 
-void frmMain::MenuAcciones(double x, double y)
+void FrmMain::MenuAcciones(double x, double y)
 {
     QWidget* w = VentanaActiva();
     if (!w)
@@ -214,7 +214,7 @@ void frmMain::MenuAcciones(double x, double y)
     m->popup(mapToGlobal(punto));
 }
 
-void frmMain::Activar()
+void FrmMain::Activar()
 {
     try {
         if (isMinimized())
@@ -225,7 +225,7 @@ void frmMain::Activar()
     }
 }
 
-void frmMain::CedeAtajos(QMdiSubWindow* marco)
+void FrmMain::CedeAtajos(QMdiSubWindow* marco)
 {
     // The frame's own menu claims Ctrl+W for its close as the menus do, and
     // a key claimed twice runs nothing: the main window's keys win.
@@ -251,7 +251,7 @@ void frmMain::CedeAtajos(QMdiSubWindow* marco)
     }
 }
 
-void frmMain::Salir()
+void FrmMain::Salir()
 {
     try {
         QWidget* w = VentanaActiva();
@@ -265,7 +265,7 @@ void frmMain::Salir()
     }
 }
 
-void frmMain::Importar(const QString& archivo)
+void FrmMain::Importar(const QString& archivo)
 {
     QWidget* ventana = Ventana(QStringLiteral("frmImportarPaquete2"));
     if (!ventana)

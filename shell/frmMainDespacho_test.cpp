@@ -126,7 +126,7 @@ TEST_F(Principal, VentanaNoConstruidaLoDiceYNoAbreNada)
 TEST_F(Principal, ComandosRegistradosPorOtrosSubsistemas)
 {
     registro.RegistraVentana(QStringLiteral("frmLibros"), ModoVentana::HijaMdi,
-                             [](frmMain&) { return new VentanaDePrueba(QStringLiteral("frmLibros"), "Libros"); });
+                             [](FrmMain&) { return new VentanaDePrueba(QStringLiteral("frmLibros"), "Libros"); });
     registro.RegistraComando(QStringLiteral("Libros"),
                              {QStringLiteral("frmLibros"), [](const DerechosUsuario& d) { return d.Textos; },
                               QStringLiteral("Sin permiso para libros.")});
@@ -196,7 +196,7 @@ TEST_F(Principal, VerbosConElMenuDeBienvenidaDelante)
 
 TEST_F(Principal, EnModoDepuracionUnaVentanaSinMenuPropioDaElGenerico)
 {
-    registro.RegistraVentana(QStringLiteral("frmImagenes"), ModoVentana::HijaMdi, [](frmMain&) {
+    registro.RegistraVentana(QStringLiteral("frmImagenes"), ModoVentana::HijaMdi, [](FrmMain&) {
         auto* w = new QWidget;
         w->setWindowTitle(QStringLiteral("Imágenes"));
         return w;
@@ -243,7 +243,7 @@ public:
     Q_INVOKABLE QMenu* ObtieneMenuAcciones()
     {
         llamadas << QStringLiteral("ObtieneMenuAcciones");
-        return menu_.isEmpty() ? nullptr : frmMain::Instancia()->Menu(menu_);
+        return menu_.isEmpty() ? nullptr : FrmMain::Instancia()->Menu(menu_);
     }
     Q_INVOKABLE void Ver(int modo) { llamadas << QStringLiteral("Ver:%1").arg(modo); }
     Q_INVOKABLE void CambiarNombre() { llamadas << QStringLiteral("CambiarNombre"); }
@@ -256,7 +256,7 @@ private:
 TEST_F(Principal, VentanaQueRespondePorNombre)
 {
     VentanaPorNombre* w = nullptr;
-    registro.RegistraVentana(QStringLiteral("frmUsuarios"), ModoVentana::HijaMdi, [&](frmMain&) {
+    registro.RegistraVentana(QStringLiteral("frmUsuarios"), ModoVentana::HijaMdi, [&](FrmMain&) {
         w = new VentanaPorNombre;
         return w;
     });
@@ -299,7 +299,7 @@ public:
 TEST_F(Principal, VentanaDeImportarQueRespondePorNombre)
 {
     ImportarPorNombre* imp = nullptr;
-    registro.RegistraVentana(QStringLiteral("frmImportarPaquete2"), ModoVentana::Propia, [&](frmMain&) {
+    registro.RegistraVentana(QStringLiteral("frmImportarPaquete2"), ModoVentana::Propia, [&](FrmMain&) {
         imp = new ImportarPorNombre;
         return imp;
     });
@@ -314,7 +314,7 @@ TEST_F(Principal, VentanaDeImportarQueRespondePorNombre)
 TEST_F(Principal, MenuYOperacionesDeUnaVentanaPorNombre)
 {
     VentanaPorNombre* w = nullptr;
-    registro.RegistraVentana(QStringLiteral("frmCategorías2"), ModoVentana::HijaMdi, [&](frmMain&) {
+    registro.RegistraVentana(QStringLiteral("frmCategorías2"), ModoVentana::HijaMdi, [&](FrmMain&) {
         w = new VentanaPorNombre(QStringLiteral("mnuAccCategs"));
         w->setObjectName(QStringLiteral("frmCategorías2"));
         return w;
@@ -344,7 +344,7 @@ TEST_F(Principal, ComandosDeFueraEsperanMientrasHayOperacionLarga)
     Crea();
     f->showMinimized();
     {
-        frmMain::Ocupado ocupado(*f);
+        FrmMain::Ocupado ocupado(*f);
         f->ComandoDiferible(QStringLiteral("Preguntas"), QString());
         f->ComandoDiferible(QStringLiteral("Importar"), QStringLiteral("/p.pkg"));
         EXPECT_EQ(f->ComandosPendientes(), 2);
@@ -367,12 +367,12 @@ TEST_F(Principal, ComandosDeFueraEsperanMientrasSeVeLaVentanaDeProgreso)
 {
     RegistraTodas();
     Crea();
-    frmStatus::Global().Mostrar(QStringLiteral("Exportar"), QStringLiteral("Exportando..."), 10, true);
+    FrmStatus::Global().Mostrar(QStringLiteral("Exportar"), QStringLiteral("Exportando..."), 10, true);
     f->ComandoDiferible(QStringLiteral("Tests"), QString());
     f->Tick();
     EXPECT_EQ(f->ComandosPendientes(), 1);
     EXPECT_EQ(f->Ventana(QStringLiteral("frmTests2")), nullptr);
-    frmStatus::Unload();
+    FrmStatus::Unload();
     f->Tick();
     EXPECT_EQ(f->ComandosPendientes(), 0);
     EXPECT_NE(f->Ventana(QStringLiteral("frmTests2")), nullptr);
@@ -400,7 +400,7 @@ TEST_F(Principal, ComandoDeFueraDuranteOtroComandoEsperaASuFin)
 {
     RegistraTodas();
     QStringList orden;
-    registro.RegistraVentana(QStringLiteral("frmTests2"), ModoVentana::HijaMdi, [&](frmMain& p) {
+    registro.RegistraVentana(QStringLiteral("frmTests2"), ModoVentana::HijaMdi, [&](FrmMain& p) {
         // While this window builds, something from outside asks for another.
         p.ComandoDiferible(QStringLiteral("Preguntas"), QString());
         orden << QStringLiteral("Tests construida");

@@ -31,11 +31,11 @@ TEST(LocalizacionPrincipal, TextosDelIdiomaYVentanasPorIdentidad)
 
     AvisosDePrueba avisos;
     RegistroVentanas registro;
-    registro.RegistraVentana(QStringLiteral("frmTests2"), ModoVentana::HijaMdi, [](frmMain&) {
+    registro.RegistraVentana(QStringLiteral("frmTests2"), ModoVentana::HijaMdi, [](FrmMain&) {
         return new VentanaDePrueba(QStringLiteral("frmTests2"), QStringLiteral("Tests"));
     });
     {
-        frmMain f(OpcionesPrincipal{}, &registro);
+        FrmMain f(OpcionesPrincipal{}, &registro);
         f.PonDerechos(DerechosUsuario::Todos());
         f.ActualizaMenu();
         f.show();

@@ -19,7 +19,7 @@
 
 // ------------------------------------------------------------------- Menus
 
-QMenu* frmMain::NuevoMenu(const QString& nombre, const QString& titulo, QMenu* padre)
+QMenu* FrmMain::NuevoMenu(const QString& nombre, const QString& titulo, QMenu* padre)
 {
     auto* m = new QMenu(titulo, padre ? static_cast<QWidget*>(padre) : this);
     m->setObjectName(nombre);
@@ -33,7 +33,7 @@ QMenu* frmMain::NuevoMenu(const QString& nombre, const QString& titulo, QMenu* p
     return m;
 }
 
-QAction* frmMain::Entrada(QMenu* menu, const QString& nombre, const QString& texto, std::function<void()> accion)
+QAction* FrmMain::Entrada(QMenu* menu, const QString& nombre, const QString& texto, std::function<void()> accion)
 {
     auto* a = new QAction(texto, menu);
     a->setObjectName(nombre);
@@ -48,31 +48,31 @@ QAction* frmMain::Entrada(QMenu* menu, const QString& nombre, const QString& tex
     return a;
 }
 
-QAction* frmMain::EntradaOperacion(QMenu* menu, const QString& nombre, const QString& texto, const QString& ventana,
+QAction* FrmMain::EntradaOperacion(QMenu* menu, const QString& nombre, const QString& texto, const QString& ventana,
                                    const QString& operacion, const QVariantList& argumentos)
 {
     return Entrada(menu, nombre, texto,
                    [this, ventana, operacion, argumentos] { InvocaOperacion(ventana, operacion, argumentos); });
 }
 
-void frmMain::Separador(QMenu* menu, const QString& nombre)
+void FrmMain::Separador(QMenu* menu, const QString& nombre)
 {
     QAction* s = menu->addSeparator();
     if (!nombre.isEmpty())
         s->setObjectName(nombre);
 }
 
-QMenu* frmMain::Menu(const QString& nombre) const
+QMenu* FrmMain::Menu(const QString& nombre) const
 {
     return findChild<QMenu*>(nombre);
 }
 
-QAction* frmMain::Accion(const QString& nombre) const
+QAction* FrmMain::Accion(const QString& nombre) const
 {
     return findChild<QAction*>(nombre);
 }
 
-void frmMain::ConstruyeMenus()
+void FrmMain::ConstruyeMenus()
 {
     QMenuBar* barra = menuBar();
     barra->setObjectName(QStringLiteral("MenuBar"));
@@ -187,12 +187,12 @@ void frmMain::ConstruyeMenus()
         Ocupado o(*this);
         const QString version =
             opciones_.Version.isEmpty() ? VersionPrograma() : opciones_.Version;
-        frmAcercaDe acerca(this, opciones_.Titulo, version);
+        FrmAcercaDe acerca(this, opciones_.Titulo, version);
         acerca.exec();
     });
 }
 
-void frmMain::ConstruyeMenusAcciones()
+void FrmMain::ConstruyeMenusAcciones()
 {
     QMenu* g = NuevoMenu(QStringLiteral("mnuAccGenerico"), QStringLiteral("Acciones"));
     Entrada(g, QStringLiteral("cmdAccGenericoNuevo"), QStringLiteral("&Nuevo..."),
@@ -352,12 +352,12 @@ void frmMain::ConstruyeMenusAcciones()
           {{u"&Modos de test...", u"ModosTest"}, {u"&Generar tests de repaso...", u"GenerarTests"}});
 }
 
-void frmMain::AlAbrirArchivo()
+void FrmMain::AlAbrirArchivo()
 {
     Accion(QStringLiteral("cmdArchivoOpciones"))->setEnabled(derechos_.Admin);
 }
 
-void frmMain::AlAbrirHerramientas()
+void FrmMain::AlAbrirHerramientas()
 {
     for (QAction* a : Menu(QStringLiteral("mnuHerrams"))->actions()) {
         if (a->isSeparator() || !a->data().isValid())
@@ -367,7 +367,7 @@ void frmMain::AlAbrirHerramientas()
     }
 }
 
-void frmMain::AlAbrirVentana()
+void FrmMain::AlAbrirVentana()
 {
     QMenu* m = Menu(QStringLiteral("mnuVentana"));
     for (QAction* a : entradasVentanas_) {
@@ -396,7 +396,7 @@ void frmMain::AlAbrirVentana()
     }
 }
 
-void frmMain::AlAbrirLibros()
+void FrmMain::AlAbrirLibros()
 {
     QWidget* libros = Ventana(QStringLiteral("frmLibros"));
     auto habilitado = [libros](const char* control) {
@@ -417,7 +417,7 @@ void frmMain::AlAbrirLibros()
             a->setEnabled(estado);
 }
 
-void frmMain::AddMenuCommand(const QString& caption, const QString& comando)
+void FrmMain::AddMenuCommand(const QString& caption, const QString& comando)
 {
     QMenu* m = Menu(QStringLiteral("mnuPlugins"));
     const int n = static_cast<int>(entradasPlugins_.size());
@@ -442,7 +442,7 @@ void frmMain::AddMenuCommand(const QString& caption, const QString& comando)
     m->menuAction()->setVisible(true);
 }
 
-void frmMain::DelMenuCommand(const QString& caption)
+void FrmMain::DelMenuCommand(const QString& caption)
 {
     for (int i = 0; i < entradasPlugins_.size(); ++i)
         if (entradasPlugins_[i]->text() == caption) {
@@ -457,14 +457,14 @@ void frmMain::DelMenuCommand(const QString& caption)
         Menu(QStringLiteral("mnuPlugins"))->menuAction()->setVisible(false);
 }
 
-void frmMain::ModoDebug(bool d)
+void FrmMain::ModoDebug(bool d)
 {
     opciones_.Debug = d;
     if (QAction* a = Accion(QStringLiteral("cmdArchivoDebug")))
         a->setChecked(d);
 }
 
-void frmMain::TamañoVentana(int ancho, int alto)
+void FrmMain::TamañoVentana(int ancho, int alto)
 {
     setWindowState(Qt::WindowNoState);
     resize(ancho, alto);
@@ -474,7 +474,7 @@ void frmMain::TamañoVentana(int ancho, int alto)
     }
 }
 
-void frmMain::PideLineaComandos()
+void FrmMain::PideLineaComandos()
 {
     Peticion p;
     p.tipo = TipoPeticion::Entrada;

@@ -11,7 +11,7 @@ namespace {
 
 // --- Toolbar
 
-QStringList Tags(const frmMain& f)
+QStringList Tags(const FrmMain& f)
 {
     QStringList l;
     for (int i = 1; i <= f.NumBotones(); ++i)
@@ -203,7 +203,7 @@ TEST_F(Principal, EntradasDeDepuracionSoloEnModoDepuracion)
 TEST_F(Principal, MenuAccionesSigueALaVentanaDelante)
 {
     RegistraTodas();
-    registro.RegistraVentana(QStringLiteral("frmPreguntas"), ModoVentana::HijaMdi, [](frmMain&) {
+    registro.RegistraVentana(QStringLiteral("frmPreguntas"), ModoVentana::HijaMdi, [](FrmMain&) {
         return new VentanaDePrueba(QStringLiteral("frmPreguntas"), QStringLiteral("Preguntas"), {},
                                    QStringLiteral("mnuAccPreguntas"));
     });
@@ -275,7 +275,7 @@ TEST_F(Principal, EntradasDeLosMenusDeAccionesLleganASuVentana)
 
 TEST_F(Principal, MenuDeLibrosSigueALosControlesDeLaVentana)
 {
-    registro.RegistraVentana(QStringLiteral("frmLibros"), ModoVentana::HijaMdi, [](frmMain&) {
+    registro.RegistraVentana(QStringLiteral("frmLibros"), ModoVentana::HijaMdi, [](FrmMain&) {
         auto* w = new VentanaDePrueba(QStringLiteral("frmLibros"), QStringLiteral("Libros"));
         for (const char* n : {"cmbLibros", "lstCaps", "lstPags"}) {
             auto* c = new QWidget(w);

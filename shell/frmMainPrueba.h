@@ -44,16 +44,16 @@ protected:
     {
         for (const DefPrueba& d : kVentanas) {
             const QString nombre = QString::fromUtf16(d.nombre), titulo = QString::fromUtf16(d.titulo);
-            registro.RegistraVentana(nombre, ModoVentana::HijaMdi, [this, nombre, titulo](frmMain&) {
+            registro.RegistraVentana(nombre, ModoVentana::HijaMdi, [this, nombre, titulo](FrmMain&) {
                 ++creadas[nombre];
                 return new VentanaDePrueba(nombre, titulo, {QStringLiteral("Añadir"), QStringLiteral("Borrar")});
             });
         }
-        registro.RegistraVentana(QStringLiteral("frmImportarPaquete2"), ModoVentana::Propia, [this](frmMain&) {
+        registro.RegistraVentana(QStringLiteral("frmImportarPaquete2"), ModoVentana::Propia, [this](FrmMain&) {
             ++creadas[QStringLiteral("frmImportarPaquete2")];
             return new ImportarDePrueba;
         });
-        registro.RegistraVentana(QStringLiteral("frmOpciones2"), ModoVentana::Propia, [this](frmMain&) {
+        registro.RegistraVentana(QStringLiteral("frmOpciones2"), ModoVentana::Propia, [this](FrmMain&) {
             ++creadas[QStringLiteral("frmOpciones2")];
             auto* w = new QWidget;
             w->setWindowTitle(QStringLiteral("Opciones"));
@@ -63,7 +63,7 @@ protected:
 
     void Crea(const DerechosUsuario& d = DerechosUsuario::Todos(), OpcionesPrincipal o = {})
     {
-        f = std::make_unique<frmMain>(o, &registro);
+        f = std::make_unique<FrmMain>(o, &registro);
         f->PonDerechos(d);
         f->ActualizaMenu();
         f->resize(1000, 700);
@@ -87,7 +87,7 @@ protected:
 
     AvisosDePrueba avisos;
     RegistroVentanas registro;
-    std::unique_ptr<frmMain> f;
+    std::unique_ptr<FrmMain> f;
     std::map<QString, int> creadas;
     QStringList comandos;
 };

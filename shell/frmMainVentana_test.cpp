@@ -28,11 +28,11 @@ protected:
         FijaTwipsPorPixel(15, 15);
         for (const char* n : {"frmTests2", "frmAlumnos2", "frmPreguntas"}) {
             const QString nombre = QString::fromLatin1(n);
-            registro.RegistraVentana(nombre, ModoVentana::HijaMdi, [nombre](frmMain&) {
+            registro.RegistraVentana(nombre, ModoVentana::HijaMdi, [nombre](FrmMain&) {
                 return new VentanaDePrueba(nombre, nombre.mid(3));
             });
         }
-        f = std::make_unique<frmMain>(OpcionesPrincipal{}, &registro);
+        f = std::make_unique<FrmMain>(OpcionesPrincipal{}, &registro);
         f->PonDerechos(DerechosUsuario::Todos());
         f->ActualizaMenu();
         f->showNormal();
@@ -44,7 +44,7 @@ protected:
         f.reset();
         FijaTwipsPorPixel(0, 0);
     }
-    static QStringList Textos(const frmListaVentanas& l)
+    static QStringList Textos(const FrmListaVentanas& l)
     {
         QStringList t;
         for (int i = 0; i < l.lstVentanas->count(); ++i)
@@ -61,7 +61,7 @@ protected:
 
     AvisosDePrueba avisos;
     RegistroVentanas registro;
-    std::unique_ptr<frmMain> f;
+    std::unique_ptr<FrmMain> f;
 };
 
 TEST_F(VentanaPrincipal, AcercaDeDaLaVersionDelPrograma)
@@ -71,9 +71,9 @@ TEST_F(VentanaPrincipal, AcercaDeDaLaVersionDelPrograma)
     QString titulo;
     bool cabe = false;
     QTimer::singleShot(0, [&] {
-        frmAcercaDe* a = nullptr;
+        FrmAcercaDe* a = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = dynamic_cast<frmAcercaDe*>(w); d && d->isVisible())
+            if (auto* d = dynamic_cast<FrmAcercaDe*>(w); d && d->isVisible())
                 a = d;
         ASSERT_NE(a, nullptr);
         titulo = a->lblTitle->text();
@@ -92,7 +92,7 @@ TEST_F(VentanaPrincipal, ListaDeVentanasSigueALasQueSeAbrenYCierran)
 {
     f->AbreVentana(QStringLiteral("frmTests2"));
     Procesa();
-    frmListaVentanas l(*f);
+    FrmListaVentanas l(*f);
     l.show();
     Procesa();
     ASSERT_EQ(Textos(l), QStringList({"Tests2"}));
@@ -154,7 +154,7 @@ TEST_F(VentanaPrincipal, ImagenLateralSeApagaAlSalirElPuntero)
 {
     f->Tick();
     Procesa();
-    frmMenu2* m = f->MenuBienvenida();
+    FrmMenu2* m = f->MenuBienvenida();
     ASSERT_NE(m, nullptr);
     MotorBotones& motor = MotorBotones::Global();
     const QPoint sobreBoton(100, 100); // the questions button: 79,88 onwards
@@ -203,7 +203,7 @@ TEST_F(VentanaPrincipal, ImagenLateralSeApagaAlSalirElPuntero)
 
 TEST_F(VentanaPrincipal, CerrarVentanaConMargenComoLosDemasBotones)
 {
-    frmListaVentanas l(*f);
+    FrmListaVentanas l(*f);
     l.show();
     Procesa();
     const QFontMetrics fm = l.cmdCerrarVentana->fontMetrics();

@@ -20,9 +20,9 @@ using namespace frmMainInterno;
 
 // ----------------------------------------------------------------- Windows
 
-QString frmMain::NombreVisible(const QString& ventana) const { return NombreConocido(ventana); }
+QString FrmMain::NombreVisible(const QString& ventana) const { return NombreConocido(ventana); }
 
-void frmMain::NoDisponible(const QString& nombre)
+void FrmMain::NoDisponible(const QString& nombre)
 {
     const bool esAccion = registro_->Accion(nombre) || nombre.contains(QLatin1Char('.'))
                           || !nombre.startsWith(QLatin1String("frm"));
@@ -30,7 +30,7 @@ void frmMain::NoDisponible(const QString& nombre)
             opciones_.Titulo);
 }
 
-QMdiSubWindow* frmMain::MarcoDe(const QWidget* form) const
+QMdiSubWindow* FrmMain::MarcoDe(const QWidget* form) const
 {
     for (QWidget* w = form ? form->parentWidget() : nullptr; w; w = w->parentWidget())
         if (auto* m = qobject_cast<QMdiSubWindow*>(w))
@@ -38,7 +38,7 @@ QMdiSubWindow* frmMain::MarcoDe(const QWidget* form) const
     return nullptr;
 }
 
-QWidget* frmMain::Ventana(const QString& nombre) const
+QWidget* FrmMain::Ventana(const QString& nombre) const
 {
     const auto it = abiertas_.find(nombre);
     if (it == abiertas_.end() || !it->second)
@@ -49,7 +49,7 @@ QWidget* frmMain::Ventana(const QString& nombre) const
     return w->isHidden() ? nullptr : w;
 }
 
-QWidget* frmMain::VentanaActiva() const
+QWidget* FrmMain::VentanaActiva() const
 {
     QMdiSubWindow* m = area_->currentSubWindow();
     if (!m || m->isHidden())
@@ -57,7 +57,7 @@ QWidget* frmMain::VentanaActiva() const
     return m && !m->isHidden() ? m->widget() : nullptr;
 }
 
-QWidget* frmMain::CreaVentana(const QString& nombre, const DefinicionVentana& def)
+QWidget* FrmMain::CreaVentana(const QString& nombre, const DefinicionVentana& def)
 {
     QWidget* w = def.crea(*this);
     if (!w)
@@ -67,7 +67,7 @@ QWidget* frmMain::CreaVentana(const QString& nombre, const DefinicionVentana& de
     return w;
 }
 
-QWidget* frmMain::AbreVentana(const QString& nombre)
+QWidget* FrmMain::AbreVentana(const QString& nombre)
 {
     if (focoModal_)
         focoModal_->VentanaElegida();
@@ -130,9 +130,9 @@ QWidget* frmMain::AbreVentana(const QString& nombre)
     return nullptr;
 }
 
-void frmMain::EjecutaAccion(const QString& nombre)
+void FrmMain::EjecutaAccion(const QString& nombre)
 {
-    const std::function<void(frmMain&)>* accion = registro_->Accion(nombre);
+    const std::function<void(FrmMain&)>* accion = registro_->Accion(nombre);
     if (!accion) {
         NoDisponible(nombre);
         return;
@@ -141,7 +141,7 @@ void frmMain::EjecutaAccion(const QString& nombre)
     (*accion)(*this);
 }
 
-void frmMain::InvocaOperacion(const QString& ventana, const QString& operacion, const QVariantList& argumentos)
+void FrmMain::InvocaOperacion(const QString& ventana, const QString& operacion, const QVariantList& argumentos)
 {
     QWidget* w = Ventana(ventana);
     if (!w)
@@ -154,12 +154,12 @@ void frmMain::InvocaOperacion(const QString& ventana, const QString& operacion, 
 
 // ------------------------------------------------------------- Window menu
 
-void frmMain::ListaVentanas()
+void FrmMain::ListaVentanas()
 {
     QPointer<QWidget> elegida;
     {
         Ocupado ocupado(*this);
-        frmListaVentanas lista(*this);
+        FrmListaVentanas lista(*this);
         elegida = lista.Mostrar();
     }
     if (!elegida)
@@ -174,7 +174,7 @@ void frmMain::ListaVentanas()
     elegida->setFocus();
 }
 
-void frmMain::CierraTodo()
+void FrmMain::CierraTodo()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {

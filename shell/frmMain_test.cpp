@@ -229,7 +229,7 @@ TEST_F(Principal, TeclasDelMenuDeBienvenida)
 {
     Crea(DerechosUsuario::Ninguno());
     f->Tick();
-    frmMenu2* menu = f->MenuBienvenida();
+    FrmMenu2* menu = f->MenuBienvenida();
     ASSERT_NE(menu, nullptr);
     for (int tecla : {'A', 'C', 'I', 'P', 'T', 'X', 'Z'})
         menu->Tecla(tecla);

@@ -53,12 +53,12 @@ std::int16_t Redondea16(double v)
 
 } // namespace
 
-int frmMenu2::ImagenLateral(int boton)
+int FrmMenu2::ImagenLateral(int boton)
 {
     return boton >= 1 && boton <= 6 ? kBotones[boton - 1].lateral : -1;
 }
 
-frmMenu2::frmMenu2(frmMain& principal) : principal_(principal)
+FrmMenu2::FrmMenu2(FrmMain& principal) : principal_(principal)
 {
     setObjectName(QStringLiteral("frmMenu2"));
     setWindowTitle(QStringLiteral("Bienvenido a Velmora Tutor"));
@@ -101,7 +101,7 @@ frmMenu2::frmMenu2(frmMain& principal) : principal_(principal)
         DespuesDeMover();
     };
     // The command may close this window: it runs once the click is over.
-    motor.Ejecuta = [p = QPointer<frmMain>(&principal_)](const QString& comando) {
+    motor.Ejecuta = [p = QPointer<FrmMain>(&principal_)](const QString& comando) {
         QMetaObject::invokeMethod(
             p.data(),
             [p, comando] {
@@ -116,7 +116,7 @@ frmMenu2::frmMenu2(frmMain& principal) : principal_(principal)
         loc->LocalizeForm(this);
 }
 
-frmMenu2::~frmMenu2()
+FrmMenu2::~FrmMenu2()
 {
     MotorBotones& motor = MotorBotones::Global();
     if (motor.CajaActual() == picMenu)
@@ -124,7 +124,7 @@ frmMenu2::~frmMenu2()
     motor.OlvidaCaja(picMenu);
 }
 
-void frmMenu2::ActivaDesactivaBotones()
+void FrmMenu2::ActivaDesactivaBotones()
 {
     const DerechosUsuario& d = principal_.Derechos();
     QString tag;
@@ -139,12 +139,12 @@ void frmMenu2::ActivaDesactivaBotones()
     }
 }
 
-QMenu* frmMenu2::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmMenu2::ObtieneMenuAcciones(FrmMain& principal)
 {
     return principal.Menu(QStringLiteral("mnuHerrams"));
 }
 
-void frmMenu2::DespuesDeMover()
+void FrmMenu2::DespuesDeMover()
 {
     const MotorBotones& motor = MotorBotones::Global();
     const int activo = motor.CajaActual() == picMenu ? motor.BotonActivo() : 0;
@@ -155,7 +155,7 @@ void frmMenu2::DespuesDeMover()
         imgPic->clear();
 }
 
-void frmMenu2::Tecla(int codigo)
+void FrmMenu2::Tecla(int codigo)
 {
     static const struct {
         int tecla;
@@ -170,13 +170,13 @@ void frmMenu2::Tecla(int codigo)
             return;
         }
     if (codigo == 27 && principal_.Opciones().FastExit)
-        QMetaObject::invokeMethod(&principal_, [p = QPointer<frmMain>(&principal_)] {
+        QMetaObject::invokeMethod(&principal_, [p = QPointer<FrmMain>(&principal_)] {
             if (p)
                 p->close();
         }, Qt::QueuedConnection);
 }
 
-void frmMenu2::keyPressEvent(QKeyEvent* e)
+void FrmMenu2::keyPressEvent(QKeyEvent* e)
 {
     const int codigo = CodigoTecla(e->key());
     if (codigo) {
@@ -187,7 +187,7 @@ void frmMenu2::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
-void frmMenu2::closeEvent(QCloseEvent* e)
+void FrmMenu2::closeEvent(QCloseEvent* e)
 {
     if (!cierrePermitido_) {
         e->ignore();
@@ -198,7 +198,7 @@ void frmMenu2::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
-void frmMenu2::AcabaHover()
+void FrmMenu2::AcabaHover()
 {
     MotorBotones::Global().AcabaHover(picMenu);
     DespuesDeMover();
@@ -206,19 +206,19 @@ void frmMenu2::AcabaHover()
 
 // No mouse move arrives once the pointer is gone (to another window, or to a
 // menu that pops up): the hover ends here instead.
-void frmMenu2::leaveEvent(QEvent* e)
+void FrmMenu2::leaveEvent(QEvent* e)
 {
     AcabaHover();
     QWidget::leaveEvent(e);
 }
 
-void frmMenu2::hideEvent(QHideEvent* e)
+void FrmMenu2::hideEvent(QHideEvent* e)
 {
     AcabaHover();
     QWidget::hideEvent(e);
 }
 
-bool frmMenu2::event(QEvent* e)
+bool FrmMenu2::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowDeactivate)
         AcabaHover();

@@ -10,16 +10,16 @@
 #include <QWidget>
 
 class PictureBox;
-class frmMain;
+class FrmMain;
 
-class frmMenu2 : public QWidget, public Localizable, public VentanaEntidad {
+class FrmMenu2 : public QWidget, public Localizable, public VentanaEntidad {
 public:
-    explicit frmMenu2(frmMain& principal);
-    ~frmMenu2() override;
+    explicit FrmMenu2(FrmMain& principal);
+    ~FrmMenu2() override;
 
     // Rebuilds the six definitions from the user's rights.
     void ActivaDesactivaBotones();
-    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    QMenu* ObtieneMenuAcciones(FrmMain& principal) override;
     void LocalizeConstants(const QString&) override {}
 
     // The program (not the user) closes the menu.
@@ -46,6 +46,6 @@ protected:
 private:
     void DespuesDeMover();
 
-    frmMain& principal_;
+    FrmMain& principal_;
     bool cierrePermitido_ = false;
 };

@@ -16,9 +16,9 @@
 #include <QTimer>
 
 namespace {
-QPointer<frmSplash>& Actual()
+QPointer<FrmSplash>& Actual()
 {
-    static QPointer<frmSplash> s;
+    static QPointer<FrmSplash> s;
     return s;
 }
 
@@ -35,7 +35,7 @@ int Px(double twips)
 }
 } // namespace
 
-frmSplash::frmSplash(QWidget* padre)
+FrmSplash::FrmSplash(QWidget* padre)
     : QWidget(padre, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -74,20 +74,20 @@ frmSplash::frmSplash(QWidget* padre)
         move(s->availableGeometry().center() - rect().center());
 }
 
-frmSplash::~frmSplash()
+FrmSplash::~FrmSplash()
 {
     if (cLocalize* loc = Localizador())
         loc->RemoveForm(this);
 }
 
-void frmSplash::LocalizeConstants(const QString&)
+void FrmSplash::LocalizeConstants(const QString&)
 {
     Consts.Define({QStringLiteral("Versión %1")});
     if (cLocalize* loc = Localizador())
         Consts.Localiza(*loc, objectName());
 }
 
-void frmSplash::IniciaCierre()
+void FrmSplash::IniciaCierre()
 {
     try {
         raise();
@@ -98,7 +98,7 @@ void frmSplash::IniciaCierre()
     }
 }
 
-void frmSplash::paintEvent(QPaintEvent*)
+void FrmSplash::paintEvent(QPaintEvent*)
 {
     QPainter g(this);
     g.setRenderHint(QPainter::Antialiasing);
@@ -123,17 +123,17 @@ void frmSplash::paintEvent(QPaintEvent*)
                QStringLiteral("Creación y edición de tests educativos"));
 }
 
-void frmSplash::mousePressEvent(QMouseEvent*)
+void FrmSplash::mousePressEvent(QMouseEvent*)
 {
     close();
 }
 
-void frmSplash::keyPressEvent(QKeyEvent*)
+void FrmSplash::keyPressEvent(QKeyEvent*)
 {
     close();
 }
 
-void frmSplash::changeEvent(QEvent* e)
+void FrmSplash::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible())
@@ -152,7 +152,7 @@ void frmSplash::changeEvent(QEvent* e)
     }
 }
 
-bool frmSplash::eventFilter(QObject* o, QEvent* e)
+bool FrmSplash::eventFilter(QObject* o, QEvent* e)
 {
     if (o == lblVersion && e->type() == QEvent::MouseButtonPress) {
         close();
@@ -161,15 +161,15 @@ bool frmSplash::eventFilter(QObject* o, QEvent* e)
     return QWidget::eventFilter(o, e);
 }
 
-frmSplash* Splash()
+FrmSplash* Splash()
 {
     return Actual().data();
 }
 
-frmSplash* CargaSplash()
+FrmSplash* CargaSplash()
 {
     if (!Actual())
-        Actual() = new frmSplash;
+        Actual() = new FrmSplash;
     Actual()->show();
     QCoreApplication::processEvents();
     return Actual();
@@ -177,7 +177,7 @@ frmSplash* CargaSplash()
 
 void EstadoSplash(int n)
 {
-    if (frmSplash* s = Actual()) {
+    if (FrmSplash* s = Actual()) {
         switch (n) {
         case 1:
             s->close();

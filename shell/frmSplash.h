@@ -9,10 +9,10 @@
 class QLabel;
 class QTimer;
 
-class frmSplash : public QWidget, public Localizable {
+class FrmSplash : public QWidget, public Localizable {
 public:
-    explicit frmSplash(QWidget* padre = nullptr);
-    ~frmSplash() override;
+    explicit FrmSplash(QWidget* padre = nullptr);
+    ~FrmSplash() override;
 
     void LocalizeConstants(const QString& local) override;
     // Gives the window the focus and starts the closing timer.
@@ -31,9 +31,9 @@ protected:
 };
 
 // The splash window while it is loaded; null before and after.
-frmSplash* Splash();
+FrmSplash* Splash();
 // Loads the splash window (once) and shows it.
-frmSplash* CargaSplash();
+FrmSplash* CargaSplash();
 // 1 unloads the splash window, 2 shows it, 3 hides it; then pending window
 // messages run. Nothing happens without a splash window.
 void EstadoSplash(int n);

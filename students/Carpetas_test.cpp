@@ -332,6 +332,43 @@ TEST_P(Carpetas, VentanaSinCarpetasLoDesactivaTodo)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 }
 
+TEST_P(Carpetas, VentanaMuestraUnaCarpetaNuevaYBorraLaMostrada)
+{
+    const auto t = Test(QStringLiteral("T1"));
+    const auto alfa = CarpetaCon(QStringLiteral("Alfa"), {});
+    const auto beta = CarpetaCon(QStringLiteral("Beta"), {});
+    FrmCarpetas f(nullptr);
+    ASSERT_EQ(f.CarpetaActual(), alfa);
+    // Made after the list was filled: shown, no other row left selected.
+    const auto gamma = CarpetaCon(QStringLiteral("Gamma"), {t}, QStringLiteral("La nueva"));
+    f.Mostrar(gamma);
+    EXPECT_EQ(f.CarpetaActual(), gamma);
+    EXPECT_TRUE(f.lstCarpetas->selectedItems().isEmpty());
+    EXPECT_EQ(f.txtDesc->toPlainText(), QStringLiteral("La nueva"));
+    EXPECT_EQ(Textos(f.lstTests), QStringList{QStringLiteral("T1")});
+    Contesta([](const Peticion& p) -> QVariant {
+        return p.tipo == TipoPeticion::Mensaje ? QVariant(RespuestaMsg::Si) : QVariant();
+    });
+    f.Borrar();
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Carpetas where Index = %1;").arg(gamma)), 0);
+    for (const auto queda : {alfa, beta})
+        EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Carpetas where Index = %1;").arg(queda)), 1);
+    EXPECT_EQ(Datos(f.lstCarpetas), (QList<std::int32_t>{alfa, beta}));
+    EXPECT_EQ(f.CarpetaActual(), alfa);
+    // A listed folder is shown with its row.
+    f.Mostrar(beta);
+    EXPECT_EQ(f.CarpetaActual(), beta);
+    ASSERT_EQ(f.lstCarpetas->selectedItems().size(), 1);
+    EXPECT_EQ(f.lstCarpetas->selectedItems()[0]->data(Qt::UserRole).toInt(), beta);
+    // Deleting the last one leaves the placeholder and nothing shown.
+    f.Borrar();
+    f.Borrar();
+    EXPECT_FALSE(f.lstCarpetas->isEnabled());
+    EXPECT_EQ(Textos(f.lstCarpetas), QStringList{QStringLiteral("(No se encontraron elementos)")});
+    EXPECT_EQ(f.CarpetaActual(), 0);
+    EXPECT_TRUE(f.txtDesc->toPlainText().isEmpty());
+}
+
 TEST_P(Carpetas, VentanaAñadeMueveYQuitaTests)
 {
     QList<std::int32_t> t;

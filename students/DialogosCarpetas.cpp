@@ -168,9 +168,9 @@ void RegistraVentanasCarpetas()
     });
     RegistroVentanas& r = RegistroVentanas::Global();
     r.RegistraVentana(QStringLiteral("frmCarpetas"), ModoVentana::HijaMdi,
-                      [](frmMain& principal) -> QWidget* { return new FrmCarpetas(&principal); });
+                      [](FrmMain& principal) -> QWidget* { return new FrmCarpetas(&principal); });
     AbreVentanaCarpetas() = [](std::int32_t carpeta) {
-        frmMain* principal = frmMain::Instancia();
+        FrmMain* principal = FrmMain::Instancia();
         if (!principal) return;
         if (auto* f = dynamic_cast<FrmCarpetas*>(principal->AbreVentana(QStringLiteral("frmCarpetas")))) f->Mostrar(carpeta);
     };

@@ -157,7 +157,7 @@ void RegistraVentanasGrupos()
     RegistraDialogoModosTest();
     RegistroVentanas& r = RegistroVentanas::Global();
     r.RegistraVentana(QStringLiteral("frmGrupos"), ModoVentana::HijaMdi,
-                      [](frmMain& principal) -> QWidget* { return new FrmGrupos(&principal); });
+                      [](FrmMain& principal) -> QWidget* { return new FrmGrupos(&principal); });
     r.RegistraVentana(QStringLiteral("frmCursos"), ModoVentana::HijaMdi,
-                      [](frmMain& principal) -> QWidget* { return new FrmCursos(&principal); });
+                      [](FrmMain& principal) -> QWidget* { return new FrmCursos(&principal); });
 }

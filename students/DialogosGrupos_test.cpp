@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 class DialogosGrupos : public AlumnosPrueba {
@@ -206,6 +207,56 @@ TEST_P(DialogosGrupos, CursosVacios)
     EXPECT_FALSE(f.lstCursos->isEnabled());
     EXPECT_EQ(f.lstGrupos->item(0)->text(), QStringLiteral("(Seleccione un curso)"));
     EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from GruposCurso where Curso = %1;").arg(c)), 0);
+}
+
+TEST_P(DialogosGrupos, CursoNuevoMostradoEsElQueSeBorra)
+{
+    const auto uno = CursoDe(QStringLiteral("Uno"), {});
+    const auto dos = CursoDe(QStringLiteral("Dos"), {});
+    FrmCursos f(nullptr);
+    ASSERT_NE(f.CursoActual(), 0);
+    // Made after the list was filled: shown with its groups, no row selected.
+    const auto tres = CursoDe(QStringLiteral("Tres"), {a, b});
+    f.Mostrar(tres);
+    EXPECT_EQ(f.CursoActual(), tres);
+    EXPECT_TRUE(f.lstCursos->selectedItems().isEmpty());
+    EXPECT_EQ(Datos(f.lstGrupos), (QList<std::int32_t>{a, b}));
+    avisos->responder = [](const Peticion& p) -> QVariant {
+        return p.tipo == TipoPeticion::Mensaje ? QVariant(RespuestaMsg::Si) : RespuestaPorDefecto(p);
+    };
+    f.Borrar();
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Cursos where Index = %1;").arg(tres)), 0);
+    for (const auto queda : {uno, dos})
+        EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Cursos where Index = %1;").arg(queda)), 1);
+    EXPECT_EQ(Datos(f.lstCursos).size(), 2);
+    EXPECT_NE(f.CursoActual(), 0);
+    EXPECT_NE(f.CursoActual(), tres);
+}
+
+TEST_P(DialogosGrupos, ElPrimerCursoTomaElFocoYLaDescripcionSoloSeMuestra)
+{
+    FrmCursos f(nullptr);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_TRUE(f.txtDesc->isReadOnly());
+    // The empty list cannot take the focus: it sits in the description.
+    f.txtDesc->setFocus();
+    avisos->responder = [this](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::EditaCurso) return CursoDe(QStringLiteral("Primero"), {});
+        return RespuestaPorDefecto(p);
+    };
+    f.Añadir();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.lstCursos);
+    // With courses listed, the focus stays where the teacher left it.
+    f.txtDesc->setFocus();
+    avisos->responder = [this](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::EditaCurso) return CursoDe(QStringLiteral("Segundo"), {});
+        return RespuestaPorDefecto(p);
+    };
+    f.Añadir();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.txtDesc);
 }
 
 TEST_P(DialogosGrupos, NombresDeCursos)

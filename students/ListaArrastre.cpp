@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 QMimeData* DatosArrastre(const char* formato, const void* origen, const std::vector<std::int32_t>& datos)
 {
@@ -62,4 +65,51 @@ QPushButton* BotonVentana(QWidget* padre, const char* nombre, const QString& tex
     b->setToolTip(tip);
     b->setAutoDefault(false);
     return b;
+}
+
+bool AtiendeArrastre(QEvent* e, const DestinoArrastre& d, bool& callado)
+{
+    switch (e->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* m = static_cast<QDragMoveEvent*>(e);
+        const int fila = d.lista->indexAt(m->position().toPoint()).row();
+        const QScopedValueRollback<bool> mudo(callado, true);
+        if (d.acepta(m->mimeData(), fila)) {
+            d.lista->setCurrentRow(fila);
+            m->setDropAction(d.accion);
+            m->accept();
+            return true;
+        }
+        d.restaura();
+        // Entering must be accepted for the moves over other rows to come.
+        if (e->type() == QEvent::DragEnter && !DatosArrastrados(m->mimeData(), d.formato, d.origen).empty())
+            m->accept();
+        else
+            m->ignore();
+        m->setDropAction(Qt::IgnoreAction);
+        return true;
+    }
+    case QEvent::DragLeave:
+        d.restaura();
+        return true;
+    case QEvent::Drop: {
+        auto* m = static_cast<QDropEvent*>(e);
+        const int fila = d.lista->indexAt(m->position().toPoint()).row();
+        bool hecho = false;
+        {
+            const QScopedValueRollback<bool> mudo(callado, true);
+            hecho = d.suelta(m->mimeData(), fila);
+        }
+        if (hecho) {
+            m->setDropAction(d.accion);
+            m->accept();
+        } else {
+            m->ignore();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -316,10 +316,13 @@ void FrmAsistenteNuevoAlumno::MuestraPagina(int n)
     if (n != pagina_) {
         paginas_->setCurrentIndex(n);
         QWidget* w = paginas_->widget(n);
-        if (QWidget* primero = w->nextInFocusChain(); primero && w->isAncestorOf(primero))
-            primero->setFocus();
-        else
-            w->setFocus();
+        // The page's first box the keys can reach, past its heading; the
+        // focus chain runs through the whole dialog, the other pages too.
+        QWidget* primero = nullptr;
+        for (QWidget* c = w->nextInFocusChain(); c && c != w && !primero; c = c->nextInFocusChain())
+            if (w->isAncestorOf(c) && (c->focusPolicy() & Qt::TabFocus) && c->isEnabled() && c->isVisibleTo(w))
+                primero = c;
+        (primero ? primero : w)->setFocus();
         pagina_ = n;
     }
     cmdAnterior_->setEnabled(pagina_ > 0);

@@ -113,6 +113,8 @@ TEST_P(Asistente, SinEnlacePaginas0245)
     EXPECT_TRUE(f->cmdSiguiente()->isDefault());
     f->cmdSiguiente()->click();
     EXPECT_EQ(f->Pagina(), 2);
+    // The data page opens on the name, past the page's heading.
+    EXPECT_EQ(f->focusWidget(), f->txtNombre());
     f->cmdAnterior()->click();
     EXPECT_EQ(f->Pagina(), 0);
     HastaElFinal(*f, QStringLiteral("Luis"), QStringLiteral("12345678"));

@@ -2,8 +2,10 @@
 
 #include "data/Consultas.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "shell/Globales.h"
 #include "shell/InformeErrores.h"
+#include "shell/TeclasEntidad.h"
 #include "shell/Usuarios.h"
 #include "shell/frmMain.h"
 #include "students/Carpetas.h"
@@ -15,11 +17,9 @@
 #include "tests/frmSelTests.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/ListaEntidades.h"
 #include "ui/ListaOrdenada.h"
 
-#include <QDragMoveEvent>
-#include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QFrame>
 #include <QHash>
 #include <QHBoxLayout>
@@ -58,7 +58,7 @@ const QString kCarpetas = QStringLiteral("select * from Carpetas;");
 const QString kSinTests = QStringLiteral("select * from Tests where Index = -1;");
 }
 
-FrmCarpetas::FrmCarpetas(frmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(Tabla())
+FrmCarpetas::FrmCarpetas(FrmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(Tabla())
 {
     setObjectName(QStringLiteral("frmCarpetas"));
     setWindowTitle(QStringLiteral("Carpetas de tests"));
@@ -125,7 +125,7 @@ FrmCarpetas::FrmCarpetas(frmMain* principal, QWidget* padre) : QWidget(padre), p
     connect(cmdBajar, &QPushButton::clicked, this, [this, t] { Protegido(t, [&] { Mueve(1); }); });
     connect(cmdFinal, &QPushButton::clicked, this, [this, t] { Protegido(t, [&] { Mueve(2); }); });
     connect(lstCarpetas, &QListWidget::itemSelectionChanged, this, [this, t] {
-        if (!arrastre_) Protegido(t, [&] { SeleccionCarpeta(); });
+        if (!callado_) Protegido(t, [&] { SeleccionCarpeta(); });
     });
     connect(lstCarpetas, &QListWidget::itemDoubleClicked, this, [this] {
         if (cmdPropiedades->isEnabled()) Propiedades();
@@ -140,6 +140,13 @@ FrmCarpetas::FrmCarpetas(frmMain* principal, QWidget* padre) : QWidget(padre), p
     setTabOrder(lstTests, txtDesc);
     lstCarpetas->installEventFilter(this);
     lstCarpetas->viewport()->installEventFilter(this);
+    destino_ = {lstCarpetas, kMimeTestsCarpeta, this, Qt::MoveAction, [this](const QMimeData* m, int fila) { return AceptaEnFila(m, fila); },
+                [this, t](const QMimeData* m, int fila) {
+                    bool hecho = false;
+                    Protegido(t, [&] { hecho = SueltaEnFila(m, fila); });
+                    return hecho;
+                },
+                [this] { RestauraFilaActual(); }};
     lstTests->installEventFilter(this);
     lstTests->viewport()->installEventFilter(this);
     if (principal_)
@@ -163,27 +170,19 @@ void FrmCarpetas::showEvent(QShowEvent* e)
 
 void FrmCarpetas::LlenaCarpetas(const QString& sql)
 {
-    arrastre_ = true;
-    LlenaLista(lstCarpetas, sql, QStringLiteral("Nombre"), true, QStringLiteral("Index"));
-    arrastre_ = false;
+    LlenaListaCallada(lstCarpetas, callado_, sql, QStringLiteral("Nombre"));
 }
 
 void FrmCarpetas::SeleccionaFila(int fila)
 {
-    arrastre_ = true;
-    lstCarpetas->clearSelection();
-    if (fila >= 0 && fila < lstCarpetas->count() && lstCarpetas->isEnabled()) lstCarpetas->setCurrentRow(fila);
-    arrastre_ = false;
+    PonFilaCallada(lstCarpetas, fila, callado_);
     SeleccionCarpeta();
 }
 
 void FrmCarpetas::RestauraFilaActual()
 {
-    const int propia = BuscaItemDataLista(lstCarpetas, actual_);
-    const bool antes = arrastre_;
-    arrastre_ = true;
-    if (propia >= 0) lstCarpetas->setCurrentRow(propia);
-    arrastre_ = antes;
+    // The folder shown keeps its row, or none when it is not listed.
+    PonFilaCallada(lstCarpetas, FilaDeDato(lstCarpetas, actual_), callado_);
 }
 
 void FrmCarpetas::LlenaTests()
@@ -201,14 +200,16 @@ void FrmCarpetas::LlenaTests()
 
 void FrmCarpetas::SeleccionCarpeta()
 {
-    const auto sel = lstCarpetas->selectedItems();
-    if (!lstCarpetas->isEnabled() || sel.isEmpty()) {
-        actual_ = 0;
+    MuestraCarpeta(DatoSeleccionado(lstCarpetas));
+}
+
+void FrmCarpetas::MuestraCarpeta(std::int32_t carpeta)
+{
+    actual_ = carpeta;
+    if (actual_ == 0)
         txtDesc->clear();
-    } else {
-        actual_ = sel.first()->data(Qt::UserRole).toInt();
+    else
         txtDesc->setPlainText(CampoTexto(QStringLiteral("Carpetas"), QStringLiteral("Desc"), actual_));
-    }
     LlenaTests();
     lstTests->clearSelection();
     for (QPushButton* b : {cmdPropiedades, cmdAñadir, cmdAsignar}) b->setEnabled(actual_ != 0);
@@ -227,17 +228,22 @@ void FrmCarpetas::SeleccionTest()
     cmdFinal->setEnabled(fila >= 0 && fila < lstTests->count() - 1);
 }
 
+bool FrmCarpetas::Existe(std::int32_t carpeta) const
+{
+    return carpeta != 0
+           && HayRegistros(QStringLiteral("select Index from Carpetas where Index = ") + QString::number(carpeta) + u';');
+}
+
 void FrmCarpetas::Refresca()
 {
     const std::int32_t carpeta = actual_;
-    const int test = lstTests->isEnabled() && !lstTests->selectedItems().isEmpty()
-                         ? lstTests->selectedItems().first()->data(Qt::UserRole).toInt()
-                         : 0;
+    const std::int32_t test = DatoSeleccionado(lstTests);
     if (!cmdMostrarTodas->isEnabled()) LlenaCarpetas(kCarpetas);
-    int fila = BuscaItemDataLista(lstCarpetas, carpeta);
-    if (fila < 0 && lstCarpetas->isEnabled() && lstCarpetas->count() > 0) fila = 0;
-    SeleccionaFila(fila);
-    const int ft = test ? BuscaItemDataLista(lstTests, test) : -1;
+    if (Existe(carpeta))
+        Mostrar(carpeta);
+    else
+        SeleccionaFila(lstCarpetas->isEnabled() ? 0 : -1);
+    const int ft = test ? FilaDeDato(lstTests, test) : -1;
     if (ft >= 0) lstTests->setCurrentRow(ft);
 }
 
@@ -248,30 +254,21 @@ void FrmCarpetas::Añadir()
     Protegido(windowTitle(), [&] {
         const std::int32_t c = frmEditaCarpeta::Nuevo();
         if (c == 0) return;
-        if (!lstCarpetas->isEnabled()) {
-            lstCarpetas->clear();
-            lstCarpetas->setEnabled(true);
-        }
-        QListWidgetItem* e = AñadeElemento(lstCarpetas, CampoTexto(QStringLiteral("Carpetas"), QStringLiteral("Nombre"), c), c);
-        SeleccionaFila(lstCarpetas->row(e));
+        if (!lstCarpetas->isEnabled()) EnfocaListaLlena(lstCarpetas, this);
+        AñadeFilaDato(lstCarpetas, CampoTexto(QStringLiteral("Carpetas"), QStringLiteral("Nombre"), c), c, callado_);
+        Mostrar(c);
     });
 }
 
 void FrmCarpetas::Propiedades()
 {
     Protegido(windowTitle(), [&] {
-        if (actual_ == 0 || lstCarpetas->currentRow() < 0) return;
+        if (actual_ == 0) return;
         if (frmEditaCarpeta::Editar(actual_)) {
-            if (!HayRegistros(QStringLiteral("select Index from Carpetas where Index = ") + QString::number(actual_) + u';'))
-                Refresca();
+            if (!Existe(actual_)) Refresca();
             return;
         }
-        if (QListWidgetItem* e = lstCarpetas->currentItem()) {
-            // A renamed folder keeps its row until the list is next filled.
-            lstCarpetas->setSortingEnabled(false);
-            e->setText(CampoTexto(QStringLiteral("Carpetas"), QStringLiteral("Nombre"), actual_));
-            lstCarpetas->setSortingEnabled(true);
-        }
+        RenombraDato(lstCarpetas, actual_, CampoTexto(QStringLiteral("Carpetas"), QStringLiteral("Nombre"), actual_), callado_);
         txtDesc->setPlainText(CampoTexto(QStringLiteral("Carpetas"), QStringLiteral("Desc"), actual_));
     });
 }
@@ -279,29 +276,20 @@ void FrmCarpetas::Propiedades()
 void FrmCarpetas::Borrar()
 {
     Protegido(windowTitle(), [&] {
-        const auto sel = lstCarpetas->selectedItems();
-        if (!lstCarpetas->isEnabled() || sel.isEmpty()) {
-            Mensaje(Consts(1), 64, Consts(2));
+        // The folder shown, whether or not the list holds its row.
+        const std::int32_t c = actual_;
+        if (c == 0) {
+            Mensaje(Consts(1), EstiloMsg::Informacion, Consts(2));
             return;
         }
-        const int fila = lstCarpetas->row(sel.first());
-        const std::int32_t c = sel.first()->data(Qt::UserRole).toInt();
         if (const int motivo = MotivoNoBorrarCarpeta(c)) {
-            Mensaje(Consts(motivo), 64, Consts(2));
+            Mensaje(Consts(motivo), EstiloMsg::Informacion, Consts(2));
             return;
         }
-        if (Mensaje(Consts(5), 292, Consts(2)) != RespuestaMsg::Si) return;
+        if (Mensaje(Consts(5), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Consts(2)) != RespuestaMsg::Si)
+            return;
         BorraCarpeta(c);
-        arrastre_ = true;
-        delete lstCarpetas->takeItem(fila);
-        arrastre_ = false;
-        if (lstCarpetas->count() == 0) {
-            lstCarpetas->addItem(TextoSinElementos());
-            lstCarpetas->setEnabled(false);
-            SeleccionaFila(-1);
-        } else {
-            SeleccionaFila(fila < lstCarpetas->count() ? fila : lstCarpetas->count() - 1);
-        }
+        if (QuitaFilaLista(lstCarpetas, FilaDeDato(lstCarpetas, c), callado_, TextoSinElementos())) MuestraCarpeta(0);
     });
 }
 
@@ -326,8 +314,10 @@ void FrmCarpetas::MostrarTodas()
 
 void FrmCarpetas::Mostrar(std::int32_t carpeta)
 {
-    const int fila = BuscaItemDataLista(lstCarpetas, carpeta);
-    if (fila >= 0) SeleccionaFila(fila);
+    if (SeleccionaDato(lstCarpetas, carpeta, callado_, [this] { SeleccionCarpeta(); })) return;
+    // Made since the list was filled, or outside a search: shown all the
+    // same, with no row selected.
+    if (Existe(carpeta)) MuestraCarpeta(carpeta);
 }
 
 // --- Tests of the folder
@@ -453,7 +443,7 @@ void FrmCarpetas::AsignarGrupo()
 
 // --- Menu and drops
 
-QMenu* FrmCarpetas::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmCarpetas::ObtieneMenuAcciones(FrmMain& principal)
 {
     auto pon = [&](const char16_t* nombre, bool activo) {
         if (QAction* a = principal.Accion(QString::fromUtf16(nombre))) a->setEnabled(activo);
@@ -516,59 +506,7 @@ bool FrmCarpetas::SueltaEnFila(const QMimeData* datos, int fila)
 
 bool FrmCarpetas::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == lstCarpetas->viewport()) {
-        switch (e->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* d = static_cast<QDragMoveEvent*>(e);
-            const int fila = lstCarpetas->indexAt(d->position().toPoint()).row();
-            arrastre_ = true;
-            if (AceptaEnFila(d->mimeData(), fila)) {
-                lstCarpetas->setCurrentRow(fila);
-                d->setDropAction(Qt::MoveAction);
-                d->accept();
-            } else {
-                RestauraFilaActual();
-                if (e->type() == QEvent::DragEnter && !EntradasArrastradas(d->mimeData(), this).empty()) d->accept();
-                else d->ignore();
-                d->setDropAction(Qt::IgnoreAction);
-            }
-            arrastre_ = false;
-            return true;
-        }
-        case QEvent::DragLeave:
-            RestauraFilaActual();
-            return true;
-        case QEvent::Drop: {
-            auto* d = static_cast<QDropEvent*>(e);
-            const int fila = lstCarpetas->indexAt(d->position().toPoint()).row();
-            bool hecho = false;
-            arrastre_ = true;
-            Protegido(windowTitle(), [&] { hecho = SueltaEnFila(d->mimeData(), fila); });
-            arrastre_ = false;
-            if (hecho) {
-                d->setDropAction(Qt::MoveAction);
-                d->accept();
-            } else {
-                d->ignore();
-            }
-            return true;
-        }
-        default: break;
-        }
-    }
-    // The menu key, Shift+F10 or a right click on a list open the Actions
-    // menu, the only way to its commands without the toolbar.
-    if (e->type() == QEvent::ContextMenu && principal_
-        && (o == lstCarpetas || o == lstTests || o == lstCarpetas->viewport() || o == lstTests->viewport())) {
-        auto* c = static_cast<QContextMenuEvent*>(e);
-        QListWidget* l = o == lstTests || o == lstTests->viewport() ? lstTests : lstCarpetas;
-        QPoint p = c->globalPos();
-        if (c->reason() != QContextMenuEvent::Mouse && l->currentItem())
-            p = l->viewport()->mapToGlobal(l->visualItemRect(l->currentItem()).bottomLeft());
-        if (QMenu* m = ObtieneMenuAcciones(*principal_)) m->popup(p);
-        return true;
-    }
+    if (o == lstCarpetas->viewport() && AtiendeArrastre(e, destino_, callado_)) return true;
     if (e->type() == QEvent::KeyPress && (o == lstCarpetas || o == lstTests)) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (o == lstTests && (k->modifiers() & Qt::AltModifier) && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
@@ -584,11 +522,9 @@ bool FrmCarpetas::eventFilter(QObject* o, QEvent* e)
             if (cmdModificar->isEnabled()) Protegido(windowTitle(), [&] { MostrarTest(); });
             return true;
         }
-        if (o == lstCarpetas && !verbo.isEmpty()) {
-            if (verbo == QStringLiteral("Añadir")) Añadir();
-            else if (verbo == QLatin1String("Borrar")) Borrar();
-            else if (verbo == QLatin1String("Buscar")) Buscar();
-            else if (cmdPropiedades->isEnabled()) Propiedades();
+        if (o == lstCarpetas && AtiendeTeclaVerbo(*this, k)) return true;
+        if (o == lstCarpetas && verbo == QLatin1String("Propiedades")) {
+            if (cmdPropiedades->isEnabled()) Propiedades();
             return true;
         }
     }

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-class frmMain;
+class FrmMain;
 class QListWidget;
 class QMimeData;
 class QPlainTextEdit;
@@ -32,13 +32,13 @@ inline std::vector<std::int32_t> EntradasArrastradas(const QMimeData* datos, con
 
 class FrmCarpetas : public QWidget, public VentanaEntidad {
 public:
-    explicit FrmCarpetas(frmMain* principal, QWidget* padre = nullptr);
+    explicit FrmCarpetas(FrmMain* principal, QWidget* padre = nullptr);
 
     void Añadir() override;
     void Borrar() override;
     void Buscar() override;
     void Propiedades() override;
-    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    QMenu* ObtieneMenuAcciones(FrmMain& principal) override;
     void Operacion(const QString& nombre, const QVariantList& argumentos) override;
 
     void AñadirTests();
@@ -48,7 +48,8 @@ public:
     void AsignarAlumnos();
     void AsignarGrupo();
     void MostrarTodas();
-    // Shows the window on that folder (when the list holds it).
+    // Shows that folder: its row is selected, or none when the list does
+    // not hold it.
     void Mostrar(std::int32_t carpeta);
     // Moves the selected test to the top (-2), one up (-1), one down (1) or
     // to the end (2).
@@ -79,12 +80,16 @@ private:
     void LlenaCarpetas(const QString& sql);
     void LlenaTests();
     void SeleccionaFila(int fila);
+    void MuestraCarpeta(std::int32_t carpeta);
+    bool Existe(std::int32_t carpeta) const;
     void RestauraFilaActual();
     void Asigna(const QList<std::int32_t>& alumnos);
 
-    frmMain* principal_;
+    FrmMain* principal_;
+    DestinoArrastre destino_{};
     QStringList consts_;
     std::int32_t actual_ = 0;
-    bool arrastre_ = false;
+    // Set while the window itself moves the folder list's selection.
+    bool callado_ = false;
     bool cargado_ = false;
 };

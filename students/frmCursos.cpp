@@ -7,15 +7,19 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "questions/VisoresElementos.h"
 #include "runtime/Generales.h"
 #include "shell/Globales.h"
 #include "shell/InformeErrores.h"
+#include "shell/TeclasEntidad.h"
 #include "shell/frmMain.h"
 #include "students/DialogosGrupos.h"
 #include "students/Matriculas.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/FilaAceptar.h"
+#include "ui/ListaEntidades.h"
 #include "ui/ListaOrdenada.h"
 #include "ui/frmMsgBoxPlus.h"
 
@@ -69,9 +73,11 @@ QStringList TablaEdita()
 }
 
 QString N(std::int32_t n) { return QString::number(n); }
+
+const QString kCursos = QStringLiteral("select * from Cursos;");
 }
 
-FrmCursos::FrmCursos(frmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(TablaCursos())
+FrmCursos::FrmCursos(FrmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(TablaCursos())
 {
     setObjectName(QStringLiteral("frmCursos"));
     setWindowTitle(QStringLiteral("Cursos"));
@@ -84,6 +90,8 @@ FrmCursos::FrmCursos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
     izq->addWidget(lstCursos, 1);
     txtDesc = new QPlainTextEdit(this);
     txtDesc->setObjectName(QStringLiteral("txtDesc"));
+    // Shown only: the course dialog edits it.
+    txtDesc->setReadOnly(true);
     txtDesc->setTabChangesFocus(true);
     txtDesc->setFixedHeight(80);
     izq->addWidget(txtDesc);
@@ -115,11 +123,8 @@ FrmCursos::FrmCursos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
             if (cargado_ && m && m->widget() == this) Protegido(t, [&] { Refresca(); });
         });
     ContextoUI::LocalizaFormulario(this);
-    {
-        const QScopedValueRollback<bool> mudo(callado_, true);
-        LlenaLista(lstCursos, QStringLiteral("select * from Cursos;"), QStringLiteral("Nombre"), true, QStringLiteral("Index"));
-    }
-    SeleccionaFila(lstCursos->isEnabled() && lstCursos->count() > 0 ? 0 : -1);
+    LlenaListaCallada(lstCursos, callado_, kCursos, QStringLiteral("Nombre"));
+    SeleccionaFila(0);
     cargado_ = true;
 }
 
@@ -131,30 +136,37 @@ void FrmCursos::showEvent(QShowEvent* e)
 
 void FrmCursos::SeleccionaFila(int fila)
 {
-    {
-        const QScopedValueRollback<bool> mudo(callado_, true);
-        if (fila < 0) {
-            lstCursos->clearSelection();
-            lstCursos->setCurrentRow(-1);
-        } else {
-            lstCursos->setCurrentRow(fila);
-        }
-    }
+    PonFilaCallada(lstCursos, fila, callado_);
     SeleccionCurso();
 }
 
 void FrmCursos::SeleccionCurso()
 {
-    const auto sel = lstCursos->selectedItems();
-    if (!lstCursos->isEnabled() || sel.isEmpty()) {
-        actual_ = 0;
+    MuestraCurso(DatoSeleccionado(lstCursos));
+}
+
+bool FrmCursos::Existe(std::int32_t curso) const
+{
+    return curso != 0 && HayRegistros(QStringLiteral("select Index from Cursos where Index = ") + N(curso) + u';');
+}
+
+void FrmCursos::Mostrar(std::int32_t curso)
+{
+    if (SeleccionaDato(lstCursos, curso, callado_, [this] { SeleccionCurso(); })) return;
+    // Made since the list was filled: shown all the same, with no row selected.
+    MuestraCurso(Existe(curso) ? curso : 0);
+}
+
+void FrmCursos::MuestraCurso(std::int32_t curso)
+{
+    actual_ = curso;
+    if (actual_ == 0) {
         LlenaLista(lstGrupos, QStringLiteral("select * from Grupos where Index = -1;"), QStringLiteral("Nombre"), true,
                    QStringLiteral("Index"));
         if (lstGrupos->count() > 0) lstGrupos->item(0)->setText(Consts(14));
         txtDesc->clear();
         return;
     }
-    actual_ = sel.first()->data(Qt::UserRole).toInt();
     LlenaLista(lstGrupos,
                QStringLiteral("select Grupos.Index, Grupos.Nombre from Grupos, GruposCurso where GruposCurso.Curso = ")
                    + N(actual_) + QStringLiteral(" and Grupos.Index = GruposCurso.Grupo order by GruposCurso.Index;"),
@@ -165,13 +177,11 @@ void FrmCursos::SeleccionCurso()
 void FrmCursos::Refresca()
 {
     const std::int32_t c = actual_;
-    {
-        const QScopedValueRollback<bool> mudo(callado_, true);
-        LlenaLista(lstCursos, QStringLiteral("select * from Cursos;"), QStringLiteral("Nombre"), true, QStringLiteral("Index"));
-    }
-    int fila = BuscaItemDataLista(lstCursos, c);
-    if (fila < 0 && lstCursos->isEnabled() && lstCursos->count() > 0) fila = 0;
-    SeleccionaFila(lstCursos->isEnabled() ? fila : -1);
+    LlenaListaCallada(lstCursos, callado_, kCursos, QStringLiteral("Nombre"));
+    if (Existe(c))
+        Mostrar(c);
+    else
+        SeleccionaFila(0);
 }
 
 void FrmCursos::Añadir()
@@ -179,16 +189,9 @@ void FrmCursos::Añadir()
     Protegido(windowTitle(), [&] {
         const std::int32_t c = frmEditaCurso::Nuevo();
         if (c == 0) return;
-        QListWidgetItem* e = nullptr;
-        {
-            const QScopedValueRollback<bool> mudo(callado_, true);
-            if (!lstCursos->isEnabled()) {
-                lstCursos->clear();
-                lstCursos->setEnabled(true);
-            }
-            e = AñadeElemento(lstCursos, CampoTexto(QStringLiteral("Cursos"), QStringLiteral("Nombre"), c), c);
-        }
-        SeleccionaFila(lstCursos->row(e));
+        if (!lstCursos->isEnabled()) EnfocaListaLlena(lstCursos, this);
+        AñadeFilaDato(lstCursos, CampoTexto(QStringLiteral("Cursos"), QStringLiteral("Nombre"), c), c, callado_);
+        Mostrar(c);
     });
 }
 
@@ -197,12 +200,11 @@ void FrmCursos::Propiedades()
     Protegido(windowTitle(), [&] {
         if (actual_ == 0) return;
         if (frmEditaCurso::Editar(actual_)) return;
-        if (!HayRegistros(QStringLiteral("select Index from Cursos where Index = ") + N(actual_) + u';')) {
+        if (!Existe(actual_)) {
             Refresca();
             return;
         }
-        if (QListWidgetItem* e = lstCursos->currentItem())
-            e->setText(CampoTexto(QStringLiteral("Cursos"), QStringLiteral("Nombre"), actual_));
+        RenombraDato(lstCursos, actual_, CampoTexto(QStringLiteral("Cursos"), QStringLiteral("Nombre"), actual_), callado_);
         txtDesc->setPlainText(CampoTexto(QStringLiteral("Cursos"), QStringLiteral("Desc"), actual_));
     });
 }
@@ -210,28 +212,17 @@ void FrmCursos::Propiedades()
 void FrmCursos::Borrar()
 {
     Protegido(windowTitle(), [&] {
-        const auto sel = lstCursos->selectedItems();
-        if (!lstCursos->isEnabled() || sel.isEmpty() || actual_ == 0) {
-            MsgBoxPlus(Consts(4), {}, 64, Consts(2));
+        // The course shown, whether or not the list holds its row.
+        const std::int32_t c = actual_;
+        if (c == 0) {
+            MsgBoxPlus(Consts(4), {}, EstiloMsg::Informacion, Consts(2));
             return;
         }
-        if (MsgBoxPlus(Consts(5), Consts(6), 292, Consts(2)) != RespuestaMsg::Si) return;
-        const int fila = lstCursos->row(sel.first());
-        BorraCurso(actual_);
-        {
-            const QScopedValueRollback<bool> mudo(callado_, true);
-            delete lstCursos->takeItem(fila);
-        }
-        if (lstCursos->count() == 0) {
-            {
-                const QScopedValueRollback<bool> mudo(callado_, true);
-                LlenaLista(lstCursos, QStringLiteral("select * from Cursos where Index = 0;"), QStringLiteral("Nombre"), true,
-                           QStringLiteral("Index"));
-            }
-            SeleccionaFila(-1);
-        } else {
-            SeleccionaFila(fila < lstCursos->count() ? fila : lstCursos->count() - 1);
-        }
+        if (MsgBoxPlus(Consts(5), Consts(6), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Consts(2))
+            != RespuestaMsg::Si)
+            return;
+        BorraCurso(c);
+        if (QuitaFilaLista(lstCursos, FilaDeDato(lstCursos, c), callado_, TextoSinElementos())) MuestraCurso(0);
     });
 }
 
@@ -290,7 +281,7 @@ void FrmCursos::TerminarCursoEscolar()
     if (VentanaAbierta(QStringLiteral("Alumnos")) && Seguimiento().RefrescarListaPorHacer) Seguimiento().RefrescarListaPorHacer();
 }
 
-QMenu* FrmCursos::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmCursos::ObtieneMenuAcciones(FrmMain& principal)
 {
     const bool añadir = actual_ != 0;
     if (QAction* a = principal.Accion(QStringLiteral("cmdAccCursosAñadirGrupo"))) a->setEnabled(añadir);
@@ -316,10 +307,10 @@ bool FrmCursos::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QString verbo = VerboDeTecla(k->key(), k->modifiers());
-        if (o == lstCursos && !verbo.isEmpty() && verbo != QLatin1String("Buscar")) {
-            if (verbo == QStringLiteral("Añadir")) Añadir();
-            else if (verbo == QLatin1String("Borrar")) Borrar();
-            else Propiedades();
+        // The courses have no search: Ctrl+F goes on to the main window.
+        if (o == lstCursos && verbo != QLatin1String("Buscar") && AtiendeTeclaVerbo(*this, k)) return true;
+        if (o == lstCursos && verbo == QLatin1String("Propiedades")) {
+            Propiedades();
             return true;
         }
         if (o == lstGrupos && verbo == QLatin1String("Borrar")) {
@@ -359,18 +350,8 @@ FrmEditaCurso::FrmEditaCurso(QWidget* dueño) : QDialog(dueño), consts_(TablaEd
     txtNotas->setObjectName(QStringLiteral("txtNotas"));
     txtNotas->setTabChangesFocus(true);
     etiqueta(QStringLiteral("N&otas:"), txtNotas);
-    auto* b = new QHBoxLayout;
-    b->addStretch();
-    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
-    cmdAceptar->setDefault(true);
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    b->addWidget(cmdAceptar);
-    b->addWidget(cmdCancelar);
-    v->addLayout(b);
+    v->addLayout(FilaAceptarCancelar(this, cmdAceptar, cmdCancelar));
     connect(cmdAceptar, &QPushButton::clicked, this, [this] { Protegido(windowTitle(), [&] { Aceptar(); }); });
-    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
     ContextoUI::LocalizaFormulario(this);
     setWindowTitle(Consts(2));
 }

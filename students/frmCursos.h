@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 
-class frmMain;
+class FrmMain;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -17,18 +17,21 @@ class QPushButton;
 
 class FrmCursos : public QWidget, public VentanaEntidad {
 public:
-    explicit FrmCursos(frmMain* principal, QWidget* padre = nullptr);
+    explicit FrmCursos(FrmMain* principal, QWidget* padre = nullptr);
 
     void Añadir() override;
     void Borrar() override;
     void Propiedades() override;
-    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    QMenu* ObtieneMenuAcciones(FrmMain& principal) override;
     void Operacion(const QString& nombre, const QVariantList& argumentos) override;
 
     void AñadirGrupo();
     void QuitarGrupo();
     void TerminarCursoEscolar();
     void SeleccionCurso();
+    // Shows that course: its row is selected, or none when the list does
+    // not hold it.
+    void Mostrar(std::int32_t curso);
     // Reads the courses again, keeping the current one when it still exists.
     void Refresca();
 
@@ -44,7 +47,9 @@ protected:
 
 private:
     void SeleccionaFila(int fila);
-    frmMain* principal_;
+    void MuestraCurso(std::int32_t curso);
+    bool Existe(std::int32_t curso) const;
+    FrmMain* principal_;
     QStringList consts_;
     std::int32_t actual_ = 0;
     bool callado_ = false;

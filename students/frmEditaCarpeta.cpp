@@ -10,6 +10,7 @@
 #include "runtime/Generales.h"
 #include "shell/InformeErrores.h"
 #include "ui/ContextoUI.h"
+#include "ui/FilaAceptar.h"
 #include "ui/FuncionesVentanas.h"
 
 #include <QComboBox>
@@ -84,18 +85,8 @@ FrmEditaCarpeta::FrmEditaCarpeta(QWidget* dueño) : QDialog(dueño), consts_(Tab
     txtNQPP->setObjectName(QStringLiteral("txtNQPP"));
     txtNQPP->setMaxLength(20);
     etiqueta("Label5", QStringLiteral("&Preguntas por página:"), txtNQPP);
-    auto* b = new QHBoxLayout;
-    b->addStretch();
-    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
-    cmdAceptar->setDefault(true);
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    b->addWidget(cmdAceptar);
-    b->addWidget(cmdCancelar);
-    v->addLayout(b);
+    v->addLayout(FilaAceptarCancelar(this, cmdAceptar, cmdCancelar));
     connect(cmdAceptar, &QPushButton::clicked, this, [this] { Protegido(windowTitle(), [&] { Aceptar(); }); });
-    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
     ContextoUI::LocalizaFormulario(this);
     setWindowTitle(Consts(2));
 }

@@ -11,6 +11,7 @@
 #include "shell/InformeErrores.h"
 #include "tests/ReglasAsistente.h"
 #include "ui/ContextoUI.h"
+#include "ui/FilaAceptar.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -120,16 +121,7 @@ FrmEditaGrupo::FrmEditaGrupo(QWidget* dueño) : QDialog(dueño), consts_(Tabla()
     v->addWidget(marco);
     for (QLineEdit* c : {txtMaxTest, txtMaxTiempoHoras, txtMaxTiempoMins}) c->setEnabled(false);
 
-    auto* b = new QHBoxLayout;
-    b->addStretch();
-    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
-    cmdAceptar->setDefault(true);
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    b->addWidget(cmdAceptar);
-    b->addWidget(cmdCancelar);
-    v->addLayout(b);
+    v->addLayout(FilaAceptarCancelar(this, cmdAceptar, cmdCancelar));
 
     connect(chkMaxTest, &QCheckBox::toggled, this, [this](bool on) {
         txtMaxTest->setEnabled(on);
@@ -141,7 +133,6 @@ FrmEditaGrupo::FrmEditaGrupo(QWidget* dueño) : QDialog(dueño), consts_(Tabla()
         if (on) txtMaxTiempoHoras->setFocus();
     });
     connect(cmdAceptar, &QPushButton::clicked, this, [this] { Protegido(windowTitle(), [&] { Aceptar(); }); });
-    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
     ContextoUI::LocalizaFormulario(this);
     setWindowTitle(Consts(2));
 }

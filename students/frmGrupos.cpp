@@ -2,9 +2,11 @@
 
 #include "data/Consultas.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "questions/VisoresElementos.h"
 #include "shell/Globales.h"
 #include "shell/InformeErrores.h"
+#include "shell/TeclasEntidad.h"
 #include "shell/frmMain.h"
 #include "students/DialogosAlumnos.h"
 #include "students/DialogosGrupos.h"
@@ -14,12 +16,11 @@
 #include "tests/frmModosTest.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/ListaEntidades.h"
 #include "ui/frmMsgBoxPlus.h"
 #include "ui/frmStatus.h"
 
 #include <QApplication>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,7 +33,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -81,7 +81,7 @@ QString NombreOperacion(const QString& op)
 }
 }
 
-FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(Tabla())
+FrmGrupos::FrmGrupos(FrmMain* principal, QWidget* padre) : QWidget(padre), principal_(principal), consts_(Tabla())
 {
     setObjectName(QStringLiteral("frmGrupos"));
     setWindowTitle(QStringLiteral("Grupos de alumnos"));
@@ -198,6 +198,13 @@ FrmGrupos::FrmGrupos(frmMain* principal, QWidget* padre) : QWidget(padre), princ
     ConectaPrograma();
     lstGrupos->installEventFilter(this);
     lstGrupos->viewport()->installEventFilter(this);
+    destino_ = {lstGrupos, kMimeAlumnos, this, Qt::CopyAction, [this](const QMimeData* m, int fila) { return AceptaEnFila(m, fila); },
+                [this, t](const QMimeData* m, int fila) {
+                    bool hecho = false;
+                    Protegido(t, [&] { hecho = SueltaEnFila(m, fila); });
+                    return hecho;
+                },
+                [this] { RestauraFilaActual(); }};
     lstAls->installEventFilter(this);
     if (principal_)
         connect(principal_->Area(), &QMdiArea::subWindowActivated, this, [this, t](QMdiSubWindow* m) {
@@ -218,34 +225,32 @@ void FrmGrupos::showEvent(QShowEvent* e)
 void FrmGrupos::LlenaGrupos()
 {
     // In Index order, so that the built-in group comes first.
-    LlenaLista(lstGrupos, QStringLiteral("select * from Grupos order by Index;"), QStringLiteral("Nombre"), true,
-               QStringLiteral("Index"));
+    LlenaListaCallada(lstGrupos, callado_, QStringLiteral("select * from Grupos order by Index;"), QStringLiteral("Nombre"));
 }
 
 void FrmGrupos::Carga()
 {
-    {
-        const QScopedValueRollback<bool> mudo(callado_, true);
-        LlenaGrupos();
-        if (lstGrupos->isEnabled() && lstGrupos->count() > 0) lstGrupos->setCurrentRow(0);
-    }
-    SeleccionGrupo();
+    LlenaGrupos();
+    SeleccionaFilaGrupo(0);
     cargado_ = true;
+}
+
+bool FrmGrupos::Existe(std::int32_t grupo) const
+{
+    return HayRegistros(QStringLiteral("select Index from Grupos where Index = ") + QString::number(grupo) + u';');
 }
 
 void FrmGrupos::Refresca()
 {
     const std::int32_t g = actual_;
+    const bool habia = hay_;
     QSet<std::int32_t> sel;
     for (std::int32_t a : AlumnosSeleccionados()) sel.insert(a);
-    {
-        const QScopedValueRollback<bool> mudo(callado_, true);
-        LlenaGrupos();
-        int fila = BuscaItemDataLista(lstGrupos, g);
-        if (fila < 0 && lstGrupos->isEnabled() && lstGrupos->count() > 0) fila = 0;
-        if (fila >= 0) lstGrupos->setCurrentRow(fila);
-    }
-    SeleccionGrupo();
+    LlenaGrupos();
+    if (habia && Existe(g))
+        Mostrar(g);
+    else
+        SeleccionaFilaGrupo(0);
     if (actual_ == g && lstAls->isEnabled()) {
         for (int i = 0; i < lstAls->count(); ++i)
             lstAls->item(i)->setSelected(sel.contains(lstAls->item(i)->data(Qt::UserRole).toInt()));
@@ -260,8 +265,16 @@ void FrmGrupos::VaciaAlumnos()
 void FrmGrupos::SeleccionGrupo()
 {
     const auto sel = lstGrupos->selectedItems();
-    const bool hay = lstGrupos->isEnabled() && !sel.isEmpty();
-    if (!hay) {
+    if (lstGrupos->isEnabled() && !sel.isEmpty())
+        MuestraGrupo(sel.first()->data(Qt::UserRole).toInt());
+    else
+        MuestraGrupo(std::nullopt);
+}
+
+void FrmGrupos::MuestraGrupo(std::optional<std::int32_t> grupo)
+{
+    hay_ = grupo.has_value();
+    if (!hay_) {
         actual_ = 0;
         txtDesc->clear();
         VaciaAlumnos();
@@ -270,13 +283,13 @@ void FrmGrupos::SeleccionGrupo()
             b->setEnabled(false);
         return;
     }
-    actual_ = sel.first()->data(Qt::UserRole).toInt();
+    actual_ = *grupo;
     txtDesc->setPlainText(CampoTexto(QStringLiteral("Grupos"), QStringLiteral("Desc"), actual_));
     LlenaLista(lstAls, SQLMiembrosGrupo(actual_), QStringLiteral("Nombre"), true, QStringLiteral("Index"));
     CargaProgramaGrupo(actual_);
     SeleccionAlumnos();
-    const bool grupo = actual_ != 0;
-    for (QPushButton* b : {cmdPropiedades, cmdAñadir, cmdAsignar, cmdPrograma, cmdComandos}) b->setEnabled(grupo);
+    const bool propio = actual_ != 0;
+    for (QPushButton* b : {cmdPropiedades, cmdAñadir, cmdAsignar, cmdPrograma, cmdComandos}) b->setEnabled(propio);
 }
 
 void FrmGrupos::SeleccionAlumnos()
@@ -288,20 +301,16 @@ void FrmGrupos::SeleccionAlumnos()
 
 void FrmGrupos::SeleccionaFilaGrupo(int fila)
 {
-    if (fila < 0) {
-        {
-            const QScopedValueRollback<bool> mudo(callado_, true);
-            lstGrupos->clearSelection();
-            lstGrupos->setCurrentRow(-1);
-        }
-        SeleccionGrupo();
-        return;
-    }
-    {
-        const QScopedValueRollback<bool> mudo(callado_, true);
-        lstGrupos->setCurrentRow(fila);
-    }
+    PonFilaCallada(lstGrupos, fila, callado_);
     SeleccionGrupo();
+}
+
+void FrmGrupos::Mostrar(std::int32_t grupo)
+{
+    if (SeleccionaDato(lstGrupos, grupo, callado_, [this] { SeleccionGrupo(); })) return;
+    // Made since the list was filled: shown all the same, with no row selected.
+    if (Existe(grupo)) MuestraGrupo(grupo);
+    else SeleccionGrupo();
 }
 
 std::vector<std::int32_t> FrmGrupos::AlumnosSeleccionados() const
@@ -356,27 +365,22 @@ void FrmGrupos::Añadir()
     Protegido(windowTitle(), [&] {
         const std::int32_t g = frmEditaGrupo::Nuevo();
         if (g == 0) return;
-        if (!lstGrupos->isEnabled()) {
-            lstGrupos->clear();
-            lstGrupos->setEnabled(true);
-        }
-        auto* e = new QListWidgetItem(CampoTexto(QStringLiteral("Grupos"), QStringLiteral("Nombre"), g), lstGrupos);
-        e->setData(Qt::UserRole, g);
-        SeleccionaFilaGrupo(lstGrupos->row(e));
+        if (!lstGrupos->isEnabled()) EnfocaListaLlena(lstGrupos, this);
+        AñadeFilaDato(lstGrupos, CampoTexto(QStringLiteral("Grupos"), QStringLiteral("Nombre"), g), g, callado_);
+        Mostrar(g);
     });
 }
 
 void FrmGrupos::Propiedades()
 {
     Protegido(windowTitle(), [&] {
-        if (actual_ == 0 || lstGrupos->currentRow() < 0) return;
+        if (actual_ == 0) return;
         if (frmEditaGrupo::Editar(actual_)) return;
-        if (!HayRegistros(QStringLiteral("select Index from Grupos where Index = ") + QString::number(actual_) + u';')) {
+        if (!Existe(actual_)) {
             Refresca();
             return;
         }
-        if (QListWidgetItem* e = lstGrupos->currentItem())
-            e->setText(CampoTexto(QStringLiteral("Grupos"), QStringLiteral("Nombre"), actual_));
+        RenombraDato(lstGrupos, actual_, CampoTexto(QStringLiteral("Grupos"), QStringLiteral("Nombre"), actual_), callado_);
         txtDesc->setPlainText(CampoTexto(QStringLiteral("Grupos"), QStringLiteral("Desc"), actual_));
     });
 }
@@ -384,29 +388,25 @@ void FrmGrupos::Propiedades()
 void FrmGrupos::Borrar()
 {
     Protegido(windowTitle(), [&] {
-        const auto sel = lstGrupos->selectedItems();
-        if (!lstGrupos->isEnabled() || sel.isEmpty()) {
-            Mensaje(Consts(4), 64, Consts(3));
+        // The group shown, whether or not the list holds its row.
+        if (!hay_) {
+            Mensaje(Consts(4), EstiloMsg::Informacion, Consts(3));
             return;
         }
-        const int fila = lstGrupos->row(sel.first());
-        const std::int32_t d = sel.first()->data(Qt::UserRole).toInt();
+        const std::int32_t d = actual_;
         if (d == 0) {
-            Mensaje(Consts(5), 64, Consts(3));
+            Mensaje(Consts(5), EstiloMsg::Informacion, Consts(3));
             return;
         }
-        if (MsgBoxPlus(Consts(6), Consts(7), 292, Consts(3)) != RespuestaMsg::Si) return;
-        if (GrupoConAlumnosMatriculados(d) && Mensaje(Consts(8), 292, Consts(3)) != RespuestaMsg::Si) return;
+        constexpr int pregunta = EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2;
+        if (MsgBoxPlus(Consts(6), Consts(7), pregunta, Consts(3)) != RespuestaMsg::Si) return;
+        if (GrupoConAlumnosMatriculados(d) && Mensaje(Consts(8), pregunta, Consts(3)) != RespuestaMsg::Si) return;
         if (!BorraGrupo(d)) {
             Mensaje(QStringLiteral("El grupo ya no existe en la base de datos."), 64, Consts(3));
             Refresca();
             return;
         }
-        {
-            const QScopedValueRollback<bool> mudo(callado_, true);
-            delete lstGrupos->takeItem(fila);
-        }
-        SeleccionaFilaGrupo(fila < lstGrupos->count() ? fila : lstGrupos->count() - 1);
+        if (QuitaFilaLista(lstGrupos, FilaDeDato(lstGrupos, d), callado_, TextoSinElementos())) MuestraGrupo(std::nullopt);
     });
 }
 
@@ -415,8 +415,7 @@ void FrmGrupos::Buscar()
     Protegido(windowTitle(), [&] {
         const std::int32_t s = frmSelAlumno::Mostrar();
         if (s <= 0) return;
-        const std::int32_t g = CampoLong(QStringLiteral("Alumnos"), QStringLiteral("Grupo"), s);
-        SeleccionaFilaGrupo(BuscaItemDataLista(lstGrupos, g));
+        Mostrar(CampoLong(QStringLiteral("Alumnos"), QStringLiteral("Grupo"), s));
         if (!lstAls->isEnabled()) return;
         for (int i = 0; i < lstAls->count(); ++i) lstAls->item(i)->setSelected(lstAls->item(i)->data(Qt::UserRole).toInt() == s);
         const int f = BuscaItemDataLista(lstAls, s);
@@ -424,7 +423,7 @@ void FrmGrupos::Buscar()
     });
 }
 
-QMenu* FrmGrupos::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmGrupos::ObtieneMenuAcciones(FrmMain& principal)
 {
     auto pon = [&](const char16_t* nombre, bool activo) {
         if (QAction* a = principal.Accion(QString::fromUtf16(nombre))) a->setEnabled(activo);
@@ -480,7 +479,7 @@ void FrmGrupos::Operacion(const QString& nombre, const QVariantList&)
 
 void FrmGrupos::AñadirElems()
 {
-    if (actual_ == 0 || lstGrupos->currentRow() <= 0) return;
+    if (actual_ == 0) return;
     const QString elegidos = frmSelAlumnos::Mostrar();
     if (elegidos.isEmpty()) return;
     const auto añadidos = AñadeAlumnosGrupo(ListaIndices(elegidos), actual_);
@@ -501,7 +500,7 @@ void FrmGrupos::AñadirElems()
 
 void FrmGrupos::Quitar()
 {
-    if (actual_ == 0 || lstGrupos->currentRow() <= 0) return;
+    if (actual_ == 0) return;
     const auto sel = AlumnosSeleccionados();
     if (sel.empty()) return;
     if (Mensaje(Consts(14), 292, Consts(15)) != RespuestaMsg::Si) return;
@@ -536,12 +535,12 @@ void FrmGrupos::FinalizarTests()
     struct Fin {
         ~Fin()
         {
-            frmStatus::Unload();
+            FrmStatus::Unload();
             QApplication::restoreOverrideCursor();
             HabilitaVentanaPrincipal(true);
         }
     } fin;
-    frmStatus& st = frmStatus::Global();
+    FrmStatus& st = FrmStatus::Global();
     st.Mostrar(Consts(11), Consts(12), std::int32_t(examenes.size()), true);
     st.PermiteCancelar(true);
     std::int32_t hechos = 0;
@@ -554,13 +553,13 @@ void FrmGrupos::FinalizarTests()
 
 void FrmGrupos::ModosTest()
 {
-    if (actual_ == 0 || lstGrupos->currentRow() <= 0) return;
+    if (actual_ == 0) return;
     frmModosTest::Mostrar(actual_);
 }
 
 void FrmGrupos::GenerarTests()
 {
-    if (actual_ == 0 || lstGrupos->currentRow() <= 0) return;
+    if (actual_ == 0) return;
     bool cancelado = true, todos = false;
     frmGenerarTests::Mostrar(cancelado, todos);
     if (cancelado) return;
@@ -593,63 +592,19 @@ bool FrmGrupos::SueltaEnFila(const QMimeData* datos, int fila)
             hecho = true;
         }
     }
-    {
-        const QScopedValueRollback<bool> mudo(callado_, true);
-        const int propia = BuscaItemDataLista(lstGrupos, actual_);
-        if (propia >= 0) lstGrupos->setCurrentRow(propia);
-    }
+    RestauraFilaActual();
     return hecho;
+}
+
+void FrmGrupos::RestauraFilaActual()
+{
+    // The group shown keeps its row, or none when it is not listed.
+    PonFilaCallada(lstGrupos, hay_ ? FilaDeDato(lstGrupos, actual_) : -1, callado_);
 }
 
 bool FrmGrupos::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == lstGrupos->viewport()) {
-        switch (e->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* d = static_cast<QDragMoveEvent*>(e);
-            const int fila = lstGrupos->indexAt(d->position().toPoint()).row();
-            {
-                const QScopedValueRollback<bool> mudo(callado_, true);
-                if (AceptaEnFila(d->mimeData(), fila)) {
-                    lstGrupos->setCurrentRow(fila);
-                    d->setDropAction(Qt::CopyAction);
-                    d->accept();
-                } else {
-                    const int propia = BuscaItemDataLista(lstGrupos, actual_);
-                    if (propia >= 0) lstGrupos->setCurrentRow(propia);
-                    // Entering must be accepted for the moves over other rows to come.
-                    if (e->type() == QEvent::DragEnter && !AlumnosArrastrados(d->mimeData(), this).empty()) d->accept();
-                    else d->ignore();
-                    d->setDropAction(Qt::IgnoreAction);
-                }
-            }
-            return true;
-        }
-        case QEvent::DragLeave: {
-            {
-                const QScopedValueRollback<bool> mudo(callado_, true);
-                const int propia = BuscaItemDataLista(lstGrupos, actual_);
-                if (propia >= 0) lstGrupos->setCurrentRow(propia);
-            }
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* d = static_cast<QDropEvent*>(e);
-            const int fila = lstGrupos->indexAt(d->position().toPoint()).row();
-            bool hecho = false;
-            Protegido(windowTitle(), [&] { hecho = SueltaEnFila(d->mimeData(), fila); });
-            if (hecho) {
-                d->setDropAction(Qt::CopyAction);
-                d->accept();
-            } else {
-                d->ignore();
-            }
-            return true;
-        }
-        default: break;
-        }
-    }
+    if (o == lstGrupos->viewport() && AtiendeArrastre(e, destino_, callado_)) return true;
     if (e->type() == QEvent::KeyPress && (o == lstGrupos || o == lstAls)) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QString verbo = VerboDeTecla(k->key(), k->modifiers());
@@ -661,11 +616,9 @@ bool FrmGrupos::eventFilter(QObject* o, QEvent* e)
             if (cmdModificar->isEnabled()) Protegido(windowTitle(), [&] { PropiedadesAlumno(); });
             return true;
         }
-        if (o == lstGrupos && !verbo.isEmpty()) {
-            if (verbo == QStringLiteral("Añadir")) Añadir();
-            else if (verbo == QLatin1String("Borrar")) Borrar();
-            else if (verbo == QLatin1String("Buscar")) Buscar();
-            else if (cmdPropiedades->isEnabled()) Propiedades();
+        if (o == lstGrupos && AtiendeTeclaVerbo(*this, k)) return true;
+        if (o == lstGrupos && verbo == QLatin1String("Propiedades")) {
+            if (cmdPropiedades->isEnabled()) Propiedades();
             return true;
         }
     }

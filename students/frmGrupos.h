@@ -9,9 +9,10 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-class frmMain;
+class FrmMain;
 class QLabel;
 class QMenu;
 class QListWidget;
@@ -34,14 +35,14 @@ inline std::vector<std::int32_t> AlumnosArrastrados(const QMimeData* datos, cons
 
 class FrmGrupos : public QWidget, public VentanaEntidad {
 public:
-    explicit FrmGrupos(frmMain* principal, QWidget* padre = nullptr);
+    explicit FrmGrupos(FrmMain* principal, QWidget* padre = nullptr);
 
     // Generic verbs.
     void Añadir() override;
     void Borrar() override;
     void Buscar() override;
     void Propiedades() override;
-    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    QMenu* ObtieneMenuAcciones(FrmMain& principal) override;
     void Operacion(const QString& nombre, const QVariantList& argumentos) override;
 
     // Member commands.
@@ -67,6 +68,9 @@ public:
     void MostrarCarpetaPrograma();
     void CargaProgramaGrupo(std::int32_t grupo);
 
+    // Shows that group: its row is selected, or none when the list does not
+    // hold it.
+    void Mostrar(std::int32_t grupo);
     // Reads the groups again, keeping the current group when it still exists.
     void Refresca();
     // The group-selection step and the member-selection step.
@@ -96,6 +100,10 @@ private:
     void LlenaGrupos();
     void VaciaAlumnos();
     void SeleccionaFilaGrupo(int fila);
+    // The detail of that group (the built-in group is 0); none when empty.
+    void MuestraGrupo(std::optional<std::int32_t> grupo);
+    bool Existe(std::int32_t grupo) const;
+    void RestauraFilaActual();
     void SinFuncion(const QString& funcion);
     void MenuBajo(const QString& menu, QPushButton* boton);
     void MenuPrograma();
@@ -104,9 +112,12 @@ private:
     void ConectaPrograma();
     void InformaAsignacion(int añadidos, int yaEnEspera);
 
-    frmMain* principal_;
+    FrmMain* principal_;
+    DestinoArrastre destino_{};
     QStringList consts_;
     std::int32_t actual_ = 0;
+    // Whether a group is shown (actual_ 0 is then the built-in group).
+    bool hay_ = false;
     // Set while the window itself moves the group list's selection.
     bool callado_ = false;
     bool cargado_ = false;

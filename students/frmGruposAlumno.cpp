@@ -237,7 +237,7 @@ void FrmGruposAlumno::CambiarFecha()
     const std::int32_t m = DatoFila(fila);
     bool cancelado = true;
     QDateTime fecha = CampoFecha(QStringLiteral("GruposAlumno"), QStringLiteral("Matricula"), m);
-    frmPideFecha::Mostrar(cancelado, fecha, Consts(6), Consts(8));
+    FrmPideFecha::Mostrar(cancelado, fecha, Consts(6), Consts(8));
     if (cancelado) return;
     if (CambiaFechaMatricula(m, fecha.date()) != ResultadoMatricula::Hecho) {
         Mensaje(QStringLiteral("La matrícula ya no existe en la base de datos."), 64, windowTitle());

@@ -187,7 +187,7 @@ void FrmGrupos::InformaAsignacion(int añadidos, int yaEnEspera)
 
 void FrmGrupos::AsignarCarpeta()
 {
-    if (actual_ == 0 || lstGrupos->currentRow() <= 0) return;
+    if (actual_ == 0) return;
     const std::int32_t c = frmSelCarpeta::Mostrar();
     if (c == 0) return;
     const auto r = AsignaCarpetasGrupo(actual_, {c});
@@ -207,7 +207,7 @@ void FrmGrupos::AsignarCarpetas()
 
 void FrmGrupos::AsignarTest()
 {
-    if (actual_ == 0 || lstGrupos->currentRow() <= 0) return;
+    if (actual_ == 0) return;
     const cItemList elegidos = frmSelTests::Mostrar();
     if (elegidos.ListCount() < 1) return;
     QList<std::int32_t> tests;
@@ -221,7 +221,7 @@ void FrmGrupos::AsignarTestExamen()
     if (actual_ == 0) return;
     const std::int32_t t = frmSelTest::Mostrar();
     if (t == 0) return;
-    frmStatus& st = frmStatus::Global();
+    FrmStatus& st = FrmStatus::Global();
     st.Mostrar(TextoAsignacion(1), TextoAsignacion(3), 1, true);
     st.PermiteCancelar(true);
     int hechos = -1;
@@ -229,13 +229,13 @@ void FrmGrupos::AsignarTestExamen()
         hechos = AsignaExamenGrupo(actual_, t, [&](int n, int total) {
             st.Max(total > 0 ? total : 1);
             st.Value(n);
-            frmStatus::Cede();
+            FrmStatus::Cede();
             return !st.Cancelado();
         });
     } catch (...) {
-        frmStatus::Unload();
+        FrmStatus::Unload();
         throw;
     }
-    frmStatus::Unload();
+    FrmStatus::Unload();
     if (hechos >= 0) InformaAsignacion(hechos, 0);
 }

@@ -168,6 +168,36 @@ TEST_P(VentanaGrupos, BorrarLaUltimaFilaYAñadirUnGrupo)
     EXPECT_NE(f->GrupoActual(), 0);
 }
 
+TEST_P(VentanaGrupos, MostrarUnGrupoNuevoYBorrarBorraElMostrado)
+{
+    Abre();
+    Elige(a);
+    // Made after the list was filled: shown with its members, no row selected.
+    const auto c = Grupo(QStringLiteral("Gamma"));
+    const auto x = Miembro(QStringLiteral("X"), {c});
+    f->Mostrar(c);
+    EXPECT_EQ(f->GrupoActual(), c);
+    EXPECT_TRUE(f->lstGrupos->selectedItems().isEmpty());
+    EXPECT_EQ(Datos(f->lstAls), QList<std::int32_t>{x});
+    EXPECT_TRUE(f->cmdPropiedades->isEnabled());
+    avisos->responder = [](const Peticion& p) -> QVariant {
+        return p.tipo == TipoPeticion::Mensaje ? QVariant(RespuestaMsg::Si) : RespuestaPorDefecto(p);
+    };
+    f->Borrar();
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Grupos where Index = %1;").arg(c)), 0);
+    for (const auto queda : {a, b})
+        EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Grupos where Index = %1;").arg(queda)), 1);
+    EXPECT_EQ(Datos(f->lstGrupos), (QList<std::int32_t>{0, a, b}));
+    // The built-in group shown through Mostrar is still refused.
+    f->Mostrar(0);
+    ASSERT_EQ(f->lstGrupos->currentRow(), 0);
+    avisos->pedidas.clear();
+    f->Borrar();
+    ASSERT_FALSE(avisos->pedidas.empty());
+    EXPECT_EQ(avisos->pedidas.back().mensaje, QStringLiteral("No se puede eliminar el grupo (Alumnos sin grupo)."));
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Grupos;")), 3);
+}
+
 TEST_P(VentanaGrupos, BuscarSeleccionaSuGrupoYSoloAEl)
 {
     const auto x = Miembro(QStringLiteral("X"), {b});
@@ -291,7 +321,7 @@ TEST_P(VentanaGrupos, FinalizarLosExamenesDelGrupo)
     avisos->Responde(RespuestaMsg::Si);
     f->FinalizarTests();
     EXPECT_TRUE(finalizados.isEmpty());
-    EXPECT_FALSE(frmStatus::Cargado());
+    EXPECT_FALSE(FrmStatus::Cargado());
     const auto x = Alumno(QStringLiteral("X"));
     for (int i = 0; i < 2; ++i)
         Ej(QStringLiteral("insert into TestAlum (Alumno, Test, Grupo, Estado) values (%1, %2, %3, 1);").arg(x).arg(Test()).arg(a));
@@ -301,7 +331,7 @@ TEST_P(VentanaGrupos, FinalizarLosExamenesDelGrupo)
     EXPECT_EQ(finalizados.size(), 2);
     EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestAlum where Grupo = %1 and Estado = 2;").arg(a)), 2);
     EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestAlum where Grupo = %1 and Estado = 1;").arg(b)), 1);
-    EXPECT_FALSE(frmStatus::Cargado());
+    EXPECT_FALSE(FrmStatus::Cargado());
 }
 
 TEST_P(VentanaGrupos, FinalizarSinGraduacionDiceQueNoEstaDisponible)
@@ -456,7 +486,7 @@ TEST_P(VentanaGrupos, CancelarElExamenNoDejaNada)
     // the last copy, before it is written.
     for (int copias : {0, 1, 2, 3}) {
         SCOPED_TRACE(copias);
-        frmStatus& st = frmStatus::Global();
+        FrmStatus& st = FrmStatus::Global();
         auto pulsa = [&st, copias] {
             if (st.Value() == copias && !st.Cancelado()) st.BotonCancelar()->click();
         };
@@ -465,7 +495,7 @@ TEST_P(VentanaGrupos, CancelarElExamenNoDejaNada)
         if (copias == 0) QTimer::singleShot(0, st.BotonCancelar(), pulsa);
         const auto avisosAntes = avisos->pedidas.size();
         f->AsignarTestExamen();
-        EXPECT_FALSE(frmStatus::Cargado());
+        EXPECT_FALSE(FrmStatus::Cargado());
         EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Tests;")), tests);
         EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from TestEspera;")), 0);
         EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from Categs2;")), categorias);

@@ -50,7 +50,7 @@ std::optional<bool>& Depuracion()
 bool ModoDepuracion()
 {
     if (Depuracion()) return *Depuracion();
-    return frmMain::Instancia() && frmMain::Instancia()->ModoDebug();
+    return FrmMain::Instancia() && FrmMain::Instancia()->ModoDebug();
 }
 
 QStringList Tabla()
@@ -386,12 +386,12 @@ void FrmPropiedadesAlumno::Generar()
             FrmPropiedadesAlumno* f;
             ~Fin()
             {
-                frmStatus::Unload();
+                FrmStatus::Unload();
                 f->setEnabled(true);
                 f->activateWindow();
             }
         } fin{this};
-        frmStatus::Global().Mostrar(Consts(17), Consts(18), 1, true);
+        FrmStatus::Global().Mostrar(Consts(17), Consts(18), 1, true);
         n = GeneraTestsRepasoAlumno(alumno_);
     }
     lblFTstRep->setText(CampoFecha(QStringLiteral("Alumnos"), QStringLiteral("FTstRep"), alumno_).date().toString(

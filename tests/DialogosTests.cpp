@@ -255,12 +255,12 @@ void RegistraVentanasTests()
         return f.Resultado();
     });
     RegistraDialogo(TipoPeticion::InfoCreador, [](const Peticion& p) -> QVariant {
-        frmInfoCreador::Mostrar(p.extra.value(QStringLiteral("creador")).toInt());
+        FrmInfoCreador::Mostrar(p.extra.value(QStringLiteral("creador")).toInt());
         return {};
     });
     FijaAsistenteNuevoTest([](DatosNuevoTest& d) { return frmAsistenteNuevoTest::Mostrar(d); });
     Visores().MostrarTest = [](std::int32_t test) { frmMostrarTest::Mostrar(test); };
-    RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmTiposTest"), ModoVentana::Modal, [](frmMain& principal) {
+    RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmTiposTest"), ModoVentana::Modal, [](FrmMain& principal) {
         auto* f = new FrmTiposTest(&principal);
         f->Carga();
         return f;

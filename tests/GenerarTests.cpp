@@ -31,19 +31,19 @@ public:
     void Inicia(const QString& titulo, const QString& mensaje, std::int32_t maximo) override
     {
         HabilitaVentanaPrincipal(false);
-        frmStatus& s = frmStatus::Global();
+        FrmStatus& s = FrmStatus::Global();
         s.Mostrar(titulo, mensaje, maximo, true);
         s.PermiteCancelar(true);
     }
     bool Avanza(std::int32_t valor) override
     {
-        frmStatus& s = frmStatus::Global();
+        FrmStatus& s = FrmStatus::Global();
         s.Value(valor);
         return !s.Cancelado();
     }
     void Termina() override
     {
-        frmStatus::Unload();
+        FrmStatus::Unload();
         HabilitaVentanaPrincipal(true);
     }
 };

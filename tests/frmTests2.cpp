@@ -86,7 +86,7 @@ QString TextoPregunta(const QString& fila)
 
 }
 
-FrmTests2::FrmTests2(frmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
+FrmTests2::FrmTests2(FrmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
 {
     setObjectName(QStringLiteral("frmTests2"));
     setWindowTitle(QStringLiteral("Tests"));
@@ -699,7 +699,7 @@ void FrmTests2::BuscaPreguntasBanco()
 
 // --- Actions menu
 
-QMenu* FrmTests2::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmTests2::ObtieneMenuAcciones(FrmMain& principal)
 {
     const bool hay = test_ != 0;
     const bool fila = FilaPreguntaElegida();

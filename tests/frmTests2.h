@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <cstdint>
 
-class frmMain;
+class FrmMain;
 class ListaPreguntasBanco;
 class PanelCategorias;
 class PictureBox;
@@ -24,7 +24,7 @@ class QScrollBar;
 class FrmTests2 : public QWidget, public VentanaEntidad {
     Q_OBJECT
 public:
-    explicit FrmTests2(frmMain& principal, QWidget* padre = nullptr);
+    explicit FrmTests2(FrmMain& principal, QWidget* padre = nullptr);
     ~FrmTests2() override;
 
     // Generic verbs and the Actions menu.
@@ -32,7 +32,7 @@ public:
     void Borrar() override;
     void Buscar() override;
     void Propiedades() override;
-    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    QMenu* ObtieneMenuAcciones(FrmMain& principal) override;
     void Operacion(const QString& nombre, const QVariantList& argumentos) override;
 
     // Shows test n: its category in the pane, its row selected.
@@ -119,7 +119,7 @@ private:
     bool FilaPreguntaElegida() const;
     QString Titulo() const { return windowTitle(); }
 
-    frmMain& principal_;
+    FrmMain& principal_;
     QStringList consts_;
     PictureBox* picTabs_;
     cPestañas tbTabs_;

@@ -71,8 +71,8 @@ std::optional<std::int32_t> LeeNumero(const QString& texto)
 
 void NoDisponible(const QString& funcion, const QString& titulo)
 {
-    const QString plantilla = frmMain::Instancia()
-                                  ? frmMain::Instancia()->Consts(51)
+    const QString plantilla = FrmMain::Instancia()
+                                  ? FrmMain::Instancia()->Consts(51)
                                   : QStringLiteral("La función %1 no está disponible en esta versión del programa.");
     Mensaje(QString(plantilla).replace(QStringLiteral("%1"), funcion), 64, titulo);
 }
@@ -88,11 +88,11 @@ struct EstadoGenerando {
     EstadoGenerando(const QString& titulo, const QString& mensaje)
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        frmStatus::Global().Mostrar(titulo, mensaje, 100, true);
+        FrmStatus::Global().Mostrar(titulo, mensaje, 100, true);
     }
     ~EstadoGenerando()
     {
-        frmStatus::Unload();
+        FrmStatus::Unload();
         QApplication::restoreOverrideCursor();
     }
 };
@@ -448,9 +448,9 @@ void FrmTests2::ImprimirCorrectores() { Imprime(true); }
 void RegistraVentanaTests2()
 {
     RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmTests2"), ModoVentana::HijaMdi,
-                                               [](frmMain& principal) { return new FrmTests2(principal); });
+                                               [](FrmMain& principal) { return new FrmTests2(principal); });
     AbreVentanaTests() = [](std::int32_t test) {
-        frmMain* f = frmMain::Instancia();
+        FrmMain* f = FrmMain::Instancia();
         if (!f) return;
         if (auto* w = dynamic_cast<FrmTests2*>(f->AbreVentana(QStringLiteral("frmTests2")))) w->Mostrar(test);
     };

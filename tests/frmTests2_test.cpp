@@ -44,7 +44,7 @@ protected:
         Opciones().MuestraSubcategs = false;
         UsuarioActual().Derechos.Imprimir = true;
         UsuarioActual().Derechos.Tests = true;
-        principal = std::make_unique<frmMain>(OpcionesPrincipal{}, &registro);
+        principal = std::make_unique<FrmMain>(OpcionesPrincipal{}, &registro);
     }
     void TearDown() override
     {
@@ -127,7 +127,7 @@ protected:
     }
 
     RegistroVentanas registro;
-    std::unique_ptr<frmMain> principal;
+    std::unique_ptr<FrmMain> principal;
     std::unique_ptr<FrmTests2> w;
 };
 
@@ -632,7 +632,7 @@ TEST_P(VentanaTests, NuevoTestDelAsistenteALaLista)
     EXPECT_EQ(Textos(w->ListaTests()), QStringList({u"Nuevo"_s}));
     EXPECT_EQ(w->PreguntasTest().ListCount(), 3);
     EXPECT_TRUE(w->PreguntasTest().List(2).startsWith(u"3) "_s));
-    EXPECT_FALSE(frmStatus::Cargado());
+    EXPECT_FALSE(FrmStatus::Cargado());
     // Cancelled, nothing changes.
     avisos->responder = [](const Peticion& p) { return RespuestaPorDefecto(p); };
     const auto antes = w->TestActual();

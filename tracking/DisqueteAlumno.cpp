@@ -33,16 +33,16 @@ const QString kTituloImportar = QStringLiteral("Importar disquete de alumno");
 // The status window while a package is read.
 class OyenteEstado : public OyentePaquete {
 public:
-    void ShowStatus() override { frmStatus::Global().Mostrar(QString(), QString(), 1, true); }
+    void ShowStatus() override { FrmStatus::Global().Mostrar(QString(), QString(), 1, true); }
     void SetStatus(QString& titulo, QString& mensaje, std::int32_t& valor, std::int32_t& maximo) override
     {
-        frmStatus& s = frmStatus::Global();
+        FrmStatus& s = FrmStatus::Global();
         s.setWindowTitle(titulo);
         s.PonMensaje(mensaje);
         s.Max(maximo);
         s.Value(valor);
     }
-    void HideStatus() override { frmStatus::Unload(); }
+    void HideStatus() override { FrmStatus::Unload(); }
     void Message(QString&) override { }
     void Reemplazo(bool&) override { }
 };
@@ -205,7 +205,7 @@ void CrearDisquete(std::int32_t alumno)
                                              "¿Desea ver la lista?"),
                               EstiloMsg::SiNo + EstiloMsg::Pregunta, kTituloCrear);
         if (r == RespuestaMsg::Si)
-            frmMuestraLista::Mostrar(p.Errores, QStringLiteral("Errores"));
+            FrmMuestraLista::Mostrar(p.Errores, QStringLiteral("Errores"));
     }
 }
 
@@ -223,7 +223,7 @@ bool ImportaPaqueteAlumno(const QString& ruta)
         }
         p.Importar();
         p.Cerrar();
-        frmStatus::Unload();
+        FrmStatus::Unload();
         if (p.Cancelar)
             return false;
         if (p.Errores.ListCount() == 0) {
@@ -239,10 +239,10 @@ bool ImportaPaqueteAlumno(const QString& ruta)
                            "¿Desea ver un listado de los errores encontrados?"),
             EstiloMsg::SiNo + EstiloMsg::Exclamacion, QStringLiteral("Errores durante la importación"));
         if (r == RespuestaMsg::Si)
-            frmMuestraLista::Mostrar(p.Errores, QStringLiteral("Lista de errores"));
+            FrmMuestraLista::Mostrar(p.Errores, QStringLiteral("Lista de errores"));
         return false;
     } catch (const ErrorEjecucion& e) {
-        frmStatus::Unload();
+        FrmStatus::Unload();
         Mensaje(QStringLiteral("Ocurrió un error de código %1 (%2) al intentar importar el disquete de alumno.")
                     .arg(e.Numero())
                     .arg(e.Descripcion()),

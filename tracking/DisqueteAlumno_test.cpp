@@ -44,9 +44,9 @@ protected:
         Arranque::EstadoPrograma().UnidadIntercambio = unidad_;
         AlumnosPrueba::TearDown();
     }
-    frmAlumnos2& Abre()
+    FrmAlumnos2& Abre()
     {
-        f = std::make_unique<frmAlumnos2>(nullptr);
+        f = std::make_unique<FrmAlumnos2>(nullptr);
         f->resize(900, 600);
         f->show();
         QApplication::processEvents();
@@ -82,7 +82,7 @@ protected:
     }
 
     CarpetaTemporal tmp;
-    std::unique_ptr<frmAlumnos2> f;
+    std::unique_ptr<FrmAlumnos2> f;
     QString unidad_;
     std::function<qint64(const QString&)> libre_;
 };
@@ -239,7 +239,7 @@ TEST_P(DisqueteAlumno, ImportaDesdeOtraBaseYLaVentanaLoMuestra)
 TEST_P(DisqueteAlumno, ElDialogoDelDestino)
 {
     AvisosDePrueba avisos;
-    frmCrearDisqueteAlumno d;
+    FrmCrearDisqueteAlumno d;
     EXPECT_TRUE(d.optIntercambio->isChecked());
     EXPECT_FALSE(d.txtRuta->isEnabled());
     d.optCarpeta->setChecked(true);
@@ -258,7 +258,7 @@ TEST_P(DisqueteAlumno, ElDialogoDelDestino)
     d.SeleccionaRuta();
     d.Aceptar();
     EXPECT_EQ(d.Resultado(), tmp.Ruta());
-    frmCrearDisqueteAlumno e;
+    FrmCrearDisqueteAlumno e;
     e.Aceptar();
     EXPECT_EQ(e.Resultado(), CarpetaIntercambio());
     EXPECT_TRUE(QFileInfo(CarpetaIntercambio()).isDir());
@@ -266,7 +266,7 @@ TEST_P(DisqueteAlumno, ElDialogoDelDestino)
 
 TEST_P(DisqueteAlumno, LaEsperaTomaElPrimerPaquete)
 {
-    frmImportarDisquete d;
+    FrmImportarDisquete d;
     d.Busca();
     EXPECT_TRUE(d.Resultado().isEmpty());
     EXPECT_TRUE(d.Timer1->isActive());
@@ -277,7 +277,7 @@ TEST_P(DisqueteAlumno, LaEsperaTomaElPrimerPaquete)
     EXPECT_FALSE(d.Timer1->isActive());
     // A folder chosen by hand without a package says so and keeps waiting.
     AvisosDePrueba avisos;
-    frmImportarDisquete e;
+    FrmImportarDisquete e;
     QDir().mkpath(tmp.Ruta(QStringLiteral("vacia")));
     avisos.Responde(tmp.Ruta(QStringLiteral("vacia")));
     e.OtraCarpeta();

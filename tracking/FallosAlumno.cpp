@@ -107,6 +107,20 @@ int FilasQueCierra(const QStringList& filas, int fila)
     return n;
 }
 
+QString PlantillaCifrasFallos(std::int32_t filas, const std::function<QString(std::int32_t)>& fila)
+{
+    QString larga = QStringLiteral("00.0% (000 de 000)");
+    for (std::int32_t i = 0; i < filas; ++i) {
+        const QString t = fila(i);
+        const int a = int(t.indexOf(u'\t'));
+        const int b = a < 0 ? -1 : int(t.indexOf(u'\t', a + 1));
+        if (b > a + 1 + larga.size()) larga = t.mid(a + 1, b - a - 1);
+    }
+    for (QChar& c : larga)
+        if (c.isDigit()) c = u'0';
+    return u' ' + larga + u' ';
+}
+
 double InicioBarraFallos(int anchoVentanaPixeles, double ancho, double margen, double anchoCifras)
 {
     if (anchoVentanaPixeles > 800) return ancho - margen - (ancho - margen - anchoCifras) / 2;

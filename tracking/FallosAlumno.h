@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,3 +51,8 @@ int FilasQueCierra(const QStringList& filas, int fila);
 // pixels splits the room between the name and the bar, a narrower one keeps
 // the bar 1800 twips wide.
 double InicioBarraFallos(int anchoVentanaPixeles, double ancho, double margen, double anchoCifras);
+
+// The text whose width the figures' column takes: " 00.0% (000 de 000) ",
+// or the longest figures of the rows (between their two tabs) with zeros
+// for digits, so that thousands of answers do not run into the bar.
+QString PlantillaCifrasFallos(std::int32_t filas, const std::function<QString(std::int32_t)>& fila);

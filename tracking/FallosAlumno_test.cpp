@@ -59,6 +59,15 @@ TEST(FallosAlumno, AnchoDeLaBarraSegunLaVentana)
     const double W = 12000, m = 375, fw = 2100;
     // Up to 800 pixels the bar is 1800 twips long and ends at W - m.
     EXPECT_DOUBLE_EQ(InicioBarraFallos(640, W, m, fw), W - m - 1800);
+    {
+        // The figures' column is as wide as the longest figures of the rows.
+        const QStringList filas{QStringLiteral("Área 1\t33.3% (4768 de 14302)\t1,2"), QStringLiteral("Área 2\t5% (1 de 20)\t1,2"),
+                                QStringLiteral("(sin cifras)")};
+        const auto fila = [&](std::int32_t i) { return filas[i]; };
+        EXPECT_EQ(PlantillaCifrasFallos(2, fila), QStringLiteral(" 00.0% (0000 de 00000) "));
+        EXPECT_EQ(PlantillaCifrasFallos(0, fila), QStringLiteral(" 00.0% (000 de 000) "));
+        EXPECT_EQ(PlantillaCifrasFallos(3, [&](std::int32_t i) { return filas[2 - i]; }).size(), 23);
+    }
     EXPECT_DOUBLE_EQ(InicioBarraFallos(800, W, m, fw), W - m - 1800);
     // Wider, name and bar share what the figures leave.
     const double c = InicioBarraFallos(801, W, m, fw);

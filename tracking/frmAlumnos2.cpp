@@ -53,7 +53,7 @@ QString N(std::int64_t n) { return QString::number(n); }
 constexpr std::int32_t kFondo = RGB(206, 203, 236);
 constexpr std::int32_t kTexto = RGB(27, 11, 177);
 
-QPointer<frmAlumnos2> g_instancia;
+QPointer<FrmAlumnos2> g_instancia;
 
 // The grid icons, drawn here: 1 passed, 2 failed, 3 test, 4 end of folder,
 // 5 folder, 6 exam.
@@ -134,9 +134,9 @@ void Pon(QWidget* w, double l, double t, double ancho, double alto)
 }
 }
 
-frmAlumnos2* VentanaAlumnos() { return g_instancia.data(); }
+FrmAlumnos2* VentanaAlumnos() { return g_instancia.data(); }
 
-frmAlumnos2::frmAlumnos2(frmMain* principal, QWidget* padre)
+FrmAlumnos2::FrmAlumnos2(FrmMain* principal, QWidget* padre)
     : QWidget(padre), principal_(principal), consts_(ConstsAlumnos2())
 {
     g_instancia = this;
@@ -250,13 +250,13 @@ frmAlumnos2::frmAlumnos2(frmMain* principal, QWidget* padre)
     Carga();
 }
 
-frmAlumnos2::~frmAlumnos2()
+FrmAlumnos2::~FrmAlumnos2()
 {
     tmrTimer->stop();
     if (ocupado_) QApplication::restoreOverrideCursor();
 }
 
-void frmAlumnos2::Carga()
+void FrmAlumnos2::Carga()
 {
     mostrarNota_ = Opciones().MostrarNota;
     activarCursos_ = Opciones().ActivarCursos;
@@ -413,7 +413,7 @@ void frmAlumnos2::Carga()
     cargado_ = true;
 }
 
-void frmAlumnos2::CursosEscolares()
+void FrmAlumnos2::CursosEscolares()
 {
     const int mes = Opciones().CursoInicioMes, dia = Opciones().CursoInicioDia;
     const int y = CursoEscolarActual(Reloj::Ahora().date(), mes, dia);
@@ -422,7 +422,7 @@ void frmAlumnos2::CursosEscolares()
     for (int a = 2000; a <= y; ++a) cmbMatricula->addItem(TextoCursoEscolar(Consts(44), a), a);
 }
 
-void frmAlumnos2::ClickCurso()
+void FrmAlumnos2::ClickCurso()
 {
     const std::int32_t c = cmbCurso->currentIndex() >= 0 ? cmbCurso->currentData().toInt() : -1;
     cmbGrupo->clear();
@@ -440,7 +440,7 @@ void frmAlumnos2::ClickCurso()
     ClickGrupo();
 }
 
-void frmAlumnos2::ClickGrupo()
+void FrmAlumnos2::ClickGrupo()
 {
     const bool grupo = cmbGrupo->currentIndex() > 0;
     cmbMatricula->setEnabled(grupo);
@@ -449,7 +449,7 @@ void frmAlumnos2::ClickGrupo()
     CargaListaAlumnos();
 }
 
-void frmAlumnos2::CargaListaAlumnos()
+void FrmAlumnos2::CargaListaAlumnos()
 {
     if (cmbCurso->currentIndex() < 0) return;
     const std::int32_t c = cmbCurso->currentData().toInt();
@@ -482,7 +482,7 @@ void frmAlumnos2::CargaListaAlumnos()
     }
 }
 
-void frmAlumnos2::VaciaTodo()
+void FrmAlumnos2::VaciaTodo()
 {
     for (cOwnerDrawnList* l : {&lstDatos, &lstEstads, &lstFallos, &lstDudas, &lstSesiones}) l->Clear();
     odgTests.Clear();
@@ -490,7 +490,7 @@ void frmAlumnos2::VaciaTodo()
     claves_.clear();
 }
 
-void frmAlumnos2::SeleccionAlumno()
+void FrmAlumnos2::SeleccionAlumno()
 {
     // A selection made while the last one is still being shown waits for it.
     if (cambiando_) return;
@@ -499,7 +499,7 @@ void frmAlumnos2::SeleccionAlumno()
     if (a == alumnoActual_ && (a != 0 || cargado_)) return;
     cambiando_ = true;
     struct Fin {
-        frmAlumnos2* f;
+        FrmAlumnos2* f;
         ~Fin()
         {
             f->cambiando_ = false;
@@ -526,7 +526,7 @@ void frmAlumnos2::SeleccionAlumno()
     picPaneles[0]->Pinta();
 }
 
-void frmAlumnos2::MuestraDatosAlumno()
+void FrmAlumnos2::MuestraDatosAlumno()
 {
     lstDatos.Clear();
     auto rs = BD().OpenRecordset(QStringLiteral("select * from Alumnos where Index = ") + N(alumnoActual_) + u';');
@@ -547,7 +547,7 @@ void frmAlumnos2::MuestraDatosAlumno()
     picPaneles[0]->Pinta();
 }
 
-void frmAlumnos2::PropiedadesFinalizado()
+void FrmAlumnos2::PropiedadesFinalizado()
 {
     if (alumnoActual_ == 0) return;
     if (!HayRegistros(QStringLiteral("select Index from Alumnos where Index = ") + N(alumnoActual_) + u';')) {
@@ -560,7 +560,7 @@ void frmAlumnos2::PropiedadesFinalizado()
     RefrescarListaPorHacer();
 }
 
-void frmAlumnos2::DibujaFilaDatos(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i)
+void FrmAlumnos2::DibujaFilaDatos(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i)
 {
     o.FilledBox(x0, y0, xf, y0 + lstDatos.ItemHeight() - TwipsPorPixelY(), o.BackColor());
     if (i < 0 || i >= lstDatos.ListCount()) return;
@@ -578,7 +578,7 @@ void frmAlumnos2::DibujaFilaDatos(SuperficieDibujo& o, float x0, float xf, float
     o.Print(t.mid(coma + 1));
 }
 
-void frmAlumnos2::ActualizaBarra(cOwnerDrawnList& l, QScrollBar* barra, std::int32_t max, int cambio)
+void FrmAlumnos2::ActualizaBarra(cOwnerDrawnList& l, QScrollBar* barra, std::int32_t max, int cambio)
 {
     const QSignalBlocker b(barra);
     barra->setVisible(max > 0);
@@ -587,7 +587,7 @@ void frmAlumnos2::ActualizaBarra(cOwnerDrawnList& l, QScrollBar* barra, std::int
     barra->setValue(int(l.TopIndex()));
 }
 
-void frmAlumnos2::CambiaTab(int i)
+void FrmAlumnos2::CambiaTab(int i)
 {
     for (int k = 0; k < 5; ++k) picPaneles[std::size_t(k)]->setVisible(k == i);
     picTabs->Pinta();
@@ -618,7 +618,7 @@ void frmAlumnos2::CambiaTab(int i)
     }
 }
 
-void frmAlumnos2::LlenaSesiones()
+void FrmAlumnos2::LlenaSesiones()
 {
     const int e = cmbPeriodo->currentIndex();
     if (e < 0 || alumnoActual_ == 0) return;
@@ -649,7 +649,7 @@ void frmAlumnos2::LlenaSesiones()
 
 // --- Actions menu
 
-QMenu* frmAlumnos2::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmAlumnos2::ObtieneMenuAcciones(FrmMain& principal)
 {
     auto pon = [&](const char16_t* nombre, bool activo) {
         if (QAction* a = principal.Accion(QString::fromUtf16(nombre))) a->setEnabled(activo);
@@ -675,21 +675,21 @@ QMenu* frmAlumnos2::ObtieneMenuAcciones(frmMain& principal)
     return principal.Menu(QStringLiteral("mnuAccAlumnos2"));
 }
 
-void frmAlumnos2::Operacion(const QString& nombre, const QVariantList&)
+void FrmAlumnos2::Operacion(const QString& nombre, const QVariantList&)
 {
-    static const QHash<QString, void (frmAlumnos2::*)()> propias{
-        {QStringLiteral("AñadirTest"), &frmAlumnos2::AñadirTest},
-        {QStringLiteral("AñadirTestExamen"), &frmAlumnos2::AñadirTestExamen},
-        {QStringLiteral("AñadirMarcaFinCarpeta"), &frmAlumnos2::AñadirMarcaFinCarpeta},
-        {QStringLiteral("AñadirCarpeta"), &frmAlumnos2::AñadirCarpeta},
-        {QStringLiteral("Quitar"), &frmAlumnos2::Quitar},
-        {QStringLiteral("FinalizarTest"), &frmAlumnos2::FinalizarTest},
-        {QStringLiteral("CorregirTest"), &frmAlumnos2::CorregirTest},
-        {QStringLiteral("MostrarPregunta"), &frmAlumnos2::MostrarPregunta},
-        {QStringLiteral("QuitarDuda"), &frmAlumnos2::QuitarDuda},
-        {QStringLiteral("RefrescarListaPorHacer"), &frmAlumnos2::RefrescarListaPorHacer},
-        {QStringLiteral("GruposAlumno"), &frmAlumnos2::GruposAlumno},
-        {QStringLiteral("MatricularEnCurso"), &frmAlumnos2::MatricularEnCurso}};
+    static const QHash<QString, void (FrmAlumnos2::*)()> propias{
+        {QStringLiteral("AñadirTest"), &FrmAlumnos2::AñadirTest},
+        {QStringLiteral("AñadirTestExamen"), &FrmAlumnos2::AñadirTestExamen},
+        {QStringLiteral("AñadirMarcaFinCarpeta"), &FrmAlumnos2::AñadirMarcaFinCarpeta},
+        {QStringLiteral("AñadirCarpeta"), &FrmAlumnos2::AñadirCarpeta},
+        {QStringLiteral("Quitar"), &FrmAlumnos2::Quitar},
+        {QStringLiteral("FinalizarTest"), &FrmAlumnos2::FinalizarTest},
+        {QStringLiteral("CorregirTest"), &FrmAlumnos2::CorregirTest},
+        {QStringLiteral("MostrarPregunta"), &FrmAlumnos2::MostrarPregunta},
+        {QStringLiteral("QuitarDuda"), &FrmAlumnos2::QuitarDuda},
+        {QStringLiteral("RefrescarListaPorHacer"), &FrmAlumnos2::RefrescarListaPorHacer},
+        {QStringLiteral("GruposAlumno"), &FrmAlumnos2::GruposAlumno},
+        {QStringLiteral("MatricularEnCurso"), &FrmAlumnos2::MatricularEnCurso}};
     if (auto m = propias.value(nombre)) {
         Protegido(windowTitle(), [&] { (this->*m)(); });
         return;
@@ -718,7 +718,7 @@ void frmAlumnos2::Operacion(const QString& nombre, const QVariantList&)
     SinFuncion(nombre);
 }
 
-void frmAlumnos2::SinFuncion(const QString& funcion)
+void FrmAlumnos2::SinFuncion(const QString& funcion)
 {
     const QString plantilla = principal_ ? principal_->Consts(51)
                                          : QStringLiteral("La función %1 no está disponible en esta versión del programa.");
@@ -727,19 +727,19 @@ void frmAlumnos2::SinFuncion(const QString& funcion)
 
 // --- Layout and keys
 
-void frmAlumnos2::showEvent(QShowEvent* e)
+void FrmAlumnos2::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     MaximizaAlActivar(this);
 }
 
-void frmAlumnos2::resizeEvent(QResizeEvent* e)
+void FrmAlumnos2::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     Coloca();
 }
 
-void frmAlumnos2::Coloca()
+void FrmAlumnos2::Coloca()
 {
     const double tx = TwipsPorPixelX(), ty = TwipsPorPixelY();
     const double W = width() * tx, H = height() * ty;
@@ -766,7 +766,7 @@ void frmAlumnos2::Coloca()
     ColocaAlumno();
 }
 
-void frmAlumnos2::ColocaAlumno()
+void FrmAlumnos2::ColocaAlumno()
 {
     const double tx = TwipsPorPixelX(), ty = TwipsPorPixelY();
     const double W = picAlumno->width() * tx, H = picAlumno->height() * ty;
@@ -791,7 +791,7 @@ void frmAlumnos2::ColocaAlumno()
     ColocaPaneles();
 }
 
-void frmAlumnos2::ColocaPaneles()
+void FrmAlumnos2::ColocaPaneles()
 {
     const double tx = TwipsPorPixelX(), ty = TwipsPorPixelY();
     const double pw = picPaneles[0]->width() * tx, ph = picPaneles[0]->height() * ty;
@@ -805,7 +805,7 @@ void frmAlumnos2::ColocaPaneles()
     Pon(scrSesiones, pw - bw, 0, bw, ph - 480);
 }
 
-void frmAlumnos2::keyPressEvent(QKeyEvent* e)
+void FrmAlumnos2::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_C && (e->modifiers() & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier)) {
         Protegido(windowTitle(), [&] { CorregirTest(); });
@@ -830,7 +830,7 @@ void frmAlumnos2::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
-bool frmAlumnos2::eventFilter(QObject* o, QEvent* e)
+bool FrmAlumnos2::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -866,13 +866,13 @@ void RegistraVentanasSeguimiento()
     RegistraVisorTestAlumno();
     RegistraDialogosDisquete();
     RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmAlumnos2"), ModoVentana::HijaMdi,
-                                               [](frmMain& principal) -> QWidget* { return new frmAlumnos2(&principal); });
+                                               [](FrmMain& principal) -> QWidget* { return new FrmAlumnos2(&principal); });
     EntradasSeguimiento& s = Seguimiento();
     s.FinalizaTestAlumno = [](std::int32_t k) { FinalizaTestAlumno(k); };
     s.PropiedadesFinalizado = [] {
-        if (frmAlumnos2* f = VentanaAlumnos()) Protegido(f->windowTitle(), [&] { f->PropiedadesFinalizado(); });
+        if (FrmAlumnos2* f = VentanaAlumnos()) Protegido(f->windowTitle(), [&] { f->PropiedadesFinalizado(); });
     };
     s.RefrescarListaPorHacer = [] {
-        if (frmAlumnos2* f = VentanaAlumnos()) Protegido(f->windowTitle(), [&] { f->RefrescarListaPorHacer(); });
+        if (FrmAlumnos2* f = VentanaAlumnos()) Protegido(f->windowTitle(), [&] { f->RefrescarListaPorHacer(); });
     };
 }

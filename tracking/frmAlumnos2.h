@@ -17,7 +17,7 @@
 #include <memory>
 
 class cRecordset;
-class frmMain;
+class FrmMain;
 class PictureBox;
 class QCheckBox;
 class QComboBox;
@@ -27,10 +27,10 @@ class QListWidget;
 class QScrollBar;
 class QTimer;
 
-class frmAlumnos2 : public QWidget, public VentanaEntidad {
+class FrmAlumnos2 : public QWidget, public VentanaEntidad {
 public:
-    explicit frmAlumnos2(frmMain* principal, QWidget* padre = nullptr);
-    ~frmAlumnos2() override;
+    explicit FrmAlumnos2(FrmMain* principal, QWidget* padre = nullptr);
+    ~FrmAlumnos2() override;
 
     // Generic verbs and the student commands.
     void Añadir() override;
@@ -39,7 +39,7 @@ public:
     void Propiedades() override;
     void GruposAlumno();
     void MatricularEnCurso();
-    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    QMenu* ObtieneMenuAcciones(FrmMain& principal) override;
     void Operacion(const QString& nombre, const QVariantList& argumentos) override;
 
     // The student's lists.
@@ -143,7 +143,7 @@ private:
     void TerminaTrabajo();
     void CierraTrabajo();
 
-    frmMain* principal_;
+    FrmMain* principal_;
     QStringList consts_;
     std::int32_t alumnoActual_ = 0;
     bool mostrarNota_ = false;
@@ -167,4 +167,4 @@ private:
 // Registers the window and sets the entry points of the lower libraries.
 void RegistraVentanasSeguimiento();
 // The one open students window, or null.
-frmAlumnos2* VentanaAlumnos();
+FrmAlumnos2* VentanaAlumnos();

@@ -14,6 +14,7 @@
 #include "students/DialogosGrupos.h"
 #include "students/Matriculas.h"
 #include "tracking/BorradoAlumno.h"
+#include "ui/ListaEntidades.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ListaOrdenada.h"
 
@@ -31,13 +32,14 @@ struct Ocupado {
 };
 }
 
-void frmAlumnos2::Añadir()
+void FrmAlumnos2::Añadir()
 {
     bool cancelar = true;
     std::int32_t nuevo = 0;
     frmAsistenteNuevoAlumno::Mostrar(cancelar, nuevo);
     if (cancelar || nuevo == 0) return;
     if (!lstAls->isEnabled()) {
+        EnfocaListaLlena(lstAls, this);
         lstAls->clear();
         lstAls->setEnabled(true);
     }
@@ -46,7 +48,7 @@ void frmAlumnos2::Añadir()
     lstAls->setCurrentItem(e);
 }
 
-void frmAlumnos2::Borrar()
+void FrmAlumnos2::Borrar()
 {
     const int p = lstAls->currentRow();
     if (!lstAls->isEnabled() || p < 0) {
@@ -82,7 +84,7 @@ void frmAlumnos2::Borrar()
     SeleccionAlumno();
 }
 
-void frmAlumnos2::Buscar()
+void FrmAlumnos2::Buscar()
 {
     const std::optional<CriterioAlumno> criterio = frmBuscarAlumno::MostrarCriterio();
     if (!criterio) return;
@@ -102,19 +104,19 @@ void frmAlumnos2::Buscar()
     SeleccionAlumno();
 }
 
-void frmAlumnos2::Propiedades()
+void FrmAlumnos2::Propiedades()
 {
     if (alumnoActual_ == 0) return;
     frmPropiedadesAlumno::Mostrar(alumnoActual_);
 }
 
-void frmAlumnos2::GruposAlumno()
+void FrmAlumnos2::GruposAlumno()
 {
     if (alumnoActual_ == 0) return;
     frmGruposAlumno::Mostrar(alumnoActual_);
 }
 
-void frmAlumnos2::MatricularEnCurso()
+void FrmAlumnos2::MatricularEnCurso()
 {
     if (alumnoActual_ == 0) return;
     bool cancelado = true;

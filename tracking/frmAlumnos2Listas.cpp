@@ -61,18 +61,18 @@ private:
 
 // --- Waiting list and finished tests
 
-std::int32_t frmAlumnos2::ClaveEspera(int fila) const
+std::int32_t FrmAlumnos2::ClaveEspera(int fila) const
 {
     return fila >= 0 && std::size_t(fila) < claves_.size() ? claves_[std::size_t(fila)] : 0;
 }
 
-void frmAlumnos2::AñadeFilaEspera(const QString& texto, std::int32_t dato, std::int32_t clave)
+void FrmAlumnos2::AñadeFilaEspera(const QString& texto, std::int32_t dato, std::int32_t clave)
 {
     odgTests.AddRow(texto, -1, dato);
     claves_.push_back(clave);
 }
 
-void frmAlumnos2::RefrescarListaPorHacer()
+void FrmAlumnos2::RefrescarListaPorHacer()
 {
     odgTests.Clear();
     claves_.clear();
@@ -110,7 +110,7 @@ void frmAlumnos2::RefrescarListaPorHacer()
     picTestsList->Pinta();
 }
 
-void frmAlumnos2::RefrescarListaHechos()
+void FrmAlumnos2::RefrescarListaHechos()
 {
     odgHechos.Clear();
     odgHechos.ODL.Updatable = false;
@@ -153,12 +153,12 @@ void frmAlumnos2::RefrescarListaHechos()
     picHechosList->Pinta();
 }
 
-QString frmAlumnos2::CeldaEstado(int fila) const
+QString FrmAlumnos2::CeldaEstado(int fila) const
 {
     return odgHechos.Cell(activarCursos_ ? 2 : 1, fila);
 }
 
-void frmAlumnos2::ReescribeHecho(int fila)
+void FrmAlumnos2::ReescribeHecho(int fila)
 {
     const std::int32_t k = odgHechos.ODL.ItemData(fila);
     QStringList celdas = odgHechos.ODL.List(fila).split(u'\t');
@@ -173,7 +173,7 @@ void frmAlumnos2::ReescribeHecho(int fila)
     picHechosList->Pinta();
 }
 
-void frmAlumnos2::AñadirTest()
+void FrmAlumnos2::AñadirTest()
 {
     if (alumnoActual_ == 0) return;
     const cItemList elegidos = frmSelTests::Mostrar();
@@ -214,7 +214,7 @@ void frmAlumnos2::AñadirTest()
     picTestsList->Pinta();
 }
 
-void frmAlumnos2::AñadirTestExamen()
+void FrmAlumnos2::AñadirTestExamen()
 {
     if (alumnoActual_ == 0) return;
     const std::int32_t t = frmSelTest::Mostrar();
@@ -237,7 +237,7 @@ void frmAlumnos2::AñadirTestExamen()
     picTestsList->Pinta();
 }
 
-void frmAlumnos2::AñadirMarcaFinCarpeta()
+void FrmAlumnos2::AñadirMarcaFinCarpeta()
 {
     if (alumnoActual_ == 0) return;
     cDatabase& bd = BD();
@@ -251,7 +251,7 @@ void frmAlumnos2::AñadirMarcaFinCarpeta()
     picTestsList->Pinta();
 }
 
-void frmAlumnos2::AñadirCarpeta()
+void FrmAlumnos2::AñadirCarpeta()
 {
     if (alumnoActual_ == 0) return;
     const std::int32_t c = frmSelCarpeta::Mostrar();
@@ -282,7 +282,7 @@ void frmAlumnos2::AñadirCarpeta()
     picTestsList->Pinta();
 }
 
-bool frmAlumnos2::AlumnoSigue(const QString& titulo)
+bool FrmAlumnos2::AlumnoSigue(const QString& titulo)
 {
     if (HayRegistros(QStringLiteral("select Index from Alumnos where Index = ") + N(alumnoActual_) + u';')) return true;
     Mensaje(QStringLiteral("El alumno seleccionado ya no existe."), 64, titulo);
@@ -290,7 +290,7 @@ bool frmAlumnos2::AlumnoSigue(const QString& titulo)
     return false;
 }
 
-void frmAlumnos2::AbreFilaEspera()
+void FrmAlumnos2::AbreFilaEspera()
 {
     const int f = odgTests.ODL.ListIndex();
     if (f < 0) return;
@@ -299,14 +299,14 @@ void frmAlumnos2::AbreFilaEspera()
     else if (d != 0) frmMostrarTest::Mostrar(d);
 }
 
-void frmAlumnos2::AbreFilaHecha()
+void FrmAlumnos2::AbreFilaHecha()
 {
     const int f = FilaHechos();
     if (f < 0) return;
     if (!frmMostrarTestAlumno::Mostrar(odgHechos.ODL.ItemData(f))) RefrescarListaHechos();
 }
 
-void frmAlumnos2::Quitar()
+void FrmAlumnos2::Quitar()
 {
     const int fila = odgTests.ODL.ListIndex();
     if (fila < 0 || alumnoActual_ == 0) return;
@@ -334,7 +334,7 @@ void frmAlumnos2::Quitar()
     picTestsList->Pinta();
 }
 
-void frmAlumnos2::FinalizarTest()
+void FrmAlumnos2::FinalizarTest()
 {
     const int fila = FilaHechos();
     if (fila < 0 || CeldaEstado(fila) != QLatin1String("0")) return;
@@ -354,7 +354,7 @@ void frmAlumnos2::FinalizarTest()
     pendiente_[1] = pendiente_[2] = true;
 }
 
-void frmAlumnos2::CorregirTest()
+void FrmAlumnos2::CorregirTest()
 {
     // The key and the window verb alike: a started test is not graded.
     const int fila = FilaHechos();
@@ -381,7 +381,7 @@ void frmAlumnos2::CorregirTest()
     pendiente_[1] = pendiente_[2] = true;
 }
 
-void frmAlumnos2::MostrarPregunta()
+void FrmAlumnos2::MostrarPregunta()
 {
     const int f = lstDudas.ListIndex();
     if (f < 0) return;
@@ -393,7 +393,7 @@ void frmAlumnos2::MostrarPregunta()
     Visores().MostrarPregunta(p, 0);
 }
 
-void frmAlumnos2::QuitarDuda()
+void FrmAlumnos2::QuitarDuda()
 {
     const int f = lstDudas.ListIndex();
     if (f < 0) return;

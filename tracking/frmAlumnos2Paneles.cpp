@@ -27,7 +27,7 @@ QStringList Textos(const cOwnerDrawnList& l)
 
 // --- The failures tree
 
-void frmAlumnos2::ExpandeCategoriaFallos()
+void FrmAlumnos2::ExpandeCategoriaFallos()
 {
     const std::int32_t i = lstFallos.ListIndex();
     if (i < 0 || i >= lstFallos.ListCount()) return;
@@ -50,12 +50,12 @@ void frmAlumnos2::ExpandeCategoriaFallos()
 
 // --- Painting
 
-void frmAlumnos2::FondoFila(const cOwnerDrawnList& l, SuperficieDibujo& o, float x0, float xf, float y0, bool sel)
+void FrmAlumnos2::FondoFila(const cOwnerDrawnList& l, SuperficieDibujo& o, float x0, float xf, float y0, bool sel)
 {
     o.FilledBox(x0, y0, xf, y0 + l.ItemHeight() - TwipsPorPixelY(), sel ? kSeleccion : o.BackColor());
 }
 
-void frmAlumnos2::DibujaFilaFallos(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool sel)
+void FrmAlumnos2::DibujaFilaFallos(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool sel)
 {
     FondoFila(lstFallos, o, x0, xf, y0, sel);
     if (i < 0 || i >= lstFallos.ListCount()) return;
@@ -65,7 +65,8 @@ void frmAlumnos2::DibujaFilaFallos(SuperficieDibujo& o, float x0, float xf, floa
     const double h = lstFallos.ItemHeight();
     o.FontBold(false);
     const double m = scrFallos->width() * TwipsPorPixelX() + 120;
-    const double fw = o.TextWidth(QStringLiteral(" 00.0% (000 de 000) "));
+    const double fw =
+        o.TextWidth(PlantillaCifrasFallos(lstFallos.ListCount(), [this](std::int32_t k) { return lstFallos.List(k); }));
     const double W = o.ScaleWidth();
     const double c = InicioBarraFallos(width(), W, m, fw);
     const double blanco = o.TextWidth(QStringLiteral(" "));
@@ -87,7 +88,7 @@ void frmAlumnos2::DibujaFilaFallos(SuperficieDibujo& o, float x0, float xf, floa
     DibujaBarraProporcion(resto.mid(tab2 + 1), o, x0 + c, W - m, y0, h);
 }
 
-void frmAlumnos2::DibujaFilaDuda(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool sel)
+void FrmAlumnos2::DibujaFilaDuda(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool sel)
 {
     FondoFila(lstDudas, o, x0, xf, y0, sel);
     if (i < 0 || i >= lstDudas.ListCount()) return;
@@ -97,7 +98,7 @@ void frmAlumnos2::DibujaFilaDuda(SuperficieDibujo& o, float x0, float xf, float 
     o.Print(cOwnerDrawnList::CutText(o, u' ' + lstDudas.List(i), ancho, true));
 }
 
-void frmAlumnos2::DibujaFilaSesion(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool sel)
+void FrmAlumnos2::DibujaFilaSesion(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool sel)
 {
     FondoFila(lstSesiones, o, x0, xf, y0, sel);
     if (i < 0 || i >= lstSesiones.ListCount()) return;
@@ -114,7 +115,7 @@ void frmAlumnos2::DibujaFilaSesion(SuperficieDibujo& o, float x0, float xf, floa
 // --- Keys: the arrows move the selection, and Enter does what a double
 // click does.
 
-bool frmAlumnos2::TeclaPanel(QObject* o, QKeyEvent* k)
+bool FrmAlumnos2::TeclaPanel(QObject* o, QKeyEvent* k)
 {
     cOwnerDrawnList* l = o == picPaneles[2] ? &lstFallos : o == picPaneles[3] ? &lstDudas
                                                          : o == picSesiones   ? &lstSesiones

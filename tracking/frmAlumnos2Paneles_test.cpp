@@ -26,7 +26,7 @@ protected:
     }
     void Abre(int ancho = 900)
     {
-        f = std::make_unique<frmAlumnos2>(nullptr);
+        f = std::make_unique<FrmAlumnos2>(nullptr);
         f->resize(ancho, 600);
         f->show();
         QApplication::processEvents();
@@ -70,7 +70,7 @@ protected:
         QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
-    std::unique_ptr<frmAlumnos2> f;
+    std::unique_ptr<FrmAlumnos2> f;
 };
 }
 

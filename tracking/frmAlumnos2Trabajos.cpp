@@ -20,7 +20,7 @@
 
 // --- Jobs
 
-void frmAlumnos2::EncolaTrabajo(int trabajo)
+void FrmAlumnos2::EncolaTrabajo(int trabajo)
 {
     cola_.push_back(trabajo);
     if (!tmrTimer->isActive()) {
@@ -29,7 +29,7 @@ void frmAlumnos2::EncolaTrabajo(int trabajo)
     }
 }
 
-void frmAlumnos2::Paso()
+void FrmAlumnos2::Paso()
 {
     if (trabajoActual_ == 0) {
         if (cola_.empty()) {
@@ -51,9 +51,9 @@ void frmAlumnos2::Paso()
     if (fin) trabajoActual_ = 0;
 }
 
-bool frmAlumnos2::TrabajosActivos() const { return tmrTimer->isActive(); }
+bool FrmAlumnos2::TrabajosActivos() const { return tmrTimer->isActive(); }
 
-bool frmAlumnos2::PasoEstadisticas()
+bool FrmAlumnos2::PasoEstadisticas()
 {
     if (pasoTrabajo_ == 0) {
         lstEstads.Clear();
@@ -68,7 +68,7 @@ bool frmAlumnos2::PasoEstadisticas()
 
 // The doubts in the order the database gives them, as many per tick as fit
 // in a short slice of time, each batch painted once.
-bool frmAlumnos2::PasoDudas()
+bool FrmAlumnos2::PasoDudas()
 {
     if (pasoTrabajo_ == 0) {
         rsTrabajo_ = BD().OpenRecordset(
@@ -96,7 +96,7 @@ bool frmAlumnos2::PasoDudas()
 
 // The counts of every child of the question root come from one grouped
 // statement at the first step; then one child per tick, as before.
-bool frmAlumnos2::PasoFallos()
+bool FrmAlumnos2::PasoFallos()
 {
     if (pasoTrabajo_ == 0) {
         hijasFallos_ = CuentasSubcategorias(alumnoActual_, IndiceCategoria(QStringLiteral("/Preguntas")));
@@ -113,7 +113,7 @@ bool frmAlumnos2::PasoFallos()
     return false;
 }
 
-void frmAlumnos2::CierraTrabajo()
+void FrmAlumnos2::CierraTrabajo()
 {
     if (rsTrabajo_) rsTrabajo_->CloseEx();
     rsTrabajo_.reset();
@@ -122,13 +122,13 @@ void frmAlumnos2::CierraTrabajo()
 
 // A dropped job lets its rows go at once: an open read on the shared file
 // could hold back the classroom program's writes.
-void frmAlumnos2::TerminaTrabajo()
+void FrmAlumnos2::TerminaTrabajo()
 {
     trabajoActual_ = 0;
     CierraTrabajo();
 }
 
-void frmAlumnos2::DibujaFilaEstadistica(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i)
+void FrmAlumnos2::DibujaFilaEstadistica(SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i)
 {
     const double h = lstEstads.ItemHeight();
     o.FilledBox(x0, y0, xf, y0 + h - TwipsPorPixelY(), o.BackColor());

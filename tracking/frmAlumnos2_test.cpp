@@ -4,6 +4,7 @@
 #include "questions/VisoresElementos.h"
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
+#include "students/DialogosAlumnos.h"
 #include "students/AlumnosPrueba.h"
 #include "tracking/BorradoAlumno.h"
 #include "tracking/frmSesiones.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 
 namespace {
 class VentanaAlumnos2 : public AlumnosPrueba {
@@ -40,9 +42,9 @@ protected:
         Opciones().MostrarNota = false;
         AlumnosPrueba::TearDown();
     }
-    frmAlumnos2& Abre()
+    FrmAlumnos2& Abre()
     {
-        f = std::make_unique<frmAlumnos2>(nullptr);
+        f = std::make_unique<FrmAlumnos2>(nullptr);
         f->resize(900, 600);
         f->show();
         QApplication::processEvents();
@@ -90,7 +92,7 @@ protected:
         QKeyEvent e(QEvent::KeyPress, tecla, m);
         QApplication::sendEvent(w, &e);
     }
-    std::unique_ptr<frmAlumnos2> f;
+    std::unique_ptr<FrmAlumnos2> f;
 };
 }
 
@@ -221,7 +223,7 @@ TEST_P(VentanaAlumnos2, CtrlTabDentroDelAreaMdi)
     Matriculado(QStringLiteral("Ana"));
     QMdiArea area;
     area.resize(1000, 700);
-    f = std::make_unique<frmAlumnos2>(nullptr);
+    f = std::make_unique<FrmAlumnos2>(nullptr);
     QMdiSubWindow* sub = area.addSubWindow(f.get());
     area.addSubWindow(new QWidget)->show(); // a second window Ctrl+Tab could switch to
     area.show();
@@ -236,6 +238,23 @@ TEST_P(VentanaAlumnos2, CtrlTabDentroDelAreaMdi)
     EXPECT_EQ(area.activeSubWindow(), sub);
     sub->setWidget(nullptr);
     f->setParent(nullptr);
+}
+
+TEST_P(VentanaAlumnos2, ElPrimerAlumnoTomaElFoco)
+{
+    Abre();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    ASSERT_FALSE(f->lstAls->isEnabled());
+    // The empty list cannot take the focus: a filter holds it.
+    f->cmbGrupo->setFocus();
+    avisos->responder = [this](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::AsistenteNuevoAlumno) return Matriculado(QStringLiteral("Ana"));
+        return RespuestaPorDefecto(p);
+    };
+    f->Añadir();
+    QApplication::processEvents();
+    ASSERT_TRUE(f->lstAls->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), f->lstAls);
 }
 
 TEST_P(VentanaAlumnos2, UnTestEmpezadoSinNotaSeLista)

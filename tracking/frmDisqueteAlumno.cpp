@@ -28,7 +28,7 @@ QFont Tahoma()
 constexpr Qt::WindowFlags kEstilo = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 } // namespace
 
-frmCrearDisqueteAlumno::frmCrearDisqueteAlumno(QWidget* dueño) : QDialog(dueño, kEstilo)
+FrmCrearDisqueteAlumno::FrmCrearDisqueteAlumno(QWidget* dueño) : QDialog(dueño, kEstilo)
 {
     setObjectName(QStringLiteral("frmCrearDisqueteAlumno"));
     setWindowTitle(QStringLiteral("Crear disquete de alumno"));
@@ -77,14 +77,14 @@ frmCrearDisqueteAlumno::frmCrearDisqueteAlumno(QWidget* dueño) : QDialog(dueño
     Habilita();
 }
 
-void frmCrearDisqueteAlumno::Habilita()
+void FrmCrearDisqueteAlumno::Habilita()
 {
     txtRuta->setEnabled(optCarpeta->isChecked());
     cmdSelRuta->setEnabled(optCarpeta->isChecked());
     cmbMedios->setEnabled(optMedio->isChecked());
 }
 
-void frmCrearDisqueteAlumno::SeleccionaRuta()
+void FrmCrearDisqueteAlumno::SeleccionaRuta()
 {
     Peticion p;
     p.tipo = TipoPeticion::Carpeta;
@@ -98,7 +98,7 @@ void frmCrearDisqueteAlumno::SeleccionaRuta()
     txtRuta->setFocus();
 }
 
-void frmCrearDisqueteAlumno::Aceptar()
+void FrmCrearDisqueteAlumno::Aceptar()
 {
     if (optIntercambio->isChecked()) {
         const QString carpeta = CarpetaIntercambio();
@@ -124,7 +124,7 @@ void frmCrearDisqueteAlumno::Aceptar()
         accept();
 }
 
-frmImportarDisquete::frmImportarDisquete(QWidget* dueño) : QDialog(dueño, kEstilo)
+FrmImportarDisquete::FrmImportarDisquete(QWidget* dueño) : QDialog(dueño, kEstilo)
 {
     setObjectName(QStringLiteral("frmImportarDisquete"));
     setWindowTitle(QStringLiteral("Importar disquete de alumno"));
@@ -151,7 +151,7 @@ frmImportarDisquete::frmImportarDisquete(QWidget* dueño) : QDialog(dueño, kEst
     Timer1->start();
 }
 
-void frmImportarDisquete::Busca()
+void FrmImportarDisquete::Busca()
 {
     const QString ruta = BuscaPaqueteAlumno(CarpetasDeBusqueda());
     if (ruta.isEmpty())
@@ -161,7 +161,7 @@ void frmImportarDisquete::Busca()
     accept();
 }
 
-void frmImportarDisquete::OtraCarpeta()
+void FrmImportarDisquete::OtraCarpeta()
 {
     Peticion p;
     p.tipo = TipoPeticion::Carpeta;
@@ -185,11 +185,11 @@ void frmImportarDisquete::OtraCarpeta()
 void RegistraDialogosDisquete()
 {
     RegistraDialogo(TipoPeticionDisquete::Crear, [](const Peticion& p) -> QVariant {
-        frmCrearDisqueteAlumno f(DueñoDeAviso(p));
+        FrmCrearDisqueteAlumno f(DueñoDeAviso(p));
         return f.exec() == QDialog::Accepted ? f.Resultado() : QString();
     });
     RegistraDialogo(TipoPeticionDisquete::Importar, [](const Peticion& p) -> QVariant {
-        frmImportarDisquete f(DueñoDeAviso(p));
+        FrmImportarDisquete f(DueñoDeAviso(p));
         return f.exec() == QDialog::Accepted ? f.Resultado() : QString();
     });
 }

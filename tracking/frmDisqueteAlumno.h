@@ -11,9 +11,9 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 
-class frmCrearDisqueteAlumno : public QDialog {
+class FrmCrearDisqueteAlumno : public QDialog {
 public:
-    explicit frmCrearDisqueteAlumno(QWidget* dueño = nullptr);
+    explicit FrmCrearDisqueteAlumno(QWidget* dueño = nullptr);
     // The chosen folder, "" until accepted.
     const QString& Resultado() const { return resultado_; }
 
@@ -34,9 +34,9 @@ private:
     QString resultado_;
 };
 
-class frmImportarDisquete : public QDialog {
+class FrmImportarDisquete : public QDialog {
 public:
-    explicit frmImportarDisquete(QWidget* dueño = nullptr);
+    explicit FrmImportarDisquete(QWidget* dueño = nullptr);
     // The package found or chosen, "" until then.
     const QString& Resultado() const { return resultado_; }
 

@@ -49,7 +49,7 @@ QLabel* Etiqueta(QWidget* padre, const QString& texto, double x, double y, doubl
 
 } // namespace
 
-frmEditaInforme::frmEditaInforme(cInforme& informe, const QString& titulo, QWidget* dueño)
+FrmEditaInforme::FrmEditaInforme(cInforme& informe, const QString& titulo, QWidget* dueño)
     : QDialog(dueño, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
     setWindowTitle(titulo);
@@ -204,9 +204,9 @@ frmEditaInforme::frmEditaInforme(cInforme& informe, const QString& titulo, QWidg
     picLista->setFocus();
 }
 
-frmEditaInforme::~frmEditaInforme() = default;
+FrmEditaInforme::~FrmEditaInforme() = default;
 
-void frmEditaInforme::AjustaAltoEtiqueta(QLabel* etiqueta)
+void FrmEditaInforme::AjustaAltoEtiqueta(QLabel* etiqueta)
 {
     // The help text wraps to more lines in some fonts than the box was made
     // for: what lies below moves down and the window grows instead of the
@@ -222,7 +222,7 @@ void frmEditaInforme::AjustaAltoEtiqueta(QLabel* etiqueta)
     setFixedSize(width(), height() + falta);
 }
 
-void frmEditaInforme::Refresca()
+void FrmEditaInforme::Refresca()
 {
     const int n = int(edicion_->Filas().size());
     for (int i = 0; i < n && i < odgLista.ODL.ListCount(); ++i) {
@@ -237,7 +237,7 @@ void frmEditaInforme::Refresca()
     picLista->Refresh();
 }
 
-void frmEditaInforme::ActualizaAnchoTotal()
+void FrmEditaInforme::ActualizaAnchoTotal()
 {
     txtAnchoTotal->setText(edicion_->TextoTotal());
     QPalette p = txtAnchoTotal->palette();
@@ -246,7 +246,7 @@ void frmEditaInforme::ActualizaAnchoTotal()
     txtAnchoTotal->setPalette(p);
 }
 
-bool frmEditaInforme::eventFilter(QObject* objeto, QEvent* evento)
+bool FrmEditaInforme::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == txtAncho) {
         switch (evento->type()) {
@@ -278,7 +278,7 @@ bool frmEditaInforme::eventFilter(QObject* objeto, QEvent* evento)
     return QDialog::eventFilter(objeto, evento);
 }
 
-void frmEditaInforme::Acepta()
+void FrmEditaInforme::Acepta()
 {
     if (txtAncho->hasFocus() && !edicion_->SaleCaja())
         QApplication::beep();
@@ -289,7 +289,7 @@ void frmEditaInforme::Acepta()
 
 bool MuestraEditaInforme(cInforme& informe, const QString& titulo, QWidget* dueño)
 {
-    frmEditaInforme f(informe, titulo, dueño);
+    FrmEditaInforme f(informe, titulo, dueño);
     f.exec();
     return !f.Cancelado();
 }

@@ -17,10 +17,10 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-class frmEditaInforme : public QDialog {
+class FrmEditaInforme : public QDialog {
 public:
-    frmEditaInforme(cInforme& informe, const QString& titulo, QWidget* dueño = nullptr);
-    ~frmEditaInforme() override;
+    FrmEditaInforme(cInforme& informe, const QString& titulo, QWidget* dueño = nullptr);
+    ~FrmEditaInforme() override;
 
     bool Cancelado() const { return cancelado_; }
 

@@ -58,11 +58,11 @@ void Escribe(QWidget* w, const QString& texto)
 
 } // namespace
 
-TEST(frmEditaInforme, AbreYEditaConElTeclado)
+TEST(FrmEditaInforme, AbreYEditaConElTeclado)
 {
     cInforme informe;
     Define(informe);
-    frmEditaInforme f(informe, u"Listado de tests"_s);
+    FrmEditaInforme f(informe, u"Listado de tests"_s);
     f.show();
     EXPECT_EQ(f.windowTitle(), u"Listado de tests"_s);
     ASSERT_EQ(f.odgLista.ODL.ListCount(), 7);
@@ -103,11 +103,11 @@ TEST(frmEditaInforme, AbreYEditaConElTeclado)
     EXPECT_EQ(informe.Campos(0).Ancho, 1080);
 }
 
-TEST(frmEditaInforme, ArrastrarNoCambiaMarcas)
+TEST(FrmEditaInforme, ArrastrarNoCambiaMarcas)
 {
     cInforme informe;
     Define(informe);
-    frmEditaInforme f(informe, u"Listado de tests"_s);
+    FrmEditaInforme f(informe, u"Listado de tests"_s);
     f.show();
     const double alto = f.odgLista.ODL.ItemHeight();
     const double x2 = 600, x1 = 60;   // the name column, the mark column
@@ -128,7 +128,7 @@ TEST(frmEditaInforme, ArrastrarNoCambiaMarcas)
     EXPECT_FALSE(informe.Campos(1).Incluir);
 }
 
-TEST(frmEditaInforme, CancelarNoTocaNada)
+TEST(FrmEditaInforme, CancelarNoTocaNada)
 {
     cInforme informe;
     Define(informe);
@@ -141,11 +141,11 @@ TEST(frmEditaInforme, CancelarNoTocaNada)
     EXPECT_EQ(informe.Campos(0).Nombre, u"TestAlum.Fecha"_s);
 }
 
-TEST(frmEditaInforme, ElTecladoEmpiezaEnLaListaYLaAyudaSeLeeEntera)
+TEST(FrmEditaInforme, ElTecladoEmpiezaEnLaListaYLaAyudaSeLeeEntera)
 {
     cInforme informe;
     Define(informe);
-    frmEditaInforme f(informe, u"Listado de tests"_s);
+    FrmEditaInforme f(informe, u"Listado de tests"_s);
     f.show();
     EXPECT_EQ(f.focusWidget(), f.picLista);
     const QList<QWidget*> esperada{f.picLista, f.txtAncho, f.cmbCampoOrden, f.cmdCancelar, f.cmdAceptar};
@@ -167,7 +167,7 @@ TEST(frmEditaInforme, ElTecladoEmpiezaEnLaListaYLaAyudaSeLeeEntera)
     }
 }
 
-TEST(frmEditaInforme, IntroYEscDesdeLaLista)
+TEST(FrmEditaInforme, IntroYEscDesdeLaLista)
 {
     struct Caso {
         int tecla;
@@ -176,7 +176,7 @@ TEST(frmEditaInforme, IntroYEscDesdeLaLista)
     for (const auto& c : casos) {
         cInforme informe;
         Define(informe);
-        frmEditaInforme f(informe, u"Listado de tests"_s);
+        FrmEditaInforme f(informe, u"Listado de tests"_s);
         f.show();
         Enfoca(f.picLista);
         Tecla(f.picLista, Qt::Key_Space);   // unmarks Fecha

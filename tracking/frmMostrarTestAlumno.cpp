@@ -60,8 +60,8 @@ QPixmap Barra(int alto)
 
 void NoDisponible(const QString& funcion, const QString& titulo)
 {
-    const QString plantilla = frmMain::Instancia()
-                                  ? frmMain::Instancia()->Consts(51)
+    const QString plantilla = FrmMain::Instancia()
+                                  ? FrmMain::Instancia()->Consts(51)
                                   : QStringLiteral("La función %1 no está disponible en esta versión del programa.");
     Mensaje(QString(plantilla).replace(QStringLiteral("%1"), funcion), 64, titulo);
 }

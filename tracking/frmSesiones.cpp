@@ -19,7 +19,7 @@ namespace {
 const QString kTitulo = QStringLiteral("Desconectar alumno");
 }
 
-frmSesiones::frmSesiones(QWidget* dueño) : QDialog(dueño, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+FrmSesiones::FrmSesiones(QWidget* dueño) : QDialog(dueño, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Alumnos conectados"));
     setObjectName(QStringLiteral("frmSesiones"));
@@ -92,7 +92,7 @@ frmSesiones::frmSesiones(QWidget* dueño) : QDialog(dueño, Qt::Dialog | Qt::Win
     picSesionesLista->setFocus();
 }
 
-void frmSesiones::CargaSesionesActivas()
+void FrmSesiones::CargaSesionesActivas()
 {
     // The selected session stays selected while it is still active.
     const int antes = odgSesiones.ODL.ListIndex();
@@ -123,7 +123,7 @@ void frmSesiones::CargaSesionesActivas()
     picSesionesLista->Refresh();
 }
 
-void frmSesiones::Desconectar()
+void FrmSesiones::Desconectar()
 {
     const int fila = odgSesiones.ODL.ListIndex();
     if (fila < 0) {
@@ -155,7 +155,7 @@ void RegistraDialogoSesiones()
 {
     RegistraDialogo(TipoPeticionListado::Sesiones, [](const Peticion& p) -> QVariant {
         try {
-            frmSesiones f(DueñoDeAviso(p));
+            FrmSesiones f(DueñoDeAviso(p));
             f.exec();
         } catch (const ErrorEjecucion& e) {
             Mensaje(QStringLiteral("%1 (código %2)").arg(e.Descripcion()).arg(e.Numero()), EstiloMsg::Error);

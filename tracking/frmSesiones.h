@@ -9,9 +9,9 @@ class PictureBox;
 class QPushButton;
 class QScrollBar;
 
-class frmSesiones : public QDialog {
+class FrmSesiones : public QDialog {
 public:
-    explicit frmSesiones(QWidget* dueño = nullptr);
+    explicit FrmSesiones(QWidget* dueño = nullptr);
 
     void CargaSesionesActivas();
     void Desconectar();

@@ -87,7 +87,7 @@ protected:
 
 TEST_P(VentanaSesiones, SoloActivasPorEquipo)
 {
-    frmSesiones f;
+    FrmSesiones f;
     EXPECT_EQ(f.windowTitle(), u"Alumnos conectados"_s);
     ASSERT_EQ(f.odgSesiones.ODL.ListCount(), 2);
     EXPECT_EQ(f.odgSesiones.ODL.List(0), u"PC01\tAna\t9:05\t3"_s);
@@ -104,14 +104,14 @@ TEST_P(VentanaSesiones, BotonSegunControlSesion)
     } casos[] = {{QString(), false}, {u"0"_s, false}, {u"1"_s, true}, {u"-1"_s, true}};
     for (const auto& c : casos) {
         ControlSesion(c.valor);
-        frmSesiones f;
+        FrmSesiones f;
         EXPECT_EQ(!f.cmdDesconectar->isHidden(), c.visible) << c.valor.toStdString();
     }
 }
 
 TEST_P(VentanaSesiones, Desconectar)
 {
-    frmSesiones f;
+    FrmSesiones f;
     AvisosDePrueba avisos;
     // No row selected.
     avisos.Responde(RespuestaMsg::Aceptar);
@@ -140,7 +140,7 @@ TEST_P(VentanaSesiones, Desconectar)
 
 TEST_P(VentanaSesiones, ActualizarConservaLaSeleccion)
 {
-    frmSesiones f;
+    FrmSesiones f;
     f.odgSesiones.ODL.ListIndex(1);   // Luis on PC02
     Sesion(13, 3, u"PC00"_s, QTime(12, 0), 0, true);
     f.cmdActualizar->click();
@@ -157,7 +157,7 @@ TEST_P(VentanaSesiones, ElTecladoEmpiezaEnLaLista)
     } casos[] = {{u"0"_s, false}, {u"1"_s, true}};
     for (const auto& c : casos) {
         ControlSesion(c.control);
-        frmSesiones f;
+        FrmSesiones f;
         f.show();
         EXPECT_EQ(f.focusWidget(), f.picSesionesLista);
         QList<QWidget*> esperada{f.picSesionesLista, f.cmdActualizar};

@@ -36,13 +36,13 @@ QVariant AvisosVentanas::Pregunta(const Peticion& p)
     if (const DialogoRegistrable* dialogo = DialogoRegistrado(p.tipo))
         return (*dialogo)(p);
     if (p.tipo == TipoPeticion::Mensaje) {
-        frmMsgBoxPlus f(Dueño(p));
+        FrmMsgBoxPlus f(Dueño(p));
         f.Carga(p.mensaje, p.extendido, p.estilo, p.titulo, p.extra.value(QString::fromLatin1(kPeticionMsgBoxPlus)).toBool());
         f.exec();
         return f.Resultado();
     }
     if (p.tipo == TipoPeticion::Entrada) {
-        frmInputBoxPlus f(Dueño(p));
+        FrmInputBoxPlus f(Dueño(p));
         f.Carga(p.mensaje, p.extendido, p.titulo, p.valor, p.extra.value(QString::fromUtf8(kPeticionContraseña)).toBool());
         if (p.longitudMaxima > 0)
             f.Texto()->setMaxLength(p.longitudMaxima);
@@ -52,7 +52,7 @@ QVariant AvisosVentanas::Pregunta(const Peticion& p)
     }
     if (p.tipo == TipoPeticion::Archivo || p.tipo == TipoPeticion::Carpeta) {
         const bool iniciando = p.extra.value(QString::fromLatin1(kPeticionIniciando)).toBool();
-        frmPideArchivoCarpeta f(iniciando ? nullptr : Dueño(p));
+        FrmPideArchivoCarpeta f(iniciando ? nullptr : Dueño(p));
         const QString filtro = p.tipo == TipoPeticion::Carpeta ? QString() : p.opciones.value(0);
         f.Carga(p.valor, p.mensaje, p.titulo, filtro,
                 p.extra.value(QString::fromLatin1(kPeticionValidador)).value<ValidadorRuta>(), iniciando);
@@ -82,13 +82,13 @@ QVariant AvisosVentanas::Pregunta(const Peticion& p)
         return ok ? int(p.opciones.indexOf(elegido)) : -1;
     }
     if (p.tipo == TipoPeticion::MuestraLista) {
-        frmMuestraLista f(Dueño(p));
+        FrmMuestraLista f(Dueño(p));
         f.Carga(p.opciones, p.titulo);
         f.exec();
         return {};
     }
     if (p.tipo == TipoPeticion::Fecha) {
-        frmPideFecha f(Dueño(p));
+        FrmPideFecha f(Dueño(p));
         f.Carga(p.extra.value(QString::fromLatin1(kPeticionFecha)).toDate(), p.titulo, p.mensaje);
         f.exec();
         return f.Cancelado() ? QVariant() : QVariant(f.Fecha());

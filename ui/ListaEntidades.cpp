@@ -3,8 +3,11 @@
 #include "ui/ConsultasListas.h"
 #include "ui/ListaOrdenada.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QPointer>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <algorithm>
 
 int FilaDeDato(const QListWidget* lista, std::int32_t dato)
@@ -95,10 +98,41 @@ bool EligePrimeraFila(QListWidget* lista)
     return true;
 }
 
+void EnfocaListaLlena(QListWidget* lista, QWidget* ventana)
+{
+    QTimer::singleShot(0, lista, [lista, v = QPointer<QWidget>(ventana)] {
+        QWidget* foco = QApplication::focusWidget();
+        if (v && lista->isEnabled() && lista->isVisible() && (!foco || v->isAncestorOf(foco)))
+            lista->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 void TraeAlFrente(QWidget* ventana)
 {
     if (QWidget* marco = ventana->parentWidget())
         marco->show();
     ventana->show();
     ventana->raise();
+}
+
+void PonFilaCallada(QListWidget* lista, int fila, bool& callado)
+{
+    const QScopedValueRollback<bool> mudo(callado, true);
+    if (fila < 0 || fila >= lista->count() || !lista->isEnabled()) {
+        lista->setCurrentRow(-1);
+        lista->clearSelection();
+        return;
+    }
+    lista->setCurrentRow(fila);
+    lista->item(fila)->setSelected(true);
+}
+
+QListWidgetItem* AñadeFilaDato(QListWidget* lista, const QString& texto, std::int32_t dato, bool& callado)
+{
+    const QScopedValueRollback<bool> mudo(callado, true);
+    if (!lista->isEnabled()) {
+        lista->clear();
+        lista->setEnabled(true);
+    }
+    return AñadeElemento(lista, texto, dato);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QListWidget;
+class QListWidgetItem;
 class QWidget;
 
 // Fills the list from the statement (its text column campoTexto, the Index
@@ -44,6 +45,19 @@ std::int32_t DatoSeleccionado(const QListWidget* lista);
 // not listed, no row is left current or selected, and the window hears
 // nothing while callado is set. True when dato is listed.
 bool SeleccionaDato(QListWidget* lista, std::int32_t dato, bool& callado, const std::function<void()>& alClic);
+
+// Makes row fila current and selected, or none when fila is -1, unheard:
+// the window shows that row's item itself.
+void PonFilaCallada(QListWidget* lista, int fila, bool& callado);
+
+// Adds a row for dato showing texto (in its place in a sorted list), after
+// dropping the placeholder of a list that held none; unheard.
+QListWidgetItem* AñadeFilaDato(QListWidget* lista, const QString& texto, std::int32_t dato, bool& callado);
+
+// After an item was added to a list that held none (a disabled list
+// cannot take the focus): the list takes the focus from wherever it is in
+// ventana, once the focus a closing dialog gives back has come.
+void EnfocaListaLlena(QListWidget* lista, QWidget* ventana);
 
 // Takes row fila (-1: not listed) out of the list and makes the row that
 // takes its place current, which the window hears as a click; a list left

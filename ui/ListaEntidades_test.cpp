@@ -94,3 +94,34 @@ TEST(ListaEntidades, SeleccionaLoMostradoONada)
     EXPECT_TRUE(QuitaFilaLista(&vacia, -1, callado, QStringLiteral("(vacía)")));
     EXPECT_EQ(vacia.count(), 1);
 }
+
+TEST(ListaEntidades, FilaPuestaYFilaAñadidaSinOirse)
+{
+    QListWidget lista;
+    bool callado = false;
+    int oidas = 0;
+    QObject::connect(&lista, &QListWidget::itemSelectionChanged, [&] {
+        if (!callado)
+            ++oidas;
+    });
+    // The placeholder of a list that held none goes with the first row.
+    AñadeElemento(&lista, QStringLiteral("(sin elementos)"), 0);
+    lista.setEnabled(false);
+    AñadeFilaDato(&lista, QStringLiteral("b"), 20, callado);
+    AñadeFilaDato(&lista, QStringLiteral("a"), 10, callado);
+    ASSERT_TRUE(lista.isEnabled());
+    ASSERT_EQ(lista.count(), 2);
+    EXPECT_EQ(FilaDeDato(&lista, 10), 1);
+    EXPECT_EQ(FilaDeDato(&lista, 0), -1);
+    PonFilaCallada(&lista, 1, callado);
+    EXPECT_EQ(DatoSeleccionado(&lista), 10);
+    // Out of range or -1: nothing current, nothing selected.
+    for (const int fila : {-1, 2}) {
+        PonFilaCallada(&lista, 0, callado);
+        PonFilaCallada(&lista, fila, callado);
+        EXPECT_EQ(lista.currentRow(), -1);
+        EXPECT_EQ(DatoSeleccionado(&lista), 0);
+    }
+    EXPECT_FALSE(callado);
+    EXPECT_EQ(oidas, 0);
+}

@@ -57,10 +57,10 @@ protected:
 TEST_F(LocalizacionTest, VentanasYMensajesDelLocale)
 {
     {
-        frmMuestraLista f;
+        FrmMuestraLista f;
         f.Carga({}, QString());
         EXPECT_EQ(f.Lista()->item(0)->text(), QStringLiteral("(Nothing to show)"));
-        frmPideFecha d;
+        FrmPideFecha d;
     }
     EXPECT_EQ(cargados, (QStringList{"frmMuestraLista", "frmPideFecha"}));
     EXPECT_TRUE(olvidados.contains(QStringLiteral("frmMuestraLista")));
@@ -68,9 +68,9 @@ TEST_F(LocalizacionTest, VentanasYMensajesDelLocale)
 
     AvisosDePrueba avisos;
     QString titulo;
-    frmPideArchivoCarpeta::Mostrar(QString(), QString(), titulo, QStringLiteral("pkg"));
+    FrmPideArchivoCarpeta::Mostrar(QString(), QString(), titulo, QStringLiteral("pkg"));
     EXPECT_EQ(titulo, QStringLiteral("Select file"));
-    frmPideArchivoCarpeta::MostrarDir(QString(), QString(), QString());
+    FrmPideArchivoCarpeta::MostrarDir(QString(), QString(), QString());
     EXPECT_EQ(avisos.pedidas.back().titulo, QStringLiteral("Select folder"));
 
     LocalizeConstantsConsultas();
@@ -79,7 +79,7 @@ TEST_F(LocalizacionTest, VentanasYMensajesDelLocale)
 
 TEST_F(LocalizacionTest, MsgBoxSoloDondeSePide)
 {
-    frmMsgBoxPlus f;
+    FrmMsgBoxPlus f;
     f.Carga(QStringLiteral("m"), QString(), 0, QString());
     EXPECT_EQ(f.Botones()[0]->text(), QStringLiteral("&Aceptar"));
     EXPECT_FALSE(cargados.contains(QStringLiteral("frmMsgBoxPlus")));
@@ -105,15 +105,15 @@ TEST(LocalizacionReal, ConElLocalizadorDelPrograma)
     InstalaLocalizador(&loc);
     {
         AvisosDePrueba avisos;
-        frmPideArchivoCarpeta::MostrarDir(QString(), QString(), QString());
+        FrmPideArchivoCarpeta::MostrarDir(QString(), QString(), QString());
         EXPECT_EQ(avisos.pedidas.back().titulo, QStringLiteral("Select folder"));
-        frmPideArchivoCarpeta f;
+        FrmPideArchivoCarpeta f;
         EXPECT_EQ(f.Cancelar()->text(), QStringLiteral("&Cancel"));
         EXPECT_EQ(f.Consts.value(0), QStringLiteral("Seleccionar archivo"));
         EXPECT_EQ(f.Consts.value(1), QStringLiteral("Select folder"));
     }
     {
-        frmMuestraLista f;
+        FrmMuestraLista f;
         f.Carga({}, QStringLiteral("Errores"));
         EXPECT_EQ(f.Cerrar()->text(), QStringLiteral("&Close"));
         EXPECT_EQ(f.Lista()->item(0)->text(), QStringLiteral("(Nothing to show)"));

@@ -3,20 +3,20 @@
 
 void ProgresoVentanaEstado::Mostrar(const QString& titulo, const QString& mensaje, int maximo)
 {
-    frmStatus::Global().Mostrar(titulo, mensaje, maximo, false);
+    FrmStatus::Global().Mostrar(titulo, mensaje, maximo, false);
 }
 
-void ProgresoVentanaEstado::Valor(int valor) { frmStatus::Global().Value(valor); }
-void ProgresoVentanaEstado::Maximo2(int maximo) { frmStatus::Global().max2(maximo); }
-void ProgresoVentanaEstado::Valor2(int valor) { frmStatus::Global().Value2(valor); }
+void ProgresoVentanaEstado::Valor(int valor) { FrmStatus::Global().Value(valor); }
+void ProgresoVentanaEstado::Maximo2(int maximo) { FrmStatus::Global().max2(maximo); }
+void ProgresoVentanaEstado::Valor2(int valor) { FrmStatus::Global().Value2(valor); }
 
 int ProgresoVentanaEstado::LeeValor2() const
 {
-    return frmStatus::Cargado() ? frmStatus::Global().Value2() : 0;
+    return FrmStatus::Cargado() ? FrmStatus::Global().Value2() : 0;
 }
 
-void ProgresoVentanaEstado::Barras(int numero) { frmStatus::Global().NumBars(numero); }
-void ProgresoVentanaEstado::Cierra() { frmStatus::Unload(); }
+void ProgresoVentanaEstado::Barras(int numero) { FrmStatus::Global().NumBars(numero); }
+void ProgresoVentanaEstado::Cierra() { FrmStatus::Unload(); }
 
 void InstalaProgresoActualizacion()
 {

@@ -29,7 +29,7 @@ TEST(ProgresoActualizacionBD, LaActualizacionMuestraUnaYDosBarrasYCierraLaVentan
     };
     QList<Visto> vistos;
     ContextoDatos().calificaTestAlumno = [&](std::int32_t) {
-        frmStatus& s = frmStatus::Global();
+        FrmStatus& s = FrmStatus::Global();
         vistos.append({s.isVisible(), s.parentWidget() == nullptr, s.windowTitle(), s.Value(), s.NumBars(),
                        s.max2(), s.Max(), s.Bar2()->isVisible()});
     };
@@ -46,6 +46,6 @@ TEST(ProgresoActualizacionBD, LaActualizacionMuestraUnaYDosBarrasYCierraLaVentan
     EXPECT_EQ(v.barras, 2);
     EXPECT_TRUE(v.segundaVisible);
     EXPECT_EQ(v.maximo2, 2);
-    EXPECT_FALSE(frmStatus::Cargado());
+    EXPECT_FALSE(FrmStatus::Cargado());
     EXPECT_EQ(VersionActualBD().menor, 10);
 }

@@ -45,7 +45,7 @@ void CompruebaDentro(QWidget* w)
 
 TEST_F(ListaFechaTest, ListaVaciaMuestraUnaLineaGris)
 {
-    frmMuestraLista f;
+    FrmMuestraLista f;
     f.Carga({}, QStringLiteral("Errores"));
     EXPECT_EQ(Lineas(f.Lista()), QStringList{QStringLiteral("(No hay elementos que mostrar)")});
     EXPECT_FALSE(f.Lista()->isEnabled());
@@ -58,7 +58,7 @@ TEST_F(ListaFechaTest, ListaVaciaMuestraUnaLineaGris)
 TEST_F(ListaFechaTest, DobleClicMuestraLaLineaEntera)
 {
     AvisosDePrueba avisos;
-    frmMuestraLista f;
+    FrmMuestraLista f;
     const QString larga = QString(QStringLiteral("x")).repeated(300);
     f.Carga({QStringLiteral("uno"), larga}, QStringLiteral("Errores"));
     // Nothing selected: nothing shown.
@@ -79,7 +79,7 @@ TEST_F(ListaFechaTest, ListaPorLaCosturaYVentanaReal)
     l.AddItem(QStringLiteral("La pregunta 12 no tiene respuesta correcta."));
     {
         AvisosDePrueba avisos;
-        frmMuestraLista::Mostrar(l, QStringLiteral("Errores de la exportación"));
+        FrmMuestraLista::Mostrar(l, QStringLiteral("Errores de la exportación"));
         ASSERT_EQ(avisos.pedidas.size(), 1u);
         EXPECT_EQ(avisos.pedidas[0].tipo, TipoPeticion::MuestraLista);
         EXPECT_EQ(avisos.pedidas[0].opciones.size(), 2);
@@ -92,7 +92,7 @@ TEST_F(ListaFechaTest, ListaPorLaCosturaYVentanaReal)
         GuardaCaptura(d, QStringLiteral("frmMuestraLista"));
         PulsaTecla(d, Qt::Key_Escape);
     });
-    frmMuestraLista::Mostrar(l, QStringLiteral("Errores de la exportación"));
+    FrmMuestraLista::Mostrar(l, QStringLiteral("Errores de la exportación"));
     EXPECT_EQ(vistas.size(), 2);
 }
 
@@ -103,14 +103,14 @@ TEST_F(ListaFechaTest, FechaCancelarDejaLaFecha)
         AvisosDePrueba avisos;
         bool cancelado = false;
         QDateTime f = original;
-        frmPideFecha::Mostrar(cancelado, f, QStringLiteral("Fecha de alta"), QStringLiteral("Nueva fecha:"));
+        FrmPideFecha::Mostrar(cancelado, f, QStringLiteral("Fecha de alta"), QStringLiteral("Nueva fecha:"));
         EXPECT_TRUE(cancelado);
         EXPECT_EQ(f, original);
         EXPECT_EQ(avisos.pedidas[0].tipo, TipoPeticion::Fecha);
         EXPECT_EQ(avisos.pedidas[0].extra.value(QString::fromLatin1(kPeticionFecha)).toDate(), original.date());
 
         avisos.Responde(QDate(2026, 4, 1));
-        frmPideFecha::Mostrar(cancelado, f, QString(), QString());
+        FrmPideFecha::Mostrar(cancelado, f, QString(), QString());
         EXPECT_FALSE(cancelado);
         EXPECT_EQ(f, QDateTime(QDate(2026, 4, 1), QTime(10, 30)));
     }
@@ -135,7 +135,7 @@ TEST_F(ListaFechaTest, FechaCancelarDejaLaFecha)
         });
         bool cancelado = false;
         QDateTime f = original;
-        frmPideFecha::Mostrar(cancelado, f, QStringLiteral("Alta en el grupo"),
+        FrmPideFecha::Mostrar(cancelado, f, QStringLiteral("Alta en el grupo"),
                               QStringLiteral("Escriba la fecha en que el alumno entró en el grupo."));
         EXPECT_EQ(cancelado, modo != 0);
         EXPECT_EQ(f.date(), modo == 0 ? QDate(2025, 12, 24) : original.date());
@@ -144,7 +144,7 @@ TEST_F(ListaFechaTest, FechaCancelarDejaLaFecha)
 
 TEST_F(ListaFechaTest, InstruccionesLargasAlarganLaVentana)
 {
-    frmPideFecha f;
+    FrmPideFecha f;
     f.Carga(QDate(2026, 1, 1), QStringLiteral("t"), QStringLiteral("Corta."));
     const int bajo = f.height();
     EXPECT_EQ(bajo, f.Cancelar()->geometry().bottom() + 1 + 8);
@@ -156,19 +156,19 @@ TEST_F(ListaFechaTest, InstruccionesLargasAlarganLaVentana)
 
 TEST_F(ListaFechaTest, LosControlesCabenEnCadaVentana)
 {
-    frmMsgBoxPlus m;
+    FrmMsgBoxPlus m;
     m.Carga(QStringLiteral("Mensaje"), QStringLiteral("a\r\nb"), 3 + 32, QString());
     CompruebaDentro(&m);
-    frmInputBoxPlus i;
+    FrmInputBoxPlus i;
     i.Carga(QStringLiteral("p"), QStringLiteral("d"), QString(), QString(), false);
     CompruebaDentro(&i);
-    frmPideArchivoCarpeta a;
+    FrmPideArchivoCarpeta a;
     a.Carga(QString(), QString(), QString(), QString(), {}, false);
     CompruebaDentro(&a);
-    frmMuestraLista l;
+    FrmMuestraLista l;
     l.Carga({}, QString());
     CompruebaDentro(&l);
-    frmPideFecha f;
+    FrmPideFecha f;
     f.Carga(QDate(2026, 1, 1), QString(), QStringLiteral("x"));
     CompruebaDentro(&f);
 }

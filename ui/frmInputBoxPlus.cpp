@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-frmInputBoxPlus::frmInputBoxPlus(QWidget* dueño) : DialogoAviso(dueño, QStringLiteral("frmInputBoxPlus"), false)
+FrmInputBoxPlus::FrmInputBoxPlus(QWidget* dueño) : DialogoAviso(dueño, QStringLiteral("frmInputBoxPlus"), false)
 {
     lblPrompt_ = new QLabel(this);
     lblPrompt_->setObjectName(QStringLiteral("lblPrompt"));
@@ -56,7 +56,7 @@ frmInputBoxPlus::frmInputBoxPlus(QWidget* dueño) : DialogoAviso(dueño, QString
     FijaTamaño(Px(5295), Px(1695) + 12);
 }
 
-void frmInputBoxPlus::Carga(const QString& prompt, const QString& detalle, const QString& titulo,
+void FrmInputBoxPlus::Carga(const QString& prompt, const QString& detalle, const QString& titulo,
                             const QString& porDefecto, bool contraseña)
 {
     respuesta_.reset();
@@ -73,7 +73,7 @@ void frmInputBoxPlus::Carga(const QString& prompt, const QString& detalle, const
     txtRes_->setFocus();
 }
 
-std::optional<QString> frmInputBoxPlus::Mostrar(const QString& prompt, const QString& detalle, const QString& titulo,
+std::optional<QString> FrmInputBoxPlus::Mostrar(const QString& prompt, const QString& detalle, const QString& titulo,
                                                 const QString& porDefecto, bool contraseña)
 {
     Carga(prompt, detalle, titulo, porDefecto, contraseña);
@@ -81,14 +81,14 @@ std::optional<QString> frmInputBoxPlus::Mostrar(const QString& prompt, const QSt
     return respuesta_;
 }
 
-bool frmInputBoxPlus::eventFilter(QObject* o, QEvent* e)
+bool FrmInputBoxPlus::eventFilter(QObject* o, QEvent* e)
 {
     if (o == txtRes_ && e->type() == QEvent::FocusIn)
         QTimer::singleShot(0, txtRes_, [t = txtRes_] { t->selectAll(); });
     return DialogoAviso::eventFilter(o, e);
 }
 
-void frmInputBoxPlus::showEvent(QShowEvent* e)
+void FrmInputBoxPlus::showEvent(QShowEvent* e)
 {
     DialogoAviso::showEvent(e);
     CentraSobre(ContextoUI::VentanaPrincipal());

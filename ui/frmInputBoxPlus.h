@@ -9,10 +9,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmInputBoxPlus : public DialogoAviso {
+class FrmInputBoxPlus : public DialogoAviso {
     Q_OBJECT
 public:
-    explicit frmInputBoxPlus(QWidget* dueño = nullptr);
+    explicit FrmInputBoxPlus(QWidget* dueño = nullptr);
 
     // The accepted text (empty included), or nothing when cancelled.
     std::optional<QString> Mostrar(const QString& prompt, const QString& detalle, const QString& titulo,

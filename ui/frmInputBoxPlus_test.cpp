@@ -49,7 +49,7 @@ TEST_F(InputBoxPlusTest, PorLaCosturaDistingueCancelarDeVacio)
 
 TEST_F(InputBoxPlusTest, CargaColocaDetalleYSeleccionaElTexto)
 {
-    frmInputBoxPlus f;
+    FrmInputBoxPlus f;
     f.Carga(QStringLiteral("Escriba la contraseña otra vez"), QStringLiteral("Para confirmarla."), QString(),
             QStringLiteral("previo"), false);
     auto* prompt = f.findChild<QLabel*>(QStringLiteral("lblPrompt"));
@@ -63,7 +63,7 @@ TEST_F(InputBoxPlusTest, CargaColocaDetalleYSeleccionaElTexto)
 
 TEST_F(InputBoxPlusTest, AlRecibirElFocoSeleccionaTodo)
 {
-    frmInputBoxPlus f;
+    FrmInputBoxPlus f;
     f.Carga(QStringLiteral("p"), QString(), QString(), QStringLiteral("previo"), false);
     f.show();
     f.Aceptar()->setFocus();

@@ -76,12 +76,12 @@ int AltoEtiqueta(QLabel* l, int ancho)
 }
 } // namespace
 
-frmMsgBoxPlus::frmMsgBoxPlus(QWidget* dueño) : DialogoAviso(dueño, QStringLiteral("frmMsgBoxPlus"), false)
+FrmMsgBoxPlus::FrmMsgBoxPlus(QWidget* dueño) : DialogoAviso(dueño, QStringLiteral("frmMsgBoxPlus"), false)
 {
     LocalizeConstants(QStringLiteral("es"));
 }
 
-void frmMsgBoxPlus::LocalizeConstants(const QString&)
+void FrmMsgBoxPlus::LocalizeConstants(const QString&)
 {
     Consts = {QStringLiteral("&Aceptar"), QStringLiteral("&Cancelar"), QStringLiteral("&Anular"),
               QStringLiteral("&Reintentar"), QStringLiteral("&Ignorar"), QStringLiteral("&Sí"),
@@ -90,7 +90,7 @@ void frmMsgBoxPlus::LocalizeConstants(const QString&)
         ContextoUI::LocalizaConsts(objectName(), Consts);
 }
 
-void frmMsgBoxPlus::Carga(const QString& mensaje, const QString& extendido, std::int32_t estilo,
+void FrmMsgBoxPlus::Carga(const QString& mensaje, const QString& extendido, std::int32_t estilo,
                           const QString& titulo, bool resaltado)
 {
     // Loaded afresh on every call: what a previous call built goes.
@@ -193,7 +193,7 @@ void frmMsgBoxPlus::Carga(const QString& mensaje, const QString& extendido, std:
     pred->setFocus();
 }
 
-std::int32_t frmMsgBoxPlus::Mostrar(const QString& mensaje, const QString& extendido, std::int32_t estilo,
+std::int32_t FrmMsgBoxPlus::Mostrar(const QString& mensaje, const QString& extendido, std::int32_t estilo,
                                     const QString& titulo)
 {
     Carga(mensaje, extendido, estilo, titulo);
@@ -201,19 +201,19 @@ std::int32_t frmMsgBoxPlus::Mostrar(const QString& mensaje, const QString& exten
     return resultado_;
 }
 
-void frmMsgBoxPlus::Pulsado(QPushButton* b)
+void FrmMsgBoxPlus::Pulsado(QPushButton* b)
 {
     resultado_ = b->property("Tag").toString().toInt();
     done(resultado_);
 }
 
-void frmMsgBoxPlus::AlCerrarSinCancelar()
+void FrmMsgBoxPlus::AlCerrarSinCancelar()
 {
     resultado_ = estilo_.ValorCierre();
     done(resultado_);
 }
 
-void frmMsgBoxPlus::showEvent(QShowEvent* e)
+void FrmMsgBoxPlus::showEvent(QShowEvent* e)
 {
     DialogoAviso::showEvent(e);
     CentraSobre(nullptr);

@@ -31,10 +31,10 @@ EstiloMsgBox DecodificaEstilo(std::int32_t estilo);
 // The system sound of an icon code.
 QString AliasSonido(int icono);
 
-class frmMsgBoxPlus : public DialogoAviso {
+class FrmMsgBoxPlus : public DialogoAviso {
     Q_OBJECT
 public:
-    explicit frmMsgBoxPlus(QWidget* dueño = nullptr);
+    explicit FrmMsgBoxPlus(QWidget* dueño = nullptr);
 
     // Shows the box modally and returns the answer of the button pressed.
     std::int32_t Mostrar(const QString& mensaje, const QString& extendido, std::int32_t estilo,
@@ -75,11 +75,11 @@ private:
     QString sonido_;
 };
 
-// Marks a request of the seam as a two-part message (frmMsgBoxPlus) rather
+// Marks a request of the seam as a two-part message (FrmMsgBoxPlus) rather
 // than the plain message box.
 inline constexpr const char* kPeticionMsgBoxPlus = "msgBoxPlus";
 
-// Asks through the prompts seam; the program shows frmMsgBoxPlus. The owner
+// Asks through the prompts seam; the program shows FrmMsgBoxPlus. The owner
 // is the main window unless one is given.
 std::int32_t MsgBoxPlus(const QString& mensaje, const QString& extendido, std::int32_t estilo,
                         const QString& titulo, QWidget* dueño = nullptr);

@@ -79,7 +79,7 @@ TEST_F(MsgBoxPlusTest, DecodificaCadaJuegoDeBotones)
 
 TEST_F(MsgBoxPlusTest, BotonesConSusTextosYValores)
 {
-    frmMsgBoxPlus f;
+    FrmMsgBoxPlus f;
     f.Carga(QStringLiteral("¿Guardar?"), QString(), 3, QStringLiteral("T"));
     EXPECT_EQ(Textos(f.Botones()), (QStringList{"&Sí", "&No", "&Cancelar"}));
     QStringList tags;
@@ -97,7 +97,7 @@ TEST_F(MsgBoxPlusTest, BotonesConSusTextosYValores)
 
 TEST_F(MsgBoxPlusTest, AnchosYAlturas)
 {
-    frmMsgBoxPlus f;
+    FrmMsgBoxPlus f;
     // Short message, one button: at least 108 and what the buttons need.
     f.Carga(QStringLiteral("Hola"), QString(), 0, QString());
     EXPECT_EQ(f.width(), 108);
@@ -121,7 +121,7 @@ TEST_F(MsgBoxPlusTest, AnchosYAlturas)
 
 TEST_F(MsgBoxPlusTest, UnaLineaQueCabeNoSeParte)
 {
-    frmMsgBoxPlus f;
+    FrmMsgBoxPlus f;
     for (const char* m : {"No se ha podido importar el paquete.", "Copia terminada", "¿Realmente desea cerrar Velmora?"}) {
         f.Carga(QString::fromUtf8(m), QString(), 48 + 5, QString());
         EXPECT_LT(f.width(), 630);
@@ -131,7 +131,7 @@ TEST_F(MsgBoxPlusTest, UnaLineaQueCabeNoSeParte)
 
 TEST_F(MsgBoxPlusTest, IconoYBotonesA60)
 {
-    frmMsgBoxPlus f;
+    FrmMsgBoxPlus f;
     f.Carga(QStringLiteral("Aviso"), QString(), 48, QString());
     EXPECT_EQ(f.EtiquetaMensaje()->x(), 64);
     EXPECT_EQ(f.EtiquetaMensaje()->y(), 16);
@@ -147,7 +147,7 @@ TEST_F(MsgBoxPlusTest, IconoYBotonesA60)
 
 TEST_F(MsgBoxPlusTest, LineasExtendidasSinVacias)
 {
-    frmMsgBoxPlus f;
+    FrmMsgBoxPlus f;
     f.Carga(QStringLiteral("M"), QStringLiteral("A\r\n\r\nB"), 0, QString());
     const auto lineas = f.LineasExtendidas();
     ASSERT_EQ(lineas.size(), 2);
@@ -166,7 +166,7 @@ TEST_F(MsgBoxPlusTest, LineasExtendidasSinVacias)
 
 TEST_F(MsgBoxPlusTest, AlineacionDerechaYTitulo)
 {
-    frmMsgBoxPlus f;
+    FrmMsgBoxPlus f;
     f.Carga(QStringLiteral("M"), QStringLiteral("e"), 524288 + 64 + 1, QString());
     EXPECT_TRUE(f.EtiquetaMensaje()->alignment() & Qt::AlignRight);
     EXPECT_TRUE(f.LineasExtendidas()[0]->alignment() & Qt::AlignRight);

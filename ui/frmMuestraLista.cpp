@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-frmMuestraLista::frmMuestraLista(QWidget* dueño) : DialogoAviso(dueño, QStringLiteral("frmMuestraLista"))
+FrmMuestraLista::FrmMuestraLista(QWidget* dueño) : DialogoAviso(dueño, QStringLiteral("frmMuestraLista"))
 {
     LocalizeConstants(QStringLiteral("es"));
     lstLista_ = new QListWidget(this);
@@ -23,13 +23,13 @@ frmMuestraLista::frmMuestraLista(QWidget* dueño) : DialogoAviso(dueño, QString
     ContextoUI::LocalizaFormulario(this);
 }
 
-void frmMuestraLista::LocalizeConstants(const QString&)
+void FrmMuestraLista::LocalizeConstants(const QString&)
 {
     Consts = {QStringLiteral("(No hay elementos que mostrar)")};
     ContextoUI::LocalizaConsts(objectName(), Consts);
 }
 
-void frmMuestraLista::Carga(const QStringList& lineas, const QString& titulo)
+void FrmMuestraLista::Carga(const QStringList& lineas, const QString& titulo)
 {
     lstLista_->clear();
     lstLista_->setEnabled(true);
@@ -41,7 +41,7 @@ void frmMuestraLista::Carga(const QStringList& lineas, const QString& titulo)
     setWindowTitle(titulo);
 }
 
-void frmMuestraLista::MuestraLinea()
+void FrmMuestraLista::MuestraLinea()
 {
     if (!lstLista_->isEnabled())
         return;
@@ -51,13 +51,13 @@ void frmMuestraLista::MuestraLinea()
     Mensaje(it->text(), 0, windowTitle());
 }
 
-void frmMuestraLista::showEvent(QShowEvent* e)
+void FrmMuestraLista::showEvent(QShowEvent* e)
 {
     DialogoAviso::showEvent(e);
     CentraSobre(parentWidget());
 }
 
-void frmMuestraLista::Mostrar(const cLista& lista, const QString& titulo)
+void FrmMuestraLista::Mostrar(const cLista& lista, const QString& titulo)
 {
     Peticion p;
     p.tipo = TipoPeticion::MuestraLista;

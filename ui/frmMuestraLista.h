@@ -9,10 +9,10 @@ class cLista;
 class QListWidget;
 class QPushButton;
 
-class frmMuestraLista : public DialogoAviso {
+class FrmMuestraLista : public DialogoAviso {
     Q_OBJECT
 public:
-    explicit frmMuestraLista(QWidget* dueño = nullptr);
+    explicit FrmMuestraLista(QWidget* dueño = nullptr);
 
     // Asks through the prompts seam; returns when the window is closed.
     static void Mostrar(const cLista& lista, const QString& titulo);

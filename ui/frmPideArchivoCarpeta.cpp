@@ -71,21 +71,21 @@ bool ValidaRutaSinFallos(const ValidadorRuta& v, const QString& ruta, QString& m
     return false;
 }
 
-QString frmPideArchivoCarpeta::Filtro(const QString& patron)
+QString FrmPideArchivoCarpeta::Filtro(const QString& patron)
 {
     if (patron.isEmpty() || patron.contains(QLatin1Char('*')))
         return patron;
     return QStringLiteral("*.") + patron;
 }
 
-QString frmPideArchivoCarpeta::Mostrar(const QString& inicio, const QString& instrucciones, QString& titulo,
+QString FrmPideArchivoCarpeta::Mostrar(const QString& inicio, const QString& instrucciones, QString& titulo,
                                        const QString& patron, const ValidadorRuta& validador)
 {
     return Mostrar(inicio, instrucciones, titulo, patron, validador, ContextoUI::Iniciando(),
                    ContextoUI::VentanaPrincipal());
 }
 
-QString frmPideArchivoCarpeta::Mostrar(const QString& inicio, const QString& instrucciones, QString& titulo,
+QString FrmPideArchivoCarpeta::Mostrar(const QString& inicio, const QString& instrucciones, QString& titulo,
                                        const QString& patron, const ValidadorRuta& validador, bool iniciando,
                                        QWidget* dueño)
 {
@@ -94,26 +94,26 @@ QString frmPideArchivoCarpeta::Mostrar(const QString& inicio, const QString& ins
     return Pide(inicio, instrucciones, titulo, Filtro(patron), validador, iniciando, dueño);
 }
 
-QString frmPideArchivoCarpeta::Mostrar(const QString& inicio, const QString& instrucciones, const QString& titulo,
+QString FrmPideArchivoCarpeta::Mostrar(const QString& inicio, const QString& instrucciones, const QString& titulo,
                                        const QString& patron, const ValidadorRuta& validador)
 {
     QString t = titulo;
     return Mostrar(inicio, instrucciones, t, patron, validador);
 }
 
-QString frmPideArchivoCarpeta::MostrarDir(const QString& inicio, const QString& instrucciones, const QString& titulo,
+QString FrmPideArchivoCarpeta::MostrarDir(const QString& inicio, const QString& instrucciones, const QString& titulo,
                                           const ValidadorRuta& validador)
 {
     return Pide(inicio, instrucciones, titulo.isEmpty() ? ConstsPorDefecto().value(1) : titulo, QString(),
                 validador, ContextoUI::Iniciando(), ContextoUI::VentanaPrincipal());
 }
 
-void frmPideArchivoCarpeta::SetFileIcon(const QImage& icono)
+void FrmPideArchivoCarpeta::SetFileIcon(const QImage& icono)
 {
     IconoArchivos() = icono;
 }
 
-frmPideArchivoCarpeta::frmPideArchivoCarpeta(QWidget* dueño)
+FrmPideArchivoCarpeta::FrmPideArchivoCarpeta(QWidget* dueño)
     : DialogoAviso(dueño, QStringLiteral("frmPideArchivoCarpeta"))
 {
     LocalizeConstants(QStringLiteral("es"));
@@ -210,9 +210,9 @@ frmPideArchivoCarpeta::frmPideArchivoCarpeta(QWidget* dueño)
     ContextoUI::LocalizaFormulario(this);
 }
 
-frmPideArchivoCarpeta::~frmPideArchivoCarpeta() = default;
+FrmPideArchivoCarpeta::~FrmPideArchivoCarpeta() = default;
 
-QImage frmPideArchivoCarpeta::IconoEntrada(int codigo)
+QImage FrmPideArchivoCarpeta::IconoEntrada(int codigo)
 {
     QStyle::StandardPixmap sp;
     switch (codigo) {
@@ -230,12 +230,12 @@ QImage frmPideArchivoCarpeta::IconoEntrada(int codigo)
     return QApplication::style()->standardIcon(sp).pixmap(16, 16).toImage();
 }
 
-void frmPideArchivoCarpeta::LocalizeConstants(const QString&)
+void FrmPideArchivoCarpeta::LocalizeConstants(const QString&)
 {
     Consts = ConstsPorDefecto();
 }
 
-void frmPideArchivoCarpeta::Carga(const QString& inicio, const QString& instrucciones, const QString& titulo,
+void FrmPideArchivoCarpeta::Carga(const QString& inicio, const QString& instrucciones, const QString& titulo,
                                   const QString& filtro, const ValidadorRuta& validador, bool iniciando)
 {
     filtro_ = filtro;
@@ -275,7 +275,7 @@ void frmPideArchivoCarpeta::Carga(const QString& inicio, const QString& instrucc
     AlCambiarSeleccion();
 }
 
-void frmPideArchivoCarpeta::AlCambiarSeleccion()
+void FrmPideArchivoCarpeta::AlCambiarSeleccion()
 {
     if (!dfb_)
         return;
@@ -306,7 +306,7 @@ void frmPideArchivoCarpeta::AlCambiarSeleccion()
     lblMotivo_->setText(motivo);
 }
 
-void frmPideArchivoCarpeta::showEvent(QShowEvent* e)
+void FrmPideArchivoCarpeta::showEvent(QShowEvent* e)
 {
     DialogoAviso::showEvent(e);
     CentraSobre(iniciando_ ? nullptr : parentWidget());

@@ -32,11 +32,11 @@ Q_DECLARE_METATYPE(ValidadorRuta)
 // the reason.
 bool ValidaRutaSinFallos(const ValidadorRuta& v, const QString& ruta, QString& motivo);
 
-class frmPideArchivoCarpeta : public DialogoAviso {
+class FrmPideArchivoCarpeta : public DialogoAviso {
     Q_OBJECT
 public:
-    explicit frmPideArchivoCarpeta(QWidget* dueño = nullptr);
-    ~frmPideArchivoCarpeta() override;
+    explicit FrmPideArchivoCarpeta(QWidget* dueño = nullptr);
+    ~FrmPideArchivoCarpeta() override;
 
     // A file, or a folder when the pattern is empty; "" when cancelled. An
     // empty title becomes Consts(1) and is written back to the caller's title.

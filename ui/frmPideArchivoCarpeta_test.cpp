@@ -80,9 +80,9 @@ ValidadorRuta ValidadorCopias()
 
 TEST_F(PideArchivoTest, Filtros)
 {
-    EXPECT_EQ(frmPideArchivoCarpeta::Filtro(QStringLiteral("mdb")), QStringLiteral("*.mdb"));
-    EXPECT_EQ(frmPideArchivoCarpeta::Filtro(QStringLiteral("*.mdb;*.bak")), QStringLiteral("*.mdb;*.bak"));
-    EXPECT_EQ(frmPideArchivoCarpeta::Filtro(QString()), QString());
+    EXPECT_EQ(FrmPideArchivoCarpeta::Filtro(QStringLiteral("mdb")), QStringLiteral("*.mdb"));
+    EXPECT_EQ(FrmPideArchivoCarpeta::Filtro(QStringLiteral("*.mdb;*.bak")), QStringLiteral("*.mdb;*.bak"));
+    EXPECT_EQ(FrmPideArchivoCarpeta::Filtro(QString()), QString());
 }
 
 TEST_F(PideArchivoTest, PorLaCosturaTitulosYPeticion)
@@ -91,7 +91,7 @@ TEST_F(PideArchivoTest, PorLaCosturaTitulosYPeticion)
     avisos.Responde(carpeta + QStringLiteral("/lunes.pkg"));
     QString titulo;
     const ValidadorRuta v = ValidadorCopias();
-    EXPECT_EQ(frmPideArchivoCarpeta::Mostrar(carpeta, QStringLiteral("Elija la copia"), titulo,
+    EXPECT_EQ(FrmPideArchivoCarpeta::Mostrar(carpeta, QStringLiteral("Elija la copia"), titulo,
                                              QStringLiteral("pkg"), v),
               carpeta + QStringLiteral("/lunes.pkg"));
     EXPECT_EQ(titulo, QStringLiteral("Seleccionar archivo"));
@@ -102,20 +102,20 @@ TEST_F(PideArchivoTest, PorLaCosturaTitulosYPeticion)
     EXPECT_TRUE(p.extra.value(QString::fromLatin1(kPeticionValidador)).value<ValidadorRuta>());
 
     // Unanswered: cancelled.
-    EXPECT_EQ(frmPideArchivoCarpeta::MostrarDir(carpeta, QString(), QString()), QString());
+    EXPECT_EQ(FrmPideArchivoCarpeta::MostrarDir(carpeta, QString(), QString()), QString());
     EXPECT_EQ(avisos.pedidas[1].tipo, TipoPeticion::Carpeta);
     EXPECT_EQ(avisos.pedidas[1].titulo, QStringLiteral("Seleccionar carpeta"));
 
     // While starting, no owner.
     ContextoUI::PonIniciando(true);
-    frmPideArchivoCarpeta::Mostrar(QString(), QString(), QStringLiteral("Base de datos"), QStringLiteral("mdb"));
+    FrmPideArchivoCarpeta::Mostrar(QString(), QString(), QStringLiteral("Base de datos"), QStringLiteral("mdb"));
     EXPECT_TRUE(avisos.pedidas[2].extra.value(QString::fromLatin1(kPeticionIniciando)).toBool());
     EXPECT_EQ(avisos.pedidas[2].dueño, nullptr);
 }
 
 TEST_F(PideArchivoTest, ListaCarpetasYArchivosDelFiltro)
 {
-    frmPideArchivoCarpeta f;
+    FrmPideArchivoCarpeta f;
     f.PonUnidades(Unidades);
     f.Carga(carpeta, QStringLiteral("i"), QStringLiteral("t"), QStringLiteral("*.MDB;*.bak;*.mdb"), {}, false);
     const cDirFileBox* n = f.DFB();
@@ -134,7 +134,7 @@ TEST_F(PideArchivoTest, ListaCarpetasYArchivosDelFiltro)
 
 TEST_F(PideArchivoTest, InicioEnUnArchivoAbreSuCarpeta)
 {
-    frmPideArchivoCarpeta f;
+    FrmPideArchivoCarpeta f;
     f.PonUnidades(Unidades);
     f.Carga(carpeta + QStringLiteral("/BD.mdb"), QString(), QString(), QStringLiteral("*.mdb"), {}, false);
     EXPECT_EQ(f.DFB()->Path(), carpeta);
@@ -154,7 +154,7 @@ TEST_F(PideArchivoTest, InicioEnUnArchivoAbreSuCarpeta)
 
 TEST_F(PideArchivoTest, AceptarSegunLaSeleccion)
 {
-    frmPideArchivoCarpeta f;
+    FrmPideArchivoCarpeta f;
     f.PonUnidades(Unidades);
     cDirFileBox* n = nullptr;
     // File prompt: a folder cannot be accepted, a file can.
@@ -188,7 +188,7 @@ TEST_F(PideArchivoTest, AceptarSegunLaSeleccion)
 
 TEST_F(PideArchivoTest, ValidadorQueFallaNoAcabaConElPrograma)
 {
-    frmPideArchivoCarpeta f;
+    FrmPideArchivoCarpeta f;
     f.PonUnidades(Unidades);
     cDirFileBox* n = nullptr;
     f.Carga(carpeta, QString(), QString(), QStringLiteral("*.pkg"), ValidadorCopias(), false);
@@ -224,7 +224,7 @@ TEST_F(PideArchivoTest, VentanaRealDobleClicYCancelar)
     AvisosVentanas ventanas;
     InstalaAvisos(&ventanas);
     AlAbrirseDialogo([&](QDialog* d) {
-        auto* n = static_cast<frmPideArchivoCarpeta*>(d)->DFB();
+        auto* n = static_cast<FrmPideArchivoCarpeta*>(d)->DFB();
         Elige(n, QStringLiteral("roto.pkg"));
         GuardaCaptura(d, QStringLiteral("frmPideArchivoCarpeta"));
         n->DblClick();  // refused: the window stays
@@ -232,14 +232,14 @@ TEST_F(PideArchivoTest, VentanaRealDobleClicYCancelar)
         Elige(n, QStringLiteral("lunes.pkg"));
         n->DblClick();
     });
-    EXPECT_EQ(frmPideArchivoCarpeta::Mostrar(carpeta, QStringLiteral("Elija la copia de seguridad que desea restaurar."),
+    EXPECT_EQ(FrmPideArchivoCarpeta::Mostrar(carpeta, QStringLiteral("Elija la copia de seguridad que desea restaurar."),
                                              QStringLiteral("Restaurar"), QStringLiteral("pkg"), ValidadorCopias()),
               carpeta + QStringLiteral("/lunes.pkg"));
 
     for (int modo = 0; modo < 4; ++modo) {
         SCOPED_TRACE(modo);
         AlAbrirseDialogo([&](QDialog* d) {
-            auto* n = static_cast<frmPideArchivoCarpeta*>(d)->DFB();
+            auto* n = static_cast<FrmPideArchivoCarpeta*>(d)->DFB();
             Elige(n, QStringLiteral("Sub"));
             if (modo == 0)
                 d->findChild<QPushButton*>(QStringLiteral("cmdCancelar"))->click();
@@ -253,7 +253,7 @@ TEST_F(PideArchivoTest, VentanaRealDobleClicYCancelar)
                 PulsaTecla(d, Qt::Key_Return);
             }
         });
-        const QString r = frmPideArchivoCarpeta::MostrarDir(carpeta, QString(), QString());
+        const QString r = FrmPideArchivoCarpeta::MostrarDir(carpeta, QString(), QString());
         EXPECT_EQ(r, modo == 3 ? carpeta + QStringLiteral("/Sub") : QString());
     }
 }

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-frmPideFecha::frmPideFecha(QWidget* dueño) : DialogoAviso(dueño, QStringLiteral("frmPideFecha"))
+FrmPideFecha::FrmPideFecha(QWidget* dueño) : DialogoAviso(dueño, QStringLiteral("frmPideFecha"))
 {
     lblInstrs_ = new QLabel(this);
     lblInstrs_->setObjectName(QStringLiteral("lblInstrs"));
@@ -41,7 +41,7 @@ frmPideFecha::frmPideFecha(QWidget* dueño) : DialogoAviso(dueño, QStringLitera
     ContextoUI::LocalizaFormulario(this);
 }
 
-void frmPideFecha::Carga(const QDate& fecha, const QString& titulo, const QString& instrucciones)
+void FrmPideFecha::Carga(const QDate& fecha, const QString& titulo, const QString& instrucciones)
 {
     cancelado_ = true;
     fecha_ = fecha;
@@ -55,14 +55,14 @@ void frmPideFecha::Carga(const QDate& fecha, const QString& titulo, const QStrin
     FijaTamaño(Px(5535), alto);
 }
 
-void frmPideFecha::showEvent(QShowEvent* e)
+void FrmPideFecha::showEvent(QShowEvent* e)
 {
     DialogoAviso::showEvent(e);
     CentraSobre(parentWidget());
     dtFecha_->setFocus();
 }
 
-void frmPideFecha::Mostrar(bool& cancelado, QDateTime& fecha, const QString& titulo, const QString& instrucciones)
+void FrmPideFecha::Mostrar(bool& cancelado, QDateTime& fecha, const QString& titulo, const QString& instrucciones)
 {
     Peticion p;
     p.tipo = TipoPeticion::Fecha;

@@ -9,10 +9,10 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 
-class frmPideFecha : public DialogoAviso {
+class FrmPideFecha : public DialogoAviso {
     Q_OBJECT
 public:
-    explicit frmPideFecha(QWidget* dueño = nullptr);
+    explicit FrmPideFecha(QWidget* dueño = nullptr);
 
     // Asks through the prompts seam. cancelado comes back set unless the
     // user accepts; only then is fecha replaced (its time of day is kept).

@@ -18,7 +18,7 @@
 #include <cmath>
 
 namespace {
-QPointer<frmStatus> g_estado;
+QPointer<FrmStatus> g_estado;
 
 constexpr Qt::WindowFlags kMarco = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -26,7 +26,7 @@ int Px(int twips) { return DialogoAviso::Px(twips); }
 constexpr int kAnchoDiseño = 120 + 3855 + 120;
 }
 
-int frmStatus::AnchoParaTitulo(const QString& titulo)
+int FrmStatus::AnchoParaTitulo(const QString& titulo)
 {
     // Window managers draw titles in a bold face of about the desktop's size,
     // between the window's icon and its buttons.
@@ -36,29 +36,29 @@ int frmStatus::AnchoParaTitulo(const QString& titulo)
     return m.horizontalAdvance(titulo) + 6 * m.height();
 }
 
-frmStatus& frmStatus::Global()
+FrmStatus& FrmStatus::Global()
 {
     if (!g_estado)
-        g_estado = new frmStatus(nullptr);
+        g_estado = new FrmStatus(nullptr);
     return *g_estado;
 }
 
-void frmStatus::Unload()
+void FrmStatus::Unload()
 {
     delete g_estado.data();
 }
 
-bool frmStatus::Cargado()
+bool FrmStatus::Cargado()
 {
     return !g_estado.isNull();
 }
 
-void frmStatus::Cede()
+void FrmStatus::Cede()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-frmStatus::frmStatus(QWidget* dueño) : QWidget(dueño, kMarco)
+FrmStatus::FrmStatus(QWidget* dueño) : QWidget(dueño, kMarco)
 {
     setObjectName(QStringLiteral("frmStatus"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -96,12 +96,12 @@ frmStatus::frmStatus(QWidget* dueño) : QWidget(dueño, kMarco)
     ContextoUI::LocalizaFormulario(this);
 }
 
-frmStatus::~frmStatus()
+FrmStatus::~FrmStatus()
 {
     ContextoUI::OlvidaFormulario(this);
 }
 
-void frmStatus::Dimensiona()
+void FrmStatus::Dimensiona()
 {
     // Wider than designed when the title asks for it, the contents with it.
     const int ancho = std::max(Px(kAnchoDiseño), AnchoParaTitulo(windowTitle()));
@@ -117,7 +117,7 @@ void frmStatus::Dimensiona()
     setFixedSize(ancho, alto);
 }
 
-void frmStatus::PintaAlMostrarse()
+void FrmStatus::PintaAlMostrarse()
 {
     // The window manager maps a new window a moment after show(); work that
     // began before then would leave it unpainted (black) until its next update.
@@ -134,7 +134,7 @@ void frmStatus::PintaAlMostrarse()
     Cede();
 }
 
-void frmStatus::Mostrar(const QString& titulo, const QString& mensaje, std::int32_t maximo, bool conDueño)
+void FrmStatus::Mostrar(const QString& titulo, const QString& mensaje, std::int32_t maximo, bool conDueño)
 {
     QWidget* dueño = conDueño ? ContextoUI::VentanaPrincipal() : nullptr;
     if (parentWidget() != dueño) {
@@ -163,7 +163,7 @@ void frmStatus::Mostrar(const QString& titulo, const QString& mensaje, std::int3
     Cede();
 }
 
-void frmStatus::PonBarra(QProgressBar* b, float& valor, float& maximo, std::int32_t v)
+void FrmStatus::PonBarra(QProgressBar* b, float& valor, float& maximo, std::int32_t v)
 {
     float nuevo = float(v);
     if (nuevo > maximo)
@@ -175,7 +175,7 @@ void frmStatus::PonBarra(QProgressBar* b, float& valor, float& maximo, std::int3
     Cede();
 }
 
-void frmStatus::Max(std::int32_t v)
+void FrmStatus::Max(std::int32_t v)
 {
     if (v <= 0)
         return;
@@ -188,9 +188,9 @@ void frmStatus::Max(std::int32_t v)
     Cede();
 }
 
-std::int32_t frmStatus::Max() const { return std::int32_t(std::lround(maximo_)); }
+std::int32_t FrmStatus::Max() const { return std::int32_t(std::lround(maximo_)); }
 
-void frmStatus::max2(std::int32_t v)
+void FrmStatus::max2(std::int32_t v)
 {
     if (v <= 0)
         return;
@@ -203,19 +203,19 @@ void frmStatus::max2(std::int32_t v)
     Cede();
 }
 
-std::int32_t frmStatus::max2() const { return std::int32_t(std::lround(maximo2_)); }
+std::int32_t FrmStatus::max2() const { return std::int32_t(std::lround(maximo2_)); }
 
-void frmStatus::Value(std::int32_t v) { PonBarra(bar_, valor_, maximo_, v); }
-std::int32_t frmStatus::Value() const { return std::int32_t(std::lround(valor_)); }
-void frmStatus::Value2(std::int32_t v) { PonBarra(bar2_, valor2_, maximo2_, v); }
-std::int32_t frmStatus::Value2() const { return std::int32_t(std::lround(valor2_)); }
+void FrmStatus::Value(std::int32_t v) { PonBarra(bar_, valor_, maximo_, v); }
+std::int32_t FrmStatus::Value() const { return std::int32_t(std::lround(valor_)); }
+void FrmStatus::Value2(std::int32_t v) { PonBarra(bar2_, valor2_, maximo2_, v); }
+std::int32_t FrmStatus::Value2() const { return std::int32_t(std::lround(valor2_)); }
 
-std::int32_t frmStatus::NumBars() const
+std::int32_t FrmStatus::NumBars() const
 {
     return bar2_->isVisibleTo(this) ? 2 : 1;
 }
 
-void frmStatus::NumBars(std::int32_t n)
+void FrmStatus::NumBars(std::int32_t n)
 {
     if (n == NumBars())
         return;
@@ -236,18 +236,18 @@ void frmStatus::NumBars(std::int32_t n)
     Cede();
 }
 
-void frmStatus::PonMensaje(const QString& texto)
+void FrmStatus::PonMensaje(const QString& texto)
 {
     lblMsg_->setText(texto);
 }
 
-void frmStatus::PermiteCancelar(bool permite)
+void FrmStatus::PermiteCancelar(bool permite)
 {
     cmdCancelar_->setVisible(permite);
     Dimensiona();
 }
 
-void frmStatus::changeEvent(QEvent* e)
+void FrmStatus::changeEvent(QEvent* e)
 {
     // The caption may be set directly, as the package operations do.
     if (e->type() == QEvent::WindowTitleChange && cmdCancelar_)
@@ -255,13 +255,13 @@ void frmStatus::changeEvent(QEvent* e)
     QWidget::changeEvent(e);
 }
 
-void frmStatus::closeEvent(QCloseEvent* e)
+void FrmStatus::closeEvent(QCloseEvent* e)
 {
     // Only the operation closes the window.
     e->ignore();
 }
 
-void frmStatus::keyPressEvent(QKeyEvent* e)
+void FrmStatus::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape && cmdCancelar_->isVisibleTo(this) && cmdCancelar_->isEnabled()) {
         cmdCancelar_->click();

@@ -11,15 +11,15 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class frmStatus : public QWidget {
+class FrmStatus : public QWidget {
     Q_OBJECT
 public:
     // The program's one instance, loaded on first use.
-    static frmStatus& Global();
+    static FrmStatus& Global();
     // Unloads the window: the next use starts again from one bar at 0.
     static void Unload();
     static bool Cargado();
-    ~frmStatus() override;
+    ~FrmStatus() override;
 
     void Mostrar(const QString& titulo, const QString& mensaje, std::int32_t maximo, bool conDueño);
 
@@ -58,7 +58,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    explicit frmStatus(QWidget* dueño);
+    explicit FrmStatus(QWidget* dueño);
     void PonBarra(QProgressBar* b, float& valor, float& maximo, std::int32_t v);
     void Dimensiona();
     void PintaAlMostrarse();

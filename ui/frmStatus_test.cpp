@@ -21,7 +21,7 @@ protected:
     static void SetUpTestSuite() { RegistraFuentes(); }
     void TearDown() override
     {
-        frmStatus::Unload();
+        FrmStatus::Unload();
         ContextoUI::PonVentanaPrincipal(nullptr);
     }
 };
@@ -29,7 +29,7 @@ protected:
 
 TEST_F(StatusTest, ValoresLimitadosAlMaximo)
 {
-    frmStatus& s = frmStatus::Global();
+    FrmStatus& s = FrmStatus::Global();
     s.Mostrar(QStringLiteral("Exportar"), QStringLiteral("Copiando..."), 100, false);
     EXPECT_TRUE(s.isVisible());
     EXPECT_EQ(s.windowTitle(), QStringLiteral("Exportar"));
@@ -52,7 +52,7 @@ TEST_F(StatusTest, ValoresLimitadosAlMaximo)
 
 TEST_F(StatusTest, DosBarras)
 {
-    frmStatus& s = frmStatus::Global();
+    FrmStatus& s = FrmStatus::Global();
     s.Mostrar(QString(), QString(), 5, false);
     const int alto = s.Bar()->height();
     EXPECT_EQ(s.NumBars(), 1);
@@ -80,7 +80,7 @@ TEST_F(StatusTest, DosBarras)
 
 TEST_F(StatusTest, NoSeCierraYSeRecargaDesdeCero)
 {
-    frmStatus& s = frmStatus::Global();
+    FrmStatus& s = FrmStatus::Global();
     s.Mostrar(QStringLiteral("Estado"), QString(), 10, false);
     s.Value(7);
     s.NumBars(2);
@@ -90,9 +90,9 @@ TEST_F(StatusTest, NoSeCierraYSeRecargaDesdeCero)
     EXPECT_EQ(s.NumBars(), 2);
     s.close();
     EXPECT_TRUE(s.isVisible());
-    frmStatus::Unload();
-    EXPECT_FALSE(frmStatus::Cargado());
-    frmStatus& n = frmStatus::Global();
+    FrmStatus::Unload();
+    EXPECT_FALSE(FrmStatus::Cargado());
+    FrmStatus& n = FrmStatus::Global();
     EXPECT_EQ(n.Value(), 0);
     EXPECT_EQ(n.NumBars(), 1);
     EXPECT_EQ(n.windowTitle(), QStringLiteral("Estado"));
@@ -100,7 +100,7 @@ TEST_F(StatusTest, NoSeCierraYSeRecargaDesdeCero)
 
 TEST_F(StatusTest, CadaActualizacionCedeAlBucle)
 {
-    frmStatus& s = frmStatus::Global();
+    FrmStatus& s = FrmStatus::Global();
     s.Mostrar(QStringLiteral("Generar"), QString(), 3, false);
     int atendidos = 0;
     QTimer::singleShot(0, [&] { ++atendidos; });
@@ -115,7 +115,7 @@ TEST_F(StatusTest, CadaActualizacionCedeAlBucle)
 
 TEST_F(StatusTest, CancelarLevantaLaBandera)
 {
-    frmStatus& s = frmStatus::Global();
+    FrmStatus& s = FrmStatus::Global();
     s.Mostrar(QStringLiteral("Copia de seguridad"), QStringLiteral("Guardando la base de datos..."), 10, false);
     EXPECT_FALSE(s.BotonCancelar()->isVisible());
     s.PermiteCancelar(true);
@@ -134,13 +134,13 @@ TEST_F(StatusTest, DueñoSegunLaBandera)
     principal.resize(800, 600);
     principal.show();
     ContextoUI::PonVentanaPrincipal(&principal);
-    frmStatus& s = frmStatus::Global();
+    FrmStatus& s = FrmStatus::Global();
     s.Mostrar(QString(), QString(), 1, true);
     EXPECT_EQ(s.parentWidget(), &principal);
     EXPECT_TRUE(s.isWindow());
-    frmStatus::Unload();
-    frmStatus::Global().Mostrar(QString(), QString(), 1, false);
-    EXPECT_EQ(frmStatus::Global().parentWidget(), nullptr);
+    FrmStatus::Unload();
+    FrmStatus::Global().Mostrar(QString(), QString(), 1, false);
+    EXPECT_EQ(FrmStatus::Global().parentWidget(), nullptr);
 }
 
 namespace {
@@ -168,7 +168,7 @@ int AnchoTitulo(const QString& titulo)
 // painted, not left blank until the first step ends.
 TEST_F(StatusTest, PintadaAntesDeQueEmpieceElTrabajo)
 {
-    frmStatus& s = frmStatus::Global();
+    FrmStatus& s = FrmStatus::Global();
     Pinturas pinturas;
     s.installEventFilter(&pinturas);
     s.Mostrar(QStringLiteral("Actualizando base de datos"), QStringLiteral("Espere mientras se actualiza la base de datos."),
@@ -185,16 +185,16 @@ TEST_F(StatusTest, TanAnchaComoSuTitulo)
 {
     const QString largo = QStringLiteral("Actualizando la base de datos del servidor compartido del centro");
     for (const QString& titulo : {QStringLiteral("Actualizando base de datos"), largo}) {
-        frmStatus& s = frmStatus::Global();
+        FrmStatus& s = FrmStatus::Global();
         s.Mostrar(titulo, QStringLiteral("Espere."), 25, false);
         EXPECT_GE(s.width(), AnchoTitulo(titulo) + 2 * QFontMetrics(QApplication::font()).height()) << titulo.toStdString();
         for (QWidget* w : {static_cast<QWidget*>(s.lblMsg()), static_cast<QWidget*>(s.Bar())}) {
             EXPECT_EQ(w->x(), s.width() - w->geometry().right() - 1) << titulo.toStdString(); // centred
         }
-        frmStatus::Unload();
+        FrmStatus::Unload();
     }
     // A short title keeps the designed size.
-    frmStatus& s = frmStatus::Global();
+    FrmStatus& s = FrmStatus::Global();
     s.Mostrar(QStringLiteral("Estado"), QString(), 1, false);
     EXPECT_EQ(s.width(), DialogoAviso::Px(120 + 3855 + 120));
     // A caption set directly widens it too.

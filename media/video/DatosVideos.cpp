@@ -109,7 +109,7 @@ ResultadoCopia CopiaConProgreso(const QString& origen, const QString& destino, Q
     const std::int64_t bloque = std::max<std::int64_t>(1, TamañoBloque());
     // The bar counts in kilobytes so that large files fit its range.
     const auto paso = [](std::int64_t n) { return std::int32_t(std::min<std::int64_t>(n / 1024, INT32_MAX)); };
-    frmStatus& s = frmStatus::Global();
+    FrmStatus& s = FrmStatus::Global();
     s.Mostrar(QStringLiteral("Copiando vídeo"), QStringLiteral("Copiando %1...").arg(NombreArchivo(origen)),
               std::max(1, paso(total)), true);
     s.PermiteCancelar(true);
@@ -133,7 +133,7 @@ ResultadoCopia CopiaConProgreso(const QString& origen, const QString& destino, Q
         if (const auto& f = TrasBloque())
             f(copiados);
         s.Value(paso(copiados));
-        frmStatus::Cede();
+        FrmStatus::Cede();
         if (s.Cancelado()) {
             r = ResultadoCopia::Cancelado;
             break;
@@ -148,7 +148,7 @@ ResultadoCopia CopiaConProgreso(const QString& origen, const QString& destino, Q
         motivo = salida.errorString();
         r = ResultadoCopia::Fallido;
     }
-    frmStatus::Unload();
+    FrmStatus::Unload();
     if (r != ResultadoCopia::Copiado)
         QFile::remove(destino);
     return r;

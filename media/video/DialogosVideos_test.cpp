@@ -408,7 +408,7 @@ TEST_P(NuevoVideo_, UnaCopiaCanceladaNoDejaNada)
     int bloques = 0;
     Videos::TrasBloque() = [&](std::int64_t) {
         if (++bloques == 3)
-            frmStatus::Global().BotonCancelar()->click();
+            FrmStatus::Global().BotonCancelar()->click();
     };
     auto d = Acepta(a);
     EXPECT_NE(d->result(), QDialog::Accepted);

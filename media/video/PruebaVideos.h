@@ -38,7 +38,7 @@ protected:
         raiz = IndiceCategoria(QStringLiteral("/Vídeos"));
         temaA = BuscaOCreaCategoria(QStringLiteral("/Vídeos/Tema A"));
         temaB = BuscaOCreaCategoria(QStringLiteral("/Vídeos/Tema B"));
-        principal = std::make_unique<frmMain>(OpcionesPrincipal{}, &registro);
+        principal = std::make_unique<FrmMain>(OpcionesPrincipal{}, &registro);
         DerechosUsuario d;
         d.Vids = true;
         principal->PonDerechos(d);
@@ -119,7 +119,7 @@ protected:
     QString carpeta, carpetaAntes;
     std::unique_ptr<OrigenListasBD> origen;
     RegistroVentanas registro;
-    std::unique_ptr<frmMain> principal;
+    std::unique_ptr<FrmMain> principal;
     std::unique_ptr<FrmVideos> w;
     std::int32_t raiz = 0, temaA = 0, temaB = 0;
     std::int32_t siguiente = 700;

@@ -204,7 +204,7 @@ void FrmNuevoVideo::Carga(std::int32_t categoria)
     dfb_->Output(picDirFile_);
     dfb_->Scroll(scroll_);
     for (int i = 0; i <= cDirFileBox::NumPics; ++i)
-        dfb_->Pics(i, frmPideArchivoCarpeta::IconoEntrada(i));
+        dfb_->Pics(i, FrmPideArchivoCarpeta::IconoEntrada(i));
     dfb_->Path(Videos::Carpeta());
     dfb_->Filter(FiltroVideos());
     dfb_->Refresh();

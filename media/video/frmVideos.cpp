@@ -58,7 +58,7 @@ constexpr int kMargen = 16; // 240 twips
 
 }
 
-FrmVideos::FrmVideos(frmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
+FrmVideos::FrmVideos(FrmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
 {
     setObjectName(QStringLiteral("frmVideos"));
     setWindowTitle(QStringLiteral("Vídeos"));
@@ -489,7 +489,7 @@ void RegistraVentanasVideos(RegistroVentanas& registro)
     RegistraNuevoVideo();
     RegistraSelVideo();
     registro.RegistraVentana(QStringLiteral("frmVideos"), ModoVentana::HijaMdi,
-                             [](frmMain& principal) { return new FrmVideos(principal); });
+                             [](FrmMain& principal) { return new FrmVideos(principal); });
     Visores().MostrarVideo = &frmMostrarVideo::Mostrar;
     Selectores().SeleccionaVideo = &frmSelVideo::Mostrar;
 }

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <cstdint>
 
-class frmMain;
+class FrmMain;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -24,7 +24,7 @@ public:
     // Ticks of 100 ms between the last keystroke and the save.
     static constexpr int kTicsGuardado = 20;
 
-    explicit FrmVideos(frmMain& principal, QWidget* padre = nullptr);
+    explicit FrmVideos(FrmMain& principal, QWidget* padre = nullptr);
     ~FrmVideos() override;
 
     // Generic verbs.
@@ -74,7 +74,7 @@ private:
     std::int32_t Seleccionado() const;
     QString Const(int n) const;
 
-    frmMain& principal_;
+    FrmMain& principal_;
     PanelCategorias* panel_;
     QListWidget* lstVids_;
     QWidget* picSplit_;

@@ -25,15 +25,15 @@ ParOpcion* Par(const QString& clave)
 void RegistraVentanasPlantillas()
 {
     RegistroVentanas& r = RegistroVentanas::Global();
-    r.RegistraAccion(QStringLiteral("frmSelForm.MostrarGestiona"), [](frmMain&) { frmSelForm::MostrarGestiona(); });
+    r.RegistraAccion(QStringLiteral("frmSelForm.MostrarGestiona"), [](FrmMain&) { FrmSelForm::MostrarGestiona(); });
     r.RegistraVentana(QStringLiteral("frmEncabezados"), ModoVentana::Modal,
-                      [](frmMain& principal) { return new frmEncabezados(&principal); });
+                      [](FrmMain& principal) { return new FrmEncabezados(&principal); });
     r.RegistraComando(QStringLiteral("Encabezados"),
                       {QStringLiteral("frmEncabezados"), [](const DerechosUsuario& d) { return d.Imprimir; },
                        QStringLiteral("No tiene permiso para configurar los encabezados de los impresos.")});
 
     EntradasPlantillas& e = Entradas();
-    e.MensajeNoDisponible = [] { return frmMain::Instancia() ? frmMain::Instancia()->Consts(51) : QString(); };
+    e.MensajeNoDisponible = [] { return FrmMain::Instancia() ? FrmMain::Instancia()->Consts(51) : QString(); };
     // The pictures library sets the viewer and the picker at start-up; until
     // then they say that they are not available.
     e.MostrarPicture = [](const QImage& imagen) {

@@ -42,7 +42,7 @@ protected:
         if (IsSkipped())
             return;
         Opciones().MuestraSubcategs = false;
-        principal = std::make_unique<frmMain>(OpcionesPrincipal{}, &registro);
+        principal = std::make_unique<FrmMain>(OpcionesPrincipal{}, &registro);
         DerechosUsuario d;
         d.Tests = true;
         principal->PonDerechos(d);
@@ -104,7 +104,7 @@ protected:
         return r;
     }
     RegistroVentanas registro;
-    std::unique_ptr<frmMain> principal;
+    std::unique_ptr<FrmMain> principal;
     std::unique_ptr<FrmCorrectores> w;
     std::int32_t siguiente = 700;
 };

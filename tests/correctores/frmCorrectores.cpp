@@ -133,7 +133,7 @@ void RejillaCorrector::paintEvent(QPaintEvent*)
 
 // --- Window
 
-FrmCorrectores::FrmCorrectores(frmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
+FrmCorrectores::FrmCorrectores(FrmMain& principal, QWidget* padre) : QWidget(padre), principal_(principal)
 {
     setObjectName(QStringLiteral("frmCorrectores"));
     setWindowTitle(QStringLiteral("Correctores"));
@@ -656,7 +656,7 @@ void FrmCorrectores::EditaNotas()
         return;
     const auto& editor = Visores().EditaTexto;
     if (!editor) {
-        frmMain* m = frmMain::Instancia();
+        FrmMain* m = FrmMain::Instancia();
         const QString plantilla = m ? m->Consts(51)
                                     : QStringLiteral("La función %1 no está disponible en esta versión del programa.");
         Mensaje(Sustituye(plantilla, Const(19)), 64, windowTitle());
@@ -713,7 +713,7 @@ void FrmCorrectores::Mostrar(int indice)
     });
 }
 
-QMenu* FrmCorrectores::ObtieneMenuAcciones(frmMain& principal)
+QMenu* FrmCorrectores::ObtieneMenuAcciones(FrmMain& principal)
 {
     if (QAction* a = principal.Accion(QStringLiteral("cmdAccCorrectoresImportar")))
         a->setEnabled(true);
@@ -748,13 +748,13 @@ void RegistraVentanasCorrectores(RegistroVentanas& registro)
 {
     RegistraDialogosCorrectores();
     registro.RegistraVentana(QStringLiteral("frmCorrectores"), ModoVentana::HijaMdi,
-                             [](frmMain& principal) { return new FrmCorrectores(principal); });
+                             [](FrmMain& principal) { return new FrmCorrectores(principal); });
     Enlaces().Permitido = [] {
-        const frmMain* m = frmMain::Instancia();
+        const FrmMain* m = FrmMain::Instancia();
         return m && m->Derechos().Tests;
     };
     Enlaces().AbreVentana = [](std::int32_t n) {
-        frmMain* m = frmMain::Instancia();
+        FrmMain* m = FrmMain::Instancia();
         if (!m)
             return;
         if (auto* w = dynamic_cast<FrmCorrectores*>(m->AbreVentana(QStringLiteral("frmCorrectores"))))

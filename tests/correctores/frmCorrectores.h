@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 
-class frmMain;
+class FrmMain;
 class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
@@ -42,14 +42,14 @@ private:
 class FrmCorrectores : public QWidget, public VentanaEntidad {
     Q_OBJECT
 public:
-    explicit FrmCorrectores(frmMain& principal, QWidget* padre = nullptr);
+    explicit FrmCorrectores(FrmMain& principal, QWidget* padre = nullptr);
 
     // Generic verbs.
     void Añadir() override;
     void Borrar() override;
     void Buscar() override;
     void Propiedades() override;
-    QMenu* ObtieneMenuAcciones(frmMain& principal) override;
+    QMenu* ObtieneMenuAcciones(FrmMain& principal) override;
     void Operacion(const QString& nombre, const QVariantList& argumentos) override;
 
     void Importar();
@@ -97,7 +97,7 @@ private:
     QString Const(int n) const { return consts_.value(n); }
     bool TeclaRejilla(QKeyEvent* k);
 
-    frmMain& principal_;
+    FrmMain& principal_;
     QComboBox* cmbCateg_;
     QListWidget* lstCorrectores_;
     QPlainTextEdit* txtNotas_;
