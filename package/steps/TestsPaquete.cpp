@@ -25,12 +25,12 @@ QString LT(const char* s)
 }
 
 // What a test older than the formulas is given.
-const char* const kFormNota = "(NumIncorr <= MaxFallos) * (10 - 5 * (NumIncorr / MaxFallos)) + "
+const char* const kFormNotaTest = "(NumIncorr <= MaxFallos) * (10 - 5 * (NumIncorr / MaxFallos)) + "
                               "(NumIncorr > MaxFallos) * (5 * NumCorr / (NumPregs - MaxFallos))";
-const char* const kFormCorr = "NumIncorr <= MaxFallos Y Tiempo <= MaxTiempo";
+const char* const kFormCorrTest = "NumIncorr <= MaxFallos Y Tiempo <= MaxTiempo";
 
 // A date from a package: Null stays Null; what is no date is refused.
-QVariant FechaPaquete(const QVariant& v)
+QVariant FechaDeTest(const QVariant& v)
 {
     if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
         return {};
@@ -201,7 +201,7 @@ void ImportarTests(cPackage& p)
                 Pon(*rs, LT("Nivel"), Entero16(Valor(*paq, LT("Nivel")), LT("Nivel")));
                 const QString titulo = VarToStr(Valor(*paq, LT("Titulo")));
                 Pon(*rs, LT("Titulo"), v.Es(10) ? titulo : Descifra(titulo, p.TextoClave));
-                Pon(*rs, LT("Fecha"), FechaPaquete(Valor(*paq, LT("Fecha"))));
+                Pon(*rs, LT("Fecha"), FechaDeTest(Valor(*paq, LT("Fecha"))));
                 Pon(*rs, LT("Autor"), VarToStr(Valor(*paq, LT("Autor"))));
                 Pon(*rs, LT("MaxFallos"), Entero16(Valor(*paq, LT("MaxFallos")), LT("MaxFallos")));
                 if (v.DesdeDe(21)) {
@@ -212,8 +212,8 @@ void ImportarTests(cPackage& p)
                     Pon(*rs, LT("Blancas"), Entero32(Valor(*paq, LT("Blancas")), LT("Blancas")) != 0);
                 } else {
                     Pon(*rs, LT("MaxTiempo"), 35);
-                    Pon(*rs, LT("FormNota"), LT(kFormNota));
-                    Pon(*rs, LT("FormCorr"), LT(kFormCorr));
+                    Pon(*rs, LT("FormNota"), LT(kFormNotaTest));
+                    Pon(*rs, LT("FormCorr"), LT(kFormCorrTest));
                     Pon(*rs, LT("Bloques"), QString());
                     Pon(*rs, LT("Blancas"), false);
                 }
