@@ -2,6 +2,7 @@
 
 #include "data/Consultas.h"
 #include "options/CopiasOpciones.h"
+#include "options/HojaActualizaciones.h"
 #include "options/HojaGeneral.h"
 #include "options/HojaHerramientas.h"
 #include "options/HojaOpciones.h"
@@ -269,6 +270,7 @@ HojaOpciones* frmOpciones2::CreaHoja(int n, const QString& nombre)
     case 8: return new HojaGeneral(*this);
     case 9: return new HojaHerramientas(*this);
     case 11: return new HojaOrigenDatos(*this);
+    case 12: return new HojaActualizaciones(*this);
     case 13: return new HojaOrigenAula(*this);
     default:
         if (const CreadorHoja* crea = HojaRegistrada(n))
