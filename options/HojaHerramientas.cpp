@@ -51,7 +51,7 @@ HojaHerramientas::HojaHerramientas(frmOpciones2& marco) : HojaOpciones(marco, 9)
     c->addLayout(fila);
     cmdHacerBackup = new QPushButton(QStringLiteral("&Hacer copia de seguridad..."), copias);
     cmdHacerBackup->setObjectName(QStringLiteral("cmdHacerBackup"));
-    cmdRestaurarBackup = new QPushButton(QStringLiteral("&Restaurar copia de seguridad..."), copias);
+    cmdRestaurarBackup = new QPushButton(QStringLiteral("Res&taurar copia de seguridad..."), copias);
     cmdRestaurarBackup->setObjectName(QStringLiteral("cmdRestaurarBackup"));
     auto* botones = new QHBoxLayout;
     botones->addWidget(cmdHacerBackup);

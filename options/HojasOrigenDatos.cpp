@@ -78,7 +78,7 @@ int ConstruyeControles(ControlesOrigen& c, QWidget* hoja, QGridLayout* g, int fi
     etTipo->setBuddy(c.cmbDSNType);
     g->addWidget(etTipo, fila, 0);
     g->addWidget(c.cmbDSNType, fila++, 1, 1, 2);
-    auto* etParams = new QLabel(QStringLiteral("Pa&rámetros:"), hoja);
+    auto* etParams = new QLabel(QStringLiteral("Parámetro&s:"), hoja);
     etParams->setBuddy(c.txtParams);
     g->addWidget(etParams, fila, 0);
     g->addWidget(c.txtParams, fila++, 1, 1, 2);
