@@ -7,6 +7,7 @@
 #include "options/frmOpciones2.h"
 #include "package/ControladoresContenido.h"
 #include "package/EntornoPrograma.h"
+#include "package/backup/CopiaSeguridad.h"
 #include "printing/InstalaImpresion.h"
 #include "printing/enlace/RegistroPlantillas.h"
 #include "printing/frmSelForm.h"
@@ -58,6 +59,8 @@ EntornoPaquete EntornoPaqueteTutor()
 void ComponeTutor()
 {
     InstalaControladoresContenido();
+    // The options dialog makes and restores backups.
+    InstalaControladoresCopia();
     FijaEntornoDelPrograma(&EntornoPaqueteTutor);
     InstalaCalificacion();
     RegistraVentanasCategorias();
