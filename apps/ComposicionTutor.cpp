@@ -42,8 +42,8 @@ EntornoPaquete EntornoPaqueteTutor()
     e.carpetaPlantillas = UneRuta(CarpetaPrograma(), QStringLiteral("Plantillas"));
     e.tituloPrograma = TituloAplicacion();
     e.depuracion = Arranque::EstadoPrograma().Debug;
-    // The session's creator: the placeholder while the settings name none.
-    e.creadorPropio = Arranque::EstadoPrograma().CreadorPropio;
+    // The creator as the options hold it now; the placeholder while they name none.
+    e.creadorPropio = o.Cod != 0 ? o.Cod : 999999999;
     e.nombreCreadorPropio = o.Nombre;
     e.usaODBC = o.UseODBC;
     e.archivoBD = o.BDFile;
