@@ -96,6 +96,15 @@ void EligeArchivoBD(QLineEdit* caja, QWidget* dueño)
     caja->setFocus();
 }
 
+// Only the chosen option is a Tab stop, so that entering the page lands on
+// it; the arrows move between the two.
+void ParadaDeOpcion(ControlesOrigen& c)
+{
+    const bool odbc = c.optODBC->isChecked();
+    c.optMDB->setFocusPolicy(odbc ? Qt::ClickFocus : Qt::StrongFocus);
+    c.optODBC->setFocusPolicy(odbc ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 // Tests the source and tells the user; true when it opened.
 bool ProbarYAvisar(const OrigenPagina& o, const QString& titulo, bool blancoArchivo, QWidget* dueño)
 {
@@ -183,6 +192,7 @@ HojaOrigenDatos::HojaOrigenDatos(frmOpciones2& marco) : HojaOpciones(marco, 11)
 
 void HojaOrigenDatos::Habilita()
 {
+    ParadaDeOpcion(c);
     const bool odbc = c.optODBC->isChecked();
     c.txtFile->setEnabled(!odbc);
     c.cmdSelFile->setEnabled(!odbc);
@@ -352,6 +362,7 @@ HojaOrigenAula::HojaOrigenAula(frmOpciones2& marco) : HojaOpciones(marco, 13)
 
 void HojaOrigenAula::Habilita()
 {
+    ParadaDeOpcion(c);
     const bool activo = chkRemoteConfig->isChecked();
     const bool odbc = c.optODBC->isChecked();
     c.optMDB->setEnabled(activo);

@@ -4,6 +4,7 @@
 #include "options/HojasOrigenDatos.h"
 #include "platform/EstiloMsg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -45,6 +46,11 @@ TEST_F(HojasOrigen, SinCambiosNadaQuePreguntarYElTipoAjenoSeGuarda)
         EXPECT_FALSE(h->c.txtFile->isEnabled());
         EXPECT_TRUE(h->c.txtParams->isEnabled());
         EXPECT_TRUE(h->Probado());
+        // Entering the page lands on the chosen kind.
+        d.show();
+        d.MuestraHoja(0);
+        d.MuestraHoja(11);
+        EXPECT_EQ(d.focusWidget(), h->c.optODBC);
         ASSERT_TRUE(d.Aceptar());
         EXPECT_TRUE(avisos.pedidas.empty()) << Mensajes().join(u'|').toStdString();
         EXPECT_EQ(Opciones().BDDSNType, tipo);
