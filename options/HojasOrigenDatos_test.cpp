@@ -197,9 +197,23 @@ TEST_F(HojasOrigen, AulaFalloDeArchivoConBlanco)
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Probar origen de datos de Velmora Aula"));
     EXPECT_TRUE(avisos.pedidas[0].extendido.contains(QRegularExpression(QStringLiteral("\r\nError \\d+: "))));
+    EXPECT_FALSE(h->Probado());
+
+    // An edit of the name, the file or the parameters after a good test
+    // makes it untested again, here as on the main data-source page.
+    cDatabase::CreateMDB(tmp_.Ruta(QStringLiteral("programa/aula.mdb")));
+    for (QLineEdit* caja : {h->c.txtDSN, h->c.txtFile, h->c.txtParams}) {
+        SCOPED_TRACE(caja->objectName().toStdString());
+        h->c.txtFile->setText(QStringLiteral("aula.mdb"));
+        h->Prueba();
+        EXPECT_TRUE(h->Probado()) << avisos.pedidas.back().extendido.toStdString();
+        caja->setText(caja == h->c.txtFile ? QStringLiteral("otra.mdb") : QStringLiteral("x"));
+        EXPECT_FALSE(h->Probado());
+    }
     // With a file, OK never asks.
+    const size_t antes = avisos.pedidas.size();
     ASSERT_TRUE(d.Aceptar());
-    EXPECT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas.size(), antes);
 }
 
 class HojaDeHerramientas : public HojasOrigen {
