@@ -127,7 +127,7 @@ bool PreguntaNoProbado(HojaOpciones& h)
 }
 } // namespace
 
-QString EligeDSN(QWidget* dueño)
+QString EligeDSN(QWidget* dueño, const QString& actual)
 {
     const QStringList origenes = OrigenesDatosSistema();
     if (origenes.isEmpty())
@@ -137,6 +137,7 @@ QString EligeDSN(QWidget* dueño)
     p.titulo = QStringLiteral("Seleccionar origen de datos");
     p.mensaje = QStringLiteral("Orígenes de datos ODBC del sistema:");
     p.opciones = origenes;
+    p.valor = actual;
     p.dueño = dueño;
     const QVariant r = Pregunta(p);
     const int i = r.isNull() ? -1 : r.toInt();
@@ -180,7 +181,7 @@ HojaOrigenDatos::HojaOrigenDatos(frmOpciones2& marco) : HojaOpciones(marco, 11)
     connect(c.cmbDSNType, &QComboBox::activated, this, cambia);
     connect(c.cmdSelFile, &QPushButton::clicked, this, [this] { EligeArchivo(); });
     connect(c.cmdSelDSN, &QPushButton::clicked, this, [this] {
-        const QString dsn = EligeDSN(&Marco());
+        const QString dsn = EligeDSN(&Marco(), c.txtDSN->text());
         if (!dsn.isEmpty())
             c.txtDSN->setText(dsn);
         c.txtDSN->setFocus();
@@ -350,7 +351,7 @@ HojaOrigenAula::HojaOrigenAula(frmOpciones2& marco) : HojaOpciones(marco, 13)
     connect(c.cmbDSNType, &QComboBox::activated, this, cambia);
     connect(c.cmdSelFile, &QPushButton::clicked, this, [this] { EligeArchivoBD(c.txtFile, &Marco()); });
     connect(c.cmdSelDSN, &QPushButton::clicked, this, [this] {
-        const QString dsn = EligeDSN(&Marco());
+        const QString dsn = EligeDSN(&Marco(), c.txtDSN->text());
         if (!dsn.isEmpty())
             c.txtDSN->setText(dsn);
         c.txtDSN->setFocus();

@@ -26,8 +26,9 @@ struct ControlesOrigen {
     QPushButton* cmdProbar = nullptr;
 };
 
-// The DSN picker: one of the system's data sources, "" when none is chosen.
-QString EligeDSN(QWidget* dueño);
+// The DSN picker: one of the system's data sources, "" when none is chosen;
+// the list starts on the one named now.
+QString EligeDSN(QWidget* dueño, const QString& actual = {});
 
 class HojaOrigenDatos : public HojaOpciones {
     Q_OBJECT

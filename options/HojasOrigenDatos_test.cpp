@@ -136,6 +136,27 @@ TEST_F(HojasOrigen, LaPruebaMarcaYCadaEdicionDesmarca)
     }
 }
 
+TEST_F(HojasOrigen, ElSelectorListaLosOrigenesDelSistema)
+{
+    const QString dsn = QString::fromUtf8(qgetenv("VELMORA_TEST_DSN"));
+    if (dsn.isEmpty())
+        GTEST_SKIP() << "no private odbc.ini";
+    Carga(QStringLiteral("[BD]\nUseODBC=-1\nBDDSN=Velmora\nBDDSNType=2\n"));
+    frmOpciones2 d;
+    auto* h = Abre<HojaOrigenDatos>(d, 11);
+    avisos.responder = [&](const Peticion& p) { return QVariant(int(p.opciones.indexOf(dsn))); };
+    h->c.cmdSelDSN->click();
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].tipo, TipoPeticion::Lista);
+    EXPECT_EQ(avisos.pedidas[0].valor, QStringLiteral("Velmora"));
+    EXPECT_EQ(h->c.txtDSN->text(), dsn);
+    EXPECT_FALSE(h->Probado());
+    // Cancelled: the box keeps its text.
+    avisos.responder = [](const Peticion&) { return QVariant(-1); };
+    h->c.cmdSelDSN->click();
+    EXPECT_EQ(h->c.txtDSN->text(), dsn);
+}
+
 TEST_F(HojasOrigen, NombreQueCambiaLaConexionRechazado)
 {
     Carga(QStringLiteral("[BD]\nUseODBC=-1\nBDDSN=Velmora\nBDDSNType=1\n"));
