@@ -1,5 +1,6 @@
 #include "apps/Composicion.h"
 
+#include "exchange/frmExportar.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
@@ -81,6 +82,7 @@ void ComponeTutor()
     InstalaImpresion();
     RegistraVentanasSeguimiento();
     RegistraDialogoOpciones();
+    RegistraVentanaExportar();
     EntornoOpciones& opciones = EntornoDialogoOpciones();
     opciones.SeleccionaFormulario = [](std::int32_t actual) { return frmSelForm::Mostrar(actual); };
     opciones.SeleccionaImagen = [] { return Selectores().SeleccionaImagen ? Selectores().SeleccionaImagen() : 0; };
