@@ -1,5 +1,6 @@
 #include "apps/Composicion.h"
 
+#include "exchange/Plugins.h"
 #include "exchange/frmExportar.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
@@ -86,4 +87,5 @@ void ComponeTutor()
     EntornoOpciones& opciones = EntornoDialogoOpciones();
     opciones.SeleccionaFormulario = [](std::int32_t actual) { return frmSelForm::Mostrar(actual); };
     opciones.SeleccionaImagen = [] { return Selectores().SeleccionaImagen ? Selectores().SeleccionaImagen() : 0; };
+    ConectaPluginsTutor();
 }

@@ -37,8 +37,8 @@ static_assert(sizeof(EntradasSeguimiento) == 3 * kFuncion, "list the new entry p
 static_assert(sizeof(EntradasImpresion) == 3 * kFuncion, "list the new entry point of Impresion() below");
 static_assert(sizeof(EntornoOpciones) == 11 * kFuncion, "list the new entry point of EntornoDialogoOpciones() below");
 
-// What the tutor's windows read. The start-up hooks of the zip and plug-in
-// subsystems are left out: start-up skips them while no library fills them.
+// What the tutor's windows read. The start-up hook of the zip library is
+// left out: start-up skips it while no library fills it.
 std::vector<Entrada> EntradasTutor()
 {
     return {
@@ -89,6 +89,9 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(Controladores().exportaAlumno),
         ENTRADA(Controladores().exportaLibro),
         ENTRADA(Controladores().importa),
+        ENTRADA(Arranque::Gancho().CreaGestorPlugins),
+        ENTRADA(Arranque::Gancho().BorradosDiferidos),
+        ENTRADA(Arranque::Gancho().CargaPlugins),
     };
 }
 
