@@ -64,7 +64,7 @@ EntornoPaquete EntornoPaqueteTutor()
 void ComponeTutor()
 {
     InstalaControladoresContenido();
-    // A backup package reaches the import window too.
+    // Backups are restored from the import window and made from the options dialog.
     InstalaControladoresCopia();
     FijaEntornoDelPrograma(&EntornoPaqueteTutor);
     InstalaCalificacion();

@@ -38,7 +38,7 @@ static_assert(sizeof(VisoresElementos) == 11 * kFuncion, "list the new entry poi
 static_assert(sizeof(SelectoresMedios) == 7 * kFuncion, "list the new entry point of Selectores() below");
 static_assert(sizeof(EntradasSeguimiento) == 3 * kFuncion, "list the new entry point of Seguimiento() below");
 static_assert(sizeof(EntradasImpresion) == 3 * kFuncion, "list the new entry point of Impresion() below");
-static_assert(sizeof(EntornoOpciones) == 8 * kFuncion, "list the new entry point of EntornoDialogoOpciones() below");
+static_assert(sizeof(EntornoOpciones) == 11 * kFuncion, "list the new entry point of EntornoDialogoOpciones() below");
 
 // What the tutor's windows read. The start-up hook of the zip library is
 // left out: start-up skips it while no library fills it.
@@ -86,6 +86,9 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(EntornoDialogoOpciones().DescripcionImagen),
         ENTRADA(EntornoDialogoOpciones().DescripcionImagenPorCodigo),
         ENTRADA(EntornoDialogoOpciones().AcercaDe),
+        ENTRADA(EntornoDialogoOpciones().LanzaPrograma),
+        ENTRADA(EntornoDialogoOpciones().HazBackup),
+        ENTRADA(EntornoDialogoOpciones().RecuperaBackup),
         ENTRADA(Controladores().exportaGeneral),
         ENTRADA(Controladores().exportaAlumno),
         ENTRADA(Controladores().exportaLibro),

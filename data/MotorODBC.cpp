@@ -92,6 +92,8 @@ struct Parametros {
     std::vector<SQLLEN> indicadores;
 };
 
+constexpr int kPlazoConexionS = 15;
+
 class MotorODBC final : public cMotor {
 public:
     MotorODBC(const QString& cadena, int tipo) : tipo_(tipo)
@@ -99,6 +101,8 @@ public:
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
         SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
+        // A server that does not answer fails the login instead of hanging the window.
+        SQLSetConnectAttrW(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(kPlazoConexionS)), 0);
         std::u16string c = Ancho(cadena);
         c.push_back(0);
         SQLWCHAR salida[1024];

@@ -1,11 +1,15 @@
 #include "options/frmOpciones2.h"
 
 #include "data/Consultas.h"
+#include "options/CopiasOpciones.h"
+#include "options/HojaActualizaciones.h"
 #include "options/HojaGeneral.h"
+#include "options/HojaHerramientas.h"
 #include "options/HojaOpciones.h"
 #include "options/HojasAula.h"
 #include "options/HojasCarpetas.h"
 #include "options/HojasImpresion.h"
+#include "options/HojasOrigenDatos.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
 #include "runtime/ErrorEjecucion.h"
@@ -20,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
@@ -76,6 +81,11 @@ EntornoOpciones EntornoPorDefecto()
         FrmAcercaDe acerca(dueño, TituloAplicacion(), QCoreApplication::applicationVersion());
         acerca.exec();
     };
+    e.LanzaPrograma = [](const QString& programa, const QStringList& argumentos) {
+        return QProcess::startDetached(programa, argumentos);
+    };
+    e.HazBackup = &HazBackupPrograma;
+    e.RecuperaBackup = &RecuperaBackupPrograma;
     return e;
 }
 
@@ -258,6 +268,10 @@ HojaOpciones* FrmOpciones2::CreaHoja(int n, const QString& nombre)
     case 5: return new HojaAula(*this);
     case 6: return new HojaLimites(*this);
     case 8: return new HojaGeneral(*this);
+    case 9: return new HojaHerramientas(*this);
+    case 11: return new HojaOrigenDatos(*this);
+    case 12: return new HojaActualizaciones(*this);
+    case 13: return new HojaOrigenAula(*this);
     default:
         if (const CreadorHoja* crea = HojaRegistrada(n))
             if (HojaOpciones* h = (*crea)(*this))

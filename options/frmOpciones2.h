@@ -7,6 +7,7 @@
 // shows it as its only window, without the page-header page and with an
 // About button.
 #include <QDialog>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,11 @@ struct EntornoOpciones {
     std::function<QString(std::int32_t creador, std::int32_t codigo)> DescripcionImagenPorCodigo;
     // The About box, owned by the dialog.
     std::function<void(QWidget* dueño)> AcercaDe;
+    // Starts a program without waiting for it: false when it could not start.
+    std::function<bool(const QString& programa, const QStringList& argumentos)> LanzaPrograma;
+    // A backup and a restore of the program's database, owned by the dialog.
+    std::function<void(QWidget* dueño)> HazBackup;
+    std::function<void(QWidget* dueño)> RecuperaBackup;
 };
 EntornoOpciones& EntornoDialogoOpciones();
 

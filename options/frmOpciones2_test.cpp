@@ -92,8 +92,8 @@ TEST_F(DialogoOpciones, AbreEnGeneralConSoloEsaHoja)
     EXPECT_EQ(d.VecesCargada(8), 1);
     EXPECT_EQ(general->txtTestsMaxTiempoDef->text(), QStringLiteral("55"));
     // A page still to come says so.
-    d.tvHojas->setCurrentItem(d.Nodo(11));
-    auto* aviso = d.Hoja(11)->findChild<QLabel*>(QStringLiteral("lblNoDisponible"));
+    d.tvHojas->setCurrentItem(d.Nodo(7));
+    auto* aviso = d.Hoja(7)->findChild<QLabel*>(QStringLiteral("lblNoDisponible"));
     ASSERT_TRUE(aviso);
     EXPECT_TRUE(aviso->text().contains(QStringLiteral("no está disponible")));
 }

@@ -1,0 +1,132 @@
+#include "options/HojaHerramientas.h"
+
+#include "options/LogicaOrigenDatos.h"
+#include "options/frmOpciones2.h"
+#include "platform/EstiloMsg.h"
+#include "runtime/FileFunction.h"
+#include "runtime/IniFilePlus.h"
+#include "shell/Opciones.h"
+#include "ui/frmMsgBoxPlus.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kTituloMantenimiento = QStringLiteral("Mantenimiento de la base de datos");
+const QString kSoloLocales = QStringLiteral(
+    "Velmora Tutor sólo puede gestionar copias de seguridad de bases de datos locales. Para realizar la copia de "
+    "seguridad de la base de datos, deberá emplear las herramientas de administración proporcionadas por el "
+    "fabricante del servidor de bases de datos.");
+} // namespace
+
+QString RutaProgramaMantenimiento()
+{
+    return UneRuta(CarpetaPrograma(), QStringLiteral("vadadidi-velmora"));
+}
+
+HojaHerramientas::HojaHerramientas(frmOpciones2& marco) : HojaOpciones(marco, 9)
+{
+    auto* todo = new QVBoxLayout(this);
+    auto* reparacion = new QGroupBox(QStringLiteral("Reparación"), this);
+    auto* r = new QVBoxLayout(reparacion);
+    cmdVadadidi = new QPushButton(QStringLiteral("&Mantenimiento de la base de datos..."), reparacion);
+    cmdVadadidi->setObjectName(QStringLiteral("cmdVadadidi"));
+    auto* nota = new QLabel(QStringLiteral("Para reparar o compactar la base de datos, deberá cerrar Velmora Tutor "
+                                           "y ejecutar Vadadidi Velmora desde el menú de aplicaciones."),
+                            reparacion);
+    nota->setWordWrap(true);
+    r->addWidget(cmdVadadidi, 0, Qt::AlignLeft);
+    r->addWidget(nota);
+
+    auto* copias = new QGroupBox(QStringLiteral("Copia de seguridad"), this);
+    auto* c = new QVBoxLayout(copias);
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(new QLabel(QStringLiteral("Última copia de seguridad:"), copias));
+    lblUltimoBackup = new QLabel(copias);
+    lblUltimoBackup->setObjectName(QStringLiteral("lblUltimoBackup"));
+    fila->addWidget(lblUltimoBackup, 1);
+    c->addLayout(fila);
+    cmdHacerBackup = new QPushButton(QStringLiteral("&Hacer copia de seguridad..."), copias);
+    cmdHacerBackup->setObjectName(QStringLiteral("cmdHacerBackup"));
+    cmdRestaurarBackup = new QPushButton(QStringLiteral("Res&taurar copia de seguridad..."), copias);
+    cmdRestaurarBackup->setObjectName(QStringLiteral("cmdRestaurarBackup"));
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(cmdHacerBackup);
+    botones->addWidget(cmdRestaurarBackup);
+    botones->addStretch();
+    c->addLayout(botones);
+
+    todo->addWidget(reparacion);
+    todo->addWidget(copias);
+    todo->addStretch();
+
+    connect(cmdVadadidi, &QPushButton::clicked, this, [this] { Mantenimiento(); });
+    connect(cmdHacerBackup, &QPushButton::clicked, this, [this] { HazBackup(); });
+    connect(cmdRestaurarBackup, &QPushButton::clicked, this, [this] { RecuperaBackup(); });
+}
+
+void HojaHerramientas::Carga()
+{
+    MuestraUltimo();
+}
+
+void HojaHerramientas::MuestraUltimo()
+{
+    lblUltimoBackup->setText(
+        TextoUltimoBackup(IniFilePlus::ReadIniValue(QStringLiteral("GENERAL"), QStringLiteral("UltimoBackup"))));
+}
+
+bool HojaHerramientas::RechazaODBC(const QString& mensaje, const QString& titulo)
+{
+    if (!Opciones().UseODBC)
+        return false;
+    MsgBoxPlus(mensaje,
+               titulo == kTituloMantenimiento
+                   ? QStringLiteral("Actualmente, Vadadidi Velmora sólo puede usarse con bases de datos locales. Para "
+                                    "realizar el mantenimiento de la base de datos, deberá emplear las herramientas de "
+                                    "administración proporcionadas por el fabricante del servidor de bases de datos.")
+                   : kSoloLocales,
+               EstiloMsg::Informacion, titulo, &Marco());
+    return true;
+}
+
+void HojaHerramientas::Mantenimiento()
+{
+    if (RechazaODBC(QStringLiteral("No se puede reparar un origen de datos ODBC."), kTituloMantenimiento))
+        return;
+    // Repairing a database the tutor holds open could undo the repair.
+    MsgBoxPlus(QStringLiteral("Cierre Velmora Tutor antes de reparar o compactar la base de datos."),
+               QStringLiteral("Vadadidi Velmora se abrirá ahora. Para reparar o compactar la base de datos, cierre "
+                              "antes Velmora Tutor."),
+               EstiloMsg::Informacion, kTituloMantenimiento, &Marco());
+    const auto& lanza = EntornoDialogoOpciones().LanzaPrograma;
+    const QString ruta = RutaProgramaMantenimiento();
+    if (!lanza || !lanza(ruta, {}))
+        MsgBoxPlus(QStringLiteral("No se pudo encontrar Vadadidi Velmora."),
+                   QStringLiteral("Para solucionar el problema, reinstale Velmora Tutor. Si el problema persiste, "
+                                  "póngase en contacto con el Servicio de Atención al Cliente de Corvane."),
+                   EstiloMsg::Informacion, kTituloMantenimiento, &Marco());
+}
+
+void HojaHerramientas::HazBackup()
+{
+    if (RechazaODBC(QStringLiteral("No se puede hacer una copia de seguridad de un origen de datos ODBC."),
+                    Marco().windowTitle()))
+        return;
+    if (const auto& f = EntornoDialogoOpciones().HazBackup)
+        f(&Marco());
+    MuestraUltimo();
+}
+
+void HojaHerramientas::RecuperaBackup()
+{
+    if (RechazaODBC(QStringLiteral("No se puede restaurar una copia de seguridad en un origen de datos ODBC."),
+                    Marco().windowTitle()))
+        return;
+    if (const auto& f = EntornoDialogoOpciones().RecuperaBackup)
+        f(&Marco());
+    MuestraUltimo();
+}
