@@ -31,9 +31,9 @@ protected:
                         .toLatin1());
         return tmp.Ruta(titulo);
     }
-    frmImportarPaquete2* Importar() const
+    FrmImportarPaquete2* Importar() const
     {
-        return dynamic_cast<frmImportarPaquete2*>(f->Ventana(QStringLiteral("frmImportarPaquete2")));
+        return dynamic_cast<FrmImportarPaquete2*>(f->Ventana(QStringLiteral("frmImportarPaquete2")));
     }
     CarpetaTemporal tmp;
 };
@@ -42,7 +42,7 @@ TEST_F(EntradaImportar, ElComandoAbreLaVentana)
 {
     Crea();
     f->Comando(QStringLiteral("Importar"), QString());
-    frmImportarPaquete2* w = Importar();
+    FrmImportarPaquete2* w = Importar();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->lstMultiple()->count(), 0);
@@ -57,7 +57,7 @@ TEST_F(EntradaImportar, LoSoltadoYLoEnviadoLleganDescritos)
     const QString a = Paquete(QStringLiteral("soltado")), b = Paquete(QStringLiteral("enviado"));
     Crea();
     f->SueltaArchivos({a});
-    frmImportarPaquete2* w = Importar();
+    FrmImportarPaquete2* w = Importar();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->lstMultiple()->count(), 1);
     EXPECT_TRUE(w->txtInfo()->toPlainText().contains(QStringLiteral("Descripción: soltado")));
@@ -76,7 +76,7 @@ TEST_F(EntradaImportar, ElPaqueteDeLaLineaDeComandosLlegaAlPrimerTic)
     Crea(DerechosUsuario::Todos(), o);
     f->Tick();
     Procesa();
-    frmImportarPaquete2* w = Importar();
+    FrmImportarPaquete2* w = Importar();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->lstMultiple()->count(), 1);
     EXPECT_EQ(w->lstMultiple()->item(0)->text(), o.ArchivoLineaComandos);

@@ -367,8 +367,8 @@ void ImportadorPaquetes::Selecciona(int fila)
 
 void ImportadorPaquetes::HideStatus()
 {
-    if (frmStatus::Cargado())
-        frmStatus::Unload();
+    if (FrmStatus::Cargado())
+        FrmStatus::Unload();
 }
 
 void ImportadorPaquetes::Message(QString& texto)
@@ -385,7 +385,7 @@ void ImportadorPaquetes::Reemplazo(bool& respuesta)
 
 void ImportadorPaquetes::SetStatus(QString& titulo, QString& mensaje, std::int32_t& valor, std::int32_t& maximo)
 {
-    frmStatus& s = frmStatus::Global();
+    FrmStatus& s = FrmStatus::Global();
     s.setWindowTitle(titulo);
     s.PonMensaje(mensaje);
     s.Max(maximo);
@@ -394,5 +394,5 @@ void ImportadorPaquetes::SetStatus(QString& titulo, QString& mensaje, std::int32
 
 void ImportadorPaquetes::ShowStatus()
 {
-    frmStatus::Global().Mostrar(QString(), QString(), 1, true);
+    FrmStatus::Global().Mostrar(QString(), QString(), 1, true);
 }

@@ -37,7 +37,7 @@ QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto, int
 }
 } // namespace
 
-frmImportarPaquete2::frmImportarPaquete2(InterfazImportar interfaz, QWidget* dueño, const QString& inicio,
+FrmImportarPaquete2::FrmImportarPaquete2(InterfazImportar interfaz, QWidget* dueño, const QString& inicio,
                                          std::function<std::vector<UnidadDisco>()> unidades)
     : DialogoAviso(dueño, QStringLiteral("frmImportarPaquete2")), imp_([&] {
           InterfazImportar i = std::move(interfaz);
@@ -135,7 +135,7 @@ frmImportarPaquete2::frmImportarPaquete2(InterfazImportar interfaz, QWidget* due
     });
 
     for (int i = 0; i <= cDirFileBox::NumPics; ++i)
-        picImgs_[std::size_t(i)] = frmPideArchivoCarpeta::IconoEntrada(i);
+        picImgs_[std::size_t(i)] = FrmPideArchivoCarpeta::IconoEntrada(i);
     dfb_ = std::make_unique<cDirFileBox>();
     if (unidades)
         dfb_->Unidades = std::move(unidades);
@@ -188,45 +188,45 @@ frmImportarPaquete2::frmImportarPaquete2(InterfazImportar interfaz, QWidget* due
     MostrarInfoPaquete();
 }
 
-frmImportarPaquete2::~frmImportarPaquete2() = default;
+FrmImportarPaquete2::~FrmImportarPaquete2() = default;
 
-void frmImportarPaquete2::LocalizeConstants(const QString&)
+void FrmImportarPaquete2::LocalizeConstants(const QString&)
 {
     imp_.LocalizeConstants();
     cmdMasMenos_->setText(imp_.Const(desplegado_ ? 46 : 45));
 }
 
-void frmImportarPaquete2::changeEvent(QEvent* e)
+void FrmImportarPaquete2::changeEvent(QEvent* e)
 {
     DialogoAviso::changeEvent(e);
     if (e->type() == QEvent::ParentChange && !isVisible() && (windowFlags() & kMarco) != kMarco)
         setWindowFlags(kMarco);
 }
 
-void frmImportarPaquete2::showEvent(QShowEvent* e)
+void FrmImportarPaquete2::showEvent(QShowEvent* e)
 {
     DialogoAviso::showEvent(e);
     CentraSobre(parentWidget());
 }
 
-QPushButton* frmImportarPaquete2::BotonActivo() const
+QPushButton* FrmImportarPaquete2::BotonActivo() const
 {
     return desplegado_ ? cmdAñadir_ : cmdImportar_;
 }
 
-void frmImportarPaquete2::ActivaBoton(bool activo)
+void FrmImportarPaquete2::ActivaBoton(bool activo)
 {
     BotonActivo()->setEnabled(activo);
 }
 
-void frmImportarPaquete2::Dimensiona()
+void FrmImportarPaquete2::Dimensiona()
 {
     FijaTamaño(Px(7815), desplegado_ ? Px(4680 + 1575 + 120) : Px(480 + 4095 + 120));
     if (isVisible())
         CentraSobre(parentWidget());
 }
 
-void frmImportarPaquete2::Desplegado(bool v)
+void FrmImportarPaquete2::Desplegado(bool v)
 {
     if (v == desplegado_)
         return;
@@ -251,7 +251,7 @@ void frmImportarPaquete2::Desplegado(bool v)
     Dimensiona();
 }
 
-void frmImportarPaquete2::MostrarInfoPaquete()
+void FrmImportarPaquete2::MostrarInfoPaquete()
 {
     if (!dfb_)
         return;
@@ -268,7 +268,7 @@ void frmImportarPaquete2::MostrarInfoPaquete()
     ActivaBoton(d.importable);
 }
 
-void frmImportarPaquete2::SincronizaCola()
+void FrmImportarPaquete2::SincronizaCola()
 {
     QSignalBlocker silencio(lstMultiple_);
     if (lstMultiple_->count() != imp_.Cola.size() || [&] {
@@ -285,13 +285,13 @@ void frmImportarPaquete2::SincronizaCola()
     cmdImportarTodo_->setEnabled(lstMultiple_->count() > 0);
 }
 
-void frmImportarPaquete2::ApuntaA(const QString& ruta)
+void FrmImportarPaquete2::ApuntaA(const QString& ruta)
 {
     dfb_->Path(ruta);
     MostrarInfoPaquete();
 }
 
-void frmImportarPaquete2::AñadirPaqueteLista(const QString& archivo, const QString&)
+void FrmImportarPaquete2::AñadirPaqueteLista(const QString& archivo, const QString&)
 {
     Desplegado(true);
     imp_.AñadeACola(archivo);
@@ -303,9 +303,9 @@ void frmImportarPaquete2::AñadirPaqueteLista(const QString& archivo, const QStr
         ApuntaA(archivo);
 }
 
-void frmImportarPaquete2::Importa(const std::function<void()>& importar)
+void FrmImportarPaquete2::Importa(const std::function<void()>& importar)
 {
-    QPointer<frmImportarPaquete2> vivo(this);
+    QPointer<FrmImportarPaquete2> vivo(this);
     importar();
     if (!vivo)
         return;
@@ -316,7 +316,7 @@ void frmImportarPaquete2::Importa(const std::function<void()>& importar)
     }
 }
 
-void frmImportarPaquete2::Red()
+void FrmImportarPaquete2::Red()
 {
     Peticion p;
     p.tipo = TipoPeticion::Entrada;
@@ -339,11 +339,11 @@ void frmImportarPaquete2::Red()
 void RegistraVentanasImportar()
 {
     RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmImportarPaquete2"), ModoVentana::Propia,
-                                               [](frmMain& principal) -> QWidget* {
+                                               [](FrmMain& principal) -> QWidget* {
                                                    InterfazImportar i;
-                                                   QPointer<frmMain> p(&principal);
+                                                   QPointer<FrmMain> p(&principal);
                                                    i.esAdmin = [p] { return p && p->Derechos().Admin; };
-                                                   return new frmImportarPaquete2(std::move(i), &principal);
+                                                   return new FrmImportarPaquete2(std::move(i), &principal);
                                                });
     RegistraDialogoModoImport();
 }

@@ -22,14 +22,14 @@ class QScrollBar;
 class cDirFileBox;
 struct UnidadDisco;
 
-class frmImportarPaquete2 : public DialogoAviso, public VentanaImportar {
+class FrmImportarPaquete2 : public DialogoAviso, public VentanaImportar {
     Q_OBJECT
 public:
     // inicio: the folder the browser opens at (the user's home when empty);
     // unidades: where the volume view comes from (the system's when empty).
-    explicit frmImportarPaquete2(InterfazImportar interfaz = {}, QWidget* dueño = nullptr, const QString& inicio = {},
+    explicit FrmImportarPaquete2(InterfazImportar interfaz = {}, QWidget* dueño = nullptr, const QString& inicio = {},
                                  std::function<std::vector<UnidadDisco>()> unidades = {});
-    ~frmImportarPaquete2() override;
+    ~FrmImportarPaquete2() override;
 
     // Queues a path named by the shell and points the browser at it; while
     // an import runs, the browser waits until it ends.

@@ -11,15 +11,15 @@ namespace {
 
 class VentanaImportacion : public Importador {
 protected:
-    std::unique_ptr<frmImportarPaquete2> Abre(const QString& inicio)
+    std::unique_ptr<FrmImportarPaquete2> Abre(const QString& inicio)
     {
         const QString raiz = tmp.Ruta();
-        return std::make_unique<frmImportarPaquete2>(Interfaz(), nullptr, inicio, [raiz] {
+        return std::make_unique<FrmImportarPaquete2>(Interfaz(), nullptr, inicio, [raiz] {
             return std::vector<UnidadDisco>{{raiz, QString(), 1, true}};
         });
     }
     // Selects the browser's row for the path, as a click does.
-    static bool Elige(frmImportarPaquete2& w, const QString& ruta)
+    static bool Elige(FrmImportarPaquete2& w, const QString& ruta)
     {
         cDirFileBox& b = *w.DFB();
         for (std::int32_t fila = 0; fila < b.ODL.ListCount(); ++fila) {

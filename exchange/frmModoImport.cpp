@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kTag = "tag";
 }
 
-frmModoImport::frmModoImport(QWidget* dueño, std::function<QString(std::int32_t)> nombreAlumno)
+FrmModoImport::FrmModoImport(QWidget* dueño, std::function<QString(std::int32_t)> nombreAlumno)
     : DialogoAviso(dueño, QStringLiteral("frmModoImport")), nombreAlumno_(std::move(nombreAlumno))
 {
     if (!nombreAlumno_)
@@ -89,31 +89,31 @@ frmModoImport::frmModoImport(QWidget* dueño, std::function<QString(std::int32_t
     MuestraAlumno(m.AlumnoImportacion);
 }
 
-void frmModoImport::LocalizeConstants(const QString&)
+void FrmModoImport::LocalizeConstants(const QString&)
 {
     Consts = {QStringLiteral("(Seleccione un alumno)")};
     ContextoUI::LocalizaConsts(objectName(), Consts);
 }
 
-std::int32_t frmModoImport::AlumnoElegido() const
+std::int32_t FrmModoImport::AlumnoElegido() const
 {
     return lblAlumno_->property(kTag).toString().toInt();
 }
 
-void frmModoImport::MuestraAlumno(std::int32_t indice)
+void FrmModoImport::MuestraAlumno(std::int32_t indice)
 {
     lblAlumno_->setText(indice != 0 ? nombreAlumno_(indice) : Consts.value(0));
     lblAlumno_->setProperty(kTag, QString::number(indice));
 }
 
-void frmModoImport::EligeAlumno()
+void FrmModoImport::EligeAlumno()
 {
     const std::int32_t i = frmSelAlumno::Mostrar();
     if (i != 0)
         MuestraAlumno(i);
 }
 
-void frmModoImport::Acepta()
+void FrmModoImport::Acepta()
 {
     if (optAlumnos_->isChecked() && AlumnoElegido() == 0) {
         EligeAlumno();
@@ -130,5 +130,5 @@ void frmModoImport::Acepta()
 void RegistraDialogoModoImport()
 {
     RegistroVentanas::Global().RegistraVentana(QStringLiteral("frmModoImport"), ModoVentana::Modal,
-                                               [](frmMain&) -> QWidget* { return new frmModoImport; });
+                                               [](FrmMain&) -> QWidget* { return new FrmModoImport; });
 }

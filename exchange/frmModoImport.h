@@ -12,12 +12,12 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-class frmModoImport : public DialogoAviso {
+class FrmModoImport : public DialogoAviso {
     Q_OBJECT
 public:
     // nombreAlumno: a student's name by Index ("" when there is none); the
     // main database's when empty.
-    explicit frmModoImport(QWidget* dueño = nullptr, std::function<QString(std::int32_t)> nombreAlumno = {});
+    explicit FrmModoImport(QWidget* dueño = nullptr, std::function<QString(std::int32_t)> nombreAlumno = {});
 
     Q_INVOKABLE void LocalizeConstants(const QString& idioma);
     QStringList Consts;

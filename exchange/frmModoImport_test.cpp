@@ -26,9 +26,9 @@ protected:
     }
     void TearDown() override { ModoImportacionActual() = {}; }
 
-    std::unique_ptr<frmModoImport> Abre()
+    std::unique_ptr<FrmModoImport> Abre()
     {
-        return std::make_unique<frmModoImport>(
+        return std::make_unique<FrmModoImport>(
             nullptr, [](std::int32_t i) { return i == 5 ? QStringLiteral("Ana Pérez") : QString(); });
     }
 

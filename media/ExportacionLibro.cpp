@@ -22,13 +22,13 @@ class OyenteEstadoLibro : public OyentePaquete {
 public:
     ~OyenteEstadoLibro() override
     {
-        if (frmStatus::Cargado())
-            frmStatus::Unload();
+        if (FrmStatus::Cargado())
+            FrmStatus::Unload();
     }
-    void ShowStatus() override { frmStatus::Global().Mostrar(QString(), QString(), 1, true); }
+    void ShowStatus() override { FrmStatus::Global().Mostrar(QString(), QString(), 1, true); }
     void SetStatus(QString& titulo, QString& mensaje, std::int32_t& valor, std::int32_t& maximo) override
     {
-        frmStatus& s = frmStatus::Global();
+        FrmStatus& s = FrmStatus::Global();
         s.setWindowTitle(titulo);
         s.PonMensaje(mensaje);
         s.Max(maximo);
@@ -36,8 +36,8 @@ public:
     }
     void HideStatus() override
     {
-        if (frmStatus::Cargado())
-            frmStatus::Unload();
+        if (FrmStatus::Cargado())
+            FrmStatus::Unload();
     }
     void Message(QString& texto) override { Mensaje(texto, EstiloMsg::Informacion); }
 };
@@ -55,14 +55,14 @@ void MuestraAvisosExportacion(const cPackage& pk, const QStringList& textos)
         && Mensaje(Linea(textos, 13) + u"\r\n\r\n"_s + Linea(textos, 14), EstiloMsg::SiNo + EstiloMsg::Exclamacion,
                    Linea(textos, 15))
                == RespuestaMsg::Si)
-        frmMuestraLista::Mostrar(pk.Errores, Linea(textos, 15));
+        FrmMuestraLista::Mostrar(pk.Errores, Linea(textos, 15));
 }
 } // namespace
 
 EntornoPaquete EntornoPaqueteDelPrograma()
 {
     EntornoPaquete e = EntornoDelPrograma();
-    if (const frmMain* m = frmMain::Instancia()) {
+    if (const FrmMain* m = FrmMain::Instancia()) {
         e.tituloPrograma = m->Opciones().Titulo;
         e.depuracion = m->ModoDebug();
     }
@@ -76,7 +76,7 @@ void ExportaLibroPaquete(std::int32_t indice, int tipo, const QStringList& texto
         return;
     // The wizard's closing settles first, so that the overwrite question
     // that may follow gets the keyboard.
-    frmStatus::Cede();
+    FrmStatus::Cede();
     OyenteEstadoLibro oyente;
     cPackage pk(EntornoPaqueteDelPrograma(), &oyente);
     try {

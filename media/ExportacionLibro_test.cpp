@@ -98,7 +98,7 @@ TEST_P(ExportacionLibroVentana, LibroConDosCapitulosEnOtraBase)
     ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join(u'\n').toStdString();
     EXPECT_TRUE(Mensajes()[0].startsWith(u"Durante la exportación se ha detectado"_s));
     EXPECT_EQ(avisos->pedidas.back().titulo, u"Exportar"_s);
-    EXPECT_FALSE(frmStatus::Cargado());
+    EXPECT_FALSE(FrmStatus::Cargado());
 
     // A second database, and a books folder of its own.
     auto segunda = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);

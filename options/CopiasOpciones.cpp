@@ -20,23 +20,23 @@ public:
     {
         if (ventana_)
             ventana_->setEnabled(false);
-        frmStatus::Global().Mostrar(QString(), QString(), 1, true);
-        frmStatus::Cede();
+        FrmStatus::Global().Mostrar(QString(), QString(), 1, true);
+        FrmStatus::Cede();
     }
     void SetStatus(QString& titulo, QString& mensaje, std::int32_t& valor, std::int32_t& maximo) override
     {
-        frmStatus& s = frmStatus::Global();
+        FrmStatus& s = FrmStatus::Global();
         s.setWindowTitle(titulo);
         s.PonMensaje(mensaje);
         if (maximo > 0)
             s.Max(maximo);
         s.Value(std::clamp(valor, 0, std::max(s.Max(), 0)));
-        frmStatus::Cede();
+        FrmStatus::Cede();
     }
     void HideStatus() override
     {
-        if (frmStatus::Cargado())
-            frmStatus::Unload();
+        if (FrmStatus::Cargado())
+            FrmStatus::Unload();
         if (ventana_) {
             ventana_->setEnabled(true);
             ventana_->activateWindow();
@@ -52,15 +52,15 @@ InterfazCopia InterfazVentanas()
 {
     InterfazCopia i;
     i.pideCarpeta = [](const QString& inicio, const QString& instrucciones, const QString& titulo) {
-        return frmPideArchivoCarpeta::MostrarDir(inicio, instrucciones, titulo);
+        return FrmPideArchivoCarpeta::MostrarDir(inicio, instrucciones, titulo);
     };
     i.pideArchivo = [](const QString& inicio, const QString& instrucciones, const QString& titulo,
                        const std::function<bool(const QString&)>& valida) {
         ValidadorRuta v;
         v.ValidarRuta = [valida](const QString& ruta, QString&) { return valida(ruta); };
-        return frmPideArchivoCarpeta::Mostrar(inicio, instrucciones, titulo, QStringLiteral("pkg"), v);
+        return FrmPideArchivoCarpeta::Mostrar(inicio, instrucciones, titulo, QStringLiteral("pkg"), v);
     };
-    i.muestraLista = [](const cLista& l, const QString& titulo) { frmMuestraLista::Mostrar(l, titulo); };
+    i.muestraLista = [](const cLista& l, const QString& titulo) { FrmMuestraLista::Mostrar(l, titulo); };
     return i;
 }
 

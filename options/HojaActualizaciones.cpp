@@ -19,7 +19,7 @@ const QString kTituloEliminar = QStringLiteral("Eliminar módulo de actualizaci�
 enum Dato { Id = Qt::UserRole, Archivo };
 } // namespace
 
-HojaActualizaciones::HojaActualizaciones(frmOpciones2& marco) : HojaOpciones(marco, 12)
+HojaActualizaciones::HojaActualizaciones(FrmOpciones2& marco) : HojaOpciones(marco, 12)
 {
     auto* todo = new QVBoxLayout(this);
     auto* nota = new QLabel(QStringLiteral("Actualmente están disponibles los siguientes módulos de actualización "
@@ -92,7 +92,7 @@ void HojaActualizaciones::LlenaListaActualizaciones()
 void HojaActualizaciones::Agregar()
 {
     QString titulo = kTituloAgregar;
-    const QString elegido = frmPideArchivoCarpeta::Mostrar(QDir::homePath(), QString(), titulo,
+    const QString elegido = FrmPideArchivoCarpeta::Mostrar(QDir::homePath(), QString(), titulo,
                                                            QStringLiteral("*.vpk;*"), {}, false, &Marco());
     Agrega(elegido);
 }

@@ -10,7 +10,7 @@ class QTreeWidget;
 class HojaActualizaciones : public HojaOpciones {
     Q_OBJECT
 public:
-    explicit HojaActualizaciones(frmOpciones2& marco);
+    explicit HojaActualizaciones(FrmOpciones2& marco);
     void Carga() override;
 
     void LlenaListaActualizaciones();

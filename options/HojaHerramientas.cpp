@@ -27,7 +27,7 @@ QString RutaProgramaMantenimiento()
     return UneRuta(CarpetaPrograma(), QStringLiteral("vadadidi-velmora"));
 }
 
-HojaHerramientas::HojaHerramientas(frmOpciones2& marco) : HojaOpciones(marco, 9)
+HojaHerramientas::HojaHerramientas(FrmOpciones2& marco) : HojaOpciones(marco, 9)
 {
     auto* todo = new QVBoxLayout(this);
     auto* reparacion = new QGroupBox(QStringLiteral("Reparación"), this);

@@ -10,7 +10,7 @@ class QPushButton;
 class HojaHerramientas : public HojaOpciones {
     Q_OBJECT
 public:
-    explicit HojaHerramientas(frmOpciones2& marco);
+    explicit HojaHerramientas(FrmOpciones2& marco);
     void Carga() override;
 
     void Mantenimiento();

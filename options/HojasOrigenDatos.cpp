@@ -89,7 +89,7 @@ int ConstruyeControles(ControlesOrigen& c, QWidget* hoja, QGridLayout* g, int fi
 void EligeArchivoBD(QLineEdit* caja, QWidget* dueño)
 {
     QString titulo = QStringLiteral("Seleccionar base de datos");
-    const QString elegido = frmPideArchivoCarpeta::Mostrar(caja->text(), QString(), titulo, QStringLiteral("*.mdb;*"),
+    const QString elegido = FrmPideArchivoCarpeta::Mostrar(caja->text(), QString(), titulo, QStringLiteral("*.mdb;*"),
                                                            {}, false, dueño);
     if (!elegido.isEmpty())
         caja->setText(elegido);
@@ -146,7 +146,7 @@ QString EligeDSN(QWidget* dueño, const QString& actual)
 
 // ---- the data source Velmora Tutor opens ----
 
-HojaOrigenDatos::HojaOrigenDatos(frmOpciones2& marco) : HojaOpciones(marco, 11)
+HojaOrigenDatos::HojaOrigenDatos(FrmOpciones2& marco) : HojaOpciones(marco, 11)
 {
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Tipo de origen de datos empleado:"), this), 0, 0, 1, 3);
@@ -297,7 +297,7 @@ const FilaAula kFilasAula[] = {
 };
 } // namespace
 
-HojaOrigenAula::HojaOrigenAula(frmOpciones2& marco) : HojaOpciones(marco, 13)
+HojaOrigenAula::HojaOrigenAula(FrmOpciones2& marco) : HojaOpciones(marco, 13)
 {
     auto* g = new QGridLayout(this);
     chkRemoteConfig = new QCheckBox(QStringLiteral("&Emplear el siguiente origen de datos en Velmora Aula:"), this);
@@ -315,7 +315,7 @@ HojaOrigenAula::HojaOrigenAula(frmOpciones2& marco) : HojaOpciones(marco, 13)
         g->addWidget(cmdSelRuta[i], fila++, 2);
         connect(cmdSelRuta[i], &QPushButton::clicked, this, [this, i] {
             const FilaAula& f = kFilasAula[i];
-            const QString elegida = frmPideArchivoCarpeta::MostrarDir(
+            const QString elegida = FrmPideArchivoCarpeta::MostrarDir(
                 txtRuta[i]->text(), QString::fromUtf16(f.instrucciones), QString::fromUtf16(f.titulo));
             if (!elegida.isEmpty())
                 txtRuta[i]->setText(elegida);

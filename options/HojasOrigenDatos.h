@@ -33,7 +33,7 @@ QString EligeDSN(QWidget* dueño, const QString& actual = {});
 class HojaOrigenDatos : public HojaOpciones {
     Q_OBJECT
 public:
-    explicit HojaOrigenDatos(frmOpciones2& marco);
+    explicit HojaOrigenDatos(FrmOpciones2& marco);
     void Carga() override;
     bool Valida() override;
     void Aplica() override;
@@ -54,7 +54,7 @@ private:
 class HojaOrigenAula : public HojaOpciones {
     Q_OBJECT
 public:
-    explicit HojaOrigenAula(frmOpciones2& marco);
+    explicit HojaOrigenAula(FrmOpciones2& marco);
     void Carga() override;
     bool Valida() override;
     void Aplica() override;

@@ -19,7 +19,7 @@ const QString kPregunta = QStringLiteral("No se ha probado con éxito el orígen
 
 class HojasOrigen : public DialogoOpcionesPrueba {
 protected:
-    template <typename H> H* Abre(frmOpciones2& d, int n)
+    template <typename H> H* Abre(FrmOpciones2& d, int n)
     {
         d.MuestraHoja(n);
         return static_cast<H*>(d.Hoja(n));
@@ -39,7 +39,7 @@ TEST_F(HojasOrigen, SinCambiosNadaQuePreguntarYElTipoAjenoSeGuarda)
         SCOPED_TRACE(tipo);
         Carga(QStringLiteral("[BD]\nUseODBC=-1\nBDDSN=Velmora\nBDDSNType=%1\nBDParams=UID=x\n").arg(tipo));
         avisos.pedidas.clear();
-        frmOpciones2 d;
+        FrmOpciones2 d;
         auto* h = Abre<HojaOrigenDatos>(d, 11);
         EXPECT_TRUE(h->c.optODBC->isChecked());
         EXPECT_EQ(h->c.cmbDSNType->currentText(), QStringLiteral("Otro"));
@@ -62,7 +62,7 @@ TEST_F(HojasOrigen, SinCambiosNadaQuePreguntarYElTipoAjenoSeGuarda)
 TEST_F(HojasOrigen, OdbcSinProbarPreguntaYAvisaDelReinicio)
 {
     Carga(QStringLiteral("[BD]\nUseODBC=0\nBDFile=/d/bd.mdb\nBDDSN=Velmora\nBDDSNType=2\n"));
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* h = Abre<HojaOrigenDatos>(d, 11);
     EXPECT_TRUE(h->c.txtFile->isEnabled());
     EXPECT_FALSE(h->c.txtDSN->isEnabled());
@@ -95,7 +95,7 @@ TEST_F(HojasOrigen, LaPruebaMarcaYCadaEdicionDesmarca)
 {
     cDatabase::CreateMDB(tmp_.Ruta(QStringLiteral("programa/bd.mdb")));
     Carga(QStringLiteral("[BD]\nUseODBC=0\nBDFile=/no/esta.mdb\n"));
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* h = Abre<HojaOrigenDatos>(d, 11);
     // A relative file is taken against the program folder.
     h->c.txtFile->setText(QStringLiteral("bd.mdb"));
@@ -142,7 +142,7 @@ TEST_F(HojasOrigen, ElSelectorListaLosOrigenesDelSistema)
     if (dsn.isEmpty())
         GTEST_SKIP() << "no private odbc.ini";
     Carga(QStringLiteral("[BD]\nUseODBC=-1\nBDDSN=Velmora\nBDDSNType=2\n"));
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* h = Abre<HojaOrigenDatos>(d, 11);
     avisos.responder = [&](const Peticion& p) { return QVariant(int(p.opciones.indexOf(dsn))); };
     h->c.cmdSelDSN->click();
@@ -160,7 +160,7 @@ TEST_F(HojasOrigen, ElSelectorListaLosOrigenesDelSistema)
 TEST_F(HojasOrigen, NombreQueCambiaLaConexionRechazado)
 {
     Carga(QStringLiteral("[BD]\nUseODBC=-1\nBDDSN=Velmora\nBDDSNType=1\n"));
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* h = Abre<HojaOrigenDatos>(d, 11);
     h->c.txtDSN->setText(QStringLiteral("Velmora;DRIVER=/tmp/x.so"));
     EXPECT_FALSE(d.Aceptar());
@@ -173,7 +173,7 @@ TEST_F(HojasOrigen, AulaDesactivadaYCarpetasAbsolutas)
 {
     Carga(QStringLiteral("[AULABD]\nRemoteConfig=0\nUseODBC=-1\nBDDSN=Aula\nBDDSNType=2\nBDFile=a.mdb\n"
                          "[AULADIRS]\nImagesPath=img\nBooksPath=\nVidsPath=/v\n"));
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* h = Abre<HojaOrigenAula>(d, 13);
     EXPECT_FALSE(h->chkRemoteConfig->isChecked());
     for (QWidget* w : std::initializer_list<QWidget*>{h->c.optMDB, h->c.optODBC, h->c.txtFile, h->c.cmdSelFile,
@@ -210,7 +210,7 @@ TEST_F(HojasOrigen, AulaDesactivadaYCarpetasAbsolutas)
 TEST_F(HojasOrigen, AulaFalloDeArchivoConBlanco)
 {
     Carga(QStringLiteral("[AULABD]\nRemoteConfig=-1\nBDFile=falta.mdb\n"));
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* h = Abre<HojaOrigenAula>(d, 13);
     EXPECT_TRUE(h->c.txtFile->isEnabled());
     EXPECT_EQ(h->c.cmbDSNType->currentText(), QStringLiteral("Otro"));
@@ -264,7 +264,7 @@ protected:
 TEST_F(HojaDeHerramientas, ConOrigenODBCTodoSeRechaza)
 {
     Carga(QStringLiteral("[BD]\nUseODBC=-1\n[GENERAL]\nUltimoBackup=1/2/2024\n"));
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* h = Abre<HojaHerramientas>(d, 9);
     EXPECT_EQ(h->lblUltimoBackup->text(), QStringLiteral("1/2/2024"));
     h->cmdVadadidi->click();
@@ -285,7 +285,7 @@ TEST_F(HojaDeHerramientas, ConOrigenODBCTodoSeRechaza)
 TEST_F(HojaDeHerramientas, CopiaRestauracionYMantenimiento)
 {
     Carga(QStringLiteral("[BD]\nUseODBC=0\n"));
-    frmOpciones2 d;
+    FrmOpciones2 d;
     auto* h = Abre<HojaHerramientas>(d, 9);
     EXPECT_EQ(h->lblUltimoBackup->text(), QStringLiteral("(no se ha hecho nunca)"));
     h->cmdHacerBackup->click();

@@ -167,7 +167,7 @@ TEST_F(Actualizaciones, PaginaAgregaYElimina)
     ASSERT_TRUE(tmp_.Escribe(QStringLiteral("datos/Update/Updates.ini"),
                              "[UPDATES]\r\nVelmoraAula=1.5,aula.vpk\r\nVelmoraAlumnos=\r\n"));
     ASSERT_TRUE(tmp_.Escribe(QStringLiteral("datos/Update/aula.vpk"), "x"));
-    frmOpciones2 d;
+    FrmOpciones2 d;
     d.MuestraHoja(12);
     auto* h = static_cast<HojaActualizaciones*>(d.Hoja(12));
     ASSERT_EQ(h->odgActs->topLevelItemCount(), 1);
