@@ -30,7 +30,7 @@ const char* const kFormNota = "(NumIncorr <= MaxFallos) * (10 - 5 * (NumIncorr /
 const char* const kFormCorr = "NumIncorr <= MaxFallos Y Tiempo <= MaxTiempo";
 
 // A date from a package: Null stays Null; what is no date is refused.
-QVariant FechaPaquete(const QVariant& v)
+QVariant FechaDeTest(const QVariant& v)
 {
     if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
         return {};
@@ -201,7 +201,7 @@ void ImportarTests(cPackage& p)
                 Pon(*rs, LT("Nivel"), Entero16(Valor(*paq, LT("Nivel")), LT("Nivel")));
                 const QString titulo = VarToStr(Valor(*paq, LT("Titulo")));
                 Pon(*rs, LT("Titulo"), v.Es(10) ? titulo : Descifra(titulo, p.TextoClave));
-                Pon(*rs, LT("Fecha"), FechaPaquete(Valor(*paq, LT("Fecha"))));
+                Pon(*rs, LT("Fecha"), FechaDeTest(Valor(*paq, LT("Fecha"))));
                 Pon(*rs, LT("Autor"), VarToStr(Valor(*paq, LT("Autor"))));
                 Pon(*rs, LT("MaxFallos"), Entero16(Valor(*paq, LT("MaxFallos")), LT("MaxFallos")));
                 if (v.DesdeDe(21)) {
