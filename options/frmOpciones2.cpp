@@ -1,6 +1,7 @@
 #include "options/frmOpciones2.h"
 
 #include "data/Consultas.h"
+#include "data/Contexto.h"
 #include "options/HojaGeneral.h"
 #include "options/HojaOpciones.h"
 #include "options/HojasAula.h"
@@ -72,6 +73,8 @@ EntornoOpciones EntornoPorDefecto()
             },
             QString());
     };
+    e.NombreAplicacion = [](const QString& idApp) { return NombreAplicacion(idApp); };
+    e.BaseCopias = [] { return ContextoDatos().bd; };
     e.AcercaDe = [](QWidget* dueño) {
         frmAcercaDe acerca(dueño, TituloAplicacion(), QCoreApplication::applicationVersion());
         acerca.exec();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+class cDatabase;
 class HojaOpciones;
 class QLabel;
 class QPushButton;
@@ -36,6 +37,14 @@ struct EntornoOpciones {
     std::function<QString(std::int32_t creador, std::int32_t codigo)> DescripcionImagenPorCodigo;
     // The About box, owned by the dialog.
     std::function<void(QWidget* dueño)> AcercaDe;
+    // The data-source picker of the data-source pages: the source chosen,
+    // "" to leave the box as it was. Empty: the page's own picker.
+    std::function<QString(QWidget* dueño)> EligeDSN;
+    // The display name of an application id on the update modules page.
+    std::function<QString(const QString& idApp)> NombreAplicacion;
+    // The database a backup copies or a restore replaces: the program's main
+    // one, nullptr when none can be opened (the user was told).
+    std::function<cDatabase*()> BaseCopias;
 };
 EntornoOpciones& EntornoDialogoOpciones();
 
