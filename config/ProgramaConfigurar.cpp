@@ -222,6 +222,7 @@ void Configurar::Programa::Inicia(const QStringList& argumentos)
     LeePluginsConfigurar();
 
     dialogo_ = new frmOpciones2(ProgramaOpciones::Configurar);
+    loc.LocalizeForm(dialogo_);
     frmStatus::Unload();
     dialogo_->setWindowTitle(Titulo());
     QObject::connect(dialogo_.data(), &QDialog::finished, dialogo_.data(), [this] { Fin(); });

@@ -15,6 +15,8 @@
 #include "runtime/Claves.h"
 #include "runtime/FileFunction.h"
 #include "runtime/Generales.h"
+#include "runtime/cFichero.h"
+#include "runtime/cLocalize.h"
 #include "shell/Globales.h"
 #include "tests/calificacion/Calificacion.h"
 #include "ui/frmStatus.h"
@@ -56,11 +58,11 @@ protected:
         AsistentePrueba::TearDown();
     }
 
-    void Inicia()
+    void Inicia(const QStringList& argumentos = {})
     {
         programa = std::make_unique<Configurar::Programa>();
         programa->AlTerminar = [this] { ++terminado; };
-        programa->Inicia({});
+        programa->Inicia(argumentos);
     }
 
     // The settings file as it stands on disk.
@@ -159,6 +161,23 @@ TEST_F(ProgramaConfigurar, ElOrigenDeDatosSeEligeEnElProgramaPrincipal)
     EXPECT_EQ(avisos.pedidas[0].mensaje, kOrigenDatos);
     EXPECT_EQ(avisos.pedidas[0].estilo & 0x70, 64);
     EXPECT_EQ(avisos.pedidas[0].titulo, TituloAplicacion());
+}
+
+// The option "lang" picks a locale of the main program's files: the
+// dialog's texts follow it, its caption stays this program's.
+TEST_F(ProgramaConfigurar, ElIdiomaEsElDeLosArchivosDelProgramaPrincipal)
+{
+    const QByteArray datos = cFichero::Compone(
+        u"Català"_s, {{u"frmOpciones2"_s, u"cmdCancelar.Caption: &Cancel·la\r\ncmdAceptar.Caption: &D'acord\r\n"_s}});
+    ASSERT_TRUE(tmp.Escribe(u"prog/Locals/VelmoraTutor.ca.fc"_s, datos));
+    Inicia({u"/lang:ca"_s});
+    ASSERT_NE(Localizador(), nullptr);
+    EXPECT_EQ(Localizador()->AppID, u"VelmoraTutor"_s);
+    EXPECT_EQ(Localizador()->GetCurrentLocal(), u"ca"_s);
+    EXPECT_EQ(programa->Dialogo()->cmdCancelar->text(), u"&Cancel·la"_s);
+    EXPECT_EQ(programa->Dialogo()->cmdAceptar->text(), u"&D'acord"_s);
+    EXPECT_EQ(programa->Dialogo()->windowTitle(), u"Configurar Velmora"_s);
+    Localizador()->SelectDefaultLocal();
 }
 
 TEST(NombreAplicacionConfigurar, NombresFijosYElLector)
