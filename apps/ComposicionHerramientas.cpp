@@ -11,4 +11,4 @@ void ComponeConfigurar()
 {
     Configurar::InstalaSustitutos();
 }
-void ComponeAsistente() {}
+void ComponeAsistente() { }

@@ -29,14 +29,12 @@
 #include <QMenuBar>
 #include <QScrollBar>
 
-namespace {
-// The control type names the locale files of this program know; the rest
-// are unknown to them.
-QString ProgIDControlConfigurar(QObject* control)
+QString Configurar::ProgIDControlConfigurar(QObject* control)
 {
     if (auto* barra = qobject_cast<QScrollBar*>(control))
-        return barra->orientation() == Qt::Horizontal ? QStringLiteral("VB.HScrollBar")
-                                                      : QStringLiteral("VB.VScrollBar");
+        return barra->orientation() == Qt::Horizontal ? QStringLiteral("HScrollBar") : QStringLiteral("VScrollBar");
+    if (control && control->property("ProgID").toString() == QStringLiteral("MPBFF.MBFF"))
+        return QStringLiteral("ignore");
     const QString id = ProgIDControl(control);
     static const QStringList conocidos = {
         QStringLiteral("MSComctlLib.ImageList"), QStringLiteral("MSComctlLib.ListView"),
@@ -45,10 +43,10 @@ QString ProgIDControlConfigurar(QObject* control)
     };
     if (conocidos.contains(id))
         return id;
-    if (id == QStringLiteral("ignore"))
-        return id;
     return QStringLiteral("(unknown)");
 }
+
+namespace {
 
 // Packages written here (backups) carry this program's title and the
 // settings' database; the creator's name is not looked up.
@@ -113,8 +111,7 @@ void Configurar::CierraBaseCopias()
         ContextoDatos().bd = nullptr;
     try {
         Base()->CloseEx();
-    } catch (const ErrorEjecucion&) {
-    }
+    } catch (const ErrorEjecucion&) { }
     Base().reset();
 }
 
@@ -165,8 +162,7 @@ void Configurar::InstalaSustitutos()
     c.hashContraseña = [](QString& t) { return HashContraseña(t); };
     c.estadoSplash = {};
     c.terminaPrograma = [] {
-        LanzaError(CodigoError::FormatoNoValido, QString::fromUtf16(kTituloVersionIncorrecta),
-                   Titulo());
+        LanzaError(CodigoError::FormatoNoValido, QString::fromUtf16(kTituloVersionIncorrecta), Titulo());
     };
     InstalaCalificacion();
     InstalaProgresoActualizacion();
@@ -196,7 +192,7 @@ void Configurar::Programa::Inicia(const QStringList& argumentos)
     cLocalize& loc = *localizador_;
     loc.AppID = QStringLiteral("VelmoraTutor");
     loc.CarpetaPrograma = CarpetaPrograma();
-    loc.ProgIDControl = &ProgIDControlConfigurar;
+    loc.ProgIDControl = &Configurar::ProgIDControlConfigurar;
     InstalaLocalizador(&loc);
     ConectaLocalizador(loc);
     loc.SeleccionaAlArrancar(ValorOpcion(QStringLiteral("lang")));

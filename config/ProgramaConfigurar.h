@@ -15,6 +15,7 @@
 
 class cDatabase;
 class cLocalize;
+class QObject;
 class QWidget;
 
 namespace Configurar {
@@ -24,6 +25,11 @@ QString Titulo();
 // The display name of an application id of the update modules. Fixed texts,
 // not localised; unlike the main program, the reader's id is known here.
 QString NombreAplicacion(const QString& idApp);
+
+// The type name of a control for the locale files: the common controls and
+// the common dialog by their names, the scroll bars by the forms runtime's,
+// "ignore" for the folder browser and "(unknown)" for the rest.
+QString ProgIDControlConfigurar(QObject* control);
 
 // What the data-source buttons say here: the picker belongs to the main
 // program.

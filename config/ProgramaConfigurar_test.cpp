@@ -28,6 +28,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -180,12 +184,46 @@ TEST_F(ProgramaConfigurar, ElIdiomaEsElDeLosArchivosDelProgramaPrincipal)
     Localizador()->SelectDefaultLocal();
 }
 
+TEST(ProgIDControlConfigurar, SoloLosTiposQueConoce)
+{
+    QWidget raiz;
+    auto* arbol = new QTreeWidget(&raiz);
+    auto* lista = new QTreeWidget(&raiz);
+    lista->setRootIsDecorated(false);
+    auto* estado = new QStatusBar(&raiz);
+    auto* horizontal = new QScrollBar(Qt::Horizontal, &raiz);
+    auto* vertical = new QScrollBar(Qt::Vertical, &raiz);
+    auto* carpetas = new QWidget(&raiz);
+    carpetas->setProperty("ProgID", u"MPBFF.MBFF"_s);
+    auto* fecha = new QWidget(&raiz);
+    fecha->setProperty("ProgID", u"MSComCtl2.DTPicker"_s);
+    auto* tabla = new QTableWidget(&raiz);
+    auto* deslizador = new QSlider(&raiz);
+    const std::pair<QObject*, const char*> casos[] = {
+        {arbol, "MSComctlLib.TreeView"},
+        {lista, "MSComctlLib.ListView"},
+        {estado, "MSComctlLib.StatusBar"},
+        {horizontal, "HScrollBar"},
+        {vertical, "VScrollBar"},
+        {carpetas, "ignore"},
+        {fecha, "(unknown)"},
+        {tabla, "(unknown)"},
+        {deslizador, "(unknown)"},
+        {&raiz, "(unknown)"},
+    };
+    for (const auto& [control, tipo] : casos)
+        EXPECT_EQ(Configurar::ProgIDControlConfigurar(control), QString::fromUtf8(tipo)) << tipo;
+}
+
 TEST(NombreAplicacionConfigurar, NombresFijosYElLector)
 {
     const std::pair<const char*, const char*> casos[] = {
-        {"VelmoraPrf", "Velmora Tutor"},       {"VelmoraAula", "Velmora Aula"},
-        {"VelmoraAlumnos", "Velmora Alumnos"}, {"VelmoraLector", "Velmora Lector"},
-        {"velmoralector", "(velmoralector)"},  {"", "()"},
+        {"VelmoraPrf", "Velmora Tutor"},
+        {"VelmoraAula", "Velmora Aula"},
+        {"VelmoraAlumnos", "Velmora Alumnos"},
+        {"VelmoraLector", "Velmora Lector"},
+        {"velmoralector", "(velmoralector)"},
+        {"", "()"},
         {"Otra", "(Otra)"},
     };
     for (const auto& [id, nombre] : casos)
@@ -234,7 +272,8 @@ protected:
         ActualizaBDHasta({2, 5, 0});
         ContextoDatos().baseRecienCreada = false;
         for (int cod : {1, 2, 3, 4, 5, 6, 7})
-            otra.Execute(u"insert into Preguntas (Cod, Creador, Correcta) values (%1, 5, %2);"_s.arg(cod + 70).arg(cod));
+            otra.Execute(
+                u"insert into Preguntas (Cod, Creador, Correcta) values (%1, 5, %2);"_s.arg(cod + 70).arg(cod));
         otra.Execute(u"insert into Respuestas (Pregunta, Resp) values (1, 3);"_s);
         otra.Execute(u"insert into Respuestas (Pregunta, Resp) values (2, 6);"_s);
         ContextoDatos().bd = antes;
