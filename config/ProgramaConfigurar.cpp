@@ -69,6 +69,7 @@ EntornoPaquete EntornoPaqueteConfigurar()
     e.bdCarpetaDatos = o.BDDataPath;
     return e;
 }
+
 std::unique_ptr<cDatabase>& Base()
 {
     static std::unique_ptr<cDatabase> bd;
@@ -159,6 +160,7 @@ void Configurar::InstalaSustitutos()
     InstalaControladoresCopia();
 
     Contexto& c = ContextoDatos();
+    c.tituloPrograma = Titulo();
     c.hashContraseña = [](QString& t) { return HashContraseña(t); };
     c.estadoSplash = {};
     c.terminaPrograma = [] {

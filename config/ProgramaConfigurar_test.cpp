@@ -13,6 +13,7 @@
 #include "package/cPackage.h"
 #include "runtime/CIniFilePlus.h"
 #include "runtime/Claves.h"
+#include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 #include "runtime/Generales.h"
 #include "runtime/cFichero.h"
@@ -118,6 +119,11 @@ TEST_F(ProgramaConfigurar, ArrancaEnGeneralSinBaseNiVentanaPrincipalVisible)
     EXPECT_TRUE(RutaOpcionesFijada().startsWith(datos));
     EXPECT_TRUE(QFileInfo::exists(RutaOpcionesFijada()));
     EXPECT_FALSE(Opciones().BDFile.isEmpty());
+    // A database the upgrade cannot take fails the restore; the process
+    // goes on.
+    ASSERT_TRUE(ContextoDatos().terminaPrograma);
+    EXPECT_THROW(ContextoDatos().terminaPrograma(), ErrorEjecucion);
+    EXPECT_EQ(ContextoDatos().tituloPrograma, u"Configurar Velmora"_s);
 }
 
 // Whatever closes the dialog, what was written into the settings while it
