@@ -1,5 +1,6 @@
 #include "apps/Composicion.h"
 
+#include "exchange/frmExportar.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
@@ -41,8 +42,8 @@ EntornoPaquete EntornoPaqueteTutor()
     e.carpetaPlantillas = UneRuta(CarpetaPrograma(), QStringLiteral("Plantillas"));
     e.tituloPrograma = TituloAplicacion();
     e.depuracion = Arranque::EstadoPrograma().Debug;
-    // The session's creator: the placeholder while the settings name none.
-    e.creadorPropio = Arranque::EstadoPrograma().CreadorPropio;
+    // The creator as the options hold it now; the placeholder while they name none.
+    e.creadorPropio = o.Cod != 0 ? o.Cod : 999999999;
     e.nombreCreadorPropio = o.Nombre;
     e.usaODBC = o.UseODBC;
     e.archivoBD = o.BDFile;
@@ -78,6 +79,7 @@ void ComponeTutor()
     InstalaImpresion();
     RegistraVentanasSeguimiento();
     RegistraDialogoOpciones();
+    RegistraVentanaExportar();
     EntornoOpciones& opciones = EntornoDialogoOpciones();
     opciones.SeleccionaFormulario = [](std::int32_t actual) { return frmSelForm::Mostrar(actual); };
     opciones.SeleccionaImagen = [] { return Selectores().SeleccionaImagen ? Selectores().SeleccionaImagen() : 0; };

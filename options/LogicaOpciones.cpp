@@ -188,37 +188,6 @@ QString MinutosDeLimite(const QString& horas, const QString& minutos)
     return QString::number(std::llround(Val(horas) * 60 + Val(minutos)));
 }
 
-bool LeeProvincias(const QString& ruta, std::vector<Provincia>& provincias)
-{
-    QFile f(ruta);
-    // A list of some sixty lines; anything far larger is not one.
-    if (!f.open(QIODevice::ReadOnly) || f.size() > (1 << 20))
-        return false;
-    const QByteArray datos = f.read(1 << 20);
-    QList<QByteArray> lineas = datos.split('\n');
-    if (!lineas.isEmpty() && lineas.last().isEmpty())
-        lineas.removeLast(); // the end of the last line
-    for (QByteArray linea : lineas) {
-        if (linea.endsWith('\r'))
-            linea.chop(1);
-        const QString texto = DeCp1252(linea);
-        const QStringList campos = texto.split(u',');
-        if (campos.size() < 3)
-            return false;
-        provincias.push_back({campos[2], EnteroDeCaja(campos[0])});
-    }
-    return true;
-}
-
-void OrdenaProvincias(std::vector<Provincia>& provincias)
-{
-    QCollator orden{QLocale(QLocale::Spanish, QLocale::Spain)};
-    orden.setCaseSensitivity(Qt::CaseInsensitive);
-    orden.setIgnorePunctuation(false);
-    std::stable_sort(provincias.begin(), provincias.end(),
-                     [&](const Provincia& a, const Provincia& b) { return orden.compare(a.nombre, b.nombre) < 0; });
-}
-
 FalloHoja ValidaCreador(CamposCreador& d)
 {
     if (d.nombre.isEmpty())

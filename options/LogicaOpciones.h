@@ -2,6 +2,8 @@
 // What the options pages decide, apart from their widgets: the conversions
 // between what a box shows and what is stored, the rules of their checks
 // and the lists they read.
+#include "shell/Provincias.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -59,16 +61,6 @@ FalloHoja ValidaLimites(bool conTests, const QString& tests, bool conTiempo, con
                         const QString& minutos);
 QString MinutosDeLimite(const QString& horas, const QString& minutos);
 
-// The province list: one entry per line, "number,initials,name[,…]". A line
-// with fewer than two commas, or a file that cannot be read, ends it as a
-// failure, with the entries read before it kept.
-struct Provincia {
-    QString nombre;
-    std::int32_t numero = 0;
-};
-bool LeeProvincias(const QString& ruta, std::vector<Provincia>& provincias);
-// Sorted by name as the list shows them.
-void OrdenaProvincias(std::vector<Provincia>& provincias);
 
 // The creator page's checks in their order (control: 0 name, 1 address,
 // 2 town, 3 province, 4 country, 5 postal code, 6 telephone). With a

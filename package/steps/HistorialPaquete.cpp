@@ -62,7 +62,13 @@ QVariant FechaPaquete(const QVariant& v)
 {
     if (v.isNull() || VarToStr(v).trimmed().isEmpty())
         return QVariant(QMetaType::fromType<QDateTime>());
-    return VarToDate(v);
+    try {
+        return VarToDate(v);
+    } catch (const ErrorEjecucion&) {
+        // The line names the column and what it held, not the conversion.
+        LanzaError(CodigoError::TiposNoCoinciden,
+                   TextoPaquete(TextoPaq::ValorNoValido).arg(QStringLiteral("Fecha"), VarToStr(v).left(40)));
+    }
 }
 
 std::int16_t NumeroDeRespuesta(std::int32_t mascara)

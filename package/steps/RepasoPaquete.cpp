@@ -3,6 +3,7 @@
 // replaced, so that the history that names them finds them.
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/ControlVersiones.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -19,9 +20,6 @@ QString R(const char* s)
     return QString::fromLatin1(s);
 }
 
-const QString kFormNota = QStringLiteral("(NumIncorr <= MaxFallos) * (10 - 5 * (NumIncorr / MaxFallos)) + "
-                                         "(NumIncorr > MaxFallos) * (5 * NumCorr / (NumPregs - MaxFallos))");
-const QString kFormCorr = QStringLiteral("NumIncorr <= MaxFallos Y Tiempo <= MaxTiempo");
 } // namespace
 
 void ImportarTestsRepaso(cPackage& p)
@@ -72,8 +70,8 @@ void ImportarTestsRepaso(cPackage& p)
                 Pon(*rs, R("MaxFallos"), Entero16(Valor(*paq, R("MaxFallos")), R("MaxFallos")));
                 Pon(*rs, R("Titulo"), Descifra(VarToStr(Valor(*paq, R("Titulo"))), p.TextoClave));
                 Pon(*rs, R("MaxTiempo"), 35);
-                Pon(*rs, R("FormNota"), kFormNota);
-                Pon(*rs, R("FormCorr"), kFormCorr);
+                Pon(*rs, R("FormNota"), QString::fromUtf16(kFormulaNotaPredeterminada));
+                Pon(*rs, R("FormCorr"), QString::fromUtf16(kFormulaCorreccionPredeterminada));
                 Pon(*rs, R("Bloques"), QString());
                 Pon(*rs, R("Blancas"), false);
                 Pon(*rs, R("MultiResp"), multi);

@@ -3,6 +3,7 @@
 // that is written brings exactly the package's list.
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/ControlVersiones.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -22,23 +23,6 @@ namespace {
 QString LT(const char* s)
 {
     return QString::fromLatin1(s);
-}
-
-// What a test older than the formulas is given.
-const char* const kFormNota = "(NumIncorr <= MaxFallos) * (10 - 5 * (NumIncorr / MaxFallos)) + "
-                              "(NumIncorr > MaxFallos) * (5 * NumCorr / (NumPregs - MaxFallos))";
-const char* const kFormCorr = "NumIncorr <= MaxFallos Y Tiempo <= MaxTiempo";
-
-// A date from a package: Null stays Null; what is no date is refused.
-QVariant FechaDeTest(const QVariant& v)
-{
-    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
-        return {};
-    const QDateTime f = v.toDateTime();
-    if (!f.isValid())
-        LanzaError(CodigoError::TiposNoCoinciden,
-                   TextoPaquete(TextoPaq::ValorNoValido).arg(LT("Fecha"), v.toString().left(40)));
-    return f;
 }
 
 // A test has several correct answers when one of its questions has; the
@@ -201,7 +185,7 @@ void ImportarTests(cPackage& p)
                 Pon(*rs, LT("Nivel"), Entero16(Valor(*paq, LT("Nivel")), LT("Nivel")));
                 const QString titulo = VarToStr(Valor(*paq, LT("Titulo")));
                 Pon(*rs, LT("Titulo"), v.Es(10) ? titulo : Descifra(titulo, p.TextoClave));
-                Pon(*rs, LT("Fecha"), FechaDeTest(Valor(*paq, LT("Fecha"))));
+                Pon(*rs, LT("Fecha"), FechaPaquete(Valor(*paq, LT("Fecha"))));
                 Pon(*rs, LT("Autor"), VarToStr(Valor(*paq, LT("Autor"))));
                 Pon(*rs, LT("MaxFallos"), Entero16(Valor(*paq, LT("MaxFallos")), LT("MaxFallos")));
                 if (v.DesdeDe(21)) {
@@ -212,8 +196,8 @@ void ImportarTests(cPackage& p)
                     Pon(*rs, LT("Blancas"), Entero32(Valor(*paq, LT("Blancas")), LT("Blancas")) != 0);
                 } else {
                     Pon(*rs, LT("MaxTiempo"), 35);
-                    Pon(*rs, LT("FormNota"), LT(kFormNota));
-                    Pon(*rs, LT("FormCorr"), LT(kFormCorr));
+                    Pon(*rs, LT("FormNota"), QString::fromUtf16(kFormulaNotaPredeterminada));
+                    Pon(*rs, LT("FormCorr"), QString::fromUtf16(kFormulaCorreccionPredeterminada));
                     Pon(*rs, LT("Bloques"), QString());
                     Pon(*rs, LT("Blancas"), false);
                 }

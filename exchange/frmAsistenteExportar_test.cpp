@@ -1,0 +1,164 @@
+#include "exchange/PruebaExportar.h"
+
+#include "exchange/frmAsistenteExportar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+class Asistente : public PruebaExportar {
+protected:
+    void SetUp() override
+    {
+        PruebaExportar::SetUp();
+        if (IsSkipped())
+            return;
+        opciones_ = Opciones();
+        ContextoDatos().creadorPropio = 77;
+        Ej(QStringLiteral("insert into Creadores (Index, Nombre) values (77, 'Centro');"));
+    }
+    void TearDown() override
+    {
+        ContextoDatos().creadorPropio = 0;
+        Opciones() = opciones_;
+        PruebaExportar::TearDown();
+    }
+    ValoresOpciones opciones_;
+    QStringList Mensajes2() const
+    {
+        QStringList r;
+        for (const Peticion& p : avisos->pedidas)
+            r << p.mensaje;
+        return r;
+    }
+};
+} // namespace
+
+TEST_P(Asistente, ExportacionDeProfesorConLibroRecomendado)
+{
+    Ej(QStringLiteral("insert into Libros (Index, Creador, Cod, Titulo) values (3, 77, 3, 'B');"));
+    Ej(QStringLiteral("insert into Capitulos (Index, Creador, Cod, Libro, Num, Titulo) values (30, 77, 30, 3, 1, 'c');"));
+    Ej(QStringLiteral("insert into Paginas (Index, Creador, Cod, Capitulo, Num, URL) values (300, 77, 300, 30, 1, 'p');"));
+    const std::int32_t a = Pregunta(Raiz()), b = Pregunta(Raiz());
+    Ej(QStringLiteral("update Preguntas set Pag = 300;"));
+    const std::int32_t t1 = TestCon({a}), t2 = TestCon({a, b});
+    FrmAsistenteExportar f({{3, t1}, {3, t2}, {0, b}}, entorno.carpetaDocumentos);
+    EXPECT_FALSE(f.CreadorPedido());
+    EXPECT_EQ(f.PanelActual(), PanelExp::Titulo);
+    EXPECT_FALSE(f.BotonAnterior()->isEnabled());
+    EXPECT_FALSE(f.BotonFinalizar()->isEnabled());
+    f.Siguiente();
+    EXPECT_EQ(f.PanelActual(), PanelExp::Titulo);
+    EXPECT_EQ(Mensajes2(), QStringList{QStringLiteral("Debe introducir un nombre para el paquete.")});
+    EXPECT_EQ(f.Titulo()->maxLength(), 40);
+    f.Titulo()->setText(QStringLiteral("Repaso"));
+    f.Siguiente();
+    EXPECT_EQ(f.PanelActual(), PanelExp::Tipo);
+    EXPECT_TRUE(f.BotonAnterior()->isEnabled());
+    f.Siguiente();
+    // The analysis runs on the way and leaves Anterior off on the books.
+    EXPECT_EQ(f.PanelActual(), PanelExp::Libros);
+    EXPECT_FALSE(f.BotonAnterior()->isEnabled());
+    EXPECT_EQ(PruebaExportar::Entradas(f.Libros()),
+              QStringList{QStringLiteral("B") + QChar(0xA0) + QStringLiteral("(recomendado)")});
+    f.Siguiente();
+    EXPECT_EQ(f.PanelActual(), PanelExp::Carpeta);
+    EXPECT_EQ(f.Carpeta()->text(), entorno.carpetaDocumentos);
+    f.Siguiente();
+    EXPECT_EQ(f.PanelActual(), PanelExp::Fin);
+    EXPECT_TRUE(f.BotonFinalizar()->isEnabled());
+    EXPECT_FALSE(f.BotonSiguiente()->isEnabled());
+    f.Finalizar();
+    const RespuestasAsistente& r = f.Respuestas();
+    EXPECT_FALSE(r.cancelado);
+    EXPECT_EQ(r.tipo, 0);
+    EXPECT_EQ(r.contenido, 0);
+    EXPECT_EQ(r.titulo, QStringLiteral("Repaso"));
+    ASSERT_EQ(r.libros.ListCount(), 1);
+    EXPECT_EQ(r.libros.ItemData(0), 3);
+    EXPECT_EQ(r.carpeta, entorno.carpetaDocumentos);
+}
+
+TEST_P(Asistente, PaqueteDeAlumnoBuscaAlumnoYGrupo)
+{
+    Ej(QStringLiteral("insert into Grupos (Index, Nombre) values (4, 'Cuarto');"));
+    Ej(QStringLiteral("insert into Grupos (Index, Nombre) values (5, 'Quinto');"));
+    Ej(QStringLiteral("insert into Alumnos (Index, Nombre, NIF, Grupo) values (1, 'Ana', '12345678Z', 5);"));
+    Ej(QStringLiteral("insert into Alumnos (Index, Nombre, NIF, Grupo) values (2, 'Mariana', '', 4);"));
+    FrmAsistenteExportar f({}, entorno.carpetaDocumentos);
+    f.Titulo()->setText(QStringLiteral("Alumno"));
+    f.Siguiente();
+    f.OpcionAlumno()->setChecked(true);
+    EXPECT_FALSE(f.Programa()->isEnabled());
+    EXPECT_TRUE(f.Historial()->isEnabled());
+    f.Siguiente();
+    EXPECT_EQ(f.PanelActual(), PanelExp::Libros);
+    f.Siguiente();
+    EXPECT_EQ(f.PanelActual(), PanelExp::Alumno);
+    f.Siguiente();
+    EXPECT_EQ(Mensajes2().last(), QStringLiteral("Debe realizar una búsqueda y seleccionar un alumno de la lista."));
+    f.NombreBuscado()->setText(QStringLiteral("ana"));
+    f.BuscarAlumno();
+    EXPECT_EQ(PruebaExportar::Entradas(f.Buscados()), (QStringList{QStringLiteral("Ana"), QStringLiteral("Mariana")}));
+    f.Buscados()->clearSelection();
+    f.Siguiente();
+    EXPECT_EQ(Mensajes2().last(), QStringLiteral("Debe seleccionar un alumno de la lista."));
+    f.NombreBuscado()->setText(QStringLiteral("12345678"));
+    f.BuscarAlumno();
+    ASSERT_EQ(PruebaExportar::Entradas(f.Buscados()), QStringList{QStringLiteral("Ana")});
+    f.Buscados()->setCurrentRow(0);
+    f.Siguiente();
+    EXPECT_EQ(f.PanelActual(), PanelExp::Grupo);
+    // The student's own group comes chosen.
+    ASSERT_NE(f.Grupos()->currentItem(), nullptr);
+    EXPECT_EQ(f.Grupos()->currentItem()->text(), QStringLiteral("Quinto"));
+    f.Siguiente();
+    EXPECT_EQ(f.PanelActual(), PanelExp::Carpeta);
+    f.Anterior();
+    EXPECT_EQ(f.PanelActual(), PanelExp::Grupo);
+    f.Siguiente();
+    f.Siguiente();
+    f.Finalizar();
+    const RespuestasAsistente& r = f.Respuestas();
+    EXPECT_FALSE(r.cancelado);
+    EXPECT_EQ(r.tipo, 1);
+    EXPECT_EQ(r.contenido, 7);
+    EXPECT_EQ(r.alumno, 1);
+    EXPECT_EQ(r.grupo, 5);
+}
+
+TEST_P(Asistente, CreadorDesconocido)
+{
+    Ej(QStringLiteral("delete from Creadores;"));
+    Opciones().Nombre.clear();
+    FrmAsistenteExportar f({}, entorno.carpetaDocumentos);
+    EXPECT_TRUE(f.CreadorPedido());
+    f.Titulo()->setText(QStringLiteral("x"));
+    f.Siguiente();
+    f.Siguiente();
+    EXPECT_EQ(f.PanelActual(), PanelExp::Creador);
+    EXPECT_EQ(f.Provincias()->currentText(), QStringLiteral("(Seleccione una provincia)"));
+    f.CampoCreador(0)->setText(QStringLiteral("Centro"));
+    f.CampoCreador(1)->setText(QStringLiteral("Calle"));
+    f.CampoCreador(2)->setText(QStringLiteral("Vitoria"));
+    f.CampoCreador(3)->setText(QStringLiteral("0"));
+    f.Siguiente();
+    EXPECT_EQ(f.PanelActual(), PanelExp::Creador);
+    EXPECT_TRUE(Mensajes2().last().startsWith(QStringLiteral("Debe introducir el código postal")));
+    f.CampoCreador(3)->setText(QStringLiteral("01000"));
+    f.Siguiente();
+    EXPECT_EQ(Mensajes2().last(), QStringLiteral("Debe seleccionar una provincia para el creador."));
+    f.Provincias()->addItem(QStringLiteral("Álava"), 1);
+    f.Provincias()->setCurrentIndex(f.Provincias()->count() - 1);
+    f.CampoCreador(4)->setText(QStringLiteral("945"));
+    f.Siguiente();
+    EXPECT_EQ(f.PanelActual(), PanelExp::Libros);
+    EXPECT_EQ(Opciones().CP, 1000);
+    EXPECT_EQ(Opciones().Prov, 1);
+    EXPECT_EQ(CampoTexto(QStringLiteral("Creadores"), QStringLiteral("Nombre"), 77), QStringLiteral("Centro"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Asistente, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);

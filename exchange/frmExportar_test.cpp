@@ -1,0 +1,426 @@
+#include "exchange/PruebaExportar.h"
+
+#include "exchange/LogicaAsistenteExportar.h"
+#include "exchange/frmExportarAvanzado.h"
+#include "questions/DialogosPreguntas.h"
+#include "package/cPackage.h"
+#include "questions/PanelCategorias.h"
+#include "runtime/cLista.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+class Exportar : public PruebaExportar {
+protected:
+    std::int32_t Imagen(std::int32_t categ, const QString& desc, const QString& arch)
+    {
+        const std::int32_t i = 500 + ++imagenes;
+        Ej(QStringLiteral("insert into Imagenes (Index, Creador, Cod, Categ, Desc, Arch) values (%1, 77, %1, %2, %3, %4);")
+               .arg(i)
+               .arg(categ)
+               .arg(bd().Cita(desc))
+               .arg(bd().Cita(arch)));
+        return i;
+    }
+    std::int32_t Carpeta(const QString& nombre, const std::vector<std::int32_t>& tests)
+    {
+        const std::int32_t c = 700 + ++carpetas;
+        Ej(QStringLiteral("insert into Carpetas (Index, Creador, Cod, Nombre) values (%1, 77, %1, %2);")
+               .arg(c)
+               .arg(bd().Cita(nombre)));
+        for (std::int32_t t : tests)
+            Ej(QStringLiteral("insert into TestCarpeta (Carpeta, Test) values (%1, %2);").arg(c).arg(t));
+        return c;
+    }
+    // A book with one chapter and one page; the page's Index.
+    std::int32_t Libro(std::int32_t indice, const QString& titulo)
+    {
+        Ej(QStringLiteral("insert into Libros (Index, Creador, Cod, Titulo) values (%1, 77, %1, %2);")
+               .arg(indice)
+               .arg(bd().Cita(titulo)));
+        Ej(QStringLiteral("insert into Capitulos (Index, Creador, Cod, Libro, Num, Titulo) values (%1, 77, %1, %2, 1, 'c');")
+               .arg(indice * 10)
+               .arg(indice));
+        Ej(QStringLiteral("insert into Paginas (Index, Creador, Cod, Capitulo, Num, URL) values (%1, 77, %1, %2, 1, "
+                          "'http://x/p.htm');")
+               .arg(indice * 100)
+               .arg(indice * 10));
+        return indice * 100;
+    }
+    void EnPagina(std::int32_t pregunta, std::int32_t pagina)
+    {
+        Ej(QStringLiteral("update Preguntas set Pag = %1 where Index = %2;").arg(pagina).arg(pregunta));
+    }
+    int imagenes = 0, carpetas = 0;
+};
+
+QStringList Columna(const QTableWidget* t, int c)
+{
+    QStringList r;
+    for (int f = 0; f < t->rowCount(); ++f)
+        r << (t->item(f, c) ? t->item(f, c)->text() : QString());
+    return r;
+}
+} // namespace
+
+TEST_P(Exportar, AbreEnTestsConLaFilaEnBlanco)
+{
+    TestCon({Pregunta(Raiz())}, QStringLiteral("Examen"));
+    FrmExportar& f = Abre();
+    EXPECT_EQ(f.Tipos()->currentText(), QStringLiteral("Tests"));
+    EXPECT_EQ(f.Tipos()->count(), 8);
+    EXPECT_EQ(f.Panel()->Path(), QStringLiteral("/"));
+    EXPECT_FALSE(f.Items()->isEnabled());
+    EXPECT_FALSE(f.PuedeAñadir());
+    f.Añadir();
+    EXPECT_EQ(f.ElemCount(), 0);
+    f.Panel()->Path(QStringLiteral("/Tests/"));
+    EXPECT_EQ(Entradas(f.Items()), QStringList{QStringLiteral("Examen")});
+    EXPECT_EQ(f.Rejilla()->rowCount(), 1);
+    EXPECT_EQ(Columna(f.Rejilla(), 0), QStringList{QString()});
+    EXPECT_TRUE(f.PuedeAñadir());
+    QMenu* m = f.ObtieneMenuAcciones(*principal);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(principal->Accion(QStringLiteral("cmdAccExportarAñadir"))->isEnabled());
+    for (const char* a : {"cmdAccExportarQuitar", "cmdAccExportarQuitarTodo", "cmdAccExportarExportar"})
+        EXPECT_FALSE(principal->Accion(QString::fromUtf8(a))->isEnabled()) << a;
+}
+
+TEST_P(Exportar, FilasPorTipoYCambioDeTipo)
+{
+    const std::int32_t p = Pregunta(Raiz(), 4, 1, 1, QString(120, u'q'));
+    (void)p;
+    Ej(QStringLiteral("update Preguntas set Categ = %1;").arg(IndiceCategoria(QStringLiteral("/"))));
+    Carpeta(QStringLiteral("Mi carpeta"), {});
+    FrmExportar& f = Abre();
+    f.EligeTipo(5);
+    EXPECT_EQ(Entradas(f.Items()), QStringList{QStringLiteral("Mi carpeta")});
+    f.Añadir();
+    f.EligeTipo(0);
+    f.Panel()->Path(QStringLiteral("/"));
+    ASSERT_EQ(f.Items()->count(), 1);
+    EXPECT_EQ(f.Items()->item(0)->text(), QString(97, u'q') + QStringLiteral("..."));
+    Elige(f.Items(), {f.Items()->item(0)->text()});
+    f.Añadir();
+    EXPECT_EQ(Columna(f.Rejilla(), 0), (QStringList{QStringLiteral("Carpeta"), QStringLiteral("Pregunta")}));
+    EXPECT_EQ(Columna(f.Rejilla(), 1), (QStringList{QStringLiteral(" (Todas)"), QStringLiteral(" /")}));
+    EXPECT_EQ(f.Tipo(2), 0);
+    // Choosing the folders again never records a question key as a folder.
+    f.EligeTipo(5);
+    EXPECT_EQ(Entradas(f.Items()), QStringList{QStringLiteral("Mi carpeta")});
+}
+
+TEST_P(Exportar, LaRutaDeUnTipoCambiaElTipo)
+{
+    const std::int32_t fotos = BuscaOCreaCategoria(QStringLiteral("/Imágenes/Fotos"));
+    Imagen(fotos, QStringLiteral("Mapa"), QStringLiteral("mapa.jpg"));
+    FrmExportar& f = Abre();
+    f.Panel()->Path(QStringLiteral("/Imágenes/Fotos/"));
+    EXPECT_EQ(f.TipoSeleccionado(), 1);
+    EXPECT_EQ(Entradas(f.Items()), QStringList{QStringLiteral("Mapa")});
+}
+
+TEST_P(Exportar, BusquedaLiteralYResultados)
+{
+    TestCon({Pregunta(Raiz(), 4, 1, 1, QStringLiteral("50% de todo"))}, QStringLiteral("T"));
+    Pregunta(Raiz(), 4, 1, 1, QStringLiteral("500 de todo"));
+    FrmExportar& f = Abre();
+    f.Panel()->Path(QStringLiteral("/Tests/"));
+    f.EligeTipo(0);
+    EXPECT_EQ(f.TipoSeleccionado(), 0);
+    EXPECT_EQ(f.Panel()->Path(), QStringLiteral("/Preguntas/"));
+    auto busca = [&](const QString& texto) {
+        avisos->responder = [texto](const Peticion& p) -> QVariant {
+            if (p.tipo == TipoPeticion::BuscarPreguntas)
+                return QVariantMap{{QStringLiteral("texto"), texto}, {QStringLiteral("enPregunta"), true},
+                                   {QStringLiteral("enRespuestas"), false}};
+            return RespuestaPorDefecto(p);
+        };
+        f.Buscar();
+    };
+    busca(QStringLiteral("0%"));
+    EXPECT_EQ(Entradas(f.Items()), QStringList{QStringLiteral("50% de todo")});
+    EXPECT_EQ(f.Panel()->Path(), QStringLiteral("Resultados de la búsqueda"));
+    busca(QStringLiteral("a' or '1'='1"));
+    EXPECT_FALSE(f.Items()->isEnabled());
+    // Another type refills the list from the category, never the results.
+    f.EligeTipo(3);
+    EXPECT_EQ(Entradas(f.Items()), QStringList{QStringLiteral("T")});
+    EXPECT_TRUE(f.Panel()->Path().startsWith(u'/'));
+    // The answer keys have no search: the shell says it is not supported.
+    f.EligeTipo(6);
+    EXPECT_THROW(f.Buscar(), ErrorEjecucion);
+}
+
+TEST_P(Exportar, QuitarPreguntaYDejaLaLista)
+{
+    for (int i = 0; i < 4; ++i)
+        Test(QStringLiteral("T%1").arg(i));
+    FrmExportar& f = Abre();
+    f.Panel()->Path(QStringLiteral("/Tests/"));
+    Elige(f.Items(), Entradas(f.Items()));
+    f.Añadir();
+    ASSERT_EQ(f.ElemCount(), 4);
+    EXPECT_EQ(Columna(f.Rejilla(), 2), (QStringList{QStringLiteral("T0"), QStringLiteral("T1"), QStringLiteral("T2"),
+                                                    QStringLiteral("T3")}));
+    f.Rejilla()->setCurrentCell(2, 0);
+    f.Rejilla()->clearSelection();
+    f.Rejilla()->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 2), true);
+    avisos->Responde(RespuestaMsg::No);
+    f.Quitar();
+    EXPECT_EQ(f.ElemCount(), 4);
+    avisos->Responde(RespuestaMsg::Si);
+    f.Quitar();
+    EXPECT_EQ(Columna(f.Rejilla(), 2), (QStringList{QStringLiteral("T0"), QStringLiteral("T3")}));
+    EXPECT_EQ(f.ElemCount(), 2);
+    avisos->Responde(RespuestaMsg::Si);
+    f.QuitarTodo();
+    EXPECT_EQ(f.ElemCount(), 0);
+    EXPECT_EQ(f.Rejilla()->rowCount(), 1);
+    f.ObtieneMenuAcciones(*principal);
+    for (const char* a : {"cmdAccExportarQuitar", "cmdAccExportarQuitarTodo", "cmdAccExportarExportar"})
+        EXPECT_FALSE(principal->Accion(QString::fromUtf8(a))->isEnabled()) << a;
+    QStringList preguntas;
+    for (const Peticion& p : avisos->pedidas)
+        preguntas << p.mensaje;
+    EXPECT_TRUE(preguntas.contains(QStringLiteral("¿Desea borrar la lista de elementos a exportar?")));
+}
+
+TEST_P(Exportar, DeLaVentanaAlPaqueteYDeVuelta)
+{
+    const std::int32_t p1 = Pregunta(Raiz(), 4, 1, 1, QStringLiteral("Capital de Francia"));
+    const std::int32_t p2 = Pregunta(Raiz(), 4, 1, 1, QStringLiteral("Río más largo"));
+    const std::int32_t t1 = TestCon({p1, p2}, QStringLiteral("Geografía"));
+    Carpeta(QStringLiteral("Tercer trimestre"), {t1});
+    const std::int32_t fotos = BuscaOCreaCategoria(QStringLiteral("/Imágenes/Fotos"));
+    Imagen(fotos, QStringLiteral("Mapa"), QStringLiteral("mapa.jpg"));
+    {
+        QFile img(entorno.carpetaImagenes + QStringLiteral("/mapa.jpg"));
+        ASSERT_TRUE(img.open(QIODevice::WriteOnly));
+        img.write("jpeg");
+    }
+    Libro(9, QStringLiteral("Atlas"));
+    Ej(QStringLiteral("insert into Creadores (Index, Nombre) values (77, 'Centro');"));
+
+    FrmExportar& f = Abre();
+    f.Panel()->Path(QStringLiteral("/Tests/"));
+    Elige(f.Items(), {QStringLiteral("Geografía")});
+    f.Añadir();
+    f.EligeTipo(5);
+    Elige(f.Items(), {QStringLiteral("Tercer trimestre")});
+    f.Añadir();
+    f.Panel()->Path(QStringLiteral("/Imágenes/Fotos/"));
+    Elige(f.Items(), {QStringLiteral("Mapa")});
+    f.Añadir();
+    ASSERT_EQ(f.ElemCount(), 3);
+
+    const QString destino = tmp.Ruta(QStringLiteral("salida"));
+    QDir().mkpath(destino);
+    f.FijaAsistente([&](FrmExportar& v) {
+        EXPECT_EQ(v.ElemCount(), 3);
+        RespuestasAsistente r;
+        r.cancelado = false;
+        r.titulo = QStringLiteral("Geo: 1/2");
+        r.carpeta = destino;
+        r.libros.AddItem(9);
+        return r;
+    });
+    avisos->Responde(RespuestaMsg::No); // keep the list after the export
+    f.Exportar();
+    const QString archivo = destino + QStringLiteral("/Geo_ 1_2.pkg");
+    ASSERT_TRUE(QFileInfo::exists(archivo));
+    EXPECT_EQ(f.ElemCount(), 3);
+    ASSERT_FALSE(avisos->pedidas.empty());
+    EXPECT_EQ(avisos->pedidas.back().mensaje, QStringLiteral("¿Desea borrar la lista de elementos a exportar?"));
+
+    // Into a second database.
+    BasePrueba otra(GetParam() == Motor::Servidor);
+    QString motivo;
+    ASSERT_TRUE(otra.Abre(&motivo)) << motivo.toStdString();
+    ContextoDatos().bd = &otra.bd;
+    ContextoDatos().hashContraseña = [](QString& c) { return HashContraseña(c); };
+    bool actualizar = true;
+    CompruebaVersionBD(actualizar);
+    EntornoPaquete e2 = entorno;
+    e2.carpetaImagenes = tmp.Ruta(QStringLiteral("imgB"));
+    e2.carpetaLibros = tmp.Ruta(QStringLiteral("libB"));
+    QDir().mkpath(e2.carpetaImagenes);
+    QDir().mkpath(e2.carpetaLibros);
+    {
+        cPackage pk(e2);
+        pk.Abrir(archivo);
+        EXPECT_EQ(pk.ObtieneTipo(), TipoPaq::General);
+        EXPECT_EQ(pk.ObtieneVersion().decimas, 24);
+        pk.PreguntaReemplazo = false;
+        pk.Reemplazar = true;
+        pk.Importar();
+        QStringList errores;
+        for (int i = 0; i < pk.Errores.ListCount(); ++i)
+            errores << pk.Errores.List(i);
+        EXPECT_TRUE(errores.isEmpty()) << errores.join(u'\n').toStdString();
+        pk.Cerrar();
+    }
+    EXPECT_NE(IndicePorCodigo(QStringLiteral("Tests"), 77, t1), 0);
+    EXPECT_EQ(CampoTexto(QStringLiteral("Tests"), QStringLiteral("Titulo"), IndicePorCodigo(QStringLiteral("Tests"), 77, t1)),
+              QStringLiteral("Geografía"));
+    EXPECT_EQ(CuentaRegistros(QStringLiteral("select * from Preguntas;")), 2);
+    EXPECT_EQ(CuentaRegistros(QStringLiteral("select * from Imagenes where Desc = 'Mapa';")), 1);
+    EXPECT_EQ(QFile(e2.carpetaImagenes + QStringLiteral("/mapa.jpg")).size(), 4);
+    // Folders and books travel once their steps are in the package.
+    if (PasoDisponible(QStringLiteral("ImportarCarpetas")))
+        EXPECT_EQ(CuentaRegistros(QStringLiteral("select * from Carpetas where Nombre = 'Tercer trimestre';")), 1);
+    if (PasoDisponible(QStringLiteral("ImportarLibros"))) {
+        EXPECT_EQ(CuentaRegistros(QStringLiteral("select * from Libros where Titulo = 'Atlas';")), 1);
+        EXPECT_EQ(CuentaRegistros(QStringLiteral("select * from Paginas;")), 1);
+    }
+    ContextoDatos().bd = &bd();
+}
+
+TEST_P(Exportar, NegarseASobreescribirNoEscribeNada)
+{
+    Test(QStringLiteral("T"));
+    FrmExportar& f = Abre();
+    f.Panel()->Path(QStringLiteral("/Tests/"));
+    f.Añadir();
+    const QString destino = tmp.Ruta(QStringLiteral("salida"));
+    QDir().mkpath(destino);
+    QFile viejo(destino + QStringLiteral("/P.pkg"));
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("antiguo");
+    viejo.close();
+    f.FijaAsistente([&](FrmExportar&) {
+        RespuestasAsistente r;
+        r.cancelado = false;
+        r.titulo = QStringLiteral("P");
+        r.carpeta = destino;
+        return r;
+    });
+    avisos->Responde(RespuestaMsg::No);
+    f.Exportar();
+    EXPECT_EQ(tmp.Lee(QStringLiteral("salida/P.pkg")), QByteArray("antiguo"));
+    EXPECT_EQ(f.ElemCount(), 1);
+    EXPECT_TRUE(principal->isEnabled());
+}
+
+TEST_P(Exportar, LibrosRecomendados)
+{
+    const std::int32_t pagB = Libro(3, QStringLiteral("B"));
+    const std::int32_t comun = Pregunta(Raiz()), otra = Pregunta(Raiz()), sinPagina = Pregunta(Raiz());
+    EnPagina(comun, pagB);
+    EnPagina(otra, pagB);
+    // A page that is gone recommends nothing and stops nothing.
+    const std::int32_t perdida = Pregunta(Raiz());
+    EnPagina(perdida, 99999);
+    const std::int32_t t1 = TestCon({comun, sinPagina, perdida}), t2 = TestCon({comun});
+    const auto libros = BuscaLibrosRecomendados({{3, t1}, {3, t2}, {0, otra}, {1, 5}});
+    EXPECT_EQ(libros, std::vector<std::int32_t>{3});
+    EXPECT_TRUE(BuscaLibrosRecomendados({{1, 5}, {12, 1}}).empty());
+}
+
+TEST_P(Exportar, BusquedaDeAlumnos)
+{
+    Ej(QStringLiteral("insert into Alumnos (Index, Nombre, NIF) values (1, 'Ana Pérez', '12345678Z');"));
+    Ej(QStringLiteral("insert into Alumnos (Index, Nombre, NIF) values (2, 'Juana Ruiz', '87654321X');"));
+    Ej(QStringLiteral("insert into Alumnos (Index, Nombre, NIF) values (3, 'Luis', '');"));
+    auto nombres = [&](const QString& texto) {
+        QStringList r;
+        for (auto rs = bd().OpenRecordset(ConsultaBuscarAlumnos(texto)); !rs->Eof(); rs->MoveNext())
+            r << VarToStr(rs->Fields(QStringLiteral("Nombre"))->Value());
+        r.sort();
+        return r;
+    };
+    EXPECT_EQ(nombres(QStringLiteral("12345678")), QStringList{QStringLiteral("Ana Pérez")});
+    EXPECT_EQ(nombres(QStringLiteral("12345678Z")), QStringList{QStringLiteral("Ana Pérez")});
+    EXPECT_EQ(nombres(QStringLiteral("ana")), (QStringList{QStringLiteral("Ana Pérez"), QStringLiteral("Juana Ruiz")}));
+    EXPECT_TRUE(nombres(QStringLiteral("a' or '1'='1")).isEmpty());
+    EXPECT_TRUE(nombres(QStringLiteral("\"; delete from Alumnos;")).isEmpty());
+    EXPECT_EQ(CuentaRegistros(QStringLiteral("select * from Alumnos;")), 3);
+}
+
+TEST_P(Exportar, OpcionesAvanzadas)
+{
+    Ej(QStringLiteral("insert into TiposTest (Index, Nombre) values (11, 'Zeta');"));
+    Ej(QStringLiteral("insert into TiposTest (Index, Nombre) values (12, 'Alfa');"));
+    Ej(QStringLiteral("insert into TiposTest (Index, Nombre) values (13, 'Media');"));
+    cItemList tipos;
+    tipos.AddItem(11);
+    {
+        FrmExportarAvanzado d(2.2f, 0, 0, tipos);
+        EXPECT_EQ(d.Versiones()->currentText(), QStringLiteral("2.2"));
+        for (int i = 0; i < 6; ++i)
+            d.CasillaDependencia(i)->setChecked(true);
+        for (int i = 0; i < 3; ++i)
+            d.CasillaExclusion(i)->setChecked(true);
+        EXPECT_EQ(d.Dependencias(), 63);
+        EXPECT_EQ(d.Exclusiones(), 7);
+        EXPECT_FALSE(d.BotonEliminar()->isEnabled());
+        // Added in any order, they come back by name; one listed twice is
+        // only selected.
+        for (int t : {13, 12, 12})
+            avisos->respuestas.push_back(t);
+        avisos->responder = [](const Peticion& p) -> QVariant { return RespuestaPorDefecto(p); };
+        for (int i = 0; i < 3; ++i)
+            d.AñadirTipo();
+        EXPECT_EQ(d.TiposTest(), (std::vector<std::int32_t>{12, 13, 11}));
+        EXPECT_EQ(avisos->pedidas.back().mensaje, QStringLiteral("El tipo de test seleccionado ya está en la lista."));
+        // Removing in the middle selects the next; removing the last selects nothing.
+        d.Lista()->setCurrentRow(1);
+        avisos->Responde(RespuestaMsg::Si);
+        d.EliminarTipo();
+        EXPECT_EQ(d.TiposTest(), (std::vector<std::int32_t>{12, 11}));
+        EXPECT_EQ(d.Lista()->currentRow(), 1);
+        avisos->Responde(RespuestaMsg::Si);
+        d.EliminarTipo();
+        EXPECT_TRUE(d.Lista()->selectedItems().isEmpty());
+        EXPECT_FALSE(d.BotonEliminar()->isEnabled());
+    }
+    {
+        FrmExportarAvanzado d(1.4f, 5, 2, tipos);
+        EXPECT_EQ(d.Versiones()->currentIndex(), 0);
+        EXPECT_EQ(d.Version(), 0.0f);
+        EXPECT_EQ(d.Dependencias(), 5);
+        EXPECT_EQ(d.Exclusiones(), 2);
+        d.Versiones()->setCurrentText(QStringLiteral("1.3"));
+        EXPECT_FLOAT_EQ(d.Version(), 1.3f);
+    }
+    // Cancel leaves all four values as they came in.
+    float version = 2.1f;
+    std::int32_t deps = 1, excl = 4;
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<FrmExportarAvanzado*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->CasillaDependencia(3)->setChecked(true);
+        d->CasillaExclusion(0)->setChecked(true);
+        d->Versiones()->setCurrentIndex(0);
+        d->Lista()->clear();
+        d->reject();
+    });
+    FrmExportarAvanzado::Mostrar(nullptr, version, deps, excl, tipos);
+    EXPECT_FLOAT_EQ(version, 2.1f);
+    EXPECT_EQ(deps, 1);
+    EXPECT_EQ(excl, 4);
+    ASSERT_EQ(tipos.ListCount(), 1);
+    // Accepting writes them back and refills the list in place.
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<FrmExportarAvanzado*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->CasillaDependencia(3)->setChecked(true);
+        d->Versiones()->setCurrentIndex(0);
+        d->Lista()->clear();
+        d->accept();
+    });
+    FrmExportarAvanzado::Mostrar(nullptr, version, deps, excl, tipos);
+    EXPECT_EQ(version, 0.0f);
+    EXPECT_EQ(deps, 9);
+    EXPECT_EQ(excl, 4);
+    EXPECT_EQ(tipos.ListCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Exportar, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
