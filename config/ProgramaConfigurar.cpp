@@ -183,13 +183,14 @@ Configurar::Programa::~Programa()
     delete dialogo_.data();
     delete principal_.data();
     if (localizador_ && Localizador() == localizador_.get())
-        InstalaLocalizador(nullptr);
+        InstalaLocalizador(localizadorAnterior_);
 }
 
 void Configurar::Programa::Inicia(const QStringList& argumentos)
 {
     AnalizaLineaComandos(LineaDeArgumentos(argumentos));
     FijaTituloAplicacion(Titulo());
+    localizadorAnterior_ = Localizador();
     localizador_ = std::make_unique<cLocalize>();
     cLocalize& loc = *localizador_;
     loc.AppID = QStringLiteral("VelmoraTutor");

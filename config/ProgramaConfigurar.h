@@ -83,6 +83,7 @@ public:
 
 private:
     std::unique_ptr<cLocalize> localizador_;
+    cLocalize* localizadorAnterior_ = nullptr;
     QPointer<QMainWindow> principal_;
     QPointer<frmOpciones2> dialogo_;
     bool terminado_ = false;
