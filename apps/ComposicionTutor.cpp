@@ -1,6 +1,9 @@
 #include "apps/Composicion.h"
 
+#include "exchange/Plugins.h"
 #include "exchange/frmExportar.h"
+#include "exchange/frmImportarPaquete2.h"
+#include "media/ExportacionLibro.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
@@ -8,6 +11,7 @@
 #include "options/frmOpciones2.h"
 #include "package/ControladoresContenido.h"
 #include "package/EntornoPrograma.h"
+#include "package/backup/CopiaSeguridad.h"
 #include "printing/InstalaImpresion.h"
 #include "printing/enlace/RegistroPlantillas.h"
 #include "printing/frmSelForm.h"
@@ -15,6 +19,7 @@
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
 #include "runtime/FileFunction.h"
+#include "runtime/cLista.h"
 #include "shell/ArranqueTutor.h"
 #include "shell/Globales.h"
 #include "shell/Opciones.h"
@@ -59,6 +64,8 @@ EntornoPaquete EntornoPaqueteTutor()
 void ComponeTutor()
 {
     InstalaControladoresContenido();
+    // A backup package reaches the import window too.
+    InstalaControladoresCopia();
     FijaEntornoDelPrograma(&EntornoPaqueteTutor);
     InstalaCalificacion();
     RegistraVentanasCategorias();
@@ -74,13 +81,24 @@ void ComponeTutor()
     RegistraVentanasVideos();
     RegistraVentanasImagenes();
     RegistraVentanasLibros();
+    InstalaExportacionLibros();
     RegistraVentanasPlantillas();
     RegistraDialogosListado();
     InstalaImpresion();
     RegistraVentanasSeguimiento();
     RegistraDialogoOpciones();
     RegistraVentanaExportar();
+    RegistraVentanasImportar();
+    // The import window hands plug-in packages to the plug-in installer.
+    InstaladorDePlugins() = [](const QString& carpeta) {
+        InstalaPlugin(carpeta);
+        QStringList lineas;
+        for (std::int32_t i = 0; i < ErroresPlugins().ListCount(); ++i)
+            lineas << ErroresPlugins().List(i);
+        return lineas;
+    };
     EntornoOpciones& opciones = EntornoDialogoOpciones();
     opciones.SeleccionaFormulario = [](std::int32_t actual) { return frmSelForm::Mostrar(actual); };
     opciones.SeleccionaImagen = [] { return Selectores().SeleccionaImagen ? Selectores().SeleccionaImagen() : 0; };
+    ConectaPluginsTutor();
 }

@@ -4,8 +4,9 @@
 #include "apps/Composicion.h"
 
 #include "data/Contexto.h"
-
+#include "exchange/ImportadorPaquetes.h"
 #include "media/SelectoresLibros.h"
+#include "media/frmLibros.h"
 #include "media/visor/frmMostrarTexto.h"
 #include "options/frmOpciones2.h"
 #include "package/ControladoresPaquete.h"
@@ -15,6 +16,7 @@
 #include "questions/VisoresElementos.h"
 #include "shell/ArranqueTutor.h"
 #include "shell/Opciones.h"
+#include "shell/RegistroVentanas.h"
 #include "students/DialogosCarpetas.h"
 #include "tests/DialogosTests.h"
 
@@ -39,8 +41,8 @@ static_assert(sizeof(EntradasSeguimiento) == 3 * kFuncion, "list the new entry p
 static_assert(sizeof(EntradasImpresion) == 3 * kFuncion, "list the new entry point of Impresion() below");
 static_assert(sizeof(EntornoOpciones) == 11 * kFuncion, "list the new entry point of EntornoDialogoOpciones() below");
 
-// What the tutor's windows read. The start-up hooks of the zip and plug-in
-// subsystems are left out: start-up skips them while no library fills them.
+// What the tutor's windows read. The start-up hook of the zip library is
+// left out: start-up skips it while no library fills it.
 std::vector<Entrada> EntradasTutor()
 {
     return {
@@ -72,6 +74,7 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(AbreVentanaCarpetas()),
         ENTRADA(SelectoresLibros::EditaPagina()),
         ENTRADA(SelectoresLibros::PermisoLibros()),
+        ENTRADA(FrmLibros::Exportacion()),
         ENTRADA(VisorTextos::PermisoTextos()),
         ENTRADA(VisorTextos::EditaTexto()),
         ENTRADA(Arranque::Gancho().CompruebaLibreriaJPEG),
@@ -90,6 +93,13 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(Controladores().exportaAlumno),
         ENTRADA(Controladores().exportaLibro),
         ENTRADA(Controladores().importa),
+        ENTRADA(Controladores().restaura),
+        ENTRADA(RegistroVentanas::Global().Ventana(QStringLiteral("frmImportarPaquete2"))),
+        ENTRADA(RegistroVentanas::Global().Ventana(QStringLiteral("frmModoImport"))),
+        ENTRADA(InstaladorDePlugins()),
+        ENTRADA(Arranque::Gancho().CreaGestorPlugins),
+        ENTRADA(Arranque::Gancho().BorradosDiferidos),
+        ENTRADA(Arranque::Gancho().CargaPlugins),
     };
 }
 

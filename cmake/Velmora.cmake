@@ -198,7 +198,8 @@ function(velmora_subsystem name)
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_SRC=${CMAKE_SOURCE_DIR};VELMORA_BIN=${VELMORA_OUT}")
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_SRC=${CMAKE_SOURCE_DIR};VELMORA_BIN=${VELMORA_OUT}"
+        LABELS ${exe})
   endif()
 endfunction()
 
@@ -208,7 +209,7 @@ function(velmora_prueba_escala2 exe filter)
   if(VELMORA_TESTS AND TARGET ${exe})
     add_test(NAME ${exe}_escala2 COMMAND ${exe} --gtest_filter=${filter}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-    set_tests_properties(${exe}_escala2 PROPERTIES ENVIRONMENT
+    set_tests_properties(${exe}_escala2 PROPERTIES LABELS ${exe} ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;VELMORA_SRC=${CMAKE_SOURCE_DIR};VELMORA_BIN=${VELMORA_OUT}")
   endif()
 endfunction()

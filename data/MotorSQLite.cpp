@@ -294,24 +294,27 @@ public:
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 for (int i = 0; i < n; ++i) {
                     CeldaCompacta c;
-                    switch (sqlite3_column_type(st, i)) {
+                    // One look-up of the cell, then its parts: the connection
+                    // is this thread's alone (opened without a mutex).
+                    sqlite3_value* v = sqlite3_column_value(st, i);
+                    switch (sqlite3_value_type(v)) {
                     case SQLITE_INTEGER:
                         c.tipo = booleano[i] ? CeldaCompacta::Booleano : CeldaCompacta::Entero;
-                        c.entero = sqlite3_column_int64(st, i);
+                        c.entero = sqlite3_value_int64(v);
                         if (booleano[i]) c.entero = c.entero != 0;
                         break;
                     case SQLITE_FLOAT:
                         if (booleano[i]) {
                             c.tipo = CeldaCompacta::Booleano;
-                            c.entero = sqlite3_column_double(st, i) != 0;
+                            c.entero = sqlite3_value_double(v) != 0;
                         } else {
                             c.tipo = CeldaCompacta::Real;
-                            c.real = sqlite3_column_double(st, i);
+                            c.real = sqlite3_value_double(v);
                         }
                         break;
                     case SQLITE_TEXT: {
-                        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                        const int largo = sqlite3_column_bytes(st, i);
+                        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                        const int largo = sqlite3_value_bytes(v);
                         if (fecha[i]) {
                             const QString s = QString::fromUtf8(t, largo);
                             QDateTime f = QDateTime::fromString(s, Qt::ISODate);
@@ -350,21 +353,22 @@ public:
                 r.celdas.resize(base + size_t(n));
                 auto fila = r.celdas.begin() + qsizetype(base);
                 for (int i = 0; i < n; ++i) {
-                    switch (sqlite3_column_type(st, i)) {
+                    sqlite3_value* valor = sqlite3_column_value(st, i);
+                    switch (sqlite3_value_type(valor)) {
                     case SQLITE_INTEGER: {
-                        const sqlite3_int64 v = sqlite3_column_int64(st, i);
+                        const sqlite3_int64 v = sqlite3_value_int64(valor);
                         if (booleano[i]) fila[i] = v != 0;
                         else if (v >= INT32_MIN && v <= INT32_MAX) fila[i] = int(v);
                         else fila[i] = qlonglong(v);
                         break;
                     }
                     case SQLITE_FLOAT:
-                        fila[i] = booleano[i] ? QVariant(sqlite3_column_double(st, i) != 0)
-                                              : QVariant(sqlite3_column_double(st, i));
+                        fila[i] = booleano[i] ? QVariant(sqlite3_value_double(valor) != 0)
+                                              : QVariant(sqlite3_value_double(valor));
                         break;
                     case SQLITE_TEXT: {
-                        QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                                      sqlite3_column_bytes(st, i));
+                        QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(valor)),
+                                                      sqlite3_value_bytes(valor));
                         if (fecha[i]) {
                             QDateTime f = QDateTime::fromString(s, Qt::ISODate);
                             if (!f.isValid()) f = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));

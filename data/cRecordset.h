@@ -31,6 +31,8 @@ public:
     const std::shared_ptr<cField>& Fields(const QString& nombre) const;
     const std::shared_ptr<cField>& Fields(int posicion) const;
     int FieldCount() const { return parser_.FieldCount(); }
+    // The columns' names, in their order.
+    const QStringList& FieldNames() const { return parser_.Nombres(); }
 
     // At end / before start (EOF is a C macro, hence the spelling).
     bool Eof() const;

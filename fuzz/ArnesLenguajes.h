@@ -271,9 +271,10 @@ inline void EjercitaIni(const QString& ruta, const QByteArray& datos)
             if (igual > 0)
                 (void)ini.Lee(QStringLiteral("velmora"), linea.left(igual)).size();
         }
-        ini.Pon(QStringLiteral("Velmora"), QStringLiteral("Clave"), QStringLiteral("valor=1; dos"));
+        // A write either lands or says it did not.
+        const bool puesto = ini.Pon(QStringLiteral("Velmora"), QStringLiteral("Clave"), QStringLiteral("valor=1; dos"));
         const QString leido = ini.Lee(QStringLiteral("VELMORA"), QStringLiteral("clave"));
-        if (!leido.isEmpty() && leido != u"valor=1; dos")
+        if (puesto ? leido != u"valor=1; dos" : !leido.isEmpty())
             __builtin_trap();
         const QString texto = ini.Texto();
         if (ini.Escribe(copia) == 0) {

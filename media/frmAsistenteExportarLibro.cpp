@@ -172,6 +172,9 @@ FrmAsistenteExportarLibro::FrmAsistenteExportarLibro(std::int32_t indice, int ti
     cmdAnterior_ = Boton(this, QStringLiteral("cmdAnterior"), QStringLiteral("< A&nterior"), 3000, yb);
     cmdSiguiente_ = Boton(this, QStringLiteral("cmdSiguiente"), QStringLiteral("&Siguiente >"), 4320, yb);
     cmdFinalizar_ = Boton(this, QStringLiteral("cmdFinalizar"), QStringLiteral("&Finalizar"), 5760, yb);
+    // The form's height counted its frame: the button row must still fit
+    // inside, with the margin it has on the left.
+    setFixedSize(width(), std::max(height(), cmdAyuda_->geometry().bottom() + 1 + Px(120)));
     connect(cmdCancelar_, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdAnterior_, &QPushButton::clicked, this, &FrmAsistenteExportarLibro::Anterior);
     connect(cmdSiguiente_, &QPushButton::clicked, this, &FrmAsistenteExportarLibro::Siguiente);

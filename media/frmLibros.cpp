@@ -68,9 +68,9 @@ int FilaDeDato(const QListWidget* l, std::int32_t dato)
 }
 }
 
-std::function<void(std::int32_t, int)>& FrmLibros::Exportacion()
+std::function<void(std::int32_t, int, const QStringList&)>& FrmLibros::Exportacion()
 {
-    static std::function<void(std::int32_t, int)> f;
+    static std::function<void(std::int32_t, int, const QStringList&)> f;
     return f;
 }
 
@@ -516,7 +516,7 @@ void FrmLibros::Exporta(const QString& funcion, std::int32_t indice, int tipo)
         Mensaje(QString(plantilla).replace(QStringLiteral("%1"), funcion), 64, windowTitle());
         return;
     }
-    Exportacion()(indice, tipo);
+    Exportacion()(indice, tipo, consts_);
 }
 
 void FrmLibros::ExportarLibro()

@@ -38,10 +38,11 @@ public:
     void ExportarCapitulo();
     Q_INVOKABLE void MostrarPagina(int pagina);
 
-    // The export run of the package builder: given the item's Index and its
-    // kind (7 book, 8 chapter) it shows the wizard and builds the package.
-    // Unset, the export entries say that the function is not available.
-    static std::function<void(std::int32_t indice, int tipo)>& Exportacion();
+    // The export run of the package builder: given the item's Index, its
+    // kind (7 book, 8 chapter) and the window's message table, it shows the
+    // wizard and builds the package. Unset, the export entries say that the
+    // function is not available.
+    static std::function<void(std::int32_t indice, int tipo, const QStringList& textos)>& Exportacion();
 
     QComboBox* Libros() const { return cmbLibros_; }
     QListWidget* Capitulos() const { return lstCaps_; }

@@ -272,10 +272,18 @@ void cPackage::AnotaCarpetaCapitulo(std::int32_t capitulo)
                                  + QStringLiteral(" order by Num;"));
     if (!rs->Eof()) {
         const QString url = VarToStr(rs->Fields(QStringLiteral("URL"))->Value());
-        // A page on the web has no files; one with no folder part names none.
+        // A page on the web has no files; one with no folder part brings
+        // its own file only, not the whole books folder.
         const QString carpeta = CarpetaPadre(url);
-        if (!url.contains(QLatin1String("://")) && !carpeta.isEmpty())
-            AgregaCarpetaArchivos(carpeta);
+        if (!url.contains(QLatin1String("://")) && !url.trimmed().isEmpty()) {
+            if (!carpeta.isEmpty()) {
+                AgregaCarpetaArchivos(carpeta);
+            } else {
+                const QString archivo = RutaAbsoluta(url, entorno_.carpetaLibros);
+                if (Archivos.Find(archivo) < 0)
+                    Archivos.AddItem(archivo, 0);
+            }
+        }
     }
     rs->CloseEx();
 }

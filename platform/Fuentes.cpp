@@ -38,6 +38,10 @@ constexpr Sustitucion kSustituciones[] = {
 // by name they would win over the substitutions above.
 constexpr const char* kFuentesWine[] = {"symbol.ttf", "wingding.ttf", "webdings.ttf", "marlett.ttf"};
 
+// The families the substitutions take from Liberation.
+constexpr const char* kFamiliasLiberation[] = {"Liberation Sans", "Liberation Sans Narrow", "Liberation Serif",
+                                               "Liberation Mono"};
+
 int registradas = -1;
 
 quint64 generacion = 0;
@@ -77,9 +81,17 @@ int RegistraFuentes(const QStringList& carpetasExtra)
         if (QFileInfo::exists(ruta) && QFontDatabase::addApplicationFont(ruta) >= 0)
             ++registradas;
     }
-    QStringList carpetas{QStringLiteral("/usr/share/fonts/truetype/liberation"),
-                         QStringLiteral("/usr/share/fonts/truetype/liberation2")};
-    carpetas += carpetasExtra;
+    // The system's font configuration lists Liberation already where it is
+    // installed: registering its sixteen files again would read and parse
+    // each one at every start for nothing.
+    QStringList carpetas = carpetasExtra;
+    const QStringList familias = QFontDatabase::families();
+    for (const char* f : kFamiliasLiberation)
+        if (!familias.contains(QString::fromLatin1(f))) {
+            carpetas += QStringList{QStringLiteral("/usr/share/fonts/truetype/liberation"),
+                                    QStringLiteral("/usr/share/fonts/truetype/liberation2")};
+            break;
+        }
     const QStringList tipos{QStringLiteral("*.ttf"), QStringLiteral("*.TTF"), QStringLiteral("*.otf")};
     for (const QString& c : carpetas) {
         const QDir dir(c);

@@ -606,9 +606,11 @@ QString FormatoFechaSeccion(const QDateTime& momentoBruto, const QString& s)
             continue;
         }
         bool hallado = false;
+        // Views, not copies: every code is tried at every place.
+        const QStringView resto = QStringView(s).mid(i);
         for (const char* cod : codigos) {
             const QLatin1String l(cod);
-            if (s.mid(i, l.size()).compare(l, Qt::CaseInsensitive) == 0) {
+            if (resto.size() >= l.size() && resto.left(l.size()).compare(l, Qt::CaseInsensitive) == 0) {
                 toks.append({QString(l), s.mid(i, l.size())});
                 if (l == QLatin1String("am/pm") || l == QLatin1String("a/p") || l == QLatin1String("ampm"))
                     doceHoras = true;

@@ -77,9 +77,9 @@ QString IniFilePlus::ReadIniValue(const QString& seccion, const QString& clave)
     return Ini().Lee(seccion, clave);
 }
 
-void IniFilePlus::WriteIniValue(const QString& seccion, const QString& clave, const QString& valor)
+bool IniFilePlus::WriteIniValue(const QString& seccion, const QString& clave, const QString& valor)
 {
-    Ini().Pon(seccion, clave, valor);
+    return Ini().Pon(seccion, clave, valor);
 }
 
 std::int16_t IniFilePlus::SaveIniFile()

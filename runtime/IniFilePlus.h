@@ -10,9 +10,9 @@ namespace IniFilePlus {
 std::int16_t LoadIniFile(const QString& ruta);
 // "" when the section or the key is missing.
 QString ReadIniValue(const QString& seccion, const QString& clave);
-// Sets the key, adding it (or its section) when missing; silently refused when
-// the file is full (1000 lines, 99 sections).
-void WriteIniValue(const QString& seccion, const QString& clave, const QString& valor);
+// Sets the key, adding it (or its section) when missing. False, with nothing
+// changed, when the file is full (NucleoIni's bounds).
+bool WriteIniValue(const QString& seccion, const QString& clave, const QString& valor);
 // Writes the file when it changed; it stays open and still counts as changed.
 std::int16_t SaveIniFile();
 // Writes the file when it changed and, on success, forgets it. On failure the

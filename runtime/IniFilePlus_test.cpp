@@ -268,16 +268,17 @@ TEST(CIniFilePlus, LinesByNumber)
 
 TEST(CIniFilePlus, LimitsOnLoading)
 {
+    constexpr int L = NucleoIni::MaxLineas, S = NucleoIni::MaxSecciones;
     struct Caso {
         const char* nombre;
         QByteArray texto;
         int error;
     } casos[] = {
-        {"1000 lines", Lineas(1000), 0},
-        {"1001 lines", Lineas(1001), CodigoError::FueraDeIntervalo},
-        {"99 sections", Secciones(99), 0},
-        {"100 sections", Secciones(100), CodigoError::FueraDeIntervalo},
-        {"empty lines do not count", Lineas(1000).replace("\r\n", "\r\n\r\n  \r\n"), 0},
+        {"as many lines as allowed", Lineas(L), 0},
+        {"one line more", Lineas(L + 1), CodigoError::FueraDeIntervalo},
+        {"as many sections as allowed", Secciones(S), 0},
+        {"one section more", Secciones(S + 1), CodigoError::FueraDeIntervalo},
+        {"empty lines do not count", Lineas(L).replace("\r\n", "\r\n\r\n  \r\n"), 0},
     };
     for (const Caso& c : casos) {
         CarpetaTemporal t;
@@ -307,18 +308,19 @@ TEST(CIniFilePlus, HugeFilesAreRefusedUnread)
 
 TEST(CIniFilePlus, LimitsOnEditing)
 {
+    constexpr int L = NucleoIni::MaxLineas, S = NucleoIni::MaxSecciones;
     struct Caso {
         const char* nombre;
         QByteArray texto;
         const char* seccion;
         bool cambia;
     } casos[] = {
-        {"key with 998 lines", Lineas(998), "S", true},
-        {"key with 999 lines", Lineas(999), "S", false},
-        {"section with 997 lines", Lineas(997), "NUEVA", true},
-        {"section with 998 lines", Lineas(998), "NUEVA", false},
-        {"section with 98 sections", Secciones(98), "NUEVA", true},
-        {"section with 99 sections", Secciones(99), "NUEVA", false},
+        {"key with room for one line", Lineas(L - 2), "S", true},
+        {"key in a full file", Lineas(L - 1), "S", false},
+        {"section with room for two lines", Lineas(L - 3), "NUEVA", true},
+        {"section with room for one line", Lineas(L - 2), "NUEVA", false},
+        {"section with room for one section", Secciones(S - 1), "NUEVA", true},
+        {"section in a full file", Secciones(S), "NUEVA", false},
     };
     for (const Caso& c : casos) {
         CarpetaTemporal t;
@@ -352,7 +354,7 @@ TEST(CIniFilePlus, DamagedFileIsKeptAside)
 {
     Reloj::Fija(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
     CarpetaTemporal t;
-    const QByteArray danado = Lineas(1001);
+    const QByteArray danado = Lineas(NucleoIni::MaxLineas + 1);
     t.Escribe("Velmora.ini", danado);
     t.Escribe(QString::fromUtf8("Velmora.ini.dañado-20260304-050607"), "otro");
     CIniFilePlus ini;
@@ -578,11 +580,35 @@ TEST(IniFilePlus, DamagedSettingsAreKeptAsideByTheModuleToo)
 {
     CerrarModulo cerrar;
     CarpetaTemporal t;
-    t.Escribe("Velmora.ini", Secciones(100));
+    t.Escribe("Velmora.ini", Secciones(NucleoIni::MaxSecciones + 1));
     EXPECT_EQ(IniFilePlus::LoadIniFile(t.Ruta("Velmora.ini")), CodigoError::FueraDeIntervalo);
     const QString aparte = IniFilePlus::ArchivoApartado();
     ASSERT_FALSE(aparte.isEmpty());
     EXPECT_TRUE(QFileInfo(aparte).fileName().startsWith(QString::fromUtf8("Velmora.ini.dañado-")));
-    EXPECT_EQ(t.Lee(QFileInfo(aparte).fileName()), Secciones(100));
+    EXPECT_EQ(t.Lee(QFileInfo(aparte).fileName()), Secciones(NucleoIni::MaxSecciones + 1));
     EXPECT_EQ(IniFilePlus::SaveIniFile(), 0); // nothing loaded, nothing changed
+}
+
+TEST(IniFilePlus, AWriteThatDoesNotFitIsReported)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("Velmora.ini", Lineas(NucleoIni::MaxLineas - 1));
+    ASSERT_EQ(IniFilePlus::LoadIniFile(t.Ruta("Velmora.ini")), 0);
+    EXPECT_TRUE(IniFilePlus::WriteIniValue("S", "k1", "otro")); // in place
+    EXPECT_FALSE(IniFilePlus::WriteIniValue("S", "nueva", "1"));
+    EXPECT_EQ(IniFilePlus::ReadIniValue("S", "nueva"), "");
+    EXPECT_EQ(IniFilePlus::ReadIniValue("S", "k1"), "otro");
+}
+
+TEST(IniFilePlus, AHundredPluginsFitBesideTheUsualSettings)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("Velmora.ini", Lineas(900, "opcion"));
+    ASSERT_EQ(IniFilePlus::LoadIniFile(t.Ruta("Velmora.ini")), 0);
+    for (int n = 1; n <= 100; ++n)
+        for (const char* k : {".Name", ".Version", ".Active", ".DLL", ".Class", ".INISection"})
+            ASSERT_TRUE(IniFilePlus::WriteIniValue("PLUGINS", QString::number(n) + k, "x")) << n << k;
+    EXPECT_TRUE(IniFilePlus::WriteIniValue("PLUGINS", "NumPlugins", "100"));
 }

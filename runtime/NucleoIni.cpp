@@ -319,7 +319,7 @@ std::vector<NucleoIni::Clave> NucleoIni::Claves() const
     return r;
 }
 
-void NucleoIni::Pon(const QString& seccion, const QString& claveDada, const QString& valorDado)
+bool NucleoIni::Pon(const QString& seccion, const QString& claveDada, const QString& valorDado)
 {
     const QString clave = UnaLinea(claveDada);
     const QString valor = UnaLinea(valorDado);
@@ -333,24 +333,25 @@ void NucleoIni::Pon(const QString& seccion, const QString& claveDada, const QStr
                 linea = linea.left(igual + 1) + valor;
                 cambiado = true;
             }
-            return;
+            return true;
         }
         if (lineas_.size() >= MaxLineas - 1)
-            return;
+            return false;
         const int donde = FinSeccion(s);
         lineas_.insert(donde, clave + u'=' + valor);
         for (size_t t = s + 1; t < secciones_.size(); ++t)
             ++secciones_[t].cabecera;
         cambiado = true;
-        return;
+        return true;
     }
     if (lineas_.size() >= MaxLineas - 2 || static_cast<int>(secciones_.size()) >= MaxSecciones)
-        return;
+        return false;
     const QString nombre = Mayusculas(UnaLinea(seccion));
     secciones_.push_back({nombre, static_cast<int>(lineas_.size())});
     lineas_.append(u'[' + nombre + u']');
     lineas_.append(clave + u'=' + valor);
     cambiado = true;
+    return true;
 }
 
 QString NucleoIni::Linea(const QString& seccion, int numero) const

@@ -4,9 +4,9 @@
 //
 // The dialect: Windows-1252 text of sections ("[NAME]", upper-cased) holding
 // key lines ("key=value"), ";" comments and other lines kept as they are.
-// Keys and section names compare without regard to case. At most 1000 lines
-// and 99 sections. The whole file is held in memory and rewritten, CR LF, with
-// an empty line before each section, only when it changed.
+// Keys and section names compare without regard to case. At most 10000 lines
+// and 999 sections: room for the whole plug-in list beside every setting. The whole file is held in memory and
+// rewritten, CR LF, with an empty line before each section, only when it changed.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -14,8 +14,8 @@
 
 class NucleoIni {
 public:
-    static constexpr int MaxLineas = 1000;
-    static constexpr int MaxSecciones = 99;
+    static constexpr int MaxLineas = 10000;
+    static constexpr int MaxSecciones = 999;
     // Larger files are refused with error 7 (and kept aside) unread.
     static constexpr qint64 MaxBytes = 32 * 1024 * 1024;
 
@@ -42,7 +42,8 @@ public:
     };
     // Every key line, in file order.
     std::vector<Clave> Claves() const;
-    void Pon(const QString& seccion, const QString& clave, const QString& valor);
+    // False when the file is full and the key could not be added.
+    bool Pon(const QString& seccion, const QString& clave, const QString& valor);
     // Lines of a section that are not comments, counted from 1.
     QString Linea(const QString& seccion, int numero) const;
     void PonLinea(const QString& seccion, int numero, const QString& linea);

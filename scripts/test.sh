@@ -11,5 +11,9 @@ source "$here/scripts/mariadb-test.sh" start
 trap '"$here/scripts/mariadb-test.sh" stop' EXIT
 export QT_QPA_PLATFORM=offscreen
 build=${VELMORA_BUILD:-$here/build}
-cd "$build"
-ctest --output-on-failure -j "${VELMORA_JOBS:-$(nproc)}" --timeout 600
+(cd "$build" && ctest --output-on-failure -j "${VELMORA_JOBS:-$(nproc)}" --timeout 600)
+# Then the readers of files from outside under the sanitizers, on the same
+# server (VELMORA_SIN_SANITIZERS=1 leaves them out).
+if [ "${VELMORA_SIN_SANITIZERS:-}" != 1 ]; then
+  "$here/scripts/sanitizers.sh" --lectores
+fi

@@ -9,6 +9,7 @@
 #include "platform/Avisos.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/IniFilePlus.h"
+#include "runtime/NucleoIni.h"
 #include "runtime/cLocalize.h"
 #include "runtime/cResMgr.h"
 #include "ui/ConsultasListas.h"
@@ -341,7 +342,7 @@ TEST_F(ArranqueTutor, PreferenciasDañadasSeApartanConSuMensaje)
 {
     QDir().mkpath(datos);
     QByteArray dañado;
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < NucleoIni::MaxSecciones + 50; ++i)
         dañado += "[S" + QByteArray::number(i) + "]\r\nk=v\r\n";
     {
         QFile f(datos + QStringLiteral("/Velmora.ini"));

@@ -210,10 +210,10 @@ const Opcion kOpciones[] = {
     {33, 42, QStringLiteral("Textos"), QLatin1Char('X'), QColor(150, 110, 60), 9},
 };
 
-void PonSiFalta(AlmacenImagenes& a, int n, const QImage& img)
+void PonSiFalta(AlmacenImagenes& a, int n, std::function<QImage()> dibujo)
 {
     if (!a.Tiene(n))
-        a.Pon(n, img);
+        a.PonPerezosa(n, std::move(dibujo));
 }
 
 } // namespace
@@ -259,20 +259,22 @@ QImage DibujoBarraSinTema(int n, bool pulsado)
 
 void PreparaImagenesShell(AlmacenImagenes& generales)
 {
+    // Drawn when first shown: the login window before them needs none.
     if (!BotonesBarra().Tiene(19))
         for (int n = 0; n < 20; ++n) {
-            BotonesBarra().Pon(n, PictureBarra(n, false));
-            BotonesBarraPulsados().Pon(n, PictureBarra(n, true));
+            BotonesBarra().PonPerezosa(n, [n] { return PictureBarra(n, false); });
+            BotonesBarraPulsados().PonPerezosa(n, [n] { return PictureBarra(n, true); });
         }
     for (const Opcion& o : kOpciones) {
         for (int aspecto = 0; aspecto < 4; ++aspecto)
-            if (!generales.Tiene(o.primera + aspecto))
-                generales.Pon(o.primera + aspecto,
-                              BotonMenu(o.texto, o.tecla, o.color, aspecto, NombreIconoBarra(o.barra)));
-        PonSiFalta(generales, o.lateral, Lateral(QString(o.tecla), o.color, NombreIconoBarra(o.barra)));
+            PonSiFalta(generales, o.primera + aspecto, [&o, aspecto] {
+                return BotonMenu(o.texto, o.tecla, o.color, aspecto, NombreIconoBarra(o.barra));
+            });
+        PonSiFalta(generales, o.lateral,
+                   [&o] { return Lateral(QString(o.tecla), o.color, NombreIconoBarra(o.barra)); });
     }
-    PonSiFalta(generales, 43, Separador(0));
-    PonSiFalta(generales, 44, Separador(1));
+    PonSiFalta(generales, 43, [] { return Separador(0); });
+    PonSiFalta(generales, 44, [] { return Separador(1); });
 }
 
 QImage FondoMenuBienvenida()

@@ -3,6 +3,7 @@
 #include "platform/Avisos.h"
 #include "runtime/Cp1252.h"
 #include "runtime/IniFilePlus.h"
+#include "runtime/NucleoIni.h"
 #include "shell/Globales.h"
 #include "testsupport/Prueba.h"
 
@@ -373,7 +374,7 @@ TEST_F(OpcionesTest, ArchivoDañadoApartadoYAvisado)
     datos_.Pon(tmp_.Ruta(QStringLiteral("datos")));
     // Past the engine's limit of lines: it cannot be loaded.
     QByteArray dañado = "[GENERAL]\r\nWindowsLogin=-1\r\n";
-    for (int i = 0; i < 1100; ++i)
+    for (int i = 0; i < NucleoIni::MaxLineas + 100; ++i)
         dañado += "Clave" + QByteArray::number(i) + "=x\r\n";
     tmp_.Escribe(QStringLiteral("datos/Velmora.ini"), dañado);
 

@@ -312,6 +312,41 @@ TEST_F(Principal, MenuDePlugins)
     EXPECT_FALSE(m->menuAction()->isVisible());
 }
 
+TEST_F(Principal, PluginEntriesKeepTheirCommandsWhenOneGoes)
+{
+    struct Caso {
+        const char* nombre;
+        QStringList añadidas; // "caption|command"
+        const char* quitada;
+        QStringList quedan;
+    } casos[] = {
+        {"the only one", {"Hola|P.hola"}, "Hola", {}},
+        {"the middle one", {"A|P.a", "B|P.b", "C|P.c"}, "B", {"A|P.a", "C|P.c"}},
+        {"the first of two alike", {"X|P.1", "X|P.2"}, "X", {"X|P.2"}},
+        {"a caption nobody has", {"A|P.a"}, "a", {"A|P.a"}},
+    };
+    for (const Caso& c : casos) {
+        Crea();
+        QMenu* m = f->Menu(QStringLiteral("mnuPlugins"));
+        QStringList ejecutados;
+        f->EjecutaComandoPlugin = [&](const QString& t) { ejecutados << t; };
+        for (const QString& a : c.añadidas)
+            f->AddMenuCommand(a.section(u'|', 0, 0), a.section(u'|', 1));
+        f->DelMenuCommand(QString::fromUtf8(c.quitada));
+        EXPECT_EQ(m->menuAction()->isVisible(), !c.quedan.isEmpty()) << c.nombre;
+        QStringList quedan;
+        for (QAction* a : m->actions()) {
+            ejecutados.clear();
+            a->trigger();
+            quedan << a->text() + u'|' + ejecutados.join(u',');
+        }
+        EXPECT_EQ(quedan, c.quedan) << c.nombre;
+        // Hidden, the menu shows again with the next command.
+        f->AddMenuCommand(QStringLiteral("Otra"), QStringLiteral("P.otra"));
+        EXPECT_TRUE(m->menuAction()->isVisible()) << c.nombre;
+    }
+}
+
 } // namespace
 
 TEST_F(Principal, SeparadoresDeLosMenusDeGruposYCursos)

@@ -10,11 +10,14 @@ bool ElementoOrdenado::operator<(const QListWidgetItem& otro) const
     Prepara();
     o->Prepara();
     // As ComparaTextos: equal without case, else the collation, else the
-    // comparison without case.
+    // comparison without case. Texts of different lengths are never equal
+    // without case (it folds letter by letter): the keys alone decide them.
+    const int orden = clave_->compare(*o->clave_);
+    if (orden != 0 && texto_.size() != o->texto_.size())
+        return orden < 0;
     const int porCaso = texto_.compare(o->texto_, Qt::CaseInsensitive);
     if (porCaso == 0)
         return false;
-    const int orden = clave_->compare(*o->clave_);
     return (orden != 0 ? orden : porCaso) < 0;
 }
 

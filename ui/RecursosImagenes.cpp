@@ -7,11 +7,30 @@
 #include <QPalette>
 #include <QPolygon>
 
-void AlmacenImagenes::Pon(int indice, const QImage& imagen) { imagenes_[indice] = imagen; }
+void AlmacenImagenes::Pon(int indice, const QImage& imagen)
+{
+    imagenes_[indice] = imagen;
+    pendientes_.erase(indice);
+}
+
+void AlmacenImagenes::PonPerezosa(int indice, std::function<QImage()> dibujo)
+{
+    imagenes_.erase(indice);
+    pendientes_[indice] = std::move(dibujo);
+}
 
 const QImage& AlmacenImagenes::Imagen(int indice) const
 {
-    const auto it = imagenes_.find(indice);
+    auto it = imagenes_.find(indice);
+    if (it == imagenes_.end()) {
+        if (const auto p = pendientes_.find(indice); p != pendientes_.end()) {
+            // Taken out first: a drawing that asks for its own number fails
+            // as a missing picture instead of looping.
+            const std::function<QImage()> dibujo = std::move(p->second);
+            pendientes_.erase(p);
+            it = imagenes_.insert_or_assign(indice, dibujo()).first;
+        }
+    }
     if (it == imagenes_.end())
         LanzaError(340, QStringLiteral("El elemento %1 de la matriz de controles no existe").arg(indice),
                    QStringLiteral("picRes"));

@@ -4,14 +4,26 @@
 // its pixels at the screen's twips per pixel.
 #include <QImage>
 #include <QSizeF>
+#include <functional>
 #include <map>
 
 class AlmacenImagenes {
 public:
     void Pon(int indice, const QImage& imagen);
-    void Quita(int indice) { imagenes_.erase(indice); }
-    void Vacia() { imagenes_.clear(); }
-    bool Tiene(int indice) const { return imagenes_.count(indice) != 0; }
+    // A picture drawn the first time it is asked for: the start draws none
+    // of those its first window does not show.
+    void PonPerezosa(int indice, std::function<QImage()> dibujo);
+    void Quita(int indice)
+    {
+        imagenes_.erase(indice);
+        pendientes_.erase(indice);
+    }
+    void Vacia()
+    {
+        imagenes_.clear();
+        pendientes_.clear();
+    }
+    bool Tiene(int indice) const { return imagenes_.count(indice) != 0 || pendientes_.count(indice) != 0; }
     // Raises error 340 when there is no picture at that number.
     const QImage& Imagen(int indice) const;
     QSizeF Tamaño(int indice) const;
@@ -26,5 +38,6 @@ public:
     static AlmacenImagenes& Iconos();
 
 private:
-    std::map<int, QImage> imagenes_;
+    mutable std::map<int, QImage> imagenes_;
+    mutable std::map<int, std::function<QImage()>> pendientes_;
 };

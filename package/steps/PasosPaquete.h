@@ -69,6 +69,24 @@ void ExportarVideos(cPackage& p);
 void ImportarVideos(cPackage& p);
 void ExportarTextos(cPackage& p);
 void ImportarTextos(cPackage& p);
+// Folders, programmes, test types, answer keys, books and their files.
+void ExportarCarpetas(cPackage& p);
+void ImportarCarpetas(cPackage& p);
+void ExportarPrograma(cPackage& p);
+void ImportarProgramaProfesores(cPackage& p);
+void ImportarPrograma(cPackage& p);
+void ExportarTiposTest(cPackage& p);
+void ImportarTiposTest(cPackage& p);
+void ExportarCorrectores(cPackage& p);
+void ImportarCorrectores(cPackage& p);
+void ExportarLibros(cPackage& p);
+void ImportarLibros(cPackage& p);
+void ExportarCapitulos(cPackage& p);
+void ImportarCapitulos(cPackage& p);
+void ExportarPaginas(cPackage& p);
+void ImportarPaginas(cPackage& p);
+void ExportarArchivosLibros(cPackage& p);
+void ImportarArchivosLibros(cPackage& p);
 
 // --- The student of a student package, his history and review tests ------------
 // The fixed number under which the student's key travels.

@@ -1,0 +1,398 @@
+#include "exchange/ImportadorPaquetes.h"
+
+#include "exchange/ModoImportacion.h"
+#include "package/TextosPaquete.h"
+#include "package/backup/cBackup.h"
+#include "package/cPackage.h"
+#include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
+#include "ui/ContextoUI.h"
+#include "ui/frmMuestraLista.h"
+#include "ui/frmStatus.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScopedValueRollback>
+
+namespace {
+const QString kInf = QStringLiteral("Package.inf");
+
+// Our own texts after the window's table: the refusals of what needs the
+// Admin right, and the plug-in packages while no installer is set.
+enum : int {
+    kPluginSinDerecho = 47,
+    kCopiaSinDerecho = 48,
+    kCopiaRehusada = 49,
+    kSinInstalador = 50,
+};
+
+QStringList ConstsPorDefecto()
+{
+    QStringList c;
+    c.reserve(50);
+    for (int i = 0; i < 50; ++i)
+        c << QString();
+    auto pon = [&c](int n, const QString& t) { c[n - 1] = t; };
+    pon(1, QStringLiteral("Se han producido errores durante el proceso de importación. Probablemente se deba a que "
+                          "el paquete estaba dañado. Aunque es improbable que esto ocurra, la base de datos principal "
+                          "puede haber quedado dañada. Si Velmora se comporta de forma extraña o muestra algún mensaje "
+                          "de error, deberá emplear la herramienta de reparación (Reparar Velmora Tutor)."));
+    pon(2, QStringLiteral("¿Desea ver un listado de los errores encontrados?"));
+    pon(3, QStringLiteral("Errores durante la importación"));
+    pon(4, QStringLiteral("Lista de errores"));
+    pon(5, QStringLiteral("Seleccione un paquete para ver su información."));
+    pon(6, QStringLiteral("La carpeta seleccionada no es accesible."));
+    pon(7, QStringLiteral("El paquete seleccionado requiere una versión más reciente de Velmora o está dañado."));
+    pon(34, QStringLiteral("El paquete seleccionado ya está en la lista de importación múltiple."));
+    pon(35, QStringLiteral("La importación se realizó correctamente."));
+    pon(36, QStringLiteral("Importar"));
+    pon(37, QStringLiteral("La importación se realizó correctamente."));
+    pon(38, QStringLiteral("Importar"));
+    pon(39, QStringLiteral("Introduzca la ruta de un recurso de red."));
+    pon(40, QStringLiteral("Conectar a recurso"));
+    pon(41,
+        QStringLiteral("No se pudo realizar la conexión al recurso de red %1. Compruebe que tanto el nombre de la "
+                       "máquina como el del recurso son correctos, y que la máquina remota está en funcionamiento y "
+                       "conectada a la red."));
+    pon(43, QStringLiteral("El paquete importado tiene algunos elementos presentes en la base de datos principal. "
+                           "¿Desea sustituir los elementos de la base de datos con los del paquete?"));
+    pon(44, QStringLiteral("Importar paquete"));
+    pon(45, QStringLiteral("&Más"));
+    pon(46, QStringLiteral("&Menos"));
+    pon(kPluginSinDerecho, QStringLiteral("Solo un usuario con permiso de administración puede instalar plugins."));
+    pon(kCopiaSinDerecho,
+        QStringLiteral("Solo un usuario con permiso de administración puede restaurar copias de seguridad."));
+    pon(kCopiaRehusada, QStringLiteral("No se restauró la copia de seguridad."));
+    pon(kSinInstalador, QStringLiteral("Esta versión de Velmora todavía no puede instalar plugins."));
+    return c;
+}
+
+// Package.inf in the folder, whatever the case of its name.
+bool HayInf(const QString& carpeta)
+{
+    if (carpeta.isEmpty())
+        return false;
+    if (QFileInfo(UneRuta(carpeta, kInf)).isFile())
+        return true;
+    const QStringList nombres = QDir(carpeta).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& n : nombres)
+        if (n.compare(kInf, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The hourglass for the length of a description.
+class RelojArena {
+public:
+    RelojArena()
+    {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::setOverrideCursor(Qt::WaitCursor), puesto_ = true;
+    }
+    ~RelojArena()
+    {
+        if (puesto_)
+            QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool puesto_ = false;
+};
+
+void CedeEventos()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+} // namespace
+
+InstaladorPlugins& InstaladorDePlugins()
+{
+    static InstaladorPlugins instalador;
+    return instalador;
+}
+
+ImportadorPaquetes::ImportadorPaquetes(InterfazImportar interfaz) : interfaz_(std::move(interfaz))
+{
+    LocalizeConstants();
+}
+
+ImportadorPaquetes::~ImportadorPaquetes()
+{
+    if (Pk)
+        Pk->FijaOyente(nullptr);
+}
+
+void ImportadorPaquetes::LocalizeConstants()
+{
+    Consts = ConstsPorDefecto();
+    ContextoUI::LocalizaConsts(QStringLiteral("frmImportarPaquete2"), Consts);
+}
+
+std::unique_ptr<cPackage> ImportadorPaquetes::NuevoPaquete()
+{
+    return std::make_unique<cPackage>(interfaz_.entorno ? interfaz_.entorno() : EntornoImportacion(), this);
+}
+
+bool ImportadorPaquetes::EsAdmin() const
+{
+    return interfaz_.esAdmin && interfaz_.esAdmin();
+}
+
+bool ImportadorPaquetes::Describe(int clase, const QString& ruta, Descripcion& d)
+{
+    if (clase == 0 || ocupado_ || importando_)
+        return false;
+    QScopedValueRollback<bool> ocupado(ocupado_, true);
+    RelojArena reloj;
+    d = {};
+    if (clase == 3) {
+        d.texto = Const(5);
+        return true;
+    }
+    Pk = NuevoPaquete();
+    bool hallado = false, fallo = false;
+    try {
+        Pk->Abrir(ruta);
+        hallado = HayInf(Pk->CarpetaTrabajo());
+        if (hallado) {
+            d.texto = Pk->ObtieneInfo();
+            d.importable = Pk->PuedeImportar;
+        }
+    } catch (const ErrorEjecucion&) {
+        // A damaged or newer container: described below, never imported.
+        fallo = true;
+        hallado = false;
+        d.importable = false;
+    }
+    if (hallado) {
+        RutaPaquete = ruta;
+    } else if (ruta.right(4).toLower() == QLatin1String(".pkg")) {
+        d.texto = Const(7);
+    } else if (fallo || !QDir(ruta).isReadable()) {
+        d.texto = Const(6);
+    } else {
+        d.texto = Const(5);
+    }
+    try {
+        Pk->Cerrar();
+    } catch (const ErrorEjecucion&) { }
+    return true;
+}
+
+void ImportadorPaquetes::Rehusa(const QString& texto, bool enLote)
+{
+    Mensaje(texto, EstiloMsg::Informacion, Titulo);
+    Pk->Cancelar = true;
+    // A batch does not consult Cancelar: the refusal joins its error lines.
+    if (enLote || lote_)
+        Pk->Errores.AddItem(texto);
+}
+
+bool ImportadorPaquetes::AutorizaRestauracion(bool enLote)
+{
+    if (!EsAdmin()) {
+        Rehusa(Const(kCopiaSinDerecho), enLote);
+        return false;
+    }
+    if (Mensaje(cBackup::Consts(8), EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2, Titulo)
+        != RespuestaMsg::Si) {
+        Pk->Cancelar = true;
+        if (enLote || lote_)
+            Pk->Errores.AddItem(Const(kCopiaRehusada));
+        return false;
+    }
+    return true;
+}
+
+void ImportadorPaquetes::InstalaPlugin(const QString& ruta, bool enLote)
+{
+    if (!EsAdmin()) {
+        Rehusa(Const(kPluginSinDerecho), enLote);
+        return;
+    }
+    // A package file is extracted whole into its private folder; a package
+    // folder is installed from where it stands.
+    if (!Pk->ArchivoPaquete().isEmpty()) {
+        const int antes = Pk->Errores.ListCount();
+        Pk->DescomprimirEx({}, {});
+        if (Pk->Errores.ListCount() != antes)
+            return;
+    }
+    const QString carpeta = Pk->CarpetaTrabajo();
+    const InstaladorPlugins& instala = InstaladorDePlugins();
+    const QStringList lineas = instala ? instala(carpeta) : QStringList{Const(kSinInstalador)};
+    for (const QString& l : lineas)
+        Pk->Errores.AddItem(l);
+}
+
+void ImportadorPaquetes::ImportarUnPaquete(const QString& ruta, bool enLote)
+{
+    QScopedValueRollback<bool> importando(importando_, true);
+    if (interfaz_.habilita)
+        interfaz_.habilita(false);
+    if (!Pk)
+        Pk = NuevoPaquete();
+    try {
+        Pk->Abrir(ruta);
+        // Abrir starts asking again: a batch carries the earlier answer.
+        if (enLote) {
+            Pk->PreguntaReemplazo = PreguntaReemplazoLote;
+            Pk->Reemplazar = ReemplazarLote;
+        }
+        const std::int16_t tipo = Pk->ObtieneTipo();
+        if (tipo == TipoPaq::Plugin) {
+            InstalaPlugin(ruta, enLote);
+        } else if (tipo == 0) {
+            // No readable description: queued packages were never described,
+            // and importing nothing is no success.
+            Pk->AnotaError(TextoPaquete(TextoPaq::Dañado));
+        } else if (tipo != TipoPaq::Copia || AutorizaRestauracion(enLote)) {
+            Pk->Alumno(ModoImportacionActual().AlumnoImportacion);
+            Pk->Importar();
+        }
+    } catch (const ErrorEjecucion& e) {
+        Pk->AnotaError(e);
+    }
+    try {
+        Pk->Cerrar();
+    } catch (const ErrorEjecucion& e) {
+        Pk->AnotaError(e);
+    }
+    PreguntaReemplazoLote = Pk->PreguntaReemplazo;
+    ReemplazarLote = Pk->Reemplazar;
+    if (interfaz_.habilita)
+        interfaz_.habilita(true);
+}
+
+void ImportadorPaquetes::ImportarDescrito()
+{
+    if (importando_ || ocupado_)
+        return;
+    Pk = NuevoPaquete();
+    ImportarUnPaquete(RutaPaquete, false);
+    if (Pk->Cancelar)
+        return;
+    if (Pk->Errores.ListCount() == 0)
+        Mensaje(Const(35), EstiloMsg::Informacion, Const(36));
+    else
+        MostrarErroresImportacion(Pk->Errores);
+}
+
+void ImportadorPaquetes::ImportarTodo()
+{
+    if (importando_ || ocupado_)
+        return;
+    QScopedValueRollback<bool> enLote(lote_, true);
+    cLista lote;
+    // The queue may grow meanwhile (a path sent by another instance): what
+    // was queued when the batch started is imported.
+    const QStringList rutas = Cola;
+    for (int i = 0; i < rutas.size(); ++i) {
+        Pk = NuevoPaquete();
+        ImportarUnPaquete(rutas[i], i > 0);
+        if (Pk->Errores.ListCount() > 0) {
+            lote.AddItem(QStringLiteral("*** ") + rutas[i]);
+            lote.AddFrom(Pk->Errores);
+        }
+    }
+    if (lote.ListCount() == 0)
+        Mensaje(Const(37), EstiloMsg::Informacion, Const(38));
+    else
+        MostrarErroresImportacion(lote);
+}
+
+void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista)
+{
+    if (lista.ListCount() == 0)
+        return;
+    CedeEventos();
+    if (Mensaje(Const(1) + QStringLiteral("\r\n\r\n") + Const(2), EstiloMsg::SiNo | EstiloMsg::Exclamacion, Const(3))
+        != RespuestaMsg::Si)
+        return;
+    CedeEventos();
+    // Over the import window, which the list would otherwise hide.
+    Peticion p;
+    p.tipo = TipoPeticion::MuestraLista;
+    p.titulo = Const(4);
+    for (std::int32_t i = 0; i < lista.ListCount(); ++i)
+        p.opciones << lista.List(i);
+    p.dueño = interfaz_.ventana ? interfaz_.ventana : ContextoUI::VentanaPrincipal();
+    Pregunta(p);
+}
+
+void ImportadorPaquetes::AvisaCola()
+{
+    if (interfaz_.colaCambiada)
+        interfaz_.colaCambiada();
+}
+
+void ImportadorPaquetes::AñadeACola(const QString& ruta)
+{
+    Cola << ruta;
+    Seleccion = int(Cola.size()) - 1;
+    AvisaCola();
+}
+
+bool ImportadorPaquetes::AñadeSiFalta(const QString& ruta)
+{
+    const int i = int(Cola.indexOf(ruta));
+    if (i >= 0) {
+        Seleccion = i;
+        AvisaCola();
+        Mensaje(Const(34), EstiloMsg::Informacion, Titulo);
+        return false;
+    }
+    AñadeACola(ruta);
+    return true;
+}
+
+void ImportadorPaquetes::QuitaSeleccion()
+{
+    if (Seleccion < 0 || Seleccion >= Cola.size())
+        return;
+    Cola.removeAt(Seleccion);
+    Seleccion = -1;
+    AvisaCola();
+}
+
+void ImportadorPaquetes::Selecciona(int fila)
+{
+    Seleccion = fila >= 0 && fila < Cola.size() ? fila : -1;
+}
+
+void ImportadorPaquetes::HideStatus()
+{
+    if (frmStatus::Cargado())
+        frmStatus::Unload();
+}
+
+void ImportadorPaquetes::Message(QString& texto)
+{
+    Mensaje(texto, EstiloMsg::Informacion, Titulo);
+}
+
+void ImportadorPaquetes::Reemplazo(bool& respuesta)
+{
+    respuesta = Mensaje(Const(43), EstiloMsg::SiNo | EstiloMsg::Pregunta, Const(44)) == RespuestaMsg::Si;
+    if (Pk)
+        Pk->PreguntaReemplazo = false;
+}
+
+void ImportadorPaquetes::SetStatus(QString& titulo, QString& mensaje, std::int32_t& valor, std::int32_t& maximo)
+{
+    frmStatus& s = frmStatus::Global();
+    s.setWindowTitle(titulo);
+    s.PonMensaje(mensaje);
+    s.Max(maximo);
+    s.Value(valor);
+}
+
+void ImportadorPaquetes::ShowStatus()
+{
+    frmStatus::Global().Mostrar(QString(), QString(), 1, true);
+}

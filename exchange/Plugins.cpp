@@ -1,0 +1,481 @@
+#include "exchange/Plugins.h"
+
+#include "exchange/BibliotecasPlugins.h"
+#include "exchange/TextosPlugins.h"
+#include "exchange/cPluginManager.h"
+#include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
+#include "runtime/CIniFilePlus.h"
+#include "runtime/Conversiones.h"
+#include "runtime/Cp1252.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/IniFilePlus.h"
+#include "runtime/cLista.h"
+#include "shell/ArranqueTutor.h"
+#include "shell/Globales.h"
+#include "shell/Opciones.h"
+#include "shell/Usuarios.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const QString kSeccion = QStringLiteral("PLUGINS");
+const QString kPrefijoCola = QStringLiteral("Plugins/");
+
+cPluginManager* g_gestor = nullptr;
+
+QString Clave(int n, const char* campo)
+{
+    return QString::number(n) + QLatin1Char('.') + QLatin1String(campo);
+}
+
+// The message with "%1" to "%3" filled in one pass, so a value holding "%2"
+// stays as it is.
+QString Texto(int n, const QString& a = {}, const QString& b = {}, const QString& c = {})
+{
+    const QString plantilla = TextoPlugins(n);
+    const QString* args[] = {&a, &b, &c};
+    QString t;
+    for (qsizetype i = 0; i < plantilla.size(); ++i) {
+        if (plantilla[i] == u'%' && i + 1 < plantilla.size() && plantilla[i + 1] >= u'1' && plantilla[i + 1] <= u'3') {
+            t += *args[plantilla[i + 1].unicode() - u'1'];
+            ++i;
+        } else {
+            t += plantilla[i];
+        }
+    }
+    return t;
+}
+
+void Anota(const QString& linea)
+{
+    ErroresPlugins().AddItem(linea, 0);
+}
+
+void AnotaError(int mensaje, int numero, const QString& archivo)
+{
+    Anota(Texto(mensaje, QString::number(numero), DescripcionError(numero), archivo));
+}
+
+// The number of a failed file operation, as the runtime numbers them.
+int NumeroError(const std::error_code& e)
+{
+    if (e == std::errc::no_such_file_or_directory)
+        return CodigoError::ArchivoNoEncontrado;
+    if (e == std::errc::permission_denied || e == std::errc::operation_not_permitted)
+        return CodigoError::PermisoDenegado;
+    if (e == std::errc::no_space_on_device)
+        return CodigoError::DiscoLleno;
+    return CodigoError::ErrorAccesoRuta;
+}
+
+// Whether a deletion failed because something holds or guards the file, so
+// that a later start may manage it.
+bool EnUso(const std::error_code& e)
+{
+    return e == std::errc::device_or_resource_busy || e == std::errc::text_file_busy
+           || e == std::errc::permission_denied || e == std::errc::operation_not_permitted;
+}
+
+std::filesystem::path Ruta(const QString& r)
+{
+    return std::filesystem::path(QFile::encodeName(r).toStdString());
+}
+
+// Deletes a file of the plug-ins folder (a link is deleted, never followed).
+// 0, or the error number with its cause in causa.
+int Borra(const QString& nombre, std::error_code* causa = nullptr)
+{
+    std::error_code e;
+    const auto ruta = Ruta(QDir(CarpetaPlugins()).filePath(nombre));
+    const auto estado = std::filesystem::symlink_status(ruta, e);
+    if (e || !std::filesystem::exists(estado)) {
+        if (causa)
+            *causa = std::make_error_code(std::errc::no_such_file_or_directory);
+        return CodigoError::ArchivoNoEncontrado;
+    }
+    if (std::filesystem::is_directory(estado)) {
+        if (causa)
+            *causa = std::make_error_code(std::errc::is_a_directory);
+        return CodigoError::ErrorAccesoRuta;
+    }
+    if (!std::filesystem::remove(ruta, e)) {
+        if (causa)
+            *causa = e;
+        return NumeroError(e);
+    }
+    return 0;
+}
+
+// Copies a regular file of the package folder into the plug-ins folder under
+// the same bare name: written under a temporary name, renamed when whole, so
+// a failure leaves the earlier file as it was. 0 or the error number.
+int Copia(const QString& origen, const QString& nombre)
+{
+    const QFileInfo fi(origen);
+    if (fi.isSymLink() || !fi.isFile())
+        return CodigoError::ArchivoNoEncontrado;
+    if (fi.size() > BibliotecasPlugins::MaxBytes)
+        return CodigoError::SinMemoria;
+    QFile entrada(origen);
+    if (!entrada.open(QIODevice::ReadOnly))
+        return CodigoError::PermisoDenegado;
+    const QDir carpeta(CarpetaPlugins());
+    QTemporaryFile temporal(carpeta.filePath(QStringLiteral(".instalando-XXXXXX")));
+    if (!temporal.open())
+        return CodigoError::PermisoDenegado;
+    qint64 total = 0;
+    while (!entrada.atEnd()) {
+        const QByteArray bloque = entrada.read(1 << 16);
+        if (bloque.isEmpty() && entrada.error() != QFile::NoError)
+            return CodigoError::ErrorEntradaSalida;
+        total += bloque.size();
+        if (total > BibliotecasPlugins::MaxBytes)
+            return CodigoError::SinMemoria;
+        if (temporal.write(bloque) != bloque.size())
+            return CodigoError::DiscoLleno;
+    }
+    if (!temporal.flush())
+        return CodigoError::DiscoLleno;
+    temporal.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                            | QFileDevice::ExeOther);
+    temporal.close();
+    // rename replaces a link of that name, never what it points to.
+    std::error_code e;
+    std::filesystem::rename(Ruta(temporal.fileName()), Ruta(carpeta.filePath(nombre)), e);
+    if (e)
+        return NumeroError(e);
+    temporal.setAutoRemove(false);
+    return 0;
+}
+
+// A value of a numbered series: "Del.1", "Del.2"… up to the first missing or
+// empty one, at most MaxArchivosPlugin of them.
+QStringList Serie(const CIniFilePlus& inf, const QString& seccion, const QString& prefijo)
+{
+    QStringList valores;
+    for (int n = 1; n <= MaxArchivosPlugin; ++n) {
+        const QString v = inf.GetINIData(seccion, prefijo + QString::number(n));
+        if (v.isEmpty())
+            break;
+        valores << v;
+    }
+    return valores;
+}
+
+// The value without the suffix, when it ends in it (letter case ignored).
+bool QuitaSufijo(QString& valor, const QString& sufijo)
+{
+    if (valor.size() >= sufijo.size() && valor.right(sufijo.size()).toLower() == sufijo) {
+        valor.chop(sufijo.size());
+        return true;
+    }
+    return false;
+}
+
+bool Admite(const QString& appCompat)
+{
+    if (appCompat.isEmpty() || appCompat.contains(u'*'))
+        return true;
+    return (u',' + appCompat + u',').contains(u',' + QString::fromLatin1(IdAplicacionHost) + u',');
+}
+
+int LeeNumero(const QString& texto)
+{
+    const double v = Val(texto);
+    if (!(v > 0))
+        return 0;
+    return v >= MaxPlugins ? MaxPlugins : static_cast<int>(v);
+}
+
+} // namespace
+
+std::vector<EntradaPlugin>& ListaPlugins()
+{
+    static std::vector<EntradaPlugin> lista;
+    return lista;
+}
+
+cLista& ErroresPlugins()
+{
+    static cLista lista;
+    return lista;
+}
+
+bool& DebeReiniciar()
+{
+    static bool debe = false;
+    return debe;
+}
+
+cPluginManager* GestorPluginsPrograma()
+{
+    return g_gestor;
+}
+
+void FijaGestorPluginsPrograma(cPluginManager* gestor)
+{
+    g_gestor = gestor;
+}
+
+QString CarpetaPlugins()
+{
+    return QDir(CarpetaDatos()).filePath(QStringLiteral("Plugins"));
+}
+
+QString RutaLogPlugins()
+{
+    return QDir(CarpetaDatos()).filePath(QStringLiteral("Plugins.log"));
+}
+
+void CargaPlugins(bool cargar)
+{
+    ErroresPlugins().Clear();
+    auto& lista = ListaPlugins();
+    lista.clear();
+    const int cuenta = LeeNumero(IniFilePlus::ReadIniValue(kSeccion, QStringLiteral("NumPlugins")));
+    for (int n = 1; n <= cuenta; ++n) {
+        EntradaPlugin e;
+        e.Name = IniFilePlus::ReadIniValue(kSeccion, Clave(n, "Name"));
+        e.Version = IniFilePlus::ReadIniValue(kSeccion, Clave(n, "Version"));
+        e.Active = LeeBooleano(IniFilePlus::ReadIniValue(kSeccion, Clave(n, "Active")));
+        e.DLL = IniFilePlus::ReadIniValue(kSeccion, Clave(n, "DLL"));
+        e.Class = IniFilePlus::ReadIniValue(kSeccion, Clave(n, "Class"));
+        e.INISection = IniFilePlus::ReadIniValue(kSeccion, Clave(n, "INISection"));
+        lista.push_back(e);
+    }
+    if (!cargar || !g_gestor)
+        return;
+    for (const EntradaPlugin& e : std::vector<EntradaPlugin>(lista)) {
+        if (!e.Active)
+            continue;
+        if (g_gestor->LoadPlugin(e.Class) != 0)
+            EscribeLogPlugins(Texto(TextoPlug::NoSeCargo, e.Name, g_gestor->MotivoError()));
+    }
+}
+
+bool GuardaPlugins()
+{
+    bool todo = true;
+    const auto& lista = ListaPlugins();
+    for (size_t i = 0; i < lista.size(); ++i) {
+        const int n = static_cast<int>(i + 1);
+        const EntradaPlugin& e = lista[i];
+        todo &= IniFilePlus::WriteIniValue(kSeccion, Clave(n, "Name"), e.Name);
+        todo &= IniFilePlus::WriteIniValue(kSeccion, Clave(n, "Version"), e.Version);
+        todo &= IniFilePlus::WriteIniValue(kSeccion, Clave(n, "Active"), TextoBooleano(e.Active));
+        todo &= IniFilePlus::WriteIniValue(kSeccion, Clave(n, "DLL"), e.DLL);
+        todo &= IniFilePlus::WriteIniValue(kSeccion, Clave(n, "Class"), e.Class);
+        todo &= IniFilePlus::WriteIniValue(kSeccion, Clave(n, "INISection"), e.INISection);
+    }
+    todo &= IniFilePlus::WriteIniValue(kSeccion, QStringLiteral("NumPlugins"), QString::number(lista.size()));
+    if (!todo)
+        Anota(Texto(TextoPlug::NoGuardada));
+    return todo;
+}
+
+void InstalaPlugin(const QString& carpetaPaquete)
+{
+    ErroresPlugins().Clear();
+    // A plug-in is code that runs with the teacher's rights.
+    if (!UsuarioActual().Derechos.Admin) {
+        Anota(Texto(TextoPlug::SinPermiso));
+        return;
+    }
+    auto& lista = ListaPlugins();
+    if (static_cast<int>(lista.size()) >= MaxPlugins) {
+        Anota(Texto(TextoPlug::Demasiados));
+        return;
+    }
+    CIniFilePlus inf;
+    const QString rutaInf = QDir(carpetaPaquete).filePath(QStringLiteral("Package.inf"));
+    const QFileInfo fiInf(rutaInf);
+    if (fiInf.isSymLink() || !fiInf.isFile() || inf.OpenINI(rutaInf) != 0) {
+        inf.CancelINI();
+        Anota(Texto(TextoPlug::PaqueteDañado));
+        return;
+    }
+    const QString plugin = QStringLiteral("PLUGIN");
+    if (!Admite(inf.GetINIData(plugin, QStringLiteral("AppCompat")))) {
+        Anota(Texto(TextoPlug::NoCompatible, TituloAplicacion()));
+        inf.CancelINI();
+        return;
+    }
+    EntradaPlugin nueva;
+    nueva.Name = inf.GetINIData(plugin, QStringLiteral("Name"));
+    nueva.Version = inf.GetINIData(plugin, QStringLiteral("Version"));
+    nueva.DLL = inf.GetINIData(plugin, QStringLiteral("DLL"));
+    nueva.Class = inf.GetINIData(plugin, QStringLiteral("Class"));
+    nueva.INISection = inf.GetINIData(plugin, QStringLiteral("INISection"));
+    nueva.Active = true;
+    for (const EntradaPlugin& e : lista)
+        if (e.Class.compare(nueva.Class, Qt::CaseInsensitive) == 0) {
+            Anota(Texto(TextoPlug::YaInstalado));
+            inf.CancelINI();
+            return;
+        }
+    // Its uninstall file goes beside it: the name must stay in the folder.
+    if (!BibliotecasPlugins::NombreSimple(nueva.DLL)
+        || !BibliotecasPlugins::NombreSimple(nueva.DLL + QStringLiteral(".inf"))) {
+        Anota(Texto(TextoPlug::NombreNoValido, nueva.DLL));
+        inf.CancelINI();
+        return;
+    }
+    Peticion p;
+    p.tipo = TipoPeticion::Mensaje;
+    p.mensaje = Texto(TextoPlug::Confirmar, nueva.Name, nueva.Version);
+    p.titulo = Texto(TextoPlug::TituloInstalar);
+    p.estilo = EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2;
+    if (Pregunta(p).toInt() != RespuestaMsg::Si) {
+        Anota(Texto(TextoPlug::Cancelada));
+        inf.CancelINI();
+        return;
+    }
+
+    // From here on every file step records its failure and the work goes on.
+    QDir().mkpath(CarpetaPlugins());
+    const QString instalar = QStringLiteral("INSTALAR");
+    for (const QString& nombre : Serie(inf, instalar, QStringLiteral("Del."))) {
+        if (!BibliotecasPlugins::NombreSimple(nombre)) {
+            Anota(Texto(TextoPlug::NombreNoValido, nombre));
+            continue;
+        }
+        const int error = Borra(nombre);
+        if (error != 0 && error != CodigoError::ArchivoNoEncontrado)
+            AnotaError(TextoPlug::AlEliminar, error, nombre);
+    }
+    for (QString nombre : Serie(inf, instalar, QStringLiteral("Copy."))) {
+        // Registration has nothing to do here: the library declares its class.
+        QuitaSufijo(nombre, QStringLiteral(",register"));
+        if (!BibliotecasPlugins::NombreSimple(nombre)) {
+            Anota(Texto(TextoPlug::NombreNoValido, nombre));
+            continue;
+        }
+        const int error = Copia(QDir(carpetaPaquete).filePath(nombre), nombre);
+        if (error != 0)
+            AnotaError(TextoPlug::AlCopiar, error, nombre);
+        QuitaBorradoDiferido(kPrefijoCola + nombre);
+    }
+    const int errorInf = Copia(rutaInf, nueva.DLL + QStringLiteral(".inf"));
+    if (errorInf != 0)
+        Anota(Texto(TextoPlug::AlCopiarInf, QString::number(errorInf), DescripcionError(errorInf)));
+    lista.push_back(nueva);
+    GuardaPlugins();
+    if (g_gestor && g_gestor->LoadPlugin(nueva.Class) != 0)
+        Anota(Texto(TextoPlug::AlCargar, QString::number(g_gestor->LastError())));
+    inf.CancelINI();
+}
+
+void DesinstalaPlugin(const QString& clase)
+{
+    ErroresPlugins().Clear();
+    DebeReiniciar() = false;
+    auto& lista = ListaPlugins();
+    size_t i = 0;
+    while (i < lista.size() && lista[i].Class.compare(clase, Qt::CaseInsensitive) != 0)
+        ++i;
+    if (i == lista.size()) {
+        Anota(Texto(TextoPlug::NoEncontrado));
+        return;
+    }
+    if (lista[i].Active) {
+        lista[i].Active = false;
+        if (g_gestor)
+            g_gestor->UnloadPlugin(lista[i].Class);
+    }
+    const QString dll = lista[i].DLL;
+    const QString nombreInf = dll + QStringLiteral(".inf");
+    CIniFilePlus inf;
+    const bool valido = BibliotecasPlugins::NombreSimple(dll) && BibliotecasPlugins::NombreSimple(nombreInf);
+    const QString rutaInf = QDir(CarpetaPlugins()).filePath(nombreInf);
+    const QFileInfo fiInf(rutaInf);
+    if (!valido || fiInf.isSymLink() || !fiInf.isFile() || inf.OpenINI(rutaInf) != 0) {
+        inf.CancelINI();
+        Anota(Texto(TextoPlug::SinDesinstalacion));
+        Anota(QStringLiteral("    ") + Texto(TextoPlug::PuedeQueNo));
+    } else {
+        for (QString nombre : Serie(inf, QStringLiteral("DESINSTALAR"), QStringLiteral("Del."))) {
+            QuitaSufijo(nombre, QStringLiteral(",unregister"));
+            if (!BibliotecasPlugins::NombreSimple(nombre)) {
+                Anota(Texto(TextoPlug::NombreNoValido, nombre));
+                continue;
+            }
+            std::error_code causa;
+            const int error = Borra(nombre, &causa);
+            if (error == 0)
+                continue;
+            if (error != CodigoError::ArchivoNoEncontrado && EnUso(causa)) {
+                AgregaBorradoDiferido(kPrefijoCola + nombre);
+                DebeReiniciar() = true;
+            } else {
+                AnotaError(TextoPlug::AlDesinstalar, error, nombre);
+            }
+        }
+        inf.CancelINI();
+        const int error = Borra(nombreInf);
+        if (error != 0)
+            AnotaError(TextoPlug::AlDesinstalarInf, error, dll);
+    }
+    lista.erase(lista.begin() + static_cast<std::ptrdiff_t>(i));
+    GuardaPlugins();
+    const int sobrante = static_cast<int>(lista.size()) + 1;
+    for (const char* campo : {"Name", "Version", "Active", "DLL", "Class", "INISection"})
+        IniFilePlus::WriteIniValue(kSeccion, Clave(sobrante, campo), QString());
+}
+
+void AgregaBorradoDiferido(const QString& ruta)
+{
+    const QString actual = IniFilePlus::ReadIniValue(QStringLiteral("BOOT"), QStringLiteral("Del"));
+    IniFilePlus::WriteIniValue(QStringLiteral("BOOT"), QStringLiteral("Del"),
+                               actual.isEmpty() ? ruta : actual + u',' + ruta);
+}
+
+void QuitaBorradoDiferido(const QString& ruta)
+{
+    const QString actual = IniFilePlus::ReadIniValue(QStringLiteral("BOOT"), QStringLiteral("Del"));
+    const QString rodeada = u',' + actual + u',';
+    const qsizetype i = rodeada.indexOf(u',' + ruta + u',');
+    if (i < 0)
+        return;
+    QString resto = rodeada.left(i) + rodeada.mid(i + ruta.size() + 1);
+    resto = resto.mid(1, resto.size() - 2);
+    IniFilePlus::WriteIniValue(QStringLiteral("BOOT"), QStringLiteral("Del"), resto);
+}
+
+void EjecutaBorradosDiferidos()
+{
+    const QString cola = IniFilePlus::ReadIniValue(QStringLiteral("BOOT"), QStringLiteral("Del"));
+    if (cola.isEmpty())
+        return;
+    int vistos = 0;
+    for (const QString& item : cola.split(u',')) {
+        if (item.isEmpty() || ++vistos > MaxArchivosPlugin)
+            continue;
+        QString nombre;
+        if (item.startsWith(kPrefijoCola) || item.startsWith(QStringLiteral("Plugins\\")))
+            nombre = item.mid(kPrefijoCola.size());
+        if (!BibliotecasPlugins::NombreSimple(nombre)) {
+            EscribeLogPlugins(Texto(TextoPlug::BorradoNoValido, item));
+            continue;
+        }
+        Borra(nombre);
+    }
+    IniFilePlus::WriteIniValue(QStringLiteral("BOOT"), QStringLiteral("Del"), QString());
+}
+
+void EscribeLogPlugins(const QString& linea)
+{
+    if (!Arranque::EstadoPrograma().Debug)
+        return;
+    QFile log(RutaLogPlugins());
+    if (log.open(QIODevice::Append))
+        log.write(ACp1252(linea) + '\n');
+}

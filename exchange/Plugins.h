@@ -1,0 +1,63 @@
+#pragma once
+// The installed plug-ins: their list in the settings ([PLUGINS]), their load
+// at start-up, installing one from an extracted plug-in package, uninstalling
+// one, and the files an uninstall could not delete, removed at the next
+// start. Install and uninstall never show anything themselves: their
+// problems are lines of ErroresPlugins(), which the calling window shows.
+#include <QString>
+#include <vector>
+
+class cLista;
+class cLocalize;
+class cPluginManager;
+
+struct EntradaPlugin {
+    QString Name;
+    QString Version;
+    bool Active = false;
+    QString DLL;
+    QString Class;
+    QString INISection;
+};
+
+inline constexpr int MaxPlugins = 100;
+// The longest "Del.n" or "Copy.n" series read from a package.
+inline constexpr int MaxArchivosPlugin = 1000;
+
+// The list, entry n at position n - 1. The plug-ins page changes Active.
+std::vector<EntradaPlugin>& ListaPlugins();
+cLista& ErroresPlugins();
+// Set by an uninstall that left a file for the next start.
+bool& DebeReiniciar();
+
+// The program's host (not owned); null until the start-up creates it.
+cPluginManager* GestorPluginsPrograma();
+void FijaGestorPluginsPrograma(cPluginManager* gestor);
+
+// The folder of the plug-in files and of "Plugins.log": the data folder's.
+QString CarpetaPlugins();
+QString RutaLogPlugins();
+
+// Reads the list; with cargar, loads every active entry through the host.
+void CargaPlugins(bool cargar = true);
+// Writes the list into the settings held in memory. False, with a line in
+// ErroresPlugins(), when the settings could not take it whole.
+bool GuardaPlugins();
+// Installs from a folder holding the whole extracted package.
+void InstalaPlugin(const QString& carpetaPaquete);
+void DesinstalaPlugin(const QString& clase);
+
+// The queue of [BOOT] "Del": "Plugins/" and a bare name.
+void AgregaBorradoDiferido(const QString& ruta);
+void QuitaBorradoDiferido(const QString& ruta);
+void EjecutaBorradosDiferidos();
+
+// Appends the line to "Plugins.log", in debug mode only.
+void EscribeLogPlugins(const QString& linea);
+
+// The built-in texts and, with a localiser, the locale's over them.
+void LocalizeConstantsPlugins(const cLocalize* loc = nullptr);
+QString TextoPlugins(int n);
+
+// Plugs the host and the list into the main program's start.
+void ConectaPluginsTutor();

@@ -1,0 +1,497 @@
+#include "exchange/Plugins.h"
+
+#include "data/cDatabase.h"
+#include "exchange/cPluginManager.h"
+#include "package/cPackage.h"
+#include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/IniFilePlus.h"
+#include "runtime/NucleoIni.h"
+#include "runtime/cLista.h"
+#include "shell/ArranqueTutor.h"
+#include "shell/Globales.h"
+#include "shell/Usuarios.h"
+#include "testsupport/Prueba.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Lineas()
+{
+    QStringList l;
+    for (int i = 0; i < ErroresPlugins().ListCount(); ++i)
+        l << ErroresPlugins().List(i);
+    return l;
+}
+
+QString Lee(const char* seccion, const QString& clave)
+{
+    return IniFilePlus::ReadIniValue(QString::fromUtf8(seccion), clave);
+}
+
+// A data folder of its own with its settings loaded, a user with every
+// right and a host over the folder's plug-ins.
+class Registro : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("VELMORA_DATOS", datos.Ruta().toLocal8Bit());
+        datos.Escribe("Velmora.ini", "[GENERAL]\r\nIdioma=es\r\n");
+        ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
+        UsuarioActual().Index = 1;
+        UsuarioActual().Derechos = DerechosUsuario::Todos();
+        Arranque::EstadoPrograma().Debug = false;
+        avisos.responder = [](const Peticion&) { return QVariant(RespuestaMsg::Si); };
+        qApp->setProperty("eventosPlugins", QStringList());
+        cDatabase::CreateMDB(datos.Ruta("BD.mdb"));
+        bd.OpenMDB(datos.Ruta("BD.mdb"));
+        bd.Execute(QStringLiteral("create table Preguntas (Pregunta text)"));
+        bd.Execute(QStringLiteral("insert into Preguntas values ('¿Una?')"));
+        bd.Execute(QStringLiteral("insert into Preguntas values ('¿Dos?')"));
+        NuevoGestor();
+        CargaPlugins();
+        DebeReiniciar() = false;
+    }
+    void TearDown() override
+    {
+        FijaGestorPluginsPrograma(nullptr);
+        InstalaGestorPlugins(nullptr);
+        if (g)
+            g->UnloadAllPlugins();
+        g.reset();
+        ListaPlugins().clear();
+        IniFilePlus::CloseIniFile();
+        UsuarioActual() = Usuario{};
+        Arranque::EstadoPrograma().Debug = false;
+        qunsetenv("VELMORA_DATOS");
+    }
+    // A fresh host, as at the next start.
+    void NuevoGestor()
+    {
+        if (g)
+            g->UnloadAllPlugins();
+        cPluginManager::Entorno e;
+        e.ComandoAnfitrion = [this](const QString& c) {
+            anfitrion << c;
+            return ComandoPlugin(c);
+        };
+        e.AñadeMenu = [this](const QString& c, const QString& o) { menu << c + u'|' + o; };
+        e.QuitaMenu = [this](const QString& c) {
+            for (int i = 0; i < menu.size(); ++i)
+                if (menu[i].startsWith(c + u'|')) {
+                    menu.removeAt(i);
+                    break;
+                }
+        };
+        e.Carpeta = [] { return CarpetaPlugins(); };
+        e.BaseDatos = [this] { return &bd; };
+        g = std::make_unique<cPluginManager>(e);
+        FijaGestorPluginsPrograma(g.get());
+        InstalaGestorPlugins(g.get());
+    }
+    // An extracted package: its Package.inf and files.
+    QString Paquete(const QString& nombre, const QByteArray& inf, const QStringList& archivos = {})
+    {
+        QDir(paquetes.Ruta()).mkpath(nombre);
+        const QString carpeta = paquetes.Ruta(nombre);
+        QFile f(carpeta + QStringLiteral("/Package.inf"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inf);
+        for (const QString& a : archivos) {
+            QFile x(carpeta + u'/' + a);
+            EXPECT_TRUE(x.open(QIODevice::WriteOnly));
+            x.write("contenido de " + a.toUtf8());
+        }
+        return carpeta;
+    }
+    static QByteArray Inf(const QByteArray& clase, const QByteArray& appCompat = "VelmoraPrf",
+                          const QByteArray& dll = "x.so", const QByteArray& resto = {})
+    {
+        return "[GENERAL]\r\nTipo=Plugin Zub\r\n[PLUGIN]\r\nName=Nombre " + clase + "\r\nVersion=1.2\r\nDLL=" + dll
+               + "\r\nClass=" + clase + "\r\nINISection=S\r\nAppCompat=" + appCompat + "\r\n" + resto;
+    }
+    QString EnPlugins(const QString& nombre) const { return QDir(CarpetaPlugins()).filePath(nombre); }
+
+    CarpetaTemporal datos;
+    CarpetaTemporal paquetes;
+    cDatabase bd;
+    AvisosDePrueba avisos;
+    std::unique_ptr<cPluginManager> g;
+    QStringList anfitrion;
+    QStringList menu;
+};
+
+TEST_F(Registro, CompatibleHosts)
+{
+    const QString titulo = TituloAplicacion();
+    struct Caso {
+        const char* appCompat;
+        bool admite;
+    } casos[] = {
+        {"", true},
+        {"Foo,*", true},
+        {"VelmoraAula,VelmoraPrf", true},
+        {"VelmoraAula, VelmoraPrf", false},
+        {"velmoraprf", false},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QByteArray clase = "Compat" + QByteArray::number(++n) + ".Plugin";
+        const size_t antes = ListaPlugins().size();
+        InstalaPlugin(Paquete(QString::fromLatin1(clase), Inf(clase, c.appCompat)));
+        EXPECT_EQ(ListaPlugins().size(), antes + (c.admite ? 1 : 0)) << c.appCompat;
+        if (!c.admite)
+            EXPECT_EQ(Lineas(), QStringList{QStringLiteral("Error: el plugin no es compatible con ") + titulo})
+                << c.appCompat;
+        else
+            EXPECT_FALSE(Lineas().join(u'\n').contains(QStringLiteral("compatible"))) << c.appCompat;
+    }
+}
+
+TEST_F(Registro, AnInstallWithAMissingCopyStillAddsTheEntry)
+{
+    InstalaPlugin(
+        Paquete("p", Inf("Falta.Plugin", "VelmoraPrf", "x.so", "[INSTALAR]\r\nCopy.1=hay.so\r\nCopy.2=falta.so\r\n"),
+                {"hay.so"}));
+    const QStringList l = Lineas();
+    ASSERT_EQ(l.size(), 2) << l.join(u'\n').toStdString();
+    EXPECT_TRUE(l[0].startsWith(QStringLiteral("Error 53 ("))) << l[0].toStdString();
+    EXPECT_TRUE(l[0].endsWith(QStringLiteral(") al copiar falta.so"))) << l[0].toStdString();
+    EXPECT_EQ(l[1], QStringLiteral("Error 1 al cargar el plugin"));
+    ASSERT_EQ(ListaPlugins().size(), 1u);
+    EXPECT_TRUE(ListaPlugins()[0].Active);
+    EXPECT_EQ(Lee("PLUGINS", "NumPlugins"), "1");
+    EXPECT_EQ(Lee("PLUGINS", "1.Class"), "Falta.Plugin");
+    EXPECT_EQ(Lee("PLUGINS", "1.Active"), "-1");
+    EXPECT_EQ(Lee("PLUGINS", "1.Version"), "1.2");
+    QFile hay(EnPlugins("hay.so"));
+    ASSERT_TRUE(hay.open(QIODevice::ReadOnly));
+    EXPECT_EQ(hay.readAll(), QByteArray("contenido de hay.so"));
+    EXPECT_TRUE(QFileInfo::exists(EnPlugins("x.so.inf")));
+    // Only what was copied and the uninstall file: no temporary left over.
+    EXPECT_EQ(QDir(CarpetaPlugins()).entryList(QDir::Files | QDir::Hidden), QStringList({"hay.so", "x.so.inf"}));
+}
+
+TEST_F(Registro, RefusalsLeaveOneLineAndNothingChanged)
+{
+    InstalaPlugin(Paquete("a", Inf("Uno.Plugin")));
+    IniFilePlus::SaveIniFile();
+    const QByteArray ini = datos.Lee("Velmora.ini");
+    struct Caso {
+        const char* nombre;
+        QString carpeta;
+        const char* linea;
+    } casos[] = {
+        {"same class in other case",
+         Paquete("b", Inf("uno.PLUGIN", "VelmoraPrf", "otro.so", "[INSTALAR]\r\nCopy.1=f.so\r\n"), {"f.so"}),
+         "El plugin ya estaba instalado. Para actualizarlo debe desinstalarlo primero."},
+        {"no Package.inf", paquetes.Ruta("nada"), "Error: el paquete está dañado"},
+    };
+    for (const Caso& c : casos) {
+        InstalaPlugin(c.carpeta);
+        EXPECT_EQ(Lineas(), QStringList{QString::fromUtf8(c.linea)}) << c.nombre;
+        EXPECT_EQ(ListaPlugins().size(), 1u) << c.nombre;
+        EXPECT_FALSE(QFileInfo::exists(EnPlugins("f.so"))) << c.nombre;
+    }
+    IniFilePlus::SaveIniFile();
+    EXPECT_EQ(datos.Lee("Velmora.ini"), ini);
+}
+
+TEST_F(Registro, InstallingNeedsTheAdminRightAndAYes)
+{
+    const QString p = Paquete("p", Inf("Pide.Plugin", "*", "x.so", "[INSTALAR]\r\nCopy.1=f.so\r\n"), {"f.so"});
+    UsuarioActual().Derechos.Admin = false;
+    InstalaPlugin(p);
+    EXPECT_EQ(Lineas(), QStringList{"Error: no tiene permiso para instalar plugins"});
+    EXPECT_TRUE(avisos.pedidas.empty());
+    UsuarioActual().Derechos.Admin = true;
+    avisos.responder = [](const Peticion&) { return QVariant(RespuestaMsg::No); };
+    InstalaPlugin(p);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    const Peticion& q = avisos.pedidas[0];
+    EXPECT_TRUE(q.mensaje.contains(QStringLiteral("Nombre Pide.Plugin"))) << q.mensaje.toStdString();
+    EXPECT_TRUE(q.mensaje.contains(QStringLiteral("versión 1.2"))) << q.mensaje.toStdString();
+    EXPECT_EQ(q.estilo & 0xF, EstiloMsg::SiNo);
+    EXPECT_EQ(q.estilo & 0x300, EstiloMsg::Boton2); // No is the default
+    EXPECT_EQ(Lineas(), QStringList{"Se canceló la instalación del plugin"});
+    EXPECT_TRUE(ListaPlugins().empty());
+    EXPECT_FALSE(QFileInfo::exists(EnPlugins("f.so")));
+}
+
+TEST_F(Registro, HostileNamesNeverLeaveThePluginsFolder)
+{
+    CarpetaTemporal fuera;
+    fuera.Escribe("victima.so", "intacta");
+    const QByteArray victima = fuera.Ruta("victima.so").toUtf8();
+    QDir().mkpath(CarpetaPlugins());
+    const QByteArray hostiles[] = {"..\\..\\x.so", "../x.so", "../../victima.so", victima, "..", "a/b.so"};
+    for (const QByteArray& h : hostiles) {
+        SCOPED_TRACE(h.toStdString());
+        // In the copies and deletions of an install: one line each, the rest goes on.
+        const QString p = Paquete(QStringLiteral("p"),
+                                  Inf("Hostil.Plugin", "*", "bueno.so",
+                                      "[INSTALAR]\r\nDel.1=" + h + "\r\nCopy.1=" + h + "\r\nCopy.2=bueno.so\r\n"),
+                                  {"bueno.so"});
+        InstalaPlugin(p);
+        const QString linea = QStringLiteral("Error: el paquete nombra un archivo no válido: '%1'")
+                                  .arg(QString::fromUtf8(h));
+        EXPECT_EQ(Lineas().count(linea), 2);
+        EXPECT_TRUE(QFileInfo::exists(EnPlugins("bueno.so")));
+        ASSERT_EQ(ListaPlugins().size(), 1u);
+        // The uninstall file names them as well.
+        QFile inf(EnPlugins("bueno.so.inf"));
+        ASSERT_TRUE(inf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        inf.write("[DESINSTALAR]\r\nDel.1=" + h + "\r\nDel.2=bueno.so\r\n");
+        inf.close();
+        DesinstalaPlugin(QStringLiteral("Hostil.Plugin"));
+        EXPECT_EQ(Lineas(), QStringList{linea});
+        EXPECT_FALSE(QFileInfo::exists(EnPlugins("bueno.so")));
+        EXPECT_TRUE(ListaPlugins().empty());
+        // As the plug-in's own file: the install is refused whole.
+        InstalaPlugin(Paquete(QStringLiteral("q"), Inf("Hostil.Plugin", "*", h)));
+        EXPECT_EQ(Lineas(),
+                  QStringList{
+                      QStringLiteral("Error: el paquete nombra un archivo no válido: '%1'").arg(QString::fromUtf8(h))});
+        EXPECT_TRUE(ListaPlugins().empty());
+        // In the queue of the next start.
+        IniFilePlus::WriteIniValue("BOOT", "Del",
+                                   QStringLiteral("Plugins/") + QString::fromUtf8(h) + QStringLiteral(",Plugins\\")
+                                       + QString::fromUtf8(h));
+        EjecutaBorradosDiferidos();
+        EXPECT_EQ(Lee("BOOT", "Del"), "");
+        QFile v(fuera.Ruta("victima.so"));
+        ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+        EXPECT_EQ(v.readAll(), QByteArray("intacta"));
+        EXPECT_FALSE(QFileInfo::exists(fuera.Ruta("x.so")));
+        EXPECT_FALSE(QFileInfo::exists(datos.Ruta("x.so")));
+        EXPECT_FALSE(QFileInfo::exists(paquetes.Ruta("x.so")));
+    }
+    // An empty own file name is refused the same way.
+    InstalaPlugin(Paquete(QStringLiteral("r"), Inf("Vacio.Plugin", "*", "")));
+    EXPECT_EQ(Lineas(), QStringList{"Error: el paquete nombra un archivo no válido: ''"});
+    EXPECT_TRUE(ListaPlugins().empty());
+    // A link in the package is not followed.
+    const QString p = Paquete(QStringLiteral("s"),
+                              Inf("Enlace.Plugin", "*", "e.so", "[INSTALAR]\r\nCopy.1=enlace.so\r\n"));
+    ASSERT_TRUE(QFile::link(fuera.Ruta("victima.so"), p + QStringLiteral("/enlace.so")));
+    InstalaPlugin(p);
+    EXPECT_FALSE(QFileInfo::exists(EnPlugins("enlace.so")));
+    EXPECT_TRUE(Lineas().join(u'\n').contains(QStringLiteral("al copiar enlace.so")));
+}
+
+TEST_F(Registro, UninstallRenumbersTheList)
+{
+    for (const char* c : {"A.Plugin", "B.Plugin", "C.Plugin"}) {
+        const QByteArray clase(c);
+        InstalaPlugin(Paquete(
+            QString::fromLatin1(clase),
+            Inf(clase, "*", clase.left(1) + ".so",
+                "[INSTALAR]\r\nCopy.1=" + clase.left(1) + ".so\r\n[DESINSTALAR]\r\nDel.1=" + clase.left(1) + ".so\r\n"),
+            {QString::fromLatin1(clase.left(1)) + QStringLiteral(".so")}));
+    }
+    ASSERT_EQ(Lee("PLUGINS", "NumPlugins"), "3");
+    DesinstalaPlugin(QStringLiteral("a.plugin"));
+    EXPECT_EQ(Lineas(), QStringList());
+    EXPECT_EQ(Lee("PLUGINS", "NumPlugins"), "2");
+    EXPECT_EQ(Lee("PLUGINS", "1.Class"), "B.Plugin");
+    EXPECT_EQ(Lee("PLUGINS", "2.Class"), "C.Plugin");
+    EXPECT_EQ(Lee("PLUGINS", "3.Class"), "");
+    EXPECT_FALSE(QFileInfo::exists(EnPlugins("A.so")));
+    EXPECT_FALSE(QFileInfo::exists(EnPlugins("A.so.inf")));
+    EXPECT_TRUE(QFileInfo::exists(EnPlugins("B.so")));
+    DesinstalaPlugin(QStringLiteral("Nadie.Plugin"));
+    EXPECT_EQ(Lineas(), QStringList{"Error: no se encontró el plugin"});
+    // Without its uninstall file the entry still goes.
+    QFile::remove(EnPlugins("B.so.inf"));
+    DesinstalaPlugin(QStringLiteral("B.Plugin"));
+    EXPECT_EQ(Lineas(), QStringList({"Error: no se encuentra la información de desinstalación",
+                                     "    Puede que no se eliminen todos los elementos del plugin"}));
+    EXPECT_EQ(Lee("PLUGINS", "NumPlugins"), "1");
+    EXPECT_EQ(Lee("PLUGINS", "1.Class"), "C.Plugin");
+    DesinstalaPlugin(QStringLiteral("C.Plugin"));
+    EXPECT_EQ(Lee("PLUGINS", "NumPlugins"), "0");
+    EXPECT_EQ(Lee("PLUGINS", "1.Class"), "");
+}
+
+TEST_F(Registro, TheDeferredDeletionQueue)
+{
+    AgregaBorradoDiferido(QStringLiteral("Plugins/a.so"));
+    AgregaBorradoDiferido(QStringLiteral("Plugins/b.so"));
+    AgregaBorradoDiferido(QStringLiteral("Plugins/c.so"));
+    QuitaBorradoDiferido(QStringLiteral("Plugins/b.so"));
+    EXPECT_EQ(Lee("BOOT", "Del"), "Plugins/a.so,Plugins/c.so");
+    QuitaBorradoDiferido(QStringLiteral("Plugins/B.so")); // letter case counts
+    QuitaBorradoDiferido(QStringLiteral("Plugins/a.so"));
+    EXPECT_EQ(Lee("BOOT", "Del"), "Plugins/c.so");
+    QDir().mkpath(CarpetaPlugins());
+    for (const char* n : {"c.so", "d.so"}) {
+        QFile f(EnPlugins(QString::fromLatin1(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    AgregaBorradoDiferido(QStringLiteral("Plugins\\d.so"));
+    AgregaBorradoDiferido(QStringLiteral("Plugins/falta.so"));
+    EjecutaBorradosDiferidos();
+    EXPECT_EQ(Lee("BOOT", "Del"), "");
+    EXPECT_FALSE(QFileInfo::exists(EnPlugins("c.so")));
+    EXPECT_FALSE(QFileInfo::exists(EnPlugins("d.so")));
+}
+
+TEST_F(Registro, AFileThatCannotGoNowGoesAtTheNextStart)
+{
+    InstalaPlugin(Paquete(
+        "p", Inf("Fijo.Plugin", "*", "f.so", "[INSTALAR]\r\nCopy.1=f.so\r\n[DESINSTALAR]\r\nDel.1=f.so,UNREGISTER\r\n"),
+        {"f.so"}));
+    {
+        SoloLecturaPrueba fijo(CarpetaPlugins());
+        if (!fijo.Activo())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+        DesinstalaPlugin(QStringLiteral("Fijo.Plugin"));
+        // The uninstall file is not queued: its failure is reported.
+        ASSERT_EQ(Lineas().size(), 1);
+        EXPECT_TRUE(Lineas()[0].endsWith(QStringLiteral(") al desinstalar f.so.inf"))) << Lineas()[0].toStdString();
+        EXPECT_TRUE(DebeReiniciar());
+        EXPECT_EQ(Lee("BOOT", "Del"), "Plugins/f.so");
+    }
+    // Installing it again keeps it.
+    InstalaPlugin(Paquete("p", Inf("Fijo.Plugin", "*", "f.so", "[INSTALAR]\r\nCopy.1=f.so,Register\r\n"), {"f.so"}));
+    EXPECT_EQ(Lee("BOOT", "Del"), "");
+    EjecutaBorradosDiferidos();
+    EXPECT_TRUE(QFileInfo::exists(EnPlugins("f.so")));
+    // Queued again, the next start deletes it.
+    AgregaBorradoDiferido(QStringLiteral("Plugins/f.so"));
+    EjecutaBorradosDiferidos();
+    EXPECT_FALSE(QFileInfo::exists(EnPlugins("f.so")));
+}
+
+TEST_F(Registro, AtMostAHundredPlugins)
+{
+    IniFilePlus::WriteIniValue("PLUGINS", "NumPlugins", "150");
+    CargaPlugins();
+    EXPECT_EQ(ListaPlugins().size(), 100u);
+    InstalaPlugin(Paquete("p", Inf("Otro.Plugin")));
+    EXPECT_EQ(Lineas(), QStringList{"Error: hay demasiados plugins instalados"});
+    EXPECT_EQ(ListaPlugins().size(), 100u);
+    for (const char* n : {"-3", "abc", ""}) {
+        IniFilePlus::WriteIniValue("PLUGINS", "NumPlugins", QString::fromLatin1(n));
+        CargaPlugins();
+        EXPECT_TRUE(ListaPlugins().empty()) << n;
+    }
+}
+
+TEST_F(Registro, FailedLoadsAreLoggedInDebugModeOnly)
+{
+    IniFilePlus::WriteIniValue("PLUGINS", "NumPlugins", "2");
+    IniFilePlus::WriteIniValue("PLUGINS", "1.Name", "Perdido");
+    IniFilePlus::WriteIniValue("PLUGINS", "1.Class", "Perdido.Plugin");
+    IniFilePlus::WriteIniValue("PLUGINS", "1.Active", "-1");
+    IniFilePlus::WriteIniValue("PLUGINS", "2.Name", "Apagado");
+    IniFilePlus::WriteIniValue("PLUGINS", "2.Class", "Apagado.Plugin");
+    IniFilePlus::WriteIniValue("PLUGINS", "2.Active", "0");
+    // One whose Init throws: a refusal, the reason in the log.
+    IniFilePlus::WriteIniValue("PLUGINS", "NumPlugins", "3");
+    IniFilePlus::WriteIniValue("PLUGINS", "3.Name", "Lanza");
+    IniFilePlus::WriteIniValue("PLUGINS", "3.Class", "Lanza.Plugin");
+    IniFilePlus::WriteIniValue("PLUGINS", "3.Active", "-1");
+    QDir().mkpath(CarpetaPlugins());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LANZA), EnPlugins("lanza.so")));
+    CargaPlugins();
+    EXPECT_FALSE(QFileInfo::exists(RutaLogPlugins()));
+    EXPECT_TRUE(ListaPlugins()[0].Active); // tried again at the next start
+    EXPECT_EQ(g->Count(), 0);
+    Arranque::EstadoPrograma().Debug = true;
+    CargaPlugins();
+    QFile log(RutaLogPlugins());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("No se pudo cargar Perdido: no se encuentra la clase Perdido.Plugin\n"
+                                        "Init de Lanza.Plugin: no arranca\n"
+                                        "No se pudo cargar Lanza: Init de Lanza.Plugin: no arranca\n"));
+}
+
+TEST_F(Registro, TheListDoesNotFitInTheSettings)
+{
+    // Settings a few lines short of the engine's bound.
+    QByteArray lleno = "[RELLENO]\r\n";
+    for (int i = 1; i < NucleoIni::MaxLineas - 5; ++i)
+        lleno += "k" + QByteArray::number(i) + "=x\r\n";
+    datos.Escribe("Velmora.ini", lleno);
+    ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
+    InstalaPlugin(Paquete("p", Inf("Lleno.Plugin")));
+    EXPECT_TRUE(Lineas().contains(QStringLiteral("Error: no se pudo guardar la lista de plugins en Velmora.ini")));
+}
+
+TEST_F(Registro, TheExamplePackageIsAPluginPackage)
+{
+    EntornoPaquete entorno;
+    entorno.carpetaTrabajo = paquetes.Ruta("trabajo");
+    cPackage paquete(entorno);
+    paquete.Abrir(QStringLiteral(EJEMPLO_PKG));
+    EXPECT_EQ(paquete.ObtieneTipo(), 4);
+    paquete.DescomprimirEx(QString(), QString());
+    EXPECT_EQ(paquete.Errores.ListCount(), 0);
+    InstalaPlugin(paquete.CarpetaTrabajo());
+    paquete.Cerrar();
+    EXPECT_EQ(Lineas(), QStringList());
+    EXPECT_EQ(g->FindPluginClass(QStringLiteral("Ejemplo.Saludo")), 1);
+    EXPECT_EQ(menu.size(), 3);
+}
+
+TEST_F(Registro, TheExamplePlugin)
+{
+    const QString p = paquetes.Ruta("ejemplo");
+    QDir().mkpath(p);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(EJEMPLO_INF), p + QStringLiteral("/Package.inf")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(EJEMPLO_PLUGIN), p + QStringLiteral("/ejemplo.so")));
+    InstalaPlugin(p);
+    EXPECT_EQ(Lineas(), QStringList());
+    ASSERT_EQ(g->Count(), 1);
+    EXPECT_EQ(menu.size(), 3);
+
+    // The next start: the list read again, the plug-in loaded by its class.
+    IniFilePlus::SaveIniFile();
+    IniFilePlus::CloseIniFile();
+    ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
+    menu.clear();
+    NuevoGestor();
+    CargaPlugins();
+    ASSERT_EQ(g->Count(), 1);
+    EXPECT_EQ(g->Name(1), QStringLiteral("Ejemplo"));
+    ASSERT_EQ(menu,
+              QStringList({"&Saludo del ejemplo|Ejemplo.Saluda", "Abrir &preguntas (ejemplo)|Ejemplo.Abre Preguntas",
+                           "&Cuántas preguntas hay|Ejemplo.Cuenta"}));
+
+    // Its menu commands, as the menu runs them.
+    const QString saludo = g->Execute(menu[0].section(u'|', 1)).toString();
+    EXPECT_TRUE(saludo.startsWith(QStringLiteral("Hola desde el plugin de ejemplo, en VelmoraPrf ")))
+        << saludo.toStdString();
+    QWidget* ventana = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmSaludoEjemplo"))
+            ventana = w;
+    ASSERT_NE(ventana, nullptr);
+    EXPECT_TRUE(ventana->isVisible());
+    anfitrion.clear();
+    g->Execute(menu[1].section(u'|', 1));
+    EXPECT_EQ(anfitrion, QStringList{"Preguntas"});
+    EXPECT_EQ(g->Execute(menu[2].section(u'|', 1)).toString(), QStringLiteral("La base de datos tiene 2 preguntas."));
+    EXPECT_EQ(qobject_cast<QMessageBox*>(ventana)->text(), QStringLiteral("La base de datos tiene 2 preguntas."));
+    EXPECT_THROW(g->Execute(QStringLiteral("Ejemplo.Nada")), ErrorEjecucion);
+
+    // Uninstalled: its menu entries, its window and its files go.
+    DesinstalaPlugin(QStringLiteral("Ejemplo.Saludo"));
+    EXPECT_EQ(Lineas(), QStringList());
+    EXPECT_TRUE(menu.isEmpty());
+    EXPECT_EQ(g->Count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(EnPlugins("ejemplo.so")));
+    EXPECT_FALSE(QFileInfo::exists(EnPlugins("ejemplo.so.inf")));
+}
+
+} // namespace
