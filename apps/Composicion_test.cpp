@@ -3,6 +3,7 @@
 // this test sees an entry point that the running program leaves unset.
 #include "apps/Composicion.h"
 
+#include "data/Contexto.h"
 #include "exchange/ImportadorPaquetes.h"
 #include "media/SelectoresLibros.h"
 #include "media/frmLibros.h"
@@ -38,7 +39,7 @@ static_assert(sizeof(VisoresElementos) == 11 * kFuncion, "list the new entry poi
 static_assert(sizeof(SelectoresMedios) == 7 * kFuncion, "list the new entry point of Selectores() below");
 static_assert(sizeof(EntradasSeguimiento) == 3 * kFuncion, "list the new entry point of Seguimiento() below");
 static_assert(sizeof(EntradasImpresion) == 3 * kFuncion, "list the new entry point of Impresion() below");
-static_assert(sizeof(EntornoOpciones) == 11 * kFuncion, "list the new entry point of EntornoDialogoOpciones() below");
+static_assert(sizeof(EntornoOpciones) == 14 * kFuncion, "list the new entry point of EntornoDialogoOpciones() below");
 
 // What the tutor's windows read. The start-up hook of the zip library is
 // left out: start-up skips it while no library fills it.
@@ -89,6 +90,8 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(EntornoDialogoOpciones().LanzaPrograma),
         ENTRADA(EntornoDialogoOpciones().HazBackup),
         ENTRADA(EntornoDialogoOpciones().RecuperaBackup),
+        ENTRADA(EntornoDialogoOpciones().NombreAplicacion),
+        ENTRADA(EntornoDialogoOpciones().BaseCopias),
         ENTRADA(Controladores().exportaGeneral),
         ENTRADA(Controladores().exportaAlumno),
         ENTRADA(Controladores().exportaLibro),
@@ -110,6 +113,25 @@ struct Programa {
 };
 
 std::vector<Entrada> Ninguna() { return {}; }
+
+// The options dialog alone, with backups whose restore upgrades an older
+// database with the main program's own hash and grading.
+std::vector<Entrada> EntradasConfigurar()
+{
+    return {
+        ENTRADA(EntornoDialogoOpciones().EligeDSN),
+        ENTRADA(EntornoDialogoOpciones().NombreAplicacion),
+        ENTRADA(EntornoDialogoOpciones().AcercaDe),
+        ENTRADA(EntornoDialogoOpciones().BaseCopias),
+        ENTRADA(Controladores().exportaCopia),
+        ENTRADA(Controladores().restaura),
+        ENTRADA(ContextoDatos().hashContraseña),
+        ENTRADA(ContextoDatos().calificaTodos),
+        ENTRADA(ContextoDatos().calificaTestAlumno),
+        ENTRADA(ContextoDatos().terminaPrograma),
+        ENTRADA(ContextoDatos().progreso),
+    };
+}
 
 std::vector<Entrada> EntradasVadadidi()
 {
@@ -134,11 +156,10 @@ TEST_P(Composicion, CadaPuntoDeEntradaQueLeeUnaVentanaEstaPuesto)
         EXPECT_TRUE(puesto()) << p.nombre << ": nothing fills " << nombre;
 }
 
-// Configurar and Asistente show one window of their own that reads no entry
-// point yet.
+// Asistente shows one window of its own that reads no entry point.
 INSTANTIATE_TEST_SUITE_P(Programas, Composicion,
                          ::testing::Values(Programa{"velmora-tutor", &ComponeTutor, &EntradasTutor},
-                                           Programa{"configurar-velmora", &ComponeConfigurar, &Ninguna},
+                                           Programa{"configurar-velmora", &ComponeConfigurar, &EntradasConfigurar},
                                            Programa{"vadadidi-velmora", &ComponeVadadidi, &EntradasVadadidi},
                                            Programa{"asistente-velmora", &ComponeAsistente, &Ninguna}),
                          [](const auto& info) {

@@ -1,21 +1,34 @@
 // Configurar Velmora
 #include "apps/Arranque.h"
 #include "apps/Composicion.h"
-#include "ui/VentanaNoDisponible.h"
+#include "config/ProgramaConfigurar.h"
+#include "options/frmOpciones2.h"
+#include "ui/AvisosQt.h"
+#include "ui/ContextoUI.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 try {
     AplicacionVelmora app(argc, argv);
-    PreparaAplicacion(app, QStringLiteral("Configurar Velmora"));
+    PreparaAplicacion(app, Configurar::Titulo());
     ComponeConfigurar();
-    VentanaNoDisponible ventana(
-        QStringLiteral("Configurar Velmora"),
-        QStringLiteral("Configurar Velmora mostrará en una ventana propia las opciones de Velmora Tutor (la base "
-                       "de datos que usa, sus carpetas, la impresión, los datos del creador y los módulos de "
-                       "actualización), para cambiarlas sin abrir el programa principal."));
-    return EjecutaBucle(app, &ventana);
+    AvisosVentanas avisos;
+    InstalaAvisos(&avisos);
+    int r = 0;
+    {
+        Configurar::Programa programa;
+        programa.AlTerminar = [] { QApplication::quit(); };
+        programa.Inicia(app.arguments().mid(1));
+        ContextoUI::PonVentanaPrincipal(programa.Dialogo());
+        r = EjecutaBucle(app, programa.Dialogo());
+        // Ended from outside (the session closing): the settings still go.
+        programa.AlTerminar = {};
+        programa.Fin();
+        ContextoUI::PonVentanaPrincipal(nullptr);
+    }
+    InstalaAvisos(nullptr);
+    return r;
 } catch (...) {
-    return ErrorAlFinal(QStringLiteral("Configurar Velmora"));
+    return ErrorAlFinal(Configurar::Titulo());
 }

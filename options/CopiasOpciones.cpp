@@ -1,5 +1,6 @@
 #include "options/CopiasOpciones.h"
 
+#include "options/frmOpciones2.h"
 #include "package/EntornoPrograma.h"
 #include "package/backup/cBackup.h"
 #include "package/cPackage.h"
@@ -66,6 +67,10 @@ InterfazCopia InterfazVentanas()
 
 void Ejecuta(bool restaurar, QWidget* ventana)
 {
+    // The configuration program opens the database only now; it told the
+    // user when it could not.
+    if (const auto& base = EntornoDialogoOpciones().BaseCopias; base && !base())
+        return;
     EstadoCopiaOpciones estado(ventana);
     cBackup copia(EntornoDelPrograma(), InterfazVentanas(), &estado);
     if (restaurar)

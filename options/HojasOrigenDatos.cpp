@@ -129,6 +129,9 @@ bool PreguntaNoProbado(HojaOpciones& h)
 
 QString EligeDSN(QWidget* dueño, const QString& actual)
 {
+    // A program that keeps data sources to the main program puts its own here.
+    if (const auto& propio = EntornoDialogoOpciones().EligeDSN)
+        return propio(dueño);
     const QStringList origenes = OrigenesDatosSistema();
     if (origenes.isEmpty())
         return {};

@@ -1,5 +1,6 @@
 #include "options/ModulosActualizacion.h"
 
+#include "options/frmOpciones2.h"
 #include "package/archivo/cVPK.h"
 #include "runtime/CIniFilePlus.h"
 #include "runtime/ErrorEjecucion.h"
@@ -138,7 +139,8 @@ bool ModuloDeLinea(const QString& linea, ModuloActualizacion& m)
     if (q < 0)
         return false;
     m.id = linea.left(p);
-    m.nombre = NombreAplicacion(m.id);
+    const auto& nombre = EntornoDialogoOpciones().NombreAplicacion;
+    m.nombre = nombre ? nombre(m.id) : NombreAplicacion(m.id);
     m.version = linea.mid(p + 1, q - p - 1);
     m.archivo = linea.mid(q + 1);
     return true;

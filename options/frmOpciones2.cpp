@@ -1,6 +1,7 @@
 #include "options/frmOpciones2.h"
 
 #include "data/Consultas.h"
+#include "data/Contexto.h"
 #include "options/CopiasOpciones.h"
 #include "options/HojaActualizaciones.h"
 #include "options/HojaGeneral.h"
@@ -77,6 +78,8 @@ EntornoOpciones EntornoPorDefecto()
             },
             QString());
     };
+    e.NombreAplicacion = [](const QString& idApp) { return NombreAplicacion(idApp); };
+    e.BaseCopias = [] { return ContextoDatos().bd; };
     e.AcercaDe = [](QWidget* dueño) {
         FrmAcercaDe acerca(dueño, TituloAplicacion(), QCoreApplication::applicationVersion());
         acerca.exec();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+class cDatabase;
 class HojaOpciones;
 class QLabel;
 class QPushButton;
@@ -42,6 +43,14 @@ struct EntornoOpciones {
     // A backup and a restore of the program's database, owned by the dialog.
     std::function<void(QWidget* dueño)> HazBackup;
     std::function<void(QWidget* dueño)> RecuperaBackup;
+    // The data-source picker of the data-source pages: the source chosen,
+    // "" to leave the box as it was. Empty: the page's own picker.
+    std::function<QString(QWidget* dueño)> EligeDSN;
+    // The display name of an application id on the update modules page.
+    std::function<QString(const QString& idApp)> NombreAplicacion;
+    // The database a backup copies or a restore replaces: the program's main
+    // one, nullptr when none can be opened (the user was told).
+    std::function<cDatabase*()> BaseCopias;
 };
 EntornoOpciones& EntornoDialogoOpciones();
 
