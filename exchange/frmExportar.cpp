@@ -9,6 +9,7 @@
 #include "media/frmBuscarTextos.h"
 #include "package/EntornoPrograma.h"
 #include "package/cPackage.h"
+#include "package/ventanas/EstadoPaqueteVentana.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
@@ -68,43 +69,6 @@ QString CategoriaElementoExportar(std::int16_t tipo, std::int32_t clave)
     const QString tabla = TablaDeTipo(tipo);
     return tabla.isEmpty() ? QString() : RutaCategoriaElemento(tabla, clave);
 }
-
-// The package's progress in the status window, the main window disabled
-// meanwhile.
-class EstadoExportar : public OyentePaquete {
-public:
-    explicit EstadoExportar(QWidget* ventana) : ventana_(ventana) { }
-    void ShowStatus() override
-    {
-        if (ventana_)
-            ventana_->setEnabled(false);
-        FrmStatus::Global().Mostrar(QString(), QString(), 1, true);
-        FrmStatus::Cede();
-    }
-    void SetStatus(QString& titulo, QString& mensaje, std::int32_t& valor, std::int32_t& maximo) override
-    {
-        FrmStatus& s = FrmStatus::Global();
-        s.setWindowTitle(titulo);
-        s.PonMensaje(mensaje);
-        if (maximo > 0)
-            s.Max(maximo);
-        s.Value(std::clamp(valor, 0, std::max(s.Max(), 0)));
-        FrmStatus::Cede();
-    }
-    void HideStatus() override
-    {
-        if (FrmStatus::Cargado())
-            FrmStatus::Unload();
-        if (ventana_) {
-            ventana_->setEnabled(true);
-            ventana_->activateWindow();
-            ventana_->raise();
-        }
-    }
-
-private:
-    QWidget* ventana_;
-};
 } // namespace
 
 FrmExportar::FrmExportar(FrmMain* principal, QWidget* padre)
@@ -508,7 +472,7 @@ void FrmExportar::Exportar()
     r = asistente_ ? asistente_(*this) : frmAsistenteExportar::Mostrar(*this, r.carpeta);
     if (r.cancelado)
         return;
-    EstadoExportar estado(principal_ ? static_cast<QWidget*>(principal_) : window());
+    EstadoPaqueteVentana estado(principal_ ? static_cast<QWidget*>(principal_) : window());
     cPackage pk(EntornoDelPrograma(), &estado);
     const ResultadoExportacion res = ExportaLista(pk, r, lista_);
     if (res != ResultadoExportacion::Escrito) {

@@ -6,6 +6,7 @@
 #include "maintenance/OpcionesMantenimiento.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "package/cPackage.h"
+#include "package/ventanas/EstadoPaqueteVentana.h"
 #include "runtime/CIniFilePlus.h"
 #include "runtime/Claves.h"
 #include "runtime/ErrorEjecucion.h"
@@ -21,42 +22,6 @@
 namespace {
 const QString kGeneral = QStringLiteral("GENERAL");
 const QString kUltimo = QStringLiteral("UltimoBackup");
-
-// The package's progress in the status window, the window disabled meanwhile.
-class EstadoCopia : public OyentePaquete {
-public:
-    explicit EstadoCopia(QWidget* ventana) : ventana_(ventana) { }
-    void ShowStatus() override
-    {
-        if (ventana_)
-            ventana_->setEnabled(false);
-        FrmStatus::Global().Mostrar(QString(), QString(), 1, true);
-        FrmStatus::Cede();
-    }
-    void SetStatus(QString& titulo, QString& mensaje, std::int32_t& valor, std::int32_t& maximo) override
-    {
-        FrmStatus& s = FrmStatus::Global();
-        s.setWindowTitle(titulo);
-        s.PonMensaje(mensaje);
-        if (maximo > 0)
-            s.Max(maximo);
-        s.Value(std::clamp(valor, 0, std::max(s.Max(), 0)));
-        FrmStatus::Cede();
-    }
-    void HideStatus() override
-    {
-        if (FrmStatus::Cargado())
-            FrmStatus::Unload();
-        if (ventana_) {
-            ventana_->setEnabled(true);
-            ventana_->activateWindow();
-            ventana_->raise();
-        }
-    }
-
-private:
-    QWidget* ventana_;
-};
 
 // The data layer's context for the one operation, put back as it was after.
 class ContextoCopia {
@@ -129,7 +94,7 @@ bool EjecutaCopia(OperacionCopia op, const ConfigMantenimiento& c, const Interfa
     // Only an existing database is backed up or replaced: none is made here.
     if (!AbreBaseDatosMantenimiento(bd, c))
         return false;
-    EstadoCopia estado(ventana);
+    EstadoPaqueteVentana estado(ventana);
     cBackup copia(EntornoCopiasMantenimiento(c), interfaz, &estado);
     const QString antes = IniFilePlus::ReadIniValue(kGeneral, kUltimo);
     if (op == OperacionCopia::Hacer)
