@@ -12,6 +12,7 @@
 #include "package/ControladoresContenido.h"
 #include "package/EntornoPrograma.h"
 #include "package/backup/CopiaSeguridad.h"
+#include "package/ventanas/EntornoPaqueteOpciones.h"
 #include "printing/InstalaImpresion.h"
 #include "printing/enlace/RegistroPlantillas.h"
 #include "printing/frmSelForm.h"
@@ -40,23 +41,11 @@ namespace {
 EntornoPaquete EntornoPaqueteTutor()
 {
     const ValoresOpciones& o = Opciones();
-    EntornoPaquete e;
-    e.carpetaImagenes = o.ImagesPath;
-    e.carpetaVideos = o.VidsPath;
-    e.carpetaLibros = o.BooksPath;
-    e.carpetaPlantillas = UneRuta(CarpetaPrograma(), QStringLiteral("Plantillas"));
-    e.tituloPrograma = TituloAplicacion();
+    EntornoPaquete e = EntornoPaqueteOpciones();
     e.depuracion = Arranque::EstadoPrograma().Debug;
     // The creator as the options hold it now; the placeholder while they name none.
     e.creadorPropio = o.Cod != 0 ? o.Cod : 999999999;
     e.nombreCreadorPropio = o.Nombre;
-    e.usaODBC = o.UseODBC;
-    e.archivoBD = o.BDFile;
-    e.bdDSN = o.BDDSN;
-    e.bdDSNType = o.BDDSNType;
-    e.bdParams = o.BDParams;
-    e.bdServicio = o.BDService;
-    e.bdCarpetaDatos = o.BDDataPath;
     return e;
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "options/frmOpciones2.h"
 #include "package/EntornoPrograma.h"
 #include "package/backup/CopiaSeguridad.h"
+#include "package/ventanas/EntornoPaqueteOpciones.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
 #include "runtime/Claves.h"
@@ -53,21 +54,8 @@ namespace {
 // settings' database; the creator's name is not looked up.
 EntornoPaquete EntornoPaqueteConfigurar()
 {
-    const ValoresOpciones& o = Opciones();
-    EntornoPaquete e;
-    e.carpetaImagenes = o.ImagesPath;
-    e.carpetaVideos = o.VidsPath;
-    e.carpetaLibros = o.BooksPath;
-    e.carpetaPlantillas = UneRuta(CarpetaPrograma(), QStringLiteral("Plantillas"));
-    e.tituloPrograma = TituloAplicacion();
-    e.creadorPropio = o.Cod;
-    e.usaODBC = o.UseODBC;
-    e.archivoBD = o.BDFile;
-    e.bdDSN = o.BDDSN;
-    e.bdDSNType = o.BDDSNType;
-    e.bdParams = o.BDParams;
-    e.bdServicio = o.BDService;
-    e.bdCarpetaDatos = o.BDDataPath;
+    EntornoPaquete e = EntornoPaqueteOpciones();
+    e.creadorPropio = Opciones().Cod;
     return e;
 }
 
