@@ -8,6 +8,7 @@
 #include "media/UbicacionPagina.h"
 #include "package/EntornoPrograma.h"
 #include "package/cPackage.h"
+#include "package/ventanas/EstadoPaqueteVentana.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
 #include "runtime/ErrorEjecucion.h"
@@ -24,28 +25,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
 const QString kTituloCrear = QStringLiteral("Crear disquete de alumno");
 const QString kTituloImportar = QStringLiteral("Importar disquete de alumno");
-
-// The status window while a package is read.
-class OyenteEstado : public OyentePaquete {
-public:
-    void ShowStatus() override { FrmStatus::Global().Mostrar(QString(), QString(), 1, true); }
-    void SetStatus(QString& titulo, QString& mensaje, std::int32_t& valor, std::int32_t& maximo) override
-    {
-        FrmStatus& s = FrmStatus::Global();
-        s.setWindowTitle(titulo);
-        s.PonMensaje(mensaje);
-        s.Max(maximo);
-        s.Value(valor);
-    }
-    void HideStatus() override { FrmStatus::Unload(); }
-    void Message(QString&) override { }
-    void Reemplazo(bool&) override { }
-};
 
 // Copies a whole file to its place: a partial copy never takes the name,
 // and the earlier file stays until the new one is whole.
@@ -211,19 +196,23 @@ void CrearDisquete(std::int32_t alumno)
 
 bool ImportaPaqueteAlumno(const QString& ruta)
 {
-    OyenteEstado oyente;
+    // The main window is disabled while the package is read.
+    EstadoPaqueteVentana oyente(VentanaPrincipal());
+    // Whatever way this ends, the window is given back.
+    const auto devuelve = qScopeGuard([&] { oyente.HideStatus(); });
     try {
         cPackage p(EntornoPaquetePrograma(), &oyente);
         p.Abrir(ruta);
         if (p.ObtieneTipo() != TipoPaq::Alumno) {
             p.Cerrar();
+            oyente.HideStatus();
             Mensaje(QStringLiteral("El disquete no contiene datos de alumno."), EstiloMsg::Informacion,
                     kTituloImportar);
             return false;
         }
         p.Importar();
         p.Cerrar();
-        FrmStatus::Unload();
+        oyente.HideStatus();
         if (p.Cancelar)
             return false;
         if (p.Errores.ListCount() == 0) {
@@ -242,7 +231,7 @@ bool ImportaPaqueteAlumno(const QString& ruta)
             FrmMuestraLista::Mostrar(p.Errores, QStringLiteral("Lista de errores"));
         return false;
     } catch (const ErrorEjecucion& e) {
-        FrmStatus::Unload();
+        oyente.HideStatus();
         Mensaje(QStringLiteral("Ocurrió un error de código %1 (%2) al intentar importar el disquete de alumno.")
                     .arg(e.Numero())
                     .arg(e.Descripcion()),

@@ -10,6 +10,7 @@
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
 #include "shell/ArranqueTutor.h"
+#include "shell/Globales.h"
 #include "shell/Opciones.h"
 #include "students/AlumnosPrueba.h"
 #include "students/DialogosGrupos.h"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -287,3 +289,31 @@ TEST_P(DisqueteAlumno, LaEsperaTomaElPrimerPaquete)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, DisqueteAlumno, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+// The main window is disabled while a package is read and given back before
+// any message, whichever way the import ends.
+TEST_P(DisqueteAlumno, LaVentanaPrincipalVuelveAntesDelMensaje)
+{
+    QWidget principal;
+    FijaVentanaPrincipal(&principal);
+    const auto quita = qScopeGuard([] { FijaVentanaPrincipal(nullptr); });
+    {
+        cPackage g;
+        g.Nuevo(TipoPaq::General, 2.4, QStringLiteral("General"), tmp.Ruta(QStringLiteral("general")));
+        g.Exportar();
+        g.Comprimir(tmp.Ruta(QStringLiteral("general.pkg")), 0);
+    }
+    tmp.Escribe(QStringLiteral("roto.pkg"), "no es un paquete");
+    for (const char* nombre : {"general.pkg", "roto.pkg"}) {
+        AvisosDePrueba avisos;
+        std::vector<bool> habilitada;
+        avisos.responder = [&](const Peticion& p) -> QVariant {
+            habilitada.push_back(principal.isEnabled());
+            return RespuestaPorDefecto(p);
+        };
+        EXPECT_FALSE(ImportaPaqueteAlumno(tmp.Ruta(QString::fromLatin1(nombre))));
+        ASSERT_EQ(habilitada.size(), 1u) << nombre;
+        EXPECT_TRUE(habilitada[0]) << nombre;
+        EXPECT_TRUE(principal.isEnabled()) << nombre;
+    }
+}
