@@ -1,6 +1,6 @@
 #pragma once
-// Colours of the media windows (texts, images, videos, books) and the thin
-// divider they draw between the category pane and their list.
+// The look the media windows share: a lilac background, dark blue label
+// ink, and a grooved line between the category pane and the list.
 #include <QColor>
 #include <QLabel>
 #include <QPainter>
@@ -10,7 +10,7 @@
 namespace Medios {
 inline const QColor kFondo(206, 203, 236), kEtiqueta(27, 11, 177), kSombra(141, 129, 253);
 
-// A white line with a blue one beside it, so the divider looks cut in.
+// Two one-pixel lines, white then lilac, so the divider reads as a groove.
 class Separador : public QWidget {
 public:
     using QWidget::QWidget;
@@ -27,7 +27,7 @@ protected:
     }
 };
 
-// botones: the buttons take the background too.
+// Gives a widget the shared background; with botones, its buttons as well.
 inline void Fondo(QWidget* w, bool botones = false)
 {
     QPalette pal = w->palette();

@@ -125,6 +125,19 @@ bool PreguntaNoProbado(HojaOpciones& h)
                    h.Marco().windowTitle())
            == RespuestaMsg::Si;
 }
+
+// What either page's controls say now; a kind the list does not show keeps
+// the one stored.
+OrigenPagina PaginaDe(const ControlesOrigen& c, int tipoGuardado)
+{
+    OrigenPagina p;
+    p.odbc = c.optODBC->isChecked();
+    p.archivo = c.txtFile->text();
+    p.dsn = c.txtDSN->text();
+    p.params = c.txtParams->text();
+    p.tipo = TipoDePosicion(c.cmbDSNType->currentIndex(), tipoGuardado);
+    return p;
+}
 } // namespace
 
 QString EligeDSN(QWidget* dueño, const QString& actual)
@@ -221,13 +234,7 @@ void HojaOrigenDatos::Carga()
 
 OrigenPagina HojaOrigenDatos::Pagina() const
 {
-    OrigenPagina p;
-    p.odbc = c.optODBC->isChecked();
-    p.archivo = c.txtFile->text();
-    p.dsn = c.txtDSN->text();
-    p.params = c.txtParams->text();
-    p.tipo = TipoDePosicion(c.cmbDSNType->currentIndex(), tipoGuardado_);
-    return p;
+    return PaginaDe(c, tipoGuardado_);
 }
 
 void HojaOrigenDatos::EligeArchivo()
@@ -402,13 +409,7 @@ void HojaOrigenAula::Carga()
 
 OrigenPagina HojaOrigenAula::Pagina() const
 {
-    OrigenPagina p;
-    p.odbc = c.optODBC->isChecked();
-    p.archivo = c.txtFile->text();
-    p.dsn = c.txtDSN->text();
-    p.params = c.txtParams->text();
-    p.tipo = TipoDePosicion(c.cmbDSNType->currentIndex(), tipoGuardado_);
-    return p;
+    return PaginaDe(c, tipoGuardado_);
 }
 
 void HojaOrigenAula::Prueba()
