@@ -33,8 +33,9 @@ PKGS=(
   # desktop integration
   shared-mime-info desktop-file-utils
   # video playback: Qt Multimedia over GStreamer, with the decoders for AVI
-  # and MPEG files; the tools make the players' test clip
-  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # and MPEG files; the tools make the players' test clip; the GStreamer
+  # headers ask which containers it reads
+  qt6-multimedia-dev libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-libav gstreamer1.0-plugins-bad gstreamer1.0-tools
 )
 

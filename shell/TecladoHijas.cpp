@@ -15,12 +15,13 @@
 #include <QMenu>
 
 namespace {
-// The list a widget is, or whose viewport it is.
-QAbstractItemView* ListaDe(QWidget* w, const QWidget* tope)
+// The list a widget is, or whose viewport it is: a list of items, or a list
+// of choices (a window's chooser, such as the book of the books window).
+QWidget* ListaDe(QWidget* w, const QWidget* tope)
 {
     for (; w && w != tope; w = w->parentWidget())
-        if (auto* l = qobject_cast<QAbstractItemView*>(w))
-            return l;
+        if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w))
+            return w;
     return nullptr;
 }
 } // namespace
@@ -46,13 +47,17 @@ TecladoHijas::TecladoHijas(FrmMain& principal, QMdiSubWindow* marco)
 
 bool TecladoHijas::AbreAcciones(QWidget* origen, bool teclado, const QPoint& global)
 {
-    QAbstractItemView* l = ListaDe(origen, marco_);
+    QWidget* l = ListaDe(origen, marco_);
     if (!l || !principal_.VentanaActiva() || !marco_->isAncestorOf(l))
         return false;
     QPoint p = global;
     if (teclado) {
-        const QModelIndex i = l->currentIndex();
-        p = l->viewport()->mapToGlobal(i.isValid() ? l->visualRect(i).bottomLeft() : QPoint(0, 0));
+        if (auto* v = qobject_cast<QAbstractItemView*>(l)) {
+            const QModelIndex i = v->currentIndex();
+            p = v->viewport()->mapToGlobal(i.isValid() ? v->visualRect(i).bottomLeft() : QPoint(0, 0));
+        } else {
+            p = l->mapToGlobal(l->rect().bottomLeft());
+        }
     }
     const QPoint enPrincipal = principal_.mapFromGlobal(p);
     principal_.MenuAcciones(enPrincipal.x() * TwipsPorPixelX(), enPrincipal.y() * TwipsPorPixelY());

@@ -1,7 +1,7 @@
 #pragma once
 // Keys and context menus of the windows the main window hosts, where the
-// window's own widgets leave them: in any list, the menu key, Shift+F10 and
-// a right click open the window's Actions menu; anywhere in the window,
+// window's own widgets leave them: in any list or list of choices, the menu
+// key, Shift+F10 and a right click open the window's Actions menu; anywhere in the window,
 // Ctrl+N adds, also when its list is empty and cannot take the focus, and
 // also from a list of choices (a combo box), which would take Ctrl and a
 // letter as a search of its entries.

@@ -94,6 +94,15 @@ TEST_F(Teclado, MenuDeAccionesDesdeCualquierLista)
         EXPECT_TRUE(f->UltimoMenuAcciones()->isVisible()) << i;
     }
     Cierra();
+    // A list of choices is a list too: a window whose other lists are empty
+    // and shut keeps its menu within reach.
+    for (int tecla : {int(Qt::Key_Menu), int(Qt::Key_F10)}) {
+        f->UltimoMenuAcciones()->hide();
+        w->combo->setFocus();
+        Tecla(w->combo, tecla, tecla == Qt::Key_F10 ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(f->UltimoMenuAcciones()->isVisible()) << tecla;
+    }
+    Cierra();
     // Outside a list the menu key opens nothing.
     w->caja->setFocus();
     const auto antes = f->UltimoMenuAcciones();

@@ -232,6 +232,18 @@ TEST(TiposVideo, FiltroDeLosFormatosDelSistema)
         EXPECT_EQ(FiltroDeFormatos(c.formatos), QString::fromLatin1(c.filtro));
 }
 
+// The program's dependencies bring GStreamer's usual demultiplexers; Qt's
+// own list on GStreamer names AVI alone, which hid every other clip.
+TEST(TiposVideo, FiltroConLosContenedoresDeGStreamer)
+{
+    const QList<QMediaFormat::FileFormat> gst = FormatosGStreamer();
+    for (QMediaFormat::FileFormat f : {QMediaFormat::Ogg, QMediaFormat::WebM, QMediaFormat::Matroska, QMediaFormat::MPEG4})
+        EXPECT_TRUE(gst.contains(f)) << QMediaFormat::fileFormatName(f).toStdString();
+    const QStringList filtro = FiltroVideos().split(u';');
+    for (const char* e : {"*.avi", "*.mpg", "*.mpeg", "*.ogv", "*.webm", "*.mkv", "*.mp4", "*.mov"})
+        EXPECT_TRUE(filtro.contains(QString::fromLatin1(e))) << e;
+}
+
 TEST_P(NuevoVideo_, UnNombreEscritoAbreSuCarpetaOPrevisualiza)
 {
     const QString fuera = Archivo(tmp.filePath(QStringLiteral("otra/clip.avi")), "AAAA");

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <gst/gst.h>
+
 QString FiltroDeFormatos(const QList<QMediaFormat::FileFormat>& formatos)
 {
     QStringList extensiones{QStringLiteral("avi"), QStringLiteral("mpg"), QStringLiteral("mpeg")};
@@ -25,7 +27,32 @@ QString FiltroDeFormatos(const QList<QMediaFormat::FileFormat>& formatos)
     return extensiones.join(QLatin1Char(';'));
 }
 
+QList<QMediaFormat::FileFormat> FormatosGStreamer()
+{
+    // Qt's back end has usually started GStreamer already; starting it twice
+    // is harmless, and failing to start it leaves Qt's list alone.
+    if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr))
+        return {};
+    static const struct {
+        const char* demultiplexor;
+        QMediaFormat::FileFormat formato;
+    } tabla[] = {
+        {"avidemux", QMediaFormat::AVI},           {"matroskademux", QMediaFormat::Matroska},
+        {"matroskademux", QMediaFormat::WebM},     {"qtdemux", QMediaFormat::MPEG4},
+        {"qtdemux", QMediaFormat::QuickTime},      {"oggdemux", QMediaFormat::Ogg},
+        {"asfdemux", QMediaFormat::WMV},           {"avdemux_asf", QMediaFormat::WMV},
+    };
+    QList<QMediaFormat::FileFormat> formatos;
+    for (const auto& t : tabla) {
+        if (GstElementFactory* f = gst_element_factory_find(t.demultiplexor)) {
+            formatos << t.formato;
+            gst_object_unref(f);
+        }
+    }
+    return formatos;
+}
+
 QString FiltroVideos()
 {
-    return FiltroDeFormatos(QMediaFormat().supportedFileFormats(QMediaFormat::Decode));
+    return FiltroDeFormatos(QMediaFormat().supportedFileFormats(QMediaFormat::Decode) + FormatosGStreamer());
 }

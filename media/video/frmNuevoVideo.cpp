@@ -106,6 +106,8 @@ FrmNuevoVideo::FrmNuevoVideo(QWidget* dueño) : QDialog(dueño)
     nombre->setObjectName(QStringLiteral("txtArchivo"));
     nombre->setGeometry(Px(960), Px(2775), Px(2895), Px(360));
     nombre->setAccessibleName(QStringLiteral("Nombre del archivo"));
+    // Without a label of its own, the box says what it takes.
+    nombre->setPlaceholderText(QStringLiteral("Nombre o ruta del archivo"));
     nombre->AlIntro = [this] { Protegido(windowTitle(), [&] { NombreEscrito(); }); };
     txtArchivo_ = nombre;
 
