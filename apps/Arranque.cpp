@@ -2,6 +2,7 @@
 
 #include "platform/Fuentes.h"
 #include "platform/Reloj.h"
+#include "ui/Auto_3D.h"
 #include "ui/TraduccionesQt.h"
 
 #include <QApplication>
@@ -68,7 +69,9 @@ int EjecutaBucle(QApplication& app, QWidget* ventana)
                 ventana->close();
             QApplication::quit();
         });
-    if (ventana)
+    if (ventana) {
+        Auto_3D::CentraAlAbrir(ventana);
         ventana->show();
+    }
     return app.exec();
 }

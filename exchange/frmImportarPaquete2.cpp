@@ -177,6 +177,10 @@ FrmImportarPaquete2::FrmImportarPaquete2(InterfazImportar interfaz, QWidget* due
             tecla = 0;
         }
     };
+    picDirFile_->AlTeclaPulsada = [this](int& tecla) {
+        if (dfb_->ODL.SaltaAInicial(QChar(char16_t(tecla))))
+            tecla = 0;
+    };
     connect(Scroll_, &QScrollBar::valueChanged, this, [this] { dfb_->ScrollChange(); });
 
     Dimensiona();

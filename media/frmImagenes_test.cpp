@@ -324,6 +324,26 @@ TEST_P(Imagenes, NuevaImagenAltAEsAceptar)
     EXPECT_EQ(teclas.value(u'a'), QStringList{QStringLiteral("cmdAceptar")});
 }
 
+// In a folder of many, the teacher types the first letter of what is wanted.
+TEST_P(Imagenes, NuevaImagenUnaLetraLlevaAlArchivo)
+{
+    const QString carpeta = dir.filePath(QStringLiteral("Fotos"));
+    for (const char* n : {"arbol.png", "barco.png", "casa.png", "coche.png"})
+        Dibujo(QString::fromUtf8(n), 40, 30, carpeta);
+    FrmNuevaImg d;
+    d.Navegador().Path(carpeta);
+    auto* caja = d.findChild<QWidget*>(QStringLiteral("File1"));
+    ASSERT_NE(caja, nullptr);
+    for (const char* letra : {"c", "C"}) {
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QString::fromUtf8(letra));
+        QCoreApplication::sendEvent(caja, &k);
+    }
+    EXPECT_EQ(d.Archivo(), QDir(carpeta).filePath(QStringLiteral("coche.png")));
+    QKeyEvent b(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QCoreApplication::sendEvent(caja, &b);
+    EXPECT_EQ(d.Archivo(), QDir(carpeta).filePath(QStringLiteral("barco.png")));
+}
+
 TEST_P(Imagenes, NuevaImagenDeFueraSeImportaPrimero)
 {
     const QString fuera = Dibujo(QStringLiteral("otra/p.bmp"), 50, 40, dir.path());

@@ -160,6 +160,10 @@ FrmNuevaImg::FrmNuevaImg(std::int32_t categ, QWidget* dueño) : QDialog(dueño),
             tecla = 0;
         }
     };
+    picBox_->AlTeclaPulsada = [this](int& tecla) {
+        if (dfb_->ODL.SaltaAInicial(QChar(char16_t(tecla))))
+            tecla = 0;
+    };
     connect(scroll_, &QScrollBar::valueChanged, this, [this] { dfb_->ScrollChange(); });
     ContextoUI::LocalizaFormulario(this);
 

@@ -109,7 +109,7 @@ void FrmPreguntas::Construye()
         l->setObjectName(nombre);
         return l;
     };
-    lblNivel_ = etiqueta(QStringLiteral("Nivel de dificultad:"), QStringLiteral("Label2"));
+    lblNivel_ = etiqueta(QStringLiteral("&Nivel de dificultad:"), QStringLiteral("Label2"));
     cmbNivel_ = new QComboBox(picPreg_);
     cmbNivel_->setObjectName(QStringLiteral("cmbNivel"));
     lblNivel_->setBuddy(cmbNivel_);
@@ -134,9 +134,10 @@ void FrmPreguntas::Construye()
         txtRespuesta_[size_t(i)] = t;
         connect(t, &QPlainTextEdit::textChanged, this, [this] { Marcado(); });
     }
-    const char* nombresEnlace[3][4] = {{"Label5", "Texto:", "txtTexto", "Texto"},
-                                       {"Label8", "Página:", "txtPag", "Pag"},
-                                       {"Label1", "Vídeo:", "txtVid", "Vid"}};
+    // Each link's key leads to its box; its chooser is the next stop of Tab.
+    const char* nombresEnlace[3][4] = {{"Label5", "Te&xto:", "txtTexto", "Texto"},
+                                       {"Label8", "Pá&gina:", "txtPag", "Pag"},
+                                       {"Label1", "&Vídeo:", "txtVid", "Vid"}};
     std::array<QLineEdit*, 3> cajas{};
     for (int i = 0; i < 3; ++i) {
         lblEnlace_[size_t(i)] = etiqueta(QString::fromUtf8(nombresEnlace[i][1]), QLatin1String(nombresEnlace[i][0]));
@@ -175,9 +176,9 @@ void FrmPreguntas::Construye()
     imgImagen_ = new QLabel(picFrame_);
     imgImagen_->setObjectName(QStringLiteral("imgImagen"));
     imgImagen_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    cmdSeleccionar_ = new QPushButton(QStringLiteral("Seleccionar..."), picPreg_);
+    cmdSeleccionar_ = new QPushButton(QStringLiteral("&Seleccionar..."), picPreg_);
     cmdSeleccionar_->setObjectName(QStringLiteral("cmdSeleccionar"));
-    cmdEliminar_ = new QPushButton(QStringLiteral("Eliminar..."), picPreg_);
+    cmdEliminar_ = new QPushButton(QStringLiteral("E&liminar..."), picPreg_);
     cmdEliminar_->setObjectName(QStringLiteral("cmdEliminar"));
     connect(cmdSeleccionar_, &QPushButton::clicked, this, protegido(&FrmPreguntas::SeleccionaImagen));
     connect(cmdEliminar_, &QPushButton::clicked, this, protegido(&FrmPreguntas::QuitaImagen));
@@ -424,7 +425,9 @@ void FrmPreguntas::Añadir()
     editada_ = 0;
     PonModo(Nueva);
     cambiado_ = false;
-    cmbNivel_->setFocus();
+    // A new question starts with its text: what the teacher types at once
+    // is the question, not a search of the levels' names.
+    txtPregunta_->setFocus();
 }
 
 void FrmPreguntas::VaciaPanel()

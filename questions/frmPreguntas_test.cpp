@@ -444,6 +444,38 @@ TEST_P(VentanaPreguntas, AltYLaLetraMarcaLaRespuestaNoAbreElMenu)
     f.CierraTodo();
 }
 
+// Ctrl+N and the teacher types at once: the text is the question's, and
+// every box and button of the pane has a key of its own.
+TEST_P(VentanaPreguntas, UnaPreguntaNuevaEmpiezaPorSuTexto)
+{
+    RegistraVentanasPreguntas();
+    FrmMain f(OpcionesPrincipal{}, &RegistroVentanas::Global());
+    f.PonDerechos(DerechosUsuario::Todos());
+    f.resize(1100, 760);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* p = dynamic_cast<FrmPreguntas*>(f.AbreVentana(QStringLiteral("frmPreguntas")));
+    ASSERT_NE(p, nullptr);
+    p->Lista()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(p->ModoActual(), FrmPreguntas::Nueva);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cuantos son 2 y 2?"));
+    EXPECT_EQ(p->TextoPregunta()->toPlainText(), QStringLiteral("Cuantos son 2 y 2?"));
+    EXPECT_EQ(p->Nivel()->currentIndex(), 2) << "the level stays the usual one";
+    EXPECT_TRUE(ConflictosTeclas(p).isEmpty()) << ConflictosTeclas(p).join(u'\n').toStdString();
+    const struct {
+        Qt::Key tecla;
+        const char* destino;
+    } casos[] = {{Qt::Key_N, "cmbNivel"}, {Qt::Key_X, "txtTexto"}, {Qt::Key_G, "txtPag"}, {Qt::Key_V, "txtVid"}};
+    for (const auto& c : casos) {
+        QTest::keyClick(QApplication::focusWidget(), c.tecla, Qt::AltModifier);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(c.destino));
+    }
+    RespondeMensajes(RespuestaMsg::No);
+    f.CierraTodo();
+}
+
 TEST_P(VentanaPreguntas, CtrlIntroGuardaEnLaCategoriaResaltada)
 {
     const auto tema = BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tema"));

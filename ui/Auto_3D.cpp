@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 bool activo = false;
 }
@@ -25,6 +27,19 @@ void CentraVentana(QWidget* v)
     const QRect p = pantalla->geometry();
     const QSize t = v->frameGeometry().size();
     v->move(p.left() + (p.width() - t.width()) / 2, p.top() + (p.height() - t.height()) / 2);
+}
+
+void CentraAlAbrir(QWidget* v)
+{
+    if (!v || v->testAttribute(Qt::WA_Moved))
+        return;
+    QScreen* pantalla = v->screen() ? v->screen() : QGuiApplication::primaryScreen();
+    if (!pantalla)
+        return;
+    // Not yet shown: a window never resized takes its hint when it is.
+    const QSize t = v->testAttribute(Qt::WA_Resized) ? v->size() : v->sizeHint().expandedTo(v->minimumSize());
+    const QRect z = pantalla->availableGeometry();
+    v->move(z.left() + std::max(0, (z.width() - t.width()) / 2), z.top() + std::max(0, (z.height() - t.height()) / 2));
 }
 
 void CentraEtiqueta(QWidget* etiqueta, const QWidget* control)

@@ -2,7 +2,11 @@
 #include "ui/Auto_3D.h"
 #include "ui/ImprimeQt.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -56,6 +60,34 @@ TEST_F(Marcos, Placement)
     EXPECT_EQ(s.X2, 3015);
     EXPECT_EQ(s.Y1, 115);
     EXPECT_EQ(s.Y2, 115);
+}
+
+// The first window of a program: centred at the size it is shown with,
+// whether it was given one or takes its hint; one placed on purpose stays.
+TEST_F(Marcos, CentraAlAbrirCentresTheFirstWindow)
+{
+    const QRect z = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget dado;
+    dado.resize(300, 200);
+    Auto_3D::CentraAlAbrir(&dado);
+    EXPECT_EQ(dado.pos(), QPoint(z.left() + (z.width() - 300) / 2, z.top() + (z.height() - 200) / 2));
+
+    QWidget conPista;
+    auto* l = new QVBoxLayout(&conPista);
+    auto* b = new QPushButton(QStringLiteral("Reparar"), &conPista);
+    b->setMinimumSize(250, 120);
+    l->addWidget(b);
+    Auto_3D::CentraAlAbrir(&conPista);
+    conPista.show();
+    QCoreApplication::processEvents();
+    const QSize t = conPista.size();
+    EXPECT_EQ(conPista.pos(), QPoint(z.left() + (z.width() - t.width()) / 2, z.top() + (z.height() - t.height()) / 2))
+        << t.width() << "x" << t.height();
+
+    QWidget puesta;
+    puesta.move(7, 9);
+    Auto_3D::CentraAlAbrir(&puesta);
+    EXPECT_EQ(puesta.pos(), QPoint(7, 9));
 }
 
 TEST_F(Marcos, CentraVentanaCentresOnTheScreen)

@@ -272,3 +272,19 @@ bool cOwnerDrawnList::Navega(int tecla)
     MakeVisible(n);
     return true;
 }
+
+bool cOwnerDrawnList::SaltaAInicial(QChar c)
+{
+    if (count_ == 0 || !c.isLetterOrNumber())
+        return false;
+    const QString inicial(c);
+    for (std::int32_t k = 1; k <= count_; ++k) {
+        const std::int32_t i = (listIndex_ + k) % count_;
+        if (textos_[std::size_t(i)].trimmed().startsWith(inicial, Qt::CaseInsensitive)) {
+            ListIndex(i);
+            MakeVisible(i);
+            return true;
+        }
+    }
+    return false;
+}

@@ -62,6 +62,10 @@ public:
     // 33/34 page up/down, 36 home, 35 end) and brings it into view. Returns
     // whether the key was one of them. A service for owners.
     bool Navega(int tecla);
+    // Selects the next item after the selected one whose text begins with the
+    // letter or digit typed (letter case aside), coming round to the first,
+    // and brings it into view, as Windows lists do. Whether there was one.
+    bool SaltaAInicial(QChar c);
 
 private:
     bool PuedePintar() const { return Output && Output->Visible() && Updatable; }

@@ -232,6 +232,34 @@ TEST_F(Lista, KeyboardNavigationMovesAndScrolls)
     EXPECT_FALSE(lista.Navega(40)) << "an empty list takes no key";
 }
 
+// A letter typed goes to the next row that begins with it, round to the
+// first, and scrolls it into view; a letter no row begins with moves nothing.
+TEST_F(Lista, UnaLetraLlevaALaSiguienteFilaQueEmpiezaPorElla)
+{
+    lista.Clear();
+    for (const char* t : {"Este equipo", " tmp", "alumnos", "bash_1", "bash_2", "camino", "Compila", "datos"})
+        lista.AddItem(QString::fromUtf8(t));
+    for (int i = 0; i < 12; ++i)
+        lista.AddItem(QStringLiteral("z%1").arg(i));
+    lista.AddItem(QStringLiteral("Último"));
+    struct Caso {
+        char16_t letra;
+        int indice;
+    };
+    const Caso casos[] = {{u'c', 5}, {u'C', 6}, {u'c', 5}, {u'b', 3}, {u'b', 4}, {u't', 1},
+                          {u'ú', 20}, {u'e', 0}, {u'q', 0}, {u'-', 0}};
+    for (const Caso& c : casos) {
+        lista.SaltaAInicial(QChar(c.letra));
+        EXPECT_EQ(lista.ListIndex(), c.indice) << char(c.letra);
+    }
+    EXPECT_FALSE(lista.SaltaAInicial(QChar(u'q')));
+    lista.SaltaAInicial(QChar(u'ú'));
+    EXPECT_GE(lista.ListIndex(), lista.TopIndex());
+    EXPECT_LT(lista.ListIndex(), lista.TopIndex() + lista.GetVisibleItems()) << "the row is brought into view";
+    lista.Clear();
+    EXPECT_FALSE(lista.SaltaAInicial(QChar(u'a')));
+}
+
 // A batch leaves the list as adding its rows one by one would, at the end or
 // inside, across a growth of the storage, and paints the rows once.
 TEST_F(Lista, RowsAddedInOneBatchPaintOnce)

@@ -202,6 +202,10 @@ FrmPideArchivoCarpeta::FrmPideArchivoCarpeta(QWidget* dueño)
             tecla = 0;
         }
     };
+    picBox_->AlTeclaPulsada = [this](int& tecla) {
+        if (dfb_ && dfb_->ODL.SaltaAInicial(QChar(char16_t(tecla))))
+            tecla = 0;
+    };
     connect(scroll_, &QScrollBar::valueChanged, this, [this] {
         if (dfb_)
             dfb_->ScrollChange();

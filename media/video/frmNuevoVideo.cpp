@@ -178,6 +178,10 @@ FrmNuevoVideo::FrmNuevoVideo(QWidget* dueño) : QDialog(dueño)
             tecla = 0;
         }
     };
+    picDirFile_->AlTeclaPulsada = [this](int& tecla) {
+        if (dfb_ && dfb_->ODL.SaltaAInicial(QChar(char16_t(tecla))))
+            tecla = 0;
+    };
     connect(scroll_, &QScrollBar::valueChanged, this, [this] {
         if (dfb_)
             dfb_->ScrollChange();
