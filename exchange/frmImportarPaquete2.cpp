@@ -157,7 +157,7 @@ FrmImportarPaquete2::FrmImportarPaquete2(InterfazImportar interfaz, QWidget* due
     };
     picDirFile_->AlDobleClic = [this] { dfb_->DblClick(); };
     picDirFile_->AlTeclaAbajo = [this](int& tecla, int) {
-        if (dfb_->ODL.Navega(tecla)) {
+        if (dfb_->ODL.Navega(tecla) || dfb_->NavegaCarpetas(tecla)) {
             tecla = 0;
         } else if (tecla == 13) {
             // Enter opens a folder as a double click does; on a package it

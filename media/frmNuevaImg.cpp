@@ -154,6 +154,9 @@ FrmNuevaImg::FrmNuevaImg(std::int32_t categ, QWidget* dueño) : QDialog(dueño),
     picBox_->AlTeclaAbajo = [this](int& tecla, int) {
         if (dfb_->ODL.Navega(tecla)) {
             tecla = 0;
+        } else if (dfb_->NavegaCarpetas(tecla)) {
+            AlClicNavegador();
+            tecla = 0;
         } else if (tecla == 13) {
             dfb_->DblClick();
             AlClicNavegador();

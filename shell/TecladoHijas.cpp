@@ -61,6 +61,15 @@ bool TecladoHijas::AbreAcciones(QWidget* origen, bool teclado, const QPoint& glo
     }
     const QPoint enPrincipal = principal_.mapFromGlobal(p);
     principal_.MenuAcciones(enPrincipal.x() * TwipsPorPixelX(), enPrincipal.y() * TwipsPorPixelY());
+    // Opened from the keyboard, the menu starts on its first entry that can
+    // run, so that Enter runs it, as a menu opened by its key does.
+    QMenu* m = principal_.UltimoMenuAcciones();
+    if (teclado && m && m->isVisible())
+        for (QAction* a : m->actions())
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+                m->setActiveAction(a);
+                break;
+            }
     return true;
 }
 

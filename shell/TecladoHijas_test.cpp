@@ -92,6 +92,13 @@ TEST_F(Teclado, MenuDeAccionesDesdeCualquierLista)
         ASSERT_NE(f->UltimoMenuAcciones(), nullptr) << i;
         EXPECT_EQ(f->UltimoMenuAcciones()->objectName(), QStringLiteral("mnuAccPreguntas")) << i;
         EXPECT_TRUE(f->UltimoMenuAcciones()->isVisible()) << i;
+        // From the keyboard Enter runs the first entry at once; the mouse
+        // highlights what it points at.
+        QAction* activa = f->UltimoMenuAcciones()->activeAction();
+        if (i != 3) {
+            ASSERT_NE(activa, nullptr) << i;
+            EXPECT_TRUE(activa->isEnabled() && !activa->isSeparator()) << i;
+        }
     }
     Cierra();
     // A list of choices is a list too: a window whose other lists are empty

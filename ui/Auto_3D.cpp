@@ -31,7 +31,10 @@ void CentraVentana(QWidget* v)
 
 void CentraAlAbrir(QWidget* v)
 {
-    if (!v || v->testAttribute(Qt::WA_Moved))
+    // A window that fills the screen has no place to take, and a move would
+    // bring it down to its normal size.
+    if (!v || v->testAttribute(Qt::WA_Moved)
+        || (v->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         return;
     QScreen* pantalla = v->screen() ? v->screen() : QGuiApplication::primaryScreen();
     if (!pantalla)

@@ -24,7 +24,7 @@ void CentraVentana(QWidget* ventana);
 // A program's first window, before it is first shown: in the middle of the
 // screen's free area at the size it will take, as a system dialog opens,
 // where the window manager would leave it at a corner. A window placed on
-// purpose already stays where it is.
+// purpose already, or maximised, stays as it is.
 void CentraAlAbrir(QWidget* ventana);
 void CentraEtiqueta(QWidget* etiqueta, const QWidget* control);
 void ColocaBotonAlLado(const QWidget* control, QWidget* boton);

@@ -88,6 +88,14 @@ TEST_F(Marcos, CentraAlAbrirCentresTheFirstWindow)
     puesta.move(7, 9);
     Auto_3D::CentraAlAbrir(&puesta);
     EXPECT_EQ(puesta.pos(), QPoint(7, 9));
+
+    // The main window of Velmora Tutor opens maximised, and stays so.
+    QWidget maxima;
+    maxima.resize(300, 200);
+    maxima.setWindowState(Qt::WindowMaximized);
+    Auto_3D::CentraAlAbrir(&maxima);
+    EXPECT_FALSE(maxima.testAttribute(Qt::WA_Moved));
+    EXPECT_TRUE(maxima.windowState() & Qt::WindowMaximized);
 }
 
 TEST_F(Marcos, CentraVentanaCentresOnTheScreen)

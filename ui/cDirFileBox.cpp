@@ -335,6 +335,39 @@ void cDirFileBox::DblClick()
     }
 }
 
+bool cDirFileBox::NavegaCarpetas(int tecla)
+{
+    if (tecla != 37 && tecla != 39)
+        return false;
+    int clase = 0;
+    QString ruta;
+    if (tecla == 39) {
+        GetInfo(ODL.ListIndex(), clase, ruta);
+        if (clase == 1 || clase == 3 || clase == 4)
+            DblClick();
+        return true;
+    }
+    // The row of the folder shown is the last of the path above its contents.
+    const QString actual = QDir::cleanPath(path_);
+    for (std::int32_t i = 1; i < ODL.ListCount(); ++i) {
+        GetInfo(i, clase, ruta);
+        if (clase == 2 || QDir::cleanPath(ruta).compare(actual, Qt::CaseInsensitive) != 0)
+            continue;
+        ODL.ListIndex(i - 1);
+        DblClick();
+        for (std::int32_t j = 0; j < ODL.ListCount(); ++j) {
+            GetInfo(j, clase, ruta);
+            if (clase != 2 && clase != 3 && QDir::cleanPath(ruta).compare(actual, Qt::CaseInsensitive) == 0) {
+                ODL.ListIndex(j);
+                ODL.MakeVisible(j);
+                break;
+            }
+        }
+        break;
+    }
+    return true;
+}
+
 void cDirFileBox::ScrollChange()
 {
     if (scroll_)

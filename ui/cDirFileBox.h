@@ -57,6 +57,11 @@ public:
     void Paint() { ODL.Paint(); }
     void MouseDown(double X, double Y) { ODL.MouseDown(X, Y); }
     void DblClick();
+    // The arrows across the tree, as the system's folder trees take them:
+    // Right (39) opens the folder or volume highlighted, Left (37) shows the
+    // folder above the one shown, with the one left highlighted. Whether the
+    // key was one of them.
+    bool NavegaCarpetas(int tecla);
     void ScrollChange();
     // Class: 0 none, 1 folder, 2 file, 3 "Este equipo", 4 volume.
     void GetInfo(std::int32_t index, int& clase, QString& ruta) const;

@@ -147,6 +147,36 @@ TEST_F(Explorador, DriveViewAndDoubleClicks)
     EXPECT_EQ(box.Path(), raiz);
 }
 
+// Without a mouse: Right goes into the folder highlighted, Left back up with
+// the folder left highlighted, up to the volumes; a file stays as it is.
+TEST_F(Explorador, LasFlechasEntranYSalenDeLasCarpetas)
+{
+    box.Path(raiz + QStringLiteral("/Docs"));
+    const auto fila = [this](const QString& ruta) {
+        for (int i = 0; i < box.ODL.ListCount(); ++i)
+            if (box.GetPath(i) == ruta)
+                return i;
+        return -1;
+    };
+    const QString sub = raiz + QStringLiteral("/Docs/Sub");
+    box.ODL.ListIndex(fila(sub));
+    EXPECT_TRUE(box.NavegaCarpetas(39));
+    EXPECT_EQ(QDir::cleanPath(box.Path()), sub);
+    box.ODL.ListIndex(fila(sub + QStringLiteral("/x.txt")));
+    EXPECT_TRUE(box.NavegaCarpetas(39));
+    EXPECT_EQ(QDir::cleanPath(box.Path()), sub) << "a file is no folder to go into";
+    EXPECT_TRUE(elegidos.isEmpty());
+    EXPECT_TRUE(box.NavegaCarpetas(37));
+    EXPECT_EQ(QDir::cleanPath(box.Path()), raiz + QStringLiteral("/Docs"));
+    EXPECT_EQ(box.GetPath(box.ODL.ListIndex()), sub);
+    EXPECT_TRUE(box.NavegaCarpetas(37));
+    EXPECT_TRUE(box.NavegaCarpetas(37));
+    EXPECT_EQ(box.Path(), QString()) << "above a volume, the volumes";
+    EXPECT_EQ(box.GetPath(box.ODL.ListIndex()), raiz);
+    EXPECT_TRUE(box.NavegaCarpetas(37)) << "nothing above, and nothing breaks";
+    EXPECT_FALSE(box.NavegaCarpetas(40));
+}
+
 TEST_F(Explorador, PathNamingAFileSelectsItAndScrollsItIntoView)
 {
     for (int i = 0; i < 12; ++i)

@@ -190,7 +190,7 @@ FrmPideArchivoCarpeta::FrmPideArchivoCarpeta(QWidget* dueño)
     picBox_->AlTeclaAbajo = [this](int& tecla, int) {
         if (!dfb_)
             return;
-        if (dfb_->ODL.Navega(tecla)) {
+        if (dfb_->ODL.Navega(tecla) || dfb_->NavegaCarpetas(tecla)) {
             tecla = 0;
         } else if (tecla == 13) {
             // Enter and Esc belong to the window's buttons, as anywhere else.

@@ -167,7 +167,7 @@ FrmNuevoVideo::FrmNuevoVideo(QWidget* dueño) : QDialog(dueño)
     picDirFile_->AlTeclaAbajo = [this](int& tecla, int) {
         if (!dfb_)
             return;
-        if (dfb_->ODL.Navega(tecla)) {
+        if (dfb_->ODL.Navega(tecla) || dfb_->NavegaCarpetas(tecla)) {
             tecla = 0;
         } else if (tecla == 13) {
             // Enter opens a folder, or accepts a file as a double click does.
