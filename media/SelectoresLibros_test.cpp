@@ -6,7 +6,10 @@
 #include "media/frmAsistenteExportarLibro.h"
 #include "questions/VisoresElementos.h"
 
+#include "ui/TeclasAcceso.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -246,7 +249,19 @@ TEST_P(SelectoresLibrosPrueba, AsistenteNombreYPaneles)
     EXPECT_FALSE(f.BotonSiguiente()->isEnabled());
     f.Anterior();
     EXPECT_EQ(f.Panel(), 2);
-    f.Manual()->setChecked(true);
+    // By keyboard: the arrows move between the options, whose keys lead to
+    // them, and Enter goes on with the one chosen.
+    f.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("optArchsAuto"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(f.Manual()->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(f.Panel(), 3);
+    f.Anterior();
+    EXPECT_EQ(QApplication::focusWidget(), f.Manual()) << "back on the option chosen";
+    EXPECT_TRUE(ConflictosTeclas(&f).isEmpty()) << ConflictosTeclas(&f).join(u'\n').toStdString();
     f.Siguiente();
     EXPECT_EQ(f.Panel(), 3);
 

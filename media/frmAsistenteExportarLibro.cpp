@@ -127,12 +127,12 @@ FrmAsistenteExportarLibro::FrmAsistenteExportarLibro(std::int32_t indice, int ti
                          "necesario indicarle a Velmora los archivos que se deben incluir en el paquete."),
           120, 1500);
     Texto(paneles_[2], QStringLiteral("¿Qué desea hacer?"), 1700, 300);
-    optArchsAuto_ = new QRadioButton(QStringLiteral("Dejar que Velmora determine la lista de archivos a exportar"),
+    optArchsAuto_ = new QRadioButton(QStringLiteral("&Dejar que Velmora determine la lista de archivos a exportar"),
                                      paneles_[2]);
     optArchsAuto_->setObjectName(QStringLiteral("optArchsAuto"));
     optArchsAuto_->setGeometry(Px(360), Px(2100), Px(6300), Px(300));
     optArchsAuto_->setChecked(true);
-    optArchsMan_ = new QRadioButton(QStringLiteral("Modificar la lista de archivos a exportar"), paneles_[2]);
+    optArchsMan_ = new QRadioButton(QStringLiteral("&Modificar la lista de archivos a exportar"), paneles_[2]);
     optArchsMan_->setObjectName(QStringLiteral("optArchsMan"));
     optArchsMan_->setGeometry(Px(360), Px(2460), Px(6300), Px(300));
     // 3: the list
@@ -319,10 +319,21 @@ void FrmAsistenteExportarLibro::MuestraPanel(int n)
     cmdFinalizar_->setEnabled(!cmdSiguiente_->isEnabled());
     cmdSiguiente_->setDefault(cmdSiguiente_->isEnabled());
     cmdFinalizar_->setDefault(!cmdSiguiente_->isEnabled());
-    if (panel_ == 0)
+    // The keyboard lands on the panel's own controls, not on the panel: the
+    // option chosen, else its first box or button.
+    if (panel_ == 0) {
         txtTitulo_->setFocus();
-    else if (panel_ == 3)
+    } else if (panel_ == 3) {
         lstDeps_->setFocus();
+    } else if (panel_ == 2) {
+        (optArchsMan_->isChecked() ? optArchsMan_ : optArchsAuto_)->setFocus();
+    } else {
+        for (QWidget* w : paneles_[panel_]->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) {
+                w->setFocus();
+                break;
+            }
+    }
 }
 
 void FrmAsistenteExportarLibro::CalculaPaquete()
