@@ -4,6 +4,7 @@
 #include "media/frmMostrarImagen.h"
 #include "media/frmNuevaImg.h"
 #include "media/frmSelImagen.h"
+#include "platform/PictureBox.h"
 #include "questions/PanelCategorias.h"
 #include "ui/cDirFileBox.h"
 #include "ui/cImageSelect.h"
@@ -422,6 +423,28 @@ TEST_P(Imagenes, SelectorMostrarBuscarYAceptar)
     FrmSelImagen c;
     c.reject();
     EXPECT_EQ(c.Resultado(), 0);
+}
+
+// "Mostrar" lists the category the teacher highlighted with the arrows,
+// not the one open above it.
+TEST_P(Imagenes, SelectorMuestraLaCategoriaResaltada)
+{
+    const std::int32_t a = Imagen(temaA, QStringLiteral("Árbol"), QStringLiteral("a.png"));
+    Imagen(raiz, QStringLiteral("Suelta"), QStringLiteral("b.png"));
+    Dibujo(QStringLiteral("a.png"));
+    Dibujo(QStringLiteral("b.png"));
+    FrmSelImagen s;
+    ASSERT_EQ(s.Panel()->Path(), QStringLiteral("/Imágenes/"));
+    QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(s.Panel()->Caja(), &abajo);
+    ASSERT_EQ(s.Panel()->RutaElegida(), QStringLiteral("/Imágenes/Tema A"));
+    ASSERT_EQ(s.Panel()->Path(), QStringLiteral("/Imágenes/")) << "highlighted, not opened";
+    s.MuestraImagenesCategoria();
+    ASSERT_EQ(s.Rejilla().ListCount(), 1);
+    s.Rejilla().ListIndex(0);
+    s.Rejilla().Eventos.Click();
+    s.Rejilla().Eventos.DblClick();
+    EXPECT_EQ(s.Resultado(), a);
 }
 
 TEST(VisorImagen, SeCierraConLaPrimeraTeclaOClic)

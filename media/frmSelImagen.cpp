@@ -128,11 +128,14 @@ void FrmSelImagen::AlElegirRuta(const QString& ruta)
 
 void FrmSelImagen::MuestraImagenesCategoria()
 {
-    if (!panel_->Path().startsWith(u'/'))
+    // The category highlighted is the one shown, opened or not: the arrows
+    // highlight a subcategory without opening it.
+    const QString ruta = panel_->RutaElegida();
+    if (!ruta.startsWith(u'/'))
         return;
     Protegido(windowTitle(), [&] {
         Medios::RelojDeArena reloj;
-        LlenaImagenesCategoria(*lstImgs_, IndiceCategoria(panel_->Path()), Opciones().MuestraSubcategs);
+        LlenaImagenesCategoria(*lstImgs_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
     });
     cmdAceptar_->setEnabled(lstImgs_->ListIndex() >= 0);
 }
