@@ -441,9 +441,16 @@ TEST_P(Imagenes, SelectorMuestraLaCategoriaResaltada)
     ASSERT_EQ(s.Panel()->Path(), QStringLiteral("/Imágenes/")) << "highlighted, not opened";
     s.MuestraImagenesCategoria();
     ASSERT_EQ(s.Rejilla().ListCount(), 1);
-    s.Rejilla().ListIndex(0);
-    s.Rejilla().Eventos.Click();
-    s.Rejilla().Eventos.DblClick();
+    // By keyboard: Home picks the first picture, Enter accepts the dialog.
+    auto* rejilla = s.findChild<QWidget*>(QStringLiteral("picImgs"));
+    ASSERT_NE(rejilla, nullptr);
+    s.show();
+    QCoreApplication::processEvents();
+    for (Qt::Key tecla : {Qt::Key_Home, Qt::Key_Return}) {
+        QKeyEvent k(QEvent::KeyPress, tecla, Qt::NoModifier);
+        QCoreApplication::sendEvent(rejilla, &k);
+    }
+    EXPECT_EQ(s.result(), QDialog::Accepted);
     EXPECT_EQ(s.Resultado(), a);
 }
 

@@ -318,8 +318,10 @@ void PictureBox::keyPressEvent(QKeyEvent* e)
         int ascii = e->text().at(0).unicode();
         AlTeclaPulsada(ascii);
     }
-    // Escape that no handler took belongs to the dialog around the box.
-    if ((!AlTeclaAbajo && !AlTeclaPulsada) || e->key() == Qt::Key_Escape)
+    // Enter and Escape that no handler took belong to the dialog around the
+    // box: its default and cancel buttons.
+    const bool delDialogo = e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if ((!AlTeclaAbajo && !AlTeclaPulsada) || delDialogo)
         QWidget::keyPressEvent(e);
 }
 

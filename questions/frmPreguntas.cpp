@@ -183,7 +183,7 @@ void FrmPreguntas::Construye()
     connect(cmdSeleccionar_, &QPushButton::clicked, this, protegido(&FrmPreguntas::SeleccionaImagen));
     connect(cmdEliminar_, &QPushButton::clicked, this, protegido(&FrmPreguntas::QuitaImagen));
 
-    cmdModificar_ = new QPushButton(QStringLiteral("Modificar"), picPreg_);
+    cmdModificar_ = new QPushButton(QStringLiteral("&Modificar"), picPreg_);
     cmdModificar_->setObjectName(QStringLiteral("cmdModificar"));
     cmdAceptar_ = new QPushButton(Const(28), picPreg_);
     cmdAceptar_->setObjectName(QStringLiteral("cmdAceptar"));
@@ -364,7 +364,9 @@ void FrmPreguntas::PonModo(Modo m)
 {
     modo_ = m;
     const bool editando = m != Navegar;
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbNivel_, txtPregunta_, picFrame_}) w->setEnabled(editando);
+    // The picture's frame stays enabled, as a disabled label draws its
+    // picture grey; a double click on it chooses only while editing.
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbNivel_, txtPregunta_}) w->setEnabled(editando);
     for (int i = 0; i < 6; ++i) {
         chkCorrecta_[size_t(i)]->setEnabled(editando);
         txtRespuesta_[size_t(i)]->setEnabled(editando);

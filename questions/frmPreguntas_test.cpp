@@ -12,6 +12,7 @@
 #include "shell/frmMain.h"
 #include "ui/TeclasAcceso.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -140,6 +141,10 @@ TEST_P(VentanaPreguntas, UnaPreguntaGuardadaNoSeVeGris)
     const QPalette p = w->TextoPregunta()->palette();
     for (QPalette::ColorRole r : {QPalette::Text, QPalette::Base})
         EXPECT_EQ(p.color(QPalette::Disabled, r), p.color(QPalette::Active, r)) << int(r);
+    // Its picture is drawn in its colours, not as a disabled control's.
+    auto* imagen = w->findChild<QLabel*>(QStringLiteral("imgImagen"));
+    ASSERT_NE(imagen, nullptr);
+    EXPECT_TRUE(imagen->isEnabled());
 }
 
 TEST_P(VentanaPreguntas, DejarUnaPreguntaCambiadaPregunta)
@@ -457,6 +462,7 @@ TEST_P(VentanaPreguntas, UnaPreguntaNuevaEmpiezaPorSuTexto)
     auto* p = dynamic_cast<FrmPreguntas*>(f.AbreVentana(QStringLiteral("frmPreguntas")));
     ASSERT_NE(p, nullptr);
     p->Lista()->setFocus();
+    EXPECT_TRUE(ConflictosTeclas(p).isEmpty()) << ConflictosTeclas(p).join(u'\n').toStdString();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(p->ModoActual(), FrmPreguntas::Nueva);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cuantos son 2 y 2?"));
