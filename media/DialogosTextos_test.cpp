@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 class Dialogos : public PruebaTextos {};
@@ -102,6 +103,24 @@ TEST_P(Dialogos, SelectorAbreEnTextosSinSeleccion)
     f.Panel()->Path(QStringLiteral("/Textos/Tema A"));
     EXPECT_FALSE(f.Lista()->isEnabled());
     EXPECT_FALSE(f.BotonAceptar()->isEnabled());
+}
+
+// Entering the list by keyboard chooses the row it marks.
+TEST_P(Dialogos, SelectorElTecladoEntraEligiendoLaPrimera)
+{
+    const std::int32_t a = Texto(raiz, QStringLiteral("alfa"));
+    Texto(raiz, QStringLiteral("beta"));
+    FrmSelTexto f;
+    f.Carga();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(Seleccion(f.Lista()).isEmpty());
+    f.Lista()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Seleccion(f.Lista()), QStringLiteral("alfa"));
+    EXPECT_TRUE(f.BotonAceptar()->isEnabled());
+    f.Aceptar();
+    EXPECT_EQ(f.Resultado(), a);
 }
 
 TEST_P(Dialogos, SelectorBusquedaSinResultadosDejaLosBotonesApagados)

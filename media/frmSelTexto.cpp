@@ -10,6 +10,7 @@
 #include "questions/PanelCategorias.h"
 #include "shell/InformeErrores.h"
 #include "shell/Opciones.h"
+#include "ui/ListaEntidades.h"
 #include "ui/AvisosQt.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
@@ -66,6 +67,7 @@ FrmSelTexto::FrmSelTexto(QWidget* dueño) : QDialog(dueño)
     auto* paso2 = Etiqueta(this, QStringLiteral("Label4"), QStringLiteral("&2)"), 120, 2280, true);
     Etiqueta(this, QStringLiteral("Label3"), QStringLiteral("Seleccione un texto y haga clic en Aceptar."), 360, 2280);
     lstTextos_ = new ListaOrdenada(this);
+    EligeAlEntrar(lstTextos_);
     lstTextos_->setObjectName(QStringLiteral("lstTextos"));
     lstTextos_->setGeometry(Px(360), Px(2520), Px(4455), Px(2595));
     paso2->setBuddy(lstTextos_);

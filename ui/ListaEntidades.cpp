@@ -4,6 +4,7 @@
 #include "ui/ListaOrdenada.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QListWidget>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -88,6 +89,30 @@ void RenombraDato(QListWidget* lista, std::int32_t dato, const QString& texto, b
         return;
     const QScopedValueRollback<bool> mudo(callado, true);
     lista->item(fila)->setText(texto);
+}
+
+namespace {
+class FiltroEligeAlEntrar : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::FocusIn)
+            return false;
+        auto* l = qobject_cast<QListWidget*>(o);
+        if (l && static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason && l->isEnabled() && l->count() > 0
+            && l->selectedItems().isEmpty())
+            l->setCurrentRow(std::max(0, l->currentRow()));
+        return false;
+    }
+};
+} // namespace
+
+void EligeAlEntrar(QListWidget* lista)
+{
+    lista->installEventFilter(new FiltroEligeAlEntrar(lista));
 }
 
 bool EligePrimeraFila(QListWidget* lista)

@@ -30,6 +30,12 @@ void RenombraDato(QListWidget* lista, std::int32_t dato, const QString& texto, b
 // items; false when it holds none.
 bool EligePrimeraFila(QListWidget* lista);
 
+// A picker's list that the keyboard enters with no row selected selects its
+// current row, or its first: the row it marks as current is the one Enter
+// and Aceptar then take, and the arrows go on from it. A click selects what
+// it clicks, as before.
+void EligeAlEntrar(QListWidget* lista);
+
 // Shows the window, and the frame that holds it, in front.
 void TraeAlFrente(QWidget* ventana);
 

@@ -16,6 +16,7 @@
 #include "ui/frmStatus.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -575,6 +576,32 @@ TEST_P(Selector, EscapeCierraDesdeElPanelDeCategorias)
     EXPECT_FALSE(s.isVisible());
     EXPECT_EQ(s.result(), QDialog::Rejected);
     EXPECT_EQ(s.Resultado(), 0);
+}
+
+// The keyboard enters the list: the row it marks is chosen, so Enter takes
+// it, and Down goes to the next one rather than past the first.
+TEST_P(Selector, ElTecladoEntraEnLaListaEligiendoLaPrimera)
+{
+    const auto a = Video(raiz, QStringLiteral("Alfa"));
+    const auto b = Video(raiz, QStringLiteral("Beta"));
+    FrmSelVideo s;
+    s.Carga();
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    ASSERT_TRUE(s.Lista()->selectedItems().isEmpty());
+    s.Lista()->setFocus(Qt::ShortcutFocusReason);
+    const auto elegido = [&] {
+        const auto sel = s.Lista()->selectedItems();
+        return sel.isEmpty() ? 0 : sel.first()->data(Qt::UserRole).toInt();
+    };
+    EXPECT_EQ(elegido(), a);
+    EXPECT_TRUE(s.BotonAceptar()->isEnabled());
+    Tecla(s.Lista(), Qt::Key_Down);
+    EXPECT_EQ(elegido(), b);
+    Tecla(s.Lista(), Qt::Key_Return);
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    EXPECT_EQ(s.Resultado(), b);
 }
 
 TEST_P(Selector, CancelarDevuelveCeroYLaBusquedaVaciaLoDice)

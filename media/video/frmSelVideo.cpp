@@ -14,6 +14,7 @@
 #include "questions/PanelCategorias.h"
 #include "shell/InformeErrores.h"
 #include "shell/Opciones.h"
+#include "ui/ListaEntidades.h"
 #include "ui/AvisosQt.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
@@ -51,6 +52,7 @@ FrmSelVideo::FrmSelVideo(QWidget* dueño) : QDialog(dueño)
     l1->setBuddy(panel_);
     auto* l2 = Etiqueta(this, QStringLiteral("Label2"), QStringLiteral("&Vídeo:"), 120, 2280);
     lstVids_ = new ListaOrdenada(this);
+    EligeAlEntrar(lstVids_);
     lstVids_->setObjectName(QStringLiteral("lstVids"));
     lstVids_->setGeometry(Px(120), Px(2520), Px(3135), Px(1815));
     l2->setBuddy(lstVids_);
