@@ -12,12 +12,20 @@
 QString TwipsACm(float twips)
 {
     const double cm = std::floor(double(twips) / 567.0 * 100.0 + 0.5) / 100.0;
-    return QString::number(cm, 'f', 2);
+    return QString::number(cm, 'f', 2).replace(u'.', u',');
 }
+
+namespace {
+// A teacher types the decimal comma; a point, as written before, still reads.
+double ValDecimal(QString texto)
+{
+    return Val(texto.replace(u',', u'.'));
+}
+} // namespace
 
 float CmATwips(const QString& texto)
 {
-    const double v = Val(texto);
+    const double v = ValDecimal(texto);
     if (!std::isfinite(v) || std::fabs(v) > 1e6)
         return 0;
     const float twips = static_cast<float>(v * 567.0);
@@ -27,7 +35,7 @@ float CmATwips(const QString& texto)
 
 double CmDeTexto(const QString& texto)
 {
-    const double v = Val(texto);
+    const double v = ValDecimal(texto);
     return std::isfinite(v) ? v : -1;
 }
 
