@@ -147,7 +147,8 @@ void HojaCreador::Carga()
     txtCreNombre->setText(o.Nombre);
     txtCreDir->setText(o.Dir);
     txtCrePob->setText(o.Pob);
-    txtCreCP->setText(QString::number(o.CP));
+    // A postcode is five digits, its leading zero kept; none is shown empty.
+    txtCreCP->setText(o.CP <= 0 ? QString() : QStringLiteral("%1").arg(o.CP, 5, 10, QLatin1Char('0')));
     std::vector<Provincia> provincias;
     const bool leidas = LeeProvincias(UneRuta(CarpetaPrograma(), QStringLiteral("Provincias.ini")), provincias);
     OrdenaProvincias(provincias);

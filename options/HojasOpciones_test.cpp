@@ -220,6 +220,7 @@ TEST_F(HojasOpciones, CreadorProvinciaPaisYCodigoPostal)
     Carga(kBase);
     FrmOpciones2 d;
     auto* c = Abre<HojaCreador>(d, 4);
+    EXPECT_EQ(c->txtCreCP->text(), QStringLiteral("05001")) << "five digits, as written";
     ASSERT_EQ(c->cmbCreProv->count(), 5);
     EXPECT_EQ(c->cmbCreProv->itemText(0), QStringLiteral("<Extranjero>"));
     EXPECT_EQ(c->cmbCreProv->currentText(), QStringLiteral("Ávila"));
@@ -259,6 +260,18 @@ TEST_F(HojasOpciones, CreadorConProvinciaDesconocidaOSinLista)
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Archivo dañado"));
     EXPECT_EQ(c->cmbCreProv->count(), 0);
+}
+
+// A creator with no postcode yet shows an empty box, not "0", and is asked
+// for one.
+TEST_F(HojasOpciones, CreadorSinCodigoPostalLoPide)
+{
+    Carga(QString(kBase).replace(QStringLiteral("CP=5001"), QStringLiteral("CP=0")));
+    FrmOpciones2 d;
+    auto* c = Abre<HojaCreador>(d, 4);
+    EXPECT_EQ(c->txtCreCP->text(), QString());
+    EXPECT_FALSE(d.Aceptar());
+    EXPECT_TRUE(avisos.pedidas.back().mensaje.startsWith(QStringLiteral("Debe introducir el código postal del creador")));
 }
 
 TEST_F(HojasOpciones, AulaVistaGuardaLoQueNoConoce)
