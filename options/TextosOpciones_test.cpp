@@ -181,7 +181,9 @@ TEST_F(TextosOpciones, SinIdiomaCadaHojaDiceLoSuyo)
 TEST_F(TextosOpciones, LaFichaDelIdiomaCambiaLosMensajes)
 {
     Idioma(QStringLiteral("Consts(65): Give the default test time; 0 means no limit.\r\n"
-                          "Consts(23): The %1 margin must be between 0 and 10 cm.\r\n"));
+                          "Consts(23): The %1 margin must be between 0 and 10 cm.\r\n"
+                          "chkActivarCursos.Caption: Manage courses\r\n"
+                          "cmdVadadidi.Caption: &Database maintenance...\r\n"));
     ASSERT_TRUE(loc_.SelectLocal(QStringLiteral("en")));
     Carga(kIniTextos);
     FrmOpciones2 d;
@@ -200,6 +202,11 @@ TEST_F(TextosOpciones, LaFichaDelIdiomaCambiaLosMensajes)
                                        QStringLiteral("Give the default test time; 0 means no limit."),
                                        QStringLiteral("Debe indicar el número de fallos permitidos por defecto.")}));
     EXPECT_EQ(d.tvHojas->topLevelItem(0)->text(0), QStringLiteral("General"));
+    // The pages are built on first show, after the form took its texts:
+    // they take the card's all the same.
+    EXPECT_EQ(g->chkActivarCursos->text(), QStringLiteral("Manage courses"));
+    d.MuestraHoja(9);
+    EXPECT_EQ(static_cast<HojaHerramientas*>(d.Hoja(9))->cmdVadadidi->text(), QStringLiteral("&Database maintenance..."));
 
     // Back to the built-in texts.
     loc_.SelectDefaultLocal();
@@ -208,6 +215,7 @@ TEST_F(TextosOpciones, LaFichaDelIdiomaCambiaLosMensajes)
     EXPECT_FALSE(d.Aceptar());
     EXPECT_EQ(Mensajes(), QStringList{d.Consts(TextoOpc::TiempoVacio)});
     EXPECT_TRUE(Mensajes()[0].startsWith(QStringLiteral("Debe indicar el tiempo máximo")));
+    EXPECT_EQ(g->chkActivarCursos->text(), QStringLiteral("Activar gestión de cursos"));
 }
 
 // The tree and its header follow a change of locale while the dialog is open.

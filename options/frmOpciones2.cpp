@@ -351,6 +351,9 @@ void FrmOpciones2::MuestraHoja(int n, bool enfocar)
             hojas_[n] = hoja;
             ++cargas_[n];
             picHojas->addWidget(hoja);
+            // Built after the form took its texts, the page takes them now.
+            if (cLocalize* loc = Localizador())
+                loc->LocalizeControls(this, hoja);
             try {
                 hoja->Carga();
             } catch (const ErrorEjecucion&) {
