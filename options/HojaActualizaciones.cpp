@@ -111,8 +111,8 @@ void HojaActualizaciones::Agrega(const QString& archivo)
                 Texto(TextoOpc::TituloAgregarModulo));
         return;
     case FalloModulo::NoSeCopia:
-        Mensaje(Texto(TextoOpc::ModuloNoSeCopia, QDir::toNativeSeparators(CarpetaActualizaciones())),
-                EstiloMsg::Error, Texto(TextoOpc::TituloAgregarModulo));
+        Mensaje(Texto(TextoOpc::ModuloNoSeCopia, QDir::toNativeSeparators(CarpetaActualizaciones())), EstiloMsg::Error,
+                Texto(TextoOpc::TituloAgregarModulo));
         return;
     }
     int fila = -1;

@@ -225,8 +225,7 @@ void HojaEncabezados::Elige(int fila)
 
 void HojaEncabezados::Quita(int fila)
 {
-    constexpr int preguntas[] = {TextoOpc::QuitaEncabezado1, TextoOpc::QuitaEncabezado2,
-                                 TextoOpc::QuitaEncabezadoCorr};
+    constexpr int preguntas[] = {TextoOpc::QuitaEncabezado1, TextoOpc::QuitaEncabezado2, TextoOpc::QuitaEncabezadoCorr};
     if (Mensaje(Texto(preguntas[fila]), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2,
                 Marco().windowTitle())
         != RespuestaMsg::Si)

@@ -248,9 +248,8 @@ void HojaOrigenDatos::EligeArchivo()
 
 void HojaOrigenDatos::Prueba()
 {
-    const TextosPrueba t{Texto(TextoOpc::PruebaCorrecta), Texto(TextoOpc::FalloArchivo),
-                         Texto(TextoOpc::PistaArchivo),   Texto(TextoOpc::FalloODBC),
-                         Texto(TextoOpc::PistaODBC),      Texto(TextoOpc::PalabraError)};
+    const TextosPrueba t{Texto(TextoOpc::PruebaCorrecta), Texto(TextoOpc::FalloArchivo), Texto(TextoOpc::PistaArchivo),
+                         Texto(TextoOpc::FalloODBC),      Texto(TextoOpc::PistaODBC),    Texto(TextoOpc::PalabraError)};
     probado_ = ProbarYAvisar(Pagina(), Texto(TextoOpc::TituloProbar), t, false, &Marco());
 }
 

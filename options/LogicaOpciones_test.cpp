@@ -206,8 +206,8 @@ TEST(LogicaOpciones, ReglasDelCreador)
     d.pais = QStringLiteral("ESPAÑA");
     FalloHoja f = ValidaCreador(d);
     EXPECT_EQ(MensajeDe(f), QStringLiteral("Si selecciona <Unión Europea> o <Extranjero>, el país del creador debe ser "
-                                        "diferente a España. Si el país del creador es España, debe seleccionar la "
-                                        "provincia."));
+                                           "diferente a España. Si el país del creador es España, debe seleccionar la "
+                                           "provincia."));
     EXPECT_EQ(f.control, 4);
     // Blanks are a value; only an empty box is refused, in the page's order.
     d = completo;

@@ -26,7 +26,7 @@
 namespace {
 
 const QString kIniTextos = QStringLiteral("[GENERAL]\nTestsMaxTiempoDef=40\nTestsNumFallosDef=4\n\n[BD]\nUseODBC=0\n"
-                                    "BDFile=/srv/BD.mdb\n\n[PRINT]\nLeftMargin=720\nTestEnc1=0\n");
+                                          "BDFile=/srv/BD.mdb\n\n[PRINT]\nLeftMargin=720\nTestEnc1=0\n");
 
 // Locale files address the entries by number: these must not move.
 static_assert(TextoOpc::MargenFueraDeRango == 23 && TextoOpc::TiempoVacio == 65, "entries renumbered");
@@ -36,7 +36,8 @@ protected:
     // A locale "en" whose card for the dialog holds these lines.
     void Idioma(const QString& lineas)
     {
-        const QByteArray datos = cFichero::Compone(QStringLiteral("English"), {{QStringLiteral("frmOpciones2"), lineas}});
+        const QByteArray datos = cFichero::Compone(QStringLiteral("English"),
+                                                   {{QStringLiteral("frmOpciones2"), lineas}});
         ASSERT_TRUE(tmp_.Escribe(QStringLiteral("programa/Locals/VelmoraTutor.en.fc"), datos));
         loc_.AppID = QStringLiteral("VelmoraTutor");
         loc_.CarpetaPrograma = tmp_.Ruta(QStringLiteral("programa"));
@@ -206,7 +207,8 @@ TEST_F(TextosOpciones, LaFichaDelIdiomaCambiaLosMensajes)
     // they take the card's all the same.
     EXPECT_EQ(g->chkActivarCursos->text(), QStringLiteral("Manage courses"));
     d.MuestraHoja(9);
-    EXPECT_EQ(static_cast<HojaHerramientas*>(d.Hoja(9))->cmdVadadidi->text(), QStringLiteral("&Database maintenance..."));
+    EXPECT_EQ(static_cast<HojaHerramientas*>(d.Hoja(9))->cmdVadadidi->text(),
+              QStringLiteral("&Database maintenance..."));
 
     // Back to the built-in texts.
     loc_.SelectDefaultLocal();

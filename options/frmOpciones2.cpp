@@ -106,12 +106,10 @@ struct NodoHoja {
 
 // The tree, in its order; the configuration program has no page-header page.
 constexpr NodoHoja kNodos[] = {
-    {0, TextoOpc::NodoGeneral, 8},         {1, TextoOpc::NodoHerramientas, 9},
-    {0, TextoOpc::NodoImpresion, 1},       {1, TextoOpc::NodoEncabezados, 2},
-    {0, TextoOpc::NodoAula, 5},            {1, TextoOpc::NodoLimites, 6},
-    {1, TextoOpc::NodoOrigenAula, 13},     {0, TextoOpc::NodoOrigenDatos, 11},
-    {0, TextoOpc::NodoCarpetas, 0},        {1, TextoOpc::NodoActualizaciones, 12},
-    {0, TextoOpc::NodoCreador, 4},         {0, TextoOpc::NodoPlugins, 7},
+    {0, TextoOpc::NodoGeneral, 8},          {1, TextoOpc::NodoHerramientas, 9}, {0, TextoOpc::NodoImpresion, 1},
+    {1, TextoOpc::NodoEncabezados, 2},      {0, TextoOpc::NodoAula, 5},         {1, TextoOpc::NodoLimites, 6},
+    {1, TextoOpc::NodoOrigenAula, 13},      {0, TextoOpc::NodoOrigenDatos, 11}, {0, TextoOpc::NodoCarpetas, 0},
+    {1, TextoOpc::NodoActualizaciones, 12}, {0, TextoOpc::NodoCreador, 4},      {0, TextoOpc::NodoPlugins, 7},
 };
 
 constexpr int kAnchoColumna = 180;

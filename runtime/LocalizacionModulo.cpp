@@ -437,7 +437,8 @@ void cLocalizeModule::LocalizeControls(QWidget* parte)
     if (!parte->objectName().isEmpty())
         controles.prepend(parte);
     for (QObject* control : controles) {
-        const QString tipo = GetControlTypeName(control, ProgID ? ProgID : std::function<QString(QObject*)>(ProgIDControl));
+        const QString tipo = GetControlTypeName(control,
+                                                ProgID ? ProgID : std::function<QString(QObject*)>(ProgIDControl));
         if (tipo.isEmpty() || tipo == QLatin1String("ignore"))
             continue;
         LocalizeControl(control, control->objectName(), tipo);
