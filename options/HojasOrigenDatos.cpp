@@ -109,6 +109,11 @@ void ParadaDeOpcion(ControlesOrigen& c)
 bool ProbarYAvisar(const OrigenPagina& o, const QString& titulo, const TextosPrueba& t, bool blancoArchivo,
                    QWidget* dueño)
 {
+    // A name that would change the connection text is not tried at all.
+    if (o.odbc && !NombreDSNValido(o.dsn)) {
+        MsgBoxPlus(t.dsnNoValido, QString(), EstiloMsg::Error, titulo, dueño);
+        return false;
+    }
     const ResultadoPrueba r = PruebaOrigen(o, CarpetaPrograma());
     if (r.ok()) {
         MsgBoxPlus(t.exito, QString(), EstiloMsg::Informacion, titulo, dueño);
@@ -249,7 +254,8 @@ void HojaOrigenDatos::EligeArchivo()
 void HojaOrigenDatos::Prueba()
 {
     const TextosPrueba t{Texto(TextoOpc::PruebaCorrecta), Texto(TextoOpc::FalloArchivo), Texto(TextoOpc::PistaArchivo),
-                         Texto(TextoOpc::FalloODBC),      Texto(TextoOpc::PistaODBC),    Texto(TextoOpc::PalabraError)};
+                         Texto(TextoOpc::FalloODBC),      Texto(TextoOpc::PistaODBC),    Texto(TextoOpc::PalabraError),
+                         Texto(TextoOpc::DSNNoValido)};
     probado_ = ProbarYAvisar(Pagina(), Texto(TextoOpc::TituloProbar), t, false, &Marco());
 }
 
@@ -430,7 +436,8 @@ void HojaOrigenAula::Prueba()
 {
     const TextosPrueba t{Texto(TextoOpc::AulaPruebaCorrecta), Texto(TextoOpc::AulaFalloArchivo),
                          Texto(TextoOpc::AulaPistaArchivo),   Texto(TextoOpc::AulaFalloODBC),
-                         Texto(TextoOpc::AulaPistaODBC),      Texto(TextoOpc::PalabraError)};
+                         Texto(TextoOpc::AulaPistaODBC),      Texto(TextoOpc::PalabraError),
+                         Texto(TextoOpc::AulaDSNNoValido)};
     probado_ = ProbarYAvisar(Pagina(), Texto(TextoOpc::AulaTituloProbar), t, true, &Marco());
 }
 

@@ -38,7 +38,7 @@ ResultadoPrueba PruebaOrigen(const OrigenPagina& o, const QString& base);
 
 // What a test reports, as the page's entries of the dialog's table word it.
 struct TextosPrueba {
-    QString exito, falloArchivo, pistaArchivo, falloODBC, pistaODBC, error;
+    QString exito, falloArchivo, pistaArchivo, falloODBC, pistaODBC, error, dsnNoValido;
 };
 // The texts of a failed test: the message and its extended text, the hint
 // followed by the word for "Error", the number, ": " and the description

@@ -155,6 +155,31 @@ TEST_F(TextosOpciones, SinIdiomaCadaHojaDiceLoSuyo)
          },
          QStringLiteral("Eliminar módulo de actualización|¿Realmente desea eliminar el módulo de actualización a la "
                         "versión 2.1 de Velmora Aula?")},
+        {"nombre de origen que cambiaría la conexión",
+         [](FrmOpciones2& d, AvisosDePrueba& a) {
+             d.MuestraHoja(11);
+             auto* h = static_cast<HojaOrigenDatos*>(d.Hoja(11));
+             h->c.optODBC->setChecked(true);
+             h->c.txtDSN->setText(QStringLiteral("Velmora;UID=root"));
+             h->Prueba();
+             const QString prueba = a.pedidas.back().titulo + u'|' + a.pedidas.back().mensaje;
+             d.Aceptar();
+             return prueba + u'|' + a.pedidas.back().mensaje;
+         },
+         QStringLiteral("Probar origen de datos|El nombre del origen de datos no puede contener «;», «{» ni «}».|El "
+                        "nombre del origen de datos no puede contener «;», «{» ni «}».")},
+        {"nombre de origen del aula",
+         [](FrmOpciones2& d, AvisosDePrueba& a) {
+             d.MuestraHoja(13);
+             auto* h = static_cast<HojaOrigenAula*>(d.Hoja(13));
+             h->chkRemoteConfig->setChecked(true);
+             h->c.optODBC->setChecked(true);
+             h->c.txtDSN->setText(QStringLiteral("{x}"));
+             h->Prueba();
+             return a.pedidas.back().titulo + u'|' + a.pedidas.back().mensaje;
+         },
+         QStringLiteral("Probar origen de datos de Velmora Aula|El nombre del origen de datos no puede contener «;», "
+                        "«{» ni «}».")},
         {"origen del aula sin probar",
          [](FrmOpciones2& d, AvisosDePrueba& a) {
              d.MuestraHoja(13);
