@@ -29,7 +29,7 @@ public:
     // Loads the lines of the card and, for a form, applies them and asks the
     // form to refill its message table.
     void LocalizeModule();
-    // Gives the controls of a part built after the form was localised (a page
+    // Gives the controls of a widget built after the form was localised (a page
     // made on first show) the card's texts, as LocalizeModule gave the rest.
     void LocalizeControls(QWidget* parte);
     // The first line with exactly these names sets value; otherwise found is

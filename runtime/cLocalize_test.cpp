@@ -201,9 +201,9 @@ protected:
     QString textoFormAlAvisar;
 };
 
-// A part the form builds later (a page made on first show) takes the texts
+// A widget the form builds later (a page made on first show) takes the texts
 // the rest took, and follows later changes of locale with them.
-TEST_F(LocalizeTest, PartBuiltLaterTakesTheLocaleTexts)
+TEST_F(LocalizeTest, WidgetBuiltLaterTakesTheLocaleTexts)
 {
     EscribeLocal(QStringLiteral("ca"), QStringLiteral("lblTarde.Caption: Tard\r\nchkTarde.Caption: &Sí\r\n"
                                                       "lblFuera.Caption: no\r\n"));
