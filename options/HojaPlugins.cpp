@@ -19,7 +19,9 @@ constexpr int kIndicePlugins = 7;
 } // namespace
 
 HojaPlugins::HojaPlugins(FrmOpciones2& marco)
-    : HojaOpciones(marco, kIndicePlugins), logica_(marco.Programa(), marco.windowTitle())
+    : HojaOpciones(marco, kIndicePlugins),
+      logica_(
+          marco.Programa(), [&marco] { return marco.windowTitle(); }, &marco)
 {
     auto* todo = new QVBoxLayout(this);
     auto* etiqueta = new QLabel(TextoPaginaPlugins(TextoHojaPlugins::Instalados), this);
@@ -55,9 +57,8 @@ HojaPlugins::HojaPlugins(FrmOpciones2& marco)
     todo->addLayout(botones);
     ActualizaBotones(0);
 
-    connect(odgPlugs, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* fila) {
-        ActualizaBotones(fila ? fila->data(0, Qt::UserRole).toInt() : 0);
-    });
+    connect(odgPlugs, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* fila) { ActualizaBotones(fila ? fila->data(0, Qt::UserRole).toInt() : 0); });
     // A click on the row already selected refreshes the buttons too.
     connect(odgPlugs, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* fila) { ActualizaBotones(fila->data(0, Qt::UserRole).toInt()); });
@@ -114,10 +115,10 @@ void HojaPlugins::CambiaActivo()
     for (int i = 0; i < odgPlugs->topLevelItemCount(); ++i) {
         QTreeWidgetItem* fila = odgPlugs->topLevelItem(i);
         if (fila->data(0, Qt::UserRole).toInt() == n)
-            fila->setText(Estado, TextoPaginaPlugins(activo ? TextoHojaPlugins::Activo : TextoHojaPlugins::Desactivado));
+            fila->setText(Estado,
+                          TextoPaginaPlugins(activo ? TextoHojaPlugins::Activo : TextoHojaPlugins::Desactivado));
     }
-    cmdPlugDesactivar->setText(
-        TextoPaginaPlugins(activo ? TextoHojaPlugins::Desactivar : TextoHojaPlugins::Activar));
+    cmdPlugDesactivar->setText(TextoPaginaPlugins(activo ? TextoHojaPlugins::Desactivar : TextoHojaPlugins::Activar));
 }
 
 void HojaPlugins::Desinstalar()

@@ -98,7 +98,10 @@ protected:
             .arg(h->cmdPlugDesactivar->text());
     }
     static QString Estado(const HojaPlugins* h, int fila) { return h->odgPlugs->topLevelItem(fila)->text(2); }
-    QString Activa(int n) const { return Clave(QStringLiteral("PLUGINS"), QString::number(n) + QStringLiteral(".Active")); }
+    QString Activa(int n) const
+    {
+        return Clave(QStringLiteral("PLUGINS"), QString::number(n) + QStringLiteral(".Active"));
+    }
     QStringList Pedidas() const
     {
         QStringList l;
@@ -164,10 +167,12 @@ TEST_F(HojaPluginsPrueba, UnaActivacionQueFallaLoExplicaYNoEscribeNada)
         const char* clase;
         QString mensaje;
     } casos[] = {
-        {"No.Existe", error + QStringLiteral(" No se pudo crear el objeto plugin. Probablemente la DLL haya sido "
-                                             "borrada o no esté registrada.")},
-        {"Lanza.Plugin", error + QStringLiteral(" No se pudo crear el objeto plugin. Probablemente la DLL haya sido "
-                                                "borrada o no esté registrada.")},
+        {"No.Existe", error
+                          + QStringLiteral(" No se pudo crear el objeto plugin. Probablemente la DLL haya sido "
+                                           "borrada o no esté registrada.")},
+        {"Lanza.Plugin", error
+                             + QStringLiteral(" No se pudo crear el objeto plugin. Probablemente la DLL haya sido "
+                                              "borrada o no esté registrada.")},
         {"Ajeno.Plugin", error + QStringLiteral(" El plugin no es compatible con Velmora Tutor.")},
         {"Viejo.Plugin", error + QStringLiteral(" El plugin requiere una versión más reciente de Velmora Tutor.")},
         {"Cinco.Plugin", error},
@@ -256,16 +261,18 @@ TEST_F(HojaPluginsPrueba, EnConfigurarSeCargaAlConfigurarlo)
     Instala(Lista({{"Calculadora", "Calc.Plugin", true}, {"Viejo", "Viejo.Plugin", true}}));
     FijaTituloAplicacion(QStringLiteral("Configurar Velmora"));
     FrmOpciones2 d(ProgramaOpciones::Configurar);
-    d.setWindowTitle(QStringLiteral("Configurar Velmora"));
     HojaPlugins* h = Abre(d);
+    // The program names the dialog once it is made.
+    d.setWindowTitle(QStringLiteral("Configurar Velmora"));
     Elige(h, 0);
     h->cmdPlugConfigurar->click();
     EXPECT_TRUE(avisos.pedidas.empty()) << Pedidas().join(u'\n').toStdString();
     EXPECT_EQ(Eventos(), (QStringList{"Init Calc.Plugin", "Configure Calc.Plugin"}));
     Elige(h, 1);
     h->cmdPlugConfigurar->click();
-    EXPECT_EQ(Pedidas(), QStringList{QStringLiteral("Configurar Velmora|Ocurrió un error al activar el plugin. El "
-                                                    "plugin requiere una versión más reciente de Configurar Velmora.")});
+    EXPECT_EQ(Pedidas(),
+              QStringList{QStringLiteral("Configurar Velmora|Ocurrió un error al activar el plugin. El "
+                                         "plugin requiere una versión más reciente de Configurar Velmora.")});
     // Deactivating one that was never loaded only writes its setting.
     h->cmdPlugDesactivar->click();
     EXPECT_EQ(Activa(2), QStringLiteral("0"));
@@ -309,10 +316,11 @@ TEST_F(HojaPluginsPrueba, DesinstalarElUltimoVaciaLaListaAntesDelAviso)
     Elige(h, 0);
     h->cmdPlugDesinstalar->click();
     // All files went: the outcome alone, no error list, no restart.
-    EXPECT_EQ(Pedidas(), (QStringList{kTituloDesinstalar + u'|' + QStringLiteral("¿Desea desinstalar el plugin «Calculadora»?"),
-                                      kTituloDesinstalar + u'|' + QStringLiteral("El plugin se desinstaló correctamente."),
-                                      kTituloDesinstalar + u'|' + QStringLiteral("¿Desea desinstalar el plugin «Mudo»?"),
-                                      kTituloDesinstalar + u'|' + QStringLiteral("El plugin se desinstaló correctamente.")}));
+    EXPECT_EQ(Pedidas(),
+              (QStringList{kTituloDesinstalar + u'|' + QStringLiteral("¿Desea desinstalar el plugin «Calculadora»?"),
+                           kTituloDesinstalar + u'|' + QStringLiteral("El plugin se desinstaló correctamente."),
+                           kTituloDesinstalar + u'|' + QStringLiteral("¿Desea desinstalar el plugin «Mudo»?"),
+                           kTituloDesinstalar + u'|' + QStringLiteral("El plugin se desinstaló correctamente.")}));
     EXPECT_EQ(alAvisar[3], QStringLiteral("0 000 ") + kActivar);
     EXPECT_EQ(alAvisar[1], QStringLiteral("1 000 ") + kActivar);
     EXPECT_TRUE(ListaPlugins().empty());

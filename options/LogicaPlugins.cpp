@@ -56,9 +56,9 @@ QString TextoPaginaPlugins(TextoHojaPlugins t)
     return {};
 }
 
-LogicaPlugins::LogicaPlugins(ProgramaOpciones programa, QString titulo) : programa_(programa), titulo_(std::move(titulo))
-{
-}
+LogicaPlugins::LogicaPlugins(ProgramaOpciones programa, std::function<QString()> titulo, QWidget* dueño)
+    : programa_(programa), titulo_(std::move(titulo)), dueño_(dueño)
+{ }
 
 cPluginManager* LogicaPlugins::Gestor() const
 {
@@ -76,8 +76,9 @@ std::vector<FilaPlugin> LogicaPlugins::Filas() const
     std::vector<FilaPlugin> filas;
     const auto& lista = ListaPlugins();
     for (size_t i = 0; i < lista.size(); ++i)
-        filas.push_back({static_cast<int>(i + 1), lista[i].Name,
-                         TextoPaginaPlugins(lista[i].Active ? TextoHojaPlugins::Activo : TextoHojaPlugins::Desactivado)});
+        filas.push_back(
+            {static_cast<int>(i + 1), lista[i].Name,
+             TextoPaginaPlugins(lista[i].Active ? TextoHojaPlugins::Activo : TextoHojaPlugins::Desactivado)});
     return filas;
 }
 
@@ -112,7 +113,9 @@ QString LogicaPlugins::MotivoFallo(int error) const
     QString texto = TextoPaginaPlugins(TextoHojaPlugins::ErrorAlActivar);
     switch (error) {
     case 1: texto += u' ' + TextoPaginaPlugins(TextoHojaPlugins::NoSeCreo); break;
-    case 2: texto += u' ' + TextoPaginaPlugins(TextoHojaPlugins::NoCompatible) + u' ' + TituloAplicacion() + u'.'; break;
+    case 2:
+        texto += u' ' + TextoPaginaPlugins(TextoHojaPlugins::NoCompatible) + u' ' + TituloAplicacion() + u'.';
+        break;
     case 3:
         texto += u' ' + TextoPaginaPlugins(TextoHojaPlugins::VersionMasReciente) + u' ' + TituloAplicacion() + u'.';
         break;
@@ -134,17 +137,16 @@ void LogicaPlugins::Configura(int numero)
     if (programa_ == ProgramaOpciones::Configurar && e->Active && g && !g->GetPlugin(clase)) {
         const int error = Carga(clase);
         if (error != 0) {
-            Mensaje(MotivoFallo(error), EstiloMsg::Informacion, titulo_);
+            Mensaje(MotivoFallo(error), EstiloMsg::Informacion, titulo_());
             return;
         }
     }
     bool configurado = false;
     try {
         configurado = g && g->Configura(clase);
-    } catch (...) {
-    }
+    } catch (...) { }
     if (!configurado)
-        Mensaje(TextoPaginaPlugins(TextoHojaPlugins::NoNecesitaConfiguracion), EstiloMsg::Informacion, titulo_);
+        Mensaje(TextoPaginaPlugins(TextoHojaPlugins::NoNecesitaConfiguracion), EstiloMsg::Informacion, titulo_());
 }
 
 bool LogicaPlugins::CambiaActivo(int numero)
@@ -158,8 +160,7 @@ bool LogicaPlugins::CambiaActivo(int numero)
         if (cPluginManager* g = Gestor()) {
             try {
                 g->UnloadPlugin(clase);
-            } catch (...) {
-            }
+            } catch (...) { }
         }
         IniFilePlus::WriteIniValue(QStringLiteral("PLUGINS"), Clave(numero), TextoBooleano(false));
         if (Entrada(numero))
@@ -168,7 +169,7 @@ bool LogicaPlugins::CambiaActivo(int numero)
     }
     const int error = Carga(clase);
     if (error != 0) {
-        Mensaje(MotivoFallo(error), EstiloMsg::Informacion, titulo_);
+        Mensaje(MotivoFallo(error), EstiloMsg::Informacion, titulo_());
         return false;
     }
     IniFilePlus::WriteIniValue(QStringLiteral("PLUGINS"), Clave(numero), TextoBooleano(true));
@@ -186,7 +187,7 @@ bool LogicaPlugins::Desinstala(int numero)
     const QString titulo = TextoPaginaPlugins(TextoHojaPlugins::TituloDesinstalar);
     const QString pregunta = TextoPaginaPlugins(TextoHojaPlugins::ConfirmaDesinstalar).arg(e->Name);
     if (MsgBoxPlus(pregunta, TextoPaginaPlugins(TextoHojaPlugins::NoPuedeDeshacerse),
-                   EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2, titulo)
+                   EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2, titulo, dueño_)
         != RespuestaMsg::Si)
         return false;
     DesinstalaPlugin(e->Class);

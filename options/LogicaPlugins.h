@@ -53,8 +53,9 @@ struct BotonesPlugins {
 
 class LogicaPlugins {
 public:
-    // titulo: the dialog's caption, the title of the page's messages.
-    LogicaPlugins(ProgramaOpciones programa, QString titulo);
+    // titulo: the dialog's caption as it stands, the title of the page's
+    // messages; dueño: the window the uninstall question belongs to.
+    LogicaPlugins(ProgramaOpciones programa, std::function<QString()> titulo, QWidget* dueño = nullptr);
 
     // One row per entry of the list, in its order.
     std::vector<FilaPlugin> Filas() const;
@@ -82,5 +83,6 @@ private:
     QString MotivoFallo(int error) const;
 
     ProgramaOpciones programa_;
-    QString titulo_;
+    std::function<QString()> titulo_;
+    QWidget* dueño_;
 };
