@@ -58,6 +58,7 @@ protected:
     void TearDown() override
     {
         FijaGestorPluginsPrograma(nullptr);
+        FijaVentanaPrincipal(nullptr);
         gestor->UnloadAllPlugins();
         gestor.reset();
         ListaPlugins().clear();
@@ -337,6 +338,9 @@ TEST_F(HojaPluginsPrueba, UnArchivoEnColaPreguntaLaListaYLuegoElReinicio)
         SCOPED_TRACE(int(programa));
         Instala(Lista({{"Calculadora", "Calc.Plugin", false}}));
         avisos.pedidas.clear();
+        QWidget principal;
+        FijaVentanaPrincipal(&principal);
+        principal.show();
         FrmOpciones2 d(programa);
         d.show();
         HojaPlugins* h = Abre(d);
@@ -366,6 +370,11 @@ TEST_F(HojaPluginsPrueba, UnArchivoEnColaPreguntaLaListaYLuegoElReinicio)
         // Yes: the dialog closes and the program will start again for the user.
         EXPECT_EQ(ReinicioSolicitado(), programa == ProgramaOpciones::Tutor);
         EXPECT_EQ(d.isVisible(), programa != ProgramaOpciones::Tutor);
+        // The main window closes once the page's handler has returned.
+        EXPECT_TRUE(principal.isVisible());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(principal.isVisible(), programa != ProgramaOpciones::Tutor);
+        FijaVentanaPrincipal(nullptr);
         AnulaReinicio();
         IniFilePlus::CloseIniFile();
         QFile::remove(CarpetaPlugins() + QStringLiteral("/p1.so"));
