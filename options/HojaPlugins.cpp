@@ -5,6 +5,7 @@
 #include "shell/Globales.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -36,9 +37,9 @@ HojaPlugins::HojaPlugins(FrmOpciones2& marco)
     cabecera->setStretchLastSection(false);
     cabecera->setSectionResizeMode(Imagen, QHeaderView::Fixed);
     cabecera->resizeSection(Imagen, cabecera->sizeHint().height());
-    cabecera->setSectionResizeMode(Nombre, QHeaderView::Stretch);
+    cabecera->setSectionResizeMode(Nombre, QHeaderView::Interactive);
     cabecera->setSectionResizeMode(Estado, QHeaderView::Interactive);
-    cabecera->resizeSection(Estado, 160);
+    odgPlugs->viewport()->installEventFilter(this);
     etiqueta->setBuddy(odgPlugs);
 
     cmdPlugConfigurar = new QPushButton(TextoPaginaPlugins(TextoHojaPlugins::Configurar), this);
@@ -65,6 +66,21 @@ HojaPlugins::HojaPlugins(FrmOpciones2& marco)
     connect(cmdPlugConfigurar, &QPushButton::clicked, this, [this] { Configurar(); });
     connect(cmdPlugDesactivar, &QPushButton::clicked, this, [this] { CambiaActivo(); });
     connect(cmdPlugDesinstalar, &QPushButton::clicked, this, [this] { Desinstalar(); });
+}
+
+bool HojaPlugins::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == odgPlugs->viewport() && evento->type() == QEvent::Resize)
+        RepartoColumnas();
+    return HojaOpciones::eventFilter(objeto, evento);
+}
+
+void HojaPlugins::RepartoColumnas()
+{
+    QHeaderView* cabecera = odgPlugs->header();
+    const int resto = std::max(0, odgPlugs->viewport()->width() - cabecera->sectionSize(Imagen));
+    cabecera->resizeSection(Nombre, resto * 2 / 3);
+    cabecera->resizeSection(Estado, resto - resto * 2 / 3);
 }
 
 void HojaPlugins::Carga()

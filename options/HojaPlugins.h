@@ -28,8 +28,13 @@ public:
     QPushButton* cmdPlugDesactivar;
     QPushButton* cmdPlugDesinstalar;
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     void ActualizaBotones(int numero);
+    // The name and state columns share what the picture column leaves, 2 : 1.
+    void RepartoColumnas();
     // Closes the dialog and the main window; the program starts again for
     // the same user once it has shut down.
     void Reinicia();

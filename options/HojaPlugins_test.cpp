@@ -11,6 +11,7 @@
 #include "ui/frmMuestraLista.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -153,6 +154,12 @@ TEST_F(HojaPluginsPrueba, LosBotonesSiguenALaFilaElegida)
     EXPECT_EQ(Botones(h), QStringLiteral("000 ") + kActivar);
     // Every key of the page and the frame's buttons is its own.
     d.show();
+    d.MuestraHoja(7);
+    QCoreApplication::processEvents();
+    // Name and state share the width 2 : 1.
+    const int nombre = h->odgPlugs->header()->sectionSize(1), estado = h->odgPlugs->header()->sectionSize(2);
+    EXPECT_GT(estado, 0);
+    EXPECT_NEAR(nombre, 2 * estado, 2);
     EXPECT_TRUE(ConflictosTeclas(&d).isEmpty()) << ConflictosTeclas(&d).join(u'\n').toStdString();
     ASSERT_TRUE(ActivaTecla(&d, u'p'));
     EXPECT_EQ(d.focusWidget(), h->odgPlugs);
