@@ -69,6 +69,8 @@ enum : int {
     PlugNoCompatible,
     PlugRequiereVersion,
     PlugTituloDesinstalar,
+    PlugConfirmaDesinstalar,
+    PlugNoPuedeDeshacerse,
     PlugDesinstalado,
     PlugErroresDesinstalar,
     PlugReiniciar,
@@ -78,6 +80,9 @@ enum : int {
     PlugActivar,
     PlugColumnaPlugin,
     PlugColumnaEstado,
+    PlugConfigurar,
+    PlugDesinstalar,
+    PlugInstalados,
     // General (page 8).
     TiempoVacio,
     TiempoRango,

@@ -5,6 +5,7 @@
 #include "options/HojaActualizaciones.h"
 #include "options/HojaGeneral.h"
 #include "options/HojaHerramientas.h"
+#include "options/HojaPlugins.h"
 #include "options/HojasAula.h"
 #include "options/HojasImpresion.h"
 #include "options/HojasOrigenDatos.h"
@@ -29,7 +30,9 @@ const QString kIniTextos = QStringLiteral("[GENERAL]\nTestsMaxTiempoDef=40\nTest
                                           "BDFile=/srv/BD.mdb\n\n[PRINT]\nLeftMargin=720\nTestEnc1=0\n");
 
 // Locale files address the entries by number: these must not move.
-static_assert(TextoOpc::MargenFueraDeRango == 23 && TextoOpc::TiempoVacio == 65, "entries renumbered");
+static_assert(TextoOpc::MargenFueraDeRango == 23 && TextoOpc::TiempoVacio == 70
+                  && TextoOpc::PlugActivar == 64,
+              "entries renumbered");
 
 class TextosOpciones : public DialogoOpcionesPrueba {
 protected:
@@ -206,10 +209,11 @@ TEST_F(TextosOpciones, SinIdiomaCadaHojaDiceLoSuyo)
 // places; the entries it lacks keep the built-in text.
 TEST_F(TextosOpciones, LaFichaDelIdiomaCambiaLosMensajes)
 {
-    Idioma(QStringLiteral("Consts(65): Give the default test time; 0 means no limit.\r\n"
+    Idioma(QStringLiteral("Consts(70): Give the default test time; 0 means no limit.\r\n"
                           "Consts(23): The %1 margin must be between 0 and 10 cm.\r\n"
                           "chkActivarCursos.Caption: Manage courses\r\n"
-                          "cmdVadadidi.Caption: &Database maintenance...\r\n"));
+                          "cmdVadadidi.Caption: &Database maintenance...\r\n"
+                          "Consts(64): Turn &on...\r\nConsts(65): Add-in\r\n"));
     ASSERT_TRUE(loc_.SelectLocal(QStringLiteral("en")));
     Carga(kIniTextos);
     FrmOpciones2 d;
@@ -234,6 +238,17 @@ TEST_F(TextosOpciones, LaFichaDelIdiomaCambiaLosMensajes)
     d.MuestraHoja(9);
     EXPECT_EQ(static_cast<HojaHerramientas*>(d.Hoja(9))->cmdVadadidi->text(),
               QStringLiteral("&Database maintenance..."));
+    // The plug-ins page's texts are entries of the same table.
+    struct Registro {
+        Registro() { RegistraHojaPlugins(); }
+        ~Registro() { RegistraHojaOpciones(7, {}); }
+    } registro;
+    d.MuestraHoja(7);
+    auto* p = dynamic_cast<HojaPlugins*>(d.Hoja(7));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->cmdPlugDesactivar->text(), QStringLiteral("Turn &on..."));
+    EXPECT_EQ(p->odgPlugs->headerItem()->text(1), QStringLiteral("Add-in"));
+    EXPECT_EQ(p->odgPlugs->headerItem()->text(2), QStringLiteral("Estado"));
 
     // Back to the built-in texts.
     loc_.SelectDefaultLocal();
