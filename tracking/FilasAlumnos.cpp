@@ -122,17 +122,20 @@ ConsultaAlumnos SQLListaAlumnos(std::int32_t c, std::int32_t g, int y, bool m, i
     const QString idx = QStringLiteral("Index");
     if (c == -2 || (c == -1 && g == -2)) return {};
     if (c == -1 && g == -1)
-        return {m ? QStringLiteral("select * from Alumnos where Alumno;") : QStringLiteral("select * from Alumnos;"), idx};
+        return {m ? QStringLiteral("select Index, Nombre from Alumnos where Alumno;")
+                  : QStringLiteral("select Index, Nombre from Alumnos;"),
+                idx};
     if (c != -1 && g == -1)
         return {QStringLiteral("select distinct Alumnos.Index, Nombre from Alumnos, GruposAlumno, GruposCurso "
                                "where Alumnos.Index = GruposAlumno.Alumno and GruposAlumno.Grupo = GruposCurso.Grupo "
                                "and Curso = ")
-                    + N(c) + (m ? QStringLiteral(" and Alumnos.Alumno and Activo;") : QStringLiteral(";")),
+                    + N(c) + (m ? QStringLiteral(" and Alumnos.Alumno and Activo") : QString())
+                    + QStringLiteral(";"),
                 QStringLiteral("Alumnos.Index")};
-    return {QStringLiteral("select * from Alumnos, GruposAlumno where GruposAlumno.Grupo = ") + N(g)
+    return {QStringLiteral("select Alumnos.Index, Nombre from Alumnos, GruposAlumno where GruposAlumno.Grupo = ") + N(g)
                 + (m ? QStringLiteral(" and Alumnos.Index = GruposAlumno.Alumno and Alumnos.Alumno")
                      : QStringLiteral(" and Alumnos.Index = GruposAlumno.Alumno"))
-                + Y + (m ? QStringLiteral(" and Activo;") : QStringLiteral(";")),
+                + Y + (m ? QStringLiteral(" and Activo") : QString()) + QStringLiteral(";"),
             idx};
 }
 

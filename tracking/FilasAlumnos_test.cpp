@@ -37,16 +37,17 @@ TEST(FilasAlumnos, ConsultaDeLaListaPorFiltros)
     FijaFormatoFechaSQL(QStringLiteral("yyyy/m/d"));
     EXPECT_TRUE(SQLListaAlumnos(-2, -1, 0, true, 10, 1).sql.isEmpty());
     EXPECT_TRUE(SQLListaAlumnos(-1, -2, 0, true, 10, 1).sql.isEmpty());
-    EXPECT_EQ(SQLListaAlumnos(-1, -1, 0, true, 10, 1).sql, QStringLiteral("select * from Alumnos where Alumno;"));
-    EXPECT_EQ(SQLListaAlumnos(-1, -1, 0, false, 10, 1).sql, QStringLiteral("select * from Alumnos;"));
+    EXPECT_EQ(SQLListaAlumnos(-1, -1, 0, true, 10, 1).sql, QStringLiteral("select Index, Nombre from Alumnos where Alumno;"));
+    EXPECT_EQ(SQLListaAlumnos(-1, -1, 0, false, 10, 1).sql, QStringLiteral("select Index, Nombre from Alumnos;"));
     const ConsultaAlumnos g = SQLListaAlumnos(-1, 5, 2007, true, 10, 1);
-    EXPECT_EQ(g.sql, QStringLiteral("select * from Alumnos, GruposAlumno where GruposAlumno.Grupo = 5 and Alumnos.Index = "
-                                    "GruposAlumno.Alumno and Alumnos.Alumno and Matricula >= #2007/10/1# and Matricula "
-                                    "< #2008/10/1# and Activo;"));
+    EXPECT_EQ(g.sql, QStringLiteral("select Alumnos.Index, Nombre from Alumnos, GruposAlumno where GruposAlumno.Grupo = 5 "
+                                    "and Alumnos.Index = GruposAlumno.Alumno and Alumnos.Alumno and Matricula >= "
+                                    "#2007/10/1# and Matricula < #2008/10/1# and Activo;"));
     const ConsultaAlumnos c = SQLListaAlumnos(3, -1, 2007, false, 10, 1);
     EXPECT_EQ(c.campoDato, QStringLiteral("Alumnos.Index"));
     EXPECT_FALSE(c.sql.contains(QStringLiteral("Matricula")));
     EXPECT_TRUE(c.sql.startsWith(QStringLiteral("select distinct Alumnos.Index, Nombre")));
+    EXPECT_TRUE(c.sql.endsWith(QStringLiteral(";")));
 }
 
 TEST(FilasAlumnos, Sesiones)
