@@ -204,6 +204,12 @@ void PictureBox::Pinta()
     update();
 }
 
+void PictureBox::Invalida()
+{
+    sucio_ = true;
+    update();
+}
+
 QImage PictureBox::Imagen()
 {
     AjustaLienzo();

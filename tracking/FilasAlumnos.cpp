@@ -178,10 +178,7 @@ QString CeldaNota(bool mostrarNota, float nota, std::int32_t fallos, std::int32_
 QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota, TextosFilasHechos* hechos)
 {
     const QChar tab = u'\t';
-    QString s;
-    if (cursos) s = (r.examen ? QStringLiteral("6") : QStringLiteral("0")) + tab;
     const bool empezado = r.estado == 1;
-    s += (empezado ? QStringLiteral("0") : r.aprobado ? QStringLiteral("1") : QStringLiteral("2")) + tab;
     QString fecha;
     if (r.fecha.isValid()) {
         // The key leaves the time zone out: converting each moment would cost
@@ -191,12 +188,21 @@ QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota, TextosF
         else if (auto it = hechos->fechas.constFind(clave); it != hechos->fechas.constEnd()) fecha = *it;
         else fecha = hechos->fechas.insert(clave, Format(r.fecha, QStringLiteral("d/m/yy"))).value();
     }
-    s += r.titulo + tab + fecha + tab;
-    if (empezado) return s;
-    if (!hechos || !mostrarNota) return s + CeldaNota(mostrarNota, r.nota, r.fallos, r.numPregs);
-    auto it = hechos->notas.constFind(r.nota);
-    if (it == hechos->notas.constEnd()) it = hechos->notas.insert(r.nota, CeldaNota(true, r.nota, 0, 0));
-    return s + *it;
+    QString nota; // none while the test is not finished
+    if (!empezado && (!hechos || !mostrarNota)) {
+        nota = CeldaNota(mostrarNota, r.nota, r.fallos, r.numPregs);
+    } else if (!empezado) {
+        auto it = hechos->notas.constFind(r.nota);
+        if (it == hechos->notas.constEnd()) it = hechos->notas.insert(r.nota, CeldaNota(true, r.nota, 0, 0));
+        nota = *it;
+    }
+    // Written in one buffer: a school's thousands of rows are made here.
+    QString s;
+    s.reserve(7 + r.titulo.size() + fecha.size() + nota.size());
+    if (cursos) s.append(r.examen ? u'6' : u'0').append(tab);
+    s.append(empezado ? u'0' : r.aprobado ? u'1' : u'2').append(tab);
+    s.append(r.titulo).append(tab).append(fecha).append(tab).append(nota);
+    return s;
 }
 
 int IconoCelda(const QString& celda)

@@ -270,10 +270,11 @@ void FrmAlumnos2::Carga()
     }
     for (int i = 0; i < 3; ++i) cmbPeriodo->addItem(Consts(70 + i));
 
+    // The captions before the box, which each of them would draw again.
+    for (int i = 0; i < 5; ++i) tbTabs.Captions(i, Consts(32 + i));
     tbTabs.Output = picTabs;
     tbTabs.BrightColor = RGB(255, 255, 255);
     tbTabs.ShadowColor = RGB(141, 129, 253);
-    for (int i = 0; i < 5; ++i) tbTabs.Captions(i, Consts(32 + i));
     tbTabs.Eventos.Click = [this](std::int32_t i) { Protegido(windowTitle(), [&] { CambiaTab(int(i)); }); };
     picTabs->AlPintar = [this] {
         picTabs->Cls();
@@ -523,11 +524,20 @@ void FrmAlumnos2::SeleccionAlumno()
         RefrescarListaPorHacer();
         RefrescarListaHechos();
     }
-    picPaneles[0]->Pinta();
+    Repinta(picPaneles[0]);
+}
+
+void FrmAlumnos2::Repinta(PictureBox* p)
+{
+    // Before the window first shows, every box is drawn at its first paint,
+    // at its final size: drawing it now would be lost.
+    if (isVisible()) p->Pinta();
+    else p->Invalida();
 }
 
 void FrmAlumnos2::MuestraDatosAlumno()
 {
+    lstDatos.Updatable = false;
     lstDatos.Clear();
     auto rs = BD().OpenRecordset(QStringLiteral("select * from Alumnos where Index = ") + N(alumnoActual_) + u';');
     if (!rs->Eof()) {
@@ -544,7 +554,8 @@ void FrmAlumnos2::MuestraDatosAlumno()
         lstDatos.AddItem(Consts(67) + campo("Email"));
     }
     rs->CloseEx();
-    picPaneles[0]->Pinta();
+    lstDatos.Updatable = true;
+    Repinta(picPaneles[0]);
 }
 
 void FrmAlumnos2::PropiedadesFinalizado()
@@ -590,7 +601,7 @@ void FrmAlumnos2::ActualizaBarra(cOwnerDrawnList& l, QScrollBar* barra, std::int
 void FrmAlumnos2::CambiaTab(int i)
 {
     for (int k = 0; k < 5; ++k) picPaneles[std::size_t(k)]->setVisible(k == i);
-    picTabs->Pinta();
+    Repinta(picTabs);
     if (i < 0 || i > 4 || !pendiente_[std::size_t(i)]) return;
     pendiente_[std::size_t(i)] = false;
     switch (i) {

@@ -122,6 +122,8 @@ private:
     void ReescribeHecho(int fila);
     void AñadeFilaEspera(const QString& texto, std::int32_t dato, std::int32_t clave);
     void SinFuncion(const QString& funcion);
+    // Draws the box now while the window shows, else at its first paint.
+    void Repinta(PictureBox* p);
     // False, after saying so and reading the list again, when the selected
     // student is gone.
     bool AlumnoSigue(const QString& titulo);

@@ -97,7 +97,7 @@ void FrmAlumnos2::RefrescarListaPorHacer()
     }
     odgTests.ODL.Updatable = true;
     odgTests.ODL.ListIndex(-1);
-    picTestsList->Pinta();
+    Repinta(picTestsList);
 }
 
 void FrmAlumnos2::RefrescarListaHechos()
@@ -148,7 +148,7 @@ void FrmAlumnos2::RefrescarListaHechos()
         odgHechos.ODL.AddItems(filas);
     }
     odgHechos.ODL.Updatable = true;
-    picHechosList->Pinta();
+    Repinta(picHechosList);
 }
 
 QString FrmAlumnos2::CeldaEstado(int fila) const
