@@ -45,6 +45,72 @@ TEST(ListaOrdenada, ElOrdenPorClavesEsElDelMotor)
     compara();
 }
 
+namespace {
+QStringList Textos(const QListWidget& l)
+{
+    QStringList r;
+    for (int i = 0; i < l.count(); ++i)
+        r << l.item(i)->text();
+    return r;
+}
+} // namespace
+
+// A fill at once leaves the box as the same entries added one by one: in the
+// engine's order, whatever order they come in, each with its datum; entries
+// added later still find their place.
+TEST(ListaOrdenada, TodasDeUnaVezComoUnaAUna)
+{
+    const std::vector<std::vector<const char*>> casos = {
+        {"biología", "Anatomía", "Zoología", "Álgebra", "árbol", "Ñu", "Nube", "Oso"},
+        {"Álgebra", "Anatomía", "árbol", "biología", "Nube", "Ñu", "Oso", "Zoología"},
+        {"Zoología", "Oso", "Ñu", "Nube", "biología", "árbol", "Anatomía", "Álgebra"},
+        {"ana", "Ana", "ANA", "Ana", "ana ", "an", "Aña", "ańa"},
+        {"Alumno 00010", "alumno 00002", "Alumno 00001", "Alumno 0001", "Alumno-00001", "10", "9", ""},
+        {},
+    };
+    for (const auto& caso : casos) {
+        std::vector<std::pair<QString, std::int32_t>> entradas;
+        for (const char* t : caso)
+            entradas.emplace_back(QString::fromUtf8(t), std::int32_t(entradas.size() + 1));
+        ListaOrdenada una, todas;
+        for (const auto& [t, d] : entradas)
+            AñadeElemento(&una, t, d);
+        AñadeElementos(&todas, entradas);
+        ASSERT_EQ(todas.count(), una.count());
+        for (int i = 0; i < todas.count(); ++i) {
+            EXPECT_EQ(ComparaTextos(todas.item(i)->text(), una.item(i)->text()), 0) << i;
+            if (i > 0)
+                EXPECT_LE(ComparaTextos(todas.item(i - 1)->text(), todas.item(i)->text()), 0) << i;
+            const auto dato = todas.item(i)->data(Qt::UserRole).toInt();
+            ASSERT_GE(dato, 1);
+            EXPECT_EQ(entradas[std::size_t(dato - 1)].first, todas.item(i)->text());
+        }
+        if (caso.size() == 8 && caso[0] == std::string("biología"))
+            EXPECT_EQ(Textos(todas), Textos(una));
+        for (const char* t : {"Bea", "Ñandú", "aaa", "zz"}) {
+            AñadeElemento(&todas, QString::fromUtf8(t), 0);
+            AñadeElemento(&una, QString::fromUtf8(t), 0);
+        }
+        for (int i = 1; i < todas.count(); ++i)
+            EXPECT_LE(ComparaTextos(todas.item(i - 1)->text(), todas.item(i)->text()), 0) << i;
+        EXPECT_TRUE(todas.isSortingEnabled());
+    }
+}
+
+// Into a box without order, or one that holds entries already, a fill at once
+// adds as one by one.
+TEST(ListaOrdenada, TodasDeUnaVezSinOrdenOSobreOtras)
+{
+    QListWidget l;
+    AñadeElementos(&l, {{QStringLiteral("b"), 2}, {QStringLiteral("a"), 1}});
+    EXPECT_EQ(Textos(l), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    ListaOrdenada o;
+    AñadeElemento(&o, QStringLiteral("m"), 5);
+    AñadeElementos(&o, {{QStringLiteral("z"), 2}, {QStringLiteral("Á"), 1}});
+    EXPECT_EQ(Textos(o), (QStringList{QStringLiteral("Á"), QStringLiteral("m"), QStringLiteral("z")}));
+    EXPECT_EQ(ItemData(&o, 1), 5);
+}
+
 TEST(ListaOrdenada, UnaListaSinOrdenGuardaElDeLlegada)
 {
     QListWidget l;
