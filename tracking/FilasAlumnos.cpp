@@ -181,9 +181,8 @@ QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota, TextosF
     const bool empezado = r.estado == 1;
     QString fecha;
     if (r.fecha.isValid()) {
-        // The key leaves the time zone out: converting each moment would cost
-        // more than writing it.
-        const qint64 clave = r.fecha.date().toJulianDay() * 86400000 + r.fecha.time().msecsSinceStartOfDay();
+        // The column shows the day alone: one text per day, whatever the time.
+        const qint64 clave = r.fecha.date().toJulianDay();
         if (!hechos) fecha = Format(r.fecha, QStringLiteral("d/m/yy"));
         else if (auto it = hechos->fechas.constFind(clave); it != hechos->fechas.constEnd()) fecha = *it;
         else fecha = hechos->fechas.insert(clave, Format(r.fecha, QStringLiteral("d/m/yy"))).value();

@@ -58,7 +58,7 @@ QString CeldaNota(bool mostrarNota, float nota, std::int32_t fallos, std::int32_
 // Dates and grades already written, for a list of many rows that share
 // them; valid while the regional settings stay as they are.
 struct TextosFilasHechos {
-    QHash<qint64, QString> fechas; // by day and time of day, as written
+    QHash<qint64, QString> fechas; // by day (Julian day number)
     QHash<float, QString> notas;
 };
 QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota, TextosFilasHechos* hechos = nullptr);

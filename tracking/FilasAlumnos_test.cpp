@@ -100,7 +100,7 @@ TEST(FilasAlumnos, FilasDeHechosConTextosCompartidos)
         r.estado = i % 7 == 0 ? 1 : 2;
         r.aprobado = i % 3 != 0;
         r.titulo = QStringLiteral("T%1").arg(i % 5);
-        r.fecha = i % 11 == 0 ? QDateTime() : QDateTime(QDate(2004, 1 + i % 4, 1 + i % 3), QTime(9, i % 2));
+        r.fecha = i % 11 == 0 ? QDateTime() : QDateTime(QDate(2004, 1 + i % 4, 1 + i % 3), i % 2 ? QTime(23, 59, 59) : QTime(0, 0));
         r.nota = float(i % 6) * 1.25f;
         r.fallos = i % 9;
         r.numPregs = 20;
