@@ -77,8 +77,14 @@ void AñadeElementos(QListWidget* lista, const std::vector<std::pair<QString, st
     };
     if (!std::is_sorted(elementos.begin(), elementos.end(), antes))
         std::stable_sort(elementos.begin(), elementos.end(), antes);
+    // The view hears of the rows once, by a reset, not once per row: the box
+    // is empty, so it holds no selection, editor or position to lose.
     lista->setSortingEnabled(false);
-    for (ElementoOrdenado* it : elementos)
-        lista->addItem(it);
+    {
+        const QSignalBlocker silencio(lista->model());
+        for (ElementoOrdenado* it : elementos)
+            lista->addItem(it);
+    }
     lista->setSortingEnabled(true);
+    lista->reset();
 }

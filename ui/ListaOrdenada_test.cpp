@@ -5,6 +5,7 @@
 #include "ui/ConsultasListas.h"
 #include "data/DialectoSQLite.h"
 
+#include <QApplication>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,45 @@ TEST(ListaOrdenada, TodasDeUnaVezComoUnaAUna)
             EXPECT_LE(ComparaTextos(todas.item(i - 1)->text(), todas.item(i)->text()), 0) << i;
         EXPECT_TRUE(todas.isSortingEnabled());
     }
+}
+
+// A box filled at once while shown lays out, selects and reports its rows as
+// one filled entry by entry.
+TEST(ListaOrdenada, TodasDeUnaVezLaVistaLasConoce)
+{
+    std::vector<std::pair<QString, std::int32_t>> entradas;
+    for (int i = 40; i > 0; --i)
+        entradas.emplace_back(QStringLiteral("Alumno %1").arg(i, 3, 10, QLatin1Char('0')), i);
+    auto observa = [&](bool deUnaVez) {
+        ListaOrdenada l;
+        l.resize(200, 300);
+        l.show();
+        AñadeElemento(&l, QStringLiteral("vieja"), 9);
+        l.setCurrentRow(0);
+        l.clear();
+        QApplication::processEvents();
+        if (deUnaVez)
+            AñadeElementos(&l, entradas);
+        else
+            for (const auto& [t, d] : entradas)
+                AñadeElemento(&l, t, d);
+        QApplication::processEvents();
+        QStringList o;
+        o << QString::number(l.model()->rowCount()) << QString::number(l.currentRow())
+          << QString::number(l.selectedItems().size());
+        int cambios = 0;
+        QObject::connect(&l, &QListWidget::currentRowChanged, [&](int) { ++cambios; });
+        l.setCurrentRow(3);
+        o << QString::number(cambios) << l.currentItem()->text() << l.currentItem()->data(Qt::UserRole).toString();
+        const QRect r0 = l.visualItemRect(l.item(0)), r1 = l.visualItemRect(l.item(1));
+        o << QString::number(r0.top()) << QString::number(r1.top()) << l.itemAt(r1.center())->text();
+        return o;
+    };
+    const QStringList deUnaVez = observa(true);
+    EXPECT_EQ(deUnaVez, observa(false));
+    EXPECT_EQ(deUnaVez.mid(0, 1), QStringList{QStringLiteral("40")});
+    EXPECT_EQ(deUnaVez.mid(4, 2), (QStringList{QStringLiteral("Alumno 004"), QStringLiteral("4")}));
+    EXPECT_EQ(deUnaVez.value(8), QStringLiteral("Alumno 002"));
 }
 
 // Into a box without order, or one that holds entries already, a fill at once
