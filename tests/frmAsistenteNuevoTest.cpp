@@ -328,8 +328,10 @@ void FrmAsistenteNuevoTest::Carga(const QString& categ)
     ContextoUI::LocalizaFormulario(this);
     cancelado_ = true;
     pagina_ = -1;
+    // The empty test is what Next makes until another is chosen, so it shows
+    // chosen: the arrow keys then move the choice, not just the focus.
+    Metodo(0);
     MuestraPagina(0);
-    metodo_ = 0;
     LlenaCombo(cmbNivel, QStringLiteral("select * from Niveles order by Index"), QStringLiteral("Nombre"), true,
                QStringLiteral("Index"));
     cmbNivel->setCurrentIndex(cmbNivel->count() > 2 ? 2 : cmbNivel->count() - 1);

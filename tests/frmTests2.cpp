@@ -592,7 +592,11 @@ void FrmTests2::AlElegirPestaña(std::int32_t indice)
         lstTests_->hide();
         const QString ruta = RutaCategoria(categPregs_);
         if (panel_->Path().compare(ruta, Qt::CaseInsensitive) != 0) panel_->Path(ruta);
-        lstPregs_->setFocus();
+        // With nothing listed yet the keys go where a category is chosen.
+        if (lstPregs_->isEnabled() && lstPregs_->count() > 0)
+            lstPregs_->setFocus();
+        else
+            panel_->setFocus();
     } else if (indice == 0 && lstTests_->isHidden()) {
         lstTests_->show();
         lstPregs_->hide();
@@ -790,6 +794,11 @@ bool FrmTests2::eventFilter(QObject* objeto, QEvent* e)
             Protegido(Titulo(), [&] { Operacion(verbo, {}); });
             return true;
         }
+    } else if (objeto == lstPregs_ && k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
+        // The keyboard's way of dragging the selected questions onto the test.
+        if (lstPregs_->isEnabled() && !lstPregs_->selectedItems().isEmpty())
+            Protegido(Titulo(), [this] { Soltar(TextoArrastrePreguntas(lstPregs_)); });
+        return true;
     } else if (objeto == lstPregs_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
                && k->modifiers() == Qt::NoModifier) {
         QListWidgetItem* it = lstPregs_->currentItem();
