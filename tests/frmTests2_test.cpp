@@ -623,7 +623,8 @@ TEST_P(VentanaTests, NuevoTestDelAsistenteALaLista)
         return RespuestaPorDefecto(p);
     };
     w->Añadir();
-    EXPECT_EQ(categoriaPropuesta, u"/Preguntas/"_s);
+    // Asked from the bank, the category proposed is the tests' one.
+    EXPECT_EQ(categoriaPropuesta, u"/Tests/"_s);
     EXPECT_EQ(w->Pestañas().Selected(), 0);
     EXPECT_FALSE(w->ListaTests()->isHidden());
     EXPECT_EQ(w->Panel()->Path(), u"/Tests/Nuevos/"_s);
@@ -633,6 +634,13 @@ TEST_P(VentanaTests, NuevoTestDelAsistenteALaLista)
     EXPECT_EQ(w->PreguntasTest().ListCount(), 3);
     EXPECT_TRUE(w->PreguntasTest().List(2).startsWith(u"3) "_s));
     EXPECT_FALSE(FrmStatus::Cargado());
+    // From the tests' tab, the category shown there.
+    w->Añadir();
+    EXPECT_EQ(categoriaPropuesta, u"/Tests/Nuevos/"_s);
+    w->Pestañas().Selected(1);
+    w->Panel()->Path(u"/Preguntas/"_s);
+    w->Añadir();
+    EXPECT_EQ(categoriaPropuesta, u"/Tests/Nuevos/"_s);
     // Cancelled, nothing changes.
     avisos->responder = [](const Peticion& p) { return RespuestaPorDefecto(p); };
     const auto antes = w->TestActual();
