@@ -17,6 +17,7 @@
 #include "shell/InformeErrores.h"
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
+#include "shell/TecladoHijas.h"
 #include "shell/frmMain.h"
 #include "tests/DialogosTests.h"
 #include "tests/ListaPreguntasBanco.h"
@@ -250,6 +251,7 @@ void FrmTests2::Construye()
     picPregsTst_->ForeColor(ColorSistema::TextoVentana);
     picPregsTst_->setAcceptDrops(true);
     picPregsTst_->setFocusPolicy(Qt::StrongFocus);
+    picPregsTst_->setProperty(kListaPropia, true);
     picPregsTst_->installEventFilter(this);
     scroll_ = new QScrollBar(Qt::Vertical, picFrame_);
     scroll_->setObjectName(QStringLiteral("Scroll"));

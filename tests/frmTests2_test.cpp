@@ -8,6 +8,7 @@
 #include "questions/Procedimientos.h"
 #include "questions/VisoresElementos.h"
 #include "shell/RegistroVentanas.h"
+#include "shell/TecladoHijas.h"
 #include "shell/frmMain.h"
 #include "tests/Ajustar.h"
 #include "tests/DialogosPrueba.h"
@@ -738,6 +739,8 @@ TEST_P(VentanaTests, TecladoEnLaListaDePreguntas)
         QKeyEvent e(QEvent::KeyPress, k, m);
         QApplication::sendEvent(w->CajaPreguntasTest(), &e);
     };
+    // The menu keys of this list open the window's Actions menu.
+    EXPECT_TRUE(w->CajaPreguntasTest()->property(kListaPropia).toBool());
     tecla(Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(Filas(t)[1].preg, q[0]);
     EXPECT_EQ(w->PreguntasTest().ListIndex(), 1);
