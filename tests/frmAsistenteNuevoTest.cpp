@@ -16,6 +16,7 @@
 #include "ui/Auto_3D.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/CajaFecha.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -297,6 +298,7 @@ void FrmAsistenteNuevoTest::ConstruyePagina5(QWidget* p)
     dtFIni = new QDateEdit(p);
     dtFIni->setObjectName(QStringLiteral("dtFIni"));
     dtFIni->setCalendarPopup(true);
+    PreparaCajaFecha(dtFIni);
     dtFIni->setGeometry(110, 56, 120, 22);
     QLabel* l1 = Etiqueta(p, QStringLiteral("Fecha inicial:"), 8, 59);
     l1->setBuddy(dtFIni);
@@ -304,6 +306,7 @@ void FrmAsistenteNuevoTest::ConstruyePagina5(QWidget* p)
     dtFFin = new QDateEdit(p);
     dtFFin->setObjectName(QStringLiteral("dtFFin"));
     dtFFin->setCalendarPopup(true);
+    PreparaCajaFecha(dtFFin);
     dtFFin->setGeometry(110, 86, 120, 22);
     QLabel* l2 = Etiqueta(p, QStringLiteral("Fecha final:"), 8, 89);
     l2->setBuddy(dtFFin);

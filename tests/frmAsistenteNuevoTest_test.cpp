@@ -123,6 +123,8 @@ TEST_P(Asistente, ValoresIniciales)
     EXPECT_FALSE(w->cmdFinalizar->isEnabled());
     EXPECT_EQ(w->dtFFin->date(), QDate(2024, 3, 15));
     EXPECT_EQ(w->dtFIni->date(), QDate(2023, 3, 15));
+    // Dates read day/month/year, not in the system's language.
+    EXPECT_EQ(w->dtFFin->text(), u"15/3/2024"_s);
     EXPECT_FALSE(w->chkPregsCateg->isChecked());
 }
 
