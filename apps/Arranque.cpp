@@ -2,6 +2,7 @@
 
 #include "platform/Fuentes.h"
 #include "platform/Reloj.h"
+#include "ui/AltNoEscribe.h"
 #include "ui/TraduccionesQt.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ void PreparaAplicacion(QApplication& app, const QString& nombre)
     QApplication::setApplicationVersion(QString::fromLatin1(kVersionVelmora));
     RegistraFuentes();
     CargaTraduccionesQt();
+    InstalaAltNoEscribe(app);
 }
 
 int EjecutaBucle(QApplication& app, QWidget* ventana)

@@ -89,8 +89,8 @@ TEST_F(HojasOpciones, ImpresionMargenesYPreguntasPorPagina)
     Carga(kBase);
     FrmOpciones2 d;
     auto* p = Abre<HojaImpresion>(d, 1);
-    EXPECT_EQ(p->txtMargenH0->text(), QStringLiteral("1.27"));
-    EXPECT_EQ(p->txtMargenHF->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(p->txtMargenH0->text(), QStringLiteral("1,27"));
+    EXPECT_EQ(p->txtMargenHF->text(), QStringLiteral("0,00"));
     EXPECT_EQ(p->txtQuestionsPerPage->text(), QStringLiteral("6,6,7,7,7,7"));
 
     const struct {
@@ -127,8 +127,8 @@ TEST_F(HojasOpciones, ImpresionMargenesYPreguntasPorPagina)
     EXPECT_TRUE(p->Valida());
     EXPECT_TRUE(avisos.pedidas.empty());
 
-    // A margin beyond 10 cm is refused by name; a decimal comma ends the number.
-    p->txtMargenVF->setText(QStringLiteral("10.5"));
+    // A margin beyond 10 cm is refused by name, with a decimal comma too.
+    p->txtMargenVF->setText(QStringLiteral("10,5"));
     EXPECT_FALSE(p->Valida());
     EXPECT_EQ(avisos.pedidas.back().mensaje,
               QStringLiteral("El margen inferior debe ser un número de centímetros entre 0 y 10."));
@@ -139,10 +139,10 @@ TEST_F(HojasOpciones, ImpresionMargenesYPreguntasPorPagina)
     p->txtMargenV0->setText(QStringLiteral("nada"));
     p->chkDotMatrix->setChecked(true);
     ASSERT_TRUE(d.Aceptar());
-    EXPECT_EQ(Opciones().LeftMargin, 567);
+    EXPECT_EQ(Opciones().LeftMargin, 851);
     EXPECT_EQ(Opciones().TopMargin, 0);
     EXPECT_EQ(Opciones().BottomMargin, 5670);
-    EXPECT_EQ(Clave(QStringLiteral("PRINT"), QStringLiteral("LeftMargin")), QStringLiteral("567"));
+    EXPECT_EQ(Clave(QStringLiteral("PRINT"), QStringLiteral("LeftMargin")), QStringLiteral("851"));
     EXPECT_EQ(Clave(QStringLiteral("PRINT"), QStringLiteral("DotMatrix")), QStringLiteral("-1"));
 }
 

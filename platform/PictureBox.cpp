@@ -324,8 +324,11 @@ void PictureBox::keyPressEvent(QKeyEvent* e)
         int ascii = e->text().at(0).unicode();
         AlTeclaPulsada(ascii);
     }
-    // Escape that no handler took belongs to the dialog around the box.
-    if ((!AlTeclaAbajo && !AlTeclaPulsada) || e->key() == Qt::Key_Escape)
+    // Escape that no handler took belongs to the dialog around the box, and
+    // the menu keys to the window around it.
+    const bool menu = e->key() == Qt::Key_Menu ||
+                      (e->key() == Qt::Key_F10 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier);
+    if ((!AlTeclaAbajo && !AlTeclaPulsada) || e->key() == Qt::Key_Escape || menu)
         QWidget::keyPressEvent(e);
 }
 

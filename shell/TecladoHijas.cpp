@@ -15,12 +15,13 @@
 #include <QMenu>
 
 namespace {
-// The list a widget is, or whose viewport it is.
-QAbstractItemView* ListaDe(QWidget* w, const QWidget* tope)
+// The list a widget is, or whose viewport it is: an item view or an
+// owner-drawn list.
+QWidget* ListaDe(QWidget* w, const QWidget* tope)
 {
     for (; w && w != tope; w = w->parentWidget())
-        if (auto* l = qobject_cast<QAbstractItemView*>(w))
-            return l;
+        if (qobject_cast<QAbstractItemView*>(w) || w->property(kListaPropia).toBool())
+            return w;
     return nullptr;
 }
 } // namespace
@@ -46,13 +47,17 @@ TecladoHijas::TecladoHijas(FrmMain& principal, QMdiSubWindow* marco)
 
 bool TecladoHijas::AbreAcciones(QWidget* origen, bool teclado, const QPoint& global)
 {
-    QAbstractItemView* l = ListaDe(origen, marco_);
-    if (!l || !principal_.VentanaActiva() || !marco_->isAncestorOf(l))
+    QWidget* lista = ListaDe(origen, marco_);
+    if (!lista || !principal_.VentanaActiva() || !marco_->isAncestorOf(lista))
         return false;
     QPoint p = global;
     if (teclado) {
-        const QModelIndex i = l->currentIndex();
-        p = l->viewport()->mapToGlobal(i.isValid() ? l->visualRect(i).bottomLeft() : QPoint(0, 0));
+        if (auto* l = qobject_cast<QAbstractItemView*>(lista)) {
+            const QModelIndex i = l->currentIndex();
+            p = l->viewport()->mapToGlobal(i.isValid() ? l->visualRect(i).bottomLeft() : QPoint(0, 0));
+        } else {
+            p = lista->mapToGlobal(QPoint(0, 0));
+        }
     }
     const QPoint enPrincipal = principal_.mapFromGlobal(p);
     principal_.MenuAcciones(enPrincipal.x() * TwipsPorPixelX(), enPrincipal.y() * TwipsPorPixelY());
