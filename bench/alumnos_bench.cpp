@@ -192,10 +192,13 @@ Escala& Usa(int divisor)
 
 // --- The window
 
+// What the teacher waits for: the jobs of the queue done and what they drew
+// on the screen.
 void Espera(FrmAlumnos2& f)
 {
     while (f.TrabajosActivos())
         QApplication::processEvents();
+    QApplication::processEvents();
 }
 
 std::unique_ptr<FrmAlumnos2> AbreVentana()
@@ -208,10 +211,10 @@ std::unique_ptr<FrmAlumnos2> AbreVentana()
     return f;
 }
 
+// A click on the tab: the strip chooses it, which changes the panel.
 void Pestaña(FrmAlumnos2& f, int i)
 {
     f.tbTabs.Selected(i);
-    f.tbTabs.Eventos.Click(i);
     Espera(f);
 }
 
@@ -343,6 +346,9 @@ void Abrir(benchmark::State& st, int divisor)
 double Llena(int tab, const std::function<void(FrmAlumnos2&)>& comprueba)
 {
     auto f = AbreVentana();
+    // The window settled, as the teacher sees it before he clicks.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
     const double t = pareado::Cronometra([&] { Pestaña(*f, tab); });
     comprueba(*f);
     return t;

@@ -66,8 +66,12 @@ public:
 
     // The background jobs: 2 statistics, 3 doubts, 4 failures.
     void EncolaTrabajo(int trabajo);
-    // One step of the job queue (the timer's tick).
+    // One tick of the job queue: the current job's steps while the tick's
+    // slice of time lasts (at least one step).
     void Paso();
+    // The slice (25 ms); 0 runs one step per tick, as tests want it. Returns
+    // the one it replaces.
+    static int FijaTramoTrabajos(int milisegundos);
     bool TrabajosActivos() const;
     // Opens the selected failures row one level down, or closes it when it is
     // open.
@@ -142,6 +146,7 @@ private:
     bool PasoFallos();
     void TerminaTrabajo();
     void CierraTrabajo();
+    void AñadeFilasTrabajo(cOwnerDrawnList& l, int panel, const std::vector<std::pair<QString, std::int32_t>>& filas);
 
     FrmMain* principal_;
     QStringList consts_;
@@ -149,6 +154,8 @@ private:
     bool mostrarNota_ = false;
     bool activarCursos_ = false;
     std::array<bool, 5> pendiente_{};
+    // Panels whose list took rows while hidden: their picture is old.
+    std::array<bool, 5> sinPintar_{};
     std::deque<int> cola_;
     int trabajoActual_ = 0;
     std::int32_t pasoTrabajo_ = 0;
