@@ -37,6 +37,13 @@ public:
 
     // Raises the owner's paint now and shows the result.
     void Pinta();
+    // Raises it at the next paint event instead: for what changed while the
+    // box could not be seen, or what another paint may come before.
+    void PintaLuego()
+    {
+        sucio_ = true;
+        update();
+    }
     // What is drawn, without the border: all of it, or without AutoRedraw
     // the part of the box its parent shows.
     QImage Imagen();

@@ -225,13 +225,7 @@ FrmAlumnos2::FrmAlumnos2(FrmMain* principal, QWidget* padre)
     Label8->setEnabled(false);
     tmrTimer = new QTimer(this);
     tmrTimer->setInterval(0);
-    connect(tmrTimer, &QTimer::timeout, this, [this] {
-        // A failed step drops its job and the rest of the queue.
-        if (!Protegido(windowTitle(), [&] { Paso(); })) {
-            cola_.clear();
-            trabajoActual_ = 0;
-        }
-    });
+    connect(tmrTimer, &QTimer::timeout, this, [this] { Tic(); });
 
     // Ctrl+Tab moves between the tabs even inside the main window's area,
     // which otherwise takes it to switch windows.
@@ -591,25 +585,28 @@ void FrmAlumnos2::ActualizaBarra(cOwnerDrawnList& l, QScrollBar* barra, std::int
 void FrmAlumnos2::CambiaTab(int i)
 {
     for (int k = 0; k < 5; ++k) picPaneles[std::size_t(k)]->setVisible(k == i);
-    if (i < 0 || i > 4) return;
-    if (!pendiente_[std::size_t(i)]) {
-        if (sinPintar_[std::size_t(i)]) picPaneles[std::size_t(i)]->Pinta();
-        sinPintar_[std::size_t(i)] = false;
-        return;
-    }
+    if (i < 0 || i > 4 || !pendiente_[std::size_t(i)]) return;
     pendiente_[std::size_t(i)] = false;
-    sinPintar_[std::size_t(i)] = false;
+    // A job's panel shows empty until its first rows, unless they come
+    // before the screen is painted.
+    auto vacia = [this, i](cOwnerDrawnList& l) {
+        l.Updatable = false;
+        l.Clear();
+        l.Updatable = true;
+        picPaneles[std::size_t(i)]->PintaLuego();
+    };
     switch (i) {
     case 1:
-        lstEstads.Clear();
+        vacia(lstEstads);
         EncolaTrabajo(2);
+        TicAntesDePintar();
         break;
     case 2:
-        lstFallos.Clear();
+        vacia(lstFallos);
         EncolaTrabajo(4);
         break;
     case 3:
-        lstDudas.Clear();
+        vacia(lstDudas);
         EncolaTrabajo(3);
         break;
     case 4: {

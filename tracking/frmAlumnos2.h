@@ -140,6 +140,11 @@ private:
     void FondoFila(const cOwnerDrawnList& l, SuperficieDibujo& o, float x0, float xf, float y0, bool sel);
     // Keys of the failures, doubts and sessions lists; true when used.
     bool TeclaPanel(QObject* o, QKeyEvent* k);
+    // A tick of the timer; a failed step drops its job and the queue.
+    void Tic();
+    // With nothing else to do, the next tick runs before the window is
+    // painted again, so that a quick job shows in that paint.
+    void TicAntesDePintar();
     // The job steps.
     bool PasoEstadisticas();
     bool PasoDudas();
@@ -154,8 +159,6 @@ private:
     bool mostrarNota_ = false;
     bool activarCursos_ = false;
     std::array<bool, 5> pendiente_{};
-    // Panels whose list took rows while hidden: their picture is old.
-    std::array<bool, 5> sinPintar_{};
     std::deque<int> cola_;
     int trabajoActual_ = 0;
     std::int32_t pasoTrabajo_ = 0;

@@ -254,6 +254,7 @@ TEST_P(PanelesAlumnos2, PanelesYPestañasAlDia)
     Responde(s, Pregunta(c, 4, 1, 1, QStringLiteral("Otra duda")), 1, true);
     Abre();
     f->tbTabs.Selected(3);
+    f->picPaneles[3]->Imagen(); // shown empty on the screen
     f->tbTabs.Selected(0);
     Termina();
     ASSERT_EQ(f->lstDudas.ListCount(), 2);
@@ -279,6 +280,30 @@ TEST_P(PanelesAlumnos2, PanelesYPestañasAlDia)
     QApplication::sendEvent(f.get(), &ant);
     EXPECT_EQ(f->tbTabs.Selected(), 3);
     EXPECT_TRUE(f->picPaneles[3]->isVisible());
+}
+
+// The statistics are short: the first paint of their panel after the tab is
+// chosen already shows them; a paint in between would cost a second one.
+TEST_P(PanelesAlumnos2, EstadisticasEnLaPrimeraPintura)
+{
+    Matriculado(QStringLiteral("Ana"));
+    Abre();
+    struct Mira : QObject {
+        const cOwnerDrawnList* lista = nullptr;
+        int filas = -1;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && filas < 0) filas = lista->ListCount();
+            return false;
+        }
+    } mira;
+    mira.lista = &f->lstEstads;
+    f->picPaneles[1]->installEventFilter(&mira);
+    f->tbTabs.Selected(1);
+    for (int i = 0; i < 100 && (f->TrabajosActivos() || mira.filas < 0); ++i) QApplication::processEvents();
+    f->picPaneles[1]->removeEventFilter(&mira);
+    EXPECT_EQ(mira.filas, 3);
+    EXPECT_FALSE(f->TrabajosActivos());
 }
 
 TEST_P(PanelesAlumnos2, BarrasDeDesplazamientoSoloSiNoCaben)

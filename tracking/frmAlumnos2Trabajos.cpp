@@ -8,6 +8,7 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
+#include "shell/InformeErrores.h"
 #include "runtime/Conversiones.h"
 
 #include "platform/PictureBox.h"
@@ -62,6 +63,28 @@ void FrmAlumnos2::Paso()
     default: break;
     }
     if (fin) trabajoActual_ = 0;
+}
+
+void FrmAlumnos2::Tic()
+{
+    if (!Protegido(windowTitle(), [&] { Paso(); })) {
+        cola_.clear();
+        trabajoActual_ = 0;
+    }
+}
+
+// The paint is a posted event of low priority: a call posted now comes
+// first. Only a job known to be short may go before it; a long first
+// statement would hold back the tab the user just chose.
+void FrmAlumnos2::TicAntesDePintar()
+{
+    if (trabajoActual_ != 0 || cola_.size() != 1) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (tmrTimer->isActive()) Tic();
+        },
+        Qt::QueuedConnection);
 }
 
 bool FrmAlumnos2::TrabajosActivos() const { return tmrTimer->isActive(); }
@@ -158,7 +181,7 @@ void FrmAlumnos2::AñadeFilasTrabajo(cOwnerDrawnList& l, int panel, const std::v
     l.Updatable = true;
     PictureBox* p = picPaneles[std::size_t(panel)];
     if (p->isVisible()) p->Pinta();
-    else sinPintar_[std::size_t(panel)] = true;
+    else p->PintaLuego();
 }
 
 void FrmAlumnos2::CierraTrabajo()
