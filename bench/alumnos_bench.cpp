@@ -411,11 +411,40 @@ void Sesiones(benchmark::State& st, int divisor)
         [&] { return BaseSesiones(e.crudo); });
 }
 
+// The window's own part of a tab step, for comparison: choosing again a tab
+// already filled (the strip, the panel shown, the screen painted; nothing
+// read, nothing written), against the same baseline as filling it.
+void YaLlena(benchmark::State& st, Escala& e, const char* paso, int tab, double (*base)(sqlite3*))
+{
+    pareado::Ronda(
+        st, Nombre(e, paso), 0,
+        [&] {
+            auto f = AbreVentana();
+            Pestaña(*f, tab);
+            Pestaña(*f, 0);
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            return pareado::Cronometra([&] { Pestaña(*f, tab); });
+        },
+        [&] { return base(e.crudo); });
+}
+
+void EstadisticasYaLlena(benchmark::State& st, int divisor)
+{
+    YaLlena(st, Usa(divisor), "estadísticas ya llena", 1, BaseEstadisticas);
+}
+
+void SesionesYaLlena(benchmark::State& st, int divisor)
+{
+    YaLlena(st, Usa(divisor), "sesiones ya llena", 4, BaseSesiones);
+}
+
 void Registra()
 {
     const std::pair<const char*, void (*)(benchmark::State&, int)> pasos[] = {
         {"Abrir", Abrir},   {"Estadisticas", Estadisticas}, {"Fallos", Fallos},
-        {"AbreCategoria", AbreCategoria}, {"Dudas", Dudas}, {"Sesiones", Sesiones}};
+        {"AbreCategoria", AbreCategoria}, {"Dudas", Dudas}, {"Sesiones", Sesiones},
+        {"EstadisticasYaLlena", EstadisticasYaLlena}, {"SesionesYaLlena", SesionesYaLlena}};
     for (int divisor : {10, 1})
         for (const auto& [n, f] : pasos)
             benchmark::RegisterBenchmark((std::string(n) + (divisor == 1 ? "/escuela" : "/decimo")).c_str(),
