@@ -211,8 +211,17 @@ std::unique_ptr<FrmAlumnos2> AbreVentana()
     return f;
 }
 
-// A click on the tab: the strip chooses it, which changes the panel.
-void Pestaña(FrmAlumnos2& f, int i)
+// The window settled, as the teacher sees it before he clicks: what its
+// opening left to do, done.
+[[gnu::noinline]] void Asienta()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// A click on the tab: the strip chooses it, which changes the panel. Kept
+// out of line, as Asienta, to stand apart in a profile.
+[[gnu::noinline]] void Pestaña(FrmAlumnos2& f, int i)
 {
     f.tbTabs.Selected(i);
     Espera(f);
@@ -346,9 +355,7 @@ void Abrir(benchmark::State& st, int divisor)
 double Llena(int tab, const std::function<void(FrmAlumnos2&)>& comprueba)
 {
     auto f = AbreVentana();
-    // The window settled, as the teacher sees it before he clicks.
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
+    Asienta();
     const double t = pareado::Cronometra([&] { Pestaña(*f, tab); });
     comprueba(*f);
     return t;
@@ -422,8 +429,7 @@ void YaLlena(benchmark::State& st, Escala& e, const char* paso, int tab, double 
             auto f = AbreVentana();
             Pestaña(*f, tab);
             Pestaña(*f, 0);
-            for (int i = 0; i < 3; ++i)
-                QApplication::processEvents();
+            Asienta();
             return pareado::Cronometra([&] { Pestaña(*f, tab); });
         },
         [&] { return base(e.crudo); });
