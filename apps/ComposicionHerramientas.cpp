@@ -1,6 +1,7 @@
 #include "apps/Composicion.h"
 
 #include "config/ProgramaConfigurar.h"
+#include "options/HojaPlugins.h"
 #include "options/frmOpciones2.h"
 
 // Configurar shows the options dialog as its only window, with the main
@@ -10,5 +11,6 @@
 void ComponeConfigurar()
 {
     Configurar::InstalaSustitutos();
+    RegistraHojaPlugins();
 }
 void ComponeAsistente() { }

@@ -8,6 +8,7 @@
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
 #include "media/video/frmVideos.h"
+#include "options/HojaPlugins.h"
 #include "options/frmOpciones2.h"
 #include "package/ControladoresContenido.h"
 #include "package/EntornoPrograma.h"
@@ -76,6 +77,7 @@ void ComponeTutor()
     InstalaImpresion();
     RegistraVentanasSeguimiento();
     RegistraDialogoOpciones();
+    RegistraHojaPlugins();
     RegistraVentanaExportar();
     RegistraVentanasImportar();
     // The import window hands plug-in packages to the plug-in installer.

@@ -8,6 +8,7 @@
 #include "media/SelectoresLibros.h"
 #include "media/frmLibros.h"
 #include "media/visor/frmMostrarTexto.h"
+#include "options/HojaOpciones.h"
 #include "options/frmOpciones2.h"
 #include "package/ControladoresPaquete.h"
 #include "package/EntornoPrograma.h"
@@ -103,6 +104,7 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(Arranque::Gancho().CreaGestorPlugins),
         ENTRADA(Arranque::Gancho().BorradosDiferidos),
         ENTRADA(Arranque::Gancho().CargaPlugins),
+        ENTRADA(HojaRegistrada(7)),
     };
 }
 
@@ -130,6 +132,7 @@ std::vector<Entrada> EntradasConfigurar()
         ENTRADA(ContextoDatos().calificaTestAlumno),
         ENTRADA(ContextoDatos().terminaPrograma),
         ENTRADA(ContextoDatos().progreso),
+        ENTRADA(HojaRegistrada(7)),
     };
 }
 
@@ -151,6 +154,8 @@ TEST_P(Composicion, CadaPuntoDeEntradaQueLeeUnaVentanaEstaPuesto)
     // Each program starts with no dialog of another's composition.
     for (const QString& tipo : DialogosRegistrados())
         RegistraDialogo(tipo, nullptr);
+    for (int n = 0; n < FrmOpciones2::MaxHojas; ++n)
+        RegistraHojaOpciones(n, {});
     p.compone();
     for (const auto& [nombre, puesto] : p.entradas())
         EXPECT_TRUE(puesto()) << p.nombre << ": nothing fills " << nombre;

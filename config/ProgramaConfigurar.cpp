@@ -4,6 +4,7 @@
 #include "data/ControlVersiones.h"
 #include "data/cDatabase.h"
 #include "exchange/Plugins.h"
+#include "exchange/cPluginManager.h"
 #include "options/frmOpciones2.h"
 #include "package/EntornoPrograma.h"
 #include "package/backup/CopiaSeguridad.h"
@@ -161,6 +162,16 @@ void Configurar::InstalaSustitutos()
 
 void Configurar::LeePluginsConfigurar()
 {
+    // The host the plug-ins page activates and configures through: no host
+    // commands, no objects, no database, and a Plugins menu nobody sees. It
+    // lasts the whole run, as plug-ins may hold it.
+    if (!GestorPluginsPrograma()) {
+        static std::unique_ptr<cPluginManager> gestor;
+        cPluginManager::Entorno e;
+        e.Carpeta = [] { return CarpetaPlugins(); };
+        gestor = std::make_unique<cPluginManager>(e);
+        FijaGestorPluginsPrograma(gestor.get());
+    }
     // The list is read for the plug-ins page; no plug-in is loaded here.
     CargaPlugins(false);
 }

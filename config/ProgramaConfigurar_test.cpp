@@ -5,6 +5,8 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
+#include "exchange/Plugins.h"
+#include "exchange/cPluginManager.h"
 #include "options/frmOpciones2.h"
 #include "package/ControladoresPaquete.h"
 #include "package/EntornoPrograma.h"
@@ -124,6 +126,21 @@ TEST_F(ProgramaConfigurar, ArrancaEnGeneralSinBaseNiVentanaPrincipalVisible)
     ASSERT_TRUE(ContextoDatos().terminaPrograma);
     EXPECT_THROW(ContextoDatos().terminaPrograma(), ErrorEjecucion);
     EXPECT_EQ(ContextoDatos().tituloPrograma, u"Configurar Velmora"_s);
+}
+
+// The plug-ins page works through a host of its own here: nothing loaded at
+// start, no host commands, no objects and no database for plug-ins.
+TEST_F(ProgramaConfigurar, ElAnfitrionDePluginsNoCargaNadaNiDaOrdenes)
+{
+    Inicia();
+    cPluginManager* g = GestorPluginsPrograma();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Count(), 0);
+    EXPECT_TRUE(g->GetHostID().isEmpty());
+    EXPECT_FALSE(g->Execute(u"gethostid"_s).isValid());
+    EXPECT_EQ(g->GetObject(u"frmmain"_s), nullptr);
+    EXPECT_EQ(g->GetDatabase(), nullptr);
+    EXPECT_EQ(g->LoadPlugin(u"No.Existe"_s), 1);
 }
 
 // Whatever closes the dialog, what was written into the settings while it

@@ -107,6 +107,8 @@ TEST_F(Anfitrion, RefusedAndFailedLoads)
         const char* motivo;
     } casos[] = {
         {"Viejo.Plugin", 3, 0, "devolvió 3"},
+        {"Ajeno.Plugin", 2, 0, "devolvió 2"},
+        {"Cinco.Plugin", 5, 0, "devolvió 5"},
         {"Lanza.Plugin", 1, 0, "no arranca"},
         {"No.Existe", 1, 0, "No.Existe"},
         {"", 1, 0, ""},

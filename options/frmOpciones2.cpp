@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -91,6 +92,29 @@ EntornoOpciones EntornoPorDefecto()
     e.RecuperaBackup = &RecuperaBackupPrograma;
     return e;
 }
+
+// Enter on a node takes the user into its page; the tree lets the key go on
+// to the dialog, whose default button would otherwise close it.
+class EnterEntraEnHoja : public QObject {
+public:
+    EnterEntraEnHoja(QTreeWidget* arbol) : QObject(arbol), arbol_(arbol) { arbol->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != arbol_ || e->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || k->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        if (QTreeWidgetItem* nodo = arbol_->currentItem())
+            Q_EMIT arbol_->itemActivated(nodo, 0);
+        return true;
+    }
+
+private:
+    QTreeWidget* arbol_;
+};
 
 constexpr Qt::WindowFlags kMarco = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                    | Qt::WindowCloseButtonHint;
@@ -199,6 +223,7 @@ FrmOpciones2::FrmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog
         if (QWidget* h = picHojas->currentWidget())
             EnfocaPrimerControl(h);
     });
+    new EnterEntraEnHoja(tvHojas);
     connect(tvHojas, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem*) {
         if (QWidget* h = picHojas->currentWidget())
             EnfocaPrimerControl(h);

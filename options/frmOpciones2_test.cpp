@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTest>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -293,3 +294,23 @@ TEST_F(DialogoOpciones, UnArchivoQueNoSePuedeEscribirSeAvisa)
 }
 
 } // namespace
+
+// Enter on a node goes into its page and leaves the dialog open.
+TEST_F(DialogoOpciones, EnterEnElArbolEntraEnLaHoja)
+{
+    Carga(kIni);
+    FrmOpciones2 d;
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.tvHojas->setFocus();
+    d.tvHojas->setCurrentItem(d.Nodo(4));
+    int aceptar = 0;
+    QObject::connect(d.cmdAceptar, &QPushButton::clicked, [&aceptar] { ++aceptar; });
+    QTest::keyClick(d.tvHojas, Qt::Key_Return);
+    EXPECT_EQ(aceptar, 0);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.result(), 0);
+    ASSERT_TRUE(d.focusWidget());
+    EXPECT_TRUE(d.Hoja(4)->isAncestorOf(d.focusWidget())) << d.focusWidget()->objectName().toStdString();
+}

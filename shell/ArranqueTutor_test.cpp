@@ -1122,3 +1122,25 @@ TEST_F(ArranqueTutor, BaseDeSoloLecturaDaUnSoloAviso)
         mensajes << p.mensaje;
     EXPECT_EQ(mensajes, QStringList{QStringLiteral("La base de datos sólo se puede leer.")});
 }
+
+TEST_F(FichaReinicio, EnLaCarpetaDeLaSesion)
+{
+    FijaCarpetaFichasReinicio(QString());
+    const QByteArray antes = qgetenv("XDG_RUNTIME_DIR");
+    const bool habia = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QString sesion = tmp.Ruta(QStringLiteral("sesion"));
+    ASSERT_TRUE(QDir().mkpath(sesion));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(sesion));
+    EXPECT_EQ(CarpetaFichasReinicio(), sesion + QStringLiteral("/velmora-reinicio"));
+    const QString ficha = CreaFichaReinicio(QStringLiteral("ana"));
+    EXPECT_TRUE(QFileInfo::exists(sesion + QStringLiteral("/velmora-reinicio/") + ficha));
+    QString login;
+    EXPECT_TRUE(ConsumeFichaReinicio(ficha, login));
+    EXPECT_EQ(login, QStringLiteral("ana"));
+    // No session folder: the settings folder keeps them.
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_FALSE(CarpetaFichasReinicio().startsWith(sesion));
+    EXPECT_TRUE(CarpetaFichasReinicio().endsWith(QStringLiteral("/Reinicio")));
+    if (habia)
+        qputenv("XDG_RUNTIME_DIR", antes);
+}

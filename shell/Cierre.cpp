@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -178,6 +179,11 @@ QString CarpetaFichasReinicio()
 {
     if (!CarpetaFichasFijada().isEmpty())
         return CarpetaFichasFijada();
+    // The session's own runtime folder is private and emptied at logout, so a
+    // ticket never outlives the session; without one, the settings folder.
+    const QString sesion = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!sesion.isEmpty() && QDir::isAbsolutePath(sesion) && QFileInfo(sesion).isDir())
+        return UneRuta(sesion, QStringLiteral("velmora-reinicio"));
     QString base = CarpetaOpciones();
     if (base.isEmpty())
         base = CarpetaDatos();

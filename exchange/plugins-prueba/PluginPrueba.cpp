@@ -32,6 +32,10 @@ public:
         Anota(QStringLiteral("Init " CLASE));
 #if MODO == 1
         return 3;
+#elif MODO == 4
+        return 2;
+#elif MODO == 5
+        return 5;
 #elif MODO == 2
         throw std::runtime_error("no arranca");
 #else

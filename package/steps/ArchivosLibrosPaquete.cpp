@@ -111,15 +111,10 @@ void ExportarArchivosLibros(cPackage& p)
         });
         p.ElementoActual.clear();
         p.Atrapa([&] {
-            try {
-                paq->AddNew();
+            AñadeFilaPaquete(*paq, [&] {
                 Pon(*paq, u"Tipo"_s, 1);
                 Pon(*paq, u"Arch"_s, arch);
-                paq->Update();
-            } catch (...) {
-                paq->CancelUpdate();
-                throw;
-            }
+            });
             ++p.Contadores().NumArchivos;
         });
         p.AvanzaEstado();

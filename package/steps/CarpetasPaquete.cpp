@@ -42,8 +42,7 @@ void ExportarCarpetas(cPackage& p)
             }
             const std::int32_t creador = VarToLong(Valor(*rs, u"Creador"_s));
             const std::int32_t cod = VarToLong(Valor(*rs, u"Cod"_s));
-            try {
-                paq->AddNew();
+            AñadeFilaPaquete(*paq, [&] {
                 Pon(*paq, u"Cod"_s, cod);
                 Pon(*paq, u"Creador"_s, creador);
                 for (const char16_t* c : kTextosCarpeta) {
@@ -52,11 +51,7 @@ void ExportarCarpetas(cPackage& p)
                 }
                 Pon(*paq, u"ModoTst"_s, VarToLong(Valor(*rs, u"ModoTst"_s)));
                 Pon(*paq, u"NQPP"_s, VarToStr(Valor(*rs, u"NQPP"_s)));
-                paq->Update();
-            } catch (...) {
-                paq->CancelUpdate();
-                throw;
-            }
+            });
             auto tc = BD().OpenRecordset(u"select * from TestCarpeta where Carpeta = "_s + QString::number(e.clave)
                                          + u" order by Index;"_s);
             for (; !tc->Eof(); tc->MoveNext()) {

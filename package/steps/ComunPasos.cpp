@@ -149,6 +149,18 @@ bool PorElemento(cPackage& p, const std::function<void()>& escribe)
     return hecho;
 }
 
+void AñadeFilaPaquete(cRecordset& paq, const std::function<void()>& rellena)
+{
+    try {
+        paq.AddNew();
+        rellena();
+        paq.Update();
+    } catch (...) {
+        paq.CancelUpdate();
+        throw;
+    }
+}
+
 void ImportaFila(cPackage& p, std::int32_t tipo, const std::function<Destino()>& fila)
 {
     Destino d = Destino::Omitido;

@@ -31,17 +31,12 @@ void ExportarCorrectores(cPackage& p)
                 p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Corrector)).arg(e.clave));
                 return;
             }
-            try {
-                paq->AddNew();
+            AñadeFilaPaquete(*paq, [&] {
                 Pon(*paq, u"Categ"_s, VarToStr(Valor(*rs, u"Categ"_s)));
                 Pon(*paq, u"Titulo"_s, Cifra(VarToStr(Valor(*rs, u"Titulo"_s)), p.TextoClave));
                 Pon(*paq, u"Datos"_s, Cifra(Empaqueta6(VarToStr(Valor(*rs, u"Datos"_s))), p.TextoClave));
                 Pon(*paq, u"Notas"_s, Cifra(VarToStr(Valor(*rs, u"Notas"_s)), p.TextoClave));
-                paq->Update();
-            } catch (...) {
-                paq->CancelUpdate();
-                throw;
-            }
+            });
         });
         p.AvanzaEstado();
     }

@@ -46,15 +46,10 @@ void ExportarCreadores(cPackage& p)
                 p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentraCreador).arg(e.clave));
                 return;
             }
-            try {
-                paq->AddNew();
+            AñadeFilaPaquete(*paq, [&] {
                 Pon(*paq, QStringLiteral("Index"), e.clave);
                 Copia(*rs, *paq, false);
-                paq->Update();
-            } catch (...) {
-                paq->CancelUpdate();
-                throw;
-            }
+            });
         });
         p.AvanzaEstado();
     }

@@ -28,8 +28,7 @@ void ExportarTextos(cPackage& p)
             p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Texto)).arg(clave));
             return;
         }
-        try {
-            paq->AddNew();
+        AñadeFilaPaquete(*paq, [&] {
             const std::int32_t cod = VarToLong(Valor(*fila, QStringLiteral("Cod")));
             const std::int32_t creador = VarToLong(Valor(*fila, QStringLiteral("Creador")));
             Pon(*paq, QStringLiteral("Cod"), cod);
@@ -45,11 +44,7 @@ void ExportarTextos(cPackage& p)
             }
             Pon(*paq, QStringLiteral("Desc"), desc);
             Pon(*paq, QStringLiteral("Texto"), texto);
-            paq->Update();
-        } catch (...) {
-            paq->CancelUpdate();
-            throw;
-        }
+        });
     });
     paq->CloseEx();
 }

@@ -61,8 +61,7 @@ void ExportaNivelLibro(cPackage& p, const NivelLibro& n)
                 p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(n.nombre)).arg(e.clave));
                 return;
             }
-            try {
-                paq->AddNew();
+            AñadeFilaPaquete(*paq, [&] {
                 Pon(*paq, u"Cod"_s, VarToLong(Valor(*rs, u"Cod"_s)));
                 Pon(*paq, u"Creador"_s, VarToLong(Valor(*rs, u"Creador"_s)));
                 if (n.padre)
@@ -72,11 +71,7 @@ void ExportaNivelLibro(cPackage& p, const NivelLibro& n)
                     Pon(*paq, u"Num"_s, VarToLong(Valor(*rs, u"Num"_s)));
                 for (const char16_t* const* t = n.textos; *t; ++t)
                     Pon(*paq, TextoNivel(*t), Cifra(VarToStr(Valor(*rs, TextoNivel(*t))), p.TextoClave));
-                paq->Update();
-            } catch (...) {
-                paq->CancelUpdate();
-                throw;
-            }
+            });
         });
         p.AvanzaEstado();
     }

@@ -160,8 +160,7 @@ void ExportaMedio(cPackage& p, const Medio& m)
                 CopiaMedio(origen, destino, p.Entorno().limiteArchivoMedio);
         });
         p.ElementoActual.clear();
-        try {
-            paq->AddNew();
+        AñadeFilaPaquete(*paq, [&] {
             Pon(*paq, QStringLiteral("Cod"), VarToLong(Valor(*fila, QStringLiteral("Cod"))));
             Pon(*paq, QStringLiteral("Creador"), VarToLong(Valor(*fila, QStringLiteral("Creador"))));
             ExportaCategoria(p, *fila, *paq, UMedio(m.raiz));
@@ -172,11 +171,7 @@ void ExportaMedio(cPackage& p, const Medio& m)
             }
             Pon(*paq, QStringLiteral("Desc"), desc);
             Pon(*paq, QStringLiteral("Arch"), archivo);
-            paq->Update();
-        } catch (...) {
-            paq->CancelUpdate();
-            throw;
-        }
+        });
     });
     paq->CloseEx();
 }

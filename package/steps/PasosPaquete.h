@@ -32,6 +32,9 @@ void Pon(cRecordset& rs, const QString& columna, const QVariant& valor);
 // True when it was written.
 bool PorElemento(cPackage& p, const std::function<void()>& escribe);
 
+// One new row of a package table filled by rellena; a failure cancels it.
+void AñadeFilaPaquete(cRecordset& paq, const std::function<void()>& rellena);
+
 // One package row of a kind of item, counted for the import's summary: run
 // reads and writes it and answers how it ended; a failure counts as skipped.
 enum class Destino { Añadido, Reemplazado, Conservado, Omitido };

@@ -89,8 +89,7 @@ void ExportarPreguntas(cPackage& p)
             p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Pregunta)).arg(clave));
             return;
         }
-        try {
-            paq->AddNew();
+        AñadeFilaPaquete(*paq, [&] {
             Pon(*paq, L("Cod"), VarToLong(Valor(*fila, L("Cod"))));
             Pon(*paq, L("Creador"), VarToLong(Valor(*fila, L("Creador"))));
             ExportaCategoria(p, *fila, *paq, QStringLiteral("Preguntas"));
@@ -117,11 +116,7 @@ void ExportarPreguntas(cPackage& p)
             for (const Referencia& r : kReferencias)
                 if (v.DesdeDe(r.desde))
                     ExportaReferencia(VarToLong(Valor(*fila, L(r.columna))), *paq, L(r.creador), L(r.cod), L(r.tabla));
-            paq->Update();
-        } catch (...) {
-            paq->CancelUpdate();
-            throw;
-        }
+        });
     });
     paq->CloseEx();
 }

@@ -48,15 +48,10 @@ void ExportarPrograma(cPackage& p)
         auto rs = BD().OpenRecordset(u"select * from Programa where Grupo = "_s + QString::number(grupo)
                                      + u" order by Index;"_s);
         for (; !rs->Eof(); rs->MoveNext()) {
-            try {
-                paq->AddNew();
+            AñadeFilaPaquete(*paq, [&] {
                 ExportaReferencia(VarToLong(Valor(*rs, u"Carpeta"_s)), *paq, u"CarpetaCreador"_s, u"CarpetaCod"_s,
                                   u"Carpetas"_s);
-                paq->Update();
-            } catch (...) {
-                paq->CancelUpdate();
-                throw;
-            }
+            });
         }
     });
     p.Atrapa([&] { p.EscribeDatoInf(u"GENERAL"_s, u"Grupo"_s, CampoTexto(u"Grupos"_s, u"Nombre"_s, grupo)); });

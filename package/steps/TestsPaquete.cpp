@@ -116,8 +116,7 @@ void ExportarTests(cPackage& p)
             p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Test)).arg(clave));
             return;
         }
-        try {
-            paq->AddNew();
+        AñadeFilaPaquete(*paq, [&] {
             Pon(*paq, LT("Cod"), VarToLong(Valor(*fila, LT("Cod"))));
             Pon(*paq, LT("Creador"), VarToLong(Valor(*fila, LT("Creador"))));
             ExportaCategoria(p, *fila, *paq, LT("Tests"));
@@ -136,11 +135,7 @@ void ExportarTests(cPackage& p)
             }
             if (v.DesdeDe(22))
                 Pon(*paq, LT("Supuesto"), VarToLong(Valor(*fila, LT("Supuesto"))) != 0);
-            paq->Update();
-        } catch (...) {
-            paq->CancelUpdate();
-            throw;
-        }
+        });
         ExportaLista(p, *fila, clave, *lista, *preguntas);
     });
     paq->CloseEx();

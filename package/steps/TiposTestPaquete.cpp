@@ -57,15 +57,10 @@ void ExportarTiposTest(cPackage& p)
                 p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(u"tipo de test"_s).arg(e.clave));
                 return;
             }
-            try {
-                paq->AddNew();
+            AñadeFilaPaquete(*paq, [&] {
                 Pon(*paq, u"Nombre"_s, VarToStr(Valor(*rs, u"Nombre"_s)));
                 CopiaTipoTest(*rs, *paq, false);
-                paq->Update();
-            } catch (...) {
-                paq->CancelUpdate();
-                throw;
-            }
+            });
         });
         p.AvanzaEstado();
     }
