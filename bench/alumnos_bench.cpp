@@ -168,6 +168,8 @@ void Monta(Escala& e)
                                  .replace(QStringLiteral("%%"), QStringLiteral("%")));
     Exec(db, QStringLiteral("commit;"));
     Exec(db, QStringLiteral("analyze;"));
+    // The same page cache as the program's connection.
+    Exec(db, QStringLiteral("pragma cache_size = -16384;"));
     e.crudo = db;
 }
 
