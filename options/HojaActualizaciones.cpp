@@ -1,5 +1,6 @@
 #include "options/HojaActualizaciones.h"
 
+#include "options/TextosOpciones.h"
 #include "options/frmOpciones2.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
@@ -14,8 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTituloAgregar = QStringLiteral("Agregar módulo de actualización");
-const QString kTituloEliminar = QStringLiteral("Eliminar módulo de actualización");
 enum Dato { Id = Qt::UserRole, Archivo };
 } // namespace
 
@@ -30,7 +29,7 @@ HojaActualizaciones::HojaActualizaciones(FrmOpciones2& marco) : HojaOpciones(mar
     odgActs->setObjectName(QStringLiteral("odgActs"));
     odgActs->setRootIsDecorated(false);
     odgActs->setColumnCount(2);
-    odgActs->setHeaderLabels({QStringLiteral("Aplicación"), QStringLiteral("Versión")});
+    odgActs->setHeaderLabels({Texto(TextoOpc::ColumnaAplicacion), Texto(TextoOpc::ColumnaVersion)});
     odgActs->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     odgActs->setAccessibleName(QStringLiteral("Módulos de actualización"));
     nota->setBuddy(odgActs);
@@ -91,7 +90,7 @@ void HojaActualizaciones::LlenaListaActualizaciones()
 
 void HojaActualizaciones::Agregar()
 {
-    QString titulo = kTituloAgregar;
+    QString titulo = Texto(TextoOpc::TituloAgregarModulo);
     const QString elegido = FrmPideArchivoCarpeta::Mostrar(QDir::homePath(), QString(), titulo,
                                                            QStringLiteral("*.vpk;*"), {}, false, &Marco());
     Agrega(elegido);
@@ -105,20 +104,15 @@ void HojaActualizaciones::Agrega(const QString& archivo)
     switch (r.fallo) {
     case FalloModulo::Ninguno: break;
     case FalloModulo::NoEsModulo:
-        Mensaje(QStringLiteral("Ocurrió un error al abrir el archivo seleccionado. Probablemente no sea un módulo de "
-                               "actualización o esté dañado."),
-                EstiloMsg::Error, kTituloAgregar);
+        Mensaje(Texto(TextoOpc::ModuloNoValido), EstiloMsg::Error, Texto(TextoOpc::TituloAgregarModulo));
         return;
     case FalloModulo::ArchivoAjeno:
-        Mensaje(QStringLiteral("Ya hay un módulo de actualización de otra aplicación con el nombre «%1». Cambie el "
-                               "nombre del archivo antes de agregarlo.")
-                    .arg(r.modulo.archivo),
-                EstiloMsg::Error, kTituloAgregar);
+        Mensaje(Texto(TextoOpc::ModuloDeOtraAplicacion, r.modulo.archivo), EstiloMsg::Error,
+                Texto(TextoOpc::TituloAgregarModulo));
         return;
     case FalloModulo::NoSeCopia:
-        Mensaje(QStringLiteral("No se pudo copiar el módulo de actualización en la carpeta «%1».")
-                    .arg(QDir::toNativeSeparators(CarpetaActualizaciones())),
-                EstiloMsg::Error, kTituloAgregar);
+        Mensaje(Texto(TextoOpc::ModuloNoSeCopia, QDir::toNativeSeparators(CarpetaActualizaciones())), EstiloMsg::Error,
+                Texto(TextoOpc::TituloAgregarModulo));
         return;
     }
     int fila = -1;
@@ -145,10 +139,9 @@ void HojaActualizaciones::Eliminar()
     if (!f)
         return;
     const int fila = odgActs->indexOfTopLevelItem(f);
-    const QString pregunta = QStringLiteral(
-                                 "¿Realmente desea eliminar el módulo de actualización a la versión %1 de %2?")
-                                 .arg(f->text(1), f->text(0));
-    if (Mensaje(pregunta, EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2, kTituloEliminar)
+    const QString pregunta = Texto(TextoOpc::EliminarModulo, f->text(1), f->text(0));
+    if (Mensaje(pregunta, EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2,
+                Texto(TextoOpc::TituloEliminarModulo))
         != RespuestaMsg::Si)
         return;
     ModuloActualizacion m;

@@ -137,7 +137,7 @@ bool HojaGeneral::Valida()
 {
     const FalloHoja f = ValidaDefectosTests(txtTestsMaxTiempoDef->text(), txtTestsNumFallosDef->text());
     if (f)
-        return Rechaza(f.mensaje, f.control == 0 ? txtTestsMaxTiempoDef : txtTestsNumFallosDef);
+        return Rechaza(Texto(f.texto), f.control == 0 ? txtTestsMaxTiempoDef : txtTestsNumFallosDef);
     return true;
 }
 

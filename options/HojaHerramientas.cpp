@@ -1,6 +1,7 @@
 #include "options/HojaHerramientas.h"
 
 #include "options/LogicaOrigenDatos.h"
+#include "options/TextosOpciones.h"
 #include "options/frmOpciones2.h"
 #include "platform/EstiloMsg.h"
 #include "runtime/FileFunction.h"
@@ -13,14 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-const QString kTituloMantenimiento = QStringLiteral("Mantenimiento de la base de datos");
-const QString kSoloLocales = QStringLiteral(
-    "Velmora Tutor sólo puede gestionar copias de seguridad de bases de datos locales. Para realizar la copia de "
-    "seguridad de la base de datos, deberá emplear las herramientas de administración proporcionadas por el "
-    "fabricante del servidor de bases de datos.");
-} // namespace
 
 QString RutaProgramaMantenimiento()
 {
@@ -76,45 +69,36 @@ void HojaHerramientas::Carga()
 void HojaHerramientas::MuestraUltimo()
 {
     lblUltimoBackup->setText(
-        TextoUltimoBackup(IniFilePlus::ReadIniValue(QStringLiteral("GENERAL"), QStringLiteral("UltimoBackup"))));
+        TextoUltimoBackup(IniFilePlus::ReadIniValue(QStringLiteral("GENERAL"), QStringLiteral("UltimoBackup")),
+                          Texto(TextoOpc::BackupNunca)));
 }
 
-bool HojaHerramientas::RechazaODBC(const QString& mensaje, const QString& titulo)
+bool HojaHerramientas::RechazaODBC(int mensaje, int extendido, const QString& titulo)
 {
     if (!Opciones().UseODBC)
         return false;
-    MsgBoxPlus(mensaje,
-               titulo == kTituloMantenimiento
-                   ? QStringLiteral("Actualmente, Vadadidi Velmora sólo puede usarse con bases de datos locales. Para "
-                                    "realizar el mantenimiento de la base de datos, deberá emplear las herramientas de "
-                                    "administración proporcionadas por el fabricante del servidor de bases de datos.")
-                   : kSoloLocales,
-               EstiloMsg::Informacion, titulo, &Marco());
+    MsgBoxPlus(Texto(mensaje), Texto(extendido), EstiloMsg::Informacion, titulo, &Marco());
     return true;
 }
 
 void HojaHerramientas::Mantenimiento()
 {
-    if (RechazaODBC(QStringLiteral("No se puede reparar un origen de datos ODBC."), kTituloMantenimiento))
+    const QString titulo = Texto(TextoOpc::TituloMantenimiento);
+    if (RechazaODBC(TextoOpc::RepararODBC, TextoOpc::RepararODBCExtendido, titulo))
         return;
     // Repairing a database the tutor holds open could undo the repair.
-    MsgBoxPlus(QStringLiteral("Cierre Velmora Tutor antes de reparar o compactar la base de datos."),
-               QStringLiteral("Vadadidi Velmora se abrirá ahora. Para reparar o compactar la base de datos, cierre "
-                              "antes Velmora Tutor."),
-               EstiloMsg::Informacion, kTituloMantenimiento, &Marco());
+    MsgBoxPlus(Texto(TextoOpc::CierreAntesDeReparar), Texto(TextoOpc::CierreAntesDeRepararExtendido),
+               EstiloMsg::Informacion, titulo, &Marco());
     const auto& lanza = EntornoDialogoOpciones().LanzaPrograma;
     const QString ruta = RutaProgramaMantenimiento();
     if (!lanza || !lanza(ruta, {}))
-        MsgBoxPlus(QStringLiteral("No se pudo encontrar Vadadidi Velmora."),
-                   QStringLiteral("Para solucionar el problema, reinstale Velmora Tutor. Si el problema persiste, "
-                                  "póngase en contacto con el Servicio de Atención al Cliente de Corvane."),
-                   EstiloMsg::Informacion, kTituloMantenimiento, &Marco());
+        MsgBoxPlus(Texto(TextoOpc::MantenimientoNoEncontrado), Texto(TextoOpc::MantenimientoNoEncontradoExtendido),
+                   EstiloMsg::Informacion, titulo, &Marco());
 }
 
 void HojaHerramientas::HazBackup()
 {
-    if (RechazaODBC(QStringLiteral("No se puede hacer una copia de seguridad de un origen de datos ODBC."),
-                    Marco().windowTitle()))
+    if (RechazaODBC(TextoOpc::BackupODBC, TextoOpc::BackupODBCExtendido, Marco().windowTitle()))
         return;
     if (const auto& f = EntornoDialogoOpciones().HazBackup)
         f(&Marco());
@@ -123,8 +107,7 @@ void HojaHerramientas::HazBackup()
 
 void HojaHerramientas::RecuperaBackup()
 {
-    if (RechazaODBC(QStringLiteral("No se puede restaurar una copia de seguridad en un origen de datos ODBC."),
-                    Marco().windowTitle()))
+    if (RechazaODBC(TextoOpc::RestaurarODBC, TextoOpc::RestaurarODBCExtendido, Marco().windowTitle()))
         return;
     if (const auto& f = EntornoDialogoOpciones().RecuperaBackup)
         f(&Marco());

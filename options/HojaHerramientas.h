@@ -23,7 +23,9 @@ public:
     QLabel* lblUltimoBackup;
 
 private:
-    bool RechazaODBC(const QString& mensaje, const QString& titulo);
+    // With an ODBC source in use: the refusal (message and extended text
+    // entries) under the title given, and true.
+    bool RechazaODBC(int mensaje, int extendido, const QString& titulo);
     void MuestraUltimo();
 };
 

@@ -1,8 +1,10 @@
 #include "options/HojaOpciones.h"
 
+#include "options/TextosOpciones.h"
 #include "options/frmOpciones2.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
+#include "runtime/cLocalize.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -21,6 +23,12 @@ HojaOpciones::HojaOpciones(FrmOpciones2& marco, int indice) : marco_(marco), ind
     setObjectName(QStringLiteral("picHojas%1").arg(indice));
 }
 
+QString HojaOpciones::Texto(int n, const QVariant& v1, const QVariant& v2) const
+{
+    const QString t = marco_.Consts(n);
+    return v1.isValid() ? cLocalize::FormatString(t, v1, v2) : t;
+}
+
 bool HojaOpciones::Rechaza(const QString& mensaje, QWidget* control)
 {
     marco_.MuestraHoja(indice_, false);
@@ -37,7 +45,7 @@ bool HojaOpciones::Rechaza(const QString& mensaje, QWidget* control)
 HojaNoDisponible::HojaNoDisponible(FrmOpciones2& marco, int indice, const QString& nombre) : HojaOpciones(marco, indice)
 {
     auto* l = new QVBoxLayout(this);
-    auto* aviso = new QLabel(QStringLiteral("La página «%1» todavía no está disponible.").arg(nombre), this);
+    auto* aviso = new QLabel(Texto(TextoOpc::HojaNoDisponible, nombre), this);
     aviso->setObjectName(QStringLiteral("lblNoDisponible"));
     aviso->setWordWrap(true);
     l->addWidget(aviso);

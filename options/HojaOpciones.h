@@ -3,6 +3,7 @@
 // Carga once, when first shown (from the option values, or straight from the
 // settings for keys that have none); Valida when OK is pressed; Aplica after
 // every loaded page has passed.
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 
@@ -19,6 +20,8 @@ public:
 
     int Indice() const { return indice_; }
     FrmOpciones2& Marco() const { return marco_; }
+    // Entry n of the dialog's message table (TextoOpc), with "%1"… filled in.
+    QString Texto(int n, const QVariant& v1 = {}, const QVariant& v2 = {}) const;
 
 protected:
     // A broken rule: the page is shown, the message given with the

@@ -1,5 +1,6 @@
 #include "options/HojaPlugins.h"
 
+#include "options/TextosOpciones.h"
 #include "options/frmOpciones2.h"
 #include "shell/Cierre.h"
 #include "shell/Globales.h"
@@ -22,17 +23,20 @@ constexpr int kIndicePlugins = 7;
 HojaPlugins::HojaPlugins(FrmOpciones2& marco)
     : HojaOpciones(marco, kIndicePlugins),
       logica_(
-          marco.Programa(), [&marco] { return marco.windowTitle(); }, &marco)
+          marco.Programa(), marco.Consts, [&marco] { return marco.windowTitle(); }, &marco)
 {
     auto* todo = new QVBoxLayout(this);
-    auto* etiqueta = new QLabel(TextoPaginaPlugins(TextoHojaPlugins::Instalados), this);
+    auto* etiqueta = new QLabel(Texto(TextoOpc::PlugInstalados), this);
     odgPlugs = new QTreeWidget(this);
     odgPlugs->setObjectName(QStringLiteral("odgPlugs"));
     odgPlugs->setRootIsDecorated(false);
     odgPlugs->setColumnCount(3);
-    odgPlugs->setHeaderLabels({QString(), TextoPaginaPlugins(TextoHojaPlugins::ColumnaPlugin),
-                               TextoPaginaPlugins(TextoHojaPlugins::ColumnaEstado)});
-    odgPlugs->setAccessibleName(TextoPaginaPlugins(TextoHojaPlugins::Instalados).remove(u'&').chopped(1));
+    odgPlugs->setHeaderLabels({QString(), Texto(TextoOpc::PlugColumnaPlugin),
+                               Texto(TextoOpc::PlugColumnaEstado)});
+    QString nombreLista = Texto(TextoOpc::PlugInstalados).remove(u'&');
+    if (nombreLista.endsWith(u':'))
+        nombreLista.chop(1);
+    odgPlugs->setAccessibleName(nombreLista);
     QHeaderView* cabecera = odgPlugs->header();
     cabecera->setStretchLastSection(false);
     cabecera->setSectionResizeMode(Imagen, QHeaderView::Fixed);
@@ -42,11 +46,11 @@ HojaPlugins::HojaPlugins(FrmOpciones2& marco)
     odgPlugs->viewport()->installEventFilter(this);
     etiqueta->setBuddy(odgPlugs);
 
-    cmdPlugConfigurar = new QPushButton(TextoPaginaPlugins(TextoHojaPlugins::Configurar), this);
+    cmdPlugConfigurar = new QPushButton(Texto(TextoOpc::PlugConfigurar), this);
     cmdPlugConfigurar->setObjectName(QStringLiteral("cmdPlugConfigurar"));
-    cmdPlugDesactivar = new QPushButton(TextoPaginaPlugins(TextoHojaPlugins::Activar), this);
+    cmdPlugDesactivar = new QPushButton(Texto(TextoOpc::PlugActivar), this);
     cmdPlugDesactivar->setObjectName(QStringLiteral("cmdPlugDesactivar"));
-    cmdPlugDesinstalar = new QPushButton(TextoPaginaPlugins(TextoHojaPlugins::Desinstalar), this);
+    cmdPlugDesinstalar = new QPushButton(Texto(TextoOpc::PlugDesinstalar), this);
     cmdPlugDesinstalar->setObjectName(QStringLiteral("cmdPlugDesinstalar"));
     auto* botones = new QHBoxLayout;
     botones->addStretch();
@@ -132,9 +136,9 @@ void HojaPlugins::CambiaActivo()
         QTreeWidgetItem* fila = odgPlugs->topLevelItem(i);
         if (fila->data(0, Qt::UserRole).toInt() == n)
             fila->setText(Estado,
-                          TextoPaginaPlugins(activo ? TextoHojaPlugins::Activo : TextoHojaPlugins::Desactivado));
+                          Texto(activo ? TextoOpc::PlugActivo : TextoOpc::PlugDesactivado));
     }
-    cmdPlugDesactivar->setText(TextoPaginaPlugins(activo ? TextoHojaPlugins::Desactivar : TextoHojaPlugins::Activar));
+    cmdPlugDesactivar->setText(Texto(activo ? TextoOpc::PlugDesactivar : TextoOpc::PlugActivar));
 }
 
 void HojaPlugins::Desinstalar()

@@ -1,6 +1,7 @@
 #include "options/HojasAula.h"
 
 #include "options/LogicaOpciones.h"
+#include "options/TextosOpciones.h"
 #include "options/frmOpciones2.h"
 #include "runtime/Conversiones.h"
 #include "runtime/IniFilePlus.h"
@@ -37,13 +38,14 @@ void EscribeBoolAula(const QString& clave, bool valor)
     EscribeAula(clave, TextoBooleano(valor));
 }
 
-QComboBox* ListaTamaños(QWidget* padre, const char* nombre)
+QComboBox* ListaTamaños(const HojaOpciones& hoja, QWidget* padre, const char* nombre)
 {
     auto* c = new QComboBox(padre);
     c->setObjectName(QString::fromLatin1(nombre));
-    c->addItem(QStringLiteral("Predeterminado"), 0);
+    c->addItem(hoja.Texto(TextoOpc::TamañoPredeterminado), 0);
+    const QString puntos = hoja.Texto(TextoOpc::Puntos);
     for (int t = 6; t <= 18; ++t)
-        c->addItem(QString::number(t) + QStringLiteral(" puntos"), t);
+        c->addItem(QString::number(t) + QLatin1Char(' ') + puntos, t);
     return c;
 }
 
@@ -85,8 +87,8 @@ HojaAula::HojaAula(FrmOpciones2& marco) : HojaOpciones(marco, 5)
 
     auto* fuentes = new QGroupBox(QStringLiteral("Tamaños de fuente"), this);
     auto* g = new QGridLayout(fuentes);
-    cmbTamFuentePregs = ListaTamaños(fuentes, "cmbTamFuentePregs");
-    cmbTamFuenteResps = ListaTamaños(fuentes, "cmbTamFuenteResps");
+    cmbTamFuentePregs = ListaTamaños(*this, fuentes, "cmbTamFuentePregs");
+    cmbTamFuenteResps = ListaTamaños(*this, fuentes, "cmbTamFuenteResps");
     g->addWidget(new QLabel(QStringLiteral("Texto de la pregunta"), fuentes), 0, 0);
     g->addWidget(cmbTamFuentePregs, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Texto de las respuestas"), fuentes), 1, 0);
@@ -133,7 +135,7 @@ void HojaAula::Carga()
                                           EnteroDeCaja(imagen_.left(coma)), EnteroDeCaja(imagen_.mid(coma + 1)))
                                                                    : QString());
         } else {
-            txtImagenDefecto->setText(QStringLiteral("(ninguna)"));
+            txtImagenDefecto->setText(Texto(TextoOpc::SinImagen));
         }
     }
     SeleccionaTamaño(cmbTamFuentePregs, LeeAula(QStringLiteral("TamFuentePregs")));
@@ -161,7 +163,7 @@ void HojaAula::EligeImagen()
 
 void HojaAula::QuitaImagen()
 {
-    txtImagenDefecto->setText(QStringLiteral("(ninguna)"));
+    txtImagenDefecto->setText(Texto(TextoOpc::SinImagen));
     imagen_.clear();
 }
 
@@ -251,7 +253,7 @@ bool HojaLimites::Valida()
     if (!f)
         return true;
     QWidget* controles[] = {txtMaxTest, txtMaxTiempoHoras, txtMaxTiempoMins};
-    return Rechaza(f.mensaje, controles[f.control]);
+    return Rechaza(Texto(f.texto), controles[f.control]);
 }
 
 void HojaLimites::Aplica()

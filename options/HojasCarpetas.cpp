@@ -1,6 +1,7 @@
 #include "options/HojasCarpetas.h"
 
 #include "options/LogicaOpciones.h"
+#include "options/TextosOpciones.h"
 #include "options/frmOpciones2.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
@@ -21,23 +22,23 @@ struct FilaCarpeta {
     const char16_t* etiqueta;
     const char* caja;
     const char* boton;
-    const char16_t* titulo;
-    const char16_t* instrucciones; // "" for a file
+    int titulo; // entries of the message table; 0 for the videos' fixed texts
+    int instrucciones; // 0 for a file
     const char16_t* filtro; // file patterns; "" for a folder
 };
 
 const FilaCarpeta kFilas[] = {
-    {u"Carpeta de &imágenes:", "txtImagesPath", "cmdSelImagesPath", u"Carpeta de imágenes",
-     u"Seleccione la carpeta de imágenes.", u""},
-    {u"Carpeta de &libros:", "txtBooksPath", "cmdSelBooksPath", u"Carpeta de libros",
-     u"Seleccione la carpeta de libros.", u""},
-    {u"Carpeta de &vídeos:", "txtVidsPath", "cmdSelVidsPath", u"Carpeta de vídeos", u"Seleccione la carpeta de vídeos.",
-     u""},
+    {u"Carpeta de &imágenes:", "txtImagesPath", "cmdSelImagesPath", TextoOpc::TituloCarpetaImagenes,
+     TextoOpc::ElijaCarpetaImagenes, u""},
+    {u"Carpeta de &libros:", "txtBooksPath", "cmdSelBooksPath", TextoOpc::TituloCarpetaLibros,
+     TextoOpc::ElijaCarpetaLibros, u""},
+    {u"Carpeta de &vídeos:", "txtVidsPath", "cmdSelVidsPath", 0, 0, u""},
     {u"Ruta de la &base de datos de Rondaxo (opcional):", "txtRondaxoBDFile", "cmdSelRondaxoBDFile",
-     u"Seleccionar base de datos de Rondaxo", u"", u"*.mdb;*"},
+     TextoOpc::TituloRondaxo, 0, u"*.mdb;*"},
     {u"Aplicación de &edición de imágenes:", "txtImageEditorPath", "cmdSelImageEditorPath",
-     u"Seleccionar editor de imágenes externo", u"", u"*"},
+     TextoOpc::TituloEditorImagenes, 0, u"*"},
 };
+constexpr int kFilaVideos = 2;
 
 QString* Valor(ValoresOpciones& o, int fila)
 {
@@ -65,7 +66,7 @@ HojaCarpetas::HojaCarpetas(FrmOpciones2& marco) : HojaOpciones(marco, 0)
         etiqueta->setBuddy(txtRuta[i]);
         cmdSel[i] = new QPushButton(QStringLiteral("..."), this);
         cmdSel[i]->setObjectName(QString::fromLatin1(f.boton));
-        cmdSel[i]->setToolTip(QString::fromUtf16(f.titulo));
+        cmdSel[i]->setToolTip(Titulo(i));
         cmdSel[i]->setFixedWidth(28);
         g->addWidget(etiqueta, i * 2, 0, 1, 2);
         g->addWidget(txtRuta[i], i * 2 + 1, 0);
@@ -82,12 +83,26 @@ void HojaCarpetas::Carga()
         txtRuta[i]->setText(*Valor(o, i));
 }
 
+QString HojaCarpetas::Titulo(int fila) const
+{
+    if (fila == kFilaVideos)
+        return QStringLiteral("Carpeta de vídeos");
+    return Texto(kFilas[fila].titulo);
+}
+
+QString HojaCarpetas::Instrucciones(int fila) const
+{
+    if (fila == kFilaVideos)
+        return QStringLiteral("Seleccione la carpeta de vídeos.");
+    return kFilas[fila].instrucciones == 0 ? QString() : Texto(kFilas[fila].instrucciones);
+}
+
 void HojaCarpetas::Elige(int fila)
 {
-    const FilaCarpeta& f = kFilas[fila];
-    QString titulo = QString::fromUtf16(f.titulo);
-    const QString elegida = FrmPideArchivoCarpeta::Mostrar(txtRuta[fila]->text(), QString::fromUtf16(f.instrucciones),
-                                                           titulo, QString::fromUtf16(f.filtro), {}, false, &Marco());
+    QString titulo = Titulo(fila);
+    const QString elegida = FrmPideArchivoCarpeta::Mostrar(txtRuta[fila]->text(), Instrucciones(fila), titulo,
+                                                           QString::fromUtf16(kFilas[fila].filtro), {}, false,
+                                                           &Marco());
     if (!elegida.isEmpty())
         txtRuta[fila]->setText(elegida);
     txtRuta[fila]->setFocus();
@@ -155,9 +170,7 @@ void HojaCreador::Carga()
     for (const Provincia& p : provincias)
         cmbCreProv->addItem(p.nombre, p.numero);
     if (!leidas)
-        Mensaje(QStringLiteral("El archivo Provincias.ini está dañado o no existe. Puede que el diálogo no funcione "
-                               "correctamente. Por favor, reinstale Velmora Tutor para solucionar el problema."),
-                EstiloMsg::Informacion, QStringLiteral("Archivo dañado"));
+        Mensaje(Texto(TextoOpc::ProvinciasDañado), EstiloMsg::Informacion, Texto(TextoOpc::TituloArchivoDañado));
     cmbCreProv->setCurrentIndex(-1);
     txtCrePais->setText(o.Pais);
     SeleccionaItemDataCombo(cmbCreProv, o.Prov);
@@ -177,7 +190,7 @@ bool HojaCreador::Valida()
     if (!f)
         return true;
     QWidget* controles[] = {txtCreNombre, txtCreDir, txtCrePob, cmbCreProv, txtCrePais, txtCreCP, txtCreTlf};
-    return Rechaza(f.mensaje, controles[f.control]);
+    return Rechaza(Texto(f.texto), controles[f.control]);
 }
 
 void HojaCreador::Aplica()

@@ -20,6 +20,11 @@ public:
 
     std::array<QLineEdit*, 5> txtRuta{};
     std::array<QPushButton*, 5> cmdSel{};
+
+private:
+    // The picker's title and prompt of a row.
+    QString Titulo(int fila) const;
+    QString Instrucciones(int fila) const;
 };
 
 class HojaCreador : public HojaOpciones {

@@ -1,6 +1,7 @@
 #include "options/HojasImpresion.h"
 
 #include "options/LogicaOpciones.h"
+#include "options/TextosOpciones.h"
 #include "options/frmOpciones2.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
@@ -25,7 +26,8 @@ QLineEdit* CajaMargen(QWidget* padre, const char* nombre)
     return t;
 }
 
-const char16_t* const kNombresMargenes[] = {u"izquierdo", u"superior", u"derecho", u"inferior"};
+constexpr int kNombresMargenes[] = {TextoOpc::MargenIzquierdo, TextoOpc::MargenSuperior, TextoOpc::MargenDerecho,
+                                    TextoOpc::MargenInferior};
 } // namespace
 
 HojaImpresion::HojaImpresion(FrmOpciones2& marco) : HojaOpciones(marco, 1)
@@ -93,12 +95,7 @@ void HojaImpresion::Carga()
 
 void HojaImpresion::Ayuda()
 {
-    Mensaje(QStringLiteral("Con esta opción se indica cuántas preguntas se incluyen en la primera página del test, "
-                           "cuántas en la segunda, etc. Consiste en una serie de número separados por comas, cada uno "
-                           "de ellos correspondiente a una página. Si un test tiene más páginas que las especificadas "
-                           "aquí, se repetirá la secuencia indicada.\r\n\r\nEl valor por defecto (6,6,7,7,7,7) está "
-                           "calculado para imprimir correctamente tests de 40 preguntas."),
-            EstiloMsg::Informacion, QStringLiteral("Ayuda"));
+    Mensaje(Texto(TextoOpc::AyudaPreguntasPorPagina), EstiloMsg::Informacion, Texto(TextoOpc::TituloAyuda));
     txtQuestionsPerPage->setFocus();
 }
 
@@ -109,8 +106,7 @@ bool HojaImpresion::Valida()
     for (int i = 0; i < 4; ++i) {
         const double cm = CmATwips(cajas[i]->text()) / 567.0;
         if (cm < 0 || cm > kMargenMaximoCm)
-            return Rechaza(QStringLiteral("El margen %1 debe ser un número de centímetros entre 0 y 10.")
-                               .arg(QString::fromUtf16(kNombresMargenes[i])),
+            return Rechaza(Texto(TextoOpc::MargenFueraDeRango, Texto(kNombresMargenes[i])),
                            const_cast<QLineEdit*>(cajas[i]));
     }
     QString mensaje;
@@ -199,7 +195,7 @@ void HojaEncabezados::MuestraNombre(int fila)
     QString nombre;
     if (EntornoDialogoOpciones().NombreFormulario && (p.a != 0 || p.b != 0))
         nombre = EntornoDialogoOpciones().NombreFormulario(p.a, p.b);
-    lblNombre[fila]->setText(nombre.isEmpty() ? QStringLiteral(" (ninguno)") : QLatin1Char(' ') + nombre);
+    lblNombre[fila]->setText(nombre.isEmpty() ? Texto(TextoOpc::SinFormulario) : QLatin1Char(' ') + nombre);
 }
 
 void HojaEncabezados::Carga()
@@ -212,8 +208,7 @@ void HojaEncabezados::Elige(int fila)
 {
     const EntornoOpciones& e = EntornoDialogoOpciones();
     if (!e.SeleccionaFormulario) {
-        Mensaje(QStringLiteral("La elección de plantillas no está disponible."), EstiloMsg::Informacion,
-                Marco().windowTitle());
+        Mensaje(Texto(TextoOpc::SinEleccionPlantillas), EstiloMsg::Informacion, Marco().windowTitle());
         return;
     }
     ParOpcion& p = Par(fila);
@@ -230,11 +225,8 @@ void HojaEncabezados::Elige(int fila)
 
 void HojaEncabezados::Quita(int fila)
 {
-    static const char16_t* const preguntas[] = {
-        u"¿Desea eliminar el encabezado de la primera página del test?",
-        u"¿Desea eliminar el encabezado de la segunda y siguientes páginas del test?",
-        u"¿Desea eliminar el encabezado de los correctores?"};
-    if (Mensaje(QString::fromUtf16(preguntas[fila]), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2,
+    constexpr int preguntas[] = {TextoOpc::QuitaEncabezado1, TextoOpc::QuitaEncabezado2, TextoOpc::QuitaEncabezadoCorr};
+    if (Mensaje(Texto(preguntas[fila]), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2,
                 Marco().windowTitle())
         != RespuestaMsg::Si)
         return;

@@ -1,10 +1,12 @@
 #include "options/HojasOrigenDatos.h"
 
+#include "options/TextosOpciones.h"
 #include "options/frmOpciones2.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
 #include "runtime/FileFunction.h"
 #include "runtime/IniFilePlus.h"
+#include "runtime/cLocalize.h"
 #include "shell/Globales.h"
 #include "shell/Opciones.h"
 #include "ui/frmMsgBoxPlus.h"
@@ -19,8 +21,6 @@
 #include <QRadioButton>
 
 namespace {
-const QString kPreguntaNoProbado = QStringLiteral("No se ha probado con éxito el orígen de datos. ¿Desea continuar?");
-const QString kExito = QStringLiteral("El origen de datos pudo ser accedido sin problemas.");
 const QString kAulaBD = QStringLiteral("AULABD");
 const QString kAulaDirs = QStringLiteral("AULADIRS");
 
@@ -86,11 +86,11 @@ int ConstruyeControles(ControlesOrigen& c, QWidget* hoja, QGridLayout* g, int fi
 }
 
 // The file dialog of both pages: the box's text as start, the box focused after.
-void EligeArchivoBD(QLineEdit* caja, QWidget* dueño)
+void EligeArchivoBD(QLineEdit* caja, const QString& titulo, QWidget* dueño)
 {
-    QString titulo = QStringLiteral("Seleccionar base de datos");
-    const QString elegido = FrmPideArchivoCarpeta::Mostrar(caja->text(), QString(), titulo, QStringLiteral("*.mdb;*"),
-                                                           {}, false, dueño);
+    QString t = titulo;
+    const QString elegido = FrmPideArchivoCarpeta::Mostrar(caja->text(), QString(), t, QStringLiteral("*.mdb;*"), {},
+                                                           false, dueño);
     if (!elegido.isEmpty())
         caja->setText(elegido);
     caja->setFocus();
@@ -106,22 +106,28 @@ void ParadaDeOpcion(ControlesOrigen& c)
 }
 
 // Tests the source and tells the user; true when it opened.
-bool ProbarYAvisar(const OrigenPagina& o, const QString& titulo, bool blancoArchivo, QWidget* dueño)
+bool ProbarYAvisar(const OrigenPagina& o, const QString& titulo, const TextosPrueba& t, bool blancoArchivo,
+                   QWidget* dueño)
 {
+    // A name that would change the connection text is not tried at all.
+    if (o.odbc && !NombreDSNValido(o.dsn)) {
+        MsgBoxPlus(t.dsnNoValido, QString(), EstiloMsg::Error, titulo, dueño);
+        return false;
+    }
     const ResultadoPrueba r = PruebaOrigen(o, CarpetaPrograma());
     if (r.ok()) {
-        MsgBoxPlus(kExito, QString(), EstiloMsg::Informacion, titulo, dueño);
+        MsgBoxPlus(t.exito, QString(), EstiloMsg::Informacion, titulo, dueño);
         return true;
     }
-    MsgBoxPlus(MensajeFalloPrueba(o.odbc), ExtendidoFalloPrueba(o.odbc, r, blancoArchivo && !o.odbc), EstiloMsg::Error,
-               titulo, dueño);
+    MsgBoxPlus(MensajeFalloPrueba(t, o.odbc), ExtendidoFalloPrueba(t, o.odbc, r, blancoArchivo && !o.odbc),
+               EstiloMsg::Error, titulo, dueño);
     return false;
 }
 
-bool PreguntaNoProbado(HojaOpciones& h)
+bool PreguntaNoProbado(HojaOpciones& h, int pregunta)
 {
     h.Marco().MuestraHoja(h.Indice(), false);
-    return Mensaje(kPreguntaNoProbado, EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2,
+    return Mensaje(h.Texto(pregunta), EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2,
                    h.Marco().windowTitle())
            == RespuestaMsg::Si;
 }
@@ -148,10 +154,13 @@ QString EligeDSN(QWidget* dueño, const QString& actual)
     const QStringList origenes = OrigenesDatosSistema();
     if (origenes.isEmpty())
         return {};
+    // The dialog's texts, or the built-in ones without it.
+    const auto* marco = qobject_cast<const FrmOpciones2*>(dueño);
+    const auto texto = [marco](int n) { return marco ? marco->Consts(n) : TextosOpcionesOriginales().value(n - 1); };
     Peticion p;
     p.tipo = TipoPeticion::Lista;
-    p.titulo = QStringLiteral("Seleccionar origen de datos");
-    p.mensaje = QStringLiteral("Orígenes de datos ODBC del sistema:");
+    p.titulo = texto(TextoOpc::TituloElegirDSN);
+    p.mensaje = texto(TextoOpc::OrigenesDelSistema);
     p.opciones = origenes;
     p.valor = actual;
     p.dueño = dueño;
@@ -239,22 +248,25 @@ OrigenPagina HojaOrigenDatos::Pagina() const
 
 void HojaOrigenDatos::EligeArchivo()
 {
-    EligeArchivoBD(c.txtFile, &Marco());
+    EligeArchivoBD(c.txtFile, Texto(TextoOpc::TituloSeleccionarBD), &Marco());
 }
 
 void HojaOrigenDatos::Prueba()
 {
-    probado_ = ProbarYAvisar(Pagina(), QStringLiteral("Probar origen de datos"), false, &Marco());
+    const TextosPrueba t{Texto(TextoOpc::PruebaCorrecta), Texto(TextoOpc::FalloArchivo), Texto(TextoOpc::PistaArchivo),
+                         Texto(TextoOpc::FalloODBC),      Texto(TextoOpc::PistaODBC),    Texto(TextoOpc::PalabraError),
+                         Texto(TextoOpc::DSNNoValido)};
+    probado_ = ProbarYAvisar(Pagina(), Texto(TextoOpc::TituloProbar), t, false, &Marco());
 }
 
 bool HojaOrigenDatos::Valida()
 {
     const OrigenPagina p = Pagina();
     if (p.odbc && !NombreDSNValido(p.dsn)) {
-        Rechaza(QStringLiteral("El nombre del origen de datos no puede contener «;», «{» ni «}»."), c.txtDSN);
+        Rechaza(Texto(TextoOpc::DSNNoValido), c.txtDSN);
         return false;
     }
-    if (p.odbc && !probado_ && !PreguntaNoProbado(*this))
+    if (p.odbc && !probado_ && !PreguntaNoProbado(*this, TextoOpc::NoProbado))
         return false;
     if (Marco().Programa() == ProgramaOpciones::Configurar)
         return true;
@@ -263,10 +275,7 @@ bool HojaOrigenDatos::Valida()
     if (OrigenCambiado(enUso, p)) {
         Marco().MuestraHoja(Indice(), false);
         const QString titulo = TituloAplicacion();
-        MsgBoxPlus(QStringLiteral("Deberá reiniciar %1 para que los cambios surtan efecto.").arg(titulo),
-                   QStringLiteral("Ha cambiado el origen de datos empleado por %1. Para poder conectarse al nuevo "
-                                  "origen de datos, deberá cerrar la aplicación y volver a abrirla.")
-                       .arg(titulo),
+        MsgBoxPlus(Texto(TextoOpc::Reiniciar, titulo), Texto(TextoOpc::ReiniciarExtendido, titulo),
                    EstiloMsg::Informacion, Marco().windowTitle(), &Marco());
     }
     return true;
@@ -294,17 +303,28 @@ struct FilaAula {
     const char* caja;
     const char* boton;
     const char16_t* clave;
-    const char16_t* titulo;
-    const char16_t* instrucciones;
+    int titulo; // entries of the message table; 0 for the videos' fixed texts
+    int instrucciones;
 };
 const FilaAula kFilasAula[] = {
-    {u"&Imágenes:", "txtAulaImagesPath", "cmdSelAulaImagesPath", u"ImagesPath", u"Carpeta de imágenes",
-     u"Seleccione la carpeta de imágenes."},
-    {u"&Libros:", "txtAulaBooksPath", "cmdSelAulaBooksPath", u"BooksPath", u"Carpeta de libros",
-     u"Seleccione la carpeta de libros."},
-    {u"&Vídeos:", "txtAulaVidsPath", "cmdSelAulaVidsPath", u"VidsPath", u"Carpeta de vídeos",
-     u"Seleccione la carpeta de vídeos."},
+    {u"&Imágenes:", "txtAulaImagesPath", "cmdSelAulaImagesPath", u"ImagesPath", TextoOpc::AulaTituloCarpetaImagenes,
+     TextoOpc::AulaElijaCarpetaImagenes},
+    {u"&Libros:", "txtAulaBooksPath", "cmdSelAulaBooksPath", u"BooksPath", TextoOpc::AulaTituloCarpetaLibros,
+     TextoOpc::AulaElijaCarpetaLibros},
+    {u"&Vídeos:", "txtAulaVidsPath", "cmdSelAulaVidsPath", u"VidsPath", 0, 0},
 };
+
+QString TituloAula(const HojaOpciones& h, int fila)
+{
+    const int n = kFilasAula[fila].titulo;
+    return n == 0 ? QStringLiteral("Carpeta de vídeos") : h.Texto(n);
+}
+
+QString InstruccionesAula(const HojaOpciones& h, int fila)
+{
+    const int n = kFilasAula[fila].instrucciones;
+    return n == 0 ? QStringLiteral("Seleccione la carpeta de vídeos.") : h.Texto(n);
+}
 } // namespace
 
 HojaOrigenAula::HojaOrigenAula(FrmOpciones2& marco) : HojaOpciones(marco, 13)
@@ -319,14 +339,13 @@ HojaOrigenAula::HojaOrigenAula(FrmOpciones2& marco) : HojaOpciones(marco, 13)
         auto* et = new QLabel(QString::fromUtf16(f.etiqueta), this);
         txtRuta[i] = Caja(this, QString::fromLatin1(f.caja));
         et->setBuddy(txtRuta[i]);
-        cmdSelRuta[i] = Boton(this, f.boton, QStringLiteral("..."), QString::fromUtf16(f.titulo));
+        cmdSelRuta[i] = Boton(this, f.boton, QStringLiteral("..."), TituloAula(*this, i));
         g->addWidget(et, fila, 0);
         g->addWidget(txtRuta[i], fila, 1);
         g->addWidget(cmdSelRuta[i], fila++, 2);
         connect(cmdSelRuta[i], &QPushButton::clicked, this, [this, i] {
-            const FilaAula& f = kFilasAula[i];
-            const QString elegida = FrmPideArchivoCarpeta::MostrarDir(
-                txtRuta[i]->text(), QString::fromUtf16(f.instrucciones), QString::fromUtf16(f.titulo));
+            const QString elegida = FrmPideArchivoCarpeta::MostrarDir(txtRuta[i]->text(), InstruccionesAula(*this, i),
+                                                                      TituloAula(*this, i));
             if (!elegida.isEmpty())
                 txtRuta[i]->setText(elegida);
             txtRuta[i]->setFocus();
@@ -359,7 +378,8 @@ HojaOrigenAula::HojaOrigenAula(FrmOpciones2& marco) : HojaOpciones(marco, 13)
     for (QLineEdit* t : {c.txtFile, c.txtDSN, c.txtParams})
         connect(t, &QLineEdit::textChanged, this, cambia);
     connect(c.cmbDSNType, &QComboBox::activated, this, cambia);
-    connect(c.cmdSelFile, &QPushButton::clicked, this, [this] { EligeArchivoBD(c.txtFile, &Marco()); });
+    connect(c.cmdSelFile, &QPushButton::clicked, this,
+            [this] { EligeArchivoBD(c.txtFile, Texto(TextoOpc::AulaTituloSeleccionarBD), &Marco()); });
     connect(c.cmdSelDSN, &QPushButton::clicked, this, [this] {
         const QString dsn = EligeDSN(&Marco(), c.txtDSN->text());
         if (!dsn.isEmpty())
@@ -414,7 +434,11 @@ OrigenPagina HojaOrigenAula::Pagina() const
 
 void HojaOrigenAula::Prueba()
 {
-    probado_ = ProbarYAvisar(Pagina(), QStringLiteral("Probar origen de datos de Velmora Aula"), true, &Marco());
+    const TextosPrueba t{Texto(TextoOpc::AulaPruebaCorrecta), Texto(TextoOpc::AulaFalloArchivo),
+                         Texto(TextoOpc::AulaPistaArchivo),   Texto(TextoOpc::AulaFalloODBC),
+                         Texto(TextoOpc::AulaPistaODBC),      Texto(TextoOpc::PalabraError),
+                         Texto(TextoOpc::AulaDSNNoValido)};
+    probado_ = ProbarYAvisar(Pagina(), Texto(TextoOpc::AulaTituloProbar), t, true, &Marco());
 }
 
 bool HojaOrigenAula::Valida()
@@ -422,10 +446,10 @@ bool HojaOrigenAula::Valida()
     if (!chkRemoteConfig->isChecked() || !c.optODBC->isChecked())
         return true;
     if (!NombreDSNValido(c.txtDSN->text())) {
-        Rechaza(QStringLiteral("El nombre del origen de datos no puede contener «;», «{» ni «}»."), c.txtDSN);
+        Rechaza(Texto(TextoOpc::AulaDSNNoValido), c.txtDSN);
         return false;
     }
-    return probado_ || PreguntaNoProbado(*this);
+    return probado_ || PreguntaNoProbado(*this, TextoOpc::AulaNoProbado);
 }
 
 void HojaOrigenAula::Aplica()

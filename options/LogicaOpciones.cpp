@@ -1,5 +1,6 @@
 #include "options/LogicaOpciones.h"
 
+#include "options/TextosOpciones.h"
 #include "runtime/Conversiones.h"
 #include "runtime/Cp1252.h"
 
@@ -69,23 +70,16 @@ FalloNumero CompruebaNumero(const QString& texto, double minimo, double maximo)
 
 FalloHoja ValidaDefectosTests(const QString& tiempo, const QString& fallos)
 {
-    const QString rangoTiempo = QStringLiteral(
-        "El tiempo máximo de realización del test por defecto debe ser un número de minutos entre 0 y 500.");
     switch (CompruebaNumero(tiempo, 0, 500)) {
-    case FalloNumero::Vacio:
-        return {QStringLiteral("Debe indicar el tiempo máximo de realización del test por defecto. Puede rellenarlo "
-                               "como 0, lo que indicará que los tests no tendrán límite de tiempo por defecto."),
-                0};
+    case FalloNumero::Vacio: return {TextoOpc::TiempoVacio, 0};
     case FalloNumero::NoNumerico:
-    case FalloNumero::FueraDeRango: return {rangoTiempo, 0};
+    case FalloNumero::FueraDeRango: return {TextoOpc::TiempoRango, 0};
     case FalloNumero::Ninguno: break;
     }
     switch (CompruebaNumero(fallos, 0, 999)) {
-    case FalloNumero::Vacio: return {QStringLiteral("Debe indicar el número de fallos permitidos por defecto."), 1};
-    case FalloNumero::NoNumerico:
-        return {QStringLiteral("El número de fallos permitidos por defecto introducido no es correcto."), 1};
-    case FalloNumero::FueraDeRango:
-        return {QStringLiteral("El número de fallos permitidos por defecto debe estar comprendido entre 0 y 999."), 1};
+    case FalloNumero::Vacio: return {TextoOpc::FallosVacio, 1};
+    case FalloNumero::NoNumerico: return {TextoOpc::FallosNoNumerico, 1};
+    case FalloNumero::FueraDeRango: return {TextoOpc::FallosRango, 1};
     case FalloNumero::Ninguno: break;
     }
     return {};
@@ -169,16 +163,14 @@ FalloHoja ValidaLimites(bool conTests, const QString& tests, bool conTiempo, con
         return f != FalloNumero::Ninguno;
     };
     if (conTests && fuera(tests, 1, 999))
-        return {QStringLiteral("El límite de tests debe ser un número entre 1 y 999."), 0};
+        return {TextoOpc::LimiteTests, 0};
     if (conTiempo) {
         if (fuera(horas, 0, 99))
-            return {QStringLiteral("El límite de horas debe ser un número entre 0 y 99."), 1};
+            return {TextoOpc::LimiteHoras, 1};
         if (fuera(minutos, 0, 59))
-            return {QStringLiteral("El límite de minutos debe ser un número entre 0 y 59."), 2};
+            return {TextoOpc::LimiteMinutos, 2};
         if (Val(horas) == 0 && Val(minutos) == 0)
-            return {QStringLiteral("El límite de tiempo debe ser mayor que 0. Especifique un límite de horas o "
-                                   "minutos."),
-                    1};
+            return {TextoOpc::LimiteTiempoCero, 1};
     }
     return {};
 }
@@ -191,37 +183,23 @@ QString MinutosDeLimite(const QString& horas, const QString& minutos)
 FalloHoja ValidaCreador(CamposCreador& d)
 {
     if (d.nombre.isEmpty())
-        return {QStringLiteral("Debe introducir el nombre del creador. Habitualmente será el mismo que el del Centro."),
-                0};
+        return {TextoOpc::CreadorNombre, 0};
     if (d.dir.isEmpty())
-        return {QStringLiteral("Debe introducir la dirección del creador. Habitualmente será la misma que la del "
-                               "Centro."),
-                1};
+        return {TextoOpc::CreadorDir, 1};
     if (d.pob.isEmpty())
-        return {QStringLiteral("Debe introducir la población del creador. Habitualmente será la misma que la del "
-                               "Centro."),
-                2};
+        return {TextoOpc::CreadorPob, 2};
     if (d.provincia < 0)
-        return {QStringLiteral("Debe seleccionar la provincia del creador. Habitualmente será la misma que la del "
-                               "Centro."),
-                3};
+        return {TextoOpc::CreadorProv, 3};
     if (d.provincia >= 2) {
         d.pais = QStringLiteral("España");
     } else if (d.pais.isEmpty()) {
-        return {QStringLiteral("Debe introducir el país del creador. Habitualmente será el mismo que el del Centro."),
-                4};
+        return {TextoOpc::CreadorPais, 4};
     } else if (d.pais.compare(QStringLiteral("españa"), Qt::CaseInsensitive) == 0) {
-        return {QStringLiteral("Si selecciona <Unión Europea> o <Extranjero>, el país del creador debe ser diferente a "
-                               "España. Si el país del creador es España, debe seleccionar la provincia."),
-                4};
+        return {TextoOpc::CreadorPaisEspaña, 4};
     }
     if (d.cp.isEmpty())
-        return {QStringLiteral("Debe introducir el código postal del creador. Habitualmente será el mismo que el del "
-                               "Centro."),
-                5};
+        return {TextoOpc::CreadorCP, 5};
     if (d.tlf.isEmpty())
-        return {QStringLiteral("Debe introducir el teléfono del creador. Habitualmente será el mismo que el del "
-                               "Centro."),
-                6};
+        return {TextoOpc::CreadorTlf, 6};
     return {};
 }

@@ -33,13 +33,14 @@ ListaDias AjustaDias(ListaDias actual, int dias);
 enum class FalloNumero { Ninguno, Vacio, NoNumerico, FueraDeRango };
 FalloNumero CompruebaNumero(const QString& texto, double minimo, double maximo);
 
-// The general page's two number boxes; the message of the first broken rule
-// and which box (0 test time, 1 errors allowed), or an empty message.
+// The first broken rule of a page: its message's entry in the dialog's
+// table (TextoOpc), 0 when every rule holds, and which control it names.
 struct FalloHoja {
-    QString mensaje;
+    int texto = 0;
     int control = -1;
-    explicit operator bool() const { return !mensaje.isEmpty(); }
+    explicit operator bool() const { return texto != 0; }
 };
+// The general page's two number boxes (control 0 test time, 1 errors allowed).
 FalloHoja ValidaDefectosTests(const QString& tiempo, const QString& fallos);
 
 // The classroom program's list of screen options: items separated by commas

@@ -1,11 +1,18 @@
 #include "options/LogicaOpciones.h"
 
+#include "options/TextosOpciones.h"
 #include "runtime/Cp1252.h"
 #include "testsupport/Prueba.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The built-in text of a broken rule, empty when none.
+QString MensajeDe(const FalloHoja& f)
+{
+    return f ? TextosOpcionesOriginales().value(f.texto - 1) : QString();
+}
 
 TEST(LogicaOpciones, MargenesEnCentimetrosYTwips)
 {
@@ -81,7 +88,7 @@ TEST(LogicaOpciones, DefectosDeLosTests)
     };
     for (const auto& c : casos) {
         const FalloHoja f = ValidaDefectosTests(QString::fromLatin1(c.tiempo), QString::fromLatin1(c.fallos));
-        EXPECT_EQ(f.mensaje, c.mensaje) << c.tiempo << " " << c.fallos;
+        EXPECT_EQ(MensajeDe(f), c.mensaje) << c.tiempo << " " << c.fallos;
         EXPECT_EQ(f.control, c.control) << c.tiempo << " " << c.fallos;
     }
 }
@@ -147,7 +154,7 @@ TEST(LogicaOpciones, LimitesDelAula)
     for (const auto& c : casos) {
         const FalloHoja f = ValidaLimites(c.conTests, QString::fromLatin1(c.t), c.conTiempo, QString::fromLatin1(c.h),
                                           QString::fromLatin1(c.m));
-        EXPECT_EQ(f.mensaje, c.mensaje) << c.t << " " << c.h << " " << c.m;
+        EXPECT_EQ(MensajeDe(f), c.mensaje) << c.t << " " << c.h << " " << c.m;
         EXPECT_EQ(f.control, c.control) << c.t << " " << c.h << " " << c.m;
     }
 }
@@ -198,9 +205,9 @@ TEST(LogicaOpciones, ReglasDelCreador)
     d = completo;
     d.pais = QStringLiteral("ESPAÑA");
     FalloHoja f = ValidaCreador(d);
-    EXPECT_EQ(f.mensaje, QStringLiteral("Si selecciona <Unión Europea> o <Extranjero>, el país del creador debe ser "
-                                        "diferente a España. Si el país del creador es España, debe seleccionar la "
-                                        "provincia."));
+    EXPECT_EQ(MensajeDe(f), QStringLiteral("Si selecciona <Unión Europea> o <Extranjero>, el país del creador debe ser "
+                                           "diferente a España. Si el país del creador es España, debe seleccionar la "
+                                           "provincia."));
     EXPECT_EQ(f.control, 4);
     // Blanks are a value; only an empty box is refused, in the page's order.
     d = completo;

@@ -9,14 +9,6 @@
 
 namespace {
 const QStringList kEntradas{QStringLiteral("SQL Server/MSDE"), QStringLiteral("MySQL"), QStringLiteral("Otro")};
-
-const QString kPistaArchivo = QStringLiteral(
-    "Compruebe que la ruta a la base de datos es correcta y que tiene permiso para acceder a ella. Si es necesario, "
-    "emplee el botón \"Explorar\" para localizar la base de datos y permitir que Velmora rellene la ruta por usted.");
-const QString kPistaODBC = QStringLiteral(
-    "Compruebe que el nombre del origen de datos es correcto. Compruebe también con las herramientas de "
-    "administración de ODBC del sistema (odbcinst, el archivo odbc.ini) que el origen de datos está configurado "
-    "correctamente y que tiene acceso al servidor de datos con el nombre de usuario y contraseña especificados.");
 } // namespace
 
 QStringList EntradasTipoOrigen()
@@ -80,15 +72,14 @@ ResultadoPrueba PruebaOrigen(const OrigenPagina& o, const QString& base)
     return r;
 }
 
-QString MensajeFalloPrueba(bool odbc)
+QString MensajeFalloPrueba(const TextosPrueba& t, bool odbc)
 {
-    return odbc ? QStringLiteral("No se pudo abrir el origen de datos.")
-                : QStringLiteral("No se pudo abrir la base de datos.");
+    return odbc ? t.falloODBC : t.falloArchivo;
 }
 
-QString ExtendidoFalloPrueba(bool odbc, const ResultadoPrueba& r, bool blanco)
+QString ExtendidoFalloPrueba(const TextosPrueba& t, bool odbc, const ResultadoPrueba& r, bool blanco)
 {
-    return (odbc ? kPistaODBC : kPistaArchivo) + QStringLiteral("\r\nError")
+    return (odbc ? t.pistaODBC : t.pistaArchivo) + QStringLiteral("\r\n") + t.error
            + (blanco ? QStringLiteral(" ") : QString()) + QString::number(r.numero) + QStringLiteral(": ")
            + r.descripcion;
 }
@@ -119,7 +110,7 @@ QStringList OrigenesDatosSistema()
     return nombres;
 }
 
-QString TextoUltimoBackup(const QString& guardado)
+QString TextoUltimoBackup(const QString& guardado, const QString& nunca)
 {
-    return guardado.isEmpty() ? QStringLiteral("(no se ha hecho nunca)") : guardado;
+    return guardado.isEmpty() ? nunca : guardado;
 }

@@ -36,14 +36,18 @@ struct ResultadoPrueba {
 // is taken against base.
 ResultadoPrueba PruebaOrigen(const OrigenPagina& o, const QString& base);
 
-// The texts of a failed test: the message and its extended text ending with
-// "Error", the number, ": " and the description (blanco puts a blank between
-// the word and the number).
-QString MensajeFalloPrueba(bool odbc);
-QString ExtendidoFalloPrueba(bool odbc, const ResultadoPrueba& r, bool blanco);
+// What a test reports, as the page's entries of the dialog's table word it.
+struct TextosPrueba {
+    QString exito, falloArchivo, pistaArchivo, falloODBC, pistaODBC, error, dsnNoValido;
+};
+// The texts of a failed test: the message and its extended text, the hint
+// followed by the word for "Error", the number, ": " and the description
+// (blanco puts a blank between the word and the number).
+QString MensajeFalloPrueba(const TextosPrueba& t, bool odbc);
+QString ExtendidoFalloPrueba(const TextosPrueba& t, bool odbc, const ResultadoPrueba& r, bool blanco);
 
 // The DSN picker's list of the system's data sources, user ones first.
 QStringList OrigenesDatosSistema();
 
-// The last-backup label: the stored date, or "(no se ha hecho nunca)".
-QString TextoUltimoBackup(const QString& guardado);
+// The last-backup label: the stored date, or the text for none.
+QString TextoUltimoBackup(const QString& guardado, const QString& nunca);

@@ -67,17 +67,15 @@ TEST(LogicaOrigenDatos, NombresDeOrigen)
 
 TEST(LogicaOrigenDatos, TextosDelFallo)
 {
+    const TextosPrueba t{QStringLiteral("Bien"),       QStringLiteral("Sin archivo"), QStringLiteral("Pista archivo."),
+                         QStringLiteral("Sin origen"), QStringLiteral("Pista ODBC."), QStringLiteral("Fallo")};
     const ResultadoPrueba r{3044, QStringLiteral("No existe")};
-    const QString odbc = ExtendidoFalloPrueba(true, r, false);
-    EXPECT_TRUE(odbc.startsWith(QStringLiteral("Compruebe que el nombre del origen de datos es correcto.")));
-    EXPECT_TRUE(odbc.endsWith(QStringLiteral(".\r\nError3044: No existe"))) << odbc.toStdString();
-    const QString archivo = ExtendidoFalloPrueba(false, r, true);
-    EXPECT_TRUE(archivo.contains(QStringLiteral("\"Explorar\"")));
-    EXPECT_TRUE(archivo.endsWith(QStringLiteral("\r\nError 3044: No existe")));
-    EXPECT_EQ(MensajeFalloPrueba(true), QStringLiteral("No se pudo abrir el origen de datos."));
-    EXPECT_EQ(MensajeFalloPrueba(false), QStringLiteral("No se pudo abrir la base de datos."));
-    EXPECT_EQ(TextoUltimoBackup(QString()), QStringLiteral("(no se ha hecho nunca)"));
-    EXPECT_EQ(TextoUltimoBackup(QStringLiteral("3/7/2025")), QStringLiteral("3/7/2025"));
+    EXPECT_EQ(ExtendidoFalloPrueba(t, true, r, false), QStringLiteral("Pista ODBC.\r\nFallo3044: No existe"));
+    EXPECT_EQ(ExtendidoFalloPrueba(t, false, r, true), QStringLiteral("Pista archivo.\r\nFallo 3044: No existe"));
+    EXPECT_EQ(MensajeFalloPrueba(t, true), QStringLiteral("Sin origen"));
+    EXPECT_EQ(MensajeFalloPrueba(t, false), QStringLiteral("Sin archivo"));
+    EXPECT_EQ(TextoUltimoBackup(QString(), QStringLiteral("nunca")), QStringLiteral("nunca"));
+    EXPECT_EQ(TextoUltimoBackup(QStringLiteral("3/7/2025"), QStringLiteral("nunca")), QStringLiteral("3/7/2025"));
 }
 
 TEST(LogicaOrigenDatos, PruebaDeArchivo)

@@ -1,45 +1,18 @@
 #include "options/LogicaPlugins.h"
 
 #include "exchange/cPluginManager.h"
+#include "options/TextosOpciones.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
 #include "runtime/IniFilePlus.h"
 #include "runtime/cLista.h"
+#include "runtime/cLocalize.h"
 #include "shell/Globales.h"
 #include "shell/Opciones.h"
 #include "ui/frmMsgBoxPlus.h"
 #include "ui/frmMuestraLista.h"
 
 namespace {
-
-struct TextoPagina {
-    TextoHojaPlugins clave;
-    const char16_t* texto;
-};
-
-const TextoPagina kTextos[] = {
-    {TextoHojaPlugins::NoNecesitaConfiguracion, u"El plugin seleccionado no necesita configuración."},
-    {TextoHojaPlugins::ErrorAlActivar, u"Ocurrió un error al activar el plugin."},
-    {TextoHojaPlugins::NoSeCreo,
-     u"No se pudo crear el objeto plugin. Probablemente la DLL haya sido borrada o no esté registrada."},
-    {TextoHojaPlugins::NoCompatible, u"El plugin no es compatible con"},
-    {TextoHojaPlugins::VersionMasReciente, u"El plugin requiere una versión más reciente de"},
-    {TextoHojaPlugins::TituloDesinstalar, u"Desinstalar plugin"},
-    {TextoHojaPlugins::ConfirmaDesinstalar, u"¿Desea desinstalar el plugin «%1»?"},
-    {TextoHojaPlugins::NoPuedeDeshacerse, u"Esta acción no puede deshacerse."},
-    {TextoHojaPlugins::Desinstalado, u"El plugin se desinstaló correctamente."},
-    {TextoHojaPlugins::ErroresDesinstalar, u"Se produjeron errores durante la desinstalación. ¿Desea mostrarlos?"},
-    {TextoHojaPlugins::DebeReiniciar, u"Debe reiniciar %1 para completar la desinstalación. ¿Desea hacerlo ahora?"},
-    {TextoHojaPlugins::Activo, u"Activo"},
-    {TextoHojaPlugins::Desactivado, u"Desactivado"},
-    {TextoHojaPlugins::Desactivar, u"Desac&tivar..."},
-    {TextoHojaPlugins::Activar, u"Ac&tivar..."},
-    {TextoHojaPlugins::ColumnaPlugin, u"Plugin"},
-    {TextoHojaPlugins::ColumnaEstado, u"Estado"},
-    {TextoHojaPlugins::Configurar, u"C&onfigurar..."},
-    {TextoHojaPlugins::Desinstalar, u"Desin&stalar..."},
-    {TextoHojaPlugins::Instalados, u"&Plugins instalados:"},
-};
 
 QString Clave(int n)
 {
@@ -48,16 +21,9 @@ QString Clave(int n)
 
 } // namespace
 
-QString TextoPaginaPlugins(TextoHojaPlugins t)
-{
-    for (const TextoPagina& p : kTextos)
-        if (p.clave == t)
-            return QString::fromUtf16(p.texto);
-    return {};
-}
-
-LogicaPlugins::LogicaPlugins(ProgramaOpciones programa, std::function<QString()> titulo, QWidget* dueño)
-    : programa_(programa), titulo_(std::move(titulo)), dueño_(dueño)
+LogicaPlugins::LogicaPlugins(ProgramaOpciones programa, const TablaConsts& textos, std::function<QString()> titulo,
+                             QWidget* dueño)
+    : programa_(programa), textos_(textos), titulo_(std::move(titulo)), dueño_(dueño)
 { }
 
 cPluginManager* LogicaPlugins::Gestor() const
@@ -78,7 +44,7 @@ std::vector<FilaPlugin> LogicaPlugins::Filas() const
     for (size_t i = 0; i < lista.size(); ++i)
         filas.push_back(
             {static_cast<int>(i + 1), lista[i].Name,
-             TextoPaginaPlugins(lista[i].Active ? TextoHojaPlugins::Activo : TextoHojaPlugins::Desactivado)});
+             textos_(lista[i].Active ? TextoOpc::PlugActivo : TextoOpc::PlugDesactivado)});
     return filas;
 }
 
@@ -86,7 +52,7 @@ BotonesPlugins LogicaPlugins::Botones(int numero) const
 {
     BotonesPlugins b;
     const EntradaPlugin* e = Entrada(numero);
-    b.textoActivar = TextoPaginaPlugins(e && e->Active ? TextoHojaPlugins::Desactivar : TextoHojaPlugins::Activar);
+    b.textoActivar = textos_(e && e->Active ? TextoOpc::PlugDesactivar : TextoOpc::PlugActivar);
     if (!e)
         return b;
     b.configurar = e->Active;
@@ -110,14 +76,14 @@ int LogicaPlugins::Carga(const QString& clase)
 
 QString LogicaPlugins::MotivoFallo(int error) const
 {
-    QString texto = TextoPaginaPlugins(TextoHojaPlugins::ErrorAlActivar);
+    QString texto = textos_(TextoOpc::PlugErrorActivar);
     switch (error) {
-    case 1: texto += u' ' + TextoPaginaPlugins(TextoHojaPlugins::NoSeCreo); break;
+    case 1: texto += u' ' + textos_(TextoOpc::PlugNoSeCreo); break;
     case 2:
-        texto += u' ' + TextoPaginaPlugins(TextoHojaPlugins::NoCompatible) + u' ' + TituloAplicacion() + u'.';
+        texto += u' ' + textos_(TextoOpc::PlugNoCompatible) + u' ' + TituloAplicacion() + u'.';
         break;
     case 3:
-        texto += u' ' + TextoPaginaPlugins(TextoHojaPlugins::VersionMasReciente) + u' ' + TituloAplicacion() + u'.';
+        texto += u' ' + textos_(TextoOpc::PlugRequiereVersion) + u' ' + TituloAplicacion() + u'.';
         break;
     default: break;
     }
@@ -146,7 +112,7 @@ void LogicaPlugins::Configura(int numero)
         configurado = g && g->Configura(clase);
     } catch (...) { }
     if (!configurado)
-        Mensaje(TextoPaginaPlugins(TextoHojaPlugins::NoNecesitaConfiguracion), EstiloMsg::Informacion, titulo_());
+        Mensaje(textos_(TextoOpc::PlugSinConfiguracion), EstiloMsg::Informacion, titulo_());
 }
 
 bool LogicaPlugins::CambiaActivo(int numero)
@@ -184,9 +150,9 @@ bool LogicaPlugins::Desinstala(int numero)
     const EntradaPlugin* e = Entrada(numero);
     if (!e)
         return false;
-    const QString titulo = TextoPaginaPlugins(TextoHojaPlugins::TituloDesinstalar);
-    const QString pregunta = TextoPaginaPlugins(TextoHojaPlugins::ConfirmaDesinstalar).arg(e->Name);
-    if (MsgBoxPlus(pregunta, TextoPaginaPlugins(TextoHojaPlugins::NoPuedeDeshacerse),
+    const QString titulo = textos_(TextoOpc::PlugTituloDesinstalar);
+    const QString pregunta = cLocalize::FormatString(textos_(TextoOpc::PlugConfirmaDesinstalar), e->Name);
+    if (MsgBoxPlus(pregunta, textos_(TextoOpc::PlugNoPuedeDeshacerse),
                    EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2, titulo, dueño_)
         != RespuestaMsg::Si)
         return false;
@@ -196,10 +162,10 @@ bool LogicaPlugins::Desinstala(int numero)
 
 bool LogicaPlugins::InformaDesinstalacion()
 {
-    const QString titulo = TextoPaginaPlugins(TextoHojaPlugins::TituloDesinstalar);
+    const QString titulo = textos_(TextoOpc::PlugTituloDesinstalar);
     if (ErroresPlugins().ListCount() == 0) {
-        Mensaje(TextoPaginaPlugins(TextoHojaPlugins::Desinstalado), EstiloMsg::Informacion, titulo);
-    } else if (Mensaje(TextoPaginaPlugins(TextoHojaPlugins::ErroresDesinstalar), EstiloMsg::SiNo | EstiloMsg::Pregunta,
+        Mensaje(textos_(TextoOpc::PlugDesinstalado), EstiloMsg::Informacion, titulo);
+    } else if (Mensaje(textos_(TextoOpc::PlugErroresDesinstalar), EstiloMsg::SiNo | EstiloMsg::Pregunta,
                        titulo)
                == RespuestaMsg::Si) {
         FrmMuestraLista::Mostrar(ErroresPlugins(), titulo);
@@ -210,7 +176,7 @@ bool LogicaPlugins::InformaDesinstalacion()
     // Files queued here go at the next start of Velmora Tutor.
     if (programa_ == ProgramaOpciones::Configurar)
         return false;
-    return Mensaje(TextoPaginaPlugins(TextoHojaPlugins::DebeReiniciar).arg(TituloAplicacion()),
+    return Mensaje(cLocalize::FormatString(textos_(TextoOpc::PlugReiniciar), TituloAplicacion()),
                    EstiloMsg::SiNo | EstiloMsg::Pregunta, titulo)
            == RespuestaMsg::Si;
 }

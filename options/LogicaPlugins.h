@@ -12,32 +12,6 @@
 
 class cPluginManager;
 
-// The page's texts, gathered here so they can be routed through the dialog's
-// message table.
-enum class TextoHojaPlugins {
-    NoNecesitaConfiguracion,
-    ErrorAlActivar,
-    NoSeCreo,
-    NoCompatible,
-    VersionMasReciente,
-    TituloDesinstalar,
-    ConfirmaDesinstalar,
-    NoPuedeDeshacerse,
-    Desinstalado,
-    ErroresDesinstalar,
-    DebeReiniciar,
-    Activo,
-    Desactivado,
-    Desactivar,
-    Activar,
-    ColumnaPlugin,
-    ColumnaEstado,
-    Configurar,
-    Desinstalar,
-    Instalados,
-};
-QString TextoPaginaPlugins(TextoHojaPlugins t);
-
 struct FilaPlugin {
     int numero = 0; // the entry's number in the plug-in list, from 1
     QString nombre;
@@ -53,9 +27,11 @@ struct BotonesPlugins {
 
 class LogicaPlugins {
 public:
-    // titulo: the dialog's caption as it stands, the title of the page's
-    // messages; dueño: the window the uninstall question belongs to.
-    LogicaPlugins(ProgramaOpciones programa, std::function<QString()> titulo, QWidget* dueño = nullptr);
+    // textos: the dialog's message table (TextoOpc::Plug…); titulo: the
+    // dialog's caption as it stands, the title of the page's messages; dueño:
+    // the window the uninstall question belongs to.
+    LogicaPlugins(ProgramaOpciones programa, const TablaConsts& textos, std::function<QString()> titulo,
+                  QWidget* dueño = nullptr);
 
     // One row per entry of the list, in its order.
     std::vector<FilaPlugin> Filas() const;
@@ -83,6 +59,7 @@ private:
     QString MotivoFallo(int error) const;
 
     ProgramaOpciones programa_;
+    const TablaConsts& textos_;
     std::function<QString()> titulo_;
     QWidget* dueño_;
 };

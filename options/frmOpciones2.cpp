@@ -11,9 +11,12 @@
 #include "options/HojasCarpetas.h"
 #include "options/HojasImpresion.h"
 #include "options/HojasOrigenDatos.h"
+#include "options/TextosOpciones.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
+#include "platform/PictureBox.h"
 #include "runtime/ErrorEjecucion.h"
+#include "runtime/cLocalize.h"
 #include "shell/Globales.h"
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
@@ -121,16 +124,21 @@ constexpr Qt::WindowFlags kMarco = Qt::Dialog | Qt::CustomizeWindowHint | Qt::Wi
 
 struct NodoHoja {
     int nivel;
-    const char16_t* texto;
+    int texto; // its entry in the message table
     int hoja;
 };
 
 // The tree, in its order; the configuration program has no page-header page.
 constexpr NodoHoja kNodos[] = {
-    {0, u"General", 8},      {1, u"Herramientas", 9},     {0, u"Impresión", 1},         {1, u"Encabezados y pies", 2},
-    {0, u"Velmora Aula", 5}, {1, u"Límites", 6},          {1, u"Origen de datos", 13},  {0, u"Origen de datos", 11},
-    {0, u"Carpetas", 0},     {1, u"Actualizaciones", 12}, {0, u"Datos del creador", 4}, {0, u"Plug-ins", 7},
+    {0, TextoOpc::NodoGeneral, 8},          {1, TextoOpc::NodoHerramientas, 9}, {0, TextoOpc::NodoImpresion, 1},
+    {1, TextoOpc::NodoEncabezados, 2},      {0, TextoOpc::NodoAula, 5},         {1, TextoOpc::NodoLimites, 6},
+    {1, TextoOpc::NodoOrigenAula, 13},      {0, TextoOpc::NodoOrigenDatos, 11}, {0, TextoOpc::NodoCarpetas, 0},
+    {1, TextoOpc::NodoActualizaciones, 12}, {0, TextoOpc::NodoCreador, 4},      {0, TextoOpc::NodoPlugins, 7},
 };
+
+constexpr int kAnchoColumna = 180;
+constexpr int kAltoCabecera = 16;
+constexpr int kRolTexto = Qt::UserRole + 1;
 } // namespace
 
 EntornoOpciones& EntornoDialogoOpciones()
@@ -146,19 +154,19 @@ FrmOpciones2::FrmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog
     setWindowFlags(kMarco);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
-    auto* izquierda = new QVBoxLayout;
+    picFrame = new QWidget(this);
+    picFrame->setObjectName(QStringLiteral("picFrame"));
+    auto* izquierda = new QVBoxLayout(picFrame);
+    izquierda->setContentsMargins(0, 0, 0, 0);
     izquierda->setSpacing(0);
-    picHojasTitulo = new QLabel(QStringLiteral("Categoría"), this);
-    picHojasTitulo->setObjectName(QStringLiteral("picHojasTitulo"));
-    picHojasTitulo->setAlignment(Qt::AlignCenter);
-    picHojasTitulo->setFrameShape(QFrame::Panel);
-    picHojasTitulo->setFrameShadow(QFrame::Raised);
-    tvHojas = new QTreeWidget(this);
+    picHojasTitulo = new PictureBox(picFrame, QStringLiteral("picHojasTitulo"));
+    picHojasTitulo->setFocusPolicy(Qt::NoFocus);
+    picHojasTitulo->setFixedSize(kAnchoColumna, kAltoCabecera);
+    tvHojas = new QTreeWidget(picFrame);
     tvHojas->setObjectName(QStringLiteral("tvHojas"));
     tvHojas->setHeaderHidden(true);
     tvHojas->setRootIsDecorated(true);
-    tvHojas->setFixedWidth(180);
-    picHojasTitulo->setFixedWidth(180);
+    tvHojas->setFixedWidth(kAnchoColumna);
     izquierda->addWidget(picHojasTitulo);
     izquierda->addWidget(tvHojas, 1);
 
@@ -180,7 +188,7 @@ FrmOpciones2::FrmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog
     derecha->addWidget(picHojas, 1);
 
     auto* arriba = new QHBoxLayout;
-    arriba->addLayout(izquierda);
+    arriba->addWidget(picFrame);
     arriba->addLayout(derecha, 1);
 
     cmdAcercaDe = new QPushButton(QStringLiteral("Ace&rca de..."), this);
@@ -202,10 +210,19 @@ FrmOpciones2::FrmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog
     todo->addLayout(botones);
     resize(720, 480);
 
+    LocalizeConstants(QString());
+    if (cLocalize* loc = Localizador())
+        loc->LocalizeForm(this);
+
+    // The header is one raised panel across the column, its caption centred.
+    fbHojas_.Init(picHojasTitulo);
+    fbHojas_.AddPanel(Consts(TextoOpc::Categoria), float(picHojasTitulo->ScaleWidth()), 2, 2, 0, false);
+    picHojasTitulo->AlPintar = [this] { fbHojas_.Paint(); };
+
     for (const NodoHoja& n : kNodos) {
         if (programa_ == ProgramaOpciones::Configurar && n.hoja == 2)
             continue;
-        AñadeNodoHoja(n.nivel, QString::fromUtf16(n.texto), n.hoja);
+        AñadeNodoHoja(n.nivel, n.texto, n.hoja);
     }
     tvHojas->expandAll();
     cmdAcercaDe->setVisible(programa_ == ProgramaOpciones::Configurar);
@@ -245,7 +262,34 @@ FrmOpciones2::FrmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog
     QApplication::restoreOverrideCursor();
 }
 
-FrmOpciones2::~FrmOpciones2() = default;
+FrmOpciones2::~FrmOpciones2()
+{
+    if (cLocalize* loc = Localizador())
+        loc->RemoveForm(this);
+}
+
+void FrmOpciones2::LocalizeConstants(const QString&)
+{
+    Consts.Define(TextosOpcionesOriginales());
+    if (cLocalize* loc = Localizador())
+        Consts.Localiza(*loc, objectName());
+    PonTextosMarco();
+}
+
+// A change of locale while the dialog is open reaches the tree and its header.
+void FrmOpciones2::PonTextosMarco()
+{
+    if (!tvHojas)
+        return;
+    for (QTreeWidgetItemIterator it(tvHojas); *it; ++it)
+        (*it)->setText(0, Consts((*it)->data(0, kRolTexto).toInt()));
+    if (QTreeWidgetItem* actual = tvHojas->currentItem())
+        lblTitulo->setText(actual->text(0));
+    if (fbHojas_.Panels() > 0) {
+        fbHojas_.Panel(1).Caption = Consts(TextoOpc::Categoria);
+        fbHojas_.Paint();
+    }
+}
 
 void FrmOpciones2::changeEvent(QEvent* e)
 {
@@ -254,12 +298,13 @@ void FrmOpciones2::changeEvent(QEvent* e)
         setWindowFlags(kMarco);
 }
 
-void FrmOpciones2::AñadeNodoHoja(int nivel, const QString& texto, int hoja)
+void FrmOpciones2::AñadeNodoHoja(int nivel, int texto, int hoja)
 {
     QTreeWidgetItem* nodo = nivel == 0 || !ultimoNodoNivel_[0] ? new QTreeWidgetItem(tvHojas)
                                                                : new QTreeWidgetItem(ultimoNodoNivel_[0]);
-    nodo->setText(0, texto);
+    nodo->setText(0, Consts(texto));
     nodo->setData(0, Qt::UserRole, hoja);
+    nodo->setData(0, kRolTexto, texto);
     ultimoNodoNivel_[std::min(nivel, 1)] = nodo;
 }
 
@@ -329,6 +374,9 @@ void FrmOpciones2::MuestraHoja(int n, bool enfocar)
             hojas_[n] = hoja;
             ++cargas_[n];
             picHojas->addWidget(hoja);
+            // Built after the form took its texts, the page takes them now.
+            if (cLocalize* loc = Localizador())
+                loc->LocalizeControls(this, hoja);
             try {
                 hoja->Carga();
             } catch (const ErrorEjecucion&) {

@@ -6,6 +6,9 @@
 // Velmora Tutor shows it owned by its main window; the configuration program
 // shows it as its only window, without the page-header page and with an
 // About button.
+#include "runtime/Localizacion.h"
+#include "ui/CFlexBar.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <array>
@@ -14,6 +17,7 @@
 
 class cDatabase;
 class HojaOpciones;
+class PictureBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -54,7 +58,7 @@ struct EntornoOpciones {
 };
 EntornoOpciones& EntornoDialogoOpciones();
 
-class FrmOpciones2 : public QDialog {
+class FrmOpciones2 : public QDialog, public Localizable {
     Q_OBJECT
 public:
     static constexpr int MaxHojas = 101;
@@ -75,23 +79,32 @@ public:
     // OK: false when a page refused and the dialog stays open.
     bool Aceptar();
 
-    QTreeWidget* tvHojas;
-    QLabel* picHojasTitulo;
-    QLabel* lblTitulo;
-    QStackedWidget* picHojas;
-    QPushButton* cmdAceptar;
-    QPushButton* cmdCancelar;
-    QPushButton* cmdAcercaDe;
+    // The dialog's messages (TextoOpc, options/TextosOpciones.h), which the
+    // pages take their texts from.
+    void LocalizeConstants(const QString& local) override;
+    TablaConsts Consts;
+
+    QWidget* picFrame = nullptr;
+    PictureBox* picHojasTitulo = nullptr;
+    QTreeWidget* tvHojas = nullptr;
+    QLabel* lblTitulo = nullptr;
+    QStackedWidget* picHojas = nullptr;
+    QPushButton* cmdAceptar = nullptr;
+    QPushButton* cmdCancelar = nullptr;
+    QPushButton* cmdAcercaDe = nullptr;
 
     // The node of a page (the first that names it), nullptr when none.
     QTreeWidgetItem* Nodo(int n) const;
+    // The header bar drawn on picHojasTitulo.
+    const CFlexBar& BarraHojas() const { return fbHojas_; }
 
 protected:
     // Owned by the main window, it stays a dialog: no minimise or maximise box.
     void changeEvent(QEvent* e) override;
 
 private:
-    void AñadeNodoHoja(int nivel, const QString& texto, int hoja);
+    void AñadeNodoHoja(int nivel, int texto, int hoja);
+    void PonTextosMarco();
     HojaOpciones* CreaHoja(int n, const QString& nombre);
     void EnfocaPrimerControl(QWidget* hoja);
 
@@ -101,6 +114,7 @@ private:
     std::array<int, MaxHojas> cargas_{};
     std::array<QTreeWidgetItem*, 2> ultimoNodoNivel_{};
     bool mostrando_ = false;
+    CFlexBar fbHojas_;
 };
 
 // Velmora Tutor's window "frmOpciones2", opened by the command "Opciones".

@@ -428,6 +428,23 @@ void cLocalizeModule::LlamaLocalizeConstants()
     }
 }
 
+void cLocalizeModule::LocalizeControls(QWidget* parte)
+{
+    QWidget* form = Frm;
+    if (ModuleType != kFormulario || !form || !parte || lineas_.empty() || !form->isAncestorOf(parte))
+        return;
+    QList<QObject*> controles = ControlesDeFormulario(parte);
+    if (!parte->objectName().isEmpty())
+        controles.prepend(parte);
+    for (QObject* control : controles) {
+        const QString tipo = GetControlTypeName(control,
+                                                ProgID ? ProgID : std::function<QString(QObject*)>(ProgIDControl));
+        if (tipo.isEmpty() || tipo == QLatin1String("ignore"))
+            continue;
+        LocalizeControl(control, control->objectName(), tipo);
+    }
+}
+
 void cLocalizeModule::LocalizeModule()
 {
     const bool abierto = Fc && Fc->IsOpenFile();

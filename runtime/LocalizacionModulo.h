@@ -29,6 +29,9 @@ public:
     // Loads the lines of the card and, for a form, applies them and asks the
     // form to refill its message table.
     void LocalizeModule();
+    // Gives the controls of a widget built after the form was localised (a page
+    // made on first show) the card's texts, as LocalizeModule gave the rest.
+    void LocalizeControls(QWidget* parte);
     // The first line with exactly these names sets value; otherwise found is
     // false and value is left as it was.
     void GetProperty(const QString& objeto, const QString& propiedad, QString& valor, bool& encontrado) const;

@@ -182,6 +182,12 @@ void cLocalize::LocalizeForm(QWidget* form)
     m->LocalizeModule();
 }
 
+void cLocalize::LocalizeControls(QWidget* form, QWidget* parte)
+{
+    if (const int i = FindLocalizedForm(form); i > 0)
+        modulos_[std::size_t(i - 1)]->LocalizeControls(parte);
+}
+
 void cLocalize::LocalizeModule(const QString& nombre)
 {
     if (FindLocalizedModule(nombre) > 0)

@@ -53,6 +53,9 @@ public:
     QString GetLocalsFile(const QString& codigo = {}) const;
 
     void LocalizeForm(QWidget* form);
+    // The controls a localised form has built since, under parte, take the
+    // current locale's texts; nothing for a form never localised.
+    void LocalizeControls(QWidget* form, QWidget* parte);
     void LocalizeModule(const QString& nombre);
     void RemoveForm(QWidget* form);
 

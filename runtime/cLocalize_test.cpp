@@ -201,6 +201,42 @@ protected:
     QString textoFormAlAvisar;
 };
 
+// A widget the form builds later (a page made on first show) takes the texts
+// the rest took, and follows later changes of locale with them.
+TEST_F(LocalizeTest, WidgetBuiltLaterTakesTheLocaleTexts)
+{
+    EscribeLocal(QStringLiteral("ca"), QStringLiteral("lblTarde.Caption: Tard\r\nchkTarde.Caption: &Sí\r\n"
+                                                      "lblFuera.Caption: no\r\n"));
+    form = std::make_unique<FrmPrueba>(loc);
+    QLabel fuera(QStringLiteral("Fuera"));
+    fuera.setObjectName(QStringLiteral("lblFuera"));
+    // Before the form is localised there is nothing to follow.
+    loc.LocalizeControls(form.get(), form.get());
+    loc.LocalizeForm(form.get());
+    ASSERT_TRUE(loc.SelectLocal(QStringLiteral("ca")));
+
+    auto* parte = new QWidget(form.get());
+    parte->setObjectName(QStringLiteral("picParte"));
+    auto* tarde = new QLabel(QStringLiteral("Tarde"), parte);
+    tarde->setObjectName(QStringLiteral("lblTarde"));
+    auto* marca = new QCheckBox(QStringLiteral("&Marca"), parte);
+    marca->setObjectName(QStringLiteral("chkTarde"));
+    loc.LocalizeControls(form.get(), parte);
+    loc.LocalizeControls(form.get(), &fuera);
+    EXPECT_EQ(tarde->text(), QStringLiteral("Tard"));
+    EXPECT_EQ(marca->text(), QStringLiteral("&Sí"));
+    EXPECT_EQ(fuera.text(), QStringLiteral("Fuera")) << "a widget of no form of the localiser's is left alone";
+
+    loc.SelectDefaultLocal();
+    EXPECT_EQ(tarde->text(), QStringLiteral("Tarde"));
+    EXPECT_EQ(marca->text(), QStringLiteral("&Marca"));
+    // With the built-in texts in force there is nothing to apply.
+    loc.LocalizeControls(form.get(), parte);
+    EXPECT_EQ(tarde->text(), QStringLiteral("Tarde"));
+    ASSERT_TRUE(loc.SelectLocal(QStringLiteral("ca")));
+    EXPECT_EQ(tarde->text(), QStringLiteral("Tard"));
+}
+
 TEST_F(LocalizeTest, LocaleFileReplacesFormAndModuleTextsAndDefaultRestoresThem)
 {
     EscribeLocal(QStringLiteral("ca"), kCardPrueba);
