@@ -152,6 +152,9 @@ public:
         ruta_ = QFileInfo(ruta).absoluteFilePath();
         CompruebaAlAbrir();
         sqlite3_exec(db_, "pragma journal_mode=wal; pragma foreign_keys=on;", nullptr, nullptr, nullptr);
+        // A school's bank is tens of megabytes: the default 2 MB of pages
+        // would be read again from the file by every window in turn.
+        sqlite3_exec(db_, "pragma cache_size = -16384;", nullptr, nullptr, nullptr);
         // The functions and the text order the template writer's connection
         // has too, so its indexes read back in the same order.
         RegistraFuncionesAccess(db_);

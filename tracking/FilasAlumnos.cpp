@@ -151,12 +151,54 @@ QString DuracionSesion(std::int32_t minutos)
     return N(minutos) + QStringLiteral(" min.");
 }
 
-QString FilaSesion(const QString& equipo, const QDateTime& fecha, std::int32_t tests, std::int32_t duracion)
+namespace {
+// The moment to the nearest second, as dates are written.
+QDateTime AlSegundoMasCercano(const QDateTime& f)
+{
+    constexpr qint64 kDia = 86400000;
+    qint64 ms = (qint64(f.time().msecsSinceStartOfDay()) + 500) / 1000 * 1000;
+    QDate d = f.date();
+    if (ms >= kDia) {
+        ms -= kDia;
+        d = d.addDays(1);
+    }
+    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+} // namespace
+
+TextosFilasSesiones::TextosFilasSesiones() : TextosFilasSesiones(FormatoFecha()) {}
+
+TextosFilasSesiones::TextosFilasSesiones(QString formatoFecha) : formato(std::move(formatoFecha))
+{
+    // A format that shows any part of the time writes midnight and the last
+    // second of a day apart.
+    const QDate d(2001, 12, 31);
+    porDia = Format(QDateTime(d, QTime(0, 0)), formato) == Format(QDateTime(d, QTime(23, 59, 59)), formato)
+             && Format(QDateTime(d, QTime(12, 30, 30)), formato) == Format(QDateTime(d, QTime(0, 0)), formato);
+}
+
+QString FilaSesion(const QString& equipo, const QDateTime& fecha, std::int32_t tests, std::int32_t duracion,
+                   TextosFilasSesiones* textos)
 {
     // A row without its date (written by hand or by an older program) shows the rest.
-    const bool f = fecha.isValid();
-    return u' ' + equipo + u',' + (f ? Format(fecha, FormatoFecha()) : QString()) + u','
-           + (f ? Format(fecha, QStringLiteral("h:nn")) : QString()) + u',' + N(tests) + u',' + DuracionSesion(duracion);
+    QString dia, hora;
+    if (fecha.isValid()) {
+        const QDateTime m = AlSegundoMasCercano(fecha);
+        if (!textos) {
+            dia = Format(m, FormatoFecha());
+        } else if (!textos->porDia) {
+            dia = Format(m, textos->formato);
+        } else {
+            const qint64 clave = m.date().toJulianDay();
+            auto it = textos->fechas.constFind(clave);
+            if (it == textos->fechas.constEnd()) it = textos->fechas.insert(clave, Format(m, textos->formato));
+            dia = *it;
+        }
+        // "h:nn" written directly: the hour, the time separator, two figures of minutes.
+        const QTime t = m.time();
+        hora = N(t.hour()) + Regional().separadorHora + QChar(u'0' + t.minute() / 10) + QChar(u'0' + t.minute() % 10);
+    }
+    return u' ' + equipo + u',' + dia + u',' + hora + u',' + N(tests) + u',' + DuracionSesion(duracion);
 }
 
 QString FilaEspera(ClaseEspera clase, const QString& titulo, bool cursos)

@@ -1,5 +1,6 @@
 #include "tracking/FilasAlumnos.h"
 
+#include "runtime/Conversiones.h"
 #include "shell/FechasSQL.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,36 @@ TEST(FilasAlumnos, Sesiones)
     for (const auto& c : casos) EXPECT_EQ(DuracionSesion(c.min), QString::fromUtf8(c.texto));
     EXPECT_EQ(FilaSesion(QStringLiteral("PC01"), QDateTime(QDate(2004, 3, 5), QTime(9, 5)), 3, 60),
               QStringLiteral(" PC01,5/3/2004,9:05,3,60 min."));
+}
+
+// The texts a list's rows share are written once, and read as Format writes
+// them: the day by the date format, the time as "h:nn", both rounded to the
+// second, whatever the format shows and whatever the time separator.
+TEST(FilasAlumnos, SesionesConTextosCompartidos)
+{
+    const QDate d(2004, 3, 5);
+    const QDateTime momentos[] = {QDateTime(d, QTime(9, 5)),           QDateTime(d, QTime(23, 0)),
+                                  QDateTime(d, QTime(0, 0)),           QDateTime(d, QTime(12, 30, 15)),
+                                  QDateTime(d, QTime(9, 5, 59, 500)),  QDateTime(d, QTime(23, 59, 59, 600)),
+                                  QDateTime(d.addDays(1), QTime(7, 1)), QDateTime(QDate(1999, 12, 31), QTime(13, 9))};
+    ConfiguracionRegional& reg = Regional();
+    const QChar separador = reg.separadorHora;
+    for (const QChar sep : {QChar(u':'), QChar(u'.')}) {
+        reg.separadorHora = sep;
+        for (const char* f : {"d/m/yyyy", "dd/mm/yy", "d/m/yyyy h:nn", "c", "dddd d \"de\" mmmm", "hh:nn:ss AM/PM"}) {
+            const QString formato = QString::fromUtf8(f);
+            TextosFilasSesiones textos(formato);
+            EXPECT_EQ(textos.porDia, !formato.contains(u'h') && formato != QLatin1String("c")) << f;
+            for (const QDateTime& m : momentos) {
+                const QString esperada =
+                    QStringLiteral(" PC,") + Format(m, formato) + u',' + Format(m, QStringLiteral("h:nn")) + QStringLiteral(",2,5 min.");
+                EXPECT_EQ(FilaSesion(QStringLiteral("PC"), m, 2, 5, &textos), esperada) << f << ' ' << qPrintable(m.toString());
+            }
+        }
+    }
+    reg.separadorHora = separador;
+    TextosFilasSesiones textos(QStringLiteral("d/m/yyyy"));
+    EXPECT_EQ(FilaSesion(QStringLiteral("PC"), QDateTime(), 1, 5, &textos), QStringLiteral(" PC,,,1,5 min."));
 }
 
 TEST(FilasAlumnos, FilasDeEspera)

@@ -537,11 +537,30 @@ TEST_P(VentanaAlumnos2, EstadisticasSinTestsTerminados)
         f->Paso();
         ++ticks;
     }
-    EXPECT_EQ(ticks, 8); // seven steps, and the tick that stops the timer
+    EXPECT_EQ(ticks, 2); // the seven steps in one tick, and the tick that stops the timer
     EXPECT_EQ(Filas(f->lstEstads), QStringList({QStringLiteral("Nº de tests realizados,0"),
                                                 QStringLiteral("Nº de preguntas respondidas,0"),
                                                 QStringLiteral("Calificación global,Sin resultados")}));
     EXPECT_FALSE(f->PanelPendiente(1));
+}
+
+TEST_P(VentanaAlumnos2, EstadisticasUnPasoPorTicSinTiempo)
+{
+    Matriculado(QStringLiteral("Ana"));
+    Abre();
+    const int antes = FrmAlumnos2::FijaTramoTrabajos(0);
+    f->tbTabs.Selected(1);
+    int ticks = 0;
+    std::vector<int> filas;
+    while (f->TrabajosActivos() && ticks < 50) {
+        f->Paso();
+        filas.push_back(f->lstEstads.ListCount());
+        ++ticks;
+    }
+    FrmAlumnos2::FijaTramoTrabajos(antes);
+    // Seven steps, one a tick, and the tick that stops the timer; rows appear as they are made.
+    EXPECT_EQ(ticks, 8);
+    EXPECT_EQ(filas, (std::vector<int>{1, 1, 2, 2, 2, 2, 3, 3}));
 }
 
 TEST_P(VentanaAlumnos2, OtroAlumnoDetieneElTrabajo)
@@ -549,10 +568,12 @@ TEST_P(VentanaAlumnos2, OtroAlumnoDetieneElTrabajo)
     Matriculado(QStringLiteral("Ana"));
     const auto bea = Matriculado(QStringLiteral("Bea"));
     Abre();
+    const int antes = FrmAlumnos2::FijaTramoTrabajos(0);
     f->tbTabs.Selected(1);
     f->tbTabs.Eventos.Click(1);
     f->Paso();
     f->Paso();
+    FrmAlumnos2::FijaTramoTrabajos(antes);
     EXPECT_EQ(f->TrabajoActual(), 2);
     Selecciona(bea);
     EXPECT_EQ(f->TrabajoActual(), 0);
