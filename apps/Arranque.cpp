@@ -2,6 +2,7 @@
 
 #include "platform/Fuentes.h"
 #include "platform/Reloj.h"
+#include "ui/AltNoEscribe.h"
 #include "ui/Auto_3D.h"
 #include "ui/TraduccionesQt.h"
 
@@ -57,6 +58,7 @@ void PreparaAplicacion(QApplication& app, const QString& nombre)
     QApplication::setApplicationVersion(QString::fromLatin1(kVersionVelmora));
     RegistraFuentes();
     CargaTraduccionesQt();
+    InstalaAltNoEscribe(app);
 }
 
 int EjecutaBucle(QApplication& app, QWidget* ventana)

@@ -168,6 +168,8 @@ void Monta(Escala& e)
                                  .replace(QStringLiteral("%%"), QStringLiteral("%")));
     Exec(db, QStringLiteral("commit;"));
     Exec(db, QStringLiteral("analyze;"));
+    // The same page cache as the program's connection.
+    Exec(db, QStringLiteral("pragma cache_size = -16384;"));
     e.crudo = db;
 }
 
@@ -192,10 +194,13 @@ Escala& Usa(int divisor)
 
 // --- The window
 
+// What the teacher waits for: the jobs of the queue done and what they drew
+// on the screen.
 void Espera(FrmAlumnos2& f)
 {
     while (f.TrabajosActivos())
         QApplication::processEvents();
+    QApplication::processEvents();
 }
 
 std::unique_ptr<FrmAlumnos2> AbreVentana()
@@ -208,10 +213,19 @@ std::unique_ptr<FrmAlumnos2> AbreVentana()
     return f;
 }
 
-void Pestaña(FrmAlumnos2& f, int i)
+// The window settled, as the teacher sees it before he clicks: what its
+// opening left to do, done.
+[[gnu::noinline]] void Asienta()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// A click on the tab: the strip chooses it, which changes the panel. Kept
+// out of line, as Asienta, to stand apart in a profile.
+[[gnu::noinline]] void Pestaña(FrmAlumnos2& f, int i)
 {
     f.tbTabs.Selected(i);
-    f.tbTabs.Eventos.Click(i);
     Espera(f);
 }
 
@@ -343,6 +357,7 @@ void Abrir(benchmark::State& st, int divisor)
 double Llena(int tab, const std::function<void(FrmAlumnos2&)>& comprueba)
 {
     auto f = AbreVentana();
+    Asienta();
     const double t = pareado::Cronometra([&] { Pestaña(*f, tab); });
     comprueba(*f);
     return t;
@@ -405,11 +420,39 @@ void Sesiones(benchmark::State& st, int divisor)
         [&] { return BaseSesiones(e.crudo); });
 }
 
+// The window's own part of a tab step, for comparison: choosing again a tab
+// already filled (the strip, the panel shown, the screen painted; nothing
+// read, nothing written), against the same baseline as filling it.
+void YaLlena(benchmark::State& st, Escala& e, const char* paso, int tab, double (*base)(sqlite3*))
+{
+    pareado::Ronda(
+        st, Nombre(e, paso), 0,
+        [&] {
+            auto f = AbreVentana();
+            Pestaña(*f, tab);
+            Pestaña(*f, 0);
+            Asienta();
+            return pareado::Cronometra([&] { Pestaña(*f, tab); });
+        },
+        [&] { return base(e.crudo); });
+}
+
+void EstadisticasYaLlena(benchmark::State& st, int divisor)
+{
+    YaLlena(st, Usa(divisor), "estadísticas ya llena", 1, BaseEstadisticas);
+}
+
+void SesionesYaLlena(benchmark::State& st, int divisor)
+{
+    YaLlena(st, Usa(divisor), "sesiones ya llena", 4, BaseSesiones);
+}
+
 void Registra()
 {
     const std::pair<const char*, void (*)(benchmark::State&, int)> pasos[] = {
         {"Abrir", Abrir},   {"Estadisticas", Estadisticas}, {"Fallos", Fallos},
-        {"AbreCategoria", AbreCategoria}, {"Dudas", Dudas}, {"Sesiones", Sesiones}};
+        {"AbreCategoria", AbreCategoria}, {"Dudas", Dudas}, {"Sesiones", Sesiones},
+        {"EstadisticasYaLlena", EstadisticasYaLlena}, {"SesionesYaLlena", SesionesYaLlena}};
     for (int divisor : {10, 1})
         for (const auto& [n, f] : pasos)
             benchmark::RegisterBenchmark((std::string(n) + (divisor == 1 ? "/escuela" : "/decimo")).c_str(),

@@ -22,6 +22,11 @@ QString TraduceParaSQLite(const QString& sqlAccess);
 // Words that end an operand of "&" or of LIKE.
 bool EsPalabraLimite(const QString& palabra);
 
+// A date column's text as the engine keeps it ("yyyy-MM-dd HH:mm:ss", or the
+// day alone) in local time, read without the general parser; what is in any
+// other form, or is no date, reads as an invalid date.
+QDateTime FechaTextoMotor(const char* texto, int largo);
+
 // The engine's text order ("NOCASEU"): Spanish, without regard to case;
 // texts that differ only in case are equal.
 int ComparaTextos(QStringView a, QStringView b);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -461,3 +462,22 @@ TEST_F(BaseSQLite, ErrorDeFuncionLlegaComoErrorDeLaSentencia)
 }
 
 } // namespace
+
+// The fast reading of a stored date gives what the general parser gives, and
+// leaves to it every other form.
+TEST(DialectoSQLite, FechaTextoMotorComoElParser)
+{
+    for (const char* t : {"2003-09-01 00:00:00", "2004-02-29 23:59:59", "1899-12-30 00:00:00", "2026-12-15T03:32:10",
+                          "2004-03-05"}) {
+        const QString s = QString::fromLatin1(t);
+        QDateTime esperada = QDateTime::fromString(s, Qt::ISODate);
+        if (!esperada.isValid())
+            esperada = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
+        ASSERT_TRUE(esperada.isValid()) << t;
+        EXPECT_EQ(FechaTextoMotor(t, int(std::strlen(t))), esperada) << t;
+    }
+    for (const char* t : {"2003-02-29 00:00:00", "2003-09-01 24:00:00", "2003-09-01 10:61:00", "2003-09-01 00:00:00.5",
+                          "2003-09-01 00:00:00Z", "2003/09/01 00:00:00", "2003-9-1", "abcd-ef-gh", "", "2003-09-01 0a:00:00",
+                          "20030901", "2003-09-01x00:00:00"})
+        EXPECT_FALSE(FechaTextoMotor(t, int(std::strlen(t))).isValid()) << t;
+}

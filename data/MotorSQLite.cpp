@@ -23,6 +23,33 @@ QString TablaDeInstruccion(const QString& sql)
     return t;
 }
 
+QDateTime FechaTextoMotor(const char* t, int largo)
+{
+    if (largo != 10 && largo != 19)
+        return {};
+    auto cifras = [t](int desde, int n, int& valor) {
+        valor = 0;
+        for (int i = desde; i < desde + n; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return false;
+            valor = valor * 10 + (t[i] - '0');
+        }
+        return true;
+    };
+    int a, m, d, h = 0, mi = 0, s = 0;
+    if (!cifras(0, 4, a) || t[4] != '-' || !cifras(5, 2, m) || t[7] != '-' || !cifras(8, 2, d))
+        return {};
+    if (largo == 19
+        && ((t[10] != ' ' && t[10] != 'T') || !cifras(11, 2, h) || t[13] != ':' || !cifras(14, 2, mi) || t[16] != ':'
+            || !cifras(17, 2, s)))
+        return {};
+    const QDate dia(a, m, d);
+    const QTime hora(h, mi, s);
+    if (!dia.isValid() || !hora.isValid())
+        return {};
+    return QDateTime(dia, hora);
+}
+
 void LanzaErrorInstruccion(int numero, const QString& sql, const QString& mensaje)
 {
     const QString tabla = TablaDeInstruccion(sql);
@@ -125,6 +152,9 @@ public:
         ruta_ = QFileInfo(ruta).absoluteFilePath();
         CompruebaAlAbrir();
         sqlite3_exec(db_, "pragma journal_mode=wal; pragma foreign_keys=on;", nullptr, nullptr, nullptr);
+        // A school's bank is tens of megabytes: the default 2 MB of pages
+        // would be read again from the file by every window in turn.
+        sqlite3_exec(db_, "pragma cache_size = -16384;", nullptr, nullptr, nullptr);
         // The functions and the text order the template writer's connection
         // has too, so its indexes read back in the same order.
         RegistraFuncionesAccess(db_);
@@ -316,11 +346,17 @@ public:
                         const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
                         const int largo = sqlite3_value_bytes(v);
                         if (fecha[i]) {
-                            const QString s = QString::fromUtf8(t, largo);
-                            QDateTime f = QDateTime::fromString(s, Qt::ISODate);
-                            if (!f.isValid()) f = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
+                            QDateTime f = FechaTextoMotor(t, largo);
+                            if (!f.isValid()) {
+                                const QString s = QString::fromUtf8(t, largo);
+                                f = QDateTime::fromString(s, Qt::ISODate);
+                                if (!f.isValid()) f = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
+                                compactas->push_back({});
+                                compactas->Pon(compactas->size() - 1, f.isValid() ? QVariant(f) : QVariant(s));
+                                continue;
+                            }
                             compactas->push_back({});
-                            compactas->Pon(compactas->size() - 1, f.isValid() ? QVariant(f) : QVariant(s));
+                            compactas->Pon(compactas->size() - 1, QVariant(f));
                             continue;
                         } else {
                             c = compactas->Texto(t, largo);
@@ -367,8 +403,15 @@ public:
                                               : QVariant(sqlite3_value_double(valor));
                         break;
                     case SQLITE_TEXT: {
-                        QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(valor)),
-                                                      sqlite3_value_bytes(valor));
+                        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(valor));
+                        const int largo = sqlite3_value_bytes(valor);
+                        if (fecha[i]) {
+                            if (QDateTime f = FechaTextoMotor(t, largo); f.isValid()) {
+                                fila[i] = f;
+                                break;
+                            }
+                        }
+                        QString s = QString::fromUtf8(t, largo);
                         if (fecha[i]) {
                             QDateTime f = QDateTime::fromString(s, Qt::ISODate);
                             if (!f.isValid()) f = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));

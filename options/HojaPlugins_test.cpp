@@ -176,11 +176,11 @@ TEST_F(HojaPluginsPrueba, UnaActivacionQueFallaLoExplicaYNoEscribeNada)
         QString mensaje;
     } casos[] = {
         {"No.Existe", error
-                          + QStringLiteral(" No se pudo crear el objeto plugin. Probablemente la DLL haya sido "
-                                           "borrada o no esté registrada.")},
+                          + QStringLiteral(" No se pudo crear el objeto plugin. Probablemente la biblioteca del "
+                                           "plugin haya sido borrada o no pueda cargarse.")},
         {"Lanza.Plugin", error
-                             + QStringLiteral(" No se pudo crear el objeto plugin. Probablemente la DLL haya sido "
-                                              "borrada o no esté registrada.")},
+                             + QStringLiteral(" No se pudo crear el objeto plugin. Probablemente la biblioteca del "
+                                              "plugin haya sido borrada o no pueda cargarse.")},
         {"Ajeno.Plugin", error + QStringLiteral(" El plugin no es compatible con Velmora Tutor.")},
         {"Viejo.Plugin", error + QStringLiteral(" El plugin requiere una versión más reciente de Velmora Tutor.")},
         {"Cinco.Plugin", error},

@@ -127,7 +127,7 @@ TEST_F(HojasOpciones, ImpresionMargenesYPreguntasPorPagina)
     EXPECT_TRUE(p->Valida());
     EXPECT_TRUE(avisos.pedidas.empty());
 
-    // A margin beyond 10 cm is refused by name; the comma typed is a decimal one.
+    // A margin beyond 10 cm is refused by name, with a decimal comma too.
     p->txtMargenVF->setText(QStringLiteral("10,5"));
     EXPECT_FALSE(p->Valida());
     EXPECT_EQ(avisos.pedidas.back().mensaje,

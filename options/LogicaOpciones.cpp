@@ -13,20 +13,23 @@
 QString TwipsACm(float twips)
 {
     const double cm = std::floor(double(twips) / 567.0 * 100.0 + 0.5) / 100.0;
+    // Measures are shown with a decimal comma, as everywhere else.
     return QString::number(cm, 'f', 2).replace(u'.', u',');
 }
 
 namespace {
-// A teacher types the decimal comma; a point, as written before, still reads.
-double ValDecimal(QString texto)
+// A teacher's "1,5" is one and a half, as is "1.5".
+QString ConPuntoDecimal(const QString& texto)
 {
-    return Val(texto.replace(u',', u'.'));
+    if (texto.contains(u'.') || texto.count(u',') != 1)
+        return texto;
+    return QString(texto).replace(u',', u'.');
 }
 } // namespace
 
 float CmATwips(const QString& texto)
 {
-    const double v = ValDecimal(texto);
+    const double v = Val(ConPuntoDecimal(texto));
     if (!std::isfinite(v) || std::fabs(v) > 1e6)
         return 0;
     const float twips = static_cast<float>(v * 567.0);
@@ -36,7 +39,7 @@ float CmATwips(const QString& texto)
 
 double CmDeTexto(const QString& texto)
 {
-    const double v = ValDecimal(texto);
+    const double v = Val(ConPuntoDecimal(texto));
     return std::isfinite(v) ? v : -1;
 }
 

@@ -10,10 +10,9 @@
 #include <utility>
 #include <vector>
 
-// Margins are edited in centimetres and held in twips (567 a centimetre),
-// written with a decimal comma; either mark is read as the decimal one.
+// Margins are edited in centimetres and held in twips (567 a centimetre).
 QString TwipsACm(float twips); // 720 -> "1,27"
-float CmATwips(const QString& texto); // "1,27" and "1.27" -> 720; "1,5" -> 851
+float CmATwips(const QString& texto); // "1,27" and "1.27" -> 720
 // The centimetres a margin text means, for its range check.
 double CmDeTexto(const QString& texto);
 inline constexpr double kMargenMaximoCm = 10;

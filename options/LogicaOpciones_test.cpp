@@ -16,16 +16,15 @@ QString MensajeDe(const FalloHoja& f)
 
 TEST(LogicaOpciones, MargenesEnCentimetrosYTwips)
 {
-    // Written with a decimal comma; the comma a teacher types is a decimal
-    // one (it stopped the number before, so "1,5" gave 1 cm).
+    // Shown with a decimal comma; read with a comma or a point.
     EXPECT_EQ(TwipsACm(720), QStringLiteral("1,27"));
     EXPECT_EQ(TwipsACm(0), QStringLiteral("0,00"));
     EXPECT_EQ(TwipsACm(1440), QStringLiteral("2,54"));
     const struct {
         const char* texto;
         float twips;
-    } casos[] = {{"1.27", 720}, {"1,27", 720}, {"2.54", 1440}, {"1,5", 851}, {"1.5", 851},
-                 {"abc", 0},    {"", 0},       {" 3", 1701}};
+    } casos[] = {{"1.27", 720}, {"1,27", 720}, {"2.54", 1440}, {"1,5", 851}, {"1.5", 851}, {"abc", 0},
+                 {"", 0},       {" 3", 1701},  {"1,5,2", 567}, {",5", 284}};
     for (const auto& c : casos)
         EXPECT_EQ(CmATwips(QString::fromLatin1(c.texto)), c.twips) << c.texto;
     // What is shown of the usual margins reads back as the same twips.

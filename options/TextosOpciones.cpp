@@ -92,8 +92,8 @@ QStringList TextosOpcionesOriginales()
         // Plug-ins.
         QStringLiteral("El plugin seleccionado no necesita configuración."),
         QStringLiteral("Ocurrió un error al activar el plugin."),
-        QStringLiteral("No se pudo crear el objeto plugin. Probablemente la DLL haya sido borrada o no esté "
-                       "registrada."),
+        QStringLiteral("No se pudo crear el objeto plugin. Probablemente la biblioteca del plugin "
+                       "haya sido borrada o no pueda cargarse."),
         QStringLiteral("El plugin no es compatible con"),
         QStringLiteral("El plugin requiere una versión más reciente de"),
         QStringLiteral("Desinstalar plugin"),

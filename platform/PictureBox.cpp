@@ -204,6 +204,12 @@ void PictureBox::Pinta()
     update();
 }
 
+void PictureBox::Invalida()
+{
+    sucio_ = true;
+    update();
+}
+
 QImage PictureBox::Imagen()
 {
     AjustaLienzo();
@@ -319,9 +325,12 @@ void PictureBox::keyPressEvent(QKeyEvent* e)
         AlTeclaPulsada(ascii);
     }
     // Enter and Escape that no handler took belong to the dialog around the
-    // box: its default and cancel buttons.
+    // box (its default and cancel buttons), and the menu keys to the window
+    // around it.
     const bool delDialogo = e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if ((!AlTeclaAbajo && !AlTeclaPulsada) || delDialogo)
+    const bool menu = e->key() == Qt::Key_Menu ||
+                      (e->key() == Qt::Key_F10 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier);
+    if ((!AlTeclaAbajo && !AlTeclaPulsada) || delDialogo || menu)
         QWidget::keyPressEvent(e);
 }
 

@@ -37,6 +37,10 @@ public:
 
     // Raises the owner's paint now and shows the result.
     void Pinta();
+    // The drawing is out of date: the owner's paint is raised when the box is
+    // next painted or read, not now (what changed while it could not be seen,
+    // or what another paint may come before).
+    void Invalida();
     // What is drawn, without the border: all of it, or without AutoRedraw
     // the part of the box its parent shows.
     QImage Imagen();

@@ -194,6 +194,38 @@ TEST_F(CajaDeDibujo, LinesStopShortOfTheirLastPixelAndBoxesCoverBothCorners)
     EXPECT_DOUBLE_EQ(caja.ScaleHeight(), 450);
 }
 
+// A box marked out of date raises its owner's paint when it is next read or
+// painted, once, and not before.
+TEST_F(CajaDeDibujo, AnOutOfDateBoxIsDrawnWhenNextReadOrPainted)
+{
+    PictureBox caja;
+    caja.resize(40, 30);
+    caja.BackColor(RGB(255, 255, 255));
+    int pintadas = 0;
+    std::int32_t color = Rojo;
+    caja.AlPintar = [&] {
+        ++pintadas;
+        caja.Cls();
+        caja.FilledBox(0, 0, 150, 150, color);
+    };
+    caja.Pinta();
+    ASSERT_EQ(pintadas, 1);
+    color = RGB(0, 0, 255);
+    caja.Invalida();
+    EXPECT_EQ(pintadas, 1);
+    EXPECT_EQ(caja.Imagen().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(pintadas, 2);
+    caja.Imagen();
+    EXPECT_EQ(pintadas, 2);
+    caja.Invalida();
+    caja.show();
+    QApplication::processEvents();
+    caja.repaint();
+    EXPECT_EQ(pintadas, 3);
+    EXPECT_EQ(caja.Imagen().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(pintadas, 3);
+}
+
 TEST_F(CajaDeDibujo, ThickOutlinesAreCentredPicturesScaledAndClipHolds)
 {
     PictureBox caja;

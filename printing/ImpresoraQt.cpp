@@ -166,8 +166,9 @@ QString ImpresoraQt::ArchivoPropuesto() const
 void ImpresoraQt::NombreTrabajo(const QString& nombre)
 {
     nombreTrabajo_ = nombre;
-    // The printer dialog proposes this name, not the last run's.
-    if (EsPDF() && !archivoFijo_ && !archivoDelDialogo_ && !printer_.outputFileName().isEmpty() && hoja_ == nullptr)
+    // The printer dialog proposes this name, not the last run's nor its own
+    // "print.pdf" in the home folder.
+    if (EsPDF() && !archivoFijo_ && !archivoDelDialogo_ && hoja_ == nullptr)
         printer_.setOutputFileName(ArchivoPropuesto());
 }
 

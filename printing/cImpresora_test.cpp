@@ -7,6 +7,7 @@
 #include "runtime/ErrorEjecucion.h"
 
 #include <QPrinter>
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -262,6 +263,35 @@ TEST(cImpresoraPDF, SinImpresoraPideElNombreDelArchivo)
     doc.dibujadas.clear();
     imp.Imprimir(true);
     EXPECT_TRUE(doc.dibujadas.isEmpty());
+}
+
+// The printer dialog ("Impresora..." of the preview) proposes the
+// document's own name from the first run on, and after a run the folder
+// printed to.
+TEST(cImpresoraPDF, ElDialogoDeImpresoraProponeElNombreDelDocumento)
+{
+    auto impresora = ImpresoraQt::Predeterminada();
+    if (!impresora->SinImpresora())
+        GTEST_SKIP() << "this machine has a printer";
+    DocumentoDePrueba test(1);
+    test.titulo = QStringLiteral("Sumas: 1/2");
+    cImpresora imp(impresora.get());
+    imp.SetDoc(&test);
+    QPrinter* p = impresora->ImpresoraReal();
+    EXPECT_EQ(p->outputFileName(), QDir::home().filePath(QStringLiteral("Sumas_ 1_2.pdf")));
+    // The dialog chooses a file in another folder; that run prints there.
+    QTemporaryDir dir;
+    p->setOutputFileName(dir.filePath(QStringLiteral("elegido.pdf")));
+    impresora->ImpresoraCambiada();
+    AvisosDePrueba avisos;
+    imp.Imprimir(true);
+    EXPECT_TRUE(avisos.pedidas.empty());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("elegido.pdf"))));
+    // The next document: its own name, in that folder.
+    DocumentoDePrueba otro(1);
+    otro.titulo = QStringLiteral("Listado de tests");
+    imp.SetDoc(&otro);
+    EXPECT_EQ(p->outputFileName(), dir.filePath(QStringLiteral("Listado de tests.pdf")));
 }
 
 TEST(cImpresoraPDF, CadaImpresionAUnArchivoProponeSuNombreYPreguntaAntesDeReemplazar)

@@ -263,7 +263,17 @@ void cListaCategs::DblClick()
     const std::int32_t r = ODL.ListIndex();
     if (r < 0)
         return;
-    Path(RutaFila(r));
+    QString ruta = RutaFila(r);
+    if (ruta.startsWith(u'/') && !ruta.endsWith(u'/'))
+        ruta += u'/';
+    if (ruta.compare(path_, Qt::CaseInsensitive) != 0) {
+        Path(ruta);
+        return;
+    }
+    // Opening the open category again reads its subcategories again, so
+    // those made meanwhile in another window show up; the path is the same,
+    // so nothing is announced.
+    Refresh();
 }
 
 QString cListaCategs::RutaFila(std::int32_t r) const

@@ -120,11 +120,16 @@ TEST_F(PanelPrueba, DobleClicNavegaPorCaminoSubcategoriasRaizYEspacios)
     lista().SeleccionaFila(preguntas);
     lista().DblClick();
     EXPECT_EQ(lista().Path(), QStringLiteral("/Preguntas/"));
-    // The selected row of the current path raises nothing.
+    // The selected row of the current path raises nothing, but reads the
+    // subcategories again: one made meanwhile elsewhere shows up.
     Eventos eventos(lista());
+    BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tema 2"));
+    EXPECT_FALSE(lista().Filas().contains(QStringLiteral("2,0,Tema 2")));
     lista().SeleccionaFila(1);
     lista().DblClick();
     EXPECT_EQ(eventos.count(), 0);
+    EXPECT_EQ(lista().Path(), QStringLiteral("/Preguntas/"));
+    EXPECT_TRUE(lista().Filas().contains(QStringLiteral("2,0,Tema 2")));
 }
 
 TEST_F(PanelPrueba, TecladoMueveAbreYSube)

@@ -15,12 +15,13 @@
 #include <QMenu>
 
 namespace {
-// The list a widget is, or whose viewport it is: a list of items, or a list
-// of choices (a window's chooser, such as the book of the books window).
+// The list a widget is, or whose viewport it is: an item view, an
+// owner-drawn list, or a list of choices (a window's chooser, such as the
+// book of the books window).
 QWidget* ListaDe(QWidget* w, const QWidget* tope)
 {
     for (; w && w != tope; w = w->parentWidget())
-        if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w))
+        if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w) || w->property(kListaPropia).toBool())
             return w;
     return nullptr;
 }
@@ -47,16 +48,18 @@ TecladoHijas::TecladoHijas(FrmMain& principal, QMdiSubWindow* marco)
 
 bool TecladoHijas::AbreAcciones(QWidget* origen, bool teclado, const QPoint& global)
 {
-    QWidget* l = ListaDe(origen, marco_);
-    if (!l || !principal_.VentanaActiva() || !marco_->isAncestorOf(l))
+    QWidget* lista = ListaDe(origen, marco_);
+    if (!lista || !principal_.VentanaActiva() || !marco_->isAncestorOf(lista))
         return false;
     QPoint p = global;
     if (teclado) {
-        if (auto* v = qobject_cast<QAbstractItemView*>(l)) {
-            const QModelIndex i = v->currentIndex();
-            p = v->viewport()->mapToGlobal(i.isValid() ? v->visualRect(i).bottomLeft() : QPoint(0, 0));
+        if (auto* l = qobject_cast<QAbstractItemView*>(lista)) {
+            const QModelIndex i = l->currentIndex();
+            p = l->viewport()->mapToGlobal(i.isValid() ? l->visualRect(i).bottomLeft() : QPoint(0, 0));
+        } else if (qobject_cast<QComboBox*>(lista)) {
+            p = lista->mapToGlobal(lista->rect().bottomLeft());
         } else {
-            p = l->mapToGlobal(l->rect().bottomLeft());
+            p = lista->mapToGlobal(QPoint(0, 0));
         }
     }
     const QPoint enPrincipal = principal_.mapFromGlobal(p);

@@ -7,6 +7,10 @@
 // letter as a search of its entries.
 #include <QObject>
 
+// The property that makes an owner-drawn list (a picture box that draws its
+// rows) a list for the keys and menus above, as an item view is.
+inline constexpr const char* kListaPropia = "listaPropia";
+
 class QMdiSubWindow;
 class FrmMain;
 

@@ -3,6 +3,7 @@
 
 #include "shell/PruebaShell.h"
 #include "shell/frmMainPrueba.h"
+#include "platform/PictureBox.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -30,7 +31,17 @@ public:
         v->addWidget(lista);
         v->addWidget(caja);
         v->addWidget(combo);
+        // An owner-drawn list that takes its own keys, as a test's questions.
+        propia = new PictureBox(this, QStringLiteral("picPropia"));
+        propia->setFocusPolicy(Qt::StrongFocus);
+        propia->setMinimumSize(100, 60);
+        propia->setProperty(kListaPropia, true);
+        propia->AlTeclaAbajo = [](int& k, int) {
+            if (k == 40) k = 0;
+        };
+        v->addWidget(propia);
     }
+    PictureBox* propia;
     QListWidget* lista;
     QLineEdit* caja;
     QComboBox* combo;
@@ -115,6 +126,35 @@ TEST_F(Teclado, MenuDeAccionesDesdeCualquierLista)
     const auto antes = f->UltimoMenuAcciones();
     antes->hide();
     Tecla(w->caja, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_FALSE(antes->isVisible());
+}
+
+// A list drawn by the window itself, which takes its own keys, leaves the
+// menu keys and the right click to the window.
+TEST_F(Teclado, MenuDeAccionesDesdeUnaListaDibujada)
+{
+    VentanaConLista* w = Abre();
+    ASSERT_NE(w, nullptr);
+    w->propia->setFocus();
+    for (int i = 0; i < 3; ++i) {
+        Cierra();
+        if (i == 0)
+            Tecla(w->propia, Qt::Key_Menu);
+        else if (i == 1)
+            Tecla(w->propia, Qt::Key_F10, Qt::ShiftModifier);
+        else {
+            const QPoint p = w->propia->rect().center();
+            QContextMenuEvent c(QContextMenuEvent::Mouse, p, w->propia->mapToGlobal(p));
+            QApplication::sendEvent(w->propia, &c);
+        }
+        ASSERT_NE(f->UltimoMenuAcciones(), nullptr) << i;
+        EXPECT_TRUE(f->UltimoMenuAcciones()->isVisible()) << i;
+    }
+    Cierra();
+    // Its own keys stay its own; F10 alone opens nothing.
+    const auto antes = f->UltimoMenuAcciones();
+    Tecla(w->propia, Qt::Key_Down);
+    Tecla(w->propia, Qt::Key_F10);
     EXPECT_FALSE(antes->isVisible());
 }
 

@@ -16,6 +16,7 @@
 #include "ui/Auto_3D.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/CajaFecha.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -297,6 +298,7 @@ void FrmAsistenteNuevoTest::ConstruyePagina5(QWidget* p)
     dtFIni = new QDateEdit(p);
     dtFIni->setObjectName(QStringLiteral("dtFIni"));
     dtFIni->setCalendarPopup(true);
+    PreparaCajaFecha(dtFIni);
     dtFIni->setGeometry(110, 56, 120, 22);
     QLabel* l1 = Etiqueta(p, QStringLiteral("Fecha inicial:"), 8, 59);
     l1->setBuddy(dtFIni);
@@ -304,6 +306,7 @@ void FrmAsistenteNuevoTest::ConstruyePagina5(QWidget* p)
     dtFFin = new QDateEdit(p);
     dtFFin->setObjectName(QStringLiteral("dtFFin"));
     dtFFin->setCalendarPopup(true);
+    PreparaCajaFecha(dtFFin);
     dtFFin->setGeometry(110, 86, 120, 22);
     QLabel* l2 = Etiqueta(p, QStringLiteral("Fecha final:"), 8, 89);
     l2->setBuddy(dtFFin);
@@ -328,8 +331,10 @@ void FrmAsistenteNuevoTest::Carga(const QString& categ)
     ContextoUI::LocalizaFormulario(this);
     cancelado_ = true;
     pagina_ = -1;
+    // The empty test is what Next makes until another is chosen, so it shows
+    // chosen: the arrow keys then move the choice, not just the focus.
+    Metodo(0);
     MuestraPagina(0);
-    metodo_ = 0;
     LlenaCombo(cmbNivel, QStringLiteral("select * from Niveles order by Index"), QStringLiteral("Nombre"), true,
                QStringLiteral("Index"));
     cmbNivel->setCurrentIndex(cmbNivel->count() > 2 ? 2 : cmbNivel->count() - 1);

@@ -20,7 +20,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 
 namespace {
 
@@ -121,6 +123,8 @@ TEST_P(Asistente, ValoresIniciales)
     EXPECT_FALSE(w->cmdFinalizar->isEnabled());
     EXPECT_EQ(w->dtFFin->date(), QDate(2024, 3, 15));
     EXPECT_EQ(w->dtFIni->date(), QDate(2023, 3, 15));
+    // Dates read day/month/year, not in the system's language.
+    EXPECT_EQ(w->dtFFin->text(), u"15/3/2024"_s);
     EXPECT_FALSE(w->chkPregsCateg->isChecked());
 }
 
@@ -168,6 +172,35 @@ TEST_P(Asistente, SiguienteEnseguidaVaALaPagina1ConTestVacio)
     EXPECT_EQ(w->Pagina(), 6);
     EXPECT_TRUE(w->cmdFinalizar->isEnabled());
     EXPECT_FALSE(w->cmdSiguiente->isEnabled());
+}
+
+// What shows chosen on the first page is what Next makes: the arrow keys
+// move the choice from the empty test, never just the focus.
+TEST_P(Asistente, LasFlechasEligenElTipoDeTest)
+{
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    EXPECT_TRUE(w->optVacio->isChecked());
+    ASSERT_EQ(QApplication::focusWidget(), w->optVacio);
+    const struct {
+        Qt::Key tecla;
+        QRadioButton* opcion;
+        std::int16_t metodo;
+    } pasos[] = {{Qt::Key_Down, w->optGenerado, 1}, {Qt::Key_Down, w->optErrores, 3}, {Qt::Key_Up, w->optGenerado, 1}};
+    for (const auto& p : pasos) {
+        QKeyEvent pulsa(QEvent::KeyPress, p.tecla, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &pulsa);
+        EXPECT_EQ(QApplication::focusWidget(), p.opcion);
+        EXPECT_TRUE(p.opcion->isChecked());
+        EXPECT_EQ(w->MetodoElegido(), p.metodo);
+    }
+    w->Siguiente();
+    ASSERT_EQ(w->Pagina(), 1);
+    EXPECT_FALSE(w->txtNumPregs->isHidden());
+    // A second run of the wizard starts from the empty test again.
+    w->Carga(u"/Tests/"_s);
+    EXPECT_TRUE(w->optVacio->isChecked());
+    EXPECT_EQ(w->MetodoElegido(), 0);
 }
 
 TEST_P(Asistente, Navegacion)

@@ -6,6 +6,7 @@
 #include "questions/PanelCategorias.h"
 #include "shell/InformeErrores.h"
 #include "ui/ContextoUI.h"
+#include "ui/CajaFecha.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -47,6 +48,7 @@ FrmBuscarTests::FrmBuscarTests(QWidget* dueño) : QDialog(dueño)
     datCreado = new QDateEdit(this);
     datCreado->setObjectName(QStringLiteral("datCreado"));
     datCreado->setCalendarPopup(true);
+    PreparaCajaFecha(datCreado);
     datCreado->setGeometry(150, 246, 118, 22);
     cmdBuscar = new QPushButton(QStringLiteral("&Buscar"), this);
     cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));

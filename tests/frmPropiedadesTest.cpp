@@ -16,6 +16,7 @@
 #include "tests/ReglasAsistente.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/CajaFecha.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,6 +97,7 @@ FrmPropiedadesTest::FrmPropiedadesTest(QWidget* dueño) : QDialog(dueño)
     dtFecha = new QDateEdit(this);
     dtFecha->setObjectName(QStringLiteral("dtFecha"));
     dtFecha->setCalendarPopup(true);
+    PreparaCajaFecha(dtFecha);
     fila(QStringLiteral("Fecha de edición:"), dtFecha, 110);
     txtTitulo = caja("txtTitulo", 40, false);
     fila(QStringLiteral("&Título:"), txtTitulo, ancho);

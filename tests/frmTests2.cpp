@@ -17,6 +17,7 @@
 #include "shell/InformeErrores.h"
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
+#include "shell/TecladoHijas.h"
 #include "shell/frmMain.h"
 #include "tests/DialogosTests.h"
 #include "tests/ListaPreguntasBanco.h"
@@ -250,6 +251,7 @@ void FrmTests2::Construye()
     picPregsTst_->ForeColor(ColorSistema::TextoVentana);
     picPregsTst_->setAcceptDrops(true);
     picPregsTst_->setFocusPolicy(Qt::StrongFocus);
+    picPregsTst_->setProperty(kListaPropia, true);
     picPregsTst_->installEventFilter(this);
     scroll_ = new QScrollBar(Qt::Vertical, picFrame_);
     scroll_->setObjectName(QStringLiteral("Scroll"));
@@ -592,7 +594,11 @@ void FrmTests2::AlElegirPestaña(std::int32_t indice)
         lstTests_->hide();
         const QString ruta = RutaCategoria(categPregs_);
         if (panel_->Path().compare(ruta, Qt::CaseInsensitive) != 0) panel_->Path(ruta);
-        lstPregs_->setFocus();
+        // With nothing listed yet the keys go where a category is chosen.
+        if (lstPregs_->isEnabled() && lstPregs_->count() > 0)
+            lstPregs_->setFocus();
+        else
+            panel_->setFocus();
     } else if (indice == 0 && lstTests_->isHidden()) {
         lstTests_->show();
         lstPregs_->hide();
@@ -790,6 +796,11 @@ bool FrmTests2::eventFilter(QObject* objeto, QEvent* e)
             Protegido(Titulo(), [&] { Operacion(verbo, {}); });
             return true;
         }
+    } else if (objeto == lstPregs_ && k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
+        // The keyboard's way of dragging the selected questions onto the test.
+        if (lstPregs_->isEnabled() && !lstPregs_->selectedItems().isEmpty())
+            Protegido(Titulo(), [this] { Soltar(TextoArrastrePreguntas(lstPregs_)); });
+        return true;
     } else if (objeto == lstPregs_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
                && k->modifiers() == Qt::NoModifier) {
         QListWidgetItem* it = lstPregs_->currentItem();

@@ -235,7 +235,9 @@ void FrmTests2::CopiarYModificarPregunta()
 void FrmTests2::Añadir()
 {
     DatosNuevoTest d;
-    const QString ruta = panel_->Path();
+    // From the bank's tab the pane shows a category of questions: a new test
+    // is proposed the category of the tests' tab, never one of questions.
+    const QString ruta = tbTabs_.Selected() == 0 ? panel_->Path() : QString();
     d.CategTest = ruta.startsWith(u'/') ? ruta : RutaCategoria(std::max(0, categTests_));
     PideDatosNuevoTest(d);
     if (d.Cancelado) return;

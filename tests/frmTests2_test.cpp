@@ -8,6 +8,7 @@
 #include "questions/Procedimientos.h"
 #include "questions/VisoresElementos.h"
 #include "shell/RegistroVentanas.h"
+#include "shell/TecladoHijas.h"
 #include "shell/frmMain.h"
 #include "tests/Ajustar.h"
 #include "tests/DialogosPrueba.h"
@@ -623,7 +624,8 @@ TEST_P(VentanaTests, NuevoTestDelAsistenteALaLista)
         return RespuestaPorDefecto(p);
     };
     w->Añadir();
-    EXPECT_EQ(categoriaPropuesta, u"/Preguntas/"_s);
+    // Asked from the bank, the category proposed is the tests' one.
+    EXPECT_EQ(categoriaPropuesta, u"/Tests/"_s);
     EXPECT_EQ(w->Pestañas().Selected(), 0);
     EXPECT_FALSE(w->ListaTests()->isHidden());
     EXPECT_EQ(w->Panel()->Path(), u"/Tests/Nuevos/"_s);
@@ -633,6 +635,13 @@ TEST_P(VentanaTests, NuevoTestDelAsistenteALaLista)
     EXPECT_EQ(w->PreguntasTest().ListCount(), 3);
     EXPECT_TRUE(w->PreguntasTest().List(2).startsWith(u"3) "_s));
     EXPECT_FALSE(FrmStatus::Cargado());
+    // From the tests' tab, the category shown there.
+    w->Añadir();
+    EXPECT_EQ(categoriaPropuesta, u"/Tests/Nuevos/"_s);
+    w->Pestañas().Selected(1);
+    w->Panel()->Path(u"/Preguntas/"_s);
+    w->Añadir();
+    EXPECT_EQ(categoriaPropuesta, u"/Tests/Nuevos/"_s);
     // Cancelled, nothing changes.
     avisos->responder = [](const Peticion& p) { return RespuestaPorDefecto(p); };
     const auto antes = w->TestActual();
@@ -675,6 +684,51 @@ TEST_P(VentanaTests, EnElBancoUnClicOEnterListanLaCategoria)
     EXPECT_EQ(datos(), QList<std::int32_t>{a});
 }
 
+// The bank reached by keyboard alone: the tab opens on the category pane
+// while nothing is listed, and Insert puts the selected questions into the
+// test as a drag would.
+TEST_P(VentanaTests, EnElBancoInsertAñadeLasElegidasAlTest)
+{
+    const auto geo = BuscaOCreaCategoria(u"/Preguntas/Geometría"_s);
+    const auto g1 = Pregunta(geo, 4, 1, 1, u"Uno"_s), g2 = Pregunta(geo, 4, 1, 1, u"Dos"_s);
+    const auto g3 = Pregunta(geo, 4, 1, 1, u"Tres"_s);
+    const auto t = Test(u"A mano"_s);
+    Abre();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    w->Mostrar(t);
+    w->Pestañas().Selected(1);
+    EXPECT_EQ(QApplication::focusWidget(), w->Panel()->focusProxy());
+    w->Panel()->Path(u"/Preguntas/Geometría"_s);
+    QListWidget* banco = w->ListaPreguntas();
+    ASSERT_EQ(banco->count(), 3);
+    auto fila = [&](std::int32_t q) {
+        for (int i = 0; i < banco->count(); ++i)
+            if (banco->item(i)->data(Qt::UserRole).toInt() == q) return banco->item(i);
+        return static_cast<QListWidgetItem*>(nullptr);
+    };
+    auto inserta = [&] {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+        QApplication::sendEvent(banco, &e);
+        return e.isAccepted();
+    };
+    banco->clearSelection();
+    fila(g2)->setSelected(true);
+    fila(g3)->setSelected(true);
+    EXPECT_TRUE(inserta());
+    // In the list's order, as a drag carries them.
+    EXPECT_EQ(Filas(t), (std::vector<FilaPregTest>{{1, g2, 0}, {2, g3, 0}}));
+    EXPECT_EQ(w->PreguntasTest().ListCount(), 2);
+    // Once more with one already there: only the new one is added.
+    fila(g1)->setSelected(true);
+    inserta();
+    EXPECT_EQ(Filas(t), (std::vector<FilaPregTest>{{1, g2, 0}, {2, g3, 0}, {3, g1, 0}}));
+    // Back in the tab with a list, the list has the keys.
+    w->Pestañas().Selected(0);
+    w->Pestañas().Selected(1);
+    EXPECT_EQ(QApplication::focusWidget(), banco);
+}
+
 TEST_P(VentanaTests, TecladoEnLaListaDePreguntas)
 {
     const auto q = Preguntas(3);
@@ -685,6 +739,8 @@ TEST_P(VentanaTests, TecladoEnLaListaDePreguntas)
         QKeyEvent e(QEvent::KeyPress, k, m);
         QApplication::sendEvent(w->CajaPreguntasTest(), &e);
     };
+    // The menu keys of this list open the window's Actions menu.
+    EXPECT_TRUE(w->CajaPreguntasTest()->property(kListaPropia).toBool());
     tecla(Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(Filas(t)[1].preg, q[0]);
     EXPECT_EQ(w->PreguntasTest().ListIndex(), 1);

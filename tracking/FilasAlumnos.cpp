@@ -122,17 +122,20 @@ ConsultaAlumnos SQLListaAlumnos(std::int32_t c, std::int32_t g, int y, bool m, i
     const QString idx = QStringLiteral("Index");
     if (c == -2 || (c == -1 && g == -2)) return {};
     if (c == -1 && g == -1)
-        return {m ? QStringLiteral("select * from Alumnos where Alumno;") : QStringLiteral("select * from Alumnos;"), idx};
+        return {m ? QStringLiteral("select Index, Nombre from Alumnos where Alumno;")
+                  : QStringLiteral("select Index, Nombre from Alumnos;"),
+                idx};
     if (c != -1 && g == -1)
         return {QStringLiteral("select distinct Alumnos.Index, Nombre from Alumnos, GruposAlumno, GruposCurso "
                                "where Alumnos.Index = GruposAlumno.Alumno and GruposAlumno.Grupo = GruposCurso.Grupo "
                                "and Curso = ")
-                    + N(c) + (m ? QStringLiteral(" and Alumnos.Alumno and Activo;") : QStringLiteral(";")),
+                    + N(c) + (m ? QStringLiteral(" and Alumnos.Alumno and Activo") : QString())
+                    + QStringLiteral(";"),
                 QStringLiteral("Alumnos.Index")};
-    return {QStringLiteral("select * from Alumnos, GruposAlumno where GruposAlumno.Grupo = ") + N(g)
+    return {QStringLiteral("select Alumnos.Index, Nombre from Alumnos, GruposAlumno where GruposAlumno.Grupo = ") + N(g)
                 + (m ? QStringLiteral(" and Alumnos.Index = GruposAlumno.Alumno and Alumnos.Alumno")
                      : QStringLiteral(" and Alumnos.Index = GruposAlumno.Alumno"))
-                + Y + (m ? QStringLiteral(" and Activo;") : QStringLiteral(";")),
+                + Y + (m ? QStringLiteral(" and Activo") : QString()) + QStringLiteral(";"),
             idx};
 }
 
@@ -148,12 +151,54 @@ QString DuracionSesion(std::int32_t minutos)
     return N(minutos) + QStringLiteral(" min.");
 }
 
-QString FilaSesion(const QString& equipo, const QDateTime& fecha, std::int32_t tests, std::int32_t duracion)
+namespace {
+// The moment to the nearest second, as dates are written.
+QDateTime AlSegundoMasCercano(const QDateTime& f)
+{
+    constexpr qint64 kDia = 86400000;
+    qint64 ms = (qint64(f.time().msecsSinceStartOfDay()) + 500) / 1000 * 1000;
+    QDate d = f.date();
+    if (ms >= kDia) {
+        ms -= kDia;
+        d = d.addDays(1);
+    }
+    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+} // namespace
+
+TextosFilasSesiones::TextosFilasSesiones() : TextosFilasSesiones(FormatoFecha()) {}
+
+TextosFilasSesiones::TextosFilasSesiones(QString formatoFecha) : formato(std::move(formatoFecha))
+{
+    // A format that shows any part of the time writes midnight and the last
+    // second of a day apart.
+    const QDate d(2001, 12, 31);
+    porDia = Format(QDateTime(d, QTime(0, 0)), formato) == Format(QDateTime(d, QTime(23, 59, 59)), formato)
+             && Format(QDateTime(d, QTime(12, 30, 30)), formato) == Format(QDateTime(d, QTime(0, 0)), formato);
+}
+
+QString FilaSesion(const QString& equipo, const QDateTime& fecha, std::int32_t tests, std::int32_t duracion,
+                   TextosFilasSesiones* textos)
 {
     // A row without its date (written by hand or by an older program) shows the rest.
-    const bool f = fecha.isValid();
-    return u' ' + equipo + u',' + (f ? Format(fecha, FormatoFecha()) : QString()) + u','
-           + (f ? Format(fecha, QStringLiteral("h:nn")) : QString()) + u',' + N(tests) + u',' + DuracionSesion(duracion);
+    QString dia, hora;
+    if (fecha.isValid()) {
+        const QDateTime m = AlSegundoMasCercano(fecha);
+        if (!textos) {
+            dia = Format(m, FormatoFecha());
+        } else if (!textos->porDia) {
+            dia = Format(m, textos->formato);
+        } else {
+            const qint64 clave = m.date().toJulianDay();
+            auto it = textos->fechas.constFind(clave);
+            if (it == textos->fechas.constEnd()) it = textos->fechas.insert(clave, Format(m, textos->formato));
+            dia = *it;
+        }
+        // "h:nn" written directly: the hour, the time separator, two figures of minutes.
+        const QTime t = m.time();
+        hora = N(t.hour()) + Regional().separadorHora + QChar(u'0' + t.minute() / 10) + QChar(u'0' + t.minute() % 10);
+    }
+    return u' ' + equipo + u',' + dia + u',' + hora + u',' + N(tests) + u',' + DuracionSesion(duracion);
 }
 
 QString FilaEspera(ClaseEspera clase, const QString& titulo, bool cursos)
@@ -175,25 +220,30 @@ QString CeldaNota(bool mostrarNota, float nota, std::int32_t fallos, std::int32_
 QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota, TextosFilasHechos* hechos)
 {
     const QChar tab = u'\t';
-    QString s;
-    if (cursos) s = (r.examen ? QStringLiteral("6") : QStringLiteral("0")) + tab;
     const bool empezado = r.estado == 1;
-    s += (empezado ? QStringLiteral("0") : r.aprobado ? QStringLiteral("1") : QStringLiteral("2")) + tab;
     QString fecha;
     if (r.fecha.isValid()) {
-        // The key leaves the time zone out: converting each moment would cost
-        // more than writing it.
-        const qint64 clave = r.fecha.date().toJulianDay() * 86400000 + r.fecha.time().msecsSinceStartOfDay();
+        // The column shows the day alone: one text per day, whatever the time.
+        const qint64 clave = r.fecha.date().toJulianDay();
         if (!hechos) fecha = Format(r.fecha, QStringLiteral("d/m/yy"));
         else if (auto it = hechos->fechas.constFind(clave); it != hechos->fechas.constEnd()) fecha = *it;
         else fecha = hechos->fechas.insert(clave, Format(r.fecha, QStringLiteral("d/m/yy"))).value();
     }
-    s += r.titulo + tab + fecha + tab;
-    if (empezado) return s;
-    if (!hechos || !mostrarNota) return s + CeldaNota(mostrarNota, r.nota, r.fallos, r.numPregs);
-    auto it = hechos->notas.constFind(r.nota);
-    if (it == hechos->notas.constEnd()) it = hechos->notas.insert(r.nota, CeldaNota(true, r.nota, 0, 0));
-    return s + *it;
+    QString nota; // none while the test is not finished
+    if (!empezado && (!hechos || !mostrarNota)) {
+        nota = CeldaNota(mostrarNota, r.nota, r.fallos, r.numPregs);
+    } else if (!empezado) {
+        auto it = hechos->notas.constFind(r.nota);
+        if (it == hechos->notas.constEnd()) it = hechos->notas.insert(r.nota, CeldaNota(true, r.nota, 0, 0));
+        nota = *it;
+    }
+    // Written in one buffer: a school's thousands of rows are made here.
+    QString s;
+    s.reserve(7 + r.titulo.size() + fecha.size() + nota.size());
+    if (cursos) s.append(r.examen ? u'6' : u'0').append(tab);
+    s.append(empezado ? u'0' : r.aprobado ? u'1' : u'2').append(tab);
+    s.append(r.titulo).append(tab).append(fecha).append(tab).append(nota);
+    return s;
 }
 
 int IconoCelda(const QString& celda)

@@ -35,8 +35,19 @@ ConsultaAlumnos SQLListaAlumnos(std::int32_t c, std::int32_t g, int y, bool m, i
 // A postcode as the student's data show it: five figures, nothing for none.
 QString TextoCodigoPostal(const QVariant& cp);
 QString DuracionSesion(std::int32_t minutos);
+// What the rows of one sessions list share: the date format, taken once,
+// and the dates already written. Valid while the regional settings stay.
+struct TextosFilasSesiones {
+    QString formato;
+    explicit TextosFilasSesiones(QString formatoFecha);
+    TextosFilasSesiones();
+    // The format gives the same text at any time of the day: dates are kept by day.
+    bool porDia = false;
+    QHash<qint64, QString> fechas;
+};
 // " PC01,5/3/2004,9:05,3,60 min.".
-QString FilaSesion(const QString& equipo, const QDateTime& fecha, std::int32_t tests, std::int32_t duracion);
+QString FilaSesion(const QString& equipo, const QDateTime& fecha, std::int32_t tests, std::int32_t duracion,
+                   TextosFilasSesiones* textos = nullptr);
 
 // The waiting list's item datum of a folder.
 inline constexpr std::int32_t kBitCarpeta = 1073741824;
@@ -58,7 +69,7 @@ QString CeldaNota(bool mostrarNota, float nota, std::int32_t fallos, std::int32_
 // Dates and grades already written, for a list of many rows that share
 // them; valid while the regional settings stay as they are.
 struct TextosFilasHechos {
-    QHash<qint64, QString> fechas; // by day and time of day, as written
+    QHash<qint64, QString> fechas; // by day (Julian day number)
     QHash<float, QString> notas;
 };
 QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota, TextosFilasHechos* hechos = nullptr);

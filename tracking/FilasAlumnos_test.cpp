@@ -1,5 +1,6 @@
 #include "tracking/FilasAlumnos.h"
 
+#include "runtime/Conversiones.h"
 #include "shell/FechasSQL.h"
 
 #include <gtest/gtest.h>
@@ -37,16 +38,17 @@ TEST(FilasAlumnos, ConsultaDeLaListaPorFiltros)
     FijaFormatoFechaSQL(QStringLiteral("yyyy/m/d"));
     EXPECT_TRUE(SQLListaAlumnos(-2, -1, 0, true, 10, 1).sql.isEmpty());
     EXPECT_TRUE(SQLListaAlumnos(-1, -2, 0, true, 10, 1).sql.isEmpty());
-    EXPECT_EQ(SQLListaAlumnos(-1, -1, 0, true, 10, 1).sql, QStringLiteral("select * from Alumnos where Alumno;"));
-    EXPECT_EQ(SQLListaAlumnos(-1, -1, 0, false, 10, 1).sql, QStringLiteral("select * from Alumnos;"));
+    EXPECT_EQ(SQLListaAlumnos(-1, -1, 0, true, 10, 1).sql, QStringLiteral("select Index, Nombre from Alumnos where Alumno;"));
+    EXPECT_EQ(SQLListaAlumnos(-1, -1, 0, false, 10, 1).sql, QStringLiteral("select Index, Nombre from Alumnos;"));
     const ConsultaAlumnos g = SQLListaAlumnos(-1, 5, 2007, true, 10, 1);
-    EXPECT_EQ(g.sql, QStringLiteral("select * from Alumnos, GruposAlumno where GruposAlumno.Grupo = 5 and Alumnos.Index = "
-                                    "GruposAlumno.Alumno and Alumnos.Alumno and Matricula >= #2007/10/1# and Matricula "
-                                    "< #2008/10/1# and Activo;"));
+    EXPECT_EQ(g.sql, QStringLiteral("select Alumnos.Index, Nombre from Alumnos, GruposAlumno where GruposAlumno.Grupo = 5 "
+                                    "and Alumnos.Index = GruposAlumno.Alumno and Alumnos.Alumno and Matricula >= "
+                                    "#2007/10/1# and Matricula < #2008/10/1# and Activo;"));
     const ConsultaAlumnos c = SQLListaAlumnos(3, -1, 2007, false, 10, 1);
     EXPECT_EQ(c.campoDato, QStringLiteral("Alumnos.Index"));
     EXPECT_FALSE(c.sql.contains(QStringLiteral("Matricula")));
     EXPECT_TRUE(c.sql.startsWith(QStringLiteral("select distinct Alumnos.Index, Nombre")));
+    EXPECT_TRUE(c.sql.endsWith(QStringLiteral(";")));
 }
 
 TEST(FilasAlumnos, Sesiones)
@@ -58,6 +60,36 @@ TEST(FilasAlumnos, Sesiones)
     for (const auto& c : casos) EXPECT_EQ(DuracionSesion(c.min), QString::fromUtf8(c.texto));
     EXPECT_EQ(FilaSesion(QStringLiteral("PC01"), QDateTime(QDate(2004, 3, 5), QTime(9, 5)), 3, 60),
               QStringLiteral(" PC01,5/3/2004,9:05,3,60 min."));
+}
+
+// The texts a list's rows share are written once, and read as Format writes
+// them: the day by the date format, the time as "h:nn", both rounded to the
+// second, whatever the format shows and whatever the time separator.
+TEST(FilasAlumnos, SesionesConTextosCompartidos)
+{
+    const QDate d(2004, 3, 5);
+    const QDateTime momentos[] = {QDateTime(d, QTime(9, 5)),           QDateTime(d, QTime(23, 0)),
+                                  QDateTime(d, QTime(0, 0)),           QDateTime(d, QTime(12, 30, 15)),
+                                  QDateTime(d, QTime(9, 5, 59, 500)),  QDateTime(d, QTime(23, 59, 59, 600)),
+                                  QDateTime(d.addDays(1), QTime(7, 1)), QDateTime(QDate(1999, 12, 31), QTime(13, 9))};
+    ConfiguracionRegional& reg = Regional();
+    const QChar separador = reg.separadorHora;
+    for (const QChar sep : {QChar(u':'), QChar(u'.')}) {
+        reg.separadorHora = sep;
+        for (const char* f : {"d/m/yyyy", "dd/mm/yy", "d/m/yyyy h:nn", "c", "dddd d \"de\" mmmm", "hh:nn:ss AM/PM"}) {
+            const QString formato = QString::fromUtf8(f);
+            TextosFilasSesiones textos(formato);
+            EXPECT_EQ(textos.porDia, !formato.contains(u'h') && formato != QLatin1String("c")) << f;
+            for (const QDateTime& m : momentos) {
+                const QString esperada =
+                    QStringLiteral(" PC,") + Format(m, formato) + u',' + Format(m, QStringLiteral("h:nn")) + QStringLiteral(",2,5 min.");
+                EXPECT_EQ(FilaSesion(QStringLiteral("PC"), m, 2, 5, &textos), esperada) << f << ' ' << qPrintable(m.toString());
+            }
+        }
+    }
+    reg.separadorHora = separador;
+    TextosFilasSesiones textos(QStringLiteral("d/m/yyyy"));
+    EXPECT_EQ(FilaSesion(QStringLiteral("PC"), QDateTime(), 1, 5, &textos), QStringLiteral(" PC,,,1,5 min."));
 }
 
 TEST(FilasAlumnos, FilasDeEspera)
@@ -99,7 +131,7 @@ TEST(FilasAlumnos, FilasDeHechosConTextosCompartidos)
         r.estado = i % 7 == 0 ? 1 : 2;
         r.aprobado = i % 3 != 0;
         r.titulo = QStringLiteral("T%1").arg(i % 5);
-        r.fecha = i % 11 == 0 ? QDateTime() : QDateTime(QDate(2004, 1 + i % 4, 1 + i % 3), QTime(9, i % 2));
+        r.fecha = i % 11 == 0 ? QDateTime() : QDateTime(QDate(2004, 1 + i % 4, 1 + i % 3), i % 2 ? QTime(23, 59, 59) : QTime(0, 0));
         r.nota = float(i % 6) * 1.25f;
         r.fallos = i % 9;
         r.numPregs = 20;

@@ -225,13 +225,7 @@ FrmAlumnos2::FrmAlumnos2(FrmMain* principal, QWidget* padre)
     Label8->setEnabled(false);
     tmrTimer = new QTimer(this);
     tmrTimer->setInterval(0);
-    connect(tmrTimer, &QTimer::timeout, this, [this] {
-        // A failed step drops its job and the rest of the queue.
-        if (!Protegido(windowTitle(), [&] { Paso(); })) {
-            cola_.clear();
-            trabajoActual_ = 0;
-        }
-    });
+    connect(tmrTimer, &QTimer::timeout, this, [this] { Tic(); });
 
     // Ctrl+Tab moves between the tabs even inside the main window's area,
     // which otherwise takes it to switch windows.
@@ -270,10 +264,11 @@ void FrmAlumnos2::Carga()
     }
     for (int i = 0; i < 3; ++i) cmbPeriodo->addItem(Consts(70 + i));
 
+    // The captions before the box, which each of them would draw again.
+    for (int i = 0; i < 5; ++i) tbTabs.Captions(i, Consts(32 + i));
     tbTabs.Output = picTabs;
     tbTabs.BrightColor = RGB(255, 255, 255);
     tbTabs.ShadowColor = RGB(141, 129, 253);
-    for (int i = 0; i < 5; ++i) tbTabs.Captions(i, Consts(32 + i));
     tbTabs.Eventos.Click = [this](std::int32_t i) { Protegido(windowTitle(), [&] { CambiaTab(int(i)); }); };
     picTabs->AlPintar = [this] {
         picTabs->Cls();
@@ -523,11 +518,20 @@ void FrmAlumnos2::SeleccionAlumno()
         RefrescarListaPorHacer();
         RefrescarListaHechos();
     }
-    picPaneles[0]->Pinta();
+    Repinta(picPaneles[0]);
+}
+
+void FrmAlumnos2::Repinta(PictureBox* p)
+{
+    // Before the window first shows, every box is drawn at its first paint,
+    // at its final size: drawing it now would be lost.
+    if (isVisible()) p->Pinta();
+    else p->Invalida();
 }
 
 void FrmAlumnos2::MuestraDatosAlumno()
 {
+    lstDatos.Updatable = false;
     lstDatos.Clear();
     auto rs = BD().OpenRecordset(QStringLiteral("select * from Alumnos where Index = ") + N(alumnoActual_) + u';');
     if (!rs->Eof()) {
@@ -544,7 +548,8 @@ void FrmAlumnos2::MuestraDatosAlumno()
         lstDatos.AddItem(Consts(67) + campo("Email"));
     }
     rs->CloseEx();
-    picPaneles[0]->Pinta();
+    lstDatos.Updatable = true;
+    Repinta(picPaneles[0]);
 }
 
 void FrmAlumnos2::PropiedadesFinalizado()
@@ -587,27 +592,35 @@ void FrmAlumnos2::ActualizaBarra(cOwnerDrawnList& l, QScrollBar* barra, std::int
     barra->setValue(int(l.TopIndex()));
 }
 
+// The strip is already painted: choosing a tab paints it.
 void FrmAlumnos2::CambiaTab(int i)
 {
     for (int k = 0; k < 5; ++k) picPaneles[std::size_t(k)]->setVisible(k == i);
-    picTabs->Pinta();
     if (i < 0 || i > 4 || !pendiente_[std::size_t(i)]) return;
     pendiente_[std::size_t(i)] = false;
+    // A job's panel shows empty until its first rows, unless they come
+    // before the screen is painted.
+    auto vacia = [this, i](cOwnerDrawnList& l) {
+        l.Updatable = false;
+        l.Clear();
+        l.Updatable = true;
+        picPaneles[std::size_t(i)]->Invalida();
+    };
     switch (i) {
     case 1:
-        lstEstads.Clear();
+        vacia(lstEstads);
         EncolaTrabajo(2);
+        TicAntesDePintar();
         break;
     case 2:
-        lstFallos.Clear();
+        vacia(lstFallos);
         EncolaTrabajo(4);
         break;
     case 3:
-        lstDudas.Clear();
+        vacia(lstDudas);
         EncolaTrabajo(3);
         break;
     case 4: {
-        lstSesiones.Clear();
         const QSignalBlocker b(cmbPeriodo);
         cmbPeriodo->setCurrentIndex(-1);
         cmbPeriodo->setCurrentIndex(0);
@@ -631,17 +644,20 @@ void FrmAlumnos2::LlenaSesiones()
     }
     auto rs = BD().OpenRecordset(QStringLiteral("select * from Sesiones where ") + cond + QStringLiteral("Alumno = ")
                                  + N(alumnoActual_) + QStringLiteral(" order by Fecha desc;"));
-    lstSesiones.Clear();
     std::vector<std::pair<QString, std::int32_t>> filas;
+    TextosFilasSesiones textos;
+    cField *equipo = rs->Fields(QStringLiteral("Equipo")).get(), *fecha = rs->Fields(QStringLiteral("Fecha")).get(),
+           *tests = rs->Fields(QStringLiteral("Tests")).get(), *duracion = rs->Fields(QStringLiteral("Duracion")).get();
     for (; !rs->Eof(); rs->MoveNext()) {
-        auto v = [&](const char* n) { return rs->Fields(QString::fromLatin1(n))->ValueEx(false, {}); };
-        const QVariant fecha = v("Fecha");
-        filas.emplace_back(FilaSesion(CStr(rs->Fields(QStringLiteral("Equipo"))->ValueEx(true, QString())),
-                                      EsNulo(fecha) ? QDateTime() : CDate(fecha), v("Tests").toInt(), v("Duracion").toInt()),
+        const QVariant f = fecha->ValueEx(false, {});
+        filas.emplace_back(FilaSesion(CStr(equipo->ValueEx(true, QString())), EsNulo(f) ? QDateTime() : CDate(f),
+                                      tests->ValueEx(false, {}).toInt(), duracion->ValueEx(false, {}).toInt(), &textos),
                            0);
     }
     rs->CloseEx();
+    // One paint for the whole list, and none of the empty one.
     lstSesiones.Updatable = false;
+    lstSesiones.Clear();
     lstSesiones.AddItems(filas);
     lstSesiones.Updatable = true;
     picSesiones->Pinta();
@@ -812,19 +828,12 @@ void FrmAlumnos2::keyPressEvent(QKeyEvent* e)
         return;
     }
     if (e->key() == Qt::Key_Tab && e->modifiers() & Qt::ControlModifier) {
-        Protegido(windowTitle(), [&] {
-            const int i = (tbTabs.Selected() + 1) % 5;
-            tbTabs.Selected(i);
-            CambiaTab(i);
-        });
+        // Choosing the tab changes the panel.
+        Protegido(windowTitle(), [&] { tbTabs.Selected((tbTabs.Selected() + 1) % 5); });
         return;
     }
     if (e->key() == Qt::Key_Backtab && e->modifiers() & Qt::ControlModifier) {
-        Protegido(windowTitle(), [&] {
-            const int i = (tbTabs.Selected() + 4) % 5;
-            tbTabs.Selected(i);
-            CambiaTab(i);
-        });
+        Protegido(windowTitle(), [&] { tbTabs.Selected((tbTabs.Selected() + 4) % 5); });
         return;
     }
     QWidget::keyPressEvent(e);

@@ -66,8 +66,12 @@ public:
 
     // The background jobs: 2 statistics, 3 doubts, 4 failures.
     void EncolaTrabajo(int trabajo);
-    // One step of the job queue (the timer's tick).
+    // One tick of the job queue: the current job's steps while the tick's
+    // slice of time lasts (at least one step).
     void Paso();
+    // The slice (25 ms); 0 runs one step per tick, as tests want it. Returns
+    // the one it replaces.
+    static int FijaTramoTrabajos(int milisegundos);
     bool TrabajosActivos() const;
     // Opens the selected failures row one level down, or closes it when it is
     // open.
@@ -122,6 +126,8 @@ private:
     void ReescribeHecho(int fila);
     void AñadeFilaEspera(const QString& texto, std::int32_t dato, std::int32_t clave);
     void SinFuncion(const QString& funcion);
+    // Draws the box now while the window shows, else at its first paint.
+    void Repinta(PictureBox* p);
     // False, after saying so and reading the list again, when the selected
     // student is gone.
     bool AlumnoSigue(const QString& titulo);
@@ -136,12 +142,18 @@ private:
     void FondoFila(const cOwnerDrawnList& l, SuperficieDibujo& o, float x0, float xf, float y0, bool sel);
     // Keys of the failures, doubts and sessions lists; true when used.
     bool TeclaPanel(QObject* o, QKeyEvent* k);
+    // A tick of the timer; a failed step drops its job and the queue.
+    void Tic();
+    // With nothing else to do, the next tick runs before the window is
+    // painted again, so that a quick job shows in that paint.
+    void TicAntesDePintar();
     // The job steps.
     bool PasoEstadisticas();
     bool PasoDudas();
     bool PasoFallos();
     void TerminaTrabajo();
     void CierraTrabajo();
+    void AñadeFilasTrabajo(cOwnerDrawnList& l, int panel, const std::vector<std::pair<QString, std::int32_t>>& filas);
 
     FrmMain* principal_;
     QStringList consts_;

@@ -40,23 +40,6 @@ std::int32_t UltimaEspera(std::int32_t alumno, std::int32_t test)
     return k;
 }
 
-// The field of every row of tabla that the subquery names, read in one
-// statement; a row that is missing reads "", as CampoTexto gives it.
-class Nombres {
-public:
-    Nombres(const QString& tabla, const QString& campo, const QString& subconsulta)
-    {
-        auto rs = BD().OpenRecordset(QStringLiteral("select Index, ") + campo + QStringLiteral(" from ") + tabla
-                                     + QStringLiteral(" where Index in (") + subconsulta + QStringLiteral(");"));
-        for (; !rs->Eof(); rs->MoveNext())
-            nombres_.insert(rs->Fields(0)->ValueEx(false, {}).toInt(), VarToStr(rs->Fields(1)->ValueEx(false, {})));
-        rs->CloseEx();
-    }
-    QString operator()(std::int32_t indice) const { return nombres_.value(indice); }
-
-private:
-    QHash<std::int32_t, QString> nombres_;
-};
 } // namespace
 
 // --- Waiting list and finished tests
@@ -79,35 +62,42 @@ void FrmAlumnos2::RefrescarListaPorHacer()
     odgTests.ODL.Updatable = false;
     if (alumnoActual_ != 0) {
         const QString s = N(alumnoActual_);
-        const Nombres titulos(QStringLiteral("Tests"), QStringLiteral("Titulo"),
-                              QStringLiteral("select Test from TestEspera where Alumno = ") + s);
-        const Nombres carpetas(QStringLiteral("Carpetas"), QStringLiteral("Nombre"),
-                               QStringLiteral("select Carpeta from CarpetaEspera where Alumno = ") + s);
-        for (bool examen : {true, false}) {
-            auto rs = BD().OpenRecordset(QStringLiteral("select * from TestEspera where Alumno = ") + s
-                                         + (examen ? QStringLiteral(" and Examen <> 0") : QStringLiteral(" and Examen = 0"))
-                                         + QStringLiteral(" order by Index;"));
-            for (; !rs->Eof(); rs->MoveNext()) {
-                const std::int32_t t = rs->Fields(QStringLiteral("Test"))->ValueEx(false, {}).toInt();
-                const std::int32_t k = rs->Fields(QStringLiteral("Index"))->Value().toInt();
-                const ClaseEspera c = examen ? ClaseEspera::Examen : t == 0 ? ClaseEspera::FinCarpeta : ClaseEspera::Test;
-                const QString titulo = c == ClaseEspera::FinCarpeta ? Consts(73) : titulos(t);
-                AñadeFilaEspera(FilaEspera(c, titulo, activarCursos_), t, k);
-            }
-            rs->CloseEx();
-        }
-        auto rs = BD().OpenRecordset(QStringLiteral("select * from CarpetaEspera where Alumno = ") + s
-                                     + QStringLiteral(" order by Index;"));
+        // The exams first, then the other tests, each in the order they were
+        // added: one read with the titles joined, split here.
+        struct Espera {
+            QString texto;
+            std::int32_t test, clave;
+        };
+        std::vector<Espera> examenes, tests;
+        auto rs = BD().OpenRecordset(QStringLiteral("select TestEspera.Index, TestEspera.Test, TestEspera.Examen, "
+                                                    "Tests.Titulo from TestEspera left join Tests on Tests.Index = "
+                                                    "TestEspera.Test where TestEspera.Alumno = ")
+                                     + s + QStringLiteral(" order by TestEspera.Index;"));
         for (; !rs->Eof(); rs->MoveNext()) {
-            const std::int32_t c = rs->Fields(QStringLiteral("Carpeta"))->ValueEx(false, {}).toInt();
-            AñadeFilaEspera(FilaEspera(ClaseEspera::Carpeta, carpetas(c), activarCursos_), c | kBitCarpeta,
-                            rs->Fields(QStringLiteral("Index"))->Value().toInt());
+            const std::int32_t k = rs->Fields(0)->Value().toInt();
+            const std::int32_t t = rs->Fields(1)->ValueEx(false, {}).toInt();
+            const bool examen = CBool(rs->Fields(2)->ValueEx(true, false));
+            const ClaseEspera c = examen ? ClaseEspera::Examen : t == 0 ? ClaseEspera::FinCarpeta : ClaseEspera::Test;
+            const QString titulo = c == ClaseEspera::FinCarpeta ? Consts(73) : VarToStr(rs->Fields(3)->ValueEx(false, {}));
+            (examen ? examenes : tests).push_back({FilaEspera(c, titulo, activarCursos_), t, k});
+        }
+        rs->CloseEx();
+        for (const auto* lista : {&examenes, &tests})
+            for (const Espera& e : *lista) AñadeFilaEspera(e.texto, e.test, e.clave);
+        rs = BD().OpenRecordset(QStringLiteral("select CarpetaEspera.Index, CarpetaEspera.Carpeta, Carpetas.Nombre "
+                                               "from CarpetaEspera left join Carpetas on Carpetas.Index = "
+                                               "CarpetaEspera.Carpeta where CarpetaEspera.Alumno = ")
+                                + s + QStringLiteral(" order by CarpetaEspera.Index;"));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const std::int32_t c = rs->Fields(1)->ValueEx(false, {}).toInt();
+            AñadeFilaEspera(FilaEspera(ClaseEspera::Carpeta, VarToStr(rs->Fields(2)->ValueEx(false, {})), activarCursos_),
+                            c | kBitCarpeta, rs->Fields(0)->Value().toInt());
         }
         rs->CloseEx();
     }
     odgTests.ODL.Updatable = true;
     odgTests.ODL.ListIndex(-1);
-    picTestsList->Pinta();
+    Repinta(picTestsList);
 }
 
 void FrmAlumnos2::RefrescarListaHechos()
@@ -116,41 +106,49 @@ void FrmAlumnos2::RefrescarListaHechos()
     odgHechos.ODL.Updatable = false;
     if (alumnoActual_ != 0) {
         const std::int32_t g = cmbGrupo->currentIndex() >= 1 ? cmbGrupo->currentData().toInt() : 0;
-        // Only the columns the rows show: a school's thousands of results are read
-        // whole otherwise.
-        QString sql = QStringLiteral("select Index, Test, Examen, Estado, Aprobado, Fecha, Nota, Fallos, NumPregs from "
-                                     "TestAlum where Alumno = ")
+        // One statement with the titles joined, and only the columns the rows
+        // show: a school's thousands of results are read once.
+        QString sql = QStringLiteral("select TestAlum.Index, TestAlum.Examen, TestAlum.Estado, TestAlum.Aprobado, "
+                                     "TestAlum.Fecha, TestAlum.Nota, TestAlum.Fallos, TestAlum.NumPregs, Tests.Titulo "
+                                     "from TestAlum left join Tests on Tests.Index = TestAlum.Test where "
+                                     "TestAlum.Alumno = ")
                       + N(alumnoActual_);
         if (chkSoloExamenes->isChecked() && g > 0)
-            sql += QStringLiteral(" and Grupo = ") + N(g) + QStringLiteral(" and Examen <> 0");
-        const Nombres titulos(QStringLiteral("Tests"), QStringLiteral("Titulo"),
-                              QStringLiteral("select Test from TestAlum where Alumno = ") + N(alumnoActual_));
-        sql += QStringLiteral(" order by Index desc;");
+            sql += QStringLiteral(" and TestAlum.Grupo = ") + N(g) + QStringLiteral(" and TestAlum.Examen <> 0");
+        sql += QStringLiteral(" order by TestAlum.Index desc;");
         auto rs = BD().OpenRecordset(sql);
+        const auto& indice = rs->Fields(0);
+        const auto& examen = rs->Fields(1);
+        const auto& estado = rs->Fields(2);
+        const auto& aprobado = rs->Fields(3);
+        const auto& fecha = rs->Fields(4);
+        const auto& nota = rs->Fields(5);
+        const auto& fallos = rs->Fields(6);
+        const auto& numPregs = rs->Fields(7);
+        const auto& titulo = rs->Fields(8);
         std::vector<std::pair<QString, std::int32_t>> filas;
+        filas.reserve(std::size_t(rs->RecordCount()));
         TextosFilasHechos hechos;
         for (; !rs->Eof(); rs->MoveNext()) {
-            // Null columns of rows written elsewhere read as their empty value.
-            auto v = [&](const char* n, const QVariant& nulo = {}) {
-                return rs->Fields(QString::fromLatin1(n))->ValueEx(nulo.isValid(), nulo);
-            };
+            // Null columns of rows written elsewhere read as their empty value;
+            // a result whose test is gone shows no title.
             ResultadoFila r;
-            r.examen = CBool(v("Examen", false));
-            r.estado = v("Estado").toInt();
-            r.aprobado = CBool(v("Aprobado", false));
-            r.titulo = titulos(v("Test").toInt());
-            const QVariant fecha = v("Fecha");
-            r.fecha = EsNulo(fecha) ? QDateTime() : CDate(fecha);
-            r.nota = CSng(v("Nota", 0));
-            r.fallos = v("Fallos").toInt();
-            r.numPregs = v("NumPregs").toInt();
-            filas.emplace_back(FilaHecho(r, activarCursos_, mostrarNota_, &hechos), v("Index").toInt());
+            r.examen = CBool(examen->ValueEx(true, false));
+            r.estado = estado->ValueEx(false, {}).toInt();
+            r.aprobado = CBool(aprobado->ValueEx(true, false));
+            r.titulo = VarToStr(titulo->ValueEx(false, {}));
+            const QVariant f = fecha->ValueEx(false, {});
+            r.fecha = EsNulo(f) ? QDateTime() : CDate(f);
+            r.nota = CSng(nota->ValueEx(true, 0));
+            r.fallos = fallos->ValueEx(false, {}).toInt();
+            r.numPregs = numPregs->ValueEx(false, {}).toInt();
+            filas.emplace_back(FilaHecho(r, activarCursos_, mostrarNota_, &hechos), indice->ValueEx(false, {}).toInt());
         }
         rs->CloseEx();
         odgHechos.ODL.AddItems(filas);
     }
     odgHechos.ODL.Updatable = true;
-    picHechosList->Pinta();
+    Repinta(picHechosList);
 }
 
 QString FrmAlumnos2::CeldaEstado(int fila) const

@@ -42,14 +42,21 @@ protected:
         f->tbTabs.Selected(i);
         f->tbTabs.Eventos.Click(i);
     }
-    // Ticks the queue by hand until the timer stops; the jobs seen, in order.
+    // Ticks the queue by hand until the timer stops; the jobs seen, in order:
+    // the one left running, or the one whose list took rows in the tick.
     std::vector<int> Termina()
     {
         std::vector<int> vistos;
+        auto anota = [&](int t) {
+            if (t != 0 && (vistos.empty() || vistos.back() != t)) vistos.push_back(t);
+        };
         for (int tope = 0; f->TrabajosActivos() && tope < 1000; ++tope) {
+            const int e = f->lstEstads.ListCount(), fa = f->lstFallos.ListCount(), d = f->lstDudas.ListCount();
             f->Paso();
-            if (f->TrabajoActual() != 0 && (vistos.empty() || vistos.back() != f->TrabajoActual()))
-                vistos.push_back(f->TrabajoActual());
+            if (f->lstEstads.ListCount() != e) anota(2);
+            if (f->lstFallos.ListCount() != fa) anota(4);
+            if (f->lstDudas.ListCount() != d) anota(3);
+            anota(f->TrabajoActual());
         }
         return vistos;
     }
@@ -135,7 +142,11 @@ TEST_P(PanelesAlumnos2, SinRespuestasNoHayFallos)
     Responde(otro, Pregunta(BuscaOCreaCategoria(QStringLiteral("/Preguntas/Algebra")), 4, 1), 2);
     Abre();
     Pestaña(2);
-    EXPECT_EQ(Termina(), std::vector<int>{4});
+    EXPECT_TRUE(f->TrabajosActivos());
+    // The job ran and found nothing to show.
+    EXPECT_TRUE(Termina().empty());
+    EXPECT_FALSE(f->TrabajosActivos());
+    EXPECT_FALSE(f->PanelPendiente(2));
     EXPECT_EQ(f->lstFallos.ListCount(), 0);
 }
 
@@ -174,9 +185,11 @@ TEST_P(PanelesAlumnos2, OtroAlumnoSueltaElTrabajoDeFallos)
     for (const char* n : {"/Preguntas/A", "/Preguntas/B", "/Preguntas/C"})
         Responde(s, Pregunta(BuscaOCreaCategoria(QString::fromLatin1(n)), 4, 1), 1);
     Abre();
+    const int antes = FrmAlumnos2::FijaTramoTrabajos(0);
     Pestaña(2);
     f->Paso();
     f->Paso();
+    FrmAlumnos2::FijaTramoTrabajos(antes);
     EXPECT_EQ(f->lstFallos.ListCount(), 2);
     f->lstAls->setCurrentRow(1);
     ASSERT_EQ(f->AlumnoActual(), bea);
@@ -187,6 +200,110 @@ TEST_P(PanelesAlumnos2, OtroAlumnoSueltaElTrabajoDeFallos)
     Pestaña(2);
     Termina();
     EXPECT_EQ(f->lstFallos.ListCount(), 0);
+}
+
+// Choosing a tab paints its panel once with its rows (after, for a job's tab,
+// the emptied list); the rows of a job are not painted one by one.
+TEST_P(PanelesAlumnos2, UnaPinturaPorPestañaLlenada)
+{
+    const auto s = Matriculado(QStringLiteral("Ana"));
+    const auto c = BuscaOCreaCategoria(QStringLiteral("/Preguntas/Algebra"));
+    for (int i = 0; i < 5; ++i) Responde(s, Pregunta(c, 4, 1, 1, QStringLiteral("Duda %1").arg(i)), 1, true);
+    for (int i = 0; i < 30; ++i)
+        Ej(QStringLiteral("insert into Sesiones (Alumno, Fecha, Equipo, Tests, Duracion) values (%1, %2, 'PC', 1, 5);")
+               .arg(s)
+               .arg(bd().Cita(QDateTime(QDate(2004, 3, 4), QTime(8, i)))));
+    Abre();
+    struct Caso {
+        int tab;
+        cOwnerDrawnList* lista;
+        PictureBox* caja;
+        int pinturas; // at most, in whole panels
+    } casos[] = {{1, &f->lstEstads, f->picPaneles[1], 2},
+                 {2, &f->lstFallos, f->picPaneles[2], 2},
+                 {3, &f->lstDudas, f->picPaneles[3], 2},
+                 {4, &f->lstSesiones, f->picSesiones, 1}};
+    for (const Caso& k : casos) {
+        int filas = 0;
+        const auto pinta = k.lista->Eventos.PaintRow;
+        k.lista->Eventos.PaintRow = [&](SuperficieDibujo& o, float x0, float xf, float y0, std::int32_t i, bool sel) {
+            ++filas;
+            pinta(o, x0, xf, y0, i, sel);
+        };
+        f->tbTabs.Selected(k.tab);
+        Termina();
+        ASSERT_GT(k.lista->ListCount(), 0) << k.tab;
+        const int alElegir = filas;
+        filas = 0;
+        k.caja->Pinta();
+        ASSERT_GT(filas, 0) << k.tab;
+        EXPECT_LE(alElegir, k.pinturas * filas) << k.tab;
+        EXPECT_GE(alElegir, filas) << k.tab;
+        k.lista->Eventos.PaintRow = pinta;
+    }
+    EXPECT_EQ(f->lstSesiones.ListCount(), 30);
+}
+
+// Rows a job adds while its tab is hidden are on the panel when the tab is
+// chosen again; the strip drawn by choosing a tab is the strip drawn whole.
+TEST_P(PanelesAlumnos2, PanelesYPestañasAlDia)
+{
+    const auto s = Matriculado(QStringLiteral("Ana"));
+    const auto c = BuscaOCreaCategoria(QStringLiteral("/Preguntas/Algebra"));
+    Responde(s, Pregunta(c, 4, 1, 1, QStringLiteral("Una duda")), 1, true);
+    Responde(s, Pregunta(c, 4, 1, 1, QStringLiteral("Otra duda")), 1, true);
+    Abre();
+    f->tbTabs.Selected(3);
+    f->picPaneles[3]->Imagen(); // shown empty on the screen
+    f->tbTabs.Selected(0);
+    Termina();
+    ASSERT_EQ(f->lstDudas.ListCount(), 2);
+    f->tbTabs.Selected(3);
+    const QImage visto = f->picPaneles[3]->Imagen();
+    f->picPaneles[3]->Pinta();
+    EXPECT_EQ(visto, f->picPaneles[3]->Imagen());
+
+    for (int i : {1, 4, 2, 0, 3}) {
+        f->tbTabs.Selected(i);
+        Termina();
+        const QImage tira = f->picTabs->Imagen();
+        f->picTabs->Pinta();
+        EXPECT_EQ(tira, f->picTabs->Imagen()) << i;
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(f->picPaneles[std::size_t(k)]->isVisible(), k == i) << i;
+    }
+    // Ctrl+Tab and Ctrl+Shift+Tab move one tab.
+    QKeyEvent sig(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::sendEvent(f.get(), &sig);
+    EXPECT_EQ(f->tbTabs.Selected(), 4);
+    EXPECT_TRUE(f->picPaneles[4]->isVisible());
+    QKeyEvent ant(QEvent::KeyPress, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(f.get(), &ant);
+    EXPECT_EQ(f->tbTabs.Selected(), 3);
+    EXPECT_TRUE(f->picPaneles[3]->isVisible());
+}
+
+// The statistics are short: the first paint of their panel after the tab is
+// chosen already shows them; a paint in between would cost a second one.
+TEST_P(PanelesAlumnos2, EstadisticasEnLaPrimeraPintura)
+{
+    Matriculado(QStringLiteral("Ana"));
+    Abre();
+    struct Mira : QObject {
+        const cOwnerDrawnList* lista = nullptr;
+        int filas = -1;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && filas < 0) filas = lista->ListCount();
+            return false;
+        }
+    } mira;
+    mira.lista = &f->lstEstads;
+    f->picPaneles[1]->installEventFilter(&mira);
+    f->tbTabs.Selected(1);
+    for (int i = 0; i < 100 && (f->TrabajosActivos() || mira.filas < 0); ++i) QApplication::processEvents();
+    f->picPaneles[1]->removeEventFilter(&mira);
+    EXPECT_EQ(mira.filas, 3);
+    EXPECT_FALSE(f->TrabajosActivos());
 }
 
 TEST_P(PanelesAlumnos2, BarrasDeDesplazamientoSoloSiNoCaben)

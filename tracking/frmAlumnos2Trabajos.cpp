@@ -8,6 +8,7 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
+#include "shell/InformeErrores.h"
 #include "runtime/Conversiones.h"
 
 #include "platform/PictureBox.h"
@@ -17,6 +18,19 @@
 
 #include <chrono>
 
+namespace {
+using RelojTrabajos = std::chrono::steady_clock;
+// Long enough for a small tab to fill in one tick, short enough for the
+// window to answer at once between ticks.
+std::chrono::milliseconds g_tramo{25};
+} // namespace
+
+int FrmAlumnos2::FijaTramoTrabajos(int milisegundos)
+{
+    const int antes = int(g_tramo.count());
+    g_tramo = std::chrono::milliseconds(milisegundos);
+    return antes;
+}
 
 // --- Jobs
 
@@ -51,25 +65,66 @@ void FrmAlumnos2::Paso()
     if (fin) trabajoActual_ = 0;
 }
 
+void FrmAlumnos2::Tic()
+{
+    if (!Protegido(windowTitle(), [&] { Paso(); })) {
+        cola_.clear();
+        trabajoActual_ = 0;
+    }
+}
+
+// The paint is a posted event of low priority: a call posted now comes
+// first. Only a job known to be short may go before it; a long first
+// statement would hold back the tab the user just chose.
+void FrmAlumnos2::TicAntesDePintar()
+{
+    if (trabajoActual_ != 0 || cola_.size() != 1) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (tmrTimer->isActive()) Tic();
+        },
+        Qt::QueuedConnection);
+}
+
 bool FrmAlumnos2::TrabajosActivos() const { return tmrTimer->isActive(); }
 
+// The seven statistics steps, as many as fit in the tick's slice, their rows
+// added together and painted once.
 bool FrmAlumnos2::PasoEstadisticas()
 {
-    if (pasoTrabajo_ == 0) {
-        lstEstads.Clear();
-        lstEstads.Updatable = true;
-        totales_ = {};
+    const bool primero = pasoTrabajo_ == 0;
+    if (primero) totales_ = {};
+    const auto tope = RelojTrabajos::now() + g_tramo;
+    std::vector<std::pair<QString, std::int32_t>> filas;
+    auto muestra = [&] {
+        if (primero) {
+            lstEstads.Updatable = false;
+            lstEstads.Clear();
+            lstEstads.Updatable = true;
+        }
+        AñadeFilasTrabajo(lstEstads, 1, filas);
+    };
+    try {
+        do {
+            if (auto fila = ::PasoEstadisticas(int(pasoTrabajo_), alumnoActual_, totales_, consts_))
+                filas.emplace_back(*fila, 0);
+            ++pasoTrabajo_;
+        } while (pasoTrabajo_ <= 6 && RelojTrabajos::now() < tope);
+    } catch (...) {
+        // The rows already made stay.
+        muestra();
+        throw;
     }
-    if (auto fila = ::PasoEstadisticas(int(pasoTrabajo_), alumnoActual_, totales_, consts_)) lstEstads.AddItem(*fila);
-    ++pasoTrabajo_;
-    if (picPaneles[1]->isVisible()) picPaneles[1]->Pinta();
+    muestra();
     return pasoTrabajo_ > 6;
 }
 
 // The doubts in the order the database gives them, as many per tick as fit
-// in a short slice of time, each batch painted once.
+// in the slice, each batch painted once.
 bool FrmAlumnos2::PasoDudas()
 {
+    const auto tope = RelojTrabajos::now() + g_tramo;
     if (pasoTrabajo_ == 0) {
         rsTrabajo_ = BD().OpenRecordset(
             QStringLiteral("select Preguntas.Preg, Respuestas.Index from Preguntas, Respuestas, TestAlum where Duda = ")
@@ -78,39 +133,55 @@ bool FrmAlumnos2::PasoDudas()
             + QString::number(alumnoActual_) + u';');
         pasoTrabajo_ = 1;
     }
-    if (!rsTrabajo_ || rsTrabajo_->Eof()) {
-        CierraTrabajo();
-        return true;
-    }
-    using Reloj = std::chrono::steady_clock;
-    const auto tope = Reloj::now() + std::chrono::milliseconds(25);
     std::vector<std::pair<QString, std::int32_t>> filas;
-    do {
+    while (rsTrabajo_ && !rsTrabajo_->Eof() && (filas.size() % 64 != 0 || RelojTrabajos::now() < tope || filas.empty())) {
         filas.emplace_back(LecturaLlana(CStr(rsTrabajo_->Fields(0)->ValueEx(true, QString()))),
                            rsTrabajo_->Fields(1)->ValueEx(false, {}).toInt());
         rsTrabajo_->MoveNext();
-    } while (!rsTrabajo_->Eof() && (filas.size() % 64 != 0 || Reloj::now() < tope));
-    lstDudas.AddItems(filas);
-    return false;
+    }
+    AñadeFilasTrabajo(lstDudas, 3, filas);
+    // The last rows end the job in their own tick.
+    if (rsTrabajo_ && !rsTrabajo_->Eof()) return false;
+    CierraTrabajo();
+    return true;
 }
 
 // The counts of every child of the question root come from one grouped
-// statement at the first step; then one child per tick, as before.
+// statement at the first step; then its rows, as many per tick as fit in the
+// slice.
 bool FrmAlumnos2::PasoFallos()
 {
+    const auto tope = RelojTrabajos::now() + g_tramo;
     if (pasoTrabajo_ == 0) {
         hijasFallos_ = CuentasSubcategorias(alumnoActual_, IndiceCategoria(QStringLiteral("/Preguntas")));
         pasoTrabajo_ = 1;
     }
-    const std::size_t i = std::size_t(pasoTrabajo_ - 1);
-    if (i >= hijasFallos_.size()) {
-        hijasFallos_.clear();
-        return true;
-    }
-    const CuentaCategoriaFallos& c = hijasFallos_[i];
-    if (c.n > 0) lstFallos.AddItem(FilaFallos(1, c.nombre, c.n, c.w, Consts(56)), -1, c.categoria);
-    ++pasoTrabajo_;
-    return false;
+    std::vector<std::pair<QString, std::int32_t>> filas;
+    std::size_t i = std::size_t(pasoTrabajo_ - 1);
+    do {
+        if (i >= hijasFallos_.size()) break;
+        const CuentaCategoriaFallos& c = hijasFallos_[i];
+        if (c.n > 0) filas.emplace_back(FilaFallos(1, c.nombre, c.n, c.w, Consts(56)), c.categoria);
+        ++i;
+    } while (RelojTrabajos::now() < tope);
+    pasoTrabajo_ = std::int32_t(i + 1);
+    AñadeFilasTrabajo(lstFallos, 2, filas);
+    if (i < hijasFallos_.size()) return false;
+    hijasFallos_.clear();
+    return true;
+}
+
+// A job's rows at the end of its list with one repaint; a panel hidden
+// meanwhile is repainted when shown again.
+void FrmAlumnos2::AñadeFilasTrabajo(cOwnerDrawnList& l, int panel, const std::vector<std::pair<QString, std::int32_t>>& filas)
+{
+    if (filas.empty()) return;
+    l.Updatable = false;
+    l.AddItems(filas);
+    l.Updatable = true;
+    PictureBox* p = picPaneles[std::size_t(panel)];
+    if (p->isVisible()) p->Pinta();
+    else p->Invalida();
 }
 
 void FrmAlumnos2::CierraTrabajo()

@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <map>
 
 namespace {
 class VentanaAlumnos2 : public AlumnosPrueba {
@@ -270,6 +271,74 @@ TEST_P(VentanaAlumnos2, UnTestEmpezadoSinNotaSeLista)
     EXPECT_EQ(f->odgHechos.ODL.List(0), QStringLiteral("0\tUno\t5/3/04\t"));
 }
 
+// The student list is in the engine's text order (Spanish, without regard to
+// case) whatever order the rows are stored in; each row keeps its student.
+TEST_P(VentanaAlumnos2, ListaDeAlumnosEnOrdenConAcentos)
+{
+    const char* nombres[] = {"Óscar", "ana", "Zoe", "Álvaro", "Ñuño", "nuria", "Beatriz", "ANA"};
+    std::map<QString, std::int32_t> claves;
+    for (const char* n : nombres) claves[QString::fromUtf8(n)] = Matriculado(QString::fromUtf8(n));
+    Abre();
+    QStringList orden;
+    for (int i = 0; i < f->lstAls->count(); ++i) {
+        orden << f->lstAls->item(i)->text();
+        EXPECT_EQ(f->lstAls->item(i)->data(Qt::UserRole).toInt(), claves[orden.back()]) << i;
+    }
+    ASSERT_EQ(orden.size(), 8);
+    EXPECT_EQ(orden.mid(0, 1), QStringList{QStringLiteral("Álvaro")});
+    EXPECT_EQ(QStringList(orden.mid(1, 2)).join(u'|').toLower(), QStringLiteral("ana|ana"));
+    EXPECT_EQ(orden.mid(3), (QStringList{QStringLiteral("Beatriz"), QStringLiteral("nuria"), QStringLiteral("Ñuño"),
+                                         QStringLiteral("Óscar"), QStringLiteral("Zoe")}));
+    EXPECT_EQ(f->AlumnoActual(), claves[QStringLiteral("Álvaro")]);
+}
+
+// The finished list, newest first, and the waiting list take their titles in
+// the same read: a test removed meanwhile leaves its row without a title.
+TEST_P(VentanaAlumnos2, FilasSinSuTestNoLlevanTitulo)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    const auto uno = Test(QStringLiteral("Uno"));
+    const auto dos = Test(QStringLiteral("Dos"));
+    Resultado(ana, uno, 2, true, 7.5f);
+    Resultado(ana, dos, 2, false, 2.5f);
+    Resultado(ana, uno, 1, false, 0);
+    Espera(ana, dos);
+    Espera(ana, uno, true);
+    Ej(QStringLiteral("delete from Tests where Index = %1;").arg(dos));
+    Abre();
+    QStringList hechos;
+    for (int i = 0; i < f->odgHechos.ODL.ListCount(); ++i) hechos << f->odgHechos.ODL.List(i);
+    EXPECT_EQ(hechos, (QStringList{QStringLiteral("0\tUno\t5/3/04\t"), QStringLiteral("2\t\t5/3/04\t2,50"),
+                                   QStringLiteral("1\tUno\t5/3/04\t7,50")}));
+    ASSERT_EQ(f->odgTests.ODL.ListCount(), 2);
+    EXPECT_EQ(f->odgTests.ODL.List(0), QStringLiteral("3\tUno"));
+    EXPECT_EQ(f->odgTests.ODL.List(1), QStringLiteral("3\t"));
+    EXPECT_EQ(f->odgTests.ODL.ItemData(1), dos);
+}
+
+// Nothing is drawn before the window first shows, and nothing is lost: the
+// lists filled meanwhile are drawn at their first paint.
+TEST_P(VentanaAlumnos2, LoLlenadoAntesDeMostrarseSeDibujaAlMostrarse)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"));
+    Resultado(ana, Test(QStringLiteral("Uno")), 2, true, 7.5f);
+    f = std::make_unique<FrmAlumnos2>(nullptr);
+    ASSERT_EQ(f->odgHechos.ODL.ListCount(), 1);
+    f->resize(900, 600);
+    f->show();
+    QApplication::processEvents();
+    f->picHechosList->repaint();
+    const QImage img = f->picHechosList->Imagen();
+    const QColor fondo = img.pixelColor(img.width() - 1, img.height() - 1);
+    int distintos = 0;
+    for (int y = 0; y < 16 && y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) distintos += img.pixelColor(x, y) != fondo;
+    EXPECT_GT(distintos, 20);
+    // The data panel too, at the window's size.
+    const QImage datos = f->picPaneles[0]->Imagen();
+    EXPECT_EQ(datos.size(), f->picPaneles[0]->contentsRect().size());
+}
+
 TEST_P(VentanaAlumnos2, ConectadosYListadoLlegaDesdeLasAcciones)
 {
     Abre();
@@ -468,11 +537,30 @@ TEST_P(VentanaAlumnos2, EstadisticasSinTestsTerminados)
         f->Paso();
         ++ticks;
     }
-    EXPECT_EQ(ticks, 8); // seven steps, and the tick that stops the timer
+    EXPECT_EQ(ticks, 2); // the seven steps in one tick, and the tick that stops the timer
     EXPECT_EQ(Filas(f->lstEstads), QStringList({QStringLiteral("Nº de tests realizados,0"),
                                                 QStringLiteral("Nº de preguntas respondidas,0"),
                                                 QStringLiteral("Calificación global,Sin resultados")}));
     EXPECT_FALSE(f->PanelPendiente(1));
+}
+
+TEST_P(VentanaAlumnos2, EstadisticasUnPasoPorTicSinTiempo)
+{
+    Matriculado(QStringLiteral("Ana"));
+    Abre();
+    const int antes = FrmAlumnos2::FijaTramoTrabajos(0);
+    f->tbTabs.Selected(1);
+    int ticks = 0;
+    std::vector<int> filas;
+    while (f->TrabajosActivos() && ticks < 50) {
+        f->Paso();
+        filas.push_back(f->lstEstads.ListCount());
+        ++ticks;
+    }
+    FrmAlumnos2::FijaTramoTrabajos(antes);
+    // Seven steps, one a tick, and the tick that stops the timer; rows appear as they are made.
+    EXPECT_EQ(ticks, 8);
+    EXPECT_EQ(filas, (std::vector<int>{1, 1, 2, 2, 2, 2, 3, 3}));
 }
 
 TEST_P(VentanaAlumnos2, OtroAlumnoDetieneElTrabajo)
@@ -480,10 +568,12 @@ TEST_P(VentanaAlumnos2, OtroAlumnoDetieneElTrabajo)
     Matriculado(QStringLiteral("Ana"));
     const auto bea = Matriculado(QStringLiteral("Bea"));
     Abre();
+    const int antes = FrmAlumnos2::FijaTramoTrabajos(0);
     f->tbTabs.Selected(1);
     f->tbTabs.Eventos.Click(1);
     f->Paso();
     f->Paso();
+    FrmAlumnos2::FijaTramoTrabajos(antes);
     EXPECT_EQ(f->TrabajoActual(), 2);
     Selecciona(bea);
     EXPECT_EQ(f->TrabajoActual(), 0);

@@ -124,9 +124,11 @@ void LlenaLista(QListWidget* lista, const QString& sql, const QString& campoText
         lista->clear();
         lista->setEnabled(true);
     }
-    for (const Entrada& e : filas) {
-        AñadeElemento(lista, e.texto, e.dato);
-    }
+    std::vector<std::pair<QString, std::int32_t>> entradas;
+    entradas.reserve(filas.size());
+    for (const Entrada& e : filas)
+        entradas.emplace_back(e.texto, e.dato);
+    AñadeElementos(lista, entradas);
     if (lista->count() > 0) {
         lista->setEnabled(true);
     } else {

@@ -2,6 +2,8 @@
 
 #include "data/DialectoSQLite.h"
 
+#include <algorithm>
+
 bool ElementoOrdenado::operator<(const QListWidgetItem& otro) const
 {
     const auto* o = dynamic_cast<const ElementoOrdenado*>(&otro);
@@ -48,4 +50,41 @@ QListWidgetItem* AñadeElemento(QListWidget* lista, const QString& texto, std::i
     // Added through the box so a sorted box puts it in its place.
     lista->addItem(it);
     return it;
+}
+
+void AñadeElementos(QListWidget* lista, const std::vector<std::pair<QString, std::int32_t>>& entradas)
+{
+    if (!lista->isSortingEnabled() || lista->count() > 0) {
+        for (const auto& [texto, dato] : entradas)
+            AñadeElemento(lista, texto, dato);
+        return;
+    }
+    std::vector<ElementoOrdenado*> elementos;
+    elementos.reserve(entradas.size());
+    for (const auto& [texto, dato] : entradas) {
+        auto* it = new ElementoOrdenado(texto);
+        it->setData(Qt::UserRole, dato);
+        it->Prepara();
+        elementos.push_back(it);
+    }
+    // By key, then without case: where the box's order calls two entries
+    // alike this one may still put them apart, which keeps the box sorted.
+    auto antes = [](const ElementoOrdenado* a, const ElementoOrdenado* b) {
+        const int orden = a->clave_->compare(*b->clave_);
+        if (orden != 0)
+            return orden < 0;
+        return a->texto_.compare(b->texto_, Qt::CaseInsensitive) < 0;
+    };
+    if (!std::is_sorted(elementos.begin(), elementos.end(), antes))
+        std::stable_sort(elementos.begin(), elementos.end(), antes);
+    // The view hears of the rows once, by a reset, not once per row: the box
+    // is empty, so it holds no selection, editor or position to lose.
+    lista->setSortingEnabled(false);
+    {
+        const QSignalBlocker silencio(lista->model());
+        for (ElementoOrdenado* it : elementos)
+            lista->addItem(it);
+    }
+    lista->setSortingEnabled(true);
+    lista->reset();
 }

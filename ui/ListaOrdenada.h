@@ -5,6 +5,8 @@
 #include <QCollator>
 #include <QListWidget>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class ElementoOrdenado : public QListWidgetItem {
 public:
@@ -13,6 +15,7 @@ public:
     void setData(int rol, const QVariant& valor) override;
 
 private:
+    friend void AñadeElementos(QListWidget*, const std::vector<std::pair<QString, std::int32_t>>&);
     // The text and its sort key, taken at the first comparison: a list of
     // thousands sorts by keys, not by collating the texts again each time.
     void Prepara() const;
@@ -29,3 +32,8 @@ public:
 // An entry with the text and the item datum, added to the box (in its place
 // when the box is sorted).
 QListWidgetItem* AñadeElemento(QListWidget* lista, const QString& texto, std::int32_t dato);
+
+// The entries added at once, as AñadeElemento adds them one by one. An empty
+// sorted box takes them sorted once by their keys, each appended without a
+// search.
+void AñadeElementos(QListWidget* lista, const std::vector<std::pair<QString, std::int32_t>>& entradas);

@@ -66,6 +66,12 @@ void FrmInputBoxPlus::Carga(const QString& prompt, const QString& detalle, const
     lblDetail_->setText(detalle);
     const int y = lblPrompt_->geometry().bottom() + 1 + Px(120);
     lblDetail_->setGeometry(Px(120), y, ancho, std::max(lblDetail_->heightForWidth(ancho), 1));
+    // A long prompt pushes the text box down and the box grows with it, so
+    // no line of the prompt is hidden behind the text box.
+    const int bajoTextos = (detalle.isEmpty() ? lblPrompt_->geometry().bottom() : lblDetail_->geometry().bottom()) + 1;
+    const int yTexto = std::max(Px(1320), bajoTextos + Px(120));
+    txtRes_->move(Px(120), yTexto);
+    FijaTamaño(Px(5295), yTexto + Px(1695) + 12 - Px(1320));
     setWindowTitle(titulo.isEmpty() ? ContextoUI::TituloAplicacion() : titulo);
     txtRes_->setEchoMode(contraseña ? QLineEdit::Password : QLineEdit::Normal);
     txtRes_->setText(porDefecto);

@@ -61,6 +61,32 @@ TEST_F(InputBoxPlusTest, CargaColocaDetalleYSeleccionaElTexto)
     EXPECT_TRUE(f.Aceptar()->isDefault());
 }
 
+// A long prompt is read whole: the text box moves down below it and the box
+// grows; a short one keeps the usual size.
+TEST_F(InputBoxPlusTest, UnTextoLargoNoQuedaTapadoPorLaCaja)
+{
+    FrmInputBoxPlus corto;
+    corto.Carga(QStringLiteral("Nombre de la categoría."), QString(), QString(), QString(), false);
+    const QSize usual = corto.size();
+    const QString largo = QStringLiteral(
+        "Introduzca los números de las páginas a imprimir. Puede emplear un único número (3), varios números "
+        "separados por comas (3,4,5), un rango de números separado con un guión (3-5) o una combinación de todos "
+        "ellos (2,5-7).");
+    for (const QString& detalle : {QString(), QStringLiteral("Un detalle que también ocupa su sitio.")}) {
+        FrmInputBoxPlus f;
+        f.Carga(largo, detalle, QString(), QStringLiteral("1"), false);
+        auto* prompt = f.findChild<QLabel*>(QStringLiteral("lblPrompt"));
+        auto* det = f.findChild<QLabel*>(QStringLiteral("lblDetail"));
+        ASSERT_TRUE(prompt && det);
+        EXPECT_GE(prompt->height(), prompt->heightForWidth(prompt->width()));
+        const int bajo = detalle.isEmpty() ? prompt->geometry().bottom() : det->geometry().bottom();
+        EXPECT_GT(f.Texto()->y(), bajo) << detalle.toStdString();
+        EXPECT_LE(f.Texto()->geometry().bottom(), f.height());
+        EXPECT_EQ(f.height() - f.Texto()->y(), usual.height() - corto.Texto()->y());
+        EXPECT_EQ(f.width(), usual.width());
+    }
+}
+
 TEST_F(InputBoxPlusTest, AlRecibirElFocoSeleccionaTodo)
 {
     FrmInputBoxPlus f;

@@ -1,0 +1,30 @@
+#include "ui/AltNoEscribe.h"
+
+#include "ui/FiltroAplicacion.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+bool EsAltQueEscribe(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const Qt::KeyboardModifiers m = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (m != Qt::AltModifier || k->text().isEmpty() || !k->text().at(0).isPrint())
+        return false;
+    QObject* destino = o;
+    // A text edit's keys arrive at the edit itself; its viewport never gets them.
+    return qobject_cast<QLineEdit*>(destino) || qobject_cast<QTextEdit*>(destino) ||
+           qobject_cast<QPlainTextEdit*>(destino) || qobject_cast<QAbstractSpinBox*>(destino) ||
+           (qobject_cast<QComboBox*>(destino) && static_cast<QComboBox*>(destino)->isEditable());
+}
+
+void InstalaAltNoEscribe(QApplication& app)
+{
+    new FiltroAplicacion(&app, [](QObject* o, QEvent* e) { return EsAltQueEscribe(o, e); });
+}
