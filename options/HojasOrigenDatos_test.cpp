@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kPregunta = QStringLiteral("No se ha probado con éxito el orígen de datos. ¿Desea continuar?");
+const QString kPregunta = QStringLiteral("No se ha probado con éxito el origen de datos. ¿Desea continuar?");
 
 class HojasOrigen : public DialogoOpcionesPrueba {
 protected:

@@ -17,7 +17,7 @@ QStringList TextosOpcionesOriginales()
     const QString kExito = QStringLiteral("El origen de datos pudo ser accedido sin problemas.");
     const QString kFalloArchivo = QStringLiteral("No se pudo abrir la base de datos.");
     const QString kFalloODBC = QStringLiteral("No se pudo abrir el origen de datos.");
-    const QString kNoProbado = QStringLiteral("No se ha probado con éxito el orígen de datos. ¿Desea continuar?");
+    const QString kNoProbado = QStringLiteral("No se ha probado con éxito el origen de datos. ¿Desea continuar?");
     const QString kSeleccionarBD = QStringLiteral("Seleccionar base de datos");
     const QString kDSNNoValido = QStringLiteral("El nombre del origen de datos no puede contener «;», «{» ni «}».");
     const QString kCarpetaImagenes = QStringLiteral("Carpeta de imágenes");

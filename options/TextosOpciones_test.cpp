@@ -193,7 +193,7 @@ TEST_F(TextosOpciones, SinIdiomaCadaHojaDiceLoSuyo)
              d.Aceptar();
              return a.pedidas.back().mensaje;
          },
-         QStringLiteral("No se ha probado con éxito el orígen de datos. ¿Desea continuar?")},
+         QStringLiteral("No se ha probado con éxito el origen de datos. ¿Desea continuar?")},
     };
     const QString titulo = TituloAplicacion();
     FijaTituloAplicacion(QStringLiteral("Velmora Tutor"));
