@@ -1,6 +1,6 @@
 #pragma once
-// The look the media windows share: a lilac background, dark blue label
-// ink, and a grooved line between the category pane and the list.
+// Shared by the texts, pictures, videos and books windows so the four keep
+// one look; change it here, not in each window.
 #include <QColor>
 #include <QLabel>
 #include <QPainter>
@@ -10,7 +10,7 @@
 namespace Medios {
 inline const QColor kFondo(206, 203, 236), kEtiqueta(27, 11, 177), kSombra(141, 129, 253);
 
-// Two one-pixel lines, white then lilac, so the divider reads as a groove.
+// Painted by hand so the divider looks the same whatever the style.
 class Separador : public QWidget {
 public:
     using QWidget::QWidget;
@@ -27,7 +27,7 @@ protected:
     }
 };
 
-// Gives a widget the shared background; with botones, its buttons as well.
+// botones: buttons otherwise keep the style's grey against the background.
 inline void Fondo(QWidget* w, bool botones = false)
 {
     QPalette pal = w->palette();
