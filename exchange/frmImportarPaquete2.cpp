@@ -259,12 +259,10 @@ void FrmImportarPaquete2::MostrarInfoPaquete()
 {
     if (!dfb_)
         return;
-    const int fila = dfb_->ODL.ListIndex();
-    if (fila < 0)
-        return;
     int clase = 0;
     QString ruta;
-    dfb_->GetInfo(fila, clase, ruta);
+    if (!dfb_->InfoResaltada(clase, ruta))
+        return;
     ImportadorPaquetes::Descripcion d;
     if (!imp_.Describe(clase, ruta, d))
         return;

@@ -188,9 +188,8 @@ void FrmNuevaImg::AlClicNavegador()
         carpetaVista_ = dfb_->Path();
         cmdImportar_->setEnabled(false);
     }
-    const int fila = dfb_->ODL.ListIndex();
-    if (fila >= 0 && dfb_->IsFile(fila))
-        ClickArchivo(dfb_->GetPath(fila));
+    if (const QString archivo = dfb_->ArchivoResaltado(); !archivo.isEmpty())
+        ClickArchivo(archivo);
 }
 
 void FrmNuevaImg::ClickArchivo(const QString& ruta)

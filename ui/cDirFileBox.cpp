@@ -424,6 +424,19 @@ bool cDirFileBox::IsFile(std::int32_t index) const
     return slot >= 0 && slot < MaxSlots && tipos_[std::size_t(slot)] == 2;
 }
 
+bool cDirFileBox::InfoResaltada(int& clase, QString& ruta) const
+{
+    const std::int32_t fila = ODL.ListIndex();
+    GetInfo(fila, clase, ruta);
+    return fila >= 0;
+}
+
+QString cDirFileBox::ArchivoResaltado() const
+{
+    const std::int32_t fila = ODL.ListIndex();
+    return IsFile(fila) ? GetPath(fila) : QString();
+}
+
 int cDirFileBox::Nivel(std::int32_t fila) const
 {
     const std::int32_t slot = ODL.ItemData(fila);

@@ -67,6 +67,10 @@ public:
     void GetInfo(std::int32_t index, int& clase, QString& ruta) const;
     QString GetPath(std::int32_t index) const;
     bool IsFile(std::int32_t index) const;
+    // The highlighted row's class and path; false when no row is highlighted.
+    bool InfoResaltada(int& clase, QString& ruta) const;
+    // The highlighted file's path; empty when the row is no file or none is.
+    QString ArchivoResaltado() const;
 
     // What the last rebuild could not show (an unreadable folder, entries past
     // the limit); empty when all was shown. It is also shown as a last row.

@@ -190,6 +190,28 @@ TEST_F(Explorador, PathNamingAFileSelectsItAndScrollsItIntoView)
     EXPECT_EQ(barra.value(), box.ODL.TopIndex());
 }
 
+TEST_F(Explorador, TheHighlightedRowIsTheOneReported)
+{
+    box.Path(raiz + QStringLiteral("/Docs/Sub/"));
+    int clase = -1;
+    QString ruta;
+    box.ODL.ListIndex(-1);
+    EXPECT_FALSE(box.InfoResaltada(clase, ruta));
+    EXPECT_EQ(clase, 0);
+    EXPECT_TRUE(box.ArchivoResaltado().isEmpty());
+    box.ODL.ListIndex(4);
+    EXPECT_TRUE(box.InfoResaltada(clase, ruta));
+    EXPECT_EQ(clase, 2);
+    EXPECT_EQ(ruta, raiz + QStringLiteral("/Docs/Sub/x.txt"));
+    EXPECT_EQ(box.ArchivoResaltado(), ruta);
+    // A folder is reported, but it is no file.
+    box.ODL.ListIndex(2);
+    EXPECT_TRUE(box.InfoResaltada(clase, ruta));
+    EXPECT_EQ(clase, 1);
+    EXPECT_EQ(ruta, raiz + QStringLiteral("/Docs"));
+    EXPECT_TRUE(box.ArchivoResaltado().isEmpty());
+}
+
 TEST_F(Explorador, MissingPathChangesNothing)
 {
     box.Path(raiz + QStringLiteral("/Docs"));

@@ -283,12 +283,10 @@ void FrmPideArchivoCarpeta::AlCambiarSeleccion()
 {
     if (!dfb_)
         return;
-    const int fila = dfb_->ODL.ListIndex();
-    if (fila < 0)
-        return;
     int clase = 0;
     QString ruta;
-    dfb_->GetInfo(fila, clase, ruta);
+    if (!dfb_->InfoResaltada(clase, ruta))
+        return;
     QString motivo;
     switch (clase) {
     case 1: // folder

@@ -215,9 +215,8 @@ void FrmNuevoVideo::Carga(std::int32_t categoria)
     dfb_->Filter(FiltroVideos());
     dfb_->Refresh();
     dfb_->Eventos.Click = [this] {
-        const std::int32_t fila = dfb_->ODL.ListIndex();
-        if (fila >= 0 && dfb_->IsFile(fila))
-            Previsualiza(dfb_->GetPath(fila));
+        if (const QString archivo = dfb_->ArchivoResaltado(); !archivo.isEmpty())
+            Previsualiza(archivo);
     };
     dfb_->Eventos.SelectedFile = [this](const QString&) {
         if (cmdAceptar_->isEnabled())
