@@ -17,11 +17,10 @@ bool EsAltQueEscribe(QObject* o, QEvent* e)
     const Qt::KeyboardModifiers m = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     if (m != Qt::AltModifier || k->text().isEmpty() || !k->text().at(0).isPrint())
         return false;
-    QObject* destino = o;
     // A text edit's keys arrive at the edit itself; its viewport never gets them.
-    return qobject_cast<QLineEdit*>(destino) || qobject_cast<QTextEdit*>(destino) ||
-           qobject_cast<QPlainTextEdit*>(destino) || qobject_cast<QAbstractSpinBox*>(destino) ||
-           (qobject_cast<QComboBox*>(destino) && static_cast<QComboBox*>(destino)->isEditable());
+    auto* combo = qobject_cast<QComboBox*>(o);
+    return qobject_cast<QLineEdit*>(o) || qobject_cast<QTextEdit*>(o) || qobject_cast<QPlainTextEdit*>(o)
+           || qobject_cast<QAbstractSpinBox*>(o) || (combo && combo->isEditable());
 }
 
 void InstalaAltNoEscribe(QApplication& app)
