@@ -5,6 +5,18 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+namespace {
+// The child window a widget lies in, or its own window outside the area.
+QWidget* Ambito(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (auto* marco = qobject_cast<QMdiSubWindow*>(p)) return marco;
+        if (p->isWindow()) return p;
+    }
+    return nullptr;
+}
+} // namespace
+
 FocoModal::FocoModal(QMdiArea* area) : QObject(area), area_(area) { qApp->installEventFilter(this); }
 
 FocoModal::~FocoModal()
@@ -57,7 +69,15 @@ void FocoModal::Restaura(const Abierto& a)
         if (area_->activeSubWindow() != a.marco) area_->setActiveSubWindow(a.marco);
     }
     if (a.foco && a.foco->isVisible() && a.foco->isEnabled()) {
-        if (QWidget* v = a.foco->window(); v && !v->isActiveWindow() && v->isVisible()) v->activateWindow();
-        a.foco->setFocus(Qt::ActiveWindowFocusReason);
+        QWidget* v = a.foco->window();
+        if (v && !v->isActiveWindow() && v->isVisible()) v->activateWindow();
+        // The code behind the dialog may send the focus elsewhere in the same
+        // window (the box a refusal names): that choice stands.
+        QWidget* destino = a.foco;
+        if (QWidget* elegido = v ? v->focusWidget() : nullptr;
+            elegido && elegido != a.foco && elegido->isVisible() && elegido->isEnabled()
+            && Ambito(elegido) == Ambito(a.foco))
+            destino = elegido;
+        destino->setFocus(Qt::ActiveWindowFocusReason);
     }
 }

@@ -90,6 +90,44 @@ TEST_F(TecladoHijas, AlCerrarUnDialogoVuelveLaVentanaQueLoAbrio)
     EXPECT_EQ(f->VentanaActiva(), Hija(u"frmTres"));
 }
 
+TEST_F(TecladoHijas, ElFocoQueElCodigoEligeEnSuVentanaSeQueda)
+{
+    // A refusal sends the teacher to the box to mend, in the same window.
+    VentanaConCajas* dos = Hija(u"frmDos");
+    f->Area()->setActiveSubWindow(f->MarcoDe(dos));
+    dos->cajas[0]->setFocus();
+    QDialog d(f.get());
+    d.setWindowModality(Qt::ApplicationModal);
+    QTimer::singleShot(0, &d, [&] { d.accept(); });
+    d.exec();
+    dos->cajas[1]->setFocus();
+    QTest::qWait(50);
+    EXPECT_EQ(f->VentanaActiva(), dos);
+    EXPECT_EQ(QApplication::focusWidget(), dos->cajas[1]);
+    // Inside a dialog, after a message of its own.
+    QDialog externo(f.get());
+    externo.setWindowModality(Qt::ApplicationModal);
+    auto* a = new QLineEdit(&externo);
+    auto* b = new QLineEdit(&externo);
+    auto* capa = new QVBoxLayout(&externo);
+    capa->addWidget(a);
+    capa->addWidget(b);
+    QWidget* focoFinal = nullptr;
+    QTimer::singleShot(0, &externo, [&] {
+        a->setFocus();
+        QDialog mensaje(&externo);
+        mensaje.setWindowModality(Qt::ApplicationModal);
+        QTimer::singleShot(0, &mensaje, [&] { mensaje.accept(); });
+        mensaje.exec();
+        b->setFocus();
+        QTest::qWait(50);
+        focoFinal = externo.focusWidget();
+        externo.accept();
+    });
+    externo.exec();
+    EXPECT_EQ(focoFinal, b);
+}
+
 TEST_F(TecladoHijas, UnDialogoDentroDeOtroDevuelveElFocoAlPrimero)
 {
     VentanaConCajas* dos = Hija(u"frmDos");
