@@ -7,6 +7,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "data/cTableDef.h"
+#include "platform/Reloj.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -221,8 +222,105 @@ void Lee(benchmark::State& state)
     Ok(sqlite3_close(bare), SQLITE_OK, nullptr, "close");
 }
 
+// Short reads as a window makes them: 40 rows of a student's sessions (a
+// date, a text and three numbers), chosen by a condition and sorted, opened
+// again and again. "misma": the same statement every time (a window chosen
+// again); "distinta": each student's own (the teacher going down the list).
+// Per call the bare side prepares, steps and finalizes its statement, reading
+// the texts (the date too) through fromUtf8.
+constexpr int kAlumnosCortas = 200, kSesionesPorAlumno = 40;
+
+QString ParaLecturasCortas()
+{
+    static QString hecha;
+    if (!hecha.isEmpty())
+        return hecha;
+    const QString ruta = Ruta(QStringLiteral("cortas.mdb"));
+    cDatabase::CreateMDB(ruta);
+    sqlite3* db = nullptr;
+    Ok(sqlite3_open(ruta.toUtf8().constData(), &db), SQLITE_OK, db, "open");
+    Ok(sqlite3_exec(db,
+                    "create table Sesiones (\"Index\" integer primary key, Alumno integer, Fecha datetime, "
+                    "Equipo varchar(50), Tests smallint, Duracion integer, Activa bit);"
+                    "create index SesAlumno on Sesiones (Alumno);"
+                    "with recursive s(i) as (select 0 union all select i + 1 from s where i < 7999) "
+                    "insert into Sesiones (Alumno, Fecha, Equipo, Tests, Duracion, Activa) select 1 + i / 40, "
+                    "datetime('2004-03-05 08:00:00', '-' || ((i % 40) * 4) || ' hours'), 'AULA-' || i, i % 4, "
+                    "3600, 0 from s;",
+                    nullptr, nullptr, nullptr),
+       SQLITE_OK, db, "cortas");
+    Ok(sqlite3_close(db), SQLITE_OK, nullptr, "close");
+    return hecha = ruta;
+}
+
+void LeeCortas(benchmark::State& state)
+{
+    const bool distinta = state.range(0) != 0;
+    // Local dates are read as the programs read them: the zone named once.
+    Reloj::FijaZonaDelSistema();
+    const QString ruta = ParaLecturasCortas();
+    cDatabase db;
+    db.OpenMDB(ruta);
+    sqlite3* bare = nullptr;
+    Ok(sqlite3_open(ruta.toUtf8().constData(), &bare), SQLITE_OK, bare, "open");
+    constexpr int kVeces = 200;
+    long long sumaRs = 0, sumaBase = 0;
+    auto alumno = [&](int v) { return distinta ? 1 + v % kAlumnosCortas : 7; };
+    auto recordset = [&] {
+        return pareado::Cronometra([&] {
+            long long suma = 0;
+            for (int v = 0; v < kVeces; ++v) {
+                auto rs = db.OpenRecordset(QStringLiteral("select * from Sesiones where Fecha >= #2/27/2004# and "
+                                                          "Alumno = ")
+                                           + QString::number(alumno(v)) + QStringLiteral(" order by Fecha desc;"));
+                cField *equipo = rs->Fields(QStringLiteral("Equipo")).get(),
+                       *fecha = rs->Fields(QStringLiteral("Fecha")).get(),
+                       *tests = rs->Fields(QStringLiteral("Tests")).get(),
+                       *duracion = rs->Fields(QStringLiteral("Duracion")).get();
+                for (; !rs->Eof(); rs->MoveNext()) {
+                    suma += equipo->Value().toString().size();
+                    suma += fecha->Value().toDateTime().date().day();
+                    suma += tests->Value().toInt() + duracion->Value().toInt();
+                }
+            }
+            sumaRs = suma;
+        });
+    };
+    auto base = [&] {
+        return pareado::Cronometra([&] {
+            long long suma = 0;
+            for (int v = 0; v < kVeces; ++v) {
+                const QByteArray sql = "select * from Sesiones where Fecha >= '2004-02-27 00:00:00' and Alumno = "
+                                       + QByteArray::number(alumno(v)) + " order by Fecha desc";
+                sqlite3_stmt* st = nullptr;
+                Ok(sqlite3_prepare_v2(bare, sql.constData(), int(sql.size()), &st, nullptr), SQLITE_OK, bare,
+                   "prepare");
+                int rc;
+                while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                    const QString f = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
+                                                        sqlite3_column_bytes(st, 2));
+                    suma += QStringView(f).mid(8, 2).toInt();
+                    suma += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)),
+                                              sqlite3_column_bytes(st, 3)).size();
+                    suma += sqlite3_column_int(st, 4) + sqlite3_column_int(st, 5);
+                    benchmark::DoNotOptimize(sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1)
+                                             + sqlite3_column_int64(st, 6));
+                }
+                Ok(rc, SQLITE_DONE, bare, "step");
+                Ok(sqlite3_finalize(st), SQLITE_OK, bare, "finalize");
+            }
+            sumaBase = suma;
+        });
+    };
+    pareado::Ronda(state, std::string("lectura corta/") + (distinta ? "distinta" : "misma"), 0, recordset, base,
+                   "40 filas, " + std::to_string(kVeces) + " veces por ronda");
+    pareado::Exige(sumaRs == sumaBase, "el recordset y SQLite leen distinto");
+    Ok(sqlite3_close(bare), SQLITE_OK, nullptr, "close");
+}
+
 } // namespace
 
+BENCHMARK(LeeCortas)->Arg(0)->Arg(1)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Lee)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Escribe)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 VELMORA_BENCH_MAIN();

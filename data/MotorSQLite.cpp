@@ -1,5 +1,6 @@
 #include "data/Motor.h"
 #include "data/DialectoSQLite.h"
+#include "data/PreparadasSQLite.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
@@ -99,32 +100,6 @@ int NumeroDeSQLite(int codigo, const QString& mensaje)
     return ErrorDatos::InstruccionRechazada;
 }
 
-int TipoDeDeclaracion(const QString& decl, int& tamaño)
-{
-    const QString d = decl.toLower();
-    tamaño = 0;
-    static const QRegularExpression reTam(QStringLiteral(R"(\((\d+)\))"));
-    if (auto m = reTam.match(d); m.hasMatch()) tamaño = m.captured(1).toInt();
-    if (d.isEmpty()) return TipoColumna::Variante;
-    if (d.contains(QLatin1String("bit")) || d.contains(QLatin1String("bool")) || d.contains(QLatin1String("yesno")))
-        return TipoColumna::Booleano;
-    if (d.contains(QLatin1String("byte")) || d.contains(QLatin1String("tinyint"))) return TipoColumna::Byte;
-    if (d.contains(QLatin1String("smallint")) || d.contains(QLatin1String("short"))) return TipoColumna::SmallInt;
-    if (d.contains(QLatin1String("bigint"))) return TipoColumna::BigInt;
-    if (d.contains(QLatin1String("int")) || d.contains(QLatin1String("long")) || d.contains(QLatin1String("counter")))
-        return d.contains(QLatin1String("longtext")) ? TipoColumna::Memo : TipoColumna::Entero;
-    if (d.contains(QLatin1String("currency")) || d.contains(QLatin1String("money")) || d.contains(QLatin1String("decimal")))
-        return TipoColumna::Moneda;
-    if (d.contains(QLatin1String("single")) || d.contains(QLatin1String("real")) || d.contains(QLatin1String("float")))
-        return TipoColumna::Single;
-    if (d.contains(QLatin1String("double"))) return TipoColumna::Double;
-    if (d.contains(QLatin1String("date")) || d.contains(QLatin1String("time"))) return TipoColumna::Fecha;
-    if (d.contains(QLatin1String("blob")) || d.contains(QLatin1String("binary"))) return TipoColumna::Binario;
-    if (d.contains(QLatin1String("memo")) || d.contains(QLatin1String("longtext")) || (tamaño == 0 && d.contains(QLatin1String("text"))))
-        return TipoColumna::Memo;
-    return TipoColumna::Texto;
-}
-
 QString FechaIso(const QDateTime& f) { return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 // A connection belongs to one thread, so SQLite's own locking is left out.
@@ -145,6 +120,7 @@ public:
                                  QStringLiteral("cDatabase"));
         }
         sqlite3_busy_timeout(db_, 5000);
+        sentencias_ = PreparadasSQLite(db_);
         const int rc2 = sqlite3_exec(db_, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
         if (rc2 != SQLITE_OK)
             FallaAlAbrir(ruta);
@@ -286,7 +262,9 @@ public:
             if (rc != SQLITE_DONE) Falla(sqlite3_extended_errcode(db_), sql);
             return;
         }
-        sqlite3_stmt* st = Prepara(sql);
+        const std::shared_ptr<PreparadaSQLite> s = Prepara(sql);
+        const UsoPreparada uso(*s);
+        sqlite3_stmt* st = s->st;
         Enlaza(st, valores, sql);
         int rc = sqlite3_step(st);
         while (rc == SQLITE_ROW) rc = sqlite3_step(st);
@@ -303,25 +281,22 @@ public:
     ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas,
                             CeldasCompactas* compactas) override
     {
-        sqlite3_stmt* st = Prepara(sql);
+        const std::shared_ptr<PreparadaSQLite> s = Prepara(sql);
+        const UsoPreparada uso(*s);
+        sqlite3_stmt* st = s->st;
         Enlaza(st, valores, sql);
         ResultadoMotor r;
-        const int n = sqlite3_column_count(st);
-        r.columnas.resize(n);
-        std::vector<bool> booleano(n), fecha(n);
-        for (int i = 0; i < n; ++i) {
-            ColumnaMotor& c = r.columnas[i];
-            c.nombre = QString::fromUtf8(sqlite3_column_name(st, i));
-            if (const char* t = sqlite3_column_table_name(st, i)) c.tabla = QString::fromUtf8(t);
-            if (const char* o = sqlite3_column_origin_name(st, i)) c.columnaBase = QString::fromUtf8(o);
-            const char* decl = sqlite3_column_decltype(st, i);
-            c.tipo = TipoDeDeclaracion(decl ? QString::fromUtf8(decl) : QString(), c.tamaño);
-            booleano[i] = c.tipo == TipoColumna::Booleano;
-            fecha[i] = c.tipo == TipoColumna::Fecha;
-        }
+        // The first step plans the statement again if the schema changed
+        // since it was prepared; its columns are then read again.
+        int rc = soloColumnas ? SQLITE_DONE : sqlite3_step(st);
+        if (soloColumnas && s->planes < 0) s->LeeColumnas();
+        else s->AlDia();
+        r.columnas = s->columnas;
+        const int n = int(r.columnas.size());
+        const std::vector<bool>& booleano = s->booleano;
+        const std::vector<bool>& fecha = s->fecha;
         if (!soloColumnas && compactas) {
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
                 for (int i = 0; i < n; ++i) {
                     CeldaCompacta c;
                     // One look-up of the cell, then its parts: the connection
@@ -383,8 +358,7 @@ public:
                 FallaCon(ext, sql, msg);
             }
         } else if (!soloColumnas) {
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
                 const size_t base = r.celdas.size();
                 r.celdas.resize(base + size_t(n));
                 auto fila = r.celdas.begin() + qsizetype(base);
@@ -487,13 +461,7 @@ public:
     QVariant Booleano(bool valor) const override { return valor ? -1 : 0; }
 
 private:
-    void OlvidaPreparadas()
-    {
-        ultimo_ = nullptr;
-        ultimoTexto_.clear();
-        for (sqlite3_stmt* st : std::as_const(cache_)) sqlite3_finalize(st);
-        cache_.clear();
-    }
+    void OlvidaPreparadas() { sentencias_.Olvida(); }
     void Cierra()
     {
         OlvidaPreparadas();
@@ -501,27 +469,11 @@ private:
         db_ = nullptr;
     }
 
-    sqlite3_stmt* Prepara(const QString& sql)
+    std::shared_ptr<PreparadaSQLite> Prepara(const QString& sql)
     {
-        // The same statement text object again (a recordset adding rows).
-        if (ultimo_ && sql.constData() == ultimoTexto_.constData() && sql.size() == ultimoTexto_.size()) return ultimo_;
-        if (auto it = cache_.find(sql); it != cache_.end()) {
-            ultimoTexto_ = it.key();
-            ultimo_ = it.value();
-            return ultimo_;
-        }
-        sqlite3_stmt* st = nullptr;
-        const QByteArray texto = sql.toUtf8();
-        const int rc = sqlite3_prepare_v2(db_, texto.constData(), int(texto.size()), &st, nullptr);
-        if (rc != SQLITE_OK) Falla(sqlite3_extended_errcode(db_), sql);
-        if (cache_.size() >= 64) {
-            for (sqlite3_stmt* s : std::as_const(cache_)) sqlite3_finalize(s);
-            cache_.clear();
-        }
-        cache_.insert(sql, st);
-        ultimoTexto_ = sql;
-        ultimo_ = st;
-        return st;
+        std::shared_ptr<PreparadaSQLite> s = sentencias_.Prepara(sql);
+        if (!s) Falla(sqlite3_extended_errcode(db_), sql);
+        return s;
     }
 
     void Enlaza(sqlite3_stmt* st, const QVariantList& valores, const QString& sql)
@@ -579,9 +531,7 @@ private:
     sqlite3* db_ = nullptr;
     QString ruta_;
     bool dañada_ = false;
-    QHash<QString, sqlite3_stmt*> cache_;
-    QString ultimoTexto_;            // shares its text with the caller's, so equal data means the same text
-    sqlite3_stmt* ultimo_ = nullptr;
+    PreparadasSQLite sentencias_{nullptr};
 };
 
 } // namespace

@@ -35,6 +35,7 @@ void cDatabase::CloseEx()
     }
     enTransaccion_ = false;
     columnas_.clear();
+    traducciones_.Vacia();
     for (cRecordset* rs : abiertos_) rs->Desconecta();
     abiertos_.clear();
     motor_.reset();
@@ -95,6 +96,11 @@ void cDatabase::Execute(const QString& sql)
         || inicio.startsWith(QLatin1String("create")))
         columnas_.clear();
     m.Ejecuta(texto);
+}
+
+std::shared_ptr<ConsultaTraducida> cDatabase::Traduccion(const QString& consulta)
+{
+    return traducciones_.Busca(consulta, DialectoConsultas(parser_, Motor().EsSQLite()), parser_);
 }
 
 std::unique_ptr<cRecordset> cDatabase::OpenRecordset(const QString& consulta)

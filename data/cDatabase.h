@@ -1,6 +1,7 @@
 #pragma once
 // One connection to the data, with the dialect options of its back end:
 // an embedded SQLite file (OpenMDB) or an ODBC data source (OpenDSN).
+#include "data/ConsultaTraducida.h"
 #include "data/cParser.h"
 #include "data/Motor.h"
 
@@ -64,6 +65,9 @@ public:
 
     // The statement as the engine runs it (translated, ";" added).
     QString TextoParaMotor(const QString& sql) const;
+    // A query's text translated for this connection, kept for the next time.
+    std::shared_ptr<ConsultaTraducida> Traduccion(const QString& consulta);
+    qsizetype TraduccionesGuardadas() const { return traducciones_.Guardadas(); }
     // Columns of a table (names and types), read once per table.
     const std::vector<ColumnaMotor>& ColumnasTabla(const QString& tabla);
     // Recordsets open on this connection, let go when it closes.
@@ -79,4 +83,5 @@ private:
     bool enTransaccion_ = false;
     QHash<QString, std::vector<ColumnaMotor>> columnas_;
     std::vector<cRecordset*> abiertos_;
+    GuardaConsultas traducciones_;
 };

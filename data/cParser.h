@@ -31,6 +31,9 @@ public:
     // Filled from the translated query and the engine's column names.
     void ProcessQuery(const QString& sqlTraducida, const QStringList& nombresColumnas,
                       const std::vector<std::shared_ptr<cField>>& campos);
+    // The same table, as ProcessQuery gave it before for the same text and names.
+    void AdoptaColumnas(const QStringList& calificadores, const QStringList& nombres,
+                        const std::vector<std::shared_ptr<cField>>& campos);
     int FieldCount() const { return static_cast<int>(nombres_.size()); }
     // Column by position (1..N); nullptr when out of range.
     std::shared_ptr<cField> Field(int i) const;

@@ -114,6 +114,15 @@ void cParser::ProcessQuery(const QString& sqlTraducida, const QStringList& nombr
     for (int i = 0; i < n && i < int(campos_.size()); ++i) campos_[i]->IndexField = IndexField;
 }
 
+void cParser::AdoptaColumnas(const QStringList& calificadores, const QStringList& nombres,
+                             const std::vector<std::shared_ptr<cField>>& campos)
+{
+    calificadores_ = calificadores;
+    nombres_ = nombres;
+    campos_ = campos;
+    for (int i = 0; i < nombres_.size() && i < int(campos_.size()); ++i) campos_[size_t(i)]->IndexField = IndexField;
+}
+
 std::shared_ptr<cField> cParser::Field(int i) const
 {
     if (i < 1 || i > int(campos_.size())) return nullptr;

@@ -1,4 +1,5 @@
 #include "data/cRecordset.h"
+#include "data/ConsultaTraducida.h"
 #include "data/Criterios.h"
 #include "data/DialectoMySQL.h"
 #include "data/DialectoSQLite.h"
@@ -14,69 +15,6 @@
 namespace {
 
 const QString kClaveOculta = QStringLiteral("velmora_clave_");
-
-bool CaracterPalabra(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
-// Position of a whole word outside quotes and parentheses, -1 when absent.
-int PalabraNivelCero(const QString& t, const QString& palabra, int desde = 0)
-{
-    QChar comilla;
-    int nivel = 0;
-    for (int i = desde; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (!comilla.isNull()) {
-            if (c == comilla) comilla = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) { comilla = c; continue; }
-        if (c == QLatin1Char('[')) { comilla = QLatin1Char(']'); continue; }
-        if (c == QLatin1Char('(')) { ++nivel; continue; }
-        if (c == QLatin1Char(')')) { --nivel; continue; }
-        if (nivel != 0) continue;
-        if (t.mid(i, palabra.size()).compare(palabra, Qt::CaseInsensitive) != 0) continue;
-        const int fin = i + palabra.size();
-        if ((i == 0 || !CaracterPalabra(t[i - 1])) && (fin >= t.size() || !CaracterPalabra(t[fin]))) return i;
-    }
-    return -1;
-}
-
-QString SinComillas(QString s)
-{
-    if (s.size() >= 2 && (s.front() == QLatin1Char('[') || s.front() == QLatin1Char('`') || s.front() == QLatin1Char('"')))
-        s = s.mid(1, s.size() - 2);
-    return s;
-}
-
-// Reads a name (quoted or plain, possibly with a schema prefix) at p.
-QString LeeNombre(const QString& t, int& p)
-{
-    while (p < t.size() && t[p].isSpace()) ++p;
-    const int ini = p;
-    for (;;) {
-        if (p >= t.size()) break;
-        const QChar c = t[p];
-        if (c == QLatin1Char('[') || c == QLatin1Char('`') || c == QLatin1Char('"')) {
-            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            const int fin = t.indexOf(cierre, p + 1);
-            p = fin < 0 ? int(t.size()) : fin + 1;
-        } else {
-            while (p < t.size() && CaracterPalabra(t[p])) ++p;
-        }
-        if (p < t.size() && t[p] == QLatin1Char('.')) { ++p; continue; }
-        break;
-    }
-    return t.mid(ini, p - ini);
-}
-
-bool EsPalabraReservada(const QString& w)
-{
-    static const QStringList reservadas = {
-        QStringLiteral("where"), QStringLiteral("order"), QStringLiteral("group"), QStringLiteral("inner"),
-        QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("join"), QStringLiteral("on"),
-        QStringLiteral("having"), QStringLiteral("union"), QStringLiteral("limit"), QStringLiteral("cross"),
-        QStringLiteral("outer"), QStringLiteral("natural"), QStringLiteral("full")};
-    return reservadas.contains(w.toLower());
-}
 
 qlonglong ComoEntero(const QVariant& v, bool* ok) { return v.toLongLong(ok); }
 
@@ -111,45 +49,14 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
     parser_.DateFormat = op.DateFormat;
     parser_.DatasourceType = op.DatasourceType;
 
-    sql_ = parser_.ParseSQL(consulta, false);
-    QString texto = sql_.trimmed();
-    while (texto.endsWith(QLatin1Char(';'))) texto.chop(1);
-    const bool esSelect = texto.size() > 7 && texto.left(6).compare(QLatin1String("select"), Qt::CaseInsensitive) == 0
-                          && texto[6].isSpace();
-    if (!esSelect) texto = QStringLiteral("select * from ") + texto;
-    if (motor_->EsSQLite()) {
-        texto = TraduceParaSQLite(texto).trimmed();
-        while (texto.endsWith(QLatin1Char(';'))) texto.chop(1);
-    } else if (parser_.DatasourceType == OrigenDatos::MySQL) {
-        texto = TraduceParaMySQL(texto);
-    } else if (parser_.DatasourceType != OrigenDatos::Access && parser_.DatasourceType != OrigenDatos::AccessODBC) {
-        texto = TraduceParaSQLServer(texto);
-    }
-
-    // The table edits go to: the first of the FROM list.
-    const int pFrom = PalabraNivelCero(texto, QStringLiteral("from"));
-    QString calificador;
-    actualizable_ = false;
-    if (pFrom > 0) {
-        int p = pFrom + 4;
-        const QString nombre = LeeNombre(texto, p);
-        tabla_ = SinComillas(nombre);
-        calificador = nombre;
-        int q = p;
-        QString siguiente = LeeNombre(texto, q);
-        if (siguiente.compare(QLatin1String("as"), Qt::CaseInsensitive) == 0) siguiente = LeeNombre(texto, q);
-        if (!siguiente.isEmpty() && !EsPalabraReservada(siguiente)) calificador = siguiente;
-        const QString cabeza = texto.mid(6, pFrom - 6).trimmed();
-        static const QRegularExpression agregado(
-            QStringLiteral(R"(\b(count|sum|min|max|avg|first|last|stdev|stdevp|var|varp)\s*\()"),
-            QRegularExpression::CaseInsensitiveOption);
-        actualizable_ = !tabla_.isEmpty() && !tabla_.contains(QLatin1Char('('))
-                        && !cabeza.startsWith(QLatin1String("distinct"), Qt::CaseInsensitive)
-                        && !agregado.match(cabeza).hasMatch()
-                        && PalabraNivelCero(texto, QStringLiteral("group")) < 0
-                        && PalabraNivelCero(texto, QStringLiteral("union")) < 0
-                        && PalabraNivelCero(texto, QStringLiteral("having")) < 0;
-    }
+    // The text's part, translated once per connection.
+    traduccion_ = Database->Traduccion(consulta);
+    const ConsultaTraducida& t = *traduccion_;
+    sql_ = t.sql;
+    const int pFrom = t.posFrom;
+    const QString& calificador = t.calificador;
+    tabla_ = t.tabla;
+    actualizable_ = t.actualizable;
     clave_.clear();
     columnasTabla_.clear();
     tiposColumnasTabla_.clear();
@@ -166,17 +73,24 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
         if (actualizable_ && clave_.isEmpty() && motor_->EsSQLite()) clave_ = QStringLiteral("rowid");
     }
     bool oculta = false;
-    const bool todas = pFrom > 0 && texto.mid(6, pFrom - 6).trimmed() == QLatin1String("*");
-    if (actualizable_ && !clave_.isEmpty() && !(todas && clave_ != QLatin1String("rowid"))) {
-        const QString col = calificador + QLatin1Char('.')
-                            + (clave_ == QLatin1String("rowid") ? clave_ : motor_->Nombre(clave_));
-        texto.insert(pFrom, col + QStringLiteral(" as ") + kClaveOculta + QLatin1Char(' '));
-        texto.insert(pFrom, QStringLiteral(", "));
+    const QString* texto = &t.texto;
+    if (actualizable_ && !clave_.isEmpty() && !(t.todas && clave_ != QLatin1String("rowid"))) {
+        // The key read beside the columns asked for, as the row's identity.
+        if (t.columnaClave != clave_ || t.textoConClave.isEmpty()) {
+            const QString col = calificador + QLatin1Char('.')
+                                + (clave_ == QLatin1String("rowid") ? clave_ : motor_->Nombre(clave_));
+            QString conClave = t.texto;
+            conClave.insert(pFrom, col + QStringLiteral(" as ") + kClaveOculta + QLatin1Char(' '));
+            conClave.insert(pFrom, QStringLiteral(", "));
+            traduccion_->textoConClave = std::move(conClave);
+            traduccion_->columnaClave = clave_;
+        }
+        texto = &t.textoConClave;
         oculta = true;
     }
 
     celdas_ = CeldasCompactas();
-    ResultadoMotor r = motor_->Consulta(texto, {}, false, &celdas_);
+    ResultadoMotor r = motor_->Consulta(*texto, {}, false, &celdas_);
     paso_ = r.columnas.size();
     columnas_ = std::move(r.columnas);
     if (oculta) columnas_.pop_back();
@@ -230,7 +144,15 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
             for (Fila& f : filas_)
                 if (const QVariant v = LeeCelda(f, size_t(i)); !v.isNull()) PonCelda(f, size_t(i), v.toLongLong() != 0);
         }
-    parser_.ProcessQuery(sql_, nombres, campos_);
+    // The column table follows from the text and the engine's names alone.
+    if (ConsultaTraducida& g = *traduccion_; g.nombresMotor == nombres && g.nombres.size() == nombres.size()) {
+        parser_.AdoptaColumnas(g.calificadores, g.nombres, campos_);
+    } else {
+        parser_.ProcessQuery(sql_, nombres, campos_);
+        g.nombresMotor = nombres;
+        g.calificadores = parser_.Calificadores();
+        g.nombres = parser_.Nombres();
+    }
     porNombre_.clear();
     siguienteNombre_ = 0;
     porNombre_.reserve(64);
