@@ -2,6 +2,7 @@
 
 #include "platform/Reloj.h"
 #include "runtime/ErrorEjecucion.h"
+#include "runtime/FormatoFechas.h"
 
 #include <QRegularExpression>
 #include <QTime>
@@ -235,7 +236,6 @@ int PrecisionDe(const QVariant& v)
     return v.typeId() == QMetaType::Float ? 7 : 15;
 }
 
-QString TextoDeFechaGeneral(const QDateTime& f);
 
 // ---- Format ---------------------------------------------------------------
 
@@ -523,10 +523,6 @@ const QStringList& Dias()
     return d;
 }
 
-int DiaDeSemana(const QDate& d) // 1 = Sunday
-{
-    return d.dayOfWeek() % 7 + 1;
-}
 
 bool EsPatronFecha(const QString& formato)
 {
@@ -558,165 +554,6 @@ bool EsPatronFecha(const QString& formato)
         }
     }
     return false;
-}
-
-// The moment rounded to the nearest second, as the runtime showed dates.
-QDateTime AlSegundo(const QDateTime& f)
-{
-    const QTime t = f.time();
-    qint64 ms = t.msecsSinceStartOfDay();
-    ms = (ms + 500) / 1000 * 1000;
-    QDate d = f.date();
-    if (ms >= kMsDia) {
-        ms -= kMsDia;
-        d = d.addDays(1);
-    }
-    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(int(ms)));
-}
-
-QString FormatoFecha(const QDateTime& momento, const QString& formato);
-
-QString FormatoFechaSeccion(const QDateTime& momentoBruto, const QString& s)
-{
-    const ConfiguracionRegional& reg = Regional();
-    const QDateTime momento = AlSegundo(momentoBruto);
-    const QDate d = momento.date();
-    const QTime t = momento.time();
-
-    struct Tok {
-        QString codigo; // lower-cased code, empty for a literal
-        QString texto;
-    };
-    QList<Tok> toks;
-    bool doceHoras = false;
-    static const char* codigos[] = {"dddddd", "ddddd", "dddd", "ddd", "dd", "d", "ww", "w", "mmmm", "mmm",
-        "mm", "m", "q", "yyyy", "yy", "y", "hh", "h", "nn", "n", "ss", "s", "ttttt", "am/pm", "a/p", "ampm",
-        "c", "/", ":"};
-    for (int i = 0; i < s.size();) {
-        const QChar c = s[i];
-        if (c == u'"') {
-            const int fin = s.indexOf(u'"', i + 1);
-            toks.append({{}, s.mid(i + 1, fin < 0 ? -1 : fin - i - 1)});
-            i = fin < 0 ? s.size() : fin + 1;
-            continue;
-        }
-        if (c == u'\\' && i + 1 < s.size()) {
-            toks.append({{}, QString(s[i + 1])});
-            i += 2;
-            continue;
-        }
-        bool hallado = false;
-        // Views, not copies: every code is tried at every place.
-        const QStringView resto = QStringView(s).mid(i);
-        for (const char* cod : codigos) {
-            const QLatin1String l(cod);
-            if (resto.size() >= l.size() && resto.left(l.size()).compare(l, Qt::CaseInsensitive) == 0) {
-                toks.append({QString(l), s.mid(i, l.size())});
-                if (l == QLatin1String("am/pm") || l == QLatin1String("a/p") || l == QLatin1String("ampm"))
-                    doceHoras = true;
-                i += l.size();
-                hallado = true;
-                break;
-            }
-        }
-        if (!hallado) {
-            toks.append({{}, QString(c)});
-            ++i;
-        }
-    }
-
-    auto esHora = [](const QString& c) { return c == QLatin1String("h") || c == QLatin1String("hh"); };
-    auto esSegundo = [](const QString& c) { return c == QLatin1String("s") || c == QLatin1String("ss"); };
-    auto dos = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-
-    QString r;
-    QString anterior;
-    for (int i = 0; i < toks.size(); ++i) {
-        const Tok& k = toks[i];
-        const QString& c = k.codigo;
-        if (c.isEmpty()) {
-            r += k.texto;
-            continue;
-        }
-        if (c == QLatin1String("d")) r += QString::number(d.day());
-        else if (c == QLatin1String("dd")) r += dos(d.day());
-        else if (c == QLatin1String("ddd")) r += NombreDia(DiaDeSemana(d), true);
-        else if (c == QLatin1String("dddd")) r += NombreDia(DiaDeSemana(d));
-        else if (c == QLatin1String("ddddd")) r += FormatoFechaSeccion(momento, reg.fechaCorta);
-        else if (c == QLatin1String("dddddd")) r += FormatoFechaSeccion(momento, reg.fechaLarga);
-        else if (c == QLatin1String("w")) r += QString::number(DiaDeSemana(d));
-        else if (c == QLatin1String("ww")) {
-            const QDate primero(d.year(), 1, 1);
-            const int desfase = DiaDeSemana(primero) - 1;
-            r += QString::number((d.dayOfYear() - 1 + desfase) / 7 + 1);
-        } else if (c == QLatin1String("m") || c == QLatin1String("mm")) {
-            bool minuto = esHora(anterior);
-            if (!minuto) {
-                for (int j = i + 1; j < toks.size(); ++j) {
-                    if (toks[j].codigo.isEmpty() || toks[j].codigo == QLatin1String(":"))
-                        continue;
-                    minuto = esSegundo(toks[j].codigo);
-                    break;
-                }
-            }
-            const int v = minuto ? t.minute() : d.month();
-            r += c.size() == 2 ? dos(v) : QString::number(v);
-        } else if (c == QLatin1String("mmm")) r += NombreMes(d.month(), true);
-        else if (c == QLatin1String("mmmm")) r += NombreMes(d.month());
-        else if (c == QLatin1String("q")) r += QString::number((d.month() - 1) / 3 + 1);
-        else if (c == QLatin1String("y")) r += QString::number(d.dayOfYear());
-        else if (c == QLatin1String("yy")) r += dos(d.year() % 100);
-        else if (c == QLatin1String("yyyy")) r += QString::number(d.year());
-        else if (esHora(c)) {
-            int h = t.hour();
-            if (doceHoras) {
-                h %= 12;
-                if (h == 0)
-                    h = 12;
-            }
-            r += c.size() == 2 ? dos(h) : QString::number(h);
-        } else if (c == QLatin1String("n")) r += QString::number(t.minute());
-        else if (c == QLatin1String("nn")) r += dos(t.minute());
-        else if (c == QLatin1String("s")) r += QString::number(t.second());
-        else if (c == QLatin1String("ss")) r += dos(t.second());
-        else if (c == QLatin1String("ttttt")) r += FormatoFechaSeccion(momento, reg.horaLarga);
-        else if (c == QLatin1String("am/pm")) {
-            const bool pm = t.hour() >= 12;
-            const QString txt = k.texto.left(2).isUpper() || k.texto.at(0).isUpper()
-                ? (pm ? QStringLiteral("PM") : QStringLiteral("AM"))
-                : (pm ? QStringLiteral("pm") : QStringLiteral("am"));
-            r += txt;
-        } else if (c == QLatin1String("a/p")) {
-            const bool pm = t.hour() >= 12;
-            QChar l = pm ? u'p' : u'a';
-            r += k.texto.at(0).isUpper() ? l.toUpper() : l;
-        } else if (c == QLatin1String("ampm")) r += t.hour() >= 12 ? QStringLiteral("PM") : QStringLiteral("AM");
-        else if (c == QLatin1String("c")) r += TextoDeFechaGeneral(momento);
-        else if (c == QLatin1String("/")) r += reg.separadorFecha;
-        else if (c == QLatin1String(":")) r += reg.separadorHora;
-        if (c != QLatin1String("/") && c != QLatin1String(":"))
-            anterior = c;
-    }
-    return r;
-}
-
-QString FormatoFecha(const QDateTime& momento, const QString& formato)
-{
-    // Sections only matter for numbers; a date uses the first.
-    return FormatoFechaSeccion(momento, Secciones(formato).value(0));
-}
-
-QString TextoDeFechaGeneral(const QDateTime& f)
-{
-    const ConfiguracionRegional& reg = Regional();
-    const QDateTime m = AlSegundo(f);
-    const bool sinFecha = m.date() == QDate(1899, 12, 30);
-    const bool sinHora = m.time() == QTime(0, 0);
-    if (sinHora && !sinFecha)
-        return FormatoFechaSeccion(m, reg.fechaCorta);
-    if (sinFecha)
-        return FormatoFechaSeccion(m, reg.horaLarga);
-    return FormatoFechaSeccion(m, reg.fechaCorta) + u' ' + FormatoFechaSeccion(m, reg.horaLarga);
 }
 
 int AnioDeDosCifras(int anio, int cifras)
@@ -1317,17 +1154,17 @@ QString Format(const QVariant& v, const QString& formato)
     if (nombre == QLatin1String("general date"))
         return TextoDeFechaGeneral(aFecha());
     if (nombre == QLatin1String("long date"))
-        return FormatoFecha(aFecha(), reg.fechaLarga);
+        return FechaConPatron(aFecha(), reg.fechaLarga);
     if (nombre == QLatin1String("medium date"))
-        return FormatoFecha(aFecha(), QStringLiteral("dd-mmm-yy"));
+        return FechaConPatron(aFecha(), QStringLiteral("dd-mmm-yy"));
     if (nombre == QLatin1String("short date"))
-        return FormatoFecha(aFecha(), reg.fechaCorta);
+        return FechaConPatron(aFecha(), reg.fechaCorta);
     if (nombre == QLatin1String("long time"))
-        return FormatoFecha(aFecha(), reg.horaLarga);
+        return FechaConPatron(aFecha(), reg.horaLarga);
     if (nombre == QLatin1String("medium time"))
-        return FormatoFecha(aFecha(), QStringLiteral("hh:nn AM/PM"));
+        return FechaConPatron(aFecha(), QStringLiteral("hh:nn AM/PM"));
     if (nombre == QLatin1String("short time"))
-        return FormatoFecha(aFecha(), QStringLiteral("hh:nn"));
+        return FechaConPatron(aFecha(), QStringLiteral("hh:nn"));
     if (nombre == QLatin1String("general number"))
         return TextoNumero(aNumero(), PrecisionDe(v), reg.separadorDecimal, true);
     if (nombre == QLatin1String("currency"))
@@ -1348,7 +1185,7 @@ QString Format(const QVariant& v, const QString& formato)
         return aNumero() != 0 ? QStringLiteral("Activado") : QStringLiteral("Desactivado");
 
     if (EsPatronFecha(formato))
-        return FormatoFecha(aFecha(), formato);
+        return FechaConPatron(aFecha(), formato);
     return FormatoNumerico(aNumero(), formato);
 }
 

@@ -6,6 +6,8 @@
 #include "shell/Globales.h"
 #include "ui/ContextoUI.h"
 
+#include <optional>
+
 namespace {
 QString N(std::int64_t n) { return QString::number(n); }
 
@@ -156,6 +158,8 @@ namespace {
 QDateTime AlSegundoMasCercano(const QDateTime& f)
 {
     constexpr qint64 kDia = 86400000;
+    // A stored date has whole seconds: made again, it would be the same.
+    if (f.time().msec() == 0 && f.timeSpec() == Qt::LocalTime) return f;
     qint64 ms = (qint64(f.time().msecsSinceStartOfDay()) + 500) / 1000 * 1000;
     QDate d = f.date();
     if (ms >= kDia) {
@@ -171,10 +175,22 @@ TextosFilasSesiones::TextosFilasSesiones() : TextosFilasSesiones(FormatoFecha())
 TextosFilasSesiones::TextosFilasSesiones(QString formatoFecha) : formato(std::move(formatoFecha))
 {
     // A format that shows any part of the time writes midnight and the last
-    // second of a day apart.
+    // second of a day apart. Asked once per format and regional patterns.
+    struct Visto {
+        QString formato, corta, larga, hora;
+        bool porDia = false;
+    };
+    thread_local std::optional<Visto> visto;
+    const ConfiguracionRegional& reg = Regional();
+    if (visto && visto->formato == formato && visto->corta == reg.fechaCorta && visto->larga == reg.fechaLarga
+        && visto->hora == reg.horaLarga) {
+        porDia = visto->porDia;
+        return;
+    }
     const QDate d(2001, 12, 31);
     porDia = Format(QDateTime(d, QTime(0, 0)), formato) == Format(QDateTime(d, QTime(23, 59, 59)), formato)
              && Format(QDateTime(d, QTime(12, 30, 30)), formato) == Format(QDateTime(d, QTime(0, 0)), formato);
+    visto = Visto{formato, reg.fechaCorta, reg.fechaLarga, reg.horaLarga, porDia};
 }
 
 QString FilaSesion(const QString& equipo, const QDateTime& fecha, std::int32_t tests, std::int32_t duracion,
