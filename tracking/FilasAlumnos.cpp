@@ -197,7 +197,8 @@ QString FilaSesion(const QString& equipo, const QDateTime& fecha, std::int32_t t
                    TextosFilasSesiones* textos)
 {
     // A row without its date (written by hand or by an older program) shows the rest.
-    QString dia, hora;
+    QString dia;
+    QTime t;
     if (fecha.isValid()) {
         const QDateTime m = AlSegundoMasCercano(fecha);
         if (!textos) {
@@ -210,11 +211,20 @@ QString FilaSesion(const QString& equipo, const QDateTime& fecha, std::int32_t t
             if (it == textos->fechas.constEnd()) it = textos->fechas.insert(clave, Format(m, textos->formato));
             dia = *it;
         }
-        // "h:nn" written directly: the hour, the time separator, two figures of minutes.
-        const QTime t = m.time();
-        hora = N(t.hour()) + Regional().separadorHora + QChar(u'0' + t.minute() / 10) + QChar(u'0' + t.minute() % 10);
+        t = m.time();
     }
-    return u' ' + equipo + u',' + dia + u',' + hora + u',' + N(tests) + u',' + DuracionSesion(duracion);
+    // Written in one buffer, the time as "h:nn" directly.
+    const QString duracionTexto = DuracionSesion(duracion);
+    QString s;
+    s.reserve(equipo.size() + dia.size() + duracionTexto.size() + 24);
+    s.append(u' ').append(equipo).append(u',').append(dia).append(u',');
+    if (t.isValid())
+        s.append(N(t.hour()))
+            .append(Regional().separadorHora)
+            .append(QChar(u'0' + t.minute() / 10))
+            .append(QChar(u'0' + t.minute() % 10));
+    s.append(u',').append(N(tests)).append(u',').append(duracionTexto);
+    return s;
 }
 
 QString FilaEspera(ClaseEspera clase, const QString& titulo, bool cursos)

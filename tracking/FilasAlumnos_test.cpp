@@ -92,6 +92,26 @@ TEST(FilasAlumnos, SesionesConTextosCompartidos)
     EXPECT_EQ(FilaSesion(QStringLiteral("PC"), QDateTime(), 1, 5, &textos), QStringLiteral(" PC,,,1,5 min."));
 }
 
+// Whether a format shows the time is asked once per format, and again when
+// the regional pattern it names changes.
+TEST(FilasAlumnos, SesionesSiguenAlPatronRegional)
+{
+    ConfiguracionRegional& reg = Regional();
+    const QString corta = reg.fechaCorta;
+    const QDateTime m(QDate(2004, 3, 5), QTime(9, 5));
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        reg.fechaCorta = QStringLiteral("dd/mm/yyyy");
+        EXPECT_TRUE(TextosFilasSesiones(QStringLiteral("ddddd")).porDia);
+        reg.fechaCorta = QStringLiteral("dd/mm/yyyy hh:nn");
+        TextosFilasSesiones textos(QStringLiteral("ddddd"));
+        EXPECT_FALSE(textos.porDia);
+        EXPECT_EQ(FilaSesion(QStringLiteral("PC"), m, 1, 5, &textos), QStringLiteral(" PC,05/03/2004 09:05,9:05,1,5 min."));
+        EXPECT_EQ(FilaSesion(QStringLiteral("PC"), m.addSecs(60), 1, 5, &textos),
+                  QStringLiteral(" PC,05/03/2004 09:06,9:06,1,5 min."));
+    }
+    reg.fechaCorta = corta;
+}
+
 TEST(FilasAlumnos, FilasDeEspera)
 {
     EXPECT_EQ(FilaEspera(ClaseEspera::Examen, QStringLiteral("T"), false), QStringLiteral("3\tT"));
