@@ -1,6 +1,7 @@
 #include "data/PreparadasSQLite.h"
 
 #include <QRegularExpression>
+#include <cstring>
 #include <sqlite3.h>
 
 int TipoDeDeclaracion(const QString& decl, int& tamaño)
@@ -29,6 +30,29 @@ int TipoDeDeclaracion(const QString& decl, int& tamaño)
     return TipoColumna::Texto;
 }
 
+namespace {
+
+// A schema declares a handful of types: each is read once.
+int TipoDeclarado(const char* decl, int& tamaño)
+{
+    struct Tipo {
+        int tipo, tamaño;
+    };
+    thread_local QHash<QByteArray, Tipo> leidos;
+    const QByteArray clave = QByteArray::fromRawData(decl ? decl : "", decl ? qsizetype(std::strlen(decl)) : 0);
+    if (auto it = leidos.constFind(clave); it != leidos.constEnd()) {
+        tamaño = it->tamaño;
+        return it->tipo;
+    }
+    Tipo t;
+    t.tipo = TipoDeDeclaracion(decl ? QString::fromUtf8(decl) : QString(), t.tamaño);
+    if (leidos.size() < 256) leidos.insert(QByteArray(clave.constData(), clave.size()), t);
+    tamaño = t.tamaño;
+    return t.tipo;
+}
+
+} // namespace
+
 PreparadaSQLite::~PreparadaSQLite() { sqlite3_finalize(st); }
 
 void PreparadaSQLite::AlDia()
@@ -48,8 +72,7 @@ void PreparadaSQLite::LeeColumnas()
         c.nombre = QString::fromUtf8(sqlite3_column_name(st, i));
         if (const char* t = sqlite3_column_table_name(st, i)) c.tabla = QString::fromUtf8(t);
         if (const char* o = sqlite3_column_origin_name(st, i)) c.columnaBase = QString::fromUtf8(o);
-        const char* decl = sqlite3_column_decltype(st, i);
-        c.tipo = TipoDeDeclaracion(decl ? QString::fromUtf8(decl) : QString(), c.tamaño);
+        c.tipo = TipoDeclarado(sqlite3_column_decltype(st, i), c.tamaño);
         booleano[size_t(i)] = c.tipo == TipoColumna::Booleano;
         fecha[size_t(i)] = c.tipo == TipoColumna::Fecha;
     }
