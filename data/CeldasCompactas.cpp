@@ -140,8 +140,29 @@ QVariant CeldasCompactas::Lee(size_t i, bool nuloComoTexto) const
     case CeldaCompacta::Texto:
         return QString::fromUtf8(textos_[size_t(c.entero) / kBloque] + size_t(c.entero) % kBloque, c.largo);
     case CeldaCompacta::Otro: return otros_[size_t(c.entero)];
+    case CeldaCompacta::Fecha:
+        return QDateTime(QDate::fromJulianDay(c.entero / CeldaCompacta::kMsDia),
+                         QTime::fromMSecsSinceStartOfDay(int(c.entero % CeldaCompacta::kMsDia)));
     default: return nuloComoTexto ? QVariant(QString()) : QVariant();
     }
+}
+
+bool CeldasCompactas::LeeFecha(size_t i, QDate& dia, QTime& hora) const
+{
+    const CeldaCompacta& c = (*this)[i];
+    if (c.tipo == CeldaCompacta::Fecha) {
+        dia = QDate::fromJulianDay(c.entero / CeldaCompacta::kMsDia);
+        hora = QTime::fromMSecsSinceStartOfDay(int(c.entero % CeldaCompacta::kMsDia));
+        return true;
+    }
+    if (c.tipo != CeldaCompacta::Otro) return false;
+    const QVariant& v = otros_[size_t(c.entero)];
+    if (v.typeId() != QMetaType::QDateTime) return false;
+    const QDateTime f = v.toDateTime();
+    if (!f.isValid()) return false;
+    dia = f.date();
+    hora = f.time();
+    return true;
 }
 
 void CeldasCompactas::Pon(size_t i, const QVariant& v)

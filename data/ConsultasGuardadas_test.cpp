@@ -4,6 +4,7 @@
 // connection, a connection closed and opened on another file, more texts
 // than it keeps, and its dialect options changed in between.
 #include "data/ConsultaTraducida.h"
+#include "data/DialectoSQLite.h"
 #include "data/MotoresPrueba.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -12,6 +13,8 @@
 #include "runtime/ErrorEjecucion.h"
 #include "testsupport/Prueba.h"
 
+#include <QFile>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -206,6 +209,73 @@ TEST_P(Guardadas, UnTextoRechazadoNoSeGuarda)
     if (GetParam() == Motor::Servidor) GTEST_SKIP() << "el servidor lee la fecha a su manera";
     const QString sql = QStringLiteral("select * from ") + tabla + QStringLiteral(" where Fecha > #31/31/2004#");
     for (int i = 0; i < 2; ++i) EXPECT_THROW(db.OpenRecordset(sql), ErrorEjecucion) << i;
+}
+
+// The process in another zone while it lives.
+class EnZonaPrueba {
+public:
+    explicit EnZonaPrueba(const char* zona) : antes_(qgetenv("TZ")), habia_(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zona);
+        tzset();
+    }
+    ~EnZonaPrueba()
+    {
+        if (habia_) qputenv("TZ", antes_);
+        else qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray antes_;
+    bool habia_;
+};
+
+// Dates are kept as their parts and made when read, except on the days the
+// clock changes: on every day each reads as the moment made from its text,
+// and as its parts where it is one.
+TEST_P(Guardadas, FechasLocalesAlrededorDelCambioDeHora)
+{
+    if (GetParam() == Motor::Servidor) GTEST_SKIP() << "el servidor da sus fechas ya hechas";
+    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Madrid"))) GTEST_SKIP() << "sin datos de zonas";
+    const EnZonaPrueba zona(":Europe/Madrid");
+    const char* textos[] = {"2004-03-27 23:59:59", "2004-03-28 00:00:00", "2004-03-28 01:59:59", "2004-03-28 02:30:00",
+                            "2004-03-28 03:00:00", "2004-03-29 00:00:00", "2004-10-31 02:30:00", "2004-10-31 23:00:00",
+                            "2004-11-01 12:00:00", "2004-03-05", "2004-03-05T09:05:00", "no es fecha"};
+    db.Execute(QStringLiteral("delete from ") + tabla);
+    for (const char* t : textos)
+        db.Execute(QStringLiteral("insert into ") + tabla + QStringLiteral(" (Nombre, Fecha) values ('") + QLatin1String(t)
+                   + QStringLiteral("', '") + QLatin1String(t) + QStringLiteral("')"));
+    auto rs = db.OpenRecordset(QStringLiteral("select Nombre, Fecha from ") + tabla + QStringLiteral(" order by Index"));
+    const auto& nombre = rs->Fields(QStringLiteral("Nombre"));
+    const auto& fecha = rs->Fields(QStringLiteral("Fecha"));
+    int filas = 0;
+    for (; !rs->Eof(); rs->MoveNext(), ++filas) {
+        const QString t = nombre->Value().toString();
+        const QVariant v = fecha->Value();
+        const QDateTime hecha = FechaTextoMotor(t.toUtf8().constData(), int(t.toUtf8().size()));
+        if (hecha.isValid()) {
+            EXPECT_EQ(v.typeId(), QMetaType::QDateTime) << qPrintable(t);
+            EXPECT_EQ(v.toDateTime().date(), hecha.date()) << qPrintable(t);
+            EXPECT_EQ(v.toDateTime().time(), hecha.time()) << qPrintable(t);
+            // The hour that happens twice is either, as the C library resolves it.
+            if (!t.startsWith(QLatin1String("2004-10-31 02"))) EXPECT_EQ(v.toDateTime(), hecha) << qPrintable(t);
+        }
+        // A time the clock skipped read, as it always did, as the day's start.
+        if (t == QLatin1String("2004-03-28 02:30:00"))
+            EXPECT_EQ(v.toDateTime(), QDateTime(QDate(2004, 3, 28), QTime(0, 0)));
+        if (t == QLatin1String("no es fecha")) EXPECT_EQ(v, QVariant(t));
+        QDate dia;
+        QTime hora;
+        if (fecha->FechaLocal(dia, hora)) {
+            ASSERT_EQ(v.typeId(), QMetaType::QDateTime) << qPrintable(t);
+            EXPECT_EQ(dia, v.toDateTime().date()) << qPrintable(t);
+            EXPECT_EQ(hora, v.toDateTime().time()) << qPrintable(t);
+        } else {
+            EXPECT_FALSE(v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid()) << qPrintable(t);
+        }
+    }
+    EXPECT_EQ(filas, int(std::size(textos)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Guardadas, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);

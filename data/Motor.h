@@ -2,6 +2,7 @@
 // The engine under a cDatabase: an embedded SQLite file or an ODBC data
 // source. Statements reach it already in its own dialect; outside values
 // travel as bound parameters.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -74,7 +75,10 @@ struct ResultadoMotor {
 // nothing, and a thread keeps some freed blocks for its next query instead of
 // handing them back to the system.
 struct CeldaCompacta {
-    enum Tipo : quint8 { Nulo, Entero, Real, Booleano, Texto, Otro };
+    // Fecha: a local date and time kept as its parts (entero: the Julian day
+    // times kMsDia plus the milliseconds of the day), made a QDateTime when read.
+    enum Tipo : quint8 { Nulo, Entero, Real, Booleano, Texto, Otro, Fecha };
+    static constexpr qint64 kMsDia = 86400000;
     Tipo tipo = Nulo;
     qint32 largo = 0;    // bytes of a text
     union {
@@ -108,6 +112,9 @@ public:
 
     // nuloComoTexto: a Null cell reads as an empty text, as a field's Value gives it.
     QVariant Lee(size_t i, bool nuloComoTexto = false) const;
+    // The local date and time a cell holds, without making a QDateTime;
+    // false when it holds no valid date.
+    bool LeeFecha(size_t i, QDate& dia, QTime& hora) const;
     void Pon(size_t i, const QVariant& v);
     void Añade(const QVariant& v);
     // Bytes held, blocks included, for a caller that reports its memory.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <limits>
 #include <sqlite3.h>
 
 
@@ -24,10 +25,11 @@ QString TablaDeInstruccion(const QString& sql)
     return t;
 }
 
-QDateTime FechaTextoMotor(const char* t, int largo)
+namespace {
+bool PartesFechaTextoMotor(const char* t, int largo, QDate& dia, QTime& hora)
 {
     if (largo != 10 && largo != 19)
-        return {};
+        return false;
     auto cifras = [t](int desde, int n, int& valor) {
         valor = 0;
         for (int i = desde; i < desde + n; ++i) {
@@ -39,14 +41,48 @@ QDateTime FechaTextoMotor(const char* t, int largo)
     };
     int a, m, d, h = 0, mi = 0, s = 0;
     if (!cifras(0, 4, a) || t[4] != '-' || !cifras(5, 2, m) || t[7] != '-' || !cifras(8, 2, d))
-        return {};
+        return false;
     if (largo == 19
         && ((t[10] != ' ' && t[10] != 'T') || !cifras(11, 2, h) || t[13] != ':' || !cifras(14, 2, mi) || t[16] != ':'
             || !cifras(17, 2, s)))
-        return {};
-    const QDate dia(a, m, d);
-    const QTime hora(h, mi, s);
-    if (!dia.isValid() || !hora.isValid())
+        return false;
+    dia = QDate(a, m, d);
+    hora = QTime(h, mi, s);
+    return dia.isValid() && hora.isValid();
+}
+
+// Days on which the local clock does not change. Every time of such a day
+// is a valid local moment, so a date on it is kept as its parts and made a
+// QDateTime when read, as it would have been made here; the days the clock
+// changes are made at once, as before.
+class DiasSinCambio {
+public:
+    bool operator()(const QDate& dia)
+    {
+        const qint64 j = dia.toJulianDay();
+        if (j == ultimo_) return ultimoSin_;
+        auto it = vistos_.constFind(j);
+        if (it == vistos_.constEnd()) {
+            const QDateTime a(dia, QTime(0, 0)), b(dia.addDays(1), QTime(0, 0));
+            it = vistos_.insert(j, a.isValid() && b.isValid() && a.offsetFromUtc() == b.offsetFromUtc());
+        }
+        ultimo_ = j;
+        ultimoSin_ = *it;
+        return ultimoSin_;
+    }
+
+private:
+    QHash<qint64, bool> vistos_;
+    qint64 ultimo_ = std::numeric_limits<qint64>::min();
+    bool ultimoSin_ = false;
+};
+} // namespace
+
+QDateTime FechaTextoMotor(const char* t, int largo)
+{
+    QDate dia;
+    QTime hora;
+    if (!PartesFechaTextoMotor(t, largo, dia, hora))
         return {};
     return QDateTime(dia, hora);
 }
@@ -296,6 +332,7 @@ public:
         const std::vector<bool>& booleano = s->booleano;
         const std::vector<bool>& fecha = s->fecha;
         if (!soloColumnas && compactas) {
+            DiasSinCambio sinCambio;
             for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
                 for (int i = 0; i < n; ++i) {
                     CeldaCompacta c;
@@ -321,6 +358,13 @@ public:
                         const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
                         const int largo = sqlite3_value_bytes(v);
                         if (fecha[i]) {
+                            QDate dia;
+                            QTime hora;
+                            if (PartesFechaTextoMotor(t, largo, dia, hora) && sinCambio(dia)) {
+                                c.tipo = CeldaCompacta::Fecha;
+                                c.entero = dia.toJulianDay() * CeldaCompacta::kMsDia + hora.msecsSinceStartOfDay();
+                                break;
+                            }
                             QDateTime f = FechaTextoMotor(t, largo);
                             if (!f.isValid()) {
                                 const QString s = QString::fromUtf8(t, largo);

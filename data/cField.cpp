@@ -47,6 +47,20 @@ QVariant cField::ValueEx(bool NullCheck, const QVariant& NullValue) const
     return v;
 }
 
+bool cField::FechaLocal(QDate& dia, QTime& hora) const
+{
+    if (changed_ || adding_) {
+        if (!changed_ || buffer_.typeId() != QMetaType::QDateTime) return false;
+        const QDateTime f = buffer_.toDateTime();
+        dia = f.date();
+        hora = f.time();
+        return f.isValid();
+    }
+    if (!rs_) throw ErrorEjecucion(ErrorDatos::NoAbierta, QStringLiteral("El conjunto de registros está cerrado."),
+                                   QStringLiteral("cField"));
+    return rs_->FechaActual(posicion_, dia, hora);
+}
+
 void cField::AddNew() { adding_ = true; editing_ = false; changed_ = false; buffer_ = QVariant(); }
 void cField::Edit() { editing_ = true; adding_ = false; changed_ = false; buffer_ = QVariant(); }
 void cField::CancelUpdate() { adding_ = editing_ = changed_ = false; buffer_ = QVariant(); }

@@ -1,6 +1,7 @@
 #pragma once
 // One column: of an open recordset (read and written through it), or of a
 // table definition (a plain description).
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -25,6 +26,10 @@ public:
     void Value(const QVariant& valor);
     void SetValue(const QVariant& valor) { Value(valor); }
     QVariant ValueEx(bool NullCheck, const QVariant& NullValue) const;
+    // The local date and time the value holds, without making a QDateTime
+    // (a list of thousands of dates); false when it holds none (Null, a
+    // text, a number): Value then tells what it is.
+    bool FechaLocal(QDate& dia, QTime& hora) const;
 
     void AddNew();
     void Edit();

@@ -71,6 +71,7 @@ public:
 
     // Used by cField.
     QVariant ValorActual(int columna, bool nuloComoTexto = false);
+    bool FechaActual(int columna, QDate& dia, QTime& hora);
     int TipoColumna(int columna) const;
 
 private:

@@ -248,12 +248,15 @@ QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota, TextosF
     const QChar tab = u'\t';
     const bool empezado = r.estado == 1;
     QString fecha;
-    if (r.fecha.isValid()) {
+    if (r.fecha.isValid() || r.dia.isValid()) {
         // The column shows the day alone: one text per day, whatever the time.
-        const qint64 clave = r.fecha.date().toJulianDay();
-        if (!hechos) fecha = Format(r.fecha, QStringLiteral("d/m/yy"));
+        auto texto = [&r] {
+            return Format(r.fecha.isValid() ? r.fecha : QDateTime(r.dia, r.hora), QStringLiteral("d/m/yy"));
+        };
+        const qint64 clave = (r.fecha.isValid() ? r.fecha.date() : r.dia).toJulianDay();
+        if (!hechos) fecha = texto();
         else if (auto it = hechos->fechas.constFind(clave); it != hechos->fechas.constEnd()) fecha = *it;
-        else fecha = hechos->fechas.insert(clave, Format(r.fecha, QStringLiteral("d/m/yy"))).value();
+        else fecha = hechos->fechas.insert(clave, texto()).value();
     }
     QString nota; // none while the test is not finished
     if (!empezado && (!hechos || !mostrarNota)) {

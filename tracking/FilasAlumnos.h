@@ -61,6 +61,9 @@ struct ResultadoFila {
     bool aprobado = false;
     QString titulo;
     QDateTime fecha;
+    // Or the date's parts, as a list of many rows reads them (fecha invalid).
+    QDate dia;
+    QTime hora;
     float nota = 0;
     std::int32_t fallos = 0;
     std::int32_t numPregs = 0;

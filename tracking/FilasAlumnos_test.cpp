@@ -161,6 +161,28 @@ TEST(FilasAlumnos, FilasDeHechosConTextosCompartidos)
     }
 }
 
+// A date read as its parts writes the row a date read whole writes.
+TEST(FilasAlumnos, FilasDeHechosConLaFechaEnPartes)
+{
+    TextosFilasHechos enPartes, enteras;
+    for (int i = 0; i < 30; ++i) {
+        ResultadoFila r;
+        r.estado = 2;
+        r.titulo = QStringLiteral("T");
+        const QDateTime m(QDate(2004, 1 + i % 12, 1 + i % 28), QTime(i % 24, (7 * i) % 60, i % 60));
+        r.fecha = m;
+        const QString entera = FilaHecho(r, false, true, &enteras);
+        EXPECT_EQ(FilaHecho(r, false, true), entera) << i;
+        r.fecha = QDateTime();
+        r.dia = m.date();
+        r.hora = m.time();
+        EXPECT_EQ(FilaHecho(r, false, true, &enPartes), entera) << i;
+        EXPECT_EQ(FilaHecho(r, false, true), entera) << i;
+    }
+    ResultadoFila sin;
+    EXPECT_EQ(FilaHecho(sin, false, true), QStringLiteral("0\t\t\t"));
+}
+
 TEST(FilasAlumnos, IconosDeCelda)
 {
     struct {

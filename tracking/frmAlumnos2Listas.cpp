@@ -137,8 +137,11 @@ void FrmAlumnos2::RefrescarListaHechos()
             r.estado = estado->ValueEx(false, {}).toInt();
             r.aprobado = CBool(aprobado->ValueEx(true, false));
             r.titulo = VarToStr(titulo->ValueEx(false, {}));
-            const QVariant f = fecha->ValueEx(false, {});
-            r.fecha = EsNulo(f) ? QDateTime() : CDate(f);
+            // A stored date is read as its parts: its day is what the row shows.
+            if (!fecha->FechaLocal(r.dia, r.hora)) {
+                const QVariant f = fecha->ValueEx(false, {});
+                r.fecha = EsNulo(f) ? QDateTime() : CDate(f);
+            }
             r.nota = CSng(nota->ValueEx(true, 0));
             r.fallos = fallos->ValueEx(false, {}).toInt();
             r.numPregs = numPregs->ValueEx(false, {}).toInt();
