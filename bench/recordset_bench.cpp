@@ -301,7 +301,8 @@ void LeeCortas(benchmark::State& state)
                                                         sqlite3_column_bytes(st, 2));
                     suma += QStringView(f).mid(8, 2).toInt();
                     suma += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)),
-                                              sqlite3_column_bytes(st, 3)).size();
+                                              sqlite3_column_bytes(st, 3))
+                                .size();
                     suma += sqlite3_column_int(st, 4) + sqlite3_column_int(st, 5);
                     benchmark::DoNotOptimize(sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1)
                                              + sqlite3_column_int64(st, 6));

@@ -155,11 +155,14 @@ bool CeldasCompactas::LeeFecha(size_t i, QDate& dia, QTime& hora) const
         hora = QTime::fromMSecsSinceStartOfDay(int(c.entero % CeldaCompacta::kMsDia));
         return true;
     }
-    if (c.tipo != CeldaCompacta::Otro) return false;
+    if (c.tipo != CeldaCompacta::Otro)
+        return false;
     const QVariant& v = otros_[size_t(c.entero)];
-    if (v.typeId() != QMetaType::QDateTime) return false;
+    if (v.typeId() != QMetaType::QDateTime)
+        return false;
     const QDateTime f = v.toDateTime();
-    if (!f.isValid()) return false;
+    if (!f.isValid())
+        return false;
     dia = f.date();
     hora = f.time();
     return true;

@@ -11,13 +11,13 @@
 #include <memory>
 
 struct ConsultaTraducida {
-    QString sql;             // after the dialect's parser, as the recordset's SQL() gives it
-    QString texto;           // as the engine runs it, without a hidden key column
-    int posFrom = -1;        // of the FROM that ends the column list in texto, -1 when none
-    QString tabla;           // the first of the FROM list, unquoted
-    QString calificador;     // how the statement names it (its alias, or the name as written)
-    bool actualizable = false;   // as far as the text tells: one table, no grouping
-    bool todas = false;          // "select * from …"
+    QString sql; // after the dialect's parser, as the recordset's SQL() gives it
+    QString texto; // as the engine runs it, without a hidden key column
+    int posFrom = -1; // of the FROM that ends the column list in texto, -1 when none
+    QString tabla; // the first of the FROM list, unquoted
+    QString calificador; // how the statement names it (its alias, or the name as written)
+    bool actualizable = false; // as far as the text tells: one table, no grouping
+    bool todas = false; // "select * from …"
 
     // The columns' qualifiers and names the parser gave for the engine's
     // column names last seen (they follow from sql and those names alone).

@@ -26,7 +26,8 @@ protected:
     {
         if (GetParam() == Motor::Servidor) {
             const QString dsn = qEnvironmentVariable("VELMORA_TEST_DSN");
-            if (dsn.isEmpty()) GTEST_SKIP() << "VELMORA_TEST_DSN no está definido: se omiten las pruebas contra el servidor";
+            if (dsn.isEmpty())
+                GTEST_SKIP() << "VELMORA_TEST_DSN no está definido: se omiten las pruebas contra el servidor";
             db.DatasourceType(2);
             db.OpenDSN(dsn, QString());
         } else {
@@ -36,7 +37,9 @@ protected:
             db.OpenMDB(ruta);
         }
         tabla = QStringLiteral("guardadas_%1").arg(getpid());
-        try { db.RemoveTable(tabla); } catch (const ErrorEjecucion&) {}
+        try {
+            db.RemoveTable(tabla);
+        } catch (const ErrorEjecucion&) { }
         auto td = db.CreateTableDef(tabla);
         td->AddField(QStringLiteral("Index"), 4, 0, true);
         td->AddField(QStringLiteral("Nombre"), 10, 60, false);
@@ -44,12 +47,16 @@ protected:
         td->AddField(QStringLiteral("Desc"), 10, 40, false);
         td->AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Index"), true);
         db.AddTable(*td);
-        for (int i = 1; i <= 3; ++i) Añade(QStringLiteral("Fila %1").arg(i), QStringLiteral("d%1").arg(i));
+        for (int i = 1; i <= 3; ++i)
+            Añade(QStringLiteral("Fila %1").arg(i), QStringLiteral("d%1").arg(i));
     }
     void TearDown() override
     {
-        if (!db.IsOpen()) return;
-        try { db.RemoveTable(tabla); } catch (const ErrorEjecucion&) {}
+        if (!db.IsOpen())
+            return;
+        try {
+            db.RemoveTable(tabla);
+        } catch (const ErrorEjecucion&) { }
     }
 
     void Añade(const QString& nombre, const QString& desc)
@@ -67,8 +74,10 @@ protected:
     {
         QStringList r;
         const auto& f = rs.Fields(campo);
-        if (!f) return {QStringLiteral("(sin columna)")};
-        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) r << f->Value().toString();
+        if (!f)
+            return {QStringLiteral("(sin columna)")};
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            r << f->Value().toString();
         return r;
     }
 
@@ -133,7 +142,8 @@ TEST_P(Guardadas, UnaColumnaNuevaSeVeAlAbrirOtraVez)
 // planned anew by the engine, and its columns are read again with it.
 TEST_P(Guardadas, ElEsquemaCambiadoPorOtraConexion)
 {
-    if (GetParam() == Motor::Servidor) GTEST_SKIP() << "el servidor prepara cada consulta de nuevo";
+    if (GetParam() == Motor::Servidor)
+        GTEST_SKIP() << "el servidor prepara cada consulta de nuevo";
     auto rs = db.OpenRecordset(Orden());
     EXPECT_EQ(rs->FieldCount(), 4);
     {
@@ -155,7 +165,8 @@ TEST_P(Guardadas, ElEsquemaCambiadoPorOtraConexion)
 
 TEST_P(Guardadas, CerrarYAbrirOtraBaseNoReusaNada)
 {
-    if (GetParam() == Motor::Servidor) GTEST_SKIP() << "la otra base es un archivo";
+    if (GetParam() == Motor::Servidor)
+        GTEST_SKIP() << "la otra base es un archivo";
     const QString sql = QStringLiteral("select * from ") + tabla;
     EXPECT_EQ(Lee(sql, QStringLiteral("Nombre")).size(), 3);
     EXPECT_GT(db.TraduccionesGuardadas(), 0);
@@ -177,8 +188,8 @@ TEST_P(Guardadas, MasTextosDeLosQueGuardaSiguenLeyendoBien)
     const int textos = 3 * GuardaConsultas::kPorGeneracion;
     for (int vuelta = 0; vuelta < 2; ++vuelta)
         for (int i = 0; i < textos; ++i) {
-            auto rs = db.OpenRecordset(QStringLiteral("select Nombre from ") + tabla + QStringLiteral(" where Index <= ")
-                                       + QString::number(i % 4));
+            auto rs = db.OpenRecordset(QStringLiteral("select Nombre from ") + tabla
+                                       + QStringLiteral(" where Index <= ") + QString::number(i % 4));
             ASSERT_EQ(rs->RecordCount(), std::min(i % 4, 3)) << i;
             EXPECT_LE(db.TraduccionesGuardadas(), 2 * GuardaConsultas::kPorGeneracion);
         }
@@ -206,9 +217,11 @@ TEST_P(Guardadas, OtrasOpcionesDelDialectoTraducenOtraVez)
 // A date literal that holds no date is refused every time, not only the first.
 TEST_P(Guardadas, UnTextoRechazadoNoSeGuarda)
 {
-    if (GetParam() == Motor::Servidor) GTEST_SKIP() << "el servidor lee la fecha a su manera";
+    if (GetParam() == Motor::Servidor)
+        GTEST_SKIP() << "el servidor lee la fecha a su manera";
     const QString sql = QStringLiteral("select * from ") + tabla + QStringLiteral(" where Fecha > #31/31/2004#");
-    for (int i = 0; i < 2; ++i) EXPECT_THROW(db.OpenRecordset(sql), ErrorEjecucion) << i;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_THROW(db.OpenRecordset(sql), ErrorEjecucion) << i;
 }
 
 // The process in another zone while it lives.
@@ -221,8 +234,10 @@ public:
     }
     ~EnZonaPrueba()
     {
-        if (habia_) qputenv("TZ", antes_);
-        else qunsetenv("TZ");
+        if (habia_)
+            qputenv("TZ", antes_);
+        else
+            qunsetenv("TZ");
         tzset();
     }
 
@@ -236,17 +251,20 @@ private:
 // and as its parts where it is one.
 TEST_P(Guardadas, FechasLocalesAlrededorDelCambioDeHora)
 {
-    if (GetParam() == Motor::Servidor) GTEST_SKIP() << "el servidor da sus fechas ya hechas";
-    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Madrid"))) GTEST_SKIP() << "sin datos de zonas";
+    if (GetParam() == Motor::Servidor)
+        GTEST_SKIP() << "el servidor da sus fechas ya hechas";
+    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Madrid")))
+        GTEST_SKIP() << "sin datos de zonas";
     const EnZonaPrueba zona(":Europe/Madrid");
     const char* textos[] = {"2004-03-27 23:59:59", "2004-03-28 00:00:00", "2004-03-28 01:59:59", "2004-03-28 02:30:00",
                             "2004-03-28 03:00:00", "2004-03-29 00:00:00", "2004-10-31 02:30:00", "2004-10-31 23:00:00",
-                            "2004-11-01 12:00:00", "2004-03-05", "2004-03-05T09:05:00", "no es fecha"};
+                            "2004-11-01 12:00:00", "2004-03-05",          "2004-03-05T09:05:00", "no es fecha"};
     db.Execute(QStringLiteral("delete from ") + tabla);
     for (const char* t : textos)
-        db.Execute(QStringLiteral("insert into ") + tabla + QStringLiteral(" (Nombre, Fecha) values ('") + QLatin1String(t)
-                   + QStringLiteral("', '") + QLatin1String(t) + QStringLiteral("')"));
-    auto rs = db.OpenRecordset(QStringLiteral("select Nombre, Fecha from ") + tabla + QStringLiteral(" order by Index"));
+        db.Execute(QStringLiteral("insert into ") + tabla + QStringLiteral(" (Nombre, Fecha) values ('")
+                   + QLatin1String(t) + QStringLiteral("', '") + QLatin1String(t) + QStringLiteral("')"));
+    auto rs = db.OpenRecordset(QStringLiteral("select Nombre, Fecha from ") + tabla
+                               + QStringLiteral(" order by Index"));
     const auto& nombre = rs->Fields(QStringLiteral("Nombre"));
     const auto& fecha = rs->Fields(QStringLiteral("Fecha"));
     int filas = 0;
@@ -259,12 +277,14 @@ TEST_P(Guardadas, FechasLocalesAlrededorDelCambioDeHora)
             EXPECT_EQ(v.toDateTime().date(), hecha.date()) << qPrintable(t);
             EXPECT_EQ(v.toDateTime().time(), hecha.time()) << qPrintable(t);
             // The hour that happens twice is either, as the C library resolves it.
-            if (!t.startsWith(QLatin1String("2004-10-31 02"))) EXPECT_EQ(v.toDateTime(), hecha) << qPrintable(t);
+            if (!t.startsWith(QLatin1String("2004-10-31 02")))
+                EXPECT_EQ(v.toDateTime(), hecha) << qPrintable(t);
         }
         // A time the clock skipped read, as it always did, as the day's start.
         if (t == QLatin1String("2004-03-28 02:30:00"))
             EXPECT_EQ(v.toDateTime(), QDateTime(QDate(2004, 3, 28), QTime(0, 0)));
-        if (t == QLatin1String("no es fecha")) EXPECT_EQ(v, QVariant(t));
+        if (t == QLatin1String("no es fecha"))
+            EXPECT_EQ(v, QVariant(t));
         QDate dia;
         QTime hora;
         if (fecha->FechaLocal(dia, hora)) {

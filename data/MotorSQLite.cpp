@@ -1,5 +1,5 @@
-#include "data/Motor.h"
 #include "data/DialectoSQLite.h"
+#include "data/Motor.h"
 #include "data/PreparadasSQLite.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -60,7 +60,8 @@ public:
     bool operator()(const QDate& dia)
     {
         const qint64 j = dia.toJulianDay();
-        if (j == ultimo_) return ultimoSin_;
+        if (j == ultimo_)
+            return ultimoSin_;
         auto it = vistos_.constFind(j);
         if (it == vistos_.constEnd()) {
             const QDateTime a(dia, QTime(0, 0)), b(dia.addDays(1), QTime(0, 0));
@@ -325,8 +326,10 @@ public:
         // The first step plans the statement again if the schema changed
         // since it was prepared; its columns are then read again.
         int rc = soloColumnas ? SQLITE_DONE : sqlite3_step(st);
-        if (soloColumnas && s->planes < 0) s->LeeColumnas();
-        else s->AlDia();
+        if (soloColumnas && s->planes < 0)
+            s->LeeColumnas();
+        else
+            s->AlDia();
         r.columnas = s->columnas;
         const int n = int(r.columnas.size());
         const std::vector<bool>& booleano = s->booleano;
@@ -516,7 +519,8 @@ private:
     std::shared_ptr<PreparadaSQLite> Prepara(const QString& sql)
     {
         std::shared_ptr<PreparadaSQLite> s = sentencias_.Prepara(sql);
-        if (!s) Falla(sqlite3_extended_errcode(db_), sql);
+        if (!s)
+            Falla(sqlite3_extended_errcode(db_), sql);
         return s;
     }
 

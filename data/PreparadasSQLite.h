@@ -14,11 +14,11 @@ struct sqlite3_stmt;
 
 struct PreparadaSQLite {
     sqlite3_stmt* st = nullptr;
-    bool enUso = false;   // being stepped: a second use gets a statement of its own
+    bool enUso = false; // being stepped: a second use gets a statement of its own
     // The columns as of the schema the statement was last planned for.
     std::vector<ColumnaMotor> columnas;
     std::vector<bool> booleano, fecha;
-    int planes = -1;   // the engine's count of re-preparations when the columns were read
+    int planes = -1; // the engine's count of re-preparations when the columns were read
 
     PreparadaSQLite() = default;
     PreparadaSQLite(const PreparadaSQLite&) = delete;
@@ -52,7 +52,7 @@ public:
     // when the recent fill up.
     static constexpr int kPorGeneracion = 48;
 
-    explicit PreparadasSQLite(sqlite3* db) : db_(db) {}
+    explicit PreparadasSQLite(sqlite3* db) : db_(db) { }
     // The statement for sql, reset and ready to be bound; one of its own,
     // not kept, when the kept one is in use. Raises nothing: on a failure to
     // prepare it returns nullptr and the connection holds the error.
@@ -66,7 +66,7 @@ private:
     using Tabla = QHash<QString, std::shared_ptr<PreparadaSQLite>>;
     sqlite3* db_;
     Tabla nuevas_, viejas_;
-    QString ultimoTexto_;   // shares its text with the caller's, so equal data means the same text
+    QString ultimoTexto_; // shares its text with the caller's, so equal data means the same text
     std::shared_ptr<PreparadaSQLite> ultima_;
 };
 

@@ -2,8 +2,8 @@
 // One connection to the data, with the dialect options of its back end:
 // an embedded SQLite file (OpenMDB) or an ODBC data source (OpenDSN).
 #include "data/ConsultaTraducida.h"
-#include "data/cParser.h"
 #include "data/Motor.h"
+#include "data/cParser.h"
 
 #include <QHash>
 #include <QString>

@@ -50,14 +50,16 @@ QVariant cField::ValueEx(bool NullCheck, const QVariant& NullValue) const
 bool cField::FechaLocal(QDate& dia, QTime& hora) const
 {
     if (changed_ || adding_) {
-        if (!changed_ || buffer_.typeId() != QMetaType::QDateTime) return false;
+        if (!changed_ || buffer_.typeId() != QMetaType::QDateTime)
+            return false;
         const QDateTime f = buffer_.toDateTime();
         dia = f.date();
         hora = f.time();
         return f.isValid();
     }
-    if (!rs_) throw ErrorEjecucion(ErrorDatos::NoAbierta, QStringLiteral("El conjunto de registros está cerrado."),
-                                   QStringLiteral("cField"));
+    if (!rs_)
+        throw ErrorEjecucion(ErrorDatos::NoAbierta, QStringLiteral("El conjunto de registros está cerrado."),
+                             QStringLiteral("cField"));
     return rs_->FechaActual(posicion_, dia, hora);
 }
 

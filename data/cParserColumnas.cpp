@@ -120,7 +120,8 @@ void cParser::AdoptaColumnas(const QStringList& calificadores, const QStringList
     calificadores_ = calificadores;
     nombres_ = nombres;
     campos_ = campos;
-    for (int i = 0; i < nombres_.size() && i < int(campos_.size()); ++i) campos_[size_t(i)]->IndexField = IndexField;
+    for (int i = 0; i < nombres_.size() && i < int(campos_.size()); ++i)
+        campos_[size_t(i)]->IndexField = IndexField;
 }
 
 std::shared_ptr<cField> cParser::Field(int i) const

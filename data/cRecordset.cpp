@@ -532,9 +532,11 @@ bool cRecordset::FechaActual(int columna, QDate& dia, QTime& hora)
 {
     if (!motor_ || borrada_ || pos_ < 0 || pos_ >= (long long)filas_.size()) [[unlikely]]
         CompruebaFilaActual();
-    if (columna < 0 || columna >= int(columnas_.size())) LanzaError(CodigoError::FueraDeIntervalo);
+    if (columna < 0 || columna >= int(columnas_.size()))
+        LanzaError(CodigoError::FueraDeIntervalo);
     Fila& f = filas_[size_t(pos_)];
-    if (f.pendiente) Refresca(f);
+    if (f.pendiente)
+        Refresca(f);
     return celdas_.LeeFecha(f.inicio + size_t(columna), dia, hora);
 }
 

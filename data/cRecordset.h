@@ -90,7 +90,7 @@ private:
     QVariantList CondicionFila(const Fila& f, QString& where) const;
 
     cParser parser_;
-    std::shared_ptr<ConsultaTraducida> traduccion_;   // shared with the connection's cache
+    std::shared_ptr<ConsultaTraducida> traduccion_; // shared with the connection's cache
     cMotor* motor_ = nullptr;
     cDatabase* db_ = nullptr;
     QString sql_;

@@ -236,7 +236,6 @@ int PrecisionDe(const QVariant& v)
     return v.typeId() == QMetaType::Float ? 7 : 15;
 }
 
-
 // ---- Format ---------------------------------------------------------------
 
 // Splits a pattern at the ";" outside quotes and escapes.
@@ -522,7 +521,6 @@ const QStringList& Dias()
         QStringLiteral("miércoles"), QStringLiteral("jueves"), QStringLiteral("viernes"), QStringLiteral("sábado")};
     return d;
 }
-
 
 bool EsPatronFecha(const QString& formato)
 {

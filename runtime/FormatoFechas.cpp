@@ -16,7 +16,7 @@ QDateTime AlSegundo(const QDateTime& f)
     const QTime t = f.time();
     qint64 ms = t.msecsSinceStartOfDay();
     if (ms % 1000 == 0 && f.isValid() && f.timeSpec() == Qt::LocalTime)
-        return f;   // made again, it would be the same
+        return f; // made again, it would be the same
     ms = (ms + 500) / 1000 * 1000;
     QDate d = f.date();
     if (ms >= kMsDelDia) {
@@ -32,15 +32,43 @@ int DiaDeSemana(const QDate& d) // 1 = Sunday
 }
 
 enum class Codigo : quint8 {
-    Literal, D, DD, DDD, DDDD, DDDDD, DDDDDD, W, WW, M, MM, MMM, MMMM, Q, Y, YY, YYYY, H, HH, N, NN, S, SS,
-    TTTTT, AmPm, AP, AMPM, C, SeparadorFecha, SeparadorHora
+    Literal,
+    D,
+    DD,
+    DDD,
+    DDDD,
+    DDDDD,
+    DDDDDD,
+    W,
+    WW,
+    M,
+    MM,
+    MMM,
+    MMMM,
+    Q,
+    Y,
+    YY,
+    YYYY,
+    H,
+    HH,
+    N,
+    NN,
+    S,
+    SS,
+    TTTTT,
+    AmPm,
+    AP,
+    AMPM,
+    C,
+    SeparadorFecha,
+    SeparadorHora
 };
 
 struct Pieza {
     Codigo codigo = Codigo::Literal;
-    bool minuto = false;    // an "m" or "mm" that stands for minutes
+    bool minuto = false; // an "m" or "mm" that stands for minutes
     bool mayuscula = false; // "AM/PM", "A/P" written in capitals
-    QString texto;          // of a literal
+    QString texto; // of a literal
 };
 
 struct Patron {
@@ -66,14 +94,35 @@ QString PrimeraSeccion(const QString& formato)
 
 Patron Lee(const QString& s)
 {
-    static const std::pair<const char*, Codigo> codigos[] = {
-        {"dddddd", Codigo::DDDDDD}, {"ddddd", Codigo::DDDDD}, {"dddd", Codigo::DDDD}, {"ddd", Codigo::DDD},
-        {"dd", Codigo::DD}, {"d", Codigo::D}, {"ww", Codigo::WW}, {"w", Codigo::W}, {"mmmm", Codigo::MMMM},
-        {"mmm", Codigo::MMM}, {"mm", Codigo::MM}, {"m", Codigo::M}, {"q", Codigo::Q}, {"yyyy", Codigo::YYYY},
-        {"yy", Codigo::YY}, {"y", Codigo::Y}, {"hh", Codigo::HH}, {"h", Codigo::H}, {"nn", Codigo::NN},
-        {"n", Codigo::N}, {"ss", Codigo::SS}, {"s", Codigo::S}, {"ttttt", Codigo::TTTTT}, {"am/pm", Codigo::AmPm},
-        {"a/p", Codigo::AP}, {"ampm", Codigo::AMPM}, {"c", Codigo::C}, {"/", Codigo::SeparadorFecha},
-        {":", Codigo::SeparadorHora}};
+    static const std::pair<const char*, Codigo> codigos[] = {{"dddddd", Codigo::DDDDDD},
+                                                             {"ddddd", Codigo::DDDDD},
+                                                             {"dddd", Codigo::DDDD},
+                                                             {"ddd", Codigo::DDD},
+                                                             {"dd", Codigo::DD},
+                                                             {"d", Codigo::D},
+                                                             {"ww", Codigo::WW},
+                                                             {"w", Codigo::W},
+                                                             {"mmmm", Codigo::MMMM},
+                                                             {"mmm", Codigo::MMM},
+                                                             {"mm", Codigo::MM},
+                                                             {"m", Codigo::M},
+                                                             {"q", Codigo::Q},
+                                                             {"yyyy", Codigo::YYYY},
+                                                             {"yy", Codigo::YY},
+                                                             {"y", Codigo::Y},
+                                                             {"hh", Codigo::HH},
+                                                             {"h", Codigo::H},
+                                                             {"nn", Codigo::NN},
+                                                             {"n", Codigo::N},
+                                                             {"ss", Codigo::SS},
+                                                             {"s", Codigo::S},
+                                                             {"ttttt", Codigo::TTTTT},
+                                                             {"am/pm", Codigo::AmPm},
+                                                             {"a/p", Codigo::AP},
+                                                             {"ampm", Codigo::AMPM},
+                                                             {"c", Codigo::C},
+                                                             {"/", Codigo::SeparadorFecha},
+                                                             {":", Codigo::SeparadorHora}};
     Patron p;
     auto literal = [&p](QString t) { p.piezas.push_back({Codigo::Literal, false, false, std::move(t)}); };
     for (int i = 0; i < s.size();) {

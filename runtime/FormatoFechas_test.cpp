@@ -21,8 +21,10 @@ public:
     }
     ~EnZona()
     {
-        if (habia_) qputenv("TZ", antes_);
-        else qunsetenv("TZ");
+        if (habia_)
+            qputenv("TZ", antes_);
+        else
+            qunsetenv("TZ");
         tzset();
     }
 
@@ -60,11 +62,20 @@ TEST_F(FormatoFechas, SeccionesDelPatron)
     struct {
         const char* patron;
         const char* texto;
-    } casos[] = {{"d/m;yyyy", "5/3"},          {"\"a;b\" d;x", "a;b 5"}, {"d\\;m;x", "5;3"},
-                 {"h:m:s", "21:5:7"},          {"m", "3"},              {"h m", "21 5"},
-                 {"m\":\"s", "5:7"},            {"m/s", "3/7"},          {"hh:nn A/P", "09:05 P"},
-                 {"HH:NN aM/pm", "09:05 pm"}, {"AM/pm h", "PM 9"},     {"\"sin cierre", "sin cierre"}};
-    for (const auto& c : casos) EXPECT_EQ(FechaConPatron(f, QString::fromUtf8(c.patron)), QString::fromUtf8(c.texto)) << c.patron;
+    } casos[] = {{"d/m;yyyy", "5/3"},
+                 {"\"a;b\" d;x", "a;b 5"},
+                 {"d\\;m;x", "5;3"},
+                 {"h:m:s", "21:5:7"},
+                 {"m", "3"},
+                 {"h m", "21 5"},
+                 {"m\":\"s", "5:7"},
+                 {"m/s", "3/7"},
+                 {"hh:nn A/P", "09:05 P"},
+                 {"HH:NN aM/pm", "09:05 pm"},
+                 {"AM/pm h", "PM 9"},
+                 {"\"sin cierre", "sin cierre"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(FechaConPatron(f, QString::fromUtf8(c.patron)), QString::fromUtf8(c.texto)) << c.patron;
     Regional().fechaCorta = QStringLiteral("d;m");
     EXPECT_EQ(Format(f, QStringLiteral("ddddd")), QStringLiteral("5;3"));
     EXPECT_EQ(TextoDeFechaGeneral(QDateTime(QDate(2004, 3, 5), QTime(0, 0))), QStringLiteral("5;3"));
@@ -78,8 +89,10 @@ TEST_F(FormatoFechas, AlrededorDeMedianoche)
     struct {
         QTime hora;
         const char* texto;
-    } casos[] = {{QTime(23, 59, 59, 499), "31/12/2003 23:59:59"}, {QTime(23, 59, 59, 500), "01/01/2004 00:00:00"},
-                 {QTime(0, 0), "31/12/2003 00:00:00"},           {QTime(0, 0, 0, 1), "31/12/2003 00:00:00"}};
+    } casos[] = {{QTime(23, 59, 59, 499), "31/12/2003 23:59:59"},
+                 {QTime(23, 59, 59, 500), "01/01/2004 00:00:00"},
+                 {QTime(0, 0), "31/12/2003 00:00:00"},
+                 {QTime(0, 0, 0, 1), "31/12/2003 00:00:00"}};
     for (const auto& c : casos)
         EXPECT_EQ(FechaConPatron(QDateTime(QDate(2003, 12, 31), c.hora), p), QString::fromUtf8(c.texto)) << c.texto;
     EXPECT_EQ(FechaConPatron(QDateTime(), p), QStringLiteral("00/00/0 00:00:00"));
@@ -89,7 +102,8 @@ TEST_F(FormatoFechas, AlrededorDeMedianoche)
 // date and time, on the days the clock moves as on the others.
 TEST_F(FormatoFechas, CambiosDeHoraDeVerano)
 {
-    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Madrid"))) GTEST_SKIP() << "sin datos de zonas";
+    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Madrid")))
+        GTEST_SKIP() << "sin datos de zonas";
     const EnZona zona(":Europe/Madrid");
     const QString p = QStringLiteral("yyyy-mm-dd hh:nn:ss");
     // 28 March 2004: 2:00 became 3:00; 31 October 2004: 3:00 became 2:00.

@@ -159,7 +159,8 @@ QDateTime AlSegundoMasCercano(const QDateTime& f)
 {
     constexpr qint64 kDia = 86400000;
     // A stored date has whole seconds: made again, it would be the same.
-    if (f.time().msec() == 0 && f.timeSpec() == Qt::LocalTime) return f;
+    if (f.time().msec() == 0 && f.timeSpec() == Qt::LocalTime)
+        return f;
     qint64 ms = (qint64(f.time().msecsSinceStartOfDay()) + 500) / 1000 * 1000;
     QDate d = f.date();
     if (ms >= kDia) {
@@ -254,9 +255,11 @@ QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota, TextosF
             return Format(r.fecha.isValid() ? r.fecha : QDateTime(r.dia, r.hora), QStringLiteral("d/m/yy"));
         };
         const qint64 clave = (r.fecha.isValid() ? r.fecha.date() : r.dia).toJulianDay();
-        if (!hechos) fecha = texto();
+        if (!hechos)
+            fecha = texto();
         else if (auto it = hechos->fechas.constFind(clave); it != hechos->fechas.constEnd()) fecha = *it;
-        else fecha = hechos->fechas.insert(clave, texto()).value();
+        else
+            fecha = hechos->fechas.insert(clave, texto()).value();
     }
     QString nota; // none while the test is not finished
     if (!empezado && (!hechos || !mostrarNota)) {

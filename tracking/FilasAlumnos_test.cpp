@@ -105,7 +105,8 @@ TEST(FilasAlumnos, SesionesSiguenAlPatronRegional)
         reg.fechaCorta = QStringLiteral("dd/mm/yyyy hh:nn");
         TextosFilasSesiones textos(QStringLiteral("ddddd"));
         EXPECT_FALSE(textos.porDia);
-        EXPECT_EQ(FilaSesion(QStringLiteral("PC"), m, 1, 5, &textos), QStringLiteral(" PC,05/03/2004 09:05,9:05,1,5 min."));
+        EXPECT_EQ(FilaSesion(QStringLiteral("PC"), m, 1, 5, &textos),
+                  QStringLiteral(" PC,05/03/2004 09:05,9:05,1,5 min."));
         EXPECT_EQ(FilaSesion(QStringLiteral("PC"), m.addSecs(60), 1, 5, &textos),
                   QStringLiteral(" PC,05/03/2004 09:06,9:06,1,5 min."));
     }

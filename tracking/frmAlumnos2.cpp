@@ -372,7 +372,8 @@ void FrmAlumnos2::Carga()
         list->AlPintar = [&g] { g.PaintList(); };
         list->AlPulsar = [&g](int, int, double x, double y) { g.MouseDownList(x, y); };
         list->AlMover = [&g](int b, int, double x, double y) {
-            if (b & 1) g.MouseDownList(x, y);
+            if (b & 1)
+                g.MouseDownList(x, y);
         };
         list->installEventFilter(this);
     };
