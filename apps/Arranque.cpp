@@ -49,14 +49,17 @@ void InstalaFinAlPintar(QApplication& app)
         app.installEventFilter(new FinAlPintar(nombre, &app));
 }
 
-void PreparaAplicacion(QApplication& app, const QString& nombre)
+void PreparaAplicacion(QApplication& app, const QString& nombre, bool fuentesSimboloDespues)
 {
     InstalaFinAlPintar(app);
     Reloj::FijaZonaDelSistema();
     QApplication::setApplicationName(nombre);
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersionVelmora));
-    RegistraFuentes();
+    if (fuentesSimboloDespues)
+        RegistraFuentesDeTexto();
+    else
+        RegistraFuentes();
     CargaTraduccionesQt();
     InstalaAltNoEscribe(app);
 }

@@ -10,7 +10,7 @@
 int main(int argc, char** argv)
 try {
     AplicacionVelmora app(argc, argv);
-    PreparaAplicacion(app, QStringLiteral("Velmora Tutor"));
+    PreparaAplicacion(app, QStringLiteral("Velmora Tutor"), true);
     AvisosVentanas avisos;
     InstalaAvisos(&avisos);
     ComponeTutor();

@@ -42,7 +42,8 @@ constexpr const char* kFuentesWine[] = {"symbol.ttf", "wingding.ttf", "webdings.
 constexpr const char* kFamiliasLiberation[] = {"Liberation Sans", "Liberation Sans Narrow", "Liberation Serif",
                                                "Liberation Mono"};
 
-int registradas = -1;
+int registradasTexto = -1;
+int registradasSimbolo = -1;
 
 quint64 generacion = 0;
 // The application whose font database changes are counted.
@@ -65,22 +66,16 @@ quint64 GeneracionFuentes()
     return generacion;
 }
 
-int RegistraFuentes(const QStringList& carpetasExtra)
+int RegistraFuentesDeTexto(const QStringList& carpetasExtra)
 {
-    if (registradas >= 0)
-        return registradas;
-    registradas = 0;
+    if (registradasTexto >= 0)
+        return registradasTexto;
+    registradasTexto = 0;
     Escucha();
     // Substitutions first: registering a font empties the font cache, so a
     // family looked up before resolves again with them in place.
     for (const auto& s : kSustituciones)
         QFont::insertSubstitution(QString::fromLatin1(s.windows), QString::fromLatin1(s.libre));
-    const QDir wine(QStringLiteral("/usr/share/wine/fonts"));
-    for (const char* nombre : kFuentesWine) {
-        const QString ruta = wine.filePath(QString::fromLatin1(nombre));
-        if (QFileInfo::exists(ruta) && QFontDatabase::addApplicationFont(ruta) >= 0)
-            ++registradas;
-    }
     // The system's font configuration lists Liberation already where it is
     // installed: registering its sixteen files again would read and parse
     // each one at every start for nothing.
@@ -99,11 +94,33 @@ int RegistraFuentes(const QStringList& carpetasExtra)
             continue;
         for (const QString& nombre : dir.entryList(tipos, QDir::Files, QDir::Name))
             if (QFontDatabase::addApplicationFont(dir.filePath(nombre)) >= 0)
-                ++registradas;
+                ++registradasTexto;
     }
     // Substitutions alone do not tell the font database's listeners.
     ++generacion;
-    return registradas;
+    return registradasTexto;
+}
+
+int RegistraFuentesSimbolo()
+{
+    if (registradasSimbolo >= 0)
+        return registradasSimbolo;
+    registradasSimbolo = 0;
+    Escucha();
+    const QDir wine(QStringLiteral("/usr/share/wine/fonts"));
+    for (const char* nombre : kFuentesWine) {
+        const QString ruta = wine.filePath(QString::fromLatin1(nombre));
+        if (QFileInfo::exists(ruta) && QFontDatabase::addApplicationFont(ruta) >= 0)
+            ++registradasSimbolo;
+    }
+    ++generacion;
+    return registradasSimbolo;
+}
+
+int RegistraFuentes(const QStringList& carpetasExtra)
+{
+    const int texto = RegistraFuentesDeTexto(carpetasExtra);
+    return texto + RegistraFuentesSimbolo();
 }
 
 QStringList FamiliasSustituidas()

@@ -13,6 +13,12 @@
 // substitutions. Returns the number of font files registered; calling it
 // again does nothing and returns the same number.
 int RegistraFuentes(const QStringList& carpetasExtra = {});
+// The same in two steps, for a program whose first window sets no text in
+// the picture fonts: the text faces and the substitutions first, the picture
+// fonts (Symbol, Wingdings…) once that window is on screen. Each counts and
+// runs once, as RegistraFuentes does.
+int RegistraFuentesDeTexto(const QStringList& carpetasExtra = {});
+int RegistraFuentesSimbolo();
 
 // Changes whenever the fonts families resolve to may have changed (fonts
 // added to or removed from the font database, substitutions set): what was

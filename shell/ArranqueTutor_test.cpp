@@ -2,6 +2,7 @@
 // login, the hand-over to a running instance, and the orderly end with its
 // restart ticket. Prompts and dialogs are scripted.
 #include "shell/ArranqueTutor.h"
+#include "shell/TrasPintar.h"
 
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -39,6 +40,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -336,6 +338,59 @@ TEST_F(ArranqueTutor, LaVentanaDeBienvenidaDejaEntrar)
     });
     ASSERT_EQ(Arranca({}), Arranque::Continuar);
     EXPECT_EQ(UsuarioActual().Login, kAdmin);
+}
+
+// The start's silent bookkeeping waits until the login window is on screen,
+// and has run before anybody can log in; without a window, before the login
+// returns, whoever logs in or not.
+TEST_F(ArranqueTutor, LoQueEsperaAlPintadoCorreAntesDeEntrar)
+{
+    int borrados = 0;
+    Arranque::Gancho().BorradosDiferidos = [&] { ++borrados; };
+    const auto creadorPropio = [] {
+        auto rs = BaseDatos()->OpenRecordset(QStringLiteral("select * from Creadores where Index = 999999999;"));
+        const bool hay = !rs->Eof();
+        rs->CloseEx();
+        return hay;
+    };
+    bool antesDePintar = false, pendienteAlPintar = true, creadorAlPintar = false;
+    FijaEjecutorDialogos([&](QDialog& d) {
+        antesDePintar = borrados == 0 && TrasPintar::Pendiente() && !creadorPropio();
+        d.show();
+        QElapsedTimer t;
+        t.start();
+        while (borrados == 0 && !t.hasExpired(3000))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        pendienteAlPintar = TrasPintar::Pendiente();
+        creadorAlPintar = creadorPropio();
+        if (EntraUsuario(*BaseDatos(), kAdmin, kClave, true, false))
+            d.accept();
+        return d.result();
+    });
+    ASSERT_EQ(Arranca({}), Arranque::Continuar);
+    EXPECT_TRUE(antesDePintar);
+    EXPECT_FALSE(pendienteAlPintar);
+    EXPECT_TRUE(creadorAlPintar);
+    EXPECT_EQ(borrados, 1);
+}
+
+TEST_F(ArranqueTutor, SinVentanaPintadaLoDiferidoCorreIgual)
+{
+    for (const bool entra : {false, true}) {
+        SCOPED_TRACE(entra);
+        int borrados = 0;
+        Arranque::Gancho().BorradosDiferidos = [&] { ++borrados; };
+        // The window is closed unpainted, or nobody is asked.
+        const QStringList args = entra ? QStringList{QStringLiteral("-uname:") + kAdmin,
+                                                     QStringLiteral("-passwd:") + kClave}
+                                       : QStringList{};
+        const int r = Arranca(args);
+        EXPECT_EQ(r, entra ? Arranque::Continuar : 0);
+        EXPECT_EQ(borrados, 1);
+        EXPECT_FALSE(TrasPintar::Pendiente());
+        Arranque::Termina();
+        Arranque::Libera();
+    }
 }
 
 TEST_F(ArranqueTutor, PreferenciasDañadasSeApartanConSuMensaje)

@@ -1,4 +1,5 @@
 #include "shell/VentanasEntrada.h"
+#include "shell/TrasPintar.h"
 
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -223,7 +224,10 @@ FrmBienvenida::FrmBienvenida(cDatabase& bd, bool arriba, QWidget* dueño) : QDia
     lblUname->hide();
     lblPasswd = new QLabel(QStringLiteral("Contraseña:"), picLista);
     lblPasswd->setObjectName(QStringLiteral("lblPasswd"));
-    lblPasswd->setStyleSheet(QStringLiteral("color: white;"));
+    // A palette, not a style sheet, which would make a style for the label.
+    QPalette blanco = lblPasswd->palette();
+    blanco.setColor(QPalette::WindowText, Qt::white);
+    lblPasswd->setPalette(blanco);
     lblPasswd->hide();
     txtPasswd = new QLineEdit(picLista);
     txtPasswd->setObjectName(QStringLiteral("txtPasswd"));
@@ -233,10 +237,10 @@ FrmBienvenida::FrmBienvenida(cDatabase& bd, bool arriba, QWidget* dueño) : QDia
     MueveControl(lblPasswd, 840, 375, 1200, 300);
     MueveControl(txtPasswd, 2090, 360, 1800, 300);
 
+    // The pointed and pressed looks are drawn when first shown.
     for (int i = 0; i < 3; ++i) {
         imgBots[i] = new QLabel(this);
         imgBots[i]->setObjectName(QStringLiteral("imgBots(%1)").arg(i));
-        imgBots[i]->setPixmap(PinturaCancelar(i));
         imgBots[i]->hide();
     }
     imgCancelar = new QLabel(this);
@@ -519,6 +523,8 @@ void FrmBienvenida::EstadoCancelar(int estado)
     if (imgCancelar->property("Tag").toInt() == estado)
         return;
     imgCancelar->setProperty("Tag", estado);
+    if (imgBots[estado]->pixmap().isNull())
+        imgBots[estado]->setPixmap(PinturaCancelar(estado));
     imgCancelar->setPixmap(imgBots[estado]->pixmap());
 }
 
@@ -592,11 +598,14 @@ bool FrmBienvenida::eventFilter(QObject* o, QEvent* e)
 namespace {
 void MuestraVentanaEntrada(cDatabase& bd, bool oldlogin, bool arriba, QWidget* dueño)
 {
+    // What the start left for later runs once the window is on screen.
     if (oldlogin) {
         FrmLogin f(bd, true, arriba, dueño);
+        TrasPintar::Vigila(&f);
         EjecutaDialogo(f);
     } else {
         FrmBienvenida f(bd, arriba, dueño);
+        TrasPintar::Vigila(&f);
         EjecutaDialogo(f);
     }
     QCoreApplication::processEvents();

@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -33,6 +33,51 @@ int Px(double twips)
 {
     return qRound(twips / TwipsPorPixel());
 }
+
+// The artwork's background: a vertical gradient crossed by faint diagonal
+// lines where x + y is a multiple of 24. It is painted while the program
+// starts, so its cost is the start's: a line's cover of a pixel depends only
+// on x + y modulo 24, so the picture repeats every 24 pixels across, and one
+// strip of 24 by the height, laid as a tile, draws it at a fraction of the
+// work of a gradient and antialiased lines one by one.
+QImage Fondo(int h)
+{
+    constexpr int kPaso = 24;
+    const int w = kPaso;
+    QImage fondo(w, h, QImage::Format_RGB32);
+    if (fondo.isNull())
+        return fondo;
+    QImage muestra(kPaso, kPaso, QImage::Format_ARGB32_Premultiplied);
+    muestra.fill(Qt::transparent);
+    {
+        QPainter t(&muestra);
+        t.setRenderHint(QPainter::Antialiasing);
+        t.setPen(QColor(255, 255, 255, 40));
+        for (int k = 0; k <= 2; ++k)
+            t.drawLine(QLineF(-1, k * kPaso + 1, k * kPaso + 1, -1));
+    }
+    int cubre[kPaso];
+    const int filaMuestra = kPaso / 2;
+    for (int p = 0; p < kPaso; ++p)
+        cubre[p] = qAlpha(muestra.pixel((p - filaMuestra + kPaso) % kPaso, filaMuestra));
+    const QColor arriba(70, 60, 170), abajo(20, 16, 70);
+    QRgb tabla[kPaso];
+    for (int y = 0; y < h; ++y) {
+        const double t = (y + 0.5) / h;
+        const auto mezcla = [t](int a, int b) { return a + (b - a) * t; };
+        const double r = mezcla(arriba.red(), abajo.red()), v = mezcla(arriba.green(), abajo.green()),
+                     a = mezcla(arriba.blue(), abajo.blue());
+        // White of cover c over the row's colour.
+        for (int p = 0; p < kPaso; ++p) {
+            const double c = cubre[p] / 255.0;
+            tabla[p] = qRgb(qRound(r + (255 - r) * c), qRound(v + (255 - v) * c), qRound(a + (255 - a) * c));
+        }
+        auto* fila = reinterpret_cast<QRgb*>(fondo.scanLine(y));
+        for (int x = 0, p = y % kPaso; x < w; ++x, p = p + 1 == kPaso ? 0 : p + 1)
+            fila[x] = tabla[p];
+    }
+    return fondo;
+}
 } // namespace
 
 FrmSplash::FrmSplash(QWidget* padre)
@@ -50,7 +95,11 @@ FrmSplash::FrmSplash(QWidget* padre)
     f.setPointSizeF(14.25);
     f.setBold(true);
     lblVersion->setFont(f);
-    lblVersion->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    // White on the artwork; a label draws no background of its own. A
+    // palette, not a style sheet, which would make a style for the label.
+    QPalette blanco = lblVersion->palette();
+    blanco.setColor(QPalette::WindowText, Qt::white);
+    lblVersion->setPalette(blanco);
     lblVersion->installEventFilter(this);
 
     Timer1 = new QTimer(this);
@@ -101,14 +150,7 @@ void FrmSplash::IniciaCierre()
 void FrmSplash::paintEvent(QPaintEvent*)
 {
     QPainter g(this);
-    g.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient fondo(0, 0, 0, height());
-    fondo.setColorAt(0, QColor(70, 60, 170));
-    fondo.setColorAt(1, QColor(20, 16, 70));
-    g.fillRect(rect(), fondo);
-    g.setPen(QColor(255, 255, 255, 40));
-    for (int i = -height(); i < width(); i += 24)
-        g.drawLine(i, height(), i + height(), 0);
+    g.fillRect(rect(), QBrush(Fondo(height())));
     QFont titulo(QStringLiteral("Arial"));
     titulo.setPixelSize(height() / 7);
     titulo.setBold(true);
