@@ -56,9 +56,11 @@ void PreparaAplicacion(QApplication& app, const QString& nombre, bool fuentesSim
     QApplication::setApplicationName(nombre);
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersionVelmora));
-    if (fuentesSimboloDespues)
+    if (fuentesSimboloDespues) {
         RegistraFuentesDeTexto();
-    else
+        // The splash and the login window set their text in Arial.
+        PreparaFamilias({QStringLiteral("Arial")});
+    } else
         RegistraFuentes();
     CargaTraduccionesQt();
     InstalaAltNoEscribe(app);

@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QPointer>
+#include <QThread>
 
 namespace {
 struct Sustitucion {
@@ -44,6 +46,8 @@ constexpr const char* kFamiliasLiberation[] = {"Liberation Sans", "Liberation Sa
 
 int registradasTexto = -1;
 int registradasSimbolo = -1;
+
+QPointer<QThread> hiloFamilias;
 
 quint64 generacion = 0;
 // The application whose font database changes are counted.
@@ -121,6 +125,31 @@ int RegistraFuentes(const QStringList& carpetasExtra)
 {
     const int texto = RegistraFuentesDeTexto(carpetasExtra);
     return texto + RegistraFuentesSimbolo();
+}
+
+void PreparaFamilias(const QStringList& familias)
+{
+    if (!QCoreApplication::instance() || familias.isEmpty() || hiloFamilias)
+        return;
+    auto* hilo = QThread::create([familias] {
+        for (const QString& familia : familias) {
+            QFont f(familia);
+            f.setPointSizeF(10);
+            const QFontMetricsF m(f);
+            // Both the common script (metrics) and the Latin one (shaping).
+            (void)m.height();
+            (void)m.horizontalAdvance(QStringLiteral("Velmora"));
+        }
+    });
+    QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    // Before the application takes its font database down, however the
+    // program ends.
+    hiloFamilias = hilo;
+    qAddPostRoutine([] {
+        if (hiloFamilias)
+            hiloFamilias->wait();
+    });
+    hilo->start();
 }
 
 QStringList FamiliasSustituidas()

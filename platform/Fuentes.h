@@ -20,6 +20,13 @@ int RegistraFuentes(const QStringList& carpetasExtra = {});
 int RegistraFuentesDeTexto(const QStringList& carpetasExtra = {});
 int RegistraFuentesSimbolo();
 
+// Looks the families up once on a thread of their own, so that the first
+// window that sets text in them does not wait for the system's list of
+// stand-ins (fontconfig sorts every installed font for it). Qt keeps that
+// list for the whole program; the faces themselves each thread loads. The
+// thread is waited for when the application ends.
+void PreparaFamilias(const QStringList& familias);
+
 // Changes whenever the fonts families resolve to may have changed (fonts
 // added to or removed from the font database, substitutions set): what was
 // measured under another value may be stale.
