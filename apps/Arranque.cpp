@@ -57,8 +57,8 @@ void PreparaAplicacion(QApplication& app, const QString& nombre, bool fuentesSim
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersionVelmora));
     if (fuentesSimboloDespues) {
-        RegistraFuentesDeTexto();
-        // The splash and the login window set their text in Arial.
+        // Read while the start runs; the splash and the login window set
+        // their text in Arial.
         PreparaFamilias({QStringLiteral("Arial")});
     } else
         RegistraFuentes();

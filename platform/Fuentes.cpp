@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <utility>
+
 namespace {
 struct Sustitucion {
     const char* windows;
@@ -70,16 +72,26 @@ quint64 GeneracionFuentes()
     return generacion;
 }
 
+namespace {
+// Substitutions first: registering a font empties the font cache, so a
+// family looked up before resolves again with them in place.
+void Sustituye()
+{
+    static bool hecho = false;
+    if (std::exchange(hecho, true))
+        return;
+    for (const auto& s : kSustituciones)
+        QFont::insertSubstitution(QString::fromLatin1(s.windows), QString::fromLatin1(s.libre));
+}
+} // namespace
+
 int RegistraFuentesDeTexto(const QStringList& carpetasExtra)
 {
     if (registradasTexto >= 0)
         return registradasTexto;
     registradasTexto = 0;
     Escucha();
-    // Substitutions first: registering a font empties the font cache, so a
-    // family looked up before resolves again with them in place.
-    for (const auto& s : kSustituciones)
-        QFont::insertSubstitution(QString::fromLatin1(s.windows), QString::fromLatin1(s.libre));
+    Sustituye();
     // The system's font configuration lists Liberation already where it is
     // installed: registering its sixteen files again would read and parse
     // each one at every start for nothing.
@@ -129,9 +141,13 @@ int RegistraFuentes(const QStringList& carpetasExtra)
 
 void PreparaFamilias(const QStringList& familias)
 {
-    if (!QCoreApplication::instance() || familias.isEmpty() || hiloFamilias)
+    if (!QCoreApplication::instance() || hiloFamilias)
         return;
+    Escucha();
+    Sustituye();
     auto* hilo = QThread::create([familias] {
+        // The whole list of installed fonts is read on the first look-up.
+        (void)QFontDatabase::families();
         for (const QString& familia : familias) {
             QFont f(familia);
             f.setPointSizeF(10);

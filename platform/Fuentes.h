@@ -20,11 +20,14 @@ int RegistraFuentes(const QStringList& carpetasExtra = {});
 int RegistraFuentesDeTexto(const QStringList& carpetasExtra = {});
 int RegistraFuentesSimbolo();
 
-// Looks the families up once on a thread of their own, so that the first
-// window that sets text in them does not wait for the system's list of
-// stand-ins (fontconfig sorts every installed font for it). Qt keeps that
-// list for the whole program; the faces themselves each thread loads. The
-// thread is waited for when the application ends.
+// Reads the system's list of fonts on a thread of its own, and looks the
+// families given up there, while the program's start goes on: the list is
+// read whole on the first look-up, and a family the system lacks (Arial)
+// waits for fontconfig to sort every installed font for its stand-ins,
+// which Qt then keeps for the whole program. The substitutions are in place
+// at once; RegistraFuentesDeTexto, called before the first text is set,
+// waits for the list. The application waits for the thread before it takes
+// its fonts down.
 void PreparaFamilias(const QStringList& familias);
 
 // Changes whenever the fonts families resolve to may have changed (fonts

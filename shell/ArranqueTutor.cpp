@@ -326,6 +326,7 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
             Gancho().CompruebaLibreriaJPEG();
         } catch (const ErrorEjecucion&) {
             EstadoSplash(1);
+            RegistraFuentesDeTexto();
             Mensaje(Globales::Consts(20), EstiloMsg::Error, TituloAplicacion());
             return 1;
         }
@@ -339,10 +340,12 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     G().enlace = std::make_unique<EnlaceInstancia>(
         entorno.nombreEnlace.isEmpty() ? EnlaceInstancia::NombrePorDefecto() : entorno.nombreEnlace);
     if (G().enlace->Escucha() == EnlaceInstancia::Estado::OtraInstancia) {
+        RegistraFuentesDeTexto();
         EntregaAInstanciaPrevia(*G().enlace, ArchivoLineaComandos(), carpetaInicial);
         return 0;
     }
     if (ExisteOpcion(QStringLiteral("?"))) {
+        RegistraFuentesDeTexto();
         FrmAyudaLineaComandos ayuda;
         EjecutaDialogo(ayuda);
         return 0;
@@ -359,6 +362,9 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     LeeOpciones();
     FijaContraseñaAdministradorPredeterminada(Opciones().AdminDefaultPasswd);
     CargaSplash();
+    // The splash registers the text faces before its first text; when it is
+    // not painted, they are registered here.
+    RegistraFuentesDeTexto();
     e.BDEnlazada = ExisteBDEnlazada();
     ContextoUI::PonCarpetaImagenes(Opciones().ImagesPath);
     const ValoresOpciones& o = Opciones();

@@ -1,5 +1,6 @@
 #include "shell/frmSplash.h"
 
+#include "platform/Fuentes.h"
 #include "runtime/cLocalize.h"
 #include "shell/Globales.h"
 #include "shell/Register.h"
@@ -38,7 +39,7 @@ int Px(double twips)
 // lines where x + y is a multiple of 24. It is painted while the program
 // starts, so its cost is the start's: a line's cover of a pixel depends only
 // on x + y modulo 24, so the picture repeats every 24 pixels across, and one
-// strip of 24 by the height, laid as a tile, draws it at a fraction of the
+// strip of 24 by the height, laid side by side, draws it at a fraction of the
 // work of a gradient and antialiased lines one by one.
 QImage Fondo(int h)
 {
@@ -85,6 +86,8 @@ FrmSplash::FrmSplash(QWidget* padre)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The artwork covers every pixel: no background is filled under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(Px(9435), Px(5535));
 
     lblVersion = new QLabel(this);
@@ -150,7 +153,15 @@ void FrmSplash::IniciaCierre()
 void FrmSplash::paintEvent(QPaintEvent*)
 {
     QPainter g(this);
-    g.fillRect(rect(), QBrush(Fondo(height())));
+    // Laid strip by strip: plain copies, where a tiled brush would spread
+    // the fill over a pool of threads started for it.
+    const QImage fondo = Fondo(height());
+    for (int x = 0; x < width() && !fondo.isNull(); x += fondo.width())
+        g.drawImage(x, 0, fondo);
+    // The text faces before the first text: the font list the program reads
+    // on a thread since it began (PreparaFamilias) is waited for here, so the
+    // window and its background are made meanwhile.
+    RegistraFuentesDeTexto();
     QFont titulo(QStringLiteral("Arial"));
     titulo.setPixelSize(height() / 7);
     titulo.setBold(true);
