@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -50,6 +51,8 @@ int registradasTexto = -1;
 int registradasSimbolo = -1;
 
 QPointer<QThread> hiloFamilias;
+// False while the thread reads the list.
+std::atomic<bool> listaLeida{true};
 
 quint64 generacion = 0;
 // The application whose font database changes are counted.
@@ -145,6 +148,7 @@ void PreparaFamilias(const QStringList& familias)
         return;
     Escucha();
     Sustituye();
+    listaLeida = false;
     auto* hilo = QThread::create([familias] {
         // The whole list of installed fonts is read on the first look-up.
         (void)QFontDatabase::families();
@@ -156,6 +160,7 @@ void PreparaFamilias(const QStringList& familias)
             (void)m.height();
             (void)m.horizontalAdvance(QStringLiteral("Velmora"));
         }
+        listaLeida = true;
     });
     QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
     // Before the application takes its font database down, however the
@@ -166,6 +171,16 @@ void PreparaFamilias(const QStringList& familias)
             hiloFamilias->wait();
     });
     hilo->start();
+}
+
+bool ListaDeFuentesLeida()
+{
+    return listaLeida;
+}
+
+void FijaListaDeFuentesLeidaParaPrueba(bool leida)
+{
+    listaLeida = leida;
 }
 
 QStringList FamiliasSustituidas()

@@ -29,6 +29,11 @@ int RegistraFuentesSimbolo();
 // waits for the list. The application waits for the thread before it takes
 // its fonts down.
 void PreparaFamilias(const QStringList& familias);
+// Whether that list is in (always, when no thread reads it): text set now
+// does not wait for it.
+bool ListaDeFuentesLeida();
+// For tests of what waits for the list.
+void FijaListaDeFuentesLeidaParaPrueba(bool leida);
 
 // Changes whenever the fonts families resolve to may have changed (fonts
 // added to or removed from the font database, substitutions set): what was

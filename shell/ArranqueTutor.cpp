@@ -362,9 +362,6 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     LeeOpciones();
     FijaContraseñaAdministradorPredeterminada(Opciones().AdminDefaultPasswd);
     CargaSplash();
-    // The splash registers the text faces before its first text; when it is
-    // not painted, they are registered here.
-    RegistraFuentesDeTexto();
     e.BDEnlazada = ExisteBDEnlazada();
     ContextoUI::PonCarpetaImagenes(Opciones().ImagesPath);
     const ValoresOpciones& o = Opciones();
@@ -455,6 +452,9 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     });
     // The picture fonts (Symbol, Wingdings…) no window of the start uses.
     TrasPintar::Encola([] { RegistraFuentesSimbolo(); });
+    // The splash's text, if it waited for the font list read meanwhile,
+    // is on screen before anything else is.
+    CompletaSplash();
     // The user.
     UsuarioActual() = Usuario{};
     if (!EntradaPorReinicio(bd)) {

@@ -24,6 +24,7 @@
 #include "shell/VentanasEntrada.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
+#include "platform/Fuentes.h"
 #include "testsupport/Prueba.h"
 
 #include <QBuffer>
@@ -960,6 +961,48 @@ TEST(Splash, EstadosYVersion)
     EstadoSplash(2); // nothing to show
     EXPECT_EQ(Splash(), nullptr);
     QCoreApplication::setApplicationVersion(QString());
+}
+
+// While the font list is read the splash shows its background alone; its
+// text is drawn when the start asks, before the login, and at once when the
+// list is in.
+TEST(Splash, ElTextoEsperaALaListaDeFuentes)
+{
+    FijaListaDeFuentesLeidaParaPrueba(false);
+    FrmSplash* s = CargaSplash();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(SplashVisible());
+    EXPECT_TRUE(s->TextoPendiente());
+    EXPECT_FALSE(s->lblVersion->isVisible());
+    FijaListaDeFuentesLeidaParaPrueba(true);
+    CompletaSplash();
+    EXPECT_FALSE(s->TextoPendiente());
+    EXPECT_TRUE(s->lblVersion->isVisible());
+    EstadoSplash(1);
+
+    s = CargaSplash();
+    EXPECT_FALSE(s->TextoPendiente());
+    EXPECT_TRUE(s->lblVersion->isVisible());
+    EstadoSplash(1);
+}
+
+// The start draws the splash's text before it asks anybody to log in.
+TEST_F(ArranqueTutor, ElTextoDelSplashAntesDeLaEntrada)
+{
+    FijaListaDeFuentesLeidaParaPrueba(false);
+    bool pendiente = true;
+    FijaEjecutorDialogos([&](QDialog& d) {
+        // The list came in meanwhile; the start asked for the text before.
+        if (FrmSplash* s = Splash())
+            pendiente = s->TextoPendiente();
+        d.reject();
+        return d.result();
+    });
+    // As if the list were read while the database opens.
+    Arranque::Gancho().ImportaPlantillasPagina = [](cDatabase&) { FijaListaDeFuentesLeidaParaPrueba(true); };
+    EXPECT_EQ(Arranca({}), 0);
+    EXPECT_FALSE(pendiente);
+    FijaListaDeFuentesLeidaParaPrueba(true);
 }
 
 TEST(Splash, UnClicOUnaTeclaLaCierran)

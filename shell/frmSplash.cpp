@@ -105,6 +105,10 @@ FrmSplash::FrmSplash(QWidget* padre)
     lblVersion->setPalette(blanco);
     lblVersion->installEventFilter(this);
 
+    // Its text too waits for the font list.
+    if (!ListaDeFuentesLeida())
+        lblVersion->hide();
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
@@ -158,9 +162,15 @@ void FrmSplash::paintEvent(QPaintEvent*)
     const QImage fondo = Fondo(height());
     for (int x = 0; x < width() && !fondo.isNull(); x += fondo.width())
         g.drawImage(x, 0, fondo);
-    // The text faces before the first text: the font list the program reads
-    // on a thread since it began (PreparaFamilias) is waited for here, so the
-    // window and its background are made meanwhile.
+    // The text waits for the font list the program reads on a thread since
+    // it began (PreparaFamilias): meanwhile the start goes on, and the text
+    // is drawn once the list is in, before the login at the latest
+    // (CompletaSplash).
+    if (!ListaDeFuentesLeida()) {
+        textoPendiente_ = true;
+        return;
+    }
+    textoPendiente_ = false;
     RegistraFuentesDeTexto();
     QFont titulo(QStringLiteral("Arial"));
     titulo.setPixelSize(height() / 7);
@@ -212,6 +222,28 @@ bool FrmSplash::eventFilter(QObject* o, QEvent* e)
         return true;
     }
     return QWidget::eventFilter(o, e);
+}
+
+void FrmSplash::CompletaTexto()
+{
+    RegistraFuentesDeTexto();
+    if (lblVersion->isHidden())
+        lblVersion->show();
+    if (textoPendiente_ && isVisible())
+        repaint();
+}
+
+bool FrmSplash::TextoPendiente() const
+{
+    return textoPendiente_ || lblVersion->isHidden();
+}
+
+void CompletaSplash()
+{
+    RegistraFuentesDeTexto();
+    if (FrmSplash* s = Actual())
+        s->CompletaTexto();
+    QCoreApplication::processEvents();
 }
 
 FrmSplash* Splash()
