@@ -9,7 +9,12 @@
 #include <QPointer>
 #include <QThread>
 
+#include <fontconfig/fontconfig.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -51,6 +56,27 @@ int registradasTexto = -1;
 int registradasSimbolo = -1;
 
 QPointer<QThread> hiloFamilias;
+
+// The thread that loads fontconfig's configuration before the application
+// object exists, and its joining, from whichever thread first needs it.
+std::thread& HiloConfiguracion()
+{
+    static std::thread hilo;
+    return hilo;
+}
+
+std::mutex& CerrojoConfiguracion()
+{
+    static std::mutex m;
+    return m;
+}
+
+void EsperaConfiguracion()
+{
+    const std::lock_guard<std::mutex> cerrojo(CerrojoConfiguracion());
+    if (HiloConfiguracion().joinable())
+        HiloConfiguracion().join();
+}
 // False while the thread reads the list.
 std::atomic<bool> listaLeida{true};
 
@@ -88,11 +114,24 @@ void Sustituye()
 }
 } // namespace
 
+void CargaConfiguracionFuentes()
+{
+    {
+        const std::lock_guard<std::mutex> cerrojo(CerrojoConfiguracion());
+        if (HiloConfiguracion().joinable())
+            return;
+        HiloConfiguracion() = std::thread([] { FcInit(); });
+    }
+    // However the program ends, the thread is not left running.
+    std::atexit(EsperaConfiguracion);
+}
+
 int RegistraFuentesDeTexto(const QStringList& carpetasExtra)
 {
     if (registradasTexto >= 0)
         return registradasTexto;
     registradasTexto = 0;
+    EsperaConfiguracion();
     Escucha();
     Sustituye();
     // The system's font configuration lists Liberation already where it is
@@ -150,6 +189,7 @@ void PreparaFamilias(const QStringList& familias)
     Sustituye();
     listaLeida = false;
     auto* hilo = QThread::create([familias] {
+        EsperaConfiguracion();
         // The whole list of installed fonts is read on the first look-up.
         (void)QFontDatabase::families();
         for (const QString& familia : familias) {

@@ -20,6 +20,12 @@ int RegistraFuentes(const QStringList& carpetasExtra = {});
 int RegistraFuentesDeTexto(const QStringList& carpetasExtra = {});
 int RegistraFuentesSimbolo();
 
+// Loads fontconfig's configuration (some seventy files of rules) on a thread
+// of its own, for a program that calls it first thing in main: the
+// application object is made meanwhile, and the font list is read on it.
+// Whatever reads fonts through this layer waits for it.
+void CargaConfiguracionFuentes();
+
 // Reads the system's list of fonts on a thread of its own, and looks the
 // families given up there, while the program's start goes on: the list is
 // read whole on the first look-up, and a family the system lacks (Arial)

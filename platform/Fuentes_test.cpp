@@ -116,6 +116,8 @@ TEST_F(SustitucionFuentes, EnDosPasosYPreparadasAntes)
     EXPECT_EQ(RegistraFuentes(), texto + simbolo);
     EXPECT_EQ(RegistraFuentesDeTexto(), texto);
     EXPECT_EQ(RegistraFuentesSimbolo(), simbolo);
+    CargaConfiguracionFuentes();
+    CargaConfiguracionFuentes();
     PreparaFamilias({QStringLiteral("Arial"), QStringLiteral("Tahoma")});
     PreparaFamilias({QStringLiteral("Arial")});
     QFont f(QStringLiteral("Arial"));
