@@ -266,6 +266,14 @@ void PictureBox::Invalida()
     PideRepintado();
 }
 
+bool PictureBox::AplazaDibujo()
+{
+    if (!AlPintar || isVisible())
+        return false;
+    Invalida();
+    return true;
+}
+
 QImage PictureBox::Imagen()
 {
     AjustaLienzo();

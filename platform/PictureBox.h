@@ -70,6 +70,7 @@ public:
     void Refresh() override { Pinta(); }
     bool AutoRedraw() const override { return autoRedraw_; }
     void AutoRedraw(bool v) override;
+    bool AplazaDibujo() override;
     double TwipsPorPixelDispositivoX() const override { return TwipsPorPixelX(); }
     double TwipsPorPixelDispositivoY() const override { return TwipsPorPixelY(); }
 

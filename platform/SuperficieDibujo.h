@@ -107,6 +107,10 @@ public:
     // what its container shows and asks its owner to paint what comes into view.
     virtual bool AutoRedraw() const { return true; }
     virtual void AutoRedraw(bool) {}
+    // True when the box cannot be seen yet and its owner paints it whole when
+    // it first shows: the box is marked out of date, and a caller may leave
+    // its drawing for then.
+    virtual bool AplazaDibujo() { return false; }
 
     // The device's twips per pixel: the screen's for a box, 1 for a page.
     virtual double TwipsPorPixelDispositivoX() const = 0;
