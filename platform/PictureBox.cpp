@@ -268,7 +268,8 @@ void PictureBox::Invalida()
 
 bool PictureBox::AplazaDibujo()
 {
-    if (!AlPintar || isVisible())
+    // Within its owner's paint the box draws what it is asked.
+    if (!AlPintar || pintando_ || isVisible())
         return false;
     Invalida();
     return true;
