@@ -42,8 +42,11 @@ protected:
     void TearDown() override
     {
         f.reset();
-        EspacioLibre() = libre_;
-        Arranque::EstadoPrograma().UnidadIntercambio = unidad_;
+        // A skipped set-up saved nothing: restoring would empty the seams.
+        if (libre_) {
+            EspacioLibre() = libre_;
+            Arranque::EstadoPrograma().UnidadIntercambio = unidad_;
+        }
         AlumnosPrueba::TearDown();
     }
     FrmAlumnos2& Abre()
