@@ -49,14 +49,19 @@ void InstalaFinAlPintar(QApplication& app)
         app.installEventFilter(new FinAlPintar(nombre, &app));
 }
 
-void PreparaAplicacion(QApplication& app, const QString& nombre)
+void PreparaAplicacion(QApplication& app, const QString& nombre, bool fuentesSimboloDespues)
 {
     InstalaFinAlPintar(app);
     Reloj::FijaZonaDelSistema();
     QApplication::setApplicationName(nombre);
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersionVelmora));
-    RegistraFuentes();
+    if (fuentesSimboloDespues) {
+        // Read while the start runs; the splash and the login window set
+        // their text in Arial.
+        PreparaFamilias({QStringLiteral("Arial")});
+    } else
+        RegistraFuentes();
     CargaTraduccionesQt();
     InstalaAltNoEscribe(app);
 }

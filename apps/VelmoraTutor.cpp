@@ -2,6 +2,7 @@
 #include "apps/Arranque.h"
 #include "apps/Composicion.h"
 #include "platform/Avisos.h"
+#include "platform/Fuentes.h"
 #include "shell/ArranqueTutor.h"
 #include "ui/AvisosQt.h"
 
@@ -9,8 +10,10 @@
 
 int main(int argc, char** argv)
 try {
+    // Read while the application object is made.
+    CargaConfiguracionFuentes();
     AplicacionVelmora app(argc, argv);
-    PreparaAplicacion(app, QStringLiteral("Velmora Tutor"));
+    PreparaAplicacion(app, QStringLiteral("Velmora Tutor"), true);
     AvisosVentanas avisos;
     InstalaAvisos(&avisos);
     ComponeTutor();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -52,11 +53,47 @@ int Ejecuta(const QString& programa, const QStringList& argumentos, const QProce
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// The shared libraries a program loads, as the dynamic loader lists them
+// without running it.
+QSet<QString> Bibliotecas(const QString& programa)
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    QProcess p;
+    p.setProcessEnvironment(e);
+    p.start(programa, {});
+    pareado::Exige(p.waitForFinished(30000) && p.exitCode() == 0, "no se pudo listar las bibliotecas");
+    QSet<QString> r;
+    for (const QByteArray& linea : p.readAllStandardOutput().split('\n')) {
+        const QByteArray nombre = linea.trimmed().split(' ').value(0);
+        if (!nombre.isEmpty())
+            r.insert(QString::fromUtf8(nombre.mid(nombre.lastIndexOf('/') + 1)));
+    }
+    return r;
+}
+
+// The bare side stands for the program's loading only while it loads the
+// same libraries: a library the program gained would be timed on its side
+// alone.
+void CompruebaMismasBibliotecas()
+{
+    const QSet<QString> programa = Bibliotecas(QStringLiteral(VELMORA_TUTOR));
+    const QSet<QString> base = Bibliotecas(QStringLiteral(VELMORA_ARRANQUE_BASE));
+    if (programa == base)
+        return;
+    for (const QString& b : programa - base)
+        std::fprintf(stderr, "solo el programa carga %s\n", qPrintable(b));
+    for (const QString& b : base - programa)
+        std::fprintf(stderr, "solo la base carga %s\n", qPrintable(b));
+    pareado::Exige(false, "el programa y la base no cargan las mismas bibliotecas (bench/CMakeLists.txt)");
+}
+
 // The first start sets up the data folder (settings, database); the rounds
 // time the starts after it.
 const QProcessEnvironment& Preparado()
 {
     static const QProcessEnvironment e = [] {
+        CompruebaMismasBibliotecas();
         QProcessEnvironment p = Entorno();
         p.insert(QStringLiteral("VELMORA_FIN_TRAS_MS"), QStringLiteral("200"));
         pareado::Exige(Ejecuta(QStringLiteral(VELMORA_TUTOR),

@@ -1,14 +1,20 @@
 #include "platform/EnlaceInstancia.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalServer>
-#include <QLockFile>
 #include <QPointer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -36,6 +42,56 @@ bool AlguienResponde(const QString& nombre)
     const bool propio = MismoUsuario(s);
     s.abort();
     return propio;
+}
+
+// Held while a start checks for the name and takes it: an advisory lock on a
+// file kept beside the socket, which the kernel lets go when the process
+// ends, however it ends. The file stays, so later starts create nothing.
+class Cerrojo {
+public:
+    explicit Cerrojo(const QString& ruta)
+    {
+        fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        struct stat st {};
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
+            // Someone else's file is no lock of ours.
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~Cerrojo()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Cerrojo(const Cerrojo&) = delete;
+    Cerrojo& operator=(const Cerrojo&) = delete;
+
+    bool Toma(int esperaMs)
+    {
+        if (fd_ < 0)
+            return false;
+        QElapsedTimer reloj;
+        reloj.start();
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+                return true;
+            if ((errno != EWOULDBLOCK && errno != EINTR) || reloj.hasExpired(esperaMs))
+                return false;
+            QThread::msleep(10);
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Nobody but this user can reach what the folder holds.
+bool CarpetaPrivada(const QString& carpeta)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(carpeta).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+           && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
 bool AlguienEscucha(const QString& nombre)
@@ -75,11 +131,9 @@ EnlaceInstancia::Estado EnlaceInstancia::Escucha()
         return Estado::Primera;
     // Two starts at the same moment must not both take the name: the check
     // and the listening happen under one lock.
-    const QString rutaLock =
-        (QDir::isAbsolutePath(nombre_) ? nombre_ : QDir(QDir::tempPath()).filePath(nombre_)) + QStringLiteral(".lock");
-    QLockFile lock(rutaLock);
-    lock.setStaleLockTime(0);
-    const bool bloqueado = lock.tryLock(5000);
+    const QString ruta = QDir::isAbsolutePath(nombre_) ? nombre_ : QDir(QDir::tempPath()).filePath(nombre_);
+    Cerrojo lock(ruta + QStringLiteral(".lock"));
+    const bool bloqueado = lock.Toma(5000);
     if (AlguienResponde(nombre_))
         return Estado::OtraInstancia;
     if (!bloqueado || AlguienEscucha(nombre_)) {
@@ -89,7 +143,11 @@ EnlaceInstancia::Estado EnlaceInstancia::Escucha()
     // A name left behind by an instance that did not end cleanly.
     QLocalServer::removeServer(nombre_);
     auto* servidor = new QLocalServer(this);
-    servidor->setSocketOptions(QLocalServer::UserAccessOption);
+    // In a folder of the user's own (the runtime folder) the socket is out of
+    // others' reach already; elsewhere it is made the user's alone, which
+    // costs a folder made and removed at every start.
+    if (!CarpetaPrivada(QFileInfo(ruta).absolutePath()))
+        servidor->setSocketOptions(QLocalServer::UserAccessOption);
     servidor->setMaxPendingConnections(8);
     if (!servidor->listen(nombre_)) {
         delete servidor;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -96,6 +97,35 @@ TEST(EnlaceInstancia, UnNombreAbandonadoSeRecupera)
     ASSERT_TRUE(tmp.Escribe(QStringLiteral("enlace.sock"), {}));
     EnlaceInstancia enlace(NombrePrueba(tmp));
     EXPECT_EQ(enlace.Escucha(), EnlaceInstancia::Estado::Primera);
+    EXPECT_TRUE(enlace.Envia(QStringLiteral("Activar")));
+}
+
+TEST(EnlaceInstancia, ElCerrojoQueQuedaNoDetieneAlSiguiente)
+{
+    CarpetaTemporal tmp;
+    {
+        EnlaceInstancia primera(NombrePrueba(tmp));
+        ASSERT_EQ(primera.Escucha(), EnlaceInstancia::Estado::Primera);
+    }
+    // The lock's file stays for the next start, which takes it again.
+    EXPECT_TRUE(QFile::exists(NombrePrueba(tmp) + QStringLiteral(".lock")));
+    EnlaceInstancia segunda(NombrePrueba(tmp));
+    EXPECT_EQ(segunda.Escucha(), EnlaceInstancia::Estado::Primera);
+    EnlaceInstancia tercera(NombrePrueba(tmp));
+    EXPECT_EQ(tercera.Escucha(), EnlaceInstancia::Estado::OtraInstancia);
+}
+
+TEST(EnlaceInstancia, FueraDeUnaCarpetaPrivadaElSocketEsSoloDelUsuario)
+{
+    // A folder others may enter, as the shared temporary folder is.
+    CarpetaTemporal tmp;
+    ASSERT_TRUE(QFile::setPermissions(tmp.Ruta(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                      | QFile::ExeOther));
+    EnlaceInstancia enlace(NombrePrueba(tmp));
+    ASSERT_EQ(enlace.Escucha(), EnlaceInstancia::Estado::Primera);
+    const QFile::Permissions p = QFileInfo(NombrePrueba(tmp)).permissions();
+    EXPECT_FALSE(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
     EXPECT_TRUE(enlace.Envia(QStringLiteral("Activar")));
 }
 

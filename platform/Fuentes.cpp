@@ -5,7 +5,17 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QPointer>
+#include <QThread>
+
+#include <fontconfig/fontconfig.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace {
 struct Sustitucion {
@@ -42,7 +52,33 @@ constexpr const char* kFuentesWine[] = {"symbol.ttf", "wingding.ttf", "webdings.
 constexpr const char* kFamiliasLiberation[] = {"Liberation Sans", "Liberation Sans Narrow", "Liberation Serif",
                                                "Liberation Mono"};
 
-int registradas = -1;
+int registradasTexto = -1;
+int registradasSimbolo = -1;
+
+QPointer<QThread> hiloFamilias;
+
+// The thread that loads fontconfig's configuration before the application
+// object exists, and its joining, from whichever thread first needs it.
+std::thread& HiloConfiguracion()
+{
+    static std::thread hilo;
+    return hilo;
+}
+
+std::mutex& CerrojoConfiguracion()
+{
+    static std::mutex m;
+    return m;
+}
+
+void EsperaConfiguracion()
+{
+    const std::lock_guard<std::mutex> cerrojo(CerrojoConfiguracion());
+    if (HiloConfiguracion().joinable())
+        HiloConfiguracion().join();
+}
+// False while the thread reads the list.
+std::atomic<bool> listaLeida{true};
 
 quint64 generacion = 0;
 // The application whose font database changes are counted.
@@ -65,22 +101,39 @@ quint64 GeneracionFuentes()
     return generacion;
 }
 
-int RegistraFuentes(const QStringList& carpetasExtra)
+namespace {
+// Substitutions first: registering a font empties the font cache, so a
+// family looked up before resolves again with them in place.
+void Sustituye()
 {
-    if (registradas >= 0)
-        return registradas;
-    registradas = 0;
-    Escucha();
-    // Substitutions first: registering a font empties the font cache, so a
-    // family looked up before resolves again with them in place.
+    static bool hecho = false;
+    if (std::exchange(hecho, true))
+        return;
     for (const auto& s : kSustituciones)
         QFont::insertSubstitution(QString::fromLatin1(s.windows), QString::fromLatin1(s.libre));
-    const QDir wine(QStringLiteral("/usr/share/wine/fonts"));
-    for (const char* nombre : kFuentesWine) {
-        const QString ruta = wine.filePath(QString::fromLatin1(nombre));
-        if (QFileInfo::exists(ruta) && QFontDatabase::addApplicationFont(ruta) >= 0)
-            ++registradas;
+}
+} // namespace
+
+void CargaConfiguracionFuentes()
+{
+    {
+        const std::lock_guard<std::mutex> cerrojo(CerrojoConfiguracion());
+        if (HiloConfiguracion().joinable())
+            return;
+        HiloConfiguracion() = std::thread([] { FcInit(); });
     }
+    // However the program ends, the thread is not left running.
+    std::atexit(EsperaConfiguracion);
+}
+
+int RegistraFuentesDeTexto(const QStringList& carpetasExtra)
+{
+    if (registradasTexto >= 0)
+        return registradasTexto;
+    registradasTexto = 0;
+    EsperaConfiguracion();
+    Escucha();
+    Sustituye();
     // The system's font configuration lists Liberation already where it is
     // installed: registering its sixteen files again would read and parse
     // each one at every start for nothing.
@@ -99,11 +152,75 @@ int RegistraFuentes(const QStringList& carpetasExtra)
             continue;
         for (const QString& nombre : dir.entryList(tipos, QDir::Files, QDir::Name))
             if (QFontDatabase::addApplicationFont(dir.filePath(nombre)) >= 0)
-                ++registradas;
+                ++registradasTexto;
     }
     // Substitutions alone do not tell the font database's listeners.
     ++generacion;
-    return registradas;
+    return registradasTexto;
+}
+
+int RegistraFuentesSimbolo()
+{
+    if (registradasSimbolo >= 0)
+        return registradasSimbolo;
+    registradasSimbolo = 0;
+    Escucha();
+    const QDir wine(QStringLiteral("/usr/share/wine/fonts"));
+    for (const char* nombre : kFuentesWine) {
+        const QString ruta = wine.filePath(QString::fromLatin1(nombre));
+        if (QFileInfo::exists(ruta) && QFontDatabase::addApplicationFont(ruta) >= 0)
+            ++registradasSimbolo;
+    }
+    ++generacion;
+    return registradasSimbolo;
+}
+
+int RegistraFuentes(const QStringList& carpetasExtra)
+{
+    const int texto = RegistraFuentesDeTexto(carpetasExtra);
+    return texto + RegistraFuentesSimbolo();
+}
+
+void PreparaFamilias(const QStringList& familias)
+{
+    if (!QCoreApplication::instance() || hiloFamilias)
+        return;
+    Escucha();
+    Sustituye();
+    listaLeida = false;
+    auto* hilo = QThread::create([familias] {
+        EsperaConfiguracion();
+        // The whole list of installed fonts is read on the first look-up.
+        (void)QFontDatabase::families();
+        for (const QString& familia : familias) {
+            QFont f(familia);
+            f.setPointSizeF(10);
+            const QFontMetricsF m(f);
+            // Both the common script (metrics) and the Latin one (shaping).
+            (void)m.height();
+            (void)m.horizontalAdvance(QStringLiteral("Velmora"));
+        }
+        listaLeida = true;
+    });
+    QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    // Before the application takes its font database down, however the
+    // program ends.
+    hiloFamilias = hilo;
+    qAddPostRoutine([] {
+        if (hiloFamilias)
+            hiloFamilias->wait();
+    });
+    hilo->start();
+}
+
+bool ListaDeFuentesLeida()
+{
+    return listaLeida;
+}
+
+void FijaListaDeFuentesLeidaParaPrueba(bool leida)
+{
+    listaLeida = leida;
 }
 
 QStringList FamiliasSustituidas()

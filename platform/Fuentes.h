@@ -13,6 +13,33 @@
 // substitutions. Returns the number of font files registered; calling it
 // again does nothing and returns the same number.
 int RegistraFuentes(const QStringList& carpetasExtra = {});
+// The same in two steps, for a program whose first window sets no text in
+// the picture fonts: the text faces and the substitutions first, the picture
+// fonts (Symbol, Wingdings…) once that window is on screen. Each counts and
+// runs once, as RegistraFuentes does.
+int RegistraFuentesDeTexto(const QStringList& carpetasExtra = {});
+int RegistraFuentesSimbolo();
+
+// Loads fontconfig's configuration (some seventy files of rules) on a thread
+// of its own, for a program that calls it first thing in main: the
+// application object is made meanwhile, and the font list is read on it.
+// Whatever reads fonts through this layer waits for it.
+void CargaConfiguracionFuentes();
+
+// Reads the system's list of fonts on a thread of its own, and looks the
+// families given up there, while the program's start goes on: the list is
+// read whole on the first look-up, and a family the system lacks (Arial)
+// waits for fontconfig to sort every installed font for its stand-ins,
+// which Qt then keeps for the whole program. The substitutions are in place
+// at once; RegistraFuentesDeTexto, called before the first text is set,
+// waits for the list. The application waits for the thread before it takes
+// its fonts down.
+void PreparaFamilias(const QStringList& familias);
+// Whether that list is in (always, when no thread reads it): text set now
+// does not wait for it.
+bool ListaDeFuentesLeida();
+// For tests of what waits for the list.
+void FijaListaDeFuentesLeidaParaPrueba(bool leida);
 
 // Changes whenever the fonts families resolve to may have changed (fonts
 // added to or removed from the font database, substitutions set): what was

@@ -107,4 +107,22 @@ TEST_F(SustitucionFuentes, LasFuentesDeSimbolosSonLasSuyas)
     EXPECT_TRUE(SustitutoDe(QStringLiteral("Symbol")).isEmpty());
 }
 
+// The two steps a program may take make up the whole registration, each
+// once; looking families up ahead on a thread changes nothing they resolve to.
+TEST_F(SustitucionFuentes, EnDosPasosYPreparadasAntes)
+{
+    const int texto = RegistraFuentesDeTexto();
+    const int simbolo = RegistraFuentesSimbolo();
+    EXPECT_EQ(RegistraFuentes(), texto + simbolo);
+    EXPECT_EQ(RegistraFuentesDeTexto(), texto);
+    EXPECT_EQ(RegistraFuentesSimbolo(), simbolo);
+    CargaConfiguracionFuentes();
+    CargaConfiguracionFuentes();
+    PreparaFamilias({QStringLiteral("Arial"), QStringLiteral("Tahoma")});
+    PreparaFamilias({QStringLiteral("Arial")});
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(14.25);
+    EXPECT_EQ(QFontInfo(f).family(), QStringLiteral("Liberation Sans"));
+}
+
 } // namespace

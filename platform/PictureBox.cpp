@@ -50,7 +50,7 @@ int BotonRaton(Qt::MouseButtons b)
     return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
 }
 
-PictureBox::PictureBox(QWidget* padre, const QString& nombre) : QWidget(padre)
+PictureBox::PictureBox(QWidget* padre, const QString& nombre) : QWidget(padre), liso_(BackColor())
 {
     if (!nombre.isEmpty())
         setObjectName(nombre);
@@ -83,29 +83,82 @@ QRect PictureBox::AreaVisible() const
     return area;
 }
 
+namespace {
+QImage LienzoNuevo(const QSize& tamaño)
+{
+    QImage nuevo(tamaño, QImage::Format_RGB32);
+    nuevo.setDotsPerMeterX(int(std::lround(1440.0 / TwipsPorPixelX() / 0.0254)));
+    nuevo.setDotsPerMeterY(int(std::lround(1440.0 / TwipsPorPixelY() / 0.0254)));
+    return nuevo;
+}
+
+// A clear is kept as a colour only when filling with it replaces what was
+// there: an opaque colour.
+bool Opaco(std::int32_t color) { return ColorQt(color).alpha() == 255; }
+}
+
 void PictureBox::AjustaLienzo()
 {
     const QRect area = AreaVisible();
-    if (lienzo_.size() == area.size() && origen_ == area.topLeft())
+    if (tamaño_ == area.size() && origen_ == area.topLeft() && (liso_ || !lienzo_.isNull()))
         return;
-    CierraPintor();
-    QImage nuevo(area.size(), QImage::Format_RGB32);
-    const double dpm = 1440.0 / TwipsPorPixelX() / 0.0254;
-    nuevo.setDotsPerMeterX(int(std::lround(dpm)));
-    nuevo.setDotsPerMeterY(int(std::lround(1440.0 / TwipsPorPixelY() / 0.0254)));
-    nuevo.fill(ColorQt(BackColor()));
-    if (!lienzo_.isNull()) {
-        QPainter p(&nuevo);
-        p.drawImage(origen_ - area.topLeft(), lienzo_);
+    if (liso_ && *liso_ == BackColor()) {
+        // Nothing to keep but the colour: the picture is made when drawn on.
+        if (lienzo_.size() != area.size()) {
+            CierraPintor();
+            lienzo_ = QImage();
+        }
+    } else {
+        Materializa();
+        CierraPintor();
+        QImage nuevo = LienzoNuevo(area.size());
+        nuevo.fill(ColorQt(BackColor()));
+        if (!lienzo_.isNull()) {
+            QPainter p(&nuevo);
+            p.drawImage(origen_ - area.topLeft(), lienzo_);
+        }
+        lienzo_ = nuevo;
     }
-    lienzo_ = nuevo;
+    tamaño_ = area.size();
     origen_ = area.topLeft();
     sucio_ = true;
+}
+
+void PictureBox::Materializa()
+{
+    if (!liso_)
+        return;
+    const QColor color = ColorQt(*liso_);
+    liso_.reset();
+    CierraPintor();
+    if (lienzo_.size() != tamaño_ || tamaño_.isEmpty())
+        lienzo_ = LienzoNuevo(tamaño_.isEmpty() ? QSize(1, 1) : tamaño_);
+    lienzo_.fill(color);
+}
+
+void PictureBox::HazCls(std::int32_t fondo)
+{
+    if (!Opaco(fondo)) {
+        SuperficiePintada::HazCls(fondo);
+        return;
+    }
+    liso_ = fondo;
+    Dibujado();
+}
+
+void PictureBox::PideRepintado()
+{
+    if (pintandoPantalla_ || pedido_)
+        return;
+    update();
+    // What a hidden box asks is dropped; it is painted whole when shown.
+    pedido_ = isVisible() && updatesEnabled();
 }
 
 QPainter* PictureBox::Pintor()
 {
     AjustaLienzo();
+    Materializa();
     if (!pintor_) {
         pintor_ = std::make_unique<QPainter>(&lienzo_);
         pintor_->translate(-origen_);
@@ -116,8 +169,11 @@ QPainter* PictureBox::Pintor()
 
 QPaintDevice* PictureBox::DispositivoMedida()
 {
-    AjustaLienzo();
-    return &lienzo_;
+    const int x = int(std::lround(1440.0 / TwipsPorPixelX() / 0.0254));
+    const int y = int(std::lround(1440.0 / TwipsPorPixelY() / 0.0254));
+    if (medida_.isNull() || medida_.dotsPerMeterX() != x || medida_.dotsPerMeterY() != y)
+        medida_ = LienzoNuevo(QSize(1, 1));
+    return &medida_;
 }
 
 void PictureBox::FuenteCambiada()
@@ -201,13 +257,22 @@ void PictureBox::Pinta()
         AlPintar();
         pintando_ = false;
     }
-    update();
+    PideRepintado();
 }
 
 void PictureBox::Invalida()
 {
     sucio_ = true;
-    update();
+    PideRepintado();
+}
+
+bool PictureBox::AplazaDibujo()
+{
+    // Within its owner's paint the box draws what it is asked.
+    if (!AlPintar || pintando_ || isVisible())
+        return false;
+    Invalida();
+    return true;
 }
 
 QImage PictureBox::Imagen()
@@ -215,18 +280,46 @@ QImage PictureBox::Imagen()
     AjustaLienzo();
     if (sucio_)
         Pinta();
+    Materializa();
     CierraPintor();
     return lienzo_;
 }
 
-void PictureBox::paintEvent(QPaintEvent*)
+void PictureBox::paintEvent(QPaintEvent* e)
 {
+    pedido_ = false;
     AjustaLienzo();
-    if (sucio_)
+    const bool dibujado = sucio_;
+    if (sucio_) {
+        // Shown below at once: no second paint for what is drawn now.
+        pintandoPantalla_ = true;
         Pinta();
+        pintandoPantalla_ = false;
+    }
     CierraPintor();
     QPainter p(this);
-    p.drawImage(contentsRect().topLeft() + origen_, lienzo_);
+    const QPoint o = contentsRect().topLeft() + origen_;
+    const QRect lienzo(o, tamaño_);
+    const QColor liso = liso_ ? ColorQt(*liso_) : QColor();
+    for (const QRect& r : e->region()) {
+        const QRect d = r.intersected(lienzo);
+        if (d.isEmpty())
+            continue;
+        // A rectangle at a time: under a clip of several the raster engine
+        // blends the whole picture span by span.
+        p.setClipRect(d);
+        if (liso_)
+            p.fillRect(d, liso);
+        else
+            p.drawImage(d.topLeft(), lienzo_, d.translated(-o));
+    }
+    p.setClipping(false);
+    // What was drawn now outside the part painted shows at the next paint.
+    if (dibujado) {
+        const QRegion resto = QRegion(rect()) - e->region();
+        if (!resto.isEmpty())
+            update(resto);
+    }
     if (borde_) {
         const QRect r = rect();
         const QPalette& pal = palette();

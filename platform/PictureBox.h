@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The classic key code of a Qt key (37 left, 38 up, 13 Enter…); 0 when none.
 int CodigoTecla(int teclaQt);
@@ -69,6 +70,7 @@ public:
     void Refresh() override { Pinta(); }
     bool AutoRedraw() const override { return autoRedraw_; }
     void AutoRedraw(bool v) override;
+    bool AplazaDibujo() override;
     double TwipsPorPixelDispositivoX() const override { return TwipsPorPixelX(); }
     double TwipsPorPixelDispositivoY() const override { return TwipsPorPixelY(); }
 
@@ -76,8 +78,9 @@ protected:
     QSizeF TamañoInteriorTwips() const override;
     QPainter* Pintor() override;
     QPaintDevice* DispositivoMedida() override;
-    void Dibujado() override { update(); }
+    void Dibujado() override { PideRepintado(); }
     void FuenteCambiada() override;
+    void HazCls(std::int32_t fondo) override;
 
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -92,6 +95,10 @@ protected:
 private:
     void CierraPintor();
     void AjustaLienzo();
+    // Writes into the picture the colour a clear left pending.
+    void Materializa();
+    // One repaint asked between two paints, none while the box paints itself.
+    void PideRepintado();
     // The inner area the parent shows, in pixels from the inner top left.
     QRect AreaVisible() const;
     QPointF AEscala(const QPointF& pixel) const;
@@ -101,9 +108,19 @@ private:
     // than the frame.
     QImage lienzo_;
     QPoint origen_;
+    QSize tamaño_;
+    // Set while the whole drawing is this colour and the picture has not
+    // been written (it may be missing or out of size): a box only cleared
+    // costs no picture, and a clear before the rows costs one fill.
+    std::optional<std::int32_t> liso_;
+    // What text is measured on: the picture's resolution, kept apart so that
+    // the measures outlive a new picture.
+    QImage medida_;
     bool autoRedraw_ = true;
     std::unique_ptr<QPainter> pintor_;
     bool sucio_ = true;
+    bool pedido_ = false;
+    bool pintandoPantalla_ = false;
     bool pintando_ = false;
     bool pulsado_ = false;
     int borde_ = 0;

@@ -98,6 +98,7 @@ void SuperficieDePrueba::HazTexto(double x, double y, const QString& linea)
 }
 QSizeF SuperficieDePrueba::MideLinea(const QString& linea)
 {
+    ++medidas;
     const double u = TwipsPorUnidad();
     const double uy = ScaleMode() == EscalaModo::Pixeles ? TwipsPorPixelY() : TwipsPorUnidad(ScaleMode(), true);
     const double k = proporcionalAlTamaño ? FontSize() / 10.0 : 1.0;

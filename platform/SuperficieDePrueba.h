@@ -38,6 +38,8 @@ public:
     QStringList Registro(const QString& operacion) const;
     void Olvida() { llamadas.clear(); }
     int refrescos = 0;
+    // Lines measured (every TextWidth, TextHeight and pen advance).
+    int medidas = 0;
     std::function<void()> AlRefrescar;
 
     void FijaTamañoInterior(double ancho, double alto);

@@ -81,7 +81,22 @@ SuperficieDibujo::~SuperficieDibujo() = default;
 double SuperficieDibujo::Width() const { return TamañoInteriorTwips().width(); }
 double SuperficieDibujo::Height() const { return TamañoInteriorTwips().height(); }
 
-void SuperficieDibujo::ScaleMode(int modo) { escala_ = modo; }
+void SuperficieDibujo::ScaleMode(int modo)
+{
+    ResuelveAvance();
+    escala_ = modo;
+}
+
+void SuperficieDibujo::ResuelveAvance() const
+{
+    if (!avance_)
+        return;
+    const QString texto = std::move(*avance_);
+    avance_.reset();
+    // Measuring may fill the surface's caches; the pen itself is what a
+    // caller reads.
+    x_ += const_cast<SuperficieDibujo*>(this)->MideLinea(texto).width();
+}
 
 double SuperficieDibujo::TwipsPorUnidad(int modo, bool vertical)
 {
@@ -132,12 +147,14 @@ void SuperficieDibujo::BackColor(std::int32_t c)
 
 void SuperficieDibujo::FontName(const QString& n)
 {
+    ResuelveAvance();
     fontName_ = n;
     fuente_.reset();
     FuenteCambiada();
 }
 void SuperficieDibujo::FontSize(double s)
 {
+    ResuelveAvance();
     if (s > 0)
         fontSize_ = s;
     fuente_.reset();
@@ -145,24 +162,28 @@ void SuperficieDibujo::FontSize(double s)
 }
 void SuperficieDibujo::FontBold(bool b)
 {
+    ResuelveAvance();
     bold_ = b;
     fuente_.reset();
     FuenteCambiada();
 }
 void SuperficieDibujo::FontItalic(bool b)
 {
+    ResuelveAvance();
     italic_ = b;
     fuente_.reset();
     FuenteCambiada();
 }
 void SuperficieDibujo::FontUnderline(bool b)
 {
+    ResuelveAvance();
     underline_ = b;
     fuente_.reset();
     FuenteCambiada();
 }
 void SuperficieDibujo::FontStrikethru(bool b)
 {
+    ResuelveAvance();
     strike_ = b;
     fuente_.reset();
     FuenteCambiada();
@@ -190,6 +211,7 @@ QFont SuperficieDibujo::Fuente() const
 
 void SuperficieDibujo::Fuente(const QFont& f)
 {
+    ResuelveAvance();
     fontName_ = f.family();
     if (f.pointSizeF() > 0)
         fontSize_ = f.pointSizeF();
@@ -204,43 +226,44 @@ void SuperficieDibujo::Fuente(const QFont& f)
 void SuperficieDibujo::Cls()
 {
     HazCls(back_);
-    x_ = y_ = 0;
+    PonX(0);
+    y_ = 0;
 }
 
 void SuperficieDibujo::Line(double x1, double y1, double x2, double y2, std::int32_t color)
 {
     HazLinea(x1, y1, x2, y2, Resuelve(color));
-    x_ = x2;
+    PonX(x2);
     y_ = y2;
 }
 
-void SuperficieDibujo::LineTo(double x2, double y2, std::int32_t color) { Line(x_, y_, x2, y2, color); }
+void SuperficieDibujo::LineTo(double x2, double y2, std::int32_t color) { Line(CurrentX(), y_, x2, y2, color); }
 
 void SuperficieDibujo::Box(double x1, double y1, double x2, double y2, std::int32_t color)
 {
     HazCaja(x1, y1, x2, y2, Resuelve(color), false);
-    x_ = x2;
+    PonX(x2);
     y_ = y2;
 }
 
 void SuperficieDibujo::FilledBox(double x1, double y1, double x2, double y2, std::int32_t color)
 {
     HazCaja(x1, y1, x2, y2, Resuelve(color), true);
-    x_ = x2;
+    PonX(x2);
     y_ = y2;
 }
 
 void SuperficieDibujo::PSet(double x, double y, std::int32_t color)
 {
     HazPunto(x, y, Resuelve(color));
-    x_ = x;
+    PonX(x);
     y_ = y;
 }
 
 void SuperficieDibujo::Circle(double x, double y, double radio, std::int32_t color)
 {
     HazCirculo(x, y, radio, Resuelve(color));
-    x_ = x;
+    PonX(x);
     y_ = y;
 }
 
@@ -274,10 +297,11 @@ static QStringList Lineas(const QString& texto)
 
 void SuperficieDibujo::Print(const QString& texto)
 {
+    ResuelveAvance();
     if (UnaLinea(texto)) {
         if (!texto.isEmpty())
             HazTexto(x_, y_, texto);
-        x_ += MideLinea(texto).width();
+        avance_ = texto;
         return;
     }
     const QStringList lineas = Lineas(texto);
@@ -295,7 +319,7 @@ void SuperficieDibujo::Print(const QString& texto)
 void SuperficieDibujo::PrintLine(const QString& texto)
 {
     Print(texto);
-    x_ = 0;
+    PonX(0);
     y_ += MideLinea(QStringLiteral(" ")).height();
 }
 

@@ -107,6 +107,10 @@ public:
     // what its container shows and asks its owner to paint what comes into view.
     virtual bool AutoRedraw() const { return true; }
     virtual void AutoRedraw(bool) {}
+    // True when the box cannot be seen yet and its owner paints it whole when
+    // it first shows: the box is marked out of date, and a caller may leave
+    // its drawing for then.
+    virtual bool AplazaDibujo() { return false; }
 
     // The device's twips per pixel: the screen's for a box, 1 for a page.
     virtual double TwipsPorPixelDispositivoX() const = 0;
@@ -126,9 +130,13 @@ public:
     double ScaleY(double v, int desde, int hasta) const;
 
     // --- Pen, colours and font
-    double CurrentX() const { return x_; }
+    double CurrentX() const
+    {
+        ResuelveAvance();
+        return x_;
+    }
     double CurrentY() const { return y_; }
-    void CurrentX(double x) { x_ = x; }
+    void CurrentX(double x) { PonX(x); }
     void CurrentY(double y) { y_ = y; }
     std::int32_t ForeColor() const { return fore_; }
     void ForeColor(std::int32_t c) { fore_ = c; }
@@ -223,9 +231,20 @@ protected:
 
 private:
     std::int32_t Resuelve(std::int32_t color) const { return color == -1 ? fore_ : color; }
+    void PonX(double x)
+    {
+        x_ = x;
+        avance_.reset();
+    }
+    // Moves the pen past the text printed last, measured in the font it was
+    // printed in. A row that places each of its fields never measures them.
+    void ResuelveAvance() const;
 
     int escala_ = EscalaModo::Twips;
-    double x_ = 0, y_ = 0;
+    mutable double x_ = 0;
+    double y_ = 0;
+    // The text whose advance the pen still owes.
+    mutable std::optional<QString> avance_;
     std::int32_t fore_ = ColorSistema::TextoBoton;
     std::int32_t back_ = ColorSistema::CaraBoton;
     std::int32_t fill_ = 0;

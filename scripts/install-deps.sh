@@ -30,6 +30,8 @@ PKGS=(
   oxygen-icon-theme
   # fonts with the widths of the classic Windows fonts, each with a real bold
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-wine fontconfig
+  # the tutor loads fontconfig's configuration while its application starts
+  libfontconfig-dev
   # desktop integration
   shared-mime-info desktop-file-utils
   # video playback: Qt Multimedia over GStreamer, with the decoders for AVI

@@ -9,6 +9,7 @@
 #include "platform/Avisos.h"
 #include "ui/ProgresoActualizacionBD.h"
 #include "platform/EnlaceInstancia.h"
+#include "platform/Fuentes.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 #include "runtime/IniFilePlus.h"
@@ -24,6 +25,7 @@
 #include "shell/Opciones.h"
 #include "shell/Register.h"
 #include "shell/TextosSesion.h"
+#include "shell/TrasPintar.h"
 #include "shell/Usuarios.h"
 #include "shell/VentanasEntrada.h"
 #include "shell/cmdLine.h"
@@ -324,6 +326,7 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
             Gancho().CompruebaLibreriaJPEG();
         } catch (const ErrorEjecucion&) {
             EstadoSplash(1);
+            RegistraFuentesDeTexto();
             Mensaje(Globales::Consts(20), EstiloMsg::Error, TituloAplicacion());
             return 1;
         }
@@ -337,10 +340,12 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     G().enlace = std::make_unique<EnlaceInstancia>(
         entorno.nombreEnlace.isEmpty() ? EnlaceInstancia::NombrePorDefecto() : entorno.nombreEnlace);
     if (G().enlace->Escucha() == EnlaceInstancia::Estado::OtraInstancia) {
+        RegistraFuentesDeTexto();
         EntregaAInstanciaPrevia(*G().enlace, ArchivoLineaComandos(), carpetaInicial);
         return 0;
     }
     if (ExisteOpcion(QStringLiteral("?"))) {
+        RegistraFuentesDeTexto();
         FrmAyudaLineaComandos ayuda;
         EjecutaDialogo(ayuda);
         return 0;
@@ -403,12 +408,16 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     G().origenListas = std::make_unique<OrigenListasBD>([] { return BaseDatos(); }, ::ListaCategoriasBase,
                                                         ::LiberaCategoriasBase);
     InstalaOrigenListas(G().origenListas.get());
-    if (!o.UseODBC) {
-        try {
-            LimpiaListasCategorias();
-        } catch (const ErrorEjecucion&) {
-        }
-    }
+    // What follows until the login shows nothing and only writes the
+    // program's own marks: it waits until the login window is on screen
+    // (TrasPintar), and runs before the login returns in any case.
+    if (!o.UseODBC)
+        TrasPintar::Encola([] {
+            try {
+                LimpiaListasCategorias();
+            } catch (const ErrorEjecucion&) {
+            }
+        });
     // A database that cannot be written already had its warning; the import
     // would only fail again and blame the installation.
     if (Gancho().ImportaPlantillasPagina && !BaseDatosSoloLectura()) {
@@ -423,20 +432,29 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
         }
     }
     // The program's marks on the machine, its creator row, plug-in leftovers.
-    if (entorno.registraSistema) {
-        RegistraAplicacion();
-        RegistraTipoPaquete();
-    }
-    try {
-        ActualizaCreador(bd, e.CreadorPropio);
-    } catch (const ErrorEjecucion&) {
-    }
-    if (Gancho().BorradosDiferidos) {
-        try {
-            Gancho().BorradosDiferidos();
-        } catch (...) {
+    TrasPintar::Encola([registra = entorno.registraSistema, creador = e.CreadorPropio] {
+        if (registra) {
+            RegistraAplicacion();
+            RegistraTipoPaquete();
         }
-    }
+        if (cDatabase* base = BaseDatos()) {
+            try {
+                ActualizaCreador(*base, creador);
+            } catch (const ErrorEjecucion&) {
+            }
+        }
+        if (Gancho().BorradosDiferidos) {
+            try {
+                Gancho().BorradosDiferidos();
+            } catch (...) {
+            }
+        }
+    });
+    // The picture fonts (Symbol, Wingdings…) no window of the start uses.
+    TrasPintar::Encola([] { RegistraFuentesSimbolo(); });
+    // The splash's text, if it waited for the font list read meanwhile,
+    // is on screen before anything else is.
+    CompletaSplash();
     // The user.
     UsuarioActual() = Usuario{};
     if (!EntradaPorReinicio(bd)) {
@@ -448,6 +466,7 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
         entrada.splashVisible = SplashVisible();
         EntradaAlArrancar(bd, entrada);
     }
+    TrasPintar::Completa();
     if (UsuarioActual().Index == 0) {
         Termina();
         return 0;
@@ -525,6 +544,7 @@ void Libera()
     ContextoDatos().bd = nullptr;
     InstalaOrigenListas(nullptr);
     G().origenListas.reset();
+    TrasPintar::Descarta();
     for (const char* n : {"frmUsuarios", "frmCambiaPasswd", "frmVerUsuario", "CambiarUsuario"})
         RegistroVentanas::Global().Quita(QString::fromLatin1(n));
     UsuarioActual() = Usuario{};

@@ -2,6 +2,7 @@
 // login, the hand-over to a running instance, and the orderly end with its
 // restart ticket. Prompts and dialogs are scripted.
 #include "shell/ArranqueTutor.h"
+#include "shell/TrasPintar.h"
 
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -23,6 +24,7 @@
 #include "shell/VentanasEntrada.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
+#include "platform/Fuentes.h"
 #include "testsupport/Prueba.h"
 
 #include <QBuffer>
@@ -39,6 +41,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -336,6 +339,59 @@ TEST_F(ArranqueTutor, LaVentanaDeBienvenidaDejaEntrar)
     });
     ASSERT_EQ(Arranca({}), Arranque::Continuar);
     EXPECT_EQ(UsuarioActual().Login, kAdmin);
+}
+
+// The start's silent bookkeeping waits until the login window is on screen,
+// and has run before anybody can log in; without a window, before the login
+// returns, whoever logs in or not.
+TEST_F(ArranqueTutor, LoQueEsperaAlPintadoCorreAntesDeEntrar)
+{
+    int borrados = 0;
+    Arranque::Gancho().BorradosDiferidos = [&] { ++borrados; };
+    const auto creadorPropio = [] {
+        auto rs = BaseDatos()->OpenRecordset(QStringLiteral("select * from Creadores where Index = 999999999;"));
+        const bool hay = !rs->Eof();
+        rs->CloseEx();
+        return hay;
+    };
+    bool antesDePintar = false, pendienteAlPintar = true, creadorAlPintar = false;
+    FijaEjecutorDialogos([&](QDialog& d) {
+        antesDePintar = borrados == 0 && TrasPintar::Pendiente() && !creadorPropio();
+        d.show();
+        QElapsedTimer t;
+        t.start();
+        while (borrados == 0 && !t.hasExpired(3000))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        pendienteAlPintar = TrasPintar::Pendiente();
+        creadorAlPintar = creadorPropio();
+        if (EntraUsuario(*BaseDatos(), kAdmin, kClave, true, false))
+            d.accept();
+        return d.result();
+    });
+    ASSERT_EQ(Arranca({}), Arranque::Continuar);
+    EXPECT_TRUE(antesDePintar);
+    EXPECT_FALSE(pendienteAlPintar);
+    EXPECT_TRUE(creadorAlPintar);
+    EXPECT_EQ(borrados, 1);
+}
+
+TEST_F(ArranqueTutor, SinVentanaPintadaLoDiferidoCorreIgual)
+{
+    for (const bool entra : {false, true}) {
+        SCOPED_TRACE(entra);
+        int borrados = 0;
+        Arranque::Gancho().BorradosDiferidos = [&] { ++borrados; };
+        // The window is closed unpainted, or nobody is asked.
+        const QStringList args = entra ? QStringList{QStringLiteral("-uname:") + kAdmin,
+                                                     QStringLiteral("-passwd:") + kClave}
+                                       : QStringList{};
+        const int r = Arranca(args);
+        EXPECT_EQ(r, entra ? Arranque::Continuar : 0);
+        EXPECT_EQ(borrados, 1);
+        EXPECT_FALSE(TrasPintar::Pendiente());
+        Arranque::Termina();
+        Arranque::Libera();
+    }
 }
 
 TEST_F(ArranqueTutor, PreferenciasDañadasSeApartanConSuMensaje)
@@ -905,6 +961,48 @@ TEST(Splash, EstadosYVersion)
     EstadoSplash(2); // nothing to show
     EXPECT_EQ(Splash(), nullptr);
     QCoreApplication::setApplicationVersion(QString());
+}
+
+// While the font list is read the splash shows its background alone; its
+// text is drawn when the start asks, before the login, and at once when the
+// list is in.
+TEST(Splash, ElTextoEsperaALaListaDeFuentes)
+{
+    FijaListaDeFuentesLeidaParaPrueba(false);
+    FrmSplash* s = CargaSplash();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(SplashVisible());
+    EXPECT_TRUE(s->TextoPendiente());
+    EXPECT_FALSE(s->lblVersion->isVisible());
+    FijaListaDeFuentesLeidaParaPrueba(true);
+    CompletaSplash();
+    EXPECT_FALSE(s->TextoPendiente());
+    EXPECT_TRUE(s->lblVersion->isVisible());
+    EstadoSplash(1);
+
+    s = CargaSplash();
+    EXPECT_FALSE(s->TextoPendiente());
+    EXPECT_TRUE(s->lblVersion->isVisible());
+    EstadoSplash(1);
+}
+
+// The start draws the splash's text before it asks anybody to log in.
+TEST_F(ArranqueTutor, ElTextoDelSplashAntesDeLaEntrada)
+{
+    FijaListaDeFuentesLeidaParaPrueba(false);
+    bool pendiente = true;
+    FijaEjecutorDialogos([&](QDialog& d) {
+        // The list came in meanwhile; the start asked for the text before.
+        if (FrmSplash* s = Splash())
+            pendiente = s->TextoPendiente();
+        d.reject();
+        return d.result();
+    });
+    // As if the list were read while the database opens.
+    Arranque::Gancho().ImportaPlantillasPagina = [](cDatabase&) { FijaListaDeFuentesLeidaParaPrueba(true); };
+    EXPECT_EQ(Arranca({}), 0);
+    EXPECT_FALSE(pendiente);
+    FijaListaDeFuentesLeidaParaPrueba(true);
 }
 
 TEST(Splash, UnClicOUnaTeclaLaCierran)

@@ -1,4 +1,5 @@
 #include "shell/VentanasEntrada.h"
+#include "shell/TrasPintar.h"
 
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -223,20 +224,22 @@ FrmBienvenida::FrmBienvenida(cDatabase& bd, bool arriba, QWidget* dueño) : QDia
     lblUname->hide();
     lblPasswd = new QLabel(QStringLiteral("Contraseña:"), picLista);
     lblPasswd->setObjectName(QStringLiteral("lblPasswd"));
-    lblPasswd->setStyleSheet(QStringLiteral("color: white;"));
+    // A palette, not a style sheet, which would make a style for the label.
+    QPalette blanco = lblPasswd->palette();
+    blanco.setColor(QPalette::WindowText, Qt::white);
+    lblPasswd->setPalette(blanco);
     lblPasswd->hide();
-    txtPasswd = new QLineEdit(picLista);
-    txtPasswd->setObjectName(QStringLiteral("txtPasswd"));
-    txtPasswd->setEchoMode(QLineEdit::Password);
-    txtPasswd->hide();
+    // The password box is made when first needed, or right after the window
+    // is first painted: laying out its text loads a face nothing else here
+    // uses, which would only delay the window.
+    txtPasswd = nullptr;
     MueveControl(lblUname, 150, 30, 1500, 300);
     MueveControl(lblPasswd, 840, 375, 1200, 300);
-    MueveControl(txtPasswd, 2090, 360, 1800, 300);
 
+    // The pointed and pressed looks are drawn when first shown.
     for (int i = 0; i < 3; ++i) {
         imgBots[i] = new QLabel(this);
         imgBots[i]->setObjectName(QStringLiteral("imgBots(%1)").arg(i));
-        imgBots[i]->setPixmap(PinturaCancelar(i));
         imgBots[i]->hide();
     }
     imgCancelar = new QLabel(this);
@@ -301,8 +304,6 @@ FrmBienvenida::FrmBienvenida(cDatabase& bd, bool arriba, QWidget* dueño) : QDia
     connect(tmrScroll, &QTimer::timeout, this, [this] { Scroll->Timer(); });
     tmrScroll->start();
 
-    connect(txtPasswd, &QLineEdit::returnPressed, this, &FrmBienvenida::ContraseñaIntroducida);
-    txtPasswd->installEventFilter(this);
 
     LocalizeConstants(QString());
     if (cLocalize* loc = Localizador())
@@ -371,8 +372,7 @@ void FrmBienvenida::FilaElegida()
     if (fila == ultimaFila_)
         return;
     ultimaFila_ = fila;
-    lblPasswd->hide();
-    txtPasswd->hide();
+    OcultaContraseña();
     if (fila < 0)
         return;
     bool entra = false;
@@ -386,11 +386,39 @@ void FrmBienvenida::FilaElegida()
         accept();
         return;
     }
+    CajaContraseña();
     ColocaContraseña();
     txtPasswd->clear();
     lblPasswd->show();
     txtPasswd->show();
     txtPasswd->setFocus();
+}
+
+QLineEdit* FrmBienvenida::CajaContraseña()
+{
+    if (txtPasswd)
+        return txtPasswd;
+    txtPasswd = new QLineEdit(picLista);
+    txtPasswd->setObjectName(QStringLiteral("txtPasswd"));
+    txtPasswd->setEchoMode(QLineEdit::Password);
+    txtPasswd->hide();
+    MueveControl(txtPasswd, 2090, 360, 1800, 300);
+    connect(txtPasswd, &QLineEdit::returnPressed, this, &FrmBienvenida::ContraseñaIntroducida);
+    txtPasswd->installEventFilter(this);
+    ColocaContraseña();
+    return txtPasswd;
+}
+
+void FrmBienvenida::OcultaContraseña()
+{
+    lblPasswd->hide();
+    if (txtPasswd)
+        txtPasswd->hide();
+}
+
+bool FrmBienvenida::ContraseñaAbierta() const
+{
+    return txtPasswd && txtPasswd->isVisibleTo(picLista);
 }
 
 void FrmBienvenida::ColocaContraseña()
@@ -399,7 +427,8 @@ void FrmBienvenida::ColocaContraseña()
         return;
     const double baja = Lista->ItemHeight() * (ultimaFila_ - Lista->TopIndex());
     MueveControl(lblPasswd, posLblPasswd_.x(), posLblPasswd_.y() + baja, 1200, 300);
-    MueveControl(txtPasswd, posTxtPasswd_.x(), posTxtPasswd_.y() + baja, 1800, 300);
+    if (txtPasswd)
+        MueveControl(txtPasswd, posTxtPasswd_.x(), posTxtPasswd_.y() + baja, 1800, 300);
 }
 
 void FrmBienvenida::Resalta(int fila)
@@ -415,10 +444,8 @@ void FrmBienvenida::Resalta(int fila)
     Lista->MakeVisible(fila);
     if (picScroll->isVisibleTo(this))
         Scroll->Value(float(Lista->TopIndex()));
-    if (fila != ultimaFila_) {
-        lblPasswd->hide();
-        txtPasswd->hide();
-    }
+    if (fila != ultimaFila_)
+        OcultaContraseña();
     ColocaContraseña();
 }
 
@@ -427,7 +454,7 @@ void FrmBienvenida::ActivaResaltada()
     const int fila = Lista->ListIndex();
     if (fila < 0)
         return;
-    if (fila == ultimaFila_ && txtPasswd->isVisibleTo(picLista)) {
+    if (fila == ultimaFila_ && ContraseñaAbierta()) {
         txtPasswd->setFocus();
         return;
     }
@@ -440,7 +467,7 @@ bool FrmBienvenida::TeclaLista(const QKeyEvent& e)
     const int fila = Lista->ListIndex();
     const int pagina = std::max(1, int(Lista->GetVisibleItems()) - 1);
     const bool atras = (e.modifiers() & Qt::ShiftModifier) || e.key() == Qt::Key_Backtab;
-    const bool hayContraseña = txtPasswd->isVisibleTo(picLista);
+    const bool hayContraseña = ContraseñaAbierta();
     switch (e.key()) {
     case Qt::Key_Down:
         Resalta(fila < 0 ? Lista->TopIndex() : fila + 1);
@@ -500,7 +527,7 @@ void FrmBienvenida::ContraseñaIntroducida()
         return;
     bool entra = false;
     try {
-        entra = EntraUsuario(bd_, Lista->List(fila), txtPasswd->text(), false, false);
+        entra = EntraUsuario(bd_, Lista->List(fila), CajaContraseña()->text(), false, false);
     } catch (const ErrorEjecucion& e) {
         Mensaje(e.Texto(), EstiloMsg::Error, windowTitle());
         return;
@@ -519,12 +546,23 @@ void FrmBienvenida::EstadoCancelar(int estado)
     if (imgCancelar->property("Tag").toInt() == estado)
         return;
     imgCancelar->setProperty("Tag", estado);
+    if (imgBots[estado]->pixmap().isNull())
+        imgBots[estado]->setPixmap(PinturaCancelar(estado));
     imgCancelar->setPixmap(imgBots[estado]->pixmap());
 }
 
 int FrmBienvenida::EstadoCancelarMostrado() const
 {
     return imgCancelar->property("Tag").toInt();
+}
+
+bool FrmBienvenida::event(QEvent* e)
+{
+    if (e->type() == QEvent::Paint && !txtPasswd && !cajaPedida_) {
+        cajaPedida_ = true;
+        QTimer::singleShot(0, this, [this] { CajaContraseña(); });
+    }
+    return QDialog::event(e);
 }
 
 void FrmBienvenida::mouseMoveEvent(QMouseEvent* e)
@@ -541,7 +579,7 @@ bool FrmBienvenida::eventFilter(QObject* o, QEvent* e)
     }
     if (o == picLista && e->type() == QEvent::KeyPress && TeclaLista(*static_cast<QKeyEvent*>(e)))
         return true;
-    if (o == txtPasswd && e->type() == QEvent::KeyPress) {
+    if (txtPasswd && o == txtPasswd && e->type() == QEvent::KeyPress) {
         // Up and Down leave the box for the list, as another name is wanted.
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Up || k == Qt::Key_Down) {
@@ -551,8 +589,7 @@ bool FrmBienvenida::eventFilter(QObject* o, QEvent* e)
         }
     }
     if (o == picScroll && e->type() == QEvent::FocusIn) {
-        lblPasswd->hide();
-        txtPasswd->hide();
+        OcultaContraseña();
         Lista->ListIndex(-1);
     }
     if (o == imgCancelar) {
@@ -592,11 +629,14 @@ bool FrmBienvenida::eventFilter(QObject* o, QEvent* e)
 namespace {
 void MuestraVentanaEntrada(cDatabase& bd, bool oldlogin, bool arriba, QWidget* dueño)
 {
+    // What the start left for later runs once the window is on screen.
     if (oldlogin) {
         FrmLogin f(bd, true, arriba, dueño);
+        TrasPintar::Vigila(&f);
         EjecutaDialogo(f);
     } else {
         FrmBienvenida f(bd, arriba, dueño);
+        TrasPintar::Vigila(&f);
         EjecutaDialogo(f);
     }
     QCoreApplication::processEvents();

@@ -70,11 +70,14 @@ public:
     void EstadoCancelar(int estado);
     int EstadoCancelarMostrado() const;
 
+    // The password box, made on first use (or once the window is painted).
+    QLineEdit* CajaContraseña();
+
     PictureBox* picLista;
     PictureBox* picScroll;
     QLabel* lblUname;
     QLabel* lblPasswd;
-    QLineEdit* txtPasswd;
+    QLineEdit* txtPasswd;   // null until CajaContraseña
     QLabel* imgCancelar;
     QLabel* imgBots[3];
     std::unique_ptr<cOwnerDrawnList> Lista;
@@ -84,16 +87,20 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    bool event(QEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     void PintaFila(int indice, float x0, float xf, float y0, bool elegida);
+    void OcultaContraseña();
+    bool ContraseñaAbierta() const;
     bool TeclaLista(const QKeyEvent& e);
     void RuedaLista(int delta);
     void ColocaContraseña();
 
     cDatabase& bd_;
     int ultimaFila_ = -1;
+    bool cajaPedida_ = false;
     int restoRueda_ = 0;
     QPointF posLblPasswd_, posTxtPasswd_, posLblUname_;
 };

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWheelEvent>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -230,6 +231,34 @@ TEST_F(Entrada, BienvenidaPideLaContraseña)
     EXPECT_EQ(UsuarioActual().Index, ana);
 }
 
+// The password box waits for the window's first paint, or for a row that
+// asks a password, whichever comes first.
+TEST_F(Entrada, BienvenidaHaceLaCajaDeContraseñaTrasPintarse)
+{
+    AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
+    AñadeUsuario(db, "bea", "otra", {Permiso::Pregs});
+    {
+        FrmBienvenida f(db);
+        EXPECT_EQ(f.txtPasswd, nullptr);
+        f.show();
+        QElapsedTimer t;
+        t.start();
+        while (!f.txtPasswd && !t.hasExpired(3000))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_NE(f.txtPasswd, nullptr);
+        EXPECT_FALSE(f.txtPasswd->isVisible());
+        EXPECT_EQ(f.txtPasswd->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(f.focusWidget(), f.picLista);
+    }
+    FrmBienvenida f(db);
+    f.Elige(0);
+    ASSERT_NE(f.txtPasswd, nullptr);
+    EXPECT_TRUE(f.txtPasswd->isVisibleTo(&f));
+    f.txtPasswd->setText("secreto");
+    PulsaIntro(f.txtPasswd);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+}
+
 TEST_F(Entrada, BienvenidaAvisaDeLaContraseñaPredeterminada)
 {
     AñadeUsuario(db, "ADMINISTRADOR", "MOLDUBE", {Permiso::Admin});
@@ -305,7 +334,7 @@ TEST_F(Entrada, BienvenidaSoloConElTeclado)
     EXPECT_EQ(f.Lista->ListIndex(), 0);
     EXPECT_EQ(UsuarioActual().Index, 0);
     EXPECT_EQ(f.result(), QDialog::Rejected);
-    EXPECT_FALSE(f.txtPasswd->isVisible());
+    EXPECT_TRUE(!f.txtPasswd || !f.txtPasswd->isVisible());
 
     // Enter asks ana's password; Tab goes back and forth between list and box.
     Tecla(f, Qt::Key_Return);

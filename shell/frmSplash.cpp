@@ -1,5 +1,6 @@
 #include "shell/frmSplash.h"
 
+#include "platform/Fuentes.h"
 #include "runtime/cLocalize.h"
 #include "shell/Globales.h"
 #include "shell/Register.h"
@@ -8,7 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -33,6 +34,51 @@ int Px(double twips)
 {
     return qRound(twips / TwipsPorPixel());
 }
+
+// The artwork's background: a vertical gradient crossed by faint diagonal
+// lines where x + y is a multiple of 24. It is painted while the program
+// starts, so its cost is the start's: a line's cover of a pixel depends only
+// on x + y modulo 24, so the picture repeats every 24 pixels across, and one
+// strip of 24 by the height, laid side by side, draws it at a fraction of the
+// work of a gradient and antialiased lines one by one.
+QImage Fondo(int h)
+{
+    constexpr int kPaso = 24;
+    const int w = kPaso;
+    QImage fondo(w, h, QImage::Format_RGB32);
+    if (fondo.isNull())
+        return fondo;
+    QImage muestra(kPaso, kPaso, QImage::Format_ARGB32_Premultiplied);
+    muestra.fill(Qt::transparent);
+    {
+        QPainter t(&muestra);
+        t.setRenderHint(QPainter::Antialiasing);
+        t.setPen(QColor(255, 255, 255, 40));
+        for (int k = 0; k <= 2; ++k)
+            t.drawLine(QLineF(-1, k * kPaso + 1, k * kPaso + 1, -1));
+    }
+    int cubre[kPaso];
+    const int filaMuestra = kPaso / 2;
+    for (int p = 0; p < kPaso; ++p)
+        cubre[p] = qAlpha(muestra.pixel((p - filaMuestra + kPaso) % kPaso, filaMuestra));
+    const QColor arriba(70, 60, 170), abajo(20, 16, 70);
+    QRgb tabla[kPaso];
+    for (int y = 0; y < h; ++y) {
+        const double t = (y + 0.5) / h;
+        const auto mezcla = [t](int a, int b) { return a + (b - a) * t; };
+        const double r = mezcla(arriba.red(), abajo.red()), v = mezcla(arriba.green(), abajo.green()),
+                     a = mezcla(arriba.blue(), abajo.blue());
+        // White of cover c over the row's colour.
+        for (int p = 0; p < kPaso; ++p) {
+            const double c = cubre[p] / 255.0;
+            tabla[p] = qRgb(qRound(r + (255 - r) * c), qRound(v + (255 - v) * c), qRound(a + (255 - a) * c));
+        }
+        auto* fila = reinterpret_cast<QRgb*>(fondo.scanLine(y));
+        for (int x = 0, p = y % kPaso; x < w; ++x, p = p + 1 == kPaso ? 0 : p + 1)
+            fila[x] = tabla[p];
+    }
+    return fondo;
+}
 } // namespace
 
 FrmSplash::FrmSplash(QWidget* padre)
@@ -40,6 +86,8 @@ FrmSplash::FrmSplash(QWidget* padre)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The artwork covers every pixel: no background is filled under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(Px(9435), Px(5535));
 
     lblVersion = new QLabel(this);
@@ -50,8 +98,16 @@ FrmSplash::FrmSplash(QWidget* padre)
     f.setPointSizeF(14.25);
     f.setBold(true);
     lblVersion->setFont(f);
-    lblVersion->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    // White on the artwork; a label draws no background of its own. A
+    // palette, not a style sheet, which would make a style for the label.
+    QPalette blanco = lblVersion->palette();
+    blanco.setColor(QPalette::WindowText, Qt::white);
+    lblVersion->setPalette(blanco);
     lblVersion->installEventFilter(this);
+
+    // Its text too waits for the font list.
+    if (!ListaDeFuentesLeida())
+        lblVersion->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -101,14 +157,21 @@ void FrmSplash::IniciaCierre()
 void FrmSplash::paintEvent(QPaintEvent*)
 {
     QPainter g(this);
-    g.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient fondo(0, 0, 0, height());
-    fondo.setColorAt(0, QColor(70, 60, 170));
-    fondo.setColorAt(1, QColor(20, 16, 70));
-    g.fillRect(rect(), fondo);
-    g.setPen(QColor(255, 255, 255, 40));
-    for (int i = -height(); i < width(); i += 24)
-        g.drawLine(i, height(), i + height(), 0);
+    // Laid strip by strip: plain copies, where a tiled brush would spread
+    // the fill over a pool of threads started for it.
+    const QImage fondo = Fondo(height());
+    for (int x = 0; x < width() && !fondo.isNull(); x += fondo.width())
+        g.drawImage(x, 0, fondo);
+    // The text waits for the font list the program reads on a thread since
+    // it began (PreparaFamilias): meanwhile the start goes on, and the text
+    // is drawn once the list is in, before the login at the latest
+    // (CompletaSplash).
+    if (!ListaDeFuentesLeida()) {
+        textoPendiente_ = true;
+        return;
+    }
+    textoPendiente_ = false;
+    RegistraFuentesDeTexto();
     QFont titulo(QStringLiteral("Arial"));
     titulo.setPixelSize(height() / 7);
     titulo.setBold(true);
@@ -159,6 +222,28 @@ bool FrmSplash::eventFilter(QObject* o, QEvent* e)
         return true;
     }
     return QWidget::eventFilter(o, e);
+}
+
+void FrmSplash::CompletaTexto()
+{
+    RegistraFuentesDeTexto();
+    if (lblVersion->isHidden())
+        lblVersion->show();
+    if (textoPendiente_ && isVisible())
+        repaint();
+}
+
+bool FrmSplash::TextoPendiente() const
+{
+    return textoPendiente_ || lblVersion->isHidden();
+}
+
+void CompletaSplash()
+{
+    RegistraFuentesDeTexto();
+    if (FrmSplash* s = Actual())
+        s->CompletaTexto();
+    QCoreApplication::processEvents();
 }
 
 FrmSplash* Splash()

@@ -17,6 +17,9 @@ public:
     void LocalizeConstants(const QString& local) override;
     // Gives the window the focus and starts the closing timer.
     void IniciaCierre();
+    // Draws the text left for the font list, waiting for it.
+    void CompletaTexto();
+    bool TextoPendiente() const;
 
     QLabel* lblVersion;
     QTimer* Timer1;
@@ -28,6 +31,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    bool textoPendiente_ = false;
 };
 
 // The splash window while it is loaded; null before and after.
@@ -37,5 +43,8 @@ FrmSplash* CargaSplash();
 // 1 unloads the splash window, 2 shows it, 3 hides it; then pending window
 // messages run. Nothing happens without a splash window.
 void EstadoSplash(int n);
+// The splash's text, when it waited for the font list, drawn now; the text
+// faces registered in any case. The start calls it before the login.
+void CompletaSplash();
 // Whether the splash window is loaded and visible.
 bool SplashVisible();

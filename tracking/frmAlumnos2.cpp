@@ -339,7 +339,21 @@ void FrmAlumnos2::Carga()
         p->installEventFilter(this);
     }
 
-    // The grids.
+    // The grids, wired before their columns: a header that cannot be seen yet
+    // is drawn once, when it shows.
+    auto cablea = [this](COwnerDrawnGrid& g, PictureBox* frame, PictureBox* bar, PictureBox* list, QScrollBar* scr) {
+        connect(scr, &QScrollBar::valueChanged, this, [&g] { g.ScrollChange(); });
+        frame->AlRedimensionar = [&g] { g.ResizeFrame(); };
+        bar->AlPintar = [&g] { g.PaintFlexBar(); };
+        list->AlPintar = [&g] { g.PaintList(); };
+        list->AlPulsar = [&g](int, int, double x, double y) { g.MouseDownList(x, y); };
+        list->AlMover = [&g](int b, int, double x, double y) {
+            if (b & 1) g.MouseDownList(x, y);
+        };
+        list->installEventFilter(this);
+    };
+    cablea(odgTests, picTestsFrame, picTestsFlexBar, picTestsList, scrTests);
+    cablea(odgHechos, picHechosFrame, picHechosFlexBar, picHechosList, scrHechos);
     const float px = float(TwipsPorPixelX());
     auto columnasIcono = [&](COwnerDrawnGrid& g) {
         g.AddColum(QString(), 2, 16 * px, 2, false);
@@ -365,20 +379,6 @@ void FrmAlumnos2::Carga()
             const int n = IconoCelda(item);
             if (n > 0) img = Icono(n);
         };
-    auto cablea = [this](COwnerDrawnGrid& g, PictureBox* frame, PictureBox* bar, PictureBox* list, QScrollBar* scr) {
-        connect(scr, &QScrollBar::valueChanged, this, [&g] { g.ScrollChange(); });
-        frame->AlRedimensionar = [&g] { g.ResizeFrame(); };
-        bar->AlPintar = [&g] { g.PaintFlexBar(); };
-        list->AlPintar = [&g] { g.PaintList(); };
-        list->AlPulsar = [&g](int, int, double x, double y) { g.MouseDownList(x, y); };
-        list->AlMover = [&g](int b, int, double x, double y) {
-            if (b & 1)
-                g.MouseDownList(x, y);
-        };
-        list->installEventFilter(this);
-    };
-    cablea(odgTests, picTestsFrame, picTestsFlexBar, picTestsList, scrTests);
-    cablea(odgHechos, picHechosFrame, picHechosFlexBar, picHechosList, scrHechos);
     picTestsList->AlDobleClic = [this] { Protegido(windowTitle(), [&] { AbreFilaEspera(); }); };
     picHechosList->AlDobleClic = [this] { Protegido(windowTitle(), [&] { AbreFilaHecha(); }); };
 

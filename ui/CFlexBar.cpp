@@ -26,7 +26,7 @@ void CFlexBar::AddPanel(const QString& Caption, float Width, std::int16_t Border
     p.Align = Align;
     p.Gap = Gap;
     p.Autosize = Autosize;
-    if (caja_)
+    if (caja_ && !caja_->AplazaDibujo())
         Paint();
 }
 
@@ -110,7 +110,7 @@ void CFlexBar::Resize(float w)
         if (p.Autosize && total > 0)
             p.Width = p.OriginalWidth / total * (w - fijo);
     }
-    if (caja_)
+    if (caja_ && !caja_->AplazaDibujo())
         Paint();
 }
 

@@ -75,7 +75,7 @@ void COwnerDrawnGrid::AddColum(const QString& Caption, std::int16_t Align, float
     }
     if (FB.Panels() >= 1 && FB.Panels() <= 100)
         tipos_[std::size_t(FB.Panels() - 1)] = ColType;
-    if (list_ && list_->Visible())
+    if (list_ && list_->Visible() && !list_->AplazaDibujo())
         list_->Refresh();
 }
 

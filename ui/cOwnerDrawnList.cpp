@@ -162,7 +162,8 @@ void cOwnerDrawnList::MakeVisible(std::int32_t index)
 
 void cOwnerDrawnList::Paint()
 {
-    if (!PuedePintar())
+    // A box that cannot be seen yet is painted whole by its owner when shown.
+    if (!PuedePintar() || Output->AplazaDibujo())
         return;
     const float sh = float(Output->ScaleHeight());
     const float xf = float(Output->ScaleWidth() - TwipsPorPixelX());
@@ -183,7 +184,7 @@ void cOwnerDrawnList::Paint()
 
 void cOwnerDrawnList::PaintItem(std::int32_t index)
 {
-    if (!PuedePintar())
+    if (!PuedePintar() || Output->AplazaDibujo())
         return;
     const float sh = float(Output->ScaleHeight());
     const long long h = Entero(itemHeight_);
