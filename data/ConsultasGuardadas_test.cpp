@@ -4,6 +4,7 @@
 // connection, a connection closed and opened on another file, more texts
 // than it keeps, and its dialect options changed in between.
 #include "data/ConsultaTraducida.h"
+#include "platform/ZonaPrueba.h"
 #include "data/DialectoSQLite.h"
 #include "data/MotoresPrueba.h"
 #include "data/cDatabase.h"
@@ -223,28 +224,6 @@ TEST_P(Guardadas, UnTextoRechazadoNoSeGuarda)
     for (int i = 0; i < 2; ++i)
         EXPECT_THROW(db.OpenRecordset(sql), ErrorEjecucion) << i;
 }
-
-// The process in another zone while it lives.
-class EnZonaPrueba {
-public:
-    explicit EnZonaPrueba(const char* zona) : antes_(qgetenv("TZ")), habia_(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zona);
-        tzset();
-    }
-    ~EnZonaPrueba()
-    {
-        if (habia_)
-            qputenv("TZ", antes_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray antes_;
-    bool habia_;
-};
 
 // Dates are kept as their parts and made when read, except on the days the
 // clock changes: on every day each reads as the moment made from its text,

@@ -3,6 +3,7 @@
 // around midnight and the changes of summer time.
 #include "runtime/Conversiones.h"
 #include "runtime/FormatoFechas.h"
+#include "platform/ZonaPrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +11,6 @@
 #include <ctime>
 
 namespace {
-
-// The process in another zone while it lives.
-class EnZona {
-public:
-    explicit EnZona(const char* zona) : antes_(qgetenv("TZ")), habia_(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zona);
-        tzset();
-    }
-    ~EnZona()
-    {
-        if (habia_)
-            qputenv("TZ", antes_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray antes_;
-    bool habia_;
-};
 
 class FormatoFechas : public ::testing::Test {
 protected:
@@ -104,7 +83,7 @@ TEST_F(FormatoFechas, CambiosDeHoraDeVerano)
 {
     if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Madrid")))
         GTEST_SKIP() << "sin datos de zonas";
-    const EnZona zona(":Europe/Madrid");
+    const EnZonaPrueba zona(":Europe/Madrid");
     const QString p = QStringLiteral("yyyy-mm-dd hh:nn:ss");
     // 28 March 2004: 2:00 became 3:00; 31 October 2004: 3:00 became 2:00.
     for (const QDate dia : {QDate(2004, 3, 28), QDate(2004, 10, 31), QDate(2004, 3, 27), QDate(2004, 11, 1)}) {
