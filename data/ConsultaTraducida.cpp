@@ -168,25 +168,10 @@ std::shared_ptr<ConsultaTraducida> GuardaConsultas::Busca(const QString& consult
         Vacia();
         dialecto_ = dialecto;
     }
-    if (auto it = nuevas_.constFind(consulta); it != nuevas_.constEnd())
-        return it.value();
-    std::shared_ptr<ConsultaTraducida> t;
-    if (auto it = viejas_.find(consulta); it != viejas_.end()) {
-        t = std::move(it.value());
-        viejas_.erase(it);
-    } else {
-        t = std::make_shared<ConsultaTraducida>(TraduceConsulta(consulta, opciones, dialecto.sqlite));
-        if (consulta.size() > kLargoMaximo)
-            return t;
-    }
-    if (nuevas_.size() >= kPorGeneracion)
-        viejas_ = std::exchange(nuevas_, {});
-    nuevas_.insert(consulta, t);
+    if (auto t = tabla_.Busca(consulta))
+        return t;
+    auto t = std::make_shared<ConsultaTraducida>(TraduceConsulta(consulta, opciones, dialecto.sqlite));
+    if (consulta.size() <= kLargoMaximo)
+        tabla_.Guarda(consulta, t);
     return t;
-}
-
-void GuardaConsultas::Vacia()
-{
-    nuevas_.clear();
-    viejas_.clear();
 }

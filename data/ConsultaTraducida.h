@@ -3,6 +3,7 @@
 // the engine runs it and the table its edits go to. A connection keeps the
 // last ones it translated (GuardaConsultas), so that a window opening the
 // same statement again neither parses nor translates it again.
+#include "data/DosGeneraciones.h"
 #include "data/cParser.h"
 
 #include <QHash>
@@ -50,11 +51,10 @@ public:
     // The translation of consulta in that dialect, made now when not kept.
     std::shared_ptr<ConsultaTraducida> Busca(const QString& consulta, const DialectoConsultas& dialecto,
                                              const cParser& opciones);
-    void Vacia();
-    qsizetype Guardadas() const { return nuevas_.size() + viejas_.size(); }
+    void Vacia() { tabla_.Vacia(); }
+    qsizetype Guardadas() const { return tabla_.Guardadas(); }
 
 private:
-    using Tabla = QHash<QString, std::shared_ptr<ConsultaTraducida>>;
-    Tabla nuevas_, viejas_;
+    DosGeneraciones<ConsultaTraducida> tabla_{kPorGeneracion};
     DialectoConsultas dialecto_;
 };

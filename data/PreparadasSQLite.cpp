@@ -109,27 +109,16 @@ std::shared_ptr<PreparadaSQLite> PreparadasSQLite::Prepara(const QString& sql)
     // The same statement text object again (a recordset adding rows).
     if (ultima_ && !ultima_->enUso && sql.constData() == ultimoTexto_.constData() && sql.size() == ultimoTexto_.size())
         return ultima_;
-    std::shared_ptr<PreparadaSQLite> s;
-    if (auto it = nuevas_.constFind(sql); it != nuevas_.constEnd()) {
-        s = it.value();
-    } else if (auto v = viejas_.find(sql); v != viejas_.end()) {
-        s = std::move(v.value());
-        viejas_.erase(v);
-        if (nuevas_.size() >= kPorGeneracion)
-            viejas_ = std::exchange(nuevas_, {});
-        nuevas_.insert(sql, s);
-    }
+    std::shared_ptr<PreparadaSQLite> s = tabla_.Busca(sql);
     if (s && s->enUso)
         return Nueva(sql);
     if (!s) {
         s = Nueva(sql);
         if (!s)
             return nullptr;
-        if (nuevas_.size() >= kPorGeneracion)
-            viejas_ = std::exchange(nuevas_, {});
-        nuevas_.insert(sql, s);
+        tabla_.Guarda(sql, s);
     }
-    ultimoTexto_ = nuevas_.find(sql).key();
+    ultimoTexto_ = sql;
     ultima_ = s;
     return s;
 }
@@ -138,6 +127,5 @@ void PreparadasSQLite::Olvida()
 {
     ultima_.reset();
     ultimoTexto_.clear();
-    nuevas_.clear();
-    viejas_.clear();
+    tabla_.Vacia();
 }

@@ -2,6 +2,7 @@
 // The prepared statements of one SQLite connection, kept by their text so
 // that a statement run again is neither parsed nor planned again, with what
 // its columns are (names, origin, declared type), read once per schema.
+#include "data/DosGeneraciones.h"
 #include "data/Motor.h"
 
 #include <QHash>
@@ -59,13 +60,12 @@ public:
     std::shared_ptr<PreparadaSQLite> Prepara(const QString& sql);
     // Finalizes them all (a change of the schema made here, or the end).
     void Olvida();
-    qsizetype Guardadas() const { return nuevas_.size() + viejas_.size(); }
+    qsizetype Guardadas() const { return tabla_.Guardadas(); }
 
 private:
     std::shared_ptr<PreparadaSQLite> Nueva(const QString& sql);
-    using Tabla = QHash<QString, std::shared_ptr<PreparadaSQLite>>;
     sqlite3* db_;
-    Tabla nuevas_, viejas_;
+    DosGeneraciones<PreparadaSQLite> tabla_{kPorGeneracion};
     QString ultimoTexto_; // shares its text with the caller's, so equal data means the same text
     std::shared_ptr<PreparadaSQLite> ultima_;
 };
