@@ -10,3 +10,28 @@ inline std::string NombreMotor(const ::testing::TestParamInfo<Motor>& i)
 {
     return i.param == Motor::Archivo ? "SQLite" : "MariaDB";
 }
+
+#include "data/cDatabase.h"
+
+#include <QString>
+
+// Opens db on the engine: the server named by VELMORA_TEST_DSN, or a new
+// file at rutaArchivo. False when no server is named (the test skips).
+inline bool AbreEnMotor(cDatabase& db, Motor m, const QString& rutaArchivo)
+{
+    if (m == Motor::Servidor) {
+        const QString dsn = qEnvironmentVariable("VELMORA_TEST_DSN");
+        if (dsn.isEmpty())
+            return false;
+        db.DatasourceType(2);
+        db.OpenDSN(dsn, QString());
+    } else {
+        db.DatasourceType(0);
+        cDatabase::CreateMDB(rutaArchivo);
+        db.OpenMDB(rutaArchivo);
+    }
+    return true;
+}
+
+inline constexpr const char* kSinServidor =
+    "VELMORA_TEST_DSN no está definido: se omiten las pruebas contra el servidor";

@@ -24,17 +24,9 @@ class BaseDatos : public ::testing::TestWithParam<Motor> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Motor::Servidor) {
-            const QString dsn = qEnvironmentVariable("VELMORA_TEST_DSN");
-            if (dsn.isEmpty()) GTEST_SKIP() << "VELMORA_TEST_DSN no está definido: se omiten las pruebas contra el servidor";
-            db.DatasourceType(2);
-            db.OpenDSN(dsn, QString());
-        } else {
-            db.DatasourceType(0);
-            ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
-            cDatabase::CreateMDB(ruta);
-            db.OpenMDB(ruta);
-        }
+        ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
+        if (!AbreEnMotor(db, GetParam(), ruta))
+            GTEST_SKIP() << kSinServidor;
     }
     void TearDown() override
     {
