@@ -4,6 +4,7 @@
 #include "platform/Reloj.h"
 #include "ui/AltNoEscribe.h"
 #include "ui/Auto_3D.h"
+#include "ui/EstiloVelmora.h"
 #include "ui/TraduccionesQt.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ void PreparaAplicacion(QApplication& app, const QString& nombre, bool fuentesSim
     } else
         RegistraFuentes();
     CargaTraduccionesQt();
+    InstalaEstiloVelmora();
     InstalaAltNoEscribe(app);
 }
 

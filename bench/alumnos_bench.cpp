@@ -22,6 +22,7 @@
 #include "tests/calificacion/Calificacion.h"
 #include "tracking/frmAlumnos2.h"
 #include "ui/ConsultasListas.h"
+#include "ui/EstiloVelmora.h"
 #include "ui/OrigenListasBD.h"
 
 #include <QApplication>
@@ -498,6 +499,7 @@ int main(int argc, char** argv)
     // As the programs start.
     Reloj::FijaZonaDelSistema();
     RegistraFuentes();
+    InstalaEstiloVelmora();
     Contexto& c = ContextoDatos();
     c.creadorPropio = 1;
     c.hashContraseña = [](QString& s) { return HashContraseña(s); };
