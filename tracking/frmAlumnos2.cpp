@@ -176,7 +176,11 @@ FrmAlumnos2::FrmAlumnos2(FrmMain* principal, QWidget* padre)
     picSplit = new QFrame(this);
     picSplit->setObjectName(QStringLiteral("picSplit"));
     picSplit->setFrameShape(QFrame::VLine);
-    picSplit->setStyleSheet(QStringLiteral("color: rgb(141, 129, 253);"));
+    // A plain line takes the text colour; a style sheet for it would make a
+    // style of its own for the widget at every opening.
+    QPalette linea = picSplit->palette();
+    linea.setColor(QPalette::WindowText, QColor(141, 129, 253));
+    picSplit->setPalette(linea);
 
     picAlumno = new QWidget(this);
     picAlumno->setObjectName(QStringLiteral("picAlumno"));

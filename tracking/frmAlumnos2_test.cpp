@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiArea>
@@ -337,6 +338,22 @@ TEST_P(VentanaAlumnos2, LoLlenadoAntesDeMostrarseSeDibujaAlMostrarse)
     // The data panel too, at the window's size.
     const QImage datos = f->picPaneles[0]->Imagen();
     EXPECT_EQ(datos.size(), f->picPaneles[0]->contentsRect().size());
+}
+
+// The line between the panes shows in its colour, as a style sheet giving
+// that colour draws it.
+TEST_P(VentanaAlumnos2, LaLineaDivisoriaEnSuColor)
+{
+    Abre();
+    const QRect zona = f->picSplit->geometry().adjusted(-2, 0, 2, 0);
+    const QImage linea = f->grab(zona).toImage();
+    f->picSplit->setStyleSheet(QStringLiteral("color: rgb(141, 129, 253);"));
+    const QImage esperada = f->grab(zona).toImage();
+    ASSERT_FALSE(linea.isNull());
+    EXPECT_TRUE(linea == esperada);
+    int enColor = 0;
+    for (int x = 0; x < linea.width(); ++x) enColor += linea.pixelColor(x, linea.height() / 2) == QColor(141, 129, 253);
+    EXPECT_GE(enColor, 1);
 }
 
 TEST_P(VentanaAlumnos2, ConectadosYListadoLlegaDesdeLasAcciones)
