@@ -353,6 +353,40 @@ void Abrir(benchmark::State& st, int divisor)
         [&] { return BaseAbrir(e.crudo); });
 }
 
+// The window's fixed part, for comparison: the same window made, filled and
+// painted on a database with no students (every widget, the empty lists),
+// against the small data's bare reads.
+void AbrirSinDatos(benchmark::State& st, int divisor)
+{
+    Escala& e = Usa(divisor);
+    static std::unique_ptr<cDatabase> vacia;
+    if (!vacia) {
+        const QString ruta = Carpeta().filePath(QStringLiteral("Vacia.mdb"));
+        EscribePlantillaSQLite(ruta);
+        vacia = std::make_unique<cDatabase>();
+        vacia->OpenMDB(ruta);
+        ContextoDatos().bd = vacia.get();
+        bool actualizar = true;
+        CompruebaVersionBD(actualizar);
+    }
+    pareado::Ronda(
+        st, Nombre(e, "abrir sin alumnos"), 0,
+        [&] {
+            ContextoDatos().bd = vacia.get();
+            std::unique_ptr<FrmAlumnos2> f;
+            const double t = pareado::Cronometra([&] {
+                f = std::make_unique<FrmAlumnos2>(nullptr);
+                f->resize(1000, 700);
+                f->show();
+                QApplication::processEvents();
+            });
+            pareado::Exige(f->AlumnoActual() == 0 && f->odgHechos.ODL.ListCount() == 0, "ventana vacía");
+            ContextoDatos().bd = e.bd.get();
+            return t;
+        },
+        [&] { return BaseAbrir(e.crudo); });
+}
+
 // A tab filled in a window just opened on the student; the job queue runs
 // through the event loop as it does for the user.
 double Llena(int tab, const std::function<void(FrmAlumnos2&)>& comprueba)
@@ -454,13 +488,17 @@ void Registra()
         {"Abrir", Abrir},   {"Estadisticas", Estadisticas}, {"Fallos", Fallos},
         {"AbreCategoria", AbreCategoria}, {"Dudas", Dudas}, {"Sesiones", Sesiones},
         {"EstadisticasYaLlena", EstadisticasYaLlena}, {"SesionesYaLlena", SesionesYaLlena}};
+    auto registra = [](const std::string& nombre, void (*f)(benchmark::State&, int), int divisor) {
+        benchmark::RegisterBenchmark((nombre + (divisor == 1 ? "/escuela" : "/decimo")).c_str(),
+                                     [f, divisor](benchmark::State& st) { f(st, divisor); })
+            ->Iterations(pareado::Rondas())
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    };
     for (int divisor : {10, 1})
         for (const auto& [n, f] : pasos)
-            benchmark::RegisterBenchmark((std::string(n) + (divisor == 1 ? "/escuela" : "/decimo")).c_str(),
-                                         [f, divisor](benchmark::State& st) { f(st, divisor); })
-                ->Iterations(pareado::Rondas())
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+            registra(n, f, divisor);
+    registra("AbrirSinDatos", AbrirSinDatos, 10);
 }
 
 // Growth from the small database to the large one, code against baseline.

@@ -179,7 +179,11 @@ void COwnerDrawnGrid::PaintRow(SuperficieDibujo& o, float X0, float XF, float Y0
     float x = X0;
     int i = 1;
     float w = AnchoPanel(1);
+    // The row's font is the same in every cell: its spaces and height are
+    // measured once a row.
     const float dosEsp = float(o.TextWidth(QStringLiteral("  ")));
+    const float cuatroEsp = float(o.TextWidth(QStringLiteral("    ")));
+    const float yTexto = Y0 + (h - float(o.TextHeight(QStringLiteral(" ")))) / 2;
     for (;;) {
         if (x >= XF || rest.isEmpty() || i > FB.Panels()) {
             while (x < XF && i <= FB.Panels()) {
@@ -213,8 +217,7 @@ void COwnerDrawnGrid::PaintRow(SuperficieDibujo& o, float X0, float XF, float Y0
                     o.PaintPicture(imagen, ix, Y0 + (h - H) / 2);
                 }
             } else {
-                const QString t =
-                    cOwnerDrawnList::CutText(o, celda, w - float(o.TextWidth(QStringLiteral("    "))), true);
+                const QString t = cOwnerDrawnList::CutText(o, celda, w - cuatroEsp, true);
                 float tx;
                 switch (alin) {
                 case 1: tx = x + w - float(o.TextWidth(t + QStringLiteral("  "))); break;
@@ -222,7 +225,7 @@ void COwnerDrawnGrid::PaintRow(SuperficieDibujo& o, float X0, float XF, float Y0
                 default: tx = x + dosEsp; break;
                 }
                 o.CurrentX(tx);
-                o.CurrentY(Y0 + (h - float(o.TextHeight(QStringLiteral(" ")))) / 2);
+                o.CurrentY(yTexto);
                 if (Selected) {
                     const std::int32_t antes = o.ForeColor();
                     o.ForeColor(CellSelection);
