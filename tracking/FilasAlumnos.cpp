@@ -6,6 +6,7 @@
 #include "shell/Globales.h"
 #include "ui/ContextoUI.h"
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -240,7 +241,21 @@ QString FilaEspera(ClaseEspera clase, const QString& titulo, bool cursos)
 
 QString CeldaNota(bool mostrarNota, float nota, std::int32_t fallos, std::int32_t numPregs)
 {
-    if (mostrarNota) return Format(double(nota), QStringLiteral("0.00"));
+    if (mostrarNota) {
+        // A grade kept in hundredths, as grades are, is written digit by
+        // digit: its text is the general format's, which each of a school's
+        // grades would otherwise parse and round again.
+        const double x = double(nota);
+        if (x >= 0 && x < 1e6) {
+            const double centesimas = std::round(x * 100);
+            if (std::abs(x * 100 - centesimas) <= 1e-4) {
+                const auto c = std::int64_t(centesimas);
+                const int resto = int(c % 100);
+                return N(c / 100) + Regional().separadorDecimal + QChar(u'0' + resto / 10) + QChar(u'0' + resto % 10);
+            }
+        }
+        return Format(x, QStringLiteral("0.00"));
+    }
     return N(fallos) + u'/' + N(numPregs);
 }
 

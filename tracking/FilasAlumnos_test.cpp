@@ -113,6 +113,27 @@ TEST(FilasAlumnos, SesionesSiguenAlPatronRegional)
     reg.fechaCorta = corta;
 }
 
+// A grade's text is the general format's "0.00" for every grade in
+// hundredths, those between, halves to round, negatives, large values and
+// both decimal separators.
+TEST(FilasAlumnos, NotasComoElFormatoGeneral)
+{
+    ConfiguracionRegional& reg = Regional();
+    const QChar decimal = reg.separadorDecimal;
+    std::vector<float> notas;
+    for (int c = 0; c <= 20000; ++c) notas.push_back(float(c) / 100);
+    for (float n : {0.005f, 0.015f, 2.675f, 6.125f, 9.995f, 9.999f, 7.0049f, 0.001f, 1e-7f, 99999.99f, 999999.9f, 1e6f,
+                    1.5e7f, 123456.78f, -0.5f, -7.25f, -0.001f, -0.0f, 3.14159f, 1.0f / 3})
+        notas.push_back(n);
+    for (QChar separador : {QChar(u','), QChar(u'.')}) {
+        reg.separadorDecimal = separador;
+        for (float n : notas)
+            ASSERT_EQ(CeldaNota(true, n, 0, 0), Format(double(n), QStringLiteral("0.00"))) << n << ' ' << int(separador.unicode());
+    }
+    reg.separadorDecimal = decimal;
+    EXPECT_EQ(CeldaNota(false, 7.5f, 3, 20), QStringLiteral("3/20"));
+}
+
 TEST(FilasAlumnos, FilasDeEspera)
 {
     EXPECT_EQ(FilaEspera(ClaseEspera::Examen, QStringLiteral("T"), false), QStringLiteral("3\tT"));
