@@ -267,6 +267,16 @@ QString FilaHecho(const ResultadoFila& r, bool cursos, bool mostrarNota, TextosF
     if (r.fecha.isValid() || r.dia.isValid()) {
         // The column shows the day alone: one text per day, whatever the time.
         auto texto = [&r] {
+            // A day read as its parts at a whole second is that day: its
+            // numbers are written directly, with the regional separator, as
+            // the format writes them, without making a local time for it.
+            if (!r.fecha.isValid() && r.dia.isValid() && r.dia.year() >= 0 && r.hora.isValid()
+                && r.hora.msec() == 0) {
+                const QChar barra = Regional().separadorFecha;
+                const int aa = r.dia.year() % 100;
+                return N(r.dia.day()) + barra + N(r.dia.month()) + barra + QChar(u'0' + aa / 10)
+                       + QChar(u'0' + aa % 10);
+            }
             return Format(r.fecha.isValid() ? r.fecha : QDateTime(r.dia, r.hora), QStringLiteral("d/m/yy"));
         };
         const qint64 clave = (r.fecha.isValid() ? r.fecha.date() : r.dia).toJulianDay();

@@ -134,6 +134,32 @@ TEST(FilasAlumnos, NotasComoElFormatoGeneral)
     EXPECT_EQ(CeldaNota(false, 7.5f, 3, 20), QStringLiteral("3/20"));
 }
 
+// A finished row's day, read as its parts, reads as the general format
+// writes it: every day of several decades, days of other centuries, the
+// first and last second of a day, and other date separators.
+TEST(FilasAlumnos, DiasComoElFormatoGeneral)
+{
+    ConfiguracionRegional& reg = Regional();
+    const QChar separador = reg.separadorFecha;
+    std::vector<QDate> dias;
+    for (QDate d(1995, 1, 1); d < QDate(2035, 1, 1); d = d.addDays(1)) dias.push_back(d);
+    for (QDate d : {QDate(1900, 3, 1), QDate(1899, 12, 30), QDate(100, 1, 9), QDate(2100, 12, 31), QDate(9999, 12, 31)})
+        dias.push_back(d);
+    for (QChar barra : {QChar(u'/'), QChar(u'-'), QChar(u'.')}) {
+        reg.separadorFecha = barra;
+        for (const QDate& d : dias)
+            for (QTime t : {QTime(0, 0), QTime(23, 59, 59), QTime(9, 30, 5)}) {
+                ResultadoFila r;
+                r.estado = 1;
+                r.dia = d;
+                r.hora = t;
+                ASSERT_EQ(FilaHecho(r, false, true).section(u'\t', 2, 2), Format(QDateTime(d, t), QStringLiteral("d/m/yy")))
+                    << qPrintable(d.toString(Qt::ISODate)) << ' ' << qPrintable(t.toString());
+            }
+    }
+    reg.separadorFecha = separador;
+}
+
 TEST(FilasAlumnos, FilasDeEspera)
 {
     EXPECT_EQ(FilaEspera(ClaseEspera::Examen, QStringLiteral("T"), false), QStringLiteral("3\tT"));
