@@ -34,6 +34,8 @@ int ComparaTextos(QStringView a, QStringView b);
 // gives for texts that do not differ only in case, unless both sort alike
 // (then ComparaTextos falls back to a plain comparison without case).
 QCollatorSortKey ClaveOrdenTexto(const QString& texto);
+// What comparing the two texts' keys gives, without making them.
+int ComparaClavesOrden(QStringView a, QStringView b);
 
 // A pattern of the dialect in the engine's wildcards ("%", "_"), with a
 // backslash before what stands for itself; for LIKE … ESCAPE with a backslash.

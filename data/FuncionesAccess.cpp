@@ -577,6 +577,8 @@ QCollatorSortKey ClaveOrdenTexto(const QString& texto)
     return Colador().sortKey(texto);
 }
 
+int ComparaClavesOrden(QStringView a, QStringView b) { return Colador().compare(a, b); }
+
 int ComparaTextos(QStringView a, QStringView b)
 {
     const int porCaso = a.compare(b, Qt::CaseInsensitive);

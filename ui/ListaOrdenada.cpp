@@ -59,23 +59,35 @@ void AñadeElementos(QListWidget* lista, const std::vector<std::pair<QString, st
             AñadeElemento(lista, texto, dato);
         return;
     }
+    // By key, then without case: where the box's order calls two entries
+    // alike this one may still put them apart, which keeps the box sorted.
+    // Entries that come in that order, as the engine sorts a query, need no
+    // keys: each is made when a later entry is compared with it.
+    auto antesTexto = [](const QString& a, const QString& b) {
+        const int orden = ComparaClavesOrden(a, b);
+        if (orden != 0)
+            return orden < 0;
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    };
+    bool enOrden = true;
+    for (std::size_t i = 1; enOrden && i < entradas.size(); ++i)
+        enOrden = !antesTexto(entradas[i].first, entradas[i - 1].first);
     std::vector<ElementoOrdenado*> elementos;
     elementos.reserve(entradas.size());
     for (const auto& [texto, dato] : entradas) {
         auto* it = new ElementoOrdenado(texto);
         it->setData(Qt::UserRole, dato);
-        it->Prepara();
+        if (!enOrden)
+            it->Prepara();
         elementos.push_back(it);
     }
-    // By key, then without case: where the box's order calls two entries
-    // alike this one may still put them apart, which keeps the box sorted.
     auto antes = [](const ElementoOrdenado* a, const ElementoOrdenado* b) {
         const int orden = a->clave_->compare(*b->clave_);
         if (orden != 0)
             return orden < 0;
         return a->texto_.compare(b->texto_, Qt::CaseInsensitive) < 0;
     };
-    if (!std::is_sorted(elementos.begin(), elementos.end(), antes))
+    if (!enOrden)
         std::stable_sort(elementos.begin(), elementos.end(), antes);
     // The view hears of the rows once, by a reset, not once per row: the box
     // is empty, so it holds no selection, editor or position to lose.

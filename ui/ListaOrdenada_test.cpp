@@ -46,6 +46,21 @@ TEST(ListaOrdenada, ElOrdenPorClavesEsElDelMotor)
     compara();
 }
 
+// Two texts compared as their keys compare, without the keys.
+TEST(ListaOrdenada, ComparaComoSusClaves)
+{
+    const char* textos[] = {"biología", "Biología", "BIOLOGÍA", "Anatomía", "anatomia", "Álgebra", "algebra", "árbol",
+                            "Ñu", "nu", "Nube", "Oso", "oso ", "10", "9", "", " a", "a-b", "ab", "Zoología", "Straße",
+                            "STRASSE", "Alumno 00001", "Alumno 00010", "alumno 0001", "ç", "c", "œuvre", "oeuvre"};
+    for (const char* a : textos)
+        for (const char* b : textos) {
+            const QString x = QString::fromUtf8(a), y = QString::fromUtf8(b);
+            const int claves = ClaveOrdenTexto(x).compare(ClaveOrdenTexto(y));
+            const int textosCmp = ComparaClavesOrden(x, y);
+            EXPECT_EQ((claves > 0) - (claves < 0), (textosCmp > 0) - (textosCmp < 0)) << a << " / " << b;
+        }
+}
+
 namespace {
 QStringList Textos(const QListWidget& l)
 {
@@ -67,6 +82,9 @@ TEST(ListaOrdenada, TodasDeUnaVezComoUnaAUna)
         {"Zoología", "Oso", "Ñu", "Nube", "biología", "árbol", "Anatomía", "Álgebra"},
         {"ana", "Ana", "ANA", "Ana", "ana ", "an", "Aña", "ańa"},
         {"Alumno 00010", "alumno 00002", "Alumno 00001", "Alumno 0001", "Alumno-00001", "10", "9", ""},
+        {"", "10", "9", "Alumno 0001", "Alumno 00001", "alumno 00002", "Alumno 00010", "Alumno-00001"},
+        {"ana", "Ana", "ANA", "Ana", "ana "},
+        {"Ana", "ana", "Aña", "Ana"},
         {},
     };
     for (const auto& caso : casos) {
