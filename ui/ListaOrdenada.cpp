@@ -25,6 +25,12 @@ bool ElementoOrdenado::operator<(const QListWidgetItem& otro) const
 
 void ElementoOrdenado::setData(int rol, const QVariant& valor)
 {
+    // The box places a changed entry by the key it had, as it would if the
+    // fill had made that key.
+    if (claveDebida_ && (rol == Qt::DisplayRole || rol == Qt::EditRole)) {
+        Prepara();
+        claveDebida_ = false;
+    }
     QListWidgetItem::setData(rol, valor);
     if (rol == Qt::DisplayRole || rol == Qt::EditRole)
         clave_.reset();
@@ -77,7 +83,9 @@ void AñadeElementos(QListWidget* lista, const std::vector<std::pair<QString, st
     for (const auto& [texto, dato] : entradas) {
         auto* it = new ElementoOrdenado(texto);
         it->setData(Qt::UserRole, dato);
-        if (!enOrden)
+        if (enOrden)
+            it->claveDebida_ = true;
+        else
             it->Prepara();
         elementos.push_back(it);
     }

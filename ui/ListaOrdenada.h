@@ -21,6 +21,9 @@ private:
     void Prepara() const;
     mutable QString texto_;
     mutable std::optional<QCollatorSortKey> clave_;
+    // Filled at once in order, its key not made yet: the key of the text it
+    // was filled with is still what the box sorts it by.
+    bool claveDebida_ = false;
 };
 
 // A list box that keeps its entries sorted.

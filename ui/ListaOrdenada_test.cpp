@@ -116,6 +116,26 @@ TEST(ListaOrdenada, TodasDeUnaVezComoUnaAUna)
     }
 }
 
+// An entry renamed in place keeps its row until the box is filled again,
+// whether the fill came in order or was sorted.
+TEST(ListaOrdenada, RenombradaEnSuSitio)
+{
+    const std::vector<std::vector<const char*>> casos = {{"Alfa", "Beta", "Gamma"}, {"Gamma", "Alfa", "Beta"}};
+    for (const auto& caso : casos) {
+        std::vector<std::pair<QString, std::int32_t>> entradas;
+        for (const char* t : caso)
+            entradas.emplace_back(QString::fromUtf8(t), std::int32_t(entradas.size() + 1));
+        ListaOrdenada l;
+        AñadeElementos(&l, entradas);
+        ASSERT_EQ(Textos(l), (QStringList{"Alfa", "Beta", "Gamma"}));
+        l.item(0)->setData(Qt::UserRole, 7);
+        l.item(0)->setText(QStringLiteral("Zeta"));
+        EXPECT_EQ(Textos(l), (QStringList{"Zeta", "Beta", "Gamma"})) << caso[0];
+        AñadeElemento(&l, QStringLiteral("Delta"), 9);
+        EXPECT_EQ(Textos(l), (QStringList{"Zeta", "Beta", "Delta", "Gamma"})) << caso[0];
+    }
+}
+
 // A box filled at once while shown lays out, selects and reports its rows as
 // one filled entry by entry.
 TEST(ListaOrdenada, TodasDeUnaVezLaVistaLasConoce)
