@@ -56,6 +56,9 @@ PictureBox::PictureBox(QWidget* padre, const QString& nombre) : QWidget(padre), 
         setObjectName(nombre);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Its inner area is asked for at every stroke; a desktop window has no
+    // safe area to look up through the parents each time.
+    setAttribute(Qt::WA_ContentsMarginsRespectsSafeArea, false);
 }
 
 PictureBox::~PictureBox() { CierraPintor(); }
