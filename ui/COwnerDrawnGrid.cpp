@@ -3,6 +3,7 @@
 #include "platform/PictureBox.h"
 
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 COwnerDrawnGrid::COwnerDrawnGrid()
 {
@@ -155,10 +156,14 @@ void COwnerDrawnGrid::UpdateScrollBar(std::int32_t ScrollMax)
 {
     if (!scroll_)
         return;
+    // The list also scrolls from the keyboard: the bar follows its top row.
+    const QSignalBlocker b(scroll_);
     if (ScrollMax != 0) {
         scroll_->show();
         scroll_->setMaximum(ScrollMax);
+        scroll_->setValue(ODL.TopIndex());
     } else {
+        scroll_->setValue(0);
         scroll_->hide();
     }
 }

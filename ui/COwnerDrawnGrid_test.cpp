@@ -101,6 +101,29 @@ TEST_F(Rejilla, ScrollBarFollowsTheRange)
     EXPECT_DOUBLE_EQ(lista.Width(), 2745) << "the list keeps its narrower width";
 }
 
+// The keyboard scrolls the list without the bar: the bar must follow it,
+// or its handle stays where it was and a drag jumps the list back.
+TEST_F(Rejilla, ScrollBarFollowsTheKeyboard)
+{
+    Columnas();
+    for (int i = 0; i < 30; ++i)
+        grid.AddRow(QString::number(i));
+    ASSERT_EQ(barra.maximum(), 23);
+    const struct {
+        int tecla;
+        std::int32_t arriba;
+    } casos[] = {{34, 0}, {34, 6}, {35, 23}, {38, 23}, {33, 22}, {36, 0}};
+    for (const auto& c : casos) {
+        ASSERT_TRUE(grid.ODL.Navega(c.tecla));
+        EXPECT_EQ(grid.ODL.TopIndex(), c.arriba) << c.tecla;
+        EXPECT_EQ(barra.value(), c.arriba) << c.tecla;
+    }
+    grid.ODL.Navega(35);
+    grid.Clear();
+    EXPECT_EQ(barra.value(), 0);
+    EXPECT_TRUE(barra.isHidden());
+}
+
 TEST_F(Rejilla, RowsLoadedBeforeTheFrameHadItsSizeLeaveNoBar)
 {
     marco.Move(0, 0, 3000, 240); // only the header fits
