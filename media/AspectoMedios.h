@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the texts, pictures, videos and books windows so the four keep
-// one look; change it here, not in each window.
+// The media windows' common look: colours and divider kept in one place so
+// the windows cannot drift apart.
 #include <QColor>
 #include <QLabel>
 #include <QPainter>
@@ -10,7 +10,7 @@
 namespace Medios {
 inline const QColor kFondo(206, 203, 236), kEtiqueta(27, 11, 177), kSombra(141, 129, 253);
 
-// Painted by hand so the divider looks the same whatever the style.
+// Drawn by hand: a style-drawn divider would change with the desktop style.
 class Separador : public QWidget {
 public:
     using QWidget::QWidget;
@@ -27,7 +27,7 @@ protected:
     }
 };
 
-// botones: buttons otherwise keep the style's grey against the background.
+// With botones, buttons take the background too instead of the style's grey.
 inline void Fondo(QWidget* w, bool botones = false)
 {
     QPalette pal = w->palette();
