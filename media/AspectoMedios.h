@@ -1,6 +1,5 @@
 #pragma once
-// The media windows' common look: colours and divider kept in one place so
-// the windows cannot drift apart.
+// Kept in one header so that the four windows using it stay alike.
 #include <QColor>
 #include <QLabel>
 #include <QPainter>
@@ -10,7 +9,8 @@
 namespace Medios {
 inline const QColor kFondo(206, 203, 236), kEtiqueta(27, 11, 177), kSombra(141, 129, 253);
 
-// Drawn by hand: a style-drawn divider would change with the desktop style.
+// Painted here rather than by the style, which differs from one desktop to
+// another.
 class Separador : public QWidget {
 public:
     using QWidget::QWidget;
@@ -27,7 +27,7 @@ protected:
     }
 };
 
-// With botones, buttons take the background too instead of the style's grey.
+// botones: push buttons are recoloured too; they would otherwise stay grey.
 inline void Fondo(QWidget* w, bool botones = false)
 {
     QPalette pal = w->palette();

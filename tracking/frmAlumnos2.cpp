@@ -52,6 +52,7 @@ QString N(std::int64_t n) { return QString::number(n); }
 
 constexpr std::int32_t kFondo = RGB(206, 203, 236);
 constexpr std::int32_t kTexto = RGB(27, 11, 177);
+constexpr std::int32_t kLinea = RGB(141, 129, 253);
 
 QPointer<FrmAlumnos2> g_instancia;
 
@@ -144,8 +145,8 @@ FrmAlumnos2::FrmAlumnos2(FrmMain* principal, QWidget* padre)
     setWindowTitle(QStringLiteral("Alumnos"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(206, 203, 236));
-    pal.setColor(QPalette::WindowText, QColor(27, 11, 177));
+    pal.setColor(QPalette::Window, ColorQt(kFondo));
+    pal.setColor(QPalette::WindowText, ColorQt(kTexto));
     setPalette(pal);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
@@ -179,7 +180,7 @@ FrmAlumnos2::FrmAlumnos2(FrmMain* principal, QWidget* padre)
     // A plain line takes the text colour; a style sheet for it would make a
     // style of its own for the widget at every opening.
     QPalette linea = picSplit->palette();
-    linea.setColor(QPalette::WindowText, QColor(141, 129, 253));
+    linea.setColor(QPalette::WindowText, ColorQt(kLinea));
     picSplit->setPalette(linea);
 
     picAlumno = new QWidget(this);
@@ -272,7 +273,7 @@ void FrmAlumnos2::Carga()
     for (int i = 0; i < 5; ++i) tbTabs.Captions(i, Consts(32 + i));
     tbTabs.Output = picTabs;
     tbTabs.BrightColor = RGB(255, 255, 255);
-    tbTabs.ShadowColor = RGB(141, 129, 253);
+    tbTabs.ShadowColor = kLinea;
     tbTabs.Eventos.Click = [this](std::int32_t i) { Protegido(windowTitle(), [&] { CambiaTab(int(i)); }); };
     picTabs->AlPintar = [this] {
         picTabs->Cls();
