@@ -8,6 +8,7 @@
 // same ten times smaller (the tree of categories kept). Goals: every step
 // within 3x, and the growth from the small database to the large one no
 // worse than the baseline's (printed at the end).
+#include "BancoGrande.h"
 #include "Pareado.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
@@ -37,6 +38,10 @@
 
 namespace {
 
+using banco::Exec;
+using banco::Lee;
+using banco::Ok;
+
 constexpr int kAlumno = 1; // the student measured: first by name
 constexpr int kRespuestasPorTest = 20;
 
@@ -44,23 +49,6 @@ QTemporaryDir& Carpeta()
 {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/velmora-bench-XXXXXX"));
     return dir;
-}
-
-void Ok(int rc, sqlite3* db, const char* que)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        std::fprintf(stderr, "%s: %s\n", que, db ? sqlite3_errmsg(db) : "");
-    pareado::Exige(rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW, que);
-}
-
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK)
-        std::fprintf(stderr, "%s\n%s\n", error ? error : "", qPrintable(sql));
-    sqlite3_free(error);
-    pareado::Exige(rc == SQLITE_OK, "montaje");
 }
 
 struct Escala {
@@ -71,24 +59,6 @@ struct Escala {
     QString ruta;
 };
 
-// The category tree: /Preguntas with 7 children, 8 below each and 8 below
-// those, 511 nodes.
-std::vector<std::int32_t> Categorias()
-{
-    std::vector<std::int32_t> c;
-    for (int a = 0; a < 7; ++a) {
-        const QString ra = QStringLiteral("/Preguntas/Área %1").arg(a + 1);
-        c.push_back(BuscaOCreaCategoria(ra));
-        for (int b = 0; b < 8; ++b) {
-            const QString rb = ra + QStringLiteral("/Tema %1").arg(b + 1);
-            c.push_back(BuscaOCreaCategoria(rb));
-            for (int d = 0; d < 8; ++d)
-                c.push_back(BuscaOCreaCategoria(rb + QStringLiteral("/Apartado %1").arg(d + 1)));
-        }
-    }
-    return c;
-}
-
 void Monta(Escala& e)
 {
     e.ruta = Carpeta().filePath(QStringLiteral("BD%1.mdb").arg(e.divisor));
@@ -98,19 +68,13 @@ void Monta(Escala& e)
     ContextoDatos().bd = e.bd.get();
     bool actualizar = true;
     CompruebaVersionBD(actualizar);
-    const std::vector<std::int32_t> cats = Categorias();
+    const std::vector<std::int32_t> cats = banco::Categorias();
     const int preguntas = 100000 / e.divisor, tests = 2000 / e.divisor, alumnos = 5000 / e.divisor;
     const int suyos = 5000 / e.divisor, ajenos = 45000 / e.divisor;
 
     sqlite3* db = nullptr;
     Ok(sqlite3_open_v2(e.ruta.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "abrir");
-    // The file's text columns sort without regard to case, as the program's
-    // connection registers it.
-    sqlite3_create_collation(db, kColacionTexto, SQLITE_UTF8, nullptr,
-                             [](void*, int n1, const void* a, int n2, const void* b) {
-                                 return QString::fromUtf8(static_cast<const char*>(a), n1)
-                                     .compare(QString::fromUtf8(static_cast<const char*>(b), n2), Qt::CaseInsensitive);
-                             });
+    banco::RegistraColacion(db);
     Exec(db, QStringLiteral("begin;"));
     Exec(db, QStringLiteral("create temp table cats (k integer primary key, id integer);"));
     for (size_t k = 0; k < cats.size(); ++k)
@@ -231,32 +195,6 @@ std::unique_ptr<FrmAlumnos2> AbreVentana()
 }
 
 // --- The bare side: prepared statements, every text through fromUtf8.
-
-std::int64_t Lee(sqlite3* db, const char* sql, std::initializer_list<std::int64_t> valores = {})
-{
-    sqlite3_stmt* st = nullptr;
-    Ok(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, sql);
-    int k = 0;
-    for (std::int64_t v : valores)
-        sqlite3_bind_int64(st, ++k, v);
-    std::int64_t filas = 0;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ++filas;
-        const int n = sqlite3_column_count(st);
-        for (int c = 0; c < n; ++c)
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
-                const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                    sqlite3_column_bytes(st, c));
-                benchmark::DoNotOptimize(s);
-            } else {
-                benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
-            }
-    }
-    Ok(rc, db, sql);
-    sqlite3_finalize(st);
-    return filas;
-}
 
 const char* const kHijas = "with recursive arbol(base, nodo) as (select \"Index\", \"Index\" from Categs2 where Madre = ?1 "
                            "union select arbol.base, c.\"Index\" from Categs2 c, arbol where c.Madre = arbol.nodo) "

@@ -206,18 +206,53 @@ void CambiaTipo(const char* tabla, std::initializer_list<std::pair<const char*, 
     }
 }
 
+// Whether the index is there; false where the engine cannot tell.
+bool ExisteIndice(const char* tabla, const char* nombre)
+{
+    cMotor* m = BD().GetConnection();
+    if (m->EsSQLite())
+        return m->Consulta(u"select 1 from sqlite_master where type = 'index' and name = ?"_s,
+                           {NombreIndiceSQLite(Q(tabla), Q(nombre))})
+                   .numFilas > 0;
+    if (BD().DatasourceType() == OrigenDatos::MySQL)
+        return m->Consulta(u"select 1 from information_schema.statistics where table_schema = database() and "
+                           u"table_name = ? and index_name = ?"_s,
+                           {Q(tabla), Q(nombre)})
+                   .numFilas > 0;
+    return false;
+}
+
 // A further index; one a server kept from an interrupted attempt is left.
 void AñadeIndice(const char* tabla, const char* nombre, const char* campos)
 {
-    cMotor* m = BD().GetConnection();
-    if (!m->EsSQLite() && BD().DatasourceType() == OrigenDatos::MySQL) {
-        const ResultadoMotor r = m->Consulta(
-            u"select 1 from information_schema.statistics where table_schema = database() and table_name = ? "
-            u"and index_name = ?"_s,
-            {Q(tabla), Q(nombre)});
-        if (r.numFilas > 0) return;
-    }
+    if (ExisteIndice(tabla, nombre)) return;
     BD().TableDefs(Q(tabla))->AddIndex(Q(nombre), Q(campos), false);
+}
+
+// Indexes the program keeps beside the tables for its own reads: the
+// questions window lists a category's questions, which without one reads
+// the whole bank. Their tables and columns are those of the version.
+struct IndicePrograma {
+    const char* tabla;
+    const char* nombre;
+    const char* campos;
+};
+constexpr IndicePrograma kIndicesPrograma[] = {{"Preguntas", "Categ", "Categ"}};
+
+// Made on a database of the current version that lacks them (new, upgraded
+// or made before they were kept), where the engine can tell and the file can
+// be written. A user the server does not let make one reads as before.
+void AseguraIndicesPrograma()
+{
+    cMotor* m = BD().GetConnection();
+    if (!m || m->SoloLectura()) return;
+    if (!m->EsSQLite() && BD().DatasourceType() != OrigenDatos::MySQL) return;
+    for (const IndicePrograma& i : kIndicesPrograma) {
+        try {
+            AñadeIndice(i.tabla, i.nombre, i.campos);
+        } catch (const ErrorEjecucion&) {
+        }
+    }
 }
 
 QVariant Valor(cRecordset& rs, const char* campo) { return rs.Fields(Q(campo))->ValueEx(false, {}); }
@@ -410,6 +445,7 @@ void CompruebaVersionBD(bool& actualizar)
         Mensaje(MensajeVersionReciente(titulo), 48, tituloMensaje);
         TerminaPrograma();
     }
+    if (ComparaVersiones(estado, kVersionEsperada) == 0) AseguraIndicesPrograma();
 }
 
 bool VersionBDAdmitida(const QString& version)

@@ -238,12 +238,50 @@ TEST_P(Actualizacion, ElArchivoNuevoSeLeeConLaConsolaDeSQLite)
     q.start(u"sqlite3"_s, {base->ruta, u"select name from sqlite_master where type = 'index' and sql is not null order by name;"_s});
     ASSERT_TRUE(q.waitForFinished(10000));
     const QStringList indices = QString::fromUtf8(q.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(indices, (QStringList{u"ListaCategs_BaseCateg"_s, u"PregTest_TestNumPreg"_s, u"Respuestas_TestNumPreg"_s,
-                                    u"TestAlum_Alumno"_s, u"Valores_Clave"_s}));
+    EXPECT_EQ(indices, (QStringList{u"ListaCategs_BaseCateg"_s, u"PregTest_TestNumPreg"_s, u"Preguntas_Categ"_s,
+                                    u"Respuestas_TestNumPreg"_s, u"TestAlum_Alumno"_s, u"Valores_Clave"_s}));
     QProcess r;
     r.start(u"sqlite3"_s, {base->ruta, u"select Mayor || '.' || Menor || '.' || Revision from Versiones where Key || '' = 'BD';"_s});
     ASSERT_TRUE(r.waitForFinished(10000));
     EXPECT_EQ(QString::fromUtf8(r.readAllStandardOutput()).trimmed(), u"2.10.0"_s);
+}
+
+// The questions window lists a category's questions: on a bank of
+// thousands that read must not go through the whole table, on a database
+// made new and upgraded, and on one of the current version made before the
+// program kept its index.
+TEST_P(Actualizacion, LasPreguntasDeUnaCategoriaSeLeenPorSuIndice)
+{
+    Comprueba();
+    cMotor* m = bd().GetConnection();
+    for (int i = 0; i < 60; ++i)
+        bd().Execute(u"insert into Preguntas (Creador, Cod, Preg, NumResp, Correcta, Nivel, Categ) values (1, %1, "
+                     u"'p', 2, 1, 1, %2)"_s.arg(i + 1).arg(i % 6));
+    // The plan of the window's read; empty when it goes by the index.
+    auto sinIndice = [&]() -> QString {
+        if (m->EsSQLite()) {
+            const ResultadoMotor r = m->Consulta(u"explain query plan select * from Preguntas where Categ = 3"_s);
+            QString plan;
+            for (size_t f = 0; f < r.numFilas; ++f) plan += r.Celda(f, 3).toString() + u'\n';
+            return plan.contains(u"USING INDEX Preguntas_Categ"_s) ? QString() : u"plan: "_s + plan;
+        }
+        const ResultadoMotor r = m->Consulta(u"explain select * from Preguntas where Categ = 3"_s);
+        for (size_t c = 0; c < r.columnas.size(); ++c)
+            if (r.columnas[c].nombre.compare(u"possible_keys"_s, Qt::CaseInsensitive) == 0) {
+                const QString claves = r.Celda(0, c).toString();
+                return claves.split(u',').contains(u"Categ"_s) ? QString() : u"claves: "_s + claves;
+            }
+        return u"sin possible_keys"_s;
+    };
+    EXPECT_EQ(sinIndice(), QString()) << "nueva";
+    bd().TableDefs(u"Preguntas"_s)->RemoveIndex(u"Categ"_s);
+    ASSERT_NE(sinIndice(), QString());
+    Comprueba();
+    EXPECT_EQ(sinIndice(), QString()) << "abierta sin el índice";
+    // Opened again, nothing is made twice.
+    Comprueba();
+    EXPECT_EQ(Version(), u"2.10.0"_s);
+    EXPECT_TRUE(avisos.pedidas.empty());
 }
 
 TEST_P(Actualizacion, UnaVersionIntermediaSubeHastaLaActualConRevisionCero)

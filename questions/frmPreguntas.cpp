@@ -95,6 +95,9 @@ void FrmPreguntas::Construye()
     panel_->Lista().Root(Globales::Consts(2));
     lstPregs_ = new ListaOrdenada(this);
     lstPregs_->setObjectName(QStringLiteral("lstPregs"));
+    // One line of text each: a category's thousands of questions are not
+    // measured one by one.
+    lstPregs_->setUniformItemSizes(true);
     lstPregs_->installEventFilter(this);
     picSplit_ = new QFrame(this);
     picSplit_->setObjectName(QStringLiteral("picSplit"));
