@@ -7,9 +7,14 @@
 #include "runtime/FileFunction.h"
 
 #include <QFile>
+#include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <system_error>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -37,6 +42,40 @@ void CompruebaSalida(const cVPKCompressor& c, qint64 escritos)
 {
     if (c.MaximoSalida >= 0 && escritos > c.MaximoSalida)
         ErrorVPK::Lanza(ErrorVPK::DatosDanados);
+}
+
+// One deflated block: its source bytes, room for their compressed form, and
+// what zlib made of them.
+struct Bloque {
+    std::vector<Bytef> entrada, salida;
+    std::int32_t U = 0;
+    uLongf C = 0;
+    int rc = Z_OK;
+};
+
+void Comprime(Bloque& b)
+{
+    b.C = static_cast<uLongf>(std::lround(b.U * 1.01 + 12));
+    b.rc = compress2(b.salida.data(), &b.C, b.entrada.data(), static_cast<uLong>(b.U), 9);
+}
+
+// The first n blocks, the first on this thread and the others each on one of
+// its own; where no thread can be had, here.
+void ComprimeBloques(Bloque* bloques, size_t n)
+{
+    std::vector<std::future<void>> otros;
+    otros.reserve(n);
+    for (size_t i = 1; i < n; ++i) {
+        try {
+            otros.push_back(std::async(std::launch::async, Comprime, std::ref(bloques[i])));
+        } catch (const std::system_error&) {
+            Comprime(bloques[i]);
+        }
+    }
+    if (n > 0)
+        Comprime(bloques[0]);
+    for (auto& f : otros)
+        f.get();
 }
 
 } // namespace
@@ -111,26 +150,42 @@ std::int32_t cVPKCompDeflate::CompressFromFile(cVPK& Engine, QIODevice& FileNum,
     const std::int32_t largo = LargoOrigen(origen);
     Consumidos = 0;
     Engine.ReportProgress(0);
-    std::vector<Bytef> entrada(static_cast<size_t>(std::min(largo, vpk::kBloque)));
+    // Each block is compressed on its own, so those of a large file are
+    // compressed side by side and written in their order: the same bytes as
+    // one after the other. Only this thread reads, writes and reports.
+    const std::int32_t numBloques = largo / vpk::kBloque + (largo % vpk::kBloque != 0);
+    const int hilos = std::max(1, std::min<int>(QThread::idealThreadCount(), std::min(numBloques, 8)));
     const auto R = static_cast<uLongf>(std::lround(std::min(largo, vpk::kBloque) * 1.01 + 12));
-    std::vector<Bytef> salida(R);
-    std::int32_t consumidos = 0;
+    std::vector<Bloque> bloques(static_cast<size_t>(hilos));
+    for (Bloque& b : bloques) {
+        b.entrada.resize(static_cast<size_t>(std::min(largo, vpk::kBloque)));
+        b.salida.resize(R);
+    }
+    std::int32_t leidos = 0, consumidos = 0;
     std::int64_t suma = 0;
     while (consumidos < largo) {
-        const std::int32_t U = std::min(largo - consumidos, vpk::kBloque);
-        vpk::LeeBytes(origen, reinterpret_cast<char*>(entrada.data()), U);
-        uLongf C = static_cast<uLongf>(std::lround(U * 1.01 + 12));
-        if (compress2(salida.data(), &C, entrada.data(), static_cast<uLong>(U), 9) != Z_OK)
-            ErrorVPK::Lanza(ErrorVPK::FalloCompresion);
-        vpk::EscribeEntero32(FileNum, static_cast<std::int32_t>(C));
-        vpk::EscribeEntero32(FileNum, U);
-        vpk::EscribeBytes(FileNum, reinterpret_cast<const char*>(salida.data()), static_cast<qint64>(C));
-        vpk::EscribeEntero32(FileNum, 0);
-        consumidos += U;
-        suma += static_cast<std::int64_t>(C);
-        if (suma > std::numeric_limits<std::int32_t>::max())
-            LanzaError(CodigoError::Desbordamiento);
-        Engine.ReportProgress(double(consumidos) / largo * 100);
+        size_t k = 0;
+        for (; k < bloques.size() && leidos < largo; ++k) {
+            Bloque& b = bloques[k];
+            b.U = std::min(largo - leidos, vpk::kBloque);
+            vpk::LeeBytes(origen, reinterpret_cast<char*>(b.entrada.data()), b.U);
+            leidos += b.U;
+        }
+        ComprimeBloques(bloques.data(), k);
+        for (size_t i = 0; i < k; ++i) {
+            const Bloque& b = bloques[i];
+            if (b.rc != Z_OK)
+                ErrorVPK::Lanza(ErrorVPK::FalloCompresion);
+            vpk::EscribeEntero32(FileNum, static_cast<std::int32_t>(b.C));
+            vpk::EscribeEntero32(FileNum, b.U);
+            vpk::EscribeBytes(FileNum, reinterpret_cast<const char*>(b.salida.data()), static_cast<qint64>(b.C));
+            vpk::EscribeEntero32(FileNum, 0);
+            consumidos += b.U;
+            suma += static_cast<std::int64_t>(b.C);
+            if (suma > std::numeric_limits<std::int32_t>::max())
+                LanzaError(CodigoError::Desbordamiento);
+            Engine.ReportProgress(double(consumidos) / largo * 100);
+        }
     }
     Consumidos = largo;
     Engine.ReportProgress(100);
@@ -152,10 +207,13 @@ void cVPKCompDeflate::UncompressTo(cVPK& Engine, QIODevice& FileNum, QIODevice& 
             ErrorVPK::Lanza(ErrorVPK::DatosDanados);
         escritos += U;
         CompruebaSalida(*this, escritos);
-        entrada.resize(static_cast<size_t>(C));
+        // Grown only: a smaller block must not clear them again.
+        if (entrada.size() < static_cast<size_t>(C))
+            entrada.resize(static_cast<size_t>(C));
         vpk::LeeBytes(FileNum, reinterpret_cast<char*>(entrada.data()), C);
         vpk::LeeEntero32(FileNum);
-        salida.resize(static_cast<size_t>(U) + 1);
+        if (salida.size() < static_cast<size_t>(U) + 1)
+            salida.resize(static_cast<size_t>(U) + 1);
         uLongf obtenidos = static_cast<uLongf>(U) + 1;
         if (uncompress(salida.data(), &obtenidos, entrada.data(), static_cast<uLong>(C)) != Z_OK ||
             obtenidos != static_cast<uLongf>(U))

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace prueba;
 
@@ -86,7 +87,11 @@ TEST(Contenedor, DeflateCutsOneMebibyteBlocks)
         qsizetype largo;
         std::vector<std::int32_t> us;
     };
-    const Caso casos[] = {{0, {}}, {1048576, {1048576}}, {1048577, {1048576, 1}}};
+    // Blocks of a large file are compressed side by side: each must still be
+    // zlib's level 9 of its own bytes, in order.
+    std::vector<std::int32_t> nueve(9, 1048576);
+    nueve.push_back(5);
+    const Caso casos[] = {{0, {}}, {1048576, {1048576}}, {1048577, {1048576, 1}}, {9 * 1048576 + 5, nueve}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.largo);
         CarpetaTemporal dir;
@@ -98,9 +103,16 @@ TEST(Contenedor, DeflateCutsOneMebibyteBlocks)
         EXPECT_EQ(LeeI32(b, 14 + 4 + 2 + 1 + 4 + 2 + 4), std::int32_t(c.largo)); // OSize
         qsizetype pos = offset;
         std::int64_t suma = 0;
+        qsizetype origen = 0;
         for (std::int32_t u : c.us) {
             const std::int32_t C = LeeI32(b, pos);
             EXPECT_EQ(LeeI32(b, pos + 4), u);
+            std::vector<Bytef> z(compressBound(uLong(u)));
+            uLongf n = uLongf(z.size());
+            ASSERT_EQ(compress2(z.data(), &n, reinterpret_cast<const Bytef*>(datos.constData() + origen), uLong(u), 9),
+                      Z_OK);
+            EXPECT_EQ(b.mid(pos + 8, C), QByteArray(reinterpret_cast<const char*>(z.data()), qsizetype(n)));
+            origen += u;
             EXPECT_EQ(LeeI32(b, pos + 8 + C), 0);
             suma += C;
             pos += 12 + C;
