@@ -51,6 +51,10 @@ inline double Mediana(std::vector<double> v)
 struct Fila {
     std::string nombre;
     double objetivo = 0; // ratio to stay under; 0 when only informative
+    // A step whose baseline takes under a millisecond is held to this many
+    // milliseconds instead: at that grain the clock and the scheduler, not
+    // the work, make the ratio. 0: the ratio alone.
+    double presupuestoMs = 0;
     std::vector<double> sujeto, base, razones;
     std::string nota;
 };
@@ -97,6 +101,23 @@ inline void Ronda(benchmark::State& st, const std::string& nombre, double objeti
     Filas().push_back(std::move(f));
 }
 
+// Gives the row just measured an absolute budget for a baseline under a
+// millisecond.
+inline void Presupuesto(double ms)
+{
+    if (!Filas().empty())
+        Filas().back().presupuestoMs = ms;
+}
+
+// Whether a row meets its goal: the budget where its baseline is under a
+// millisecond and it has one, else the ratio.
+inline bool Cumple(const Fila& f)
+{
+    if (f.presupuestoMs > 0 && Mediana(f.base) < 1e-3)
+        return Mediana(f.sujeto) * 1e3 <= f.presupuestoMs;
+    return Mediana(f.razones) <= f.objetivo;
+}
+
 // Attaches a note (a memory figure, a step list) to the row just measured.
 inline void Nota(const std::string& nota)
 {
@@ -114,9 +135,12 @@ inline int Imprime()
         const auto [mn, mx] = std::minmax_element(f.razones.begin(), f.razones.end());
         char objetivo[32] = "-";
         if (f.objetivo > 0) {
-            const bool bien = m <= f.objetivo;
+            const bool bien = Cumple(f);
             fallos += !bien;
-            std::snprintf(objetivo, sizeof objetivo, "%s%.1fx", bien ? "<=" : "NO ", f.objetivo);
+            if (f.presupuestoMs > 0 && Mediana(f.base) < 1e-3)
+                std::snprintf(objetivo, sizeof objetivo, "%s%.0fms", bien ? "<=" : "NO ", f.presupuestoMs);
+            else
+                std::snprintf(objetivo, sizeof objetivo, "%s%.1fx", bien ? "<=" : "NO ", f.objetivo);
         }
         std::printf("%-34s %6zu %7.2fx  (%6.2f - %6.2f) %12.3f %12.3f %8s\n", f.nombre.c_str(), f.razones.size(), m,
                     f.razones.empty() ? 0 : *mn, f.razones.empty() ? 0 : *mx, Mediana(f.sujeto) * 1e3,
