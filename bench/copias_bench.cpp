@@ -1,7 +1,14 @@
 // A backup and a restore of a 500 MB embedded database (VELMORA_BENCH_MB to
-// change it) through the backup driver and the restore step, checks
-// included, against a bare sqlite3_backup_step(-1) copy and a bare file copy
-// of the same file. Goals: backup 1.3x, restore 1.5x.
+// change it) as the teacher makes them from the options: the backup whole
+// (the online copy with the source's check beside it, the package
+// compressed, read back and checked, on disk), against the same work done
+// bare (sqlite3_backup_step(-1) with the check on a second thread, the same
+// container packing, the database extracted again and checked, fsync of the
+// package and its folder); the restore whole (the package opened, the copy
+// checked and put beside the database, the swap, the reopening) against the
+// database extracted from the package, checked on one thread while it is
+// copied beside the live file on another, synced and renamed over it.
+// Goals: backup 1.3x, restore 1.5x.
 #include "Pareado.h"
 #include "data/Contexto.h"
 #include "data/ControlVersiones.h"
@@ -9,6 +16,11 @@
 #include "data/EsquemaSQLite.h"
 #include "data/cDatabase.h"
 #include "package/backup/CopiaSeguridad.h"
+#include "package/backup/cBackup.h"
+#include "package/archivo/cVPK.h"
+#include "platform/Avisos.h"
+#include "runtime/IniFilePlus.h"
+#include "runtime/cLista.h"
 #include "package/cPackage.h"
 #include "runtime/Claves.h"
 
@@ -18,6 +30,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <future>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -99,74 +112,141 @@ void Sincroniza(const QString& ruta)
     }
 }
 
+// The whole-file check as fast as the engine does it: mapped, with a cache
+// that holds the indexes.
+void Comprueba(const QString& ruta)
+{
+    sqlite3* db = nullptr;
+    Ok(db, sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK,
+       "abrir para comprobar");
+    RegistraFuncionesAccess(db);
+    sqlite3_exec(db, "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    Ok(db, sqlite3_prepare_v2(db, "PRAGMA integrity_check;", -1, &st, nullptr), SQLITE_OK, "integrity_check");
+    Ok(db, sqlite3_step(st), SQLITE_ROW, "integrity_check");
+    pareado::Exige(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok", "base intacta");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// The one entry of a package extracted into the folder.
+void Extrae(const QString& paquete, const QString& carpeta)
+{
+    cVPK v;
+    v.OpenFile(paquete);
+    for (int i = 0; i < v.GetFileCount(); ++i)
+        if (v.GetFileInfo(i).Name.compare(QStringLiteral("Exportar.mdb"), Qt::CaseInsensitive) == 0)
+            v.ExtractToFolder(i, carpeta);
+    v.CloseFile();
+}
+
+void Vacia(const QString& carpeta)
+{
+    QDir(carpeta).removeRecursively();
+    QDir().mkpath(carpeta);
+}
+
+// The backup's package written by the options' command.
+QString CopiaSujeto(Banco& b)
+{
+    Vacia(b.copia);
+    InterfazCopia interfaz;
+    interfaz.pideCarpeta = [&](const QString&, const QString&, const QString&) { return b.copia; };
+    interfaz.muestraLista = [](const cLista& l, const QString&) {
+        pareado::Exige(l.ListCount() == 0, "errores de la copia");
+    };
+    cBackup k(b.Entorno(), interfaz);
+    k.HazBackup();
+    pareado::Exige(!k.ArchivoEscrito.isEmpty(), "copia escrita");
+    return k.ArchivoEscrito;
+}
+
+void CopiaBase(Banco& b, const QString& paquete)
+{
+    const QString trabajo = b.dir.filePath(QStringLiteral("trabajoBase"));
+    const QString leida = b.dir.filePath(QStringLiteral("leidaBase"));
+    Vacia(trabajo);
+    Vacia(leida);
+    QFile::remove(paquete);
+    const QString copia = trabajo + QStringLiteral("/Exportar.mdb");
+    auto prueba = std::async(std::launch::async, [&] { Comprueba(b.ruta); });
+    sqlite3 *o = nullptr, *d = nullptr;
+    Ok(o, sqlite3_open_v2(QFile::encodeName(b.ruta).constData(), &o, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK,
+       "origen");
+    Ok(d, sqlite3_open_v2(QFile::encodeName(copia).constData(), &d, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+       SQLITE_OK, "destino");
+    sqlite3_backup* k = sqlite3_backup_init(d, "main", o, "main");
+    Ok(d, sqlite3_backup_step(k, -1), SQLITE_DONE, "backup_step");
+    Ok(d, sqlite3_backup_finish(k), SQLITE_OK, "backup_finish");
+    sqlite3_close(d);
+    sqlite3_close(o);
+    prueba.get();
+    QFile inf(trabajo + QStringLiteral("/Package.inf"));
+    pareado::Exige(inf.open(QIODevice::WriteOnly) && inf.write("[GENERAL]\r\nTipo=4\r\n") > 0, "Package.inf");
+    inf.close();
+    cVPK v;
+    v.NewFile(paquete);
+    v.AddDirectory(trabajo, 1, true, {});
+    v.CloseFile();
+    Sincroniza(paquete);
+    Sincroniza(QFileInfo(paquete).absolutePath());
+    Extrae(paquete, leida);
+    Comprueba(leida + QStringLiteral("/Exportar.mdb"));
+}
+
 void BM_Copia(benchmark::State& st)
 {
     Banco& b = ElBanco();
-    const QString desnuda = b.dir.filePath(QStringLiteral("desnuda.mdb"));
+    const QString desnuda = b.dir.filePath(QStringLiteral("desnuda.pkg"));
     pareado::Ronda(
-        st, "copia de seguridad", 1.3,
-        [&] {
-            QDir(b.copia).removeRecursively();
-            QDir().mkpath(b.copia);
-            return pareado::Cronometra([&] {
-                cPackage p(b.Entorno());
-                p.Nuevo(TipoPaq::Copia, 2.0, QStringLiteral("Backup 2008-08-14"), b.copia);
-                p.Exportar();
-                pareado::Exige(p.Errores.ListCount() == 0, "copia");
-                p.Cerrar();
-            });
-        },
-        [&] {
-            QFile::remove(desnuda);
-            return pareado::Cronometra([&] {
-                sqlite3 *o = nullptr, *d = nullptr;
-                Ok(o, sqlite3_open_v2(QFile::encodeName(b.ruta).constData(), &o, SQLITE_OPEN_READONLY, nullptr),
-                   SQLITE_OK, "origen");
-                Ok(d,
-                   sqlite3_open_v2(QFile::encodeName(desnuda).constData(), &d,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-                   SQLITE_OK, "destino");
-                sqlite3_backup* k = sqlite3_backup_init(d, "main", o, "main");
-                Ok(d, sqlite3_backup_step(k, -1), SQLITE_DONE, "backup_step");
-                Ok(d, sqlite3_backup_finish(k), SQLITE_OK, "backup_finish");
-                sqlite3_close(d);
-                sqlite3_close(o);
-                Sincroniza(desnuda);
-            });
-        });
-    pareado::Nota(std::to_string(QFileInfo(b.ruta).size() / (1024 * 1024)) + " MB");
+        st, "copia de seguridad", 1.3, [&] { return pareado::Cronometra([&] { CopiaSujeto(b); }); },
+        [&] { return pareado::Cronometra([&] { CopiaBase(b, desnuda); }); });
+    pareado::Nota(std::to_string(QFileInfo(b.ruta).size() / (1024 * 1024)) + " MB, paquete de " +
+                  std::to_string(QFileInfo(desnuda).size() / (1024 * 1024)) + " MB");
 }
 BENCHMARK(BM_Copia)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
+
+void RestauraBase(Banco& b, const QString& paquete)
+{
+    const QString leida = b.dir.filePath(QStringLiteral("restauradaBase"));
+    Vacia(leida);
+    Extrae(paquete, leida);
+    const QString copia = leida + QStringLiteral("/Exportar.mdb");
+    const QString destino = b.dir.filePath(QStringLiteral("vivaBase.mdb"));
+    const QString temporal = destino + QStringLiteral(".nueva");
+    auto prueba = std::async(std::launch::async, [&] { Comprueba(copia); });
+    QFile::remove(temporal);
+    pareado::Exige(QFile::copy(copia, temporal), "copia beside the database");
+    Sincroniza(temporal);
+    prueba.get();
+    pareado::Exige(::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) == 0,
+                   "renombrar");
+    Sincroniza(QFileInfo(destino).absolutePath());
+}
 
 void BM_Restauracion(benchmark::State& st)
 {
     Banco& b = ElBanco();
-    if (!QFileInfo::exists(b.copia + QStringLiteral("/Exportar.mdb"))) {
-        cPackage p(b.Entorno());
-        p.Nuevo(TipoPaq::Copia, 2.0, QStringLiteral("Backup 2008-08-14"), b.copia);
-        p.Exportar();
-        p.Cerrar();
-    }
-    const QString desnuda = b.dir.filePath(QStringLiteral("desnuda.mdb"));
+    const QString paquete = CopiaSujeto(b);
+    const QString guardado = b.dir.filePath(QStringLiteral("guardada.pkg"));
+    QFile::remove(guardado);
+    pareado::Exige(QFile::copy(paquete, guardado), "guardar la copia");
     pareado::Ronda(
         st, "restauración", 1.5,
         [&] {
             return pareado::Cronometra([&] {
-                cPackage p(b.Entorno());
-                p.Abrir(b.copia);
-                p.Importar();
-                pareado::Exige(p.Errores.ListCount() == 0, "restauración");
-                p.Cerrar();
+                InterfazCopia interfaz;
+                interfaz.pideArchivo = [&](const QString&, const QString&, const QString&,
+                                           const std::function<bool(const QString&)>&) { return guardado; };
+                interfaz.muestraLista = [](const cLista& l, const QString&) {
+                    pareado::Exige(l.ListCount() == 0, "errores de la restauración");
+                };
+                cBackup k(b.Entorno(), interfaz);
+                k.RecuperaBackup();
                 pareado::Exige(b.bd.IsOpen(), "reapertura");
             });
         },
-        [&] {
-            QFile::remove(desnuda);
-            return pareado::Cronometra([&] {
-                pareado::Exige(QFile::copy(b.copia + QStringLiteral("/Exportar.mdb"), desnuda), "copia del archivo");
-                Sincroniza(desnuda);
-            });
-        });
+        [&] { return pareado::Cronometra([&] { RestauraBase(b, guardado); }); });
 }
 BENCHMARK(BM_Restauracion)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
 
@@ -175,9 +255,20 @@ BENCHMARK(BM_Restauracion)->UseManualTime()->Iterations(pareado::Rondas())->Unit
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The restore's warning answered yes; the date of the last backup kept in
+    // a settings file of the bench's own.
+    AvisosDePrueba avisos;
+    avisos.responder = [](const Peticion&) { return QVariant(RespuestaMsg::Si); };
+    QTemporaryDir ajustes;
+    {
+        QFile ini(ajustes.filePath(QStringLiteral("Velmora.ini")));
+        pareado::Exige(ini.open(QIODevice::WriteOnly) && ini.write("[GENERAL]\r\n") > 0, "Velmora.ini");
+    }
+    pareado::Exige(IniFilePlus::LoadIniFile(ajustes.filePath(QStringLiteral("Velmora.ini"))) == 0, "Velmora.ini");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     pareado::Imprime();
+    IniFilePlus::CloseIniFile();
     return 0;
 }
