@@ -1,11 +1,11 @@
 // A general package of a bank of 10,000 questions, 1,000 tests of ten
 // questions, 500 pictures with their files and 50 categories: exported
 // (package database, files, container) and imported into an empty
-// database, against the bare work in the same run: the same rows copied
-// between the two SQLite files with ATTACH and prepared statements, the
-// texts scrambled and unscrambled in C++ as the package does, the picture
-// files copied, and the container library packing and unpacking the same
-// folder. Goal: each within 3x.
+// database, against the bare work in the same run: the same rows moved
+// between the two SQLite files in sets (ATTACH and INSERT ... SELECT), the
+// texts scrambled and unscrambled by the package's own functions registered
+// with the engine, the picture files copied by the kernel, and the container
+// library packing and unpacking the same folder. Goal: each within 3x.
 #include "Pareado.h"
 #include "data/ControlVersiones.h"
 #include "data/Contexto.h"
@@ -29,6 +29,9 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -292,7 +295,67 @@ double ImportaSujeto(const QString& paquete)
     return s;
 }
 
-// --- The bare work ----------------------------------------------------------------
+// --- The bare work: the rows moved in sets ------------------------------------
+//
+// The floor: ATTACH and INSERT ... SELECT, the scrambling done by functions
+// registered with the engine, the files copied by the kernel, and the same
+// container packing.
+
+QString TextoSQL(sqlite3_value* v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void DevuelveTexto(sqlite3_context* c, const QString& t)
+{
+    const QByteArray b = t.toUtf8();
+    sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+void RegistraCifrado(sqlite3* db)
+{
+    static const std::int16_t numero = std::int16_t(SumaXor(kTitulo));
+    auto fn = [&](const char* nombre, int args, void (*f)(sqlite3_context*, int, sqlite3_value**)) {
+        Ok(db, sqlite3_create_function(db, nombre, args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f, nullptr, nullptr),
+           SQLITE_OK, nombre);
+    };
+    fn("cifra", 1, [](sqlite3_context* c, int, sqlite3_value** v) { DevuelveTexto(c, Cifra(TextoSQL(v[0]), kTitulo)); });
+    fn("cifranum", 1, [](sqlite3_context* c, int, sqlite3_value** v) {
+        sqlite3_result_int(c, CifraNumero(std::int16_t(sqlite3_value_int(v[0])), numero));
+    });
+    fn("descifranum", 1, [](sqlite3_context* c, int, sqlite3_value** v) {
+        sqlite3_result_int(c, DescifraNumero(sqlite3_value_int(v[0]), numero));
+    });
+    fn("descifra", 1, [](sqlite3_context* c, int, sqlite3_value** v) { DevuelveTexto(c, Descifra(TextoSQL(v[0]), kTitulo)); });
+    // A question's text: unscrambled, then unpacked with its identity pair.
+    fn("descifra7", 3, [](sqlite3_context* c, int, sqlite3_value** v) {
+        QString t = Descifra(TextoSQL(v[0]), kTitulo);
+        Desempaqueta7(t, sqlite3_value_int(v[1]), sqlite3_value_int(v[2]), t);
+        DevuelveTexto(c, t);
+    });
+}
+
+// A file copied by the kernel into a new file.
+void CopiaRapida(const QString& de, const QString& a)
+{
+    const int o = ::open(QFile::encodeName(de).constData(), O_RDONLY | O_CLOEXEC);
+    const int d = ::open(QFile::encodeName(a).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pareado::Exige(o >= 0 && d >= 0, "abrir para copiar");
+    for (ssize_t n; (n = ::copy_file_range(o, nullptr, d, nullptr, 1 << 30, 0)) > 0;) {
+    }
+    ::close(o);
+    pareado::Exige(::close(d) == 0, "copiar un archivo");
+}
+
+// The files a column of the attached database names, copied between folders.
+void CopiaArchivos(sqlite3* db, const char* sql, const QString& de, const QString& a)
+{
+    Sentencia r(db, sql);
+    while (r.Fila()) {
+        const QString arch = r.Texto(0);
+        CopiaRapida(de + u'/' + arch, a + u'/' + arch);
+    }
+}
 
 double ExportaBase(const QString& paquete)
 {
@@ -301,64 +364,29 @@ double ExportaBase(const QString& paquete)
     QFile::remove(paquete);
     return pareado::Cronometra([&] {
         const QString bdp = trabajo + QStringLiteral("/Exportar.mdb");
-        CopiaArchivo(b.plantillas + QStringLiteral("/Exportar.mdb"), bdp);
+        CopiaRapida(b.plantillas + QStringLiteral("/Exportar.mdb"), bdp);
         sqlite3* db = Abre(bdp);
+        RegistraCifrado(db);
         Adjunta(db, b.bd, "m");
         Ejecuta(db, "begin;");
-        const std::int16_t numero = std::int16_t(SumaXor(kTitulo));
-        // The categories as a tree of the package's own.
         Ejecuta(db, "insert into Categs (\"Index\", Madre, Nombre, Descrip) select c.\"Index\" + 1000, 1, c.Nombre, '' "
                     "from m.Categs2 c where c.\"Index\" >= 100");
-        {
-            Sentencia r(db, "select p.Cod, p.Creador, p.Categ, p.Nivel, p.NumResp, p.Correcta, p.Preg, p.Resp1, p.Resp2, "
-                            "p.Resp3, p.Resp4, p.Resp5, p.Resp6, i.Creador, i.Cod from m.Preguntas p "
-                            "left join m.Imagenes i on i.\"Index\" = p.Img order by p.\"Index\"");
-            Sentencia w(db, "insert into Preguntas (Cod, Creador, Categ, Nivel, NumResp, Correcta, Preg, Resp1, Resp2, "
-                            "Resp3, Resp4, Resp5, Resp6, ImgCreador, ImgCod) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                            "?, ?, ?)");
-            while (r.Fila()) {
-                for (int c = 0; c < 5; ++c)
-                    w.Pon(c + 1, c == 2 ? r.Entero(c) + 1000 : r.Entero(c));
-                w.Pon(6, CifraNumero(std::int16_t(r.Entero(5)), numero));
-                for (int c = 6; c < 13; ++c)
-                    w.Pon(c + 1, Cifra(r.Texto(c), kTitulo));
-                w.Pon(14, r.Entero(13));
-                w.Pon(15, r.Entero(14));
-                w.Paso();
-            }
-        }
-        {
-            Sentencia r(db, "select Cod, Creador, Nivel, Titulo, Fecha, Autor, MaxFallos, MaxTiempo, FormNota, FormCorr, "
-                            "Bloques, Blancas, Supuesto from m.Tests order by \"Index\"");
-            Sentencia w(db, "insert into Tests (Cod, Creador, Nivel, Titulo, Fecha, Autor, MaxFallos, MaxTiempo, "
-                            "FormNota, FormCorr, Bloques, Blancas, Supuesto) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                            "?, ?)");
-            while (r.Fila()) {
-                for (int c = 0; c < 13; ++c)
-                    if (c == 3)
-                        w.Pon(c + 1, Cifra(r.Texto(c), kTitulo));
-                    else
-                        sqlite3_bind_value(w.st, c + 1, sqlite3_column_value(r.st, c));
-                w.Paso();
-            }
-        }
+        Ejecuta(db, "insert into Preguntas (Cod, Creador, Categ, Nivel, NumResp, Correcta, Preg, Resp1, Resp2, Resp3, "
+                    "Resp4, Resp5, Resp6, ImgCreador, ImgCod) select p.Cod, p.Creador, p.Categ + 1000, p.Nivel, "
+                    "p.NumResp, cifranum(p.Correcta), cifra(p.Preg), cifra(p.Resp1), cifra(p.Resp2), cifra(p.Resp3), "
+                    "cifra(p.Resp4), cifra(p.Resp5), cifra(p.Resp6), i.Creador, i.Cod from m.Preguntas p "
+                    "left join m.Imagenes i on i.\"Index\" = p.Img order by p.\"Index\"");
+        Ejecuta(db, "insert into Tests (Cod, Creador, Nivel, Titulo, Fecha, Autor, MaxFallos, MaxTiempo, FormNota, "
+                    "FormCorr, Bloques, Blancas, Supuesto) select Cod, Creador, Nivel, cifra(Titulo), Fecha, Autor, "
+                    "MaxFallos, MaxTiempo, FormNota, FormCorr, Bloques, Blancas, Supuesto from m.Tests "
+                    "order by \"Index\"");
         Ejecuta(db, "insert into PregTest (TestCreador, TestCod, NumPreg, PregCreador, PregCod, Resp) "
                     "select t.Creador, t.Cod, l.NumPreg, p.Creador, p.Cod, l.Resp from m.PregTest l "
                     "join m.Tests t on t.\"Index\" = l.Test left join m.Preguntas p on p.\"Index\" = l.Preg "
                     "order by l.Test, l.NumPreg");
-        {
-            Sentencia r(db, "select Cod, Creador, \"Desc\", Arch from m.Imagenes order by \"Index\"");
-            Sentencia w(db, "insert into Imagenes (Cod, Creador, Categ, \"Desc\", Arch) values (?, ?, 1, ?, ?)");
-            while (r.Fila()) {
-                const QString arch = r.Texto(3);
-                CopiaArchivo(b.imagenes + u'/' + arch, trabajo + u'/' + arch);
-                w.Pon(1, r.Entero(0));
-                w.Pon(2, r.Entero(1));
-                w.Pon(3, Cifra(r.Texto(2), kTitulo));
-                w.Pon(4, Cifra(arch, kTitulo));
-                w.Paso();
-            }
-        }
+        Ejecuta(db, "insert into Imagenes (Cod, Creador, Categ, \"Desc\", Arch) select Cod, Creador, 1, cifra(\"Desc\"), "
+                    "cifra(Arch) from m.Imagenes order by \"Index\"");
+        CopiaArchivos(db, "select Arch from m.Imagenes", b.imagenes, trabajo);
         Ejecuta(db, "commit;");
         sqlite3_close(db);
         QFile inf(trabajo + QStringLiteral("/Package.inf"));
@@ -388,83 +416,32 @@ double ImportaBase(const QString& paquete)
             c.CloseFile();
         }
         sqlite3* db = Abre(destino);
+        RegistraCifrado(db);
         Adjunta(db, trabajo + QStringLiteral("/Exportar.mdb"), "p");
         Ejecuta(db, "begin;");
-        const std::int16_t numero = std::int16_t(SumaXor(kTitulo));
-        int raiz = 0;
-        {
-            Sentencia s(db, "select \"Index\" from Categs2 where Nombre = 'Preguntas'");
-            pareado::Exige(s.Fila(), "la categoría de las preguntas");
-            raiz = s.Entero(0);
-        }
-        QHash<int, int> categorias;
-        {
-            Sentencia r(db, "select \"Index\", Nombre from p.Categs where \"Index\" > 1");
-            Sentencia w(db, "insert into Categs2 (Madre, Nombre, Descrip) values (?, ?, '')");
-            while (r.Fila()) {
-                w.Pon(1, raiz);
-                w.Pon(2, r.Texto(1));
-                w.Paso();
-                categorias.insert(r.Entero(0), int(sqlite3_last_insert_rowid(db)));
-            }
-        }
-        QHash<qint64, int> imagenesPorPar;
-        {
-            Sentencia r(db, "select Cod, Creador, \"Desc\", Arch from p.Imagenes");
-            Sentencia w(db, "insert into Imagenes (Cod, Creador, Categ, \"Desc\", Arch) values (?, ?, ?, ?, ?)");
-            while (r.Fila()) {
-                const QString arch = Descifra(r.Texto(3), kTitulo);
-                CopiaArchivo(trabajo + u'/' + arch, imagenes + u'/' + arch);
-                w.Pon(1, r.Entero(0));
-                w.Pon(2, r.Entero(1));
-                w.Pon(3, raiz);
-                w.Pon(4, Descifra(r.Texto(2), kTitulo));
-                w.Pon(5, arch);
-                w.Paso();
-                imagenesPorPar.insert(qint64(r.Entero(1)) << 32 | quint32(r.Entero(0)),
-                                      int(sqlite3_last_insert_rowid(db)));
-            }
-        }
-        {
-            Sentencia r(db, "select Cod, Creador, Categ, Nivel, NumResp, Correcta, Preg, Resp1, Resp2, Resp3, Resp4, "
-                            "Resp5, Resp6, ImgCreador, ImgCod from p.Preguntas");
-            Sentencia w(db, "insert into Preguntas (Cod, Creador, Categ, Nivel, NumResp, Correcta, MultiResp, Preg, "
-                            "Resp1, Resp2, Resp3, Resp4, Resp5, Resp6, Img, Tema, Vid, Pag) values (?, ?, ?, ?, ?, ?, "
-                            "?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)");
-            while (r.Fila()) {
-                w.Pon(1, r.Entero(0));
-                w.Pon(2, r.Entero(1));
-                w.Pon(3, categorias.value(r.Entero(2)));
-                w.Pon(4, r.Entero(3));
-                w.Pon(5, r.Entero(4));
-                const int mascara = DescifraNumero(r.Entero(5), numero);
-                w.Pon(6, mascara);
-                w.Pon(7, (mascara & (mascara - 1)) != 0);
-                for (int c = 6; c < 13; ++c) {
-                    QString t = Descifra(r.Texto(c), kTitulo);
-                    Desempaqueta7(t, r.Entero(1), r.Entero(0), t);
-                    w.Pon(c + 2, t);
-                }
-                w.Pon(15, imagenesPorPar.value(qint64(r.Entero(13)) << 32 | quint32(r.Entero(14))));
-                w.Paso();
-            }
-        }
-        {
-            Sentencia r(db, "select Cod, Creador, Nivel, Titulo, Fecha, Autor, MaxFallos, MaxTiempo, FormNota, FormCorr, "
-                            "Bloques, Blancas, Supuesto from p.Tests");
-            Sentencia w(db, "insert into Tests (Cod, Creador, Nivel, Titulo, Fecha, Autor, MaxFallos, MaxTiempo, "
-                            "FormNota, FormCorr, Bloques, Blancas, Supuesto, Cuenta, Categ) values (?, ?, ?, ?, ?, ?, ?, "
-                            "?, ?, ?, ?, ?, ?, 0, ?)");
-            while (r.Fila()) {
-                for (int c = 0; c < 13; ++c)
-                    if (c == 3)
-                        w.Pon(c + 1, Descifra(r.Texto(c), kTitulo));
-                    else
-                        sqlite3_bind_value(w.st, c + 1, sqlite3_column_value(r.st, c));
-                w.Pon(14, raiz);
-                w.Paso();
-            }
-        }
+        Ejecuta(db, "create temp table raiz as select \"Index\" as r from Categs2 where Nombre = 'Preguntas'");
+        Ejecuta(db, "insert into Categs2 (Madre, Nombre, Descrip) select (select r from raiz), Nombre, '' from p.Categs "
+                    "where \"Index\" > 1 order by \"Index\"");
+        Ejecuta(db, "create temp table mc (viejo integer primary key, nuevo integer)");
+        Ejecuta(db, "insert into mc select c.\"Index\", n.\"Index\" from p.Categs c join Categs2 n on n.Madre = "
+                    "(select r from raiz) and n.Nombre = c.Nombre where c.\"Index\" > 1");
+        Ejecuta(db, "insert into Imagenes (Cod, Creador, Categ, \"Desc\", Arch) select Cod, Creador, (select r from raiz), "
+                    "descifra(\"Desc\"), descifra(Arch) from p.Imagenes");
+        CopiaArchivos(db, "select descifra(Arch) from p.Imagenes", trabajo, imagenes);
+        Ejecuta(db, "insert into Preguntas (Cod, Creador, Categ, Nivel, NumResp, Correcta, MultiResp, Preg, Resp1, "
+                    "Resp2, Resp3, Resp4, Resp5, Resp6, Img, Tema, Vid, Pag) select Cod, Creador, Categ, Nivel, "
+                    "NumResp, m, (m & (m - 1)) <> 0, Preg, Resp1, Resp2, Resp3, Resp4, Resp5, Resp6, Img, 0, 0, 0 "
+                    "from (select q.Cod, q.Creador, coalesce(mc.nuevo, 0) as Categ, q.Nivel, q.NumResp, "
+                    "descifranum(q.Correcta) as m, descifra7(q.Preg, q.Creador, q.Cod) as Preg, "
+                    "descifra7(q.Resp1, q.Creador, q.Cod) as Resp1, descifra7(q.Resp2, q.Creador, q.Cod) as Resp2, "
+                    "descifra7(q.Resp3, q.Creador, q.Cod) as Resp3, descifra7(q.Resp4, q.Creador, q.Cod) as Resp4, "
+                    "descifra7(q.Resp5, q.Creador, q.Cod) as Resp5, descifra7(q.Resp6, q.Creador, q.Cod) as Resp6, "
+                    "coalesce(i.\"Index\", 0) as Img from p.Preguntas q left join mc on mc.viejo = q.Categ "
+                    "left join Imagenes i on i.Creador = q.ImgCreador and i.Cod = q.ImgCod)");
+        Ejecuta(db, "insert into Tests (Cod, Creador, Nivel, Titulo, Fecha, Autor, MaxFallos, MaxTiempo, FormNota, "
+                    "FormCorr, Bloques, Blancas, Supuesto, Cuenta, Categ) select Cod, Creador, Nivel, descifra(Titulo), "
+                    "Fecha, Autor, MaxFallos, MaxTiempo, FormNota, FormCorr, Bloques, Blancas, Supuesto, 0, "
+                    "(select r from raiz) from p.Tests");
         Ejecuta(db, "insert into PregTest (Test, NumPreg, Preg, Resp) select t.\"Index\", l.NumPreg, "
                     "coalesce(q.\"Index\", 0), l.Resp from p.PregTest l join Tests t on t.Creador = l.TestCreador "
                     "and t.Cod = l.TestCod left join Preguntas q on q.Creador = l.PregCreador and q.Cod = l.PregCod "
