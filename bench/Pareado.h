@@ -51,12 +51,12 @@ inline double Mediana(std::vector<double> v)
 struct Fila {
     std::string nombre;
     double objetivo = 0; // ratio to stay under; 0 when only informative
+    std::vector<double> sujeto, base, razones;
+    std::string nota;
     // A step whose baseline takes under a millisecond is held to this many
     // milliseconds instead: at that grain the clock and the scheduler, not
     // the work, make the ratio. 0: the ratio alone.
     double presupuestoMs = 0;
-    std::vector<double> sujeto, base, razones;
-    std::string nota;
 };
 
 inline std::vector<Fila>& Filas()
