@@ -2,11 +2,13 @@
 // files of a work folder.
 #include "package/archivo/cUnzip.h"
 #include "package/archivo/cVPK.h"
+#include "package/archivo/TopesExtraccion.h"
 #include "package/archivo/cZip.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/CarpetasSistema.h"
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
@@ -44,6 +46,37 @@ QString ParteNombre(const QString& entrada)
 {
     const qsizetype i = std::max(entrada.lastIndexOf(u'\\'), entrada.lastIndexOf(u'/'));
     return entrada.mid(i + 1);
+}
+
+QString KB(qint64 bytes)
+{
+    return QString::number((bytes + 1023) / 1024);
+}
+
+// Refuses, before a byte is written, an extraction of that many bytes: more
+// than any package may expand to, or more than the folder's disk has free.
+void CompruebaExtraccion(const QString& carpeta, qint64 bytes)
+{
+    if (bytes > topes::kBytesExtraidos)
+        LanzaError(CodigoError::Desbordamiento, QStringLiteral("El paquete se expande más de lo permitido"));
+    const qint64 libre = EspacioLibre()(carpeta);
+    if (libre >= 0 && bytes > libre)
+        LanzaError(CodigoError::DiscoLleno,
+                   QStringLiteral("No hay espacio suficiente en %1 para extraer el paquete: hacen falta %2 KB y "
+                                  "quedan %3 KB libres. No se ha extraído nada.")
+                       .arg(QDir::toNativeSeparators(carpeta), KB(bytes), KB(libre)));
+}
+
+// An extracted file put under another name in its folder; a link or a
+// folder is left where it is.
+void Renombra(const QString& de, const QString& a)
+{
+    const QFileInfo fi(de);
+    if (!fi.isFile() || fi.isSymLink())
+        return;
+    errno = 0;
+    if (std::rename(QFile::encodeName(de).constData(), QFile::encodeName(a).constData()) != 0)
+        LanzaError(NumeroErrorArchivo(errno), {}, a);
 }
 } // namespace
 
@@ -117,11 +150,17 @@ bool cPackage::NombresRepresentables()
     return bien;
 }
 
+bool cPackage::PaquetePrivado() const
+{
+    // A backup holds the whole database; a student package the student's
+    // records, results and keys.
+    return tipoPaquete_ == TipoPaq::Copia || tipoPaquete_ == TipoPaq::Alumno;
+}
+
 void cPackage::ComprimeContenedor(const QString& destino)
 {
     contenedor_ = std::make_unique<cVPK>();
-    // A backup holds the whole database, students' keys included.
-    contenedor_->SoloPropietario = tipoPaquete_ == TipoPaq::Copia;
+    contenedor_->SoloPropietario = PaquetePrivado();
     try {
         contenedor_->NewFile(destino);
         contenedor_->AddDirectory(carpetaTrabajo_, 1, true, {});
@@ -155,8 +194,9 @@ void cPackage::ComprimeZip(const QString& destino)
     MuestraEstado(tituloEstado_, TextoPaquete(TextoPaq::Comprimiendo), 0);
     try {
         z.Zip();
-        if (tipoPaquete_ == TipoPaq::Copia)
-            QFile::setPermissions(temporal, QFile::ReadOwner | QFile::WriteOwner);
+        // The writer's file follows the umask; the package's mode does not.
+        if (!QFile::setPermissions(temporal, PermisosPaquete(destino, PaquetePrivado())))
+            LanzaError(CodigoError::PermisoDenegado, {}, destino);
         if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0)
             LanzaError(NumeroErrorArchivo(errno));
     } catch (...) {
@@ -228,9 +268,19 @@ void cPackage::CierraArchivoComprimido()
     }
 }
 
+QString cPackage::NombreDeLectura(const QString& entrada) const
+{
+    for (const QString& pedido : {QStringLiteral("Package.inf"), QStringLiteral("Exportar.mdb"), nombreBD_})
+        if (!pedido.isEmpty() && entrada.compare(pedido, Qt::CaseInsensitive) == 0)
+            return pedido;
+    return entrada;
+}
+
 void cPackage::ExtraeArchivos(const QString& nombre, const QString& carpeta)
 {
     const QString destino = carpeta.isEmpty() ? carpetaTrabajo_ : carpeta;
+    // The files the reader opens by name are written under that name, also
+    // when another writer stored them in other letters ("PACKAGE.INF").
     if (formatoPaquete_ == 2 && lectorZip_) {
         cUnzip& u = *lectorZip_;
         u.ZipFile(u.ZipFile()); // a fresh list, not one added to the last
@@ -249,15 +299,36 @@ void cPackage::ExtraeArchivos(const QString& nombre, const QString& carpeta)
             if (!alguna)
                 return;
         }
+        qint64 bytes = 0;
+        for (std::int32_t i = 1; i <= u.FileCount(); ++i)
+            if (u.FileSelected(i))
+                bytes += std::max(u.FileSize(i), 0);
+        CompruebaExtraccion(destino, bytes);
         u.Unzip();
+        for (std::int32_t i = 1; i <= u.FileCount(); ++i) {
+            const QString guardado = u.Filename(i);
+            if (u.FileSelected(i) && u.FileDirectory(i).isEmpty() && NombreDeLectura(guardado) != guardado)
+                Renombra(UneRuta(destino, guardado), UneRuta(destino, NombreDeLectura(guardado)));
+        }
     } else if (formatoPaquete_ == 3 && contenedor_) {
         cVPK& c = *contenedor_;
         const std::int32_t n = c.GetFileCount();
+        qint64 bytes = 0;
         for (std::int32_t i = 0; i < n; ++i) {
+            const cVPKFileInfo e = c.GetFileInfo(i);
+            if (nombre.isEmpty() || e.Name.compare(nombre, Qt::CaseInsensitive) == 0) {
+                bytes += e.OSize;
+                if (!nombre.isEmpty())
+                    break;
+            }
+        }
+        CompruebaExtraccion(destino, bytes);
+        for (std::int32_t i = 0; i < n; ++i) {
+            const QString guardado = c.GetFileInfo(i).Name;
             if (nombre.isEmpty()) {
-                c.ExtractToFolder(i, destino);
-            } else if (c.GetFileInfo(i).Name.compare(nombre, Qt::CaseInsensitive) == 0) {
-                c.ExtractToFolder(i, destino);
+                c.ExtractToFolder(i, destino, NombreDeLectura(guardado));
+            } else if (guardado.compare(nombre, Qt::CaseInsensitive) == 0) {
+                c.ExtractToFolder(i, destino, NombreDeLectura(guardado));
                 return;
             }
             Cede();

@@ -257,6 +257,9 @@ public:
     // Extracts one entry (letter case ignored) or every entry of the opened
     // package file into the folder (the work folder when empty).
     void ExtraeArchivos(const QString& nombre, const QString& carpeta);
+    // The name the reader opens a root entry by ("Package.inf", the
+    // database), for one another writer stored in other letters.
+    QString NombreDeLectura(const QString& entrada) const;
 
     // Whether an operation of this object is running.
     bool Ocupado() const { return ocupado_; }
@@ -291,6 +294,7 @@ private:
     // The names under the work folder that Windows-1252 cannot hold, each
     // an error line; false when there was one.
     bool NombresRepresentables();
+    bool PaquetePrivado() const; // written for its owner alone
     void ComprimeContenedor(const QString& destino);
     void ComprimeZip(const QString& destino);
     void PreparaBDImportacion();

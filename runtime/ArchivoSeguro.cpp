@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +149,17 @@ bool CreaCarpetasPrivadas(const QString& ruta)
     if (::mkdir(QFile::encodeName(limpia).constData(), 0700) != 0 && errno != EEXIST)
         return false;
     return QFileInfo(limpia).isDir();
+}
+
+std::function<qint64(const QString&)>& EspacioLibre()
+{
+    static std::function<qint64(const QString&)> f = [](const QString& carpeta) {
+        struct statvfs s;
+        if (carpeta.isEmpty() || ::statvfs(QFile::encodeName(carpeta).constData(), &s) != 0)
+            return qint64(-1);
+        return qint64(s.f_bavail) * qint64(s.f_frsize);
+    };
+    return f;
 }
 
 QString MotivoSistema(int numeroSistema)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <functional>
 
 #include <sys/types.h>
 
@@ -28,6 +29,10 @@ int NumeroErrorApertura(AperturaArchivo estado);
 // (0700), whatever the umask: folders that hold a teacher's data. Folders
 // that exist are left as they are. False when it does not exist at the end.
 bool CreaCarpetasPrivadas(const QString& ruta);
+
+// Free bytes for this user where a folder lies (statvfs); -1 when that
+// cannot be told. Tests put their own in place.
+std::function<qint64(const QString&)>& EspacioLibre();
 
 // Why a file operation failed, in words a teacher can act on ("el disco está
 // lleno"), for an errno value.

@@ -303,6 +303,27 @@ QString RutaDentroDe(const QString& base, const QString& nombreExterno)
     return RutaExistente(UneRuta(base, partes.join(u'/')));
 }
 
+bool CarpetaQuedaDentro(const QString& carpeta, const QString& base)
+{
+    const QString realBase = QFileInfo(base).canonicalFilePath();
+    if (realBase.isEmpty() || carpeta.isEmpty())
+        return false;
+    QString existente = QDir::cleanPath(QFileInfo(RutaNativa(carpeta)).absoluteFilePath());
+    for (;;) {
+        const QFileInfo fi(existente);
+        if (fi.exists() || fi.isSymLink())
+            break;
+        const QString padre = CarpetaPadre(existente);
+        if (padre.isEmpty() || padre == existente)
+            return false;
+        existente = padre;
+    }
+    // Empty for a link that leads nowhere: mkdir would fail on it, or make
+    // its target.
+    const QString real = QFileInfo(existente).canonicalFilePath();
+    return !real.isEmpty() && RutaDentroDeCarpeta(real, realBase, Qt::CaseSensitive, true);
+}
+
 std::int16_t NumeroErrorArchivo(int numeroSistema)
 {
     switch (numeroSistema) {

@@ -70,6 +70,12 @@ QString RutaExistente(const QString& ruta);
 // element, so it can never reach outside the folder.
 QString RutaDentroDe(const QString& base, const QString& nombreExterno);
 
+// Whether the folder, once made, lies inside the base folder: its deepest
+// element that exists (a link counts, followed to its end) resolves inside
+// the base's real path, and the missing ones below it would be made there.
+// Checked before making a folder a name from outside asks for.
+bool CarpetaQuedaDentro(const QString& carpeta, const QString& base);
+
 // The runtime error number for an errno value of a file operation.
 std::int16_t NumeroErrorArchivo(int numeroSistema);
 

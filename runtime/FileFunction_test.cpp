@@ -182,6 +182,41 @@ TEST(FileFunction, OutsideNamesStayInsideTheirFolder)
         EXPECT_EQ(RutaDentroDe(base, QString::fromUtf8(c.nombre)), c.esperado) << c.nombre;
 }
 
+TEST(FileFunction, FoldersToMakeAreCheckedThroughTheirLinks)
+{
+    CarpetaTemporal t;
+    t.Escribe("base/dentro/a.txt", "a");
+    t.Escribe("fuera/b.txt", "b");
+    const QString base = t.Ruta("base");
+    ASSERT_TRUE(QFile::link(t.Ruta("fuera"), t.Ruta("base/aFuera")));
+    ASSERT_TRUE(QFile::link(t.Ruta("base/dentro"), t.Ruta("base/aDentro")));
+    ASSERT_TRUE(QFile::link(t.Ruta("nada"), t.Ruta("base/roto")));
+    ASSERT_TRUE(QFile::link(t.Ruta("base"), t.Ruta("enlaceBase")));
+    const struct {
+        QString carpeta;
+        bool dentro;
+    } casos[] = {
+        {base, true},
+        {base + "/dentro", true},
+        {base + "/nueva/otra", true},
+        {base + "/aDentro/nueva", true},
+        {base + "/aFuera", false},
+        {base + "/aFuera/nueva/otra", false},
+        {base + "/roto", false},
+        {base + "/roto/nueva", false},
+        {base + "/dentro/a.txt/nueva", true}, // making it fails later, inside
+        {t.Ruta("fuera/nueva"), false},
+        {t.Ruta("enlaceBase/nueva"), true},
+        {"", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(CarpetaQuedaDentro(c.carpeta, base), c.dentro) << c.carpeta.toStdString();
+    // Looking makes nothing.
+    EXPECT_FALSE(QFileInfo::exists(base + "/nueva"));
+    EXPECT_EQ(QDir(t.Ruta("fuera")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"b.txt"});
+    EXPECT_FALSE(CarpetaQuedaDentro(base + "/x", t.Ruta("falta")));
+}
+
 TEST(FileFunction, FilesAndFoldersExist)
 {
     CarpetaTemporal t;

@@ -79,15 +79,6 @@ QString KB(qint64 bytes)
 }
 } // namespace
 
-std::function<qint64(const QString&)>& EspacioLibre()
-{
-    static std::function<qint64(const QString&)> f = [](const QString& carpeta) {
-        const QStorageInfo s(carpeta);
-        return s.isValid() ? s.bytesAvailable() : qint64(-1);
-    };
-    return f;
-}
-
 EntornoPaquete EntornoPaquetePrograma()
 {
     // The program's folders and database settings, with the title, debug

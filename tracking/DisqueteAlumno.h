@@ -4,6 +4,7 @@
 // the exchange folder, a removable medium or a chosen folder, and read back
 // from there. The two windows are prompts a test answers.
 #include "package/EntornoPaquete.h"
+#include "runtime/ArchivoSeguro.h" // EspacioLibre
 
 #include <QString>
 #include <QStringList>
@@ -33,9 +34,6 @@ QStringList CarpetasDeBusqueda();
 // The first package file (".pkg", any case) at the top of the folders, by
 // name; "" when none.
 QString BuscaPaqueteAlumno(const QStringList& carpetas);
-
-// Free bytes where a folder lies; tests put their own in place.
-std::function<qint64(const QString&)>& EspacioLibre();
 
 // The students window's commands.
 void CrearDisquete(std::int32_t alumno);

@@ -131,6 +131,9 @@ TEST_P(DisqueteAlumno, CreaElPaqueteConElGrupoElegido)
     EXPECT_EQ(avisos.pedidas.size(), 2u) << tipos.join(u'\n').toStdString();
     const QString archivo = carpeta + QStringLiteral("/Alumno.pkg");
     ASSERT_TRUE(QFileInfo::exists(archivo));
+    // The student's records, results and key: for the owner alone.
+    EXPECT_EQ(QFileInfo(archivo).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
     cPackage p;
     p.Abrir(archivo);
     EXPECT_EQ(p.ObtieneTipo(), TipoPaq::Alumno);

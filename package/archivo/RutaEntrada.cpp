@@ -55,13 +55,17 @@ QString ColocadorEntradas::Coloca(const QString& nombre, bool esCarpeta)
     const QString ruta = base_ + u'/' + partes.join(u'/');
     const QString padre = esCarpeta ? ruta : ruta.left(ruta.lastIndexOf(u'/'));
     if (!comprobadas_.contains(padre)) {
+        // A link already inside the folder must not carry the file, nor the
+        // folders made for it, out of it: checked before making them, and
+        // again once they are there.
+        // The target folder is the caller's: made when missing.
+        if (const int n = CreaCarpetas(base_))
+            LanzaError(n, {}, base_);
+        if (!CarpetaQuedaDentro(padre, base_))
+            Fuera(nombre);
         if (const int n = CreaCarpetas(padre))
             LanzaError(n, {}, padre);
-        // A link already inside the folder must not carry the file out of it.
-        if (realBase_.isEmpty())
-            realBase_ = QFileInfo(base_).canonicalFilePath();
-        const QString real = QFileInfo(padre).canonicalFilePath();
-        if (real.isEmpty() || realBase_.isEmpty() || !RutaDentroDeCarpeta(real, realBase_, Qt::CaseSensitive, true))
+        if (!CarpetaQuedaDentro(padre, base_))
             Fuera(nombre);
         comprobadas_.insert(padre);
     }

@@ -24,7 +24,7 @@ public:
 
 private:
     QString Coloca(const QString& nombre, bool esCarpeta);
-    QString base_, realBase_;
+    QString base_;
     QSet<QString> comprobadas_;
 };
 

@@ -54,6 +54,11 @@ struct Archivo {
         z = zip_open(zipcomun::Ruta(ruta).constData(), ZIP_RDONLY, &codigo);
         if (!z)
             zipcomun::Lanza(codigo, ruta);
+        if (zip_get_num_entries(z, 0) > topes::kEntradas) {
+            zip_discard(z);
+            LanzaError(CodigoError::Desbordamiento,
+                       QStringLiteral("El archivo ZIP tiene más entradas de las que se pueden extraer"), ruta);
+        }
     }
     ~Archivo() { zip_discard(z); }
     Archivo(const Archivo&) = delete;

@@ -4,6 +4,8 @@
 // ".." element or is empty is refused, and every file lands inside
 // UnzipFolder. The bytes extracted by one Unzip are capped, so an archive
 // that inflates without end stops with an error.
+#include "package/archivo/TopesExtraccion.h"
+
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
@@ -71,8 +73,9 @@ public:
     // libzip's version; sExtraInfo "libzip".
     void GetVersion(std::int32_t& lMajor, std::int32_t& lMinor, std::int32_t& lRevision, QString& sExtraInfo) const;
 
-    // Most bytes one Unzip writes, all entries together. 4 GiB unless changed.
-    qint64 LimiteExtraccion = qint64(1) << 32;
+    // Most bytes one Unzip writes, all entries together; an archive of more
+    // than topes::kEntradas entries is refused whole.
+    qint64 LimiteExtraccion = topes::kBytesExtraidos;
 
     // Events, raised inside Directory and Unzip. OverwritePrompt starts at
     // 100 (leave the file); 102 replaces it, 103 replaces it and all others,

@@ -40,6 +40,16 @@ void Lanza(int numero)
 
 } // namespace ErrorVPK
 
+QFileDevice::Permissions PermisosPaquete(const QString& destino, bool soloPropietario)
+{
+    const QFileDevice::Permissions privado = QFile::ReadOwner | QFile::WriteOwner;
+    if (soloPropietario)
+        return privado;
+    const QFileDevice::Permissions abierto = privado | QFile::ReadGroup | QFile::ReadOther;
+    const QFileInfo previo(destino);
+    return previo.exists() ? previo.permissions() & abierto : abierto;
+}
+
 namespace {
 
 [[noreturn]] void LanzaArchivo(int numeroPorDefecto, const QString& ruta)
@@ -193,18 +203,35 @@ void cVPK::ReadDirectory()
     Estructura(ErrorVPK::SinDirectorio, [&] {
         if (vpk::ReadMagic(d) != QStringLiteral("VDir"))
             ErrorVPK::Lanza(ErrorVPK::SinDirectorio);
-        // Every header takes 28 bytes or more, so the file's size bounds the loop.
+        qint64 total = 0;
         while (vpk::LeeEntero32(d) != 0) {
+            if (qint64(leidas.size()) >= topes::kEntradas)
+                LanzaError(CodigoError::Desbordamiento,
+                           QStringLiteral("El contenedor tiene más entradas de las que se pueden extraer"));
             d.seek(d.pos() - 4);
             cVPKFileInfo e;
             e.ReadHeader(d);
-            // Where the data would lie must be inside the file: a reader
-            // never goes looking past its end.
-            if (e.Offset < 0 || e.CSize < 0 || e.OSize < 0 || qint64(e.Offset) + e.CSize > tamano)
+            // Where the data would lie must be inside the file, before the
+            // directory: a reader never goes looking past it.
+            if (e.Offset < 0 || e.CSize < 0 || e.OSize < 0 || qint64(e.Offset) + e.CSize > D_)
                 ErrorVPK::Lanza(ErrorVPK::SinDirectorio);
+            total += e.OSize;
+            if (total > LimiteExtraccion)
+                LanzaError(CodigoError::Desbordamiento,
+                           QStringLiteral("El contenedor se expande más de lo permitido"));
             leidas.push_back(std::move(e));
         }
     });
+    // Each entry's data is its own: entries that point at the same bytes,
+    // or into another's, would multiply a small file into a huge extraction.
+    std::vector<std::pair<qint64, qint64>> tramos;
+    tramos.reserve(leidas.size());
+    for (const cVPKFileInfo& e : leidas)
+        tramos.emplace_back(e.Offset, qint64(e.Offset) + e.CSize);
+    std::sort(tramos.begin(), tramos.end());
+    for (size_t i = 1; i < tramos.size(); ++i)
+        if (tramos[i].first == tramos[i - 1].first || tramos[i].first < tramos[i - 1].second)
+            ErrorVPK::Lanza(ErrorVPK::SinDirectorio);
     count_ = static_cast<std::int32_t>(leidas.size());
     if (entries_.size() < leidas.size() + 1)
         entries_.resize(leidas.size() + 101 - leidas.size() % 100);
@@ -303,13 +330,14 @@ void cVPK::ExtractToFile(std::int32_t FileNum, const QString& destino)
     c->UncompressToFile(*this, *file_, destino, e.CSize);
 }
 
-QString cVPK::ExtractToFolder(std::int32_t FileNum, const QString& carpeta)
+QString cVPK::ExtractToFolder(std::int32_t FileNum, const QString& carpeta, const QString& nombre)
 {
     RequireOpenFile();
     RequireEntry(FileNum);
     if (!colocador_ || colocador_->Base() != QFileInfo(carpeta).absoluteFilePath())
         colocador_ = std::make_unique<ColocadorEntradas>(carpeta);
-    const QString ruta = colocador_->Destino(entries_[static_cast<size_t>(FileNum)].Name);
+    const QString ruta =
+        colocador_->Destino(nombre.isEmpty() ? entries_[static_cast<size_t>(FileNum)].Name : nombre);
     ExtractToFile(FileNum, ruta);
     return ruta;
 }
@@ -389,11 +417,7 @@ void cVPK::CloseFile()
     errno = 0;
     if (!tmp->flush())
         LanzaArchivo(CodigoError::ErrorEntradaSalida, destino_);
-    const QFileInfo previo(destino_);
-    tmp->setPermissions(SoloPropietario ? QFile::ReadOwner | QFile::WriteOwner
-                        : previo.exists() ? previo.permissions()
-                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                              QFile::ReadOther);
+    tmp->setPermissions(PermisosPaquete(destino_, SoloPropietario));
     errno = 0;
     if (std::rename(QFile::encodeName(tmp->fileName()).constData(), QFile::encodeName(destino_).constData()) != 0)
         LanzaArchivo(CodigoError::ErrorAccesoRuta, destino_);

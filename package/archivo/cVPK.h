@@ -6,7 +6,9 @@
 #include "package/archivo/cVPKFileInfo.h"
 #include "package/archivo/cVPKPropertyBag.h"
 #include "package/archivo/BytesVPK.h"
+#include "package/archivo/TopesExtraccion.h"
 
+#include <QFileDevice>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -30,6 +32,11 @@ inline constexpr int Propiedad4 = 520;
 QString Descripcion(int numero);
 [[noreturn]] void Lanza(int numero);
 }
+
+// The mode of a package file written over the target: the owner's alone
+// when private, else the mode of the file it replaces (0644 for a new one),
+// never more open than 0644, whatever the umask.
+QFileDevice::Permissions PermisosPaquete(const QString& destino, bool soloPropietario);
 
 class cVPK {
 public:
@@ -60,9 +67,9 @@ public:
     // exist; the target is replaced only when the entry is whole.
     void ExtractToFile(std::int32_t FileNum, const QString& destino);
     // Writes entry FileNum under its own name inside the folder, creating the
-    // sub-folders; a name that would leave the folder is refused. Returns the
-    // path written.
-    QString ExtractToFolder(std::int32_t FileNum, const QString& carpeta);
+    // sub-folders (under the name given instead, when one is), a name that
+    // would leave the folder is refused. Returns the path written.
+    QString ExtractToFolder(std::int32_t FileNum, const QString& carpeta, const QString& nombre = {});
     std::int32_t GetFileCount() const;
     // A copy of the entry's header without Offset, CRC and bag; also after CloseFile.
     cVPKFileInfo GetFileInfo(std::int32_t FileNum) const;
@@ -76,9 +83,10 @@ public:
     // Raises Progress; the compressors call it.
     void ReportProgress(double Percent);
 
-    // Total bytes ExtractToFile may write for one entry of an opened container
-    // (its OSize is checked against it first). 4 GiB unless changed.
-    qint64 LimiteExtraccion = qint64(1) << 32;
+    // Bytes the entries of a container may expand to, all together: a
+    // directory that declares more is refused at OpenFile, as is one of
+    // more than topes::kEntradas entries or whose entries share their data.
+    qint64 LimiteExtraccion = topes::kBytesExtraidos;
 
 private:
     void RequireOpenFile() const;

@@ -542,6 +542,24 @@ TEST(Contenedor, LinkInsideTheTargetDoesNotCarryOut)
     EXPECT_TRUE(QDir(dir.Ruta("otra")).isEmpty());
 }
 
+TEST(Contenedor, LinkInsideTheTargetMakesNoFolderOutside)
+{
+    CarpetaTemporal dir;
+    QDir().mkpath(dir.Ruta("destino"));
+    QDir().mkpath(dir.Ruta("otra"));
+    ASSERT_TRUE(QFile::link(dir.Ruta("otra"), dir.Ruta("destino/a")));
+    ASSERT_TRUE(QFile::link(dir.Ruta("nada"), dir.Ruta("destino/rota")));
+    for (const char* nombre : {"a\\nueva\\b.txt", "a\\x\\y\\b.txt", "rota\\b.txt", "rota\\z\\b.txt"}) {
+        SCOPED_TRACE(nombre);
+        EscribeArchivo(dir.Ruta("c.vpk"), Contenedor(nombre, 0, 3, 3, I32(3) + I32(3) + "abc" + I32(0)));
+        cVPK v;
+        v.OpenFile(dir.Ruta("c.vpk"));
+        EXPECT_EQ(NumeroDe([&] { v.ExtractToFolder(0, dir.Ruta("destino")); }), 52);
+        EXPECT_TRUE(QDir(dir.Ruta("otra")).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(dir.Ruta("nada")));
+    }
+}
+
 TEST(Contenedor, LinkUnderTheEntrysNameIsReplacedNotFollowed)
 {
     CarpetaTemporal dir;
@@ -562,10 +580,77 @@ TEST(Contenedor, ExtractionLimitIsCheckedBeforeWriting)
     CarpetaTemporal dir;
     ConUno(dir, QByteArray(5000, 'a'), 1);
     cVPK v;
+    // A directory that declares more is refused when opened...
     v.LimiteExtraccion = 4999;
+    EXPECT_EQ(NumeroDe([&] { v.OpenFile(dir.Ruta("c.vpk")); }), 6);
+    // ...and an entry over a limit lowered afterwards when extracted.
+    v.LimiteExtraccion = 5000;
     v.OpenFile(dir.Ruta("c.vpk"));
+    v.LimiteExtraccion = 4999;
     EXPECT_EQ(NumeroDe([&] { v.ExtractToFile(0, dir.Ruta("fuera")); }), 6);
     EXPECT_FALSE(QFileInfo::exists(dir.Ruta("fuera")));
+}
+
+// A container whose directory lists the given headers over the data given,
+// which starts right after the file's own header, at byte 14.
+QByteArray ConDirectorio(const QByteArray& datos, const QList<QByteArray>& cabeceras)
+{
+    const std::int32_t D = 14 + std::int32_t(datos.size());
+    QByteArray r = "VPkg" + I32(65536) + I32(D) + I16(0) + datos + "VDir";
+    for (const QByteArray& c : cabeceras)
+        r += c;
+    return r + I32(0) + "VPkg" + I32(65536) + I32(D);
+}
+
+TEST(Contenedor, BombsAreRefusedWhenOpened)
+{
+    // One real deflated megabyte of zeros, laid out as the writer does.
+    CarpetaTemporal dir;
+    const QByteArray uno = ConUno(dir, QByteArray(1 << 20, '\0'), 1);
+    const std::int32_t D = LeeI32(uno, 8);
+    const std::int32_t csize = LeeI32(uno, 14 + 4 + 2 + 1 + 4 + 1 + 1 + 2 + 2 + 4);
+    const QByteArray datos = uno.mid(14, D - 14);
+    const std::int32_t off = 14 + 28 + 1 + 2;
+    auto varias = [&](int n, const std::function<std::int32_t(int)>& desplazamiento, std::int32_t osize) {
+        QList<QByteArray> cab;
+        for (int i = 0; i < n; ++i)
+            cab << Cabecera(desplazamiento(i), QByteArray("f") + QByteArray::number(i), 1, osize, csize);
+        return ConDirectorio(datos, cab);
+    };
+    QList<QByteArray> ceros;
+    for (int i = 0; i < 100001; ++i)
+        ceros << Cabecera(14 + i % (D - 14), QByteArray("v") + QByteArray::number(i), 0, 0, 0);
+    QList<QByteArray> repartidos; // three disjoint bytes, 2 GiB each declared
+    for (int i = 0; i < 3; ++i)
+        repartidos << Cabecera(14 + i, QByteArray("g") + QByteArray::number(i), 0, 0x7fffffff, 1);
+    const struct {
+        const char* caso;
+        QByteArray contenedor;
+        int error;
+    } casos[] = {
+        {"one range for every entry", varias(2000, [&](int) { return off; }, 1 << 20), 515},
+        {"the same range twice", varias(2, [&](int) { return off; }, 1 << 20), 515},
+        {"a range inside another", varias(2, [&](int i) { return off + 12 * i; }, 1 << 20), 515},
+        {"an empty entry at another's start", ConDirectorio(datos, {Cabecera(off, "a", 1, 1 << 20, csize), Cabecera(off, "b", 0, 0, 0)}), 515},
+        {"data in the directory", ConDirectorio(datos, {Cabecera(D - 2, "a", 0, 4, 4)}), 515},
+        {"more than the total cap", ConDirectorio(datos, repartidos), 6},
+        {"too many entries", ConDirectorio(datos, ceros), 6},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        EscribeArchivo(dir.Ruta("b.vpk"), c.contenedor);
+        QDir().mkpath(dir.Ruta("destino"));
+        cVPK v;
+        EXPECT_EQ(NumeroDe([&] { v.OpenFile(dir.Ruta("b.vpk")); }), c.error);
+        EXPECT_TRUE(QDir(dir.Ruta("destino")).isEmpty());
+    }
+    // The sound one, and entries of nothing at their own places, open.
+    cVPK v;
+    EscribeArchivo(dir.Ruta("b.vpk"), ConDirectorio(datos, {Cabecera(off, "a", 1, 1 << 20, csize), Cabecera(14, "b", 0, 0, 0), Cabecera(15, "c", 0, 0, 0)}));
+    v.OpenFile(dir.Ruta("b.vpk"));
+    EXPECT_EQ(v.GetFileCount(), 3);
+    EXPECT_EQ(v.ExtractToFolder(0, dir.Ruta("destino")), dir.Ruta("destino/a"));
+    EXPECT_EQ(QFileInfo(dir.Ruta("destino/a")).size(), 1 << 20);
 }
 
 TEST(Contenedor, ExtractReplacesTheTargetOnlyWhenWhole)

@@ -143,12 +143,13 @@ void ImportarArchivosLibros(cPackage& p)
                 LanzaError(kNombreArchivoNoAdmitido, u"Nombre de archivo no admitido: "_s + arch);
             if (!QFileInfo(origen).isFile())
                 LanzaError(CodigoError::ArchivoNoEncontrado, arch);
+            // A link in the books folder must not carry the file, nor the
+            // folders made for it, elsewhere: checked before making them, and
+            // again once they are there.
+            if (!CarpetaQuedaDentro(CarpetaPadre(destino), libros))
+                LanzaError(kNombreArchivoNoAdmitido, u"Nombre de archivo no admitido: "_s + arch);
             CreaCarpetaDe(destino);
-            // A link in the books folder must not carry the file elsewhere.
-            const QString carpetaReal = QFileInfo(CarpetaPadre(destino)).canonicalFilePath();
-            const QString librosReal = QFileInfo(libros).canonicalFilePath();
-            if (carpetaReal.isEmpty() || librosReal.isEmpty()
-                || !RutaDentroDeCarpeta(carpetaReal, librosReal, Qt::CaseSensitive, true))
+            if (!CarpetaQuedaDentro(CarpetaPadre(destino), libros))
                 LanzaError(kNombreArchivoNoAdmitido, u"Nombre de archivo no admitido: "_s + arch);
             const QFileInfo actual(destino);
             if (actual.exists() || actual.isSymLink()) {

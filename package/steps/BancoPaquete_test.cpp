@@ -411,6 +411,25 @@ TEST_P(BancoPaquete, ImagenReemplazadaOConservada)
     EXPECT_EQ(resumen[TipoElem::Imagen].reemplazados, 1);
 }
 
+// A package written elsewhere may hold its files in other letters than its
+// database names them.
+TEST_P(BancoPaquete, ArchivosEnOtrasLetras)
+{
+    titulo = u"T"_s;
+    const QString carpeta = Exporta(2.4, {});
+    ASSERT_TRUE(tmp.Escribe(QFileInfo(carpeta).fileName() + u"/MAPA.JPG"_s, "mapa"));
+    {
+        auto bd = BasePaquete(carpeta);
+        bd->Execute(u"insert into Imagenes (Creador, Cod, Categ, Desc, Arch) values (3, 1, 0, %1, %2);"_s.arg(
+            bd->Cita(Cifra(u"Mapa"_s, titulo)), bd->Cita(Cifra(u"Mapa.jpg"_s, titulo))));
+        bd->CloseEx();
+    }
+    Importa(carpeta);
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
+    EXPECT_EQ(CampoTexto(u"Imagenes"_s, u"Arch"_s, IndicePorCodigo(u"Imagenes"_s, 3, 1)), u"Mapa.jpg"_s);
+    EXPECT_EQ(Contenido("imgB", "Mapa.jpg"), "mapa");
+}
+
 // File names from a package never leave the media folder; a file that is
 // too big, a link or missing costs a line and leaves the row without it.
 TEST_P(BancoPaquete, ArchivosHostilesDelPaquete)

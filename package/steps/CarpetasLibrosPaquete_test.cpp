@@ -621,6 +621,32 @@ TEST_P(CarpetasLibros, ArchivosConNombresHostiles)
     EXPECT_EQ(QDir(libros).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"bien"_s});
 }
 
+TEST_P(CarpetasLibros, UnEnlaceEnLaCarpetaDeLibrosNoHaceCarpetasFuera)
+{
+    const QString libros = tmp.Ruta(u"libros"_s);
+    QDir().mkpath(libros);
+    QDir().mkpath(tmp.Ruta(u"fuera"_s));
+    ASSERT_TRUE(QFile::link(tmp.Ruta(u"fuera"_s), libros + u"/enlace"_s));
+    ASSERT_TRUE(QFile::link(tmp.Ruta(u"nada"_s), libros + u"/roto"_s));
+    entorno.carpetaLibros = libros;
+    const QStringList archivos{u"enlace\\nueva\\a.htm"_s, u"enlace\\x\\y\\b.htm"_s, u"roto\\c.htm"_s,
+                               u"roto\\z\\d.htm"_s, u"bien\\e.htm"_s};
+    const QString carpeta = PaqueteAMano(1.0, TipoPaq::Libro, [&](cDatabase& bd) {
+        for (const QString& arch : archivos)
+            bd.Execute(u"insert into Archivos (Arch, Tipo) values (%1, 1);"_s.arg(bd.Cita(arch)));
+    });
+    for (QString arch : archivos)
+        tmp.Escribe(QFileInfo(carpeta).fileName() + u'/' + arch.replace(u'\\', u'/'), "x");
+    const QStringList lineas = Importa(carpeta);
+    ASSERT_EQ(lineas.size(), 4) << lineas.join(u'\n').toStdString();
+    for (const QString& l : lineas)
+        EXPECT_TRUE(l.contains(u"no admitido"_s)) << l.toStdString();
+    // Nothing made through the links, and what lay inside arrived.
+    EXPECT_TRUE(QDir(tmp.Ruta(u"fuera"_s)).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(tmp.Ruta(u"nada"_s)));
+    EXPECT_EQ(tmp.Lee(u"libros/bien/e.htm"_s), QByteArray("x"));
+}
+
 TEST_P(CarpetasLibros, PaginaSinCarpetaTraeSoloSuArchivo)
 {
     const QString libros = tmp.Ruta(u"libros"_s);

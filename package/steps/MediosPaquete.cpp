@@ -209,7 +209,8 @@ void ImportaMedio(cPackage& p, const Medio& m)
                 return Destino::Conservado;
             std::optional<std::int32_t> categoria;
             p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, UMedio(m.raiz)); });
-            const QString origen = UneRuta(p.CarpetaTrabajo(), nombre);
+            // Another writer may have stored the file in other letters.
+            const QString origen = RutaExistente(UneRuta(p.CarpetaTrabajo(), nombre));
             // A target that cannot be settled keeps the first name, uncopied.
             QString destino = UneRuta(carpeta, nombre);
             bool copiar = false;
