@@ -2,6 +2,9 @@
 #include "apps/Arranque.h"
 #include "apps/Composicion.h"
 #include "maintenance/ArranqueMantenimiento.h"
+#include "maintenance/CopiasMantenimiento.h"
+#include "maintenance/OpcionesMantenimiento.h"
+#include "package/EntornoPrograma.h"
 #include "maintenance/frmVadadidi.h"
 #include "ui/AvisosQt.h"
 #include "ui/ContextoUI.h"
@@ -19,6 +22,7 @@ try {
         InstalaAvisos(nullptr);
         return 0;
     }
+    BorraRestosOperaciones(EntornoCopiasMantenimiento(Configuracion()));
     FrmVadadidi ventana;
     ContextoUI::PonVentanaPrincipal(&ventana);
     const int r = EjecutaBucle(app, &ventana);

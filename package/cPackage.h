@@ -304,6 +304,7 @@ private:
 
     QString carpetaTrabajo_;
     QString carpetaPropia_; // the private folder, removed at Cerrar
+    int bloqueoCarpeta_ = -1; // held on it while it lives: see CreaCarpetaPrivada
     QString archivoPaquete_;
     QString tituloPaquete_;
     QString tipoID_;

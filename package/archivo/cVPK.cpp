@@ -2,6 +2,7 @@
 
 #include "package/archivo/BytesVPK.h"
 #include "package/archivo/RutaEntrada.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
@@ -386,8 +387,10 @@ void cVPK::CloseFile()
     if (changed_)
         EscribeDirectorio();
     auto* tmp = static_cast<QTemporaryFile*>(file_.get());
+    // On disk before it takes the target's name: a container reported as
+    // written (a backup) survives a power cut.
     errno = 0;
-    if (!tmp->flush())
+    if (!tmp->flush() || ::fsync(tmp->handle()) != 0)
         LanzaArchivo(CodigoError::ErrorEntradaSalida, destino_);
     const QFileInfo previo(destino_);
     tmp->setPermissions(SoloPropietario ? QFile::ReadOwner | QFile::WriteOwner
@@ -398,6 +401,7 @@ void cVPK::CloseFile()
     if (std::rename(QFile::encodeName(tmp->fileName()).constData(), QFile::encodeName(destino_).constData()) != 0)
         LanzaArchivo(CodigoError::ErrorAccesoRuta, destino_);
     tmp->setAutoRemove(false);
+    SincronizaCarpeta(QFileInfo(destino_).absolutePath());
 }
 
 void cVPK::Discard()
