@@ -1,6 +1,7 @@
 // Vadadidi Velmora
 #include "apps/Arranque.h"
 #include "apps/Composicion.h"
+#include "maintenance/ArchivoBD.h"
 #include "maintenance/ArranqueMantenimiento.h"
 #include "maintenance/CopiasMantenimiento.h"
 #include "maintenance/OpcionesMantenimiento.h"
@@ -23,6 +24,8 @@ try {
         return 0;
     }
     BorraRestosOperaciones(EntornoCopiasMantenimiento(Configuracion()));
+    if (!Configuracion().UseODBC)
+        ArchivoBD::BorraTemporalesAbandonados(Configuracion().BDFile);
     FrmVadadidi ventana;
     ContextoUI::PonVentanaPrincipal(&ventana);
     const int r = EjecutaBucle(app, &ventana);

@@ -250,6 +250,29 @@ bool Recupera(Conexion& c, const QString& destino, long long& filas, QString& mo
 }
 } // namespace
 
+void BorraTemporalesAbandonados(const QString& ruta)
+{
+    const QFileInfo bd(ruta);
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // A repair or compaction holds the engine's exclusive lock, a write lock
+    // on the range where readers take their shared locks, for all its run.
+    struct flock l {};
+    l.l_type = F_RDLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0x40000002; // the engine's shared byte range
+    l.l_len = 510;
+    const bool retenida = ::fcntl(fd, F_OFD_GETLK, &l) != 0 || l.l_type != F_UNLCK;
+    ::close(fd);
+    if (retenida)
+        return;
+    const QString patron = QStringLiteral(".~") + bd.fileName() + QStringLiteral(".??????");
+    const QDir carpeta = bd.absoluteDir();
+    for (const QString& nombre : carpeta.entryList({patron}, QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        QFile::remove(carpeta.filePath(nombre));
+}
+
 QString CompruebaIntegridad(const QString& ruta)
 {
     Conexion c;

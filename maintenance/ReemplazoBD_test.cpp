@@ -13,7 +13,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -150,5 +152,48 @@ TEST_F(ReemplazoBD, CompactarConElDiscoLlenoLoDiceEnEspañol)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), original);
     EXPECT_EQ(Temporales(), QStringList{});
+}
+
+// A compaction killed between its new file and the rename leaves that file
+// beside the database: the next start removes it, but never while a
+// compaction (another program's, holding the file alone) is still running.
+TEST_F(ReemplazoBD, LaCompactacionMatadaNoDejaRestosTrasElArranque)
+{
+    Llena(300);
+    const QString resto = QFileInfo(ruta).absoluteDir().filePath(u".~BD.mdb.Xq3Zp9"_s);
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        // What a compaction does up to its rename.
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(ruta).constData(), &db);
+        RegistraFuncionesAccess(db);
+        sqlite3_exec(db, "pragma locking_mode=exclusive; pragma journal_mode=delete; begin exclusive; commit;",
+                     nullptr, nullptr, nullptr);
+        const QByteArray sql = "vacuum into '" + QFile::encodeName(resto) + "';";
+        const bool hecho = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        (void)!::write(tubo[1], hecho ? "s" : "n", 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(tubo[1]);
+    char hecho = 0;
+    ASSERT_EQ(::read(tubo[0], &hecho, 1), 1);
+    ::close(tubo[0]);
+    ASSERT_EQ(hecho, 's');
+    ASSERT_TRUE(QFileInfo(resto).isFile());
+
+    ArchivoBD::BorraTemporalesAbandonados(ruta);
+    EXPECT_TRUE(QFileInfo(resto).isFile()); // its compaction runs
+
+    ::kill(hijo, SIGKILL);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    ArchivoBD::BorraTemporalesAbandonados(ruta);
+    EXPECT_FALSE(QFileInfo(resto).exists());
+    EXPECT_EQ(Temporales(), QStringList{});
+    EXPECT_EQ(ArchivoBD::CompruebaIntegridad(ruta), u"ok"_s);
 }
 } // namespace

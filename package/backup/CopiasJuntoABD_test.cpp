@@ -143,10 +143,10 @@ TEST_F(CopiasJuntoABD, LasCopiasVanJuntoALaBase)
     EXPECT_EQ(Carpetas(xdg), QStringList{});
 }
 
-// A restore from the import window works in the session's folder; the file
-// that waits for its rename is beside the database all the same. A restore
-// killed there leaves the database whole, and its leftovers go at the next
-// start while those of an operation still running stay.
+// A restore from the import window (a package object of the program's own
+// environment) unpacks beside the database too. A restore killed between
+// its copy and the rename leaves the database whole, and its leftovers go at
+// the next start while those of operations still running stay.
 TEST_F(CopiasJuntoABD, UnaRestauracionMatadaNoDejaRestosTrasElArranque)
 {
     const QString archivo = HazCopia();
@@ -169,10 +169,15 @@ TEST_F(CopiasJuntoABD, UnaRestauracionMatadaNoDejaRestosTrasElArranque)
 
     EXPECT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
     EXPECT_TRUE(BDIntacta(base.ruta));
-    const QStringList muertasJunto = Carpetas(carpetaBD);
-    ASSERT_EQ(muertasJunto.size(), 1);
-    EXPECT_TRUE(QFileInfo(QDir(carpetaBD).filePath(muertasJunto[0]) + u"/BD.mdb"_s).isFile());
-    EXPECT_EQ(Carpetas(xdg).size(), 1); // the extracted package
+    // The unpacked backup, and the file waiting for its rename.
+    const QStringList muertas = Carpetas(carpetaBD);
+    ASSERT_EQ(muertas.size(), 2);
+    QStringList dentro;
+    for (const QString& c : muertas)
+        dentro << QDir(QDir(carpetaBD).filePath(c)).entryList(QDir::Files);
+    dentro.sort();
+    EXPECT_EQ(dentro, (QStringList{u"BD.mdb"_s, u"Exportar.mdb"_s, u"Package.inf"_s}));
+    EXPECT_EQ(Carpetas(xdg), QStringList{});
 
     // Another program's operation, running now.
     cPackage viva(entorno);
@@ -180,8 +185,12 @@ TEST_F(CopiasJuntoABD, UnaRestauracionMatadaNoDejaRestosTrasElArranque)
     int bloqueo = -1;
     const QString vivaJunto = CreaCarpetaPrivada(carpetaBD, &bloqueo);
 
+    const QString vivaSesion = QFileInfo(viva.CarpetaTrabajo()).fileName();
+    // Left by an operation that died in the session's folder too.
+    QDir().mkpath(QDir(xdg).filePath(u"paquete-Muerta"_s));
+
     BorraRestosOperaciones(entorno);
-    EXPECT_EQ(Carpetas(xdg), QStringList{QFileInfo(viva.CarpetaTrabajo()).fileName()});
+    EXPECT_EQ(Carpetas(xdg), QStringList{vivaSesion});
     EXPECT_EQ(Carpetas(carpetaBD), QStringList{QFileInfo(vivaJunto).fileName()});
     EXPECT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
     BorraCarpetaPrivada(vivaJunto, bloqueo);
