@@ -189,15 +189,17 @@ struct Temporal {
             QFile::remove(ruta);
         BorraCarpetaPrivada(carpeta, bloqueo);
     }
-    // The backup's file, there: a second name when it lies on the same file
-    // system (no second copy), else a copy synced to disk.
-    void Prepara(const QString& copia, const QString& vivo)
+    // The backup's file, there: a second name when it is the package's own
+    // unpacked file on the same file system (no second copy), else a copy
+    // synced to disk; a file in a folder the caller named is never shared
+    // with the live database.
+    void Prepara(const QString& copia, const QString& vivo, bool propia)
     {
         if (carpeta.isEmpty())
             carpeta = CreaCarpetaPrivada(QFileInfo(vivo).absolutePath(), &bloqueo);
         ruta = QDir(carpeta).filePath(QFileInfo(vivo).fileName());
         QFile::remove(ruta);
-        if (::link(QFile::encodeName(copia).constData(), QFile::encodeName(ruta).constData()) != 0)
+        if (!propia || ::link(QFile::encodeName(copia).constData(), QFile::encodeName(ruta).constData()) != 0)
             CopiaBytes(copia, ruta);
     }
 };
@@ -431,6 +433,8 @@ void ImportarBackup(cPackage& p)
             return p.AnotaError(kConservada);
         copia = convertida;
     }
+    // The package's own unpacked file, or one converted here.
+    const bool propia = p.CarpetaTrabajoPropia() || copia != RutaExistente(RutaDentroDe(p.CarpetaTrabajo(), nombre));
     // The proof and the copy beside the live file run side by side, both
     // reading the same file; nothing live is touched until both are done.
     QString motivo;
@@ -440,7 +444,7 @@ void ImportarBackup(cPackage& p)
         auto prueba = std::async(std::launch::async, [&] { return BDIntacta(copia, &motivo); });
         try {
             if (QFileInfo(e.archivoBD).isFile())
-                temporal.Prepara(copia, e.archivoBD);
+                temporal.Prepara(copia, e.archivoBD, propia);
         } catch (const ErrorEjecucion&) {
             // Raised again below, under the step's name.
             QFile::remove(temporal.ruta);
@@ -464,7 +468,7 @@ void ImportarBackup(cPackage& p)
         if (e.archivoBD.isEmpty() || !QFileInfo(e.archivoBD).isFile())
             LanzaError(CodigoError::ArchivoNoEncontrado, e.archivoBD, QStringLiteral("CopiaSeguridad"));
         if (temporal.ruta.isEmpty())
-            temporal.Prepara(copia, e.archivoBD);
+            temporal.Prepara(copia, e.archivoBD, propia);
         SustituyeBD(BD(), temporal.ruta, e.archivoBD);
     });
     if (p.Errores.ListCount() != antes)

@@ -225,6 +225,37 @@ TEST_F(CopiasJuntoABD, LaRestauracionConservaModoYDueño)
     }
 }
 
+// A backup unpacked in a folder the caller named: the restore copies its
+// file, so that the live database shares nothing with that folder.
+TEST_F(CopiasJuntoABD, UnaCopiaEnUnaCarpetaNombradaNoSeToca)
+{
+    const QString carpeta = tmp.Ruta(u"desempaquetada"_s);
+    QDir().mkpath(carpeta);
+    {
+        cPackage p(entorno, &oyente);
+        p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s, carpeta);
+        p.Exportar();
+        ASSERT_EQ(p.Errores.ListCount(), 0);
+        p.Cerrar();
+    }
+    const QString copia = carpeta + u"/Exportar.mdb"_s;
+    const QByteArray antes = LeeArchivo(copia);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    {
+        cPackage p(entorno, &oyente);
+        p.Abrir(carpeta);
+        p.Importar();
+        EXPECT_EQ(Errores(p), QStringList{});
+        p.Cerrar();
+    }
+    EXPECT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (3)"_s);
+    base.bd.CloseEx();
+    EXPECT_EQ(LeeArchivo(copia), antes);
+    EXPECT_EQ(Carpetas(carpetaBD), QStringList{});
+    base.bd.OpenMDB(base.ruta);
+}
+
 bool DiceDiscoLleno(const QStringList& lineas, const QString& carpeta)
 {
     // The folder that is full: the one named or a work folder inside it.
