@@ -3,6 +3,7 @@
 #include "apps/Composicion.h"
 #include "config/ProgramaConfigurar.h"
 #include "options/frmOpciones2.h"
+#include "package/EntornoPrograma.h"
 #include "ui/AvisosQt.h"
 #include "ui/ContextoUI.h"
 
@@ -20,6 +21,7 @@ try {
         Configurar::Programa programa;
         programa.AlTerminar = [] { QApplication::quit(); };
         programa.Inicia(app.arguments().mid(1));
+        BorraRestosOperaciones(EntornoDelPrograma());
         ContextoUI::PonVentanaPrincipal(programa.Dialogo());
         r = EjecutaBucle(app, programa.Dialogo());
         // Ended from outside (the session closing): the settings still go.

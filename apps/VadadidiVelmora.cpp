@@ -1,7 +1,11 @@
 // Vadadidi Velmora
 #include "apps/Arranque.h"
 #include "apps/Composicion.h"
+#include "maintenance/ArchivoBD.h"
 #include "maintenance/ArranqueMantenimiento.h"
+#include "maintenance/CopiasMantenimiento.h"
+#include "maintenance/OpcionesMantenimiento.h"
+#include "package/EntornoPrograma.h"
 #include "maintenance/frmVadadidi.h"
 #include "ui/AvisosQt.h"
 #include "ui/ContextoUI.h"
@@ -19,6 +23,9 @@ try {
         InstalaAvisos(nullptr);
         return 0;
     }
+    BorraRestosOperaciones(EntornoCopiasMantenimiento(Configuracion()));
+    if (!Configuracion().UseODBC)
+        ArchivoBD::BorraTemporalesAbandonados(Configuracion().BDFile);
     FrmVadadidi ventana;
     ContextoUI::PonVentanaPrincipal(&ventana);
     const int r = EjecutaBucle(app, &ventana);

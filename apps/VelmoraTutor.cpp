@@ -1,6 +1,7 @@
 // Velmora Tutor
 #include "apps/Arranque.h"
 #include "apps/Composicion.h"
+#include "package/EntornoPrograma.h"
 #include "platform/Avisos.h"
 #include "platform/Fuentes.h"
 #include "shell/ArranqueTutor.h"
@@ -22,6 +23,7 @@ try {
         InstalaAvisos(nullptr);
         return codigo;
     }
+    BorraRestosOperaciones(EntornoDelPrograma());
     const int r = EjecutaBucle(app, Arranque::VentanaPrincipal());
     Arranque::Termina();
     InstalaAvisos(nullptr);

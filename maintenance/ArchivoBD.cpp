@@ -1,7 +1,9 @@
 #include "maintenance/ArchivoBD.h"
 
 #include "data/DialectoSQLite.h"
+#include "data/MotivoSQLite.h"
 #include "platform/Reloj.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/FileFunction.h"
 
 #include <QDir>
@@ -57,16 +59,6 @@ QString Integridad(sqlite3* db)
     return filas.join(QStringLiteral("\n"));
 }
 
-bool Sincroniza(const QString& ruta)
-{
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 // A new empty file in the folder of ruta, for a result to be renamed over it.
 QString Temporal(const QString& ruta)
 {
@@ -78,18 +70,11 @@ QString Temporal(const QString& ruta)
     return t.fileName();
 }
 
+// The new file takes the old one's mode and owner: a database shared by a
+// group stays shared, one kept private stays private.
 bool Reemplaza(const QString& temporal, const QString& destino, QString& motivo)
 {
-    if (!Sincroniza(temporal)) {
-        motivo = QStringLiteral("No se pudo escribir el archivo temporal en el disco.");
-        return false;
-    }
-    if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0) {
-        motivo = QString::fromLocal8Bit(strerror(errno));
-        return false;
-    }
-    Sincroniza(CarpetaPadre(destino));
-    return true;
+    return ReemplazaArchivo(temporal, destino, &motivo);
 }
 
 // An idle connection in write-ahead mode holds no lock on the database file,
@@ -265,6 +250,29 @@ bool Recupera(Conexion& c, const QString& destino, long long& filas, QString& mo
 }
 } // namespace
 
+void BorraTemporalesAbandonados(const QString& ruta)
+{
+    const QFileInfo bd(ruta);
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // A repair or compaction holds the engine's exclusive lock, a write lock
+    // on the range where readers take their shared locks, for all its run.
+    struct flock l {};
+    l.l_type = F_RDLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0x40000002; // the engine's shared byte range
+    l.l_len = 510;
+    const bool retenida = ::fcntl(fd, F_OFD_GETLK, &l) != 0 || l.l_type != F_UNLCK;
+    ::close(fd);
+    if (retenida)
+        return;
+    const QString patron = QStringLiteral(".~") + bd.fileName() + QStringLiteral(".??????");
+    const QDir carpeta = bd.absoluteDir();
+    for (const QString& nombre : carpeta.entryList({patron}, QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        QFile::remove(carpeta.filePath(nombre));
+}
+
 QString CompruebaIntegridad(const QString& ruta)
 {
     Conexion c;
@@ -339,7 +347,7 @@ Informe Compacta(const QString& ruta)
     const int rc = sqlite3_step(st);
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
-        inf.motivo = c.Error();
+        inf.motivo = MotivoSQLite(c.db, rc, temporal);
         QFile::remove(temporal);
         inf.resultado = Resultado::Fallo;
         return inf;

@@ -29,6 +29,11 @@ Informe Repara(const QString& ruta);
 // Rewrites the database without its free pages.
 Informe Compacta(const QString& ruta);
 
+// Removes the new files that a repair or compaction killed before its rename
+// left beside the database (each a whole copy). They exist only while the
+// operation holds the file alone: none is touched while one does.
+void BorraTemporalesAbandonados(const QString& ruta);
+
 // "ok" for a sound file; otherwise the problems SQLite reports.
 QString CompruebaIntegridad(const QString& ruta);
 }

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,18 +42,89 @@ QString Raiz()
         LanzaError(CodigoError::PermisoDenegado, {}, QStringLiteral("CreaCarpetaPrivada"));
     return r;
 }
+
+// The name every work folder starts with, and its length with the six
+// characters mkdtemp fills in.
+const QString kPrefijo = QStringLiteral("paquete-");
+constexpr qsizetype kLargoNombre = 8 + 6;
+
+// A lock on the folder (flock: it goes with the last descriptor, however the
+// process ends). Taken by the operation that made the folder, and by a clean-up
+// while it removes one.
+int Sujeta(const QByteArray& ruta, bool espera)
+{
+    const int fd = ::open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int r;
+    while ((r = ::flock(fd, LOCK_EX | (espera ? 0 : LOCK_NB))) != 0 && errno == EINTR) {
+    }
+    if (r != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 } // namespace
 
-QString CreaCarpetaPrivada(const QString& padre)
+QString CreaCarpetaPrivada(const QString& padre, int* bloqueo)
 {
     const QString base = padre.isEmpty() ? Raiz() : padre;
     if (!padre.isEmpty() && CreaCarpetas(padre) != 0)
         LanzaError(CodigoError::RutaNoEncontrada, {}, QStringLiteral("CreaCarpetaPrivada"));
-    QByteArray plantilla = QFile::encodeName(base + QStringLiteral("/paquete-XXXXXX"));
-    // mkdtemp makes the folder with mode 0700 and a name nobody held.
-    if (!::mkdtemp(plantilla.data()))
-        LanzaError(NumeroErrorArchivo(errno), {}, QStringLiteral("CreaCarpetaPrivada"));
-    return QFile::decodeName(plantilla);
+    for (;;) {
+        QByteArray plantilla = QFile::encodeName(base + u'/' + kPrefijo + QStringLiteral("XXXXXX"));
+        // mkdtemp makes the folder with mode 0700 and a name nobody held.
+        if (!::mkdtemp(plantilla.data()))
+            LanzaError(NumeroErrorArchivo(errno), {}, QStringLiteral("CreaCarpetaPrivada"));
+        if (!bloqueo)
+            return QFile::decodeName(plantilla);
+        // Another program's start-up may have taken it for abandoned between
+        // the two calls: once held, a folder still there is ours.
+        const int fd = Sujeta(plantilla, true);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            *bloqueo = fd;
+            return QFile::decodeName(plantilla);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        else if (errno != ENOENT)
+            LanzaError(NumeroErrorArchivo(errno), {}, QStringLiteral("CreaCarpetaPrivada"));
+    }
+}
+
+QString RaizCarpetasPrivadas()
+{
+    try {
+        return Raiz();
+    } catch (const ErrorEjecucion&) {
+        return {};
+    }
+}
+
+void BorraCarpetasAbandonadas(const QString& raiz)
+{
+    if (raiz.isEmpty())
+        return;
+    const QStringList nombres =
+        QDir(raiz).entryList({kPrefijo + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& nombre : nombres) {
+        if (nombre.size() != kLargoNombre)
+            continue;
+        const QString carpeta = QDir(raiz).filePath(nombre);
+        const QByteArray c = QFile::encodeName(carpeta);
+        struct stat st {};
+        if (::lstat(c.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        // Held by a running operation: left alone. Held here while it goes,
+        // so that nobody takes it up meanwhile.
+        const int fd = Sujeta(c, false);
+        if (fd < 0)
+            continue;
+        QDir(carpeta).removeRecursively();
+        ::close(fd);
+    }
 }
 
 void VaciaCarpeta(const QString& carpeta)
@@ -70,12 +143,10 @@ void VaciaCarpeta(const QString& carpeta)
     }
 }
 
-void BorraCarpetaPrivada(const QString& carpeta)
+void BorraCarpetaPrivada(const QString& carpeta, int bloqueo)
 {
-    if (carpeta.isEmpty())
-        return;
-    QFileInfo fi(carpeta);
-    if (fi.isSymLink())
-        return;
-    QDir(carpeta).removeRecursively();
+    if (!carpeta.isEmpty() && !QFileInfo(carpeta).isSymLink())
+        QDir(carpeta).removeRecursively();
+    if (bloqueo >= 0)
+        ::close(bloqueo);
 }

@@ -3,14 +3,28 @@
 // under $XDG_RUNTIME_DIR (else under the temporary folder, in a folder of
 // the user's own named after the user's id) and removed whole when done.
 // No folder is shared between operations, objects or programs.
+//
+// A folder may hold a whole copy of the database: the operation holds a lock
+// on it while it runs, so that what an operation that died left behind
+// (killed, a power cut) is told apart from the folder of one running in
+// another program, and removed at the next start.
 #include <QString>
 
 // A new folder; raises ErrorEjecucion when none can be made. With a parent
-// given, it is made there instead.
-QString CreaCarpetaPrivada(const QString& padre = {});
+// given, it is made there instead. With bloqueo, the folder is held for the
+// operation: *bloqueo gets the descriptor that holds it, to be handed to
+// BorraCarpetaPrivada.
+QString CreaCarpetaPrivada(const QString& padre = {}, int* bloqueo = nullptr);
 // Removes the folder and everything in it (links are removed, never
-// followed); errors are ignored.
-void BorraCarpetaPrivada(const QString& carpeta);
+// followed); errors are ignored. Then lets go of its hold, if any.
+void BorraCarpetaPrivada(const QString& carpeta, int bloqueo = -1);
 // Removes what the folder holds, leaving the folder (links removed, not
 // followed); errors are ignored.
 void VaciaCarpeta(const QString& carpeta);
+
+// Where CreaCarpetaPrivada makes its folders when given no parent; empty
+// when there is no such folder of ours.
+QString RaizCarpetasPrivadas();
+// Removes the work folders in raiz that this user's operations made and no
+// running operation holds. Errors are ignored.
+void BorraCarpetasAbandonadas(const QString& raiz);

@@ -1,5 +1,9 @@
 #include "package/EntornoPrograma.h"
 
+#include "package/CarpetaPrivada.h"
+
+#include <QFileInfo>
+
 namespace {
 std::function<EntornoPaquete()>& Fuente()
 {
@@ -16,4 +20,13 @@ EntornoPaquete EntornoDelPrograma()
 void FijaEntornoDelPrograma(std::function<EntornoPaquete()> fuente)
 {
     Fuente() = std::move(fuente);
+}
+
+void BorraRestosOperaciones(const EntornoPaquete& e)
+{
+    BorraCarpetasAbandonadas(RaizCarpetasPrivadas());
+    if (!e.carpetaTrabajo.isEmpty())
+        BorraCarpetasAbandonadas(e.carpetaTrabajo);
+    if (!e.usaODBC && !e.archivoBD.isEmpty())
+        BorraCarpetasAbandonadas(QFileInfo(e.archivoBD).absolutePath());
 }

@@ -8,3 +8,10 @@
 
 EntornoPaquete EntornoDelPrograma();
 void FijaEntornoDelPrograma(std::function<EntornoPaquete()> fuente);
+
+// Removes what package operations that died (killed, a power cut) left:
+// their work folders, each perhaps with a whole copy of the database, in the
+// session's folder, in the environment's work folder and beside the
+// database. The folders of operations running in other programs stay. Run
+// by each program that makes them once it has read its settings.
+void BorraRestosOperaciones(const EntornoPaquete& e);

@@ -12,6 +12,7 @@
 #include "runtime/Generales.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -328,6 +329,16 @@ void cPackage::Importar()
     ValorEstado = 0;
     MuestraEstado(TextoPaquete(TextoPaq::Importar), TextoPaquete(TextoPaq::Leyendo), 0);
     Operacion = QStringLiteral("Importar");
+    // A backup holds a whole copy of the database: it is unpacked beside the
+    // database, on its disk (where the restore renames it into place), not
+    // in the session's small memory-backed folder.
+    if (tipoPaquete_ == TipoPaq::Copia && !archivoPaquete_.isEmpty() && carpetaTrabajo_ == carpetaPropia_
+        && entorno_.carpetaTrabajo.isEmpty() && !entorno_.usaODBC && !entorno_.archivoBD.isEmpty())
+        Atrapa([&] {
+            SoltaCarpetaPropia();
+            entorno_.carpetaTrabajo = QFileInfo(entorno_.archivoBD).absolutePath();
+            carpetaTrabajo_ = CarpetaPropia();
+        });
     Atrapa([&] { ExtraeArchivos({}, {}); });
     const ControladoresPaquete& c = Controladores();
     if (tipoPaquete_ == TipoPaq::Copia) {

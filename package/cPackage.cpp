@@ -232,14 +232,15 @@ std::int16_t cPackage::TipoPaqueteDesdeNombre(const QString& texto)
 QString cPackage::CarpetaPropia()
 {
     if (carpetaPropia_.isEmpty())
-        carpetaPropia_ = CreaCarpetaPrivada(entorno_.carpetaTrabajo);
+        carpetaPropia_ = CreaCarpetaPrivada(entorno_.carpetaTrabajo, &bloqueoCarpeta_);
     return carpetaPropia_;
 }
 
 void cPackage::SoltaCarpetaPropia()
 {
-    BorraCarpetaPrivada(carpetaPropia_);
+    BorraCarpetaPrivada(carpetaPropia_, bloqueoCarpeta_);
     carpetaPropia_.clear();
+    bloqueoCarpeta_ = -1;
 }
 
 void cPackage::Cerrar()

@@ -184,6 +184,9 @@ public:
 
     // --- For the drivers and steps.
     const QString& CarpetaTrabajo() const { return carpetaTrabajo_; }
+    // Whether the work folder is the object's own, removed at Cerrar (not a
+    // folder the caller named, whose files stay as they are).
+    bool CarpetaTrabajoPropia() const { return !carpetaPropia_.isEmpty() && carpetaTrabajo_ == carpetaPropia_; }
     const QString& ArchivoPaquete() const { return archivoPaquete_; }
     std::int16_t TipoPaquete() const { return tipoPaquete_; }
     const QString& NombreBD() const { return nombreBD_; }
@@ -308,6 +311,7 @@ private:
 
     QString carpetaTrabajo_;
     QString carpetaPropia_; // the private folder, removed at Cerrar
+    int bloqueoCarpeta_ = -1; // held on it while it lives: see CreaCarpetaPrivada
     QString archivoPaquete_;
     QString tituloPaquete_;
     QString tipoID_;

@@ -63,6 +63,7 @@ bool Termina(int& fd, const QString& temporal, const QString& destino, int& erro
         ::unlink(QFile::encodeName(temporal).constData());
         return false;
     }
+    ::SincronizaCarpeta(QFileInfo(destino).absolutePath());
     return true;
 }
 }
@@ -177,6 +178,56 @@ QString MotivoSistema(int numeroSistema)
     case ETXTBSY: case EBUSY: return QStringLiteral("el archivo está en uso");
     default: return QStringLiteral("error del sistema número %1").arg(numeroSistema);
     }
+}
+
+QString MotivoEscritura(const QString& archivo, int numeroSistema)
+{
+    return QStringLiteral("No se puede escribir en la carpeta %1: %2.")
+        .arg(QDir::toNativeSeparators(QFileInfo(archivo).absolutePath()), MotivoSistema(numeroSistema));
+}
+
+bool SincronizaCarpeta(const QString& carpeta)
+{
+    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool bien = ::fsync(fd) == 0;
+    ::close(fd);
+    return bien;
+}
+
+bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* motivo, const QString& modelo)
+{
+    const auto falla = [&](int numero) {
+        if (motivo)
+            *motivo = MotivoEscritura(destino, numero);
+        errno = numero;
+        return false;
+    };
+    const QByteArray t = QFile::encodeName(temporal);
+    const int fd = ::open(t.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return falla(errno);
+    struct stat antes {};
+    if (::stat(QFile::encodeName(modelo.isEmpty() ? destino : modelo).constData(), &antes) == 0) {
+        // The owner first: changing it clears the set-id bits the mode gives.
+        // Only root may give a file to another user; a group the user is in
+        // may still be kept.
+        if (::fchown(fd, antes.st_uid, antes.st_gid) != 0)
+            ::fchown(fd, uid_t(-1), antes.st_gid);
+        ::fchmod(fd, antes.st_mode & 07777);
+    }
+    int error = 0;
+    if (::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(t.constData(), QFile::encodeName(destino).constData()) != 0)
+        error = errno;
+    if (error != 0)
+        return falla(error);
+    SincronizaCarpeta(QFileInfo(destino).absolutePath());
+    return true;
 }
 
 bool EscribeArchivoEntero(const QString& archivo, const QByteArray& datos, QString* motivo, mode_t modo)

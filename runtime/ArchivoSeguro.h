@@ -38,11 +38,29 @@ std::function<qint64(const QString&)>& EspacioLibre();
 // lleno"), for an errno value.
 QString MotivoSistema(int numeroSistema);
 
+// "No se puede escribir en la carpeta <folder of archivo>: <MotivoSistema>.":
+// a full disk named by the folder that is full.
+QString MotivoEscritura(const QString& archivo, int numeroSistema);
+
 // Writes the bytes to a temporary file beside the target, flushed to disk,
 // and renames it over the target; a failure leaves the target as it was and
 // no temporary file. motivo gets the reason.
 bool EscribeArchivoEntero(const QString& archivo, const QByteArray& datos, QString* motivo = nullptr,
                           mode_t modo = 0600);
+
+// Flushes the folder's list of names to disk, so that a file renamed or
+// made in it is there after a power cut. False when it cannot.
+bool SincronizaCarpeta(const QString& carpeta);
+
+// Puts the whole file temporal (in the same folder as destino, or at least
+// on its file system) in place of destino: flushed to disk, given the mode
+// and owner of modelo (destino itself when empty; nothing is changed when it
+// does not exist), renamed over destino, and the folder flushed. Every
+// replace of a teacher's database goes through here. On failure destino is
+// as it was, temporal is left to the caller, motivo says why in Spanish
+// and errno holds the system's error.
+bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* motivo = nullptr,
+                      const QString& modelo = {});
 
 // A file being written that keeps the first system error, so that a writer
 // that does not check each write (the PDF engine) can be checked at the end.

@@ -1,5 +1,6 @@
 #include "package/archivo/BytesVPK.h"
 
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -19,6 +20,10 @@ void FalloEscritura(QIODevice& d)
 {
     const int e = errno;
     const int n = e ? NumeroErrorArchivo(e) : CodigoError::ErrorEntradaSalida;
+    // A file on a full disk: said in Spanish with the folder that is full.
+    const auto* f = qobject_cast<QFileDevice*>(&d);
+    if (e && f && !f->fileName().isEmpty())
+        LanzaError(n, MotivoEscritura(f->fileName(), e));
     LanzaError(n ? n : CodigoError::ErrorEntradaSalida);
 }
 

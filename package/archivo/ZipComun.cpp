@@ -1,6 +1,8 @@
 #include "package/archivo/ZipComun.h"
 
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
 
 #include <QFile>
 #include <zip.h>
@@ -26,14 +28,30 @@ int Numero(int codigo)
     default: return CodigoError::ErrorAccesoRuta;
     }
 }
+
+// The error as a runtime error: a failure of the system (a full disk, a
+// missing folder, a denied permission) in Spanish, with the folder it
+// concerns; libzip's own text for what it found in the archive.
+ErrorEjecucion Error(zip_error* e, const QString& ruta)
+{
+    const int codigo = zip_error_code_zip(e);
+    const int sistema = zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
+    if (sistema == 0)
+        return ErrorEjecucion(Numero(codigo),
+                              QStringLiteral("%1: %2").arg(ruta, QString::fromUtf8(zip_error_strerror(e))), ruta);
+    const bool escritura = codigo == ZIP_ER_WRITE || codigo == ZIP_ER_TMPOPEN || codigo == ZIP_ER_RENAME
+                           || codigo == ZIP_ER_CLOSE || NumeroErrorArchivo(sistema) == CodigoError::DiscoLleno;
+    const QString texto = escritura ? MotivoEscritura(ruta, sistema)
+                                    : QStringLiteral("%1: %2.").arg(ruta, MotivoSistema(sistema));
+    return ErrorEjecucion(NumeroErrorArchivo(sistema), texto, ruta);
+}
 } // namespace
 
 void Lanza(zip_error* e, const QString& ruta)
 {
-    const int codigo = zip_error_code_zip(e);
-    const QString texto = QString::fromUtf8(zip_error_strerror(e));
+    const ErrorEjecucion error = Error(e, ruta);
     zip_error_fini(e);
-    throw ErrorEjecucion(Numero(codigo), QStringLiteral("%1: %2").arg(ruta, texto), ruta);
+    throw error;
 }
 
 void Lanza(int codigoZip, const QString& ruta)
@@ -45,10 +63,7 @@ void Lanza(int codigoZip, const QString& ruta)
 
 void LanzaArchivo(zip_t* z, const QString& ruta)
 {
-    zip_error_t* e = zip_get_error(z);
-    const int codigo = zip_error_code_zip(e);
-    const QString texto = QString::fromUtf8(zip_error_strerror(e));
-    throw ErrorEjecucion(Numero(codigo), QStringLiteral("%1: %2").arg(ruta, texto), ruta);
+    throw Error(zip_get_error(z), ruta);
 }
 
 void Cancelado()

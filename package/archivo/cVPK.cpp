@@ -2,6 +2,7 @@
 
 #include "package/archivo/BytesVPK.h"
 #include "package/archivo/RutaEntrada.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
@@ -414,14 +415,17 @@ void cVPK::CloseFile()
     if (changed_)
         EscribeDirectorio();
     auto* tmp = static_cast<QTemporaryFile*>(file_.get());
+    // On disk before it takes the target's name: a container reported as
+    // written (a backup) survives a power cut.
     errno = 0;
-    if (!tmp->flush())
+    if (!tmp->flush() || ::fsync(tmp->handle()) != 0)
         LanzaArchivo(CodigoError::ErrorEntradaSalida, destino_);
     tmp->setPermissions(PermisosPaquete(destino_, SoloPropietario));
     errno = 0;
     if (std::rename(QFile::encodeName(tmp->fileName()).constData(), QFile::encodeName(destino_).constData()) != 0)
         LanzaArchivo(CodigoError::ErrorAccesoRuta, destino_);
     tmp->setAutoRemove(false);
+    SincronizaCarpeta(QFileInfo(destino_).absolutePath());
 }
 
 void cVPK::Discard()

@@ -3,12 +3,15 @@
 #include "data/Contexto.h"
 #include "data/ControlVersiones.h"
 #include "data/DialectoSQLite.h"
+#include "data/MotivoSQLite.h"
 #include "data/cDatabase.h"
 #include "package/ControladoresPaquete.h"
 #include "package/LectorJet.h"
+#include "package/CarpetaPrivada.h"
 #include "package/TextosPaquete.h"
 #include "package/backup/CopiaServidor.h"
 #include "package/cPackage.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
@@ -48,10 +51,14 @@ struct ConexionSQLite {
     ~ConexionSQLite() { sqlite3_close_v2(db); }
 };
 
-[[noreturn]] void FallaSQLite(sqlite3* db, const QString& que)
+// ruta: the file the failed call was reading or writing.
+[[noreturn]] void FallaSQLite(sqlite3* db, const QString& ruta, int rc = SQLITE_ERROR)
 {
-    const QString detalle = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sin memoria");
-    LanzaError(CodigoError::ErrorEntradaSalida, que + QStringLiteral(": ") + detalle, QStringLiteral("CopiaSeguridad"));
+    if (!db)
+        LanzaError(CodigoError::SinMemoria, {}, QStringLiteral("CopiaSeguridad"));
+    if (rc == SQLITE_ERROR)
+        rc = sqlite3_extended_errcode(db);
+    LanzaError(NumeroErrorSQLite(db, rc), MotivoSQLite(db, rc, ruta), QStringLiteral("CopiaSeguridad"));
 }
 
 // A file from outside is opened read-only, with the schema's own code
@@ -65,15 +72,6 @@ void AbreSoloLectura(ConexionSQLite& c, const QString& ruta)
     sqlite3_busy_timeout(c.db, 10000);
     // The program's tables are ordered by its own collation.
     RegistraFuncionesAccess(c.db);
-}
-
-void SincronizaCarpeta(const QString& carpeta)
-{
-    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 void Renombra(const QString& de, const QString& a)
@@ -102,9 +100,12 @@ void CopiaEnLinea(const QString& origen, const QString& destino)
         sqlite3_sleep(10);
     }
     sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE)
-        LanzaError(CodigoError::ErrorEntradaSalida,
-                   origen + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errstr(rc)), QStringLiteral("CopiaSeguridad"));
+    // A failure of the copy's writes is told of the copy's folder, never of
+    // the database being read.
+    if (rc != SQLITE_DONE) {
+        const bool alEscribir = (rc & 0xff) == SQLITE_FULL || sqlite3_system_errno(d.db) != 0;
+        FallaSQLite(alEscribir ? d.db : o.db, alEscribir ? destino : origen, rc);
+    }
     // The copy stands alone: no "-wal" file is to travel with it.
     if (sqlite3_exec(d.db, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr) != SQLITE_OK)
         FallaSQLite(d.db, destino);
@@ -130,14 +131,19 @@ QString TemporalJunto(const QString& ruta)
 void CopiaBytes(const QString& origen, const QString& destino)
 {
     QFile o(origen), d(destino);
-    const auto falla = [](const QString& ruta, const QString& motivo) {
-        LanzaError(CodigoError::ErrorEntradaSalida, ruta + QStringLiteral(": ") + motivo,
+    // The system's reason, in Spanish; a full disk names the folder.
+    const auto falla = [](const QString& ruta, bool escritura) {
+        const int e = errno ? errno : EIO;
+        LanzaError(NumeroErrorArchivo(e),
+                   escritura ? MotivoEscritura(ruta, e)
+                             : QStringLiteral("No se puede leer %1: %2.").arg(ruta, MotivoSistema(e)),
                    QStringLiteral("CopiaSeguridad"));
     };
+    errno = 0;
     if (!o.open(QIODevice::ReadOnly))
-        falla(origen, o.errorString());
-    if (!d.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        falla(destino, d.errorString());
+        falla(origen, false);
+    if (!d.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        falla(destino, true);
     qint64 hechos = 0;
     for (;;) {
         const ssize_t n = ::copy_file_range(o.handle(), nullptr, d.handle(), nullptr, 1 << 30, 0);
@@ -148,32 +154,53 @@ void CopiaBytes(const QString& origen, const QString& destino)
         if (n == 0)
             break;
         if (hechos != 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP))
-            falla(destino, QString::fromLocal8Bit(std::strerror(errno)));
+            falla(destino, true);
         // Not between these two files: through a buffer.
         QByteArray bloque(1 << 20, Qt::Uninitialized);
         for (;;) {
+            errno = 0;
             const qint64 leidos = o.read(bloque.data(), bloque.size());
             if (leidos < 0)
-                falla(origen, o.errorString());
+                falla(origen, false);
             if (leidos == 0)
                 break;
             if (d.write(bloque.constData(), leidos) != leidos)
-                falla(destino, d.errorString());
+                falla(destino, true);
         }
         break;
     }
-    if (!d.flush() || ::fsync(d.handle()) != 0)
-        falla(destino, d.errorString());
+    errno = 0;
+    if (::fsync(d.handle()) != 0)
+        falla(destino, true);
 }
 
-// Removes a temporary file on every way out; after its rename the name is
-// gone and nothing is removed.
+// The restored file waiting for its rename, in a work folder of the restore
+// beside the database (its file system, where the rename happens; held while
+// the restore runs, so that one killed meanwhile leaves nothing that the next
+// start does not remove). Gone on every way out; after the rename only the
+// empty folder is.
 struct Temporal {
     QString ruta;
+    QString carpeta;
+    int bloqueo = -1;
     ~Temporal()
     {
         if (!ruta.isEmpty())
             QFile::remove(ruta);
+        BorraCarpetaPrivada(carpeta, bloqueo);
+    }
+    // The backup's file, there: a second name when it is the package's own
+    // unpacked file on the same file system (no second copy), else a copy
+    // synced to disk; a file in a folder the caller named is never shared
+    // with the live database.
+    void Prepara(const QString& copia, const QString& vivo, bool propia)
+    {
+        if (carpeta.isEmpty())
+            carpeta = CreaCarpetaPrivada(QFileInfo(vivo).absolutePath(), &bloqueo);
+        ruta = QDir(carpeta).filePath(QFileInfo(vivo).fileName());
+        QFile::remove(ruta);
+        if (!propia || ::link(QFile::encodeName(copia).constData(), QFile::encodeName(ruta).constData()) != 0)
+            CopiaBytes(copia, ruta);
     }
 };
 
@@ -191,22 +218,18 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo)
         // new file: nothing may be replaced under it.
         if (QFileInfo::exists(vivo + QStringLiteral("-wal")))
             LanzaError(CodigoError::ArchivoYaAbierto, kEnUso, QStringLiteral("CopiaSeguridad"));
-        const QFileDevice::Permissions permisos = QFile::permissions(vivo);
-        if (permisos)
-            QFile::setPermissions(temporal, permisos);
         AntesDeSustituir();
         QFile::remove(antes);
         // The live file gets its second name first and is then replaced in
         // one rename, so that the database's own name never goes missing,
         // not even when the process dies in between.
-        if (::link(QFile::encodeName(vivo).constData(), QFile::encodeName(antes).constData()) == 0) {
-            apartado = true;
-        } else {
+        if (::link(QFile::encodeName(vivo).constData(), QFile::encodeName(antes).constData()) != 0)
             Renombra(vivo, antes);
-            apartado = true;
-        }
-        Renombra(temporal, vivo);
-        SincronizaCarpeta(QFileInfo(vivo).absolutePath());
+        apartado = true;
+        // The restored file takes the mode and owner of the one it replaces.
+        QString motivo;
+        if (!ReemplazaArchivo(temporal, vivo, &motivo, antes))
+            LanzaError(NumeroErrorArchivo(errno), motivo, QStringLiteral("CopiaSeguridad"));
         bd.DatasourceType(0);
         bd.OpenMDB(vivo);
         bool actualizar = true;
@@ -410,6 +433,8 @@ void ImportarBackup(cPackage& p)
             return p.AnotaError(kConservada);
         copia = convertida;
     }
+    // The package's own unpacked file, or one converted here.
+    const bool propia = p.CarpetaTrabajoPropia() || copia != RutaExistente(RutaDentroDe(p.CarpetaTrabajo(), nombre));
     // The proof and the copy beside the live file run side by side, both
     // reading the same file; nothing live is touched until both are done.
     QString motivo;
@@ -418,10 +443,8 @@ void ImportarBackup(cPackage& p)
     {
         auto prueba = std::async(std::launch::async, [&] { return BDIntacta(copia, &motivo); });
         try {
-            if (QFileInfo(e.archivoBD).isFile()) {
-                temporal.ruta = TemporalJunto(e.archivoBD);
-                CopiaBytes(copia, temporal.ruta);
-            }
+            if (QFileInfo(e.archivoBD).isFile())
+                temporal.Prepara(copia, e.archivoBD, propia);
         } catch (const ErrorEjecucion&) {
             // Raised again below, under the step's name.
             QFile::remove(temporal.ruta);
@@ -444,10 +467,8 @@ void ImportarBackup(cPackage& p)
     p.Atrapa([&] {
         if (e.archivoBD.isEmpty() || !QFileInfo(e.archivoBD).isFile())
             LanzaError(CodigoError::ArchivoNoEncontrado, e.archivoBD, QStringLiteral("CopiaSeguridad"));
-        if (temporal.ruta.isEmpty()) {
-            temporal.ruta = TemporalJunto(e.archivoBD);
-            CopiaBytes(copia, temporal.ruta);
-        }
+        if (temporal.ruta.isEmpty())
+            temporal.Prepara(copia, e.archivoBD, propia);
         SustituyeBD(BD(), temporal.ruta, e.archivoBD);
     });
     if (p.Errores.ListCount() != antes)

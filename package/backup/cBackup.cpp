@@ -51,6 +51,11 @@ TablaConsts& Tabla()
 cBackup::cBackup(EntornoPaquete entorno, InterfazCopia interfaz, OyentePaquete* estado)
     : entorno_(std::move(entorno)), interfaz_(std::move(interfaz)), estado_(estado)
 {
+    // A backup's work folder holds a whole copy of the database: beside it,
+    // on the disk that holds the database, never in the small memory-backed
+    // folder of the session.
+    if (entorno_.carpetaTrabajo.isEmpty() && !entorno_.usaODBC && !entorno_.archivoBD.isEmpty())
+        entorno_.carpetaTrabajo = QFileInfo(entorno_.archivoBD).absolutePath();
 }
 
 cBackup::~cBackup() = default;

@@ -1,0 +1,16 @@
+#pragma once
+// Why SQLite failed, in words a teacher can act on: a full disk, a missing
+// folder or a denied permission named in Spanish with the folder it
+// concerns, rather than the engine's English text.
+#include <QString>
+
+struct sqlite3;
+
+// The reason for the result code rc of the last call on db, which was
+// writing or reading archivo: "No se puede escribir en la carpeta X: el disco
+// está lleno." for a full disk; the engine's own text for what is no fault
+// of the system (a damaged file, a busy database).
+QString MotivoSQLite(sqlite3* db, int rc, const QString& archivo);
+// The runtime error number for it: 61 for a full disk, the system's own
+// for a missing folder or a denied permission, else 57.
+int NumeroErrorSQLite(sqlite3* db, int rc);
