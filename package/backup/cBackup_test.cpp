@@ -146,6 +146,11 @@ TEST_F(ServicioCopias, RestaurarConAvisoYSoloCopias)
     avisos.Responde(RespuestaMsg::Si);
     r.RecuperaBackup();
     EXPECT_EQ(r.Pk->Errores.ListCount(), 0) << r.Pk->Errores.List(0).toStdString();
+    // Said once it is done, and only then.
+    ASSERT_EQ(avisos.pedidas.size(), 3u);
+    EXPECT_EQ(avisos.pedidas[2].mensaje, u"La copia de seguridad se restauró correctamente."_s);
+    EXPECT_EQ(avisos.pedidas[2].titulo, u"Restaurar copia de seguridad"_s);
+    EXPECT_EQ(avisos.pedidas[2].estilo, 64);
     EXPECT_EQ(Ultimo(), QString());
     EXPECT_THROW(base.bd.Execute(u"insert into Nueva (x) values (1)"_s), ErrorEjecucion);
     EXPECT_TRUE(base.bd.IsOpen());
