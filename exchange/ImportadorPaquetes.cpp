@@ -1,5 +1,6 @@
 #include "exchange/ImportadorPaquetes.h"
 
+#include "data/CambiosBD.h"
 #include "exchange/ModoImportacion.h"
 #include "package/TextosPaquete.h"
 #include "package/backup/cBackup.h"
@@ -237,6 +238,8 @@ void ImportadorPaquetes::ImportarUnPaquete(const QString& ruta, bool enLote)
         interfaz_.habilita(false);
     if (!Pk)
         Pk = NuevoPaquete();
+    // Set once the import has begun: what it wrote, the windows show.
+    bool importado = false;
     try {
         Pk->Abrir(ruta);
         // Abrir starts asking again: a batch carries the earlier answer.
@@ -253,6 +256,7 @@ void ImportadorPaquetes::ImportarUnPaquete(const QString& ruta, bool enLote)
             Pk->AnotaError(TextoPaquete(TextoPaq::Dañado));
         } else if (tipo != TipoPaq::Copia || AutorizaRestauracion(enLote)) {
             Pk->Alumno(ModoImportacionActual().AlumnoImportacion);
+            importado = true;
             Pk->Importar();
         }
     } catch (const ErrorEjecucion& e) {
@@ -267,6 +271,8 @@ void ImportadorPaquetes::ImportarUnPaquete(const QString& ruta, bool enLote)
     ReemplazarLote = Pk->Reemplazar;
     if (interfaz_.habilita)
         interfaz_.habilita(true);
+    if (importado)
+        AvisaCambiosBD();
 }
 
 void ImportadorPaquetes::ImportarDescrito()

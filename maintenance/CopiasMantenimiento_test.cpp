@@ -146,8 +146,10 @@ TEST_F(MenuCopias, RestaurarDevuelveLaBaseTrasElAviso)
     avisos.Responde(RespuestaMsg::Si);
     Menu(1);
     EXPECT_TRUE(rechazaOtro);
-    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
     EXPECT_EQ(avisos.pedidas[0].titulo, u"Restaurar copia de seguridad"_s);
+    EXPECT_EQ(avisos.pedidas[1].mensaje, u"La copia de seguridad se restauró correctamente."_s);
+    EXPECT_EQ(avisos.pedidas[1].titulo, u"Restaurar copia de seguridad"_s);
     EXPECT_EQ(Cuenta(Configuracion().BDFile), u"1"_s);
     EXPECT_EQ(EnDisco(ini, u"GENERAL"_s, u"UltimoBackup"_s), QString());
     EXPECT_TRUE(w->isEnabled());

@@ -1,5 +1,6 @@
 #include "media/frmImagenes.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/MediosPreguntas.h"
@@ -105,6 +106,11 @@ FrmImagenes::FrmImagenes(FrmMain& principal, QWidget* padre) : QWidget(padre), p
     setTabOrder(lstImgs_, txtDesc_);
 
     connect(panel_, &PanelCategorias::SelectedPath, this, &FrmImagenes::AlElegirRuta);
+    // An import or a restore changed the rows: the pane and the list are read again.
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this] {
+        Protegido(windowTitle(), [&] { panel_->Lista().Refresh(); });
+        AlElegirRuta(panel_->Path());
+    });
     connect(lstImgs_, &QListWidget::itemSelectionChanged, this, [this] {
         if (!callado_)
             ClickLista();

@@ -1,5 +1,6 @@
 #include "media/frmTextos.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/MediosPreguntas.h"
@@ -119,6 +120,13 @@ FrmTextos::FrmTextos(FrmMain& principal, QWidget* padre) : QWidget(padre), princ
     setTabOrder(cmdAceptar_, cmdCancelar_);
 
     connect(panel_, &PanelCategorias::SelectedPath, this, &FrmTextos::AlElegirRuta);
+    // An import or a restore changed the rows: the pane and the list are read again.
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this] {
+        if (modo_ != Viendo)
+            return;
+        Protegido(windowTitle(), [&] { panel_->Lista().Refresh(); });
+        AlElegirRuta(panel_->Path());
+    });
     connect(lstTextos_, &QListWidget::itemSelectionChanged, this, [this] {
         if (!callado_)
             ClickLista();

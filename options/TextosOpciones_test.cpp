@@ -15,6 +15,7 @@
 #include "runtime/cLocalize.h"
 #include "shell/Globales.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>

@@ -1,11 +1,13 @@
 #include "questions/frmPreguntas.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
 #include "questions/DialogosCategorias.h"
 #include "questions/DialogosPreguntas.h"
 #include "questions/PanelCategorias.h"
+#include "questions/PanelEntidades.h"
 #include "questions/Procedimientos.h"
 #include "questions/VisoresElementos.h"
 #include "questions/cListaCategs.h"
@@ -204,6 +206,8 @@ void FrmPreguntas::Construye()
     // A click makes the row current before it selects it, the keyboard the
     // other way round: the current row is the one shown, and a row left
     // unselected (Ctrl+click) empties the pane.
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this,
+            [this] { Protegido(TituloAviso(), [this] { DatosCambiados(); }); });
     connect(lstPregs_, &QListWidget::currentRowChanged, this, [this] {
         if (!silencio_) Protegido(TituloAviso(), [this] { AlSeleccionarFila(); });
     });
@@ -608,6 +612,24 @@ void FrmPreguntas::RellenaCategoria(const QString& ruta)
     else
         CargaPregunta(0);
     if (lstPregs_->isEnabled() && lstPregs_->currentRow() == 0 && mostrada_ == 0) AlSeleccionarFila();
+}
+
+void FrmPreguntas::DatosCambiados()
+{
+    if (modo_ != Navegar) return;
+    const std::int32_t antes = mostrada_;
+    const QString ruta = rutaLista_.isEmpty() ? QStringLiteral("/Preguntas") : rutaLista_;
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        if (EnResultados(*panel_)) QuitaResultados(*panel_);
+        panel_->Path(ruta);
+        panel_->Lista().Refresh();
+    }
+    RellenaCategoria(ruta);
+    if (antes == 0) return;
+    SeleccionaFilaDato(antes);
+    // The same row: read again all the same, the question may have changed.
+    if (mostrada_ == antes) CargaPregunta(antes);
 }
 
 void FrmPreguntas::AlElegirCategoria(const QString& ruta)

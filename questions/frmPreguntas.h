@@ -51,6 +51,10 @@ public:
     bool Cancelar();
 
     void CargaPregunta(std::int32_t n);
+    // The database changed under the window (an import, a restore): the
+    // categories and the list are read again, on the question shown when it
+    // is still there. An edit under way is left alone.
+    void DatosCambiados();
     // The category pane moved.
     void AlElegirCategoria(const QString& ruta);
 

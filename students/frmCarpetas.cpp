@@ -1,5 +1,6 @@
 #include "students/frmCarpetas.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
@@ -153,6 +154,9 @@ FrmCarpetas::FrmCarpetas(FrmMain* principal, QWidget* padre) : QWidget(padre), p
         connect(principal_->Area(), &QMdiArea::subWindowActivated, this, [this, t](QMdiSubWindow* m) {
             if (cargado_ && m && m->widget() == this) Protegido(t, [&] { Refresca(); });
         });
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this, t] {
+        if (cargado_) Protegido(t, [&] { Refresca(); });
+    });
     ContextoUI::LocalizaFormulario(this);
     Protegido(t, [&] {
         LlenaCarpetas(kCarpetas);

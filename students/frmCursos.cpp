@@ -1,5 +1,6 @@
 #include "students/frmCursos.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/TransaccionBD.h"
@@ -122,6 +123,9 @@ FrmCursos::FrmCursos(FrmMain* principal, QWidget* padre) : QWidget(padre), princ
         connect(principal_->Area(), &QMdiArea::subWindowActivated, this, [this, t](QMdiSubWindow* m) {
             if (cargado_ && m && m->widget() == this) Protegido(t, [&] { Refresca(); });
         });
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this, t] {
+        if (cargado_) Protegido(t, [&] { Refresca(); });
+    });
     ContextoUI::LocalizaFormulario(this);
     LlenaListaCallada(lstCursos, callado_, kCursos, QStringLiteral("Nombre"));
     SeleccionaFila(0);

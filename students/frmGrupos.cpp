@@ -1,5 +1,6 @@
 #include "students/frmGrupos.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
@@ -210,6 +211,9 @@ FrmGrupos::FrmGrupos(FrmMain* principal, QWidget* padre) : QWidget(padre), princ
         connect(principal_->Area(), &QMdiArea::subWindowActivated, this, [this, t](QMdiSubWindow* m) {
             if (cargado_ && m && m->widget() == this) Protegido(t, [&] { Refresca(); });
         });
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this, t] {
+        if (cargado_) Protegido(t, [&] { Refresca(); });
+    });
     ContextoUI::LocalizaFormulario(this);
     Carga();
     // The keys start on the groups, not on the first button.

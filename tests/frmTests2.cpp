@@ -1,6 +1,7 @@
 #include <QScopedValueRollback>
 #include "tests/frmTests2.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/cDatabase.h"
@@ -208,6 +209,15 @@ void FrmTests2::Construye()
     panel_->Lista().Root(Globales::Consts(2));
     connect(panel_, &PanelCategorias::SelectedPath, this,
             [this](const QString& ruta) { Protegido(Titulo(), [&] { AlElegirCategoria(ruta); }); });
+    // An import or a restore changed the rows: the pane and both lists are
+    // read again.
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this] {
+        Protegido(Titulo(), [&] {
+            categTests_ = categPregs_ = -1;
+            panel_->Lista().Refresh();
+            AlElegirCategoria(panel_->Path());
+        });
+    });
     // In the bank's tab a category clicked in the pane lists its questions
     // at once: the highlighted category is the one listed.
     connect(&panel_->Lista(), &cListaCategs::Click, this, [this] {

@@ -1,5 +1,6 @@
 #include "tracking/DisqueteAlumno.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/cDatabase.h"
@@ -204,6 +205,7 @@ bool ImportaPaqueteAlumno(const QString& ruta)
         p.Importar();
         p.Cerrar();
         oyente.HideStatus();
+        AvisaCambiosBD();
         if (p.Cancelar)
             return false;
         if (p.Errores.ListCount() == 0) {

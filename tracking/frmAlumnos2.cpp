@@ -5,6 +5,7 @@
 #include "tracking/frmMostrarTestAlumno.h"
 #include "tracking/frmSesiones.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/TransaccionBD.h"
@@ -40,6 +41,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QScopedValueRollback>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
@@ -402,6 +404,9 @@ void FrmAlumnos2::Carga()
             if (cargado_ && m && m->widget() == this && alumnoActual_ != 0)
                 Protegido(t, [&] { RefrescarListaPorHacer(); });
         });
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this, t] {
+        if (cargado_) Protegido(t, [&] { DatosCambiados(); });
+    });
 
     cmbCurso->clear();
     cmbCurso->addItem(Consts(42), -1);
@@ -481,6 +486,39 @@ void FrmAlumnos2::CargaListaAlumnos()
         chkMatriculados->setEnabled(true);
         Label6->setEnabled(true);
     }
+}
+
+void FrmAlumnos2::DatosCambiados()
+{
+    const QVariant curso = cmbCurso->currentData(), grupo = cmbGrupo->currentData();
+    const std::int32_t alumno = alumnoActual_;
+    {
+        // The student is chosen once, below, when the lists stand.
+        const QScopedValueRollback<bool> quieto(cambiando_, true);
+        cmbCurso->clear();
+        cmbCurso->addItem(Consts(42), -1);
+        LlenaCombo(cmbCurso, QStringLiteral("select * from Cursos order by Nombre;"), QStringLiteral("Nombre"), false,
+                   QStringLiteral("Index"));
+        cmbCurso->setCurrentIndex(std::max(0, cmbCurso->findData(curso)));
+        ClickCurso();
+        if (const int g = cmbGrupo->findData(grupo); g > 0) {
+            cmbGrupo->setCurrentIndex(g);
+            ClickGrupo();
+        }
+    }
+    int fila = -1;
+    if (lstAls->count() > 0 && lstAls->isEnabled()) {
+        fila = 0;
+        for (int i = 0; i < lstAls->count(); ++i)
+            if (lstAls->item(i)->data(Qt::UserRole).toInt() == alumno) fila = i;
+    }
+    {
+        const QSignalBlocker b(lstAls);
+        lstAls->setCurrentRow(fila);
+    }
+    // Read again even when it is the same student.
+    alumnoActual_ = -1;
+    SeleccionAlumno();
 }
 
 void FrmAlumnos2::VaciaTodo()

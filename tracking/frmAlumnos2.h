@@ -48,6 +48,9 @@ public:
     void CargaListaAlumnos();
     void MuestraDatosAlumno();
     void PropiedadesFinalizado();
+    // The database changed under the window (an import, a restore): its
+    // lists are read again, standing where they stood when they still can.
+    void DatosCambiados();
 
     // Waiting-list and finished-list commands.
     void AñadirTest();

@@ -1,5 +1,6 @@
 #include "media/video/frmVideos.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/MediosPreguntas.h"
@@ -115,6 +116,11 @@ FrmVideos::FrmVideos(FrmMain& principal, QWidget* padre) : QWidget(padre), princ
     setTabOrder(cmdPlayPause_, txtDesc_);
 
     connect(panel_, &PanelCategorias::SelectedPath, this, &FrmVideos::AlElegirRuta);
+    // An import or a restore changed the rows: the pane and the list are read again.
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this] {
+        Protegido(windowTitle(), [&] { panel_->Lista().Refresh(); });
+        AlElegirRuta(panel_->Path());
+    });
     connect(lstVids_, &QListWidget::itemSelectionChanged, this, [this] {
         if (!callado_)
             ClickLista();

@@ -10,6 +10,7 @@
 #include "package/CarpetaPrivada.h"
 #include "package/TextosPaquete.h"
 #include "package/backup/CopiaServidor.h"
+#include "package/backup/EsquemaCopia.h"
 #include "package/cPackage.h"
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
@@ -37,6 +38,8 @@ const QString kTipoIncorrecto = QStringLiteral("Tipo de base de datos incorrecto
 const QString kSinBD = QStringLiteral("La copia de seguridad no contiene una base de datos");
 const QString kDañada = QStringLiteral("La base de datos de la copia de seguridad está dañada");
 const QString kEnUso = QStringLiteral("La base de datos está abierta en otro programa; ciérrelo y vuelva a intentarlo");
+const QString kIncompleta = QStringLiteral("A la base de datos de la copia de seguridad le faltan tablas o columnas "
+                                          "que el programa necesita: ");
 const QString kConservada = QStringLiteral("No se ha restaurado la copia de seguridad: se conserva la base de datos anterior");
 
 std::function<void()>& FalloAntesDeSustituir()
@@ -461,6 +464,18 @@ void ImportarBackup(cPackage& p)
         p.Atrapa([&] { admitida = VersionBDAdmitida(version); });
     if (!admitida)
         return p.AnotaError(kVersionIncorrecta);
+    // A database without what its version needs would be restored and then
+    // refused at the next start.
+    QStringList faltas;
+    bool leida = false;
+    p.Atrapa([&] {
+        faltas = FaltasEsquema(copia, version);
+        leida = true;
+    });
+    if (!faltas.isEmpty())
+        return p.AnotaError(kIncompleta + faltas.join(QStringLiteral(", ")));
+    if (!leida)
+        return p.AnotaError(kConservada);
 
     p.Operacion = QStringLiteral("ImportarBackup");
     const int antes = p.Errores.ListCount();
@@ -469,6 +484,7 @@ void ImportarBackup(cPackage& p)
             LanzaError(CodigoError::ArchivoNoEncontrado, e.archivoBD, QStringLiteral("CopiaSeguridad"));
         if (temporal.ruta.isEmpty())
             temporal.Prepara(copia, e.archivoBD, propia);
+        QuitaObjetosAjenos(temporal.ruta);
         SustituyeBD(BD(), temporal.ruta, e.archivoBD);
     });
     if (p.Errores.ListCount() != antes)

@@ -364,6 +364,13 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
     const QString tipo = u"Tipo de base de datos incorrecto durante Importar"_s;
     const QString dañada = u"La base de datos de la copia de seguridad está dañada"_s;
     const QString sinBD = u"La copia de seguridad no contiene una base de datos durante Importar"_s;
+    const auto sql = [](const char* sentencias) {
+        return [=](EntornoPaquete&, const QString& c) {
+            Ejecuta(c + u"/Exportar.mdb"_s, QString::fromUtf8(sentencias));
+        };
+    };
+    const QString incompleta =
+        u"A la base de datos de la copia de seguridad le faltan tablas o columnas que el programa necesita: "_s;
     const QString conserva = u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
                              u"durante Importar"_s;
     const std::vector<Rechazo> casos = {
@@ -390,6 +397,21 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
              Ejecuta(c + u"/Exportar.mdb"_s, u"update Versiones set Mayor = 2, Menor = 11 where \"Key\" = 'BD'"_s);
          },
          {version}},
+        {"sin una tabla", sql("drop table Usuarios"), {incompleta + u"Usuarios durante Importar"_s}},
+        {"sin una columna", sql("alter table Preguntas drop column Aud"),
+         {incompleta + u"Preguntas.Aud durante Importar"_s}},
+        {"una vista en lugar de la tabla",
+         sql("drop table Usuarios; create view Usuarios as select 1 as \"Index\", 'A' as Login"),
+         {incompleta + u"Usuarios durante Importar"_s}},
+        {"antigua sin una tabla de su versión",
+         [](EntornoPaquete&, const QString& c) {
+             const QString copia = c + u"/Exportar.mdb"_s;
+             QFile::remove(copia);
+             BaseAntigua(copia, 2, 5);
+             Ejecuta(copia, u"drop table Videos"_s);
+             CambiaInf(c, u"VersionDB"_s, u"2.5.0"_s);
+         },
+         {incompleta + u"Videos durante Importar"_s}},
         {"Jet ilegible",
          [](EntornoPaquete&, const QString& c) {
              InstalaLectorJet(&lector);
@@ -416,4 +438,25 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
         InstalaLectorJet(nullptr);
         QDir(carpeta).removeRecursively();
     }
+}
+
+// What runs on its own does not come over: one update of Usuarios would
+// empty Preguntas. What the program's schema has all does.
+TEST_F(CopiaSeguridad, LaCopiaRestauradaNoTraeDisparadoresNiVistas)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    const QString copia = carpeta + u"/Exportar.mdb"_s;
+    const char* objetos = "select group_concat(type || ' ' || name, ', ') from "
+                          "(select type, name from sqlite_schema order by type, name)";
+    const QString propios = Consulta(copia, objetos);
+    Ejecuta(copia, u"insert into Preguntas (Preg) values ('¿Dos y dos?');"
+                   u"create trigger Vacia after update on Usuarios begin delete from Preguntas; end;"
+                   u"create view Todas as select * from Preguntas;"
+                   u"create unique index Unica on Preguntas (Nivel);"_s);
+
+    EXPECT_EQ(Restaura(carpeta), QStringList{});
+    EXPECT_EQ(Consulta(base.ruta, objetos).toStdString(), propios.toStdString());
+    base.bd.Execute(u"update Usuarios set Cargo = 'Jefe'"_s);
+    EXPECT_EQ(Consulta(base.ruta, "select count(*) from Preguntas"), u"1"_s);
+    BDIntactaConMarca(u"1"_s);
 }

@@ -1,5 +1,6 @@
 #include "package/backup/cBackup.h"
 
+#include "data/CambiosBD.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "package/backup/CopiaServidor.h"
 #include "package/cPackage.h"
@@ -20,7 +21,7 @@ const QString kGeneral = QStringLiteral("GENERAL");
 const QString kUltimoBackup = QStringLiteral("UltimoBackup");
 
 // Message-box styles.
-constexpr int kSiNo = 4, kPregunta = 32, kAdvertencia = 48, kSegundoBoton = 256;
+constexpr int kSiNo = 4, kPregunta = 32, kAdvertencia = 48, kInformacion = 64, kSegundoBoton = 256;
 
 QStringList Originales()
 {
@@ -34,6 +35,7 @@ QStringList Originales()
         QStringLiteral("Seleccione el archivo de copia de seguridad que desea restaurar."),
         QStringLiteral("Esta operación borrará todos los datos de la base de datos actual, y no puede ser "
                        "cancelada o anulada. ¿Realmente desea continuar?"),
+        QStringLiteral("La copia de seguridad se restauró correctamente."),
     };
 }
 
@@ -155,6 +157,10 @@ void cBackup::RecuperaBackup()
         Pk->AnotaError(e);
     }
     Pk->Cerrar();
+    // No window goes on showing what it read before.
+    AvisaCambiosBD();
+    if (Pk->Errores.ListCount() == 0)
+        Mensaje(Consts(9), kInformacion, titulo);
     MostrarErroresBackup(titulo);
     IniFilePlus::WriteIniValue(kGeneral, kUltimoBackup, QString());
 }

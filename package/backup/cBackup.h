@@ -39,7 +39,7 @@ public:
     // read as a package at all is no backup.
     bool ValidarRuta(const QString& ruta);
 
-    // Texts 1 to 8, the built-in ones or the locale's (module "cBackup").
+    // Texts 1 to 9, the built-in ones or the locale's (module "cBackup").
     static QString Consts(int n);
     static void LocalizeConstants(const cLocalize* loc);
 

@@ -6,9 +6,12 @@
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
 #include "runtime/IniFilePlus.h"
+#include "data/DialectoSQLite.h"
+#include "data/cRecordset.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace {
 
@@ -146,9 +149,53 @@ TEST_F(ServicioCopias, RestaurarConAvisoYSoloCopias)
     avisos.Responde(RespuestaMsg::Si);
     r.RecuperaBackup();
     EXPECT_EQ(r.Pk->Errores.ListCount(), 0) << r.Pk->Errores.List(0).toStdString();
+    // Said once it is done, and only then.
+    ASSERT_EQ(avisos.pedidas.size(), 3u);
+    EXPECT_EQ(avisos.pedidas[2].mensaje, u"La copia de seguridad se restauró correctamente."_s);
+    EXPECT_EQ(avisos.pedidas[2].titulo, u"Restaurar copia de seguridad"_s);
+    EXPECT_EQ(avisos.pedidas[2].estilo, 64);
     EXPECT_EQ(Ultimo(), QString());
     EXPECT_THROW(base.bd.Execute(u"insert into Nueva (x) values (1)"_s), ErrorEjecucion);
     EXPECT_TRUE(base.bd.IsOpen());
+}
+
+// A backup the restore refuses is reported as errors, never as done, and
+// the live database stays as it was.
+TEST_F(ServicioCopias, UnaCopiaRechazadaNoSeDaPorRestaurada)
+{
+    const QString carpeta = tmp.Ruta(u"rota"_s);
+    QDir().mkpath(carpeta);
+    const QString archivo = destino + u"/rota.pkg"_s;
+    {
+        cPackage p(entorno, &oyente);
+        p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s, carpeta);
+        p.Exportar();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(carpeta + u"/Exportar.mdb"_s).constData(), &db,
+                                  SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        RegistraFuncionesAccess(db);
+        EXPECT_EQ(sqlite3_exec(db, "drop table Usuarios", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close_v2(db);
+        p.Comprimir(archivo, 0);
+        ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        p.Cerrar();
+    }
+    interfaz.pideArchivo = [&](auto&&...) { return archivo; };
+    avisos.Responde(RespuestaMsg::Si);
+    cBackup r(entorno, interfaz, &oyente);
+    r.RecuperaBackup();
+
+    QStringList mensajes;
+    for (const Peticion& p : avisos.pedidas)
+        mensajes << p.mensaje;
+    ASSERT_EQ(mensajes.size(), 2) << mensajes.join(u'|').toStdString();
+    EXPECT_TRUE(mensajes[1].startsWith(u"Se han producido errores"_s)) << mensajes[1].toStdString();
+    ASSERT_GE(r.Pk->Errores.ListCount(), 1);
+    EXPECT_TRUE(r.Pk->Errores.List(0).contains(u"Usuarios"_s)) << r.Pk->Errores.List(0).toStdString();
+    auto rs = base.bd.OpenRecordset(u"select * from Usuarios"_s);
+    EXPECT_GE(rs->RecordCount(), 1);
+    rs->CloseEx();
 }
 
 } // namespace

@@ -1,0 +1,81 @@
+// The backup page of the options dialog (the tutor's and the configuration
+// program's) through the real backup service, on the template database
+// brought to the programs' schema.
+#include "options/CopiasOpciones.h"
+
+#include "data/BasePrueba.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "options/DialogoOpcionesPrueba.h"
+#include "options/HojaHerramientas.h"
+#include "package/EntornoPrograma.h"
+#include "package/backup/CopiaSeguridad.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace {
+class PaginaCopias : public DialogoOpcionesPrueba {};
+} // namespace
+
+TEST_F(PaginaCopias, LaPaginaMuestraLaCopiaHechaYDiceQueSeRestauro)
+{
+    Carga(QStringLiteral("[BD]\nUseODBC=0\n[GENERAL]\nUltimoBackup=1/2/2024\n"));
+    BasePrueba base(false);
+    QString motivo;
+    ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
+    ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7fffffff); };
+    ContextoDatos().baseRecienCreada = true;
+    LeeVersionBD();
+    ActualizaBD();
+    ContextoDatos().baseRecienCreada = false;
+    base.bd.Execute(QStringLiteral("insert into Preguntas (Preg) values ('¿Dos y dos?')"));
+
+    InstalaControladoresCopia();
+    const QString copias = tmp_.Ruta(QStringLiteral("copias"));
+    QDir().mkpath(copias);
+    FijaEntornoDelPrograma([&] {
+        EntornoPaquete e;
+        e.archivoBD = base.ruta;
+        e.carpetaDocumentos = copias;
+        return e;
+    });
+    const auto deja = qScopeGuard([] { FijaEntornoDelPrograma({}); });
+    EntornoOpciones& e = EntornoDialogoOpciones();
+    e.HazBackup = &HazBackupPrograma;
+    e.RecuperaBackup = &RecuperaBackupPrograma;
+    Reloj::Fija(QDateTime(QDate(2008, 8, 14), QTime(10, 30)));
+    const QString archivo = copias + QStringLiteral("/Backup 2008-08-14.pkg");
+    avisos.responder = [&](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::Carpeta)
+            return copias;
+        if (p.tipo == TipoPeticion::Archivo)
+            return archivo;
+        if (p.tipo == TipoPeticion::Mensaje && (p.estilo & 15) == 4)
+            return RespuestaMsg::Si;
+        return RespuestaPorDefecto(p);
+    };
+
+    FrmOpciones2 d;
+    d.MuestraHoja(9);
+    auto* h = static_cast<HojaHerramientas*>(d.Hoja(9));
+    h->cmdHacerBackup->click();
+    ASSERT_TRUE(QFile::exists(archivo));
+    EXPECT_EQ(h->lblUltimoBackup->text(), QStringLiteral("14/8/2008"));
+
+    base.bd.Execute(QStringLiteral("delete from Preguntas"));
+    avisos.pedidas.clear();
+    h->cmdRestaurarBackup->click();
+    QStringList mensajes;
+    for (const Peticion& p : avisos.pedidas)
+        if (p.tipo == TipoPeticion::Mensaje)
+            mensajes << p.mensaje;
+    ASSERT_EQ(mensajes.size(), 2) << mensajes.join(u'|').toStdString();
+    EXPECT_TRUE(mensajes[0].startsWith(QStringLiteral("Esta operación borrará")));
+    EXPECT_EQ(mensajes[1], QStringLiteral("La copia de seguridad se restauró correctamente."));
+    auto rs = base.bd.OpenRecordset(QStringLiteral("select count(*) as n from Preguntas"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("n"))->Value().toInt(), 1);
+    rs->CloseEx();
+    EXPECT_EQ(h->lblUltimoBackup->text(), QStringLiteral("(no se ha hecho nunca)"));
+}
