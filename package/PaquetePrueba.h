@@ -5,6 +5,7 @@
 #include "package/ControladoresPaquete.h"
 #include "package/LectorJet.h"
 #include "package/cPackage.h"
+#include "data/DialectoSQLite.h"
 #include "testsupport/Prueba.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 class OyenteGuion : public OyentePaquete {
 public:
@@ -68,3 +70,23 @@ protected:
 private:
     ControladoresPaquete guardados_;
 };
+
+// What a query on the file answers, read apart from the program's connection
+// (with the engine functions and text order the program registers).
+inline QString ConsultaArchivo(const QString& ruta, const char* sql)
+{
+    sqlite3* db = nullptr;
+    QString r = QStringLiteral("(error)");
+    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        RegistraFuncionesAccess(db);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+            r = sqlite3_step(st) == SQLITE_ROW
+                    ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                    : QString();
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close_v2(db);
+    return r;
+}

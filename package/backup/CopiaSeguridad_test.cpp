@@ -16,25 +16,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// What a query on the file answers, read apart from the program's connection.
-QString Consulta(const QString& ruta, const char* sql)
-{
-    sqlite3* db = nullptr;
-    QString r = u"(error)"_s;
-    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        RegistraFuncionesAccess(db);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
-            r = sqlite3_step(st) == SQLITE_ROW
-                    ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
-                    : QString();
-            sqlite3_finalize(st);
-        }
-    }
-    sqlite3_close_v2(db);
-    return r;
-}
-
 void Ejecuta(const QString& ruta, const QString& sql)
 {
     sqlite3* db = nullptr;
@@ -112,7 +93,7 @@ protected:
     {
         EXPECT_TRUE(base.bd.IsOpen());
         EXPECT_TRUE(BDIntacta(base.ruta));
-        EXPECT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), marca);
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), marca);
         EXPECT_FALSE(QFileInfo::exists(RutaAntesDeRestaurar(base.ruta)));
         // Nothing of the restore is left beside the database.
         QStringList resto = QDir(QFileInfo(base.ruta).absolutePath()).entryList(QDir::Files);
@@ -155,7 +136,7 @@ TEST_F(CopiaSeguridad, ElPaqueteTieneLaBaseYSusClaves)
     const std::pair<const char*, QString> claves[] = {
         {"Tipo", u"Copia de seguridad de Velmora"_s}, {"Version", u"2.0"_s}, {"Titulo", u"Backup 2008-08-14"_s},
         {"DB", u"Exportar.mdb"_s},  {"TipoDB", u"0"_s},
-        {"VersionDB", Consulta(base.ruta, "select Mayor || '.' || Menor || '.' || Revision from Versiones "
+        {"VersionDB", ConsultaArchivo(base.ruta, "select Mayor || '.' || Menor || '.' || Revision from Versiones "
                                           "where \"Key\" = 'BD'")},
     };
     for (const auto& [clave, valor] : claves)
@@ -183,14 +164,14 @@ TEST_F(CopiaSeguridad, LaCopiaEsCoherenteMientrasOtraConexionEscribe)
     const QString copia = carpeta + u"/Exportar.mdb"_s;
     EXPECT_TRUE(BDIntacta(copia));
     EXPECT_FALSE(QFileInfo::exists(copia + u"-wal"_s));
-    EXPECT_EQ(Consulta(copia, "pragma journal_mode"), u"delete"_s);
+    EXPECT_EQ(ConsultaArchivo(copia, "pragma journal_mode"), u"delete"_s);
 }
 
 TEST_F(CopiaSeguridad, RestaurarDevuelveLaBaseCopiada)
 {
     const QString carpeta = CopiaEnCarpeta();
     base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
-    ASSERT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+    ASSERT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
 
     EXPECT_EQ(Restaura(carpeta), QStringList{});
     BDIntactaConMarca(u"1"_s);
@@ -248,9 +229,9 @@ TEST_F(CopiaSeguridad, UnaCopiaAntiguaSeRestauraYSeActualiza)
     base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
 
     EXPECT_EQ(Restaura(carpeta), QStringList{});
-    EXPECT_EQ(Consulta(base.ruta, "select Mayor || '.' || Menor || '.' || Revision from Versiones where \"Key\" = 'BD'"),
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select Mayor || '.' || Menor || '.' || Revision from Versiones where \"Key\" = 'BD'"),
               u"2.10.0"_s);
-    EXPECT_EQ(Consulta(base.ruta, "select group_concat(x) from MarcaCopia"), u"7"_s);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia"), u"7"_s);
     EXPECT_TRUE(base.bd.IsOpen());
     EXPECT_TRUE(BDIntacta(base.ruta));
     EXPECT_FALSE(QFileInfo::exists(RutaAntesDeRestaurar(base.ruta)));
@@ -275,8 +256,8 @@ TEST_F(CopiaSeguridad, UnaActualizacionFallidaDevuelveLaBaseAnterior)
                          u"durante ImportarBackup"_s);
     EXPECT_TRUE(base.bd.IsOpen());
     EXPECT_TRUE(BDIntacta(base.ruta));
-    EXPECT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
-    EXPECT_EQ(Consulta(base.ruta, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"), u"2.10"_s);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"), u"2.10"_s);
     EXPECT_FALSE(QFileInfo::exists(RutaAntesDeRestaurar(base.ruta)));
 }
 
@@ -448,15 +429,15 @@ TEST_F(CopiaSeguridad, LaCopiaRestauradaNoTraeDisparadoresNiVistas)
     const QString copia = carpeta + u"/Exportar.mdb"_s;
     const char* objetos = "select group_concat(type || ' ' || name, ', ') from "
                           "(select type, name from sqlite_schema order by type, name)";
-    const QString propios = Consulta(copia, objetos);
+    const QString propios = ConsultaArchivo(copia, objetos);
     Ejecuta(copia, u"insert into Preguntas (Preg) values ('¿Dos y dos?');"
                    u"create trigger Vacia after update on Usuarios begin delete from Preguntas; end;"
                    u"create view Todas as select * from Preguntas;"
                    u"create unique index Unica on Preguntas (Nivel);"_s);
 
     EXPECT_EQ(Restaura(carpeta), QStringList{});
-    EXPECT_EQ(Consulta(base.ruta, objetos).toStdString(), propios.toStdString());
+    EXPECT_EQ(ConsultaArchivo(base.ruta, objetos).toStdString(), propios.toStdString());
     base.bd.Execute(u"update Usuarios set Cargo = 'Jefe'"_s);
-    EXPECT_EQ(Consulta(base.ruta, "select count(*) from Preguntas"), u"1"_s);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from Preguntas"), u"1"_s);
     BDIntactaConMarca(u"1"_s);
 }

@@ -24,23 +24,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QString Consulta(const QString& ruta, const char* sql)
-{
-    sqlite3* db = nullptr;
-    QString r = u"(error)"_s;
-    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
-            r = sqlite3_step(st) == SQLITE_ROW
-                    ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
-                    : QString();
-            sqlite3_finalize(st);
-        }
-    }
-    sqlite3_close_v2(db);
-    return r;
-}
-
 class CopiasJuntoABD : public PruebaPaquete {
 protected:
     void SetUp() override
@@ -138,7 +121,7 @@ TEST_F(CopiasJuntoABD, LasCopiasVanJuntoALaBase)
     EXPECT_EQ(Restaura(archivo), QStringList{});
     EXPECT_FALSE(junto.isEmpty());
     EXPECT_EQ(enSesion, QStringList{});
-    EXPECT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
     EXPECT_EQ(Carpetas(carpetaBD), QStringList{});
     EXPECT_EQ(Carpetas(xdg), QStringList{});
 }
@@ -167,7 +150,7 @@ TEST_F(CopiasJuntoABD, UnaRestauracionMatadaNoDejaRestosTrasElArranque)
     ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
     ASSERT_TRUE(WIFSIGNALED(estado));
 
-    EXPECT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
     EXPECT_TRUE(BDIntacta(base.ruta));
     // The unpacked backup, and the file waiting for its rename.
     const QStringList muertas = Carpetas(carpetaBD);
@@ -192,7 +175,7 @@ TEST_F(CopiasJuntoABD, UnaRestauracionMatadaNoDejaRestosTrasElArranque)
     BorraRestosOperaciones(entorno);
     EXPECT_EQ(Carpetas(xdg), QStringList{vivaSesion});
     EXPECT_EQ(Carpetas(carpetaBD), QStringList{QFileInfo(vivaJunto).fileName()});
-    EXPECT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
     BorraCarpetaPrivada(vivaJunto, bloqueo);
     viva.Cerrar();
     EXPECT_EQ(Carpetas(xdg), QStringList{});
@@ -221,7 +204,7 @@ TEST_F(CopiasJuntoABD, LaRestauracionConservaModoYDueño)
         EXPECT_EQ(despues.st_mode & 07777, modo);
         EXPECT_EQ(despues.st_uid, antes.st_uid);
         EXPECT_EQ(despues.st_gid, antes.st_gid);
-        EXPECT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
     }
 }
 
@@ -248,7 +231,7 @@ TEST_F(CopiasJuntoABD, UnaCopiaEnUnaCarpetaNombradaNoSeToca)
         EXPECT_EQ(Errores(p), QStringList{});
         p.Cerrar();
     }
-    EXPECT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
     base.bd.Execute(u"insert into MarcaCopia (x) values (3)"_s);
     base.bd.CloseEx();
     EXPECT_EQ(LeeArchivo(copia), antes);
@@ -294,7 +277,7 @@ TEST_F(CopiasJuntoABD, ElDiscoLlenoSeDiceEnEspañol)
             lineas = Restaura(archivo);
         }
         EXPECT_TRUE(DiceDiscoLleno(lineas, carpetaBD)) << lineas.join(u"\n"_s).toStdString();
-        EXPECT_EQ(Consulta(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
     }
     {
         cPackage p(entorno, &oyente);
