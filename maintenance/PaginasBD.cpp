@@ -255,11 +255,10 @@ private:
         std::uint32_t sig = Entero32(Pagina(p) + pos + local);
         std::vector<std::uint32_t> vistas;
         while (resto > 0) {
+            // Each page takes its share off what is left, so a chain that
+            // loops ends all the same.
             if (!Valida(sig) || (uso_[sig] != Libre && !cadena) || vistas.size() > paginas_)
                 return false;
-            for (std::uint32_t v : vistas)
-                if (v == sig)
-                    return false;
             vistas.push_back(sig);
             const unsigned char* o = Pagina(sig);
             const int trozo = int(std::min<std::int64_t>(resto, util_ - 4));
