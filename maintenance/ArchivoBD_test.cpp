@@ -198,7 +198,7 @@ QStringList Esquema(const QString& ruta)
 // lost are told per table, never as a plain success.
 TEST_F(ArchivoBDPrueba, LaReparacionRecuperaCadaFilaLegible)
 {
-    enum Daño { Raiz, DosHojas };
+    enum Daño { Raiz, DosHojas, Indice };
     struct Caso {
         const char* nombre;
         int preguntas;
@@ -207,6 +207,7 @@ TEST_F(ArchivoBDPrueba, LaReparacionRecuperaCadaFilaLegible)
     const Caso casos[] = {
         {"raíz de Preguntas sobrescrita", 600, Raiz},
         {"dos hojas de Preguntas dañadas", 20000, DosHojas},
+        {"raíz de un índice de PregTest sobrescrita", 600, Indice},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -220,6 +221,15 @@ TEST_F(ArchivoBDPrueba, LaReparacionRecuperaCadaFilaLegible)
         long long enPaginasDañadas = 0;
         if (caso.daño == Raiz) {
             DañaPagina(bd, RaizDe(bd, QStringLiteral("Preguntas")), char(0x5a));
+        } else if (caso.daño == Indice) {
+            // The index's leaves stay whole under it and hold no rows.
+            EjecutaEn(bd, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) insert "
+                          "into PregTest (Test, Preg, NumPreg) select 1 + i / 20, 1 + i % 600, 1 + i % 20 from n;");
+            const QList<qint64> raices = Enteros(bd, QStringLiteral("select s.rootpage from sqlite_master s join dbstat d "
+                                                                    "on d.name = s.name and d.pagetype = 'internal' "
+                                                                    "where s.type = 'index' and s.tbl_name = 'PregTest';"));
+            ASSERT_FALSE(raices.isEmpty());
+            DañaPagina(bd, raices.front(), char(0x5a));
         } else {
             const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
             ASSERT_GT(hojas.size(), 100);
@@ -241,7 +251,9 @@ TEST_F(ArchivoBDPrueba, LaReparacionRecuperaCadaFilaLegible)
         const QMap<qint64, QString> despues = Legibles(bd, caso.preguntas);
         for (auto i = legibles.cbegin(); i != legibles.cend(); ++i)
             EXPECT_EQ(despues.value(i.key()), i.value()) << i.key();
-        if (caso.daño == Raiz) {
+        if (caso.daño == Indice)
+            EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from PregTest;")), QList<qint64>{20000});
+        if (caso.daño != DosHojas) {
             EXPECT_EQ(despues, antes);
             EXPECT_FALSE(inf.ConPerdidas()) << ArchivoBD::Registro(inf).join(u'\n').toStdString();
         } else {

@@ -163,6 +163,15 @@ public:
         }
     }
 
+    // An index page or an interior page of a table, cut off from its tree
+    // by damage above it: it holds no rows.
+    bool SinFilas(std::uint32_t p) const
+    {
+        const int tipo = Pagina(p)[0];
+        int n = 0;
+        return (tipo == 2 || tipo == 5 || tipo == 10) && Celdas(p, n) && n > 0;
+    }
+
     bool Vacia(std::uint32_t p) const
     {
         const unsigned char* d = Pagina(p);
@@ -513,7 +522,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     // What is left, once the loose pages' overflow is known, held rows
     // nobody can read back.
     for (std::uint32_t p = 2; p <= a.Paginas(); ++p)
-        if (a.UsoDe(p) == Libre && !a.Vacia(p))
+        if (a.UsoDe(p) == Libre && !a.Vacia(p) && !a.SinFilas(p))
             ++inf.paginasIlegibles;
     return inf;
 }
