@@ -564,13 +564,18 @@ QStringList Registro(const Informe& inf)
     QStringList l;
     for (const Perdida& p : inf.perdidas)
         l << (p.sinCuenta ? QStringLiteral("Tabla %1: se perdieron filas, y no se puede saber cuántas.").arg(p.tabla)
-                          : QStringLiteral("Tabla %1: se perdieron hasta %2 filas.").arg(p.tabla).arg(p.filas));
+              : p.filas == 1 ? QStringLiteral("Tabla %1: se perdió hasta 1 fila.").arg(p.tabla)
+                             : QStringLiteral("Tabla %1: se perdieron hasta %2 filas.").arg(p.tabla).arg(p.filas));
     if (inf.filasSinTabla > 0)
-        l << QStringLiteral("%1 filas halladas en páginas sueltas no corresponden a ninguna tabla y no se recuperaron.")
-                 .arg(inf.filasSinTabla);
+        l << (inf.filasSinTabla == 1
+                  ? QStringLiteral("1 fila hallada en páginas sueltas no corresponde a ninguna tabla y no se recuperó.")
+                  : QStringLiteral("%1 filas halladas en páginas sueltas no corresponden a ninguna tabla y no se "
+                                   "recuperaron.").arg(inf.filasSinTabla));
     if (inf.paginasIlegibles > 0)
-        l << QStringLiteral("%1 páginas de la base de datos no se pudieron leer: puede que contuvieran más filas.")
-                 .arg(inf.paginasIlegibles);
+        l << (inf.paginasIlegibles == 1
+                  ? QStringLiteral("1 página de la base de datos no se pudo leer: puede que contuviera más filas.")
+                  : QStringLiteral("%1 páginas de la base de datos no se pudieron leer: puede que contuvieran más "
+                                   "filas.").arg(inf.paginasIlegibles));
     if (!inf.copia.isEmpty())
         l << QStringLiteral("La base de datos tal como estaba antes de la reparación se guardó en «%1».")
                  .arg(QDir::toNativeSeparators(inf.copia));
