@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -198,7 +199,7 @@ QStringList Esquema(const QString& ruta)
 // lost are told per table, never as a plain success.
 TEST_F(ArchivoBDPrueba, LaReparacionRecuperaCadaFilaLegible)
 {
-    enum Daño { Raiz, DosHojas, Indice };
+    enum Daño { Raiz, DosHojas, Indice, AlAzar };
     struct Caso {
         const char* nombre;
         int preguntas;
@@ -208,6 +209,7 @@ TEST_F(ArchivoBDPrueba, LaReparacionRecuperaCadaFilaLegible)
         {"raíz de Preguntas sobrescrita", 600, Raiz},
         {"dos hojas de Preguntas dañadas", 20000, DosHojas},
         {"raíz de un índice de PregTest sobrescrita", 600, Indice},
+        {"una página de cada siete con bytes al azar", 5000, AlAzar},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -221,6 +223,17 @@ TEST_F(ArchivoBDPrueba, LaReparacionRecuperaCadaFilaLegible)
         long long enPaginasDañadas = 0;
         if (caso.daño == Raiz) {
             DañaPagina(bd, RaizDe(bd, QStringLiteral("Preguntas")), char(0x5a));
+        } else if (caso.daño == AlAzar) {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            QRandomGenerator azar(62);
+            for (qint64 p = 3; p * 4096 <= f.size(); p += 7) {
+                QByteArray basura(4096, '\0');
+                for (char& b : basura)
+                    b = char(azar.bounded(256));
+                f.seek((p - 1) * 4096);
+                f.write(basura);
+            }
         } else if (caso.daño == Indice) {
             // The index's leaves stay whole under it and hold no rows.
             EjecutaEn(bd, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) insert "
@@ -253,6 +266,11 @@ TEST_F(ArchivoBDPrueba, LaReparacionRecuperaCadaFilaLegible)
             EXPECT_EQ(despues.value(i.key()), i.value()) << i.key();
         if (caso.daño == Indice)
             EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from PregTest;")), QList<qint64>{20000});
+        if (caso.daño == AlAzar) {
+            EXPECT_TRUE(inf.ConPerdidas());
+            EXPECT_GE(despues.size(), legibles.size());
+            continue;
+        }
         if (caso.daño != DosHojas) {
             EXPECT_EQ(despues, antes);
             EXPECT_FALSE(inf.ConPerdidas()) << ArchivoBD::Registro(inf).join(u'\n').toStdString();
