@@ -2,7 +2,13 @@
 // categories, against the bare statements of its four phases over SQLite
 // prepared statements reading the same rows. Goal: within 2x. And the
 // compaction of a file with deleted rows against a bare VACUUM INTO of the
-// same file. Goal: within 1.2x.
+// same file. Goal: within 1.2x. And the repair of a copy with damaged pages
+// (two leaves of Preguntas, the root of PregTest) against SQLite's own
+// recovery of the same file through its statements, each table copied whole
+// and, where that stops at the damage, row by row by key: the rows each kept
+// are printed (and those the sqlite3 command's .recover keeps, where the
+// system's library lets it run). Goal: within 2x, the copy kept beside the
+// database included.
 #include "Pareado.h"
 #include "data/ControlVersiones.h"
 #include "data/Contexto.h"
@@ -15,6 +21,7 @@
 #include "tests/calificacion/Calificacion.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -255,6 +262,171 @@ void BM_Compactacion(benchmark::State& st)
         });
 }
 BENCHMARK(BM_Compactacion)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
+// The bank with pages overwritten: two leaves of Preguntas in its middle
+// third, and the root of PregTest.
+QString Dañada(const QString& origen)
+{
+    const QString r = Copia(origen, QStringLiteral("Dañada.mdb"));
+    sqlite3* db = nullptr;
+    Ok(db, sqlite3_open(QFile::encodeName(r).constData(), &db), SQLITE_OK, "open");
+    Ok(db, sqlite3_exec(db, "pragma journal_mode=delete;", nullptr, nullptr, nullptr), SQLITE_OK, "journal");
+    std::vector<sqlite3_int64> paginas;
+    {
+        Sentencia s(db, "select pageno from dbstat where name = 'Preguntas' and pagetype = 'leaf' order by pageno");
+        std::vector<sqlite3_int64> hojas;
+        while (sqlite3_step(s.st) == SQLITE_ROW)
+            hojas.push_back(sqlite3_column_int64(s.st, 0));
+        pareado::Exige(hojas.size() > 10, "hojas de Preguntas");
+        paginas = {hojas[hojas.size() / 3], hojas[hojas.size() / 2]};
+    }
+    {
+        Sentencia s(db, "select rootpage from sqlite_master where name = 'PregTest'");
+        pareado::Exige(sqlite3_step(s.st) == SQLITE_ROW, "raíz de PregTest");
+        paginas.push_back(sqlite3_column_int64(s.st, 0));
+    }
+    sqlite3_close(db);
+    QFile f(r);
+    pareado::Exige(f.open(QIODevice::ReadWrite), "abrir la copia");
+    for (sqlite3_int64 p : paginas) {
+        f.seek((p - 1) * 4096);
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    return r;
+}
+
+long long Filas(const QString& ruta, const char* tabla)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    RegistraFuncionesAccess(db);
+    long long n = -1;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, (std::string("select count(*) from \"") + tabla + "\"").c_str(), -1, &st, nullptr)
+            == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
+// SQLite's own recovery through its statements, bare: the schema's tables in
+// a new file, each filled by one statement, or where the damage stops that,
+// by key from both ends; then the indexes.
+void RecuperacionSQLite(const QString& ruta, const QString& destino)
+{
+    sqlite3* db = nullptr;
+    // The attached file is made anew: its connection may create files.
+    Ok(db, sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr),
+       SQLITE_OK, "open");
+    RegistraFuncionesAccess(db);
+    const QByteArray adjunta = "attach '" + QFile::encodeName(destino) + "' as nuevo";
+    Ok(db, sqlite3_exec(db, adjunta.constData(), nullptr, nullptr, nullptr), SQLITE_OK, "attach");
+    sqlite3_exec(db, "pragma nuevo.journal_mode=off; pragma nuevo.synchronous=off;", nullptr, nullptr, nullptr);
+    std::vector<std::pair<std::string, std::string>> tablas, otros;
+    {
+        Sentencia s(db, "select type, name, sql from main.sqlite_master where sql is not null");
+        while (sqlite3_step(s.st) == SQLITE_ROW) {
+            const std::string tipo = reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0));
+            const std::string nombre = reinterpret_cast<const char*>(sqlite3_column_text(s.st, 1));
+            std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(s.st, 2));
+            if (tipo == "table" && nombre.rfind("sqlite_", 0) != 0)
+                tablas.emplace_back(nombre, sql.insert(sql.find("TABLE") + 5, " nuevo."));
+            else if (tipo == "index")
+                otros.emplace_back(nombre, sql.insert(sql.find("INDEX") + 5, " nuevo."));
+        }
+    }
+    for (auto& [nombre, sql] : tablas) {
+        Ok(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK, "create");
+        const std::string t = "\"" + nombre + "\"";
+        if (sqlite3_exec(db, ("insert into nuevo." + t + " select * from main." + t).c_str(), nullptr, nullptr, nullptr)
+            == SQLITE_OK)
+            continue;
+        for (const char* orden : {"asc", "desc"}) {
+            sqlite3_stmt* claves = nullptr;
+            sqlite3_stmt* fila = nullptr;
+            sqlite3_prepare_v2(db, ("select rowid from main." + t + " order by rowid " + orden).c_str(), -1, &claves,
+                               nullptr);
+            sqlite3_prepare_v2(db, ("insert or ignore into nuevo." + t + " select * from main." + t + " where rowid = ?")
+                                       .c_str(), -1, &fila, nullptr);
+            while (claves && fila && sqlite3_step(claves) == SQLITE_ROW) {
+                sqlite3_bind_int64(fila, 1, sqlite3_column_int64(claves, 0));
+                sqlite3_step(fila);
+                sqlite3_reset(fila);
+            }
+            sqlite3_finalize(fila);
+            sqlite3_finalize(claves);
+        }
+    }
+    sqlite3_exec(db, "insert or replace into nuevo.sqlite_sequence select * from main.sqlite_sequence", nullptr,
+                 nullptr, nullptr);
+    for (auto& [nombre, sql] : otros)
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "detach nuevo", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The sqlite3 command's .recover of the same file, with the program's
+// collation loaded when its extension is beside this program, replayed into
+// a new file: the Preguntas rows it kept, or why it could not.
+std::string RecoverDelComando(const QString& dañada)
+{
+    QProcess p;
+    QStringList args;
+    const QString ext = QCoreApplication::applicationDirPath() + QStringLiteral("/libvelmora_sqlite");
+    if (QFileInfo::exists(ext + QStringLiteral(".so")))
+        args << QStringLiteral("-cmd") << QStringLiteral(".load ") + ext;
+    args << dañada << QStringLiteral(".recover");
+    p.start(QStringLiteral("sqlite3"), args);
+    if (!p.waitForFinished(120000))
+        return "el comando sqlite3 no está o no terminó";
+    const QByteArray sql = p.readAllStandardOutput();
+    if (p.exitCode() != 0)
+        return "falló (" + QString::fromUtf8(p.readAllStandardError()).trimmed().toStdString() + ")";
+    const QString destino = QFileInfo(dañada).dir().filePath(QStringLiteral("Recover.mdb"));
+    QFile::remove(destino);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(destino).constData(), &db);
+    RegistraFuncionesAccess(db);
+    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return std::to_string(Filas(destino, "Preguntas")) + " preguntas, "
+           + std::to_string(Filas(destino, "PregTest")) + " filas de PregTest";
+}
+
+void BM_Reparacion(benchmark::State& st)
+{
+    Banco& b = ElBanco();
+    static const QString dañada = Dañada(b.ruta);
+    long long sujetoPreguntas = 0, sujetoPregTest = 0, basePreguntas = 0, basePregTest = 0;
+    pareado::Ronda(
+        st, "reparacion (filas: ver nota)", 2.0,
+        [&] {
+            const QString r = Copia(dañada, QStringLiteral("Sujeto.mdb"));
+            ArchivoBD::Informe inf;
+            const double s = pareado::Cronometra([&] { inf = ArchivoBD::Repara(r); });
+            pareado::Exige(inf.resultado == ArchivoBD::Resultado::Reparado, "reparación");
+            QFile::remove(inf.copia);
+            sujetoPreguntas = Filas(r, "Preguntas");
+            sujetoPregTest = Filas(r, "PregTest");
+            return s;
+        },
+        [&] {
+            const QString r = Copia(dañada, QStringLiteral("Base.mdb"));
+            const QString destino = r + QStringLiteral(".nueva");
+            QFile::remove(destino);
+            const double s = pareado::Cronometra([&] { RecuperacionSQLite(r, destino); });
+            basePreguntas = Filas(destino, "Preguntas");
+            basePregTest = Filas(destino, "PregTest");
+            return s;
+        });
+    pareado::Nota("filas de Preguntas/PregTest de " + std::to_string(kPreguntas) + "/"
+                  + std::to_string(kTests * kPregsPorTest) + ": reparación " + std::to_string(sujetoPreguntas) + "/"
+                  + std::to_string(sujetoPregTest) + ", SQLite por sentencias " + std::to_string(basePreguntas) + "/"
+                  + std::to_string(basePregTest) + "; .recover del comando sqlite3: " + RecoverDelComando(dañada));
+}
+BENCHMARK(BM_Reparacion)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,6 +1,7 @@
 // A database file damaged on disk: the damage is found when it opens or when
 // a statement meets it, the message names the file and the program that
 // repairs it, and nothing more is written in it.
+#include "data/BaseDanadaPrueba.h"
 #include "data/Motor.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -148,5 +149,52 @@ TEST(BaseDañada, BaseSanaAbreSinMensaje)
     db.Execute(QStringLiteral("insert into Preguntas (Texto) values ('nueva');"));
     auto rs = db.OpenRecordset(QStringLiteral("select count(*) as n from Preguntas;"));
     EXPECT_EQ(rs->Fields(QStringLiteral("n"))->Value().toInt(), 3001);
+}
+
+// The real database, its text columns in the program's own collation, with
+// a page of its questions overwritten: the check at opening runs on it and
+// says so, and nothing is written; sound, it opens without a word.
+TEST(BaseDañada, LaBaseRealDañadaSeDiceAlAbrir)
+{
+    enum Pagina { Ninguna, Hoja, Interna, Raiz };
+    struct Caso {
+        const char* nombre;
+        Pagina pagina;
+    };
+    const Caso casos[] = {
+        {"sana", Ninguna},
+        {"una hoja de Preguntas", Hoja},
+        {"una página interna de Preguntas", Interna},
+        {"la raíz de Preguntas", Raiz},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        CarpetaTemporal tmp;
+        const QString ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
+        EscribeBaseActual(ruta);
+        AñadePreguntas(ruta, 3000);
+        const QList<qint64> hojas = PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+        const QList<qint64> internas = PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("internal"));
+        ASSERT_GT(hojas.size(), 10);
+        if (c.pagina == Hoja)
+            DañaPagina(ruta, hojas[hojas.size() / 2], char(0xA5));
+        else if (c.pagina == Interna)
+            DañaPagina(ruta, internas.back(), char(0x5A));
+        else if (c.pagina == Raiz)
+            DañaPagina(ruta, RaizDe(ruta, QStringLiteral("Preguntas")), 0);
+        const QByteArray antes = Huella(ruta);
+        cDatabase db;
+        try {
+            db.OpenMDB(ruta);
+            EXPECT_EQ(c.pagina, Ninguna) << "opened without a word";
+            db.Execute(QStringLiteral("insert into Preguntas (Cod, Preg) values (1, 'nueva');"));
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_NE(c.pagina, Ninguna) << e.Texto().toStdString();
+            EsperaDañada(e, ruta);
+        }
+        db.CloseEx();
+        if (c.pagina != Ninguna)
+            EXPECT_EQ(Huella(ruta), antes);
+    }
 }
 }

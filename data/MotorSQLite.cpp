@@ -221,6 +221,9 @@ public:
             sqlite3_close(db);
             return;
         }
+        // The schema's text order and functions: without them the check
+        // cannot even be prepared on a real database.
+        RegistraFuncionesAccess(db);
         QElapsedTimer reloj;
         reloj.start();
         sqlite3_progress_handler(
@@ -235,13 +238,21 @@ public:
                 return 0;
             },
             &resultado, nullptr);
-        const int codigo = sqlite3_extended_errcode(db);
+        const int codigo = sqlite3_extended_errcode(db) & 0xff;
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
-        const bool dañada = (rc == SQLITE_OK && !resultado.isEmpty() && resultado != QStringLiteral("ok"))
-                            || (rc != SQLITE_OK && ((codigo & 0xff) == SQLITE_CORRUPT || (codigo & 0xff) == SQLITE_NOTADB));
+        // A check cut short by its time bound, by another program's lock or
+        // by a file it may not touch tells nothing; any other failure (one
+        // that stops it before it starts too) is no proof of health.
+        const bool sinRespuesta = rc == SQLITE_INTERRUPT || codigo == SQLITE_INTERRUPT || codigo == SQLITE_BUSY
+                                  || codigo == SQLITE_LOCKED || codigo == SQLITE_CANTOPEN || codigo == SQLITE_READONLY
+                                  || codigo == SQLITE_PERM || codigo == SQLITE_NOMEM;
+        const bool dañada = (!resultado.isEmpty() && resultado != QStringLiteral("ok"))
+                            || (rc != SQLITE_OK && !sinRespuesta);
         if (dañada) {
             Cierra();
-            throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(rc == SQLITE_OK ? resultado : QString()),
+            throw ErrorEjecucion(ErrorDatos::BaseDañada,
+                                 TextoDañada(!resultado.isEmpty() && resultado != QStringLiteral("ok") ? resultado : error),
                                  QStringLiteral("cDatabase"));
         }
     }

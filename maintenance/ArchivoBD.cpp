@@ -2,6 +2,7 @@
 
 #include "data/DialectoSQLite.h"
 #include "data/MotivoSQLite.h"
+#include "maintenance/PaginasBD.h"
 #include "platform/Reloj.h"
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/FileFunction.h"
@@ -9,9 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <fcntl.h>
+#include <limits>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -182,27 +187,238 @@ long long CopiaFilas(Conexion& c, const QString& tabla)
     return filas;
 }
 
-bool Recupera(Conexion& c, const QString& destino, long long& filas, QString& motivo)
+struct Objeto {
+    QString tipo, nombre, sql;
+    std::uint32_t raiz = 0;
+    QString tabla;
+};
+
+QString TextoColumna(sqlite3_stmt* st, int i)
 {
-    struct Objeto {
-        QString tipo, nombre, sql;
-    };
-    QList<Objeto> objetos;
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(c.db, "select type, name, sql from sqlite_master where sql is not null;", -1, &st,
-                               nullptr) != SQLITE_OK) {
-            motivo = c.Error();
-            return false;
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+}
+
+// Each column of a table as the page reader wants it, and their names.
+PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombres)
+{
+    PaginasBD::Tabla t;
+    t.nombre = o.nombre;
+    t.raiz = o.raiz;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, QStringLiteral("pragma main.table_info(%1);").arg(Citado(o.nombre)).toUtf8().constData(),
+                           -1, &st, nullptr) != SQLITE_OK)
+        return t;
+    int claves = 0, clave = -1;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString tipo = TextoColumna(st, 2).toUpper();
+        nombres << TextoColumna(st, 1);
+        if (sqlite3_column_int(st, 5) > 0) {
+            ++claves;
+            if (tipo == QLatin1String("INTEGER"))
+                clave = int(nombres.size()) - 1;
         }
-        while (sqlite3_step(st) == SQLITE_ROW)
-            objetos.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
-                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)))});
-        sqlite3_finalize(st);
+        // The engine's rule for a text affinity.
+        const bool texto = !tipo.contains(QLatin1String("INT"))
+                           && (tipo.contains(QLatin1String("CHAR")) || tipo.contains(QLatin1String("CLOB"))
+                               || tipo.contains(QLatin1String("TEXT")));
+        t.columnas.append(texto ? 'T' : '.');
+    }
+    sqlite3_finalize(st);
+    if (claves == 1 && clave >= 0 && !o.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+        t.columnas[clave] = 'K';
+    return t;
+}
+
+// The trees of the file for the page reader: the schema's own, from the
+// first page, then each table's; and the roots of the indexes.
+struct Arboles {
+    QList<PaginasBD::Tabla> tablas;
+    QList<QStringList> nombres;
+    QList<std::uint32_t> indices;
+    int secuencia = -1;
+};
+
+Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos)
+{
+    Arboles a;
+    a.tablas << PaginasBD::Tabla{QStringLiteral("sqlite_master"), 1, QByteArrayLiteral("TTT.T")};
+    a.nombres << QStringList{QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("tbl_name"),
+                             QStringLiteral("rootpage"), QStringLiteral("sql")};
+    for (const Objeto& o : objetos) {
+        if (o.tipo == QLatin1String("index") && o.raiz) {
+            a.indices << o.raiz;
+        } else if (o.tipo == QLatin1String("table") && o.raiz) {
+            if (o.nombre == QLatin1String("sqlite_sequence"))
+                a.secuencia = int(a.tablas.size());
+            QStringList n;
+            a.tablas << DescribeTabla(c, o, n);
+            a.nombres << n;
+        }
+    }
+    return a;
+}
+
+// Inserts the rows the page reader finds, each kept only when the engine
+// had not already copied its key.
+class Insercion {
+public:
+    Insercion(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const QList<QStringList>& nombres)
+        : c_(c), tablas_(tablas), nombres_(nombres)
+    {
+    }
+    ~Insercion()
+    {
+        for (sqlite3_stmt* st : std::as_const(sentencias_))
+            sqlite3_finalize(st);
+    }
+    void operator()(int t, const PaginasBD::Fila& f)
+    {
+        const QByteArray& columnas = tablas_[t].columnas;
+        if (f.valores.size() > size_t(columnas.size()))
+            return;
+        const int m = int(f.valores.size());
+        sqlite3_stmt*& st = sentencias_[qMakePair(t, m)];
+        if (!st) {
+            // The key column, or the row number, then the values stored.
+            const int clave = int(columnas.indexOf('K'));
+            QStringList cols{clave >= 0 ? Citado(nombres_[t][clave]) : QStringLiteral("rowid")};
+            for (int i = 0; i < m; ++i)
+                if (i != clave)
+                    cols << Citado(nombres_[t][i]);
+            const QString sql = QStringLiteral("insert or ignore into nuevo.%1 (%2) values (%3);")
+                                    .arg(Citado(tablas_[t].nombre), cols.join(u','),
+                                         QStringList(cols.size(), QStringLiteral("?")).join(u','));
+            if (sqlite3_prepare_v2(c_.db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+                return;
+        }
+        sqlite3_bind_int64(st, 1, f.rowid);
+        int n = 2;
+        for (int i = 0; i < m; ++i) {
+            if (columnas[i] == 'K')
+                continue;
+            const PaginasBD::Valor& v = f.valores[size_t(i)];
+            switch (v.tipo) {
+            case PaginasBD::Valor::Nulo: sqlite3_bind_null(st, n); break;
+            case PaginasBD::Valor::Entero: sqlite3_bind_int64(st, n, v.entero); break;
+            case PaginasBD::Valor::Real: sqlite3_bind_double(st, n, v.real); break;
+            case PaginasBD::Valor::Texto:
+                sqlite3_bind_text(st, n, v.bytes.constData(), int(v.bytes.size()), SQLITE_STATIC);
+                break;
+            case PaginasBD::Valor::Blob:
+                sqlite3_bind_blob(st, n, v.bytes.constData(), int(v.bytes.size()), SQLITE_STATIC);
+                break;
+            }
+            ++n;
+        }
+        if (sqlite3_step(st) == SQLITE_DONE)
+            filas += sqlite3_changes64(c_.db);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+    long long filas = 0;
+
+private:
+    Conexion& c_;
+    const QList<PaginasBD::Tabla>& tablas_;
+    const QList<QStringList>& nombres_;
+    QHash<QPair<int, int>, sqlite3_stmt*> sentencias_;
+};
+
+long long Escalar(Conexion& c, const QString& sql, long long siFalla = -1)
+{
+    sqlite3_stmt* st = nullptr;
+    long long r = siFalla;
+    if (sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+        r = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return r;
+}
+
+// The keys of a lost range that no recovered row holds: the rows lost there,
+// or fewer when some had been deleted before the damage.
+void CuentaPerdidas(Conexion& c, const QString& tabla, QList<PaginasBD::Hueco> huecos, long long tope,
+                    Perdida& p)
+{
+    std::sort(huecos.begin(), huecos.end(),
+              [](const PaginasBD::Hueco& a, const PaginasBD::Hueco& b) { return a.desde < b.desde; });
+    const QString t = Citado(tabla);
+    long long hasta = std::numeric_limits<long long>::min();
+    for (const PaginasBD::Hueco& h : std::as_const(huecos)) {
+        long long desde = std::max<long long>({h.desde, hasta, 0});
+        long long fin = h.abierto ? tope : h.hasta;
+        if (h.abierto && tope < 0) {
+            p.sinCuenta = true;
+            continue;
+        }
+        if (fin <= desde)
+            continue;
+        if (fin - desde > (1LL << 31)) {
+            p.sinCuenta = true;
+            continue;
+        }
+        const long long halladas =
+            Escalar(c, QStringLiteral("select count(*) from nuevo.%1 where rowid > %2 and rowid <= %3;")
+                           .arg(t).arg(desde).arg(fin), 0);
+        p.filas += (fin - desde) - halladas;
+        hasta = fin;
+    }
+}
+
+// Each table's highest counter, once: the file's own, the ones read from its
+// pages, and the highest key recovered.
+void FijaContadores(Conexion& c, QHash<QString, long long> contadores)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, "select name, seq from main.sqlite_sequence;", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString n = TextoColumna(st, 0);
+            contadores[n] = std::max(contadores.value(n, 0), sqlite3_column_int64(st, 1));
+        }
+    sqlite3_finalize(st);
+    for (auto i = contadores.cbegin(); i != contadores.cend(); ++i) {
+        if (Escalar(c, QStringLiteral("select count(*) from nuevo.sqlite_master where type = 'table' and name = '%1';")
+                           .arg(QString(i.key()).replace(u'\'', QStringLiteral("''"))), 0) == 0)
+            continue;
+        sqlite3_stmt* del = nullptr;
+        sqlite3_stmt* ins = nullptr;
+        const QByteArray nombre = i.key().toUtf8();
+        const long long maximo =
+            std::max(i.value(), Escalar(c, QStringLiteral("select max(rowid) from nuevo.%1;").arg(Citado(i.key())), 0));
+        sqlite3_prepare_v2(c.db, "delete from nuevo.sqlite_sequence where name = ?;", -1, &del, nullptr);
+        sqlite3_prepare_v2(c.db, "insert into nuevo.sqlite_sequence (name, seq) values (?, ?);", -1, &ins, nullptr);
+        sqlite3_bind_text(del, 1, nombre.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(ins, 1, nombre.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(ins, 2, maximo);
+        sqlite3_step(del);
+        sqlite3_step(ins);
+        sqlite3_finalize(del);
+        sqlite3_finalize(ins);
+    }
+}
+
+bool Esquema(Conexion& c, QList<Objeto>& objetos)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, "select type, name, sql, rootpage, tbl_name from sqlite_master;", -1, &st, nullptr)
+        != SQLITE_OK)
+        return false;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        objetos.append({TextoColumna(st, 0), TextoColumna(st, 1), TextoColumna(st, 2),
+                        std::uint32_t(sqlite3_column_int64(st, 3)), TextoColumna(st, 4)});
+    sqlite3_finalize(st);
+    return true;
+}
+
+bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe& inf)
+{
+    QList<Objeto> objetos;
+    if (!Esquema(c, objetos)) {
+        inf.motivo = c.Error();
+        return false;
     }
     if (objetos.isEmpty()) {
-        motivo = QStringLiteral("No se puede leer la lista de tablas de la base de datos.");
+        inf.motivo = QStringLiteral("No se puede leer la lista de tablas de la base de datos.");
         return false;
     }
     sqlite3_stmt* at = nullptr;
@@ -212,30 +428,76 @@ bool Recupera(Conexion& c, const QString& destino, long long& filas, QString& mo
     const int rc = sqlite3_step(at);
     sqlite3_finalize(at);
     if (rc != SQLITE_DONE) {
-        motivo = c.Error();
+        inf.motivo = c.Error();
         return false;
     }
     // A damaged page read inside a transaction would spoil its commit: the
     // new file is written without one, unsynced, and flushed once whole.
     c.Ejecuta("pragma nuevo.journal_mode=off; pragma nuevo.synchronous=off;");
+    auto propia = [](const Objeto& o) {
+        return o.tipo == QLatin1String("table") && !o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+    };
     // The tables first, their rows, then what is built on them.
     for (const Objeto& o : objetos)
-        if (o.tipo == QLatin1String("table") && !o.nombre.startsWith(QLatin1String("sqlite_"))) {
+        if (propia(o) && !o.sql.isEmpty()) {
             QString sql = o.sql;
             const qsizetype p = sql.indexOf(QLatin1String("TABLE"), 0, Qt::CaseInsensitive);
             sql.insert(p + 5, QStringLiteral(" nuevo."));
             if (c.Ejecuta(sql) != SQLITE_OK) {
-                motivo = c.Error();
+                inf.motivo = c.Error();
                 c.Ejecuta("detach database nuevo;");
                 return false;
             }
         }
+    // What the engine reads by itself, then what is on the pages: rows
+    // under a broken page, and rows on pages no tree reaches any more.
     for (const Objeto& o : objetos)
-        if (o.tipo == QLatin1String("table") && !o.nombre.startsWith(QLatin1String("sqlite_")))
-            filas += CopiaFilas(c, o.nombre);
-    c.Ejecuta("insert or replace into nuevo.sqlite_sequence select * from main.sqlite_sequence;");
+        if (propia(o) && !o.sql.isEmpty())
+            inf.filasRecuperadas += CopiaFilas(c, o.nombre);
+    const Arboles arboles = DescribeArboles(c, objetos);
+    const QList<PaginasBD::Tabla>& tablas = arboles.tablas;
+    QHash<QString, long long> contadores;
+    Insercion inserta(c, tablas, arboles.nombres);
+    const PaginasBD::Informe paginas =
+        PaginasBD::Lee(ruta, tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
+            if (t == arboles.secuencia) {
+                if (f.valores.size() == 2 && f.valores[0].tipo == PaginasBD::Valor::Texto
+                    && f.valores[1].tipo == PaginasBD::Valor::Entero) {
+                    const QString n = QString::fromUtf8(f.valores[0].bytes);
+                    contadores[n] = std::max(contadores.value(n, 0), qint64(f.valores[1].entero));
+                }
+                return;
+            }
+            if (!tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                inserta(t, f);
+        });
+    inf.filasRecuperadas += inserta.filas;
+    FijaContadores(c, contadores);
+    if (!paginas.legible) {
+        // Only what the engine read: how much is missing cannot be told.
+        for (const PaginasBD::Tabla& t : std::as_const(tablas))
+            if (!t.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                inf.perdidas.append({t.nombre, 0, true});
+    } else {
+        for (qsizetype t = 0; t < tablas.size(); ++t) {
+            const QString& nombre = tablas[t].nombre;
+            if (!paginas.dañada[size_t(t)] || nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                continue;
+            Perdida p;
+            p.tabla = nombre;
+            p.filas = paginas.celdasIlegibles[size_t(t)];
+            // The last key handed out is the highest one a lost range may hold.
+            const long long tope = Escalar(c, QStringLiteral("select seq from nuevo.sqlite_sequence where name = '%1';")
+                                                  .arg(QString(nombre).replace(u'\'', QStringLiteral("''"))));
+            CuentaPerdidas(c, nombre, paginas.huecos[size_t(t)], tope, p);
+            if (p.filas > 0 || p.sinCuenta)
+                inf.perdidas.append(p);
+        }
+        inf.paginasIlegibles = paginas.paginasIlegibles;
+        inf.filasSinTabla = paginas.filasSinTabla;
+    }
     for (const Objeto& o : objetos)
-        if (o.tipo != QLatin1String("table")) {
+        if (o.tipo != QLatin1String("table") && !o.sql.isEmpty()) {
             QString sql = o.sql;
             const qsizetype p = sql.indexOf(o.tipo == QLatin1String("index") ? QStringLiteral("INDEX")
                                                                               : o.tipo.toUpper(),
@@ -247,6 +509,38 @@ bool Recupera(Conexion& c, const QString& destino, long long& filas, QString& mo
         }
     c.Ejecuta("detach database nuevo;");
     return true;
+}
+
+// "<name>.copia-<date>[-n]" beside the database: the repair copies.
+struct CopiaReparacion {
+    QString ruta;
+    QString fecha;
+    int numero = 1;
+};
+
+// Removes all but the two newest repair copies.
+QStringList PodaCopias(const QString& ruta, QStringList& guardadas)
+{
+    const QFileInfo fi(ruta);
+    const QRegularExpression patron(QStringLiteral("^") + QRegularExpression::escape(fi.fileName())
+                                    + QStringLiteral("\\.copia-(\\d{8}-\\d{6})(?:-(\\d+))?$"));
+    QList<CopiaReparacion> copias;
+    for (const QString& n : QDir(fi.absolutePath()).entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = patron.match(n);
+        if (m.hasMatch())
+            copias.append({QDir(fi.absolutePath()).filePath(n), m.captured(1),
+                           m.captured(2).isEmpty() ? 1 : m.captured(2).toInt()});
+    }
+    std::sort(copias.begin(), copias.end(), [](const CopiaReparacion& a, const CopiaReparacion& b) {
+        return a.fecha != b.fecha ? a.fecha > b.fecha : a.numero > b.numero;
+    });
+    QStringList borradas;
+    for (qsizetype i = 0; i < copias.size(); ++i)
+        if (i >= 2 && QFile::remove(copias[i].ruta))
+            borradas << copias[i].ruta;
+        else
+            guardadas << copias[i].ruta;
+    return borradas;
 }
 } // namespace
 
@@ -273,12 +567,64 @@ void BorraTemporalesAbandonados(const QString& ruta)
         QFile::remove(carpeta.filePath(nombre));
 }
 
+QStringList Registro(const Informe& inf)
+{
+    QStringList l;
+    for (const Perdida& p : inf.perdidas)
+        l << (p.sinCuenta ? QStringLiteral("Tabla %1: se perdieron filas, y no se puede saber cuántas.").arg(p.tabla)
+              : p.filas == 1 ? QStringLiteral("Tabla %1: se perdió hasta 1 fila.").arg(p.tabla)
+                             : QStringLiteral("Tabla %1: se perdieron hasta %2 filas.").arg(p.tabla).arg(p.filas));
+    if (inf.filasSinTabla > 0)
+        l << (inf.filasSinTabla == 1
+                  ? QStringLiteral("1 fila hallada en páginas sueltas no corresponde a ninguna tabla y no se recuperó.")
+                  : QStringLiteral("%1 filas halladas en páginas sueltas no corresponden a ninguna tabla y no se "
+                                   "recuperaron.").arg(inf.filasSinTabla));
+    if (inf.paginasIlegibles > 0)
+        l << (inf.paginasIlegibles == 1
+                  ? QStringLiteral("1 página de la base de datos no se pudo leer: puede que contuviera más filas.")
+                  : QStringLiteral("%1 páginas de la base de datos no se pudieron leer: puede que contuvieran más "
+                                   "filas.").arg(inf.paginasIlegibles));
+    if (!inf.copia.isEmpty())
+        l << QStringLiteral("La base de datos tal como estaba antes de la reparación se guardó en «%1».")
+                 .arg(QDir::toNativeSeparators(inf.copia));
+    for (const QString& c : inf.copiasGuardadas)
+        if (c != inf.copia)
+            l << QStringLiteral("Se conserva la copia de la reparación anterior «%1».").arg(QDir::toNativeSeparators(c));
+    for (const QString& c : inf.copiasBorradas)
+        l << QStringLiteral("Se borró la copia antigua «%1».").arg(QDir::toNativeSeparators(c));
+    return l;
+}
+
 QString CompruebaIntegridad(const QString& ruta)
 {
     Conexion c;
     if (!c.Abre(ruta, SQLITE_OPEN_READONLY))
         return c.Error();
     return Integridad(c.db);
+}
+
+QStringList TablasDañadas(const QString& ruta, const QString& integridad)
+{
+    Conexion c;
+    QList<Objeto> objetos;
+    if (!c.Abre(ruta, SQLITE_OPEN_READONLY) || !Esquema(c, objetos))
+        return {};
+    const Arboles arboles = DescribeArboles(c, objetos);
+    const QList<PaginasBD::Tabla>& tablas = arboles.tablas;
+    const PaginasBD::Informe paginas = PaginasBD::Lee(ruta, tablas, arboles.indices, [](int, const PaginasBD::Fila&) {});
+    QStringList r;
+    for (qsizetype t = 0; t < tablas.size(); ++t)
+        if (paginas.legible && paginas.dañada[size_t(t)])
+            r << tablas[t].nombre;
+    // An index the engine finds wrong names its table.
+    static const QRegularExpression indice(QStringLiteral("index (\\S+)"));
+    for (auto m = indice.globalMatch(integridad); m.hasNext();) {
+        const QString nombre = m.next().captured(1);
+        for (const Objeto& o : std::as_const(objetos))
+            if (o.tipo == QLatin1String("index") && o.nombre == nombre && !r.contains(o.tabla))
+                r << o.tabla;
+    }
+    return r;
 }
 
 Informe Repara(const QString& ruta)
@@ -292,6 +638,7 @@ Informe Repara(const QString& ruta)
         inf.resultado = Resultado::Fallo;
         return inf;
     }
+    inf.copiasBorradas = PodaCopias(ruta, inf.copiasGuardadas);
     const QString integridad = Integridad(c.db);
     if (integridad == QLatin1String("ok")) {
         c.Ejecuta("reindex;");
@@ -303,7 +650,7 @@ Informe Repara(const QString& ruta)
         inf.motivo = QStringLiteral("No se puede escribir en la carpeta de la base de datos.");
         return inf;
     }
-    if (!Recupera(c, temporal, inf.filasRecuperadas, inf.motivo)) {
+    if (!Recupera(c, ruta, temporal, inf)) {
         QFile::remove(temporal);
         inf.resultado = Resultado::Fallo;
         return inf;

@@ -4,7 +4,9 @@
 // each result is written to a temporary file in the database's folder,
 // checked, flushed to disk and renamed over the database, so that a failure
 // leaves the earlier file as it was.
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace ArchivoBD {
 
@@ -16,15 +18,34 @@ enum class Resultado {
     Fallo,       // see motivo; the database is as it was
 };
 
+// Rows of one table that a repair could not bring back.
+struct Perdida {
+    QString tabla;
+    long long filas = 0;    // at most this many: keys of deleted rows count too
+    bool sinCuenta = false; // how many cannot be told
+};
+
 struct Informe {
     Resultado resultado = Resultado::Fallo;
     QString copia;    // the copy made beside the database before a repair
     QString motivo;
     long long filasRecuperadas = 0;
+    QList<Perdida> perdidas;
+    long long paginasIlegibles = 0; // pages outside every table that could not be read
+    long long filasSinTabla = 0;    // rows found on loose pages that fit no table
+    QStringList copiasGuardadas;    // the two newest repair copies, this one's first
+    QStringList copiasBorradas;     // the older ones, removed
+    bool ConPerdidas() const { return !perdidas.isEmpty() || paginasIlegibles > 0 || filasSinTabla > 0; }
 };
 
-// Copies the database beside itself ("<name>.copia-<date>"), checks it and,
-// when damaged, recovers what SQLite can read into a new file that replaces it.
+// The lines of a repair for its log and its message: the copy kept, the
+// copies removed and, when rows were lost, how many in each table.
+QStringList Registro(const Informe& inf);
+
+// Copies the database beside itself ("<name>.copia-<date>"; only the two
+// newest such copies stay), checks it and, when damaged, recovers every row
+// that can still be read, by the engine or from the file's pages, into a new
+// file of the same schema that replaces it.
 Informe Repara(const QString& ruta);
 // Rewrites the database without its free pages.
 Informe Compacta(const QString& ruta);
@@ -36,4 +57,7 @@ void BorraTemporalesAbandonados(const QString& ruta);
 
 // "ok" for a sound file; otherwise the problems SQLite reports.
 QString CompruebaIntegridad(const QString& ruta);
+// The tables of a damaged file whose pages or indexes the damage touches;
+// integridad is what CompruebaIntegridad said of it.
+QStringList TablasDañadas(const QString& ruta, const QString& integridad);
 }

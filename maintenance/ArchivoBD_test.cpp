@@ -1,5 +1,6 @@
 #include "maintenance/ArchivoBD.h"
 
+#include "data/BaseDanadaPrueba.h"
 #include "data/DialectoSQLite.h"
 #include "data/EsquemaSQLite.h"
 #include "data/cDatabase.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -153,4 +156,190 @@ TEST_F(ArchivoBDPrueba, UnArchivoQueNoExisteNoSeCrea)
     EXPECT_EQ(ArchivoBD::Compacta(otra).resultado, ArchivoBD::Resultado::NoExiste);
     EXPECT_FALSE(QFile::exists(otra));
 }
+
+// Each question by key, as the engine reads it one statement at a time:
+// what any statement could read before a repair.
+QMap<qint64, QString> Legibles(const QString& ruta, qint64 hasta)
+{
+    QMap<qint64, QString> r;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    RegistraFuncionesAccess(db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select \"Index\" || '|' || Cod || '|' || Preg || '|' || Resp1 || '|' || Categ1 "
+                           "from Preguntas where \"Index\" = ?;", -1, &st, nullptr);
+    for (qint64 k = 1; st && k <= hasta; ++k) {
+        sqlite3_bind_int64(st, 1, k);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            r.insert(k, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return r;
+}
+
+QStringList Esquema(const QString& ruta)
+{
+    QStringList r;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select type || ' ' || name || ' ' || ifnull(sql, '') from sqlite_master order by name;", -1,
+                       &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return r;
+}
+
+// A real database with pages overwritten: every row that was readable comes
+// back into the same schema (rows under a broken root too), and the rows
+// lost are told per table, never as a plain success.
+TEST_F(ArchivoBDPrueba, LaReparacionRecuperaCadaFilaLegible)
+{
+    enum Daño { Raiz, DosHojas, Indice, AlAzar };
+    struct Caso {
+        const char* nombre;
+        int preguntas;
+        Daño daño;
+    };
+    const Caso casos[] = {
+        {"raíz de Preguntas sobrescrita", 600, Raiz},
+        {"dos hojas de Preguntas dañadas", 20000, DosHojas},
+        {"raíz de un índice de PregTest sobrescrita", 600, Indice},
+        {"una página de cada siete con bytes al azar", 5000, AlAzar},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir otra;
+        const QString bd = otra.filePath(QStringLiteral("BD.mdb"));
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, caso.preguntas);
+        const QMap<qint64, QString> antes = Legibles(bd, caso.preguntas);
+        ASSERT_EQ(antes.size(), caso.preguntas);
+        const QStringList esquema = Esquema(bd);
+        long long enPaginasDañadas = 0;
+        if (caso.daño == Raiz) {
+            DañaPagina(bd, RaizDe(bd, QStringLiteral("Preguntas")), char(0x5a));
+        } else if (caso.daño == AlAzar) {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            QRandomGenerator azar(62);
+            for (qint64 p = 3; p * 4096 <= f.size(); p += 7) {
+                QByteArray basura(4096, '\0');
+                for (char& b : basura)
+                    b = char(azar.bounded(256));
+                f.seek((p - 1) * 4096);
+                f.write(basura);
+            }
+        } else if (caso.daño == Indice) {
+            // The index's leaves stay whole under it and hold no rows.
+            EjecutaEn(bd, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) insert "
+                          "into PregTest (Test, Preg, NumPreg) select 1 + i / 20, 1 + i % 600, 1 + i % 20 from n;");
+            const QList<qint64> raices = Enteros(bd, QStringLiteral("select s.rootpage from sqlite_master s join dbstat d "
+                                                                    "on d.name = s.name and d.pagetype = 'internal' "
+                                                                    "where s.type = 'index' and s.tbl_name = 'PregTest';"));
+            ASSERT_FALSE(raices.isEmpty());
+            DañaPagina(bd, raices.front(), char(0x5a));
+        } else {
+            const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+            ASSERT_GT(hojas.size(), 100);
+            const qint64 dañadas[] = {hojas[hojas.size() / 3], hojas[hojas.size() * 2 / 3]};
+            for (qint64 p : dañadas) {
+                enPaginasDañadas +=
+                    Enteros(bd, QStringLiteral("select ncell from dbstat where pageno = %1;").arg(p)).value(0);
+                DañaPagina(bd, p, char(0xa5));
+            }
+            ASSERT_GT(enPaginasDañadas, 0);
+        }
+        ASSERT_NE(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        const QMap<qint64, QString> legibles = Legibles(bd, caso.preguntas);
+
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        EXPECT_EQ(Esquema(bd), esquema);
+        const QMap<qint64, QString> despues = Legibles(bd, caso.preguntas);
+        for (auto i = legibles.cbegin(); i != legibles.cend(); ++i)
+            EXPECT_EQ(despues.value(i.key()), i.value()) << i.key();
+        if (caso.daño == Indice)
+            EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from PregTest;")), QList<qint64>{20000});
+        if (caso.daño == AlAzar) {
+            EXPECT_TRUE(inf.ConPerdidas());
+            EXPECT_GE(despues.size(), legibles.size());
+            continue;
+        }
+        if (caso.daño != DosHojas) {
+            EXPECT_EQ(despues, antes);
+            EXPECT_FALSE(inf.ConPerdidas()) << ArchivoBD::Registro(inf).join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(despues.size(), caso.preguntas - enPaginasDañadas);
+            ASSERT_EQ(inf.perdidas.size(), 1);
+            EXPECT_EQ(inf.perdidas[0].tabla, QStringLiteral("Preguntas"));
+            EXPECT_EQ(inf.perdidas[0].filas, enPaginasDañadas);
+            EXPECT_TRUE(ArchivoBD::Registro(inf).contains(
+                QStringLiteral("Tabla Preguntas: se perdieron hasta %1 filas.").arg(enPaginasDañadas)));
+            EXPECT_TRUE(ArchivoBD::Registro(inf).join(u'\n').contains(inf.copia));
+        }
+        // The schema's collation answers, and the next key follows the last.
+        EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Preguntas where Categ1 = 'ÁLGEBRA';")).value(0),
+                  despues.size());
+        cDatabase base;
+        base.OpenMDB(bd);
+        base.Execute(QStringLiteral("insert into Preguntas (Cod, Preg) values (1, 'nueva');"));
+        base.CloseEx();
+        EXPECT_EQ(Enteros(bd, QStringLiteral("select max(\"Index\") from Preguntas;")).value(0), caso.preguntas + 1);
+    }
+}
+
+// Keys of deleted rows are never handed out again: one counter per table,
+// the highest.
+TEST_F(ArchivoBDPrueba, ElContadorNoVuelveAtras)
+{
+    const QString bd = dir.filePath(QStringLiteral("Actual.mdb"));
+    EscribeBaseActual(bd);
+    AñadePreguntas(bd, 600);
+    EjecutaEn(bd, "delete from Preguntas where \"Index\" > 590;");
+    const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    DañaPagina(bd, hojas[hojas.size() / 2], char(0x5a));
+    ASSERT_EQ(ArchivoBD::Repara(bd).resultado, ArchivoBD::Resultado::Reparado);
+    EXPECT_EQ(Enteros(bd, QStringLiteral("select seq from sqlite_sequence where name = 'Preguntas';")),
+              QList<qint64>{600});
+    EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_sequence group by name having count(*) > 1;")),
+              QList<qint64>{});
+    cDatabase base;
+    base.OpenMDB(bd);
+    base.Execute(QStringLiteral("insert into Preguntas (Cod, Preg) values (1, 'nueva');"));
+    base.CloseEx();
+    EXPECT_EQ(Enteros(bd, QStringLiteral("select max(\"Index\") from Preguntas;")), QList<qint64>{601});
+}
+
+// Only the two newest repair copies stay beside the database; other files
+// that look alike are the user's.
+TEST_F(ArchivoBDPrueba, SoloQuedanLasDosCopiasMasRecientes)
+{
+    const QStringList ajenos{QStringLiteral("BD.mdb.copia-mia"), QStringLiteral("Otra.mdb.copia-20200101-000000")};
+    for (const QString& a : ajenos) {
+        QFile f(dir.filePath(a));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList hechas;
+    ArchivoBD::Informe inf;
+    for (int i = 0; i < 4; ++i) {
+        Reloj::Fija(QDateTime(QDate(2026, 12, 13), QTime(5, 47 + i, 22)));
+        inf = ArchivoBD::Repara(ruta);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Correcto) << inf.motivo.toStdString();
+        hechas << inf.copia;
+    }
+    EXPECT_EQ(inf.copiasGuardadas, (QStringList{hechas[3], hechas[2]}));
+    EXPECT_EQ(inf.copiasBorradas, QStringList{hechas[1]});
+    EXPECT_EQ(Archivos(), (QStringList{QStringLiteral("BD.mdb"), QStringLiteral("BD.mdb.copia-20261213-054922"),
+                                       QStringLiteral("BD.mdb.copia-20261213-055022"), ajenos[0], ajenos[1]}));
+    const QStringList registro = ArchivoBD::Registro(inf);
+    EXPECT_TRUE(registro.join(u'\n').contains(hechas[2])) << registro.join(u'\n').toStdString();
+    EXPECT_TRUE(registro.join(u'\n').contains(hechas[1]));
+}
 } // namespace
+

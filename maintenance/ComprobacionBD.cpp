@@ -5,6 +5,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "data/Motor.h"
+#include "maintenance/ArchivoBD.h"
 #include "maintenance/OpcionesMantenimiento.h"
 #include "platform/Reloj.h"
 #include "runtime/Conversiones.h"
@@ -59,6 +60,12 @@ QString& LogGlobal()
 {
     static QString log;
     return log;
+}
+
+bool& DañadaGlobal()
+{
+    static bool dañada = false;
+    return dañada;
 }
 }
 
@@ -533,6 +540,22 @@ QString ComprobarBD(const std::function<bool()>& cede)
     QString& log = LogGlobal();
     log.clear();
     log = Fmt(15, Format(QVariant(Reloj::Ahora()), Consts(16))) + kCRLF + kCRLF;
+    DañadaGlobal() = false;
+    // The engine's own check of the file first: on damaged pages the phases
+    // would read wrong rows or stop, and their corrections would spread it.
+    if (!config.UseODBC && ExisteArchivo(config.BDFile)) {
+        const QString integridad = ArchivoBD::CompruebaIntegridad(config.BDFile);
+        if (integridad != QLatin1String("ok")) {
+            DañadaGlobal() = true;
+            log += QStringLiteral("La base de datos está dañada: %1").arg(integridad.section(u'\n', 0, 0)) + kCRLF;
+            const QStringList tablas = ArchivoBD::TablasDañadas(config.BDFile, integridad);
+            for (const QString& t : tablas)
+                log += QStringLiteral("Tabla %1: tiene datos dañados.").arg(t) + kCRLF;
+            log += QStringLiteral("Use «Reparar» para recuperar todos los datos que aún se puedan leer.") + kCRLF;
+            log += Consts(20) + kCRLF + kCRLF + Consts(21) + kCRLF;
+            return log;
+        }
+    }
     cDatabase bd;
     if (!AbreBaseDatosMantenimiento(bd, config)) {
         log += Consts(config.UseODBC ? 17 : 18) + kCRLF;
@@ -559,4 +582,14 @@ QString ComprobarBD(const std::function<bool()>& cede)
 const QString& ObtieneLog()
 {
     return LogGlobal();
+}
+
+bool DañoEnUltimaComprobacion()
+{
+    return DañadaGlobal();
+}
+
+void FijaLog(const QString& texto)
+{
+    LogGlobal() = texto;
 }

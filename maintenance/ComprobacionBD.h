@@ -72,7 +72,13 @@ QString LimpiaNombre(const QString& nombre);
 bool AbreBaseDatosMantenimiento(cDatabase& bd, const ConfigMantenimiento& c);
 
 // The whole check on the configured database with the current switches: the
-// date line, the phases and the closing lines. The log is also kept for
+// date line, the engine's check of an embedded file (when it finds damage,
+// the tables it touches and no phase), the phases and the closing lines. The log is also kept for
 // ObtieneLog until the next check.
 QString ComprobarBD(const std::function<bool()>& cede = {});
 const QString& ObtieneLog();
+// True when the last check found the embedded file itself damaged (the
+// phases then did not run: the file wants "Reparar").
+bool DañoEnUltimaComprobacion();
+// Replaces the log (a repair leaves its own report there).
+void FijaLog(const QString& texto);

@@ -3,6 +3,7 @@
 #include "data/Motor.h"
 #include "data/cDatabase.h"
 #include "maintenance/ArchivoBD.h"
+#include "maintenance/ComprobacionBD.h"
 #include "maintenance/OpcionesMantenimiento.h"
 #include "maintenance/ReparaBD.h"
 #include "runtime/ErrorEjecucion.h"
@@ -18,11 +19,19 @@
 namespace {
 using ReparaBD::Consts;
 const QString kTitulo = QStringLiteral("Vadadidi Velmora");
-constexpr int kInformacion = 64, kError = 16;
+constexpr int kInformacion = 64, kError = 16, kAviso = 48;
+const QString kTextoPerdidas =
+    QStringLiteral("La base de datos se ha reparado, pero no se pudieron recuperar todos sus datos.");
 
 QString Fmt(int n, const QVariant& a = {}, const QVariant& b = {})
 {
     return cLocalize::FormatString(Consts(n), a, b);
+}
+
+QStringList& UltimoRegistro()
+{
+    static QStringList r;
+    return r;
 }
 
 struct Reloj_de_arena {
@@ -55,6 +64,7 @@ QString EmpresaPrograma()
 
 bool RepararBD(const ConfigMantenimiento& c)
 {
+    UltimoRegistro().clear();
     if (!c.UseODBC || c.BDDSNType == 3)
         return ReparaMDB(c.BDFile);
     if (c.BDDSNType == 2)
@@ -85,9 +95,15 @@ QString ExplicaFallo(const ArchivoBD::Informe& inf, int extendido)
 }
 }
 
+const QStringList& RegistroReparacion()
+{
+    return UltimoRegistro();
+}
+
 bool ReparaMDB(const QString& ruta)
 {
     ArchivoBD::Informe inf;
+    UltimoRegistro().clear();
     {
         Reloj_de_arena r;
         inf = ArchivoBD::Repara(ruta);
@@ -96,6 +112,8 @@ bool ReparaMDB(const QString& ruta)
         MsgBoxPlus(Consts(40), ExplicaFallo(inf, 42), kError, Consts(43));
         return false;
     }
+    UltimoRegistro() = ArchivoBD::Registro(inf);
+    FijaLog(UltimoRegistro().join(QStringLiteral("\r\n")));
     ArchivoBD::Informe comp;
     {
         Reloj_de_arena r;
@@ -103,6 +121,12 @@ bool ReparaMDB(const QString& ruta)
     }
     if (comp.resultado != ArchivoBD::Resultado::Correcto) {
         MsgBoxPlus(Consts(44), ExplicaFallo(comp, 45), kError, Consts(43));
+        return false;
+    }
+    // A repair that lost rows is no success: what was lost, and where the
+    // file as it was is kept.
+    if (inf.ConPerdidas()) {
+        MsgBoxPlus(kTextoPerdidas, UltimoRegistro().join(u'\n'), kAviso, Consts(43));
         return false;
     }
     return true;

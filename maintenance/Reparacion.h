@@ -12,6 +12,9 @@ struct ConfigMantenimiento;
 bool RepararBD(const ConfigMantenimiento& c);
 bool CompactarBD(const ConfigMantenimiento& c);
 bool ReparaMDB(const QString& ruta);
+// The lines of the last repair of an embedded file (see ArchivoBD::Registro),
+// also left as the module's log.
+const QStringList& RegistroReparacion();
 bool CompactaMDB(const QString& ruta);
 bool ReparaMySQL(const ConfigMantenimiento& c);
 

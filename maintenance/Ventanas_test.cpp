@@ -5,6 +5,7 @@
 #include "maintenance/frmVadadidi.h"
 #include "ui/TeclasAcceso.h"
 #include "media/visor/frmMostrarTexto.h"
+#include "data/BaseDanadaPrueba.h"
 #include "data/PlantillaBD.h"
 #include "data/EsquemaSQLite.h"
 #include "platform/Avisos.h"
@@ -228,6 +229,48 @@ TEST_F(Ventana, RepararYCompactarAcabaConElMensajeDeExito)
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La reparación se completó con éxito."));
     EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Reparar"));
+}
+
+// A database with damaged pages: the check says so with the tables the
+// damage touches, runs no phase on it and offers the repair; the repair
+// then tells what it could not bring back, never a plain success.
+TEST_F(Ventana, ComprobarUnaBaseDañadaLoDiceYOfreceReparar)
+{
+    const QString& bd = Configuracion().BDFile;
+    EscribeBaseActual(bd);
+    AñadePreguntas(bd, 3000);
+    const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    const qint64 filas = Enteros(bd, QStringLiteral("select ncell from dbstat where pageno = %1;").arg(hojas[10])).value(0);
+    DañaPagina(bd, hojas[10], char(0xA5));
+    for (bool reparar : {false, true}) {
+        SCOPED_TRACE(reparar ? "reparar" : "no reparar");
+        avisos.pedidas.clear();
+        FrmVadadidi w;
+        avisos.Responde(QVariantList{true, true, true, true, true});
+        avisos.Responde(QVariant());
+        avisos.Responde(reparar ? RespuestaMsg::Si : RespuestaMsg::No);
+        w.Comprobar();
+        ASSERT_GE(avisos.pedidas.size(), 3u);
+        const QString log = avisos.pedidas[1].valor;
+        EXPECT_TRUE(log.contains(QStringLiteral("La base de datos está dañada: "))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("\r\nTabla Preguntas: tiene datos dañados.\r\n"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("No se encontraron errores."))) << log.toStdString();
+        EXPECT_TRUE(log.endsWith(QStringLiteral("\r\nFin de la comprobación.\r\n")));
+        EXPECT_EQ(avisos.pedidas[2].mensaje, QStringLiteral("La base de datos está dañada."));
+        EXPECT_EQ(avisos.pedidas[2].estilo, 36);
+        if (!reparar) {
+            EXPECT_EQ(avisos.pedidas.size(), 3u);
+            continue;
+        }
+        ASSERT_EQ(avisos.pedidas.size(), 4u);
+        EXPECT_EQ(avisos.pedidas[3].mensaje,
+                  QStringLiteral("La base de datos se ha reparado, pero no se pudieron recuperar todos sus datos."));
+        EXPECT_TRUE(avisos.pedidas[3].extendido.contains(
+            QStringLiteral("Tabla Preguntas: se perdieron hasta %1 filas.").arg(filas)))
+            << avisos.pedidas[3].extendido.toStdString();
+        EXPECT_TRUE(avisos.pedidas[3].extendido.contains(QStringLiteral(".copia-"))) << avisos.pedidas[3].extendido.toStdString();
+        EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Preguntas;")).value(0), 3000 - filas);
+    }
 }
 
 TEST_F(Ventana, ServidoresNoAdmitidosSeRechazan)

@@ -7,6 +7,7 @@
 #include "maintenance/frmOpcionesReparacion.h"
 #include "maintenance/frmServidor.h"
 #include "media/visor/frmMostrarTexto.h"
+#include "platform/Avisos.h"
 #include "ui/ContextoUI.h"
 #include "ui/frmMsgBoxPlus.h"
 #include "ui/frmStatus.h"
@@ -21,6 +22,7 @@
 
 namespace {
 const QString kTitulo = QStringLiteral("Vadadidi Velmora");
+constexpr int kPreguntaSiNo = 4 + 32; // Yes and No, the question icon
 const char* const kTextos[FrmVadadidi::NumConsts + 1] = {
     "", "Comprobar", "Examinando la base de datos...", "Resultado de la comprobación", "Reparar",
     "La reparación se completó con éxito.",
@@ -119,7 +121,7 @@ void FrmVadadidi::Reparar()
 {
     const ConfigMantenimiento& c = Configuracion();
     if (RepararBD(c) && CompactarBD(c))
-        MsgBoxPlus(Consts(5), QString(), 64, Consts(4), this);
+        MsgBoxPlus(Consts(5), RegistroReparacion().join(u'\n'), 64, Consts(4), this);
     botones_[0]->setFocus();
 }
 
@@ -143,6 +145,13 @@ void FrmVadadidi::Comprobar()
     activateWindow();
     frmMostrarTexto::Mostrar(Consts(3), log, VisorTextos::OpcionGuardar, 0);
     botones_[1]->setFocus();
+    if (DañoEnUltimaComprobacion()
+        && MsgBoxPlus(QStringLiteral("La base de datos está dañada."),
+                      QStringLiteral("¿Desea repararla ahora? Se recuperarán todos los datos que aún se puedan leer, "
+                                     "y la base de datos tal como está se guardará a su lado."),
+                      kPreguntaSiNo, Consts(4), this)
+               == RespuestaMsg::Si)
+        Reparar();
 }
 
 void FrmVadadidi::Backup()

@@ -204,9 +204,9 @@ TEST_F(ArranqueTutor, BaseDeDatosMasNuevaTerminaConSuMensaje)
     EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
 }
 
-// A database whose table of users has one damaged page: the start reads the
-// users for the welcome window and must end with a message that names the
-// file and the maintenance program, not with an abort.
+// A database whose table of users has one damaged page: the check when it
+// opens finds it, and the start ends with a message that names the file and
+// the maintenance program, not with an abort.
 TEST_F(ArranqueTutor, PaginaDañadaDeUsuariosTerminaConSuMensaje)
 {
     ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
@@ -248,10 +248,10 @@ TEST_F(ArranqueTutor, PaginaDañadaDeUsuariosTerminaConSuMensaje)
         EXPECT_EQ(Arranca(args), 1);
         ASSERT_EQ(avisos.pedidas.size(), 1u);
         const Peticion& x = avisos.pedidas[0];
-        EXPECT_EQ(x.mensaje, QStringLiteral("No se puede usar la base de datos."));
+        EXPECT_EQ(x.mensaje, QStringLiteral("No se puede abrir la base de datos."));
         EXPECT_TRUE(x.extendido.contains(archivo)) << x.extendido.toStdString();
         EXPECT_TRUE(x.extendido.contains(QStringLiteral("Vadadidi Velmora")));
-        EXPECT_TRUE(x.extendido.contains(QStringLiteral("malformed"))) << x.extendido.toStdString();
+        EXPECT_TRUE(x.extendido.contains(QStringLiteral("está dañada"))) << x.extendido.toStdString();
         EXPECT_EQ(x.estilo & 0x70, 16);
         EXPECT_EQ(UsuarioActual().Index, 0);
         EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);

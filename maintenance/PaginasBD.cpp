@@ -1,0 +1,529 @@
+#include "maintenance/PaginasBD.h"
+
+#include <QFile>
+#include <QString>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace PaginasBD {
+namespace {
+
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr int kProfundidadMaxima = 64;
+
+enum Uso : std::uint8_t { Libre, Arbol, Desbordamiento, Lista, Reservada };
+
+class Archivo {
+public:
+    Archivo(const QString& ruta, Informe& inf) : f_(ruta), inf_(inf) {}
+
+    bool Abre()
+    {
+        if (!f_.open(QIODevice::ReadOnly) || f_.size() < 512) {
+            inf_.motivo = QStringLiteral("No se puede leer el archivo de la base de datos.");
+            return false;
+        }
+        datos_ = f_.map(0, f_.size());
+        if (!datos_) {
+            inf_.motivo = QStringLiteral("No se puede leer el archivo de la base de datos.");
+            return false;
+        }
+        if (QByteArray(reinterpret_cast<const char*>(datos_), 16) != QByteArray("SQLite format 3\0", 16)) {
+            inf_.motivo = QStringLiteral("El archivo no es una base de datos.");
+            return false;
+        }
+        tamaño_ = (datos_[16] << 8) | datos_[17];
+        if (tamaño_ == 1)
+            tamaño_ = 65536;
+        if (tamaño_ < 512 || tamaño_ > 65536 || (tamaño_ & (tamaño_ - 1))) {
+            inf_.motivo = QStringLiteral("La cabecera de la base de datos está dañada.");
+            return false;
+        }
+        util_ = tamaño_ - datos_[20];
+        if (util_ < 480) {
+            inf_.motivo = QStringLiteral("La cabecera de la base de datos está dañada.");
+            return false;
+        }
+        paginas_ = std::uint32_t(std::min<qint64>(f_.size() / tamaño_, std::numeric_limits<std::uint32_t>::max() - 1));
+        codificacion_ = Entero32(datos_ + 56);
+        uso_.assign(size_t(paginas_) + 1, Libre);
+        MarcaEspeciales();
+        return true;
+    }
+
+    std::uint32_t Paginas() const { return paginas_; }
+    std::uint8_t UsoDe(std::uint32_t p) const { return uso_[p]; }
+
+    // Walks a table tree; rows go to fila, damage to the table's entries.
+    void RecorreTabla(int t, std::uint32_t raiz, const std::function<void(int, const Fila&)>& fila)
+    {
+        tabla_ = t;
+        fila_ = &fila;
+        if (!Valida(raiz) || uso_[raiz] != Libre || !CabeceraTabla(raiz)) {
+            inf_.dañada[t] = true;
+            inf_.raizIlegible[t] = true;
+            if (Valida(raiz) && uso_[raiz] == Libre)
+                uso_[raiz] = Arbol; // its content is gone: counted as the table's, not as a stray page
+            inf_.huecos[t].append({kMin, kMax, true});
+            return;
+        }
+        Nodo(raiz, kMin, kMax, true, 0);
+    }
+
+    void RecorreIndice(std::uint32_t raiz, int profundidad = 0)
+    {
+        if (!Valida(raiz) || uso_[raiz] != Libre)
+            return;
+        uso_[raiz] = Arbol;
+        const unsigned char* p = Pagina(raiz);
+        const int tipo = p[0];
+        if (tipo != 2 && tipo != 10)
+            return;
+        int n = 0;
+        const unsigned char* celdas = Celdas(raiz, n);
+        if (!celdas)
+            return;
+        const int cabecera = tipo == 2 ? 12 : 8;
+        for (int i = 0; i < n; ++i) {
+            const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
+            if (o < cabecera || o >= util_)
+                continue;
+            int pos = o;
+            if (tipo == 2) {
+                if (pos + 4 > util_)
+                    continue;
+                if (profundidad < kProfundidadMaxima)
+                    RecorreIndice(Entero32(Pagina(raiz) + pos), profundidad + 1);
+                pos += 4;
+            }
+            std::int64_t carga = 0;
+            if (!Varint(raiz, pos, carga) || carga < 0)
+                continue;
+            MarcaDesbordamiento(raiz, pos, carga, false);
+        }
+        if (tipo == 2 && profundidad < kProfundidadMaxima)
+            RecorreIndice(Entero32(p + 8), profundidad + 1);
+    }
+
+    void RecorreLista()
+    {
+        std::uint32_t tronco = Entero32(datos_ + 32);
+        for (std::uint32_t vistos = 0; tronco && Valida(tronco) && uso_[tronco] == Libre && vistos < paginas_;
+             ++vistos) {
+            uso_[tronco] = Lista;
+            const unsigned char* p = Pagina(tronco);
+            const std::uint32_t n = Entero32(p + 4);
+            if (n > std::uint32_t(util_ / 4 - 2))
+                return;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const std::uint32_t hoja = Entero32(p + 8 + 4 * i);
+                if (Valida(hoja) && uso_[hoja] == Libre)
+                    uso_[hoja] = Lista;
+            }
+            tronco = Entero32(p);
+        }
+    }
+
+    // A page outside every tree: its rows when it is a sound table leaf.
+    bool HojaSuelta(std::uint32_t p, std::vector<Fila>& filas)
+    {
+        if (uso_[p] != Libre)
+            return false;
+        const unsigned char* d = Pagina(p);
+        if (d[0] != 13)
+            return false;
+        int n = 0;
+        const unsigned char* celdas = Celdas(p, n);
+        if (!celdas || n == 0)
+            return false;
+        std::int64_t anterior = kMin;
+        for (int i = 0; i < n; ++i) {
+            Fila f;
+            if (!CeldaHoja(p, celdas, i, f, nullptr) || f.rowid <= anterior)
+                return false;
+            anterior = f.rowid;
+            filas.push_back(std::move(f));
+        }
+        return true;
+    }
+
+    void MarcaHojaSuelta(std::uint32_t p)
+    {
+        int n = 0;
+        const unsigned char* celdas = Celdas(p, n);
+        uso_[p] = Arbol;
+        for (int i = 0; celdas && i < n; ++i) {
+            Fila f;
+            std::vector<std::uint32_t> desb;
+            CeldaHoja(p, celdas, i, f, &desb);
+            for (std::uint32_t o : desb)
+                uso_[o] = Desbordamiento;
+        }
+    }
+
+    // An index page or an interior page of a table, cut off from its tree
+    // by damage above it: it holds no rows.
+    bool SinFilas(std::uint32_t p) const
+    {
+        const int tipo = Pagina(p)[0];
+        int n = 0;
+        return (tipo == 2 || tipo == 5 || tipo == 10) && Celdas(p, n) && n > 0;
+    }
+
+    bool Vacia(std::uint32_t p) const
+    {
+        const unsigned char* d = Pagina(p);
+        for (int i = 0; i < tamaño_; ++i)
+            if (d[i])
+                return false;
+        return true;
+    }
+
+private:
+    const unsigned char* Pagina(std::uint32_t p) const { return datos_ + qint64(p - 1) * tamaño_; }
+    bool Valida(std::uint32_t p) const { return p >= 1 && p <= paginas_; }
+    int Cabecera(std::uint32_t p) const { return p == 1 ? 100 : 0; }
+    static std::uint32_t Entero32(const unsigned char* d)
+    {
+        return (std::uint32_t(d[0]) << 24) | (std::uint32_t(d[1]) << 16) | (std::uint32_t(d[2]) << 8) | d[3];
+    }
+
+    void MarcaEspeciales()
+    {
+        // The page of the file's locks never holds data.
+        const qint64 bloqueo = 1073741824LL / tamaño_ + 1;
+        if (bloqueo <= paginas_)
+            uso_[size_t(bloqueo)] = Reservada;
+        // The pointer-map pages of a file that shrinks by itself.
+        if (Entero32(datos_ + 52) != 0) {
+            const std::uint32_t paso = std::uint32_t(util_ / 5) + 1;
+            for (std::uint32_t p = 2; p <= paginas_; p += paso)
+                uso_[p] = Reservada;
+        }
+    }
+
+    // The cell pointer array of a b-tree page, checked against the page.
+    const unsigned char* Celdas(std::uint32_t p, int& n) const
+    {
+        const unsigned char* d = Pagina(p) + Cabecera(p);
+        const int tipo = d[0];
+        const int cabecera = (tipo == 2 || tipo == 5) ? 12 : 8;
+        n = (d[3] << 8) | d[4];
+        if (Cabecera(p) + cabecera + 2 * n > util_)
+            return nullptr;
+        return d + cabecera;
+    }
+
+    bool CabeceraTabla(std::uint32_t p) const
+    {
+        const int tipo = Pagina(p)[Cabecera(p)];
+        return tipo == 5 || tipo == 13;
+    }
+
+    bool Varint(std::uint32_t p, int& pos, std::int64_t& v) const
+    {
+        const unsigned char* d = Pagina(p);
+        std::uint64_t r = 0;
+        for (int i = 0; i < 9; ++i) {
+            if (pos >= util_)
+                return false;
+            const unsigned char b = d[pos++];
+            if (i == 8) {
+                r = (r << 8) | b;
+                break;
+            }
+            r = (r << 7) | (b & 0x7f);
+            if (!(b & 0x80))
+                break;
+        }
+        v = std::int64_t(r);
+        return true;
+    }
+
+    // Marks (or, for a row, gathers) the overflow pages of a payload whose
+    // local part starts at pos; false when the chain is broken.
+    bool MarcaDesbordamiento(std::uint32_t p, int pos, std::int64_t carga, bool tabla, QByteArray* bytes = nullptr,
+                             std::vector<std::uint32_t>* cadena = nullptr)
+    {
+        const int x = tabla ? util_ - 35 : ((util_ - 12) * 64 / 255) - 23;
+        const int m = ((util_ - 12) * 32 / 255) - 23;
+        int local = int(std::min<std::int64_t>(carga, x));
+        if (carga > x) {
+            const std::int64_t k = m + ((carga - m) % (util_ - 4));
+            local = int(k <= x ? k : m);
+        }
+        if (pos + local > util_ || (carga > local && pos + local + 4 > util_))
+            return false;
+        if (bytes)
+            bytes->append(reinterpret_cast<const char*>(Pagina(p) + pos), local);
+        if (carga == local)
+            return true;
+        std::int64_t resto = carga - local;
+        std::uint32_t sig = Entero32(Pagina(p) + pos + local);
+        std::vector<std::uint32_t> vistas;
+        while (resto > 0) {
+            // Each page takes its share off what is left, so a chain that
+            // loops ends all the same.
+            if (!Valida(sig) || (uso_[sig] != Libre && !cadena) || vistas.size() > paginas_)
+                return false;
+            vistas.push_back(sig);
+            const unsigned char* o = Pagina(sig);
+            const int trozo = int(std::min<std::int64_t>(resto, util_ - 4));
+            if (bytes)
+                bytes->append(reinterpret_cast<const char*>(o + 4), trozo);
+            resto -= trozo;
+            sig = Entero32(o);
+        }
+        for (std::uint32_t v : vistas) {
+            if (cadena)
+                cadena->push_back(v);
+            else
+                uso_[v] = Desbordamiento;
+        }
+        return true;
+    }
+
+    // A record: its header of types, then the values, all within the payload.
+    static bool Registro(const QByteArray& carga, std::vector<Valor>& valores, int codificacion)
+    {
+        const auto* d = reinterpret_cast<const unsigned char*>(carga.constData());
+        const qsizetype tamaño = carga.size();
+        auto varint = [&](qsizetype& pos, std::int64_t& v) {
+            std::uint64_t r = 0;
+            for (int i = 0; i < 9; ++i) {
+                if (pos >= tamaño)
+                    return false;
+                const unsigned char b = d[pos++];
+                if (i == 8) {
+                    r = (r << 8) | b;
+                    break;
+                }
+                r = (r << 7) | (b & 0x7f);
+                if (!(b & 0x80))
+                    break;
+            }
+            v = std::int64_t(r);
+            return true;
+        };
+        qsizetype pos = 0;
+        std::int64_t cabecera = 0;
+        if (!varint(pos, cabecera) || cabecera < pos || cabecera > tamaño)
+            return false;
+        qsizetype cuerpo = qsizetype(cabecera);
+        while (pos < cabecera) {
+            std::int64_t tipo = 0;
+            if (!varint(pos, tipo) || pos > cabecera || tipo == 10 || tipo == 11 || tipo < 0)
+                return false;
+            Valor v;
+            static const int anchos[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+            std::int64_t ancho = tipo < 10 ? anchos[tipo] : (tipo - 12 - (tipo & 1)) / 2;
+            if (ancho < 0 || cuerpo + ancho > tamaño)
+                return false;
+            const unsigned char* b = d + cuerpo;
+            if (tipo == 0) {
+                v.tipo = Valor::Nulo;
+            } else if (tipo <= 6) {
+                std::int64_t n = std::int8_t(b[0]);
+                for (int i = 1; i < ancho; ++i)
+                    n = (n << 8) | b[i];
+                v.tipo = Valor::Entero;
+                v.entero = n;
+            } else if (tipo == 7) {
+                std::uint64_t n = 0;
+                for (int i = 0; i < 8; ++i)
+                    n = (n << 8) | b[i];
+                v.tipo = Valor::Real;
+                std::memcpy(&v.real, &n, 8);
+            } else if (tipo == 8 || tipo == 9) {
+                v.tipo = Valor::Entero;
+                v.entero = tipo - 8;
+            } else if (tipo & 1) {
+                v.tipo = Valor::Texto;
+                if (codificacion <= 1) {
+                    v.bytes = QByteArray(reinterpret_cast<const char*>(b), qsizetype(ancho));
+                } else {
+                    QByteArray u(reinterpret_cast<const char*>(b), qsizetype(ancho) & ~qsizetype(1));
+                    if (codificacion == 3)
+                        for (qsizetype i = 0; i + 1 < u.size(); i += 2)
+                            std::swap(u[i], u[i + 1]);
+                    v.bytes = QString::fromUtf16(reinterpret_cast<const char16_t*>(u.constData()), u.size() / 2)
+                                  .toUtf8();
+                }
+            } else {
+                v.tipo = Valor::Blob;
+                v.bytes = QByteArray(reinterpret_cast<const char*>(b), qsizetype(ancho));
+            }
+            cuerpo += qsizetype(ancho);
+            valores.push_back(std::move(v));
+        }
+        return cuerpo == tamaño;
+    }
+
+    // Cell i of a table leaf; desb, when given, gathers its overflow pages
+    // instead of marking them.
+    bool CeldaHoja(std::uint32_t p, const unsigned char* celdas, int i, Fila& f, std::vector<std::uint32_t>* desb)
+    {
+        const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
+        if (o < Cabecera(p) + 8 || o >= util_)
+            return false;
+        int pos = o;
+        std::int64_t carga = 0;
+        if (!Varint(p, pos, carga) || carga < 0 || carga > 1000000000 || !Varint(p, pos, f.rowid))
+            return false;
+        QByteArray bytes;
+        std::vector<std::uint32_t> cadena;
+        if (!MarcaDesbordamiento(p, pos, carga, true, &bytes, desb ? desb : &cadena))
+            return false;
+        return Registro(bytes, f.valores, codificacion_);
+    }
+
+    void Nodo(std::uint32_t p, std::int64_t desde, std::int64_t hasta, bool abierto, int profundidad)
+    {
+        auto perdido = [&] {
+            inf_.dañada[tabla_] = true;
+            inf_.huecos[tabla_].append({desde, hasta, abierto});
+        };
+        if (!Valida(p) || uso_[p] != Libre || profundidad > kProfundidadMaxima || !CabeceraTabla(p)) {
+            perdido();
+            if (Valida(p) && uso_[p] == Libre)
+                uso_[p] = Arbol;
+            return;
+        }
+        uso_[p] = Arbol;
+        const int tipo = Pagina(p)[Cabecera(p)];
+        int n = 0;
+        const unsigned char* celdas = Celdas(p, n);
+        if (!celdas) {
+            perdido();
+            return;
+        }
+        if (tipo == 13) {
+            for (int i = 0; i < n; ++i) {
+                Fila f;
+                std::vector<std::uint32_t> desb;
+                if (!CeldaHoja(p, celdas, i, f, &desb)) {
+                    inf_.dañada[tabla_] = true;
+                    ++inf_.celdasIlegibles[tabla_];
+                    continue;
+                }
+                for (std::uint32_t o : desb)
+                    uso_[o] = Desbordamiento;
+                (*fila_)(tabla_, f);
+            }
+            return;
+        }
+        const unsigned char* d = Pagina(p) + Cabecera(p);
+        std::int64_t anterior = desde;
+        for (int i = 0; i < n; ++i) {
+            const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
+            int pos = o + 4;
+            std::int64_t clave = 0;
+            if (o < Cabecera(p) + 12 || pos >= util_ || !Varint(p, pos, clave) || clave < anterior
+                || (!abierto && clave > hasta)) {
+                // The rest of this page's keys are unknown: what is left of
+                // its range is lost unless the children turn up loose.
+                inf_.dañada[tabla_] = true;
+                inf_.huecos[tabla_].append({anterior, hasta, abierto});
+                return;
+            }
+            Nodo(Entero32(Pagina(p) + o), anterior, clave, false, profundidad + 1);
+            anterior = clave;
+        }
+        Nodo(Entero32(d + 8), anterior, hasta, abierto, profundidad + 1);
+    }
+
+    QFile f_;
+    Informe& inf_;
+    const unsigned char* datos_ = nullptr;
+    int tamaño_ = 0, util_ = 0;
+    std::uint32_t paginas_ = 0, codificacion_ = 1;
+    std::vector<std::uint8_t> uso_;
+    int tabla_ = 0;
+    const std::function<void(int, const Fila&)>* fila_ = nullptr;
+};
+
+// Whether each value fits the column it would go to.
+bool Encaja(const Fila& f, const QByteArray& columnas)
+{
+    if (f.valores.size() > size_t(columnas.size()) || f.valores.empty())
+        return false;
+    for (size_t i = 0; i < f.valores.size(); ++i) {
+        const Valor::Tipo t = f.valores[i].tipo;
+        const char c = columnas[qsizetype(i)];
+        if (c == 'K' && t != Valor::Nulo)
+            return false;
+        if (c == 'T' && (t == Valor::Entero || t == Valor::Real))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
+            const std::function<void(int tabla, const Fila&)>& fila)
+{
+    Informe inf;
+    const size_t n = size_t(tablas.size());
+    inf.dañada.assign(n, false);
+    inf.huecos.assign(n, {});
+    inf.celdasIlegibles.assign(n, 0);
+    inf.raizIlegible.assign(n, false);
+    inf.huerfanas.assign(n, 0);
+    Archivo a(ruta, inf);
+    if (!a.Abre())
+        return inf;
+    inf.legible = true;
+    a.RecorreLista();
+    for (std::uint32_t r : indices)
+        a.RecorreIndice(r);
+    for (size_t t = 0; t < n; ++t)
+        a.RecorreTabla(int(t), tablas[qsizetype(t)].raiz, fila);
+
+    // Loose pages: each goes to the damaged table that all its rows fit,
+    // best one whose lost keys hold them, then one with as many columns.
+    for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
+        std::vector<Fila> filas;
+        if (a.UsoDe(p) != Libre || !a.HojaSuelta(p, filas))
+            continue;
+        int elegida = -1, mejor = -1;
+        for (size_t t = 0; t < n; ++t) {
+            if (!inf.dañada[t])
+                continue;
+            const QByteArray& columnas = tablas[qsizetype(t)].columnas;
+            bool todas = true;
+            size_t campos = 0;
+            for (const Fila& f : filas) {
+                todas = todas && Encaja(f, columnas);
+                campos = std::max(campos, f.valores.size());
+            }
+            if (!todas)
+                continue;
+            bool enHueco = false;
+            for (const Hueco& h : inf.huecos[t])
+                enHueco = enHueco
+                          || (filas.front().rowid > h.desde && (h.abierto || filas.back().rowid <= h.hasta));
+            const int puntos = (enHueco ? 2 : 0) + (campos == size_t(columnas.size()) ? 1 : 0);
+            if (puntos > mejor) {
+                mejor = puntos;
+                elegida = int(t);
+            }
+        }
+        a.MarcaHojaSuelta(p);
+        if (elegida < 0) {
+            inf.filasSinTabla += std::int64_t(filas.size());
+            continue;
+        }
+        for (const Fila& f : filas)
+            fila(elegida, f);
+        inf.huerfanas[size_t(elegida)] += std::int64_t(filas.size());
+    }
+    // What is left, once the loose pages' overflow is known, held rows
+    // nobody can read back.
+    for (std::uint32_t p = 2; p <= a.Paginas(); ++p)
+        if (a.UsoDe(p) == Libre && !a.Vacia(p) && !a.SinFilas(p))
+            ++inf.paginasIlegibles;
+    return inf;
+}
+} // namespace PaginasBD
