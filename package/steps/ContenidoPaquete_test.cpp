@@ -439,13 +439,26 @@ TEST_P(ContenidoPaquete, TestsDeRepasoDelAlumno)
     BasePrueba& d = *a;
     // The name holds an apostrophe: it is a name, not the end of a literal.
     Ej(d, u"insert into Alumnos (Index, Nombre) values (3, 'O''Brien');"_s);
-    Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ1) values (61, 61, 7, 'O''Brien (1)', 'Repaso');"_s);
+    Usa(d);
+    // Filed as the generator files them: by category, the old level names empty.
+    const std::int32_t repaso = BuscaOCreaCategoria(u"/Repaso/"_s), otra = BuscaOCreaCategoria(u"/Otra/"_s);
+    const auto test = [&](int indice, int creador, const char* titulo, std::int32_t categ, const char* categ1) {
+        Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ, Categ1) values (%1, %1, %2, %3, %4, '%5');"_s
+                  .arg(indice)
+                  .arg(creador)
+                  .arg(d.bd.Cita(QString::fromUtf8(titulo)))
+                  .arg(categ)
+                  .arg(QString::fromLatin1(categ1)));
+    };
+    test(61, 7, "O'Brien (1)", repaso, "");
     Ej(d, u"insert into PregTest (Test, Preg, NumPreg) values (61, 21, 1);"_s);
-    Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ1) values (62, 62, 8, 'Otro (1)', 'Repaso');"_s);
+    test(62, 8, "Otro (1)", repaso, "");
     Ej(d, u"insert into PregTest (Test, Preg, NumPreg) values (62, 22, 1);"_s);
     Ej(d, u"insert into TestAlum (Alumno, Test) values (3, 62);"_s);
-    Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ1) values (63, 63, 7, 'O''Brien (2)', 'Otra');"_s);
-    Usa(d);
+    test(63, 7, "O'Brien (2)", otra, "");
+    // A level name left from an older database does not make a review test.
+    test(64, 7, "O'Brien (3)", otra, "Repaso");
+    Ej(d, u"insert into TestAlum (Alumno, Test) values (3, 64);"_s);
     using P = std::vector<std::pair<int, int>>;
     auto resuelve = [&](std::int32_t opciones, double version) {
         cPackage p(entorno);
