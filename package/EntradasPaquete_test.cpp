@@ -174,6 +174,7 @@ TEST_F(Entradas, ObtieneInfoPorTipoVersionYModo)
     const QString T = QStringLiteral("Velmora Tutor");
     const QString puede = T + QStringLiteral(" puede importar este paquete.");
     const QString nueva = QStringLiteral("Se necesita una versión más reciente de ") + T;
+    const QString desconocida = QStringLiteral("Este paquete no puede ser importado por esta versión de ") + T + u'.';
     const std::vector<Caso> casos = {
         {"Paquete Velmora Alumnos", "1.0", false, false, T + QStringLiteral(" no puede importar este paquete."), "="},
         {"Paquete Velmora Alumnos", "1.1", false, true,
@@ -195,8 +196,16 @@ TEST_F(Entradas, ObtieneInfoPorTipoVersionYModo)
         {"Copia de seguridad de Velmora", "2.0", false, true, {}, puede},
         {"Copia de seguridad de Velmora", "2.1", true, false,
          nueva + QStringLiteral(" para restaurar esta copia de seguridad."), "="},
-        {"Otra cosa", "1.0", false, false,
-         QStringLiteral("Este paquete no puede ser importado por esta versión de ") + T + u'.', "="},
+        {"Otra cosa", "1.0", false, false, desconocida, "="},
+        // Versions never written are refused when described, not only when imported.
+        {"Exportaci\xF3n Velmora", "-1", false, false, desconocida, "="},
+        {"Exportaci\xF3n Velmora", "nan", false, false, desconocida, "="},
+        {"Exportaci\xF3n Velmora", "1.5", true, false, desconocida, "="},
+        {"Paquete Velmora Alumnos", "nan", true, false, desconocida, "="},
+        {"Paquete Velmora Alumnos", "1.7", false, false, desconocida, "="},
+        {"Paquete Velmora Alumnos", "-1", false, false, T + QStringLiteral(" no puede importar este paquete."), "="},
+        {"Libro Velmora", "-1", false, false, desconocida, "="},
+        {"Libro Velmora", "0.5", false, false, desconocida, "="},
     };
     for (const Caso& c : casos) {
         const QString donde = QString::fromLatin1(c.tipo + " " + c.version + (c.alumnos ? " alumnos" : ""));
@@ -389,6 +398,7 @@ TEST_F(Entradas, VersionesQueNoSeImportan)
     const Caso casos[] = {
         {"Exportaci\xF3n Velmora", "2.5"}, {"Exportaci\xF3n Velmora", "1.4"}, {"Exportaci\xF3n Velmora", "2.45"},
         {"Paquete Velmora Alumnos", "3.0"}, {"Libro Velmora", "1.1"}, {"Libro Velmora", "2.4"},
+        {"Exportaci\xF3n Velmora", "-1"}, {"Exportaci\xF3n Velmora", "nan"},
     };
     for (const Caso& c : casos) {
         tmp.Escribe(QStringLiteral("p/Package.inf"), Inf(c.tipo, c.version));
