@@ -60,7 +60,8 @@ enum : int {
     Resumen,
     NombresTipos,
     Detenida,
-    Cuenta = Detenida
+    PaginaSinCarpeta,
+    Cuenta = PaginaSinCarpeta
 };
 }
 
