@@ -269,7 +269,7 @@ void FrmExportar::AlElegirRuta(const QString& ruta)
     if (t != 5 && t != 6 && t != 12) {
         LlenaListaElementosCategoria(t, lstItems_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
         for (int i = 0; i < lstItems_->count(); ++i)
-            lstItems_->item(i)->setText(TextoElementoLista(lstItems_->item(i)->text()));
+            lstItems_->item(i)->setText(TextoElementoLista(t, lstItems_->item(i)->text()));
     }
     if (lstItems_->isEnabled() && lstItems_->count() > 0)
         lstItems_->setCurrentRow(0);
@@ -405,7 +405,7 @@ void FrmExportar::Buscar()
     if (base != 0)
         LiberaCategoriasBase(base);
     for (int i = 0; i < lstItems_->count(); ++i)
-        lstItems_->item(i)->setText(TextoElementoLista(lstItems_->item(i)->text()));
+        lstItems_->item(i)->setText(TextoElementoLista(t, lstItems_->item(i)->text()));
     if (lstItems_->isEnabled() && lstItems_->count() > 0) {
         lstItems_->setCurrentRow(0);
         lstItems_->setFocus();

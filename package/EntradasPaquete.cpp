@@ -155,6 +155,9 @@ QString cPackage::ObtieneConts(const QString& sangria) const
     linea(c.NumVideos, cantidad(c.NumVideos, TextoPaq::Video, s1));
     linea(c.NumTextos, cantidad(c.NumTextos, TextoPaq::Texto, s1));
     linea(c.NumTests, cantidad(c.NumTests, TextoPaq::Test, s1));
+    // The folders that travel are said too: importing them changes the
+    // teacher's folders of tests.
+    linea(c.NumCarpetas, cantidad(c.NumCarpetas, TextoPaq::Carpeta, s1));
     linea(c.NumCorrectores, cantidad(c.NumCorrectores, TextoPaq::Corrector, es));
     linea(c.NumLibros, cantidad(c.NumLibros, TextoPaq::Libro, s1));
     linea(c.NumCapitulos, cantidad(c.NumCapitulos, TextoPaq::Capitulo, s1));

@@ -153,13 +153,18 @@ TEST_F(Entradas, ObtieneInfoDelEjemplo)
     p.Abrir(tmp.Ruta(QStringLiteral("p")));
     EXPECT_EQ(p.ObtieneInfo(), QStringLiteral("Exportación Velmora, versión 2.4\r\nCreador: Centro\r\n"
                                               "Descripción: Prueba\r\nEste paquete contiene:\r\n    1 pregunta\r\n"
-                                              "    2 imágenes\r\n"));
+                                              "    2 imágenes\r\n    4 carpetas\r\n"));
     EXPECT_TRUE(p.PuedeImportar);
     EXPECT_EQ(p.InfoResumida, QStringLiteral("Velmora Tutor puede importar este paquete."));
     EXPECT_EQ(p.ObtieneTipoID(), QStringLiteral("Exportación Velmora"));
     EXPECT_EQ(p.ObtieneTitulo(), QStringLiteral("Prueba"));
     EXPECT_EQ(p.ObtieneCreador(), QStringLiteral("Centro"));
-    EXPECT_EQ(p.ObtieneConts(QStringLiteral("  ")), QStringLiteral("  1 pregunta\r\n  2 imágenes\r\n"));
+    EXPECT_EQ(p.ObtieneConts(QStringLiteral("  ")), QStringLiteral("  1 pregunta\r\n  2 imágenes\r\n  4 carpetas\r\n"));
+    // One folder, after the tests.
+    tmp.Escribe(QStringLiteral("p/Package.inf"), Inf("Exportaci\xF3n Velmora", "2.4", "Tests=2\r\nCarpetas=1\r\n"));
+    cPackage q(entorno);
+    q.Abrir(tmp.Ruta(QStringLiteral("p")));
+    EXPECT_EQ(q.ObtieneConts(QString()), QStringLiteral("2 tests\r\n1 carpeta\r\n"));
 }
 
 TEST_F(Entradas, ObtieneInfoPorTipoVersionYModo)

@@ -61,6 +61,7 @@ QStringList Originales()
         QStringLiteral("La importación se detuvo durante %1; lo importado hasta entonces se conserva."),
         QStringLiteral("La página %1 mostraba %2, que no existe en este equipo; ahora muestra el archivo que trajo "
                        "el paquete, %3 en la carpeta de libros."),
+        QStringLiteral("carpeta"),
     };
 }
 

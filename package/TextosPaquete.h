@@ -61,7 +61,8 @@ enum : int {
     NombresTipos,
     Detenida,
     PaginaSinCarpeta,
-    Cuenta = PaginaSinCarpeta
+    Carpeta,
+    Cuenta = Carpeta
 };
 }
 

@@ -342,8 +342,7 @@ TEST_P(PaqueteAlumno, SinNombreSegunElModo)
     Importacion r = Importa(paquete);
     ASSERT_EQ(r.errores.size(), 1);
     EXPECT_EQ(r.errores[0],
-              u"Velmora Tutor sólo puede importar paquetes de Alumno que contienen un historial de alumno durante "
-              u"ImportarAlumno"_s);
+              u"Velmora Tutor sólo puede importar paquetes de Alumno que contienen un historial de alumno"_s);
     EXPECT_TRUE(r.cancelar);
     EXPECT_TRUE(oyente.eventos.contains(
         u"Message:Velmora Tutor sólo puede importar paquetes de Alumno que contienen un historial de alumno."_s));
