@@ -1,5 +1,6 @@
 #include "exchange/ListaExportar.h"
 
+#include "richtext/LecturaLlana.h"
 #include "runtime/ErrorEjecucion.h"
 
 #include <algorithm>
@@ -37,6 +38,11 @@ QString TextoElementoLista(const QString& texto)
     if (texto.size() <= 100)
         return texto;
     return texto.left(97) + QStringLiteral("...");
+}
+
+QString TextoElementoLista(std::int16_t tipo, const QString& texto)
+{
+    return TextoElementoLista(tipo == 0 ? LecturaLlana(texto) : texto);
 }
 
 ListaExportar::ListaExportar(CategoriaDe categoria) : categoria_(std::move(categoria))

@@ -30,6 +30,9 @@ const std::vector<EntradaTipoExportar>& TiposExportar();
 // An item's text as the item list shows it: at most 100 characters, a longer
 // one cut to 97 and "...".
 QString TextoElementoLista(const QString& texto);
+// The same for an item of that kind: a question as the teacher reads it,
+// its formulas written out plainly, as the other lists show it.
+QString TextoElementoLista(std::int16_t tipo, const QString& texto);
 
 class ListaExportar {
 public:

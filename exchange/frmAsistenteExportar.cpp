@@ -341,7 +341,8 @@ void FrmAsistenteExportar::PreparaCreador()
     txtCre_[0]->setText(o.Nombre);
     txtCre_[1]->setText(o.Dir);
     txtCre_[2]->setText(o.Pob);
-    txtCre_[3]->setText(QString::number(o.CP));
+    // No postcode yet is an empty box, not a code 0.
+    txtCre_[3]->setText(o.CP == 0 ? QString() : QString::number(o.CP));
     txtCre_[4]->setText(o.Tlf);
     txtCre_[5]->setText(o.Fax);
     txtCre_[6]->setText(o.Web);

@@ -134,12 +134,15 @@ TEST_P(Asistente, CreadorDesconocido)
 {
     Ej(QStringLiteral("delete from Creadores;"));
     Opciones().Nombre.clear();
+    Opciones().CP = 0;
     FrmAsistenteExportar f({}, entorno.carpetaDocumentos);
     EXPECT_TRUE(f.CreadorPedido());
     f.Titulo()->setText(QStringLiteral("x"));
     f.Siguiente();
     f.Siguiente();
     EXPECT_EQ(f.PanelActual(), PanelExp::Creador);
+    // No postcode yet: an empty box.
+    EXPECT_EQ(f.CampoCreador(3)->text(), QString());
     EXPECT_EQ(f.Provincias()->currentText(), QStringLiteral("(Seleccione una provincia)"));
     f.CampoCreador(0)->setText(QStringLiteral("Centro"));
     f.CampoCreador(1)->setText(QStringLiteral("Calle"));

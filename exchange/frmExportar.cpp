@@ -87,9 +87,9 @@ FrmExportar::FrmExportar(FrmMain* principal, QWidget* padre)
         QStringLiteral("Quitar todo"),
         QStringLiteral("Durante la exportación se ha detectado que uno o más archivos de datos estaban situados fuera "
                        "de la carpeta de libros. Estos archivos han sido incorporados al paquete. Sin embargo, cuando "
-                       "se importe el paquete serán situados en la carpeta Libros en lugar de en su ubicación "
-                       "original. Por tanto, deberá tener cuidado de moverlos a su ubicación original después de "
-                       "importar el paquete.\r\n\r\nPara no volver a ver este mensaje, sitúe siempre los archivos de "
+                       "se importe el paquete serán situados en la carpeta \"Archivos sin carpeta\" de la carpeta de "
+                       "libros del otro equipo, en lugar de en su ubicación original; las páginas que los muestran y "
+                       "no encuentren allí su ubicación original los mostrarán desde esa carpeta.\r\n\r\nPara no volver a ver este mensaje, sitúe siempre los archivos de "
                        "datos de los libros dentro de la carpeta Libros. De esta forma se asegurará que los paquetes "
                        "creados funcionarán en cualquier instalación de Velmora."),
         QString(),
@@ -269,7 +269,7 @@ void FrmExportar::AlElegirRuta(const QString& ruta)
     if (t != 5 && t != 6 && t != 12) {
         LlenaListaElementosCategoria(t, lstItems_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
         for (int i = 0; i < lstItems_->count(); ++i)
-            lstItems_->item(i)->setText(TextoElementoLista(lstItems_->item(i)->text()));
+            lstItems_->item(i)->setText(TextoElementoLista(t, lstItems_->item(i)->text()));
     }
     if (lstItems_->isEnabled() && lstItems_->count() > 0)
         lstItems_->setCurrentRow(0);
@@ -405,7 +405,7 @@ void FrmExportar::Buscar()
     if (base != 0)
         LiberaCategoriasBase(base);
     for (int i = 0; i < lstItems_->count(); ++i)
-        lstItems_->item(i)->setText(TextoElementoLista(lstItems_->item(i)->text()));
+        lstItems_->item(i)->setText(TextoElementoLista(t, lstItems_->item(i)->text()));
     if (lstItems_->isEnabled() && lstItems_->count() > 0) {
         lstItems_->setCurrentRow(0);
         lstItems_->setFocus();

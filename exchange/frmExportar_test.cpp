@@ -117,6 +117,29 @@ TEST_P(Exportar, FilasPorTipoYCambioDeTipo)
     EXPECT_EQ(Entradas(f.Items()), QStringList{QStringLiteral("Mi carpeta")});
 }
 
+// A question's formulas read plainly, as in the other lists, in the list
+// of a category, in the results of a search and in the chosen rows.
+TEST_P(Exportar, LasFormulasSeLeenLlanas)
+{
+    Pregunta(Raiz(), 4, 1, 1, QStringLiteral("Calcula {FO:@frc[1,2]} + {FO:@frc[1,4]}"));
+    Ej(QStringLiteral("update Preguntas set Categ = %1;").arg(IndiceCategoria(QStringLiteral("/"))));
+    FrmExportar& f = Abre();
+    f.EligeTipo(0);
+    f.Panel()->Path(QStringLiteral("/"));
+    EXPECT_EQ(Entradas(f.Items()), QStringList{QStringLiteral("Calcula 1/2 + 1/4")});
+    Elige(f.Items(), {QStringLiteral("Calcula 1/2 + 1/4")});
+    f.Añadir();
+    EXPECT_EQ(Columna(f.Rejilla(), 2), QStringList{QStringLiteral("Calcula 1/2 + 1/4")});
+    avisos->responder = [](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::BuscarPreguntas)
+            return QVariantMap{{QStringLiteral("texto"), QStringLiteral("Calcula")},
+                               {QStringLiteral("enPregunta"), true}, {QStringLiteral("enRespuestas"), false}};
+        return RespuestaPorDefecto(p);
+    };
+    f.Buscar();
+    EXPECT_EQ(Entradas(f.Items()), QStringList{QStringLiteral("Calcula 1/2 + 1/4")});
+}
+
 TEST_P(Exportar, LaRutaDeUnTipoCambiaElTipo)
 {
     const std::int32_t fotos = BuscaOCreaCategoria(QStringLiteral("/Imágenes/Fotos"));

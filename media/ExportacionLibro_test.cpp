@@ -97,6 +97,9 @@ TEST_P(ExportacionLibroVentana, LibroConDosCapitulosEnOtraBase)
     // One warning: a file from outside the books folder; no error list.
     ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join(u'\n').toStdString();
     EXPECT_TRUE(Mensajes()[0].startsWith(u"Durante la exportación se ha detectado"_s));
+    // It says where such files will be on the other computer.
+    EXPECT_TRUE(Mensajes()[0].contains(u"en la carpeta \"Archivos sin carpeta\" de la carpeta de libros del otro equipo"_s))
+        << Mensajes()[0].toStdString();
     EXPECT_EQ(avisos->pedidas.back().titulo, u"Exportar"_s);
     EXPECT_FALSE(FrmStatus::Cargado());
 

@@ -94,9 +94,9 @@ FrmLibros::FrmLibros(FrmMain& principal, QWidget* padre) : QWidget(padre), princ
         QStringLiteral("Borrar página"),
         QStringLiteral("Durante la exportación se ha detectado que uno o más archivos de datos estaban situados fuera "
                        "de la carpeta de libros. Estos archivos han sido incorporados al paquete. Sin embargo, cuando "
-                       "se importe el paquete serán situados en la carpeta Libros en lugar de en su ubicación "
-                       "original. Por tanto, deberá tener cuidado de moverlos a su ubicación original después de "
-                       "importar el paquete."),
+                       "se importe el paquete serán situados en la carpeta \"Archivos sin carpeta\" de la carpeta de "
+                       "libros del otro equipo, en lugar de en su ubicación original; las páginas que los muestran y "
+                       "no encuentren allí su ubicación original los mostrarán desde esa carpeta."),
         QStringLiteral("Para no volver a ver este mensaje, sitúe siempre los archivos de datos de los libros dentro de "
                        "la carpeta Libros. De esta forma se asegurará que los paquetes creados funcionarán en "
                        "cualquier instalación de Velmora."),

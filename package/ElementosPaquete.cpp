@@ -155,6 +155,8 @@ void cPackage::Dependencias()
         });
     };
     const bool conAlumno = ver.DesdeDe(11) && alumno_ != 0 && bit(OpcionPaq::Historial);
+    // Review tests are those the generator files under "/Repaso/" itself;
+    // the old level names of a test are not kept up to date.
     auto testsRepaso = [&] {
         if (!conAlumno || bit(OpcionPaq::SinDepTests))
             return;
@@ -163,9 +165,13 @@ void cPackage::Dependencias()
         Atrapa([&] {
             // The name goes in as a quoted literal: an apostrophe in it is
             // part of the name.
+            const std::int32_t repaso = IndiceCategoria(QStringLiteral("/Repaso/"));
+            if (repaso == 0)
+                return;
             const QString nombre = CampoTexto(QStringLiteral("Alumnos"), QStringLiteral("Nombre"), alumno_);
-            const QString sql = ap + QStringLiteral("Tests where Categ1 = 'Repaso' and left(Titulo,") + N(nombre.size() + 2)
-                                + QStringLiteral(") = ") + BD().Cita(nombre + QStringLiteral(" (")) + u';';
+            const QString sql = ap + QStringLiteral("Tests where Categ = ") + N(repaso) + QStringLiteral(" and left(Titulo,")
+                                + N(nombre.size() + 2) + QStringLiteral(") = ") + BD().Cita(nombre + QStringLiteral(" ("))
+                                + u';';
             AñadeFilas(*this, sql, QStringLiteral("Index"), TipoElem::Test);
         });
         v.añadidos += 2 * std::int32_t(elementos_.size() - antes);
@@ -201,8 +207,12 @@ void cPackage::Dependencias()
             return;
         Operacion = QStringLiteral("DependenciasHistorial");
         Atrapa([&] {
+            const std::int32_t repaso = IndiceCategoria(QStringLiteral("/Repaso/"));
+            if (repaso == 0)
+                return;
             auto rs = BD().OpenRecordset(QStringLiteral("select * from Tests, TestAlum where Alumno = ") + N(alumno_)
-                                         + QStringLiteral(" and Test = Tests.Index and Categ1 = 'Repaso';"));
+                                         + QStringLiteral(" and Test = Tests.Index and Tests.Categ = ") + N(repaso)
+                                         + u';');
             while (!rs->Eof()) {
                 const std::size_t antes = elementos_.size();
                 Añadir(VarToLong(rs->Fields(QStringLiteral("Tests.Index"))->Value()), TipoElem::Test);

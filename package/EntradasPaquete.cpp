@@ -156,6 +156,9 @@ QString cPackage::ObtieneConts(const QString& sangria) const
     linea(c.NumVideos, cantidad(c.NumVideos, TextoPaq::Video, s1));
     linea(c.NumTextos, cantidad(c.NumTextos, TextoPaq::Texto, s1));
     linea(c.NumTests, cantidad(c.NumTests, TextoPaq::Test, s1));
+    // The folders that travel are said too: importing them changes the
+    // teacher's folders of tests.
+    linea(c.NumCarpetas, cantidad(c.NumCarpetas, TextoPaq::Carpeta, s1));
     linea(c.NumCorrectores, cantidad(c.NumCorrectores, TextoPaq::Corrector, es));
     linea(c.NumLibros, cantidad(c.NumLibros, TextoPaq::Libro, s1));
     linea(c.NumCapitulos, cantidad(c.NumCapitulos, TextoPaq::Capitulo, s1));
@@ -194,30 +197,40 @@ QString cPackage::ObtieneInfo()
             InfoResumida = frase;
     };
     const VersionPaquete& v = version_;
+    // A version below the limit that was never written (-1, 1.5, a text
+    // that is no number) is refused here, not only when imported.
+    const bool conocida = VersionConocida();
+    const QString desconocida = frase(TextoPaq::NoImportable);
     switch (tipoPaquete_) {
     case TipoPaq::General:
-        if (v.HastaDe(24))
-            acepta();
-        else
+        if (!v.HastaDe(24))
             añade(false, frase(TextoPaq::NuevaImportar));
+        else if (!conocida)
+            añade(false, desconocida);
+        else
+            acepta();
         break;
     case TipoPaq::Alumno:
         if (!v.HastaDe(24))
             añade(false, frase(TextoPaq::NuevaImportar));
         else if (alumnos)
-            acepta();
+            conocida ? acepta() : añade(false, desconocida);
         else if (v.MenorQue(11))
             añade(false, frase(TextoPaq::NoPuede));
+        else if (!conocida)
+            añade(false, desconocida);
         else
             añade(true, frase(TextoPaq::SoloHistorial));
         break;
     case TipoPaq::Libro:
         if (alumnos)
             añade(false, frase(TextoPaq::NoLibros), false);
-        else if (v.HastaDe(10))
-            acepta();
-        else
+        else if (!v.HastaDe(10))
             añade(false, frase(TextoPaq::NuevaInstalar));
+        else if (!conocida)
+            añade(false, desconocida);
+        else
+            acepta();
         break;
     case TipoPaq::Plugin:
         if (alumnos)
@@ -279,15 +292,20 @@ void cPackage::Exportar()
         AnotaError(TextoPaquete(TextoPaq::ErrorReabrirInf).arg(n));
 }
 
-bool cPackage::VersionImportable()
+bool cPackage::VersionConocida() const
 {
     static const int conocidas[] = {10, 11, 12, 13, 20, 21, 22, 23, 24};
-    bool vale = false;
     if (tipoPaquete_ == TipoPaq::Libro)
-        vale = version_.Es(10);
-    else
-        for (int d : conocidas)
-            vale = vale || version_.Es(d);
+        return version_.Es(10);
+    for (int d : conocidas)
+        if (version_.Es(d))
+            return true;
+    return false;
+}
+
+bool cPackage::VersionImportable()
+{
+    const bool vale = VersionConocida();
     if (!vale) {
         const QString texto = versionTexto_.isEmpty() ? version_.Texto() : versionTexto_;
         AnotaError(TextoPaquete(TextoPaq::VersionDesconocida).arg(texto));
@@ -339,9 +357,13 @@ void cPackage::Importar()
             entorno_.carpetaTrabajo = QFileInfo(entorno_.archivoBD).absolutePath();
             carpetaTrabajo_ = CarpetaPropia();
         });
+    const int antesExtraer = Errores.ListCount();
     Atrapa([&] { ExtraeArchivos({}, {}); });
     const ControladoresPaquete& c = Controladores();
-    if (tipoPaquete_ == TipoPaq::Copia) {
+    if (Errores.ListCount() != antesExtraer) {
+        // A package that does not extract whole is damaged: none of it is
+        // imported, not even what could be read. The line says why.
+    } else if (tipoPaquete_ == TipoPaq::Copia) {
         Atrapa([&] {
             if (!c.restaura)
                 LanzaError(CodigoError::LlamadaNoValida, QStringLiteral("No hay nada que restaure copias de seguridad."));

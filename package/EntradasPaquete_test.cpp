@@ -153,13 +153,18 @@ TEST_F(Entradas, ObtieneInfoDelEjemplo)
     p.Abrir(tmp.Ruta(QStringLiteral("p")));
     EXPECT_EQ(p.ObtieneInfo(), QStringLiteral("Exportación Velmora, versión 2.4\r\nCreador: Centro\r\n"
                                               "Descripción: Prueba\r\nEste paquete contiene:\r\n    1 pregunta\r\n"
-                                              "    2 imágenes\r\n"));
+                                              "    2 imágenes\r\n    4 carpetas\r\n"));
     EXPECT_TRUE(p.PuedeImportar);
     EXPECT_EQ(p.InfoResumida, QStringLiteral("Velmora Tutor puede importar este paquete."));
     EXPECT_EQ(p.ObtieneTipoID(), QStringLiteral("Exportación Velmora"));
     EXPECT_EQ(p.ObtieneTitulo(), QStringLiteral("Prueba"));
     EXPECT_EQ(p.ObtieneCreador(), QStringLiteral("Centro"));
-    EXPECT_EQ(p.ObtieneConts(QStringLiteral("  ")), QStringLiteral("  1 pregunta\r\n  2 imágenes\r\n"));
+    EXPECT_EQ(p.ObtieneConts(QStringLiteral("  ")), QStringLiteral("  1 pregunta\r\n  2 imágenes\r\n  4 carpetas\r\n"));
+    // One folder, after the tests.
+    tmp.Escribe(QStringLiteral("p/Package.inf"), Inf("Exportaci\xF3n Velmora", "2.4", "Tests=2\r\nCarpetas=1\r\n"));
+    cPackage q(entorno);
+    q.Abrir(tmp.Ruta(QStringLiteral("p")));
+    EXPECT_EQ(q.ObtieneConts(QString()), QStringLiteral("2 tests\r\n1 carpeta\r\n"));
 }
 
 TEST_F(Entradas, ObtieneInfoPorTipoVersionYModo)
@@ -174,6 +179,7 @@ TEST_F(Entradas, ObtieneInfoPorTipoVersionYModo)
     const QString T = QStringLiteral("Velmora Tutor");
     const QString puede = T + QStringLiteral(" puede importar este paquete.");
     const QString nueva = QStringLiteral("Se necesita una versión más reciente de ") + T;
+    const QString desconocida = QStringLiteral("Este paquete no puede ser importado por esta versión de ") + T + u'.';
     const std::vector<Caso> casos = {
         {"Paquete Velmora Alumnos", "1.0", false, false, T + QStringLiteral(" no puede importar este paquete."), "="},
         {"Paquete Velmora Alumnos", "1.1", false, true,
@@ -195,8 +201,16 @@ TEST_F(Entradas, ObtieneInfoPorTipoVersionYModo)
         {"Copia de seguridad de Velmora", "2.0", false, true, {}, puede},
         {"Copia de seguridad de Velmora", "2.1", true, false,
          nueva + QStringLiteral(" para restaurar esta copia de seguridad."), "="},
-        {"Otra cosa", "1.0", false, false,
-         QStringLiteral("Este paquete no puede ser importado por esta versión de ") + T + u'.', "="},
+        {"Otra cosa", "1.0", false, false, desconocida, "="},
+        // Versions never written are refused when described, not only when imported.
+        {"Exportaci\xF3n Velmora", "-1", false, false, desconocida, "="},
+        {"Exportaci\xF3n Velmora", "nan", false, false, desconocida, "="},
+        {"Exportaci\xF3n Velmora", "1.5", true, false, desconocida, "="},
+        {"Paquete Velmora Alumnos", "nan", true, false, desconocida, "="},
+        {"Paquete Velmora Alumnos", "1.7", false, false, desconocida, "="},
+        {"Paquete Velmora Alumnos", "-1", false, false, T + QStringLiteral(" no puede importar este paquete."), "="},
+        {"Libro Velmora", "-1", false, false, desconocida, "="},
+        {"Libro Velmora", "0.5", false, false, desconocida, "="},
     };
     for (const Caso& c : casos) {
         const QString donde = QString::fromLatin1(c.tipo + " " + c.version + (c.alumnos ? " alumnos" : ""));
@@ -389,6 +403,7 @@ TEST_F(Entradas, VersionesQueNoSeImportan)
     const Caso casos[] = {
         {"Exportaci\xF3n Velmora", "2.5"}, {"Exportaci\xF3n Velmora", "1.4"}, {"Exportaci\xF3n Velmora", "2.45"},
         {"Paquete Velmora Alumnos", "3.0"}, {"Libro Velmora", "1.1"}, {"Libro Velmora", "2.4"},
+        {"Exportaci\xF3n Velmora", "-1"}, {"Exportaci\xF3n Velmora", "nan"},
     };
     for (const Caso& c : casos) {
         tmp.Escribe(QStringLiteral("p/Package.inf"), Inf(c.tipo, c.version));

@@ -59,6 +59,9 @@ QStringList Originales()
         QStringLiteral("%1: añadidos %2, reemplazados %3, conservados %4, omitidos %5"),
         QStringLiteral("Preguntas|Imágenes|Textos|Tests|Creadores|Carpetas|Correctores|Libros|Capítulos|Páginas|Vídeos|Tipos de test|Grupos"),
         QStringLiteral("La importación se detuvo durante %1; lo importado hasta entonces se conserva."),
+        QStringLiteral("La página %1 mostraba %2, que no existe en este equipo; ahora muestra el archivo que trajo "
+                       "el paquete, %3 en la carpeta de libros."),
+        QStringLiteral("carpeta"),
     };
 }
 

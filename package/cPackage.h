@@ -302,6 +302,8 @@ private:
     void ComprimeZip(const QString& destino);
     void PreparaBDImportacion();
     bool VersionImportable();
+    // One of the versions this program reads for its kind (kinds 1 to 3).
+    bool VersionConocida() const;
 
     EntornoPaquete entorno_;
     OyentePaquete* oyente_ = nullptr;

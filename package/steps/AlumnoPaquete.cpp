@@ -120,7 +120,8 @@ void ImportarAlumno(cPackage& p)
                               + QStringLiteral(
                                   " sólo puede importar paquetes de Alumno que contienen un historial de alumno");
         p.Avisa(texto + u'.');
-        p.AnotaError(texto);
+        // The refusal is the line itself, not a failure of the step.
+        p.Errores.AddItem(texto, 0);
         p.Cancelar = true;
         return;
     }

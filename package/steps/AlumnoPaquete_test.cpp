@@ -14,8 +14,10 @@
 #include "platform/Reloj.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
+#include "tests/GenerarTests.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
@@ -131,6 +133,8 @@ protected:
         p.Nuevo(TipoPaq::Alumno, version, u"Alumno"_s, archivo ? QString() : carpeta);
         p.Alumno(alumno);
         p.Opciones(OpcionPaq::Historial);
+        // As the export window does: the review tests join the list here.
+        p.Dependencias();
         p.Exportar();
         EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
         if (!archivo)
@@ -200,6 +204,50 @@ std::int32_t NumeroDe(const QString& sql)
     auto rs = BD().OpenRecordset(sql);
     EXPECT_FALSE(rs->Eof()) << sql.toStdString();
     return rs->Eof() ? -1 : VarToLong(rs->Fields(0)->Value());
+}
+
+// The set of category columns a package test row of that version carries
+// for a category one level below the root, as the categories step writes
+// it: from 2.0 a node of the package's own tree, before the level name.
+QString CategoriaEnPaquete(cDatabase& bd, double version, const QString& nombre)
+{
+    if (version < 2.0)
+        return u"Categ1 = "_s + bd.Cita(nombre);
+    std::int32_t raiz = 0;
+    {
+        auto rs = bd.OpenRecordset(u"select Index from Categs where Nombre = '/';"_s);
+        if (!rs->Eof())
+            raiz = VarToLong(rs->Fields(0)->Value());
+    }
+    std::int32_t nodo = 0;
+    {
+        auto rs = bd.OpenRecordset(u"select Index from Categs where Madre = %1 and Nombre = %2;"_s.arg(raiz).arg(
+            bd.Cita(nombre)));
+        if (!rs->Eof())
+            nodo = VarToLong(rs->Fields(0)->Value());
+    }
+    if (nodo == 0) {
+        auto rs = bd.OpenRecordset(u"select * from Categs where 1 = 0;"_s);
+        rs->AddNew();
+        rs->Fields(u"Madre"_s)->Value(raiz);
+        rs->Fields(u"Nombre"_s)->Value(nombre);
+        rs->Fields(u"Descrip"_s)->Value(QString());
+        rs->Update();
+        rs->Bookmark(rs->LastModified());
+        nodo = VarToLong(rs->Fields(u"Index"_s)->Value());
+    }
+    return u"Categ = "_s + QString::number(nodo);
+}
+
+// Inserts a package test with its category as the version writes it.
+void TestEnPaquete(cDatabase& bd, double version, int cod, const QString& categoria, const QString& titulo,
+                   const QString& nivel = u"2"_s)
+{
+    bd.Execute(u"insert into Tests (Creador, Cod, Titulo, Nivel, MaxFallos, MaxTiempo, Autor) "
+               u"values (7, %1, %2, %3, 3, 99, 'Yo');"_s.arg(cod)
+                   .arg(bd.Cita(Cifra(titulo, u"Alumno"_s)), nivel));
+    const QString categ = CategoriaEnPaquete(bd, version, categoria);
+    bd.Execute(u"update Tests set "_s + categ + u" where Creador = 7 and Cod = "_s + QString::number(cod) + u';');
 }
 } // namespace
 
@@ -294,8 +342,7 @@ TEST_P(PaqueteAlumno, SinNombreSegunElModo)
     Importacion r = Importa(paquete);
     ASSERT_EQ(r.errores.size(), 1);
     EXPECT_EQ(r.errores[0],
-              u"Velmora Tutor sólo puede importar paquetes de Alumno que contienen un historial de alumno durante "
-              u"ImportarAlumno"_s);
+              u"Velmora Tutor sólo puede importar paquetes de Alumno que contienen un historial de alumno"_s);
     EXPECT_TRUE(r.cancelar);
     EXPECT_TRUE(oyente.eventos.contains(
         u"Message:Velmora Tutor sólo puede importar paquetes de Alumno que contienen un historial de alumno."_s));
@@ -531,8 +578,8 @@ TEST_P(PaqueteAlumno, FilasHostilesUnaLineaCadaUna)
         cDatabase bd;
         bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
         bd.Execute(u"update TestAlum set Serial = 'x' where Serial = 1;"_s);
-        bd.Execute(u"insert into Tests (Creador, Cod, Categ1, Titulo, Nivel) values (7, 71, 'Repaso', '', 'x');"_s);
-        bd.Execute(u"insert into Tests (Creador, Cod, Categ1, Titulo, Nivel) values (7, 72, 'Repaso', '', 1);"_s);
+        TestEnPaquete(bd, 2.4, 71, u"Repaso"_s, QString(), u"'x'"_s);
+        TestEnPaquete(bd, 2.4, 72, u"Repaso"_s, QString(), u"1"_s);
         bd.CloseEx();
     }
     const Importacion r = Importa(carpeta);
@@ -586,67 +633,141 @@ TEST_P(PaqueteAlumno, CadaResultadoEnteroOAusente)
     EXPECT_EQ(CuentaRegistros(u"select * from Respuestas;"_s), 1);
 }
 
+// Review tests are found by their category in the package as each version
+// writes it: the level names up to 1.3, the package's own tree from 2.0.
 TEST_P(PaqueteAlumno, TestsDeRepaso)
 {
-    const QString carpeta = Exporta(2.4, false);
-    Ej(*b, u"insert into Tests (Index, Cod, Creador, Titulo, Categ, MaxTiempo) values (165, 65, 7, 'Local', 0, 12);"_s);
-    {
-        cDatabase bd;
-        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
-        const auto test = [&](int cod, const char* categ, const QString& titulo) {
-            bd.Execute(u"insert into Tests (Creador, Cod, Categ1, Titulo, Nivel, MaxFallos, MaxTiempo, Autor) "
-                       u"values (7, %1, '%2', %3, 2, 3, 99, 'Yo');"_s.arg(cod)
-                           .arg(QString::fromLatin1(categ), bd.Cita(Cifra(titulo, u"Alumno"_s))));
-        };
-        const auto pregunta = [&](int test, int num, int cod) {
-            bd.Execute(u"insert into PregTest (TestCreador, TestCod, NumPreg, PregCreador, PregCod) "
-                       u"values (7, %1, %2, 7, %3);"_s.arg(test)
-                           .arg(num)
-                           .arg(cod));
-        };
-        test(61, "Repaso", u"Ana O'Neil (6/5/2026 1)"_s);
-        pregunta(61, 2, 101);
-        pregunta(61, 1, 100);
-        test(62, "Repaso", u"Ana O'Neil (6/5/2026 2)"_s);
-        pregunta(62, 1, 100);
-        pregunta(62, 2, 999);
-        test(63, "Otra", u"No es de repaso"_s);
-        test(64, "repaso", u"Sin preguntas"_s);
-        test(65, "Repaso", u"Del paquete"_s);
-        for (const int cod : {61, 62})
-            bd.Execute(
-                u"insert into TestAlum (TestCreador, TestCod, Estado, Serial) values (7, %1, 2, %1);"_s.arg(cod));
-        bd.CloseEx();
+    for (const double version : {1.3, 2.0, 2.4}) {
+        SCOPED_TRACE(version);
+        for (const char* t : {"Respuestas", "TestAlum", "PregTest where Test <> 111", "Tests where Index <> 111",
+                              "Alumnos"})
+            Ej(*b, u"delete from "_s + QString::fromLatin1(t) + u';');
+        const QString carpeta = Exporta(version, false);
+        Ej(*b, u"insert into Tests (Index, Cod, Creador, Titulo, Categ, MaxTiempo) values (165, 65, 7, 'Local', 0, 12);"_s);
+        {
+            cDatabase bd;
+            bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
+            const auto pregunta = [&](int test, int num, int cod) {
+                bd.Execute(u"insert into PregTest (TestCreador, TestCod, NumPreg, PregCreador, PregCod) "
+                           u"values (7, %1, %2, 7, %3);"_s.arg(test)
+                               .arg(num)
+                               .arg(cod));
+            };
+            TestEnPaquete(bd, version, 61, u"Repaso"_s, u"Ana O'Neil (6/5/2026 1)"_s);
+            pregunta(61, 2, 101);
+            pregunta(61, 1, 100);
+            TestEnPaquete(bd, version, 62, u"Repaso"_s, u"Ana O'Neil (6/5/2026 2)"_s);
+            pregunta(62, 1, 100);
+            pregunta(62, 2, 999);
+            TestEnPaquete(bd, version, 63, u"Otra"_s, u"No es de repaso"_s);
+            TestEnPaquete(bd, version, 64, u"repaso"_s, u"Sin preguntas"_s);
+            TestEnPaquete(bd, version, 65, u"Repaso"_s, u"Del paquete"_s);
+            if (version >= 2.0) {
+                // The old level names mean nothing from 2.0 on.
+                TestEnPaquete(bd, version, 66, u"Otra"_s, u"Nombre viejo"_s);
+                bd.Execute(u"update Tests set Categ1 = 'Repaso' where Cod = 66;"_s);
+            }
+            for (const int cod : {61, 62})
+                bd.Execute(
+                    u"insert into TestAlum (TestCreador, TestCod, Estado, Serial) values (7, %1, 2, %1);"_s.arg(cod));
+            bd.CloseEx();
+        }
+        const Importacion r = Importa(carpeta);
+        EXPECT_TRUE(r.errores.isEmpty()) << r.errores.join(u'\n').toStdString();
+        const std::int32_t t = IndicePorCodigo(u"Tests"_s, 7, 61);
+        ASSERT_NE(t, 0);
+        EXPECT_EQ(CampoTexto(u"Tests"_s, u"Titulo"_s, t), u"Ana O'Neil (6/5/2026 1)"_s);
+        EXPECT_EQ(RutaCategoria(CampoLong(u"Tests"_s, u"Categ"_s, t)), u"/Repaso/"_s);
+        EXPECT_EQ(CampoLong(u"Tests"_s, u"MaxTiempo"_s, t), 35);
+        EXPECT_EQ(CampoLong(u"Tests"_s, u"MaxFallos"_s, t), 3);
+        EXPECT_EQ(CampoLong(u"Tests"_s, u"Nivel"_s, t), 2);
+        EXPECT_EQ(CampoTexto(u"Tests"_s, u"Autor"_s, t), u"Yo"_s);
+        EXPECT_EQ(CampoTexto(u"Tests"_s, u"FormCorr"_s, t), u"NumIncorr <= MaxFallos Y Tiempo <= MaxTiempo"_s);
+        EXPECT_TRUE(CampoTexto(u"Tests"_s, u"FormNota"_s, t).startsWith(u"(NumIncorr <= MaxFallos) * (10 - 5 *"_s));
+        EXPECT_EQ(NumeroDe(u"select Preg from PregTest where Test = %1 and NumPreg = 1;"_s.arg(t)), 121);
+        EXPECT_EQ(NumeroDe(u"select Preg from PregTest where Test = %1 and NumPreg = 2;"_s.arg(t)), 122);
+        // One question missing: not added, and its result left out.
+        EXPECT_EQ(IndicePorCodigo(u"Tests"_s, 7, 62), 0);
+        EXPECT_EQ(IndicePorCodigo(u"Tests"_s, 7, 63), 0);
+        EXPECT_EQ(IndicePorCodigo(u"Tests"_s, 7, 66), 0);
+        // Categories compare as the database compares them; an empty test is added empty.
+        const std::int32_t vacio = IndicePorCodigo(u"Tests"_s, 7, 64);
+        ASSERT_NE(vacio, 0);
+        EXPECT_EQ(CuentaRegistros(u"select * from PregTest where Test = %1;"_s.arg(vacio)), 0);
+        // Known: kept as it is.
+        EXPECT_EQ(CampoTexto(u"Tests"_s, u"Titulo"_s, 165), u"Local"_s);
+        EXPECT_EQ(CampoLong(u"Tests"_s, u"MaxTiempo"_s, 165), 12);
+        auto rs = BD().OpenRecordset(u"select Test from TestAlum where Alumno = %1;"_s.arg(r.alumno));
+        ASSERT_EQ(rs->RecordCount(), 1);
+        EXPECT_EQ(VarToLong(rs->Fields(0)->Value()), t);
+        // Not queued for the student.
+        EXPECT_EQ(CuentaRegistros(u"select * from TestEspera;"_s), 0);
     }
-    const Importacion r = Importa(carpeta);
-    EXPECT_TRUE(r.errores.isEmpty()) << r.errores.join(u'\n').toStdString();
-    const std::int32_t t = IndicePorCodigo(u"Tests"_s, 7, 61);
-    ASSERT_NE(t, 0);
-    EXPECT_EQ(CampoTexto(u"Tests"_s, u"Titulo"_s, t), u"Ana O'Neil (6/5/2026 1)"_s);
-    EXPECT_EQ(RutaCategoria(CampoLong(u"Tests"_s, u"Categ"_s, t)), u"/Repaso/"_s);
-    EXPECT_EQ(CampoLong(u"Tests"_s, u"MaxTiempo"_s, t), 35);
-    EXPECT_EQ(CampoLong(u"Tests"_s, u"MaxFallos"_s, t), 3);
-    EXPECT_EQ(CampoLong(u"Tests"_s, u"Nivel"_s, t), 2);
-    EXPECT_EQ(CampoTexto(u"Tests"_s, u"Autor"_s, t), u"Yo"_s);
-    EXPECT_EQ(CampoTexto(u"Tests"_s, u"FormCorr"_s, t), u"NumIncorr <= MaxFallos Y Tiempo <= MaxTiempo"_s);
-    EXPECT_TRUE(CampoTexto(u"Tests"_s, u"FormNota"_s, t).startsWith(u"(NumIncorr <= MaxFallos) * (10 - 5 *"_s));
-    EXPECT_EQ(NumeroDe(u"select Preg from PregTest where Test = %1 and NumPreg = 1;"_s.arg(t)), 121);
-    EXPECT_EQ(NumeroDe(u"select Preg from PregTest where Test = %1 and NumPreg = 2;"_s.arg(t)), 122);
-    // One question missing: not added, and its result left out.
-    EXPECT_EQ(IndicePorCodigo(u"Tests"_s, 7, 62), 0);
-    EXPECT_EQ(IndicePorCodigo(u"Tests"_s, 7, 63), 0);
-    // Categories compare as the database compares them; an empty test is added empty.
-    const std::int32_t vacio = IndicePorCodigo(u"Tests"_s, 7, 64);
-    ASSERT_NE(vacio, 0);
-    EXPECT_EQ(CuentaRegistros(u"select * from PregTest where Test = %1;"_s.arg(vacio)), 0);
-    // Known: kept as it is.
-    EXPECT_EQ(CampoTexto(u"Tests"_s, u"Titulo"_s, 165), u"Local"_s);
-    EXPECT_EQ(CampoLong(u"Tests"_s, u"MaxTiempo"_s, 165), 12);
-    auto rs = BD().OpenRecordset(u"select Test from TestAlum where Alumno = %1;"_s.arg(r.alumno));
-    ASSERT_EQ(rs->RecordCount(), 1);
-    EXPECT_EQ(VarToLong(rs->Fields(0)->Value()), t);
-    // Not queued for the student.
-    EXPECT_EQ(CuentaRegistros(u"select * from TestEspera;"_s), 0);
+}
+
+// A review test made by the generator in one installation, with the
+// student's result on it, reaches the other with that result; the next
+// result taken there comes back, and the test travels on from there.
+TEST_P(PaqueteAlumno, TestsDeRepasoDeIdaYVuelta)
+{
+    Reloj::Fija(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
+    // A's own creator and the questions' one, known to both.
+    const QScopedValueRollback<std::int32_t> propio(ContextoDatos().creadorPropio, 77);
+    for (BasePrueba* d : {a.get(), b.get()}) {
+        Ej(*d, u"insert into Creadores (Index, Nombre) values (77, 'Centro A');"_s);
+        Ej(*d, u"insert into Creadores (Index, Nombre) values (7, 'Editorial');"_s);
+    }
+    for (const double version : {1.3, 2.0, 2.4}) {
+        SCOPED_TRACE(version);
+        for (BasePrueba* d : {a.get(), b.get()}) {
+            Ej(*d, u"delete from Respuestas;"_s);
+            Ej(*d, u"delete from TestAlum;"_s);
+            Ej(*d, u"delete from TestEspera;"_s);
+            Ej(*d, u"delete from PregTest where Test not in (11, 111);"_s);
+            Ej(*d, u"delete from Tests where Index not in (11, 111);"_s);
+        }
+        Ej(*b, u"delete from Alumnos;"_s);
+        Ej(*a, u"update Alumnos set FTstRep = %1 where Index = 3;"_s.arg(
+                   a->bd.Cita(QDateTime(QDate(2026, 1, 1), QTime()))));
+        // In A: both questions failed, and a review test made of them.
+        Usa(*a);
+        Resultado(kAlumnoA, 11, 1, 2, 100, {{1, 21, 4}, {2, 22, 4}});
+        ASSERT_EQ(GeneraTestsRepasoAlumno(kAlumnoA), 1);
+        const std::int32_t repasoA = NumeroDe(u"select Test from TestEspera where Alumno = 3;"_s);
+        const std::int32_t cod = CampoLong(u"Tests"_s, u"Cod"_s, repasoA);
+        const QString titulo = CampoTexto(u"Tests"_s, u"Titulo"_s, repasoA);
+        Resultado(kAlumnoA, repasoA, 2, 2, 150, {{1, 21, 1}, {2, 22, 2}});
+
+        // To B: the test, in "/Repaso/", and both results.
+        Importacion r = Importa(Exporta(version));
+        EXPECT_TRUE(r.errores.isEmpty()) << r.errores.join(u'\n').toStdString();
+        const std::int32_t repasoB = IndicePorCodigo(u"Tests"_s, 77, cod);
+        ASSERT_NE(repasoB, 0);
+        EXPECT_EQ(CampoTexto(u"Tests"_s, u"Titulo"_s, repasoB), titulo);
+        EXPECT_EQ(RutaCategoria(CampoLong(u"Tests"_s, u"Categ"_s, repasoB)), u"/Repaso/"_s);
+        EXPECT_EQ(CuentaRegistros(u"select * from PregTest where Test = %1;"_s.arg(repasoB)), 2);
+        EXPECT_EQ(Historial(r.alumno), (std::map<int, std::pair<int, int>>{{1, {2, 100}}, {2, {2, 150}}}));
+        EXPECT_EQ(NumeroDe(u"select Test from TestAlum where Serial = 2;"_s), repasoB);
+
+        // Back to A from B: B's new result on the review test arrives.
+        Usa(*b);
+        Resultado(r.alumno, repasoB, 3, 2, 170, {{1, 121, 1}, {2, 122, 4}});
+        Ej(*a, u"delete from TestAlum where Serial = 2;"_s);
+        Ej(*a, u"delete from Tests where Index = %1;"_s.arg(repasoA));
+        Ej(*a, u"delete from PregTest where Test = %1;"_s.arg(repasoA));
+        std::swap(a, b);
+        const std::int32_t alumnoEnB = r.alumno;
+        r = Importa(Exporta(version, true, alumnoEnB));
+        std::swap(a, b);
+        EXPECT_TRUE(r.errores.isEmpty()) << r.errores.join(u'\n').toStdString();
+        EXPECT_EQ(r.alumno, kAlumnoA);
+        Usa(*a);
+        const std::int32_t vuelta = IndicePorCodigo(u"Tests"_s, 77, cod);
+        ASSERT_NE(vuelta, 0);
+        EXPECT_EQ(RutaCategoria(CampoLong(u"Tests"_s, u"Categ"_s, vuelta)), u"/Repaso/"_s);
+        EXPECT_EQ(Historial(kAlumnoA), (std::map<int, std::pair<int, int>>{{1, {2, 100}}, {2, {2, 150}}, {3, {2, 170}}}));
+        EXPECT_EQ(NumeroDe(u"select Test from TestAlum where Serial = 3;"_s), vuelta);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, PaqueteAlumno, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);

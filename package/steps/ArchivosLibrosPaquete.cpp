@@ -130,6 +130,7 @@ void ImportarArchivosLibros(cPackage& p)
     if (!paq)
         return;
     const QString libros = p.Entorno().carpetaLibros;
+    QHash<QString, QString> sinCarpeta; // files that arrived under kSinCarpeta
     for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
         p.Atrapa([&] {
             if (Entero32(Valor(*paq, u"Tipo"_s), u"Tipo"_s) != 1)
@@ -151,10 +152,14 @@ void ImportarArchivosLibros(cPackage& p)
             CreaCarpetaDe(destino);
             if (!CarpetaQuedaDentro(CarpetaPadre(destino), libros))
                 LanzaError(kNombreArchivoNoAdmitido, u"Nombre de archivo no admitido: "_s + arch);
+            const auto llega = [&] {
+                if (arch.startsWith(kSinCarpeta + u'\\', Qt::CaseInsensitive))
+                    sinCarpeta.insert(NombreArchivo(RutaNativa(arch)).toLower(), arch);
+            };
             const QFileInfo actual(destino);
             if (actual.exists() || actual.isSymLink()) {
                 if (actual.isFile() && !actual.isSymLink() && ArchivosIguales(origen, destino))
-                    return;
+                    return llega();
                 if (!p.ConsultaReemplazo()) {
                     p.AnotaError(u"Ya existe un archivo distinto con este nombre; se conserva"_s);
                     return;
@@ -165,9 +170,12 @@ void ImportarArchivosLibros(cPackage& p)
                 }
             }
             CopiaArchivoLibro(origen, destino);
+            llega();
         });
         p.ElementoActual.clear();
         p.AvanzaEstado();
     }
     paq->CloseEx();
+    if (!p.Detener)
+        ApuntaPaginasSinCarpeta(p, sinCarpeta);
 }

@@ -11,6 +11,7 @@
 #include "package/PlantillaPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "platform/Reloj.h"
+#include "runtime/FileFunction.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
 
@@ -562,6 +563,64 @@ TEST_P(CarpetasLibros, ArchivosDeLibrosIdaYVuelta)
             EXPECT_EQ(tmp.Lee(u"b/OtrosLibros/Historia/Tema1/p.htm"_s), QByteArray("protegido"));
         }
     }
+}
+
+// A page whose file lay outside the books folder opens on the other
+// computer: its address named a file only the first one had, so it is
+// pointed at the file where it arrived, and the import's list says so.
+// Addresses that still name a file, or none at all, stay as written.
+TEST_P(CarpetasLibros, PaginaDeFueraDeLaCarpetaSeAbreEnLaOtra)
+{
+    tmp.Escribe(u"a/casa/libro/pagina1.html"_s, "<p>uno</p>");
+    tmp.Escribe(u"a/casa/libro/foto.png"_s, "png");
+    tmp.Escribe(u"comun/c.htm"_s, "en los dos");
+    QDir().mkpath(tmp.Ruta(u"a/Libros"_s));
+    Ej(*a, u"insert into Creadores (Index, Nombre) values (7, 'Ana');"_s);
+    Ej(*a, u"insert into Libros (Index, Cod, Creador, Titulo) values (1, 10, 7, 'Historia');"_s);
+    Ej(*a, u"insert into Capitulos (Index, Cod, Creador, Libro, Num, Titulo) values (81, 81, 7, 1, 1, 'T');"_s);
+    Ej(*a, u"insert into Capitulos (Index, Cod, Creador, Libro, Num, Titulo) values (82, 82, 7, 1, 2, 'U');"_s);
+    const auto pagina = [&](int indice, int capitulo, int num, const QString& url) {
+        Ej(*a, u"insert into Paginas (Index, Cod, Creador, Capitulo, Num, URL) values (%1, %1, 7, %2, %3, %4);"_s
+                   .arg(indice)
+                   .arg(capitulo)
+                   .arg(num)
+                   .arg(a->bd.Cita(url)));
+    };
+    const QString fuera = tmp.Ruta(u"a/casa/libro/pagina1.html"_s), comun = tmp.Ruta(u"comun/c.htm"_s);
+    pagina(91, 81, 1, fuera);
+    pagina(92, 81, 2, u"file://"_s + tmp.Ruta(u"a/casa/libro/foto.png"_s));
+    pagina(93, 81, 3, u"http://ejemplo.org/pagina1.html"_s);
+    pagina(94, 82, 1, comun);
+    entorno.carpetaLibros = tmp.Ruta(u"a/Libros"_s);
+    const QString paquete = Exporta([](cPackage& p) { p.Añadir(1, TipoElem::Libro); }, 2.4, TipoPaq::General, true);
+    EXPECT_TRUE(aviso);
+    // The other computer: its own books folder, and the first one's files gone.
+    QDir(tmp.Ruta(u"a/casa"_s)).removeRecursively();
+    entorno.carpetaLibros = tmp.Ruta(u"b/Libros"_s);
+    QDir().mkpath(entorno.carpetaLibros);
+    const QStringList lineas = Importa(paquete);
+    Usa(*b);
+    const auto url = [](int cod) { return CampoTexto(u"Paginas"_s, u"URL"_s, IndicePorCodigo(u"Paginas"_s, 7, cod)); };
+    EXPECT_EQ(url(91), u"Archivos sin carpeta\\pagina1.html"_s);
+    EXPECT_EQ(url(92), u"Archivos sin carpeta\\foto.png"_s);
+    EXPECT_EQ(url(93), u"http://ejemplo.org/pagina1.html"_s);
+    EXPECT_EQ(url(94), comun);
+    // Opened as the page viewers open it: against the books folder.
+    EXPECT_EQ(LeeArchivo(RutaAbsoluta(RutaNativa(url(91)), entorno.carpetaLibros)), QByteArray("<p>uno</p>"));
+    EXPECT_EQ(LeeArchivo(RutaAbsoluta(RutaNativa(url(92)), entorno.carpetaLibros)), QByteArray("png"));
+    ASSERT_EQ(lineas.size(), 2) << lineas.join(u'\n').toStdString();
+    EXPECT_EQ(lineas[0], u"La página Historia 1-1 mostraba %1, que no existe en este equipo; ahora muestra el archivo "
+                         u"que trajo el paquete, Archivos sin carpeta\\pagina1.html en la carpeta de libros."_s.arg(fuera));
+    EXPECT_TRUE(lineas[1].startsWith(u"La página Historia 1-2 mostraba file://"_s)) << lineas[1].toStdString();
+
+    // Imported again into the first computer's state: the address names a
+    // file there, and stays.
+    tmp.Escribe(u"a/casa/libro/pagina1.html"_s, "<p>uno</p>");
+    Ej(*b, u"delete from Paginas;"_s);
+    const QStringList otra = Importa(paquete);
+    Usa(*b);
+    EXPECT_EQ(url(91), fuera);
+    EXPECT_EQ(otra.size(), 1) << otra.join(u'\n').toStdString();
 }
 
 TEST_P(CarpetasLibros, LibrosEnUnPaqueteGeneral)

@@ -14,6 +14,7 @@
 #include "runtime/Seguridad.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
 
@@ -439,13 +440,26 @@ TEST_P(ContenidoPaquete, TestsDeRepasoDelAlumno)
     BasePrueba& d = *a;
     // The name holds an apostrophe: it is a name, not the end of a literal.
     Ej(d, u"insert into Alumnos (Index, Nombre) values (3, 'O''Brien');"_s);
-    Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ1) values (61, 61, 7, 'O''Brien (1)', 'Repaso');"_s);
+    Usa(d);
+    // Filed as the generator files them: by category, the old level names empty.
+    const std::int32_t repaso = BuscaOCreaCategoria(u"/Repaso/"_s), otra = BuscaOCreaCategoria(u"/Otra/"_s);
+    const auto test = [&](int indice, int creador, const char* titulo, std::int32_t categ, const char* categ1) {
+        Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ, Categ1) values (%1, %1, %2, %3, %4, '%5');"_s
+                  .arg(indice)
+                  .arg(creador)
+                  .arg(d.bd.Cita(QString::fromUtf8(titulo)))
+                  .arg(categ)
+                  .arg(QString::fromLatin1(categ1)));
+    };
+    test(61, 7, "O'Brien (1)", repaso, "");
     Ej(d, u"insert into PregTest (Test, Preg, NumPreg) values (61, 21, 1);"_s);
-    Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ1) values (62, 62, 8, 'Otro (1)', 'Repaso');"_s);
+    test(62, 8, "Otro (1)", repaso, "");
     Ej(d, u"insert into PregTest (Test, Preg, NumPreg) values (62, 22, 1);"_s);
     Ej(d, u"insert into TestAlum (Alumno, Test) values (3, 62);"_s);
-    Ej(d, u"insert into Tests (Index, Cod, Creador, Titulo, Categ1) values (63, 63, 7, 'O''Brien (2)', 'Otra');"_s);
-    Usa(d);
+    test(63, 7, "O'Brien (2)", otra, "");
+    // A level name left from an older database does not make a review test.
+    test(64, 7, "O'Brien (3)", otra, "Repaso");
+    Ej(d, u"insert into TestAlum (Alumno, Test) values (3, 64);"_s);
     using P = std::vector<std::pair<int, int>>;
     auto resuelve = [&](std::int32_t opciones, double version) {
         cPackage p(entorno);
@@ -465,6 +479,58 @@ TEST_P(ContenidoPaquete, TestsDeRepasoDelAlumno)
     EXPECT_EQ(resuelve(OpcionPaq::Historial | OpcionPaq::SinDepTests, 2.4), (P{{62, 3}}));
     EXPECT_EQ(resuelve(OpcionPaq::Historial, 1.0), P{});
     EXPECT_EQ(resuelve(0, 2.4), P{});
+}
+
+// A package one of whose entries does not read back is damaged: nothing of
+// it is imported, neither rows nor files, not even what could be read.
+TEST_P(ContenidoPaquete, UnPaqueteDañadoNoImportaNada)
+{
+    LlenaEjemplo(*a);
+    // Data that does not compress travels as it is, so it can be found in
+    // the package and spoilt there.
+    QByteArray imagen(8192, '\0');
+    QRandomGenerator azar(64);
+    for (char& c : imagen)
+        c = char(azar.bounded(256));
+    tmp.Escribe(u"imagenes/i.jpg"_s, imagen);
+    Usa(*a);
+    const QString destino = tmp.Ruta(u"dañado.pkg"_s);
+    {
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, u"Título"_s);
+        p.Añadir(Q, TipoElem::Pregunta);
+        p.Dependencias();
+        p.Exportar();
+        ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        p.Comprimir(destino, 0);
+        p.Cerrar();
+    }
+    {
+        QFile f(destino);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray todo = f.readAll();
+        const qsizetype en = todo.indexOf(imagen.mid(4000, 64));
+        ASSERT_GE(en, 0);
+        todo[en + 10] = char(todo[en + 10] ^ 0x5A);
+        f.seek(0);
+        f.write(todo);
+    }
+    // B keeps its pictures and videos in folders of its own.
+    entorno.carpetaImagenes = tmp.Ruta(u"imagenesB"_s);
+    entorno.carpetaVideos = tmp.Ruta(u"videosB"_s);
+    Usa(*b);
+    cPackage p(entorno, &oyente);
+    p.Abrir(destino);
+    p.PreguntaReemplazo = false;
+    p.Reemplazar = true;
+    p.Importar();
+    ASSERT_EQ(p.Errores.ListCount(), 1);
+    EXPECT_TRUE(p.Errores.List(0).endsWith(u" durante Importar"_s)) << p.Errores.List(0).toStdString();
+    p.Cerrar();
+    for (const char* t : {"Preguntas", "Imagenes", "Textos", "Videos", "Tests", "Creadores"})
+        EXPECT_EQ(CuentaRegistros(u"select * from "_s + QString::fromLatin1(t) + u';'), 0) << t;
+    EXPECT_TRUE(QDir(entorno.carpetaImagenes).isEmpty());
+    EXPECT_TRUE(QDir(entorno.carpetaVideos).isEmpty());
 }
 
 TEST_P(ContenidoPaquete, SinNadaElegidoElTotalQuedaEnCero)

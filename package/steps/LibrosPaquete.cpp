@@ -1,6 +1,7 @@
 // Books, chapters and pages in packages: each level by its identity pair,
 // the parent of a chapter or a page as a reference pair resolved again on
 // import, the texts scrambled under the package title.
+#include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -9,7 +10,11 @@
 #include "package/cPackage.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
+#include "runtime/FileFunction.h"
 #include "runtime/Seguridad.h"
+
+#include <QFileInfo>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -149,4 +154,44 @@ void ImportarCapitulos(cPackage& p)
 void ImportarPaginas(cPackage& p)
 {
     ImportaNivelLibro(p, kNivelPaginas);
+}
+
+void ApuntaPaginasSinCarpeta(cPackage& p, const QHash<QString, QString>& llegados)
+{
+    if (llegados.isEmpty())
+        return;
+    const QString libros = p.Entorno().carpetaLibros;
+    std::unique_ptr<cRecordset> paq;
+    p.Atrapa([&] { paq = BDP(p).OpenRecordset(u"select * from Paginas order by Index;"_s); });
+    if (!paq)
+        return;
+    for (; !paq->Eof(); paq->MoveNext()) {
+        p.Atrapa([&] {
+            const std::int32_t pagina = IndicePorCodigo(u"Paginas"_s, Entero32(Valor(*paq, u"Creador"_s), u"Creador"_s),
+                                                        Entero32(Valor(*paq, u"Cod"_s), u"Cod"_s));
+            const QString url = Descifra(VarToStr(Valor(*paq, u"URL"_s)), p.TextoClave);
+            // Only a page that holds the package's address (not one kept
+            // after a No), and only when that address names no file here.
+            if (pagina == 0 || url.trimmed().isEmpty() || CampoTexto(u"Paginas"_s, u"URL"_s, pagina) != url)
+                return;
+            QString local = url;
+            if (local.startsWith(u"file://"_s, Qt::CaseInsensitive))
+                local = QUrl(local).toLocalFile();
+            else if (local.contains(u"://"_s))
+                return;
+            if (local.isEmpty() || QFileInfo(RutaAbsoluta(RutaNativa(local), libros)).isFile())
+                return;
+            const QString arch = llegados.value(NombreArchivo(RutaNativa(local)).toLower());
+            if (arch.isEmpty())
+                return;
+            PorElemento(p, [&] {
+                auto rs = BD().OpenRecordset(u"select * from Paginas where Index = "_s + QString::number(pagina) + u';');
+                rs->Edit();
+                Pon(*rs, u"URL"_s, arch);
+                rs->Update();
+            });
+            p.Errores.AddItem(TextoPaquete(TextoPaq::PaginaSinCarpeta).arg(NombrePagina(pagina), url, arch));
+        });
+    }
+    paq->CloseEx();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 // The export and import steps of the package contents, run by the drivers,
 // and what they share: values read from a package made safe for the main
 // database, one item written whole or not at all, reference pairs and the
@@ -90,6 +91,10 @@ void ExportarPaginas(cPackage& p);
 void ImportarPaginas(cPackage& p);
 void ExportarArchivosLibros(cPackage& p);
 void ImportarArchivosLibros(cPackage& p);
+// Points the pages of the package whose stored file is missing here at the
+// file of that name that arrived under "Archivos sin carpeta" (the lower-case
+// name -> its place in the books folder, "\" between folders).
+void ApuntaPaginasSinCarpeta(cPackage& p, const QHash<QString, QString>& llegados);
 
 // --- The student of a student package, his history and review tests ------------
 // The fixed number under which the student's key travels.

@@ -12,6 +12,7 @@
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
 
+#include <QHash>
 #include <vector>
 
 namespace {
@@ -25,15 +26,28 @@ QString R(const char* s)
 void ImportarTestsRepaso(cPackage& p)
 {
     p.Operacion = QStringLiteral("ImportarTestsRepaso");
+    // From 2.0 a test carries a node of the package's own tree and the level
+    // names stay empty: review tests are those filed at "/Repaso" there.
+    const bool arbol = p.ObtieneVersion().DesdeDe(20);
     std::unique_ptr<cRecordset> paq;
     p.Atrapa([&] {
-        paq = BDP(p).OpenRecordset(QStringLiteral("select * from Tests where Categ1 = ") + BDP(p).Cita(R("Repaso"))
-                                   + u';');
+        paq = BDP(p).OpenRecordset(arbol ? QStringLiteral("select * from Tests;")
+                                         : QStringLiteral("select * from Tests where Categ1 = ")
+                                               + BDP(p).Cita(R("Repaso")) + u';');
     });
     if (!paq)
         return;
+    QHash<std::int32_t, bool> nodos; // package node -> whether it is "/Repaso"
     for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
         p.Atrapa([&] {
+            if (arbol) {
+                const std::int32_t nodo = VarToLong(Valor(*paq, R("Categ")));
+                auto it = nodos.find(nodo);
+                if (it == nodos.end())
+                    it = nodos.insert(nodo, RutaCategoriaPaquete(p, nodo).compare(R("/Repaso"), Qt::CaseInsensitive) == 0);
+                if (!it.value())
+                    return;
+            }
             const std::int32_t creador = Entero32(Valor(*paq, R("Creador")), R("Creador"));
             const std::int32_t cod = Entero32(Valor(*paq, R("Cod")), R("Cod"));
             if (IndicePorCodigo(R("Tests"), creador, cod) != 0)
