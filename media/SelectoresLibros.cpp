@@ -407,6 +407,7 @@ FrmSelLibro::FrmSelLibro(QWidget* dueño) : QDialog(dueño)
     ContextoUI::LocalizaFormulario(this);
     LlenaLista(lstLibros_, QStringLiteral("select * from Libros;"), QStringLiteral("Titulo"), true,
                QStringLiteral("Index"));
+    SeleccionaUnica(lstLibros_);
 }
 
 void FrmSelLibro::ClickLibro()

@@ -167,7 +167,7 @@ void FrmAsistenteNuevoAlumno::Construye()
     }
     {
         auto* l = new QVBoxLayout(p[2]);
-        l->addWidget(Texto(p[2], QStringLiteral("Introduzca o modifique los datos del nuevo alumno")));
+        l->addWidget(Texto(p[2], QStringLiteral("Introduzca o modifique los datos del nuevo alumno.")));
         auto* f = new QFormLayout;
         txtNombre_ = Caja(p[2], "txtNombre", 40);
         txtDir_ = Caja(p[2], "txtDir", 50);

@@ -88,6 +88,7 @@ void FrmSelGrupo::Buscar()
     const bool desdeCaja = txtNombre->hasFocus();
     LlenaLista(lstBuscados, Consulta(txtNombre->text()), QStringLiteral("Nombre"), true, QStringLiteral("Index"));
     lstBuscados->clearSelection();
+    SeleccionaUnica(lstBuscados);
     ActualizaAceptar();
     if (lstBuscados->isEnabled() && desdeCaja) lstBuscados->setFocus();
 }

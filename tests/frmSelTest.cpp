@@ -126,6 +126,7 @@ void FrmSelTest::CambiaCategoria(const QString& ruta)
     }
     lstTests->clearSelection();
     lstTests->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+    SeleccionaUnica(lstTests);
     ClicLista();
 }
 

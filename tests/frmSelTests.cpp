@@ -121,6 +121,7 @@ void FrmSelTests::CambiaCategoria(const QString& ruta)
         Espera espera;
         LlenaListaElementosCategoria(3, lstTests, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
     }
+    SeleccionaUnica(lstTests);
     ClicLista();
 }
 
