@@ -242,7 +242,7 @@ void FrmAsistenteNuevoAlumno::Construye()
         l->addWidget(Texto(p[5], QStringLiteral("El asistente ha terminado de recopilar toda la información necesaria para "
                                                 "agregar el nuevo alumno.")));
         l->addWidget(Texto(p[5], QStringLiteral("Si lo desea, puede emplear los botones Anterior y Siguiente para volver a "
-                                                "las páginas anteriores y comprobar las opciones seleccionadas")));
+                                                "las páginas anteriores y comprobar las opciones seleccionadas.")));
         l->addWidget(Texto(p[5], QStringLiteral("Presione el botón Finalizar para completar la operación.")));
         l->addStretch();
     }

@@ -4,6 +4,7 @@
 #include "students/BusquedaAlumnos.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/FuncionesVentanas.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QEvent>

@@ -7,6 +7,7 @@
 #include "tests/DialogosTests.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/FuncionesVentanas.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QApplication>

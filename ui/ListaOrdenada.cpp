@@ -108,12 +108,3 @@ void AñadeElementos(QListWidget* lista, const std::vector<std::pair<QString, st
     lista->setSortingEnabled(true);
     lista->reset();
 }
-
-bool SeleccionaUnica(QListWidget* lista)
-{
-    if (!lista || !lista->isEnabled() || lista->count() != 1)
-        return false;
-    lista->setCurrentRow(0);
-    lista->item(0)->setSelected(true);
-    return true;
-}

@@ -32,12 +32,6 @@ public:
     explicit ListaOrdenada(QWidget* padre = nullptr);
 };
 
-// A picker's list with one entry leaves nothing to choose: that entry is
-// selected and current, so Enter takes it. A disabled list (the filler's
-// "no items" line) or one with more entries is left as it is. Returns
-// whether it selected.
-bool SeleccionaUnica(QListWidget* lista);
-
 // An entry with the text and the item datum, added to the box (in its place
 // when the box is sorted).
 QListWidgetItem* AñadeElemento(QListWidget* lista, const QString& texto, std::int32_t dato);
