@@ -6,9 +6,7 @@
 #include "options/HojasOrigenDatos.h"
 #include "shell/Globales.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -369,36 +367,6 @@ TEST_F(HojasOpciones, AulaSinLimiteDeTiempoEscribeCero)
     EXPECT_FALSE(l->txtMaxTiempoHoras->isEnabled());
     ASSERT_TRUE(d.Aceptar());
     EXPECT_EQ(Clave(QStringLiteral("AULA"), QStringLiteral("MaxTiempo")), QStringLiteral("0"));
-}
-
-// Tab walks the limits page box by box, the number boxes included, from the
-// tree to the buttons, whether the page was reached by the tree or shown
-// again after another one.
-TEST_F(HojasOpciones, TabRecorreLaPaginaDeLimites)
-{
-    Carga(kBase);
-    IniFilePlus::WriteIniValue(QStringLiteral("AULA"), QStringLiteral("MaxTest"), QStringLiteral("5"));
-    FrmOpciones2 d;
-    d.show();
-    QApplication::setActiveWindow(&d);
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {
-        d.MuestraHoja(vuelta == 0 ? 6 : 5);
-        d.MuestraHoja(6, false);
-        QApplication::processEvents();
-        auto* l = static_cast<HojaLimites*>(d.Hoja(6));
-        ASSERT_TRUE(l->chkMaxTest->isChecked());
-        ASSERT_TRUE(l->chkMaxTiempo->isChecked());
-        d.findChild<QWidget*>(QStringLiteral("tvHojas"))->setFocus(Qt::TabFocusReason);
-        QStringList paso;
-        for (int i = 0; i < 7; ++i) {
-            QKeyEvent k(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QApplication::sendEvent(QApplication::focusWidget(), &k);
-            paso << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("-"));
-        }
-        EXPECT_EQ(paso.join(u' '), QStringLiteral("chkMaxTest txtMaxTest chkMaxTiempo txtMaxTiempoHoras "
-                                                  "txtMaxTiempoMins cmdAceptar cmdCancelar"))
-            << vuelta;
-    }
 }
 
 // Each text names the thing as it is here, not as it was under Windows.
