@@ -285,6 +285,15 @@ TEST_P(DisqueteAlumno, ElDialogoDelDestinoCabe)
         EXPECT_TRUE(d.optIntercambio->toolTip().contains(carpeta)) << d.optIntercambio->toolTip().toStdString();
         // The bottom buttons stay inside the window.
         EXPECT_LE(d.cmdAceptar->geometry().bottom(), d.height());
+    }    // The picture the README can show, with a teacher's exchange folder.
+    const QString capturas = qEnvironmentVariable("VELMORA_CAPTURAS");
+    if (!capturas.isEmpty()) {
+        Arranque::EstadoPrograma().UnidadIntercambio = QStringLiteral("/home/profesora/Documentos/Intercambio Velmora");
+        FrmCrearDisqueteAlumno d;
+        d.show();
+        QApplication::processEvents();
+        QDir().mkpath(capturas);
+        EXPECT_TRUE(d.grab().save(QDir(capturas).filePath(QStringLiteral("frmCrearDisqueteAlumno.png"))));
     }
 }
 
