@@ -351,7 +351,9 @@ TEST_P(DialogosGrupos, MatricularEnCursoYGruposDelAlumno)
     EXPECT_EQ(g.Resultado(), 0);
     Matricula(s, b, QDate(2003, 9, 1));
     g.Carga(QStringLiteral("Título"), QStringLiteral("Elija"), s);
-    g.lstGrupos->item(0)->setSelected(true);
+    // The student's only group is chosen already.
+    EXPECT_EQ(g.lstGrupos->currentRow(), 0);
+    EXPECT_TRUE(g.cmdAceptar->isEnabled());
     g.Aceptar();
     EXPECT_EQ(g.Resultado(), b);
 }
