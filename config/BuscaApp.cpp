@@ -2,6 +2,7 @@
 
 #include "runtime/CIniFilePlus.h"
 #include "runtime/FileFunction.h"
+#include "shell/Opciones.h"
 #include "shell/Register.h"
 
 #include <QCoreApplication>
@@ -88,7 +89,7 @@ QString BuscaAplicacion(const QString& idAplicacion, const QString& nombre)
 
 QString CarpetaRondaxoLocal()
 {
-    return RondaxoFijada().isEmpty() ? QStringLiteral("/opt/Rondaxo") : RondaxoFijada();
+    return RondaxoFijada().isEmpty() ? CarpetaRondaxoPredeterminada() : RondaxoFijada();
 }
 
 void FijaCarpetaRondaxoLocal(const QString& carpeta)

@@ -33,7 +33,7 @@ public:
     explicit LogicaAsistente(ValoresOpciones& opciones);
     ~LogicaAsistente();
 
-    static QString Caption() { return QStringLiteral("Asistente Velmora de Velmora"); }
+    static QString Caption() { return QStringLiteral("Asistente Velmora"); }
     static constexpr int kUltimoPanel = int(PanelAsistente::Terminado);
     static constexpr int kLongitudContraseña = 15;
 

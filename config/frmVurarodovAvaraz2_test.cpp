@@ -55,7 +55,7 @@ protected:
 TEST_F(Ventana, NingunaTeclaDeAccesoRepetida)
 {
     EXPECT_EQ(ConflictosTeclas(v.get()), QStringList());
-    EXPECT_EQ(v->windowTitle(), QStringLiteral("Asistente Velmora de Velmora"));
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Asistente Velmora"));
     EXPECT_EQ(v->picPanels->count(), 7);
 }
 

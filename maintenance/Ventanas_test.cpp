@@ -189,6 +189,17 @@ TEST_F(Ventana, SinODBCNoMuestraServidor)
     EXPECT_FALSE(b.Boton(3)->isHidden());
 }
 
+// The check's description says what it mends in words, not by a number
+// that means nothing here.
+TEST_F(Ventana, ComprobarSeDescribeSinNumerosDeError)
+{
+    FrmVadadidi w;
+    const QString t = w.Etiqueta(1)->text();
+    EXPECT_TRUE(t.startsWith(QStringLiteral("Comprueba que los datos"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("3021"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("falta un registro"))) << t.toStdString();
+}
+
 TEST_F(Ventana, F1DiceLaVersionYEscCierra)
 {
     FrmVadadidi w;

@@ -51,7 +51,8 @@ FrmVadadidi::FrmVadadidi(QWidget* padre) : QWidget(padre)
         QStringLiteral("Repara una base de datos dañada. Emplee esta herramienta cuando las aplicaciones de la suite "
                        "Velmora no puedan abrir la base de datos, o regularmente para prevenir problemas."),
         QStringLiteral("Comprueba que los datos contenidos en la base de datos sean correctos. Esto puede eliminar "
-                       "errores del tipo \"Error '3021' en tiempo de ejecución: No hay ningún registro activo.\""),
+                       "errores del tipo \"No hay ningún registro activo\", que aparecen cuando falta un registro al que "
+                       "se refieren otros datos."),
         QStringLiteral("Realiza una copia de seguridad de la base de datos o restaura los datos a partir de una copia "
                        "de seguridad antigua."),
         QStringLiteral("Configura Vadadidi Velmora para trabajar con un servidor de base de datos, como MySQL o SQL "

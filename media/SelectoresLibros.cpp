@@ -15,6 +15,7 @@
 #include "ui/AvisosQt.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/FuncionesVentanas.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QComboBox>
@@ -407,6 +408,7 @@ FrmSelLibro::FrmSelLibro(QWidget* dueño) : QDialog(dueño)
     ContextoUI::LocalizaFormulario(this);
     LlenaLista(lstLibros_, QStringLiteral("select * from Libros;"), QStringLiteral("Titulo"), true,
                QStringLiteral("Index"));
+    SeleccionaUnica(lstLibros_);
 }
 
 void FrmSelLibro::ClickLibro()

@@ -204,11 +204,21 @@ TEST_P(SelectoresLibrosPrueba, SelectorDeLibro)
         EXPECT_FALSE(f.BotonAceptar()->isEnabled());
     }
     const std::int32_t b = Libro(QStringLiteral("Física"));
-    Libro(QStringLiteral("álgebra"));
     Capitulo(b, 2, QStringLiteral("Dos"));
     Capitulo(b, 1, QStringLiteral("Uno"));
+    {
+        // The only book is chosen already: Enter takes it.
+        FrmSelLibro u;
+        EXPECT_EQ(u.Libros()->currentRow(), 0);
+        EXPECT_TRUE(u.BotonAceptar()->isEnabled());
+        EXPECT_EQ(Entradas(u.Capitulos()).size(), 2);
+        u.Aceptar();
+        EXPECT_EQ(u.Resultado(), b);
+    }
+    Libro(QStringLiteral("álgebra"));
     FrmSelLibro f;
     EXPECT_EQ(Entradas(f.Libros()), (QStringList{QStringLiteral("álgebra"), QStringLiteral("Física")}));
+    EXPECT_FALSE(f.BotonAceptar()->isEnabled());
     f.Libros()->setCurrentRow(1);
     EXPECT_TRUE(f.BotonAceptar()->isEnabled());
     if (EsMySQL())

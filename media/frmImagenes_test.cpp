@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QPushButton>
 #include <QTextStream>
 #include <QThread>
@@ -402,7 +403,9 @@ TEST_P(Imagenes, SelectorMostrarBuscarYAceptar)
     EXPECT_EQ(s.Rejilla().ListCount(), 0); // only on request
     s.MuestraImagenesCategoria();
     ASSERT_EQ(s.Rejilla().ListCount(), 1);
-    EXPECT_FALSE(s.BotonAceptar()->isEnabled());
+    // A lone picture leaves nothing to choose.
+    EXPECT_EQ(s.Rejilla().ListIndex(), 0);
+    EXPECT_TRUE(s.BotonAceptar()->isEnabled());
     s.Rejilla().ListIndex(0);
     s.Rejilla().Eventos.Click();
     EXPECT_TRUE(s.BotonAceptar()->isEnabled());
@@ -452,6 +455,46 @@ TEST_P(Imagenes, SelectorMuestraLaCategoriaResaltada)
     }
     EXPECT_EQ(s.result(), QDialog::Accepted);
     EXPECT_EQ(s.Resultado(), a);
+}
+
+// The picker by keyboard alone: Tab goes from the categories straight to
+// the pictures, "Mostrar" leaves the keys there, the first arrow picks the
+// first picture, and Enter accepts.
+TEST_P(Imagenes, SelectorSoloConTeclado)
+{
+    Imagen(temaA, QStringLiteral("Árbol"), QStringLiteral("a.png"));
+    const std::int32_t b = Imagen(temaA, QStringLiteral("Barco"), QStringLiteral("b.png"));
+    Dibujo(QStringLiteral("a.png"));
+    Dibujo(QStringLiteral("b.png"));
+    FrmSelImagen s;
+    s.show();
+    QCoreApplication::processEvents();
+    auto* rejilla = s.findChild<QWidget*>(QStringLiteral("picImgs"));
+    ASSERT_NE(rejilla, nullptr);
+    QWidget* tras = s.Panel()->Caja();
+    do
+        tras = tras->nextInFocusChain();
+    while (tras != s.Panel()->Caja() && (!(tras->focusPolicy() & Qt::TabFocus) || !tras->isVisible()
+                                         || !tras->isEnabled() || s.Panel()->isAncestorOf(tras)));
+    EXPECT_EQ(tras, rejilla) << tras->objectName().toStdString();
+    s.Panel()->Path(QStringLiteral("/Imágenes/Tema A"));
+    s.findChild<QPushButton*>(QStringLiteral("cmdMostrar"))->click();
+    ASSERT_EQ(s.Rejilla().ListCount(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), rejilla);
+    EXPECT_EQ(s.Rejilla().ListIndex(), -1);
+    EXPECT_FALSE(s.BotonAceptar()->isEnabled());
+    const auto pulsa = [&](Qt::Key tecla) {
+        QKeyEvent k(QEvent::KeyPress, tecla, Qt::NoModifier);
+        QCoreApplication::sendEvent(rejilla, &k);
+    };
+    pulsa(Qt::Key_Right);
+    EXPECT_EQ(s.Rejilla().ListIndex(), 0);
+    EXPECT_TRUE(s.BotonAceptar()->isEnabled());
+    pulsa(Qt::Key_Right);
+    EXPECT_EQ(s.Rejilla().ListIndex(), 1);
+    pulsa(Qt::Key_Return);
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    EXPECT_EQ(s.Resultado(), b);
 }
 
 TEST(VisorImagen, SeCierraConLaPrimeraTeclaOClic)

@@ -370,7 +370,9 @@ void FrmLibros::Añadir()
     if (cmbLibros_->currentIndex() == pos)
         ClickLibro();
     else
-        cmbLibros_->setCurrentIndex(pos);
+        cmbLibros_->setCurrentIndex(pos);    // The keyboard goes on at the new book: in an empty database the window
+    // had nothing enabled to hold it, and the menu keys went nowhere.
+    cmbLibros_->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmLibros::Propiedades()

@@ -6,6 +6,8 @@
 #include "media/frmEditaPagina.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QMenu>
 
@@ -142,6 +144,30 @@ TEST_P(VentanaLibros, BaseVaciaSoloAñadirActua)
     EXPECT_EQ(Entradas(f->Paginas()), QStringList{QStringLiteral("7")});
     EXPECT_EQ(f->Pagina()->LocationURL(), QStringLiteral("http://example.org/"));
     EXPECT_TRUE(Habilitada("cmdAccLibrosQuitarPag"));
+}
+
+// In an empty database nothing of the window takes the keyboard; the first
+// book brings it to the book chooser, so Shift+F10 opens the Actions menu.
+TEST_P(VentanaLibros, TrasElPrimerLibroMayusF10AbreLasAcciones)
+{
+    principal->resize(900, 600);
+    principal->show();
+    QApplication::setActiveWindow(principal.get());
+    FrmLibros* f = Abre();
+    ASSERT_TRUE(f);
+    QApplication::processEvents();
+    Contesta({{TipoPeticion::EditaLibro, [&](const Peticion&) { return QVariant(Libro(QStringLiteral("Nuevo"))); }}});
+    f->Añadir();
+    QApplication::processEvents();
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    EXPECT_EQ(foco, f->Libros());
+    QKeyEvent k(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+    QApplication::sendEvent(foco, &k);
+    QMenu* m = principal->UltimoMenuAcciones();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->isVisible());
+    m->close();
 }
 
 TEST_P(VentanaLibros, BorrarLibroCapituloYPagina)

@@ -63,6 +63,8 @@ FrmSelImagen::FrmSelImagen(QWidget* dueño) : QDialog(dueño)
     picImgsFrame_ = new PictureBox(this, QStringLiteral("picImgsFrame"));
     picImgsFrame_->setGeometry(Px(360), Px(2520), Px(5535), Px(4005));
     picImgsFrame_->BackColor(ColorSistema::Ventana);
+    // Only the grid inside takes the keys; the frame is no stop of Tab.
+    picImgsFrame_->setFocusPolicy(Qt::NoFocus);
     picImgs_ = new PictureBox(picImgsFrame_, QStringLiteral("picImgs"));
     picImgs_->setGeometry(Px(120), Px(120), Px(4935), Px(3735));
     picImgs_->setFocusPolicy(Qt::StrongFocus);
@@ -137,6 +139,16 @@ void FrmSelImagen::MuestraImagenesCategoria()
         Medios::RelojDeArena reloj;
         LlenaImagenesCategoria(*lstImgs_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
     });
+    PasaALaRejilla();
+}
+
+void FrmSelImagen::PasaALaRejilla()
+{
+    // The keyboard goes on where the pictures are; a lone one is chosen.
+    if (lstImgs_->ListCount() == 1)
+        lstImgs_->ListIndex(0);
+    if (lstImgs_->ListCount() > 0)
+        picImgs_->setFocus(Qt::OtherFocusReason);
     cmdAceptar_->setEnabled(lstImgs_->ListIndex() >= 0);
 }
 
@@ -157,7 +169,7 @@ void FrmSelImagen::Buscar()
             // The grid keeps what it showed.
         }
     }
-    cmdAceptar_->setEnabled(lstImgs_->ListIndex() >= 0);
+    PasaALaRejilla();
     if (lstImgs_->ListCount() == 0)
         Mensaje(QString(Const(2)).replace(QStringLiteral("%1"), texto), EstiloMsg::Informacion, Const(3));
 }

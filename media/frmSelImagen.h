@@ -36,6 +36,7 @@ public:
     QPushButton* BotonAceptar() const { return cmdAceptar_; }
 
 private:
+    void PasaALaRejilla();
     QString Const(int n) const { return consts_.value(n); }
 
     PanelCategorias* panel_;

@@ -1,9 +1,15 @@
 #include "options/HojaGeneral.h"
 
 #include "options/LogicaOpciones.h"
+#include "options/TextosOpciones.h"
+#include "options/frmOpciones2.h"
+#include "platform/EstiloMsg.h"
+#include "runtime/cLocalize.h"
+#include "shell/Globales.h"
 #include "runtime/IniFilePlus.h"
 #include "shell/FechasSQL.h"
 #include "shell/Opciones.h"
+#include "ui/frmMsgBoxPlus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,7 +45,9 @@ HojaGeneral::HojaGeneral(FrmOpciones2& marco) : HojaOpciones(marco, 8)
     chkImageResample = Casilla(this, "chkImageResample", QStringLiteral("&Suavizar al ampliar o reducir imágenes"));
     chkImageEditorAddQuotes = Casilla(this, "chkImageEditorAddQuotes",
                                       QStringLiteral("A&gregar comillas al nombre de archivo al editar imágenes"));
-    auto* nota = new QLabel(QStringLiteral("(desactivar si el editor es una aplicación de 16 bits)"), this);
+    // The editor gets the file as one argument, so quoting changes nothing here.
+    auto* nota = new QLabel(QStringLiteral("(sin efecto en Linux: el editor recibe siempre el nombre entero)"), this);
+    nota->setObjectName(QStringLiteral("lblNotaComillas"));
     nota->setIndent(22);
     chkMuestraSubcategs = Casilla(this, "chkMuestraSubcategs",
                                   QStringLiteral("&Mostrar los elementos contenidos en las subcategorías"));
@@ -151,6 +159,17 @@ void HojaGeneral::Aplica()
     o.WindowsLogin = chkWindowsLogin->isChecked();
     o.MostrarNota = chkMostrarNota->isChecked();
     o.DudasEnRepaso = chkDudasEnRepaso->isChecked();
+    if (o.ActivarCursos != chkActivarCursos->isChecked() && Marco().Programa() != ProgramaOpciones::Configurar) {
+        // The menus are built at start, so the courses window comes or goes
+        // with the next one.
+        const QString titulo = TituloAplicacion();
+        MsgBoxPlus(Texto(TextoOpc::Reiniciar, titulo),
+                   cLocalize::FormatString(QStringLiteral("Ha cambiado la gestión de cursos. La entrada \"Cursos\" "
+                                                          "del menú Herramientas aparecerá o desaparecerá la próxima "
+                                                          "vez que abra %1."),
+                                           titulo),
+                   EstiloMsg::Informacion, Marco().windowTitle(), &Marco());
+    }
     o.ActivarCursos = chkActivarCursos->isChecked();
     // The classroom program reads the same switch from its own section.
     const QString aula = IniFilePlus::ReadIniValue(QStringLiteral("AULA"), QStringLiteral("MostrarNota"));

@@ -39,6 +39,7 @@ const FilaCarpeta kFilas[] = {
      TextoOpc::TituloEditorImagenes, 0, u"*"},
 };
 constexpr int kFilaVideos = 2;
+constexpr int kFilaEditor = 4;
 
 QString* Valor(ValoresOpciones& o, int fila)
 {
@@ -111,8 +112,17 @@ void HojaCarpetas::Elige(int fila)
 void HojaCarpetas::Aplica()
 {
     ValoresOpciones& o = Opciones();
-    for (int i = 0; i < 5; ++i)
-        *Valor(o, i) = txtRuta[i]->text();
+    // A relative folder or file is taken against the settings folder, as the
+    // program reads it at start, and held in full; the editor may be a bare
+    // program name found on the search path, so it stays as typed.
+    for (int i = 0; i < 5; ++i) {
+        QString t = txtRuta[i]->text();
+        if (i != kFilaEditor && !t.trimmed().isEmpty()) {
+            t = RutaAbsoluta(t, CarpetaOpciones());
+            txtRuta[i]->setText(t);
+        }
+        *Valor(o, i) = t;
+    }
 }
 
 HojaCreador::HojaCreador(FrmOpciones2& marco) : HojaOpciones(marco, 4)

@@ -3,12 +3,16 @@
 #include "options/HojasAula.h"
 #include "options/HojasCarpetas.h"
 #include "options/HojasImpresion.h"
+#include "options/HojasOrigenDatos.h"
+#include "shell/Globales.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -363,6 +367,90 @@ TEST_F(HojasOpciones, AulaSinLimiteDeTiempoEscribeCero)
     EXPECT_FALSE(l->txtMaxTiempoHoras->isEnabled());
     ASSERT_TRUE(d.Aceptar());
     EXPECT_EQ(Clave(QStringLiteral("AULA"), QStringLiteral("MaxTiempo")), QStringLiteral("0"));
+}
+
+// Each text names the thing as it is here, not as it was under Windows.
+TEST_F(HojasOpciones, LosTextosDicenLoQueHayEnLinux)
+{
+    Carga(kBase);
+    FrmOpciones2 d;
+    auto* g = Abre<HojaGeneral>(d, 8);
+    auto* o = Abre<HojaOrigenDatos>(d, 11);
+    struct {
+        QString texto;
+        std::initializer_list<const char*> ajenas;
+    } casos[] = {
+        {o->c.optMDB->text(), {"Access", "MDB"}},
+        {g->findChild<QLabel*>(QStringLiteral("lblNotaComillas"))->text(), {"16 bits"}},
+        {Opciones().RondaxoBDFile, {"C:", "\\"}},
+    };
+    for (const auto& c : casos) {
+        EXPECT_FALSE(c.texto.isEmpty());
+        for (const char* a : c.ajenas)
+            EXPECT_FALSE(c.texto.contains(QLatin1String(a))) << c.texto.toStdString();
+    }
+    EXPECT_TRUE(Opciones().RondaxoBDFile.startsWith(u'/'));
+    // Nothing is written for the default link.
+    ASSERT_TRUE(d.Aceptar());
+    EXPECT_TRUE(Clave(QStringLiteral("DIRS"), QStringLiteral("RondaxoBDFile")).isEmpty());
+}
+
+// The menus are built at start: a change of course management says so, and
+// only in the program whose menus they are.
+TEST_F(HojasOpciones, CambiarLaGestionDeCursosAvisaDelReinicio)
+{
+    struct {
+        ProgramaOpciones programa;
+        bool cambia;
+        bool aviso;
+    } casos[] = {
+        {ProgramaOpciones::Tutor, true, true},
+        {ProgramaOpciones::Tutor, false, false},
+        {ProgramaOpciones::Configurar, true, false},
+    };
+    for (const auto& c : casos) {
+        Carga(kBase);
+        avisos.pedidas.clear();
+        FrmOpciones2 d(c.programa);
+        auto* g = Abre<HojaGeneral>(d, 8);
+        ASSERT_FALSE(g->chkActivarCursos->isChecked());
+        if (c.cambia)
+            g->chkActivarCursos->click();
+        ASSERT_TRUE(d.Aceptar());
+        EXPECT_EQ(Opciones().ActivarCursos, c.cambia);
+        const bool avisado = !avisos.pedidas.empty()
+                             && avisos.pedidas.back().mensaje
+                                    == QStringLiteral("Deberá reiniciar %1 para que los cambios surtan efecto.")
+                                           .arg(TituloAplicacion());
+        EXPECT_EQ(avisado, c.aviso) << int(c.programa) << c.cambia;
+        if (avisado)
+            EXPECT_TRUE(avisos.pedidas.back().extendido.contains(QStringLiteral("\"Cursos\"")));
+    }
+}
+
+// A folder typed relative is held in full, against the settings folder the
+// program reads it from at start, and the page shows it so.
+TEST_F(HojasOpciones, CarpetaRelativaSeGuardaEntera)
+{
+    Carga(kBase);
+    FrmOpciones2 d;
+    auto* c = Abre<HojaCarpetas>(d, 0);
+    c->txtRuta[1]->setText(QStringLiteral("Libros2"));
+    c->txtRuta[2]->setText(QStringLiteral("../Vídeos"));
+    c->txtRuta[3]->setText(QStringLiteral("rondaxo/tablas rondaxo.mdb"));
+    c->txtRuta[4]->setText(QStringLiteral("gimp"));
+    ASSERT_TRUE(d.Aceptar());
+    const QString F = CarpetaOpciones();
+    EXPECT_EQ(Opciones().BooksPath, F + QStringLiteral("/Libros2"));
+    EXPECT_EQ(c->txtRuta[1]->text(), Opciones().BooksPath);
+    EXPECT_EQ(Opciones().VidsPath, QFileInfo(F).path() + QStringLiteral("/Vídeos"));
+    EXPECT_EQ(Opciones().RondaxoBDFile, F + QStringLiteral("/rondaxo/tablas rondaxo.mdb"));
+    // A program name is looked up on the search path, so it stays.
+    EXPECT_EQ(Opciones().ImageEditorPath, QStringLiteral("gimp"));
+    // Read back at the next start, the same folder.
+    LeeOpciones();
+    EXPECT_EQ(Opciones().BooksPath, F + QStringLiteral("/Libros2"));
+    EXPECT_EQ(Opciones().RondaxoBDFile, F + QStringLiteral("/rondaxo/tablas rondaxo.mdb"));
 }
 
 } // namespace

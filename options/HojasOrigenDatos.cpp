@@ -48,7 +48,7 @@ QLineEdit* Caja(QWidget* padre, const QString& nombre)
 int ConstruyeControles(ControlesOrigen& c, QWidget* hoja, QGridLayout* g, int fila, const QString& sufijo)
 {
     const auto n = [&](const char* base) { return QString::fromLatin1(base).arg(sufijo); };
-    c.optMDB = new QRadioButton(QStringLiteral("&Base de datos Access (formato MDB)"), hoja);
+    c.optMDB = new QRadioButton(QStringLiteral("&Base de datos en un archivo (SQLite)"), hoja);
     c.optMDB->setObjectName(n("opt%1BDMDB"));
     c.txtFile = Caja(hoja, sufijo.isEmpty() ? QStringLiteral("txtBDFile2") : QStringLiteral("txtAulaBDFile"));
     c.cmdSelFile = Boton(hoja, sufijo.isEmpty() ? "cmdSelBDFile2" : "cmdAulaSelBDFile", QStringLiteral("..."),

@@ -63,6 +63,15 @@ QString TextoFila(std::int32_t pregunta)
     return AbreviaTexto(LecturaLlana(CampoTexto(QStringLiteral("Preguntas"), QStringLiteral("Preg"), pregunta)), 100);
 }
 
+// A link's name in its box: a name longer than the box shows its beginning,
+// and the tip gives it whole.
+void PonEnlace(QLineEdit* caja, const QString& nombre)
+{
+    caja->setText(nombre);
+    caja->setCursorPosition(0);
+    caja->setToolTip(nombre);
+}
+
 // An abandoned cursor would outlive a failed handler.
 struct CursorEspera {
     CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -281,8 +290,12 @@ void FrmPreguntas::resizeEvent(QResizeEvent* e)
 void FrmPreguntas::ColocaIzquierda()
 {
     const int margen = Px(240), ancho = Px(3135);
-    panel_->setGeometry(margen, margen, ancho, Px(1815));
-    lstPregs_->setGeometry(margen, Px(2160), ancho, std::max(Px(600), height() - Px(2160) - margen));
+    // The pane grows with the window, to a third of the column, the list
+    // keeping the rest.
+    const int altoPanel = std::max(Px(1815), (height() - 2 * margen) / 3);
+    panel_->setGeometry(margen, margen, ancho, altoPanel);
+    const int yLista = margen + altoPanel + Px(105);
+    lstPregs_->setGeometry(margen, yLista, ancho, std::max(Px(600), height() - yLista - margen));
     const int xSplit = Px(3636);
     picSplit_->setGeometry(xSplit, 0, 2, height());
     picPreg_->setGeometry(xSplit + 2, 0, std::max(0, width() - xSplit - 2), height());
@@ -334,13 +347,20 @@ void FrmPreguntas::ColocaPanelPregunta()
         lblRespuesta_[size_t(i)]->move(m, y);
         txtRespuesta_[size_t(i)]->setGeometry(Px(600), y, std::max(Px(600), derecha - Px(600)), Px(492));
     }
-    // The image frame: from its top to the bottom margin, 4:3, at the right.
+    // The image frame: from its top to the bottom margin, 4:3, at the right,
+    // but no wider than leaves the link boxes room for a name.
+    const QSize tSel = cmdSeleccionar_->sizeHint().expandedTo(cmdEliminar_->sizeHint());
     const int yFrame = Px(5520);
-    const int altoFrame = std::max(Px(600), H - m - yFrame);
-    const int anchoFrame = altoFrame * 4 / 3;
+    const int altoEnlace = std::max(Px(285), txtTexto_->sizeHint().height());
+    const int minimoCajas = Px(960) + Px(4500) + 2 * altoEnlace + 2 + Px(240) + Px(120) + tSel.width();
+    int altoFrame = std::max(Px(600), H - m - yFrame);
+    int anchoFrame = altoFrame * 4 / 3;
+    if (derecha - anchoFrame < minimoCajas) {
+        anchoFrame = std::max(Px(800), derecha - minimoCajas);
+        altoFrame = std::min(altoFrame, anchoFrame * 3 / 4);
+    }
     picFrame_->setGeometry(derecha - anchoFrame, yFrame, anchoFrame, altoFrame);
     imgImagen_->setGeometry(picFrame_->contentsRect());
-    const QSize tSel = cmdSeleccionar_->sizeHint().expandedTo(cmdEliminar_->sizeHint());
     const int xBotonesImagen = picFrame_->x() - Px(120) - tSel.width();
     cmdSeleccionar_->setGeometry(xBotonesImagen, picFrame_->geometry().bottom() - tSel.height() + 1, tSel.width(),
                                  tSel.height());
@@ -425,9 +445,9 @@ void FrmPreguntas::Añadir()
             txtRespuesta_[size_t(i)]->clear();
             chkCorrecta_[size_t(i)]->setChecked(false);
         }
-        txtTexto_->clear();
-        txtPag_->clear();
-        txtVid_->clear();
+        PonEnlace(txtTexto_, {});
+        PonEnlace(txtPag_, {});
+        PonEnlace(txtVid_, {});
         imgImagen_->clear();
         img_ = tema_ = pag_ = vid_ = 0;
     }
@@ -448,9 +468,9 @@ void FrmPreguntas::VaciaPanel()
         txtRespuesta_[size_t(i)]->clear();
         chkCorrecta_[size_t(i)]->setChecked(false);
     }
-    txtTexto_->clear();
-    txtPag_->clear();
-    txtVid_->clear();
+    PonEnlace(txtTexto_, {});
+    PonEnlace(txtPag_, {});
+    PonEnlace(txtVid_, {});
     imgImagen_->clear();
 }
 
@@ -477,9 +497,9 @@ void FrmPreguntas::CargaPregunta(std::int32_t n)
         vid_ = d->vid;
         imgImagen_->clear();
         if (img_ != 0) MuestraImagenActual();
-        txtTexto_->setText(tema_ ? CampoTexto(QStringLiteral("Textos"), QStringLiteral("Desc"), tema_) : QString());
-        txtPag_->setText(NombrePagina(pag_));
-        txtVid_->setText(vid_ ? CampoTexto(QStringLiteral("Videos"), QStringLiteral("Desc"), vid_) : QString());
+        PonEnlace(txtTexto_, tema_ ? CampoTexto(QStringLiteral("Textos"), QStringLiteral("Desc"), tema_) : QString());
+        PonEnlace(txtPag_, NombrePagina(pag_));
+        PonEnlace(txtVid_, vid_ ? CampoTexto(QStringLiteral("Videos"), QStringLiteral("Desc"), vid_) : QString());
     }
     mostrada_ = n;
     cmdModificar_->setEnabled(true);
@@ -858,7 +878,7 @@ void FrmPreguntas::SeleccionaTexto()
     if (!Selectores().SeleccionaTexto) return NoDisponible(QStringLiteral("Seleccionar texto"), TituloAviso());
     const std::int32_t r = Selectores().SeleccionaTexto();
     if (r == 0 || r == tema_) return;
-    txtTexto_->setText(CampoTexto(QStringLiteral("Textos"), QStringLiteral("Desc"), r));
+    PonEnlace(txtTexto_, CampoTexto(QStringLiteral("Textos"), QStringLiteral("Desc"), r));
     tema_ = r;
     cambiado_ = true;
 }
@@ -869,7 +889,7 @@ void FrmPreguntas::SeleccionaPagina()
     if (!Selectores().SeleccionaPagina) return NoDisponible(QStringLiteral("Seleccionar página"), TituloAviso());
     const std::int32_t r = Selectores().SeleccionaPagina(pag_);
     if (r == 0 || r == pag_) return;
-    txtPag_->setText(NombrePagina(r));
+    PonEnlace(txtPag_, NombrePagina(r));
     pag_ = r;
     cambiado_ = true;
 }
@@ -880,7 +900,7 @@ void FrmPreguntas::SeleccionaVideo()
     if (!Selectores().SeleccionaVideo) return NoDisponible(QStringLiteral("Seleccionar vídeo"), TituloAviso());
     const std::int32_t r = Selectores().SeleccionaVideo();
     if (r == 0 || r == vid_) return;
-    txtVid_->setText(CampoTexto(QStringLiteral("Videos"), QStringLiteral("Desc"), r));
+    PonEnlace(txtVid_, CampoTexto(QStringLiteral("Videos"), QStringLiteral("Desc"), r));
     vid_ = r;
     cambiado_ = true;
 }
@@ -890,7 +910,7 @@ void FrmPreguntas::QuitaEnlace(QLineEdit* caja, std::int32_t& enlace, int pregun
 {
     if (modo_ == Navegar || enlace == 0) return;
     if (Mensaje(Const(pregunta), EstiloMsg::SiNo + EstiloMsg::Pregunta + EstiloMsg::Boton2, Const(titulo)) != RespuestaMsg::Si) return;
-    caja->clear();
+    PonEnlace(caja, {});
     enlace = 0;
     cambiado_ = true;
 }

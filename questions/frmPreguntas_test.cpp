@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -557,6 +558,34 @@ TEST_P(VentanaPreguntas, LaPaginaEnlazadaSeMuestraYSeQuitaConSupr)
     w->Modificar();
     w->SeleccionaImagen();
     EXPECT_EQ(UltimoMensaje(), QStringLiteral("La función Seleccionar imagen no está disponible en esta versión del programa."));
+}
+
+// In a window of the usual size the link boxes show a text's name from its
+// beginning and whole, and the category pane grows with the window.
+TEST_P(VentanaPreguntas, LasCajasDeEnlaceMuestranElNombreYElPanelCrece)
+{
+    const QString nombre = QStringLiteral("Descubrimiento de América: el viaje de Colón");
+    Ej(QStringLiteral("insert into Textos (Index, Creador, Cod, Categ, Desc, Texto) values (77, 5, 77, 0, '%1', 't');")
+           .arg(nombre));
+    const auto p = Pregunta(raiz);
+    Ej(QStringLiteral("update Preguntas set Tema = 77 where Index = %1;").arg(p));
+    Abre();
+    w->show();
+    for (QSize tamaño : {QSize(1000, 640), QSize(1000, 900), QSize(1280, 960)}) {
+        SCOPED_TRACE(tamaño.height());
+        w->resize(tamaño);
+        QApplication::processEvents();
+        QLineEdit* caja = w->CajaTexto();
+        ASSERT_EQ(caja->text(), nombre);
+        EXPECT_EQ(caja->cursorPosition(), 0);
+        EXPECT_EQ(caja->toolTip(), nombre);
+        const int hace = caja->fontMetrics().horizontalAdvance(nombre) + 2 * caja->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+        EXPECT_GE(caja->width(), hace);
+        EXPECT_GE(w->CajaPagina()->width(), hace);
+        // The pane takes a third of the column, the list the rest.
+        EXPECT_GE(w->Panel()->height(), (w->height() - 32) / 3 - 1);
+        EXPECT_GT(w->Lista()->height(), w->Panel()->height());
+    }
 }
 
 // The window editing a question and the wizard's answers page, drawn

@@ -245,6 +245,16 @@ QString RutaOpcionesFijada()
     return RutaFijada();
 }
 
+QString CarpetaRondaxoPredeterminada()
+{
+    return QStringLiteral("/opt/Rondaxo");
+}
+
+QString BDRondaxoPredeterminada()
+{
+    return UneRuta(CarpetaRondaxoPredeterminada(), QStringLiteral("tablas rondaxo.mdb"));
+}
+
 QString CarpetaOpciones()
 {
     const QString ruta = RutaFijada().isEmpty() ? RutaArchivoOpciones() : RutaFijada();
@@ -435,7 +445,7 @@ ValoresOpciones LeeValoresOpciones()
         o.VidsPath = UneRuta(carpetaBD, QStringLiteral("Vídeos"));
     o.RondaxoBDFile = Lee(kDirs, QStringLiteral("RondaxoBDFile"));
     if (o.RondaxoBDFile.isEmpty())
-        o.RondaxoBDFile = QStringLiteral("C:\\RONDAXO\\tablas rondaxo.mdb");
+        o.RondaxoBDFile = BDRondaxoPredeterminada();
 
     o.StretchPictures = LeeBool(kView, QStringLiteral("StretchPictures"));
     o.numImgsConfir = LeeEntero<std::int32_t>(kView, QStringLiteral("numImgsConfir"), 0);

@@ -16,6 +16,11 @@ struct ParOpcion {
     friend bool operator==(const ParOpcion&, const ParOpcion&) = default;
 };
 
+// Where the driving-school program lies when installed on this machine, and
+// its database there: the link a fresh installation offers.
+QString CarpetaRondaxoPredeterminada();
+QString BDRondaxoPredeterminada();
+
 struct ValoresOpciones {
     // GENERAL
     bool ShowQuickBar = false;
@@ -45,7 +50,7 @@ struct ValoresOpciones {
     QString TempPath;  // the work folder; written, never read back
     QString BooksPath; // absolute
     QString VidsPath;  // absolute
-    QString RondaxoBDFile = QStringLiteral("C:\\RONDAXO\\tablas rondaxo.mdb");
+    QString RondaxoBDFile = BDRondaxoPredeterminada();
     // VIEW
     bool StretchPictures = false;
     std::int32_t numImgsConfir = 0;

@@ -132,6 +132,9 @@ TEST_F(OpcionesTest, PrimerArranqueDesdeLaPlantilla)
     for (const QString& c : {o.ImagesPath, o.BooksPath, o.VidsPath, o.TempPath})
         EXPECT_TRUE(QFileInfo(c).isDir()) << c.toStdString();
     EXPECT_EQ(Modo(o.TempPath), 0700);
+    // The Rondaxo link a new installation offers is a path of this system.
+    EXPECT_EQ(o.RondaxoBDFile, BDRondaxoPredeterminada());
+    EXPECT_TRUE(o.RondaxoBDFile.startsWith(u'/')) << o.RondaxoBDFile.toStdString();
     // The template holds the defaults.
     ValoresOpciones esperado;
     esperado.BDFile = o.BDFile;

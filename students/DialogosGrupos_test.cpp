@@ -159,9 +159,13 @@ TEST_P(DialogosGrupos, SelectorDeGrupos)
     EXPECT_FALSE(f.cmdAceptar->isEnabled());
     f.Buscar();
     EXPECT_EQ(Datos(f.lstBuscados), (QList<std::int32_t>{a, b}));
+    EXPECT_FALSE(f.cmdAceptar->isEnabled());
     f.txtNombre->setText(QStringLiteral("mañana"));
     f.Buscar();
     EXPECT_EQ(Datos(f.lstBuscados), QList<std::int32_t>{b});
+    // The only group found is chosen already.
+    EXPECT_EQ(f.lstBuscados->currentRow(), 0);
+    EXPECT_TRUE(f.cmdAceptar->isEnabled());
     f.txtNombre->setText(QStringLiteral("%"));
     f.Buscar();
     EXPECT_FALSE(f.lstBuscados->isEnabled());
@@ -347,7 +351,9 @@ TEST_P(DialogosGrupos, MatricularEnCursoYGruposDelAlumno)
     EXPECT_EQ(g.Resultado(), 0);
     Matricula(s, b, QDate(2003, 9, 1));
     g.Carga(QStringLiteral("Título"), QStringLiteral("Elija"), s);
-    g.lstGrupos->item(0)->setSelected(true);
+    // The student's only group is chosen already.
+    EXPECT_EQ(g.lstGrupos->currentRow(), 0);
+    EXPECT_TRUE(g.cmdAceptar->isEnabled());
     g.Aceptar();
     EXPECT_EQ(g.Resultado(), b);
 }

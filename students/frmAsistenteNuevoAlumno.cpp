@@ -167,7 +167,7 @@ void FrmAsistenteNuevoAlumno::Construye()
     }
     {
         auto* l = new QVBoxLayout(p[2]);
-        l->addWidget(Texto(p[2], QStringLiteral("Introduzca o modifique los datos del nuevo alumno")));
+        l->addWidget(Texto(p[2], QStringLiteral("Introduzca o modifique los datos del nuevo alumno.")));
         auto* f = new QFormLayout;
         txtNombre_ = Caja(p[2], "txtNombre", 40);
         txtDir_ = Caja(p[2], "txtDir", 50);
@@ -242,7 +242,7 @@ void FrmAsistenteNuevoAlumno::Construye()
         l->addWidget(Texto(p[5], QStringLiteral("El asistente ha terminado de recopilar toda la información necesaria para "
                                                 "agregar el nuevo alumno.")));
         l->addWidget(Texto(p[5], QStringLiteral("Si lo desea, puede emplear los botones Anterior y Siguiente para volver a "
-                                                "las páginas anteriores y comprobar las opciones seleccionadas")));
+                                                "las páginas anteriores y comprobar las opciones seleccionadas.")));
         l->addWidget(Texto(p[5], QStringLiteral("Presione el botón Finalizar para completar la operación.")));
         l->addStretch();
     }

@@ -189,6 +189,18 @@ TEST_P(Asistente, NIFVacioRepetidoOIncorrecto)
     EXPECT_EQ(CampoTexto(QStringLiteral("Alumnos"), QStringLiteral("NIF"), f->Indice()), QString());
 }
 
+// Every sentence of the wizard's pages ends as a sentence does.
+TEST_P(Asistente, CadaTextoAcabaEnPunto)
+{
+    auto f = Abre(true, true);
+    QStringList sinPunto;
+    for (QLabel* l : f->findChildren<QLabel*>())
+        if (l->wordWrap() && !l->text().isEmpty() && !l->text().endsWith(u'.') && !l->text().endsWith(u')')
+            && !l->text().endsWith(u':'))
+            sinPunto << l->text();
+    EXPECT_TRUE(sinPunto.isEmpty()) << sinPunto.join(u'\n').toStdString();
+}
+
 TEST_P(Asistente, ConCursosDosGrupos)
 {
     auto f = Abre(false, true);

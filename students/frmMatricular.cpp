@@ -227,7 +227,7 @@ void FrmSelGrupoAlumno::Carga(const QString& titulo, const QString& instruccione
                    + QString::number(alumno) + QStringLiteral(" and GruposAlumno.Activo <> 0 order by GruposAlumno.Index;"),
                QStringLiteral("Nombre"), true, QStringLiteral("Index"));
     lstGrupos->clearSelection();
-    cmdAceptar->setEnabled(false);
+    cmdAceptar->setEnabled(SeleccionaUnica(lstGrupos));
 }
 
 void FrmSelGrupoAlumno::Aceptar()

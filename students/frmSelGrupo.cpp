@@ -4,6 +4,7 @@
 #include "students/BusquedaAlumnos.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/FuncionesVentanas.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QEvent>
@@ -88,6 +89,7 @@ void FrmSelGrupo::Buscar()
     const bool desdeCaja = txtNombre->hasFocus();
     LlenaLista(lstBuscados, Consulta(txtNombre->text()), QStringLiteral("Nombre"), true, QStringLiteral("Index"));
     lstBuscados->clearSelection();
+    SeleccionaUnica(lstBuscados);
     ActualizaAceptar();
     if (lstBuscados->isEnabled() && desdeCaja) lstBuscados->setFocus();
 }

@@ -175,8 +175,12 @@ TEST_P(Dialogos, SelectorDeTests)
     g.lstCategs->Path(u"/Tests/Sub"_s);
     EXPECT_EQ(g.lstCategs->Lista().NameSpace(1), QString());
     EXPECT_EQ(Textos(g.lstTests), QStringList{u"Hondo"_s});
-    EXPECT_FALSE(g.cmdAceptar->isEnabled());
-    Q_UNUSED(hondo);
+    // A lone test leaves nothing to choose: it is selected, Enter takes it.
+    EXPECT_EQ(g.lstTests->currentRow(), 0);
+    EXPECT_TRUE(g.cmdAceptar->isEnabled());
+    EXPECT_TRUE(g.cmdVistaPrevia->isEnabled());
+    g.Aceptar();
+    EXPECT_EQ(g.Resultado(), hondo);
 }
 
 TEST_P(Dialogos, SelectorPorLaCostura)

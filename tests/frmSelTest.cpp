@@ -7,6 +7,7 @@
 #include "tests/DialogosTests.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/FuncionesVentanas.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QApplication>
@@ -126,6 +127,7 @@ void FrmSelTest::CambiaCategoria(const QString& ruta)
     }
     lstTests->clearSelection();
     lstTests->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+    SeleccionaUnica(lstTests);
     ClicLista();
 }
 

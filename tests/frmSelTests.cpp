@@ -9,6 +9,7 @@
 #include "tests/DialogosTests.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/FuncionesVentanas.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QApplication>
@@ -121,6 +122,7 @@ void FrmSelTests::CambiaCategoria(const QString& ruta)
         Espera espera;
         LlenaListaElementosCategoria(3, lstTests, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
     }
+    SeleccionaUnica(lstTests);
     ClicLista();
 }
 

@@ -15,6 +15,7 @@
 #include "students/AlumnosPrueba.h"
 #include "students/DialogosGrupos.h"
 #include "testsupport/Prueba.h"
+#include "ui/TextosCortados.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -270,6 +271,33 @@ TEST_P(DisqueteAlumno, ElDialogoDelDestino)
     e.Aceptar();
     EXPECT_EQ(e.Resultado(), CarpetaIntercambio());
     EXPECT_TRUE(QFileInfo(CarpetaIntercambio()).isDir());
+}
+
+// Every text of the destination dialog has its room, also with a long
+// exchange folder, which the option's tip then gives in full.
+TEST_P(DisqueteAlumno, ElDialogoDelDestinoCabe)
+{
+    const QString larga = tmp.Ruta(QStringLiteral("una carpeta de intercambio con un nombre bastante largo/y otra más "
+                                                  "dentro/Intercambio Velmora"));
+    for (const QString& carpeta : {tmp.Ruta(QStringLiteral("intercambio")), larga}) {
+        Arranque::EstadoPrograma().UnidadIntercambio = carpeta;
+        FrmCrearDisqueteAlumno d;
+        d.show();
+        QApplication::processEvents();
+        EXPECT_EQ(TextosCortados(&d).join(u'\n').toStdString(), "") << carpeta.toStdString();
+        EXPECT_TRUE(d.optIntercambio->toolTip().contains(carpeta)) << d.optIntercambio->toolTip().toStdString();
+        // The bottom buttons stay inside the window.
+        EXPECT_LE(d.cmdAceptar->geometry().bottom(), d.height());
+    }    // The picture the README can show, with a teacher's exchange folder.
+    const QString capturas = qEnvironmentVariable("VELMORA_CAPTURAS");
+    if (!capturas.isEmpty()) {
+        Arranque::EstadoPrograma().UnidadIntercambio = QStringLiteral("/home/profesora/Documentos/Intercambio Velmora");
+        FrmCrearDisqueteAlumno d;
+        d.show();
+        QApplication::processEvents();
+        QDir().mkpath(capturas);
+        EXPECT_TRUE(d.grab().save(QDir(capturas).filePath(QStringLiteral("frmCrearDisqueteAlumno.png"))));
+    }
 }
 
 TEST_P(DisqueteAlumno, LaEsperaTomaElPrimerPaquete)

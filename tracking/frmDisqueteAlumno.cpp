@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,40 @@ QFont Tahoma()
     f.setPointSizeF(8.25);
     return f;
 }
+// The exchange folder in the option's caption, cut in its middle when it is
+// longer than the window is wide; the tip gives it whole.
+void PonCarpetaIntercambio(QRadioButton* opcion)
+{
+    QString ruta = QDir::toNativeSeparators(CarpetaIntercambio());
+    opcion->setToolTip(ruta);
+    const auto texto = [](QString r) {
+        return QStringLiteral("En la carpeta de &intercambio (%1)").arg(r.replace(u'&', QStringLiteral("&&")));
+    };
+    opcion->setText(texto(ruta));
+    const int sobra = opcion->sizeHint().width() - opcion->width();
+    if (sobra > 0) {
+        const QFontMetrics fm(opcion->font());
+        opcion->setText(texto(fm.elidedText(ruta, Qt::ElideMiddle, std::max(0, fm.horizontalAdvance(ruta) - sobra))));
+    }
+}
+
+// A wrapped text that needs more lines than its place holds (a wider font
+// than the one the layout was drawn for) gets them: what lies below moves
+// down and the window grows.
+void DaAltoAlTexto(QLabel* texto)
+{
+    QWidget* ventana = texto->parentWidget();
+    const int falta = texto->heightForWidth(texto->width()) - texto->height();
+    if (falta <= 0)
+        return;
+    const int borde = texto->geometry().bottom();
+    texto->resize(texto->width(), texto->height() + falta);
+    for (QWidget* w : ventana->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != texto && w->y() > borde)
+            w->move(w->x(), w->y() + falta);
+    ventana->setFixedSize(ventana->width(), ventana->height() + falta);
+}
+
 constexpr Qt::WindowFlags kEstilo = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 } // namespace
 
@@ -44,14 +79,20 @@ FrmCrearDisqueteAlumno::FrmCrearDisqueteAlumno(QWidget* dueño) : QDialog(dueño
     l2->setWordWrap(true);
     MueveControl(l2, 120, 420, 5670, 720);
 
-    optIntercambio = new QRadioButton(
-        QStringLiteral("En la carpeta de &intercambio (%1)").arg(QDir::toNativeSeparators(CarpetaIntercambio())), this);
+    optIntercambio = new QRadioButton(this);
     MueveControl(optIntercambio, 360, 1200, 5430, 255);
+    PonCarpetaIntercambio(optIntercambio);
     optMedio = new QRadioButton(QStringLiteral("En un disco o memoria &USB:"), this);
     MueveControl(optMedio, 360, 1560, 2400, 255);
     cmbMedios = new QComboBox(this);
     cmbMedios->addItems(MediosExtraibles());
     MueveControl(cmbMedios, 2760, 1530, 3030, 315);
+    // A font wider than the one the layout was drawn for widens the option;
+    // the list gives up what it takes.
+    if (const int falta = optMedio->sizeHint().width() - optMedio->width(); falta > 0) {
+        optMedio->resize(optMedio->sizeHint().width(), optMedio->height());
+        cmbMedios->setGeometry(cmbMedios->x() + falta, cmbMedios->y(), cmbMedios->width() - falta, cmbMedios->height());
+    }
     optMedio->setEnabled(cmbMedios->count() > 0);
     optCarpeta = new QRadioButton(QStringLiteral("En &otra carpeta:"), this);
     MueveControl(optCarpeta, 360, 1920, 3975, 255);
@@ -69,6 +110,8 @@ FrmCrearDisqueteAlumno::FrmCrearDisqueteAlumno(QWidget* dueño) : QDialog(dueño
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     MueveControl(cmdAceptar, 4560, 3120, 1215, 375);
     cmdAceptar->setDefault(true);
+
+    DaAltoAlTexto(l2);
 
     connect(grupo, &QButtonGroup::buttonToggled, this, [this] { Habilita(); });
     connect(cmdSelRuta, &QPushButton::clicked, this, [this] { SeleccionaRuta(); });

@@ -6,6 +6,7 @@
 #include "ui/frmMuestraLista.h"
 #include "ui/frmPideArchivoCarpeta.h"
 #include "ui/frmPideFecha.h"
+#include "ui/TraduccionesQt.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -63,6 +64,7 @@ QVariant AvisosVentanas::Pregunta(const Peticion& p)
         // extra "sufijo": the extension a name typed without one gets. The
         // dialog asks before it replaces a file.
         QFileDialog f(Dueño(p), p.titulo);
+        FechasEnEspañol(f);
         f.setAcceptMode(QFileDialog::AcceptSave);
         f.setFileMode(QFileDialog::AnyFile);
         f.setNameFilters(p.opciones);

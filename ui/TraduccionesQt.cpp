@@ -1,6 +1,10 @@
 #include "ui/TraduccionesQt.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -30,7 +34,29 @@ public:
         return {};
     }
 };
+
+// The date column of the file model, written in Spanish.
+class FechasEspañol : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& indice, int papel) const override
+    {
+        if (papel == Qt::DisplayRole && indice.column() == 3)
+            if (auto* m = qobject_cast<QFileSystemModel*>(sourceModel())) {
+                const QDateTime d = m->lastModified(mapToSource(indice));
+                if (d.isValid())
+                    return QLocale(QLocale::Spanish, QLocale::Spain).toString(d, QLocale::ShortFormat);
+            }
+        return QIdentityProxyModel::data(indice, papel);
+    }
+};
 } // namespace
+
+void FechasEnEspañol(QFileDialog& dialogo)
+{
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setProxyModel(new FechasEspañol(&dialogo));
+}
 
 bool CargaTraduccionesQt()
 {

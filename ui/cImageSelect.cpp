@@ -339,6 +339,11 @@ void cImageSelect::KeyDown(int keyCode, int)
     const std::int32_t i = listIndex_ < 0 ? 0 : listIndex_;
     const std::int32_t C = Columnas(), R = FilasVisibles(), ultimo = count_ - 1;
     std::int32_t n;
+    // With nothing chosen yet, the first move key picks the first picture.
+    if (listIndex_ < 0 && keyCode >= 33 && keyCode <= 40) {
+        ListIndex(keyCode == 35 ? ultimo : 0);
+        return;
+    }
     switch (keyCode) {
     case 37:
         if (i == 0)

@@ -121,7 +121,8 @@ TEST_F(Miniaturas, KeyboardNavigation)
     struct Caso {
         int tecla, esperado;
     };
-    const Caso casos[] = {{37, -1}, {39, 1}, {40, 4}, {34, 10}, {34, 13}, {39, 13}, {38, 10},
+    // With nothing chosen, the first move key picks the first picture.
+    const Caso casos[] = {{37, 0}, {39, 1}, {40, 4}, {34, 10}, {34, 13}, {39, 13}, {38, 10},
                           {33, 4},  {33, 0}, {37, 0}, {35, 13}, {36, 0}, {65, 0}};
     for (const Caso& c : casos) {
         sel.KeyDown(c.tecla, 0);

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -205,6 +207,22 @@ void FrmMsgBoxPlus::Pulsado(QPushButton* b)
 {
     resultado_ = b->property("Tag").toString().toInt();
     done(resultado_);
+}
+
+void FrmMsgBoxPlus::keyPressEvent(QKeyEvent* e)
+{
+    // The box holds nothing to type into, so the underlined letter alone
+    // presses its button, as in any dialog of buttons.
+    if (!(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+        for (QPushButton* b : std::as_const(botones_)) {
+            const QKeySequence tecla = QKeySequence::mnemonic(b->text());
+            if (!tecla.isEmpty() && tecla[0].key() == e->key() && b->isEnabled()) {
+                e->accept();
+                b->click();
+                return;
+            }
+        }
+    DialogoAviso::keyPressEvent(e);
 }
 
 void FrmMsgBoxPlus::AlCerrarSinCancelar()

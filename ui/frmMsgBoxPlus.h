@@ -61,6 +61,7 @@ public:
 protected:
     void AlCerrarSinCancelar() override;
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void Pulsado(QPushButton* b);

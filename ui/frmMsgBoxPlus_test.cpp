@@ -247,6 +247,40 @@ TEST_F(MsgBoxPlusTest, IntroPulsaElBotonQueTieneElFoco)
     InstalaAvisos(nullptr);
 }
 
+// The underlined letter alone answers; another letter does nothing.
+TEST_F(MsgBoxPlusTest, LaLetraSubrayadaSolaResponde)
+{
+    AvisosVentanas ventanas;
+    InstalaAvisos(&ventanas);
+    struct Caso {
+        int estilo;
+        int tecla;
+        Qt::KeyboardModifiers mod;
+        int esperado; // 0: the box stays open
+    } casos[] = {
+        {4, Qt::Key_N, Qt::NoModifier, 7},  {4, Qt::Key_S, Qt::NoModifier, 6},
+        {4, Qt::Key_N, Qt::ShiftModifier, 7}, {3, Qt::Key_C, Qt::NoModifier, 2},
+        {2, Qt::Key_I, Qt::NoModifier, 5},  {5, Qt::Key_R, Qt::NoModifier, 4},
+        {4, Qt::Key_X, Qt::NoModifier, 0},  {4, Qt::Key_N, Qt::ControlModifier, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.estilo);
+        SCOPED_TRACE(c.tecla);
+        bool abierta = false;
+        AlAbrirseDialogo([&](QDialog* d) {
+            PulsaTecla(d, c.tecla, c.mod);
+            abierta = d->isVisible();
+            if (abierta)
+                d->findChild<QPushButton*>(QStringLiteral("cmdButtons(0)"))->click();
+        });
+        const int r = MsgBoxPlus(QStringLiteral("¿Seguir?"), QString(), c.estilo, QString());
+        EXPECT_EQ(abierta, c.esperado == 0);
+        if (c.esperado)
+            EXPECT_EQ(r, c.esperado);
+    }
+    InstalaAvisos(nullptr);
+}
+
 TEST_F(MsgBoxPlusTest, CapturasDeLaVentanaReal)
 {
     AvisosVentanas ventanas;
