@@ -1,11 +1,17 @@
 #include "testsupport/Prueba.h"
+#include "testsupport/ProcesoHijo.h"
+
+#include <cerrno>
+#include <cstdio>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 QString CarpetaFuentes()
@@ -67,4 +73,21 @@ SoloLecturaPrueba::~SoloLecturaPrueba()
     if (inmutable_)
         Chattr("-i", ruta_);
     ::chmod(QFile::encodeName(ruta_).constData(), modo_);
+}
+
+int EnProcesoHijo(const std::function<void()>& trabajo)
+{
+    std::fflush(nullptr);
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        const rlimit sinVolcado{0, 0};
+        ::setrlimit(RLIMIT_CORE, &sinVolcado);
+        trabajo();
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    int estado = -1;
+    if (hijo > 0)
+        while (::waitpid(hijo, &estado, 0) < 0 && errno == EINTR) { }
+    return estado;
 }
