@@ -5,7 +5,6 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
-#include "exchange/GuardiaPlugins.h"
 #include "exchange/Plugins.h"
 #include "exchange/cPluginManager.h"
 #include "options/HojaOpciones.h"
@@ -180,7 +179,7 @@ TEST_F(ProgramaConfigurar, UnPluginQueTerminaElProgramaAlConfigurarloQuedaDesact
     const int estado = EnProcesoHijo(configura);
     ASSERT_TRUE(WIFSIGNALED(estado)) << estado;
     EXPECT_EQ(WTERMSIG(estado), SIGABRT);
-    EXPECT_TRUE(QFileInfo::exists(GuardiaPlugins::Ruta()));
+    EXPECT_TRUE(QFileInfo::exists(datos + u"/Plugins.cargando"_s));
 
     const QString aviso = u"El plugin Roto detuvo el programa la última vez que se cargó, por lo que ha quedado "
                           u"desactivado. Puede volver a activarlo en la página Plug-ins de las opciones."_s;
@@ -197,7 +196,7 @@ TEST_F(ProgramaConfigurar, UnPluginQueTerminaElProgramaAlConfigurarloQuedaDesact
         Inicia();
         EXPECT_EQ(avisados(), inicio == 1 ? 1 : 0);
         EXPECT_EQ(EnDisco(u"PLUGINS"_s, u"1.Active"_s), u"0"_s);
-        EXPECT_FALSE(QFileInfo::exists(GuardiaPlugins::Ruta()));
+        EXPECT_FALSE(QFileInfo::exists(datos + u"/Plugins.cargando"_s));
         FrmOpciones2* d = programa->Dialogo();
         d->MuestraHoja(7);
         auto* h = dynamic_cast<HojaPlugins*>(d->Hoja(7));

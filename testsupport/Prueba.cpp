@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThreadPool>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -77,6 +78,9 @@ SoloLecturaPrueba::~SoloLecturaPrueba()
 
 int EnProcesoHijo(const std::function<void()>& trabajo)
 {
+    // The child has this thread alone: a pool thread the painting relies on
+    // would be waited for there forever. Waiting here empties the pool.
+    QThreadPool::globalInstance()->waitForDone();
     std::fflush(nullptr);
     const pid_t hijo = ::fork();
     if (hijo == 0) {
