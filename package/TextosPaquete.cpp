@@ -59,6 +59,9 @@ QStringList Originales()
         QStringLiteral("%1: añadidos %2, reemplazados %3, conservados %4, omitidos %5"),
         QStringLiteral("Preguntas|Imágenes|Textos|Tests|Creadores|Carpetas|Correctores|Libros|Capítulos|Páginas|Vídeos|Tipos de test|Grupos"),
         QStringLiteral("La importación se detuvo durante %1; lo importado hasta entonces se conserva."),
+        QStringLiteral("El paquete «%1» está dañado: su base de datos no se puede leer."),
+        QStringLiteral("Se han producido errores al importar %1. Probablemente el paquete está dañado o lo creó una "
+                       "versión más reciente de Velmora; pida a quien se lo envió que lo exporte de nuevo."),
     };
 }
 

@@ -60,7 +60,9 @@ enum : int {
     Resumen,
     NombresTipos,
     Detenida,
-    Cuenta = Detenida
+    PaqueteIlegible,
+    ErroresImportacion,
+    Cuenta = ErroresImportacion
 };
 }
 

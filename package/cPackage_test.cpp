@@ -279,7 +279,7 @@ TEST_F(Paquete, TablaDeTextos)
               QStringLiteral("El archivo %1 ya existe en la carpeta destino. ¿Desea sobreescribirlo?"));
     EXPECT_EQ(TextoPaquete(TextoPaq::Pregunta), QStringLiteral("pregunta"));
     EXPECT_EQ(TextoPaquete(TextoPaq::Pagina), QStringLiteral("página"));
-    EXPECT_TRUE(TextoPaquete(TextoPaq::Cuenta).startsWith(QStringLiteral("La importación se detuvo")));
+    EXPECT_TRUE(TextoPaquete(TextoPaq::Cuenta).startsWith(QStringLiteral("Se han producido errores al importar")));
     EXPECT_TRUE(TextoPaquete(TextoPaq::Cuenta + 1).isEmpty());
     // A program title with a "%" is put in whole.
     entorno.tituloPrograma = QStringLiteral("Tutor %2");
