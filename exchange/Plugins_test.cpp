@@ -425,17 +425,20 @@ TEST_F(Registro, FailedLoadsAreLoggedInDebugModeOnly)
 }
 
 // A plug-in that ends the program while it loads (in its constructor or its
-// Init) ends that start only: the next start leaves it inactive, in the file
-// too, says so once, and loads the others.
+// Init), or hangs it until the user ends it, spoils that start only: the next
+// start leaves it inactive, in the file too, says so once, and loads the
+// others.
 TEST_F(Registro, APluginThatEndsTheProgramIsLeftOutAtTheNextStart)
 {
     struct Caso {
         const char* nombre;
         const char* clase;
         const char* biblioteca;
+        bool cuelga; // never answers: the user ends the program
     } casos[] = {
-        {"Aborta en Init", "Aborta.Plugin", ABORTA_INIT},
-        {"Aborta al crearse", "Rompe.Plugin", ABORTA_CREA},
+        {"Aborta en Init", "Aborta.Plugin", ABORTA_INIT, false},
+        {"Aborta al crearse", "Rompe.Plugin", ABORTA_CREA, false},
+        {"Cuelga en Init", "Cuelga.Plugin", CUELGA, true},
     };
     const Arranque::Ganchos ganchos = Arranque::Gancho();
     for (const Caso& c : casos) {
@@ -457,9 +460,11 @@ TEST_F(Registro, APluginThatEndsTheProgramIsLeftOutAtTheNextStart)
             Arranque::Gancho().CreaGestorPlugins();
             Arranque::Gancho().CargaPlugins();
         };
-        const int estado = EnProcesoHijo(arranca);
+        // A hung start is killed once it is loading the plug-in.
+        const auto cargando = [] { return QFile(GuardiaPlugins::Ruta()).size() > 0; };
+        const int estado = EnProcesoHijo(arranca, c.cuelga ? std::function<bool()>(cargando) : nullptr);
         ASSERT_TRUE(WIFSIGNALED(estado)) << estado;
-        EXPECT_EQ(WTERMSIG(estado), SIGABRT);
+        EXPECT_EQ(WTERMSIG(estado), c.cuelga ? SIGKILL : SIGABRT);
         EXPECT_TRUE(QFileInfo::exists(GuardiaPlugins::Ruta()));
 
         for (int inicio = 1; inicio <= 2; ++inicio) {

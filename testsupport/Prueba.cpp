@@ -2,6 +2,7 @@
 #include "testsupport/ProcesoHijo.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include <QDir>
@@ -76,7 +77,7 @@ SoloLecturaPrueba::~SoloLecturaPrueba()
     ::chmod(QFile::encodeName(ruta_).constData(), modo_);
 }
 
-int EnProcesoHijo(const std::function<void()>& trabajo)
+int EnProcesoHijo(const std::function<void()>& trabajo, const std::function<bool()>& matarCuando)
 {
     // The child has this thread alone: a pool thread the painting relies on
     // would be waited for there forever. Waiting here empties the pool.
@@ -91,7 +92,22 @@ int EnProcesoHijo(const std::function<void()>& trabajo)
         ::_exit(0);
     }
     int estado = -1;
-    if (hijo > 0)
-        while (::waitpid(hijo, &estado, 0) < 0 && errno == EINTR) { }
+    if (hijo <= 0)
+        return estado;
+    if (matarCuando) {
+        for (;;) {
+            const pid_t r = ::waitpid(hijo, &estado, WNOHANG);
+            if (r == hijo)
+                return estado;
+            if (r < 0 && errno != EINTR)
+                return -1;
+            if (matarCuando()) {
+                ::kill(hijo, SIGKILL);
+                break;
+            }
+            ::usleep(10000);
+        }
+    }
+    while (::waitpid(hijo, &estado, 0) < 0 && errno == EINTR) { }
     return estado;
 }
