@@ -3,6 +3,7 @@
 #include "data/Contexto.h"
 #include "data/ControlVersiones.h"
 #include "data/cDatabase.h"
+#include "exchange/GuardiaPlugins.h"
 #include "exchange/Plugins.h"
 #include "exchange/cPluginManager.h"
 #include "options/frmOpciones2.h"
@@ -169,10 +170,14 @@ void Configurar::LeePluginsConfigurar()
         static std::unique_ptr<cPluginManager> gestor;
         cPluginManager::Entorno e;
         e.Carpeta = [] { return CarpetaPlugins(); };
+        // A plug-in loaded here to be configured is recorded as at the main
+        // program's start: one that ends this program stays out next time.
+        e.Guardia = [] { return GuardiaPlugins::Ruta(); };
         gestor = std::make_unique<cPluginManager>(e);
         FijaGestorPluginsPrograma(gestor.get());
     }
-    // The list is read for the plug-ins page; no plug-in is loaded here.
+    // The list is read for the plug-ins page, leaving out any plug-in that
+    // stopped a program last time; no plug-in is loaded here.
     CargaPlugins(false);
 }
 

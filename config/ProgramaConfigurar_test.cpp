@@ -7,6 +7,8 @@
 #include "data/cRecordset.h"
 #include "exchange/Plugins.h"
 #include "exchange/cPluginManager.h"
+#include "options/HojaOpciones.h"
+#include "options/HojaPlugins.h"
 #include "options/frmOpciones2.h"
 #include "package/ControladoresPaquete.h"
 #include "package/EntornoPrograma.h"
@@ -22,6 +24,7 @@
 #include "runtime/cLocalize.h"
 #include "shell/Globales.h"
 #include "tests/calificacion/Calificacion.h"
+#include "testsupport/ProcesoHijo.h"
 #include "ui/frmStatus.h"
 
 #include <QAction>
@@ -36,6 +39,9 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTreeWidget>
+
+#include <csignal>
+#include <sys/wait.h>
 
 namespace {
 
@@ -141,6 +147,65 @@ TEST_F(ProgramaConfigurar, ElAnfitrionDePluginsNoCargaNadaNiDaOrdenes)
     EXPECT_EQ(g->GetObject(u"frmmain"_s), nullptr);
     EXPECT_EQ(g->GetDatabase(), nullptr);
     EXPECT_EQ(g->LoadPlugin(u"No.Existe"_s), 1);
+}
+
+// A plug-in loaded here to be configured that ends the program is left
+// inactive at the next start of the program, in the file too, with a message.
+TEST_F(ProgramaConfigurar, UnPluginQueTerminaElProgramaAlConfigurarloQuedaDesactivado)
+{
+    struct Registro {
+        Registro() { RegistraHojaPlugins(); }
+        ~Registro() { RegistraHojaOpciones(7, {}); }
+    } registro;
+    QDir().mkpath(datos + u"/Plugins"_s);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ABORTA_INIT), datos + u"/Plugins/roto.so"_s));
+    QFile plantilla(prog + u"/Plantillas/Velmora.ini"_s);
+    ASSERT_TRUE(plantilla.open(QIODevice::ReadOnly));
+    QByteArray ini = plantilla.readAll();
+    ASSERT_TRUE(ini.contains("NumPlugins=0"));
+    ini.replace("NumPlugins=0", "NumPlugins=1\r\n1.Name=Roto\r\n1.Version=1.0\r\n1.Active=-1\r\n1.DLL=roto.so\r\n"
+                                "1.Class=Aborta.Plugin\r\n1.INISection=Roto");
+    ASSERT_TRUE(tmp.Escribe(u"datos/Velmora.ini"_s, ini));
+    const auto configura = [this] {
+        Inicia();
+        FrmOpciones2* d = programa->Dialogo();
+        d->MuestraHoja(7);
+        auto* h = dynamic_cast<HojaPlugins*>(d->Hoja(7));
+        if (!h || h->odgPlugs->topLevelItemCount() != 1)
+            return;
+        h->odgPlugs->setCurrentItem(h->odgPlugs->topLevelItem(0));
+        h->cmdPlugConfigurar->click();
+    };
+    const int estado = EnProcesoHijo(configura);
+    ASSERT_TRUE(WIFSIGNALED(estado)) << estado;
+    EXPECT_EQ(WTERMSIG(estado), SIGABRT);
+    EXPECT_TRUE(QFileInfo::exists(datos + u"/Plugins.cargando"_s));
+
+    const QString aviso = u"El plugin Roto detuvo el programa la última vez que se cargó, por lo que ha quedado "
+                          u"desactivado. Puede volver a activarlo en la página Plug-ins de las opciones."_s;
+    auto avisados = [this, &aviso] {
+        int n = 0;
+        for (const Peticion& p : avisos.pedidas)
+            if (p.mensaje == aviso && p.titulo == u"Configurar Velmora"_s)
+                ++n;
+        return n;
+    };
+    for (int inicio = 1; inicio <= 2; ++inicio) {
+        SCOPED_TRACE(inicio);
+        avisos.pedidas.clear();
+        Inicia();
+        EXPECT_EQ(avisados(), inicio == 1 ? 1 : 0);
+        EXPECT_EQ(EnDisco(u"PLUGINS"_s, u"1.Active"_s), u"0"_s);
+        EXPECT_FALSE(QFileInfo::exists(datos + u"/Plugins.cargando"_s));
+        FrmOpciones2* d = programa->Dialogo();
+        d->MuestraHoja(7);
+        auto* h = dynamic_cast<HojaPlugins*>(d->Hoja(7));
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(h->odgPlugs->topLevelItemCount(), 1);
+        EXPECT_EQ(h->odgPlugs->topLevelItem(0)->text(2), u"Desactivado"_s);
+        programa.reset();
+        IniFilePlus::CloseIniFile();
+    }
 }
 
 // Whatever closes the dialog, what was written into the settings while it

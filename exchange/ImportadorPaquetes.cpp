@@ -38,10 +38,7 @@ QStringList ConstsPorDefecto()
     for (int i = 0; i < 50; ++i)
         c << QString();
     auto pon = [&c](int n, const QString& t) { c[n - 1] = t; };
-    pon(1, QStringLiteral("Se han producido errores durante el proceso de importación. Probablemente se deba a que "
-                          "el paquete estaba dañado. Aunque es improbable que esto ocurra, la base de datos principal "
-                          "puede haber quedado dañada. Si Velmora se comporta de forma extraña o muestra algún mensaje "
-                          "de error, deberá emplear la herramienta de reparación (Reparar Velmora Tutor)."));
+    pon(1, TextoPaquete(TextoPaq::ErroresImportacion));
     pon(2, QStringLiteral("¿Desea ver un listado de los errores encontrados?"));
     pon(3, QStringLiteral("Errores durante la importación"));
     pon(4, QStringLiteral("Lista de errores"));
@@ -286,7 +283,7 @@ void ImportadorPaquetes::ImportarDescrito()
     if (Pk->Errores.ListCount() == 0)
         Mensaje(Const(35), EstiloMsg::Informacion, Const(36));
     else
-        MostrarErroresImportacion(Pk->Errores);
+        MostrarErroresImportacion(Pk->Errores, {RutaPaquete});
 }
 
 void ImportadorPaquetes::ImportarTodo()
@@ -295,6 +292,7 @@ void ImportadorPaquetes::ImportarTodo()
         return;
     QScopedValueRollback<bool> enLote(lote_, true);
     cLista lote;
+    QStringList conErrores;
     // The queue may grow meanwhile (a path sent by another instance): what
     // was queued when the batch started is imported.
     const QStringList rutas = Cola;
@@ -302,6 +300,7 @@ void ImportadorPaquetes::ImportarTodo()
         Pk = NuevoPaquete();
         ImportarUnPaquete(rutas[i], i > 0);
         if (Pk->Errores.ListCount() > 0) {
+            conErrores << rutas[i];
             lote.AddItem(QStringLiteral("*** ") + rutas[i]);
             lote.AddFrom(Pk->Errores);
         }
@@ -309,15 +308,19 @@ void ImportadorPaquetes::ImportarTodo()
     if (lote.ListCount() == 0)
         Mensaje(Const(37), EstiloMsg::Informacion, Const(38));
     else
-        MostrarErroresImportacion(lote);
+        MostrarErroresImportacion(lote, conErrores);
 }
 
-void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista)
+void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes)
 {
     if (lista.ListCount() == 0)
         return;
     CedeEventos();
-    if (Mensaje(Const(1) + QStringLiteral("\r\n\r\n") + Const(2), EstiloMsg::SiNo | EstiloMsg::Exclamacion, Const(3))
+    QStringList nombrados;
+    for (const QString& p : paquetes)
+        nombrados << u'«' + p + u'»';
+    const QString texto = Const(1).replace(QStringLiteral("%1"), nombrados.join(QStringLiteral(", ")));
+    if (Mensaje(texto + QStringLiteral("\r\n\r\n") + Const(2), EstiloMsg::SiNo | EstiloMsg::Exclamacion, Const(3))
         != RespuestaMsg::Si)
         return;
     CedeEventos();

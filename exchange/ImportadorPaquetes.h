@@ -66,8 +66,9 @@ public:
     void ImportarDescrito();
     // Every queued package, then the batch's result.
     void ImportarTodo();
-    // The error question, then the list on Yes; nothing for an empty list.
-    void MostrarErroresImportacion(const cLista& lista);
+    // The error question naming the packages, then the list on Yes; nothing
+    // for an empty list.
+    void MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes);
     bool Importando() const { return importando_; }
 
     // --- The queue, in the order queued; -1 for no selection.

@@ -121,6 +121,10 @@ TEST_F(Importador, LosErroresDeUnLoteVanBajoLaRutaDeSuPaquete)
     ASSERT_EQ(pregunta.size(), 1u);
     EXPECT_EQ(pregunta[0].titulo, QStringLiteral("Errores durante la importación"));
     EXPECT_TRUE(pregunta[0].mensaje.contains(QStringLiteral("\r\n\r\n¿Desea ver un listado")));
+    // Only the package with errors is named.
+    EXPECT_TRUE(pregunta[0].mensaje.startsWith(QStringLiteral("Se han producido errores al importar «") + b
+                                               + QStringLiteral("». Probablemente el paquete")))
+        << pregunta[0].mensaje.toStdString();
     const auto lista = Pedidas(TipoPeticion::MuestraLista);
     ASSERT_EQ(lista.size(), 1u);
     EXPECT_EQ(lista[0].titulo, QStringLiteral("Lista de errores"));

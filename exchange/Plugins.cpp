@@ -1,6 +1,7 @@
 #include "exchange/Plugins.h"
 
 #include "exchange/BibliotecasPlugins.h"
+#include "exchange/GuardiaPlugins.h"
 #include "exchange/TextosPlugins.h"
 #include "exchange/cPluginManager.h"
 #include "platform/Avisos.h"
@@ -196,6 +197,41 @@ int LeeNumero(const QString& texto)
     return v >= MaxPlugins ? MaxPlugins : static_cast<int>(v);
 }
 
+// The listed plug-ins whose load never answered in an earlier run stay out:
+// each is marked inactive, in the file at once, and the user is told.
+void ApartaLosQueDetuvieron()
+{
+    const QString ruta = GuardiaPlugins::Ruta();
+    const QStringList clases = GuardiaPlugins::Pendientes(ruta);
+    if (clases.isEmpty())
+        return;
+    auto& lista = ListaPlugins();
+    QStringList nombres;
+    bool cambiada = false;
+    bool guardada = true;
+    for (size_t i = 0; i < lista.size(); ++i) {
+        EntradaPlugin& e = lista[i];
+        if (!clases.contains(e.Class, Qt::CaseInsensitive))
+            continue;
+        nombres << (e.Name.isEmpty() ? e.Class : e.Name);
+        if (!e.Active)
+            continue;
+        e.Active = false;
+        cambiada = true;
+        guardada &= IniFilePlus::WriteIniValue(kSeccion, Clave(int(i + 1), "Active"), TextoBooleano(false));
+    }
+    if (cambiada)
+        guardada = guardada && IniFilePlus::SaveIniFile() == 0;
+    // While the file still says active, the record stays for the next start.
+    if (guardada)
+        GuardiaPlugins::Olvida(ruta, clases);
+    for (const QString& nombre : nombres) {
+        const QString texto = Texto(TextoPlug::DetuvoPrograma, nombre);
+        EscribeLogPlugins(texto);
+        Mensaje(texto, EstiloMsg::Exclamacion, TituloAplicacion());
+    }
+}
+
 } // namespace
 
 std::vector<EntradaPlugin>& ListaPlugins()
@@ -252,6 +288,7 @@ void CargaPlugins(bool cargar)
         e.INISection = IniFilePlus::ReadIniValue(kSeccion, Clave(n, "INISection"));
         lista.push_back(e);
     }
+    ApartaLosQueDetuvieron();
     if (!cargar || !g_gestor)
         return;
     for (const EntradaPlugin& e : std::vector<EntradaPlugin>(lista)) {

@@ -1,17 +1,22 @@
 #include "exchange/Plugins.h"
 
 #include "data/cDatabase.h"
+#include "exchange/GuardiaPlugins.h"
 #include "exchange/cPluginManager.h"
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
+#include "runtime/CIniFilePlus.h"
+#include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/IniFilePlus.h"
 #include "runtime/NucleoIni.h"
 #include "runtime/cLista.h"
 #include "shell/ArranqueTutor.h"
 #include "shell/Globales.h"
+#include "shell/Opciones.h"
 #include "shell/Usuarios.h"
+#include "testsupport/ProcesoHijo.h"
 #include "testsupport/Prueba.h"
 
 #include <QApplication>
@@ -22,6 +27,9 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
 
 namespace {
 
@@ -414,6 +422,121 @@ TEST_F(Registro, FailedLoadsAreLoggedInDebugModeOnly)
     EXPECT_EQ(log.readAll(), QByteArray("No se pudo cargar Perdido: no se encuentra la clase Perdido.Plugin\n"
                                         "Init de Lanza.Plugin: no arranca\n"
                                         "No se pudo cargar Lanza: Init de Lanza.Plugin: no arranca\n"));
+}
+
+// A plug-in that ends the program while it loads (in its constructor or its
+// Init), or hangs it until the user ends it, spoils that start only: the next
+// start leaves it inactive, in the file too, says so once, and loads the
+// others.
+TEST_F(Registro, APluginThatEndsTheProgramIsLeftOutAtTheNextStart)
+{
+    struct Caso {
+        const char* nombre;
+        const char* clase;
+        const char* biblioteca;
+        bool cuelga; // never answers: the user ends the program
+    } casos[] = {
+        {"Aborta en Init", "Aborta.Plugin", ABORTA_INIT, false},
+        {"Aborta al crearse", "Rompe.Plugin", ABORTA_CREA, false},
+        {"Cuelga en Init", "Cuelga.Plugin", CUELGA, true},
+    };
+    const Arranque::Ganchos ganchos = Arranque::Gancho();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.clase);
+        QDir(CarpetaPlugins()).removeRecursively();
+        QDir().mkpath(CarpetaPlugins());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(CALC), EnPlugins("calc.so")));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(c.biblioteca), EnPlugins("roto.so")));
+        datos.Escribe("Velmora.ini", "[GENERAL]\r\nIdioma=es\r\n[PLUGINS]\r\nNumPlugins=2\r\n"
+                                     "1.Name=" + QByteArray(c.nombre) + "\r\n1.Active=-1\r\n1.DLL=roto.so\r\n"
+                                     "1.Class=" + c.clase + "\r\n"
+                                     "2.Name=Calculadora\r\n2.Active=-1\r\n2.DLL=calc.so\r\n2.Class=Calc.Plugin\r\n");
+        QFile::remove(RutaLogPlugins());
+        // The program's start, as it loads plug-ins: its own host over the
+        // data folder's plug-ins.
+        auto arranca = [] {
+            ASSERT_EQ(IniFilePlus::LoadIniFile(RutaArchivoOpciones()), 0);
+            ConectaPluginsTutor();
+            Arranque::Gancho().CreaGestorPlugins();
+            Arranque::Gancho().CargaPlugins();
+        };
+        // A hung start is killed once it is loading the plug-in.
+        const auto cargando = [] { return QFile(GuardiaPlugins::Ruta()).size() > 0; };
+        const int estado = EnProcesoHijo(arranca, c.cuelga ? std::function<bool()>(cargando) : nullptr);
+        ASSERT_TRUE(WIFSIGNALED(estado)) << estado;
+        EXPECT_EQ(WTERMSIG(estado), c.cuelga ? SIGKILL : SIGABRT);
+        EXPECT_TRUE(QFileInfo::exists(GuardiaPlugins::Ruta()));
+
+        for (int inicio = 1; inicio <= 2; ++inicio) {
+            SCOPED_TRACE(inicio);
+            avisos.pedidas.clear();
+            Arranque::EstadoPrograma().Debug = true;
+            arranca();
+            cPluginManager* gestor = GestorPluginsPrograma();
+            ASSERT_NE(gestor, nullptr);
+            EXPECT_EQ(gestor->FindPluginClass(QString::fromUtf8(c.clase)), 0);
+            EXPECT_EQ(gestor->FindPluginClass(QStringLiteral("Calc.Plugin")), 1);
+            ASSERT_EQ(ListaPlugins().size(), 2u);
+            EXPECT_FALSE(ListaPlugins()[0].Active);
+            EXPECT_TRUE(ListaPlugins()[1].Active);
+            CIniFilePlus enDisco;
+            ASSERT_EQ(enDisco.OpenINI(RutaArchivoOpciones()), 0);
+            EXPECT_EQ(enDisco.GetINIData(QStringLiteral("PLUGINS"), QStringLiteral("1.Active")), QStringLiteral("0"));
+            EXPECT_EQ(enDisco.GetINIData(QStringLiteral("PLUGINS"), QStringLiteral("2.Active")), QStringLiteral("-1"));
+            enDisco.CancelINI();
+            EXPECT_FALSE(QFileInfo::exists(GuardiaPlugins::Ruta()));
+            const QString aviso = QStringLiteral("El plugin ") + QString::fromUtf8(c.nombre)
+                                  + QStringLiteral(" detuvo el programa la última vez que se cargó, por lo que ha "
+                                                   "quedado desactivado. Puede volver a activarlo en la página "
+                                                   "Plug-ins de las opciones.");
+            QFile log(RutaLogPlugins());
+            if (inicio == 1) {
+                ASSERT_EQ(avisos.pedidas.size(), 1u);
+                EXPECT_EQ(avisos.pedidas[0].mensaje, aviso);
+                EXPECT_EQ(avisos.pedidas[0].titulo, TituloAplicacion());
+                EXPECT_EQ(avisos.pedidas[0].estilo, EstiloMsg::Exclamacion);
+                ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+                EXPECT_EQ(DeCp1252(log.readAll()), aviso + u'\n');
+            } else {
+                EXPECT_TRUE(avisos.pedidas.empty());
+            }
+            gestor->UnloadAllPlugins();
+            IniFilePlus::CloseIniFile();
+            QFile::remove(RutaLogPlugins());
+        }
+    }
+    FijaGestorPluginsPrograma(g.get());
+    InstalaGestorPlugins(g.get());
+    Arranque::Gancho() = ganchos;
+}
+
+// The record of a load belongs to the program doing it: another program
+// starting meanwhile leaves the plug-in alone, and the record goes once Init
+// has answered, whatever it answered.
+TEST_F(Registro, TheLoadRecordOfARunningProgramIsLeftAlone)
+{
+    const QString ruta = GuardiaPlugins::Ruta();
+    // This process stands for the program still loading; the child for
+    // another program starting meanwhile.
+    ASSERT_TRUE(GuardiaPlugins::Anota(ruta, QStringLiteral("Calc.Plugin")));
+    const int otro = EnProcesoHijo([&] { ::_exit(GuardiaPlugins::Pendientes(ruta).isEmpty() ? 0 : 1); });
+    EXPECT_TRUE(WIFEXITED(otro) && WEXITSTATUS(otro) == 0) << otro;
+    GuardiaPlugins::Quita(ruta, QStringLiteral("Calc.Plugin"));
+    EXPECT_FALSE(QFileInfo::exists(ruta));
+
+    cPluginManager::Entorno e;
+    e.Carpeta = [] { return CarpetaPlugins(); };
+    e.Guardia = [ruta] { return ruta; };
+    cPluginManager gestor(e);
+    QDir().mkpath(CarpetaPlugins());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LANZA), EnPlugins("lanza.so")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(INIT3), EnPlugins("init3.so")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CALC), EnPlugins("calc.so")));
+    for (const char* clase : {"Lanza.Plugin", "Viejo.Plugin", "Calc.Plugin", "No.Existe"}) {
+        gestor.LoadPlugin(QString::fromUtf8(clase));
+        EXPECT_FALSE(QFileInfo::exists(ruta)) << clase;
+    }
+    gestor.UnloadAllPlugins();
 }
 
 TEST_F(Registro, TheListDoesNotFitInTheSettings)

@@ -30,6 +30,8 @@ QStringList Originales()
         QStringLiteral("Se canceló la instalación del plugin"),
         QStringLiteral("Error: no se pudo guardar la lista de plugins en Velmora.ini"),
         QStringLiteral("Se descartó un borrado pendiente con un nombre no válido: '%1'"),
+        QStringLiteral("El plugin %1 detuvo el programa la última vez que se cargó, por lo que ha quedado "
+                       "desactivado. Puede volver a activarlo en la página Plug-ins de las opciones."),
     };
 }
 

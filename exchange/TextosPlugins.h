@@ -26,5 +26,6 @@ enum : int {
     Cancelada,
     NoGuardada,
     BorradoNoValido,
+    DetuvoPrograma,
 };
 }

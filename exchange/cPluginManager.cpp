@@ -2,6 +2,7 @@
 
 #include "exchange/BaseDatosPlugin.h"
 #include "exchange/BibliotecasPlugins.h"
+#include "exchange/GuardiaPlugins.h"
 #include "exchange/LlamadaPlugin.h"
 #include "exchange/Plugins.h"
 #include "runtime/ErrorEjecucion.h"
@@ -64,6 +65,7 @@ cPluginManager::Entorno cPluginManager::EntornoPrograma()
     e.Objeto = [](const QString& nombre) -> QObject* { return FormularioPorNombre(nombre); };
     e.BaseDatos = [] { return BaseDatos(); };
     e.Carpeta = [] { return CarpetaPlugins(); };
+    e.Guardia = [] { return GuardiaPlugins::Ruta(); };
     return e;
 }
 
@@ -187,6 +189,21 @@ qint32 cPluginManager::LoadPlugin(const QString& Class)
     const QString ruta = carpeta.isEmpty() ? QString() : BibliotecasPlugins::BuscaBiblioteca(carpeta, Class, &motivo);
     if (ruta.isEmpty())
         return FallaCarga(1, motivo);
+    // From here the plug-in's code runs: its static objects, its
+    // constructor, Init and GetName. The record outlives a crash or a hang.
+    class Registro {
+    public:
+        Registro(QString ruta, QString clase) : ruta_(std::move(ruta)), clase_(std::move(clase))
+        {
+            GuardiaPlugins::Anota(ruta_, clase_);
+        }
+        ~Registro() { GuardiaPlugins::Quita(ruta_, clase_); }
+        Registro(const Registro&) = delete;
+        Registro& operator=(const Registro&) = delete;
+
+    private:
+        QString ruta_, clase_;
+    } registro(entorno_.Guardia ? entorno_.Guardia() : QString(), Class);
     auto cargador = std::make_shared<QPluginLoader>(ruta);
     QPointer<QObject> objeto = cargador->instance();
     if (!objeto) {

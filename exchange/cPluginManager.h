@@ -36,9 +36,14 @@ public:
         std::function<cDatabase*()> BaseDatos;
         // The folder the plug-in libraries live in.
         std::function<QString()> Carpeta;
+        // The file that records each load from before the plug-in's code
+        // runs until its Init has answered, so that the next start can leave
+        // out a plug-in that ended or hung the program (GuardiaPlugins.h).
+        // Without it loads are not recorded.
+        std::function<QString()> Guardia;
     };
     // The main program's: the shell's host commands, its main window's menu,
-    // its database, the plug-ins folder of the data folder.
+    // its database, the plug-ins folder of the data folder, the load record.
     static Entorno EntornoPrograma();
 
     explicit cPluginManager(Entorno entorno = EntornoPrograma(), QObject* padre = nullptr);

@@ -95,7 +95,7 @@ FrmExportar::FrmExportar(FrmMain* principal, QWidget* padre)
         QString(),
         QStringLiteral("Se han producido errores durante el proceso de exportación. Seguramente el paquete generado "
                        "no sea correcto. Deberá solucionar los errores y volver a comenzar la operación de "
-                       "exportación. La herramienta de reparación de la base de datos (Reparar Velmora Tutor) puede "
+                       "exportación. La herramienta de reparación de la base de datos (Vadadidi Velmora) puede "
                        "ser de ayuda."),
         QStringLiteral("¿Desea ver un listado detallado de los errores encontrados?"),
         QStringLiteral("Errores durante la exportación"),

@@ -1,11 +1,14 @@
 #include "exchange/PruebaExportar.h"
 
+#include "exchange/ImportadorPaquetes.h"
 #include "exchange/LogicaAsistenteExportar.h"
 #include "exchange/frmExportarAvanzado.h"
 #include "questions/DialogosPreguntas.h"
 #include "package/cPackage.h"
+#include "platform/EstiloMsg.h"
 #include "questions/PanelCategorias.h"
 #include "runtime/cLista.h"
+#include "ui/frmMuestraLista.h"
 
 #include <QAction>
 #include <QApplication>
@@ -444,6 +447,132 @@ TEST_P(Exportar, OpcionesAvanzadas)
     EXPECT_EQ(deps, 9);
     EXPECT_EQ(excl, 4);
     EXPECT_EQ(tipos.ListCount(), 0);
+}
+
+// A package whose database cannot be read as this program writes it, damaged
+// in transit or made by a newer version, is blamed by name: the teacher's own
+// database is not, and every error line reaches the list whole.
+TEST_P(Exportar, UnPaqueteDañadoSeNombraYNoCulpaALaBaseDelProfesor)
+{
+    const std::int32_t p1 = Pregunta(Raiz(), 4, 1, 1, QStringLiteral("Capital de Francia"));
+    const std::int32_t p2 = Pregunta(Raiz(), 4, 1, 1, QStringLiteral("Río más largo"));
+    TestCon({p1, p2}, QStringLiteral("Geografía"));
+    FrmExportar& f = Abre();
+    f.Panel()->Path(QStringLiteral("/Tests/"));
+    Elige(f.Items(), {QStringLiteral("Geografía")});
+    f.Añadir();
+    const QString salida = tmp.Ruta(QStringLiteral("salida"));
+    QDir().mkpath(salida);
+    f.FijaAsistente([&](FrmExportar&) {
+        RespuestasAsistente r;
+        r.cancelado = false;
+        r.titulo = QStringLiteral("Geo");
+        r.carpeta = salida;
+        return r;
+    });
+    avisos->Responde(RespuestaMsg::No);
+    f.Exportar();
+    const QString exportado = salida + QStringLiteral("/Geo.pkg");
+    ASSERT_TRUE(QFileInfo::exists(exportado));
+    // The export taken apart, as the package holds it.
+    const QString partes = tmp.Ruta(QStringLiteral("partes"));
+    {
+        EntornoPaquete e = entorno;
+        e.carpetaTrabajo = tmp.Ruta(QStringLiteral("trabajo-partes"));
+        cPackage pk(e);
+        pk.Abrir(exportado);
+        pk.DescomprimirEx(QString(), QString());
+        ASSERT_EQ(pk.Errores.ListCount(), 0);
+        ASSERT_TRUE(QDir().rename(pk.CarpetaTrabajo(), partes));
+        pk.Cerrar();
+    }
+    const QString bdPartes = partes + QStringLiteral("/Exportar.mdb");
+    QFile original(bdPartes);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+    ASSERT_GT(bytes.size(), 8192);
+
+    struct Caso {
+        const char* nombre;
+        bool dañado;
+        std::function<void(const QString&)> estropea;
+    } casos[] = {
+        // A copy cut short, as a full disk or a broken transfer leaves it.
+        {"cortado.pkg", true, [&](const QString& bd) {
+             QFile f(bd);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(bytes.left(bytes.size() / 2));
+         }},
+        // Pages overwritten in the middle.
+        {"roto.pkg", true, [&](const QString& bd) {
+             QByteArray b = bytes;
+             for (qsizetype i = 4096; i < b.size(); i += 7)
+                 b[i] = char(0xA5);
+             QFile f(bd);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(b);
+         }},
+        // A newer version's layout: a column the import reads has another
+        // name.
+        {"nuevo.pkg", false, [&](const QString& bd) {
+             QFile f(bd);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(bytes);
+             f.close();
+             cDatabase d;
+             d.OpenMDB(bd);
+             d.Execute(QStringLiteral("alter table Preguntas rename column Preg to Enunciado;"));
+             d.CloseEx();
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.estropea(bdPartes);
+        const QString paquete = tmp.Ruta(QString::fromUtf8(c.nombre));
+        {
+            cPackage pk(entorno);
+            pk.Abrir(partes);
+            pk.Comprimir(paquete, 0);
+            ASSERT_EQ(pk.Errores.ListCount(), 0);
+            pk.Cerrar();
+        }
+        avisos->pedidas.clear();
+        avisos->responder = [](const Peticion& p) -> QVariant {
+            if (p.tipo == TipoPeticion::Mensaje && (p.estilo & 7) == EstiloMsg::SiNo)
+                return RespuestaMsg::Si;
+            return RespuestaPorDefecto(p);
+        };
+        InterfazImportar i;
+        i.esAdmin = [] { return true; };
+        i.entorno = [this] { return entorno; };
+        ImportadorPaquetes imp(i);
+        imp.RutaPaquete = paquete;
+        imp.ImportarDescrito();
+        const Peticion* mensaje = nullptr;
+        const Peticion* lista = nullptr;
+        for (const Peticion& p : avisos->pedidas) {
+            if (p.tipo == TipoPeticion::Mensaje && p.mensaje.startsWith(QStringLiteral("Se han producido errores")))
+                mensaje = &p;
+            if (p.tipo == TipoPeticion::MuestraLista)
+                lista = &p;
+        }
+        ASSERT_NE(mensaje, nullptr);
+        ASSERT_NE(lista, nullptr);
+        EXPECT_TRUE(mensaje->mensaje.startsWith(QStringLiteral("Se han producido errores al importar «") + paquete
+                                                + QStringLiteral("». Probablemente el paquete está dañado o lo creó "
+                                                                 "una versión más reciente de Velmora")))
+            << mensaje->mensaje.toStdString();
+        ASSERT_FALSE(lista->opciones.isEmpty());
+        if (c.dañado)
+            EXPECT_EQ(lista->opciones.first(), QStringLiteral("Error 3049 (El paquete «") + paquete
+                                                   + QStringLiteral("» está dañado: su base de datos no se puede "
+                                                                    "leer.) durante Importar"));
+        for (const QString& t : QStringList{mensaje->mensaje} + lista->opciones) {
+            EXPECT_FALSE(t.contains(QStringLiteral("Reparar Velmora Tutor"))) << t.toStdString();
+            EXPECT_FALSE(t.contains(QStringLiteral("Vadadidi"))) << t.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Exportar, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);

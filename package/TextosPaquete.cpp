@@ -62,6 +62,9 @@ QStringList Originales()
         QStringLiteral("La página %1 mostraba %2, que no existe en este equipo; ahora muestra el archivo que trajo "
                        "el paquete, %3 en la carpeta de libros."),
         QStringLiteral("carpeta"),
+        QStringLiteral("El paquete «%1» está dañado: su base de datos no se puede leer."),
+        QStringLiteral("Se han producido errores al importar %1. Probablemente el paquete está dañado o lo creó una "
+                       "versión más reciente de Velmora; pida a quien se lo envió que lo exporte de nuevo."),
     };
 }
 

@@ -62,7 +62,9 @@ enum : int {
     Detenida,
     PaginaSinCarpeta,
     Carpeta,
-    Cuenta = Carpeta
+    PaqueteIlegible,
+    ErroresImportacion,
+    Cuenta = ErroresImportacion
 };
 }
 

@@ -1,5 +1,6 @@
 #include "package/cPackage.h"
 
+#include "data/Motor.h"
 #include "data/cDatabase.h"
 #include "package/CarpetaPrivada.h"
 #include "package/LectorJet.h"
@@ -72,7 +73,21 @@ void cPackage::AnotaError(const QString& texto)
 
 void cPackage::AnotaError(const ErrorEjecucion& e)
 {
+    // The engine's words for a damaged file would send the teacher to repair
+    // their own database: a damaged package database names the package.
+    const bool dañada = e.Numero() == ErrorDatos::BaseDañada || e.Numero() == ErrorDatos::NoEsBaseDatos;
+    if (dañada && !rutaBDPaquete_.isEmpty() && e.Descripcion().contains(rutaBDPaquete_)) {
+        AnotaError(QStringLiteral("Error %1 (%2)").arg(e.Numero()).arg(TextoPaqueteIlegible()));
+        return;
+    }
     AnotaError(QStringLiteral("Error %1 (%2)").arg(e.Numero()).arg(e.Descripcion()));
+}
+
+QString cPackage::TextoPaqueteIlegible() const
+{
+    // A folder read in place is the package itself.
+    const QString donde = !archivoPaquete_.isEmpty() ? archivoPaquete_ : UneRuta(carpetaTrabajo_, nombreBD_);
+    return TextoPaquete(TextoPaq::PaqueteIlegible).arg(donde);
 }
 
 void cPackage::Atrapa(const std::function<void()>& sentencia)

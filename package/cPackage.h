@@ -225,7 +225,12 @@ public:
     // Error lines: the text, or "Error n (description)", then " durante "
     // and the step, " en '" and the item when they are set.
     void AnotaError(const QString& texto);
+    // An error of the package's own database that finds it damaged names the
+    // package file instead.
     void AnotaError(const ErrorEjecucion& e);
+    // That text: the package (its file, or its database in a folder read in
+    // place) is damaged.
+    QString TextoPaqueteIlegible() const;
     // Runs a statement under the error trap: outside debug mode an error
     // becomes one error line and the caller goes on.
     void Atrapa(const std::function<void()>& sentencia);

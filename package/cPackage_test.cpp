@@ -281,7 +281,8 @@ TEST_F(Paquete, TablaDeTextos)
     EXPECT_EQ(TextoPaquete(TextoPaq::Pagina), QStringLiteral("página"));
     EXPECT_TRUE(TextoPaquete(TextoPaq::Detenida).startsWith(QStringLiteral("La importación se detuvo")));
     EXPECT_TRUE(TextoPaquete(TextoPaq::PaginaSinCarpeta).startsWith(QStringLiteral("La página %1 mostraba %2")));
-    EXPECT_EQ(TextoPaquete(TextoPaq::Cuenta), QStringLiteral("carpeta"));
+    EXPECT_EQ(TextoPaquete(TextoPaq::Carpeta), QStringLiteral("carpeta"));
+    EXPECT_TRUE(TextoPaquete(TextoPaq::Cuenta).startsWith(QStringLiteral("Se han producido errores al importar")));
     EXPECT_TRUE(TextoPaquete(TextoPaq::Cuenta + 1).isEmpty());
     // A program title with a "%" is put in whole.
     entorno.tituloPrograma = QStringLiteral("Tutor %2");

@@ -1,11 +1,19 @@
 #include "testsupport/Prueba.h"
+#include "testsupport/ProcesoHijo.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThreadPool>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 QString CarpetaFuentes()
@@ -67,4 +75,39 @@ SoloLecturaPrueba::~SoloLecturaPrueba()
     if (inmutable_)
         Chattr("-i", ruta_);
     ::chmod(QFile::encodeName(ruta_).constData(), modo_);
+}
+
+int EnProcesoHijo(const std::function<void()>& trabajo, const std::function<bool()>& matarCuando)
+{
+    // The child has this thread alone: a pool thread the painting relies on
+    // would be waited for there forever. Waiting here empties the pool.
+    QThreadPool::globalInstance()->waitForDone();
+    std::fflush(nullptr);
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        const rlimit sinVolcado{0, 0};
+        ::setrlimit(RLIMIT_CORE, &sinVolcado);
+        trabajo();
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    int estado = -1;
+    if (hijo <= 0)
+        return estado;
+    if (matarCuando) {
+        for (;;) {
+            const pid_t r = ::waitpid(hijo, &estado, WNOHANG);
+            if (r == hijo)
+                return estado;
+            if (r < 0 && errno != EINTR)
+                return -1;
+            if (matarCuando()) {
+                ::kill(hijo, SIGKILL);
+                break;
+            }
+            ::usleep(10000);
+        }
+    }
+    while (::waitpid(hijo, &estado, 0) < 0 && errno == EINTR) { }
+    return estado;
 }

@@ -8,6 +8,7 @@
 #include "data/cRecordset.h"
 #include "media/UbicacionPagina.h"
 #include "package/EntornoPrograma.h"
+#include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "package/ventanas/EstadoPaqueteVentana.h"
 #include "platform/Avisos.h"
@@ -214,11 +215,8 @@ bool ImportaPaqueteAlumno(const QString& ruta)
             return true;
         }
         const int r = Mensaje(
-            QStringLiteral("Se han producido errores durante el proceso de importación. Probablemente se deba a que "
-                           "el paquete estaba dañado. La base de datos principal pudiera haber quedado dañada, aunque "
-                           "es improbable. Si Velmora se comporta de forma extraña o muestra algún mensaje de error, "
-                           "deberá emplear la herramienta de reparación (Reparar Velmora Tutor).\r\n\r\n"
-                           "¿Desea ver un listado de los errores encontrados?"),
+            TextoPaquete(TextoPaq::ErroresImportacion).arg(u'«' + QDir::toNativeSeparators(ruta) + u'»')
+                + QStringLiteral("\r\n\r\n¿Desea ver un listado de los errores encontrados?"),
             EstiloMsg::SiNo + EstiloMsg::Exclamacion, QStringLiteral("Errores durante la importación"));
         if (r == RespuestaMsg::Si)
             FrmMuestraLista::Mostrar(p.Errores, QStringLiteral("Lista de errores"));

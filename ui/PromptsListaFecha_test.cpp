@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +71,41 @@ TEST_F(ListaFechaTest, DobleClicMuestraLaLineaEntera)
     EXPECT_EQ(avisos.pedidas[0].mensaje, larga);
     EXPECT_EQ(avisos.pedidas[0].estilo, 0);
     EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Errores"));
+}
+
+// A long line, with words or one long path, wraps within the list: nothing
+// of it lies beyond the list's right edge, and its row is as tall as its lines.
+TEST_F(ListaFechaTest, CadaLineaSeVeEntera)
+{
+    FrmMuestraLista f;
+    const QString ruta = QStringLiteral("/home/profesora/Documentos/paquetes-recibidos-del-centro/") +
+                         QString(QStringLiteral("subcarpeta/")).repeated(8) + QStringLiteral("Geografía.pkg");
+    const QStringList lineas = {
+        QStringLiteral("Error 3049 (El paquete «") + ruta
+            + QStringLiteral("» está dañado: su base de datos no se puede leer.) durante Importar"),
+        ruta,
+        QStringLiteral("uno"),
+    };
+    f.Carga(lineas, QStringLiteral("Lista de errores"));
+    f.show();
+    QCoreApplication::processEvents();
+    QListWidget* l = f.Lista();
+    l->doItemsLayout();
+    EXPECT_EQ(l->horizontalScrollBar()->maximum(), 0);
+    const int alto = l->visualItemRect(l->item(2)).height();
+    for (int i = 0; i < l->count(); ++i) {
+        SCOPED_TRACE(i);
+        const QRect r = l->visualItemRect(l->item(i));
+        EXPECT_LE(r.right(), l->viewport()->width());
+        // As many text lines as the text needs at that width.
+        const int necesita = QFontMetrics(l->font())
+                                 .boundingRect(QRect(0, 0, r.width() - 8, 100000),
+                                               Qt::TextWordWrap | Qt::TextWrapAnywhere, l->item(i)->text())
+                                 .height();
+        EXPECT_GE(r.height(), necesita);
+        if (i < 2)
+            EXPECT_GT(r.height(), 2 * alto);
+    }
 }
 
 TEST_F(ListaFechaTest, ListaPorLaCosturaYVentanaReal)

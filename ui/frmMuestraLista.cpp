@@ -6,6 +6,10 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QTextLayout>
+
+#include <cmath>
 
 FrmMuestraLista::FrmMuestraLista(QWidget* dueño) : DialogoAviso(dueño, QStringLiteral("frmMuestraLista"))
 {
@@ -13,6 +17,10 @@ FrmMuestraLista::FrmMuestraLista(QWidget* dueño) : DialogoAviso(dueño, QString
     lstLista_ = new QListWidget(this);
     lstLista_->setObjectName(QStringLiteral("lstLista"));
     lstLista_->setGeometry(Px(120), Px(120), Px(5415), Px(2790));
+    // A line wraps at the list's width: a path or a reason is read whole.
+    lstLista_->setWordWrap(true);
+    lstLista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstLista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     cmdCerrar_ = new QPushButton(QStringLiteral("&Cerrar"), this);
     cmdCerrar_->setObjectName(QStringLiteral("cmdCerrar"));
     cmdCerrar_->setGeometry(Px(5760), Px(120), Px(1215), Px(375));
@@ -34,11 +42,47 @@ void FrmMuestraLista::Carga(const QStringList& lineas, const QString& titulo)
     lstLista_->clear();
     lstLista_->setEnabled(true);
     lstLista_->addItems(lineas);
+    AjustaLineas();
     if (lineas.isEmpty()) {
         lstLista_->addItem(Consts.value(0));
         lstLista_->setEnabled(false);
     }
     setWindowTitle(titulo);
+}
+
+int FrmMuestraLista::AnchoTexto() const
+{
+    // Room is kept for the vertical scroll bar, which a long list shows.
+    const QStyle* estilo = lstLista_->style();
+    const int margen = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstLista_) + 1;
+    return lstLista_->width() - 2 * lstLista_->frameWidth()
+           - estilo->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstLista_) - 2 * margen;
+}
+
+void FrmMuestraLista::AjustaLineas()
+{
+    const int ancho = AnchoTexto();
+    if (ancho <= 0)
+        return;
+    const QFontMetricsF fm(lstLista_->font());
+    for (int i = 0; i < lstLista_->count(); ++i) {
+        QListWidgetItem* it = lstLista_->item(i);
+        // Laid out as the list draws it: at word boundaries, or anywhere in
+        // a word longer than the line.
+        QTextLayout capa(it->text(), lstLista_->font());
+        QTextOption opcion;
+        opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        capa.setTextOption(opcion);
+        capa.beginLayout();
+        int lineas = 0;
+        for (QTextLine l = capa.createLine(); l.isValid(); l = capa.createLine()) {
+            l.setLineWidth(ancho);
+            ++lineas;
+        }
+        capa.endLayout();
+        const int alto = int(std::ceil(std::max(1, lineas) * fm.lineSpacing())) + 4;
+        it->setSizeHint(QSize(ancho, alto));
+    }
 }
 
 void FrmMuestraLista::MuestraLinea()

@@ -1,6 +1,7 @@
 #pragma once
 // Shows a list of text lines, read-only (the detailed errors at the end of a
-// long operation). A double click shows a line too long for the list whole.
+// long operation), each wrapped at the list's width; a double click shows a
+// line in a message too.
 #include "ui/DialogoAviso.h"
 
 #include <QStringList>
@@ -29,6 +30,9 @@ protected:
 
 private:
     void MuestraLinea();
+    // The width a line's text wraps at, and each row's height for it.
+    int AnchoTexto() const;
+    void AjustaLineas();
 
     QListWidget* lstLista_;
     QPushButton* cmdCerrar_;

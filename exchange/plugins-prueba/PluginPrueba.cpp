@@ -7,7 +7,9 @@
 #include <QVariant>
 #include <QtPlugin>
 
+#include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 void Anota(const QString& evento)
@@ -24,6 +26,12 @@ class PluginPrueba : public QObject {
     Q_PROPERTY(QObject* PluginManager MEMBER gestor_)
 
 public:
+    PluginPrueba()
+    {
+#if MODO == 7
+        std::abort();
+#endif
+    }
     ~PluginPrueba() override { Anota(QStringLiteral("Fin " CLASE)); }
 
 #if MODO != 3
@@ -38,6 +46,11 @@ public:
         return 5;
 #elif MODO == 2
         throw std::runtime_error("no arranca");
+#elif MODO == 6
+        std::abort();
+#elif MODO == 8
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
 #else
         return 0;
 #endif

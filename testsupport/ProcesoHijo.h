@@ -1,0 +1,10 @@
+#pragma once
+// A test's work in a child process of its own.
+#include <functional>
+
+// Runs the work in a child process, as another run of a program would, and
+// waits for it: the status waitpid gives (read it with WIFSIGNALED…). A child
+// that returns from the work exits with 0; it leaves no core file. With
+// matarCuando, the child is killed (as a user ends a program that hangs) once
+// that answers true; it is asked every few milliseconds while the child runs.
+int EnProcesoHijo(const std::function<void()>& trabajo, const std::function<bool()>& matarCuando = {});
