@@ -427,8 +427,10 @@ TEST_F(CopiaSeguridad, LaCopiaRestauradaNoTraeDisparadoresNiVistas)
 {
     const QString carpeta = CopiaEnCarpeta();
     const QString copia = carpeta + u"/Exportar.mdb"_s;
-    const char* objetos = "select group_concat(type || ' ' || name, ', ') from "
-                          "(select type, name from sqlite_schema order by type, name)";
+    // The index the program keeps for its own reads is made again when it
+    // opens the restored file, whether the backup had it or not.
+    const char* objetos = "select group_concat(type || ' ' || name, ', ') from (select type, name from "
+                          "sqlite_schema where name <> 'Preguntas_Categ' order by type, name)";
     const QString propios = ConsultaArchivo(copia, objetos);
     Ejecuta(copia, u"insert into Preguntas (Preg) values ('¿Dos y dos?');"
                    u"create trigger Vacia after update on Usuarios begin delete from Preguntas; end;"
