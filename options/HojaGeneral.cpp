@@ -144,20 +144,28 @@ bool HojaGeneral::Valida()
 void HojaGeneral::Aplica()
 {
     ValoresOpciones& o = Opciones();
-    o.StretchPictures = chkStretchPictures->isChecked();
-    o.ImageResample = chkImageResample->isChecked();
-    o.ImageEditorAddQuotes = chkImageEditorAddQuotes->isChecked();
-    o.MuestraSubcategs = chkMuestraSubcategs->isChecked();
-    o.WindowsLogin = chkWindowsLogin->isChecked();
-    o.MostrarNota = chkMostrarNota->isChecked();
-    o.DudasEnRepaso = chkDudasEnRepaso->isChecked();
-    o.ActivarCursos = chkActivarCursos->isChecked();
+    const auto marca = [this](bool& valor, const QCheckBox* c) {
+        if (Cambiado(c))
+            valor = c->isChecked();
+    };
+    marca(o.StretchPictures, chkStretchPictures);
+    marca(o.ImageResample, chkImageResample);
+    marca(o.ImageEditorAddQuotes, chkImageEditorAddQuotes);
+    marca(o.MuestraSubcategs, chkMuestraSubcategs);
+    marca(o.WindowsLogin, chkWindowsLogin);
+    marca(o.MostrarNota, chkMostrarNota);
+    marca(o.DudasEnRepaso, chkDudasEnRepaso);
+    marca(o.ActivarCursos, chkActivarCursos);
     // The classroom program reads the same switch from its own section.
     const QString aula = IniFilePlus::ReadIniValue(QStringLiteral("AULA"), QStringLiteral("MostrarNota"));
-    if (aula.trimmed().isEmpty() || LeeBooleano(aula) != o.MostrarNota)
+    if (Cambiado(chkMostrarNota) && (aula.trimmed().isEmpty() || LeeBooleano(aula) != o.MostrarNota))
         IniFilePlus::WriteIniValue(QStringLiteral("AULA"), QStringLiteral("MostrarNota"), TextoBooleano(o.MostrarNota));
-    o.CursoInicioMes = static_cast<std::int16_t>(cmbCursoInicioMes->currentIndex() + 1);
-    o.CursoInicioDia = static_cast<std::int16_t>(cmbCursoInicioDia->currentIndex() + 1);
-    o.TestsMaxTiempoDef = static_cast<std::int16_t>(EnteroDeCaja(txtTestsMaxTiempoDef->text()));
-    o.TestsNumFallosDef = static_cast<std::int16_t>(EnteroDeCaja(txtTestsNumFallosDef->text()));
+    if (Cambiado(cmbCursoInicioMes) || Cambiado(cmbCursoInicioDia)) {
+        o.CursoInicioMes = static_cast<std::int16_t>(cmbCursoInicioMes->currentIndex() + 1);
+        o.CursoInicioDia = static_cast<std::int16_t>(cmbCursoInicioDia->currentIndex() + 1);
+    }
+    if (Cambiado(txtTestsMaxTiempoDef))
+        o.TestsMaxTiempoDef = static_cast<std::int16_t>(EnteroDeCaja(txtTestsMaxTiempoDef->text()));
+    if (Cambiado(txtTestsNumFallosDef))
+        o.TestsNumFallosDef = static_cast<std::int16_t>(EnteroDeCaja(txtTestsNumFallosDef->text()));
 }

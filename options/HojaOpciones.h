@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <map>
 
 class FrmOpciones2;
 
@@ -17,6 +18,15 @@ public:
     virtual void Carga() { }
     virtual bool Valida() { return true; }
     virtual void Aplica() { }
+
+    // What each control shows once loaded, taken by the dialog right after
+    // Carga: a page writes a setting only when its control changed since, so
+    // a value shown in another form (an empty box for a stored "0") is left
+    // as it is stored.
+    void RecuerdaCargados();
+    // Whether the control (an edit box, a list or a check box) shows something
+    // else than when loaded; true for one that was not there then.
+    bool Cambiado(const QWidget* control) const;
 
     int Indice() const { return indice_; }
     FrmOpciones2& Marco() const { return marco_; }
@@ -31,6 +41,7 @@ protected:
 private:
     FrmOpciones2& marco_;
     int indice_;
+    std::map<const QWidget*, QVariant> cargados_;
 };
 
 // The page of a node whose work is still to come: it says so.

@@ -112,7 +112,8 @@ void HojaCarpetas::Aplica()
 {
     ValoresOpciones& o = Opciones();
     for (int i = 0; i < 5; ++i)
-        *Valor(o, i) = txtRuta[i]->text();
+        if (Cambiado(txtRuta[i]))
+            *Valor(o, i) = txtRuta[i]->text();
 }
 
 HojaCreador::HojaCreador(FrmOpciones2& marco) : HojaOpciones(marco, 4)
@@ -197,15 +198,20 @@ bool HojaCreador::Valida()
 void HojaCreador::Aplica()
 {
     ValoresOpciones& o = Opciones();
-    o.Nombre = txtCreNombre->text();
-    o.Dir = txtCreDir->text();
-    o.Pob = txtCrePob->text();
-    o.CP = EnteroDeCaja(txtCreCP->text());
-    o.Pais = txtCrePais->text();
-    o.Tlf = txtCreTlf->text();
-    o.Fax = txtCreFax->text();
-    o.Web = txtCreWeb->text();
-    o.Email = txtCreEmail->text();
-    if (cmbCreProv->currentIndex() >= 0)
+    const auto texto = [this](QString& valor, const QLineEdit* t) {
+        if (Cambiado(t))
+            valor = t->text();
+    };
+    texto(o.Nombre, txtCreNombre);
+    texto(o.Dir, txtCreDir);
+    texto(o.Pob, txtCrePob);
+    if (Cambiado(txtCreCP))
+        o.CP = EnteroDeCaja(txtCreCP->text());
+    texto(o.Pais, txtCrePais);
+    texto(o.Tlf, txtCreTlf);
+    texto(o.Fax, txtCreFax);
+    texto(o.Web, txtCreWeb);
+    texto(o.Email, txtCreEmail);
+    if (cmbCreProv->currentIndex() >= 0 && Cambiado(cmbCreProv))
         o.Prov = cmbCreProv->currentData().toInt();
 }

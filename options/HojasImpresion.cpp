@@ -130,14 +130,24 @@ bool HojaImpresion::Valida()
 void HojaImpresion::Aplica()
 {
     ValoresOpciones& o = Opciones();
-    o.LeftMargin = CmATwips(txtMargenH0->text());
-    o.RightMargin = CmATwips(txtMargenHF->text());
-    o.TopMargin = CmATwips(txtMargenV0->text());
-    o.BottomMargin = CmATwips(txtMargenVF->text());
-    o.DotMatrix = chkDotMatrix->isChecked();
-    o.PerPage = chkPerPage->isChecked();
-    o.ManualFeed = chkManualFeed->isChecked();
-    o.QuestionsPerPage = txtQuestionsPerPage->text();
+    // A margin shown in centimetres reads back a little off the stored twips.
+    const auto margen = [this](float& valor, const QLineEdit* t) {
+        if (Cambiado(t))
+            valor = CmATwips(t->text());
+    };
+    margen(o.LeftMargin, txtMargenH0);
+    margen(o.RightMargin, txtMargenHF);
+    margen(o.TopMargin, txtMargenV0);
+    margen(o.BottomMargin, txtMargenVF);
+    const auto marca = [this](bool& valor, const QCheckBox* c) {
+        if (Cambiado(c))
+            valor = c->isChecked();
+    };
+    marca(o.DotMatrix, chkDotMatrix);
+    marca(o.PerPage, chkPerPage);
+    marca(o.ManualFeed, chkManualFeed);
+    if (Cambiado(txtQuestionsPerPage))
+        o.QuestionsPerPage = txtQuestionsPerPage->text();
 }
 
 HojaEncabezados::HojaEncabezados(FrmOpciones2& marco) : HojaOpciones(marco, 2)

@@ -382,6 +382,7 @@ void FrmOpciones2::MuestraHoja(int n, bool enfocar)
             } catch (const ErrorEjecucion&) {
                 // The page shows what it could load.
             }
+            hoja->RecuerdaCargados();
             QApplication::restoreOverrideCursor();
         }
         picHojas->setCurrentWidget(hojas_[n]);
