@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -558,6 +559,38 @@ TEST(IniFilePlus, FourWritersAtOnceWaitTheirTurn)
         for (int i = 0; i < kVueltas; ++i)
             EXPECT_EQ(leido.Lee("A", QStringLiteral("e%1_%2").arg(n).arg(i)), QString::number(i)) << n << ' ' << i;
     EXPECT_EQ(leido.Lee("A", "k"), "1");
+}
+
+// Another program that keeps the lock busy for longer than a single save
+// (several saving one after another) is waited for: the save is made when
+// the lock comes free, not given up as a denied permission.
+TEST(IniFilePlus, ALockKeptBusyIsWaitedFor)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\nk=1\r\n");
+    const QString ruta = t.Ruta("a.ini");
+    ASSERT_EQ(IniFilePlus::LoadIniFile(ruta), 0);
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        QLockFile cerrojo(ruta + QStringLiteral(".lock"));
+        if (!cerrojo.tryLock(0))
+            ::_exit(1);
+        ::usleep(10500 * 1000);
+        cerrojo.unlock();
+        ::_exit(0);
+    }
+    while (!QFileInfo::exists(ruta + QStringLiteral(".lock")))
+        ::usleep(1000);
+    IniFilePlus::WriteIniValue("A", "k", "2");
+    EXPECT_EQ(IniFilePlus::SaveIniFile(), 0) << IniFilePlus::MotivoFallo().toStdString();
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    NucleoIni leido;
+    ASSERT_EQ(leido.Carga(ruta), 0);
+    EXPECT_EQ(leido.Lee("A", "k"), "2");
 }
 
 // A save that cannot be made says why in words a teacher can act on, and
