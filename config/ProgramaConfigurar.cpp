@@ -234,7 +234,8 @@ void Configurar::Programa::Fin()
     terminado_ = true;
     // What the pages' buttons wrote at once (the last backup's date, the
     // plug-in table) is kept after Cancel too.
-    if (IniFilePlus::CloseIniFile() != 0)
+    // A failure OK already reported is not said twice.
+    if (IniFilePlus::CloseIniFile() != 0 && !(dialogo_ && dialogo_->FalloAlGuardar()))
         Mensaje(IniFilePlus::TextoFalloGuardado(), EstiloMsg::Error, Titulo());
     CierraBaseCopias();
     if (principal_)

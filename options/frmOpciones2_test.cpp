@@ -298,6 +298,9 @@ TEST_F(DialogoOpciones, UnArchivoQueNoSePuedeEscribirSeAvisa)
     EXPECT_TRUE(d.Aceptar());
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("Ha habido problemas guardando las preferencias")));
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.endsWith(
+        QStringLiteral("No se pudieron guardar las opciones en «%1»: hay una carpeta con ese nombre.").arg(Ruta())))
+        << avisos.pedidas[0].mensaje.toStdString();
 }
 
 // Another program's save between two of this program's: whatever this
