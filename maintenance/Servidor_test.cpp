@@ -125,19 +125,25 @@ TEST(CarpetaDatos, LaDeLaConfiguracionDelServidor)
               QStringLiteral("/var/lib/mysql"));
 }
 
+// The repair program's settings, written and loaded, with no server chosen.
+void CargaOpcionesServidor(const QString& ini, const QByteArray& texto)
+{
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(texto);
+    f.close();
+    ASSERT_EQ(IniFilePlus::LoadIniFile(ini), 0);
+    Configuracion() = ConfigMantenimiento{};
+}
+
 TEST(DialogoServidor, UnaCarpetaQueEsUnArchivoSeRechazaYLaBuenaSeGuarda)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("Velmora.ini"));
-    QFile f(ini);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[BD]\r\nUseODBC=-1\r\nBDDSN=Escuela\r\n");
-    f.close();
-    ASSERT_EQ(IniFilePlus::LoadIniFile(ini), 0);
+    CargaOpcionesServidor(ini, "[BD]\r\nUseODBC=-1\r\nBDDSN=Escuela\r\n");
     ServiciosDePrueba servicios;
     servicios.Añade(QStringLiteral("mariadb"), EstadoServicio::EnMarcha, QStringLiteral("MariaDB"));
     AvisosDePrueba avisos;
-    Configuracion() = ConfigMantenimiento{};
 
     FrmServidor d;
     d.txtServicio()->setText(QStringLiteral("mariadb"));
@@ -173,15 +179,10 @@ TEST(DialogoServidor, UnArchivoDeOpcionesQueNoSePuedeEscribirSeDiceYElDialogoSig
         const QString carpeta = dir.filePath(QStringLiteral("datos"));
         QDir().mkpath(carpeta);
         const QString ini = QDir(carpeta).filePath(QStringLiteral("Velmora.ini"));
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[BD]\r\nUseODBC=-1\r\nBDDSN=Escuela\r\nBDService=antiguo\r\n");
-        f.close();
-        ASSERT_EQ(IniFilePlus::LoadIniFile(ini), 0);
+        CargaOpcionesServidor(ini, "[BD]\r\nUseODBC=-1\r\nBDDSN=Escuela\r\nBDService=antiguo\r\n");
         ServiciosDePrueba servicios;
         servicios.Añade(QStringLiteral("mariadb"), EstadoServicio::EnMarcha, QStringLiteral("MariaDB"));
         AvisosDePrueba avisos;
-        Configuracion() = ConfigMantenimiento{};
         {
             ArchivoNoEscribible no(ini, modo);
             if (!no.Hecho()) {

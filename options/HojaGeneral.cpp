@@ -144,18 +144,14 @@ bool HojaGeneral::Valida()
 void HojaGeneral::Aplica()
 {
     ValoresOpciones& o = Opciones();
-    const auto marca = [this](bool& valor, const QCheckBox* c) {
-        if (Cambiado(c))
-            valor = c->isChecked();
-    };
-    marca(o.StretchPictures, chkStretchPictures);
-    marca(o.ImageResample, chkImageResample);
-    marca(o.ImageEditorAddQuotes, chkImageEditorAddQuotes);
-    marca(o.MuestraSubcategs, chkMuestraSubcategs);
-    marca(o.WindowsLogin, chkWindowsLogin);
-    marca(o.MostrarNota, chkMostrarNota);
-    marca(o.DudasEnRepaso, chkDudasEnRepaso);
-    marca(o.ActivarCursos, chkActivarCursos);
+    TomaSiCambio(o.StretchPictures, chkStretchPictures);
+    TomaSiCambio(o.ImageResample, chkImageResample);
+    TomaSiCambio(o.ImageEditorAddQuotes, chkImageEditorAddQuotes);
+    TomaSiCambio(o.MuestraSubcategs, chkMuestraSubcategs);
+    TomaSiCambio(o.WindowsLogin, chkWindowsLogin);
+    TomaSiCambio(o.MostrarNota, chkMostrarNota);
+    TomaSiCambio(o.DudasEnRepaso, chkDudasEnRepaso);
+    TomaSiCambio(o.ActivarCursos, chkActivarCursos);
     // The classroom program reads the same switch from its own section.
     const QString aula = IniFilePlus::ReadIniValue(QStringLiteral("AULA"), QStringLiteral("MostrarNota"));
     if (Cambiado(chkMostrarNota) && (aula.trimmed().isEmpty() || LeeBooleano(aula) != o.MostrarNota))

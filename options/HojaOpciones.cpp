@@ -65,6 +65,18 @@ bool HojaOpciones::Cambiado(const QWidget* control) const
     return it == cargados_.end() || it->second != ahora;
 }
 
+void HojaOpciones::TomaSiCambio(bool& valor, const QAbstractButton* casilla) const
+{
+    if (Cambiado(casilla))
+        valor = casilla->isChecked();
+}
+
+void HojaOpciones::TomaSiCambio(QString& valor, const QLineEdit* caja) const
+{
+    if (Cambiado(caja))
+        valor = caja->text();
+}
+
 bool HojaOpciones::Rechaza(const QString& mensaje, QWidget* control)
 {
     marco_.MuestraHoja(indice_, false);

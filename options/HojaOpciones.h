@@ -9,6 +9,8 @@
 #include <map>
 
 class FrmOpciones2;
+class QAbstractButton;
+class QLineEdit;
 
 class HojaOpciones : public QWidget {
     Q_OBJECT
@@ -34,6 +36,9 @@ public:
     QString Texto(int n, const QVariant& v1 = {}, const QVariant& v2 = {}) const;
 
 protected:
+    // The control's value into the option, when it changed since loaded.
+    void TomaSiCambio(bool& valor, const QAbstractButton* casilla) const;
+    void TomaSiCambio(QString& valor, const QLineEdit* caja) const;
     // A broken rule: the page is shown, the message given with the
     // information icon under the dialog's caption, the control focused.
     bool Rechaza(const QString& mensaje, QWidget* control);

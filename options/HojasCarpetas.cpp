@@ -112,8 +112,7 @@ void HojaCarpetas::Aplica()
 {
     ValoresOpciones& o = Opciones();
     for (int i = 0; i < 5; ++i)
-        if (Cambiado(txtRuta[i]))
-            *Valor(o, i) = txtRuta[i]->text();
+        TomaSiCambio(*Valor(o, i), txtRuta[i]);
 }
 
 HojaCreador::HojaCreador(FrmOpciones2& marco) : HojaOpciones(marco, 4)
@@ -198,20 +197,16 @@ bool HojaCreador::Valida()
 void HojaCreador::Aplica()
 {
     ValoresOpciones& o = Opciones();
-    const auto texto = [this](QString& valor, const QLineEdit* t) {
-        if (Cambiado(t))
-            valor = t->text();
-    };
-    texto(o.Nombre, txtCreNombre);
-    texto(o.Dir, txtCreDir);
-    texto(o.Pob, txtCrePob);
+    TomaSiCambio(o.Nombre, txtCreNombre);
+    TomaSiCambio(o.Dir, txtCreDir);
+    TomaSiCambio(o.Pob, txtCrePob);
     if (Cambiado(txtCreCP))
         o.CP = EnteroDeCaja(txtCreCP->text());
-    texto(o.Pais, txtCrePais);
-    texto(o.Tlf, txtCreTlf);
-    texto(o.Fax, txtCreFax);
-    texto(o.Web, txtCreWeb);
-    texto(o.Email, txtCreEmail);
+    TomaSiCambio(o.Pais, txtCrePais);
+    TomaSiCambio(o.Tlf, txtCreTlf);
+    TomaSiCambio(o.Fax, txtCreFax);
+    TomaSiCambio(o.Web, txtCreWeb);
+    TomaSiCambio(o.Email, txtCreEmail);
     if (cmbCreProv->currentIndex() >= 0 && Cambiado(cmbCreProv))
         o.Prov = cmbCreProv->currentData().toInt();
 }

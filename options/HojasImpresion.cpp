@@ -139,15 +139,10 @@ void HojaImpresion::Aplica()
     margen(o.RightMargin, txtMargenHF);
     margen(o.TopMargin, txtMargenV0);
     margen(o.BottomMargin, txtMargenVF);
-    const auto marca = [this](bool& valor, const QCheckBox* c) {
-        if (Cambiado(c))
-            valor = c->isChecked();
-    };
-    marca(o.DotMatrix, chkDotMatrix);
-    marca(o.PerPage, chkPerPage);
-    marca(o.ManualFeed, chkManualFeed);
-    if (Cambiado(txtQuestionsPerPage))
-        o.QuestionsPerPage = txtQuestionsPerPage->text();
+    TomaSiCambio(o.DotMatrix, chkDotMatrix);
+    TomaSiCambio(o.PerPage, chkPerPage);
+    TomaSiCambio(o.ManualFeed, chkManualFeed);
+    TomaSiCambio(o.QuestionsPerPage, txtQuestionsPerPage);
 }
 
 HojaEncabezados::HojaEncabezados(FrmOpciones2& marco) : HojaOpciones(marco, 2)
