@@ -180,6 +180,8 @@ void Asistente::FinAsistente()
                     EstiloMsg::Error, Titulo());
         }
     }
-    GuardaOpciones();
-    IniFilePlus::CloseIniFile();
+    // A settings file that cannot be written is said so, with the reason:
+    // the teacher's choices would be lost without a word otherwise.
+    if (GuardaOpciones() != 0 || IniFilePlus::CloseIniFile() != 0)
+        Mensaje(IniFilePlus::TextoFalloGuardado(), EstiloMsg::Error, Titulo());
 }

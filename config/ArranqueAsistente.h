@@ -42,6 +42,7 @@ bool DebeReemplazarCreador();
 
 // The end, on every close of the window: the placeholder replaced when it
 // should be (a failure is reported and does not stop the rest), then every
-// setting written and the settings file closed. The caller ends the program.
+// setting written and the settings file closed; a file that could not be
+// written is reported with the reason. The caller ends the program.
 void FinAsistente();
 } // namespace Asistente

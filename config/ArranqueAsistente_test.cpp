@@ -7,6 +7,7 @@
 #include "runtime/Cp1252.h"
 #include "runtime/FileFunction.h"
 #include "runtime/Generales.h"
+#include "testsupport/ArchivoNoEscribible.h"
 
 #include <QFileInfo>
 
@@ -113,6 +114,34 @@ TEST_F(FinAsistente, OtraBaseQueLaDeLaCarpetaDeOpcionesNoSeToca)
         Opciones().Cod = 4321;
     }
     EXPECT_EQ(Provisionales(original), 10);
+}
+
+// A settings file that cannot be written when the wizard ends is said so,
+// with the reason; once it can be, nothing the wizard set is lost.
+TEST_F(FinAsistente, UnArchivoDeOpcionesQueNoSePuedeEscribirSeDice)
+{
+    for (const NoEscribible modo :
+         {NoEscribible::CarpetaEnSuLugar, NoEscribible::CarpetaSoloLectura, NoEscribible::TamañoLimitado}) {
+        SCOPED_TRACE(NombreNoEscribible(modo));
+        CargaOpciones();
+        const QString ruta = RutaOpcionesFijada();
+        Opciones().Cod = 0;
+        const QString rondaxo = QStringLiteral("/mnt/%1/tablas rondaxo.mdb").arg(int(modo));
+        Opciones().RondaxoBDFile = rondaxo;
+        avisos.pedidas.clear();
+        {
+            ArchivoNoEscribible no(ruta, modo);
+            if (!no.Hecho())
+                continue;
+            Asistente::FinAsistente();
+            ASSERT_EQ(avisos.pedidas.size(), 1u);
+            EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(
+                QStringLiteral("No se pudieron guardar las opciones en «%1»: %2").arg(ruta, no.Motivo())))
+                << avisos.pedidas[0].mensaje.toStdString();
+        }
+        EXPECT_EQ(IniFilePlus::CloseIniFile(), 0);
+        EXPECT_TRUE(ArchivoOpciones().contains(QStringLiteral("RondaxoBDFile=") + rondaxo));
+    }
 }
 
 TEST_F(FinAsistente, UnFalloSeDiceYDejaLaBaseComoEstabaYLasOpcionesSeEscriben)

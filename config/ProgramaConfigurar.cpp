@@ -238,8 +238,10 @@ void Configurar::Programa::Fin()
         return;
     terminado_ = true;
     // What the pages' buttons wrote at once (the last backup's date, the
-    // plug-in table) is kept after Cancel too; a failure is not reported.
-    IniFilePlus::CloseIniFile();
+    // plug-in table) is kept after Cancel too.
+    // A failure OK already reported is not said twice.
+    if (IniFilePlus::CloseIniFile() != 0 && !(dialogo_ && dialogo_->FalloAlGuardar()))
+        Mensaje(IniFilePlus::TextoFalloGuardado(), EstiloMsg::Error, Titulo());
     CierraBaseCopias();
     if (principal_)
         principal_->deleteLater();

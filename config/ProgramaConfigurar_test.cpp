@@ -23,6 +23,7 @@
 #include "runtime/cFichero.h"
 #include "runtime/cLocalize.h"
 #include "shell/Globales.h"
+#include "testsupport/ArchivoNoEscribible.h"
 #include "tests/calificacion/Calificacion.h"
 #include "testsupport/ProcesoHijo.h"
 #include "ui/frmStatus.h"
@@ -240,6 +241,43 @@ TEST_F(ProgramaConfigurar, LasOpcionesSeEscribenPorCualquierSalida)
         EXPECT_EQ(EnDisco(u"GENERAL"_s, u"UltimoBackup"_s), fecha);
         programa.reset();
     }
+}
+
+// A settings file that cannot be written at the end is said so, with the
+// reason, not passed over.
+TEST_F(ProgramaConfigurar, UnArchivoDeOpcionesQueNoSePuedeEscribirAlFinalSeDice)
+{
+    int vuelta = 0;
+    for (const bool aceptar : {false, true})
+        for (const NoEscribible modo :
+             {NoEscribible::CarpetaEnSuLugar, NoEscribible::CarpetaSoloLectura, NoEscribible::TamañoLimitado}) {
+            SCOPED_TRACE(NombreNoEscribible(modo));
+            SCOPED_TRACE(aceptar ? "Aceptar" : "Cancelar");
+            Inicia();
+            const QString ruta = RutaOpcionesFijada();
+            avisos.pedidas.clear();
+            FrmOpciones2* d = programa->Dialogo();
+            // What a page's button writes at once, kept whatever closes the dialog.
+            IniFilePlus::WriteIniValue(u"GENERAL"_s, u"UltimoBackup"_s, u"2026-12-%1"_s.arg(++vuelta));
+            d->show();
+            {
+                ArchivoNoEscribible no(ruta, modo);
+                if (!no.Hecho()) {
+                    programa.reset();
+                    IniFilePlus::CloseIniFile();
+                    continue;
+                }
+                (aceptar ? d->cmdAceptar : d->cmdCancelar)->click();
+                EXPECT_TRUE(programa->Terminado());
+                // Said once, with the file and the reason.
+                ASSERT_EQ(avisos.pedidas.size(), 1u);
+                EXPECT_TRUE(avisos.pedidas[0].mensaje.contains(
+                    u"No se pudieron guardar las opciones en «%1»: %2"_s.arg(ruta, no.Motivo())))
+                    << avisos.pedidas[0].mensaje.toStdString();
+            }
+            programa.reset();
+            IniFilePlus::CloseIniFile();
+        }
 }
 
 TEST_F(ProgramaConfigurar, ElOrigenDeDatosSeEligeEnElProgramaPrincipal)

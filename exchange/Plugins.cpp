@@ -389,7 +389,9 @@ void InstalaPlugin(const QString& carpetaPaquete)
         if (error != 0 && error != CodigoError::ArchivoNoEncontrado)
             AnotaError(TextoPlug::AlEliminar, error, nombre);
     }
-    for (QString nombre : Serie(inf, instalar, QStringLiteral("Copy."))) {
+    const QStringList copias = Serie(inf, instalar, QStringLiteral("Copy."));
+    int copiados = 0;
+    for (QString nombre : copias) {
         // Registration has nothing to do here: the library declares its class.
         QuitaSufijo(nombre, QStringLiteral(",register"));
         if (!BibliotecasPlugins::NombreSimple(nombre)) {
@@ -399,14 +401,20 @@ void InstalaPlugin(const QString& carpetaPaquete)
         const int error = Copia(QDir(carpetaPaquete).filePath(nombre), nombre);
         if (error != 0)
             AnotaError(TextoPlug::AlCopiar, error, nombre);
+        else
+            ++copiados;
         QuitaBorradoDiferido(kPrefijoCola + nombre);
     }
+    // With none of its files in place there is nothing to load: it stays
+    // listed, so that it can be uninstalled, but not active.
+    nueva.Active = copias.isEmpty() || copiados > 0;
     const int errorInf = Copia(rutaInf, nueva.DLL + QStringLiteral(".inf"));
     if (errorInf != 0)
         Anota(Texto(TextoPlug::AlCopiarInf, QString::number(errorInf), DescripcionError(errorInf)));
     lista.push_back(nueva);
-    GuardaPlugins();
-    if (g_gestor && g_gestor->LoadPlugin(nueva.Class) != 0)
+    if (GuardaPlugins() && IniFilePlus::SaveIniFile() != 0)
+        Anota(Texto(TextoPlug::NoGuardada) + QStringLiteral(": ") + IniFilePlus::MotivoFallo());
+    if (nueva.Active && g_gestor && g_gestor->LoadPlugin(nueva.Class) != 0)
         Anota(Texto(TextoPlug::AlCargar, QString::number(g_gestor->LastError())));
     inf.CancelINI();
 }

@@ -189,6 +189,47 @@ TEST_F(Registro, AnInstallWithAMissingCopyStillAddsTheEntry)
     EXPECT_EQ(QDir(CarpetaPlugins()).entryList(QDir::Files | QDir::Hidden), QStringList({"hay.so", "x.so.inf"}));
 }
 
+// A plug-in none of whose files could be put in place has nothing to load:
+// it is listed (so that it can be uninstalled) but not active, in the file
+// at once. One with a file in place is active as before.
+TEST_F(Registro, APluginWithEveryFileRefusedIsNotActive)
+{
+    CarpetaTemporal fuera;
+    fuera.Escribe("victima.so", "intacta");
+    const struct {
+        const char* caso;
+        QByteArray instalar;
+        QStringList archivos;
+        bool enlace;
+        bool activo;
+    } casos[] = {
+        {"nombres no válidos", "Copy.1=../x.so\r\nCopy.2=a/b.so\r\n", {}, false, false},
+        {"un enlace", "Copy.1=enlace.so\r\n", {}, true, false},
+        {"un archivo que falta", "Copy.1=falta.so\r\n", {}, false, false},
+        {"uno de dos en su sitio", "Copy.1=falta.so\r\nCopy.2=hay.so\r\n", {"hay.so"}, false, true},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString nombre = QStringLiteral("p%1").arg(++n);
+        const QByteArray clase = "Caso" + QByteArray::number(n) + ".Plugin";
+        const QString p =
+            Paquete(nombre, Inf(clase, "*", "c" + QByteArray::number(n) + ".so", "[INSTALAR]\r\n" + c.instalar), c.archivos);
+        if (c.enlace)
+            ASSERT_TRUE(QFile::link(fuera.Ruta("victima.so"), p + QStringLiteral("/enlace.so")));
+        InstalaPlugin(p);
+        ASSERT_EQ(ListaPlugins().size(), size_t(n));
+        EXPECT_EQ(ListaPlugins().back().Active, c.activo);
+        NucleoIni disco;
+        ASSERT_EQ(disco.Carga(datos.Ruta("Velmora.ini")), 0);
+        EXPECT_EQ(disco.Lee("PLUGINS", "NumPlugins"), QString::number(n));
+        EXPECT_EQ(disco.Lee("PLUGINS", QStringLiteral("%1.Class").arg(n)), QString::fromLatin1(clase));
+        EXPECT_EQ(disco.Lee("PLUGINS", QStringLiteral("%1.Active").arg(n)), c.activo ? "-1" : "0");
+        if (!c.activo)
+            EXPECT_FALSE(Lineas().contains(QStringLiteral("Error 1 al cargar el plugin"))) << Lineas().join(u'\n').toStdString();
+    }
+}
+
 TEST_F(Registro, RefusalsLeaveOneLineAndNothingChanged)
 {
     InstalaPlugin(Paquete("a", Inf("Uno.Plugin")));

@@ -131,18 +131,29 @@ QString CarpetaDatosMySQL(const QString& nombre, const QStringList& configuracio
     return !nombre.isEmpty() && QFileInfo(dentro).isDir() ? dentro : carpeta;
 }
 
-bool GuardaServidor(const QString& servicio, const QString& carpeta)
+QString GuardaServidor(const QString& servicio, const QString& carpeta)
 {
     if (!carpeta.isEmpty() && !QFileInfo(carpeta).isDir())
-        return false;
+        return QStringLiteral("La carpeta de la base de datos especificada no existe.");
+    const QString seccion = QStringLiteral("BD");
+    const QString claveServicio = QStringLiteral("BDService");
+    const QString claveCarpeta = QStringLiteral("BDDataPath");
+    const QString servicioAntes = IniFilePlus::ReadIniValue(seccion, claveServicio);
+    const QString carpetaAntes = IniFilePlus::ReadIniValue(seccion, claveCarpeta);
+    // Only these two keys change: the rest of the file is the other programs'.
+    IniFilePlus::WriteIniValue(seccion, claveServicio, servicio.trimmed());
+    IniFilePlus::WriteIniValue(seccion, claveCarpeta, carpeta.trimmed());
+    if (IniFilePlus::SaveIniFile() != 0) {
+        const QString fallo = IniFilePlus::TextoFalloGuardado();
+        // Back as they were, so that no later save writes what was refused.
+        IniFilePlus::WriteIniValue(seccion, claveServicio, servicioAntes);
+        IniFilePlus::WriteIniValue(seccion, claveCarpeta, carpetaAntes);
+        return fallo;
+    }
     ConfigMantenimiento& c = Configuracion();
     c.BDService = servicio;
     c.BDDataPath = carpeta;
-    // Only these two keys change: the rest of the file is the other programs'.
-    IniFilePlus::WriteIniValue(QStringLiteral("BD"), QStringLiteral("BDService"), servicio.trimmed());
-    IniFilePlus::WriteIniValue(QStringLiteral("BD"), QStringLiteral("BDDataPath"), carpeta.trimmed());
-    IniFilePlus::SaveIniFile();
-    return true;
+    return {};
 }
 
 QImage IconoPrograma(const QString& programa)

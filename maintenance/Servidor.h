@@ -43,6 +43,7 @@ QImage IconoPrograma(const QString& programa);
 QString CarpetaDatosMySQL(const QString& nombre, const QStringList& configuraciones = {});
 
 // The dialog's acceptance: a folder text that names no folder is refused
-// (false, nothing saved); otherwise both keys are written to the settings
-// file, which is saved.
-bool GuardaServidor(const QString& servicio, const QString& carpeta);
+// (nothing saved); otherwise both keys are written to the settings file,
+// which is saved. "" when saved, else the message saying why not; a save
+// that failed leaves the settings as they were.
+QString GuardaServidor(const QString& servicio, const QString& carpeta);

@@ -5,6 +5,7 @@
 #include "platform/Avisos.h"
 #include "platform/Servicios.h"
 #include "runtime/IniFilePlus.h"
+#include "testsupport/ArchivoNoEscribible.h"
 #include "testsupport/Prueba.h"
 
 #include <QDir>
@@ -124,19 +125,25 @@ TEST(CarpetaDatos, LaDeLaConfiguracionDelServidor)
               QStringLiteral("/var/lib/mysql"));
 }
 
+// The repair program's settings, written and loaded, with no server chosen.
+void CargaOpcionesServidor(const QString& ini, const QByteArray& texto)
+{
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(texto);
+    f.close();
+    ASSERT_EQ(IniFilePlus::LoadIniFile(ini), 0);
+    Configuracion() = ConfigMantenimiento{};
+}
+
 TEST(DialogoServidor, UnaCarpetaQueEsUnArchivoSeRechazaYLaBuenaSeGuarda)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("Velmora.ini"));
-    QFile f(ini);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[BD]\r\nUseODBC=-1\r\nBDDSN=Escuela\r\n");
-    f.close();
-    ASSERT_EQ(IniFilePlus::LoadIniFile(ini), 0);
+    CargaOpcionesServidor(ini, "[BD]\r\nUseODBC=-1\r\nBDDSN=Escuela\r\n");
     ServiciosDePrueba servicios;
     servicios.Añade(QStringLiteral("mariadb"), EstadoServicio::EnMarcha, QStringLiteral("MariaDB"));
     AvisosDePrueba avisos;
-    Configuracion() = ConfigMantenimiento{};
 
     FrmServidor d;
     d.txtServicio()->setText(QStringLiteral("mariadb"));
@@ -161,5 +168,44 @@ TEST(DialogoServidor, UnaCarpetaQueEsUnArchivoSeRechazaYLaBuenaSeGuarda)
     EXPECT_EQ(IniFilePlus::ReadIniValue(QStringLiteral("BD"), QStringLiteral("BDDataPath")), dir.path());
     EXPECT_EQ(IniFilePlus::ReadIniValue(QStringLiteral("BD"), QStringLiteral("BDDSN")), QStringLiteral("Escuela"));
     IniFilePlus::CloseIniFile();
+}
+// A settings file that cannot be written: the dialog says so, with the
+// reason, and stays open; nothing of it is kept to be written later.
+TEST(DialogoServidor, UnArchivoDeOpcionesQueNoSePuedeEscribirSeDiceYElDialogoSigue)
+{
+    for (const NoEscribible modo :
+         {NoEscribible::CarpetaEnSuLugar, NoEscribible::CarpetaSoloLectura, NoEscribible::TamañoLimitado}) {
+        QTemporaryDir dir;
+        const QString carpeta = dir.filePath(QStringLiteral("datos"));
+        QDir().mkpath(carpeta);
+        const QString ini = QDir(carpeta).filePath(QStringLiteral("Velmora.ini"));
+        CargaOpcionesServidor(ini, "[BD]\r\nUseODBC=-1\r\nBDDSN=Escuela\r\nBDService=antiguo\r\n");
+        ServiciosDePrueba servicios;
+        servicios.Añade(QStringLiteral("mariadb"), EstadoServicio::EnMarcha, QStringLiteral("MariaDB"));
+        AvisosDePrueba avisos;
+        {
+            ArchivoNoEscribible no(ini, modo);
+            if (!no.Hecho()) {
+                IniFilePlus::CloseIniFile();
+                continue;
+            }
+            FrmServidor d;
+            d.txtServicio()->setText(QStringLiteral("mariadb"));
+            d.txtCarpeta()->setText(dir.path());
+            d.Aceptar();
+            EXPECT_NE(d.result(), QDialog::Accepted) << NombreNoEscribible(modo);
+            ASSERT_EQ(avisos.pedidas.size(), 1u) << NombreNoEscribible(modo);
+            const QString inicio = QStringLiteral("No se pudieron guardar las opciones en «%1»: ").arg(ini);
+            EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(inicio + no.Motivo()))
+                << NombreNoEscribible(modo) << ": " << avisos.pedidas[0].mensaje.toStdString();
+            EXPECT_TRUE(Configuracion().BDService.isEmpty());
+        }
+        // Once it can be written, what the dialog could not save is not there.
+        EXPECT_EQ(IniFilePlus::CloseIniFile(), 0);
+        ASSERT_EQ(IniFilePlus::LoadIniFile(ini), 0);
+        EXPECT_EQ(IniFilePlus::ReadIniValue(QStringLiteral("BD"), QStringLiteral("BDService")), QStringLiteral("antiguo"))
+            << NombreNoEscribible(modo);
+        IniFilePlus::CloseIniFile();
+    }
 }
 } // namespace

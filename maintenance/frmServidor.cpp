@@ -123,8 +123,8 @@ void FrmServidor::SelCarpeta()
 
 void FrmServidor::Aceptar()
 {
-    if (!GuardaServidor(txtServicio_->text(), txtCarpeta_->text())) {
-        MsgBoxPlus(QStringLiteral("La carpeta de la base de datos especificada no existe."), QString(), 64, kTitulo, this);
+    if (const QString fallo = GuardaServidor(txtServicio_->text(), txtCarpeta_->text()); !fallo.isEmpty()) {
+        MsgBoxPlus(fallo, QString(), 64, kTitulo, this);
         txtCarpeta_->setFocus();
         return;
     }

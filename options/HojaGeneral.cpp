@@ -152,14 +152,15 @@ bool HojaGeneral::Valida()
 void HojaGeneral::Aplica()
 {
     ValoresOpciones& o = Opciones();
-    o.StretchPictures = chkStretchPictures->isChecked();
-    o.ImageResample = chkImageResample->isChecked();
-    o.ImageEditorAddQuotes = chkImageEditorAddQuotes->isChecked();
-    o.MuestraSubcategs = chkMuestraSubcategs->isChecked();
-    o.WindowsLogin = chkWindowsLogin->isChecked();
-    o.MostrarNota = chkMostrarNota->isChecked();
-    o.DudasEnRepaso = chkDudasEnRepaso->isChecked();
-    if (o.ActivarCursos != chkActivarCursos->isChecked() && Marco().Programa() != ProgramaOpciones::Configurar) {
+    TomaSiCambio(o.StretchPictures, chkStretchPictures);
+    TomaSiCambio(o.ImageResample, chkImageResample);
+    TomaSiCambio(o.ImageEditorAddQuotes, chkImageEditorAddQuotes);
+    TomaSiCambio(o.MuestraSubcategs, chkMuestraSubcategs);
+    TomaSiCambio(o.WindowsLogin, chkWindowsLogin);
+    TomaSiCambio(o.MostrarNota, chkMostrarNota);
+    TomaSiCambio(o.DudasEnRepaso, chkDudasEnRepaso);
+    if (Cambiado(chkActivarCursos) && o.ActivarCursos != chkActivarCursos->isChecked()
+        && Marco().Programa() != ProgramaOpciones::Configurar) {
         // The menus are built at start, so the courses window comes or goes
         // with the next one.
         const QString titulo = TituloAplicacion();
@@ -170,13 +171,17 @@ void HojaGeneral::Aplica()
                                            titulo),
                    EstiloMsg::Informacion, Marco().windowTitle(), &Marco());
     }
-    o.ActivarCursos = chkActivarCursos->isChecked();
+    TomaSiCambio(o.ActivarCursos, chkActivarCursos);
     // The classroom program reads the same switch from its own section.
     const QString aula = IniFilePlus::ReadIniValue(QStringLiteral("AULA"), QStringLiteral("MostrarNota"));
-    if (aula.trimmed().isEmpty() || LeeBooleano(aula) != o.MostrarNota)
+    if (Cambiado(chkMostrarNota) && (aula.trimmed().isEmpty() || LeeBooleano(aula) != o.MostrarNota))
         IniFilePlus::WriteIniValue(QStringLiteral("AULA"), QStringLiteral("MostrarNota"), TextoBooleano(o.MostrarNota));
-    o.CursoInicioMes = static_cast<std::int16_t>(cmbCursoInicioMes->currentIndex() + 1);
-    o.CursoInicioDia = static_cast<std::int16_t>(cmbCursoInicioDia->currentIndex() + 1);
-    o.TestsMaxTiempoDef = static_cast<std::int16_t>(EnteroDeCaja(txtTestsMaxTiempoDef->text()));
-    o.TestsNumFallosDef = static_cast<std::int16_t>(EnteroDeCaja(txtTestsNumFallosDef->text()));
+    if (Cambiado(cmbCursoInicioMes) || Cambiado(cmbCursoInicioDia)) {
+        o.CursoInicioMes = static_cast<std::int16_t>(cmbCursoInicioMes->currentIndex() + 1);
+        o.CursoInicioDia = static_cast<std::int16_t>(cmbCursoInicioDia->currentIndex() + 1);
+    }
+    if (Cambiado(txtTestsMaxTiempoDef))
+        o.TestsMaxTiempoDef = static_cast<std::int16_t>(EnteroDeCaja(txtTestsMaxTiempoDef->text()));
+    if (Cambiado(txtTestsNumFallosDef))
+        o.TestsNumFallosDef = static_cast<std::int16_t>(EnteroDeCaja(txtTestsNumFallosDef->text()));
 }

@@ -6,7 +6,10 @@
 #include "platform/EstiloMsg.h"
 #include "runtime/cLocalize.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <map>
 
@@ -27,6 +30,51 @@ QString HojaOpciones::Texto(int n, const QVariant& v1, const QVariant& v2) const
 {
     const QString t = marco_.Consts(n);
     return v1.isValid() ? cLocalize::FormatString(t, v1, v2) : t;
+}
+
+namespace {
+// What a control shows, as far as a setting is made of it.
+QVariant Muestra(const QWidget* w)
+{
+    if (const auto* t = qobject_cast<const QLineEdit*>(w))
+        return t->text();
+    if (const auto* c = qobject_cast<const QComboBox*>(w))
+        return QVariantList{c->currentIndex(), c->currentText()};
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
+        return b->isChecked();
+    return {};
+}
+} // namespace
+
+void HojaOpciones::RecuerdaCargados()
+{
+    cargados_.clear();
+    for (const QWidget* w : findChildren<QWidget*>()) {
+        QVariant v = Muestra(w);
+        if (v.isValid())
+            cargados_.emplace(w, std::move(v));
+    }
+}
+
+bool HojaOpciones::Cambiado(const QWidget* control) const
+{
+    const QVariant ahora = Muestra(control);
+    if (!ahora.isValid())
+        return false;
+    const auto it = cargados_.find(control);
+    return it == cargados_.end() || it->second != ahora;
+}
+
+void HojaOpciones::TomaSiCambio(bool& valor, const QAbstractButton* casilla) const
+{
+    if (Cambiado(casilla))
+        valor = casilla->isChecked();
+}
+
+void HojaOpciones::TomaSiCambio(QString& valor, const QLineEdit* caja) const
+{
+    if (Cambiado(caja))
+        valor = caja->text();
 }
 
 bool HojaOpciones::Rechaza(const QString& mensaje, QWidget* control)

@@ -6,8 +6,11 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <map>
 
 class FrmOpciones2;
+class QAbstractButton;
+class QLineEdit;
 
 class HojaOpciones : public QWidget {
     Q_OBJECT
@@ -18,12 +21,24 @@ public:
     virtual bool Valida() { return true; }
     virtual void Aplica() { }
 
+    // What each control shows once loaded, taken by the dialog right after
+    // Carga: a page writes a setting only when its control changed since, so
+    // a value shown in another form (an empty box for a stored "0") is left
+    // as it is stored.
+    void RecuerdaCargados();
+    // Whether the control (an edit box, a list or a check box) shows something
+    // else than when loaded; true for one that was not there then.
+    bool Cambiado(const QWidget* control) const;
+
     int Indice() const { return indice_; }
     FrmOpciones2& Marco() const { return marco_; }
     // Entry n of the dialog's message table (TextoOpc), with "%1"… filled in.
     QString Texto(int n, const QVariant& v1 = {}, const QVariant& v2 = {}) const;
 
 protected:
+    // The control's value into the option, when it changed since loaded.
+    void TomaSiCambio(bool& valor, const QAbstractButton* casilla) const;
+    void TomaSiCambio(QString& valor, const QLineEdit* caja) const;
     // A broken rule: the page is shown, the message given with the
     // information icon under the dialog's caption, the control focused.
     bool Rechaza(const QString& mensaje, QWidget* control);
@@ -31,6 +46,7 @@ protected:
 private:
     FrmOpciones2& marco_;
     int indice_;
+    std::map<const QWidget*, QVariant> cargados_;
 };
 
 // The page of a node whose work is still to come: it says so.

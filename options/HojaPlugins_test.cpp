@@ -3,6 +3,7 @@
 #include "options/DialogoOpcionesPrueba.h"
 #include "options/HojaPlugins.h"
 #include "platform/EstiloMsg.h"
+#include "runtime/NucleoIni.h"
 #include "runtime/cLista.h"
 #include "shell/Cierre.h"
 #include "shell/Globales.h"
@@ -103,6 +104,14 @@ protected:
     QString Activa(int n) const
     {
         return Clave(QStringLiteral("PLUGINS"), QString::number(n) + QStringLiteral(".Active"));
+    }
+    // A key of [PLUGINS] as the file on disk holds it now.
+    QString EnDisco(const QString& clave) const
+    {
+        NucleoIni disco;
+        if (disco.Carga(Ruta(), false) != 0)
+            return QStringLiteral("(no se lee)");
+        return disco.Lee(QStringLiteral("PLUGINS"), clave);
     }
     QStringList Pedidas() const
     {
@@ -208,7 +217,6 @@ TEST_F(HojaPluginsPrueba, UnaActivacionQueFallaLoExplicaYNoEscribeNada)
 TEST_F(HojaPluginsPrueba, ActivarYDesactivarSeEscribenAlMomento)
 {
     Instala(Lista({{"Calculadora", "Calc.Plugin", false}}));
-    const QByteArray disco = Disco();
     {
         FrmOpciones2 d;
         HojaPlugins* h = Abre(d);
@@ -240,10 +248,44 @@ TEST_F(HojaPluginsPrueba, ActivarYDesactivarSeEscribenAlMomento)
         EXPECT_EQ(Pedidas(), QStringList{QStringLiteral("Opciones|") + kNoNecesita});
         d.reject();
     }
-    // Cancel undoes nothing; the file follows at the next save.
+    // Cancel undoes nothing.
     EXPECT_EQ(Activa(1), QStringLiteral("0"));
-    EXPECT_EQ(Disco(), disco);
+    EXPECT_EQ(EnDisco(QStringLiteral("1.Active")), QStringLiteral("0"));
     EXPECT_EQ(gestor->Count(), 0);
+}
+
+// Each state change is in the file the moment it is made: another program
+// that starts then, or a crash, finds it there; an uninstalled plug-in leaves
+// the list in the file too.
+TEST_F(HojaPluginsPrueba, CadaCambioEstaEnElArchivoAlMomento)
+{
+    Instala(Lista({{"Calculadora", "Calc.Plugin", false}, {"Mudo", "Mudo.Plugin", true}}));
+    FrmOpciones2 d;
+    HojaPlugins* h = Abre(d);
+    avisos.responder = [](const Peticion& p) {
+        return QVariant(p.extendido.isEmpty() ? RespuestaMsg::Aceptar : RespuestaMsg::Si);
+    };
+    const struct {
+        const char* accion;
+        int fila;
+        QPushButton* HojaPlugins::*boton;
+        std::vector<std::pair<const char*, const char*>> enDisco;
+    } pasos[] = {
+        {"activar", 0, &HojaPlugins::cmdPlugDesactivar, {{"1.Active", "-1"}, {"2.Active", "-1"}}},
+        {"desactivar", 0, &HojaPlugins::cmdPlugDesactivar, {{"1.Active", "0"}, {"NumPlugins", "2"}}},
+        {"desinstalar", 1, &HojaPlugins::cmdPlugDesinstalar,
+         {{"NumPlugins", "1"}, {"1.Class", "Calc.Plugin"}, {"2.Class", ""}, {"2.Active", ""}}},
+        {"desinstalar el último", 0, &HojaPlugins::cmdPlugDesinstalar,
+         {{"NumPlugins", "0"}, {"1.Class", ""}, {"1.Active", ""}}},
+    };
+    for (const auto& paso : pasos) {
+        SCOPED_TRACE(paso.accion);
+        Elige(h, paso.fila);
+        (h->*paso.boton)->click();
+        for (const auto& [clave, valor] : paso.enDisco)
+            EXPECT_EQ(EnDisco(QString::fromUtf8(clave)), QString::fromUtf8(valor)) << clave;
+    }
+    d.reject();
 }
 
 TEST_F(HojaPluginsPrueba, SinConfigureNoNecesitaConfiguracion)

@@ -169,16 +169,24 @@ void HojaAula::QuitaImagen()
 
 void HojaAula::Aplica()
 {
-    if (Marco().Programa() == ProgramaOpciones::Tutor)
+    if (Marco().Programa() == ProgramaOpciones::Tutor && imagen_ != LeeAula(QStringLiteral("ImagenDefecto")))
         EscribeAula(QStringLiteral("ImagenDefecto"), imagen_);
-    EscribeAula(QStringLiteral("TamFuentePregs"), TextoTamaño(cmbTamFuentePregs));
-    EscribeAula(QStringLiteral("TamFuenteResps"), TextoTamaño(cmbTamFuenteResps));
-    EscribeBoolAula(QStringLiteral("NoExpandirTestsEstads"), chkNoExpandirTestsEstads->isChecked());
-    EscribeBoolAula(QStringLiteral("ControlSesion"), chkControlSesion->isChecked());
+    if (Cambiado(cmbTamFuentePregs))
+        EscribeAula(QStringLiteral("TamFuentePregs"), TextoTamaño(cmbTamFuentePregs));
+    if (Cambiado(cmbTamFuenteResps))
+        EscribeAula(QStringLiteral("TamFuenteResps"), TextoTamaño(cmbTamFuenteResps));
+    if (Cambiado(chkNoExpandirTestsEstads))
+        EscribeBoolAula(QStringLiteral("NoExpandirTestsEstads"), chkNoExpandirTestsEstads->isChecked());
+    if (Cambiado(chkControlSesion))
+        EscribeBoolAula(QStringLiteral("ControlSesion"), chkControlSesion->isChecked());
     std::vector<std::pair<QString, bool>> marcadas;
-    for (QCheckBox* c : chkAulaOpciones)
+    bool opcionCambiada = false;
+    for (QCheckBox* c : chkAulaOpciones) {
         marcadas.emplace_back(c->property("Tag").toString(), c->isChecked());
-    EscribeAula(QStringLiteral("Opciones"), ListaOpcionesAula(opciones_, marcadas));
+        opcionCambiada |= Cambiado(c);
+    }
+    if (opcionCambiada)
+        EscribeAula(QStringLiteral("Opciones"), ListaOpcionesAula(opciones_, marcadas));
 }
 
 HojaLimites::HojaLimites(FrmOpciones2& marco) : HojaOpciones(marco, 6)
@@ -258,8 +266,10 @@ bool HojaLimites::Valida()
 
 void HojaLimites::Aplica()
 {
-    EscribeAula(QStringLiteral("MaxTest"), chkMaxTest->isChecked() ? txtMaxTest->text() : QStringLiteral("0"));
-    EscribeAula(QStringLiteral("MaxTiempo"), chkMaxTiempo->isChecked()
-                                                 ? MinutosDeLimite(txtMaxTiempoHoras->text(), txtMaxTiempoMins->text())
-                                                 : QStringLiteral("0"));
+    if (Cambiado(chkMaxTest) || Cambiado(txtMaxTest))
+        EscribeAula(QStringLiteral("MaxTest"), chkMaxTest->isChecked() ? txtMaxTest->text() : QStringLiteral("0"));
+    if (Cambiado(chkMaxTiempo) || Cambiado(txtMaxTiempoHoras) || Cambiado(txtMaxTiempoMins))
+        EscribeAula(QStringLiteral("MaxTiempo"),
+                    chkMaxTiempo->isChecked() ? MinutosDeLimite(txtMaxTiempoHoras->text(), txtMaxTiempoMins->text())
+                                              : QStringLiteral("0"));
 }

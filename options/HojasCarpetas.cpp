@@ -114,8 +114,11 @@ void HojaCarpetas::Aplica()
     ValoresOpciones& o = Opciones();
     // A relative folder or file is taken against the settings folder, as the
     // program reads it at start, and held in full; the editor may be a bare
-    // program name found on the search path, so it stays as typed.
+    // program name found on the search path, so it stays as typed. What was
+    // not touched is not written.
     for (int i = 0; i < 5; ++i) {
+        if (!Cambiado(txtRuta[i]))
+            continue;
         QString t = txtRuta[i]->text();
         if (i != kFilaEditor && !t.trimmed().isEmpty()) {
             t = RutaAbsoluta(t, CarpetaOpciones());
@@ -207,15 +210,16 @@ bool HojaCreador::Valida()
 void HojaCreador::Aplica()
 {
     ValoresOpciones& o = Opciones();
-    o.Nombre = txtCreNombre->text();
-    o.Dir = txtCreDir->text();
-    o.Pob = txtCrePob->text();
-    o.CP = EnteroDeCaja(txtCreCP->text());
-    o.Pais = txtCrePais->text();
-    o.Tlf = txtCreTlf->text();
-    o.Fax = txtCreFax->text();
-    o.Web = txtCreWeb->text();
-    o.Email = txtCreEmail->text();
-    if (cmbCreProv->currentIndex() >= 0)
+    TomaSiCambio(o.Nombre, txtCreNombre);
+    TomaSiCambio(o.Dir, txtCreDir);
+    TomaSiCambio(o.Pob, txtCrePob);
+    if (Cambiado(txtCreCP))
+        o.CP = EnteroDeCaja(txtCreCP->text());
+    TomaSiCambio(o.Pais, txtCrePais);
+    TomaSiCambio(o.Tlf, txtCreTlf);
+    TomaSiCambio(o.Fax, txtCreFax);
+    TomaSiCambio(o.Web, txtCreWeb);
+    TomaSiCambio(o.Email, txtCreEmail);
+    if (cmbCreProv->currentIndex() >= 0 && Cambiado(cmbCreProv))
         o.Prov = cmbCreProv->currentData().toInt();
 }

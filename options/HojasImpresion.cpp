@@ -130,14 +130,19 @@ bool HojaImpresion::Valida()
 void HojaImpresion::Aplica()
 {
     ValoresOpciones& o = Opciones();
-    o.LeftMargin = CmATwips(txtMargenH0->text());
-    o.RightMargin = CmATwips(txtMargenHF->text());
-    o.TopMargin = CmATwips(txtMargenV0->text());
-    o.BottomMargin = CmATwips(txtMargenVF->text());
-    o.DotMatrix = chkDotMatrix->isChecked();
-    o.PerPage = chkPerPage->isChecked();
-    o.ManualFeed = chkManualFeed->isChecked();
-    o.QuestionsPerPage = txtQuestionsPerPage->text();
+    // A margin shown in centimetres reads back a little off the stored twips.
+    const auto margen = [this](float& valor, const QLineEdit* t) {
+        if (Cambiado(t))
+            valor = CmATwips(t->text());
+    };
+    margen(o.LeftMargin, txtMargenH0);
+    margen(o.RightMargin, txtMargenHF);
+    margen(o.TopMargin, txtMargenV0);
+    margen(o.BottomMargin, txtMargenVF);
+    TomaSiCambio(o.DotMatrix, chkDotMatrix);
+    TomaSiCambio(o.PerPage, chkPerPage);
+    TomaSiCambio(o.ManualFeed, chkManualFeed);
+    TomaSiCambio(o.QuestionsPerPage, txtQuestionsPerPage);
 }
 
 HojaEncabezados::HojaEncabezados(FrmOpciones2& marco) : HojaOpciones(marco, 2)

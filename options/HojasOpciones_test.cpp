@@ -295,11 +295,12 @@ TEST_F(HojasOpciones, AulaVistaGuardaLoQueNoConoce)
     EXPECT_EQ(a->txtImagenDefecto->text(), QStringLiteral("Imagen 11"));
     ASSERT_TRUE(d.Aceptar());
     EXPECT_EQ(Clave(QStringLiteral("AULA"), QStringLiteral("Opciones")), QStringLiteral("Preg2=1,Foo=2"));
-    EXPECT_EQ(Clave(QStringLiteral("AULA"), QStringLiteral("TamFuentePregs")), QString());
+    // Left as loaded, a size the list does not offer stays as it is stored.
+    EXPECT_EQ(Clave(QStringLiteral("AULA"), QStringLiteral("TamFuentePregs")), QStringLiteral("20"));
     EXPECT_EQ(Clave(QStringLiteral("AULA"), QStringLiteral("TamFuenteResps")), QStringLiteral("12"));
     EXPECT_EQ(Clave(QStringLiteral("AULA"), QStringLiteral("ImagenDefecto")), QStringLiteral("5,6"));
     EXPECT_EQ(Clave(QStringLiteral("AULA"), QStringLiteral("ControlSesion")), QStringLiteral("1"));
-    EXPECT_EQ(Clave(QStringLiteral("AULA"), QStringLiteral("NoExpandirTestsEstads")), QStringLiteral("0"));
+    EXPECT_EQ(Clave(QStringLiteral("AULA"), QStringLiteral("NoExpandirTestsEstads")), QString());
 }
 
 TEST_F(HojasOpciones, AulaOpcionesMarcadasYQuitadas)

@@ -454,6 +454,11 @@ bool HojaOrigenAula::Valida()
 
 void HojaOrigenAula::Aplica()
 {
+    bool cambiada = false;
+    for (const QWidget* w : findChildren<QWidget*>())
+        cambiada |= Cambiado(w);
+    if (!cambiada)
+        return;
     const auto escribe = [](const QString& s, const char16_t* k, const QString& v) {
         IniFilePlus::WriteIniValue(s, QString::fromUtf16(k), v);
     };

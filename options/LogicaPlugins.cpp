@@ -19,6 +19,14 @@ QString Clave(int n)
     return QString::number(n) + QStringLiteral(".Active");
 }
 
+// A state change reaches the file at once: another program of the suite that
+// starts now, or a crash, finds it there.
+void GuardaAhora(const QString& titulo)
+{
+    if (IniFilePlus::SaveIniFile() != 0)
+        Mensaje(IniFilePlus::TextoFalloGuardado(), EstiloMsg::Exclamacion, titulo);
+}
+
 } // namespace
 
 LogicaPlugins::LogicaPlugins(ProgramaOpciones programa, const TablaConsts& textos, std::function<QString()> titulo,
@@ -131,6 +139,7 @@ bool LogicaPlugins::CambiaActivo(int numero)
         IniFilePlus::WriteIniValue(QStringLiteral("PLUGINS"), Clave(numero), TextoBooleano(false));
         if (Entrada(numero))
             ListaPlugins()[size_t(numero - 1)].Active = false;
+        GuardaAhora(titulo_());
         return false;
     }
     const int error = Carga(clase);
@@ -139,6 +148,7 @@ bool LogicaPlugins::CambiaActivo(int numero)
         return false;
     }
     IniFilePlus::WriteIniValue(QStringLiteral("PLUGINS"), Clave(numero), TextoBooleano(true));
+    GuardaAhora(titulo_());
     if (!Entrada(numero))
         return false;
     ListaPlugins()[size_t(numero - 1)].Active = true;
@@ -157,6 +167,7 @@ bool LogicaPlugins::Desinstala(int numero)
         != RespuestaMsg::Si)
         return false;
     DesinstalaPlugin(e->Class);
+    GuardaAhora(titulo);
     return true;
 }
 

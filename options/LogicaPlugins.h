@@ -41,10 +41,11 @@ public:
     // Asks the entry's loaded plug-in to show its configuration; says so when
     // it needs none.
     void Configura(int numero);
-    // Activates or deactivates the entry, writing its setting at once; the
-    // entry's state afterwards.
+    // Activates or deactivates the entry, writing its setting to the file at
+    // once; the entry's state afterwards.
     bool CambiaActivo(int numero);
-    // Asks first; false when the user kept the plug-in.
+    // Asks first; false when the user kept the plug-in. The list leaves
+    // the file at once.
     bool Desinstala(int numero);
     // Once the grid shows the list without it: the outcome, the error list on
     // request and, in Velmora Tutor, the restart offer. True when the user

@@ -16,6 +16,7 @@
 #include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
 #include "runtime/ErrorEjecucion.h"
+#include "runtime/IniFilePlus.h"
 #include "runtime/cLocalize.h"
 #include "shell/Globales.h"
 #include "shell/Opciones.h"
@@ -382,6 +383,7 @@ void FrmOpciones2::MuestraHoja(int n, bool enfocar)
             } catch (const ErrorEjecucion&) {
                 // The page shows what it could load.
             }
+            hoja->RecuerdaCargados();
             QApplication::restoreOverrideCursor();
         }
         picHojas->setCurrentWidget(hojas_[n]);
@@ -418,8 +420,10 @@ bool FrmOpciones2::Aceptar()
     for (int n = 0; n < MaxHojas; ++n)
         if (hojas_[n])
             hojas_[n]->Aplica();
-    if (GuardaOpciones() != 0)
-        Mensaje(Globales::Consts(49), EstiloMsg::Exclamacion, windowTitle());
+    falloAlGuardar_ = GuardaOpciones() != 0;
+    if (falloAlGuardar_)
+        Mensaje(Globales::Consts(49) + QStringLiteral("\n\n") + IniFilePlus::TextoFalloGuardado(), EstiloMsg::Exclamacion,
+                windowTitle());
     accept();
     return true;
 }

@@ -78,6 +78,8 @@ public:
     int VecesCargada(int n) const;
     // OK: false when a page refused and the dialog stays open.
     bool Aceptar();
+    // Whether OK could not write the settings file (the user was told).
+    bool FalloAlGuardar() const { return falloAlGuardar_; }
 
     // The dialog's messages (TextoOpc, options/TextosOpciones.h), which the
     // pages take their texts from.
@@ -103,6 +105,7 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    bool falloAlGuardar_ = false;
     void AñadeNodoHoja(int nivel, int texto, int hoja);
     void PonTextosMarco();
     HojaOpciones* CreaHoja(int n, const QString& nombre);

@@ -4,7 +4,9 @@
 #include "options/HojaGeneral.h"
 #include "options/HojaOpciones.h"
 #include "options/HojasAula.h"
+#include "options/HojasCarpetas.h"
 #include "options/HojasImpresion.h"
+#include "options/LogicaOpciones.h"
 #include "ui/TeclasAcceso.h"
 
 #include <QApplication>
@@ -55,6 +57,11 @@ const QString kIni = QStringLiteral("[GENERAL]\n"
                                     "Opciones=Preg2=1,Foo=2\n"
                                     "MaxTiempo=150\n"
                                     "TamFuentePregs=20\n");
+
+// With the creator's data whole, as the creator page asks for it.
+const QString kIniCompleto = QString(kIni).replace(
+    QStringLiteral("Nombre=Centro\n"),
+    QStringLiteral("Nombre=Centro\nDir=Calle Mayor 1\nPob=Ávila\nPais=España\nTlf=920000000\n"));
 
 using DialogoOpciones = DialogoOpcionesPrueba;
 
@@ -291,6 +298,108 @@ TEST_F(DialogoOpciones, UnArchivoQueNoSePuedeEscribirSeAvisa)
     EXPECT_TRUE(d.Aceptar());
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("Ha habido problemas guardando las preferencias")));
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.endsWith(
+        QStringLiteral("No se pudieron guardar las opciones en «%1»: hay una carpeta con ese nombre.").arg(Ruta())))
+        << avisos.pedidas[0].mensaje.toStdString();
+}
+
+// Another program's save between two of this program's: whatever this
+// program saves next, through the dialog or another window, keeps it, and the
+// dialog shows it.
+enum class SegundoGuardado { Dialogo, AsistenteExportar, Encabezados };
+
+class OtroProgramaGuarda : public DialogoOpcionesPrueba, public ::testing::WithParamInterface<SegundoGuardado> {
+protected:
+    void CambiaEnDisco(const QByteArray& antes, const QByteArray& despues)
+    {
+        QByteArray texto = Disco();
+        ASSERT_TRUE(texto.contains(antes));
+        texto.replace(antes, despues);
+        ASSERT_TRUE(tmp_.Escribe(QStringLiteral("datos/Velmora.ini"), texto));
+    }
+
+    void EsperaLosDelOtro(const char* cuando)
+    {
+        const QByteArray disco = Disco();
+        EXPECT_TRUE(disco.contains("LeftMargin=1000")) << cuando << "\n" << disco.constData();
+        EXPECT_TRUE(disco.contains("Nombre=Otro centro")) << cuando;
+        FrmOpciones2 d;
+        d.MuestraHoja(1);
+        d.MuestraHoja(4);
+        EXPECT_EQ(static_cast<HojaImpresion*>(d.Hoja(1))->txtMargenH0->text(), TwipsACm(1000)) << cuando;
+        EXPECT_EQ(static_cast<HojaCreador*>(d.Hoja(4))->txtCreNombre->text(), QStringLiteral("Otro centro")) << cuando;
+        d.cmdCancelar->click();
+    }
+};
+
+TEST_P(OtroProgramaGuarda, ElSegundoGuardadoNoDeshaceSuCambio)
+{
+    Carga(kIniCompleto);
+    CambiaEnDisco("LeftMargin=720.0", "LeftMargin=1000");
+    CambiaEnDisco("Nombre=Centro", "Nombre=Otro centro");
+    {
+        FrmOpciones2 d;
+        d.MuestraHoja(1);
+        d.MuestraHoja(4);
+        static_cast<HojaGeneral*>(d.Hoja(8))->chkStretchPictures->setChecked(true);
+        const bool aceptado = d.Aceptar();
+        ASSERT_TRUE(aceptado) << (avisos.pedidas.empty() ? std::string() : avisos.pedidas.back().mensaje.toStdString());
+    }
+    EsperaLosDelOtro("tras el primer guardado");
+
+    switch (GetParam()) {
+    case SegundoGuardado::Dialogo: {
+        FrmOpciones2 d;
+        d.MuestraHoja(1);
+        d.MuestraHoja(4);
+        static_cast<HojaGeneral*>(d.Hoja(8))->chkMuestraSubcategs->setChecked(false);
+        ASSERT_TRUE(d.Aceptar());
+        break;
+    }
+    case SegundoGuardado::AsistenteExportar:
+        // What the export wizard's creator panel does on its way on.
+        Opciones().Email = QStringLiteral("centro@example.org");
+        ASSERT_EQ(GuardaOpciones(), 0);
+        EXPECT_TRUE(Disco().contains("Email=centro@example.org"));
+        break;
+    case SegundoGuardado::Encabezados:
+        // What the page-header window does when it closes.
+        Opciones().TestEnc2 = {7, 9};
+        ASSERT_EQ(GuardaOpciones(), 0);
+        EXPECT_TRUE(Disco().contains("TestEnc2=7,9"));
+        break;
+    }
+    EsperaLosDelOtro("tras el segundo guardado");
+    EXPECT_TRUE(Disco().contains("StretchPictures=-1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ventanas, OtroProgramaGuarda,
+                         ::testing::Values(SegundoGuardado::Dialogo, SegundoGuardado::AsistenteExportar,
+                                           SegundoGuardado::Encabezados));
+
+// A page opened and left as it was loaded writes nothing, whatever form its
+// controls show the stored values in.
+TEST_F(DialogoOpciones, HojasAbiertasSinTocarNoEscribenNada)
+{
+    const QString ini = kIniCompleto + QStringLiteral("TamFuenteResps=0\nMaxTest=0\nControlSesion=1\n");
+    for (const ProgramaOpciones programa : {ProgramaOpciones::Tutor, ProgramaOpciones::Configurar}) {
+        Carga(QString(ini).replace(QStringLiteral("TamFuentePregs=20"), QStringLiteral("TamFuentePregs=0"))
+                  .replace(QStringLiteral("LeftMargin=720.0"), QStringLiteral("LeftMargin=1000")));
+        const QByteArray antes = Disco();
+        FrmOpciones2 d(programa);
+        for (const int hoja : {0, 1, 2, 4, 5, 6, 8, 13}) {
+            d.MuestraHoja(hoja);
+            // Tab through every field of the page.
+            for (QWidget* w : d.Hoja(hoja)->findChildren<QWidget*>())
+                if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                    w->setFocus(Qt::TabFocusReason);
+        }
+        const bool aceptado = d.Aceptar();
+        ASSERT_TRUE(aceptado) << (avisos.pedidas.empty() ? std::string() : avisos.pedidas.back().mensaje.toStdString());
+        EXPECT_EQ(Disco(), antes) << int(programa);
+        EXPECT_TRUE(avisos.pedidas.empty());
+        IniFilePlus::CloseIniFile();
+    }
 }
 
 } // namespace

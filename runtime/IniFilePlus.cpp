@@ -1,9 +1,17 @@
 #include "runtime/IniFilePlus.h"
 
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
 #include "runtime/NucleoIni.h"
 
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 NucleoIni& Ini()
@@ -18,6 +26,55 @@ NucleoIni& Base()
 {
     static NucleoIni base;
     return base;
+}
+
+// Why the last save failed, in Spanish; "" after one that succeeded.
+QString& MotivoGuardado()
+{
+    static QString motivo;
+    return motivo;
+}
+
+// The longest wait for another program's save to end: far longer than any
+// save takes, short enough not to seem hung.
+constexpr int kEsperaCerrojoMs = 20000;
+
+// Takes the lock, waiting while another program holds it, with short
+// pauses: a lock held for a moment is never reported as a failure.
+std::int16_t TomaCerrojo(QLockFile& cerrojo)
+{
+    cerrojo.setStaleLockTime(30000);
+    const QDeadlineTimer plazo(kEsperaCerrojoMs);
+    int pausa = 2;
+    for (;;) {
+        errno = 0;
+        if (cerrojo.tryLock(0))
+            return 0;
+        const int sistema = errno;
+        if (cerrojo.error() == QLockFile::PermissionError) {
+            MotivoGuardado() = MotivoSistema(EACCES);
+            return CodigoError::PermisoDenegado;
+        }
+        if (cerrojo.error() != QLockFile::LockFailedError) {
+            // The lock file could not be written (a full disk).
+            MotivoGuardado() = sistema != 0 ? MotivoSistema(sistema) : DescripcionError(CodigoError::ErrorAccesoRuta);
+            return sistema != 0 ? NumeroErrorArchivo(sistema) : CodigoError::ErrorAccesoRuta;
+        }
+        if (plazo.hasExpired()) {
+            MotivoGuardado() = QStringLiteral("otro programa lo está guardando y no lo ha soltado");
+            return CodigoError::ArchivoYaAbierto;
+        }
+        QThread::msleep(pausa);
+        pausa = std::min(pausa * 2, 50);
+    }
+}
+
+// The reason of a failed read or write of the file.
+void AnotaMotivo(const QString& ruta, std::int16_t error, int sistema)
+{
+    if (sistema == 0 && QFileInfo(ruta).isDir())
+        sistema = EISDIR;
+    MotivoGuardado() = sistema != 0 ? MotivoSistema(sistema) : DescripcionError(error);
 }
 
 void DiscardIniFile()
@@ -36,16 +93,15 @@ std::int16_t GuardaFusionando()
     if (ruta.isEmpty())
         return 52;
     QLockFile cerrojo(ruta + QStringLiteral(".lock"));
-    cerrojo.setStaleLockTime(30000);
-    if (!cerrojo.tryLock(10000))
-        return cerrojo.error() == QLockFile::LockFailedError ? CodigoError::PermisoDenegado
-                                                             : CodigoError::ErrorAccesoRuta;
+    if (const std::int16_t r = TomaCerrojo(cerrojo); r != 0)
+        return r;
     NucleoIni disco;
     const std::int16_t leido = disco.Carga(ruta, false);
     if (leido == CodigoError::ArchivoNoEncontrado) {
         disco = ini;
     } else if (leido != 0) {
         // What is there cannot be read, so it cannot be merged: it is kept.
+        AnotaMotivo(ruta, leido, 0);
         return leido;
     } else {
         for (const NucleoIni::Clave& c : ini.Claves())
@@ -53,9 +109,12 @@ std::int16_t GuardaFusionando()
                 disco.Pon(c.seccion, c.clave, c.valor);
     }
     // The file may hold a data source's user and password.
-    const std::int16_t r = disco.Escribe(ruta, true);
-    if (r != 0)
+    int sistema = 0;
+    const std::int16_t r = disco.Escribe(ruta, true, &sistema);
+    if (r != 0) {
+        AnotaMotivo(ruta, r, sistema);
         return r;
+    }
     disco.ruta = ruta;
     disco.cambiado = false;
     ini = disco;
@@ -84,11 +143,13 @@ bool IniFilePlus::WriteIniValue(const QString& seccion, const QString& clave, co
 
 std::int16_t IniFilePlus::SaveIniFile()
 {
+    MotivoGuardado().clear();
     return Ini().cambiado ? GuardaFusionando() : 0;
 }
 
 std::int16_t IniFilePlus::CloseIniFile()
 {
+    MotivoGuardado().clear();
     if (Ini().cambiado) {
         const std::int16_t r = GuardaFusionando();
         if (r != 0)
@@ -108,4 +169,14 @@ void IniFilePlus::GetIniFileInfo(QString& ruta, std::int16_t& numSecciones, std:
 QString IniFilePlus::ArchivoApartado()
 {
     return Ini().ArchivoApartado();
+}
+
+QString IniFilePlus::MotivoFallo()
+{
+    return MotivoGuardado();
+}
+
+QString IniFilePlus::TextoFalloGuardado()
+{
+    return QStringLiteral("No se pudieron guardar las opciones en «%1»: %2.").arg(Ini().ruta, MotivoGuardado());
 }

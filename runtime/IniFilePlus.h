@@ -18,6 +18,11 @@ std::int16_t SaveIniFile();
 // Writes the file when it changed and, on success, forgets it. On failure the
 // content stays so the caller can try again.
 std::int16_t CloseIniFile();
+// Why the last save or close failed, in Spanish ("el disco está lleno");
+// "" when it succeeded.
+QString MotivoFallo();
+// The message for a failed save: the file and the reason.
+QString TextoFalloGuardado();
 void GetIniFileInfo(QString& ruta, std::int16_t& numSecciones, std::int16_t& numLineas);
 // Where the last file that could not be loaded was put aside; "" when none.
 QString ArchivoApartado();

@@ -5,13 +5,16 @@
 #include "platform/Reloj.h"
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
+#include "testsupport/ArchivoNoEscribible.h"
 #include "testsupport/Prueba.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <gtest/gtest.h>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -516,6 +519,112 @@ TEST(IniFilePlus, TwoProgramsSavingAtOnceLoseNothing)
         for (int i = 0; i < kVueltas; ++i)
             EXPECT_EQ(leido.Lee("A", QString::fromLatin1(p) + QString::number(i)), QString::number(i)) << p << i;
     EXPECT_EQ(leido.Lee("A", "k"), "1");
+}
+
+// Four programs saving in tight loops at once: each waits its turn for the
+// lock however long the others keep it busy, none reports a failure, and
+// every key each of them wrote is there afterwards.
+TEST(IniFilePlus, FourWritersAtOnceWaitTheirTurn)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\nk=1\r\n");
+    constexpr int kEscritores = 4;
+    constexpr int kVueltas = 100;
+    std::vector<pid_t> hijos;
+    for (int n = 0; n < kEscritores; ++n) {
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            int fallos = 0;
+            if (IniFilePlus::LoadIniFile(t.Ruta("a.ini")) != 0)
+                ::_exit(2);
+            for (int i = 0; i < kVueltas; ++i) {
+                IniFilePlus::WriteIniValue("A", QStringLiteral("e%1_%2").arg(n).arg(i), QString::number(i));
+                if (IniFilePlus::SaveIniFile() != 0)
+                    ++fallos;
+            }
+            ::_exit(fallos == 0 ? 0 : 1);
+        }
+        hijos.push_back(hijo);
+    }
+    for (const pid_t hijo : hijos) {
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "escritor " << hijo;
+    }
+    NucleoIni leido;
+    ASSERT_EQ(leido.Carga(t.Ruta("a.ini")), 0);
+    for (int n = 0; n < kEscritores; ++n)
+        for (int i = 0; i < kVueltas; ++i)
+            EXPECT_EQ(leido.Lee("A", QStringLiteral("e%1_%2").arg(n).arg(i)), QString::number(i)) << n << ' ' << i;
+    EXPECT_EQ(leido.Lee("A", "k"), "1");
+}
+
+// Another program that keeps the lock busy for longer than a single save
+// (several saving one after another) is waited for: the save is made when
+// the lock comes free, not given up as a denied permission.
+TEST(IniFilePlus, ALockKeptBusyIsWaitedFor)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\nk=1\r\n");
+    const QString ruta = t.Ruta("a.ini");
+    ASSERT_EQ(IniFilePlus::LoadIniFile(ruta), 0);
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        QLockFile cerrojo(ruta + QStringLiteral(".lock"));
+        if (!cerrojo.tryLock(0))
+            ::_exit(1);
+        ::usleep(10500 * 1000);
+        cerrojo.unlock();
+        ::_exit(0);
+    }
+    while (!QFileInfo::exists(ruta + QStringLiteral(".lock")))
+        ::usleep(1000);
+    IniFilePlus::WriteIniValue("A", "k", "2");
+    EXPECT_EQ(IniFilePlus::SaveIniFile(), 0) << IniFilePlus::MotivoFallo().toStdString();
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    NucleoIni leido;
+    ASSERT_EQ(leido.Carga(ruta), 0);
+    EXPECT_EQ(leido.Lee("A", "k"), "2");
+}
+
+// A save that cannot be made says why in words a teacher can act on, and
+// keeps what was to be saved for a later try.
+TEST(IniFilePlus, AFailedSaveGivesItsReason)
+{
+    for (const NoEscribible modo :
+         {NoEscribible::CarpetaEnSuLugar, NoEscribible::CarpetaSoloLectura, NoEscribible::TamañoLimitado}) {
+        CerrarModulo cerrar;
+        CarpetaTemporal t;
+        const QString ruta = t.Ruta("datos/Velmora.ini");
+        QDir().mkpath(t.Ruta("datos"));
+        t.Escribe("datos/Velmora.ini", "[A]\r\nk=1\r\nlargo=una linea larga de verdad\r\n");
+        ASSERT_EQ(IniFilePlus::LoadIniFile(ruta), 0);
+        IniFilePlus::WriteIniValue("A", "k", "2");
+        {
+            ArchivoNoEscribible no(ruta, modo);
+            if (!no.Hecho())
+                continue;
+            EXPECT_NE(IniFilePlus::SaveIniFile(), 0) << NombreNoEscribible(modo);
+            EXPECT_TRUE(IniFilePlus::MotivoFallo().startsWith(no.Motivo()))
+                << NombreNoEscribible(modo) << ": " << IniFilePlus::MotivoFallo().toStdString();
+            EXPECT_EQ(IniFilePlus::TextoFalloGuardado(),
+                      QStringLiteral("No se pudieron guardar las opciones en «%1»: %2.")
+                          .arg(ruta, IniFilePlus::MotivoFallo()));
+            EXPECT_NE(IniFilePlus::CloseIniFile(), 0) << NombreNoEscribible(modo);
+        }
+        EXPECT_EQ(IniFilePlus::ReadIniValue("A", "k"), "2") << NombreNoEscribible(modo);
+        EXPECT_EQ(IniFilePlus::CloseIniFile(), 0) << NombreNoEscribible(modo);
+        EXPECT_TRUE(IniFilePlus::MotivoFallo().isEmpty());
+        NucleoIni leido;
+        ASSERT_EQ(leido.Carga(ruta), 0);
+        EXPECT_EQ(leido.Lee("A", "k"), "2") << NombreNoEscribible(modo);
+    }
 }
 
 // What is left of a settings file after a crash or a bad copy (zeros, random

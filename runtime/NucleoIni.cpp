@@ -198,16 +198,24 @@ void NucleoIni::Aparta(const QString& archivo)
         apartado_ = destino;
 }
 
-std::int16_t NucleoIni::Escribe(const QString& archivo, bool privado) const
+std::int16_t NucleoIni::Escribe(const QString& archivo, bool privado, int* sistema) const
 {
+    int sinSistema = 0;
+    int& err = sistema ? *sistema : sinSistema;
+    err = 0;
     if (archivo.isEmpty())
         return 52;
     const QByteArray datos = ACp1252(Texto());
-    const bool nuevo = !QFileInfo::exists(archivo);
+    const QFileInfo info(archivo);
+    if (info.isDir()) {
+        err = EISDIR;
+        return CodigoError::ErrorAccesoRuta;
+    }
+    const bool nuevo = !info.exists();
     QSaveFile f(archivo);
     errno = 0;
     if (!f.open(QIODevice::WriteOnly)) {
-        const int err = errno;
+        err = errno;
         if (err == ENOENT || err == ENOTDIR)
             return CodigoError::RutaNoEncontrada;
         return err ? NumeroErrorArchivo(err) : CodigoError::ErrorAccesoRuta;
@@ -219,13 +227,13 @@ std::int16_t NucleoIni::Escribe(const QString& archivo, bool privado) const
                          | QFileDevice::WriteUser);
     errno = 0;
     if (f.write(datos) != datos.size()) {
-        const int err = errno;
+        err = errno;
         f.cancelWriting();
         return err ? NumeroErrorArchivo(err) : CodigoError::ErrorEntradaSalida;
     }
     errno = 0;
     if (!f.commit()) {
-        const int err = errno;
+        err = errno;
         return err ? NumeroErrorArchivo(err) : CodigoError::ErrorAccesoRuta;
     }
     return 0;

@@ -30,8 +30,9 @@ public:
     std::int16_t Carga(const QString& ruta, bool apartar = true);
     // Writes the text to the file, atomically: the old file stays whole until
     // the new one is complete. A new file is the user's alone; with privado
-    // an existing one becomes so too. 0 or the error number.
-    std::int16_t Escribe(const QString& ruta, bool privado = false) const;
+    // an existing one becomes so too. 0 or the error number; sistema gets
+    // the system's error number of a failure (0 when it gave none).
+    std::int16_t Escribe(const QString& ruta, bool privado = false, int* sistema = nullptr) const;
 
     QString Lee(const QString& seccion, const QString& clave) const;
     bool Existe(const QString& seccion, const QString& clave) const;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -391,6 +392,84 @@ void LeeParOpcion(const QString& seccion, const QString& clave, std::int32_t& a,
 }
 
 namespace {
+// The option values as last read or saved: what tells the changes made here
+// from the values other programs saved meanwhile.
+ValoresOpciones& ValoresLeidos()
+{
+    static ValoresOpciones valores;
+    return valores;
+}
+
+// Changed here since the last read, and not what the file holds already.
+template <typename T>
+bool Cambiada(const T& actual, const T& leida, const T& enArchivo)
+{
+    return actual != leida && actual != enArchivo;
+}
+
+// Every option value, for what is done to each alike.
+constexpr auto kCampos = std::make_tuple(
+    &ValoresOpciones::ShowQuickBar,
+    &ValoresOpciones::TestsMaxTiempoDef,
+    &ValoresOpciones::TestsNumFallosDef,
+    &ValoresOpciones::ShowConfigWizard,
+    &ValoresOpciones::MuestraSubcategs,
+    &ValoresOpciones::WindowsLogin,
+    &ValoresOpciones::DudasEnRepaso,
+    &ValoresOpciones::AdminDefaultPasswd,
+    &ValoresOpciones::UseODBC,
+    &ValoresOpciones::BDFile,
+    &ValoresOpciones::BDDSN,
+    &ValoresOpciones::BDDSNType,
+    &ValoresOpciones::BDParams,
+    &ValoresOpciones::BDService,
+    &ValoresOpciones::BDDataPath,
+    &ValoresOpciones::ImagesPath,
+    &ValoresOpciones::TemplatesPath,
+    &ValoresOpciones::ImageEditorPath,
+    &ValoresOpciones::ImageEditorAddQuotes,
+    &ValoresOpciones::TempPath,
+    &ValoresOpciones::BooksPath,
+    &ValoresOpciones::VidsPath,
+    &ValoresOpciones::RondaxoBDFile,
+    &ValoresOpciones::StretchPictures,
+    &ValoresOpciones::numImgsConfir,
+    &ValoresOpciones::ImageResample,
+    &ValoresOpciones::MostrarNota,
+    &ValoresOpciones::LeftMargin,
+    &ValoresOpciones::RightMargin,
+    &ValoresOpciones::TopMargin,
+    &ValoresOpciones::BottomMargin,
+    &ValoresOpciones::DotMatrix,
+    &ValoresOpciones::PerPage,
+    &ValoresOpciones::ManualFeed,
+    &ValoresOpciones::QuestionsPerPage,
+    &ValoresOpciones::TestEnc1,
+    &ValoresOpciones::TestEnc2,
+    &ValoresOpciones::CorrEnc,
+    &ValoresOpciones::Nombre,
+    &ValoresOpciones::Dir,
+    &ValoresOpciones::Pob,
+    &ValoresOpciones::CP,
+    &ValoresOpciones::Prov,
+    &ValoresOpciones::Pais,
+    &ValoresOpciones::Tlf,
+    &ValoresOpciones::Fax,
+    &ValoresOpciones::Web,
+    &ValoresOpciones::Email,
+    &ValoresOpciones::Cod,
+    &ValoresOpciones::ActivarCursos,
+    &ValoresOpciones::CursoInicioMes,
+    &ValoresOpciones::CursoInicioDia);
+
+// The values a merged save brought in from the file (what other programs
+// saved meanwhile) replace this program's.
+void TomaLosAjenos(ValoresOpciones& o, const ValoresOpciones& antes, const ValoresOpciones& despues)
+{
+    std::apply([&](auto... campo) { ((despues.*campo != antes.*campo ? void(o.*campo = despues.*campo) : void()), ...); },
+               kCampos);
+}
+
 // The option values the in-memory file holds, without touching the folders.
 ValoresOpciones LeeValoresOpciones()
 {
@@ -493,6 +572,7 @@ void LeeOpciones()
 {
     ValoresOpciones& o = Opciones();
     o = LeeValoresOpciones();
+    ValoresLeidos() = o;
     // A teacher's pictures, books and videos: this user's alone.
     CreaCarpetasPrivadas(o.ImagesPath);
     CreaCarpetasPrivadas(o.BooksPath);
@@ -501,122 +581,132 @@ void LeeOpciones()
 
 std::int16_t GuardaOpciones()
 {
-    const ValoresOpciones& o = Opciones();
+    ValoresOpciones& o = Opciones();
     const QString F = CarpetaOpciones();
-    // Only what differs from what the file holds now is written: the rest of
-    // the file stays as it stands, and other programs' changes with it.
+    // Only what this program changed since it last read or saved the values,
+    // and the file does not hold already, is written: the rest stays as it
+    // stands, and other programs' changes with it.
+    const ValoresOpciones& b = ValoresLeidos();
     const ValoresOpciones l = LeeValoresOpciones();
 
-    if (o.ShowQuickBar != l.ShowQuickBar)
+    if (Cambiada(o.ShowQuickBar, b.ShowQuickBar, l.ShowQuickBar))
         EscribeBool(kGeneral, QStringLiteral("ShowQuickBar"), o.ShowQuickBar);
-    if (o.TestsMaxTiempoDef != l.TestsMaxTiempoDef)
+    if (Cambiada(o.TestsMaxTiempoDef, b.TestsMaxTiempoDef, l.TestsMaxTiempoDef))
         EscribeNumero(kGeneral, QStringLiteral("TestsMaxTiempoDef"), o.TestsMaxTiempoDef);
-    if (o.TestsNumFallosDef != l.TestsNumFallosDef)
+    if (Cambiada(o.TestsNumFallosDef, b.TestsNumFallosDef, l.TestsNumFallosDef))
         EscribeNumero(kGeneral, QStringLiteral("TestsNumFallosDef"), o.TestsNumFallosDef);
-    if (o.ShowConfigWizard != l.ShowConfigWizard)
+    if (Cambiada(o.ShowConfigWizard, b.ShowConfigWizard, l.ShowConfigWizard))
         EscribeBool(kGeneral, QStringLiteral("ShowConfigWizard"), o.ShowConfigWizard);
-    if (o.MuestraSubcategs != l.MuestraSubcategs)
+    if (Cambiada(o.MuestraSubcategs, b.MuestraSubcategs, l.MuestraSubcategs))
         EscribeBool(kGeneral, QStringLiteral("MuestraSubcategs"), o.MuestraSubcategs);
-    if (o.WindowsLogin != l.WindowsLogin)
+    if (Cambiada(o.WindowsLogin, b.WindowsLogin, l.WindowsLogin))
         EscribeBool(kGeneral, QStringLiteral("WindowsLogin"), o.WindowsLogin);
-    if (o.DudasEnRepaso != l.DudasEnRepaso)
+    if (Cambiada(o.DudasEnRepaso, b.DudasEnRepaso, l.DudasEnRepaso))
         EscribeBool(kGeneral, QStringLiteral("DudasEnRepaso"), o.DudasEnRepaso);
 
-    if (o.UseODBC != l.UseODBC)
+    if (Cambiada(o.UseODBC, b.UseODBC, l.UseODBC))
         EscribeBool(kBD, QStringLiteral("UseODBC"), o.UseODBC);
-    if (o.BDFile != l.BDFile)
+    if (Cambiada(o.BDFile, b.BDFile, l.BDFile))
         EscribeRuta(kBD, QStringLiteral("BDFile"), o.BDFile, F);
-    if (o.BDDSN != l.BDDSN)
+    if (Cambiada(o.BDDSN, b.BDDSN, l.BDDSN))
         Escribe(kBD, QStringLiteral("BDDSN"), o.BDDSN);
-    if (o.BDDSNType != l.BDDSNType)
+    if (Cambiada(o.BDDSNType, b.BDDSNType, l.BDDSNType))
         EscribeNumero(kBD, QStringLiteral("BDDSNType"), o.BDDSNType);
-    if (o.BDParams != l.BDParams)
+    if (Cambiada(o.BDParams, b.BDParams, l.BDParams))
         Escribe(kBD, QStringLiteral("BDParams"), o.BDParams);
-    if (o.BDService != l.BDService)
+    if (Cambiada(o.BDService, b.BDService, l.BDService))
         Escribe(kBD, QStringLiteral("BDService"), o.BDService);
-    if (o.BDDataPath != l.BDDataPath)
+    if (Cambiada(o.BDDataPath, b.BDDataPath, l.BDDataPath))
         Escribe(kBD, QStringLiteral("BDDataPath"), o.BDDataPath);
 
-    if (o.BDFile != l.BDFile)
+    if (Cambiada(o.BDFile, b.BDFile, l.BDFile))
         EscribeRuta(kDirs, QStringLiteral("BDFile"), o.BDFile, F);
-    if (o.ImagesPath != l.ImagesPath)
+    if (Cambiada(o.ImagesPath, b.ImagesPath, l.ImagesPath))
         EscribeRuta(kDirs, QStringLiteral("ImagesPath"), o.ImagesPath, F);
-    if (o.TemplatesPath != l.TemplatesPath)
+    if (Cambiada(o.TemplatesPath, b.TemplatesPath, l.TemplatesPath))
         EscribeRuta(kDirs, QStringLiteral("TemplatesPath"), o.TemplatesPath, F);
-    if (o.ImageEditorPath != l.ImageEditorPath)
+    if (Cambiada(o.ImageEditorPath, b.ImageEditorPath, l.ImageEditorPath))
         Escribe(kDirs, QStringLiteral("ImageEditorPath"), o.ImageEditorPath);
-    if (o.ImageEditorAddQuotes != l.ImageEditorAddQuotes)
+    if (Cambiada(o.ImageEditorAddQuotes, b.ImageEditorAddQuotes, l.ImageEditorAddQuotes))
         EscribeBool(kDirs, QStringLiteral("ImageEditorAddQuotes"), o.ImageEditorAddQuotes);
-    if (o.TempPath != l.TempPath)
+    if (Cambiada(o.TempPath, b.TempPath, l.TempPath))
         EscribeRuta(kDirs, QStringLiteral("TempPath"), o.TempPath, F);
-    if (o.BooksPath != l.BooksPath)
+    if (Cambiada(o.BooksPath, b.BooksPath, l.BooksPath))
         EscribeRuta(kDirs, QStringLiteral("BooksPath"), o.BooksPath, F);
-    if (o.VidsPath != l.VidsPath)
+    if (Cambiada(o.VidsPath, b.VidsPath, l.VidsPath))
         EscribeRuta(kDirs, QStringLiteral("VidsPath"), o.VidsPath, F);
-    if (o.RondaxoBDFile != l.RondaxoBDFile)
+    if (Cambiada(o.RondaxoBDFile, b.RondaxoBDFile, l.RondaxoBDFile))
         Escribe(kDirs, QStringLiteral("RondaxoBDFile"), o.RondaxoBDFile);
 
-    if (o.StretchPictures != l.StretchPictures)
+    if (Cambiada(o.StretchPictures, b.StretchPictures, l.StretchPictures))
         EscribeBool(kView, QStringLiteral("StretchPictures"), o.StretchPictures);
-    if (o.numImgsConfir != l.numImgsConfir)
+    if (Cambiada(o.numImgsConfir, b.numImgsConfir, l.numImgsConfir))
         EscribeNumero(kView, QStringLiteral("numImgsConfir"), o.numImgsConfir);
-    if (o.ImageResample != l.ImageResample)
+    if (Cambiada(o.ImageResample, b.ImageResample, l.ImageResample))
         EscribeBool(kView, QStringLiteral("ImageResample"), o.ImageResample);
-    if (o.MostrarNota != l.MostrarNota)
+    if (Cambiada(o.MostrarNota, b.MostrarNota, l.MostrarNota))
         EscribeBool(kView, QStringLiteral("MostrarNota"), o.MostrarNota);
 
-    if (o.LeftMargin != l.LeftMargin)
+    if (Cambiada(o.LeftMargin, b.LeftMargin, l.LeftMargin))
         EscribeMedida(kPrint, QStringLiteral("LeftMargin"), o.LeftMargin);
-    if (o.RightMargin != l.RightMargin)
+    if (Cambiada(o.RightMargin, b.RightMargin, l.RightMargin))
         EscribeMedida(kPrint, QStringLiteral("RightMargin"), o.RightMargin);
-    if (o.TopMargin != l.TopMargin)
+    if (Cambiada(o.TopMargin, b.TopMargin, l.TopMargin))
         EscribeMedida(kPrint, QStringLiteral("TopMargin"), o.TopMargin);
-    if (o.BottomMargin != l.BottomMargin)
+    if (Cambiada(o.BottomMargin, b.BottomMargin, l.BottomMargin))
         EscribeMedida(kPrint, QStringLiteral("BottomMargin"), o.BottomMargin);
-    if (o.DotMatrix != l.DotMatrix)
+    if (Cambiada(o.DotMatrix, b.DotMatrix, l.DotMatrix))
         EscribeBool(kPrint, QStringLiteral("DotMatrix"), o.DotMatrix);
-    if (o.PerPage != l.PerPage)
+    if (Cambiada(o.PerPage, b.PerPage, l.PerPage))
         EscribeBool(kPrint, QStringLiteral("PerPage"), o.PerPage);
-    if (o.ManualFeed != l.ManualFeed)
+    if (Cambiada(o.ManualFeed, b.ManualFeed, l.ManualFeed))
         EscribeBool(kPrint, QStringLiteral("ManualFeed"), o.ManualFeed);
-    if (o.QuestionsPerPage != l.QuestionsPerPage)
+    if (Cambiada(o.QuestionsPerPage, b.QuestionsPerPage, l.QuestionsPerPage))
         Escribe(kPrint, QStringLiteral("QuestionsPerPage"), o.QuestionsPerPage);
-    if (o.TestEnc1 != l.TestEnc1)
+    if (Cambiada(o.TestEnc1, b.TestEnc1, l.TestEnc1))
         EscribeParOpcion(kPrint, QStringLiteral("TestEnc1"), o.TestEnc1.a, o.TestEnc1.b);
-    if (o.TestEnc2 != l.TestEnc2)
+    if (Cambiada(o.TestEnc2, b.TestEnc2, l.TestEnc2))
         EscribeParOpcion(kPrint, QStringLiteral("TestEnc2"), o.TestEnc2.a, o.TestEnc2.b);
-    if (o.CorrEnc != l.CorrEnc)
+    if (Cambiada(o.CorrEnc, b.CorrEnc, l.CorrEnc))
         EscribeParOpcion(kPrint, QStringLiteral("CorrEnc"), o.CorrEnc.a, o.CorrEnc.b);
 
-    if (o.Nombre != l.Nombre)
+    if (Cambiada(o.Nombre, b.Nombre, l.Nombre))
         Escribe(kCreador, QStringLiteral("Nombre"), o.Nombre);
-    if (o.Dir != l.Dir)
+    if (Cambiada(o.Dir, b.Dir, l.Dir))
         Escribe(kCreador, QStringLiteral("Dir"), o.Dir);
-    if (o.Pob != l.Pob)
+    if (Cambiada(o.Pob, b.Pob, l.Pob))
         Escribe(kCreador, QStringLiteral("Pob"), o.Pob);
-    if (o.CP != l.CP)
+    if (Cambiada(o.CP, b.CP, l.CP))
         EscribeNumero(kCreador, QStringLiteral("CP"), o.CP);
-    if (o.Prov != l.Prov)
+    if (Cambiada(o.Prov, b.Prov, l.Prov))
         EscribeNumero(kCreador, QStringLiteral("Prov"), o.Prov);
-    if (o.Pais != l.Pais)
+    if (Cambiada(o.Pais, b.Pais, l.Pais))
         Escribe(kCreador, QStringLiteral("Pais"), o.Pais);
-    if (o.Tlf != l.Tlf)
+    if (Cambiada(o.Tlf, b.Tlf, l.Tlf))
         Escribe(kCreador, QStringLiteral("Tlf"), o.Tlf);
-    if (o.Fax != l.Fax)
+    if (Cambiada(o.Fax, b.Fax, l.Fax))
         Escribe(kCreador, QStringLiteral("Fax"), o.Fax);
-    if (o.Web != l.Web)
+    if (Cambiada(o.Web, b.Web, l.Web))
         Escribe(kCreador, QStringLiteral("Web"), o.Web);
-    if (o.Email != l.Email)
+    if (Cambiada(o.Email, b.Email, l.Email))
         Escribe(kCreador, QStringLiteral("Email"), o.Email);
-    if (o.Cod != l.Cod)
+    if (Cambiada(o.Cod, b.Cod, l.Cod))
         EscribeNumero(kCreador, QStringLiteral("Cod"), o.Cod);
 
-    if (o.ActivarCursos != l.ActivarCursos)
+    if (Cambiada(o.ActivarCursos, b.ActivarCursos, l.ActivarCursos))
         EscribeBool(kCursos, QStringLiteral("ActivarCursos"), o.ActivarCursos);
-    if (o.CursoInicioMes != l.CursoInicioMes)
+    if (Cambiada(o.CursoInicioMes, b.CursoInicioMes, l.CursoInicioMes))
         EscribeNumero(kCursos, QStringLiteral("CursoInicioMes"), o.CursoInicioMes);
-    if (o.CursoInicioDia != l.CursoInicioDia)
+    if (Cambiada(o.CursoInicioDia, b.CursoInicioDia, l.CursoInicioDia))
         EscribeNumero(kCursos, QStringLiteral("CursoInicioDia"), o.CursoInicioDia);
 
-    return IniFilePlus::SaveIniFile();
+    const ValoresOpciones escritas = LeeValoresOpciones();
+    const std::int16_t r = IniFilePlus::SaveIniFile();
+    // The save took in what other programs wrote meanwhile: the values follow
+    // it, so that a later save does not take it for a change made here.
+    if (r == 0) {
+        TomaLosAjenos(o, escritas, LeeValoresOpciones());
+        ValoresLeidos() = o;
+    }
+    return r;
 }

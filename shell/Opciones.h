@@ -122,8 +122,10 @@ void AbreArchivoOpciones();
 // Every option value from the in-memory file; creates the image, work, books
 // and video folders.
 void LeeOpciones();
-// Every option value into the in-memory file, then the file is saved. 0 or the
-// error number of the save.
+// The option values this program changed since it last read or saved them
+// into the in-memory file, then the file is saved, merged with what other
+// programs saved meanwhile; after a save the values are the merged ones. 0 or
+// the error number of the save (IniFilePlus::MotivoFallo says why).
 std::int16_t GuardaOpciones();
 
 void EscribeParOpcion(const QString& seccion, const QString& clave, std::int32_t a, std::int32_t b);
