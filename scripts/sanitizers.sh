@@ -26,13 +26,15 @@ fi
 
 # The readers of files from outside: whole programs, and the suites of the
 # programs that hold other work too (templates and forms; pictures, JPEG,
-# book pages and imports). Names of parameterised suites come after a "/".
+# book pages and imports; the repair's reader of a damaged database's
+# pages). Names of parameterised suites come after a "/".
 # With the files the tests read beside the programs (templates, forms).
 programas_lectores=(data_tests runtime_tests package_tests archivo_tests printing_tests media_tests
-  velmora_resources velmora_plantilla_bd velmora_forms_dat velmora_plantilla_paquete)
+  maintenance_tests velmora_resources velmora_plantilla_bd velmora_forms_dat velmora_plantilla_paquete)
 enteros_lectores='^(data|runtime|package|archivo)_tests$'
 suites_printing='(^|/)(CorpusPlantillas|cFEItem|cFormEdit|Importar)\.'
 suites_media='(^|/)(DIB|JPEG|PaginaSegura|Importacion|Importar)\.'
+suites_maintenance='(^|/)ArchivoBDPrueba\.'
 
 san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # -O1 with asserts on: faster to build than -O2 and the stacks stay readable.
@@ -91,6 +93,7 @@ if [ $lectores = 1 ]; then
   corre -L "$enteros_lectores" "$@"
   corre -L '^printing_tests$' -R "$suites_printing" "$@"
   corre -L '^media_tests$' -R "$suites_media" "$@"
+  corre -L '^maintenance_tests$' -R "$suites_maintenance" "$@"
 else
   corre "$@"
 fi
