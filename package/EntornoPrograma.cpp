@@ -1,6 +1,7 @@
 #include "package/EntornoPrograma.h"
 
 #include "package/CarpetaPrivada.h"
+#include "package/backup/CopiaSeguridad.h"
 
 #include <QFileInfo>
 
@@ -27,6 +28,8 @@ void BorraRestosOperaciones(const EntornoPaquete& e)
     BorraCarpetasAbandonadas(RaizCarpetasPrivadas());
     if (!e.carpetaTrabajo.isEmpty())
         BorraCarpetasAbandonadas(e.carpetaTrabajo);
-    if (!e.usaODBC && !e.archivoBD.isEmpty())
+    if (!e.usaODBC && !e.archivoBD.isEmpty()) {
         BorraCarpetasAbandonadas(QFileInfo(e.archivoBD).absolutePath());
+        BorraAntesDeRestaurarAbandonado(e.archivoBD);
+    }
 }

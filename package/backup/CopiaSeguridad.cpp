@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <future>
 #include <sqlite3.h>
@@ -262,6 +263,21 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo)
 } // namespace
 
 QString RutaAntesDeRestaurar(const QString& archivoBD) { return archivoBD + QStringLiteral(".antes-de-restaurar"); }
+
+void BorraAntesDeRestaurarAbandonado(const QString& archivoBD, int segundos)
+{
+    const QString antes = RutaAntesDeRestaurar(archivoBD);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(antes).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    // Without the live name this may be the only copy of the data.
+    if (!QFileInfo(archivoBD).isFile())
+        return;
+    // Giving a file a name changes its status time, so a running restore's
+    // second name is seconds old.
+    if (MismoArchivo(antes, archivoBD) || ::time(nullptr) - st.st_ctime >= segundos)
+        QFile::remove(antes);
+}
 
 void FijaFalloAntesDeSustituir(std::function<void()> f) { FalloAntesDeSustituir() = std::move(f); }
 

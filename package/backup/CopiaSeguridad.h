@@ -31,6 +31,10 @@ QString VersionEsquemaArchivo(const QString& ruta);
 
 // The name the current database keeps while a restore proves the new one.
 QString RutaAntesDeRestaurar(const QString& archivoBD);
+// Removes what a restore that died left under that name: a second name of
+// the live file, or the earlier database once the restored one is in place,
+// given that name longer ago (segundos) than a restore takes to swap them.
+void BorraAntesDeRestaurarAbandonado(const QString& archivoBD, int segundos = 600);
 
 // Tests: runs between the copy of the backup beside the database and the
 // renames that put it in place; what it raises fails the restore there.

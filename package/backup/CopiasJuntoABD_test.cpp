@@ -182,6 +182,40 @@ TEST_F(CopiasJuntoABD, UnaRestauracionMatadaNoDejaRestosTrasElArranque)
     base.bd.OpenMDB(base.ruta);
 }
 
+// A restore that died between its renames left the earlier database under
+// a second name beside the live one: the next start removes it, but not the
+// one a restore running now has just made.
+TEST_F(CopiasJuntoABD, LaBaseApartadaPorUnaRestauracionMuertaSeBorraAlArrancar)
+{
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    const QByteArray a = QFile::encodeName(antes);
+    // Killed after the second name was given, before the rename.
+    ASSERT_EQ(::link(QFile::encodeName(base.ruta).constData(), a.constData()), 0);
+    BorraRestosOperaciones(entorno);
+    EXPECT_FALSE(QFileInfo::exists(antes));
+    EXPECT_TRUE(BDIntacta(base.ruta));
+
+    // Killed after the restored file took the live name: the earlier one is
+    // a file of its own, kept while a running restore may still need it.
+    ASSERT_TRUE(QFile::copy(base.ruta, antes));
+    BorraRestosOperaciones(entorno);
+    EXPECT_TRUE(QFileInfo::exists(antes));
+    BorraAntesDeRestaurarAbandonado(base.ruta, 0);
+    EXPECT_FALSE(QFileInfo::exists(antes));
+    EXPECT_TRUE(BDIntacta(base.ruta));
+
+    // Without the live name it may be all there is: kept.
+    ASSERT_TRUE(QFile::copy(base.ruta, antes));
+    const QString otra = base.ruta + u".otra"_s;
+    base.bd.CloseEx();
+    ASSERT_TRUE(QFile::rename(base.ruta, otra));
+    BorraAntesDeRestaurarAbandonado(base.ruta, 0);
+    EXPECT_TRUE(QFileInfo::exists(antes));
+    ASSERT_TRUE(QFile::rename(otra, base.ruta));
+    QFile::remove(antes);
+    base.bd.OpenMDB(base.ruta);
+}
+
 // The restored file takes the mode and owner of the one it replaces: one
 // kept private stays private, one shared by a group stays shared.
 TEST_F(CopiasJuntoABD, LaRestauracionConservaModoYDueño)
