@@ -12,8 +12,10 @@
 #include "runtime/ErrorEjecucion.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <unistd.h>
 
 struct ProgresoGrabado : ProgresoActualizacion {
@@ -85,6 +87,20 @@ public:
         return true;
     }
     bool Servidor() const { return servidor_; }
+
+    // Brings the template just made to the program's schema as a new
+    // database is brought there: nothing of a teacher's to copy aside, any
+    // password hash, no results to grade.
+    void LlevaAActual()
+    {
+        Contexto& c = ContextoDatos();
+        c.hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7fffffff); };
+        c.calificaTodos = [](const std::function<void(int)>&) {};
+        c.baseRecienCreada = true;
+        LeeVersionBD();
+        ActualizaBD();
+        c.baseRecienCreada = false;
+    }
 
     cDatabase bd;
     QString ruta;

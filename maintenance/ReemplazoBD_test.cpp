@@ -28,12 +28,7 @@ protected:
     {
         QString motivo;
         ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
-        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7fffffff); };
-        ContextoDatos().calificaTodos = [](const std::function<void(int)>&) {};
-        ContextoDatos().baseRecienCreada = true;
-        LeeVersionBD();
-        ActualizaBD();
-        ContextoDatos().baseRecienCreada = false;
+        base.LlevaAActual();
         base.bd.CloseEx();
         ruta = base.ruta;
     }

@@ -45,15 +45,8 @@ protected:
         ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
         InstalaControladoresCopia();
         entorno.archivoBD = base.ruta;
-        // The live database at the program's schema, with nothing of a
-        // teacher's to copy aside before its upgrade.
-        // The upgrade hashes the starting passwords: any hash does here.
-        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7fffffff); };
-        ContextoDatos().calificaTodos = [](const std::function<void(int)>&) {};
-        ContextoDatos().baseRecienCreada = true;
-        LeeVersionBD();
-        ActualizaBD();
-        ContextoDatos().baseRecienCreada = false;
+        // The live database at the program's schema.
+        base.LlevaAActual();
         // A mark the backup holds; what the test adds later it does not.
         base.bd.Execute(u"create table MarcaCopia (x integer)"_s);
         base.bd.Execute(u"insert into MarcaCopia (x) values (1)"_s);

@@ -37,12 +37,7 @@ protected:
             GTEST_SKIP() << motivo.toStdString();
         InstalaControladoresCopia();
         // The database at the program's schema, as a restore leaves it.
-        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7fffffff); };
-        ContextoDatos().calificaTodos = [](const std::function<void(int)>&) {};
-        ContextoDatos().baseRecienCreada = true;
-        LeeVersionBD();
-        ActualizaBD();
-        ContextoDatos().baseRecienCreada = false;
+        base.LlevaAActual();
         nombreBD = Valor(u"select database()"_s);
         entorno.usaODBC = true;
         entorno.bdDSNType = 2;

@@ -36,12 +36,7 @@ protected:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(xdg));
         QString motivo;
         ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
-        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7fffffff); };
-        ContextoDatos().calificaTodos = [](const std::function<void(int)>&) {};
-        ContextoDatos().baseRecienCreada = true;
-        LeeVersionBD();
-        ActualizaBD();
-        ContextoDatos().baseRecienCreada = false;
+        base.LlevaAActual();
         base.bd.Execute(u"create table MarcaCopia (x integer)"_s);
         base.bd.Execute(u"insert into MarcaCopia (x) values (1)"_s);
         InstalaControladoresCopia();
