@@ -91,9 +91,10 @@ corre() {
 
 if [ $lectores = 1 ]; then
   corre -L "$enteros_lectores" "$@"
-  corre -L '^printing_tests$' -R "$suites_printing" "$@"
-  corre -L '^media_tests$' -R "$suites_media" "$@"
   corre -L '^maintenance_tests$' -R "$suites_maintenance" "$@"
+  corre -L '^printing_tests$' -R "$suites_printing" "$@"
+  # Last: its programs play media, so its summary closes the run.
+  corre -L '^media_tests$' -R "$suites_media" "$@"
 else
   corre "$@"
 fi
