@@ -3,7 +3,7 @@
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "exchange/frmAsistenteExportar.h"
-#include "media/AspectoMedios.h"
+#include "media/PresentacionMedios.h"
 #include "media/Medidas.h"
 #include "media/frmBuscarImagenes.h"
 #include "media/frmBuscarTextos.h"

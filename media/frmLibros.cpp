@@ -4,7 +4,7 @@
 #include "data/Contexto.h"
 #include "data/DialectoSQLite.h"
 #include "data/cDatabase.h"
-#include "media/AspectoMedios.h"
+#include "media/PresentacionMedios.h"
 #include "media/DatosLibros.h"
 #include "media/DialogosLibros.h"
 #include "media/Medidas.h"

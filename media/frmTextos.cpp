@@ -7,7 +7,7 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
-#include "media/AspectoMedios.h"
+#include "media/PresentacionMedios.h"
 #include "media/Cursor.h"
 #include "media/Medidas.h"
 #include "media/frmBuscarTextos.h"
