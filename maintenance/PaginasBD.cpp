@@ -9,6 +9,27 @@
 namespace PaginasBD {
 namespace {
 
+// The engine's variable-length integer at pos, read no further than fin;
+// false when it would run past it.
+bool LeeVarint(const unsigned char* d, qsizetype fin, qsizetype& pos, std::int64_t& v)
+{
+    std::uint64_t r = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (pos >= fin)
+            return false;
+        const unsigned char b = d[pos++];
+        if (i == 8) {
+            r = (r << 8) | b;
+            break;
+        }
+        r = (r << 7) | (b & 0x7f);
+        if (!(b & 0x80))
+            break;
+    }
+    v = std::int64_t(r);
+    return true;
+}
+
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr int kProfundidadMaxima = 64;
@@ -224,22 +245,10 @@ private:
 
     bool Varint(std::uint32_t p, int& pos, std::int64_t& v) const
     {
-        const unsigned char* d = Pagina(p);
-        std::uint64_t r = 0;
-        for (int i = 0; i < 9; ++i) {
-            if (pos >= util_)
-                return false;
-            const unsigned char b = d[pos++];
-            if (i == 8) {
-                r = (r << 8) | b;
-                break;
-            }
-            r = (r << 7) | (b & 0x7f);
-            if (!(b & 0x80))
-                break;
-        }
-        v = std::int64_t(r);
-        return true;
+        qsizetype q = pos;
+        const bool bien = LeeVarint(Pagina(p), util_, q, v);
+        pos = int(q);
+        return bien;
     }
 
     // Marks (or, for a row, gathers) the overflow pages of a payload whose
@@ -290,23 +299,7 @@ private:
     {
         const auto* d = reinterpret_cast<const unsigned char*>(carga.constData());
         const qsizetype tamaño = carga.size();
-        auto varint = [&](qsizetype& pos, std::int64_t& v) {
-            std::uint64_t r = 0;
-            for (int i = 0; i < 9; ++i) {
-                if (pos >= tamaño)
-                    return false;
-                const unsigned char b = d[pos++];
-                if (i == 8) {
-                    r = (r << 8) | b;
-                    break;
-                }
-                r = (r << 7) | (b & 0x7f);
-                if (!(b & 0x80))
-                    break;
-            }
-            v = std::int64_t(r);
-            return true;
-        };
+        auto varint = [&](qsizetype& pos, std::int64_t& v) { return LeeVarint(d, tamaño, pos, v); };
         qsizetype pos = 0;
         std::int64_t cabecera = 0;
         if (!varint(pos, cabecera) || cabecera < pos || cabecera > tamaño)
