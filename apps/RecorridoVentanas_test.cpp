@@ -1,7 +1,9 @@
 // Every window of Velmora Tutor walked as a teacher would by keyboard and
 // mouse: each entry of the menus, of the Actions menus and each toolbar
 // button reaches a routine of its own, and no menu, window or dialog shares
-// an access key between two entries or shows a bare "&".
+// an access key between two entries or shows a bare "&". A dialog with
+// daily limits opens on its first field, and Tab walks its limit boxes in
+// the order they are laid out, before the buttons.
 #include "apps/Composicion.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
@@ -29,10 +31,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -75,9 +79,12 @@ protected:
         RegistraTodo();
         Opciones().ActivarCursos = true;
         // Something in every list, so that the entries have something to act on.
-        const auto g = Grupo(QStringLiteral("Primero A"));
-        const auto a = Alumno(QStringLiteral("Ana"));
+        g = Grupo(QStringLiteral("Primero A"));
+        a = Alumno(QStringLiteral("Ana"));
         Matricula(a, g, QDate(2004, 1, 10));
+        // Limits on, as a teacher leaves them: their boxes ticked at the load.
+        for (const char* tabla : {"Grupos", "Alumnos"})
+            Ej(QStringLiteral("update %1 set MaxTest = 4, MaxTiempo = 75;").arg(QLatin1String(tabla)));
         Carpeta(QStringLiteral("Repaso"));
         Pregunta(Raiz(), 4, 1, 1, QStringLiteral("¿Dos y dos?"));
         Test(QStringLiteral("Sumas"));
@@ -115,8 +122,28 @@ protected:
         QWidget* m = QApplication::activeModalWidget();
         if (!m) return;
         for (const QString& c : ConflictosTeclas(m)) teclas << m->windowTitle() + QStringLiteral(": ") + c;
+        if (m->findChild<QWidget*>(QStringLiteral("chkMaxTest"))) {
+            vigia->stop();
+            tabulador[m->objectName()] = Tabulador(m);
+            vigia->start();
+        }
         if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
         else m->close();
+    }
+    // The Tab stops from the field a dialog opens on, round to it again.
+    static QString Tabulador(QWidget* dialogo)
+    {
+        dialogo->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialogo)) return QStringLiteral("(inactivo)");
+        QWidget* primero = dialogo->focusWidget();
+        QStringList paso{primero ? primero->objectName() : QStringLiteral("-")};
+        for (int i = 0; primero && i < 60; ++i) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(dialogo->focusWidget(), &tab);
+            paso << dialogo->focusWidget()->objectName();
+            if (dialogo->focusWidget() == primero) break;
+        }
+        return paso.join(u' ');
     }
     // The messages that say a command reached no routine of its window.
     // ("not available in this version" names a window not built yet, and
@@ -161,6 +188,8 @@ protected:
     std::unique_ptr<FrmMain> principal;
     QTimer* vigia = nullptr;
     QStringList vistas, teclas;
+    QMap<QString, QString> tabulador; // by dialog
+    std::int32_t g = 0, a = 0;
     int pulsadas = 0;
 };
 
@@ -233,6 +262,8 @@ TEST_P(Recorrido, NingunaVentanaNiDialogoRepiteUnaTecla)
         Peticion p;
         p.tipo = tipo;
         p.titulo = tipo;
+        // What the dialogs of a student and of a group open on.
+        p.extra = {{QStringLiteral("alumno"), a}, {QStringLiteral("grupo"), g}};
         try {
             (*DialogoRegistrado(tipo))(p);
         } catch (const std::exception&) {
@@ -242,6 +273,16 @@ TEST_P(Recorrido, NingunaVentanaNiDialogoRepiteUnaTecla)
     EXPECT_GT(DialogosRegistrados().size(), 20);
     fallos << teclas;
     EXPECT_TRUE(fallos.isEmpty()) << fallos.join(u'\n').toStdString();
+
+    // Both limits on: each dialog opens on its name, and Tab reaches every
+    // limit box in turn before the buttons.
+    const QString limites = QStringLiteral(
+        " chkMaxTest txtMaxTest chkMaxTiempo txtMaxTiempoHoras txtMaxTiempoMins cmdAceptar cmdCancelar txtNombre");
+    for (const char* dialogo : {"frmEditaGrupo", "frmPropiedadesAlumno"}) {
+        const QString paso = tabulador.value(QLatin1String(dialogo));
+        EXPECT_TRUE(paso.startsWith(QStringLiteral("txtNombre ")) && paso.endsWith(limites))
+            << dialogo << ": " << paso.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Recorrido, ::testing::Values(Motor::Archivo), NombreMotor);

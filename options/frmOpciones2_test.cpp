@@ -227,6 +227,60 @@ TEST_F(DialogoOpciones, ElTabuladorRecorreArbolHojaYBotones)
     EXPECT_EQ(impresion->txtMargenH0->nextInFocusChain(), impresion->txtMargenV0);
 }
 
+// The limits page by keyboard alone, in both programs: reached from its node,
+// shown again after another page, with the limits stored or not. Tab stops on
+// each box whose limit is ticked and passes over the disabled ones; a box
+// ticked by Space takes the focus at once and Tab leaves it in layout order.
+TEST_F(DialogoOpciones, ElTabuladorRecorreLaHojaDeLimites)
+{
+    const QString kConLimites = QString(kIni).replace(QStringLiteral("MaxTiempo=150\n"),
+                                                      QStringLiteral("MaxTiempo=150\nMaxTest=5\n"));
+    for (const ProgramaOpciones programa : {ProgramaOpciones::Tutor, ProgramaOpciones::Configurar})
+        for (const bool conLimites : {true, false})
+            for (const int antes : {8, 5}) {
+                Carga(conLimites ? kConLimites : QString(kIni).replace(QStringLiteral("MaxTiempo=150\n"), QString()));
+                FrmOpciones2 d(programa);
+                d.show();
+                d.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+                const std::string caso = std::to_string(int(programa)) + (conLimites ? " con" : " sin") + " límites, tras "
+                                         + std::to_string(antes);
+                d.tvHojas->setFocus();
+                d.tvHojas->setCurrentItem(d.Nodo(antes));
+                d.tvHojas->setCurrentItem(d.Nodo(6));
+                auto* l = static_cast<HojaLimites*>(d.Hoja(6));
+                ASSERT_EQ(l->chkMaxTest->isChecked(), conLimites) << caso;
+                const auto tecla = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+                    QTest::keyClick(d.focusWidget(), k, m);
+                    return d.focusWidget() ? d.focusWidget()->objectName() : QStringLiteral("-");
+                };
+                QStringList pasos;
+                for (int i = 0; i < 9 && (pasos.isEmpty() || pasos.back() != QLatin1String("tvHojas")); ++i)
+                    pasos << tecla(Qt::Key_Tab);
+                const QString botones = programa == ProgramaOpciones::Configurar
+                                            ? QStringLiteral(" cmdAcercaDe cmdAceptar cmdCancelar tvHojas")
+                                            : QStringLiteral(" cmdAceptar cmdCancelar tvHojas");
+                EXPECT_EQ(pasos.join(u' '), (conLimites ? QStringLiteral("chkMaxTest txtMaxTest chkMaxTiempo "
+                                                                         "txtMaxTiempoHoras txtMaxTiempoMins")
+                                                        : QStringLiteral("chkMaxTest chkMaxTiempo"))
+                                                + botones)
+                    << caso;
+                // Space on an unticked box: the focus is in its number box.
+                d.tvHojas->setFocus();
+                EXPECT_EQ(tecla(Qt::Key_Tab), QStringLiteral("chkMaxTest")) << caso;
+                if (conLimites) {
+                    EXPECT_EQ(tecla(Qt::Key_Space), QStringLiteral("chkMaxTest")) << caso;
+                    EXPECT_FALSE(l->txtMaxTest->isEnabled()) << caso;
+                }
+                EXPECT_EQ(tecla(Qt::Key_Space), QStringLiteral("txtMaxTest")) << caso;
+                EXPECT_EQ(tecla(Qt::Key_Tab), QStringLiteral("chkMaxTiempo")) << caso;
+                EXPECT_EQ(tecla(Qt::Key_Backtab, Qt::ShiftModifier), QStringLiteral("txtMaxTest")) << caso;
+                EXPECT_EQ(tecla(Qt::Key_Backtab, Qt::ShiftModifier), QStringLiteral("chkMaxTest")) << caso;
+                d.cmdCancelar->click();
+                IniFilePlus::CloseIniFile();
+            }
+}
+
 TEST_F(DialogoOpciones, LaHojaDeMenorIndiceSeAvisaPrimero)
 {
     Carga(kIni);

@@ -252,15 +252,23 @@ FrmPropiedadesAlumno::FrmPropiedadesAlumno(QWidget* dueño) : QDialog(dueño), c
     connect(cmdCopiarID, &QPushButton::clicked, this, protegido(&FrmPropiedadesAlumno::CopiarID));
     connect(txtNIF, &QLineEdit::editingFinished, this, [this] { NIFPierdeFoco(); });
     connect(chkCaduca, &QCheckBox::toggled, dtCaduca, &QWidget::setEnabled);
-    connect(chkMaxTest, &QCheckBox::toggled, this, [this](bool on) {
-        txtMaxTest->setEnabled(on);
-        if (on) txtMaxTest->setFocus();
-    });
+    connect(chkMaxTest, &QCheckBox::toggled, txtMaxTest, &QWidget::setEnabled);
     connect(chkMaxTiempo, &QCheckBox::toggled, this, [this](bool on) {
         txtMaxTiempoHoras->setEnabled(on);
         txtMaxTiempoMins->setEnabled(on);
-        if (on) txtMaxTiempoHoras->setFocus();
     });
+    // Only the teacher's tick takes the focus into the box: ticked by the
+    // load, the dialog would open there instead of on the name. Typing then
+    // replaces the number shown.
+    const auto entra = [](QLineEdit* caja) {
+        return [caja](bool on) {
+            if (!on) return;
+            caja->setFocus();
+            caja->selectAll();
+        };
+    };
+    connect(chkMaxTest, &QCheckBox::clicked, this, entra(txtMaxTest));
+    connect(chkMaxTiempo, &QCheckBox::clicked, this, entra(txtMaxTiempoHoras));
     ContextoUI::LocalizaFormulario(this);
     if (CursosActivos()) Label13->setText(Consts(19));
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 class Propiedades : public AlumnosPrueba {
@@ -125,6 +126,41 @@ TEST_P(Propiedades, LimitesYCaducidad)
     EXPECT_FALSE(f.chkCaduca->isChecked());
     EXPECT_FALSE(f.dtCaduca->isEnabled());
     EXPECT_EQ(f.dtCaduca->date(), QDate(2004, 3, 5));
+}
+
+// A student with both limits: the dialog still opens on the name, and by
+// keyboard alone each limit box is reached, unticked, ticked again and typed
+// over.
+TEST_P(Propiedades, ConLimitesSeAbreEnElNombreYSeLlegaACadaCaja)
+{
+    Ej(QStringLiteral("update Alumnos set MaxTest = 4, MaxTiempo = 75 where Index = %1;").arg(s));
+    FrmPropiedadesAlumno f;
+    ASSERT_TRUE(f.Carga(s));
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(f.focusWidget());
+    EXPECT_EQ(f.focusWidget(), f.txtNombre) << f.focusWidget()->objectName().toStdString();
+    const auto tecla = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(f.focusWidget(), k, m);
+        return f.focusWidget() ? f.focusWidget()->objectName() : QStringLiteral("-");
+    };
+    f.chkMaxTest->setFocus(Qt::TabFocusReason);
+    QStringList pasos;
+    for (int i = 0; i < 5; ++i) pasos << tecla(Qt::Key_Tab);
+    EXPECT_EQ(pasos.join(u' '), QStringLiteral("txtMaxTest chkMaxTiempo txtMaxTiempoHoras txtMaxTiempoMins cmdAceptar"));
+    // Unticked, the box is passed over; ticked again it takes the keys.
+    f.chkMaxTest->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tecla(Qt::Key_Space), QStringLiteral("chkMaxTest"));
+    EXPECT_FALSE(f.txtMaxTest->isEnabled());
+    EXPECT_EQ(tecla(Qt::Key_Tab), QStringLiteral("chkMaxTiempo"));
+    EXPECT_EQ(tecla(Qt::Key_Backtab, Qt::ShiftModifier), QStringLiteral("chkMaxTest"));
+    EXPECT_EQ(tecla(Qt::Key_Space), QStringLiteral("txtMaxTest"));
+    EXPECT_TRUE(f.chkMaxTest->isChecked());
+    QTest::keyClicks(f.txtMaxTest, QStringLiteral("7"));
+    EXPECT_EQ(f.txtMaxTest->text(), QStringLiteral("7"));
+    EXPECT_EQ(tecla(Qt::Key_Backtab, Qt::ShiftModifier), QStringLiteral("chkMaxTest"));
+    EXPECT_EQ(tecla(Qt::Key_Tab), QStringLiteral("txtMaxTest"));
 }
 
 TEST_P(Propiedades, CambioDeGrupoSinCursos)
