@@ -129,6 +129,11 @@ struct Banco {
         if (existente.isEmpty()) {
             temporal = std::make_unique<QTemporaryDir>();
             raiz = temporal->path();
+            // Kept, for profiling one side alone: paquete_bench --pico lado veces carpeta.
+            if (std::getenv("VELMORA_BENCH_CONSERVA")) {
+                temporal->setAutoRemove(false);
+                std::fprintf(stderr, "banco de %d0k preguntas en %s\n", t.veces, qPrintable(raiz));
+            }
         } else {
             raiz = existente;
         }
