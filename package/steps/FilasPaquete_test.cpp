@@ -171,5 +171,23 @@ TEST_P(FilasExportadas, UnaFilaRechazadaEsUnaLinea)
     }
 }
 
+// The package database is written once, without a write-ahead log (which
+// writes every page twice), and travels as a plain file.
+TEST_P(FilasExportadas, BaseDelPaqueteSinRegistroPrevio)
+{
+    const QString carpeta = Exporta();
+    ASSERT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
+    QFile f(carpeta + u"/Exportar.mdb"_s);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray cabecera = f.read(20);
+    ASSERT_EQ(cabecera.size(), 20);
+    // The file format's write and read versions: 1 for a rollback journal, 2 for a log.
+    EXPECT_EQ(int(cabecera[18]), 1);
+    EXPECT_EQ(int(cabecera[19]), 1);
+    EXPECT_FALSE(QFileInfo::exists(carpeta + u"/Exportar.mdb-wal"_s));
+    EXPECT_EQ(Filas(carpeta, u"select Cod from Preguntas order by Index;"_s),
+              (QStringList{u"100"_s, u"101"_s, u"102"_s}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, FilasExportadas, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
 } // namespace
