@@ -57,6 +57,9 @@ struct Fila {
     // milliseconds instead: at that grain the clock and the scheduler, not
     // the work, make the ratio. 0: the ratio alone.
     double presupuestoMs = 0;
+    // What sujeto and base hold: seconds, shown as "ms", or a figure shown
+    // as it stands in this unit ("MB", "x").
+    std::string unidad = "ms";
 };
 
 inline std::vector<Fila>& Filas()
@@ -127,8 +130,8 @@ inline void Nota(const std::string& nota)
 
 inline int Imprime()
 {
-    std::printf("\n%-34s %6s %8s %17s %12s %12s %8s\n", "medida", "rondas", "razon", "(min - max)", "sujeto ms",
-                "base ms", "objetivo");
+    std::printf("\n%-34s %6s %8s %17s %15s %15s %8s\n", "medida", "rondas", "razon", "(min - max)", "sujeto",
+                "base", "objetivo");
     int fallos = 0;
     for (const Fila& f : Filas()) {
         const double m = Mediana(f.razones);
@@ -142,9 +145,11 @@ inline int Imprime()
             else
                 std::snprintf(objetivo, sizeof objetivo, "%s%.1fx", bien ? "<=" : "NO ", f.objetivo);
         }
-        std::printf("%-34s %6zu %7.2fx  (%6.2f - %6.2f) %12.3f %12.3f %8s\n", f.nombre.c_str(), f.razones.size(), m,
-                    f.razones.empty() ? 0 : *mn, f.razones.empty() ? 0 : *mx, Mediana(f.sujeto) * 1e3,
-                    Mediana(f.base) * 1e3, objetivo);
+        const double escala = f.unidad == "ms" ? 1e3 : 1;
+        std::printf("%-34s %6zu %7.2fx  (%6.2f - %6.2f) %12.3f %-2s %12.3f %-2s %8s\n", f.nombre.c_str(),
+                    f.razones.size(), m, f.razones.empty() ? 0 : *mn, f.razones.empty() ? 0 : *mx,
+                    Mediana(f.sujeto) * escala, f.unidad.c_str(), Mediana(f.base) * escala, f.unidad.c_str(),
+                    objetivo);
         if (!f.nota.empty())
             std::printf("    %s\n", f.nota.c_str());
     }

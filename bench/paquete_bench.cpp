@@ -1,11 +1,14 @@
 // A general package of a bank of 10,000 questions, 1,000 tests of ten
-// questions, 500 pictures with their files and 50 categories: exported
-// (package database, files, container) and imported into an empty
-// database, against the bare work in the same run: the same rows moved
-// between the two SQLite files in sets (ATTACH and INSERT ... SELECT), the
-// texts scrambled and unscrambled by the package's own functions registered
-// with the engine, the picture files copied by the kernel, and the container
-// library packing and unpacking the same folder. Goal: each within 3x.
+// questions, 500 pictures with their files and 50 categories, and of a bank
+// ten times that: exported (package database, files, container) and imported
+// into an empty database, against the bare work in the same run: the same
+// rows moved between the two SQLite files in sets (ATTACH and INSERT ...
+// SELECT), the texts scrambled and unscrambled by the package's own functions
+// registered with the engine, the picture files copied by the kernel, and the
+// container library packing and unpacking the same folder. Goals: each within
+// 2x; the peak memory of each side, measured in a child process of its own,
+// within 2x of the floor's plus 50 MB; the growth from the small bank to the
+// large one no worse than the floor's.
 #include "Pareado.h"
 #include "data/ControlVersiones.h"
 #include "data/Contexto.h"
@@ -27,15 +30,31 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+
 namespace {
 
-constexpr int kPreguntas = 10000, kTests = 1000, kPregsPorTest = 10, kImagenes = 500, kCategorias = 50;
+// The bank's size, as a multiple of the small one.
+struct Tamaño {
+    int veces;
+    int preguntas() const { return 10000 * veces; }
+    int tests() const { return 1000 * veces; }
+    int imagenes() const { return 500 * veces; }
+    int categorias() const { return 50 * veces; }
+    std::string Nombre() const { return std::to_string(10 * veces) + "k preguntas"; }
+};
+constexpr int kPregsPorTest = 10;
 constexpr int kCreador = 7;
 const QString kTitulo = QStringLiteral("Banco de preguntas");
 
@@ -97,15 +116,39 @@ void CopiaArchivo(const QString& de, const QString& a)
 }
 
 struct Banco {
-    QTemporaryDir dir;
-    QString bd, vacia, plantillas, imagenes;
+    std::unique_ptr<QTemporaryDir> temporal;
+    QString raiz, bd, vacia, plantillas, imagenes;
+    Tamaño t;
 
-    Banco()
+    QString Ruta(const QString& nombre) const { return raiz + u'/' + nombre; }
+
+    // With existente, the bank an earlier process built there (the child
+    // that measures memory); else a new one in a folder of its own.
+    explicit Banco(Tamaño tamaño, const QString& existente = {}) : t(tamaño)
     {
-        bd = dir.filePath(QStringLiteral("A.mdb"));
-        vacia = dir.filePath(QStringLiteral("Vacia.mdb"));
-        plantillas = dir.filePath(QStringLiteral("Plantillas"));
-        imagenes = dir.filePath(QStringLiteral("ImagenesA"));
+        if (existente.isEmpty()) {
+            temporal = std::make_unique<QTemporaryDir>();
+            raiz = temporal->path();
+            // Kept, for profiling one side alone: paquete_bench --pico lado veces carpeta.
+            if (std::getenv("VELMORA_BENCH_CONSERVA")) {
+                temporal->setAutoRemove(false);
+                std::fprintf(stderr, "banco de %d0k preguntas en %s\n", t.veces, qPrintable(raiz));
+            }
+        } else {
+            raiz = existente;
+        }
+        bd = Ruta(QStringLiteral("A.mdb"));
+        vacia = Ruta(QStringLiteral("Vacia.mdb"));
+        plantillas = Ruta(QStringLiteral("Plantillas"));
+        imagenes = Ruta(QStringLiteral("ImagenesA"));
+        if (existente.isEmpty())
+            Construye();
+    }
+
+    void Construye()
+    {
+        const int categorias = t.categorias(), numImagenes = t.imagenes(), preguntas = t.preguntas(),
+                  tests = t.tests();
         QDir().mkpath(plantillas);
         QDir().mkpath(imagenes);
         const QString sql = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
@@ -135,7 +178,7 @@ struct Banco {
         }
         {
             Sentencia s(db, "insert into Categs2 (\"Index\", Madre, Nombre, Descrip) values (?, ?, ?, '')");
-            for (int i = 0; i < kCategorias; ++i) {
+            for (int i = 0; i < categorias; ++i) {
                 s.Pon(1, 100 + i);
                 s.Pon(2, raiz);
                 s.Pon(3, QStringLiteral("Tema %1").arg(i));
@@ -145,7 +188,7 @@ struct Banco {
         {
             Sentencia s(db, "insert into Imagenes (\"Index\", Creador, Cod, Categ, Arch, \"Desc\") values (?, ?, ?, 0, ?, ?)");
             QByteArray bytes(2048, Qt::Uninitialized);
-            for (int i = 1; i <= kImagenes; ++i) {
+            for (int i = 1; i <= numImagenes; ++i) {
                 const QString nombre = QStringLiteral("img%1.png").arg(i);
                 for (int k = 0; k < bytes.size(); ++k)
                     bytes[k] = char((i * 31 + k * 7) & 0xFF);
@@ -163,11 +206,11 @@ struct Banco {
             Sentencia s(db, "insert into Preguntas (\"Index\", Creador, Cod, Categ, Nivel, NumResp, Correcta, Preg, "
                             "Resp1, Resp2, Resp3, Img, Tema, Vid, Pag, MultiResp) "
                             "values (?, ?, ?, ?, 1, 3, 2, ?, ?, ?, ?, ?, 0, 0, 0, 0)");
-            for (int i = 1; i <= kPreguntas; ++i) {
+            for (int i = 1; i <= preguntas; ++i) {
                 s.Pon(1, i);
                 s.Pon(2, kCreador);
                 s.Pon(3, i);
-                s.Pon(4, 100 + i % kCategorias);
+                s.Pon(4, 100 + i % categorias);
                 s.Pon(5, QStringLiteral("¿Cuál es la respuesta correcta a la pregunta número %1 del banco?").arg(i));
                 s.Pon(6, QStringLiteral("La primera respuesta de %1").arg(i));
                 s.Pon(7, QStringLiteral("La segunda respuesta de %1").arg(i));
@@ -181,7 +224,7 @@ struct Banco {
                             "MaxTiempo, FormNota, FormCorr, Bloques, Blancas, Supuesto) "
                             "values (?, ?, ?, 0, ?, 'Ana', 1, 3, 30, 'NumCorr', 'NumCorr > 5', '', 0, 0)");
             Sentencia p(db, "insert into PregTest (Test, Preg, NumPreg, Resp) values (?, ?, ?, 0)");
-            for (int i = 1; i <= kTests; ++i) {
+            for (int i = 1; i <= tests; ++i) {
                 t.Pon(1, i);
                 t.Pon(2, kCreador);
                 t.Pon(3, i);
@@ -189,7 +232,7 @@ struct Banco {
                 t.Paso();
                 for (int n = 1; n <= kPregsPorTest; ++n) {
                     p.Pon(1, i);
-                    p.Pon(2, 1 + (i * 37 + n * 101) % kPreguntas);
+                    p.Pon(2, 1 + (i * 37 + n * 101) % preguntas);
                     p.Pon(3, n);
                     p.Paso();
                 }
@@ -206,24 +249,35 @@ struct Banco {
         e.carpetaImagenes = imagenesDestino;
         e.carpetaVideos = imagenesDestino;
         e.carpetaTrabajo = trabajo;
-        e.carpetaDocumentos = dir.path();
-        e.carpetaBase = dir.path();
+        e.carpetaDocumentos = raiz;
+        e.carpetaBase = raiz;
         e.creadorPropio = 1;
         e.nombreCreadorPropio = QStringLiteral("Yo");
         return e;
     }
 };
 
+// The bank in use: each size is built once, when first measured.
+Banco* gBanco = nullptr;
+
 Banco& ElBanco()
 {
-    static Banco b;
-    return b;
+    return *gBanco;
+}
+
+void UsaBanco(int veces)
+{
+    static std::map<int, std::unique_ptr<Banco>> bancos;
+    auto& b = bancos[veces];
+    if (!b)
+        b = std::make_unique<Banco>(Tamaño{veces});
+    gBanco = b.get();
 }
 
 // A fresh, empty folder inside the bench's own.
 QString Limpia(const QString& nombre)
 {
-    const QString r = ElBanco().dir.filePath(nombre);
+    const QString r = ElBanco().Ruta(nombre);
     QDir(r).removeRecursively();
     QFile::remove(r);
     QDir().mkpath(r);
@@ -251,11 +305,11 @@ double ExportaSujeto(const QString& paquete)
     const double s = pareado::Cronometra([&] {
         cPackage p(b.Entorno(b.imagenes, trabajo));
         p.Nuevo(TipoPaq::General, 2.4, kTitulo, trabajo);
-        for (int i = 1; i <= kPreguntas; ++i)
+        for (int i = 1; i <= b.t.preguntas(); ++i)
             p.Añadir(i, TipoElem::Pregunta);
-        for (int i = 1; i <= kTests; ++i)
+        for (int i = 1; i <= b.t.tests(); ++i)
             p.Añadir(i, TipoElem::Test);
-        for (int i = 1; i <= kImagenes; ++i)
+        for (int i = 1; i <= b.t.imagenes(); ++i)
             p.Añadir(i, TipoElem::Imagen);
         p.Exportar();
         p.Comprimir(paquete, 0);
@@ -270,7 +324,7 @@ double ExportaSujeto(const QString& paquete)
 double ImportaSujeto(const QString& paquete)
 {
     Banco& b = ElBanco();
-    const QString destino = ElBanco().dir.filePath(QStringLiteral("BS.mdb"));
+    const QString destino = ElBanco().Ruta(QStringLiteral("BS.mdb"));
     CopiaArchivo(b.vacia, destino);
     const QString imagenes = Limpia(QStringLiteral("imagenesS"));
     const QString trabajo = Limpia(QStringLiteral("leidoS"));
@@ -289,7 +343,7 @@ double ImportaSujeto(const QString& paquete)
         p.Cerrar();
     });
     auto rs = bd.OpenRecordset(QStringLiteral("select count(*) from PregTest;"));
-    pareado::Exige(rs->Fields(0)->Value().toInt() == kTests * kPregsPorTest, "las listas importadas");
+    pareado::Exige(rs->Fields(0)->Value().toInt() == b.t.tests() * kPregsPorTest, "las listas importadas");
     rs.reset();
     ContextoDatos() = Contexto{};
     return s;
@@ -402,7 +456,7 @@ double ExportaBase(const QString& paquete)
 double ImportaBase(const QString& paquete)
 {
     Banco& b = ElBanco();
-    const QString destino = ElBanco().dir.filePath(QStringLiteral("BB.mdb"));
+    const QString destino = ElBanco().Ruta(QStringLiteral("BB.mdb"));
     CopiaArchivo(b.vacia, destino);
     const QString imagenes = Limpia(QStringLiteral("imagenesB"));
     const QString trabajo = Limpia(QStringLiteral("leidoB"));
@@ -454,35 +508,186 @@ double ImportaBase(const QString& paquete)
         }
         sqlite3_close(db);
     });
-    pareado::Exige(listas == kTests * kPregsPorTest, "las listas de la base");
+    pareado::Exige(listas == b.t.tests() * kPregsPorTest, "las listas de la base");
     return s;
 }
 
-void BM_Exportar(benchmark::State& st)
-{
-    ElBanco();
-    InstalaControladoresContenido();
-    const QString s = ElBanco().dir.filePath(QStringLiteral("S.pkg")), b = ElBanco().dir.filePath(QStringLiteral("B.pkg"));
-    pareado::Ronda(st, "exportar 10k preguntas", 3.0, [&] { return ExportaSujeto(s); }, [&] { return ExportaBase(b); });
-}
-BENCHMARK(BM_Exportar)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
+// --- Peak memory -----------------------------------------------------------------
+//
+// Each side runs once in a process of its own (this program, started again
+// on the bank already built), so that neither inherits the other's heap, page
+// cache or the rounds before: the peak resident set of the whole process.
 
-void BM_Importar(benchmark::State& st)
+const char* const kPico = "--pico";
+
+long PicoProcesoKB()
 {
+    std::ifstream s("/proc/self/status");
+    for (std::string l; std::getline(s, l);)
+        if (l.rfind("VmHWM:", 0) == 0)
+            return std::atol(l.c_str() + 6);
+    return -1;
+}
+
+double PicoEnProceso(const QString& lado)
+{
+    QProcess hijo;
+    hijo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    hijo.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPico), lado,
+                                                         QString::number(ElBanco().t.veces), ElBanco().raiz});
+    const bool bien = hijo.waitForFinished(-1) && hijo.exitStatus() == QProcess::NormalExit && hijo.exitCode() == 0;
+    const long kb = hijo.readAllStandardOutput().trimmed().toLong();
+    pareado::Exige(bien && kb > 0, "la medida de memoria");
+    return kb / 1024.0;
+}
+
+struct Pico {
+    double picoMB = 0;
+};
+
+// The summary's row of the two peaks: the goal is 2x of the floor plus
+// 50 MB, given as the ratio it allows.
+void FilaMemoria(const std::string& nombre, const Pico& s, const Pico& b)
+{
+    pareado::Fila f;
+    f.nombre = "memoria " + nombre;
+    f.objetivo = (2 * b.picoMB + 50) / b.picoMB;
+    f.sujeto = {s.picoMB};
+    f.base = {b.picoMB};
+    f.razones = {s.picoMB / b.picoMB};
+    f.unidad = "MB";
+    char nota[160];
+    std::snprintf(nota, sizeof nota, "pico del proceso en MB; objetivo 2 x %.0f + 50 = %.0f MB", b.picoMB,
+                  2 * b.picoMB + 50);
+    f.nota = nota;
+    pareado::Filas().push_back(std::move(f));
+}
+
+// Medians per size, for the growth rows.
+std::map<std::string, std::map<int, std::pair<double, double>>> gMedianas;
+
+void AnotaMedianas(const std::string& que, int veces)
+{
+    const pareado::Fila& f = pareado::Filas().back();
+    gMedianas[que][veces] = {pareado::Mediana(f.sujeto), pareado::Mediana(f.base)};
+}
+
+// Growth from the small bank to the large one: time at 10x over time at 1x,
+// of each side; the goal is the code's growth no worse than the floor's.
+void FilaCrecimiento(const std::string& que)
+{
+    const auto& m = gMedianas[que];
+    if (!m.count(1) || !m.count(10))
+        return;
+    pareado::Fila f;
+    f.nombre = "crecimiento " + que + " (10x / 1x)";
+    f.objetivo = 1.0;
+    const double s = m.at(10).first / m.at(1).first, b = m.at(10).second / m.at(1).second;
+    f.sujeto = {s};
+    f.base = {b};
+    f.razones = {s / b};
+    f.unidad = "x";
+    f.nota = "razon: crecimiento del codigo / crecimiento de la base";
+    pareado::Filas().push_back(std::move(f));
+}
+
+// Rounds at the large size: each of its rounds takes tens of seconds.
+int RondasGrandes()
+{
+    return std::max(1, (pareado::Rondas() + 1) / 2);
+}
+
+QString Paquete(const char* lado)
+{
+    return ElBanco().Ruta(QString::fromLatin1(lado) + QStringLiteral(".pkg"));
+}
+
+void BM_Exportar(benchmark::State& st, int veces)
+{
+    UsaBanco(veces);
     InstalaControladoresContenido();
-    const QString s = ElBanco().dir.filePath(QStringLiteral("S.pkg")), b = ElBanco().dir.filePath(QStringLiteral("B.pkg"));
+    const QString s = Paquete("S"), b = Paquete("B");
+    pareado::Ronda(st, "exportar " + ElBanco().t.Nombre(), 2.0, [&] { return ExportaSujeto(s); },
+                   [&] { return ExportaBase(b); });
+    AnotaMedianas("exportar", veces);
+}
+
+void BM_Importar(benchmark::State& st, int veces)
+{
+    UsaBanco(veces);
+    InstalaControladoresContenido();
+    const QString s = Paquete("S"), b = Paquete("B");
     if (!QFileInfo::exists(s))
         ExportaSujeto(s);
     if (!QFileInfo::exists(b))
         ExportaBase(b);
-    pareado::Ronda(st, "importar 10k preguntas", 3.0, [&] { return ImportaSujeto(s); }, [&] { return ImportaBase(b); });
+    pareado::Ronda(st, "importar " + ElBanco().t.Nombre(), 2.0, [&] { return ImportaSujeto(s); },
+                   [&] { return ImportaBase(b); });
+    AnotaMedianas("importar", veces);
 }
-BENCHMARK(BM_Importar)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
+
+void BM_Memoria(benchmark::State& st, int veces)
+{
+    UsaBanco(veces);
+    InstalaControladoresContenido();
+    const QString s = Paquete("S"), b = Paquete("B");
+    for (auto _ : st) {
+        if (!QFileInfo::exists(s))
+            ExportaSujeto(s);
+        if (!QFileInfo::exists(b))
+            ExportaBase(b);
+        const Pico es{PicoEnProceso(QStringLiteral("exportar-sujeto"))}, eb{PicoEnProceso(QStringLiteral("exportar-base"))};
+        const Pico is{PicoEnProceso(QStringLiteral("importar-sujeto"))}, ib{PicoEnProceso(QStringLiteral("importar-base"))};
+        FilaMemoria("exportar " + ElBanco().t.Nombre(), es, eb);
+        FilaMemoria("importar " + ElBanco().t.Nombre(), is, ib);
+        st.SetIterationTime(1);
+    }
+}
+
+void BM_Crecimiento(benchmark::State& st)
+{
+    for (auto _ : st)
+        st.SetIterationTime(1);
+    FilaCrecimiento("exportar");
+    FilaCrecimiento("importar");
+}
+
+BENCHMARK_CAPTURE(BM_Exportar, pequeño, 1)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Importar, pequeño, 1)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Memoria, pequeño, 1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Exportar, grande, 10)->UseManualTime()->Iterations(RondasGrandes())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Importar, grande, 10)->UseManualTime()->Iterations(RondasGrandes())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Memoria, grande, 10)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crecimiento)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The child that measures one side's memory: --pico lado veces carpeta.
+int MidePico(char** argv)
+{
+    const QString lado = QString::fromLatin1(argv[2]);
+    Banco banco(Tamaño{std::atoi(argv[3])}, QString::fromLocal8Bit(argv[4]));
+    gBanco = &banco;
+    InstalaControladoresContenido();
+    const QString s = Paquete("S"), b = Paquete("B");
+    if (lado == QLatin1String("exportar-sujeto"))
+        ExportaSujeto(s);
+    else if (lado == QLatin1String("exportar-base"))
+        ExportaBase(b);
+    else if (lado == QLatin1String("importar-sujeto"))
+        ImportaSujeto(s);
+    else if (lado == QLatin1String("importar-base"))
+        ImportaBase(b);
+    else
+        return 2;
+    std::printf("%ld\n", PicoProcesoKB());
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], kPico) == 0)
+        return MidePico(argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 #include "data/DialectoMySQL.h"
 #include "data/DialectoSQLite.h"
 #include "data/OrigenDatos.h"
+#include "data/ValorColumna.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "runtime/Conversiones.h"
@@ -310,10 +311,9 @@ void cRecordset::CancelUpdate()
 
 QString cRecordset::Nombre(const QString& id) const { return motor_->Nombre(id); }
 
-QVariant cRecordset::Normaliza(const QVariant& v, int columna) const
+QVariant ValorParaColumna(const QVariant& v, int tipo, const cMotor& motor)
 {
     if (v.isNull()) return v;
-    const int tipo = tiposTabla_[size_t(columna)];
     if (tipo == TipoColumna::Booleano) {
         bool verdad;
         if (v.typeId() == QMetaType::QString) {
@@ -322,13 +322,18 @@ QVariant cRecordset::Normaliza(const QVariant& v, int columna) const
         } else {
             verdad = v.toDouble() != 0 || (v.typeId() == QMetaType::Bool && v.toBool());
         }
-        return motor_->Booleano(verdad);
+        return motor.Booleano(verdad);
     }
     if ((tipo == TipoColumna::Fecha || tipo == TipoColumna::MarcaTiempo) && v.typeId() == QMetaType::QString) {
         // As a date field takes a text: by the regional rules, or ISO.
         if (const auto f = FechaDeTexto(v.toString())) return *f;
     }
     return v;
+}
+
+QVariant cRecordset::Normaliza(const QVariant& v, int columna) const
+{
+    return ValorParaColumna(v, tiposTabla_[size_t(columna)], *motor_);
 }
 
 QVariantList cRecordset::CondicionFila(const Fila& f, QString& where) const

@@ -310,6 +310,11 @@ bool cPackage::CreaBDPaquete()
         rutaBDPaquete_ = destino;
         bdPaquete_ = std::make_unique<cDatabase>();
         bdPaquete_->OpenMDB(destino);
+        // A scratch file of ours, written once and then packed: its pages
+        // need not go through a write-ahead log first, which writes each
+        // of them twice; a journal in memory still undoes a failed item.
+        if (cMotor* m = bdPaquete_->GetConnection(); m && m->EsSQLite())
+            m->Consulta(QStringLiteral("pragma journal_mode = memory"));
         return true;
     } catch (const ErrorEjecucion& e) {
         bdPaquete_.reset();

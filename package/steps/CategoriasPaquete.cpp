@@ -8,6 +8,7 @@
 #include "data/cRecordset.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
+#include "package/steps/FilasPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/Generales.h"
@@ -103,7 +104,7 @@ void DivideRutaCategoria(QString ruta, QString& nivel1, QString& nivel2, QString
     nivel3 = resto.mid(b + 1).section(u'/', 0, 0);
 }
 
-void ExportaCategoria(cPackage& p, cRecordset& origen, cRecordset& destino, const QString& raiz)
+void ExportaCategoria(cPackage& p, cRecordset& origen, FilasPaquete& destino, const QString& raiz)
 {
     const std::int32_t categ = VarToLong(Valor(origen, QStringLiteral("Categ")));
     CacheCategoriasPaquete& c = p.CacheCategorias;

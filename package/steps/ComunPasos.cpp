@@ -6,6 +6,7 @@
 #include "data/cRecordset.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
+#include "package/steps/FilasPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/ErrorEjecucion.h"
 
@@ -174,8 +175,10 @@ void ImportaFila(cPackage& p, std::int32_t tipo, const std::function<Destino()>&
     }
 }
 
-void ExportaReferencia(std::int32_t indice, cRecordset& paquete, const QString& colCreador, const QString& colCod,
-                       const QString& tabla)
+namespace {
+template <class Filas>
+void ExportaReferenciaEn(std::int32_t indice, Filas& paquete, const QString& colCreador, const QString& colCod,
+                         const QString& tabla)
 {
     std::int32_t creador = 0, cod = 0;
     if (indice != 0) {
@@ -184,6 +187,19 @@ void ExportaReferencia(std::int32_t indice, cRecordset& paquete, const QString& 
     }
     Pon(paquete, colCreador, creador);
     Pon(paquete, colCod, cod);
+}
+} // namespace
+
+void ExportaReferencia(std::int32_t indice, cRecordset& paquete, const QString& colCreador, const QString& colCod,
+                       const QString& tabla)
+{
+    ExportaReferenciaEn(indice, paquete, colCreador, colCod, tabla);
+}
+
+void ExportaReferencia(std::int32_t indice, FilasPaquete& paquete, const QString& colCreador, const QString& colCod,
+                       const QString& tabla)
+{
+    ExportaReferenciaEn(indice, paquete, colCreador, colCod, tabla);
 }
 
 std::int32_t ImportaReferencia(cRecordset& paquete, const QString& colCreador, const QString& colCod,

@@ -8,6 +8,7 @@
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "package/steps/IdentidadesPaquete.h"
+#include "package/steps/FilasPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
@@ -17,8 +18,8 @@
 void ExportarTextos(cPackage& p)
 {
     p.Operacion = QStringLiteral("ExportarTextos");
-    std::unique_ptr<cRecordset> paq;
-    p.Atrapa([&] { paq = BDP(p).OpenRecordset(QStringLiteral("select * from Textos where 1 = 0;")); });
+    std::optional<FilasPaquete> paq;
+    p.Atrapa([&] { paq.emplace(BDP(p), QStringLiteral("Textos")); });
     if (!paq)
         return;
     const VersionPaquete v = p.ObtieneVersion();
@@ -28,7 +29,7 @@ void ExportarTextos(cPackage& p)
             p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Texto)).arg(clave));
             return;
         }
-        AñadeFilaPaquete(*paq, [&] {
+        paq->Añade([&] {
             const std::int32_t cod = VarToLong(Valor(*fila, QStringLiteral("Cod")));
             const std::int32_t creador = VarToLong(Valor(*fila, QStringLiteral("Creador")));
             Pon(*paq, QStringLiteral("Cod"), cod);
@@ -46,7 +47,6 @@ void ExportarTextos(cPackage& p)
             Pon(*paq, QStringLiteral("Texto"), texto);
         });
     });
-    paq->CloseEx();
 }
 
 void ImportarTextos(cPackage& p)

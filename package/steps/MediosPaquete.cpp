@@ -8,6 +8,7 @@
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "package/steps/IdentidadesPaquete.h"
+#include "package/steps/FilasPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Colisiones.h"
 #include "runtime/ErrorEjecucion.h"
@@ -129,10 +130,8 @@ void ExportaMedio(cPackage& p, const Medio& m)
 {
     p.Operacion = UMedio(m.exporta);
     const QString tabla = UMedio(m.tabla);
-    std::unique_ptr<cRecordset> paq;
-    p.Atrapa([&] {
-        paq = BDP(p).OpenRecordset(QStringLiteral("select * from ") + tabla + QStringLiteral(" where 1 = 0;"));
-    });
+    std::optional<FilasPaquete> paq;
+    p.Atrapa([&] { paq.emplace(BDP(p), tabla); });
     if (!paq)
         return;
     const VersionPaquete v = p.ObtieneVersion();
@@ -160,7 +159,7 @@ void ExportaMedio(cPackage& p, const Medio& m)
                 CopiaMedio(origen, destino, p.Entorno().limiteArchivoMedio);
         });
         p.ElementoActual.clear();
-        AñadeFilaPaquete(*paq, [&] {
+        paq->Añade([&] {
             Pon(*paq, QStringLiteral("Cod"), VarToLong(Valor(*fila, QStringLiteral("Cod"))));
             Pon(*paq, QStringLiteral("Creador"), VarToLong(Valor(*fila, QStringLiteral("Creador"))));
             ExportaCategoria(p, *fila, *paq, UMedio(m.raiz));
@@ -173,7 +172,6 @@ void ExportaMedio(cPackage& p, const Medio& m)
             Pon(*paq, QStringLiteral("Arch"), archivo);
         });
     });
-    paq->CloseEx();
 }
 
 void ImportaMedio(cPackage& p, const Medio& m)

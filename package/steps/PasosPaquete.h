@@ -12,6 +12,7 @@
 class cDatabase;
 class cPackage;
 class cRecordset;
+class FilasPaquete;
 
 // The package database; error 91 when none is open.
 cDatabase& BDP(cPackage& p);
@@ -45,6 +46,8 @@ void ImportaFila(cPackage& p, std::int32_t tipo, const std::function<Destino()>&
 // package row ((0, 0) for none or a row that is gone).
 void ExportaReferencia(std::int32_t indice, cRecordset& paquete, const QString& colCreador, const QString& colCod,
                        const QString& tabla);
+void ExportaReferencia(std::int32_t indice, FilasPaquete& paquete, const QString& colCreador, const QString& colCod,
+                       const QString& tabla);
 // The main row of tabla that the pair of the two package columns names, 0
 // when none.
 std::int32_t ImportaReferencia(cRecordset& paquete, const QString& colCreador, const QString& colCod,
@@ -55,7 +58,7 @@ std::int32_t BuscaOCreaCategoriaPaquete(cPackage& p, const QString& ruta);
 // "/a/b" for a node, "/" for the root and 0; a cycle raises an error.
 QString RutaCategoriaPaquete(cPackage& p, std::int32_t nodo);
 void DivideRutaCategoria(QString ruta, QString& nivel1, QString& nivel2, QString& nivel3);
-void ExportaCategoria(cPackage& p, cRecordset& origen, cRecordset& destino, const QString& raiz);
+void ExportaCategoria(cPackage& p, cRecordset& origen, FilasPaquete& destino, const QString& raiz);
 // The main category of the package row. Run outside an item's transaction:
 // the categories it makes stay (and stay cached) whatever becomes of the item.
 std::int32_t ImportaCategoria(cPackage& p, cRecordset& origen, const QString& raiz);

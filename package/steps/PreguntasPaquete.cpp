@@ -8,6 +8,7 @@
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "package/steps/IdentidadesPaquete.h"
+#include "package/steps/FilasPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
@@ -78,8 +79,8 @@ std::int32_t ReferenciaDe(cRecordset& paq, const Referencia& r, const Identidade
 void ExportarPreguntas(cPackage& p)
 {
     p.Operacion = QStringLiteral("ExportarPreguntas");
-    std::unique_ptr<cRecordset> paq;
-    p.Atrapa([&] { paq = BDP(p).OpenRecordset(QStringLiteral("select * from Preguntas where 1 = 0;")); });
+    std::optional<FilasPaquete> paq;
+    p.Atrapa([&] { paq.emplace(BDP(p), QStringLiteral("Preguntas")); });
     if (!paq)
         return;
     const VersionPaquete v = p.ObtieneVersion();
@@ -89,7 +90,7 @@ void ExportarPreguntas(cPackage& p)
             p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Pregunta)).arg(clave));
             return;
         }
-        AñadeFilaPaquete(*paq, [&] {
+        paq->Añade([&] {
             Pon(*paq, L("Cod"), VarToLong(Valor(*fila, L("Cod"))));
             Pon(*paq, L("Creador"), VarToLong(Valor(*fila, L("Creador"))));
             ExportaCategoria(p, *fila, *paq, QStringLiteral("Preguntas"));
@@ -118,7 +119,6 @@ void ExportarPreguntas(cPackage& p)
                     ExportaReferencia(VarToLong(Valor(*fila, L(r.columna))), *paq, L(r.creador), L(r.cod), L(r.tabla));
         });
     });
-    paq->CloseEx();
 }
 
 void ImportarPreguntas(cPackage& p)

@@ -10,6 +10,7 @@
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "package/steps/IdentidadesPaquete.h"
+#include "package/steps/FilasPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/Generales.h"
@@ -44,7 +45,7 @@ void ActualizaMultiRespTest(std::int32_t test)
     rs->Update();
 }
 
-void ExportaLista(cPackage& p, cRecordset& test, std::int32_t indice, cRecordset& lista, const ParesTabla& preguntas)
+void ExportaLista(cPackage& p, cRecordset& test, std::int32_t indice, FilasPaquete& lista, const ParesTabla& preguntas)
 {
     const VersionPaquete v = p.ObtieneVersion();
     const std::int32_t creador = VarToLong(Valor(test, LT("Creador")));
@@ -52,8 +53,7 @@ void ExportaLista(cPackage& p, cRecordset& test, std::int32_t indice, cRecordset
     auto rs = BD().OpenRecordset(QStringLiteral("select * from PregTest where Test = ") + QString::number(indice)
                                  + QStringLiteral(" order by NumPreg;"));
     for (; !rs->Eof(); rs->MoveNext()) {
-        try {
-            lista.AddNew();
+        lista.Añade([&] {
             Pon(lista, LT("TestCreador"), creador);
             Pon(lista, LT("TestCod"), cod);
             Pon(lista, LT("NumPreg"), VarToLong(Valor(*rs, LT("NumPreg"))));
@@ -63,11 +63,7 @@ void ExportaLista(cPackage& p, cRecordset& test, std::int32_t indice, cRecordset
             Pon(lista, LT("PregCod"), pn);
             if (v.DesdeDe(21))
                 Pon(lista, LT("Resp"), VarToLong(Valor(*rs, LT("Resp"))));
-            lista.Update();
-        } catch (...) {
-            lista.CancelUpdate();
-            throw;
-        }
+        });
         ++p.Contadores().NumPreguntasTests;
     }
     rs->CloseEx();
@@ -101,11 +97,11 @@ void ImportaLista(cPackage& p, std::int32_t test, std::int32_t creador, std::int
 void ExportarTests(cPackage& p)
 {
     p.Operacion = QStringLiteral("ExportarTests");
-    std::unique_ptr<cRecordset> paq, lista;
+    std::optional<FilasPaquete> paq, lista;
     std::optional<ParesTabla> preguntas;
     p.Atrapa([&] {
-        paq = BDP(p).OpenRecordset(QStringLiteral("select * from Tests where 1 = 0;"));
-        lista = BDP(p).OpenRecordset(QStringLiteral("select * from PregTest where 1 = 0;"));
+        paq.emplace(BDP(p), LT("Tests"));
+        lista.emplace(BDP(p), LT("PregTest"));
         preguntas.emplace(LT("Preguntas"));
     });
     if (!paq || !lista || !preguntas)
@@ -116,7 +112,7 @@ void ExportarTests(cPackage& p)
             p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Test)).arg(clave));
             return;
         }
-        AñadeFilaPaquete(*paq, [&] {
+        paq->Añade([&] {
             Pon(*paq, LT("Cod"), VarToLong(Valor(*fila, LT("Cod"))));
             Pon(*paq, LT("Creador"), VarToLong(Valor(*fila, LT("Creador"))));
             ExportaCategoria(p, *fila, *paq, LT("Tests"));
@@ -138,8 +134,6 @@ void ExportarTests(cPackage& p)
         });
         ExportaLista(p, *fila, clave, *lista, *preguntas);
     });
-    paq->CloseEx();
-    lista->CloseEx();
 }
 
 void ImportarTests(cPackage& p)

@@ -1,0 +1,193 @@
+// The rows an export writes into the package database: each item whole or
+// not at all, its failure one error line, the others written; on an
+// embedded file and, when VELMORA_TEST_DSN names one, on a MariaDB server
+// (the package database is always a file).
+#include "data/BasePrueba.h"
+#include "data/MotoresPrueba.h"
+#include "package/ControladoresContenido.h"
+#include "package/PaquetePrueba.h"
+#include "package/PlantillaPaquete.h"
+#include "runtime/Seguridad.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+class FilasExportadas : public PruebaPaquete, public ::testing::WithParamInterface<Motor> {
+protected:
+    void SetUp() override
+    {
+        PruebaPaquete::SetUp();
+        InstalaControladoresContenido();
+        base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
+        QString motivo;
+        if (!base->Abre(&motivo))
+            GTEST_SKIP() << motivo.toStdString();
+        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7FFFFFFF); };
+        bool actualizar = true;
+        CompruebaVersionBD(actualizar);
+        entorno.carpetaPlantillas = tmp.Ruta(u"plantillas"_s);
+        entorno.carpetaImagenes = tmp.Ruta(u"img"_s);
+        entorno.carpetaVideos = tmp.Ruta(u"vid"_s);
+        for (const QString& c : {entorno.carpetaPlantillas, entorno.carpetaImagenes, entorno.carpetaVideos})
+            QDir().mkpath(c);
+        const QString sql = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../plantilla/Exportar.sql"_s;
+        EscribePlantillaPaqueteDesde(sql, Plantilla());
+        for (const char* fila : {"1, 7, 100, 0, 2, 1, 'uno', 'a'", "2, 7, 101, 0, 2, 2, 'dos', 'b'",
+                                 "3, 7, 102, 0, 2, 1, 'tres', 'c'"})
+            Ej(u"insert into Preguntas (Index, Creador, Cod, Categ, NumResp, Correcta, Preg, Resp1) values (%1);"_s.arg(
+                QString::fromUtf8(fila)));
+        for (const char* fila : {"11, 7, 11, 0, 'once', 1, 2, 30, -1, 0", "12, 7, 12, 0, 'doce', 1, 2, 30, 0, -1"})
+            Ej(u"insert into Tests (Index, Creador, Cod, Categ, Titulo, Nivel, MaxFallos, MaxTiempo, Blancas, "
+               u"Supuesto) values (%1);"_s.arg(QString::fromUtf8(fila)));
+        for (const char* fila : {"11, 1, 1", "11, 2, 2", "11, 3, 3", "12, 3, 1"})
+            Ej(u"insert into PregTest (Test, Preg, NumPreg, Resp) values (%1, 0);"_s.arg(QString::fromUtf8(fila)));
+        for (const char* fila : {"21, 7, 21, 0, 'a', 'x'", "22, 7, 22, 0, 'b', 'y'"})
+            Ej(u"insert into Textos (Index, Creador, Cod, Categ, Desc, Texto) values (%1);"_s.arg(
+                QString::fromUtf8(fila)));
+    }
+    void TearDown() override
+    {
+        base.reset();
+        PruebaPaquete::TearDown();
+    }
+    void Ej(const QString& sql) { base->bd.Execute(sql); }
+    QString Plantilla() const { return entorno.carpetaPlantillas + u"/Exportar.mdb"_s; }
+    // A change to the template, made with the engine itself.
+    void EnPlantilla(const char* sql) const
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(Plantilla()).constData(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
+    // Exports every question, test and text; the package's folder.
+    QString Exporta()
+    {
+        const QString carpeta = tmp.Ruta(u"e%1"_s.arg(++paquetes));
+        QDir().mkpath(carpeta);
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, titulo, carpeta);
+        for (int i : {1, 2, 3})
+            p.Añadir(i, TipoElem::Pregunta);
+        for (int i : {11, 12})
+            p.Añadir(i, TipoElem::Test);
+        for (int i : {21, 22})
+            p.Añadir(i, TipoElem::Texto);
+        p.Exportar();
+        lineas.clear();
+        for (int i = 0; i < p.Errores.ListCount(); ++i)
+            lineas << p.Errores.List(i);
+        return carpeta;
+    }
+    static QStringList Filas(const QString& carpeta, const QString& sql)
+    {
+        cDatabase bd;
+        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
+        QStringList l;
+        for (auto rs = bd.OpenRecordset(sql); !rs->Eof(); rs->MoveNext()) {
+            QStringList celdas;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                celdas << rs->Fields(i)->Value().toString();
+            l << celdas.join(u'|');
+        }
+        bd.CloseEx();
+        return l;
+    }
+
+    std::unique_ptr<BasePrueba> base;
+    QString titulo = u"T"_s;
+    int paquetes = 0;
+    QStringList lineas;
+};
+
+TEST_P(FilasExportadas, CadaFilaConSusValores)
+{
+    const QString carpeta = Exporta();
+    ASSERT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
+    QStringList preguntas;
+    for (const QString& f : Filas(carpeta, u"select Creador, Cod, NumResp, Correcta, Preg, Resp1, Resp2 from Preguntas "
+                                            u"order by Index;"_s)) {
+        QStringList c = f.split(u'|');
+        c[3] = QString::number(DescifraNumero(c[3].toInt(), std::int16_t(SumaXor(titulo))));
+        for (int i = 4; i < 7; ++i)
+            c[i] = Descifra(c[i], titulo);
+        preguntas << c.join(u'|');
+    }
+    EXPECT_EQ(preguntas, (QStringList{u"7|100|2|1|uno|a|"_s, u"7|101|2|2|dos|b|"_s, u"7|102|2|1|tres|c|"_s}));
+    // A yes/no travels as the other programs keep it.
+    EXPECT_EQ(ConsultaArchivo(carpeta + u"/Exportar.mdb"_s,
+                              "select group_concat(Cod || '|' || Blancas || '|' || Supuesto || '|' || MaxTiempo, ',') "
+                              "from (select * from Tests order by \"Index\")"),
+              u"11|-1|0|30,12|0|-1|30"_s);
+    EXPECT_EQ(Filas(carpeta, u"select TestCod, NumPreg, PregCod from PregTest order by Index;"_s),
+              (QStringList{u"11|1|100"_s, u"11|2|101"_s, u"11|3|102"_s, u"12|1|102"_s}));
+}
+
+// The engine refuses one row: that item costs its line alone, nothing of it
+// is written, and the items after it are written with their own values.
+TEST_P(FilasExportadas, UnaFilaRechazadaEsUnaLinea)
+{
+    const struct {
+        const char* disparador;
+        QString operacion;
+        QStringList preguntas, tests, listas, textos;
+    } casos[] = {
+        {"create trigger no before insert on Preguntas when new.Cod = 101 begin select raise(abort, 'no'); end;",
+         u"ExportarPreguntas"_s, {u"100"_s, u"102"_s}, {u"11"_s, u"12"_s},
+         {u"11|100"_s, u"11|101"_s, u"11|102"_s, u"12|102"_s}, {u"21"_s, u"22"_s}},
+        // A test whose row is refused travels without its list.
+        {"create trigger no before insert on Tests when new.Cod = 11 begin select raise(abort, 'no'); end;",
+         u"ExportarTests"_s, {u"100"_s, u"101"_s, u"102"_s}, {u"12"_s}, {u"12|102"_s}, {u"21"_s, u"22"_s}},
+        // A list stops at the row refused; the next test is whole.
+        {"create trigger no before insert on PregTest when new.PregCod = 101 begin select raise(abort, 'no'); end;",
+         u"ExportarTests"_s, {u"100"_s, u"101"_s, u"102"_s}, {u"11"_s, u"12"_s}, {u"11|100"_s, u"12|102"_s},
+         {u"21"_s, u"22"_s}},
+        {"create trigger no before insert on Textos when new.Cod = 21 begin select raise(abort, 'no'); end;",
+         u"ExportarTextos"_s, {u"100"_s, u"101"_s, u"102"_s}, {u"11"_s, u"12"_s},
+         {u"11|100"_s, u"11|101"_s, u"11|102"_s, u"12|102"_s}, {u"22"_s}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.disparador);
+        EscribePlantillaPaqueteDesde(QFileInfo(QStringLiteral(__FILE__)).absolutePath()
+                                         + u"/../plantilla/Exportar.sql"_s,
+                                     Plantilla());
+        EnPlantilla(c.disparador);
+        const QString carpeta = Exporta();
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+        EXPECT_TRUE(lineas[0].endsWith(u" durante "_s + c.operacion)) << lineas[0].toStdString();
+        EXPECT_EQ(Filas(carpeta, u"select Cod from Preguntas order by Index;"_s), c.preguntas);
+        EXPECT_EQ(Filas(carpeta, u"select Cod from Tests order by Index;"_s), c.tests);
+        EXPECT_EQ(Filas(carpeta, u"select TestCod, PregCod from PregTest order by Index;"_s), c.listas);
+        EXPECT_EQ(Filas(carpeta, u"select Cod from Textos order by Index;"_s), c.textos);
+        // The rows after the refused one carry their own values.
+        const QStringList textos = Filas(carpeta, u"select Cod, Desc from Textos order by Index;"_s);
+        for (const QString& t : textos)
+            EXPECT_EQ(Descifra(t.section(u'|', 1), titulo), t.startsWith(u"21"_s) ? u"a"_s : u"b"_s);
+    }
+}
+
+// The package database is written once, without a write-ahead log (which
+// writes every page twice), and travels as a plain file.
+TEST_P(FilasExportadas, BaseDelPaqueteSinRegistroPrevio)
+{
+    const QString carpeta = Exporta();
+    ASSERT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
+    QFile f(carpeta + u"/Exportar.mdb"_s);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray cabecera = f.read(20);
+    ASSERT_EQ(cabecera.size(), 20);
+    // The file format's write and read versions: 1 for a rollback journal, 2 for a log.
+    EXPECT_EQ(int(cabecera[18]), 1);
+    EXPECT_EQ(int(cabecera[19]), 1);
+    EXPECT_FALSE(QFileInfo::exists(carpeta + u"/Exportar.mdb-wal"_s));
+    EXPECT_EQ(Filas(carpeta, u"select Cod from Preguntas order by Index;"_s),
+              (QStringList{u"100"_s, u"101"_s, u"102"_s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, FilasExportadas, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+} // namespace
