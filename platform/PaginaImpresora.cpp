@@ -72,12 +72,6 @@ QSizeF PaginaImpresora::TamañoInteriorTwips() const
     return {dispositivo_->width() * TwipsPorPuntoX(), dispositivo_->height() * TwipsPorPuntoY()};
 }
 
-void PaginaImpresora::FuenteCambiada()
-{
-    if (Activa())
-        pintor_->setFont(Fuente());
-}
-
 bool PaginaImpresora::NuevaPagina()
 {
     if (!Activa() || !dispositivo_->newPage())

@@ -73,6 +73,8 @@ void SuperficiePintada::PreparaPintor(QPainter& p)
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.setFont(Fuente());
+    pintorConFuente_ = &p;
+    fuenteDelPintor_ = Fuente();
     if (const auto r = RecorteActual())
         p.setClipRect(QRect(QPoint(PixelX(r->left()), PixelY(r->top())), QPoint(PixelX(r->right()) - 1, PixelY(r->bottom()) - 1)));
 }
@@ -189,9 +191,16 @@ void SuperficiePintada::HazTexto(double x, double y, const QString& linea)
     QPainter* p = Pintor();
     if (!p)
         return;
+    // The painter only ever gets the surface's font, which is made anew at
+    // every change: the same font object as last checked on this painter
+    // needs no comparison of its whole description.
     const QFont f = Fuente();
-    if (!(p->font() == f))
-        p->setFont(f);
+    if (p != pintorConFuente_ || !fuenteDelPintor_.isCopyOf(f)) {
+        if (!(p->font() == f))
+            p->setFont(f);
+        pintorConFuente_ = p;
+        fuenteDelPintor_ = f;
+    }
     const QFontMetricsF& fm = Medidor();
     const QPointF origen(x * FactorX(), y * FactorY());
     if (!FontTransparent())

@@ -64,6 +64,9 @@ private:
         QHash<QString, qreal> anchos;
     };
     CacheFuente& CacheActual();
+    // The painter that last had the font checked, and that font.
+    QPainter* pintorConFuente_ = nullptr;
+    QFont fuenteDelPintor_;
     std::vector<std::unique_ptr<CacheFuente>> caches_;
     CacheFuente* actual_ = nullptr;
     QPaintDevice* dispositivoMedidor_ = nullptr;
