@@ -36,7 +36,6 @@ protected:
     double TwipsPorPuntoY() const override;
     QPainter* Pintor() override { return Activa() ? pintor_.get() : nullptr; }
     QPaintDevice* DispositivoMedida() override { return dispositivo_; }
-    void FuenteCambiada() override;
 
 private:
     QPagedPaintDevice* dispositivo_;

@@ -145,8 +145,12 @@ void SuperficieDibujo::BackColor(std::int32_t c)
     HazCls(c);
 }
 
+// Setting a font property to the value it has changes nothing: the font in
+// use and the pen's pending advance stay as they are.
 void SuperficieDibujo::FontName(const QString& n)
 {
+    if (n == fontName_)
+        return;
     ResuelveAvance();
     fontName_ = n;
     fuente_.reset();
@@ -154,6 +158,8 @@ void SuperficieDibujo::FontName(const QString& n)
 }
 void SuperficieDibujo::FontSize(double s)
 {
+    if (s <= 0 || s == fontSize_)
+        return;
     ResuelveAvance();
     if (s > 0)
         fontSize_ = s;
@@ -162,6 +168,8 @@ void SuperficieDibujo::FontSize(double s)
 }
 void SuperficieDibujo::FontBold(bool b)
 {
+    if (b == bold_)
+        return;
     ResuelveAvance();
     bold_ = b;
     fuente_.reset();
@@ -169,6 +177,8 @@ void SuperficieDibujo::FontBold(bool b)
 }
 void SuperficieDibujo::FontItalic(bool b)
 {
+    if (b == italic_)
+        return;
     ResuelveAvance();
     italic_ = b;
     fuente_.reset();
@@ -176,6 +186,8 @@ void SuperficieDibujo::FontItalic(bool b)
 }
 void SuperficieDibujo::FontUnderline(bool b)
 {
+    if (b == underline_)
+        return;
     ResuelveAvance();
     underline_ = b;
     fuente_.reset();
@@ -183,6 +195,8 @@ void SuperficieDibujo::FontUnderline(bool b)
 }
 void SuperficieDibujo::FontStrikethru(bool b)
 {
+    if (b == strike_)
+        return;
     ResuelveAvance();
     strike_ = b;
     fuente_.reset();

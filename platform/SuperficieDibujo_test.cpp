@@ -14,6 +14,8 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 constexpr std::int32_t Rojo = RGB(255, 0, 0);
 
@@ -533,6 +535,61 @@ int TintaColumna(const QImage& img, int x)
         n += img.pixelColor(x, y) == QColor(Qt::red);
     return n;
 }
+}
+
+namespace {
+// A page that notes the painter's font at every text it prints.
+class PaginaFuentes : public PaginaImpresora {
+public:
+    using PaginaImpresora::PaginaImpresora;
+    std::vector<QFont> fuentes;
+
+protected:
+    void HazTexto(double x, double y, const QString& l) override
+    {
+        PaginaImpresora::HazTexto(x, y, l);
+        fuentes.push_back(Pintor()->font());
+    }
+};
+}
+
+// The painter learns the font only when text is printed: each text goes out
+// in the font in force, also after a return to an earlier one, after
+// properties set to the values they had, and on the next page.
+TEST(Pagina, TextIsPrintedInTheFontInForce)
+{
+    CarpetaTemporal tmp;
+    QPdfWriter pdf(tmp.Ruta(QStringLiteral("fuentes.pdf")));
+    pdf.setResolution(1440);
+    PaginaFuentes pagina(&pdf);
+    pagina.FontName(QStringLiteral("Arial"));
+    pagina.FontSize(10);
+    const std::vector<std::function<void()>> cambios = {
+        [&] {},
+        [&] { pagina.FontBold(true); },
+        [&] { pagina.FontBold(false); },
+        [&] { pagina.FontBold(false); pagina.FontSize(10); pagina.FontName(QStringLiteral("Arial")); },
+        [&] { pagina.FontItalic(true); pagina.FontSize(14); },
+        [&] { pagina.FontName(QStringLiteral("Times New Roman")); pagina.FontUnderline(true); },
+        [&] { pagina.NuevaPagina(); },
+        [&] { pagina.FontName(QStringLiteral("Arial")); pagina.FontItalic(false); pagina.FontUnderline(false);
+              pagina.FontSize(10); },
+        [&] { pagina.FontStrikethru(true); },
+    };
+    for (std::size_t i = 0; i < cambios.size(); ++i) {
+        cambios[i]();
+        pagina.Print(QStringLiteral("Texto"));
+        ASSERT_EQ(pagina.fuentes.size(), i + 1);
+        const QFont& f = pagina.fuentes.back();
+        const QFont esperada = pagina.Fuente();
+        EXPECT_EQ(f.family(), esperada.family()) << i;
+        EXPECT_EQ(f.pointSizeF(), esperada.pointSizeF()) << i;
+        EXPECT_EQ(f.bold(), esperada.bold()) << i;
+        EXPECT_EQ(f.italic(), esperada.italic()) << i;
+        EXPECT_EQ(f.underline(), esperada.underline()) << i;
+        EXPECT_EQ(f.strikeOut(), esperada.strikeOut()) << i;
+    }
+    pagina.Termina();
 }
 
 TEST(Pagina, TextOnPaperIsNotKerned)

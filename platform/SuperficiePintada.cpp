@@ -62,6 +62,10 @@ SuperficiePintada::CacheFuente& SuperficiePintada::CacheActual()
         caches_.erase(caches_.begin());
     caches_.push_back(std::make_unique<CacheFuente>(CacheFuente{f, QFontMetricsF(f, d), {}}));
     actual_ = caches_.back().get();
+    actual_->alto = actual_->medidor.height();
+    actual_->ascenso = actual_->medidor.ascent();
+    actual_->descenso = actual_->medidor.descent();
+    actual_->interlineado = actual_->medidor.leading();
     return *actual_;
 }
 
@@ -73,6 +77,8 @@ void SuperficiePintada::PreparaPintor(QPainter& p)
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.setFont(Fuente());
+    pintorConFuente_ = &p;
+    fuenteDelPintor_ = Fuente();
     if (const auto r = RecorteActual())
         p.setClipRect(QRect(QPoint(PixelX(r->left()), PixelY(r->top())), QPoint(PixelX(r->right()) - 1, PixelY(r->bottom()) - 1)));
 }
@@ -189,19 +195,26 @@ void SuperficiePintada::HazTexto(double x, double y, const QString& linea)
     QPainter* p = Pintor();
     if (!p)
         return;
+    // The painter only ever gets the surface's font, which is made anew at
+    // every change: the same font object as last checked on this painter
+    // needs no comparison of its whole description.
     const QFont f = Fuente();
-    if (!(p->font() == f))
-        p->setFont(f);
-    const QFontMetricsF& fm = Medidor();
+    if (p != pintorConFuente_ || !fuenteDelPintor_.isCopyOf(f)) {
+        if (!(p->font() == f))
+            p->setFont(f);
+        pintorConFuente_ = p;
+        fuenteDelPintor_ = f;
+    }
+    const CacheFuente& c = CacheActual();
     const QPointF origen(x * FactorX(), y * FactorY());
     if (!FontTransparent())
-        p->fillRect(QRectF(origen, QSizeF(fm.horizontalAdvance(linea) * FactorX() / FactorMedidaX(),
-                                          fm.height() * FactorY() / FactorMedidaY())),
+        p->fillRect(QRectF(origen, QSizeF(c.medidor.horizontalAdvance(linea) * FactorX() / FactorMedidaX(),
+                                          c.alto * FactorY() / FactorMedidaY())),
                     ColorQt(BackColor()));
     const QColor color = ColorQt(ForeColor());
     if (p->pen().color() != color || p->pen().style() != Qt::SolidLine)
         p->setPen(color);
-    p->drawText(QPointF(origen.x(), origen.y() + fm.ascent() * FactorY() / FactorMedidaY()), linea);
+    p->drawText(QPointF(origen.x(), origen.y() + c.ascenso * FactorY() / FactorMedidaY()), linea);
     Dibujado();
 }
 
@@ -214,20 +227,19 @@ QSizeF SuperficiePintada::MideLinea(const QString& linea)
             c.anchos.clear();
         it = c.anchos.insert(linea, c.medidor.horizontalAdvance(linea));
     }
-    return {*it / FactorMedidaX(), c.medidor.height() / FactorMedidaY()};
+    return {*it / FactorMedidaX(), c.alto / FactorMedidaY()};
 }
 
 MetricasTexto SuperficiePintada::HazMetricas()
 {
-    const QFont f = Fuente();
-    const QFontMetricsF& fm = Medidor();
+    const CacheFuente& c = CacheActual();
     MetricasTexto m;
-    m.Ascenso = fm.ascent() / FactorMedidaY();
-    m.Descenso = fm.descent() / FactorMedidaY();
+    m.Ascenso = c.ascenso / FactorMedidaY();
+    m.Descenso = c.descenso / FactorMedidaY();
     m.Alto = m.Ascenso + m.Descenso;
-    const double em = f.pointSizeF() * DispositivoMedida()->logicalDpiY() / 72.0;
-    m.InterlineadoInterno = std::max(0.0, fm.height() - em) / FactorMedidaY();
-    m.InterlineadoExterno = std::max(0.0, fm.leading()) / FactorMedidaY();
+    const double em = c.fuente.pointSizeF() * DispositivoMedida()->logicalDpiY() / 72.0;
+    m.InterlineadoInterno = std::max(0.0, c.alto - em) / FactorMedidaY();
+    m.InterlineadoExterno = std::max(0.0, c.interlineado) / FactorMedidaY();
     return m;
 }
 

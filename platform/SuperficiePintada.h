@@ -62,8 +62,13 @@ private:
         QFont fuente;
         QFontMetricsF medidor;
         QHash<QString, qreal> anchos;
+        // Each of the metrics' figures looks the font's engine up again.
+        qreal alto = 0, ascenso = 0, descenso = 0, interlineado = 0;
     };
     CacheFuente& CacheActual();
+    // The painter that last had the font checked, and that font.
+    QPainter* pintorConFuente_ = nullptr;
+    QFont fuenteDelPintor_;
     std::vector<std::unique_ptr<CacheFuente>> caches_;
     CacheFuente* actual_ = nullptr;
     QPaintDevice* dispositivoMedidor_ = nullptr;

@@ -302,21 +302,23 @@ QString cMultiControl::BreakAroundTables(const QString& texto)
         return texto;
     QString r;
     r.reserve(texto.size() + 16);
+    const QStringView t(texto);
     const int n = int(texto.size());
-    for (int i = 0; i < n; ++i) {
-        if (texto[i] == u'{') {
-            if (i > 0 && texto[i - 1] != u'\n' && QStringView(texto).mid(i, 4) == abre)
+    int hecho = 0; // copied up to here
+    for (int i = int(texto.indexOf(u'{')); i >= 0; i = int(texto.indexOf(u'{', i + 1))) {
+        if (i > 0 && texto[i - 1] != u'\n' && t.mid(i, 4) == abre) {
+            r += t.mid(hecho, i - hecho);
+            r += QStringLiteral("\r\n");
+            hecho = i;
+        } else if (t.mid(i, 3) == cierra) {
+            i += 2;
+            r += t.mid(hecho, i + 1 - hecho);
+            hecho = i + 1;
+            if (i + 1 >= n || texto[i + 1] != u'\r')
                 r += QStringLiteral("\r\n");
-            if (QStringView(texto).mid(i, 3) == cierra) {
-                r += cierra;
-                i += 2;
-                if (i + 1 >= n || texto[i + 1] != u'\r')
-                    r += QStringLiteral("\r\n");
-                continue;
-            }
         }
-        r += texto[i];
     }
+    r += t.mid(hecho);
     return r;
 }
 

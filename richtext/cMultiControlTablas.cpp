@@ -226,6 +226,11 @@ double cMultiControl::AnchoTextoCelda(const QString& texto)
     const int n = int(texto.size());
     int i = 0;
     auto pieza = [&](const QString& p) {
+        if (!p.contains(u'\r')) {
+            if (!p.isEmpty())
+                linea += Ctrl->TextWidth(p);
+            return;
+        }
         // Line breaks inside a piece start new lines.
         const QStringList partes = p.split(u'\r');
         for (int k = 0; k < partes.size(); ++k) {
@@ -337,6 +342,8 @@ void cMultiControl::DrawCell(const QString& texto, double x, double y, double W,
 
     switch (tipo) {
     case 1: {
+        // A cell of one line was measured as it is drawn.
+        const bool unaLinea = !t.contains(u'\r');
         if (!t.endsWith(u'\n'))
             t += QStringLiteral("\r\n");
         int linea = 0, pos = 0;
@@ -344,7 +351,7 @@ void cMultiControl::DrawCell(const QString& texto, double x, double y, double W,
             const QString texto1 = t.mid(pos, cr - pos);
             pos = cr + 1 < t.size() && t[cr + 1] == u'\n' ? cr + 2 : cr + 1;
             // The line as it is printed: its style tags applied, other tags left out.
-            const double lw = AnchoTextoCelda(texto1), lh = Ctrl->TextHeight(texto1);
+            const double lw = unaLinea ? cw : AnchoTextoCelda(texto1), lh = Ctrl->TextHeight(texto1);
             Ctrl->CurrentX(xPor(lw));
             Ctrl->CurrentY(y0 + lh * linea);
             const int n = int(texto1.size());
