@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <exception>
 #include <future>
 #include <limits>
 #include <system_error>
@@ -59,23 +60,33 @@ void Comprime(Bloque& b)
     b.rc = compress2(b.salida.data(), &b.C, b.entrada.data(), static_cast<uLong>(b.U), 9);
 }
 
-// The first n blocks, the first on this thread and the others each on one of
-// its own; where no thread can be had, here.
-void ComprimeBloques(Bloque* bloques, size_t n)
+// trabajo on the first n items, the first on this thread and the others
+// each on one of its own; where no thread can be had, here.
+template <class T, class F>
+void EnParalelo(T* items, size_t n, F trabajo)
 {
     std::vector<std::future<void>> otros;
     otros.reserve(n);
     for (size_t i = 1; i < n; ++i) {
         try {
-            otros.push_back(std::async(std::launch::async, Comprime, std::ref(bloques[i])));
+            otros.push_back(std::async(std::launch::async, [&trabajo, &item = items[i]] { trabajo(item); }));
         } catch (const std::system_error&) {
-            Comprime(bloques[i]);
+            trabajo(items[i]);
         }
     }
     if (n > 0)
-        Comprime(bloques[0]);
+        trabajo(items[0]);
     for (auto& f : otros)
         f.get();
+}
+
+// Blocks handled side by side: the cores this process may use, at most 8.
+size_t BloquesALaVez(std::int64_t bloques)
+{
+    // A small file is one block: no need to ask the system.
+    if (bloques <= 1)
+        return 1;
+    return static_cast<size_t>(std::max<std::int64_t>(1, std::min<std::int64_t>({QThread::idealThreadCount(), bloques, 8})));
 }
 
 } // namespace
@@ -154,9 +165,9 @@ std::int32_t cVPKCompDeflate::CompressFromFile(cVPK& Engine, QIODevice& FileNum,
     // compressed side by side and written in their order: the same bytes as
     // one after the other. Only this thread reads, writes and reports.
     const std::int32_t numBloques = largo / vpk::kBloque + (largo % vpk::kBloque != 0);
-    const int hilos = std::max(1, std::min<int>(QThread::idealThreadCount(), std::min(numBloques, 8)));
+    const size_t hilos = BloquesALaVez(numBloques);
     const auto R = static_cast<uLongf>(std::lround(std::min(largo, vpk::kBloque) * 1.01 + 12));
-    std::vector<Bloque> bloques(static_cast<size_t>(hilos));
+    std::vector<Bloque> bloques(hilos);
     for (Bloque& b : bloques) {
         b.entrada.resize(static_cast<size_t>(std::min(largo, vpk::kBloque)));
         b.salida.resize(R);
@@ -171,7 +182,7 @@ std::int32_t cVPKCompDeflate::CompressFromFile(cVPK& Engine, QIODevice& FileNum,
             vpk::LeeBytes(origen, reinterpret_cast<char*>(b.entrada.data()), b.U);
             leidos += b.U;
         }
-        ComprimeBloques(bloques.data(), k);
+        EnParalelo(bloques.data(), k, Comprime);
         for (size_t i = 0; i < k; ++i) {
             const Bloque& b = bloques[i];
             if (b.rc != Z_OK)
@@ -192,35 +203,107 @@ std::int32_t cVPKCompDeflate::CompressFromFile(cVPK& Engine, QIODevice& FileNum,
     return static_cast<std::int32_t>(suma);
 }
 
+// One block on its way out: its compressed bytes as read, room for the bytes
+// inflated from them, and a zlib stream of its own, reset for each block.
+struct cVPKCompDeflate::BloqueLeido {
+    BloqueLeido() = default;
+    BloqueLeido(const BloqueLeido&) = delete;
+    BloqueLeido& operator=(const BloqueLeido&) = delete;
+    ~BloqueLeido()
+    {
+        if (iniciado)
+            inflateEnd(&z);
+    }
+
+    // Grown only and never cleared: every byte used is written first.
+    static Bytef* Espacio(std::unique_ptr<Bytef[]>& b, size_t& tiene, size_t pide)
+    {
+        if (tiene < pide) {
+            b.reset();
+            b.reset(new Bytef[pide]);
+            tiene = pide;
+        }
+        return b.get();
+    }
+    Bytef* Entrada() { return Espacio(entrada, tieneEntrada, static_cast<size_t>(C)); }
+    Bytef* Salida() { return Espacio(salida, tieneSalida, static_cast<size_t>(U) + 1); }
+
+    // Whole, ending where the block says and giving exactly U bytes: a
+    // single call with room for one byte more, so that no window is kept.
+    void Infla()
+    {
+        bien = false;
+        if (!iniciado) {
+            z = {};
+            iniciado = inflateInit(&z) == Z_OK;
+            if (!iniciado)
+                return;
+        } else if (inflateReset(&z) != Z_OK) {
+            return;
+        }
+        z.next_in = entrada.get();
+        z.avail_in = static_cast<uInt>(C);
+        z.next_out = Salida();
+        z.avail_out = static_cast<uInt>(U) + 1;
+        bien = inflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out == static_cast<uLong>(U);
+    }
+
+    std::unique_ptr<Bytef[]> entrada, salida;
+    size_t tieneEntrada = 0, tieneSalida = 0;
+    std::int32_t C = 0, U = 0;
+    bool bien = false;
+    z_stream z{};
+    bool iniciado = false;
+};
+
+cVPKCompDeflate::~cVPKCompDeflate() = default;
+
 void cVPKCompDeflate::UncompressTo(cVPK& Engine, QIODevice& FileNum, QIODevice& destino, std::int32_t CSize)
 {
     if (CSize < 0)
         ErrorVPK::Lanza(ErrorVPK::DatosDanados);
     Engine.ReportProgress(0);
-    std::vector<Bytef> entrada, salida;
+    // The blocks of a large entry are read a few at a time, inflated side by
+    // side and written in their order: the same bytes, and the same error at
+    // the same block, as one after the other.
+    const size_t aLaVez =
+        BloquesALaVez(MaximoSalida >= 0 ? (MaximoSalida + vpk::kBloque - 1) / vpk::kBloque : std::int64_t(8));
+    while (leidos_.size() < aLaVez)
+        leidos_.push_back(std::make_unique<BloqueLeido>());
     std::int64_t suma = 0, escritos = 0;
     while (suma < CSize) {
-        const std::int32_t C = vpk::LeeEntero32(FileNum);
-        const std::int32_t U = vpk::LeeEntero32(FileNum);
-        // Both sizes come from the file: bounded before any buffer is sized.
-        if (C <= 0 || C > MaximoComprimido() || U < 0 || U > vpk::kBloque)
-            ErrorVPK::Lanza(ErrorVPK::DatosDanados);
-        escritos += U;
-        CompruebaSalida(*this, escritos);
-        // Grown only: a smaller block must not clear them again.
-        if (entrada.size() < static_cast<size_t>(C))
-            entrada.resize(static_cast<size_t>(C));
-        vpk::LeeBytes(FileNum, reinterpret_cast<char*>(entrada.data()), C);
-        vpk::LeeEntero32(FileNum);
-        if (salida.size() < static_cast<size_t>(U) + 1)
-            salida.resize(static_cast<size_t>(U) + 1);
-        uLongf obtenidos = static_cast<uLongf>(U) + 1;
-        if (uncompress(salida.data(), &obtenidos, entrada.data(), static_cast<uLong>(C)) != Z_OK ||
-            obtenidos != static_cast<uLongf>(U))
-            ErrorVPK::Lanza(ErrorVPK::DatosDanados);
-        vpk::EscribeBytes(destino, reinterpret_cast<const char*>(salida.data()), U);
-        suma += C;
-        Engine.ReportProgress(double(suma) / CSize * 100);
+        // A read that fails is raised once the blocks before it are written.
+        std::exception_ptr fallo;
+        size_t k = 0;
+        for (std::int64_t leido = suma; k < aLaVez && leido < CSize; ++k) {
+            BloqueLeido& b = *leidos_[k];
+            try {
+                b.C = vpk::LeeEntero32(FileNum);
+                b.U = vpk::LeeEntero32(FileNum);
+                // Both sizes come from the file: bounded before any buffer is sized.
+                if (b.C <= 0 || b.C > MaximoComprimido() || b.U < 0 || b.U > vpk::kBloque)
+                    ErrorVPK::Lanza(ErrorVPK::DatosDanados);
+                escritos += b.U;
+                CompruebaSalida(*this, escritos);
+                vpk::LeeBytes(FileNum, reinterpret_cast<char*>(b.Entrada()), b.C);
+                vpk::LeeEntero32(FileNum);
+            } catch (...) {
+                fallo = std::current_exception();
+                break;
+            }
+            leido += b.C;
+        }
+        EnParalelo(leidos_.data(), k, [](std::unique_ptr<BloqueLeido>& b) { b->Infla(); });
+        for (size_t i = 0; i < k; ++i) {
+            const BloqueLeido& b = *leidos_[i];
+            if (!b.bien)
+                ErrorVPK::Lanza(ErrorVPK::DatosDanados);
+            vpk::EscribeBytes(destino, reinterpret_cast<const char*>(b.salida.get()), b.U);
+            suma += b.C;
+            Engine.ReportProgress(double(suma) / CSize * 100);
+        }
+        if (fallo)
+            std::rethrow_exception(fallo);
     }
     Engine.ReportProgress(100);
 }
