@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <exception>
 #include <future>
 #include <limits>
 #include <system_error>
@@ -60,33 +59,23 @@ void Comprime(Bloque& b)
     b.rc = compress2(b.salida.data(), &b.C, b.entrada.data(), static_cast<uLong>(b.U), 9);
 }
 
-// trabajo on the first n items, the first on this thread and the others
-// each on one of its own; where no thread can be had, here.
-template <class T, class F>
-void EnParalelo(T* items, size_t n, F trabajo)
+// The first n blocks, the first on this thread and the others each on one of
+// its own; where no thread can be had, here.
+void ComprimeBloques(Bloque* bloques, size_t n)
 {
     std::vector<std::future<void>> otros;
     otros.reserve(n);
     for (size_t i = 1; i < n; ++i) {
         try {
-            otros.push_back(std::async(std::launch::async, [&trabajo, &item = items[i]] { trabajo(item); }));
+            otros.push_back(std::async(std::launch::async, Comprime, std::ref(bloques[i])));
         } catch (const std::system_error&) {
-            trabajo(items[i]);
+            Comprime(bloques[i]);
         }
     }
     if (n > 0)
-        trabajo(items[0]);
+        Comprime(bloques[0]);
     for (auto& f : otros)
         f.get();
-}
-
-// Blocks handled side by side: the cores this process may use, at most 8.
-size_t BloquesALaVez(std::int64_t bloques)
-{
-    // A small file is one block: no need to ask the system.
-    if (bloques <= 1)
-        return 1;
-    return static_cast<size_t>(std::max<std::int64_t>(1, std::min<std::int64_t>({QThread::idealThreadCount(), bloques, 8})));
 }
 
 } // namespace
@@ -165,9 +154,9 @@ std::int32_t cVPKCompDeflate::CompressFromFile(cVPK& Engine, QIODevice& FileNum,
     // compressed side by side and written in their order: the same bytes as
     // one after the other. Only this thread reads, writes and reports.
     const std::int32_t numBloques = largo / vpk::kBloque + (largo % vpk::kBloque != 0);
-    const size_t hilos = BloquesALaVez(numBloques);
+    const int hilos = std::max(1, std::min<int>(QThread::idealThreadCount(), std::min(numBloques, 8)));
     const auto R = static_cast<uLongf>(std::lround(std::min(largo, vpk::kBloque) * 1.01 + 12));
-    std::vector<Bloque> bloques(hilos);
+    std::vector<Bloque> bloques(static_cast<size_t>(hilos));
     for (Bloque& b : bloques) {
         b.entrada.resize(static_cast<size_t>(std::min(largo, vpk::kBloque)));
         b.salida.resize(R);
@@ -182,7 +171,7 @@ std::int32_t cVPKCompDeflate::CompressFromFile(cVPK& Engine, QIODevice& FileNum,
             vpk::LeeBytes(origen, reinterpret_cast<char*>(b.entrada.data()), b.U);
             leidos += b.U;
         }
-        EnParalelo(bloques.data(), k, Comprime);
+        ComprimeBloques(bloques.data(), k);
         for (size_t i = 0; i < k; ++i) {
             const Bloque& b = bloques[i];
             if (b.rc != Z_OK)
@@ -203,8 +192,8 @@ std::int32_t cVPKCompDeflate::CompressFromFile(cVPK& Engine, QIODevice& FileNum,
     return static_cast<std::int32_t>(suma);
 }
 
-// One block on its way out: its compressed bytes as read, room for the bytes
-// inflated from them, and a zlib stream of its own, reset for each block.
+// The block being read: its compressed bytes, room for the bytes inflated
+// from them, and one zlib stream, reset for each block rather than made anew.
 struct cVPKCompDeflate::BloqueLeido {
     BloqueLeido() = default;
     BloqueLeido(const BloqueLeido&) = delete;
@@ -263,47 +252,26 @@ void cVPKCompDeflate::UncompressTo(cVPK& Engine, QIODevice& FileNum, QIODevice& 
     if (CSize < 0)
         ErrorVPK::Lanza(ErrorVPK::DatosDanados);
     Engine.ReportProgress(0);
-    // The blocks of a large entry are read a few at a time, inflated side by
-    // side and written in their order: the same bytes, and the same error at
-    // the same block, as one after the other.
-    const size_t aLaVez =
-        BloquesALaVez(MaximoSalida >= 0 ? (MaximoSalida + vpk::kBloque - 1) / vpk::kBloque : std::int64_t(8));
-    while (leidos_.size() < aLaVez)
-        leidos_.push_back(std::make_unique<BloqueLeido>());
+    if (!leido_)
+        leido_ = std::make_unique<BloqueLeido>();
+    BloqueLeido& b = *leido_;
     std::int64_t suma = 0, escritos = 0;
     while (suma < CSize) {
-        // A read that fails is raised once the blocks before it are written.
-        std::exception_ptr fallo;
-        size_t k = 0;
-        for (std::int64_t leido = suma; k < aLaVez && leido < CSize; ++k) {
-            BloqueLeido& b = *leidos_[k];
-            try {
-                b.C = vpk::LeeEntero32(FileNum);
-                b.U = vpk::LeeEntero32(FileNum);
-                // Both sizes come from the file: bounded before any buffer is sized.
-                if (b.C <= 0 || b.C > MaximoComprimido() || b.U < 0 || b.U > vpk::kBloque)
-                    ErrorVPK::Lanza(ErrorVPK::DatosDanados);
-                escritos += b.U;
-                CompruebaSalida(*this, escritos);
-                vpk::LeeBytes(FileNum, reinterpret_cast<char*>(b.Entrada()), b.C);
-                vpk::LeeEntero32(FileNum);
-            } catch (...) {
-                fallo = std::current_exception();
-                break;
-            }
-            leido += b.C;
-        }
-        EnParalelo(leidos_.data(), k, [](std::unique_ptr<BloqueLeido>& b) { b->Infla(); });
-        for (size_t i = 0; i < k; ++i) {
-            const BloqueLeido& b = *leidos_[i];
-            if (!b.bien)
-                ErrorVPK::Lanza(ErrorVPK::DatosDanados);
-            vpk::EscribeBytes(destino, reinterpret_cast<const char*>(b.salida.get()), b.U);
-            suma += b.C;
-            Engine.ReportProgress(double(suma) / CSize * 100);
-        }
-        if (fallo)
-            std::rethrow_exception(fallo);
+        b.C = vpk::LeeEntero32(FileNum);
+        b.U = vpk::LeeEntero32(FileNum);
+        // Both sizes come from the file: bounded before any buffer is sized.
+        if (b.C <= 0 || b.C > MaximoComprimido() || b.U < 0 || b.U > vpk::kBloque)
+            ErrorVPK::Lanza(ErrorVPK::DatosDanados);
+        escritos += b.U;
+        CompruebaSalida(*this, escritos);
+        vpk::LeeBytes(FileNum, reinterpret_cast<char*>(b.Entrada()), b.C);
+        vpk::LeeEntero32(FileNum);
+        b.Infla();
+        if (!b.bien)
+            ErrorVPK::Lanza(ErrorVPK::DatosDanados);
+        vpk::EscribeBytes(destino, reinterpret_cast<const char*>(b.salida.get()), b.U);
+        suma += b.C;
+        Engine.ReportProgress(double(suma) / CSize * 100);
     }
     Engine.ReportProgress(100);
 }

@@ -5,7 +5,6 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class QIODevice;
 class cVPK;
@@ -46,6 +45,6 @@ public:
 private:
     struct BloqueLeido;
     // Kept from entry to entry: a container of many files is read through
-    // one decoder, so buffers and zlib streams are set up once.
-    std::vector<std::unique_ptr<BloqueLeido>> leidos_;
+    // one decoder, so its buffers and zlib stream are set up once.
+    std::unique_ptr<BloqueLeido> leido_;
 };
