@@ -470,6 +470,7 @@ void cVPK::Discard()
     if (!IsOpenFile())
         return;
     file_.reset(); // a temporary file removes itself
+    lector_.reset();
     escritura_ = false;
     changed_ = false;
     PropBag.Clear();
