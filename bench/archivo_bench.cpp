@@ -208,11 +208,15 @@ void DesempaquetaBase(const QString& entrada, const QString& destino, bool renom
         return v;
     };
     const QDir d(destino);
+    QString hecha; // the files of a folder come together: each folder made once
     while (!in.atEnd()) {
         const QString nombre = QString::fromUtf8(in.read(lee32()));
         const qint32 largo = lee32();
         const QString ruta = d.filePath(nombre);
-        d.mkpath(QFileInfo(ruta).path());
+        if (const QString carpeta = QFileInfo(ruta).path(); carpeta != hecha) {
+            d.mkpath(carpeta);
+            hecha = carpeta;
+        }
         Salida s(ruta, renombra);
         QFile& f = s.f();
         for (qint64 hecho = 0; hecho < largo;) {

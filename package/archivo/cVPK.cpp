@@ -73,6 +73,32 @@ void Estructura(int numero, F&& paso)
     }
 }
 
+// An opened container is only read: its length, asked before every field is
+// read, is taken once rather than from the file system each time. Should
+// the file shrink meanwhile, the reads past its new end still fail.
+class ContenedorLeido : public QFile {
+public:
+    using QFile::QFile;
+    bool open(OpenMode modo) override
+    {
+        const bool abierto = QFile::open(modo);
+        tamano_ = abierto ? QFile::size() : 0;
+        return abierto;
+    }
+    qint64 size() const override { return tamano_; }
+
+private:
+    qint64 tamano_ = 0;
+};
+
+// To the position: forward by the bytes already buffered where it can, the
+// way the entries lie one after the other.
+bool Situa(QIODevice& d, qint64 destino)
+{
+    const qint64 salto = destino - d.pos();
+    return salto == 0 || (salto > 0 && d.skip(salto) == salto && d.pos() == destino) || d.seek(destino);
+}
+
 } // namespace
 
 cVPK::cVPK()
@@ -166,7 +192,7 @@ void cVPK::OpenFile(const QString& ruta)
     colocador_.reset();
     // Only read: nothing is ever added to a container opened here, and media
     // or files without write permission open alike.
-    auto f = std::make_unique<QFile>(ruta);
+    auto f = std::make_unique<ContenedorLeido>(ruta);
     errno = 0;
     if (!f->open(QIODevice::ReadOnly))
         LanzaArchivo(CodigoError::ArchivoNoEncontrado, ruta);
@@ -205,11 +231,18 @@ void cVPK::ReadDirectory()
         if (vpk::ReadMagic(d) != QStringLiteral("VDir"))
             ErrorVPK::Lanza(ErrorVPK::SinDirectorio);
         qint64 total = 0;
-        while (vpk::LeeEntero32(d) != 0) {
+        // The first field of each header, 0 after the last: looked at
+        // before it is read, so the buffered directory is read straight on.
+        const auto siguiente = [&d] {
+            unsigned char b[4];
+            if (d.peek(reinterpret_cast<char*>(b), 4) != 4)
+                vpk::FinInesperado();
+            return b[0] | b[1] | b[2] | b[3];
+        };
+        while (siguiente() != 0) {
             if (qint64(leidas.size()) >= topes::kEntradas)
                 LanzaError(CodigoError::Desbordamiento,
                            QStringLiteral("El contenedor tiene más entradas de las que se pueden extraer"));
-            d.seek(d.pos() - 4);
             cVPKFileInfo e;
             e.ReadHeader(d);
             // Where the data would lie must be inside the file, before the
@@ -321,14 +354,17 @@ void cVPK::ExtractToFile(std::int32_t FileNum, const QString& destino)
     RequireOpenFile();
     RequireEntry(FileNum);
     const cVPKFileInfo& e = entries_[static_cast<size_t>(FileNum)];
-    std::unique_ptr<cVPKCompressor> c = NewCompressorObject(e.CMode);
+    if (!lector_ || modoLector_ != e.CMode) {
+        lector_ = NewCompressorObject(e.CMode);
+        modoLector_ = e.CMode;
+    }
     if (e.OSize > LimiteExtraccion)
         LanzaError(CodigoError::Desbordamiento,
                    QStringLiteral("La entrada «%1» pasa del tamaño que se puede extraer").arg(e.Name));
-    c->MaximoSalida = e.OSize;
-    if (!file_->seek(e.Offset))
+    lector_->MaximoSalida = e.OSize;
+    if (!Situa(*file_, e.Offset))
         ErrorVPK::Lanza(ErrorVPK::SinDirectorio);
-    c->UncompressToFile(*this, *file_, destino, e.CSize);
+    lector_->UncompressToFile(*this, *file_, destino, e.CSize);
 }
 
 QString cVPK::ExtractToFolder(std::int32_t FileNum, const QString& carpeta, const QString& nombre)
@@ -406,6 +442,7 @@ void cVPK::CloseFile()
         ~Cierre()
         {
             v.file_.reset();
+            v.lector_.reset(); // its buffers go with the container
             v.escritura_ = false;
             v.changed_ = false;
         }
@@ -433,6 +470,7 @@ void cVPK::Discard()
     if (!IsOpenFile())
         return;
     file_.reset(); // a temporary file removes itself
+    lector_.reset();
     escritura_ = false;
     changed_ = false;
     PropBag.Clear();

@@ -103,4 +103,6 @@ private:
     std::int32_t D_ = vpk::kPrimeraEntrada;
     bool changed_ = false;
     std::unique_ptr<ColocadorEntradas> colocador_; // folders checked by ExtractToFolder
+    std::unique_ptr<cVPKCompressor> lector_;       // the decoder of the last entry extracted
+    std::uint8_t modoLector_ = 0;
 };

@@ -192,34 +192,85 @@ std::int32_t cVPKCompDeflate::CompressFromFile(cVPK& Engine, QIODevice& FileNum,
     return static_cast<std::int32_t>(suma);
 }
 
+// The block being read: its compressed bytes, room for the bytes inflated
+// from them, and one zlib stream, reset for each block rather than made anew.
+struct cVPKCompDeflate::BloqueLeido {
+    BloqueLeido() = default;
+    BloqueLeido(const BloqueLeido&) = delete;
+    BloqueLeido& operator=(const BloqueLeido&) = delete;
+    ~BloqueLeido()
+    {
+        if (iniciado)
+            inflateEnd(&z);
+    }
+
+    // Grown only and never cleared: every byte used is written first.
+    static Bytef* Espacio(std::unique_ptr<Bytef[]>& b, size_t& tiene, size_t pide)
+    {
+        if (tiene < pide) {
+            b.reset();
+            b.reset(new Bytef[pide]);
+            tiene = pide;
+        }
+        return b.get();
+    }
+    Bytef* Entrada() { return Espacio(entrada, tieneEntrada, static_cast<size_t>(C)); }
+    Bytef* Salida() { return Espacio(salida, tieneSalida, static_cast<size_t>(U) + 1); }
+
+    // Whole, ending where the block says and giving exactly U bytes: a
+    // single call with room for one byte more, so that no window is kept.
+    void Infla()
+    {
+        bien = false;
+        if (!iniciado) {
+            z = {};
+            iniciado = inflateInit(&z) == Z_OK;
+            if (!iniciado)
+                return;
+        } else if (inflateReset(&z) != Z_OK) {
+            return;
+        }
+        z.next_in = entrada.get();
+        z.avail_in = static_cast<uInt>(C);
+        z.next_out = Salida();
+        z.avail_out = static_cast<uInt>(U) + 1;
+        bien = inflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out == static_cast<uLong>(U);
+    }
+
+    std::unique_ptr<Bytef[]> entrada, salida;
+    size_t tieneEntrada = 0, tieneSalida = 0;
+    std::int32_t C = 0, U = 0;
+    bool bien = false;
+    z_stream z{};
+    bool iniciado = false;
+};
+
+cVPKCompDeflate::~cVPKCompDeflate() = default;
+
 void cVPKCompDeflate::UncompressTo(cVPK& Engine, QIODevice& FileNum, QIODevice& destino, std::int32_t CSize)
 {
     if (CSize < 0)
         ErrorVPK::Lanza(ErrorVPK::DatosDanados);
     Engine.ReportProgress(0);
-    std::vector<Bytef> entrada, salida;
+    if (!leido_)
+        leido_ = std::make_unique<BloqueLeido>();
+    BloqueLeido& b = *leido_;
     std::int64_t suma = 0, escritos = 0;
     while (suma < CSize) {
-        const std::int32_t C = vpk::LeeEntero32(FileNum);
-        const std::int32_t U = vpk::LeeEntero32(FileNum);
+        b.C = vpk::LeeEntero32(FileNum);
+        b.U = vpk::LeeEntero32(FileNum);
         // Both sizes come from the file: bounded before any buffer is sized.
-        if (C <= 0 || C > MaximoComprimido() || U < 0 || U > vpk::kBloque)
+        if (b.C <= 0 || b.C > MaximoComprimido() || b.U < 0 || b.U > vpk::kBloque)
             ErrorVPK::Lanza(ErrorVPK::DatosDanados);
-        escritos += U;
+        escritos += b.U;
         CompruebaSalida(*this, escritos);
-        // Grown only: a smaller block must not clear them again.
-        if (entrada.size() < static_cast<size_t>(C))
-            entrada.resize(static_cast<size_t>(C));
-        vpk::LeeBytes(FileNum, reinterpret_cast<char*>(entrada.data()), C);
+        vpk::LeeBytes(FileNum, reinterpret_cast<char*>(b.Entrada()), b.C);
         vpk::LeeEntero32(FileNum);
-        if (salida.size() < static_cast<size_t>(U) + 1)
-            salida.resize(static_cast<size_t>(U) + 1);
-        uLongf obtenidos = static_cast<uLongf>(U) + 1;
-        if (uncompress(salida.data(), &obtenidos, entrada.data(), static_cast<uLong>(C)) != Z_OK ||
-            obtenidos != static_cast<uLongf>(U))
+        b.Infla();
+        if (!b.bien)
             ErrorVPK::Lanza(ErrorVPK::DatosDanados);
-        vpk::EscribeBytes(destino, reinterpret_cast<const char*>(salida.data()), U);
-        suma += C;
+        vpk::EscribeBytes(destino, reinterpret_cast<const char*>(b.salida.get()), b.U);
+        suma += b.C;
         Engine.ReportProgress(double(suma) / CSize * 100);
     }
     Engine.ReportProgress(100);

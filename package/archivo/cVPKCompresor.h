@@ -4,6 +4,7 @@
 // through the container, 0 first and 100 last.
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class QIODevice;
 class cVPK;
@@ -35,8 +36,15 @@ public:
 class cVPKCompDeflate : public cVPKCompressor {
 public:
     cVPKCompDeflate();
+    ~cVPKCompDeflate() override;
     std::int32_t CompressFromFile(cVPK& Engine, QIODevice& FileNum, const QString& Source) override;
     void UncompressTo(cVPK& Engine, QIODevice& FileNum, QIODevice& destino, std::int32_t CSize) override;
     // The largest compressed block a reader accepts: zlib's bound for 1 MiB.
     static std::int32_t MaximoComprimido();
+
+private:
+    struct BloqueLeido;
+    // Kept from entry to entry: a container of many files is read through
+    // one decoder, so its buffers and zlib stream are set up once.
+    std::unique_ptr<BloqueLeido> leido_;
 };

@@ -127,6 +127,92 @@ TEST(Contenedor, DeflateCutsOneMebibyteBlocks)
     }
 }
 
+// A file of a dozen blocks, some that shrink and some that do not, among
+// small entries of both modes; all read through one opened container.
+TEST(Contenedor, ManyBlockEntryAmongOthers)
+{
+    CarpetaTemporal dir;
+    QByteArray grande;
+    for (int i = 0; i < 12; ++i) {
+        if (i % 2) {
+            grande += Aleatorios(1048576, quint32(i));
+        } else {
+            QByteArray t;
+            for (int n = 0; t.size() < 1048576; ++n)
+                t += "pregunta " + QByteArray::number(n * (i + 1)) + " respuesta correcta\r\n";
+            grande += t.left(1048576);
+        }
+    }
+    grande += "fin del";
+    const struct {
+        const char* nombre;
+        std::uint8_t cmode;
+        QByteArray datos;
+    } entradas[] = {{"grande", 1, grande},
+                    {"sub\\texto.txt", 1, QByteArray(5000, 'q') + "x"},
+                    {"guardado.bin", 0, Aleatorios(3000, 9)},
+                    {"sub\\otro.bin", 1, Aleatorios(70000, 10)}};
+    {
+        cVPK v;
+        v.NewFile(dir.Ruta("c.vpk"));
+        for (const auto& e : entradas) {
+            EscribeArchivo(dir.Ruta("o"), e.datos);
+            v.AddFromFile(e.nombre, e.cmode, dir.Ruta("o"));
+        }
+        v.CloseFile();
+    }
+    const QByteArray sano = LeeArchivo(dir.Ruta("c.vpk"));
+    // Where the big entry's block k starts: its data follow its header at 14.
+    auto bloque = [&](int k) {
+        qsizetype pos = 14 + 28 + 6 + 2;
+        for (int j = 0; j < k; ++j)
+            pos += 12 + LeeI32(sano, pos);
+        return pos;
+    };
+    const qsizetype seis = bloque(6);
+    const std::int32_t c6 = LeeI32(sano, seis);
+    const struct {
+        const char* caso;
+        qsizetype donde;
+        QByteArray bytes;
+    } casos[] = {
+        {"sana", 0, {}},
+        {"zlib roto en el bloque 6", seis + 8 + c6 / 2, QByteArray(8, '\x55')},
+        {"suma adler del bloque 6", seis + 8 + c6 - 2, "\xff\xff"},
+        {"U del bloque 6 de menos", seis + 4, I32(1048575)},
+        {"C del bloque 6 enorme", seis, I32(0x7ffffff0)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QByteArray b = sano;
+        b.replace(c.donde, c.bytes.size(), c.bytes);
+        EscribeArchivo(dir.Ruta("c.vpk"), b);
+        QDir(dir.Ruta("destino")).removeRecursively();
+        EscribeArchivo(dir.Ruta("destino/grande"), "anterior");
+        cVPK v;
+        v.OpenFile(dir.Ruta("c.vpk"));
+        ASSERT_EQ(v.GetFileCount(), 4);
+        // Backwards first, then forwards: every entry found wherever the last one ended.
+        for (int i : {3, 2, 1, 0, 1, 2, 3}) {
+            SCOPED_TRACE(i);
+            const int error = NumeroDe([&] { v.ExtractToFolder(i, dir.Ruta("destino")); });
+            const QString ruta = dir.Ruta("destino/" + QString(entradas[i].nombre).replace(u'\\', u'/'));
+            if (i == 0 && c.bytes.size() > 0) {
+                EXPECT_EQ(error, 518);
+                EXPECT_EQ(LeeArchivo(ruta), "anterior");
+            } else {
+                EXPECT_EQ(error, 0);
+                EXPECT_TRUE(LeeArchivo(ruta) == entradas[i].datos);
+            }
+        }
+        // No partial file beside the targets.
+        EXPECT_EQ(QDir(dir.Ruta("destino")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{"grande", "guardado.bin", "sub"}));
+        EXPECT_EQ(QDir(dir.Ruta("destino/sub")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{"otro.bin", "texto.txt"}));
+    }
+}
+
 TEST(Contenedor, ProgressSequences)
 {
     struct Caso {
