@@ -280,10 +280,22 @@ void ImportadorPaquetes::ImportarDescrito()
     ImportarUnPaquete(RutaPaquete, false);
     if (Pk->Cancelar)
         return;
-    if (Pk->Errores.ListCount() == 0)
-        Mensaje(Const(35), EstiloMsg::Informacion, Const(36));
-    else
-        MostrarErroresImportacion(Pk->Errores, {RutaPaquete});
+    if (Pk->Errores.ListCount() == 0) {
+        Mensaje(ConAvisos(Const(35), Pk->Avisos), EstiloMsg::Informacion, Const(36));
+    } else {
+        cLista lista;
+        lista.AddFrom(Pk->Errores);
+        lista.AddFrom(Pk->Avisos);
+        MostrarErroresImportacion(lista, {RutaPaquete});
+    }
+}
+
+QString ImportadorPaquetes::ConAvisos(const QString& texto, const cLista& avisos)
+{
+    QString r = texto;
+    for (std::int32_t i = 0; i < avisos.ListCount(); ++i)
+        r += (i == 0 ? QStringLiteral("\r\n\r\n") : QStringLiteral("\r\n")) + avisos.List(i);
+    return r;
 }
 
 void ImportadorPaquetes::ImportarTodo()
@@ -291,7 +303,7 @@ void ImportadorPaquetes::ImportarTodo()
     if (importando_ || ocupado_)
         return;
     QScopedValueRollback<bool> enLote(lote_, true);
-    cLista lote;
+    cLista lote, avisos;
     QStringList conErrores;
     // The queue may grow meanwhile (a path sent by another instance): what
     // was queued when the batch started is imported.
@@ -304,11 +316,14 @@ void ImportadorPaquetes::ImportarTodo()
             lote.AddItem(QStringLiteral("*** ") + rutas[i]);
             lote.AddFrom(Pk->Errores);
         }
+        avisos.AddFrom(Pk->Avisos);
     }
-    if (lote.ListCount() == 0)
-        Mensaje(Const(37), EstiloMsg::Informacion, Const(38));
-    else
+    if (lote.ListCount() == 0) {
+        Mensaje(ConAvisos(Const(37), avisos), EstiloMsg::Informacion, Const(38));
+    } else {
+        lote.AddFrom(avisos);
         MostrarErroresImportacion(lote, conErrores);
+    }
 }
 
 void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes)

@@ -69,6 +69,8 @@ public:
     // The error question naming the packages, then the list on Yes; nothing
     // for an empty list.
     void MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes);
+    // The success message, with what the teacher should know below it.
+    static QString ConAvisos(const QString& texto, const cLista& avisos);
     bool Importando() const { return importando_; }
 
     // --- The queue, in the order queued; -1 for no selection.

@@ -143,6 +143,48 @@ TEST_F(Importador, LosErroresDeUnLoteVanBajoLaRutaDeSuPaquete)
     EXPECT_TRUE(Pedidas(TipoPeticion::MuestraLista).empty());
 }
 
+// A notice of an import that went well (a page pointed at the file where it
+// arrived) comes under the success message: no question calling the package
+// damaged. With a real error, the notices join the error list.
+TEST_F(Importador, LosAvisosVanBajoElMensajeDeExito)
+{
+    const QString a = HazPkg(QStringLiteral("avisa-a")), b = HazPkg(QStringLiteral("avisa-b")),
+                  c = HazPkg(QStringLiteral("falla"));
+    Controladores().importa = [](cPackage& p) {
+        if (p.ObtieneTitulo() == QLatin1String("falla"))
+            p.AnotaError(QStringLiteral("fila rota"));
+        else
+            p.Avisos.AddItem(QStringLiteral("La página de ") + p.ObtieneTitulo());
+    };
+    respuestaSiNo = RespuestaMsg::Si;
+    ImportadorPaquetes imp(Interfaz());
+    imp.RutaPaquete = a;
+    imp.ImportarDescrito();
+    EXPECT_TRUE(Pedidas(TipoPeticion::Mensaje, QStringLiteral("Se han producido errores")).empty());
+    auto exito = Pedidas(TipoPeticion::Mensaje, QStringLiteral("La importación se realizó correctamente."));
+    ASSERT_EQ(exito.size(), 1u);
+    EXPECT_EQ(exito[0].mensaje, QStringLiteral("La importación se realizó correctamente.\r\n\r\nLa página de avisa-a"));
+    EXPECT_EQ(exito[0].estilo & 0xF0, EstiloMsg::Informacion);
+
+    avisos.pedidas.clear();
+    imp.Cola << a << b;
+    imp.ImportarTodo();
+    exito = Pedidas(TipoPeticion::Mensaje, QStringLiteral("La importación se realizó correctamente."));
+    ASSERT_EQ(exito.size(), 1u);
+    EXPECT_EQ(exito[0].mensaje, QStringLiteral("La importación se realizó correctamente.\r\n\r\n"
+                                               "La página de avisa-a\r\nLa página de avisa-b"));
+
+    avisos.pedidas.clear();
+    imp.Cola.clear();
+    imp.Cola << a << c;
+    imp.ImportarTodo();
+    const auto lista = Pedidas(TipoPeticion::MuestraLista);
+    ASSERT_EQ(lista.size(), 1u);
+    EXPECT_EQ(lista[0].opciones,
+              (QStringList{QStringLiteral("*** ") + c, QStringLiteral("fila rota durante Importar"),
+                           QStringLiteral("La página de avisa-a")}));
+}
+
 TEST_F(Importador, UnPaqueteDañadoAcabaEnErroresSinDejarLaVentanaInhabilitada)
 {
     tmp.Escribe(QStringLiteral("roto.pkg"), "VPK\x01 roto");

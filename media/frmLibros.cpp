@@ -1,5 +1,6 @@
 #include "media/frmLibros.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/DialectoSQLite.h"
@@ -148,6 +149,8 @@ FrmLibros::FrmLibros(FrmMain& principal, QWidget* padre) : QWidget(padre), princ
     lstCaps_->installEventFilter(this);
     lstPags_->installEventFilter(this);
     cmbLibros_->installEventFilter(this);
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this,
+            [this] { Protegido(windowTitle(), [this] { LeeDeNuevo(); }); });
 
     Coloca();
     ContextoUI::LocalizaFormulario(this);
@@ -284,6 +287,45 @@ void FrmLibros::ClickLibro()
     VaciaPaginas();
 }
 
+// An import or a restore changed the books: read them again, keeping the
+// book, chapter and page chosen where they are still there. The page is
+// shown again even at the same address, since its file may have arrived.
+void FrmLibros::LeeDeNuevo()
+{
+    const std::int32_t libro = LibroElegido(), capitulo = CapituloElegido(), pagina = PaginaElegida();
+    ++callado_;
+    try {
+        LlenaLibros(cmbLibros_);
+        int fila = 0;
+        for (int i = 0; cmbLibros_->isEnabled() && i < cmbLibros_->count(); ++i)
+            if (ItemData(cmbLibros_, i) == libro)
+                fila = i;
+        cmbLibros_->setCurrentIndex(cmbLibros_->count() > 0 ? fila : -1);
+    } catch (...) {
+        --callado_;
+        throw;
+    }
+    --callado_;
+    ClickLibro();
+    EligeCapituloYPagina(capitulo, pagina);
+    if (const std::int32_t p = PaginaElegida())
+        wbPag_->Navigate(UbicacionDePagina(p));
+    else
+        NavegaPagina(QStringLiteral("about:blank"));
+}
+
+// Chooses the chapter and the page where the lists hold them; a row already
+// chosen is left as it is.
+void FrmLibros::EligeCapituloYPagina(std::int32_t capitulo, std::int32_t pagina)
+{
+    if (lstCaps_->isEnabled())
+        if (const int f = FilaDeDato(lstCaps_, capitulo); f >= 0 && f != lstCaps_->currentRow())
+            lstCaps_->setCurrentRow(f);
+    if (lstPags_->isEnabled())
+        if (const int f = FilaDeDato(lstPags_, pagina); f >= 0 && f != lstPags_->currentRow())
+            lstPags_->setCurrentRow(f);
+}
+
 void FrmLibros::ClickCapitulo()
 {
     const std::int32_t capitulo = CapituloElegido();
@@ -341,12 +383,7 @@ void FrmLibros::MostrarPagina(int pagina)
                 cmbLibros_->setCurrentIndex(i);
             break;
         }
-    if (lstCaps_->isEnabled())
-        if (const int f = FilaDeDato(lstCaps_, capitulo); f >= 0 && f != lstCaps_->currentRow())
-            lstCaps_->setCurrentRow(f);
-    if (lstPags_->isEnabled())
-        if (const int f = FilaDeDato(lstPags_, pagina); f >= 0 && f != lstPags_->currentRow())
-            lstPags_->setCurrentRow(f);
+    EligeCapituloYPagina(capitulo, pagina);
 }
 
 // --- adding and editing

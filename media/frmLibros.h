@@ -56,6 +56,8 @@ protected:
 
 private:
     void ClickLibro();
+    void LeeDeNuevo();
+    void EligeCapituloYPagina(std::int32_t capitulo, std::int32_t pagina);
     void ClickCapitulo();
     void ClickPagina();
     void NavegaPagina(const QString& ubicacion);

@@ -1,5 +1,6 @@
 #include "media/frmLibros.h"
 
+#include "data/CambiosBD.h"
 #include "media/DialogosLibros.h"
 #include "media/PruebaLibros.h"
 #include "media/VisorPaginaWeb.h"
@@ -92,6 +93,44 @@ TEST_P(VentanaLibros, ListasYPaginaMostrada)
     EXPECT_EQ(f->Paginas()->currentRow(), 0);
     EXPECT_EQ(f->Pagina()->LocationURL(), p15);
     (void)c1;
+}
+
+// What an import or a restore brings shows in the open window: the new
+// book in the chooser, the new page of the chapter shown, and the page
+// shown read again, with the same book, chapter and page still chosen.
+TEST_P(VentanaLibros, LoQueTraeUnaImportacionSeVeConLaVentanaAbierta)
+{
+    const std::int32_t fisica = Libro(QStringLiteral("Física"));
+    const std::int32_t mecanica = Capitulo(fisica, 1, QStringLiteral("Mecánica"));
+    const QString p1 = Archivo(QStringLiteral("fisica/p1.htm"));
+    Pagina(mecanica, 1, QStringLiteral("fisica/p1.htm"));
+    FrmLibros* f = Abre();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(Combo(f->Libros()), QStringList{QStringLiteral("Física")});
+    ASSERT_EQ(f->Pagina()->LocationURL(), p1);
+    const int vistas = f->Pagina()->Navegaciones();
+
+    const std::int32_t historia = Libro(QStringLiteral("Historia"));
+    Capitulo(historia, 1, QStringLiteral("Roma"));
+    Archivo(QStringLiteral("fisica/p2.htm"));
+    Pagina(mecanica, 2, QStringLiteral("fisica/p2.htm"));
+    AvisaCambiosBD();
+
+    EXPECT_EQ(Combo(f->Libros()), (QStringList{QStringLiteral("Física"), QStringLiteral("Historia")}));
+    EXPECT_EQ(f->Libros()->currentText(), QStringLiteral("Física"));
+    EXPECT_EQ(Entradas(f->Paginas()).size(), 2);
+    EXPECT_EQ(f->Paginas()->currentRow(), 0);
+    EXPECT_EQ(f->Pagina()->LocationURL(), p1);
+    EXPECT_GT(f->Pagina()->Navegaciones(), vistas);
+
+    // A database emptied by a restore leaves nothing chosen.
+    Ej(QStringLiteral("delete from Paginas;"));
+    Ej(QStringLiteral("delete from Capitulos;"));
+    Ej(QStringLiteral("delete from Libros;"));
+    AvisaCambiosBD();
+    EXPECT_EQ(Combo(f->Libros()), QStringList{kVacio});
+    EXPECT_FALSE(f->Paginas()->isEnabled());
+    EXPECT_EQ(f->Pagina()->LocationURL(), QStringLiteral("about:blank"));
 }
 
 TEST_P(VentanaLibros, BaseVaciaSoloAñadirActua)

@@ -274,6 +274,27 @@ void cPackage::ReuneArchivosCapitulos()
         if (elementos_[i].tipo == TipoElem::Capitulo)
             AnotaCarpetaCapitulo(elementos_[i].clave);
     ExpandeCarpetasArchivos();
+    for (std::size_t i = 0; i < elementos_.size(); ++i)
+        if (elementos_[i].tipo == TipoElem::Capitulo)
+            AnotaArchivosPaginas(elementos_[i].clave);
+}
+
+// A page whose file lies away from the folder of its chapter's first page
+// would arrive without it and could not be shown on the other computer:
+// its own file travels too.
+void cPackage::AnotaArchivosPaginas(std::int32_t capitulo)
+{
+    auto rs = BD().OpenRecordset(QStringLiteral("select * from Paginas where Capitulo = ") + QString::number(capitulo)
+                                 + QStringLiteral(" order by Num;"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString url = VarToStr(rs->Fields(QStringLiteral("URL"))->Value());
+        if (url.contains(QLatin1String("://")) || url.trimmed().isEmpty())
+            continue;
+        const QString archivo = RutaAbsoluta(RutaNativa(url), entorno_.carpetaLibros);
+        if (archivo.startsWith(u'/') && QFileInfo(archivo).isFile() && Archivos.Find(archivo) < 0)
+            Archivos.AddItem(archivo, 0);
+    }
+    rs->CloseEx();
 }
 
 void cPackage::AnotaCarpetaCapitulo(std::int32_t capitulo)

@@ -48,6 +48,7 @@ void cPackage::ReiniciaPaquete()
     alumno_ = 0;
     opciones_ = 0;
     Errores.Clear();
+    Avisos.Clear();
     Archivos.Clear();
     AvisoArchivosFueraCarpeta = false;
     PuedeImportar = false;

@@ -113,6 +113,9 @@ public:
 
     // --- Public variables, read and written by the callers.
     cLista Errores;
+    // What the teacher should know of an import that went well (a page
+    // pointed at the file where it arrived); no fault, so no error list.
+    cLista Avisos;
     cLista Archivos; // datum 1 a folder, 0 a file
     bool AvisoArchivosFueraCarpeta = false;
     bool PuedeImportar = false;
@@ -329,6 +332,7 @@ private:
     QString nombreCreador_;
     void ReuneArchivosCapitulos();
     void AnotaCarpetaCapitulo(std::int32_t capitulo);
+    void AnotaArchivosPaginas(std::int32_t capitulo);
     void AgregaCarpetaArchivos(QString carpeta);
     void ExpandeCarpetasArchivos();
 

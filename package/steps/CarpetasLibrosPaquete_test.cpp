@@ -95,9 +95,14 @@ protected:
         QStringList lineas;
         for (int i = 0; i < p.Errores.ListCount(); ++i)
             lineas << p.Errores.List(i);
+        avisos.clear();
+        for (int i = 0; i < p.Avisos.ListCount(); ++i)
+            avisos << p.Avisos.List(i);
         p.Cerrar();
         return lineas;
     }
+    // What the last import told besides its errors.
+    QStringList avisos;
     // A package folder written by hand: rellena fills its database.
     QString PaqueteAMano(double version, std::int16_t tipo, const std::function<void(cDatabase&)>& rellena)
     {
@@ -567,7 +572,8 @@ TEST_P(CarpetasLibros, ArchivosDeLibrosIdaYVuelta)
 
 // A page whose file lay outside the books folder opens on the other
 // computer: its address named a file only the first one had, so it is
-// pointed at the file where it arrived, and the import's list says so.
+// pointed at the file where it arrived, and the import says so as a notice,
+// not as an error that would call the package damaged.
 // Addresses that still name a file, or none at all, stay as written.
 TEST_P(CarpetasLibros, PaginaDeFueraDeLaCarpetaSeAbreEnLaOtra)
 {
@@ -608,10 +614,11 @@ TEST_P(CarpetasLibros, PaginaDeFueraDeLaCarpetaSeAbreEnLaOtra)
     // Opened as the page viewers open it: against the books folder.
     EXPECT_EQ(LeeArchivo(RutaAbsoluta(RutaNativa(url(91)), entorno.carpetaLibros)), QByteArray("<p>uno</p>"));
     EXPECT_EQ(LeeArchivo(RutaAbsoluta(RutaNativa(url(92)), entorno.carpetaLibros)), QByteArray("png"));
-    ASSERT_EQ(lineas.size(), 2) << lineas.join(u'\n').toStdString();
-    EXPECT_EQ(lineas[0], u"La página Historia 1-1 mostraba %1, que no existe en este equipo; ahora muestra el archivo "
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
+    ASSERT_EQ(avisos.size(), 2) << avisos.join(u'\n').toStdString();
+    EXPECT_EQ(avisos[0], u"La página Historia 1-1 mostraba %1, que no existe en este equipo; ahora muestra el archivo "
                          u"que trajo el paquete, Archivos sin carpeta\\pagina1.html en la carpeta de libros."_s.arg(fuera));
-    EXPECT_TRUE(lineas[1].startsWith(u"La página Historia 1-2 mostraba file://"_s)) << lineas[1].toStdString();
+    EXPECT_TRUE(avisos[1].startsWith(u"La página Historia 1-2 mostraba file://"_s)) << avisos[1].toStdString();
 
     // Imported again into the first computer's state: the address names a
     // file there, and stays.
@@ -620,7 +627,55 @@ TEST_P(CarpetasLibros, PaginaDeFueraDeLaCarpetaSeAbreEnLaOtra)
     const QStringList otra = Importa(paquete);
     Usa(*b);
     EXPECT_EQ(url(91), fuera);
-    EXPECT_EQ(otra.size(), 1) << otra.join(u'\n').toStdString();
+    EXPECT_TRUE(otra.isEmpty()) << otra.join(u'\n').toStdString();
+    EXPECT_EQ(avisos.size(), 1) << avisos.join(u'\n').toStdString();
+}
+
+// Every page of a chapter opens on the other computer, also those whose
+// files lie away from the folder of the chapter's first page: inside the
+// books folder they keep their place, outside it they arrive under
+// "Archivos sin carpeta".
+TEST_P(CarpetasLibros, CadaPaginaDelCapituloLlevaSuArchivo)
+{
+    tmp.Escribe(u"a/Libros/T/p1.htm"_s, "uno");
+    tmp.Escribe(u"a/Libros/T/foto.png"_s, "png");
+    tmp.Escribe(u"a/Libros/U/V/p2.htm"_s, "dos");
+    tmp.Escribe(u"a/Libros/U/otro.htm"_s, "no viaja");
+    tmp.Escribe(u"a/casa/p3.htm"_s, "tres");
+    Ej(*a, u"insert into Creadores (Index, Nombre) values (7, 'Ana');"_s);
+    Ej(*a, u"insert into Libros (Index, Cod, Creador, Titulo) values (1, 10, 7, 'Historia');"_s);
+    Ej(*a, u"insert into Capitulos (Index, Cod, Creador, Libro, Num, Titulo) values (81, 81, 7, 1, 1, 'T');"_s);
+    const auto pagina = [&](int indice, int num, const QString& url) {
+        Ej(*a, u"insert into Paginas (Index, Cod, Creador, Capitulo, Num, URL) values (%1, %1, 7, 81, %2, %3);"_s
+                   .arg(indice)
+                   .arg(num)
+                   .arg(a->bd.Cita(url)));
+    };
+    pagina(91, 1, u"T\\p1.htm"_s);
+    pagina(92, 2, u"U/V/p2.htm"_s);
+    pagina(93, 3, tmp.Ruta(u"a/casa/p3.htm"_s));
+    pagina(94, 4, u"T/p1.htm"_s);
+    entorno.carpetaLibros = tmp.Ruta(u"a/Libros"_s);
+    const QString paquete = Exporta([](cPackage& p) { p.Añadir(1, TipoElem::Libro); }, 2.4, TipoPaq::General, true);
+    // The first page's folder whole, then the other pages' own files, each once.
+    EXPECT_EQ(inf[u"Archivos"_s], u"4"_s);
+
+    QDir(tmp.Ruta(u"a"_s)).removeRecursively();
+    entorno.carpetaLibros = tmp.Ruta(u"b/Libros"_s);
+    QDir().mkpath(entorno.carpetaLibros);
+    const QStringList lineas = Importa(paquete);
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
+    Usa(*b);
+    const auto abre = [&](int cod) {
+        const QString url = CampoTexto(u"Paginas"_s, u"URL"_s, IndicePorCodigo(u"Paginas"_s, 7, cod));
+        return LeeArchivo(RutaAbsoluta(RutaNativa(url), entorno.carpetaLibros));
+    };
+    EXPECT_EQ(abre(91), QByteArray("uno"));
+    EXPECT_EQ(abre(92), QByteArray("dos"));
+    EXPECT_EQ(abre(93), QByteArray("tres"));
+    EXPECT_EQ(abre(94), QByteArray("uno"));
+    EXPECT_EQ(tmp.Lee(u"b/Libros/T/foto.png"_s), QByteArray("png"));
+    EXPECT_FALSE(QFileInfo::exists(tmp.Ruta(u"b/Libros/U/otro.htm"_s)));
 }
 
 TEST_P(CarpetasLibros, LibrosEnUnPaqueteGeneral)

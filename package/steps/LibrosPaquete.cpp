@@ -190,7 +190,7 @@ void ApuntaPaginasSinCarpeta(cPackage& p, const QHash<QString, QString>& llegado
                 Pon(*rs, u"URL"_s, arch);
                 rs->Update();
             });
-            p.Errores.AddItem(TextoPaquete(TextoPaq::PaginaSinCarpeta).arg(NombrePagina(pagina), url, arch));
+            p.Avisos.AddItem(TextoPaquete(TextoPaq::PaginaSinCarpeta).arg(NombrePagina(pagina), url, arch));
         });
     }
     paq->CloseEx();
