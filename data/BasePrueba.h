@@ -88,7 +88,9 @@ public:
     // Brings the template just made to the program's schema as a new
     // database is brought there: nothing of a teacher's to copy aside, any
     // password hash, no results to grade.
-    void LlevaAActual()
+    void LlevaAActual() { AActual(); }
+    // The same on the database of the context: a `prepara` of AbrePreparada.
+    static void AActual()
     {
         Contexto& c = ContextoDatos();
         c.hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7fffffff); };

@@ -36,7 +36,7 @@ protected:
             bool actualizar = true;
             CompruebaVersionBD(actualizar);
         };
-        if (!base->AbrePreparada(&motivo, QStringLiteral("banco"), prepara)) GTEST_SKIP() << motivo.toStdString();
+        if (!base->AbrePreparada(&motivo, QStringLiteral("realcalif"), prepara)) GTEST_SKIP() << motivo.toStdString();
         SondeaFormatoFecha(bd());
         Reloj::Fija(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
         Aleatorio::FijaEstado(0x50000);
