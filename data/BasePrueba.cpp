@@ -164,8 +164,7 @@ void BasePrueba::PreparaServidor(const QString& dsn, const QString& receta, cons
         QStringLiteral("select table_name from information_schema.tables where table_schema = ? order by table_name"),
         {modelo});
 
-    static int cuenta = 0;
-    AbreServidor(dsn, QStringLiteral("velmora_upg_%1_%2").arg(getpid()).arg(++cuenta));
+    AbreServidor(dsn, NombreNuevo());
     m = bd.GetConnection();
     // A zero in an autonumber column is a value to copy, not a new number.
     m->Ejecuta(QStringLiteral("set @velmora_modo = @@session.sql_mode"));

@@ -61,8 +61,7 @@ public:
                 *motivo = QStringLiteral("VELMORA_TEST_DSN no está definido: se omiten las pruebas contra el servidor");
                 return false;
             }
-            static int cuenta = 0;
-            AbreServidor(dsn, QStringLiteral("velmora_upg_%1_%2").arg(getpid()).arg(++cuenta));
+            AbreServidor(dsn, NombreNuevo());
             CreaPlantillaBD(bd, QStringLiteral("MOLDUBE"));
         } else {
             ruta = dir_.filePath(QStringLiteral("BD.mdb"));
@@ -107,6 +106,12 @@ public:
     QList<int> splash;
 
 private:
+    // One count for every database of the process, prepared or not.
+    static QString NombreNuevo()
+    {
+        static int cuenta = 0;
+        return QStringLiteral("velmora_upg_%1_%2").arg(getpid()).arg(++cuenta);
+    }
     void AbreServidor(const QString& dsn, const QString& nombre)
     {
         nombre_ = nombre;

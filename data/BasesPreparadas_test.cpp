@@ -86,8 +86,15 @@ TEST_P(BasesPreparadas, CadaCopiaEsDeSuPrueba)
     una.bd.Execute(u"insert into Grupos (Nombre) values ('Solo de la primera');"_s);
     una.bd.Execute(u"delete from Usuarios;"_s);
 
+    // A database made the old way beside them takes nothing of theirs.
+    BasePrueba nueva(Servidor());
+    ASSERT_TRUE(nueva.Abre(&motivo));
     BasePrueba otra(Servidor());
     ASSERT_TRUE(otra.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual));
+    EXPECT_EQ(una.bd.GetConnection()->Consulta(u"select count(*) from Grupos where Nombre = 'Solo de la primera'"_s)
+                  .Celda(0, 0)
+                  .toInt(),
+              1);
     cMotor* m = otra.bd.GetConnection();
     EXPECT_EQ(m->Consulta(u"select count(*) from Grupos where Nombre = 'Solo de la primera'"_s).Celda(0, 0).toInt(), 0);
     EXPECT_GT(m->Consulta(u"select count(*) from Usuarios"_s).Celda(0, 0).toInt(), 0);
