@@ -45,7 +45,7 @@ public:
     {
         Contexto& c = ContextoDatos();
         if (c.bd == &bd) c = Contexto{};
-        if (!servidor_ || nombre_.isEmpty()) return;
+        if (!servidor_ || nombre_.isEmpty() || conserva_) return;
         try {
             bd.Execute(QStringLiteral("drop database ") + nombre_);
         } catch (...) {
@@ -61,13 +61,7 @@ public:
                 *motivo = QStringLiteral("VELMORA_TEST_DSN no está definido: se omiten las pruebas contra el servidor");
                 return false;
             }
-            static int cuenta = 0;
-            nombre_ = QStringLiteral("velmora_upg_%1_%2").arg(getpid()).arg(++cuenta);
-            bd.DatasourceType(OrigenDatos::MySQL);
-            bd.OpenDSN(dsn, QString());
-            bd.Execute(QStringLiteral("drop database if exists ") + nombre_);
-            bd.Execute(QStringLiteral("create database ") + nombre_ + QStringLiteral(" character set utf8mb4"));
-            bd.OpenDSN(dsn, QStringLiteral("database=") + nombre_);
+            AbreServidor(dsn, NombreNuevo());
             CreaPlantillaBD(bd, QStringLiteral("MOLDUBE"));
         } else {
             ruta = dir_.filePath(QStringLiteral("BD.mdb"));
@@ -75,23 +69,27 @@ public:
             bd.DatasourceType(OrigenDatos::Access);
             bd.OpenMDB(ruta);
         }
-        Contexto& c = ContextoDatos();
-        c = Contexto{};
-        c.bd = &bd;
-        c.creadorPropio = 77;
-        c.provinciaCreador = 28;
-        c.imagesPath = dir_.filePath(QStringLiteral("Imagenes"));
-        c.progreso = &progreso;
-        c.terminaPrograma = [] { throw ProgramaTerminado{}; };
-        c.estadoSplash = [this](int e) { splash << e; };
+        PonContexto();
         return true;
     }
+
+    // Opens a copy of the template as `prepara` leaves it: run on a new
+    // template with this context, it sets what the tests rely on and brings
+    // the schema to the current version. Bringing it there is most of a
+    // database test's work, so it is done once per build of the test
+    // program, engine and `receta` (letters and digits, one per `prepara`),
+    // and kept: a file in the user's temporary folder, a database on the
+    // server. Each test gets a copy of its own, on which `prepara` runs again
+    // for the context (the version it finds is current).
+    bool AbrePreparada(QString* motivo, const QString& receta, const std::function<void()>& prepara);
     bool Servidor() const { return servidor_; }
 
     // Brings the template just made to the program's schema as a new
     // database is brought there: nothing of a teacher's to copy aside, any
     // password hash, no results to grade.
-    void LlevaAActual()
+    void LlevaAActual() { AActual(); }
+    // The same on the database of the context: a `prepara` of AbrePreparada.
+    static void AActual()
     {
         Contexto& c = ContextoDatos();
         c.hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7fffffff); };
@@ -108,7 +106,38 @@ public:
     QList<int> splash;
 
 private:
+    // One count for every database of the process, prepared or not.
+    static QString NombreNuevo()
+    {
+        static int cuenta = 0;
+        return QStringLiteral("velmora_upg_%1_%2").arg(getpid()).arg(++cuenta);
+    }
+    void AbreServidor(const QString& dsn, const QString& nombre)
+    {
+        nombre_ = nombre;
+        bd.DatasourceType(OrigenDatos::MySQL);
+        bd.OpenDSN(dsn, QString());
+        bd.Execute(QStringLiteral("drop database if exists ") + nombre_);
+        bd.Execute(QStringLiteral("create database ") + nombre_ + QStringLiteral(" character set utf8mb4"));
+        bd.OpenDSN(dsn, QStringLiteral("database=") + nombre_);
+    }
+    void PonContexto()
+    {
+        Contexto& c = ContextoDatos();
+        c = Contexto{};
+        c.bd = &bd;
+        c.creadorPropio = 77;
+        c.provinciaCreador = 28;
+        c.imagesPath = dir_.filePath(QStringLiteral("Imagenes"));
+        c.progreso = &progreso;
+        c.terminaPrograma = [] { throw ProgramaTerminado{}; };
+        c.estadoSplash = [this](int e) { splash << e; };
+    }
+    void PreparaArchivo(const QString& receta, const std::function<void()>& prepara);
+    void PreparaServidor(const QString& dsn, const QString& receta, const std::function<void()>& prepara);
+
     bool servidor_;
+    bool conserva_ = false;  // a prepared database, kept for the next tests
     QString nombre_;
     QTemporaryDir dir_;
 };

@@ -1,4 +1,5 @@
 #include "data/DialectoSQLite.h"
+#include "data/ImprimeTextoPrueba.h"
 
 #include "data/cParser.h"
 #include "platform/Reloj.h"
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <ostream>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 #include <sqlite3.h>
 
 namespace {

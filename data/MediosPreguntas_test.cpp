@@ -29,10 +29,12 @@ protected:
     {
         base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
         QString motivo;
-        if (!base->Abre(&motivo)) GTEST_SKIP() << motivo.toStdString();
-        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7FFFFFFF); };
-        bool actualizar = true;
-        CompruebaVersionBD(actualizar);
+        const auto prepara = [] {
+            ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7FFFFFFF); };
+            bool actualizar = true;
+            CompruebaVersionBD(actualizar);
+        };
+        if (!base->AbrePreparada(&motivo, QStringLiteral("qhash"), prepara)) GTEST_SKIP() << motivo.toStdString();
     }
     void TearDown() override { base.reset(); }
     // Items 501 and 502 of every kind, alone in their tables; question 1

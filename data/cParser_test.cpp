@@ -1,4 +1,5 @@
 #include "data/cParser.h"
+#include "data/ImprimeTextoPrueba.h"
 
 #include "runtime/ErrorEjecucion.h"
 
@@ -6,7 +7,6 @@
 
 #include <ostream>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

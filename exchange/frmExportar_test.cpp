@@ -269,11 +269,13 @@ TEST_P(Exportar, DeLaVentanaAlPaqueteYDeVuelta)
     // Into a second database.
     BasePrueba otra(GetParam() == Motor::Servidor);
     QString motivo;
-    ASSERT_TRUE(otra.Abre(&motivo)) << motivo.toStdString();
+    const auto prepara = [] {
+        ContextoDatos().hashContraseña = [](QString& c) { return HashContraseña(c); };
+        bool actualizar = true;
+        CompruebaVersionBD(actualizar);
+    };
+    ASSERT_TRUE(otra.AbrePreparada(&motivo, QStringLiteral("real"), prepara)) << motivo.toStdString();
     ContextoDatos().bd = &otra.bd;
-    ContextoDatos().hashContraseña = [](QString& c) { return HashContraseña(c); };
-    bool actualizar = true;
-    CompruebaVersionBD(actualizar);
     EntornoPaquete e2 = entorno;
     e2.carpetaImagenes = tmp.Ruta(QStringLiteral("imgB"));
     e2.carpetaLibros = tmp.Ruta(QStringLiteral("libB"));

@@ -21,11 +21,13 @@ protected:
     void SetUp() override
     {
         QString motivo;
-        if (!base.Abre(&motivo))
+        const auto prepara = [] {
+            ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
+            bool actualizar = true;
+            CompruebaVersionBD(actualizar);
+        };
+        if (!base.AbrePreparada(&motivo, QStringLiteral("real"), prepara))
             GTEST_SKIP() << motivo.toStdString();
-        ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
-        bool actualizar = true;
-        CompruebaVersionBD(actualizar);
         raiz = Columna(QStringLiteral("select Index from Categs2 where Nombre = '/'")).value(0).toInt();
         ASSERT_NE(raiz, 0);
         Reloj::Fija(QDateTime(QDate(2026, 12, 13), QTime(5, 47, 22)));

@@ -27,8 +27,7 @@ protected:
     void SetUp() override
     {
         QString motivo;
-        ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
-        base.LlevaAActual();
+        ASSERT_TRUE(base.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual)) << motivo.toStdString();
         base.bd.CloseEx();
         ruta = base.ruta;
     }

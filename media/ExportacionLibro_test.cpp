@@ -106,10 +106,12 @@ TEST_P(ExportacionLibroVentana, LibroConDosCapitulosEnOtraBase)
     // A second database, and a books folder of its own.
     auto segunda = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
     QString motivo;
-    ASSERT_TRUE(segunda->Abre(&motivo)) << motivo.toStdString();
-    ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
-    bool actualizar = true;
-    CompruebaVersionBD(actualizar);
+    const auto prepara = [] {
+        ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
+        bool actualizar = true;
+        CompruebaVersionBD(actualizar);
+    };
+    ASSERT_TRUE(segunda->AbrePreparada(&motivo, QStringLiteral("real"), prepara)) << motivo.toStdString();
     SondeaFormatoFecha(segunda->bd);
     std::swap(base, segunda);
     ContextoDatos().creadorPropio = 5;

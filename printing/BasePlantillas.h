@@ -18,12 +18,14 @@ protected:
     {
         base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
         QString motivo;
-        if (!base->Abre(&motivo))
-            GTEST_SKIP() << motivo.toStdString();
         // The upgrade hashes the built-in users' passwords; any hash serves here.
-        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7FFFFFFF); };
-        bool actualizar = true;
-        CompruebaVersionBD(actualizar);
+        const auto prepara = [] {
+            ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7FFFFFFF); };
+            bool actualizar = true;
+            CompruebaVersionBD(actualizar);
+        };
+        if (!base->AbrePreparada(&motivo, QStringLiteral("qhash"), prepara))
+            GTEST_SKIP() << motivo.toStdString();
         bd().Execute(QStringLiteral("delete from Formularios;"));
         avisos = std::make_unique<AvisosDePrueba>();
         avisos->responder = [](const Peticion& p) { return RespuestaPorDefecto(p); };

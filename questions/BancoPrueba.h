@@ -30,11 +30,13 @@ protected:
     {
         base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
         QString motivo;
-        if (!base->Abre(&motivo)) GTEST_SKIP() << motivo.toStdString();
-        ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
-        InstalaCalificacion();
-        bool actualizar = true;
-        CompruebaVersionBD(actualizar);
+        const auto prepara = [] {
+            ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
+            InstalaCalificacion();
+            bool actualizar = true;
+            CompruebaVersionBD(actualizar);
+        };
+        if (!base->AbrePreparada(&motivo, QStringLiteral("realcalif"), prepara)) GTEST_SKIP() << motivo.toStdString();
         SondeaFormatoFecha(bd());
         Reloj::Fija(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
         Aleatorio::FijaEstado(0x50000);

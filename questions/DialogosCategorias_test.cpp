@@ -26,11 +26,13 @@ protected:
     void SetUp() override
     {
         QString motivo;
-        if (!base.Abre(&motivo))
+        const auto prepara = [] {
+            ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
+            bool actualizar = true;
+            CompruebaVersionBD(actualizar);
+        };
+        if (!base.AbrePreparada(&motivo, QStringLiteral("real"), prepara))
             GTEST_SKIP() << motivo.toStdString();
-        ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
-        bool actualizar = true;
-        CompruebaVersionBD(actualizar);
         InstalaOrigenListas(&origen);
         tema1 = BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tema 1"));
     }

@@ -37,10 +37,12 @@ protected:
     void SetUp() override
     {
         QString motivo;
-        ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
-        ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
-        bool actualizar = true;
-        CompruebaVersionBD(actualizar);
+        const auto prepara = [] {
+            ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
+            bool actualizar = true;
+            CompruebaVersionBD(actualizar);
+        };
+        ASSERT_TRUE(base.AbrePreparada(&motivo, QStringLiteral("real"), prepara)) << motivo.toStdString();
         BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tema 1/B"));
         BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tema 1/A"));
         panel = std::make_unique<PanelCategorias>();

@@ -24,12 +24,14 @@ protected:
     {
         base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
         QString motivo;
-        if (!base->Abre(&motivo))
+        const auto prepara = [] {
+            ContextoDatos().hashContraseña = [](QString&) { return 0; };
+            InstalaCalificacion();
+            bool actualizar = true;
+            CompruebaVersionBD(actualizar);
+        };
+        if (!base->AbrePreparada(&motivo, QStringLiteral("cerocalif"), prepara))
             GTEST_SKIP() << motivo.toStdString();
-        ContextoDatos().hashContraseña = [](QString&) { return 0; };
-        InstalaCalificacion();
-        bool actualizar = true;
-        CompruebaVersionBD(actualizar);
         carpeta = dir.filePath(u"Velmora Aula"_s);
         QDir().mkpath(carpeta);
         stub = carpeta + u"/aula stub.sh"_s;

@@ -99,12 +99,14 @@ protected:
     {
         base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
         QString motivo;
-        if (!base->Abre(&motivo))
+        const auto prepara = [] {
+            ContextoDatos().hashContraseña = [](QString&) { return 0; };
+            InstalaCalificacion();
+            bool actualizar = true;
+            CompruebaVersionBD(actualizar);
+        };
+        if (!base->AbrePreparada(&motivo, QStringLiteral("cerocalif"), prepara))
             GTEST_SKIP() << motivo.toStdString();
-        ContextoDatos().hashContraseña = [](QString&) { return 0; };
-        InstalaCalificacion();
-        bool actualizar = true;
-        CompruebaVersionBD(actualizar);
         UsuarioActual() = Usuario{};
         UsuarioActual().Derechos.Imprimir = true;
         base->bd.Execute(u"insert into Alumnos (Index, Nombre) values (5, 'Ana');"_s);

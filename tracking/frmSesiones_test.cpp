@@ -30,12 +30,14 @@ protected:
     {
         base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
         QString motivo;
-        if (!base->Abre(&motivo))
+        const auto prepara = [] {
+            ContextoDatos().hashContraseña = [](QString&) { return 0; };
+            InstalaCalificacion();
+            bool actualizar = true;
+            CompruebaVersionBD(actualizar);
+        };
+        if (!base->AbrePreparada(&motivo, QStringLiteral("cerocalif"), prepara))
             GTEST_SKIP() << motivo.toStdString();
-        ContextoDatos().hashContraseña = [](QString&) { return 0; };
-        InstalaCalificacion();
-        bool actualizar = true;
-        CompruebaVersionBD(actualizar);
         base->bd.Execute(u"insert into Alumnos (Index, Nombre) values (1, 'Ana');"_s);
         base->bd.Execute(u"insert into Alumnos (Index, Nombre) values (2, 'Luis');"_s);
         base->bd.Execute(u"insert into Alumnos (Index, Nombre) values (3, 'Eva');"_s);

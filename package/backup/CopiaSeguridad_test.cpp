@@ -42,11 +42,10 @@ protected:
     {
         PruebaPaquete::SetUp();
         QString motivo;
-        ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
+        // The live database at the program's schema.
+        ASSERT_TRUE(base.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual)) << motivo.toStdString();
         InstalaControladoresCopia();
         entorno.archivoBD = base.ruta;
-        // The live database at the program's schema.
-        base.LlevaAActual();
         // A mark the backup holds; what the test adds later it does not.
         base.bd.Execute(u"create table MarcaCopia (x integer)"_s);
         base.bd.Execute(u"insert into MarcaCopia (x) values (1)"_s);

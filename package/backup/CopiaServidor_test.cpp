@@ -33,11 +33,10 @@ protected:
     {
         PruebaPaquete::SetUp();
         QString motivo;
-        if (!base.Abre(&motivo))
+        // The database at the program's schema, as a restore leaves it.
+        if (!base.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual))
             GTEST_SKIP() << motivo.toStdString();
         InstalaControladoresCopia();
-        // The database at the program's schema, as a restore leaves it.
-        base.LlevaAActual();
         nombreBD = Valor(u"select database()"_s);
         entorno.usaODBC = true;
         entorno.bdDSNType = 2;

@@ -35,8 +35,7 @@ protected:
         QFile::setPermissions(xdg, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(xdg));
         QString motivo;
-        ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
-        base.LlevaAActual();
+        ASSERT_TRUE(base.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual)) << motivo.toStdString();
         base.bd.Execute(u"create table MarcaCopia (x integer)"_s);
         base.bd.Execute(u"insert into MarcaCopia (x) values (1)"_s);
         InstalaControladoresCopia();

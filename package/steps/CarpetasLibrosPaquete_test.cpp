@@ -50,11 +50,13 @@ protected:
     std::unique_ptr<BasePrueba> Abre()
     {
         auto base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
-        if (!base->Abre(&motivo))
+        const auto prepara = [] {
+            ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7FFFFFFF); };
+            bool actualizar = true;
+            CompruebaVersionBD(actualizar);
+        };
+        if (!base->AbrePreparada(&motivo, QStringLiteral("qhash"), prepara))
             return nullptr;
-        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7FFFFFFF); };
-        bool actualizar = true;
-        CompruebaVersionBD(actualizar);
         return base;
     }
     static void Usa(BasePrueba& base) { ContextoDatos().bd = &base.bd; }

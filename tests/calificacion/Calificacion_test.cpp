@@ -23,11 +23,13 @@ protected:
     {
         base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
         QString motivo;
-        if (!base->Abre(&motivo)) GTEST_SKIP() << motivo.toStdString();
-        ContextoDatos().hashContraseña = [](QString&) { return 0; };
-        InstalaCalificacion();
-        bool actualizar = true;
-        CompruebaVersionBD(actualizar);
+        const auto prepara = [] {
+            ContextoDatos().hashContraseña = [](QString&) { return 0; };
+            InstalaCalificacion();
+            bool actualizar = true;
+            CompruebaVersionBD(actualizar);
+        };
+        if (!base->AbrePreparada(&motivo, QStringLiteral("cerocalif"), prepara)) GTEST_SKIP() << motivo.toStdString();
     }
     void TearDown() override
     {
