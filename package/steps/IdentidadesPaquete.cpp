@@ -34,10 +34,17 @@ std::int32_t IdentidadesTabla::Indice(std::int32_t creador, std::int32_t cod) co
     return indices_.value(Par(creador, cod));
 }
 
-void IdentidadesTabla::Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice)
+bool IdentidadesTabla::Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice)
 {
-    if (indice != 0 && !indices_.contains(Par(creador, cod)))
-        indices_.insert(Par(creador, cod), indice);
+    if (indice == 0 || indices_.contains(Par(creador, cod)))
+        return false;
+    indices_.insert(Par(creador, cod), indice);
+    return true;
+}
+
+void IdentidadesTabla::Olvida(std::int32_t creador, std::int32_t cod)
+{
+    indices_.remove(Par(creador, cod));
 }
 
 IdentidadesTabla::~IdentidadesTabla() = default;

@@ -19,8 +19,10 @@ public:
     IdentidadesTabla(IdentidadesTabla&&) noexcept;
     // The Index of the pair's row (the first, should there be two), 0 when none.
     std::int32_t Indice(std::int32_t creador, std::int32_t cod) const;
-    // A row this step has written whole.
-    void Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice);
+    // A row this step has written whole; false when the pair had a row already.
+    bool Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice);
+    // Drops what Anota noted, for writes undone.
+    void Olvida(std::int32_t creador, std::int32_t cod);
     // The row set to write the pair's row through: on its row to edit it,
     // or, with nuevo set, one to add it to (kept for the whole step). Valid
     // until the next call.

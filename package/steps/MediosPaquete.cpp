@@ -8,6 +8,7 @@
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "package/steps/IdentidadesPaquete.h"
+#include "package/steps/LotesPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Colisiones.h"
 #include "runtime/ErrorEjecucion.h"
@@ -18,7 +19,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -94,9 +98,9 @@ void CopiaMedio(const QString& origen, const QString& destino, qint64 limite)
     // there), renamed onto the target when whole.
     const QString temporal = destino + QStringLiteral(".velmora-parcial");
     QFile d(temporal);
-    if (!d.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!d.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         QFile::remove(temporal);
-        if (!d.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!d.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             LanzaError(CodigoError::PermisoDenegado, {}, QStringLiteral("CopiaMedio"));
     }
     struct Limpia {
@@ -108,13 +112,31 @@ void CopiaMedio(const QString& origen, const QString& destino, qint64 limite)
                 f.remove();
         }
     } limpia{d};
+    // In the kernel where the two files allow it, else through a buffer; the
+    // file may grow while it is read, so one byte past the limit is asked
+    // for and refused.
     qint64 total = 0;
-    for (;;) {
+    bool porBuffer = false;
+    while (!porBuffer) {
+        const qint64 pide = std::min<qint64>(limite - total, qint64(1) << 30) + 1;
+        const ssize_t n = ::copy_file_range(o.handle(), nullptr, d.handle(), nullptr, size_t(pide), 0);
+        if (n > 0) {
+            total += n;
+            if (total > limite)
+                LanzaError(CodigoError::ErrorEntradaSalida, {}, QStringLiteral("CopiaMedio"));
+            continue;
+        }
+        if (n == 0)
+            break;
+        if (total != 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP))
+            LanzaError(CodigoError::ErrorEntradaSalida, {}, QStringLiteral("CopiaMedio"));
+        porBuffer = true;
+    }
+    for (; porBuffer;) {
         const QByteArray b = o.read(256 * 1024);
         if (b.isEmpty())
             break;
         total += b.size();
-        // The file may grow while it is read.
         if (total > limite || d.write(b) != b.size())
             LanzaError(CodigoError::ErrorEntradaSalida, {}, QStringLiteral("CopiaMedio"));
     }
@@ -189,8 +211,7 @@ void ImportaMedio(cPackage& p, const Medio& m)
     if (!paq || !filas)
         return;
     const VersionPaquete v = p.ObtieneVersion();
-    for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
-        ImportaFila(p, m.tipo, [&] {
+    ImportaPorLotes(p, m.tipo, *paq, [&](FilaLote& fila) {
             const std::int32_t creador = Entero32(Valor(*paq, QStringLiteral("Creador")), QStringLiteral("Creador"));
             const std::int32_t cod = Entero32(Valor(*paq, QStringLiteral("Cod")), QStringLiteral("Cod"));
             QString desc = VarToStr(Valor(*paq, QStringLiteral("Desc")));
@@ -205,7 +226,7 @@ void ImportaMedio(cPackage& p, const Medio& m)
             bool nuevo = false;
             cRecordset* rs = filas->Abre(creador, cod, nuevo);
             std::int32_t indice = 0;
-            if (!nuevo && !p.ConsultaReemplazo())
+            if (!nuevo && !fila.ConsultaReemplazo())
                 return Destino::Conservado;
             std::optional<std::int32_t> categoria;
             p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, UMedio(m.raiz)); });
@@ -219,7 +240,7 @@ void ImportaMedio(cPackage& p, const Medio& m)
                 ResuelveColisionArchivo(origen, d, copiar);
                 destino = d;
             });
-            const bool hecho = PorElemento(p, [&] {
+            const bool hecho = fila.Escribe([&] {
                 if (nuevo) {
                     rs->AddNew();
                     Pon(*rs, QStringLiteral("Cod"), cod);
@@ -237,15 +258,16 @@ void ImportaMedio(cPackage& p, const Medio& m)
             });
             if (!hecho)
                 return Destino::Omitido;
-            if (nuevo)
-                filas->Anota(creador, cod, indice);
+            if (nuevo && filas->Anota(creador, cod, indice))
+                fila.AlDeshacer([&, creador, cod] { filas->Olvida(creador, cod); });
             // A copy that fails costs its line; the row stays, as it names the file.
+            // The file is copied once the row is kept, never for a row undone.
             if (copiar)
-                p.Atrapa([&] { CopiaMedio(origen, destino, p.Entorno().limiteArchivoMedio); });
+                fila.Despues([&p, origen, destino] {
+                    p.Atrapa([&] { CopiaMedio(origen, destino, p.Entorno().limiteArchivoMedio); });
+                });
             return nuevo ? Destino::Añadido : Destino::Reemplazado;
         });
-        p.AvanzaEstado();
-    }
     paq->CloseEx();
 }
 } // namespace
