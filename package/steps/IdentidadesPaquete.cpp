@@ -74,6 +74,23 @@ std::int32_t IndiceFila(cRecordset& rs)
     return VarToLong(rs.Fields(QStringLiteral("Index"))->Value());
 }
 
+std::int32_t EscribeFilaPar(cRecordset& rs, bool nuevo, std::int32_t creador, std::int32_t cod,
+                            const std::optional<std::int32_t>& categoria, const std::function<void()>& rellena)
+{
+    if (nuevo) {
+        rs.AddNew();
+        rs.Fields(QStringLiteral("Cod"))->Value(cod);
+        rs.Fields(QStringLiteral("Creador"))->Value(creador);
+    } else {
+        rs.Edit();
+    }
+    if (categoria)
+        rs.Fields(QStringLiteral("Categ"))->Value(*categoria);
+    rellena();
+    rs.Update();
+    return nuevo ? IndiceFila(rs) : 0;
+}
+
 ParesTabla::ParesTabla(const QString& tabla)
 {
     auto rs = BD().OpenRecordset(QStringLiteral("select Index, Creador, Cod from ") + tabla + u';');

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class cPackage;
@@ -50,6 +51,12 @@ private:
 // The Index of the row a row set has just added (Update leaves it there) or
 // stands on.
 std::int32_t IndiceFila(cRecordset& rs);
+
+// Writes the pair's row through the row set Abre gave: a new row with the
+// pair when nuevo, else the row it stands on; the category when there is
+// one, then what rellena puts. The Index of a new row, 0 for one edited.
+std::int32_t EscribeFilaPar(cRecordset& rs, bool nuevo, std::int32_t creador, std::int32_t cod,
+                            const std::optional<std::int32_t>& categoria, const std::function<void()>& rellena);
 
 // Runs cada for every element of the kind, in list order, with the row set
 // on its main row, or with none when the row is gone; each under the error

@@ -11,7 +11,7 @@
 namespace {
 // Raised by a row's writes inside a batch: the batch is undone and run again
 // row by row. Derived from nothing, so that no error trap takes it.
-struct LoteDeshecho {};
+struct LoteDeshecho { };
 
 // Rows per batch: enough that savepoints cost nothing next to the rows, few
 // enough that a batch run again after a failure costs little.
@@ -68,16 +68,14 @@ class LoteImportacion {
 public:
     LoteImportacion(cPackage& p, std::int32_t tipo, cRecordset& paq, const std::function<Destino(FilaLote&)>& fila)
         : p_(p), tipo_(tipo), paq_(paq), fila_(fila)
-    {
-    }
+    { }
     ~LoteImportacion()
     {
         // Left by an error that ends the step (debug mode): the rows before it are whole.
         if (abierto_)
             try {
                 Cierra();
-            } catch (...) {
-            }
+            } catch (...) { }
     }
 
     void Corre()
@@ -201,8 +199,7 @@ void ImportaPorLotes(cPackage& p, std::int32_t tipo, cRecordset& paq, const std:
 
 EscrituraTabla::EscrituraTabla(cDatabase& bd, const QString& tabla)
     : motor_(*bd.GetConnection()), tabla_(motor_.Nombre(tabla)), indice_(motor_.Nombre(bd.IndexField()))
-{
-}
+{ }
 
 QVariantList EscrituraTabla::Valores(const QVariantList& valores) const
 {

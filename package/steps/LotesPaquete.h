@@ -47,8 +47,7 @@ private:
     };
     FilaLote(cPackage& p, Estado& e, bool enLote, std::vector<std::function<void()>>& deshacer)
         : p_(p), e_(e), enLote_(enLote), deshacer_(deshacer)
-    {
-    }
+    { }
     cPackage& p_;
     Estado& e_;
     bool enLote_;

@@ -72,11 +72,12 @@ protected:
     }
     static void Pregunta(cDatabase& bd, int cod, const QString& texto, int nivel = 1, int categ = 0)
     {
-        bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) values (3, %1, %2, %3, '%4', 0);"_s
-                       .arg(cod)
-                       .arg(categ)
-                       .arg(nivel)
-                       .arg(texto));
+        bd.Execute(
+            u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) values (3, %1, %2, %3, '%4', 0);"_s
+                .arg(cod)
+                .arg(categ)
+                .arg(nivel)
+                .arg(texto));
     }
 
     void Importa(const QString& carpeta, cPackage& p)

@@ -22,8 +22,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <unistd.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 struct Medio {
@@ -212,62 +212,52 @@ void ImportaMedio(cPackage& p, const Medio& m)
         return;
     const VersionPaquete v = p.ObtieneVersion();
     ImportaPorLotes(p, m.tipo, *paq, [&](FilaLote& fila) {
-            const std::int32_t creador = Entero32(Valor(*paq, QStringLiteral("Creador")), QStringLiteral("Creador"));
-            const std::int32_t cod = Entero32(Valor(*paq, QStringLiteral("Cod")), QStringLiteral("Cod"));
-            QString desc = VarToStr(Valor(*paq, QStringLiteral("Desc")));
-            QString arch = VarToStr(Valor(*paq, QStringLiteral("Arch")));
-            if (!v.Es(10)) {
-                desc = Descifra(desc, p.TextoClave);
-                arch = Descifra(arch, p.TextoClave);
-            }
-            // Whatever folders the package names, the file lands directly in the media folder.
-            const QString nombre = NombreMedioSeguro(arch);
-            const QString carpeta = CarpetaMedio(p, m);
-            bool nuevo = false;
-            cRecordset* rs = filas->Abre(creador, cod, nuevo);
-            std::int32_t indice = 0;
-            if (!nuevo && !fila.ConsultaReemplazo())
-                return Destino::Conservado;
-            std::optional<std::int32_t> categoria;
-            p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, UMedio(m.raiz)); });
-            // Another writer may have stored the file in other letters.
-            const QString origen = RutaExistente(UneRuta(p.CarpetaTrabajo(), nombre));
-            // A target that cannot be settled keeps the first name, uncopied.
-            QString destino = UneRuta(carpeta, nombre);
-            bool copiar = false;
-            p.Atrapa([&] {
-                QString d = destino;
-                ResuelveColisionArchivo(origen, d, copiar);
-                destino = d;
-            });
-            const bool hecho = fila.Escribe([&] {
-                if (nuevo) {
-                    rs->AddNew();
-                    Pon(*rs, QStringLiteral("Cod"), cod);
-                    Pon(*rs, QStringLiteral("Creador"), creador);
-                } else {
-                    rs->Edit();
-                }
-                if (categoria)
-                    Pon(*rs, QStringLiteral("Categ"), *categoria);
+        const std::int32_t creador = Entero32(Valor(*paq, QStringLiteral("Creador")), QStringLiteral("Creador"));
+        const std::int32_t cod = Entero32(Valor(*paq, QStringLiteral("Cod")), QStringLiteral("Cod"));
+        QString desc = VarToStr(Valor(*paq, QStringLiteral("Desc")));
+        QString arch = VarToStr(Valor(*paq, QStringLiteral("Arch")));
+        if (!v.Es(10)) {
+            desc = Descifra(desc, p.TextoClave);
+            arch = Descifra(arch, p.TextoClave);
+        }
+        // Whatever folders the package names, the file lands directly in the media folder.
+        const QString nombre = NombreMedioSeguro(arch);
+        const QString carpeta = CarpetaMedio(p, m);
+        bool nuevo = false;
+        cRecordset* rs = filas->Abre(creador, cod, nuevo);
+        std::int32_t indice = 0;
+        if (!nuevo && !fila.ConsultaReemplazo())
+            return Destino::Conservado;
+        std::optional<std::int32_t> categoria;
+        p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, UMedio(m.raiz)); });
+        // Another writer may have stored the file in other letters.
+        const QString origen = RutaExistente(UneRuta(p.CarpetaTrabajo(), nombre));
+        // A target that cannot be settled keeps the first name, uncopied.
+        QString destino = UneRuta(carpeta, nombre);
+        bool copiar = false;
+        p.Atrapa([&] {
+            QString d = destino;
+            ResuelveColisionArchivo(origen, d, copiar);
+            destino = d;
+        });
+        const bool hecho = fila.Escribe([&] {
+            indice = EscribeFilaPar(*rs, nuevo, creador, cod, categoria, [&] {
                 Pon(*rs, QStringLiteral("Desc"), desc);
                 Pon(*rs, QStringLiteral("Arch"), NombreArchivo(destino));
-                rs->Update();
-                if (nuevo)
-                    indice = IndiceFila(*rs);
             });
-            if (!hecho)
-                return Destino::Omitido;
-            if (nuevo && filas->Anota(creador, cod, indice))
-                fila.AlDeshacer([&, creador, cod] { filas->Olvida(creador, cod); });
-            // A copy that fails costs its line; the row stays, as it names the file.
-            // The file is copied once the row is kept, never for a row undone.
-            if (copiar)
-                fila.Despues([&p, origen, destino] {
-                    p.Atrapa([&] { CopiaMedio(origen, destino, p.Entorno().limiteArchivoMedio); });
-                });
-            return nuevo ? Destino::Añadido : Destino::Reemplazado;
         });
+        if (!hecho)
+            return Destino::Omitido;
+        if (nuevo && filas->Anota(creador, cod, indice))
+            fila.AlDeshacer([&, creador, cod] { filas->Olvida(creador, cod); });
+        // A copy that fails costs its line; the row stays, as it names the file.
+        // The file is copied once the row is kept, never for a row undone.
+        if (copiar)
+            fila.Despues([&p, origen, destino] {
+                p.Atrapa([&] { CopiaMedio(origen, destino, p.Entorno().limiteArchivoMedio); });
+            });
+        return nuevo ? Destino::Añadido : Destino::Reemplazado;
+    });
     paq->CloseEx();
 }
 } // namespace

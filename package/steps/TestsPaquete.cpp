@@ -70,7 +70,8 @@ public:
         // Written only when it changes.
         for (const bool si : {false, true})
             poneMulti_[si] = QStringLiteral("update %1 set %2 = ? where %3 = ? and (%2 is null or %2 %4 0)")
-                                 .arg(m.Nombre(LT("Tests")), multi, indice, si ? QStringLiteral("=") : QStringLiteral("<>"));
+                                 .arg(m.Nombre(LT("Tests")), multi, indice,
+                                      si ? QStringLiteral("=") : QStringLiteral("<>"));
         lista_ = QStringLiteral("select * from %1 where %2 = ? and %3 = ? order by %4")
                      .arg(paquete_.Nombre(LT("PregTest")), paquete_.Nombre(LT("TestCreador")),
                           paquete_.Nombre(LT("TestCod")), paquete_.Nombre(LT("NumPreg")));
