@@ -17,6 +17,9 @@
 #include "runtime/Seguridad.h"
 
 #include <QDateTime>
+#include <QSet>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -59,47 +62,80 @@ void ExportaLista(cPackage& p, cRecordset& test, std::int32_t indice, cRecordset
 // and set the test's MultiResp, prepared once per step.
 class ListasTestPaquete {
 public:
-    explicit ListasTestPaquete(cPackage& p) : paquete_(*BDP(p).GetConnection()), pregTest_(BD(), LT("PregTest"))
+    // A package test's list, read and resolved before anything is written.
+    struct Lista {
+        QVariantList filas; // NumPreg, Preg, Resp of each row
+        bool multi = false;
+    };
+
+    explicit ListasTestPaquete(cPackage& p) : paquete_(*BDP(p).GetConnection()), motor_(*BD().GetConnection())
     {
-        cMotor& m = pregTest_.Motor();
-        const QString preg = m.Nombre(LT("PregTest")), test = m.Nombre(LT("Test"));
-        const QString multi = m.Nombre(LT("MultiResp")), indice = m.Nombre(BD().IndexField());
+        const QString preg = motor_.Nombre(LT("PregTest")), test = motor_.Nombre(LT("Test"));
+        const QString multi = motor_.Nombre(LT("MultiResp")), indice = motor_.Nombre(BD().IndexField());
         borra_ = QStringLiteral("delete from %1 where %2 = ?").arg(preg, test);
-        hayMulti_ = QStringLiteral("select count(*) from %1, %2 where %1.%3 = ? and %1.%4 = %2.%5 and %2.%6 <> 0")
-                        .arg(preg, m.Nombre(LT("Preguntas")), test, m.Nombre(LT("Preg")), indice, multi);
+        inserta_ = QStringLiteral("insert into %1 (%2, %3, %4, %5) values ")
+                       .arg(preg, test, motor_.Nombre(LT("NumPreg")), motor_.Nombre(LT("Preg")),
+                            motor_.Nombre(LT("Resp")));
         // Written only when it changes.
         for (const bool si : {false, true})
             poneMulti_[si] = QStringLiteral("update %1 set %2 = ? where %3 = ? and (%2 is null or %2 %4 0)")
-                                 .arg(m.Nombre(LT("Tests")), multi, indice,
+                                 .arg(motor_.Nombre(LT("Tests")), multi, indice,
                                       si ? QStringLiteral("=") : QStringLiteral("<>"));
         lista_ = QStringLiteral("select * from %1 where %2 = ? and %3 = ? order by %4")
                      .arg(paquete_.Nombre(LT("PregTest")), paquete_.Nombre(LT("TestCreador")),
                           paquete_.Nombre(LT("TestCod")), paquete_.Nombre(LT("NumPreg")));
+        // This step writes no question: which have several correct answers is read once.
+        const ResultadoMotor r = motor_.Consulta(
+            QStringLiteral("select %1 from %2 where %3 <> 0").arg(indice, motor_.Nombre(LT("Preguntas")), multi));
+        for (size_t f = 0; f < r.numFilas; ++f)
+            multiples_.insert(VarToLong(r.Celda(f, 0)));
     }
 
-    void Importa(cPackage& p, std::int32_t test, std::int32_t creador, std::int32_t cod,
-                 const IdentidadesTabla& preguntas)
+    Lista Lee(cPackage& p, std::int32_t creador, std::int32_t cod, const IdentidadesTabla& preguntas)
     {
         const VersionPaquete v = p.ObtieneVersion();
-        cMotor& m = pregTest_.Motor();
-        m.Ejecuta(borra_, {test});
         const ResultadoMotor r = paquete_.Consulta(lista_, {creador, cod});
         const size_t numPreg = Columna(r, "NumPreg"), pregCreador = Columna(r, "PregCreador"),
                      pregCod = Columna(r, "PregCod");
         const size_t resp = v.DesdeDe(21) ? Columna(r, "Resp") : 0;
-        static const QStringList columnas{LT("Test"), LT("NumPreg"), LT("Preg"), LT("Resp")};
+        Lista l;
         for (size_t f = 0; f < r.numFilas; ++f) {
             const std::int16_t n = Entero16(r.Celda(f, numPreg), LT("NumPreg"));
             const std::int32_t pc = Entero32(r.Celda(f, pregCreador), LT("PregCreador"));
             const std::int32_t pn = Entero32(r.Celda(f, pregCod), LT("PregCod"));
             const std::int32_t q = pc == 0 && pn == 0 ? 0 : preguntas.Indice(pc, pn);
             const std::int16_t rr = v.DesdeDe(21) ? Entero16(r.Celda(f, resp), LT("Resp")) : std::int16_t(0);
-            pregTest_.Inserta(columnas, {test, n, q, rr});
+            l.filas << n << q << rr;
+            // A test has several correct answers when one of its questions has.
+            l.multi = l.multi || (q != 0 && multiples_.contains(q));
         }
-        // A test has several correct answers when one of its questions has.
-        const ResultadoMotor h = m.Consulta(hayMulti_, {test});
-        const bool multi = h.numFilas > 0 && h.Celda(0, 0).toLongLong() > 0;
-        m.Ejecuta(poneMulti_[multi], {m.Booleano(multi), test});
+        return l;
+    }
+
+    // Puts the list in place of the test's whole list; MultiResp too when
+    // the test row did not get it.
+    void Pone(std::int32_t test, const Lista& l, bool poneMulti)
+    {
+        motor_.Ejecuta(borra_, {test});
+        // Several rows per statement: the whole list is one item anyway.
+        constexpr qsizetype kPorSentencia = 100;
+        const qsizetype filas = l.filas.size() / 3;
+        for (qsizetype i = 0; i < filas; i += kPorSentencia) {
+            const qsizetype n = std::min(kPorSentencia, filas - i);
+            QString& sql = insertos_[n];
+            if (sql.isEmpty()) {
+                sql = inserta_;
+                for (qsizetype k = 0; k < n; ++k)
+                    sql += k ? QStringLiteral(", (?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?)");
+            }
+            QVariantList valores;
+            valores.reserve(n * 4);
+            for (qsizetype k = i; k < i + n; ++k)
+                valores << test << l.filas[k * 3] << l.filas[k * 3 + 1] << l.filas[k * 3 + 2];
+            motor_.Ejecuta(sql, valores);
+        }
+        if (poneMulti)
+            motor_.Ejecuta(poneMulti_[l.multi], {motor_.Booleano(l.multi), test});
     }
 
 private:
@@ -113,8 +149,10 @@ private:
     }
 
     cMotor& paquete_;
-    EscrituraTabla pregTest_;
-    QString borra_, hayMulti_, poneMulti_[2], lista_;
+    cMotor& motor_;
+    QString borra_, inserta_, poneMulti_[2], lista_;
+    QHash<qsizetype, QString> insertos_;
+    QSet<std::int32_t> multiples_;
 };
 } // namespace
 
@@ -197,9 +235,11 @@ void ImportarTests(cPackage& p)
                 columnas << LT(c);
                 valores << valor;
             };
+            const ListasTestPaquete::Lista lista = listas->Lee(p, creador, cod, *preguntas);
             if (nuevo) {
                 pon("Cod", cod);
                 pon("Creador", creador);
+                pon("MultiResp", lista.multi);
             }
             if (categoria)
                 pon("Categ", *categoria);
@@ -232,7 +272,7 @@ void ImportarTests(cPackage& p)
             if (t == 0)
                 LanzaError(CodigoError::SinRegistroActual,
                            TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Test)).arg(cod));
-            listas->Importa(p, t, creador, cod, *preguntas);
+            listas->Pone(t, lista, !nuevo);
         });
         if (!hecho)
             return Destino::Omitido;
