@@ -13,6 +13,8 @@
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
 
+#include <QHash>
+
 #include <optional>
 #include <vector>
 
@@ -55,16 +57,25 @@ std::int16_t MascaraDeNumero(std::int32_t respuesta)
 bool MascaraMultiple(std::int32_t mascara)
 {
     switch (mascara) {
-    case 0: case 1: case 2: case 4: case 8: case 16: case 32:
-        return false;
-    default:
-        return true;
+    case 0:
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 32: return false;
+    default: return true;
     }
 }
 
+// Column names are named by literals, each made a text once.
 QString L(const char* s)
 {
-    return QString::fromLatin1(s);
+    thread_local QHash<const char*, QString> textos;
+    QString& t = textos[s];
+    if (t.isEmpty())
+        t = QString::fromLatin1(s);
+    return t;
 }
 
 // The main row a reference pair of the package row names, 0 when none.
