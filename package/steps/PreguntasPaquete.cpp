@@ -57,14 +57,10 @@ std::int16_t MascaraDeNumero(std::int32_t respuesta)
 bool MascaraMultiple(std::int32_t mascara)
 {
     switch (mascara) {
-    case 0:
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-    case 16:
-    case 32: return false;
-    default: return true;
+    case 0: case 1: case 2: case 4: case 8: case 16: case 32:
+        return false;
+    default:
+        return true;
     }
 }
 
