@@ -7,6 +7,7 @@
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "package/steps/FilasPaquete.h"
+#include "package/steps/LotesPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/ErrorEjecucion.h"
 
@@ -166,13 +167,7 @@ void ImportaFila(cPackage& p, std::int32_t tipo, const std::function<Destino()>&
 {
     Destino d = Destino::Omitido;
     p.Atrapa([&] { d = fila(); });
-    CuentaImportacion& c = p.ResumenImportacion[tipo];
-    switch (d) {
-    case Destino::Añadido: ++c.añadidos; break;
-    case Destino::Reemplazado: ++c.reemplazados; break;
-    case Destino::Conservado: ++c.conservados; break;
-    case Destino::Omitido: ++c.omitidos; break;
-    }
+    CuentaFila(p, tipo, d);
 }
 
 namespace {

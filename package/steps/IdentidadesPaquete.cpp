@@ -34,10 +34,17 @@ std::int32_t IdentidadesTabla::Indice(std::int32_t creador, std::int32_t cod) co
     return indices_.value(Par(creador, cod));
 }
 
-void IdentidadesTabla::Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice)
+bool IdentidadesTabla::Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice)
 {
-    if (indice != 0 && !indices_.contains(Par(creador, cod)))
-        indices_.insert(Par(creador, cod), indice);
+    if (indice == 0 || indices_.contains(Par(creador, cod)))
+        return false;
+    indices_.insert(Par(creador, cod), indice);
+    return true;
+}
+
+void IdentidadesTabla::Olvida(std::int32_t creador, std::int32_t cod)
+{
+    indices_.remove(Par(creador, cod));
 }
 
 IdentidadesTabla::~IdentidadesTabla() = default;
@@ -65,6 +72,23 @@ cRecordset* IdentidadesTabla::Abre(std::int32_t creador, std::int32_t cod, bool&
 std::int32_t IndiceFila(cRecordset& rs)
 {
     return VarToLong(rs.Fields(QStringLiteral("Index"))->Value());
+}
+
+std::int32_t EscribeFilaPar(cRecordset& rs, bool nuevo, std::int32_t creador, std::int32_t cod,
+                            const std::optional<std::int32_t>& categoria, const std::function<void()>& rellena)
+{
+    if (nuevo) {
+        rs.AddNew();
+        rs.Fields(QStringLiteral("Cod"))->Value(cod);
+        rs.Fields(QStringLiteral("Creador"))->Value(creador);
+    } else {
+        rs.Edit();
+    }
+    if (categoria)
+        rs.Fields(QStringLiteral("Categ"))->Value(*categoria);
+    rellena();
+    rs.Update();
+    return nuevo ? IndiceFila(rs) : 0;
 }
 
 ParesTabla::ParesTabla(const QString& tabla)

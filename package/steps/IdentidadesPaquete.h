@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class cPackage;
@@ -19,8 +20,10 @@ public:
     IdentidadesTabla(IdentidadesTabla&&) noexcept;
     // The Index of the pair's row (the first, should there be two), 0 when none.
     std::int32_t Indice(std::int32_t creador, std::int32_t cod) const;
-    // A row this step has written whole.
-    void Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice);
+    // A row this step has written whole; false when the pair had a row already.
+    bool Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice);
+    // Drops what Anota noted, for writes undone.
+    void Olvida(std::int32_t creador, std::int32_t cod);
     // The row set to write the pair's row through: on its row to edit it,
     // or, with nuevo set, one to add it to (kept for the whole step). Valid
     // until the next call.
@@ -48,6 +51,12 @@ private:
 // The Index of the row a row set has just added (Update leaves it there) or
 // stands on.
 std::int32_t IndiceFila(cRecordset& rs);
+
+// Writes the pair's row through the row set Abre gave: a new row with the
+// pair when nuevo, else the row it stands on; the category when there is
+// one, then what rellena puts. The Index of a new row, 0 for one edited.
+std::int32_t EscribeFilaPar(cRecordset& rs, bool nuevo, std::int32_t creador, std::int32_t cod,
+                            const std::optional<std::int32_t>& categoria, const std::function<void()>& rellena);
 
 // Runs cada for every element of the kind, in list order, with the row set
 // on its main row, or with none when the row is gone; each under the error

@@ -9,6 +9,7 @@
 #include "package/cPackage.h"
 #include "package/steps/IdentidadesPaquete.h"
 #include "package/steps/FilasPaquete.h"
+#include "package/steps/LotesPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
@@ -61,46 +62,35 @@ void ImportarTextos(cPackage& p)
     if (!paq || !textos)
         return;
     const VersionPaquete v = p.ObtieneVersion();
-    for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
-        ImportaFila(p, TipoElem::Texto, [&] {
-            const std::int32_t creador = Entero32(Valor(*paq, QStringLiteral("Creador")), QStringLiteral("Creador"));
-            const std::int32_t cod = Entero32(Valor(*paq, QStringLiteral("Cod")), QStringLiteral("Cod"));
-            bool nuevo = false;
-            cRecordset* rs = textos->Abre(creador, cod, nuevo);
-            std::int32_t indice = 0;
-            if (!nuevo && !p.ConsultaReemplazo())
-                return Destino::Conservado;
-            std::optional<std::int32_t> categoria;
-            p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, QStringLiteral("Textos")); });
-            QString desc = VarToStr(Valor(*paq, QStringLiteral("Desc")));
-            QString texto = VarToStr(Valor(*paq, QStringLiteral("Texto")));
-            if (!v.Es(10)) {
-                desc = Descifra(desc, p.TextoClave);
-                texto = Descifra(texto, p.TextoClave);
-                if (v.DesdeDe(24))
-                    Desempaqueta7(texto, creador, cod, texto);
-            }
-            const bool hecho = PorElemento(p, [&] {
-                if (nuevo) {
-                    rs->AddNew();
-                    Pon(*rs, QStringLiteral("Cod"), cod);
-                    Pon(*rs, QStringLiteral("Creador"), creador);
-                } else {
-                    rs->Edit();
-                }
-                if (categoria)
-                    Pon(*rs, QStringLiteral("Categ"), *categoria);
+    ImportaPorLotes(p, TipoElem::Texto, *paq, [&](FilaLote& fila) {
+        const std::int32_t creador = Entero32(Valor(*paq, QStringLiteral("Creador")), QStringLiteral("Creador"));
+        const std::int32_t cod = Entero32(Valor(*paq, QStringLiteral("Cod")), QStringLiteral("Cod"));
+        bool nuevo = false;
+        cRecordset* rs = textos->Abre(creador, cod, nuevo);
+        std::int32_t indice = 0;
+        if (!nuevo && !fila.ConsultaReemplazo())
+            return Destino::Conservado;
+        std::optional<std::int32_t> categoria;
+        p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, QStringLiteral("Textos")); });
+        QString desc = VarToStr(Valor(*paq, QStringLiteral("Desc")));
+        QString texto = VarToStr(Valor(*paq, QStringLiteral("Texto")));
+        if (!v.Es(10)) {
+            desc = Descifra(desc, p.TextoClave);
+            texto = Descifra(texto, p.TextoClave);
+            if (v.DesdeDe(24))
+                Desempaqueta7(texto, creador, cod, texto);
+        }
+        const bool hecho = fila.Escribe([&] {
+            indice = EscribeFilaPar(*rs, nuevo, creador, cod, categoria, [&] {
                 Pon(*rs, QStringLiteral("Desc"), desc);
                 Pon(*rs, QStringLiteral("Texto"), texto);
-                rs->Update();
-                if (nuevo)
-                    indice = IndiceFila(*rs);
             });
-            if (hecho && nuevo)
-                textos->Anota(creador, cod, indice);
-            return !hecho ? Destino::Omitido : nuevo ? Destino::Añadido : Destino::Reemplazado;
         });
-        p.AvanzaEstado();
-    }
+        if (!hecho)
+            return Destino::Omitido;
+        if (nuevo && textos->Anota(creador, cod, indice))
+            fila.AlDeshacer([&, creador, cod] { textos->Olvida(creador, cod); });
+        return nuevo ? Destino::Añadido : Destino::Reemplazado;
+    });
     paq->CloseEx();
 }

@@ -9,6 +9,7 @@
 #include "package/cPackage.h"
 #include "package/steps/IdentidadesPaquete.h"
 #include "package/steps/FilasPaquete.h"
+#include "package/steps/LotesPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Colisiones.h"
 #include "runtime/ErrorEjecucion.h"
@@ -19,8 +20,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 struct Medio {
@@ -95,9 +99,9 @@ void CopiaMedio(const QString& origen, const QString& destino, qint64 limite)
     // there), renamed onto the target when whole.
     const QString temporal = destino + QStringLiteral(".velmora-parcial");
     QFile d(temporal);
-    if (!d.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!d.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         QFile::remove(temporal);
-        if (!d.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!d.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             LanzaError(CodigoError::PermisoDenegado, {}, QStringLiteral("CopiaMedio"));
     }
     struct Limpia {
@@ -109,13 +113,31 @@ void CopiaMedio(const QString& origen, const QString& destino, qint64 limite)
                 f.remove();
         }
     } limpia{d};
+    // In the kernel where the two files allow it, else through a buffer; the
+    // file may grow while it is read, so one byte past the limit is asked
+    // for and refused.
     qint64 total = 0;
-    for (;;) {
+    bool porBuffer = false;
+    while (!porBuffer) {
+        const qint64 pide = std::min<qint64>(limite - total, qint64(1) << 30) + 1;
+        const ssize_t n = ::copy_file_range(o.handle(), nullptr, d.handle(), nullptr, size_t(pide), 0);
+        if (n > 0) {
+            total += n;
+            if (total > limite)
+                LanzaError(CodigoError::ErrorEntradaSalida, {}, QStringLiteral("CopiaMedio"));
+            continue;
+        }
+        if (n == 0)
+            break;
+        if (total != 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP))
+            LanzaError(CodigoError::ErrorEntradaSalida, {}, QStringLiteral("CopiaMedio"));
+        porBuffer = true;
+    }
+    for (; porBuffer;) {
         const QByteArray b = o.read(256 * 1024);
         if (b.isEmpty())
             break;
         total += b.size();
-        // The file may grow while it is read.
         if (total > limite || d.write(b) != b.size())
             LanzaError(CodigoError::ErrorEntradaSalida, {}, QStringLiteral("CopiaMedio"));
     }
@@ -187,63 +209,53 @@ void ImportaMedio(cPackage& p, const Medio& m)
     if (!paq || !filas)
         return;
     const VersionPaquete v = p.ObtieneVersion();
-    for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
-        ImportaFila(p, m.tipo, [&] {
-            const std::int32_t creador = Entero32(Valor(*paq, QStringLiteral("Creador")), QStringLiteral("Creador"));
-            const std::int32_t cod = Entero32(Valor(*paq, QStringLiteral("Cod")), QStringLiteral("Cod"));
-            QString desc = VarToStr(Valor(*paq, QStringLiteral("Desc")));
-            QString arch = VarToStr(Valor(*paq, QStringLiteral("Arch")));
-            if (!v.Es(10)) {
-                desc = Descifra(desc, p.TextoClave);
-                arch = Descifra(arch, p.TextoClave);
-            }
-            // Whatever folders the package names, the file lands directly in the media folder.
-            const QString nombre = NombreMedioSeguro(arch);
-            const QString carpeta = CarpetaMedio(p, m);
-            bool nuevo = false;
-            cRecordset* rs = filas->Abre(creador, cod, nuevo);
-            std::int32_t indice = 0;
-            if (!nuevo && !p.ConsultaReemplazo())
-                return Destino::Conservado;
-            std::optional<std::int32_t> categoria;
-            p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, UMedio(m.raiz)); });
-            // Another writer may have stored the file in other letters.
-            const QString origen = RutaExistente(UneRuta(p.CarpetaTrabajo(), nombre));
-            // A target that cannot be settled keeps the first name, uncopied.
-            QString destino = UneRuta(carpeta, nombre);
-            bool copiar = false;
-            p.Atrapa([&] {
-                QString d = destino;
-                ResuelveColisionArchivo(origen, d, copiar);
-                destino = d;
-            });
-            const bool hecho = PorElemento(p, [&] {
-                if (nuevo) {
-                    rs->AddNew();
-                    Pon(*rs, QStringLiteral("Cod"), cod);
-                    Pon(*rs, QStringLiteral("Creador"), creador);
-                } else {
-                    rs->Edit();
-                }
-                if (categoria)
-                    Pon(*rs, QStringLiteral("Categ"), *categoria);
+    ImportaPorLotes(p, m.tipo, *paq, [&](FilaLote& fila) {
+        const std::int32_t creador = Entero32(Valor(*paq, QStringLiteral("Creador")), QStringLiteral("Creador"));
+        const std::int32_t cod = Entero32(Valor(*paq, QStringLiteral("Cod")), QStringLiteral("Cod"));
+        QString desc = VarToStr(Valor(*paq, QStringLiteral("Desc")));
+        QString arch = VarToStr(Valor(*paq, QStringLiteral("Arch")));
+        if (!v.Es(10)) {
+            desc = Descifra(desc, p.TextoClave);
+            arch = Descifra(arch, p.TextoClave);
+        }
+        // Whatever folders the package names, the file lands directly in the media folder.
+        const QString nombre = NombreMedioSeguro(arch);
+        const QString carpeta = CarpetaMedio(p, m);
+        bool nuevo = false;
+        cRecordset* rs = filas->Abre(creador, cod, nuevo);
+        std::int32_t indice = 0;
+        if (!nuevo && !fila.ConsultaReemplazo())
+            return Destino::Conservado;
+        std::optional<std::int32_t> categoria;
+        p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, UMedio(m.raiz)); });
+        // Another writer may have stored the file in other letters.
+        const QString origen = RutaExistente(UneRuta(p.CarpetaTrabajo(), nombre));
+        // A target that cannot be settled keeps the first name, uncopied.
+        QString destino = UneRuta(carpeta, nombre);
+        bool copiar = false;
+        p.Atrapa([&] {
+            QString d = destino;
+            ResuelveColisionArchivo(origen, d, copiar);
+            destino = d;
+        });
+        const bool hecho = fila.Escribe([&] {
+            indice = EscribeFilaPar(*rs, nuevo, creador, cod, categoria, [&] {
                 Pon(*rs, QStringLiteral("Desc"), desc);
                 Pon(*rs, QStringLiteral("Arch"), NombreArchivo(destino));
-                rs->Update();
-                if (nuevo)
-                    indice = IndiceFila(*rs);
             });
-            if (!hecho)
-                return Destino::Omitido;
-            if (nuevo)
-                filas->Anota(creador, cod, indice);
-            // A copy that fails costs its line; the row stays, as it names the file.
-            if (copiar)
-                p.Atrapa([&] { CopiaMedio(origen, destino, p.Entorno().limiteArchivoMedio); });
-            return nuevo ? Destino::Añadido : Destino::Reemplazado;
         });
-        p.AvanzaEstado();
-    }
+        if (!hecho)
+            return Destino::Omitido;
+        if (nuevo && filas->Anota(creador, cod, indice))
+            fila.AlDeshacer([&, creador, cod] { filas->Olvida(creador, cod); });
+        // A copy that fails costs its line; the row stays, as it names the file.
+        // The file is copied once the row is kept, never for a row undone.
+        if (copiar)
+            fila.Despues([&p, origen, destino] {
+                p.Atrapa([&] { CopiaMedio(origen, destino, p.Entorno().limiteArchivoMedio); });
+            });
+        return nuevo ? Destino::Añadido : Destino::Reemplazado;
+    });
     paq->CloseEx();
 }
 } // namespace

@@ -9,9 +9,12 @@
 #include "package/cPackage.h"
 #include "package/steps/IdentidadesPaquete.h"
 #include "package/steps/FilasPaquete.h"
+#include "package/steps/LotesPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
+
+#include <QHash>
 
 #include <optional>
 #include <vector>
@@ -62,9 +65,14 @@ bool MascaraMultiple(std::int32_t mascara)
     }
 }
 
+// Column names are named by literals, each made a text once.
 QString L(const char* s)
 {
-    return QString::fromLatin1(s);
+    thread_local QHash<const char*, QString> textos;
+    QString& t = textos[s];
+    if (t.isEmpty())
+        t = QString::fromLatin1(s);
+    return t;
 }
 
 // The main row a reference pair of the package row names, 0 when none.
@@ -127,71 +135,76 @@ void ImportarPreguntas(cPackage& p)
     std::unique_ptr<cRecordset> paq;
     const VersionPaquete v = p.ObtieneVersion();
     std::optional<IdentidadesTabla> preguntas;
+    std::optional<EscrituraTabla> escritura;
     // Only the tables this version refers to are read.
     std::vector<std::optional<IdentidadesTabla>> referidas;
     p.Atrapa([&] {
         paq = BDP(p).OpenRecordset(QStringLiteral("select * from Preguntas;"));
         preguntas.emplace(L("Preguntas"));
+        escritura.emplace(BD(), L("Preguntas"));
         for (const Referencia& r : kReferencias)
             referidas.push_back(v.DesdeDe(r.desde) ? std::optional<IdentidadesTabla>(L(r.tabla)) : std::nullopt);
     });
-    if (!paq || !preguntas || referidas.size() != std::size(kReferencias))
+    if (!paq || !preguntas || !escritura || referidas.size() != std::size(kReferencias))
         return;
-    for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
-        ImportaFila(p, TipoElem::Pregunta, [&] {
-            const std::int32_t creador = Entero32(Valor(*paq, L("Creador")), L("Creador"));
-            const std::int32_t cod = Entero32(Valor(*paq, L("Cod")), L("Cod"));
-            bool nueva = false;
-            cRecordset* rs = preguntas->Abre(creador, cod, nueva);
-            std::int32_t indice = 0;
-            if (!nueva && !p.ConsultaReemplazo())
-                return Destino::Conservado;
-            // A category that cannot be had costs its line; the row is saved without it.
-            std::optional<std::int32_t> categoria;
-            p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, QStringLiteral("Preguntas")); });
-            const bool hecho = PorElemento(p, [&] {
-                if (nueva) {
-                    rs->AddNew();
-                    Pon(*rs, L("Cod"), cod);
-                    Pon(*rs, L("Creador"), creador);
-                } else {
-                    rs->Edit();
+    ImportaPorLotes(p, TipoElem::Pregunta, *paq, [&](FilaLote& fila) {
+        const std::int32_t creador = Entero32(Valor(*paq, L("Creador")), L("Creador"));
+        const std::int32_t cod = Entero32(Valor(*paq, L("Cod")), L("Cod"));
+        std::int32_t indice = preguntas->Indice(creador, cod);
+        // A row deleted meanwhile is added again.
+        const bool nueva = indice == 0 || !escritura->Existe(indice);
+        if (!nueva && !fila.ConsultaReemplazo())
+            return Destino::Conservado;
+        // A category that cannot be had costs its line; the row is saved without it.
+        std::optional<std::int32_t> categoria;
+        p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, QStringLiteral("Preguntas")); });
+        const bool hecho = fila.Escribe([&] {
+            QStringList columnas;
+            QVariantList valores;
+            const auto pon = [&](const char* c, const QVariant& valor) {
+                columnas << L(c);
+                valores << valor;
+            };
+            if (nueva) {
+                pon("Cod", cod);
+                pon("Creador", creador);
+            }
+            if (categoria)
+                pon("Categ", *categoria);
+            pon("Nivel", Entero16(Valor(*paq, L("Nivel")), L("Nivel")));
+            pon("NumResp", Entero16(Valor(*paq, L("NumResp")), L("NumResp")));
+            const QVariant correcta = Valor(*paq, L("Correcta"));
+            if (v.Es(10)) {
+                pon("Correcta", Entero16(correcta, L("Correcta")));
+                for (const char* c : kTextos)
+                    pon(c, VarToStr(Valor(*paq, L(c))));
+            } else {
+                const std::int16_t valor = DescifraNumero(Entero32(correcta, L("Correcta")), p.NumeroClave);
+                const std::int16_t mascara = v.DesdeDe(24) ? valor : MascaraDeNumero(valor);
+                pon("Correcta", mascara);
+                pon("MultiResp", v.DesdeDe(24) && MascaraMultiple(mascara));
+                for (const char* c : kTextos) {
+                    QString t = Descifra(VarToStr(Valor(*paq, L(c))), p.TextoClave);
+                    // A hidden text recognises itself and is stored plain.
+                    if (v.DesdeDe(24))
+                        Desempaqueta7(t, creador, cod, t);
+                    pon(c, t);
                 }
-                if (categoria)
-                    Pon(*rs, L("Categ"), *categoria);
-                Pon(*rs, L("Nivel"), Entero16(Valor(*paq, L("Nivel")), L("Nivel")));
-                Pon(*rs, L("NumResp"), Entero16(Valor(*paq, L("NumResp")), L("NumResp")));
-                const QVariant correcta = Valor(*paq, L("Correcta"));
-                if (v.Es(10)) {
-                    Pon(*rs, L("Correcta"), Entero16(correcta, L("Correcta")));
-                    for (const char* c : kTextos)
-                        Pon(*rs, L(c), VarToStr(Valor(*paq, L(c))));
-                } else {
-                    const std::int16_t valor = DescifraNumero(Entero32(correcta, L("Correcta")), p.NumeroClave);
-                    const std::int16_t mascara = v.DesdeDe(24) ? valor : MascaraDeNumero(valor);
-                    Pon(*rs, L("Correcta"), mascara);
-                    Pon(*rs, L("MultiResp"), v.DesdeDe(24) && MascaraMultiple(mascara));
-                    for (const char* c : kTextos) {
-                        QString t = Descifra(VarToStr(Valor(*paq, L(c))), p.TextoClave);
-                        // A hidden text recognises itself and is stored plain.
-                        if (v.DesdeDe(24))
-                            Desempaqueta7(t, creador, cod, t);
-                        Pon(*rs, L(c), t);
-                    }
-                }
-                for (size_t i = 0; i < std::size(kReferencias); ++i) {
-                    const Referencia& r = kReferencias[i];
-                    Pon(*rs, L(r.columna), v.DesdeDe(r.desde) ? ReferenciaDe(*paq, r, *referidas[i]) : 0);
-                }
-                rs->Update();
-                if (nueva)
-                    indice = IndiceFila(*rs);
-            });
-            if (hecho && nueva)
-                preguntas->Anota(creador, cod, indice);
-            return !hecho ? Destino::Omitido : nueva ? Destino::Añadido : Destino::Reemplazado;
+            }
+            for (size_t i = 0; i < std::size(kReferencias); ++i) {
+                const Referencia& r = kReferencias[i];
+                pon(r.columna, v.DesdeDe(r.desde) ? ReferenciaDe(*paq, r, *referidas[i]) : 0);
+            }
+            if (nueva)
+                indice = escritura->Añade(columnas, valores);
+            else
+                escritura->Cambia(indice, columnas, valores);
         });
-        p.AvanzaEstado();
-    }
+        if (!hecho)
+            return Destino::Omitido;
+        if (nueva && preguntas->Anota(creador, cod, indice))
+            fila.AlDeshacer([&, creador, cod] { preguntas->Olvida(creador, cod); });
+        return nueva ? Destino::Añadido : Destino::Reemplazado;
+    });
     paq->CloseEx();
 }

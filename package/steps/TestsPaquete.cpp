@@ -11,12 +11,16 @@
 #include "package/cPackage.h"
 #include "package/steps/IdentidadesPaquete.h"
 #include "package/steps/FilasPaquete.h"
+#include "package/steps/LotesPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
 
 #include <QDateTime>
+#include <QSet>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -24,25 +28,6 @@ namespace {
 QString LT(const char* s)
 {
     return QString::fromLatin1(s);
-}
-
-// A test has several correct answers when one of its questions has; the
-// flag is written only when it changes. (The program's own helper lives in
-// a library this one does not link.)
-void ActualizaMultiRespTest(std::int32_t test)
-{
-    const QString n = QString::number(test);
-    const bool multi = HayRegistros(QStringLiteral("select PregTest.Index from PregTest, Preguntas where Test = ") + n
-                                    + QStringLiteral(" and PregTest.Preg = Preguntas.Index and Preguntas.MultiResp;"));
-    auto rs = BD().OpenRecordset(QStringLiteral("select Index, MultiResp from Tests where Index = ") + n + u';');
-    if (rs->Eof())
-        return;
-    const QVariant actual = Valor(*rs, LT("MultiResp"));
-    if (!actual.isNull() && (VarToLong(actual) != 0) == multi)
-        return;
-    rs->Edit();
-    Pon(*rs, LT("MultiResp"), multi);
-    rs->Update();
 }
 
 void ExportaLista(cPackage& p, cRecordset& test, std::int32_t indice, FilasPaquete& lista, const ParesTabla& preguntas)
@@ -69,29 +54,102 @@ void ExportaLista(cPackage& p, cRecordset& test, std::int32_t indice, FilasPaque
     rs->CloseEx();
 }
 
-// Puts the package's list in place of the test's whole list.
-void ImportaLista(cPackage& p, std::int32_t test, std::int32_t creador, std::int32_t cod,
-                  const IdentidadesTabla& preguntas)
-{
-    const VersionPaquete v = p.ObtieneVersion();
-    BD().Execute(QStringLiteral("delete * from PregTest where Test = ") + QString::number(test) + u';');
-    auto paq = BDP(p).OpenRecordset(QStringLiteral("select * from PregTest where TestCreador = ")
-                                    + QString::number(creador) + QStringLiteral(" and TestCod = ")
-                                    + QString::number(cod) + QStringLiteral(" order by NumPreg;"));
-    auto rs = BD().OpenRecordset(QStringLiteral("select * from PregTest where 1 = 0;"));
-    for (; !paq->Eof(); paq->MoveNext()) {
-        rs->AddNew();
-        Pon(*rs, LT("Test"), test);
-        Pon(*rs, LT("NumPreg"), Entero16(Valor(*paq, LT("NumPreg")), LT("NumPreg")));
-        const std::int32_t pc = Entero32(Valor(*paq, LT("PregCreador")), LT("PregCreador"));
-        const std::int32_t pn = Entero32(Valor(*paq, LT("PregCod")), LT("PregCod"));
-        Pon(*rs, LT("Preg"), pc == 0 && pn == 0 ? 0 : preguntas.Indice(pc, pn));
-        Pon(*rs, LT("Resp"), v.DesdeDe(21) ? Entero16(Valor(*paq, LT("Resp")), LT("Resp")) : std::int16_t(0));
-        rs->Update();
+// The statements that put a package's list in place of a test's whole list
+// and set the test's MultiResp, prepared once per step.
+class ListasTestPaquete {
+public:
+    // A package test's list, read and resolved before anything is written.
+    struct Lista {
+        QVariantList filas; // NumPreg, Preg, Resp of each row
+        bool multi = false;
+    };
+
+    explicit ListasTestPaquete(cPackage& p) : paquete_(*BDP(p).GetConnection()), motor_(*BD().GetConnection())
+    {
+        const QString preg = motor_.Nombre(LT("PregTest")), test = motor_.Nombre(LT("Test"));
+        const QString multi = motor_.Nombre(LT("MultiResp")), indice = motor_.Nombre(BD().IndexField());
+        borra_ = QStringLiteral("delete from %1 where %2 = ?").arg(preg, test);
+        inserta_ = QStringLiteral("insert into %1 (%2, %3, %4, %5) values ")
+                       .arg(preg, test, motor_.Nombre(LT("NumPreg")), motor_.Nombre(LT("Preg")),
+                            motor_.Nombre(LT("Resp")));
+        // Written only when it changes.
+        for (const bool si : {false, true})
+            poneMulti_[si] = QStringLiteral("update %1 set %2 = ? where %3 = ? and (%2 is null or %2 %4 0)")
+                                 .arg(motor_.Nombre(LT("Tests")), multi, indice,
+                                      si ? QStringLiteral("=") : QStringLiteral("<>"));
+        lista_ = QStringLiteral("select * from %1 where %2 = ? and %3 = ? order by %4")
+                     .arg(paquete_.Nombre(LT("PregTest")), paquete_.Nombre(LT("TestCreador")),
+                          paquete_.Nombre(LT("TestCod")), paquete_.Nombre(LT("NumPreg")));
+        // This step writes no question: which have several correct answers is read once.
+        const ResultadoMotor r = motor_.Consulta(
+            QStringLiteral("select %1 from %2 where %3 <> 0").arg(indice, motor_.Nombre(LT("Preguntas")), multi));
+        for (size_t f = 0; f < r.numFilas; ++f)
+            multiples_.insert(VarToLong(r.Celda(f, 0)));
     }
-    rs->CloseEx();
-    paq->CloseEx();
-}
+
+    Lista Lee(cPackage& p, std::int32_t creador, std::int32_t cod, const IdentidadesTabla& preguntas)
+    {
+        const VersionPaquete v = p.ObtieneVersion();
+        const ResultadoMotor r = paquete_.Consulta(lista_, {creador, cod});
+        const size_t numPreg = Columna(r, "NumPreg"), pregCreador = Columna(r, "PregCreador"),
+                     pregCod = Columna(r, "PregCod");
+        const size_t resp = v.DesdeDe(21) ? Columna(r, "Resp") : 0;
+        Lista l;
+        for (size_t f = 0; f < r.numFilas; ++f) {
+            const std::int16_t n = Entero16(r.Celda(f, numPreg), LT("NumPreg"));
+            const std::int32_t pc = Entero32(r.Celda(f, pregCreador), LT("PregCreador"));
+            const std::int32_t pn = Entero32(r.Celda(f, pregCod), LT("PregCod"));
+            const std::int32_t q = pc == 0 && pn == 0 ? 0 : preguntas.Indice(pc, pn);
+            const std::int16_t rr = v.DesdeDe(21) ? Entero16(r.Celda(f, resp), LT("Resp")) : std::int16_t(0);
+            l.filas << n << q << rr;
+            // A test has several correct answers when one of its questions has.
+            l.multi = l.multi || (q != 0 && multiples_.contains(q));
+        }
+        return l;
+    }
+
+    // Puts the list in place of the test's whole list; MultiResp too when
+    // the test row did not get it.
+    void Pone(std::int32_t test, const Lista& l, bool poneMulti)
+    {
+        motor_.Ejecuta(borra_, {test});
+        // Several rows per statement: the whole list is one item anyway.
+        constexpr qsizetype kPorSentencia = 100;
+        const qsizetype filas = l.filas.size() / 3;
+        for (qsizetype i = 0; i < filas; i += kPorSentencia) {
+            const qsizetype n = std::min(kPorSentencia, filas - i);
+            QString& sql = insertos_[n];
+            if (sql.isEmpty()) {
+                sql = inserta_;
+                for (qsizetype k = 0; k < n; ++k)
+                    sql += k ? QStringLiteral(", (?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?)");
+            }
+            QVariantList valores;
+            valores.reserve(n * 4);
+            for (qsizetype k = i; k < i + n; ++k)
+                valores << test << l.filas[k * 3] << l.filas[k * 3 + 1] << l.filas[k * 3 + 2];
+            motor_.Ejecuta(sql, valores);
+        }
+        if (poneMulti)
+            motor_.Ejecuta(poneMulti_[l.multi], {motor_.Booleano(l.multi), test});
+    }
+
+private:
+    // A column of the package's list; one the table lacks raises error 3265.
+    static size_t Columna(const ResultadoMotor& r, const char* nombre)
+    {
+        for (size_t i = 0; i < r.columnas.size(); ++i)
+            if (r.columnas[i].nombre.compare(LT(nombre), Qt::CaseInsensitive) == 0)
+                return i;
+        LanzaError(3265, QStringLiteral("No se encuentra la columna %1.").arg(LT(nombre)));
+    }
+
+    cMotor& paquete_;
+    cMotor& motor_;
+    QString borra_, inserta_, poneMulti_[2], lista_;
+    QHash<qsizetype, QString> insertos_;
+    QSet<std::int32_t> multiples_;
+};
 } // namespace
 
 void ExportarTests(cPackage& p)
@@ -141,71 +199,80 @@ void ImportarTests(cPackage& p)
     p.Operacion = QStringLiteral("ImportarTests");
     std::unique_ptr<cRecordset> paq;
     std::optional<IdentidadesTabla> tests, preguntas;
+    std::optional<EscrituraTabla> escritura;
+    std::optional<ListasTestPaquete> listas;
     p.Atrapa([&] {
         paq = BDP(p).OpenRecordset(QStringLiteral("select * from Tests;"));
         tests.emplace(LT("Tests"));
         preguntas.emplace(LT("Preguntas"));
+        escritura.emplace(BD(), LT("Tests"));
+        listas.emplace(p);
     });
-    if (!paq || !tests || !preguntas)
+    if (!paq || !tests || !preguntas || !escritura || !listas)
         return;
     const VersionPaquete v = p.ObtieneVersion();
-    for (; !paq->Eof() && !p.Detener; paq->MoveNext()) {
-        ImportaFila(p, TipoElem::Test, [&] {
-            const std::int32_t creador = Entero32(Valor(*paq, LT("Creador")), LT("Creador"));
-            const std::int32_t cod = Entero32(Valor(*paq, LT("Cod")), LT("Cod"));
-            bool nuevo = false;
-            cRecordset* rs = tests->Abre(creador, cod, nuevo);
-            std::int32_t t = 0;
-            if (!nuevo && !p.ConsultaReemplazo())
-                return Destino::Conservado;
-            std::optional<std::int32_t> categoria;
-            p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, LT("Tests")); });
-            // The row and its list are one item: a failure leaves neither half-written.
-            const bool hecho = PorElemento(p, [&] {
-                if (nuevo) {
-                    rs->AddNew();
-                    Pon(*rs, LT("Cod"), cod);
-                    Pon(*rs, LT("Creador"), creador);
-                } else {
-                    rs->Edit();
-                }
-                if (categoria)
-                    Pon(*rs, LT("Categ"), *categoria);
-                Pon(*rs, LT("Nivel"), Entero16(Valor(*paq, LT("Nivel")), LT("Nivel")));
-                const QString titulo = VarToStr(Valor(*paq, LT("Titulo")));
-                Pon(*rs, LT("Titulo"), v.Es(10) ? titulo : Descifra(titulo, p.TextoClave));
-                Pon(*rs, LT("Fecha"), FechaPaquete(Valor(*paq, LT("Fecha"))));
-                Pon(*rs, LT("Autor"), VarToStr(Valor(*paq, LT("Autor"))));
-                Pon(*rs, LT("MaxFallos"), Entero16(Valor(*paq, LT("MaxFallos")), LT("MaxFallos")));
-                if (v.DesdeDe(21)) {
-                    Pon(*rs, LT("MaxTiempo"), Entero16(Valor(*paq, LT("MaxTiempo")), LT("MaxTiempo")));
-                    Pon(*rs, LT("FormNota"), VarToStr(Valor(*paq, LT("FormNota"))));
-                    Pon(*rs, LT("FormCorr"), VarToStr(Valor(*paq, LT("FormCorr"))));
-                    Pon(*rs, LT("Bloques"), VarToStr(Valor(*paq, LT("Bloques"))));
-                    Pon(*rs, LT("Blancas"), Entero32(Valor(*paq, LT("Blancas")), LT("Blancas")) != 0);
-                } else {
-                    Pon(*rs, LT("MaxTiempo"), 35);
-                    Pon(*rs, LT("FormNota"), QString::fromUtf16(kFormulaNotaPredeterminada));
-                    Pon(*rs, LT("FormCorr"), QString::fromUtf16(kFormulaCorreccionPredeterminada));
-                    Pon(*rs, LT("Bloques"), QString());
-                    Pon(*rs, LT("Blancas"), false);
-                }
-                Pon(*rs, LT("Supuesto"), v.DesdeDe(22) && Entero32(Valor(*paq, LT("Supuesto")), LT("Supuesto")) != 0);
-                Pon(*rs, LT("Cuenta"), 0);
-                rs->Update();
-                // A test that cannot be found again gets no list: test 0 is nobody's.
-                t = nuevo ? IndiceFila(*rs) : tests->Indice(creador, cod);
-                if (t == 0)
-                    LanzaError(CodigoError::SinRegistroActual,
-                               TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Test)).arg(cod));
-                ImportaLista(p, t, creador, cod, *preguntas);
-                ActualizaMultiRespTest(t);
-            });
-            if (hecho && nuevo)
-                tests->Anota(creador, cod, t);
-            return !hecho ? Destino::Omitido : nuevo ? Destino::Añadido : Destino::Reemplazado;
+    ImportaPorLotes(p, TipoElem::Test, *paq, [&](FilaLote& fila) {
+        const std::int32_t creador = Entero32(Valor(*paq, LT("Creador")), LT("Creador"));
+        const std::int32_t cod = Entero32(Valor(*paq, LT("Cod")), LT("Cod"));
+        std::int32_t t = tests->Indice(creador, cod);
+        // A row deleted meanwhile is added again.
+        const bool nuevo = t == 0 || !escritura->Existe(t);
+        if (!nuevo && !fila.ConsultaReemplazo())
+            return Destino::Conservado;
+        std::optional<std::int32_t> categoria;
+        p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, LT("Tests")); });
+        // The row and its list are one item: a failure leaves neither half-written.
+        const bool hecho = fila.Escribe([&] {
+            QStringList columnas;
+            QVariantList valores;
+            const auto pon = [&](const char* c, const QVariant& valor) {
+                columnas << LT(c);
+                valores << valor;
+            };
+            const ListasTestPaquete::Lista lista = listas->Lee(p, creador, cod, *preguntas);
+            if (nuevo) {
+                pon("Cod", cod);
+                pon("Creador", creador);
+                pon("MultiResp", lista.multi);
+            }
+            if (categoria)
+                pon("Categ", *categoria);
+            pon("Nivel", Entero16(Valor(*paq, LT("Nivel")), LT("Nivel")));
+            const QString titulo = VarToStr(Valor(*paq, LT("Titulo")));
+            pon("Titulo", v.Es(10) ? titulo : Descifra(titulo, p.TextoClave));
+            pon("Fecha", FechaPaquete(Valor(*paq, LT("Fecha"))));
+            pon("Autor", VarToStr(Valor(*paq, LT("Autor"))));
+            pon("MaxFallos", Entero16(Valor(*paq, LT("MaxFallos")), LT("MaxFallos")));
+            if (v.DesdeDe(21)) {
+                pon("MaxTiempo", Entero16(Valor(*paq, LT("MaxTiempo")), LT("MaxTiempo")));
+                pon("FormNota", VarToStr(Valor(*paq, LT("FormNota"))));
+                pon("FormCorr", VarToStr(Valor(*paq, LT("FormCorr"))));
+                pon("Bloques", VarToStr(Valor(*paq, LT("Bloques"))));
+                pon("Blancas", Entero32(Valor(*paq, LT("Blancas")), LT("Blancas")) != 0);
+            } else {
+                pon("MaxTiempo", 35);
+                pon("FormNota", QString::fromUtf16(kFormulaNotaPredeterminada));
+                pon("FormCorr", QString::fromUtf16(kFormulaCorreccionPredeterminada));
+                pon("Bloques", QString());
+                pon("Blancas", false);
+            }
+            pon("Supuesto", v.DesdeDe(22) && Entero32(Valor(*paq, LT("Supuesto")), LT("Supuesto")) != 0);
+            pon("Cuenta", 0);
+            if (nuevo)
+                t = escritura->Añade(columnas, valores);
+            else
+                escritura->Cambia(t, columnas, valores);
+            // A test that cannot be found again gets no list: test 0 is nobody's.
+            if (t == 0)
+                LanzaError(CodigoError::SinRegistroActual,
+                           TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Test)).arg(cod));
+            listas->Pone(t, lista, !nuevo);
         });
-        p.AvanzaEstado();
-    }
+        if (!hecho)
+            return Destino::Omitido;
+        if (nuevo && tests->Anota(creador, cod, t))
+            fila.AlDeshacer([&, creador, cod] { tests->Olvida(creador, cod); });
+        return nuevo ? Destino::Añadido : Destino::Reemplazado;
+    });
     paq->CloseEx();
 }

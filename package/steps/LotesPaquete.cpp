@@ -1,0 +1,253 @@
+#include "package/steps/LotesPaquete.h"
+
+#include "data/Contexto.h"
+#include "data/cDatabase.h"
+#include "data/cRecordset.h"
+#include "package/cPackage.h"
+#include "runtime/Generales.h"
+
+#include <memory>
+
+namespace {
+// Raised by a row's writes inside a batch: the batch is undone and run again
+// row by row. Derived from nothing, so that no error trap takes it.
+struct LoteDeshecho { };
+
+// Rows per batch: enough that savepoints cost nothing next to the rows, few
+// enough that a batch run again after a failure costs little.
+constexpr int kFilasLote = 250;
+} // namespace
+
+void CuentaFila(cPackage& p, std::int32_t tipo, Destino d)
+{
+    CuentaImportacion& c = p.ResumenImportacion[tipo];
+    switch (d) {
+    case Destino::Añadido: ++c.añadidos; break;
+    case Destino::Reemplazado: ++c.reemplazados; break;
+    case Destino::Conservado: ++c.conservados; break;
+    case Destino::Omitido: ++c.omitidos; break;
+    }
+}
+
+bool FilaLote::ConsultaReemplazo()
+{
+    if (respondidas_ < e_.respuestas.size())
+        return e_.respuestas[respondidas_++];
+    const bool r = p_.ConsultaReemplazo();
+    e_.respuestas.push_back(r);
+    ++respondidas_;
+    return r;
+}
+
+bool FilaLote::Escribe(const std::function<void()>& escribe)
+{
+    if (!enLote_)
+        return PorElemento(p_, escribe);
+    try {
+        escribe();
+    } catch (...) {
+        throw LoteDeshecho{};
+    }
+    return true;
+}
+
+void FilaLote::AlDeshacer(std::function<void()> deshace)
+{
+    if (enLote_)
+        deshacer_.push_back(std::move(deshace));
+}
+
+void FilaLote::Despues(std::function<void()> trabajo)
+{
+    e_.despues.push_back(std::move(trabajo));
+}
+
+// One batch: a savepoint inside the step's transaction, or a transaction of
+// its own when the step runs outside one.
+class LoteImportacion {
+public:
+    LoteImportacion(cPackage& p, std::int32_t tipo, cRecordset& paq, const std::function<Destino(FilaLote&)>& fila)
+        : p_(p), tipo_(tipo), paq_(paq), fila_(fila)
+    { }
+    ~LoteImportacion()
+    {
+        // Left by an error that ends the step (debug mode): the rows before it are whole.
+        if (abierto_)
+            try {
+                Cierra();
+            } catch (...) { }
+    }
+
+    void Corre()
+    {
+        while (!paq_.Eof() && !p_.Detener) {
+            if (!abierto_)
+                Abre();
+            filas_.emplace_back();
+            FilaLote f(p_, filas_.back(), true, deshacer_);
+            try {
+                p_.Atrapa([&] { filas_.back().destino = fila_(f); });
+            } catch (const LoteDeshecho&) {
+                RehaceLote();
+                p_.AvanzaEstado();
+                paq_.MoveNext();
+                continue;
+            }
+            p_.AvanzaEstado();
+            paq_.MoveNext();
+            if (int(filas_.size()) >= kFilasLote)
+                Cierra();
+        }
+        if (abierto_)
+            Cierra();
+    }
+
+private:
+    void Abre()
+    {
+        cDatabase& bd = BD();
+        propia_ = !bd.InTransaction() || !bd.GetConnection();
+        if (propia_)
+            bd.BeginTrans();
+        else
+            bd.GetConnection()->Ejecuta(QStringLiteral("SAVEPOINT velmora_lote"));
+        abierto_ = true;
+        inicio_ = paq_.AbsolutePosition();
+        errores_ = p_.Errores.ListCount();
+        filas_.clear();
+        deshacer_.clear();
+    }
+
+    void Confirma()
+    {
+        abierto_ = false;
+        if (propia_)
+            BD().CommitTrans();
+        else
+            BD().GetConnection()->Ejecuta(QStringLiteral("RELEASE SAVEPOINT velmora_lote"));
+    }
+
+    void Deshace()
+    {
+        abierto_ = false;
+        cDatabase& bd = BD();
+        if (propia_) {
+            bd.Rollback();
+        } else {
+            bd.GetConnection()->Ejecuta(QStringLiteral("ROLLBACK TO SAVEPOINT velmora_lote"));
+            bd.GetConnection()->Ejecuta(QStringLiteral("RELEASE SAVEPOINT velmora_lote"));
+        }
+    }
+
+    // The batch is kept: its rows are counted and their later work done.
+    void Cierra()
+    {
+        Confirma();
+        deshacer_.clear();
+        for (FilaLote::Estado& e : filas_) {
+            CuentaFila(p_, tipo_, e.destino);
+            for (const auto& t : e.despues)
+                t();
+        }
+        filas_.clear();
+    }
+
+    // The last row's writes failed: the batch goes, with what the rows noted
+    // and the lines they wrote, and each row runs again as its own item. The
+    // categories made in the batch went with it: none is taken from memory.
+    void RehaceLote()
+    {
+        Deshace();
+        for (auto i = deshacer_.rbegin(); i != deshacer_.rend(); ++i)
+            (*i)();
+        deshacer_.clear();
+        p_.CacheCategorias.Vacia();
+        while (p_.Errores.ListCount() > errores_)
+            p_.Errores.RemoveItem(p_.Errores.ListCount() - 1);
+        const int fin = paq_.AbsolutePosition();
+        for (size_t k = 0; k < filas_.size(); ++k) {
+            paq_.AbsolutePosition(inicio_ + int(k));
+            FilaLote::Estado& e = filas_[k];
+            e.despues.clear();
+            FilaLote f(p_, e, false, deshacer_);
+            e.destino = Destino::Omitido;
+            p_.Atrapa([&] { e.destino = fila_(f); });
+            CuentaFila(p_, tipo_, e.destino);
+            for (const auto& t : e.despues)
+                t();
+        }
+        filas_.clear();
+        paq_.AbsolutePosition(fin);
+    }
+
+    cPackage& p_;
+    std::int32_t tipo_;
+    cRecordset& paq_;
+    const std::function<Destino(FilaLote&)>& fila_;
+    bool abierto_ = false, propia_ = false;
+    int inicio_ = 0, errores_ = 0;
+    std::vector<FilaLote::Estado> filas_;
+    std::vector<std::function<void()>> deshacer_;
+};
+
+void ImportaPorLotes(cPackage& p, std::int32_t tipo, cRecordset& paq, const std::function<Destino(FilaLote&)>& fila)
+{
+    LoteImportacion(p, tipo, paq, fila).Corre();
+}
+
+// --- Writes by bound statements ---------------------------------------------------
+
+EscrituraTabla::EscrituraTabla(cDatabase& bd, const QString& tabla)
+    : motor_(*bd.GetConnection()), tabla_(motor_.Nombre(tabla)), indice_(motor_.Nombre(bd.IndexField()))
+{ }
+
+QVariantList EscrituraTabla::Valores(const QVariantList& valores) const
+{
+    QVariantList r = valores;
+    for (QVariant& v : r)
+        if (v.typeId() == QMetaType::Bool)
+            v = motor_.Booleano(v.toBool());
+    return r;
+}
+
+std::int32_t EscrituraTabla::Añade(const QStringList& columnas, const QVariantList& valores)
+{
+    Inserta(columnas, valores);
+    return VarToLong(motor_.UltimaClave());
+}
+
+void EscrituraTabla::Inserta(const QStringList& columnas, const QVariantList& valores)
+{
+    QString& sql = sentencias_[u'+' + columnas.join(u',')];
+    if (sql.isEmpty()) {
+        QStringList nombres, marcas;
+        for (const QString& c : columnas) {
+            nombres << motor_.Nombre(c);
+            marcas << QStringLiteral("?");
+        }
+        sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(tabla_, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+    }
+    motor_.Ejecuta(sql, Valores(valores));
+}
+
+void EscrituraTabla::Cambia(std::int32_t indice, const QStringList& columnas, const QVariantList& valores)
+{
+    QString& sql = sentencias_[u'=' + columnas.join(u',')];
+    if (sql.isEmpty()) {
+        QStringList sets;
+        for (const QString& c : columnas)
+            sets << motor_.Nombre(c) + QStringLiteral(" = ?");
+        sql = QStringLiteral("update %1 set %2 where %3 = ?").arg(tabla_, sets.join(QStringLiteral(", ")), indice_);
+    }
+    QVariantList v = Valores(valores);
+    v << indice;
+    motor_.Ejecuta(sql, v);
+}
+
+bool EscrituraTabla::Existe(std::int32_t indice)
+{
+    const ResultadoMotor r = motor_.Consulta(
+        QStringLiteral("select count(*) from %1 where %2 = ?").arg(tabla_, indice_), {indice});
+    return r.numFilas > 0 && r.Celda(0, 0).toLongLong() > 0;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The rows of a package table imported in batches. The rows of a batch are
+// written under one savepoint, none under one of its own: a savepoint, a
+// recordset and a read-back per row cost more than the row. When a row's
+// writes fail, the batch so far is undone and its rows are run again one by
+// one, each as its own item, so that the failing row alone is lost, with its
+// error line, and the summary counts stay exact.
+#include "package/steps/PasosPaquete.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class cDatabase;
+class cMotor;
+class cPackage;
+class cRecordset;
+
+// Adds the row's end to the import's summary.
+void CuentaFila(cPackage& p, std::int32_t tipo, Destino d);
+
+// What the function of one package row is given for its work.
+class FilaLote {
+public:
+    // The replace question of the row's existing item. A row run again gets
+    // the answers it was given the first time: the teacher is asked once.
+    bool ConsultaReemplazo();
+    // The item's writes, whole or not at all; true when written. A failure
+    // costs the row alone and one error line.
+    bool Escribe(const std::function<void()>& escribe);
+    // Undoes what the row noted in memory about its writes (a new row's
+    // pair) should they be undone with the batch.
+    void AlDeshacer(std::function<void()> deshace);
+    // Work for once the row's writes are kept (a file copied for it).
+    void Despues(std::function<void()> trabajo);
+
+private:
+    friend class LoteImportacion;
+    struct Estado {
+        std::vector<bool> respuestas;
+        std::vector<std::function<void()>> despues;
+        Destino destino = Destino::Omitido;
+    };
+    FilaLote(cPackage& p, Estado& e, bool enLote, std::vector<std::function<void()>>& deshacer)
+        : p_(p), e_(e), enLote_(enLote), deshacer_(deshacer)
+    { }
+    cPackage& p_;
+    Estado& e_;
+    bool enLote_;
+    size_t respondidas_ = 0;
+    std::vector<std::function<void()>>& deshacer_;
+};
+
+// Runs fila for every row of paq from the one it stands on, in order, until
+// its end or the status window's cancel (what was written stays), with the
+// progress advanced once per row and each row counted under tipo. A row that
+// fails outside its writes is skipped with its line, as ImportaFila does.
+void ImportaPorLotes(cPackage& p, std::int32_t tipo, cRecordset& paq, const std::function<Destino(FilaLote&)>& fila);
+
+// The rows of one main table written by bound statements, each text prepared
+// once: a new row by an insert whose key the engine gives back, an existing
+// one by an update of its Index. Values as a field takes them (a bool is
+// written as the engine stores a yes/no).
+class EscrituraTabla {
+public:
+    EscrituraTabla(cDatabase& bd, const QString& tabla);
+    std::int32_t Añade(const QStringList& columnas, const QVariantList& valores);
+    // The same when nobody needs the key.
+    void Inserta(const QStringList& columnas, const QVariantList& valores);
+    void Cambia(std::int32_t indice, const QStringList& columnas, const QVariantList& valores);
+    // Whether the row with that Index is there (another writer may have deleted it).
+    bool Existe(std::int32_t indice);
+    cMotor& Motor() const { return motor_; }
+
+private:
+    QVariantList Valores(const QVariantList& valores) const;
+    cMotor& motor_;
+    QString tabla_, indice_;
+    QHash<QString, QString> sentencias_;
+};

@@ -1,0 +1,270 @@
+// Package rows imported in batches, on an embedded file and, when
+// VELMORA_TEST_DSN names one, on a MariaDB server: a row that fails in the
+// middle of a batch costs itself alone, the replace question is asked once
+// per existing item even when its batch is run again, and a stop in the
+// middle of a batch keeps the rows before it.
+#include "data/BasePrueba.h"
+#include "data/Consultas.h"
+#include "data/MotoresPrueba.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "package/ControladoresContenido.h"
+#include "package/PaquetePrueba.h"
+#include "package/PlantillaPaquete.h"
+#include "package/steps/PasosPaquete.h"
+#include "runtime/Generales.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// More rows than two batches hold, so that a failure falls inside the second.
+constexpr int kFilasPrueba = 600;
+
+class LotesPaquete : public PruebaPaquete, public ::testing::WithParamInterface<Motor> {
+protected:
+    void SetUp() override
+    {
+        PruebaPaquete::SetUp();
+        InstalaControladoresContenido();
+        base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
+        if (!base->Abre(&motivo))
+            GTEST_SKIP() << motivo.toStdString();
+        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7FFFFFFF); };
+        bool actualizar = true;
+        CompruebaVersionBD(actualizar);
+        entorno.carpetaPlantillas = tmp.Ruta(u"plantillas"_s);
+        QDir().mkpath(entorno.carpetaPlantillas);
+        const QString sql = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../plantilla/Exportar.sql"_s;
+        EscribePlantillaPaqueteDesde(sql, entorno.carpetaPlantillas + u"/Exportar.mdb"_s);
+        entorno.carpetaImagenes = tmp.Ruta(u"imagenes"_s);
+        entorno.carpetaVideos = tmp.Ruta(u"videos"_s);
+        QDir().mkpath(entorno.carpetaImagenes);
+        QDir().mkpath(entorno.carpetaVideos);
+    }
+    void TearDown() override
+    {
+        base.reset();
+        PruebaPaquete::TearDown();
+    }
+
+    // An empty 2.4 package under an empty title (texts travel plain), whose
+    // database the caller fills by hand.
+    QString PaqueteVacio()
+    {
+        const QString carpeta = tmp.Ruta(u"p%1"_s.arg(++paquetes));
+        QDir().mkpath(carpeta);
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, QString(), carpeta);
+        p.Exportar();
+        EXPECT_EQ(p.Errores.ListCount(), 0);
+        return carpeta;
+    }
+    static void Llena(const QString& carpeta, const std::function<void(cDatabase&)>& llena)
+    {
+        cDatabase bd;
+        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
+        bd.BeginTrans();
+        llena(bd);
+        bd.CommitTrans();
+        bd.CloseEx();
+    }
+    static void Pregunta(cDatabase& bd, int cod, const QString& texto, int nivel = 1, int categ = 0)
+    {
+        bd.Execute(
+            u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) values (3, %1, %2, %3, '%4', 0);"_s
+                .arg(cod)
+                .arg(categ)
+                .arg(nivel)
+                .arg(texto));
+    }
+
+    void Importa(const QString& carpeta, cPackage& p)
+    {
+        p.Abrir(carpeta);
+        p.Importar();
+        lineas.clear();
+        for (int i = 0; i < p.Errores.ListCount(); ++i)
+            lineas << p.Errores.List(i);
+    }
+    static QString Texto(const QString& sql)
+    {
+        auto rs = BD().OpenRecordset(sql);
+        return rs->Eof() ? u"(ninguna)"_s : VarToStr(rs->Fields(0)->Value());
+    }
+
+    std::unique_ptr<BasePrueba> base;
+    QString motivo;
+    QStringList lineas;
+    int paquetes = 0;
+};
+
+// One question with a level no column holds in the middle of the second
+// batch, one with a creator that is no number in the first; the second
+// batch's rows bring a category the main database lacks, made inside the
+// batch before the bad row.
+TEST_P(LotesPaquete, UnaFilaMalaEnMedioDeUnLote)
+{
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (80, 1, 'Lote');"_s);
+        for (int cod = 1; cod <= kFilasPrueba; ++cod) {
+            if (cod == 10)
+                bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg) values ('x', 10, 0, 'mala');"_s);
+            else
+                Pregunta(bd, cod, u"p%1"_s.arg(cod), cod == 300 ? 99999 : 1, cod >= 260 ? 80 : 0);
+        }
+    });
+    cPackage p(entorno, &oyente);
+    Importa(carpeta, p);
+
+    ASSERT_EQ(lineas.size(), 2) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(u"Creador"_s) && lineas[0].endsWith(u" durante ImportarPreguntas"_s))
+        << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[1].contains(u"Nivel"_s) && lineas[1].contains(u"99999"_s)) << lineas[1].toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), kFilasPrueba - 2);
+    for (int cod : {1, 9, 11, 251, 299, 301, 500, kFilasPrueba})
+        EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 3 and Cod = %1;"_s.arg(cod)), u"p%1"_s.arg(cod))
+            << cod;
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3 and Cod = 300;"_s), 0);
+    const CuentaImportacion c = p.ResumenImportacion[TipoElem::Pregunta];
+    EXPECT_EQ(c.añadidos, kFilasPrueba - 2);
+    EXPECT_EQ(c.omitidos, 2);
+    EXPECT_EQ(c.reemplazados + c.conservados, 0);
+    // The category made in the undone batch is made again, and every row names one that is there.
+    const std::int32_t lote = VarToLong(Texto(u"select Categ from Preguntas where Creador = 3 and Cod = 260;"_s));
+    EXPECT_NE(lote, 0);
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3 and Categ = %1;"_s.arg(lote)),
+              kFilasPrueba - 260);
+    EXPECT_EQ(RutaCategoria(lote), u"/Lote/"_s);
+}
+
+// Existing questions in a batch that is run again after a failure: each
+// answer holds for its own item, the teacher is asked once per item, and a
+// pair that arrives twice in the batch is one row.
+TEST_P(LotesPaquete, ReemplazoPorElementoEnUnLoteRehecho)
+{
+    for (int cod : {2, 4, 6})
+        base->bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg) values (3, %1, 0, 'local');"_s.arg(cod));
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        for (int cod = 1; cod <= 8; ++cod)
+            Pregunta(bd, cod, u"p%1"_s.arg(cod));
+        Pregunta(bd, 20, u"uno"_s);
+        Pregunta(bd, 20, u"dos"_s);
+        Pregunta(bd, 21, u"mala"_s, 99999);
+        Pregunta(bd, 22, u"p22"_s);
+    });
+    cPackage p(entorno, &oyente);
+    // Sí, No, Sí for the three local ones, Sí for the second 20.
+    oyente.respuestas = {true, false, true, true};
+    Importa(carpeta, p);
+
+    EXPECT_EQ(oyente.eventos.count(u"Reemplazo"_s), 4);
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(u"99999"_s));
+    EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 3 and Cod = 2;"_s), u"p2"_s);
+    EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 3 and Cod = 4;"_s), u"local"_s);
+    EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 3 and Cod = 6;"_s), u"p6"_s);
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3 and Cod = 20;"_s), 1);
+    EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 3 and Cod = 20;"_s), u"dos"_s);
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 10);
+    const CuentaImportacion c = p.ResumenImportacion[TipoElem::Pregunta];
+    EXPECT_EQ(c.añadidos, 7);
+    EXPECT_EQ(c.reemplazados, 3);
+    EXPECT_EQ(c.conservados, 1);
+    EXPECT_EQ(c.omitidos, 1);
+}
+
+// "Sí a todo": the listener stops the questions after the first answer, as
+// the import window does; the batch run again asks nothing more.
+TEST_P(LotesPaquete, SiATodoEnUnLoteRehecho)
+{
+    struct SiATodo : OyenteGuion {
+        cPackage* p = nullptr;
+        void Reemplazo(bool& respuesta) override
+        {
+            OyenteGuion::Reemplazo(respuesta);
+            p->PreguntaReemplazo = false;
+        }
+    } siATodo;
+    for (int cod : {2, 4})
+        base->bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg) values (3, %1, 0, 'local');"_s.arg(cod));
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        for (int cod = 1; cod <= 5; ++cod)
+            Pregunta(bd, cod, u"p%1"_s.arg(cod), cod == 5 ? 99999 : 1);
+    });
+    cPackage p(entorno, &siATodo);
+    siATodo.p = &p;
+    siATodo.respuestas = {true};
+    Importa(carpeta, p);
+    EXPECT_EQ(siATodo.eventos.count(u"Reemplazo"_s), 1);
+    EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 3 and Cod = 2;"_s), u"p2"_s);
+    EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 3 and Cod = 4;"_s), u"p4"_s);
+    const CuentaImportacion c = p.ResumenImportacion[TipoElem::Pregunta];
+    EXPECT_EQ(c.añadidos, 2);
+    EXPECT_EQ(c.reemplazados, 2);
+    EXPECT_EQ(c.omitidos, 1);
+}
+
+// The status window's cancel in the middle of the second batch: the rows
+// before it stay, the rest never arrive.
+TEST_P(LotesPaquete, DetenerEnMedioDeUnLote)
+{
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        for (int cod = 1; cod <= kFilasPrueba; ++cod)
+            Pregunta(bd, cod, u"p%1"_s.arg(cod));
+    });
+    cPackage p(entorno, &oyente);
+    oyente.alMostrar = [&] {
+        if (p.Operacion == u"ImportarPreguntas"_s && p.ValorEstado >= 300)
+            p.Detener = true;
+    };
+    Importa(carpeta, p);
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
+    EXPECT_EQ(p.DetenidaEn, u"ImportarPreguntas"_s);
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 300);
+    EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 3 and Cod = 300;"_s), u"p300"_s);
+    EXPECT_EQ(p.ResumenImportacion[TipoElem::Pregunta].añadidos, 300);
+}
+
+// A test whose list holds a value no column takes fails after its row was
+// written: the test goes whole, row and list, and the others of its batch
+// arrive with their lists.
+TEST_P(LotesPaquete, UnTestMaloEnMedioDeUnLote)
+{
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        for (int cod = 1; cod <= 3; ++cod)
+            Pregunta(bd, cod, u"p%1"_s.arg(cod));
+        for (int t = 1; t <= 5; ++t) {
+            bd.Execute(u"insert into Tests (Creador, Cod, Categ, Titulo) values (3, %1, 0, 't%1');"_s.arg(t));
+            for (int n = 1; n <= 3; ++n)
+                bd.Execute(u"insert into PregTest (TestCreador, TestCod, NumPreg, PregCreador, PregCod) "
+                           u"values (3, %1, %2, 3, %3);"_s.arg(t)
+                               .arg(t == 3 && n == 2 ? 99999 : n)
+                               .arg(n));
+        }
+    });
+    cPackage p(entorno, &oyente);
+    Importa(carpeta, p);
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(u"NumPreg"_s) && lineas[0].endsWith(u" durante ImportarTests"_s))
+        << lineas[0].toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Tests where Creador = 3;"_s), 4);
+    EXPECT_EQ(CuentaRegistros(u"select * from Tests where Creador = 3 and Cod = 3;"_s), 0);
+    for (int t : {1, 2, 4, 5}) {
+        const std::int32_t indice = IndicePorCodigo(u"Tests"_s, 3, t);
+        EXPECT_EQ(CuentaRegistros(u"select * from PregTest where Test = %1 and Preg <> 0;"_s.arg(indice)), 3) << t;
+    }
+    EXPECT_EQ(CuentaRegistros(u"select * from PregTest where Test not in (select Index from Tests);"_s), 0);
+    const CuentaImportacion c = p.ResumenImportacion[TipoElem::Test];
+    EXPECT_EQ(c.añadidos, 4);
+    EXPECT_EQ(c.omitidos, 1);
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Motores, LotesPaquete, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
