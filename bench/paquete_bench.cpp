@@ -151,8 +151,8 @@ struct Banco {
                   tests = t.tests();
         QDir().mkpath(plantillas);
         QDir().mkpath(imagenes);
-        const QString sql = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                            + QStringLiteral("/../package/plantilla/Exportar.sql");
+        // The build's own path: a relative __FILE__ named it only from the build folder.
+        const QString sql = QStringLiteral(VELMORA_SQL_PAQUETE);
         EscribePlantillaPaqueteDesde(sql, plantillas + QStringLiteral("/Exportar.mdb"));
         EscribePlantillaSQLite(vacia);
         {
