@@ -112,10 +112,11 @@ function(velmora_pch target)
 endfunction()
 
 # The test programs' own sources (the checks, not the libraries they check)
-# build at -O1 with line tables only: a quarter less compile time, and every
+# build unoptimised with line tables only: near half the compile time of
+# -O1, the checks run as fast (their time is in the libraries), and every
 # stack still names its file and line.
 function(velmora_prueba_ligera target)
-  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0;-g1>")
 endfunction()
 
 # Files that only tests use: fixtures, stand-ins for a device, demos of the
@@ -203,12 +204,26 @@ function(velmora_subsystem name)
     velmora_unidad(${exe} SOLOS ${ARG_SOLOS} FUENTES ${tests})
     velmora_pch(${exe})
     velmora_prueba_ligera(${exe})
-    gtest_discover_tests(${exe}
-      DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_SRC=${CMAKE_SOURCE_DIR};VELMORA_BIN=${VELMORA_OUT}"
-        LABELS ${exe})
+    velmora_pruebas_agrupadas(${exe})
   endif()
+endfunction()
+
+# Registers the test program's checks with ctest in groups of one suite and
+# engine, each group one process (cmake/GruposPruebas.cmake). The list is
+# read again when ctest starts after the program was rebuilt.
+function(velmora_pruebas_agrupadas exe)
+  set(lista ${CMAKE_CURRENT_BINARY_DIR}/${exe}_grupos.cmake)
+  set(entorno "QT_QPA_PLATFORM=offscreen;VELMORA_SRC=${CMAKE_SOURCE_DIR};VELMORA_BIN=${VELMORA_OUT};VELMORA_CODIGO_SALTADAS=77")
+  set(incluir ${CMAKE_CURRENT_BINARY_DIR}/${exe}_incluir.cmake)
+  file(GENERATE OUTPUT ${incluir} CONTENT
+"if(NOT EXISTS \"${lista}\" OR \"$<TARGET_FILE:${exe}>\" IS_NEWER_THAN \"${lista}\"
+   OR \"${CMAKE_SOURCE_DIR}/cmake/GruposPruebas.cmake\" IS_NEWER_THAN \"${lista}\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/GruposPruebas.cmake\")
+  velmora_grupos_pruebas(\"$<TARGET_FILE:${exe}>\" \"${lista}\" ${exe} \"${CMAKE_BINARY_DIR}\" \"${entorno}\")
+endif()
+include(\"${lista}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${incluir})
 endfunction()
 
 # Runs the checks whose names match filter again on a screen at twice the

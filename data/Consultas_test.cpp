@@ -2,6 +2,7 @@
 // on an embedded file and, when VELMORA_TEST_DSN names one, on a MariaDB
 // server.
 #include "data/BasePrueba.h"
+#include "tests/calificacion/BaseCalificadaPrueba.h"
 #include "data/Consultas.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -23,13 +24,7 @@ protected:
     {
         base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
         QString motivo;
-        const auto prepara = [] {
-            ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
-            InstalaCalificacion();
-            bool actualizar = true;
-            CompruebaVersionBD(actualizar);
-        };
-        if (!base->AbrePreparada(&motivo, QStringLiteral("realcalif"), prepara)) GTEST_SKIP() << motivo.toStdString();
+        if (!AbreBaseCalificada(*base, &motivo, true)) GTEST_SKIP() << motivo.toStdString();
     }
     void TearDown() override { base.reset(); }
     cDatabase& bd() { return base->bd; }

@@ -3,6 +3,7 @@
 // database at the current version on either engine, and short ways to add
 // questions, tests and their rows and to read a test back.
 #include "data/BasePrueba.h"
+#include "tests/calificacion/BaseCalificadaPrueba.h"
 #include "data/Consultas.h"
 #include "data/MotoresPrueba.h"
 #include "data/cField.h"
@@ -30,13 +31,7 @@ protected:
     {
         base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
         QString motivo;
-        const auto prepara = [] {
-            ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
-            InstalaCalificacion();
-            bool actualizar = true;
-            CompruebaVersionBD(actualizar);
-        };
-        if (!base->AbrePreparada(&motivo, QStringLiteral("realcalif"), prepara)) GTEST_SKIP() << motivo.toStdString();
+        if (!AbreBaseCalificada(*base, &motivo, true)) GTEST_SKIP() << motivo.toStdString();
         SondeaFormatoFecha(bd());
         Reloj::Fija(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
         Aleatorio::FijaEstado(0x50000);

@@ -3,6 +3,7 @@
 #include "tracking/VelmoraAula.h"
 
 #include "data/BasePrueba.h"
+#include "tests/calificacion/BaseCalificadaPrueba.h"
 #include "data/ControlVersiones.h"
 #include "data/MotoresPrueba.h"
 #include "platform/Avisos.h"
@@ -24,13 +25,7 @@ protected:
     {
         base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
         QString motivo;
-        const auto prepara = [] {
-            ContextoDatos().hashContraseña = [](QString&) { return 0; };
-            InstalaCalificacion();
-            bool actualizar = true;
-            CompruebaVersionBD(actualizar);
-        };
-        if (!base->AbrePreparada(&motivo, QStringLiteral("cerocalif"), prepara))
+        if (!AbreBaseCalificada(*base, &motivo, false))
             GTEST_SKIP() << motivo.toStdString();
         carpeta = dir.filePath(u"Velmora Aula"_s);
         QDir().mkpath(carpeta);

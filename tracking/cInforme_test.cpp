@@ -3,6 +3,7 @@
 #include "tracking/cInforme.h"
 
 #include "data/BasePrueba.h"
+#include "tests/calificacion/BaseCalificadaPrueba.h"
 #include "data/ControlVersiones.h"
 #include "data/Motor.h"
 #include "data/MotoresPrueba.h"
@@ -99,13 +100,7 @@ protected:
     {
         base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
         QString motivo;
-        const auto prepara = [] {
-            ContextoDatos().hashContraseña = [](QString&) { return 0; };
-            InstalaCalificacion();
-            bool actualizar = true;
-            CompruebaVersionBD(actualizar);
-        };
-        if (!base->AbrePreparada(&motivo, QStringLiteral("cerocalif"), prepara))
+        if (!AbreBaseCalificada(*base, &motivo, false))
             GTEST_SKIP() << motivo.toStdString();
         UsuarioActual() = Usuario{};
         UsuarioActual().Derechos.Imprimir = true;

@@ -3,6 +3,7 @@
 #include "tracking/frmSesiones.h"
 
 #include "data/BasePrueba.h"
+#include "tests/calificacion/BaseCalificadaPrueba.h"
 #include "data/ControlVersiones.h"
 #include "data/MotoresPrueba.h"
 #include "data/cField.h"
@@ -30,13 +31,7 @@ protected:
     {
         base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
         QString motivo;
-        const auto prepara = [] {
-            ContextoDatos().hashContraseña = [](QString&) { return 0; };
-            InstalaCalificacion();
-            bool actualizar = true;
-            CompruebaVersionBD(actualizar);
-        };
-        if (!base->AbrePreparada(&motivo, QStringLiteral("cerocalif"), prepara))
+        if (!AbreBaseCalificada(*base, &motivo, false))
             GTEST_SKIP() << motivo.toStdString();
         base->bd.Execute(u"insert into Alumnos (Index, Nombre) values (1, 'Ana');"_s);
         base->bd.Execute(u"insert into Alumnos (Index, Nombre) values (2, 'Luis');"_s);

@@ -3,6 +3,7 @@
 // VELMORA_TEST_DSN names one).
 #include "tests/calificacion/Calificacion.h"
 #include "data/BasePrueba.h"
+#include "tests/calificacion/BaseCalificadaPrueba.h"
 #include "data/Consultas.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -23,13 +24,7 @@ protected:
     {
         base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
         QString motivo;
-        const auto prepara = [] {
-            ContextoDatos().hashContraseña = [](QString&) { return 0; };
-            InstalaCalificacion();
-            bool actualizar = true;
-            CompruebaVersionBD(actualizar);
-        };
-        if (!base->AbrePreparada(&motivo, QStringLiteral("cerocalif"), prepara)) GTEST_SKIP() << motivo.toStdString();
+        if (!AbreBaseCalificada(*base, &motivo, false)) GTEST_SKIP() << motivo.toStdString();
     }
     void TearDown() override
     {
