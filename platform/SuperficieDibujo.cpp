@@ -203,7 +203,7 @@ void SuperficieDibujo::FontStrikethru(bool b)
     FuenteCambiada();
 }
 
-QFont SuperficieDibujo::Fuente() const
+const QFont& SuperficieDibujo::FuenteEnUso() const
 {
     // Kept while the font does not change, so the font's engine is looked up
     // once and not at every measure and print.

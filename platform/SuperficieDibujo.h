@@ -168,7 +168,7 @@ public:
     bool FontStrikethru() const { return strike_; }
     void FontStrikethru(bool b);
     // The font text is measured and printed in: never kerned.
-    QFont Fuente() const;
+    QFont Fuente() const { return FuenteEnUso(); }
     void Fuente(const QFont& f);
 
     // --- Drawing; coordinates in the scale. A colour of -1 means ForeColor.
@@ -228,6 +228,9 @@ protected:
     virtual void HazImagen(const QImage& imagen, const QRectF& destino, const QRectF& origenPixeles) = 0;
     virtual void HazRecorte(const std::optional<QRectF>& area) = 0;
     virtual void FuenteCambiada() {}
+    // The same font without a copy, valid until a font property changes: the
+    // same object while none does.
+    const QFont& FuenteEnUso() const;
 
 private:
     std::int32_t Resuelve(std::int32_t color) const { return color == -1 ? fore_ : color; }
