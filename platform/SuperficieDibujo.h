@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/Redondeo.h"
 
@@ -260,4 +261,15 @@ private:
     bool bold_ = false, italic_ = false, underline_ = false, strike_ = false;
     std::optional<QRectF> recorte_;
     mutable std::optional<QFont> fuente_;
+    // The last fonts made: text that goes back and forth between styles
+    // gets the same font objects again, which measures and painters know.
+    struct FuenteHecha {
+        QString nombre;
+        double tamaño;
+        bool negrita, cursiva, subrayado, tachado;
+        quint64 generacion;
+        QFont fuente;
+    };
+    mutable std::vector<FuenteHecha> hechas_;
+    mutable std::size_t siguienteHecha_ = 0;
 };
