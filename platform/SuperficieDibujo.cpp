@@ -1,5 +1,7 @@
 #include "platform/SuperficieDibujo.h"
 
+#include "platform/Fuentes.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -203,11 +205,20 @@ void SuperficieDibujo::FontStrikethru(bool b)
     FuenteCambiada();
 }
 
-QFont SuperficieDibujo::Fuente() const
+const QFont& SuperficieDibujo::FuenteEnUso() const
 {
     // Kept while the font does not change, so the font's engine is looked up
     // once and not at every measure and print.
-    if (!fuente_) {
+    if (fuente_)
+        return *fuente_;
+    const quint64 generacion = GeneracionFuentes();
+    for (const FuenteHecha& h : hechas_)
+        if (h.tamaño == fontSize_ && h.negrita == bold_ && h.cursiva == italic_ && h.subrayado == underline_ &&
+            h.tachado == strike_ && h.generacion == generacion && h.nombre == fontName_) {
+            fuente_ = h.fuente;
+            return *fuente_;
+        }
+    {
         QFont f(fontName_);
         f.setPointSizeF(fontSize_);
         // The classic device's text output did not kern: widths are the sums
@@ -219,6 +230,13 @@ QFont SuperficieDibujo::Fuente() const
         f.setUnderline(underline_);
         f.setStrikeOut(strike_);
         fuente_ = f;
+    }
+    FuenteHecha h{fontName_, fontSize_, bold_, italic_, underline_, strike_, generacion, *fuente_};
+    if (hechas_.size() < 8) {
+        hechas_.push_back(std::move(h));
+    } else {
+        hechas_[siguienteHecha_] = std::move(h);
+        siguienteHecha_ = (siguienteHecha_ + 1) % hechas_.size();
     }
     return *fuente_;
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/Redondeo.h"
 
@@ -168,7 +169,7 @@ public:
     bool FontStrikethru() const { return strike_; }
     void FontStrikethru(bool b);
     // The font text is measured and printed in: never kerned.
-    QFont Fuente() const;
+    QFont Fuente() const { return FuenteEnUso(); }
     void Fuente(const QFont& f);
 
     // --- Drawing; coordinates in the scale. A colour of -1 means ForeColor.
@@ -228,6 +229,9 @@ protected:
     virtual void HazImagen(const QImage& imagen, const QRectF& destino, const QRectF& origenPixeles) = 0;
     virtual void HazRecorte(const std::optional<QRectF>& area) = 0;
     virtual void FuenteCambiada() {}
+    // The same font without a copy, valid until a font property changes: the
+    // same object while none does.
+    const QFont& FuenteEnUso() const;
 
 private:
     std::int32_t Resuelve(std::int32_t color) const { return color == -1 ? fore_ : color; }
@@ -257,4 +261,15 @@ private:
     bool bold_ = false, italic_ = false, underline_ = false, strike_ = false;
     std::optional<QRectF> recorte_;
     mutable std::optional<QFont> fuente_;
+    // The last fonts made: text that goes back and forth between styles
+    // gets the same font objects again, which measures and painters know.
+    struct FuenteHecha {
+        QString nombre;
+        double tamaño;
+        bool negrita, cursiva, subrayado, tachado;
+        quint64 generacion;
+        QFont fuente;
+    };
+    mutable std::vector<FuenteHecha> hechas_;
+    mutable std::size_t siguienteHecha_ = 0;
 };

@@ -39,12 +39,22 @@ QPen SuperficiePintada::Pluma(std::int32_t color) const
 SuperficiePintada::CacheFuente& SuperficiePintada::CacheActual()
 {
     QPaintDevice* d = DispositivoMedida();
-    const QFont f = Fuente();
+    const QFont& f = FuenteEnUso();
     const QPoint dpi(d->logicalDpiX(), d->logicalDpiY());
     // A family that was served by a fallback may have its own font now.
     const quint64 generacion = GeneracionFuentes();
+    // The surface keeps one font object while its font does not change: the
+    // same object needs no comparison of its whole description.
+    auto misma = [&f](CacheFuente& c) {
+        if (c.fuente.isCopyOf(f))
+            return true;
+        if (!(c.fuente == f))
+            return false;
+        c.fuente = f;
+        return true;
+    };
     if (actual_ && d == dispositivoMedidor_ && dpi == dpiMedidor_ && generacion == generacionFuentes_ &&
-        actual_->fuente == f)
+        misma(*actual_))
         return *actual_;
     if (d != dispositivoMedidor_ || dpi != dpiMedidor_ || generacion != generacionFuentes_) {
         caches_.clear();
@@ -54,7 +64,7 @@ SuperficiePintada::CacheFuente& SuperficiePintada::CacheActual()
         generacionFuentes_ = generacion;
     }
     for (auto& c : caches_)
-        if (c->fuente == f) {
+        if (misma(*c)) {
             actual_ = c.get();
             return *actual_;
         }
@@ -198,7 +208,7 @@ void SuperficiePintada::HazTexto(double x, double y, const QString& linea)
     // The painter only ever gets the surface's font, which is made anew at
     // every change: the same font object as last checked on this painter
     // needs no comparison of its whole description.
-    const QFont f = Fuente();
+    const QFont& f = FuenteEnUso();
     if (p != pintorConFuente_ || !fuenteDelPintor_.isCopyOf(f)) {
         if (!(p->font() == f))
             p->setFont(f);

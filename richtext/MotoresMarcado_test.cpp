@@ -47,12 +47,12 @@ TEST_F(TextoConMotores, LaFormulaSeDibujaDondeLaMidioLaComposicion)
     EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
     // The fraction rises 225 + 60 above the base line: the line is that much taller.
     const QStringList t = s.Textos();
-    ASSERT_EQ(t.size(), 5) << t.join(u'\n').toStdString();
+    // The blank after the formula and the word after it go out together.
+    ASSERT_EQ(t.size(), 4) << t.join(u'\n').toStdString();
     EXPECT_EQ(t[0], QStringLiteral("0 125 'a ' Arial 10"));
     EXPECT_EQ(t[1], QStringLiteral("250 0 '1' Arial 10"));
     EXPECT_EQ(t[2], QStringLiteral("250 250 '2' Arial 10"));
-    EXPECT_EQ(t[3], QStringLiteral("400 125 ' ' Arial 10"));
-    EXPECT_EQ(t[4], QStringLiteral("500 125 'b' Arial 10"));
+    EXPECT_EQ(t[3], QStringLiteral("400 125 ' b' Arial 10"));
     // The bar on the centre line of the surrounding text.
     EXPECT_EQ(s.Registro(QStringLiteral("Line")), QStringList{QStringLiteral("Line 200 225 400 225 &H0")});
     // The line ends 165 below the base line (285), the depth of the fraction.
@@ -134,6 +134,6 @@ TEST_F(TextoConMotores, LasEtiquetasTrasUnaFormulaCambianElEstilo)
     mc.DrawText(QStringLiteral("{MI:0}{MD:0}{MP:0}{MU:0}{F:Times New Roman}{T:14}{FO:x}{F}{T} y"), 0, 0, 0, -1);
     const QStringList t = s.Textos();
     ASSERT_FALSE(t.isEmpty());
-    EXPECT_TRUE(t.back().endsWith(QStringLiteral("'y' Arial 12"))) << t.join(u'\n').toStdString();
+    EXPECT_TRUE(t.back().endsWith(QStringLiteral("' y' Arial 12"))) << t.join(u'\n').toStdString();
 }
 }

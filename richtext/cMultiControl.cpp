@@ -716,43 +716,49 @@ int cMultiControl::BuscaFinObjeto(int desde, QString& contenido, bool& encontrad
 
 // --- Drawing a line
 
+// Plain text that follows itself on a line that is not stretched, in one
+// font and colour, is printed in one go from where its first piece was
+// placed: the words after a style tag and before a closing one join the
+// words around them. When the font pairs letters across the pieces
+// (kerning), the run would not end where the pieces were measured, and each
+// piece goes to its own place.
+void cMultiControl::TramoTexto(double x, const QString& texto)
+{
+    if (!texto.isEmpty())
+        tramo_.push_back({x, texto});
+}
+
+void cMultiControl::VuelcaTramo()
+{
+    if (tramo_.empty())
+        return;
+    Ctrl->CurrentY(baseline_ - FontAscent());
+    if (tramo_.size() > 1) {
+        QString junto;
+        for (const PiezaTramo& w : tramo_)
+            junto += w.texto;
+        const double medido = tramo_.back().x - tramo_.front().x + Ctrl->TextWidth(tramo_.back().texto);
+        const double impreso = Ctrl->TextWidth(junto);
+        if (std::abs(impreso - medido) <= 1e-9 * std::max(1.0, std::abs(medido))) {
+            Ctrl->CurrentX(tramo_.front().x);
+            Ctrl->Print(junto);
+            tramo_.clear();
+            return;
+        }
+    }
+    for (const PiezaTramo& w : tramo_) {
+        Ctrl->CurrentX(w.x);
+        Ctrl->CurrentY(baseline_ - FontAscent());
+        Ctrl->Print(w.texto);
+    }
+    tramo_.clear();
+}
+
 void cMultiControl::DrawLine(int desde, int hasta)
 {
     tokenIndex_ = 0;
     formulaCount_ = objectCount_ = 0;
-    // Plain words that follow each other on a line that is not stretched are
-    // printed in one go from where the first of them was placed, unless the
-    // font pairs letters across their blanks (kerning): then the run would not
-    // end where the words were measured, and each word goes to its own place.
-    struct PalabraTramo {
-        double x;
-        QString texto;
-    };
-    std::vector<PalabraTramo> tramo;
-    auto vuelcaTramo = [&] {
-        if (tramo.empty())
-            return;
-        Ctrl->CurrentY(baseline_ - FontAscent());
-        if (tramo.size() > 1) {
-            QString junto;
-            for (const PalabraTramo& w : tramo)
-                junto += w.texto;
-            const double medido = tramo.back().x - tramo.front().x + Ctrl->TextWidth(tramo.back().texto);
-            const double impreso = Ctrl->TextWidth(junto);
-            if (std::abs(impreso - medido) <= 1e-9 * std::max(1.0, std::abs(medido))) {
-                Ctrl->CurrentX(tramo.front().x);
-                Ctrl->Print(junto);
-                tramo.clear();
-                return;
-            }
-        }
-        for (const PalabraTramo& w : tramo) {
-            Ctrl->CurrentX(w.x);
-            Ctrl->CurrentY(baseline_ - FontAscent());
-            Ctrl->Print(w.texto);
-        }
-        tramo.clear();
-    };
+    tramo_.clear();
     int p = desde;
     while (p < hasta) {
         int fin = FinPalabra(p, false);
@@ -767,7 +773,7 @@ void cMultiControl::DrawLine(int desde, int hasta)
                 while (finTexto > p && texto_[finTexto - 1] == u' ')
                     --finTexto;
             if (finTexto > p)
-                tramo.push_back({cursorX_, texto_.mid(p, finTexto - p)});
+                TramoTexto(cursorX_, texto_.mid(p, finTexto - p));
             if (std::size_t(tokenIndex_) < tokenWidths_.size())
                 cursorX_ += tokenWidths_[std::size_t(tokenIndex_)];
             ++tokenIndex_;
@@ -775,7 +781,8 @@ void cMultiControl::DrawLine(int desde, int hasta)
             textPointer_ = p;
             continue;
         }
-        vuelcaTramo();
+        if (guillemet)
+            VuelcaTramo();
         if (fin == p + 1 && c == AbreHT) {
             const int cierre = int(texto_.indexOf(CierraHT, p + 1));
             if (cierre < 0) {
@@ -815,7 +822,7 @@ void cMultiControl::DrawLine(int desde, int hasta)
         p = fin;
         textPointer_ = p;
     }
-    vuelcaTramo();
+    VuelcaTramo();
     if (inHypertext_) {
         AddHotZone(hypertextLeft_, lineTop_, cursorX_, lineTop_ + lineAscent_ + lineDescent_, 0, hypertextTarget_);
         hypertextLeft_ = leftMargin_;
@@ -857,6 +864,12 @@ int cMultiControl::DrawToken(int inicio, int fin, bool ultima)
     auto imprime = [&](const QString& s) {
         if (s.isEmpty())
             return;
+        if (gapWidth_ == 0) {
+            const double x = Ctrl->CurrentX();
+            TramoTexto(x, s);
+            Ctrl->CurrentX(x + Ctrl->TextWidth(s));
+            return;
+        }
         Ctrl->CurrentY(baseline_ - FontAscent());
         Ctrl->Print(s);
     };
@@ -907,6 +920,7 @@ int cMultiControl::DrawToken(int inicio, int fin, bool ultima)
         i = finEtiqueta;
         if (nombre.isEmpty() || nombre == u"*")
             continue;
+        VuelcaTramo();
         Ctrl->CurrentY(baseline_ - FontAscent());
         if (nombre == u"@") {
             QString s = arg;

@@ -145,6 +145,10 @@ private:
     Medida MeasureToken(int inicio, int& fin);
     void DrawLine(int desde, int hasta);
     int DrawToken(int inicio, int fin, bool ultima);
+    // Text of one font on a line that is not stretched waits here and is
+    // printed in one go when something else comes.
+    void TramoTexto(double x, const QString& texto);
+    void VuelcaTramo();
     void PrintBlankRun();
     void ReiniciaLinea();
 
@@ -216,6 +220,11 @@ private:
     // Drawing of a line.
     double baseline_ = 0, cursorX_ = 0, gapWidth_ = 0;
     int tokenIndex_ = 0;
+    struct PiezaTramo {
+        double x;
+        QString texto;
+    };
+    std::vector<PiezaTramo> tramo_;
     bool inHypertext_ = false;
     double hypertextLeft_ = 0;
     QString hypertextTarget_;

@@ -260,14 +260,16 @@ TEST_F(Renderer, JustifiedRightAndCentredLines)
         const char* alineacion;
         double x0, x1;
     };
+    // A line that is not stretched goes out in one text from its first word
+    // ("cd" 300 after it).
     const Caso casos[] = {{"{J:1}", 2500, 2800}, {"{J:2}", 1250, 1550}, {"{J:0}", 0, 300}};
     for (const Caso& c : casos) {
         s.textos.clear();
         mc.DrawText(SinMargenes + QString::fromUtf8(c.alineacion) + QStringLiteral("ab cd"), 0, 0, 0, -1);
-        ASSERT_EQ(s.textos.size(), 2u) << c.alineacion;
+        ASSERT_EQ(s.textos.size(), 1u) << c.alineacion;
         EXPECT_EQ(s.textos[0].x, c.x0) << c.alineacion;
-        EXPECT_EQ(s.textos[1].x, c.x1) << c.alineacion;
-        EXPECT_EQ(s.textos[1].texto, QStringLiteral("cd"));
+        EXPECT_EQ(s.textos[0].texto, QStringLiteral("ab cd"));
+        EXPECT_EQ(s.textos[0].x + s.TextWidth(QStringLiteral("ab ")), c.x1) << c.alineacion;
     }
     // Default margins: first line from 30 points, others from 10, right 10.
     s.textos.clear();
@@ -309,7 +311,7 @@ TEST_F(Renderer, WordsAreDrawnWhereTheyWereMeasured)
     const Caso casos[] = {
         {"{J:1}x la Asamblea", "1700:x |1900:la |2200:Asamblea"},
         {"{J:2}x la Asamblea", "850:x |1050:la |1350:Asamblea"},
-        {"{J:0}x de la casa", "0:x |200:de la casa"}, // no pairs: printed in one go
+        {"{J:0}x de la casa", "0:x de la casa"}, // no pairs: printed in one go
     };
     for (const Caso& c : casos) {
         k.textos.clear();
@@ -338,11 +340,11 @@ TEST_F(Renderer, WordThatMovesOnTakesItsStyleWithIt)
     // "{N}cccc" does not fit on the first line; it starts the second in bold,
     // and the word after it is bold too.
     mc.DrawText(SinMargenes + QStringLiteral("{J:0}aaaaaaaaaaaaaaaaaaaaaaaaa {N}cccc dd"), 0, 0, 0, -1);
-    ASSERT_EQ(s.textos.size(), 3u);
+    ASSERT_EQ(s.textos.size(), 2u);
     EXPECT_FALSE(s.textos[0].negrita);
     EXPECT_TRUE(s.textos[1].negrita);
     EXPECT_EQ(s.textos[1].y, 200);
-    EXPECT_TRUE(s.textos[2].negrita);
+    EXPECT_EQ(s.textos[1].texto, QStringLiteral("cccc dd"));
 }
 
 TEST_F(Renderer, LongWordsAndLongLines)

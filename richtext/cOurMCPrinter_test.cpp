@@ -274,3 +274,111 @@ TEST_F(ImpresionReal, LinesEndWhereTheyWereMeasured)
     }
     pagina.Termina();
 }
+
+namespace {
+// A 1440 dpi page drawn into a picture, measured on the PDF device. It notes
+// every text it is given; split, it draws each word of a text (its letters
+// and the blanks after them) alone, where the word was measured to start.
+class PaginaPorPalabras : public PaginaImpresora {
+public:
+    PaginaPorPalabras(QPagedPaintDevice* d, bool porPalabras, QSize tamaño)
+        : PaginaImpresora(d), imagen(tamaño, QImage::Format_RGB32), porPalabras_(porPalabras)
+    {
+        imagen.setDotsPerMeterX(qRound(1440 / 0.0254));
+        imagen.setDotsPerMeterY(qRound(1440 / 0.0254));
+        imagen.fill(Qt::white);
+        pintor_.begin(&imagen);
+        PreparaPintor(pintor_);
+    }
+    ~PaginaPorPalabras() override { pintor_.end(); }
+    QImage imagen;
+    QStringList textos;
+
+protected:
+    QPainter* Pintor() override { return &pintor_; }
+    void HazTexto(double x, double y, const QString& l) override
+    {
+        if (!porPalabras_) {
+            textos << l;
+            return PaginaImpresora::HazTexto(x, y, l);
+        }
+        int desde = 0;
+        for (int i = 1; i <= int(l.size()); ++i)
+            if (i == int(l.size()) || (l[i - 1] == u' ' && l[i] != u' ')) {
+                const QString palabra = l.mid(desde, i - desde);
+                textos << palabra;
+                PaginaImpresora::HazTexto(x, y, palabra);
+                x += MideLinea(palabra).width();
+                desde = i;
+            }
+    }
+
+private:
+    QPainter pintor_;
+    bool porPalabras_;
+};
+}
+
+// A line prints one text per run of one style, as a question's words come:
+// the words after an opening tag and those carrying a closing one join the
+// words around them.
+TEST_F(ImpresionReal, EachRunOfAStyleOnALineIsOneText)
+{
+    QPdfWriter pdf(dir.Ruta(QStringLiteral("tramos.pdf")));
+    pdf.setResolution(1440);
+    PaginaGrabada pagina(&pdf);
+    cOurMCPrinter host;
+    host.Ctrl(&pagina);
+    struct Caso {
+        const char* texto;
+        QStringList impresos;
+    };
+    const Caso casos[] = {
+        {"{N}Pregunta 12.{N} Lee con atenci\u00F3n y {C}elige la respuesta{C} correcta.",
+         {"Pregunta 12.", " Lee con atenci\u00F3n y ", "elige la respuesta", " correcta."}},
+        {"{J:1}Vota la {U}Asamblea{U} hoy", {"Vota la ", "Asamblea", " hoy"}},
+        {"Dos {Q:rojo}colores{Q} en una l\u00EDnea", {"Dos ", "colores", " en una l\u00EDnea"}},
+    };
+    for (const Caso& c : casos) {
+        pagina.textos.clear();
+        host.DrawText(QString::fromUtf8(c.texto), 0, 0, 0, -1);
+        QStringList impresos;
+        for (const auto& t : pagina.textos)
+            impresos << t.texto;
+        EXPECT_EQ(impresos, c.impresos) << c.texto;
+    }
+    pagina.Termina();
+}
+
+// Joined, the words land on the page where each would have been drawn
+// alone: the picture of a text printed in runs is the picture of the same
+// text printed word by word.
+TEST_F(ImpresionReal, JoinedWordsDrawWhereEachWasMeasured)
+{
+    const char* const textos[] = {
+        "{N}Pregunta 12.{N} Lee con atenci\u00F3n el siguiente enunciado sobre la fotos\u00EDntesis y elige la "
+        "respuesta correcta. {C}Recuerda que solo una de las opciones es v\u00E1lida{C} y que las dem\u00E1s "
+        "contienen alg\u00FAn error.{TB:2,2,0,1}Dato{!}Valor{-}A\u00F1o{!}1812{\\}\u00BFQu\u00E9 afirmaci\u00F3n "
+        "es cierta seg\u00FAn la tabla?",
+        "{J:1}Vota la {U}Asamblea{U}. Ya T Ay, {Q:rojo}rojo{Q} y {N}{C}negrita cursiva{C} sola{N} fin",
+        "{J:2}{T:14}Centrado{T} en {F:Times New Roman}otra fuente{F} y {FO:@frc[1,2]} una f\u00F3rmula",
+    };
+    for (const char* texto : textos) {
+        QImage imagenes[2];
+        int impresos[2] = {0, 0};
+        for (int porPalabras = 0; porPalabras < 2; ++porPalabras) {
+            QPdfWriter pdf(dir.Ruta(QStringLiteral("palabras.pdf")));
+            pdf.setResolution(1440);
+            PaginaPorPalabras pagina(&pdf, porPalabras, QSize(3600, 1600));
+            cOurMCPrinter host;
+            host.Ctrl(&pagina);
+            host.DrawText(QString::fromUtf8(texto), 100, 100, pagina.ScaleWidth() - 3500, -1);
+            imagenes[porPalabras] = pagina.imagen;
+            impresos[porPalabras] = int(pagina.textos.size());
+            pagina.Termina();
+        }
+        EXPECT_GT(AltoTinta(imagenes[0]), 400) << texto;
+        EXPECT_TRUE(imagenes[0] == imagenes[1]) << texto;
+        EXPECT_GT(impresos[1], impresos[0]) << texto;
+    }
+}
