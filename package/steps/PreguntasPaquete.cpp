@@ -132,22 +132,23 @@ void ExportarPreguntas(cPackage& p)
 void ImportarPreguntas(cPackage& p)
 {
     p.Operacion = QStringLiteral("ImportarPreguntas");
-    std::unique_ptr<cRecordset> paq;
+    std::optional<TramosPaquete> tramos;
     const VersionPaquete v = p.ObtieneVersion();
     std::optional<IdentidadesTabla> preguntas;
     std::optional<EscrituraTabla> escritura;
     // Only the tables this version refers to are read.
     std::vector<std::optional<IdentidadesTabla>> referidas;
     p.Atrapa([&] {
-        paq = BDP(p).OpenRecordset(QStringLiteral("select * from Preguntas;"));
+        tramos.emplace(BDP(p), L("Preguntas"));
         preguntas.emplace(L("Preguntas"));
         escritura.emplace(BD(), L("Preguntas"));
         for (const Referencia& r : kReferencias)
             referidas.push_back(v.DesdeDe(r.desde) ? std::optional<IdentidadesTabla>(L(r.tabla)) : std::nullopt);
     });
-    if (!paq || !preguntas || !escritura || referidas.size() != std::size(kReferencias))
+    if (!tramos || !preguntas || !escritura || referidas.size() != std::size(kReferencias))
         return;
-    ImportaPorLotes(p, TipoElem::Pregunta, *paq, [&](FilaLote& fila) {
+    cRecordset* paq = &tramos->Filas();
+    ImportaPorLotes(p, TipoElem::Pregunta, *tramos, [&](FilaLote& fila) {
         const std::int32_t creador = Entero32(Valor(*paq, L("Creador")), L("Creador"));
         const std::int32_t cod = Entero32(Valor(*paq, L("Cod")), L("Cod"));
         std::int32_t indice = preguntas->Indice(creador, cod);
@@ -206,5 +207,4 @@ void ImportarPreguntas(cPackage& p)
             fila.AlDeshacer([&, creador, cod] { preguntas->Olvida(creador, cod); });
         return nueva ? Destino::Añadido : Destino::Reemplazado;
     });
-    paq->CloseEx();
 }

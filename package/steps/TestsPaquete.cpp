@@ -197,21 +197,22 @@ void ExportarTests(cPackage& p)
 void ImportarTests(cPackage& p)
 {
     p.Operacion = QStringLiteral("ImportarTests");
-    std::unique_ptr<cRecordset> paq;
+    std::optional<TramosPaquete> tramos;
     std::optional<IdentidadesTabla> tests, preguntas;
     std::optional<EscrituraTabla> escritura;
     std::optional<ListasTestPaquete> listas;
     p.Atrapa([&] {
-        paq = BDP(p).OpenRecordset(QStringLiteral("select * from Tests;"));
+        tramos.emplace(BDP(p), LT("Tests"));
         tests.emplace(LT("Tests"));
         preguntas.emplace(LT("Preguntas"));
         escritura.emplace(BD(), LT("Tests"));
         listas.emplace(p);
     });
-    if (!paq || !tests || !preguntas || !escritura || !listas)
+    if (!tramos || !tests || !preguntas || !escritura || !listas)
         return;
     const VersionPaquete v = p.ObtieneVersion();
-    ImportaPorLotes(p, TipoElem::Test, *paq, [&](FilaLote& fila) {
+    cRecordset* paq = &tramos->Filas();
+    ImportaPorLotes(p, TipoElem::Test, *tramos, [&](FilaLote& fila) {
         const std::int32_t creador = Entero32(Valor(*paq, LT("Creador")), LT("Creador"));
         const std::int32_t cod = Entero32(Valor(*paq, LT("Cod")), LT("Cod"));
         std::int32_t t = tests->Indice(creador, cod);
@@ -274,5 +275,4 @@ void ImportarTests(cPackage& p)
             fila.AlDeshacer([&, creador, cod] { tests->Olvida(creador, cod); });
         return nuevo ? Destino::Añadido : Destino::Reemplazado;
     });
-    paq->CloseEx();
 }
