@@ -189,5 +189,42 @@ TEST_P(FilasExportadas, BaseDelPaqueteSinRegistroPrevio)
               (QStringList{u"100"_s, u"101"_s, u"102"_s}));
 }
 
+// The tests' lists are read for many tests at once: in whatever order the
+// tests are listed and past the end of one read, each test travels with its
+// own list in the order of NumPreg.
+TEST_P(FilasExportadas, ListasDeMuchosTests)
+{
+    constexpr int kTests = 450;
+    QStringList tests, filas;
+    for (int t = 1; t <= kTests; ++t) {
+        tests << u"(%1, 7, %1, 0, 't')"_s.arg(1000 + t);
+        // Written backwards; a test with no list every fifth.
+        for (int n = t % 5; n >= 1; --n)
+            filas << u"(%1, %2, %3, 0)"_s.arg(1000 + t).arg(1 + (1000 + t + n) % 3).arg(n);
+    }
+    Ej(u"insert into Tests (Index, Creador, Cod, Categ, Titulo) values "_s + tests.join(u", "_s) + u';');
+    Ej(u"insert into PregTest (Test, Preg, NumPreg, Resp) values "_s + filas.join(u", "_s) + u';');
+    std::vector<int> orden;
+    for (int t = kTests; t >= 1; --t)
+        orden.push_back(1000 + t);
+    const QString carpeta = tmp.Ruta(u"listas"_s);
+    QDir().mkpath(carpeta);
+    cPackage p(entorno);
+    p.Nuevo(TipoPaq::General, 2.4, titulo, carpeta);
+    for (int i : {1, 2, 3})
+        p.Añadir(i, TipoElem::Pregunta);
+    for (int t : orden)
+        p.Añadir(t, TipoElem::Test);
+    p.Exportar();
+    ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+
+    QStringList esperadas;
+    for (int t : orden)
+        for (int n = 1; n <= t % 5; ++n)
+            esperadas << u"%1|%2|%3"_s.arg(t).arg(n).arg(99 + 1 + (t + n) % 3);
+    EXPECT_EQ(Filas(carpeta, u"select TestCod, NumPreg, PregCod from PregTest order by Index;"_s).join(u' ').toStdString(),
+              esperadas.join(u' ').toStdString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, FilasExportadas, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
 } // namespace
