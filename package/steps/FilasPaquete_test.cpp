@@ -189,6 +189,23 @@ TEST_P(FilasExportadas, BaseDelPaqueteSinRegistroPrevio)
               (QStringList{u"100"_s, u"101"_s, u"102"_s}));
 }
 
+// A question's references travel as the identity pairs of the rows they
+// name, (0, 0) for none and for a row that is gone.
+TEST_P(FilasExportadas, ReferenciasComoPares)
+{
+    Ej(u"insert into Imagenes (Index, Creador, Cod, Categ, Arch) values (31, 8, 310, 0, '');"_s);
+    Ej(u"insert into Imagenes (Index, Creador, Cod, Categ, Arch) values (32, 8, 320, 0, '');"_s);
+    Ej(u"update Preguntas set Img = 32, Tema = 22 where Index = 1;"_s);
+    Ej(u"update Preguntas set Img = 999, Tema = 21 where Index = 2;"_s);
+    Ej(u"update Preguntas set Img = 31, Tema = 0 where Index = 3;"_s);
+    const QString carpeta = Exporta();
+    ASSERT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
+    EXPECT_EQ(Filas(carpeta, u"select Cod, ImgCreador, ImgCod, TemaCreador, TemaCod from Preguntas order by Index;"_s)
+                  .join(u' ')
+                  .toStdString(),
+              "100|8|320|7|22 101|0|0|7|21 102|8|310|0|0");
+}
+
 // The tests' lists are read for many tests at once: in whatever order the
 // tests are listed and past the end of one read, each test travels with its
 // own list in the order of NumPreg.

@@ -92,6 +92,7 @@ void ExportarPreguntas(cPackage& p)
     if (!paq)
         return;
     const VersionPaquete v = p.ObtieneVersion();
+    std::optional<ParesTabla> referidas[std::size(kReferencias)];
     RecorreElementos(p, TipoElem::Pregunta, QStringLiteral("Preguntas"), [&](std::int32_t clave, cRecordset* fila) {
         if (!fila) {
             // Never written under the identity of another row.
@@ -122,9 +123,21 @@ void ExportarPreguntas(cPackage& p)
                     Pon(*paq, L(c), Cifra(t, p.TextoClave));
                 }
             }
-            for (const Referencia& r : kReferencias)
-                if (v.DesdeDe(r.desde))
-                    ExportaReferencia(VarToLong(Valor(*fila, L(r.columna))), *paq, L(r.creador), L(r.cod), L(r.tabla));
+            for (size_t i = 0; i < std::size(kReferencias); ++i) {
+                const Referencia& r = kReferencias[i];
+                if (!v.DesdeDe(r.desde))
+                    continue;
+                const std::int32_t indice = VarToLong(Valor(*fila, L(r.columna)));
+                std::int32_t creador = 0, cod = 0;
+                if (indice != 0) {
+                    // A table's pairs are read whole once, when first referred to.
+                    if (!referidas[i])
+                        referidas[i].emplace(L(r.tabla));
+                    referidas[i]->Par(indice, creador, cod);
+                }
+                Pon(*paq, L(r.creador), creador);
+                Pon(*paq, L(r.cod), cod);
+            }
         });
     });
 }
