@@ -206,24 +206,29 @@ TEST_P(FilasExportadas, ReferenciasComoPares)
               "100|8|320|7|22 101|0|0|7|21 102|8|310|0|0");
 }
 
-// The tests' lists are read for many tests at once: in whatever order the
-// tests are listed and past the end of one read, each test travels with its
-// own list in the order of NumPreg.
+// The tests and their lists are read for many tests at once: in whatever
+// order the tests are listed, with keys close together or far apart, and
+// past the end of one read, each test travels with its own list in the
+// order of NumPreg.
 TEST_P(FilasExportadas, ListasDeMuchosTests)
 {
     constexpr int kTests = 450;
+    // Keys close together, then far apart.
+    const auto clave = [](int t) { return t <= 300 ? 1000 + t : 2000 + 7 * t; };
     QStringList tests, filas;
     for (int t = 1; t <= kTests; ++t) {
-        tests << u"(%1, 7, %1, 0, 't')"_s.arg(1000 + t);
+        tests << u"(%1, 7, %1, 0, 't')"_s.arg(clave(t));
         // Written backwards; a test with no list every fifth.
         for (int n = t % 5; n >= 1; --n)
-            filas << u"(%1, %2, %3, 0)"_s.arg(1000 + t).arg(1 + (1000 + t + n) % 3).arg(n);
+            filas << u"(%1, %2, %3, 0)"_s.arg(clave(t)).arg(1 + (t + n) % 3).arg(n);
     }
     Ej(u"insert into Tests (Index, Creador, Cod, Categ, Titulo) values "_s + tests.join(u", "_s) + u';');
     Ej(u"insert into PregTest (Test, Preg, NumPreg, Resp) values "_s + filas.join(u", "_s) + u';');
     std::vector<int> orden;
+    // One test inside a range read is not taken.
     for (int t = kTests; t >= 1; --t)
-        orden.push_back(1000 + t);
+        if (t != 100)
+            orden.push_back(t);
     const QString carpeta = tmp.Ruta(u"listas"_s);
     QDir().mkpath(carpeta);
     cPackage p(entorno);
@@ -231,14 +236,14 @@ TEST_P(FilasExportadas, ListasDeMuchosTests)
     for (int i : {1, 2, 3})
         p.Añadir(i, TipoElem::Pregunta);
     for (int t : orden)
-        p.Añadir(t, TipoElem::Test);
+        p.Añadir(clave(t), TipoElem::Test);
     p.Exportar();
     ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
 
     QStringList esperadas;
     for (int t : orden)
         for (int n = 1; n <= t % 5; ++n)
-            esperadas << u"%1|%2|%3"_s.arg(t).arg(n).arg(99 + 1 + (t + n) % 3);
+            esperadas << u"%1|%2|%3"_s.arg(clave(t)).arg(n).arg(100 + (t + n) % 3);
     EXPECT_EQ(Filas(carpeta, u"select TestCod, NumPreg, PregCod from PregTest order by Index;"_s).join(u' ').toStdString(),
               esperadas.join(u' ').toStdString());
 }
