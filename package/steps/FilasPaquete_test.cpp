@@ -189,5 +189,64 @@ TEST_P(FilasExportadas, BaseDelPaqueteSinRegistroPrevio)
               (QStringList{u"100"_s, u"101"_s, u"102"_s}));
 }
 
+// A question's references travel as the identity pairs of the rows they
+// name, (0, 0) for none and for a row that is gone.
+TEST_P(FilasExportadas, ReferenciasComoPares)
+{
+    Ej(u"insert into Imagenes (Index, Creador, Cod, Categ, Arch) values (31, 8, 310, 0, '');"_s);
+    Ej(u"insert into Imagenes (Index, Creador, Cod, Categ, Arch) values (32, 8, 320, 0, '');"_s);
+    Ej(u"update Preguntas set Img = 32, Tema = 22 where Index = 1;"_s);
+    Ej(u"update Preguntas set Img = 999, Tema = 21 where Index = 2;"_s);
+    Ej(u"update Preguntas set Img = 31, Tema = 0 where Index = 3;"_s);
+    const QString carpeta = Exporta();
+    ASSERT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
+    EXPECT_EQ(Filas(carpeta, u"select Cod, ImgCreador, ImgCod, TemaCreador, TemaCod from Preguntas order by Index;"_s)
+                  .join(u' ')
+                  .toStdString(),
+              "100|8|320|7|22 101|0|0|7|21 102|8|310|0|0");
+}
+
+// The tests and their lists are read for many tests at once: in whatever
+// order the tests are listed, with keys close together or far apart, and
+// past the end of one read, each test travels with its own list in the
+// order of NumPreg.
+TEST_P(FilasExportadas, ListasDeMuchosTests)
+{
+    constexpr int kTests = 450;
+    // Keys close together, then far apart.
+    const auto clave = [](int t) { return t <= 300 ? 1000 + t : 2000 + 7 * t; };
+    QStringList tests, filas;
+    for (int t = 1; t <= kTests; ++t) {
+        tests << u"(%1, 7, %1, 0, 't')"_s.arg(clave(t));
+        // Written backwards; a test with no list every fifth.
+        for (int n = t % 5; n >= 1; --n)
+            filas << u"(%1, %2, %3, 0)"_s.arg(clave(t)).arg(1 + (t + n) % 3).arg(n);
+    }
+    Ej(u"insert into Tests (Index, Creador, Cod, Categ, Titulo) values "_s + tests.join(u", "_s) + u';');
+    Ej(u"insert into PregTest (Test, Preg, NumPreg, Resp) values "_s + filas.join(u", "_s) + u';');
+    std::vector<int> orden;
+    // One test inside a range read is not taken.
+    for (int t = kTests; t >= 1; --t)
+        if (t != 100)
+            orden.push_back(t);
+    const QString carpeta = tmp.Ruta(u"listas"_s);
+    QDir().mkpath(carpeta);
+    cPackage p(entorno);
+    p.Nuevo(TipoPaq::General, 2.4, titulo, carpeta);
+    for (int i : {1, 2, 3})
+        p.Añadir(i, TipoElem::Pregunta);
+    for (int t : orden)
+        p.Añadir(clave(t), TipoElem::Test);
+    p.Exportar();
+    ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+
+    QStringList esperadas;
+    for (int t : orden)
+        for (int n = 1; n <= t % 5; ++n)
+            esperadas << u"%1|%2|%3"_s.arg(clave(t)).arg(n).arg(100 + (t + n) % 3);
+    EXPECT_EQ(Filas(carpeta, u"select TestCod, NumPreg, PregCod from PregTest order by Index;"_s).join(u' ').toStdString(),
+              esperadas.join(u' ').toStdString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, FilasExportadas, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
 } // namespace

@@ -122,11 +122,20 @@ void RecorreElementos(cPackage& p, std::int32_t tipo, const QString& tabla,
         std::unique_ptr<cRecordset> rs;
         QHash<std::int32_t, int> posiciones;
         p.Atrapa([&] {
-            QString lista;
-            for (size_t k = i; k < fin; ++k)
-                lista += (k > i ? QStringLiteral(", ") : QString()) + QString::number(claves[k]);
-            auto r = BD().OpenRecordset(QStringLiteral("select * from ") + tabla + QStringLiteral(" where Index in (")
-                                        + lista + QStringLiteral(");"));
+            // Keys close together are read as their range, a short text
+            // to translate; rows of the range not asked for are passed by.
+            const auto [menor, mayor] = std::minmax_element(claves.begin() + i, claves.begin() + fin);
+            QString condicion;
+            if (qint64(*mayor) - *menor < qint64(2 * kLote)) {
+                condicion = QStringLiteral("Index >= %1 and Index <= %2").arg(*menor).arg(*mayor);
+            } else {
+                QString lista;
+                for (size_t k = i; k < fin; ++k)
+                    lista += (k > i ? QStringLiteral(", ") : QString()) + QString::number(claves[k]);
+                condicion = QStringLiteral("Index in (") + lista + u')';
+            }
+            auto r = BD().OpenRecordset(QStringLiteral("select * from ") + tabla + QStringLiteral(" where ") + condicion
+                                        + u';');
             for (int n = 0; !r->Eof(); r->MoveNext(), ++n)
                 posiciones.insert(VarToLong(r->Fields(QStringLiteral("Index"))->Value()), n);
             rs = std::move(r);

@@ -53,16 +53,17 @@ void ExportarTextos(cPackage& p)
 void ImportarTextos(cPackage& p)
 {
     p.Operacion = QStringLiteral("ImportarTextos");
-    std::unique_ptr<cRecordset> paq;
+    std::optional<TramosPaquete> tramos;
     std::optional<IdentidadesTabla> textos;
     p.Atrapa([&] {
-        paq = BDP(p).OpenRecordset(QStringLiteral("select * from Textos;"));
+        tramos.emplace(BDP(p), QStringLiteral("Textos"));
         textos.emplace(QStringLiteral("Textos"));
     });
-    if (!paq || !textos)
+    if (!tramos || !textos)
         return;
     const VersionPaquete v = p.ObtieneVersion();
-    ImportaPorLotes(p, TipoElem::Texto, *paq, [&](FilaLote& fila) {
+    cRecordset* paq = &tramos->Filas();
+    ImportaPorLotes(p, TipoElem::Texto, *tramos, [&](FilaLote& fila) {
         const std::int32_t creador = Entero32(Valor(*paq, QStringLiteral("Creador")), QStringLiteral("Creador"));
         const std::int32_t cod = Entero32(Valor(*paq, QStringLiteral("Cod")), QStringLiteral("Cod"));
         bool nuevo = false;
@@ -92,5 +93,4 @@ void ImportarTextos(cPackage& p)
             fila.AlDeshacer([&, creador, cod] { textos->Olvida(creador, cod); });
         return nuevo ? Destino::Añadido : Destino::Reemplazado;
     });
-    paq->CloseEx();
 }

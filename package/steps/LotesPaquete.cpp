@@ -6,6 +6,7 @@
 #include "package/cPackage.h"
 #include "runtime/Generales.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -66,8 +67,9 @@ void FilaLote::Despues(std::function<void()> trabajo)
 // its own when the step runs outside one.
 class LoteImportacion {
 public:
-    LoteImportacion(cPackage& p, std::int32_t tipo, cRecordset& paq, const std::function<Destino(FilaLote&)>& fila)
-        : p_(p), tipo_(tipo), paq_(paq), fila_(fila)
+    LoteImportacion(cPackage& p, std::int32_t tipo, TramosPaquete& tramos,
+                    const std::function<Destino(FilaLote&)>& fila)
+        : p_(p), tipo_(tipo), tramos_(tramos), paq_(tramos.Filas()), fila_(fila)
     { }
     ~LoteImportacion()
     {
@@ -80,7 +82,15 @@ public:
 
     void Corre()
     {
-        while (!paq_.Eof() && !p_.Detener) {
+        while (!p_.Detener) {
+            if (paq_.Eof()) {
+                // A batch is run again from its slice: it ends with it.
+                if (abierto_)
+                    Cierra();
+                if (!tramos_.Siguiente())
+                    break;
+                continue;
+            }
             if (!abierto_)
                 Abre();
             filas_.emplace_back();
@@ -182,6 +192,7 @@ private:
 
     cPackage& p_;
     std::int32_t tipo_;
+    TramosPaquete& tramos_;
     cRecordset& paq_;
     const std::function<Destino(FilaLote&)>& fila_;
     bool abierto_ = false, propia_ = false;
@@ -190,9 +201,60 @@ private:
     std::vector<std::function<void()>> deshacer_;
 };
 
-void ImportaPorLotes(cPackage& p, std::int32_t tipo, cRecordset& paq, const std::function<Destino(FilaLote&)>& fila)
+void ImportaPorLotes(cPackage& p, std::int32_t tipo, TramosPaquete& paq, const std::function<Destino(FilaLote&)>& fila)
 {
     LoteImportacion(p, tipo, paq, fila).Corre();
+}
+
+// --- Slices of a package table -----------------------------------------------------
+
+TramosPaquete::TramosPaquete(cDatabase& paquete, const QString& tabla, int filasTramo)
+    : paquete_(paquete), tabla_(tabla), filasTramo_(std::max(filasTramo, 1))
+{
+    // The last rowid of the slice that starts after the one given.
+    limite_ = QStringLiteral("select rowid from %1 where rowid > ? order by rowid limit 1 offset %2")
+                  .arg(paquete_.GetConnection()->Nombre(tabla_))
+                  .arg(filasTramo_ - 1);
+    Siguiente();
+}
+
+TramosPaquete::~TramosPaquete()
+{
+    if (filas_)
+        filas_->CloseEx();
+}
+
+bool TramosPaquete::Siguiente()
+{
+    if (ultimo_)
+        return false;
+    cMotor& motor = *paquete_.GetConnection();
+    // The first slice starts at the first row, whatever its rowid.
+    const ResultadoMotor r = primero_
+        ? motor.Consulta(QStringLiteral("select rowid from %1 order by rowid limit 1 offset %2")
+                             .arg(motor.Nombre(tabla_))
+                             .arg(filasTramo_ - 1))
+        : motor.Consulta(limite_, {hasta_});
+    QString sql = QStringLiteral("select * from %1").arg(tabla_);
+    QStringList condiciones;
+    if (!primero_)
+        condiciones << QStringLiteral("rowid > %1").arg(hasta_);
+    if (r.numFilas > 0) {
+        const qint64 hasta = r.Celda(0, 0).toLongLong();
+        condiciones << QStringLiteral("rowid <= %1").arg(hasta);
+        hasta_ = hasta;
+    } else {
+        ultimo_ = true;
+    }
+    if (!condiciones.isEmpty())
+        sql += QStringLiteral(" where ") + condiciones.join(QStringLiteral(" and "));
+    sql += QStringLiteral(" order by rowid;");
+    if (primero_)
+        filas_ = paquete_.OpenRecordset(sql);
+    else
+        filas_->OpenEx(sql, &motor, &paquete_);
+    primero_ = false;
+    return !filas_->Eof();
 }
 
 // --- Writes by bound statements ---------------------------------------------------

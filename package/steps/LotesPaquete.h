@@ -13,6 +13,7 @@
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class cDatabase;
@@ -55,11 +56,38 @@ private:
     std::vector<std::function<void()>>& deshacer_;
 };
 
-// Runs fila for every row of paq from the one it stands on, in order, until
-// its end or the status window's cancel (what was written stays), with the
-// progress advanced once per row and each row counted under tipo. A row that
-// fails outside its writes is skipped with its line, as ImportaFila does.
-void ImportaPorLotes(cPackage& p, std::int32_t tipo, cRecordset& paq, const std::function<Destino(FilaLote&)>& fila);
+// The rows of a package table read a slice at a time, in the order they are
+// stored, so that what an import holds does not grow with the package. The
+// slices follow the rows' rowid, which any table of the file has whatever
+// its columns say.
+class TramosPaquete {
+public:
+    static constexpr int kFilasTramo = 500;
+    // Opens the first slice; errors of the package database are raised.
+    TramosPaquete(cDatabase& paquete, const QString& tabla, int filasTramo = kFilasTramo);
+    ~TramosPaquete();
+    TramosPaquete(const TramosPaquete&) = delete;
+    TramosPaquete& operator=(const TramosPaquete&) = delete;
+    // The slice read; the same recordset throughout, only its rows change.
+    cRecordset& Filas() { return *filas_; }
+    // The next slice in place of this one; false when no row remains.
+    bool Siguiente();
+
+private:
+    cDatabase& paquete_;
+    QString tabla_, limite_;
+    int filasTramo_;
+    std::unique_ptr<cRecordset> filas_;
+    qint64 hasta_ = 0;   // rowid of the last row read
+    bool primero_ = true, ultimo_ = false;
+};
+
+// Runs fila for every row of paq, in order, until its end or the status
+// window's cancel (what was written stays), with the progress advanced once
+// per row and each row counted under tipo. A row that fails outside its
+// writes is skipped with its line, as ImportaFila does. A batch ends with
+// its slice at the latest.
+void ImportaPorLotes(cPackage& p, std::int32_t tipo, TramosPaquete& paq, const std::function<Destino(FilaLote&)>& fila);
 
 // The rows of one main table written by bound statements, each text prepared
 // once: a new row by an insert whose key the engine gives back, an existing

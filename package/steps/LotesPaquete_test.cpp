@@ -11,6 +11,7 @@
 #include "package/ControladoresContenido.h"
 #include "package/PaquetePrueba.h"
 #include "package/PlantillaPaquete.h"
+#include "package/steps/LotesPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
 
@@ -21,6 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 // More rows than two batches hold, so that a failure falls inside the second.
 constexpr int kFilasPrueba = 600;
+constexpr int kTramo = TramosPaquete::kFilasTramo;
 
 class LotesPaquete : public PruebaPaquete, public ::testing::WithParamInterface<Motor> {
 protected:
@@ -264,6 +266,63 @@ TEST_P(LotesPaquete, UnTestMaloEnMedioDeUnLote)
     const CuentaImportacion c = p.ResumenImportacion[TipoElem::Test];
     EXPECT_EQ(c.añadidos, 4);
     EXPECT_EQ(c.omitidos, 1);
+}
+
+// The package table is read in slices: each row arrives once whether the
+// table fills its last slice exactly or leaves one row for another, a row
+// that fails on either side of a slice's edge costs itself alone, and a stop
+// right after a slice's last row reads no more.
+TEST_P(LotesPaquete, BordesDeTramo)
+{
+    struct Caso {
+        int filas;
+        std::vector<int> malas;   // codes whose level no column holds
+        int detenerEn;            // 0: no stop
+        int llegan;               // rows that arrive
+    };
+    const Caso casos[] = {
+        {kTramo, {}, 0, kTramo},
+        {kTramo + 1, {}, 0, kTramo + 1},
+        {2 * kTramo + 1, {kTramo, kTramo + 1, 2 * kTramo + 1}, 0, 2 * kTramo - 2},
+        {2 * kTramo + 1, {}, kTramo, kTramo},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(::testing::Message() << caso.filas << " filas, parada " << caso.detenerEn);
+        base->bd.Execute(u"delete from Preguntas where Creador = 3;"_s);
+        const QString carpeta = PaqueteVacio();
+        Llena(carpeta, [&](cDatabase& bd) {
+            for (int cod = 1; cod <= caso.filas; ++cod) {
+                const bool mala = std::find(caso.malas.begin(), caso.malas.end(), cod) != caso.malas.end();
+                Pregunta(bd, cod, u"p%1"_s.arg(cod), mala ? 99999 : 1);
+            }
+        });
+        cPackage p(entorno, &oyente);
+        oyente.alMostrar = [&] {
+            if (caso.detenerEn && p.Operacion == u"ImportarPreguntas"_s && p.ValorEstado >= caso.detenerEn)
+                p.Detener = true;
+        };
+        Importa(carpeta, p);
+        oyente.alMostrar = nullptr;
+
+        ASSERT_EQ(lineas.size(), qsizetype(caso.malas.size())) << lineas.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < lineas.size(); ++i)
+            EXPECT_TRUE(lineas[i].contains(u"99999"_s)) << lineas[i].toStdString();
+        EXPECT_EQ(oyente.eventos.count(u"Reemplazo"_s), 0);
+        const CuentaImportacion c = p.ResumenImportacion[TipoElem::Pregunta];
+        EXPECT_EQ(c.añadidos, caso.llegan);
+        EXPECT_EQ(c.omitidos, qsizetype(caso.malas.size()));
+        EXPECT_EQ(c.reemplazados + c.conservados, 0);
+        EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), caso.llegan);
+        const int ultima = caso.detenerEn ? caso.detenerEn : caso.filas;
+        for (int cod : {1, kTramo - 1, kTramo, kTramo + 1, kTramo + 2, 2 * kTramo, 2 * kTramo + 1}) {
+            if (cod > caso.filas)
+                continue;
+            const bool mala = std::find(caso.malas.begin(), caso.malas.end(), cod) != caso.malas.end();
+            EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 3 and Cod = %1;"_s.arg(cod)),
+                      mala || cod > ultima ? u"(ninguna)"_s : u"p%1"_s.arg(cod))
+                << cod;
+        }
+    }
 }
 } // namespace
 

@@ -200,16 +200,17 @@ void ImportaMedio(cPackage& p, const Medio& m)
 {
     p.Operacion = UMedio(m.importa);
     const QString tabla = UMedio(m.tabla);
-    std::unique_ptr<cRecordset> paq;
+    std::optional<TramosPaquete> tramos;
     std::optional<IdentidadesTabla> filas;
     p.Atrapa([&] {
-        paq = BDP(p).OpenRecordset(QStringLiteral("select * from ") + tabla + u';');
+        tramos.emplace(BDP(p), tabla);
         filas.emplace(tabla);
     });
-    if (!paq || !filas)
+    if (!tramos || !filas)
         return;
     const VersionPaquete v = p.ObtieneVersion();
-    ImportaPorLotes(p, m.tipo, *paq, [&](FilaLote& fila) {
+    cRecordset* paq = &tramos->Filas();
+    ImportaPorLotes(p, m.tipo, *tramos, [&](FilaLote& fila) {
         const std::int32_t creador = Entero32(Valor(*paq, QStringLiteral("Creador")), QStringLiteral("Creador"));
         const std::int32_t cod = Entero32(Valor(*paq, QStringLiteral("Cod")), QStringLiteral("Cod"));
         QString desc = VarToStr(Valor(*paq, QStringLiteral("Desc")));
@@ -256,7 +257,6 @@ void ImportaMedio(cPackage& p, const Medio& m)
             });
         return nuevo ? Destino::Añadido : Destino::Reemplazado;
     });
-    paq->CloseEx();
 }
 } // namespace
 

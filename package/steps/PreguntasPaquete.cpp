@@ -92,6 +92,7 @@ void ExportarPreguntas(cPackage& p)
     if (!paq)
         return;
     const VersionPaquete v = p.ObtieneVersion();
+    std::optional<ParesTabla> referidas[std::size(kReferencias)];
     RecorreElementos(p, TipoElem::Pregunta, QStringLiteral("Preguntas"), [&](std::int32_t clave, cRecordset* fila) {
         if (!fila) {
             // Never written under the identity of another row.
@@ -122,9 +123,21 @@ void ExportarPreguntas(cPackage& p)
                     Pon(*paq, L(c), Cifra(t, p.TextoClave));
                 }
             }
-            for (const Referencia& r : kReferencias)
-                if (v.DesdeDe(r.desde))
-                    ExportaReferencia(VarToLong(Valor(*fila, L(r.columna))), *paq, L(r.creador), L(r.cod), L(r.tabla));
+            for (size_t i = 0; i < std::size(kReferencias); ++i) {
+                const Referencia& r = kReferencias[i];
+                if (!v.DesdeDe(r.desde))
+                    continue;
+                const std::int32_t indice = VarToLong(Valor(*fila, L(r.columna)));
+                std::int32_t creador = 0, cod = 0;
+                if (indice != 0) {
+                    // A table's pairs are read whole once, when first referred to.
+                    if (!referidas[i])
+                        referidas[i].emplace(L(r.tabla));
+                    referidas[i]->Par(indice, creador, cod);
+                }
+                Pon(*paq, L(r.creador), creador);
+                Pon(*paq, L(r.cod), cod);
+            }
         });
     });
 }
@@ -132,22 +145,23 @@ void ExportarPreguntas(cPackage& p)
 void ImportarPreguntas(cPackage& p)
 {
     p.Operacion = QStringLiteral("ImportarPreguntas");
-    std::unique_ptr<cRecordset> paq;
+    std::optional<TramosPaquete> tramos;
     const VersionPaquete v = p.ObtieneVersion();
     std::optional<IdentidadesTabla> preguntas;
     std::optional<EscrituraTabla> escritura;
     // Only the tables this version refers to are read.
     std::vector<std::optional<IdentidadesTabla>> referidas;
     p.Atrapa([&] {
-        paq = BDP(p).OpenRecordset(QStringLiteral("select * from Preguntas;"));
+        tramos.emplace(BDP(p), L("Preguntas"));
         preguntas.emplace(L("Preguntas"));
         escritura.emplace(BD(), L("Preguntas"));
         for (const Referencia& r : kReferencias)
             referidas.push_back(v.DesdeDe(r.desde) ? std::optional<IdentidadesTabla>(L(r.tabla)) : std::nullopt);
     });
-    if (!paq || !preguntas || !escritura || referidas.size() != std::size(kReferencias))
+    if (!tramos || !preguntas || !escritura || referidas.size() != std::size(kReferencias))
         return;
-    ImportaPorLotes(p, TipoElem::Pregunta, *paq, [&](FilaLote& fila) {
+    cRecordset* paq = &tramos->Filas();
+    ImportaPorLotes(p, TipoElem::Pregunta, *tramos, [&](FilaLote& fila) {
         const std::int32_t creador = Entero32(Valor(*paq, L("Creador")), L("Creador"));
         const std::int32_t cod = Entero32(Valor(*paq, L("Cod")), L("Cod"));
         std::int32_t indice = preguntas->Indice(creador, cod);
@@ -206,5 +220,4 @@ void ImportarPreguntas(cPackage& p)
             fila.AlDeshacer([&, creador, cod] { preguntas->Olvida(creador, cod); });
         return nueva ? Destino::Añadido : Destino::Reemplazado;
     });
-    paq->CloseEx();
 }

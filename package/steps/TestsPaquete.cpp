@@ -30,28 +30,80 @@ QString LT(const char* s)
     return QString::fromLatin1(s);
 }
 
-void ExportaLista(cPackage& p, cRecordset& test, std::int32_t indice, FilasPaquete& lista, const ParesTabla& preguntas)
+// The lists of the tests an export takes, read for many tests at once in
+// the order the export visits them: a statement per test costs more than
+// its rows. Only the tests of one read are held.
+class ListasExportadas {
+public:
+    struct Fila {
+        std::int32_t numPreg, preg, resp;
+    };
+
+    explicit ListasExportadas(cPackage& p) : motor_(*BD().GetConnection())
+    {
+        for (const ElementoPaquete& e : p.Elementos())
+            if (e.tipo == TipoElem::Test) {
+                posiciones_.insert(e.clave, claves_.size());
+                claves_.push_back(e.clave);
+            }
+        const QString test = motor_.Nombre(LT("Test")), numPreg = motor_.Nombre(LT("NumPreg"));
+        lista_ = QStringLiteral("select %1, %2, %3, %4 from %5 where %1 in (%6) order by %1, %2")
+                     .arg(test, numPreg, motor_.Nombre(LT("Preg")), motor_.Nombre(LT("Resp")),
+                          motor_.Nombre(LT("PregTest")));
+    }
+
+    const std::vector<Fila>& De(std::int32_t test)
+    {
+        if (const auto i = leidas_.constFind(test); i != leidas_.cend())
+            return *i;
+        // Nothing of a read that failed stays.
+        leidas_.clear();
+        constexpr size_t kPorLectura = 200;
+        QHash<std::int32_t, std::vector<Fila>> leidas;
+        QStringList lista{QString::number(test)};
+        leidas[test];
+        const size_t desde = posiciones_.value(test, claves_.size());
+        for (size_t k = desde + 1; k < claves_.size() && k < desde + kPorLectura; ++k)
+            if (!leidas.contains(claves_[k])) {
+                lista << QString::number(claves_[k]);
+                leidas[claves_[k]];
+            }
+        const ResultadoMotor r = motor_.Consulta(lista_.arg(lista.join(QStringLiteral(", "))));
+        for (size_t f = 0; f < r.numFilas; ++f)
+            leidas[VarToLong(r.Celda(f, 0))].push_back(
+                {VarToLong(r.Celda(f, 1)), VarToLong(r.Celda(f, 2)), VarToLong(r.Celda(f, 3))});
+        leidas_ = std::move(leidas);
+        return leidas_[test];
+    }
+
+private:
+    cMotor& motor_;
+    std::vector<std::int32_t> claves_;
+    QHash<std::int32_t, size_t> posiciones_;   // place of each test in the list
+    QString lista_;
+    QHash<std::int32_t, std::vector<Fila>> leidas_;
+};
+
+void ExportaLista(cPackage& p, cRecordset& test, std::int32_t indice, FilasPaquete& lista, const ParesTabla& preguntas,
+                  ListasExportadas& listas)
 {
     const VersionPaquete v = p.ObtieneVersion();
     const std::int32_t creador = VarToLong(Valor(test, LT("Creador")));
     const std::int32_t cod = VarToLong(Valor(test, LT("Cod")));
-    auto rs = BD().OpenRecordset(QStringLiteral("select * from PregTest where Test = ") + QString::number(indice)
-                                 + QStringLiteral(" order by NumPreg;"));
-    for (; !rs->Eof(); rs->MoveNext()) {
+    for (const ListasExportadas::Fila& f : listas.De(indice)) {
         lista.Añade([&] {
             Pon(lista, LT("TestCreador"), creador);
             Pon(lista, LT("TestCod"), cod);
-            Pon(lista, LT("NumPreg"), VarToLong(Valor(*rs, LT("NumPreg"))));
+            Pon(lista, LT("NumPreg"), f.numPreg);
             std::int32_t pc = 0, pn = 0;
-            preguntas.Par(VarToLong(Valor(*rs, LT("Preg"))), pc, pn);
+            preguntas.Par(f.preg, pc, pn);
             Pon(lista, LT("PregCreador"), pc);
             Pon(lista, LT("PregCod"), pn);
             if (v.DesdeDe(21))
-                Pon(lista, LT("Resp"), VarToLong(Valor(*rs, LT("Resp"))));
+                Pon(lista, LT("Resp"), f.resp);
         });
         ++p.Contadores().NumPreguntasTests;
     }
-    rs->CloseEx();
 }
 
 // The statements that put a package's list in place of a test's whole list
@@ -157,12 +209,14 @@ void ExportarTests(cPackage& p)
     p.Operacion = QStringLiteral("ExportarTests");
     std::optional<FilasPaquete> paq, lista;
     std::optional<ParesTabla> preguntas;
+    std::optional<ListasExportadas> listas;
     p.Atrapa([&] {
         paq.emplace(BDP(p), LT("Tests"));
         lista.emplace(BDP(p), LT("PregTest"));
         preguntas.emplace(LT("Preguntas"));
+        listas.emplace(p);
     });
-    if (!paq || !lista || !preguntas)
+    if (!paq || !lista || !preguntas || !listas)
         return;
     const VersionPaquete v = p.ObtieneVersion();
     RecorreElementos(p, TipoElem::Test, QStringLiteral("Tests"), [&](std::int32_t clave, cRecordset* fila) {
@@ -190,28 +244,29 @@ void ExportarTests(cPackage& p)
             if (v.DesdeDe(22))
                 Pon(*paq, LT("Supuesto"), VarToLong(Valor(*fila, LT("Supuesto"))) != 0);
         });
-        ExportaLista(p, *fila, clave, *lista, *preguntas);
+        ExportaLista(p, *fila, clave, *lista, *preguntas, *listas);
     });
 }
 
 void ImportarTests(cPackage& p)
 {
     p.Operacion = QStringLiteral("ImportarTests");
-    std::unique_ptr<cRecordset> paq;
+    std::optional<TramosPaquete> tramos;
     std::optional<IdentidadesTabla> tests, preguntas;
     std::optional<EscrituraTabla> escritura;
     std::optional<ListasTestPaquete> listas;
     p.Atrapa([&] {
-        paq = BDP(p).OpenRecordset(QStringLiteral("select * from Tests;"));
+        tramos.emplace(BDP(p), LT("Tests"));
         tests.emplace(LT("Tests"));
         preguntas.emplace(LT("Preguntas"));
         escritura.emplace(BD(), LT("Tests"));
         listas.emplace(p);
     });
-    if (!paq || !tests || !preguntas || !escritura || !listas)
+    if (!tramos || !tests || !preguntas || !escritura || !listas)
         return;
     const VersionPaquete v = p.ObtieneVersion();
-    ImportaPorLotes(p, TipoElem::Test, *paq, [&](FilaLote& fila) {
+    cRecordset* paq = &tramos->Filas();
+    ImportaPorLotes(p, TipoElem::Test, *tramos, [&](FilaLote& fila) {
         const std::int32_t creador = Entero32(Valor(*paq, LT("Creador")), LT("Creador"));
         const std::int32_t cod = Entero32(Valor(*paq, LT("Cod")), LT("Cod"));
         std::int32_t t = tests->Indice(creador, cod);
@@ -274,5 +329,4 @@ void ImportarTests(cPackage& p)
             fila.AlDeshacer([&, creador, cod] { tests->Olvida(creador, cod); });
         return nuevo ? Destino::Añadido : Destino::Reemplazado;
     });
-    paq->CloseEx();
 }
