@@ -125,7 +125,7 @@ endfunction()
 set(VELMORA_PRUEBA_REGEX "Prueba[^/]*\\.(h|cpp)$|/testdata/|_test\\.h$")
 
 # velmora_subsystem(<name> [DEPS lib...] [TEST_DEPS lib...] [EXCLUDE regex]
-#                   [PRUEBA regex] [SOLOS file...])
+#                   [PRUEBA regex] [SOLOS file...] [LECTORES file...])
 # Builds the folder's sources (everything but *_test.cpp) as the library
 # velmora_<name>, its test-only files (VELMORA_PRUEBA_REGEX, or PRUEBA) as
 # velmora_<name>_prueba, and its *_test.cpp files as one test program linking
@@ -133,13 +133,20 @@ set(VELMORA_PRUEBA_REGEX "Prueba[^/]*\\.(h|cpp)$|/testdata/|_test\\.h$")
 # declares. EXCLUDE leaves out the files of a subfolder that builds a library
 # of its own. SOLOS names the files that build outside the batches, because
 # a name of theirs clashes with one of another file's (velmora_unidad).
+# LECTORES names the test files of the readers of files from outside: with
+# VELMORA_PRUEBAS_LECTORES on (the sanitizer run of the readers) the test
+# program is built of those alone.
 function(velmora_subsystem name)
-  cmake_parse_arguments(ARG "" "EXCLUDE;PRUEBA" "DEPS;TEST_DEPS;SOLOS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE;PRUEBA" "DEPS;TEST_DEPS;SOLOS;LECTORES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.inc)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB_RECURSE qrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   list(REMOVE_ITEM srcs ${tests})
+  if(VELMORA_PRUEBAS_LECTORES AND ARG_LECTORES)
+    list(TRANSFORM ARG_LECTORES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set(tests ${ARG_LECTORES})
+  endif()
   if(ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
     list(FILTER tests EXCLUDE REGEX "${ARG_EXCLUDE}")

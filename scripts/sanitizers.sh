@@ -28,7 +28,9 @@ fi
 # programs that hold other work too (templates and forms; pictures, JPEG,
 # book pages and imports; the repair's reader of a damaged database's
 # pages). Names of parameterised suites come after a "/".
-# With the files the tests read beside the programs (templates, forms).
+# With the files the tests read beside the programs (templates, forms). The
+# programs of printing, media and maintenance are built of their readers'
+# test files alone (LECTORES in their folders).
 programas_lectores=(data_tests runtime_tests package_tests archivo_tests printing_tests media_tests
   maintenance_tests velmora_resources velmora_plantilla_bd velmora_forms_dat velmora_plantilla_paquete)
 enteros_lectores='^(data|runtime|package|archivo)_tests$'
@@ -43,7 +45,7 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DCMAKE_C_FLAGS="$san" -DCMAKE_CXX_FLAGS="$san" \
   -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san" \
-  -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF >/dev/null
+  -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF -DVELMORA_PRUEBAS_LECTORES=$([ $lectores = 1 ] && echo ON || echo OFF) >/dev/null
 if [ $lectores = 1 ]; then
   cmake --build "$build" -j "$jobs" --target "${programas_lectores[@]}"
 else
