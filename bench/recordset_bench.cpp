@@ -228,7 +228,7 @@ void Lee(benchmark::State& state)
 // again); "distinta": each student's own (the teacher going down the list).
 // Per call the bare side prepares, steps and finalizes its statement, reading
 // the texts (the date too) through fromUtf8.
-constexpr int kAlumnosCortas = 200, kSesionesPorAlumno = 40;
+constexpr int kAlumnosCortas = 200;
 
 QString ParaLecturasCortas()
 {

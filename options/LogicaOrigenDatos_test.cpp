@@ -68,7 +68,7 @@ TEST(LogicaOrigenDatos, NombresDeOrigen)
 TEST(LogicaOrigenDatos, TextosDelFallo)
 {
     const TextosPrueba t{QStringLiteral("Bien"),       QStringLiteral("Sin archivo"), QStringLiteral("Pista archivo."),
-                         QStringLiteral("Sin origen"), QStringLiteral("Pista ODBC."), QStringLiteral("Fallo")};
+                         QStringLiteral("Sin origen"), QStringLiteral("Pista ODBC."), QStringLiteral("Fallo"), {}};
     const ResultadoPrueba r{3044, QStringLiteral("No existe")};
     EXPECT_EQ(ExtendidoFalloPrueba(t, true, r, false), QStringLiteral("Pista ODBC.\r\nFallo3044: No existe"));
     EXPECT_EQ(ExtendidoFalloPrueba(t, false, r, true), QStringLiteral("Pista archivo.\r\nFallo 3044: No existe"));

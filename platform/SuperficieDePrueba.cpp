@@ -58,7 +58,7 @@ void SuperficieDePrueba::Refresh()
 
 void SuperficieDePrueba::Anota(const QString& op, QVector<double> v, std::int32_t color, const QString& texto)
 {
-    llamadas.push_back({op, std::move(v), color, texto});
+    llamadas.push_back({op, std::move(v), color, texto, {}});
 }
 
 void SuperficieDePrueba::HazCls(std::int32_t fondo) { Anota(QStringLiteral("Cls"), {}, fondo); }

@@ -250,7 +250,7 @@ void FrmPreguntas::Construye()
                                 std::pair{QKeySequence(Qt::CTRL | Qt::Key_F), &FrmPreguntas::Buscar}}) {
         auto* atajo = new QShortcut(tecla, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(atajo, &QShortcut::activated, this,
-                [this, verbo] { Protegido(TituloAviso(), [this, verbo] { (this->*verbo)(); }); });
+                [this, verbo = verbo] { Protegido(TituloAviso(), [this, verbo] { (this->*verbo)(); }); });
     }
     panel_->installEventFilter(this);
 

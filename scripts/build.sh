@@ -12,6 +12,8 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 # Paths relative to the tree, so checkouts in other folders share the cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+source "$here/scripts/compilador.sh"
+compilador "$build"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${VELMORA_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
 if [ -n "${VELMORA_OBJETIVO:-}" ]; then
   cmake --build "$build" -j "$jobs" --target "$VELMORA_OBJETIVO"

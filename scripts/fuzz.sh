@@ -8,13 +8,17 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ not installed; skipped"
   exit 0
 fi
-build=${VELMORA_FUZZ_BUILD:-$here/build-fuzz}
 secs=${VELMORA_FUZZ_SECONDS:-20}
-# -O1 and line tables only: the build costs less, and a finding's stack still
-# names file and line.
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
+# A main build made with clang holds the targets already; otherwise they
+# build in a folder of their own.
+principal=${VELMORA_BUILD:-$here/build}
+if [ -z "${VELMORA_FUZZ_BUILD:-}" ] && grep -qs '^CMAKE_CXX_COMPILER:FILEPATH=.*clang' "$principal/CMakeCache.txt"; then
+  build=$principal
+else
+  build=${VELMORA_FUZZ_BUILD:-$here/build-fuzz}
+  CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
+fi
 targets=$(cd "$here/fuzz" && ls *_fuzz.cpp | sed 's/\.cpp$//')
 cmake --build "$build" -j "${VELMORA_JOBS:-$(nproc)}" --target $targets
 for t in $targets; do

@@ -8,7 +8,7 @@ PKGS=(
   g++ cmake ninja-build ccache pkg-config git
   # the linker the build uses when it is there (several times faster)
   lld
-  # the fuzzers build with clang
+  # clang builds the tree (faster than g++ here) and the fuzzers
   clang libclang-rt-14-dev
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libgl-dev

@@ -38,6 +38,8 @@ suites_printing='(^|/)(CorpusPlantillas|cFEItem|cFormEdit|Importar)\.'
 suites_media='(^|/)(DIB|JPEG|PaginaSegura|Importacion|Importar)\.'
 suites_maintenance='(^|/)ArchivoBDPrueba\.'
 
+source "$here/scripts/compilador.sh"
+compilador "$build"
 san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # -O1 with asserts on: faster to build than -O2 and the stacks stay readable.
 # Line tables only (-g1): the reports need file and line, not variables.

@@ -60,14 +60,6 @@ namespace {
 const QString kAdmin = QStringLiteral("ADMINISTRADOR");
 const QString kClave = QStringLiteral("MOLDUBE");
 
-bool AlgunaContiene(const std::vector<Peticion>& pedidas, const QString& texto)
-{
-    for (const Peticion& p : pedidas)
-        if (p.mensaje.contains(texto) || p.extendido.contains(texto))
-            return true;
-    return false;
-}
-
 class ArranqueTutor : public ::testing::Test {
 protected:
     void SetUp() override

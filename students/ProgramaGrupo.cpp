@@ -14,12 +14,12 @@
 #include <algorithm>
 
 namespace {
-QString N(std::int64_t n) { return QString::number(n); }
+QString Numero(std::int64_t n) { return QString::number(n); }
 
 bool EnPrograma(std::int32_t grupo, std::int32_t carpeta)
 {
-    return HayRegistros(QStringLiteral("select Index from Programa where Grupo = ") + N(grupo)
-                        + QStringLiteral(" and Carpeta = ") + N(carpeta) + u';');
+    return HayRegistros(QStringLiteral("select Index from Programa where Grupo = ") + Numero(grupo)
+                        + QStringLiteral(" and Carpeta = ") + Numero(carpeta) + u';');
 }
 
 QList<std::int32_t> Miembros(std::int32_t grupo)
@@ -35,7 +35,7 @@ bool MueveCarpetaPrograma(std::int32_t grupo, int desde, int hasta)
     cDatabase& bd = BD();
     TransaccionBD tr(bd);
     QList<std::int32_t> filas, carpetas;
-    auto rs = bd.OpenRecordset(QStringLiteral("select Index, Carpeta from Programa where Grupo = ") + N(grupo)
+    auto rs = bd.OpenRecordset(QStringLiteral("select Index, Carpeta from Programa where Grupo = ") + Numero(grupo)
                                + QStringLiteral(" order by Index;"));
     for (; !rs->Eof(); rs->MoveNext()) {
         filas << VarToLong(rs->Fields(0)->ValueEx(false, {}));
@@ -46,8 +46,8 @@ bool MueveCarpetaPrograma(std::int32_t grupo, int desde, int hasta)
     if (desde < 0 || hasta < 0 || desde >= n || hasta >= n) return false;
     carpetas.move(desde, hasta);
     for (int i = std::min(desde, hasta); i <= std::max(desde, hasta); ++i)
-        bd.Execute(QStringLiteral("update Programa set Carpeta = ") + N(carpetas[i]) + QStringLiteral(" where Index = ")
-                   + N(filas[i]) + u';');
+        bd.Execute(QStringLiteral("update Programa set Carpeta = ") + Numero(carpetas[i]) + QStringLiteral(" where Index = ")
+                   + Numero(filas[i]) + u';');
     tr.Confirma();
     return true;
 }
@@ -63,7 +63,7 @@ QList<std::int32_t> AñadeCarpetasPrograma(std::int32_t grupo, const QList<std::
             yaEstaban << c;
             continue;
         }
-        bd.Execute(QStringLiteral("insert into Programa (Grupo, Carpeta) values (") + N(grupo) + QStringLiteral(", ") + N(c)
+        bd.Execute(QStringLiteral("insert into Programa (Grupo, Carpeta) values (") + Numero(grupo) + QStringLiteral(", ") + Numero(c)
                    + QStringLiteral(");"));
         r << c;
     }
@@ -76,8 +76,8 @@ bool QuitaCarpetaPrograma(std::int32_t grupo, std::int32_t carpeta)
     cDatabase& bd = BD();
     TransaccionBD tr(bd);
     if (!EnPrograma(grupo, carpeta)) return false;
-    bd.Execute(QStringLiteral("delete from Programa where Grupo = ") + N(grupo) + QStringLiteral(" and Carpeta = ")
-               + N(carpeta) + u';');
+    bd.Execute(QStringLiteral("delete from Programa where Grupo = ") + Numero(grupo) + QStringLiteral(" and Carpeta = ")
+               + Numero(carpeta) + u';');
     tr.Confirma();
     return true;
 }

@@ -100,8 +100,8 @@ QString MensajeNuevoTest(int n)
         u"Sólo se añadieron %1 preguntas porque no había más que cumplieran las reglas indicadas.",
         u"Añadir preguntas",
         u"Tiempo empleado: ",
-        u"La serie pedida tendría %1 preguntas entre todos sus tests, y no puede tener más de %2. "
-        u"Pida menos tests o menos preguntas por test.",
+        (u"La serie pedida tendría %1 preguntas entre todos sus tests, y no puede tener más de %2. "
+         u"Pida menos tests o menos preguntas por test."),
         u"Nuevo test",
     };
     if (n < 1 || n > int(std::size(textos))) return {};

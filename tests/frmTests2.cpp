@@ -343,7 +343,7 @@ void FrmTests2::Construye()
     for (auto [tecla, pestaña] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), 0},
                                   std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1}}) {
         auto* atajo = new QShortcut(tecla, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(atajo, &QShortcut::activated, this, [this, pestaña] { tbTabs_.Selected(pestaña); });
+        connect(atajo, &QShortcut::activated, this, [this, pestaña = pestaña] { tbTabs_.Selected(pestaña); });
     }
 
     setTabOrder(panel_, lstTests_);

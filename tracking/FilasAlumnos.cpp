@@ -73,8 +73,8 @@ QStringList ConstsAlumnos2()
         u" de ",
         u"(Resultados de la búsqueda)",
         u"Seleccionar grupo",
-        u"El alumno %1 está matriculado en más de un grupo. Seleccione el grupo cuyo programa desea incluir en el "
-        u"paquete.",
+        (u"El alumno %1 está matriculado en más de un grupo. Seleccione el grupo cuyo programa desea incluir en el "
+         u"paquete."),
         u"Errores",
         u"Nombre,",
         u"Dirección,",
