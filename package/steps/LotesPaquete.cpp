@@ -209,52 +209,18 @@ void ImportaPorLotes(cPackage& p, std::int32_t tipo, TramosPaquete& paq, const s
 // --- Slices of a package table -----------------------------------------------------
 
 TramosPaquete::TramosPaquete(cDatabase& paquete, const QString& tabla, int filasTramo)
-    : paquete_(paquete), tabla_(tabla), filasTramo_(std::max(filasTramo, 1))
-{
-    // The last rowid of the slice that starts after the one given.
-    limite_ = QStringLiteral("select rowid from %1 where rowid > ? order by rowid limit 1 offset %2")
-                  .arg(paquete_.GetConnection()->Nombre(tabla_))
-                  .arg(filasTramo_ - 1);
-    Siguiente();
-}
+    : filas_(paquete.OpenRecordset(QStringLiteral("select * from %1 order by rowid;").arg(tabla),
+                                   size_t(std::max(filasTramo, 1))))
+{ }
 
 TramosPaquete::~TramosPaquete()
 {
-    if (filas_)
-        filas_->CloseEx();
+    filas_->CloseEx();
 }
 
 bool TramosPaquete::Siguiente()
 {
-    if (ultimo_)
-        return false;
-    cMotor& motor = *paquete_.GetConnection();
-    // The first slice starts at the first row, whatever its rowid.
-    const ResultadoMotor r = primero_
-        ? motor.Consulta(QStringLiteral("select rowid from %1 order by rowid limit 1 offset %2")
-                             .arg(motor.Nombre(tabla_))
-                             .arg(filasTramo_ - 1))
-        : motor.Consulta(limite_, {hasta_});
-    QString sql = QStringLiteral("select * from %1").arg(tabla_);
-    QStringList condiciones;
-    if (!primero_)
-        condiciones << QStringLiteral("rowid > %1").arg(hasta_);
-    if (r.numFilas > 0) {
-        const qint64 hasta = r.Celda(0, 0).toLongLong();
-        condiciones << QStringLiteral("rowid <= %1").arg(hasta);
-        hasta_ = hasta;
-    } else {
-        ultimo_ = true;
-    }
-    if (!condiciones.isEmpty())
-        sql += QStringLiteral(" where ") + condiciones.join(QStringLiteral(" and "));
-    sql += QStringLiteral(" order by rowid;");
-    if (primero_)
-        filas_ = paquete_.OpenRecordset(sql);
-    else
-        filas_->OpenEx(sql, &motor, &paquete_);
-    primero_ = false;
-    return !filas_->Eof();
+    return filas_->SiguienteTramo();
 }
 
 // --- Writes by bound statements ---------------------------------------------------

@@ -59,7 +59,8 @@ private:
 // The rows of a package table read a slice at a time, in the order they are
 // stored, so that what an import holds does not grow with the package. The
 // slices follow the rows' rowid, which any table of the file has whatever
-// its columns say.
+// its columns say, and come from one statement kept stepping: a statement
+// per slice would first look for where the slice ends.
 class TramosPaquete {
 public:
     static constexpr int kFilasTramo = 500;
@@ -74,12 +75,7 @@ public:
     bool Siguiente();
 
 private:
-    cDatabase& paquete_;
-    QString tabla_, limite_;
-    int filasTramo_;
     std::unique_ptr<cRecordset> filas_;
-    qint64 hasta_ = 0;   // rowid of the last row read
-    bool primero_ = true, ultimo_ = false;
 };
 
 // Runs fila for every row of paq, in order, until its end or the status
