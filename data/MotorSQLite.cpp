@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <limits>
 #include <sqlite3.h>
 
@@ -144,6 +145,25 @@ int NumeroDeSQLite(int codigo, const QString& mensaje)
 }
 
 QString FechaIso(const QDateTime& f) { return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// The texts of one run of a statement, bound without the engine's copy:
+// the bindings are let go, whatever way the run ends, before the bytes.
+class EnlacesSinCopia {
+public:
+    explicit EnlacesSinCopia(sqlite3_stmt* st) : st_(st) { }
+    ~EnlacesSinCopia() { sqlite3_clear_bindings(st_); }
+    EnlacesSinCopia(const EnlacesSinCopia&) = delete;
+    EnlacesSinCopia& operator=(const EnlacesSinCopia&) = delete;
+    const QByteArray& Guarda(QByteArray bytes)
+    {
+        textos_.append(std::move(bytes));
+        return textos_.back();
+    }
+
+private:
+    sqlite3_stmt* st_;
+    QVarLengthArray<QByteArray, 16> textos_;
+};
 
 // A connection belongs to one thread, so SQLite's own locking is left out.
 class MotorSQLite final : public cMotor {
@@ -319,7 +339,8 @@ public:
         const std::shared_ptr<PreparadaSQLite> s = Prepara(sql);
         const UsoPreparada uso(*s);
         sqlite3_stmt* st = s->st;
-        Enlaza(st, valores, sql);
+        EnlacesSinCopia enlaces(st);
+        Enlaza(st, valores, sql, &enlaces);
         int rc = sqlite3_step(st);
         while (rc == SQLITE_ROW) rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) {
@@ -329,7 +350,6 @@ public:
             FallaCon(ext, sql, msg);
         }
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
     }
 
     ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas,
@@ -338,7 +358,8 @@ public:
         const std::shared_ptr<PreparadaSQLite> s = Prepara(sql);
         const UsoPreparada uso(*s);
         sqlite3_stmt* st = s->st;
-        Enlaza(st, valores, sql);
+        EnlacesSinCopia enlaces(st);
+        Enlaza(st, valores, sql, &enlaces);
         ResultadoMotor r;
         // The first step plans the statement again if the schema changed
         // since it was prepared; its columns are then read again.
@@ -351,7 +372,6 @@ public:
         if (!soloColumnas)
             LeeFilas(*s, rc, std::numeric_limits<size_t>::max(), r, compactas, sql);
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
         return r;
     }
 
@@ -602,7 +622,9 @@ private:
         return s;
     }
 
-    void Enlaza(sqlite3_stmt* st, const QVariantList& valores, const QString& sql)
+    // With guarda, the texts are bound without a copy of the engine's and
+    // kept there until the bindings go.
+    void Enlaza(sqlite3_stmt* st, const QVariantList& valores, const QString& sql, EnlacesSinCopia* guarda = nullptr)
     {
         for (int i = 0; i < valores.size(); ++i) {
             const QVariant& v = valores[i];
@@ -629,8 +651,14 @@ private:
                 rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT); break;
             }
             default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT); break;
+                QByteArray t = v.toString().toUtf8();
+                if (guarda) {
+                    const QByteArray& g = guarda->Guarda(std::move(t));
+                    rc = sqlite3_bind_text(st, i + 1, g.constData(), int(g.size()), SQLITE_STATIC);
+                } else {
+                    rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                }
+                break;
             }
             }
             if (rc != SQLITE_OK) Falla(rc, sql);
