@@ -136,6 +136,17 @@ private:
     std::deque<QVariant> otros_;
 };
 
+// The rows of one query handed out a portion at a time by one statement
+// kept stepping, for a caller that reads a large table in order: neither the
+// whole result nor a statement per portion. Valid while its engine is open.
+class CursorMotor {
+public:
+    virtual ~CursorMotor() = default;
+    // Up to filas more rows, as Consulta gives them (columns included); none
+    // once the end is past. Raises the engine's errors as Consulta does.
+    virtual ResultadoMotor Lee(size_t filas, CeldasCompactas* compactas = nullptr) = 0;
+};
+
 class cMotor {
 public:
     virtual ~cMotor() = default;
@@ -146,6 +157,9 @@ public:
     // instead (the caller checks its size).
     virtual ResultadoMotor Consulta(const QString& sql, const QVariantList& valores = {},
                                     bool soloColumnas = false, CeldasCompactas* compactas = nullptr) = 0;
+    // The query's rows read a portion at a time; an engine that cannot
+    // keep a statement stepping refuses it.
+    virtual std::unique_ptr<CursorMotor> Cursor(const QString& sql, const QVariantList& valores = {});
     // The key the last insert generated.
     virtual QVariant UltimaClave() = 0;
     virtual long long FilasAfectadas() = 0;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <limits>
 #include <sqlite3.h>
 
@@ -88,6 +89,12 @@ QDateTime FechaTextoMotor(const char* t, int largo)
     return QDateTime(dia, hora);
 }
 
+std::unique_ptr<CursorMotor> cMotor::Cursor(const QString& sql, const QVariantList&)
+{
+    LanzaErrorInstruccion(ErrorDatos::InstruccionRechazada, sql,
+                          QStringLiteral("este motor no puede leer la consulta por partes"));
+}
+
 void LanzaErrorInstruccion(int numero, const QString& sql, const QString& mensaje)
 {
     const QString tabla = TablaDeInstruccion(sql);
@@ -138,6 +145,25 @@ int NumeroDeSQLite(int codigo, const QString& mensaje)
 }
 
 QString FechaIso(const QDateTime& f) { return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// The texts of one run of a statement, bound without the engine's copy:
+// the bindings are let go, whatever way the run ends, before the bytes.
+class EnlacesSinCopia {
+public:
+    explicit EnlacesSinCopia(sqlite3_stmt* st) : st_(st) { }
+    ~EnlacesSinCopia() { sqlite3_clear_bindings(st_); }
+    EnlacesSinCopia(const EnlacesSinCopia&) = delete;
+    EnlacesSinCopia& operator=(const EnlacesSinCopia&) = delete;
+    const QByteArray& Guarda(QByteArray bytes)
+    {
+        textos_.append(std::move(bytes));
+        return textos_.back();
+    }
+
+private:
+    sqlite3_stmt* st_;
+    QVarLengthArray<QByteArray, 16> textos_;
+};
 
 // A connection belongs to one thread, so SQLite's own locking is left out.
 class MotorSQLite final : public cMotor {
@@ -313,7 +339,8 @@ public:
         const std::shared_ptr<PreparadaSQLite> s = Prepara(sql);
         const UsoPreparada uso(*s);
         sqlite3_stmt* st = s->st;
-        Enlaza(st, valores, sql);
+        EnlacesSinCopia enlaces(st);
+        Enlaza(st, valores, sql, &enlaces);
         int rc = sqlite3_step(st);
         while (rc == SQLITE_ROW) rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) {
@@ -323,7 +350,6 @@ public:
             FallaCon(ext, sql, msg);
         }
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
     }
 
     ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas,
@@ -332,22 +358,37 @@ public:
         const std::shared_ptr<PreparadaSQLite> s = Prepara(sql);
         const UsoPreparada uso(*s);
         sqlite3_stmt* st = s->st;
-        Enlaza(st, valores, sql);
+        EnlacesSinCopia enlaces(st);
+        Enlaza(st, valores, sql, &enlaces);
         ResultadoMotor r;
         // The first step plans the statement again if the schema changed
         // since it was prepared; its columns are then read again.
-        int rc = soloColumnas ? SQLITE_DONE : sqlite3_step(st);
+        const int rc = soloColumnas ? SQLITE_DONE : sqlite3_step(st);
         if (soloColumnas && s->planes < 0)
             s->LeeColumnas();
         else
             s->AlDia();
         r.columnas = s->columnas;
+        if (!soloColumnas)
+            LeeFilas(*s, rc, std::numeric_limits<size_t>::max(), r, compactas, sql);
+        sqlite3_reset(st);
+        return r;
+    }
+
+private:
+    // The rows of a statement stepped to rc, up to maximo of them, into r
+    // (or compactas, when given). Gives back the step's code: SQLITE_ROW
+    // when a row remains, its own turn. A failure resets it and raises.
+    int LeeFilas(PreparadaSQLite& prep, int rc, size_t maximo, ResultadoMotor& r, CeldasCompactas* compactas,
+                 const QString& sql)
+    {
+        sqlite3_stmt* st = prep.st;
         const int n = int(r.columnas.size());
-        const std::vector<bool>& booleano = s->booleano;
-        const std::vector<bool>& fecha = s->fecha;
-        if (!soloColumnas && compactas) {
+        const std::vector<bool>& booleano = prep.booleano;
+        const std::vector<bool>& fecha = prep.fecha;
+        if (compactas) {
             DiasSinCambio sinCambio;
-            for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+            for (; rc == SQLITE_ROW && r.numFilas < maximo; rc = sqlite3_step(st)) {
                 for (int i = 0; i < n; ++i) {
                     CeldaCompacta c;
                     // One look-up of the cell, then its parts: the connection
@@ -409,14 +450,8 @@ public:
                 }
                 ++r.numFilas;
             }
-            if (rc != SQLITE_DONE) {
-                const int ext = sqlite3_extended_errcode(db_);
-                const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-                sqlite3_reset(st);
-                FallaCon(ext, sql, msg);
-            }
-        } else if (!soloColumnas) {
-            for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+        } else {
+            for (; rc == SQLITE_ROW && r.numFilas < maximo; rc = sqlite3_step(st)) {
                 const size_t base = r.celdas.size();
                 r.celdas.resize(base + size_t(n));
                 auto fila = r.celdas.begin() + qsizetype(base);
@@ -463,16 +498,68 @@ public:
                 }
                 ++r.numFilas;
             }
-            if (rc != SQLITE_DONE) {
-                const int ext = sqlite3_extended_errcode(db_);
-                const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-                sqlite3_reset(st);
-                FallaCon(ext, sql, msg);
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            const int ext = sqlite3_extended_errcode(db_);
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+            sqlite3_reset(st);
+            FallaCon(ext, sql, msg);
+        }
+        return rc;
+    }
+
+    // One query's statement kept stepping. It holds the statement in use, so
+    // that the same text run meanwhile gets one of its own, and alive when
+    // the kept ones are let go (a change of the schema, the connection's end).
+    class CursorSQLite final : public CursorMotor {
+    public:
+        CursorSQLite(MotorSQLite& m, std::shared_ptr<PreparadaSQLite> s, const QString& sql)
+            : m_(m), s_(std::move(s)), uso_(*s_), sql_(sql)
+        { }
+        ~CursorSQLite() override
+        {
+            sqlite3_reset(s_->st);
+            sqlite3_clear_bindings(s_->st);
+        }
+        sqlite3_stmt* Sentencia() const { return s_->st; }
+
+        ResultadoMotor Lee(size_t filas, CeldasCompactas* compactas) override
+        {
+            // A statement reset by a failure would start again from its first row.
+            if (fallo_)
+                throw *fallo_;
+            try {
+                if (!empezado_) {
+                    empezado_ = true;
+                    rc_ = sqlite3_step(s_->st);
+                    s_->AlDia();
+                }
+                ResultadoMotor r;
+                r.columnas = s_->columnas;
+                rc_ = m_.LeeFilas(*s_, rc_, filas, r, compactas, sql_);
+                return r;
+            } catch (const ErrorEjecucion& e) {
+                fallo_ = std::make_unique<ErrorEjecucion>(e);
+                throw;
             }
         }
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        return r;
+
+    private:
+        MotorSQLite& m_;
+        std::shared_ptr<PreparadaSQLite> s_;
+        UsoPreparada uso_;
+        QString sql_;
+        bool empezado_ = false;
+        int rc_ = SQLITE_DONE;
+        std::unique_ptr<ErrorEjecucion> fallo_;
+    };
+
+public:
+    std::unique_ptr<CursorMotor> Cursor(const QString& sql, const QVariantList& valores) override
+    {
+        auto c = std::make_unique<CursorSQLite>(*this, Prepara(sql), sql);
+        Enlaza(c->Sentencia(), valores, sql);
+        return c;
     }
 
     QVariant UltimaClave() override
@@ -535,7 +622,9 @@ private:
         return s;
     }
 
-    void Enlaza(sqlite3_stmt* st, const QVariantList& valores, const QString& sql)
+    // With guarda, the texts are bound without a copy of the engine's and
+    // kept there until the bindings go.
+    void Enlaza(sqlite3_stmt* st, const QVariantList& valores, const QString& sql, EnlacesSinCopia* guarda = nullptr)
     {
         for (int i = 0; i < valores.size(); ++i) {
             const QVariant& v = valores[i];
@@ -562,8 +651,14 @@ private:
                 rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT); break;
             }
             default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT); break;
+                QByteArray t = v.toString().toUtf8();
+                if (guarda) {
+                    const QByteArray& g = guarda->Guarda(std::move(t));
+                    rc = sqlite3_bind_text(st, i + 1, g.constData(), int(g.size()), SQLITE_STATIC);
+                } else {
+                    rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                }
+                break;
             }
             }
             if (rc != SQLITE_OK) Falla(rc, sql);

@@ -111,6 +111,14 @@ std::unique_ptr<cRecordset> cDatabase::OpenRecordset(const QString& consulta)
     return rs;
 }
 
+std::unique_ptr<cRecordset> cDatabase::OpenRecordset(const QString& consulta, size_t filasTramo)
+{
+    auto rs = std::make_unique<cRecordset>();
+    rs->OpenEx(consulta, &Motor(), this, filasTramo);
+    abiertos_.push_back(rs.get());
+    return rs;
+}
+
 void cDatabase::BeginTrans()
 {
     if (enTransaccion_)

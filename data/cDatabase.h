@@ -30,6 +30,8 @@ public:
 
     void Execute(const QString& sql);
     std::unique_ptr<cRecordset> OpenRecordset(const QString& consulta);
+    // The rows a slice at a time (cRecordset::SiguienteTramo).
+    std::unique_ptr<cRecordset> OpenRecordset(const QString& consulta, size_t filasTramo);
 
     // Transactions; they do not nest.
     void BeginTrans();

@@ -40,6 +40,51 @@ cRecordset::~cRecordset()
 
 void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database)
 {
+    Abre(consulta, BD, Database, 0);
+}
+
+void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database, size_t filasTramo)
+{
+    Abre(consulta, BD, Database, std::max<size_t>(filasTramo, 1));
+}
+
+bool cRecordset::SiguienteTramo()
+{
+    CancelUpdate();
+    if (!motor_) Falla(ErrorDatos::NoAbierta, QStringLiteral("El conjunto de registros está cerrado."));
+    ResultadoMotor r;
+    celdas_ = CeldasCompactas();
+    if (cursor_) r = cursor_->Lee(filasTramo_, &celdas_);
+    TomaFilas(r);
+    if (filas_.empty()) cursor_.reset();
+    return !filas_.empty();
+}
+
+void cRecordset::TomaFilas(ResultadoMotor& r)
+{
+    if (celdas_.size() != r.numFilas * paso_) {
+        // The engine gave plain values.
+        celdas_ = CeldasCompactas();
+        for (const QVariant& v : r.celdas) celdas_.Añade(v);
+    }
+    filas_.clear();
+    filas_.reserve(r.numFilas);
+    for (size_t i = 0; i < r.numFilas; ++i) {
+        Fila f;
+        f.inicio = i * paso_;
+        f.serie = siguienteSerie_++;
+        filas_.push_back(f);
+    }
+    for (const size_t i : aBooleano_)
+        for (Fila& f : filas_)
+            if (const QVariant v = LeeCelda(f, i); !v.isNull()) PonCelda(f, i, v.toLongLong() != 0);
+    pos_ = 0;
+    borrada_ = false;
+}
+
+void cRecordset::Abre(const QString& consulta, cMotor* BD, cDatabase* Database, size_t filasTramo)
+{
+    cursor_.reset();
     motor_ = BD;
     db_ = Database;
     const cParser& op = Database->Parser();
@@ -91,16 +136,18 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
     }
 
     celdas_ = CeldasCompactas();
-    ResultadoMotor r = motor_->Consulta(*texto, {}, false, &celdas_);
+    ResultadoMotor r;
+    if (filasTramo) {
+        cursor_ = motor_->Cursor(*texto);
+        filasTramo_ = filasTramo;
+        r = cursor_->Lee(filasTramo_, &celdas_);
+    } else {
+        r = motor_->Consulta(*texto, {}, false, &celdas_);
+    }
     paso_ = r.columnas.size();
     columnas_ = std::move(r.columnas);
     if (oculta) columnas_.pop_back();
     const int n = int(columnas_.size());
-    if (celdas_.size() != r.numFilas * paso_) {
-        // The engine gave plain values.
-        celdas_ = CeldasCompactas();
-        for (const QVariant& v : r.celdas) celdas_.Añade(v);
-    }
     colClave_ = -1;
     if (oculta) {
         colClave_ = int(paso_) - 1;
@@ -112,14 +159,6 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
                 colClave_ = i;
         }
         if (colClave_ < 0) clave_.clear();   // rows are then found by their values
-    }
-    filas_.clear();
-    filas_.reserve(r.numFilas);
-    for (size_t i = 0; i < r.numFilas; ++i) {
-        Fila f;
-        f.inicio = i * paso_;
-        f.serie = siguienteSerie_++;
-        filas_.push_back(f);
     }
     tiposTabla_.assign(size_t(n), TipoColumna::Variante);
     QStringList nombres;
@@ -139,12 +178,13 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
         campo->Init(this, QString::number(i));
         campos_.push_back(std::move(campo));
     }
+    aBooleano_.clear();
     for (int i = 0; i < n; ++i)
         if (tiposTabla_[size_t(i)] == TipoColumna::Booleano && columnas_[size_t(i)].tipo != TipoColumna::Booleano) {
             columnas_[size_t(i)].tipo = TipoColumna::Booleano;
-            for (Fila& f : filas_)
-                if (const QVariant v = LeeCelda(f, size_t(i)); !v.isNull()) PonCelda(f, size_t(i), v.toLongLong() != 0);
+            aBooleano_.push_back(size_t(i));
         }
+    TomaFilas(r);
     // The column table follows from the text and the engine's names alone.
     if (ConsultaTraducida& g = *traduccion_; g.nombresMotor == nombres && g.nombres.size() == nombres.size()) {
         parser_.AdoptaColumnas(g.calificadores, g.nombres, campos_);
@@ -177,6 +217,7 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
 void cRecordset::CloseEx()
 {
     CancelUpdate();
+    cursor_.reset();
     filas_.clear();
     celdas_ = CeldasCompactas();
     motor_ = nullptr;

@@ -24,6 +24,12 @@ public:
     cRecordset& operator=(const cRecordset&) = delete;
 
     void OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database);
+    // The query's rows a slice of filasTramo at a time, read by one statement
+    // kept stepping: the first slice now, each next one by SiguienteTramo in
+    // place of the one before, the columns and fields staying.
+    void OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database, size_t filasTramo);
+    // The next slice; false, with no rows, once none remains.
+    bool SiguienteTramo();
     void CloseEx();
 
     // Column by name ("Index", "Desc", "qualifier.name") or by position text
@@ -67,7 +73,7 @@ public:
     const QString& Tabla() const { return tabla_; }
 
     // The connection closed: the rows stay, nothing more reaches the engine.
-    void Desconecta() { CancelUpdate(); motor_ = nullptr; db_ = nullptr; }
+    void Desconecta() { CancelUpdate(); cursor_.reset(); motor_ = nullptr; db_ = nullptr; }
 
     // Used by cField.
     QVariant ValorActual(int columna, bool nuloComoTexto = false);
@@ -81,6 +87,9 @@ private:
         bool pendiente = false;   // to be read again from the table
     };
 
+    void Abre(const QString& consulta, cMotor* BD, cDatabase* Database, size_t filasTramo);
+    // The rows the engine gave, in place of those held.
+    void TomaFilas(ResultadoMotor& r);
     void CompruebaFilaActual() const;
     [[gnu::noinline]] const std::shared_ptr<cField>& BuscaCampo(const QString& nombre) const;
     [[noreturn]] void Falla(int numero, const QString& desc) const;
@@ -101,6 +110,9 @@ private:
     std::vector<int> tiposTabla_;   // type of the base column in the table
     std::vector<std::shared_ptr<cField>> campos_;
     std::vector<Fila> filas_;
+    std::unique_ptr<CursorMotor> cursor_;   // the rest of a query read by slices
+    size_t filasTramo_ = 0;
+    std::vector<size_t> aBooleano_;          // yes/no columns the engine gives as numbers
     CeldasCompactas celdas_;         // every row's cells, paso_ per row
     size_t paso_ = 0;
     QVariant LeeCelda(const Fila& f, size_t columna, bool nuloComoTexto = false) const;

@@ -21,6 +21,7 @@ IdentidadesTabla::IdentidadesTabla(QString tabla) : tabla_(std::move(tabla))
 {
     auto rs = BD().OpenRecordset(QStringLiteral("select Index, Creador, Cod from ") + tabla_
                                  + QStringLiteral(" order by Index;"));
+    indices_.reserve(rs->RecordCount());
     for (; !rs->Eof(); rs->MoveNext()) {
         const quint64 par = Par(VarToLong(rs->Fields(1)->Value()), VarToLong(rs->Fields(2)->Value()));
         if (!indices_.contains(par))
@@ -36,9 +37,13 @@ std::int32_t IdentidadesTabla::Indice(std::int32_t creador, std::int32_t cod) co
 
 bool IdentidadesTabla::Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice)
 {
-    if (indice == 0 || indices_.contains(Par(creador, cod)))
+    if (indice == 0)
         return false;
-    indices_.insert(Par(creador, cod), indice);
+    // One look-up: a pair without a row reads as 0, as Indice gives it.
+    std::int32_t& anotado = indices_[Par(creador, cod)];
+    if (anotado != 0)
+        return false;
+    anotado = indice;
     return true;
 }
 

@@ -209,52 +209,18 @@ void ImportaPorLotes(cPackage& p, std::int32_t tipo, TramosPaquete& paq, const s
 // --- Slices of a package table -----------------------------------------------------
 
 TramosPaquete::TramosPaquete(cDatabase& paquete, const QString& tabla, int filasTramo)
-    : paquete_(paquete), tabla_(tabla), filasTramo_(std::max(filasTramo, 1))
-{
-    // The last rowid of the slice that starts after the one given.
-    limite_ = QStringLiteral("select rowid from %1 where rowid > ? order by rowid limit 1 offset %2")
-                  .arg(paquete_.GetConnection()->Nombre(tabla_))
-                  .arg(filasTramo_ - 1);
-    Siguiente();
-}
+    : filas_(paquete.OpenRecordset(QStringLiteral("select * from %1 order by rowid;").arg(tabla),
+                                   size_t(std::max(filasTramo, 1))))
+{ }
 
 TramosPaquete::~TramosPaquete()
 {
-    if (filas_)
-        filas_->CloseEx();
+    filas_->CloseEx();
 }
 
 bool TramosPaquete::Siguiente()
 {
-    if (ultimo_)
-        return false;
-    cMotor& motor = *paquete_.GetConnection();
-    // The first slice starts at the first row, whatever its rowid.
-    const ResultadoMotor r = primero_
-        ? motor.Consulta(QStringLiteral("select rowid from %1 order by rowid limit 1 offset %2")
-                             .arg(motor.Nombre(tabla_))
-                             .arg(filasTramo_ - 1))
-        : motor.Consulta(limite_, {hasta_});
-    QString sql = QStringLiteral("select * from %1").arg(tabla_);
-    QStringList condiciones;
-    if (!primero_)
-        condiciones << QStringLiteral("rowid > %1").arg(hasta_);
-    if (r.numFilas > 0) {
-        const qint64 hasta = r.Celda(0, 0).toLongLong();
-        condiciones << QStringLiteral("rowid <= %1").arg(hasta);
-        hasta_ = hasta;
-    } else {
-        ultimo_ = true;
-    }
-    if (!condiciones.isEmpty())
-        sql += QStringLiteral(" where ") + condiciones.join(QStringLiteral(" and "));
-    sql += QStringLiteral(" order by rowid;");
-    if (primero_)
-        filas_ = paquete_.OpenRecordset(sql);
-    else
-        filas_->OpenEx(sql, &motor, &paquete_);
-    primero_ = false;
-    return !filas_->Eof();
+    return filas_->SiguienteTramo();
 }
 
 // --- Writes by bound statements ---------------------------------------------------
@@ -263,48 +229,53 @@ EscrituraTabla::EscrituraTabla(cDatabase& bd, const QString& tabla)
     : motor_(*bd.GetConnection()), tabla_(motor_.Nombre(tabla)), indice_(motor_.Nombre(bd.IndexField()))
 { }
 
-QVariantList EscrituraTabla::Valores(const QVariantList& valores) const
+const EscrituraTabla::Forma& EscrituraTabla::FormaDe(const QStringList& columnas)
 {
-    QVariantList r = valores;
-    for (QVariant& v : r)
-        if (v.typeId() == QMetaType::Bool)
-            v = motor_.Booleano(v.toBool());
-    return r;
+    const auto iguales = [&](const QStringList& otras) {
+        if (otras.size() != columnas.size())
+            return false;
+        for (qsizetype i = 0; i < columnas.size(); ++i)
+            if (otras[i].constData() != columnas[i].constData() && otras[i] != columnas[i])
+                return false;
+        return true;
+    };
+    for (const Forma& f : formas_)
+        if (iguales(f.columnas))
+            return f;
+    Forma f;
+    f.columnas = columnas;
+    QStringList nombres, marcas, sets;
+    for (const QString& c : columnas) {
+        nombres << motor_.Nombre(c);
+        marcas << QStringLiteral("?");
+        sets << motor_.Nombre(c) + QStringLiteral(" = ?");
+    }
+    f.inserta = QStringLiteral("insert into %1 (%2) values (%3)")
+                    .arg(tabla_, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+    f.cambia = QStringLiteral("update %1 set %2 where %3 = ?").arg(tabla_, sets.join(QStringLiteral(", ")), indice_);
+    formas_.push_back(std::move(f));
+    return formas_.back();
 }
 
-std::int32_t EscrituraTabla::Añade(const QStringList& columnas, const QVariantList& valores)
+void EscrituraTabla::Booleanos(QVariantList& valores) const
 {
-    Inserta(columnas, valores);
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        if (valores.at(i).typeId() == QMetaType::Bool)
+            valores[i] = motor_.Booleano(valores.at(i).toBool());
+}
+
+std::int32_t EscrituraTabla::Añade(const QStringList& columnas, QVariantList valores)
+{
+    Booleanos(valores);
+    motor_.Ejecuta(FormaDe(columnas).inserta, valores);
     return VarToLong(motor_.UltimaClave());
 }
 
-void EscrituraTabla::Inserta(const QStringList& columnas, const QVariantList& valores)
+void EscrituraTabla::Cambia(std::int32_t indice, const QStringList& columnas, QVariantList valores)
 {
-    QString& sql = sentencias_[u'+' + columnas.join(u',')];
-    if (sql.isEmpty()) {
-        QStringList nombres, marcas;
-        for (const QString& c : columnas) {
-            nombres << motor_.Nombre(c);
-            marcas << QStringLiteral("?");
-        }
-        sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(tabla_, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
-    }
-    motor_.Ejecuta(sql, Valores(valores));
-}
-
-void EscrituraTabla::Cambia(std::int32_t indice, const QStringList& columnas, const QVariantList& valores)
-{
-    QString& sql = sentencias_[u'=' + columnas.join(u',')];
-    if (sql.isEmpty()) {
-        QStringList sets;
-        for (const QString& c : columnas)
-            sets << motor_.Nombre(c) + QStringLiteral(" = ?");
-        sql = QStringLiteral("update %1 set %2 where %3 = ?").arg(tabla_, sets.join(QStringLiteral(", ")), indice_);
-    }
-    QVariantList v = Valores(valores);
-    v << indice;
-    motor_.Ejecuta(sql, v);
+    Booleanos(valores);
+    valores << indice;
+    motor_.Ejecuta(FormaDe(columnas).cambia, valores);
 }
 
 bool EscrituraTabla::Existe(std::int32_t indice)

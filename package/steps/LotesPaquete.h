@@ -59,7 +59,8 @@ private:
 // The rows of a package table read a slice at a time, in the order they are
 // stored, so that what an import holds does not grow with the package. The
 // slices follow the rows' rowid, which any table of the file has whatever
-// its columns say.
+// its columns say, and come from one statement kept stepping: a statement
+// per slice would first look for where the slice ends.
 class TramosPaquete {
 public:
     static constexpr int kFilasTramo = 500;
@@ -74,12 +75,7 @@ public:
     bool Siguiente();
 
 private:
-    cDatabase& paquete_;
-    QString tabla_, limite_;
-    int filasTramo_;
     std::unique_ptr<cRecordset> filas_;
-    qint64 hasta_ = 0;   // rowid of the last row read
-    bool primero_ = true, ultimo_ = false;
 };
 
 // Runs fila for every row of paq, in order, until its end or the status
@@ -89,24 +85,30 @@ private:
 // its slice at the latest.
 void ImportaPorLotes(cPackage& p, std::int32_t tipo, TramosPaquete& paq, const std::function<Destino(FilaLote&)>& fila);
 
-// The rows of one main table written by bound statements, each text prepared
-// once: a new row by an insert whose key the engine gives back, an existing
-// one by an update of its Index. Values as a field takes them (a bool is
-// written as the engine stores a yes/no).
+// The rows of one main table written by bound statements, each text made
+// once per set of columns: a new row by an insert whose key the engine gives
+// back, an existing one by an update of its Index. Values as a field takes
+// them (a bool is written as the engine stores a yes/no).
 class EscrituraTabla {
 public:
     EscrituraTabla(cDatabase& bd, const QString& tabla);
-    std::int32_t Añade(const QStringList& columnas, const QVariantList& valores);
-    // The same when nobody needs the key.
-    void Inserta(const QStringList& columnas, const QVariantList& valores);
-    void Cambia(std::int32_t indice, const QStringList& columnas, const QVariantList& valores);
+    std::int32_t Añade(const QStringList& columnas, QVariantList valores);
+    void Cambia(std::int32_t indice, const QStringList& columnas, QVariantList valores);
     // Whether the row with that Index is there (another writer may have deleted it).
     bool Existe(std::int32_t indice);
     cMotor& Motor() const { return motor_; }
 
 private:
-    QVariantList Valores(const QVariantList& valores) const;
+    // A step writes rows of a few shapes, each naming its columns by the
+    // same texts: a shape is found by comparing them, not by a text made
+    // and looked up per row.
+    struct Forma {
+        QStringList columnas;
+        QString inserta, cambia;
+    };
+    const Forma& FormaDe(const QStringList& columnas);
+    void Booleanos(QVariantList& valores) const;
     cMotor& motor_;
     QString tabla_, indice_;
-    QHash<QString, QString> sentencias_;
+    std::vector<Forma> formas_;
 };

@@ -14,26 +14,35 @@
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
 
-#include <QHash>
-
 #include <optional>
 #include <vector>
 
 namespace {
-const char* const kTextos[] = {"Preg", "Resp1", "Resp2", "Resp3", "Resp4", "Resp5", "Resp6"};
+// Column names, made texts once: a row reads and writes some twenty.
+const QString kPreguntas = QStringLiteral("Preguntas");
+const QString kCod = QStringLiteral("Cod");
+const QString kCreador = QStringLiteral("Creador");
+const QString kCateg = QStringLiteral("Categ");
+const QString kNivel = QStringLiteral("Nivel");
+const QString kNumResp = QStringLiteral("NumResp");
+const QString kCorrecta = QStringLiteral("Correcta");
+const QString kMultiResp = QStringLiteral("MultiResp");
+const QString kTextos[] = {QStringLiteral("Preg"),  QStringLiteral("Resp1"), QStringLiteral("Resp2"),
+                           QStringLiteral("Resp3"), QStringLiteral("Resp4"), QStringLiteral("Resp5"),
+                           QStringLiteral("Resp6")};
 
 struct Referencia {
-    const char* columna;
-    const char* creador;
-    const char* cod;
-    const char* tabla;
+    QString columna;
+    QString creador;
+    QString cod;
+    QString tabla;
     int desde; // first version, in tenths
 };
 const Referencia kReferencias[] = {
-    {"Tema", "TemaCreador", "TemaCod", "Textos", 10},
-    {"Img", "ImgCreador", "ImgCod", "Imagenes", 10},
-    {"Pag", "PagCreador", "PagCod", "Paginas", 12},
-    {"Vid", "VidCreador", "VidCod", "Videos", 23},
+    {QStringLiteral("Tema"), QStringLiteral("TemaCreador"), QStringLiteral("TemaCod"), QStringLiteral("Textos"), 10},
+    {QStringLiteral("Img"), QStringLiteral("ImgCreador"), QStringLiteral("ImgCod"), QStringLiteral("Imagenes"), 10},
+    {QStringLiteral("Pag"), QStringLiteral("PagCreador"), QStringLiteral("PagCod"), QStringLiteral("Paginas"), 12},
+    {QStringLiteral("Vid"), QStringLiteral("VidCreador"), QStringLiteral("VidCod"), QStringLiteral("Videos"), 23},
 };
 
 // The answer-mask helpers of the program, which this library does not link.
@@ -65,21 +74,11 @@ bool MascaraMultiple(std::int32_t mascara)
     }
 }
 
-// Column names are named by literals, each made a text once.
-QString L(const char* s)
-{
-    thread_local QHash<const char*, QString> textos;
-    QString& t = textos[s];
-    if (t.isEmpty())
-        t = QString::fromLatin1(s);
-    return t;
-}
-
 // The main row a reference pair of the package row names, 0 when none.
 std::int32_t ReferenciaDe(cRecordset& paq, const Referencia& r, const IdentidadesTabla& tabla)
 {
-    const std::int32_t creador = Entero32(Valor(paq, L(r.creador)), L(r.creador));
-    const std::int32_t cod = Entero32(Valor(paq, L(r.cod)), L(r.cod));
+    const std::int32_t creador = Entero32(Valor(paq, r.creador), r.creador);
+    const std::int32_t cod = Entero32(Valor(paq, r.cod), r.cod);
     return creador == 0 && cod == 0 ? 0 : tabla.Indice(creador, cod);
 }
 } // namespace
@@ -88,55 +87,55 @@ void ExportarPreguntas(cPackage& p)
 {
     p.Operacion = QStringLiteral("ExportarPreguntas");
     std::optional<FilasPaquete> paq;
-    p.Atrapa([&] { paq.emplace(BDP(p), QStringLiteral("Preguntas")); });
+    p.Atrapa([&] { paq.emplace(BDP(p), kPreguntas); });
     if (!paq)
         return;
     const VersionPaquete v = p.ObtieneVersion();
     std::optional<ParesTabla> referidas[std::size(kReferencias)];
-    RecorreElementos(p, TipoElem::Pregunta, QStringLiteral("Preguntas"), [&](std::int32_t clave, cRecordset* fila) {
+    RecorreElementos(p, TipoElem::Pregunta, kPreguntas, [&](std::int32_t clave, cRecordset* fila) {
         if (!fila) {
             // Never written under the identity of another row.
             p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentra).arg(TextoPaquete(TextoPaq::Pregunta)).arg(clave));
             return;
         }
         paq->Añade([&] {
-            Pon(*paq, L("Cod"), VarToLong(Valor(*fila, L("Cod"))));
-            Pon(*paq, L("Creador"), VarToLong(Valor(*fila, L("Creador"))));
-            ExportaCategoria(p, *fila, *paq, QStringLiteral("Preguntas"));
-            Pon(*paq, L("Nivel"), VarToLong(Valor(*fila, L("Nivel"))));
-            Pon(*paq, L("NumResp"), VarToLong(Valor(*fila, L("NumResp"))));
-            const std::int32_t mascara = VarToLong(Valor(*fila, L("Correcta")));
+            Pon(*paq, kCod, VarToLong(Valor(*fila, kCod)));
+            Pon(*paq, kCreador, VarToLong(Valor(*fila, kCreador)));
+            ExportaCategoria(p, *fila, *paq, kPreguntas);
+            Pon(*paq, kNivel, VarToLong(Valor(*fila, kNivel)));
+            Pon(*paq, kNumResp, VarToLong(Valor(*fila, kNumResp)));
+            const std::int32_t mascara = VarToLong(Valor(*fila, kCorrecta));
             if (v.Es(10)) {
-                Pon(*paq, L("Correcta"), mascara);
-                for (const char* c : kTextos)
-                    Pon(*paq, L(c), VarToStr(Valor(*fila, L(c))));
+                Pon(*paq, kCorrecta, mascara);
+                for (const QString& c : kTextos)
+                    Pon(*paq, c, VarToStr(Valor(*fila, c)));
             } else {
                 const std::int16_t valor = v.DesdeDe(24) ? std::int16_t(mascara) : NumeroDeBitMascara(mascara);
-                Pon(*paq, L("Correcta"), CifraNumero(valor, p.NumeroClave));
+                Pon(*paq, kCorrecta, CifraNumero(valor, p.NumeroClave));
                 const bool empaqueta = v.DesdeDe(24) && (p.Opciones() & OpcionPaq::CifraPreguntas);
-                const std::int32_t creador = VarToLong(Valor(*fila, L("Creador")));
-                const std::int32_t cod = VarToLong(Valor(*fila, L("Cod")));
-                for (const char* c : kTextos) {
-                    QString t = VarToStr(Valor(*fila, L(c)));
+                const std::int32_t creador = VarToLong(Valor(*fila, kCreador));
+                const std::int32_t cod = VarToLong(Valor(*fila, kCod));
+                for (const QString& c : kTextos) {
+                    QString t = VarToStr(Valor(*fila, c));
                     if (empaqueta && !t.isEmpty())
                         t = Empaqueta7(t, creador, cod);
-                    Pon(*paq, L(c), Cifra(t, p.TextoClave));
+                    Pon(*paq, c, Cifra(t, p.TextoClave));
                 }
             }
             for (size_t i = 0; i < std::size(kReferencias); ++i) {
                 const Referencia& r = kReferencias[i];
                 if (!v.DesdeDe(r.desde))
                     continue;
-                const std::int32_t indice = VarToLong(Valor(*fila, L(r.columna)));
+                const std::int32_t indice = VarToLong(Valor(*fila, r.columna));
                 std::int32_t creador = 0, cod = 0;
                 if (indice != 0) {
                     // A table's pairs are read whole once, when first referred to.
                     if (!referidas[i])
-                        referidas[i].emplace(L(r.tabla));
+                        referidas[i].emplace(r.tabla);
                     referidas[i]->Par(indice, creador, cod);
                 }
-                Pon(*paq, L(r.creador), creador);
-                Pon(*paq, L(r.cod), cod);
+                Pon(*paq, r.creador, creador);
+                Pon(*paq, r.cod, cod);
             }
         });
     });
@@ -152,18 +151,18 @@ void ImportarPreguntas(cPackage& p)
     // Only the tables this version refers to are read.
     std::vector<std::optional<IdentidadesTabla>> referidas;
     p.Atrapa([&] {
-        tramos.emplace(BDP(p), L("Preguntas"));
-        preguntas.emplace(L("Preguntas"));
-        escritura.emplace(BD(), L("Preguntas"));
+        tramos.emplace(BDP(p), kPreguntas);
+        preguntas.emplace(kPreguntas);
+        escritura.emplace(BD(), kPreguntas);
         for (const Referencia& r : kReferencias)
-            referidas.push_back(v.DesdeDe(r.desde) ? std::optional<IdentidadesTabla>(L(r.tabla)) : std::nullopt);
+            referidas.push_back(v.DesdeDe(r.desde) ? std::optional<IdentidadesTabla>(r.tabla) : std::nullopt);
     });
     if (!tramos || !preguntas || !escritura || referidas.size() != std::size(kReferencias))
         return;
     cRecordset* paq = &tramos->Filas();
     ImportaPorLotes(p, TipoElem::Pregunta, *tramos, [&](FilaLote& fila) {
-        const std::int32_t creador = Entero32(Valor(*paq, L("Creador")), L("Creador"));
-        const std::int32_t cod = Entero32(Valor(*paq, L("Cod")), L("Cod"));
+        const std::int32_t creador = Entero32(Valor(*paq, kCreador), kCreador);
+        const std::int32_t cod = Entero32(Valor(*paq, kCod), kCod);
         std::int32_t indice = preguntas->Indice(creador, cod);
         // A row deleted meanwhile is added again.
         const bool nueva = indice == 0 || !escritura->Existe(indice);
@@ -171,38 +170,41 @@ void ImportarPreguntas(cPackage& p)
             return Destino::Conservado;
         // A category that cannot be had costs its line; the row is saved without it.
         std::optional<std::int32_t> categoria;
-        p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, QStringLiteral("Preguntas")); });
+        p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, kPreguntas); });
         const bool hecho = fila.Escribe([&] {
             QStringList columnas;
             QVariantList valores;
-            const auto pon = [&](const char* c, const QVariant& valor) {
-                columnas << L(c);
-                valores << valor;
+            columnas.reserve(24);
+            valores.reserve(24);
+            const auto pon = [&](const QString& c, QVariant valor) {
+                columnas << c;
+                valores << std::move(valor);
             };
             if (nueva) {
-                pon("Cod", cod);
-                pon("Creador", creador);
+                pon(kCod, cod);
+                pon(kCreador, creador);
             }
             if (categoria)
-                pon("Categ", *categoria);
-            pon("Nivel", Entero16(Valor(*paq, L("Nivel")), L("Nivel")));
-            pon("NumResp", Entero16(Valor(*paq, L("NumResp")), L("NumResp")));
-            const QVariant correcta = Valor(*paq, L("Correcta"));
+                pon(kCateg, *categoria);
+            pon(kNivel, Entero16(Valor(*paq, kNivel), kNivel));
+            pon(kNumResp, Entero16(Valor(*paq, kNumResp), kNumResp));
+            const QVariant correcta = Valor(*paq, kCorrecta);
             if (v.Es(10)) {
-                pon("Correcta", Entero16(correcta, L("Correcta")));
-                for (const char* c : kTextos)
-                    pon(c, VarToStr(Valor(*paq, L(c))));
+                pon(kCorrecta, Entero16(correcta, kCorrecta));
+                for (const QString& c : kTextos)
+                    pon(c, VarToStr(Valor(*paq, c)));
             } else {
-                const std::int16_t valor = DescifraNumero(Entero32(correcta, L("Correcta")), p.NumeroClave);
+                const std::int16_t valor = DescifraNumero(Entero32(correcta, kCorrecta), p.NumeroClave);
                 const std::int16_t mascara = v.DesdeDe(24) ? valor : MascaraDeNumero(valor);
-                pon("Correcta", mascara);
-                pon("MultiResp", v.DesdeDe(24) && MascaraMultiple(mascara));
-                for (const char* c : kTextos) {
-                    QString t = Descifra(VarToStr(Valor(*paq, L(c))), p.TextoClave);
+                pon(kCorrecta, mascara);
+                pon(kMultiResp, v.DesdeDe(24) && MascaraMultiple(mascara));
+                for (const QString& c : kTextos) {
+                    QString t = VarToStr(Valor(*paq, c));
+                    Descifra(t, p.TextoClave);
                     // A hidden text recognises itself and is stored plain.
                     if (v.DesdeDe(24))
                         Desempaqueta7(t, creador, cod, t);
-                    pon(c, t);
+                    pon(c, std::move(t));
                 }
             }
             for (size_t i = 0; i < std::size(kReferencias); ++i) {
@@ -210,9 +212,9 @@ void ImportarPreguntas(cPackage& p)
                 pon(r.columna, v.DesdeDe(r.desde) ? ReferenciaDe(*paq, r, *referidas[i]) : 0);
             }
             if (nueva)
-                indice = escritura->Añade(columnas, valores);
+                indice = escritura->Añade(columnas, std::move(valores));
             else
-                escritura->Cambia(indice, columnas, valores);
+                escritura->Cambia(indice, columnas, std::move(valores));
         });
         if (!hecho)
             return Destino::Omitido;

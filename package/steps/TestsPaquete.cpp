@@ -25,10 +25,23 @@
 #include <optional>
 
 namespace {
-QString LT(const char* s)
-{
-    return QString::fromLatin1(s);
-}
+// Column names of a test row, made texts once.
+const QString kCod = QStringLiteral("Cod");
+const QString kCreador = QStringLiteral("Creador");
+const QString kMultiResp = QStringLiteral("MultiResp");
+const QString kCateg = QStringLiteral("Categ");
+const QString kNivel = QStringLiteral("Nivel");
+const QString kTitulo = QStringLiteral("Titulo");
+const QString kFecha = QStringLiteral("Fecha");
+const QString kAutor = QStringLiteral("Autor");
+const QString kMaxFallos = QStringLiteral("MaxFallos");
+const QString kMaxTiempo = QStringLiteral("MaxTiempo");
+const QString kFormNota = QStringLiteral("FormNota");
+const QString kFormCorr = QStringLiteral("FormCorr");
+const QString kBloques = QStringLiteral("Bloques");
+const QString kBlancas = QStringLiteral("Blancas");
+const QString kSupuesto = QStringLiteral("Supuesto");
+const QString kCuenta = QStringLiteral("Cuenta");
 
 // The lists of the tests an export takes, read for many tests at once in
 // the order the export visits them: a statement per test costs more than
@@ -46,10 +59,10 @@ public:
                 posiciones_.insert(e.clave, claves_.size());
                 claves_.push_back(e.clave);
             }
-        const QString test = motor_.Nombre(LT("Test")), numPreg = motor_.Nombre(LT("NumPreg"));
+        const QString test = motor_.Nombre(QStringLiteral("Test")), numPreg = motor_.Nombre(QStringLiteral("NumPreg"));
         lista_ = QStringLiteral("select %1, %2, %3, %4 from %5 where %1 in (%6) order by %1, %2")
-                     .arg(test, numPreg, motor_.Nombre(LT("Preg")), motor_.Nombre(LT("Resp")),
-                          motor_.Nombre(LT("PregTest")));
+                     .arg(test, numPreg, motor_.Nombre(QStringLiteral("Preg")), motor_.Nombre(QStringLiteral("Resp")),
+                          motor_.Nombre(QStringLiteral("PregTest")));
     }
 
     const std::vector<Fila>& De(std::int32_t test)
@@ -88,19 +101,19 @@ void ExportaLista(cPackage& p, cRecordset& test, std::int32_t indice, FilasPaque
                   ListasExportadas& listas)
 {
     const VersionPaquete v = p.ObtieneVersion();
-    const std::int32_t creador = VarToLong(Valor(test, LT("Creador")));
-    const std::int32_t cod = VarToLong(Valor(test, LT("Cod")));
+    const std::int32_t creador = VarToLong(Valor(test, QStringLiteral("Creador")));
+    const std::int32_t cod = VarToLong(Valor(test, QStringLiteral("Cod")));
     for (const ListasExportadas::Fila& f : listas.De(indice)) {
         lista.Añade([&] {
-            Pon(lista, LT("TestCreador"), creador);
-            Pon(lista, LT("TestCod"), cod);
-            Pon(lista, LT("NumPreg"), f.numPreg);
+            Pon(lista, QStringLiteral("TestCreador"), creador);
+            Pon(lista, QStringLiteral("TestCod"), cod);
+            Pon(lista, QStringLiteral("NumPreg"), f.numPreg);
             std::int32_t pc = 0, pn = 0;
             preguntas.Par(f.preg, pc, pn);
-            Pon(lista, LT("PregCreador"), pc);
-            Pon(lista, LT("PregCod"), pn);
+            Pon(lista, QStringLiteral("PregCreador"), pc);
+            Pon(lista, QStringLiteral("PregCod"), pn);
             if (v.DesdeDe(21))
-                Pon(lista, LT("Resp"), f.resp);
+                Pon(lista, QStringLiteral("Resp"), f.resp);
         });
         ++p.Contadores().NumPreguntasTests;
     }
@@ -118,23 +131,23 @@ public:
 
     explicit ListasTestPaquete(cPackage& p) : paquete_(*BDP(p).GetConnection()), motor_(*BD().GetConnection())
     {
-        const QString preg = motor_.Nombre(LT("PregTest")), test = motor_.Nombre(LT("Test"));
-        const QString multi = motor_.Nombre(LT("MultiResp")), indice = motor_.Nombre(BD().IndexField());
+        const QString preg = motor_.Nombre(QStringLiteral("PregTest")), test = motor_.Nombre(QStringLiteral("Test"));
+        const QString multi = motor_.Nombre(QStringLiteral("MultiResp")), indice = motor_.Nombre(BD().IndexField());
         borra_ = QStringLiteral("delete from %1 where %2 = ?").arg(preg, test);
         inserta_ = QStringLiteral("insert into %1 (%2, %3, %4, %5) values ")
-                       .arg(preg, test, motor_.Nombre(LT("NumPreg")), motor_.Nombre(LT("Preg")),
-                            motor_.Nombre(LT("Resp")));
+                       .arg(preg, test, motor_.Nombre(QStringLiteral("NumPreg")), motor_.Nombre(QStringLiteral("Preg")),
+                            motor_.Nombre(QStringLiteral("Resp")));
         // Written only when it changes.
         for (const bool si : {false, true})
             poneMulti_[si] = QStringLiteral("update %1 set %2 = ? where %3 = ? and (%2 is null or %2 %4 0)")
-                                 .arg(motor_.Nombre(LT("Tests")), multi, indice,
+                                 .arg(motor_.Nombre(QStringLiteral("Tests")), multi, indice,
                                       si ? QStringLiteral("=") : QStringLiteral("<>"));
         lista_ = QStringLiteral("select * from %1 where %2 = ? and %3 = ? order by %4")
-                     .arg(paquete_.Nombre(LT("PregTest")), paquete_.Nombre(LT("TestCreador")),
-                          paquete_.Nombre(LT("TestCod")), paquete_.Nombre(LT("NumPreg")));
+                     .arg(paquete_.Nombre(QStringLiteral("PregTest")), paquete_.Nombre(QStringLiteral("TestCreador")),
+                          paquete_.Nombre(QStringLiteral("TestCod")), paquete_.Nombre(QStringLiteral("NumPreg")));
         // This step writes no question: which have several correct answers is read once.
         const ResultadoMotor r = motor_.Consulta(
-            QStringLiteral("select %1 from %2 where %3 <> 0").arg(indice, motor_.Nombre(LT("Preguntas")), multi));
+            QStringLiteral("select %1 from %2 where %3 <> 0").arg(indice, motor_.Nombre(QStringLiteral("Preguntas")), multi));
         for (size_t f = 0; f < r.numFilas; ++f)
             multiples_.insert(VarToLong(r.Celda(f, 0)));
     }
@@ -148,11 +161,11 @@ public:
         const size_t resp = v.DesdeDe(21) ? Columna(r, "Resp") : 0;
         Lista l;
         for (size_t f = 0; f < r.numFilas; ++f) {
-            const std::int16_t n = Entero16(r.Celda(f, numPreg), LT("NumPreg"));
-            const std::int32_t pc = Entero32(r.Celda(f, pregCreador), LT("PregCreador"));
-            const std::int32_t pn = Entero32(r.Celda(f, pregCod), LT("PregCod"));
+            const std::int16_t n = Entero16(r.Celda(f, numPreg), QStringLiteral("NumPreg"));
+            const std::int32_t pc = Entero32(r.Celda(f, pregCreador), QStringLiteral("PregCreador"));
+            const std::int32_t pn = Entero32(r.Celda(f, pregCod), QStringLiteral("PregCod"));
             const std::int32_t q = pc == 0 && pn == 0 ? 0 : preguntas.Indice(pc, pn);
-            const std::int16_t rr = v.DesdeDe(21) ? Entero16(r.Celda(f, resp), LT("Resp")) : std::int16_t(0);
+            const std::int16_t rr = v.DesdeDe(21) ? Entero16(r.Celda(f, resp), QStringLiteral("Resp")) : std::int16_t(0);
             l.filas << n << q << rr;
             // A test has several correct answers when one of its questions has.
             l.multi = l.multi || (q != 0 && multiples_.contains(q));
@@ -191,9 +204,9 @@ private:
     static size_t Columna(const ResultadoMotor& r, const char* nombre)
     {
         for (size_t i = 0; i < r.columnas.size(); ++i)
-            if (r.columnas[i].nombre.compare(LT(nombre), Qt::CaseInsensitive) == 0)
+            if (r.columnas[i].nombre.compare(QLatin1StringView(nombre), Qt::CaseInsensitive) == 0)
                 return i;
-        LanzaError(3265, QStringLiteral("No se encuentra la columna %1.").arg(LT(nombre)));
+        LanzaError(3265, QStringLiteral("No se encuentra la columna %1.").arg(QLatin1StringView(nombre)));
     }
 
     cMotor& paquete_;
@@ -211,9 +224,9 @@ void ExportarTests(cPackage& p)
     std::optional<ParesTabla> preguntas;
     std::optional<ListasExportadas> listas;
     p.Atrapa([&] {
-        paq.emplace(BDP(p), LT("Tests"));
-        lista.emplace(BDP(p), LT("PregTest"));
-        preguntas.emplace(LT("Preguntas"));
+        paq.emplace(BDP(p), QStringLiteral("Tests"));
+        lista.emplace(BDP(p), QStringLiteral("PregTest"));
+        preguntas.emplace(QStringLiteral("Preguntas"));
         listas.emplace(p);
     });
     if (!paq || !lista || !preguntas || !listas)
@@ -225,24 +238,24 @@ void ExportarTests(cPackage& p)
             return;
         }
         paq->Añade([&] {
-            Pon(*paq, LT("Cod"), VarToLong(Valor(*fila, LT("Cod"))));
-            Pon(*paq, LT("Creador"), VarToLong(Valor(*fila, LT("Creador"))));
-            ExportaCategoria(p, *fila, *paq, LT("Tests"));
-            Pon(*paq, LT("Nivel"), VarToLong(Valor(*fila, LT("Nivel"))));
-            const QString titulo = VarToStr(Valor(*fila, LT("Titulo")));
-            Pon(*paq, LT("Titulo"), v.Es(10) ? titulo : Cifra(titulo, p.TextoClave));
-            Pon(*paq, LT("Fecha"), Valor(*fila, LT("Fecha")));
-            Pon(*paq, LT("Autor"), VarToStr(Valor(*fila, LT("Autor"))));
-            Pon(*paq, LT("MaxFallos"), VarToLong(Valor(*fila, LT("MaxFallos"))));
+            Pon(*paq, QStringLiteral("Cod"), VarToLong(Valor(*fila, QStringLiteral("Cod"))));
+            Pon(*paq, QStringLiteral("Creador"), VarToLong(Valor(*fila, QStringLiteral("Creador"))));
+            ExportaCategoria(p, *fila, *paq, QStringLiteral("Tests"));
+            Pon(*paq, QStringLiteral("Nivel"), VarToLong(Valor(*fila, QStringLiteral("Nivel"))));
+            const QString titulo = VarToStr(Valor(*fila, QStringLiteral("Titulo")));
+            Pon(*paq, QStringLiteral("Titulo"), v.Es(10) ? titulo : Cifra(titulo, p.TextoClave));
+            Pon(*paq, QStringLiteral("Fecha"), Valor(*fila, QStringLiteral("Fecha")));
+            Pon(*paq, QStringLiteral("Autor"), VarToStr(Valor(*fila, QStringLiteral("Autor"))));
+            Pon(*paq, QStringLiteral("MaxFallos"), VarToLong(Valor(*fila, QStringLiteral("MaxFallos"))));
             if (v.DesdeDe(21)) {
-                Pon(*paq, LT("MaxTiempo"), VarToLong(Valor(*fila, LT("MaxTiempo"))));
-                Pon(*paq, LT("FormNota"), VarToStr(Valor(*fila, LT("FormNota"))));
-                Pon(*paq, LT("FormCorr"), VarToStr(Valor(*fila, LT("FormCorr"))));
-                Pon(*paq, LT("Bloques"), VarToStr(Valor(*fila, LT("Bloques"))));
-                Pon(*paq, LT("Blancas"), VarToLong(Valor(*fila, LT("Blancas"))) != 0);
+                Pon(*paq, QStringLiteral("MaxTiempo"), VarToLong(Valor(*fila, QStringLiteral("MaxTiempo"))));
+                Pon(*paq, QStringLiteral("FormNota"), VarToStr(Valor(*fila, QStringLiteral("FormNota"))));
+                Pon(*paq, QStringLiteral("FormCorr"), VarToStr(Valor(*fila, QStringLiteral("FormCorr"))));
+                Pon(*paq, QStringLiteral("Bloques"), VarToStr(Valor(*fila, QStringLiteral("Bloques"))));
+                Pon(*paq, QStringLiteral("Blancas"), VarToLong(Valor(*fila, QStringLiteral("Blancas"))) != 0);
             }
             if (v.DesdeDe(22))
-                Pon(*paq, LT("Supuesto"), VarToLong(Valor(*fila, LT("Supuesto"))) != 0);
+                Pon(*paq, QStringLiteral("Supuesto"), VarToLong(Valor(*fila, QStringLiteral("Supuesto"))) != 0);
         });
         ExportaLista(p, *fila, clave, *lista, *preguntas, *listas);
     });
@@ -256,10 +269,10 @@ void ImportarTests(cPackage& p)
     std::optional<EscrituraTabla> escritura;
     std::optional<ListasTestPaquete> listas;
     p.Atrapa([&] {
-        tramos.emplace(BDP(p), LT("Tests"));
-        tests.emplace(LT("Tests"));
-        preguntas.emplace(LT("Preguntas"));
-        escritura.emplace(BD(), LT("Tests"));
+        tramos.emplace(BDP(p), QStringLiteral("Tests"));
+        tests.emplace(QStringLiteral("Tests"));
+        preguntas.emplace(QStringLiteral("Preguntas"));
+        escritura.emplace(BD(), QStringLiteral("Tests"));
         listas.emplace(p);
     });
     if (!tramos || !tests || !preguntas || !escritura || !listas)
@@ -267,56 +280,62 @@ void ImportarTests(cPackage& p)
     const VersionPaquete v = p.ObtieneVersion();
     cRecordset* paq = &tramos->Filas();
     ImportaPorLotes(p, TipoElem::Test, *tramos, [&](FilaLote& fila) {
-        const std::int32_t creador = Entero32(Valor(*paq, LT("Creador")), LT("Creador"));
-        const std::int32_t cod = Entero32(Valor(*paq, LT("Cod")), LT("Cod"));
+        const std::int32_t creador = Entero32(Valor(*paq, kCreador), kCreador);
+        const std::int32_t cod = Entero32(Valor(*paq, kCod), kCod);
         std::int32_t t = tests->Indice(creador, cod);
         // A row deleted meanwhile is added again.
         const bool nuevo = t == 0 || !escritura->Existe(t);
         if (!nuevo && !fila.ConsultaReemplazo())
             return Destino::Conservado;
         std::optional<std::int32_t> categoria;
-        p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, LT("Tests")); });
+        p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, QStringLiteral("Tests")); });
         // The row and its list are one item: a failure leaves neither half-written.
         const bool hecho = fila.Escribe([&] {
             QStringList columnas;
             QVariantList valores;
-            const auto pon = [&](const char* c, const QVariant& valor) {
-                columnas << LT(c);
-                valores << valor;
+            columnas.reserve(24);
+            valores.reserve(24);
+            const auto pon = [&](const QString& c, QVariant valor) {
+                columnas << c;
+                valores << std::move(valor);
             };
+            // A column of the package row as it is written.
+            const auto texto = [&](const QString& c) { pon(c, VarToStr(Valor(*paq, c))); };
+            const auto entero16 = [&](const QString& c) { pon(c, Entero16(Valor(*paq, c), c)); };
+            const auto siNo = [&](const QString& c) { return Entero32(Valor(*paq, c), c) != 0; };
             const ListasTestPaquete::Lista lista = listas->Lee(p, creador, cod, *preguntas);
             if (nuevo) {
-                pon("Cod", cod);
-                pon("Creador", creador);
-                pon("MultiResp", lista.multi);
+                pon(kCod, cod);
+                pon(kCreador, creador);
+                pon(kMultiResp, lista.multi);
             }
             if (categoria)
-                pon("Categ", *categoria);
-            pon("Nivel", Entero16(Valor(*paq, LT("Nivel")), LT("Nivel")));
-            const QString titulo = VarToStr(Valor(*paq, LT("Titulo")));
-            pon("Titulo", v.Es(10) ? titulo : Descifra(titulo, p.TextoClave));
-            pon("Fecha", FechaPaquete(Valor(*paq, LT("Fecha"))));
-            pon("Autor", VarToStr(Valor(*paq, LT("Autor"))));
-            pon("MaxFallos", Entero16(Valor(*paq, LT("MaxFallos")), LT("MaxFallos")));
+                pon(kCateg, *categoria);
+            entero16(kNivel);
+            const QString titulo = VarToStr(Valor(*paq, kTitulo));
+            pon(kTitulo, v.Es(10) ? titulo : Descifra(titulo, p.TextoClave));
+            pon(kFecha, FechaPaquete(Valor(*paq, kFecha)));
+            texto(kAutor);
+            entero16(kMaxFallos);
             if (v.DesdeDe(21)) {
-                pon("MaxTiempo", Entero16(Valor(*paq, LT("MaxTiempo")), LT("MaxTiempo")));
-                pon("FormNota", VarToStr(Valor(*paq, LT("FormNota"))));
-                pon("FormCorr", VarToStr(Valor(*paq, LT("FormCorr"))));
-                pon("Bloques", VarToStr(Valor(*paq, LT("Bloques"))));
-                pon("Blancas", Entero32(Valor(*paq, LT("Blancas")), LT("Blancas")) != 0);
+                entero16(kMaxTiempo);
+                texto(kFormNota);
+                texto(kFormCorr);
+                texto(kBloques);
+                pon(kBlancas, siNo(kBlancas));
             } else {
-                pon("MaxTiempo", 35);
-                pon("FormNota", QString::fromUtf16(kFormulaNotaPredeterminada));
-                pon("FormCorr", QString::fromUtf16(kFormulaCorreccionPredeterminada));
-                pon("Bloques", QString());
-                pon("Blancas", false);
+                pon(kMaxTiempo, 35);
+                pon(kFormNota, QString::fromUtf16(kFormulaNotaPredeterminada));
+                pon(kFormCorr, QString::fromUtf16(kFormulaCorreccionPredeterminada));
+                pon(kBloques, QString());
+                pon(kBlancas, false);
             }
-            pon("Supuesto", v.DesdeDe(22) && Entero32(Valor(*paq, LT("Supuesto")), LT("Supuesto")) != 0);
-            pon("Cuenta", 0);
+            pon(kSupuesto, v.DesdeDe(22) && siNo(kSupuesto));
+            pon(kCuenta, 0);
             if (nuevo)
-                t = escritura->Añade(columnas, valores);
+                t = escritura->Añade(columnas, std::move(valores));
             else
-                escritura->Cambia(t, columnas, valores);
+                escritura->Cambia(t, columnas, std::move(valores));
             // A test that cannot be found again gets no list: test 0 is nobody's.
             if (t == 0)
                 LanzaError(CodigoError::SinRegistroActual,
