@@ -231,13 +231,16 @@ void AñadeIndice(const char* tabla, const char* nombre, const char* campos)
 
 // Indexes the program keeps beside the tables for its own reads: the
 // questions window lists a category's questions, which without one reads
-// the whole bank. Their tables and columns are those of the version.
+// the whole bank, and every step down the category tree (the panes, each
+// category an import or a new test names) reads a node's children, which
+// without one reads every category. Their tables and columns are those of
+// the version.
 struct IndicePrograma {
     const char* tabla;
     const char* nombre;
     const char* campos;
 };
-constexpr IndicePrograma kIndicesPrograma[] = {{"Preguntas", "Categ", "Categ"}};
+constexpr IndicePrograma kIndicesPrograma[] = {{"Preguntas", "Categ", "Categ"}, {"Categs2", "Madre", "Madre"}};
 
 // Made on a database of the current version that lacks them (new, upgraded
 // or made before they were kept), where the engine can tell and the file can

@@ -238,7 +238,7 @@ TEST_P(Actualizacion, ElArchivoNuevoSeLeeConLaConsolaDeSQLite)
     q.start(u"sqlite3"_s, {base->ruta, u"select name from sqlite_master where type = 'index' and sql is not null order by name;"_s});
     ASSERT_TRUE(q.waitForFinished(10000));
     const QStringList indices = QString::fromUtf8(q.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(indices, (QStringList{u"ListaCategs_BaseCateg"_s, u"PregTest_TestNumPreg"_s, u"Preguntas_Categ"_s,
+    EXPECT_EQ(indices, (QStringList{u"Categs2_Madre"_s, u"ListaCategs_BaseCateg"_s, u"PregTest_TestNumPreg"_s, u"Preguntas_Categ"_s,
                                     u"Respuestas_TestNumPreg"_s, u"TestAlum_Alumno"_s, u"Valores_Clave"_s}));
     QProcess r;
     r.start(u"sqlite3"_s, {base->ruta, u"select Mayor || '.' || Menor || '.' || Revision from Versiones where Key || '' = 'BD';"_s});
@@ -246,38 +246,57 @@ TEST_P(Actualizacion, ElArchivoNuevoSeLeeConLaConsolaDeSQLite)
     EXPECT_EQ(QString::fromUtf8(r.readAllStandardOutput()).trimmed(), u"2.10.0"_s);
 }
 
-// The questions window lists a category's questions: on a bank of
-// thousands that read must not go through the whole table, on a database
-// made new and upgraded, and on one of the current version made before the
-// program kept its index.
-TEST_P(Actualizacion, LasPreguntasDeUnaCategoriaSeLeenPorSuIndice)
+// The questions window lists a category's questions, and every step down
+// the category tree reads a node's children: on a bank of thousands those
+// reads must not go through the whole table, on a database made new and
+// upgraded, and on one of the current version made before the program kept
+// its indexes.
+TEST_P(Actualizacion, LasLecturasDeCategoriasVanPorSuIndice)
 {
+    struct Caso {
+        const char16_t* tabla;
+        const char16_t* indice;
+        const char16_t* lectura;
+    };
+    const Caso casos[] = {
+        {u"Preguntas", u"Categ", u"select * from Preguntas where Categ = 3"},
+        {u"Categs2", u"Madre", u"select * from Categs2 where Madre = 3 and Nombre = 'Tema'"},
+    };
     Comprueba();
     cMotor* m = bd().GetConnection();
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 60; ++i) {
         bd().Execute(u"insert into Preguntas (Creador, Cod, Preg, NumResp, Correcta, Nivel, Categ) values (1, %1, "
                      u"'p', 2, 1, 1, %2)"_s.arg(i + 1).arg(i % 6));
-    // The plan of the window's read; empty when it goes by the index.
-    auto sinIndice = [&]() -> QString {
+        bd().Execute(u"insert into Categs2 (Madre, Nombre, Descrip) values (%1, 'Tema %2', '')"_s.arg(i % 6).arg(i));
+    }
+    // The plan of the read; empty when it goes by the index.
+    auto sinIndice = [&](const Caso& c) -> QString {
+        const QString lectura = QString::fromUtf16(c.lectura);
+        const QString indice = QString::fromUtf16(c.indice);
         if (m->EsSQLite()) {
-            const ResultadoMotor r = m->Consulta(u"explain query plan select * from Preguntas where Categ = 3"_s);
+            const ResultadoMotor r = m->Consulta(u"explain query plan "_s + lectura);
             QString plan;
             for (size_t f = 0; f < r.numFilas; ++f) plan += r.Celda(f, 3).toString() + u'\n';
-            return plan.contains(u"USING INDEX Preguntas_Categ"_s) ? QString() : u"plan: "_s + plan;
+            const QString uso = u"USING INDEX "_s + QString::fromUtf16(c.tabla) + u'_' + indice;
+            return plan.contains(uso) ? QString() : u"plan: "_s + plan;
         }
-        const ResultadoMotor r = m->Consulta(u"explain select * from Preguntas where Categ = 3"_s);
-        for (size_t c = 0; c < r.columnas.size(); ++c)
-            if (r.columnas[c].nombre.compare(u"possible_keys"_s, Qt::CaseInsensitive) == 0) {
-                const QString claves = r.Celda(0, c).toString();
-                return claves.split(u',').contains(u"Categ"_s) ? QString() : u"claves: "_s + claves;
+        const ResultadoMotor r = m->Consulta(u"explain "_s + lectura);
+        for (size_t k = 0; k < r.columnas.size(); ++k)
+            if (r.columnas[k].nombre.compare(u"possible_keys"_s, Qt::CaseInsensitive) == 0) {
+                const QString claves = r.Celda(0, k).toString();
+                return claves.split(u',').contains(indice) ? QString() : u"claves: "_s + claves;
             }
         return u"sin possible_keys"_s;
     };
-    EXPECT_EQ(sinIndice(), QString()) << "nueva";
-    bd().TableDefs(u"Preguntas"_s)->RemoveIndex(u"Categ"_s);
-    ASSERT_NE(sinIndice(), QString());
+    for (const Caso& c : casos)
+        EXPECT_EQ(sinIndice(c), QString()) << "nueva: " << QString::fromUtf16(c.tabla).toStdString();
+    for (const Caso& c : casos) {
+        bd().TableDefs(QString::fromUtf16(c.tabla))->RemoveIndex(QString::fromUtf16(c.indice));
+        ASSERT_NE(sinIndice(c), QString());
+    }
     Comprueba();
-    EXPECT_EQ(sinIndice(), QString()) << "abierta sin el índice";
+    for (const Caso& c : casos)
+        EXPECT_EQ(sinIndice(c), QString()) << "abierta sin el índice: " << QString::fromUtf16(c.tabla).toStdString();
     // Opened again, nothing is made twice.
     Comprueba();
     EXPECT_EQ(Version(), u"2.10.0"_s);
