@@ -35,16 +35,20 @@ QString& MotivoGuardado()
     return motivo;
 }
 
-// The longest wait for another program's save to end: far longer than any
+// The longest wait for one other program's save to end: far longer than any
 // save takes, short enough not to seem hung.
 constexpr int kEsperaCerrojoMs = 20000;
 
 // Takes the lock, waiting while another program holds it, with short
-// pauses: a lock held for a moment is never reported as a failure.
+// pauses: a lock held for a moment is never reported as a failure. Other
+// programs taking turns with it are progress, not a hang: the wait starts
+// again with each new holder, so a save on a busy or slow disk waits its
+// turn however many saves come before it.
 std::int16_t TomaCerrojo(QLockFile& cerrojo)
 {
     cerrojo.setStaleLockTime(30000);
-    const QDeadlineTimer plazo(kEsperaCerrojoMs);
+    QDeadlineTimer plazo(kEsperaCerrojoMs);
+    qint64 dueño = 0;
     int pausa = 2;
     for (;;) {
         errno = 0;
@@ -59,6 +63,12 @@ std::int16_t TomaCerrojo(QLockFile& cerrojo)
             // The lock file could not be written (a full disk).
             MotivoGuardado() = sistema != 0 ? MotivoSistema(sistema) : DescripcionError(CodigoError::ErrorAccesoRuta);
             return sistema != 0 ? NumeroErrorArchivo(sistema) : CodigoError::ErrorAccesoRuta;
+        }
+        qint64 pid = 0;
+        QString equipo, programa;
+        if (cerrojo.getLockInfo(&pid, &equipo, &programa) && pid != dueño) {
+            dueño = pid;
+            plazo.setRemainingTime(kEsperaCerrojoMs);
         }
         if (plazo.hasExpired()) {
             MotivoGuardado() = QStringLiteral("otro programa lo está guardando y no lo ha soltado");

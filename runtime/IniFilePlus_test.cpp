@@ -8,6 +8,7 @@
 #include "testsupport/ArchivoNoEscribible.h"
 #include "testsupport/Prueba.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -588,6 +589,56 @@ TEST(IniFilePlus, ALockKeptBusyIsWaitedFor)
     int estado = 0;
     ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
     EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    NucleoIni leido;
+    ASSERT_EQ(leido.Carga(ruta), 0);
+    EXPECT_EQ(leido.Lee("A", "k"), "2");
+}
+
+// Other programs taking turns with the lock for longer, together, than the
+// wait allows one of them: a save waits for each new holder in turn, and is
+// made once the last lets go, instead of failing while saves go on (four
+// programs saving at once on a slow disk).
+TEST(IniFilePlus, ASaveWaitsWhileOthersTakeTurns)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\nk=1\r\n");
+    const QString ruta = t.Ruta("a.ini");
+    ASSERT_EQ(IniFilePlus::LoadIniFile(ruta), 0);
+    // Three holders, one after another, 7.5 s each: 22.5 s in all. Each next
+    // one starts asking a moment before the last lets go, and asks far more
+    // often than a save does, so the turn passes between them.
+    constexpr int kRelevos = 3;
+    constexpr int kTurnoMs = 7500;
+    std::vector<pid_t> hijos;
+    for (int k = 0; k < kRelevos; ++k) {
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            if (k > 0)
+                ::usleep(useconds_t(k * kTurnoMs - 300) * 1000);
+            QLockFile cerrojo(ruta + QStringLiteral(".lock"));
+            const QDeadlineTimer plazo(5000);
+            while (!cerrojo.tryLock(0)) {
+                if (plazo.hasExpired())
+                    ::_exit(1);
+                ::usleep(200);
+            }
+            ::usleep(useconds_t(kTurnoMs) * 1000);
+            cerrojo.unlock();
+            ::_exit(0);
+        }
+        hijos.push_back(hijo);
+    }
+    while (!QFileInfo::exists(ruta + QStringLiteral(".lock")))
+        ::usleep(1000);
+    IniFilePlus::WriteIniValue("A", "k", "2");
+    EXPECT_EQ(IniFilePlus::SaveIniFile(), 0) << IniFilePlus::MotivoFallo().toStdString();
+    for (const pid_t hijo : hijos) {
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "relevo " << hijo;
+    }
     NucleoIni leido;
     ASSERT_EQ(leido.Carga(ruta), 0);
     EXPECT_EQ(leido.Lee("A", "k"), "2");
