@@ -194,9 +194,7 @@ void cRecordset::Abre(const QString& consulta, cMotor* BD, cDatabase* Database, 
         g.calificadores = parser_.Calificadores();
         g.nombres = parser_.Nombres();
     }
-    porNombre_.clear();
-    siguienteNombre_ = 0;
-    porNombre_.reserve(64);
+    porNombre_.Vacia();
     insertos_.clear();
     nombresEscritura_.assign(size_t(n), QString());
     esClave_.assign(size_t(n), false);
@@ -231,23 +229,13 @@ const std::shared_ptr<cField> kNingunCampo;
 
 const std::shared_ptr<cField>& cRecordset::Fields(const QString& nombre) const
 {
-    // The same text object asked again (a literal in a loop) is found first,
-    // starting after the last one found: a loop reads its fields in one order.
-    const size_t total = porNombre_.size();
-    for (size_t k = 0, i = siguienteNombre_ < total ? siguienteNombre_ : 0; k < total; ++k, i = i + 1 == total ? 0 : i + 1) {
-        const auto& [n, c] = porNombre_[i];
-        if (n.constData() == nombre.constData() && n.size() == nombre.size()) {
-            siguienteNombre_ = i + 1 == total ? 0 : i + 1;
-            return c;
-        }
-    }
+    if (const auto* c = porNombre_.Busca(nombre)) return *c;
     return BuscaCampo(nombre);
 }
 
 const std::shared_ptr<cField>& cRecordset::BuscaCampo(const QString& nombre) const
 {
-    for (const auto& [n, c] : porNombre_)
-        if (n == nombre) return c;
+    if (const auto* c = porNombre_.BuscaIgual(nombre)) return *c;
     bool numero = false;
     const int p = nombre.trimmed().toInt(&numero);
     if (numero) return Fields(p);
@@ -255,9 +243,7 @@ const std::shared_ptr<cField>& cRecordset::BuscaCampo(const QString& nombre) con
     if (!c) return kNingunCampo;
     for (const auto& campo : campos_)
         if (campo == c) {
-            // Held in a vector that never grows past its reserve, so the
-            // reference stays put.
-            if (porNombre_.size() < porNombre_.capacity()) porNombre_.emplace_back(nombre, campo);
+            porNombre_.Anota(nombre, campo);
             return campo;
         }
     return kNingunCampo;

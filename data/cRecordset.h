@@ -4,6 +4,7 @@
 // table.
 #include "data/cParser.h"
 #include "data/Motor.h"
+#include "data/NombresVistos.h"
 
 #include <QHash>
 #include <QString>
@@ -129,8 +130,7 @@ private:
     QHash<quint64, QString> insertos_;        // insert statement by the columns assigned (bit mask)
     QString tablaCitada_;
     std::vector<bool> esClave_;
-    mutable std::vector<std::pair<QString, std::shared_ptr<cField>>> porNombre_;   // names already asked
-    mutable size_t siguienteNombre_ = 0; // where the next name is looked for first
+    mutable NombresVistos<std::shared_ptr<cField>> porNombre_;   // names already asked
     std::vector<QString> columnasTabla_;
     std::vector<int> tiposColumnasTabla_;
 };

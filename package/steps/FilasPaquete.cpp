@@ -19,15 +19,24 @@ FilasPaquete::FilasPaquete(cDatabase& bd, const QString& tabla) : motor_(*bd.Get
     puestos_.resize(nombres_.size());
 }
 
-void FilasPaquete::Pon(const QString& columna, const QVariant& valor)
+int FilasPaquete::Posicion(const QString& columna)
 {
+    if (const int* p = vistos_.Busca(columna))
+        return *p;
     auto c = columnas_.constFind(columna);
     if (c == columnas_.cend())
         c = columnas_.constFind(columna.toLower());
     if (c == columnas_.cend())
         LanzaError(3265, QStringLiteral("No se encuentra la columna %1.").arg(columna));
-    valores_[size_t(*c)] = ValorParaColumna(valor, tipos_[size_t(*c)], motor_);
-    puestos_[size_t(*c)] = true;
+    vistos_.Anota(columna, *c);
+    return *c;
+}
+
+void FilasPaquete::Pon(const QString& columna, const QVariant& valor)
+{
+    const size_t c = size_t(Posicion(columna));
+    valores_[c] = ValorParaColumna(valor, tipos_[c], motor_);
+    puestos_[c] = true;
 }
 
 void FilasPaquete::Añade(const std::function<void()>& rellena)
@@ -36,6 +45,7 @@ void FilasPaquete::Añade(const std::function<void()>& rellena)
     rellena();
     QString& sql = inserciones_[puestos_];
     QVariantList valores;
+    valores.reserve(qsizetype(valores_.size()));
     QStringList nombres, marcas;
     for (size_t i = 0; i < puestos_.size(); ++i)
         if (puestos_[i]) {

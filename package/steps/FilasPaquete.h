@@ -3,6 +3,8 @@
 // columns. A recordset keeps every row added through it, which a package of
 // a large bank cannot afford; the package database is a file of ours, so a
 // row needs no reading back.
+#include "data/NombresVistos.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -24,9 +26,12 @@ public:
     void Pon(const QString& columna, const QVariant& valor);
 
 private:
+    int Posicion(const QString& columna);
+
     cMotor& motor_;
     QString tabla_;
     QHash<QString, int> columnas_;   // name, and lower-case name -> position
+    NombresVistos<int> vistos_;      // the same by the text objects a step passes
     std::vector<QString> nombres_;   // quoted, by position
     std::vector<int> tipos_;
     std::vector<QVariant> valores_;

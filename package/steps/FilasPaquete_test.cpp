@@ -7,6 +7,8 @@
 #include "package/ControladoresContenido.h"
 #include "package/PaquetePrueba.h"
 #include "package/PlantillaPaquete.h"
+#include "package/steps/FilasPaquete.h"
+#include "runtime/ErrorEjecucion.h"
 #include "runtime/Seguridad.h"
 
 #include <QFileInfo>
@@ -212,9 +214,10 @@ TEST_P(FilasExportadas, ReferenciasComoPares)
 // order of NumPreg.
 TEST_P(FilasExportadas, ListasDeMuchosTests)
 {
-    constexpr int kTests = 450;
-    // Keys close together, then far apart.
-    const auto clave = [](int t) { return t <= 300 ? 1000 + t : 2000 + 7 * t; };
+    // Taken from the last: enough for three reads, the first of keys far
+    // apart and close together, the others of keys close together.
+    constexpr int kTests = 1100;
+    const auto clave = [](int t) { return t <= 700 ? 1000 + t : 2000 + 7 * t; };
     QStringList tests, filas;
     for (int t = 1; t <= kTests; ++t) {
         tests << u"(%1, 7, %1, 0, 't')"_s.arg(clave(t));
@@ -227,7 +230,7 @@ TEST_P(FilasExportadas, ListasDeMuchosTests)
     std::vector<int> orden;
     // One test inside a range read is not taken.
     for (int t = kTests; t >= 1; --t)
-        if (t != 100)
+        if (t != 300)
             orden.push_back(t);
     const QString carpeta = tmp.Ruta(u"listas"_s);
     QDir().mkpath(carpeta);
@@ -246,6 +249,58 @@ TEST_P(FilasExportadas, ListasDeMuchosTests)
             esperadas << u"%1|%2|%3"_s.arg(clave(t)).arg(n).arg(100 + (t + n) % 3);
     EXPECT_EQ(Filas(carpeta, u"select TestCod, NumPreg, PregCod from PregTest order by Index;"_s).join(u' ').toStdString(),
               esperadas.join(u' ').toStdString());
+}
+
+// A step names a row's columns by texts of its own, in its own order: the
+// same text objects row after row, texts made anew for each row, another
+// spelling of the same letters. Each value lands in the column named, whatever
+// the row before named, and a name the table lacks refuses its row alone.
+class FilasDelPaquete : public PruebaPaquete {};
+
+TEST_F(FilasDelPaquete, CadaValorEnLaColumnaNombrada)
+{
+    const QString bd = tmp.Ruta(u"Exportar.mdb"_s);
+    EscribePlantillaPaqueteDesde(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../plantilla/Exportar.sql"_s,
+                                 bd);
+    const QString cod = u"Cod"_s, creador = u"Creador"_s, desc = u"Desc"_s;
+    // A text with the letters of a column, made anew on each call.
+    const auto nuevo = [](const char* n) { return QString::fromLatin1(n); };
+    const struct {
+        int cod;
+        std::function<void(FilasPaquete&)> rellena;
+        bool escrita;
+    } filas[] = {
+        {1, [&](FilasPaquete& f) { f.Pon(cod, 1); f.Pon(creador, 7); f.Pon(desc, u"uno"_s); }, true},
+        // The same objects in another order.
+        {2, [&](FilasPaquete& f) { f.Pon(desc, u"dos"_s); f.Pon(cod, 2); f.Pon(creador, 8); }, true},
+        // Texts made for this row, one in other letters' case.
+        {3, [&](FilasPaquete& f) { f.Pon(nuevo("cod"), 3); f.Pon(nuevo("Desc"), u"tres"_s); f.Pon(nuevo("CREADOR"), 9); },
+         true},
+        // Fewer columns; where the row before put its creator comes the text.
+        {4, [&](FilasPaquete& f) { f.Pon(cod, 4); f.Pon(desc, u"cuatro"_s); }, true},
+        {5, [&](FilasPaquete& f) { f.Pon(cod, 5); f.Pon(nuevo("NoHay"), 1); }, false},
+        {6, [&](FilasPaquete& f) { f.Pon(creador, 6); f.Pon(cod, 6); f.Pon(desc, u"seis"_s); }, true},
+    };
+    {
+        cDatabase base;
+        base.OpenMDB(bd);
+        FilasPaquete textos(base, u"Textos"_s);
+        for (const auto& fila : filas) {
+            SCOPED_TRACE(fila.cod);
+            bool rechazada = false;
+            try {
+                textos.Añade([&] { fila.rellena(textos); });
+            } catch (const ErrorEjecucion& e) {
+                rechazada = true;
+                EXPECT_EQ(e.Numero(), 3265);
+            }
+            EXPECT_EQ(rechazada, !fila.escrita);
+        }
+        base.CloseEx();
+    }
+    EXPECT_EQ(ConsultaArchivo(bd, "select group_concat(Cod || '|' || ifnull(Creador, '-') || '|' || Desc, ',') from "
+                                  "(select * from Textos order by \"Index\")"),
+              u"1|7|uno,2|8|dos,3|9|tres,4|0|cuatro,6|6|seis"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, FilasExportadas, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);

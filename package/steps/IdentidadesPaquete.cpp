@@ -121,7 +121,7 @@ void RecorreElementos(cPackage& p, std::int32_t tipo, const QString& tabla,
     for (const ElementoPaquete& e : p.Elementos())
         if (e.tipo == tipo)
             claves.push_back(e.clave);
-    constexpr size_t kLote = 200;
+    constexpr size_t kLote = 500;
     for (size_t i = 0; i < claves.size() && !p.Detener; i += kLote) {
         const size_t fin = std::min(claves.size(), i + kLote);
         std::unique_ptr<cRecordset> rs;
