@@ -65,38 +65,36 @@ void AñadeElementos(QListWidget* lista, const std::vector<std::pair<QString, st
             AñadeElemento(lista, texto, dato);
         return;
     }
-    // By key, then without case: where the box's order calls two entries
-    // alike this one may still put them apart, which keeps the box sorted.
-    // Entries that come in that order, as the engine sorts a query, need no
-    // keys: each is made when a later entry is compared with it.
+    // By the collation, then without case: where the box's order calls two
+    // entries alike this one may still put them apart, which keeps the box
+    // sorted. The collation compares as the keys do, and two texts mostly
+    // differ early, so sorting by it costs less than a key for every entry
+    // (each spells the whole text out): a key is made when a later entry is
+    // compared with its entry. Entries that come in order, as the engine
+    // sorts a query, are only checked.
     auto antesTexto = [](const QString& a, const QString& b) {
         const int orden = ComparaClavesOrden(a, b);
         if (orden != 0)
             return orden < 0;
         return a.compare(b, Qt::CaseInsensitive) < 0;
     };
+    std::vector<std::size_t> orden(entradas.size());
+    for (std::size_t i = 0; i < orden.size(); ++i)
+        orden[i] = i;
     bool enOrden = true;
     for (std::size_t i = 1; enOrden && i < entradas.size(); ++i)
         enOrden = !antesTexto(entradas[i].first, entradas[i - 1].first);
+    if (!enOrden)
+        std::stable_sort(orden.begin(), orden.end(),
+                         [&](std::size_t a, std::size_t b) { return antesTexto(entradas[a].first, entradas[b].first); });
     std::vector<ElementoOrdenado*> elementos;
     elementos.reserve(entradas.size());
-    for (const auto& [texto, dato] : entradas) {
-        auto* it = new ElementoOrdenado(texto);
-        it->setData(Qt::UserRole, dato);
-        if (enOrden)
-            it->claveDebida_ = true;
-        else
-            it->Prepara();
+    for (std::size_t i : orden) {
+        auto* it = new ElementoOrdenado(entradas[i].first);
+        it->setData(Qt::UserRole, entradas[i].second);
+        it->claveDebida_ = true;
         elementos.push_back(it);
     }
-    auto antes = [](const ElementoOrdenado* a, const ElementoOrdenado* b) {
-        const int orden = a->clave_->compare(*b->clave_);
-        if (orden != 0)
-            return orden < 0;
-        return a->texto_.compare(b->texto_, Qt::CaseInsensitive) < 0;
-    };
-    if (!enOrden)
-        std::stable_sort(elementos.begin(), elementos.end(), antes);
     // The view hears of the rows once, by a reset, not once per row: the box
     // is empty, so it holds no selection, editor or position to lose.
     lista->setSortingEnabled(false);
