@@ -410,6 +410,8 @@ void cRecordset::Update()
               QStringLiteral("No se puede actualizar: la consulta «%1» es de sólo lectura.").arg(sql_));
     QVariantList valores;
     std::vector<int> cambiadas;
+    valores.reserve(qsizetype(campos_.size()));
+    cambiadas.reserve(campos_.size());
     QVariant claveAsignada;
     quint64 mascara = 0;
     for (int i = 0; i < int(campos_.size()); ++i) {
