@@ -340,7 +340,7 @@ void SuperficieDibujo::Print(const QString& texto)
     for (int i = 0; i < lineas.size(); ++i) {
         if (i > 0) {
             x_ = 0;
-            y_ += MideLinea(QStringLiteral(" ")).height();
+            y_ += AltoLinea();
         }
         if (!lineas[i].isEmpty())
             HazTexto(x_, y_, lineas[i]);
@@ -352,7 +352,7 @@ void SuperficieDibujo::PrintLine(const QString& texto)
 {
     Print(texto);
     PonX(0);
-    y_ += MideLinea(QStringLiteral(" ")).height();
+    y_ += AltoLinea();
 }
 
 double SuperficieDibujo::TextWidth(const QString& texto)
@@ -368,9 +368,9 @@ double SuperficieDibujo::TextWidth(const QString& texto)
 double SuperficieDibujo::TextHeight(const QString& texto)
 {
     if (UnaLinea(texto))
-        return MideLinea(QStringLiteral(" ")).height();
+        return AltoLinea();
     const QStringList lineas = Lineas(texto);
-    return MideLinea(QStringLiteral(" ")).height() * lineas.size();
+    return AltoLinea() * lineas.size();
 }
 
 MetricasTexto SuperficieDibujo::Metricas() { return HazMetricas(); }

@@ -225,6 +225,8 @@ protected:
     virtual void HazTexto(double x, double y, const QString& linea) = 0;
     // Width and height of one line of text.
     virtual QSizeF MideLinea(const QString& linea) = 0;
+    // The height of a line, which no text changes.
+    virtual double AltoLinea() { return MideLinea(QStringLiteral(" ")).height(); }
     virtual MetricasTexto HazMetricas() = 0;
     virtual void HazImagen(const QImage& imagen, const QRectF& destino, const QRectF& origenPixeles) = 0;
     virtual void HazRecorte(const std::optional<QRectF>& area) = 0;

@@ -240,6 +240,8 @@ QSizeF SuperficiePintada::MideLinea(const QString& linea)
     return {*it / FactorMedidaX(), c.alto / FactorMedidaY()};
 }
 
+double SuperficiePintada::AltoLinea() { return CacheActual().alto / FactorMedidaY(); }
+
 MetricasTexto SuperficiePintada::HazMetricas()
 {
     const CacheFuente& c = CacheActual();

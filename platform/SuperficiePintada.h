@@ -26,6 +26,7 @@ protected:
     void HazPoligono(const QVector<QPointF>& puntos) override;
     void HazTexto(double x, double y, const QString& linea) override;
     QSizeF MideLinea(const QString& linea) override;
+    double AltoLinea() override;
     MetricasTexto HazMetricas() override;
     void HazImagen(const QImage& imagen, const QRectF& destino, const QRectF& origenPixeles) override;
     void HazRecorte(const std::optional<QRectF>& area) override;
