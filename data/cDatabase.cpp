@@ -103,14 +103,6 @@ std::shared_ptr<ConsultaTraducida> cDatabase::Traduccion(const QString& consulta
     return traducciones_.Busca(consulta, DialectoConsultas(parser_, Motor().EsSQLite()), parser_);
 }
 
-std::unique_ptr<cRecordset> cDatabase::OpenRecordset(const QString& consulta)
-{
-    auto rs = std::make_unique<cRecordset>();
-    rs->OpenEx(consulta, &Motor(), this);
-    abiertos_.push_back(rs.get());
-    return rs;
-}
-
 std::unique_ptr<cRecordset> cDatabase::OpenRecordset(const QString& consulta, size_t filasTramo)
 {
     auto rs = std::make_unique<cRecordset>();

@@ -29,9 +29,8 @@ public:
     static void CreateMDB(const QString& path);
 
     void Execute(const QString& sql);
-    std::unique_ptr<cRecordset> OpenRecordset(const QString& consulta);
-    // The rows a slice at a time (cRecordset::SiguienteTramo).
-    std::unique_ptr<cRecordset> OpenRecordset(const QString& consulta, size_t filasTramo);
+    // With filasTramo, the rows a slice at a time (cRecordset::SiguienteTramo).
+    std::unique_ptr<cRecordset> OpenRecordset(const QString& consulta, size_t filasTramo = 0);
 
     // Transactions; they do not nest.
     void BeginTrans();

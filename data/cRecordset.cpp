@@ -38,16 +38,6 @@ cRecordset::~cRecordset()
     if (db_) db_->Olvida(this);
 }
 
-void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database)
-{
-    Abre(consulta, BD, Database, 0);
-}
-
-void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database, size_t filasTramo)
-{
-    Abre(consulta, BD, Database, std::max<size_t>(filasTramo, 1));
-}
-
 bool cRecordset::SiguienteTramo()
 {
     CancelUpdate();
@@ -82,7 +72,7 @@ void cRecordset::TomaFilas(ResultadoMotor& r)
     borrada_ = false;
 }
 
-void cRecordset::Abre(const QString& consulta, cMotor* BD, cDatabase* Database, size_t filasTramo)
+void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database, size_t filasTramo)
 {
     cursor_.reset();
     motor_ = BD;

@@ -24,11 +24,11 @@ public:
     cRecordset(const cRecordset&) = delete;
     cRecordset& operator=(const cRecordset&) = delete;
 
-    void OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database);
-    // The query's rows a slice of filasTramo at a time, read by one statement
-    // kept stepping: the first slice now, each next one by SiguienteTramo in
-    // place of the one before, the columns and fields staying.
-    void OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database, size_t filasTramo);
+    // Every row at once; or, with filasTramo, the rows a slice of that many
+    // at a time, read by one statement kept stepping: the first slice now,
+    // each next one by SiguienteTramo in place of the one before, the
+    // columns and fields staying.
+    void OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database, size_t filasTramo = 0);
     // The next slice; false, with no rows, once none remains.
     bool SiguienteTramo();
     void CloseEx();
@@ -88,7 +88,6 @@ private:
         bool pendiente = false;   // to be read again from the table
     };
 
-    void Abre(const QString& consulta, cMotor* BD, cDatabase* Database, size_t filasTramo);
     // The rows the engine gave, in place of those held.
     void TomaFilas(ResultadoMotor& r);
     void CompruebaFilaActual() const;
