@@ -23,15 +23,41 @@
 namespace ArchivoBD {
 namespace {
 
+// Why the engine failed, in Spanish: the system's reasons as the data layer
+// words them, the engine's own (damage, a file that is no database) here.
+QString Motivo(sqlite3* db, const QString& archivo)
+{
+    const int rc = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
+    switch (rc & 0xff) {
+    case SQLITE_CORRUPT:
+        return QStringLiteral("Hay páginas dañadas que el motor de la base de datos no puede leer.");
+    case SQLITE_NOTADB:
+        return QStringLiteral("El archivo no es una base de datos, o su cabecera está dañada.");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("La base de datos está abierta en otro programa.");
+    case SQLITE_NOMEM:
+        return QStringLiteral("No hay memoria suficiente.");
+    default:
+        break;
+    }
+    const QString m = MotivoSQLite(db, rc, archivo);
+    if (m != QString::fromUtf8(sqlite3_errstr(rc)) && (!db || m != QString::fromUtf8(sqlite3_errmsg(db))))
+        return m;
+    return QStringLiteral("El motor de la base de datos falló con el código %1.").arg(rc);
+}
+
 struct Conexion {
     sqlite3* db = nullptr;
+    QString ruta;
     ~Conexion()
     {
         if (db)
             sqlite3_close_v2(db);
     }
-    bool Abre(const QString& ruta, int flags)
+    bool Abre(const QString& archivo, int flags)
     {
+        ruta = archivo;
         if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, flags, nullptr) != SQLITE_OK)
             return false;
         sqlite3_extended_result_codes(db, 1);
@@ -40,7 +66,7 @@ struct Conexion {
     }
     int Ejecuta(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
     int Ejecuta(const QString& sql) { return Ejecuta(sql.toUtf8().constData()); }
-    QString Error() const { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString(); }
+    QString Error() const { return Motivo(db, ruta); }
 };
 
 // The first column of each row, as text.
@@ -56,12 +82,20 @@ bool Columna(sqlite3* db, const QString& sql, QStringList& filas)
     return rc == SQLITE_DONE;
 }
 
-QString Integridad(sqlite3* db)
+// "ok", or what the engine finds wrong; motivo says it in Spanish.
+QString Integridad(const Conexion& c, QString* motivo = nullptr)
 {
     QStringList filas;
-    if (!Columna(db, QStringLiteral("pragma integrity_check;"), filas))
-        return QString::fromUtf8(sqlite3_errmsg(db));
-    return filas.join(QStringLiteral("\n"));
+    if (!Columna(c.db, QStringLiteral("pragma integrity_check;"), filas)) {
+        if (motivo)
+            *motivo = c.Error();
+        return QString::fromUtf8(sqlite3_errmsg(c.db));
+    }
+    const QString r = filas.join(QStringLiteral("\n"));
+    if (motivo && r != QLatin1String("ok"))
+        *motivo = QStringLiteral("La comprobación del motor de la base de datos halló errores en sus páginas o en "
+                                 "sus índices.");
+    return r;
 }
 
 // A new empty file in the folder of ruta, for a result to be renamed over it.
@@ -102,8 +136,9 @@ bool ConexionesEnMemoriaCompartida(const QString& ruta)
 
 // Holds the database alone: no other connection may have it open (leaving
 // write-ahead mode is refused while one does), and none may open it until
-// this one closes.
-Resultado AbreExclusiva(Conexion& c, const QString& ruta, QString& motivo)
+// this one closes. hastaDondeLlegue reads a file shorter than its header
+// says as far as it goes, where the engine would refuse it whole.
+Resultado AbreExclusiva(Conexion& c, const QString& ruta, QString& motivo, bool hastaDondeLlegue = false)
 {
     if (!QFileInfo(ruta).isFile())
         return Resultado::NoExiste;
@@ -113,6 +148,8 @@ Resultado AbreExclusiva(Conexion& c, const QString& ruta, QString& motivo)
         motivo = c.Error();
         return Resultado::Fallo;
     }
+    if (hastaDondeLlegue)
+        c.Ejecuta("pragma writable_schema=1;");
     sqlite3_busy_timeout(c.db, 0);
     c.Ejecuta("pragma locking_mode=exclusive;");
     const int rc = c.Ejecuta("pragma journal_mode=delete;");
@@ -156,37 +193,6 @@ QString Citado(const QString& nombre)
     return u'"' + QString(nombre).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-// Rows of one table that the engine can still read: all at once when it can,
-// else forwards and backwards by row number up to the damage.
-long long CopiaFilas(Conexion& c, const QString& tabla)
-{
-    const QString t = Citado(tabla);
-    if (c.Ejecuta(QStringLiteral("insert into nuevo.%1 select * from main.%1;").arg(t)) == SQLITE_OK)
-        return sqlite3_changes64(c.db);
-    c.Ejecuta(QStringLiteral("delete from nuevo.%1;").arg(t));
-    long long filas = 0;
-    auto recorre = [&](const QString& orden) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(c.db, QStringLiteral("select rowid from main.%1 order by rowid %2;").arg(t, orden)
-                                         .toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            return;
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(c.db, QStringLiteral("insert or ignore into nuevo.%1 select * from main.%1 where rowid = ?;")
-                                     .arg(t).toUtf8().constData(), -1, &ins, nullptr);
-        while (ins && sqlite3_step(st) == SQLITE_ROW) {
-            sqlite3_bind_int64(ins, 1, sqlite3_column_int64(st, 0));
-            if (sqlite3_step(ins) == SQLITE_DONE)
-                filas += sqlite3_changes64(c.db);
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-        sqlite3_finalize(st);
-    };
-    recorre(QStringLiteral("asc"));
-    recorre(QStringLiteral("desc"));
-    return filas;
-}
-
 struct Objeto {
     QString tipo, nombre, sql;
     std::uint32_t raiz = 0;
@@ -227,6 +233,52 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
     if (claves == 1 && clave >= 0 && !o.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
         t.columnas[clave] = 'K';
     return t;
+}
+
+// Rows of one table that the engine can still read: all at once when it can,
+// else forwards and backwards by row number up to the damage. Values are
+// copied, never the stored records as they are: the engine moves a whole
+// table's records unread when nothing names its columns, damaged ones with
+// them, and the new file would fail its check.
+long long CopiaFilas(Conexion& c, const Objeto& o)
+{
+    const QString t = Citado(o.nombre);
+    QStringList nombres;
+    const PaginasBD::Tabla tabla = DescribeTabla(c, o, nombres);
+    QStringList cols;
+    // The row number is kept where no column holds it, so that rows the
+    // page reader finds again are known by it.
+    if (!tabla.columnas.contains('K') && !o.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+        cols << QStringLiteral("rowid");
+    for (const QString& n : std::as_const(nombres))
+        cols << Citado(n);
+    if (cols.isEmpty())
+        return 0;
+    const QString lista = cols.join(u',');
+    if (c.Ejecuta(QStringLiteral("insert into nuevo.%1 (%2) select %2 from main.%1;").arg(t, lista)) == SQLITE_OK)
+        return sqlite3_changes64(c.db);
+    c.Ejecuta(QStringLiteral("delete from nuevo.%1;").arg(t));
+    long long filas = 0;
+    auto recorre = [&](const QString& orden) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(c.db, QStringLiteral("select rowid from main.%1 order by rowid %2;").arg(t, orden)
+                                         .toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            return;
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(c.db, QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 where rowid = ?;")
+                                     .arg(t, lista).toUtf8().constData(), -1, &ins, nullptr);
+        while (ins && sqlite3_step(st) == SQLITE_ROW) {
+            sqlite3_bind_int64(ins, 1, sqlite3_column_int64(st, 0));
+            if (sqlite3_step(ins) == SQLITE_DONE)
+                filas += sqlite3_changes64(c.db);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+        sqlite3_finalize(st);
+    };
+    recorre(QStringLiteral("asc"));
+    recorre(QStringLiteral("desc"));
+    return filas;
 }
 
 // The trees of the file for the page reader: the schema's own, from the
@@ -453,7 +505,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     // under a broken page, and rows on pages no tree reaches any more.
     for (const Objeto& o : objetos)
         if (propia(o) && !o.sql.isEmpty())
-            inf.filasRecuperadas += CopiaFilas(c, o.nombre);
+            inf.filasRecuperadas += CopiaFilas(c, o);
     const Arboles arboles = DescribeArboles(c, objetos);
     const QList<PaginasBD::Tabla>& tablas = arboles.tablas;
     QHash<QString, long long> contadores;
@@ -511,36 +563,33 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     return true;
 }
 
-// "<name>.copia-<date>[-n]" beside the database: the repair copies.
-struct CopiaReparacion {
-    QString ruta;
-    QString fecha;
-    int numero = 1;
-};
-
-// Removes all but the two newest repair copies.
-QStringList PodaCopias(const QString& ruta, QStringList& guardadas)
+// The copies earlier repairs left beside the database ("<name>.copia-<date>
+// [-n]"), newest first. Each was made of a damaged file and may hold the only
+// readable rows it had; whether a file of that name is one, or the teacher's
+// own, cannot be told: none is ever removed here.
+QStringList CopiasAnteriores(const QString& ruta)
 {
     const QFileInfo fi(ruta);
     const QRegularExpression patron(QStringLiteral("^") + QRegularExpression::escape(fi.fileName())
                                     + QStringLiteral("\\.copia-(\\d{8}-\\d{6})(?:-(\\d+))?$"));
-    QList<CopiaReparacion> copias;
-    for (const QString& n : QDir(fi.absolutePath()).entryList(QDir::Files | QDir::Hidden)) {
+    struct Copia {
+        QString ruta, fecha;
+        int numero = 1;
+    };
+    QList<Copia> copias;
+    const QDir carpeta(fi.absolutePath());
+    for (const QString& n : carpeta.entryList(QDir::Files | QDir::Hidden)) {
         const QRegularExpressionMatch m = patron.match(n);
         if (m.hasMatch())
-            copias.append({QDir(fi.absolutePath()).filePath(n), m.captured(1),
-                           m.captured(2).isEmpty() ? 1 : m.captured(2).toInt()});
+            copias.append({carpeta.filePath(n), m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt()});
     }
-    std::sort(copias.begin(), copias.end(), [](const CopiaReparacion& a, const CopiaReparacion& b) {
+    std::sort(copias.begin(), copias.end(), [](const Copia& a, const Copia& b) {
         return a.fecha != b.fecha ? a.fecha > b.fecha : a.numero > b.numero;
     });
-    QStringList borradas;
-    for (qsizetype i = 0; i < copias.size(); ++i)
-        if (i >= 2 && QFile::remove(copias[i].ruta))
-            borradas << copias[i].ruta;
-        else
-            guardadas << copias[i].ruta;
-    return borradas;
+    QStringList r;
+    for (const Copia& c : std::as_const(copias))
+        r << c.ruta;
+    return r;
 }
 } // namespace
 
@@ -587,27 +636,34 @@ QStringList Registro(const Informe& inf)
     if (!inf.copia.isEmpty())
         l << QStringLiteral("La base de datos tal como estaba antes de la reparación se guardó en «%1».")
                  .arg(QDir::toNativeSeparators(inf.copia));
-    for (const QString& c : inf.copiasGuardadas)
-        if (c != inf.copia)
-            l << QStringLiteral("Se conserva la copia de la reparación anterior «%1».").arg(QDir::toNativeSeparators(c));
-    for (const QString& c : inf.copiasBorradas)
-        l << QStringLiteral("Se borró la copia antigua «%1».").arg(QDir::toNativeSeparators(c));
+    for (const QString& c : inf.copiasAnteriores)
+        l << QStringLiteral("Se conserva la copia de una reparación anterior «%1».").arg(QDir::toNativeSeparators(c));
+    if (!inf.copia.isEmpty() || !inf.copiasAnteriores.isEmpty())
+        l << QStringLiteral("Las copias de la base de datos dañada no se borran solas: bórrelas cuando ya no las "
+                            "necesite.");
     return l;
 }
 
-QString CompruebaIntegridad(const QString& ruta)
+QString CompruebaIntegridad(const QString& ruta, QString* motivo)
 {
     Conexion c;
-    if (!c.Abre(ruta, SQLITE_OPEN_READONLY))
-        return c.Error();
-    return Integridad(c.db);
+    if (!c.Abre(ruta, SQLITE_OPEN_READONLY)) {
+        if (motivo)
+            *motivo = c.Error();
+        return QString::fromUtf8(sqlite3_errmsg(c.db));
+    }
+    return Integridad(c, motivo);
 }
 
 QStringList TablasDañadas(const QString& ruta, const QString& integridad)
 {
     Conexion c;
     QList<Objeto> objetos;
-    if (!c.Abre(ruta, SQLITE_OPEN_READONLY) || !Esquema(c, objetos))
+    if (!c.Abre(ruta, SQLITE_OPEN_READONLY))
+        return {};
+    // The schema of a file cut short is read all the same.
+    c.Ejecuta("pragma writable_schema=1;");
+    if (!Esquema(c, objetos))
         return {};
     const Arboles arboles = DescribeArboles(c, objetos);
     const QList<PaginasBD::Tabla>& tablas = arboles.tablas;
@@ -631,17 +687,18 @@ Informe Repara(const QString& ruta)
 {
     Informe inf;
     Conexion c;
-    inf.resultado = AbreExclusiva(c, ruta, inf.motivo);
+    inf.resultado = AbreExclusiva(c, ruta, inf.motivo, true);
     if (inf.resultado != Resultado::Correcto)
         return inf;
-    if (!Copia(ruta, inf.copia, inf.motivo)) {
-        inf.resultado = Resultado::Fallo;
+    inf.copiasAnteriores = CopiasAnteriores(ruta);
+    // A sound file gets no copy: copies are kept until the teacher removes
+    // them, and routine repairs would fill the folder.
+    if (Integridad(c) == QLatin1String("ok")) {
+        c.Ejecuta("reindex;");
         return inf;
     }
-    inf.copiasBorradas = PodaCopias(ruta, inf.copiasGuardadas);
-    const QString integridad = Integridad(c.db);
-    if (integridad == QLatin1String("ok")) {
-        c.Ejecuta("reindex;");
+    if (!Copia(ruta, inf.copia, inf.motivo)) {
+        inf.resultado = Resultado::Fallo;
         return inf;
     }
     const QString temporal = Temporal(ruta);
@@ -655,11 +712,11 @@ Informe Repara(const QString& ruta)
         inf.resultado = Resultado::Fallo;
         return inf;
     }
-    const QString comprobacion = CompruebaIntegridad(temporal);
-    if (comprobacion != QLatin1String("ok")) {
+    QString motivo;
+    if (CompruebaIntegridad(temporal, &motivo) != QLatin1String("ok")) {
         QFile::remove(temporal);
         inf.resultado = Resultado::Fallo;
-        inf.motivo = comprobacion;
+        inf.motivo = QStringLiteral("La base de datos recuperada no superó la comprobación final. ") + motivo;
         return inf;
     }
     // Still held: nobody opens the old file between the check and the swap.
@@ -694,7 +751,7 @@ Informe Compacta(const QString& ruta)
     const int rc = sqlite3_step(st);
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
-        inf.motivo = MotivoSQLite(c.db, rc, temporal);
+        inf.motivo = Motivo(c.db, temporal);
         QFile::remove(temporal);
         inf.resultado = Resultado::Fallo;
         return inf;

@@ -33,19 +33,19 @@ struct Informe {
     QList<Perdida> perdidas;
     long long paginasIlegibles = 0; // pages outside every table that could not be read
     long long filasSinTabla = 0;    // rows found on loose pages that fit no table
-    QStringList copiasGuardadas;    // the two newest repair copies, this one's first
-    QStringList copiasBorradas;     // the older ones, removed
+    QStringList copiasAnteriores;   // copies earlier repairs left, newest first: kept
     bool ConPerdidas() const { return !perdidas.isEmpty() || paginasIlegibles > 0 || filasSinTabla > 0; }
 };
 
-// The lines of a repair for its log and its message: the copy kept, the
-// copies removed and, when rows were lost, how many in each table.
+// The lines of a repair for its log and its message: the copies kept and,
+// when rows were lost, how many in each table.
 QStringList Registro(const Informe& inf);
 
-// Copies the database beside itself ("<name>.copia-<date>"; only the two
-// newest such copies stay), checks it and, when damaged, recovers every row
-// that can still be read, by the engine or from the file's pages, into a new
-// file of the same schema that replaces it.
+// Checks the database and, when damaged, copies it beside itself
+// ("<name>.copia-<date>", kept until the teacher removes it) and recovers
+// every row that can still be read, by the engine (also from a file cut
+// short) or from the file's pages, into a new file of the same schema that
+// replaces it. A sound file is left as it is and gets no copy.
 Informe Repara(const QString& ruta);
 // Rewrites the database without its free pages.
 Informe Compacta(const QString& ruta);
@@ -55,8 +55,9 @@ Informe Compacta(const QString& ruta);
 // operation holds the file alone: none is touched while one does.
 void BorraTemporalesAbandonados(const QString& ruta);
 
-// "ok" for a sound file; otherwise the problems SQLite reports.
-QString CompruebaIntegridad(const QString& ruta);
+// "ok" for a sound file; otherwise the problems SQLite reports, and motivo,
+// when given, why the file is not sound, in Spanish.
+QString CompruebaIntegridad(const QString& ruta, QString* motivo = nullptr);
 // The tables of a damaged file whose pages or indexes the damage touches;
 // integridad is what CompruebaIntegridad said of it.
 QStringList TablasDañadas(const QString& ruta, const QString& integridad);

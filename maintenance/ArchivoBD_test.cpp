@@ -69,13 +69,12 @@ protected:
     QString ruta;
 };
 
-TEST_F(ArchivoBDPrueba, UnaBaseSanaSoloSeCopia)
+TEST_F(ArchivoBDPrueba, UnaBaseSanaNoSeCopia)
 {
     const ArchivoBD::Informe inf = ArchivoBD::Repara(ruta);
     EXPECT_EQ(inf.resultado, ArchivoBD::Resultado::Correcto) << inf.motivo.toStdString();
-    EXPECT_EQ(QFileInfo(inf.copia).fileName(), QStringLiteral("BD.mdb.copia-20261213-054722"));
-    EXPECT_EQ(ArchivoBD::CompruebaIntegridad(inf.copia), QStringLiteral("ok"));
-    EXPECT_EQ(Archivos(), (QStringList{QStringLiteral("BD.mdb"), QStringLiteral("BD.mdb.copia-20261213-054722")}));
+    EXPECT_TRUE(inf.copia.isEmpty());
+    EXPECT_EQ(Archivos(), QStringList{QStringLiteral("BD.mdb")});
 }
 
 TEST_F(ArchivoBDPrueba, UnaPaginaDañadaSeRecuperaYElArchivoAntiguoQuedaAlLado)
@@ -159,12 +158,15 @@ TEST_F(ArchivoBDPrueba, UnArchivoQueNoExisteNoSeCrea)
 
 // Each question by key, as the engine reads it one statement at a time:
 // what any statement could read before a repair.
+// A file cut short is read as far as it goes, as the engine lets a
+// statement read it once told to.
 QMap<qint64, QString> Legibles(const QString& ruta, qint64 hasta)
 {
     QMap<qint64, QString> r;
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     RegistraFuncionesAccess(db);
+    sqlite3_exec(db, "pragma writable_schema=1;", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "select \"Index\" || '|' || Cod || '|' || Preg || '|' || Resp1 || '|' || Categ1 "
                            "from Preguntas where \"Index\" = ?;", -1, &st, nullptr);
@@ -316,30 +318,146 @@ TEST_F(ArchivoBDPrueba, ElContadorNoVuelveAtras)
     EXPECT_EQ(Enteros(bd, QStringLiteral("select max(\"Index\") from Preguntas;")), QList<qint64>{601});
 }
 
-// Only the two newest repair copies stay beside the database; other files
-// that look alike are the user's.
-TEST_F(ArchivoBDPrueba, SoloQuedanLasDosCopiasMasRecientes)
+// A copy made of a damaged file may hold the only readable rows it had: no
+// later repair removes it, nor any other file of a like name; a repair of a
+// sound file makes none and names the ones kept.
+TEST_F(ArchivoBDPrueba, LasCopiasDeUnaBaseDañadaSeConservan)
 {
-    const QStringList ajenos{QStringLiteral("BD.mdb.copia-mia"), QStringLiteral("Otra.mdb.copia-20200101-000000")};
+    const QString bd = dir.filePath(QStringLiteral("Actual.mdb"));
+    EscribeBaseActual(bd);
+    AñadePreguntas(bd, 2000);
+    const QStringList ajenos{QStringLiteral("Actual.mdb.copia-20200101-000000"), QStringLiteral("Actual.mdb.copia-mia"),
+                             QStringLiteral("Otra.mdb.copia-20200101-000000")};
     for (const QString& a : ajenos) {
         QFile f(dir.filePath(a));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("del profesor");
     }
-    QStringList hechas;
-    ArchivoBD::Informe inf;
-    for (int i = 0; i < 4; ++i) {
-        Reloj::Fija(QDateTime(QDate(2026, 12, 13), QTime(5, 47 + i, 22)));
-        inf = ArchivoBD::Repara(ruta);
+    const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    DañaPagina(bd, hojas[hojas.size() / 2], char(0xa5));
+    const QByteArray dañado = [&] {
+        QFile f(bd);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const ArchivoBD::Informe primera = ArchivoBD::Repara(bd);
+    ASSERT_EQ(primera.resultado, ArchivoBD::Resultado::Reparado) << primera.motivo.toStdString();
+    ASSERT_TRUE(primera.ConPerdidas());
+    const QStringList antes = Archivos();
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        Reloj::Fija(QDateTime(QDate(2026, 12, 13 + i), QTime(5, 47, 22)));
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
         ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Correcto) << inf.motivo.toStdString();
-        hechas << inf.copia;
+        EXPECT_TRUE(inf.copia.isEmpty());
+        EXPECT_EQ(Archivos(), antes);
+        EXPECT_EQ(inf.copiasAnteriores, (QStringList{primera.copia, dir.filePath(ajenos[0])}));
+        EXPECT_TRUE(ArchivoBD::Registro(inf).join(u'\n').contains(primera.copia));
     }
-    EXPECT_EQ(inf.copiasGuardadas, (QStringList{hechas[3], hechas[2]}));
-    EXPECT_EQ(inf.copiasBorradas, QStringList{hechas[1]});
-    EXPECT_EQ(Archivos(), (QStringList{QStringLiteral("BD.mdb"), QStringLiteral("BD.mdb.copia-20261213-054922"),
-                                       QStringLiteral("BD.mdb.copia-20261213-055022"), ajenos[0], ajenos[1]}));
-    const QStringList registro = ArchivoBD::Registro(inf);
-    EXPECT_TRUE(registro.join(u'\n').contains(hechas[2])) << registro.join(u'\n').toStdString();
-    EXPECT_TRUE(registro.join(u'\n').contains(hechas[1]));
+    QFile copia(primera.copia);
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), dañado);
+    for (const QString& a : ajenos) {
+        QFile f(dir.filePath(a));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("del profesor"));
+    }
+}
+
+// The commonest damage and the worst: random bytes over a page, records
+// whose headers no longer match their values on a page that is otherwise
+// sound, a file cut short by a page, by part of one or by many. Every question a statement
+// could read before the repair comes back as it was, and what is missing is
+// told.
+TEST_F(ArchivoBDPrueba, LaReparacionGuardaCuantoLeiaSQL)
+{
+    enum Daño { Azar, Registros, Corte };
+    struct Caso {
+        const char* nombre;
+        Daño daño;
+        double donde; // fraction of the file's pages
+        qint64 bytes; // cut off its end
+    };
+    const Caso casos[] = {
+        {"bytes al azar en una página hacia el final", Azar, 0.9, 0},
+        {"bytes al azar en una página al principio", Azar, 0.1, 0},
+        {"registros dañados en una hoja de Preguntas", Registros, 0.5, 0},
+        {"una página menos", Corte, 0, 4096},
+        {"media página menos", Corte, 0, 6144},
+        {"cuarenta páginas menos", Corte, 0, 40 * 4096},
+    };
+    constexpr int kPreguntas = 3000;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir otra;
+        const QString bd = otra.filePath(QStringLiteral("BD.mdb"));
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, kPreguntas);
+        const QStringList esquema = Esquema(bd);
+        {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            const qint64 paginas = f.size() / 4096;
+            if (caso.daño == Corte) {
+                ASSERT_TRUE(f.resize(f.size() - caso.bytes));
+            } else if (caso.daño == Registros) {
+                // One cell in three says its second value is a long text.
+                const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+                const qint64 inicio = (hojas[qsizetype(hojas.size() * caso.donde)] - 1) * 4096;
+                f.seek(inicio);
+                QByteArray pagina = f.read(4096);
+                auto salta = [&](int& pos) {
+                    while (uchar(pagina[pos]) & 0x80)
+                        ++pos;
+                    ++pos;
+                };
+                const int celdas = (uchar(pagina[3]) << 8) | uchar(pagina[4]);
+                for (int i = 0; i < celdas; i += 3) {
+                    int pos = (uchar(pagina[8 + 2 * i]) << 8) | uchar(pagina[9 + 2 * i]);
+                    salta(pos); // the payload's size
+                    salta(pos); // the key
+                    pagina[pos + 3] = char(0x7f);
+                }
+                f.seek(inicio);
+                f.write(pagina);
+            } else {
+                QRandomGenerator azar(quint32(caso.donde * 100));
+                QByteArray basura(4096, '\0');
+                for (char& b : basura)
+                    b = char(azar.bounded(256));
+                f.seek(qint64(paginas * caso.donde) * 4096);
+                f.write(basura);
+            }
+        }
+        ASSERT_NE(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        const QMap<qint64, QString> legibles = Legibles(bd, kPreguntas);
+        ASSERT_GT(legibles.size(), kPreguntas / 2);
+
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        EXPECT_EQ(Esquema(bd), esquema);
+        const QMap<qint64, QString> despues = Legibles(bd, kPreguntas);
+        long long faltan = 0;
+        for (auto i = legibles.cbegin(); i != legibles.cend(); ++i)
+            faltan += despues.value(i.key()) != i.value();
+        EXPECT_EQ(faltan, 0) << "de " << legibles.size() << " legibles";
+        if (despues.size() < kPreguntas)
+            EXPECT_TRUE(inf.ConPerdidas());
+    }
+}
+
+// A repair that cannot be done says why in Spanish, and so does the check.
+TEST_F(ArchivoBDPrueba, UnFalloSeExplicaEnEspañol)
+{
+    DañaPagina(ruta, 1, char(0x5a));
+    QString motivo;
+    EXPECT_NE(ArchivoBD::CompruebaIntegridad(ruta, &motivo), QStringLiteral("ok"));
+    EXPECT_EQ(motivo, QStringLiteral("El archivo no es una base de datos, o su cabecera está dañada."));
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(ruta);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Fallo);
+    EXPECT_EQ(inf.motivo, QStringLiteral("El archivo no es una base de datos, o su cabecera está dañada."));
+    EXPECT_EQ(ArchivoBD::Compacta(ruta).motivo, inf.motivo);
 }
 } // namespace
 

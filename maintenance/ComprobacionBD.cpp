@@ -544,10 +544,11 @@ QString ComprobarBD(const std::function<bool()>& cede)
     // The engine's own check of the file first: on damaged pages the phases
     // would read wrong rows or stop, and their corrections would spread it.
     if (!config.UseODBC && ExisteArchivo(config.BDFile)) {
-        const QString integridad = ArchivoBD::CompruebaIntegridad(config.BDFile);
+        QString motivo;
+        const QString integridad = ArchivoBD::CompruebaIntegridad(config.BDFile, &motivo);
         if (integridad != QLatin1String("ok")) {
             DañadaGlobal() = true;
-            log += QStringLiteral("La base de datos está dañada: %1").arg(integridad.section(u'\n', 0, 0)) + kCRLF;
+            log += QStringLiteral("La base de datos está dañada. %1").arg(motivo) + kCRLF;
             const QStringList tablas = ArchivoBD::TablasDañadas(config.BDFile, integridad);
             for (const QString& t : tablas)
                 log += QStringLiteral("Tabla %1: tiene datos dañados.").arg(t) + kCRLF;

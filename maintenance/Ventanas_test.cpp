@@ -263,7 +263,7 @@ TEST_F(Ventana, ComprobarUnaBaseDañadaLoDiceYOfreceReparar)
         w.Comprobar();
         ASSERT_GE(avisos.pedidas.size(), 3u);
         const QString log = avisos.pedidas[1].valor;
-        EXPECT_TRUE(log.contains(QStringLiteral("La base de datos está dañada: "))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("La base de datos está dañada. Hay páginas dañadas"))) << log.toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral("\r\nTabla Preguntas: tiene datos dañados.\r\n"))) << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("No se encontraron errores."))) << log.toStdString();
         EXPECT_TRUE(log.endsWith(QStringLiteral("\r\nFin de la comprobación.\r\n")));
