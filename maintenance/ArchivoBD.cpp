@@ -610,9 +610,12 @@ void BorraTemporalesAbandonados(const QString& ruta)
     ::close(fd);
     if (retenida)
         return;
+    // With each, the rollback journal a compaction killed or stopped by a
+    // full disk leaves beside it, also once the file itself has gone.
     const QString patron = QStringLiteral(".~") + bd.fileName() + QStringLiteral(".??????");
     const QDir carpeta = bd.absoluteDir();
-    for (const QString& nombre : carpeta.entryList({patron}, QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+    for (const QString& nombre : carpeta.entryList({patron, patron + QStringLiteral("-journal")},
+                                                   QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         QFile::remove(carpeta.filePath(nombre));
 }
 
@@ -753,6 +756,7 @@ Informe Compacta(const QString& ruta)
     if (rc != SQLITE_DONE) {
         inf.motivo = Motivo(c.db, temporal);
         QFile::remove(temporal);
+        QFile::remove(temporal + QStringLiteral("-journal"));
         inf.resultado = Resultado::Fallo;
         return inf;
     }

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+const char* const kMarcaCarpetaPrivada = ".velmora-carpeta-de-trabajo";
+
 namespace {
 // A folder of ours: a real folder (not a link), owned by us, that nobody
 // else can enter.
@@ -51,9 +53,14 @@ constexpr qsizetype kLargoNombre = 8 + 6;
 // A lock on the folder (flock: it goes with the last descriptor, however the
 // process ends). Taken by the operation that made the folder, and by a clean-up
 // while it removes one.
+int AbreCarpeta(const QByteArray& ruta)
+{
+    return ::open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 int Sujeta(const QByteArray& ruta, bool espera)
 {
-    const int fd = ::open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = AbreCarpeta(ruta);
     if (fd < 0)
         return -1;
     int r;
@@ -64,6 +71,54 @@ int Sujeta(const QByteArray& ruta, bool espera)
         return -1;
     }
     return fd;
+}
+
+// What the mark holds: the identity of the folder it was written into, so
+// that a mark copied along with a folder, or a file of that name a teacher
+// keeps, does not make another folder ours.
+QByteArray TextoMarca(const struct stat& carpeta)
+{
+    return QByteArrayLiteral("Carpeta de trabajo de Velmora ") + QByteArray::number(quint64(carpeta.st_dev)) + ':' +
+           QByteArray::number(quint64(carpeta.st_ino)) + '\n';
+}
+
+// Written before the folder is used: synced, so that a folder left by a
+// power cut still shows whose it is.
+bool EscribeMarca(int carpeta)
+{
+    struct stat st {};
+    if (::fstat(carpeta, &st) != 0)
+        return false;
+    const QByteArray texto = TextoMarca(st);
+    const int fd = ::openat(carpeta, kMarcaCarpetaPrivada, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool bien = ::write(fd, texto.constData(), size_t(texto.size())) == texto.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    return bien && ::fsync(carpeta) == 0;
+}
+
+// carpeta: opened without following links. A real folder of ours, closed to
+// others, holding its own mark as a plain file of ours.
+bool Marcada(int carpeta)
+{
+    struct stat st {};
+    if (::fstat(carpeta, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+        return false;
+    const QByteArray esperado = TextoMarca(st);
+    // Not blocking: a pipe of that name is refused below, never waited on.
+    const int fd = ::openat(carpeta, kMarcaCarpetaPrivada, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat m {};
+    bool bien = ::fstat(fd, &m) == 0 && S_ISREG(m.st_mode) && m.st_uid == ::geteuid() &&
+                m.st_size == esperado.size();
+    if (bien) {
+        QByteArray leido(esperado.size() + 1, '\0');
+        bien = ::read(fd, leido.data(), size_t(leido.size())) == esperado.size() && leido.left(esperado.size()) == esperado;
+    }
+    ::close(fd);
+    return bien;
 }
 } // namespace
 
@@ -77,14 +132,22 @@ QString CreaCarpetaPrivada(const QString& padre, int* bloqueo)
         // mkdtemp makes the folder with mode 0700 and a name nobody held.
         if (!::mkdtemp(plantilla.data()))
             LanzaError(NumeroErrorArchivo(errno), {}, QStringLiteral("CreaCarpetaPrivada"));
-        if (!bloqueo)
-            return QFile::decodeName(plantilla);
-        // Another program's start-up may have taken it for abandoned between
-        // the two calls: once held, a folder still there is ours.
-        const int fd = Sujeta(plantilla, true);
+        // Held before it is marked: no start-up elsewhere takes it for
+        // abandoned. Killed before the mark, it is an empty folder that
+        // stays.
+        const int fd = bloqueo ? Sujeta(plantilla, true) : AbreCarpeta(plantilla);
         struct stat st {};
         if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
-            *bloqueo = fd;
+            if (!EscribeMarca(fd)) {
+                const int e = errno ? errno : EIO;
+                ::close(fd);
+                QDir(QFile::decodeName(plantilla)).removeRecursively();
+                LanzaError(NumeroErrorArchivo(e), {}, QStringLiteral("CreaCarpetaPrivada"));
+            }
+            if (bloqueo)
+                *bloqueo = fd;
+            else
+                ::close(fd);
             return QFile::decodeName(plantilla);
         }
         if (fd >= 0)
@@ -114,17 +177,29 @@ void BorraCarpetasAbandonadas(const QString& raiz)
             continue;
         const QString carpeta = QDir(raiz).filePath(nombre);
         const QByteArray c = QFile::encodeName(carpeta);
-        struct stat st {};
-        if (::lstat(c.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        // Held by a running operation: left alone. Held here while it goes,
-        // so that nobody takes it up meanwhile.
-        const int fd = Sujeta(c, false);
+        const int fd = AbreCarpeta(c);
         if (fd < 0)
             continue;
-        QDir(carpeta).removeRecursively();
+        // Only a folder this program marked, and none a running operation
+        // holds; held here while it goes, so that nobody takes it up
+        // meanwhile. Still the same folder under that name.
+        struct stat abierta {}, nombrada {};
+        if (Marcada(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &abierta) == 0 &&
+            ::lstat(c.constData(), &nombrada) == 0 && abierta.st_dev == nombrada.st_dev &&
+            abierta.st_ino == nombrada.st_ino)
+            QDir(carpeta).removeRecursively();
         ::close(fd);
     }
+}
+
+bool CarpetaMarcada(const QString& carpeta)
+{
+    const int fd = AbreCarpeta(QFile::encodeName(carpeta));
+    if (fd < 0)
+        return false;
+    const bool marcada = Marcada(fd);
+    ::close(fd);
+    return marcada;
 }
 
 void VaciaCarpeta(const QString& carpeta)
@@ -135,6 +210,8 @@ void VaciaCarpeta(const QString& carpeta)
     const QFileInfoList entradas =
         d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& e : entradas) {
+        if (e.fileName() == QLatin1String(kMarcaCarpetaPrivada) && e.isFile() && !e.isSymLink())
+            continue;
         const QByteArray r = QFile::encodeName(e.absoluteFilePath());
         if (e.isDir() && !e.isSymLink())
             QDir(e.absoluteFilePath()).removeRecursively();

@@ -8,6 +8,12 @@
 // on it while it runs, so that what an operation that died left behind
 // (killed, a power cut) is told apart from the folder of one running in
 // another program, and removed at the next start.
+//
+// Each folder carries a mark the program writes into it when it makes it
+// (kMarcaCarpetaPrivada, a file naming the folder itself); only a marked
+// folder is ever removed as abandoned. A teacher's folder of the same name
+// pattern is not, whatever it holds, nor one an older build made before
+// folders were marked, nor one whose making was cut short before its mark.
 #include <QString>
 
 // A new folder; raises ErrorEjecucion when none can be made. With a parent
@@ -18,13 +24,19 @@ QString CreaCarpetaPrivada(const QString& padre = {}, int* bloqueo = nullptr);
 // Removes the folder and everything in it (links are removed, never
 // followed); errors are ignored. Then lets go of its hold, if any.
 void BorraCarpetaPrivada(const QString& carpeta, int bloqueo = -1);
-// Removes what the folder holds, leaving the folder (links removed, not
-// followed); errors are ignored.
+// Removes what the folder holds, leaving the folder and its mark (links
+// removed, not followed); errors are ignored.
 void VaciaCarpeta(const QString& carpeta);
 
 // Where CreaCarpetaPrivada makes its folders when given no parent; empty
 // when there is no such folder of ours.
 QString RaizCarpetasPrivadas();
-// Removes the work folders in raiz that this user's operations made and no
-// running operation holds. Errors are ignored.
+// Removes the work folders in raiz that this program made (marked, ours,
+// closed to others) and no running operation holds. Errors are ignored.
 void BorraCarpetasAbandonadas(const QString& raiz);
+
+// The name of the mark inside every work folder: hidden, so that packages
+// made from the folder leave it out.
+extern const char* const kMarcaCarpetaPrivada;
+// Whether the folder carries the mark CreaCarpetaPrivada wrote into it.
+bool CarpetaMarcada(const QString& carpeta);

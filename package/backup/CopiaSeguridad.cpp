@@ -42,6 +42,8 @@ const QString kEnUso = QStringLiteral("La base de datos está abierta en otro pr
 const QString kIncompleta = QStringLiteral("A la base de datos de la copia de seguridad le faltan tablas o columnas "
                                           "que el programa necesita: ");
 const QString kConservada = QStringLiteral("No se ha restaurado la copia de seguridad: se conserva la base de datos anterior");
+const QString kSinAdministrador = QStringLiteral("La copia de seguridad no tiene ningún usuario con permiso para "
+                                                 "administrar usuarios: con ella no se podría entrar en el programa");
 
 std::function<void()>& FalloAntesDeSustituir()
 {
@@ -113,6 +115,72 @@ void CopiaEnLinea(const QString& origen, const QString& destino)
     // The copy stands alone: no "-wal" file is to travel with it.
     if (sqlite3_exec(d.db, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr) != SQLITE_OK)
         FallaSQLite(d.db, destino);
+}
+
+// Whether the database has a user the program can be started with: one
+// with the right to administer users, who can make the others.
+bool TieneAdministrador(const QString& ruta)
+{
+    ConexionSQLite c;
+    AbreSoloLectura(c, ruta);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, "select count(*) from Usuarios where Admin is not null and Admin <> 0;", -1, &st,
+                           nullptr) != SQLITE_OK)
+        FallaSQLite(c.db, ruta);
+    const int rc = sqlite3_step(st);
+    const sqlite3_int64 n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW)
+        FallaSQLite(c.db, ruta, rc);
+    return n > 0;
+}
+
+// An idle connection in write-ahead mode holds no lock on the database file,
+// only a shared lock on one byte of its "-shm" file while it stays open. An
+// open-file-description lock sees it even when it belongs to this process.
+bool ConexionesEnMemoriaCompartida(const QString& ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta + QStringLiteral("-shm")).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 128; // the engine's "dead man switch" byte
+    l.l_len = 1;
+    const bool usada = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+    ::close(fd);
+    return usada;
+}
+
+// The live file held alone, from the check that no other program has it
+// open until it is set aside: a program that opens it meanwhile waits for
+// this connection, and then finds its file moved, so that nothing it writes
+// can go into the file set aside or its log into the restored one.
+// False when another program has it open.
+bool TomaExclusiva(ConexionSQLite& c, const QString& ruta)
+{
+    if (ConexionesEnMemoriaCompartida(ruta))
+        return false;
+    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        FallaSQLite(c.db, ruta);
+    sqlite3_busy_timeout(c.db, 0);
+    const auto ocupada = [](int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; };
+    // Leaving write-ahead mode is refused while another connection has the
+    // file; in exclusive mode the lock of the first transaction stays.
+    int rc = sqlite3_exec(c.db, "pragma locking_mode=exclusive;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(c.db, "pragma journal_mode=delete;", nullptr, nullptr, nullptr);
+    if (ocupada(rc))
+        return false;
+    if (rc != SQLITE_OK)
+        FallaSQLite(c.db, ruta, rc);
+    rc = sqlite3_exec(c.db, "begin exclusive; commit;", nullptr, nullptr, nullptr);
+    if (ocupada(rc))
+        return false;
+    if (rc != SQLITE_OK)
+        FallaSQLite(c.db, ruta, rc);
+    return true;
 }
 
 bool MismoArchivo(const QString& a, const QString& b)
@@ -216,11 +284,12 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo)
     const QString antes = RutaAntesDeRestaurar(vivo);
     bd.CloseEx();
     bool apartado = false;
+    ConexionSQLite sola;
     try {
         // Once the last connection closes, its write-ahead log is gone. One
         // still there belongs to another program, and would be read into the
         // new file: nothing may be replaced under it.
-        if (QFileInfo::exists(vivo + QStringLiteral("-wal")))
+        if (QFileInfo::exists(vivo + QStringLiteral("-wal")) || !TomaExclusiva(sola, vivo))
             LanzaError(CodigoError::ArchivoYaAbierto, kEnUso, QStringLiteral("CopiaSeguridad"));
         AntesDeSustituir();
         QFile::remove(antes);
@@ -236,6 +305,14 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo)
             LanzaError(NumeroErrorArchivo(errno), motivo, QStringLiteral("CopiaSeguridad"));
         bd.DatasourceType(0);
         bd.OpenMDB(vivo);
+        // The backup itself is the copy of what an upgrade changes: none is
+        // made beside the database, where it would take the name of a copy
+        // the teacher may keep, and stay behind a refused restore.
+        struct SinCopiaAparte {
+            const bool antes = ContextoDatos().baseRecienCreada;
+            SinCopiaAparte() { ContextoDatos().baseRecienCreada = true; }
+            ~SinCopiaAparte() { ContextoDatos().baseRecienCreada = antes; }
+        } sinCopia;
         bool actualizar = true;
         CompruebaVersionBD(actualizar);
     } catch (...) {
@@ -251,6 +328,8 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo)
                 QFile::remove(antes);
             SincronizaCarpeta(QFileInfo(vivo).absolutePath());
         }
+        sqlite3_close_v2(sola.db);
+        sola.db = nullptr;
         try {
             bd.DatasourceType(0);
             bd.OpenMDB(vivo);
@@ -492,6 +571,17 @@ void ImportarBackup(cPackage& p)
         return p.AnotaError(kIncompleta + faltas.join(QStringLiteral(", ")));
     if (!leida)
         return p.AnotaError(kConservada);
+    // Restored, it would stop the program at a login nobody can pass.
+    bool administrada = false;
+    leida = false;
+    p.Atrapa([&] {
+        administrada = TieneAdministrador(copia);
+        leida = true;
+    });
+    if (!leida)
+        return p.AnotaError(kConservada);
+    if (!administrada)
+        return p.AnotaError(kSinAdministrador);
 
     p.Operacion = QStringLiteral("ImportarBackup");
     const int antes = p.Errores.ListCount();

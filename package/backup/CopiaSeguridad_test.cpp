@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -240,8 +242,13 @@ TEST_F(CopiaSeguridad, UnaActualizacionFallidaDevuelveLaBaseAnterior)
     CambiaInf(carpeta, u"VersionDB"_s, u"1.0.0"_s);
     base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
     ContextoDatos().hashContraseña = nullptr;
+    // A copy the teacher keeps under the name an upgrade's copy would take.
+    const QString suya = base.ruta + u".copia-1.0.0"_s;
+    CopiaBDEnLinea(base.ruta, suya);
 
     const QStringList lineas = Restaura(carpeta);
+    EXPECT_EQ(ConsultaArchivo(suya, "select count(*) from MarcaCopia"), u"2"_s);
+    QFile::remove(suya);
     ASSERT_EQ(lineas.size(), 2) << lineas.join(u"\n"_s).toStdString();
     EXPECT_TRUE(lineas[0].endsWith(u" durante ImportarBackup"_s)) << lineas[0].toStdString();
     EXPECT_EQ(lineas[1], u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
@@ -250,7 +257,7 @@ TEST_F(CopiaSeguridad, UnaActualizacionFallidaDevuelveLaBaseAnterior)
     EXPECT_TRUE(BDIntacta(base.ruta));
     EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
     EXPECT_EQ(ConsultaArchivo(base.ruta, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"), u"2.10"_s);
-    EXPECT_FALSE(QFileInfo::exists(RutaAntesDeRestaurar(base.ruta)));
+    BDIntactaConMarca(u"2"_s);
 }
 
 // Another program with the database open keeps its log beside it: the file
@@ -269,6 +276,32 @@ TEST_F(CopiaSeguridad, NoSeRestauraMientrasOtroProgramaLaTieneAbierta)
     ASSERT_EQ(lineas.size(), 2);
     EXPECT_TRUE(lineas[0].contains(u"abierta en otro programa"_s)) << lineas[0].toStdString();
     BDIntactaConMarca(u"2"_s);
+}
+
+// Another program that opens the database after the check that none has it
+// open, before the renames, is kept out until they are done: nothing it
+// writes goes into the file set aside.
+TEST_F(CopiaSeguridad, OtroProgramaNoEntraEntreLaComprobacionYElCambio)
+{
+    const QString sqlite = QStandardPaths::findExecutable(u"sqlite3"_s);
+    ASSERT_FALSE(sqlite.isEmpty()) << "the sqlite3 command is needed";
+    const QString carpeta = CopiaEnCarpeta();
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    int salida = -1;
+    QString error;
+    FijaFalloAntesDeSustituir([&] {
+        QProcess otro;
+        otro.start(sqlite, {u"-bail"_s, u"-cmd"_s, u".timeout 300"_s, base.ruta,
+                            u"pragma journal_mode=wal; insert into MarcaCopia (x) values (3);"_s});
+        otro.waitForFinished();
+        salida = otro.exitStatus() == QProcess::NormalExit ? otro.exitCode() : -2;
+        error = QString::fromUtf8(otro.readAllStandardError());
+    });
+
+    EXPECT_EQ(Restaura(carpeta), QStringList{});
+    EXPECT_NE(salida, 0);
+    EXPECT_TRUE(error.contains(u"locked"_s)) << error.toStdString();
+    BDIntactaConMarca(u"1"_s);
 }
 
 class LectorQueFalla : public LectorJet {
@@ -346,6 +379,8 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
         u"A la base de datos de la copia de seguridad le faltan tablas o columnas que el programa necesita: "_s;
     const QString conserva = u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
                              u"durante Importar"_s;
+    const QString sinAdministrador = u"La copia de seguridad no tiene ningún usuario con permiso para administrar "
+                                     u"usuarios: con ella no se podría entrar en el programa durante Importar"_s;
     const std::vector<Rechazo> casos = {
         {"más nueva", inf("VersionDB", "2.11.0"), {version}},
         {"mayor más nueva", inf("VersionDB", "3.0.0"), {version}},
@@ -385,6 +420,19 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
              CambiaInf(c, u"VersionDB"_s, u"2.5.0"_s);
          },
          {incompleta + u"Videos durante Importar"_s}},
+        // The program could not be started on it: nobody could log in.
+        {"sin usuarios", sql("delete from Usuarios"), {sinAdministrador}},
+        {"sin administrador", sql("update Usuarios set Admin = 0"), {sinAdministrador}},
+        {"administrador nulo", sql("update Usuarios set Admin = null"), {sinAdministrador}},
+        {"antigua sin usuarios",
+         [](EntornoPaquete&, const QString& c) {
+             const QString copia = c + u"/Exportar.mdb"_s;
+             QFile::remove(copia);
+             BaseAntigua(copia, 1, 0);
+             Ejecuta(copia, u"delete from Usuarios"_s);
+             CambiaInf(c, u"VersionDB"_s, u"1.0.0"_s);
+         },
+         {sinAdministrador}},
         {"Jet ilegible",
          [](EntornoPaquete&, const QString& c) {
              InstalaLectorJet(&lector);

@@ -164,7 +164,7 @@ TEST_F(CopiasJuntoABD, UnaRestauracionMatadaNoDejaRestosTrasElArranque)
 
     const QString vivaSesion = QFileInfo(viva.CarpetaTrabajo()).fileName();
     // Left by an operation that died in the session's folder too.
-    QDir().mkpath(QDir(xdg).filePath(u"paquete-Muerta"_s));
+    CreaCarpetaPrivada(xdg);
 
     BorraRestosOperaciones(entorno);
     EXPECT_EQ(Carpetas(xdg), QStringList{vivaSesion});

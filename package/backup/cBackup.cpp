@@ -159,10 +159,14 @@ void cBackup::RecuperaBackup()
     Pk->Cerrar();
     // No window goes on showing what it read before.
     AvisaCambiosBD();
-    if (Pk->Errores.ListCount() == 0)
+    // Every failed or refused restore keeps the earlier data: only a restore
+    // without errors makes the data older than the last backup.
+    const bool restaurada = Pk->Errores.ListCount() == 0;
+    if (restaurada)
         Mensaje(Consts(9), kInformacion, titulo);
     MostrarErroresBackup(titulo);
-    IniFilePlus::WriteIniValue(kGeneral, kUltimoBackup, QString());
+    if (restaurada)
+        IniFilePlus::WriteIniValue(kGeneral, kUltimoBackup, QString());
 }
 
 bool cBackup::ValidarRuta(const QString& ruta)

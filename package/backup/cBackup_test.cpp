@@ -159,43 +159,65 @@ TEST_F(ServicioCopias, RestaurarConAvisoYSoloCopias)
     EXPECT_TRUE(base.bd.IsOpen());
 }
 
-// A backup the restore refuses is reported as errors, never as done, and
-// the live database stays as it was.
+// A backup the restore refuses is reported as errors, never as done; the
+// live database stays as it was, and so does the date of the last backup
+// (the backups are still there).
 TEST_F(ServicioCopias, UnaCopiaRechazadaNoSeDaPorRestaurada)
 {
-    const QString carpeta = tmp.Ruta(u"rota"_s);
-    QDir().mkpath(carpeta);
-    const QString archivo = destino + u"/rota.pkg"_s;
-    {
-        cPackage p(entorno, &oyente);
-        p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s, carpeta);
-        p.Exportar();
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(carpeta + u"/Exportar.mdb"_s).constData(), &db,
-                                  SQLITE_OPEN_READWRITE, nullptr),
-                  SQLITE_OK);
-        RegistraFuncionesAccess(db);
-        EXPECT_EQ(sqlite3_exec(db, "drop table Usuarios", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close_v2(db);
-        p.Comprimir(archivo, 0);
-        ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
-        p.Cerrar();
-    }
-    interfaz.pideArchivo = [&](auto&&...) { return archivo; };
-    avisos.Responde(RespuestaMsg::Si);
-    cBackup r(entorno, interfaz, &oyente);
-    r.RecuperaBackup();
+    const struct {
+        const char* nombre;
+        const char* sql;
+        QString linea;
+    } casos[] = {
+        {"sin la tabla de usuarios", "drop table Usuarios", u"Usuarios"_s},
+        {"sin usuarios", "delete from Usuarios", u"ningún usuario con permiso para administrar usuarios"_s},
+    };
+    base.bd.Execute(u"create table MarcaViva (x integer)"_s);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString carpeta = tmp.Ruta(u"rota"_s);
+        QDir(carpeta).removeRecursively();
+        QDir().mkpath(carpeta);
+        const QString archivo = destino + u"/rota.pkg"_s;
+        QFile::remove(archivo);
+        {
+            cPackage p(entorno, &oyente);
+            p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s, carpeta);
+            p.Exportar();
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(carpeta + u"/Exportar.mdb"_s).constData(), &db,
+                                      SQLITE_OPEN_READWRITE, nullptr),
+                      SQLITE_OK);
+            RegistraFuncionesAccess(db);
+            EXPECT_EQ(sqlite3_exec(db, caso.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close_v2(db);
+            p.Comprimir(archivo, 0);
+            ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+            p.Cerrar();
+        }
+        base.bd.Execute(u"insert into MarcaViva (x) values (1)"_s);
+        interfaz.pideArchivo = [&](auto&&...) { return archivo; };
+        avisos.pedidas.clear();
+        avisos.Responde(RespuestaMsg::Si);
+        cBackup r(entorno, interfaz, &oyente);
+        r.RecuperaBackup();
 
-    QStringList mensajes;
-    for (const Peticion& p : avisos.pedidas)
-        mensajes << p.mensaje;
-    ASSERT_EQ(mensajes.size(), 2) << mensajes.join(u'|').toStdString();
-    EXPECT_TRUE(mensajes[1].startsWith(u"Se han producido errores"_s)) << mensajes[1].toStdString();
-    ASSERT_GE(r.Pk->Errores.ListCount(), 1);
-    EXPECT_TRUE(r.Pk->Errores.List(0).contains(u"Usuarios"_s)) << r.Pk->Errores.List(0).toStdString();
-    auto rs = base.bd.OpenRecordset(u"select * from Usuarios"_s);
-    EXPECT_GE(rs->RecordCount(), 1);
-    rs->CloseEx();
+        QStringList mensajes;
+        for (const Peticion& p : avisos.pedidas)
+            mensajes << p.mensaje;
+        ASSERT_EQ(mensajes.size(), 2) << mensajes.join(u'|').toStdString();
+        EXPECT_TRUE(mensajes[1].startsWith(u"Se han producido errores"_s)) << mensajes[1].toStdString();
+        ASSERT_GE(r.Pk->Errores.ListCount(), 1);
+        EXPECT_TRUE(r.Pk->Errores.List(0).contains(caso.linea)) << r.Pk->Errores.List(0).toStdString();
+        EXPECT_EQ(Ultimo(), u"1/1/2000"_s);
+        auto rs = base.bd.OpenRecordset(u"select * from Usuarios"_s);
+        EXPECT_GE(rs->RecordCount(), 1);
+        rs->CloseEx();
+        rs = base.bd.OpenRecordset(u"select * from MarcaViva"_s);
+        EXPECT_EQ(rs->RecordCount(), 1);
+        rs->CloseEx();
+        base.bd.Execute(u"delete from MarcaViva"_s);
+    }
 }
 
 } // namespace

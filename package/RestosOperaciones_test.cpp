@@ -1,0 +1,148 @@
+// What each program's start removes of dead package operations: only the
+// work folders the program marked, beside the database, in the environment's
+// work folder and in the session's folder. A teacher's folder of the same
+// name pattern stays, whatever it holds.
+#include "data/BasePrueba.h"
+#include "package/CarpetaPrivada.h"
+#include "package/EntornoPrograma.h"
+#include "package/PaquetePrueba.h"
+#include "package/backup/CopiaSeguridad.h"
+#include "package/cPackage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class RestosOperaciones : public PruebaPaquete {
+protected:
+    void SetUp() override
+    {
+        PruebaPaquete::SetUp();
+        xdgAntes = qgetenv("XDG_RUNTIME_DIR");
+        sesion = tmp.Ruta(u"sesion"_s);
+        QDir().mkpath(sesion);
+        QFile::setPermissions(sesion, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(sesion));
+        QString motivo;
+        ASSERT_TRUE(base.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual)) << motivo.toStdString();
+        entorno.archivoBD = base.ruta;
+        // The teacher's documents folder, named in the settings as the
+        // folder packages are made in.
+        entorno.carpetaTrabajo = tmp.Ruta(u"Documentos"_s);
+        QDir().mkpath(entorno.carpetaTrabajo);
+    }
+    void TearDown() override
+    {
+        if (xdgAntes.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", xdgAntes);
+        PruebaPaquete::TearDown();
+    }
+    static void Escribe(const QString& ruta, const QByteArray& datos)
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(datos);
+    }
+
+    BasePrueba base{false};
+    QByteArray xdgAntes;
+    QString sesion;
+};
+
+// A teacher's folder of every name the clean-up looks at: made by hand, or
+// holding a file of the mark's name that the program did not write there.
+TEST_F(RestosOperaciones, SoloSeBorranLasCarpetasQueElProgramaMarco)
+{
+    const QString marca = QString::fromLatin1(kMarcaCarpetaPrivada);
+    struct Ajena {
+        const char* nombre;
+        // carpeta: made, mode 0700, holding examen.doc; viva: a marked
+        // folder of a running operation.
+        std::function<void(const QString& carpeta, const QString& viva)> prepara;
+    };
+    const std::vector<Ajena> ajenas = {
+        {"paquete-examen",
+         [](const QString& c, const QString&) {
+             QFile::setPermissions(c, QFile::permissions(c) | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::ExeOther);
+         }},
+        {"paquete-tema01", [](const QString&, const QString&) {}},
+        {"paquete-2024ab", [&](const QString& c, const QString&) { Escribe(QDir(c).filePath(marca), "mía\n"); }},
+        {"paquete-clase3",
+         [&](const QString& c, const QString& viva) {
+             ASSERT_TRUE(QFile::link(QDir(viva).filePath(marca), QDir(c).filePath(marca)));
+         }},
+        // A work folder copied whole: its mark names the other folder.
+        {"paquete-copia1",
+         [&](const QString& c, const QString& viva) {
+             ASSERT_TRUE(QFile::copy(QDir(viva).filePath(marca), QDir(c).filePath(marca)));
+         }},
+        {"paquete-enlac1",
+         [&](const QString& c, const QString& viva) {
+             ASSERT_EQ(::link(QFile::encodeName(QDir(viva).filePath(marca)).constData(),
+                              QFile::encodeName(QDir(c).filePath(marca)).constData()),
+                       0);
+         }},
+        {"paquete-tuber1",
+         [&](const QString& c, const QString&) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(c).filePath(marca)).constData(), 0600), 0);
+         }},
+        {"paquete-carpe1", [&](const QString& c, const QString&) { QDir().mkpath(QDir(c).filePath(marca)); }},
+        // What an earlier build, or a start of one cut short, left: no mark.
+        {"paquete-viejo1", [&](const QString& c, const QString&) { Escribe(QDir(c).filePath(u"BD.mdb"_s), "x"); }},
+    };
+    const QStringList lugares = {QFileInfo(base.ruta).absolutePath(), entorno.carpetaTrabajo, sesion};
+    for (const QString& lugar : lugares) {
+        SCOPED_TRACE(lugar.toStdString());
+        int bloqueo = -1;
+        const QString viva = CreaCarpetaPrivada(lugar, &bloqueo);
+        const QString muerta = CreaCarpetaPrivada(lugar);
+        ASSERT_TRUE(CarpetaMarcada(muerta));
+        Escribe(QDir(muerta).filePath(u"BD.mdb"_s), "copia");
+        for (const Ajena& a : ajenas) {
+            const QString c = QDir(lugar).filePath(QString::fromLatin1(a.nombre));
+            ASSERT_TRUE(QDir().mkpath(c));
+            QFile::setPermissions(c, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            Escribe(QDir(c).filePath(u"examen.doc"_s), "examen");
+            a.prepara(c, viva);
+            EXPECT_FALSE(CarpetaMarcada(c)) << a.nombre;
+        }
+
+        BorraRestosOperaciones(entorno);
+
+        EXPECT_FALSE(QFileInfo::exists(muerta));
+        EXPECT_TRUE(CarpetaMarcada(viva));
+        for (const Ajena& a : ajenas)
+            EXPECT_EQ(LeeArchivo(QDir(lugar).filePath(QString::fromLatin1(a.nombre) + u"/examen.doc"_s)),
+                      QByteArray("examen"))
+                << a.nombre;
+        BorraCarpetaPrivada(viva, bloqueo);
+    }
+    EXPECT_TRUE(BDIntacta(base.ruta));
+}
+
+// A package object's folder stays marked while the package is made in it,
+// so that it goes when its operation dies.
+TEST_F(RestosOperaciones, LaCarpetaDeUnPaqueteSigueMarcada)
+{
+    entorno.carpetaTrabajo.clear();
+    cPackage p(entorno);
+    p.Nuevo(TipoPaq::Copia, 2.0, u"Copia"_s);
+    const QString carpeta = p.CarpetaTrabajo();
+    EXPECT_TRUE(carpeta.startsWith(sesion));
+    EXPECT_TRUE(CarpetaMarcada(carpeta));
+    p.Nuevo(TipoPaq::Copia, 2.0, u"Otra"_s);
+    EXPECT_TRUE(CarpetaMarcada(carpeta));
+    p.Cerrar();
+    EXPECT_FALSE(QFileInfo::exists(carpeta));
+}
+} // namespace
