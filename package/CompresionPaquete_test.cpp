@@ -19,16 +19,6 @@ void HazContenedor(const QString& carpeta, const QString& destino)
     c.CloseFile();
 }
 
-QStringList Contenido(const QString& carpeta)
-{
-    QStringList l;
-    const QDir base(carpeta);
-    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        l << base.relativeFilePath(it.next());
-    l.sort();
-    return l;
-}
 } // namespace
 
 using Compresion = PruebaPaquete;

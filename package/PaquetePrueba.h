@@ -2,18 +2,37 @@
 // What the package tests share: a listener that records every event and
 // answers the replace question from a script, an environment that keeps
 // everything inside a scratch folder, and drivers put back after each test.
+#include "package/CarpetaPrivada.h"
 #include "package/ControladoresPaquete.h"
 #include "package/LectorJet.h"
 #include "package/cPackage.h"
 #include "data/DialectoSQLite.h"
 #include "testsupport/Prueba.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStringList>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+// The files in a folder and its subfolders, relative to it and sorted;
+// hidden ones too, but the mark of a work folder.
+inline QStringList Contenido(const QString& carpeta)
+{
+    QStringList l;
+    const QDir base(carpeta);
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString r = base.relativeFilePath(it.next());
+        if (r != QLatin1String(kMarcaCarpetaPrivada))
+            l << r;
+    }
+    l.sort();
+    return l;
+}
 
 class OyenteGuion : public OyentePaquete {
 public:

@@ -18,17 +18,6 @@
 
 namespace pruebas_hostiles {
 
-QStringList Contenido(const QString& carpeta)
-{
-    QStringList l;
-    const QDir base(carpeta);
-    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        l << base.relativeFilePath(it.next());
-    l.sort();
-    return l;
-}
-
 // The files of a folder in a ZIP archive made by the system's zip command.
 void ZipDelSistema(const QString& carpeta, const QStringList& archivos, const QString& destino)
 {
