@@ -1,5 +1,6 @@
 #include "maintenance/ArchivoBD.h"
 
+#include "data/ConexionesSQLite.h"
 #include "data/DialectoSQLite.h"
 #include "data/MotivoSQLite.h"
 #include "maintenance/PaginasBD.h"
@@ -114,24 +115,6 @@ QString Temporal(const QString& ruta)
 bool Reemplaza(const QString& temporal, const QString& destino, QString& motivo)
 {
     return ReemplazaArchivo(temporal, destino, &motivo);
-}
-
-// An idle connection in write-ahead mode holds no lock on the database file,
-// only a shared lock on one byte of its "-shm" file while it stays open. An
-// open-file-description lock sees it even when it belongs to this process.
-bool ConexionesEnMemoriaCompartida(const QString& ruta)
-{
-    const int fd = ::open(QFile::encodeName(ruta + QStringLiteral("-shm")).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = 128; // the engine's "dead man switch" byte
-    l.l_len = 1;
-    const bool usada = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
-    ::close(fd);
-    return usada;
 }
 
 // Holds the database alone: no other connection may have it open (leaving

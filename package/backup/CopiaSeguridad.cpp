@@ -1,6 +1,7 @@
 #include "package/backup/CopiaSeguridad.h"
 
 #include "data/Contexto.h"
+#include "data/ConexionesSQLite.h"
 #include "data/ControlVersiones.h"
 #include "data/DialectoSQLite.h"
 #include "data/MotivoSQLite.h"
@@ -133,24 +134,6 @@ bool TieneAdministrador(const QString& ruta)
     if (rc != SQLITE_ROW)
         FallaSQLite(c.db, ruta, rc);
     return n > 0;
-}
-
-// An idle connection in write-ahead mode holds no lock on the database file,
-// only a shared lock on one byte of its "-shm" file while it stays open. An
-// open-file-description lock sees it even when it belongs to this process.
-bool ConexionesEnMemoriaCompartida(const QString& ruta)
-{
-    const int fd = ::open(QFile::encodeName(ruta + QStringLiteral("-shm")).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = 128; // the engine's "dead man switch" byte
-    l.l_len = 1;
-    const bool usada = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
-    ::close(fd);
-    return usada;
 }
 
 // The live file held alone, from the check that no other program has it
