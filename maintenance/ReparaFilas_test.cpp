@@ -50,6 +50,16 @@ protected:
         return n;
     }
 
+    // The rows after the repair against the file before: none in another
+    // table or back from deletion, none changed, none readable lost.
+    static void Revisa(const Contenido& legibles, const Contenido& despues, const QList<Apartada>& apartadas)
+    {
+        const Balance b = Compara(*antes_, legibles, despues, apartadas);
+        EXPECT_EQ(b.ajenas, QStringList{});
+        EXPECT_EQ(b.cambiadas, QStringList{});
+        EXPECT_EQ(b.perdidas, QStringList{});
+    }
+
     QTemporaryDir dir;
     static inline QTemporaryDir* base_ = nullptr;
     static inline Contenido* antes_ = nullptr;
@@ -87,10 +97,7 @@ TEST_F(ReparaFilas, CadaFilaSueltaVuelveASuTablaOQuedaAparte)
         EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
         const Contenido despues = LeeContenido(bd);
         const QList<Apartada> apartadas = Apartadas(bd);
-        const Balance b = Compara(*antes_, legibles, despues, apartadas);
-        EXPECT_EQ(b.ajenas, QStringList{});
-        EXPECT_EQ(b.cambiadas, QStringList{});
-        EXPECT_EQ(b.perdidas, QStringList{});
+        Revisa(legibles, despues, apartadas);
         for (const QString& t : caso.enteras)
             EXPECT_TRUE(despues.value(t) == antes_->value(t))
                 << t.toStdString() << ": " << despues.value(t).size() << " de " << antes_->value(t).size();
@@ -157,10 +164,7 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
         ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
         const Contenido despues = LeeContenido(bd);
         const QList<Apartada> apartadas = Apartadas(bd);
-        const Balance b = Compara(*antes_, legibles, despues, apartadas);
-        EXPECT_EQ(b.ajenas, QStringList{});
-        EXPECT_EQ(b.cambiadas, QStringList{});
-        EXPECT_EQ(b.perdidas, QStringList{});
+        Revisa(legibles, despues, apartadas);
         const QStringList registro = ArchivoBD::Registro(inf);
         EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
         // The deleted rows of a table no lost range can hold, and those its
