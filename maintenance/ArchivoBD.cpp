@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -273,10 +274,29 @@ struct Arboles {
     int secuencia = -1;
 };
 
+// The table column behind each key column of an index; -1 for an
+// expression.
+PaginasBD::Indice DescribeIndice(Conexion& c, const Objeto& o)
+{
+    PaginasBD::Indice ind;
+    ind.raiz = o.raiz;
+    static const QRegularExpression donde(QStringLiteral("\\bWHERE\\b"), QRegularExpression::CaseInsensitiveOption);
+    ind.parcial = donde.match(o.sql).hasMatch();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, QStringLiteral("pragma main.index_xinfo(%1);").arg(Citado(o.nombre)).toUtf8().constData(),
+                           -1, &st, nullptr) != SQLITE_OK)
+        return ind;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_column_int(st, 5) != 0)
+            ind.columnas.push_back(std::max(-1, sqlite3_column_int(st, 1)));
+    sqlite3_finalize(st);
+    return ind;
+}
+
 Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos)
 {
     Arboles a;
-    a.tablas << PaginasBD::Tabla{QStringLiteral("sqlite_master"), 1, QByteArrayLiteral("TTT.T")};
+    a.tablas << PaginasBD::Tabla{QStringLiteral("sqlite_master"), 1, QByteArrayLiteral("TTT.T"), {}};
     a.nombres << QStringList{QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("tbl_name"),
                              QStringLiteral("rootpage"), QStringLiteral("sql")};
     for (const Objeto& o : objetos) {
@@ -290,7 +310,27 @@ Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos)
             a.nombres << n;
         }
     }
+    // Each table's indexes: what tells its rows from another table's.
+    for (const Objeto& o : objetos)
+        if (o.tipo == QLatin1String("index") && o.raiz)
+            for (PaginasBD::Tabla& t : a.tablas)
+                if (t.nombre == o.tabla && !t.columnas.isEmpty())
+                    t.indices.push_back(DescribeIndice(c, o));
     return a;
+}
+
+const QString kTablaApartadas = QStringLiteral("FilasSinTabla");
+
+// A value read from the pages, bound as stored; it must outlive the step.
+void EnlazaValor(sqlite3_stmt* st, int n, const PaginasBD::Valor& v)
+{
+    switch (v.tipo) {
+    case PaginasBD::Valor::Nulo: sqlite3_bind_null(st, n); break;
+    case PaginasBD::Valor::Entero: sqlite3_bind_int64(st, n, v.entero); break;
+    case PaginasBD::Valor::Real: sqlite3_bind_double(st, n, v.real); break;
+    case PaginasBD::Valor::Texto: sqlite3_bind_text(st, n, v.bytes.constData(), int(v.bytes.size()), SQLITE_STATIC); break;
+    case PaginasBD::Valor::Blob: sqlite3_bind_blob(st, n, v.bytes.constData(), int(v.bytes.size()), SQLITE_STATIC); break;
+    }
 }
 
 // Inserts the rows the page reader finds, each kept only when the engine
@@ -331,18 +371,7 @@ public:
         for (int i = 0; i < m; ++i) {
             if (columnas[i] == 'K')
                 continue;
-            const PaginasBD::Valor& v = f.valores[size_t(i)];
-            switch (v.tipo) {
-            case PaginasBD::Valor::Nulo: sqlite3_bind_null(st, n); break;
-            case PaginasBD::Valor::Entero: sqlite3_bind_int64(st, n, v.entero); break;
-            case PaginasBD::Valor::Real: sqlite3_bind_double(st, n, v.real); break;
-            case PaginasBD::Valor::Texto:
-                sqlite3_bind_text(st, n, v.bytes.constData(), int(v.bytes.size()), SQLITE_STATIC);
-                break;
-            case PaginasBD::Valor::Blob:
-                sqlite3_bind_blob(st, n, v.bytes.constData(), int(v.bytes.size()), SQLITE_STATIC);
-                break;
-            }
+            EnlazaValor(st, n, f.valores[size_t(i)]);
             ++n;
         }
         if (sqlite3_step(st) == SQLITE_DONE)
@@ -400,6 +429,24 @@ void CuentaPerdidas(Conexion& c, const QString& tabla, QList<PaginasBD::Hueco> h
     }
 }
 
+// How many of the keys the new table lacks.
+long long FaltanClaves(Conexion& c, const QString& tabla, const std::vector<std::int64_t>& claves)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, QStringLiteral("select 1 from nuevo.%1 where rowid = ?;").arg(Citado(tabla)).toUtf8()
+                                     .constData(), -1, &st, nullptr) != SQLITE_OK)
+        return 0;
+    long long faltan = 0;
+    for (std::int64_t k : claves) {
+        sqlite3_bind_int64(st, 1, k);
+        if (sqlite3_step(st) != SQLITE_ROW)
+            ++faltan;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    return faltan;
+}
+
 // Each table's highest counter, once: the file's own, the ones read from its
 // pages, and the highest key recovered.
 void FijaContadores(Conexion& c, QHash<QString, long long> contadores)
@@ -443,6 +490,69 @@ bool Esquema(Conexion& c, QList<Objeto>& objetos)
                         std::uint32_t(sqlite3_column_int64(st, 3)), TextoColumna(st, 4)});
     sqlite3_finalize(st);
     return true;
+}
+
+// Rows whose table cannot be told go into a table of their own in the
+// repaired file, never into a live table: the tables each may belong to, its
+// row number there, the page it was found on, then its values as stored.
+bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const std::vector<PaginasBD::Fila>& filas,
+                     Informe& inf)
+{
+    if (filas.empty())
+        return true;
+    const QString t = Citado(kTablaApartadas);
+    size_t campos = 0;
+    for (const PaginasBD::Fila& f : filas)
+        campos = std::max(campos, f.valores.size());
+    if (c.Ejecuta(QStringLiteral("create table if not exists nuevo.%1 (\"Tablas\" TEXT, \"Fila\" INTEGER, "
+                                 "\"Pagina\" INTEGER);").arg(t)) != SQLITE_OK) {
+        inf.motivo = c.Error();
+        return false;
+    }
+    // One kept by an earlier repair may have fewer value columns.
+    QStringList columnas;
+    Columna(c.db, QStringLiteral("select name from pragma_table_info('%1', 'nuevo');").arg(kTablaApartadas), columnas);
+    QStringList nombres{QStringLiteral("\"Tablas\""), QStringLiteral("\"Fila\""), QStringLiteral("\"Pagina\"")};
+    for (size_t i = 1; i <= campos; ++i) {
+        const QString campo = QStringLiteral("Campo%1").arg(i);
+        if (!columnas.contains(campo, Qt::CaseInsensitive)
+            && c.Ejecuta(QStringLiteral("alter table nuevo.%1 add column %2;").arg(t, Citado(campo))) != SQLITE_OK) {
+            inf.motivo = c.Error();
+            return false;
+        }
+        nombres << Citado(campo);
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, QStringLiteral("insert into nuevo.%1 (%2) values (%3);")
+                                     .arg(t, nombres.join(u','), QStringList(nombres.size(), QStringLiteral("?")).join(u','))
+                                     .toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        inf.motivo = c.Error();
+        return false;
+    }
+    QMap<QStringList, long long> porTablas;
+    bool bien = true;
+    for (const PaginasBD::Fila& f : filas) {
+        QStringList candidatas;
+        for (int i : f.candidatas)
+            candidatas << tablas[i].nombre;
+        const QByteArray texto = candidatas.join(QStringLiteral(", ")).toUtf8();
+        sqlite3_bind_text(st, 1, texto.constData(), int(texto.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(st, 2, f.rowid);
+        sqlite3_bind_int64(st, 3, f.pagina);
+        for (size_t i = 0; i < f.valores.size(); ++i)
+            EnlazaValor(st, int(i) + 4, f.valores[i]);
+        bien = bien && sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        ++porTablas[candidatas];
+    }
+    if (!bien)
+        inf.motivo = c.Error();
+    sqlite3_finalize(st);
+    for (auto i = porTablas.cbegin(); i != porTablas.cend(); ++i)
+        inf.apartadas.append({i.key(), i.value()});
+    inf.tablaApartadas = kTablaApartadas;
+    return bien;
 }
 
 bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe& inf)
@@ -493,8 +603,13 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     const QList<PaginasBD::Tabla>& tablas = arboles.tablas;
     QHash<QString, long long> contadores;
     Insercion inserta(c, tablas, arboles.nombres);
+    std::vector<PaginasBD::Fila> apartadas;
     const PaginasBD::Informe paginas =
         PaginasBD::Lee(ruta, tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
+            if (t < 0) {
+                apartadas.push_back(f);
+                return;
+            }
             if (t == arboles.secuencia) {
                 if (f.valores.size() == 2 && f.valores[0].tipo == PaginasBD::Valor::Texto
                     && f.valores[1].tipo == PaginasBD::Valor::Entero) {
@@ -507,6 +622,17 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
                 inserta(t, f);
         });
     inf.filasRecuperadas += inserta.filas;
+    if (!GuardaApartadas(c, tablas, apartadas, inf)) {
+        c.Ejecuta("detach database nuevo;");
+        return false;
+    }
+    // A row kept apart keeps its key free in each table it may go back to.
+    for (const PaginasBD::Fila& f : apartadas)
+        for (int t : f.candidatas)
+            for (const Objeto& o : std::as_const(objetos))
+                if (o.tipo == QLatin1String("table") && o.nombre == tablas[t].nombre
+                    && o.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+                    contadores[o.nombre] = std::max(contadores.value(o.nombre, 0), qint64(f.rowid));
     FijaContadores(c, contadores);
     if (!paginas.legible) {
         // Only what the engine read: how much is missing cannot be told.
@@ -521,6 +647,13 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
             Perdida p;
             p.tabla = nombre;
             p.filas = paginas.celdasIlegibles[size_t(t)];
+            if (paginas.vivasConocidas[size_t(t)]) {
+                // An index read whole lists every live row: those missing are lost.
+                p.filas = FaltanClaves(c, nombre, paginas.vivas[size_t(t)]);
+                if (p.filas > 0)
+                    inf.perdidas.append(p);
+                continue;
+            }
             // The last key handed out is the highest one a lost range may hold.
             const long long tope = Escalar(c, QStringLiteral("select seq from nuevo.sqlite_sequence where name = '%1';")
                                                   .arg(QString(nombre).replace(u'\'', QStringLiteral("''"))));
@@ -529,7 +662,10 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
                 inf.perdidas.append(p);
         }
         inf.paginasIlegibles = paginas.paginasIlegibles;
-        inf.filasSinTabla = paginas.filasSinTabla;
+        inf.filasBorradas = paginas.filasBorradas;
+        for (qsizetype t = 0; t < tablas.size(); ++t)
+            if (paginas.dudosas[size_t(t)] > 0 && !tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                inf.dudosas.append({tablas[t].nombre, paginas.dudosas[size_t(t)]});
     }
     for (const Objeto& o : objetos)
         if (o.tipo != QLatin1String("table") && !o.sql.isEmpty()) {
@@ -609,11 +745,29 @@ QStringList Registro(const Informe& inf)
         l << (p.sinCuenta ? QStringLiteral("Tabla %1: se perdieron filas, y no se puede saber cuántas.").arg(p.tabla)
               : p.filas == 1 ? QStringLiteral("Tabla %1: se perdió hasta 1 fila.").arg(p.tabla)
                              : QStringLiteral("Tabla %1: se perdieron hasta %2 filas.").arg(p.tabla).arg(p.filas));
-    if (inf.filasSinTabla > 0)
-        l << (inf.filasSinTabla == 1
-                  ? QStringLiteral("1 fila hallada en páginas sueltas no corresponde a ninguna tabla y no se recuperó.")
-                  : QStringLiteral("%1 filas halladas en páginas sueltas no corresponden a ninguna tabla y no se "
-                                   "recuperaron.").arg(inf.filasSinTabla));
+    for (const Apartadas& a : inf.apartadas) {
+        QString tablas = a.tablas.value(0);
+        if (a.tablas.size() > 1)
+            tablas = a.tablas.mid(0, a.tablas.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" o ")
+                     + a.tablas.last();
+        tablas = (a.tablas.size() > 1 ? QStringLiteral("las tablas ") : QStringLiteral("la tabla ")) + tablas;
+        l << (a.filas == 1 ? QStringLiteral("1 fila hallada en páginas sueltas, que podría ser de %1, no se pudo asignar "
+                                            "con certeza: se guardó aparte, en la tabla «%2» de la base de datos "
+                                            "reparada.").arg(tablas, inf.tablaApartadas)
+                           : QStringLiteral("%1 filas halladas en páginas sueltas, que podrían ser de %2, no se pudieron "
+                                            "asignar con certeza: se guardaron aparte, en la tabla «%3» de la base de "
+                                            "datos reparada.").arg(a.filas).arg(tablas, inf.tablaApartadas));
+    }
+    for (const Dudosas& d : inf.dudosas)
+        l << (d.filas == 1 ? QStringLiteral("Tabla %1: 1 fila se recuperó de una página dañada; puede que alguno de sus "
+                                            "datos haya cambiado. Revísela.").arg(d.tabla)
+                           : QStringLiteral("Tabla %1: %2 filas se recuperaron de páginas dañadas; puede que alguno de "
+                                            "sus datos haya cambiado. Revíselas.").arg(d.tabla).arg(d.filas));
+    if (inf.filasBorradas > 0)
+        l << (inf.filasBorradas == 1
+                  ? QStringLiteral("1 fila borrada antes de la reparación, hallada en páginas sueltas, no se restauró.")
+                  : QStringLiteral("%1 filas borradas antes de la reparación, halladas en páginas sueltas, no se "
+                                   "restauraron.").arg(inf.filasBorradas));
     if (inf.paginasIlegibles > 0)
         l << (inf.paginasIlegibles == 1
                   ? QStringLiteral("1 página de la base de datos no se pudo leer: puede que contuviera más filas.")

@@ -25,6 +25,20 @@ struct Perdida {
     bool sinCuenta = false; // how many cannot be told
 };
 
+// Rows found on pages no table reaches whose table cannot be told: kept
+// apart, in a table of their own in the repaired file.
+struct Apartadas {
+    QStringList tablas; // the tables they may belong to
+    long long filas = 0;
+};
+
+// Rows of a table read from a page that shows damage: their values may have
+// changed.
+struct Dudosas {
+    QString tabla;
+    long long filas = 0;
+};
+
 struct Informe {
     Resultado resultado = Resultado::Fallo;
     QString copia;    // the copy made beside the database before a repair
@@ -32,9 +46,15 @@ struct Informe {
     long long filasRecuperadas = 0;
     QList<Perdida> perdidas;
     long long paginasIlegibles = 0; // pages outside every table that could not be read
-    long long filasSinTabla = 0;    // rows found on loose pages that fit no table
+    QList<Apartadas> apartadas;
+    QString tablaApartadas;         // where they are
+    QList<Dudosas> dudosas;
+    long long filasBorradas = 0;    // rows found on loose pages shown to be deleted: left out
     QStringList copiasAnteriores;   // copies earlier repairs left, newest first: kept
-    bool ConPerdidas() const { return !perdidas.isEmpty() || paginasIlegibles > 0 || filasSinTabla > 0; }
+    bool ConPerdidas() const
+    {
+        return !perdidas.isEmpty() || paginasIlegibles > 0 || !apartadas.isEmpty() || !dudosas.isEmpty();
+    }
 };
 
 // The lines of a repair for its log and its message: the copies kept and,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 namespace PaginasBD {
 namespace {
@@ -35,6 +36,13 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr int kProfundidadMaxima = 64;
 
 enum Uso : std::uint8_t { Libre, Arbol, Desbordamiento, Lista, Reservada };
+
+// What an index holds: each row number with its key values; completa while
+// no part of its tree was lost.
+struct Entradas {
+    std::unordered_map<std::int64_t, std::vector<Valor>> filas;
+    bool completa = true;
+};
 
 class Archivo {
 public:
@@ -93,58 +101,100 @@ public:
         Nodo(raiz, kMin, kMax, true, 0);
     }
 
-    void RecorreIndice(std::uint32_t raiz, int profundidad = 0)
+    // Marks an index tree; entradas, when given, gathers what it holds.
+    void RecorreIndice(std::uint32_t raiz, Entradas* entradas = nullptr, int profundidad = 0)
     {
-        if (!Valida(raiz) || uso_[raiz] != Libre)
+        auto rota = [&] {
+            if (entradas)
+                entradas->completa = false;
+        };
+        if (!Valida(raiz) || uso_[raiz] != Libre) {
+            rota();
             return;
+        }
         uso_[raiz] = Arbol;
         const unsigned char* p = Pagina(raiz);
         const int tipo = p[0];
-        if (tipo != 2 && tipo != 10)
-            return;
         int n = 0;
-        const unsigned char* celdas = Celdas(raiz, n);
-        if (!celdas)
+        const unsigned char* celdas = (tipo == 2 || tipo == 10) ? Celdas(raiz, n) : nullptr;
+        if (!celdas) {
+            rota();
             return;
+        }
         const int cabecera = tipo == 2 ? 12 : 8;
         for (int i = 0; i < n; ++i) {
             const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
-            if (o < cabecera || o >= util_)
+            if (o < cabecera || o >= util_) {
+                rota();
                 continue;
+            }
             int pos = o;
             if (tipo == 2) {
-                if (pos + 4 > util_)
+                if (pos + 4 > util_) {
+                    rota();
                     continue;
+                }
                 if (profundidad < kProfundidadMaxima)
-                    RecorreIndice(Entero32(Pagina(raiz) + pos), profundidad + 1);
+                    RecorreIndice(Entero32(Pagina(raiz) + pos), entradas, profundidad + 1);
+                else
+                    rota();
                 pos += 4;
             }
             std::int64_t carga = 0;
-            if (!Varint(raiz, pos, carga) || carga < 0)
+            QByteArray bytes;
+            std::vector<Valor> valores;
+            if (!Varint(raiz, pos, carga) || carga < 0 || carga > 1000000000
+                || !MarcaDesbordamiento(raiz, pos, carga, false, entradas ? &bytes : nullptr)) {
+                rota();
                 continue;
-            MarcaDesbordamiento(raiz, pos, carga, false);
+            }
+            if (!entradas)
+                continue;
+            // The key values, then the row number.
+            if (!Registro(bytes, valores, codificacion_) || valores.empty() || valores.back().tipo != Valor::Entero) {
+                rota();
+                continue;
+            }
+            const std::int64_t rowid = valores.back().entero;
+            valores.pop_back();
+            entradas->filas[rowid] = std::move(valores);
         }
-        if (tipo == 2 && profundidad < kProfundidadMaxima)
-            RecorreIndice(Entero32(p + 8), profundidad + 1);
+        if (tipo == 2) {
+            if (profundidad < kProfundidadMaxima)
+                RecorreIndice(Entero32(p + 8), entradas, profundidad + 1);
+            else
+                rota();
+        }
     }
 
-    void RecorreLista()
+    // Marks the free pages; true when the list was read whole: every page
+    // the header counts, so that no free page is left to pass for a lost one.
+    bool RecorreLista()
     {
         std::uint32_t tronco = Entero32(datos_ + 32);
-        for (std::uint32_t vistos = 0; tronco && Valida(tronco) && uso_[tronco] == Libre && vistos < paginas_;
-             ++vistos) {
+        std::uint32_t libres = 0;
+        bool entera = true;
+        for (std::uint32_t vistos = 0; tronco; ++vistos) {
+            if (!Valida(tronco) || uso_[tronco] != Libre || vistos >= paginas_)
+                return false;
             uso_[tronco] = Lista;
+            ++libres;
             const unsigned char* p = Pagina(tronco);
             const std::uint32_t n = Entero32(p + 4);
             if (n > std::uint32_t(util_ / 4 - 2))
-                return;
+                return false;
             for (std::uint32_t i = 0; i < n; ++i) {
                 const std::uint32_t hoja = Entero32(p + 8 + 4 * i);
-                if (Valida(hoja) && uso_[hoja] == Libre)
+                if (Valida(hoja) && uso_[hoja] == Libre) {
                     uso_[hoja] = Lista;
+                    ++libres;
+                } else {
+                    entera = false;
+                }
             }
             tronco = Entero32(p);
         }
+        return entera && libres == Entero32(datos_ + 36);
     }
 
     // A page outside every tree: its rows when it is a sound table leaf.
@@ -160,11 +210,14 @@ public:
         if (!celdas || n == 0)
             return false;
         std::int64_t anterior = kMin;
+        const bool dañada = !Cuadra(p);
         for (int i = 0; i < n; ++i) {
             Fila f;
             if (!CeldaHoja(p, celdas, i, f, nullptr) || f.rowid <= anterior)
                 return false;
             anterior = f.rowid;
+            f.pagina = p;
+            f.dañada = dañada;
             filas.push_back(std::move(f));
         }
         return true;
@@ -251,18 +304,72 @@ private:
         return bien;
     }
 
+    // How much of a payload stays on its b-tree page.
+    int Local(std::int64_t carga, bool tabla) const
+    {
+        const int x = tabla ? util_ - 35 : ((util_ - 12) * 64 / 255) - 23;
+        const int m = ((util_ - 12) * 32 / 255) - 23;
+        if (carga <= x)
+            return int(carga);
+        const std::int64_t k = m + ((carga - m) % (util_ - 4));
+        return int(k <= x ? k : m);
+    }
+
+    // Whether a table leaf's cells, free blocks and fragments fill its
+    // content area exactly once, as on every page the engine writes: a leaf
+    // that does not was written over in part, and the rows read from it may
+    // carry changed values.
+    bool Cuadra(std::uint32_t p) const
+    {
+        const unsigned char* pag = Pagina(p);
+        const unsigned char* d = pag + Cabecera(p);
+        int n = 0;
+        const unsigned char* celdas = Celdas(p, n);
+        if (!celdas)
+            return false;
+        int inicio = (d[5] << 8) | d[6];
+        if (inicio == 0)
+            inicio = 65536;
+        if (inicio < Cabecera(p) + 8 + 2 * n || inicio > util_)
+            return false;
+        std::vector<std::pair<int, int>> tramos;
+        tramos.reserve(size_t(n) + 8);
+        for (int i = 0; i < n; ++i) {
+            const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
+            int pos = o;
+            std::int64_t carga = 0, rowid = 0;
+            if (o < inicio || !Varint(p, pos, carga) || carga < 0 || carga > 1000000000 || !Varint(p, pos, rowid))
+                return false;
+            const int local = Local(carga, true);
+            tramos.emplace_back(o, o + std::max(4, pos - o + local + (carga > local ? 4 : 0)));
+        }
+        for (int f = (d[1] << 8) | d[2], vistos = 0; f; ++vistos) {
+            if (f < inicio || f + 4 > util_ || vistos > util_ / 4)
+                return false;
+            const int tamaño = (pag[f + 2] << 8) | pag[f + 3];
+            const int siguiente = (pag[f] << 8) | pag[f + 1];
+            if (tamaño < 4 || (siguiente && siguiente < f + tamaño))
+                return false;
+            tramos.emplace_back(f, f + tamaño);
+            f = siguiente;
+        }
+        std::sort(tramos.begin(), tramos.end());
+        int usados = d[7], fin = inicio;
+        for (const auto& [desde, hasta] : tramos) {
+            if (desde < fin || hasta > util_)
+                return false;
+            usados += hasta - desde;
+            fin = hasta;
+        }
+        return usados == util_ - inicio;
+    }
+
     // Marks (or, for a row, gathers) the overflow pages of a payload whose
     // local part starts at pos; false when the chain is broken.
     bool MarcaDesbordamiento(std::uint32_t p, int pos, std::int64_t carga, bool tabla, QByteArray* bytes = nullptr,
                              std::vector<std::uint32_t>* cadena = nullptr)
     {
-        const int x = tabla ? util_ - 35 : ((util_ - 12) * 64 / 255) - 23;
-        const int m = ((util_ - 12) * 32 / 255) - 23;
-        int local = int(std::min<std::int64_t>(carga, x));
-        if (carga > x) {
-            const std::int64_t k = m + ((carga - m) % (util_ - 4));
-            local = int(k <= x ? k : m);
-        }
+        const int local = Local(carga, tabla);
         if (pos + local > util_ || (carga > local && pos + local + 4 > util_))
             return false;
         if (bytes)
@@ -393,16 +500,26 @@ private:
             return;
         }
         if (tipo == 13) {
+            std::vector<Fila> filas;
+            bool dañada = !Cuadra(p);
             for (int i = 0; i < n; ++i) {
                 Fila f;
                 std::vector<std::uint32_t> desb;
                 if (!CeldaHoja(p, celdas, i, f, &desb)) {
                     inf_.dañada[tabla_] = true;
                     ++inf_.celdasIlegibles[tabla_];
+                    dañada = true;
                     continue;
                 }
                 for (std::uint32_t o : desb)
                     uso_[o] = Desbordamiento;
+                f.pagina = p;
+                filas.push_back(std::move(f));
+            }
+            for (Fila& f : filas) {
+                f.dañada = dañada;
+                if (dañada)
+                    ++inf_.dudosas[size_t(tabla_)];
                 (*fila_)(tabla_, f);
             }
             return;
@@ -452,6 +569,58 @@ bool Encaja(const Fila& f, const QByteArray& columnas)
     }
     return true;
 }
+
+// Two stored values alike; a number compares by its value, as a column of
+// real affinity may store a whole one as an integer.
+bool Iguales(const Valor& a, const Valor& b)
+{
+    const bool na = a.tipo == Valor::Entero || a.tipo == Valor::Real;
+    const bool nb = b.tipo == Valor::Entero || b.tipo == Valor::Real;
+    if (na && nb) {
+        if (a.tipo == Valor::Entero && b.tipo == Valor::Entero)
+            return a.entero == b.entero;
+        return (a.tipo == Valor::Entero ? double(a.entero) : a.real) == (b.tipo == Valor::Entero ? double(b.entero) : b.real);
+    }
+    return a.tipo == b.tipo && a.bytes == b.bytes;
+}
+
+enum Prueba { Desconocida, Confirma, Refuta };
+
+// What a table's lost keys and indexes say of a row found loose: a row of its
+// lost part has a key in a range the damage took, and every index that was
+// read whole lists it with its values.
+Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<Entradas>& indices, const Fila& f)
+{
+    bool enHueco = false;
+    for (const Hueco& h : huecos)
+        enHueco = enHueco || (f.rowid > h.desde && (h.abierto || f.rowid <= h.hasta));
+    if (!enHueco)
+        return Refuta;
+    bool confirma = false;
+    for (size_t i = 0; i < t.indices.size(); ++i) {
+        const Indice& ind = t.indices[i];
+        if (std::find(ind.columnas.begin(), ind.columnas.end(), -1) != ind.columnas.end())
+            continue;
+        const auto e = indices[i].filas.find(f.rowid);
+        bool coincide = e != indices[i].filas.end() && e->second.size() == ind.columnas.size();
+        for (size_t k = 0; coincide && k < ind.columnas.size(); ++k) {
+            const int c = ind.columnas[k];
+            Valor v;
+            if (c < t.columnas.size() && t.columnas[c] == 'K') {
+                v.tipo = Valor::Entero;
+                v.entero = f.rowid;
+            } else if (size_t(c) < f.valores.size()) {
+                v = f.valores[size_t(c)];
+            }
+            coincide = Iguales(v, e->second[k]);
+        }
+        if (coincide)
+            confirma = true;
+        else if (indices[i].completa && !ind.parcial)
+            return Refuta;
+    }
+    return confirma ? Confirma : Desconocida;
+}
 } // namespace
 
 Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
@@ -464,53 +633,123 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     inf.celdasIlegibles.assign(n, 0);
     inf.raizIlegible.assign(n, false);
     inf.huerfanas.assign(n, 0);
+    inf.dudosas.assign(n, 0);
     Archivo a(ruta, inf);
     if (!a.Abre())
         return inf;
     inf.legible = true;
-    a.RecorreLista();
+    const bool listaEntera = a.RecorreLista();
+    std::vector<std::vector<Entradas>> entradas(n);
+    for (size_t t = 0; t < n; ++t) {
+        entradas[t].resize(tablas[qsizetype(t)].indices.size());
+        for (size_t i = 0; i < entradas[t].size(); ++i)
+            a.RecorreIndice(tablas[qsizetype(t)].indices[i].raiz, &entradas[t][i]);
+    }
+    inf.vivasConocidas.assign(n, false);
+    inf.vivas.assign(n, {});
+    for (size_t t = 0; t < n; ++t)
+        for (size_t i = 0; i < entradas[t].size() && !inf.vivasConocidas[t]; ++i)
+            if (entradas[t][i].completa && !tablas[qsizetype(t)].indices[i].parcial) {
+                inf.vivasConocidas[t] = true;
+                for (const auto& [rowid, valores] : entradas[t][i].filas)
+                    inf.vivas[t].push_back(rowid);
+            }
     for (std::uint32_t r : indices)
         a.RecorreIndice(r);
     for (size_t t = 0; t < n; ++t)
         a.RecorreTabla(int(t), tablas[qsizetype(t)].raiz, fila);
 
-    // Loose pages: each goes to the damaged table that all its rows fit,
-    // best one whose lost keys hold them, then one with as many columns.
+    // Loose pages. A leaf belongs to one table: to the only one whose indexes
+    // list some of its rows, or, with no index to ask, to the only damaged
+    // table that can hold them, and then only when the free list was read
+    // whole, so that the page cannot be a free one holding deleted rows.
+    // Rows that no table can be shown to own are handed apart; rows shown
+    // not to be live in any table are left out.
     for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
         std::vector<Fila> filas;
         if (a.UsoDe(p) != Libre || !a.HojaSuelta(p, filas))
             continue;
-        int elegida = -1, mejor = -1;
+        a.MarcaHojaSuelta(p);
+        std::vector<int> candidatas;
         for (size_t t = 0; t < n; ++t) {
             if (!inf.dañada[t])
                 continue;
-            const QByteArray& columnas = tablas[qsizetype(t)].columnas;
             bool todas = true;
-            size_t campos = 0;
-            for (const Fila& f : filas) {
-                todas = todas && Encaja(f, columnas);
-                campos = std::max(campos, f.valores.size());
-            }
-            if (!todas)
-                continue;
-            bool enHueco = false;
-            for (const Hueco& h : inf.huecos[t])
-                enHueco = enHueco
-                          || (filas.front().rowid > h.desde && (h.abierto || filas.back().rowid <= h.hasta));
-            const int puntos = (enHueco ? 2 : 0) + (campos == size_t(columnas.size()) ? 1 : 0);
-            if (puntos > mejor) {
-                mejor = puntos;
-                elegida = int(t);
-            }
+            for (const Fila& f : filas)
+                todas = todas && Encaja(f, tablas[qsizetype(t)].columnas);
+            if (todas)
+                candidatas.push_back(int(t));
         }
-        a.MarcaHojaSuelta(p);
-        if (elegida < 0) {
-            inf.filasSinTabla += std::int64_t(filas.size());
+        // A live row always fits its table, and only a damaged table can
+        // have lost one: these are rows deleted or moved before.
+        if (candidatas.empty()) {
+            inf.filasBorradas += std::int64_t(filas.size());
             continue;
         }
-        for (const Fila& f : filas)
-            fila(elegida, f);
-        inf.huerfanas[size_t(elegida)] += std::int64_t(filas.size());
+        // pruebas[c][i]: what candidate c says of row i.
+        std::vector<std::vector<Prueba>> pruebas(candidatas.size());
+        std::vector<int> confirman;
+        for (size_t c = 0; c < candidatas.size(); ++c) {
+            const int t = candidatas[c];
+            bool alguna = false;
+            for (const Fila& f : filas) {
+                pruebas[c].push_back(Evidencia(tablas[t], inf.huecos[size_t(t)], entradas[size_t(t)], f));
+                alguna = alguna || pruebas[c].back() == Confirma;
+            }
+            if (alguna)
+                confirman.push_back(int(c));
+        }
+        auto posibles = [&](size_t i) {
+            std::vector<int> r;
+            for (size_t c = 0; c < candidatas.size(); ++c)
+                if (pruebas[c][i] != Refuta)
+                    r.push_back(candidatas[c]);
+            return r;
+        };
+        auto aTabla = [&](int t, const Fila& f) {
+            fila(t, f);
+            ++inf.huerfanas[size_t(t)];
+            if (f.dañada)
+                ++inf.dudosas[size_t(t)];
+        };
+        auto aparte = [&](Fila& f, std::vector<int> tablasPosibles) {
+            f.candidatas = std::move(tablasPosibles);
+            fila(-1, f);
+            ++inf.filasApartadas;
+        };
+        // Without an index that speaks, the page's one owner: every row on
+        // it possible in the same single table.
+        int unica = -1;
+        if (confirman.empty() && listaEntera) {
+            for (size_t i = 0; i < filas.size(); ++i) {
+                const std::vector<int> r = posibles(i);
+                if (r.size() != 1 || (unica >= 0 && r[0] != unica)) {
+                    unica = -1;
+                    break;
+                }
+                unica = r[0];
+            }
+        }
+        for (size_t i = 0; i < filas.size(); ++i) {
+            Fila& f = filas[i];
+            if (confirman.size() == 1) {
+                const size_t c = size_t(confirman[0]);
+                if (pruebas[c][i] == Confirma)
+                    aTabla(candidatas[c], f);
+                else if (pruebas[c][i] == Refuta)
+                    ++inf.filasBorradas;
+                else
+                    aparte(f, {candidatas[c]});
+                continue;
+            }
+            std::vector<int> r = posibles(i);
+            if (r.empty())
+                ++inf.filasBorradas;
+            else if (unica >= 0)
+                aTabla(unica, f);
+            else
+                aparte(f, std::move(r));
+        }
     }
     // What is left, once the loose pages' overflow is known, held rows
     // nobody can read back.

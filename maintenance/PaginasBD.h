@@ -2,8 +2,11 @@
 // Rows read straight from the pages of a damaged database file, where the
 // engine stops at the first broken page: every table tree is walked from its
 // root as far as its pages are sound, and the sound table pages that no tree
-// reaches any more (under a broken root or interior page) are given to the
-// damaged table whose columns their rows fit.
+// reaches any more (under a broken root or interior page) are given to a
+// damaged table only on evidence that their rows are its live rows: its
+// indexes list them, or no other table can have them. The rest are handed
+// apart, or left out when they are shown not to be live (deleted rows on the
+// pages of the free list).
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -23,6 +26,17 @@ struct Valor {
 struct Fila {
     std::int64_t rowid = 0;
     std::vector<Valor> valores; // as stored: a row written before a column was added has fewer
+    std::uint32_t pagina = 0;
+    bool dañada = false;          // its page shows damage: its values may have changed
+    std::vector<int> candidatas;  // a row handed apart: the tables it may belong to
+};
+
+// An index of a table: the table's column behind each of its key columns
+// (-1 where it is an expression); parcial when it lists only some rows.
+struct Indice {
+    std::uint32_t raiz = 0;
+    std::vector<int> columnas;
+    bool parcial = false;
 };
 
 // What the schema says of a table and its columns.
@@ -32,6 +46,7 @@ struct Tabla {
     // Per column: 'T' text affinity, 'K' the key that aliases the row number,
     // anything else takes any value.
     QByteArray columnas;
+    std::vector<Indice> indices;
 };
 
 // Keys that lived on a page that could not be read: (desde, hasta].
@@ -51,12 +66,18 @@ struct Informe {
     std::vector<bool> raizIlegible;
     std::vector<std::int64_t> huerfanas;        // rows found on pages no tree reached
     std::int64_t paginasIlegibles = 0;            // pages of unknown content outside every tree
-    std::int64_t filasSinTabla = 0;               // rows on lost pages that fit no damaged table
+    std::int64_t filasApartadas = 0;              // rows handed apart: their table cannot be told
+    std::int64_t filasBorradas = 0;               // rows on lost pages shown not to be live
+    // Per table: its live keys, where an index read whole lists them all.
+    std::vector<bool> vivasConocidas;
+    std::vector<std::vector<std::int64_t>> vivas;
+    std::vector<std::int64_t> dudosas;            // rows handed to each table from a damaged page
 };
 
 // Reads the file (not written) and hands each row found to fila with the
-// position of its table in tablas. indices are the roots of the indexes,
-// whose pages hold no rows of their own.
+// position of its table in tablas, or with -1 and its candidates when it is
+// kept apart. indices are the roots of every index, whose pages hold no rows
+// of their own.
 Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
             const std::function<void(int tabla, const Fila&)>& fila);
 }

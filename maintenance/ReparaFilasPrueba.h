@@ -1,0 +1,235 @@
+#pragma once
+// What a repair must keep and must not invent, read from the real database
+// before and after it: every row of every table by key, as stored (the key
+// that aliases the row number reads as NULL, as on the page), the rows the
+// engine could still read from the damaged file, and the rows kept apart.
+#include "data/BaseDanadaPrueba.h"
+
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
+namespace ReparaFilasPrueba {
+
+inline const QString kApartadas = QStringLiteral("FilasSinTabla");
+
+// One table's rows: key → values as quoted literals.
+using Filas = QMap<qint64, QStringList>;
+using Contenido = QMap<QString, Filas>;
+
+inline sqlite3* Abre(const QString& ruta)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    RegistraFuncionesAccess(db);
+    return db;
+}
+
+inline QStringList Textos(sqlite3* db, const QString& sql)
+{
+    QStringList r;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return r;
+}
+
+inline QStringList Tablas(sqlite3* db)
+{
+    return Textos(db, QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite%' "
+                                     "and name <> '%1' order by name;").arg(kApartadas));
+}
+
+// The select list of a table's columns as stored: quote() of each, NULL for
+// the key that aliases the row number.
+inline QString Columnas(sqlite3* db, const QString& tabla)
+{
+    QStringList cols;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, QStringLiteral("pragma table_info(\"%1\");").arg(tabla).toUtf8().constData(), -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        const QString tipo = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+        const QString nombre = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        cols << (sqlite3_column_int(st, 5) > 0 && tipo.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0
+                     ? QStringLiteral("'NULL'")
+                     : QStringLiteral("quote(\"%1\")").arg(nombre));
+    }
+    sqlite3_finalize(st);
+    return cols.join(QStringLiteral(" || char(31) || "));
+}
+
+inline void LeeFilas(sqlite3_stmt* st, Filas& r)
+{
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        r.insert(sqlite3_column_int64(st, 0),
+                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).split(QChar(31)));
+}
+
+// Every row of a sound file.
+inline Contenido LeeContenido(const QString& ruta)
+{
+    Contenido c;
+    sqlite3* db = Abre(ruta);
+    for (const QString& t : Tablas(db)) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, QStringLiteral("select rowid, %1 from \"%2\";").arg(Columnas(db, t), t).toUtf8().constData(),
+                           -1, &st, nullptr);
+        LeeFilas(st, c[t]);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return c;
+}
+
+// The rows of antes that statements can still read from a damaged file, one
+// key at a time, as they were.
+inline Contenido ContenidoLegible(const QString& ruta, const Contenido& antes)
+{
+    Contenido c;
+    sqlite3* db = Abre(ruta);
+    for (auto t = antes.cbegin(); t != antes.cend(); ++t) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, QStringLiteral("select rowid, %1 from \"%2\" where rowid = ?;")
+                                       .arg(Columnas(db, t.key()), t.key()).toUtf8().constData(), -1, &st, nullptr)
+            != SQLITE_OK)
+            continue;
+        for (auto f = t->cbegin(); f != t->cend(); ++f) {
+            sqlite3_bind_int64(st, 1, f.key());
+            Filas una;
+            LeeFilas(st, una);
+            if (una.value(f.key()) == f.value())
+                c[t.key()].insert(f.key(), f.value());
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return c;
+}
+
+struct Apartada {
+    QStringList tablas;
+    qint64 fila = 0;
+    QStringList valores;
+};
+
+// The rows a repair kept apart.
+inline QList<Apartada> Apartadas(const QString& ruta)
+{
+    QList<Apartada> r;
+    sqlite3* db = Abre(ruta);
+    if (Textos(db, QStringLiteral("select name from sqlite_master where name = '%1';").arg(kApartadas)).isEmpty()) {
+        sqlite3_close(db);
+        return r;
+    }
+    QStringList campos;
+    for (const QString& c : Textos(db, QStringLiteral("select name from pragma_table_info('%1');").arg(kApartadas)))
+        if (c.startsWith(QLatin1String("Campo")))
+            campos << QStringLiteral("quote(\"%1\")").arg(c);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, QStringLiteral("select Tablas, Fila, %1 from \"%2\";")
+                               .arg(campos.join(QStringLiteral(" || char(31) || ")), kApartadas).toUtf8().constData(),
+                       -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        r.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).split(QStringLiteral(", ")),
+                  sqlite3_column_int64(st, 1),
+                  QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).split(QChar(31))});
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return r;
+}
+
+// Values stored with fewer columns than the table has read as NULL there.
+inline bool MismosValores(QStringList a, QStringList b)
+{
+    while (!a.isEmpty() && a.last() == QLatin1String("NULL"))
+        a.removeLast();
+    while (!b.isEmpty() && b.last() == QLatin1String("NULL"))
+        b.removeLast();
+    return a == b;
+}
+
+// What a repair did with the rows, against the file before the damage.
+struct Balance {
+    QStringList ajenas;     // rows in a table that are none of its live rows
+    QStringList cambiadas;  // live rows of the table whose values differ
+    QStringList perdidas;   // rows readable before, neither in their table nor apart
+    qint64 enSuTabla = 0;   // rows readable before, back in their table
+    qint64 apartadas = 0;   // rows readable before, kept apart
+    qint64 apartadasTotal = 0;
+};
+
+inline Balance Compara(const Contenido& antes, const Contenido& legibles, const Contenido& despues,
+                       const QList<Apartada>& apartadas)
+{
+    Balance b;
+    for (auto t = despues.cbegin(); t != despues.cend(); ++t) {
+        const Filas& vivas = antes.value(t.key());
+        for (auto f = t->cbegin(); f != t->cend(); ++f) {
+            const QString fila = QStringLiteral("%1 %2").arg(t.key()).arg(f.key());
+            if (!vivas.contains(f.key()))
+                b.ajenas << fila;
+            else if (!MismosValores(vivas.value(f.key()), f.value()))
+                b.cambiadas << fila;
+        }
+    }
+    QSet<QString> aparte;
+    for (const Apartada& a : apartadas)
+        for (const QString& t : a.tablas)
+            if (antes.value(t).contains(a.fila) && MismosValores(antes.value(t).value(a.fila), a.valores))
+                aparte.insert(QStringLiteral("%1 %2").arg(t).arg(a.fila));
+    b.apartadasTotal = apartadas.size();
+    for (auto t = legibles.cbegin(); t != legibles.cend(); ++t)
+        for (auto f = t->cbegin(); f != t->cend(); ++f) {
+            const QString fila = QStringLiteral("%1 %2").arg(t.key()).arg(f.key());
+            if (despues.value(t.key()).contains(f.key()))
+                ++b.enSuTabla;
+            else if (aparte.contains(fila))
+                ++b.apartadas;
+            else
+                b.perdidas << fila;
+        }
+    return b;
+}
+
+// The real database at the programs' schema with a few thousand rows in the
+// tables that share a shape, then some of them deleted the way a file from
+// a system without secure deletion keeps them: whole pages of deleted rows
+// on the free list.
+inline void EscribeBaseLlena(const QString& ruta)
+{
+    EscribeBaseActual(ruta);
+    AñadePreguntas(ruta, 3000);
+    EjecutaEn(ruta, "pragma secure_delete=off; begin;"
+                    "with recursive n(i) as (select 0 union all select i + 1 from n where i < 3999) "
+                    "insert into PregTest (Test, Preg, NumPreg, Resp, Num) "
+                    "select 1 + i / 20, 1 + i % 3000, 1 + i % 20, i % 4, 0 from n;"
+                    "with recursive n(i) as (select 0 union all select i + 1 from n where i < 3999) "
+                    "insert into Respuestas (Test, Pregunta, Resp, Tiempo, NumPreg, Duda) "
+                    "select 1 + i / 25, 1 + i % 3000, i % 3, 10 + i % 50, 1 + i % 25, 0 from n;"
+                    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1200) "
+                    "insert into Imagenes (Cod, Creador, Arch, \"Desc\", Categ) "
+                    "select i, 77, 'imagen' || i || '.png', 'Imagen ' || i || ' ' || hex(randomblob(20)), 1 from n;"
+                    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1200) "
+                    "insert into Textos (Cod, Creador, Texto, \"Desc\", Categ) "
+                    "select i, 77, 'Texto ' || i || ' ' || hex(randomblob(30)), 'Texto ' || i, 1 from n;"
+                    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 900) "
+                    "insert into Videos (Cod, Creador, Categ, \"Desc\", Arch) "
+                    "select i, 77, 1, 'Vídeo ' || i || ' ' || hex(randomblob(20)), 'video' || i || '.mp4' from n;"
+                    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 900) "
+                    "insert into Audios (Cod, Creador, Categ, \"Desc\", Arch) "
+                    "select i, 77, 1, 'Audio ' || i || ' ' || hex(randomblob(20)), 'audio' || i || '.ogg' from n;"
+                    "with recursive n(i) as (select 100 union all select i + 1 from n where i < 900) "
+                    "insert into Niveles (\"Index\", Nombre) select i, 'Nivel ' || i from n;"
+                    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
+                    "insert into Alumnos (Nombre, Num, Alumno, Email, Grupo) "
+                    "select 'Alumno ' || i || ' ' || hex(randomblob(12)), i, -1, 'a' || i || '@centro.es', 1 from n;"
+                    "delete from Preguntas where \"Index\" between 1001 and 2000;"
+                    "delete from PregTest where \"Index\" between 2001 and 2600;"
+                    "delete from Textos where \"Index\" between 301 and 700;"
+                    "delete from Videos where \"Index\" between 201 and 500;"
+                    "commit;");
+}
+} // namespace ReparaFilasPrueba

@@ -1,0 +1,224 @@
+// Rows found on pages that no table reaches any more: each goes back into its
+// own table only on evidence, deleted rows stay deleted, and what cannot be
+// told is kept apart and told.
+#include "maintenance/ArchivoBD.h"
+#include "maintenance/ReparaFilasPrueba.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+using namespace ReparaFilasPrueba;
+
+class ReparaFilas : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        base_ = new QTemporaryDir;
+        EscribeBaseLlena(Base());
+        antes_ = new Contenido(LeeContenido(Base()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete antes_;
+        delete base_;
+    }
+    static QString Base() { return base_->filePath(QStringLiteral("Llena.mdb")); }
+
+    // A copy of the full database to damage.
+    QString Copia()
+    {
+        const QString r = dir.filePath(QStringLiteral("BD.mdb"));
+        QFile::remove(r);
+        EXPECT_TRUE(QFile::copy(Base(), r));
+        QFile(r).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return r;
+    }
+
+    // The sum of the counts in the lines that tell rows kept apart.
+    static qint64 ApartadasDichas(const QStringList& registro)
+    {
+        static const QRegularExpression linea(QStringLiteral("^(\\d+) filas? hallada.*se guard.* aparte, en la tabla «%1»")
+                                                  .arg(kApartadas));
+        qint64 n = 0;
+        for (const QString& l : registro)
+            if (const auto m = linea.match(l); m.hasMatch())
+                n += m.captured(1).toLongLong();
+        return n;
+    }
+
+    // The rows after the repair against the file before: none in another
+    // table or back from deletion, none changed, none readable lost.
+    static void Revisa(const Contenido& legibles, const Contenido& despues, const QList<Apartada>& apartadas)
+    {
+        const Balance b = Compara(*antes_, legibles, despues, apartadas);
+        EXPECT_EQ(b.ajenas, QStringList{});
+        EXPECT_EQ(b.cambiadas, QStringList{});
+        EXPECT_EQ(b.perdidas, QStringList{});
+    }
+
+    QTemporaryDir dir;
+    static inline QTemporaryDir* base_ = nullptr;
+    static inline Contenido* antes_ = nullptr;
+};
+
+// Both roots of two tables whose rows fit each other's columns, and one
+// table alone: a loose page goes back only into the table its indexes, or
+// it alone, can own; the rest is kept apart, counted, never mixed.
+TEST_F(ReparaFilas, CadaFilaSueltaVuelveASuTablaOQuedaAparte)
+{
+    struct Caso {
+        QStringList tablas;  // roots overwritten
+        QStringList enteras; // back whole
+        QStringList aparte;  // kept apart, as candidates
+        bool cuentaExacta;   // every lost key is known: none is lost
+    };
+    const Caso casos[] = {
+        {{"PregTest", "Respuestas"}, {"PregTest", "Respuestas"}, {}, true},
+        {{"Imagenes", "Textos"}, {}, {"Imagenes", "Textos"}, false},
+        {{"Videos", "Audios"}, {}, {"Videos", "Audios"}, false},
+        {{"Niveles", "Alumnos"}, {"Alumnos"}, {"Niveles", "Alumnos"}, false},
+        {{"Respuestas"}, {"Respuestas"}, {}, true},
+        {{"Textos"}, {"Textos"}, {}, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tablas.join(u' ').toStdString());
+        const QString bd = Copia();
+        for (const QString& t : caso.tablas) {
+            ASSERT_GT(Enteros(bd, QStringLiteral("select count(*) from dbstat where name = '%1';").arg(t)).value(0), 1);
+            DañaPagina(bd, RaizDe(bd, t), '\0');
+        }
+        const Contenido legibles = ContenidoLegible(bd, *antes_);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        const Contenido despues = LeeContenido(bd);
+        const QList<Apartada> apartadas = Apartadas(bd);
+        Revisa(legibles, despues, apartadas);
+        for (const QString& t : caso.enteras)
+            EXPECT_TRUE(despues.value(t) == antes_->value(t))
+                << t.toStdString() << ": " << despues.value(t).size() << " de " << antes_->value(t).size();
+        qint64 esperadas = 0;
+        for (const Apartada& a : apartadas) {
+            EXPECT_EQ(QSet<QString>(a.tablas.begin(), a.tablas.end()),
+                      QSet<QString>(caso.aparte.begin(), caso.aparte.end()));
+            // Each is one of its candidates' rows as it was, and not back.
+            bool suya = false;
+            for (const QString& t : a.tablas)
+                suya = suya || (MismosValores(antes_->value(t).value(a.fila), a.valores)
+                                && !despues.value(t).contains(a.fila));
+            EXPECT_TRUE(suya) << a.fila;
+        }
+        if (!caso.aparte.isEmpty()) {
+            // Every row of the tables neither back nor lost is apart.
+            for (const QString& t : caso.aparte)
+                if (!caso.enteras.contains(t))
+                    esperadas += antes_->value(t).size() - despues.value(t).size();
+            EXPECT_GT(apartadas.size(), 0);
+        }
+        const QStringList registro = ArchivoBD::Registro(inf);
+        EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
+        EXPECT_LE(apartadas.size(), esperadas);
+        if (!caso.aparte.isEmpty())
+            EXPECT_TRUE(inf.ConPerdidas());
+        if (caso.cuentaExacta)
+            EXPECT_FALSE(inf.ConPerdidas()) << registro.join(u'\n').toStdString();
+    }
+}
+
+// Deleted rows whose pages the free list no longer reaches, in a file kept
+// without secure deletion: none goes back into its table, whatever the
+// damage took from the table itself.
+TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
+{
+    struct Caso {
+        const char* tabla;
+        bool raiz;      // the root, else the second leaf by key
+        bool borradas;  // its deleted rows can be told: outside the lost range, or unknown to its index
+    };
+    const Caso casos[] = {{"Preguntas", false, true}, {"Preguntas", true, false}, {"PregTest", true, true},
+                          {"Textos", true, false}, {"Videos", false, false}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.tabla) + (caso.raiz ? " raíz" : " hoja"));
+        const QString bd = Copia();
+        const QString tabla = QString::fromUtf8(caso.tabla);
+        const qint64 tronco = Enteros(bd, QStringLiteral("pragma freelist_count;")).value(0);
+        ASSERT_GT(tronco, 20);
+        QFile f(bd);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray cabecera = f.read(100);
+        f.close();
+        const qint64 primera = qFromBigEndian<quint32>(cabecera.constData() + 32);
+        ASSERT_GT(primera, 1);
+        DañaPagina(bd, primera, '\0');
+        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
+                                                               "pagetype = 'leaf' order by path;").arg(tabla));
+        ASSERT_GT(hojas.size(), 4);
+        DañaPagina(bd, caso.raiz ? RaizDe(bd, tabla) : hojas[1], '\0');
+        const Contenido legibles = ContenidoLegible(bd, *antes_);
+
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const Contenido despues = LeeContenido(bd);
+        const QList<Apartada> apartadas = Apartadas(bd);
+        Revisa(legibles, despues, apartadas);
+        const QStringList registro = ArchivoBD::Registro(inf);
+        EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
+        // The deleted rows of a table no lost range can hold, and those its
+        // index does not list, are told and left out; its live rows all come
+        // back. The others are kept apart with its live rows.
+        if (caso.borradas)
+            EXPECT_TRUE(registro.join(u'\n').contains(QStringLiteral("filas borradas antes de la reparación")))
+                << registro.join(u'\n').toStdString();
+        if (tabla == QLatin1String("PregTest")) {
+            EXPECT_TRUE(despues.value(tabla) == antes_->value(tabla));
+            EXPECT_FALSE(inf.ConPerdidas()) << registro.join(u'\n').toStdString();
+        }
+    }
+}
+
+// A leaf written over in part: the rows still read from it may carry
+// changed values, and the report names their table.
+TEST_F(ReparaFilas, ElInformeNombraLasTablasConFilasDePaginasDañadas)
+{
+    const QString bd = Copia();
+    const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Imagenes"), QStringLiteral("leaf"));
+    ASSERT_GT(hojas.size(), 4);
+    const qint64 pagina = hojas[hojas.size() / 2];
+    {
+        QFile f(bd);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((pagina - 1) * 4096));
+        const QByteArray p = f.read(4096);
+        const auto celda = [&](int i) {
+            return (int(uchar(p[8 + 2 * i])) << 8) | uchar(p[8 + 2 * i + 1]);
+        };
+        const int n = (int(uchar(p[3])) << 8) | uchar(p[4]);
+        ASSERT_GT(n, 4);
+        // One cell's length broken, another one's description changed.
+        f.seek((pagina - 1) * 4096 + celda(1));
+        f.write(QByteArray(3, '\xff'));
+        f.seek((pagina - 1) * 4096 + celda(3) + 40);
+        f.write(QByteArray("XXXXXXXX"));
+    }
+    const Contenido legibles = ContenidoLegible(bd, *antes_);
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    const Contenido despues = LeeContenido(bd);
+    const Balance b = Compara(*antes_, legibles, despues, Apartadas(bd));
+    EXPECT_EQ(b.ajenas, QStringList{});
+    EXPECT_EQ(b.perdidas, QStringList{});
+    EXPECT_EQ(b.cambiadas.size(), 1);
+    const QStringList registro = ArchivoBD::Registro(inf);
+    EXPECT_TRUE(inf.ConPerdidas());
+    const qint64 enLaPagina = Enteros(Base(), QStringLiteral("select ncell from dbstat where pageno = %1;").arg(pagina)).value(0);
+    EXPECT_TRUE(registro.contains(QStringLiteral("Tabla Imagenes: %1 filas se recuperaron de páginas dañadas; puede que "
+                                                 "alguno de sus datos haya cambiado. Revíselas.").arg(enLaPagina - 1)))
+        << registro.join(u'\n').toStdString();
+    // No other table is named.
+    EXPECT_EQ(registro.filter(QStringLiteral("páginas dañadas")).size(), 1);
+}
+} // namespace
