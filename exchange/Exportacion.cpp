@@ -2,7 +2,9 @@
 
 #include "exchange/ListaExportar.h"
 #include "package/cPackage.h"
+#include "runtime/CarpetasSistema.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <cmath>
 
@@ -20,8 +22,11 @@ std::int32_t OpcionesExportacion(std::int16_t tipo, std::int16_t contenido, std:
     return o;
 }
 
-ResultadoExportacion ExportaLista(cPackage& pk, const RespuestasAsistente& r, const ListaExportar& lista)
+ResultadoExportacion ExportaLista(cPackage& pk, const RespuestasAsistente& r, const ListaExportar& lista,
+                                  QString* archivo)
 {
+    if (archivo)
+        archivo->clear();
     const double version = VersionExportacion(r.version);
     std::int16_t clase;
     if (r.tipo == 1)
@@ -31,7 +36,8 @@ ResultadoExportacion ExportaLista(cPackage& pk, const RespuestasAsistente& r, co
     else
         return ResultadoExportacion::TipoDesconocido;
     pk.Nuevo(clase, version, r.titulo, QString());
-    pk.RutaArchivoComprimido(r.carpeta);
+    // No folder is the user's documents folder, never the root of the disk.
+    pk.RutaArchivoComprimido(r.carpeta.isEmpty() ? CarpetaDocumentosUsuario() : r.carpeta);
     if (!pk.PreguntaSobreescribirArchivo(QString()))
         return ResultadoExportacion::Rechazado;
     if (r.tipo == 1)
@@ -44,8 +50,14 @@ ResultadoExportacion ExportaLista(cPackage& pk, const RespuestasAsistente& r, co
         pk.AñadirLista(r.tiposTest, 11);
     pk.Dependencias();
     pk.Exportar();
+    const QString destino = pk.ArchivoPaquete();
+    const std::int32_t errores = pk.Errores.ListCount();
     pk.Comprimir(QString(), 0);
+    // A compression that failed said so in a line of its own.
+    const bool escrito = !pk.ExportacionFallida() && pk.Errores.ListCount() == errores && QFileInfo(destino).isFile();
     pk.Cerrar();
+    if (archivo && escrito)
+        *archivo = destino;
     return ResultadoExportacion::Escrito;
 }
 

@@ -292,10 +292,7 @@ void ImportadorPaquetes::ImportarDescrito()
 
 QString ImportadorPaquetes::ConAvisos(const QString& texto, const cLista& avisos)
 {
-    QString r = texto;
-    for (std::int32_t i = 0; i < avisos.ListCount(); ++i)
-        r += (i == 0 ? QStringLiteral("\r\n\r\n") : QStringLiteral("\r\n")) + avisos.List(i);
-    return r;
+    return ConAvisosPaquete(texto, avisos);
 }
 
 void ImportadorPaquetes::ImportarTodo()

@@ -7,6 +7,7 @@
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
 #include "questions/VisoresElementos.h"
+#include "runtime/CarpetasSistema.h"
 #include "runtime/FileFunction.h"
 #include "shell/Globales.h"
 #include "shell/Opciones.h"
@@ -116,7 +117,7 @@ FrmAsistenteExportar::FrmAsistenteExportar(std::vector<std::pair<std::int16_t, s
     r_.carpeta = carpeta;
     AbreCarpeta(carpeta);
     if (txtCarpeta_->text().isEmpty())
-        AbreCarpeta(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        AbreCarpeta(CarpetaDocumentosUsuario());
     LlenaLista(lstBuscados_, QStringLiteral("select * from Alumnos where Index = -1;"), QStringLiteral("Nombre"), true,
                QStringLiteral("Index"));
     PreparaCreador();
@@ -153,10 +154,12 @@ void FrmAsistenteExportar::CreaPaneles()
         auto* l = new QGridLayout(p);
         cmbLugares_ = new QComboBox(p);
         cmbLugares_->setObjectName(QStringLiteral("cmbLugares"));
-        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString casa = QDir::homePath();
+        const QString docs = CarpetaDocumentosUsuario();
+        const QString casa = QDir::cleanPath(QDir::homePath());
         const QString escritorio = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-        cmbLugares_->addItem(QStringLiteral("Documentos"), docs);
+        // Without a documents folder of its own the desktop keeps them at home.
+        if (docs != casa)
+            cmbLugares_->addItem(QStringLiteral("Documentos"), docs);
         cmbLugares_->addItem(QStringLiteral("Carpeta personal"), casa);
         if (!escritorio.isEmpty() && escritorio != casa)
             cmbLugares_->addItem(QStringLiteral("Escritorio"), escritorio);

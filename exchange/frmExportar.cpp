@@ -17,6 +17,7 @@
 #include "questions/PanelCategorias.h"
 #include "questions/PanelEntidades.h"
 #include "questions/VisoresElementos.h"
+#include "runtime/CarpetasSistema.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 #include "runtime/Generales.h"
@@ -35,6 +36,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -467,18 +469,24 @@ void FrmExportar::Exportar()
 {
     if (lista_.EsVacia())
         return;
-    RespuestasAsistente r;
-    r.carpeta = EntornoDelPrograma().carpetaDocumentos;
-    r = asistente_ ? asistente_(*this) : frmAsistenteExportar::Mostrar(*this, r.carpeta);
+    QString carpeta = EntornoDelPrograma().carpetaDocumentos;
+    if (carpeta.isEmpty())
+        carpeta = CarpetaDocumentosUsuario();
+    const RespuestasAsistente r =
+        asistente_ ? asistente_(*this, carpeta) : frmAsistenteExportar::Mostrar(*this, carpeta);
     if (r.cancelado)
         return;
     EstadoPaqueteVentana estado(principal_ ? static_cast<QWidget*>(principal_) : window());
     cPackage pk(EntornoDelPrograma(), &estado);
-    const ResultadoExportacion res = ExportaLista(pk, r, lista_);
+    QString archivo;
+    const ResultadoExportacion res = ExportaLista(pk, r, lista_, &archivo);
     if (res != ResultadoExportacion::Escrito) {
         estado.HideStatus();
         return;
     }
+    if (!archivo.isEmpty())
+        Mensaje(QStringLiteral("El paquete se ha guardado en «%1».").arg(QDir::toNativeSeparators(archivo)),
+                EstiloMsg::Informacion, windowTitle());
     MostrarErroresExportacion(pk);
     if (pk.Errores.ListCount() == 0)
         QuitarTodo();

@@ -49,8 +49,9 @@ public:
     void EligeTipo(std::int16_t codigo);
     void AlElegirRuta(const QString& ruta);
 
-    // How the wizard is asked (the real one unless a test puts another).
-    using Asistente = std::function<RespuestasAsistente(FrmExportar&)>;
+    // How the wizard is asked (the real one unless a test puts another),
+    // with the folder it shows first.
+    using Asistente = std::function<RespuestasAsistente(FrmExportar&, const QString& carpeta)>;
     void FijaAsistente(Asistente a) { asistente_ = std::move(a); }
 
     // Command state.

@@ -1,6 +1,7 @@
 #include "exchange/PruebaExportar.h"
 
 #include "exchange/ImportadorPaquetes.h"
+#include "exchange/frmAsistenteExportar.h"
 #include "exchange/LogicaAsistenteExportar.h"
 #include "exchange/frmExportarAvanzado.h"
 #include "questions/DialogosPreguntas.h"
@@ -8,12 +9,14 @@
 #include "platform/EstiloMsg.h"
 #include "questions/PanelCategorias.h"
 #include "runtime/cLista.h"
+#include "testsupport/EntornoPrueba.h"
 #include "ui/frmMuestraLista.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -249,7 +252,7 @@ TEST_P(Exportar, DeLaVentanaAlPaqueteYDeVuelta)
 
     const QString destino = tmp.Ruta(QStringLiteral("salida"));
     QDir().mkpath(destino);
-    f.FijaAsistente([&](FrmExportar& v) {
+    f.FijaAsistente([&](FrmExportar& v, const QString&) {
         EXPECT_EQ(v.ElemCount(), 3);
         RespuestasAsistente r;
         r.cancelado = false;
@@ -323,7 +326,7 @@ TEST_P(Exportar, NegarseASobreescribirNoEscribeNada)
     ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
     viejo.write("antiguo");
     viejo.close();
-    f.FijaAsistente([&](FrmExportar&) {
+    f.FijaAsistente([&](FrmExportar&, const QString&) {
         RespuestasAsistente r;
         r.cancelado = false;
         r.titulo = QStringLiteral("P");
@@ -335,6 +338,65 @@ TEST_P(Exportar, NegarseASobreescribirNoEscribeNada)
     EXPECT_EQ(tmp.Lee(QStringLiteral("salida/P.pkg")), QByteArray("antiguo"));
     EXPECT_EQ(f.ElemCount(), 1);
     EXPECT_TRUE(principal->isEnabled());
+}
+
+TEST_P(Exportar, SinCarpetaDocumentosElPaqueteVaALaDelEscritorioYSeDiceDonde)
+{
+    Ej(QStringLiteral("insert into Creadores (Index, Nombre) values (77, 'Centro');"));
+    ContextoDatos().creadorPropio = 77;
+    Test(QStringLiteral("T"));
+    // A Spanish desktop: no ~/Documents, the documents in ~/Documentos.
+    const QString casa = tmp.Ruta(QStringLiteral("casa"));
+    QDir().mkpath(casa + QStringLiteral("/Documentos"));
+    QDir().mkpath(casa + QStringLiteral("/.config"));
+    ASSERT_TRUE(tmp.Escribe(QStringLiteral("casa/.config/user-dirs.dirs"),
+                            "XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n"));
+    CasaPrueba enCasa(casa);
+    entorno.carpetaDocumentos.clear();
+    FrmExportar& f = Abre();
+    f.Panel()->Path(QStringLiteral("/Tests/"));
+    f.Añadir();
+    QString mostrada;
+    // The real wizard, walked to its end as a teacher would, keeping the
+    // folder it offers.
+    f.FijaAsistente([&](FrmExportar& v, const QString& carpeta) {
+        std::vector<std::pair<std::int16_t, std::int32_t>> items;
+        for (std::int32_t i = 1; i <= v.ElemCount(); ++i)
+            items.emplace_back(v.Tipo(i), v.Elem(i));
+        FrmAsistenteExportar a(std::move(items), carpeta);
+        a.Titulo()->setText(QStringLiteral("Repaso"));
+        while (a.PanelActual() != PanelExp::Fin && a.BotonSiguiente()->isEnabled()) {
+            if (a.PanelActual() == PanelExp::Carpeta)
+                mostrada = a.Carpeta()->text();
+            const int antes = a.PanelActual();
+            a.Siguiente();
+            if (a.PanelActual() == antes)
+                break;
+        }
+        a.Finalizar();
+        return a.Respuestas();
+    });
+    avisos->Responde(RespuestaMsg::No);
+    f.Exportar();
+    ContextoDatos().creadorPropio = 0;
+    const QString esperado = casa + QStringLiteral("/Documentos/Repaso.pkg");
+    EXPECT_EQ(mostrada, casa + QStringLiteral("/Documentos"));
+    EXPECT_TRUE(QFileInfo(esperado).isFile());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/Repaso.pkg")));
+    QStringList mensajes;
+    for (const Peticion& p : avisos->pedidas)
+        mensajes << p.mensaje;
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("El paquete se ha guardado en «%1».").arg(esperado)))
+        << mensajes.join(u'\n').toStdString();
+}
+
+TEST_P(Exportar, SinCarpetaDeDocumentosNiAjustesElAsistenteOfreceLaCasa)
+{
+    const QString casa = tmp.Ruta(QStringLiteral("casa-nueva"));
+    QDir().mkpath(casa);
+    CasaPrueba enCasa(casa);
+    FrmAsistenteExportar a({}, QString());
+    EXPECT_EQ(a.Carpeta()->text(), casa);
 }
 
 TEST_P(Exportar, LibrosRecomendados)
@@ -465,7 +527,7 @@ TEST_P(Exportar, UnPaqueteDañadoSeNombraYNoCulpaALaBaseDelProfesor)
     f.Añadir();
     const QString salida = tmp.Ruta(QStringLiteral("salida"));
     QDir().mkpath(salida);
-    f.FijaAsistente([&](FrmExportar&) {
+    f.FijaAsistente([&](FrmExportar&, const QString&) {
         RespuestasAsistente r;
         r.cancelado = false;
         r.titulo = QStringLiteral("Geo");

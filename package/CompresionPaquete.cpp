@@ -86,9 +86,7 @@ QString cPackage::DestinoPorDefecto() const
         return archivoPaquete_;
     QString carpeta = entorno_.carpetaDocumentos;
     if (carpeta.isEmpty())
-        carpeta = GetSpecialFolderPath(CarpetaEspecial::Documentos);
-    if (carpeta.isEmpty())
-        carpeta = QDir::homePath();
+        carpeta = CarpetaDocumentosUsuario();
     return UneRuta(carpeta, LimpiaNombreArchivo(tituloPaquete_) + QStringLiteral(".pkg"));
 }
 

@@ -1,6 +1,7 @@
 #include "package/TextosPaquete.h"
 
 #include "runtime/Localizacion.h"
+#include "runtime/cLista.h"
 
 namespace {
 QStringList Originales()
@@ -89,4 +90,12 @@ void LocalizeConstantsPaquete(const cLocalize* loc)
     Tabla().Define(Originales());
     if (loc)
         Tabla().Localiza(*loc, QStringLiteral("cPackage"));
+}
+
+QString ConAvisosPaquete(const QString& texto, const cLista& avisos)
+{
+    QString r = texto;
+    for (std::int32_t i = 0; i < avisos.ListCount(); ++i)
+        r += (i == 0 ? QStringLiteral("\r\n\r\n") : QStringLiteral("\r\n")) + avisos.List(i);
+    return r;
 }

@@ -3,6 +3,7 @@
 // address them ("Consts(n)" of the module "cPackage").
 #include <QString>
 
+class cLista;
 class cLocalize;
 
 namespace TextoPaq {
@@ -72,3 +73,6 @@ enum : int {
 QString TextoPaquete(int n);
 // Puts the built-in texts back and, with a localiser, the locale's over them.
 void LocalizeConstantsPaquete(const cLocalize* loc);
+
+// A closing message with the import's notices under it, after a blank line.
+QString ConAvisosPaquete(const QString& texto, const cLista& avisos);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 
 #include <fontconfig/fontconfig.h>
@@ -237,4 +238,20 @@ QString SustitutoDe(const QString& familia)
         if (familia.compare(QLatin1String(s.windows), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(s.libre);
     return {};
+}
+
+QStringList FamiliasDeFuentes()
+{
+    QStringList r;
+    QSet<QString> vistas;
+    for (QString f : QFontDatabase::families()) {
+        const qsizetype i = f.lastIndexOf(QStringLiteral(" ["));
+        if (i > 0 && f.endsWith(u']'))
+            f.truncate(i);
+        if (!vistas.contains(f)) {
+            vistas.insert(f);
+            r << f;
+        }
+    }
+    return r;
 }

@@ -50,3 +50,7 @@ quint64 GeneracionFuentes();
 QStringList FamiliasSustituidas();
 // The family that stands in for a Windows family, "" for none.
 QString SustitutoDe(const QString& familia);
+
+// The font families installed, by the names a user knows them by: a family
+// that several foundries make is listed once, without Qt's " [foundry]".
+QStringList FamiliasDeFuentes();

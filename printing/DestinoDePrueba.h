@@ -40,5 +40,7 @@ public:
         abierto = false;
     }
     QSizeF Papel() override { return papel_; }
+    QPointF OrigenImpreso() override { return origen_; }
     QSizeF papel_;
+    QPointF origen_{240, 240};
 };

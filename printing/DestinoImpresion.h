@@ -2,6 +2,7 @@
 // The printer as the print driver and the layout see it: a surface that
 // measures as the printer does without starting a job, the sheet of the job
 // in progress, a new sheet, the end of a job and its discarding.
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 
@@ -28,6 +29,9 @@ public:
     virtual void KillDoc() = 0;
     // The whole paper, in twips.
     virtual QSizeF Papel() = 0;
+    // Where on the paper the printable area (the Medida's and the sheet's
+    // point 0, 0) begins, in twips: the printer's margins.
+    virtual QPointF OrigenImpreso() { return {}; }
     // The Qt printer behind it, for the printer dialog; null for a test's.
     virtual QPrinter* ImpresoraReal() { return nullptr; }
     // The measures of the printer changed (the dialog chose another one).

@@ -276,6 +276,12 @@ QSizeF ImpresoraQt::Papel()
     return {r.width() * 1440, r.height() * 1440};
 }
 
+QPointF ImpresoraQt::OrigenImpreso()
+{
+    // The painter's origin is the top-left corner of the page rectangle.
+    return printer_.pageRect(QPrinter::Inch).topLeft() * 1440;
+}
+
 void ImpresoraQt::ImpresoraCambiada()
 {
     // The dialog may have chosen a PDF file: this run prints there without

@@ -38,6 +38,7 @@ public:
     void EndDoc() override;
     void KillDoc() override;
     QSizeF Papel() override;
+    QPointF OrigenImpreso() override;
     QPrinter* ImpresoraReal() override { return &printer_; }
     void ImpresoraCambiada() override;
     void NombreTrabajo(const QString& nombre) override;

@@ -8,6 +8,8 @@
 #include <QComboBox>
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -55,6 +57,54 @@ TEST(PropiedadesEtiqueta, TamañosYCancelacion)
         EXPECT_EQ(e.FontSize, c.escrito) << c.tamaño;
         EXPECT_EQ(e.FontBold, c.cambia);
     }
+}
+
+// A family two foundries make: Qt lists it twice, "Name [Foundry]" each
+// time. A copy of an installed face that names another foundry stands for
+// the second maker.
+TEST(PropiedadesEtiqueta, LaListaDeFuentesDaNombresDeFamilia)
+{
+    const QString original = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    QFile f(original);
+    if (!f.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "DejaVu Sans Mono is missing";
+    QByteArray datos = f.readAll();
+    const auto u16 = [&](int o) { return (quint8(datos[o]) << 8) | quint8(datos[o + 1]); };
+    const auto u32 = [&](int o) { return (quint32(u16(o)) << 16) | quint32(u16(o + 2)); };
+    bool hecho = false;
+    for (int i = 0, n = u16(4); i < n; ++i)
+        if (datos.mid(12 + 16 * i, 4) == "OS/2") {
+            // achVendID, the maker's tag, 58 bytes into the table.
+            datos.replace(int(u32(12 + 16 * i + 8)) + 58, 4, "UKWN");
+            hecho = true;
+        }
+    ASSERT_TRUE(hecho);
+    const int id = QFontDatabase::addApplicationFontFromData(datos);
+    ASSERT_GE(id, 0);
+    const QStringList crudas = QFontDatabase::families();
+    const bool dosFundiciones = crudas.contains(QStringLiteral("DejaVu Sans Mono [UKWN]"));
+    {
+        FrmPropsEtiq d;
+        QStringList lista;
+        for (int i = 0; i < d.lstFuente->count(); ++i)
+            lista << d.lstFuente->item(i)->text();
+        EXPECT_EQ(lista.count(QStringLiteral("DejaVu Sans Mono")), 1) << lista.join(u',').toStdString();
+        for (const QString& e : lista)
+            EXPECT_FALSE(e.endsWith(u']')) << e.toStdString();
+        // Every family is offered, under its plain name.
+        for (const QString& c : crudas)
+            EXPECT_TRUE(lista.contains(c.section(QStringLiteral(" ["), 0, 0))) << c.toStdString();
+        // The name chosen is the family's: a template loads it by that name.
+        cFEItem e;
+        e.ItemType = TipoElemento::Etiqueta;
+        e.FontName = QStringLiteral("DejaVu Sans Mono");
+        d.Carga(e);
+        ASSERT_NE(d.lstFuente->currentItem(), nullptr);
+        EXPECT_EQ(d.lstFuente->currentItem()->text(), QStringLiteral("DejaVu Sans Mono"));
+    }
+    QFontDatabase::removeApplicationFont(id);
+    if (!dosFundiciones)
+        GTEST_SKIP() << "this font database gives no foundry to the copy";
 }
 
 TEST(PropiedadesEtiqueta, TextoVacioYCampo)

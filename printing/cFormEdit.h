@@ -104,6 +104,11 @@ public:
     void PutInside();
     // 4 on the selected item's size handle, else 0.
     int HitSizeHandle(float x, float y) const;
+    // Grows a label or field so that its text shows and prints whole on
+    // every surface given (the screen's and the printer's measures differ):
+    // on one line while the page is wide enough, else wrapped within the
+    // page. It never shrinks the item.
+    void AjustaATexto(std::int32_t posicion, const std::vector<SuperficieDibujo*>& medidas);
     // The dotted outline that follows a drag, in twips, while there is one;
     // the owner draws it over the page, so removing it restores the picture.
     std::optional<QRectF> Contorno() const { return contorno_; }
@@ -115,6 +120,8 @@ private:
     void DibujaElementos(SuperficieDibujo& d, float ox, float oy, bool edicion);
     void PrintWrapped(SuperficieDibujo& d, QString texto, double x, double y, double bw, double bh, int alineacion);
     void PrintJustifiedLine(SuperficieDibujo& d, QString linea, double x, double y, double sobra);
+    // How many characters of texto the next wrapped line of width bw takes.
+    static qsizetype CorteDeLinea(SuperficieDibujo& d, const QString& texto, double bw);
     void UpdateMousePointer(float x, float y);
     void PonContorno(std::optional<QRectF> contorno);
 

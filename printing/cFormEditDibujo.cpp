@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 const QString kBlanco = QStringLiteral(" ");
@@ -119,18 +120,7 @@ void cFormEdit::PrintWrapped(SuperficieDibujo& d, QString texto, double x, doubl
             break;
         if (d.EsImpresora() && y + desplazamiento + altoLinea > d.ScaleHeight())
             break;
-        qsizetype n = 0;
-        for (qsizetype p = texto.indexOf(u' '); p >= 0; p = texto.indexOf(u' ', p + 1)) {
-            if (d.TextWidth(texto.left(p)) > bw)
-                break;
-            n = p + 1;
-        }
-        if (n == 0) {
-            // No blank fits: cut inside the word, one character at least.
-            n = 1;
-            while (n < texto.size() && d.TextWidth(texto.left(n + 1)) <= bw)
-                ++n;
-        }
+        const qsizetype n = CorteDeLinea(d, texto, bw);
         const QString linea = SinBlancos(texto.left(n));
         const double sobra = bw - d.TextWidth(linea);
         const double yLinea = y + desplazamiento;
@@ -151,6 +141,67 @@ void cFormEdit::PrintWrapped(SuperficieDibujo& d, QString texto, double x, doubl
         if (desplazamiento + altoLinea > bh)
             break;
     }
+}
+
+qsizetype cFormEdit::CorteDeLinea(SuperficieDibujo& d, const QString& texto, double bw)
+{
+    qsizetype n = 0;
+    for (qsizetype p = texto.indexOf(u' '); p >= 0; p = texto.indexOf(u' ', p + 1)) {
+        if (d.TextWidth(texto.left(p)) > bw)
+            break;
+        n = p + 1;
+    }
+    if (n == 0) {
+        // No blank fits: cut inside the word, one character at least.
+        n = 1;
+        while (n < texto.size() && d.TextWidth(texto.left(n + 1)) <= bw)
+            ++n;
+    }
+    return n;
+}
+
+void cFormEdit::AjustaATexto(std::int32_t posicion, const std::vector<SuperficieDibujo*>& medidas)
+{
+    if (posicion < 1 || posicion > ItemCount() || !Item(posicion).LlevaTexto())
+        return;
+    cFEItem& e = Item(posicion);
+    QString texto = e.Value;
+    if (!texto.endsWith(u' '))
+        texto += u' ';
+    // Measures in the item's font, leaving the surface's own as it was.
+    const auto mide = [&](SuperficieDibujo& d, const std::function<void()>& medida) {
+        const FuenteElemento antes{d.FontName(), float(d.FontSize()), d.FontBold(), d.FontItalic(), d.FontUnderline()};
+        PonFuente(d, e);
+        medida();
+        d.FontName(antes.Name);
+        d.FontSize(antes.Size);
+        d.FontBold(antes.Bold);
+        d.FontItalic(antes.Italic);
+        d.FontUnderline(antes.Underline);
+    };
+    const double pagina = std::max<double>(double(width_) - e.X, e.w);
+    double ancho = e.w, alto = e.H;
+    for (SuperficieDibujo* d : medidas)
+        if (d)
+            mide(*d, [&] {
+                // A blank to spare: what fits to the twip on one device may
+                // not on another of a finer grain.
+                ancho = std::max(ancho, std::min(pagina, d->TextWidth(SinBlancos(texto)) + d->TextWidth(kBlanco)));
+            });
+    for (SuperficieDibujo* d : medidas)
+        if (d)
+            mide(*d, [&] {
+                qsizetype lineas = 0;
+                for (QString resto = texto; !resto.isEmpty(); ++lineas)
+                    resto.remove(0, CorteDeLinea(*d, resto, ancho));
+                alto = std::max(alto, double(lineas) * d->TextHeight(kBlanco));
+            });
+    if (ancho == e.w && alto == e.H)
+        return;
+    e.w = float(std::ceil(ancho));
+    e.H = float(std::ceil(alto));
+    Changed = true;
+    Paint();
 }
 
 void cFormEdit::PrintJustifiedLine(SuperficieDibujo& d, QString linea, double x, double y, double sobra)

@@ -10,6 +10,7 @@
 #include "platform/PictureBox.h"
 #include "printing/ComunPlantillas.h"
 #include "printing/ImagenesPlantilla.h"
+#include "printing/ImpresoraQt.h"
 #include "printing/PropiedadesElementos.h"
 #include "printing/cFormEdit.h"
 #include "printing/frmPropsEtiq.h"
@@ -419,6 +420,8 @@ QMenu* FrmEditaFormulario::PreparaMenuContextual()
 void FrmEditaFormulario::AlCambiarModo()
 {
     pulsada_ = form_->GetMode() == 1 ? form_->GetModeTag() : 0;
+    if (pulsada_ != 0)
+        cambiadaAlCrear_ = form_->Changed;
     for (int k = 0; k < 7; ++k)
         imgBot_[k]->setChecked(k == pulsada_);
 }
@@ -430,8 +433,18 @@ void FrmEditaFormulario::AlNuevoElemento()
         return;
     const int n = form_->ItemCount();
     const int tipo = n > 0 ? form_->Item(n).ItemType : 0;
-    if (tipo >= 1 && tipo <= 3)
-        Propiedades();
+    if (tipo < 1 || tipo > 3)
+        return;
+    if (!EditaPropiedades(n, true)) {
+        // Given up in its own dialog: the item was never wanted.
+        form_->DeleteItem(n);
+        form_->Changed = cambiadaAlCrear_;
+        return;
+    }
+    // Made with a click, the box is the smallest one: the text shows whole,
+    // as the printer will set it.
+    if (tipo == TipoElemento::Etiqueta)
+        form_->AjustaATexto(n, {form_->PictureBox(), &ImpresoraPrograma().Medida()});
 }
 
 void FrmEditaFormulario::AjustaVentana(bool centrar)
@@ -783,28 +796,34 @@ void FrmEditaFormulario::Propiedades()
         FrmPropsForm::Mostrar(*form_);
         return;
     }
+    EditaPropiedades(s, false);
+}
+
+bool FrmEditaFormulario::EditaPropiedades(int s, bool nuevo)
+{
     cFEItem& e = form_->Item(s);
     bool cancelado = true;
     switch (e.ItemType) {
     case TipoElemento::Etiqueta:
-    case TipoElemento::Campo: FrmPropsEtiq::Mostrar(e, cancelado); break;
+    case TipoElemento::Campo: FrmPropsEtiq::Mostrar(e, cancelado, nuevo); break;
     case TipoElemento::Imagen: {
         QString archivo = e.Value;
         FrmPropsImg::Mostrar(archivo, cancelado);
-        if (cancelado || archivo == e.Value)
-            return;
+        if (cancelado || (archivo == e.Value && !nuevo))
+            return false;
         e.Value = archivo;
         break;
     }
     case TipoElemento::Linea:
     case TipoElemento::Rectangulo:
     case TipoElemento::RectanguloRelleno: FrmPropsLinea::Mostrar(e, cancelado); break;
-    default: Mensaje(Consts.value(1), 64, Consts.value(2)); return;
+    default: Mensaje(Consts.value(1), 64, Consts.value(2)); return false;
     }
     if (!cancelado) {
         form_->Paint();
         form_->Changed = true;
     }
+    return !cancelado;
 }
 
 void FrmEditaFormulario::PonerDentro()

@@ -75,6 +75,9 @@ private:
     void CreaBarra();
     void AlCambiarModo();
     void AlNuevoElemento();
+    // The properties dialog of item s; false when it was cancelled or
+    // changed nothing. A new item counts as changed once accepted.
+    bool EditaPropiedades(int s, bool nuevo);
     void AjustaVentana(bool centrar);
     bool PuedeCerrar();
     void Informa(const std::exception& e);
@@ -85,6 +88,9 @@ private:
     bool noGuardada_ = true;
     bool cerrando_ = false;
     bool pegando_ = false;
+    // Whether the template had changed when a creation tool was chosen: a
+    // new item given up leaves it as it was.
+    bool cambiadaAlCrear_ = false;
     int pulsada_ = 0;
     QMenuBar* barraMenus_;
     QWidget* barra_;

@@ -2,6 +2,8 @@
 
 #include "platform/PictureBox.h"
 #include "printing/BasePlantillas.h"
+#include "printing/ImpresoraQt.h"
+#include "printing/frmPropsEtiq.h"
 #include "runtime/Serialize.h"
 
 #include <QAction>
@@ -9,7 +11,12 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -276,6 +283,71 @@ TEST_P(Disenador, MenuContextualYHerramientas)
     EXPECT_EQ(f.HerramientaPulsada(), 0);
     EXPECT_EQ(f.Plantilla().ItemCount(), 3);
     EXPECT_TRUE(avisos->pedidas.empty());
+}
+
+TEST_P(Disenador, UnaEtiquetaNuevaMuestraEImprimeSuTextoEntero)
+{
+    const QString texto = QStringLiteral("IES Prueba - Departamento de Ciencias");
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("cabecera.pdf"));
+    FijaImpresoraPrograma(ImpresoraQt::PDF(archivo));
+    const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("C"), ConEtiqueta());
+    FrmEditaFormulario f;
+    ASSERT_TRUE(f.Carga(i));
+    cFormEdit& p = f.Plantilla();
+    // The properties dialog that opens on the new label, answered by aceptar
+    // with that text, or by Esc.
+    auto responde = [](const QString& escrito, bool aceptar) {
+        QTimer::singleShot(0, [escrito, aceptar] {
+            auto* d = qobject_cast<FrmPropsEtiq*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            if (!aceptar) {
+                QTest::keyClick(d, Qt::Key_Escape);
+                return;
+            }
+            d->txtTexto->setPlainText(escrito);
+            d->cmdAceptar->click();
+        });
+    };
+
+    // Esc: no label is left, and the template is as unchanged as it was.
+    f.Herramienta(TipoElemento::Etiqueta);
+    responde(QString(), false);
+    p.MouseDown(1000, 1000);
+    p.MouseUp(1000, 1000);
+    EXPECT_EQ(p.ItemCount(), 2);
+    EXPECT_FALSE(p.Changed);
+    EXPECT_EQ(f.HerramientaPulsada(), 0);
+
+    // F2 and a click, then the text.
+    f.Herramienta(TipoElemento::Etiqueta);
+    responde(texto, true);
+    p.MouseDown(1000, 1000);
+    p.MouseUp(1000, 1000);
+    ASSERT_EQ(p.ItemCount(), 3);
+    const cFEItem& e = p.Item(3);
+    EXPECT_EQ(e.Value, texto);
+    EXPECT_TRUE(p.Changed);
+    SuperficieDibujo& impresora = ImpresoraPrograma().Medida();
+    impresora.FontName(e.FontName);
+    impresora.FontSize(e.FontSize);
+    EXPECT_GE(e.w, impresora.TextWidth(texto));
+    EXPECT_GE(e.H, impresora.TextHeight(texto));
+    EXPECT_LT(e.H, 2 * impresora.TextHeight(texto));
+
+    // Printed: the whole text, on one line.
+    SuperficieDibujo* hoja = ImpresoraPrograma().Hoja();
+    ASSERT_NE(hoja, nullptr);
+    p.PrintForm(*hoja, 0, 0);
+    ImpresoraPrograma().EndDoc();
+    FijaImpresoraPrograma(nullptr);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is missing";
+    QProcess leer;
+    leer.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), archivo, QStringLiteral("-")});
+    ASSERT_TRUE(leer.waitForFinished(30000));
+    const QString impreso = QString::fromUtf8(leer.readAllStandardOutput());
+    EXPECT_TRUE(impreso.contains(texto)) << impreso.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Disenador, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);

@@ -1,6 +1,7 @@
 #include "printing/frmPropsEtiq.h"
 
 #include "platform/Avisos.h"
+#include "platform/Fuentes.h"
 #include "platform/Redondeo.h"
 #include "platform/SuperficieDibujo.h"
 #include "printing/ComunPlantillas.h"
@@ -158,7 +159,7 @@ FrmPropsEtiq::FrmPropsEtiq(QWidget* padre) : QDialog(padre ? padre : ContextoUI:
 
     for (int t : kTamaños)
         lstTam->addItem(QString::number(t));
-    lstFuente->addItems(QFontDatabase::families());
+    lstFuente->addItems(FamiliasDeFuentes());
 
     connect(txtTexto, &QPlainTextEdit::textChanged, this, [this] { Cambio(); });
     for (QListWidget* l : {lstFuente, lstTam})
@@ -315,10 +316,11 @@ bool FrmPropsEtiq::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void FrmPropsEtiq::Mostrar(cFEItem& item, bool& cancelado)
+void FrmPropsEtiq::Mostrar(cFEItem& item, bool& cancelado, bool nuevo)
 {
     FrmPropsEtiq f;
     f.Carga(item);
+    f.cambiado_ = nuevo;
     f.exec();
     cancelado = f.Cancelado();
     if (!cancelado)

@@ -21,8 +21,8 @@ public:
     explicit FrmPropsEtiq(QWidget* padre = nullptr);
 
     // Opens modally on the item; false (not cancelled) when the item was
-    // written back.
-    static void Mostrar(cFEItem& item, bool& cancelado);
+    // written back. A new item is written back whenever it is accepted.
+    static void Mostrar(cFEItem& item, bool& cancelado, bool nuevo = false);
 
     void Carga(const cFEItem& item);
     // Accepting: false when the dialog stays open (empty text).

@@ -157,7 +157,13 @@ FrmVistaPrevia::FrmVistaPrevia(QWidget* padre)
     QPalette ps = shShadow->palette();
     ps.setColor(QPalette::Window, pal.color(QPalette::Shadow));
     shShadow->setPalette(ps);
-    picOut = new LienzoVistaPrevia(area);
+    picPapel = new QWidget(area);
+    picPapel->setObjectName(QStringLiteral("picPapel"));
+    picPapel->setAutoFillBackground(true);
+    QPalette blanco = picPapel->palette();
+    blanco.setColor(QPalette::Window, Qt::white);
+    picPapel->setPalette(blanco);
+    picOut = new LienzoVistaPrevia(picPapel);
     picOut->BorderStyle(0);
     picOut->ForeColor(0);
     picOut->BackColor(RGB(255, 255, 255));
@@ -227,9 +233,14 @@ void FrmVistaPrevia::Avisa(const QString& texto)
     Pregunta(p);
 }
 
-void FrmVistaPrevia::TamañoPagina(double anchoTwips, double altoTwips)
+void FrmVistaPrevia::TamañoPagina()
 {
-    picOut->Move(kMargen, kMargen, anchoTwips, altoTwips);
+    DestinoImpresion& d = Impresora->Destino();
+    const double ancho = d.Medida().ScaleWidth(), alto = d.Medida().ScaleHeight();
+    const QPointF origen = d.OrigenImpreso();
+    const QSizeF papel = d.Papel();
+    picPapel->resize(Px(std::max(papel.width(), origen.x() + ancho)), Py(std::max(papel.height(), origen.y() + alto)));
+    picOut->Move(origen.x(), origen.y(), ancho, alto);
     ColocaSombra();
 }
 
@@ -241,7 +252,7 @@ void FrmVistaPrevia::IrAPagina(std::int16_t pagina)
     if (actual_ == 0 && !vacio_) {
         DestinoImpresion& d = Impresora->Destino();
         picOut->MideEn(d.ImpresoraReal());
-        TamañoPagina(d.Medida().ScaleWidth(), d.Medida().ScaleHeight());
+        TamañoPagina();
     }
     Reloj reloj;
     if (!Impresora->Doc->ValidatePage(std::max<std::int16_t>(pagina, 1))) {
@@ -319,7 +330,7 @@ void FrmVistaPrevia::Mostrar()
 
 void FrmVistaPrevia::ColocaSombra()
 {
-    shShadow->setGeometry(picOut->geometry().translated(Px(kMargen), Py(kMargen)));
+    shShadow->setGeometry(picPapel->geometry().translated(Px(kMargen), Py(kMargen)));
     shShadow->lower();
 }
 
@@ -339,10 +350,10 @@ void FrmVistaPrevia::Redimensiona()
     picCorner->setGeometry(VScroll->x(), HScroll->y(), VScroll->width(), HScroll->height());
     const int visibleAncho = VScroll->x();
     const int visibleAlto = HScroll->y();
-    const int ancho = picOut->width(), alto = picOut->height();
+    const int ancho = picPapel->width(), alto = picPapel->height();
     if (ancho > visibleAncho) {
         if (!HScroll->isEnabled()) {
-            picOut->move(Px(kMargen), picOut->y());
+            picPapel->move(Px(kMargen), picPapel->y());
             HScroll->setValue(0);
             HScroll->setEnabled(true);
         }
@@ -350,12 +361,12 @@ void FrmVistaPrevia::Redimensiona()
         HScroll->setPageStep(visibleAncho * 2 / 3);
         HScroll->setMaximum(ancho - visibleAncho + Px(360));
     } else {
-        picOut->move((visibleAncho - ancho) / 2, picOut->y());
+        picPapel->move((visibleAncho - ancho) / 2, picPapel->y());
         HScroll->setEnabled(false);
     }
     if (alto > visibleAlto) {
         if (!VScroll->isEnabled()) {
-            picOut->move(picOut->x(), Py(kMargen));
+            picPapel->move(picPapel->x(), Py(kMargen));
             VScroll->setValue(0);
             VScroll->setEnabled(true);
         }
@@ -363,7 +374,7 @@ void FrmVistaPrevia::Redimensiona()
         VScroll->setPageStep(visibleAlto * 2 / 3);
         VScroll->setMaximum(alto - visibleAlto + Py(360));
     } else {
-        picOut->move(picOut->x(), (visibleAlto - alto) / 2);
+        picPapel->move(picPapel->x(), (visibleAlto - alto) / 2);
         VScroll->setEnabled(false);
     }
     ColocaSombra();
@@ -376,9 +387,9 @@ void FrmVistaPrevia::Redimensiona()
 void FrmVistaPrevia::Desplaza()
 {
     if (HScroll->isEnabled())
-        picOut->move(Px(kMargen) - HScroll->value(), picOut->y());
+        picPapel->move(Px(kMargen) - HScroll->value(), picPapel->y());
     if (VScroll->isEnabled())
-        picOut->move(picOut->x(), Py(kMargen) - VScroll->value());
+        picPapel->move(picPapel->x(), Py(kMargen) - VScroll->value());
     ColocaSombra();
 }
 
@@ -712,7 +723,7 @@ void FrmVistaPrevia::ElegirImpresora()
     const QSizeF despues = d.Papel();
     if (std::abs(despues.width() - antes.width()) < 1 && std::abs(despues.height() - antes.height()) < 1)
         return;
-    TamañoPagina(despues.width(), despues.height());
+    TamañoPagina();
     HScroll->setEnabled(false);
     VScroll->setEnabled(false);
     Redimensiona();

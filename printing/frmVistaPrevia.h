@@ -52,6 +52,9 @@ public:
     QLabel* Label2;
     QProgressBar* pbEstado;
     QPushButton* cmdCancelar;
+    // The sheet of paper, white, and on it the printable area the page is
+    // drawn in, where the printer's margins put it.
+    QWidget* picPapel;
     LienzoVistaPrevia* picOut;
     QFrame* shShadow;
     QScrollBar* HScroll;
@@ -85,7 +88,8 @@ private:
     void ImprimeConProgreso(bool todo);
     void EstadoBotones();
     void Avisa(const QString& texto);
-    void TamañoPagina(double anchoTwips, double altoTwips);
+    // Sizes the sheet and the printable area as the printer has them.
+    void TamañoPagina();
     // The document's page count, with the progress panel while the pages
     // are laid out; a cancelled count gives the pages made so far.
     std::int16_t CuentaPaginas();

@@ -15,6 +15,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QStandardPaths>
+#include <QProcess>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -220,7 +224,7 @@ TEST_F(VistaPrevia, OpcionesQueQuitanPaginasMuestranLaUltima)
 TEST_F(VistaPrevia, ImpresoraConOtroPapelRedibuja)
 {
     f.IrAPagina(2);
-    const int ancho = f.picOut->width();
+    const int ancho = f.picPapel->width();
     avisos.responder = [&](const Peticion& p) -> QVariant {
         if (p.tipo != TipoPeticion::Impresora)
             return RespuestaPorDefecto(p);
@@ -230,7 +234,7 @@ TEST_F(VistaPrevia, ImpresoraConOtroPapelRedibuja)
     doc.dibujadas.clear();
     f.ElegirImpresora();
     EXPECT_EQ(doc.dibujadas, QStringList({"2"}));
-    EXPECT_GT(f.picOut->width(), ancho);
+    EXPECT_GT(f.picPapel->width(), ancho);
     // The same paper again redraws nothing.
     avisos.responder = [&](const Peticion& p) -> QVariant { return p.tipo == TipoPeticion::Impresora; };
     doc.dibujadas.clear();
@@ -292,4 +296,62 @@ TEST(LienzoVistaPrevia, MideComoLaImpresora)
     EXPECT_NEAR(caja.TextHeight(texto), impresora.TextHeight(texto), 0.5);
     caja.Print(texto); // draws on the screen picture
     EXPECT_FALSE(caja.Imagen().isNull());
+}
+
+namespace {
+// The left and top edges of the first dark ink of a picture, as fractions of
+// its width and height.
+QPointF PrimeraTinta(const QImage& img)
+{
+    int x0 = img.width(), y0 = img.height();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 96) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+            }
+    return {double(x0) / img.width(), double(y0) / img.height()};
+}
+} // namespace
+
+// A page whose ink starts at the printable area's corner: the preview puts
+// it where the printed sheet has it, inside the printer's margins.
+TEST(VistaPreviaPapel, LosMargenesDeLaImpresoraSeVen)
+{
+    AvisosDePrueba avisos;
+    avisos.responder = [](const Peticion& p) { return RespuestaPorDefecto(p); };
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("pagina.pdf"));
+    auto pdf = ImpresoraQt::PDF(archivo);
+    DocumentoDePrueba doc(1);
+    doc.alDibujar = [](SuperficieDibujo& d, std::int16_t) { d.FilledBox(0, 0, 1440, 1440, 0); };
+    cImpresora imp(pdf.get());
+    imp.SetDoc(&doc);
+    FrmVistaPrevia f(nullptr);
+    f.Impresora = &imp;
+    f.resize(1200, 1400);
+    f.IrAPagina(1);
+    const QSizeF papel = pdf->Papel();
+    const QPointF origen = pdf->OrigenImpreso();
+    ASSERT_GT(origen.x(), 400); // a PDF keeps at least 1 cm clear
+    const QImage vista = f.picPapel->grab().toImage();
+    const QPointF enVista = PrimeraTinta(vista);
+    EXPECT_NEAR(enVista.x(), origen.x() / papel.width(), 2.0 / vista.width());
+    EXPECT_NEAR(enVista.y(), origen.y() / papel.height(), 2.0 / vista.height());
+    EXPECT_NEAR(double(vista.width()) / vista.height(), papel.width() / papel.height(), 0.01);
+
+    // The sheet itself, read back.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is missing";
+    imp.Imprimir(true);
+    ASSERT_TRUE(QFile::exists(archivo));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), archivo, dir.filePath(QStringLiteral("hoja"))});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QImage hoja(dir.filePath(QStringLiteral("hoja.png")));
+    ASSERT_FALSE(hoja.isNull());
+    const QPointF enHoja = PrimeraTinta(hoja);
+    EXPECT_NEAR(enVista.x(), enHoja.x(), 3.0 / hoja.width());
+    EXPECT_NEAR(enVista.y(), enHoja.y(), 3.0 / hoja.height());
 }

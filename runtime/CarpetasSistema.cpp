@@ -1,5 +1,7 @@
 #include "runtime/CarpetasSistema.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 QString GetSpecialFolderPath(int numero)
@@ -23,4 +25,14 @@ QString GetSpecialFolderPath(int numero)
     while (ruta.size() > 1 && ruta.endsWith(u'/'))
         ruta.chop(1);
     return ruta;
+}
+
+QString CarpetaDocumentosUsuario()
+{
+    // Qt names ~/Documents when the settings name nothing, whether or not
+    // it exists.
+    const QString docs = GetSpecialFolderPath(CarpetaEspecial::Documentos);
+    if (!docs.isEmpty() && QFileInfo(docs).isDir())
+        return docs;
+    return QDir::cleanPath(QDir::homePath());
 }

@@ -22,3 +22,9 @@ inline constexpr int Perfil = 0x28;                 // the user's home folder
 // user may write to, so the common application data gives "" and callers
 // fall back to the user's.
 QString GetSpecialFolderPath(int numero);
+
+// The folder where the user keeps documents, as the desktop's own settings
+// name it (XDG_DOCUMENTS_DIR: "Documentos" on a Spanish desktop); the home
+// folder when that folder does not exist. Never empty: a path made from it
+// never lands at the root of the file system.
+QString CarpetaDocumentosUsuario();

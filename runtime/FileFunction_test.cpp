@@ -2,6 +2,7 @@
 #include "runtime/CarpetasSistema.h"
 
 #include "runtime/ErrorEjecucion.h"
+#include "testsupport/EntornoPrueba.h"
 #include "testsupport/Prueba.h"
 
 #include <QDir>
@@ -339,6 +340,41 @@ TEST(CarpetasSistema, KnownFolders)
     EXPECT_FALSE(GetSpecialFolderPath(CarpetaEspecial::DatosAplicacion).endsWith(u'/'));
     EXPECT_EQ(GetSpecialFolderPath(CarpetaEspecial::DatosAplicacionComunes), "");
     EXPECT_EQ(GetSpecialFolderPath(0x7FFF), "");
+}
+
+TEST(CarpetasSistema, DocumentsFolderOfTheDesktopOrHome)
+{
+    // What the desktop's settings say, and which folders exist in the home.
+    const struct {
+        const char* ajustes; // user-dirs.dirs, "" none
+        const char* carpetas; // folders made in the home, by ':'
+        const char* esperada; // relative to the home
+    } casos[] = {
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", "Documentos", "Documentos"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", "Documents", ""},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", "", ""},
+        {"", "Documents", "Documents"},
+        {"", "", ""},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/\"\n", "Documents", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ajustes);
+        SCOPED_TRACE(c.carpetas);
+        CarpetaTemporal tmp;
+        const QString casa = tmp.Ruta(QStringLiteral("casa"));
+        QDir().mkpath(casa);
+        for (const QString& d : QString::fromUtf8(c.carpetas).split(u':', Qt::SkipEmptyParts))
+            QDir().mkpath(casa + u'/' + d);
+        if (*c.ajustes) {
+            QDir().mkpath(casa + QStringLiteral("/.config"));
+            QFile f(casa + QStringLiteral("/.config/user-dirs.dirs"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.ajustes);
+        }
+        CasaPrueba entorno(casa);
+        const QString esperada = *c.esperada ? casa + u'/' + QString::fromUtf8(c.esperada) : casa;
+        EXPECT_EQ(CarpetaDocumentosUsuario(), esperada);
+    }
 }
 
 TEST(FileFunction, InsideAFolderByWholeElements)

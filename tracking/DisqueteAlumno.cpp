@@ -210,16 +210,20 @@ bool ImportaPaqueteAlumno(const QString& ruta)
         if (p.Cancelar)
             return false;
         if (p.Errores.ListCount() == 0) {
-            Mensaje(QStringLiteral("La importación se realizó correctamente."), EstiloMsg::Informacion,
-                    QStringLiteral("Importar"));
+            Mensaje(ConAvisosPaquete(QStringLiteral("La importación se realizó correctamente."), p.Avisos),
+                    EstiloMsg::Informacion, QStringLiteral("Importar"));
             return true;
         }
         const int r = Mensaje(
             TextoPaquete(TextoPaq::ErroresImportacion).arg(u'«' + QDir::toNativeSeparators(ruta) + u'»')
                 + QStringLiteral("\r\n\r\n¿Desea ver un listado de los errores encontrados?"),
             EstiloMsg::SiNo + EstiloMsg::Exclamacion, QStringLiteral("Errores durante la importación"));
-        if (r == RespuestaMsg::Si)
-            FrmMuestraLista::Mostrar(p.Errores, QStringLiteral("Lista de errores"));
+        if (r == RespuestaMsg::Si) {
+            cLista lista;
+            lista.AddFrom(p.Errores);
+            lista.AddFrom(p.Avisos);
+            FrmMuestraLista::Mostrar(lista, QStringLiteral("Lista de errores"));
+        }
         return false;
     } catch (const ErrorEjecucion& e) {
         oyente.HideStatus();

@@ -1,6 +1,6 @@
 // The student himself in a student package: the [ALUMNO] section of
-// Package.inf, and the student it names found by identity number, added or
-// brought up to date.
+// Package.inf, and the student it names found by identity number (by name
+// among those without one, when he has none), added or brought up to date.
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/cDatabase.h"
@@ -16,6 +16,7 @@
 #include <QDate>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 const QString kSeccion = QStringLiteral("ALUMNO");
@@ -62,6 +63,21 @@ std::optional<std::int16_t> LeeClave(const QString& texto, const VersionPaquete&
     if (CifraNumero(clave, kNumeroClaveAlumno) != cifrada)
         return std::nullopt;
     return clave;
+}
+
+// The students of exactly that name who have no identity number, by Index.
+// The database's collation may equate other spellings: the names are
+// compared here.
+std::vector<std::int32_t> AlumnosSinNIFLlamados(const QString& nombre)
+{
+    std::vector<std::int32_t> r;
+    auto rs = BD().OpenRecordset(QStringLiteral("select Index, Nombre, NIF from Alumnos where Nombre = ")
+                                 + BD().Cita(nombre) + QStringLiteral(" order by Index;"));
+    for (; !rs->Eof(); rs->MoveNext())
+        if (VarToStr(Valor(*rs, Col("Nombre"))) == nombre && VarToStr(Valor(*rs, Col("NIF"))).trimmed().isEmpty())
+            r.push_back(VarToLong(Valor(*rs, Col("Index"))));
+    rs->CloseEx();
+    return r;
 }
 
 void PonSiExiste(cRecordset& rs, const char* columna, const QVariant& valor)
@@ -136,13 +152,20 @@ void ImportarAlumno(cPackage& p)
     }
 
     p.Atrapa([&] {
-        // A student without an identity number is nobody's match.
         std::unique_ptr<cRecordset> rs;
-        if (nif.trimmed().isEmpty())
-            rs = BD().OpenRecordset(QStringLiteral("select * from Alumnos where 1 = 0;"));
-        else
+        int tocayos = 0;
+        if (nif.trimmed().isEmpty()) {
+            // Without an identity number only the name tells who he is, and
+            // only among those without one; two of that name cannot be told
+            // apart.
+            const std::vector<std::int32_t> sinNIF = AlumnosSinNIFLlamados(nombre);
+            tocayos = int(sinNIF.size());
+            rs = BD().OpenRecordset(QStringLiteral("select * from Alumnos where Index = ")
+                                    + QString::number(tocayos == 1 ? sinNIF.front() : 0) + u';');
+        } else {
             rs = BD().OpenRecordset(QStringLiteral("select * from Alumnos where NIF = ") + BD().Cita(nif)
                                     + QStringLiteral(" order by Index;"));
+        }
         const bool nuevo = rs->Eof();
         if (nuevo && comoAlumnos && p.SoloActualizar) {
             QString texto = QStringLiteral(
@@ -179,6 +202,14 @@ void ImportarAlumno(cPackage& p)
             rs->Update();
             rs->Bookmark(rs->LastModified());
             p.Alumno(VarToLong(Valor(*rs, Col("Index"))));
+            if (nuevo)
+                p.Avisos.AddItem(
+                    tocayos > 1
+                        ? QStringLiteral("Se ha añadido el alumno «%1» como alumno nuevo: hay %2 alumnos con ese "
+                                         "nombre y sin NIF, y no se puede saber cuál de ellos es.")
+                              .arg(nombre)
+                              .arg(tocayos)
+                        : QStringLiteral("Se ha añadido el alumno «%1», que no estaba en la base de datos.").arg(nombre));
         });
         rs->CloseEx();
     });

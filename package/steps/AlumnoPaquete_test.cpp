@@ -148,6 +148,7 @@ protected:
 
     struct Importacion {
         QStringList errores;
+        QStringList avisos;
         bool cancelar = false;
         std::int32_t alumno = 0;
     };
@@ -164,6 +165,8 @@ protected:
         Importacion r;
         for (int i = 0; i < p.Errores.ListCount(); ++i)
             r.errores << p.Errores.List(i);
+        for (int i = 0; i < p.Avisos.ListCount(); ++i)
+            r.avisos << p.Avisos.List(i);
         r.cancelar = p.Cancelar;
         r.alumno = p.Alumno();
         p.Cerrar();
@@ -366,7 +369,7 @@ TEST_P(PaqueteAlumno, SinNombreSegunElModo)
     EXPECT_EQ(CuentaRegistros(u"select * from TestAlum;"_s), 1);
 }
 
-TEST_P(PaqueteAlumno, SinNIFNuncaCoincide)
+TEST_P(PaqueteAlumno, SinNIFNoCoincideConOtroNombre)
 {
     Ej(*a, u"update Alumnos set NIF = '' where Index = 3;"_s);
     Ej(*b, u"insert into Alumnos (Index, Nombre, NIF, Dir) values (8, 'Sin NIF', '', 'no tocar');"_s);
@@ -377,13 +380,83 @@ TEST_P(PaqueteAlumno, SinNIFNuncaCoincide)
     EXPECT_EQ(CampoTexto(u"Alumnos"_s, u"Nombre"_s, 8), u"Sin NIF"_s);
     EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), 2);
     // Where only an update is allowed, the refusal: a message and one line.
+    Ej(*b, u"delete from Alumnos where Index <> 8;"_s);
     r = Importa(paquete, true, 0, true);
     EXPECT_TRUE(r.cancelar);
     ASSERT_EQ(r.errores.size(), 1);
     EXPECT_TRUE(r.errores[0].startsWith(u"El alumno al que corresponden los datos del paquete no existe"_s));
     EXPECT_TRUE(oyente.eventos.contains(
         u"Message:El alumno al que corresponden los datos del paquete no existe en la base de datos."_s));
-    EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), 2);
+    EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), 1);
+}
+
+TEST_P(PaqueteAlumno, SinNIFPorNombreEntreLosQueNoTienen)
+{
+    // The package's student has no identity number; what B already holds.
+    const QString nuevo = u"Se ha añadido el alumno «Ana O'Neil», que no estaba en la base de datos."_s;
+    const struct {
+        const char* nombre;
+        std::vector<const char*> filas; // "Nombre|NIF" in B, Index from 8
+        int esperado;                   // Index matched; 0: a new student
+        const char* aviso;              // "" none
+    } casos[] = {
+        {"nadie", {}, 0, "nuevo"},
+        {"uno sin NIF", {"Ana O'Neil|"}, 8, ""},
+        {"uno con blancos por NIF", {"Ana O'Neil|  "}, 8, ""},
+        {"el del mismo nombre tiene NIF", {"Ana O'Neil|12345678Z"}, 0, "nuevo"},
+        {"otra forma de escribirlo", {"ana o'neil|", "Ana O'Néil|", "Ana|"}, 0, "nuevo"},
+        {"uno con NIF y otro sin", {"Ana O'Neil|12345678Z", "Ana O'Neil|"}, 9, ""},
+        {"dos sin NIF", {"Ana O'Neil|", "Ana O'Neil|"}, 0, "dos"},
+    };
+    Ej(*a, u"update Alumnos set NIF = '' where Index = 3;"_s);
+    Usa(*a);
+    Resultado(kAlumnoA, 11, 1, 2, 100);
+    const QString paquete = Exporta(2.4);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ej(*b, u"delete from TestAlum;"_s);
+        Ej(*b, u"delete from Alumnos;"_s);
+        int indice = 8;
+        for (const char* f : c.filas) {
+            const QStringList partes = QString::fromUtf8(f).split(u'|');
+            Ej(*b, u"insert into Alumnos (Index, Nombre, NIF, Dir) values (%1, %2, %3, 'suya');"_s.arg(indice++).arg(
+                       b->bd.Cita(partes[0]), b->bd.Cita(partes[1])));
+        }
+        const int antes = int(c.filas.size());
+        // Twice, as a package left in the exchange folder is: the second
+        // import finds whom the first one wrote.
+        std::int32_t primero = 0;
+        const bool dos = QByteArray(c.aviso) == "dos";
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(vez);
+            const Importacion r = Importa(paquete);
+            EXPECT_TRUE(r.errores.isEmpty()) << r.errores.join(u'\n').toStdString();
+            ASSERT_NE(r.alumno, 0);
+            if (c.esperado != 0)
+                EXPECT_EQ(r.alumno, c.esperado);
+            else if (vez == 1 || dos)
+                EXPECT_TRUE(r.alumno < 8 || r.alumno >= 8 + antes) << r.alumno;
+            else
+                EXPECT_EQ(r.alumno, primero);
+            if (vez == 2 && dos)
+                EXPECT_NE(r.alumno, primero);
+            primero = r.alumno;
+            QStringList avisos;
+            if (vez == 1 && QByteArray(c.aviso) == "nuevo")
+                avisos << nuevo;
+            else if (dos)
+                avisos << u"Se ha añadido el alumno «Ana O'Neil» como alumno nuevo: hay %1 alumnos con ese nombre y "
+                          u"sin NIF, y no se puede saber cuál de ellos es."_s.arg(vez + 1);
+            EXPECT_EQ(r.avisos, avisos);
+            // Two of a name stay two: every import adds one and says so.
+            const int esperados = dos ? antes + vez : antes + (c.esperado == 0 ? 1 : 0);
+            EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), esperados);
+            EXPECT_EQ(Historial(r.alumno).size(), 1u);
+            if (c.esperado != 0)
+                EXPECT_EQ(CampoTexto(u"Alumnos"_s, u"Dir"_s, r.alumno), u"suya"_s);
+        }
+        EXPECT_EQ(CuentaRegistros(u"select * from TestAlum;"_s), dos ? 2 : 1);
+    }
 }
 
 TEST_P(PaqueteAlumno, UnaClaveQueNoCabeEsUnaLineaSinLaClave)

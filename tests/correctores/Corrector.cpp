@@ -123,14 +123,16 @@ LetrasDeTest LeeLetrasDeTest(std::int32_t test)
     int posicion = 0;
     for (; !rs->Eof(); rs->MoveNext()) {
         ++posicion;
-        const QChar c = LetraDePregunta(std::int16_t(VarToLong(rs->Fields(QStringLiteral("Correcta"))->Value())),
-                                        VarToLong(rs->Fields(QStringLiteral("Resp"))->Value()),
+        const auto correcta = std::int16_t(VarToLong(rs->Fields(QStringLiteral("Correcta"))->Value()));
+        const QChar c = LetraDePregunta(correcta, VarToLong(rs->Fields(QStringLiteral("Resp"))->Value()),
                                         VarToLong(rs->Fields(QStringLiteral("NumResp"))->Value()));
         if (c.isNull()) {
             r.malo = posicion;
             r.letras.clear();
             break;
         }
+        if (EsRespuestaMultiple(correcta))
+            r.varias.push_back(posicion);
         r.letras += c;
     }
     rs->CloseEx();

@@ -4,6 +4,7 @@
 // keys window and its dialogs share: the layout of the letters in a grid, the
 // reading and writing of a key's row, and the ways new letters are made.
 #include <QString>
+#include <vector>
 #include <cstdint>
 
 inline constexpr int kMaxRespuestasCorrector = 999;
@@ -52,10 +53,13 @@ QString AjustaNumeroRespuestas(const QString& datos, int n);
 
 // The letters a test's correct answers show under its answer rotations, in
 // the test's order. A question whose correct answer names no answer from 1 to
-// its number of answers stops the reading: malo is then its position.
+// its number of answers stops the reading: malo is then its position. The
+// positions of the questions read that have more than one correct answer,
+// of which a key can hold only one, stand in varias.
 struct LetrasDeTest {
     QString letras;
     int malo = 0;
+    std::vector<int> varias;
 };
 LetrasDeTest LeeLetrasDeTest(std::int32_t test);
 // The letter one question shows: 0 when the mask names no answer.

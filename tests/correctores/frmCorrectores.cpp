@@ -162,7 +162,11 @@ FrmCorrectores::FrmCorrectores(FrmMain& principal, QWidget* padre) : QWidget(pad
         QStringLiteral("La pregunta %1 del test no tiene ninguna respuesta correcta válida, por lo que no se puede "
                        "crear el corrector a partir de este test."),
         QStringLiteral("Crear corrector a partir de un test"),
-        QStringLiteral("Editar notas")};
+        QStringLiteral("Editar notas"),
+        QStringLiteral("La pregunta %1 del test tiene más de una respuesta correcta, y un corrector sólo admite una "
+                       "respuesta por pregunta, por lo que no se puede crear el corrector a partir de este test."),
+        QStringLiteral("Las preguntas %1 del test tienen más de una respuesta correcta, y un corrector sólo admite "
+                       "una respuesta por pregunta, por lo que no se puede crear el corrector a partir de este test.")};
     ContextoUI::LocalizaConsts(objectName(), consts_);
 
     auto* l1 = new QLabel(QStringLiteral("&Categoría:"), this);
@@ -579,6 +583,16 @@ void FrmCorrectores::Importar()
     if (l.malo != 0) {
         // Nothing is written: the new key stays without answers.
         Mensaje(Sustituye(Const(17), QString::number(l.malo)), 64, Const(18));
+        return;
+    }
+    if (!l.varias.empty()) {
+        // Keeping one of the answers would mark right answers as wrong.
+        QStringList n;
+        for (int v : l.varias)
+            n << QString::number(v);
+        const QString ultima = n.takeLast();
+        const QString lista = n.isEmpty() ? ultima : n.join(QStringLiteral(", ")) + QStringLiteral(" y ") + ultima;
+        Mensaje(Sustituye(Const(l.varias.size() == 1 ? 20 : 21), lista), 64, Const(18));
         return;
     }
     letras_ = l.letras.left(kMaxRespuestasCorrector);

@@ -1,3 +1,4 @@
+#include "questions/Procedimientos.h"
 #include "questions/VisoresElementos.h"
 #include "tests/DialogosTests.h"
 #include "tests/correctores/DialogosCorrectores.h"
@@ -165,7 +166,7 @@ TEST_P(Correctores, MenosRespuestasConNoNoCambia)
 TEST_P(Correctores, ImportarUnTest)
 {
     const std::int32_t q1 = Pregunta(Raiz(), 4, 4);
-    const std::int32_t q2 = Pregunta(Raiz(), 4, 5);
+    const std::int32_t q2 = Pregunta(Raiz(), 4, 4);
     const std::int32_t t = Test();
     Fila(t, 1, q1, 2);
     Fila(t, 2, q2, 0);
@@ -208,6 +209,45 @@ TEST_P(Correctores, ImportarCanceladoOMaloDejaLaClaveVacia)
     avisos->pedidas.clear();
     f.Importar();
     EXPECT_TRUE(Pedidos(TipoPeticion::SelTest).isEmpty());
+}
+
+TEST_P(Correctores, ImportarUnTestConVariasRespuestasLoDiceYNoEscribeNada)
+{
+    // Masks: A and B (3), C (4), A and C (5); rotation 1 moves the letters
+    // but not the count of correct answers.
+    const std::int32_t ab = Pregunta(Raiz(), 4, 3, 1, {}, true);
+    const std::int32_t c = Pregunta(Raiz(), 4, 4);
+    const std::int32_t ac = Pregunta(Raiz(), 4, 5, 1, {}, true);
+    const struct {
+        std::vector<std::int32_t> preguntas;
+        const char* mensaje;
+    } casos[] = {
+        {{ab, c}, "La pregunta 1 del test tiene más de una respuesta correcta, y un corrector sólo admite una "
+                  "respuesta por pregunta, por lo que no se puede crear el corrector a partir de este test."},
+        {{c, ab, c, ac}, "Las preguntas 2 y 4 del test tienen más de una respuesta correcta, y un corrector sólo "
+                         "admite una respuesta por pregunta, por lo que no se puede crear el corrector a partir de "
+                         "este test."},
+        {{ab, ac, ab}, "Las preguntas 1, 2 y 3 del test tienen más de una respuesta correcta, y un corrector sólo "
+                       "admite una respuesta por pregunta, por lo que no se puede crear el corrector a partir de "
+                       "este test."},
+    };
+    FrmCorrectores& f = Abre();
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.mensaje);
+        const std::int32_t t = Test();
+        int pos = 0;
+        for (std::int32_t q : caso.preguntas)
+            Fila(t, ++pos, q, 1);
+        ActualizaMultiResp(t);
+        Contesta({{TipoPeticion::NuevoCorrector, NuevaClave(QStringLiteral("k%1").arg(++n))},
+                  {TipoPeticion::SelTest, [t](const Peticion&) -> QVariant { return t; }}});
+        avisos->pedidas.clear();
+        f.Importar();
+        EXPECT_EQ(Pedidos(TipoPeticion::Mensaje), QStringList{QString::fromUtf8(caso.mensaje)});
+        ASSERT_NE(f.CorrectorActual(), 0);
+        EXPECT_EQ(Datos(f.CorrectorActual()), QString());
+    }
 }
 
 TEST_P(Correctores, BorrarElUnicoDejaLaListaVacia)
