@@ -1,10 +1,12 @@
 #include "exchange/GuardiaPlugins.h"
 
 #include "runtime/ArchivoSeguro.h"
+#include "runtime/CerrojoArchivo.h"
 #include "shell/Opciones.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 
 #include <cerrno>
 #include <signal.h>
@@ -20,21 +22,53 @@ constexpr qint64 MaxBytes = 64 * 1024;
 struct Linea {
     qint64 pid = 0;
     QString clase;
+    qint64 arranque = 0; // when the process started; 0 on lines without it
 };
+
+// When the process started, in clock ticks since boot (the 22nd field of its
+// stat); with the number it tells a process from a later one given the same
+// number. 0 when it cannot be read. A process that is gone or a zombie
+// (its program ended, its parent has not collected it) is not running.
+struct Proceso {
+    bool existe = false;
+    bool zombi = false;
+    qint64 arranque = 0;
+};
+
+Proceso LeeProceso(qint64 pid)
+{
+    Proceso p;
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return p;
+    const QByteArray stat = f.read(4096);
+    // The program name, in parentheses, may hold anything: fields follow the last ')'.
+    const qsizetype cierre = stat.lastIndexOf(')');
+    if (cierre < 0)
+        return p;
+    const QList<QByteArray> campos = stat.mid(cierre + 2).split(' ');
+    if (campos.size() < 20)
+        return p;
+    p.existe = true;
+    p.zombi = campos[0] == "Z" || campos[0] == "X" || campos[0] == "x";
+    p.arranque = campos[19].toLongLong();
+    return p;
+}
 
 std::vector<Linea> Lee(const QString& ruta)
 {
     std::vector<Linea> lineas;
     const QByteArray datos = LeeArchivoRegular(ruta, MaxBytes);
     for (const QByteArray& l : datos.split('\n')) {
-        const qsizetype tab = l.indexOf('\t');
-        if (tab <= 0)
+        const QList<QByteArray> campos = l.split('\t');
+        if (campos.size() < 2)
             continue;
         bool ok = false;
-        const qint64 pid = l.left(tab).toLongLong(&ok);
-        const QString clase = QString::fromUtf8(l.mid(tab + 1)).trimmed();
+        const qint64 pid = campos[0].toLongLong(&ok);
+        const QString clase = QString::fromUtf8(campos[1]).trimmed();
+        const qint64 arranque = campos.size() > 2 ? campos[2].trimmed().toLongLong() : 0;
         if (ok && pid > 0 && !clase.isEmpty())
-            lineas.push_back({pid, clase});
+            lineas.push_back({pid, clase, arranque});
     }
     return lineas;
 }
@@ -45,7 +79,7 @@ bool Escribe(const QString& ruta, const std::vector<Linea>& lineas)
         return QFile::remove(ruta) || !QFile::exists(ruta);
     QByteArray datos;
     for (const Linea& l : lineas)
-        datos += QByteArray::number(l.pid) + '\t' + l.clase.toUtf8() + '\n';
+        datos += QByteArray::number(l.pid) + '\t' + l.clase.toUtf8() + '\t' + QByteArray::number(l.arranque) + '\n';
     return EscribeArchivoEntero(ruta, datos);
 }
 
@@ -56,11 +90,31 @@ qint64 EsteProceso()
 
 // A line of this very process found at a start is older than it: the number
 // was free again.
-bool Vive(qint64 pid)
+bool Vive(const Linea& l)
 {
-    if (pid == EsteProceso())
+    if (l.pid == EsteProceso())
         return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    const Proceso p = LeeProceso(l.pid);
+    if (!p.existe)
+        return ::kill(pid_t(l.pid), 0) == 0 || errno == EPERM;
+    if (p.zombi)
+        return false;
+    return l.arranque == 0 || p.arranque == 0 || p.arranque == l.arranque;
+}
+
+// Each change of the record is made holding its lock: two programs loading
+// plug-ins at once would otherwise each write back the lines it read, losing
+// the other's.
+template <typename F>
+bool Cambia(const QString& ruta, F&& cambio)
+{
+    QLockFile cerrojo(ruta + QStringLiteral(".lock"));
+    if (TomaCerrojo(cerrojo) != 0)
+        return false;
+    std::vector<Linea> lineas = Lee(ruta);
+    if (!cambio(lineas))
+        return true;
+    return Escribe(ruta, lineas);
 }
 
 } // namespace
@@ -74,41 +128,43 @@ bool Anota(const QString& ruta, const QString& clase)
 {
     if (ruta.isEmpty())
         return false;
-    std::vector<Linea> lineas = Lee(ruta);
-    lineas.push_back({EsteProceso(), clase.simplified()});
-    return Escribe(ruta, lineas);
+    return Cambia(ruta, [&](std::vector<Linea>& lineas) {
+        lineas.push_back({EsteProceso(), clase.simplified(), LeeProceso(EsteProceso()).arranque});
+        return true;
+    });
 }
 
 void Quita(const QString& ruta, const QString& clase)
 {
     if (ruta.isEmpty())
         return;
-    std::vector<Linea> lineas = Lee(ruta);
     const QString buscada = clase.simplified();
-    for (auto i = lineas.begin(); i != lineas.end(); ++i)
-        if (i->pid == EsteProceso() && i->clase == buscada) {
-            lineas.erase(i);
-            Escribe(ruta, lineas);
-            return;
-        }
+    Cambia(ruta, [&](std::vector<Linea>& lineas) {
+        for (auto i = lineas.begin(); i != lineas.end(); ++i)
+            if (i->pid == EsteProceso() && i->clase == buscada) {
+                lineas.erase(i);
+                return true;
+            }
+        return false;
+    });
 }
 
 QStringList Pendientes(const QString& ruta)
 {
     QStringList clases;
     for (const Linea& l : Lee(ruta))
-        if (!Vive(l.pid) && !clases.contains(l.clase, Qt::CaseInsensitive))
+        if (!Vive(l) && !clases.contains(l.clase, Qt::CaseInsensitive))
             clases << l.clase;
     return clases;
 }
 
 void Olvida(const QString& ruta, const QStringList& clases)
 {
-    std::vector<Linea> lineas = Lee(ruta);
-    const auto antes = lineas.size();
-    std::erase_if(lineas, [&](const Linea& l) { return !Vive(l.pid) && clases.contains(l.clase, Qt::CaseInsensitive); });
-    if (lineas.size() != antes)
-        Escribe(ruta, lineas);
+    Cambia(ruta, [&](std::vector<Linea>& lineas) {
+        const auto antes = lineas.size();
+        std::erase_if(lineas, [&](const Linea& l) { return !Vive(l) && clases.contains(l.clase, Qt::CaseInsensitive); });
+        return lineas.size() != antes;
+    });
 }
 
 } // namespace GuardiaPlugins

@@ -11,6 +11,7 @@
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/IniFilePlus.h"
+#include "runtime/NucleoIni.h"
 #include "runtime/cLista.h"
 #include "shell/ArranqueTutor.h"
 #include "shell/Globales.h"
@@ -22,7 +23,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <system_error>
 
 namespace {
@@ -208,20 +211,14 @@ void ApartaLosQueDetuvieron()
     auto& lista = ListaPlugins();
     QStringList nombres;
     bool cambiada = false;
-    bool guardada = true;
-    for (size_t i = 0; i < lista.size(); ++i) {
-        EntradaPlugin& e = lista[i];
+    for (EntradaPlugin& e : lista) {
         if (!clases.contains(e.Class, Qt::CaseInsensitive))
             continue;
         nombres << (e.Name.isEmpty() ? e.Class : e.Name);
-        if (!e.Active)
-            continue;
+        cambiada |= e.Active;
         e.Active = false;
-        cambiada = true;
-        guardada &= IniFilePlus::WriteIniValue(kSeccion, Clave(int(i + 1), "Active"), TextoBooleano(false));
     }
-    if (cambiada)
-        guardada = guardada && IniFilePlus::SaveIniFile() == 0;
+    const bool guardada = !cambiada || GuardaActivoPlugins(clases, false) == 0;
     // While the file still says active, the record stays for the next start.
     if (guardada)
         GuardiaPlugins::Olvida(ruta, clases);
@@ -317,6 +314,16 @@ bool GuardaPlugins()
     if (!todo)
         Anota(Texto(TextoPlug::NoGuardada));
     return todo;
+}
+
+std::int16_t GuardaActivoPlugins(const QStringList& clases, bool activo)
+{
+    return IniFilePlus::SaveIniFile([&](NucleoIni& disco) {
+        const int cuenta = LeeNumero(disco.Lee(kSeccion, QStringLiteral("NumPlugins")));
+        for (int n = 1; n <= cuenta; ++n)
+            if (clases.contains(disco.Lee(kSeccion, Clave(n, "Class")), Qt::CaseInsensitive))
+                disco.Pon(kSeccion, Clave(n, "Active"), TextoBooleano(activo));
+    });
 }
 
 void InstalaPlugin(const QString& carpetaPaquete)
@@ -520,7 +527,14 @@ void EscribeLogPlugins(const QString& linea)
 {
     if (!Arranque::EstadoPrograma().Debug)
         return;
-    QFile log(RutaLogPlugins());
-    if (log.open(QIODevice::Append))
+    // Readable by others at most, whatever the umask lets through.
+    const int fd = ::open(QFile::encodeName(RutaLogPlugins()).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return;
+    QFile log;
+    if (log.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle))
         log.write(ACp1252(linea) + '\n');
+    else
+        ::close(fd);
 }

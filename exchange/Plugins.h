@@ -5,6 +5,7 @@
 // start. Install and uninstall never show anything themselves: their
 // problems are lines of ErroresPlugins(), which the calling window shows.
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class cLista;
@@ -43,6 +44,10 @@ void CargaPlugins(bool cargar = true);
 // Writes the list into the settings held in memory. False, with a line in
 // ErroresPlugins(), when the settings could not take it whole.
 bool GuardaPlugins();
+// Sets the Active state of the entries of those classes, in the list as the
+// file has it now (another program may have uninstalled one meanwhile, so
+// the numbers differ), and saves the file. 0 or the save's error number.
+std::int16_t GuardaActivoPlugins(const QStringList& clases, bool activo);
 // Installs from a folder holding the whole extracted package.
 void InstalaPlugin(const QString& carpetaPaquete);
 void DesinstalaPlugin(const QString& clase);

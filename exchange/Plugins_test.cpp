@@ -659,3 +659,105 @@ TEST_F(Registro, TheExamplePlugin)
 }
 
 } // namespace
+
+// Programs loading plug-ins at once each add and take away their own lines
+// of the load record: none loses another's, so no line outlives its load and
+// no plug-in that loaded normally is taken for one that stopped its program.
+TEST_F(Registro, LoadsAtOnceInSeveralProgramsLeaveNoLine)
+{
+    const QString ruta = GuardiaPlugins::Ruta();
+    for (const int programas : {2, 4}) {
+        SCOPED_TRACE(programas);
+        std::vector<pid_t> hijos;
+        for (int n = 0; n < programas; ++n) {
+            const pid_t hijo = ::fork();
+            ASSERT_GE(hijo, 0);
+            if (hijo == 0) {
+                const QString clase = QStringLiteral("P%1.Plugin").arg(n);
+                for (int vuelta = 0; vuelta < 300; ++vuelta) {
+                    GuardiaPlugins::Anota(ruta, clase);
+                    GuardiaPlugins::Quita(ruta, clase);
+                }
+                ::_exit(0);
+            }
+            hijos.push_back(hijo);
+        }
+        for (const pid_t hijo : hijos) {
+            int estado = 0;
+            ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+        }
+        EXPECT_EQ(GuardiaPlugins::Pendientes(ruta), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(ruta)) << datos.Lee(QStringLiteral("Plugins.cargando")).toStdString();
+    }
+}
+
+// A program that ended while loading is not running any more while its
+// parent has not yet collected it, nor once its number goes to a later
+// process: its load counts as one that never answered.
+TEST_F(Registro, AZombieOrAReusedNumberIsNotARunningProgram)
+{
+    const QString ruta = GuardiaPlugins::Ruta();
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        GuardiaPlugins::Anota(ruta, QStringLiteral("Zombi.Plugin"));
+        ::_exit(0);
+    }
+    // Not collected: a zombie until waitpid.
+    for (int i = 0; i < 500 && GuardiaPlugins::Pendientes(ruta).isEmpty(); ++i)
+        ::usleep(10000);
+    EXPECT_EQ(GuardiaPlugins::Pendientes(ruta), QStringList{QStringLiteral("Zombi.Plugin")});
+    ::waitpid(hijo, nullptr, 0);
+    GuardiaPlugins::Olvida(ruta, {QStringLiteral("Zombi.Plugin")});
+    EXPECT_FALSE(QFileInfo::exists(ruta));
+
+    // A line naming a running process (this test's parent) that started at
+    // another moment than the one recorded: the number was given again.
+    const pid_t padre = ::getppid();
+    ASSERT_TRUE(datos.Escribe(QStringLiteral("Plugins.cargando"),
+                              QByteArray::number(padre) + "\tReusado.Plugin\t1\n" + QByteArray::number(padre)
+                                  + "\tViejo.Plugin\n"));
+    EXPECT_EQ(GuardiaPlugins::Pendientes(ruta), QStringList{QStringLiteral("Reusado.Plugin")});
+}
+
+// Another program uninstalled the first plug-in, so the file numbers the
+// rest one lower than this program's list: a switch and a crash guard act
+// on the plug-in of the class, not on whatever now has its number.
+TEST_F(Registro, StatesGoToTheClassWhateverItsNumberInTheFile)
+{
+    const QByteArray lista = "[PLUGINS]\r\nNumPlugins=3\r\n1.Class=A.Plugin\r\n1.Active=-1\r\n2.Class=B.Plugin\r\n"
+                             "2.Active=-1\r\n3.Class=C.Plugin\r\n3.Active=-1\r\n";
+    const QByteArray sinA = "[PLUGINS]\r\nNumPlugins=2\r\n1.Class=B.Plugin\r\n1.Active=-1\r\n2.Class=C.Plugin\r\n"
+                            "2.Active=-1\r\n";
+    const QString ini = datos.Ruta(QStringLiteral("Velmora.ini"));
+    const struct {
+        const char* caso;
+        QStringList detenidos; // lines of the load record of a gone program
+    } casos[] = {{"interruptor", {}}, {"guardia", {QStringLiteral("B.Plugin")}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(datos.Escribe(QStringLiteral("Velmora.ini"), lista));
+        ASSERT_EQ(IniFilePlus::LoadIniFile(ini), 0);
+        CargaPlugins(false);
+        ASSERT_EQ(ListaPlugins().size(), 3u);
+        // The other program's uninstall.
+        ASSERT_TRUE(datos.Escribe(QStringLiteral("Velmora.ini"), sinA));
+        if (c.detenidos.isEmpty()) {
+            ASSERT_EQ(GuardaActivoPlugins({QStringLiteral("B.Plugin")}, false), 0);
+        } else {
+            const int hijo = EnProcesoHijo([&] { GuardiaPlugins::Anota(GuardiaPlugins::Ruta(), c.detenidos[0]); });
+            ASSERT_TRUE(WIFEXITED(hijo));
+            avisos.pedidas.clear();
+            CargaPlugins(false);
+        }
+        NucleoIni disco;
+        ASSERT_EQ(disco.Carga(ini), 0);
+        EXPECT_EQ(disco.Lee("PLUGINS", "NumPlugins"), "2");
+        EXPECT_EQ(disco.Lee("PLUGINS", "1.Class"), "B.Plugin");
+        EXPECT_EQ(disco.Lee("PLUGINS", "1.Active"), "0");
+        EXPECT_EQ(disco.Lee("PLUGINS", "2.Class"), "C.Plugin");
+        EXPECT_EQ(disco.Lee("PLUGINS", "2.Active"), "-1");
+        EXPECT_EQ(disco.Lee("PLUGINS", "3.Active"), "");
+    }
+}

@@ -79,7 +79,11 @@ HojaCarpetas::HojaCarpetas(FrmOpciones2& marco) : HojaOpciones(marco, 0)
 
 void HojaCarpetas::Carga()
 {
-    ValoresOpciones& o = Opciones();
+    // The media folders as the settings have them, which another program may
+    // have changed since this one started.
+    ValoresOpciones o = Opciones();
+    for (int i : {0, 1, 2})
+        *Valor(o, i) = *Valor(OpcionesAlReiniciar(), i);
     for (int i = 0; i < 5; ++i)
         txtRuta[i]->setText(*Valor(o, i));
 }

@@ -228,7 +228,8 @@ void HojaOrigenDatos::Habilita()
 
 void HojaOrigenDatos::Carga()
 {
-    const ValoresOpciones& o = Opciones();
+    // The settings, which may name a source other than the one in use.
+    const ValoresOpciones& o = OpcionesAlReiniciar();
     cargando_ = true;
     (o.UseODBC ? c.optODBC : c.optMDB)->setChecked(true);
     Habilita();
@@ -271,8 +272,10 @@ bool HojaOrigenDatos::Valida()
     if (Marco().Programa() == ProgramaOpciones::Configurar)
         return true;
     const ValoresOpciones& o = Opciones();
-    OrigenPagina enUso{o.UseODBC, o.BDFile, o.BDDSN, o.BDParams, o.BDDSNType};
-    if (OrigenCambiado(enUso, p)) {
+    const ValoresOpciones& g = OpcionesAlReiniciar();
+    const OrigenPagina enUso{o.UseODBC, o.BDFile, o.BDDSN, o.BDParams, o.BDDSNType};
+    const OrigenPagina guardado{g.UseODBC, g.BDFile, g.BDDSN, g.BDParams, g.BDDSNType};
+    if (OrigenCambiado(guardado, p) && OrigenCambiado(enUso, p)) {
         Marco().MuestraHoja(Indice(), false);
         const QString titulo = TituloAplicacion();
         MsgBoxPlus(Texto(TextoOpc::Reiniciar, titulo), Texto(TextoOpc::ReiniciarExtendido, titulo),
@@ -283,8 +286,13 @@ bool HojaOrigenDatos::Valida()
 
 void HojaOrigenDatos::Aplica()
 {
-    ValoresOpciones& o = Opciones();
+    // The tutor goes on with the database it has open; the configuration
+    // program opens one only for a backup, and takes the new one at once.
     const OrigenPagina p = Pagina();
+    ValoresOpciones& g = OpcionesAlReiniciar();
+    const OrigenPagina guardado{g.UseODBC, g.BDFile, g.BDDSN, g.BDParams, g.BDDSNType};
+    const bool cambiado = OrigenCambiado(guardado, p);
+    ValoresOpciones& o = Marco().Programa() == ProgramaOpciones::Configurar && cambiado ? Opciones() : g;
     o.UseODBC = p.odbc;
     if (p.odbc) {
         o.BDDSN = p.dsn;

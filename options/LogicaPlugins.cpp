@@ -14,13 +14,15 @@
 
 namespace {
 
-QString Clave(int n)
+// A state change reaches the file at once: another program of the suite that
+// starts now, or a crash, finds it there. It goes to the entry of the class
+// as the file numbers it.
+void GuardaAhora(const QString& clase, bool activo, const QString& titulo)
 {
-    return QString::number(n) + QStringLiteral(".Active");
+    if (GuardaActivoPlugins({clase}, activo) != 0)
+        Mensaje(IniFilePlus::TextoFalloGuardado(), EstiloMsg::Exclamacion, titulo);
 }
 
-// A state change reaches the file at once: another program of the suite that
-// starts now, or a crash, finds it there.
 void GuardaAhora(const QString& titulo)
 {
     if (IniFilePlus::SaveIniFile() != 0)
@@ -136,10 +138,9 @@ bool LogicaPlugins::CambiaActivo(int numero)
                 g->UnloadPlugin(clase);
             } catch (...) { }
         }
-        IniFilePlus::WriteIniValue(QStringLiteral("PLUGINS"), Clave(numero), TextoBooleano(false));
         if (Entrada(numero))
             ListaPlugins()[size_t(numero - 1)].Active = false;
-        GuardaAhora(titulo_());
+        GuardaAhora(clase, false, titulo_());
         return false;
     }
     const int error = Carga(clase);
@@ -147,8 +148,7 @@ bool LogicaPlugins::CambiaActivo(int numero)
         Mensaje(MotivoFallo(error), EstiloMsg::Informacion, titulo_());
         return false;
     }
-    IniFilePlus::WriteIniValue(QStringLiteral("PLUGINS"), Clave(numero), TextoBooleano(true));
-    GuardaAhora(titulo_());
+    GuardaAhora(clase, true, titulo_());
     if (!Entrada(numero))
         return false;
     ListaPlugins()[size_t(numero - 1)].Active = true;

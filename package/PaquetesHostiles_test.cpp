@@ -213,15 +213,26 @@ TEST_F(Hostiles, ModosDeLosPaquetesSeaCualSeaLaUmask)
         mode_t nuevo;    // a new file
         mode_t previo;   // the mode of the file it replaces
         mode_t sobre;    // and what that one becomes
+        mode_t mascara = 0;
     } casos[] = {
         {TipoPaq::General, 0644, 0666, 0644},
         {TipoPaq::General, 0644, 0600, 0600},
         {TipoPaq::Alumno, 0600, 0644, 0600},
         {TipoPaq::Copia, 0600, 0666, 0600},
+        // A stricter umask holds for a new file; a replaced one keeps its mode.
+        {TipoPaq::General, 0600, 0644, 0644, 077},
+        {TipoPaq::General, 0640, 0640, 0640, 027},
+        {TipoPaq::General, 0644, 0644, 0644, 022},
     };
     for (const auto& c : casos)
         for (const std::int16_t metodo : {2, 3}) {
-            SCOPED_TRACE(QStringLiteral("tipo %1 método %2 previo %3").arg(c.tipo).arg(metodo).arg(c.previo, 0, 8).toStdString());
+            ::umask(c.mascara);
+            SCOPED_TRACE(QStringLiteral("tipo %1 método %2 previo %3 umask %4")
+                             .arg(c.tipo)
+                             .arg(metodo)
+                             .arg(c.previo, 0, 8)
+                             .arg(c.mascara, 0, 8)
+                             .toStdString());
             const QString nuevo = tmp.Ruta(QStringLiteral("nuevo.pkg"));
             const QString sobre = tmp.Ruta(QStringLiteral("sobre.pkg"));
             QFile::remove(nuevo);

@@ -230,6 +230,21 @@ bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* 
     return true;
 }
 
+mode_t MascaraCreacion()
+{
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (estado.open(QIODevice::ReadOnly))
+        for (const QByteArray& l : estado.read(1 << 16).split('\n'))
+            if (l.startsWith("Umask:")) {
+                bool ok = false;
+                const uint m = l.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(m & 0777);
+            }
+    // Kernels too old to tell: the strictest answer.
+    return 077;
+}
+
 bool EscribeArchivoEntero(const QString& archivo, const QByteArray& datos, QString* motivo, mode_t modo)
 {
     EscrituraArchivo f(archivo, modo);

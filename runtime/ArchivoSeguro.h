@@ -30,6 +30,10 @@ int NumeroErrorApertura(AperturaArchivo estado);
 // that exist are left as they are. False when it does not exist at the end.
 bool CreaCarpetasPrivadas(const QString& ruta);
 
+// The process's umask, read without changing it (setting it to read it back
+// would race with other threads creating files).
+mode_t MascaraCreacion();
+
 // Free bytes for this user where a folder lies (statvfs); -1 when that
 // cannot be told. Tests put their own in place.
 std::function<qint64(const QString&)>& EspacioLibre();

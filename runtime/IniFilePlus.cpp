@@ -1,16 +1,14 @@
 #include "runtime/IniFilePlus.h"
 
 #include "runtime/ArchivoSeguro.h"
+#include "runtime/CerrojoArchivo.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 #include "runtime/NucleoIni.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QThread>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -35,50 +33,6 @@ QString& MotivoGuardado()
     return motivo;
 }
 
-// The longest wait for one other program's save to end: far longer than any
-// save takes, short enough not to seem hung.
-constexpr int kEsperaCerrojoMs = 20000;
-
-// Takes the lock, waiting while another program holds it, with short
-// pauses: a lock held for a moment is never reported as a failure. Other
-// programs taking turns with it are progress, not a hang: the wait starts
-// again with each new holder, so a save on a busy or slow disk waits its
-// turn however many saves come before it.
-std::int16_t TomaCerrojo(QLockFile& cerrojo)
-{
-    cerrojo.setStaleLockTime(30000);
-    QDeadlineTimer plazo(kEsperaCerrojoMs);
-    qint64 dueño = 0;
-    int pausa = 2;
-    for (;;) {
-        errno = 0;
-        if (cerrojo.tryLock(0))
-            return 0;
-        const int sistema = errno;
-        if (cerrojo.error() == QLockFile::PermissionError) {
-            MotivoGuardado() = MotivoSistema(EACCES);
-            return CodigoError::PermisoDenegado;
-        }
-        if (cerrojo.error() != QLockFile::LockFailedError) {
-            // The lock file could not be written (a full disk).
-            MotivoGuardado() = sistema != 0 ? MotivoSistema(sistema) : DescripcionError(CodigoError::ErrorAccesoRuta);
-            return sistema != 0 ? NumeroErrorArchivo(sistema) : CodigoError::ErrorAccesoRuta;
-        }
-        qint64 pid = 0;
-        QString equipo, programa;
-        if (cerrojo.getLockInfo(&pid, &equipo, &programa) && pid != dueño) {
-            dueño = pid;
-            plazo.setRemainingTime(kEsperaCerrojoMs);
-        }
-        if (plazo.hasExpired()) {
-            MotivoGuardado() = QStringLiteral("otro programa lo está guardando y no lo ha soltado");
-            return CodigoError::ArchivoYaAbierto;
-        }
-        QThread::msleep(pausa);
-        pausa = std::min(pausa * 2, 50);
-    }
-}
-
 // The reason of a failed read or write of the file.
 void AnotaMotivo(const QString& ruta, std::int16_t error, int sistema)
 {
@@ -96,14 +50,14 @@ void DiscardIniFile()
 // Several programs of the suite share the file: a save lays only the keys
 // this program changed over the file as it is on disk now, so one program's
 // save never undoes another's. The lock keeps two saves from interleaving.
-std::int16_t GuardaFusionando()
+std::int16_t GuardaFusionando(const std::function<void(NucleoIni&)>& cambioEnDisco = {})
 {
     NucleoIni& ini = Ini();
     const QString ruta = ini.ruta;
     if (ruta.isEmpty())
         return 52;
     QLockFile cerrojo(ruta + QStringLiteral(".lock"));
-    if (const std::int16_t r = TomaCerrojo(cerrojo); r != 0)
+    if (const std::int16_t r = TomaCerrojo(cerrojo, &MotivoGuardado()); r != 0)
         return r;
     NucleoIni disco;
     const std::int16_t leido = disco.Carga(ruta, false);
@@ -114,10 +68,19 @@ std::int16_t GuardaFusionando()
         AnotaMotivo(ruta, leido, 0);
         return leido;
     } else {
-        for (const NucleoIni::Clave& c : ini.Claves())
-            if (!Base().Existe(c.seccion, c.clave) || Base().Lee(c.seccion, c.clave) != c.valor)
-                disco.Pon(c.seccion, c.clave, c.valor);
+        // Looked up by hash, put in one pass: a save of thousands of keys
+        // takes time in proportion.
+        const QHash<QString, QString> base = Base().Valores();
+        std::vector<NucleoIni::Clave> cambios;
+        for (NucleoIni::Clave& c : ini.Claves()) {
+            const auto b = base.constFind(NucleoIni::Indice(c.seccion, c.clave));
+            if (b == base.constEnd() || *b != c.valor)
+                cambios.push_back(std::move(c));
+        }
+        disco.PonVarias(cambios);
     }
+    if (cambioEnDisco)
+        cambioEnDisco(disco);
     // The file may hold a data source's user and password.
     int sistema = 0;
     const std::int16_t r = disco.Escribe(ruta, true, &sistema);
@@ -155,6 +118,12 @@ std::int16_t IniFilePlus::SaveIniFile()
 {
     MotivoGuardado().clear();
     return Ini().cambiado ? GuardaFusionando() : 0;
+}
+
+std::int16_t IniFilePlus::SaveIniFile(const std::function<void(NucleoIni&)>& cambioEnDisco)
+{
+    MotivoGuardado().clear();
+    return GuardaFusionando(cambioEnDisco);
 }
 
 std::int16_t IniFilePlus::CloseIniFile()

@@ -3,6 +3,9 @@
 // another file through here closes the one that was open.
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+class NucleoIni;
 
 namespace IniFilePlus {
 // Closes the open file (writing it when it changed), then loads this one.
@@ -15,6 +18,11 @@ QString ReadIniValue(const QString& seccion, const QString& clave);
 bool WriteIniValue(const QString& seccion, const QString& clave, const QString& valor);
 // Writes the file when it changed; it stays open and still counts as changed.
 std::int16_t SaveIniFile();
+// Saves as SaveIniFile, and makes the change on the file as it is on disk at
+// that moment, holding the lock, over this program's keys: for a value whose
+// key depends on what other programs saved (a plug-in's number in the list).
+// Afterwards the file in memory is the one saved.
+std::int16_t SaveIniFile(const std::function<void(NucleoIni&)>& cambioEnDisco);
 // Writes the file when it changed and, on success, forgets it. On failure the
 // content stays so the caller can try again.
 std::int16_t CloseIniFile();

@@ -362,6 +362,125 @@ bool NucleoIni::Pon(const QString& seccion, const QString& claveDada, const QStr
     return true;
 }
 
+QString NucleoIni::Indice(const QString& seccion, const QString& clave)
+{
+    return Mayusculas(seccion) + u'\n' + Mayusculas(clave);
+}
+
+QHash<QString, QString> NucleoIni::Valores() const
+{
+    // Lee looks in the first section of a name only, at the first line of a key.
+    QHash<QString, QString> valores;
+    QHash<QString, bool> vistas;
+    for (size_t s = 0; s < secciones_.size(); ++s) {
+        if (vistas.contains(secciones_[s].nombre))
+            continue;
+        vistas.insert(secciones_[s].nombre, true);
+        for (int i = secciones_[s].cabecera + 1; i < FinSeccion(static_cast<int>(s)); ++i) {
+            const QString& linea = lineas_[i];
+            const qsizetype igual = linea.indexOf(u'=');
+            if (EsComentario(linea) || igual < 0)
+                continue;
+            const QString indice = secciones_[s].nombre + u'\n' + Mayusculas(linea.left(igual));
+            if (!valores.contains(indice))
+                valores.insert(indice, linea.mid(igual + 1));
+        }
+    }
+    return valores;
+}
+
+void NucleoIni::PonVarias(const std::vector<Clave>& claves)
+{
+    // Where each key Pon would find is, and the first section of each name.
+    QHash<QString, int> seccion;
+    QHash<QString, int> linea;
+    for (size_t s = 0; s < secciones_.size(); ++s) {
+        if (seccion.contains(secciones_[s].nombre))
+            continue;
+        seccion.insert(secciones_[s].nombre, static_cast<int>(s));
+        for (int i = secciones_[s].cabecera + 1; i < FinSeccion(static_cast<int>(s)); ++i) {
+            const QString& l = lineas_[i];
+            const qsizetype igual = l.indexOf(u'=');
+            if (EsComentario(l) || igual < 0)
+                continue;
+            const QString indice = secciones_[s].nombre + u'\n' + Mayusculas(l.left(igual));
+            if (!linea.contains(indice))
+                linea.insert(indice, i);
+        }
+    }
+    // New lines wait at the end of their section, new sections after the
+    // last one, until all are known: the file is rebuilt once.
+    struct Nueva {
+        int seccion; // in secciones_, then in nuevas past its end
+        QString texto;
+    };
+    std::vector<Nueva> nuevas;
+    QHash<QString, size_t> nuevaDe;
+    std::vector<QString> seccionesNuevas;
+    qsizetype total = lineas_.size();
+    for (const Clave& c : claves) {
+        const QString clave = UnaLinea(c.clave);
+        const QString valor = UnaLinea(c.valor);
+        const QString nombre = Mayusculas(UnaLinea(c.seccion));
+        const QString indice = nombre + u'\n' + Mayusculas(clave);
+        if (const auto i = linea.constFind(indice); i != linea.constEnd()) {
+            QString& l = lineas_[*i];
+            const qsizetype igual = l.indexOf(u'=');
+            if (QStringView(l).mid(igual + 1) != valor) {
+                l = l.left(igual + 1) + valor;
+                cambiado = true;
+            }
+            continue;
+        }
+        if (const auto n = nuevaDe.constFind(indice); n != nuevaDe.constEnd()) {
+            QString& l = nuevas[*n].texto;
+            l = l.left(l.indexOf(u'=') + 1) + valor;
+            continue;
+        }
+        auto s = seccion.constFind(nombre);
+        if (s == seccion.constEnd()) {
+            if (total >= MaxLineas - 2 || qsizetype(secciones_.size() + seccionesNuevas.size()) >= MaxSecciones)
+                continue;
+            s = seccion.insert(nombre, static_cast<int>(secciones_.size() + seccionesNuevas.size()));
+            seccionesNuevas.push_back(nombre);
+            ++total;
+        } else if (total >= MaxLineas - 1) {
+            continue;
+        }
+        nuevaDe.insert(indice, nuevas.size());
+        nuevas.push_back({*s, clave + u'=' + valor});
+        ++total;
+        cambiado = true;
+    }
+    if (nuevas.empty())
+        return;
+    const int viejas = static_cast<int>(secciones_.size());
+    std::vector<std::vector<const QString*>> en(viejas + seccionesNuevas.size());
+    for (const Nueva& n : nuevas)
+        en[n.seccion].push_back(&n.texto);
+    QStringList lineas;
+    lineas.reserve(total);
+    const int inicio = viejas > 0 ? secciones_[0].cabecera : static_cast<int>(lineas_.size());
+    for (int i = 0; i < inicio; ++i)
+        lineas.append(lineas_[i]);
+    for (int s = 0; s < viejas; ++s) {
+        const int fin = FinSeccion(s);
+        const int cabecera = secciones_[s].cabecera;
+        secciones_[s].cabecera = static_cast<int>(lineas.size());
+        for (int i = cabecera; i < fin; ++i)
+            lineas.append(lineas_[i]);
+        for (const QString* t : en[s])
+            lineas.append(*t);
+    }
+    for (size_t k = 0; k < seccionesNuevas.size(); ++k) {
+        secciones_.push_back({seccionesNuevas[k], static_cast<int>(lineas.size())});
+        lineas.append(u'[' + seccionesNuevas[k] + u']');
+        for (const QString* t : en[viejas + k])
+            lineas.append(*t);
+    }
+    lineas_ = std::move(lineas);
+}
+
 QString NucleoIni::Linea(const QString& seccion, int numero) const
 {
     const int s = BuscaSeccion(seccion);

@@ -7,6 +7,7 @@
 // Keys and section names compare without regard to case. At most 10000 lines
 // and 999 sections: room for the whole plug-in list beside every setting. The whole file is held in memory and
 // rewritten, CR LF, with an empty line before each section, only when it changed.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -45,6 +46,12 @@ public:
     std::vector<Clave> Claves() const;
     // False when the file is full and the key could not be added.
     bool Pon(const QString& seccion, const QString& clave, const QString& valor);
+    // The same as Pon for each, in turn, in time linear in the file and the
+    // list (a save of thousands of keys). Keys that do not fit are left out.
+    void PonVarias(const std::vector<Clave>& claves);
+    // What Lee answers for every key it finds, under Indice(seccion, clave).
+    QHash<QString, QString> Valores() const;
+    static QString Indice(const QString& seccion, const QString& clave);
     // Lines of a section that are not comments, counted from 1.
     QString Linea(const QString& seccion, int numero) const;
     void PonLinea(const QString& seccion, int numero, const QString& linea);

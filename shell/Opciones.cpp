@@ -470,6 +470,52 @@ void TomaLosAjenos(ValoresOpciones& o, const ValoresOpciones& antes, const Valor
                kCampos);
 }
 
+// The values the program takes at its start only: its database is open on
+// them, and its backups and restores work on that database.
+constexpr auto kCamposAlReiniciar = std::make_tuple(
+    &ValoresOpciones::UseODBC,
+    &ValoresOpciones::BDFile,
+    &ValoresOpciones::BDDSN,
+    &ValoresOpciones::BDDSNType,
+    &ValoresOpciones::BDParams,
+    &ValoresOpciones::BDService,
+    &ValoresOpciones::BDDataPath,
+    &ValoresOpciones::ImagesPath,
+    &ValoresOpciones::TemplatesPath,
+    &ValoresOpciones::BooksPath,
+    &ValoresOpciones::VidsPath);
+
+template <typename F>
+void ParaLosDeReinicio(F&& f)
+{
+    std::apply([&](auto... campo) { (f(campo), ...); }, kCamposAlReiniciar);
+}
+
+ValoresOpciones& AlReiniciar()
+{
+    static ValoresOpciones valores;
+    return valores;
+}
+
+// Opciones() as last read or saved, to tell what the program set there itself.
+ValoresOpciones& EnUsoLeidos()
+{
+    static ValoresOpciones valores;
+    return valores;
+}
+
+// A start-only value the program set in Opciones() itself is its setting too.
+void SincronizaAlReiniciar()
+{
+    const ValoresOpciones& enUso = Opciones();
+    ParaLosDeReinicio([&](auto campo) {
+        if (enUso.*campo != EnUsoLeidos().*campo) {
+            AlReiniciar().*campo = enUso.*campo;
+            EnUsoLeidos().*campo = enUso.*campo;
+        }
+    });
+}
+
 // The option values the in-memory file holds, without touching the folders.
 ValoresOpciones LeeValoresOpciones()
 {
@@ -573,15 +619,27 @@ void LeeOpciones()
     ValoresOpciones& o = Opciones();
     o = LeeValoresOpciones();
     ValoresLeidos() = o;
+    AlReiniciar() = o;
+    EnUsoLeidos() = o;
     // A teacher's pictures, books and videos: this user's alone.
     CreaCarpetasPrivadas(o.ImagesPath);
     CreaCarpetasPrivadas(o.BooksPath);
     CreaCarpetasPrivadas(o.VidsPath);
 }
 
+ValoresOpciones& OpcionesAlReiniciar()
+{
+    SincronizaAlReiniciar();
+    return AlReiniciar();
+}
+
 std::int16_t GuardaOpciones()
 {
-    ValoresOpciones& o = Opciones();
+    // What is saved: the values in use, but the settings for the next start
+    // where they differ.
+    ValoresOpciones& enUso = Opciones();
+    ValoresOpciones o = enUso;
+    ParaLosDeReinicio([&](auto campo) { o.*campo = OpcionesAlReiniciar().*campo; });
     const QString F = CarpetaOpciones();
     // Only what this program changed since it last read or saved the values,
     // and the file does not hold already, is written: the rest stays as it
@@ -704,9 +762,18 @@ std::int16_t GuardaOpciones()
     const std::int16_t r = IniFilePlus::SaveIniFile();
     // The save took in what other programs wrote meanwhile: the values follow
     // it, so that a later save does not take it for a change made here.
+    // The start-only ones go to the settings for the next start: the program
+    // stays on the database and folders it started with.
     if (r == 0) {
         TomaLosAjenos(o, escritas, LeeValoresOpciones());
         ValoresLeidos() = o;
+        ValoresOpciones siguen = enUso;
+        enUso = o;
+        ParaLosDeReinicio([&](auto campo) {
+            AlReiniciar().*campo = o.*campo;
+            enUso.*campo = siguen.*campo;
+        });
+        EnUsoLeidos() = enUso;
     }
     return r;
 }

@@ -122,9 +122,18 @@ void AbreArchivoOpciones();
 // Every option value from the in-memory file; creates the image, work, books
 // and video folders.
 void LeeOpciones();
+// The settings the next start takes for the values a program takes at its
+// start only (UseODBC, BDFile and the rest of the data source, ImagesPath,
+// TemplatesPath, BooksPath, VidsPath); its other fields are unused. Another
+// program's save changes them here, never in Opciones(), which keeps what
+// the program started with: its database stays the one its backups and
+// restores work on. The options dialog shows and changes these; a value the
+// program sets in Opciones() itself is taken here too.
+ValoresOpciones& OpcionesAlReiniciar();
 // The option values this program changed since it last read or saved them
 // into the in-memory file, then the file is saved, merged with what other
-// programs saved meanwhile; after a save the values are the merged ones. 0 or
+// programs saved meanwhile; after a save the values are the merged ones (but
+// for those of OpcionesAlReiniciar). 0 or
 // the error number of the save (IniFilePlus::MotivoFallo says why).
 std::int16_t GuardaOpciones();
 

@@ -5,6 +5,7 @@
 #include "runtime/IniFilePlus.h"
 #include "runtime/NucleoIni.h"
 #include "shell/Globales.h"
+#include "testsupport/ProcesoHijo.h"
 #include "testsupport/Prueba.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 // Keeps an environment variable as it was.
@@ -508,4 +510,52 @@ TEST_F(OpcionesTest, PlantillaDelProgramaEnCp1252)
     for (const char* s : {"[GENERAL]", "[BD]", "[DIRS]", "[VIEW]", "[PRINT]", "[CREADOR]", "[CURSOS]", "[PLUGINS]",
                           "[BOOT]", "[AULA]", "[AULABD]", "[AULADIRS]"})
         EXPECT_TRUE(bytes.contains(s)) << s;
+}
+
+// Another program saves another database, data source or folder while this
+// one runs: this one's next save of an unrelated option leaves it on the
+// database and folders it started with (those its backups and restores
+// work on), the file keeps the other program's values, and they are what the
+// options show and the next start takes.
+TEST_F(OpcionesTest, OtroProgramaCambiaLoQueSeTomaAlArrancar)
+{
+    const QString F = tmp_.Ruta(QStringLiteral("datos"));
+    datos_.Pon(F);
+    AbreArchivoOpciones();
+    LeeOpciones();
+    const ValoresOpciones alArrancar = Opciones();
+    const struct {
+        const char* clave;
+        QString ValoresOpciones::*campo;
+        QString otro;
+    } casos[] = {
+        {"BDFile", &ValoresOpciones::BDFile, F + QStringLiteral("/Otra.mdb")},
+        {"BDDSN", &ValoresOpciones::BDDSN, QStringLiteral("OtroOrigen")},
+        {"ImagesPath", &ValoresOpciones::ImagesPath, F + QStringLiteral("/OtrasImagenes")},
+    };
+    // The other program: another run, saving through the same module.
+    const int otro = EnProcesoHijo([&] {
+        for (const auto& c : casos)
+            Opciones().*(c.campo) = c.otro;
+        ::_exit(GuardaOpciones() == 0 ? 0 : 1);
+    });
+    ASSERT_TRUE(WIFEXITED(otro) && WEXITSTATUS(otro) == 0);
+
+    Opciones().StretchPictures = !Opciones().StretchPictures;
+    ASSERT_EQ(GuardaOpciones(), 0);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.clave);
+        EXPECT_EQ(Opciones().*(c.campo), alArrancar.*(c.campo));
+        EXPECT_EQ(OpcionesAlReiniciar().*(c.campo), c.otro);
+    }
+    // A later save keeps them in the file.
+    Opciones().TestsMaxTiempoDef = 55;
+    ASSERT_EQ(GuardaOpciones(), 0);
+    IniFilePlus::CloseIniFile();
+    const QString texto = Texto(F + QStringLiteral("/Velmora.ini"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("\r\nBDFile=Otra.mdb\r\n"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("\r\nBDDSN=OtroOrigen\r\n")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("\r\nImagesPath=OtrasImagenes\r\n")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("\r\nTestsMaxTiempoDef=55\r\n")));
+    EXPECT_EQ(Opciones().BDFile, alArrancar.BDFile);
 }

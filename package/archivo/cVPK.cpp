@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ErrorVPK {
@@ -48,7 +49,20 @@ QFileDevice::Permissions PermisosPaquete(const QString& destino, bool soloPropie
         return privado;
     const QFileDevice::Permissions abierto = privado | QFile::ReadGroup | QFile::ReadOther;
     const QFileInfo previo(destino);
-    return previo.exists() ? previo.permissions() & abierto : abierto;
+    if (previo.exists())
+        return previo.permissions() & abierto;
+    // A stricter umask is the user's choice for new files.
+    const mode_t mascara = MascaraCreacion();
+    QFileDevice::Permissions p = abierto;
+    if (mascara & S_IRGRP)
+        p &= ~QFileDevice::Permissions(QFile::ReadGroup);
+    if (mascara & S_IROTH)
+        p &= ~QFileDevice::Permissions(QFile::ReadOther);
+    if (mascara & S_IWUSR)
+        p &= ~QFileDevice::Permissions(QFile::WriteOwner | QFile::WriteUser);
+    if (mascara & S_IRUSR)
+        p &= ~QFileDevice::Permissions(QFile::ReadOwner | QFile::ReadUser);
+    return p;
 }
 
 namespace {
