@@ -6,9 +6,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
+#include <QDeadlineTimer>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <cstdio>
 #include <signal.h>
 #include <unistd.h>
 
@@ -80,7 +84,17 @@ bool Escribe(const QString& ruta, const std::vector<Linea>& lineas)
     QByteArray datos;
     for (const Linea& l : lineas)
         datos += QByteArray::number(l.pid) + '\t' + l.clase.toUtf8() + '\t' + QByteArray::number(l.arranque) + '\n';
-    return EscribeArchivoEntero(ruta, datos);
+    // Whole under a temporary name, but not flushed to disk: the lines mean
+    // something only while the programs that wrote them run, and a power
+    // cut ends those.
+    QTemporaryFile temporal(ruta + QStringLiteral(".XXXXXX"));
+    if (!temporal.open() || temporal.write(datos) != datos.size() || !temporal.flush())
+        return false;
+    temporal.close();
+    if (::rename(QFile::encodeName(temporal.fileName()).constData(), QFile::encodeName(ruta).constData()) != 0)
+        return false;
+    temporal.setAutoRemove(false);
+    return true;
 }
 
 qint64 EsteProceso()
@@ -104,12 +118,45 @@ bool Vive(const Linea& l)
 
 // Each change of the record is made holding its lock: two programs loading
 // plug-ins at once would otherwise each write back the lines it read, losing
-// the other's.
+// the other's. A lock of the system on a file beside it: it goes with its
+// holder however that ends (a kill, a crash), and taking it syncs nothing to
+// disk, so loads at a start stay quick. The empty file stays for the next.
+class Cerrojo {
+public:
+    explicit Cerrojo(const QString& ruta)
+    {
+        fd_ = ::open(QFile::encodeName(ruta + QStringLiteral(".lock")).constData(),
+                     O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ < 0)
+            return;
+        QDeadlineTimer plazo(kEsperaCerrojoMs);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || plazo.hasExpired()) {
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+            ::usleep(500);
+        }
+    }
+    ~Cerrojo()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Cerrojo(const Cerrojo&) = delete;
+    Cerrojo& operator=(const Cerrojo&) = delete;
+    bool Tomado() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 template <typename F>
 bool Cambia(const QString& ruta, F&& cambio)
 {
-    QLockFile cerrojo(ruta + QStringLiteral(".lock"));
-    if (TomaCerrojo(cerrojo) != 0)
+    const Cerrojo cerrojo(ruta);
+    if (!cerrojo.Tomado())
         return false;
     std::vector<Linea> lineas = Lee(ruta);
     if (!cambio(lineas))

@@ -85,10 +85,14 @@ TEST_F(HojasOrigen, OdbcSinProbarPreguntaYAvisaDelReinicio)
     ASSERT_EQ(avisos.pedidas.size(), 2u);
     EXPECT_TRUE(avisos.pedidas[1].mensaje.startsWith(QStringLiteral("Deberá reiniciar ")));
     EXPECT_TRUE(avisos.pedidas[1].extendido.startsWith(QStringLiteral("Ha cambiado el origen de datos empleado por")));
-    EXPECT_TRUE(Opciones().UseODBC);
-    EXPECT_EQ(Opciones().BDDSNType, 2);
+    // The next start takes the new source; until then the program, its
+    // backups and restores stay on the database it has open.
+    EXPECT_TRUE(OpcionesAlReiniciar().UseODBC);
+    EXPECT_EQ(OpcionesAlReiniciar().BDDSNType, 2);
+    EXPECT_FALSE(Opciones().UseODBC);
+    EXPECT_TRUE(Disco().contains("UseODBC=-1"));
     // The file of the other kind is kept.
-    EXPECT_EQ(Opciones().BDFile, QStringLiteral("/d/bd.mdb"));
+    EXPECT_EQ(OpcionesAlReiniciar().BDFile, QStringLiteral("/d/bd.mdb"));
 }
 
 TEST_F(HojasOrigen, LaPruebaMarcaYCadaEdicionDesmarca)
