@@ -367,10 +367,11 @@ QString NucleoIni::Indice(const QString& seccion, const QString& clave)
     return Mayusculas(seccion) + u'\n' + Mayusculas(clave);
 }
 
-QHash<QString, QString> NucleoIni::Valores() const
+// Every key line Lee can find (in the first section of a name, the first
+// line of a key), with its Indice.
+template <typename F>
+void NucleoIni::ParaCadaClaveVista(F&& f) const
 {
-    // Lee looks in the first section of a name only, at the first line of a key.
-    QHash<QString, QString> valores;
     QHash<QString, bool> vistas;
     for (size_t s = 0; s < secciones_.size(); ++s) {
         if (vistas.contains(secciones_[s].nombre))
@@ -379,13 +380,19 @@ QHash<QString, QString> NucleoIni::Valores() const
         for (int i = secciones_[s].cabecera + 1; i < FinSeccion(static_cast<int>(s)); ++i) {
             const QString& linea = lineas_[i];
             const qsizetype igual = linea.indexOf(u'=');
-            if (EsComentario(linea) || igual < 0)
-                continue;
-            const QString indice = secciones_[s].nombre + u'\n' + Mayusculas(linea.left(igual));
-            if (!valores.contains(indice))
-                valores.insert(indice, linea.mid(igual + 1));
+            if (!EsComentario(linea) && igual >= 0)
+                f(static_cast<int>(s), i, secciones_[s].nombre + u'\n' + Mayusculas(linea.left(igual)));
         }
     }
+}
+
+QHash<QString, QString> NucleoIni::Valores() const
+{
+    QHash<QString, QString> valores;
+    ParaCadaClaveVista([&](int, int i, const QString& indice) {
+        if (!valores.contains(indice))
+            valores.insert(indice, lineas_[i].mid(lineas_[i].indexOf(u'=') + 1));
+    });
     return valores;
 }
 
@@ -393,21 +400,14 @@ void NucleoIni::PonVarias(const std::vector<Clave>& claves)
 {
     // Where each key Pon would find is, and the first section of each name.
     QHash<QString, int> seccion;
+    for (size_t s = 0; s < secciones_.size(); ++s)
+        if (!seccion.contains(secciones_[s].nombre))
+            seccion.insert(secciones_[s].nombre, static_cast<int>(s));
     QHash<QString, int> linea;
-    for (size_t s = 0; s < secciones_.size(); ++s) {
-        if (seccion.contains(secciones_[s].nombre))
-            continue;
-        seccion.insert(secciones_[s].nombre, static_cast<int>(s));
-        for (int i = secciones_[s].cabecera + 1; i < FinSeccion(static_cast<int>(s)); ++i) {
-            const QString& l = lineas_[i];
-            const qsizetype igual = l.indexOf(u'=');
-            if (EsComentario(l) || igual < 0)
-                continue;
-            const QString indice = secciones_[s].nombre + u'\n' + Mayusculas(l.left(igual));
-            if (!linea.contains(indice))
-                linea.insert(indice, i);
-        }
-    }
+    ParaCadaClaveVista([&](int, int i, const QString& indice) {
+        if (!linea.contains(indice))
+            linea.insert(indice, i);
+    });
     // New lines wait at the end of their section, new sections after the
     // last one, until all are known: the file is rebuilt once.
     struct Nueva {

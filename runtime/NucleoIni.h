@@ -84,6 +84,8 @@ private:
     int BuscaClave(int s, const QString& clave) const;
     int IndiceLinea(int s, int numero) const;
     void Aparta(const QString& ruta);
+    template <typename F>
+    void ParaCadaClaveVista(F&& f) const;
 
     QStringList lineas_;
     std::vector<Seccion> secciones_;
