@@ -3,6 +3,7 @@
 #include "data/ConexionesSQLite.h"
 #include "data/DialectoSQLite.h"
 #include "data/MotivoSQLite.h"
+#include "maintenance/CabeceraBD.h"
 #include "maintenance/PaginasBD.h"
 #include "platform/Reloj.h"
 #include "runtime/ArchivoSeguro.h"
@@ -139,7 +140,10 @@ Resultado AbreExclusiva(Conexion& c, const QString& ruta, QString& motivo, bool 
     const int rc = c.Ejecuta("pragma journal_mode=delete;");
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         return Resultado::EnUso;
-    const int rc2 = c.Ejecuta("begin exclusive; commit;");
+    // Rolled back, not committed: a write transaction sets the page count
+    // of a header that misstates it (a file cut short), and the file must
+    // stay as it is until the swap.
+    const int rc2 = c.Ejecuta("begin exclusive; rollback;");
     if ((rc2 & 0xff) == SQLITE_BUSY || (rc2 & 0xff) == SQLITE_LOCKED)
         return Resultado::EnUso;
     return Resultado::Correcto;
@@ -847,7 +851,34 @@ Informe Repara(const QString& ruta)
         inf.motivo = QStringLiteral("No se puede escribir en la carpeta de la base de datos.");
         return inf;
     }
-    if (!Recupera(c, ruta, temporal, inf)) {
+    // A header that misstates the page size: the rows are read from a
+    // private copy that states the size the pages have, the file itself
+    // left as it is until the swap.
+    QString corregida;
+    Conexion fuente;
+    if (const int tamaño = CabeceraBD::TamañoReal(ruta)) {
+        corregida = Temporal(ruta);
+        QString motivo;
+        if (corregida.isEmpty() || !CabeceraBD::CopiaCorregida(ruta, corregida, tamaño, motivo)
+            || !fuente.Abre(corregida, SQLITE_OPEN_READWRITE)) {
+            if (!corregida.isEmpty())
+                QFile::remove(corregida);
+            QFile::remove(temporal);
+            inf.resultado = Resultado::Fallo;
+            inf.motivo = motivo.isEmpty() ? QStringLiteral("No se puede escribir en la carpeta de la base de datos.")
+                                          : motivo;
+            return inf;
+        }
+        fuente.Ejecuta("pragma writable_schema=1;");
+    }
+    const bool recuperada = corregida.isEmpty() ? Recupera(c, ruta, temporal, inf)
+                                                : Recupera(fuente, corregida, temporal, inf);
+    if (!corregida.isEmpty()) {
+        sqlite3_close_v2(fuente.db);
+        fuente.db = nullptr;
+        QFile::remove(corregida);
+    }
+    if (!recuperada) {
         QFile::remove(temporal);
         inf.resultado = Resultado::Fallo;
         return inf;
