@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -86,10 +87,10 @@ bool Columna(sqlite3* db, const QString& sql, QStringList& filas)
 }
 
 // "ok", or what the engine finds wrong; motivo says it in Spanish.
-QString Integridad(const Conexion& c, QString* motivo = nullptr)
+QString Integridad(const Conexion& c, QString* motivo = nullptr, int errores = 100)
 {
     QStringList filas;
-    if (!Columna(c.db, QStringLiteral("pragma integrity_check;"), filas)) {
+    if (!Columna(c.db, QStringLiteral("pragma integrity_check(%1);").arg(errores), filas)) {
         if (motivo)
             *motivo = c.Error();
         return QString::fromUtf8(sqlite3_errmsg(c.db));
@@ -224,7 +225,7 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
 }
 
 // Rows of one table that the engine can still read: all at once when it can,
-// else forwards and backwards by row number up to the damage. Values are
+// else by runs of row numbers between the damaged pages. Values are
 // copied, never the stored records as they are: the engine moves a whole
 // table's records unread when nothing names its columns, damaged ones with
 // them, and the new file would fail its check.
@@ -246,26 +247,69 @@ long long CopiaFilas(Conexion& c, const Objeto& o)
     if (c.Ejecuta(QStringLiteral("insert into nuevo.%1 (%2) select %2 from main.%1;").arg(t, lista)) == SQLITE_OK)
         return sqlite3_changes64(c.db);
     c.Ejecuta(QStringLiteral("delete from nuevo.%1;").arg(t));
-    long long filas = 0;
-    auto recorre = [&](const QString& orden) {
+    // Around the damage: each run of keys a scan reads is copied by one
+    // statement, bounded by its count (a bound by key would step on into the
+    // damage before it is checked); the next run starts at the first key a
+    // seek reaches past the damage.
+    auto prepara = [&](const QString& sql) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(c.db, QStringLiteral("select rowid from main.%1 order by rowid %2;").arg(t, orden)
-                                         .toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            return;
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(c.db, QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 where rowid = ?;")
-                                     .arg(t, lista).toUtf8().constData(), -1, &ins, nullptr);
-        while (ins && sqlite3_step(st) == SQLITE_ROW) {
-            sqlite3_bind_int64(ins, 1, sqlite3_column_int64(st, 0));
-            if (sqlite3_step(ins) == SQLITE_DONE)
-                filas += sqlite3_changes64(c.db);
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-        sqlite3_finalize(st);
+        sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr);
+        return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>(st, sqlite3_finalize);
     };
-    recorre(QStringLiteral("asc"));
-    recorre(QStringLiteral("desc"));
+    const auto claves = prepara(QStringLiteral("select rowid from main.%1 where rowid >= ?;").arg(t));
+    const auto tramo = prepara(QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 where rowid >= ? "
+                                              "limit ?;").arg(t, lista));
+    const auto una = prepara(QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 where rowid = ?;")
+                                 .arg(t, lista));
+    if (!claves || !tramo || !una)
+        return 0;
+    auto lee = [&](std::int64_t k) {
+        sqlite3_bind_int64(claves.get(), 1, k);
+        const int rc = sqlite3_step(claves.get());
+        sqlite3_reset(claves.get());
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    long long filas = 0;
+    for (std::int64_t desde = std::numeric_limits<std::int64_t>::min();;) {
+        std::int64_t hasta = desde, cuantas = 0;
+        int rc;
+        sqlite3_bind_int64(claves.get(), 1, desde);
+        for (; (rc = sqlite3_step(claves.get())) == SQLITE_ROW; ++cuantas)
+            hasta = sqlite3_column_int64(claves.get(), 0);
+        sqlite3_reset(claves.get());
+        if (cuantas) {
+            sqlite3_bind_int64(tramo.get(), 1, desde);
+            sqlite3_bind_int64(tramo.get(), 2, cuantas);
+            const bool entero = sqlite3_step(tramo.get()) == SQLITE_DONE;
+            filas += sqlite3_changes64(c.db);
+            sqlite3_reset(tramo.get());
+            // A record the scan passed over unread is damaged: row by row.
+            if (!entero) {
+                sqlite3_bind_int64(claves.get(), 1, desde);
+                for (std::int64_t i = 0; i < cuantas && sqlite3_step(claves.get()) == SQLITE_ROW; ++i) {
+                    sqlite3_bind_int64(una.get(), 1, sqlite3_column_int64(claves.get(), 0));
+                    if (sqlite3_step(una.get()) == SQLITE_DONE)
+                        filas += sqlite3_changes64(c.db);
+                    sqlite3_reset(una.get());
+                }
+                sqlite3_reset(claves.get());
+            }
+        }
+        if (rc == SQLITE_DONE)
+            break;
+        std::uint64_t paso = 1;
+        while (paso && std::uint64_t(kMax - hasta) >= paso && !lee(hasta + std::int64_t(paso)))
+            paso <<= 1;
+        if (!paso || std::uint64_t(kMax - hasta) < paso)
+            break;
+        std::int64_t malo = hasta + std::int64_t(paso >> 1), bueno = hasta + std::int64_t(paso);
+        while (bueno - malo > 1) {
+            const std::int64_t medio = malo + (bueno - malo) / 2;
+            (lee(medio) ? bueno : malo) = medio;
+        }
+        desde = bueno;
+    }
     return filas;
 }
 
@@ -608,6 +652,9 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     QHash<QString, long long> contadores;
     Insercion inserta(c, tablas, arboles.nombres);
     std::vector<PaginasBD::Fila> apartadas;
+    // One transaction for the rows from the pages, not one each: nothing in
+    // it reads the damaged file through the engine.
+    c.Ejecuta("begin;");
     const PaginasBD::Informe paginas =
         PaginasBD::Lee(ruta, tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
             if (t < 0) {
@@ -625,6 +672,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
             if (!tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                 inserta(t, f);
         });
+    c.Ejecuta("commit;");
     inf.filasRecuperadas += inserta.filas;
     if (!GuardaApartadas(c, tablas, apartadas, inf)) {
         c.Ejecuta("detach database nuevo;");
@@ -837,7 +885,8 @@ Informe Repara(const QString& ruta)
     inf.copiasAnteriores = CopiasAnteriores(ruta);
     // A sound file gets no copy: copies are kept until the teacher removes
     // them, and routine repairs would fill the folder.
-    if (Integridad(c) == QLatin1String("ok")) {
+    // Whether it is sound is all that is asked: the first fault tells.
+    if (Integridad(c, nullptr, 1) == QLatin1String("ok")) {
         c.Ejecuta("reindex;");
         return inf;
     }
