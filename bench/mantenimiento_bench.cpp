@@ -3,12 +3,12 @@
 // prepared statements reading the same rows. Goal: within 2x. And the
 // compaction of a file with deleted rows against a bare VACUUM INTO of the
 // same file. Goal: within 1.2x. And the repair of a copy with damaged pages
-// (two leaves of Preguntas, the root of PregTest) against SQLite's own
-// recovery of the same file through its statements doing the repair's work:
-// the damaged file copied aside and flushed, checked, each table's values
-// copied whole and, where that stops at the damage, row by row by key, the
-// new file checked, flushed and renamed over the old one. The rows each kept
-// are printed (and those the sqlite3 command's .recover keeps, where the
+// (two leaves of Preguntas, the root of PregTest) against the repair's work
+// done bare, keeping the same rows: the damaged file copied aside and
+// flushed, checked, each table's values copied whole or by runs of readable
+// keys, the rows under the lost root read from its leaves, the new file
+// checked, flushed and renamed over the old one. The rows each kept are
+// printed (and those the sqlite3 command's .recover keeps, where the
 // system's library lets it run). Goal: within 2x.
 #include "Pareado.h"
 #include "data/ControlVersiones.h"
