@@ -18,6 +18,7 @@
 #include "data/cDatabase.h"
 #include "maintenance/ArchivoBD.h"
 #include "maintenance/ComprobacionBD.h"
+#include "maintenance/PaginasBD.h"
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/Claves.h"
 #include "tests/calificacion/Calificacion.h"
@@ -327,21 +328,12 @@ struct Hojas {
 
     static bool Varint(const unsigned char* fin, const unsigned char*& q, sqlite3_int64& v)
     {
-        sqlite3_uint64 r = 0;
-        for (int i = 0; i < 9; ++i) {
-            if (q >= fin)
-                return false;
-            const unsigned char b = *q++;
-            if (i == 8) {
-                r = (r << 8) | b;
-                break;
-            }
-            r = (r << 7) | (b & 0x7f);
-            if (!(b & 0x80))
-                break;
-        }
-        v = sqlite3_int64(r);
-        return true;
+        qsizetype pos = 0;
+        std::int64_t x = 0;
+        const bool bien = PaginasBD::LeeVarint(q, fin - q, pos, x);
+        q += pos;
+        v = x;
+        return bien;
     }
 
     // Binds the page's rows to ins (the key, then columns 1..n-1) and steps

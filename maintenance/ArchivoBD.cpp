@@ -225,7 +225,7 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
 }
 
 // Rows of one table that the engine can still read: all at once when it can,
-// else by runs of row numbers between the damaged pages. Values are
+// else forwards and backwards by row number up to the damage. Values are
 // copied, never the stored records as they are: the engine moves a whole
 // table's records unread when nothing names its columns, damaged ones with
 // them, and the new file would fail its check.
@@ -247,69 +247,59 @@ long long CopiaFilas(Conexion& c, const Objeto& o)
     if (c.Ejecuta(QStringLiteral("insert into nuevo.%1 (%2) select %2 from main.%1;").arg(t, lista)) == SQLITE_OK)
         return sqlite3_changes64(c.db);
     c.Ejecuta(QStringLiteral("delete from nuevo.%1;").arg(t));
-    // Around the damage: each run of keys a scan reads is copied by one
-    // statement, bounded by its count (a bound by key would step on into the
-    // damage before it is checked); the next run starts at the first key a
-    // seek reaches past the damage.
-    auto prepara = [&](const QString& sql) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr);
-        return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>(st, sqlite3_finalize);
-    };
-    const auto claves = prepara(QStringLiteral("select rowid from main.%1 where rowid >= ?;").arg(t));
-    const auto tramo = prepara(QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 where rowid >= ? "
-                                              "limit ?;").arg(t, lista));
-    const auto una = prepara(QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 where rowid = ?;")
-                                 .arg(t, lista));
-    if (!claves || !tramo || !una)
-        return 0;
-    auto lee = [&](std::int64_t k) {
-        sqlite3_bind_int64(claves.get(), 1, k);
-        const int rc = sqlite3_step(claves.get());
-        sqlite3_reset(claves.get());
-        return rc == SQLITE_ROW || rc == SQLITE_DONE;
-    };
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    // Forwards and backwards up to the damage: the keys a scan reads, then
+    // their rows by one statement bounded by their count (a bound by key
+    // would step on into the damage before it is checked); row by row where
+    // a record the scan passed over is damaged.
     long long filas = 0;
-    for (std::int64_t desde = std::numeric_limits<std::int64_t>::min();;) {
-        std::int64_t hasta = desde, cuantas = 0;
-        int rc;
-        sqlite3_bind_int64(claves.get(), 1, desde);
-        for (; (rc = sqlite3_step(claves.get())) == SQLITE_ROW; ++cuantas)
-            hasta = sqlite3_column_int64(claves.get(), 0);
-        sqlite3_reset(claves.get());
-        if (cuantas) {
-            sqlite3_bind_int64(tramo.get(), 1, desde);
-            sqlite3_bind_int64(tramo.get(), 2, cuantas);
-            const bool entero = sqlite3_step(tramo.get()) == SQLITE_DONE;
-            filas += sqlite3_changes64(c.db);
-            sqlite3_reset(tramo.get());
-            // A record the scan passed over unread is damaged: row by row.
-            if (!entero) {
-                sqlite3_bind_int64(claves.get(), 1, desde);
-                for (std::int64_t i = 0; i < cuantas && sqlite3_step(claves.get()) == SQLITE_ROW; ++i) {
-                    sqlite3_bind_int64(una.get(), 1, sqlite3_column_int64(claves.get(), 0));
-                    if (sqlite3_step(una.get()) == SQLITE_DONE)
-                        filas += sqlite3_changes64(c.db);
-                    sqlite3_reset(una.get());
-                }
-                sqlite3_reset(claves.get());
+    auto recorre = [&](const QString& orden) {
+        auto prepara = [&](const QString& sql) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr);
+            return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>(st, sqlite3_finalize);
+        };
+        const auto claves = prepara(QStringLiteral("select rowid from main.%1 order by rowid %2;").arg(t, orden));
+        const auto tramo = prepara(QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 "
+                                                  "order by rowid %3 limit ?;").arg(t, lista, orden));
+        const auto una = prepara(QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 "
+                                                "where rowid = ?;").arg(t, lista));
+        if (!claves || !tramo || !una)
+            return;
+        // The run ends where the keys stop following each other: a cell of
+        // a page zeroed past the end of a file cut short. Past it, each key
+        // is sought, which only a row in its place answers.
+        const bool asc = orden == QLatin1String("asc");
+        long long cuantas = 0;
+        std::int64_t anterior = 0;
+        bool desordenada = false;
+        while (sqlite3_step(claves.get()) == SQLITE_ROW) {
+            const std::int64_t k = sqlite3_column_int64(claves.get(), 0);
+            if (cuantas && (asc ? k <= anterior : k >= anterior)) {
+                desordenada = true;
+                break;
             }
+            anterior = k;
+            ++cuantas;
         }
-        if (rc == SQLITE_DONE)
-            break;
-        std::uint64_t paso = 1;
-        while (paso && std::uint64_t(kMax - hasta) >= paso && !lee(hasta + std::int64_t(paso)))
-            paso <<= 1;
-        if (!paso || std::uint64_t(kMax - hasta) < paso)
-            break;
-        std::int64_t malo = hasta + std::int64_t(paso >> 1), bueno = hasta + std::int64_t(paso);
-        while (bueno - malo > 1) {
-            const std::int64_t medio = malo + (bueno - malo) / 2;
-            (lee(medio) ? bueno : malo) = medio;
+        sqlite3_reset(claves.get());
+        if (!cuantas)
+            return;
+        sqlite3_bind_int64(tramo.get(), 1, cuantas);
+        const bool entero = sqlite3_step(tramo.get()) == SQLITE_DONE;
+        filas += sqlite3_changes64(c.db);
+        if (entero && !desordenada)
+            return;
+        for (long long i = 0; sqlite3_step(claves.get()) == SQLITE_ROW; ++i) {
+            if (entero && i < cuantas)
+                continue;
+            sqlite3_bind_int64(una.get(), 1, sqlite3_column_int64(claves.get(), 0));
+            if (sqlite3_step(una.get()) == SQLITE_DONE)
+                filas += sqlite3_changes64(c.db);
+            sqlite3_reset(una.get());
         }
-        desde = bueno;
-    }
+    };
+    recorre(QStringLiteral("asc"));
+    recorre(QStringLiteral("desc"));
     return filas;
 }
 

@@ -181,12 +181,6 @@ QMap<qint64, QString> Legibles(const QString& ruta, qint64 hasta)
     return r;
 }
 
-QByteArray Contenido(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList Esquema(const QString& ruta)
 {
     QStringList r;
@@ -438,7 +432,7 @@ TEST_F(ArchivoBDPrueba, LaReparacionGuardaCuantoLeiaSQL)
         ASSERT_NE(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
         const QMap<qint64, QString> legibles = Legibles(bd, kPreguntas);
         ASSERT_GT(legibles.size(), kPreguntas / 2);
-        const QByteArray dañado = Contenido(bd);
+        const QByteArray dañado = BytesDe(bd);
 
         const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
         ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
@@ -450,7 +444,7 @@ TEST_F(ArchivoBDPrueba, LaReparacionGuardaCuantoLeiaSQL)
             faltan += despues.value(i.key()) != i.value();
         EXPECT_EQ(faltan, 0) << "de " << legibles.size() << " legibles";
         // The file as it was, not as the engine would have mended its header.
-        EXPECT_EQ(Contenido(inf.copia), dañado);
+        EXPECT_EQ(BytesDe(inf.copia), dañado);
         if (despues.size() < kPreguntas)
             EXPECT_TRUE(inf.ConPerdidas());
     }
@@ -527,7 +521,7 @@ TEST_F(ArchivoBDPrueba, UnTamañoDePaginaCambiadoSeRepara)
                 ASSERT_TRUE(f.resize(f.size() - caso.corte));
         }
         ASSERT_NE(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
-        const QByteArray dañado = Contenido(bd);
+        const QByteArray dañado = BytesDe(bd);
         // Of a file cut short too, what the engine reads once the header is
         // put right.
         QMap<qint64, QString> legibles = antes;
@@ -563,7 +557,7 @@ TEST_F(ArchivoBDPrueba, UnTamañoDePaginaCambiadoSeRepara)
                 EXPECT_EQ(despues.value(i.key()), i.value()) << i.key();
             EXPECT_TRUE(inf.ConPerdidas());
         }
-        EXPECT_EQ(Contenido(inf.copia), dañado);
+        EXPECT_EQ(BytesDe(inf.copia), dañado);
         EXPECT_EQ(QDir(otra.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                   (QStringList{QStringLiteral("BD.mdb"), QFileInfo(inf.copia).fileName()}));
     }
@@ -580,9 +574,9 @@ TEST_F(ArchivoBDPrueba, LoQueNoEsUnaBaseNoSeRepara)
             c = char(azar.bounded(256));
         return b;
     };
-    QByteArray cabeceraSola = Contenido(ruta);
+    QByteArray cabeceraSola = BytesDe(ruta);
     cabeceraSola.replace(100, cabeceraSola.size() - 100, basura(cabeceraSola.size() - 100));
-    QByteArray primeraRota = Contenido(ruta);
+    QByteArray primeraRota = BytesDe(ruta);
     primeraRota.replace(100, 4096 - 100, basura(4096 - 100));
     primeraRota[17] = 0; // and its page size changed
     const struct {
@@ -610,7 +604,7 @@ TEST_F(ArchivoBDPrueba, LoQueNoEsUnaBaseNoSeRepara)
                                  QStringLiteral("No se puede leer la lista de tablas de la base de datos.")})
                         .contains(inf.motivo))
             << inf.motivo.toStdString();
-        EXPECT_EQ(Contenido(archivo), caso.contenido);
+        EXPECT_EQ(BytesDe(archivo), caso.contenido);
         for (const QString& n : QDir(otra.path()).entryList(QDir::Files | QDir::Hidden))
             EXPECT_FALSE(n.startsWith(QLatin1String(".~"))) << n.toStdString();
     }

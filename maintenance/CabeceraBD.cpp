@@ -1,5 +1,7 @@
 #include "maintenance/CabeceraBD.h"
 
+#include "maintenance/PaginasBD.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <algorithm>
@@ -21,21 +23,7 @@ std::uint32_t Entero32(const unsigned char* d)
 
 bool Varint(const unsigned char* d, qint64 fin, qint64& pos, std::int64_t& v)
 {
-    std::uint64_t r = 0;
-    for (int i = 0; i < 9; ++i) {
-        if (pos >= fin)
-            return false;
-        const unsigned char b = d[pos++];
-        if (i == 8) {
-            r = (r << 8) | b;
-            break;
-        }
-        r = (r << 7) | (b & 0x7f);
-        if (!(b & 0x80))
-            break;
-    }
-    v = std::int64_t(r);
-    return true;
+    return PaginasBD::LeeVarint(d, fin, pos, v);
 }
 
 constexpr int kProfundidadMaxima = 8;
