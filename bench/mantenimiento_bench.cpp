@@ -3,12 +3,12 @@
 // prepared statements reading the same rows. Goal: within 2x. And the
 // compaction of a file with deleted rows against a bare VACUUM INTO of the
 // same file. Goal: within 1.2x. And the repair of a copy with damaged pages
-// (two leaves of Preguntas, the root of PregTest) against SQLite's own
-// recovery of the same file through its statements doing the repair's work:
-// the damaged file copied aside and flushed, checked, each table's values
-// copied whole and, where that stops at the damage, row by row by key, the
-// new file checked, flushed and renamed over the old one. The rows each kept
-// are printed (and those the sqlite3 command's .recover keeps, where the
+// (two leaves of Preguntas, the root of PregTest) against the repair's work
+// done bare, keeping the same rows: the damaged file copied aside and
+// flushed, checked, each table's values copied whole or by runs of readable
+// keys, the rows under the lost root read from its leaves, the new file
+// checked, flushed and renamed over the old one. The rows each kept are
+// printed (and those the sqlite3 command's .recover keeps, where the
 // system's library lets it run). Goal: within 2x.
 #include "Pareado.h"
 #include "data/ControlVersiones.h"
@@ -18,6 +18,7 @@
 #include "data/cDatabase.h"
 #include "maintenance/ArchivoBD.h"
 #include "maintenance/ComprobacionBD.h"
+#include "maintenance/PaginasBD.h"
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/Claves.h"
 #include "tests/calificacion/Calificacion.h"
@@ -29,6 +30,9 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cstring>
+#include <limits>
+#include <set>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -314,10 +318,102 @@ long long Filas(const QString& ruta, const char* tabla)
     return n;
 }
 
-// SQLite's own recovery through its statements, bare: the schema's tables in
-// a new file, each filled by one statement, or where the damage stops that,
-// by key from both ends; then the indexes.
-void RecuperacionSQLite(const QString& ruta, const QString& destino)
+// The rows of a table under a root no statement can read, bare: its leaves
+// are the table pages that no tree the engine can walk reaches, whose every
+// record holds as many values as the table has columns.
+struct Hojas {
+    const unsigned char* d = nullptr;
+    qint64 tamaño = 0;
+    int pagina = 4096;
+
+    static bool Varint(const unsigned char* fin, const unsigned char*& q, sqlite3_int64& v)
+    {
+        qsizetype pos = 0;
+        std::int64_t x = 0;
+        const bool bien = PaginasBD::LeeVarint(q, fin - q, pos, x);
+        q += pos;
+        v = x;
+        return bien;
+    }
+
+    // Binds the page's rows to ins (the key, then columns 1..n-1) and steps
+    // it; false, with nothing inserted, when one record does not fit.
+    bool Inserta(const unsigned char* p, int columnas, sqlite3_stmt* ins, long long& filas) const
+    {
+        if (p[0] != 13)
+            return false;
+        const int n = (p[3] << 8) | p[4];
+        const unsigned char* fin = p + pagina;
+        struct Valor {
+            sqlite3_int64 tipo;
+            const unsigned char* v;
+        };
+        std::vector<std::pair<sqlite3_int64, std::vector<Valor>>> registros;
+        for (int i = 0; i < n; ++i) {
+            const int o = (p[8 + 2 * i] << 8) | p[9 + 2 * i];
+            if (o < 8 || o >= pagina)
+                return false;
+            const unsigned char* q = p + o;
+            sqlite3_int64 carga = 0, clave = 0, cabecera = 0;
+            if (!Varint(fin, q, carga) || !Varint(fin, q, clave) || carga > pagina - 35 || q + carga > fin)
+                return false;
+            const unsigned char* registro = q;
+            if (!Varint(fin, q, cabecera) || cabecera > carga)
+                return false;
+            const unsigned char* valor = registro + cabecera;
+            std::vector<Valor> valores;
+            while (q < registro + cabecera) {
+                sqlite3_int64 t = 0;
+                if (!Varint(fin, q, t) || t == 10 || t == 11)
+                    return false;
+                static const int anchos[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+                valores.push_back({t, valor});
+                valor += t < 10 ? anchos[t] : (t - 12) / 2;
+            }
+            if (valor != registro + carga || int(valores.size()) != columnas)
+                return false;
+            registros.emplace_back(clave, std::move(valores));
+        }
+        for (const auto& [clave, valores] : registros) {
+            sqlite3_bind_int64(ins, 1, clave);
+            for (int c = 1; c < columnas; ++c) {
+                const auto [t, v] = valores[size_t(c)];
+                if (t == 0) {
+                    sqlite3_bind_null(ins, c + 1);
+                } else if (t <= 6) {
+                    static const int anchos[] = {0, 1, 2, 3, 4, 6, 8};
+                    sqlite3_int64 x = std::int8_t(v[0]);
+                    for (int j = 1; j < anchos[t]; ++j)
+                        x = (x << 8) | v[j];
+                    sqlite3_bind_int64(ins, c + 1, x);
+                } else if (t == 7) {
+                    sqlite3_uint64 x = 0;
+                    for (int j = 0; j < 8; ++j)
+                        x = (x << 8) | v[j];
+                    double r;
+                    std::memcpy(&r, &x, 8);
+                    sqlite3_bind_double(ins, c + 1, r);
+                } else if (t == 8 || t == 9) {
+                    sqlite3_bind_int64(ins, c + 1, t - 8);
+                } else if (t & 1) {
+                    sqlite3_bind_text(ins, c + 1, reinterpret_cast<const char*>(v), int((t - 13) / 2), SQLITE_STATIC);
+                } else {
+                    sqlite3_bind_blob(ins, c + 1, v, int((t - 12) / 2), SQLITE_STATIC);
+                }
+            }
+            if (sqlite3_step(ins) == SQLITE_DONE)
+                filas += sqlite3_changes(sqlite3_db_handle(ins));
+            sqlite3_reset(ins);
+        }
+        return true;
+    }
+};
+
+// SQLite's own recovery through its statements, bare: the schema's tables in a new file, each filled by one statement or, where
+// the damage stops that, by one statement per run of keys that can be read,
+// the runs found by seeking past the damage; the rows of a table whose root
+// is lost from the leaves no readable tree reaches; then the indexes.
+long long RecuperacionSQLite(const QString& ruta, const QString& destino)
 {
     sqlite3* db = nullptr;
     // The attached file is made anew: its connection may create files.
@@ -327,8 +423,17 @@ void RecuperacionSQLite(const QString& ruta, const QString& destino)
     RegistraFuncionesAccess(db);
     const QByteArray adjunta = "attach '" + QFile::encodeName(destino) + "' as nuevo";
     Ok(db, sqlite3_exec(db, adjunta.constData(), nullptr, nullptr, nullptr), SQLITE_OK, "attach");
-    sqlite3_exec(db, "pragma nuevo.journal_mode=off; pragma nuevo.synchronous=off;", nullptr, nullptr, nullptr);
-    std::vector<std::pair<std::string, std::string>> tablas, otros;
+    // A journal in memory costs nothing for a new file and lets a statement
+    // that meets the damage undo itself. No transaction spans the reads: a
+    // damaged page met inside one fails every later read of it.
+    sqlite3_exec(db, "pragma nuevo.journal_mode=memory; pragma nuevo.synchronous=off", nullptr, nullptr, nullptr);
+    struct Tabla {
+        std::string nombre, sql, cols;
+        int columnas = 0;
+        bool perdida = false;
+    };
+    std::vector<Tabla> tablas;
+    std::vector<std::pair<std::string, std::string>> otros;
     {
         Sentencia s(db, "select type, name, sql from main.sqlite_master where sql is not null");
         while (sqlite3_step(s.st) == SQLITE_ROW) {
@@ -336,64 +441,135 @@ void RecuperacionSQLite(const QString& ruta, const QString& destino)
             const std::string nombre = reinterpret_cast<const char*>(sqlite3_column_text(s.st, 1));
             std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(s.st, 2));
             if (tipo == "table" && nombre.rfind("sqlite_", 0) != 0)
-                tablas.emplace_back(nombre, sql.insert(sql.find("TABLE") + 5, " nuevo."));
+                tablas.push_back({nombre, sql.insert(sql.find("TABLE") + 5, " nuevo."), "", 0, false});
             else if (tipo == "index")
                 otros.emplace_back(nombre, sql.insert(sql.find("INDEX") + 5, " nuevo."));
         }
     }
-    for (auto& [nombre, sql] : tablas) {
-        Ok(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK, "create");
-        const std::string t = "\"" + nombre + "\"";
+    long long filas = 0;
+    for (Tabla& tabla : tablas) {
+        Ok(db, sqlite3_exec(db, tabla.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK, "create");
+        const std::string t = "\"" + tabla.nombre + "\"";
         // Values, as the repair copies them: a bare "select *" would move the
         // stored records, damaged ones too, unread.
-        std::string cols;
         {
-            Sentencia c(db, ("select group_concat('\"' || replace(name, '\"', '\"\"') || '\"', ',') "
-                             "from pragma_table_info('" + nombre + "')").c_str());
-            if (sqlite3_step(c.st) == SQLITE_ROW && sqlite3_column_text(c.st, 0))
-                cols = reinterpret_cast<const char*>(sqlite3_column_text(c.st, 0));
-        }
-        const std::string lista = cols.empty() ? "*" : cols;
-        const std::string cabeza = cols.empty() ? "" : " (" + cols + ")";
-        if (sqlite3_exec(db, ("insert into nuevo." + t + cabeza + " select " + lista + " from main." + t).c_str(),
-                         nullptr, nullptr, nullptr)
-            == SQLITE_OK)
-            continue;
-        sqlite3_exec(db, ("delete from nuevo." + t).c_str(), nullptr, nullptr, nullptr);
-        for (const char* orden : {"asc", "desc"}) {
-            sqlite3_stmt* claves = nullptr;
-            sqlite3_stmt* fila = nullptr;
-            sqlite3_prepare_v2(db, ("select rowid from main." + t + " order by rowid " + orden).c_str(), -1, &claves,
-                               nullptr);
-            sqlite3_prepare_v2(db, ("insert or ignore into nuevo." + t + cabeza + " select " + lista + " from main." + t
-                                    + " where rowid = ?").c_str(), -1, &fila, nullptr);
-            while (claves && fila && sqlite3_step(claves) == SQLITE_ROW) {
-                sqlite3_bind_int64(fila, 1, sqlite3_column_int64(claves, 0));
-                sqlite3_step(fila);
-                sqlite3_reset(fila);
+            Sentencia c(db, ("select group_concat('\"' || replace(name, '\"', '\"\"') || '\"', ','), count(*) "
+                             "from pragma_table_info('" + tabla.nombre + "')").c_str());
+            if (sqlite3_step(c.st) == SQLITE_ROW && sqlite3_column_text(c.st, 0)) {
+                tabla.cols = reinterpret_cast<const char*>(sqlite3_column_text(c.st, 0));
+                tabla.columnas = sqlite3_column_int(c.st, 1);
             }
-            sqlite3_finalize(fila);
-            sqlite3_finalize(claves);
         }
+        const std::string& cols = tabla.cols;
+        const std::string copia = "insert into nuevo." + t + " (" + cols + ") select " + cols + " from main." + t;
+        if (sqlite3_exec(db, copia.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+            filas += sqlite3_changes(db);
+            continue;
+        }
+        Sentencia claves(db, ("select rowid from main." + t + " where rowid >= ?").c_str());
+        // Bounded by a count, not a key: a bound by key would step on into
+        // the damage before it is checked.
+        Sentencia tramo(db, (copia + " where rowid >= ? limit ?").c_str());
+        // Whether a seek to k reads: false while k lies in the damage.
+        auto lee = [&](sqlite3_int64 k) {
+            sqlite3_bind_int64(claves.st, 1, k);
+            const int rc = sqlite3_step(claves.st);
+            sqlite3_reset(claves.st);
+            return rc == SQLITE_ROW || rc == SQLITE_DONE;
+        };
+        sqlite3_int64 desde = std::numeric_limits<sqlite3_int64>::min();
+        bool leida = false;
+        while (true) {
+            sqlite3_int64 hasta = desde, cuantas = 0;
+            sqlite3_bind_int64(claves.st, 1, desde);
+            int rc;
+            for (; (rc = sqlite3_step(claves.st)) == SQLITE_ROW; ++cuantas)
+                hasta = sqlite3_column_int64(claves.st, 0);
+            sqlite3_reset(claves.st);
+            if (cuantas) {
+                leida = true;
+                sqlite3_bind_int64(tramo.st, 1, desde);
+                sqlite3_bind_int64(tramo.st, 2, cuantas);
+                Ok(db, sqlite3_step(tramo.st), SQLITE_DONE, "tramo");
+                filas += sqlite3_changes(db);
+                sqlite3_reset(tramo.st);
+            }
+            if (rc == SQLITE_DONE)
+                break;
+            // The first key past the damage: a seek to it reads.
+            sqlite3_uint64 paso = 1;
+            while (paso && sqlite3_uint64(std::numeric_limits<sqlite3_int64>::max() - hasta) >= paso
+                   && !lee(hasta + sqlite3_int64(paso)))
+                paso <<= 1;
+            if (!paso || sqlite3_uint64(std::numeric_limits<sqlite3_int64>::max() - hasta) < paso)
+                break;
+            sqlite3_int64 malo = hasta + sqlite3_int64(paso >> 1), bueno = hasta + sqlite3_int64(paso);
+            while (bueno - malo > 1) {
+                const sqlite3_int64 medio = malo + (bueno - malo) / 2;
+                (lee(medio) ? bueno : malo) = medio;
+            }
+            desde = bueno;
+        }
+        tabla.perdida = !leida;
+    }
+    // The leaves of a tree whose root is lost.
+    std::set<sqlite3_int64> alcanzadas{1};
+    {
+        Sentencia n(db, "select name from main.sqlite_master where rootpage > 0");
+        Sentencia p(db, "select pageno from dbstat('main') where name = ?");
+        while (sqlite3_step(n.st) == SQLITE_ROW) {
+            std::set<sqlite3_int64> suyas;
+            sqlite3_bind_text(p.st, 1, reinterpret_cast<const char*>(sqlite3_column_text(n.st, 0)), -1,
+                              SQLITE_TRANSIENT);
+            int rc;
+            while ((rc = sqlite3_step(p.st)) == SQLITE_ROW)
+                suyas.insert(sqlite3_column_int64(p.st, 0));
+            sqlite3_reset(p.st);
+            if (rc == SQLITE_DONE)
+                alcanzadas.insert(suyas.begin(), suyas.end());
+        }
+    }
+    QFile archivo(ruta);
+    pareado::Exige(archivo.open(QIODevice::ReadOnly), "abrir la base para sus páginas");
+    Hojas hojas;
+    hojas.tamaño = archivo.size();
+    hojas.d = archivo.map(0, hojas.tamaño);
+    pareado::Exige(hojas.d != nullptr, "map");
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    for (const Tabla& tabla : tablas) {
+        if (!tabla.perdida)
+            continue;
+        std::string marcas(size_t(tabla.columnas), '?');
+        for (size_t i = 1; i < marcas.size(); i += 2)
+            marcas.insert(i, ",");
+        Sentencia ins(db, ("insert or ignore into nuevo.\"" + tabla.nombre + "\" (" + tabla.cols + ") values ("
+                           + marcas + ")").c_str());
+        for (sqlite3_int64 p = 2; p * hojas.pagina <= hojas.tamaño; ++p)
+            if (!alcanzadas.count(p))
+                hojas.Inserta(hojas.d + (p - 1) * hojas.pagina, tabla.columnas, ins.st, filas);
     }
     sqlite3_exec(db, "insert or replace into nuevo.sqlite_sequence select * from main.sqlite_sequence", nullptr,
                  nullptr, nullptr);
     for (auto& [nombre, sql] : otros)
         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    Ok(db, sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), SQLITE_OK, "commit");
     sqlite3_exec(db, "detach nuevo", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+    return filas;
 }
 
-// "ok" when the engine finds the file sound.
-bool Sana(const QString& ruta)
+// "ok" when the engine finds the file sound; errores: how many problems it
+// stops at.
+bool Sana(const QString& ruta, int errores = 100)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     RegistraFuncionesAccess(db);
-    sqlite3_exec(db, "pragma writable_schema=1", nullptr, nullptr, nullptr);
     bool sana = false;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "pragma integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, ("pragma integrity_check(" + std::to_string(errores) + ")").c_str(), -1, &st, nullptr)
+            == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
         sana = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -407,21 +583,34 @@ void Sincroniza(const QString& ruta)
     ::close(fd);
 }
 
+// The copy aside as the kernel makes it fastest, flushed.
+void CopiaAparte(const QString& de, const QString& a)
+{
+    const int e = ::open(QFile::encodeName(de).constData(), O_RDONLY | O_CLOEXEC);
+    const int s = ::open(QFile::encodeName(a).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    pareado::Exige(e >= 0 && s >= 0, "abrir la copia aparte");
+    for (ssize_t n; (n = ::copy_file_range(e, nullptr, s, nullptr, 1 << 30, 0)) > 0;) {
+    }
+    pareado::Exige(::fsync(s) == 0, "fsync de la copia aparte");
+    ::close(e);
+    ::close(s);
+}
+
 // The repair's work done bare: the copy aside, the checks, the recovery by
 // statements, the flush and the swap.
-void ReparacionSQLite(const QString& ruta)
+long long ReparacionSQLite(const QString& ruta)
 {
     const QString aparte = ruta + QStringLiteral(".aparte"), destino = ruta + QStringLiteral(".nueva");
     QFile::remove(aparte);
     QFile::remove(destino);
-    pareado::Exige(QFile::copy(ruta, aparte), "copia aparte");
-    Sincroniza(aparte);
-    pareado::Exige(!Sana(ruta), "la copia dañada pasa la comprobación");
-    RecuperacionSQLite(ruta, destino);
+    CopiaAparte(ruta, aparte);
+    pareado::Exige(!Sana(ruta, 1), "la copia dañada pasa la comprobación");
+    const long long filas = RecuperacionSQLite(ruta, destino);
     pareado::Exige(Sana(destino), "la recuperación por sentencias no pasa la comprobación");
     Sincroniza(destino);
     Ok(nullptr, ::rename(QFile::encodeName(destino).constData(), QFile::encodeName(ruta).constData()), 0, "rename");
     pareado::Exige(SincronizaCarpeta(QFileInfo(ruta).absolutePath()), "fsync de la carpeta");
+    return filas;
 }
 
 // The sqlite3 command's .recover of the same file, with the program's

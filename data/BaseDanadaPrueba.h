@@ -80,6 +80,13 @@ inline qint64 RaizDe(const QString& ruta, const QString& tabla)
     return r.isEmpty() ? 0 : r.front();
 }
 
+// The file's bytes, empty when it cannot be read.
+inline QByteArray BytesDe(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Overwrites a page (from 1) with a byte.
 inline void DañaPagina(const QString& ruta, qint64 pagina, char relleno, int tamaño = 4096)
 {

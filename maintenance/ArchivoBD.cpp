@@ -3,6 +3,7 @@
 #include "data/ConexionesSQLite.h"
 #include "data/DialectoSQLite.h"
 #include "data/MotivoSQLite.h"
+#include "maintenance/CabeceraBD.h"
 #include "maintenance/PaginasBD.h"
 #include "platform/Reloj.h"
 #include "runtime/ArchivoSeguro.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -85,10 +87,10 @@ bool Columna(sqlite3* db, const QString& sql, QStringList& filas)
 }
 
 // "ok", or what the engine finds wrong; motivo says it in Spanish.
-QString Integridad(const Conexion& c, QString* motivo = nullptr)
+QString Integridad(const Conexion& c, QString* motivo = nullptr, int errores = 100)
 {
     QStringList filas;
-    if (!Columna(c.db, QStringLiteral("pragma integrity_check;"), filas)) {
+    if (!Columna(c.db, QStringLiteral("pragma integrity_check(%1);").arg(errores), filas)) {
         if (motivo)
             *motivo = c.Error();
         return QString::fromUtf8(sqlite3_errmsg(c.db));
@@ -139,7 +141,10 @@ Resultado AbreExclusiva(Conexion& c, const QString& ruta, QString& motivo, bool 
     const int rc = c.Ejecuta("pragma journal_mode=delete;");
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         return Resultado::EnUso;
-    const int rc2 = c.Ejecuta("begin exclusive; commit;");
+    // Rolled back, not committed: a write transaction sets the page count
+    // of a header that misstates it (a file cut short), and the file must
+    // stay as it is until the swap.
+    const int rc2 = c.Ejecuta("begin exclusive; rollback;");
     if ((rc2 & 0xff) == SQLITE_BUSY || (rc2 & 0xff) == SQLITE_LOCKED)
         return Resultado::EnUso;
     return Resultado::Correcto;
@@ -242,23 +247,56 @@ long long CopiaFilas(Conexion& c, const Objeto& o)
     if (c.Ejecuta(QStringLiteral("insert into nuevo.%1 (%2) select %2 from main.%1;").arg(t, lista)) == SQLITE_OK)
         return sqlite3_changes64(c.db);
     c.Ejecuta(QStringLiteral("delete from nuevo.%1;").arg(t));
+    // Forwards and backwards up to the damage: the keys a scan reads, then
+    // their rows by one statement bounded by their count (a bound by key
+    // would step on into the damage before it is checked); row by row where
+    // a record the scan passed over is damaged.
     long long filas = 0;
     auto recorre = [&](const QString& orden) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(c.db, QStringLiteral("select rowid from main.%1 order by rowid %2;").arg(t, orden)
-                                         .toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        auto prepara = [&](const QString& sql) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr);
+            return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>(st, sqlite3_finalize);
+        };
+        const auto claves = prepara(QStringLiteral("select rowid from main.%1 order by rowid %2;").arg(t, orden));
+        const auto tramo = prepara(QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 "
+                                                  "order by rowid %3 limit ?;").arg(t, lista, orden));
+        const auto una = prepara(QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 "
+                                                "where rowid = ?;").arg(t, lista));
+        if (!claves || !tramo || !una)
             return;
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(c.db, QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 where rowid = ?;")
-                                     .arg(t, lista).toUtf8().constData(), -1, &ins, nullptr);
-        while (ins && sqlite3_step(st) == SQLITE_ROW) {
-            sqlite3_bind_int64(ins, 1, sqlite3_column_int64(st, 0));
-            if (sqlite3_step(ins) == SQLITE_DONE)
-                filas += sqlite3_changes64(c.db);
-            sqlite3_reset(ins);
+        // The run ends where the keys stop following each other: a cell of
+        // a page zeroed past the end of a file cut short. Past it, each key
+        // is sought, which only a row in its place answers.
+        const bool asc = orden == QLatin1String("asc");
+        long long cuantas = 0;
+        std::int64_t anterior = 0;
+        bool desordenada = false;
+        while (sqlite3_step(claves.get()) == SQLITE_ROW) {
+            const std::int64_t k = sqlite3_column_int64(claves.get(), 0);
+            if (cuantas && (asc ? k <= anterior : k >= anterior)) {
+                desordenada = true;
+                break;
+            }
+            anterior = k;
+            ++cuantas;
         }
-        sqlite3_finalize(ins);
-        sqlite3_finalize(st);
+        sqlite3_reset(claves.get());
+        if (!cuantas)
+            return;
+        sqlite3_bind_int64(tramo.get(), 1, cuantas);
+        const bool entero = sqlite3_step(tramo.get()) == SQLITE_DONE;
+        filas += sqlite3_changes64(c.db);
+        if (entero && !desordenada)
+            return;
+        for (long long i = 0; sqlite3_step(claves.get()) == SQLITE_ROW; ++i) {
+            if (entero && i < cuantas)
+                continue;
+            sqlite3_bind_int64(una.get(), 1, sqlite3_column_int64(claves.get(), 0));
+            if (sqlite3_step(una.get()) == SQLITE_DONE)
+                filas += sqlite3_changes64(c.db);
+            sqlite3_reset(una.get());
+        }
     };
     recorre(QStringLiteral("asc"));
     recorre(QStringLiteral("desc"));
@@ -604,6 +642,9 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     QHash<QString, long long> contadores;
     Insercion inserta(c, tablas, arboles.nombres);
     std::vector<PaginasBD::Fila> apartadas;
+    // One transaction for the rows from the pages, not one each: nothing in
+    // it reads the damaged file through the engine.
+    c.Ejecuta("begin;");
     const PaginasBD::Informe paginas =
         PaginasBD::Lee(ruta, tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
             if (t < 0) {
@@ -621,6 +662,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
             if (!tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                 inserta(t, f);
         });
+    c.Ejecuta("commit;");
     inf.filasRecuperadas += inserta.filas;
     if (!GuardaApartadas(c, tablas, apartadas, inf)) {
         c.Ejecuta("detach database nuevo;");
@@ -833,7 +875,8 @@ Informe Repara(const QString& ruta)
     inf.copiasAnteriores = CopiasAnteriores(ruta);
     // A sound file gets no copy: copies are kept until the teacher removes
     // them, and routine repairs would fill the folder.
-    if (Integridad(c) == QLatin1String("ok")) {
+    // Whether it is sound is all that is asked: the first fault tells.
+    if (Integridad(c, nullptr, 1) == QLatin1String("ok")) {
         c.Ejecuta("reindex;");
         return inf;
     }
@@ -847,7 +890,34 @@ Informe Repara(const QString& ruta)
         inf.motivo = QStringLiteral("No se puede escribir en la carpeta de la base de datos.");
         return inf;
     }
-    if (!Recupera(c, ruta, temporal, inf)) {
+    // A header that misstates the page size: the rows are read from a
+    // private copy that states the size the pages have, the file itself
+    // left as it is until the swap.
+    QString corregida;
+    Conexion fuente;
+    if (const int tamaño = CabeceraBD::TamañoReal(ruta)) {
+        corregida = Temporal(ruta);
+        QString motivo;
+        if (corregida.isEmpty() || !CabeceraBD::CopiaCorregida(ruta, corregida, tamaño, motivo)
+            || !fuente.Abre(corregida, SQLITE_OPEN_READWRITE)) {
+            if (!corregida.isEmpty())
+                QFile::remove(corregida);
+            QFile::remove(temporal);
+            inf.resultado = Resultado::Fallo;
+            inf.motivo = motivo.isEmpty() ? QStringLiteral("No se puede escribir en la carpeta de la base de datos.")
+                                          : motivo;
+            return inf;
+        }
+        fuente.Ejecuta("pragma writable_schema=1;");
+    }
+    const bool recuperada = corregida.isEmpty() ? Recupera(c, ruta, temporal, inf)
+                                                : Recupera(fuente, corregida, temporal, inf);
+    if (!corregida.isEmpty()) {
+        sqlite3_close_v2(fuente.db);
+        fuente.db = nullptr;
+        QFile::remove(corregida);
+    }
+    if (!recuperada) {
         QFile::remove(temporal);
         inf.resultado = Resultado::Fallo;
         return inf;

@@ -432,6 +432,7 @@ TEST_F(ArchivoBDPrueba, LaReparacionGuardaCuantoLeiaSQL)
         ASSERT_NE(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
         const QMap<qint64, QString> legibles = Legibles(bd, kPreguntas);
         ASSERT_GT(legibles.size(), kPreguntas / 2);
+        const QByteArray dañado = BytesDe(bd);
 
         const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
         ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
@@ -442,6 +443,8 @@ TEST_F(ArchivoBDPrueba, LaReparacionGuardaCuantoLeiaSQL)
         for (auto i = legibles.cbegin(); i != legibles.cend(); ++i)
             faltan += despues.value(i.key()) != i.value();
         EXPECT_EQ(faltan, 0) << "de " << legibles.size() << " legibles";
+        // The file as it was, not as the engine would have mended its header.
+        EXPECT_EQ(BytesDe(inf.copia), dañado);
         if (despues.size() < kPreguntas)
             EXPECT_TRUE(inf.ConPerdidas());
     }
@@ -461,3 +464,149 @@ TEST_F(ArchivoBDPrueba, UnFalloSeExplicaEnEspañol)
 }
 } // namespace
 
+
+namespace {
+
+// Rows per table, as the engine counts them.
+QMap<QString, qint64> Recuentos(const QString& ruta)
+{
+    QMap<QString, qint64> r;
+    for (const QString& linea : Esquema(ruta)) {
+        const QStringList partes = linea.split(u' ');
+        if (partes.value(0) == QLatin1String("table") && !partes.value(1).startsWith(QLatin1String("sqlite_")))
+            r.insert(partes.value(1),
+                     Enteros(ruta, QStringLiteral("select count(*) from \"%1\";").arg(partes.value(1))).value(0, -1));
+    }
+    return r;
+}
+
+// A header whose page size was changed, to a wrong size or to one no file
+// can have: the pages are sound and every row comes back; the damaged file
+// is kept aside as it was.
+TEST_F(ArchivoBDPrueba, UnTamañoDePaginaCambiadoSeRepara)
+{
+    struct Caso {
+        int real;         // the size the file was written with
+        quint16 campo;    // what its header says after the damage
+        qint64 corte = 0; // bytes cut off its end too
+    };
+    const Caso casos[] = {
+        {4096, 512},  {4096, 1024}, {4096, 2048},   {4096, 8192}, {4096, 16384},
+        {4096, 32768}, {4096, 1},   {4096, 0},      {4096, 3},    {4096, 1000},
+        {4096, 4095}, {4096, 8192, 4096 + 100},     {1024, 4096}, {65536, 4096},
+        {65536, 512},
+    };
+    constexpr int kPreguntas = 3000;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(QStringLiteral("páginas de %1, cabecera %2, %3 bytes menos")
+                         .arg(caso.real).arg(caso.campo).arg(caso.corte).toStdString());
+        QTemporaryDir otra;
+        const QString bd = otra.filePath(QStringLiteral("BD.mdb"));
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, kPreguntas);
+        if (caso.real != 4096)
+            EjecutaEn(bd, "pragma page_size=" + QByteArray::number(caso.real) + "; vacuum;");
+        ASSERT_EQ(Enteros(bd, QStringLiteral("pragma page_size;")), QList<qint64>{caso.real});
+        const QStringList esquema = Esquema(bd);
+        const QMap<QString, qint64> recuentos = Recuentos(bd);
+        const QMap<qint64, QString> antes = Legibles(bd, kPreguntas);
+        ASSERT_EQ(antes.size(), kPreguntas);
+        {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(16);
+            const char campo[] = {char(caso.campo >> 8), char(caso.campo & 0xff)};
+            f.write(campo, 2);
+            if (caso.corte)
+                ASSERT_TRUE(f.resize(f.size() - caso.corte));
+        }
+        ASSERT_NE(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        const QByteArray dañado = BytesDe(bd);
+        // Of a file cut short too, what the engine reads once the header is
+        // put right.
+        QMap<qint64, QString> legibles = antes;
+        if (caso.corte) {
+            const QString arreglada = otra.filePath(QStringLiteral("Arreglada.mdb"));
+            QByteArray bytes = dañado;
+            bytes[16] = char(caso.real == 65536 ? 0 : caso.real >> 8);
+            bytes[17] = char(caso.real == 65536 ? 1 : caso.real & 0xff);
+            QFile f(arreglada);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+            legibles = Legibles(arreglada, kPreguntas);
+            QFile::remove(arreglada);
+            ASSERT_GT(legibles.size(), kPreguntas * 9 / 10);
+        }
+
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        EXPECT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        if (inf.resultado != ArchivoBD::Resultado::Reparado)
+            continue;
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        EXPECT_EQ(Esquema(bd), esquema);
+        const QMap<qint64, QString> despues = Legibles(bd, kPreguntas);
+        if (!caso.corte) {
+            EXPECT_EQ(despues, antes);
+            const QMap<QString, qint64> ahora = Recuentos(bd);
+            for (auto i = recuentos.cbegin(); i != recuentos.cend(); ++i)
+                EXPECT_EQ(ahora.value(i.key()), i.value()) << i.key().toStdString();
+            EXPECT_FALSE(inf.ConPerdidas()) << ArchivoBD::Registro(inf).join(u'\n').toStdString();
+        } else {
+            for (auto i = legibles.cbegin(); i != legibles.cend(); ++i)
+                EXPECT_EQ(despues.value(i.key()), i.value()) << i.key();
+            EXPECT_TRUE(inf.ConPerdidas());
+        }
+        EXPECT_EQ(BytesDe(inf.copia), dañado);
+        EXPECT_EQ(QDir(otra.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  (QStringList{QStringLiteral("BD.mdb"), QFileInfo(inf.copia).fileName()}));
+    }
+}
+
+// What is no database, or one whose first page is gone as well, is not made
+// into one: the repair says why, and the file stays as it was.
+TEST_F(ArchivoBDPrueba, LoQueNoEsUnaBaseNoSeRepara)
+{
+    QRandomGenerator azar(7);
+    auto basura = [&](qint64 n) {
+        QByteArray b(n, '\0');
+        for (char& c : b)
+            c = char(azar.bounded(256));
+        return b;
+    };
+    QByteArray cabeceraSola = BytesDe(ruta);
+    cabeceraSola.replace(100, cabeceraSola.size() - 100, basura(cabeceraSola.size() - 100));
+    QByteArray primeraRota = BytesDe(ruta);
+    primeraRota.replace(100, 4096 - 100, basura(4096 - 100));
+    primeraRota[17] = 0; // and its page size changed
+    const struct {
+        const char* nombre;
+        QByteArray contenido;
+    } casos[] = {
+        {"un texto", QByteArray("[Velmora]\nBD=BD.mdb\n").repeated(400)},
+        {"bytes al azar", basura(64 * 1024)},
+        {"la cabecera de una base y nada más", cabeceraSola},
+        {"una base con su primera página dañada y otro tamaño de página", primeraRota},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir otra;
+        const QString archivo = otra.filePath(QStringLiteral("BD.mdb"));
+        {
+            QFile f(archivo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(caso.contenido);
+        }
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(archivo);
+        EXPECT_EQ(inf.resultado, ArchivoBD::Resultado::Fallo);
+        EXPECT_TRUE(QStringList({QStringLiteral("El archivo no es una base de datos, o su cabecera está dañada."),
+                                 QStringLiteral("Hay páginas dañadas que el motor de la base de datos no puede leer."),
+                                 QStringLiteral("No se puede leer la lista de tablas de la base de datos.")})
+                        .contains(inf.motivo))
+            << inf.motivo.toStdString();
+        EXPECT_EQ(BytesDe(archivo), caso.contenido);
+        for (const QString& n : QDir(otra.path()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(n.startsWith(QLatin1String(".~"))) << n.toStdString();
+    }
+}
+} // namespace

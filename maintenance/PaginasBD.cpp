@@ -8,10 +8,7 @@
 #include <unordered_map>
 
 namespace PaginasBD {
-namespace {
 
-// The engine's variable-length integer at pos, read no further than fin;
-// false when it would run past it.
 bool LeeVarint(const unsigned char* d, qsizetype fin, qsizetype& pos, std::int64_t& v)
 {
     std::uint64_t r = 0;
@@ -30,6 +27,8 @@ bool LeeVarint(const unsigned char* d, qsizetype fin, qsizetype& pos, std::int64
     v = std::int64_t(r);
     return true;
 }
+
+namespace {
 
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();

@@ -74,6 +74,10 @@ struct Informe {
     std::vector<std::int64_t> dudosas;            // rows handed to each table from a damaged page
 };
 
+// The engine's variable-length integer at pos, read no further than fin;
+// false when it would run past it.
+bool LeeVarint(const unsigned char* d, qsizetype fin, qsizetype& pos, std::int64_t& v);
+
 // Reads the file (not written) and hands each row found to fila with the
 // position of its table in tablas, or with -1 and its candidates when it is
 // kept apart. indices are the roots of every index, whose pages hold no rows

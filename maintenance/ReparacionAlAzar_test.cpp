@@ -39,13 +39,6 @@ void Escribe(const QString& ruta, qint64 donde, const QByteArray& b)
     f.write(b);
 }
 
-QByteArray BytesDe(const QString& ruta)
-{
-    QFile f(ruta);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 // Damages the file as the kind says; a text telling what was done.
 QString Daña(const QString& ruta, Daño d, QRandomGenerator& azar)
 {

@@ -1,0 +1,19 @@
+#pragma once
+// The page size of a database file whose header misstates it: the engine
+// reads every page at the wrong place and refuses the file whole, though its
+// pages are sound. The size the pages were written with is found from the
+// pages themselves, and a private copy stating it is what a repair reads.
+#include <QString>
+
+namespace CabeceraBD {
+
+// The size the file's pages were written with, when the header says another
+// or an impossible one; 0 when the header's own fits its pages, and when no
+// size does (not a database, or its first page damaged too): then nothing
+// can be told and the file is read as it stands.
+int TamañoReal(const QString& ruta);
+
+// A copy of ruta in destino (an existing file, written over) whose header
+// states tamaño; motivo says why not, in Spanish.
+bool CopiaCorregida(const QString& ruta, const QString& destino, int tamaño, QString& motivo);
+}
