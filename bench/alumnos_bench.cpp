@@ -6,10 +6,11 @@
 // 100,000 questions in 511 categories, 2,000 tests, 5,000 students and
 // 1,000,000 answers (the student: 100,000 answers, 4,000 doubts), and the
 // same ten times smaller (the tree of categories kept). Goals: every step
-// within 3x, and the growth from the small database to the large one no
-// worse than the baseline's (printed at the end). A tab step's baseline also
-// shows and paints its panel, and the small data's opening is held against
-// the reads plus the same window made and painted empty; a step whose
+// within 3x (failures by category 2x), and the growth from the small
+// database to the large one no worse than the baseline's (printed at the
+// end). A tab step's baseline also shows its rows in a plain Qt list under a
+// tab strip and paints it, and the small data's opening is held against its
+// reads shown in a window of plain Qt widgets made and painted; a step whose
 // baseline takes under a millisecond has 4 ms instead of a ratio. The full
 // data's opening is held against its bare reads alone.
 #include "BancoGrande.h"
@@ -33,7 +34,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QBoxLayout>
-#include <QListWidget>
+#include <QListView>
+#include <QStringListModel>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -246,9 +248,24 @@ double BaseFallos(sqlite3* db, std::int64_t madre)
 }
 double BaseSesiones(sqlite3* db) { return pareado::Cronometra([&] { LeeSesiones(db, nullptr); }); }
 
-// The bare side's window: plain Qt widgets, as Qt draws them. A tab strip
-// above a stack of lists, one a tab; a tab step's rows put in its list, the
-// tab chosen and the window painted.
+// The bare side's window: plain Qt widgets, as Qt draws them as fast as it
+// can (a list view of uniform rows over a string model). A tab strip above
+// a stack of lists, one a tab; a tab step's rows put in its list, the tab
+// chosen and the window painted.
+QListView* ListaBase(const QStringList& filas = {})
+{
+    auto* v = new QListView;
+    v->setUniformItemSizes(true);
+    auto* m = new QStringListModel(filas, v);
+    v->setModel(m);
+    return v;
+}
+
+void PonFilas(QListView* v, const QStringList& filas)
+{
+    static_cast<QStringListModel*>(v->model())->setStringList(filas);
+}
+
 class PanelBase {
 public:
     PanelBase()
@@ -258,7 +275,7 @@ public:
         pila_ = new QStackedWidget;
         for (const char* t : {"Datos", "Estadísticas", "Fallos por categoría", "Dudas", "Sesiones"}) {
             barra_->addTab(QString::fromUtf8(t));
-            listas_.push_back(new QListWidget);
+            listas_.push_back(ListaBase());
             pila_->addWidget(listas_.back());
         }
         QObject::connect(barra_, &QTabBar::currentChanged, pila_, &QStackedWidget::setCurrentIndex);
@@ -272,12 +289,12 @@ public:
     void Prepara(int tab)
     {
         barra_->setCurrentIndex(0);
-        listas_[size_t(tab)]->clear();
+        PonFilas(listas_[size_t(tab)], {});
         Asienta();
     }
     void Muestra(int tab, const QStringList& filas)
     {
-        listas_[size_t(tab)]->addItems(filas);
+        PonFilas(listas_[size_t(tab)], filas);
         barra_->setCurrentIndex(tab);
         QApplication::processEvents();
     }
@@ -286,7 +303,7 @@ private:
     QWidget ventana_;
     QTabBar* barra_ = nullptr;
     QStackedWidget* pila_ = nullptr;
-    std::vector<QListWidget*> listas_;
+    std::vector<QListView*> listas_;
 };
 
 PanelBase& Panel()
@@ -315,26 +332,21 @@ double AbreBase(sqlite3* db)
     const double t = pareado::Cronometra([&] {
         std::vector<QStringList> filas;
         LeeAbrir(db, &filas);
+        QStringList nombres;
+        nombres.reserve(filas[0].size());
+        for (const QString& f : filas[0])
+            nombres.append(f.section(u'\t', 1));
         w = std::make_unique<QWidget>();
         auto* h = new QHBoxLayout(w.get());
-        auto* alumnos = new QListWidget;
-        for (const QString& f : filas[0])
-            alumnos->addItem(f.section(u'\t', 1));
-        h->addWidget(alumnos, 1);
+        h->addWidget(ListaBase(nombres), 1);
         auto* v = new QVBoxLayout;
         auto* barra = new QTabBar;
         for (const char* t : {"Datos", "Estadísticas", "Fallos por categoría", "Dudas", "Sesiones"})
             barra->addTab(QString::fromUtf8(t));
         v->addWidget(barra);
-        auto* datos = new QListWidget;
-        datos->addItems(filas[1] + filas[2]);
-        v->addWidget(datos);
-        auto* espera = new QListWidget;
-        espera->addItems(filas[3] + filas[4]);
-        v->addWidget(espera);
-        auto* hechos = new QListWidget;
-        hechos->addItems(filas[5]);
-        v->addWidget(hechos, 2);
+        v->addWidget(ListaBase(filas[1] + filas[2]));
+        v->addWidget(ListaBase(filas[3] + filas[4]));
+        v->addWidget(ListaBase(filas[5]), 2);
         h->addLayout(v, 3);
         w->resize(1000, 700);
         w->show();
