@@ -7,6 +7,7 @@
 #include "Pareado.h"
 
 #include <QString>
+#include <QStringList>
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -34,31 +35,44 @@ inline void Exec(sqlite3* db, const QString& sql)
 }
 
 // Every row of a statement, every text through fromUtf8 as the program reads
-// them; the number of rows.
-inline std::int64_t Lee(sqlite3* db, const char* sql, std::initializer_list<std::int64_t> valores = {})
+// them; the number of rows. With filas, each row's cells as one line of text
+// (tab between cells), for a bare list to show.
+inline std::int64_t Lee(sqlite3* db, const char* sql, std::initializer_list<std::int64_t> valores = {},
+                        QStringList* filas = nullptr)
 {
     sqlite3_stmt* st = nullptr;
     Ok(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, sql);
     int k = 0;
     for (std::int64_t v : valores)
         sqlite3_bind_int64(st, ++k, v);
-    std::int64_t filas = 0;
+    std::int64_t n = 0;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ++filas;
-        const int n = sqlite3_column_count(st);
-        for (int c = 0; c < n; ++c)
+        ++n;
+        const int columnas = sqlite3_column_count(st);
+        QString linea;
+        for (int c = 0; c < columnas; ++c) {
+            if (filas && c > 0)
+                linea += u'\t';
             if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
                 const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
                                                     sqlite3_column_bytes(st, c));
                 benchmark::DoNotOptimize(s);
+                if (filas)
+                    linea += s;
             } else {
-                benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+                const std::int64_t v = sqlite3_column_int64(st, c);
+                benchmark::DoNotOptimize(v);
+                if (filas)
+                    linea += QString::number(v);
             }
+        }
+        if (filas)
+            filas->append(std::move(linea));
     }
     Ok(rc, db, sql);
     sqlite3_finalize(st);
-    return filas;
+    return n;
 }
 
 // The category tree: /Preguntas with 7 children, 8 below each and 8 below
@@ -88,6 +102,76 @@ inline void RegistraColacion(sqlite3* db)
                                  return QString::fromUtf8(static_cast<const char*>(a), n1)
                                      .compare(QString::fromUtf8(static_cast<const char*>(b), n2), Qt::CaseInsensitive);
                              });
+}
+
+// A school's bank in a file of the current schema, the category tree already
+// made (cats): 100,000 / divisor questions, 2,000 / divisor tests, 5,000 /
+// divisor students (the one measured, alumno, first by name), 50,000 /
+// divisor results of 20 answers (alumno's 5,000 / divisor first; every 25th
+// of his answers a doubt), ten waiting tests and 40 sessions of his. The
+// school's (divisor 1) is about 64 MB.
+inline void LlenaEscuela(sqlite3* db, const std::vector<std::int32_t>& cats, int divisor, int alumno)
+{
+    constexpr int kRespuestasPorTest = 20;
+    const int preguntas = 100000 / divisor, tests = 2000 / divisor, alumnos = 5000 / divisor;
+    const int suyos = 5000 / divisor, ajenos = 45000 / divisor;
+    Exec(db, QStringLiteral("begin;"));
+    Exec(db, QStringLiteral("create temp table cats (k integer primary key, id integer);"));
+    for (size_t k = 0; k < cats.size(); ++k)
+        Exec(db, QStringLiteral("insert into cats values (%1, %2);").arg(k).arg(cats[k]));
+    const QString serie = QStringLiteral("with recursive s(i) as (select 1 union all select i + 1 from s where i < %1) ");
+    Exec(db, serie.arg(preguntas)
+                 + QStringLiteral("insert into Preguntas (\"Index\", Creador, Cod, Preg, Resp1, Resp2, Resp3, Resp4, "
+                                  "NumResp, Correcta, Nivel, Categ, MultiResp) select i, 1, i, 'Pregunta ' || i || "
+                                  "': ¿cuál de las respuestas siguientes es la correcta sobre el temario?', 'Primera', "
+                                  "'Segunda', 'Tercera', 'Cuarta', 4, 1, 1 + i % 5, (select id from cats where k = i %% "
+                                  "%1), 0 from s;")
+                       .arg(int(cats.size()))
+                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    Exec(db, serie.arg(tests)
+                 + QStringLiteral("insert into Tests (\"Index\", Creador, Cod, Titulo, Autor, Fecha, Nivel, MaxFallos, "
+                                  "MaxTiempo, Categ, Blancas, Supuesto, MultiResp, Cuenta) select i, 1, i, 'Test de "
+                                  "repaso número ' || i, 'Autor', '2004-01-01 00:00:00', 1, 0, 30, 0, 0, 0, 0, 0 from s;"));
+    Exec(db, serie.arg(alumnos)
+                 + QStringLiteral("insert into Alumnos (\"Index\", Nombre, Num, Secc, Alumno, Dir, Poblacion, CP, "
+                                  "Provincia, Tlf, Email, Grupo) select i, case when i = %1 then 'Aarón Abad' else "
+                                  "'Alumno ' || substr('00000' || i, -5) end, i, 0, -1, 'Calle Mayor ' || i, "
+                                  "'Pueblo', 28000 + i %% 100, 28, '600000000', 'alumno' || i || '@aula.es', 0 from s;")
+                       .arg(alumno)
+                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    // The student's results first (Index 1 .. suyos), then the others',
+    // spread over the other students.
+    Exec(db, serie.arg(suyos + ajenos)
+                 + QStringLiteral("insert into TestAlum (\"Index\", Alumno, Test, Fecha, Estado, Tiempo, Aprobado, "
+                                  "NumPreg, ModoTst, Serial, Nota, NumPregs, Aciertos, Fallos, Examen, Grupo, Curso) "
+                                  "select i, case when i <= %1 then %2 else 2 + i %% %3 end, 1 + i %% %4, "
+                                  "datetime('2003-09-01', '+' || (i %% 200) || ' days'), case when i %% 50 = 0 then 1 "
+                                  "else 2 end, 600 + i %% 1500, case when i %% 3 = 0 then 0 else -1 end, 20, 0, 0, "
+                                  "(i %% 100) / 10.0, 20, 20 - i %% 7, i %% 7, 0, 0, 0 from s;")
+                       .arg(suyos)
+                       .arg(alumno)
+                       .arg(alumnos - 1)
+                       .arg(tests)
+                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    // 20 answers per result; a third wrong; every 25th of the student's a
+    // doubt.
+    Exec(db, serie.arg((suyos + ajenos) * kRespuestasPorTest)
+                 + QStringLiteral("insert into Respuestas (Test, Pregunta, Resp, Tiempo, NumPreg, Duda) select "
+                                  "1 + (i - 1) / %1, 1 + (i * 7919) %% %2, case when i %% 3 = 0 then 2 else 1 end, 30, "
+                                  "1 + (i - 1) %% %1, case when i <= %3 and i %% 25 = 0 then -1 else 0 end from s;")
+                       .arg(kRespuestasPorTest)
+                       .arg(preguntas)
+                       .arg(suyos * kRespuestasPorTest)
+                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    Exec(db, serie.arg(10) + QStringLiteral("insert into TestEspera (Alumno, Test, ModoTst, Examen, Grupo, Curso) "
+                                            "select %1, i, 0, 0, 0, 0 from s;")
+                                 .arg(alumno));
+    Exec(db, serie.arg(40) + QStringLiteral("insert into Sesiones (Alumno, Fecha, Equipo, Tests, Duracion, Activa) select "
+                                            "%1, datetime('2004-03-05 08:00:00', '-' || (i * 4) || ' hours'), 'AULA-' "
+                                            "|| i, i %% 4, 3600, 0 from s;")
+                                 .arg(alumno)
+                                 .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    Exec(db, QStringLiteral("commit;"));
 }
 
 } // namespace banco

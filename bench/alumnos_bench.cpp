@@ -6,10 +6,11 @@
 // 100,000 questions in 511 categories, 2,000 tests, 5,000 students and
 // 1,000,000 answers (the student: 100,000 answers, 4,000 doubts), and the
 // same ten times smaller (the tree of categories kept). Goals: every step
-// within 3x, and the growth from the small database to the large one no
-// worse than the baseline's (printed at the end). A tab step's baseline also
-// shows and paints its panel, and the small data's opening is held against
-// the reads plus the same window made and painted empty; a step whose
+// within 3x (failures by category 2x), and the growth from the small
+// database to the large one no worse than the baseline's (printed at the
+// end). A tab step's baseline also shows its rows in a plain Qt list under a
+// tab strip and paints it, and the small data's opening is held against its
+// reads shown in a window of plain Qt widgets made and painted; a step whose
 // baseline takes under a millisecond has 4 ms instead of a ratio. The full
 // data's opening is held against its bare reads alone.
 #include "BancoGrande.h"
@@ -32,7 +33,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QListWidget>
+#include <QBoxLayout>
+#include <QListView>
+#include <QStringListModel>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -47,11 +52,19 @@ using banco::Lee;
 using banco::Ok;
 
 constexpr int kAlumno = 1; // the student measured: first by name
-constexpr int kRespuestasPorTest = 20;
 
 QTemporaryDir& Carpeta()
 {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/velmora-bench-XXXXXX"));
+    // Kept, to read the banks with other statements.
+    static const bool conserva = [] {
+        if (!qEnvironmentVariableIsSet("VELMORA_BENCH_CONSERVA"))
+            return false;
+        dir.setAutoRemove(false);
+        std::fprintf(stderr, "bancos en %s\n", qPrintable(dir.path()));
+        return true;
+    }();
+    (void)conserva;
     return dir;
 }
 
@@ -73,69 +86,11 @@ void Monta(Escala& e)
     bool actualizar = true;
     CompruebaVersionBD(actualizar);
     const std::vector<std::int32_t> cats = banco::Categorias();
-    const int preguntas = 100000 / e.divisor, tests = 2000 / e.divisor, alumnos = 5000 / e.divisor;
-    const int suyos = 5000 / e.divisor, ajenos = 45000 / e.divisor;
 
     sqlite3* db = nullptr;
     Ok(sqlite3_open_v2(e.ruta.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "abrir");
     banco::RegistraColacion(db);
-    Exec(db, QStringLiteral("begin;"));
-    Exec(db, QStringLiteral("create temp table cats (k integer primary key, id integer);"));
-    for (size_t k = 0; k < cats.size(); ++k)
-        Exec(db, QStringLiteral("insert into cats values (%1, %2);").arg(k).arg(cats[k]));
-    const QString serie = QStringLiteral("with recursive s(i) as (select 1 union all select i + 1 from s where i < %1) ");
-    Exec(db, serie.arg(preguntas)
-                 + QStringLiteral("insert into Preguntas (\"Index\", Creador, Cod, Preg, Resp1, Resp2, Resp3, Resp4, "
-                                  "NumResp, Correcta, Nivel, Categ, MultiResp) select i, 1, i, 'Pregunta ' || i || "
-                                  "': ¿cuál de las respuestas siguientes es la correcta sobre el temario?', 'Primera', "
-                                  "'Segunda', 'Tercera', 'Cuarta', 4, 1, 1 + i % 5, (select id from cats where k = i %% "
-                                  "%1), 0 from s;")
-                       .arg(int(cats.size()))
-                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
-    Exec(db, serie.arg(tests)
-                 + QStringLiteral("insert into Tests (\"Index\", Creador, Cod, Titulo, Autor, Fecha, Nivel, MaxFallos, "
-                                  "MaxTiempo, Categ, Blancas, Supuesto, MultiResp, Cuenta) select i, 1, i, 'Test de "
-                                  "repaso número ' || i, 'Autor', '2004-01-01 00:00:00', 1, 0, 30, 0, 0, 0, 0, 0 from s;"));
-    Exec(db, serie.arg(alumnos)
-                 + QStringLiteral("insert into Alumnos (\"Index\", Nombre, Num, Secc, Alumno, Dir, Poblacion, CP, "
-                                  "Provincia, Tlf, Email, Grupo) select i, case when i = %1 then 'Aarón Abad' else "
-                                  "'Alumno ' || substr('00000' || i, -5) end, i, 0, -1, 'Calle Mayor ' || i, "
-                                  "'Pueblo', 28000 + i %% 100, 28, '600000000', 'alumno' || i || '@aula.es', 0 from s;")
-                       .arg(kAlumno)
-                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
-    // The student's results first (Index 1 .. suyos), then the others',
-    // spread over the other students.
-    Exec(db, serie.arg(suyos + ajenos)
-                 + QStringLiteral("insert into TestAlum (\"Index\", Alumno, Test, Fecha, Estado, Tiempo, Aprobado, "
-                                  "NumPreg, ModoTst, Serial, Nota, NumPregs, Aciertos, Fallos, Examen, Grupo, Curso) "
-                                  "select i, case when i <= %1 then %2 else 2 + i %% %3 end, 1 + i %% %4, "
-                                  "datetime('2003-09-01', '+' || (i %% 200) || ' days'), case when i %% 50 = 0 then 1 "
-                                  "else 2 end, 600 + i %% 1500, case when i %% 3 = 0 then 0 else -1 end, 20, 0, 0, "
-                                  "(i %% 100) / 10.0, 20, 20 - i %% 7, i %% 7, 0, 0, 0 from s;")
-                       .arg(suyos)
-                       .arg(kAlumno)
-                       .arg(alumnos - 1)
-                       .arg(tests)
-                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
-    // 20 answers per result; a third wrong; every 25th of the student's a
-    // doubt.
-    Exec(db, serie.arg((suyos + ajenos) * kRespuestasPorTest)
-                 + QStringLiteral("insert into Respuestas (Test, Pregunta, Resp, Tiempo, NumPreg, Duda) select "
-                                  "1 + (i - 1) / %1, 1 + (i * 7919) %% %2, case when i %% 3 = 0 then 2 else 1 end, 30, "
-                                  "1 + (i - 1) %% %1, case when i <= %3 and i %% 25 = 0 then -1 else 0 end from s;")
-                       .arg(kRespuestasPorTest)
-                       .arg(preguntas)
-                       .arg(suyos * kRespuestasPorTest)
-                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
-    Exec(db, serie.arg(10) + QStringLiteral("insert into TestEspera (Alumno, Test, ModoTst, Examen, Grupo, Curso) "
-                                            "select %1, i, 0, 0, 0, 0 from s;")
-                                 .arg(kAlumno));
-    Exec(db, serie.arg(40) + QStringLiteral("insert into Sesiones (Alumno, Fecha, Equipo, Tests, Duracion, Activa) select "
-                                            "%1, datetime('2004-03-05 08:00:00', '-' || (i * 4) || ' hours'), 'AULA-' "
-                                            "|| i, i %% 4, 3600, 0 from s;")
-                                 .arg(kAlumno)
-                                 .replace(QStringLiteral("%%"), QStringLiteral("%")));
-    Exec(db, QStringLiteral("commit;"));
+    banco::LlenaEscuela(db, cats, e.divisor, kAlumno);
     Exec(db, QStringLiteral("analyze;"));
     // The same page cache as the program's connection.
     Exec(db, QStringLiteral("pragma cache_size = -16384;"));
@@ -204,7 +159,8 @@ const char* const kHijas = "with recursive arbol(base, nodo) as (select \"Index\
                            "union select arbol.base, c.\"Index\" from Categs2 c, arbol where c.Madre = arbol.nodo) "
                            "select h.Nombre, h.\"Index\", x.n, x.w from Categs2 h left join (select arbol.base as b, "
                            "sum(k.n) as n, sum(k.w) as w from arbol, (select p.Categ as c, count(*) as n, "
-                           "sum(r.Resp <> p.Correcta) as w from TestAlum t, Respuestas r, Preguntas p where t.Alumno = ?2 "
+                           "sum(r.Resp <> p.Correcta) as w from TestAlum t, Respuestas r, Preguntas p indexed by "
+                           "Preguntas_CategCorrecta where t.Alumno = ?2 "
                            "and r.Test = t.\"Index\" and p.\"Index\" = r.Pregunta group by p.Categ) k where k.c = arbol.nodo "
                            "group by arbol.base) x on x.b = h.\"Index\" where h.Madre = ?1 order by h.Nombre";
 
@@ -218,63 +174,185 @@ std::int64_t Raiz(sqlite3* db)
     return r;
 }
 
+// The opening's rows: the list, the student, the waiting and finished rows
+// with their titles by join. With filas, each statement's lines in turn.
+void LeeAbrir(sqlite3* db, std::vector<QStringList>* filas = nullptr)
+{
+    const auto lee = [&](const char* sql, std::initializer_list<std::int64_t> valores = {}) {
+        QStringList* f = nullptr;
+        if (filas)
+            f = &filas->emplace_back();
+        Lee(db, sql, valores, f);
+    };
+    lee("select \"Index\", Nombre from Alumnos where Alumno order by Nombre");
+    lee("select * from Alumnos where \"Index\" = ?", {kAlumno});
+    lee("select * from Provincias where \"Index\" = 28");
+    lee("select e.*, t.Titulo from TestEspera e left join Tests t on t.\"Index\" = e.Test where e.Alumno = ? "
+        "order by e.\"Index\"",
+        {kAlumno});
+    lee("select e.*, c.Nombre from CarpetaEspera e left join Carpetas c on c.\"Index\" = e.Carpeta where "
+        "e.Alumno = ? order by e.\"Index\"",
+        {kAlumno});
+    lee("select a.\"Index\", a.Test, a.Examen, a.Estado, a.Aprobado, a.Fecha, a.Nota, a.Fallos, a.NumPregs, "
+        "t.Titulo from TestAlum a left join Tests t on t.\"Index\" = a.Test where a.Alumno = ? order by "
+        "a.\"Index\" desc",
+        {kAlumno});
+}
+
 double BaseAbrir(sqlite3* db)
 {
-    return pareado::Cronometra([&] {
-        Lee(db, "select \"Index\", Nombre from Alumnos where Alumno order by Nombre");
-        Lee(db, "select * from Alumnos where \"Index\" = ?", {kAlumno});
-        Lee(db, "select * from Provincias where \"Index\" = 28");
-        Lee(db, "select e.*, t.Titulo from TestEspera e left join Tests t on t.\"Index\" = e.Test where e.Alumno = ? "
-                "order by e.\"Index\"",
-            {kAlumno});
-        Lee(db, "select e.*, c.Nombre from CarpetaEspera e left join Carpetas c on c.\"Index\" = e.Carpeta where "
-                "e.Alumno = ? order by e.\"Index\"",
-            {kAlumno});
-        Lee(db, "select a.\"Index\", a.Test, a.Examen, a.Estado, a.Aprobado, a.Fecha, a.Nota, a.Fallos, a.NumPregs, "
-                "t.Titulo from TestAlum a left join Tests t on t.\"Index\" = a.Test where a.Alumno = ? order by "
-                "a.\"Index\" desc",
-            {kAlumno});
-    });
+    return pareado::Cronometra([&] { LeeAbrir(db); });
 }
 
 // The totals as the statistics job asks for them, one statement each.
-double BaseEstadisticas(sqlite3* db)
+void LeeEstadisticas(sqlite3* db, QStringList* filas)
 {
-    return pareado::Cronometra([&] {
-        for (const char* sql :
-             {"select count(*) from TestAlum where Alumno = ? and Estado = 2",
-              "select count(*) from TestAlum where Alumno = ? and Estado = 2 and Aprobado",
-              "select sum(NumPregs) from TestAlum where Alumno = ? and Estado = 2",
-              "select sum(Aciertos) from TestAlum where Alumno = ? and Estado = 2",
-              "select count(*) from TestAlum, Tests where Test = Tests.\"Index\" and Alumno = ? and Estado = 2 and "
-              "Tiempo > 60 * MaxTiempo",
-              "select Sum(Tiempo) from TestAlum where Alumno = ? and Estado = 2",
-              "select count(*) from TestAlum where Alumno = ? and Estado = 2",
-              "select sum(Nota) from TestAlum where Alumno = ? and Estado = 2"})
-            Lee(db, sql, {kAlumno});
-    });
+    for (const char* sql :
+         {"select count(*) from TestAlum where Alumno = ? and Estado = 2",
+          "select count(*) from TestAlum where Alumno = ? and Estado = 2 and Aprobado",
+          "select sum(NumPregs) from TestAlum where Alumno = ? and Estado = 2",
+          "select sum(Aciertos) from TestAlum where Alumno = ? and Estado = 2",
+          "select count(*) from TestAlum, Tests where Test = Tests.\"Index\" and Alumno = ? and Estado = 2 and "
+          "Tiempo > 60 * MaxTiempo",
+          "select Sum(Tiempo) from TestAlum where Alumno = ? and Estado = 2",
+          "select count(*) from TestAlum where Alumno = ? and Estado = 2",
+          "select sum(Nota) from TestAlum where Alumno = ? and Estado = 2"})
+        Lee(db, sql, {kAlumno}, filas);
 }
 
+// The fastest read found of the same rows: the questions' category and right
+// answer taken from the program's covering index rather than from their rows.
+void LeeFallos(sqlite3* db, std::int64_t madre, QStringList* filas)
+{
+    Lee(db, kHijas, {madre, kAlumno}, filas);
+}
+
+void LeeDudas(sqlite3* db, QStringList* filas)
+{
+    Lee(db,
+        "select p.Preg, r.\"Index\" from Preguntas p, Respuestas r, TestAlum t where r.Duda = -1 and "
+        "r.Pregunta = p.\"Index\" and r.Test = t.\"Index\" and t.Alumno = ?",
+        {kAlumno}, filas);
+}
+
+void LeeSesiones(sqlite3* db, QStringList* filas)
+{
+    Lee(db, "select * from Sesiones where Fecha >= '2004-02-27 00:00:00' and Alumno = ? order by Fecha desc", {kAlumno},
+        filas);
+}
+
+double BaseEstadisticas(sqlite3* db) { return pareado::Cronometra([&] { LeeEstadisticas(db, nullptr); }); }
 double BaseFallos(sqlite3* db, std::int64_t madre)
 {
-    return pareado::Cronometra([&] { Lee(db, kHijas, {madre, kAlumno}); });
+    return pareado::Cronometra([&] { LeeFallos(db, madre, nullptr); });
+}
+double BaseSesiones(sqlite3* db) { return pareado::Cronometra([&] { LeeSesiones(db, nullptr); }); }
+
+// The bare side's window: plain Qt widgets, as Qt draws them as fast as it
+// can (a list view of uniform rows over a string model). A tab strip above
+// a stack of lists, one a tab; a tab step's rows put in its list, the tab
+// chosen and the window painted.
+QListView* ListaBase(const QStringList& filas = {})
+{
+    auto* v = new QListView;
+    v->setUniformItemSizes(true);
+    auto* m = new QStringListModel(filas, v);
+    v->setModel(m);
+    return v;
 }
 
-double BaseDudas(sqlite3* db)
+void PonFilas(QListView* v, const QStringList& filas)
 {
+    static_cast<QStringListModel*>(v->model())->setStringList(filas);
+}
+
+class PanelBase {
+public:
+    PanelBase()
+    {
+        auto* l = new QVBoxLayout(&ventana_);
+        barra_ = new QTabBar;
+        pila_ = new QStackedWidget;
+        for (const char* t : {"Datos", "Estadísticas", "Fallos por categoría", "Dudas", "Sesiones"}) {
+            barra_->addTab(QString::fromUtf8(t));
+            listas_.push_back(ListaBase());
+            pila_->addWidget(listas_.back());
+        }
+        QObject::connect(barra_, &QTabBar::currentChanged, pila_, &QStackedWidget::setCurrentIndex);
+        l->addWidget(barra_);
+        l->addWidget(pila_);
+        ventana_.resize(1000, 700);
+        ventana_.show();
+        QApplication::processEvents();
+    }
+    // Before the step: the first tab chosen, the step's list empty, settled.
+    void Prepara(int tab)
+    {
+        barra_->setCurrentIndex(0);
+        PonFilas(listas_[size_t(tab)], {});
+        Asienta();
+    }
+    void Muestra(int tab, const QStringList& filas)
+    {
+        PonFilas(listas_[size_t(tab)], filas);
+        barra_->setCurrentIndex(tab);
+        QApplication::processEvents();
+    }
+
+private:
+    QWidget ventana_;
+    QTabBar* barra_ = nullptr;
+    QStackedWidget* pila_ = nullptr;
+    std::vector<QListView*> listas_;
+};
+
+PanelBase& Panel()
+{
+    static PanelBase p;
+    return p;
+}
+
+// A tab step done bare: its rows read, shown in the tab's list and painted.
+double PasoBase(int tab, const std::function<void(QStringList*)>& lee)
+{
+    Panel().Prepara(tab);
     return pareado::Cronometra([&] {
-        Lee(db, "select p.Preg, r.\"Index\" from Preguntas p, Respuestas r, TestAlum t where r.Duda = -1 and "
-                "r.Pregunta = p.\"Index\" and r.Test = t.\"Index\" and t.Alumno = ?",
-            {kAlumno});
+        QStringList filas;
+        lee(&filas);
+        Panel().Muestra(tab, filas);
     });
 }
 
-double BaseSesiones(sqlite3* db)
+// The opening done bare: its rows read and shown in a window of plain
+// widgets (the student list, the student's data, the waiting and finished
+// lists under a tab strip), made and painted.
+double AbreBase(sqlite3* db)
 {
-    return pareado::Cronometra([&] {
-        Lee(db, "select * from Sesiones where Fecha >= '2004-02-27 00:00:00' and Alumno = ? order by Fecha desc",
-            {kAlumno});
+    std::unique_ptr<QWidget> w;
+    const double t = pareado::Cronometra([&] {
+        std::vector<QStringList> filas;
+        LeeAbrir(db, &filas);
+        QStringList nombres;
+        nombres.reserve(filas[0].size());
+        for (const QString& f : filas[0])
+            nombres.append(f.section(u'\t', 1));
+        w = std::make_unique<QWidget>();
+        auto* h = new QHBoxLayout(w.get());
+        h->addWidget(ListaBase(nombres), 1);
+        auto* v = new QVBoxLayout;
+        auto* barra = new QTabBar;
+        for (const char* t : {"Datos", "Estadísticas", "Fallos por categoría", "Dudas", "Sesiones"})
+            barra->addTab(QString::fromUtf8(t));
+        v->addWidget(barra);
+        v->addWidget(ListaBase(filas[1] + filas[2]));
+        v->addWidget(ListaBase(filas[3] + filas[4]));
+        v->addWidget(ListaBase(filas[5]), 2);
+        h->addLayout(v, 3);
+        w->resize(1000, 700);
+        w->show();
+        QApplication::processEvents();
     });
+    return t;
 }
 
 // --- The rounds
@@ -344,7 +422,7 @@ void AbrirConVentana(benchmark::State& st, int divisor)
     Escala& e = Usa(divisor);
     pareado::Ronda(
         st, Nombre(e, "abrir en el alumno, con ventana"), divisor == 10 ? 3.0 : 0,
-        [&] { return AbreEnElAlumno(divisor); }, [&] { return BaseAbrir(e.crudo) + AbreVacia(e); });
+        [&] { return AbreEnElAlumno(divisor); }, [&] { return AbreBase(e.crudo); });
 }
 
 // The window's fixed part, for comparison: the window opened on no
@@ -369,10 +447,11 @@ double Llena(int tab, const std::function<void(FrmAlumnos2&)>& comprueba)
 // A tab step against the bare reads of its rows and the same panel shown and
 // painted once filled; where those take under a millisecond, 4 ms in all.
 void PasoPestaña(benchmark::State& st, Escala& e, const char* paso, int tab,
-                 const std::function<void(FrmAlumnos2&)>& comprueba, const std::function<double()>& base)
+                 const std::function<void(FrmAlumnos2&)>& comprueba, const std::function<void(QStringList*)>& lee,
+                 double objetivo = 3.0)
 {
     pareado::Ronda(
-        st, Nombre(e, paso), 3.0, [&] { return Llena(tab, comprueba); }, [&] { return base() + PintaYaLlena(tab); });
+        st, Nombre(e, paso), objetivo, [&] { return Llena(tab, comprueba); }, [&] { return PasoBase(tab, lee); });
     pareado::Presupuesto(4.0);
 }
 
@@ -381,7 +460,7 @@ void Estadisticas(benchmark::State& st, int divisor)
     Escala& e = Usa(divisor);
     PasoPestaña(
         st, e, "estadísticas", 1, [](FrmAlumnos2& f) { pareado::Exige(f.lstEstads.ListCount() == 7, "estadísticas"); },
-        [&] { return BaseEstadisticas(e.crudo); });
+        [&](QStringList* f) { LeeEstadisticas(e.crudo, f); });
 }
 
 void Fallos(benchmark::State& st, int divisor)
@@ -390,7 +469,7 @@ void Fallos(benchmark::State& st, int divisor)
     const std::int64_t raiz = Raiz(e.crudo);
     PasoPestaña(
         st, e, "fallos por categoría", 2, [](FrmAlumnos2& f) { pareado::Exige(f.lstFallos.ListCount() == 7, "fallos"); },
-        [&] { return BaseFallos(e.crudo, raiz); });
+        [&](QStringList* f) { LeeFallos(e.crudo, raiz, f); }, 2.0);
 }
 
 void AbreCategoria(benchmark::State& st, int divisor)
@@ -418,7 +497,7 @@ void Dudas(benchmark::State& st, int divisor)
     PasoPestaña(
         st, e, "dudas", 3,
         [divisor](FrmAlumnos2& f) { pareado::Exige(f.lstDudas.ListCount() == 4000 / divisor, "dudas"); },
-        [&] { return BaseDudas(e.crudo); });
+        [&](QStringList* f) { LeeDudas(e.crudo, f); });
 }
 
 void Sesiones(benchmark::State& st, int divisor)
@@ -426,7 +505,7 @@ void Sesiones(benchmark::State& st, int divisor)
     Escala& e = Usa(divisor);
     PasoPestaña(
         st, e, "sesiones", 4, [](FrmAlumnos2& f) { pareado::Exige(f.lstSesiones.ListCount() == 40, "sesiones"); },
-        [&] { return BaseSesiones(e.crudo); });
+        [&](QStringList* f) { LeeSesiones(e.crudo, f); });
 }
 
 // The window's own part of a tab step, for comparison: choosing again a tab

@@ -4,7 +4,9 @@
 //   contenedor: cVPK AddDirectory with deflate / ExtractToFolder of every
 //     entry, against compress2 level 9 / uncompress of the same files in
 //     1 MiB blocks with the same reads and writes (one output file; one
-//     file per entry on the way back).
+//     file per entry on the way back); the blocks of a large file deflated
+//     on as many threads as the container uses (a row on one thread after
+//     it, for comparison).
 //   zip: cZip / cUnzip as the package object drives them, against bare
 //     libzip adding / reading the same files.
 // Extracted files are written under a temporary name and renamed, which on
@@ -25,8 +27,10 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
@@ -165,14 +169,32 @@ void Borra(const QString& ruta)
     QFileInfo(ruta).isDir() ? (void)QDir(ruta).removeRecursively() : (void)QFile::remove(ruta);
 }
 
-// Bare zlib, same blocks and level as the container, one output file.
-void EmpaquetaBase(const QString& carpeta, const QString& salida)
+// Bare zlib, same blocks and level as the container, one output file. The
+// blocks of a large file are deflated side by side on up to hilos threads (as
+// many as the container uses: one per block of a batch, up to eight and no
+// more than the cores), each batch written in its order.
+void EmpaquetaBase(const QString& carpeta, const QString& salida, int hilos)
 {
     QStringList lista;
     Archivos(carpeta, lista);
     QFile out(salida);
     pareado::Exige(out.open(QIODevice::WriteOnly), "abrir la salida");
-    std::vector<Bytef> in(1 << 20), z(compressBound(1 << 20));
+    struct Bloque {
+        std::vector<Bytef> in, z;
+        uLongf c = 0;
+        qint64 u = 0;
+        int rc = Z_OK;
+    };
+    const int maximo = std::max(1, std::min(hilos, QThread::idealThreadCount()));
+    std::vector<Bloque> bloques(static_cast<size_t>(maximo));
+    for (Bloque& b : bloques) {
+        b.in.resize(1 << 20);
+        b.z.resize(compressBound(1 << 20));
+    }
+    const auto comprime = [](Bloque& b) {
+        b.c = uLongf(b.z.size());
+        b.rc = compress2(b.z.data(), &b.c, b.in.data(), uLong(b.u), 9);
+    };
     const QDir base(carpeta);
     for (const QString& ruta : lista) {
         QFile f(ruta);
@@ -183,16 +205,29 @@ void EmpaquetaBase(const QString& carpeta, const QString& salida)
         out.write(nombre);
         out.write(reinterpret_cast<const char*>(&largo), 4);
         for (qint64 hecho = 0; hecho < largo;) {
-            const qint64 u = f.read(reinterpret_cast<char*>(in.data()), 1 << 20);
-            pareado::Exige(u > 0, "leer un archivo");
-            uLongf c = uLongf(z.size());
-            pareado::Exige(compress2(z.data(), &c, in.data(), uLong(u), 9) == Z_OK, "compress2");
-            const qint32 cc = qint32(c), uu = qint32(u), cero = 0;
-            out.write(reinterpret_cast<const char*>(&cc), 4);
-            out.write(reinterpret_cast<const char*>(&uu), 4);
-            out.write(reinterpret_cast<const char*>(z.data()), qint64(c));
-            out.write(reinterpret_cast<const char*>(&cero), 4);
-            hecho += u;
+            size_t k = 0;
+            for (qint64 leido = hecho; k < bloques.size() && leido < largo; ++k) {
+                Bloque& b = bloques[k];
+                b.u = f.read(reinterpret_cast<char*>(b.in.data()), 1 << 20);
+                pareado::Exige(b.u > 0, "leer un archivo");
+                leido += b.u;
+            }
+            std::vector<std::future<void>> otros;
+            for (size_t i = 1; i < k; ++i)
+                otros.push_back(std::async(std::launch::async, comprime, std::ref(bloques[i])));
+            comprime(bloques[0]);
+            for (auto& o : otros)
+                o.get();
+            for (size_t i = 0; i < k; ++i) {
+                const Bloque& b = bloques[i];
+                pareado::Exige(b.rc == Z_OK, "compress2");
+                const qint32 cc = qint32(b.c), uu = qint32(b.u), cero = 0;
+                out.write(reinterpret_cast<const char*>(&cc), 4);
+                out.write(reinterpret_cast<const char*>(&uu), 4);
+                out.write(reinterpret_cast<const char*>(b.z.data()), qint64(b.c));
+                out.write(reinterpret_cast<const char*>(&cero), 4);
+                hecho += b.u;
+            }
         }
     }
 }
@@ -346,18 +381,21 @@ double Mide(P&& p, const QString& de, const QString& a)
     return pareado::Cronometra([&] { p(de, a); });
 }
 
-void BM_ContenedorEmpaqueta(benchmark::State& st)
+// Against the same blocks deflated on the same threads (the goal), and for
+// comparison on one thread.
+void BM_ContenedorEmpaqueta(benchmark::State& st, int hilos)
 {
     const QString c = Carpeta();
     pareado::Ronda(
-        st, "contenedor: empaquetar", 1.15,
+        st, hilos > 1 ? "contenedor: empaquetar" : "  (base en un hilo)", hilos > 1 ? 1.15 : 0,
         [&] {
             const double s = Mide(EmpaquetaVPK, c, Ruta("v.vpk"));
             Borra(Ruta("v.vpk"));
             return s;
         },
         [&] {
-            const double s = Mide(EmpaquetaBase, c, Ruta("b.bin"));
+            const double s = Mide([&](const QString& a, const QString& b) { EmpaquetaBase(a, b, hilos); }, c,
+                                  Ruta("b.bin"));
             Borra(Ruta("b.bin"));
             return s;
         });
@@ -367,7 +405,7 @@ void BM_ContenedorDesempaqueta(benchmark::State& st, bool renombra)
 {
     const QString c = Carpeta();
     EmpaquetaVPK(c, Ruta("v.vpk"));
-    EmpaquetaBase(c, Ruta("b.bin"));
+    EmpaquetaBase(c, Ruta("b.bin"), 8);
     pareado::Ronda(
         st, renombra ? "contenedor: desempaquetar" : "  (base sin renombrar)", renombra ? 1.15 : 0,
         [&] {
@@ -463,7 +501,10 @@ void BM_Memoria(benchmark::State& st)
     pareado::Filas().push_back({"memoria", 0, {}, {}, {}, nota});
 }
 
-BENCHMARK(BM_ContenedorEmpaqueta)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ContenedorEmpaqueta, mismos_hilos, 8)
+    ->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ContenedorEmpaqueta, un_hilo, 1)
+    ->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ContenedorDesempaqueta, mismas_escrituras, true)
     ->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ContenedorDesempaqueta, escritura_directa, false)

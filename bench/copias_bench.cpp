@@ -1,5 +1,6 @@
-// A backup and a restore of a 500 MB embedded database (VELMORA_BENCH_MB to
-// change it) as the teacher makes them from the options: the backup whole
+// A backup and a restore of a school's bank (100,000 questions in 511
+// categories, 2,000 tests, 5,000 students, 1,000,000 answers: about 64 MB) as
+// the teacher makes them from the options: the backup whole
 // (the online copy with the source's check beside it, the package
 // compressed, read back and checked, on disk), against the same work done
 // bare (sqlite3_backup_step(-1) with the check on a second thread, the same
@@ -9,6 +10,7 @@
 // database extracted from the package, checked on one thread while it is
 // copied beside the live file on another, synced and renamed over it.
 // Goals: backup 1.3x, restore 1.5x.
+#include "BancoGrande.h"
 #include "Pareado.h"
 #include "data/Contexto.h"
 #include "data/ControlVersiones.h"
@@ -43,12 +45,6 @@ void Ok(sqlite3* db, int rc, int esperado, const char* que)
     pareado::Exige(rc == esperado, que);
 }
 
-qint64 Megas()
-{
-    const int mb = qEnvironmentVariableIntValue("VELMORA_BENCH_MB");
-    return mb > 0 ? mb : 500;
-}
-
 struct Banco {
     QTemporaryDir dir;
     QString ruta, copia, trabajo;
@@ -72,16 +68,14 @@ struct Banco {
         LeeVersionBD();
         ActualizaBD();
         c.baseRecienCreada = false;
+        const std::vector<std::int32_t> cats = banco::Categorias();
         bd.CloseEx();
-        // The bulk: rows of 4,000 random bytes up to the size asked for.
+        // A school's bank, which compresses as a teacher's database does.
         sqlite3* db = nullptr;
         Ok(db, sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK,
            "abrir");
-        const QByteArray sql = "create table Relleno (id integer primary key, b blob);"
-                               "insert into Relleno (b) with recursive n(i) as (select 1 union all select i + 1 "
-                               "from n where i < "
-                               + QByteArray::number(Megas() * 1024 * 1024 / 4096) + ") select randomblob(4000) from n;";
-        Ok(db, sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK, "relleno");
+        banco::RegistraColacion(db);
+        banco::LlenaEscuela(db, cats, 1, 1);
         sqlite3_close(db);
         bd.OpenMDB(ruta);
         InstalaControladoresCopia();

@@ -210,9 +210,11 @@ void CambiaTipo(const char* tabla, std::initializer_list<std::pair<const char*, 
 bool ExisteIndice(const char* tabla, const char* nombre)
 {
     cMotor* m = BD().GetConnection();
+    // The name an index is made under on SQLite, without the brackets it is
+    // written in.
     if (m->EsSQLite())
         return m->Consulta(u"select 1 from sqlite_master where type = 'index' and name = ?"_s,
-                           {NombreIndiceSQLite(Q(tabla), Q(nombre))})
+                           {Q(tabla) + u'_' + Q(nombre)})
                    .numFilas > 0;
     if (BD().DatasourceType() == OrigenDatos::MySQL)
         return m->Consulta(u"select 1 from information_schema.statistics where table_schema = database() and "
@@ -233,14 +235,18 @@ void AñadeIndice(const char* tabla, const char* nombre, const char* campos)
 // questions window lists a category's questions, which without one reads
 // the whole bank, and every step down the category tree (the panes, each
 // category an import or a new test names) reads a node's children, which
-// without one reads every category. Their tables and columns are those of
-// the version.
+// without one reads every category. A student's answers are counted by
+// category and right answer through a few bytes a question, not through
+// each question's whole row with its texts. Their tables and columns are
+// those of the version.
 struct IndicePrograma {
     const char* tabla;
     const char* nombre;
     const char* campos;
 };
-constexpr IndicePrograma kIndicesPrograma[] = {{"Preguntas", "Categ", "Categ"}, {"Categs2", "Madre", "Madre"}};
+constexpr IndicePrograma kIndicesPrograma[] = {{"Preguntas", "Categ", "Categ"},
+                                               {"Categs2", "Madre", "Madre"},
+                                               {"Preguntas", kIndiceCategCorrecta, "Index, Categ, Correcta"}};
 
 // Made on a database of the current version that lacks them (new, upgraded
 // or made before they were kept), where the engine can tell and the file can
@@ -257,6 +263,21 @@ void AseguraIndicesPrograma()
         }
     }
 }
+
+} // namespace
+
+bool ExisteIndicePrograma(const char* tabla, const char* nombre)
+{
+    cMotor* m = BD().GetConnection();
+    if (!m) return false;
+    try {
+        return ExisteIndice(tabla, nombre);
+    } catch (const ErrorEjecucion&) {
+        return false;
+    }
+}
+
+namespace {
 
 QVariant Valor(cRecordset& rs, const char* campo) { return rs.Fields(Q(campo))->ValueEx(false, {}); }
 void Fija(cRecordset& rs, const char* campo, const QVariant& v) { rs.Fields(Q(campo))->Value(v); }

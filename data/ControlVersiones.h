@@ -37,6 +37,13 @@ void ActualizaBD();
 // earlier schema).
 void ActualizaBDHasta(const VersionBD& objetivo);
 
+// The index of the questions' Index, Categ and Correcta the program keeps
+// on its databases (on SQLite, "Preguntas_" and this name), and whether an
+// index the program keeps is on the open database (false where the engine
+// cannot tell).
+inline constexpr const char* kIndiceCategCorrecta = "CategCorrecta";
+bool ExisteIndicePrograma(const char* tabla, const char* nombre);
+
 // The file the embedded database was copied to before the last upgrade;
 // empty when none was made.
 QString CopiaAntesDeActualizar();

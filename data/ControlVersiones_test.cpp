@@ -238,7 +238,7 @@ TEST_P(Actualizacion, ElArchivoNuevoSeLeeConLaConsolaDeSQLite)
     q.start(u"sqlite3"_s, {base->ruta, u"select name from sqlite_master where type = 'index' and sql is not null order by name;"_s});
     ASSERT_TRUE(q.waitForFinished(10000));
     const QStringList indices = QString::fromUtf8(q.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(indices, (QStringList{u"Categs2_Madre"_s, u"ListaCategs_BaseCateg"_s, u"PregTest_TestNumPreg"_s, u"Preguntas_Categ"_s,
+    EXPECT_EQ(indices, (QStringList{u"Categs2_Madre"_s, u"ListaCategs_BaseCateg"_s, u"PregTest_TestNumPreg"_s, u"Preguntas_Categ"_s, u"Preguntas_CategCorrecta"_s,
                                     u"Respuestas_TestNumPreg"_s, u"TestAlum_Alumno"_s, u"Valores_Clave"_s}));
     QProcess r;
     r.start(u"sqlite3"_s, {base->ruta, u"select Mayor || '.' || Menor || '.' || Revision from Versiones where Key || '' = 'BD';"_s});

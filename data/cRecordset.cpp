@@ -442,20 +442,23 @@ void cRecordset::Update()
         }
         motor_->Ejecuta(sql, valores);
         Fila f;
-        f.inicio = celdas_.size();
-        celdas_.Amplia(paso_);
-        for (size_t k = 0; k < cambiadas.size(); ++k)
-            PonCelda(f, size_t(cambiadas[k]), valorEnMemoria(cambiadas[k], valores[int(k)]));
+        QVariant clave;
+        bool numerica = false;
         if (!clave_.isEmpty()) {
-            const QVariant clave = !claveAsignada.isNull() ? claveAsignada : motor_->UltimaClave();
-            PonCelda(f, size_t(colClave_), clave);
-            for (size_t i = 0; i < columnas_.size(); ++i) {
-                const ColumnaMotor& c = columnas_[i];
-                if ((c.columnaBase.isEmpty() ? c.nombre : c.columnaBase).compare(clave_, Qt::CaseInsensitive) == 0)
-                    PonCelda(f, i, clave);
-            }
-            f.pendiente = true;   // defaults filled in by the table are read when needed
+            clave = !claveAsignada.isNull() ? claveAsignada : motor_->UltimaClave();
+            if (colClave_ >= 0) f.clave = clave.toLongLong(&numerica);
         }
+        if (numerica) {
+            f.inicio = kSinCeldas;
+        } else {
+            f.inicio = celdas_.size();
+            celdas_.Amplia(paso_);
+            for (size_t k = 0; k < cambiadas.size(); ++k)
+                PonCelda(f, size_t(cambiadas[k]), valorEnMemoria(cambiadas[k], valores[int(k)]));
+            if (!clave_.isEmpty()) PonCeldasClave(f, clave);
+        }
+        // Defaults filled in by the table are read when needed.
+        f.pendiente = !clave_.isEmpty();
         f.serie = siguienteSerie_++;
         filas_.push_back(std::move(f));
         pos_ = (long long)filas_.size() - 1;
@@ -512,7 +515,18 @@ void cRecordset::Delete()
 
 QVariant cRecordset::ClaveDe(const Fila& f) const
 {
+    if (f.inicio == kSinCeldas) return QVariant(f.clave);
     return clave_.isEmpty() || colClave_ < 0 ? QVariant(f.serie) : LeeCelda(f, size_t(colClave_));
+}
+
+void cRecordset::PonCeldasClave(const Fila& f, const QVariant& clave)
+{
+    if (colClave_ >= 0) PonCelda(f, size_t(colClave_), clave);
+    for (size_t i = 0; i < columnas_.size(); ++i) {
+        const ColumnaMotor& c = columnas_[i];
+        if ((c.columnaBase.isEmpty() ? c.nombre : c.columnaBase).compare(clave_, Qt::CaseInsensitive) == 0)
+            PonCelda(f, i, clave);
+    }
 }
 
 QVariant cRecordset::LeeCelda(const Fila& f, size_t columna, bool nuloComoTexto) const
@@ -525,6 +539,12 @@ void cRecordset::PonCelda(const Fila& f, size_t columna, const QVariant& v) { ce
 void cRecordset::Refresca(Fila& f)
 {
     f.pendiente = false;
+    if (f.inicio == kSinCeldas) {
+        const QVariant clave(f.clave);
+        f.inicio = celdas_.size();
+        celdas_.Amplia(paso_);
+        PonCeldasClave(f, clave);
+    }
     if (clave_.isEmpty()) return;
     QString where;
     const QVariantList valores = CondicionFila(f, where);

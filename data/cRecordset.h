@@ -82,9 +82,13 @@ public:
     int TipoColumna(int columna) const;
 
 private:
+    // A row added to a table with a key holds its key alone until it is
+    // read: the rows a long run of additions writes are not kept twice.
+    static constexpr size_t kSinCeldas = ~size_t(0);
     struct Fila {
-        size_t inicio = 0;        // first cell in celdas_
+        size_t inicio = 0;        // first cell in celdas_, or kSinCeldas
         long long serie = 0;
+        long long clave = 0;      // the key of a row without cells
         bool pendiente = false;   // to be read again from the table
     };
 
@@ -119,6 +123,7 @@ private:
     QVariant ClaveDe(const Fila& f) const;   // the key, or the row's serial when the table has none
     int colClave_ = -1;                        // cell of the key in each row
     void PonCelda(const Fila& f, size_t columna, const QVariant& v);
+    void PonCeldasClave(const Fila& f, const QVariant& clave);
     long long pos_ = 0;
     bool borrada_ = false;       // the current row was deleted
     long long siguienteSerie_ = 1;

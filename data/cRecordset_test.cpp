@@ -662,6 +662,65 @@ TEST_P(BaseDatos, MoverseDuranteUnAltaLaDescarta)
     EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("a"));
 }
 
+// Rows added through the recordset are found again among the rows it read,
+// with their keys, the values the table holds now (defaults, a change made
+// by another statement) and by every way of moving: found, edited, deleted.
+TEST_P(BaseDatos, FilasAñadidasSeRecorrenEditanYBorranComoLasLeidas)
+{
+    const QString t = CreaTemas("anadidas");
+    Añade(t, QStringLiteral("leída"), 1);
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    std::vector<QVariant> claves;
+    for (int i = 0; i < 4; ++i) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("nueva %1").arg(i));
+        if (i != 2) rs->Fields(QStringLiteral("Nota"))->Value(10.0 + i);
+        rs->Update();
+        claves.push_back(rs->LastModified());
+        // The row changed below is first read after the change.
+        if (i != 1) EXPECT_EQ(rs->Fields(QStringLiteral("Index"))->Value().toLongLong(), claves.back().toLongLong());
+    }
+    EXPECT_EQ(rs->RecordCount(), 5);
+    db.Execute(QStringLiteral("update %1 set Desc = 'cambiada' where %2 = %3")
+                   .arg(t, db.IndexField(), claves[1].toString()));
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("leída"));
+    for (int i = 0; i < 4; ++i) {
+        rs->MoveNext();
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->Bookmark().toLongLong(), claves[size_t(i)].toLongLong());
+        EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("nueva %1").arg(i));
+        EXPECT_EQ(rs->Fields(QStringLiteral("Desc"))->Value().toString(),
+                  i == 1 ? QStringLiteral("cambiada") : QString());
+        if (i == 2) EXPECT_TRUE(rs->Fields(QStringLiteral("Nota"))->ValueEx(false, {}).isNull());
+        else EXPECT_EQ(rs->Fields(QStringLiteral("Nota"))->Value().toDouble(), 10.0 + i);
+    }
+    rs->MoveNext();
+    EXPECT_TRUE(rs->Eof());
+
+    rs->FindFirst(QStringLiteral("Nombre = 'nueva 3'"));
+    ASSERT_FALSE(rs->NoMatch());
+    rs->Delete();
+    rs->Bookmark(claves[0]);
+    rs->Edit();
+    rs->Fields(QStringLiteral("Cuenta"))->Value(7);
+    rs->Update();
+    // Added and never read, then edited from the recordset.
+    rs->Bookmark(claves[2]);
+    rs->Edit();
+    rs->Fields(QStringLiteral("Nota"))->Value(5.5);
+    rs->Update();
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 4);
+    EXPECT_EQ(rs->RecordCount(), 4);
+    auto otra = db.OpenRecordset(QStringLiteral("select * from %1 where %2 = %3").arg(t, db.IndexField(), claves[0].toString()));
+    ASSERT_EQ(otra->RecordCount(), 1);
+    EXPECT_EQ(otra->Fields(QStringLiteral("Cuenta"))->Value().toInt(), 7);
+    EXPECT_EQ(otra->Fields(QStringLiteral("Nombre"))->Value().toString(), QStringLiteral("nueva 0"));
+    auto tercera = db.OpenRecordset(QStringLiteral("select * from %1 where Nombre = 'nueva 2'").arg(t));
+    ASSERT_EQ(tercera->RecordCount(), 1);
+    EXPECT_EQ(tercera->Fields(QStringLiteral("Nota"))->Value().toDouble(), 5.5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, BaseDatos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
 
 TEST(Apertura, ErroresClarosAlAbrir)

@@ -1,37 +1,17 @@
 #include "platform/PaginaImpresora.h"
 
+#include "platform/LimitesMemoria.h"
+
 #include <algorithm>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
-namespace {
-// The PDF engine writes every page through two scratch buffers of 16 MB.
-// The C library's own policy, once it has seen such a block freed, takes
-// them from the heap and gives the heap's top back to the system when more
-// than twice that is free there; whether the two end up side by side at the
-// top is down to chance, and when they do every page costs the system a
-// shrink, a flush of every processor's address cache and the pages faulted
-// in again, five times the drawing of the page. The limits are set at once
-// to the policy's own ceiling (blocks up to 32 MB from the heap, its top
-// kept up to 64 MB), so every page reuses the same memory.
-void LimitesMemoriaImpresion()
-{
-#ifdef __GLIBC__
-    static const bool hecho = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-        return true;
-    }();
-    (void)hecho;
-#endif
-}
-}
+// The PDF engine writes every page through two scratch buffers of 16 MB:
+// with the C library's own policy, whether they ended up side by side at the
+// heap's top, and every page cost a shrink and the pages faulted in again,
+// was down to chance. The heap is kept in place (FijaLimitesMemoria).
 
 PaginaImpresora::PaginaImpresora(QPagedPaintDevice* dispositivo) : dispositivo_(dispositivo)
 {
-    LimitesMemoriaImpresion();
+    FijaLimitesMemoria();
     // Paper is white whatever the desktop's colours.
     ForeColor(0);
     FillColor(0);

@@ -1,6 +1,7 @@
 #include "tracking/FallosAlumno.h"
 
 #include "data/Consultas.h"
+#include "data/ControlVersiones.h"
 #include "data/Contexto.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -64,6 +65,15 @@ std::vector<CuentaCategoriaFallos> CuentasSubcategorias(std::int32_t alumno, std
     cMotor* m = bd.GetConnection();
     const QString indice = m->Nombre(bd.IndexField());
     auto q = [m](const char* n) { return m->Nombre(QString::fromLatin1(n)); };
+    // SQLite looks a question up by its key in the table, whose rows carry
+    // the texts; the program's index holds the two numbers wanted in a
+    // fraction of the pages.
+    QString preguntas = q("Preguntas");
+    if (m->EsSQLite() && ExisteIndicePrograma("Preguntas", kIndiceCategCorrecta))
+        preguntas += QStringLiteral(" p indexed by ")
+                     + m->Nombre(QStringLiteral("Preguntas_") + QString::fromLatin1(kIndiceCategCorrecta));
+    else
+        preguntas += QStringLiteral(" p");
     // Every child's subtree (each node once per child, even in a damaged
     // tree) against the student's answers counted per category first, so
     // that the work follows his answers and not the size of the bank.
@@ -72,10 +82,10 @@ std::vector<CuentaCategoriaFallos> CuentasSubcategorias(std::int32_t alumno, std
                        "select arbol.base, c.%1 from %2 c, arbol where c.%3 = arbol.nodo) "
                        "select arbol.base, sum(k.total), sum(k.mal) from arbol, "
                        "(select p.%4 as cat, count(*) as total, sum(case when r.%5 <> p.%6 then 1 else 0 end) as mal "
-                       "from %7 t, %8 r, %9 p where t.%10 = ? and r.%11 = t.%1 and p.%1 = r.%12 group by p.%4) k "
+                       "from %7 t, %8 r, %9 where t.%10 = ? and r.%11 = t.%1 and p.%1 = r.%12 group by p.%4) k "
                        "where k.cat = arbol.nodo group by arbol.base")
             .arg(indice, q("Categs2"), q("Madre"), q("Categ"), q("Resp"), q("Correcta"), q("TestAlum"),
-                 q("Respuestas"), q("Preguntas"))
+                 q("Respuestas"), preguntas)
             .arg(q("Alumno"), q("Test"), q("Pregunta")),
         {QVariant(madre), QVariant(alumno)});
     QHash<std::int32_t, std::pair<std::int32_t, std::int32_t>> cuentas;

@@ -1,5 +1,8 @@
 #include "tracking/FallosAlumno.h"
 
+#include "data/ControlVersiones.h"
+#include "data/cDatabase.h"
+#include "data/cTableDef.h"
 #include "students/AlumnosPrueba.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +125,38 @@ TEST_P(ArbolFallos, CadaCategoriaCuentaTodoSuSubarbol)
     const auto sinRespuestas = Alumno(QStringLiteral("Carla"));
     EXPECT_TRUE(Filas(sinRespuestas, Raiz(), 1).empty());
     EXPECT_FALSE(FilaCategoria(otro, algebra, QStringLiteral("Algebra"), 1, QStringLiteral(" de ")).has_value());
+}
+
+// The counts read through the index the program keeps on the questions'
+// category and right answer, and without it (a server user who could not
+// make it, a file opened read-only) by the table: the same.
+TEST_P(ArbolFallos, ConElIndiceDelProgramaOSinElLasCuentasSonLasMismas)
+{
+    // As the programs open a database.
+    bool actualizar = true;
+    CompruebaVersionBD(actualizar);
+    ASSERT_TRUE(ExisteIndicePrograma("Preguntas", kIndiceCategCorrecta));
+    const auto s = Alumno(QStringLiteral("Ana"));
+    const std::int32_t cats[] = {Cat("/Preguntas/A"), Cat("/Preguntas/A/A1"), Cat("/Preguntas/B")};
+    for (int i = 0; i < 30; ++i)
+        Responde(s, Pregunta(cats[i % 3], 4, 1 + i % 4), i % 5);
+    // A question moved and its right answer changed after it was answered.
+    const auto movida = Pregunta(cats[0], 4, 2);
+    Responde(s, movida, 2);
+    Ej(QStringLiteral("update Preguntas set Categ = %1, Correcta = 3 where Index = %2;").arg(cats[2]).arg(movida));
+    const auto conIndice = CuentasSubcategorias(s, Raiz());
+    ASSERT_EQ(conIndice.size(), 2u);
+    BD().TableDefs(QStringLiteral("Preguntas"))->RemoveIndex(QString::fromLatin1(kIndiceCategCorrecta));
+    ASSERT_FALSE(ExisteIndicePrograma("Preguntas", kIndiceCategCorrecta));
+    const auto sinIndice = CuentasSubcategorias(s, Raiz());
+    ASSERT_EQ(sinIndice.size(), conIndice.size());
+    for (size_t i = 0; i < conIndice.size(); ++i) {
+        EXPECT_EQ(conIndice[i].categoria, sinIndice[i].categoria);
+        EXPECT_EQ(conIndice[i].n, sinIndice[i].n);
+        EXPECT_EQ(conIndice[i].w, sinIndice[i].w);
+    }
+    // B: its ten answers and the moved question's, which is now wrong.
+    EXPECT_EQ(conIndice[1].n, 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ArbolFallos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);

@@ -12,6 +12,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
+#include "platform/LimitesMemoria.h"
 #include "platform/PictureBox.h"
 #include "platform/Reloj.h"
 #include "questions/VisoresElementos.h"
@@ -143,6 +144,9 @@ FrmAlumnos2::FrmAlumnos2(FrmMain* principal, QWidget* padre)
     : QWidget(padre), principal_(principal), consts_(ConstsAlumnos2())
 {
     g_instancia = this;
+    // Its lists of a student's thousands of results are freed when it
+    // closes: the next opening must not fault them in again.
+    FijaLimitesMemoria();
     setObjectName(QStringLiteral("frmAlumnos2"));
     setWindowTitle(QStringLiteral("Alumnos"));
     setAutoFillBackground(true);

@@ -470,7 +470,8 @@ TEST_F(CopiaSeguridad, LaCopiaRestauradaNoTraeDisparadoresNiVistas)
     // The indexes the program keeps for its own reads are made again when it
     // opens the restored file, whether the backup had them or not.
     const char* objetos = "select group_concat(type || ' ' || name, ', ') from (select type, name from "
-                          "sqlite_schema where name not in ('Preguntas_Categ', 'Categs2_Madre') order by type, name)";
+                          "sqlite_schema where name not in ('Preguntas_Categ', 'Categs2_Madre', "
+                          "'Preguntas_CategCorrecta') order by type, name)";
     const QString propios = ConsultaArchivo(copia, objetos);
     Ejecuta(copia, u"insert into Preguntas (Preg) values ('¿Dos y dos?');"
                    u"create trigger Vacia after update on Usuarios begin delete from Preguntas; end;"
