@@ -90,4 +90,75 @@ inline void RegistraColacion(sqlite3* db)
                              });
 }
 
+// A school's bank in the open file db, already of the current version: for
+// divisor 1, 100,000 questions over the categories cats, 2,000 tests, 5,000
+// students and 1,000,000 answers (20 to a test taken), the student alumno
+// first by name with 5,000 results, every 25th of his answers a doubt;
+// divisor 10 the same ten times smaller.
+inline void LlenaEscuela(sqlite3* db, const std::vector<std::int32_t>& cats, int divisor, int alumno,
+                         int respuestasPorTest)
+{
+    const int preguntas = 100000 / divisor, tests = 2000 / divisor, alumnos = 5000 / divisor;
+    const int suyos = 5000 / divisor, ajenos = 45000 / divisor;
+
+    banco::RegistraColacion(db);
+    Exec(db, QStringLiteral("begin;"));
+    Exec(db, QStringLiteral("create temp table cats (k integer primary key, id integer);"));
+    for (size_t k = 0; k < cats.size(); ++k)
+        Exec(db, QStringLiteral("insert into cats values (%1, %2);").arg(k).arg(cats[k]));
+    const QString serie = QStringLiteral("with recursive s(i) as (select 1 union all select i + 1 from s where i < %1) ");
+    Exec(db, serie.arg(preguntas)
+                 + QStringLiteral("insert into Preguntas (\"Index\", Creador, Cod, Preg, Resp1, Resp2, Resp3, Resp4, "
+                                  "NumResp, Correcta, Nivel, Categ, MultiResp) select i, 1, i, 'Pregunta ' || i || "
+                                  "': ¿cuál de las respuestas siguientes es la correcta sobre el temario?', 'Primera', "
+                                  "'Segunda', 'Tercera', 'Cuarta', 4, 1, 1 + i % 5, (select id from cats where k = i %% "
+                                  "%1), 0 from s;")
+                       .arg(int(cats.size()))
+                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    Exec(db, serie.arg(tests)
+                 + QStringLiteral("insert into Tests (\"Index\", Creador, Cod, Titulo, Autor, Fecha, Nivel, MaxFallos, "
+                                  "MaxTiempo, Categ, Blancas, Supuesto, MultiResp, Cuenta) select i, 1, i, 'Test de "
+                                  "repaso número ' || i, 'Autor', '2004-01-01 00:00:00', 1, 0, 30, 0, 0, 0, 0, 0 from s;"));
+    Exec(db, serie.arg(alumnos)
+                 + QStringLiteral("insert into Alumnos (\"Index\", Nombre, Num, Secc, Alumno, Dir, Poblacion, CP, "
+                                  "Provincia, Tlf, Email, Grupo) select i, case when i = %1 then 'Aarón Abad' else "
+                                  "'Alumno ' || substr('00000' || i, -5) end, i, 0, -1, 'Calle Mayor ' || i, "
+                                  "'Pueblo', 28000 + i %% 100, 28, '600000000', 'alumno' || i || '@aula.es', 0 from s;")
+                       .arg(alumno)
+                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    // The student's results first (Index 1 .. suyos), then the others',
+    // spread over the other students.
+    Exec(db, serie.arg(suyos + ajenos)
+                 + QStringLiteral("insert into TestAlum (\"Index\", Alumno, Test, Fecha, Estado, Tiempo, Aprobado, "
+                                  "NumPreg, ModoTst, Serial, Nota, NumPregs, Aciertos, Fallos, Examen, Grupo, Curso) "
+                                  "select i, case when i <= %1 then %2 else 2 + i %% %3 end, 1 + i %% %4, "
+                                  "datetime('2003-09-01', '+' || (i %% 200) || ' days'), case when i %% 50 = 0 then 1 "
+                                  "else 2 end, 600 + i %% 1500, case when i %% 3 = 0 then 0 else -1 end, 20, 0, 0, "
+                                  "(i %% 100) / 10.0, 20, 20 - i %% 7, i %% 7, 0, 0, 0 from s;")
+                       .arg(suyos)
+                       .arg(alumno)
+                       .arg(alumnos - 1)
+                       .arg(tests)
+                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    // 20 answers per result; a third wrong; every 25th of the student's a
+    // doubt.
+    Exec(db, serie.arg((suyos + ajenos) * respuestasPorTest)
+                 + QStringLiteral("insert into Respuestas (Test, Pregunta, Resp, Tiempo, NumPreg, Duda) select "
+                                  "1 + (i - 1) / %1, 1 + (i * 7919) %% %2, case when i %% 3 = 0 then 2 else 1 end, 30, "
+                                  "1 + (i - 1) %% %1, case when i <= %3 and i %% 25 = 0 then -1 else 0 end from s;")
+                       .arg(respuestasPorTest)
+                       .arg(preguntas)
+                       .arg(suyos * respuestasPorTest)
+                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    Exec(db, serie.arg(10) + QStringLiteral("insert into TestEspera (Alumno, Test, ModoTst, Examen, Grupo, Curso) "
+                                            "select %1, i, 0, 0, 0, 0 from s;")
+                                 .arg(alumno));
+    Exec(db, serie.arg(40) + QStringLiteral("insert into Sesiones (Alumno, Fecha, Equipo, Tests, Duracion, Activa) select "
+                                            "%1, datetime('2004-03-05 08:00:00', '-' || (i * 4) || ' hours'), 'AULA-' "
+                                            "|| i, i %% 4, 3600, 0 from s;")
+                                 .arg(alumno)
+                                 .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    Exec(db, QStringLiteral("commit;"));
+}
+
 } // namespace banco

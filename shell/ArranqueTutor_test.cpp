@@ -4,6 +4,7 @@
 #include "shell/ArranqueTutor.h"
 #include "shell/TrasPintar.h"
 
+#include "data/BaseDanadaPrueba.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -240,15 +241,68 @@ TEST_F(ArranqueTutor, PaginaDañadaDeUsuariosTerminaConSuMensaje)
         EXPECT_EQ(Arranca(args), 1);
         ASSERT_EQ(avisos.pedidas.size(), 1u);
         const Peticion& x = avisos.pedidas[0];
-        EXPECT_EQ(x.mensaje, QStringLiteral("No se puede abrir la base de datos."));
+        EXPECT_EQ(x.mensaje, QStringLiteral("La base de datos está dañada."));
         EXPECT_TRUE(x.extendido.contains(archivo)) << x.extendido.toStdString();
-        EXPECT_TRUE(x.extendido.contains(QStringLiteral("Vadadidi Velmora")));
+        EXPECT_TRUE(x.extendido.contains(QStringLiteral("Vadadidi Velmora la repara")));
         EXPECT_TRUE(x.extendido.contains(QStringLiteral("está dañada"))) << x.extendido.toStdString();
         EXPECT_EQ(x.estilo & 0x70, 16);
         EXPECT_EQ(UsuarioActual().Index, 0);
         EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
         Arranque::Libera();
     }
+}
+
+// Damage the login does not read: the window shows while the file's check
+// runs beside it, and closes when it finds the damage; the start ends with
+// its message, and the file is as it was (the start's own writes waited).
+TEST_F(ArranqueTutor, BaseDañadaCierraLaEntradaConSuMensaje)
+{
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                       QStringLiteral("-fastexit")}),
+              Arranque::Continuar);
+    const QString archivo = ArchivoBaseDatos();
+    Arranque::Termina();
+    Arranque::Libera();
+    AñadePreguntas(archivo, 3000);
+    const QList<qint64> hojas = PaginasDeTabla(archivo, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    ASSERT_GT(hojas.size(), 10);
+    DañaPagina(archivo, hojas[hojas.size() / 2], char(0xA5));
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+
+    bool cerradaPorLaComprobacion = false;
+    FijaEjecutorDialogos([&](QDialog& d) {
+        dialogos << d.objectName();
+        QEventLoop bucle;
+        bool agotado = false;
+        QObject::connect(&d, &QDialog::finished, &bucle, &QEventLoop::quit);
+        QTimer::singleShot(30000, &bucle, [&] {
+            agotado = true;
+            bucle.quit();
+        });
+        d.show();
+        bucle.exec();
+        cerradaPorLaComprobacion = !agotado;
+        if (agotado)
+            d.reject();
+        return d.result();
+    });
+    avisos.pedidas.clear();
+    EXPECT_EQ(Arranca({}), 1);
+    EXPECT_EQ(dialogos, QStringList{QStringLiteral("frmBienvenida")});
+    EXPECT_TRUE(cerradaPorLaComprobacion);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La base de datos está dañada."));
+    EXPECT_TRUE(avisos.pedidas[0].extendido.contains(QStringLiteral("Vadadidi Velmora la repara")))
+        << avisos.pedidas[0].extendido.toStdString();
+    EXPECT_EQ(UsuarioActual().Index, 0);
+    EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
+    Arranque::Libera();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == antes);
+    EXPECT_FALSE(QFileInfo(archivo + QStringLiteral("-wal")).size() > 0);
 }
 
 // An upgrade step that fails names the file, the copy taken before it and
