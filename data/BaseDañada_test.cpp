@@ -153,37 +153,46 @@ TEST(BaseDañada, BaseSanaAbreSinMensaje)
     EXPECT_EQ(rs->Fields(QStringLiteral("n"))->Value().toInt(), 3001);
 }
 
+// Which page of the real database's questions a case overwrites.
+enum PaginaDañada { Ninguna, Hoja, Interna, Raiz };
+struct CasoPagina {
+    const char* nombre;
+    PaginaDañada pagina;
+};
+constexpr CasoPagina kCasosPagina[] = {
+    {"sana", Ninguna},
+    {"una hoja de Preguntas", Hoja},
+    {"una página interna de Preguntas", Interna},
+    {"la raíz de Preguntas", Raiz},
+};
+
+// The real database, its text columns in the program's own collation, with
+// 3,000 questions and the page of the case overwritten.
+void BaseRealDañada(const QString& ruta, PaginaDañada pagina)
+{
+    EscribeBaseActual(ruta);
+    AñadePreguntas(ruta, 3000);
+    const QList<qint64> hojas = PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    const QList<qint64> internas = PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("internal"));
+    ASSERT_GT(hojas.size(), 10);
+    if (pagina == Hoja)
+        DañaPagina(ruta, hojas[hojas.size() / 2], char(0xA5));
+    else if (pagina == Interna)
+        DañaPagina(ruta, internas.back(), char(0x5A));
+    else if (pagina == Raiz)
+        DañaPagina(ruta, RaizDe(ruta, QStringLiteral("Preguntas")), 0);
+}
+
 // The real database, its text columns in the program's own collation, with
 // a page of its questions overwritten: the check at opening runs on it and
 // says so, and nothing is written; sound, it opens without a word.
 TEST(BaseDañada, LaBaseRealDañadaSeDiceAlAbrir)
 {
-    enum Pagina { Ninguna, Hoja, Interna, Raiz };
-    struct Caso {
-        const char* nombre;
-        Pagina pagina;
-    };
-    const Caso casos[] = {
-        {"sana", Ninguna},
-        {"una hoja de Preguntas", Hoja},
-        {"una página interna de Preguntas", Interna},
-        {"la raíz de Preguntas", Raiz},
-    };
-    for (const Caso& c : casos) {
+    for (const CasoPagina& c : kCasosPagina) {
         SCOPED_TRACE(c.nombre);
         CarpetaTemporal tmp;
         const QString ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
-        EscribeBaseActual(ruta);
-        AñadePreguntas(ruta, 3000);
-        const QList<qint64> hojas = PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
-        const QList<qint64> internas = PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("internal"));
-        ASSERT_GT(hojas.size(), 10);
-        if (c.pagina == Hoja)
-            DañaPagina(ruta, hojas[hojas.size() / 2], char(0xA5));
-        else if (c.pagina == Interna)
-            DañaPagina(ruta, internas.back(), char(0x5A));
-        else if (c.pagina == Raiz)
-            DañaPagina(ruta, RaizDe(ruta, QStringLiteral("Preguntas")), 0);
+        BaseRealDañada(ruta, c.pagina);
         const QByteArray antes = Huella(ruta);
         cDatabase db;
         try {
@@ -206,26 +215,11 @@ TEST(BaseDañada, LaBaseRealDañadaSeDiceAlAbrir)
 // write-ahead mode.
 TEST(BaseDañada, ConLaComprobacionAparteNoSeEscribeAntesDeSuRespuesta)
 {
-    enum Pagina { Ninguna, Hoja, Interna };
-    struct Caso {
-        const char* nombre;
-        Pagina pagina;
-    };
-    const Caso casos[] = {
-        {"sana", Ninguna},
-        {"una hoja de Preguntas", Hoja},
-        {"una página interna de Preguntas", Interna},
-    };
-    for (const Caso& c : casos) {
+    for (const CasoPagina& c : kCasosPagina) {
         SCOPED_TRACE(c.nombre);
         CarpetaTemporal tmp;
         const QString ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
-        EscribeBaseActual(ruta);
-        AñadePreguntas(ruta, 3000);
-        if (c.pagina == Hoja)
-            DañaPagina(ruta, PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("leaf")).value(7), char(0xA5));
-        else if (c.pagina == Interna)
-            DañaPagina(ruta, PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("internal")).value(0), 0);
+        BaseRealDañada(ruta, c.pagina);
         const QByteArray antes = Huella(ruta);
         cDatabase db;
         db.OpenMDB(ruta, false);

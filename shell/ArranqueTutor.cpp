@@ -471,6 +471,8 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     });
     // The picture fonts (Symbol, Wingdings…) no window of the start uses.
     TrasPintar::Encola([] { RegistraFuentesSimbolo(); });
+    if (Gancho().BaseAbierta)
+        Gancho().BaseAbierta();
     // The splash's text, if it waited for the font list read meanwhile,
     // is on screen before anything else is.
     CompletaSplash();

@@ -107,6 +107,18 @@ protected:
 
     int Arranca(const QStringList& args) { return Arranque::Ejecuta(args, entorno); }
 
+    // A first start that makes the database and ends: its file.
+    QString PrimerArranque()
+    {
+        const int r = Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                               QStringLiteral("-fastexit")});
+        EXPECT_EQ(r, Arranque::Continuar);
+        const QString archivo = ArchivoBaseDatos();
+        Arranque::Termina();
+        Arranque::Libera();
+        return archivo;
+    }
+
     QString VersionBD()
     {
         auto rs = BaseDatos()->OpenRecordset(QStringLiteral("select * from Versiones;"));
@@ -202,12 +214,8 @@ TEST_F(ArranqueTutor, BaseDeDatosMasNuevaTerminaConSuMensaje)
 // the maintenance program, not with an abort.
 TEST_F(ArranqueTutor, PaginaDañadaDeUsuariosTerminaConSuMensaje)
 {
-    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
-                       QStringLiteral("-fastexit")}),
-              Arranque::Continuar);
-    const QString archivo = ArchivoBaseDatos();
-    Arranque::Termina();
-    Arranque::Libera();
+    const QString archivo = PrimerArranque();
+    ASSERT_FALSE(archivo.isEmpty());
     ASSERT_FALSE(QFileInfo::exists(archivo + QStringLiteral("-wal")) && QFileInfo(archivo + QStringLiteral("-wal")).size() > 0);
 
     // The page the table's rows start on, overwritten as a bad sector would.
@@ -257,12 +265,8 @@ TEST_F(ArranqueTutor, PaginaDañadaDeUsuariosTerminaConSuMensaje)
 // its message, and the file is as it was (the start's own writes waited).
 TEST_F(ArranqueTutor, BaseDañadaCierraLaEntradaConSuMensaje)
 {
-    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
-                       QStringLiteral("-fastexit")}),
-              Arranque::Continuar);
-    const QString archivo = ArchivoBaseDatos();
-    Arranque::Termina();
-    Arranque::Libera();
+    const QString archivo = PrimerArranque();
+    ASSERT_FALSE(archivo.isEmpty());
     AñadePreguntas(archivo, 3000);
     const QList<qint64> hojas = PaginasDeTabla(archivo, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
     ASSERT_GT(hojas.size(), 10);
@@ -406,7 +410,9 @@ TEST_F(ArranqueTutor, LoQueEsperaAlPintadoCorreAntesDeEntrar)
         d.show();
         QElapsedTimer t;
         t.start();
-        while (borrados == 0 && !t.hasExpired(3000))
+        // The creator row waits for the file's check, which answers while
+        // the window shows.
+        while ((borrados == 0 || !creadorPropio()) && !t.hasExpired(10000))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         pendienteAlPintar = TrasPintar::Pendiente();
         creadorAlPintar = creadorPropio();
@@ -1045,7 +1051,7 @@ TEST_F(ArranqueTutor, ElTextoDelSplashAntesDeLaEntrada)
         return d.result();
     });
     // As if the list were read while the database opens.
-    Arranque::Gancho().ImportaPlantillasPagina = [](cDatabase&) { FijaListaDeFuentesLeidaParaPrueba(true); };
+    Arranque::Gancho().BaseAbierta = [] { FijaListaDeFuentesLeidaParaPrueba(true); };
     EXPECT_EQ(Arranca({}), 0);
     EXPECT_FALSE(pendiente);
     FijaListaDeFuentesLeidaParaPrueba(true);
