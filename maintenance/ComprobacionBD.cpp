@@ -561,10 +561,11 @@ QString ComprobarBD(const std::function<bool()>& cede)
             log += kCRLF + Consts(21) + kCRLF;
             return log;
         }
-        if (r.tipo == ResultadoComprobacion::Dañada) {
-            const QString integridad = r.detalle;
-            const QString motivo = QStringLiteral("La comprobación del motor de la base de datos halló errores en sus "
-                                                  "páginas o en sus índices.");
+        // Damage is described in the repair's own words.
+        QString motivo;
+        const QString integridad =
+            r.tipo == ResultadoComprobacion::Dañada ? ArchivoBD::CompruebaIntegridad(config.BDFile, &motivo) : r.detalle;
+        if (r.tipo == ResultadoComprobacion::Dañada && integridad != QLatin1String("ok")) {
             DañadaGlobal() = true;
             log += QStringLiteral("La base de datos está dañada. %1").arg(motivo) + kCRLF;
             const QStringList tablas = ArchivoBD::TablasDañadas(config.BDFile, integridad);
