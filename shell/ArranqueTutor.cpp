@@ -385,10 +385,11 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     // The file's check runs beside the start; what the start writes waits
     // for it (the engine holds every write until it answers).
     p.comprobacionAparte = true;
+    ComprobacionArranque::Descarta();
     if (AbreBaseDatos(p))
         return 1;
     cDatabase& bd = *BaseDatos();
-    ComprobacionArranque::Vigila(bd.GetConnection(), [] { CierraVentanaEntrada(); });
+    ComprobacionArranque::Vigila(&bd, [] { CierraVentanaEntrada(); });
     e.CreadorPropio = o.Cod != 0 ? o.Cod : 999999999;
     PreparaContextoDatos(bd, e, o);
     ContextoDatos().baseRecienCreada = BaseDatosCreada();

@@ -1,6 +1,7 @@
 #include "shell/ComprobacionArranque.h"
 
 #include "data/Motor.h"
+#include "data/cDatabase.h"
 
 #include <QTimer>
 
@@ -9,7 +10,8 @@
 
 namespace {
 struct Vigilancia {
-    cMotor* motor = nullptr;
+    // The engine is asked for each time: the start may close the database.
+    cDatabase* bd = nullptr;
     std::function<void()> alDañada;
     std::deque<std::function<void()>> cola;
     std::unique_ptr<QTimer> reloj;
@@ -44,11 +46,12 @@ constexpr int kIntervaloMs = 10;
 void Mira()
 {
     Vigilancia& v = V();
-    if (!v.motor) {
-        v.reloj.reset();
+    cMotor* motor = v.bd ? v.bd->GetConnection() : nullptr;
+    if (!motor) {
+        v.reloj->stop();
         return;
     }
-    const EstadoComprobacion e = v.motor->Comprobacion();
+    const EstadoComprobacion e = motor->Comprobacion();
     if (e == EstadoComprobacion::EnCurso)
         return;
     v.reloj->stop();
@@ -64,10 +67,10 @@ void Mira()
 
 namespace ComprobacionArranque {
 
-void Vigila(cMotor* motor, std::function<void()> alDañada)
+void Vigila(cDatabase* bd, std::function<void()> alDañada)
 {
     Vigilancia& v = V();
-    v.motor = motor;
+    v.bd = bd;
     v.alDañada = std::move(alDañada);
     v.reloj = std::make_unique<QTimer>();
     v.reloj->setInterval(kIntervaloMs);
@@ -77,17 +80,23 @@ void Vigila(cMotor* motor, std::function<void()> alDañada)
 
 void Encola(std::function<void()> tarea)
 {
-    if (tarea)
-        V().cola.push_back(std::move(tarea));
+    Vigilancia& v = V();
+    if (!tarea)
+        return;
+    v.cola.push_back(std::move(tarea));
+    // An answer that came before it (events let run by the opening) ran
+    // the queue then: the next look runs it.
+    if (v.reloj && !v.reloj->isActive())
+        v.reloj->start();
 }
 
 void Completa()
 {
     Vigilancia& v = V();
     v.reloj.reset();
-    if (v.motor) {
+    if (cMotor* motor = v.bd ? v.bd->GetConnection() : nullptr) {
         try {
-            v.motor->EsperaComprobacion();
+            motor->EsperaComprobacion();
         } catch (...) {
             v.cola.clear();
             throw;
@@ -101,7 +110,7 @@ void Descarta()
     Vigilancia& v = V();
     v.reloj.reset();
     v.cola.clear();
-    v.motor = nullptr;
+    v.bd = nullptr;
     v.alDañada = {};
 }
 

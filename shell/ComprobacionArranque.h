@@ -5,12 +5,12 @@
 // so that a damaged file is never written and the login is not held up.
 #include <functional>
 
-class cMotor;
+class cDatabase;
 
 namespace ComprobacionArranque {
-// Watches the check of motor's file from the event loop; alDañada runs
-// there, once, when it finds damage.
-void Vigila(cMotor* motor, std::function<void()> alDañada);
+// Watches the check of bd's file from the event loop, while bd is open;
+// alDañada runs there, once, when it finds damage.
+void Vigila(cDatabase* bd, std::function<void()> alDañada);
 // Work that writes, run in the order queued once the check has answered
 // (not on damage); each item catches its own errors.
 void Encola(std::function<void()> tarea);
