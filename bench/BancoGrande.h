@@ -104,17 +104,18 @@ inline void RegistraColacion(sqlite3* db)
                              });
 }
 
-// A school's bank in a file of the current schema, the category tree already
-// made (cats): 100,000 / divisor questions, 2,000 / divisor tests, 5,000 /
-// divisor students (the one measured, alumno, first by name), 50,000 /
-// divisor results of 20 answers (alumno's 5,000 / divisor first; every 25th
-// of his answers a doubt), ten waiting tests and 40 sessions of his. The
-// school's (divisor 1) is about 64 MB.
-inline void LlenaEscuela(sqlite3* db, const std::vector<std::int32_t>& cats, int divisor, int alumno)
+// A school's bank in the open file db, already of the current version: for
+// divisor 1, 100,000 questions over the categories cats, 2,000 tests, 5,000
+// students and 1,000,000 answers (20 to a test taken), the student alumno
+// first by name with 5,000 results, every 25th of his answers a doubt;
+// divisor 10 the same ten times smaller.
+inline void LlenaEscuela(sqlite3* db, const std::vector<std::int32_t>& cats, int divisor, int alumno,
+                         int respuestasPorTest = 20)
 {
-    constexpr int kRespuestasPorTest = 20;
     const int preguntas = 100000 / divisor, tests = 2000 / divisor, alumnos = 5000 / divisor;
     const int suyos = 5000 / divisor, ajenos = 45000 / divisor;
+
+    banco::RegistraColacion(db);
     Exec(db, QStringLiteral("begin;"));
     Exec(db, QStringLiteral("create temp table cats (k integer primary key, id integer);"));
     for (size_t k = 0; k < cats.size(); ++k)
@@ -155,13 +156,13 @@ inline void LlenaEscuela(sqlite3* db, const std::vector<std::int32_t>& cats, int
                        .replace(QStringLiteral("%%"), QStringLiteral("%")));
     // 20 answers per result; a third wrong; every 25th of the student's a
     // doubt.
-    Exec(db, serie.arg((suyos + ajenos) * kRespuestasPorTest)
+    Exec(db, serie.arg((suyos + ajenos) * respuestasPorTest)
                  + QStringLiteral("insert into Respuestas (Test, Pregunta, Resp, Tiempo, NumPreg, Duda) select "
                                   "1 + (i - 1) / %1, 1 + (i * 7919) %% %2, case when i %% 3 = 0 then 2 else 1 end, 30, "
                                   "1 + (i - 1) %% %1, case when i <= %3 and i %% 25 = 0 then -1 else 0 end from s;")
-                       .arg(kRespuestasPorTest)
+                       .arg(respuestasPorTest)
                        .arg(preguntas)
-                       .arg(suyos * kRespuestasPorTest)
+                       .arg(suyos * respuestasPorTest)
                        .replace(QStringLiteral("%%"), QStringLiteral("%")));
     Exec(db, serie.arg(10) + QStringLiteral("insert into TestEspera (Alumno, Test, ModoTst, Examen, Grupo, Curso) "
                                             "select %1, i, 0, 0, 0, 0 from s;")

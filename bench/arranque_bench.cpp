@@ -2,11 +2,18 @@
 // (the welcome window listing the users), on a data folder it has already
 // set up, against a bare Qt dialog of a few widgets linked to the same libraries (arranque_base); each a process
 // of its own, timed from launch to exit, paired round by round. Both end as
-// soon as the window is painted (VELMORA_FIN_AL_PINTAR). Goal: within 1.3x.
+// soon as the window is painted (VELMORA_FIN_AL_PINTAR). Two data folders:
+// the one the first start made, and the same with a school's bank in its
+// database (100,000 questions in 511 categories, 2,000 tests, 5,000
+// students, 1,000,000 answers). Goal: within 1.3x on both.
+#include "BancoGrande.h"
 #include "Pareado.h"
+#include "data/Contexto.h"
+#include "data/cDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
@@ -16,16 +23,9 @@
 
 namespace {
 
-QTemporaryDir& Carpeta()
-{
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/velmora-arranque-XXXXXX"));
-    return dir;
-}
-
-QProcessEnvironment Entorno()
+QProcessEnvironment Entorno(const QString& d)
 {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    const QString d = Carpeta().path();
     QDir().mkpath(d + QStringLiteral("/run"));
     QFile::setPermissions(d + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     e.insert(QStringLiteral("VELMORA_DATOS"), d + QStringLiteral("/datos"));
@@ -89,28 +89,63 @@ void CompruebaMismasBibliotecas()
 }
 
 // The first start sets up the data folder (settings, database); the rounds
-// time the starts after it.
-const QProcessEnvironment& Preparado()
+// time the starts after it. With banco, the bank is then written into the
+// database.
+QProcessEnvironment Prepara(const QString& d, bool banco)
 {
-    static const QProcessEnvironment e = [] {
+    QProcessEnvironment p = Entorno(d);
+    p.insert(QStringLiteral("VELMORA_FIN_TRAS_MS"), QStringLiteral("200"));
+    pareado::Exige(Ejecuta(QStringLiteral(VELMORA_TUTOR),
+                           {QStringLiteral("-uname:ADMINISTRADOR"), QStringLiteral("-passwd:MOLDUBE"),
+                            QStringLiteral("-fastexit")},
+                           p) == 0,
+                   "primer arranque");
+    if (banco) {
+        const QString ruta = d + QStringLiteral("/datos/BD.mdb");
+        cDatabase bd;
+        bd.OpenMDB(ruta);
+        ContextoDatos().bd = &bd;
+        const std::vector<std::int32_t> cats = banco::Categorias();
+        sqlite3* db = nullptr;
+        banco::Ok(sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "abrir");
+        banco::LlenaEscuela(db, cats, 1, 1, 20);
+        banco::Exec(db, QStringLiteral("analyze;"));
+        sqlite3_close(db);
+        ContextoDatos().bd = nullptr;
+        bd.CloseEx();
+        std::fprintf(stderr, "banco escrito: %.1f MB\n", double(QFileInfo(ruta).size()) / (1 << 20));
+    }
+    QProcessEnvironment r = Entorno(d);
+    r.insert(QStringLiteral("VELMORA_FIN_AL_PINTAR"), QStringLiteral("frmBienvenida"));
+    return r;
+}
+
+const QProcessEnvironment& Preparado(bool banco)
+{
+    static QTemporaryDir vacia(QDir::tempPath() + QStringLiteral("/velmora-arranque-XXXXXX"));
+    static QTemporaryDir llena(QDir::tempPath() + QStringLiteral("/velmora-arranque-banco-XXXXXX"));
+    static const bool comprobadas = [] {
         CompruebaMismasBibliotecas();
-        QProcessEnvironment p = Entorno();
-        p.insert(QStringLiteral("VELMORA_FIN_TRAS_MS"), QStringLiteral("200"));
-        pareado::Exige(Ejecuta(QStringLiteral(VELMORA_TUTOR),
-                               {QStringLiteral("-uname:ADMINISTRADOR"), QStringLiteral("-passwd:MOLDUBE"),
-                                QStringLiteral("-fastexit")},
-                               p) == 0,
-                       "primer arranque");
-        QProcessEnvironment r = Entorno();
-        r.insert(QStringLiteral("VELMORA_FIN_AL_PINTAR"), QStringLiteral("frmBienvenida"));
-        return r;
+        // Kept, to time the same starts from outside (a display of one's own).
+        if (qEnvironmentVariableIsSet("VELMORA_BENCH_CONSERVA")) {
+            vacia.setAutoRemove(false);
+            llena.setAutoRemove(false);
+            std::fprintf(stderr, "carpetas conservadas: %s %s\n", qPrintable(vacia.path()), qPrintable(llena.path()));
+        }
+        return true;
     }();
+    (void)comprobadas;
+    if (banco) {
+        static const QProcessEnvironment e = Prepara(llena.path(), true);
+        return e;
+    }
+    static const QProcessEnvironment e = Prepara(vacia.path(), false);
     return e;
 }
 
-double Arranca(const char* programa)
+double Arranca(const char* programa, bool banco)
 {
-    const QProcessEnvironment& e = Preparado();
+    const QProcessEnvironment& e = Preparado(banco);
     int codigo = -1;
     const double t = pareado::Cronometra([&] { codigo = Ejecuta(QString::fromUtf8(programa), {}, e); });
     pareado::Exige(codigo == 0, "la ventana de entrada no llegó a pintarse");
@@ -120,12 +155,20 @@ double Arranca(const char* programa)
 void BM_Arranque(benchmark::State& st)
 {
     pareado::Ronda(
-        st, "arranque hasta la entrada", 1.3, [] { return Arranca(VELMORA_TUTOR); },
-        [] { return Arranca(VELMORA_ARRANQUE_BASE); });
+        st, "arranque hasta la entrada", 1.3, [] { return Arranca(VELMORA_TUTOR, false); },
+        [] { return Arranca(VELMORA_ARRANQUE_BASE, false); });
+}
+
+void BM_ArranqueBanco(benchmark::State& st)
+{
+    pareado::Ronda(
+        st, "arranque hasta la entrada, banco de 100.000 preguntas", 1.3,
+        [] { return Arranca(VELMORA_TUTOR, true); }, [] { return Arranca(VELMORA_ARRANQUE_BASE, true); });
 }
 } // namespace
 
 BENCHMARK(BM_Arranque)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArranqueBanco)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

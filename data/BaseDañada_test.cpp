@@ -2,6 +2,7 @@
 // a statement meets it, the message names the file and the program that
 // repairs it, and nothing more is written in it.
 #include "data/BaseDanadaPrueba.h"
+#include "data/DialectoSQLite.h"
 #include "data/Motor.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -10,6 +11,7 @@
 #include "testsupport/Prueba.h"
 
 #include <QCryptographicHash>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -151,37 +153,46 @@ TEST(BaseDañada, BaseSanaAbreSinMensaje)
     EXPECT_EQ(rs->Fields(QStringLiteral("n"))->Value().toInt(), 3001);
 }
 
+// Which page of the real database's questions a case overwrites.
+enum PaginaDañada { Ninguna, Hoja, Interna, Raiz };
+struct CasoPagina {
+    const char* nombre;
+    PaginaDañada pagina;
+};
+constexpr CasoPagina kCasosPagina[] = {
+    {"sana", Ninguna},
+    {"una hoja de Preguntas", Hoja},
+    {"una página interna de Preguntas", Interna},
+    {"la raíz de Preguntas", Raiz},
+};
+
+// The real database, its text columns in the program's own collation, with
+// 3,000 questions and the page of the case overwritten.
+void BaseRealDañada(const QString& ruta, PaginaDañada pagina)
+{
+    EscribeBaseActual(ruta);
+    AñadePreguntas(ruta, 3000);
+    const QList<qint64> hojas = PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    const QList<qint64> internas = PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("internal"));
+    ASSERT_GT(hojas.size(), 10);
+    if (pagina == Hoja)
+        DañaPagina(ruta, hojas[hojas.size() / 2], char(0xA5));
+    else if (pagina == Interna)
+        DañaPagina(ruta, internas.back(), char(0x5A));
+    else if (pagina == Raiz)
+        DañaPagina(ruta, RaizDe(ruta, QStringLiteral("Preguntas")), 0);
+}
+
 // The real database, its text columns in the program's own collation, with
 // a page of its questions overwritten: the check at opening runs on it and
 // says so, and nothing is written; sound, it opens without a word.
 TEST(BaseDañada, LaBaseRealDañadaSeDiceAlAbrir)
 {
-    enum Pagina { Ninguna, Hoja, Interna, Raiz };
-    struct Caso {
-        const char* nombre;
-        Pagina pagina;
-    };
-    const Caso casos[] = {
-        {"sana", Ninguna},
-        {"una hoja de Preguntas", Hoja},
-        {"una página interna de Preguntas", Interna},
-        {"la raíz de Preguntas", Raiz},
-    };
-    for (const Caso& c : casos) {
+    for (const CasoPagina& c : kCasosPagina) {
         SCOPED_TRACE(c.nombre);
         CarpetaTemporal tmp;
         const QString ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
-        EscribeBaseActual(ruta);
-        AñadePreguntas(ruta, 3000);
-        const QList<qint64> hojas = PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
-        const QList<qint64> internas = PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("internal"));
-        ASSERT_GT(hojas.size(), 10);
-        if (c.pagina == Hoja)
-            DañaPagina(ruta, hojas[hojas.size() / 2], char(0xA5));
-        else if (c.pagina == Interna)
-            DañaPagina(ruta, internas.back(), char(0x5A));
-        else if (c.pagina == Raiz)
-            DañaPagina(ruta, RaizDe(ruta, QStringLiteral("Preguntas")), 0);
+        BaseRealDañada(ruta, c.pagina);
         const QByteArray antes = Huella(ruta);
         cDatabase db;
         try {
@@ -196,5 +207,151 @@ TEST(BaseDañada, LaBaseRealDañadaSeDiceAlAbrir)
         if (c.pagina != Ninguna)
             EXPECT_EQ(Huella(ruta), antes);
     }
+}
+
+// Opened with the check beside it, as the program starts: the opening does
+// not wait, the check answers, and no write (the change of journal neither)
+// reaches a damaged file; on a sound one the first write goes through in
+// write-ahead mode.
+TEST(BaseDañada, ConLaComprobacionAparteNoSeEscribeAntesDeSuRespuesta)
+{
+    for (const CasoPagina& c : kCasosPagina) {
+        SCOPED_TRACE(c.nombre);
+        CarpetaTemporal tmp;
+        const QString ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
+        BaseRealDañada(ruta, c.pagina);
+        const QByteArray antes = Huella(ruta);
+        cDatabase db;
+        db.OpenMDB(ruta, false);
+        cMotor* m = db.GetConnection();
+        // What the start reads meanwhile.
+        auto rs = db.OpenRecordset(QStringLiteral("select count(*) as n from Usuarios;"));
+        EXPECT_GT(rs->Fields(QStringLiteral("n"))->Value().toInt(), 0);
+        rs->CloseEx();
+        try {
+            db.Execute(QStringLiteral("insert into Preguntas (Cod, Preg) values (1, 'nueva');"));
+            EXPECT_EQ(c.pagina, Ninguna) << "written without a word";
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_NE(c.pagina, Ninguna) << e.Texto().toStdString();
+            EsperaDañada(e, ruta);
+        }
+        EXPECT_EQ(m->Comprobacion(), c.pagina == Ninguna ? EstadoComprobacion::Sana : EstadoComprobacion::Dañada);
+        if (c.pagina != Ninguna) {
+            EXPECT_THROW(m->EsperaComprobacion(), ErrorEjecucion);
+            EXPECT_THROW(db.BeginTrans(), ErrorEjecucion);
+        } else {
+            // The header says write-ahead mode once the check let the write go.
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.read(20).at(18), 2);
+        }
+        db.CloseEx();
+        if (c.pagina != Ninguna) {
+            EXPECT_EQ(Huella(ruta), antes);
+            EXPECT_FALSE(QFileInfo::exists(ruta + QStringLiteral("-wal")));
+        }
+    }
+}
+
+// A disk slow to read, for every connection of the process while it lives:
+// each read of a database file waits, so that the engine's check of a small
+// file takes as long as on a large bank.
+class DiscoLento {
+public:
+    explicit DiscoLento(int msPorLectura)
+    {
+        original_ = sqlite3_vfs_find(nullptr);
+        espera_ = msPorLectura;
+        vfs_ = *original_;
+        vfs_.zName = "lento";
+        vfs_.szOsFile = int(sizeof(Archivo)) + original_->szOsFile;
+        vfs_.xOpen = Abre;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~DiscoLento()
+    {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(original_, 1);
+    }
+
+private:
+    struct Archivo {
+        sqlite3_file base;
+        sqlite3_file* real;
+        bool principal;
+    };
+    static sqlite3_file* R(sqlite3_file* f) { return reinterpret_cast<Archivo*>(f)->real; }
+    static int Abre(sqlite3_vfs*, const char* nombre, sqlite3_file* f, int flags, int* salida)
+    {
+        auto* a = reinterpret_cast<Archivo*>(f);
+        a->real = reinterpret_cast<sqlite3_file*>(a + 1);
+        a->principal = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+        const int rc = original_->xOpen(original_, nombre, a->real, flags, salida);
+        a->base.pMethods = a->real->pMethods ? &metodos_ : nullptr;
+        return rc;
+    }
+    static inline sqlite3_vfs* original_ = nullptr;
+    static inline int espera_ = 0;
+    static inline sqlite3_vfs vfs_{};
+    static inline const sqlite3_io_methods metodos_ = {
+        3,
+        [](sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); },
+        [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+            if (reinterpret_cast<Archivo*>(f)->principal)
+                QThread::msleep(espera_);
+            return R(f)->pMethods->xRead(R(f), b, n, o);
+        },
+        [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return R(f)->pMethods->xWrite(R(f), b, n, o); },
+        [](sqlite3_file* f, sqlite3_int64 n) { return R(f)->pMethods->xTruncate(R(f), n); },
+        [](sqlite3_file* f, int x) { return R(f)->pMethods->xSync(R(f), x); },
+        [](sqlite3_file* f, sqlite3_int64* n) { return R(f)->pMethods->xFileSize(R(f), n); },
+        [](sqlite3_file* f, int x) { return R(f)->pMethods->xLock(R(f), x); },
+        [](sqlite3_file* f, int x) { return R(f)->pMethods->xUnlock(R(f), x); },
+        [](sqlite3_file* f, int* x) { return R(f)->pMethods->xCheckReservedLock(R(f), x); },
+        [](sqlite3_file* f, int op, void* a) { return R(f)->pMethods->xFileControl(R(f), op, a); },
+        [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); },
+        [](sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); },
+        [](sqlite3_file* f, int i, int n, int e, void volatile** p) {
+            return R(f)->pMethods->xShmMap(R(f), i, n, e, p);
+        },
+        [](sqlite3_file* f, int o, int n, int fl) { return R(f)->pMethods->xShmLock(R(f), o, n, fl); },
+        [](sqlite3_file* f) { R(f)->pMethods->xShmBarrier(R(f)); },
+        [](sqlite3_file* f, int d) { return R(f)->pMethods->xShmUnmap(R(f), d); },
+        // No mapped pages: every page is read, slowly.
+        [](sqlite3_file*, sqlite3_int64, int, void** p) {
+            *p = nullptr;
+            return SQLITE_OK;
+        },
+        [](sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; },
+    };
+};
+
+// A file whose check takes longer than an opening waits (on a slow disk, as
+// on a large bank) is still checked to the end, and the first write waits
+// for it: the damage it found is told, never taken for health.
+TEST(BaseDañada, UnaComprobacionLargaLlegaAlFinal)
+{
+    CarpetaTemporal tmp;
+    const QString ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
+    EscribeBaseActual(ruta);
+    AñadePreguntas(ruta, 3000);
+    const QList<qint64> hojas = PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    DañaPagina(ruta, hojas[hojas.size() / 2], char(0xA5));
+    const QByteArray antes = Huella(ruta);
+    const qint64 paginas = QFileInfo(ruta).size() / kPagina;
+    // Well over a second for the whole check.
+    DiscoLento lento(int(1500 / paginas) + 1);
+    cDatabase db;
+    bool rechazada = false;
+    try {
+        db.OpenMDB(ruta);
+        db.Execute(QStringLiteral("insert into Preguntas (Cod, Preg) values (1, 'nueva');"));
+    } catch (const ErrorEjecucion& e) {
+        rechazada = true;
+        EsperaDañada(e, ruta);
+    }
+    EXPECT_TRUE(rechazada) << "written without a word";
+    db.CloseEx();
+    EXPECT_EQ(Huella(ruta), antes);
 }
 }

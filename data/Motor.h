@@ -147,6 +147,11 @@ public:
     virtual ResultadoMotor Lee(size_t filas, CeldasCompactas* compactas = nullptr) = 0;
 };
 
+// Where the engine's check of its file, begun when it opened, stands.
+// SinRespuesta: the check could not be made (the file kept by another
+// program, or not to be read); no write is let through on it.
+enum class EstadoComprobacion { EnCurso, Sana, Dañada, SinRespuesta };
+
 class cMotor {
 public:
     virtual ~cMotor() = default;
@@ -173,6 +178,13 @@ public:
     virtual QVariant Booleano(bool valor) const = 0;
     // The engine can read the database but will refuse every change.
     virtual bool SoloLectura() const { return false; }
+    // The check of the file begun when it opened, asked without waiting, on
+    // the engine's own thread. Every write waits for it, and is refused when
+    // it finds damage. An engine that makes none answers Sana.
+    virtual EstadoComprobacion Comprobacion() { return EstadoComprobacion::Sana; }
+    // Waits for that check, for ever or up to ms milliseconds; raises
+    // BaseDañada when it found damage.
+    virtual EstadoComprobacion EsperaComprobacion(int ms = -1) { (void)ms; return Comprobacion(); }
     // A consistent copy of the whole database into the empty file given.
     virtual void CopiaA(const QString& destino) { Ejecuta(QStringLiteral("vacuum into ?"), {destino}); }
 };

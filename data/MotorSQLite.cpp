@@ -1,3 +1,4 @@
+#include "data/ComprobacionSQLite.h"
 #include "data/DialectoSQLite.h"
 #include "data/Motor.h"
 #include "data/PreparadasSQLite.h"
@@ -5,13 +6,14 @@
 #include "runtime/FileFunction.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QVarLengthArray>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 
 QString TablaDeInstruccion(const QString& sql)
@@ -174,23 +176,27 @@ public:
             throw ErrorEjecucion(ErrorDatos::ArchivoNoEncontrado,
                                  QStringLiteral("No se encuentra el archivo de base de datos «%1».").arg(ruta),
                                  QStringLiteral("cDatabase"));
-        const int rc = sqlite3_open_v2(ruta.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
-            Cierra();
-            throw ErrorEjecucion(ErrorDatos::ArchivoNoEncontrado,
-                                 QStringLiteral("No se puede abrir la base de datos «%1»: %2").arg(ruta, msg),
-                                 QStringLiteral("cDatabase"));
-        }
-        sqlite3_busy_timeout(db_, 5000);
-        sentencias_ = PreparadasSQLite(db_);
-        const int rc2 = sqlite3_exec(db_, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
-        if (rc2 != SQLITE_OK)
-            FallaAlAbrir(ruta);
-        // Checked before anything is written, the change of journal included.
         ruta_ = QFileInfo(ruta).absoluteFilePath();
-        CompruebaAlAbrir();
-        sqlite3_exec(db_, "pragma journal_mode=wal; pragma foreign_keys=on;", nullptr, nullptr, nullptr);
+        Abre(ruta, false);
+        if (sqlite3_exec(db_, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            // A file in write-ahead mode is read through an index the engine
+            // keeps beside it; on read-only media that cannot be made, and
+            // the file is read as one nothing changes, where that is so.
+            const QString porQueNo = SinIndiceCompartido(ruta);
+            if (!porQueNo.isEmpty() || !SoporteSoloLectura(ruta))
+                FallaAlAbrir(ruta, porQueNo);
+            Cierra();
+            inmutable_ = true;
+            Abre(ruta, true);
+            if (sqlite3_exec(db_, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK)
+                FallaAlAbrir(ruta);
+        }
+        // The file's check runs beside the program; every write waits for
+        // it, the change of journal included.
+        comprobacion_ = std::make_unique<ComprobacionSQLite>(ruta_, ComprobacionSQLite::Nivel::Rapida, inmutable_);
+        comprobacion_->EmpiezaAparte();
+        walPendiente_ = !SoloLectura();
+        sqlite3_exec(db_, "pragma foreign_keys=on;", nullptr, nullptr, nullptr);
         // A school's bank is tens of megabytes: the default 2 MB of pages
         // would be read again from the file by every window in turn.
         sqlite3_exec(db_, "pragma cache_size = -16384;", nullptr, nullptr, nullptr);
@@ -202,18 +208,159 @@ public:
 
     bool SoloLectura() const override { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
 
+    EstadoComprobacion Comprobacion() override
+    {
+        if (estado_ == EstadoComprobacion::EnCurso && comprobacion_)
+            if (auto r = comprobacion_->Respuesta())
+                Anota(*r);
+        return estado_;
+    }
+
+    EstadoComprobacion EsperaComprobacion(int ms = -1) override
+    {
+        if (estado_ == EstadoComprobacion::EnCurso && comprobacion_) {
+            if (ms < 0)
+                Anota(comprobacion_->Espera());
+            else if (auto r = comprobacion_->Espera(ms))
+                Anota(*r);
+        }
+        if (estado_ == EstadoComprobacion::Dañada)
+            throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(motivo_), QStringLiteral("cDatabase"));
+        return estado_;
+    }
+
+private:
+    void Abre(const QString& ruta, bool inmutable)
+    {
+        const QByteArray nombre = inmutable ? UriInmutable(ruta) : ruta.toUtf8();
+        const int flags = inmutable ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE;
+        const int rc = sqlite3_open_v2(nombre.constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
+            Cierra();
+            throw ErrorEjecucion(ErrorDatos::ArchivoNoEncontrado,
+                                 QStringLiteral("No se puede abrir la base de datos «%1»: %2").arg(ruta, msg),
+                                 QStringLiteral("cDatabase"));
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        sentencias_ = PreparadasSQLite(db_);
+    }
+
+    // Why a file in write-ahead mode whose shared index cannot be made may
+    // not be read as one nothing changes: changes still in its log, which
+    // are only read through that index. Empty when it may be, or when the
+    // file is not in that mode.
+    static QString SinIndiceCompartido(const QString& ruta)
+    {
+        if (!EnModoWal(ruta))
+            return {};
+        const QFileInfo log(ruta + QStringLiteral("-wal"));
+        if (log.exists() && log.size() > 0)
+            return QStringLiteral("guarda cambios en «%1» que sólo se pueden leer donde se pueda escribir; cópiela "
+                                  "junto con ese archivo a una carpeta donde se pueda escribir")
+                .arg(log.filePath());
+        return {};
+    }
+
+    static bool EnModoWal(const QString& ruta)
+    {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray cabecera = f.read(20);
+        return cabecera.size() == 20 && cabecera[18] == 2 && cabecera[19] == 2;
+    }
+
+    // Media mounted read-only: nothing changes the file while it is read.
+    // A folder that only this user may not write could be written by
+    // another, and is not taken for it.
+    static bool SoporteSoloLectura(const QString& ruta)
+    {
+        struct statvfs v {};
+        return ::statvfs(QFile::encodeName(ruta).constData(), &v) == 0 && (v.f_flag & ST_RDONLY);
+    }
+
+    void Anota(const ResultadoComprobacion& r)
+    {
+        motivo_ = r.detalle;
+        ocupada_ = r.tipo == ResultadoComprobacion::Ocupada;
+        switch (r.tipo) {
+        case ResultadoComprobacion::Sana:
+            estado_ = EstadoComprobacion::Sana;
+            PasaAWal();
+            break;
+        case ResultadoComprobacion::Dañada:
+            estado_ = EstadoComprobacion::Dañada;
+            dañada_ = true;
+            break;
+        default:
+            estado_ = EstadoComprobacion::SinRespuesta;
+            break;
+        }
+    }
+
+    // Before a statement that changes the file: the check must have found it
+    // sound. One that could not be made is made again here, now.
+    void AntesDeEscribir()
+    {
+        if (estado_ == EstadoComprobacion::Sana)
+            return;
+        EsperaComprobacion();
+        if (estado_ == EstadoComprobacion::SinRespuesta) {
+            ComprobacionSQLite otra(ruta_, ComprobacionSQLite::Nivel::Rapida, inmutable_);
+            Anota(otra.Ejecuta());
+            EsperaComprobacion();
+        }
+        if (estado_ == EstadoComprobacion::SinRespuesta) {
+            if (ocupada_)
+                throw ErrorEjecucion(ErrorDatos::ArchivoEnUso,
+                                     QStringLiteral("La base de datos «%1» está en uso por otro programa, que no deja "
+                                                    "comprobarla; no se guardará nada en ella hasta que se pueda (%2).")
+                                         .arg(ruta_, motivo_),
+                                     QStringLiteral("cDatabase"));
+            throw ErrorEjecucion(ErrorDatos::InstruccionRechazada,
+                                 QStringLiteral("No se ha podido comprobar la base de datos «%1»; no se guardará "
+                                                "nada en ella hasta que se pueda (%2).")
+                                     .arg(ruta_, motivo_),
+                                 QStringLiteral("cDatabase"));
+        }
+        PasaAWal();
+    }
+
+    // Write-ahead mode, once the file is known sound. A read still running
+    // keeps the journal as it is until the next write.
+    void PasaAWal()
+    {
+        if (!walPendiente_ || !sqlite3_get_autocommit(db_))
+            return;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "pragma journal_mode=wal;", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            walPendiente_ = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") != 0;
+        sqlite3_finalize(st);
+    }
+
+    void AntesDe(sqlite3_stmt* st)
+    {
+        if (st && !sqlite3_stmt_readonly(st))
+            AntesDeEscribir();
+    }
+
+public:
     // Why a file could not be read, in the words a teacher can act on, with
     // the engine's own reason after them. Only a file that is no database is
     // called one. A log that cannot be made beside the file is tried for,
     // since the engine's system error then tells nothing.
-    [[noreturn]] void FallaAlAbrir(const QString& ruta)
+    [[noreturn]] void FallaAlAbrir(const QString& ruta, const QString& porQueNo = {})
     {
         const int codigo = sqlite3_extended_errcode(db_);
-        const QString motivo = QString::fromUtf8(sqlite3_errmsg(db_));
+        const QString motivo = porQueNo.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db_)) : porQueNo;
         Cierra();
         const int primario = codigo & 0xff;
         int numero = ErrorDatos::InstruccionRechazada;
         QString texto;
+        if (primario == SQLITE_CORRUPT)
+            throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(motivo), QStringLiteral("cDatabase"));
         if (primario == SQLITE_NOTADB) {
             numero = ErrorDatos::NoEsBaseDatos;
             texto = QStringLiteral("El archivo «%1» no es una base de datos válida (%2).");
@@ -223,64 +370,19 @@ public:
         } else if ((primario == SQLITE_CANTOPEN || primario == SQLITE_READONLY || primario == SQLITE_IOERR)
                    && !CarpetaEscribible(QFileInfo(ruta).absolutePath())) {
             numero = ErrorDatos::SinPermisoArchivo;
-            texto = QStringLiteral("No se puede escribir en la carpeta de la base de datos «%1», y sin ello no se "
-                                   "puede abrir (%2).");
-        } else if (primario == SQLITE_CORRUPT) {
-            numero = ErrorDatos::BaseDañada;
-            texto = QStringLiteral("La base de datos «%1» está dañada (%2).");
+            // Read as a file nothing changes only where nothing can: another
+            // user may write it in a folder only this one may not.
+            texto = porQueNo.isEmpty() && EnModoWal(ruta)
+                        ? QStringLiteral("No se puede escribir en la carpeta de la base de datos «%1», y sin ello no "
+                                         "se puede abrir: está en modo WAL, que lee los cambios a través de un "
+                                         "índice que se crea a su lado, y otro usuario podría estar cambiándola "
+                                         "(%2).")
+                        : QStringLiteral("No se puede escribir en la carpeta de la base de datos «%1», y sin ello no se "
+                                         "puede abrir (%2).");
         } else {
             texto = QStringLiteral("No se puede leer la base de datos «%1» (%2).");
         }
         throw ErrorEjecucion(numero, texto.arg(ruta, motivo), QStringLiteral("cDatabase"));
-    }
-
-    // A short check of the file's structure, stopped after a bound so that a
-    // large database does not slow the start; the full one is the
-    // maintenance program's.
-    void CompruebaAlAbrir()
-    {
-        // On a connection of its own that only reads, so that the check
-        // leaves nothing behind on the program's.
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(ruta_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-            != SQLITE_OK) {
-            sqlite3_close(db);
-            return;
-        }
-        // The schema's text order and functions: without them the check
-        // cannot even be prepared on a real database.
-        RegistraFuncionesAccess(db);
-        QElapsedTimer reloj;
-        reloj.start();
-        sqlite3_progress_handler(
-            db, 1000, [](void* r) { return static_cast<QElapsedTimer*>(r)->hasExpired(kPlazoComprobacionMs) ? 1 : 0; },
-            &reloj);
-        QString resultado;
-        const int rc = sqlite3_exec(
-            db, "pragma quick_check(1);",
-            [](void* r, int n, char** valores, char**) {
-                if (n > 0 && valores[0])
-                    *static_cast<QString*>(r) = QString::fromUtf8(valores[0]);
-                return 0;
-            },
-            &resultado, nullptr);
-        const int codigo = sqlite3_extended_errcode(db) & 0xff;
-        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        // A check cut short by its time bound, by another program's lock or
-        // by a file it may not touch tells nothing; any other failure (one
-        // that stops it before it starts too) is no proof of health.
-        const bool sinRespuesta = rc == SQLITE_INTERRUPT || codigo == SQLITE_INTERRUPT || codigo == SQLITE_BUSY
-                                  || codigo == SQLITE_LOCKED || codigo == SQLITE_CANTOPEN || codigo == SQLITE_READONLY
-                                  || codigo == SQLITE_PERM || codigo == SQLITE_NOMEM;
-        const bool dañada = (!resultado.isEmpty() && resultado != QStringLiteral("ok"))
-                            || (rc != SQLITE_OK && !sinRespuesta);
-        if (dañada) {
-            Cierra();
-            throw ErrorEjecucion(ErrorDatos::BaseDañada,
-                                 TextoDañada(!resultado.isEmpty() && resultado != QStringLiteral("ok") ? resultado : error),
-                                 QStringLiteral("cDatabase"));
-        }
     }
 
     QString TextoDañada(const QString& motivo) const
@@ -330,6 +432,12 @@ public:
                 FallaCon(SQLITE_ERROR, sql, QStringLiteral("hay texto después del final de la instrucción"));
             }
             if (!st) return;
+            try {
+                AntesDe(st);
+            } catch (...) {
+                sqlite3_finalize(st);
+                throw;
+            }
             rc = sqlite3_step(st);
             while (rc == SQLITE_ROW) rc = sqlite3_step(st);
             sqlite3_finalize(st);
@@ -337,6 +445,7 @@ public:
             return;
         }
         const std::shared_ptr<PreparadaSQLite> s = Prepara(sql);
+        AntesDe(s->st);
         const UsoPreparada uso(*s);
         sqlite3_stmt* st = s->st;
         EnlacesSinCopia enlaces(st);
@@ -356,6 +465,8 @@ public:
                             CeldasCompactas* compactas) override
     {
         const std::shared_ptr<PreparadaSQLite> s = Prepara(sql);
+        if (!soloColumnas)
+            AntesDe(s->st);
         const UsoPreparada uso(*s);
         sqlite3_stmt* st = s->st;
         EnlacesSinCopia enlaces(st);
@@ -557,7 +668,9 @@ private:
 public:
     std::unique_ptr<CursorMotor> Cursor(const QString& sql, const QVariantList& valores) override
     {
-        auto c = std::make_unique<CursorSQLite>(*this, Prepara(sql), sql);
+        std::shared_ptr<PreparadaSQLite> s = Prepara(sql);
+        AntesDe(s->st);
+        auto c = std::make_unique<CursorSQLite>(*this, std::move(s), sql);
         Enlaza(c->Sentencia(), valores, sql);
         return c;
     }
@@ -568,7 +681,13 @@ public:
         return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(qlonglong(v));
     }
     long long FilasAfectadas() override { return sqlite3_changes64(db_); }
-    void Empieza() override { Ejecuta(QStringLiteral("begin immediate;"), {}); }
+    // A transaction is begun to write: the check answers first, and the
+    // journal is changed, outside it.
+    void Empieza() override
+    {
+        AntesDeEscribir();
+        Ejecuta(QStringLiteral("begin immediate;"), {});
+    }
     void Confirma() override { Ejecuta(QStringLiteral("commit;"), {}); }
     void Deshace() override
     {
@@ -609,6 +728,7 @@ private:
     void OlvidaPreparadas() { sentencias_.Olvida(); }
     void Cierra()
     {
+        comprobacion_.reset();
         OlvidaPreparadas();
         if (db_) sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -680,11 +800,15 @@ private:
         LanzaErrorInstruccion(NumeroDeSQLite(codigo, msg), sql, MensajeSQLite(codigo, msg));
     }
 
-    static constexpr qint64 kPlazoComprobacionMs = 500;
-
     sqlite3* db_ = nullptr;
     QString ruta_;
+    bool inmutable_ = false;
     bool dañada_ = false;
+    std::unique_ptr<ComprobacionSQLite> comprobacion_;
+    EstadoComprobacion estado_ = EstadoComprobacion::EnCurso;
+    QString motivo_;
+    bool ocupada_ = false;
+    bool walPendiente_ = false;
     PreparadasSQLite sentencias_{nullptr};
 };
 

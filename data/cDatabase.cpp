@@ -16,10 +16,16 @@ cDatabase::~cDatabase()
     try { CloseEx(); } catch (...) {}
 }
 
-void cDatabase::OpenMDB(const QString& path)
+void cDatabase::OpenMDB(const QString& path, bool esperaComprobacion)
 {
     CloseEx();
-    motor_ = AbreMotorSQLite(path);
+    std::unique_ptr<cMotor> motor = AbreMotorSQLite(path);
+    // Long enough for most files to be answered for at once; a larger one
+    // goes on being checked while it is read.
+    constexpr int kEsperaAlAbrirMs = 500;
+    if (esperaComprobacion)
+        motor->EsperaComprobacion(kEsperaAlAbrirMs);
+    motor_ = std::move(motor);
 }
 
 void cDatabase::OpenDSN(const QString& name, const QString& params)

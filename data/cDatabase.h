@@ -20,7 +20,11 @@ public:
     cDatabase(const cDatabase&) = delete;
     cDatabase& operator=(const cDatabase&) = delete;
 
-    void OpenMDB(const QString& path);
+    // The engine checks the file when it opens, beside the caller
+    // (cMotor::Comprobacion), and every write waits for its answer. With
+    // esperaComprobacion the opening waits for it a while, and raises
+    // BaseDañada on a file found damaged meanwhile.
+    void OpenMDB(const QString& path, bool esperaComprobacion = true);
     void OpenDSN(const QString& name, const QString& params = {});
     void CloseEx();
     bool IsOpen() const { return motor_ != nullptr; }

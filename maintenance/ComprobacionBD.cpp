@@ -1,5 +1,6 @@
 #include "maintenance/ComprobacionBD.h"
 
+#include "data/ComprobacionSQLite.h"
 #include "data/DialectoSQLite.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -544,9 +545,27 @@ QString ComprobarBD(const std::function<bool()>& cede)
     // The engine's own check of the file first: on damaged pages the phases
     // would read wrong rows or stop, and their corrections would spread it.
     if (!config.UseODBC && ExisteArchivo(config.BDFile)) {
+        const ResultadoComprobacion r =
+            ComprobacionSQLite(config.BDFile, ComprobacionSQLite::Nivel::Completa).Ejecuta();
+        // A file another program is writing, or one that could not be read,
+        // is not damaged: there is nothing to repair, and the phases would
+        // meet the same lock.
+        if (r.tipo == ResultadoComprobacion::Ocupada || r.tipo == ResultadoComprobacion::SinRespuesta) {
+            log += (r.tipo == ResultadoComprobacion::Ocupada
+                        ? QStringLiteral("No se puede comprobar la base de datos: otro programa la está usando y no "
+                                         "deja leerla (%1). No está dañada por ello: cierre Velmora en todos los "
+                                         "puestos y vuelva a comprobarla.")
+                        : QStringLiteral("No se puede comprobar la base de datos: no se puede leer (%1)."))
+                       .arg(r.detalle)
+                   + kCRLF;
+            log += kCRLF + Consts(21) + kCRLF;
+            return log;
+        }
+        // Damage is described in the repair's own words.
         QString motivo;
-        const QString integridad = ArchivoBD::CompruebaIntegridad(config.BDFile, &motivo);
-        if (integridad != QLatin1String("ok")) {
+        const QString integridad =
+            r.tipo == ResultadoComprobacion::Dañada ? ArchivoBD::CompruebaIntegridad(config.BDFile, &motivo) : r.detalle;
+        if (r.tipo == ResultadoComprobacion::Dañada && integridad != QLatin1String("ok")) {
             DañadaGlobal() = true;
             log += QStringLiteral("La base de datos está dañada. %1").arg(motivo) + kCRLF;
             const QStringList tablas = ArchivoBD::TablasDañadas(config.BDFile, integridad);

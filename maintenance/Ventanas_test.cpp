@@ -1,4 +1,5 @@
 #include "maintenance/ArranqueMantenimiento.h"
+#include "maintenance/ComprobacionBD.h"
 #include "maintenance/OpcionesMantenimiento.h"
 #include "maintenance/frmOpcionesReparacion.h"
 #include "maintenance/frmServidor.h"
@@ -282,6 +283,34 @@ TEST_F(Ventana, ComprobarUnaBaseDañadaLoDiceYOfreceReparar)
         EXPECT_TRUE(avisos.pedidas[3].extendido.contains(QStringLiteral(".copia-"))) << avisos.pedidas[3].extendido.toStdString();
         EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Preguntas;")).value(0), 3000 - filas);
     }
+}
+
+// A sound database another program is writing (it holds the file alone
+// meanwhile) is busy, not damaged: the check says so and offers no repair.
+TEST_F(Ventana, ComprobarUnaBaseOcupadaNoLaDaPorDañada)
+{
+    const QString& bd = Configuracion().BDFile;
+    EscribeBaseActual(bd);
+    EjecutaEn(bd, "select 1;");
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &otro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "pragma locking_mode=exclusive; begin exclusive; delete from Preguntas;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(otro);
+    FrmVadadidi w;
+    avisos.Responde(QVariantList{true, true, true, true, true});
+    avisos.Responde(QVariant());
+    avisos.Responde(RespuestaMsg::Si);
+    w.Comprobar();
+    sqlite3_exec(otro, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    const QString log = avisos.pedidas[1].valor;
+    EXPECT_FALSE(log.contains(QStringLiteral("La base de datos está dañada"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("otro programa la está usando"))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("\r\nFin de la comprobación.\r\n"))) << log.toStdString();
+    EXPECT_FALSE(DañoEnUltimaComprobacion());
 }
 
 TEST_F(Ventana, ServidoresNoAdmitidosSeRechazan)

@@ -234,7 +234,7 @@ bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archiv
         }
 
         bd.DatasourceType(OrigenDatos::Access);
-        bd.OpenMDB(ruta);
+        bd.OpenMDB(ruta, !p.comprobacionAparte);
         archivoAbierto = QFileInfo(ruta).absoluteFilePath();
         if (bd.GetConnection() && bd.GetConnection()->SoloLectura()) {
             SoloLecturaGlobal() = true;
@@ -250,6 +250,11 @@ bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archiv
         }
         return false;
     } catch (const ErrorEjecucion& e) {
+        if (!p.UseODBC && e.Numero() == ErrorDatos::BaseDañada) {
+            Splash(p, 3);
+            InformaBaseNoUsable(e);
+            return true;
+        }
         const QString error = cLocalize::FormatString(T(14), e.Descripcion(), QString::number(e.Numero()));
         if (p.UseODBC)
             Informa(p, T(12), T(13) + QStringLiteral("\r\n") + error + QStringLiteral("\r\n") + T(15));
@@ -257,6 +262,34 @@ bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archiv
             Informa(p, T(16), T(17) + QStringLiteral("\r\n") + error + QStringLiteral("\r\n") + T(18));
         return true;
     }
+}
+
+void InformaBaseNoUsable(const ErrorEjecucion& e)
+{
+    const QString error = cLocalize::FormatString(T(14), e.Descripcion(), QString::number(e.Numero()));
+    const QString titulo = TextosSesion::TituloAplicacion();
+    if (e.Numero() == ErrorDatos::ArchivoEnUso) {
+        // Busy is no damage: nothing to repair, only to wait for.
+        MensajeDoble(QStringLiteral("La base de datos está en uso por otro programa."),
+                     cLocalize::FormatString(QStringLiteral("Otro programa está usando la base de datos y no deja "
+                                                            "que %1 la lea:"),
+                                             titulo)
+                         + QStringLiteral("\r\n") + error + QStringLiteral("\r\n")
+                         + cLocalize::FormatString(QStringLiteral("Espere a que ese programa termine y vuelva a "
+                                                                  "abrir %1. La base de datos no está dañada."),
+                                                   titulo),
+                     EstiloMsg::Error, T(3));
+        return;
+    }
+    MensajeDoble(QStringLiteral("La base de datos está dañada."),
+                 cLocalize::FormatString(QStringLiteral("%1 no abre la base de datos porque está dañada, y "
+                                                        "escribir en ella extendería el daño:"),
+                                         titulo)
+                     + QStringLiteral("\r\n") + error + QStringLiteral("\r\n")
+                     + QStringLiteral("Vadadidi Velmora la repara: ábralo y pulse «Reparar»; recuperará todos los "
+                                      "datos que aún se puedan leer y guardará a su lado la base de datos tal como "
+                                      "está."),
+                 EstiloMsg::Error, T(3));
 }
 
 bool AbreBaseDatos(const ParametrosAperturaBD& p)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class cDatabase;
+class ErrorEjecucion;
 
 struct ParametrosAperturaBD {
     // Settings of section BD.
@@ -30,6 +31,9 @@ struct ParametrosAperturaBD {
     QString contraseñaAdministrador;
     // The splash window: 2 shows it, 3 hides it. None while there is no splash.
     std::function<void(int)> EstadoSplash;
+    // The file's check runs beside the start instead of holding the opening
+    // (cMotor::Comprobacion); the start then tells of the damage it finds.
+    bool comprobacionAparte = false;
 };
 
 // Opens bd as the parameters say. True when it could not be opened (the
@@ -62,6 +66,11 @@ bool CopiaPlantillaBD(const QString& plantilla, const QString& destino,
 // starting password (nothing to do for the one the template holds). Raises
 // ErrorEjecucion.
 void PonContraseñaInicialBD(const QString& archivo, const QString& contraseña);
+
+// Tells the user, with the start's caption, that the file of e (an error
+// BaseDañada or ArchivoEnUso of the engine) is damaged, and that Vadadidi
+// Velmora repairs it, or that another program is using it.
+void InformaBaseNoUsable(const ErrorEjecucion& e);
 
 // The schema check that follows the opening at start-up, installed by the
 // program (allow upgrade: true at start-up). Nothing happens until then.

@@ -2,6 +2,7 @@
 // each failure's message.
 #include "shell/AperturaBD.h"
 
+#include "data/BaseDanadaPrueba.h"
 #include "data/EsquemaSQLite.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -9,6 +10,7 @@
 #include "platform/Avisos.h"
 #include "runtime/ErrorEjecucion.h"
 #include "shell/Usuarios.h"
+#include "testsupport/ProcesoHijo.h"
 #include "testsupport/Prueba.h"
 
 #include <QDir>
@@ -296,6 +298,48 @@ TEST_F(Apertura, ArchivoDeSoloLecturaAvisaAlAbrir)
     EXPECT_EQ(x.estilo & 0x70, 48);
     EXPECT_THROW(db.Execute(QStringLiteral("create table t (x integer);")), ErrorEjecucion);
     db.CloseEx();
+}
+
+// A damaged file is refused with a message that says so and names the
+// program that repairs it, not as a file that cannot be opened.
+TEST_F(Apertura, BaseDañadaDiceQueLoEstaYQuienLaRepara)
+{
+    EscribeBaseActual(p.BDFile);
+    AñadePreguntas(p.BDFile, 3000);
+    const QList<qint64> hojas = PaginasDeTabla(p.BDFile, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    ASSERT_GT(hojas.size(), 10);
+    DañaPagina(p.BDFile, hojas[hojas.size() / 2], char(0xA5));
+    EXPECT_TRUE(AbreBaseDatos(db, p, abierto));
+    EXPECT_FALSE(db.IsOpen());
+    ASSERT_EQ(Mensajes(), QStringList{"La base de datos está dañada."});
+    const QString ext = avisos.pedidas[0].extendido;
+    EXPECT_TRUE(ext.contains(p.BDFile)) << ext.toStdString();
+    EXPECT_TRUE(ext.contains(QStringLiteral("Vadadidi Velmora la repara"))) << ext.toStdString();
+    EXPECT_EQ(avisos.pedidas[0].estilo & 0x70, 16);
+}
+
+// The same file on read-only media in either journal mode: it opens to be
+// read, with the one warning.
+TEST_F(Apertura, SoporteDeSoloLecturaEnLosDosModos)
+{
+    for (const bool wal : {false, true}) {
+        SCOPED_TRACE(wal ? "wal" : "rollback");
+        CarpetaTemporal cd;
+        p.BDFile = cd.Ruta(QStringLiteral("BD.mdb"));
+        EscribeBaseActual(p.BDFile);
+        EjecutaEn(p.BDFile, wal ? "pragma journal_mode=wal;" : "select 1;");
+        const int r = EnSoporteSoloLectura(cd.Ruta(), [&] {
+            if (AbreBaseDatos(db, p, abierto) || !BaseDatosSoloLectura())
+                return 1;
+            if (Mensajes() != QStringList{"La base de datos sólo se puede leer."})
+                return 2;
+            auto rs = db.OpenRecordset(QStringLiteral("select * from Usuarios;"));
+            return rs->Eof() ? 3 : 0;
+        });
+        if (r < 0)
+            GTEST_SKIP() << "el sistema no deja montar una carpeta sólo para leer";
+        EXPECT_EQ(r, 0);
+    }
 }
 
 TEST_F(Apertura, CarpetaDeSoloLecturaSeExplica)

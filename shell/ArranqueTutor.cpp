@@ -19,6 +19,7 @@
 #include "shell/AvisosSesion.h"
 #include "runtime/Claves.h"
 #include "shell/Cierre.h"
+#include "shell/ComprobacionArranque.h"
 #include "shell/EnlaceDDE.h"
 #include "shell/FechasSQL.h"
 #include "shell/Globales.h"
@@ -288,6 +289,10 @@ void ErrorBaseDatosAlArrancar(const ErrorEjecucion& err, bool alActualizar = fal
     ContextoDatos().terminaPrograma = nullptr;
     FrmStatus::Unload();
     Splash(3);
+    if (err.Numero() == ErrorDatos::BaseDañada || err.Numero() == ErrorDatos::ArchivoEnUso) {
+        InformaBaseNoUsable(err);
+        return;
+    }
     const QString archivo = ArchivoBaseDatos();
     const QString cual = archivo.isEmpty()
                              ? QStringLiteral("el origen de datos «%1»").arg(Opciones().BDDSN)
@@ -377,9 +382,14 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     p.carpetaDatos = CarpetaDatos();
     p.contraseñaAdministrador = o.AdminDefaultPasswd;
     p.EstadoSplash = Splash;
+    // The file's check runs beside the start; what the start writes waits
+    // for it (the engine holds every write until it answers).
+    p.comprobacionAparte = true;
+    ComprobacionArranque::Descarta();
     if (AbreBaseDatos(p))
         return 1;
     cDatabase& bd = *BaseDatos();
+    ComprobacionArranque::Vigila(&bd, [] { CierraVentanaEntrada(); });
     e.CreadorPropio = o.Cod != 0 ? o.Cod : 999999999;
     PreparaContextoDatos(bd, e, o);
     ContextoDatos().baseRecienCreada = BaseDatosCreada();
@@ -411,8 +421,9 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     // What follows until the login shows nothing and only writes the
     // program's own marks: it waits until the login window is on screen
     // (TrasPintar), and runs before the login returns in any case.
+    // What writes waits for the file's check as well.
     if (!o.UseODBC)
-        TrasPintar::Encola([] {
+        ComprobacionArranque::Encola([] {
             try {
                 LimpiaListasCategorias();
             } catch (const ErrorEjecucion&) {
@@ -420,28 +431,37 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
         });
     // A database that cannot be written already had its warning; the import
     // would only fail again and blame the installation.
-    if (Gancho().ImportaPlantillasPagina && !BaseDatosSoloLectura()) {
-        try {
-            Gancho().ImportaPlantillasPagina(bd);
-        } catch (const ErrorEjecucion& err) {
-            if (err.Numero() > 0) {
-                Splash(3);
-                Mensaje(Globales::Consts(47), EstiloMsg::Informacion, Globales::Consts(48));
-                Splash(2);
+    if (Gancho().ImportaPlantillasPagina && !BaseDatosSoloLectura())
+        ComprobacionArranque::Encola([] {
+            cDatabase* base = BaseDatos();
+            if (!base)
+                return;
+            try {
+                Gancho().ImportaPlantillasPagina(*base);
+            } catch (const ErrorEjecucion& err) {
+                if (err.Numero() > 0 && err.Numero() != ErrorDatos::BaseDañada) {
+                    const bool conSplash = SplashVisible();
+                    if (conSplash)
+                        Splash(3);
+                    Mensaje(Globales::Consts(47), EstiloMsg::Informacion, Globales::Consts(48));
+                    if (conSplash)
+                        Splash(2);
+                }
             }
-        }
-    }
-    // The program's marks on the machine, its creator row, plug-in leftovers.
-    TrasPintar::Encola([registra = entorno.registraSistema, creador = e.CreadorPropio] {
-        if (registra) {
-            RegistraAplicacion();
-            RegistraTipoPaquete();
-        }
+        });
+    ComprobacionArranque::Encola([creador = e.CreadorPropio] {
         if (cDatabase* base = BaseDatos()) {
             try {
                 ActualizaCreador(*base, creador);
             } catch (const ErrorEjecucion&) {
             }
+        }
+    });
+    // The program's marks on the machine, plug-in leftovers.
+    TrasPintar::Encola([registra = entorno.registraSistema] {
+        if (registra) {
+            RegistraAplicacion();
+            RegistraTipoPaquete();
         }
         if (Gancho().BorradosDiferidos) {
             try {
@@ -452,11 +472,17 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     });
     // The picture fonts (Symbol, Wingdings…) no window of the start uses.
     TrasPintar::Encola([] { RegistraFuentesSimbolo(); });
+    if (Gancho().BaseAbierta)
+        Gancho().BaseAbierta();
     // The splash's text, if it waited for the font list read meanwhile,
     // is on screen before anything else is.
     CompletaSplash();
-    // The user.
+    // The user. A file the check found damaged meanwhile is not logged into.
     UsuarioActual() = Usuario{};
+    if (bd.GetConnection()->Comprobacion() == EstadoComprobacion::Dañada) {
+        TrasPintar::Completa();
+        ComprobacionArranque::Completa();
+    }
     if (!EntradaPorReinicio(bd)) {
         OpcionesEntrada entrada;
         entrada.uname = ValorOpcion(QStringLiteral("uname"));
@@ -467,6 +493,8 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
         EntradaAlArrancar(bd, entrada);
     }
     TrasPintar::Completa();
+    // Raises, on a damaged file, the error the start tells of.
+    ComprobacionArranque::Completa();
     if (UsuarioActual().Index == 0) {
         Termina();
         return 0;
@@ -545,6 +573,7 @@ void Libera()
     InstalaOrigenListas(nullptr);
     G().origenListas.reset();
     TrasPintar::Descarta();
+    ComprobacionArranque::Descarta();
     for (const char* n : {"frmUsuarios", "frmCambiaPasswd", "frmVerUsuario", "CambiarUsuario"})
         RegistroVentanas::Global().Quita(QString::fromLatin1(n));
     UsuarioActual() = Usuario{};

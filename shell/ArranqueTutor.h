@@ -28,6 +28,8 @@ struct Ganchos {
     std::function<void()> CreaGestorPlugins;
     // The built-in page templates; raises when they cannot be imported.
     std::function<void(cDatabase&)> ImportaPlantillasPagina;
+    // Once the database is open, before the login (tests).
+    std::function<void()> BaseAbierta;
     // Files left by uninstalled plug-ins.
     std::function<void()> BorradosDiferidos;
     std::function<void()> CargaPlugins;

@@ -4,6 +4,7 @@
 #include "shell/ArranqueTutor.h"
 #include "shell/TrasPintar.h"
 
+#include "data/BaseDanadaPrueba.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -106,6 +107,18 @@ protected:
 
     int Arranca(const QStringList& args) { return Arranque::Ejecuta(args, entorno); }
 
+    // A first start that makes the database and ends: its file.
+    QString PrimerArranque()
+    {
+        const int r = Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                               QStringLiteral("-fastexit")});
+        EXPECT_EQ(r, Arranque::Continuar);
+        const QString archivo = ArchivoBaseDatos();
+        Arranque::Termina();
+        Arranque::Libera();
+        return archivo;
+    }
+
     QString VersionBD()
     {
         auto rs = BaseDatos()->OpenRecordset(QStringLiteral("select * from Versiones;"));
@@ -201,12 +214,8 @@ TEST_F(ArranqueTutor, BaseDeDatosMasNuevaTerminaConSuMensaje)
 // the maintenance program, not with an abort.
 TEST_F(ArranqueTutor, PaginaDañadaDeUsuariosTerminaConSuMensaje)
 {
-    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
-                       QStringLiteral("-fastexit")}),
-              Arranque::Continuar);
-    const QString archivo = ArchivoBaseDatos();
-    Arranque::Termina();
-    Arranque::Libera();
+    const QString archivo = PrimerArranque();
+    ASSERT_FALSE(archivo.isEmpty());
     ASSERT_FALSE(QFileInfo::exists(archivo + QStringLiteral("-wal")) && QFileInfo(archivo + QStringLiteral("-wal")).size() > 0);
 
     // The page the table's rows start on, overwritten as a bad sector would.
@@ -240,15 +249,67 @@ TEST_F(ArranqueTutor, PaginaDañadaDeUsuariosTerminaConSuMensaje)
         EXPECT_EQ(Arranca(args), 1);
         ASSERT_EQ(avisos.pedidas.size(), 1u);
         const Peticion& x = avisos.pedidas[0];
-        EXPECT_EQ(x.mensaje, QStringLiteral("No se puede abrir la base de datos."));
+        EXPECT_EQ(x.mensaje, QStringLiteral("La base de datos está dañada."));
         EXPECT_TRUE(x.extendido.contains(archivo)) << x.extendido.toStdString();
-        EXPECT_TRUE(x.extendido.contains(QStringLiteral("Vadadidi Velmora")));
+        EXPECT_TRUE(x.extendido.contains(QStringLiteral("Vadadidi Velmora la repara")));
         EXPECT_TRUE(x.extendido.contains(QStringLiteral("está dañada"))) << x.extendido.toStdString();
         EXPECT_EQ(x.estilo & 0x70, 16);
         EXPECT_EQ(UsuarioActual().Index, 0);
         EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
         Arranque::Libera();
     }
+}
+
+// Damage the login does not read: the window shows while the file's check
+// runs beside it, and closes when it finds the damage (or does not show,
+// when the answer came first); the start ends with its message, and the
+// file is as it was (the start's own writes waited).
+TEST_F(ArranqueTutor, BaseDañadaCierraLaEntradaConSuMensaje)
+{
+    const QString archivo = PrimerArranque();
+    ASSERT_FALSE(archivo.isEmpty());
+    AñadePreguntas(archivo, 3000);
+    const QList<qint64> hojas = PaginasDeTabla(archivo, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    ASSERT_GT(hojas.size(), 10);
+    DañaPagina(archivo, hojas[hojas.size() / 2], char(0xA5));
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+
+    bool cerradaPorLaComprobacion = false;
+    FijaEjecutorDialogos([&](QDialog& d) {
+        dialogos << d.objectName();
+        QEventLoop bucle;
+        bool agotado = false;
+        QObject::connect(&d, &QDialog::finished, &bucle, &QEventLoop::quit);
+        QTimer::singleShot(30000, &bucle, [&] {
+            agotado = true;
+            bucle.quit();
+        });
+        d.show();
+        bucle.exec();
+        cerradaPorLaComprobacion = !agotado;
+        if (agotado)
+            d.reject();
+        return d.result();
+    });
+    avisos.pedidas.clear();
+    EXPECT_EQ(Arranca({}), 1);
+    // A check that answers before the window shows ends the start there.
+    EXPECT_LE(dialogos.size(), 1);
+    if (!dialogos.isEmpty())
+        EXPECT_TRUE(cerradaPorLaComprobacion);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La base de datos está dañada."));
+    EXPECT_TRUE(avisos.pedidas[0].extendido.contains(QStringLiteral("Vadadidi Velmora la repara")))
+        << avisos.pedidas[0].extendido.toStdString();
+    EXPECT_EQ(UsuarioActual().Index, 0);
+    EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
+    Arranque::Libera();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == antes);
+    EXPECT_FALSE(QFileInfo(archivo + QStringLiteral("-wal")).size() > 0);
 }
 
 // An upgrade step that fails names the file, the copy taken before it and
@@ -352,7 +413,9 @@ TEST_F(ArranqueTutor, LoQueEsperaAlPintadoCorreAntesDeEntrar)
         d.show();
         QElapsedTimer t;
         t.start();
-        while (borrados == 0 && !t.hasExpired(3000))
+        // The creator row waits for the file's check, which answers while
+        // the window shows.
+        while ((borrados == 0 || !creadorPropio()) && !t.hasExpired(10000))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         pendienteAlPintar = TrasPintar::Pendiente();
         creadorAlPintar = creadorPropio();
@@ -991,7 +1054,7 @@ TEST_F(ArranqueTutor, ElTextoDelSplashAntesDeLaEntrada)
         return d.result();
     });
     // As if the list were read while the database opens.
-    Arranque::Gancho().ImportaPlantillasPagina = [](cDatabase&) { FijaListaDeFuentesLeidaParaPrueba(true); };
+    Arranque::Gancho().BaseAbierta = [] { FijaListaDeFuentesLeidaParaPrueba(true); };
     EXPECT_EQ(Arranca({}), 0);
     EXPECT_FALSE(pendiente);
     FijaListaDeFuentesLeidaParaPrueba(true);

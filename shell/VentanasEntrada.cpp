@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWheelEvent>
@@ -627,21 +628,35 @@ bool FrmBienvenida::eventFilter(QObject* o, QEvent* e)
 // ---------------------------------------------------------------------------
 
 namespace {
+QPointer<QDialog>& VentanaEntradaAbierta()
+{
+    static QPointer<QDialog> v;
+    return v;
+}
+
 void MuestraVentanaEntrada(cDatabase& bd, bool oldlogin, bool arriba, QWidget* dueño)
 {
     // What the start left for later runs once the window is on screen.
     if (oldlogin) {
         FrmLogin f(bd, true, arriba, dueño);
+        VentanaEntradaAbierta() = &f;
         TrasPintar::Vigila(&f);
         EjecutaDialogo(f);
     } else {
         FrmBienvenida f(bd, arriba, dueño);
+        VentanaEntradaAbierta() = &f;
         TrasPintar::Vigila(&f);
         EjecutaDialogo(f);
     }
     QCoreApplication::processEvents();
 }
 } // namespace
+
+void CierraVentanaEntrada()
+{
+    if (QDialog* v = VentanaEntradaAbierta())
+        v->reject();
+}
 
 bool EntradaAlArrancar(cDatabase& bd, const OpcionesEntrada& o)
 {

@@ -117,6 +117,9 @@ struct OpcionesEntrada {
     QWidget* dueño = nullptr;
 };
 bool EntradaAlArrancar(cDatabase& bd, const OpcionesEntrada& opciones);
+// Closes the login window on screen, as if cancelled: the start found it
+// cannot go on.
+void CierraVentanaEntrada();
 
 // The change of user. When the window is closed without a login the
 // previous user stays. The caller closes the other windows when another user

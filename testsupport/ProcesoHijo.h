@@ -8,3 +8,12 @@
 // matarCuando, the child is killed (as a user ends a program that hangs) once
 // that answers true; it is asked every few milliseconds while the child runs.
 int EnProcesoHijo(const std::function<void()>& trabajo, const std::function<bool()>& matarCuando = {});
+
+class QString;
+
+// The work in a child process that sees the folder as read-only media (a
+// CD, a write-protected card): a private mount namespace of its own user
+// namespace, where the folder is mounted again read-only. Even root cannot
+// write there. Gives what the work returned; -1 when the system makes no
+// such namespace (the test then skips).
+int EnSoporteSoloLectura(const QString& carpeta, const std::function<int()>& trabajo);

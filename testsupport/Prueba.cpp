@@ -11,7 +11,11 @@
 #include <QProcess>
 #include <QThreadPool>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,4 +114,51 @@ int EnProcesoHijo(const std::function<void()>& trabajo, const std::function<bool
     }
     while (::waitpid(hijo, &estado, 0) < 0 && errno == EINTR) { }
     return estado;
+}
+
+namespace {
+bool EscribeEn(const char* ruta, const QByteArray& texto)
+{
+    const int fd = ::open(ruta, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool bien = ::write(fd, texto.constData(), size_t(texto.size())) == texto.size();
+    ::close(fd);
+    return bien;
+}
+constexpr int kSinEspacioPropio = 125;
+} // namespace
+
+int EnSoporteSoloLectura(const QString& carpeta, const std::function<int()>& trabajo)
+{
+    const QByteArray ruta = QFile::encodeName(QFileInfo(carpeta).absoluteFilePath());
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    // A namespace may not drop the flags its mount has: they are kept.
+    unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY;
+    struct statvfs v {};
+    if (::statvfs(ruta.constData(), &v) == 0) {
+        const std::pair<unsigned long, unsigned long> pares[] = {{ST_NOSUID, MS_NOSUID}, {ST_NODEV, MS_NODEV},
+            {ST_NOEXEC, MS_NOEXEC}, {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
+        for (const auto& [st, ms] : pares)
+            if (v.f_flag & st)
+                flags |= ms;
+    }
+    const int estado = EnProcesoHijo([&] {
+        // The child has one thread, as a new user namespace wants.
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0
+            || !EscribeEn("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
+            || !EscribeEn("/proc/self/setgroups", "deny")
+            || !EscribeEn("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1")
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(ruta.constData(), ruta.constData(), nullptr, MS_BIND, nullptr) != 0
+            || ::mount(nullptr, ruta.constData(), nullptr, flags, nullptr) != 0)
+            ::_exit(kSinEspacioPropio);
+        const int r = trabajo();
+        std::fflush(nullptr);
+        ::_exit(r);
+    });
+    if (!WIFEXITED(estado))
+        return 1000 + (WIFSIGNALED(estado) ? WTERMSIG(estado) : 0);
+    return WEXITSTATUS(estado) == kSinEspacioPropio ? -1 : WEXITSTATUS(estado);
 }

@@ -1,0 +1,144 @@
+// A database on read-only media (a CD, a write-protected card), where the
+// engine can make no file beside it: in either journal mode it opens to be
+// read, unless changes still wait in its write-ahead log, which is then said.
+#include "data/BaseDanadaPrueba.h"
+#include "data/Motor.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "runtime/ErrorEjecucion.h"
+#include "testsupport/ProcesoHijo.h"
+#include "testsupport/Prueba.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+// The real database with questions, left as the program leaves it when it
+// closes: in write-ahead mode or not, its log folded in.
+void Prepara(const QString& ruta, bool wal)
+{
+    EscribeBaseActual(ruta);
+    AñadePreguntas(ruta, 500);
+    if (wal)
+        EjecutaEn(ruta, "pragma journal_mode=wal;");
+}
+
+// A copy of a file in write-ahead mode taken while a writer still held it:
+// its log holds the last 50 questions and, with indice, the shared index too.
+void ConCambiosEnElLog(const QString& origen, const QString& copia, bool indice)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(origen).constData(), &db), SQLITE_OK);
+    RegistraFuncionesAccess(db);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "pragma journal_mode=wal; pragma wal_autocheckpoint=0;"
+                           "with recursive n(i) as (select 501 union all select i + 1 from n where i < 550) "
+                           "insert into Preguntas (Cod, Creador, Preg, Resp1, Resp2, NumResp, Correcta, Categ1) "
+                           "select i, 77, 'Pregunta ' || i, 'Sí', 'No', 2, 1, 'Álgebra' from n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    QStringList sufijos{QString(), QStringLiteral("-wal")};
+    if (indice)
+        sufijos << QStringLiteral("-shm");
+    for (const QString& s : sufijos)
+        ASSERT_TRUE(QFile::copy(origen + s, copia + s)) << s.toStdString();
+    sqlite3_close(db);
+}
+
+int Preguntas(cDatabase& db)
+{
+    auto rs = db.OpenRecordset(QStringLiteral("select count(*) as n from Preguntas;"));
+    return rs->Fields(QStringLiteral("n"))->Value().toInt();
+}
+
+// Each failure printed by the child, which has no test of its own.
+int Falla(const char* caso, const QString& que)
+{
+    std::fprintf(stderr, "%s: %s\n", caso, qPrintable(que));
+    return 1;
+}
+
+TEST(AperturaSoloLectura, SeLeeEnLosDosModosOSeDiceQueNo)
+{
+    CarpetaTemporal tmp;
+    const QString carpeta = tmp.Ruta(QStringLiteral("cd"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString rollback = carpeta + QStringLiteral("/Rollback.mdb");
+    const QString wal = carpeta + QStringLiteral("/Wal.mdb");
+    const QString conIndice = carpeta + QStringLiteral("/ConIndice.mdb");
+    const QString sinIndice = carpeta + QStringLiteral("/SinIndice.mdb");
+    const QString dañada = carpeta + QStringLiteral("/Dañada.mdb");
+    Prepara(rollback, false);
+    Prepara(wal, true);
+    {
+        const QString fuente = tmp.Ruta(QStringLiteral("Fuente.mdb"));
+        Prepara(fuente, false);
+        ConCambiosEnElLog(fuente, conIndice, true);
+        ConCambiosEnElLog(fuente, sinIndice, false);
+    }
+    Prepara(dañada, false);
+    DañaPagina(dañada, PaginasDeTabla(dañada, QStringLiteral("Preguntas"), QStringLiteral("leaf")).value(5), char(0xA5));
+    EjecutaEn(dañada, "pragma journal_mode=wal;");
+    ASSERT_TRUE(QFileInfo(sinIndice + QStringLiteral("-wal")).size() > 0);
+    ASSERT_FALSE(QFileInfo::exists(sinIndice + QStringLiteral("-shm")));
+
+    const int r = EnSoporteSoloLectura(carpeta, [&] {
+        int fallos = 0;
+        // Opens to be read, every row there, the check answered.
+        for (const auto& [ruta, filas] : {std::pair{rollback, 500}, {wal, 500}, {conIndice, 550}}) {
+            const QByteArray caso = QFileInfo(ruta).fileName().toUtf8();
+            try {
+                cDatabase db;
+                db.OpenMDB(ruta);
+                if (!db.GetConnection()->SoloLectura())
+                    fallos += Falla(caso, QStringLiteral("no se abrió sólo para leer"));
+                if (db.GetConnection()->Comprobacion() != EstadoComprobacion::Sana)
+                    fallos += Falla(caso, QStringLiteral("la comprobación no la dio por sana"));
+                if (Preguntas(db) != filas)
+                    fallos += Falla(caso, QStringLiteral("%1 preguntas").arg(Preguntas(db)));
+                try {
+                    db.Execute(QStringLiteral("delete from Preguntas;"));
+                    fallos += Falla(caso, QStringLiteral("se escribió"));
+                } catch (const ErrorEjecucion&) {
+                }
+            } catch (const ErrorEjecucion& e) {
+                fallos += Falla(caso, e.Texto());
+            }
+        }
+        // Changes only in the log, which cannot be read here: it says so.
+        try {
+            cDatabase db;
+            db.OpenMDB(sinIndice);
+            fallos += Falla("SinIndice", QStringLiteral("se abrió sin sus cambios"));
+        } catch (const ErrorEjecucion& e) {
+            if (!e.Texto().contains(sinIndice + QStringLiteral("-wal")))
+                fallos += Falla("SinIndice", e.Texto());
+        }
+        // The check reads it as the program's connection does.
+        try {
+            cDatabase db;
+            db.OpenMDB(dañada);
+            fallos += Falla("Dañada", QStringLiteral("se abrió sin decir nada"));
+        } catch (const ErrorEjecucion& e) {
+            if (e.Numero() != ErrorDatos::BaseDañada)
+                fallos += Falla("Dañada", e.Texto());
+        }
+        return fallos;
+    });
+    if (r < 0)
+        GTEST_SKIP() << "el sistema no deja montar una carpeta sólo para leer";
+    EXPECT_EQ(r, 0);
+    // Nothing was made beside the files.
+    EXPECT_FALSE(QFileInfo::exists(wal + QStringLiteral("-shm")));
+    EXPECT_FALSE(QFileInfo::exists(sinIndice + QStringLiteral("-shm")));
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "shell/ComprobacionArranque.h"
+
+#include "data/Motor.h"
+#include "data/cDatabase.h"
+
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+
+namespace {
+struct Vigilancia {
+    // The engine is asked for each time: the start may close the database.
+    cDatabase* bd = nullptr;
+    std::function<void()> alDañada;
+    std::deque<std::function<void()>> cola;
+    std::unique_ptr<QTimer> reloj;
+    bool corriendo = false;
+};
+
+Vigilancia& V()
+{
+    static Vigilancia v;
+    return v;
+}
+
+void EjecutaCola()
+{
+    Vigilancia& v = V();
+    // An item may let events run (a message) that ask again.
+    if (v.corriendo)
+        return;
+    v.corriendo = true;
+    while (!v.cola.empty()) {
+        auto tarea = std::move(v.cola.front());
+        v.cola.pop_front();
+        tarea();
+    }
+    v.corriendo = false;
+}
+
+// Often enough that the answer is acted on well before a user has typed a
+// password; each look only reads a flag.
+constexpr int kIntervaloMs = 10;
+
+void Mira()
+{
+    Vigilancia& v = V();
+    cMotor* motor = v.bd ? v.bd->GetConnection() : nullptr;
+    if (!motor) {
+        v.reloj->stop();
+        return;
+    }
+    const EstadoComprobacion e = motor->Comprobacion();
+    if (e == EstadoComprobacion::EnCurso)
+        return;
+    v.reloj->stop();
+    if (e == EstadoComprobacion::Dañada) {
+        v.cola.clear();
+        if (auto f = std::move(v.alDañada))
+            f();
+        return;
+    }
+    EjecutaCola();
+}
+} // namespace
+
+namespace ComprobacionArranque {
+
+void Vigila(cDatabase* bd, std::function<void()> alDañada)
+{
+    Vigilancia& v = V();
+    v.bd = bd;
+    v.alDañada = std::move(alDañada);
+    v.reloj = std::make_unique<QTimer>();
+    v.reloj->setInterval(kIntervaloMs);
+    QObject::connect(v.reloj.get(), &QTimer::timeout, [] { Mira(); });
+    v.reloj->start();
+}
+
+void Encola(std::function<void()> tarea)
+{
+    Vigilancia& v = V();
+    if (!tarea)
+        return;
+    v.cola.push_back(std::move(tarea));
+    // An answer that came before it (events let run by the opening) ran
+    // the queue then: the next look runs it.
+    if (v.reloj && !v.reloj->isActive())
+        v.reloj->start();
+}
+
+void Completa()
+{
+    Vigilancia& v = V();
+    v.reloj.reset();
+    if (cMotor* motor = v.bd ? v.bd->GetConnection() : nullptr) {
+        try {
+            motor->EsperaComprobacion();
+        } catch (...) {
+            v.cola.clear();
+            throw;
+        }
+    }
+    EjecutaCola();
+}
+
+void Descarta()
+{
+    Vigilancia& v = V();
+    v.reloj.reset();
+    v.cola.clear();
+    v.bd = nullptr;
+    v.alDañada = {};
+}
+
+} // namespace ComprobacionArranque

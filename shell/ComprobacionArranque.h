@@ -1,0 +1,22 @@
+#pragma once
+// The start's writes to the database wait for the check of the file that
+// the opening began beside it: they run once it finds the file sound, from
+// the event loop while the login window shows, or when asked (Completa),
+// so that a damaged file is never written and the login is not held up.
+#include <functional>
+
+class cDatabase;
+
+namespace ComprobacionArranque {
+// Watches the check of bd's file from the event loop, while bd is open;
+// alDañada runs there, once, when it finds damage.
+void Vigila(cDatabase* bd, std::function<void()> alDañada);
+// Work that writes, run in the order queued once the check has answered
+// (not on damage); each item catches its own errors.
+void Encola(std::function<void()> tarea);
+// Waits for the answer and runs what is queued. Raises the engine's error
+// (BaseDañada) when the file is damaged; nothing queued then runs.
+void Completa();
+// Drops the watch and what is queued, for a start given up.
+void Descarta();
+} // namespace ComprobacionArranque
