@@ -73,23 +73,38 @@ int Sujeta(const QByteArray& ruta, bool espera)
     return fd;
 }
 
-// What the mark holds: the identity of the folder it was written into, so
-// that a mark copied along with a folder, or a file of that name a teacher
-// keeps, does not make another folder ours.
-QByteArray TextoMarca(const struct stat& carpeta)
+// What the mark holds: the identity of the folder it was written into, with
+// its name and the folder it was made in, so that a mark copied along with a
+// folder, a file of that name a teacher keeps, or a work folder the teacher
+// renamed or moved to keep it, does not make another folder ours.
+QByteArray TextoMarca(const struct stat& carpeta, const struct stat& padre, const QByteArray& nombre)
 {
-    return QByteArrayLiteral("Carpeta de trabajo de Velmora ") + QByteArray::number(quint64(carpeta.st_dev)) + ':' +
-           QByteArray::number(quint64(carpeta.st_ino)) + '\n';
+    const auto id = [](const struct stat& st) {
+        return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+    };
+    return QByteArrayLiteral("Carpeta de trabajo de Velmora ") + id(carpeta) + ' ' + nombre + " en " + id(padre) +
+           '\n';
+}
+
+// The folder that holds the one open as carpeta now, wherever it was moved.
+bool Padre(int carpeta, struct stat& st)
+{
+    const int fd = ::openat(carpeta, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool bien = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    return bien;
 }
 
 // Written before the folder is used: synced, so that a folder left by a
 // power cut still shows whose it is.
-bool EscribeMarca(int carpeta)
+bool EscribeMarca(int carpeta, const QByteArray& nombre)
 {
-    struct stat st {};
-    if (::fstat(carpeta, &st) != 0)
+    struct stat st {}, padre {};
+    if (::fstat(carpeta, &st) != 0 || !Padre(carpeta, padre))
         return false;
-    const QByteArray texto = TextoMarca(st);
+    const QByteArray texto = TextoMarca(st, padre, nombre);
     const int fd = ::openat(carpeta, kMarcaCarpetaPrivada, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -98,14 +113,16 @@ bool EscribeMarca(int carpeta)
     return bien && ::fsync(carpeta) == 0;
 }
 
-// carpeta: opened without following links. A real folder of ours, closed to
-// others, holding its own mark as a plain file of ours.
-bool Marcada(int carpeta)
+// carpeta: opened without following links, found under nombre. A real
+// folder of ours, closed to others, holding its own mark as a plain file of
+// ours.
+bool Marcada(int carpeta, const QByteArray& nombre)
 {
-    struct stat st {};
-    if (::fstat(carpeta, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+    struct stat st {}, padre {};
+    if (::fstat(carpeta, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0 ||
+        !Padre(carpeta, padre))
         return false;
-    const QByteArray esperado = TextoMarca(st);
+    const QByteArray esperado = TextoMarca(st, padre, nombre);
     // Not blocking: a pipe of that name is refused below, never waited on.
     const int fd = ::openat(carpeta, kMarcaCarpetaPrivada, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -138,7 +155,7 @@ QString CreaCarpetaPrivada(const QString& padre, int* bloqueo)
         const int fd = bloqueo ? Sujeta(plantilla, true) : AbreCarpeta(plantilla);
         struct stat st {};
         if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
-            if (!EscribeMarca(fd)) {
+            if (!EscribeMarca(fd, QFileInfo(QFile::decodeName(plantilla)).fileName().toUtf8())) {
                 const int e = errno ? errno : EIO;
                 ::close(fd);
                 QDir(QFile::decodeName(plantilla)).removeRecursively();
@@ -184,7 +201,7 @@ void BorraCarpetasAbandonadas(const QString& raiz)
         // holds; held here while it goes, so that nobody takes it up
         // meanwhile. Still the same folder under that name.
         struct stat abierta {}, nombrada {};
-        if (Marcada(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &abierta) == 0 &&
+        if (Marcada(fd, nombre.toUtf8()) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &abierta) == 0 &&
             ::lstat(c.constData(), &nombrada) == 0 && abierta.st_dev == nombrada.st_dev &&
             abierta.st_ino == nombrada.st_ino)
             QDir(carpeta).removeRecursively();
@@ -197,7 +214,7 @@ bool CarpetaMarcada(const QString& carpeta)
     const int fd = AbreCarpeta(QFile::encodeName(carpeta));
     if (fd < 0)
         return false;
-    const bool marcada = Marcada(fd);
+    const bool marcada = Marcada(fd, QFileInfo(QDir::cleanPath(carpeta)).fileName().toUtf8());
     ::close(fd);
     return marcada;
 }

@@ -10,9 +10,10 @@
 // another program, and removed at the next start.
 //
 // Each folder carries a mark the program writes into it when it makes it
-// (kMarcaCarpetaPrivada, a file naming the folder itself); only a marked
-// folder is ever removed as abandoned. A teacher's folder of the same name
-// pattern is not, whatever it holds, nor one an older build made before
+// (kMarcaCarpetaPrivada, a file naming the folder itself, its name and the
+// folder it was made in); only a marked folder is ever removed as abandoned.
+// A teacher's folder of the same name pattern is not, whatever it holds, nor
+// a work folder renamed or moved since, nor one an older build made before
 // folders were marked, nor one whose making was cut short before its mark.
 #include <QString>
 

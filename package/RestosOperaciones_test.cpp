@@ -130,6 +130,41 @@ TEST_F(RestosOperaciones, SoloSeBorranLasCarpetasQueElProgramaMarco)
     EXPECT_TRUE(BDIntacta(base.ruta));
 }
 
+// A work folder a dead operation left, that the teacher renamed or moved to
+// keep what it holds: no longer where the program left it, it is not taken
+// for the program's.
+TEST_F(RestosOperaciones, UnaCarpetaDeTrabajoQueElProfesorMovioSeQueda)
+{
+    const QString datos = QFileInfo(base.ruta).absolutePath();
+    struct Movida {
+        QString desde, hasta; // hasta: a parent, the folder keeping its name, or a new name
+        bool renombrada;
+    };
+    const std::vector<Movida> movidas = {
+        {datos, datos, true},
+        {sesion, datos, false},
+        {datos, entorno.carpetaTrabajo, false},
+        {entorno.carpetaTrabajo, sesion, true},
+    };
+    QStringList guardadas;
+    int n = 0;
+    for (const Movida& m : movidas) {
+        const QString muerta = CreaCarpetaPrivada(m.desde);
+        Escribe(QDir(muerta).filePath(u"examen.doc"_s), "examen");
+        const QString nueva = QDir(m.hasta).filePath(
+            m.renombrada ? u"paquete-guard%1"_s.arg(n) : QFileInfo(muerta).fileName());
+        ++n;
+        ASSERT_EQ(::rename(QFile::encodeName(muerta).constData(), QFile::encodeName(nueva).constData()), 0);
+        EXPECT_FALSE(CarpetaMarcada(nueva)) << nueva.toStdString();
+        guardadas << nueva;
+    }
+
+    BorraRestosOperaciones(entorno);
+
+    for (const QString& g : std::as_const(guardadas))
+        EXPECT_EQ(LeeArchivo(QDir(g).filePath(u"examen.doc"_s)), QByteArray("examen")) << g.toStdString();
+}
+
 // A package object's folder stays marked while the package is made in it,
 // so that it goes when its operation dies.
 TEST_F(RestosOperaciones, LaCarpetaDeUnPaqueteSigueMarcada)

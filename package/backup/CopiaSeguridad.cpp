@@ -118,22 +118,48 @@ void CopiaEnLinea(const QString& origen, const QString& destino)
         FallaSQLite(d.db, destino);
 }
 
+// A permission as the login reads it from the engine: a number other than
+// 0, or a text that says "true" or such a number.
+bool PermisoConcedido(sqlite3_stmt* st, int columna)
+{
+    switch (sqlite3_column_type(st, columna)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, columna) != 0;
+    case SQLITE_TEXT: {
+        const QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, columna)),
+                                            sqlite3_column_bytes(st, columna))
+                              .trimmed();
+        return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.toDouble() != 0;
+    }
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, columna)), sqlite3_column_bytes(st, columna))
+                   .toDouble() != 0;
+    default:
+        return false;
+    }
+}
+
 // Whether the database has a user the program can be started with: one
-// with the right to administer users, who can make the others.
+// with the right to administer users, who can make the others, and whom the
+// login can take (a login name to find the row by, a user number other
+// than 0).
 bool TieneAdministrador(const QString& ruta)
 {
     ConexionSQLite c;
     AbreSoloLectura(c, ruta);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.db, "select count(*) from Usuarios where Admin is not null and Admin <> 0;", -1, &st,
+    if (sqlite3_prepare_v2(c.db, "select Admin from Usuarios where Login <> '' and \"Index\" <> 0;", -1, &st,
                            nullptr) != SQLITE_OK)
         FallaSQLite(c.db, ruta);
-    const int rc = sqlite3_step(st);
-    const sqlite3_int64 n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    bool hay = false;
+    int rc = SQLITE_DONE;
+    while (!hay && (rc = sqlite3_step(st)) == SQLITE_ROW)
+        hay = PermisoConcedido(st, 0);
     sqlite3_finalize(st);
-    if (rc != SQLITE_ROW)
+    if (!hay && rc != SQLITE_DONE)
         FallaSQLite(c.db, ruta, rc);
-    return n > 0;
+    return hay;
 }
 
 // The live file held alone, from the check that no other program has it

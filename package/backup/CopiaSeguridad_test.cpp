@@ -424,6 +424,13 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
         {"sin usuarios", sql("delete from Usuarios"), {sinAdministrador}},
         {"sin administrador", sql("update Usuarios set Admin = 0"), {sinAdministrador}},
         {"administrador nulo", sql("update Usuarios set Admin = null"), {sinAdministrador}},
+        // An administrator the login cannot take: found by its login name,
+        // taken by a user number other than 0, its right read as the login
+        // reads it.
+        {"administrador sin login", sql("update Usuarios set Login = null"), {sinAdministrador}},
+        {"administrador de login vacío", sql("update Usuarios set Login = ''"), {sinAdministrador}},
+        {"administrador de número 0", sql("update Usuarios set \"Index\" = 0"), {sinAdministrador}},
+        {"administrador en texto", sql("update Usuarios set Admin = 'no'"), {sinAdministrador}},
         {"antigua sin usuarios",
          [](EntornoPaquete&, const QString& c) {
              const QString copia = c + u"/Exportar.mdb"_s;
