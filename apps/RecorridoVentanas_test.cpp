@@ -319,10 +319,11 @@ QString FaltaTecla(QWidget* ventana, const QString& rotulo)
         if (SinMarca(texto) != rotulo) continue;
         const QChar tecla = TeclaAcceso(texto);
         if (tecla.isNull()) return rotulo + QStringLiteral(": sin tecla");
-        if (auto* l = qobject_cast<QLabel*>(w); l && !l->buddy()) return rotulo + QStringLiteral(": no lleva a nada");
+        auto* l = qobject_cast<QLabel*>(w);
+        if (l && !l->buddy()) return rotulo + QStringLiteral(": no lleva a nada");
         // A disabled entry answers once enabled; the shared keys of those are
         // what ConflictosTeclas tells.
-        if (w->isEnabled() && DestinosTecla(ventana, tecla) != QList<QWidget*>{w})
+        if ((l ? l->buddy() : w)->isEnabled() && DestinosTecla(ventana, tecla) != QList<QWidget*>{w})
             return rotulo + QStringLiteral(": tecla compartida");
         return {};
     }
