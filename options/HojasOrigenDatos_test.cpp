@@ -83,7 +83,8 @@ TEST_F(HojasOrigen, ElTipoPropuestoEsMariaDB)
         h->c.optODBC->setChecked(true);
         avisos.Responde(RespuestaMsg::Si);
         ASSERT_TRUE(d.Aceptar());
-        EXPECT_EQ(Opciones().BDDSNType, c.guarda);
+        // What is saved (the source in use changes at the next start).
+        EXPECT_EQ(Clave(QStringLiteral("BD"), QStringLiteral("BDDSNType")), QString::number(c.guarda));
         IniFilePlus::CloseIniFile();
     }
     EXPECT_EQ(EntradasTipoOrigen(), (QStringList{QStringLiteral("SQL Server"), QStringLiteral("MariaDB/MySQL"),
