@@ -5,6 +5,13 @@
 // daily limits opens on its first field, and Tab walks its limit boxes in
 // the order they are laid out, before the buttons.
 #include "apps/Composicion.h"
+#include "exchange/LogicaAsistenteExportar.h"
+#include "exchange/frmAsistenteExportar.h"
+#include "options/frmOpciones2.h"
+#include "printing/frmPropsEtiq.h"
+#include "students/frmPropiedadesAlumno.h"
+#include "tests/frmAsistenteNuevoTest.h"
+#include "tracking/cInforme.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
@@ -29,7 +36,11 @@
 #include "tracking/frmEditaInforme.h"
 #include "ui/TeclasAcceso.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStackedWidget>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -38,6 +49,8 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -282,6 +295,104 @@ TEST_P(Recorrido, NingunaVentanaNiDialogoRepiteUnaTecla)
         const QString paso = tabulador.value(QLatin1String(dialogo));
         EXPECT_TRUE(paso.startsWith(QStringLiteral("txtNombre ")) && paso.endsWith(limites))
             << dialogo << ": " << paso.toStdString();
+    }
+}
+
+// The caption of a button, a label or a group box, without its "&".
+QString SinMarca(QString t)
+{
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(u'&');
+    return t.replace(u'\x01', u'&');
+}
+
+// What is wrong with the access key of one caption of a window: it must be
+// shown, carry a key, lead somewhere and be the only one on it.
+QString FaltaTecla(QWidget* ventana, const QString& rotulo)
+{
+    for (QWidget* w : ventana->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(ventana)) continue;
+        QString texto;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) texto = b->text();
+        else if (auto* l = qobject_cast<QLabel*>(w)) texto = l->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w)) texto = g->title();
+        if (SinMarca(texto) != rotulo) continue;
+        const QChar tecla = TeclaAcceso(texto);
+        if (tecla.isNull()) return rotulo + QStringLiteral(": sin tecla");
+        auto* l = qobject_cast<QLabel*>(w);
+        if (l && !l->buddy()) return rotulo + QStringLiteral(": no lleva a nada");
+        // A disabled entry answers once enabled; the shared keys of those are
+        // what ConflictosTeclas tells.
+        if ((l ? l->buddy() : w)->isEnabled() && DestinosTecla(ventana, tecla) != QList<QWidget*>{w})
+            return rotulo + QStringLiteral(": tecla compartida");
+        return {};
+    }
+    return rotulo + QStringLiteral(": no está");
+}
+
+// The windows a teacher reaches by keyboard alone, with the captions that
+// must answer an access key there.
+TEST_P(Recorrido, CadaRotuloTieneSuTecla)
+{
+    struct Caso {
+        const char* que;
+        std::function<QWidget*()> abre;
+        QStringList rotulos;
+    };
+    std::vector<std::unique_ptr<QWidget>> propias;
+    const auto propia = [&](QWidget* w) {
+        propias.emplace_back(w);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    };
+    const auto enPagina = [&](QWidget* w, int pagina) {
+        w->findChild<QStackedWidget*>()->setCurrentIndex(pagina);
+        return propia(w);
+    };
+    cInforme informe;
+    const std::vector<Caso> casos{
+        {"alumno", [&] { return propia(new FrmPropiedadesAlumno); }, {u"Generar tests de repaso ahora"_s}},
+        {"nuevo test, tipo", [&] { return enPagina(new FrmAsistenteNuevoTest, 0); },
+         {u"Un test vacío, para añadir preguntas manualmente."_s,
+          u"Un test generado automáticamente a partir de las preguntas de la base de datos."_s,
+          u"Un test generado automáticamente a partir de errores comunes."_s}},
+        {"nuevo test, datos", [&] { return enPagina(new FrmAsistenteNuevoTest, 1); },
+         {u"Categoría:"_s, u"Nueva..."_s}},
+        {"nuevo test, reglas", [&] { return enPagina(new FrmAsistenteNuevoTest, 2); },
+         {u"Categoría:"_s, u"Nivel:"_s, u"Palabras clave:"_s, u"Nº de preguntas:"_s, u"Añadir"_s,
+          u"Eliminar"_s}},
+        {"nuevo test, serie", [&] { return enPagina(new FrmAsistenteNuevoTest, 3); },
+         {u"¿Cuántos tests desea crear?"_s, u"¿Cómo desea nombrar la serie de tests?"_s}},
+        {"nuevo test, errores", [&] { return enPagina(new FrmAsistenteNuevoTest, 4); },
+         {u"Preguntas contenidas en los tests hechos por los alumnos de un grupo."_s, u"Curso:"_s, u"Grupo:"_s,
+          u"Preguntas contenidas dentro de una categoría"_s}},
+        {"nuevo test, fechas", [&] { return enPagina(new FrmAsistenteNuevoTest, 5); },
+         {u"Fecha inicial:"_s, u"Fecha final:"_s}},
+        {"creador", [&] { return enPagina(new FrmAsistenteExportar({}, QString()), PanelExp::Creador); },
+         {u"Nombre:"_s, u"Dirección:"_s, u"Población:"_s, u"Código postal:"_s, u"Provincia:"_s,
+          u"Teléfono:"_s, u"Fax *:"_s, u"Página web *:"_s, u"Correo electrónico *:"_s}},
+        {"grupos", [&] { return Abre(QStringLiteral("frmGrupos")); },
+         {u"Cerrar"_s, u"Buscar"_s, u"Nuevo"_s, u"Propiedades del grupo..."_s, u"Añadir"_s, u"Modificar"_s,
+          u"Quitar"_s, u"Asignar"_s, u"Programa"_s, u"Comandos"_s, u"Alumnos del grupo"_s}},
+        {"opciones, general",
+         [&] {
+             auto* d = new FrmOpciones2;
+             d->MuestraHoja(8, false);
+             return propia(d);
+         },
+         {u"Activar gestión de cursos"_s}},
+        {"listado", [&] { return propia(new FrmEditaInforme(informe, u"Listado"_s)); },
+         {u"Ancho del campo seleccionado:"_s, u"Ordenar registros por:"_s}},
+        {"etiqueta", [&] { return propia(new FrmPropsEtiq); }, {u"Negrita"_s, u"Cursiva"_s, u"Subrayado"_s}},
+    };
+    for (const Caso& c : casos) {
+        QWidget* w = c.abre();
+        ASSERT_NE(w, nullptr) << c.que;
+        QStringList fallos = ConflictosTeclas(w);
+        for (const QString& r : c.rotulos)
+            if (const QString f = FaltaTecla(w, r); !f.isEmpty()) fallos << f;
+        EXPECT_TRUE(fallos.isEmpty()) << c.que << ":\n" << fallos.join(u'\n').toStdString();
     }
 }
 

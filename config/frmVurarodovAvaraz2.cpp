@@ -178,7 +178,7 @@ FrmVurarodovAvaraz2::FrmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* due
 
     // finished
     p = NuevoPanel(QStringLiteral("Configuración terminada"));
-    Parrafo(p, QStringLiteral("Ha llegado al final del Asistente Velmora de Velmora Tutor. Para aceptar la "
+    Parrafo(p, QStringLiteral("Ha llegado al final del Asistente Velmora. Para aceptar la "
                               "información introducida, presione Finalizar; Velmora Tutor la usará la próxima vez que "
                               "se abra."));
     Parrafo(p, QStringLiteral("Más adelante puede revisar y modificar la configuración de Velmora Tutor empleando el "

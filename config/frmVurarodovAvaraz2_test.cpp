@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +58,11 @@ TEST_F(Ventana, NingunaTeclaDeAccesoRepetida)
     EXPECT_EQ(ConflictosTeclas(v.get()), QStringList());
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Asistente Velmora"));
     EXPECT_EQ(v->picPanels->count(), 7);
+    // The last panel names the wizard as its caption does.
+    QStringList fin;
+    for (QLabel* l : v->picPanels->widget(6)->findChildren<QLabel*>()) fin << l->text();
+    EXPECT_TRUE(fin.join(u' ').contains(QStringLiteral("final del Asistente Velmora. "))) << fin.join(u'|').toStdString();
+    EXPECT_FALSE(fin.join(u' ').contains(QStringLiteral("Asistente Velmora de"))) << fin.join(u'|').toStdString();
 }
 
 TEST_F(Ventana, PorTecladoDeLaBienvenidaAlFinal)

@@ -296,9 +296,9 @@ void FrmAsistenteExportar::CreaPaneles()
             const char* rotulo;
             const char* nombre;
             int largo;
-        } campos[] = {{"Nombre:", "txtCreNombre", 40}, {"Dirección:", "txtCreDir", 40}, {"Población:", "txtCrePob", 20},
-                      {"Código postal:", "txtCreCP", 5}, {"Teléfono:", "txtCreTlf", 20}, {"Fax *:", "txtCreFax", 20},
-                      {"Página &web *:", "txtCreWeb", 40}, {"Correo electrónico *:", "txtCreEmail", 60}};
+        } campos[] = {{"N&ombre:", "txtCreNombre", 40}, {"&Dirección:", "txtCreDir", 40}, {"&Población:", "txtCrePob", 20},
+                      {"Código posta&l:", "txtCreCP", 5}, {"&Teléfono:", "txtCreTlf", 20}, {"F&ax *:", "txtCreFax", 20},
+                      {"Página &web *:", "txtCreWeb", 40}, {"Corr&eo electrónico *:", "txtCreEmail", 60}};
         l->addRow(Texto(QStringLiteral("Escriba los datos del creador de los elementos (habitualmente, los del "
                                        "Centro)."),
                         p));
@@ -312,7 +312,7 @@ void FrmAsistenteExportar::CreaPaneles()
                 // Made here so that the keyboard reaches it after the postal code.
                 cmbCreProv_ = new QComboBox(p);
                 cmbCreProv_->setObjectName(QStringLiteral("cmbCreProv"));
-                l->addRow(Rotulo(QStringLiteral("Provincia:"), cmbCreProv_, p), cmbCreProv_);
+                l->addRow(Rotulo(QStringLiteral("P&rovincia:"), cmbCreProv_, p), cmbCreProv_);
             }
         }
         l->addRow(Texto(QStringLiteral("Los campos marcados con un * son opcionales."), p));

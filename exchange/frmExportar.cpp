@@ -151,6 +151,23 @@ FrmExportar::FrmExportar(FrmMain* principal, QWidget* padre)
 
     connect(cmbTipoElem_, &QComboBox::currentIndexChanged, this, [this] { CambioTipo(); });
     connect(panel_, &PanelCategorias::SelectedPath, this, &FrmExportar::AlElegirRuta);
+    // A category clicked lists its elements at once, as Enter does; one of
+    // another type's tree is opened, which brings its type.
+    connect(&panel_->Lista(), &cListaCategs::Click, this, [this] {
+        QString ruta = panel_->RutaElegida();
+        if (!cargado_ || !ruta.startsWith(u'/'))
+            return;
+        if (!ruta.endsWith(u'/'))
+            ruta += u'/';
+        Protegido(windowTitle(), [&] {
+            const int barra = ruta.indexOf(u'/', 1);
+            const int i = barra >= 1 ? cmbTipoElem_->findText(ruta.mid(1, barra - 1), Qt::MatchExactly) : -1;
+            if (i >= 0 && i != cmbTipoElem_->currentIndex())
+                panel_->Path(ruta);
+            else
+                LlenaElementos(ruta);
+        });
+    });
     connect(lstItems_, &QListWidget::itemSelectionChanged, this, [this] { ClickItems(); });
     connect(lstItems_, &QListWidget::itemDoubleClicked, this, [this] { Protegido(windowTitle(), [&] { Añadir(); }); });
     connect(fgLista_, &QTableWidget::cellDoubleClicked, this, [this] { Protegido(windowTitle(), [&] { MuestraFila(); }); });
@@ -267,6 +284,12 @@ void FrmExportar::AlElegirRuta(const QString& ruta)
     }
     if (!ruta.startsWith(u'/'))
         return;
+    LlenaElementos(ruta);
+    QuitaResultados(*panel_);
+}
+
+void FrmExportar::LlenaElementos(const QString& ruta)
+{
     const std::int16_t t = TipoSeleccionado();
     if (t != 5 && t != 6 && t != 12) {
         LlenaListaElementosCategoria(t, lstItems_, IndiceCategoria(ruta), Opciones().MuestraSubcategs);
@@ -275,7 +298,6 @@ void FrmExportar::AlElegirRuta(const QString& ruta)
     }
     if (lstItems_->isEnabled() && lstItems_->count() > 0)
         lstItems_->setCurrentRow(0);
-    QuitaResultados(*panel_);
     ClickItems();
 }
 
@@ -297,10 +319,15 @@ void FrmExportar::MuestraLista()
         fgLista_->setItem(f, 1, new QTableWidgetItem(filas[std::size_t(f)].categoria));
         fgLista_->setItem(f, 2, new QTableWidgetItem(filas[std::size_t(f)].texto));
     }
-    const int actual = std::clamp(lista_.FilaActual(), 1, int(filas.size())) - 1;
-    fgLista_->setCurrentCell(actual, 0);
     fgLista_->clearSelection();
-    fgLista_->selectRow(actual);
+    if (lista_.EsVacia()) {
+        // The blank row holds no element: nothing shows chosen on it.
+        fgLista_->setCurrentCell(-1, -1);
+    } else {
+        const int actual = std::clamp(lista_.FilaActual(), 1, int(filas.size())) - 1;
+        fgLista_->setCurrentCell(actual, 0);
+        fgLista_->selectRow(actual);
+    }
     callado_ = false;
 }
 

@@ -48,6 +48,7 @@ public:
     std::int16_t TipoSeleccionado() const;
     void EligeTipo(std::int16_t codigo);
     void AlElegirRuta(const QString& ruta);
+    void LlenaElementos(const QString& ruta);
 
     // How the wizard is asked (the real one unless a test puts another),
     // with the folder it shows first.

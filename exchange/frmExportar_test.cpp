@@ -99,6 +99,38 @@ TEST_P(Exportar, AbreEnTestsConLaFilaEnBlanco)
         EXPECT_FALSE(principal->Accion(QString::fromUtf8(a))->isEnabled()) << a;
 }
 
+// One click on a category lists its elements, the pane staying where it
+// is; the empty list of chosen elements shows no row chosen.
+TEST_P(Exportar, UnClicListaLaCategoria)
+{
+    const std::int32_t t = TestCon({Pregunta(Raiz())}, QStringLiteral("Examen"));
+    Ej(QStringLiteral("update Tests set Categ = %1 where Index = %2;")
+           .arg(BuscaOCreaCategoria(QStringLiteral("/Tests/Mates")))
+           .arg(t));
+    FrmExportar& f = Abre();
+    EXPECT_TRUE(f.Rejilla()->selectedItems().isEmpty());
+    EXPECT_EQ(f.Rejilla()->currentRow(), -1);
+    f.Panel()->Path(QStringLiteral("/Tests/"));
+    EXPECT_TRUE(Entradas(f.Items()).isEmpty() || !f.Items()->isEnabled());
+    const auto fila = f.Panel()->Lista().Filas().indexOf(QStringLiteral("2,0,Mates"));
+    ASSERT_GE(fila, 0) << f.Panel()->Lista().Filas().join(u' ').toStdString();
+    f.Panel()->Lista().SeleccionaFila(std::int32_t(fila));
+    emit f.Panel()->Lista().Click();
+    EXPECT_EQ(Entradas(f.Items()), QStringList{QStringLiteral("Examen")});
+    EXPECT_EQ(f.Panel()->Path(), QStringLiteral("/Tests/"));
+    EXPECT_TRUE(f.PuedeAñadir());
+    f.Añadir();
+    EXPECT_EQ(f.Rejilla()->currentRow(), 0);
+    EXPECT_EQ(f.Rejilla()->selectedItems().size(), 3);
+    // A click on another type's tree brings that type.
+    f.Panel()->Path(QStringLiteral("/"));
+    const auto preguntas = f.Panel()->Lista().Filas().indexOf(QStringLiteral("1,0,Preguntas"));
+    ASSERT_GE(preguntas, 0) << f.Panel()->Lista().Filas().join(u' ').toStdString();
+    f.Panel()->Lista().SeleccionaFila(std::int32_t(preguntas));
+    emit f.Panel()->Lista().Click();
+    EXPECT_EQ(f.Tipos()->currentText(), QStringLiteral("Preguntas"));
+}
+
 TEST_P(Exportar, FilasPorTipoYCambioDeTipo)
 {
     const std::int32_t p = Pregunta(Raiz(), 4, 1, 1, QString(120, u'q'));

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -187,6 +188,21 @@ FrmImportarPaquete2::FrmImportarPaquete2(InterfazImportar interfaz, QWidget* due
     ContextoUI::LocalizaFormulario(this);
     // Packages are looked for among the user's own files first.
     const QString carpeta = !inicio.isEmpty() && ExisteCarpeta(inicio) ? inicio : QDir::homePath();
+    // A package copied into the folder shown while the window is open shows
+    // up in it, as it would when the window is opened again.
+    vigia_ = new QFileSystemWatcher(this);
+    dfb_->Eventos.CambioCarpeta = [this](const QString& ruta) {
+        if (!vigia_->directories().isEmpty())
+            vigia_->removePaths(vigia_->directories());
+        if (!ruta.isEmpty())
+            vigia_->addPath(ruta);
+    };
+    connect(vigia_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& ruta) {
+        if (ruta != dfb_->Path())
+            return;
+        dfb_->Relee();
+        MostrarInfoPaquete();
+    });
     dfb_->Filter(QStringLiteral("*.pkg"));
     dfb_->Path(carpeta);
     MostrarInfoPaquete();

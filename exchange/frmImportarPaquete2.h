@@ -18,6 +18,7 @@ class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QFileSystemWatcher;
 class QScrollBar;
 class cDirFileBox;
 struct UnidadDisco;
@@ -89,6 +90,8 @@ private:
     QPushButton* cmdImportarTodo_;
     QGroupBox* Frame2_;
     QListWidget* lstMultiple_;
+    // The folder shown, so that a package arriving there is listed.
+    QFileSystemWatcher* vigia_;
 };
 
 // Registers the import window and the import mode dialog with the main window.

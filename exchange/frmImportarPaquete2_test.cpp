@@ -4,6 +4,7 @@
 #include "ui/cDirFileBox.h"
 
 #include <QListWidget>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -55,6 +56,32 @@ TEST_F(VentanaImportacion, AbreSinPaqueteConLaPartePlegada)
     EXPECT_FALSE(w->cmdQuitar()->isEnabled());
     EXPECT_FALSE(w->cmdImportarTodo()->isEnabled());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Importar paquete"));
+}
+
+// A package that arrives in the folder shown is listed without opening the
+// window again; the entry highlighted stays highlighted.
+TEST_F(VentanaImportacion, UnPaqueteQueLlegaSeLista)
+{
+    tmp.Escribe(QStringLiteral("llegadas/a.pkg"), "x");
+    auto w = Abre(tmp.Ruta(QStringLiteral("llegadas")));
+    ASSERT_TRUE(Elige(*w, tmp.Ruta(QStringLiteral("llegadas/a.pkg"))));
+    const auto filas = [&] {
+        QStringList r;
+        for (std::int32_t f = 0; f < w->DFB()->ODL.ListCount(); ++f) r << w->DFB()->ODL.List(f);
+        return r;
+    };
+    EXPECT_FALSE(filas().contains(QStringLiteral("b.pkg")));
+    tmp.Escribe(QStringLiteral("llegadas/b.pkg"), "y");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return filas().contains(QStringLiteral("b.pkg")); }, 5000))
+        << filas().join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo(w->DFB()->ArchivoResaltado()) == QFileInfo(tmp.Ruta(QStringLiteral("llegadas/a.pkg"))))
+        << w->DFB()->ArchivoResaltado().toStdString();
+    // After going to another folder, only that one is followed.
+    tmp.Escribe(QStringLiteral("otra/c.pkg"), "z");
+    w->DFB()->Path(tmp.Ruta(QStringLiteral("otra")));
+    tmp.Escribe(QStringLiteral("otra/d.pkg"), "z");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return filas().contains(QStringLiteral("d.pkg")); }, 5000))
+        << filas().join(u'|').toStdString();
 }
 
 TEST_F(VentanaImportacion, LaDescripcionGobiernaElBotonVisible)

@@ -121,7 +121,8 @@ TEST_F(MenuCopias, HacerCopiaEscribeElPaqueteYLaFechaEnElArchivo)
     Menu(0);
     EXPECT_EQ(pedidas, QStringList{u"Copia de seguridad"_s});
     EXPECT_TRUE(QFile::exists(destino + u"/Backup 2008-08-14.pkg"_s));
-    EXPECT_TRUE(avisos.pedidas.empty());
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, u"Se ha guardado la copia de seguridad en %1/Backup 2008-08-14.pkg."_s.arg(destino));
     EXPECT_EQ(EnDisco(ini, u"GENERAL"_s, u"UltimoBackup"_s), u"14/8/2008"_s);
     EXPECT_EQ(EnDisco(ini, u"DIRS"_s, u"ImagesPath"_s), u"Otra"_s);
     EXPECT_TRUE(w->isEnabled());

@@ -129,6 +129,8 @@ TEST_F(Inicio, LaOpcionLangEligeElIdioma)
 TEST(OpcionesReparacion, EmpiezaEnEstandarYUnCambioAManoEsPersonalizada)
 {
     FrmOpcionesReparación f;
+    // It opens before every check, repairing or not.
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Opciones de comprobación"));
     EXPECT_EQ(f.cmbTipo()->currentText(), QStringLiteral("Estándar"));
     EXPECT_EQ(f.Opciones(), (OpcionesReparacion{true, true, true, false, true}));
     f.cmbTipo()->setCurrentIndex(4);

@@ -36,7 +36,7 @@ const char* const kCasillas[5][2] = {
 FrmOpcionesReparación::FrmOpcionesReparación(QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmOpcionesReparación"));
-    setWindowTitle(QStringLiteral("Opciones de reparación"));
+    setWindowTitle(QStringLiteral("Opciones de comprobación"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* etiqueta = new QLabel(QStringLiteral("&Tipo de reparación:"), this);
     etiqueta->setObjectName(QStringLiteral("Label1"));
@@ -131,7 +131,7 @@ bool FrmOpcionesReparación::Mostrar()
 {
     Peticion p;
     p.tipo = TipoPeticion::OpcionesReparacion;
-    p.titulo = QStringLiteral("Opciones de reparación");
+    p.titulo = QStringLiteral("Opciones de comprobación");
     p.dueño = ContextoUI::VentanaPrincipal();
     const QVariant r = Pregunta(p);
     const QVariantList l = r.toList();

@@ -12,6 +12,7 @@
 #include "ui/frmMuestraLista.h"
 #include "ui/frmStatus.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -47,15 +48,21 @@ QString Linea(const QStringList& textos, int n)
     return textos.value(n);
 }
 
-void MuestraAvisosExportacion(const cPackage& pk, const QStringList& textos)
+// escrito: the package file, told when the export ended without errors.
+void MuestraAvisosExportacion(const cPackage& pk, const QStringList& textos, const QString& escrito)
 {
     if (pk.AvisoArchivosFueraCarpeta)
         Mensaje(Linea(textos, 10) + u"\r\n\r\n"_s + Linea(textos, 11), EstiloMsg::Informacion, Linea(textos, 12));
-    if (pk.Errores.ListCount() > 0
-        && Mensaje(Linea(textos, 13) + u"\r\n\r\n"_s + Linea(textos, 14), EstiloMsg::SiNo + EstiloMsg::Exclamacion,
-                   Linea(textos, 15))
-               == RespuestaMsg::Si)
-        FrmMuestraLista::Mostrar(pk.Errores, Linea(textos, 15));
+    if (pk.Errores.ListCount() > 0) {
+        if (Mensaje(Linea(textos, 13) + u"\r\n\r\n"_s + Linea(textos, 14), EstiloMsg::SiNo + EstiloMsg::Exclamacion,
+                    Linea(textos, 15))
+            == RespuestaMsg::Si)
+            FrmMuestraLista::Mostrar(pk.Errores, Linea(textos, 15));
+        return;
+    }
+    if (!escrito.isEmpty() && QFileInfo(escrito).isFile())
+        Mensaje(Linea(textos, 16).replace(u"%1"_s, QDir::toNativeSeparators(escrito)), EstiloMsg::Informacion,
+                Linea(textos, 12));
 }
 } // namespace
 
@@ -79,9 +86,11 @@ void ExportaLibroPaquete(std::int32_t indice, int tipo, const QStringList& texto
     FrmStatus::Cede();
     OyenteEstadoLibro oyente;
     cPackage pk(EntornoPaqueteDelPrograma(), &oyente);
+    QString escrito;
     try {
         pk.Nuevo(TipoPaq::Libro, 1.0, NombreSinExtension(elegido.paquete));
         pk.RutaArchivoComprimido(QFileInfo(elegido.paquete).absolutePath());
+        escrito = pk.DestinoPorDefecto();
         if (!pk.PreguntaSobreescribirArchivo(QString())) {
             pk.Cerrar();
             return;
@@ -103,7 +112,7 @@ void ExportaLibroPaquete(std::int32_t indice, int tipo, const QStringList& texto
         } catch (...) { }
     }
     oyente.HideStatus();
-    MuestraAvisosExportacion(pk, textos);
+    MuestraAvisosExportacion(pk, textos, escrito);
 }
 
 void InstalaExportacionLibros()

@@ -94,8 +94,10 @@ TEST_P(ExportacionLibroVentana, LibroConDosCapitulosEnOtraBase)
     // The title keeps its colon; the file name cannot.
     const QString archivo = tmp.filePath(u"salida/Física_ tema.pkg"_s);
     ASSERT_TRUE(QFileInfo::exists(archivo));
-    // One warning: a file from outside the books folder; no error list.
-    ASSERT_EQ(Mensajes().size(), 1) << Mensajes().join(u'\n').toStdString();
+    // One warning: a file from outside the books folder; no error list;
+    // then what was written, and where.
+    ASSERT_EQ(Mensajes().size(), 2) << Mensajes().join(u'\n').toStdString();
+    EXPECT_EQ(Mensajes()[1], u"Se ha guardado el paquete en %1."_s.arg(archivo));
     EXPECT_TRUE(Mensajes()[0].startsWith(u"Durante la exportación se ha detectado"_s));
     // It says where such files will be on the other computer.
     EXPECT_TRUE(Mensajes()[0].contains(u"en la carpeta \"Archivos sin carpeta\" de la carpeta de libros del otro equipo"_s))

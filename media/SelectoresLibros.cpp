@@ -192,6 +192,12 @@ FrmSelPagina::FrmSelPagina(std::int32_t actual, QWidget* dueño) : QDialog(dueñ
         lstCaps_->setCurrentRow(f);
     if (const int f = FilaDeDato(lstPags_, actual); lstPags_->isEnabled() && f >= 0 && actual != 0)
         lstPags_->setCurrentRow(f);
+    // With nothing else to choose, the only book and its only chapter are
+    // chosen already.
+    if (cmbLibros_->currentIndex() < 0 && cmbLibros_->isEnabled() && cmbLibros_->count() == 1)
+        cmbLibros_->setCurrentIndex(0);
+    if (lstCaps_->selectedItems().isEmpty() && lstCaps_->isEnabled() && lstCaps_->count() == 1)
+        lstCaps_->setCurrentRow(0);
     ClickPagina();
 }
 

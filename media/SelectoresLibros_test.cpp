@@ -163,6 +163,24 @@ TEST_P(SelectoresLibrosPrueba, SelectorDePagina)
     EXPECT_EQ(f.result(), QDialog::Accepted);
 }
 
+// A lone book opens chosen, with its lone chapter, as the only choice there is.
+TEST_P(SelectoresLibrosPrueba, ElUnicoLibroYaEstaElegido)
+{
+    const std::int32_t c = Capitulo(Libro(QStringLiteral("Física")), 1, QStringLiteral("Uno"));
+    Pagina(c, 1, QStringLiteral("p.htm"));
+    const std::int32_t p2 = Pagina(c, 2, QStringLiteral("q.htm"));
+    FrmSelPagina f(0);
+    EXPECT_EQ(f.Libros()->currentText(), QStringLiteral("Física"));
+    ASSERT_NE(f.Capitulos()->currentItem(), nullptr);
+    EXPECT_TRUE(f.Capitulos()->currentItem()->isSelected());
+    EXPECT_EQ(Entradas(f.Paginas()), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    f.Paginas()->setCurrentRow(1);
+    EXPECT_TRUE(f.BotonAceptar()->isEnabled());
+    QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.Paginas(), &intro);
+    EXPECT_EQ(f.Resultado(), p2);
+}
+
 TEST_P(SelectoresLibrosPrueba, VisorDePaginaYEditar)
 {
     const std::int32_t c = Capitulo(Libro(QStringLiteral("Física")), 2, QStringLiteral("Mecánica"));
@@ -251,6 +269,25 @@ TEST_P(SelectoresLibrosPrueba, AsistenteNombreYPaneles)
     f.Siguiente();
     EXPECT_EQ(f.Panel(), 1);
     EXPECT_EQ(f.Paquete(), QDir(raiz).filePath(QStringLiteral("Física.pkg")));
+    // The folder box takes what is typed; a folder that is not there keeps
+    // the wizard on the page.
+    const QString tecleada = QDir(tmp.path()).filePath(QStringLiteral("Tecleada"));
+    f.CajaCarpeta()->clear();
+    QTest::keyClicks(f.CajaCarpeta(), tecleada);
+    EXPECT_EQ(f.Carpeta(), tecleada);
+    avisos->pedidas.clear();
+    f.Siguiente();
+    EXPECT_EQ(f.Panel(), 1);
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("La carpeta %1 no existe. Escriba o elija una carpeta de este "
+                                                     "equipo.").arg(tecleada)});
+    QDir().mkpath(tecleada);
+    f.Siguiente();
+    EXPECT_EQ(f.Panel(), 2);
+    EXPECT_EQ(f.Paquete(), QDir(tecleada).filePath(QStringLiteral("Física.pkg")));
+    f.Anterior();
+    EXPECT_EQ(f.Panel(), 1);
+    f.CajaCarpeta()->selectAll();
+    QTest::keyClicks(f.CajaCarpeta(), raiz);
     f.Siguiente();
     EXPECT_EQ(f.Panel(), 2);
     f.Siguiente();

@@ -89,7 +89,8 @@ FrmAsistenteExportarLibro::FrmAsistenteExportarLibro(std::int32_t indice, int ti
                QStringLiteral("libro"),
                QStringLiteral("capítulo"),
                QStringLiteral("Este asistente le acompañará en el proceso de exportación del %1 seleccionado."),
-               QStringLiteral("(carpeta)")};
+               QStringLiteral("(carpeta)"),
+               QStringLiteral("La carpeta %1 no existe. Escriba o elija una carpeta de este equipo.")};
     ContextoUI::LocalizaConsts(QStringLiteral("frmAsistenteExportarLibro"), consts_);
 
     for (int i = 0; i <= kUltimo; ++i) {
@@ -110,7 +111,11 @@ FrmAsistenteExportarLibro::FrmAsistenteExportarLibro(std::int32_t indice, int ti
     Texto(paneles_[1], QStringLiteral("Seleccione la carpeta en la que desea crear el paquete de exportación."), 120,
           400);
     txtCarpeta_ = Caja(paneles_[1], QStringLiteral("Dir1"), 120, 620, 6600);
-    txtCarpeta_->setReadOnly(true);
+    // Typed or chosen, the box is the folder.
+    connect(txtCarpeta_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        carpeta_ = t.trimmed();
+        CalculaPaquete();
+    });
     auto* examinar = Boton(paneles_[1], QStringLiteral("cmdExaminar"), QStringLiteral("&Examinar..."), 120, 1080, 1500);
     auto* red = Boton(paneles_[1], QStringLiteral("cmdRed"), QStringLiteral("&Red..."), 1740, 1080, 1500);
     auto* nueva =
@@ -162,7 +167,7 @@ FrmAsistenteExportarLibro::FrmAsistenteExportarLibro(std::int32_t indice, int ti
           120, 500);
     Texto(paneles_[4],
           QStringLiteral("Si lo desea, puede emplear los botones Anterior y Siguiente para volver a las páginas "
-                         "anteriores y comprobar las opciones seleccionadas"),
+                         "anteriores y comprobar las opciones seleccionadas."),
           720, 500);
     Texto(paneles_[4], QStringLiteral("Presione el botón Finalizar para realizar la exportación."), 1320, 300);
 
@@ -357,6 +362,12 @@ void FrmAsistenteExportarLibro::Siguiente()
             return;
         }
         CalculaPaquete();
+    }
+    if (panel_ == 1 && (!QDir::isAbsolutePath(carpeta_) || !QFileInfo(carpeta_).isDir())) {
+        Mensaje(QString(Const(19)).replace(QStringLiteral("%1"), carpeta_), 64, windowTitle());
+        txtCarpeta_->setFocus();
+        txtCarpeta_->selectAll();
+        return;
     }
     if (panel_ == 2)
         MuestraPanel(optArchsMan_->isChecked() ? 3 : 4);

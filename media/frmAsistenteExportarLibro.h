@@ -56,6 +56,7 @@ public:
     // The list's entries: the text and whether it is a folder.
     QStringList Entradas() const;
     QLineEdit* Nombre() const { return txtTitulo_; }
+    QLineEdit* CajaCarpeta() const { return txtCarpeta_; }
     QRadioButton* Manual() const { return optArchsMan_; }
     QListWidget* Lista() const { return lstDeps_; }
     QPushButton* BotonEliminar() const { return cmdDelete_; }

@@ -107,7 +107,8 @@ FrmLibros::FrmLibros(FrmMain& principal, QWidget* padre) : QWidget(padre), princ
                        "exportación. La herramienta de reparación de la base de datos (Vadadidi Velmora) puede ser "
                        "de ayuda."),
         QStringLiteral("¿Desea ver un listado detallado de los errores encontrados?"),
-        QStringLiteral("Lista de errores")};
+        QStringLiteral("Lista de errores"),
+        QStringLiteral("Se ha guardado el paquete en %1.")};
     ContextoUI::LocalizaConsts(QStringLiteral("frmLibros"), consts_);
 
     lblLibros_ = Etiqueta(this, QStringLiteral("Label1"), QStringLiteral("&Libro:"));
@@ -464,11 +465,18 @@ void FrmLibros::AñadirPag()
         lstPags_->clear();
         lstPags_->setEnabled(true);
     }
-    auto* e = new QListWidgetItem(N(CampoLong(QStringLiteral("Paginas"), QStringLiteral("Num"), n)));
+    // Shown as the list shows it when filled: with its notes, in page order.
+    const std::int32_t num = CampoLong(QStringLiteral("Paginas"), QStringLiteral("Num"), n);
+    auto* e = new QListWidgetItem(TextoPagina(num, CampoTexto(QStringLiteral("Paginas"), QStringLiteral("Notas"), n)));
     e->setData(Qt::UserRole, n);
-    lstPags_->addItem(e);
+    int fila = 0;
+    while (fila < lstPags_->count()
+           && CampoLong(QStringLiteral("Paginas"), QStringLiteral("Num"), lstPags_->item(fila)->data(Qt::UserRole).toInt())
+                  <= num)
+        ++fila;
+    lstPags_->insertItem(fila, e);
     --callado_;
-    lstPags_->setCurrentRow(lstPags_->count() - 1);
+    lstPags_->setCurrentRow(fila);
 }
 
 void FrmLibros::PropsPag()

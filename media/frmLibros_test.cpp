@@ -180,8 +180,17 @@ TEST_P(VentanaLibros, BaseVaciaSoloAñadirActua)
     EXPECT_EQ(Entradas(f->Capitulos()), QStringList{QStringLiteral("3. Tres.")});
     EXPECT_TRUE(Habilitada("cmdAccLibrosAñadirPag"));
     principal->InvocaOperacion(QStringLiteral("frmLibros"), QStringLiteral("AñadirPag"));
-    EXPECT_EQ(Entradas(f->Paginas()), QStringList{QStringLiteral("7")});
+    // Listed at once as when the window is opened again: notes, page order.
+    EXPECT_EQ(Entradas(f->Paginas()), QStringList{QStringLiteral("7 n")});
     EXPECT_EQ(f->Pagina()->LocationURL(), QStringLiteral("http://example.org/"));
+    Contesta({{TipoPeticion::EditaPagina, [&](const Peticion&) {
+                   return QVariant(Pagina(cap, 5, QStringLiteral("http://example.org/5"), QStringLiteral("cinco")));
+               }}});
+    principal->InvocaOperacion(QStringLiteral("frmLibros"), QStringLiteral("AñadirPag"));
+    EXPECT_EQ(Entradas(f->Paginas()), (QStringList{QStringLiteral("5 cinco"), QStringLiteral("7 n")}));
+    EXPECT_EQ(f->Paginas()->currentRow(), 0);
+    EXPECT_EQ(f->Pagina()->LocationURL(), QStringLiteral("http://example.org/5"));
+
     EXPECT_TRUE(Habilitada("cmdAccLibrosQuitarPag"));
 }
 

@@ -62,6 +62,8 @@ TEST_F(PaginaCopias, LaPaginaMuestraLaCopiaHechaYDiceQueSeRestauro)
     auto* h = static_cast<HojaHerramientas*>(d.Hoja(9));
     h->cmdHacerBackup->click();
     ASSERT_TRUE(QFile::exists(archivo));
+    ASSERT_FALSE(avisos.pedidas.empty());
+    EXPECT_EQ(avisos.pedidas.back().mensaje, QStringLiteral("Se ha guardado la copia de seguridad en %1.").arg(archivo));
     EXPECT_EQ(h->lblUltimoBackup->text(), QStringLiteral("14/8/2008"));
 
     base.bd.Execute(QStringLiteral("delete from Preguntas"));

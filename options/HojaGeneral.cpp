@@ -57,7 +57,7 @@ HojaGeneral::HojaGeneral(FrmOpciones2& marco) : HojaOpciones(marco, 8)
     chkMostrarNota = Casilla(this, "chkMostrarNota", QStringLiteral("M&ostrar la nota de los tests terminados"));
     chkDudasEnRepaso = Casilla(this, "chkDudasEnRepaso",
                                QStringLiteral("Incluir las preguntas dudosas en los tests de repaso"));
-    chkActivarCursos = Casilla(this, "chkActivarCursos", QStringLiteral("Activar gestión de cursos"));
+    chkActivarCursos = Casilla(this, "chkActivarCursos", QStringLiteral("Acti&var gestión de cursos"));
     for (QWidget* w : {static_cast<QWidget*>(chkStretchPictures), static_cast<QWidget*>(chkImageResample),
                        static_cast<QWidget*>(chkImageEditorAddQuotes), static_cast<QWidget*>(nota),
                        static_cast<QWidget*>(chkMuestraSubcategs), static_cast<QWidget*>(chkWindowsLogin),

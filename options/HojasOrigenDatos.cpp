@@ -53,7 +53,7 @@ int ConstruyeControles(ControlesOrigen& c, QWidget* hoja, QGridLayout* g, int fi
     c.txtFile = Caja(hoja, sufijo.isEmpty() ? QStringLiteral("txtBDFile2") : QStringLiteral("txtAulaBDFile"));
     c.cmdSelFile = Boton(hoja, sufijo.isEmpty() ? "cmdSelBDFile2" : "cmdAulaSelBDFile", QStringLiteral("..."),
                          QStringLiteral("Seleccionar base de datos"));
-    c.optODBC = new QRadioButton(QStringLiteral("Origen de datos &ODBC (MySQL, SQL Server, MSDE...)"), hoja);
+    c.optODBC = new QRadioButton(QStringLiteral("Origen de datos &ODBC (MariaDB, MySQL, SQL Server...)"), hoja);
     c.optODBC->setObjectName(n("opt%1BDODBC"));
     c.txtDSN = Caja(hoja, n("txt%1BDDSN"));
     c.cmdSelDSN = Boton(hoja, sufijo.isEmpty() ? "cmdSelBDDSN" : "cmdAulaSelBDDSN", QStringLiteral("…"),
@@ -235,8 +235,8 @@ void HojaOrigenDatos::Carga()
     Habilita();
     c.txtFile->setText(o.BDFile);
     c.txtDSN->setText(o.BDDSN);
-    tipoGuardado_ = o.BDDSNType;
-    c.cmbDSNType->setCurrentIndex(PosicionDeTipo(o.BDDSNType));
+    tipoGuardado_ = TipoPropuesto(o.UseODBC, o.BDDSNType);
+    c.cmbDSNType->setCurrentIndex(PosicionDeTipo(tipoGuardado_));
     c.txtParams->setText(o.BDParams);
     cargando_ = false;
     probado_ = true;
@@ -422,7 +422,8 @@ void HojaOrigenAula::Carga()
     (usa.isEmpty() || usa == QLatin1String("0") ? c.optMDB : c.optODBC)->setChecked(true);
     c.txtFile->setText(IniFilePlus::ReadIniValue(kAulaBD, QStringLiteral("BDFile")));
     c.txtDSN->setText(IniFilePlus::ReadIniValue(kAulaBD, QStringLiteral("BDDSN")));
-    tipoGuardado_ = IniFilePlus::ReadIniValue(kAulaBD, QStringLiteral("BDDSNType")).trimmed().toInt();
+    tipoGuardado_ = TipoPropuesto(c.optODBC->isChecked(),
+                                  IniFilePlus::ReadIniValue(kAulaBD, QStringLiteral("BDDSNType")).trimmed().toInt());
     c.cmbDSNType->setCurrentIndex(PosicionDeTipo(tipoGuardado_));
     c.txtParams->setText(IniFilePlus::ReadIniValue(kAulaBD, QStringLiteral("BDParams")));
     const QString base = CarpetaOpciones();

@@ -2,6 +2,7 @@
 #include "options/DialogoOpcionesPrueba.h"
 #include "options/HojaHerramientas.h"
 #include "options/HojasOrigenDatos.h"
+#include "options/LogicaOrigenDatos.h"
 #include "platform/EstiloMsg.h"
 
 #include <QApplication>
@@ -57,6 +58,37 @@ TEST_F(HojasOrigen, SinCambiosNadaQuePreguntarYElTipoAjenoSeGuarda)
         EXPECT_EQ(Clave(QStringLiteral("BD"), QStringLiteral("BDDSNType")), QString::number(tipo));
         IniFilePlus::CloseIniFile();
     }
+}
+
+// A file database in use: the kind a new settings file once named (SQL
+// Server) was never chosen, and the page proposes MariaDB/MySQL; a kind in
+// use shows as stored.
+TEST_F(HojasOrigen, ElTipoPropuestoEsMariaDB)
+{
+    const struct {
+        const char* ini;
+        const char* muestra;
+        int guarda;
+    } casos[] = {
+        {"[BD]\nUseODBC=0\nBDFile=/d/bd.mdb\nBDDSN=Velmora\nBDDSNType=1\n", "MariaDB/MySQL", 2},
+        {"[BD]\nUseODBC=0\nBDFile=/d/bd.mdb\n", "MariaDB/MySQL", 2},
+        {"[BD]\nUseODBC=-1\nBDDSN=Velmora\nBDDSNType=1\n", "SQL Server", 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ini);
+        Carga(QString::fromUtf8(c.ini));
+        FrmOpciones2 d;
+        auto* h = Abre<HojaOrigenDatos>(d, 11);
+        EXPECT_EQ(h->c.cmbDSNType->currentText(), QString::fromUtf8(c.muestra));
+        h->c.optODBC->setChecked(true);
+        avisos.Responde(RespuestaMsg::Si);
+        ASSERT_TRUE(d.Aceptar());
+        // What is saved (the source in use changes at the next start).
+        EXPECT_EQ(Clave(QStringLiteral("BD"), QStringLiteral("BDDSNType")), QString::number(c.guarda));
+        IniFilePlus::CloseIniFile();
+    }
+    EXPECT_EQ(EntradasTipoOrigen(), (QStringList{QStringLiteral("SQL Server"), QStringLiteral("MariaDB/MySQL"),
+                                                 QStringLiteral("Otro")}));
 }
 
 TEST_F(HojasOrigen, OdbcSinProbarPreguntaYAvisaDelReinicio)
@@ -184,7 +216,7 @@ TEST_F(HojasOrigen, AulaDesactivadaYCarpetasAbsolutas)
                                                       h->c.txtDSN, h->c.cmbDSNType, h->c.txtParams, h->c.cmdProbar})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(h->c.optODBC->isChecked());
-    EXPECT_EQ(h->c.cmbDSNType->currentText(), QStringLiteral("MySQL"));
+    EXPECT_EQ(h->c.cmbDSNType->currentText(), QStringLiteral("MariaDB/MySQL"));
     const QString carpeta = CarpetaOpciones();
     EXPECT_EQ(h->txtRuta[0]->text(), carpeta + QStringLiteral("/img"));
     EXPECT_EQ(h->txtRuta[1]->text(), QString());
@@ -217,7 +249,8 @@ TEST_F(HojasOrigen, AulaFalloDeArchivoConBlanco)
     FrmOpciones2 d;
     auto* h = Abre<HojaOrigenAula>(d, 13);
     EXPECT_TRUE(h->c.txtFile->isEnabled());
-    EXPECT_EQ(h->c.cmbDSNType->currentText(), QStringLiteral("Otro"));
+    // A file source: the kind proposed is the server this suite runs with.
+    EXPECT_EQ(h->c.cmbDSNType->currentText(), QStringLiteral("MariaDB/MySQL"));
     h->Prueba();
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Probar origen de datos de Velmora Aula"));

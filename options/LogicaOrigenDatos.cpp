@@ -1,5 +1,6 @@
 #include "options/LogicaOrigenDatos.h"
 
+#include "data/OrigenDatos.h"
 #include "data/cDatabase.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -8,12 +9,17 @@
 #include <sqlext.h>
 
 namespace {
-const QStringList kEntradas{QStringLiteral("SQL Server/MSDE"), QStringLiteral("MySQL"), QStringLiteral("Otro")};
+const QStringList kEntradas{QStringLiteral("SQL Server"), QStringLiteral("MariaDB/MySQL"), QStringLiteral("Otro")};
 } // namespace
 
 QStringList EntradasTipoOrigen()
 {
     return kEntradas;
+}
+
+int TipoPropuesto(bool odbcEnUso, int tipoGuardado)
+{
+    return odbcEnUso ? tipoGuardado : OrigenDatos::MySQL;
 }
 
 int PosicionDeTipo(int tipo)

@@ -5,8 +5,12 @@
 #include <QString>
 #include <QStringList>
 
-// The kind list: "SQL Server/MSDE" (kind 1), "MySQL" (2), "Otro" (the last).
+// The kind list: "SQL Server" (kind 1), "MariaDB/MySQL" (2), "Otro" (the last).
 QStringList EntradasTipoOrigen();
+// The kind the page shows for a stored one: while the database is a file the
+// stored kind was never chosen (a new settings file used to name SQL
+// Server), and MariaDB/MySQL, the server this suite runs with, is proposed.
+int TipoPropuesto(bool odbcEnUso, int tipoGuardado);
 // The list position of a stored kind: 0 < v < entries shows as v - 1, any
 // other value as the last entry.
 int PosicionDeTipo(int tipo);

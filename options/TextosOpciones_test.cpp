@@ -258,7 +258,7 @@ TEST_F(TextosOpciones, LaFichaDelIdiomaCambiaLosMensajes)
     EXPECT_FALSE(d.Aceptar());
     EXPECT_EQ(Mensajes(), QStringList{d.Consts(TextoOpc::TiempoVacio)});
     EXPECT_TRUE(Mensajes()[0].startsWith(QStringLiteral("Debe indicar el tiempo máximo")));
-    EXPECT_EQ(g->chkActivarCursos->text(), QStringLiteral("Activar gestión de cursos"));
+    EXPECT_EQ(g->chkActivarCursos->text(), QStringLiteral("Acti&var gestión de cursos"));
 }
 
 // The tree and its header follow a change of locale while the dialog is open.

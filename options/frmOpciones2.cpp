@@ -259,7 +259,9 @@ FrmOpciones2::FrmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog
         tvHojas->setCurrentItem(primero);
     }
     lblTitulo->setText(primero->text(0));
-    MuestraHoja(primero->data(0, Qt::UserRole).toInt(), true);
+    // It opens on the tree, from which the arrows reach every page.
+    MuestraHoja(primero->data(0, Qt::UserRole).toInt(), false);
+    tvHojas->setFocus(Qt::OtherFocusReason);
     QApplication::restoreOverrideCursor();
 }
 

@@ -87,6 +87,11 @@ TEST_F(DialogoOpciones, AbreEnGeneralConSoloEsaHoja)
                                               "Velmora Aula", "  Límites", "  Origen de datos", "Origen de datos",
                                               "Carpetas", "  Actualizaciones", "Datos del creador", "Plug-ins"}));
     EXPECT_FALSE(d.cmdAcercaDe->isVisibleTo(&d));
+    // The keyboard starts in the tree.
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QApplication::processEvents();
+    EXPECT_EQ(d.focusWidget(), d.tvHojas);
 
     // The page shown again is not loaded again, and keeps the user's edits.
     auto* general = static_cast<HojaGeneral*>(d.Hoja(8));

@@ -214,7 +214,7 @@ TEST_F(Compresion, PreguntaSobreescribir)
     EXPECT_FALSE(p.PreguntaSobreescribirArchivo({}));
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     const Peticion& q = avisos.pedidas[0];
-    EXPECT_EQ(q.mensaje, QStringLiteral("El archivo P.pkg ya existe en la carpeta destino. ¿Desea sobreescribirlo?"));
+    EXPECT_EQ(q.mensaje, QStringLiteral("El archivo P.pkg ya existe en la carpeta destino. ¿Desea sobrescribirlo?"));
     EXPECT_EQ(q.titulo, QStringLiteral("Velmora Tutor"));
     EXPECT_EQ(BotonesDeEstilo(q.estilo), QList<int>({RespuestaMsg::Si, RespuestaMsg::No}));
     EXPECT_EQ(BotonPorDefecto(q.estilo), RespuestaMsg::No);

@@ -174,7 +174,10 @@ QString cPackage::ObtieneInfo()
         return InfoResumida;
     }
     const QString& T = entorno_.tituloPrograma;
-    QString s = tipoID_ + TextoPaquete(TextoPaq::Version) + version_.Texto() + kCRLF;
+    // A plug-in package's kind text names the maker of the shared file, not
+    // what the package is.
+    const QString tipo = tipoPaquete_ == TipoPaq::Plugin ? TextoPaquete(TextoPaq::TipoPlugin) : tipoID_;
+    QString s = tipo + TextoPaquete(TextoPaq::Version) + version_.Texto() + kCRLF;
     s += TextoPaquete(TextoPaq::Creador) + nombreCreador_ + kCRLF;
     s += TextoPaquete(TextoPaq::Descripcion) + tituloPaquete_ + kCRLF;
     const QString conts = ObtieneConts(QStringLiteral("    "));

@@ -220,7 +220,9 @@ TEST_F(Entradas, ObtieneInfoPorTipoVersionYModo)
         p.Abrir(tmp.Ruta(QStringLiteral("p")));
         p.InfoResumida = QStringLiteral("antes");
         const QString info = p.ObtieneInfo();
-        const QString cabeza = p.ObtieneTipoID() + QStringLiteral(", versión ") + p.ObtieneVersion().Texto() +
+        // A plug-in package is told as what it is, not by its kind text.
+        const QString tipo = c.tipo == "Plugin Zub" ? QStringLiteral("Plugin de Velmora") : p.ObtieneTipoID();
+        const QString cabeza = tipo + QStringLiteral(", versión ") + p.ObtieneVersion().Texto() +
                                QStringLiteral("\r\nCreador: Centro\r\nDescripción: Prueba\r\n");
         EXPECT_EQ(info, cabeza + c.final_) << donde.toStdString();
         EXPECT_EQ(p.PuedeImportar, c.puede) << donde.toStdString();

@@ -35,7 +35,7 @@ QStringList Originales()
         QStringLiteral("Comprimiendo el paquete..."),
         QStringLiteral("Formato de compresión no soportado (formato número %1)"),
         QStringLiteral("El nombre '%1' no puede guardarse en el paquete: tiene caracteres que el paquete no admite."),
-        QStringLiteral("El archivo %1 ya existe en la carpeta destino. ¿Desea sobreescribirlo?"),
+        QStringLiteral("El archivo %1 ya existe en la carpeta destino. ¿Desea sobrescribirlo?"),
         QStringLiteral("pregunta"),
         QStringLiteral("imagen"),
         QStringLiteral("imágenes"),
@@ -66,6 +66,9 @@ QStringList Originales()
         QStringLiteral("El paquete «%1» está dañado: su base de datos no se puede leer."),
         QStringLiteral("Se han producido errores al importar %1. Probablemente el paquete está dañado o lo creó una "
                        "versión más reciente de Velmora; pida a quien se lo envió que lo exporte de nuevo."),
+        QStringLiteral("la restauración de la copia de seguridad"),
+        QStringLiteral("la creación de la copia de seguridad"),
+        QStringLiteral("Plugin de Velmora"),
     };
 }
 

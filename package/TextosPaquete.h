@@ -65,7 +65,12 @@ enum : int {
     Carpeta,
     PaqueteIlegible,
     ErroresImportacion,
-    Cuenta = ErroresImportacion
+    // The backup's steps, as an error line names them after "durante".
+    PasoRestaurar,
+    PasoCopia,
+    // How a plug-in package is described: its kind text is the maker's.
+    TipoPlugin,
+    Cuenta = TipoPlugin
 };
 }
 

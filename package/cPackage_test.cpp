@@ -276,13 +276,15 @@ TEST_F(Paquete, TablaDeTextos)
     // The names and the entries line up, one for one.
     EXPECT_EQ(TextoPaquete(TextoPaq::Ocupado), QStringLiteral("Ya hay otra operación en curso con este paquete."));
     EXPECT_EQ(TextoPaquete(TextoPaq::Sobreescribir),
-              QStringLiteral("El archivo %1 ya existe en la carpeta destino. ¿Desea sobreescribirlo?"));
+              QStringLiteral("El archivo %1 ya existe en la carpeta destino. ¿Desea sobrescribirlo?"));
     EXPECT_EQ(TextoPaquete(TextoPaq::Pregunta), QStringLiteral("pregunta"));
     EXPECT_EQ(TextoPaquete(TextoPaq::Pagina), QStringLiteral("página"));
     EXPECT_TRUE(TextoPaquete(TextoPaq::Detenida).startsWith(QStringLiteral("La importación se detuvo")));
     EXPECT_TRUE(TextoPaquete(TextoPaq::PaginaSinCarpeta).startsWith(QStringLiteral("La página %1 mostraba %2")));
     EXPECT_EQ(TextoPaquete(TextoPaq::Carpeta), QStringLiteral("carpeta"));
-    EXPECT_TRUE(TextoPaquete(TextoPaq::Cuenta).startsWith(QStringLiteral("Se han producido errores al importar")));
+    EXPECT_TRUE(TextoPaquete(TextoPaq::ErroresImportacion).startsWith(QStringLiteral("Se han producido errores al importar")));
+    EXPECT_EQ(TextoPaquete(TextoPaq::PasoCopia), QStringLiteral("la creación de la copia de seguridad"));
+    EXPECT_EQ(TextoPaquete(TextoPaq::Cuenta), QStringLiteral("Plugin de Velmora"));
     EXPECT_TRUE(TextoPaquete(TextoPaq::Cuenta + 1).isEmpty());
     // A program title with a "%" is put in whole.
     entorno.tituloPrograma = QStringLiteral("Tutor %2");

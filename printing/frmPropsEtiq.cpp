@@ -103,9 +103,9 @@ FrmPropsEtiq::FrmPropsEtiq(QWidget* padre) : QDialog(padre ? padre : ContextoUI:
     lblFuente->setBuddy(lstFuente);
     lstTam = new QListWidget(this);
     lstTam->setMaximumWidth(60);
-    chkBold = new QCheckBox(QStringLiteral("Negrita"), this);
-    chkItalic = new QCheckBox(QStringLiteral("Cursiva"), this);
-    chkUnderline = new QCheckBox(QStringLiteral("Subrayado"), this);
+    chkBold = new QCheckBox(QStringLiteral("Ne&grita"), this);
+    chkItalic = new QCheckBox(QStringLiteral("Curs&iva"), this);
+    chkUnderline = new QCheckBox(QStringLiteral("&Subrayado"), this);
     auto* estilos = new QVBoxLayout;
     estilos->addWidget(chkBold);
     estilos->addWidget(chkItalic);

@@ -38,7 +38,9 @@ struct ValoresOpciones {
     bool UseODBC = false;
     QString BDFile; // absolute; written to BD and DIRS
     QString BDDSN = QStringLiteral("Velmora");
-    std::int32_t BDDSNType = 1;
+    // As a new settings file names it: MariaDB/MySQL, the server here. An
+    // empty key still reads as 1 (SQL Server), as older files meant it.
+    std::int32_t BDDSNType = 2;
     QString BDParams;
     QString BDService;
     QString BDDataPath;

@@ -195,6 +195,7 @@ private:
 
     void VaciaBarra();
     void AñadeBotonBarra(int imagen, const QString& tip, const QString& tag, bool anchoExtra = false);
+    static QString TipBarra(const QString& tag, const QString& tip);
     void AñadeSeparadorBarra(int tipo);
     void CambiaEstadoBoton(int indice, int estado);
     void PonTipsBarra();

@@ -4,6 +4,7 @@
 #include "platform/PictureBox.h"
 #include "shell/ImagenesShell.h"
 
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -101,6 +102,16 @@ void FrmMain::VaciaBarra()
     indiceAcciones_ = 0;
 }
 
+// The toolbar's buttons take no focus: the Actions button tells the key
+// that opens its menu from the window's lists.
+QString FrmMain::TipBarra(const QString& tag, const QString& tip)
+{
+    if (tag != QLatin1String("Acciones"))
+        return tip;
+    return tip + QStringLiteral(" (") + QKeySequence(Qt::SHIFT | Qt::Key_F10).toString(QKeySequence::NativeText)
+           + u')';
+}
+
 void FrmMain::AñadeBotonBarra(int imagen, const QString& tip, const QString& tag, bool anchoExtra)
 {
     const int n = NumBotones() + 1;
@@ -109,7 +120,7 @@ void FrmMain::AñadeBotonBarra(int imagen, const QString& tip, const QString& ta
     b->Imagen = imagen;
     b->Estado = 0;
     b->Tag = tag;
-    b->setToolTip(tip);
+    b->setToolTip(TipBarra(tag, tip));
     if (BotonesBarra().Tiene(imagen))
         b->PonImagen(BotonesBarra().Imagen(imagen));
     const ImagenBarra* previa = barra_.empty() ? nullptr : barra_.back();
@@ -210,5 +221,5 @@ void FrmMain::PonTipsBarra()
     };
     for (const auto& [tag, n] : tips)
         if (ImagenBarra* b = BotonDeComando(QString::fromUtf16(tag)))
-            b->setToolTip(Consts(n));
+            b->setToolTip(TipBarra(b->Tag, Consts(n)));
 }

@@ -4,6 +4,7 @@
 #include "platform/PictureBox.h"
 #include "shell/PruebaShell.h"
 
+#include <QKeySequence>
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
@@ -43,6 +44,12 @@ TEST_F(Principal, BarraSegunDerechos)
     EXPECT_EQ(f->BotonDeComando(QStringLiteral("Grupos"))->toolTip(), QStringLiteral("Grupos de alumnos"));
     EXPECT_EQ(f->BotonDeComando(QStringLiteral("Salir"))->toolTip(), QStringLiteral("Cerrar"));
     EXPECT_EQ(f->BotonDeComando(QStringLiteral("Categorías"))->toolTip(), QStringLiteral("Explorador de categorías"));
+    // The Actions button takes no focus: its tip tells the key that opens
+    // its menu from the lists.
+    const QString tecla = QKeySequence(Qt::SHIFT | Qt::Key_F10).toString(QKeySequence::NativeText);
+    EXPECT_TRUE(f->BotonDeComando(QStringLiteral("Acciones"))->toolTip().endsWith(QStringLiteral(" (") + tecla + u')'))
+        << f->BotonDeComando(QStringLiteral("Acciones"))->toolTip().toStdString();
+    EXPECT_FALSE(f->BotonDeComando(QStringLiteral("Buscar"))->toolTip().contains(tecla));
 }
 
 TEST_F(Principal, CadaBotonLlegaAlDespachador)

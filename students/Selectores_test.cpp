@@ -107,6 +107,29 @@ TEST_P(Selectores, VariosAlumnosEnOrdenAlfabetico)
     EXPECT_EQ(f.Respuesta(), QStringLiteral("%1,%2,%3").arg(alba).arg(mora).arg(ruiz));
 }
 
+// A search that finds one student offers it chosen: "Añadir" takes it.
+TEST_P(Selectores, ElUnicoEncontradoYaEstaElegido)
+{
+    const auto a = Alumno(QStringLiteral("Alba"));
+    Alumno(QStringLiteral("Luis"));
+    FrmSelAlumnos f;
+    f.txtNombre()->setText(QStringLiteral("alb"));
+    f.boton("cmdMostrar")->click();
+    ASSERT_EQ(Datos(f.lstBuscados()), QList<std::int32_t>{a});
+    EXPECT_TRUE(f.lstBuscados()->item(0)->isSelected());
+    ASSERT_TRUE(f.boton("cmdAdd")->isEnabled());
+    f.boton("cmdAdd")->click();
+    EXPECT_EQ(Datos(f.lstSel()), QList<std::int32_t>{a});
+    // Two found: the teacher chooses.
+    f.txtNombre()->clear();
+    f.boton("cmdMostrar")->click();
+    f.lstSel()->item(0)->setSelected(true);
+    f.boton("cmdDel")->click();
+    f.boton("cmdMostrar")->click();
+    EXPECT_EQ(f.lstBuscados()->count(), 2);
+    EXPECT_TRUE(f.lstBuscados()->selectedItems().isEmpty());
+}
+
 TEST_P(Selectores, QuitarElUltimoDeshabilita)
 {
     const auto a = Alumno(QStringLiteral("Alba"));

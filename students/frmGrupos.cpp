@@ -90,9 +90,9 @@ FrmGrupos::FrmGrupos(FrmMain* principal, QWidget* padre) : QWidget(padre), princ
 
     auto* izq = new QVBoxLayout;
     auto* fila = new QHBoxLayout;
-    cmdSalir = BotonVentana(this, "cmdSalir", QStringLiteral("Cerrar"), QStringLiteral("Volver al menú"));
-    cmdBuscar = BotonVentana(this, "cmdBuscar", QStringLiteral("Buscar"), QStringLiteral("Buscar alumnos"));
-    cmdNuevo = BotonVentana(this, "cmdNuevo", QStringLiteral("Nuevo"), QStringLiteral("Nuevo grupo"));
+    cmdSalir = BotonVentana(this, "cmdSalir", QStringLiteral("C&errar"), QStringLiteral("Volver al menú"));
+    cmdBuscar = BotonVentana(this, "cmdBuscar", QStringLiteral("&Buscar"), QStringLiteral("Buscar alumnos"));
+    cmdNuevo = BotonVentana(this, "cmdNuevo", QStringLiteral("Nue&vo"), QStringLiteral("Nuevo grupo"));
     for (QPushButton* b : {cmdSalir, cmdBuscar, cmdNuevo}) fila->addWidget(b);
     izq->addLayout(fila);
     lstGrupos = new QListWidget(this);
@@ -108,7 +108,7 @@ FrmGrupos::FrmGrupos(FrmMain* principal, QWidget* padre) : QWidget(padre), princ
     txtDesc->setTabChangesFocus(true);
     txtDesc->setFixedHeight(80);
     izq->addWidget(txtDesc);
-    cmdPropiedades = BotonVentana(this, "cmdPropiedades", QStringLiteral("Propiedades del grupo..."));
+    cmdPropiedades = BotonVentana(this, "cmdPropiedades", QStringLiteral("Propiedades del &grupo..."));
     izq->addWidget(cmdPropiedades);
     auto* panelIzq = new QWidget(this);
     panelIzq->setLayout(izq);
@@ -127,20 +127,20 @@ FrmGrupos::FrmGrupos(FrmMain* principal, QWidget* padre) : QWidget(padre), princ
     auto* g = new QGridLayout(der);
     g->setContentsMargins(0, 0, 0, 0);
     auto* botones = new QHBoxLayout;
-    cmdAñadir = BotonVentana(der, "cmdAñadir", QStringLiteral("Añadir"), QStringLiteral("Añade alumnos al grupo"));
-    cmdModificar = BotonVentana(der, "cmdModificar", QStringLiteral("Modificar"), QStringLiteral("Modifica el alumno seleccionado"));
-    cmdEliminar = BotonVentana(der, "cmdEliminar", QStringLiteral("Quitar"), QStringLiteral("Quita del grupo los alumnos seleccionados"));
-    cmdAsignar = BotonVentana(der, "cmdAsignar", QStringLiteral("Asignar"),
+    cmdAñadir = BotonVentana(der, "cmdAñadir", QStringLiteral("Aña&dir"), QStringLiteral("Añade alumnos al grupo"));
+    cmdModificar = BotonVentana(der, "cmdModificar", QStringLiteral("&Modificar"), QStringLiteral("Modifica el alumno seleccionado"));
+    cmdEliminar = BotonVentana(der, "cmdEliminar", QStringLiteral("&Quitar"), QStringLiteral("Quita del grupo los alumnos seleccionados"));
+    cmdAsignar = BotonVentana(der, "cmdAsignar", QStringLiteral("A&signar"),
                        QStringLiteral("Asigna tests o carpetas de tests a los alumnos del grupo"));
-    cmdPrograma = BotonVentana(der, "cmdPrograma", QStringLiteral("Programa"), QStringLiteral("Modifica el programa para este grupo de alumnos"));
-    cmdComandos = BotonVentana(der, "cmdComandos", QStringLiteral("Comandos"),
+    cmdPrograma = BotonVentana(der, "cmdPrograma", QStringLiteral("P&rograma"), QStringLiteral("Modifica el programa para este grupo de alumnos"));
+    cmdComandos = BotonVentana(der, "cmdComandos", QStringLiteral("&Comandos"),
                         QStringLiteral("Genera tests de repaso en función de los errores de los alumnos del grupo"));
     for (QPushButton* b : {cmdAñadir, cmdModificar, cmdEliminar, cmdAsignar, cmdPrograma, cmdComandos}) botones->addWidget(b);
     botones->addStretch();
     g->addLayout(botones, 0, 0, 1, 3);
-    auto* l1 = new QLabel(QStringLiteral("Alumnos del grupo"), der);
+    auto* l1 = new QLabel(QStringLiteral("A&lumnos del grupo"), der);
     l1->setObjectName(QStringLiteral("Label1"));
-    auto* l2 = new QLabel(QStringLiteral("Programa"), der);
+    auto* l2 = new QLabel(QStringLiteral("Pr&ograma"), der);
     l2->setObjectName(QStringLiteral("Label2"));
     lstAls = new ListaArrastre(kMimeAlumnos, this, der);
     lstAls->setObjectName(QStringLiteral("lstAls"));

@@ -182,7 +182,7 @@ FrmPropiedadesAlumno::FrmPropiedadesAlumno(QWidget* dueño) : QDialog(dueño), c
     auto* hr = new QHBoxLayout(repaso);
     lblFTstRep = new QLabel(repaso);
     lblFTstRep->setObjectName(QStringLiteral("lblFTstRep"));
-    cmdGenerar = new QPushButton(QStringLiteral("Generar tests de repaso ahora"), repaso);
+    cmdGenerar = new QPushButton(QStringLiteral("Generar tests de repa&so ahora"), repaso);
     cmdGenerar->setObjectName(QStringLiteral("cmdGenerar"));
     cmdGenerar->setAutoDefault(false);
     hr->addWidget(lblFTstRep, 1);

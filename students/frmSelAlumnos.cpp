@@ -152,6 +152,12 @@ static void QuitaElegidos(QListWidget* buscados, const QListWidget* elegidos)
     if (buscados->count() == 0) LlenaLista(buscados, kVacia, QStringLiteral("Nombre"), true, QStringLiteral("Index"));
 }
 
+// A lone student found is the one the teacher is after: chosen already.
+static void EligeUnico(QListWidget* lista)
+{
+    if (lista->isEnabled() && lista->count() == 1) lista->setCurrentRow(0);
+}
+
 void FrmSelAlumnos::MostrarPorNombre()
 {
     // An empty name shows every student.
@@ -162,6 +168,7 @@ void FrmSelAlumnos::MostrarPorNombre()
                            : QStringLiteral("select * from Alumnos where Nombre ") + LikeLiteral(t, true, true) + u';',
                QStringLiteral("Nombre"), true, QStringLiteral("Index"));
     QuitaElegidos(lstBuscados_, lstSel_);
+    EligeUnico(lstBuscados_);
     ActualizaBotones();
     if (lstBuscados_->isEnabled() && desdeCaja) lstBuscados_->setFocus();
 }
@@ -174,6 +181,7 @@ void FrmSelAlumnos::BuscarOtros()
     LlenaLista(lstBuscados_, SQLBusquedaAlumnos(desde, condicion), QStringLiteral("Alumnos.Nombre"), true,
                QStringLiteral("Alumnos.Index"));
     QuitaElegidos(lstBuscados_, lstSel_);
+    EligeUnico(lstBuscados_);
     ActualizaBotones();
     if (lstBuscados_->isEnabled()) lstBuscados_->setFocus();
 }

@@ -1,5 +1,6 @@
 #include "tests/DialogosTests.h"
 
+#include "platform/PictureBox.h"
 #include "questions/PanelCategorias.h"
 #include "questions/VisoresElementos.h"
 #include "shell/FechasSQL.h"
@@ -10,8 +11,10 @@
 #include "tests/frmSelTest.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -127,6 +130,31 @@ TEST_P(Dialogos, DialogoDeBusqueda)
 }
 
 // --- picker ---
+
+// By keyboard: Enter in the category pane opens the category highlighted,
+// and on the open one accepts the test chosen.
+TEST_P(Dialogos, EnterEnLasCategoriasAcepta)
+{
+    const std::int32_t solo = TestFechado(u"Solo"_s, QDate(2020, 1, 1), u"/Tests/Sub"_s);
+    FrmSelTest f;
+    f.Carga();
+    EXPECT_TRUE(f.lstTests->count() == 0 || !f.lstTests->isEnabled());
+    const auto intro = [&] {
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.lstCategs->Caja(), &k);
+    };
+    const auto fila = f.lstCategs->Lista().Filas().indexOf(u"2,0,Sub"_s);
+    ASSERT_GE(fila, 0) << f.lstCategs->Lista().Filas().join(u' ').toStdString();
+    f.lstCategs->Lista().SeleccionaFila(std::int32_t(fila));
+    intro();
+    EXPECT_EQ(f.lstCategs->Path(), u"/Tests/Sub/"_s);
+    EXPECT_EQ(Textos(f.lstTests), QStringList{u"Solo"_s});
+    ASSERT_TRUE(f.cmdAceptar->isEnabled());
+    EXPECT_EQ(f.result(), 0);
+    intro();
+    EXPECT_EQ(f.Resultado(), solo);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+}
 
 TEST_P(Dialogos, SelectorDeTests)
 {

@@ -144,6 +144,7 @@ FrmAsistenteNuevoTest::FrmAsistenteNuevoTest(QWidget* dueño) : QDialog(dueño)
     connect(cmdNuevaCateg, &QPushButton::clicked, this, protegido(&FrmAsistenteNuevoTest::NuevaCategoria));
     connect(cmdNumTestsUp, &QPushButton::clicked, this, protegido(&FrmAsistenteNuevoTest::NumTestsArriba));
     connect(cmdNumTestsDown, &QPushButton::clicked, this, protegido(&FrmAsistenteNuevoTest::NumTestsAbajo));
+    connect(txtNumTests, &QLineEdit::textChanged, this, [this] { MuestraNombresSerie(); });
     connect(cmbMetodo, &QComboBox::activated, this, protegido(&FrmAsistenteNuevoTest::ClicTipo));
     connect(cmbCurso, &QComboBox::activated, this, protegido(&FrmAsistenteNuevoTest::ClicCurso));
     connect(cmbGrupo, &QComboBox::activated, this, protegido(&FrmAsistenteNuevoTest::ClicGrupo));
@@ -154,10 +155,10 @@ void FrmAsistenteNuevoTest::ConstruyePagina0(QWidget* p)
 {
     Etiqueta(p, QStringLiteral("Este asistente le acompañará en el proceso de creación del nuevo test."), 8, 8, 430);
     Etiqueta(p, QStringLiteral("Elija el tipo de test que desea crear:"), 8, 48);
-    optVacio = new QRadioButton(QStringLiteral("Un test vacío, para añadir preguntas manualmente."), p);
+    optVacio = new QRadioButton(QStringLiteral("Un test &vacío, para añadir preguntas manualmente."), p);
     optGenerado = new QRadioButton(
-        QStringLiteral("Un test generado automáticamente a partir de las preguntas de la base de datos."), p);
-    optErrores = new QRadioButton(QStringLiteral("Un test generado automáticamente a partir de errores comunes."), p);
+        QStringLiteral("Un test generado automáticamente a partir de las &preguntas de la base de datos."), p);
+    optErrores = new QRadioButton(QStringLiteral("Un test generado automáticamente a partir de &errores comunes."), p);
     optVacio->setObjectName(QStringLiteral("optVacio"));
     optGenerado->setObjectName(QStringLiteral("optGenerado"));
     optErrores->setObjectName(QStringLiteral("optErrores"));
@@ -198,10 +199,10 @@ void FrmAsistenteNuevoTest::ConstruyePagina1(QWidget* p)
     cmbMetodo->setObjectName(QStringLiteral("cmbMetodo"));
     cmbMetodo->setGeometry(xc, 184, 140, 22);
     fila(QStringLiteral("T&ipo:"), cmbMetodo, 184);
-    Etiqueta(p, QStringLiteral("Categoría:"), 250, 28);
     lstCategs = new PanelCategorias(p);
+    Etiqueta(p, QStringLiteral("Cat&egoría:"), 250, 28)->setBuddy(lstCategs);
     lstCategs->setGeometry(250, 46, 200, 190);
-    cmdNuevaCateg = new QPushButton(QStringLiteral("Nueva..."), p);
+    cmdNuevaCateg = new QPushButton(QStringLiteral("Nuev&a..."), p);
     cmdNuevaCateg->setObjectName(QStringLiteral("cmdNuevaCateg"));
     cmdNuevaCateg->setGeometry(370, 240, 80, 24);
     cmdNuevaCateg->setAutoDefault(false);
@@ -213,25 +214,29 @@ void FrmAsistenteNuevoTest::ConstruyePagina2(QWidget* p)
              QStringLiteral("Indique las reglas que deben cumplir las preguntas elegidas para el test. Si agrega más de "
                             "una regla, se añadirán preguntas que cumplan al menos una de ellas."),
              8, 4, 440);
-    Etiqueta(p, QStringLiteral("Categoría:"), 8, 40);
     lstCategs2 = new PanelCategorias(p, QStringLiteral("2"));
+    Etiqueta(p, QStringLiteral("Ca&tegoría:"), 8, 40)->setBuddy(lstCategs2);
     lstCategs2->setGeometry(8, 56, 200, 120);
     cmbNivel2 = new QComboBox(p);
     cmbNivel2->setObjectName(QStringLiteral("cmbNivel2"));
     cmbNivel2->setGeometry(314, 56, 136, 22);
-    Auto_3D::CentraEtiqueta(Etiqueta(p, QStringLiteral("Nivel:"), 216, 59), cmbNivel2);
+    QLabel* lblNivel2 = Etiqueta(p, QStringLiteral("Ni&vel:"), 216, 59);
+    lblNivel2->setBuddy(cmbNivel2);
+    Auto_3D::CentraEtiqueta(lblNivel2, cmbNivel2);
     txtPalabraClave = Caja(p, "txtPalabraClave", 314, 84, 136, 32767);
-    Etiqueta(p, QStringLiteral("Palabras clave:"), 216, 87)->setBuddy(txtPalabraClave);
+    Etiqueta(p, QStringLiteral("Pala&bras clave:"), 216, 87)->setBuddy(txtPalabraClave);
     txtNumPregs2 = Caja(p, "txtNumPregs2", 314, 110, 50, 3);
-    Auto_3D::CentraEtiqueta(Etiqueta(p, QStringLiteral("Nº de preguntas:"), 216, 113), txtNumPregs2);
-    cmdAñadir = new QPushButton(QStringLiteral("Añadir"), p);
+    QLabel* lblNumPregs2 = Etiqueta(p, QStringLiteral("Nº de &preguntas:"), 216, 113);
+    lblNumPregs2->setBuddy(txtNumPregs2);
+    Auto_3D::CentraEtiqueta(lblNumPregs2, txtNumPregs2);
+    cmdAñadir = new QPushButton(QStringLiteral("Aña&dir"), p);
     cmdAñadir->setObjectName(QStringLiteral("cmdAñadir"));
     cmdAñadir->setGeometry(370, 150, 80, 24);
     cmdAñadir->setAutoDefault(false);
     lstReglas = new QListWidget(p);
     lstReglas->setObjectName(QStringLiteral("lstReglas"));
     lstReglas->setGeometry(8, 184, 354, p->parentWidget()->height() - 190);
-    cmdEliminar = new QPushButton(QStringLiteral("Eliminar"), p);
+    cmdEliminar = new QPushButton(QStringLiteral("Eli&minar"), p);
     cmdEliminar->setObjectName(QStringLiteral("cmdEliminar"));
     cmdEliminar->setGeometry(370, 184, 80, 24);
     cmdEliminar->setAutoDefault(false);
@@ -244,8 +249,8 @@ void FrmAsistenteNuevoTest::ConstruyePagina3(QWidget* p)
              QStringLiteral("Puede generar varios tests al mismo tiempo con las mismas reglas. Esto asegurará que los "
                             "tests creados no incluyan preguntas repetidas."),
              8, 4, 440);
-    Etiqueta(p, QStringLiteral("¿Cuántos tests desea crear?"), 8, 50);
     txtNumTests = Caja(p, "txtNumTests", 60, 72, 40, 3);
+    Etiqueta(p, QStringLiteral("¿Cuántos &tests desea crear?"), 8, 50)->setBuddy(txtNumTests);
     cmdNumTestsDown = new QPushButton(QStringLiteral("-"), p);
     cmdNumTestsDown->setObjectName(QStringLiteral("cmdNumTestsDown"));
     cmdNumTestsDown->setGeometry(60 - 2 - 21, 72, 21, 21);
@@ -254,12 +259,13 @@ void FrmAsistenteNuevoTest::ConstruyePagina3(QWidget* p)
     cmdNumTestsUp->setGeometry(100 + 2, 72, 21, 21);
     cmdNumTestsDown->setAutoDefault(false);
     cmdNumTestsUp->setAutoDefault(false);
-    Etiqueta(p, QStringLiteral("¿Cómo desea nombrar la serie de tests?"), 8, 110);
+    QLabel* lblSerie = Etiqueta(p, QStringLiteral("¿Cómo desea nombrar la se&rie de tests?"), 8, 110);
     for (int i = 0; i < 2; ++i) {
         optNombreSerieTests[std::size_t(i)] = new QRadioButton(p);
         optNombreSerieTests[std::size_t(i)]->setObjectName(QStringLiteral("optNombreSerieTests%1").arg(i));
         optNombreSerieTests[std::size_t(i)]->setGeometry(24, 134 + 26 * i, 400, 22);
     }
+    lblSerie->setBuddy(optNombreSerieTests[0]);
 }
 
 void FrmAsistenteNuevoTest::ConstruyePagina4(QWidget* p)
@@ -267,22 +273,22 @@ void FrmAsistenteNuevoTest::ConstruyePagina4(QWidget* p)
     Etiqueta(p, QStringLiteral("Indique que criterios se utilizarán para seleccionar las preguntas falladas."), 8, 4,
              440);
     chkPregsGrupo = new QCheckBox(
-        QStringLiteral("Preguntas contenidas en los tests hechos por los alumnos de un grupo."), p);
+        QStringLiteral("Preguntas contenidas en los tests hechos por los &alumnos de un grupo."), p);
     chkPregsGrupo->setObjectName(QStringLiteral("chkPregsGrupo"));
     chkPregsGrupo->setGeometry(8, 30, 440, 22);
     cmbCurso = new QComboBox(p);
     cmbCurso->setObjectName(QStringLiteral("cmbCurso"));
     cmbCurso->setGeometry(80, 56, 200, 22);
-    lblCurso = Etiqueta(p, QStringLiteral("Curso:"), 28, 59);
+    lblCurso = Etiqueta(p, QStringLiteral("Cu&rso:"), 28, 59);
     lblCurso->setBuddy(cmbCurso);
     Auto_3D::CentraEtiqueta(lblCurso, cmbCurso);
     cmbGrupo = new QComboBox(p);
     cmbGrupo->setObjectName(QStringLiteral("cmbGrupo"));
     cmbGrupo->setGeometry(80, 82, 200, 22);
-    lblGrupo = Etiqueta(p, QStringLiteral("Grupo:"), 28, 85);
+    lblGrupo = Etiqueta(p, QStringLiteral("&Grupo:"), 28, 85);
     lblGrupo->setBuddy(cmbGrupo);
     Auto_3D::CentraEtiqueta(lblGrupo, cmbGrupo);
-    chkPregsCateg = new QCheckBox(QStringLiteral("Preguntas contenidas dentro de una categoría"), p);
+    chkPregsCateg = new QCheckBox(QStringLiteral("Preguntas contenidas &dentro de una categoría"), p);
     chkPregsCateg->setObjectName(QStringLiteral("chkPregsCateg"));
     chkPregsCateg->setGeometry(8, 112, 440, 22);
     lstCategs3 = new PanelCategorias(p, QStringLiteral("3"));
@@ -300,7 +306,7 @@ void FrmAsistenteNuevoTest::ConstruyePagina5(QWidget* p)
     dtFIni->setCalendarPopup(true);
     PreparaCajaFecha(dtFIni);
     dtFIni->setGeometry(110, 56, 120, 22);
-    QLabel* l1 = Etiqueta(p, QStringLiteral("Fecha inicial:"), 8, 59);
+    QLabel* l1 = Etiqueta(p, QStringLiteral("Fecha &inicial:"), 8, 59);
     l1->setBuddy(dtFIni);
     Auto_3D::CentraEtiqueta(l1, dtFIni);
     dtFFin = new QDateEdit(p);
@@ -308,7 +314,7 @@ void FrmAsistenteNuevoTest::ConstruyePagina5(QWidget* p)
     dtFFin->setCalendarPopup(true);
     PreparaCajaFecha(dtFFin);
     dtFFin->setGeometry(110, 86, 120, 22);
-    QLabel* l2 = Etiqueta(p, QStringLiteral("Fecha final:"), 8, 89);
+    QLabel* l2 = Etiqueta(p, QStringLiteral("Fecha fina&l:"), 8, 89);
     l2->setBuddy(dtFFin);
     Auto_3D::CentraEtiqueta(l2, dtFFin);
 }
@@ -419,8 +425,7 @@ void FrmAsistenteNuevoTest::MuestraPagina(int n)
         txtPalabraClave->clear();
         break;
     case 3:
-        optNombreSerieTests[0]->setText(txtTitulo->text() + QStringLiteral(" (3 de 25)"));
-        optNombreSerieTests[1]->setText(txtTitulo->text() + QStringLiteral(" 03"));
+        MuestraNombresSerie();
         txtNumTests->setFocus();
         break;
     case 4:
@@ -432,6 +437,18 @@ void FrmAsistenteNuevoTest::MuestraPagina(int n)
     default:
         cmdFinalizar->setFocus();
         break;
+    }
+}
+
+// Each style shown by the name the series' first test would take, for as
+// many tests as the box asks.
+void FrmAsistenteNuevoTest::MuestraNombresSerie()
+{
+    bool ok = false;
+    const int n = std::max(1, txtNumTests->text().trimmed().toInt(&ok));
+    for (std::int16_t estilo = 0; estilo < 2; ++estilo) {
+        QString nombre = TituloSerie(txtTitulo->text(), 1, ok ? n : 1, estilo);
+        optNombreSerieTests[std::size_t(estilo)]->setText(nombre.replace(u'&', QStringLiteral("&&")));
     }
 }
 

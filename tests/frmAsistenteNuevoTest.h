@@ -81,6 +81,7 @@ private:
     void ConstruyePagina6(QWidget* p);
     void MuestraPagina(int n);
     bool ValidaPagina();
+    void MuestraNombresSerie();
     void Avisa(int entrada, QWidget* foco, const QString& valor = {});
     void ColocaCursos();
 

@@ -1,6 +1,7 @@
 #include "tests/frmSelTest.h"
 
 #include "data/Consultas.h"
+#include "platform/PictureBox.h"
 #include "questions/PanelCategorias.h"
 #include "shell/InformeErrores.h"
 #include "shell/Opciones.h"
@@ -11,6 +12,7 @@
 #include "ui/ListaOrdenada.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -100,6 +102,24 @@ FrmSelTest::FrmSelTest(QWidget* dueño) : QDialog(dueño)
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdBuscar, &QPushButton::clicked, this, p(&FrmSelTest::Buscar));
     connect(cmdVistaPrevia, &QPushButton::clicked, this, p(&FrmSelTest::VistaPrevia));
+    lstCategs->Caja()->installEventFilter(this);
+}
+
+bool FrmSelTest::eventFilter(QObject* o, QEvent* e)
+{
+    // Enter on the category already open (the one highlighted when the pane
+    // shows it) accepts the test chosen; on another one it opens it.
+    if (o == lstCategs->Caja() && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const auto abierta = [](QString r) { return r.endsWith(u'/') ? r : r + u'/'; };
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier
+            && abierta(lstCategs->RutaElegida()).compare(abierta(lstCategs->Path()), Qt::CaseInsensitive) == 0
+            && cmdAceptar->isEnabled()) {
+            Protegido(windowTitle(), [&] { Aceptar(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void FrmSelTest::Carga()

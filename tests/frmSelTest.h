@@ -23,6 +23,9 @@ public:
     QListWidget* lstTests;
     QPushButton *cmdBuscar, *cmdAceptar, *cmdCancelar, *cmdVistaPrevia;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     std::int32_t resultado_ = 0;
 };

@@ -153,7 +153,7 @@ void FrmTests2::LocalizeConstants()
                            "Velmora Aula, y eliminarlo implicaría perder datos del histórico de ese alumno.");
     c[34] = QStringLiteral("Una vez que el test sea eliminado no podrá ser recuperado. ¿Desea continuar?");
     c[35] = QStringLiteral("(No se encontraron elementos)");
-    c[36] = QStringLiteral("¿Desea retirar la pregunta %1) del test seleccionado?");
+    c[36] = QStringLiteral("¿Desea retirar la pregunta %1 del test seleccionado?");
     c[37] = QStringLiteral("Duplicar test");
     c[38] = QStringLiteral("Introduzca el título que se le dará a la copia del test.");
     c[39] = QStringLiteral("Ya existe otro test con el título indicado en la misma categoría.");

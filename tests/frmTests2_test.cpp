@@ -342,7 +342,7 @@ TEST_P(VentanaTests, BorrarPreguntaYCopiarla)
     w->PreguntasTest().ListIndex(2);
     Responde({});
     w->BorrarPregunta();
-    EXPECT_EQ(TextosPedidos(), QStringList({u"¿Desea retirar la pregunta 3) del test seleccionado?"_s}));
+    EXPECT_EQ(TextosPedidos(), QStringList({u"¿Desea retirar la pregunta 3 del test seleccionado?"_s}));
     EXPECT_EQ(Filas(t), (std::vector<FilaPregTest>{{1, q[0], 0}, {2, q[1], 0}, {3, q[3], 0}, {4, q[4], 0}}));
     EXPECT_EQ(FilasLista().value(2), u"3) Pregunta %1"_s.arg(q[3]));
     // Without a row nothing is asked.
@@ -750,7 +750,7 @@ TEST_P(VentanaTests, TecladoEnLaListaDePreguntas)
     EXPECT_EQ(w->PreguntasTest().ListIndex(), 1);
     Responde({});
     tecla(Qt::Key_Delete, Qt::NoModifier);
-    EXPECT_EQ(TextosPedidos(), QStringList({u"¿Desea retirar la pregunta 2) del test seleccionado?"_s}));
+    EXPECT_EQ(TextosPedidos(), QStringList({u"¿Desea retirar la pregunta 2 del test seleccionado?"_s}));
     EXPECT_EQ(Filas(t), (std::vector<FilaPregTest>{{1, q[1], 0}, {2, q[0], 0}}));
 }
 

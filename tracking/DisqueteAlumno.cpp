@@ -184,7 +184,10 @@ void CrearDisquete(std::int32_t alumno)
                               EstiloMsg::SiNo + EstiloMsg::Pregunta, kTituloCrear);
         if (r == RespuestaMsg::Si)
             FrmMuestraLista::Mostrar(p.Errores, QStringLiteral("Errores"));
+        return;
     }
+    Mensaje(QStringLiteral("Se ha guardado el paquete del alumno en %1.").arg(QDir::toNativeSeparators(archivo)),
+            EstiloMsg::Informacion, kTituloCrear);
 }
 
 bool ImportaPaqueteAlumno(const QString& ruta)

@@ -129,8 +129,11 @@ TEST_P(DisqueteAlumno, CreaElPaqueteConElGrupoElegido)
     EXPECT_EQ(avisos.pedidas[0].tipo, TipoPeticionDisquete::Crear);
     EXPECT_EQ(avisos.pedidas[1].tipo, TipoPeticion::SelGrupoAlumno);
     EXPECT_TRUE(avisos.pedidas[1].mensaje.contains(QStringLiteral("El alumno Ana está matriculado")));
-    EXPECT_EQ(avisos.pedidas.size(), 2u) << tipos.join(u'\n').toStdString();
     const QString archivo = carpeta + QStringLiteral("/Alumno.pkg");
+    // The teacher is told what was written, and where.
+    ASSERT_EQ(avisos.pedidas.size(), 3u) << tipos.join(u'\n').toStdString();
+    EXPECT_EQ(avisos.pedidas[2].mensaje, QStringLiteral("Se ha guardado el paquete del alumno en %1.").arg(archivo));
+    EXPECT_EQ(avisos.pedidas[2].estilo, 64); // information
     ASSERT_TRUE(QFileInfo::exists(archivo));
     // The student's records, results and key: for the owner alone.
     EXPECT_EQ(QFileInfo(archivo).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
@@ -199,7 +202,8 @@ TEST_P(DisqueteAlumno, ImportaDesdeOtraBaseYLaVentanaLoMuestra)
         AvisosDePrueba avisos;
         ContestaDisquete(avisos, CarpetaIntercambio(), 0);
         CrearDisquete(5);
-        ASSERT_EQ(avisos.pedidas.size(), 1u) << avisos.pedidas.back().mensaje.toStdString();
+        ASSERT_EQ(avisos.pedidas.size(), 2u) << avisos.pedidas.back().mensaje.toStdString();
+        EXPECT_TRUE(avisos.pedidas[1].mensaje.startsWith(QStringLiteral("Se ha guardado el paquete del alumno en ")));
     }
     ASSERT_TRUE(QFileInfo::exists(carpeta + QStringLiteral("/Alumno.pkg")));
     ContextoDatos() = deEstaBase;

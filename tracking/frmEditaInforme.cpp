@@ -60,7 +60,7 @@ FrmEditaInforme::FrmEditaInforme(cInforme& informe, const QString& titulo, QWidg
     setFixedSize(int(3735 / TwipsPorPixelX()), int(5655 / TwipsPorPixelY()));
 
     lblAyuda = Etiqueta(this,
-                        QStringLiteral("Seleccione los campos que desea incluir en el informe marcando las casillas. "
+                        QStringLiteral("&Seleccione los campos que desea incluir en el informe marcando las casillas. "
                                        "Arrastre el nombre de un campo para cambiar su posición."),
                         120, 120, 3495, 640);
     lblAyuda->setWordWrap(true);
@@ -76,10 +76,11 @@ FrmEditaInforme::FrmEditaInforme(cInforme& informe, const QString& titulo, QWidg
     MueveControl(picLista, 120, 480, 2775, 975);
     picLista->BackColor(ColorSistema::Ventana);
     picLista->setFocusPolicy(Qt::StrongFocus);
+    lblAyuda->setBuddy(picLista);
     scrScroll = new QScrollBar(Qt::Vertical, picFrame);
     MueveControl(scrScroll, 3000, 480, 255, 975);
 
-    auto* l1 = Etiqueta(this, QStringLiteral("Ancho del campo seleccionado:"), 120, 3720, 2340);
+    auto* l1 = Etiqueta(this, QStringLiteral("A&ncho del campo seleccionado:"), 120, 3720, 2340);
     txtAncho = new QLineEdit(this);
     txtAncho->setObjectName(QStringLiteral("txtAncho"));
     MueveControl(txtAncho, 2520, 3720, 615, 285);
@@ -92,7 +93,7 @@ FrmEditaInforme::FrmEditaInforme(cInforme& informe, const QString& titulo, QWidg
     txtAnchoTotal->setAlignment(Qt::AlignRight);
     MueveControl(txtAnchoTotal, 2520, 4080, 615, 285);
     Etiqueta(this, QStringLiteral("cm."), 3180, 4080, 400);
-    auto* l3 = Etiqueta(this, QStringLiteral("Ordenar registros por:"), 120, 4560, 1680);
+    auto* l3 = Etiqueta(this, QStringLiteral("&Ordenar registros por:"), 120, 4560, 1680);
     cmbCampoOrden = new QComboBox(this);
     MueveControl(cmbCampoOrden, 1800, 4560, 1815, 315);
     l3->setBuddy(cmbCampoOrden);

@@ -146,6 +146,16 @@ void cDirFileBox::Filter(const QString& v)
 
 void cDirFileBox::Path(const QString& v)
 {
+    const QString antes = path_;
+    struct Avisa {
+        cDirFileBox& d;
+        const QString& antes;
+        ~Avisa()
+        {
+            if (d.path_ != antes && d.Eventos.CambioCarpeta)
+                d.Eventos.CambioCarpeta(d.path_);
+        }
+    } avisa{*this, antes};
     if (v.isEmpty()) {
         path_.clear();
         Refresh();
@@ -171,6 +181,24 @@ void cDirFileBox::Path(const QString& v)
             break;
         }
     }
+}
+
+void cDirFileBox::Relee()
+{
+    int clase = 0;
+    QString elegida;
+    const bool habia = InfoResaltada(clase, elegida);
+    const std::int32_t arriba = ODL.TopIndex();
+    Refresh();
+    if (!habia)
+        return;
+    for (std::int32_t fila = 0; fila < ODL.ListCount(); ++fila) {
+        if (GetPath(fila) == elegida) {
+            ODL.ListIndex(fila);
+            break;
+        }
+    }
+    ODL.TopIndex(std::min(arriba, std::max<std::int32_t>(0, ODL.ListCount() - 1)));
 }
 
 void cDirFileBox::Avisa(const QString& texto, int nivel)

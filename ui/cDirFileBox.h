@@ -31,6 +31,8 @@ public:
     struct EventosDirFileBox {
         std::function<void()> Click;
         std::function<void(const QString& path)> SelectedFile;
+        // The folder shown has changed (empty: the volume view).
+        std::function<void(const QString& path)> CambioCarpeta;
     };
     EventosDirFileBox Eventos;
 
@@ -54,6 +56,9 @@ public:
     void Filter(const QString& v);
 
     void Refresh();
+    // Reads the folder shown again, keeping the highlighted entry and the
+    // first row shown where they still are.
+    void Relee();
     void Paint() { ODL.Paint(); }
     void MouseDown(double X, double Y) { ODL.MouseDown(X, Y); }
     void DblClick();

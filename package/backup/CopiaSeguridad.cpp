@@ -455,7 +455,7 @@ void ExportarPaqueteBackup(cPackage& p)
 {
     const EntornoPaquete& e = p.Entorno();
     p.MuestraEstado(TextoPaquete(TextoPaq::Exportar), TextoPaquete(TextoPaq::Copiando), 0);
-    p.Operacion = QStringLiteral("ExportarPaqueteBackup");
+    p.Operacion = TextoPaquete(TextoPaq::PasoCopia);
     if (e.usaODBC) {
         ExportaCarpetaDatos(p);
         p.Operacion.clear();
@@ -592,7 +592,7 @@ void ImportarBackup(cPackage& p)
     if (!administrada)
         return p.AnotaError(kSinAdministrador);
 
-    p.Operacion = QStringLiteral("ImportarBackup");
+    p.Operacion = TextoPaquete(TextoPaq::PasoRestaurar);
     const int antes = p.Errores.ListCount();
     p.Atrapa([&] {
         if (e.archivoBD.isEmpty() || !QFileInfo(e.archivoBD).isFile())

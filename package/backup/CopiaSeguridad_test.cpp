@@ -182,9 +182,9 @@ TEST_F(CopiaSeguridad, UnFalloEntreLaCopiaYElCambioDejaLaBaseAnterior)
     FijaFalloAntesDeSustituir([] { throw ErrorEjecucion(57, u"corte"_s); });
 
     const QStringList lineas = Restaura(carpeta);
-    EXPECT_EQ(lineas, (QStringList{u"Error 57 (corte) durante ImportarBackup"_s,
+    EXPECT_EQ(lineas, (QStringList{u"Error 57 (corte) durante la restauración de la copia de seguridad"_s,
                                    u"No se ha restaurado la copia de seguridad: se conserva la base de datos "
-                                   u"anterior durante ImportarBackup"_s}));
+                                   u"anterior durante la restauración de la copia de seguridad"_s}));
     BDIntactaConMarca(u"2"_s);
     auto rs = base.bd.OpenRecordset(u"select * from MarcaCopia"_s);
     EXPECT_EQ(rs->RecordCount(), 2);
@@ -250,9 +250,9 @@ TEST_F(CopiaSeguridad, UnaActualizacionFallidaDevuelveLaBaseAnterior)
     EXPECT_EQ(ConsultaArchivo(suya, "select count(*) from MarcaCopia"), u"2"_s);
     QFile::remove(suya);
     ASSERT_EQ(lineas.size(), 2) << lineas.join(u"\n"_s).toStdString();
-    EXPECT_TRUE(lineas[0].endsWith(u" durante ImportarBackup"_s)) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].endsWith(u" durante la restauración de la copia de seguridad"_s)) << lineas[0].toStdString();
     EXPECT_EQ(lineas[1], u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
-                         u"durante ImportarBackup"_s);
+                         u"durante la restauración de la copia de seguridad"_s);
     EXPECT_TRUE(base.bd.IsOpen());
     EXPECT_TRUE(BDIntacta(base.ruta));
     EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);

@@ -4,6 +4,7 @@
 #include "data/ControlVersiones.h"
 #include "data/cDatabase.h"
 #include "package/backup/CopiaSeguridad.h"
+#include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "platform/Servicios.h"
 #include "runtime/ErrorEjecucion.h"
@@ -286,7 +287,7 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
     const QString nueva = datos + QStringLiteral(".restaurando");
     const QString antes = CarpetaAntesDeRestaurar(datos);
 
-    p.Operacion = QStringLiteral("ImportarBackup");
+    p.Operacion = TextoPaquete(TextoPaq::PasoRestaurar);
     const int errores = p.Errores.ListCount();
     // What is left of the new folder goes, however the step ends; once in
     // place it has the live name and nothing is removed.

@@ -125,7 +125,7 @@ struct CasoServicio {
 
 TEST_F(CopiaServidor, ElServicioSeDetieneSoloSiEstabaEnMarcha)
 {
-    const QString durante = u" durante ExportarPaqueteBackup"_s;
+    const QString durante = u" durante la creación de la copia de seguridad"_s;
     const std::vector<CasoServicio> casos = {
         {"en marcha",
          [](ServiciosDePrueba& s, EntornoPaquete&) { s.Añade(kServicio, EstadoServicio::EnMarcha); },
@@ -258,9 +258,9 @@ TEST_F(CopiaServidor, SinCarpetaOVaciaNoHayCopiaNiParada)
     const QString vacia = tmp.Ruta(u"vacia"_s);
     QDir().mkpath(vacia + u"/solo-carpetas"_s);
     const Caso casos[] = {
-        {"sin carpeta", QString(), u"No se ha especificado una carpeta de datos durante ExportarPaqueteBackup"_s},
+        {"sin carpeta", QString(), u"No se ha especificado una carpeta de datos durante la creación de la copia de seguridad"_s},
         {"vacía", vacia,
-         u"La carpeta de datos no contiene ningún archivo: "_s + vacia + u" durante ExportarPaqueteBackup"_s},
+         u"La carpeta de datos no contiene ningún archivo: "_s + vacia + u" durante la creación de la copia de seguridad"_s},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -349,7 +349,7 @@ TEST_F(CopiaServidor, RechazosQueDejanLosDatos)
          [](ServiciosDePrueba&, EntornoPaquete&, const QString&) {
              FijaFalloAntesDeSustituir([] { throw ErrorEjecucion(57, u"corte"_s); });
          },
-         {u"Error 57 (corte) durante ImportarBackup"_s, conserva},
+         {u"Error 57 (corte) durante la restauración de la copia de seguridad"_s, conserva},
          {u"Detiene mariadb"_s, u"Inicia mariadb"_s}},
         {"no vuelve a arrancar",
          [](ServiciosDePrueba& s, EntornoPaquete&, const QString&) {

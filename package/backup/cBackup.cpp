@@ -36,6 +36,7 @@ QStringList Originales()
         QStringLiteral("Esta operación borrará todos los datos de la base de datos actual, y no puede ser "
                        "cancelada o anulada. ¿Realmente desea continuar?"),
         QStringLiteral("La copia de seguridad se restauró correctamente."),
+        QStringLiteral("Se ha guardado la copia de seguridad en %1."),
     };
 }
 
@@ -112,6 +113,9 @@ void cBackup::HazBackup()
     if (legible) {
         ArchivoEscrito = destino;
         IniFilePlus::WriteIniValue(kGeneral, kUltimoBackup, hoy.toString(QStringLiteral("d/M/yyyy")));
+        // The teacher is told what was written, and where.
+        if (Pk->Errores.ListCount() == 0)
+            Mensaje(Consts(10).arg(QDir::toNativeSeparators(destino)), kInformacion, titulo);
     }
 }
 

@@ -70,7 +70,11 @@ TEST_F(ServicioCopias, CopiaDelDiaYOtraElMismoDia)
     EXPECT_EQ(Ultimo(), u"14/8/2008"_s);
     EXPECT_EQ(pedidas, QStringList{entorno.carpetaDocumentos + u"|Seleccione la carpeta en la que desea guardar la "
                                                                u"copia de seguridad.|Copia de seguridad"_s});
-    EXPECT_TRUE(avisos.pedidas.empty());
+    // Said in one line: what was written, and where.
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, u"Se ha guardado la copia de seguridad en %1."_s.arg(primera));
+    EXPECT_EQ(avisos.pedidas[0].titulo, u"Copia de seguridad"_s);
+    EXPECT_EQ(avisos.pedidas[0].estilo, 64);
     EXPECT_TRUE(oyente.eventos.contains(u"Show"_s));
     const QByteArray antes = LeeArchivo(primera);
 
@@ -121,6 +125,8 @@ TEST_F(ServicioCopias, RestaurarConAvisoYSoloCopias)
     b.HazBackup();
     const QString copia = b.ArchivoEscrito;
     ASSERT_FALSE(copia.isEmpty());
+    ASSERT_EQ(avisos.pedidas.size(), 1u); // where the backup went
+    avisos.pedidas.clear();
     base.bd.Execute(u"create table Nueva (x integer)"_s);
 
     ASSERT_TRUE(tmp.Escribe(u"basura.pkg"_s, QByteArray(300, 'z')));

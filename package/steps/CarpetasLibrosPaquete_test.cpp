@@ -619,7 +619,7 @@ TEST_P(CarpetasLibros, PaginaDeFueraDeLaCarpetaSeAbreEnLaOtra)
     EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
     ASSERT_EQ(avisos.size(), 2) << avisos.join(u'\n').toStdString();
     EXPECT_EQ(avisos[0], u"La página Historia 1-1 mostraba %1, que no existe en este equipo; ahora muestra el archivo "
-                         u"que trajo el paquete, Archivos sin carpeta\\pagina1.html en la carpeta de libros."_s.arg(fuera));
+                         u"que trajo el paquete, Archivos sin carpeta/pagina1.html en la carpeta de libros."_s.arg(fuera));
     EXPECT_TRUE(avisos[1].startsWith(u"La página Historia 1-2 mostraba file://"_s)) << avisos[1].toStdString();
 
     // Imported again into the first computer's state: the address names a

@@ -190,7 +190,8 @@ void ApuntaPaginasSinCarpeta(cPackage& p, const QHash<QString, QString>& llegado
                 Pon(*rs, u"URL"_s, arch);
                 rs->Update();
             });
-            p.Avisos.AddItem(TextoPaquete(TextoPaq::PaginaSinCarpeta).arg(NombrePagina(pagina), url, arch));
+            // Stored with a backslash, as packages carry it; told as a path here is written.
+            p.Avisos.AddItem(TextoPaquete(TextoPaq::PaginaSinCarpeta).arg(NombrePagina(pagina), url, RutaNativa(arch)));
         });
     }
     paq->CloseEx();
