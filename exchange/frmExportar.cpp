@@ -34,6 +34,7 @@
 #include "ui/frmMuestraLista.h"
 #include "ui/frmStatus.h"
 
+#include <QScopedValueRollback>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -155,7 +156,8 @@ FrmExportar::FrmExportar(FrmMain* principal, QWidget* padre)
     // another type's tree is opened, which brings its type.
     connect(&panel_->Lista(), &cListaCategs::Click, this, [this] {
         QString ruta = panel_->RutaElegida();
-        if (!cargado_ || !ruta.startsWith(u'/'))
+        // Showing search results rebuilds the tree, which moves its row too.
+        if (!cargado_ || mostrandoResultados_ || !ruta.startsWith(u'/'))
             return;
         if (!ruta.endsWith(u'/'))
             ruta += u'/';
@@ -440,6 +442,7 @@ void FrmExportar::Buscar()
         lstItems_->setFocus();
     }
     ClickItems();
+    const QScopedValueRollback<bool> resultados(mostrandoResultados_, true);
     MuestraResultados(*panel_, Const(22));
 }
 

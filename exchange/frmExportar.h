@@ -93,6 +93,7 @@ private:
     bool puedeVista_ = true;
     bool cargado_ = false;
     bool callado_ = false;
+    bool mostrandoResultados_ = false;
     Asistente asistente_;
 };
 
