@@ -846,12 +846,11 @@ void BorraTemporalesAbandonados(const QString& ruta)
     if (retenida)
         return;
     // With each, the rollback journal a compaction killed or stopped by a
-    // full disk leaves beside it, also once the file itself has gone, and
-    // the log of the copy a repair reads from.
+    // full disk leaves beside it, also once the file itself has gone.
     const QString patron = QStringLiteral(".~") + bd.fileName() + QStringLiteral(".??????");
     const QDir carpeta = bd.absoluteDir();
-    const QStringList patrones{patron, patron + QStringLiteral("-journal"), patron + QStringLiteral("-wal")};
-    for (const QString& nombre : carpeta.entryList(patrones, QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+    for (const QString& nombre : carpeta.entryList({patron, patron + QStringLiteral("-journal")},
+                                                   QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         QFile::remove(carpeta.filePath(nombre));
 }
 
