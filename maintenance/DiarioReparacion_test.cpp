@@ -24,12 +24,6 @@ constexpr int kEnElDiario = 200;
 constexpr const char* kEnElDiarioSQL = "select count(*) from Preguntas where \"Index\" > 1500 and Cod > 100000 "
                                        "and Preg like 'Solo en el diario%';";
 
-QByteArray BytesDe(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Questions committed to the log and left there: no checkpoint, the shared
 // memory file left behind as by a program that ended without closing.
 void EscribeEnElDiario(const QString& ruta)
