@@ -54,8 +54,12 @@ QString Motivo(sqlite3* db, const QString& archivo)
 struct Conexion {
     sqlite3* db = nullptr;
     QString ruta;
+    QString diarioCreado; // the empty log the hold made beside a file in write-ahead mode
     ~Conexion()
     {
+        // Removed while still held: nobody else can have opened it.
+        if (!diarioCreado.isEmpty() && QFileInfo(diarioCreado).size() == 0)
+            QFile::remove(diarioCreado);
         if (db)
             sqlite3_close_v2(db);
     }
@@ -120,16 +124,25 @@ bool Reemplaza(const QString& temporal, const QString& destino, QString& motivo)
     return ReemplazaArchivo(temporal, destino, &motivo);
 }
 
-// Holds the database alone: no other connection may have it open (leaving
-// write-ahead mode is refused while one does), and none may open it until
-// this one closes. hastaDondeLlegue reads a file shorter than its header
-// says as far as it goes, where the engine would refuse it whole.
+// Holds the database alone: no other connection may have it open, and none
+// may open it until this one closes. Nothing is written until DejaElDiario:
+// the file and its log are copied as they were, and a failure leaves them
+// so. Leaving write-ahead mode here would fold the log into the file and
+// rewrite its first page; in exclusive locking mode a file in that mode (as
+// the programs keep it) is read with its log's index in this process's
+// memory, under an exclusive lock of the file itself. The transaction is
+// rolled back, not committed: a write transaction sets the page count of a
+// header that misstates it (a file cut short). hastaDondeLlegue reads a file
+// shorter than its header says as far as it goes, where the engine would
+// refuse it whole.
 Resultado AbreExclusiva(Conexion& c, const QString& ruta, QString& motivo, bool hastaDondeLlegue = false)
 {
     if (!QFileInfo(ruta).isFile())
         return Resultado::NoExiste;
     if (ConexionesEnMemoriaCompartida(ruta))
         return Resultado::EnUso;
+    const QString diario = ruta + QStringLiteral("-wal");
+    const bool habiaDiario = QFileInfo::exists(diario);
     if (!c.Abre(ruta, SQLITE_OPEN_READWRITE)) {
         motivo = c.Error();
         return Resultado::Fallo;
@@ -137,41 +150,89 @@ Resultado AbreExclusiva(Conexion& c, const QString& ruta, QString& motivo, bool 
     if (hastaDondeLlegue)
         c.Ejecuta("pragma writable_schema=1;");
     sqlite3_busy_timeout(c.db, 0);
+    // A failed operation leaves the file and its log as they were.
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     c.Ejecuta("pragma locking_mode=exclusive;");
-    const int rc = c.Ejecuta("pragma journal_mode=delete;");
+    const int rc = c.Ejecuta("begin exclusive; rollback;");
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         return Resultado::EnUso;
-    // Rolled back, not committed: a write transaction sets the page count
-    // of a header that misstates it (a file cut short), and the file must
-    // stay as it is until the swap.
-    const int rc2 = c.Ejecuta("begin exclusive; rollback;");
-    if ((rc2 & 0xff) == SQLITE_BUSY || (rc2 & 0xff) == SQLITE_LOCKED)
-        return Resultado::EnUso;
+    if (!habiaDiario && QFileInfo::exists(diario))
+        c.diarioCreado = diario;
     return Resultado::Correcto;
+}
+
+// Whether the write-ahead log holds anything past its header.
+bool ConMarcos(const QString& diario)
+{
+    return QFileInfo(diario).size() > 32;
+}
+
+// Takes the held file out of write-ahead mode, its log folded into it and
+// removed, before it is written or another file takes its place: a log left
+// beside the new file would be applied to it. False, with motivo, when the
+// log holds frames that could not be folded.
+bool DejaElDiario(Conexion& c, QString& motivo)
+{
+    const QString diario = c.ruta + QStringLiteral("-wal");
+    if (c.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK && ConMarcos(diario)) {
+        motivo = c.Error();
+        return false;
+    }
+    if (QFileInfo::exists(diario) && !ConMarcos(diario))
+        QFile::remove(diario);
+    c.diarioCreado.clear();
+    return true;
 }
 
 QString NombreCopia(const QString& ruta)
 {
     const QString base = ruta + QStringLiteral(".copia-") + Reloj::Ahora().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString r = base;
-    for (int n = 2; QFileInfo::exists(r); ++n)
+    for (int n = 2; QFileInfo::exists(r) || QFileInfo::exists(r + QStringLiteral("-wal")); ++n)
         r = base + QStringLiteral("-%1").arg(n);
     return r;
 }
 
-// A copy of the held database beside it, byte for byte: the file is out of
-// write-ahead mode and nobody else may write it.
-bool Copia(const QString& ruta, QString& copia, QString& motivo)
+// A new file in the folder of ruta with the bytes of origen; empty when it
+// cannot be made.
+QString CopiaTemporal(const QString& ruta, const QString& origen)
 {
     const QString temporal = Temporal(ruta);
-    if (temporal.isEmpty() || !QFile::remove(temporal) || !QFile::copy(ruta, temporal)) {
+    if (temporal.isEmpty() || !QFile::remove(temporal) || !QFile::copy(origen, temporal)) {
         QFile::remove(temporal);
+        return {};
+    }
+    return temporal;
+}
+
+bool CopiaComo(const QString& ruta, const QString& origen, const QString& destino, QString& motivo)
+{
+    const QString temporal = CopiaTemporal(ruta, origen);
+    if (temporal.isEmpty()) {
         motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
         return false;
     }
-    copia = NombreCopia(ruta);
-    if (!Reemplaza(temporal, copia, motivo)) {
+    if (!Reemplaza(temporal, destino, motivo)) {
         QFile::remove(temporal);
+        return false;
+    }
+    return true;
+}
+
+// A copy of the held database beside it, byte for byte as it was, with its
+// write-ahead log beside the copy under the name the engine looks for: the
+// committed frames in it are part of the database. The log goes first, so
+// that no copy is ever seen without it.
+bool Copia(const QString& ruta, QString& copia, QString& motivo)
+{
+    const QString diario = ruta + QStringLiteral("-wal");
+    copia = NombreCopia(ruta);
+    const bool conDiario = ConMarcos(diario);
+    if (conDiario && !CopiaComo(ruta, diario, copia + QStringLiteral("-wal"), motivo))
+        return false;
+    if (!CopiaComo(ruta, ruta, copia, motivo)) {
+        if (conDiario)
+            QFile::remove(copia + QStringLiteral("-wal"));
         return false;
     }
     return true;
@@ -724,6 +785,19 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     return true;
 }
 
+// The copy a repair reads from, with whatever the engine left beside it:
+// removed when the repair ends.
+struct Trabajo {
+    QString ruta;
+    ~Trabajo()
+    {
+        if (ruta.isEmpty())
+            return;
+        for (const char* resto : {"", "-wal", "-journal"})
+            QFile::remove(ruta + QLatin1String(resto));
+    }
+};
+
 // The copies earlier repairs left beside the database ("<name>.copia-<date>
 // [-n]"), newest first. Each was made of a damaged file and may hold the only
 // readable rows it had; whether a file of that name is one, or the teacher's
@@ -877,12 +951,37 @@ Informe Repara(const QString& ruta)
     // them, and routine repairs would fill the folder.
     // Whether it is sound is all that is asked: the first fault tells.
     if (Integridad(c, nullptr, 1) == QLatin1String("ok")) {
+        QString motivo;
+        DejaElDiario(c, motivo);
         c.Ejecuta("reindex;");
         return inf;
     }
     if (!Copia(ruta, inf.copia, inf.motivo)) {
         inf.resultado = Resultado::Fallo;
         return inf;
+    }
+    // The page reader reads the file itself, not its log: with frames in
+    // the log, the rows come from a copy with the log folded in, and the
+    // file stays as it was until it is replaced.
+    Trabajo trabajo;
+    Conexion otra;
+    Conexion* origen = &c;
+    QString leida = ruta;
+    if (ConMarcos(ruta + QStringLiteral("-wal"))) {
+        trabajo.ruta = CopiaTemporal(ruta, ruta);
+        const QString diario = trabajo.ruta + QStringLiteral("-wal");
+        if (trabajo.ruta.isEmpty() || !QFile::copy(ruta + QStringLiteral("-wal"), diario)) {
+            inf.resultado = Resultado::Fallo;
+            inf.motivo = QStringLiteral("No se puede escribir en la carpeta de la base de datos.");
+            return inf;
+        }
+        if (AbreExclusiva(otra, trabajo.ruta, inf.motivo, true) != Resultado::Correcto
+            || !DejaElDiario(otra, inf.motivo)) {
+            inf.resultado = Resultado::Fallo;
+            return inf;
+        }
+        origen = &otra;
+        leida = trabajo.ruta;
     }
     const QString temporal = Temporal(ruta);
     if (temporal.isEmpty()) {
@@ -895,10 +994,10 @@ Informe Repara(const QString& ruta)
     // left as it is until the swap.
     QString corregida;
     Conexion fuente;
-    if (const int tamaño = CabeceraBD::TamañoReal(ruta)) {
+    if (const int tamaño = CabeceraBD::TamañoReal(leida)) {
         corregida = Temporal(ruta);
         QString motivo;
-        if (corregida.isEmpty() || !CabeceraBD::CopiaCorregida(ruta, corregida, tamaño, motivo)
+        if (corregida.isEmpty() || !CabeceraBD::CopiaCorregida(leida, corregida, tamaño, motivo)
             || !fuente.Abre(corregida, SQLITE_OPEN_READWRITE)) {
             if (!corregida.isEmpty())
                 QFile::remove(corregida);
@@ -910,7 +1009,7 @@ Informe Repara(const QString& ruta)
         }
         fuente.Ejecuta("pragma writable_schema=1;");
     }
-    const bool recuperada = corregida.isEmpty() ? Recupera(c, ruta, temporal, inf)
+    const bool recuperada = corregida.isEmpty() ? Recupera(*origen, leida, temporal, inf)
                                                 : Recupera(fuente, corregida, temporal, inf);
     if (!corregida.isEmpty()) {
         sqlite3_close_v2(fuente.db);
@@ -930,7 +1029,7 @@ Informe Repara(const QString& ruta)
         return inf;
     }
     // Still held: nobody opens the old file between the check and the swap.
-    if (!Reemplaza(temporal, ruta, inf.motivo)) {
+    if (!DejaElDiario(c, inf.motivo) || !Reemplaza(temporal, ruta, inf.motivo)) {
         QFile::remove(temporal);
         inf.resultado = Resultado::Fallo;
         return inf;
@@ -967,7 +1066,7 @@ Informe Compacta(const QString& ruta)
         inf.resultado = Resultado::Fallo;
         return inf;
     }
-    if (!Reemplaza(temporal, ruta, inf.motivo)) {
+    if (!DejaElDiario(c, inf.motivo) || !Reemplaza(temporal, ruta, inf.motivo)) {
         QFile::remove(temporal);
         inf.resultado = Resultado::Fallo;
     }

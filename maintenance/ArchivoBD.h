@@ -61,8 +61,9 @@ struct Informe {
 // when rows were lost, how many in each table.
 QStringList Registro(const Informe& inf);
 
-// Checks the database and, when damaged, copies it beside itself
-// ("<name>.copia-<date>", kept until the teacher removes it) and recovers
+// Checks the database and, when damaged, copies it beside itself as it was
+// ("<name>.copia-<date>", kept until the teacher removes it, with its
+// write-ahead log as "<name>.copia-<date>-wal" when it has one) and recovers
 // every row that can still be read, by the engine (also from a file cut
 // short) or from the file's pages, into a new file of the same schema that
 // replaces it. A sound file is left as it is and gets no copy.
