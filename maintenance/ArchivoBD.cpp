@@ -174,6 +174,19 @@ bool Copia(const QString& ruta, QString& copia, QString& motivo)
         QFile::remove(temporal);
         return false;
     }
+    // A write-ahead file the engine could not fold in (a header that
+    // misstates the page size) holds the last changes: it goes with the
+    // copy, under the name the engine reads beside it.
+    const QString diario = ruta + QStringLiteral("-wal");
+    if (QFileInfo(diario).size() > 0) {
+        const QString t = Temporal(ruta);
+        if (t.isEmpty() || !QFile::remove(t) || !QFile::copy(diario, t)
+            || !Reemplaza(t, copia + QStringLiteral("-wal"), motivo)) {
+            QFile::remove(t);
+            motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
+            return false;
+        }
+    }
     return true;
 }
 
@@ -530,6 +543,31 @@ bool Esquema(Conexion& c, QList<Objeto>& objetos)
     return true;
 }
 
+// The table for the rows kept apart: one an earlier repair left, or a name
+// no object of the file has. A teacher's own table of that name, with other
+// columns, is never written into.
+QString NombreApartadas(Conexion& c)
+{
+    static const QRegularExpression campo(QStringLiteral("^Campo\\d+$"), QRegularExpression::CaseInsensitiveOption);
+    for (int n = 1;; ++n) {
+        const QString nombre = n == 1 ? kTablaApartadas : kTablaApartadas + QString::number(n);
+        const QString literal = QString(nombre).replace(u'\'', QStringLiteral("''"));
+        if (Escalar(c, QStringLiteral("select count(*) from nuevo.sqlite_master where name = '%1' collate nocase;")
+                           .arg(literal), 1) == 0)
+            return nombre;
+        QStringList columnas;
+        Columna(c.db, QStringLiteral("select name from pragma_table_info('%1', 'nuevo');").arg(literal), columnas);
+        bool nuestra = Escalar(c, QStringLiteral("select count(*) from nuevo.sqlite_master where type = 'table' and "
+                                                 "name = '%1' collate nocase;").arg(literal), 0) == 1
+                       && columnas.size() >= 3 && columnas[0] == QLatin1String("Tablas")
+                       && columnas[1] == QLatin1String("Fila") && columnas[2] == QLatin1String("Pagina");
+        for (qsizetype i = 3; nuestra && i < columnas.size(); ++i)
+            nuestra = campo.match(columnas[i]).hasMatch();
+        if (nuestra)
+            return nombre;
+    }
+}
+
 // Rows whose table cannot be told go into a table of their own in the
 // repaired file, never into a live table: the tables each may belong to, its
 // row number there, the page it was found on, then its values as stored.
@@ -538,7 +576,8 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
 {
     if (filas.empty())
         return true;
-    const QString t = Citado(kTablaApartadas);
+    const QString nombre = NombreApartadas(c);
+    const QString t = Citado(nombre);
     size_t campos = 0;
     for (const PaginasBD::Fila& f : filas)
         campos = std::max(campos, f.valores.size());
@@ -549,7 +588,7 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
     }
     // One kept by an earlier repair may have fewer value columns.
     QStringList columnas;
-    Columna(c.db, QStringLiteral("select name from pragma_table_info('%1', 'nuevo');").arg(kTablaApartadas), columnas);
+    Columna(c.db, QStringLiteral("select name from pragma_table_info('%1', 'nuevo');").arg(nombre), columnas);
     QStringList nombres{QStringLiteral("\"Tablas\""), QStringLiteral("\"Fila\""), QStringLiteral("\"Pagina\"")};
     for (size_t i = 1; i <= campos; ++i) {
         const QString campo = QStringLiteral("Campo%1").arg(i);
@@ -589,7 +628,7 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
     sqlite3_finalize(st);
     for (auto i = porTablas.cbegin(); i != porTablas.cend(); ++i)
         inf.apartadas.append({i.key(), i.value()});
-    inf.tablaApartadas = kTablaApartadas;
+    inf.tablaApartadas = nombre;
     return bien;
 }
 
@@ -775,7 +814,8 @@ void BorraTemporalesAbandonados(const QString& ruta)
     // full disk leaves beside it, also once the file itself has gone.
     const QString patron = QStringLiteral(".~") + bd.fileName() + QStringLiteral(".??????");
     const QDir carpeta = bd.absoluteDir();
-    for (const QString& nombre : carpeta.entryList({patron, patron + QStringLiteral("-journal")},
+    for (const QString& nombre : carpeta.entryList({patron, patron + QStringLiteral("-journal"),
+                                                    patron + QStringLiteral("-wal"), patron + QStringLiteral("-shm")},
                                                    QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         QFile::remove(carpeta.filePath(nombre));
 }
@@ -898,10 +938,20 @@ Informe Repara(const QString& ruta)
     if (const int tamaño = CabeceraBD::TamañoReal(ruta)) {
         corregida = Temporal(ruta);
         QString motivo;
+        const QString diario = ruta + QStringLiteral("-wal");
+        const bool conDiario = QFileInfo(diario).size() > 0;
         if (corregida.isEmpty() || !CabeceraBD::CopiaCorregida(ruta, corregida, tamaño, motivo)
-            || !fuente.Abre(corregida, SQLITE_OPEN_READWRITE)) {
-            if (!corregida.isEmpty())
+            || (conDiario && !QFile::copy(diario, corregida + QStringLiteral("-wal")))
+            || !fuente.Abre(corregida, SQLITE_OPEN_READWRITE)
+            // Its pages read with the write-ahead file's changes in them.
+            || (conDiario && fuente.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK)) {
+            if (!corregida.isEmpty()) {
+                sqlite3_close_v2(fuente.db);
+                fuente.db = nullptr;
                 QFile::remove(corregida);
+                QFile::remove(corregida + QStringLiteral("-wal"));
+                QFile::remove(corregida + QStringLiteral("-shm"));
+            }
             QFile::remove(temporal);
             inf.resultado = Resultado::Fallo;
             inf.motivo = motivo.isEmpty() ? QStringLiteral("No se puede escribir en la carpeta de la base de datos.")
@@ -916,6 +966,8 @@ Informe Repara(const QString& ruta)
         sqlite3_close_v2(fuente.db);
         fuente.db = nullptr;
         QFile::remove(corregida);
+        QFile::remove(corregida + QStringLiteral("-wal"));
+        QFile::remove(corregida + QStringLiteral("-shm"));
     }
     if (!recuperada) {
         QFile::remove(temporal);
@@ -929,6 +981,15 @@ Informe Repara(const QString& ruta)
         inf.motivo = QStringLiteral("La base de datos recuperada no superó la comprobación final. ") + motivo;
         return inf;
     }
+    // A write-ahead file left beside the new file would be played over it
+    // at its next opening; what it held is in the copy and in the new file.
+    for (const char* resto : {"-wal", "-shm"})
+        if (QFileInfo::exists(ruta + QLatin1String(resto)) && !QFile::remove(ruta + QLatin1String(resto))) {
+            QFile::remove(temporal);
+            inf.resultado = Resultado::Fallo;
+            inf.motivo = QStringLiteral("No se puede escribir en la carpeta de la base de datos.");
+            return inf;
+        }
     // Still held: nobody opens the old file between the check and the swap.
     if (!Reemplaza(temporal, ruta, inf.motivo)) {
         QFile::remove(temporal);
