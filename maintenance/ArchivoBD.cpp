@@ -154,7 +154,9 @@ QString NombreCopia(const QString& ruta)
 {
     const QString base = ruta + QStringLiteral(".copia-") + Reloj::Ahora().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString r = base;
-    for (int n = 2; QFileInfo::exists(r); ++n)
+    // Nor one beside a write-ahead file of its name, which the engine would
+    // play over the copy.
+    for (int n = 2; QFileInfo::exists(r) || QFileInfo::exists(r + QStringLiteral("-wal")); ++n)
         r = base + QStringLiteral("-%1").arg(n);
     return r;
 }
@@ -814,8 +816,7 @@ void BorraTemporalesAbandonados(const QString& ruta)
     // full disk leaves beside it, also once the file itself has gone.
     const QString patron = QStringLiteral(".~") + bd.fileName() + QStringLiteral(".??????");
     const QDir carpeta = bd.absoluteDir();
-    for (const QString& nombre : carpeta.entryList({patron, patron + QStringLiteral("-journal"),
-                                                    patron + QStringLiteral("-wal"), patron + QStringLiteral("-shm")},
+    for (const QString& nombre : carpeta.entryList({patron, patron + QStringLiteral("-journal")},
                                                    QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         QFile::remove(carpeta.filePath(nombre));
 }

@@ -327,7 +327,9 @@ TEST_F(ArchivoBDPrueba, LasCopiasDeUnaBaseDañadaSeConservan)
     EscribeBaseActual(bd);
     AñadePreguntas(bd, 2000);
     const QStringList ajenos{QStringLiteral("Actual.mdb.copia-20200101-000000"), QStringLiteral("Actual.mdb.copia-mia"),
-                             QStringLiteral("Otra.mdb.copia-20200101-000000")};
+                             QStringLiteral("Otra.mdb.copia-20200101-000000"),
+                             // Under the copy's own name, the engine would read it as the copy's write-ahead file.
+                             QStringLiteral("Actual.mdb.copia-20261213-054722-wal")};
     for (const QString& a : ajenos) {
         QFile f(dir.filePath(a));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -343,6 +345,7 @@ TEST_F(ArchivoBDPrueba, LasCopiasDeUnaBaseDañadaSeConservan)
     const ArchivoBD::Informe primera = ArchivoBD::Repara(bd);
     ASSERT_EQ(primera.resultado, ArchivoBD::Resultado::Reparado) << primera.motivo.toStdString();
     ASSERT_TRUE(primera.ConPerdidas());
+    EXPECT_FALSE(QFileInfo::exists(primera.copia + QStringLiteral("-wal"))) << primera.copia.toStdString();
     const QStringList antes = Archivos();
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
