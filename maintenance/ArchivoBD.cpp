@@ -188,6 +188,8 @@ QString NombreCopia(const QString& ruta)
 {
     const QString base = ruta + QStringLiteral(".copia-") + Reloj::Ahora().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString r = base;
+    // Nor one beside a write-ahead file of its name, which the engine would
+    // play over the copy.
     for (int n = 2; QFileInfo::exists(r) || QFileInfo::exists(r + QStringLiteral("-wal")); ++n)
         r = base + QStringLiteral("-%1").arg(n);
     return r;
@@ -591,6 +593,31 @@ bool Esquema(Conexion& c, QList<Objeto>& objetos)
     return true;
 }
 
+// The table for the rows kept apart: one an earlier repair left, or a name
+// no object of the file has. A teacher's own table of that name, with other
+// columns, is never written into.
+QString NombreApartadas(Conexion& c)
+{
+    static const QRegularExpression campo(QStringLiteral("^Campo\\d+$"), QRegularExpression::CaseInsensitiveOption);
+    for (int n = 1;; ++n) {
+        const QString nombre = n == 1 ? kTablaApartadas : kTablaApartadas + QString::number(n);
+        const QString literal = QString(nombre).replace(u'\'', QStringLiteral("''"));
+        if (Escalar(c, QStringLiteral("select count(*) from nuevo.sqlite_master where name = '%1' collate nocase;")
+                           .arg(literal), 1) == 0)
+            return nombre;
+        QStringList columnas;
+        Columna(c.db, QStringLiteral("select name from pragma_table_info('%1', 'nuevo');").arg(literal), columnas);
+        bool nuestra = Escalar(c, QStringLiteral("select count(*) from nuevo.sqlite_master where type = 'table' and "
+                                                 "name = '%1' collate nocase;").arg(literal), 0) == 1
+                       && columnas.size() >= 3 && columnas[0] == QLatin1String("Tablas")
+                       && columnas[1] == QLatin1String("Fila") && columnas[2] == QLatin1String("Pagina");
+        for (qsizetype i = 3; nuestra && i < columnas.size(); ++i)
+            nuestra = campo.match(columnas[i]).hasMatch();
+        if (nuestra)
+            return nombre;
+    }
+}
+
 // Rows whose table cannot be told go into a table of their own in the
 // repaired file, never into a live table: the tables each may belong to, its
 // row number there, the page it was found on, then its values as stored.
@@ -599,7 +626,8 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
 {
     if (filas.empty())
         return true;
-    const QString t = Citado(kTablaApartadas);
+    const QString nombre = NombreApartadas(c);
+    const QString t = Citado(nombre);
     size_t campos = 0;
     for (const PaginasBD::Fila& f : filas)
         campos = std::max(campos, f.valores.size());
@@ -610,7 +638,7 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
     }
     // One kept by an earlier repair may have fewer value columns.
     QStringList columnas;
-    Columna(c.db, QStringLiteral("select name from pragma_table_info('%1', 'nuevo');").arg(kTablaApartadas), columnas);
+    Columna(c.db, QStringLiteral("select name from pragma_table_info('%1', 'nuevo');").arg(nombre), columnas);
     QStringList nombres{QStringLiteral("\"Tablas\""), QStringLiteral("\"Fila\""), QStringLiteral("\"Pagina\"")};
     for (size_t i = 1; i <= campos; ++i) {
         const QString campo = QStringLiteral("Campo%1").arg(i);
@@ -650,7 +678,7 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
     sqlite3_finalize(st);
     for (auto i = porTablas.cbegin(); i != porTablas.cend(); ++i)
         inf.apartadas.append({i.key(), i.value()});
-    inf.tablaApartadas = kTablaApartadas;
+    inf.tablaApartadas = nombre;
     return bien;
 }
 
@@ -967,7 +995,12 @@ Informe Repara(const QString& ruta)
     Conexion otra;
     Conexion* origen = &c;
     QString leida = ruta;
-    if (ConMarcos(ruta + QStringLiteral("-wal"))) {
+    // A header that misstates the page size keeps the engine from folding
+    // the log in: the size is corrected on a private copy first, the log
+    // folded into that.
+    const int tamañoFalso = CabeceraBD::TamañoReal(ruta);
+    const bool conDiario = ConMarcos(ruta + QStringLiteral("-wal"));
+    if (conDiario && tamañoFalso == 0) {
         trabajo.ruta = CopiaTemporal(ruta, ruta);
         const QString diario = trabajo.ruta + QStringLiteral("-wal");
         if (trabajo.ruta.isEmpty() || !QFile::copy(ruta + QStringLiteral("-wal"), diario)) {
@@ -994,13 +1027,21 @@ Informe Repara(const QString& ruta)
     // left as it is until the swap.
     QString corregida;
     Conexion fuente;
-    if (const int tamaño = CabeceraBD::TamañoReal(leida)) {
+    if (const int tamaño = tamañoFalso != 0 ? tamañoFalso : CabeceraBD::TamañoReal(leida)) {
         corregida = Temporal(ruta);
         QString motivo;
+        const bool diarioAparte = conDiario && tamañoFalso != 0;
         if (corregida.isEmpty() || !CabeceraBD::CopiaCorregida(leida, corregida, tamaño, motivo)
-            || !fuente.Abre(corregida, SQLITE_OPEN_READWRITE)) {
-            if (!corregida.isEmpty())
+            || (diarioAparte && !QFile::copy(ruta + QStringLiteral("-wal"), corregida + QStringLiteral("-wal")))
+            || !fuente.Abre(corregida, SQLITE_OPEN_READWRITE)
+            || (diarioAparte && fuente.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK)) {
+            if (!corregida.isEmpty()) {
+                sqlite3_close_v2(fuente.db);
+                fuente.db = nullptr;
                 QFile::remove(corregida);
+                QFile::remove(corregida + QStringLiteral("-wal"));
+                QFile::remove(corregida + QStringLiteral("-shm"));
+            }
             QFile::remove(temporal);
             inf.resultado = Resultado::Fallo;
             inf.motivo = motivo.isEmpty() ? QStringLiteral("No se puede escribir en la carpeta de la base de datos.")
@@ -1015,6 +1056,8 @@ Informe Repara(const QString& ruta)
         sqlite3_close_v2(fuente.db);
         fuente.db = nullptr;
         QFile::remove(corregida);
+        QFile::remove(corregida + QStringLiteral("-wal"));
+        QFile::remove(corregida + QStringLiteral("-shm"));
     }
     if (!recuperada) {
         QFile::remove(temporal);
@@ -1029,9 +1072,19 @@ Informe Repara(const QString& ruta)
         return inf;
     }
     // Still held: nobody opens the old file between the check and the swap.
-    if (!DejaElDiario(c, inf.motivo) || !Reemplaza(temporal, ruta, inf.motivo)) {
+    // A log the engine cannot fold into the old file (its header misstates
+    // the page size) is held by the copy aside and by the new file: it goes,
+    // or it would be played over the new file.
+    bool sinDiario = true;
+    if (tamañoFalso != 0 && conDiario)
+        sinDiario = QFile::remove(ruta + QStringLiteral("-wal"));
+    else
+        sinDiario = DejaElDiario(c, inf.motivo);
+    if (!sinDiario || !Reemplaza(temporal, ruta, inf.motivo)) {
         QFile::remove(temporal);
         inf.resultado = Resultado::Fallo;
+        if (inf.motivo.isEmpty())
+            inf.motivo = QStringLiteral("No se puede escribir en la carpeta de la base de datos.");
         return inf;
     }
     inf.resultado = Resultado::Reparado;

@@ -327,7 +327,9 @@ TEST_F(ArchivoBDPrueba, LasCopiasDeUnaBaseDañadaSeConservan)
     EscribeBaseActual(bd);
     AñadePreguntas(bd, 2000);
     const QStringList ajenos{QStringLiteral("Actual.mdb.copia-20200101-000000"), QStringLiteral("Actual.mdb.copia-mia"),
-                             QStringLiteral("Otra.mdb.copia-20200101-000000")};
+                             QStringLiteral("Otra.mdb.copia-20200101-000000"),
+                             // Under the copy's own name, the engine would read it as the copy's write-ahead file.
+                             QStringLiteral("Actual.mdb.copia-20261213-054722-wal")};
     for (const QString& a : ajenos) {
         QFile f(dir.filePath(a));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -343,6 +345,7 @@ TEST_F(ArchivoBDPrueba, LasCopiasDeUnaBaseDañadaSeConservan)
     const ArchivoBD::Informe primera = ArchivoBD::Repara(bd);
     ASSERT_EQ(primera.resultado, ArchivoBD::Resultado::Reparado) << primera.motivo.toStdString();
     ASSERT_TRUE(primera.ConPerdidas());
+    EXPECT_FALSE(QFileInfo::exists(primera.copia + QStringLiteral("-wal"))) << primera.copia.toStdString();
     const QStringList antes = Archivos();
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
@@ -561,6 +564,47 @@ TEST_F(ArchivoBDPrueba, UnTamañoDePaginaCambiadoSeRepara)
         EXPECT_EQ(QDir(otra.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                   (QStringList{QStringLiteral("BD.mdb"), QFileInfo(inf.copia).fileName()}));
     }
+}
+
+// A file in write-ahead mode left by a program that was killed, its
+// page-size field changed: the changes only its write-ahead file holds (an
+// update that leaves the first page as it was, so the engine cannot fold them
+// in) come back and go with the copy, and that file is not played over the
+// repaired one at its next opening.
+TEST_F(ArchivoBDPrueba, UnTamañoDePaginaCambiadoEnModoWalGuardaLoDelDiario)
+{
+    constexpr int kPreguntas = 3000;
+    QTemporaryDir origen, otra;
+    const QString vivo = origen.filePath(QStringLiteral("BD.mdb"));
+    const QString bd = otra.filePath(QStringLiteral("BD.mdb"));
+    EscribeBaseActual(vivo);
+    AñadePreguntas(vivo, kPreguntas);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(vivo).constData(), &db), SQLITE_OK);
+    RegistraFuncionesAccess(db);
+    ASSERT_EQ(sqlite3_exec(db, "pragma journal_mode=wal; pragma wal_autocheckpoint=0;"
+                               "update Preguntas set Preg = 'Cambiada' where \"Index\" <= 10;",
+                           nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    ASSERT_TRUE(QFile::copy(vivo, bd));
+    ASSERT_TRUE(QFile::copy(vivo + QStringLiteral("-wal"), bd + QStringLiteral("-wal")));
+    sqlite3_close(db);
+    const QByteArray diario = BytesDe(bd + QStringLiteral("-wal"));
+    ASSERT_GT(diario.size(), 0);
+    {
+        QFile f(bd);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(16);
+        f.write("\x20\x00", 2);
+    }
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    EXPECT_EQ(QDir(otra.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("BD.mdb"), QFileInfo(inf.copia).fileName(),
+                           QFileInfo(inf.copia).fileName() + QStringLiteral("-wal")}));
+    EXPECT_EQ(BytesDe(inf.copia + QStringLiteral("-wal")), diario);
+    EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+    EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Preguntas;")), QList<qint64>{kPreguntas});
+    EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Preguntas where Preg = 'Cambiada';")), QList<qint64>{10});
 }
 
 // What is no database, or one whose first page is gone as well, is not made

@@ -221,4 +221,31 @@ TEST_F(ReparaFilas, ElInformeNombraLasTablasConFilasDePaginasDañadas)
     // No other table is named.
     EXPECT_EQ(registro.filter(QStringLiteral("páginas dañadas")).size(), 1);
 }
+// A table of the teacher's own that bears the name the repair gives the rows
+// it keeps apart: it is left as it was, and the rows go to a table of that
+// kind under another name, which the report tells.
+TEST_F(ReparaFilas, UnaTablaDelProfesorConElNombreDeLasApartadasQuedaComoEstaba)
+{
+    const QString bd = Copia();
+    EjecutaEn(bd, "create table FilasSinTabla (Cod INTEGER, Nota TEXT);"
+                  "insert into FilasSinTabla values (7, 'mía');");
+    DañaPagina(bd, RaizDe(bd, QStringLiteral("Imagenes")), '\0');
+    DañaPagina(bd, RaizDe(bd, QStringLiteral("Textos")), '\0');
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    sqlite3* db = Abre(bd);
+    EXPECT_EQ(Textos(db, QStringLiteral("select name from pragma_table_info('FilasSinTabla');")),
+              (QStringList{QStringLiteral("Cod"), QStringLiteral("Nota")}));
+    EXPECT_EQ(Textos(db, QStringLiteral("select Cod || ' ' || Nota from FilasSinTabla;")), QStringList{QStringLiteral("7 mía")});
+    ASSERT_FALSE(inf.apartadas.isEmpty());
+    ASSERT_NE(inf.tablaApartadas, kApartadas);
+    qint64 dichas = 0;
+    for (const ArchivoBD::Apartadas& a : inf.apartadas)
+        dichas += a.filas;
+    EXPECT_EQ(Textos(db, QStringLiteral("select count(*) from \"%1\" where Tablas <> '';").arg(inf.tablaApartadas)),
+              QStringList{QString::number(dichas)});
+    sqlite3_close(db);
+    EXPECT_TRUE(ArchivoBD::Registro(inf).join(u'\n').contains(QStringLiteral("«%1»").arg(inf.tablaApartadas)));
+}
+
 } // namespace
