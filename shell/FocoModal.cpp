@@ -26,6 +26,7 @@ FocoModal::~FocoModal()
 
 bool FocoModal::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::WindowActivate && o == area_->window()) ultimo_.reset();
     if (e->type() == QEvent::WindowActivate && o == area_->window() && cerrado_) {
         if (desdeCierre_.elapsed() < 1000)
             QTimer::singleShot(0, this, [this, a = *cerrado_] { Restaura(a); });
@@ -42,6 +43,12 @@ bool FocoModal::eventFilter(QObject* o, QEvent* e)
         QWidget* foco = QApplication::focusWidget();
         QMdiSubWindow* marco = area_->activeSubWindow();
         if (foco && foco->window() != area_->window()) marco = nullptr;
+        // A notice shown as a dialog closes, before the focus is back: it
+        // gives back what that dialog was to give back.
+        if (!foco && ultimo_ && ultimo_->foco && ultimo_->elecciones == elecciones_) {
+            foco = ultimo_->foco;
+            marco = ultimo_->marco;
+        }
         abiertos_.append({w, foco, marco, elecciones_});
         return false;
     }
@@ -52,6 +59,7 @@ bool FocoModal::eventFilter(QObject* o, QEvent* e)
         // is put back.
         QTimer::singleShot(0, this, [this, a] { Restaura(a); });
         cerrado_ = a;
+        ultimo_ = a;
         desdeCierre_.start();
         break;
     }

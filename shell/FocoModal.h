@@ -38,6 +38,9 @@ private:
     // The last one closed, put back again when the window manager hands the
     // main window its activation late.
     std::optional<Abierto> cerrado_;
+    // The last one closed, for a dialog shown before the main window is
+    // active again.
+    std::optional<Abierto> ultimo_;
     QElapsedTimer desdeCierre_;
     int elecciones_ = 0;
 };

@@ -149,6 +149,32 @@ TEST_F(TecladoHijas, UnDialogoDentroDeOtroDevuelveElFocoAlPrimero)
     EXPECT_EQ(QApplication::focusWidget(), dos->cajas[0]);
 }
 
+TEST_F(TecladoHijas, UnAvisoTrasCerrarseElDialogoDevuelveElFocoALaVentana)
+{
+    // A waiting dialog closes and the work behind it ends with a notice shown
+    // at once, before the main window is active again.
+    VentanaConCajas* dos = Hija(u"frmDos");
+    f->Area()->setActiveSubWindow(f->MarcoDe(dos));
+    dos->cajas[1]->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dos->cajas[1]);
+    QDialog espera(f.get());
+    espera.setWindowModality(Qt::ApplicationModal);
+    auto* c = new QLineEdit(&espera);
+    QTimer::singleShot(0, &espera, [&] {
+        c->setFocus();
+        espera.accept();
+    });
+    espera.exec();
+    if (QWidget* w = QApplication::focusWidget(); w && w->window() == f.get()) w->clearFocus();
+    QDialog aviso(f.get());
+    aviso.setWindowModality(Qt::ApplicationModal);
+    QTimer::singleShot(0, &aviso, [&] { aviso.accept(); });
+    aviso.exec();
+    QTest::qWait(50);
+    EXPECT_EQ(f->VentanaActiva(), dos);
+    EXPECT_EQ(QApplication::focusWidget(), dos->cajas[1]);
+}
+
 TEST_F(TecladoHijas, LasTeclasDeAccesoDeLaHijaGananAlMenu)
 {
     VentanaConCajas* dos = Hija(u"frmDos");
