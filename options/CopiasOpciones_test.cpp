@@ -20,7 +20,38 @@
 #include <unistd.h>
 
 namespace {
-class PaginaCopias : public DialogoOpcionesPrueba {};
+class PaginaCopias : public DialogoOpcionesPrueba {
+protected:
+    // The open database brought to the programs' schema.
+    static void LlevaALaVersionActual()
+    {
+        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7fffffff); };
+        ContextoDatos().baseRecienCreada = true;
+        LeeVersionBD();
+        ActualizaBD();
+        ContextoDatos().baseRecienCreada = false;
+    }
+    // The page's buttons on the real service; the prompts answered with the
+    // folder of copies and the backup made there on 14 August 2008.
+    QString RespondeCopias(const QString& copias)
+    {
+        EntornoOpciones& e = EntornoDialogoOpciones();
+        e.HazBackup = &HazBackupPrograma;
+        e.RecuperaBackup = &RecuperaBackupPrograma;
+        Reloj::Fija(QDateTime(QDate(2008, 8, 14), QTime(10, 30)));
+        const QString archivo = copias + QStringLiteral("/Backup 2008-08-14.pkg");
+        avisos.responder = [copias, archivo](const Peticion& p) -> QVariant {
+            if (p.tipo == TipoPeticion::Carpeta)
+                return copias;
+            if (p.tipo == TipoPeticion::Archivo)
+                return archivo;
+            if (p.tipo == TipoPeticion::Mensaje && (p.estilo & 15) == 4)
+                return RespuestaMsg::Si;
+            return RespuestaPorDefecto(p);
+        };
+        return archivo;
+    }
+};
 } // namespace
 
 TEST_F(PaginaCopias, LaPaginaMuestraLaCopiaHechaYDiceQueSeRestauro)
@@ -29,11 +60,7 @@ TEST_F(PaginaCopias, LaPaginaMuestraLaCopiaHechaYDiceQueSeRestauro)
     BasePrueba base(false);
     QString motivo;
     ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
-    ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7fffffff); };
-    ContextoDatos().baseRecienCreada = true;
-    LeeVersionBD();
-    ActualizaBD();
-    ContextoDatos().baseRecienCreada = false;
+    LlevaALaVersionActual();
     base.bd.Execute(QStringLiteral("insert into Preguntas (Preg) values ('¿Dos y dos?')"));
 
     InstalaControladoresCopia();
@@ -46,20 +73,7 @@ TEST_F(PaginaCopias, LaPaginaMuestraLaCopiaHechaYDiceQueSeRestauro)
         return e;
     });
     const auto deja = qScopeGuard([] { FijaEntornoDelPrograma({}); });
-    EntornoOpciones& e = EntornoDialogoOpciones();
-    e.HazBackup = &HazBackupPrograma;
-    e.RecuperaBackup = &RecuperaBackupPrograma;
-    Reloj::Fija(QDateTime(QDate(2008, 8, 14), QTime(10, 30)));
-    const QString archivo = copias + QStringLiteral("/Backup 2008-08-14.pkg");
-    avisos.responder = [&](const Peticion& p) -> QVariant {
-        if (p.tipo == TipoPeticion::Carpeta)
-            return copias;
-        if (p.tipo == TipoPeticion::Archivo)
-            return archivo;
-        if (p.tipo == TipoPeticion::Mensaje && (p.estilo & 15) == 4)
-            return RespuestaMsg::Si;
-        return RespuestaPorDefecto(p);
-    };
+    const QString archivo = RespondeCopias(copias);
 
     FrmOpciones2 d;
     d.MuestraHoja(9);
@@ -94,11 +108,7 @@ TEST_F(PaginaCopias, OtroProgramaGuardaOtraBaseYLaCopiaSigueEnLaAbierta)
     BasePrueba base(false);
     QString motivo;
     ASSERT_TRUE(base.Abre(&motivo)) << motivo.toStdString();
-    ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7fffffff); };
-    ContextoDatos().baseRecienCreada = true;
-    LeeVersionBD();
-    ActualizaBD();
-    ContextoDatos().baseRecienCreada = false;
+    LlevaALaVersionActual();
     // The other database: the same bank without the question added below.
     const QString otra = tmp_.Ruta(QStringLiteral("datos/Otra.mdb"));
     ASSERT_TRUE(QFile::copy(base.ruta, otra));
@@ -124,20 +134,7 @@ TEST_F(PaginaCopias, OtroProgramaGuardaOtraBaseYLaCopiaSigueEnLaAbierta)
         return e;
     });
     const auto deja = qScopeGuard([] { FijaEntornoDelPrograma({}); });
-    EntornoOpciones& e = EntornoDialogoOpciones();
-    e.HazBackup = &HazBackupPrograma;
-    e.RecuperaBackup = &RecuperaBackupPrograma;
-    Reloj::Fija(QDateTime(QDate(2008, 8, 14), QTime(10, 30)));
-    const QString archivo = copias + QStringLiteral("/Backup 2008-08-14.pkg");
-    avisos.responder = [&](const Peticion& p) -> QVariant {
-        if (p.tipo == TipoPeticion::Carpeta)
-            return copias;
-        if (p.tipo == TipoPeticion::Archivo)
-            return archivo;
-        if (p.tipo == TipoPeticion::Mensaje && (p.estilo & 15) == 4)
-            return RespuestaMsg::Si;
-        return RespuestaPorDefecto(p);
-    };
+    const QString archivo = RespondeCopias(copias);
     FrmOpciones2 d;
     d.MuestraHoja(9);
     auto* h = static_cast<HojaHerramientas*>(d.Hoja(9));
