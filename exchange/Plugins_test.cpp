@@ -24,11 +24,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -463,6 +465,32 @@ TEST_F(Registro, FailedLoadsAreLoggedInDebugModeOnly)
     EXPECT_EQ(log.readAll(), QByteArray("No se pudo cargar Perdido: no se encuentra la clase Perdido.Plugin\n"
                                         "Init de Lanza.Plugin: no arranca\n"
                                         "No se pudo cargar Lanza: Init de Lanza.Plugin: no arranca\n"));
+}
+
+// The log holds plug-in names and reasons: readable by others at most, however
+// open the umask, and a link planted under its name is not written through.
+TEST_F(Registro, ElLogNoQuedaMasAbiertoQue0644NiSigueUnEnlace)
+{
+    Arranque::EstadoPrograma().Debug = true;
+    const mode_t antes = ::umask(0);
+    const auto deja = qScopeGuard([antes] { ::umask(antes); });
+    EscribeLogPlugins(QStringLiteral("uno"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(RutaLogPlugins()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+
+    ASSERT_TRUE(QFile::remove(RutaLogPlugins()));
+    const QString ajeno = RutaLogPlugins() + QStringLiteral(".ajeno");
+    {
+        QFile f(ajeno);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("suyo\n");
+    }
+    ASSERT_TRUE(QFile::link(ajeno, RutaLogPlugins()));
+    EscribeLogPlugins(QStringLiteral("dos"));
+    QFile f(ajeno);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("suyo\n"));
 }
 
 // A plug-in that ends the program while it loads (in its constructor or its

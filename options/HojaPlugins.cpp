@@ -1,5 +1,6 @@
 #include "options/HojaPlugins.h"
 
+#include "exchange/Plugins.h"
 #include "options/TextosOpciones.h"
 #include "options/frmOpciones2.h"
 #include "shell/Cierre.h"
@@ -132,11 +133,13 @@ void HojaPlugins::CambiaActivo()
     const bool activo = logica_.CambiaActivo(n);
     // The row in place and the caption; "Configurar..." follows at the next
     // click on a row.
+    // Every row of the class changed with it.
     for (int i = 0; i < odgPlugs->topLevelItemCount(); ++i) {
         QTreeWidgetItem* fila = odgPlugs->topLevelItem(i);
-        if (fila->data(0, Qt::UserRole).toInt() == n)
-            fila->setText(Estado,
-                          Texto(activo ? TextoOpc::PlugActivo : TextoOpc::PlugDesactivado));
+        const int m = fila->data(0, Qt::UserRole).toInt();
+        if (m >= 1 && m <= int(ListaPlugins().size()))
+            fila->setText(Estado, Texto(ListaPlugins()[size_t(m - 1)].Active ? TextoOpc::PlugActivo
+                                                                              : TextoOpc::PlugDesactivado));
     }
     cmdPlugDesactivar->setText(Texto(activo ? TextoOpc::PlugDesactivar : TextoOpc::PlugActivar));
 }

@@ -254,6 +254,30 @@ TEST_F(HojaPluginsPrueba, ActivarYDesactivarSeEscribenAlMomento)
     EXPECT_EQ(gestor->Count(), 0);
 }
 
+// A class listed twice is one plug-in loaded once: a change of either entry
+// is the state of both, in the file, the list and the rows.
+TEST_F(HojaPluginsPrueba, UnaClaseListadaDosVecesCambiaEnAmbas)
+{
+    Instala(Lista({{"Calculadora", "Calc.Plugin", false}, {"Calculadora 2", "calc.plugin", false}}));
+    FrmOpciones2 d;
+    HojaPlugins* h = Abre(d);
+    Elige(h, 0);
+    h->cmdPlugDesactivar->click();
+    for (const QString& clave : {QStringLiteral("1.Active"), QStringLiteral("2.Active")})
+        EXPECT_EQ(EnDisco(clave), QStringLiteral("-1")) << clave.toStdString();
+    EXPECT_TRUE(ListaPlugins()[1].Active);
+    EXPECT_EQ(Estado(h, 1), QStringLiteral("Activo"));
+    Elige(h, 1);
+    EXPECT_EQ(Botones(h), QStringLiteral("111 ") + kDesactivar);
+    h->cmdPlugDesactivar->click();
+    for (const QString& clave : {QStringLiteral("1.Active"), QStringLiteral("2.Active")})
+        EXPECT_EQ(EnDisco(clave), QStringLiteral("0")) << clave.toStdString();
+    EXPECT_FALSE(ListaPlugins()[0].Active);
+    EXPECT_EQ(Estado(h, 0), QStringLiteral("Desactivado"));
+    EXPECT_EQ(gestor->Count(), 0);
+    d.reject();
+}
+
 // Each state change is in the file the moment it is made: another program
 // that starts then, or a crash, finds it there; an uninstalled plug-in leaves
 // the list in the file too.

@@ -23,6 +23,15 @@ void GuardaAhora(const QString& clase, bool activo, const QString& titulo)
         Mensaje(IniFilePlus::TextoFalloGuardado(), EstiloMsg::Exclamacion, titulo);
 }
 
+// The file's entries go by class (one load serves them all): a class listed
+// twice changes in every entry, here as there.
+void PonActivoClase(const QString& clase, bool activo)
+{
+    for (EntradaPlugin& e : ListaPlugins())
+        if (e.Class.compare(clase, Qt::CaseInsensitive) == 0)
+            e.Active = activo;
+}
+
 void GuardaAhora(const QString& titulo)
 {
     if (IniFilePlus::SaveIniFile() != 0)
@@ -138,8 +147,7 @@ bool LogicaPlugins::CambiaActivo(int numero)
                 g->UnloadPlugin(clase);
             } catch (...) { }
         }
-        if (Entrada(numero))
-            ListaPlugins()[size_t(numero - 1)].Active = false;
+        PonActivoClase(clase, false);
         GuardaAhora(clase, false, titulo_());
         return false;
     }
@@ -149,10 +157,8 @@ bool LogicaPlugins::CambiaActivo(int numero)
         return false;
     }
     GuardaAhora(clase, true, titulo_());
-    if (!Entrada(numero))
-        return false;
-    ListaPlugins()[size_t(numero - 1)].Active = true;
-    return true;
+    PonActivoClase(clase, true);
+    return Entrada(numero) && Entrada(numero)->Active;
 }
 
 bool LogicaPlugins::Desinstala(int numero)
