@@ -967,6 +967,16 @@ QStringList TablasDañadas(const QString& ruta, const QString& integridad)
     return r;
 }
 
+// A private working copy closed and gone, with the files the engine keeps
+// beside it.
+static void CierraYBorra(Conexion& c, const QString& ruta)
+{
+    sqlite3_close_v2(c.db);
+    c.db = nullptr;
+    for (const char* resto : {"", "-wal", "-shm"})
+        QFile::remove(ruta + QLatin1String(resto));
+}
+
 Informe Repara(const QString& ruta)
 {
     Informe inf;
@@ -1035,13 +1045,8 @@ Informe Repara(const QString& ruta)
             || (diarioAparte && !QFile::copy(ruta + QStringLiteral("-wal"), corregida + QStringLiteral("-wal")))
             || !fuente.Abre(corregida, SQLITE_OPEN_READWRITE)
             || (diarioAparte && fuente.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK)) {
-            if (!corregida.isEmpty()) {
-                sqlite3_close_v2(fuente.db);
-                fuente.db = nullptr;
-                QFile::remove(corregida);
-                QFile::remove(corregida + QStringLiteral("-wal"));
-                QFile::remove(corregida + QStringLiteral("-shm"));
-            }
+            if (!corregida.isEmpty())
+                CierraYBorra(fuente, corregida);
             QFile::remove(temporal);
             inf.resultado = Resultado::Fallo;
             inf.motivo = motivo.isEmpty() ? QStringLiteral("No se puede escribir en la carpeta de la base de datos.")
@@ -1052,13 +1057,8 @@ Informe Repara(const QString& ruta)
     }
     const bool recuperada = corregida.isEmpty() ? Recupera(*origen, leida, temporal, inf)
                                                 : Recupera(fuente, corregida, temporal, inf);
-    if (!corregida.isEmpty()) {
-        sqlite3_close_v2(fuente.db);
-        fuente.db = nullptr;
-        QFile::remove(corregida);
-        QFile::remove(corregida + QStringLiteral("-wal"));
-        QFile::remove(corregida + QStringLiteral("-shm"));
-    }
+    if (!corregida.isEmpty())
+        CierraYBorra(fuente, corregida);
     if (!recuperada) {
         QFile::remove(temporal);
         inf.resultado = Resultado::Fallo;
