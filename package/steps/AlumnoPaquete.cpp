@@ -67,14 +67,21 @@ std::optional<std::int16_t> LeeClave(const QString& texto, const VersionPaquete&
 
 // The students of exactly that name who have no identity number, by Index.
 // The database's collation may equate other spellings: the names are
-// compared here.
+// compared here, but for blanks at either end, which the package's lines
+// do not keep. A name with a letter the package's code page could not hold
+// came as "?": it tells nobody apart.
 std::vector<std::int32_t> AlumnosSinNIFLlamados(const QString& nombre)
 {
     std::vector<std::int32_t> r;
-    auto rs = BD().OpenRecordset(QStringLiteral("select Index, Nombre, NIF from Alumnos where Nombre = ")
-                                 + BD().Cita(nombre) + QStringLiteral(" order by Index;"));
+    const QString buscado = nombre.trimmed();
+    if (buscado.isEmpty() || buscado.contains(u'?'))
+        return r;
+    auto rs = BD().OpenRecordset(QStringLiteral("select Index, Nombre, NIF from Alumnos where Nombre like ")
+                                 + BD().Cita(QStringLiteral("*") + buscado + QStringLiteral("*"))
+                                 + QStringLiteral(" order by Index;"));
     for (; !rs->Eof(); rs->MoveNext())
-        if (VarToStr(Valor(*rs, Col("Nombre"))) == nombre && VarToStr(Valor(*rs, Col("NIF"))).trimmed().isEmpty())
+        if (VarToStr(Valor(*rs, Col("Nombre"))).trimmed() == buscado
+            && VarToStr(Valor(*rs, Col("NIF"))).trimmed().isEmpty())
             r.push_back(VarToLong(Valor(*rs, Col("Index"))));
     rs->CloseEx();
     return r;
@@ -160,16 +167,22 @@ void ImportarAlumno(cPackage& p)
             // apart.
             const std::vector<std::int32_t> sinNIF = AlumnosSinNIFLlamados(nombre);
             tocayos = int(sinNIF.size());
-            rs = BD().OpenRecordset(QStringLiteral("select * from Alumnos where Index = ")
-                                    + QString::number(tocayos == 1 ? sinNIF.front() : 0) + u';');
+            rs = BD().OpenRecordset(tocayos == 1 ? QStringLiteral("select * from Alumnos where Index = ")
+                                                       + QString::number(sinNIF.front()) + u';'
+                                                 : QStringLiteral("select * from Alumnos where 1 = 0;"));
         } else {
             rs = BD().OpenRecordset(QStringLiteral("select * from Alumnos where NIF = ") + BD().Cita(nif)
                                     + QStringLiteral(" order by Index;"));
         }
         const bool nuevo = rs->Eof();
         if (nuevo && comoAlumnos && p.SoloActualizar) {
-            QString texto = QStringLiteral(
-                "El alumno al que corresponden los datos del paquete no existe en la base de datos.");
+            QString texto = tocayos > 1
+                                ? QStringLiteral("Hay %1 alumnos llamados «%2» sin NIF, y no se puede saber a cuál "
+                                                 "corresponden los datos del paquete.")
+                                      .arg(tocayos)
+                                      .arg(nombre)
+                                : QStringLiteral(
+                                      "El alumno al que corresponden los datos del paquete no existe en la base de datos.");
             p.Avisa(texto);
             texto.chop(1);
             p.AnotaError(texto);
@@ -210,6 +223,11 @@ void ImportarAlumno(cPackage& p)
                               .arg(nombre)
                               .arg(tocayos)
                         : QStringLiteral("Se ha añadido el alumno «%1», que no estaba en la base de datos.").arg(nombre));
+            else if (tocayos == 1)
+                // Only the name told who he is: the teacher is told.
+                p.Avisos.AddItem(QStringLiteral("Los datos del paquete se han asociado al alumno «%1», el único con "
+                                                "ese nombre y sin NIF.")
+                                     .arg(nombre));
         });
         rs->CloseEx();
     });

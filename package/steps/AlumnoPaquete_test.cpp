@@ -407,6 +407,8 @@ TEST_P(PaqueteAlumno, SinNIFPorNombreEntreLosQueNoTienen)
         {"otra forma de escribirlo", {"ana o'neil|", "Ana O'Néil|", "Ana|"}, 0, "nuevo"},
         {"uno con NIF y otro sin", {"Ana O'Neil|12345678Z", "Ana O'Neil|"}, 9, ""},
         {"dos sin NIF", {"Ana O'Neil|", "Ana O'Neil|"}, 0, "dos"},
+        // The package's lines lose blanks at either end.
+        {"con blancos alrededor", {" Ana O'Neil|"}, 8, ""},
     };
     Ej(*a, u"update Alumnos set NIF = '' where Index = 3;"_s);
     Usa(*a);
@@ -444,6 +446,9 @@ TEST_P(PaqueteAlumno, SinNIFPorNombreEntreLosQueNoTienen)
             QStringList avisos;
             if (vez == 1 && QByteArray(c.aviso) == "nuevo")
                 avisos << nuevo;
+            else if (c.esperado != 0 || (vez == 2 && !dos))
+                avisos << u"Los datos del paquete se han asociado al alumno «Ana O'Neil», el único con ese nombre y "
+                          u"sin NIF."_s;
             else if (dos)
                 avisos << u"Se ha añadido el alumno «Ana O'Neil» como alumno nuevo: hay %1 alumnos con ese nombre y "
                           u"sin NIF, y no se puede saber cuál de ellos es."_s.arg(vez + 1);
