@@ -7,6 +7,8 @@
 // per node, the questions put on pages as the printed test puts them, and
 // each stretch of one style on a line drawn with one drawText.
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -85,6 +87,7 @@ public:
             f.setItalic(letras[i].cursiva);
             fuentes_[size_t(i)] = f;
             medidas_.emplace_back(f, &pdf);
+            crudas_[size_t(i)] = QRawFont::fromFont(QFont(f, &pdf));
         }
         ancho_ = pdf.width();
         alto_ = pdf.height();
@@ -359,13 +362,32 @@ private:
 
     // --- Drawing
 
-    void Fuente(Letra l)
+    // A text's glyphs and their places, found once: the same lines come
+    // back question after question, and a glyph run is drawn unshaped.
+    const QGlyphRun& Glifos(Letra l, const QString& s)
     {
-        if (l != actual_) {
-            pintor_.setFont(fuentes_[size_t(l)]);
-            actual_ = l;
+        QHash<QString, QGlyphRun>& h = glifos_[size_t(l)];
+        auto it = h.constFind(s);
+        if (it != h.constEnd())
+            return *it;
+        const QRawFont& f = crudas_[size_t(l)];
+        const QList<quint32> indices = f.glyphIndexesForString(s);
+        const QList<QPointF> avances = f.advancesForGlyphIndexes(indices);
+        QList<QPointF> posiciones;
+        posiciones.reserve(avances.size());
+        QPointF p;
+        for (const QPointF& a : avances) {
+            posiciones.append(p);
+            p += a;
         }
+        QGlyphRun r;
+        r.setRawFont(f);
+        r.setGlyphIndexes(indices);
+        r.setPositions(posiciones);
+        return *h.insert(s, r);
     }
+
+    void Texto_(Letra l, const QPointF& base, const QString& s) { pintor_.drawGlyphRun(base, Glifos(l, s)); }
 
     void Pluma(double ancho, Qt::PenCapStyle remate = Qt::FlatCap)
     {
@@ -391,8 +413,7 @@ private:
         switch (n.tipo) {
         case Nodo::Letras: {
             const Letra l = n.cursiva ? Letra(recta + 1) : recta;
-            Fuente(l);
-            pintor_.drawText(QPointF(x, y - th / 2 + medidas_[size_t(l)].ascent()), n.texto);
+            Texto_(l, QPointF(x, y - th / 2 + medidas_[size_t(l)].ascent()), n.texto);
             break;
         }
         case Nodo::Elevado: {
@@ -449,14 +470,11 @@ private:
                      x2 = std::round(ancho_ - hoja_.margenDerecho), y2 = std::round(y0 + c.altura + extra);
         pintor_.drawRect(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1, y2 - y1));
         pintor_.setPen(Qt::black);
-        Fuente(Numero);
-        pintor_.drawText(QPointF(c.x0, y0 + kSangria + extra / 3 + medidas_[Numero].ascent()),
-                         QString::number(c.numero));
+        Texto_(Numero, QPointF(c.x0, y0 + kSangria + extra / 3 + medidas_[Numero].ascent()),
+               QString::number(c.numero));
         const double corrimiento[2] = {y0 + extra / 3, y0 + 2 * extra / 3};
-        for (const Trazo& t : c.trazos) {
-            Fuente(t.letra);
-            pintor_.drawText(t.donde + QPointF(0, corrimiento[t.parte]), t.texto);
-        }
+        for (const Trazo& t : c.trazos)
+            Texto_(t.letra, t.donde + QPointF(0, corrimiento[t.parte]), t.texto);
         for (const FormulaPuesta& f : c.formulas) {
             const QFontMetricsF& m = medidas_[Formula];
             const double y = f.donde.y() + corrimiento[0];
@@ -491,8 +509,9 @@ private:
     QPainter pintor_;
     std::array<QFont, kLetras> fuentes_;
     std::vector<QFontMetricsF> medidas_;
+    std::array<QRawFont, kLetras> crudas_;
     std::array<QHash<QString, double>, kLetras> anchos_;
-    Letra actual_ = kLetras;
+    std::array<QHash<QString, QGlyphRun>, kLetras> glifos_;
     double ancho_ = 0, alto_ = 0;
     std::vector<Pieza> piezas_;
     std::vector<Palabra> palabras_;

@@ -1,10 +1,16 @@
 // A 100-question test (about 300 characters each with two styles, a formula
 // in every other question, a picture in every fifth) on an embedded
 // database: every page laid out through cDocumento, then printed through
-// cImpresora to a PDF; against the same plain texts drawn with bare
-// QPainter::drawText in rectangles and the same pictures with drawImage, on
-// the same kind of PDF page. Goal: within 4x. Layout and drawing are shown
-// apart as notes.
+// cImpresora to a PDF; against the same pages made with plain Qt
+// (PaginasLlanas.h): the answers and pictures read with one bare statement,
+// each picture file loaded once, the question texts given as their runs of
+// one style and the formula as a tree, measured with QFontMetricsF, laid out
+// in lines and on pages by the same rules, and drawn with QPainter (a
+// drawText a stretch of one style, the formula's rules and the frames as
+// lines), the PDF written as the program writes it (temporary name, fsync,
+// rename, fsync of the folder). Both must end on the same number of pages;
+// with VELMORA_BENCH_CONSERVA=1 both PDFs are kept to compare. Goal: within
+// 4x. Layout and drawing are shown apart as notes.
 #include "PaginasLlanas.h"
 #include "Pareado.h"
 #include "data/Contexto.h"
