@@ -8,9 +8,10 @@
 // same ten times smaller (the tree of categories kept). Goals: every step
 // within 3x (failures by category 2x), and the growth from the small
 // database to the large one no worse than the baseline's (printed at the
-// end). A tab step's baseline also shows its rows in a plain Qt list under a
-// tab strip and paints it, and the small data's opening is held against its
-// reads shown in a window of plain Qt widgets made and painted; a step whose
+// end). A tab step's baseline also shows its rows in a list drawn by hand
+// (only the rows in sight, as the program's owner-drawn lists) under a tab
+// strip and paints it, and the small data's opening is held against its
+// reads shown in a window of such lists made and painted; a step whose
 // baseline takes under a millisecond has 4 ms instead of a ratio. The full
 // data's opening is held against its bare reads alone.
 #include "BancoGrande.h"
