@@ -6,6 +6,8 @@
 // (each text once), the words laid out in lines, the formula measured once
 // per node, the questions put on pages as the printed test puts them, and
 // each stretch of one style on a line drawn with one drawText.
+#include "Palabras.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -255,25 +257,17 @@ private:
             }
             const QString& s = tr.texto;
             const QFontMetricsF& m = medidas_[size_t(tr.letra)];
-            int desde = 0;
-            for (int i = 0; i <= int(s.size()); ++i) {
-                const bool fin = i == int(s.size());
-                if (!fin && !(blanco && s[i] != u' ')) {
-                    blanco = s[i] == u' ';
-                    continue;
-                }
-                if (i > desde) {
-                    piezas_.push_back({tr.letra, t, desde, i - desde, Ancho(tr.letra, s.mid(desde, i - desde)),
-                                       m.ascent(), m.height() - m.ascent()});
+            palabras::Parte(
+                s, blanco,
+                [&](int desde, int largo) {
+                    piezas_.push_back({tr.letra, t, desde, largo, Ancho(tr.letra, s.mid(desde, largo)), m.ascent(),
+                                       m.height() - m.ascent()});
                     AnotaPieza(w, piezas_.back());
-                }
-                desde = i;
-                if (!fin) {
+                },
+                [&] {
                     palabras_.push_back(w);
                     w = Palabra{0, 0, 0, int(piezas_.size()), 0};
-                    blanco = false;
-                }
-            }
+                });
         }
         if (w.piezas)
             palabras_.push_back(w);
