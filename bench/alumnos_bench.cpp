@@ -15,6 +15,7 @@
 // baseline takes under a millisecond has 4 ms instead of a ratio. The full
 // data's opening is held against its bare reads alone.
 #include "BancoGrande.h"
+#include "CarpetaBench.h"
 #include "Pareado.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
@@ -54,20 +55,8 @@ using banco::Ok;
 
 constexpr int kAlumno = 1; // the student measured: first by name
 
-QTemporaryDir& Carpeta()
-{
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/velmora-bench-XXXXXX"));
-    // Kept, to read the banks with other statements.
-    static const bool conserva = [] {
-        if (!qEnvironmentVariableIsSet("VELMORA_BENCH_CONSERVA"))
-            return false;
-        dir.setAutoRemove(false);
-        std::fprintf(stderr, "bancos en %s\n", qPrintable(dir.path()));
-        return true;
-    }();
-    (void)conserva;
-    return dir;
-}
+// Kept with VELMORA_BENCH_CONSERVA=1.
+QTemporaryDir& Carpeta() { return CarpetaBench("bancos"); }
 
 struct Escala {
     const char* nombre;

@@ -12,6 +12,7 @@
 // with VELMORA_BENCH_CONSERVA=1 both PDFs are kept to compare. Goal: within
 // 4x. Layout and drawing are shown apart as notes.
 #include "PaginasLlanas.h"
+#include "CarpetaBench.h"
 #include "Pareado.h"
 #include "data/Contexto.h"
 #include "data/ControlVersiones.h"
@@ -41,20 +42,8 @@ namespace {
 constexpr int kPreguntas = 100;
 constexpr int kTest = 500;
 
-QTemporaryDir& Carpeta()
-{
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/velmora-bench-XXXXXX"));
-    // Kept, to compare the two PDFs.
-    static const bool conserva = [] {
-        if (!qEnvironmentVariableIsSet("VELMORA_BENCH_CONSERVA"))
-            return false;
-        dir.setAutoRemove(false);
-        std::fprintf(stderr, "PDF en %s\n", qPrintable(dir.path()));
-        return true;
-    }();
-    (void)conserva;
-    return dir;
-}
+// Kept with VELMORA_BENCH_CONSERVA=1.
+QTemporaryDir& Carpeta() { return CarpetaBench("PDF"); }
 
 QString Texto(int i)
 {
