@@ -16,6 +16,8 @@ QString Ruta();
 // not be written (the load goes on unguarded).
 bool Anota(const QString& ruta, const QString& clase);
 // Takes one such line of this process away; the file goes with its last line.
+// While the record's lock is held elsewhere, a small file beside the record
+// says the load finished, and the line goes at a later change.
 void Quita(const QString& ruta, const QString& clase);
 
 // The classes whose loads never answered: lines of processes that are gone.
