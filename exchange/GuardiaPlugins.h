@@ -3,7 +3,8 @@
 // file of the settings folder, written before the plug-in's code first runs
 // and cleared once its Init has answered. A line left by a process that is no
 // longer running names a plug-in that crashed or hung its program while
-// loading; the next start leaves that plug-in inactive.
+// loading (unless that process listed it as finished); the next start leaves
+// that plug-in inactive.
 #include <QString>
 #include <QStringList>
 
