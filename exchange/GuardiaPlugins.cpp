@@ -165,7 +165,9 @@ public:
                 return;
             }
             if (titular.archivo.isEmpty()) {
-                titular = {archivo, TitularDelBloqueo(fd_), 0, 0, 0};
+                titular.archivo = archivo;
+                titular.pid = TitularDelBloqueo(fd_);
+                titular.arranque = titular.pid != 0 ? LeeProceso(titular.pid).arranque : 0;
                 struct stat st {};
                 if (titular.pid != 0 && ::fstat(fd_, &st) == 0) {
                     titular.dispositivo = quint64(st.st_dev);
