@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -749,6 +750,10 @@ TEST_F(Registro, ALoadThatFinishesWhileTheRecordIsHeldElsewhereIsNoCrash)
             ::_exit(1);
         ::raise(SIGSTOP);
         GuardiaPlugins::Quita(ruta, QStringLiteral("Calc.Plugin"));
+        // The next load goes on unguarded, without waiting again for the
+        // holder waited for already.
+        if (GuardiaPlugins::Anota(ruta, QStringLiteral("Otro.Plugin")))
+            ::_exit(2);
         ::abort();
     }
     int estado = 0;
@@ -761,10 +766,14 @@ TEST_F(Registro, ALoadThatFinishesWhileTheRecordIsHeldElsewhereIsNoCrash)
                 ::_exit(1);
         });
         ASSERT_TRUE(otro.Detenido());
+        QElapsedTimer reloj;
+        reloj.start();
         ::kill(cargando, SIGCONT);
         ASSERT_EQ(::waitpid(cargando, &estado, 0), cargando);
         ASSERT_TRUE(WIFSIGNALED(estado)) << estado;
         EXPECT_EQ(WTERMSIG(estado), SIGABRT);
+        // One wait of 20 s, not one per load.
+        EXPECT_LT(reloj.elapsed(), 30000);
     }
 
     // The next start.
