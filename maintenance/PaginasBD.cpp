@@ -600,6 +600,8 @@ private:
         };
         if (!Valida(p) || uso_[p] != Libre || profundidad > kProfundidadMaxima || !CabeceraTabla(p)) {
             perdido();
+            if (profundidad > 0)
+                inf_.paginaPerdida[tabla_] = true;
             if (Valida(p) && uso_[p] == Libre)
                 uso_[p] = Arbol;
             return;
@@ -769,6 +771,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     inf.huerfanas.assign(n, 0);
     inf.dudosas.assign(n, 0);
     inf.leidas.assign(n, {});
+    inf.paginaPerdida.assign(n, false);
     inf.rechazadas.assign(n, {});
     Archivo a(ruta, inf);
     if (!a.Abre())
@@ -800,7 +803,18 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     // table that can hold them, and then only when the free list was read
     // whole, so that the page cannot be a free one holding deleted rows.
     // Rows that no table can be shown to own are handed apart; rows shown
-    // not to be live in any table are left out.
+    // not to be live in any table are left out. With the free list broken, a
+    // loose page may be a free one holding the old copy of rows updated
+    // since: its index confirms them by the indexed values alone. Two loose
+    // copies of a key that differ both go apart. A table that lost only its
+    // root still has every row's live copy among the loose pages; one that
+    // lost a page below it may not: what goes into it from a loose page is
+    // told as doubtful.
+    struct Colocada {
+        int tabla;
+        Fila fila;
+    };
+    std::vector<Colocada> colocadas;
     for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
         std::vector<Fila> filas;
         if (a.UsoDe(p) != Libre || !a.HojaSuelta(p, filas))
@@ -842,12 +856,9 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
                     r.push_back(candidatas[c]);
             return r;
         };
-        auto aTabla = [&](int t, const Fila& f) {
-            inf.leidas[size_t(t)].push_back({f.rowid, HuellaDe(f.valores, f.valores.size()), std::uint32_t(f.valores.size())});
-            fila(t, f);
-            ++inf.huerfanas[size_t(t)];
-            if (f.dañada)
-                ++inf.dudosas[size_t(t)];
+        auto aTabla = [&](int t, Fila& f) {
+            f.dañada = f.dañada || (!listaEntera && inf.paginaPerdida[size_t(t)]);
+            colocadas.push_back({t, std::move(f)});
         };
         auto aparte = [&](Fila& f, std::vector<int> tablasPosibles) {
             f.candidatas = std::move(tablasPosibles);
@@ -887,6 +898,45 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
             else
                 aparte(f, std::move(r));
         }
+    }
+    std::vector<size_t> orden(colocadas.size());
+    for (size_t i = 0; i < orden.size(); ++i)
+        orden[i] = i;
+    std::stable_sort(orden.begin(), orden.end(), [&](size_t x, size_t y) {
+        const Colocada& a = colocadas[x];
+        const Colocada& b = colocadas[y];
+        return a.tabla != b.tabla ? a.tabla < b.tabla : a.fila.rowid < b.fila.rowid;
+    });
+    std::vector<bool> enConflicto(colocadas.size(), false);
+    for (size_t i = 0; i < orden.size();) {
+        size_t j = i + 1;
+        const Colocada& primera = colocadas[orden[i]];
+        bool distintas = false;
+        for (; j < orden.size() && colocadas[orden[j]].tabla == primera.tabla
+               && colocadas[orden[j]].fila.rowid == primera.fila.rowid;
+             ++j)
+            distintas = distintas
+                        || HuellaDe(colocadas[orden[j]].fila.valores, colocadas[orden[j]].fila.valores.size())
+                               != HuellaDe(primera.fila.valores, primera.fila.valores.size())
+                        || colocadas[orden[j]].fila.valores.size() != primera.fila.valores.size();
+        for (size_t k = i; distintas && k < j; ++k)
+            enConflicto[orden[k]] = true;
+        i = j;
+    }
+    for (size_t i = 0; i < colocadas.size(); ++i) {
+        const int t = colocadas[i].tabla;
+        Fila& f = colocadas[i].fila;
+        if (enConflicto[i]) {
+            f.candidatas = {t};
+            ++inf.filasApartadas;
+            fila(-1, f);
+            continue;
+        }
+        inf.leidas[size_t(t)].push_back({f.rowid, HuellaDe(f.valores, f.valores.size()), std::uint32_t(f.valores.size())});
+        fila(t, f);
+        ++inf.huerfanas[size_t(t)];
+        if (f.dañada)
+            ++inf.dudosas[size_t(t)];
     }
     // What is left, once the loose pages' overflow is known, held rows
     // nobody can read back.

@@ -75,6 +75,7 @@ struct Informe {
     std::vector<QList<Hueco>> huecos;
     std::vector<std::int64_t> celdasIlegibles; // rows known lost: their cell or overflow was unreadable
     std::vector<bool> raizIlegible;
+    std::vector<bool> paginaPerdida;             // a page below its root could not be read
     std::vector<std::int64_t> huerfanas;        // rows found on pages no tree reached
     std::int64_t paginasIlegibles = 0;            // pages of unknown content outside every tree
     std::int64_t filasApartadas = 0;              // rows handed apart: their table cannot be told

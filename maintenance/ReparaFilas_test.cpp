@@ -352,6 +352,74 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
     }
 }
 
+// The old copy of updated rows on a page freed since (a leaf as it was
+// before its rows changed in a column no index holds, in place), with the free list
+// broken so that the page passes for a lost one: its index confirms each
+// row by the key and the indexed values alone. Beside the live copy, loose
+// too, neither goes into the table; alone, it may be what is left of the
+// rows, and the report names the table.
+TEST_F(ReparaFilas, UnaCopiaViejaDeFilasCambiadasNoPasaPorLaViva)
+{
+    struct Caso {
+        const char* nombre;
+        bool raiz; // the table's root lost, the live leaf loose too; else the live leaf lost
+    };
+    const Caso casos[] = {{"la viva también suelta", true}, {"la viva perdida", false}};
+    const QString tabla = QStringLiteral("PregTest");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString bd = Copia();
+        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
+                                                               "pagetype = 'leaf' order by path;").arg(tabla));
+        ASSERT_GT(hojas.size(), 10);
+        const qint64 viva = hojas[hojas.size() / 4];
+        const Hoja h = LeeHoja(bd, viva);
+        const QByteArray vieja = BytesDe(bd).mid((viva - 1) * 4096, 4096);
+        EjecutaEn(bd, QStringLiteral("pragma secure_delete=off; update PregTest set Resp = 5 - Resp where Resp >= 2 "
+                                     "and rowid between %1 and %2;").arg(h.claves.first()).arg(h.claves.last()).toUtf8());
+        ASSERT_EQ(Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and pagetype = 'leaf' "
+                                             "order by path;").arg(tabla)),
+                  hojas);
+        const Contenido vivo = LeeContenido(bd);
+        // A page of the free list before the live leaf takes the old copy.
+        const QByteArray todo = BytesDe(bd);
+        const qint64 tronco = qFromBigEndian<quint32>(todo.constData() + 32);
+        const char* t = todo.constData() + (tronco - 1) * 4096;
+        qint64 libre = 0;
+        for (quint32 i = 0, n = qFromBigEndian<quint32>(t + 4); i < n && !libre; ++i)
+            if (const qint64 p = qFromBigEndian<quint32>(t + 8 + 4 * i); p < viva)
+                libre = p;
+        ASSERT_GT(libre, 0);
+        {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((libre - 1) * 4096));
+            f.write(vieja);
+        }
+        DañaPagina(bd, tronco, '\0');
+        DañaPagina(bd, caso.raiz ? RaizDe(bd, tabla) : viva, '\0');
+        const Contenido legibles = ContenidoLegible(bd, vivo);
+
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const Contenido despues = LeeContenido(bd);
+        const QList<Apartada> apartadas = Apartadas(bd);
+        const Balance b = Compara(vivo, legibles, despues, apartadas);
+        EXPECT_EQ(b.ajenas, QStringList{});
+        EXPECT_EQ(b.perdidas, QStringList{});
+        const QStringList registro = ArchivoBD::Registro(inf);
+        EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
+        if (caso.raiz) {
+            // A row whose two copies differ is kept apart, both copies.
+            EXPECT_EQ(b.cambiadas, QStringList{});
+        } else {
+            EXPECT_FALSE(b.cambiadas.isEmpty());
+            EXPECT_FALSE(registro.filter(QRegularExpression(QStringLiteral("^Tabla %1: .*dañadas?;").arg(tabla))).isEmpty())
+                << registro.join(u'\n').toStdString();
+        }
+    }
+}
+
 // A table of the teacher's own that bears the name the repair gives the rows
 // it keeps apart: it is left as it was, and the rows go to a table of that
 // kind under another name, which the report tells.
