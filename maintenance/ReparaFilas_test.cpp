@@ -134,18 +134,21 @@ TEST_F(ReparaFilas, CadaFilaSueltaVuelveASuTablaOQuedaAparte)
 
 // Deleted rows whose pages the free list no longer reaches, in a file kept
 // without secure deletion: none goes back into its table, whatever the
-// damage took from the table itself.
+// damage took from the table itself, also where its index was not read
+// whole (what is left of it lists live rows only).
 TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
 {
     struct Caso {
         const char* tabla;
         bool raiz;      // the root, else the second leaf by key
         bool borradas;  // its deleted rows can be told: outside the lost range, or unknown to its index
+        bool indiceParcial = false; // a leaf of its index lost too
     };
     const Caso casos[] = {{"Preguntas", false, true}, {"Preguntas", true, false}, {"PregTest", true, true},
-                          {"Textos", true, false}, {"Videos", false, false}};
+                          {"Textos", true, false}, {"Videos", false, false}, {"PregTest", true, false, true}};
     for (const Caso& caso : casos) {
-        SCOPED_TRACE(std::string(caso.tabla) + (caso.raiz ? " raíz" : " hoja"));
+        SCOPED_TRACE(std::string(caso.tabla) + (caso.raiz ? " raíz" : " hoja")
+                     + (caso.indiceParcial ? ", índice sin una hoja" : ""));
         const QString bd = Copia();
         const QString tabla = QString::fromUtf8(caso.tabla);
         const qint64 tronco = Enteros(bd, QStringLiteral("pragma freelist_count;")).value(0);
@@ -161,6 +164,11 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
                                                                "pagetype = 'leaf' order by path;").arg(tabla));
         ASSERT_GT(hojas.size(), 4);
         DañaPagina(bd, caso.raiz ? RaizDe(bd, tabla) : hojas[1], '\0');
+        if (caso.indiceParcial) {
+            const QList<qint64> suyas = PaginasDeTabla(bd, tabla + QStringLiteral("_TestNumPreg"), QStringLiteral("leaf"));
+            ASSERT_GT(suyas.size(), 4);
+            DañaPagina(bd, suyas[suyas.size() / 2], '\0');
+        }
         const Contenido legibles = ContenidoLegible(bd, *antes_);
 
         const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
@@ -176,7 +184,10 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
         if (caso.borradas)
             EXPECT_TRUE(registro.join(u'\n').contains(QStringLiteral("filas borradas antes de la reparación")))
                 << registro.join(u'\n').toStdString();
-        if (tabla == QLatin1String("PregTest")) {
+        if (caso.indiceParcial) {
+            // What the index still lists comes back.
+            EXPECT_GT(despues.value(tabla).size(), antes_->value(tabla).size() / 2);
+        } else if (tabla == QLatin1String("PregTest")) {
             EXPECT_TRUE(despues.value(tabla) == antes_->value(tabla));
             EXPECT_FALSE(inf.ConPerdidas()) << registro.join(u'\n').toStdString();
         }
