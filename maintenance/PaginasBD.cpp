@@ -190,6 +190,12 @@ public:
             return;
         }
         uso_[raiz] = Arbol;
+        // The entries of the page a file cut short ends in may hold zeros
+        // for values: they would confirm, or refute, rows they never listed.
+        if (raiz == parcial_) {
+            rota();
+            return;
+        }
         const unsigned char* p = Pagina(raiz);
         const int tipo = p[0];
         int n = 0;
