@@ -29,36 +29,57 @@ bool LeeVarint(const unsigned char* d, qsizetype fin, qsizetype& pos, std::int64
     return true;
 }
 
+// FNV-1a over each value's kind and bytes; a number by its value, as a
+// column of real affinity gives back as a real what it stored whole.
+void Huellero::Mezcla(const void* d, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        h_ = (h_ ^ static_cast<const unsigned char*>(d)[i]) * 1099511628211ULL;
+}
+
+void Huellero::Tipo(Valor::Tipo t)
+{
+    const unsigned char tipo = static_cast<unsigned char>(t);
+    Mezcla(&tipo, 1);
+}
+
+void Huellero::Entero(std::int64_t v)
+{
+    Tipo(Valor::Entero);
+    Mezcla(&v, sizeof v);
+}
+
+void Huellero::Real(double v)
+{
+    if (v >= -9.2e18 && v <= 9.2e18 && double(std::int64_t(v)) == v) {
+        Entero(std::int64_t(v));
+        return;
+    }
+    Tipo(Valor::Real);
+    Mezcla(&v, sizeof v);
+}
+
+void Huellero::Bytes(Valor::Tipo tipo, const char* d, std::int64_t n)
+{
+    Tipo(tipo);
+    Mezcla(&n, sizeof n);
+    Mezcla(d, size_t(n));
+}
+
 std::uint64_t HuellaDe(const std::vector<Valor>& valores, size_t cuantos)
 {
-    // FNV-1a over each value's kind and bytes; a number by its value, as a
-    // column of real affinity gives back as a real what it stored whole.
-    std::uint64_t h = 1469598103934665603ULL;
-    auto mezcla = [&](const void* d, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ static_cast<const unsigned char*>(d)[i]) * 1099511628211ULL;
-    };
+    Huellero h;
     for (size_t i = 0; i < std::min(cuantos, valores.size()); ++i) {
         const Valor& v = valores[i];
-        Valor::Tipo t = v.tipo;
-        std::int64_t entero = v.entero;
-        if (t == Valor::Real && v.real >= -9.2e18 && v.real <= 9.2e18 && double(std::int64_t(v.real)) == v.real) {
-            t = Valor::Entero;
-            entero = std::int64_t(v.real);
-        }
-        const unsigned char tipo = static_cast<unsigned char>(t);
-        mezcla(&tipo, 1);
-        if (t == Valor::Entero)
-            mezcla(&entero, sizeof entero);
-        else if (t == Valor::Real)
-            mezcla(&v.real, sizeof v.real);
-        else if (t != Valor::Nulo) {
-            const std::int64_t largo = v.bytes.size();
-            mezcla(&largo, sizeof largo);
-            mezcla(v.bytes.constData(), size_t(v.bytes.size()));
+        switch (v.tipo) {
+        case Valor::Nulo: h.Nulo(); break;
+        case Valor::Entero: h.Entero(v.entero); break;
+        case Valor::Real: h.Real(v.real); break;
+        case Valor::Texto:
+        case Valor::Blob: h.Bytes(v.tipo, v.bytes.constData(), v.bytes.size()); break;
         }
     }
-    return h;
+    return h.Huella();
 }
 
 bool TextosSanos(const std::vector<Valor>& valores)
@@ -651,6 +672,7 @@ private:
                     ++inf_.celdasIlegibles[tabla_];
                     inf_.rechazadas[size_t(tabla_)].push_back(h);
                     f.dañada = true;
+                    f.claveAjena = true;
                     f.candidatas = {tabla_};
                     ++inf_.filasApartadas;
                     (*fila_)(-1, f);
