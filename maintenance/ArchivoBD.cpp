@@ -771,9 +771,10 @@ bool Entre(const std::vector<PaginasBD::Huella>& hs, sqlite3_stmt* st, bool* con
 // found where each key belongs. The engine reads a leaf as it is: a key
 // written over, a cell of zeros past the end of a file cut short, come out as
 // rows. A row is kept where the reader found it there, or where its key lies
-// in a part of the tree the reader could not read (told as doubtful); any
-// other is taken out, kept apart unless it holds nothing, and, where the
-// reader found the key's own row, that row is given back (devolver).
+// in a part of the tree the reader could not read (told as doubtful) and is
+// not above the last key the table gave out; any other is taken out, kept
+// apart unless it holds nothing, and, where the reader found the key's own
+// row, that row is given back (devolver).
 long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe& paginas,
                          std::vector<PaginasBD::Fila>& apartadas, std::vector<QSet<std::int64_t>>& devolver,
                          std::vector<long long>& dudosas)
@@ -781,6 +782,17 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
     long long quitadas = 0;
     devolver.assign(size_t(a.tablas.size()), {});
     dudosas.assign(size_t(a.tablas.size()), 0);
+    // The last key each table gave out, where the file still tells it and
+    // no row the reader found lies above it.
+    QHash<QString, std::int64_t> ultimas;
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(c.db, "select name, seq from main.sqlite_sequence;", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                if (sqlite3_column_type(st, 1) == SQLITE_INTEGER)
+                    ultimas.insert(TextoColumna(st, 0), sqlite3_column_int64(st, 1));
+        sqlite3_finalize(st);
+    }
     auto porClave = [](std::vector<PaginasBD::Huella> v) {
         std::stable_sort(v.begin(), v.end(),
                          [](const PaginasBD::Huella& x, const PaginasBD::Huella& y) { return x.rowid < y.rowid; });
@@ -804,6 +816,10 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
         }
         const std::vector<PaginasBD::Huella> leidas = porClave(paginas.leidas[size_t(t)]);
         const std::vector<PaginasBD::Huella> rechazadas = porClave(paginas.rechazadas[size_t(t)]);
+        std::int64_t tope = std::numeric_limits<std::int64_t>::max();
+        if (const auto u = ultimas.constFind(tabla.nombre);
+            u != ultimas.cend() && (leidas.empty() || leidas.back().rowid <= *u))
+            tope = *u;
         std::vector<std::int64_t> fuera;
         while (sqlite3_step(st) == SQLITE_ROW) {
             bool conClave = false;
@@ -814,7 +830,7 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
             for (int i = 1; vacia && i < sqlite3_column_count(st); ++i)
                 vacia = sqlite3_column_type(st, i) == SQLITE_NULL;
             // A row of nothing but NULLs is what a cell of zeros reads as.
-            if (!conClave && !vacia && EnHueco(paginas.huecos[size_t(t)], k)) {
+            if (!conClave && !vacia && k <= tope && EnHueco(paginas.huecos[size_t(t)], k)) {
                 ++dudosas[size_t(t)];
                 continue;
             }

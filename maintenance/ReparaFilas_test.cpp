@@ -313,6 +313,21 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
              ASSERT_EQ(h.largoClave[2], 2);
              escribe(bd, (hoja - 1) * 4096 + h.celdas[2] + 2, ClaveDeDosBytes(h.claves[4]));
          }},
+        // Past a key out of order in the root the page reader walks no
+        // further; the engine reads on, the written-over key too.
+        {"clave sobre la última dada, donde el lector no llega", "Preguntas",
+         [&](const QString& bd, qint64 hoja, const Hoja& h) {
+             const qint64 raiz = RaizDe(bd, QStringLiteral("Preguntas"));
+             const QByteArray r = BytesDe(bd).mid((raiz - 1) * 4096, 4096);
+             ASSERT_EQ(r[0], char(5));
+             const int segunda = (int(uchar(r[14])) << 8) | uchar(r[15]);
+             ASSERT_EQ(uchar(r[segunda + 4]) & 0x80, 0); // a one-byte key
+             escribe(bd, (raiz - 1) * 4096 + segunda + 4, QByteArray(1, '\1'));
+             ASSERT_EQ(h.largoClave[2], 2);
+             ASSERT_LT(Enteros(bd, QStringLiteral("select seq from sqlite_sequence where name = 'Preguntas';")).value(0),
+                       9000);
+             escribe(bd, (hoja - 1) * 4096 + h.celdas[2] + 2, ClaveDeDosBytes(9000));
+         }},
         {"archivo cortado dentro de una hoja", "Respuestas",
          [&](const QString& bd, qint64 hoja, const Hoja& h) {
              // The cell furthest into the page goes whole, the next one in part.
