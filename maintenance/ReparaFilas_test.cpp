@@ -378,6 +378,17 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
     }
 }
 
+// The page reader's checks of a sound file (texts well formed, keys in
+// order) find nothing to tell in the real database with its rows.
+TEST_F(ReparaFilas, UnaBaseSanaNoDiceNada)
+{
+    const QString bd = Copia();
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Correcto) << inf.motivo.toStdString();
+    EXPECT_FALSE(inf.ConPerdidas());
+    EXPECT_EQ(ArchivoBD::Registro(inf), QStringList{});
+}
+
 // The old copy of updated rows on a page freed since (a leaf as it was
 // before its rows changed in a column no index holds, in place), with the free list
 // broken so that the page passes for a lost one: its index confirms each
