@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 
 namespace PaginasBD {
@@ -29,24 +31,25 @@ bool LeeVarint(const unsigned char* d, qsizetype fin, qsizetype& pos, std::int64
     return true;
 }
 
-// FNV-1a over each value's kind and bytes; a number by its value, as a
-// column of real affinity gives back as a real what it stored whole.
-void Huellero::Mezcla(const void* d, size_t n)
+// Each value's kind and contents mixed in; a number by its value, as a
+// column of real affinity gives back as a real what it stored whole. Both
+// sides of a comparison are made in one process: the library's hash of
+// bytes serves.
+void Huellero::Mezcla(std::uint64_t x)
 {
-    for (size_t i = 0; i < n; ++i)
-        h_ = (h_ ^ static_cast<const unsigned char*>(d)[i]) * 1099511628211ULL;
+    h_ = (h_ ^ x) * 0x9e3779b97f4a7c15ULL;
+    h_ ^= h_ >> 29;
 }
 
 void Huellero::Tipo(Valor::Tipo t)
 {
-    const unsigned char tipo = static_cast<unsigned char>(t);
-    Mezcla(&tipo, 1);
+    Mezcla(std::uint64_t(t) + 1);
 }
 
 void Huellero::Entero(std::int64_t v)
 {
     Tipo(Valor::Entero);
-    Mezcla(&v, sizeof v);
+    Mezcla(std::uint64_t(v));
 }
 
 void Huellero::Real(double v)
@@ -56,14 +59,16 @@ void Huellero::Real(double v)
         return;
     }
     Tipo(Valor::Real);
-    Mezcla(&v, sizeof v);
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    Mezcla(b);
 }
 
 void Huellero::Bytes(Valor::Tipo tipo, const char* d, std::int64_t n)
 {
     Tipo(tipo);
-    Mezcla(&n, sizeof n);
-    Mezcla(d, size_t(n));
+    Mezcla(std::uint64_t(n));
+    Mezcla(std::hash<std::string_view>{}(std::string_view(d, size_t(n))));
 }
 
 std::uint64_t HuellaDe(const std::vector<Valor>& valores, size_t cuantos)

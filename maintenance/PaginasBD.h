@@ -69,7 +69,7 @@ public:
 
 private:
     void Tipo(Valor::Tipo t);
-    void Mezcla(const void* d, size_t n);
+    void Mezcla(std::uint64_t x);
     std::uint64_t h_ = 1469598103934665603ULL;
 };
 // Whether every text is well-formed UTF-8.
