@@ -3,8 +3,11 @@
 #include <QFile>
 #include <QString>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 
 namespace PaginasBD {
@@ -25,6 +28,100 @@ bool LeeVarint(const unsigned char* d, qsizetype fin, qsizetype& pos, std::int64
             break;
     }
     v = std::int64_t(r);
+    return true;
+}
+
+// Each value's kind and contents mixed in; a number by its value, as a
+// column of real affinity gives back as a real what it stored whole. Both
+// sides of a comparison are made in one process: the library's hash of
+// bytes serves.
+void Huellero::Mezcla(std::uint64_t x)
+{
+    h_ = (h_ ^ x) * 0x9e3779b97f4a7c15ULL;
+    h_ ^= h_ >> 29;
+}
+
+void Huellero::Tipo(Valor::Tipo t)
+{
+    Mezcla(std::uint64_t(t) + 1);
+}
+
+void Huellero::Entero(std::int64_t v)
+{
+    Tipo(Valor::Entero);
+    Mezcla(std::uint64_t(v));
+}
+
+void Huellero::Real(double v)
+{
+    if (v >= -9.2e18 && v <= 9.2e18 && double(std::int64_t(v)) == v) {
+        Entero(std::int64_t(v));
+        return;
+    }
+    Tipo(Valor::Real);
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    Mezcla(b);
+}
+
+void Huellero::Bytes(Valor::Tipo tipo, const char* d, std::int64_t n)
+{
+    Tipo(tipo);
+    Mezcla(std::uint64_t(n));
+    Mezcla(std::hash<std::string_view>{}(std::string_view(d, size_t(n))));
+}
+
+std::uint64_t HuellaDe(const std::vector<Valor>& valores, size_t cuantos)
+{
+    Huellero h;
+    for (size_t i = 0; i < std::min(cuantos, valores.size()); ++i) {
+        const Valor& v = valores[i];
+        switch (v.tipo) {
+        case Valor::Nulo: h.Nulo(); break;
+        case Valor::Entero: h.Entero(v.entero); break;
+        case Valor::Real: h.Real(v.real); break;
+        case Valor::Texto:
+        case Valor::Blob: h.Bytes(v.tipo, v.bytes.constData(), v.bytes.size()); break;
+        }
+    }
+    return h.Huella();
+}
+
+bool TextosSanos(const std::vector<Valor>& valores)
+{
+    for (const Valor& v : valores) {
+        if (v.tipo != Valor::Texto)
+            continue;
+        const auto* d = reinterpret_cast<const unsigned char*>(v.bytes.constData());
+        const qsizetype n = v.bytes.size();
+        for (qsizetype i = 0; i < n;) {
+            const unsigned char c = d[i];
+            int siguen = 0;
+            std::uint32_t cp = 0;
+            if (c < 0x80) {
+                ++i;
+                continue;
+            } else if (c >= 0xc2 && c <= 0xdf) {
+                siguen = 1, cp = c & 0x1f;
+            } else if (c >= 0xe0 && c <= 0xef) {
+                siguen = 2, cp = c & 0x0f;
+            } else if (c >= 0xf0 && c <= 0xf4) {
+                siguen = 3, cp = c & 0x07;
+            } else {
+                return false;
+            }
+            for (int k = 1; k <= siguen; ++k) {
+                if (i + k >= n || (d[i + k] & 0xc0) != 0x80)
+                    return false;
+                cp = (cp << 6) | (d[i + k] & 0x3f);
+            }
+            // Overlong forms, surrogates and values past the last code point.
+            if ((siguen == 2 && (cp < 0x800 || (cp >= 0xd800 && cp <= 0xdfff)))
+                || (siguen == 3 && (cp < 0x10000 || cp > 0x10ffff)))
+                return false;
+            i += siguen + 1;
+        }
+    }
     return true;
 }
 
@@ -74,7 +171,14 @@ public:
             inf_.motivo = QStringLiteral("La cabecera de la base de datos está dañada.");
             return false;
         }
-        paginas_ = std::uint32_t(std::min<qint64>(f_.size() / tamaño_, std::numeric_limits<std::uint32_t>::max() - 1));
+        paginas_ = std::uint32_t(std::min<qint64>(f_.size() / tamaño_, std::numeric_limits<std::uint32_t>::max() - 2));
+        // The engine reads the page a file cut short ends in with zeros past
+        // the end: so does this reader, and that page shows damage.
+        if (const qint64 resto = f_.size() % tamaño_) {
+            parcial_ = ++paginas_;
+            ultima_ = QByteArray(tamaño_, '\0');
+            std::memcpy(ultima_.data(), datos_ + qint64(parcial_ - 1) * tamaño_, size_t(resto));
+        }
         codificacion_ = Entero32(datos_ + 56);
         uso_.assign(size_t(paginas_) + 1, Libre);
         MarcaEspeciales();
@@ -112,6 +216,12 @@ public:
             return;
         }
         uso_[raiz] = Arbol;
+        // The entries of the page a file cut short ends in may hold zeros
+        // for values: they would confirm, or refute, rows they never listed.
+        if (raiz == parcial_) {
+            rota();
+            return;
+        }
         const unsigned char* p = Pagina(raiz);
         const int tipo = p[0];
         int n = 0;
@@ -209,16 +319,18 @@ public:
         if (!celdas || n == 0)
             return false;
         std::int64_t anterior = kMin;
-        const bool dañada = !Cuadra(p);
+        bool dañada = !Cuadra(p);
         for (int i = 0; i < n; ++i) {
             Fila f;
             if (!CeldaHoja(p, celdas, i, f, nullptr) || f.rowid <= anterior)
                 return false;
             anterior = f.rowid;
             f.pagina = p;
-            f.dañada = dañada;
+            dañada = dañada || (codificacion_ <= 1 && !TextosSanos(f.valores));
             filas.push_back(std::move(f));
         }
+        for (Fila& f : filas)
+            f.dañada = dañada;
         return true;
     }
 
@@ -255,7 +367,10 @@ public:
     }
 
 private:
-    const unsigned char* Pagina(std::uint32_t p) const { return datos_ + qint64(p - 1) * tamaño_; }
+    const unsigned char* Pagina(std::uint32_t p) const
+    {
+        return p == parcial_ ? reinterpret_cast<const unsigned char*>(ultima_.constData()) : datos_ + qint64(p - 1) * tamaño_;
+    }
     bool Valida(std::uint32_t p) const { return p >= 1 && p <= paginas_; }
     int Cabecera(std::uint32_t p) const { return p == 1 ? 100 : 0; }
     static std::uint32_t Entero32(const unsigned char* d)
@@ -320,6 +435,8 @@ private:
     // carry changed values.
     bool Cuadra(std::uint32_t p) const
     {
+        if (p == parcial_)
+            return false;
         const unsigned char* pag = Pagina(p);
         const unsigned char* d = pag + Cabecera(p);
         int n = 0;
@@ -478,6 +595,35 @@ private:
         return Registro(bytes, f.valores, codificacion_);
     }
 
+    // The rows of a leaf whose keys are not in the range its parent gives,
+    // (desde, hasta], or break the rising order the rest keep (the longest
+    // run that rises stays).
+    static std::vector<bool> FueraDeOrden(const std::vector<Fila>& filas, std::int64_t desde, std::int64_t hasta,
+                                          bool abierto)
+    {
+        std::vector<bool> fuera(filas.size(), true);
+        std::vector<size_t> dentro;
+        for (size_t i = 0; i < filas.size(); ++i)
+            if ((desde == kMin || filas[i].rowid > desde) && (abierto || filas[i].rowid <= hasta))
+                dentro.push_back(i);
+        // Longest strictly rising subsequence: colas[l] ends the best run of
+        // length l + 1 seen so far.
+        std::vector<size_t> colas, previa(filas.size(), SIZE_MAX);
+        for (size_t i : dentro) {
+            const auto pos = std::lower_bound(colas.begin(), colas.end(), filas[i].rowid,
+                                              [&](size_t j, std::int64_t k) { return filas[j].rowid < k; });
+            if (pos != colas.begin())
+                previa[i] = *(pos - 1);
+            if (pos == colas.end())
+                colas.push_back(i);
+            else
+                *pos = i;
+        }
+        for (size_t i = colas.empty() ? SIZE_MAX : colas.back(); i != SIZE_MAX; i = previa[i])
+            fuera[i] = false;
+        return fuera;
+    }
+
     void Nodo(std::uint32_t p, std::int64_t desde, std::int64_t hasta, bool abierto, int profundidad)
     {
         auto perdido = [&] {
@@ -486,6 +632,8 @@ private:
         };
         if (!Valida(p) || uso_[p] != Libre || profundidad > kProfundidadMaxima || !CabeceraTabla(p)) {
             perdido();
+            if (profundidad > 0)
+                inf_.paginaPerdida[tabla_] = true;
             if (Valida(p) && uso_[p] == Libre)
                 uso_[p] = Arbol;
             return;
@@ -513,12 +661,32 @@ private:
                 for (std::uint32_t o : desb)
                     uso_[o] = Desbordamiento;
                 f.pagina = p;
+                // Bytes changed inside a text leave the page adding up.
+                dañada = dañada || (codificacion_ <= 1 && !TextosSanos(f.valores));
                 filas.push_back(std::move(f));
             }
-            for (Fila& f : filas) {
-                f.dañada = dañada;
-                if (dañada)
+            const std::vector<bool> fuera = FueraDeOrden(filas, desde, hasta, abierto);
+            for (size_t i = 0; i < filas.size(); ++i) {
+                Fila& f = filas[i];
+                const Huella h{f.rowid, HuellaDe(f.valores, f.valores.size()), std::uint32_t(f.valores.size())};
+                if (fuera[i]) {
+                    // A cell written over: its key, at least, is not what
+                    // was stored, and its row is not shown to be this
+                    // table's. Kept apart; the row stored there is lost.
+                    inf_.dañada[tabla_] = true;
+                    ++inf_.celdasIlegibles[tabla_];
+                    inf_.rechazadas[size_t(tabla_)].push_back(h);
+                    f.dañada = true;
+                    f.claveAjena = true;
+                    f.candidatas = {tabla_};
+                    ++inf_.filasApartadas;
+                    (*fila_)(-1, f);
+                    continue;
+                }
+                f.dañada = dañada || std::find(fuera.begin(), fuera.end(), true) != fuera.end();
+                if (f.dañada)
                     ++inf_.dudosas[size_t(tabla_)];
+                inf_.leidas[size_t(tabla_)].push_back(h);
                 (*fila_)(tabla_, f);
             }
             return;
@@ -546,6 +714,8 @@ private:
     QFile f_;
     Informe& inf_;
     const unsigned char* datos_ = nullptr;
+    std::uint32_t parcial_ = 0; // the page a file cut short ends in, read from ultima_
+    QByteArray ultima_;
     int tamaño_ = 0, util_ = 0;
     std::uint32_t paginas_ = 0, codificacion_ = 1;
     std::vector<std::uint8_t> uso_;
@@ -633,6 +803,9 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     inf.raizIlegible.assign(n, false);
     inf.huerfanas.assign(n, 0);
     inf.dudosas.assign(n, 0);
+    inf.leidas.assign(n, {});
+    inf.paginaPerdida.assign(n, false);
+    inf.rechazadas.assign(n, {});
     Archivo a(ruta, inf);
     if (!a.Abre())
         return inf;
@@ -663,7 +836,18 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     // table that can hold them, and then only when the free list was read
     // whole, so that the page cannot be a free one holding deleted rows.
     // Rows that no table can be shown to own are handed apart; rows shown
-    // not to be live in any table are left out.
+    // not to be live in any table are left out. With the free list broken, a
+    // loose page may be a free one holding the old copy of rows updated
+    // since: its index confirms them by the indexed values alone. Two loose
+    // copies of a key that differ both go apart. A table that lost only its
+    // root still has every row's live copy among the loose pages; one that
+    // lost a page below it may not: what goes into it from a loose page is
+    // told as doubtful.
+    struct Colocada {
+        int tabla;
+        Fila fila;
+    };
+    std::vector<Colocada> colocadas;
     for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
         std::vector<Fila> filas;
         if (a.UsoDe(p) != Libre || !a.HojaSuelta(p, filas))
@@ -705,11 +889,9 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
                     r.push_back(candidatas[c]);
             return r;
         };
-        auto aTabla = [&](int t, const Fila& f) {
-            fila(t, f);
-            ++inf.huerfanas[size_t(t)];
-            if (f.dañada)
-                ++inf.dudosas[size_t(t)];
+        auto aTabla = [&](int t, Fila& f) {
+            f.dañada = f.dañada || (!listaEntera && inf.paginaPerdida[size_t(t)]);
+            colocadas.push_back({t, std::move(f)});
         };
         auto aparte = [&](Fila& f, std::vector<int> tablasPosibles) {
             f.candidatas = std::move(tablasPosibles);
@@ -749,6 +931,45 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
             else
                 aparte(f, std::move(r));
         }
+    }
+    std::vector<size_t> orden(colocadas.size());
+    for (size_t i = 0; i < orden.size(); ++i)
+        orden[i] = i;
+    std::stable_sort(orden.begin(), orden.end(), [&](size_t x, size_t y) {
+        const Colocada& a = colocadas[x];
+        const Colocada& b = colocadas[y];
+        return a.tabla != b.tabla ? a.tabla < b.tabla : a.fila.rowid < b.fila.rowid;
+    });
+    std::vector<bool> enConflicto(colocadas.size(), false);
+    for (size_t i = 0; i < orden.size();) {
+        size_t j = i + 1;
+        const Colocada& primera = colocadas[orden[i]];
+        bool distintas = false;
+        for (; j < orden.size() && colocadas[orden[j]].tabla == primera.tabla
+               && colocadas[orden[j]].fila.rowid == primera.fila.rowid;
+             ++j)
+            distintas = distintas
+                        || HuellaDe(colocadas[orden[j]].fila.valores, colocadas[orden[j]].fila.valores.size())
+                               != HuellaDe(primera.fila.valores, primera.fila.valores.size())
+                        || colocadas[orden[j]].fila.valores.size() != primera.fila.valores.size();
+        for (size_t k = i; distintas && k < j; ++k)
+            enConflicto[orden[k]] = true;
+        i = j;
+    }
+    for (size_t i = 0; i < colocadas.size(); ++i) {
+        const int t = colocadas[i].tabla;
+        Fila& f = colocadas[i].fila;
+        if (enConflicto[i]) {
+            f.candidatas = {t};
+            ++inf.filasApartadas;
+            fila(-1, f);
+            continue;
+        }
+        inf.leidas[size_t(t)].push_back({f.rowid, HuellaDe(f.valores, f.valores.size()), std::uint32_t(f.valores.size())});
+        fila(t, f);
+        ++inf.huerfanas[size_t(t)];
+        if (f.dañada)
+            ++inf.dudosas[size_t(t)];
     }
     // What is left, once the loose pages' overflow is known, held rows
     // nobody can read back.
