@@ -1,5 +1,6 @@
 #include "package/backup/CopiaServidor.h"
 
+#include "data/Administradores.h"
 #include "data/Contexto.h"
 #include "data/ControlVersiones.h"
 #include "data/cDatabase.h"
@@ -302,6 +303,8 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
         CopiaArchivos(carpetaCopia, archivos, nueva);
         IgualaDueño(datos, nueva, archivos);
     });
+    // A backup nobody could log in to: known only once the server reads it.
+    bool sinAdministrador = false;
     if (p.Errores.ListCount() == errores) {
         Reapertura bd(e);
         ParadaServicio servicio(p, e.bdServicio);
@@ -310,6 +313,18 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
         } else {
             p.Atrapa([&] {
                 bool apartada = false, puesta = false;
+                // Back to the data the server had: down again, the folders
+                // swapped back, up again.
+                const auto deshace = [&] {
+                    BD().CloseEx();
+                    servicio.DetieneOtraVez();
+                    if (puesta)
+                        ::rename(QFile::encodeName(datos).constData(), QFile::encodeName(nueva).constData());
+                    if (apartada)
+                        ::rename(QFile::encodeName(antes).constData(), QFile::encodeName(datos).constData());
+                    Sincroniza(QFileInfo(datos).absolutePath());
+                    servicio.Reinicia();
+                };
                 try {
                     AntesDeSustituir();
                     QDir(antes).removeRecursively();
@@ -329,22 +344,18 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                                    kModulo);
                     bool actualizar = true;
                     CompruebaVersionBD(actualizar);
+                    sinAdministrador = !TieneAdministrador(BD());
                 } catch (...) {
-                    // Back to the data the server had: down again, the
-                    // folders swapped back, up again.
-                    BD().CloseEx();
-                    servicio.DetieneOtraVez();
-                    if (puesta)
-                        ::rename(QFile::encodeName(datos).constData(), QFile::encodeName(nueva).constData());
-                    if (apartada)
-                        ::rename(QFile::encodeName(antes).constData(), QFile::encodeName(datos).constData());
-                    Sincroniza(QFileInfo(datos).absolutePath());
-                    servicio.Reinicia();
+                    deshace();
                     throw;
                 }
+                if (sinAdministrador)
+                    deshace();
             });
         }
     }
+    if (sinAdministrador)
+        p.AnotaError(TextoSinAdministrador());
     if (p.Errores.ListCount() == errores)
         QDir(antes).removeRecursively();
     else

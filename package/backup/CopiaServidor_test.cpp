@@ -582,30 +582,65 @@ private:
     QTemporaryDir dir_;
 };
 
-TEST_F(CopiaServidor, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
-{
-    ServidorDesechable propio;
-    const QString motivo = propio.Arranca();
-    if (!motivo.isEmpty())
-        GTEST_SKIP() << motivo.toStdString();
-    // The program's database on that server, at the program's schema.
-    cDatabase bd;
-    bd.DatasourceType(2);
-    const QString enchufe = u"Socket="_s + propio.socket + u";User=root"_s;
-    bd.OpenDSN(entorno.bdDSN, enchufe + u";Database=mysql"_s);
-    bd.Execute(u"create database velmora_copia character set utf8mb4"_s);
-    bd.OpenDSN(entorno.bdDSN, enchufe + u";Database=velmora_copia"_s);
-    ContextoDatos().bd = &bd;
-    CreaPlantillaBD(bd, u"MOLDUBE"_s);
-    ContextoDatos().baseRecienCreada = true;
-    LeeVersionBD();
-    ActualizaBD();
-    ContextoDatos().baseRecienCreada = false;
-    entorno.bdParams = enchufe + u";Database=velmora_copia"_s;
+// The program's database, at the program's schema, on a throw-away server
+// whose service the restore stops and starts; its data folder is the
+// database's folder on that server.
+class CopiaServidorReal : public CopiaServidor {
+protected:
+    void SetUp() override
+    {
+        CopiaServidor::SetUp();
+        if (IsSkipped())
+            return;
+        const QString motivo = propio.Arranca();
+        if (!motivo.isEmpty())
+            GTEST_SKIP() << motivo.toStdString();
+        bd.DatasourceType(2);
+        const QString enchufe = u"Socket="_s + propio.socket + u";User=root"_s;
+        bd.OpenDSN(entorno.bdDSN, enchufe + u";Database=mysql"_s);
+        bd.Execute(u"create database velmora_copia character set utf8mb4"_s);
+        bd.OpenDSN(entorno.bdDSN, enchufe + u";Database=velmora_copia"_s);
+        ContextoDatos().bd = &bd;
+        CreaPlantillaBD(bd, u"MOLDUBE"_s);
+        ContextoDatos().baseRecienCreada = true;
+        LeeVersionBD();
+        ActualizaBD();
+        ContextoDatos().baseRecienCreada = false;
+        entorno.bdParams = enchufe + u";Database=velmora_copia"_s;
 
-    ServidorPropio servidor(propio.Carpeta(), propio.socket);
-    FijaEsperaServicio(std::chrono::milliseconds(60000));
-    entorno.bdCarpetaDatos = Valor(u"select @@datadir"_s) + u"velmora_copia"_s;
+        servidor = std::make_unique<ServidorPropio>(propio.Carpeta(), propio.socket);
+        FijaEsperaServicio(std::chrono::milliseconds(60000));
+        entorno.bdCarpetaDatos = Valor(u"select @@datadir"_s) + u"velmora_copia"_s;
+    }
+    void TearDown() override
+    {
+        servidor.reset();
+        bd.CloseEx();
+        ContextoDatos().bd = &base.bd;
+        CopiaServidor::TearDown();
+    }
+    // Every row of the table, each cell as text, in the order of its key.
+    QStringList Filas(const QString& tabla, const QString& clave)
+    {
+        const ResultadoMotor r =
+            BD().GetConnection()->Consulta(u"select * from "_s + tabla + u" order by "_s + clave);
+        QStringList filas;
+        for (size_t i = 0; i < r.numFilas; ++i) {
+            QStringList celdas;
+            for (size_t c = 0; c < r.columnas.size(); ++c)
+                celdas << (r.Celda(i, c).isNull() ? u"NULL"_s : r.Celda(i, c).toString());
+            filas << celdas.join(u'|');
+        }
+        return filas;
+    }
+
+    ServidorDesechable propio;
+    cDatabase bd;
+    std::unique_ptr<ServidorPropio> servidor;
+};
+
+TEST_F(CopiaServidorReal, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
+{
     BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
     BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
 
@@ -614,8 +649,8 @@ TEST_F(CopiaServidor, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
     const QString copia = CopiaEnCarpeta(&lineas, &fallida);
     EXPECT_EQ(lineas, QStringList{});
     EXPECT_FALSE(fallida);
-    EXPECT_EQ(servidor.paradas, 1);
-    EXPECT_EQ(servidor.inicios, 1);
+    EXPECT_EQ(servidor->paradas, 1);
+    EXPECT_EQ(servidor->inicios, 1);
     EXPECT_TRUE(QFileInfo::exists(copia + u"/Exportar/MarcaCopia.frm"_s));
     EXPECT_TRUE(BD().IsOpen());
     if (BD().IsOpen()) {
@@ -623,15 +658,68 @@ TEST_F(CopiaServidor, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
         EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"2"_s);
 
         EXPECT_EQ(Restaura(copia), QStringList{});
-        EXPECT_EQ(servidor.paradas, 2);
-        EXPECT_EQ(servidor.inicios, 2);
+        EXPECT_EQ(servidor->paradas, 2);
+        EXPECT_EQ(servidor->inicios, 2);
         EXPECT_TRUE(BD().IsOpen());
         if (BD().IsOpen())
             EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"1"_s);
         EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
     }
-    bd.CloseEx();
-    ContextoDatos().bd = &base.bd;
+}
+
+// A backup the program could not be started on (nobody could log in) is
+// seen once the server has come up on it, and taken out again: the server
+// holds the data it had, row for row, and nothing says it was restored.
+TEST_F(CopiaServidorReal, SinAdministradorVuelvenLosDatosAnteriores)
+{
+    struct Caso {
+        const char* nombre;
+        QString sql;
+    };
+    const Caso casos[] = {
+        {"sin usuarios", u"delete from Usuarios"_s},
+        {"sin administrador", u"update Usuarios set Admin = 0"_s},
+        {"administrador nulo", u"update Usuarios set Admin = null"_s},
+        {"administrador sin login", u"update Usuarios set Login = null where Admin <> 0"_s},
+        {"administrador de login vacío", u"update Usuarios set Login = '' where Admin <> 0"_s},
+        {"administrador de número 0", u"update Usuarios set `Id` = 0 where Admin <> 0"_s},
+    };
+    const QString sinAdministrador = u"La copia de seguridad no tiene ningún usuario con permiso para administrar "
+                                     u"usuarios: con ella no se podría entrar en el programa durante la "
+                                     u"restauración de la copia de seguridad"_s;
+    const QString conserva = u"No se ha restaurado la copia de seguridad: se conservan los datos anteriores"_s;
+    // A second user who may not administer, so that no case empties the table
+    // by its key alone.
+    BD().Execute(u"insert into Usuarios (Login, Nombre, Passwd, Admin) values ('ANA', 'Ana', 0, 0)"_s);
+    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
+    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    BD().Execute(u"create table UsuariosAntes engine=Aria as select * from Usuarios"_s);
+    const QStringList usuarios = Filas(u"Usuarios"_s, u"`Id`"_s);
+    ASSERT_EQ(usuarios.size(), 2);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        BD().Execute(caso.sql);
+        const QString copia = CopiaEnCarpeta();
+        // Work done since the backup.
+        BD().Execute(u"delete from Usuarios"_s);
+        BD().Execute(u"insert into Usuarios select * from UsuariosAntes"_s);
+        BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        const QStringList marcas = Filas(u"MarcaCopia"_s, u"x"_s);
+        const int inicios = servidor->inicios;
+
+        const QStringList lineas = Restaura(copia);
+        ASSERT_GE(lineas.size(), 2) << lineas.join(u"\n"_s).toStdString();
+        EXPECT_EQ(lineas.mid(lineas.size() - 2),
+                  (QStringList{sinAdministrador, conserva + u" durante la restauración de la copia de seguridad"_s}));
+        // Up on the backup's data, then on its own again.
+        EXPECT_EQ(servidor->inicios, inicios + 2);
+        ASSERT_TRUE(BD().IsOpen());
+        EXPECT_EQ(Filas(u"Usuarios"_s, u"`Id`"_s), usuarios);
+        EXPECT_EQ(Filas(u"MarcaCopia"_s, u"x"_s), marcas);
+        EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
+        EXPECT_FALSE(QFileInfo::exists(entorno.bdCarpetaDatos + u".restaurando"_s));
+        BD().Execute(u"delete from MarcaCopia where x = 2"_s);
+    }
 }
 
 } // namespace
