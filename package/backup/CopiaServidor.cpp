@@ -41,6 +41,9 @@ const QString kEnMarcha = QStringLiteral(
     "El servidor de bases de datos sigue en marcha: no se ha tocado su carpeta de datos");
 const QString kConservada = QStringLiteral(
     "No se ha restaurado la copia de seguridad: se conservan los datos anteriores");
+const QString kSinTerminar = QStringLiteral(
+    "Una restauración anterior no terminó y dejó en %1 los datos que había antes de ella: compruebe cuáles "
+    "quiere conservar y quite esa carpeta antes de restaurar otra copia");
 
 std::chrono::milliseconds& LimiteEspera()
 {
@@ -287,6 +290,10 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
         return p.AnotaError(kNoExisteCarpeta + datos);
     const QString nueva = datos + QStringLiteral(".restaurando");
     const QString antes = CarpetaAntesDeRestaurar(datos);
+    // A restore that died after the swap left the earlier data there, and
+    // whether the data in place was ever proven nobody can tell now.
+    if (QFileInfo::exists(antes))
+        return p.AnotaError(kSinTerminar.arg(antes));
 
     p.Operacion = TextoPaquete(TextoPaq::PasoRestaurar);
     const int errores = p.Errores.ListCount();
@@ -327,7 +334,6 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                 };
                 try {
                     AntesDeSustituir();
-                    QDir(antes).removeRecursively();
                     Renombra(datos, antes);
                     apartada = true;
                     Renombra(nueva, datos);

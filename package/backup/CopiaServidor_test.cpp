@@ -292,6 +292,31 @@ TEST_F(CopiaServidor, RestaurarSustituyeLaCarpetaEntera)
     EXPECT_TRUE(BD().IsOpen());
 }
 
+// What a restore killed after the swap leaves: the backup's data in place,
+// the earlier data beside it. Which is right only the teacher can tell, so
+// a second restore touches neither.
+TEST_F(CopiaServidor, LaRestauracionSinTerminarConservaLosDatosAnteriores)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString carpeta = CopiaEnCarpeta();
+    const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
+    QDir().mkpath(antes);
+    ASSERT_TRUE(tmp.Escribe(u"datos.antes-de-restaurar/a.dat"_s, "previo"));
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "de la copia"));
+    const QStringList datos = Contenido(entorno.bdCarpetaDatos);
+    servicios.peticiones.clear();
+
+    const QStringList lineas = Restaura(carpeta);
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(lineas[0], u"Una restauración anterior no terminó y dejó en "_s + antes
+                             + u" los datos que había antes de ella: compruebe cuáles quiere conservar y quite esa "
+                               u"carpeta antes de restaurar otra copia durante Importar"_s);
+    EXPECT_EQ(Contenido(antes), QStringList{u"a.dat=previo"_s});
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), datos);
+    EXPECT_TRUE(servicios.peticiones.empty());
+    EXPECT_EQ(Hermanos(), (QStringList{u"datos"_s, u"datos.antes-de-restaurar"_s}));
+}
+
 struct RechazoServidor {
     const char* nombre;
     std::function<void(ServiciosDePrueba&, EntornoPaquete&, const QString&)> prepara;
