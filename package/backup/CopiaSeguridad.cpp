@@ -136,7 +136,7 @@ QVariant Valor(sqlite3_stmt* st, int columna)
 }
 
 // Whether the file has a user the program can be started with.
-bool TieneAdministrador(const QString& ruta)
+bool ArchivoTieneAdministrador(const QString& ruta)
 {
     ConexionSQLite c;
     AbreSoloLectura(c, ruta);
@@ -583,7 +583,7 @@ void ImportarBackup(cPackage& p)
     bool administrada = false;
     leida = false;
     p.Atrapa([&] {
-        administrada = TieneAdministrador(copia);
+        administrada = ArchivoTieneAdministrador(copia);
         leida = true;
     });
     if (!leida)
