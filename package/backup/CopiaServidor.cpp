@@ -41,6 +41,8 @@ const QString kEnMarcha = QStringLiteral(
     "El servidor de bases de datos sigue en marcha: no se ha tocado su carpeta de datos");
 const QString kConservada = QStringLiteral(
     "No se ha restaurado la copia de seguridad: se conservan los datos anteriores");
+const QString kSinDeshacer =
+    QStringLiteral("No se ha podido deshacer la restauración: los datos anteriores se conservan en ");
 const QString kSinTerminar = QStringLiteral(
     "Una restauración anterior no terminó y dejó en %1 los datos que había antes de ella: compruebe cuáles "
     "quiere conservar y quite esa carpeta antes de restaurar otra copia");
@@ -231,13 +233,17 @@ bool ParadaServicio::DetieneOtraVez()
 {
     if (!servicio_ || !gestionado_)
         return true;
-    // Started again (or tried to) since: it is ours to start once more.
-    paradoPorMi_ = true;
-    if (servicio_->Status() == EstadoServicio::Detenido)
+    // Started again (or tried to) since: it is ours to start once more,
+    // unless it refuses to stop and so runs on.
+    if (servicio_->Status() == EstadoServicio::Detenido) {
+        paradoPorMi_ = true;
         return true;
+    }
     servicio_->DoStop(false);
-    return servicio_->OperationError() == 0 && Espera(EstadoServicio::ParadaPendiente)
-           && servicio_->Status() == EstadoServicio::Detenido;
+    if (servicio_->OperationError() != 0)
+        return false;
+    paradoPorMi_ = true;
+    return Espera(EstadoServicio::ParadaPendiente) && servicio_->Status() == EstadoServicio::Detenido;
 }
 
 void ExportaCarpetaDatos(cPackage& p)
@@ -312,6 +318,8 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
     });
     // A backup nobody could log in to: known only once the server reads it.
     bool sinAdministrador = false;
+    // The restored data left in place by a server that would not stop.
+    bool sinDeshacer = false;
     if (p.Errores.ListCount() == errores) {
         Reapertura bd(e);
         ParadaServicio servicio(p, e.bdServicio);
@@ -324,7 +332,14 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                 // swapped back, up again.
                 const auto deshace = [&] {
                     BD().CloseEx();
-                    servicio.DetieneOtraVez();
+                    // Folders renamed under a running server could both take
+                    // its writes: they stay as they are.
+                    if (!servicio.DetieneOtraVez()) {
+                        sinDeshacer = apartada;
+                        p.AnotaError(kNoSeDetiene + e.bdServicio);
+                        if (sinDeshacer)
+                            return;
+                    }
                     if (puesta)
                         ::rename(QFile::encodeName(datos).constData(), QFile::encodeName(nueva).constData());
                     if (apartada)
@@ -365,5 +380,5 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
     if (p.Errores.ListCount() == errores)
         QDir(antes).removeRecursively();
     else
-        p.AnotaError(kConservada);
+        p.AnotaError(sinDeshacer ? kSinDeshacer + antes : kConservada);
 }

@@ -317,6 +317,41 @@ TEST_F(CopiaServidor, LaRestauracionSinTerminarConservaLosDatosAnteriores)
     EXPECT_EQ(Hermanos(), (QStringList{u"datos"_s, u"datos.antes-de-restaurar"_s}));
 }
 
+// A server that will not stop again to undo a restore: no folder is renamed
+// under it, and the teacher is told where the earlier data lies.
+TEST_F(CopiaServidor, SiNoSeDetieneOtraVezNadaSeRenombraBajoElServidor)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString carpeta = CopiaEnCarpeta();
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+    const QStringList previos = Contenido(entorno.bdCarpetaDatos);
+    servicios.peticiones.clear();
+    // Up on the restored data, the database does not open; from then on
+    // the service refuses every request.
+    const QString parametros = entorno.bdParams;
+    entorno.bdParams = u"database=velmora_no_existe"_s;
+    servicios.alConsultar = [&](const QString&) {
+        auto& s = servicios.servicios[0];
+        if (s.datos.estado == EstadoServicio::EnMarcha && servicios.peticiones.size() == 2)
+            s.errorAlPedir = ErrorServicio::AccesoDenegado;
+    };
+
+    const QStringList lineas = Restaura(carpeta);
+    servicios.alConsultar = nullptr;
+    BD().DatasourceType(2);
+    BD().OpenDSN(entorno.bdDSN, parametros);
+    const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
+    ASSERT_EQ(lineas.size(), 3) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(lineas[0], u"Imposible detener el servicio mariadb durante la restauración de la copia de seguridad"_s);
+    EXPECT_TRUE(lineas[1].startsWith(u"Error "_s)) << lineas[1].toStdString();
+    EXPECT_EQ(lineas[2], u"No se ha podido deshacer la restauración: los datos anteriores se conservan en "_s + antes
+                             + u" durante la restauración de la copia de seguridad"_s);
+    EXPECT_EQ(Contenido(antes), previos);
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), (QStringList{u"a.dat=uno"_s, u"b.dat=dos"_s}));
+    EXPECT_EQ(servicios.peticiones, (std::vector<QString>{u"Detiene mariadb"_s, u"Inicia mariadb"_s, u"Detiene mariadb"_s}));
+    EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+}
+
 struct RechazoServidor {
     const char* nombre;
     std::function<void(ServiciosDePrueba&, EntornoPaquete&, const QString&)> prepara;
