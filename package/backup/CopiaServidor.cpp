@@ -363,9 +363,13 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                                    QStringLiteral("Versión de la base de datos incorrecta: ")
                                        + TextoVersion(VersionActualBD()),
                                    kModulo);
-                    bool actualizar = true;
-                    CompruebaVersionBD(actualizar);
+                    // Refused before an upgrade writes into the backup's data,
+                    // as the file restore refuses it before.
                     sinAdministrador = !TieneAdministrador(BD());
+                    if (!sinAdministrador) {
+                        bool actualizar = true;
+                        CompruebaVersionBD(actualizar);
+                    }
                 } catch (...) {
                     deshace();
                     throw;

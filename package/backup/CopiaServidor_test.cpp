@@ -743,6 +743,9 @@ TEST_F(CopiaServidorReal, SinAdministradorVuelvenLosDatosAnteriores)
         {"administrador sin login", u"update Usuarios set Login = null where Admin <> 0"_s},
         {"administrador de login vacío", u"update Usuarios set Login = '' where Admin <> 0"_s},
         {"administrador de número 0", u"update Usuarios set `Id` = 0 where Admin <> 0"_s},
+        // Refused as it is, not upgraded first.
+        {"de una versión anterior",
+         u"delete from Usuarios; update Versiones set Menor = 9 where `Key` = 'BD'"_s},
     };
     const QString sinAdministrador = u"La copia de seguridad no tiene ningún usuario con permiso para administrar "
                                      u"usuarios: con ella no se podría entrar en el programa durante la "
@@ -755,14 +758,17 @@ TEST_F(CopiaServidorReal, SinAdministradorVuelvenLosDatosAnteriores)
     BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
     BD().Execute(u"create table UsuariosAntes engine=Aria as select * from Usuarios"_s);
     const QStringList usuarios = Filas(u"Usuarios"_s, u"`Id`"_s);
+    const QStringList versiones = Filas(u"Versiones"_s, u"`Key`"_s);
     ASSERT_EQ(usuarios.size(), 2);
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        BD().Execute(caso.sql);
+        for (const QString& sentencia : caso.sql.split(u"; "_s))
+            BD().Execute(sentencia);
         const QString copia = CopiaEnCarpeta();
         // Work done since the backup.
         BD().Execute(u"delete from Usuarios"_s);
         BD().Execute(u"insert into Usuarios select * from UsuariosAntes"_s);
+        BD().Execute(u"update Versiones set Menor = 10 where `Key` = 'BD'"_s);
         BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
         const QStringList marcas = Filas(u"MarcaCopia"_s, u"x"_s);
         const int inicios = servidor->inicios;
@@ -775,6 +781,7 @@ TEST_F(CopiaServidorReal, SinAdministradorVuelvenLosDatosAnteriores)
         EXPECT_EQ(servidor->inicios, inicios + 2);
         ASSERT_TRUE(BD().IsOpen());
         EXPECT_EQ(Filas(u"Usuarios"_s, u"`Id`"_s), usuarios);
+        EXPECT_EQ(Filas(u"Versiones"_s, u"`Key`"_s), versiones);
         EXPECT_EQ(Filas(u"MarcaCopia"_s, u"x"_s), marcas);
         EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
         EXPECT_FALSE(QFileInfo::exists(entorno.bdCarpetaDatos + u".restaurando"_s));
