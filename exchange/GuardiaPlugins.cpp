@@ -40,6 +40,7 @@ struct Linea {
 struct Proceso {
     bool existe = false;
     bool zombi = false;
+    bool detenido = false; // stopped by a signal or a debugger
     qint64 arranque = 0;
 };
 
@@ -59,6 +60,7 @@ Proceso LeeProceso(qint64 pid)
         return p;
     p.existe = true;
     p.zombi = campos[0] == "Z" || campos[0] == "X" || campos[0] == "x";
+    p.detenido = campos[0] == "T" || campos[0] == "t";
     p.arranque = campos[19].toLongLong();
     return p;
 }
@@ -148,7 +150,9 @@ qint64 TitularDelBloqueo(int fd)
 // holder however that ends (a kill, a crash), and taking it syncs nothing to
 // disk, so loads at a start stay quick. The empty file stays for the next.
 // A holder already waited for in vain (a program stopped while it held it)
-// is not waited for again: each load of a start would wait once more.
+// is not waited for again while it is still stopped: each load of a start
+// would wait once more. Once it runs again (or its number is another
+// program's) its holds are short ones like anyone's.
 class Cerrojo {
 public:
     explicit Cerrojo(const QString& ruta)
@@ -172,7 +176,7 @@ public:
                 if (titular.pid != 0 && ::fstat(fd_, &st) == 0) {
                     titular.dispositivo = quint64(st.st_dev);
                     titular.nodo = quint64(st.st_ino);
-                    if (YaEsperado(titular)) {
+                    if (YaEsperado(titular) && LeeProceso(titular.pid).detenido) {
                         Suelta();
                         return;
                     }

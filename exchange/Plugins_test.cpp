@@ -807,6 +807,50 @@ TEST_F(Registro, ALoadThatFinishesWhileTheRecordIsHeldElsewhereIsNoCrash)
     gestor->UnloadAllPlugins();
 }
 
+// A program stopped while it held the load record's lock is waited for
+// once; once it runs again, its later short holds are waited for as anyone's:
+// the loads of this program stay guarded, none is let through unrecorded.
+TEST_F(Registro, AHolderThatRunsAgainIsWaitedForAgain)
+{
+    const QString ruta = GuardiaPlugins::Ruta();
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    QThreadPool::globalInstance()->waitForDone();
+    const pid_t otro = ::fork();
+    ASSERT_GE(otro, 0);
+    if (otro == 0) {
+        ::close(tubo[0]);
+        const int fd = ::open(QFile::encodeName(ruta + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(1);
+        ::raise(SIGSTOP);
+        // Running again: lets go, then holds it a moment as a load does.
+        ::flock(fd, LOCK_UN);
+        ::usleep(20000);
+        if (::flock(fd, LOCK_EX) != 0 || ::write(tubo[1], "x", 1) != 1)
+            ::_exit(1);
+        ::usleep(300000);
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    const auto mata = qScopeGuard([&] {
+        ::kill(otro, SIGKILL);
+        ::waitpid(otro, nullptr, 0);
+        ::close(tubo[0]);
+    });
+    int estado = 0;
+    ASSERT_EQ(::waitpid(otro, &estado, WUNTRACED), otro);
+    ASSERT_TRUE(WIFSTOPPED(estado)) << estado;
+    EXPECT_FALSE(GuardiaPlugins::Anota(ruta, QStringLiteral("A.Plugin")));
+
+    ::kill(otro, SIGCONT);
+    char c = 0;
+    ASSERT_EQ(::read(tubo[0], &c, 1), 1);
+    EXPECT_TRUE(GuardiaPlugins::Anota(ruta, QStringLiteral("B.Plugin")));
+    GuardiaPlugins::Quita(ruta, QStringLiteral("B.Plugin"));
+    EXPECT_FALSE(QFileInfo::exists(ruta));
+}
+
 // The file of a process's finished loads speaks for that process alone: a
 // later process given the same number, and a line it does not list, stay
 // loads that never answered.

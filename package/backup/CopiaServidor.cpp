@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,12 +47,46 @@ const QString kSinDeshacer =
 const QString kSinTerminar = QStringLiteral(
     "Una restauración anterior no terminó y dejó en %1 los datos que había antes de ella: compruebe cuáles "
     "quiere conservar y quite esa carpeta antes de restaurar otra copia");
+const QString kOtraEnCurso = QStringLiteral(
+    "Otro programa está restaurando una copia de seguridad en este servidor; espere a que termine y vuelva a "
+    "intentarlo");
 
 std::chrono::milliseconds& LimiteEspera()
 {
     static std::chrono::milliseconds l{60000};
     return l;
 }
+
+// One restore at a time on a server: a second would build its copy in the
+// folder the first is building and swap folders under it. A lock of the
+// system on the folder that holds the server's databases, which goes with
+// its holder however that ends. Where the folder cannot be opened to take
+// it, the restore goes on as before.
+class UnaRestauracion {
+public:
+    explicit UnaRestauracion(const QString& carpeta)
+    {
+        fd_ = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        int r;
+        while ((r = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        ocupada_ = r != 0 && errno == EWOULDBLOCK;
+    }
+    ~UnaRestauracion()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    UnaRestauracion(const UnaRestauracion&) = delete;
+    UnaRestauracion& operator=(const UnaRestauracion&) = delete;
+    bool Ocupada() const { return ocupada_; }
+
+private:
+    int fd_ = -1;
+    bool ocupada_ = false;
+};
 
 void AtiendeEventos()
 {
@@ -296,6 +331,9 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
         return p.AnotaError(kNoExisteCarpeta + datos);
     const QString nueva = datos + QStringLiteral(".restaurando");
     const QString antes = CarpetaAntesDeRestaurar(datos);
+    const UnaRestauracion una(QFileInfo(datos).absolutePath());
+    if (una.Ocupada())
+        return p.AnotaError(kOtraEnCurso);
     // A restore that died after the swap left the earlier data there, and
     // whether the data in place was ever proven nobody can tell now.
     if (QFileInfo::exists(antes))
@@ -318,7 +356,8 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
     });
     // A backup nobody could log in to: known only once the server reads it.
     bool sinAdministrador = false;
-    // The restored data left in place by a server that would not stop.
+    // The earlier data left aside: the server would not stop, or the
+    // folders would not go back.
     bool sinDeshacer = false;
     if (p.Errores.ListCount() == errores) {
         Reapertura bd(e);
@@ -340,10 +379,15 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                         if (sinDeshacer)
                             return;
                     }
-                    if (puesta)
-                        ::rename(QFile::encodeName(datos).constData(), QFile::encodeName(nueva).constData());
-                    if (apartada)
-                        ::rename(QFile::encodeName(antes).constData(), QFile::encodeName(datos).constData());
+                    // A swap back that fails leaves the earlier data where
+                    // it was put, and says so.
+                    const auto vuelve = [](const QString& de, const QString& a) {
+                        return ::rename(QFile::encodeName(de).constData(), QFile::encodeName(a).constData()) == 0;
+                    };
+                    if (puesta && !vuelve(datos, nueva))
+                        sinDeshacer = true;
+                    else if (apartada && !vuelve(antes, datos))
+                        sinDeshacer = true;
                     Sincroniza(QFileInfo(datos).absolutePath());
                     servicio.Reinicia();
                 };

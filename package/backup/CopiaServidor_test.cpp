@@ -104,6 +104,17 @@ protected:
                             : i.fileName() + u'=' + QString::fromLatin1(LeeArchivo(i.filePath())));
         return r;
     }
+    // A backup of the data folder with the server running, and the data
+    // changed since: what a restore that fails must leave, in previos.
+    QString CopiaYCambios(QStringList* previos)
+    {
+        servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+        const QString carpeta = CopiaEnCarpeta();
+        EXPECT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+        *previos = Contenido(entorno.bdCarpetaDatos);
+        servicios.peticiones.clear();
+        return carpeta;
+    }
     QStringList Hermanos() const
     {
         QStringList l = QDir(tmp.Ruta()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -321,11 +332,8 @@ TEST_F(CopiaServidor, LaRestauracionSinTerminarConservaLosDatosAnteriores)
 // under it, and the teacher is told where the earlier data lies.
 TEST_F(CopiaServidor, SiNoSeDetieneOtraVezNadaSeRenombraBajoElServidor)
 {
-    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
-    const QString carpeta = CopiaEnCarpeta();
-    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
-    const QStringList previos = Contenido(entorno.bdCarpetaDatos);
-    servicios.peticiones.clear();
+    QStringList previos;
+    const QString carpeta = CopiaYCambios(&previos);
     // Up on the restored data, the database does not open; from then on
     // the service refuses every request.
     const QString parametros = entorno.bdParams;
@@ -350,6 +358,68 @@ TEST_F(CopiaServidor, SiNoSeDetieneOtraVezNadaSeRenombraBajoElServidor)
     EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), (QStringList{u"a.dat=uno"_s, u"b.dat=dos"_s}));
     EXPECT_EQ(servicios.peticiones, (std::vector<QString>{u"Detiene mariadb"_s, u"Inicia mariadb"_s, u"Detiene mariadb"_s}));
     EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+}
+
+// An undo whose folders cannot be swapped back (another restore is building
+// its copy under the name the backup's data was to go back to) does not
+// say the earlier data is back: it says where it lies.
+TEST_F(CopiaServidor, SiLasCarpetasNoVuelvenSeDiceDondeEstanLosDatos)
+{
+    QStringList previos;
+    const QString carpeta = CopiaYCambios(&previos);
+    // The first start, on the backup's data, fails; meanwhile the other
+    // restore's folder appears.
+    int inicios = 0;
+    servicios.alConsultar = [&](const QString&) {
+        auto& v = servicios.servicios[0];
+        if (v.datos.estado == EstadoServicio::InicioPendiente && v.estadoFinal_ != 0 && ++inicios == 1) {
+            v.estadoFinal_ = EstadoServicio::Detenido;
+            ASSERT_TRUE(tmp.Escribe(u"datos.restaurando/otra.dat"_s, "de otra restauración"));
+        }
+    };
+
+    const QStringList lineas = Restaura(carpeta);
+    servicios.alConsultar = nullptr;
+    const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
+    ASSERT_GE(lineas.size(), 1) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(lineas.last(), u"No se ha podido deshacer la restauración: los datos anteriores se conservan en "_s
+                                 + antes + u" durante la restauración de la copia de seguridad"_s)
+        << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Contenido(antes), previos);
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), (QStringList{u"a.dat=uno"_s, u"b.dat=dos"_s}));
+}
+
+// A second restore on the same server while one runs (another program)
+// would build its copy in the folder the first is building, and swap
+// folders under it: it is refused, touching nothing, and the first ends
+// with its own backup's data.
+TEST_F(CopiaServidor, DosRestauracionesALaVezNoSeMezclan)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString primera = CopiaEnCarpeta();
+    const QString otra = tmp.Ruta(u"otra"_s);
+    ASSERT_TRUE(QDir(primera).rename(primera, otra));
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "de la segunda"));
+    ASSERT_TRUE(tmp.Escribe(u"datos/b.dat"_s, "de la segunda"));
+    const QString segunda = CopiaEnCarpeta();
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+    servicios.peticiones.clear();
+
+    QStringList durante;
+    bool hecha = false;
+    FijaFalloAntesDeSustituir([&] {
+        if (!std::exchange(hecha, true))
+            durante = Restaura(segunda);
+    });
+    const QStringList lineas = Restaura(otra);
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(durante, QStringList{u"Otro programa está restaurando una copia de seguridad en este servidor; espere "
+                                   u"a que termine y vuelva a intentarlo durante Importar"_s})
+        << durante.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), (QStringList{u"a.dat=uno"_s, u"b.dat=dos"_s}));
+    EXPECT_EQ(servicios.peticiones, (std::vector<QString>{u"Detiene mariadb"_s, u"Inicia mariadb"_s}));
+    EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+    EXPECT_TRUE(BD().IsOpen());
 }
 
 struct RechazoServidor {
