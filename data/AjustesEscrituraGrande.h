@@ -22,7 +22,8 @@ public:
         cache_ = m_->Consulta(QStringLiteral("pragma cache_size")).Celda(0, 0);
         m_->Ejecuta(QStringLiteral("pragma wal_autocheckpoint = 0"));
         m_->Ejecuta(QStringLiteral("pragma cache_size = -65536"));
-        // Refused inside a transaction, where the scratch file stays.
+        // Refused while the connection holds temporary tables in a
+        // transaction: the scratch file then stays.
         try {
             temporal_ = m_->Consulta(QStringLiteral("pragma temp_store")).Celda(0, 0);
             m_->Ejecuta(QStringLiteral("pragma temp_store = memory"));
