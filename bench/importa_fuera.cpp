@@ -9,6 +9,7 @@
 //   importa_fuera programa DATOS PAQUETE      the program's import into DATOS/BD.mdb
 //   importa_fuera suelo DATOS PAQUETE         the bare import into DATOS/BD.mdb
 #include "BancoGrande.h"
+#include "CifradoPaquete.h"
 #include "data/Contexto.h"
 #include "data/ControlVersiones.h"
 #include "data/DialectoSQLite.h"
@@ -162,34 +163,10 @@ void Ejecuta(sqlite3* db, const char* sql)
     }
 }
 
-QString TextoSQL(sqlite3_value* v)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-}
-
-void DevuelveTexto(sqlite3_context* c, const QString& t)
-{
-    const QByteArray b = t.toUtf8();
-    sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-}
-
 void RegistraCifrado(sqlite3* db)
 {
-    auto fn = [&](const char* nombre, int args, void (*f)(sqlite3_context*, int, sqlite3_value**)) {
-        if (sqlite3_create_function(db, nombre, args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f, nullptr, nullptr)
-            != SQLITE_OK)
-            std::exit(2);
-    };
-    fn("descifranum", 1, [](sqlite3_context* c, int, sqlite3_value** v) {
-        static const std::int16_t numero = std::int16_t(SumaXor(kTitulo));
-        sqlite3_result_int(c, DescifraNumero(sqlite3_value_int(v[0]), numero));
-    });
-    fn("descifra", 1, [](sqlite3_context* c, int, sqlite3_value** v) { DevuelveTexto(c, Descifra(TextoSQL(v[0]), kTitulo)); });
-    fn("descifra7", 3, [](sqlite3_context* c, int, sqlite3_value** v) {
-        QString t = Descifra(TextoSQL(v[0]), kTitulo);
-        Desempaqueta7(t, sqlite3_value_int(v[1]), sqlite3_value_int(v[2]), t);
-        DevuelveTexto(c, t);
-    });
+    static const cifrado::Clave clave(kTitulo);
+    cifrado::Registra(db, clave);
 }
 
 // The bare work: the container unpacked into a private folder, the package

@@ -11,6 +11,7 @@
 // each side, measured in a child process of its own, within 2x of the
 // floor's plus 50 MB; the growth from the small bank to the large one no
 // worse than the floor's.
+#include "CifradoPaquete.h"
 #include "Pareado.h"
 #include "data/ControlVersiones.h"
 #include "data/Contexto.h"
@@ -359,38 +360,10 @@ double ImportaSujeto(const QString& paquete)
 // registered with the engine, the files copied by the kernel, and the same
 // container packing.
 
-QString TextoSQL(sqlite3_value* v)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-}
-
-void DevuelveTexto(sqlite3_context* c, const QString& t)
-{
-    const QByteArray b = t.toUtf8();
-    sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-}
-
 void RegistraCifrado(sqlite3* db)
 {
-    static const std::int16_t numero = std::int16_t(SumaXor(kTitulo));
-    auto fn = [&](const char* nombre, int args, void (*f)(sqlite3_context*, int, sqlite3_value**)) {
-        Ok(db, sqlite3_create_function(db, nombre, args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f, nullptr, nullptr),
-           SQLITE_OK, nombre);
-    };
-    fn("cifra", 1, [](sqlite3_context* c, int, sqlite3_value** v) { DevuelveTexto(c, Cifra(TextoSQL(v[0]), kTitulo)); });
-    fn("cifranum", 1, [](sqlite3_context* c, int, sqlite3_value** v) {
-        sqlite3_result_int(c, CifraNumero(std::int16_t(sqlite3_value_int(v[0])), numero));
-    });
-    fn("descifranum", 1, [](sqlite3_context* c, int, sqlite3_value** v) {
-        sqlite3_result_int(c, DescifraNumero(sqlite3_value_int(v[0]), numero));
-    });
-    fn("descifra", 1, [](sqlite3_context* c, int, sqlite3_value** v) { DevuelveTexto(c, Descifra(TextoSQL(v[0]), kTitulo)); });
-    // A question's text: unscrambled, then unpacked with its identity pair.
-    fn("descifra7", 3, [](sqlite3_context* c, int, sqlite3_value** v) {
-        QString t = Descifra(TextoSQL(v[0]), kTitulo);
-        Desempaqueta7(t, sqlite3_value_int(v[1]), sqlite3_value_int(v[2]), t);
-        DevuelveTexto(c, t);
-    });
+    static const cifrado::Clave clave(kTitulo);
+    cifrado::Registra(db, clave);
 }
 
 // A file copied by the kernel into a new file.
