@@ -5,10 +5,13 @@
 // rows moved between the two SQLite files in sets (ATTACH and INSERT ...
 // SELECT), the texts scrambled and unscrambled by the package's own functions
 // registered with the engine, the picture files copied by the kernel, and the
-// container library packing and unpacking the same folder. Goals: each within
-// 2x; the peak memory of each side, measured in a child process of its own,
-// within 2x of the floor's plus 50 MB; the growth from the small bank to the
-// large one no worse than the floor's.
+// container library packing and unpacking the same folder; the import's floor
+// also checks the package database beside the copy and removes what it
+// unpacked, as the program must. Goals: each within 2x; the peak memory of
+// each side, measured in a child process of its own, within 2x of the
+// floor's plus 50 MB; the growth from the small bank to the large one no
+// worse than the floor's.
+#include "CifradoPaquete.h"
 #include "Pareado.h"
 #include "data/ControlVersiones.h"
 #include "data/Contexto.h"
@@ -42,6 +45,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -355,38 +360,10 @@ double ImportaSujeto(const QString& paquete)
 // registered with the engine, the files copied by the kernel, and the same
 // container packing.
 
-QString TextoSQL(sqlite3_value* v)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-}
-
-void DevuelveTexto(sqlite3_context* c, const QString& t)
-{
-    const QByteArray b = t.toUtf8();
-    sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-}
-
 void RegistraCifrado(sqlite3* db)
 {
-    static const std::int16_t numero = std::int16_t(SumaXor(kTitulo));
-    auto fn = [&](const char* nombre, int args, void (*f)(sqlite3_context*, int, sqlite3_value**)) {
-        Ok(db, sqlite3_create_function(db, nombre, args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f, nullptr, nullptr),
-           SQLITE_OK, nombre);
-    };
-    fn("cifra", 1, [](sqlite3_context* c, int, sqlite3_value** v) { DevuelveTexto(c, Cifra(TextoSQL(v[0]), kTitulo)); });
-    fn("cifranum", 1, [](sqlite3_context* c, int, sqlite3_value** v) {
-        sqlite3_result_int(c, CifraNumero(std::int16_t(sqlite3_value_int(v[0])), numero));
-    });
-    fn("descifranum", 1, [](sqlite3_context* c, int, sqlite3_value** v) {
-        sqlite3_result_int(c, DescifraNumero(sqlite3_value_int(v[0]), numero));
-    });
-    fn("descifra", 1, [](sqlite3_context* c, int, sqlite3_value** v) { DevuelveTexto(c, Descifra(TextoSQL(v[0]), kTitulo)); });
-    // A question's text: unscrambled, then unpacked with its identity pair.
-    fn("descifra7", 3, [](sqlite3_context* c, int, sqlite3_value** v) {
-        QString t = Descifra(TextoSQL(v[0]), kTitulo);
-        Desempaqueta7(t, sqlite3_value_int(v[1]), sqlite3_value_int(v[2]), t);
-        DevuelveTexto(c, t);
-    });
+    static const cifrado::Clave clave(kTitulo);
+    cifrado::Registra(db, clave);
 }
 
 // A file copied by the kernel into a new file.
@@ -469,9 +446,20 @@ double ImportaBase(const QString& paquete)
                 c.ExtractToFolder(i, trabajo);
             c.CloseFile();
         }
+        // The package database is a file from outside: checked, as the
+        // program checks it, beside the copy.
+        const QString bdp = trabajo + QStringLiteral("/Exportar.mdb");
+        bool sano = false;
+        std::thread comprueba([&] {
+            sqlite3* p = Abre(bdp);
+            Sentencia s(p, "pragma quick_check(1)");
+            sano = s.Fila() && s.Texto(0) == QLatin1String("ok");
+            sqlite3_finalize(std::exchange(s.st, nullptr));
+            sqlite3_close(p);
+        });
         sqlite3* db = Abre(destino);
         RegistraCifrado(db);
-        Adjunta(db, trabajo + QStringLiteral("/Exportar.mdb"), "p");
+        Adjunta(db, bdp, "p");
         Ejecuta(db, "begin;");
         Ejecuta(db, "create temp table raiz as select \"Index\" as r from Categs2 where Nombre = 'Preguntas'");
         Ejecuta(db, "insert into Categs2 (Madre, Nombre, Descrip) select (select r from raiz), Nombre, '' from p.Categs "
@@ -500,6 +488,8 @@ double ImportaBase(const QString& paquete)
                     "coalesce(q.\"Index\", 0), l.Resp from p.PregTest l join Tests t on t.Creador = l.TestCreador "
                     "and t.Cod = l.TestCod left join Preguntas q on q.Creador = l.PregCreador and q.Cod = l.PregCod "
                     "order by l.TestCreador, l.TestCod, l.NumPreg");
+        comprueba.join();
+        pareado::Exige(sano, "el paquete comprobado");
         Ejecuta(db, "commit;");
         {
             Sentencia s(db, "select count(*) from PregTest");
@@ -507,6 +497,8 @@ double ImportaBase(const QString& paquete)
             listas = s.Entero(0);
         }
         sqlite3_close(db);
+        // What was unpacked goes, as the program's work folder does.
+        QDir(trabajo).removeRecursively();
     });
     pareado::Exige(listas == b.t.tests() * kPregsPorTest, "las listas de la base");
     return s;

@@ -1,5 +1,6 @@
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/Motor.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -37,20 +38,48 @@ bool HayFila(const QString& sql, QVariant* primero = nullptr)
     return hay;
 }
 
+// The Index of the first category row that matches the condition on the
+// columns given, bound: a path is walked a level at a time, and an import
+// walks hundreds, so one statement prepared once serves them all.
+bool CategoriaPor(const QStringList& columnas, const QVariantList& valores, QVariant& indice)
+{
+    cDatabase& bd = BD();
+    cMotor& m = *bd.GetConnection();
+    QStringList condiciones;
+    for (const QString& c : columnas)
+        condiciones << m.Nombre(c) + QStringLiteral(" = ?");
+    const ResultadoMotor r = m.Consulta(QStringLiteral("select %1 from %2 where %3")
+                                            .arg(m.Nombre(bd.IndexField()), m.Nombre(QStringLiteral("Categs2")),
+                                                 condiciones.join(QStringLiteral(" and "))),
+                                        valores);
+    if (r.numFilas == 0)
+        return false;
+    indice = r.Celda(0, 0);
+    return true;
+}
+
 std::int32_t RecorreRuta(const QString& ruta, bool crea)
 {
     QString resto = ruta;
     if (resto.startsWith(QLatin1Char('/'))) resto.remove(0, 1);
-    std::int32_t nodo = IndicePorNombre(QStringLiteral("Categs2"), QStringLiteral("Nombre"), QStringLiteral("/"));
     cDatabase& bd = BD();
+    const bool ligada = bd.GetConnection() != nullptr;
+    std::int32_t nodo = 0;
+    if (!ligada) {
+        nodo = IndicePorNombre(QStringLiteral("Categs2"), QStringLiteral("Nombre"), QStringLiteral("/"));
+    } else if (QVariant raiz; CategoriaPor({QStringLiteral("Nombre")}, {QStringLiteral("/")}, raiz)) {
+        nodo = VarToLong(raiz);
+    }
     while (!resto.isEmpty()) {
         const int p = resto.indexOf(QLatin1Char('/'));
         const QString nombre = p < 0 ? resto : resto.left(p);
         resto = p < 0 ? QString() : resto.mid(p + 1);
         QVariant indice;
-        if (HayFila(QStringLiteral("select Index from Categs2 where Madre = ") + N(nodo) + QStringLiteral(" and Nombre = ")
-                        + bd.Cita(nombre) + QLatin1Char(';'),
-                    &indice)) {
+        const bool hay = ligada ? CategoriaPor({QStringLiteral("Madre"), QStringLiteral("Nombre")}, {nodo, nombre}, indice)
+                                : HayFila(QStringLiteral("select Index from Categs2 where Madre = ") + N(nodo)
+                                              + QStringLiteral(" and Nombre = ") + bd.Cita(nombre) + QLatin1Char(';'),
+                                          &indice);
+        if (hay) {
             nodo = VarToLong(indice);
             continue;
         }

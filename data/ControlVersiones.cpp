@@ -1,4 +1,5 @@
 #include "data/ControlVersiones.h"
+#include "data/AjustesEscrituraGrande.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/OrigenDatos.h"
@@ -504,27 +505,7 @@ void ActualizaBDHasta(const VersionBD& objetivo)
     // stop resumes from it; the log is folded into the file once at the end
     // instead of after every step that rewrote a large table. A larger page
     // cache keeps the tables the steps join from being read in again.
-    struct AjustesActualizacion {
-        cMotor* m;
-        QVariant cache;
-        explicit AjustesActualizacion(cMotor* motor) : m(motor && motor->EsSQLite() ? motor : nullptr)
-        {
-            if (!m) return;
-            cache = m->Consulta(u"pragma cache_size"_s).Celda(0, 0);
-            m->Ejecuta(u"pragma wal_autocheckpoint = 0"_s);
-            m->Ejecuta(u"pragma cache_size = -65536"_s);
-        }
-        ~AjustesActualizacion()
-        {
-            if (!m) return;
-            try {
-                m->Ejecuta(u"pragma cache_size = %1"_s.arg(cache.isNull() ? -2000 : cache.toLongLong()));
-                m->Ejecuta(u"pragma wal_autocheckpoint = 1000"_s);
-                m->Ejecuta(u"pragma wal_checkpoint(passive)"_s);
-            } catch (...) {
-            }
-        }
-    } ajustes(bd.GetConnection());
+    const AjustesEscrituraGrande ajustes(bd.GetConnection());
     QElapsedTimer reloj;
     try {
         for (int k = 0; k < kPasosActualizacion; ++k) {

@@ -406,11 +406,21 @@ void ImportadorPaquetes::Reemplazo(bool& respuesta)
 
 void ImportadorPaquetes::SetStatus(QString& titulo, QString& mensaje, std::int32_t& valor, std::int32_t& maximo)
 {
+    // A package row takes microseconds and each update of the window yields
+    // to the event loop: the bar is moved when the texts or the range change,
+    // at its end, and otherwise every few milliseconds, not once per row.
     FrmStatus& s = FrmStatus::Global();
-    s.setWindowTitle(titulo);
-    s.PonMensaje(mensaje);
-    s.Max(maximo);
+    const bool igual = s.windowTitle() == titulo && s.Mensaje() == mensaje && s.Max() == maximo;
+    if (igual && valor < maximo && relojEstado_.isValid() && !relojEstado_.hasExpired(kMsEstado))
+        return;
+    if (s.windowTitle() != titulo)
+        s.setWindowTitle(titulo);
+    if (s.Mensaje() != mensaje)
+        s.PonMensaje(mensaje);
+    if (s.Max() != maximo)
+        s.Max(maximo);
     s.Value(valor);
+    relojEstado_.start();
 }
 
 void ImportadorPaquetes::ShowStatus()

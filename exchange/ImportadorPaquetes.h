@@ -7,6 +7,7 @@
 #include "package/OyentePaquete.h"
 #include "runtime/cLista.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -104,6 +105,9 @@ private:
     void AvisaCola();
 
     InterfazImportar interfaz_;
+    // When the status window was last brought up to date.
+    static constexpr qint64 kMsEstado = 25;
+    QElapsedTimer relojEstado_;
     bool ocupado_ = false;
     bool importando_ = false;
     bool lote_ = false;

@@ -1,5 +1,9 @@
 #include "exchange/PruebaImportar_test.h"
 #include "ui/frmMuestraLista.h"
+#include "ui/frmStatus.h"
+
+#include <QLabel>
+#include <QProgressBar>
 
 namespace {
 
@@ -351,4 +355,37 @@ TEST_F(Importador, ElModoDeAlumnosCambiaLoQueSePuedeImportar)
     EXPECT_FALSE(d.importable);
 }
 
+} // namespace
+
+namespace {
+// A package of many rows moves the bar now and then, not once per row (each
+// move yields to the event loop, which costs more than a row), and shows a
+// new text at once and the bar's end.
+TEST_F(Importador, ElEstadoDeMuchasFilasSeMueveDeCuandoEnCuando)
+{
+    const QString pkg = HazPkg(QStringLiteral("muchas"));
+    constexpr int kFilas = 20000;
+    QProgressBar* barra = FrmStatus::Global().findChild<QProgressBar*>(QStringLiteral("Bar"));
+    ASSERT_NE(barra, nullptr);
+    int movimientos = 0;
+    QString mensajeVisto;
+    Controladores().importa = [&](cPackage& p) {
+        const QMetaObject::Connection c = QObject::connect(barra, &QProgressBar::valueChanged, [&] { ++movimientos; });
+        p.MuestraEstado(QStringLiteral("Importar"), QStringLiteral("Primera parte"), kFilas);
+        for (int i = 0; i < kFilas / 2; ++i)
+            p.AvanzaEstado();
+        p.MuestraEstado(QStringLiteral("Importar"), QStringLiteral("Segunda parte"), kFilas);
+        mensajeVisto = FrmStatus::Global().lblMsg()->text();
+        for (int i = kFilas / 2; i < kFilas; ++i)
+            p.AvanzaEstado();
+        EXPECT_EQ(barra->value(), kFilas);
+        QObject::disconnect(c);
+    };
+    ImportadorPaquetes imp(Interfaz());
+    imp.RutaPaquete = pkg;
+    imp.ImportarDescrito();
+    EXPECT_EQ(mensajeVisto, QStringLiteral("Segunda parte"));
+    EXPECT_GT(movimientos, 1);
+    EXPECT_LT(movimientos, kFilas / 10);
+}
 } // namespace

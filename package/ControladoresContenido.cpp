@@ -1,5 +1,6 @@
 #include "package/ControladoresContenido.h"
 
+#include "data/AjustesEscrituraGrande.h"
 #include "data/Contexto.h"
 #include "data/TransaccionBD.h"
 #include "package/ControladoresPaquete.h"
@@ -262,6 +263,8 @@ void ImportarPaquete(cPackage& p)
                         + c.NumCorrectores + c.NumLibros + c.NumCapitulos + c.NumPaginas + c.NumArchivos
                         + c.NumCreadores);
     const bool alumnoPrimero = p.TipoPaquete() == TipoPaq::Alumno && !comoAlumnos;
+    // A whole bank's rows pass through the page cache; see the header.
+    const AjustesEscrituraGrande ajustes(BD().GetConnection());
     for (const QString& paso : PasosImportacion(p.TipoPaquete(), v, comoAlumnos)) {
         // In the teachers' mode a student the step refused stops the rest.
         if (alumnoPrimero && p.Cancelar)

@@ -241,6 +241,11 @@ void FrmStatus::PonMensaje(const QString& texto)
     lblMsg_->setText(texto);
 }
 
+QString FrmStatus::Mensaje() const
+{
+    return lblMsg_->text();
+}
+
 void FrmStatus::PermiteCancelar(bool permite)
 {
     cmdCancelar_->setVisible(permite);

@@ -37,6 +37,7 @@ public:
     // The message label; its text can be set at any time.
     QLabel* lblMsg() const { return lblMsg_; }
     void PonMensaje(const QString& texto);
+    QString Mensaje() const;
 
     // Shows a cancel button; pressing it sets the flag Cancelado answers.
     void PermiteCancelar(bool permite);

@@ -1,6 +1,7 @@
 #include "package/steps/IdentidadesPaquete.h"
 
 #include "data/Contexto.h"
+#include "data/Motor.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -19,15 +20,29 @@ quint64 Par(std::int32_t creador, std::int32_t cod)
 
 IdentidadesTabla::IdentidadesTabla(QString tabla) : tabla_(std::move(tabla))
 {
-    auto rs = BD().OpenRecordset(QStringLiteral("select Index, Creador, Cod from ") + tabla_
-                                 + QStringLiteral(" order by Index;"));
-    indices_.reserve(rs->RecordCount());
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const quint64 par = Par(VarToLong(rs->Fields(1)->Value()), VarToLong(rs->Fields(2)->Value()));
+    // Three numbers a row, read bare: a row set would make a value of each.
+    cDatabase& bd = BD();
+    cMotor& m = *bd.GetConnection();
+    const QString indice = m.Nombre(bd.IndexField());
+    CeldasCompactas celdas;
+    const ResultadoMotor r = m.Consulta(QStringLiteral("select %1, %2, %3 from %4 order by %1")
+                                            .arg(indice, m.Nombre(QStringLiteral("Creador")), m.Nombre(QStringLiteral("Cod")),
+                                                 m.Nombre(tabla_)),
+                                        {}, false, &celdas);
+    // An engine that keeps no compact cells gives values.
+    const bool compactas = celdas.size() == 3 * r.numFilas;
+    const auto entero = [&](size_t i) {
+        if (!compactas)
+            return VarToLong(r.Celda(i / 3, i % 3));
+        const CeldaCompacta& c = celdas[i];
+        return c.tipo == CeldaCompacta::Entero ? std::int32_t(c.entero) : VarToLong(celdas.Lee(i));
+    };
+    indices_.reserve(qsizetype(r.numFilas));
+    for (size_t f = 0; f < r.numFilas; ++f) {
+        const quint64 par = Par(entero(3 * f + 1), entero(3 * f + 2));
         if (!indices_.contains(par))
-            indices_.insert(par, VarToLong(rs->Fields(0)->Value()));
+            indices_.insert(par, entero(3 * f));
     }
-    rs->CloseEx();
 }
 
 std::int32_t IdentidadesTabla::Indice(std::int32_t creador, std::int32_t cod) const
