@@ -470,6 +470,12 @@ double ImportaBase(const QString& paquete)
         Ejecuta(db, "insert into Imagenes (Cod, Creador, Categ, \"Desc\", Arch) select Cod, Creador, (select r from raiz), "
                     "descifra(\"Desc\"), descifra(Arch) from p.Imagenes");
         CopiaArchivos(db, "select descifra(Arch) from p.Imagenes", trabajo, imagenes);
+        // On disk before the import ends, as the program puts them.
+        {
+            const int fd = ::open(QFile::encodeName(imagenes).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            pareado::Exige(fd >= 0 && ::syncfs(fd) == 0, "syncfs");
+            ::close(fd);
+        }
         Ejecuta(db, "insert into Preguntas (Cod, Creador, Categ, Nivel, NumResp, Correcta, MultiResp, Preg, Resp1, "
                     "Resp2, Resp3, Resp4, Resp5, Resp6, Img, Tema, Vid, Pag) select Cod, Creador, Categ, Nivel, "
                     "NumResp, m, (m & (m - 1)) <> 0, Preg, Resp1, Resp2, Resp3, Resp4, Resp5, Resp6, Img, 0, 0, 0 "

@@ -196,6 +196,21 @@ bool SincronizaCarpeta(const QString& carpeta)
     return bien;
 }
 
+std::function<bool(const QString&)>& SincronizaSistemaArchivos()
+{
+    static std::function<bool(const QString&)> f = [](const QString& carpeta) {
+        const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool bien = ::syncfs(fd) == 0;
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return bien;
+    };
+    return f;
+}
+
 bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* motivo, const QString& modelo)
 {
     const auto falla = [&](int numero) {

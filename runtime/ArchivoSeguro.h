@@ -55,6 +55,9 @@ bool EscribeArchivoEntero(const QString& archivo, const QByteArray& datos, QStri
 // Flushes the folder's list of names to disk, so that a file renamed or
 // made in it is there after a power cut. False when it cannot.
 bool SincronizaCarpeta(const QString& carpeta);
+// Puts every file written on the folder's file system, and its folders, on
+// disk (errno tells why not); replaceable, so a failing disk can be tried.
+std::function<bool(const QString& carpeta)>& SincronizaSistemaArchivos();
 
 // Puts the whole file temporal (in the same folder as destino, or at least
 // on its file system) in place of destino: flushed to disk, given the mode

@@ -10,6 +10,7 @@
 #include "package/PaquetePrueba.h"
 #include "package/PlantillaPaquete.h"
 #include "package/steps/PasosPaquete.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
 
@@ -220,6 +221,65 @@ TEST_P(ContenidoPaquete, IdaYVueltaPorVersion)
     Usa(*b);
     EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 7;"_s), 1);
     EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index = 7;"_s), 1);
+}
+
+// The pictures an import copies are on disk before it ends, and a disk that
+// cannot put them there is told, never taken for done.
+TEST_P(ContenidoPaquete, LosArchivosImportadosQuedanEnElDisco)
+{
+    LlenaEjemplo(*a);
+    const auto antes = SincronizaSistemaArchivos();
+    struct Vuelve {
+        std::function<bool(const QString&)> f;
+        ~Vuelve() { SincronizaSistemaArchivos() = f; }
+    } vuelve{antes};
+    for (const bool falla : {false, true}) {
+        SCOPED_TRACE(falla);
+        Ej(*b, u"delete from Preguntas;"_s);
+        Ej(*b, u"delete from Imagenes;"_s);
+        entorno.carpetaImagenes = tmp.Ruta(falla ? u"imagenes-c"_s : u"imagenes-b"_s);
+        QDir().mkpath(entorno.carpetaImagenes);
+        QStringList sincronizadas;
+        SincronizaSistemaArchivos() = [&](const QString& carpeta) {
+            // Only what is already written can be put on disk.
+            EXPECT_TRUE(QFile::exists(carpeta + u"/i.jpg"_s));
+            sincronizadas << carpeta;
+            errno = EIO;
+            return !falla;
+        };
+        cLista errores;
+        // The export reads the pictures from A's folder, the import writes B's.
+        entorno.carpetaImagenes = tmp.Ruta(u"imagenes"_s);
+        Usa(*a);
+        const QString destino = tmp.Ruta(u"disco%1.pkg"_s.arg(falla));
+        {
+            cPackage p(entorno);
+            p.Nuevo(TipoPaq::General, 2.4, u"Título"_s);
+            p.Añadir(Q, TipoElem::Pregunta);
+            p.Dependencias();
+            p.Exportar();
+            p.Comprimir(destino, 0);
+            p.Cerrar();
+        }
+        entorno.carpetaImagenes = tmp.Ruta(falla ? u"imagenes-c"_s : u"imagenes-b"_s);
+        sincronizadas.clear();
+        Usa(*b);
+        cPackage p(entorno, &oyente);
+        p.Abrir(destino);
+        p.PreguntaReemplazo = false;
+        p.Reemplazar = true;
+        p.Importar();
+        EXPECT_EQ(sincronizadas, QStringList{entorno.carpetaImagenes});
+        if (falla) {
+            ASSERT_EQ(p.Errores.ListCount(), 1);
+            EXPECT_TRUE(p.Errores.List(0).contains(u"error de lectura o escritura en el disco"_s))
+                << p.Errores.List(0).toStdString();
+        } else {
+            EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        }
+        p.Cerrar();
+    }
+    entorno.carpetaImagenes = tmp.Ruta(u"imagenes"_s);
 }
 
 TEST_P(ContenidoPaquete, ElCreadorPropioNoSeToca)

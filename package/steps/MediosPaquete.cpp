@@ -14,6 +14,7 @@
 #include "runtime/Colisiones.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
 
@@ -210,6 +211,7 @@ void ImportaMedio(cPackage& p, const Medio& m)
         return;
     const VersionPaquete v = p.ObtieneVersion();
     cRecordset* paq = &tramos->Filas();
+    bool copiados = false;
     ImportaPorLotes(p, m.tipo, *tramos, [&](FilaLote& fila) {
         const std::int32_t creador = Entero32(Valor(*paq, QStringLiteral("Creador")), QStringLiteral("Creador"));
         const std::int32_t cod = Entero32(Valor(*paq, QStringLiteral("Cod")), QStringLiteral("Cod"));
@@ -252,11 +254,21 @@ void ImportaMedio(cPackage& p, const Medio& m)
         // A copy that fails costs its line; the row stays, as it names the file.
         // The file is copied once the row is kept, never for a row undone.
         if (copiar)
-            fila.Despues([&p, origen, destino] {
+            fila.Despues([&p, &copiados, origen, destino] {
                 p.Atrapa([&] { CopiaMedio(origen, destino, p.Entorno().limiteArchivoMedio); });
+                copiados = true;
             });
         return nuevo ? Destino::Añadido : Destino::Reemplazado;
     });
+    // On disk before the import says it is done: one flush of the folder's
+    // file system costs far less than one per file.
+    if (!copiados)
+        return;
+    const QString carpeta = CarpetaMedio(p, m);
+    if (!SincronizaSistemaArchivos()(carpeta)) {
+        const int error = errno;
+        p.AnotaError(MotivoEscritura(UneRuta(carpeta, QStringLiteral(".")), error));
+    }
 }
 } // namespace
 
