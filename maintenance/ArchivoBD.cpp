@@ -682,6 +682,120 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
     return bien;
 }
 
+bool EnHueco(const QList<PaginasBD::Hueco>& huecos, std::int64_t k)
+{
+    for (const PaginasBD::Hueco& h : huecos)
+        if (k > h.desde && (h.abierto || k <= h.hasta))
+            return true;
+    return false;
+}
+
+// Whether a row is one of hs: its key with the same first values.
+bool Entre(const std::vector<PaginasBD::Huella>& hs, std::int64_t k, const std::vector<PaginasBD::Valor>& valores,
+           bool* conClave = nullptr)
+{
+    auto i = std::lower_bound(hs.begin(), hs.end(), k,
+                              [](const PaginasBD::Huella& h, std::int64_t x) { return h.rowid < x; });
+    if (conClave)
+        *conClave = i != hs.end() && i->rowid == k;
+    for (; i != hs.end() && i->rowid == k; ++i)
+        if (PaginasBD::HuellaDe(valores, i->valores) == i->huella)
+            return true;
+    return false;
+}
+
+// What the engine copied into a damaged table, against what the page reader
+// found where each key belongs. The engine reads a leaf as it is: a key
+// written over, a cell of zeros past the end of a file cut short, come out as
+// rows. A row is kept where the reader found it there, or where its key lies
+// in a part of the tree the reader could not read (told as doubtful); any
+// other is taken out, kept apart unless it holds nothing, and, where the
+// reader found the key's own row, that row is given back (devolver).
+long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe& paginas,
+                         std::vector<PaginasBD::Fila>& apartadas, std::vector<QSet<std::int64_t>>& devolver,
+                         std::vector<long long>& dudosas)
+{
+    long long quitadas = 0;
+    devolver.assign(size_t(a.tablas.size()), {});
+    dudosas.assign(size_t(a.tablas.size()), 0);
+    auto porClave = [](std::vector<PaginasBD::Huella> v) {
+        std::stable_sort(v.begin(), v.end(),
+                         [](const PaginasBD::Huella& x, const PaginasBD::Huella& y) { return x.rowid < y.rowid; });
+        return v;
+    };
+    for (qsizetype t = 0; t < a.tablas.size(); ++t) {
+        const PaginasBD::Tabla& tabla = a.tablas[t];
+        if (!paginas.dañada[size_t(t)] || tabla.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        QStringList cols;
+        for (qsizetype i = 0; i < tabla.columnas.size(); ++i)
+            cols << (tabla.columnas[i] == 'K' ? QStringLiteral("NULL") : Citado(a.nombres[t][i]));
+        sqlite3_stmt* st = nullptr;
+        // A table without row numbers has no tree the reader walks.
+        if (cols.isEmpty()
+            || sqlite3_prepare_v2(c.db, QStringLiteral("select rowid, %1 from nuevo.%2;").arg(cols.join(u','),
+                                                                                            Citado(tabla.nombre))
+                                            .toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            continue;
+        }
+        const std::vector<PaginasBD::Huella> leidas = porClave(paginas.leidas[size_t(t)]);
+        const std::vector<PaginasBD::Huella> rechazadas = porClave(paginas.rechazadas[size_t(t)]);
+        std::vector<std::int64_t> fuera;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            PaginasBD::Fila f;
+            f.rowid = sqlite3_column_int64(st, 0);
+            bool vacia = true;
+            for (int i = 1; i < sqlite3_column_count(st); ++i) {
+                PaginasBD::Valor v;
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER: v.tipo = PaginasBD::Valor::Entero, v.entero = sqlite3_column_int64(st, i); break;
+                case SQLITE_FLOAT: v.tipo = PaginasBD::Valor::Real, v.real = sqlite3_column_double(st, i); break;
+                case SQLITE_TEXT:
+                    v.tipo = PaginasBD::Valor::Texto;
+                    v.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+                    break;
+                case SQLITE_BLOB:
+                    v.tipo = PaginasBD::Valor::Blob;
+                    v.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+                    break;
+                default: break;
+                }
+                vacia = vacia && v.tipo == PaginasBD::Valor::Nulo;
+                f.valores.push_back(std::move(v));
+            }
+            bool conClave = false;
+            if (Entre(leidas, f.rowid, f.valores, &conClave))
+                continue;
+            if (!conClave && EnHueco(paginas.huecos[size_t(t)], f.rowid)) {
+                ++dudosas[size_t(t)];
+                continue;
+            }
+            fuera.push_back(f.rowid);
+            if (conClave)
+                devolver[size_t(t)].insert(f.rowid);
+            // The reader kept apart the cell it came from, or it is nothing.
+            if (Entre(rechazadas, f.rowid, f.valores) || vacia)
+                continue;
+            f.dañada = true;
+            f.candidatas = {int(t)};
+            apartadas.push_back(std::move(f));
+        }
+        sqlite3_finalize(st);
+        sqlite3_stmt* del = nullptr;
+        sqlite3_prepare_v2(c.db, QStringLiteral("delete from nuevo.%1 where rowid = ?;").arg(Citado(tabla.nombre))
+                                     .toUtf8().constData(), -1, &del, nullptr);
+        for (std::int64_t k : fuera) {
+            sqlite3_bind_int64(del, 1, k);
+            if (sqlite3_step(del) == SQLITE_DONE)
+                quitadas += sqlite3_changes64(c.db);
+            sqlite3_reset(del);
+        }
+        sqlite3_finalize(del);
+    }
+    return quitadas;
+}
+
 bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe& inf)
 {
     QList<Objeto> objetos;
@@ -751,6 +865,17 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
             if (!tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                 inserta(t, f);
         });
+    std::vector<QSet<std::int64_t>> devolver;
+    std::vector<long long> dudosas;
+    if (paginas.legible)
+        inf.filasRecuperadas -= RevisaCopiadas(c, arboles, paginas, apartadas, devolver, dudosas);
+    // The rows the reader found in the place of those taken out: read again,
+    // which happens only when the engine copied one in their stead.
+    if (std::any_of(devolver.begin(), devolver.end(), [](const QSet<std::int64_t>& d) { return !d.isEmpty(); }))
+        PaginasBD::Lee(ruta, tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
+            if (t >= 0 && devolver[size_t(t)].contains(f.rowid))
+                inserta(t, f);
+        });
     c.Ejecuta("commit;");
     inf.filasRecuperadas += inserta.filas;
     if (!GuardaApartadas(c, tablas, apartadas, inf)) {
@@ -795,8 +920,9 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
         inf.paginasIlegibles = paginas.paginasIlegibles;
         inf.filasBorradas = paginas.filasBorradas;
         for (qsizetype t = 0; t < tablas.size(); ++t)
-            if (paginas.dudosas[size_t(t)] > 0 && !tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-                inf.dudosas.append({tablas[t].nombre, paginas.dudosas[size_t(t)]});
+            if (const long long n = paginas.dudosas[size_t(t)] + dudosas[size_t(t)];
+                n > 0 && !tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                inf.dudosas.append({tablas[t].nombre, n});
     }
     for (const Objeto& o : objetos)
         if (o.tipo != QLatin1String("table") && !o.sql.isEmpty()) {
@@ -967,6 +1093,23 @@ QStringList TablasDañadas(const QString& ruta, const QString& integridad)
     return r;
 }
 
+// Bytes changed inside a text leave every page sound to the engine: the
+// rows on a page with a text no program writes are told, the file left as
+// it is.
+static void DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& inf)
+{
+    QList<Objeto> objetos;
+    if (!Esquema(c, objetos))
+        return;
+    const Arboles arboles = DescribeArboles(c, objetos);
+    const PaginasBD::Informe paginas =
+        PaginasBD::Lee(ruta, arboles.tablas, arboles.indices, [](int, const PaginasBD::Fila&) {});
+    for (qsizetype t = 0; paginas.legible && t < arboles.tablas.size(); ++t)
+        if (paginas.dudosas[size_t(t)] > 0
+            && !arboles.tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            inf.dudosas.append({arboles.tablas[t].nombre, paginas.dudosas[size_t(t)]});
+}
+
 // A private working copy closed and gone, with the files the engine keeps
 // beside it.
 static void CierraYBorra(Conexion& c, const QString& ruta)
@@ -992,6 +1135,7 @@ Informe Repara(const QString& ruta)
         QString motivo;
         DejaElDiario(c, motivo);
         c.Ejecuta("reindex;");
+        DudosasDeUnArchivoSano(c, ruta, inf);
         return inf;
     }
     if (!Copia(ruta, inf.copia, inf.motivo)) {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -25,6 +26,76 @@ bool LeeVarint(const unsigned char* d, qsizetype fin, qsizetype& pos, std::int64
             break;
     }
     v = std::int64_t(r);
+    return true;
+}
+
+std::uint64_t HuellaDe(const std::vector<Valor>& valores, size_t cuantos)
+{
+    // FNV-1a over each value's kind and bytes; a number by its value, as a
+    // column of real affinity gives back as a real what it stored whole.
+    std::uint64_t h = 1469598103934665603ULL;
+    auto mezcla = [&](const void* d, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ static_cast<const unsigned char*>(d)[i]) * 1099511628211ULL;
+    };
+    for (size_t i = 0; i < std::min(cuantos, valores.size()); ++i) {
+        const Valor& v = valores[i];
+        Valor::Tipo t = v.tipo;
+        std::int64_t entero = v.entero;
+        if (t == Valor::Real && v.real >= -9.2e18 && v.real <= 9.2e18 && double(std::int64_t(v.real)) == v.real) {
+            t = Valor::Entero;
+            entero = std::int64_t(v.real);
+        }
+        const unsigned char tipo = static_cast<unsigned char>(t);
+        mezcla(&tipo, 1);
+        if (t == Valor::Entero)
+            mezcla(&entero, sizeof entero);
+        else if (t == Valor::Real)
+            mezcla(&v.real, sizeof v.real);
+        else if (t != Valor::Nulo) {
+            const std::int64_t largo = v.bytes.size();
+            mezcla(&largo, sizeof largo);
+            mezcla(v.bytes.constData(), size_t(v.bytes.size()));
+        }
+    }
+    return h;
+}
+
+bool TextosSanos(const std::vector<Valor>& valores)
+{
+    for (const Valor& v : valores) {
+        if (v.tipo != Valor::Texto)
+            continue;
+        const auto* d = reinterpret_cast<const unsigned char*>(v.bytes.constData());
+        const qsizetype n = v.bytes.size();
+        for (qsizetype i = 0; i < n;) {
+            const unsigned char c = d[i];
+            int siguen = 0;
+            std::uint32_t cp = 0;
+            if (c < 0x80) {
+                ++i;
+                continue;
+            } else if (c >= 0xc2 && c <= 0xdf) {
+                siguen = 1, cp = c & 0x1f;
+            } else if (c >= 0xe0 && c <= 0xef) {
+                siguen = 2, cp = c & 0x0f;
+            } else if (c >= 0xf0 && c <= 0xf4) {
+                siguen = 3, cp = c & 0x07;
+            } else {
+                return false;
+            }
+            for (int k = 1; k <= siguen; ++k) {
+                if (i + k >= n || (d[i + k] & 0xc0) != 0x80)
+                    return false;
+                cp = (cp << 6) | (d[i + k] & 0x3f);
+            }
+            // Overlong forms, surrogates and values past the last code point.
+            if ((siguen == 2 && (cp < 0x800 || (cp >= 0xd800 && cp <= 0xdfff)))
+                || (siguen == 3 && (cp < 0x10000 || cp > 0x10ffff)))
+                return false;
+            i += siguen + 1;
+        }
+    }
     return true;
 }
 
@@ -74,7 +145,14 @@ public:
             inf_.motivo = QStringLiteral("La cabecera de la base de datos está dañada.");
             return false;
         }
-        paginas_ = std::uint32_t(std::min<qint64>(f_.size() / tamaño_, std::numeric_limits<std::uint32_t>::max() - 1));
+        paginas_ = std::uint32_t(std::min<qint64>(f_.size() / tamaño_, std::numeric_limits<std::uint32_t>::max() - 2));
+        // The engine reads the page a file cut short ends in with zeros past
+        // the end: so does this reader, and that page shows damage.
+        if (const qint64 resto = f_.size() % tamaño_) {
+            parcial_ = ++paginas_;
+            ultima_ = QByteArray(tamaño_, '\0');
+            std::memcpy(ultima_.data(), datos_ + qint64(parcial_ - 1) * tamaño_, size_t(resto));
+        }
         codificacion_ = Entero32(datos_ + 56);
         uso_.assign(size_t(paginas_) + 1, Libre);
         MarcaEspeciales();
@@ -209,16 +287,18 @@ public:
         if (!celdas || n == 0)
             return false;
         std::int64_t anterior = kMin;
-        const bool dañada = !Cuadra(p);
+        bool dañada = !Cuadra(p);
         for (int i = 0; i < n; ++i) {
             Fila f;
             if (!CeldaHoja(p, celdas, i, f, nullptr) || f.rowid <= anterior)
                 return false;
             anterior = f.rowid;
             f.pagina = p;
-            f.dañada = dañada;
+            dañada = dañada || (codificacion_ <= 1 && !TextosSanos(f.valores));
             filas.push_back(std::move(f));
         }
+        for (Fila& f : filas)
+            f.dañada = dañada;
         return true;
     }
 
@@ -255,7 +335,10 @@ public:
     }
 
 private:
-    const unsigned char* Pagina(std::uint32_t p) const { return datos_ + qint64(p - 1) * tamaño_; }
+    const unsigned char* Pagina(std::uint32_t p) const
+    {
+        return p == parcial_ ? reinterpret_cast<const unsigned char*>(ultima_.constData()) : datos_ + qint64(p - 1) * tamaño_;
+    }
     bool Valida(std::uint32_t p) const { return p >= 1 && p <= paginas_; }
     int Cabecera(std::uint32_t p) const { return p == 1 ? 100 : 0; }
     static std::uint32_t Entero32(const unsigned char* d)
@@ -320,6 +403,8 @@ private:
     // carry changed values.
     bool Cuadra(std::uint32_t p) const
     {
+        if (p == parcial_)
+            return false;
         const unsigned char* pag = Pagina(p);
         const unsigned char* d = pag + Cabecera(p);
         int n = 0;
@@ -478,6 +563,35 @@ private:
         return Registro(bytes, f.valores, codificacion_);
     }
 
+    // The rows of a leaf whose keys are not in the range its parent gives,
+    // (desde, hasta], or break the rising order the rest keep (the longest
+    // run that rises stays).
+    static std::vector<bool> FueraDeOrden(const std::vector<Fila>& filas, std::int64_t desde, std::int64_t hasta,
+                                          bool abierto)
+    {
+        std::vector<bool> fuera(filas.size(), true);
+        std::vector<size_t> dentro;
+        for (size_t i = 0; i < filas.size(); ++i)
+            if ((desde == kMin || filas[i].rowid > desde) && (abierto || filas[i].rowid <= hasta))
+                dentro.push_back(i);
+        // Longest strictly rising subsequence: colas[l] ends the best run of
+        // length l + 1 seen so far.
+        std::vector<size_t> colas, previa(filas.size(), SIZE_MAX);
+        for (size_t i : dentro) {
+            const auto pos = std::lower_bound(colas.begin(), colas.end(), filas[i].rowid,
+                                              [&](size_t j, std::int64_t k) { return filas[j].rowid < k; });
+            if (pos != colas.begin())
+                previa[i] = *(pos - 1);
+            if (pos == colas.end())
+                colas.push_back(i);
+            else
+                *pos = i;
+        }
+        for (size_t i = colas.empty() ? SIZE_MAX : colas.back(); i != SIZE_MAX; i = previa[i])
+            fuera[i] = false;
+        return fuera;
+    }
+
     void Nodo(std::uint32_t p, std::int64_t desde, std::int64_t hasta, bool abierto, int profundidad)
     {
         auto perdido = [&] {
@@ -513,12 +627,31 @@ private:
                 for (std::uint32_t o : desb)
                     uso_[o] = Desbordamiento;
                 f.pagina = p;
+                // Bytes changed inside a text leave the page adding up.
+                dañada = dañada || (codificacion_ <= 1 && !TextosSanos(f.valores));
                 filas.push_back(std::move(f));
             }
-            for (Fila& f : filas) {
-                f.dañada = dañada;
-                if (dañada)
+            const std::vector<bool> fuera = FueraDeOrden(filas, desde, hasta, abierto);
+            for (size_t i = 0; i < filas.size(); ++i) {
+                Fila& f = filas[i];
+                const Huella h{f.rowid, HuellaDe(f.valores, f.valores.size()), std::uint32_t(f.valores.size())};
+                if (fuera[i]) {
+                    // A cell written over: its key, at least, is not what
+                    // was stored, and its row is not shown to be this
+                    // table's. Kept apart; the row stored there is lost.
+                    inf_.dañada[tabla_] = true;
+                    ++inf_.celdasIlegibles[tabla_];
+                    inf_.rechazadas[size_t(tabla_)].push_back(h);
+                    f.dañada = true;
+                    f.candidatas = {tabla_};
+                    ++inf_.filasApartadas;
+                    (*fila_)(-1, f);
+                    continue;
+                }
+                f.dañada = dañada || std::find(fuera.begin(), fuera.end(), true) != fuera.end();
+                if (f.dañada)
                     ++inf_.dudosas[size_t(tabla_)];
+                inf_.leidas[size_t(tabla_)].push_back(h);
                 (*fila_)(tabla_, f);
             }
             return;
@@ -546,6 +679,8 @@ private:
     QFile f_;
     Informe& inf_;
     const unsigned char* datos_ = nullptr;
+    std::uint32_t parcial_ = 0; // the page a file cut short ends in, read from ultima_
+    QByteArray ultima_;
     int tamaño_ = 0, util_ = 0;
     std::uint32_t paginas_ = 0, codificacion_ = 1;
     std::vector<std::uint8_t> uso_;
@@ -633,6 +768,8 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     inf.raizIlegible.assign(n, false);
     inf.huerfanas.assign(n, 0);
     inf.dudosas.assign(n, 0);
+    inf.leidas.assign(n, {});
+    inf.rechazadas.assign(n, {});
     Archivo a(ruta, inf);
     if (!a.Abre())
         return inf;
@@ -706,6 +843,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
             return r;
         };
         auto aTabla = [&](int t, const Fila& f) {
+            inf.leidas[size_t(t)].push_back({f.rowid, HuellaDe(f.valores, f.valores.size()), std::uint32_t(f.valores.size())});
             fila(t, f);
             ++inf.huerfanas[size_t(t)];
             if (f.dañada)

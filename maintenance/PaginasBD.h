@@ -49,6 +49,17 @@ struct Tabla {
     std::vector<Indice> indices;
 };
 
+// A row by its key and a fingerprint of its first valores values, to tell
+// whether a row copied by other means is the one found on the pages.
+struct Huella {
+    std::int64_t rowid = 0;
+    std::uint64_t huella = 0;
+    std::uint32_t valores = 0;
+};
+std::uint64_t HuellaDe(const std::vector<Valor>& valores, size_t cuantos);
+// Whether every text is well-formed UTF-8.
+bool TextosSanos(const std::vector<Valor>& valores);
+
 // Keys that lived on a page that could not be read: (desde, hasta].
 struct Hueco {
     std::int64_t desde = 0;
@@ -72,6 +83,10 @@ struct Informe {
     std::vector<bool> vivasConocidas;
     std::vector<std::vector<std::int64_t>> vivas;
     std::vector<std::int64_t> dudosas;            // rows handed to each table from a damaged page
+    // Per table: the rows handed to it, and the cells of its tree handed
+    // apart (a key out of the range its parent gives or out of order).
+    std::vector<std::vector<Huella>> leidas;
+    std::vector<std::vector<Huella>> rechazadas;
 };
 
 // The engine's variable-length integer at pos, read no further than fin;

@@ -2,12 +2,15 @@
 // own table only on evidence, deleted rows stay deleted, and what cannot be
 // told is kept apart and told.
 #include "maintenance/ArchivoBD.h"
+#include "maintenance/PaginasBD.h"
 #include "maintenance/ReparaFilasPrueba.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,6 +224,134 @@ TEST_F(ReparaFilas, ElInformeNombraLasTablasConFilasDePaginasDañadas)
     // No other table is named.
     EXPECT_EQ(registro.filter(QStringLiteral("páginas dañadas")).size(), 1);
 }
+// A leaf's cell offsets, by position in its pointer array, and the key each
+// cell stores (its record length first, then the key, both as varints).
+struct Hoja {
+    QList<int> celdas;
+    QList<qint64> claves;
+    QList<int> largoClave; // bytes of each key's varint
+};
+
+Hoja LeeHoja(const QString& bd, qint64 pagina)
+{
+    const QByteArray p = BytesDe(bd).mid((pagina - 1) * 4096, 4096);
+    const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
+    Hoja h;
+    const int n = (d[3] << 8) | d[4];
+    for (int i = 0; i < n; ++i) {
+        const int o = (d[8 + 2 * i] << 8) | d[9 + 2 * i];
+        qsizetype pos = o;
+        std::int64_t carga = 0, clave = 0;
+        PaginasBD::LeeVarint(d, p.size(), pos, carga);
+        const qsizetype inicio = pos;
+        PaginasBD::LeeVarint(d, p.size(), pos, clave);
+        h.celdas << o;
+        h.claves << clave;
+        h.largoClave << int(pos - inicio);
+    }
+    return h;
+}
+
+// A key written as a two-byte varint (128 to 16383).
+QByteArray ClaveDeDosBytes(qint64 k)
+{
+    QByteArray b(2, '\0');
+    b[0] = char(0x80 | (k >> 7));
+    b[1] = char(k & 0x7f);
+    return b;
+}
+
+// Damage that leaves cells the engine still reads as rows although what
+// they hold is not the row stored there: a key written over (out of its
+// leaf's range, or another leaf's key, or out of order in its leaf), a file
+// cut short inside a leaf (a cell of zeros, key 0 before the leaf's keys,
+// and a cell cut in two), bytes
+// changed inside a text on a page that still adds up. No such row lands in
+// the table, and the report names the table whose leaf it was.
+TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
+{
+    struct Caso {
+        const char* nombre;
+        const char* tabla;
+        std::function<void(const QString& bd, qint64 hoja, const Hoja& h)> daña;
+        ArchivoBD::Resultado resultado = ArchivoBD::Resultado::Reparado;
+        bool primera = false; // the table's first leaf, else one in its middle
+    };
+    auto escribe = [](const QString& bd, qint64 donde, const QByteArray& b) {
+        QFile f(bd);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(donde));
+        f.write(b);
+    };
+    // Another table's root lost, so that the file is not sound for the
+    // damage to the leaf alone.
+    auto otraRaiz = [](const QString& bd) { DañaPagina(bd, RaizDe(bd, QStringLiteral("Audios")), '\0'); };
+    const Caso casos[] = {
+        {"clave fuera del rango de su hoja", "Preguntas",
+         [&](const QString& bd, qint64 hoja, const Hoja& h) {
+             ASSERT_EQ(h.largoClave[2], 2);
+             escribe(bd, (hoja - 1) * 4096 + h.celdas[2] + 2, ClaveDeDosBytes(9000));
+         }},
+        {"clave de otra hoja", "Preguntas",
+         [&](const QString& bd, qint64 hoja, const Hoja& h) {
+             ASSERT_EQ(h.largoClave[2], 2);
+             escribe(bd, (hoja - 1) * 4096 + h.celdas[2] + 2, ClaveDeDosBytes(500));
+         }},
+        {"clave fuera de orden en su hoja", "Preguntas",
+         [&](const QString& bd, qint64 hoja, const Hoja& h) {
+             ASSERT_EQ(h.largoClave[2], 2);
+             escribe(bd, (hoja - 1) * 4096 + h.celdas[2] + 2, ClaveDeDosBytes(h.claves[4]));
+         }},
+        {"archivo cortado dentro de una hoja", "Respuestas",
+         [&](const QString& bd, qint64 hoja, const Hoja& h) {
+             // The cell furthest into the page goes whole, the next one in part.
+             QList<int> porSitio = h.celdas;
+             std::sort(porSitio.begin(), porSitio.end());
+             ASSERT_TRUE(QFile::resize(bd, (hoja - 1) * 4096 + porSitio[porSitio.size() - 2] + 6));
+         },
+         ArchivoBD::Resultado::Reparado, true},
+        {"texto cambiado en una hoja que cuadra", "Preguntas",
+         [&](const QString& bd, qint64 hoja, const Hoja& h) {
+             escribe(bd, (hoja - 1) * 4096 + h.celdas[3] + 60, QByteArray("\xfe\xff\xc3(\x80\xa0\xe2\x28", 8));
+             otraRaiz(bd);
+         }},
+        // Sound to the engine: left as it is, but told.
+        {"texto cambiado en un archivo por lo demás sano", "Preguntas",
+         [&](const QString& bd, qint64 hoja, const Hoja& h) {
+             escribe(bd, (hoja - 1) * 4096 + h.celdas[3] + 60, QByteArray("\xfe\xff\xc3(\x80\xa0\xe2\x28", 8));
+         },
+         ArchivoBD::Resultado::Correcto},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString bd = Copia();
+        const QString tabla = QString::fromUtf8(caso.tabla);
+        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
+                                                               "pagetype = 'leaf' order by path;").arg(tabla));
+        ASSERT_GT(hojas.size(), 4);
+        const qint64 hoja = caso.primera ? hojas[0] : hojas[hojas.size() / 2];
+        const Hoja h = LeeHoja(bd, hoja);
+        ASSERT_GT(h.celdas.size(), 5);
+        caso.daña(bd, hoja, h);
+        const Contenido legibles = ContenidoLegible(bd, *antes_);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, caso.resultado) << inf.motivo.toStdString();
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        const QList<Apartada> apartadas = Apartadas(bd);
+        const Balance b = Compara(*antes_, legibles, LeeContenido(bd), apartadas);
+        EXPECT_EQ(b.ajenas, QStringList{});
+        EXPECT_EQ(b.perdidas, QStringList{});
+        const QStringList registro = ArchivoBD::Registro(inf);
+        EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
+        const bool nombrada = !registro.filter(QRegularExpression(QStringLiteral("^Tabla %1: .*dañadas?;").arg(tabla))).isEmpty();
+        // The rows of the damaged leaf may have changed: the report names their table.
+        EXPECT_TRUE(nombrada) << registro.join(u'\n').toStdString();
+        for (const QString& f : b.cambiadas)
+            EXPECT_TRUE(f.startsWith(tabla + u' ') && nombrada) << f.toStdString() << "\n"
+                                                                 << registro.join(u'\n').toStdString();
+    }
+}
+
 // A table of the teacher's own that bears the name the repair gives the rows
 // it keeps apart: it is left as it was, and the rows go to a table of that
 // kind under another name, which the report tells.

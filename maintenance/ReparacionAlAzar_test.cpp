@@ -127,7 +127,8 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
     static const QRegularExpression dudosa(QStringLiteral("^Tabla (\\S+): \\d+ filas? se recuper.* dañadas?;"));
     static const QRegularExpression aparte(QStringLiteral("^(\\d+) filas? hallada.*se guard.* aparte"));
     static const QRegularExpression borradas(QStringLiteral("^(\\d+) filas? borradas? antes de la reparación"));
-    for (int i = 0; i < casos; ++i) {
+    // VELMORA_REPARACIONES_DESDE: the first case, to run one again by hand.
+    for (int i = qEnvironmentVariableIntValue("VELMORA_REPARACIONES_DESDE"); i < casos; ++i) {
         QRandomGenerator azar(quint32(7919 * i + 13));
         const Daño d = Daño(i % NumDaños);
         for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("BD.mdb*")}, QDir::Files | QDir::Hidden))
@@ -167,12 +168,21 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
                     c.borradasDichas += m.captured(1).toLongLong();
             }
             EXPECT_EQ(dichas, apartadas.size()) << registro.join(u'\n').toStdString();
+            QStringList sinAviso;
             for (const QString& f : b.cambiadas)
                 if (!nombradas.contains(f.section(u' ', 0, 0)))
-                    ++c.cambiadasSinAviso;
+                    sinAviso << f;
+            EXPECT_EQ(sinAviso, QStringList{}) << registro.join(u'\n').toStdString();
+            // What went wrong, with the case that shows it, for a run by hand.
+            if (!b.ajenas.isEmpty() || !b.perdidas.isEmpty() || !sinAviso.isEmpty())
+                std::printf("caso %d, %s: %s | ajenas: %s | perdidas: %s | cambiadas sin aviso: %s\n", i, kNombres[d],
+                            qPrintable(hecho), qPrintable(b.ajenas.mid(0, 8).join(QStringLiteral(", "))),
+                            qPrintable(b.perdidas.mid(0, 8).join(QStringLiteral(", "))),
+                            qPrintable(sinAviso.mid(0, 8).join(QStringLiteral(", "))));
             c.ajenas = int(b.ajenas.size());
             c.perdidas = int(b.perdidas.size());
             c.cambiadas = int(b.cambiadas.size());
+            c.cambiadasSinAviso = int(sinAviso.size());
             c.enSuTabla = b.enSuTabla;
             c.apartadasLegibles = b.apartadas;
             c.apartadas = b.apartadasTotal;
