@@ -479,20 +479,32 @@ long long RecuperacionSQLite(const QString& ruta, const QString& destino)
         };
         sqlite3_int64 desde = std::numeric_limits<sqlite3_int64>::min();
         bool leida = false;
+        std::vector<sqlite3_int64> run;
+        // Copies keys [i, j) of the run by one statement; where a damaged
+        // record stops it (its rows are undone with it), by halves.
+        auto copia_run = [&](auto&& self, std::size_t i, std::size_t j) -> void {
+            sqlite3_bind_int64(tramo.st, 1, run[i]);
+            sqlite3_bind_int64(tramo.st, 2, sqlite3_int64(j - i));
+            const bool ok = sqlite3_step(tramo.st) == SQLITE_DONE;
+            if (ok)
+                filas += sqlite3_changes(db);
+            sqlite3_reset(tramo.st);
+            if (ok || j - i == 1)
+                return;
+            self(self, i, i + (j - i) / 2);
+            self(self, i + (j - i) / 2, j);
+        };
         while (true) {
-            sqlite3_int64 hasta = desde, cuantas = 0;
+            sqlite3_int64 hasta = desde;
+            run.clear();
             sqlite3_bind_int64(claves.st, 1, desde);
             int rc;
-            for (; (rc = sqlite3_step(claves.st)) == SQLITE_ROW; ++cuantas)
-                hasta = sqlite3_column_int64(claves.st, 0);
+            while ((rc = sqlite3_step(claves.st)) == SQLITE_ROW)
+                run.push_back(hasta = sqlite3_column_int64(claves.st, 0));
             sqlite3_reset(claves.st);
-            if (cuantas) {
+            if (!run.empty()) {
                 leida = true;
-                sqlite3_bind_int64(tramo.st, 1, desde);
-                sqlite3_bind_int64(tramo.st, 2, cuantas);
-                Ok(db, sqlite3_step(tramo.st), SQLITE_DONE, "tramo");
-                filas += sqlite3_changes(db);
-                sqlite3_reset(tramo.st);
+                copia_run(copia_run, 0, run.size());
             }
             if (rc == SQLITE_DONE)
                 break;

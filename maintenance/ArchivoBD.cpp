@@ -287,6 +287,17 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
     return t;
 }
 
+long long Escalar(Conexion& c, const QString& sql, long long siFalla = -1)
+{
+    sqlite3_stmt* st = nullptr;
+    long long r = siFalla;
+    if (sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+        r = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return r;
+}
+
 // Rows of one table that the engine can still read: all at once when it can,
 // else forwards and backwards by row number up to the damage. Values are
 // copied, never the stored records as they are: the engine moves a whole
@@ -312,18 +323,19 @@ long long CopiaFilas(Conexion& c, const Objeto& o)
     c.Ejecuta(QStringLiteral("delete from nuevo.%1;").arg(t));
     // Forwards and backwards up to the damage: the keys a scan reads, then
     // their rows by one statement bounded by their count (a bound by key
-    // would step on into the damage before it is checked); row by row where
-    // a record the scan passed over is damaged.
-    long long filas = 0;
+    // would step on into the damage before it is checked); by halves where
+    // a record the scan passed over is damaged, down to the row.
     auto recorre = [&](const QString& orden) {
         auto prepara = [&](const QString& sql) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr);
             return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>(st, sqlite3_finalize);
         };
+        const bool asc = orden == QLatin1String("asc");
         const auto claves = prepara(QStringLiteral("select rowid from main.%1 order by rowid %2;").arg(t, orden));
         const auto tramo = prepara(QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 "
-                                                  "order by rowid %3 limit ?;").arg(t, lista, orden));
+                                                  "where rowid %4 ? order by rowid %3 limit ?;")
+                                       .arg(t, lista, orden, asc ? QStringLiteral(">=") : QStringLiteral("<=")));
         const auto una = prepara(QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 "
                                                 "where rowid = ?;").arg(t, lista));
         if (!claves || !tramo || !una)
@@ -331,39 +343,53 @@ long long CopiaFilas(Conexion& c, const Objeto& o)
         // The run ends where the keys stop following each other: a cell of
         // a page zeroed past the end of a file cut short. Past it, each key
         // is sought, which only a row in its place answers.
-        const bool asc = orden == QLatin1String("asc");
-        long long cuantas = 0;
-        std::int64_t anterior = 0;
+        std::vector<std::int64_t> run;
         bool desordenada = false;
         while (sqlite3_step(claves.get()) == SQLITE_ROW) {
             const std::int64_t k = sqlite3_column_int64(claves.get(), 0);
-            if (cuantas && (asc ? k <= anterior : k >= anterior)) {
+            if (!run.empty() && (asc ? k <= run.back() : k >= run.back())) {
                 desordenada = true;
                 break;
             }
-            anterior = k;
-            ++cuantas;
+            run.push_back(k);
         }
+        if (run.empty()) {
+            sqlite3_reset(claves.get());
+            return;
+        }
+        // A statement stopped by a damaged record may leave the rows before
+        // it (the new file keeps no journal): the halves skip them.
+        auto copia = [&](auto&& self, std::size_t i, std::size_t j) -> void {
+            sqlite3_bind_int64(tramo.get(), 1, run[i]);
+            sqlite3_bind_int64(tramo.get(), 2, std::int64_t(j - i));
+            const bool ok = sqlite3_step(tramo.get()) == SQLITE_DONE;
+            sqlite3_reset(tramo.get());
+            if (ok || j - i == 1)
+                return;
+            self(self, i, i + (j - i) / 2);
+            self(self, i + (j - i) / 2, j);
+        };
+        if (!desordenada) {
+            sqlite3_reset(claves.get());
+            copia(copia, 0, run.size());
+            return;
+        }
+        // The keys past the run are read on from where the scan stopped.
+        std::vector<std::int64_t> resto{};
+        do
+            resto.push_back(sqlite3_column_int64(claves.get(), 0));
+        while (sqlite3_step(claves.get()) == SQLITE_ROW);
         sqlite3_reset(claves.get());
-        if (!cuantas)
-            return;
-        sqlite3_bind_int64(tramo.get(), 1, cuantas);
-        const bool entero = sqlite3_step(tramo.get()) == SQLITE_DONE;
-        filas += sqlite3_changes64(c.db);
-        if (entero && !desordenada)
-            return;
-        for (long long i = 0; sqlite3_step(claves.get()) == SQLITE_ROW; ++i) {
-            if (entero && i < cuantas)
-                continue;
-            sqlite3_bind_int64(una.get(), 1, sqlite3_column_int64(claves.get(), 0));
-            if (sqlite3_step(una.get()) == SQLITE_DONE)
-                filas += sqlite3_changes64(c.db);
+        copia(copia, 0, run.size());
+        for (const std::int64_t k : resto) {
+            sqlite3_bind_int64(una.get(), 1, k);
+            sqlite3_step(una.get());
             sqlite3_reset(una.get());
         }
     };
     recorre(QStringLiteral("asc"));
     recorre(QStringLiteral("desc"));
-    return filas;
+    return Escalar(c, QStringLiteral("select count(*) from nuevo.%1;").arg(t), 0);
 }
 
 // The trees of the file for the page reader: the schema's own, from the
@@ -488,17 +514,6 @@ private:
     const QList<QStringList>& nombres_;
     QHash<QPair<int, int>, sqlite3_stmt*> sentencias_;
 };
-
-long long Escalar(Conexion& c, const QString& sql, long long siFalla = -1)
-{
-    sqlite3_stmt* st = nullptr;
-    long long r = siFalla;
-    if (sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK
-        && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
-        r = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return r;
-}
 
 // The keys of a lost range that no recovered row holds: the rows lost there,
 // or fewer when some had been deleted before the damage.
