@@ -175,7 +175,10 @@ public:
             inf_.huecos[t].append({kMin, kMax, true});
             return;
         }
+        ultimaClave_ = kMin;
+        seguido_ = true;
         Nodo(raiz, kMin, kMax, true, 0);
+        Resuelve(kMin);
     }
 
     // Marks an index tree; entradas, when given, gathers what it holds.
@@ -592,11 +595,52 @@ private:
         return fuera;
     }
 
+    // A row handed to the table being walked.
+    void Entrega(Fila& f)
+    {
+        if (f.dañada)
+            ++inf_.dudosas[size_t(tabla_)];
+        inf_.leidas[size_t(tabla_)].push_back({f.rowid, HuellaDe(f.valores, f.valores.size()),
+                                               std::uint32_t(f.valores.size())});
+        ultimaClave_ = f.rowid;
+        (*fila_)(tabla_, f);
+    }
+
+    // A cell written over: its key, at least, is not what was stored, and
+    // its row is not shown to be this table's. Kept apart; the row stored
+    // there is lost.
+    void Aparta(Fila& f)
+    {
+        inf_.dañada[tabla_] = true;
+        ++inf_.celdasIlegibles[tabla_];
+        inf_.rechazadas[size_t(tabla_)].push_back({f.rowid, HuellaDe(f.valores, f.valores.size()),
+                                                   std::uint32_t(f.valores.size())});
+        f.dañada = true;
+        f.candidatas = {tabla_};
+        ++inf_.filasApartadas;
+        (*fila_)(-1, f);
+    }
+
+    // The rows past their leaf's upper end: kept below the next key read,
+    // the rest apart.
+    void Resuelve(std::int64_t siguiente)
+    {
+        for (Fila& f : pendientes_) {
+            if (f.rowid < siguiente)
+                Entrega(f);
+            else
+                Aparta(f);
+        }
+        pendientes_.clear();
+    }
+
     void Nodo(std::uint32_t p, std::int64_t desde, std::int64_t hasta, bool abierto, int profundidad)
     {
         auto perdido = [&] {
             inf_.dañada[tabla_] = true;
             inf_.huecos[tabla_].append({desde, hasta, abierto});
+            Resuelve(kMin);
+            seguido_ = false;
         };
         if (!Valida(p) || uso_[p] != Libre || profundidad > kProfundidadMaxima || !CabeceraTabla(p)) {
             perdido();
@@ -614,7 +658,7 @@ private:
         }
         if (tipo == 13) {
             std::vector<Fila> filas;
-            bool dañada = !Cuadra(p);
+            bool dañada = !Cuadra(p), ilegible = false;
             for (int i = 0; i < n; ++i) {
                 Fila f;
                 std::vector<std::uint32_t> desb;
@@ -622,6 +666,7 @@ private:
                     inf_.dañada[tabla_] = true;
                     ++inf_.celdasIlegibles[tabla_];
                     dañada = true;
+                    ilegible = true;
                     continue;
                 }
                 for (std::uint32_t o : desb)
@@ -631,28 +676,35 @@ private:
                 dañada = dañada || (codificacion_ <= 1 && !TextosSanos(f.valores));
                 filas.push_back(std::move(f));
             }
-            const std::vector<bool> fuera = FueraDeOrden(filas, desde, hasta, abierto);
+            // A divider written over moves the range the parent gives, the
+            // leaf itself sound: a key past the range is kept where it lies
+            // between the keys read on either side, every leaf between read
+            // whole; told as doubtful. A key past the upper end waits for
+            // the next leaf's first key.
+            const bool seguido = seguido_ && !ilegible;
+            const std::int64_t desdeLeido = seguido ? std::min(desde, ultimaClave_) : desde;
+            const std::vector<bool> fuera = FueraDeOrden(filas, desdeLeido, hasta, abierto || seguido);
+            const bool algunaFuera = std::find(fuera.begin(), fuera.end(), true) != fuera.end();
+            std::int64_t primera = kMin; // none read: nothing bounds the rows waiting
+            for (size_t i = 0; i < filas.size(); ++i)
+                if (!fuera[i] && (abierto || filas[i].rowid <= hasta)) {
+                    primera = filas[i].rowid;
+                    break;
+                }
+            Resuelve(primera);
+            seguido_ = seguido && !algunaFuera;
             for (size_t i = 0; i < filas.size(); ++i) {
                 Fila& f = filas[i];
-                const Huella h{f.rowid, HuellaDe(f.valores, f.valores.size()), std::uint32_t(f.valores.size())};
                 if (fuera[i]) {
-                    // A cell written over: its key, at least, is not what
-                    // was stored, and its row is not shown to be this
-                    // table's. Kept apart; the row stored there is lost.
-                    inf_.dañada[tabla_] = true;
-                    ++inf_.celdasIlegibles[tabla_];
-                    inf_.rechazadas[size_t(tabla_)].push_back(h);
-                    f.dañada = true;
-                    f.candidatas = {tabla_};
-                    ++inf_.filasApartadas;
-                    (*fila_)(-1, f);
+                    Aparta(f);
                     continue;
                 }
-                f.dañada = dañada || std::find(fuera.begin(), fuera.end(), true) != fuera.end();
-                if (f.dañada)
-                    ++inf_.dudosas[size_t(tabla_)];
-                inf_.leidas[size_t(tabla_)].push_back(h);
-                (*fila_)(tabla_, f);
+                const bool movida = (desde != kMin && f.rowid <= desde) || (!abierto && f.rowid > hasta);
+                f.dañada = dañada || algunaFuera || movida;
+                if (!abierto && f.rowid > hasta)
+                    pendientes_.push_back(std::move(f));
+                else
+                    Entrega(f);
             }
             return;
         }
@@ -668,6 +720,8 @@ private:
                 // its range is lost unless the children turn up loose.
                 inf_.dañada[tabla_] = true;
                 inf_.huecos[tabla_].append({anterior, hasta, abierto});
+                Resuelve(kMin);
+                seguido_ = false;
                 return;
             }
             Nodo(Entero32(Pagina(p) + o), anterior, clave, false, profundidad + 1);
@@ -686,6 +740,11 @@ private:
     std::vector<std::uint8_t> uso_;
     int tabla_ = 0;
     const std::function<void(int, const Fila&)>* fila_ = nullptr;
+    // The walk of a table so far: the last key handed to it, whether every
+    // leaf up to it was read whole, the rows waiting for the next leaf.
+    std::int64_t ultimaClave_ = kMin;
+    bool seguido_ = true;
+    std::vector<Fila> pendientes_;
 };
 
 // Whether each value fits the column it would go to.

@@ -379,4 +379,95 @@ TEST_F(ReparaFilas, UnaTablaDelProfesorConElNombreDeLasApartadasQuedaComoEstaba)
     EXPECT_TRUE(ArchivoBD::Registro(inf).join(u'\n').contains(QStringLiteral("«%1»").arg(inf.tablaApartadas)));
 }
 
+// Sound rows of a damaged table, stored as the programs may store them: a
+// key 0, a key far past the rest, a text in another code page, a BLOB, an
+// empty text, NULLs. The damage lies on other leaves: each row stays in its
+// table as it was.
+TEST(ReparaFilasSanas, UnaFilaSanaDeUnaTablaDañadaSeQuedaEnSuTabla)
+{
+    QTemporaryDir dir;
+    const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+    EscribeBaseLlena(bd);
+    EjecutaEn(bd, "insert into Preguntas (\"Index\", Cod, Creador, Preg, Resp1) values (0, 0, 77, 'Clave cero', 'Sí');"
+                  "insert into Preguntas (\"Index\", Cod, Creador, Preg, Resp1) "
+                  "values (9000000000000, 1, 77, 'Clave grande', 'Sí');"
+                  "update Preguntas set Preg = cast(x'4d6174656de174696361' as text) where \"Index\" = 3;"
+                  "update Preguntas set Preg = x'00ff10', Resp1 = '' where \"Index\" = 4;"
+                  "update Preguntas set Preg = null, Resp1 = null, Resp2 = null where \"Index\" = 5;"
+                  "update Preguntas set Preg = cast(x'c3' as text) where \"Index\" = 2999;");
+    const Contenido antes = LeeContenido(bd);
+    const QList<qint64> sanas{0, 3, 4, 5, 2999, 9000000000000};
+    for (qint64 k : sanas)
+        ASSERT_TRUE(antes.value(QStringLiteral("Preguntas")).contains(k)) << k;
+    const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'Preguntas' and "
+                                                           "pagetype = 'leaf' order by path;"));
+    ASSERT_GT(hojas.size(), 4);
+    DañaPagina(bd, hojas[hojas.size() / 2], '\0');
+    const Contenido legibles = ContenidoLegible(bd, antes);
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    const Contenido despues = LeeContenido(bd);
+    const Balance b = Compara(antes, legibles, despues, Apartadas(bd));
+    EXPECT_EQ(b.ajenas, QStringList{});
+    EXPECT_EQ(b.cambiadas, QStringList{});
+    EXPECT_EQ(b.perdidas, QStringList{});
+    for (qint64 k : sanas)
+        EXPECT_EQ(despues.value(QStringLiteral("Preguntas")).value(k), antes.value(QStringLiteral("Preguntas")).value(k))
+            << k;
+    EXPECT_EQ(Apartadas(bd).size(), 0) << ArchivoBD::Registro(inf).join(u'\n').toStdString();
+}
+
+// A divider key of an interior page written over, the leaves under it
+// sound: the range the parent gives no longer holds the keys of the leaf on
+// one side. Every row stays in its table, and the report names it.
+TEST_F(ReparaFilas, UnDivisorEscritoEncimaNoSacaFilasDeSuTabla)
+{
+    struct Caso {
+        const char* nombre;
+        int cambio; // added to the divider's key
+    };
+    const Caso casos[] = {{"divisor subido: la hoja de su derecha empieza antes", 10},
+                          {"divisor bajado: la hoja de su izquierda acaba después", -4}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString bd = Copia();
+        const qint64 raiz = RaizDe(bd, QStringLiteral("Preguntas"));
+        const QByteArray p = BytesDe(bd).mid((raiz - 1) * 4096, 4096);
+        const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
+        ASSERT_EQ(d[0], 5); // an interior page of a table
+        ASSERT_GT((d[3] << 8) | d[4], 5);
+        // The fourth cell's key, one byte long, between its neighbours'.
+        auto clave = [&](int i, qsizetype* donde = nullptr) {
+            qsizetype pos = ((d[12 + 2 * i] << 8) | d[13 + 2 * i]) + 4;
+            if (donde)
+                *donde = pos;
+            std::int64_t k = 0;
+            PaginasBD::LeeVarint(d, p.size(), pos, k);
+            return k;
+        };
+        qsizetype donde = 0;
+        const qint64 nueva = clave(3, &donde) + caso.cambio;
+        ASSERT_GT(nueva, clave(2));
+        ASSERT_LT(nueva, clave(4));
+        ASSERT_LT(clave(4), 128);
+        {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((raiz - 1) * 4096 + donde));
+            f.write(QByteArray(1, char(nueva)));
+        }
+        const Contenido legibles = ContenidoLegible(bd, *antes_);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const Contenido despues = LeeContenido(bd);
+        Revisa(legibles, despues, Apartadas(bd));
+        EXPECT_EQ(despues.value(QStringLiteral("Preguntas")).size(), antes_->value(QStringLiteral("Preguntas")).size());
+        EXPECT_TRUE(despues.value(QStringLiteral("Preguntas")) == antes_->value(QStringLiteral("Preguntas")));
+        const QStringList registro = ArchivoBD::Registro(inf);
+        EXPECT_EQ(Apartadas(bd).size(), 0) << registro.join(u'\n').toStdString();
+        EXPECT_FALSE(registro.filter(QRegularExpression(QStringLiteral("^Tabla Preguntas: .*dañadas?;"))).isEmpty())
+            << registro.join(u'\n').toStdString();
+    }
+}
+
 } // namespace
