@@ -357,8 +357,8 @@ long long CopiaFilas(Conexion& c, const Objeto& o)
             sqlite3_reset(claves.get());
             return;
         }
-        // A statement stopped by a damaged record may leave the rows before
-        // it (the new file keeps no journal): the halves skip them.
+        // A statement stopped by a damaged record is undone whole: its
+        // halves are copied again, down to the row.
         auto copia = [&](auto&& self, std::size_t i, std::size_t j) -> void {
             sqlite3_bind_int64(tramo.get(), 1, run[i]);
             sqlite3_bind_int64(tramo.get(), 2, std::int64_t(j - i));
@@ -833,8 +833,11 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
         return false;
     }
     // A damaged page read inside a transaction would spoil its commit: the
-    // new file is written without one, unsynced, and flushed once whole.
-    c.Ejecuta("pragma nuevo.journal_mode=off; pragma nuevo.synchronous=off;");
+    // new file is written unsynced, a statement at a time, and flushed once
+    // whole. A statement stopped by a damaged record is undone from a journal
+    // in memory: without one, the pages it had already written out of a full
+    // cache would stay, and the new file would be damaged in turn.
+    c.Ejecuta("pragma nuevo.journal_mode=memory; pragma nuevo.synchronous=off;");
     auto propia = [](const Objeto& o) {
         return o.tipo == QLatin1String("table") && !o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
     };
