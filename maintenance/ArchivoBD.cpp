@@ -207,20 +207,6 @@ QString CopiaTemporal(const QString& ruta, const QString& origen)
     return temporal;
 }
 
-bool CopiaComo(const QString& ruta, const QString& origen, const QString& destino, QString& motivo)
-{
-    const QString temporal = CopiaTemporal(ruta, origen);
-    if (temporal.isEmpty()) {
-        motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
-        return false;
-    }
-    if (!Reemplaza(temporal, destino, motivo)) {
-        QFile::remove(temporal);
-        return false;
-    }
-    return true;
-}
-
 // A copy of the held database beside it, byte for byte as it was, with its
 // write-ahead log beside the copy under the name the engine looks for: the
 // committed frames in it are part of the database. The log goes first, so
@@ -230,13 +216,42 @@ bool Copia(const QString& ruta, QString& copia, QString& motivo)
     const QString diario = ruta + QStringLiteral("-wal");
     copia = NombreCopia(ruta);
     const bool conDiario = ConMarcos(diario);
-    if (conDiario && !CopiaComo(ruta, diario, copia + QStringLiteral("-wal"), motivo))
-        return false;
-    if (!CopiaComo(ruta, ruta, copia, motivo)) {
-        if (conDiario)
+    // Both are made whole and flushed under temporary names first, then
+    // take their names one right after the other: a repair killed meanwhile
+    // leaves only temporaries, which the next start removes, never a log
+    // without its copy.
+    auto hecha = [&](const QString& origen) {
+        const QString t = CopiaTemporal(ruta, origen);
+        QFile f(t);
+        if (t.isEmpty() || !f.open(QIODevice::ReadWrite) || ::fsync(f.handle()) != 0) {
+            f.close();
+            if (!t.isEmpty())
+                QFile::remove(t);
+            return QString();
+        }
+        return t;
+    };
+    const QString diarioTemporal = conDiario ? hecha(diario) : QString();
+    const QString temporal = conDiario && diarioTemporal.isEmpty() ? QString() : hecha(ruta);
+    const QByteArray nombre = QFile::encodeName(copia);
+    bool bien = !temporal.isEmpty();
+    if (bien && conDiario) {
+        bien = ::rename(QFile::encodeName(diarioTemporal).constData(), (nombre + "-wal").constData()) == 0;
+        if (bien && ::rename(QFile::encodeName(temporal).constData(), nombre.constData()) != 0) {
             QFile::remove(copia + QStringLiteral("-wal"));
+            bien = false;
+        }
+    } else if (bien) {
+        bien = ::rename(QFile::encodeName(temporal).constData(), nombre.constData()) == 0;
+    }
+    if (!bien) {
+        for (const QString& t : {diarioTemporal, temporal})
+            if (!t.isEmpty())
+                QFile::remove(t);
+        motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
         return false;
     }
+    SincronizaCarpeta(CarpetaPadre(ruta));
     return true;
 }
 
@@ -1018,10 +1033,13 @@ void BorraTemporalesAbandonados(const QString& ruta)
     if (retenida)
         return;
     // With each, the rollback journal a compaction killed or stopped by a
-    // full disk leaves beside it, also once the file itself has gone.
+    // full disk leaves beside it, also once the file itself has gone, and
+    // the log (and its index) of the working copy a repair of a file in
+    // write-ahead mode reads from.
     const QString patron = QStringLiteral(".~") + bd.fileName() + QStringLiteral(".??????");
     const QDir carpeta = bd.absoluteDir();
-    for (const QString& nombre : carpeta.entryList({patron, patron + QStringLiteral("-journal")},
+    for (const QString& nombre : carpeta.entryList({patron, patron + QStringLiteral("-journal"),
+                                                    patron + QStringLiteral("-wal"), patron + QStringLiteral("-shm")},
                                                    QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         QFile::remove(carpeta.filePath(nombre));
 }
