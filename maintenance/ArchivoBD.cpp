@@ -1033,15 +1033,20 @@ void BorraTemporalesAbandonados(const QString& ruta)
     if (retenida)
         return;
     // With each, the rollback journal a compaction killed or stopped by a
-    // full disk leaves beside it, also once the file itself has gone, and
-    // the log (and its index) of the working copy a repair of a file in
-    // write-ahead mode reads from.
+    // full disk leaves beside it, also once the file itself has gone; and
+    // the log (and its index) beside the working copy a repair of a file in
+    // write-ahead mode reads from, a copy of the database's own log, with
+    // that copy only.
     const QString patron = QStringLiteral(".~") + bd.fileName() + QStringLiteral(".??????");
     const QDir carpeta = bd.absoluteDir();
-    for (const QString& nombre : carpeta.entryList({patron, patron + QStringLiteral("-journal"),
-                                                    patron + QStringLiteral("-wal"), patron + QStringLiteral("-shm")},
-                                                   QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+    for (const QString& nombre : carpeta.entryList({patron, patron + QStringLiteral("-journal")},
+                                                   QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!nombre.endsWith(QLatin1String("-journal")))
+            for (const char* resto : {"-wal", "-shm"})
+                if (const QFileInfo i(carpeta.filePath(nombre + QLatin1String(resto))); i.isFile() && !i.isSymLink())
+                    QFile::remove(i.filePath());
         QFile::remove(carpeta.filePath(nombre));
+    }
 }
 
 QStringList Registro(const Informe& inf)
