@@ -163,10 +163,14 @@ public:
     std::uint8_t UsoDe(std::uint32_t p) const { return uso_[p]; }
 
     // Walks a table tree; rows go to fila, damage to the table's entries.
-    void RecorreTabla(int t, std::uint32_t raiz, const std::function<void(int, const Fila&)>& fila)
+    // vivas, when not null, the table's live keys in order, as an index
+    // read whole lists them.
+    void RecorreTabla(int t, std::uint32_t raiz, const std::function<void(int, const Fila&)>& fila,
+                      const std::vector<std::int64_t>* vivas = nullptr)
     {
         tabla_ = t;
         fila_ = &fila;
+        vivas_ = vivas;
         if (!Valida(raiz) || uso_[raiz] != Libre || !CabeceraTabla(raiz)) {
             inf_.dañada[t] = true;
             inf_.raizIlegible[t] = true;
@@ -621,6 +625,9 @@ private:
         (*fila_)(-1, f);
     }
 
+    // Whether the index read whole lists the key as live.
+    bool Viva(std::int64_t k) const { return std::binary_search(vivas_->begin(), vivas_->end(), k); }
+
     // The rows past their leaf's upper end: kept below the next key read,
     // the rest apart.
     void Resuelve(std::int64_t siguiente)
@@ -679,11 +686,17 @@ private:
             // A divider written over moves the range the parent gives, the
             // leaf itself sound: a key past the range is kept where it lies
             // between the keys read on either side, every leaf between read
-            // whole; told as doubtful. A key past the upper end waits for
-            // the next leaf's first key.
-            const bool seguido = seguido_ && !ilegible;
+            // whole, and an index read whole lists it (a key written over
+            // may fall there too, even on a deleted row's); told as
+            // doubtful. A key past the upper end waits for the next leaf's
+            // first key.
+            const bool seguido = seguido_ && !ilegible && vivas_;
             const std::int64_t desdeLeido = seguido ? std::min(desde, ultimaClave_) : desde;
-            const std::vector<bool> fuera = FueraDeOrden(filas, desdeLeido, hasta, abierto || seguido);
+            std::vector<bool> fuera = FueraDeOrden(filas, desdeLeido, hasta, abierto || seguido);
+            for (size_t i = 0; i < filas.size(); ++i)
+                if (const std::int64_t k = filas[i].rowid;
+                    !fuera[i] && ((desde != kMin && k <= desde) || (!abierto && k > hasta)) && !Viva(k))
+                    fuera[i] = true;
             const bool algunaFuera = std::find(fuera.begin(), fuera.end(), true) != fuera.end();
             std::int64_t primera = kMin; // none read: nothing bounds the rows waiting
             for (size_t i = 0; i < filas.size(); ++i)
@@ -745,6 +758,7 @@ private:
     std::int64_t ultimaClave_ = kMin;
     bool seguido_ = true;
     std::vector<Fila> pendientes_;
+    const std::vector<std::int64_t>* vivas_ = nullptr;
 };
 
 // Whether each value fits the column it would go to.
@@ -851,8 +865,11 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
             }
     for (std::uint32_t r : indices)
         a.RecorreIndice(r);
-    for (size_t t = 0; t < n; ++t)
-        a.RecorreTabla(int(t), tablas[qsizetype(t)].raiz, fila);
+    for (size_t t = 0; t < n; ++t) {
+        std::vector<std::int64_t> vivas = inf.vivas[t];
+        std::sort(vivas.begin(), vivas.end());
+        a.RecorreTabla(int(t), tablas[qsizetype(t)].raiz, fila, inf.vivasConocidas[t] ? &vivas : nullptr);
+    }
 
     // Loose pages. A leaf belongs to one table: to the only one whose indexes
     // list some of its rows, or, with no index to ask, to the only damaged
