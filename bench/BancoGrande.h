@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -94,14 +95,29 @@ inline std::vector<std::int32_t> Categorias()
 }
 
 // The file's text columns sort without regard to case, as the program's
-// connection registers it.
+// connection registers it. ASCII letters are folded in place; a text with
+// other characters is compared whole through QString from the first of them.
+inline int ComparaSinCaso(void*, int n1, const void* a, int n2, const void* b)
+{
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    const int n = std::min(n1, n2);
+    for (int i = 0; i < n; ++i) {
+        unsigned cx = x[i], cy = y[i];
+        if ((cx | cy) & 0x80)
+            return QString::fromUtf8(reinterpret_cast<const char*>(x + i), n1 - i)
+                .compare(QString::fromUtf8(reinterpret_cast<const char*>(y + i), n2 - i), Qt::CaseInsensitive);
+        cx += cx - 'A' < 26u ? 32 : 0;
+        cy += cy - 'A' < 26u ? 32 : 0;
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+    }
+    return n1 < n2 ? -1 : n1 > n2 ? 1 : 0;
+}
+
 inline void RegistraColacion(sqlite3* db)
 {
-    sqlite3_create_collation(db, kColacionTexto, SQLITE_UTF8, nullptr,
-                             [](void*, int n1, const void* a, int n2, const void* b) {
-                                 return QString::fromUtf8(static_cast<const char*>(a), n1)
-                                     .compare(QString::fromUtf8(static_cast<const char*>(b), n2), Qt::CaseInsensitive);
-                             });
+    sqlite3_create_collation(db, kColacionTexto, SQLITE_UTF8, nullptr, ComparaSinCaso);
 }
 
 // A school's bank in the open file db, already of the current version: for

@@ -8,12 +8,14 @@
 // same ten times smaller (the tree of categories kept). Goals: every step
 // within 3x (failures by category 2x), and the growth from the small
 // database to the large one no worse than the baseline's (printed at the
-// end). A tab step's baseline also shows its rows in a plain Qt list under a
-// tab strip and paints it, and the small data's opening is held against its
-// reads shown in a window of plain Qt widgets made and painted; a step whose
+// end). A tab step's baseline also shows its rows in a list drawn by hand
+// (only the rows in sight, as the program's owner-drawn lists) under a tab
+// strip and paints it, and the small data's opening is held against its
+// reads shown in a window of such lists made and painted; a step whose
 // baseline takes under a millisecond has 4 ms instead of a ratio. The full
 // data's opening is held against its bare reads alone.
 #include "BancoGrande.h"
+#include "CarpetaBench.h"
 #include "Pareado.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
@@ -34,8 +36,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QBoxLayout>
-#include <QListView>
-#include <QStringListModel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -53,20 +55,8 @@ using banco::Ok;
 
 constexpr int kAlumno = 1; // the student measured: first by name
 
-QTemporaryDir& Carpeta()
-{
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/velmora-bench-XXXXXX"));
-    // Kept, to read the banks with other statements.
-    static const bool conserva = [] {
-        if (!qEnvironmentVariableIsSet("VELMORA_BENCH_CONSERVA"))
-            return false;
-        dir.setAutoRemove(false);
-        std::fprintf(stderr, "bancos en %s\n", qPrintable(dir.path()));
-        return true;
-    }();
-    (void)conserva;
-    return dir;
-}
+// Kept with VELMORA_BENCH_CONSERVA=1.
+QTemporaryDir& Carpeta() { return CarpetaBench("bancos"); }
 
 struct Escala {
     const char* nombre;
@@ -248,23 +238,59 @@ double BaseFallos(sqlite3* db, std::int64_t madre)
 }
 double BaseSesiones(sqlite3* db) { return pareado::Cronometra([&] { LeeSesiones(db, nullptr); }); }
 
-// The bare side's window: plain Qt widgets, as Qt draws them as fast as it
-// can (a list view of uniform rows over a string model). A tab strip above
-// a stack of lists, one a tab; a tab step's rows put in its list, the tab
-// chosen and the window painted.
-QListView* ListaBase(const QStringList& filas = {})
-{
-    auto* v = new QListView;
-    v->setUniformItemSizes(true);
-    auto* m = new QStringListModel(filas, v);
-    v->setModel(m);
-    return v;
-}
+// The bare side's window: plain Qt widgets, and lists drawn by hand as the
+// fastest way to show rows (as the program's owner-drawn lists do): a row
+// height from the font, only the rows in sight drawn, a row's cells at fixed
+// columns. A tab strip above a stack of lists, one a tab; a tab step's rows
+// put in its list, the tab chosen and the window painted.
+class ListaPintada : public QWidget {
+public:
+    explicit ListaPintada(QStringList filas = {}, int columnas = 1) : filas_(std::move(filas)), columnas_(columnas)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMinimumSize(50, 50);
+        const QFontMetrics m = fontMetrics();
+        alto_ = m.height() + 2;
+        ascenso_ = m.ascent() + 1;
+    }
+    void Pon(QStringList filas)
+    {
+        filas_ = std::move(filas);
+        update();
+    }
 
-void PonFilas(QListView* v, const QStringList& filas)
-{
-    static_cast<QStringListModel*>(v->model())->setStringList(filas);
-}
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPainter p(this);
+        const QRect r = e->rect();
+        p.fillRect(r, palette().base());
+        p.setPen(palette().text().color());
+        const int primera = std::max(0, r.top() / alto_);
+        const int ultima = std::min(int(filas_.size()), r.bottom() / alto_ + 1);
+        const int columna = width() / columnas_;
+        for (int i = primera; i < ultima; ++i) {
+            const int y = i * alto_ + ascenso_;
+            const QString& f = filas_[i];
+            if (columnas_ == 1) {
+                p.drawText(QPoint(2, y), f);
+                continue;
+            }
+            int x = 2, desde = 0;
+            for (int k = 0; k < columnas_ && desde <= f.size(); ++k, x += columna) {
+                int hasta = int(f.indexOf(u'\t', desde));
+                if (hasta < 0)
+                    hasta = int(f.size());
+                p.drawText(QPoint(x, y), f.mid(desde, hasta - desde));
+                desde = hasta + 1;
+            }
+        }
+    }
+
+private:
+    QStringList filas_;
+    int columnas_ = 1, alto_ = 16, ascenso_ = 12;
+};
 
 class PanelBase {
 public:
@@ -275,7 +301,8 @@ public:
         pila_ = new QStackedWidget;
         for (const char* t : {"Datos", "Estadísticas", "Fallos por categoría", "Dudas", "Sesiones"}) {
             barra_->addTab(QString::fromUtf8(t));
-            listas_.push_back(ListaBase());
+            // The sessions' five fields in five columns, as the program lays them.
+            listas_.push_back(new ListaPintada({}, listas_.size() == 4 ? 5 : 1));
             pila_->addWidget(listas_.back());
         }
         QObject::connect(barra_, &QTabBar::currentChanged, pila_, &QStackedWidget::setCurrentIndex);
@@ -289,12 +316,12 @@ public:
     void Prepara(int tab)
     {
         barra_->setCurrentIndex(0);
-        PonFilas(listas_[size_t(tab)], {});
+        listas_[size_t(tab)]->Pon({});
         Asienta();
     }
-    void Muestra(int tab, const QStringList& filas)
+    void Muestra(int tab, QStringList filas)
     {
-        PonFilas(listas_[size_t(tab)], filas);
+        listas_[size_t(tab)]->Pon(std::move(filas));
         barra_->setCurrentIndex(tab);
         QApplication::processEvents();
     }
@@ -303,7 +330,7 @@ private:
     QWidget ventana_;
     QTabBar* barra_ = nullptr;
     QStackedWidget* pila_ = nullptr;
-    std::vector<QListView*> listas_;
+    std::vector<ListaPintada*> listas_;
 };
 
 PanelBase& Panel()
@@ -319,7 +346,7 @@ double PasoBase(int tab, const std::function<void(QStringList*)>& lee)
     return pareado::Cronometra([&] {
         QStringList filas;
         lee(&filas);
-        Panel().Muestra(tab, filas);
+        Panel().Muestra(tab, std::move(filas));
     });
 }
 
@@ -338,15 +365,15 @@ double AbreBase(sqlite3* db)
             nombres.append(f.section(u'\t', 1));
         w = std::make_unique<QWidget>();
         auto* h = new QHBoxLayout(w.get());
-        h->addWidget(ListaBase(nombres), 1);
+        h->addWidget(new ListaPintada(std::move(nombres)), 1);
         auto* v = new QVBoxLayout;
         auto* barra = new QTabBar;
         for (const char* t : {"Datos", "Estadísticas", "Fallos por categoría", "Dudas", "Sesiones"})
             barra->addTab(QString::fromUtf8(t));
         v->addWidget(barra);
-        v->addWidget(ListaBase(filas[1] + filas[2]));
-        v->addWidget(ListaBase(filas[3] + filas[4]));
-        v->addWidget(ListaBase(filas[5]), 2);
+        v->addWidget(new ListaPintada(filas[1] + filas[2]));
+        v->addWidget(new ListaPintada(filas[3] + filas[4]));
+        v->addWidget(new ListaPintada(std::move(filas[5])), 2);
         h->addLayout(v, 3);
         w->resize(1000, 700);
         w->show();

@@ -3,14 +3,16 @@
 // the teacher makes them from the options: the backup whole
 // (the online copy with the source's check beside it, the package
 // compressed, read back and checked, on disk), against the same work done
-// bare (sqlite3_backup_step(-1) with the check on a second thread, the same
-// container packing, the database extracted again and checked, fsync of the
-// package and its folder); the restore whole (the package opened, the copy
+// bare (sqlite3_backup_step(-1) with the check on a second thread, the
+// folder packed by bare zlib in the container's blocks, level and threads,
+// fsync of the package and its folder, the database extracted again by bare
+// zlib and checked); the restore whole (the package opened, the copy
 // checked and put beside the database, the swap, the reopening) against the
 // database extracted from the package, checked on one thread while it is
 // copied beside the live file on another, synced and renamed over it.
 // Goals: backup 1.3x, restore 1.5x.
 #include "BancoGrande.h"
+#include "ContenedorLlano.h"
 #include "Pareado.h"
 #include "data/Contexto.h"
 #include "data/ControlVersiones.h"
@@ -178,13 +180,15 @@ void CopiaBase(Banco& b, const QString& paquete)
     QFile inf(trabajo + QStringLiteral("/Package.inf"));
     pareado::Exige(inf.open(QIODevice::WriteOnly) && inf.write("[GENERAL]\r\nTipo=4\r\n") > 0, "Package.inf");
     inf.close();
-    cVPK v;
-    v.NewFile(paquete);
-    v.AddDirectory(trabajo, 1, true, {});
-    v.CloseFile();
-    Sincroniza(paquete);
+    // The folder packed bare (the container's blocks, level and threads),
+    // under a temporary name, on disk before it takes the package's name.
+    const QString temporal = paquete + QStringLiteral(".nuevo");
+    contenedor_llano::EmpaquetaBase(trabajo, temporal, 8);
+    Sincroniza(temporal);
+    pareado::Exige(::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(paquete).constData()) == 0,
+                   "renombrar el paquete");
     Sincroniza(QFileInfo(paquete).absolutePath());
-    Extrae(paquete, leida);
+    contenedor_llano::DesempaquetaBase(paquete, leida, true);
     Comprueba(leida + QStringLiteral("/Exportar.mdb"));
 }
 

@@ -63,11 +63,12 @@ void InsertaSQLite(sqlite3* db, int filas)
                           "values (?, ?, ?, ?, ?, ?, ?)",
                           -1, &st, nullptr),
        SQLITE_OK, db, "prepare insert");
+    // Each text outlives its step: bound without a copy.
     const QByteArray texto = kTexto.toUtf8();
+    Ok(sqlite3_bind_text(st, 2, texto.constData(), int(texto.size()), SQLITE_STATIC), SQLITE_OK, db, "bind");
     for (int i = 0; i < filas; ++i) {
         const QByteArray t = Titulo(i).toUtf8();
-        Ok(sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT), SQLITE_OK, db, "bind");
-        Ok(sqlite3_bind_text(st, 2, texto.constData(), int(texto.size()), SQLITE_TRANSIENT), SQLITE_OK, db, "bind");
+        Ok(sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_STATIC), SQLITE_OK, db, "bind");
         Ok(sqlite3_bind_text(st, 3, "Primera", -1, SQLITE_STATIC), SQLITE_OK, db, "bind");
         Ok(sqlite3_bind_text(st, 4, "Segunda", -1, SQLITE_STATIC), SQLITE_OK, db, "bind");
         Ok(sqlite3_bind_int(st, 5, i % 4), SQLITE_OK, db, "bind");
@@ -99,6 +100,8 @@ void Escribe(benchmark::State& state)
     sqlite3* bare = nullptr;
     Ok(sqlite3_open(rutaBase.toUtf8().constData(), &bare), SQLITE_OK, bare, "open");
     Ok(sqlite3_exec(bare, "pragma journal_mode=wal;", nullptr, nullptr, nullptr), SQLITE_OK, bare, "wal");
+    // The same page cache as the program's connection.
+    Ok(sqlite3_exec(bare, "pragma cache_size = -16384;", nullptr, nullptr, nullptr), SQLITE_OK, bare, "cache");
 
     auto recordset = [&] {
         db.Execute(QStringLiteral("delete from Preguntas"));
@@ -165,6 +168,7 @@ void Lee(benchmark::State& state)
     db.OpenMDB(ruta);
     sqlite3* bare = nullptr;
     Ok(sqlite3_open(ruta.toUtf8().constData(), &bare), SQLITE_OK, bare, "open");
+    Ok(sqlite3_exec(bare, "pragma cache_size = -16384;", nullptr, nullptr, nullptr), SQLITE_OK, bare, "cache");
     long long sumaRs = 0, sumaBase = 0;
     size_t porFila = 0;
 
@@ -263,6 +267,7 @@ void LeeCortas(benchmark::State& state)
     db.OpenMDB(ruta);
     sqlite3* bare = nullptr;
     Ok(sqlite3_open(ruta.toUtf8().constData(), &bare), SQLITE_OK, bare, "open");
+    Ok(sqlite3_exec(bare, "pragma cache_size = -16384;", nullptr, nullptr, nullptr), SQLITE_OK, bare, "cache");
     constexpr int kVeces = 200;
     long long sumaRs = 0, sumaBase = 0;
     auto alumno = [&](int v) { return distinta ? 1 + v % kAlumnosCortas : 7; };

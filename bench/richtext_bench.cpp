@@ -9,6 +9,7 @@
 // must end on the same number of pages. A second row measures every text
 // before drawing it, as the printing of tests does, against the bare side
 // measuring its lines before drawing them. Goal: within 1.3x.
+#include "Palabras.h"
 #include "Pareado.h"
 #include "platform/Fuentes.h"
 #include "platform/PaginaImpresora.h"
@@ -158,26 +159,18 @@ private:
         for (int t = 0; t < int(tramos.size()); ++t) {
             const QString& s = tramos[std::size_t(t)].texto;
             const Estilo e = tramos[std::size_t(t)].estilo;
-            int desde = 0;
-            for (int i = 0; i <= int(s.size()); ++i) {
-                const bool fin = i == int(s.size());
-                if (!fin && !(blanco && s[i] != u' ')) {
-                    blanco = s[i] == u' ';
-                    continue;
-                }
-                if (i > desde) {
-                    const double a = Mide(e, QStringView(s).mid(desde, i - desde));
+            palabras::Parte(
+                s, blanco,
+                [&](int desde, int largo) {
+                    const double a = Mide(e, QStringView(s).mid(desde, largo));
                     w.ancho += a;
-                    piezas_.push_back({e, t, desde, i - desde, a});
+                    piezas_.push_back({e, t, desde, largo, a});
                     ++w.piezas;
-                }
-                desde = i;
-                if (!fin) {
+                },
+                [&] {
                     palabras_.push_back(w);
                     w = Palabra{0, int(piezas_.size()), 0};
-                    blanco = false;
-                }
-            }
+                });
         }
         if (w.piezas)
             palabras_.push_back(w);

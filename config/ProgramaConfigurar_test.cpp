@@ -29,6 +29,8 @@
 #include "ui/frmStatus.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QLockFile>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -278,6 +280,41 @@ TEST_F(ProgramaConfigurar, UnArchivoDeOpcionesQueNoSePuedeEscribirAlFinalSeDice)
             programa.reset();
             IniFilePlus::CloseIniFile();
         }
+}
+
+// Another program stopped while it holds the settings' lock: OK saves,
+// fails after the wait and says so once; the program's end saves again and
+// does not wait for the same holder a second time. Nothing is lost: the
+// values are saved once the holder is gone.
+TEST_F(ProgramaConfigurar, UnProgramaDetenidoConElCerrojoSeEsperaUnaVez)
+{
+    Inicia();
+    const QString ruta = RutaOpcionesFijada();
+    ProcesoDetenido otro([&] {
+        if (!(new QLockFile(ruta + u".lock"_s))->tryLock(0))
+            ::_exit(1);
+    });
+    ASSERT_TRUE(otro.Detenido());
+    avisos.pedidas.clear();
+    IniFilePlus::WriteIniValue(u"GENERAL"_s, u"UltimoBackup"_s, u"2026-12-16"_s);
+    FrmOpciones2* d = programa->Dialogo();
+    d->show();
+    QElapsedTimer reloj;
+    reloj.start();
+    d->cmdAceptar->click();
+    EXPECT_TRUE(programa->Terminado());
+    // One wait of 20 s, not one for OK and another for the end.
+    EXPECT_LT(reloj.elapsed(), 30000);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.contains(
+        u"No se pudieron guardar las opciones en «%1»: otro programa lo está guardando y no lo ha soltado"_s.arg(
+            ruta)))
+        << avisos.pedidas[0].mensaje.toStdString();
+    EXPECT_NE(EnDisco(u"GENERAL"_s, u"UltimoBackup"_s), u"2026-12-16"_s);
+    programa.reset();
+    otro.Mata();
+    EXPECT_EQ(IniFilePlus::CloseIniFile(), 0) << IniFilePlus::MotivoFallo().toStdString();
+    EXPECT_EQ(EnDisco(u"GENERAL"_s, u"UltimoBackup"_s), u"2026-12-16"_s);
 }
 
 TEST_F(ProgramaConfigurar, ElOrigenDeDatosSeEligeEnElProgramaPrincipal)

@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QDeadlineTimer>
+#include <QMutex>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <cstdio>
 #include <signal.h>
 #include <unistd.h>
@@ -27,6 +30,7 @@ struct Linea {
     qint64 pid = 0;
     QString clase;
     qint64 arranque = 0; // when the process started; 0 on lines without it
+    bool operator==(const Linea&) const = default;
 };
 
 // When the process started, in clock ticks since boot (the 22nd field of its
@@ -36,6 +40,7 @@ struct Linea {
 struct Proceso {
     bool existe = false;
     bool zombi = false;
+    bool detenido = false; // stopped by a signal or a debugger
     qint64 arranque = 0;
 };
 
@@ -55,6 +60,7 @@ Proceso LeeProceso(qint64 pid)
         return p;
     p.existe = true;
     p.zombi = campos[0] == "Z" || campos[0] == "X" || campos[0] == "x";
+    p.detenido = campos[0] == "T" || campos[0] == "t";
     p.arranque = campos[19].toLongLong();
     return p;
 }
@@ -116,24 +122,71 @@ bool Vive(const Linea& l)
     return l.arranque == 0 || p.arranque == 0 || p.arranque == l.arranque;
 }
 
+// The process holding the system lock on the open file, as the system lists
+// it; 0 when it cannot be told.
+qint64 TitularDelBloqueo(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return 0;
+    QFile f(QStringLiteral("/proc/locks"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    // As the system prints the file: major and minor in hex, the node in decimal.
+    const QByteArray archivo = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
+                               + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':'
+                               + QByteArray::number(quint64(st.st_ino));
+    for (const QByteArray& l : f.read(1024 * 1024).split('\n')) {
+        const QList<QByteArray> campos = l.simplified().split(' ');
+        if (campos.size() > 5 && campos[1] == "FLOCK" && campos[5] == archivo)
+            return std::max<qint64>(campos[4].toLongLong(), 0);
+    }
+    return 0;
+}
+
 // Each change of the record is made holding its lock: two programs loading
 // plug-ins at once would otherwise each write back the lines it read, losing
 // the other's. A lock of the system on a file beside it: it goes with its
 // holder however that ends (a kill, a crash), and taking it syncs nothing to
 // disk, so loads at a start stay quick. The empty file stays for the next.
+// A holder already waited for in vain (a program stopped while it held it)
+// is not waited for again while it is still stopped: each load of a start
+// would wait once more. Once it runs again (or its number is another
+// program's) its holds are short ones like anyone's.
 class Cerrojo {
 public:
     explicit Cerrojo(const QString& ruta)
     {
-        fd_ = ::open(QFile::encodeName(ruta + QStringLiteral(".lock")).constData(),
-                     O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const QString archivo = ruta + QStringLiteral(".lock");
+        fd_ = ::open(QFile::encodeName(archivo).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd_ < 0)
             return;
         QDeadlineTimer plazo(kEsperaCerrojoMs);
+        TitularCerrojo titular;
         while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || plazo.hasExpired()) {
-                ::close(fd_);
-                fd_ = -1;
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                Suelta();
+                return;
+            }
+            if (titular.archivo.isEmpty()) {
+                titular.archivo = archivo;
+                titular.pid = TitularDelBloqueo(fd_);
+                titular.arranque = titular.pid != 0 ? LeeProceso(titular.pid).arranque : 0;
+                struct stat st {};
+                if (titular.pid != 0 && ::fstat(fd_, &st) == 0) {
+                    titular.dispositivo = quint64(st.st_dev);
+                    titular.nodo = quint64(st.st_ino);
+                    if (YaEsperado(titular) && LeeProceso(titular.pid).detenido) {
+                        Suelta();
+                        return;
+                    }
+                }
+            }
+            if (plazo.hasExpired()) {
+                // Told apart by its process: the file stays, whoever holds it.
+                if (titular.nodo != 0 && TitularDelBloqueo(fd_) == titular.pid)
+                    AnotaEsperado(titular);
+                Suelta();
                 return;
             }
             ::usleep(500);
@@ -149,19 +202,98 @@ public:
     bool Tomado() const { return fd_ >= 0; }
 
 private:
+    void Suelta()
+    {
+        ::close(fd_);
+        fd_ = -1;
+    }
     int fd_ = -1;
 };
 
+// The loads of this process whose lines are in the record, and those of
+// them that have finished but whose lines could not be taken away (the lock
+// was held too long elsewhere). Loads run one at a time, but guarded all the
+// same.
+struct Estado {
+    QMutex mutex;
+    QStringList anotadas;
+    QStringList hechas;
+};
+
+Estado& EstadoProceso()
+{
+    static Estado e;
+    return e;
+}
+
+qint64 ArranqueEsteProceso()
+{
+    static const qint64 arranque = LeeProceso(EsteProceso()).arranque;
+    return arranque;
+}
+
+// Beside the record, one small file per process whose finished loads left
+// their lines behind: the same lines, which no longer mean a load in
+// progress. Only that process writes it, so it needs no lock; it is named by
+// the process and its start, which no later process shares.
+QString RutaHechas(const QString& ruta, qint64 pid, qint64 arranque)
+{
+    return ruta + QStringLiteral(".%1-%2").arg(pid).arg(arranque);
+}
+
+// The lines of the record less those of finished loads that processes no
+// longer running (or this one) left behind, each taken back once; with the
+// files that said so.
+std::vector<Linea> SinLasHechas(const QString& ruta, std::vector<Linea> lineas, QStringList* archivos = nullptr)
+{
+    std::vector<std::pair<qint64, qint64>> procesos;
+    for (const Linea& l : lineas)
+        if (l.arranque != 0 && !Vive(l)
+            && std::find(procesos.begin(), procesos.end(), std::pair{l.pid, l.arranque}) == procesos.end())
+            procesos.emplace_back(l.pid, l.arranque);
+    for (const auto& [pid, arranque] : procesos) {
+        const QString archivo = RutaHechas(ruta, pid, arranque);
+        const std::vector<Linea> hechas = Lee(archivo);
+        if (hechas.empty())
+            continue;
+        if (archivos)
+            *archivos << archivo;
+        for (const Linea& h : hechas)
+            if (h.pid == pid && h.arranque == arranque)
+                if (const auto i = std::find(lineas.begin(), lineas.end(), h); i != lineas.end())
+                    lineas.erase(i);
+    }
+    return lineas;
+}
+
+// Called with the process's state held. Whoever takes the lock also clears
+// the lines of finished loads left behind, and then the files that listed
+// them. This process's name has nothing left to list after it: a file of
+// that name it did not write is an earlier namesake's (after a restart of
+// the system), whose lines it took back just now.
 template <typename F>
 bool Cambia(const QString& ruta, F&& cambio)
 {
     const Cerrojo cerrojo(ruta);
     if (!cerrojo.Tomado())
         return false;
-    std::vector<Linea> lineas = Lee(ruta);
-    if (!cambio(lineas))
-        return true;
-    return Escribe(ruta, lineas);
+    const std::vector<Linea> leidas = Lee(ruta);
+    QStringList archivosHechas;
+    std::vector<Linea> lineas = SinLasHechas(ruta, leidas, &archivosHechas);
+    const bool cambiada = cambio(lineas);
+    if ((cambiada || lineas.size() != leidas.size()) && !Escribe(ruta, lineas))
+        return false;
+    for (const QString& archivo : archivosHechas)
+        QFile::remove(archivo);
+    // This process's own has no lines left to take back now, if it had any.
+    QFile::remove(RutaHechas(ruta, EsteProceso(), ArranqueEsteProceso()));
+    EstadoProceso().hechas.clear();
+    return true;
+}
+
+Linea DeEsteProceso(const QString& clase)
+{
+    return {EsteProceso(), clase.simplified(), ArranqueEsteProceso()};
 }
 
 } // namespace
@@ -175,31 +307,54 @@ bool Anota(const QString& ruta, const QString& clase)
 {
     if (ruta.isEmpty())
         return false;
-    return Cambia(ruta, [&](std::vector<Linea>& lineas) {
-        lineas.push_back({EsteProceso(), clase.simplified(), LeeProceso(EsteProceso()).arranque});
-        return true;
-    });
+    Estado& estado = EstadoProceso();
+    const QMutexLocker bloqueo(&estado.mutex);
+    const Linea linea = DeEsteProceso(clase);
+    if (!Cambia(ruta, [&](std::vector<Linea>& lineas) {
+            lineas.push_back(linea);
+            return true;
+        }))
+        return false;
+    estado.anotadas << linea.clase;
+    return true;
 }
 
 void Quita(const QString& ruta, const QString& clase)
 {
     if (ruta.isEmpty())
         return;
-    const QString buscada = clase.simplified();
-    Cambia(ruta, [&](std::vector<Linea>& lineas) {
-        for (auto i = lineas.begin(); i != lineas.end(); ++i)
-            if (i->pid == EsteProceso() && i->clase == buscada) {
-                lineas.erase(i);
-                return true;
-            }
-        return false;
+    Estado& estado = EstadoProceso();
+    const QMutexLocker bloqueo(&estado.mutex);
+    const Linea linea = DeEsteProceso(clase);
+    const bool quitada = Cambia(ruta, [&](std::vector<Linea>& lineas) {
+        const auto i = std::find(lineas.begin(), lineas.end(), linea);
+        if (i == lineas.end())
+            return false;
+        lineas.erase(i);
+        return true;
     });
+    const qsizetype n = estado.anotadas.indexOf(linea.clase);
+    if (n < 0)
+        return;
+    estado.anotadas.removeAt(n);
+    // Lines without their process's start (it could not be read) name no file.
+    if (quitada || ArranqueEsteProceso() == 0)
+        return;
+    // The line stays until the lock comes free: the file beside it says
+    // the load finished, so that it is never taken for one that stopped the
+    // program. Lost too, the line would be read as a crash.
+    estado.hechas << linea.clase;
+    std::vector<Linea> hechas;
+    for (const QString& c : std::as_const(estado.hechas))
+        hechas.push_back(DeEsteProceso(c));
+    if (!Escribe(RutaHechas(ruta, EsteProceso(), ArranqueEsteProceso()), hechas))
+        estado.hechas.removeLast();
 }
 
 QStringList Pendientes(const QString& ruta)
 {
     QStringList clases;
-    for (const Linea& l : Lee(ruta))
+    for (const Linea& l : SinLasHechas(ruta, Lee(ruta)))
         if (!Vive(l) && !clases.contains(l.clase, Qt::CaseInsensitive))
             clases << l.clase;
     return clases;
@@ -207,6 +362,8 @@ QStringList Pendientes(const QString& ruta)
 
 void Olvida(const QString& ruta, const QStringList& clases)
 {
+    Estado& estado = EstadoProceso();
+    const QMutexLocker bloqueo(&estado.mutex);
     Cambia(ruta, [&](std::vector<Linea>& lineas) {
         const auto antes = lineas.size();
         std::erase_if(lineas, [&](const Linea& l) { return !Vive(l) && clases.contains(l.clase, Qt::CaseInsensitive); });

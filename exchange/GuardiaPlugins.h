@@ -3,7 +3,8 @@
 // file of the settings folder, written before the plug-in's code first runs
 // and cleared once its Init has answered. A line left by a process that is no
 // longer running names a plug-in that crashed or hung its program while
-// loading; the next start leaves that plug-in inactive.
+// loading (unless that process listed it as finished); the next start leaves
+// that plug-in inactive.
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,8 @@ QString Ruta();
 // not be written (the load goes on unguarded).
 bool Anota(const QString& ruta, const QString& clase);
 // Takes one such line of this process away; the file goes with its last line.
+// While the record's lock is held elsewhere, a small file beside the record
+// says the load finished, and the line goes at a later change.
 void Quita(const QString& ruta, const QString& clase);
 
 // The classes whose loads never answered: lines of processes that are gone.

@@ -21,15 +21,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -718,6 +723,152 @@ TEST_F(Registro, LoadsAtOnceInSeveralProgramsLeaveNoLine)
         EXPECT_EQ(GuardiaPlugins::Pendientes(ruta), QStringList());
         EXPECT_FALSE(QFileInfo::exists(ruta)) << datos.Lee(QStringLiteral("Plugins.cargando")).toStdString();
     }
+}
+
+// Another program stopped while it holds the load record's lock: a load
+// that finishes meanwhile cannot take its line away, yet the next start does
+// not take it for one that stopped its program. A load of that program that
+// really ends it is caught all the same, and nothing of the record is left.
+TEST_F(Registro, ALoadThatFinishesWhileTheRecordIsHeldElsewhereIsNoCrash)
+{
+    const QString ruta = GuardiaPlugins::Ruta();
+    QDir().mkpath(CarpetaPlugins());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CALC), EnPlugins("calc.so")));
+    datos.Escribe("Velmora.ini", "[GENERAL]\r\nIdioma=es\r\n[PLUGINS]\r\nNumPlugins=2\r\n"
+                                 "1.Name=Calculadora\r\n1.Active=-1\r\n1.DLL=calc.so\r\n1.Class=Calc.Plugin\r\n"
+                                 "2.Name=Roto\r\n2.Active=-1\r\n2.DLL=roto.so\r\n2.Class=Roto.Plugin\r\n");
+    // The program loading both: the calculator's load ends while the other
+    // program holds the lock, the other plug-in's load ends the program.
+    QThreadPool::globalInstance()->waitForDone();
+    const pid_t cargando = ::fork();
+    ASSERT_GE(cargando, 0);
+    if (cargando == 0) {
+        const rlimit sinVolcado{0, 0};
+        ::setrlimit(RLIMIT_CORE, &sinVolcado);
+        if (!GuardiaPlugins::Anota(ruta, QStringLiteral("Calc.Plugin"))
+            || !GuardiaPlugins::Anota(ruta, QStringLiteral("Roto.Plugin")))
+            ::_exit(1);
+        ::raise(SIGSTOP);
+        GuardiaPlugins::Quita(ruta, QStringLiteral("Calc.Plugin"));
+        // The next load goes on unguarded, without waiting again for the
+        // holder waited for already.
+        if (GuardiaPlugins::Anota(ruta, QStringLiteral("Otro.Plugin")))
+            ::_exit(2);
+        ::abort();
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(cargando, &estado, WUNTRACED), cargando);
+    ASSERT_TRUE(WIFSTOPPED(estado)) << estado;
+    {
+        ProcesoDetenido otro([&] {
+            const int fd = ::open(QFile::encodeName(ruta + QStringLiteral(".lock")).constData(), O_RDWR);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                ::_exit(1);
+        });
+        ASSERT_TRUE(otro.Detenido());
+        QElapsedTimer reloj;
+        reloj.start();
+        ::kill(cargando, SIGCONT);
+        ASSERT_EQ(::waitpid(cargando, &estado, 0), cargando);
+        ASSERT_TRUE(WIFSIGNALED(estado)) << estado;
+        EXPECT_EQ(WTERMSIG(estado), SIGABRT);
+        // One wait of 20 s, not one per load.
+        EXPECT_LT(reloj.elapsed(), 30000);
+    }
+
+    // The next start.
+    const Arranque::Ganchos ganchos = Arranque::Gancho();
+    const auto restaura = qScopeGuard([&] {
+        FijaGestorPluginsPrograma(g.get());
+        InstalaGestorPlugins(g.get());
+        Arranque::Gancho() = ganchos;
+    });
+    avisos.pedidas.clear();
+    ASSERT_EQ(IniFilePlus::LoadIniFile(RutaArchivoOpciones()), 0);
+    ConectaPluginsTutor();
+    Arranque::Gancho().CreaGestorPlugins();
+    Arranque::Gancho().CargaPlugins();
+    cPluginManager* gestor = GestorPluginsPrograma();
+    ASSERT_NE(gestor, nullptr);
+    EXPECT_EQ(gestor->FindPluginClass(QStringLiteral("Calc.Plugin")), 1);
+    ASSERT_EQ(ListaPlugins().size(), 2u);
+    EXPECT_TRUE(ListaPlugins()[0].Active);
+    EXPECT_FALSE(ListaPlugins()[1].Active);
+    CIniFilePlus enDisco;
+    ASSERT_EQ(enDisco.OpenINI(RutaArchivoOpciones()), 0);
+    EXPECT_EQ(enDisco.GetINIData(QStringLiteral("PLUGINS"), QStringLiteral("1.Active")), QStringLiteral("-1"));
+    EXPECT_EQ(enDisco.GetINIData(QStringLiteral("PLUGINS"), QStringLiteral("2.Active")), QStringLiteral("0"));
+    enDisco.CancelINI();
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("El plugin Roto detuvo el programa")))
+        << avisos.pedidas[0].mensaje.toStdString();
+    EXPECT_EQ(QDir(QFileInfo(ruta).path()).entryList({QStringLiteral("Plugins.cargando*")}, QDir::Files),
+              QStringList{QStringLiteral("Plugins.cargando.lock")});
+    gestor->UnloadAllPlugins();
+}
+
+// A program stopped while it held the load record's lock is waited for
+// once; once it runs again, its later short holds are waited for as anyone's:
+// the loads of this program stay guarded, none is let through unrecorded.
+TEST_F(Registro, AHolderThatRunsAgainIsWaitedForAgain)
+{
+    const QString ruta = GuardiaPlugins::Ruta();
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    QThreadPool::globalInstance()->waitForDone();
+    const pid_t otro = ::fork();
+    ASSERT_GE(otro, 0);
+    if (otro == 0) {
+        ::close(tubo[0]);
+        const int fd = ::open(QFile::encodeName(ruta + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(1);
+        ::raise(SIGSTOP);
+        // Running again: lets go, then holds it a moment as a load does.
+        ::flock(fd, LOCK_UN);
+        ::usleep(20000);
+        if (::flock(fd, LOCK_EX) != 0 || ::write(tubo[1], "x", 1) != 1)
+            ::_exit(1);
+        ::usleep(300000);
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    const auto mata = qScopeGuard([&] {
+        ::kill(otro, SIGKILL);
+        ::waitpid(otro, nullptr, 0);
+        ::close(tubo[0]);
+    });
+    int estado = 0;
+    ASSERT_EQ(::waitpid(otro, &estado, WUNTRACED), otro);
+    ASSERT_TRUE(WIFSTOPPED(estado)) << estado;
+    EXPECT_FALSE(GuardiaPlugins::Anota(ruta, QStringLiteral("A.Plugin")));
+
+    ::kill(otro, SIGCONT);
+    char c = 0;
+    ASSERT_EQ(::read(tubo[0], &c, 1), 1);
+    EXPECT_TRUE(GuardiaPlugins::Anota(ruta, QStringLiteral("B.Plugin")));
+    GuardiaPlugins::Quita(ruta, QStringLiteral("B.Plugin"));
+    EXPECT_FALSE(QFileInfo::exists(ruta));
+}
+
+// The file of a process's finished loads speaks for that process alone: a
+// later process given the same number, and a line it does not list, stay
+// loads that never answered.
+TEST_F(Registro, FinishedLoadsOfAProcessSpeakForItAlone)
+{
+    const QString ruta = GuardiaPlugins::Ruta();
+    // A running process (this test's parent) that started at other moments
+    // than those recorded: the number was given again.
+    const QByteArray padre = QByteArray::number(::getppid());
+    ASSERT_TRUE(datos.Escribe(QStringLiteral("Plugins.cargando"),
+                              padre + "\tA.Plugin\t1\n" + padre + "\tB.Plugin\t1\n" + padre + "\tC.Plugin\t2\n"));
+    ASSERT_TRUE(datos.Escribe(QStringLiteral("Plugins.cargando.") + padre + "-1",
+                              padre + "\tA.Plugin\t1\n" + padre + "\tA.Plugin\t1\n" + padre + "\tC.Plugin\t1\n"
+                                  + padre + "\tB.Plugin\t2\n"));
+    EXPECT_EQ(GuardiaPlugins::Pendientes(ruta), QStringList({QStringLiteral("B.Plugin"), QStringLiteral("C.Plugin")}));
+    GuardiaPlugins::Olvida(ruta, {QStringLiteral("B.Plugin"), QStringLiteral("C.Plugin")});
+    EXPECT_FALSE(QFileInfo::exists(ruta));
+    EXPECT_FALSE(QFileInfo::exists(ruta + u'.' + padre + "-1"));
 }
 
 // A program that ended while loading is not running any more while its

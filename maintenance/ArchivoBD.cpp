@@ -720,16 +720,64 @@ bool EnHueco(const QList<PaginasBD::Hueco>& huecos, std::int64_t k)
     return false;
 }
 
-// Whether a row is one of hs: its key with the same first values.
-bool Entre(const std::vector<PaginasBD::Huella>& hs, std::int64_t k, const std::vector<PaginasBD::Valor>& valores,
-           bool* conClave = nullptr)
+// The values of a row a statement reads, from column 1 on, as the page
+// reader gives them.
+std::vector<PaginasBD::Valor> Valores(sqlite3_stmt* st)
 {
+    std::vector<PaginasBD::Valor> r;
+    for (int i = 1; i < sqlite3_column_count(st); ++i) {
+        PaginasBD::Valor v;
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: v.tipo = PaginasBD::Valor::Entero, v.entero = sqlite3_column_int64(st, i); break;
+        case SQLITE_FLOAT: v.tipo = PaginasBD::Valor::Real, v.real = sqlite3_column_double(st, i); break;
+        case SQLITE_TEXT:
+            v.tipo = PaginasBD::Valor::Texto;
+            v.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+            break;
+        case SQLITE_BLOB:
+            v.tipo = PaginasBD::Valor::Blob;
+            v.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+            break;
+        default: break;
+        }
+        r.push_back(std::move(v));
+    }
+    return r;
+}
+
+// The fingerprint of the first n values of the row a statement reads, from
+// column 1 on, without copying them.
+std::uint64_t Huella(sqlite3_stmt* st, std::uint32_t n)
+{
+    PaginasBD::Huellero h;
+    for (int i = 1; i <= int(n) && i < sqlite3_column_count(st); ++i)
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: h.Entero(sqlite3_column_int64(st, i)); break;
+        case SQLITE_FLOAT: h.Real(sqlite3_column_double(st, i)); break;
+        case SQLITE_TEXT:
+            h.Bytes(PaginasBD::Valor::Texto, reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                    sqlite3_column_bytes(st, i));
+            break;
+        case SQLITE_BLOB:
+            h.Bytes(PaginasBD::Valor::Blob, static_cast<const char*>(sqlite3_column_blob(st, i)),
+                    sqlite3_column_bytes(st, i));
+            break;
+        default: h.Nulo(); break;
+        }
+    return h.Huella();
+}
+
+// Whether the row a statement reads (its key in column 0) is one of hs: its
+// key with the same first values.
+bool Entre(const std::vector<PaginasBD::Huella>& hs, sqlite3_stmt* st, bool* conClave = nullptr)
+{
+    const std::int64_t k = sqlite3_column_int64(st, 0);
     auto i = std::lower_bound(hs.begin(), hs.end(), k,
                               [](const PaginasBD::Huella& h, std::int64_t x) { return h.rowid < x; });
     if (conClave)
         *conClave = i != hs.end() && i->rowid == k;
     for (; i != hs.end() && i->rowid == k; ++i)
-        if (PaginasBD::HuellaDe(valores, i->valores) == i->huella)
+        if (Huella(st, i->valores) == i->huella)
             return true;
     return false;
 }
@@ -738,9 +786,10 @@ bool Entre(const std::vector<PaginasBD::Huella>& hs, std::int64_t k, const std::
 // found where each key belongs. The engine reads a leaf as it is: a key
 // written over, a cell of zeros past the end of a file cut short, come out as
 // rows. A row is kept where the reader found it there, or where its key lies
-// in a part of the tree the reader could not read (told as doubtful); any
-// other is taken out, kept apart unless it holds nothing, and, where the
-// reader found the key's own row, that row is given back (devolver).
+// in a part of the tree the reader could not read (told as doubtful) and is
+// not above the last key the table gave out; any other is taken out, kept
+// apart unless it holds nothing, and, where the reader found the key's own
+// row, that row is given back (devolver).
 long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe& paginas,
                          std::vector<PaginasBD::Fila>& apartadas, std::vector<QSet<std::int64_t>>& devolver,
                          std::vector<long long>& dudosas)
@@ -748,6 +797,17 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
     long long quitadas = 0;
     devolver.assign(size_t(a.tablas.size()), {});
     dudosas.assign(size_t(a.tablas.size()), 0);
+    // The last key each table gave out, where the file still tells it and
+    // no row the reader found lies above it.
+    QHash<QString, std::int64_t> ultimas;
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(c.db, "select name, seq from main.sqlite_sequence;", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                if (sqlite3_column_type(st, 1) == SQLITE_INTEGER)
+                    ultimas.insert(TextoColumna(st, 0), sqlite3_column_int64(st, 1));
+        sqlite3_finalize(st);
+    }
     auto porClave = [](std::vector<PaginasBD::Huella> v) {
         std::stable_sort(v.begin(), v.end(),
                          [](const PaginasBD::Huella& x, const PaginasBD::Huella& y) { return x.rowid < y.rowid; });
@@ -771,43 +831,35 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
         }
         const std::vector<PaginasBD::Huella> leidas = porClave(paginas.leidas[size_t(t)]);
         const std::vector<PaginasBD::Huella> rechazadas = porClave(paginas.rechazadas[size_t(t)]);
+        std::int64_t tope = std::numeric_limits<std::int64_t>::max();
+        if (const auto u = ultimas.constFind(tabla.nombre);
+            u != ultimas.cend() && (leidas.empty() || leidas.back().rowid <= *u))
+            tope = *u;
         std::vector<std::int64_t> fuera;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            PaginasBD::Fila f;
-            f.rowid = sqlite3_column_int64(st, 0);
-            bool vacia = true;
-            for (int i = 1; i < sqlite3_column_count(st); ++i) {
-                PaginasBD::Valor v;
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: v.tipo = PaginasBD::Valor::Entero, v.entero = sqlite3_column_int64(st, i); break;
-                case SQLITE_FLOAT: v.tipo = PaginasBD::Valor::Real, v.real = sqlite3_column_double(st, i); break;
-                case SQLITE_TEXT:
-                    v.tipo = PaginasBD::Valor::Texto;
-                    v.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
-                    break;
-                case SQLITE_BLOB:
-                    v.tipo = PaginasBD::Valor::Blob;
-                    v.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-                    break;
-                default: break;
-                }
-                vacia = vacia && v.tipo == PaginasBD::Valor::Nulo;
-                f.valores.push_back(std::move(v));
-            }
             bool conClave = false;
-            if (Entre(leidas, f.rowid, f.valores, &conClave))
+            if (Entre(leidas, st, &conClave))
                 continue;
-            if (!conClave && EnHueco(paginas.huecos[size_t(t)], f.rowid)) {
+            const std::int64_t k = sqlite3_column_int64(st, 0);
+            bool vacia = true;
+            for (int i = 1; vacia && i < sqlite3_column_count(st); ++i)
+                vacia = sqlite3_column_type(st, i) == SQLITE_NULL;
+            // A row of nothing but NULLs is what a cell of zeros reads as.
+            if (!conClave && !vacia && k <= tope && EnHueco(paginas.huecos[size_t(t)], k)) {
                 ++dudosas[size_t(t)];
                 continue;
             }
-            fuera.push_back(f.rowid);
+            fuera.push_back(k);
             if (conClave)
-                devolver[size_t(t)].insert(f.rowid);
+                devolver[size_t(t)].insert(k);
             // The reader kept apart the cell it came from, or it is nothing.
-            if (Entre(rechazadas, f.rowid, f.valores) || vacia)
+            if (vacia || Entre(rechazadas, st))
                 continue;
+            PaginasBD::Fila f;
+            f.rowid = k;
+            f.valores = Valores(st);
             f.dañada = true;
+            f.claveAjena = true;
             f.candidatas = {int(t)};
             apartadas.push_back(std::move(f));
         }
@@ -915,9 +967,10 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
         c.Ejecuta("detach database nuevo;");
         return false;
     }
-    // A row kept apart keeps its key free in each table it may go back to.
+    // A row kept apart keeps its key free in each table it may go back to;
+    // not one apart for its key, which may be any number damage wrote.
     for (const PaginasBD::Fila& f : apartadas)
-        for (int t : f.candidatas)
+        for (int t : f.claveAjena ? std::vector<int>{} : f.candidatas)
             for (const Objeto& o : std::as_const(objetos))
                 if (o.tipo == QLatin1String("table") && o.nombre == tablas[t].nombre
                     && o.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 
 namespace PaginasBD {
@@ -29,36 +31,60 @@ bool LeeVarint(const unsigned char* d, qsizetype fin, qsizetype& pos, std::int64
     return true;
 }
 
+// Each value's kind and contents mixed in; a number by its value, as a
+// column of real affinity gives back as a real what it stored whole. Both
+// sides of a comparison are made in one process: the library's hash of
+// bytes serves.
+void Huellero::Mezcla(std::uint64_t x)
+{
+    h_ = (h_ ^ x) * 0x9e3779b97f4a7c15ULL;
+    h_ ^= h_ >> 29;
+}
+
+void Huellero::Tipo(Valor::Tipo t)
+{
+    Mezcla(std::uint64_t(t) + 1);
+}
+
+void Huellero::Entero(std::int64_t v)
+{
+    Tipo(Valor::Entero);
+    Mezcla(std::uint64_t(v));
+}
+
+void Huellero::Real(double v)
+{
+    if (v >= -9.2e18 && v <= 9.2e18 && double(std::int64_t(v)) == v) {
+        Entero(std::int64_t(v));
+        return;
+    }
+    Tipo(Valor::Real);
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    Mezcla(b);
+}
+
+void Huellero::Bytes(Valor::Tipo tipo, const char* d, std::int64_t n)
+{
+    Tipo(tipo);
+    Mezcla(std::uint64_t(n));
+    Mezcla(std::hash<std::string_view>{}(std::string_view(d, size_t(n))));
+}
+
 std::uint64_t HuellaDe(const std::vector<Valor>& valores, size_t cuantos)
 {
-    // FNV-1a over each value's kind and bytes; a number by its value, as a
-    // column of real affinity gives back as a real what it stored whole.
-    std::uint64_t h = 1469598103934665603ULL;
-    auto mezcla = [&](const void* d, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ static_cast<const unsigned char*>(d)[i]) * 1099511628211ULL;
-    };
+    Huellero h;
     for (size_t i = 0; i < std::min(cuantos, valores.size()); ++i) {
         const Valor& v = valores[i];
-        Valor::Tipo t = v.tipo;
-        std::int64_t entero = v.entero;
-        if (t == Valor::Real && v.real >= -9.2e18 && v.real <= 9.2e18 && double(std::int64_t(v.real)) == v.real) {
-            t = Valor::Entero;
-            entero = std::int64_t(v.real);
-        }
-        const unsigned char tipo = static_cast<unsigned char>(t);
-        mezcla(&tipo, 1);
-        if (t == Valor::Entero)
-            mezcla(&entero, sizeof entero);
-        else if (t == Valor::Real)
-            mezcla(&v.real, sizeof v.real);
-        else if (t != Valor::Nulo) {
-            const std::int64_t largo = v.bytes.size();
-            mezcla(&largo, sizeof largo);
-            mezcla(v.bytes.constData(), size_t(v.bytes.size()));
+        switch (v.tipo) {
+        case Valor::Nulo: h.Nulo(); break;
+        case Valor::Entero: h.Entero(v.entero); break;
+        case Valor::Real: h.Real(v.real); break;
+        case Valor::Texto:
+        case Valor::Blob: h.Bytes(v.tipo, v.bytes.constData(), v.bytes.size()); break;
         }
     }
-    return h;
+    return h.Huella();
 }
 
 bool TextosSanos(const std::vector<Valor>& valores)
@@ -197,6 +223,12 @@ public:
             return;
         }
         uso_[raiz] = Arbol;
+        // The entries of the page a file cut short ends in may hold zeros
+        // for values: they would confirm, or refute, rows they never listed.
+        if (raiz == parcial_) {
+            rota();
+            return;
+        }
         const unsigned char* p = Pagina(raiz);
         const int tipo = p[0];
         int n = 0;
@@ -620,6 +652,7 @@ private:
         inf_.rechazadas[size_t(tabla_)].push_back({f.rowid, HuellaDe(f.valores, f.valores.size()),
                                                    std::uint32_t(f.valores.size())});
         f.dañada = true;
+        f.claveAjena = true;
         f.candidatas = {tabla_};
         ++inf_.filasApartadas;
         (*fila_)(-1, f);
@@ -651,6 +684,8 @@ private:
         };
         if (!Valida(p) || uso_[p] != Libre || profundidad > kProfundidadMaxima || !CabeceraTabla(p)) {
             perdido();
+            if (profundidad > 0)
+                inf_.paginaPerdida[tabla_] = true;
             if (Valida(p) && uso_[p] == Libre)
                 uso_[p] = Arbol;
             return;
@@ -842,6 +877,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     inf.huerfanas.assign(n, 0);
     inf.dudosas.assign(n, 0);
     inf.leidas.assign(n, {});
+    inf.paginaPerdida.assign(n, false);
     inf.rechazadas.assign(n, {});
     Archivo a(ruta, inf);
     if (!a.Abre())
@@ -876,7 +912,18 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     // table that can hold them, and then only when the free list was read
     // whole, so that the page cannot be a free one holding deleted rows.
     // Rows that no table can be shown to own are handed apart; rows shown
-    // not to be live in any table are left out.
+    // not to be live in any table are left out. With the free list broken, a
+    // loose page may be a free one holding the old copy of rows updated
+    // since: its index confirms them by the indexed values alone. Two loose
+    // copies of a key that differ both go apart. A table that lost only its
+    // root still has every row's live copy among the loose pages; one that
+    // lost a page below it may not: what goes into it from a loose page is
+    // told as doubtful.
+    struct Colocada {
+        int tabla;
+        Fila fila;
+    };
+    std::vector<Colocada> colocadas;
     for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
         std::vector<Fila> filas;
         if (a.UsoDe(p) != Libre || !a.HojaSuelta(p, filas))
@@ -918,12 +965,9 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
                     r.push_back(candidatas[c]);
             return r;
         };
-        auto aTabla = [&](int t, const Fila& f) {
-            inf.leidas[size_t(t)].push_back({f.rowid, HuellaDe(f.valores, f.valores.size()), std::uint32_t(f.valores.size())});
-            fila(t, f);
-            ++inf.huerfanas[size_t(t)];
-            if (f.dañada)
-                ++inf.dudosas[size_t(t)];
+        auto aTabla = [&](int t, Fila& f) {
+            f.dañada = f.dañada || (!listaEntera && inf.paginaPerdida[size_t(t)]);
+            colocadas.push_back({t, std::move(f)});
         };
         auto aparte = [&](Fila& f, std::vector<int> tablasPosibles) {
             f.candidatas = std::move(tablasPosibles);
@@ -963,6 +1007,45 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
             else
                 aparte(f, std::move(r));
         }
+    }
+    std::vector<size_t> orden(colocadas.size());
+    for (size_t i = 0; i < orden.size(); ++i)
+        orden[i] = i;
+    std::stable_sort(orden.begin(), orden.end(), [&](size_t x, size_t y) {
+        const Colocada& a = colocadas[x];
+        const Colocada& b = colocadas[y];
+        return a.tabla != b.tabla ? a.tabla < b.tabla : a.fila.rowid < b.fila.rowid;
+    });
+    std::vector<bool> enConflicto(colocadas.size(), false);
+    for (size_t i = 0; i < orden.size();) {
+        size_t j = i + 1;
+        const Colocada& primera = colocadas[orden[i]];
+        bool distintas = false;
+        for (; j < orden.size() && colocadas[orden[j]].tabla == primera.tabla
+               && colocadas[orden[j]].fila.rowid == primera.fila.rowid;
+             ++j)
+            distintas = distintas
+                        || HuellaDe(colocadas[orden[j]].fila.valores, colocadas[orden[j]].fila.valores.size())
+                               != HuellaDe(primera.fila.valores, primera.fila.valores.size())
+                        || colocadas[orden[j]].fila.valores.size() != primera.fila.valores.size();
+        for (size_t k = i; distintas && k < j; ++k)
+            enConflicto[orden[k]] = true;
+        i = j;
+    }
+    for (size_t i = 0; i < colocadas.size(); ++i) {
+        const int t = colocadas[i].tabla;
+        Fila& f = colocadas[i].fila;
+        if (enConflicto[i]) {
+            f.candidatas = {t};
+            ++inf.filasApartadas;
+            fila(-1, f);
+            continue;
+        }
+        inf.leidas[size_t(t)].push_back({f.rowid, HuellaDe(f.valores, f.valores.size()), std::uint32_t(f.valores.size())});
+        fila(t, f);
+        ++inf.huerfanas[size_t(t)];
+        if (f.dañada)
+            ++inf.dudosas[size_t(t)];
     }
     // What is left, once the loose pages' overflow is known, held rows
     // nobody can read back.

@@ -29,6 +29,7 @@ struct Fila {
     std::uint32_t pagina = 0;
     bool dañada = false;          // its page shows damage: its values may have changed
     std::vector<int> candidatas;  // a row handed apart: the tables it may belong to
+    bool claveAjena = false;      // handed apart for its key: not one its table gave out
 };
 
 // An index of a table: the table's column behind each of its key columns
@@ -57,6 +58,20 @@ struct Huella {
     std::uint32_t valores = 0;
 };
 std::uint64_t HuellaDe(const std::vector<Valor>& valores, size_t cuantos);
+// The same fingerprint built a value at a time, from values read elsewhere.
+class Huellero {
+public:
+    void Nulo() { Tipo(Valor::Nulo); }
+    void Entero(std::int64_t v);
+    void Real(double v);
+    void Bytes(Valor::Tipo tipo, const char* d, std::int64_t n);
+    std::uint64_t Huella() const { return h_; }
+
+private:
+    void Tipo(Valor::Tipo t);
+    void Mezcla(std::uint64_t x);
+    std::uint64_t h_ = 1469598103934665603ULL;
+};
 // Whether every text is well-formed UTF-8.
 bool TextosSanos(const std::vector<Valor>& valores);
 
@@ -75,6 +90,7 @@ struct Informe {
     std::vector<QList<Hueco>> huecos;
     std::vector<std::int64_t> celdasIlegibles; // rows known lost: their cell or overflow was unreadable
     std::vector<bool> raizIlegible;
+    std::vector<bool> paginaPerdida;             // a page below its root could not be read
     std::vector<std::int64_t> huerfanas;        // rows found on pages no tree reached
     std::int64_t paginasIlegibles = 0;            // pages of unknown content outside every tree
     std::int64_t filasApartadas = 0;              // rows handed apart: their table cannot be told

@@ -89,6 +89,8 @@ inline Contenido ContenidoLegible(const QString& ruta, const Contenido& antes)
 {
     Contenido c;
     sqlite3* db = Abre(ruta);
+    // As far as statements can read: a file cut short still reads this way.
+    sqlite3_exec(db, "pragma writable_schema=1;", nullptr, nullptr, nullptr);
     for (auto t = antes.cbegin(); t != antes.cend(); ++t) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, QStringLiteral("select rowid, %1 from \"%2\" where rowid = ?;")

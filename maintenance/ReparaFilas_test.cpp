@@ -134,18 +134,21 @@ TEST_F(ReparaFilas, CadaFilaSueltaVuelveASuTablaOQuedaAparte)
 
 // Deleted rows whose pages the free list no longer reaches, in a file kept
 // without secure deletion: none goes back into its table, whatever the
-// damage took from the table itself.
+// damage took from the table itself, also where its index was not read
+// whole (what is left of it lists live rows only).
 TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
 {
     struct Caso {
         const char* tabla;
         bool raiz;      // the root, else the second leaf by key
         bool borradas;  // its deleted rows can be told: outside the lost range, or unknown to its index
+        bool indiceParcial = false; // a leaf of its index lost too
     };
     const Caso casos[] = {{"Preguntas", false, true}, {"Preguntas", true, false}, {"PregTest", true, true},
-                          {"Textos", true, false}, {"Videos", false, false}};
+                          {"Textos", true, false}, {"Videos", false, false}, {"PregTest", true, false, true}};
     for (const Caso& caso : casos) {
-        SCOPED_TRACE(std::string(caso.tabla) + (caso.raiz ? " raíz" : " hoja"));
+        SCOPED_TRACE(std::string(caso.tabla) + (caso.raiz ? " raíz" : " hoja")
+                     + (caso.indiceParcial ? ", índice sin una hoja" : ""));
         const QString bd = Copia();
         const QString tabla = QString::fromUtf8(caso.tabla);
         const qint64 tronco = Enteros(bd, QStringLiteral("pragma freelist_count;")).value(0);
@@ -161,6 +164,11 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
                                                                "pagetype = 'leaf' order by path;").arg(tabla));
         ASSERT_GT(hojas.size(), 4);
         DañaPagina(bd, caso.raiz ? RaizDe(bd, tabla) : hojas[1], '\0');
+        if (caso.indiceParcial) {
+            const QList<qint64> suyas = PaginasDeTabla(bd, tabla + QStringLiteral("_TestNumPreg"), QStringLiteral("leaf"));
+            ASSERT_GT(suyas.size(), 4);
+            DañaPagina(bd, suyas[suyas.size() / 2], '\0');
+        }
         const Contenido legibles = ContenidoLegible(bd, *antes_);
 
         const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
@@ -176,7 +184,10 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
         if (caso.borradas)
             EXPECT_TRUE(registro.join(u'\n').contains(QStringLiteral("filas borradas antes de la reparación")))
                 << registro.join(u'\n').toStdString();
-        if (tabla == QLatin1String("PregTest")) {
+        if (caso.indiceParcial) {
+            // What the index still lists comes back.
+            EXPECT_GT(despues.value(tabla).size(), antes_->value(tabla).size() / 2);
+        } else if (tabla == QLatin1String("PregTest")) {
             EXPECT_TRUE(despues.value(tabla) == antes_->value(tabla));
             EXPECT_FALSE(inf.ConPerdidas()) << registro.join(u'\n').toStdString();
         }
@@ -302,6 +313,21 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
              ASSERT_EQ(h.largoClave[2], 2);
              escribe(bd, (hoja - 1) * 4096 + h.celdas[2] + 2, ClaveDeDosBytes(h.claves[4]));
          }},
+        // Past a key out of order in the root the page reader walks no
+        // further; the engine reads on, the written-over key too.
+        {"clave sobre la última dada, donde el lector no llega", "Preguntas",
+         [&](const QString& bd, qint64 hoja, const Hoja& h) {
+             const qint64 raiz = RaizDe(bd, QStringLiteral("Preguntas"));
+             const QByteArray r = BytesDe(bd).mid((raiz - 1) * 4096, 4096);
+             ASSERT_EQ(r[0], char(5));
+             const int segunda = (int(uchar(r[14])) << 8) | uchar(r[15]);
+             ASSERT_EQ(uchar(r[segunda + 4]) & 0x80, 0); // a one-byte key
+             escribe(bd, (raiz - 1) * 4096 + segunda + 4, QByteArray(1, '\1'));
+             ASSERT_EQ(h.largoClave[2], 2);
+             ASSERT_LT(Enteros(bd, QStringLiteral("select seq from sqlite_sequence where name = 'Preguntas';")).value(0),
+                       9000);
+             escribe(bd, (hoja - 1) * 4096 + h.celdas[2] + 2, ClaveDeDosBytes(9000));
+         }},
         {"archivo cortado dentro de una hoja", "Respuestas",
          [&](const QString& bd, qint64 hoja, const Hoja& h) {
              // The cell furthest into the page goes whole, the next one in part.
@@ -349,6 +375,85 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
         for (const QString& f : b.cambiadas)
             EXPECT_TRUE(f.startsWith(tabla + u' ') && nombrada) << f.toStdString() << "\n"
                                                                  << registro.join(u'\n').toStdString();
+    }
+}
+
+// The page reader's checks of a sound file (texts well formed, keys in
+// order) find nothing to tell in the real database with its rows.
+TEST_F(ReparaFilas, UnaBaseSanaNoDiceNada)
+{
+    const QString bd = Copia();
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Correcto) << inf.motivo.toStdString();
+    EXPECT_FALSE(inf.ConPerdidas());
+    EXPECT_EQ(ArchivoBD::Registro(inf), QStringList{});
+}
+
+// The old copy of updated rows on a page freed since (a leaf as it was
+// before its rows changed in a column no index holds, in place), with the free list
+// broken so that the page passes for a lost one: its index confirms each
+// row by the key and the indexed values alone. Beside the live copy, loose
+// too, neither goes into the table; alone, it may be what is left of the
+// rows, and the report names the table.
+TEST_F(ReparaFilas, UnaCopiaViejaDeFilasCambiadasNoPasaPorLaViva)
+{
+    struct Caso {
+        const char* nombre;
+        bool raiz; // the table's root lost, the live leaf loose too; else the live leaf lost
+    };
+    const Caso casos[] = {{"la viva también suelta", true}, {"la viva perdida", false}};
+    const QString tabla = QStringLiteral("PregTest");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString bd = Copia();
+        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
+                                                               "pagetype = 'leaf' order by path;").arg(tabla));
+        ASSERT_GT(hojas.size(), 10);
+        const qint64 viva = hojas[hojas.size() / 4];
+        const Hoja h = LeeHoja(bd, viva);
+        const QByteArray vieja = BytesDe(bd).mid((viva - 1) * 4096, 4096);
+        EjecutaEn(bd, QStringLiteral("pragma secure_delete=off; update PregTest set Resp = 5 - Resp where Resp >= 2 "
+                                     "and rowid between %1 and %2;").arg(h.claves.first()).arg(h.claves.last()).toUtf8());
+        ASSERT_EQ(Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and pagetype = 'leaf' "
+                                             "order by path;").arg(tabla)),
+                  hojas);
+        const Contenido vivo = LeeContenido(bd);
+        // A page of the free list before the live leaf takes the old copy.
+        const QByteArray todo = BytesDe(bd);
+        const qint64 tronco = qFromBigEndian<quint32>(todo.constData() + 32);
+        const char* t = todo.constData() + (tronco - 1) * 4096;
+        qint64 libre = 0;
+        for (quint32 i = 0, n = qFromBigEndian<quint32>(t + 4); i < n && !libre; ++i)
+            if (const qint64 p = qFromBigEndian<quint32>(t + 8 + 4 * i); p < viva)
+                libre = p;
+        ASSERT_GT(libre, 0);
+        {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((libre - 1) * 4096));
+            f.write(vieja);
+        }
+        DañaPagina(bd, tronco, '\0');
+        DañaPagina(bd, caso.raiz ? RaizDe(bd, tabla) : viva, '\0');
+        const Contenido legibles = ContenidoLegible(bd, vivo);
+
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const Contenido despues = LeeContenido(bd);
+        const QList<Apartada> apartadas = Apartadas(bd);
+        const Balance b = Compara(vivo, legibles, despues, apartadas);
+        EXPECT_EQ(b.ajenas, QStringList{});
+        EXPECT_EQ(b.perdidas, QStringList{});
+        const QStringList registro = ArchivoBD::Registro(inf);
+        EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
+        if (caso.raiz) {
+            // A row whose two copies differ is kept apart, both copies.
+            EXPECT_EQ(b.cambiadas, QStringList{});
+        } else {
+            EXPECT_FALSE(b.cambiadas.isEmpty());
+            EXPECT_FALSE(registro.filter(QRegularExpression(QStringLiteral("^Tabla %1: .*dañadas?;").arg(tabla))).isEmpty())
+                << registro.join(u'\n').toStdString();
+        }
     }
 }
 

@@ -5,19 +5,75 @@
 #include "runtime/FileFunction.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLockFile>
+#include <QMutex>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <sys/stat.h>
+
+namespace {
+
+QMutex& CerrojoEsperados()
+{
+    static QMutex m;
+    return m;
+}
+
+std::deque<TitularCerrojo>& Esperados()
+{
+    static std::deque<TitularCerrojo> lista;
+    return lista;
+}
+
+// The lock file as it is now, with the process its content names.
+TitularCerrojo TitularDe(const QString& archivo, qint64 pid)
+{
+    TitularCerrojo t;
+    t.archivo = archivo;
+    t.pid = pid;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(archivo).constData(), &st) == 0) {
+        t.dispositivo = quint64(st.st_dev);
+        t.nodo = quint64(st.st_ino);
+        t.modificado = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return t;
+}
+
+} // namespace
+
+bool YaEsperado(const TitularCerrojo& titular)
+{
+    const QMutexLocker bloqueo(&CerrojoEsperados());
+    return std::find(Esperados().begin(), Esperados().end(), titular) != Esperados().end();
+}
+
+void AnotaEsperado(const TitularCerrojo& titular)
+{
+    const QMutexLocker bloqueo(&CerrojoEsperados());
+    auto& lista = Esperados();
+    if (std::find(lista.begin(), lista.end(), titular) != lista.end())
+        return;
+    // A few locks each with a holder stopped at most: older ones go first.
+    if (lista.size() >= 16)
+        lista.pop_front();
+    lista.push_back(titular);
+}
 
 std::int16_t TomaCerrojo(QLockFile& cerrojo, QString* motivo)
 {
     QString descarte;
     QString& por = motivo ? *motivo : descarte;
+    // A lock file older than this whose holder still runs is taken for
+    // abandoned only where the system lock Qt also holds on it is free: a
+    // holder that is stopped keeps it.
     cerrojo.setStaleLockTime(30000);
     QDeadlineTimer plazo(kEsperaCerrojoMs);
-    qint64 dueño = 0;
+    TitularCerrojo dueño;
     int pausa = 2;
     for (;;) {
         errno = 0;
@@ -35,11 +91,16 @@ std::int16_t TomaCerrojo(QLockFile& cerrojo, QString* motivo)
         }
         qint64 pid = 0;
         QString equipo, programa;
-        if (cerrojo.getLockInfo(&pid, &equipo, &programa) && pid != dueño) {
-            dueño = pid;
-            plazo.setRemainingTime(kEsperaCerrojoMs);
+        if (cerrojo.getLockInfo(&pid, &equipo, &programa)) {
+            const TitularCerrojo titular = TitularDe(cerrojo.fileName(), pid);
+            if (titular.nodo != 0 && !(titular == dueño)) {
+                dueño = titular;
+                plazo.setRemainingTime(YaEsperado(dueño) ? 0 : kEsperaCerrojoMs);
+            }
         }
         if (plazo.hasExpired()) {
+            if (dueño.nodo != 0)
+                AnotaEsperado(dueño);
             por = QStringLiteral("otro programa lo está guardando y no lo ha soltado");
             return CodigoError::ArchivoYaAbierto;
         }

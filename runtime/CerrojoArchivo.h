@@ -12,5 +12,25 @@ inline constexpr int kEsperaCerrojoMs = 20000;
 // Takes the lock, waiting while another program holds it, with short
 // pauses: a lock held for a moment is never a failure. Other programs taking
 // turns with it are progress, not a hang: the wait starts again with each new
-// 0, or the runtime error number with the reason in Spanish in motivo.
+// holder. A holder this program already waited for in vain (a program
+// stopped while saving) is not waited for again: one action that saves twice
+// waits for it once. Gives 0, or the runtime error number with the reason in
+// Spanish in motivo.
 std::int16_t TomaCerrojo(QLockFile& cerrojo, QString* motivo = nullptr);
+
+// Who holds a lock: the process and the lock file it made (a later lock of
+// the same process is another file, or the same file changed since).
+struct TitularCerrojo {
+    QString archivo;
+    qint64 pid = 0;
+    quint64 dispositivo = 0;
+    quint64 nodo = 0;
+    qint64 modificado = 0; // ns; 0 for a lock file that lives on
+    qint64 arranque = 0;   // when the process started, for a lock file that lives on
+    bool operator==(const TitularCerrojo&) const = default;
+};
+
+// The holder this program waited the whole wait for, so that the next wait
+// for the same lock gives up at once while it still holds it.
+bool YaEsperado(const TitularCerrojo& titular);
+void AnotaEsperado(const TitularCerrojo& titular);

@@ -6,9 +6,11 @@
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
 #include "testsupport/ArchivoNoEscribible.h"
+#include "testsupport/ProcesoHijo.h"
 #include "testsupport/Prueba.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -640,6 +642,43 @@ TEST(IniFilePlus, ASaveWaitsWhileOthersTakeTurns)
         EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "relevo " << hijo;
     }
     NucleoIni leido;
+    ASSERT_EQ(leido.Carga(ruta), 0);
+    EXPECT_EQ(leido.Lee("A", "k"), "2");
+}
+
+// A program stopped (kill -STOP) while it holds the lock is waited for the
+// whole wait once: the save fails and says why. The next save of the same
+// action (the close after a failed OK) gives up at once instead of waiting
+// for it again. What was to be saved is kept and saved once the holder goes.
+TEST(IniFilePlus, AStoppedHolderIsWaitedForOnce)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\nk=1\r\n");
+    const QString ruta = t.Ruta("a.ini");
+    ASSERT_EQ(IniFilePlus::LoadIniFile(ruta), 0);
+    ProcesoDetenido otro([&] {
+        if (!(new QLockFile(ruta + QStringLiteral(".lock")))->tryLock(0))
+            ::_exit(1);
+    });
+    ASSERT_TRUE(otro.Detenido());
+    IniFilePlus::WriteIniValue("A", "k", "2");
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(IniFilePlus::SaveIniFile(), CodigoError::ArchivoYaAbierto);
+    EXPECT_EQ(IniFilePlus::MotivoFallo(), QStringLiteral("otro programa lo está guardando y no lo ha soltado"));
+    EXPECT_EQ(IniFilePlus::CloseIniFile(), CodigoError::ArchivoYaAbierto);
+    EXPECT_EQ(IniFilePlus::MotivoFallo(), QStringLiteral("otro programa lo está guardando y no lo ha soltado"));
+    // One wait of 20 s, not one per save.
+    EXPECT_LT(reloj.elapsed(), 30000);
+    NucleoIni leido;
+    ASSERT_EQ(leido.Carga(ruta), 0);
+    EXPECT_EQ(leido.Lee("A", "k"), "1");
+
+    // Killed, its lock file stays behind and is taken for what it is.
+    otro.Mata();
+    ASSERT_TRUE(QFileInfo::exists(ruta + QStringLiteral(".lock")));
+    EXPECT_EQ(IniFilePlus::CloseIniFile(), 0) << IniFilePlus::MotivoFallo().toStdString();
     ASSERT_EQ(leido.Carga(ruta), 0);
     EXPECT_EQ(leido.Lee("A", "k"), "2");
 }

@@ -63,21 +63,6 @@ void SiguientePermiso(QString& etiqueta, QString& campo)
     }
 }
 
-bool EsVerdadero(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return false;
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return true;
-        return s.toDouble() != 0;
-    }
-    return v.toDouble() != 0;
-}
-
 Usuario& UsuarioActual()
 {
     static Usuario u;

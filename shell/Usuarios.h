@@ -1,6 +1,7 @@
 #pragma once
 // The users of the program: the rows of Usuarios, their ten rights, the
 // built-in administrator account and the logged-in user.
+#include "data/Administradores.h"
 #include "shell/Derechos.h"
 
 #include <QString>
@@ -27,9 +28,6 @@ QString CabeceraPermiso(int n);
 // The rights iterator: label and field of the next right; after the tenth,
 // two empty texts, and the next call starts again. Run every pass to its end.
 void SiguientePermiso(QString& etiqueta, QString& campo);
-
-// A yes/no value read from the database: granted when non-zero.
-bool EsVerdadero(const QVariant& v);
 
 struct Usuario {
     std::int32_t Index = 0;   // 0: nobody

@@ -9,6 +9,25 @@
 // that answers true; it is asked every few milliseconds while the child runs.
 int EnProcesoHijo(const std::function<void()>& trabajo, const std::function<bool()>& matarCuando = {});
 
+// Another program stopped (kill -STOP) once it has done the work: whatever
+// it holds (a lock) it keeps, but it runs no further. The child is killed
+// when this goes, or by Mata.
+class ProcesoDetenido {
+public:
+    explicit ProcesoDetenido(const std::function<void()>& trabajo);
+    ~ProcesoDetenido();
+    ProcesoDetenido(const ProcesoDetenido&) = delete;
+    ProcesoDetenido& operator=(const ProcesoDetenido&) = delete;
+    // Stopped as meant: false when the child ended or failed to start.
+    bool Detenido() const { return detenido_; }
+    int Pid() const { return pid_; }
+    void Mata();
+
+private:
+    int pid_ = -1;
+    bool detenido_ = false;
+};
+
 class QString;
 
 // The work in a child process that sees the folder as read-only media (a

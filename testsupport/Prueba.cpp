@@ -116,6 +116,41 @@ int EnProcesoHijo(const std::function<void()>& trabajo, const std::function<bool
     return estado;
 }
 
+ProcesoDetenido::ProcesoDetenido(const std::function<void()>& trabajo)
+{
+    QThreadPool::globalInstance()->waitForDone();
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        trabajo();
+        ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    if (pid_ < 0)
+        return;
+    int estado = 0;
+    pid_t r;
+    while ((r = ::waitpid(pid_, &estado, WUNTRACED)) < 0 && errno == EINTR) { }
+    detenido_ = r == pid_ && WIFSTOPPED(estado);
+    if (r == pid_ && !detenido_)
+        pid_ = -1;
+}
+
+ProcesoDetenido::~ProcesoDetenido()
+{
+    Mata();
+}
+
+void ProcesoDetenido::Mata()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGKILL);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) { }
+    pid_ = -1;
+    detenido_ = false;
+}
+
 namespace {
 bool EscribeEn(const char* ruta, const QByteArray& texto)
 {

@@ -207,7 +207,9 @@ bool cUnzip::Unzip()
         if (bCancel)
             zipcomun::Cancelado();
         const QString ruta = prueba_ ? QString() : colocador.Destino(relativo);
-        if (!prueba_ && QFileInfo::exists(ruta)) {
+        // Whether the name is taken matters only to keep a newer file or to
+        // ask; replacing every file, none is looked up.
+        if (!prueba_ && (soloNuevos_ || !sobrescribe_) && QFileInfo::exists(ruta)) {
             const QFileInfo fi(ruta);
             if (soloNuevos_ && (st.valid & ZIP_STAT_MTIME) && fi.lastModified().toSecsSinceEpoch() >= st.mtime)
                 continue;
@@ -256,10 +258,11 @@ bool cUnzip::Unzip()
             zip_file_t* f;
             ~Cierra() { zip_fclose(f); }
         } cierra{f};
-        QString mensaje = QStringLiteral("  inflating: ") + (prueba_ ? nombre : ruta);
-        FixUnzipPathSeparators(mensaje);
-        if (Progress)
+        if (Progress) {
+            QString mensaje = QStringLiteral("  inflating: ") + (prueba_ ? nombre : ruta);
+            FixUnzipPathSeparators(mensaje);
             Progress(1, mensaje);
+        }
         std::optional<ArchivoNuevo> salida;
         if (!prueba_)
             salida.emplace(ruta);

@@ -1,5 +1,6 @@
 #include "package/backup/CopiaSeguridad.h"
 
+#include "data/Administradores.h"
 #include "data/Contexto.h"
 #include "data/ConexionesSQLite.h"
 #include "data/ControlVersiones.h"
@@ -43,8 +44,6 @@ const QString kEnUso = QStringLiteral("La base de datos está abierta en otro pr
 const QString kIncompleta = QStringLiteral("A la base de datos de la copia de seguridad le faltan tablas o columnas "
                                           "que el programa necesita: ");
 const QString kConservada = QStringLiteral("No se ha restaurado la copia de seguridad: se conserva la base de datos anterior");
-const QString kSinAdministrador = QStringLiteral("La copia de seguridad no tiene ningún usuario con permiso para "
-                                                 "administrar usuarios: con ella no se podría entrar en el programa");
 
 std::function<void()>& FalloAntesDeSustituir()
 {
@@ -118,44 +117,38 @@ void CopiaEnLinea(const QString& origen, const QString& destino)
         FallaSQLite(d.db, destino);
 }
 
-// A permission as the login reads it from the engine: a number other than
-// 0, or a text that says "true" or such a number.
-bool PermisoConcedido(sqlite3_stmt* st, int columna)
+// A value of the backup's file as the engine would hand it to the login.
+QVariant Valor(sqlite3_stmt* st, int columna)
 {
     switch (sqlite3_column_type(st, columna)) {
     case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(st, columna));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(st, columna) != 0;
-    case SQLITE_TEXT: {
-        const QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, columna)),
-                                            sqlite3_column_bytes(st, columna))
-                              .trimmed();
-        return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.toDouble() != 0;
-    }
+        return sqlite3_column_double(st, columna);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, columna)),
+                                 sqlite3_column_bytes(st, columna));
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, columna)), sqlite3_column_bytes(st, columna))
-                   .toDouble() != 0;
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, columna)), sqlite3_column_bytes(st, columna));
     default:
-        return false;
+        return {};
     }
 }
 
-// Whether the database has a user the program can be started with: one
-// with the right to administer users, who can make the others, and whom the
-// login can take (a login name to find the row by, a user number other
-// than 0).
-bool TieneAdministrador(const QString& ruta)
+// Whether the file has a user the program can be started with.
+bool ArchivoTieneAdministrador(const QString& ruta)
 {
     ConexionSQLite c;
     AbreSoloLectura(c, ruta);
+    const QByteArray sql =
+        ConsultaAdministradores([](const QString& n) { return u'"' + n + u'"'; }).toUtf8();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.db, "select Admin from Usuarios where Login <> '' and \"Index\" <> 0;", -1, &st,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(c.db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
         FallaSQLite(c.db, ruta);
     bool hay = false;
     int rc = SQLITE_DONE;
     while (!hay && (rc = sqlite3_step(st)) == SQLITE_ROW)
-        hay = PermisoConcedido(st, 0);
+        hay = EsVerdadero(Valor(st, 0));
     sqlite3_finalize(st);
     if (!hay && rc != SQLITE_DONE)
         FallaSQLite(c.db, ruta, rc);
@@ -349,6 +342,12 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo)
     QFile::remove(antes);
 }
 } // namespace
+
+QString TextoSinAdministrador()
+{
+    return QStringLiteral("La copia de seguridad no tiene ningún usuario con permiso para administrar usuarios: con "
+                          "ella no se podría entrar en el programa");
+}
 
 QString RutaAntesDeRestaurar(const QString& archivoBD) { return archivoBD + QStringLiteral(".antes-de-restaurar"); }
 
@@ -584,13 +583,13 @@ void ImportarBackup(cPackage& p)
     bool administrada = false;
     leida = false;
     p.Atrapa([&] {
-        administrada = TieneAdministrador(copia);
+        administrada = ArchivoTieneAdministrador(copia);
         leida = true;
     });
     if (!leida)
         return p.AnotaError(kConservada);
     if (!administrada)
-        return p.AnotaError(kSinAdministrador);
+        return p.AnotaError(TextoSinAdministrador());
 
     p.Operacion = TextoPaquete(TextoPaq::PasoRestaurar);
     const int antes = p.Errores.ListCount();

@@ -29,6 +29,10 @@ bool BDIntacta(const QString& ruta, QString* motivo = nullptr);
 // the file has none.
 QString VersionEsquemaArchivo(const QString& ruta);
 
+// The refusal of a backup without a user the program could be started
+// with, on either engine.
+QString TextoSinAdministrador();
+
 // The name the current database keeps while a restore proves the new one.
 QString RutaAntesDeRestaurar(const QString& archivoBD);
 // Removes what a restore that died left under that name: a second name of

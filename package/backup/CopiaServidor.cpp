@@ -1,5 +1,6 @@
 #include "package/backup/CopiaServidor.h"
 
+#include "data/Administradores.h"
 #include "data/Contexto.h"
 #include "data/ControlVersiones.h"
 #include "data/cDatabase.h"
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,12 +42,51 @@ const QString kEnMarcha = QStringLiteral(
     "El servidor de bases de datos sigue en marcha: no se ha tocado su carpeta de datos");
 const QString kConservada = QStringLiteral(
     "No se ha restaurado la copia de seguridad: se conservan los datos anteriores");
+const QString kSinDeshacer =
+    QStringLiteral("No se ha podido deshacer la restauración: los datos anteriores se conservan en ");
+const QString kSinTerminar = QStringLiteral(
+    "Una restauración anterior no terminó y dejó en %1 los datos que había antes de ella: compruebe cuáles "
+    "quiere conservar y quite esa carpeta antes de restaurar otra copia");
+const QString kOtraEnCurso = QStringLiteral(
+    "Otro programa está restaurando una copia de seguridad en este servidor; espere a que termine y vuelva a "
+    "intentarlo");
 
 std::chrono::milliseconds& LimiteEspera()
 {
     static std::chrono::milliseconds l{60000};
     return l;
 }
+
+// One restore at a time on a server: a second would build its copy in the
+// folder the first is building and swap folders under it. A lock of the
+// system on the folder that holds the server's databases, which goes with
+// its holder however that ends. Where the folder cannot be opened to take
+// it, the restore goes on as before.
+class UnaRestauracion {
+public:
+    explicit UnaRestauracion(const QString& carpeta)
+    {
+        fd_ = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        int r;
+        while ((r = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        ocupada_ = r != 0 && errno == EWOULDBLOCK;
+    }
+    ~UnaRestauracion()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    UnaRestauracion(const UnaRestauracion&) = delete;
+    UnaRestauracion& operator=(const UnaRestauracion&) = delete;
+    bool Ocupada() const { return ocupada_; }
+
+private:
+    int fd_ = -1;
+    bool ocupada_ = false;
+};
 
 void AtiendeEventos()
 {
@@ -227,13 +268,17 @@ bool ParadaServicio::DetieneOtraVez()
 {
     if (!servicio_ || !gestionado_)
         return true;
-    // Started again (or tried to) since: it is ours to start once more.
-    paradoPorMi_ = true;
-    if (servicio_->Status() == EstadoServicio::Detenido)
+    // Started again (or tried to) since: it is ours to start once more,
+    // unless it refuses to stop and so runs on.
+    if (servicio_->Status() == EstadoServicio::Detenido) {
+        paradoPorMi_ = true;
         return true;
+    }
     servicio_->DoStop(false);
-    return servicio_->OperationError() == 0 && Espera(EstadoServicio::ParadaPendiente)
-           && servicio_->Status() == EstadoServicio::Detenido;
+    if (servicio_->OperationError() != 0)
+        return false;
+    paradoPorMi_ = true;
+    return Espera(EstadoServicio::ParadaPendiente) && servicio_->Status() == EstadoServicio::Detenido;
 }
 
 void ExportaCarpetaDatos(cPackage& p)
@@ -286,6 +331,13 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
         return p.AnotaError(kNoExisteCarpeta + datos);
     const QString nueva = datos + QStringLiteral(".restaurando");
     const QString antes = CarpetaAntesDeRestaurar(datos);
+    const UnaRestauracion una(QFileInfo(datos).absolutePath());
+    if (una.Ocupada())
+        return p.AnotaError(kOtraEnCurso);
+    // A restore that died after the swap left the earlier data there, and
+    // whether the data in place was ever proven nobody can tell now.
+    if (QFileInfo::exists(antes))
+        return p.AnotaError(kSinTerminar.arg(antes));
 
     p.Operacion = TextoPaquete(TextoPaq::PasoRestaurar);
     const int errores = p.Errores.ListCount();
@@ -302,6 +354,11 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
         CopiaArchivos(carpetaCopia, archivos, nueva);
         IgualaDueño(datos, nueva, archivos);
     });
+    // A backup nobody could log in to: known only once the server reads it.
+    bool sinAdministrador = false;
+    // The earlier data left aside: the server would not stop, or the
+    // folders would not go back.
+    bool sinDeshacer = false;
     if (p.Errores.ListCount() == errores) {
         Reapertura bd(e);
         ParadaServicio servicio(p, e.bdServicio);
@@ -310,9 +367,32 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
         } else {
             p.Atrapa([&] {
                 bool apartada = false, puesta = false;
+                // Back to the data the server had: down again, the folders
+                // swapped back, up again.
+                const auto deshace = [&] {
+                    BD().CloseEx();
+                    // Folders renamed under a running server could both take
+                    // its writes: they stay as they are.
+                    if (!servicio.DetieneOtraVez()) {
+                        sinDeshacer = apartada;
+                        p.AnotaError(kNoSeDetiene + e.bdServicio);
+                        if (sinDeshacer)
+                            return;
+                    }
+                    // A swap back that fails leaves the earlier data where
+                    // it was put, and says so.
+                    const auto vuelve = [](const QString& de, const QString& a) {
+                        return ::rename(QFile::encodeName(de).constData(), QFile::encodeName(a).constData()) == 0;
+                    };
+                    if (puesta && !vuelve(datos, nueva))
+                        sinDeshacer = true;
+                    else if (apartada && !vuelve(antes, datos))
+                        sinDeshacer = true;
+                    Sincroniza(QFileInfo(datos).absolutePath());
+                    servicio.Reinicia();
+                };
                 try {
                     AntesDeSustituir();
-                    QDir(antes).removeRecursively();
                     Renombra(datos, antes);
                     apartada = true;
                     Renombra(nueva, datos);
@@ -327,26 +407,26 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                                    QStringLiteral("Versión de la base de datos incorrecta: ")
                                        + TextoVersion(VersionActualBD()),
                                    kModulo);
-                    bool actualizar = true;
-                    CompruebaVersionBD(actualizar);
+                    // Refused before an upgrade writes into the backup's data,
+                    // as the file restore refuses it before.
+                    sinAdministrador = !TieneAdministrador(BD());
+                    if (!sinAdministrador) {
+                        bool actualizar = true;
+                        CompruebaVersionBD(actualizar);
+                    }
                 } catch (...) {
-                    // Back to the data the server had: down again, the
-                    // folders swapped back, up again.
-                    BD().CloseEx();
-                    servicio.DetieneOtraVez();
-                    if (puesta)
-                        ::rename(QFile::encodeName(datos).constData(), QFile::encodeName(nueva).constData());
-                    if (apartada)
-                        ::rename(QFile::encodeName(antes).constData(), QFile::encodeName(datos).constData());
-                    Sincroniza(QFileInfo(datos).absolutePath());
-                    servicio.Reinicia();
+                    deshace();
                     throw;
                 }
+                if (sinAdministrador)
+                    deshace();
             });
         }
     }
+    if (sinAdministrador)
+        p.AnotaError(TextoSinAdministrador());
     if (p.Errores.ListCount() == errores)
         QDir(antes).removeRecursively();
     else
-        p.AnotaError(kConservada);
+        p.AnotaError(sinDeshacer ? kSinDeshacer + antes : kConservada);
 }

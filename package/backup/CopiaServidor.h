@@ -55,7 +55,11 @@ QStringList ArchivosDeDatos(const QString& carpeta);
 // the work folder, the keys DB, TipoDB and VersionDB.
 void ExportaCarpetaDatos(cPackage& p);
 // The restore of a server backup from the folder carpetaCopia, which lies
-// inside the work folder. Error lines on failure; the old data is back then.
+// inside the work folder. Error lines on failure; the old data is back then,
+// also when the server, up on the restored data, shows no user the program
+// could be started with. Refused, touching nothing, while the earlier data
+// of a restore that did not finish lies beside the data folder, or while
+// another program restores on the same server.
 void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia);
 
 // The name the server's data folder keeps while a restore proves the new one.

@@ -104,6 +104,17 @@ protected:
                             : i.fileName() + u'=' + QString::fromLatin1(LeeArchivo(i.filePath())));
         return r;
     }
+    // A backup of the data folder with the server running, and the data
+    // changed since: what a restore that fails must leave, in previos.
+    QString CopiaYCambios(QStringList* previos)
+    {
+        servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+        const QString carpeta = CopiaEnCarpeta();
+        EXPECT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+        *previos = Contenido(entorno.bdCarpetaDatos);
+        servicios.peticiones.clear();
+        return carpeta;
+    }
     QStringList Hermanos() const
     {
         QStringList l = QDir(tmp.Ruta()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -288,6 +299,125 @@ TEST_F(CopiaServidor, RestaurarSustituyeLaCarpetaEntera)
     EXPECT_EQ(Contenido(entorno.bdCarpetaDatos).join(u" "_s), u"a.dat=uno b.dat=dos"_s);
     EXPECT_EQ(servicios.peticiones, (std::vector<QString>{u"Detiene mariadb"_s, u"Inicia mariadb"_s}));
     EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+    EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+    EXPECT_TRUE(BD().IsOpen());
+}
+
+// What a restore killed after the swap leaves: the backup's data in place,
+// the earlier data beside it. Which is right only the teacher can tell, so
+// a second restore touches neither.
+TEST_F(CopiaServidor, LaRestauracionSinTerminarConservaLosDatosAnteriores)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString carpeta = CopiaEnCarpeta();
+    const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
+    QDir().mkpath(antes);
+    ASSERT_TRUE(tmp.Escribe(u"datos.antes-de-restaurar/a.dat"_s, "previo"));
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "de la copia"));
+    const QStringList datos = Contenido(entorno.bdCarpetaDatos);
+    servicios.peticiones.clear();
+
+    const QStringList lineas = Restaura(carpeta);
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(lineas[0], u"Una restauración anterior no terminó y dejó en "_s + antes
+                             + u" los datos que había antes de ella: compruebe cuáles quiere conservar y quite esa "
+                               u"carpeta antes de restaurar otra copia durante Importar"_s);
+    EXPECT_EQ(Contenido(antes), QStringList{u"a.dat=previo"_s});
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), datos);
+    EXPECT_TRUE(servicios.peticiones.empty());
+    EXPECT_EQ(Hermanos(), (QStringList{u"datos"_s, u"datos.antes-de-restaurar"_s}));
+}
+
+// A server that will not stop again to undo a restore: no folder is renamed
+// under it, and the teacher is told where the earlier data lies.
+TEST_F(CopiaServidor, SiNoSeDetieneOtraVezNadaSeRenombraBajoElServidor)
+{
+    QStringList previos;
+    const QString carpeta = CopiaYCambios(&previos);
+    // Up on the restored data, the database does not open; from then on
+    // the service refuses every request.
+    const QString parametros = entorno.bdParams;
+    entorno.bdParams = u"database=velmora_no_existe"_s;
+    servicios.alConsultar = [&](const QString&) {
+        auto& s = servicios.servicios[0];
+        if (s.datos.estado == EstadoServicio::EnMarcha && servicios.peticiones.size() == 2)
+            s.errorAlPedir = ErrorServicio::AccesoDenegado;
+    };
+
+    const QStringList lineas = Restaura(carpeta);
+    servicios.alConsultar = nullptr;
+    BD().DatasourceType(2);
+    BD().OpenDSN(entorno.bdDSN, parametros);
+    const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
+    ASSERT_EQ(lineas.size(), 3) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(lineas[0], u"Imposible detener el servicio mariadb durante la restauración de la copia de seguridad"_s);
+    EXPECT_TRUE(lineas[1].startsWith(u"Error "_s)) << lineas[1].toStdString();
+    EXPECT_EQ(lineas[2], u"No se ha podido deshacer la restauración: los datos anteriores se conservan en "_s + antes
+                             + u" durante la restauración de la copia de seguridad"_s);
+    EXPECT_EQ(Contenido(antes), previos);
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), (QStringList{u"a.dat=uno"_s, u"b.dat=dos"_s}));
+    EXPECT_EQ(servicios.peticiones, (std::vector<QString>{u"Detiene mariadb"_s, u"Inicia mariadb"_s, u"Detiene mariadb"_s}));
+    EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+}
+
+// An undo whose folders cannot be swapped back (another restore is building
+// its copy under the name the backup's data was to go back to) does not
+// say the earlier data is back: it says where it lies.
+TEST_F(CopiaServidor, SiLasCarpetasNoVuelvenSeDiceDondeEstanLosDatos)
+{
+    QStringList previos;
+    const QString carpeta = CopiaYCambios(&previos);
+    // The first start, on the backup's data, fails; meanwhile the other
+    // restore's folder appears.
+    int inicios = 0;
+    servicios.alConsultar = [&](const QString&) {
+        auto& v = servicios.servicios[0];
+        if (v.datos.estado == EstadoServicio::InicioPendiente && v.estadoFinal_ != 0 && ++inicios == 1) {
+            v.estadoFinal_ = EstadoServicio::Detenido;
+            ASSERT_TRUE(tmp.Escribe(u"datos.restaurando/otra.dat"_s, "de otra restauración"));
+        }
+    };
+
+    const QStringList lineas = Restaura(carpeta);
+    servicios.alConsultar = nullptr;
+    const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
+    ASSERT_GE(lineas.size(), 1) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(lineas.last(), u"No se ha podido deshacer la restauración: los datos anteriores se conservan en "_s
+                                 + antes + u" durante la restauración de la copia de seguridad"_s)
+        << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Contenido(antes), previos);
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), (QStringList{u"a.dat=uno"_s, u"b.dat=dos"_s}));
+}
+
+// A second restore on the same server while one runs (another program)
+// would build its copy in the folder the first is building, and swap
+// folders under it: it is refused, touching nothing, and the first ends
+// with its own backup's data.
+TEST_F(CopiaServidor, DosRestauracionesALaVezNoSeMezclan)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString primera = CopiaEnCarpeta();
+    const QString otra = tmp.Ruta(u"otra"_s);
+    ASSERT_TRUE(QDir(primera).rename(primera, otra));
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "de la segunda"));
+    ASSERT_TRUE(tmp.Escribe(u"datos/b.dat"_s, "de la segunda"));
+    const QString segunda = CopiaEnCarpeta();
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+    servicios.peticiones.clear();
+
+    QStringList durante;
+    bool hecha = false;
+    FijaFalloAntesDeSustituir([&] {
+        if (!std::exchange(hecha, true))
+            durante = Restaura(segunda);
+    });
+    const QStringList lineas = Restaura(otra);
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(durante, QStringList{u"Otro programa está restaurando una copia de seguridad en este servidor; espere "
+                                   u"a que termine y vuelva a intentarlo durante Importar"_s})
+        << durante.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), (QStringList{u"a.dat=uno"_s, u"b.dat=dos"_s}));
+    EXPECT_EQ(servicios.peticiones, (std::vector<QString>{u"Detiene mariadb"_s, u"Inicia mariadb"_s}));
     EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
     EXPECT_TRUE(BD().IsOpen());
 }
@@ -582,30 +712,65 @@ private:
     QTemporaryDir dir_;
 };
 
-TEST_F(CopiaServidor, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
-{
-    ServidorDesechable propio;
-    const QString motivo = propio.Arranca();
-    if (!motivo.isEmpty())
-        GTEST_SKIP() << motivo.toStdString();
-    // The program's database on that server, at the program's schema.
-    cDatabase bd;
-    bd.DatasourceType(2);
-    const QString enchufe = u"Socket="_s + propio.socket + u";User=root"_s;
-    bd.OpenDSN(entorno.bdDSN, enchufe + u";Database=mysql"_s);
-    bd.Execute(u"create database velmora_copia character set utf8mb4"_s);
-    bd.OpenDSN(entorno.bdDSN, enchufe + u";Database=velmora_copia"_s);
-    ContextoDatos().bd = &bd;
-    CreaPlantillaBD(bd, u"MOLDUBE"_s);
-    ContextoDatos().baseRecienCreada = true;
-    LeeVersionBD();
-    ActualizaBD();
-    ContextoDatos().baseRecienCreada = false;
-    entorno.bdParams = enchufe + u";Database=velmora_copia"_s;
+// The program's database, at the program's schema, on a throw-away server
+// whose service the restore stops and starts; its data folder is the
+// database's folder on that server.
+class CopiaServidorReal : public CopiaServidor {
+protected:
+    void SetUp() override
+    {
+        CopiaServidor::SetUp();
+        if (IsSkipped())
+            return;
+        const QString motivo = propio.Arranca();
+        if (!motivo.isEmpty())
+            GTEST_SKIP() << motivo.toStdString();
+        bd.DatasourceType(2);
+        const QString enchufe = u"Socket="_s + propio.socket + u";User=root"_s;
+        bd.OpenDSN(entorno.bdDSN, enchufe + u";Database=mysql"_s);
+        bd.Execute(u"create database velmora_copia character set utf8mb4"_s);
+        bd.OpenDSN(entorno.bdDSN, enchufe + u";Database=velmora_copia"_s);
+        ContextoDatos().bd = &bd;
+        CreaPlantillaBD(bd, u"MOLDUBE"_s);
+        ContextoDatos().baseRecienCreada = true;
+        LeeVersionBD();
+        ActualizaBD();
+        ContextoDatos().baseRecienCreada = false;
+        entorno.bdParams = enchufe + u";Database=velmora_copia"_s;
 
-    ServidorPropio servidor(propio.Carpeta(), propio.socket);
-    FijaEsperaServicio(std::chrono::milliseconds(60000));
-    entorno.bdCarpetaDatos = Valor(u"select @@datadir"_s) + u"velmora_copia"_s;
+        servidor = std::make_unique<ServidorPropio>(propio.Carpeta(), propio.socket);
+        FijaEsperaServicio(std::chrono::milliseconds(60000));
+        entorno.bdCarpetaDatos = Valor(u"select @@datadir"_s) + u"velmora_copia"_s;
+    }
+    void TearDown() override
+    {
+        servidor.reset();
+        bd.CloseEx();
+        ContextoDatos().bd = &base.bd;
+        CopiaServidor::TearDown();
+    }
+    // Every row of the table, each cell as text, in the order of its key.
+    QStringList Filas(const QString& tabla, const QString& clave)
+    {
+        const ResultadoMotor r =
+            BD().GetConnection()->Consulta(u"select * from "_s + tabla + u" order by "_s + clave);
+        QStringList filas;
+        for (size_t i = 0; i < r.numFilas; ++i) {
+            QStringList celdas;
+            for (size_t c = 0; c < r.columnas.size(); ++c)
+                celdas << (r.Celda(i, c).isNull() ? u"NULL"_s : r.Celda(i, c).toString());
+            filas << celdas.join(u'|');
+        }
+        return filas;
+    }
+
+    ServidorDesechable propio;
+    cDatabase bd;
+    std::unique_ptr<ServidorPropio> servidor;
+};
+
+TEST_F(CopiaServidorReal, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
+{
     BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
     BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
 
@@ -614,8 +779,8 @@ TEST_F(CopiaServidor, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
     const QString copia = CopiaEnCarpeta(&lineas, &fallida);
     EXPECT_EQ(lineas, QStringList{});
     EXPECT_FALSE(fallida);
-    EXPECT_EQ(servidor.paradas, 1);
-    EXPECT_EQ(servidor.inicios, 1);
+    EXPECT_EQ(servidor->paradas, 1);
+    EXPECT_EQ(servidor->inicios, 1);
     EXPECT_TRUE(QFileInfo::exists(copia + u"/Exportar/MarcaCopia.frm"_s));
     EXPECT_TRUE(BD().IsOpen());
     if (BD().IsOpen()) {
@@ -623,15 +788,75 @@ TEST_F(CopiaServidor, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
         EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"2"_s);
 
         EXPECT_EQ(Restaura(copia), QStringList{});
-        EXPECT_EQ(servidor.paradas, 2);
-        EXPECT_EQ(servidor.inicios, 2);
+        EXPECT_EQ(servidor->paradas, 2);
+        EXPECT_EQ(servidor->inicios, 2);
         EXPECT_TRUE(BD().IsOpen());
         if (BD().IsOpen())
             EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"1"_s);
         EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
     }
-    bd.CloseEx();
-    ContextoDatos().bd = &base.bd;
+}
+
+// A backup the program could not be started on (nobody could log in) is
+// seen once the server has come up on it, and taken out again: the server
+// holds the data it had, row for row, and nothing says it was restored.
+TEST_F(CopiaServidorReal, SinAdministradorVuelvenLosDatosAnteriores)
+{
+    struct Caso {
+        const char* nombre;
+        QString sql;
+    };
+    const Caso casos[] = {
+        {"sin usuarios", u"delete from Usuarios"_s},
+        {"sin administrador", u"update Usuarios set Admin = 0"_s},
+        {"administrador nulo", u"update Usuarios set Admin = null"_s},
+        {"administrador sin login", u"update Usuarios set Login = null where Admin <> 0"_s},
+        {"administrador de login vacío", u"update Usuarios set Login = '' where Admin <> 0"_s},
+        {"administrador de número 0", u"update Usuarios set `Id` = 0 where Admin <> 0"_s},
+        // Refused as it is, not upgraded first.
+        {"de una versión anterior",
+         u"delete from Usuarios; update Versiones set Menor = 9 where `Key` = 'BD'"_s},
+    };
+    const QString sinAdministrador = u"La copia de seguridad no tiene ningún usuario con permiso para administrar "
+                                     u"usuarios: con ella no se podría entrar en el programa durante la "
+                                     u"restauración de la copia de seguridad"_s;
+    const QString conserva = u"No se ha restaurado la copia de seguridad: se conservan los datos anteriores"_s;
+    // A second user who may not administer, so that no case empties the table
+    // by its key alone.
+    BD().Execute(u"insert into Usuarios (Login, Nombre, Passwd, Admin) values ('ANA', 'Ana', 0, 0)"_s);
+    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
+    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    BD().Execute(u"create table UsuariosAntes engine=Aria as select * from Usuarios"_s);
+    const QStringList usuarios = Filas(u"Usuarios"_s, u"`Id`"_s);
+    const QStringList versiones = Filas(u"Versiones"_s, u"`Key`"_s);
+    ASSERT_EQ(usuarios.size(), 2);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        for (const QString& sentencia : caso.sql.split(u"; "_s))
+            BD().Execute(sentencia);
+        const QString copia = CopiaEnCarpeta();
+        // Work done since the backup.
+        BD().Execute(u"delete from Usuarios"_s);
+        BD().Execute(u"insert into Usuarios select * from UsuariosAntes"_s);
+        BD().Execute(u"update Versiones set Menor = 10 where `Key` = 'BD'"_s);
+        BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        const QStringList marcas = Filas(u"MarcaCopia"_s, u"x"_s);
+        const int inicios = servidor->inicios;
+
+        const QStringList lineas = Restaura(copia);
+        ASSERT_GE(lineas.size(), 2) << lineas.join(u"\n"_s).toStdString();
+        EXPECT_EQ(lineas.mid(lineas.size() - 2),
+                  (QStringList{sinAdministrador, conserva + u" durante la restauración de la copia de seguridad"_s}));
+        // Up on the backup's data, then on its own again.
+        EXPECT_EQ(servidor->inicios, inicios + 2);
+        ASSERT_TRUE(BD().IsOpen());
+        EXPECT_EQ(Filas(u"Usuarios"_s, u"`Id`"_s), usuarios);
+        EXPECT_EQ(Filas(u"Versiones"_s, u"`Key`"_s), versiones);
+        EXPECT_EQ(Filas(u"MarcaCopia"_s, u"x"_s), marcas);
+        EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
+        EXPECT_FALSE(QFileInfo::exists(entorno.bdCarpetaDatos + u".restaurando"_s));
+        BD().Execute(u"delete from MarcaCopia where x = 2"_s);
+    }
 }
 
 } // namespace
