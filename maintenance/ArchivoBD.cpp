@@ -207,20 +207,6 @@ QString CopiaTemporal(const QString& ruta, const QString& origen)
     return temporal;
 }
 
-bool CopiaComo(const QString& ruta, const QString& origen, const QString& destino, QString& motivo)
-{
-    const QString temporal = CopiaTemporal(ruta, origen);
-    if (temporal.isEmpty()) {
-        motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
-        return false;
-    }
-    if (!Reemplaza(temporal, destino, motivo)) {
-        QFile::remove(temporal);
-        return false;
-    }
-    return true;
-}
-
 // A copy of the held database beside it, byte for byte as it was, with its
 // write-ahead log beside the copy under the name the engine looks for: the
 // committed frames in it are part of the database. The log goes first, so
@@ -230,13 +216,42 @@ bool Copia(const QString& ruta, QString& copia, QString& motivo)
     const QString diario = ruta + QStringLiteral("-wal");
     copia = NombreCopia(ruta);
     const bool conDiario = ConMarcos(diario);
-    if (conDiario && !CopiaComo(ruta, diario, copia + QStringLiteral("-wal"), motivo))
-        return false;
-    if (!CopiaComo(ruta, ruta, copia, motivo)) {
-        if (conDiario)
+    // Both are made whole and flushed under temporary names first, then
+    // take their names one right after the other: a repair killed meanwhile
+    // leaves only temporaries, which the next start removes, never a log
+    // without its copy.
+    auto hecha = [&](const QString& origen) {
+        const QString t = CopiaTemporal(ruta, origen);
+        QFile f(t);
+        if (t.isEmpty() || !f.open(QIODevice::ReadWrite) || ::fsync(f.handle()) != 0) {
+            f.close();
+            if (!t.isEmpty())
+                QFile::remove(t);
+            return QString();
+        }
+        return t;
+    };
+    const QString diarioTemporal = conDiario ? hecha(diario) : QString();
+    const QString temporal = conDiario && diarioTemporal.isEmpty() ? QString() : hecha(ruta);
+    const QByteArray nombre = QFile::encodeName(copia);
+    bool bien = !temporal.isEmpty();
+    if (bien && conDiario) {
+        bien = ::rename(QFile::encodeName(diarioTemporal).constData(), (nombre + "-wal").constData()) == 0;
+        if (bien && ::rename(QFile::encodeName(temporal).constData(), nombre.constData()) != 0) {
             QFile::remove(copia + QStringLiteral("-wal"));
+            bien = false;
+        }
+    } else if (bien) {
+        bien = ::rename(QFile::encodeName(temporal).constData(), nombre.constData()) == 0;
+    }
+    if (!bien) {
+        for (const QString& t : {diarioTemporal, temporal})
+            if (!t.isEmpty())
+                QFile::remove(t);
+        motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
         return false;
     }
+    SincronizaCarpeta(CarpetaPadre(ruta));
     return true;
 }
 
@@ -357,8 +372,8 @@ long long CopiaFilas(Conexion& c, const Objeto& o)
             sqlite3_reset(claves.get());
             return;
         }
-        // A statement stopped by a damaged record may leave the rows before
-        // it (the new file keeps no journal): the halves skip them.
+        // A statement stopped by a damaged record is undone whole: its
+        // halves are copied again, down to the row.
         auto copia = [&](auto&& self, std::size_t i, std::size_t j) -> void {
             sqlite3_bind_int64(tramo.get(), 1, run[i]);
             sqlite3_bind_int64(tramo.get(), 2, std::int64_t(j - i));
@@ -885,8 +900,11 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
         return false;
     }
     // A damaged page read inside a transaction would spoil its commit: the
-    // new file is written without one, unsynced, and flushed once whole.
-    c.Ejecuta("pragma nuevo.journal_mode=off; pragma nuevo.synchronous=off;");
+    // new file is written unsynced, a statement at a time, and flushed once
+    // whole. A statement stopped by a damaged record is undone from a journal
+    // in memory: without one, the pages it had already written out of a full
+    // cache would stay, and the new file would be damaged in turn.
+    c.Ejecuta("pragma nuevo.journal_mode=memory; pragma nuevo.synchronous=off;");
     auto propia = [](const Objeto& o) {
         return o.tipo == QLatin1String("table") && !o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
     };
@@ -1068,12 +1086,20 @@ void BorraTemporalesAbandonados(const QString& ruta)
     if (retenida)
         return;
     // With each, the rollback journal a compaction killed or stopped by a
-    // full disk leaves beside it, also once the file itself has gone.
+    // full disk leaves beside it, also once the file itself has gone; and
+    // the log (and its index) beside the working copy a repair of a file in
+    // write-ahead mode reads from, a copy of the database's own log, with
+    // that copy only.
     const QString patron = QStringLiteral(".~") + bd.fileName() + QStringLiteral(".??????");
     const QDir carpeta = bd.absoluteDir();
     for (const QString& nombre : carpeta.entryList({patron, patron + QStringLiteral("-journal")},
-                                                   QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+                                                   QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!nombre.endsWith(QLatin1String("-journal")))
+            for (const char* resto : {"-wal", "-shm"})
+                if (const QFileInfo i(carpeta.filePath(nombre + QLatin1String(resto))); i.isFile() && !i.isSymLink())
+                    QFile::remove(i.filePath());
         QFile::remove(carpeta.filePath(nombre));
+    }
 }
 
 QStringList Registro(const Informe& inf)

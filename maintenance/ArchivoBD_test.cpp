@@ -380,18 +380,22 @@ TEST_F(ArchivoBDPrueba, LaReparacionGuardaCuantoLeiaSQL)
         Daño daño;
         double donde; // fraction of the file's pages
         qint64 bytes; // cut off its end
+        int preguntas = 3000;
     };
     const Caso casos[] = {
         {"bytes al azar en una página hacia el final", Azar, 0.9, 0},
         {"bytes al azar en una página al principio", Azar, 0.1, 0},
         {"registros dañados en una hoja de Preguntas", Registros, 0.5, 0},
+        // More rows than the engine's cache holds in the new file: a
+        // statement stopped by a damaged record has written some of them.
+        {"registros dañados hacia el final de una tabla mayor que la caché", Registros, 0.9, 0, 25000},
         {"una página menos", Corte, 0, 4096},
         {"media página menos", Corte, 0, 6144},
         {"cuarenta páginas menos", Corte, 0, 40 * 4096},
     };
-    constexpr int kPreguntas = 3000;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
+        const int kPreguntas = caso.preguntas;
         QTemporaryDir otra;
         const QString bd = otra.filePath(QStringLiteral("BD.mdb"));
         EscribeBaseActual(bd);

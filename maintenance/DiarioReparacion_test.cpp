@@ -14,7 +14,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -114,4 +117,80 @@ TEST(DiarioReparacion, LaBaseYSuDiarioQuedanComoEstabanYLaCopiaLosLleva)
         }
     }
 }
+// A repair killed at any moment: the file and its log stay as they were,
+// or the repair is whole; once the next start has cleared what it left,
+// nothing but the file, the killed program's own files and the copies set
+// aside remains.
+TEST(DiarioReparacion, UnaReparacionMatadaNoDejaRestos)
+{
+    QTemporaryDir modelo;
+    const QString base = modelo.filePath(QStringLiteral("BD.mdb"));
+    EscribeBaseActual(base);
+    AñadePreguntas(base, 10 * kPreguntas); // copies long enough to be killed in
+    const QList<qint64> hojas = PaginasDeTabla(base, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    EscribeEnElDiario(base);
+    DañaPagina(base, hojas[hojas.size() / 3], char(0xa5));
+    const QByteArray dañado = BytesDe(base);
+    const QByteArray delDiario = BytesDe(base + QStringLiteral("-wal"));
+    ASSERT_GT(delDiario.size(), 32);
+    // Each millisecond of its first part, where the copies are made, then
+    // further apart.
+    QList<int> momentos;
+    for (int ms = 0; ms < 30; ++ms)
+        momentos << ms;
+    momentos << 40 << 55 << 70 << 85 << 100 << 125 << 150 << 200 << 250 << 400;
+    for (const int ms : std::as_const(momentos)) {
+        SCOPED_TRACE(ms);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        for (const QString& f : QDir(modelo.path()).entryList({QStringLiteral("BD.mdb*")}, QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::copy(modelo.filePath(f), dir.filePath(f)));
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            ArchivoBD::Repara(bd);
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(ms) * 1000);
+        ::kill(hijo, SIGKILL);
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        ArchivoBD::BorraTemporalesAbandonados(bd);
+        QStringList archivos = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        // The killed program's, and the engine's own journal of a change of
+        // mode it was making: the next opening plays it back.
+        archivos.removeAll(QStringLiteral("BD.mdb-shm"));
+        archivos.removeAll(QStringLiteral("BD.mdb-journal"));
+        QStringList restos;
+        for (const QString& f : archivos)
+            if (f != QLatin1String("BD.mdb") && f != QLatin1String("BD.mdb-wal")
+                && !f.startsWith(QLatin1String("BD.mdb.copia-")))
+                restos << f;
+        EXPECT_TRUE(restos.isEmpty()) << restos.join(u' ').toStdString();
+        // A copy's log is never left without the copy it belongs to.
+        for (const QString& f : archivos)
+            if (f.startsWith(QLatin1String("BD.mdb.copia-")) && f.endsWith(QLatin1String("-wal")))
+                EXPECT_TRUE(archivos.contains(f.chopped(4))) << f.toStdString();
+        if (BytesDe(bd) == dañado) {
+            EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")) == delDiario);
+            continue;
+        }
+        // Repaired, or its log folded into it before the swap: every row of
+        // the log is there, read as the next program opening it reads it.
+        const QString duplicado = dir.filePath(QStringLiteral("Duplicado.mdb"));
+        for (const char* resto : {"", "-wal", "-journal"})
+            if (QFileInfo::exists(bd + QLatin1String(resto)))
+                ASSERT_TRUE(QFile::copy(bd + QLatin1String(resto), duplicado + QLatin1String(resto)));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(duplicado).constData(), &db), SQLITE_OK);
+        RegistraFuncionesAccess(db);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, kEnElDiarioSQL, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_column_int64(st, 0), kEnElDiario);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+}
+
 } // namespace

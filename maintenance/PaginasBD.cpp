@@ -189,10 +189,14 @@ public:
     std::uint8_t UsoDe(std::uint32_t p) const { return uso_[p]; }
 
     // Walks a table tree; rows go to fila, damage to the table's entries.
-    void RecorreTabla(int t, std::uint32_t raiz, const std::function<void(int, const Fila&)>& fila)
+    // vivas, when not null, the table's live keys in order, as an index
+    // read whole lists them.
+    void RecorreTabla(int t, std::uint32_t raiz, const std::function<void(int, const Fila&)>& fila,
+                      const std::vector<std::int64_t>* vivas = nullptr)
     {
         tabla_ = t;
         fila_ = &fila;
+        vivas_ = vivas;
         if (!Valida(raiz) || uso_[raiz] != Libre || !CabeceraTabla(raiz)) {
             inf_.dañada[t] = true;
             inf_.raizIlegible[t] = true;
@@ -201,7 +205,10 @@ public:
             inf_.huecos[t].append({kMin, kMax, true});
             return;
         }
+        ultimaClave_ = kMin;
+        seguido_ = true;
         Nodo(raiz, kMin, kMax, true, 0);
+        Resuelve(kMin);
     }
 
     // Marks an index tree; entradas, when given, gathers what it holds.
@@ -624,11 +631,56 @@ private:
         return fuera;
     }
 
+    // A row handed to the table being walked.
+    void Entrega(Fila& f)
+    {
+        if (f.dañada)
+            ++inf_.dudosas[size_t(tabla_)];
+        inf_.leidas[size_t(tabla_)].push_back({f.rowid, HuellaDe(f.valores, f.valores.size()),
+                                               std::uint32_t(f.valores.size())});
+        ultimaClave_ = f.rowid;
+        (*fila_)(tabla_, f);
+    }
+
+    // A cell written over: its key, at least, is not what was stored, and
+    // its row is not shown to be this table's. Kept apart; the row stored
+    // there is lost.
+    void Aparta(Fila& f)
+    {
+        inf_.dañada[tabla_] = true;
+        ++inf_.celdasIlegibles[tabla_];
+        inf_.rechazadas[size_t(tabla_)].push_back({f.rowid, HuellaDe(f.valores, f.valores.size()),
+                                                   std::uint32_t(f.valores.size())});
+        f.dañada = true;
+        f.claveAjena = true;
+        f.candidatas = {tabla_};
+        ++inf_.filasApartadas;
+        (*fila_)(-1, f);
+    }
+
+    // Whether the index read whole lists the key as live.
+    bool Viva(std::int64_t k) const { return std::binary_search(vivas_->begin(), vivas_->end(), k); }
+
+    // The rows past their leaf's upper end: kept below the next key read,
+    // the rest apart.
+    void Resuelve(std::int64_t siguiente)
+    {
+        for (Fila& f : pendientes_) {
+            if (f.rowid < siguiente)
+                Entrega(f);
+            else
+                Aparta(f);
+        }
+        pendientes_.clear();
+    }
+
     void Nodo(std::uint32_t p, std::int64_t desde, std::int64_t hasta, bool abierto, int profundidad)
     {
         auto perdido = [&] {
             inf_.dañada[tabla_] = true;
             inf_.huecos[tabla_].append({desde, hasta, abierto});
+            Resuelve(kMin);
+            seguido_ = false;
         };
         if (!Valida(p) || uso_[p] != Libre || profundidad > kProfundidadMaxima || !CabeceraTabla(p)) {
             perdido();
@@ -648,7 +700,7 @@ private:
         }
         if (tipo == 13) {
             std::vector<Fila> filas;
-            bool dañada = !Cuadra(p);
+            bool dañada = !Cuadra(p), ilegible = false;
             for (int i = 0; i < n; ++i) {
                 Fila f;
                 std::vector<std::uint32_t> desb;
@@ -656,6 +708,7 @@ private:
                     inf_.dañada[tabla_] = true;
                     ++inf_.celdasIlegibles[tabla_];
                     dañada = true;
+                    ilegible = true;
                     continue;
                 }
                 for (std::uint32_t o : desb)
@@ -665,29 +718,41 @@ private:
                 dañada = dañada || (codificacion_ <= 1 && !TextosSanos(f.valores));
                 filas.push_back(std::move(f));
             }
-            const std::vector<bool> fuera = FueraDeOrden(filas, desde, hasta, abierto);
+            // A divider written over moves the range the parent gives, the
+            // leaf itself sound: a key past the range is kept where it lies
+            // between the keys read on either side, every leaf between read
+            // whole, and an index read whole lists it (a key written over
+            // may fall there too, even on a deleted row's); told as
+            // doubtful. A key past the upper end waits for the next leaf's
+            // first key.
+            const bool seguido = seguido_ && !ilegible && vivas_;
+            const std::int64_t desdeLeido = seguido ? std::min(desde, ultimaClave_) : desde;
+            std::vector<bool> fuera = FueraDeOrden(filas, desdeLeido, hasta, abierto || seguido);
+            for (size_t i = 0; i < filas.size(); ++i)
+                if (const std::int64_t k = filas[i].rowid;
+                    !fuera[i] && ((desde != kMin && k <= desde) || (!abierto && k > hasta)) && !Viva(k))
+                    fuera[i] = true;
+            const bool algunaFuera = std::find(fuera.begin(), fuera.end(), true) != fuera.end();
+            std::int64_t primera = kMin; // none read: nothing bounds the rows waiting
+            for (size_t i = 0; i < filas.size(); ++i)
+                if (!fuera[i] && (abierto || filas[i].rowid <= hasta)) {
+                    primera = filas[i].rowid;
+                    break;
+                }
+            Resuelve(primera);
+            seguido_ = seguido && !algunaFuera;
             for (size_t i = 0; i < filas.size(); ++i) {
                 Fila& f = filas[i];
-                const Huella h{f.rowid, HuellaDe(f.valores, f.valores.size()), std::uint32_t(f.valores.size())};
                 if (fuera[i]) {
-                    // A cell written over: its key, at least, is not what
-                    // was stored, and its row is not shown to be this
-                    // table's. Kept apart; the row stored there is lost.
-                    inf_.dañada[tabla_] = true;
-                    ++inf_.celdasIlegibles[tabla_];
-                    inf_.rechazadas[size_t(tabla_)].push_back(h);
-                    f.dañada = true;
-                    f.claveAjena = true;
-                    f.candidatas = {tabla_};
-                    ++inf_.filasApartadas;
-                    (*fila_)(-1, f);
+                    Aparta(f);
                     continue;
                 }
-                f.dañada = dañada || std::find(fuera.begin(), fuera.end(), true) != fuera.end();
-                if (f.dañada)
-                    ++inf_.dudosas[size_t(tabla_)];
-                inf_.leidas[size_t(tabla_)].push_back(h);
-                (*fila_)(tabla_, f);
+                const bool movida = (desde != kMin && f.rowid <= desde) || (!abierto && f.rowid > hasta);
+                f.dañada = dañada || algunaFuera || movida;
+                if (!abierto && f.rowid > hasta)
+                    pendientes_.push_back(std::move(f));
+                else
+                    Entrega(f);
             }
             return;
         }
@@ -703,6 +768,8 @@ private:
                 // its range is lost unless the children turn up loose.
                 inf_.dañada[tabla_] = true;
                 inf_.huecos[tabla_].append({anterior, hasta, abierto});
+                Resuelve(kMin);
+                seguido_ = false;
                 return;
             }
             Nodo(Entero32(Pagina(p) + o), anterior, clave, false, profundidad + 1);
@@ -721,6 +788,12 @@ private:
     std::vector<std::uint8_t> uso_;
     int tabla_ = 0;
     const std::function<void(int, const Fila&)>* fila_ = nullptr;
+    // The walk of a table so far: the last key handed to it, whether every
+    // leaf up to it was read whole, the rows waiting for the next leaf.
+    std::int64_t ultimaClave_ = kMin;
+    bool seguido_ = true;
+    std::vector<Fila> pendientes_;
+    const std::vector<std::int64_t>* vivas_ = nullptr;
 };
 
 // Whether each value fits the column it would go to.
@@ -828,8 +901,11 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
             }
     for (std::uint32_t r : indices)
         a.RecorreIndice(r);
-    for (size_t t = 0; t < n; ++t)
-        a.RecorreTabla(int(t), tablas[qsizetype(t)].raiz, fila);
+    for (size_t t = 0; t < n; ++t) {
+        std::vector<std::int64_t> vivas = inf.vivas[t];
+        std::sort(vivas.begin(), vivas.end());
+        a.RecorreTabla(int(t), tablas[qsizetype(t)].raiz, fila, inf.vivasConocidas[t] ? &vivas : nullptr);
+    }
 
     // Loose pages. A leaf belongs to one table: to the only one whose indexes
     // list some of its rows, or, with no index to ask, to the only damaged

@@ -484,4 +484,139 @@ TEST_F(ReparaFilas, UnaTablaDelProfesorConElNombreDeLasApartadasQuedaComoEstaba)
     EXPECT_TRUE(ArchivoBD::Registro(inf).join(u'\n').contains(QStringLiteral("«%1»").arg(inf.tablaApartadas)));
 }
 
+// The first key of a leaf written over with a key deleted from the end of
+// the leaf before it: the same keys as a divider written over, but an index
+// read whole does not list it. The row is not handed back under a deleted
+// key.
+TEST_F(ReparaFilas, UnaClaveEscritaConLaDeUnaFilaBorradaNoVuelve)
+{
+    const QString bd = Copia();
+    const QString tabla = QStringLiteral("Respuestas");
+    const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
+                                                           "pagetype = 'leaf' order by path;").arg(tabla));
+    ASSERT_GT(hojas.size(), 4);
+    const qint64 hoja = hojas[hojas.size() / 2];
+    const Hoja antes = LeeHoja(bd, hojas[hojas.size() / 2 - 1]);
+    ASSERT_GT(antes.claves.size(), 5);
+    const qint64 ultima = *std::max_element(antes.claves.begin(), antes.claves.end());
+    ASSERT_GT(ultima - 2, 127);
+    EjecutaEn(bd, QStringLiteral("pragma secure_delete=off; delete from %1 where rowid between %2 and %3;")
+                      .arg(tabla).arg(ultima - 2).arg(ultima).toUtf8());
+    const Contenido vivas = LeeContenido(bd);
+    const Hoja h = LeeHoja(bd, hoja);
+    ASSERT_EQ(h.largoClave[0], 2);
+    // The key follows the record's length (one or two bytes).
+    const QByteArray p = BytesDe(bd).mid((hoja - 1) * 4096, 4096);
+    const int largo = (uchar(p[h.celdas[0]]) & 0x80) ? 2 : 1;
+    {
+        QFile f(bd);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((hoja - 1) * 4096 + h.celdas[0] + largo));
+        f.write(ClaveDeDosBytes(ultima - 1));
+    }
+    DañaPagina(bd, RaizDe(bd, QStringLiteral("Audios")), '\0');
+    const Contenido legibles = ContenidoLegible(bd, vivas);
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    const Balance b = Compara(vivas, legibles, LeeContenido(bd), Apartadas(bd));
+    EXPECT_EQ(b.ajenas, QStringList{});
+    EXPECT_EQ(b.cambiadas, QStringList{});
+    EXPECT_EQ(b.perdidas, QStringList{});
+}
+
+// Sound rows of a damaged table, stored as the programs may store them: a
+// key 0, a key far past the rest, a text in another code page, a BLOB, an
+// empty text, NULLs. The damage lies on other leaves: each row stays in its
+// table as it was.
+TEST(ReparaFilasSanas, UnaFilaSanaDeUnaTablaDañadaSeQuedaEnSuTabla)
+{
+    QTemporaryDir dir;
+    const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+    EscribeBaseLlena(bd);
+    EjecutaEn(bd, "insert into Preguntas (\"Index\", Cod, Creador, Preg, Resp1) values (0, 0, 77, 'Clave cero', 'Sí');"
+                  "insert into Preguntas (\"Index\", Cod, Creador, Preg, Resp1) "
+                  "values (9000000000000, 1, 77, 'Clave grande', 'Sí');"
+                  "update Preguntas set Preg = cast(x'4d6174656de174696361' as text) where \"Index\" = 3;"
+                  "update Preguntas set Preg = x'00ff10', Resp1 = '' where \"Index\" = 4;"
+                  "update Preguntas set Preg = null, Resp1 = null, Resp2 = null where \"Index\" = 5;"
+                  "update Preguntas set Preg = cast(x'c3' as text) where \"Index\" = 2999;");
+    const Contenido antes = LeeContenido(bd);
+    const QList<qint64> sanas{0, 3, 4, 5, 2999, 9000000000000};
+    for (qint64 k : sanas)
+        ASSERT_TRUE(antes.value(QStringLiteral("Preguntas")).contains(k)) << k;
+    const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'Preguntas' and "
+                                                           "pagetype = 'leaf' order by path;"));
+    ASSERT_GT(hojas.size(), 4);
+    DañaPagina(bd, hojas[hojas.size() / 2], '\0');
+    const Contenido legibles = ContenidoLegible(bd, antes);
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    const Contenido despues = LeeContenido(bd);
+    const Balance b = Compara(antes, legibles, despues, Apartadas(bd));
+    EXPECT_EQ(b.ajenas, QStringList{});
+    EXPECT_EQ(b.cambiadas, QStringList{});
+    EXPECT_EQ(b.perdidas, QStringList{});
+    for (qint64 k : sanas)
+        EXPECT_EQ(despues.value(QStringLiteral("Preguntas")).value(k), antes.value(QStringLiteral("Preguntas")).value(k))
+            << k;
+    EXPECT_EQ(Apartadas(bd).size(), 0) << ArchivoBD::Registro(inf).join(u'\n').toStdString();
+}
+
+// A divider key of an interior page written over, the leaves under it
+// sound: the range the parent gives no longer holds the keys of the leaf on
+// one side. Where an index read whole lists them, every row stays in its
+// table, and the report names it.
+TEST_F(ReparaFilas, UnDivisorEscritoEncimaNoSacaFilasDeSuTabla)
+{
+    struct Caso {
+        const char* nombre;
+        int cambio; // added to the divider's key
+    };
+    const Caso casos[] = {{"divisor subido: la hoja de su derecha empieza antes", 10},
+                          {"divisor bajado: la hoja de su izquierda acaba después", -4}};
+    const QString tabla = QStringLiteral("Respuestas");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString bd = Copia();
+        ASSERT_GT(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where type = 'index' and "
+                                             "tbl_name = '%1';").arg(tabla)).value(0), 0);
+        const qint64 raiz = RaizDe(bd, tabla);
+        const QByteArray p = BytesDe(bd).mid((raiz - 1) * 4096, 4096);
+        const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
+        ASSERT_EQ(d[0], 5); // an interior page of a table
+        ASSERT_GT((d[3] << 8) | d[4], 5);
+        // The fourth cell's key, two bytes long, between its neighbours'.
+        auto clave = [&](int i, qsizetype* donde = nullptr) {
+            qsizetype pos = ((d[12 + 2 * i] << 8) | d[13 + 2 * i]) + 4;
+            if (donde)
+                *donde = pos;
+            std::int64_t k = 0;
+            PaginasBD::LeeVarint(d, p.size(), pos, k);
+            return k;
+        };
+        qsizetype donde = 0;
+        const qint64 nueva = clave(3, &donde) + caso.cambio;
+        ASSERT_GT(nueva, clave(2));
+        ASSERT_LT(nueva, clave(4));
+        ASSERT_TRUE(clave(3) >= 128 && nueva < 16384);
+        {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((raiz - 1) * 4096 + donde));
+            f.write(ClaveDeDosBytes(nueva));
+        }
+        const Contenido legibles = ContenidoLegible(bd, *antes_);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const Contenido despues = LeeContenido(bd);
+        Revisa(legibles, despues, Apartadas(bd));
+        EXPECT_EQ(despues.value(tabla).size(), antes_->value(tabla).size());
+        EXPECT_TRUE(despues.value(tabla) == antes_->value(tabla));
+        const QStringList registro = ArchivoBD::Registro(inf);
+        EXPECT_EQ(Apartadas(bd).size(), 0) << registro.join(u'\n').toStdString();
+        EXPECT_FALSE(registro.filter(QRegularExpression(QStringLiteral("^Tabla %1: .*dañadas?;").arg(tabla))).isEmpty())
+            << registro.join(u'\n').toStdString();
+    }
+}
+
 } // namespace

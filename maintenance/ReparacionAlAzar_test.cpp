@@ -148,6 +148,8 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
             // The file stays as it was.
             ++c.fallidos;
             EXPECT_TRUE(BytesDe(bd) == dañado);
+            std::printf("caso %d, %s: %s | no reparado: %s\n", i, kNombres[d], qPrintable(hecho),
+                        qPrintable(inf.motivo));
         } else {
             ASSERT_TRUE(inf.resultado == ArchivoBD::Resultado::Reparado || inf.resultado == ArchivoBD::Resultado::Correcto)
                 << int(inf.resultado);
@@ -174,11 +176,12 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
                     sinAviso << f;
             EXPECT_EQ(sinAviso, QStringList{}) << registro.join(u'\n').toStdString();
             // What went wrong, with the case that shows it, for a run by hand.
-            if (!b.ajenas.isEmpty() || !b.perdidas.isEmpty() || !sinAviso.isEmpty())
-                std::printf("caso %d, %s: %s | ajenas: %s | perdidas: %s | cambiadas sin aviso: %s\n", i, kNombres[d],
-                            qPrintable(hecho), qPrintable(b.ajenas.mid(0, 8).join(QStringLiteral(", "))),
+            if (!b.ajenas.isEmpty() || !b.perdidas.isEmpty() || !sinAviso.isEmpty() || b.apartadas > 0)
+                std::printf("caso %d, %s: %s | ajenas: %s | perdidas: %s | cambiadas sin aviso: %s | legibles "
+                            "aparte: %lld\n", i, kNombres[d], qPrintable(hecho),
+                            qPrintable(b.ajenas.mid(0, 8).join(QStringLiteral(", "))),
                             qPrintable(b.perdidas.mid(0, 8).join(QStringLiteral(", "))),
-                            qPrintable(sinAviso.mid(0, 8).join(QStringLiteral(", "))));
+                            qPrintable(sinAviso.mid(0, 8).join(QStringLiteral(", "))), (long long)b.apartadas);
             c.ajenas = int(b.ajenas.size());
             c.perdidas = int(b.perdidas.size());
             c.cambiadas = int(b.cambiadas.size());
