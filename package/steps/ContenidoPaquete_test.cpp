@@ -103,21 +103,26 @@ protected:
 
     // Exports question 21 and what it needs from A at a version, and
     // imports the package into B.
-    QString IdaYVuelta(double version, cLista* errores = nullptr, std::int32_t opciones = 0)
+    // Question 21 and what it needs, exported from A.
+    QString Exporta(double version, std::int32_t opciones = 0)
     {
         Usa(*a);
         const QString destino = tmp.Ruta(u"p%1.pkg"_s.arg(++paquetes));
-        {
-            cPackage p(entorno);
-            p.Nuevo(TipoPaq::General, version, u"Título"_s);
-            p.Opciones(opciones);
-            p.Añadir(Q, TipoElem::Pregunta);
-            p.Dependencias();
-            p.Exportar();
-            EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
-            p.Comprimir(destino, 0);
-            p.Cerrar();
-        }
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, version, u"Título"_s);
+        p.Opciones(opciones);
+        p.Añadir(Q, TipoElem::Pregunta);
+        p.Dependencias();
+        p.Exportar();
+        EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        p.Comprimir(destino, 0);
+        p.Cerrar();
+        return destino;
+    }
+
+    QString IdaYVuelta(double version, cLista* errores = nullptr, std::int32_t opciones = 0)
+    {
+        const QString destino = Exporta(version, opciones);
         Usa(*b);
         cPackage p(entorno, &oyente);
         p.Abrir(destino);
@@ -247,20 +252,9 @@ TEST_P(ContenidoPaquete, LosArchivosImportadosQuedanEnElDisco)
             errno = EIO;
             return !falla;
         };
-        cLista errores;
         // The export reads the pictures from A's folder, the import writes B's.
         entorno.carpetaImagenes = tmp.Ruta(u"imagenes"_s);
-        Usa(*a);
-        const QString destino = tmp.Ruta(u"disco%1.pkg"_s.arg(falla));
-        {
-            cPackage p(entorno);
-            p.Nuevo(TipoPaq::General, 2.4, u"Título"_s);
-            p.Añadir(Q, TipoElem::Pregunta);
-            p.Dependencias();
-            p.Exportar();
-            p.Comprimir(destino, 0);
-            p.Cerrar();
-        }
+        const QString destino = Exporta(2.4);
         entorno.carpetaImagenes = tmp.Ruta(falla ? u"imagenes-c"_s : u"imagenes-b"_s);
         sincronizadas.clear();
         Usa(*b);
