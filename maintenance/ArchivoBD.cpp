@@ -927,6 +927,20 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
             inf.filasRecuperadas += CopiaFilas(c, o);
     const Arboles arboles = DescribeArboles(c, objetos);
     const QList<PaginasBD::Tabla>& tablas = arboles.tablas;
+    // The keys the engine copied, in order: a row the reader finds under one
+    // of them would be ignored, so it is not handed over at all.
+    std::vector<std::vector<std::int64_t>> copiadas(size_t(tablas.size()));
+    for (qsizetype t = 0; t < tablas.size(); ++t) {
+        if (tablas[t].columnas.isEmpty() || tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(c.db, QStringLiteral("select rowid from nuevo.%1 order by rowid;")
+                                         .arg(Citado(tablas[t].nombre)).toUtf8().constData(), -1, &st, nullptr)
+            == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                copiadas[size_t(t)].push_back(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+    }
     QHash<QString, long long> contadores;
     Insercion inserta(c, tablas, arboles.nombres);
     std::vector<PaginasBD::Fila> apartadas;
@@ -947,7 +961,8 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
                 }
                 return;
             }
-            if (!tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            if (!tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+                && !std::binary_search(copiadas[size_t(t)].begin(), copiadas[size_t(t)].end(), f.rowid))
                 inserta(t, f);
         });
     std::vector<QSet<std::int64_t>> devolver;

@@ -535,6 +535,16 @@ private:
         if (!varint(pos, cabecera) || cabecera < pos || cabecera > tamaño)
             return false;
         qsizetype cuerpo = qsizetype(cabecera);
+        // One allocation for the values: as many as the header lists, bounded
+        // by the most columns a table can have.
+        {
+            qsizetype p = pos;
+            std::int64_t tipo = 0;
+            size_t n = 0;
+            while (p < cabecera && n < 32767 && varint(p, tipo))
+                ++n;
+            valores.reserve(valores.size() + n);
+        }
         while (pos < cabecera) {
             std::int64_t tipo = 0;
             if (!varint(pos, tipo) || pos > cabecera || tipo == 10 || tipo == 11 || tipo < 0)
