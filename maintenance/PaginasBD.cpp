@@ -495,6 +495,12 @@ private:
         const int local = Local(carga, tabla);
         if (pos + local > util_ || (carga > local && pos + local + 4 > util_))
             return false;
+        // A payload held whole on its page is read in place: the page
+        // outlives the record read from it.
+        if (bytes && carga == local && bytes->isEmpty()) {
+            *bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(Pagina(p) + pos), local);
+            return true;
+        }
         if (bytes)
             bytes->append(reinterpret_cast<const char*>(Pagina(p) + pos), local);
         if (carga == local)
