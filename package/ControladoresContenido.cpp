@@ -7,6 +7,7 @@
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "package/steps/PasosPaquete.h"
+#include "platform/LimitesMemoria.h"
 #include "runtime/Seguridad.h"
 
 #include <QHash>
@@ -265,6 +266,10 @@ void ImportarPaquete(cPackage& p)
     const bool alumnoPrimero = p.TipoPaquete() == TipoPaq::Alumno && !comoAlumnos;
     // A whole bank's rows pass through the page cache; see the header.
     const AjustesEscrituraGrande ajustes(BD().GetConnection());
+    // The page cache grows by a page at a time and each split of a tree
+    // page takes and frees a scratch block: under the heap's own policy its
+    // top went back to the system and was faulted in again all along.
+    FijaLimitesMemoria();
     for (const QString& paso : PasosImportacion(p.TipoPaquete(), v, comoAlumnos)) {
         // In the teachers' mode a student the step refused stops the rest.
         if (alumnoPrimero && p.Cancelar)

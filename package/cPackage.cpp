@@ -13,6 +13,7 @@
 #include "runtime/FileFunction.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -327,6 +328,28 @@ bool cPackage::CreaBDPaquete()
     }
 }
 
+namespace {
+// The import reads every page of the package database once: mapped, its
+// pages are read in place instead of copied into the page cache. The file
+// is our unpacked copy in the private working folder, already checked, so
+// nothing else shortens it while mapped; the map is bounded by its size.
+void MapeaBDPaquete(cDatabase& bd, const QString& ruta)
+{
+    constexpr qint64 kMapaMaximo = qint64(1) << 30;
+    cMotor* m = bd.GetConnection();
+    if (!m || !m->EsSQLite())
+        return;
+    const qint64 tamaño = QFileInfo(ruta).size();
+    if (tamaño <= 0 || tamaño > kMapaMaximo)
+        return;
+    try {
+        m->Consulta(QStringLiteral("pragma mmap_size = %1").arg(tamaño));
+    } catch (const ErrorEjecucion&) {
+        // Read through the page cache as before.
+    }
+}
+} // namespace
+
 bool cPackage::AbreBDPaquete()
 {
     try {
@@ -337,6 +360,7 @@ bool cPackage::AbreBDPaquete()
             LanzaError(CodigoError::FormatoNoValido);
         bdPaquete_ = std::make_unique<cDatabase>();
         bdPaquete_->OpenMDB(rutaBDPaquete_);
+        MapeaBDPaquete(*bdPaquete_, rutaBDPaquete_);
         return true;
     } catch (const ErrorEjecucion& e) {
         bdPaquete_.reset();
