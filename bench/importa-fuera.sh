@@ -18,7 +18,8 @@ bin=$build/bin/importa_fuera
 dir=${VELMORA_FUERA_DIR:-/tmp/velmora-importa-fuera}
 rondas=${1:-7}
 [ -x "$bin" ] || { echo "falta $bin: cmake --build $build --target importa_fuera" >&2; exit 1; }
-export QT_QPA_PLATFORM=offscreen
+# Offscreen unless told otherwise (QT_QPA_PLATFORM=xcb and DISPLAY for a display of its own).
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 ahora() { date +%s.%N; }
 
