@@ -33,6 +33,7 @@
 #include <fstream>
 #include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -122,6 +123,13 @@ QString Carpeta()
 {
     static const QString c = HazCarpeta(QStringLiteral("datos"), MegasPedidos());
     return c;
+}
+
+void Sincroniza(const QString& ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY);
+    pareado::Exige(fd >= 0 && ::fsync(fd) == 0, "sincronizar");
+    ::close(fd);
 }
 
 void Borra(const QString& ruta)
@@ -255,8 +263,19 @@ void BM_ContenedorEmpaqueta(benchmark::State& st, int hilos)
             return s;
         },
         [&] {
-            const double s = Mide([&](const QString& a, const QString& b) { EmpaquetaBase(a, b, hilos); }, c,
-                                  Ruta("b.bin"));
+            // As the container is written: a temporary name, on disk
+            // before it takes the output's name, and the folder synced.
+            const double s = Mide(
+                [&](const QString& a, const QString& b) {
+                    const QString temporal = b + QStringLiteral(".nuevo");
+                    EmpaquetaBase(a, temporal, hilos);
+                    Sincroniza(temporal);
+                    pareado::Exige(::rename(QFile::encodeName(temporal).constData(),
+                                            QFile::encodeName(b).constData()) == 0,
+                                   "renombrar la salida");
+                    Sincroniza(QFileInfo(b).absolutePath());
+                },
+                c, Ruta("b.bin"));
             Borra(Ruta("b.bin"));
             return s;
         });

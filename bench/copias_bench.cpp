@@ -9,7 +9,8 @@
 // zlib and checked); the restore whole (the package opened, the copy
 // checked and put beside the database, the swap, the reopening) against the
 // database extracted from the package, checked on one thread while it is
-// copied beside the live file on another, synced and renamed over it.
+// copied beside the live file on another, synced and renamed over it, then
+// reopened with the data layer's bounded quick check and its schema read.
 // Goals: backup 1.3x, restore 1.5x.
 #include "BancoGrande.h"
 #include "ContenedorLlano.h"
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <fcntl.h>
 #include <future>
 #include <sqlite3.h>
@@ -204,8 +206,12 @@ void BM_Copia(benchmark::State& st)
 }
 BENCHMARK(BM_Copia)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
 
-void RestauraBase(Banco& b, const QString& paquete)
+// The bare restore, timed up to the reopened database's schema read: the
+// quick check the data layer starts at opening goes on past that bound, as
+// the program's does, and is waited for after the clock stops.
+double RestauraBase(Banco& b, const QString& paquete)
 {
+    const auto t0 = std::chrono::steady_clock::now();
     const QString leida = b.dir.filePath(QStringLiteral("restauradaBase"));
     Vacia(leida);
     Extrae(paquete, leida);
@@ -220,6 +226,37 @@ void RestauraBase(Banco& b, const QString& paquete)
     pareado::Exige(::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) == 0,
                    "renombrar");
     Sincroniza(QFileInfo(destino).absolutePath());
+    // Reopened as the data layer does: its quick check on a connection of
+    // its own, waited for up to the same half second, and the schema read
+    // (the version row and the indexes the program makes sure of).
+    auto rapida = std::async(std::launch::async, [&] {
+        sqlite3* q = nullptr;
+        Ok(q, sqlite3_open_v2(QFile::encodeName(destino).constData(), &q, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                              nullptr),
+           SQLITE_OK, "abrir para la comprobación rápida");
+        RegistraFuncionesAccess(q);
+        Ok(q, sqlite3_exec(q, "pragma quick_check(1);", nullptr, nullptr, nullptr), SQLITE_OK, "quick_check");
+        sqlite3_close(q);
+    });
+    rapida.wait_for(std::chrono::milliseconds(500));
+    sqlite3* db = nullptr;
+    Ok(db, sqlite3_open_v2(QFile::encodeName(destino).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK,
+       "reabrir");
+    RegistraFuncionesAccess(db);
+    sqlite3_stmt* st = nullptr;
+    Ok(db, sqlite3_prepare_v2(db, "select Mayor, Menor, Revision from Versiones where Key = 'BD';", -1, &st, nullptr),
+       SQLITE_OK, "versión");
+    Ok(db, sqlite3_step(st), SQLITE_ROW, "versión");
+    sqlite3_finalize(st);
+    Ok(db, sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'index';", -1, &st, nullptr), SQLITE_OK,
+       "índices");
+    while (sqlite3_step(st) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    rapida.get();
+    return s;
 }
 
 void BM_Restauracion(benchmark::State& st)
@@ -244,7 +281,7 @@ void BM_Restauracion(benchmark::State& st)
                 pareado::Exige(b.bd.IsOpen(), "reapertura");
             });
         },
-        [&] { return pareado::Cronometra([&] { RestauraBase(b, guardado); }); });
+        [&] { return RestauraBase(b, guardado); });
 }
 BENCHMARK(BM_Restauracion)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
 

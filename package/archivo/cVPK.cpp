@@ -299,21 +299,43 @@ void cVPK::AddFromFile(const QString& nombre, std::uint8_t CMode, const QString&
     const std::int32_t largo = e.LargoCabecera(); // error 5 for a name the code page lacks
     e.Offset = D_ + largo + 2;
     QFile& d = *file_;
-    try {
-        if (!d.seek(D_))
-            vpk::FalloEscritura(d);
-        e.WriteHeader(d);
-        vpk::WriteWord(d, 0);
-        e.CSize = c->CompressFromFile(*this, d, origen);
-        e.OSize = c->Consumidos;
-        const qint64 nuevoD = d.pos();
+    const auto limite = [](qint64 nuevoD) {
         if (nuevoD > std::numeric_limits<std::int32_t>::max())
             LanzaError(CodigoError::Desbordamiento,
                        QStringLiteral("El contenedor no puede pasar de 2 GB"));
-        if (!d.seek(D_))
+    };
+    try {
+        // A seek empties the write buffer: none where the file already is.
+        if (d.pos() != D_ && !d.seek(D_))
             vpk::FalloEscritura(d);
-        e.WriteHeader(d);
-        D_ = static_cast<std::int32_t>(nuevoD);
+        if (QFileInfo(origen).size() <= vpk::kBloque) {
+            // A small file is compressed in memory and written once after
+            // its finished header: no going back over it, and the entries
+            // of a folder of small files leave in few writes.
+            QByteArray datos;
+            QBuffer memoria(&datos);
+            memoria.open(QIODevice::WriteOnly);
+            e.CSize = c->CompressFromFile(*this, memoria, origen);
+            e.OSize = c->Consumidos;
+            limite(qint64(D_) + largo + 2 + datos.size());
+            e.WriteHeader(d);
+            vpk::WriteWord(d, 0);
+            vpk::EscribeBytes(d, datos);
+            D_ = static_cast<std::int32_t>(d.pos());
+        } else {
+            e.WriteHeader(d);
+            vpk::WriteWord(d, 0);
+            e.CSize = c->CompressFromFile(*this, d, origen);
+            e.OSize = c->Consumidos;
+            const qint64 nuevoD = d.pos();
+            limite(nuevoD);
+            if (!d.seek(D_))
+                vpk::FalloEscritura(d);
+            e.WriteHeader(d);
+            if (!d.seek(nuevoD))
+                vpk::FalloEscritura(d);
+            D_ = static_cast<std::int32_t>(nuevoD);
+        }
     } catch (...) {
         // The record overwrote the directory: cut it off and write the
         // directory again, so the container stays whole.
