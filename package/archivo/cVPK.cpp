@@ -292,7 +292,11 @@ void cVPK::AddFromFile(const QString& nombre, std::uint8_t CMode, const QString&
     RequireOpenFile();
     if (!escritura_)
         LanzaError(54, QStringLiteral("El contenedor está abierto solo para lectura"));
-    std::unique_ptr<cVPKCompressor> c = NewCompressorObject(CMode);
+    if (!escritor_ || modoEscritor_ != CMode) {
+        escritor_ = NewCompressorObject(CMode);
+        modoEscritor_ = CMode;
+    }
+    cVPKCompressor* c = escritor_.get();
     cVPKFileInfo e;
     e.Name = nombre;
     e.CMode = CMode;
@@ -479,6 +483,7 @@ void cVPK::CloseFile()
         {
             v.file_.reset();
             v.lector_.reset(); // its buffers go with the container
+            v.escritor_.reset();
             v.escritura_ = false;
             v.changed_ = false;
         }
@@ -507,6 +512,7 @@ void cVPK::Discard()
         return;
     file_.reset(); // a temporary file removes itself
     lector_.reset();
+    escritor_.reset();
     escritura_ = false;
     changed_ = false;
     PropBag.Clear();

@@ -105,4 +105,6 @@ private:
     std::unique_ptr<ColocadorEntradas> colocador_; // folders checked by ExtractToFolder
     std::unique_ptr<cVPKCompressor> lector_;       // the decoder of the last entry extracted
     std::uint8_t modoLector_ = 0;
+    std::unique_ptr<cVPKCompressor> escritor_;     // the encoder of the last entry added
+    std::uint8_t modoEscritor_ = 0;
 };

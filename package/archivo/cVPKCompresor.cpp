@@ -13,6 +13,7 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <span>
 #include <system_error>
 #include <vector>
 #include <zlib.h>
@@ -143,6 +144,10 @@ std::int32_t cVPKCompDeflate::MaximoComprimido()
     return static_cast<std::int32_t>(compressBound(vpk::kBloque));
 }
 
+struct cVPKCompDeflate::Bloques {
+    std::vector<Bloque> v;
+};
+
 std::int32_t cVPKCompDeflate::CompressFromFile(cVPK& Engine, QIODevice& FileNum, const QString& Source)
 {
     QFile origen(Source);
@@ -156,11 +161,19 @@ std::int32_t cVPKCompDeflate::CompressFromFile(cVPK& Engine, QIODevice& FileNum,
     const std::int32_t numBloques = largo / vpk::kBloque + (largo % vpk::kBloque != 0);
     const int hilos = std::max(1, std::min<int>(QThread::idealThreadCount(), std::min(numBloques, 8)));
     const auto R = static_cast<uLongf>(std::lround(std::min(largo, vpk::kBloque) * 1.01 + 12));
-    std::vector<Bloque> bloques(static_cast<size_t>(hilos));
-    for (Bloque& b : bloques) {
-        b.entrada.resize(static_cast<size_t>(std::min(largo, vpk::kBloque)));
-        b.salida.resize(R);
+    if (!escritos_)
+        escritos_ = std::make_unique<Bloques>();
+    std::vector<Bloque>& todos = escritos_->v;
+    if (todos.size() < static_cast<size_t>(hilos))
+        todos.resize(static_cast<size_t>(hilos));
+    for (size_t i = 0; i < static_cast<size_t>(hilos); ++i) {
+        Bloque& b = todos[i];
+        if (b.entrada.size() < static_cast<size_t>(std::min(largo, vpk::kBloque)))
+            b.entrada.resize(static_cast<size_t>(std::min(largo, vpk::kBloque)));
+        if (b.salida.size() < R)
+            b.salida.resize(R);
     }
+    const std::span<Bloque> bloques(todos.data(), static_cast<size_t>(hilos));
     std::int32_t leidos = 0, consumidos = 0;
     std::int64_t suma = 0;
     while (consumidos < largo) {

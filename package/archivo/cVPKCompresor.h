@@ -47,4 +47,8 @@ private:
     // Kept from entry to entry: a container of many files is read through
     // one decoder, so its buffers and zlib stream are set up once.
     std::unique_ptr<BloqueLeido> leido_;
+    struct Bloques;
+    // Kept from entry to entry too: the buffers of a batch of blocks, grown
+    // only, so that a folder is packed without clearing them for each file.
+    std::unique_ptr<Bloques> escritos_;
 };
