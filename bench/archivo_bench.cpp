@@ -3,8 +3,9 @@
 // half random bytes; a few thousand small files and four large ones).
 //   contenedor: cVPK AddDirectory with deflate / ExtractToFolder of every
 //     entry, against compress2 level 9 / uncompress of the same files in
-//     1 MiB blocks with the same reads and writes (one output file; one
-//     file per entry on the way back); the blocks of a large file deflated
+//     1 MiB blocks with the same reads and writes (one output file, under a
+//     temporary name, synced with its folder and renamed as the container
+//     is; one file per entry on the way back); the blocks of a large file deflated
 //     on as many threads as the container uses (a row on one thread after
 //     it, for comparison).
 //   zip: cZip / cUnzip as the package object drives them, against bare
