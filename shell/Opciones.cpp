@@ -407,16 +407,9 @@ bool Cambiada(const T& actual, const T& leida, const T& enArchivo)
     return actual != leida && actual != enArchivo;
 }
 
-// Every option value, for what is done to each alike.
-constexpr auto kCampos = std::make_tuple(
-    &ValoresOpciones::ShowQuickBar,
-    &ValoresOpciones::TestsMaxTiempoDef,
-    &ValoresOpciones::TestsNumFallosDef,
-    &ValoresOpciones::ShowConfigWizard,
-    &ValoresOpciones::MuestraSubcategs,
-    &ValoresOpciones::WindowsLogin,
-    &ValoresOpciones::DudasEnRepaso,
-    &ValoresOpciones::AdminDefaultPasswd,
+// The values the program takes at its start only: its database is open on
+// them, and its backups and restores work on that database.
+constexpr auto kCamposAlReiniciar = std::make_tuple(
     &ValoresOpciones::UseODBC,
     &ValoresOpciones::BDFile,
     &ValoresOpciones::BDDSN,
@@ -426,11 +419,22 @@ constexpr auto kCampos = std::make_tuple(
     &ValoresOpciones::BDDataPath,
     &ValoresOpciones::ImagesPath,
     &ValoresOpciones::TemplatesPath,
+    &ValoresOpciones::BooksPath,
+    &ValoresOpciones::VidsPath);
+
+// Every option value, for what is done to each alike.
+constexpr auto kCampos = std::tuple_cat(kCamposAlReiniciar, std::make_tuple(
+    &ValoresOpciones::ShowQuickBar,
+    &ValoresOpciones::TestsMaxTiempoDef,
+    &ValoresOpciones::TestsNumFallosDef,
+    &ValoresOpciones::ShowConfigWizard,
+    &ValoresOpciones::MuestraSubcategs,
+    &ValoresOpciones::WindowsLogin,
+    &ValoresOpciones::DudasEnRepaso,
+    &ValoresOpciones::AdminDefaultPasswd,
     &ValoresOpciones::ImageEditorPath,
     &ValoresOpciones::ImageEditorAddQuotes,
     &ValoresOpciones::TempPath,
-    &ValoresOpciones::BooksPath,
-    &ValoresOpciones::VidsPath,
     &ValoresOpciones::RondaxoBDFile,
     &ValoresOpciones::StretchPictures,
     &ValoresOpciones::numImgsConfir,
@@ -460,7 +464,7 @@ constexpr auto kCampos = std::make_tuple(
     &ValoresOpciones::Cod,
     &ValoresOpciones::ActivarCursos,
     &ValoresOpciones::CursoInicioMes,
-    &ValoresOpciones::CursoInicioDia);
+    &ValoresOpciones::CursoInicioDia));
 
 // The values a merged save brought in from the file (what other programs
 // saved meanwhile) replace this program's.
@@ -469,21 +473,6 @@ void TomaLosAjenos(ValoresOpciones& o, const ValoresOpciones& antes, const Valor
     std::apply([&](auto... campo) { ((despues.*campo != antes.*campo ? void(o.*campo = despues.*campo) : void()), ...); },
                kCampos);
 }
-
-// The values the program takes at its start only: its database is open on
-// them, and its backups and restores work on that database.
-constexpr auto kCamposAlReiniciar = std::make_tuple(
-    &ValoresOpciones::UseODBC,
-    &ValoresOpciones::BDFile,
-    &ValoresOpciones::BDDSN,
-    &ValoresOpciones::BDDSNType,
-    &ValoresOpciones::BDParams,
-    &ValoresOpciones::BDService,
-    &ValoresOpciones::BDDataPath,
-    &ValoresOpciones::ImagesPath,
-    &ValoresOpciones::TemplatesPath,
-    &ValoresOpciones::BooksPath,
-    &ValoresOpciones::VidsPath);
 
 template <typename F>
 void ParaLosDeReinicio(F&& f)

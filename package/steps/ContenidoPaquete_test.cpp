@@ -101,9 +101,7 @@ protected:
         return v;
     }
 
-    // Exports question 21 and what it needs from A at a version, and
-    // imports the package into B.
-    // Question 21 and what it needs, exported from A.
+    // Question 21 and what it needs, exported from A at a version.
     QString Exporta(double version, std::int32_t opciones = 0)
     {
         Usa(*a);
@@ -120,6 +118,7 @@ protected:
         return destino;
     }
 
+    // Exported from A, then imported into B.
     QString IdaYVuelta(double version, cLista* errores = nullptr, std::int32_t opciones = 0)
     {
         const QString destino = Exporta(version, opciones);
