@@ -128,6 +128,10 @@ TEST(DiarioReparacion, UnaReparacionMatadaNoDejaRestos)
     EscribeBaseActual(base);
     AñadePreguntas(base, 10 * kPreguntas); // copies long enough to be killed in
     const QList<qint64> hojas = PaginasDeTabla(base, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    // The log's rows by key past every row before them, so past the damaged
+    // page also when the log was folded into the damaged file before the swap.
+    const qint64 antes = Cuenta(base, "select max(\"Index\") from Preguntas;");
+    const QByteArray enElDiario = QByteArray(kEnElDiarioSQL).replace("> 1500", "> " + QByteArray::number(antes));
     EscribeEnElDiario(base);
     DañaPagina(base, hojas[hojas.size() / 3], char(0xa5));
     const QByteArray dañado = BytesDe(base);
@@ -185,7 +189,7 @@ TEST(DiarioReparacion, UnaReparacionMatadaNoDejaRestos)
         ASSERT_EQ(sqlite3_open(QFile::encodeName(duplicado).constData(), &db), SQLITE_OK);
         RegistraFuncionesAccess(db);
         sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, kEnElDiarioSQL, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        ASSERT_EQ(sqlite3_prepare_v2(db, enElDiario.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW) << sqlite3_errmsg(db);
         EXPECT_EQ(sqlite3_column_int64(st, 0), kEnElDiario);
         sqlite3_finalize(st);
