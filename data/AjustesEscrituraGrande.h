@@ -20,6 +20,9 @@ public:
         if (!m_)
             return;
         cache_ = m_->Consulta(QStringLiteral("pragma cache_size")).Celda(0, 0);
+        // Put back as found: the same work may run inside another (an
+        // upgrade inside an import), which folds the log only at its end.
+        pliegue_ = m_->Consulta(QStringLiteral("pragma wal_autocheckpoint")).Celda(0, 0);
         m_->Ejecuta(QStringLiteral("pragma wal_autocheckpoint = 0"));
         m_->Ejecuta(QStringLiteral("pragma cache_size = -65536"));
         // Refused while the connection holds temporary tables in a
@@ -37,10 +40,17 @@ public:
             return;
         try {
             m_->Ejecuta(QStringLiteral("pragma cache_size = %1").arg(cache_.isNull() ? -2000 : cache_.toLongLong()));
-            m_->Ejecuta(QStringLiteral("pragma wal_autocheckpoint = 1000"));
+            m_->Ejecuta(QStringLiteral("pragma wal_autocheckpoint = %1")
+                            .arg(pliegue_.isNull() ? 1000 : pliegue_.toLongLong()));
             if (!temporal_.isNull())
                 m_->Ejecuta(QStringLiteral("pragma temp_store = %1").arg(temporal_.toInt()));
-            m_->Ejecuta(QStringLiteral("pragma wal_checkpoint(passive)"));
+        } catch (...) {
+        }
+        // Folded only when the log folds again after each commit: not in
+        // the middle of an outer work that holds it back.
+        try {
+            if (pliegue_.isNull() || pliegue_.toLongLong() > 0)
+                m_->Ejecuta(QStringLiteral("pragma wal_checkpoint(passive)"));
         } catch (...) {
         }
     }
@@ -49,5 +59,5 @@ public:
 
 private:
     cMotor* m_;
-    QVariant cache_, temporal_;
+    QVariant cache_, temporal_, pliegue_;
 };

@@ -628,7 +628,8 @@ std::int16_t GuardaOpciones()
     // where they differ.
     ValoresOpciones& enUso = Opciones();
     ValoresOpciones o = enUso;
-    ParaLosDeReinicio([&](auto campo) { o.*campo = OpcionesAlReiniciar().*campo; });
+    const ValoresOpciones& alReiniciar = OpcionesAlReiniciar();
+    ParaLosDeReinicio([&](auto campo) { o.*campo = alReiniciar.*campo; });
     const QString F = CarpetaOpciones();
     // Only what this program changed since it last read or saved the values,
     // and the file does not hold already, is written: the rest stays as it
