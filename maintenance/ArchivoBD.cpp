@@ -340,7 +340,9 @@ long long CopiaFilas(Conexion& c, const Objeto& o)
     // their rows by one statement bounded by their count (a bound by key
     // would step on into the damage before it is checked); by halves where
     // a record the scan passed over is damaged, down to the row.
-    auto recorre = [&](const QString& orden) {
+    // Whether the scan read every key: then each was tried, and the other
+    // direction has nothing more to give.
+    auto recorre = [&](const QString& orden) -> bool {
         auto prepara = [&](const QString& sql) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr);
@@ -354,13 +356,14 @@ long long CopiaFilas(Conexion& c, const Objeto& o)
         const auto una = prepara(QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 "
                                                 "where rowid = ?;").arg(t, lista));
         if (!claves || !tramo || !una)
-            return;
+            return false;
         // The run ends where the keys stop following each other: a cell of
         // a page zeroed past the end of a file cut short. Past it, each key
         // is sought, which only a row in its place answers.
         std::vector<std::int64_t> run;
         bool desordenada = false;
-        while (sqlite3_step(claves.get()) == SQLITE_ROW) {
+        int rc;
+        while ((rc = sqlite3_step(claves.get())) == SQLITE_ROW) {
             const std::int64_t k = sqlite3_column_int64(claves.get(), 0);
             if (!run.empty() && (asc ? k <= run.back() : k >= run.back())) {
                 desordenada = true;
@@ -370,7 +373,7 @@ long long CopiaFilas(Conexion& c, const Objeto& o)
         }
         if (run.empty()) {
             sqlite3_reset(claves.get());
-            return;
+            return rc == SQLITE_DONE;
         }
         // A statement stopped by a damaged record is undone whole: its
         // halves are copied again, down to the row.
@@ -387,7 +390,7 @@ long long CopiaFilas(Conexion& c, const Objeto& o)
         if (!desordenada) {
             sqlite3_reset(claves.get());
             copia(copia, 0, run.size());
-            return;
+            return rc == SQLITE_DONE;
         }
         // The keys past the run are read on from where the scan stopped.
         std::vector<std::int64_t> resto{};
@@ -401,9 +404,11 @@ long long CopiaFilas(Conexion& c, const Objeto& o)
             sqlite3_step(una.get());
             sqlite3_reset(una.get());
         }
+        // Keys out of order: the other direction reads its own run.
+        return false;
     };
-    recorre(QStringLiteral("asc"));
-    recorre(QStringLiteral("desc"));
+    if (!recorre(QStringLiteral("asc")))
+        recorre(QStringLiteral("desc"));
     return Escalar(c, QStringLiteral("select count(*) from nuevo.%1;").arg(t), 0);
 }
 
@@ -852,8 +857,10 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
             fuera.push_back(k);
             if (conClave)
                 devolver[size_t(t)].insert(k);
-            // The reader kept apart the cell it came from, or it is nothing.
-            if (vacia || Entre(rechazadas, st))
+            // The reader kept apart the cell it came from, or it is nothing:
+            // a cell of zeros reads as row 0 of NULLs. A row of NULLs under
+            // a real key may be a row of its own, and is kept apart.
+            if ((vacia && k == 0) || Entre(rechazadas, st))
                 continue;
             PaginasBD::Fila f;
             f.rowid = k;
@@ -965,18 +972,23 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
                 && !std::binary_search(copiadas[size_t(t)].begin(), copiadas[size_t(t)].end(), f.rowid))
                 inserta(t, f);
         });
+    c.Ejecuta("commit;");
+    // Outside the transaction: it reads the damaged file's counters through
+    // the engine.
     std::vector<QSet<std::int64_t>> devolver;
     std::vector<long long> dudosas;
     if (paginas.legible)
         inf.filasRecuperadas -= RevisaCopiadas(c, arboles, paginas, apartadas, devolver, dudosas);
     // The rows the reader found in the place of those taken out: read again,
     // which happens only when the engine copied one in their stead.
-    if (std::any_of(devolver.begin(), devolver.end(), [](const QSet<std::int64_t>& d) { return !d.isEmpty(); }))
+    if (std::any_of(devolver.begin(), devolver.end(), [](const QSet<std::int64_t>& d) { return !d.isEmpty(); })) {
+        c.Ejecuta("begin;");
         PaginasBD::Lee(ruta, tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
             if (t >= 0 && devolver[size_t(t)].contains(f.rowid))
                 inserta(t, f);
         });
-    c.Ejecuta("commit;");
+        c.Ejecuta("commit;");
+    }
     inf.filasRecuperadas += inserta.filas;
     if (!GuardaApartadas(c, tablas, apartadas, inf)) {
         c.Ejecuta("detach database nuevo;");
