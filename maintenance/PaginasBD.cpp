@@ -133,12 +133,145 @@ constexpr int kProfundidadMaxima = 64;
 
 enum Uso : std::uint8_t { Libre, Arbol, Desbordamiento, Lista, Reservada };
 
-// What an index holds: each row number with its key values; completa while
-// no part of its tree was lost.
+// What an index holds: each row number with its record (key values, then
+// the row number), read only where a loose row is weighed; completa while no
+// part of its tree was lost.
 struct Entradas {
-    std::unordered_map<std::int64_t, std::vector<Valor>> filas;
+    struct Entrada {
+        std::int64_t rowid = 0;
+        QByteArray registro; // in place on its page where it fits there
+    };
+    std::vector<Entrada> filas; // once Ordena: by row number, the last read of each
     bool completa = true;
+
+    void Ordena()
+    {
+        std::stable_sort(filas.begin(), filas.end(), [](const Entrada& a, const Entrada& b) { return a.rowid < b.rowid; });
+        // A key listed twice: the entry read last stands.
+        size_t n = 0;
+        for (size_t i = 0; i < filas.size(); ++i) {
+            if (i + 1 < filas.size() && filas[i + 1].rowid == filas[i].rowid)
+                continue;
+            if (n != i)
+                filas[n] = std::move(filas[i]);
+            ++n;
+        }
+        filas.resize(n);
+    }
+    const Entrada* Busca(std::int64_t k) const
+    {
+        const auto i = std::lower_bound(filas.begin(), filas.end(), k,
+                                        [](const Entrada& e, std::int64_t x) { return e.rowid < x; });
+        return i != filas.end() && i->rowid == k ? &*i : nullptr;
+    }
 };
+
+// A record: its header of types, then the values, all within the payload.
+bool Registro(const QByteArray& carga, std::vector<Valor>& valores, int codificacion)
+{
+    const auto* d = reinterpret_cast<const unsigned char*>(carga.constData());
+    const qsizetype tamaño = carga.size();
+    auto varint = [&](qsizetype& pos, std::int64_t& v) { return LeeVarint(d, tamaño, pos, v); };
+    qsizetype pos = 0;
+    std::int64_t cabecera = 0;
+    if (!varint(pos, cabecera) || cabecera < pos || cabecera > tamaño)
+        return false;
+    qsizetype cuerpo = qsizetype(cabecera);
+    // One allocation for the values: as many as the header lists, bounded
+    // by the most columns a table can have.
+    {
+        qsizetype p = pos;
+        std::int64_t tipo = 0;
+        size_t n = 0;
+        while (p < cabecera && n < 32767 && varint(p, tipo))
+            ++n;
+        valores.reserve(valores.size() + n);
+    }
+    while (pos < cabecera) {
+        std::int64_t tipo = 0;
+        if (!varint(pos, tipo) || pos > cabecera || tipo == 10 || tipo == 11 || tipo < 0)
+            return false;
+        Valor v;
+        static const int anchos[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+        std::int64_t ancho = tipo < 10 ? anchos[tipo] : (tipo - 12 - (tipo & 1)) / 2;
+        if (ancho < 0 || cuerpo + ancho > tamaño)
+            return false;
+        const unsigned char* b = d + cuerpo;
+        if (tipo == 0) {
+            v.tipo = Valor::Nulo;
+        } else if (tipo <= 6) {
+            std::int64_t n = std::int8_t(b[0]);
+            for (int i = 1; i < ancho; ++i)
+                n = (n << 8) | b[i];
+            v.tipo = Valor::Entero;
+            v.entero = n;
+        } else if (tipo == 7) {
+            std::uint64_t n = 0;
+            for (int i = 0; i < 8; ++i)
+                n = (n << 8) | b[i];
+            v.tipo = Valor::Real;
+            std::memcpy(&v.real, &n, 8);
+        } else if (tipo == 8 || tipo == 9) {
+            v.tipo = Valor::Entero;
+            v.entero = tipo - 8;
+        } else if (tipo & 1) {
+            v.tipo = Valor::Texto;
+            if (codificacion <= 1) {
+                v.bytes = QByteArray(reinterpret_cast<const char*>(b), qsizetype(ancho));
+            } else {
+                QByteArray u(reinterpret_cast<const char*>(b), qsizetype(ancho) & ~qsizetype(1));
+                if (codificacion == 3)
+                    for (qsizetype i = 0; i + 1 < u.size(); i += 2)
+                        std::swap(u[i], u[i + 1]);
+                v.bytes = QString::fromUtf16(reinterpret_cast<const char16_t*>(u.constData()), u.size() / 2)
+                              .toUtf8();
+            }
+        } else {
+            v.tipo = Valor::Blob;
+            v.bytes = QByteArray(reinterpret_cast<const char*>(b), qsizetype(ancho));
+        }
+        cuerpo += qsizetype(ancho);
+        valores.push_back(std::move(v));
+    }
+    return cuerpo == tamaño;
+}
+
+// Whether a payload is a whole record, as Registro reads it, without
+// reading its values; ultimo: its last value when that is an integer.
+bool RegistroEntero(const QByteArray& carga, std::int64_t& ultimo)
+{
+    const auto* d = reinterpret_cast<const unsigned char*>(carga.constData());
+    const qsizetype tamaño = carga.size();
+    qsizetype pos = 0;
+    std::int64_t cabecera = 0;
+    if (!LeeVarint(d, tamaño, pos, cabecera) || cabecera < pos || cabecera > tamaño)
+        return false;
+    qsizetype cuerpo = qsizetype(cabecera);
+    static const int anchos[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+    std::int64_t tipo = -1;
+    qsizetype ultimoCuerpo = 0;
+    while (pos < cabecera) {
+        if (!LeeVarint(d, tamaño, pos, tipo) || pos > cabecera || tipo == 10 || tipo == 11 || tipo < 0)
+            return false;
+        const std::int64_t ancho = tipo < 10 ? anchos[tipo] : (tipo - 12 - (tipo & 1)) / 2;
+        if (ancho < 0 || cuerpo + ancho > tamaño)
+            return false;
+        ultimoCuerpo = cuerpo;
+        cuerpo += qsizetype(ancho);
+    }
+    if (cuerpo != tamaño || !((tipo >= 1 && tipo <= 6) || tipo == 8 || tipo == 9))
+        return false;
+    if (tipo >= 8) {
+        ultimo = tipo - 8;
+        return true;
+    }
+    const unsigned char* b = d + ultimoCuerpo;
+    std::int64_t n = std::int8_t(b[0]);
+    for (int i = 1; i < anchos[tipo]; ++i)
+        n = (n << 8) | b[i];
+    ultimo = n;
+    return true;
+}
 
 class Archivo {
 public:
@@ -186,6 +319,7 @@ public:
     }
 
     std::uint32_t Paginas() const { return paginas_; }
+    int Codificacion() const { return int(codificacion_); }
     std::uint8_t UsoDe(std::uint32_t p) const { return uso_[p]; }
 
     // Walks a table tree; rows go to fila, damage to the table's entries.
@@ -258,7 +392,6 @@ public:
             }
             std::int64_t carga = 0;
             QByteArray bytes;
-            std::vector<Valor> valores;
             if (!Varint(raiz, pos, carga) || carga < 0 || carga > 1000000000
                 || !MarcaDesbordamiento(raiz, pos, carga, false, entradas ? &bytes : nullptr)) {
                 rota();
@@ -267,13 +400,12 @@ public:
             if (!entradas)
                 continue;
             // The key values, then the row number.
-            if (!Registro(bytes, valores, codificacion_) || valores.empty() || valores.back().tipo != Valor::Entero) {
+            std::int64_t rowid = 0;
+            if (!RegistroEntero(bytes, rowid)) {
                 rota();
                 continue;
             }
-            const std::int64_t rowid = valores.back().entero;
-            valores.pop_back();
-            entradas->filas[rowid] = std::move(valores);
+            entradas->filas.push_back({rowid, std::move(bytes)});
         }
         if (tipo == 2) {
             if (profundidad < kProfundidadMaxima)
@@ -530,76 +662,6 @@ private:
         return true;
     }
 
-    // A record: its header of types, then the values, all within the payload.
-    static bool Registro(const QByteArray& carga, std::vector<Valor>& valores, int codificacion)
-    {
-        const auto* d = reinterpret_cast<const unsigned char*>(carga.constData());
-        const qsizetype tamaño = carga.size();
-        auto varint = [&](qsizetype& pos, std::int64_t& v) { return LeeVarint(d, tamaño, pos, v); };
-        qsizetype pos = 0;
-        std::int64_t cabecera = 0;
-        if (!varint(pos, cabecera) || cabecera < pos || cabecera > tamaño)
-            return false;
-        qsizetype cuerpo = qsizetype(cabecera);
-        // One allocation for the values: as many as the header lists, bounded
-        // by the most columns a table can have.
-        {
-            qsizetype p = pos;
-            std::int64_t tipo = 0;
-            size_t n = 0;
-            while (p < cabecera && n < 32767 && varint(p, tipo))
-                ++n;
-            valores.reserve(valores.size() + n);
-        }
-        while (pos < cabecera) {
-            std::int64_t tipo = 0;
-            if (!varint(pos, tipo) || pos > cabecera || tipo == 10 || tipo == 11 || tipo < 0)
-                return false;
-            Valor v;
-            static const int anchos[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
-            std::int64_t ancho = tipo < 10 ? anchos[tipo] : (tipo - 12 - (tipo & 1)) / 2;
-            if (ancho < 0 || cuerpo + ancho > tamaño)
-                return false;
-            const unsigned char* b = d + cuerpo;
-            if (tipo == 0) {
-                v.tipo = Valor::Nulo;
-            } else if (tipo <= 6) {
-                std::int64_t n = std::int8_t(b[0]);
-                for (int i = 1; i < ancho; ++i)
-                    n = (n << 8) | b[i];
-                v.tipo = Valor::Entero;
-                v.entero = n;
-            } else if (tipo == 7) {
-                std::uint64_t n = 0;
-                for (int i = 0; i < 8; ++i)
-                    n = (n << 8) | b[i];
-                v.tipo = Valor::Real;
-                std::memcpy(&v.real, &n, 8);
-            } else if (tipo == 8 || tipo == 9) {
-                v.tipo = Valor::Entero;
-                v.entero = tipo - 8;
-            } else if (tipo & 1) {
-                v.tipo = Valor::Texto;
-                if (codificacion <= 1) {
-                    v.bytes = QByteArray(reinterpret_cast<const char*>(b), qsizetype(ancho));
-                } else {
-                    QByteArray u(reinterpret_cast<const char*>(b), qsizetype(ancho) & ~qsizetype(1));
-                    if (codificacion == 3)
-                        for (qsizetype i = 0; i + 1 < u.size(); i += 2)
-                            std::swap(u[i], u[i + 1]);
-                    v.bytes = QString::fromUtf16(reinterpret_cast<const char16_t*>(u.constData()), u.size() / 2)
-                                  .toUtf8();
-                }
-            } else {
-                v.tipo = Valor::Blob;
-                v.bytes = QByteArray(reinterpret_cast<const char*>(b), qsizetype(ancho));
-            }
-            cuerpo += qsizetype(ancho);
-            valores.push_back(std::move(v));
-        }
-        return cuerpo == tamaño;
-    }
-
     // Cell i of a table leaf; desb, when given, gathers its overflow pages
     // instead of marking them.
     bool CeldaHoja(std::uint32_t p, const unsigned char* celdas, int i, Fila& f, std::vector<std::uint32_t>* desb)
@@ -847,7 +909,8 @@ enum Prueba { Desconocida, Confirma, Refuta };
 // What a table's lost keys and indexes say of a row found loose: a row of its
 // lost part has a key in a range the damage took, and every index that was
 // read whole lists it with its values.
-Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<Entradas>& indices, const Fila& f)
+Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<Entradas>& indices, const Fila& f,
+                 int codificacion)
 {
     bool enHueco = false;
     for (const Hueco& h : huecos)
@@ -859,8 +922,13 @@ Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<E
         const Indice& ind = t.indices[i];
         if (std::find(ind.columnas.begin(), ind.columnas.end(), -1) != ind.columnas.end())
             continue;
-        const auto e = indices[i].filas.find(f.rowid);
-        bool coincide = e != indices[i].filas.end() && e->second.size() == ind.columnas.size();
+        const Entradas::Entrada* e = indices[i].Busca(f.rowid);
+        std::vector<Valor> claves;
+        // Its record was found whole when the index was read: the row number last.
+        const bool leida = e && Registro(e->registro, claves, codificacion) && !claves.empty();
+        if (leida)
+            claves.pop_back();
+        bool coincide = leida && claves.size() == ind.columnas.size();
         for (size_t k = 0; coincide && k < ind.columnas.size(); ++k) {
             const int c = ind.columnas[k];
             Valor v;
@@ -870,7 +938,7 @@ Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<E
             } else if (size_t(c) < f.valores.size()) {
                 v = f.valores[size_t(c)];
             }
-            coincide = Iguales(v, e->second[k]);
+            coincide = Iguales(v, claves[k]);
         }
         if (coincide)
             confirma = true;
@@ -903,8 +971,10 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     std::vector<std::vector<Entradas>> entradas(n);
     for (size_t t = 0; t < n; ++t) {
         entradas[t].resize(tablas[qsizetype(t)].indices.size());
-        for (size_t i = 0; i < entradas[t].size(); ++i)
+        for (size_t i = 0; i < entradas[t].size(); ++i) {
             a.RecorreIndice(tablas[qsizetype(t)].indices[i].raiz, &entradas[t][i]);
+            entradas[t][i].Ordena();
+        }
     }
     inf.vivasConocidas.assign(n, false);
     inf.vivas.assign(n, {});
@@ -912,8 +982,8 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
         for (size_t i = 0; i < entradas[t].size() && !inf.vivasConocidas[t]; ++i)
             if (entradas[t][i].completa && !tablas[qsizetype(t)].indices[i].parcial) {
                 inf.vivasConocidas[t] = true;
-                for (const auto& [rowid, valores] : entradas[t][i].filas)
-                    inf.vivas[t].push_back(rowid);
+                for (const Entradas::Entrada& e : entradas[t][i].filas)
+                    inf.vivas[t].push_back(e.rowid);
             }
     for (std::uint32_t r : indices)
         a.RecorreIndice(r);
@@ -968,7 +1038,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
             const int t = candidatas[c];
             bool alguna = false;
             for (const Fila& f : filas) {
-                pruebas[c].push_back(Evidencia(tablas[t], inf.huecos[size_t(t)], entradas[size_t(t)], f));
+                pruebas[c].push_back(Evidencia(tablas[t], inf.huecos[size_t(t)], entradas[size_t(t)], f, a.Codificacion()));
                 alguna = alguna || pruebas[c].back() == Confirma;
             }
             if (alguna)
