@@ -417,8 +417,8 @@ long long RecuperacionSQLite(const QString& ruta, const QString& destino)
 {
     sqlite3* db = nullptr;
     // The attached file is made anew: its connection may create files.
-    Ok(db, sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr),
+    Ok(db, sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
        SQLITE_OK, "open");
     RegistraFuncionesAccess(db);
     const QByteArray adjunta = "attach '" + QFile::encodeName(destino) + "' as nuevo";
@@ -575,7 +575,7 @@ long long RecuperacionSQLite(const QString& ruta, const QString& destino)
 bool Sana(const QString& ruta, int errores = 100)
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     RegistraFuncionesAccess(db);
     bool sana = false;
     sqlite3_stmt* st = nullptr;

@@ -63,10 +63,11 @@ struct Conexion {
         if (db)
             sqlite3_close_v2(db);
     }
+    // Used by one thread only: the engine takes no lock on every call.
     bool Abre(const QString& archivo, int flags)
     {
         ruta = archivo;
-        if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, flags, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             return false;
         sqlite3_extended_result_codes(db, 1);
         RegistraFuncionesAccess(db);
@@ -565,10 +566,32 @@ void CuentaPerdidas(Conexion& c, const QString& tabla, QList<PaginasBD::Hueco> h
     }
 }
 
-// How many of the keys the new table lacks.
-long long FaltanClaves(Conexion& c, const QString& tabla, const std::vector<std::int64_t>& claves)
+// How many of the keys the new table lacks: its keys read once, in order,
+// against the keys sorted; one look-up a key where that read fails.
+long long FaltanClaves(Conexion& c, const QString& tabla, std::vector<std::int64_t> claves)
 {
+    std::sort(claves.begin(), claves.end());
+    claves.erase(std::unique(claves.begin(), claves.end()), claves.end());
     sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, QStringLiteral("select rowid from nuevo.%1 order by rowid;").arg(Citado(tabla)).toUtf8()
+                                     .constData(), -1, &st, nullptr) == SQLITE_OK) {
+        long long halladas = 0;
+        size_t i = 0;
+        int rc = SQLITE_OK;
+        while (i < claves.size() && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const std::int64_t k = sqlite3_column_int64(st, 0);
+            while (i < claves.size() && claves[i] < k)
+                ++i;
+            if (i < claves.size() && claves[i] == k) {
+                ++halladas;
+                ++i;
+            }
+        }
+        sqlite3_finalize(st);
+        if (i == claves.size() || rc == SQLITE_DONE)
+            return (long long)claves.size() - halladas;
+    }
+    st = nullptr;
     if (sqlite3_prepare_v2(c.db, QStringLiteral("select 1 from nuevo.%1 where rowid = ?;").arg(Citado(tabla)).toUtf8()
                                      .constData(), -1, &st, nullptr) != SQLITE_OK)
         return 0;
@@ -1302,7 +1325,9 @@ Informe Repara(const QString& ruta)
     // left as it is until the swap.
     QString corregida;
     Conexion fuente;
-    if (const int tamaño = tamañoFalso != 0 ? tamañoFalso : CabeceraBD::TamañoReal(leida)) {
+    // The file read is the database itself unless its log was folded into a
+    // copy: its size was told above.
+    if (const int tamaño = tamañoFalso != 0 || leida == ruta ? tamañoFalso : CabeceraBD::TamañoReal(leida)) {
         corregida = Temporal(ruta);
         QString motivo;
         const bool diarioAparte = conDiario && tamañoFalso != 0;
