@@ -981,6 +981,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
         PaginasBD::Lee(ruta, tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
             if (t < 0) {
                 apartadas.push_back(f);
+                PaginasBD::Propia(apartadas.back());
                 return;
             }
             if (t == arboles.secuencia) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 namespace PaginasBD {
@@ -85,6 +86,13 @@ std::uint64_t HuellaDe(const std::vector<Valor>& valores, size_t cuantos)
         }
     }
     return h.Huella();
+}
+
+void Propia(Fila& f)
+{
+    for (Valor& v : f.valores)
+        if (v.tipo == Valor::Texto || v.tipo == Valor::Blob)
+            v.bytes = QByteArray(v.bytes.constData(), v.bytes.size());
 }
 
 bool TextosSanos(const std::vector<Valor>& valores)
@@ -167,7 +175,9 @@ struct Entradas {
 };
 
 // A record: its header of types, then the values, all within the payload.
-bool Registro(const QByteArray& carga, std::vector<Valor>& valores, int codificacion)
+// enSitio: the payload lies on a page of the mapped file, which its texts
+// and blobs then point into rather than being copied.
+bool Registro(const QByteArray& carga, std::vector<Valor>& valores, int codificacion, bool enSitio = false)
 {
     const auto* d = reinterpret_cast<const unsigned char*>(carga.constData());
     const qsizetype tamaño = carga.size();
@@ -217,7 +227,8 @@ bool Registro(const QByteArray& carga, std::vector<Valor>& valores, int codifica
         } else if (tipo & 1) {
             v.tipo = Valor::Texto;
             if (codificacion <= 1) {
-                v.bytes = QByteArray(reinterpret_cast<const char*>(b), qsizetype(ancho));
+                v.bytes = enSitio ? QByteArray::fromRawData(reinterpret_cast<const char*>(b), qsizetype(ancho))
+                                  : QByteArray(reinterpret_cast<const char*>(b), qsizetype(ancho));
             } else {
                 QByteArray u(reinterpret_cast<const char*>(b), qsizetype(ancho) & ~qsizetype(1));
                 if (codificacion == 3)
@@ -228,7 +239,8 @@ bool Registro(const QByteArray& carga, std::vector<Valor>& valores, int codifica
             }
         } else {
             v.tipo = Valor::Blob;
-            v.bytes = QByteArray(reinterpret_cast<const char*>(b), qsizetype(ancho));
+            v.bytes = enSitio ? QByteArray::fromRawData(reinterpret_cast<const char*>(b), qsizetype(ancho))
+                              : QByteArray(reinterpret_cast<const char*>(b), qsizetype(ancho));
         }
         cuerpo += qsizetype(ancho);
         valores.push_back(std::move(v));
@@ -677,7 +689,8 @@ private:
         std::vector<std::uint32_t> cadena;
         if (!MarcaDesbordamiento(p, pos, carga, true, &bytes, desb ? desb : &cadena))
             return false;
-        return Registro(bytes, f.valores, codificacion_);
+        // A record held whole on its page is read in place (see Lee).
+        return Registro(bytes, f.valores, codificacion_, carga == Local(carga, true));
     }
 
     // The rows of a leaf whose keys are not in the range its parent gives,
@@ -1094,14 +1107,14 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
                 aparte(f, std::move(r));
         }
     }
+    // By table and key, in the order found among equals.
+    std::vector<std::tuple<int, std::int64_t, size_t>> claves(colocadas.size());
+    for (size_t i = 0; i < claves.size(); ++i)
+        claves[i] = {colocadas[i].tabla, colocadas[i].fila.rowid, i};
+    std::sort(claves.begin(), claves.end());
     std::vector<size_t> orden(colocadas.size());
     for (size_t i = 0; i < orden.size(); ++i)
-        orden[i] = i;
-    std::stable_sort(orden.begin(), orden.end(), [&](size_t x, size_t y) {
-        const Colocada& a = colocadas[x];
-        const Colocada& b = colocadas[y];
-        return a.tabla != b.tabla ? a.tabla < b.tabla : a.fila.rowid < b.fila.rowid;
-    });
+        orden[i] = std::get<2>(claves[i]);
     std::vector<bool> enConflicto(colocadas.size(), false);
     for (size_t i = 0; i < orden.size();) {
         size_t j = i + 1;

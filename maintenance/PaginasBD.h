@@ -109,9 +109,13 @@ struct Informe {
 // false when it would run past it.
 bool LeeVarint(const unsigned char* d, qsizetype fin, qsizetype& pos, std::int64_t& v);
 
+// A row's texts and blobs copied, to keep it past the call it was handed in.
+void Propia(Fila& f);
+
 // Reads the file (not written) and hands each row found to fila with the
 // position of its table in tablas, or with -1 and its candidates when it is
-// kept apart. indices are the roots of every index, whose pages hold no rows
+// kept apart; a row's texts and blobs may point into the file's pages, read
+// only during that call (Propia to keep them). indices are the roots of every index, whose pages hold no rows
 // of their own.
 Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
             const std::function<void(int tabla, const Fila&)>& fila);
