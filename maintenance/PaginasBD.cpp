@@ -923,7 +923,7 @@ enum Prueba { Desconocida, Confirma, Refuta };
 // lost part has a key in a range the damage took, and every index that was
 // read whole lists it with its values.
 Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<Entradas>& indices, const Fila& f,
-                 int codificacion)
+                 int codificacion, std::vector<Valor>& claves)
 {
     bool enHueco = false;
     for (const Hueco& h : huecos)
@@ -936,9 +936,10 @@ Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<E
         if (std::find(ind.columnas.begin(), ind.columnas.end(), -1) != ind.columnas.end())
             continue;
         const Entradas::Entrada* e = indices[i].Busca(f.rowid);
-        std::vector<Valor> claves;
-        // Its record was found whole when the index was read: the row number last.
-        const bool leida = e && Registro(e->registro, claves, codificacion) && !claves.empty();
+        // Its record was found whole when the index was read: the row number
+        // last. Its values are read in place: the entry outlives them.
+        claves.clear();
+        const bool leida = e && Registro(e->registro, claves, codificacion, true) && !claves.empty();
         if (leida)
             claves.pop_back();
         bool coincide = leida && claves.size() == ind.columnas.size();
@@ -1023,6 +1024,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
         Fila fila;
     };
     std::vector<Colocada> colocadas;
+    std::vector<Valor> claves; // an index entry's values, read again for each row weighed
     for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
         std::vector<Fila> filas;
         if (a.UsoDe(p) != Libre || !a.HojaSuelta(p, filas))
@@ -1051,7 +1053,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
             const int t = candidatas[c];
             bool alguna = false;
             for (const Fila& f : filas) {
-                pruebas[c].push_back(Evidencia(tablas[t], inf.huecos[size_t(t)], entradas[size_t(t)], f, a.Codificacion()));
+                pruebas[c].push_back(Evidencia(tablas[t], inf.huecos[size_t(t)], entradas[size_t(t)], f, a.Codificacion(), claves));
                 alguna = alguna || pruebas[c].back() == Confirma;
             }
             if (alguna)
@@ -1108,13 +1110,13 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
         }
     }
     // By table and key, in the order found among equals.
-    std::vector<std::tuple<int, std::int64_t, size_t>> claves(colocadas.size());
-    for (size_t i = 0; i < claves.size(); ++i)
-        claves[i] = {colocadas[i].tabla, colocadas[i].fila.rowid, i};
-    std::sort(claves.begin(), claves.end());
+    std::vector<std::tuple<int, std::int64_t, size_t>> porClave(colocadas.size());
+    for (size_t i = 0; i < porClave.size(); ++i)
+        porClave[i] = {colocadas[i].tabla, colocadas[i].fila.rowid, i};
+    std::sort(porClave.begin(), porClave.end());
     std::vector<size_t> orden(colocadas.size());
     for (size_t i = 0; i < orden.size(); ++i)
-        orden[i] = std::get<2>(claves[i]);
+        orden[i] = std::get<2>(porClave[i]);
     std::vector<bool> enConflicto(colocadas.size(), false);
     for (size_t i = 0; i < orden.size();) {
         size_t j = i + 1;
