@@ -791,6 +791,7 @@ private:
         }
         if (tipo == 13) {
             std::vector<Fila> filas;
+            filas.reserve(size_t(n));
             bool dañada = !Cuadra(p), ilegible = false;
             for (int i = 0; i < n; ++i) {
                 Fila f;
