@@ -416,7 +416,8 @@ struct Hojas {
 long long RecuperacionSQLite(const QString& ruta, const QString& destino)
 {
     sqlite3* db = nullptr;
-    // The attached file is made anew: its connection may create files.
+    // The attached file is made anew: its connection may create files. One
+    // thread: no lock on every call, as the repair's connections.
     Ok(db, sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
        SQLITE_OK, "open");
