@@ -378,6 +378,51 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
     }
 }
 
+// A file cut short just past a cell's key: the engine reads that key with
+// nothing but NULLs, which is also how a row of its own whose values are
+// all NULL reads. Under a real key it is kept apart and told, not dropped;
+// the cell of zeros past it (key 0) is nothing.
+TEST_F(ReparaFilas, UnaCeldaCortadaTrasSuClaveQuedaAparte)
+{
+    const QString bd = Copia();
+    const QString tabla = QStringLiteral("Respuestas");
+    const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
+                                                           "pagetype = 'leaf' order by path;").arg(tabla));
+    ASSERT_GT(hojas.size(), 4);
+    const Hoja h = LeeHoja(bd, hojas[0]);
+    ASSERT_GT(h.celdas.size(), 5);
+    // The cell furthest into the page goes whole, the next one keeps its
+    // record length and its key.
+    QList<int> porSitio = h.celdas;
+    std::sort(porSitio.begin(), porSitio.end());
+    const int celda = porSitio[porSitio.size() - 2];
+    const qsizetype i = h.celdas.indexOf(celda);
+    const qint64 clave = h.claves[i];
+    ASSERT_NE(clave, 0);
+    const QByteArray pagina = BytesDe(bd).mid((hojas[0] - 1) * 4096, 4096);
+    qsizetype pos = celda;
+    std::int64_t carga = 0;
+    ASSERT_TRUE(PaginasBD::LeeVarint(reinterpret_cast<const unsigned char*>(pagina.constData()), pagina.size(), pos,
+                                     carga));
+    ASSERT_TRUE(QFile::resize(bd, (hojas[0] - 1) * 4096 + pos + h.largoClave[i]));
+
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+    const QList<Apartada> apartadas = Apartadas(bd);
+    QStringList deLaClave;
+    for (const Apartada& a : apartadas) {
+        if (a.fila == clave && a.tablas.contains(tabla))
+            deLaClave << a.valores.join(u',');
+        EXPECT_NE(a.fila, 0) << a.valores.join(u',').toStdString();
+    }
+    ASSERT_EQ(deLaClave.size(), 1) << clave;
+    EXPECT_TRUE(MismosValores(deLaClave[0].split(u','), {})) << deLaClave[0].toStdString();
+    EXPECT_FALSE(LeeContenido(bd).value(tabla).contains(clave));
+    const QStringList registro = ArchivoBD::Registro(inf);
+    EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
+}
+
 // The page reader's checks of a sound file (texts well formed, keys in
 // order) find nothing to tell in the real database with its rows.
 TEST_F(ReparaFilas, UnaBaseSanaNoDiceNada)
