@@ -68,6 +68,13 @@ protected:
     static inline Contenido* antes_ = nullptr;
 };
 
+// A table's leaves, in the order of its keys.
+QList<qint64> HojasDe(const QString& bd, const QString& tabla)
+{
+    return Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and pagetype = 'leaf' order by path;")
+                           .arg(tabla));
+}
+
 // Both roots of two tables whose rows fit each other's columns, and one
 // table alone: a loose page goes back only into the table its indexes, or
 // it alone, can own; the rest is kept apart, counted, never mixed.
@@ -160,8 +167,7 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
         const qint64 primera = qFromBigEndian<quint32>(cabecera.constData() + 32);
         ASSERT_GT(primera, 1);
         DañaPagina(bd, primera, '\0');
-        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
-                                                               "pagetype = 'leaf' order by path;").arg(tabla));
+        const QList<qint64> hojas = HojasDe(bd, tabla);
         ASSERT_GT(hojas.size(), 4);
         DañaPagina(bd, caso.raiz ? RaizDe(bd, tabla) : hojas[1], '\0');
         if (caso.indiceParcial) {
@@ -352,8 +358,7 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
         SCOPED_TRACE(caso.nombre);
         const QString bd = Copia();
         const QString tabla = QString::fromUtf8(caso.tabla);
-        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
-                                                               "pagetype = 'leaf' order by path;").arg(tabla));
+        const QList<qint64> hojas = HojasDe(bd, tabla);
         ASSERT_GT(hojas.size(), 4);
         const qint64 hoja = caso.primera ? hojas[0] : hojas[hojas.size() / 2];
         const Hoja h = LeeHoja(bd, hoja);
@@ -386,8 +391,7 @@ TEST_F(ReparaFilas, UnaCeldaCortadaTrasSuClaveQuedaAparte)
 {
     const QString bd = Copia();
     const QString tabla = QStringLiteral("Respuestas");
-    const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
-                                                           "pagetype = 'leaf' order by path;").arg(tabla));
+    const QList<qint64> hojas = HojasDe(bd, tabla);
     ASSERT_GT(hojas.size(), 4);
     const Hoja h = LeeHoja(bd, hojas[0]);
     ASSERT_GT(h.celdas.size(), 5);
@@ -451,8 +455,7 @@ TEST_F(ReparaFilas, UnaCopiaViejaDeFilasCambiadasNoPasaPorLaViva)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const QString bd = Copia();
-        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
-                                                               "pagetype = 'leaf' order by path;").arg(tabla));
+        const QList<qint64> hojas = HojasDe(bd, tabla);
         ASSERT_GT(hojas.size(), 10);
         const qint64 viva = hojas[hojas.size() / 4];
         const Hoja h = LeeHoja(bd, viva);
@@ -537,8 +540,7 @@ TEST_F(ReparaFilas, UnaClaveEscritaConLaDeUnaFilaBorradaNoVuelve)
 {
     const QString bd = Copia();
     const QString tabla = QStringLiteral("Respuestas");
-    const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
-                                                           "pagetype = 'leaf' order by path;").arg(tabla));
+    const QList<qint64> hojas = HojasDe(bd, tabla);
     ASSERT_GT(hojas.size(), 4);
     const qint64 hoja = hojas[hojas.size() / 2];
     const Hoja antes = LeeHoja(bd, hojas[hojas.size() / 2 - 1]);
