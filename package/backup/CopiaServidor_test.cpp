@@ -7,6 +7,7 @@
 #include "package/archivo/cVPKFileInfo.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "platform/Servicios.h"
+#include "testsupport/ProcesoHijo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,8 @@
 #include <QThread>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -460,6 +463,53 @@ TEST_F(CopiaServidor, UnaCopiaYUnaRestauracionNoSeCruzan)
     EXPECT_EQ(servicios.peticiones, unaParada);
     EXPECT_EQ(Contenido(entorno.bdCarpetaDatos).join(u" "_s), u"a.dat=actual b.dat=dos"_s);
     EXPECT_EQ(Contenido(tmp.Ruta(u"otra/Exportar"_s)).join(u" "_s), u"a.dat=actual b.dat=dos"_s);
+    EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+    EXPECT_TRUE(BD().IsOpen());
+}
+
+// Another program on the same server (a process of its own) holding the
+// lock as a restore holds it, or as a backup does: the backup, or the
+// restore, is refused and says which; a backup goes on beside a backup.
+TEST_F(CopiaServidor, OtroProgramaConElCerrojoDelServidor)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString carpeta = CopiaEnCarpeta();
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+    const QStringList datos = Contenido(entorno.bdCarpetaDatos);
+    servicios.peticiones.clear();
+    const QByteArray servidor = QFile::encodeName(QFileInfo(entorno.bdCarpetaDatos).absolutePath());
+    const auto otro = [&](int modo) {
+        return std::make_unique<ProcesoDetenido>([servidor, modo] {
+            const int fd = ::open(servidor.constData(), O_RDONLY | O_DIRECTORY);
+            if (fd < 0 || ::flock(fd, modo) != 0)
+                ::_exit(1);
+        });
+    };
+    QStringList lineas;
+    bool fallida = false;
+    {
+        const auto restaurando = otro(LOCK_EX);
+        ASSERT_TRUE(restaurando->Detenido());
+        CopiaEnCarpeta(&lineas, &fallida, u"otra"_s);
+        EXPECT_EQ(lineas, QStringList{u"Otro programa está restaurando una copia de seguridad en este servidor; espere "
+                                      u"a que termine y vuelva a intentarlo durante la creación de la copia de "
+                                      u"seguridad"_s});
+        EXPECT_TRUE(fallida);
+        EXPECT_TRUE(servicios.peticiones.empty());
+    }
+    {
+        const auto copiando = otro(LOCK_SH);
+        ASSERT_TRUE(copiando->Detenido());
+        EXPECT_EQ(Restaura(carpeta), QStringList{u"Otro programa está haciendo una copia de seguridad de este "
+                                                 u"servidor; espere a que termine y vuelva a intentarlo durante "
+                                                 u"Importar"_s});
+        EXPECT_TRUE(servicios.peticiones.empty());
+        CopiaEnCarpeta(&lineas, &fallida, u"otra"_s);
+        EXPECT_EQ(lineas, QStringList{});
+        EXPECT_FALSE(fallida);
+        EXPECT_EQ(Contenido(tmp.Ruta(u"otra/Exportar"_s)).join(u" "_s), u"a.dat=actual b.dat=dos"_s);
+    }
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), datos);
     EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
     EXPECT_TRUE(BD().IsOpen());
 }
