@@ -52,18 +52,28 @@ qint64 Cuenta(const QString& ruta, const char* sql)
     return r.isEmpty() ? -1 : r.front();
 }
 
+struct CasoDisco {
+    const char* nombre;
+    bool discoLleno; // no file may grow past the database's own size
+    ArchivoBD::Resultado resultado;
+};
+
+// The repair, where no file may grow past limite bytes (0: no limit).
+ArchivoBD::Informe ReparaCon(const QString& bd, qint64 limite)
+{
+    std::optional<LimiteTamañoArchivos> l;
+    if (limite > 0)
+        l.emplace(rlim_t(limite));
+    return ArchivoBD::Repara(bd);
+}
+
 TEST(DiarioReparacion, LaBaseYSuDiarioQuedanComoEstabanYLaCopiaLosLleva)
 {
-    struct Caso {
-        const char* nombre;
-        bool discoLleno; // no file may grow past the database's own size
-        ArchivoBD::Resultado resultado;
-    };
-    const Caso casos[] = {
+    const CasoDisco casos[] = {
         {"el disco se llena", true, ArchivoBD::Resultado::Fallo},
         {"reparada", false, ArchivoBD::Resultado::Reparado},
     };
-    for (const Caso& caso : casos) {
+    for (const CasoDisco& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         QTemporaryDir dir;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
@@ -81,13 +91,7 @@ TEST(DiarioReparacion, LaBaseYSuDiarioQuedanComoEstabanYLaCopiaLosLleva)
         const QByteArray dañado = BytesDe(bd);
         const QByteArray delDiario = BytesDe(diario);
 
-        ArchivoBD::Informe inf;
-        {
-            std::optional<LimiteTamañoArchivos> limite;
-            if (caso.discoLleno)
-                limite.emplace(rlim_t(tamaño));
-            inf = ArchivoBD::Repara(bd);
-        }
+        const ArchivoBD::Informe inf = ReparaCon(bd, caso.discoLleno ? tamaño : 0);
         ASSERT_EQ(inf.resultado, caso.resultado) << inf.motivo.toStdString();
 
         // The copy is the file and its log, byte for byte, and reads the rows
@@ -125,16 +129,11 @@ TEST(DiarioReparacion, LaBaseYSuDiarioQuedanComoEstabanYLaCopiaLosLleva)
 // that says why rather than telling part of the rows. Every row stays.
 TEST(DiarioReparacion, LasFilasDudosasDelDiarioNoSeCuentanSinVolcarlo)
 {
-    struct Caso {
-        const char* nombre;
-        bool discoLleno;
-        ArchivoBD::Resultado resultado;
-    };
-    const Caso casos[] = {
+    const CasoDisco casos[] = {
         {"con sitio", false, ArchivoBD::Resultado::Correcto},
         {"el disco se llena", true, ArchivoBD::Resultado::Fallo},
     };
-    for (const Caso& caso : casos) {
+    for (const CasoDisco& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         QTemporaryDir dir;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
@@ -143,13 +142,7 @@ TEST(DiarioReparacion, LasFilasDudosasDelDiarioNoSeCuentanSinVolcarlo)
         EscribeEnElDiario(bd, "'Solo en el diario ' || i || cast(x'feffc328' as text)");
         const qint64 tamaño = QFileInfo(bd).size();
         ASSERT_GT(Cuenta(bd, "pragma page_count;"), tamaño / 4096);
-        ArchivoBD::Informe inf;
-        {
-            std::optional<LimiteTamañoArchivos> limite;
-            if (caso.discoLleno)
-                limite.emplace(rlim_t(tamaño));
-            inf = ArchivoBD::Repara(bd);
-        }
+        const ArchivoBD::Informe inf = ReparaCon(bd, caso.discoLleno ? tamaño : 0);
         ASSERT_EQ(inf.resultado, caso.resultado) << inf.motivo.toStdString();
         if (caso.resultado == ArchivoBD::Resultado::Correcto) {
             ASSERT_EQ(inf.dudosas.size(), 1);
