@@ -983,6 +983,42 @@ TEST_F(CopiaServidorReal, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
     }
 }
 
+// On the real server: a restore that could not remove the earlier data
+// (a file in them nobody may remove) says where they are, and the next
+// restore goes through once they may go, with the server up on its data.
+TEST_F(CopiaServidorReal, LosDatosAnterioresQueNoSeQuitanNoFrenanLaSiguiente)
+{
+    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
+    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
+    {
+        QFile f(entorno.bdCarpetaDatos + u"/fijo.txt"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const QString copia = CopiaEnCarpeta();
+    BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    Inamovible fijo(entorno.bdCarpetaDatos + u"/fijo.txt"_s, antes + u"/fijo.txt"_s);
+    if (!fijo.Fijo())
+        GTEST_SKIP() << "no se puede impedir que se borre un archivo";
+
+    QStringList avisos;
+    EXPECT_EQ(Restaura(copia, &avisos), QStringList{});
+    EXPECT_EQ(avisos, QStringList{u"La copia de seguridad se ha restaurado, pero no se han podido quitar los datos que "
+                                  u"había antes de ella, que siguen en "_s
+                                  + antes + u": puede borrar esa carpeta"_s});
+    ASSERT_TRUE(BD().IsOpen());
+    EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"1"_s);
+
+    BD().Execute(u"insert into MarcaCopia (x) values (3)"_s);
+    fijo.Suelta();
+    EXPECT_EQ(Restaura(copia, &avisos), QStringList{});
+    EXPECT_EQ(avisos, QStringList{});
+    ASSERT_TRUE(BD().IsOpen());
+    EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"1"_s);
+    EXPECT_FALSE(QFileInfo::exists(antes));
+}
+
 // A backup the program could not be started on (nobody could log in) is
 // seen once the server has come up on it, and taken out again: the server
 // holds the data it had, row for row, and nothing says it was restored.
