@@ -1,6 +1,7 @@
 #include "package/backup/cBackup.h"
 
 #include "data/BasePrueba.h"
+#include "package/ControladoresPaquete.h"
 #include "package/PaquetePrueba.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "platform/Avisos.h"
@@ -163,6 +164,34 @@ TEST_F(ServicioCopias, RestaurarConAvisoYSoloCopias)
     EXPECT_EQ(Ultimo(), QString());
     EXPECT_THROW(base.bd.Execute(u"insert into Nueva (x) values (1)"_s), ErrorEjecucion);
     EXPECT_TRUE(base.bd.IsOpen());
+}
+
+// What the restore leaves the teacher to know (earlier data it could not
+// remove, and where) comes with the message that says it is done.
+TEST_F(ServicioCopias, LosAvisosDeLaRestauracionVanConElMensaje)
+{
+    carpetaElegida = destino;
+    cBackup b(entorno, interfaz, &oyente);
+    b.HazBackup();
+    const QString copia = b.ArchivoEscrito;
+    ASSERT_FALSE(copia.isEmpty());
+    avisos.pedidas.clear();
+    interfaz.pideArchivo = [&](auto&&...) { return copia; };
+    struct Restaura {
+        ControladoresPaquete::Controlador real = Controladores().restaura;
+        ~Restaura() { Controladores().restaura = real; }
+    } guardado;
+    Controladores().restaura = [&](cPackage& p) {
+        guardado.real(p);
+        p.Avisos.AddItem(u"Los datos anteriores siguen en /srv/datos.antes-de-restaurar"_s);
+    };
+    avisos.Responde(RespuestaMsg::Si);
+    cBackup r(entorno, interfaz, &oyente);
+    r.RecuperaBackup();
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_EQ(avisos.pedidas[1].mensaje, u"La copia de seguridad se restauró correctamente.\r\n\r\nLos datos "
+                                         u"anteriores siguen en /srv/datos.antes-de-restaurar"_s);
+    EXPECT_EQ(avisos.pedidas[1].estilo, 64);
 }
 
 // A backup the restore refuses is reported as errors, never as done; the
