@@ -51,6 +51,16 @@ protected:
         IniFilePlus::CloseIniFile();
         PruebaPaquete::TearDown();
     }
+    // A backup made through the service, its message taken out.
+    QString HazCopia()
+    {
+        carpetaElegida = destino;
+        cBackup b(entorno, interfaz, &oyente);
+        b.HazBackup();
+        EXPECT_EQ(avisos.pedidas.size(), 1u); // where the backup went
+        avisos.pedidas.clear();
+        return b.ArchivoEscrito;
+    }
     static QString Ultimo() { return IniFilePlus::ReadIniValue(u"GENERAL"_s, u"UltimoBackup"_s); }
 
     BasePrueba base{false};
@@ -121,13 +131,8 @@ TEST_F(ServicioCopias, CancelarNoCambiaNada)
 
 TEST_F(ServicioCopias, RestaurarConAvisoYSoloCopias)
 {
-    carpetaElegida = destino;
-    cBackup b(entorno, interfaz, &oyente);
-    b.HazBackup();
-    const QString copia = b.ArchivoEscrito;
+    const QString copia = HazCopia();
     ASSERT_FALSE(copia.isEmpty());
-    ASSERT_EQ(avisos.pedidas.size(), 1u); // where the backup went
-    avisos.pedidas.clear();
     base.bd.Execute(u"create table Nueva (x integer)"_s);
 
     ASSERT_TRUE(tmp.Escribe(u"basura.pkg"_s, QByteArray(300, 'z')));
@@ -170,12 +175,8 @@ TEST_F(ServicioCopias, RestaurarConAvisoYSoloCopias)
 // remove, and where) comes with the message that says it is done.
 TEST_F(ServicioCopias, LosAvisosDeLaRestauracionVanConElMensaje)
 {
-    carpetaElegida = destino;
-    cBackup b(entorno, interfaz, &oyente);
-    b.HazBackup();
-    const QString copia = b.ArchivoEscrito;
+    const QString copia = HazCopia();
     ASSERT_FALSE(copia.isEmpty());
-    avisos.pedidas.clear();
     interfaz.pideArchivo = [&](auto&&...) { return copia; };
     struct Restaura {
         ControladoresPaquete::Controlador real = Controladores().restaura;
