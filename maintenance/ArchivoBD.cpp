@@ -1277,8 +1277,12 @@ Informe Repara(const QString& ruta)
     // them, and routine repairs would fill the folder.
     // Whether it is sound is all that is asked: the first fault tells.
     if (Integridad(c, nullptr, 1) == QLatin1String("ok")) {
-        QString motivo;
-        DejaElDiario(c, motivo);
+        // A log left unfolded leaves the file's own pages stale: the page
+        // reader would tell on rows that are no more and miss the log's.
+        if (!DejaElDiario(c, inf.motivo)) {
+            inf.resultado = Resultado::Fallo;
+            return inf;
+        }
         c.Ejecuta("reindex;");
         DudosasDeUnArchivoSano(c, ruta, inf);
         return inf;

@@ -29,7 +29,8 @@ constexpr const char* kEnElDiarioSQL = "select count(*) from Preguntas where \"I
 
 // Questions committed to the log and left there: no checkpoint, the shared
 // memory file left behind as by a program that ended without closing.
-void EscribeEnElDiario(const QString& ruta)
+void EscribeEnElDiario(const QString& ruta,
+                       const QByteArray& pregunta = "'Solo en el diario ' || i || ' ' || hex(randomblob(150))")
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(ruta).constData(), &db), SQLITE_OK);
@@ -39,8 +40,8 @@ void EscribeEnElDiario(const QString& ruta)
                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < "
                            + QByteArray::number(kEnElDiario)
                            + ") insert into Preguntas (Cod, Creador, Preg, Resp1, Resp2, NumResp, Correcta, Categ1) "
-                             "select 100000 + i, 77, 'Solo en el diario ' || i || ' ' || hex(randomblob(150)), 'Sí', "
-                             "'No', 2, 1, 'Álgebra' from n;";
+                             "select 100000 + i, 77, "
+                           + pregunta + ", 'Sí', 'No', 2, 1, 'Álgebra' from n;";
     ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
@@ -51,18 +52,28 @@ qint64 Cuenta(const QString& ruta, const char* sql)
     return r.isEmpty() ? -1 : r.front();
 }
 
+struct CasoDisco {
+    const char* nombre;
+    bool discoLleno; // no file may grow past the database's own size
+    ArchivoBD::Resultado resultado;
+};
+
+// The repair, where no file may grow past limite bytes (0: no limit).
+ArchivoBD::Informe ReparaCon(const QString& bd, qint64 limite)
+{
+    std::optional<LimiteTamañoArchivos> l;
+    if (limite > 0)
+        l.emplace(rlim_t(limite));
+    return ArchivoBD::Repara(bd);
+}
+
 TEST(DiarioReparacion, LaBaseYSuDiarioQuedanComoEstabanYLaCopiaLosLleva)
 {
-    struct Caso {
-        const char* nombre;
-        bool discoLleno; // no file may grow past the database's own size
-        ArchivoBD::Resultado resultado;
-    };
-    const Caso casos[] = {
+    const CasoDisco casos[] = {
         {"el disco se llena", true, ArchivoBD::Resultado::Fallo},
         {"reparada", false, ArchivoBD::Resultado::Reparado},
     };
-    for (const Caso& caso : casos) {
+    for (const CasoDisco& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         QTemporaryDir dir;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
@@ -80,13 +91,7 @@ TEST(DiarioReparacion, LaBaseYSuDiarioQuedanComoEstabanYLaCopiaLosLleva)
         const QByteArray dañado = BytesDe(bd);
         const QByteArray delDiario = BytesDe(diario);
 
-        ArchivoBD::Informe inf;
-        {
-            std::optional<LimiteTamañoArchivos> limite;
-            if (caso.discoLleno)
-                limite.emplace(rlim_t(tamaño));
-            inf = ArchivoBD::Repara(bd);
-        }
+        const ArchivoBD::Informe inf = ReparaCon(bd, caso.discoLleno ? tamaño : 0);
         ASSERT_EQ(inf.resultado, caso.resultado) << inf.motivo.toStdString();
 
         // The copy is the file and its log, byte for byte, and reads the rows
@@ -117,6 +122,41 @@ TEST(DiarioReparacion, LaBaseYSuDiarioQuedanComoEstabanYLaCopiaLosLleva)
         }
     }
 }
+// A sound file whose log holds rows with a text no program writes, on pages
+// past the end of the file. The page reader reads the file, not its log:
+// with the log folded in, the rows are told; where it cannot be (the disk
+// is full) the file's own pages are stale, and the check ends as a failure
+// that says why rather than telling part of the rows. Every row stays.
+TEST(DiarioReparacion, LasFilasDudosasDelDiarioNoSeCuentanSinVolcarlo)
+{
+    const CasoDisco casos[] = {
+        {"con sitio", false, ArchivoBD::Resultado::Correcto},
+        {"el disco se llena", true, ArchivoBD::Resultado::Fallo},
+    };
+    for (const CasoDisco& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, kPreguntas);
+        EscribeEnElDiario(bd, "'Solo en el diario ' || i || cast(x'feffc328' as text)");
+        const qint64 tamaño = QFileInfo(bd).size();
+        ASSERT_GT(Cuenta(bd, "pragma page_count;"), tamaño / 4096);
+        const ArchivoBD::Informe inf = ReparaCon(bd, caso.discoLleno ? tamaño : 0);
+        ASSERT_EQ(inf.resultado, caso.resultado) << inf.motivo.toStdString();
+        if (caso.resultado == ArchivoBD::Resultado::Correcto) {
+            ASSERT_EQ(inf.dudosas.size(), 1);
+            EXPECT_EQ(inf.dudosas[0].tabla, QStringLiteral("Preguntas"));
+            EXPECT_GE(inf.dudosas[0].filas, kEnElDiario);
+            EXPECT_FALSE(QFileInfo::exists(bd + QStringLiteral("-wal")));
+        } else {
+            EXPECT_FALSE(inf.motivo.isEmpty());
+            EXPECT_TRUE(inf.copia.isEmpty());
+        }
+        EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
+    }
+}
+
 // A repair killed at any moment: the file and its log stay as they were,
 // or the repair is whole; once the next start has cleared what it left,
 // nothing but the file, the killed program's own files and the copies set

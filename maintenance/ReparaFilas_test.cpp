@@ -68,6 +68,13 @@ protected:
     static inline Contenido* antes_ = nullptr;
 };
 
+// A table's leaves, in the order of its keys.
+QList<qint64> HojasDe(const QString& bd, const QString& tabla)
+{
+    return Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and pagetype = 'leaf' order by path;")
+                           .arg(tabla));
+}
+
 // Both roots of two tables whose rows fit each other's columns, and one
 // table alone: a loose page goes back only into the table its indexes, or
 // it alone, can own; the rest is kept apart, counted, never mixed.
@@ -160,8 +167,7 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
         const qint64 primera = qFromBigEndian<quint32>(cabecera.constData() + 32);
         ASSERT_GT(primera, 1);
         DañaPagina(bd, primera, '\0');
-        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
-                                                               "pagetype = 'leaf' order by path;").arg(tabla));
+        const QList<qint64> hojas = HojasDe(bd, tabla);
         ASSERT_GT(hojas.size(), 4);
         DañaPagina(bd, caso.raiz ? RaizDe(bd, tabla) : hojas[1], '\0');
         if (caso.indiceParcial) {
@@ -352,8 +358,7 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
         SCOPED_TRACE(caso.nombre);
         const QString bd = Copia();
         const QString tabla = QString::fromUtf8(caso.tabla);
-        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
-                                                               "pagetype = 'leaf' order by path;").arg(tabla));
+        const QList<qint64> hojas = HojasDe(bd, tabla);
         ASSERT_GT(hojas.size(), 4);
         const qint64 hoja = caso.primera ? hojas[0] : hojas[hojas.size() / 2];
         const Hoja h = LeeHoja(bd, hoja);
@@ -376,6 +381,50 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
             EXPECT_TRUE(f.startsWith(tabla + u' ') && nombrada) << f.toStdString() << "\n"
                                                                  << registro.join(u'\n').toStdString();
     }
+}
+
+// A file cut short just past a cell's key: the engine reads that key with
+// nothing but NULLs, which is also how a row of its own whose values are
+// all NULL reads. Under a real key it is kept apart and told, not dropped;
+// the cell of zeros past it (key 0) is nothing.
+TEST_F(ReparaFilas, UnaCeldaCortadaTrasSuClaveQuedaAparte)
+{
+    const QString bd = Copia();
+    const QString tabla = QStringLiteral("Respuestas");
+    const QList<qint64> hojas = HojasDe(bd, tabla);
+    ASSERT_GT(hojas.size(), 4);
+    const Hoja h = LeeHoja(bd, hojas[0]);
+    ASSERT_GT(h.celdas.size(), 5);
+    // The cell furthest into the page goes whole, the next one keeps its
+    // record length and its key.
+    QList<int> porSitio = h.celdas;
+    std::sort(porSitio.begin(), porSitio.end());
+    const int celda = porSitio[porSitio.size() - 2];
+    const qsizetype i = h.celdas.indexOf(celda);
+    const qint64 clave = h.claves[i];
+    ASSERT_NE(clave, 0);
+    const QByteArray pagina = BytesDe(bd).mid((hojas[0] - 1) * 4096, 4096);
+    qsizetype pos = celda;
+    std::int64_t carga = 0;
+    ASSERT_TRUE(PaginasBD::LeeVarint(reinterpret_cast<const unsigned char*>(pagina.constData()), pagina.size(), pos,
+                                     carga));
+    ASSERT_TRUE(QFile::resize(bd, (hojas[0] - 1) * 4096 + pos + h.largoClave[i]));
+
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+    const QList<Apartada> apartadas = Apartadas(bd);
+    QStringList deLaClave;
+    for (const Apartada& a : apartadas) {
+        if (a.fila == clave && a.tablas.contains(tabla))
+            deLaClave << a.valores.join(u',');
+        EXPECT_NE(a.fila, 0) << a.valores.join(u',').toStdString();
+    }
+    ASSERT_EQ(deLaClave.size(), 1) << clave;
+    EXPECT_TRUE(MismosValores(deLaClave[0].split(u','), {})) << deLaClave[0].toStdString();
+    EXPECT_FALSE(LeeContenido(bd).value(tabla).contains(clave));
+    const QStringList registro = ArchivoBD::Registro(inf);
+    EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
 }
 
 // The page reader's checks of a sound file (texts well formed, keys in
@@ -406,8 +455,7 @@ TEST_F(ReparaFilas, UnaCopiaViejaDeFilasCambiadasNoPasaPorLaViva)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const QString bd = Copia();
-        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
-                                                               "pagetype = 'leaf' order by path;").arg(tabla));
+        const QList<qint64> hojas = HojasDe(bd, tabla);
         ASSERT_GT(hojas.size(), 10);
         const qint64 viva = hojas[hojas.size() / 4];
         const Hoja h = LeeHoja(bd, viva);
@@ -492,8 +540,7 @@ TEST_F(ReparaFilas, UnaClaveEscritaConLaDeUnaFilaBorradaNoVuelve)
 {
     const QString bd = Copia();
     const QString tabla = QStringLiteral("Respuestas");
-    const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
-                                                           "pagetype = 'leaf' order by path;").arg(tabla));
+    const QList<qint64> hojas = HojasDe(bd, tabla);
     ASSERT_GT(hojas.size(), 4);
     const qint64 hoja = hojas[hojas.size() / 2];
     const Hoja antes = LeeHoja(bd, hojas[hojas.size() / 2 - 1]);

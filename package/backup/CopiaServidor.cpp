@@ -8,6 +8,7 @@
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "platform/Servicios.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 #include "runtime/cServiceManager.h"
@@ -50,6 +51,18 @@ const QString kSinTerminar = QStringLiteral(
 const QString kOtraEnCurso = QStringLiteral(
     "Otro programa está restaurando una copia de seguridad en este servidor; espere a que termine y vuelva a "
     "intentarlo");
+const QString kCopiaEnCurso = QStringLiteral(
+    "Otro programa está haciendo una copia de seguridad de este servidor; espere a que termine y vuelva a "
+    "intentarlo");
+const QString kAnterioresSinQuitar = QStringLiteral(
+    "La copia de seguridad se ha restaurado, pero no se han podido quitar los datos que había antes de ella, "
+    "que siguen en %1: puede borrar esa carpeta");
+const QString kSobrantesSinQuitar = QStringLiteral(
+    "No se han podido quitar los datos que había antes de la última restauración, que siguen en %1: quite esa "
+    "carpeta antes de restaurar otra copia");
+// Written into the earlier data once the restore is proven, before they are
+// removed: what is left of them then is no sign of a restore that died.
+const QString kTerminada = QStringLiteral(".restauracion-terminada");
 
 std::chrono::milliseconds& LimiteEspera()
 {
@@ -57,36 +70,71 @@ std::chrono::milliseconds& LimiteEspera()
     return l;
 }
 
-// One restore at a time on a server: a second would build its copy in the
-// folder the first is building and swap folders under it. A lock of the
-// system on the folder that holds the server's databases, which goes with
-// its holder however that ends. Where the folder cannot be opened to take
-// it, the restore goes on as before.
-class UnaRestauracion {
+// One restore at a time on a server, and no backup while it runs: a second
+// restore would build its copy in the folder the first is building and swap
+// folders under it, a backup would copy a folder being renamed. A lock of
+// the system on the folder that holds the server's databases, which goes
+// with its holder however that ends: exclusive for a restore, shared for a
+// backup. Where the folder cannot be opened to take it, the work goes on as
+// before.
+class CerrojoServidor {
 public:
-    explicit UnaRestauracion(const QString& carpeta)
+    CerrojoServidor(const QString& carpeta, bool exclusivo)
     {
         fd_ = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ < 0)
+        if (fd_ < 0 || Toma(exclusivo ? LOCK_EX : LOCK_SH) || errno != EWOULDBLOCK)
             return;
-        int r;
-        while ((r = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        // Held: by a backup when a shared one can still be had.
+        if (exclusivo && Toma(LOCK_SH)) {
+            ::flock(fd_, LOCK_UN);
+            ocupada_ = kCopiaEnCurso;
+        } else {
+            ocupada_ = kOtraEnCurso;
         }
-        ocupada_ = r != 0 && errno == EWOULDBLOCK;
     }
-    ~UnaRestauracion()
+    ~CerrojoServidor()
     {
         if (fd_ >= 0)
             ::close(fd_);
     }
-    UnaRestauracion(const UnaRestauracion&) = delete;
-    UnaRestauracion& operator=(const UnaRestauracion&) = delete;
-    bool Ocupada() const { return ocupada_; }
+    CerrojoServidor(const CerrojoServidor&) = delete;
+    CerrojoServidor& operator=(const CerrojoServidor&) = delete;
+    // Why the work must wait; empty when it need not.
+    const QString& Ocupada() const { return ocupada_; }
 
 private:
+    bool Toma(int modo)
+    {
+        int r;
+        while ((r = ::flock(fd_, modo | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        return r == 0;
+    }
+
     int fd_ = -1;
-    bool ocupada_ = false;
+    QString ocupada_;
 };
+
+// The folder's own name, absolute, as the restore renames it.
+QString CarpetaAbsoluta(const QString& carpeta)
+{
+    return QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());
+}
+
+// Removes the earlier data left by a restore, its mark last, so that what
+// cannot be removed still says the restore finished.
+bool QuitaAnteriores(const QString& antes)
+{
+    const QDir d(antes);
+    bool ok = true;
+    for (const QFileInfo& i :
+         d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (i.fileName() != kTerminada)
+            ok = (i.isDir() && !i.isSymLink() ? QDir(i.filePath()).removeRecursively() : QFile::remove(i.filePath()))
+                 && ok;
+    const QString marca = d.filePath(kTerminada);
+    return ok && (!QFileInfo::exists(marca) || QFile::remove(marca)) && QDir().rmdir(antes);
+}
 
 void AtiendeEventos()
 {
@@ -288,6 +336,12 @@ void ExportaCarpetaDatos(cPackage& p)
         p.AnotaError(kSinCarpeta);
         return p.AnulaExportacion();
     }
+    // Taken before the folder is read: a restore may be renaming it.
+    const CerrojoServidor cerrojo(QFileInfo(CarpetaAbsoluta(e.bdCarpetaDatos)).absolutePath(), false);
+    if (!cerrojo.Ocupada().isEmpty()) {
+        p.AnotaError(cerrojo.Ocupada());
+        return p.AnulaExportacion();
+    }
     const QStringList archivos = ArchivosDeDatos(e.bdCarpetaDatos);
     // A backup with nothing in it would empty the server when restored.
     if (archivos.isEmpty()) {
@@ -326,18 +380,23 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
     const QStringList archivos = ArchivosDeDatos(carpetaCopia);
     if (archivos.isEmpty())
         return p.AnotaError(kCopiaVacia);
-    const QString datos = QDir::cleanPath(QFileInfo(e.bdCarpetaDatos).absoluteFilePath());
+    const QString datos = CarpetaAbsoluta(e.bdCarpetaDatos);
+    const CerrojoServidor cerrojo(QFileInfo(datos).absolutePath(), true);
+    if (!cerrojo.Ocupada().isEmpty())
+        return p.AnotaError(cerrojo.Ocupada());
     if (!QFileInfo(datos).isDir())
         return p.AnotaError(kNoExisteCarpeta + datos);
     const QString nueva = datos + QStringLiteral(".restaurando");
     const QString antes = CarpetaAntesDeRestaurar(datos);
-    const UnaRestauracion una(QFileInfo(datos).absolutePath());
-    if (una.Ocupada())
-        return p.AnotaError(kOtraEnCurso);
-    // A restore that died after the swap left the earlier data there, and
-    // whether the data in place was ever proven nobody can tell now.
-    if (QFileInfo::exists(antes))
-        return p.AnotaError(kSinTerminar.arg(antes));
+    if (QFileInfo::exists(antes)) {
+        // A restore that died after the swap left the earlier data there,
+        // and whether the data in place was ever proven nobody can tell now.
+        if (!QFileInfo::exists(QDir(antes).filePath(kTerminada)))
+            return p.AnotaError(kSinTerminar.arg(antes));
+        // One that finished could not remove them: they go now.
+        if (!QuitaAnteriores(antes))
+            return p.AnotaError(kSobrantesSinQuitar.arg(antes));
+    }
 
     p.Operacion = TextoPaquete(TextoPaq::PasoRestaurar);
     const int errores = p.Errores.ListCount();
@@ -425,8 +484,13 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
     }
     if (sinAdministrador)
         p.AnotaError(TextoSinAdministrador());
-    if (p.Errores.ListCount() == errores)
-        QDir(antes).removeRecursively();
-    else
+    if (p.Errores.ListCount() == errores) {
+        // Without the mark, a failed removal leaves what a restore that died
+        // leaves, and the next one is refused.
+        if (EscribeArchivoEntero(QDir(antes).filePath(kTerminada), QByteArrayLiteral("1\n")))
+            SincronizaCarpeta(antes);
+        if (!QuitaAnteriores(antes))
+            p.Avisos.AddItem(kAnterioresSinQuitar.arg(antes));
+    } else
         p.AnotaError(sinDeshacer ? kSinDeshacer + antes : kConservada);
 }

@@ -52,14 +52,17 @@ void FijaEsperaServicio(std::chrono::milliseconds limite);
 QStringList ArchivosDeDatos(const QString& carpeta);
 
 // The export of a server backup: the files of BDDataPath into "Exportar" in
-// the work folder, the keys DB, TipoDB and VersionDB.
+// the work folder, the keys DB, TipoDB and VersionDB. Refused, touching
+// nothing, while another program restores on the same server.
 void ExportaCarpetaDatos(cPackage& p);
 // The restore of a server backup from the folder carpetaCopia, which lies
 // inside the work folder. Error lines on failure; the old data is back then,
 // also when the server, up on the restored data, shows no user the program
 // could be started with. Refused, touching nothing, while the earlier data
 // of a restore that did not finish lies beside the data folder, or while
-// another program restores on the same server.
+// another program restores on the same server or backs it up. Earlier data
+// a finished restore could not remove are told in the package's notices,
+// and removed by the next restore.
 void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia);
 
 // The name the server's data folder keeps while a restore proves the new one.

@@ -7,6 +7,7 @@
 #include "package/archivo/cVPKFileInfo.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "platform/Servicios.h"
+#include "testsupport/ProcesoHijo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,8 @@
 #include <QThread>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -70,9 +73,9 @@ protected:
         return l;
     }
     // A backup left unpacked in a folder, as the restore finds it.
-    QString CopiaEnCarpeta(QStringList* lineas = nullptr, bool* fallida = nullptr)
+    QString CopiaEnCarpeta(QStringList* lineas = nullptr, bool* fallida = nullptr, const QString& nombre = u"copia"_s)
     {
-        const QString carpeta = tmp.Ruta(u"copia"_s);
+        const QString carpeta = tmp.Ruta(nombre);
         QDir(carpeta).removeRecursively();
         QDir().mkpath(carpeta);
         cPackage p(entorno, &oyente);
@@ -85,12 +88,17 @@ protected:
         p.Cerrar();
         return carpeta;
     }
-    QStringList Restaura(const QString& carpeta)
+    QStringList Restaura(const QString& carpeta, QStringList* avisos = nullptr)
     {
         cPackage p(entorno, &oyente);
         p.Abrir(carpeta);
         p.Importar();
         const QStringList l = Lineas(p);
+        if (avisos) {
+            avisos->clear();
+            for (int i = 0; i < p.Avisos.ListCount(); ++i)
+                *avisos << p.Avisos.List(i);
+        }
         p.Cerrar();
         return l;
     }
@@ -326,6 +334,184 @@ TEST_F(CopiaServidor, LaRestauracionSinTerminarConservaLosDatosAnteriores)
     EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), datos);
     EXPECT_TRUE(servicios.peticiones.empty());
     EXPECT_EQ(Hermanos(), (QStringList{u"datos"_s, u"datos.antes-de-restaurar"_s}));
+}
+
+// A file nobody here may remove while it lives, wherever of the two places
+// given it lies: root passes over a folder's mode, not over the immutable
+// flag.
+class Inamovible {
+public:
+    Inamovible(const QString& archivo, const QString& movido) : sitios_{archivo, movido}
+    {
+        fijo_ = ::geteuid() == 0 ? QProcess::execute(u"chattr"_s, {u"+i"_s, archivo}) == 0
+                                 : QFile::setPermissions(QFileInfo(archivo).absolutePath(),
+                                                         QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    ~Inamovible() { Suelta(); }
+    bool Fijo() const { return fijo_; }
+    void Suelta()
+    {
+        if (!std::exchange(fijo_, false))
+            return;
+        for (const QString& a : sitios_)
+            if (QFileInfo::exists(a)) {
+                if (::geteuid() == 0)
+                    QProcess::execute(u"chattr"_s, {u"-i"_s, a});
+                else
+                    QFile::setPermissions(QFileInfo(a).absolutePath(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            }
+    }
+
+private:
+    QStringList sitios_;
+    bool fijo_ = false;
+};
+
+// A restore that finished but could not remove the earlier data: the
+// teacher is told where they are, and the next restore is not refused as if
+// the earlier one had died; it removes them, or says it cannot.
+TEST_F(CopiaServidor, LosDatosAnterioresQueNoSeQuitanNoFrenanLaSiguiente)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString carpeta = CopiaEnCarpeta();
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "cambiado"));
+    const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
+    // The earlier data's sub-folder keeps a file the restore cannot remove.
+    Inamovible fijo(entorno.bdCarpetaDatos + u"/sub/c.dat"_s, antes + u"/sub/c.dat"_s);
+    if (!fijo.Fijo())
+        GTEST_SKIP() << "no se puede impedir que se borre un archivo";
+
+    QStringList avisos;
+    QStringList lineas = Restaura(carpeta, &avisos);
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(avisos, QStringList{u"La copia de seguridad se ha restaurado, pero no se han podido quitar los datos que "
+                                  u"había antes de ella, que siguen en "_s
+                                  + antes + u": puede borrar esa carpeta"_s});
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos).join(u" "_s), u"a.dat=uno b.dat=dos"_s);
+    EXPECT_EQ(Contenido(antes + u"/sub"_s), QStringList{u"c.dat=tres"_s});
+
+    // Still there: refused, saying why, touching nothing.
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "otra vez"));
+    servicios.peticiones.clear();
+    lineas = Restaura(carpeta, &avisos);
+    EXPECT_EQ(lineas, QStringList{u"No se han podido quitar los datos que había antes de la última restauración, que "
+                                  u"siguen en "_s
+                                  + antes + u": quite esa carpeta antes de restaurar otra copia durante Importar"_s});
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos).join(u" "_s), u"a.dat=otra vez b.dat=dos"_s);
+    EXPECT_EQ(Contenido(antes + u"/sub"_s), QStringList{u"c.dat=tres"_s});
+    EXPECT_TRUE(servicios.peticiones.empty());
+
+    // Once it may go, the next restore goes through and leaves nothing.
+    fijo.Suelta();
+    lineas = Restaura(carpeta, &avisos);
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(avisos, QStringList{});
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos).join(u" "_s), u"a.dat=uno b.dat=dos"_s);
+    EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+}
+
+// A backup while a restore swaps the server's folders would copy a folder
+// being renamed, and a restore while a backup copies would rename it under
+// the copy: whichever comes second is refused, touching nothing, and says
+// what the other is doing.
+TEST_F(CopiaServidor, UnaCopiaYUnaRestauracionNoSeCruzan)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString carpeta = CopiaEnCarpeta();
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+    servicios.peticiones.clear();
+    const std::vector<QString> unaParada{u"Detiene mariadb"_s, u"Inicia mariadb"_s};
+
+    // A backup during a restore.
+    QStringList durante;
+    bool fallida = false, hecha = false;
+    FijaFalloAntesDeSustituir([&] {
+        if (!std::exchange(hecha, true))
+            CopiaEnCarpeta(&durante, &fallida, u"otra"_s);
+    });
+    QStringList lineas = Restaura(carpeta);
+    FijaFalloAntesDeSustituir({});
+    EXPECT_TRUE(hecha);
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(durante, QStringList{u"Otro programa está restaurando una copia de seguridad en este servidor; espere "
+                                   u"a que termine y vuelva a intentarlo durante la creación de la copia de "
+                                   u"seguridad"_s})
+        << durante.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(fallida);
+    EXPECT_FALSE(QFileInfo::exists(tmp.Ruta(u"otra/Exportar"_s)));
+    EXPECT_EQ(servicios.peticiones, unaParada);
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos).join(u" "_s), u"a.dat=uno b.dat=dos"_s);
+
+    // A restore during a backup, once the server is down.
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+    servicios.peticiones.clear();
+    hecha = false;
+    servicios.alConsultar = [&](const QString&) {
+        if (servicios.servicios[0].datos.estado == EstadoServicio::Detenido && !std::exchange(hecha, true))
+            durante = Restaura(carpeta);
+    };
+    QStringList copia;
+    CopiaEnCarpeta(&copia, &fallida, u"otra"_s);
+    servicios.alConsultar = nullptr;
+    EXPECT_TRUE(hecha);
+    EXPECT_TRUE(copia.isEmpty()) << copia.join(u"\n"_s).toStdString();
+    EXPECT_FALSE(fallida);
+    EXPECT_EQ(durante, QStringList{u"Otro programa está haciendo una copia de seguridad de este servidor; espere a "
+                                   u"que termine y vuelva a intentarlo durante Importar"_s})
+        << durante.join(u"\n"_s).toStdString();
+    EXPECT_EQ(servicios.peticiones, unaParada);
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos).join(u" "_s), u"a.dat=actual b.dat=dos"_s);
+    EXPECT_EQ(Contenido(tmp.Ruta(u"otra/Exportar"_s)).join(u" "_s), u"a.dat=actual b.dat=dos"_s);
+    EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+    EXPECT_TRUE(BD().IsOpen());
+}
+
+// Another program on the same server (a process of its own) holding the
+// lock as a restore holds it, or as a backup does: the backup, or the
+// restore, is refused and says which; a backup goes on beside a backup.
+TEST_F(CopiaServidor, OtroProgramaConElCerrojoDelServidor)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString carpeta = CopiaEnCarpeta();
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+    const QStringList datos = Contenido(entorno.bdCarpetaDatos);
+    servicios.peticiones.clear();
+    const QByteArray servidor = QFile::encodeName(QFileInfo(entorno.bdCarpetaDatos).absolutePath());
+    const auto otro = [&](int modo) {
+        return std::make_unique<ProcesoDetenido>([servidor, modo] {
+            const int fd = ::open(servidor.constData(), O_RDONLY | O_DIRECTORY);
+            if (fd < 0 || ::flock(fd, modo) != 0)
+                ::_exit(1);
+        });
+    };
+    QStringList lineas;
+    bool fallida = false;
+    {
+        const auto restaurando = otro(LOCK_EX);
+        ASSERT_TRUE(restaurando->Detenido());
+        CopiaEnCarpeta(&lineas, &fallida, u"otra"_s);
+        EXPECT_EQ(lineas, QStringList{u"Otro programa está restaurando una copia de seguridad en este servidor; espere "
+                                      u"a que termine y vuelva a intentarlo durante la creación de la copia de "
+                                      u"seguridad"_s});
+        EXPECT_TRUE(fallida);
+        EXPECT_TRUE(servicios.peticiones.empty());
+    }
+    {
+        const auto copiando = otro(LOCK_SH);
+        ASSERT_TRUE(copiando->Detenido());
+        EXPECT_EQ(Restaura(carpeta), QStringList{u"Otro programa está haciendo una copia de seguridad de este "
+                                                 u"servidor; espere a que termine y vuelva a intentarlo durante "
+                                                 u"Importar"_s});
+        EXPECT_TRUE(servicios.peticiones.empty());
+        CopiaEnCarpeta(&lineas, &fallida, u"otra"_s);
+        EXPECT_EQ(lineas, QStringList{});
+        EXPECT_FALSE(fallida);
+        EXPECT_EQ(Contenido(tmp.Ruta(u"otra/Exportar"_s)).join(u" "_s), u"a.dat=actual b.dat=dos"_s);
+    }
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), datos);
+    EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+    EXPECT_TRUE(BD().IsOpen());
 }
 
 // A server that will not stop again to undo a restore: no folder is renamed
@@ -795,6 +981,42 @@ TEST_F(CopiaServidorReal, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
             EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"1"_s);
         EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
     }
+}
+
+// On the real server: a restore that could not remove the earlier data
+// (a file in them nobody may remove) says where they are, and the next
+// restore goes through once they may go, with the server up on its data.
+TEST_F(CopiaServidorReal, LosDatosAnterioresQueNoSeQuitanNoFrenanLaSiguiente)
+{
+    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
+    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
+    {
+        QFile f(entorno.bdCarpetaDatos + u"/fijo.txt"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const QString copia = CopiaEnCarpeta();
+    BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    Inamovible fijo(entorno.bdCarpetaDatos + u"/fijo.txt"_s, antes + u"/fijo.txt"_s);
+    if (!fijo.Fijo())
+        GTEST_SKIP() << "no se puede impedir que se borre un archivo";
+
+    QStringList avisos;
+    EXPECT_EQ(Restaura(copia, &avisos), QStringList{});
+    EXPECT_EQ(avisos, QStringList{u"La copia de seguridad se ha restaurado, pero no se han podido quitar los datos que "
+                                  u"había antes de ella, que siguen en "_s
+                                  + antes + u": puede borrar esa carpeta"_s});
+    ASSERT_TRUE(BD().IsOpen());
+    EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"1"_s);
+
+    BD().Execute(u"insert into MarcaCopia (x) values (3)"_s);
+    fijo.Suelta();
+    EXPECT_EQ(Restaura(copia, &avisos), QStringList{});
+    EXPECT_EQ(avisos, QStringList{});
+    ASSERT_TRUE(BD().IsOpen());
+    EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"1"_s);
+    EXPECT_FALSE(QFileInfo::exists(antes));
 }
 
 // A backup the program could not be started on (nobody could log in) is

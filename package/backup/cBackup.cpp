@@ -3,6 +3,7 @@
 #include "data/CambiosBD.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "package/backup/CopiaServidor.h"
+#include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
@@ -167,7 +168,7 @@ void cBackup::RecuperaBackup()
     // without errors makes the data older than the last backup.
     const bool restaurada = Pk->Errores.ListCount() == 0;
     if (restaurada)
-        Mensaje(Consts(9), kInformacion, titulo);
+        Mensaje(ConAvisosPaquete(Consts(9), Pk->Avisos), kInformacion, titulo);
     MostrarErroresBackup(titulo);
     if (restaurada)
         IniFilePlus::WriteIniValue(kGeneral, kUltimoBackup, QString());

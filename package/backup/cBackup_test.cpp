@@ -1,6 +1,7 @@
 #include "package/backup/cBackup.h"
 
 #include "data/BasePrueba.h"
+#include "package/ControladoresPaquete.h"
 #include "package/PaquetePrueba.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "platform/Avisos.h"
@@ -49,6 +50,16 @@ protected:
         Reloj::Fija(QDateTime());
         IniFilePlus::CloseIniFile();
         PruebaPaquete::TearDown();
+    }
+    // A backup made through the service, its message taken out.
+    QString HazCopia()
+    {
+        carpetaElegida = destino;
+        cBackup b(entorno, interfaz, &oyente);
+        b.HazBackup();
+        EXPECT_EQ(avisos.pedidas.size(), 1u); // where the backup went
+        avisos.pedidas.clear();
+        return b.ArchivoEscrito;
     }
     static QString Ultimo() { return IniFilePlus::ReadIniValue(u"GENERAL"_s, u"UltimoBackup"_s); }
 
@@ -120,13 +131,8 @@ TEST_F(ServicioCopias, CancelarNoCambiaNada)
 
 TEST_F(ServicioCopias, RestaurarConAvisoYSoloCopias)
 {
-    carpetaElegida = destino;
-    cBackup b(entorno, interfaz, &oyente);
-    b.HazBackup();
-    const QString copia = b.ArchivoEscrito;
+    const QString copia = HazCopia();
     ASSERT_FALSE(copia.isEmpty());
-    ASSERT_EQ(avisos.pedidas.size(), 1u); // where the backup went
-    avisos.pedidas.clear();
     base.bd.Execute(u"create table Nueva (x integer)"_s);
 
     ASSERT_TRUE(tmp.Escribe(u"basura.pkg"_s, QByteArray(300, 'z')));
@@ -163,6 +169,30 @@ TEST_F(ServicioCopias, RestaurarConAvisoYSoloCopias)
     EXPECT_EQ(Ultimo(), QString());
     EXPECT_THROW(base.bd.Execute(u"insert into Nueva (x) values (1)"_s), ErrorEjecucion);
     EXPECT_TRUE(base.bd.IsOpen());
+}
+
+// What the restore leaves the teacher to know (earlier data it could not
+// remove, and where) comes with the message that says it is done.
+TEST_F(ServicioCopias, LosAvisosDeLaRestauracionVanConElMensaje)
+{
+    const QString copia = HazCopia();
+    ASSERT_FALSE(copia.isEmpty());
+    interfaz.pideArchivo = [&](auto&&...) { return copia; };
+    struct Restaura {
+        ControladoresPaquete::Controlador real = Controladores().restaura;
+        ~Restaura() { Controladores().restaura = real; }
+    } guardado;
+    Controladores().restaura = [&](cPackage& p) {
+        guardado.real(p);
+        p.Avisos.AddItem(u"Los datos anteriores siguen en /srv/datos.antes-de-restaurar"_s);
+    };
+    avisos.Responde(RespuestaMsg::Si);
+    cBackup r(entorno, interfaz, &oyente);
+    r.RecuperaBackup();
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_EQ(avisos.pedidas[1].mensaje, u"La copia de seguridad se restauró correctamente.\r\n\r\nLos datos "
+                                         u"anteriores siguen en /srv/datos.antes-de-restaurar"_s);
+    EXPECT_EQ(avisos.pedidas[1].estilo, 64);
 }
 
 // A backup the restore refuses is reported as errors, never as done; the
