@@ -314,15 +314,7 @@ TEST(cImpresoraPDF, LaPrimeraImpresionAUnArchivoProponeLaCarpetaDeDocumentos)
         SCOPED_TRACE(c.ajustes);
         QTemporaryDir tmp;
         const QString casa = tmp.filePath(QStringLiteral("casa"));
-        QDir().mkpath(casa);
-        if (*c.carpeta)
-            QDir().mkpath(casa + u'/' + QString::fromUtf8(c.carpeta));
-        if (*c.ajustes) {
-            QDir().mkpath(casa + QStringLiteral("/.config"));
-            QFile f(casa + QStringLiteral("/.config/user-dirs.dirs"));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.ajustes);
-        }
+        ASSERT_TRUE(HazCasaPrueba(casa, c.ajustes, QString::fromUtf8(c.carpeta)));
         CasaPrueba entorno(casa);
         auto impresora = ImpresoraQt::Predeterminada();
         if (!impresora->SinImpresora())
