@@ -4,6 +4,7 @@
 #include "data/Contexto.h"
 #include "exchange/frmExportar.h"
 #include "exchange/frmExportarAvanzado.h"
+#include "media/Medidas.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
 #include "questions/VisoresElementos.h"
@@ -65,7 +66,7 @@ FrmAsistenteExportar::FrmAsistenteExportar(std::vector<std::pair<std::int16_t, s
 {
     setObjectName(QStringLiteral("frmAsistenteExportar"));
     setWindowTitle(QStringLiteral("Exportar"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     consts_.resize(29);
     consts_[4] = QStringLiteral("El libro seleccionado es empleado por algunas de las preguntas que contendrá el "
                                 "paquete. Si lo elimina, puede que esas preguntas queden sin ayuda. ¿Desea continuar?");
@@ -121,6 +122,10 @@ FrmAsistenteExportar::FrmAsistenteExportar(std::vector<std::pair<std::int16_t, s
     LlenaLista(lstBuscados_, QStringLiteral("select * from Alumnos where Index = -1;"), QStringLiteral("Nombre"), true,
                QStringLiteral("Index"));
     PreparaCreador();
+    // A fixed window as large as its largest panel needs: it neither changes
+    // size from one panel to the next nor leaves a panel cut short.
+    raiz->activate();
+    setFixedSize(sizeHint().expandedTo(QSize(Medios::Px(7095), Medios::Px(4815))));
     MostrarPanel(PanelExp::Titulo);
 }
 

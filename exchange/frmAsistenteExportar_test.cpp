@@ -1,7 +1,9 @@
 #include "exchange/PruebaExportar.h"
 
 #include "exchange/frmAsistenteExportar.h"
+#include "media/Medidas.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -162,6 +164,34 @@ TEST_P(Asistente, CreadorDesconocido)
     EXPECT_EQ(Opciones().CP, 1000);
     EXPECT_EQ(Opciones().Prov, 1);
     EXPECT_EQ(CampoTexto(QStringLiteral("Creadores"), QStringLiteral("Nombre"), 77), QStringLiteral("Centro"));
+}
+
+// A fixed dialog, as large as its largest panel needs (the creator's, asked
+// for here): no panel is cut short and the window keeps its size throughout.
+TEST_P(Asistente, TamanoFijoEnElQueCabeCadaPanel)
+{
+    Ej(QStringLiteral("delete from Creadores;"));
+    FrmAsistenteExportar f({}, entorno.carpetaDocumentos);
+    ASSERT_TRUE(f.CreadorPedido());
+    f.show();
+    QApplication::processEvents();
+    const QSize tam = f.size();
+    EXPECT_EQ(f.minimumSize(), tam);
+    EXPECT_EQ(f.maximumSize(), tam);
+    EXPECT_GE(tam.width(), Medios::Px(7095));
+    EXPECT_GE(tam.height(), Medios::Px(4815));
+    for (int n = 0; n <= PanelExp::Fin; ++n) {
+        SCOPED_TRACE(n);
+        f.MostrarPanel(n);
+        QApplication::processEvents();
+        EXPECT_EQ(f.size(), tam);
+        // The analysis panel goes on to the books by itself.
+        const QWidget* panel = f.findChild<QWidget*>(QStringLiteral("picPanels_%1").arg(f.PanelActual()));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_GE(panel->width(), panel->minimumSizeHint().width());
+        EXPECT_GE(panel->height(), panel->minimumSizeHint().height());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Asistente, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);

@@ -4,6 +4,7 @@
 #include "platform/PaginaImpresora.h"
 #include "platform/SuperficiePintada.h"
 #include "runtime/ArchivoSeguro.h"
+#include "runtime/CarpetasSistema.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,7 +160,9 @@ QString NombreArchivo(const QString& nombre)
 
 QString ImpresoraQt::ArchivoPropuesto() const
 {
-    const QDir carpeta = archivo_.isEmpty() ? QDir::home() : QFileInfo(archivo_).dir();
+    // Before the first run: where the program puts what the user writes, as
+    // an exported package.
+    const QDir carpeta = archivo_.isEmpty() ? QDir(CarpetaDocumentosUsuario()) : QFileInfo(archivo_).dir();
     return carpeta.filePath(NombreArchivo(nombreTrabajo_) + QStringLiteral(".pdf"));
 }
 

@@ -43,7 +43,7 @@ public:
     void ImpresoraCambiada() override;
     void NombreTrabajo(const QString& nombre) override;
     // The file a run to a file proposes: the document's name in the folder
-    // last printed to.
+    // last printed to (the user's documents folder before that).
     QString ArchivoPropuesto() const;
 
 private:

@@ -4,7 +4,9 @@
 #include "printing/DestinoDePrueba.h"
 #include "printing/DocumentoDePrueba.h"
 #include "printing/ImpresoraQt.h"
+#include "runtime/CarpetasSistema.h"
 #include "runtime/ErrorEjecucion.h"
+#include "testsupport/EntornoPrueba.h"
 
 #include <QPrinter>
 #include <QDir>
@@ -278,7 +280,7 @@ TEST(cImpresoraPDF, ElDialogoDeImpresoraProponeElNombreDelDocumento)
     cImpresora imp(impresora.get());
     imp.SetDoc(&test);
     QPrinter* p = impresora->ImpresoraReal();
-    EXPECT_EQ(p->outputFileName(), QDir::home().filePath(QStringLiteral("Sumas_ 1_2.pdf")));
+    EXPECT_EQ(p->outputFileName(), QDir(CarpetaDocumentosUsuario()).filePath(QStringLiteral("Sumas_ 1_2.pdf")));
     // The dialog chooses a file in another folder; that run prints there.
     QTemporaryDir dir;
     p->setOutputFileName(dir.filePath(QStringLiteral("elegido.pdf")));
@@ -292,6 +294,46 @@ TEST(cImpresoraPDF, ElDialogoDeImpresoraProponeElNombreDelDocumento)
     otro.titulo = QStringLiteral("Listado de tests");
     imp.SetDoc(&otro);
     EXPECT_EQ(p->outputFileName(), dir.filePath(QStringLiteral("Listado de tests.pdf")));
+}
+
+// Before anything was printed, a file is proposed where the program puts
+// what the user writes (as an exported package): the desktop's documents
+// folder, the home folder when there is none.
+TEST(cImpresoraPDF, LaPrimeraImpresionAUnArchivoProponeLaCarpetaDeDocumentos)
+{
+    struct Caso {
+        const char* ajustes;  // .config/user-dirs.dirs
+        const char* carpeta;  // made in the home folder
+        const char* esperada; // "" for the home folder
+    } casos[] = {
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", "Documentos", "Documentos"},
+        {"", "Documents", "Documents"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ajustes);
+        QTemporaryDir tmp;
+        const QString casa = tmp.filePath(QStringLiteral("casa"));
+        ASSERT_TRUE(HazCasaPrueba(casa, c.ajustes, QString::fromUtf8(c.carpeta)));
+        CasaPrueba entorno(casa);
+        auto impresora = ImpresoraQt::Predeterminada();
+        if (!impresora->SinImpresora())
+            GTEST_SKIP() << "this machine has a printer";
+        const QString esperada = QDir(*c.esperada ? casa + u'/' + QString::fromUtf8(c.esperada) : casa)
+                                     .filePath(QStringLiteral("Sumas.pdf"));
+        DocumentoDePrueba test(1);
+        test.titulo = QStringLiteral("Sumas");
+        cImpresora imp(impresora.get());
+        imp.SetDoc(&test);
+        // The printer dialog's file...
+        EXPECT_EQ(impresora->ImpresoraReal()->outputFileName(), esperada);
+        // ...and the file prompt of a run.
+        AvisosDePrueba avisos;
+        avisos.Responde(QString());
+        imp.Imprimir(true);
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        EXPECT_EQ(avisos.pedidas[0].valor, esperada);
+    }
 }
 
 TEST(cImpresoraPDF, CadaImpresionAUnArchivoProponeSuNombreYPreguntaAntesDeReemplazar)

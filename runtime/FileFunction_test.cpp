@@ -362,15 +362,7 @@ TEST(CarpetasSistema, DocumentsFolderOfTheDesktopOrHome)
         SCOPED_TRACE(c.carpetas);
         CarpetaTemporal tmp;
         const QString casa = tmp.Ruta(QStringLiteral("casa"));
-        QDir().mkpath(casa);
-        for (const QString& d : QString::fromUtf8(c.carpetas).split(u':', Qt::SkipEmptyParts))
-            QDir().mkpath(casa + u'/' + d);
-        if (*c.ajustes) {
-            QDir().mkpath(casa + QStringLiteral("/.config"));
-            QFile f(casa + QStringLiteral("/.config/user-dirs.dirs"));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.ajustes);
-        }
+        ASSERT_TRUE(HazCasaPrueba(casa, c.ajustes, QString::fromUtf8(c.carpetas)));
         CasaPrueba entorno(casa);
         const QString esperada = *c.esperada ? casa + u'/' + QString::fromUtf8(c.esperada) : casa;
         EXPECT_EQ(CarpetaDocumentosUsuario(), esperada);

@@ -2,6 +2,8 @@
 // An environment variable set (or removed, with a null value) for the life
 // of the object, and put back as it was afterwards.
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QtGlobal>
 
@@ -44,3 +46,18 @@ private:
     VariableEntornoPrueba casa_;
     VariableEntornoPrueba config_;
 };
+
+// Lays out a home folder for CasaPrueba: the folder, its subfolders (names
+// separated by ':') and, when not empty, the desktop's folder settings
+// (.config/user-dirs.dirs). False when the settings could not be written.
+inline bool HazCasaPrueba(const QString& casa, const QByteArray& ajustes, const QString& carpetas = {})
+{
+    QDir().mkpath(casa);
+    for (const QString& d : carpetas.split(u':', Qt::SkipEmptyParts))
+        QDir().mkpath(casa + u'/' + d);
+    if (ajustes.isEmpty())
+        return true;
+    QDir().mkpath(casa + QStringLiteral("/.config"));
+    QFile f(casa + QStringLiteral("/.config/user-dirs.dirs"));
+    return f.open(QIODevice::WriteOnly) && f.write(ajustes) == ajustes.size();
+}
