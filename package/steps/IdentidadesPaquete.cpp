@@ -113,15 +113,58 @@ std::int32_t EscribeFilaPar(cRecordset& rs, bool nuevo, std::int32_t creador, st
 
 ParesTabla::ParesTabla(const QString& tabla)
 {
-    auto rs = BD().OpenRecordset(QStringLiteral("select Index, Creador, Cod from ") + tabla + u';');
-    for (; !rs->Eof(); rs->MoveNext())
-        pares_.insert(VarToLong(rs->Fields(0)->Value()),
-                      {VarToLong(rs->Fields(1)->Value()), VarToLong(rs->Fields(2)->Value())});
-    rs->CloseEx();
+    // Three numbers a row, read bare, as the identities are; a test's list
+    // looks up a pair per row, so the pairs of a dense Index go in a list.
+    cDatabase& bd = BD();
+    cMotor& m = *bd.GetConnection();
+    CeldasCompactas celdas;
+    const ResultadoMotor r =
+        m.Consulta(QStringLiteral("select %1, %2, %3 from %4")
+                       .arg(m.Nombre(bd.IndexField()), m.Nombre(QStringLiteral("Creador")), m.Nombre(QStringLiteral("Cod")),
+                            m.Nombre(tabla)),
+                   {}, false, &celdas);
+    const bool compactas = celdas.size() == 3 * r.numFilas;
+    const auto entero = [&](size_t i) {
+        if (!compactas)
+            return VarToLong(r.Celda(i / 3, i % 3));
+        const CeldaCompacta& c = celdas[i];
+        return c.tipo == CeldaCompacta::Entero ? std::int32_t(c.entero) : VarToLong(celdas.Lee(i));
+    };
+    std::int32_t mayor = -1;
+    bool negativos = false;
+    for (size_t f = 0; f < r.numFilas; ++f) {
+        const std::int32_t i = entero(3 * f);
+        mayor = std::max(mayor, i);
+        negativos = negativos || i < 0;
+    }
+    const bool densos = !negativos && mayor >= 0 && size_t(mayor) <= 2 * r.numFilas + 1024;
+    if (densos) {
+        porIndice_.assign(size_t(mayor) + 1, {0, 0});
+        hay_.assign(size_t(mayor) + 1, false);
+    } else {
+        pares_.reserve(qsizetype(r.numFilas));
+    }
+    for (size_t f = 0; f < r.numFilas; ++f) {
+        const std::int32_t i = entero(3 * f);
+        const std::pair<std::int32_t, std::int32_t> par{entero(3 * f + 1), entero(3 * f + 2)};
+        // The last row read of an Index, as the hash kept it.
+        if (densos) {
+            porIndice_[size_t(i)] = par;
+            hay_[size_t(i)] = true;
+        } else {
+            pares_.insert(i, par);
+        }
+    }
 }
 
 bool ParesTabla::Par(std::int32_t indice, std::int32_t& creador, std::int32_t& cod) const
 {
+    if (!hay_.empty()) {
+        const bool hay = indice >= 0 && size_t(indice) < hay_.size() && hay_[size_t(indice)];
+        creador = hay ? porIndice_[size_t(indice)].first : 0;
+        cod = hay ? porIndice_[size_t(indice)].second : 0;
+        return hay;
+    }
     const auto i = pares_.constFind(indice);
     const bool hay = i != pares_.cend();
     creador = hay ? i->first : 0;
