@@ -667,9 +667,9 @@ int MidePico(char** argv)
     InstalaControladoresContenido();
     const QString s = Paquete("S"), b = Paquete("B");
     if (lado == QLatin1String("exportar-sujeto"))
-        ExportaSujeto(s);
+        std::fprintf(stderr, "t %.0f ms\n", ExportaSujeto(s) * 1000);
     else if (lado == QLatin1String("exportar-base"))
-        ExportaBase(b);
+        std::fprintf(stderr, "t %.0f ms\n", ExportaBase(b) * 1000);
     else if (lado == QLatin1String("importar-sujeto"))
         ImportaSujeto(s);
     else if (lado == QLatin1String("importar-base"))

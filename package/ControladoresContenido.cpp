@@ -82,6 +82,11 @@ void Exporta(cPackage& p)
 {
     p.MuestraEstado(TextoPaquete(TextoPaq::Exportar), TextoPaquete(TextoPaq::Copiando), p.NumElementos());
     FijaClaves(p);
+    // Each packed file takes and frees a compressor's state of some 270 kB
+    // and the package database's page cache grows a page at a time: under
+    // the heap's own policy those went back to the system and were faulted
+    // in again, file after file, depending on what had been freed before.
+    FijaLimitesMemoria();
     if (!p.CreaBDPaquete())
         return;
     const bool conAlumno = p.Alumno() != 0;

@@ -43,13 +43,18 @@ void FilasPaquete::Añade(const std::function<void()>& rellena)
 {
     std::fill(puestos_.begin(), puestos_.end(), false);
     rellena();
-    QString& sql = inserciones_[puestos_];
-    QVariantList valores;
-    valores.reserve(qsizetype(valores_.size()));
+    // A step writes rows of one or two shapes, mostly in runs: the last
+    // shape's statement is kept at hand, not looked up per row.
+    if (!ultima_ || ultimaForma_ != puestos_) {
+        ultima_ = &inserciones_[puestos_];
+        ultimaForma_ = puestos_;
+    }
+    QString& sql = *ultima_;
+    fila_.clear();
     QStringList nombres, marcas;
     for (size_t i = 0; i < puestos_.size(); ++i)
         if (puestos_[i]) {
-            valores << valores_[i];
+            fila_ << valores_[i];
             if (sql.isEmpty()) {
                 nombres << nombres_[i];
                 marcas << QStringLiteral("?");
@@ -60,7 +65,7 @@ void FilasPaquete::Añade(const std::function<void()>& rellena)
                                 : QStringLiteral("insert into %1 (%2) values (%3)")
                                       .arg(motor_.Nombre(tabla_), nombres.join(QStringLiteral(", ")),
                                            marcas.join(QStringLiteral(", ")));
-    motor_.Ejecuta(sql, valores);
+    motor_.Ejecuta(sql, fila_);
 }
 
 void Pon(FilasPaquete& f, const QString& columna, const QVariant& valor)

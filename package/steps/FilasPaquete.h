@@ -37,6 +37,9 @@ private:
     std::vector<QVariant> valores_;
     std::vector<bool> puestos_;
     std::map<std::vector<bool>, QString> inserciones_;   // by the columns set
+    std::vector<bool> ultimaForma_;
+    QString* ultima_ = nullptr;   // its statement, in inserciones_
+    QVariantList fila_;           // the row's values, kept for its room
 };
 
 void Pon(FilasPaquete& f, const QString& columna, const QVariant& valor);

@@ -192,20 +192,27 @@ TEST_P(FilasExportadas, BaseDelPaqueteSinRegistroPrevio)
 }
 
 // A question's references travel as the identity pairs of the rows they
-// name, (0, 0) for none and for a row that is gone.
+// name, (0, 0) for none and for a row that is gone; whether the table's
+// Index values lie close together or far apart (read into a list by Index,
+// or looked up by hash).
 TEST_P(FilasExportadas, ReferenciasComoPares)
 {
-    Ej(u"insert into Imagenes (Index, Creador, Cod, Categ, Arch) values (31, 8, 310, 0, '');"_s);
-    Ej(u"insert into Imagenes (Index, Creador, Cod, Categ, Arch) values (32, 8, 320, 0, '');"_s);
-    Ej(u"update Preguntas set Img = 32, Tema = 22 where Index = 1;"_s);
-    Ej(u"update Preguntas set Img = 999, Tema = 21 where Index = 2;"_s);
-    Ej(u"update Preguntas set Img = 31, Tema = 0 where Index = 3;"_s);
-    const QString carpeta = Exporta();
-    ASSERT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
-    EXPECT_EQ(Filas(carpeta, u"select Cod, ImgCreador, ImgCod, TemaCreador, TemaCod from Preguntas order by Index;"_s)
-                  .join(u' ')
-                  .toStdString(),
-              "100|8|320|7|22 101|0|0|7|21 102|8|310|0|0");
+    for (const int lejana : {32, 5000032}) {
+        SCOPED_TRACE(lejana);
+        Ej(u"delete from Imagenes;"_s);
+        Ej(u"insert into Imagenes (Index, Creador, Cod, Categ, Arch) values (31, 8, 310, 0, '');"_s);
+        Ej(u"insert into Imagenes (Index, Creador, Cod, Categ, Arch) values (%1, 8, 320, 0, '');"_s.arg(lejana));
+        Ej(u"update Preguntas set Img = %1, Tema = 22 where Index = 1;"_s.arg(lejana));
+        Ej(u"update Preguntas set Img = 999, Tema = 21 where Index = 2;"_s);
+        Ej(u"update Preguntas set Img = 31, Tema = 0 where Index = 3;"_s);
+        const QString carpeta = Exporta();
+        ASSERT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
+        EXPECT_EQ(
+            Filas(carpeta, u"select Cod, ImgCreador, ImgCod, TemaCreador, TemaCod from Preguntas order by Index;"_s)
+                .join(u' ')
+                .toStdString(),
+            "100|8|320|7|22 101|0|0|7|21 102|8|310|0|0");
+    }
 }
 
 // The tests and their lists are read for many tests at once: in whatever

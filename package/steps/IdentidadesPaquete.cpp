@@ -9,6 +9,7 @@
 #include "runtime/Generales.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -16,19 +17,21 @@ quint64 Par(std::int32_t creador, std::int32_t cod)
 {
     return quint64(quint32(creador)) << 32 | quint32(cod);
 }
-} // namespace
 
-IdentidadesTabla::IdentidadesTabla(QString tabla) : tabla_(std::move(tabla))
+// Index, Creador and Cod of every row of a main table, read bare: a row set
+// would make a value of each. In Index order when ordenadas.
+std::vector<std::array<std::int32_t, 3>> Ternas(const QString& tabla, bool ordenadas)
 {
-    // Three numbers a row, read bare: a row set would make a value of each.
     cDatabase& bd = BD();
     cMotor& m = *bd.GetConnection();
     const QString indice = m.Nombre(bd.IndexField());
     CeldasCompactas celdas;
-    const ResultadoMotor r = m.Consulta(QStringLiteral("select %1, %2, %3 from %4 order by %1")
-                                            .arg(indice, m.Nombre(QStringLiteral("Creador")), m.Nombre(QStringLiteral("Cod")),
-                                                 m.Nombre(tabla_)),
-                                        {}, false, &celdas);
+    const ResultadoMotor r =
+        m.Consulta(QStringLiteral("select %1, %2, %3 from %4")
+                           .arg(indice, m.Nombre(QStringLiteral("Creador")), m.Nombre(QStringLiteral("Cod")),
+                                m.Nombre(tabla))
+                       + (ordenadas ? QStringLiteral(" order by ") + indice : QString()),
+                   {}, false, &celdas);
     // An engine that keeps no compact cells gives values.
     const bool compactas = celdas.size() == 3 * r.numFilas;
     const auto entero = [&](size_t i) {
@@ -37,11 +40,21 @@ IdentidadesTabla::IdentidadesTabla(QString tabla) : tabla_(std::move(tabla))
         const CeldaCompacta& c = celdas[i];
         return c.tipo == CeldaCompacta::Entero ? std::int32_t(c.entero) : VarToLong(celdas.Lee(i));
     };
-    indices_.reserve(qsizetype(r.numFilas));
-    for (size_t f = 0; f < r.numFilas; ++f) {
-        const quint64 par = Par(entero(3 * f + 1), entero(3 * f + 2));
+    std::vector<std::array<std::int32_t, 3>> ternas(r.numFilas);
+    for (size_t f = 0; f < r.numFilas; ++f)
+        ternas[f] = {entero(3 * f), entero(3 * f + 1), entero(3 * f + 2)};
+    return ternas;
+}
+} // namespace
+
+IdentidadesTabla::IdentidadesTabla(QString tabla) : tabla_(std::move(tabla))
+{
+    const auto ternas = Ternas(tabla_, true);
+    indices_.reserve(qsizetype(ternas.size()));
+    for (const auto& [indice, creador, cod] : ternas) {
+        const quint64 par = Par(creador, cod);
         if (!indices_.contains(par))
-            indices_.insert(par, entero(3 * f));
+            indices_.insert(par, indice);
     }
 }
 
@@ -113,15 +126,41 @@ std::int32_t EscribeFilaPar(cRecordset& rs, bool nuevo, std::int32_t creador, st
 
 ParesTabla::ParesTabla(const QString& tabla)
 {
-    auto rs = BD().OpenRecordset(QStringLiteral("select Index, Creador, Cod from ") + tabla + u';');
-    for (; !rs->Eof(); rs->MoveNext())
-        pares_.insert(VarToLong(rs->Fields(0)->Value()),
-                      {VarToLong(rs->Fields(1)->Value()), VarToLong(rs->Fields(2)->Value())});
-    rs->CloseEx();
+    // A test's list looks up a pair per row: the pairs of a dense Index go
+    // in a list.
+    const auto ternas = Ternas(tabla, false);
+    std::int32_t mayor = -1;
+    bool negativos = false;
+    for (const auto& t : ternas) {
+        mayor = std::max(mayor, t[0]);
+        negativos = negativos || t[0] < 0;
+    }
+    const bool densos = !negativos && mayor >= 0 && size_t(mayor) <= 2 * ternas.size() + 1024;
+    if (densos) {
+        porIndice_.assign(size_t(mayor) + 1, {0, 0});
+        hay_.assign(size_t(mayor) + 1, false);
+    } else {
+        pares_.reserve(qsizetype(ternas.size()));
+    }
+    for (const auto& [indice, creador, cod] : ternas) {
+        // The last row read of an Index, as the hash kept it.
+        if (densos) {
+            porIndice_[size_t(indice)] = {creador, cod};
+            hay_[size_t(indice)] = true;
+        } else {
+            pares_.insert(indice, {creador, cod});
+        }
+    }
 }
 
 bool ParesTabla::Par(std::int32_t indice, std::int32_t& creador, std::int32_t& cod) const
 {
+    if (!hay_.empty()) {
+        const bool hay = indice >= 0 && size_t(indice) < hay_.size() && hay_[size_t(indice)];
+        creador = hay ? porIndice_[size_t(indice)].first : 0;
+        cod = hay ? porIndice_[size_t(indice)].second : 0;
+        return hay;
+    }
     const auto i = pares_.constFind(indice);
     const bool hay = i != pares_.cend();
     creador = hay ? i->first : 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class cPackage;
 class cRecordset;
@@ -45,6 +46,9 @@ public:
     bool Par(std::int32_t indice, std::int32_t& creador, std::int32_t& cod) const;
 
 private:
+    // Indexes are mostly dense: a list by Index when they are, else a hash.
+    std::vector<std::pair<std::int32_t, std::int32_t>> porIndice_;
+    std::vector<bool> hay_;
     QHash<std::int32_t, std::pair<std::int32_t, std::int32_t>> pares_;
 };
 
