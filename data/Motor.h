@@ -172,6 +172,10 @@ public:
     virtual void Confirma() = 0;
     virtual void Deshace() = 0;
     virtual bool EsSQLite() const = 0;
+    // Whether a transaction stands open: the embedded engine ends one by
+    // itself on some failures (a full disk, an I/O error). The server's
+    // answer is assumed.
+    virtual bool EnTransaccion() const { return true; }
     // Identifier quoted in the engine's own dialect.
     virtual QString Nombre(const QString& identificador) const = 0;
     // The value as the engine stores a yes/no.

@@ -694,6 +694,7 @@ public:
         if (!sqlite3_get_autocommit(db_)) Ejecuta(QStringLiteral("rollback;"), {});
     }
     bool EsSQLite() const override { return true; }
+    bool EnTransaccion() const override { return !sqlite3_get_autocommit(db_); }
 
     // Page by page, which is several times quicker than rebuilding every
     // table and index as VACUUM INTO does; the copy is synced on closing.

@@ -1,12 +1,14 @@
 #include "package/steps/LotesPaquete.h"
 
 #include "data/Contexto.h"
+#include "data/Motor.h"
 #include "data/cDatabase.h"
 #include "data/cRecordset.h"
 #include "package/cPackage.h"
 #include "runtime/Generales.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -47,7 +49,15 @@ bool FilaLote::Escribe(const std::function<void()>& escribe)
     try {
         escribe();
     } catch (...) {
-        throw LoteDeshecho{};
+        if (!sinPunto_)
+            throw LoteDeshecho{};
+        // The statement was undone whole; the rows before it stand, unless
+        // the engine let the whole transaction go, which ends the step.
+        cMotor* motor = BD().GetConnection();
+        if (!motor || !motor->EnTransaccion())
+            throw;
+        p_.Atrapa([e = std::current_exception()] { std::rethrow_exception(e); });
+        return false;
     }
     return true;
 }
@@ -68,8 +78,9 @@ void FilaLote::Despues(std::function<void()> trabajo)
 class LoteImportacion {
 public:
     LoteImportacion(cPackage& p, std::int32_t tipo, TramosPaquete& tramos,
-                    const std::function<Destino(FilaLote&)>& fila)
-        : p_(p), tipo_(tipo), tramos_(tramos), paq_(tramos.Filas()), fila_(fila)
+                    const std::function<Destino(FilaLote&)>& fila, EscriturasFila escrituras)
+        : p_(p), tipo_(tipo), tramos_(tramos), paq_(tramos.Filas()), fila_(fila),
+          unaSentencia_(escrituras == EscriturasFila::UnaSentencia)
     { }
     ~LoteImportacion()
     {
@@ -94,7 +105,7 @@ public:
             if (!abierto_)
                 Abre();
             filas_.emplace_back();
-            FilaLote f(p_, filas_.back(), true, deshacer_);
+            FilaLote f(p_, filas_.back(), true, deshacer_, sinPunto_);
             try {
                 p_.Atrapa([&] { filas_.back().destino = fila_(f); });
             } catch (const LoteDeshecho&) {
@@ -117,9 +128,10 @@ private:
     {
         cDatabase& bd = BD();
         propia_ = !bd.InTransaction() || !bd.GetConnection();
+        sinPunto_ = unaSentencia_ && !propia_ && bd.GetConnection()->EsSQLite();
         if (propia_)
             bd.BeginTrans();
-        else
+        else if (!sinPunto_)
             bd.GetConnection()->Ejecuta(QStringLiteral("SAVEPOINT velmora_lote"));
         abierto_ = true;
         inicio_ = paq_.AbsolutePosition();
@@ -133,7 +145,7 @@ private:
         abierto_ = false;
         if (propia_)
             BD().CommitTrans();
-        else
+        else if (!sinPunto_)
             BD().GetConnection()->Ejecuta(QStringLiteral("RELEASE SAVEPOINT velmora_lote"));
     }
 
@@ -195,15 +207,17 @@ private:
     TramosPaquete& tramos_;
     cRecordset& paq_;
     const std::function<Destino(FilaLote&)>& fila_;
-    bool abierto_ = false, propia_ = false;
+    bool unaSentencia_;
+    bool abierto_ = false, propia_ = false, sinPunto_ = false;
     int inicio_ = 0, errores_ = 0;
     std::vector<FilaLote::Estado> filas_;
     std::vector<std::function<void()>> deshacer_;
 };
 
-void ImportaPorLotes(cPackage& p, std::int32_t tipo, TramosPaquete& paq, const std::function<Destino(FilaLote&)>& fila)
+void ImportaPorLotes(cPackage& p, std::int32_t tipo, TramosPaquete& paq, const std::function<Destino(FilaLote&)>& fila,
+                     EscriturasFila escrituras)
 {
-    LoteImportacion(p, tipo, paq, fila).Corre();
+    LoteImportacion(p, tipo, paq, fila, escrituras).Corre();
 }
 
 // --- Slices of a package table -----------------------------------------------------

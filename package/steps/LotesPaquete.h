@@ -5,6 +5,12 @@
 // writes fail, the batch so far is undone and its rows are run again one by
 // one, each as its own item, so that the failing row alone is lost, with its
 // error line, and the summary counts stay exact.
+//
+// A step whose rows write by one statement each needs no savepoint on the
+// embedded engine inside the step's transaction: the engine undoes a failed
+// statement whole, so the row is lost alone as it is. The savepoint's copies
+// of the pages a batch changes (a leaf of each index per row) would cost
+// more than the rows.
 #include "package/steps/PasosPaquete.h"
 
 #include <QHash>
@@ -25,6 +31,8 @@ class cRecordset;
 void CuentaFila(cPackage& p, std::int32_t tipo, Destino d);
 
 // What the function of one package row is given for its work.
+enum class EscriturasFila { Varias, UnaSentencia };
+
 class FilaLote {
 public:
     // The replace question of the row's existing item. A row run again gets
@@ -46,12 +54,13 @@ private:
         std::vector<std::function<void()>> despues;
         Destino destino = Destino::Omitido;
     };
-    FilaLote(cPackage& p, Estado& e, bool enLote, std::vector<std::function<void()>>& deshacer)
-        : p_(p), e_(e), enLote_(enLote), deshacer_(deshacer)
+    FilaLote(cPackage& p, Estado& e, bool enLote, std::vector<std::function<void()>>& deshacer, bool sinPunto = false)
+        : p_(p), e_(e), enLote_(enLote), sinPunto_(sinPunto), deshacer_(deshacer)
     { }
     cPackage& p_;
     Estado& e_;
     bool enLote_;
+    bool sinPunto_;   // in a batch with no savepoint: the row's one statement stands alone
     size_t respondidas_ = 0;
     std::vector<std::function<void()>>& deshacer_;
 };
@@ -82,8 +91,10 @@ private:
 // window's cancel (what was written stays), with the progress advanced once
 // per row and each row counted under tipo. A row that fails outside its
 // writes is skipped with its line, as ImportaFila does. A batch ends with
-// its slice at the latest.
-void ImportaPorLotes(cPackage& p, std::int32_t tipo, TramosPaquete& paq, const std::function<Destino(FilaLote&)>& fila);
+// its slice at the latest. With UnaSentencia every row's Escribe runs one
+// statement of the engine at most.
+void ImportaPorLotes(cPackage& p, std::int32_t tipo, TramosPaquete& paq, const std::function<Destino(FilaLote&)>& fila,
+                     EscriturasFila escrituras = EscriturasFila::Varias);
 
 // The rows of one main table written by bound statements, each text made
 // once per set of columns: a new row by an insert whose key the engine gives

@@ -142,6 +142,60 @@ TEST_P(LotesPaquete, UnaFilaMalaEnMedioDeUnLote)
     EXPECT_EQ(RutaCategoria(lote), u"/Lote/"_s);
 }
 
+// A question the main database itself refuses (a trigger there) in the
+// middle of the second batch, after a category made in that batch and an
+// existing question replaced in it: the refused row alone is lost, with one
+// line; the rows on either side keep consecutive identities, the category
+// is made once, the replaced row keeps its Index, and the teacher is asked
+// once.
+TEST_P(LotesPaquete, UnaFilaRechazadaPorLaBaseEnMedioDeUnLote)
+{
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (80, 1, 'Rechazo');"_s);
+        for (int cod = 1; cod <= kFilasPrueba; ++cod)
+            Pregunta(bd, cod, u"p%1"_s.arg(cod), 1, cod >= 260 ? 80 : 0);
+    });
+    base->bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg) values (3, 280, 0, 'local');"_s);
+    const std::int32_t local = IndicePorCodigo(u"Preguntas"_s, 3, 280);
+    if (GetParam() == Motor::Servidor)
+        base->bd.GetConnection()->Ejecuta(
+            u"create trigger velmora_no before insert on Preguntas for each row begin if new.Cod = 300 then "
+            u"signal sqlstate '45000' set message_text = 'no'; end if; end"_s);
+    else
+        base->bd.GetConnection()->Ejecuta(u"create trigger velmora_no before insert on Preguntas when new.Cod = 300 "
+                                          u"begin select raise(abort, 'no'); end;"_s);
+    cPackage p(entorno, &oyente);
+    oyente.respuestas = {true};
+    Importa(carpeta, p);
+    base->bd.GetConnection()->Ejecuta(u"drop trigger velmora_no"_s);
+
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].endsWith(u" durante ImportarPreguntas"_s)) << lineas[0].toStdString();
+    EXPECT_EQ(oyente.eventos.count(u"Reemplazo"_s), 1);
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), kFilasPrueba - 1);
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3 and Cod = 300;"_s), 0);
+    EXPECT_EQ(IndicePorCodigo(u"Preguntas"_s, 3, 280), local);
+    EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 3 and Cod = 280;"_s), u"p280"_s);
+    for (int cod : {1, 299, 301, kFilasPrueba})
+        EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 3 and Cod = %1;"_s.arg(cod)), u"p%1"_s.arg(cod))
+            << cod;
+    // The file's numbering skips no number (the server's keeps those of a batch undone).
+    if (GetParam() == Motor::Archivo) {
+        EXPECT_EQ(IndicePorCodigo(u"Preguntas"_s, 3, 301), IndicePorCodigo(u"Preguntas"_s, 3, 299) + 1);
+        EXPECT_EQ(IndicePorCodigo(u"Preguntas"_s, 3, 299), IndicePorCodigo(u"Preguntas"_s, 3, 1) + 297);
+    }
+    const CuentaImportacion c = p.ResumenImportacion[TipoElem::Pregunta];
+    EXPECT_EQ(c.añadidos, kFilasPrueba - 2);
+    EXPECT_EQ(c.reemplazados, 1);
+    EXPECT_EQ(c.omitidos, 1);
+    const std::int32_t categ = VarToLong(Texto(u"select Categ from Preguntas where Creador = 3 and Cod = 260;"_s));
+    EXPECT_EQ(RutaCategoria(categ), u"/Rechazo/"_s);
+    EXPECT_EQ(CuentaRegistros(u"select * from Categs2 where Nombre = 'Rechazo';"_s), 1);
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3 and Categ = %1;"_s.arg(categ)),
+              kFilasPrueba - 260);
+}
+
 // Existing questions in a batch that is run again after a failure: each
 // answer holds for its own item, the teacher is asked once per item, and a
 // pair that arrives twice in the batch is one row.

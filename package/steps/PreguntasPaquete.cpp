@@ -221,5 +221,5 @@ void ImportarPreguntas(cPackage& p)
         if (nueva && preguntas->Anota(creador, cod, indice))
             fila.AlDeshacer([&, creador, cod] { preguntas->Olvida(creador, cod); });
         return nueva ? Destino::Añadido : Destino::Reemplazado;
-    });
+        }, EscriturasFila::UnaSentencia);
 }
