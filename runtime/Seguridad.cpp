@@ -4,6 +4,8 @@
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/cLong.h"
 
+#include <QVarLengthArray>
+
 #include <vector>
 
 namespace {
@@ -71,16 +73,24 @@ QString Cifra(const QString& texto, const QString& clave)
 
 QString Descifra(QString& texto, const QString& clave)
 {
-    if (clave.isEmpty())
+    if (clave.isEmpty() || texto.isEmpty())
         return texto;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const int c = CodigoAnsi(texto.at(i));
+    // Every text of a package goes through here: the key's codes are taken
+    // once, and the characters of the code page's first half directly.
+    QVarLengthArray<int, 64> claves(clave.size());
+    for (qsizetype k = 0; k < clave.size(); ++k)
+        claves[k] = ClaveEn(clave, k);
+    QChar* d = texto.data();
+    const qsizetype n = texto.size(), m = clave.size();
+    for (qsizetype i = 0, k = 0; i < n; ++i, k = k + 1 == m ? 0 : k + 1) {
+        const char16_t u = d[i].unicode();
+        const int c = u < 0x80 ? int(u) : CodigoAnsi(d[i]);
         if (c < 32)
             continue;
-        int n = c - ClaveEn(clave, i);
-        if (n < 32)
-            n += 224;
-        texto[i] = CaracterAnsi(n);
+        int r = c - claves[k];
+        if (r < 32)
+            r += 224;
+        d[i] = r < 0x80 ? QChar(char16_t(r)) : CaracterAnsi(r);
     }
     return texto;
 }
