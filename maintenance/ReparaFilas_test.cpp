@@ -666,4 +666,76 @@ TEST_F(ReparaFilas, UnDivisorEscritoEncimaNoSacaFilasDeSuTabla)
     }
 }
 
+// Leaves of a table with an index read whole, lost: the engine's copy stops
+// at each, the index lists every live key, and the report tells exactly the
+// rows the lost leaves held, no more, no fewer. Every other row is back.
+TEST_F(ReparaFilas, LasFilasPerdidasSeCuentanPorLasClavesDeSuIndice)
+{
+    struct Caso {
+        const char* tabla;
+        QList<int> hojas; // by key order: -1 the last
+        char relleno;
+    };
+    const Caso casos[] = {{"PregTest", {5}, '\0'},
+                          {"PregTest", {0, -1}, '\xff'},
+                          {"Respuestas", {3, 9}, '\0'}};
+    for (const Caso& caso : casos) {
+        const QString tabla = QString::fromUtf8(caso.tabla);
+        SCOPED_TRACE(caso.tabla);
+        const QString bd = Copia();
+        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
+                                                               "pagetype = 'leaf' order by path;").arg(tabla));
+        ASSERT_GT(hojas.size(), 10);
+        qint64 perdidas = 0;
+        for (int h : caso.hojas) {
+            const qint64 pagina = hojas[h < 0 ? hojas.size() + h : h];
+            perdidas += Enteros(bd, QStringLiteral("select ncell from dbstat where pageno = %1;").arg(pagina)).value(0);
+            DañaPagina(bd, pagina, caso.relleno);
+        }
+        ASSERT_GT(perdidas, 1);
+        const Contenido legibles = ContenidoLegible(bd, *antes_);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const Contenido despues = LeeContenido(bd);
+        Revisa(legibles, despues, Apartadas(bd));
+        EXPECT_EQ(despues.value(tabla).size(), antes_->value(tabla).size() - perdidas);
+        const QStringList registro = ArchivoBD::Registro(inf);
+        EXPECT_EQ(registro.filter(QStringLiteral("se perdi")).join(u'\n').toStdString(),
+                  QStringLiteral("Tabla %1: se perdieron hasta %2 filas.").arg(tabla).arg(perdidas).toStdString())
+            << registro.join(u'\n').toStdString();
+    }
+}
+
+// An index whose entries are too long for its page, each spread over
+// overflow pages: it still tells its table's rows on loose pages from those
+// of a table of the same shape, both roots lost. Each table gets its own
+// rows back whole, none kept apart.
+TEST(ReparaFilasIndice, UnIndiceDeEntradasDesbordadasDistingueLasFilasSueltas)
+{
+    QTemporaryDir dir;
+    const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+    EscribeBaseLlena(bd);
+    EjecutaEn(bd, "create index TextosTexto on Textos (Texto);"
+                  "update Textos set Texto = Texto || ' ' || hex(randomblob(700)) where \"Index\" % 3 = 0;");
+    const Contenido antes = LeeContenido(bd);
+    ASSERT_GT(Enteros(bd, QStringLiteral("select count(*) from dbstat where name = 'TextosTexto' and "
+                                         "pagetype = 'overflow';")).value(0), 50);
+    for (const char* t : {"Imagenes", "Textos"})
+        DañaPagina(bd, RaizDe(bd, QString::fromUtf8(t)), '\0');
+    const Contenido legibles = ContenidoLegible(bd, antes);
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    const Contenido despues = LeeContenido(bd);
+    const Balance b = Compara(antes, legibles, despues, Apartadas(bd));
+    EXPECT_EQ(b.ajenas, QStringList{});
+    EXPECT_EQ(b.cambiadas, QStringList{});
+    EXPECT_EQ(b.perdidas, QStringList{});
+    const QStringList registro = ArchivoBD::Registro(inf);
+    for (const char* t : {"Imagenes", "Textos"})
+        EXPECT_TRUE(despues.value(QString::fromUtf8(t)) == antes.value(QString::fromUtf8(t)))
+            << t << ": " << despues.value(QString::fromUtf8(t)).size() << " de "
+            << antes.value(QString::fromUtf8(t)).size() << "\n" << registro.join(u'\n').toStdString();
+    EXPECT_EQ(Apartadas(bd).size(), 0) << registro.join(u'\n').toStdString();
+}
+
 } // namespace
