@@ -738,4 +738,48 @@ TEST(ReparaFilasIndice, UnIndiceDeEntradasDesbordadasDistingueLasFilasSueltas)
     EXPECT_EQ(Apartadas(bd).size(), 0) << registro.join(u'\n').toStdString();
 }
 
+// A child pointer of a table's interior page written over with its
+// neighbour's: the engine reads that leaf twice and no longer reaches the
+// one the pointer led to, sound and loose now, its rows listed whole by the
+// table's index. They are the table's live rows, never told as deleted: the
+// table gets all its rows back, and nothing is told lost.
+TEST_F(ReparaFilas, UnaHojaQueSuPadreYaNoAlcanzaVuelveASuTabla)
+{
+    struct Caso {
+        const char* tabla;
+        int celda; // the interior cell whose pointer takes the next one's
+    };
+    const Caso casos[] = {{"PregTest", 0}, {"PregTest", 7}, {"Respuestas", 3}};
+    for (const Caso& caso : casos) {
+        const QString tabla = QString::fromUtf8(caso.tabla);
+        SCOPED_TRACE(std::string(caso.tabla) + " " + std::to_string(caso.celda));
+        const QString bd = Copia();
+        const qint64 raiz = RaizDe(bd, tabla);
+        const QByteArray p = BytesDe(bd).mid((raiz - 1) * 4096, 4096);
+        const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
+        ASSERT_EQ(d[0], 5); // an interior page of a table
+        ASSERT_GT((d[3] << 8) | d[4], caso.celda + 1);
+        auto celda = [&](int i) { return (d[12 + 2 * i] << 8) | d[13 + 2 * i]; };
+        {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((raiz - 1) * 4096 + celda(caso.celda)));
+            f.write(p.mid(celda(caso.celda + 1), 4));
+        }
+        const Contenido legibles = ContenidoLegible(bd, *antes_);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const Contenido despues = LeeContenido(bd);
+        const QList<Apartada> apartadas = Apartadas(bd);
+        Revisa(legibles, despues, apartadas);
+        const QStringList registro = ArchivoBD::Registro(inf);
+        EXPECT_TRUE(despues.value(tabla) == antes_->value(tabla))
+            << despues.value(tabla).size() << " de " << antes_->value(tabla).size() << "\n"
+            << registro.join(u'\n').toStdString();
+        EXPECT_EQ(registro.filter(QRegularExpression(QStringLiteral("se perdi|borradas? antes"))).join(u'\n').toStdString(),
+                  std::string());
+        EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
+    }
+}
+
 } // namespace
