@@ -741,15 +741,18 @@ TEST(ReparaFilasIndice, UnIndiceDeEntradasDesbordadasDistingueLasFilasSueltas)
 // A child pointer of a table's interior page written over with its
 // neighbour's: the engine reads that leaf twice and no longer reaches the
 // one the pointer led to, sound and loose now, its rows listed whole by the
-// table's index. They are the table's live rows, never told as deleted: the
-// table gets all its rows back, and nothing is told lost.
+// table's index, or by its being the only table damaged. They are the
+// table's live rows, never told as deleted: the table gets all its rows
+// back, and where its index lists every key, nothing is told lost.
 TEST_F(ReparaFilas, UnaHojaQueSuPadreYaNoAlcanzaVuelveASuTabla)
 {
     struct Caso {
         const char* tabla;
-        int celda; // the interior cell whose pointer takes the next one's
+        int celda;   // the interior cell whose pointer takes the next one's
+        bool indice; // an index lists its keys
     };
-    const Caso casos[] = {{"PregTest", 0}, {"PregTest", 7}, {"Respuestas", 3}};
+    const Caso casos[] = {{"PregTest", 0, true},   {"PregTest", 7, true}, {"Respuestas", 3, true},
+                          {"Preguntas", 90, false}, {"Textos", 5, false}};
     for (const Caso& caso : casos) {
         const QString tabla = QString::fromUtf8(caso.tabla);
         SCOPED_TRACE(std::string(caso.tabla) + " " + std::to_string(caso.celda));
@@ -776,7 +779,9 @@ TEST_F(ReparaFilas, UnaHojaQueSuPadreYaNoAlcanzaVuelveASuTabla)
         EXPECT_TRUE(despues.value(tabla) == antes_->value(tabla))
             << despues.value(tabla).size() << " de " << antes_->value(tabla).size() << "\n"
             << registro.join(u'\n').toStdString();
-        EXPECT_EQ(registro.filter(QRegularExpression(QStringLiteral("se perdi|borradas? antes"))).join(u'\n').toStdString(),
+        EXPECT_EQ(registro.filter(QRegularExpression(caso.indice ? QStringLiteral("se perdi|borradas? antes")
+                                                                 : QStringLiteral("borradas? antes")))
+                      .join(u'\n').toStdString(),
                   std::string());
         EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
     }
