@@ -16,6 +16,17 @@
 namespace {
 using namespace ReparaFilasPrueba;
 
+// The rows after the repair against the file before: none in another table
+// or back from deletion, none changed, none readable lost.
+void RevisaBalance(const Contenido& antes, const Contenido& legibles, const Contenido& despues,
+                   const QList<Apartada>& apartadas)
+{
+    const Balance b = Compara(antes, legibles, despues, apartadas);
+    EXPECT_EQ(b.ajenas, QStringList{});
+    EXPECT_EQ(b.cambiadas, QStringList{});
+    EXPECT_EQ(b.perdidas, QStringList{});
+}
+
 class ReparaFilas : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -53,14 +64,29 @@ protected:
         return n;
     }
 
-    // The rows after the repair against the file before: none in another
-    // table or back from deletion, none changed, none readable lost.
     static void Revisa(const Contenido& legibles, const Contenido& despues, const QList<Apartada>& apartadas)
     {
-        const Balance b = Compara(*antes_, legibles, despues, apartadas);
-        EXPECT_EQ(b.ajenas, QStringList{});
-        EXPECT_EQ(b.cambiadas, QStringList{});
-        EXPECT_EQ(b.perdidas, QStringList{});
+        RevisaBalance(*antes_, legibles, despues, apartadas);
+    }
+
+    // The repair of a damaged copy, its rows checked (Revisa) and the rows
+    // kept apart all told.
+    struct Reparada {
+        ArchivoBD::Informe inf;
+        Contenido despues;
+        QList<Apartada> apartadas;
+        QStringList registro;
+    };
+    static void ReparaYRevisa(const QString& bd, Reparada& r)
+    {
+        const Contenido legibles = ContenidoLegible(bd, *antes_);
+        r.inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(r.inf.resultado, ArchivoBD::Resultado::Reparado) << r.inf.motivo.toStdString();
+        r.despues = LeeContenido(bd);
+        r.apartadas = Apartadas(bd);
+        Revisa(legibles, r.despues, r.apartadas);
+        r.registro = ArchivoBD::Registro(r.inf);
+        EXPECT_EQ(ApartadasDichas(r.registro), r.apartadas.size()) << r.registro.join(u'\n').toStdString();
     }
 
     QTemporaryDir dir;
@@ -175,15 +201,11 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
             ASSERT_GT(suyas.size(), 4);
             DañaPagina(bd, suyas[suyas.size() / 2], '\0');
         }
-        const Contenido legibles = ContenidoLegible(bd, *antes_);
-
-        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
-        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
-        const Contenido despues = LeeContenido(bd);
-        const QList<Apartada> apartadas = Apartadas(bd);
-        Revisa(legibles, despues, apartadas);
-        const QStringList registro = ArchivoBD::Registro(inf);
-        EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+        const ArchivoBD::Informe& inf = r.inf;
+        const Contenido& despues = r.despues;
+        const QStringList& registro = r.registro;
         // The deleted rows of a table no lost range can hold, and those its
         // index does not list, are told and left out; its live rows all come
         // back. The others are kept apart with its live rows.
@@ -599,10 +621,7 @@ TEST(ReparaFilasSanas, UnaFilaSanaDeUnaTablaDañadaSeQuedaEnSuTabla)
     const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
     ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
     const Contenido despues = LeeContenido(bd);
-    const Balance b = Compara(antes, legibles, despues, Apartadas(bd));
-    EXPECT_EQ(b.ajenas, QStringList{});
-    EXPECT_EQ(b.cambiadas, QStringList{});
-    EXPECT_EQ(b.perdidas, QStringList{});
+    RevisaBalance(antes, legibles, despues, Apartadas(bd));
     for (qint64 k : sanas)
         EXPECT_EQ(despues.value(QStringLiteral("Preguntas")).value(k), antes.value(QStringLiteral("Preguntas")).value(k))
             << k;
@@ -726,10 +745,7 @@ TEST(ReparaFilasIndice, UnIndiceDeEntradasDesbordadasDistingueLasFilasSueltas)
     const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
     ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
     const Contenido despues = LeeContenido(bd);
-    const Balance b = Compara(antes, legibles, despues, Apartadas(bd));
-    EXPECT_EQ(b.ajenas, QStringList{});
-    EXPECT_EQ(b.cambiadas, QStringList{});
-    EXPECT_EQ(b.perdidas, QStringList{});
+    RevisaBalance(antes, legibles, despues, Apartadas(bd));
     const QStringList registro = ArchivoBD::Registro(inf);
     for (const char* t : {"Imagenes", "Textos"})
         EXPECT_TRUE(despues.value(QString::fromUtf8(t)) == antes.value(QString::fromUtf8(t)))
@@ -769,13 +785,10 @@ TEST_F(ReparaFilas, UnaHojaQueSuPadreYaNoAlcanzaVuelveASuTabla)
             ASSERT_TRUE(f.seek((raiz - 1) * 4096 + celda(caso.celda)));
             f.write(p.mid(celda(caso.celda + 1), 4));
         }
-        const Contenido legibles = ContenidoLegible(bd, *antes_);
-        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
-        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
-        const Contenido despues = LeeContenido(bd);
-        const QList<Apartada> apartadas = Apartadas(bd);
-        Revisa(legibles, despues, apartadas);
-        const QStringList registro = ArchivoBD::Registro(inf);
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+        const Contenido& despues = r.despues;
+        const QStringList& registro = r.registro;
         EXPECT_TRUE(despues.value(tabla) == antes_->value(tabla))
             << despues.value(tabla).size() << " de " << antes_->value(tabla).size() << "\n"
             << registro.join(u'\n').toStdString();
@@ -783,7 +796,6 @@ TEST_F(ReparaFilas, UnaHojaQueSuPadreYaNoAlcanzaVuelveASuTabla)
                                                                  : QStringLiteral("borradas? antes")))
                       .join(u'\n').toStdString(),
                   std::string());
-        EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
     }
 }
 
