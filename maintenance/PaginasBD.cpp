@@ -810,6 +810,15 @@ private:
                 dañada = dañada || (codificacion_ <= 1 && !TextosSanos(f.valores));
                 filas.push_back(std::move(f));
             }
+            // No key of the leaf in the range its parent gives: the pointer
+            // was written over, and the leaf it led to is lost with its range.
+            if (!filas.empty() && std::none_of(filas.begin(), filas.end(), [&](const Fila& f) {
+                    return (desde == kMin || f.rowid > desde) && (abierto || f.rowid <= hasta);
+                })) {
+                inf_.dañada[tabla_] = true;
+                inf_.paginaPerdida[tabla_] = true;
+                inf_.huecos[tabla_].append({desde, hasta, abierto});
+            }
             // A divider written over moves the range the parent gives, the
             // leaf itself sound: a key past the range is kept where it lies
             // between the keys read on either side, every leaf between read

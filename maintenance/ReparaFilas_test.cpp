@@ -16,6 +16,17 @@
 namespace {
 using namespace ReparaFilasPrueba;
 
+// The rows after the repair against the file before: none in another table
+// or back from deletion, none changed, none readable lost.
+void RevisaBalance(const Contenido& antes, const Contenido& legibles, const Contenido& despues,
+                   const QList<Apartada>& apartadas)
+{
+    const Balance b = Compara(antes, legibles, despues, apartadas);
+    EXPECT_EQ(b.ajenas, QStringList{});
+    EXPECT_EQ(b.cambiadas, QStringList{});
+    EXPECT_EQ(b.perdidas, QStringList{});
+}
+
 class ReparaFilas : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -53,14 +64,29 @@ protected:
         return n;
     }
 
-    // The rows after the repair against the file before: none in another
-    // table or back from deletion, none changed, none readable lost.
     static void Revisa(const Contenido& legibles, const Contenido& despues, const QList<Apartada>& apartadas)
     {
-        const Balance b = Compara(*antes_, legibles, despues, apartadas);
-        EXPECT_EQ(b.ajenas, QStringList{});
-        EXPECT_EQ(b.cambiadas, QStringList{});
-        EXPECT_EQ(b.perdidas, QStringList{});
+        RevisaBalance(*antes_, legibles, despues, apartadas);
+    }
+
+    // The repair of a damaged copy, its rows checked (Revisa) and the rows
+    // kept apart all told.
+    struct Reparada {
+        ArchivoBD::Informe inf;
+        Contenido despues;
+        QList<Apartada> apartadas;
+        QStringList registro;
+    };
+    static void ReparaYRevisa(const QString& bd, Reparada& r)
+    {
+        const Contenido legibles = ContenidoLegible(bd, *antes_);
+        r.inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(r.inf.resultado, ArchivoBD::Resultado::Reparado) << r.inf.motivo.toStdString();
+        r.despues = LeeContenido(bd);
+        r.apartadas = Apartadas(bd);
+        Revisa(legibles, r.despues, r.apartadas);
+        r.registro = ArchivoBD::Registro(r.inf);
+        EXPECT_EQ(ApartadasDichas(r.registro), r.apartadas.size()) << r.registro.join(u'\n').toStdString();
     }
 
     QTemporaryDir dir;
@@ -175,15 +201,11 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
             ASSERT_GT(suyas.size(), 4);
             DañaPagina(bd, suyas[suyas.size() / 2], '\0');
         }
-        const Contenido legibles = ContenidoLegible(bd, *antes_);
-
-        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
-        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
-        const Contenido despues = LeeContenido(bd);
-        const QList<Apartada> apartadas = Apartadas(bd);
-        Revisa(legibles, despues, apartadas);
-        const QStringList registro = ArchivoBD::Registro(inf);
-        EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+        const ArchivoBD::Informe& inf = r.inf;
+        const Contenido& despues = r.despues;
+        const QStringList& registro = r.registro;
         // The deleted rows of a table no lost range can hold, and those its
         // index does not list, are told and left out; its live rows all come
         // back. The others are kept apart with its live rows.
@@ -599,10 +621,7 @@ TEST(ReparaFilasSanas, UnaFilaSanaDeUnaTablaDañadaSeQuedaEnSuTabla)
     const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
     ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
     const Contenido despues = LeeContenido(bd);
-    const Balance b = Compara(antes, legibles, despues, Apartadas(bd));
-    EXPECT_EQ(b.ajenas, QStringList{});
-    EXPECT_EQ(b.cambiadas, QStringList{});
-    EXPECT_EQ(b.perdidas, QStringList{});
+    RevisaBalance(antes, legibles, despues, Apartadas(bd));
     for (qint64 k : sanas)
         EXPECT_EQ(despues.value(QStringLiteral("Preguntas")).value(k), antes.value(QStringLiteral("Preguntas")).value(k))
             << k;
@@ -663,6 +682,120 @@ TEST_F(ReparaFilas, UnDivisorEscritoEncimaNoSacaFilasDeSuTabla)
         EXPECT_EQ(Apartadas(bd).size(), 0) << registro.join(u'\n').toStdString();
         EXPECT_FALSE(registro.filter(QRegularExpression(QStringLiteral("^Tabla %1: .*dañadas?;").arg(tabla))).isEmpty())
             << registro.join(u'\n').toStdString();
+    }
+}
+
+// Leaves of a table with an index read whole, lost: the engine's copy stops
+// at each, the index lists every live key, and the report tells exactly the
+// rows the lost leaves held, no more, no fewer. Every other row is back.
+TEST_F(ReparaFilas, LasFilasPerdidasSeCuentanPorLasClavesDeSuIndice)
+{
+    struct Caso {
+        const char* tabla;
+        QList<int> hojas; // by key order: -1 the last
+        char relleno;
+    };
+    const Caso casos[] = {{"PregTest", {5}, '\0'},
+                          {"PregTest", {0, -1}, '\xff'},
+                          {"Respuestas", {3, 9}, '\0'}};
+    for (const Caso& caso : casos) {
+        const QString tabla = QString::fromUtf8(caso.tabla);
+        SCOPED_TRACE(caso.tabla);
+        const QString bd = Copia();
+        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
+                                                               "pagetype = 'leaf' order by path;").arg(tabla));
+        ASSERT_GT(hojas.size(), 10);
+        qint64 perdidas = 0;
+        for (int h : caso.hojas) {
+            const qint64 pagina = hojas[h < 0 ? hojas.size() + h : h];
+            perdidas += Enteros(bd, QStringLiteral("select ncell from dbstat where pageno = %1;").arg(pagina)).value(0);
+            DañaPagina(bd, pagina, caso.relleno);
+        }
+        ASSERT_GT(perdidas, 1);
+        const Contenido legibles = ContenidoLegible(bd, *antes_);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const Contenido despues = LeeContenido(bd);
+        Revisa(legibles, despues, Apartadas(bd));
+        EXPECT_EQ(despues.value(tabla).size(), antes_->value(tabla).size() - perdidas);
+        const QStringList registro = ArchivoBD::Registro(inf);
+        EXPECT_EQ(registro.filter(QStringLiteral("se perdi")).join(u'\n').toStdString(),
+                  QStringLiteral("Tabla %1: se perdieron hasta %2 filas.").arg(tabla).arg(perdidas).toStdString())
+            << registro.join(u'\n').toStdString();
+    }
+}
+
+// An index whose entries are too long for its page, each spread over
+// overflow pages: it still tells its table's rows on loose pages from those
+// of a table of the same shape, both roots lost. Each table gets its own
+// rows back whole, none kept apart.
+TEST(ReparaFilasIndice, UnIndiceDeEntradasDesbordadasDistingueLasFilasSueltas)
+{
+    QTemporaryDir dir;
+    const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+    EscribeBaseLlena(bd);
+    EjecutaEn(bd, "create index TextosTexto on Textos (Texto);"
+                  "update Textos set Texto = Texto || ' ' || hex(randomblob(700)) where \"Index\" % 3 = 0;");
+    const Contenido antes = LeeContenido(bd);
+    ASSERT_GT(Enteros(bd, QStringLiteral("select count(*) from dbstat where name = 'TextosTexto' and "
+                                         "pagetype = 'overflow';")).value(0), 50);
+    for (const char* t : {"Imagenes", "Textos"})
+        DañaPagina(bd, RaizDe(bd, QString::fromUtf8(t)), '\0');
+    const Contenido legibles = ContenidoLegible(bd, antes);
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    const Contenido despues = LeeContenido(bd);
+    RevisaBalance(antes, legibles, despues, Apartadas(bd));
+    const QStringList registro = ArchivoBD::Registro(inf);
+    for (const char* t : {"Imagenes", "Textos"})
+        EXPECT_TRUE(despues.value(QString::fromUtf8(t)) == antes.value(QString::fromUtf8(t)))
+            << t << ": " << despues.value(QString::fromUtf8(t)).size() << " de "
+            << antes.value(QString::fromUtf8(t)).size() << "\n" << registro.join(u'\n').toStdString();
+    EXPECT_EQ(Apartadas(bd).size(), 0) << registro.join(u'\n').toStdString();
+}
+
+// A child pointer of a table's interior page written over with its
+// neighbour's: the engine reads that leaf twice and no longer reaches the
+// one the pointer led to, sound and loose now, its rows listed whole by the
+// table's index, or by its being the only table damaged. They are the
+// table's live rows, never told as deleted: the table gets all its rows
+// back, and where its index lists every key, nothing is told lost.
+TEST_F(ReparaFilas, UnaHojaQueSuPadreYaNoAlcanzaVuelveASuTabla)
+{
+    struct Caso {
+        const char* tabla;
+        int celda;   // the interior cell whose pointer takes the next one's
+        bool indice; // an index lists its keys
+    };
+    const Caso casos[] = {{"PregTest", 0, true},   {"PregTest", 7, true}, {"Respuestas", 3, true},
+                          {"Preguntas", 90, false}, {"Textos", 5, false}};
+    for (const Caso& caso : casos) {
+        const QString tabla = QString::fromUtf8(caso.tabla);
+        SCOPED_TRACE(std::string(caso.tabla) + " " + std::to_string(caso.celda));
+        const QString bd = Copia();
+        const qint64 raiz = RaizDe(bd, tabla);
+        const QByteArray p = BytesDe(bd).mid((raiz - 1) * 4096, 4096);
+        const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
+        ASSERT_EQ(d[0], 5); // an interior page of a table
+        ASSERT_GT((d[3] << 8) | d[4], caso.celda + 1);
+        auto celda = [&](int i) { return (d[12 + 2 * i] << 8) | d[13 + 2 * i]; };
+        {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((raiz - 1) * 4096 + celda(caso.celda)));
+            f.write(p.mid(celda(caso.celda + 1), 4));
+        }
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+        const Contenido& despues = r.despues;
+        const QStringList& registro = r.registro;
+        EXPECT_TRUE(despues.value(tabla) == antes_->value(tabla))
+            << despues.value(tabla).size() << " de " << antes_->value(tabla).size() << "\n"
+            << registro.join(u'\n').toStdString();
+        EXPECT_EQ(registro.filter(QRegularExpression(caso.indice ? QStringLiteral("se perdi|borradas? antes")
+                                                                 : QStringLiteral("borradas? antes")))
+                      .join(u'\n').toStdString(),
+                  std::string());
     }
 }
 
