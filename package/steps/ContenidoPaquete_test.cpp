@@ -3,6 +3,7 @@
 // dependency resolution, and round trips from one database into another.
 #include "data/BasePrueba.h"
 #include "data/Consultas.h"
+#include "data/Motor.h"
 #include "data/MotoresPrueba.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -13,6 +14,7 @@
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
+#include "testsupport/LimiteArchivos.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -225,6 +227,64 @@ TEST_P(ContenidoPaquete, IdaYVueltaPorVersion)
     Usa(*b);
     EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 7;"_s), 1);
     EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index = 7;"_s), 1);
+}
+
+// The main database's disk fills in the middle of the question step, while
+// the engine writes out pages of its cache (a bank bigger than the cache):
+// the engine lets the step's whole transaction go. The step ends there with
+// its line; no later question is written outside the step's transaction.
+TEST_P(ContenidoPaquete, DiscoLlenoEnMedioDeLasPreguntas)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "a file-size limit reaches the embedded file only";
+    constexpr int kPreguntas = 60;
+    const QString largo(20000, u'x');
+    Usa(*a);
+    QList<std::int32_t> indices;
+    for (int cod = 1; cod <= kPreguntas; ++cod) {
+        Ej(*a, u"insert into Preguntas (Creador, Cod, Categ, Nivel, NumResp, Correcta, Preg) "
+               u"values (7, %1, 0, 1, 2, 1, '%1 %2');"_s.arg(cod).arg(largo));
+        indices << IndicePorCodigo(u"Preguntas"_s, 7, cod);
+    }
+    const QString destino = tmp.Ruta(u"lleno.pkg"_s);
+    {
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, u"Título"_s);
+        for (std::int32_t i : indices)
+            p.Añadir(i, TipoElem::Pregunta);
+        p.Exportar();
+        ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        p.Comprimir(destino, 0);
+        p.Cerrar();
+    }
+    Usa(*b);
+    cMotor& motor = *b->bd.GetConnection();
+    motor.Ejecuta(u"pragma wal_checkpoint(truncate);"_s);
+    cPackage p(entorno, &oyente);
+    p.Abrir(destino);
+    // Once the step runs, the import's large cache made small, so that its
+    // pages go out to the log as those of a bank larger than the cache do,
+    // and the disk given room for a part of the step alone.
+    std::optional<LimiteTamañoArchivos> lleno;
+    oyente.alMostrar = [&] {
+        if (!lleno && p.Operacion == u"ImportarPreguntas"_s) {
+            motor.Ejecuta(u"pragma cache_size = 20;"_s);
+            const qint64 log = QFileInfo(b->ruta + u"-wal"_s).size();
+            lleno.emplace(std::max(QFileInfo(b->ruta).size(), log) + 300 * 1024);
+        }
+    };
+    p.Importar();
+    const bool encogida = lleno.has_value();
+    lleno.reset();
+    QStringList lineas;
+    for (int i = 0; i < p.Errores.ListCount(); ++i)
+        lineas << p.Errores.List(i);
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(u"disk I/O error"_s)) << lineas[0].toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 7;"_s), 0) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(encogida);
+    EXPECT_FALSE(motor.EnTransaccion());
+    p.Cerrar();
 }
 
 // The pictures an import copies are on disk before it ends, and a disk that

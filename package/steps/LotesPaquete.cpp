@@ -15,6 +15,12 @@ namespace {
 // Raised by a row's writes inside a batch: the batch is undone and run again
 // row by row. Derived from nothing, so that no error trap takes it.
 struct LoteDeshecho { };
+// Raised by a row's writes when the engine let the step's transaction go:
+// carries the error past the row's trap, so that the step ends with it and
+// no later row is written outside the transaction.
+struct TransaccionPerdida {
+    std::exception_ptr error;
+};
 
 // Rows per batch: enough that savepoints cost nothing next to the rows, few
 // enough that a batch run again after a failure costs little.
@@ -55,7 +61,7 @@ bool FilaLote::Escribe(const std::function<void()>& escribe)
         // the engine let the whole transaction go, which ends the step.
         cMotor* motor = BD().GetConnection();
         if (!motor || !motor->EnTransaccion())
-            throw;
+            throw TransaccionPerdida{std::current_exception()};
         p_.Atrapa([e = std::current_exception()] { std::rethrow_exception(e); });
         return false;
     }
@@ -113,6 +119,11 @@ public:
                 p_.AvanzaEstado();
                 paq_.MoveNext();
                 continue;
+            } catch (const TransaccionPerdida& e) {
+                // The batch's rows went with the transaction: none is counted.
+                abierto_ = false;
+                filas_.clear();
+                std::rethrow_exception(e.error);
             }
             p_.AvanzaEstado();
             paq_.MoveNext();
