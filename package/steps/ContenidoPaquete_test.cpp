@@ -287,6 +287,37 @@ TEST_P(ContenidoPaquete, DiscoLlenoEnMedioDeLasPreguntas)
     p.Cerrar();
 }
 
+// A picture row of the exporting database whose Creador no Long holds (a
+// file another program wrote): the question that shows it is never sent
+// under the pair the number's low half makes, which B knows as another
+// picture; the export says so.
+TEST_P(ContenidoPaquete, UnCreadorFueraDeRangoNoSeRecorta)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's Long column holds no such number";
+    Ej(*a, u"insert into Imagenes (Index, Creador, Cod, Categ, Desc, Arch) values (31, %1, 31, 0, 'i', 'i.jpg');"_s
+               .arg((qint64(1) << 32) + C));
+    Ej(*a, u"insert into Preguntas (Index, Creador, Cod, Categ, Img, Nivel, NumResp, Correcta, Preg) "
+           u"values (21, 7, 100, 0, 31, 1, 2, 1, 'q');"_s);
+    Ej(*b, u"insert into Imagenes (Index, Creador, Cod, Categ, Desc, Arch) values (900, 7, 31, 0, 'otra', 'o.jpg');"_s);
+    Usa(*a);
+    const QString destino = tmp.Ruta(u"fuera.pkg"_s);
+    cPackage e(entorno);
+    e.Nuevo(TipoPaq::General, 2.4, u"Título"_s);
+    e.Añadir(Q, TipoElem::Pregunta);
+    e.Exportar();
+    ASSERT_GE(e.Errores.ListCount(), 1);
+    EXPECT_TRUE(e.Errores.List(0).contains(u"Desbordamiento"_s)) << e.Errores.List(0).toStdString();
+    e.Comprimir(destino, 0);
+    e.Cerrar();
+    Usa(*b);
+    cPackage p(entorno, &oyente);
+    p.Abrir(destino);
+    p.Importar();
+    p.Cerrar();
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Img = 900;"_s), 0);
+}
+
 // The pictures an import copies are on disk before it ends, and a disk that
 // cannot put them there is told, never taken for done.
 TEST_P(ContenidoPaquete, LosArchivosImportadosQuedanEnElDisco)

@@ -38,7 +38,10 @@ std::vector<std::array<std::int32_t, 3>> Ternas(const QString& tabla, bool orden
         if (!compactas)
             return VarToLong(r.Celda(i / 3, i % 3));
         const CeldaCompacta& c = celdas[i];
-        return c.tipo == CeldaCompacta::Entero ? std::int32_t(c.entero) : VarToLong(celdas.Lee(i));
+        // A number no Long holds goes through the conversion, which refuses
+        // it as the row set did, rather than being cut to another pair.
+        return c.tipo == CeldaCompacta::Entero && c.entero == std::int32_t(c.entero) ? std::int32_t(c.entero)
+                                                                                    : VarToLong(celdas.Lee(i));
     };
     std::vector<std::array<std::int32_t, 3>> ternas(r.numFilas);
     for (size_t f = 0; f < r.numFilas; ++f)
