@@ -287,6 +287,41 @@ TEST_P(ContenidoPaquete, DiscoLlenoEnMedioDeLasPreguntas)
     p.Cerrar();
 }
 
+// Another program that would write the main database while the question
+// step runs finds it taken for the whole step: no row of the step can meet
+// a busy database in the middle, and every row arrives.
+TEST_P(ContenidoPaquete, OtroProgramaNoEntraEnMedioDeLasPreguntas)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "another program's lock on the embedded file";
+    LlenaEjemplo(*a);
+    const QString destino = Exporta(2.4);
+    Usa(*b);
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(b->ruta).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QList<int> intentos;
+    cPackage p(entorno, &oyente);
+    oyente.alMostrar = [&] {
+        if (p.Operacion != u"ImportarPreguntas"_s)
+            return;
+        const int rc = sqlite3_exec(otro, "begin immediate;", nullptr, nullptr, nullptr);
+        intentos << rc;
+        if (rc == SQLITE_OK)
+            sqlite3_exec(otro, "rollback;", nullptr, nullptr, nullptr);
+    };
+    p.Abrir(destino);
+    p.PreguntaReemplazo = false;
+    p.Reemplazar = true;
+    p.Importar();
+    sqlite3_close(otro);
+    EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+    ASSERT_FALSE(intentos.isEmpty());
+    for (int rc : intentos)
+        EXPECT_EQ(rc, SQLITE_BUSY);
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 7 and Cod = 100;"_s), 1);
+    p.Cerrar();
+}
+
 // A picture row of the exporting database whose Creador no Long holds (a
 // file another program wrote): the question that shows it is never sent
 // under the pair the number's low half makes, which B knows as another
