@@ -8,10 +8,14 @@
 #include "package/PaquetePrueba.h"
 #include "package/PlantillaPaquete.h"
 #include "package/steps/FilasPaquete.h"
+#include "package/steps/IdentidadesPaquete.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/Seguridad.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -308,6 +312,41 @@ TEST_F(FilasDelPaquete, CadaValorEnLaColumnaNombrada)
     EXPECT_EQ(ConsultaArchivo(bd, "select group_concat(Cod || '|' || ifnull(Creador, '-') || '|' || Desc, ',') from "
                                   "(select * from Textos order by \"Index\")"),
               u"1|7|uno,2|8|dos,3|9|tres,4|0|cuatro,6|6|seis"_s);
+}
+
+// The pairs of a table by Index, whatever the Indexes are: a run with holes
+// the list still takes, one too sparse for it, negative ones, the largest
+// Long; an Index absent gives no pair, never a neighbour's.
+TEST_P(FilasExportadas, ParesDeCualquierIndice)
+{
+    const std::vector<std::vector<std::int32_t>> casos = {
+        {21, 22}, {1, 3, 1030}, {1, 3, 1031}, {-7, 3}, {2147483647, 4}, {5, 2000000}};
+    for (const auto& indices : casos) {
+        // The server's Index column holds no negative number.
+        if (GetParam() == Motor::Servidor && *std::min_element(indices.begin(), indices.end()) < 0)
+            continue;
+        SCOPED_TRACE(::testing::PrintToString(indices));
+        Ej(u"delete from Textos;"_s);
+        for (std::int32_t i : indices)
+            Ej(u"insert into Textos (Index, Creador, Cod, Categ, Desc, Texto) values (%1, 7, %2, 0, 'd', 't');"_s
+                   .arg(i)
+                   .arg(i % 1000 + 1000));
+        const ParesTabla pares(u"Textos"_s);
+        for (std::int32_t i : indices) {
+            std::int32_t creador = -1, cod = -1;
+            EXPECT_TRUE(pares.Par(i, creador, cod)) << i;
+            EXPECT_EQ(creador, 7) << i;
+            EXPECT_EQ(cod, i % 1000 + 1000) << i;
+        }
+        for (std::int32_t i : {-8, -1, 0, 2, 1029, 1032, 2147483646, std::numeric_limits<std::int32_t>::min()}) {
+            if (std::find(indices.begin(), indices.end(), i) != indices.end())
+                continue;
+            std::int32_t creador = -1, cod = -1;
+            EXPECT_FALSE(pares.Par(i, creador, cod)) << i;
+            EXPECT_EQ(creador, 0) << i;
+            EXPECT_EQ(cod, 0) << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, FilasExportadas, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
