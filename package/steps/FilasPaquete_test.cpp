@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -312,6 +313,36 @@ TEST_F(FilasDelPaquete, CadaValorEnLaColumnaNombrada)
     EXPECT_EQ(ConsultaArchivo(bd, "select group_concat(Cod || '|' || ifnull(Creador, '-') || '|' || Desc, ',') from "
                                   "(select * from Textos order by \"Index\")"),
               u"1|7|uno,2|8|dos,3|9|tres,4|0|cuatro,6|6|seis"_s);
+}
+
+// Rows of shapes that alternate, and a shape met again after others: each
+// row is written with its own columns, none under the statement of the
+// shape before it.
+TEST_P(FilasExportadas, FormasQueSeAlternan)
+{
+    const QString carpeta = tmp.Ruta(u"formas"_s);
+    QDir().mkpath(carpeta);
+    QFile::copy(Plantilla(), carpeta + u"/Exportar.mdb"_s);
+    {
+        cDatabase bd;
+        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
+        FilasPaquete f(bd, u"Textos"_s);
+        const char* formas[] = {"cd", "cdt", "cd", "ct", "cdt", "cdt", "c", "cd"};
+        int cod = 0;
+        for (const char* forma : formas) {
+            ++cod;
+            f.Añade([&] {
+                Pon(f, u"Cod"_s, cod);
+                if (std::strchr(forma, 'd'))
+                    Pon(f, u"Desc"_s, u"d%1"_s.arg(cod));
+                if (std::strchr(forma, 't'))
+                    Pon(f, u"Texto"_s, u"t%1"_s.arg(cod));
+            });
+        }
+        bd.CloseEx();
+    }
+    EXPECT_EQ(Filas(carpeta, u"select Cod, Desc, Texto from Textos order by Cod;"_s).join(u' ').toStdString(),
+              "1|d1| 2|d2|t2 3|d3| 4||t4 5|d5|t5 6|d6|t6 7|| 8|d8|");
 }
 
 // The pairs of a table by Index, whatever the Indexes are: a run with holes
