@@ -120,6 +120,24 @@ protected:
         return destino;
     }
 
+    // The questions given, exported from A at 2.4 without what they need;
+    // the package's file and the export's lines.
+    QString ExportaPreguntas(const QList<std::int32_t>& indices, QStringList& lineas)
+    {
+        Usa(*a);
+        const QString destino = tmp.Ruta(u"p%1.pkg"_s.arg(++paquetes));
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, u"Título"_s);
+        for (std::int32_t i : indices)
+            p.Añadir(i, TipoElem::Pregunta);
+        p.Exportar();
+        for (int i = 0; i < p.Errores.ListCount(); ++i)
+            lineas << p.Errores.List(i);
+        p.Comprimir(destino, 0);
+        p.Cerrar();
+        return destino;
+    }
+
     // Exported from A, then imported into B.
     QString IdaYVuelta(double version, cLista* errores = nullptr, std::int32_t opciones = 0)
     {
@@ -246,17 +264,9 @@ TEST_P(ContenidoPaquete, DiscoLlenoEnMedioDeLasPreguntas)
                u"values (7, %1, 0, 1, 2, 1, '%1 %2');"_s.arg(cod).arg(largo));
         indices << IndicePorCodigo(u"Preguntas"_s, 7, cod);
     }
-    const QString destino = tmp.Ruta(u"lleno.pkg"_s);
-    {
-        cPackage p(entorno);
-        p.Nuevo(TipoPaq::General, 2.4, u"Título"_s);
-        for (std::int32_t i : indices)
-            p.Añadir(i, TipoElem::Pregunta);
-        p.Exportar();
-        ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
-        p.Comprimir(destino, 0);
-        p.Cerrar();
-    }
+    QStringList exportadas;
+    const QString destino = ExportaPreguntas(indices, exportadas);
+    ASSERT_TRUE(exportadas.isEmpty()) << exportadas.join(u'\n').toStdString();
     Usa(*b);
     cMotor& motor = *b->bd.GetConnection();
     motor.Ejecuta(u"pragma wal_checkpoint(truncate);"_s);
@@ -335,16 +345,10 @@ TEST_P(ContenidoPaquete, UnCreadorFueraDeRangoNoSeRecorta)
     Ej(*a, u"insert into Preguntas (Index, Creador, Cod, Categ, Img, Nivel, NumResp, Correcta, Preg) "
            u"values (21, 7, 100, 0, 31, 1, 2, 1, 'q');"_s);
     Ej(*b, u"insert into Imagenes (Index, Creador, Cod, Categ, Desc, Arch) values (900, 7, 31, 0, 'otra', 'o.jpg');"_s);
-    Usa(*a);
-    const QString destino = tmp.Ruta(u"fuera.pkg"_s);
-    cPackage e(entorno);
-    e.Nuevo(TipoPaq::General, 2.4, u"Título"_s);
-    e.Añadir(Q, TipoElem::Pregunta);
-    e.Exportar();
-    ASSERT_GE(e.Errores.ListCount(), 1);
-    EXPECT_TRUE(e.Errores.List(0).contains(u"Desbordamiento"_s)) << e.Errores.List(0).toStdString();
-    e.Comprimir(destino, 0);
-    e.Cerrar();
+    QStringList exportadas;
+    const QString destino = ExportaPreguntas({Q}, exportadas);
+    ASSERT_EQ(exportadas.size(), 1) << exportadas.join(u'\n').toStdString();
+    EXPECT_TRUE(exportadas[0].contains(u"Desbordamiento"_s)) << exportadas[0].toStdString();
     Usa(*b);
     cPackage p(entorno, &oyente);
     p.Abrir(destino);
