@@ -115,10 +115,13 @@ private:
     QString ocupada_;
 };
 
-// The folder's own name, absolute, as the restore renames it.
+// The folder's own name, absolute, as the restore renames it: through any
+// link, so that the folder swapped is the one the server reads, and the
+// earlier data removed are never reached through a moved link.
 QString CarpetaAbsoluta(const QString& carpeta)
 {
-    return QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());
+    const QString real = QFileInfo(carpeta).canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath()) : real;
 }
 
 // Removes the earlier data left by a restore, its mark last, so that what

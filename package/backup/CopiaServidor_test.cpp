@@ -1019,6 +1019,36 @@ TEST_F(CopiaServidorReal, LosDatosAnterioresQueNoSeQuitanNoFrenanLaSiguiente)
     EXPECT_FALSE(QFileInfo::exists(antes));
 }
 
+// The data folder named through a link (a database kept on another disk,
+// a shorter name): the restore swaps the folder the server reads, so the
+// server comes up on the backup, and the earlier data removed are that
+// folder's, never the live folder reached through the moved link.
+TEST_F(CopiaServidorReal, UnaCarpetaDeDatosNombradaPorUnEnlace)
+{
+    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
+    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    const QString real = entorno.bdCarpetaDatos;
+    const QString enlace = tmp.Ruta(u"enlace"_s);
+    ASSERT_TRUE(QFile::link(real, enlace));
+    entorno.bdCarpetaDatos = enlace;
+    const QString copia = CopiaEnCarpeta();
+    BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
+
+    QStringList avisos;
+    EXPECT_EQ(Restaura(copia, &avisos), QStringList{});
+    EXPECT_EQ(avisos, QStringList{});
+    ASSERT_TRUE(BD().IsOpen());
+    EXPECT_EQ(Valor(u"select count(*) from MarcaCopia"_s), u"1"_s);
+    EXPECT_TRUE(QFileInfo::exists(real + u"/MarcaCopia.frm"_s));
+    EXPECT_TRUE(QFileInfo(enlace).isSymLink());
+    EXPECT_EQ(QFileInfo(enlace).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
+    for (const QString& d : {real, enlace}) {
+        EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(d))) << d.toStdString();
+        EXPECT_FALSE(QFileInfo(CarpetaAntesDeRestaurar(d)).isSymLink()) << d.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(d + u".restaurando"_s)) << d.toStdString();
+    }
+}
+
 // A backup the program could not be started on (nobody could log in) is
 // seen once the server has come up on it, and taken out again: the server
 // holds the data it had, row for row, and nothing says it was restored.
