@@ -75,27 +75,37 @@ std::chrono::milliseconds& LimiteEspera()
 // folders under it, a backup would copy a folder being renamed. A lock of
 // the system on the folder that holds the server's databases, which goes
 // with its holder however that ends: exclusive for a restore, shared for a
-// backup. Where the folder cannot be opened to take it, the work goes on as
-// before.
+// backup. A backup also holds the data folder itself alone: a second one
+// would find the server stopped by the first, leave it to the first to
+// start again, and copy its files while it runs. Where a folder cannot be
+// opened to take it, the work goes on as before.
 class CerrojoServidor {
 public:
-    CerrojoServidor(const QString& carpeta, bool exclusivo)
+    CerrojoServidor(const QString& carpeta, bool exclusivo, const QString& datos = {})
     {
-        fd_ = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ < 0 || Toma(exclusivo ? LOCK_EX : LOCK_SH) || errno != EWOULDBLOCK)
+        fd_ = Abre(carpeta);
+        if (fd_ < 0)
             return;
-        // Held: by a backup when a shared one can still be had.
-        if (exclusivo && Toma(LOCK_SH)) {
-            ::flock(fd_, LOCK_UN);
-            ocupada_ = kCopiaEnCurso;
-        } else {
-            ocupada_ = kOtraEnCurso;
+        if (!Toma(fd_, exclusivo ? LOCK_EX : LOCK_SH)) {
+            if (errno != EWOULDBLOCK)
+                return;
+            // Held: by a backup when a shared one can still be had.
+            if (exclusivo && Toma(fd_, LOCK_SH)) {
+                ::flock(fd_, LOCK_UN);
+                ocupada_ = kCopiaEnCurso;
+            } else {
+                ocupada_ = kOtraEnCurso;
+            }
+            return;
         }
+        if (!datos.isEmpty() && (datosFd_ = Abre(datos)) >= 0 && !Toma(datosFd_, LOCK_EX) && errno == EWOULDBLOCK)
+            ocupada_ = kCopiaEnCurso;
     }
     ~CerrojoServidor()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        for (const int fd : {datosFd_, fd_})
+            if (fd >= 0)
+                ::close(fd);
     }
     CerrojoServidor(const CerrojoServidor&) = delete;
     CerrojoServidor& operator=(const CerrojoServidor&) = delete;
@@ -103,15 +113,19 @@ public:
     const QString& Ocupada() const { return ocupada_; }
 
 private:
-    bool Toma(int modo)
+    static int Abre(const QString& carpeta)
+    {
+        return ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    static bool Toma(int fd, int modo)
     {
         int r;
-        while ((r = ::flock(fd_, modo | LOCK_NB)) != 0 && errno == EINTR) {
+        while ((r = ::flock(fd, modo | LOCK_NB)) != 0 && errno == EINTR) {
         }
         return r == 0;
     }
 
-    int fd_ = -1;
+    int fd_ = -1, datosFd_ = -1;
     QString ocupada_;
 };
 
@@ -340,7 +354,8 @@ void ExportaCarpetaDatos(cPackage& p)
         return p.AnulaExportacion();
     }
     // Taken before the folder is read: a restore may be renaming it.
-    const CerrojoServidor cerrojo(QFileInfo(CarpetaAbsoluta(e.bdCarpetaDatos)).absolutePath(), false);
+    const QString datos = CarpetaAbsoluta(e.bdCarpetaDatos);
+    const CerrojoServidor cerrojo(QFileInfo(datos).absolutePath(), false, datos);
     if (!cerrojo.Ocupada().isEmpty()) {
         p.AnotaError(cerrojo.Ocupada());
         return p.AnulaExportacion();

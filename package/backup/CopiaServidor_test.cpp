@@ -468,8 +468,9 @@ TEST_F(CopiaServidor, UnaCopiaYUnaRestauracionNoSeCruzan)
 }
 
 // Another program on the same server (a process of its own) holding the
-// lock as a restore holds it, or as a backup does: the backup, or the
-// restore, is refused and says which; a backup goes on beside a backup.
+// server's lock as a restore holds it, or as a backup does: the backup, or
+// the restore, is refused and says which; a backup goes on beside the shared
+// hold alone, which leaves its data folder free.
 TEST_F(CopiaServidor, OtroProgramaConElCerrojoDelServidor)
 {
     servicios.Añade(kServicio, EstadoServicio::EnMarcha);
@@ -509,6 +510,47 @@ TEST_F(CopiaServidor, OtroProgramaConElCerrojoDelServidor)
         EXPECT_FALSE(fallida);
         EXPECT_EQ(Contenido(tmp.Ruta(u"otra/Exportar"_s)).join(u" "_s), u"a.dat=actual b.dat=dos"_s);
     }
+    EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), datos);
+    EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+    EXPECT_TRUE(BD().IsOpen());
+}
+
+// Two backups of one server at once: the second would find the server
+// stopped by the first, leave it to the first to start again, and copy its
+// files while it runs once the first is done. A backup in another program,
+// stopped while it has the server down, holds it: a backup here is refused,
+// touching nothing, and says why; so is a restore.
+TEST_F(CopiaServidor, DosCopiasALaVezNoSeCruzan)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString carpeta = CopiaEnCarpeta();
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+    const QStringList datos = Contenido(entorno.bdCarpetaDatos);
+    servicios.peticiones.clear();
+    const ProcesoDetenido otra([&] {
+        // The child's own database, never opened: the parent's connection
+        // is left alone.
+        static cDatabase propia;
+        ContextoDatos().bd = &propia;
+        servicios.alConsultar = [&](const QString&) {
+            if (servicios.servicios[0].datos.estado == EstadoServicio::Detenido)
+                ::raise(SIGSTOP);
+        };
+        CopiaEnCarpeta(nullptr, nullptr, u"otra"_s);
+        ::_exit(1);
+    });
+    ASSERT_TRUE(otra.Detenido());
+    const QString enCurso = u"Otro programa está haciendo una copia de seguridad de este servidor; espere a que "
+                            u"termine y vuelva a intentarlo durante "_s;
+    QStringList lineas;
+    bool fallida = false;
+    CopiaEnCarpeta(&lineas, &fallida, u"segunda"_s);
+    EXPECT_EQ(lineas, QStringList{enCurso + u"la creación de la copia de seguridad"_s});
+    EXPECT_TRUE(fallida);
+    EXPECT_FALSE(QFileInfo::exists(tmp.Ruta(u"segunda/Exportar"_s)));
+    EXPECT_EQ(Restaura(carpeta), QStringList{enCurso + u"Importar"_s});
+    EXPECT_TRUE(servicios.peticiones.empty());
+    EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
     EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), datos);
     EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
     EXPECT_TRUE(BD().IsOpen());
