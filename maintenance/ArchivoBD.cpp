@@ -185,6 +185,39 @@ bool DejaElDiario(Conexion& c, QString& motivo)
     return true;
 }
 
+// The room the held file grows into when its log is folded in, taken before
+// the fold: a fold stopped by a full disk would leave the file's own pages
+// part rewritten. False, with motivo, and the file as it was, when there is
+// none.
+bool SitioParaElDiario(Conexion& c, QString& motivo)
+{
+    if (!ConMarcos(c.ruta + QStringLiteral("-wal")))
+        return true;
+    QStringList paginas, tamaño;
+    if (!Columna(c.db, QStringLiteral("pragma page_count;"), paginas) || paginas.isEmpty()
+        || !Columna(c.db, QStringLiteral("pragma page_size;"), tamaño) || tamaño.isEmpty()) {
+        motivo = c.Error();
+        return false;
+    }
+    int pagina = tamaño.front().toInt();
+    const qint64 antes = QFileInfo(c.ruta).size();
+    sqlite3_int64 hace = paginas.front().toLongLong() * pagina;
+    if (hace <= antes || pagina <= 0)
+        return true;
+    // Through the engine's own handle: a second one closed would drop its
+    // locks on the file. Chunks of one page leave the sizes it sets exact.
+    sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &pagina);
+    const bool hay = sqlite3_file_control(c.db, "main", SQLITE_FCNTL_SIZE_HINT, &hace) == SQLITE_OK;
+    sqlite3_file* f = nullptr;
+    if (!hay && sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods)
+        f->pMethods->xTruncate(f, antes);
+    int sinTrozos = 0;
+    sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &sinTrozos);
+    if (!hay)
+        motivo = QStringLiteral("No hay sitio en el disco para pasar a la base de datos lo que guarda su diario.");
+    return hay;
+}
+
 QString NombreCopia(const QString& ruta)
 {
     const QString base = ruta + QStringLiteral(".copia-") + Reloj::Ahora().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -1279,7 +1312,7 @@ Informe Repara(const QString& ruta)
     if (Integridad(c, nullptr, 1) == QLatin1String("ok")) {
         // A log left unfolded leaves the file's own pages stale: the page
         // reader would tell on rows that are no more and miss the log's.
-        if (!DejaElDiario(c, inf.motivo)) {
+        if (!SitioParaElDiario(c, inf.motivo) || !DejaElDiario(c, inf.motivo)) {
             inf.resultado = Resultado::Fallo;
             return inf;
         }

@@ -126,7 +126,8 @@ TEST(DiarioReparacion, LaBaseYSuDiarioQuedanComoEstabanYLaCopiaLosLleva)
 // past the end of the file. The page reader reads the file, not its log:
 // with the log folded in, the rows are told; where it cannot be (the disk
 // is full) the file's own pages are stale, and the check ends as a failure
-// that says why rather than telling part of the rows. Every row stays.
+// that says why rather than telling part of the rows. Every row stays,
+// and the file and its log are left byte for byte as they were.
 TEST(DiarioReparacion, LasFilasDudosasDelDiarioNoSeCuentanSinVolcarlo)
 {
     const CasoDisco casos[] = {
@@ -142,8 +143,17 @@ TEST(DiarioReparacion, LasFilasDudosasDelDiarioNoSeCuentanSinVolcarlo)
         EscribeEnElDiario(bd, "'Solo en el diario ' || i || cast(x'feffc328' as text)");
         const qint64 tamaño = QFileInfo(bd).size();
         ASSERT_GT(Cuenta(bd, "pragma page_count;"), tamaño / 4096);
+        const QByteArray archivo = BytesDe(bd);
+        const QByteArray diario = BytesDe(bd + QStringLiteral("-wal"));
         const ArchivoBD::Informe inf = ReparaCon(bd, caso.discoLleno ? tamaño : 0);
         ASSERT_EQ(inf.resultado, caso.resultado) << inf.motivo.toStdString();
+        if (caso.resultado == ArchivoBD::Resultado::Fallo) {
+            // Left as they were, byte for byte: not the file part folded.
+            EXPECT_EQ(inf.motivo, QStringLiteral("No hay sitio en el disco para pasar a la base de datos lo que "
+                                                 "guarda su diario."));
+            EXPECT_TRUE(BytesDe(bd) == archivo);
+            EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")) == diario);
+        }
         if (caso.resultado == ArchivoBD::Resultado::Correcto) {
             ASSERT_EQ(inf.dudosas.size(), 1);
             EXPECT_EQ(inf.dudosas[0].tabla, QStringLiteral("Preguntas"));
