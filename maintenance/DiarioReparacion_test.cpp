@@ -7,6 +7,7 @@
 
 #include "data/BaseDanadaPrueba.h"
 #include "testsupport/LimiteArchivos.h"
+#include "testsupport/Prueba.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +163,75 @@ TEST(DiarioReparacion, LasFilasDudosasDelDiarioNoSeCuentanSinVolcarlo)
         } else {
             EXPECT_FALSE(inf.motivo.isEmpty());
             EXPECT_TRUE(inf.copia.isEmpty());
+        }
+        EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
+    }
+}
+
+// A sound file whose log cannot be folded in is refused; the cases that
+// were told right before still are: a folder nothing may be made in or
+// removed from while the file and its log may be written (a shared folder,
+// a log made by someone who may), the log already folded in (a file in
+// write-ahead mode without it); one another program has open is in use,
+// left byte for byte. Every row stays.
+TEST(DiarioReparacion, LoQueSeContabaSinVolcarSigueContandose)
+{
+    struct Caso {
+        const char* nombre;
+        bool volcado;      // the log folded in beforehand
+        bool soloLectura;  // nothing made or removed in the folder
+        bool abiertaEnOtro; // another program has it open
+        ArchivoBD::Resultado resultado;
+    };
+    const Caso casos[] = {
+        {"diario en carpeta de solo lectura", false, true, false, ArchivoBD::Resultado::Correcto},
+        {"sin diario", true, false, false, ArchivoBD::Resultado::Correcto},
+        {"abierta en otro programa", false, false, true, ArchivoBD::Resultado::EnUso},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir dir;
+        const QString carpeta = dir.filePath(QStringLiteral("bd"));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString bd = carpeta + QStringLiteral("/BD.mdb");
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, kPreguntas);
+        EscribeEnElDiario(bd, "'Solo en el diario ' || i || cast(x'feffc328' as text)");
+        if (caso.volcado) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, "pragma wal_checkpoint(truncate);", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+            QFile::remove(bd + QStringLiteral("-wal"));
+        }
+        QFile::remove(bd + QStringLiteral("-shm"));
+        sqlite3* otro = nullptr;
+        if (caso.abiertaEnOtro) {
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &otro), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(otro, "begin; select count(*) from Preguntas;", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        const QByteArray archivo = BytesDe(bd);
+        const QByteArray diario = BytesDe(bd + QStringLiteral("-wal"));
+        ArchivoBD::Informe inf;
+        {
+            std::optional<SoloLecturaPrueba> solo;
+            if (caso.soloLectura && !solo.emplace(carpeta).Activo())
+                GTEST_SKIP() << "no se puede impedir que se escriba en la carpeta";
+            inf = ArchivoBD::Repara(bd);
+        }
+        EXPECT_EQ(inf.resultado, caso.resultado) << inf.motivo.toStdString();
+        if (caso.resultado == ArchivoBD::Resultado::Correcto) {
+            ASSERT_EQ(inf.dudosas.size(), 1);
+            EXPECT_EQ(inf.dudosas[0].tabla, QStringLiteral("Preguntas"));
+            EXPECT_GE(inf.dudosas[0].filas, kEnElDiario);
+        } else {
+            EXPECT_TRUE(BytesDe(bd) == archivo);
+            EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")) == diario);
+        }
+        if (otro) {
+            sqlite3_exec(otro, "rollback;", nullptr, nullptr, nullptr);
+            sqlite3_close(otro);
         }
         EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
     }
