@@ -10,16 +10,19 @@
 #include "testsupport/ProcesoHijo.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -411,6 +414,108 @@ TEST_F(CopiaServidor, LosDatosAnterioresQueNoSeQuitanNoFrenanLaSiguiente)
     EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
 }
 
+// A restore killed at any moment, one whose backup the server comes up on
+// and one it does not (the database does not open on it, so the earlier
+// data go back): the mark that lets the next restore remove the earlier
+// data is there only once the backup's data are in place and proven, never
+// beside the only copy of the teacher's data. Unmarked earlier data are the
+// teacher's as they were, and the next restore refuses them; marked ones go,
+// and it restores.
+TEST_F(CopiaServidor, UnaRestauracionMatadaNuncaMarcaLosUnicosDatos)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    // Enough files that each step takes a while to be killed in.
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(tmp.Escribe(u"datos/t%1.dat"_s.arg(i, 2, 10, QChar(u'0')), QByteArray(2000, char('a' + i % 26))));
+    const QString carpeta = CopiaEnCarpeta();
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const QString marca = antes + u"/.restauracion-terminada"_s;
+    const QStringList deLaCopia = Contenido(carpeta + u"/Exportar"_s);
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+    const QString modelo = tmp.Ruta(u"modelo"_s);
+    ASSERT_TRUE(QDir().rename(datos, modelo));
+    const auto prepara = [&] {
+        for (const QString& d : {datos, antes, datos + u".restaurando"_s})
+            QDir(d).removeRecursively();
+        QDir().mkpath(datos + u"/sub"_s);
+        for (const QFileInfo& i : QDir(modelo).entryInfoList(QDir::Files | QDir::Hidden))
+            QFile::copy(i.filePath(), datos + u'/' + i.fileName());
+        QFile::copy(modelo + u"/sub/c.dat"_s, datos + u"/sub/c.dat"_s);
+    };
+    prepara();
+    const QStringList previos = Contenido(datos);
+    ASSERT_NE(previos, deLaCopia);
+    const auto restauraEnHijo = [&](bool probada, qint64 microsegundos) {
+        QThreadPool::globalInstance()->waitForDone();
+        std::fflush(nullptr);
+        const pid_t hijo = ::fork();
+        if (hijo == 0) {
+            // The child's own connection: the parent's is left alone.
+            static cDatabase propia;
+            ContextoDatos().bd = &propia;
+            if (!probada)
+                entorno.bdParams = u"database=velmora_no_existe"_s;
+            // The server takes a while to stop and to start.
+            servicios.servicios[0].consultasPendientes = 8;
+            Restaura(carpeta);
+            ::_exit(0);
+        }
+        if (microsegundos >= 0) {
+            ::usleep(useconds_t(microsegundos));
+            ::kill(hijo, SIGKILL);
+        }
+        int estado = 0;
+        while (::waitpid(hijo, &estado, 0) < 0 && errno == EINTR) { }
+    };
+    for (const bool probada : {true, false}) {
+        SCOPED_TRACE(probada ? "probada" : "sin probar");
+        prepara();
+        QElapsedTimer reloj;
+        reloj.start();
+        restauraEnHijo(probada, -1);
+        const qint64 entera = reloj.nsecsElapsed() / 1000;
+        ASSERT_EQ(Contenido(datos), probada ? deLaCopia : previos);
+        ASSERT_FALSE(QFileInfo::exists(antes));
+        int marcadas = 0, sinMarca = 0;
+        for (int paso = 0; paso <= 16; ++paso) {
+            const qint64 us = entera * paso / 16;
+            SCOPED_TRACE(us);
+            prepara();
+            restauraEnHijo(probada, us);
+            if (QFileInfo::exists(marca)) {
+                ++marcadas;
+                EXPECT_TRUE(probada);
+                EXPECT_EQ(Contenido(datos), deLaCopia);
+            } else if (QFileInfo::exists(antes)) {
+                ++sinMarca;
+                EXPECT_EQ(Contenido(antes), previos);
+            } else {
+                const QStringList ahora = Contenido(datos);
+                EXPECT_TRUE(ahora == previos || (probada && ahora == deLaCopia)) << ahora.join(u" "_s).toStdString();
+            }
+            const bool rechazada = QFileInfo::exists(antes) && !QFileInfo::exists(marca);
+            const QStringList lineas = Restaura(carpeta);
+            if (rechazada) {
+                ASSERT_EQ(lineas.size(), 1);
+                EXPECT_TRUE(lineas[0].startsWith(u"Una restauración anterior no terminó"_s)) << lineas[0].toStdString();
+                EXPECT_EQ(Contenido(antes), previos);
+            } else {
+                EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u"\n"_s).toStdString();
+                EXPECT_EQ(Contenido(datos), deLaCopia);
+                EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+            }
+        }
+        // Where the kills landed, for whoever reads the test's results.
+        RecordProperty(probada ? "probada" : "sin_probar",
+                       u"con la marca %1, con los datos anteriores sin ella %2, entera %3 us"_s.arg(marcadas)
+                           .arg(sinMarca)
+                           .arg(entera)
+                           .toStdString());
+    }
+    EXPECT_TRUE(BD().IsOpen());
+}
+
 // A backup while a restore swaps the server's folders would copy a folder
 // being renamed, and a restore while a backup copies would rename it under
 // the copy: whichever comes second is refused, touching nothing, and says
@@ -527,7 +632,7 @@ TEST_F(CopiaServidor, DosCopiasALaVezNoSeCruzan)
     ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
     const QStringList datos = Contenido(entorno.bdCarpetaDatos);
     servicios.peticiones.clear();
-    const ProcesoDetenido otra([&] {
+    ProcesoDetenido otra([&] {
         // The child's own database, never opened: the parent's connection
         // is left alone.
         static cDatabase propia;
@@ -553,6 +658,14 @@ TEST_F(CopiaServidor, DosCopiasALaVezNoSeCruzan)
     EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
     EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), datos);
     EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+
+    // The other program killed: what it held goes with it.
+    otra.Mata();
+    CopiaEnCarpeta(&lineas, &fallida, u"segunda"_s);
+    EXPECT_EQ(lineas, QStringList{});
+    EXPECT_FALSE(fallida);
+    EXPECT_EQ(Contenido(tmp.Ruta(u"segunda/Exportar"_s)).join(u" "_s), u"a.dat=actual b.dat=dos"_s);
+    EXPECT_EQ(servicios.peticiones, (std::vector<QString>{u"Detiene mariadb"_s, u"Inicia mariadb"_s}));
     EXPECT_TRUE(BD().IsOpen());
 }
 
