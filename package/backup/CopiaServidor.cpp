@@ -415,6 +415,11 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
         if (!QuitaAnteriores(antes))
             return p.AnotaError(kSobrantesSinQuitar.arg(antes));
     }
+    // A mark in the live data (earlier data copied back whole) would go
+    // aside with them and say this restore finished, should it die first.
+    const QString marcaSuelta = QDir(datos).filePath(kTerminada);
+    if (QFileInfo::exists(marcaSuelta) && !(QFile::remove(marcaSuelta) && SincronizaCarpeta(datos)))
+        return p.AnotaError(kConservada);
 
     p.Operacion = TextoPaquete(TextoPaq::PasoRestaurar);
     const int errores = p.Errores.ListCount();

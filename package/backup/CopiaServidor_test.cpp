@@ -516,6 +516,39 @@ TEST_F(CopiaServidor, UnaRestauracionMatadaNuncaMarcaLosUnicosDatos)
     EXPECT_TRUE(BD().IsOpen());
 }
 
+// The mark in the live data (the teacher copied a leftover folder back
+// whole): a restore killed once it has moved them aside must not leave them
+// marked, or the next restore would remove the only copy of them.
+TEST_F(CopiaServidor, UnaMarcaEnLosDatosNoDejaQuitarlosSiLaRestauracionMuere)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString carpeta = CopiaEnCarpeta();
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+    const QStringList previos = Contenido(entorno.bdCarpetaDatos);
+    ASSERT_TRUE(tmp.Escribe(u"datos/.restauracion-terminada"_s, "1\n"));
+    const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
+    // Killed while the server starts on the backup's data.
+    const int estado = EnProcesoHijo([&] {
+        static cDatabase propia;
+        ContextoDatos().bd = &propia;
+        servicios.servicios[0].consultasPendientes = 2;
+        servicios.alConsultar = [&](const QString&) {
+            if (servicios.servicios[0].datos.estado == EstadoServicio::InicioPendiente)
+                ::raise(SIGKILL);
+        };
+        Restaura(carpeta);
+    });
+    ASSERT_TRUE(WIFSIGNALED(estado));
+    ASSERT_TRUE(QFileInfo::exists(antes));
+    EXPECT_FALSE(QFileInfo::exists(antes + u"/.restauracion-terminada"_s));
+    EXPECT_EQ(Contenido(antes), previos);
+
+    const QStringList lineas = Restaura(carpeta);
+    ASSERT_EQ(lineas.size(), 1);
+    EXPECT_TRUE(lineas[0].startsWith(u"Una restauración anterior no terminó"_s)) << lineas[0].toStdString();
+    EXPECT_EQ(Contenido(antes), previos);
+}
+
 // A backup while a restore swaps the server's folders would copy a folder
 // being renamed, and a restore while a backup copies would rename it under
 // the copy: whichever comes second is refused, touching nothing, and says
