@@ -60,6 +60,13 @@ const QString kAnterioresSinQuitar = QStringLiteral(
 const QString kSobrantesSinQuitar = QStringLiteral(
     "No se han podido quitar los datos que había antes de la última restauración, que siguen en %1: quite esa "
     "carpeta antes de restaurar otra copia");
+const QString kAjena = QStringLiteral(
+    "La carpeta %1 ya existe y no la dejó ninguna restauración: quítela o cámbiele el nombre antes de restaurar "
+    "otra copia");
+// Written into the folder the backup's data are built in, before them, and
+// removed once it has the live name: a folder of that name without it is
+// not one a restore left.
+const QString kEnCurso = QStringLiteral(".restauracion-en-curso");
 // Written into the earlier data once the restore is proven, before they are
 // removed: what is left of them then is no sign of a restore that died.
 const QString kTerminada = QStringLiteral(".restauracion-terminada");
@@ -138,19 +145,35 @@ QString CarpetaAbsoluta(const QString& carpeta)
     return real.isEmpty() ? QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath()) : real;
 }
 
+// Removes a folder a restore made, its mark last, so that what cannot be
+// removed still says whose it is.
+bool QuitaMarcada(const QString& carpeta, const QString& marca)
+{
+    const QDir d(carpeta);
+    bool ok = true;
+    for (const QFileInfo& i :
+         d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (i.fileName() != marca)
+            ok = (i.isDir() && !i.isSymLink() ? QDir(i.filePath()).removeRecursively() : QFile::remove(i.filePath()))
+                 && ok;
+    const QString m = d.filePath(marca);
+    return ok && (!QFileInfo::exists(m) || QFile::remove(m)) && QDir().rmdir(carpeta);
+}
+
 // Removes the earlier data left by a restore, its mark last, so that what
 // cannot be removed still says the restore finished.
 bool QuitaAnteriores(const QString& antes)
 {
-    const QDir d(antes);
-    bool ok = true;
-    for (const QFileInfo& i :
-         d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        if (i.fileName() != kTerminada)
-            ok = (i.isDir() && !i.isSymLink() ? QDir(i.filePath()).removeRecursively() : QFile::remove(i.filePath()))
-                 && ok;
-    const QString marca = d.filePath(kTerminada);
-    return ok && (!QFileInfo::exists(marca) || QFile::remove(marca)) && QDir().rmdir(antes);
+    return QuitaMarcada(antes, kTerminada);
+}
+
+// The folder the backup's data are built in marked as such; made whole at
+// once, so that a restore killed meanwhile leaves it marked or empty.
+bool MarcaEnCurso(const QString& carpeta)
+{
+    const int fd = ::open(QFile::encodeName(QDir(carpeta).filePath(kEnCurso)).constData(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    return fd >= 0 && ::close(fd) == 0;
 }
 
 void AtiendeEventos()
@@ -421,18 +444,27 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
     if (QFileInfo::exists(marcaSuelta) && !(QFile::remove(marcaSuelta) && SincronizaCarpeta(datos)))
         return p.AnotaError(kConservada);
 
+    // Left by a restore that died: marked, or empty as made.
+    const QFileInfo n(nueva);
+    if (n.exists() && !QFileInfo::exists(QDir(nueva).filePath(kEnCurso))
+        && !(n.isDir() && !n.isSymLink()
+             && QDir(nueva).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)))
+        return p.AnotaError(kAjena.arg(nueva));
+
     p.Operacion = TextoPaquete(TextoPaq::PasoRestaurar);
     const int errores = p.Errores.ListCount();
     // What is left of the new folder goes, however the step ends; once in
     // place it has the live name and nothing is removed.
     struct Limpieza {
         QString carpeta;
-        ~Limpieza() { QDir(carpeta).removeRecursively(); }
+        ~Limpieza() { QuitaMarcada(carpeta, kEnCurso); }
     } limpieza{nueva};
     // The restored folder is built whole beside the live one while the
     // server still runs: the server is down only for the renames.
     p.Atrapa([&] {
-        QDir(nueva).removeRecursively();
+        QuitaMarcada(nueva, kEnCurso);
+        if (!QDir().mkpath(nueva) || !MarcaEnCurso(nueva))
+            LanzaError(CodigoError::PermisoDenegado, nueva, kModulo);
         CopiaArchivos(carpetaCopia, archivos, nueva);
         IgualaDueño(datos, nueva, archivos);
     });
@@ -466,8 +498,14 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                     const auto vuelve = [](const QString& de, const QString& a) {
                         return ::rename(QFile::encodeName(de).constData(), QFile::encodeName(a).constData()) == 0;
                     };
-                    if (puesta && !vuelve(datos, nueva))
+                    // What goes back under the building name is this
+                    // restore's again, should it die before removing it.
+                    if (puesta)
+                        MarcaEnCurso(datos);
+                    if (puesta && !vuelve(datos, nueva)) {
+                        QFile::remove(QDir(datos).filePath(kEnCurso));
                         sinDeshacer = true;
+                    }
                     else if (apartada && !vuelve(antes, datos))
                         sinDeshacer = true;
                     Sincroniza(QFileInfo(datos).absolutePath());
@@ -479,6 +517,7 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                     apartada = true;
                     Renombra(nueva, datos);
                     puesta = true;
+                    QFile::remove(QDir(datos).filePath(kEnCurso));
                     Sincroniza(QFileInfo(datos).absolutePath());
                     if (!servicio.Reinicia())
                         LanzaError(CodigoError::ErrorEntradaSalida, kNoSeReinicia + e.bdServicio, kModulo);

@@ -549,6 +549,65 @@ TEST_F(CopiaServidor, UnaMarcaEnLosDatosNoDejaQuitarlosSiLaRestauracionMuere)
     EXPECT_EQ(Contenido(antes), previos);
 }
 
+// The name the restore builds the backup's data under, already taken: by a
+// folder or a file of someone else's, the restore keeps it and says so,
+// touching nothing; by what a restore killed before the swap left (or an
+// empty folder), it is removed and the restore goes through.
+TEST_F(CopiaServidor, LaCarpetaDondeSeConstruyeLaCopia)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString carpeta = CopiaEnCarpeta();
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+    const QStringList previos = Contenido(entorno.bdCarpetaDatos);
+    const QString nueva = entorno.bdCarpetaDatos + u".restaurando"_s;
+    const QString ajena = u"La carpeta "_s + nueva
+                          + u" ya existe y no la dejó ninguna restauración: quítela o cámbiele el nombre antes de "
+                            u"restaurar otra copia durante Importar"_s;
+    struct Caso {
+        const char* nombre;
+        std::function<void()> prepara;
+        QStringList lineas;
+    };
+    const Caso casos[] = {
+        {"una carpeta de la maestra", [&] { ASSERT_TRUE(tmp.Escribe(u"datos.restaurando/mio.txt"_s, "mío")); },
+         {ajena}},
+        {"un archivo", [&] { ASSERT_TRUE(tmp.Escribe(u"datos.restaurando"_s, "mío")); }, {ajena}},
+        // Nothing in it to lose: as a restore killed as it made it leaves it.
+        {"una carpeta vacía", [&] { ASSERT_TRUE(QDir().mkpath(nueva)); }, {}},
+        {"lo que dejó una restauración matada",
+         [&] {
+             const int estado = EnProcesoHijo([&] {
+                 static cDatabase propia;
+                 ContextoDatos().bd = &propia;
+                 FijaFalloAntesDeSustituir([] { ::raise(SIGKILL); });
+                 Restaura(carpeta);
+             });
+             ASSERT_TRUE(WIFSIGNALED(estado));
+             ASSERT_TRUE(QFileInfo(nueva).isDir());
+         },
+         {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        caso.prepara();
+        const QStringList enNueva = QFileInfo(nueva).isDir() ? Contenido(nueva) : QStringList{tmp.Lee(u"datos.restaurando"_s)};
+        servicios.peticiones.clear();
+        EXPECT_EQ(Restaura(carpeta), caso.lineas);
+        if (caso.lineas.isEmpty()) {
+            EXPECT_EQ(Contenido(entorno.bdCarpetaDatos).join(u" "_s), u"a.dat=uno b.dat=dos"_s);
+            EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+        } else {
+            EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), previos);
+            EXPECT_EQ(QFileInfo(nueva).isDir() ? Contenido(nueva) : QStringList{tmp.Lee(u"datos.restaurando"_s)},
+                      enNueva);
+            EXPECT_TRUE(servicios.peticiones.empty());
+        }
+        QDir(nueva).removeRecursively();
+        QFile::remove(nueva);
+        ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+    }
+}
+
 // A backup while a restore swaps the server's folders would copy a folder
 // being renamed, and a restore while a backup copies would rename it under
 // the copy: whichever comes second is refused, touching nothing, and says
