@@ -126,6 +126,13 @@ protected:
         servicios.peticiones.clear();
         return carpeta;
     }
+    // In a child process: a database of its own, opened only if the work
+    // opens it, so that the parent's connection is left alone.
+    static void ConexionDelHijo()
+    {
+        static cDatabase propia;
+        ContextoDatos().bd = &propia;
+    }
     QStringList Hermanos() const
     {
         QStringList l = QDir(tmp.Ruta()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -451,9 +458,7 @@ TEST_F(CopiaServidor, UnaRestauracionMatadaNuncaMarcaLosUnicosDatos)
         std::fflush(nullptr);
         const pid_t hijo = ::fork();
         if (hijo == 0) {
-            // The child's own connection: the parent's is left alone.
-            static cDatabase propia;
-            ContextoDatos().bd = &propia;
+            ConexionDelHijo();
             if (!probada)
                 entorno.bdParams = u"database=velmora_no_existe"_s;
             // The server takes a while to stop and to start.
@@ -529,8 +534,7 @@ TEST_F(CopiaServidor, UnaMarcaEnLosDatosNoDejaQuitarlosSiLaRestauracionMuere)
     const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
     // Killed while the server starts on the backup's data.
     const int estado = EnProcesoHijo([&] {
-        static cDatabase propia;
-        ContextoDatos().bd = &propia;
+        ConexionDelHijo();
         servicios.servicios[0].consultasPendientes = 2;
         servicios.alConsultar = [&](const QString&) {
             if (servicios.servicios[0].datos.estado == EstadoServicio::InicioPendiente)
@@ -577,8 +581,7 @@ TEST_F(CopiaServidor, LaCarpetaDondeSeConstruyeLaCopia)
         {"lo que dejó una restauración matada",
          [&] {
              const int estado = EnProcesoHijo([&] {
-                 static cDatabase propia;
-                 ContextoDatos().bd = &propia;
+                 ConexionDelHijo();
                  FijaFalloAntesDeSustituir([] { ::raise(SIGKILL); });
                  Restaura(carpeta);
              });
@@ -725,10 +728,7 @@ TEST_F(CopiaServidor, DosCopiasALaVezNoSeCruzan)
     const QStringList datos = Contenido(entorno.bdCarpetaDatos);
     servicios.peticiones.clear();
     ProcesoDetenido otra([&] {
-        // The child's own database, never opened: the parent's connection
-        // is left alone.
-        static cDatabase propia;
-        ContextoDatos().bd = &propia;
+        ConexionDelHijo();
         servicios.alConsultar = [&](const QString&) {
             if (servicios.servicios[0].datos.estado == EstadoServicio::Detenido)
                 ::raise(SIGSTOP);
