@@ -167,12 +167,12 @@ bool QuitaAnteriores(const QString& antes)
     return QuitaMarcada(antes, kTerminada);
 }
 
-// The folder the backup's data are built in marked as such; made whole at
-// once, so that a restore killed meanwhile leaves it marked or empty.
-bool MarcaEnCurso(const QString& carpeta)
+// A mark made whole at once, empty: a restore killed meanwhile leaves the
+// folder marked or as it was, with no stray file in it.
+bool Marca(const QString& carpeta, const QString& marca)
 {
-    const int fd = ::open(QFile::encodeName(QDir(carpeta).filePath(kEnCurso)).constData(),
-                          O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(QFile::encodeName(QDir(carpeta).filePath(marca)).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     return fd >= 0 && ::close(fd) == 0;
 }
 
@@ -463,7 +463,7 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
     // server still runs: the server is down only for the renames.
     p.Atrapa([&] {
         QuitaMarcada(nueva, kEnCurso);
-        if (!QDir().mkpath(nueva) || !MarcaEnCurso(nueva))
+        if (!QDir().mkpath(nueva) || !Marca(nueva, kEnCurso))
             LanzaError(CodigoError::PermisoDenegado, nueva, kModulo);
         CopiaArchivos(carpetaCopia, archivos, nueva);
         IgualaDueño(datos, nueva, archivos);
@@ -501,7 +501,7 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                     // What goes back under the building name is this
                     // restore's again, should it die before removing it.
                     if (puesta)
-                        MarcaEnCurso(datos);
+                        Marca(datos, kEnCurso);
                     if (puesta && !vuelve(datos, nueva)) {
                         QFile::remove(QDir(datos).filePath(kEnCurso));
                         sinDeshacer = true;
@@ -549,7 +549,7 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
     if (p.Errores.ListCount() == errores) {
         // Without the mark, a failed removal leaves what a restore that died
         // leaves, and the next one is refused.
-        if (EscribeArchivoEntero(QDir(antes).filePath(kTerminada), QByteArrayLiteral("1\n")))
+        if (Marca(antes, kTerminada))
             SincronizaCarpeta(antes);
         if (!QuitaAnteriores(antes))
             p.Avisos.AddItem(kAnterioresSinQuitar.arg(antes));
