@@ -505,8 +505,7 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                     if (puesta && !vuelve(datos, nueva)) {
                         QFile::remove(QDir(datos).filePath(kEnCurso));
                         sinDeshacer = true;
-                    }
-                    else if (apartada && !vuelve(antes, datos))
+                    } else if (apartada && !vuelve(antes, datos))
                         sinDeshacer = true;
                     Sincroniza(QFileInfo(datos).absolutePath());
                     servicio.Reinicia();

@@ -53,14 +53,17 @@ QStringList ArchivosDeDatos(const QString& carpeta);
 
 // The export of a server backup: the files of BDDataPath into "Exportar" in
 // the work folder, the keys DB, TipoDB and VersionDB. Refused, touching
-// nothing, while another program restores on the same server.
+// nothing, while another program restores on the same server or backs up
+// the same data folder.
 void ExportaCarpetaDatos(cPackage& p);
 // The restore of a server backup from the folder carpetaCopia, which lies
 // inside the work folder. Error lines on failure; the old data is back then,
 // also when the server, up on the restored data, shows no user the program
 // could be started with. Refused, touching nothing, while the earlier data
 // of a restore that did not finish lies beside the data folder, or while
-// another program restores on the same server or backs it up. Earlier data
+// another program restores on the same server or backs it up, or while a
+// folder or file of someone else's has the name the backup's data are built
+// under (the data folder's name with ".restaurando"). Earlier data
 // a finished restore could not remove are told in the package's notices,
 // and removed by the next restore.
 void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia);
