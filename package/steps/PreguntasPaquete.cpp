@@ -74,11 +74,26 @@ bool MascaraMultiple(std::int32_t mascara)
     }
 }
 
+// A column of the package table, its field found once: the slices keep the
+// same fields. A column the table lacks is asked for by name on every row,
+// which raises its error there, as each row did.
+class CampoPaquete {
+public:
+    CampoPaquete(cRecordset& rs, const QString& nombre) : rs_(rs), nombre_(nombre), campo_(rs.Fields(nombre).get()) { }
+    QVariant operator()() const { return campo_ ? campo_->Value() : Valor(rs_, nombre_); }
+    const QString& Nombre() const { return nombre_; }
+
+private:
+    cRecordset& rs_;
+    const QString& nombre_;
+    cField* campo_;
+};
+
 // The main row a reference pair of the package row names, 0 when none.
-std::int32_t ReferenciaDe(cRecordset& paq, const Referencia& r, const IdentidadesTabla& tabla)
+std::int32_t ReferenciaDe(const CampoPaquete& creadorRef, const CampoPaquete& codRef, const IdentidadesTabla& tabla)
 {
-    const std::int32_t creador = Entero32(Valor(paq, r.creador), r.creador);
-    const std::int32_t cod = Entero32(Valor(paq, r.cod), r.cod);
+    const std::int32_t creador = Entero32(creadorRef(), creadorRef.Nombre());
+    const std::int32_t cod = Entero32(codRef(), codRef.Nombre());
     return creador == 0 && cod == 0 ? 0 : tabla.Indice(creador, cod);
 }
 } // namespace
@@ -160,9 +175,40 @@ void ImportarPreguntas(cPackage& p)
     if (!tramos || !preguntas || !escritura || referidas.size() != std::size(kReferencias))
         return;
     cRecordset* paq = &tramos->Filas();
+    const CampoPaquete fCreador(*paq, kCreador), fCod(*paq, kCod), fNivel(*paq, kNivel), fNumResp(*paq, kNumResp),
+        fCorrecta(*paq, kCorrecta);
+    std::vector<CampoPaquete> fTextos;
+    for (const QString& c : kTextos)
+        fTextos.emplace_back(*paq, c);
+    std::vector<CampoPaquete> fRefCreador, fRefCod;
+    for (const Referencia& r : kReferencias) {
+        fRefCreador.emplace_back(*paq, r.creador);
+        fRefCod.emplace_back(*paq, r.cod);
+    }
+    // The columns a row writes, by its shape (new or replaced, with or
+    // without its category): the same lists every row, so the statement of
+    // each is found by the texts' identity.
+    QStringList columnas[2][2];
+    for (int nueva = 0; nueva < 2; ++nueva)
+        for (int conCategoria = 0; conCategoria < 2; ++conCategoria) {
+            QStringList& l = columnas[nueva][conCategoria];
+            if (nueva)
+                l << kCod << kCreador;
+            if (conCategoria)
+                l << kCateg;
+            l << kNivel << kNumResp << kCorrecta;
+            if (!v.Es(10))
+                l << kMultiResp;
+            for (const QString& c : kTextos)
+                l << c;
+            for (const Referencia& r : kReferencias)
+                l << r.columna;
+        }
+    const QVariant si = escritura->Motor().Booleano(true), no = escritura->Motor().Booleano(false);
+    QVariantList valores;   // its room kept from row to row
     ImportaPorLotes(p, TipoElem::Pregunta, *tramos, [&](FilaLote& fila) {
-        const std::int32_t creador = Entero32(Valor(*paq, kCreador), kCreador);
-        const std::int32_t cod = Entero32(Valor(*paq, kCod), kCod);
+        const std::int32_t creador = Entero32(fCreador(), kCreador);
+        const std::int32_t cod = Entero32(fCod(), kCod);
         std::int32_t indice = preguntas->Indice(creador, cod);
         // A row deleted meanwhile is added again.
         const bool nueva = indice == 0 || !escritura->Existe(indice);
@@ -172,49 +218,42 @@ void ImportarPreguntas(cPackage& p)
         std::optional<std::int32_t> categoria;
         p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, kPreguntas); });
         const bool hecho = fila.Escribe([&] {
-            QStringList columnas;
-            QVariantList valores;
-            columnas.reserve(24);
-            valores.reserve(24);
-            const auto pon = [&](const QString& c, QVariant valor) {
-                columnas << c;
-                valores << std::move(valor);
-            };
-            if (nueva) {
-                pon(kCod, cod);
-                pon(kCreador, creador);
-            }
+            valores.clear();
+            if (nueva)
+                valores << cod << creador;
             if (categoria)
-                pon(kCateg, *categoria);
-            pon(kNivel, Entero16(Valor(*paq, kNivel), kNivel));
-            pon(kNumResp, Entero16(Valor(*paq, kNumResp), kNumResp));
-            const QVariant correcta = Valor(*paq, kCorrecta);
+                valores << *categoria;
+            valores << Entero16(fNivel(), kNivel);
+            valores << Entero16(fNumResp(), kNumResp);
+            const QVariant correcta = fCorrecta();
             if (v.Es(10)) {
-                pon(kCorrecta, Entero16(correcta, kCorrecta));
-                for (const QString& c : kTextos)
-                    pon(c, VarToStr(Valor(*paq, c)));
+                valores << Entero16(correcta, kCorrecta);
+                for (const CampoPaquete& c : fTextos)
+                    valores << VarToStr(c());
             } else {
                 const std::int16_t valor = DescifraNumero(Entero32(correcta, kCorrecta), p.NumeroClave);
                 const std::int16_t mascara = v.DesdeDe(24) ? valor : MascaraDeNumero(valor);
-                pon(kCorrecta, mascara);
-                pon(kMultiResp, v.DesdeDe(24) && MascaraMultiple(mascara));
-                for (const QString& c : kTextos) {
-                    QString t = VarToStr(Valor(*paq, c));
+                valores << mascara;
+                // As the engine stores a yes/no.
+                valores << (v.DesdeDe(24) && MascaraMultiple(mascara) ? si : no);
+                for (const CampoPaquete& c : fTextos) {
+                    QString t = VarToStr(c());
                     Descifra(t, p.TextoClave);
                     // A hidden text recognises itself and is stored plain.
                     if (v.DesdeDe(24))
                         Desempaqueta7(t, creador, cod, t);
-                    pon(c, std::move(t));
+                    valores << std::move(t);
                 }
             }
-            for (size_t i = 0; i < std::size(kReferencias); ++i) {
-                const Referencia& r = kReferencias[i];
-                pon(r.columna, v.DesdeDe(r.desde) ? ReferenciaDe(*paq, r, *referidas[i]) : 0);
-            }
+            for (size_t i = 0; i < std::size(kReferencias); ++i)
+                valores << (v.DesdeDe(kReferencias[i].desde)
+                                ? ReferenciaDe(fRefCreador[i], fRefCod[i], *referidas[i])
+                                : 0);
+            const QStringList& cols = columnas[nueva][categoria.has_value()];
             if (nueva)
-                indice = escritura->Añade(columnas, std::move(valores));
+                indice = escritura->Añade(cols, valores);
             else
-                escritura->Cambia(indice, columnas, std::move(valores));
+                escritura->Cambia(indice, cols, valores);
         });
         if (!hecho)
             return Destino::Omitido;
