@@ -753,8 +753,12 @@ private:
             if (v.isNull()) rc = sqlite3_bind_null(st, i + 1);
             else switch (v.typeId()) {
             case QMetaType::Bool: rc = sqlite3_bind_int(st, i + 1, v.toBool() ? -1 : 0); break;
-            case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::UInt:
-            case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::Char:
+            // The common numbers read in place, not through a conversion.
+            case QMetaType::Int: rc = sqlite3_bind_int(st, i + 1, *static_cast<const int*>(v.constData())); break;
+            case QMetaType::LongLong:
+                rc = sqlite3_bind_int64(st, i + 1, *static_cast<const qlonglong*>(v.constData())); break;
+            case QMetaType::Short: case QMetaType::UShort: case QMetaType::UInt:
+            case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::Char:
             case QMetaType::SChar: case QMetaType::UChar:
                 rc = sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
             case QMetaType::Double: case QMetaType::Float:

@@ -30,8 +30,13 @@ std::int64_t Entero(const QVariant& v, const QString& columna, std::int64_t mini
         n = v.toBool() ? -1 : 0;
         break;
     case QMetaType::Int:
-    case QMetaType::UInt:
+        // Most cells are plain numbers: read in place, not through a conversion.
+        n = *static_cast<const int*>(v.constData());
+        break;
     case QMetaType::LongLong:
+        n = *static_cast<const qlonglong*>(v.constData());
+        break;
+    case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
