@@ -71,27 +71,40 @@ QString Cifra(const QString& texto, const QString& clave)
     return r;
 }
 
-QString Descifra(QString& texto, const QString& clave)
+ClaveTexto::ClaveTexto(const QString& clave)
 {
-    if (clave.isEmpty() || texto.isEmpty())
-        return texto;
-    // Every text of a package goes through here: the key's codes are taken
-    // once, and the characters of the code page's first half directly.
-    QVarLengthArray<int, 64> claves(clave.size());
+    codigos_.reserve(size_t(clave.size()));
     for (qsizetype k = 0; k < clave.size(); ++k)
-        claves[k] = ClaveEn(clave, k);
+        codigos_.push_back(ClaveEn(clave, k));
+}
+
+void Descifra(QString& texto, const ClaveTexto& clave)
+{
+    const std::vector<int>& claves = clave.codigos_;
+    if (claves.empty() || texto.isEmpty())
+        return;
     QChar* d = texto.data();
-    const qsizetype n = texto.size(), m = clave.size();
-    for (qsizetype i = 0, k = 0; i < n; ++i, k = k + 1 == m ? 0 : k + 1) {
+    const size_t n = size_t(texto.size()), m = claves.size();
+    for (size_t i = 0, k = 0; i < n; ++i, k = k + 1 == m ? 0 : k + 1) {
         const char16_t u = d[i].unicode();
-        const int c = u < 0x80 ? int(u) : CodigoAnsi(d[i]);
+        // The code page's upper half from 0xA0 is Latin-1 too: a scrambled
+        // text is mostly there.
+        const bool latino = u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+        const int c = latino ? int(u) : CodigoAnsi(d[i]);
         if (c < 32)
             continue;
         int r = c - claves[k];
         if (r < 32)
             r += 224;
-        d[i] = r < 0x80 ? QChar(char16_t(r)) : CaracterAnsi(r);
+        d[i] = r < 0x80 || r >= 0xA0 ? QChar(char16_t(r)) : CaracterAnsi(r);
     }
+}
+
+QString Descifra(QString& texto, const QString& clave)
+{
+    if (clave.isEmpty() || texto.isEmpty())
+        return texto;
+    Descifra(texto, ClaveTexto(clave));
     return texto;
 }
 

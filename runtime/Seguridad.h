@@ -4,6 +4,7 @@
 // of the package format, so they must not change.
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 // The first key number Empaqueta7 uses when it is given 0.
 inline constexpr std::int32_t ClaveEmpaqueta7PorDefecto = 0xB7;
@@ -16,6 +17,17 @@ QString Cifra(const QString& texto, const QString& clave);
 QString Descifra(QString& texto, const QString& clave);
 // The same for a text that is not to be changed.
 QString Descifra(const QString& texto, const QString& clave);
+// A key's codes taken once, for the many texts a package scrambles under it.
+class ClaveTexto {
+public:
+    explicit ClaveTexto(const QString& clave);
+
+private:
+    friend void Descifra(QString& texto, const ClaveTexto& clave);
+    std::vector<int> codigos_;
+};
+// Descifra with a key taken before.
+void Descifra(QString& texto, const ClaveTexto& clave);
 
 // Packs a text of letters A to F (either case; anything else counts as A),
 // three letters per character, after its length and a blank.

@@ -205,6 +205,7 @@ void ImportarPreguntas(cPackage& p)
                 l << r.columna;
         }
     const QVariant si = escritura->Motor().Booleano(true), no = escritura->Motor().Booleano(false);
+    const ClaveTexto clave(p.TextoClave);
     QVariantList valores;   // its room kept from row to row
     ImportaPorLotes(p, TipoElem::Pregunta, *tramos, [&](FilaLote& fila) {
         const std::int32_t creador = Entero32(fCreador(), kCreador);
@@ -238,7 +239,7 @@ void ImportarPreguntas(cPackage& p)
                 valores << (v.DesdeDe(24) && MascaraMultiple(mascara) ? si : no);
                 for (const CampoPaquete& c : fTextos) {
                     QString t = VarToStr(c());
-                    Descifra(t, p.TextoClave);
+                    Descifra(t, clave);
                     // A hidden text recognises itself and is stored plain.
                     if (v.DesdeDe(24))
                         Desempaqueta7(t, creador, cod, t);
