@@ -1,6 +1,7 @@
 // The dialect's clock, "&", dates and table names reach the same result on
 // the embedded file and on the server.
 #include "data/BasePrueba.h"
+#include "data/Motor.h"
 #include "data/MotoresPrueba.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -116,6 +117,46 @@ TEST_P(Dialecto, AñosDeDosCifras)
     EXPECT_EQ(Uno(QStringLiteral("select A from Fechas where B = 'c'")), QVariant(QStringLiteral("a")));
     EXPECT_EQ(Uno(QStringLiteral("select A from Fechas where F < #1/1/29# and F > #1/1/99#")),
               QVariant(QStringLiteral("a")));
+}
+
+// Texts given as bound values come back as they were, also those with
+// characters whose code unit ends in D8..DB (Ø, Ú, ヘ, ...), which a driver
+// may take for the start of a surrogate pair.
+TEST_P(Dialecto, TextosEnlazadosIntactos)
+{
+    auto td = base.bd.CreateTableDef(QStringLiteral("Textos2"));
+    td->AddField(QStringLiteral("Index"), 4, 0, true);
+    td->AddField(QStringLiteral("T"), 12, 0, false);
+    td->AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Index"), true);
+    base.bd.AddTable(*td);
+    const QString casos[] = {
+        QStringLiteral("Último"),
+        QStringLiteral("PREGUNTA ÚNICA Ú"),
+        QStringLiteral("ØÙÚÛ"),
+        QString::fromUtf8("ヘルプ ヘ"),
+        QString::fromUtf8("Ú😀"),
+        QStringLiteral("Ú").repeated(5000),
+        QStringLiteral(""),
+        QStringLiteral("sin nada raro"),
+    };
+    cMotor& m = *base.bd.GetConnection();
+    const QString tabla = m.Nombre(QStringLiteral("Textos2")), indice = m.Nombre(base.bd.IndexField());
+    int i = 0;
+    for (const QString& t : casos)
+        m.Ejecuta(QStringLiteral("insert into %1 (%2, T) values (?, ?)").arg(tabla, indice), {++i, t});
+    i = 0;
+    for (const QString& t : casos) {
+        SCOPED_TRACE(t.left(20).toStdString());
+        // The length as the engine counts it, so that a reading that hides a wrong write shows.
+        const QString largo = m.EsSQLite() ? QStringLiteral("length(T)") : QStringLiteral("char_length(T)");
+        const ResultadoMotor r =
+            m.Consulta(QStringLiteral("select T, %3 from %1 where %2 = ?").arg(tabla, indice, largo), {++i});
+        ASSERT_EQ(r.numFilas, 1);
+        EXPECT_EQ(r.Celda(0, 0).toString(), t);
+        EXPECT_EQ(r.Celda(0, 1).toLongLong(), t.toUcs4().size());
+        const ResultadoMotor n = m.Consulta(QStringLiteral("select count(*) from %1 where T = ?").arg(tabla), {t});
+        EXPECT_EQ(n.Celda(0, 0).toLongLong(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Dialecto, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);

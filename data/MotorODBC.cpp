@@ -88,7 +88,7 @@ struct Parametros {
     std::vector<SQLBIGINT> enteros;
     std::vector<double> reales;
     std::vector<SQL_TIMESTAMP_STRUCT> fechas;
-    std::vector<QByteArray> binarios;
+    std::vector<QByteArray> binarios;   // texts too, where bound as UTF-8
     std::vector<SQLLEN> indicadores;
 };
 
@@ -119,6 +119,18 @@ public:
             throw ErrorEjecucion(ErrorDatos::ConexionOdbcFallida, desc, QStringLiteral("cDatabase"));
         }
         conectado_ = true;
+        // MariaDB's driver measures a wide text it is given by a length as if
+        // every code unit whose low byte is D8..DB began a surrogate pair
+        // (Ú, Ø, ...): it reads past the value, storing what follows it or
+        // failing with a memory allocation error. A connection that speaks
+        // utf8mb4 is given its texts in UTF-8 instead, which it takes as they are.
+        if (tipo_ == 2) {
+            try {
+                const ResultadoMotor r = Consulta(QStringLiteral("select @@character_set_client"), {}, false, nullptr);
+                utf8_ = r.numFilas > 0 && r.Celda(0, 0).toString().compare(QLatin1String("utf8mb4"), Qt::CaseInsensitive) == 0;
+            } catch (const ErrorEjecucion&) {
+            }
+        }
     }
     ~MotorODBC() override { Libera(); }
 
@@ -278,6 +290,22 @@ private:
             return datos;
         }
         default: {
+            // The driver counts a wide text as it measures one it is given
+            // (see utf8_): it is read in UTF-8 where the connection speaks it.
+            if (utf8_) {
+                QByteArray datos;
+                char trozo[8192];
+                for (;;) {
+                    const SQLRETURN rc = SQLGetData(h, col, SQL_C_CHAR, trozo, sizeof trozo, &ind);
+                    if (rc == SQL_NO_DATA) break;
+                    if (!SQL_SUCCEEDED(rc)) Falla(SQL_HANDLE_STMT, h, sql);
+                    if (ind == SQL_NULL_DATA) return {};
+                    const SQLLEN cabe = SQLLEN(sizeof trozo) - 1;
+                    datos.append(trozo, (ind == SQL_NO_TOTAL || ind > cabe) ? cabe : ind);
+                    if (rc == SQL_SUCCESS) break;
+                }
+                return QString::fromUtf8(datos);
+            }
             QString texto;
             SQLWCHAR trozo[2048];
             for (;;) {
@@ -353,6 +381,15 @@ private:
                                       SQLULEN(std::max<SQLLEN>(ind, 1)), 0, p.binarios.back().data(), ind, &ind);
                 break;
             default: {
+                if (utf8_) {
+                    p.binarios.push_back(v.toString().toUtf8());
+                    QByteArray& s = p.binarios.back();
+                    ind = s.size();
+                    const SQLSMALLINT tipoSql = s.size() > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR;
+                    rc = SQLBindParameter(st.h, num, SQL_PARAM_INPUT, SQL_C_CHAR, tipoSql,
+                                          SQLULEN(std::max<SQLLEN>(ind, 1)), 0, s.data(), ind, &ind);
+                    break;
+                }
                 p.textos.push_back(Ancho(v.toString()));
                 std::u16string& s = p.textos.back();
                 ind = SQLLEN(s.size() * sizeof(char16_t));
@@ -389,6 +426,7 @@ private:
     SQLHENV env_ = nullptr;
     SQLHDBC dbc_ = nullptr;
     bool conectado_ = false;
+    bool utf8_ = false;   // texts bound as UTF-8
     long long afectadas_ = 0;
 };
 
