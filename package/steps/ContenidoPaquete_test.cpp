@@ -442,6 +442,70 @@ TEST_P(ContenidoPaquete, ReemplazoNoConservaLaLocal)
     EXPECT_FALSE(p.ResumenImportacion.contains(TipoElem::Creador));
 }
 
+// Questions whose texts hold characters with a code unit ending in D8..DB
+// (Ø, Ù, Ú, Û), alone, in runs and last, travel at every version, new and
+// replacing: every text of every row arrives as it left.
+TEST_P(ContenidoPaquete, TextosConLetrasQueElControladorMideMal)
+{
+    Ej(*a, u"insert into Creadores (Index, Nombre) values (7, 'Ú');"_s);
+    const QString textos[][7] = {
+        {u"¿Cuál es el Último?"_s, u"Ú"_s, u"ÚÙ"_s, u"ØÙÚÛ y más"_s, u"Fin en Û"_s, u"ÚLTIMO"_s, u"Ø"_s},
+        {u"PREGUNTA ÚNICA Ú"_s, u"Aquí"_s, u"Øresund"_s, u"Ùltima"_s, u"ÚÚÚÚÚÚÚÚÚÚÚÚÚÚÚÚ"_s, u"Ø Ø Ø"_s, u"x"_s},
+        {u"sin nada raro"_s, u"Sí"_s, u"No"_s, u""_s, u"Ú"_s.repeated(250), u"ñandú Ú"_s, u"Û"_s},
+    };
+    for (int i = 0; i < int(std::size(textos)); ++i) {
+        const QString* t = textos[i];
+        Ej(*a, u"insert into Preguntas (Index, Creador, Cod, Categ, Nivel, NumResp, Correcta, Preg, Resp1, Resp2, "
+               u"Resp3, Resp4, Resp5, Resp6) values (%1, 7, %2, 0, 1, 6, 1, '%3', '%4', '%5', '%6', '%7', '%8', '%9')"_s
+                   .arg(300 + i).arg(400 + i)
+                   .arg(t[0], t[1], t[2], t[3], t[4], t[5], t[6]));
+    }
+    const struct {
+        double version;
+        std::int32_t opciones;
+    } casos[] = {{2.4, 0}, {2.4, OpcionPaq::CifraPreguntas}, {2.3, OpcionPaq::CifraPreguntas}, {2.0, 0}, {1.0, 0}};
+    for (const auto& c : casos) {
+        Ej(*b, u"delete from Preguntas;"_s);
+        for (int vez = 0; vez < 2; ++vez) {   // new rows, then replaced ones
+            SCOPED_TRACE(u"%1 %2 %3"_s.arg(c.version).arg(c.opciones).arg(vez).toStdString());
+            if (vez == 1)
+                Ej(*b, u"update Preguntas set Preg = 'x', Resp1 = 'x', Resp6 = 'x';"_s);
+            Usa(*a);
+            const QString destino = tmp.Ruta(u"p%1.pkg"_s.arg(++paquetes));
+            {
+                cPackage p(entorno);
+                p.Nuevo(TipoPaq::General, c.version, u"Título"_s);
+                p.Opciones(c.opciones);
+                for (int i = 0; i < int(std::size(textos)); ++i)
+                    p.Añadir(300 + i, TipoElem::Pregunta);
+                p.Dependencias();
+                p.Exportar();
+                ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+                p.Comprimir(destino, 0);
+                p.Cerrar();
+            }
+            Usa(*b);
+            cPackage p(entorno, &oyente);
+            p.Abrir(destino);
+            p.PreguntaReemplazo = false;
+            p.Reemplazar = true;
+            p.Importar();
+            EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+            p.Cerrar();
+            EXPECT_EQ(CuentaRegistros(u"select * from Preguntas;"_s), int(std::size(textos)));
+            for (int i = 0; i < int(std::size(textos)); ++i) {
+                auto rs = Fila(u"select * from Preguntas where Creador = 7 and Cod = %1;"_s.arg(400 + i));
+                if (rs->Eof())
+                    continue;
+                int k = 0;
+                for (const QString& campo : {u"Preg"_s, u"Resp1"_s, u"Resp2"_s, u"Resp3"_s, u"Resp4"_s, u"Resp5"_s,
+                                             u"Resp6"_s})
+                    EXPECT_EQ(VarToStr(rs->Fields(campo)->Value()), textos[i][k++]) << i << " " << campo.toStdString();
+            }
+        }
+    }
+}
+
 // A package database written by hand: text where numbers go, names with
 // quotes and "%", a category tree that loops.
 TEST_P(ContenidoPaquete, BaseDePaqueteHostil)
