@@ -3,6 +3,7 @@
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDateTime>
+#include <optional>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -251,6 +252,25 @@ private:
         }
     }
 
+    // A column's bytes in parts, as binary or as text (each part of a text
+    // ends in a NUL of its own); nothing for a Null.
+    std::optional<QByteArray> LeeBytes(SQLHSTMT h, SQLUSMALLINT col, SQLSMALLINT tipoC, const QString& sql)
+    {
+        QByteArray datos;
+        char trozo[8192];
+        const SQLLEN cabe = SQLLEN(sizeof trozo) - (tipoC == SQL_C_CHAR ? 1 : 0);
+        for (;;) {
+            SQLLEN ind = 0;
+            const SQLRETURN rc = SQLGetData(h, col, tipoC, trozo, sizeof trozo, &ind);
+            if (rc == SQL_NO_DATA) break;
+            if (!SQL_SUCCEEDED(rc)) Falla(SQL_HANDLE_STMT, h, sql);
+            if (ind == SQL_NULL_DATA) return std::nullopt;
+            datos.append(trozo, (ind == SQL_NO_TOTAL || ind > cabe) ? cabe : ind);
+            if (rc == SQL_SUCCESS) break;
+        }
+        return datos;
+    }
+
     QVariant LeeValor(SQLHSTMT h, SQLUSMALLINT col, int tipo, const QString& sql)
     {
         SQLLEN ind = 0;
@@ -276,35 +296,15 @@ private:
             return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
         }
         case TipoColumna::Binario: {
-            QByteArray datos;
-            char trozo[8192];
-            for (;;) {
-                const SQLRETURN rc = SQLGetData(h, col, SQL_C_BINARY, trozo, sizeof trozo, &ind);
-                if (rc == SQL_NO_DATA) break;
-                if (!SQL_SUCCEEDED(rc)) Falla(SQL_HANDLE_STMT, h, sql);
-                if (ind == SQL_NULL_DATA) return {};
-                const SQLLEN n = (ind == SQL_NO_TOTAL || ind > SQLLEN(sizeof trozo)) ? SQLLEN(sizeof trozo) : ind;
-                datos.append(trozo, n);
-                if (rc == SQL_SUCCESS) break;
-            }
-            return datos;
+            std::optional<QByteArray> datos = LeeBytes(h, col, SQL_C_BINARY, sql);
+            return datos ? QVariant(*datos) : QVariant();
         }
         default: {
             // The driver counts a wide text as it measures one it is given
             // (see utf8_): it is read in UTF-8 where the connection speaks it.
             if (utf8_) {
-                QByteArray datos;
-                char trozo[8192];
-                for (;;) {
-                    const SQLRETURN rc = SQLGetData(h, col, SQL_C_CHAR, trozo, sizeof trozo, &ind);
-                    if (rc == SQL_NO_DATA) break;
-                    if (!SQL_SUCCEEDED(rc)) Falla(SQL_HANDLE_STMT, h, sql);
-                    if (ind == SQL_NULL_DATA) return {};
-                    const SQLLEN cabe = SQLLEN(sizeof trozo) - 1;
-                    datos.append(trozo, (ind == SQL_NO_TOTAL || ind > cabe) ? cabe : ind);
-                    if (rc == SQL_SUCCESS) break;
-                }
-                return QString::fromUtf8(datos);
+                std::optional<QByteArray> datos = LeeBytes(h, col, SQL_C_CHAR, sql);
+                return datos ? QVariant(QString::fromUtf8(*datos)) : QVariant();
             }
             QString texto;
             SQLWCHAR trozo[2048];
