@@ -142,6 +142,13 @@ protected:
     QString IdaYVuelta(double version, cLista* errores = nullptr, std::int32_t opciones = 0)
     {
         const QString destino = Exporta(version, opciones);
+        ImportaEnB(destino, errores);
+        return destino;
+    }
+
+    // The package imported into B, replacing without asking.
+    void ImportaEnB(const QString& destino, cLista* errores = nullptr)
+    {
         Usa(*b);
         cPackage p(entorno, &oyente);
         p.Abrir(destino);
@@ -153,7 +160,6 @@ protected:
         else
             EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
         p.Cerrar();
-        return destino;
     }
 
     std::unique_ptr<BasePrueba> a, b;
@@ -484,14 +490,7 @@ TEST_P(ContenidoPaquete, TextosConLetrasQueElControladorMideMal)
                 p.Comprimir(destino, 0);
                 p.Cerrar();
             }
-            Usa(*b);
-            cPackage p(entorno, &oyente);
-            p.Abrir(destino);
-            p.PreguntaReemplazo = false;
-            p.Reemplazar = true;
-            p.Importar();
-            EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
-            p.Cerrar();
+            ImportaEnB(destino);
             EXPECT_EQ(CuentaRegistros(u"select * from Preguntas;"_s), int(std::size(textos)));
             for (int i = 0; i < int(std::size(textos)); ++i) {
                 auto rs = Fila(u"select * from Preguntas where Creador = 7 and Cod = %1;"_s.arg(400 + i));
