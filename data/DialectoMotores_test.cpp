@@ -159,6 +159,22 @@ TEST_P(Dialecto, TextosEnlazadosIntactos)
     }
 }
 
+// A data source may name the three-byte UTF-8 set; its texts are measured
+// wrongly by the driver just the same.
+TEST_P(Dialecto, TextosIntactosConJuegoUtf8DeTresBytes)
+{
+    if (GetParam() != Motor::Servidor)
+        GTEST_SKIP();
+    auto m = AbreMotorODBC(QStringLiteral("DSN=%1;CHARSET=utf8").arg(qEnvironmentVariable("VELMORA_TEST_DSN")), 2);
+    ASSERT_EQ(m->Consulta(QStringLiteral("select @@character_set_client"), {}, false, nullptr).Celda(0, 0).toString(),
+              QStringLiteral("utf8mb3"));
+    for (const QString& t : {QStringLiteral("ÚØ"), QStringLiteral("PREGUNTA ÚNICA Ú"), QStringLiteral("Ú").repeated(5000)}) {
+        const ResultadoMotor r = m->Consulta(QStringLiteral("select ?, char_length(?)"), {t, t}, false, nullptr);
+        EXPECT_EQ(r.Celda(0, 0).toString(), t);
+        EXPECT_EQ(r.Celda(0, 1).toLongLong(), t.size());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Dialecto, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
 
 } // namespace

@@ -124,11 +124,13 @@ public:
         // every code unit whose low byte is D8..DB began a surrogate pair
         // (Ú, Ø, ...): it reads past the value, storing what follows it or
         // failing with a memory allocation error. A connection that speaks
-        // utf8mb4 is given its texts in UTF-8 instead, which it takes as they are.
+        // UTF-8 (utf8mb4, or the three-byte utf8mb3 a data source may name) is
+        // given its texts in UTF-8 instead, which it takes as they are.
         if (tipo_ == 2) {
             try {
                 const ResultadoMotor r = Consulta(QStringLiteral("select @@character_set_client"), {}, false, nullptr);
-                utf8_ = r.numFilas > 0 && r.Celda(0, 0).toString().compare(QLatin1String("utf8mb4"), Qt::CaseInsensitive) == 0;
+                const QString juego = r.numFilas > 0 ? r.Celda(0, 0).toString().toLower() : QString();
+                utf8_ = juego == QLatin1String("utf8mb4") || juego == QLatin1String("utf8mb3") || juego == QLatin1String("utf8");
             } catch (const ErrorEjecucion&) {
             }
         }
