@@ -514,7 +514,8 @@ void FrmExportar::Exportar()
         estado.HideStatus();
         return;
     }
-    if (!archivo.isEmpty())
+    // With errors the package is probably not sound: only the errors are told.
+    if (!archivo.isEmpty() && pk.Errores.ListCount() == 0)
         Mensaje(QStringLiteral("El paquete se ha guardado en «%1».").arg(QDir::toNativeSeparators(archivo)),
                 EstiloMsg::Informacion, windowTitle());
     MostrarErroresExportacion(pk);

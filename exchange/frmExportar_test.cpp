@@ -422,6 +422,38 @@ TEST_P(Exportar, SinCarpetaDocumentosElPaqueteVaALaDelEscritorioYSeDiceDonde)
         << mensajes.join(u'\n').toStdString();
 }
 
+// A package written with errors is not announced as saved: the teacher
+// is told only of the errors, which say it is probably not sound.
+TEST_P(Exportar, UnPaqueteConErroresNoSeDaPorGuardado)
+{
+    const std::int32_t p = Pregunta(Raiz(), 4, 1, 1, QStringLiteral("Capital de Francia"));
+    TestCon({p}, QStringLiteral("Geografía")); // creator 77 has no row in Creadores
+    FrmExportar& f = Abre();
+    f.Panel()->Path(QStringLiteral("/Tests/"));
+    Elige(f.Items(), {QStringLiteral("Geografía")});
+    f.Añadir();
+    const QString destino = tmp.Ruta(QStringLiteral("salida"));
+    QDir().mkpath(destino);
+    f.FijaAsistente([&](FrmExportar&, const QString&) {
+        RespuestasAsistente r;
+        r.cancelado = false;
+        r.titulo = QStringLiteral("Sin creador");
+        r.carpeta = destino;
+        return r;
+    });
+    avisos->Responde(RespuestaMsg::No);
+    f.Exportar();
+    QStringList mensajes;
+    for (const Peticion& q : avisos->pedidas)
+        mensajes << q.mensaje;
+    ASSERT_TRUE(std::any_of(mensajes.begin(), mensajes.end(),
+                            [](const QString& m) { return m.startsWith(QStringLiteral("Se han producido errores")); }))
+        << mensajes.join(u'\n').toStdString();
+    for (const QString& m : mensajes)
+        EXPECT_FALSE(m.contains(QStringLiteral("se ha guardado"))) << m.toStdString();
+    EXPECT_EQ(f.ElemCount(), 1);
+}
+
 TEST_P(Exportar, SinCarpetaDeDocumentosNiAjustesElAsistenteOfreceLaCasa)
 {
     const QString casa = tmp.Ruta(QStringLiteral("casa-nueva"));
