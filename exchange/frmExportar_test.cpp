@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -452,6 +453,37 @@ TEST_P(Exportar, UnPaqueteConErroresNoSeDaPorGuardado)
     for (const QString& m : mensajes)
         EXPECT_FALSE(m.contains(QStringLiteral("se ha guardado"))) << m.toStdString();
     EXPECT_EQ(f.ElemCount(), 1);
+}
+
+// The main window is disabled while the package is built; the teacher's
+// keyboard place comes back with it.
+TEST_P(Exportar, ElFocoVuelveDondeEstabaTrasExportar)
+{
+    Test(QStringLiteral("T"));
+    Ej(QStringLiteral("insert into Creadores (Index, Nombre) values (77, 'Centro');"));
+    FrmExportar& f = Abre();
+    principal->Area()->addSubWindow(&f); // as the program opens it
+    principal->show();
+    f.show();
+    QApplication::setActiveWindow(principal.get());
+    f.Panel()->Path(QStringLiteral("/Tests/"));
+    f.Añadir();
+    f.Items()->setFocus();
+    ASSERT_EQ(principal->focusWidget(), f.Items());
+    const QString destino = tmp.Ruta(QStringLiteral("salida"));
+    QDir().mkpath(destino);
+    f.FijaAsistente([&](FrmExportar&, const QString&) {
+        RespuestasAsistente r;
+        r.cancelado = false;
+        r.titulo = QStringLiteral("Foco");
+        r.carpeta = destino;
+        return r;
+    });
+    avisos->Responde(RespuestaMsg::No);
+    f.Exportar();
+    ASSERT_TRUE(QFileInfo::exists(destino + QStringLiteral("/Foco.pkg")));
+    EXPECT_TRUE(principal->isEnabled());
+    EXPECT_EQ(principal->focusWidget(), f.Items());
 }
 
 TEST_P(Exportar, SinCarpetaDeDocumentosNiAjustesElAsistenteOfreceLaCasa)

@@ -15,8 +15,12 @@ public:
     explicit EstadoPaqueteVentana(QWidget* ventana) : ventana_(ventana) { }
     void ShowStatus() override
     {
-        if (ventana_)
+        // Disabling the window takes the focus away for good; each step shows
+        // the status again, so the focus is taken before the first.
+        if (ventana_ && ventana_->isEnabled()) {
+            foco_ = ventana_->window()->focusWidget();
             ventana_->setEnabled(false);
+        }
         FrmStatus::Global().Mostrar(QString(), QString(), 1, true);
         FrmStatus::Cede();
     }
@@ -38,9 +42,12 @@ public:
             ventana_->setEnabled(true);
             ventana_->activateWindow();
             ventana_->raise();
+            if (foco_ && foco_->isEnabled() && foco_->isVisible())
+                foco_->setFocus(Qt::OtherFocusReason);
         }
     }
 
 private:
     QPointer<QWidget> ventana_;
+    QPointer<QWidget> foco_;
 };
