@@ -3,12 +3,14 @@
 #include "data/BasePrueba.h"
 #include "data/Motor.h"
 #include "data/MotoresPrueba.h"
+#include "data/OrigenDatos.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "data/cTableDef.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -172,6 +174,113 @@ TEST_P(Dialecto, TextosIntactosConJuegoUtf8DeTresBytes)
         const ResultadoMotor r = m->Consulta(QStringLiteral("select ?, char_length(?)"), {t, t}, false, nullptr);
         EXPECT_EQ(r.Celda(0, 0).toString(), t);
         EXPECT_EQ(r.Celda(0, 1).toLongLong(), t.size());
+    }
+}
+
+// A data source may name latin1: texts with Ú, Ø, € and the like reach a
+// latin1 column and come back as they were, bound or written in the
+// statement; a character latin1 cannot hold is refused there, not stored as
+// '?', and a utf8mb4 column of the same source holds it.
+TEST_P(Dialecto, TextosIntactosConJuegoLatin1)
+{
+    if (GetParam() != Motor::Servidor)
+        GTEST_SKIP();
+    const QString nombre = QStringLiteral("velmora_latin1_%1").arg(getpid());
+    base.bd.Execute(QStringLiteral("drop database if exists ") + nombre);
+    base.bd.Execute(QStringLiteral("create database %1 character set latin1").arg(nombre));
+    struct Borra {
+        cDatabase& bd;
+        QString nombre;
+        ~Borra() { try { bd.Execute(QStringLiteral("drop database ") + nombre); } catch (...) {} }
+    } borra{base.bd, nombre};
+
+    // Named in the source, or the server's own where it does not heed the set
+    // the client asks for (the driver then speaks another than the server).
+    const char* fuentes[] = {
+        "CHARSET=latin1",
+        "INITSTMT={set character_set_client = latin1, character_set_connection = latin1, "
+        "character_set_results = latin1}",
+    };
+    for (const char* fuente : fuentes) {
+        SCOPED_TRACE(fuente);
+        base.bd.Execute(QStringLiteral("drop table if exists %1.Textos").arg(nombre));
+        cDatabase bd;
+        bd.DatasourceType(OrigenDatos::MySQL);
+        bd.OpenDSN(qEnvironmentVariable("VELMORA_TEST_DSN"),
+                   QStringLiteral("database=%1;%2").arg(nombre, QLatin1String(fuente)));
+        auto td = bd.CreateTableDef(QStringLiteral("Textos"));
+        td->AddField(QStringLiteral("Index"), 4, 0, true);
+        td->AddField(QStringLiteral("C"), 10, 50, false);
+        td->AddField(QStringLiteral("T"), 12, 0, false);
+        td->AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Index"), true);
+        bd.AddTable(*td);
+        cMotor& m = *bd.GetConnection();
+        m.Ejecuta(QStringLiteral("alter table Textos add U longtext character set utf8mb4"));
+        // The program's tables take the database's set.
+        EXPECT_EQ(m.Consulta(QStringLiteral("select character_set_name from information_schema.columns where "
+                                            "table_schema = database() and table_name = 'Textos' and column_name = ?"),
+                             {QStringLiteral("T")})
+                      .Celda(0, 0)
+                      .toString(),
+                  QStringLiteral("latin1"));
+
+        const QString indice = m.Nombre(bd.IndexField());
+        const QString casos[] = {
+            QStringLiteral("Último"),
+            QStringLiteral("PREGUNTA ÚNICA Ú"),
+            QStringLiteral("ØÙÚÛ"),
+            QStringLiteral("ñÑ €5"),
+            QStringLiteral("Ú").repeated(5000),
+            QStringLiteral(""),
+            QStringLiteral("sin nada raro"),
+        };
+        int i = 0;
+        for (const QString& t : casos)
+            m.Ejecuta(QStringLiteral("insert into Textos (%1, C, T, U) values (?, ?, ?, ?)").arg(indice),
+                      {++i, t.left(50), t, t});
+        // Written in the statement, as a literal.
+        const QString literal = QStringLiteral("ÚØ € ñÙÛ");
+        bd.Execute(QStringLiteral("insert into Textos (C, T, U) values (%1, %1, %1)").arg(bd.Cita(literal)));
+
+        i = 0;
+        for (const QString& t : casos) {
+            SCOPED_TRACE(t.left(20).toStdString());
+            const ResultadoMotor r = m.Consulta(
+                QStringLiteral("select C, T, U, char_length(T), char_length(C) from Textos where %1 = ?").arg(indice),
+                {++i});
+            ASSERT_EQ(r.numFilas, 1);
+            EXPECT_EQ(r.Celda(0, 0).toString(), t.left(50));
+            EXPECT_EQ(r.Celda(0, 1).toString(), t);
+            EXPECT_EQ(r.Celda(0, 2).toString(), t);
+            EXPECT_EQ(r.Celda(0, 3).toLongLong(), t.size());
+            EXPECT_EQ(r.Celda(0, 4).toLongLong(), t.left(50).size());
+            const ResultadoMotor n =
+                m.Consulta(QStringLiteral("select count(*) from Textos where T = ? and C = ?"), {t, t.left(50)});
+            EXPECT_EQ(n.Celda(0, 0).toLongLong(), 1);
+        }
+        const ResultadoMotor l = m.Consulta(
+            QStringLiteral("select T, char_length(T), U from Textos where T = %1 and C = %1").arg(bd.Cita(literal)));
+        ASSERT_EQ(l.numFilas, 1);
+        EXPECT_EQ(l.Celda(0, 0).toString(), literal);
+        EXPECT_EQ(l.Celda(0, 1).toLongLong(), literal.size());
+        EXPECT_EQ(l.Celda(0, 2).toString(), literal);
+        i += 100;
+
+        for (const QString& t : {QString::fromUtf8("ヘルプ"), QString::fromUtf8("Ú😀")}) {
+            SCOPED_TRACE(t.toStdString());
+            ++i;
+            EXPECT_THROW(m.Ejecuta(QStringLiteral("insert into Textos (%1, T) values (?, ?)").arg(indice), {i, t}),
+                         ErrorEjecucion);
+            EXPECT_EQ(m.Consulta(QStringLiteral("select count(*) from Textos where %1 = ?").arg(indice), {i})
+                          .Celda(0, 0)
+                          .toLongLong(),
+                      0);
+            m.Ejecuta(QStringLiteral("insert into Textos (%1, U) values (?, ?)").arg(indice), {i, t});
+            const ResultadoMotor r =
+                m.Consulta(QStringLiteral("select U, char_length(U) from Textos where %1 = ?").arg(indice), {i});
+            EXPECT_EQ(r.Celda(0, 0).toString(), t);
+            EXPECT_EQ(r.Celda(0, 1).toLongLong(), t.toUcs4().size());
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <optional>
+#include <utility>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -102,13 +103,7 @@ public:
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
         SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
-        // A server that does not answer fails the login instead of hanging the window.
-        SQLSetConnectAttrW(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(kPlazoConexionS)), 0);
-        std::u16string c = Ancho(cadena);
-        c.push_back(0);
-        SQLWCHAR salida[1024];
-        SQLSMALLINT largo = 0;
-        const SQLRETURN rc = SQLDriverConnectW(dbc_, nullptr, W(c), SQL_NTS, salida, 1024, &largo, SQL_DRIVER_NOPROMPT);
+        const SQLRETURN rc = Conecta(dbc_, cadena);
         if (!SQL_SUCCEEDED(rc)) {
             const Diagnostico d = LeeDiagnostico(SQL_HANDLE_DBC, dbc_);
             Libera();
@@ -125,14 +120,11 @@ public:
         // (Ú, Ø, ...): it reads past the value, storing what follows it or
         // failing with a memory allocation error. A connection that speaks
         // UTF-8 (utf8mb4, or the three-byte utf8mb3 a data source may name) is
-        // given its texts in UTF-8 instead, which it takes as they are.
+        // given its texts in UTF-8 instead, which it takes as they are; one
+        // that speaks another set is brought to UTF-8.
         if (tipo_ == 2) {
-            try {
-                const ResultadoMotor r = Consulta(QStringLiteral("select @@character_set_client"), {}, false, nullptr);
-                const QString juego = r.numFilas > 0 ? r.Celda(0, 0).toString().toLower() : QString();
-                utf8_ = juego == QLatin1String("utf8mb4") || juego == QLatin1String("utf8mb3") || juego == QLatin1String("utf8");
-            } catch (const ErrorEjecucion&) {
-            }
+            utf8_ = HablaUtf8();
+            if (!utf8_) PasaAUtf8(cadena);
         }
     }
     ~MotorODBC() override { Libera(); }
@@ -219,6 +211,65 @@ private:
     // MySQL finds a table only by its name's exact case (on a server with
     // default settings); the statements write them in any case.
     QString Tablas(const QString& sql) const { return tipo_ == 2 ? TablasComoEnElEsquema(sql) : sql; }
+
+    static SQLRETURN Conecta(SQLHDBC dbc, const QString& cadena)
+    {
+        // A server that does not answer fails the login instead of hanging the window.
+        SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(kPlazoConexionS)), 0);
+        std::u16string c = Ancho(cadena);
+        c.push_back(0);
+        SQLWCHAR salida[1024];
+        SQLSMALLINT largo = 0;
+        return SQLDriverConnectW(dbc, nullptr, W(c), SQL_NTS, salida, 1024, &largo, SQL_DRIVER_NOPROMPT);
+    }
+
+    bool HablaUtf8()
+    {
+        auto utf8 = [](const QVariant& v) {
+            const QString juego = v.toString().toLower();
+            return juego == QLatin1String("utf8mb4") || juego == QLatin1String("utf8mb3") || juego == QLatin1String("utf8");
+        };
+        try {
+            const ResultadoMotor r =
+                Consulta(QStringLiteral("select @@character_set_client, @@character_set_results"), {}, false, nullptr);
+            return r.numFilas > 0 && utf8(r.Celda(0, 0)) && utf8(r.Celda(0, 1));
+        } catch (const ErrorEjecucion&) {
+            return false;
+        }
+    }
+
+    // A source that speaks another set (latin1, named in it or the server's
+    // own where the server ignores what the client asks) is reached again
+    // in utf8mb4: the driver turns wide texts into such a set just as wrongly,
+    // and one it cannot hold into '?' without a word. The server converts to
+    // and from the columns' own set, and refuses what a column cannot hold.
+    // Where the new connection does not speak UTF-8 the first one stays.
+    void PasaAUtf8(const QString& cadena)
+    {
+        SQLHDBC otra = nullptr;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env_, &otra))) return;
+        // The last value of a key is the one the driver takes, also over the data source's.
+        if (!SQL_SUCCEEDED(Conecta(otra, cadena + QStringLiteral(";CHARSET=utf8mb4")))) {
+            SQLFreeHandle(SQL_HANDLE_DBC, otra);
+            return;
+        }
+        std::swap(dbc_, otra);
+        utf8_ = HablaUtf8();
+        if (!utf8_) {
+            // The driver speaks utf8mb4 now, as it was told; the server is
+            // told too (the driver refuses SET NAMES itself).
+            try {
+                Ejecuta(QStringLiteral("set character_set_client = utf8mb4, character_set_connection = utf8mb4, "
+                                       "character_set_results = utf8mb4"),
+                        {});
+            } catch (const ErrorEjecucion&) {
+            }
+            utf8_ = HablaUtf8();
+        }
+        if (!utf8_) std::swap(dbc_, otra);
+        SQLDisconnect(otra);
+        SQLFreeHandle(SQL_HANDLE_DBC, otra);
+    }
 
     void Termina(SQLSMALLINT como)
     {
