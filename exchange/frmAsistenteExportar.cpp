@@ -15,6 +15,7 @@
 #include "shell/Provincias.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/frmInputBoxPlus.h"
 
 #include <QApplication>
@@ -66,7 +67,6 @@ FrmAsistenteExportar::FrmAsistenteExportar(std::vector<std::pair<std::int16_t, s
 {
     setObjectName(QStringLiteral("frmAsistenteExportar"));
     setWindowTitle(QStringLiteral("Exportar"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     consts_.resize(29);
     consts_[4] = QStringLiteral("El libro seleccionado es empleado por algunas de las preguntas que contendrá el "
                                 "paquete. Si lo elimina, puede que esas preguntas queden sin ayuda. ¿Desea continuar?");
@@ -122,10 +122,7 @@ FrmAsistenteExportar::FrmAsistenteExportar(std::vector<std::pair<std::int16_t, s
     LlenaLista(lstBuscados_, QStringLiteral("select * from Alumnos where Index = -1;"), QStringLiteral("Nombre"), true,
                QStringLiteral("Index"));
     PreparaCreador();
-    // A fixed window as large as its largest panel needs: it neither changes
-    // size from one panel to the next nor leaves a panel cut short.
-    raiz->activate();
-    setFixedSize(sizeHint().expandedTo(QSize(Medios::Px(7095), Medios::Px(4815))));
+    FijaTamañoDialogo(*this, QSize(Medios::Px(7095), Medios::Px(4815)));
     MostrarPanel(PanelExp::Titulo);
 }
 

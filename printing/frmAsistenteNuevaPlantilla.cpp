@@ -7,12 +7,14 @@
 #include "data/cRecordset.h"
 #include "data/Contexto.h"
 #include "platform/Avisos.h"
+#include "platform/SuperficieDibujo.h"
 #include "printing/ComunPlantillas.h"
 #include "printing/DestinoPlantilla.h"
 #include "printing/cFormEdit.h"
 #include "printing/frmNuevoFormulario.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QComboBox>
@@ -215,6 +217,8 @@ FrmAsistenteNuevaPlantilla::FrmAsistenteNuevaPlantilla(QWidget* padre)
     connect(cmdSiguiente, &QPushButton::clicked, this, &FrmAsistenteNuevaPlantilla::Siguiente);
     connect(cmdFinalizar, &QPushButton::clicked, this, &FrmAsistenteNuevaPlantilla::Finalizar);
     ContextoUI::LocalizaFormulario(this);
+    // The panels' frame: the picture, a panel beside it and the button row.
+    FijaTamañoDialogo(*this, QSize(int(7095 / TwipsPorPixelX()), int(4815 / TwipsPorPixelY())));
 }
 
 void FrmAsistenteNuevaPlantilla::Carga(const QString& nombre, const QString& carpeta)

@@ -20,6 +20,7 @@
 #include "shell/frmMain.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -277,7 +278,6 @@ FrmAsistenteNuevaPregunta::FrmAsistenteNuevaPregunta(QWidget* dueño) : QDialog(
     h->addStretch();
     for (auto* b : {cmdAnterior, cmdSiguiente, cmdFinalizar, cmdCancelar}) h->addWidget(b);
     v->addLayout(h);
-    resize(560, 400);
 
     auto protegido = [this](void (FrmAsistenteNuevaPregunta::*m)()) {
         return [this, m] { Protegido(windowTitle(), [this, m] { (this->*m)(); }); };
@@ -291,6 +291,9 @@ FrmAsistenteNuevaPregunta::FrmAsistenteNuevaPregunta(QWidget* dueño) : QDialog(
     connect(cmdQuitar, &QPushButton::clicked, this, protegido(&FrmAsistenteNuevaPregunta::QuitaCajaRespuesta));
 
     ContextoUI::LocalizaFormulario(this);
+    // Sized with all six answer rows, so that the last one added still fits.
+    PonFilas(6);
+    FijaTamañoDialogo(*this, QSize(560, 400));
     // Every run starts with no links, three answer rows, "/Preguntas" and the
     // third level (the last one when there are fewer).
     PonFilas(2);

@@ -15,6 +15,7 @@
 #include "shell/Opciones.h"
 #include "shell/Usuarios.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -93,10 +94,11 @@ FrmMostrarPregunta::FrmMostrarPregunta(QWidget* dueño) : QDialog(dueño)
     h->addStretch();
     h->addWidget(cmdCerrar);
     v->addLayout(h);
-    resize(520, 480);
     connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdEditar, &QPushButton::clicked, this, [this] { Protegido(windowTitle(), [this] { Editar(); }); });
     ContextoUI::LocalizaFormulario(this);
+    // One size whatever the question: a long one scrolls.
+    FijaTamañoDialogo(*this, QSize(520, 480));
 }
 
 void FrmMostrarPregunta::Carga(std::int32_t pregunta, std::int16_t rotacion)

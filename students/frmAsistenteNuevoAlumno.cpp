@@ -11,6 +11,7 @@
 #include "students/ChkNIF.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/ListaOrdenada.h"
 #include "ui/frmMsgBoxPlus.h"
 
@@ -125,7 +126,6 @@ void FrmAsistenteNuevoAlumno::Construye()
 {
     setObjectName(QStringLiteral("frmAsistenteNuevoAlumno"));
     setWindowTitle(QStringLiteral("Nuevo alumno"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     paginas_ = new QStackedWidget(this);
     v->addWidget(paginas_, 1);
@@ -307,6 +307,7 @@ void FrmAsistenteNuevoAlumno::Carga()
         lstGrupos_->setCurrentRow(0);
         lstGrupos_->item(0)->setSelected(true);
     }
+    FijaTamañoDialogo(*this);
     pagina_ = -1;
     MuestraPagina(0);
 }

@@ -1,0 +1,13 @@
+#pragma once
+// Wizards and dialogs of a fixed size: the window manager offers neither a
+// resize handle nor minimise or maximise, and the window keeps one size
+// whichever panel it shows.
+#include <QSize>
+
+class QDialog;
+
+// Call once the dialog's controls are all in place (before it is shown):
+// the window becomes as large as its layout needs on its largest panel, and
+// at least minimo; a dialog without a layout keeps its size, grown to
+// minimo.
+void FijaTamañoDialogo(QDialog& dialogo, QSize minimo = {});
