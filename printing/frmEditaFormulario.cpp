@@ -14,6 +14,7 @@
 #include "printing/PropiedadesElementos.h"
 #include "printing/cFormEdit.h"
 #include "printing/frmPropsEtiq.h"
+#include "runtime/CarpetasSistema.h"
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -691,7 +692,7 @@ void FrmEditaFormulario::Exportar()
     Peticion p;
     p.tipo = TipoPeticion::GuardarArchivo;
     p.titulo = Consts.value(6);
-    p.valor = LimpiaNombreArchivo(nombre);
+    p.valor = ArchivoPropuestoAlGuardar(LimpiaNombreArchivo(nombre));
     p.opciones = {QStringLiteral("Formularios (*.vfr)"), QStringLiteral("Todos los archivos (*)")};
     p.extra.insert(QStringLiteral("sufijo"), QStringLiteral("vfr"));
     p.dueño = this;
@@ -703,7 +704,9 @@ void FrmEditaFormulario::Exportar()
     const QByteArray bytes = ACp1252(form_->SerializeOut() + QStringLiteral("\r\n"));
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         Mensaje(QString(Consts.value(7)).replace(QStringLiteral("%1"), f.errorString()), 48, Consts.value(8));
+        return;
     }
+    RecuerdaCarpetaGuardada(ruta);
 }
 
 bool FrmEditaFormulario::PortapapelesTieneElemento()

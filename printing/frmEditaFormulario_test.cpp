@@ -4,12 +4,15 @@
 #include "printing/BasePlantillas.h"
 #include "printing/ImpresoraQt.h"
 #include "printing/frmPropsEtiq.h"
+#include "runtime/CarpetasSistema.h"
 #include "runtime/Serialize.h"
+#include "testsupport/EntornoPrueba.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -127,6 +130,39 @@ TEST_P(Disenador, UnGuardadoFallidoLoDiceYConservaLosCambios)
     EXPECT_TRUE(f.NoGuardada());
 }
 
+// The export proposes the template's name in the user's documents folder
+// the first time, in the folder last saved to afterwards; never a bare name,
+// which the dialog would open in the program's current folder.
+TEST_P(Disenador, ExportarProponeLaCarpetaDeDocumentosYDespuesLaUltima)
+{
+    const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Cabecera"), ConEtiqueta());
+    QTemporaryDir tmp;
+    const QString casa = tmp.filePath(QStringLiteral("casa"));
+    ASSERT_TRUE(HazCasaPrueba(casa, "XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", QStringLiteral("Documentos")));
+    CasaPrueba entorno(casa);
+    RecuerdaCarpetaGuardada(QString());
+    QTemporaryDir otra;
+    struct Caso {
+        QString propuesta, respuesta;
+    } casos[] = {
+        {casa + QStringLiteral("/Documentos/Cabecera"), otra.filePath(QStringLiteral("c.vfr"))},
+        {otra.filePath(QStringLiteral("Cabecera")), QString()},
+    };
+    FrmEditaFormulario f;
+    ASSERT_TRUE(f.Carga(i));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.propuesta.toStdString());
+        avisos->pedidas.clear();
+        avisos->Responde(c.respuesta);
+        f.Exportar();
+        ASSERT_EQ(avisos->pedidas.size(), 1u);
+        EXPECT_EQ(avisos->pedidas[0].tipo, TipoPeticion::GuardarArchivo);
+        EXPECT_EQ(avisos->pedidas[0].valor, c.propuesta);
+    }
+    EXPECT_TRUE(QFile::exists(otra.filePath(QStringLiteral("c.vfr"))));
+    RecuerdaCarpetaGuardada(QString());
+}
+
 TEST_P(Disenador, ExportarEImportar)
 {
     const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Cabecera"), ConEtiqueta());
@@ -138,7 +174,7 @@ TEST_P(Disenador, ExportarEImportar)
     f.Exportar();
     ASSERT_FALSE(avisos->pedidas.empty());
     EXPECT_EQ(avisos->pedidas[0].tipo, TipoPeticion::GuardarArchivo);
-    EXPECT_EQ(avisos->pedidas[0].valor, QStringLiteral("Cabecera"));
+    EXPECT_EQ(QFileInfo(avisos->pedidas[0].valor).fileName(), QStringLiteral("Cabecera"));
     EXPECT_EQ(avisos->pedidas[0].extra.value(QStringLiteral("sufijo")).toString(), QStringLiteral("vfr"));
     QFile a(ruta);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));

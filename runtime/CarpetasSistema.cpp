@@ -36,3 +36,23 @@ QString CarpetaDocumentosUsuario()
         return docs;
     return QDir::cleanPath(QDir::homePath());
 }
+
+namespace {
+QString& CarpetaGuardada()
+{
+    static QString carpeta;
+    return carpeta;
+}
+}
+
+QString ArchivoPropuestoAlGuardar(const QString& nombre)
+{
+    const QString ultima = CarpetaGuardada();
+    const QDir carpeta(!ultima.isEmpty() && QFileInfo(ultima).isDir() ? ultima : CarpetaDocumentosUsuario());
+    return carpeta.filePath(QFileInfo(nombre).fileName());
+}
+
+void RecuerdaCarpetaGuardada(const QString& archivo)
+{
+    CarpetaGuardada() = archivo.isEmpty() ? QString() : QFileInfo(archivo).absolutePath();
+}

@@ -28,3 +28,11 @@ QString GetSpecialFolderPath(int numero);
 // folder when that folder does not exist. Never empty: a path made from it
 // never lands at the root of the file system.
 QString CarpetaDocumentosUsuario();
+
+// The path a save dialog proposes for the file name: in the folder the user
+// last saved to through RecuerdaCarpetaGuardada, or in the documents folder
+// before that (or when that folder is gone), never in the process's current
+// folder.
+QString ArchivoPropuestoAlGuardar(const QString& nombre);
+// Remembers the folder of a file the user saved; "" forgets it.
+void RecuerdaCarpetaGuardada(const QString& archivo);

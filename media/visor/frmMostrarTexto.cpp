@@ -1,6 +1,7 @@
 #include "media/visor/frmMostrarTexto.h"
 
 #include "platform/Avisos.h"
+#include "runtime/CarpetasSistema.h"
 #include "ui/AvisosQt.h"
 #include "ui/ContextoUI.h"
 
@@ -125,7 +126,7 @@ void FrmMostrarTexto::Guardar()
     Peticion p;
     p.tipo = TipoPeticion::GuardarArchivo;
     p.titulo = QStringLiteral("Guardar como");
-    p.valor = QStringLiteral("Registro.log");
+    p.valor = ArchivoPropuestoAlGuardar(QStringLiteral("Registro.log"));
     p.opciones = QStringList{QStringLiteral("Archivos de registro (*.log)"), QStringLiteral("Archivos de texto (*.txt)"),
                              QStringLiteral("Todos los archivos (*)")};
     p.extra.insert(QStringLiteral("sufijo"), QStringLiteral("log"));
@@ -139,7 +140,9 @@ void FrmMostrarTexto::Guardar()
     if (!VisorTextos::GuardaTexto(archivo, txtTexto_->toPlainText(), motivo)) {
         const QStringList c = Consts();
         Informa(this, windowTitle(), c.value(3).arg(QFileInfo(archivo).fileName()), motivo, 16);
+        return;
     }
+    RecuerdaCarpetaGuardada(archivo);
 }
 
 void FrmMostrarTexto::Editar()

@@ -1,14 +1,18 @@
 #include "media/visor/frmMostrarTexto.h"
 
 #include "platform/Avisos.h"
+#include "runtime/CarpetasSistema.h"
+#include "testsupport/EntornoPrueba.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 constexpr int Px(int twips)
@@ -123,13 +127,59 @@ TEST_F(Visor, GuardarEscribeElTextoConCRLF)
         ASSERT_EQ(avisos.pedidas.size(), 1u);
         const Peticion& p = avisos.pedidas[0];
         EXPECT_EQ(p.tipo, TipoPeticion::GuardarArchivo);
-        EXPECT_EQ(p.valor, QStringLiteral("Registro.log"));
+        EXPECT_EQ(QFileInfo(p.valor).fileName(), QStringLiteral("Registro.log"));
         EXPECT_EQ(p.extra.value(QStringLiteral("sufijo")).toString(), QStringLiteral("log"));
         EXPECT_EQ(p.opciones.size(), 3);
         QFile leido(c.archivo);
         ASSERT_TRUE(leido.open(QIODevice::ReadOnly)) << c.archivo.toStdString();
         EXPECT_EQ(leido.readAll(), QByteArray("l\xc3\xadnea 1\n\xc3\xb1\r\n"));
     }
+}
+
+// A log is proposed where the user keeps documents the first time and in
+// the folder last saved to afterwards: a bare name would open the dialog
+// in whatever folder the program was started from.
+TEST_F(Visor, GuardarProponeLaCarpetaDeDocumentosYDespuesLaUltima)
+{
+    struct Caso {
+        const char* ajustes;  // .config/user-dirs.dirs
+        const char* carpeta;  // made in the home folder
+        const char* esperada; // "" for the home folder
+    } casos[] = {
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", "Documentos", "Documentos"},
+        {"", "Documents", "Documents"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ajustes);
+        QTemporaryDir tmp;
+        const QString casa = tmp.filePath(QStringLiteral("casa"));
+        ASSERT_TRUE(HazCasaPrueba(casa, c.ajustes, QString::fromUtf8(c.carpeta)));
+        CasaPrueba entorno(casa);
+        RecuerdaCarpetaGuardada(QString());
+        const QString esperada = QDir(*c.esperada ? casa + u'/' + QString::fromUtf8(c.esperada) : casa)
+                                     .filePath(QStringLiteral("Registro.log"));
+        auto otra = std::make_unique<QTemporaryDir>();
+        avisos.pedidas.clear();
+        avisos.Responde(otra->filePath(QStringLiteral("revision.log")));
+        FrmMostrarTexto f;
+        f.Carga(QStringLiteral("Resultado"), QStringLiteral("x"), 1, 0);
+        f.Guardar();
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        EXPECT_EQ(avisos.pedidas[0].valor, esperada);
+        // Any viewer's next save starts where that one went (cancelled here).
+        FrmMostrarTexto g;
+        g.Carga(QStringLiteral("Otro"), QStringLiteral("y"), 1, 0);
+        g.Guardar();
+        ASSERT_EQ(avisos.pedidas.size(), 2u);
+        EXPECT_EQ(avisos.pedidas[1].valor, otra->filePath(QStringLiteral("Registro.log")));
+        // That folder gone: the documents folder again.
+        otra.reset();
+        g.Guardar();
+        ASSERT_EQ(avisos.pedidas.size(), 3u);
+        EXPECT_EQ(avisos.pedidas[2].valor, esperada);
+    }
+    RecuerdaCarpetaGuardada(QString());
 }
 
 TEST_F(Visor, GuardarCanceladoOFallidoNoCierra)
