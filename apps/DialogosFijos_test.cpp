@@ -1,8 +1,12 @@
-// The wizards of Velmora Tutor and the question viewer are fixed dialogs:
-// no resize handle, no minimise or maximise, one size on every panel, in
-// which every panel fits, and at least the size of their design.
+// The wizards of Velmora Tutor, its question viewer and the dialogs of the
+// maintenance program are fixed dialogs: no resize handle, no minimise or
+// maximise, one size on every panel, in which every panel fits, and at
+// least the size of their design. (The walk through every window checks
+// the other dialogs of Velmora Tutor.)
 #include "apps/Composicion.h"
 #include "exchange/frmAsistenteExportar.h"
+#include "maintenance/frmOpcionesReparacion.h"
+#include "maintenance/frmServidor.h"
 #include "media/Medidas.h"
 #include "platform/SuperficieDibujo.h"
 #include "printing/frmAsistenteNuevaPlantilla.h"
@@ -87,6 +91,10 @@ TEST_P(DialogosFijos, TamanoFijoEnElQueCabeCadaPanel)
                  std::vector<std::pair<std::int16_t, std::int32_t>>{}, QDir::tempPath()));
          },
          asistente},
+        {"Opciones de comprobación",
+         [](std::int32_t) { return std::unique_ptr<QDialog>(std::make_unique<FrmOpcionesReparación>()); }, {}},
+        {"Configuración del servidor",
+         [](std::int32_t) { return std::unique_ptr<QDialog>(std::make_unique<FrmServidor>()); }, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -3,7 +3,8 @@
 // button reaches a routine of its own, and no menu, window or dialog shares
 // an access key between two entries or shows a bare "&". A dialog with
 // daily limits opens on its first field, and Tab walks its limit boxes in
-// the order they are laid out, before the buttons.
+// the order they are laid out, before the buttons. The dialogs it opens
+// are of a fixed size.
 #include "apps/Composicion.h"
 #include "exchange/LogicaAsistenteExportar.h"
 #include "exchange/frmAsistenteExportar.h"
@@ -48,6 +49,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QSet>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -135,6 +137,7 @@ protected:
         QWidget* m = QApplication::activeModalWidget();
         if (!m) return;
         for (const QString& c : ConflictosTeclas(m)) teclas << m->windowTitle() + QStringLiteral(": ") + c;
+        if (m->minimumSize() != m->maximumSize()) redimensionables.insert(m->objectName());
         if (m->findChild<QWidget*>(QStringLiteral("chkMaxTest"))) {
             vigia->stop();
             tabulador[m->objectName()] = Tabulador(m);
@@ -201,6 +204,7 @@ protected:
     std::unique_ptr<FrmMain> principal;
     QTimer* vigia = nullptr;
     QStringList vistas, teclas;
+    QSet<QString> redimensionables; // dialogs the window manager could resize
     QMap<QString, QString> tabulador; // by dialog
     std::int32_t g = 0, a = 0;
     int pulsadas = 0;
@@ -284,6 +288,12 @@ TEST_P(Recorrido, NingunaVentanaNiDialogoRepiteUnaTecla)
         QApplication::processEvents();
     }
     EXPECT_GT(DialogosRegistrados().size(), 20);
+    // Every dialog opened on the way is of a fixed size but the viewers
+    // that fill the screen or draw their own frame, and the options dialog,
+    // which builds each page the first time it shows it.
+    for (const char* libre : {"frmMostrarImagen", "frmMostrarVideo", "frmMostrarPaginaPantalla", "frmOpciones2"})
+        redimensionables.remove(QLatin1String(libre));
+    EXPECT_TRUE(redimensionables.isEmpty()) << QStringList(redimensionables.values()).join(u' ').toStdString();
     fallos << teclas;
     EXPECT_TRUE(fallos.isEmpty()) << fallos.join(u'\n').toStdString();
 

@@ -2,6 +2,7 @@
 
 #include "platform/Avisos.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +38,6 @@ FrmOpcionesReparación::FrmOpcionesReparación(QWidget* dueño) : QDialog(dueño
 {
     setObjectName(QStringLiteral("frmOpcionesReparación"));
     setWindowTitle(QStringLiteral("Opciones de comprobación"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* etiqueta = new QLabel(QStringLiteral("&Tipo de reparación:"), this);
     etiqueta->setObjectName(QStringLiteral("Label1"));
     cmbTipo_ = new QComboBox(this);
@@ -85,6 +85,7 @@ FrmOpcionesReparación::FrmOpcionesReparación(QWidget* dueño) : QDialog(dueño
     ContextoUI::LocalizaFormulario(this);
     cmbTipo_->setCurrentIndex(3);
     EligePreset(3);
+    FijaTamañoDialogo(*this);
 }
 
 FrmOpcionesReparación::~FrmOpcionesReparación()

@@ -5,6 +5,7 @@
 #include "platform/Avisos.h"
 #include "platform/Servicios.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/frmMsgBoxPlus.h"
 #include "ui/frmPideArchivoCarpeta.h"
 
@@ -82,6 +83,7 @@ FrmServidor::FrmServidor(QWidget* dueño) : QDialog(dueño)
     txtServicio_->setText(Configuracion().BDService);
     txtCarpeta_->setText(Configuracion().BDDataPath);
     ActualizaNombreVisible();
+    FijaTamañoDialogo(*this);
 }
 
 FrmServidor::~FrmServidor()

@@ -6,6 +6,7 @@
 #include "printing/ComunPlantillas.h"
 #include "printing/frmSelForm.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -85,6 +86,7 @@ FrmEncabezados::FrmEncabezados(QWidget* padre) : QDialog(padre ? padre : Context
     ContextoUI::LocalizaFormulario(this);
     for (int i = 0; i < 3; ++i)
         Muestra(i);
+    FijaTamañoDialogo(*this);
 }
 
 FrmEncabezados::~FrmEncabezados()

@@ -14,6 +14,7 @@
 #include "runtime/Serialize.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QApplication>
@@ -135,6 +136,7 @@ FrmSelForm::FrmSelForm(Modo modo, QWidget* padre)
             accept();
     });
     ContextoUI::LocalizaFormulario(this);
+    FijaTamañoDialogo(*this);
 }
 
 FrmSelForm::~FrmSelForm()

@@ -3,6 +3,7 @@
 #include "platform/Avisos.h"
 #include "shell/InformeErrores.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,7 +15,6 @@ FrmBuscarPreguntas::FrmBuscarPreguntas(QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmBuscarPreguntas"));
     setWindowTitle(QStringLiteral("Buscar preguntas"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     auto* etiqueta = new QLabel(QStringLiteral("&Texto a buscar:"), this);
     etiqueta->setObjectName(QStringLiteral("Label1"));
@@ -47,6 +47,7 @@ FrmBuscarPreguntas::FrmBuscarPreguntas(QWidget* dueño) : QDialog(dueño)
     connect(chkRespuesta, &QCheckBox::toggled, this, &FrmBuscarPreguntas::ActualizaBuscar);
     ContextoUI::LocalizaFormulario(this);
     ActualizaBuscar();
+    FijaTamañoDialogo(*this);
 }
 
 void FrmBuscarPreguntas::ActualizaBuscar()

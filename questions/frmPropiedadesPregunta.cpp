@@ -10,6 +10,7 @@
 #include "shell/frmMain.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QGridLayout>
@@ -43,7 +44,6 @@ FrmPropiedadesPregunta::FrmPropiedadesPregunta(QWidget* dueño) : QDialog(dueño
 {
     setObjectName(QStringLiteral("frmPropiedadesPregunta"));
     setWindowTitle(QStringLiteral("Propiedades de la pregunta"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     auto* lCreador = new QLabel(QStringLiteral("C&reador:"), this);
     txtCreador = CajaInfo(this, QStringLiteral("txtInfo(0)"));
@@ -90,6 +90,7 @@ FrmPropiedadesPregunta::FrmPropiedadesPregunta(QWidget* dueño) : QDialog(dueño
         if (cmdMostrar->isEnabled()) Protegido(windowTitle(), [this] { MostrarTest(); });
     });
     ContextoUI::LocalizaFormulario(this);
+    FijaTamañoDialogo(*this);
 }
 
 void FrmPropiedadesPregunta::Carga(std::int32_t pregunta)

@@ -9,6 +9,7 @@
 #include "shell/Browser.h"
 #include "shell/ImagenesShell.h"
 #include "shell/frmMain.h"
+#include "ui/DialogoFijo.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -88,6 +89,7 @@ FrmAcercaDe::FrmAcercaDe(QWidget* dueño, const QString& titulo, const QString& 
         loc->LocalizeForm(this);
     else
         LocalizeConstants({});
+    FijaTamañoDialogo(*this);
 }
 
 void FrmAcercaDe::LocalizeConstants(const QString&)
@@ -232,6 +234,7 @@ FrmInfoCreador::FrmInfoCreador(QWidget* dueño, int creador) : QDialog(dueño, k
     else
         LocalizeConstants({});
     Carga();
+    FijaTamañoDialogo(*this);
 }
 
 void FrmInfoCreador::LocalizeConstants(const QString&)

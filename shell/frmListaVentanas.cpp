@@ -3,6 +3,7 @@
 #include "platform/Avisos.h"
 #include "runtime/cLocalize.h"
 #include "shell/frmMain.h"
+#include "ui/DialogoFijo.h"
 
 #include <QEvent>
 #include <QListWidget>
@@ -20,7 +21,6 @@ FrmListaVentanas::FrmListaVentanas(FrmMain& principal) : QDialog(&principal), pr
 {
     setObjectName(QStringLiteral("frmListaVentanas"));
     setWindowTitle(QStringLiteral("Lista de ventanas"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSizeF(8.25);
     setFont(f);
@@ -66,6 +66,7 @@ FrmListaVentanas::FrmListaVentanas(FrmMain& principal) : QDialog(&principal), pr
     // when the last one goes): the list follows them.
     principal_.Area()->viewport()->installEventFilter(this);
     Llena();
+    FijaTamañoDialogo(*this);
 }
 
 void FrmListaVentanas::Vigila()

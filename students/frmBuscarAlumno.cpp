@@ -3,6 +3,7 @@
 #include "platform/Avisos.h"
 #include "shell/InformeErrores.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,7 +29,6 @@ FrmBuscarAlumno::FrmBuscarAlumno(QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmBuscarAlumno"));
     setWindowTitle(QStringLiteral("Buscar alumno"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     auto* lbl = new QLabel(QStringLiteral("Introduzca el criterio de búsqueda y pulse Buscar"), this);
     lbl->setObjectName(QStringLiteral("Label1"));
@@ -67,6 +67,7 @@ FrmBuscarAlumno::FrmBuscarAlumno(QWidget* dueño) : QDialog(dueño)
     ContextoUI::LocalizaFormulario(this);
     opt_[0]->setChecked(true);
     Elige(CampoBusquedaAlumno::Nombre);
+    FijaTamañoDialogo(*this);
 }
 
 void FrmBuscarAlumno::Elige(CampoBusquedaAlumno campo)

@@ -19,6 +19,7 @@
 #include "students/Matriculas.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/FilaAceptar.h"
 #include "ui/ListaEntidades.h"
 #include "ui/ListaOrdenada.h"
@@ -334,7 +335,6 @@ bool FrmCursos::eventFilter(QObject* o, QEvent* e)
 FrmEditaCurso::FrmEditaCurso(QWidget* dueño) : QDialog(dueño), consts_(TablaEdita())
 {
     setObjectName(QStringLiteral("frmEditaCurso"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     auto etiqueta = [&](const QString& texto, QWidget* amigo) {
         auto* l = new QLabel(texto, this);
@@ -358,6 +358,7 @@ FrmEditaCurso::FrmEditaCurso(QWidget* dueño) : QDialog(dueño), consts_(TablaEd
     connect(cmdAceptar, &QPushButton::clicked, this, [this] { Protegido(windowTitle(), [&] { Aceptar(); }); });
     ContextoUI::LocalizaFormulario(this);
     setWindowTitle(Consts(2));
+    FijaTamañoDialogo(*this);
 }
 
 bool FrmEditaCurso::Carga(std::int32_t curso)

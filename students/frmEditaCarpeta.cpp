@@ -10,6 +10,7 @@
 #include "runtime/Generales.h"
 #include "shell/InformeErrores.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/FilaAceptar.h"
 #include "ui/FuncionesVentanas.h"
 
@@ -54,7 +55,6 @@ void AvisaCarpetaBorrada(const QString& titulo)
 FrmEditaCarpeta::FrmEditaCarpeta(QWidget* dueño) : QDialog(dueño), consts_(Tabla())
 {
     setObjectName(QStringLiteral("frmEditaCarpeta"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     auto etiqueta = [&](const char* nombre, const QString& texto, QWidget* amigo) {
         auto* l = new QLabel(texto, this);
@@ -89,6 +89,7 @@ FrmEditaCarpeta::FrmEditaCarpeta(QWidget* dueño) : QDialog(dueño), consts_(Tab
     connect(cmdAceptar, &QPushButton::clicked, this, [this] { Protegido(windowTitle(), [&] { Aceptar(); }); });
     ContextoUI::LocalizaFormulario(this);
     setWindowTitle(Consts(2));
+    FijaTamañoDialogo(*this);
 }
 
 bool FrmEditaCarpeta::Carga(std::int32_t carpeta)

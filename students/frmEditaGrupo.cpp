@@ -11,6 +11,7 @@
 #include "shell/InformeErrores.h"
 #include "tests/ReglasAsistente.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/FilaAceptar.h"
 
 #include <QCheckBox>
@@ -77,7 +78,6 @@ int LeeLimiteTiempo(const QString& horas, const QString& mins, std::int32_t& min
 FrmEditaGrupo::FrmEditaGrupo(QWidget* dueño) : QDialog(dueño), consts_(Tabla())
 {
     setObjectName(QStringLiteral("frmEditaGrupo"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     auto etiqueta = [&](const char* nombre, const QString& texto, QWidget* amigo) {
         auto* l = new QLabel(texto, this);
@@ -135,6 +135,7 @@ FrmEditaGrupo::FrmEditaGrupo(QWidget* dueño) : QDialog(dueño), consts_(Tabla()
     connect(cmdAceptar, &QPushButton::clicked, this, [this] { Protegido(windowTitle(), [&] { Aceptar(); }); });
     ContextoUI::LocalizaFormulario(this);
     setWindowTitle(Consts(2));
+    FijaTamañoDialogo(*this);
 }
 
 bool FrmEditaGrupo::Carga(std::int32_t grupo)

@@ -8,6 +8,7 @@
 #include "students/DialogosGrupos.h"
 #include "students/Matriculas.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/RecursosImagenes.h"
 #include "ui/frmMsgBoxPlus.h"
 #include "ui/frmPideFecha.h"
@@ -85,7 +86,6 @@ FrmGruposAlumno::FrmGruposAlumno(QWidget* dueño) : QDialog(dueño), consts_(Tab
     PonImagenesCasillas();
     setObjectName(QStringLiteral("frmGruposAlumno"));
     setWindowTitle(QStringLiteral("Grupos del alumno"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* h = new QHBoxLayout(this);
     auto* izq = new QVBoxLayout;
     picGruposFrame = new PictureBox(this, QStringLiteral("picGruposFrame"));
@@ -157,6 +157,7 @@ FrmGruposAlumno::FrmGruposAlumno(QWidget* dueño) : QDialog(dueño), consts_(Tab
     connect(cmdMatricularCurso, &QPushButton::clicked, this, [this, t] { Protegido(t, [&] { MatricularCurso(); }); });
     connect(cmdEliminarGrupo, &QPushButton::clicked, this, [this, t] { Protegido(t, [&] { EliminarGrupo(); }); });
     ContextoUI::LocalizaFormulario(this);
+    FijaTamañoDialogo(*this);
 }
 
 bool FrmGruposAlumno::eventFilter(QObject* o, QEvent* e)

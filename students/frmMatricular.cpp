@@ -1,4 +1,5 @@
 #include "students/frmMatricular.h"
+#include "ui/DialogoFijo.h"
 #include "ui/FuncionesVentanas.h"
 
 #include "platform/Avisos.h"
@@ -68,7 +69,6 @@ FrmMatricularEnGrupo::FrmMatricularEnGrupo(QWidget* dueño) : QDialog(dueño), c
     ContextoUI::LocalizaConsts(QStringLiteral("frmMatricularEnGrupo"), consts_);
     setObjectName(QStringLiteral("frmMatricularEnGrupo"));
     setWindowTitle(QStringLiteral("Matricular en grupo"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     auto* p1 = new QHBoxLayout;
     p1->addWidget(Negrita(QStringLiteral("1)"), this));
@@ -105,6 +105,7 @@ FrmMatricularEnGrupo::FrmMatricularEnGrupo(QWidget* dueño) : QDialog(dueño), c
     cmbCurso->setCurrentIndex(0);
     ClicCurso();
     connect(cmbCurso, &QComboBox::currentIndexChanged, this, [this] { Protegido(windowTitle(), [&] { ClicCurso(); }); });
+    FijaTamañoDialogo(*this);
 }
 
 void FrmMatricularEnGrupo::ClicCurso()
@@ -152,7 +153,6 @@ FrmMatricularEnCurso::FrmMatricularEnCurso(QWidget* dueño) : QDialog(dueño), c
     ContextoUI::LocalizaConsts(QStringLiteral("frmMatricularEnCurso"), consts_);
     setObjectName(QStringLiteral("frmMatricularEnCurso"));
     setWindowTitle(QStringLiteral("Matricular en curso"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     auto* l1 = new QLabel(QStringLiteral("C&urso:"), this);
     lstCursos = new ListaOrdenada(this);
@@ -174,6 +174,7 @@ FrmMatricularEnCurso::FrmMatricularEnCurso(QWidget* dueño) : QDialog(dueño), c
     lstCursos->setCurrentRow(-1);
     lstCursos->clearSelection();
     SeleccionaUnica(lstCursos);
+    FijaTamañoDialogo(*this);
 }
 
 void FrmMatricularEnCurso::Aceptar()
@@ -193,7 +194,6 @@ void FrmMatricularEnCurso::Aceptar()
 FrmSelGrupoAlumno::FrmSelGrupoAlumno(QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmSelGrupoAlumno"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     lblInstrs = new QLabel(this);
     lblInstrs->setObjectName(QStringLiteral("lblInstrs"));
@@ -214,6 +214,7 @@ FrmSelGrupoAlumno::FrmSelGrupoAlumno(QWidget* dueño) : QDialog(dueño)
         if (cmdAceptar->isEnabled()) Aceptar();
     });
     ContextoUI::LocalizaFormulario(this);
+    FijaTamañoDialogo(*this);
 }
 
 void FrmSelGrupoAlumno::Carga(const QString& titulo, const QString& instrucciones, std::int32_t alumno)

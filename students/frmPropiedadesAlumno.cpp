@@ -22,6 +22,7 @@
 #include "tests/GenerarTests.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/frmMsgBoxPlus.h"
 #include "ui/frmStatus.h"
 
@@ -98,7 +99,6 @@ FrmPropiedadesAlumno::FrmPropiedadesAlumno(QWidget* dueño) : QDialog(dueño), c
 {
     setObjectName(QStringLiteral("frmPropiedadesAlumno"));
     setWindowTitle(QStringLiteral("Propiedades del alumno"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     int fila = 0;
@@ -271,6 +271,7 @@ FrmPropiedadesAlumno::FrmPropiedadesAlumno(QWidget* dueño) : QDialog(dueño), c
     connect(chkMaxTiempo, &QCheckBox::clicked, this, entra(txtMaxTiempoHoras));
     ContextoUI::LocalizaFormulario(this);
     if (CursosActivos()) Label13->setText(Consts(19));
+    FijaTamañoDialogo(*this);
 }
 
 bool FrmPropiedadesAlumno::Carga(std::int32_t alumno)

@@ -7,6 +7,7 @@
 #include "students/ChkNIF.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QEvent>
@@ -20,7 +21,6 @@ FrmSelAlumno::FrmSelAlumno(QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmSelAlumno"));
     setWindowTitle(QStringLiteral("Seleccionar alumno"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     auto* l1 = new QLabel(QStringLiteral("&1) Introduzca parte del nombre o apellido, o el DNI a buscar."), this);
     v->addWidget(l1);
@@ -67,6 +67,7 @@ FrmSelAlumno::FrmSelAlumno(QWidget* dueño) : QDialog(dueño)
     LlenaLista(lstBuscados_, QStringLiteral("select * from Alumnos where Index = -1;"), QStringLiteral("Nombre"), true,
                QStringLiteral("Index"));
     txtNombre_->setFocus();
+    FijaTamañoDialogo(*this);
 }
 
 bool FrmSelAlumno::eventFilter(QObject* o, QEvent* e)

@@ -6,6 +6,7 @@
 #include "students/DialogosAlumnos.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QEvent>
@@ -38,7 +39,6 @@ FrmSelAlumnos::FrmSelAlumnos(QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmSelAlumnos"));
     setWindowTitle(QStringLiteral("Seleccionar alumnos"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     auto* l1 = new QLabel(QStringLiteral("&1) Introduzca todo o parte del nombre o apellido a buscar."), this);
     l1->setObjectName(QStringLiteral("Label1"));
@@ -115,6 +115,7 @@ FrmSelAlumnos::FrmSelAlumnos(QWidget* dueño) : QDialog(dueño)
     LlenaLista(lstSel_, kVacia, QStringLiteral("Nombre"), true, QStringLiteral("Index"));
     ActualizaBotones();
     txtNombre_->setFocus();
+    FijaTamañoDialogo(*this);
 }
 
 QPushButton* FrmSelAlumnos::boton(const char* nombre) const

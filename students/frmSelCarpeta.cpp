@@ -6,6 +6,7 @@
 #include "tests/DialogosTests.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/ListaOrdenada.h"
 
 #include <QCheckBox>
@@ -72,7 +73,6 @@ FrmSelCarpeta::FrmSelCarpeta(bool varias, QWidget* dueño)
 {
     setObjectName(varias ? QStringLiteral("frmSelCarpetas") : QStringLiteral("frmSelCarpeta"));
     setWindowTitle(varias ? QStringLiteral("Seleccionar carpetas de tests") : QStringLiteral("Seleccionar carpeta de tests"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     auto* l1 = new QLabel(QStringLiteral("&1) Introduzca un texto a buscar en el nombre o la descripción o seleccione un "
                                          "test para mostrar las carpetas que lo tienen."),
@@ -137,6 +137,7 @@ FrmSelCarpeta::FrmSelCarpeta(bool varias, QWidget* dueño)
                QStringLiteral("Index"));
     ActualizaBotones();
     txtTexto->setFocus();
+    FijaTamañoDialogo(*this);
 }
 
 bool FrmSelCarpeta::eventFilter(QObject* o, QEvent* e)
@@ -203,7 +204,6 @@ FrmBuscarCarpetas::FrmBuscarCarpetas(QWidget* dueño) : QDialog(dueño), consts_
 {
     setObjectName(QStringLiteral("frmBuscarCarpetas"));
     setWindowTitle(QStringLiteral("Buscar carpetas"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* h = new QHBoxLayout(this);
     auto* v = new QVBoxLayout;
     optTexto = new QRadioButton(QStringLiteral("Por &texto:"), this);
@@ -253,6 +253,7 @@ FrmBuscarCarpetas::FrmBuscarCarpetas(QWidget* dueño) : QDialog(dueño), consts_
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
     ContextoUI::LocalizaFormulario(this);
     txtTexto->setFocus();
+    FijaTamañoDialogo(*this);
 }
 
 QString FrmBuscarCarpetas::Consts(int i) const { return consts_.value(i); }

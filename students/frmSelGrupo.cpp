@@ -4,6 +4,7 @@
 #include "students/BusquedaAlumnos.h"
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/FuncionesVentanas.h"
 #include "ui/ListaOrdenada.h"
 
@@ -18,7 +19,6 @@ FrmSelGrupo::FrmSelGrupo(QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmSelGrupo"));
     setWindowTitle(QStringLiteral("Seleccionar grupo de alumnos"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     auto* l1 = new QLabel(QStringLiteral("&1) Introduzca el texto a buscar. El texto se buscará en el nombre y la "
                                          "descripción de los grupos."),
@@ -68,6 +68,7 @@ FrmSelGrupo::FrmSelGrupo(QWidget* dueño) : QDialog(dueño)
     LlenaLista(lstBuscados, QStringLiteral("select * from Grupos where Index = -1;"), QStringLiteral("Nombre"), true,
                QStringLiteral("Index"));
     txtNombre->setFocus();
+    FijaTamañoDialogo(*this);
 }
 
 bool FrmSelGrupo::eventFilter(QObject* o, QEvent* e)

@@ -3,6 +3,7 @@
 #include "platform/Avisos.h"
 #include "ui/AvisosQt.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +15,6 @@ FrmGenerarTests::FrmGenerarTests(QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmGenerarTests"));
     setWindowTitle(QStringLiteral("Generar tests de repaso"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     auto* l = new QLabel(QStringLiteral("Indique los alumnos a los que se aplicará la operación:"), this);
     l->setObjectName(QStringLiteral("Label2"));
@@ -39,6 +39,7 @@ FrmGenerarTests::FrmGenerarTests(QWidget* dueño) : QDialog(dueño)
     connect(cmdAceptar_, &QPushButton::clicked, this, &FrmGenerarTests::Aceptar);
     connect(cmdCancelar_, &QPushButton::clicked, this, &QDialog::reject);
     ContextoUI::LocalizaFormulario(this);
+    FijaTamañoDialogo(*this);
 }
 
 void FrmGenerarTests::Aceptar()

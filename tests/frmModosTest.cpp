@@ -8,6 +8,7 @@
 #include "shell/InformeErrores.h"
 #include "ui/AvisosQt.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -49,7 +50,6 @@ FrmModosTest::FrmModosTest(QWidget* dueño) : QDialog(dueño)
 {
     setObjectName(QStringLiteral("frmModosTest"));
     setWindowTitle(QStringLiteral("Modos de test"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
     auto* l1 = new QLabel(QStringLiteral("La distribución de alumnos en el grupo actual respecto al modo de realización "
                                          "de tests es la siguiente:"),
@@ -99,6 +99,7 @@ FrmModosTest::FrmModosTest(QWidget* dueño) : QDialog(dueño)
     connect(cmdAplicar, &QPushButton::clicked, this, [this] { Protegido(windowTitle(), [&] { Aplicar(); }); });
     connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::reject);
     ContextoUI::LocalizaFormulario(this);
+    FijaTamañoDialogo(*this);
 }
 
 void FrmModosTest::Carga(std::int32_t grupo)

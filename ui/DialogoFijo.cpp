@@ -1,18 +1,54 @@
 #include "ui/DialogoFijo.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QLayout>
+
+namespace {
+QSize TamañoPedido(QDialog& d)
+{
+    QSize tam = d.size();
+    if (QLayout* raiz = d.layout()) {
+        // A stack of panels asks for its largest one, shown or not.
+        raiz->activate();
+        tam = tam.expandedTo(d.sizeHint()).expandedTo(d.minimumSizeHint());
+    }
+    return tam;
+}
+
+// Texts filled after the dialog was built may ask for more room: the window
+// grows to them as it is shown (before it is mapped), and never shrinks, so
+// that a row hidden when it opens still fits when it shows.
+class CrecerAlMostrar : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o == parent()) {
+            auto& d = static_cast<QDialog&>(*parent());
+            const QSize tam = TamañoPedido(d);
+            if (tam != d.size())
+                d.setFixedSize(tam);
+        }
+        return false;
+    }
+};
+}
 
 void FijaTamañoDialogo(QDialog& dialogo, QSize minimo)
 {
     // Window flags hide a window; set them before it is first shown.
     dialogo.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint);
+    // A size given before (the design's) is kept when the layout needs less.
     QSize tam = dialogo.size();
     if (QLayout* raiz = dialogo.layout()) {
-        // A stack of panels asks for its largest one, shown or not.
         raiz->activate();
-        tam = dialogo.sizeHint().expandedTo(dialogo.minimumSizeHint());
+        tam = (dialogo.testAttribute(Qt::WA_Resized) ? tam : QSize(0, 0))
+                  .expandedTo(dialogo.sizeHint())
+                  .expandedTo(dialogo.minimumSizeHint());
     }
     dialogo.setFixedSize(tam.expandedTo(minimo));
+    if (!dialogo.findChild<CrecerAlMostrar*>(QString(), Qt::FindDirectChildrenOnly))
+        dialogo.installEventFilter(new CrecerAlMostrar(&dialogo));
 }

@@ -9,5 +9,5 @@ class QDialog;
 // Call once the dialog's controls are all in place (before it is shown):
 // the window becomes as large as its layout needs on its largest panel, and
 // at least minimo; a dialog without a layout keeps its size, grown to
-// minimo.
+// minimo. Texts filled later may grow it as it is shown, never shrink it.
 void FijaTamañoDialogo(QDialog& dialogo, QSize minimo = {});
