@@ -301,26 +301,14 @@ TEST(cImpresoraPDF, ElDialogoDeImpresoraProponeElNombreDelDocumento)
 // folder, the home folder when there is none.
 TEST(cImpresoraPDF, LaPrimeraImpresionAUnArchivoProponeLaCarpetaDeDocumentos)
 {
-    struct Caso {
-        const char* ajustes;  // .config/user-dirs.dirs
-        const char* carpeta;  // made in the home folder
-        const char* esperada; // "" for the home folder
-    } casos[] = {
-        {"XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", "Documentos", "Documentos"},
-        {"", "Documents", "Documents"},
-        {"XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", "", ""},
-    };
-    for (const Caso& c : casos) {
+    for (const CasoDocumentos& c : kCasosDocumentos) {
         SCOPED_TRACE(c.ajustes);
-        QTemporaryDir tmp;
-        const QString casa = tmp.filePath(QStringLiteral("casa"));
-        ASSERT_TRUE(HazCasaPrueba(casa, c.ajustes, QString::fromUtf8(c.carpeta)));
-        CasaPrueba entorno(casa);
+        CasaDocumentosPrueba casa(c);
+        ASSERT_TRUE(casa.Hecha());
         auto impresora = ImpresoraQt::Predeterminada();
         if (!impresora->SinImpresora())
             GTEST_SKIP() << "this machine has a printer";
-        const QString esperada = QDir(*c.esperada ? casa + u'/' + QString::fromUtf8(c.esperada) : casa)
-                                     .filePath(QStringLiteral("Sumas.pdf"));
+        const QString esperada = casa.EnDocumentos(QStringLiteral("Sumas.pdf"));
         DocumentoDePrueba test(1);
         test.titulo = QStringLiteral("Sumas");
         cImpresora imp(impresora.get());

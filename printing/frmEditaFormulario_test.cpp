@@ -136,16 +136,14 @@ TEST_P(Disenador, UnGuardadoFallidoLoDiceYConservaLosCambios)
 TEST_P(Disenador, ExportarProponeLaCarpetaDeDocumentosYDespuesLaUltima)
 {
     const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Cabecera"), ConEtiqueta());
-    QTemporaryDir tmp;
-    const QString casa = tmp.filePath(QStringLiteral("casa"));
-    ASSERT_TRUE(HazCasaPrueba(casa, "XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", QStringLiteral("Documentos")));
-    CasaPrueba entorno(casa);
+    CasaDocumentosPrueba casa(kCasosDocumentos[0]);
+    ASSERT_TRUE(casa.Hecha());
     RecuerdaCarpetaGuardada(QString());
     QTemporaryDir otra;
     struct Caso {
         QString propuesta, respuesta;
     } casos[] = {
-        {casa + QStringLiteral("/Documentos/Cabecera"), otra.filePath(QStringLiteral("c.vfr"))},
+        {casa.EnDocumentos(QStringLiteral("Cabecera")), otra.filePath(QStringLiteral("c.vfr"))},
         {otra.filePath(QStringLiteral("Cabecera")), QString()},
     };
     FrmEditaFormulario f;

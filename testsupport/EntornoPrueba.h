@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 class VariableEntornoPrueba {
@@ -61,3 +62,40 @@ inline bool HazCasaPrueba(const QString& casa, const QByteArray& ajustes, const 
     QFile f(casa + QStringLiteral("/.config/user-dirs.dirs"));
     return f.open(QIODevice::WriteOnly) && f.write(ajustes) == ajustes.size();
 }
+
+// The ways the user's documents folder is found: the folder the desktop's
+// settings name, the default name when they name none, and the home folder
+// when the folder they name does not exist.
+struct CasoDocumentos {
+    const char* ajustes;  // .config/user-dirs.dirs
+    const char* carpeta;  // made in the home folder
+    const char* esperada; // "" for the home folder
+};
+inline constexpr CasoDocumentos kCasosDocumentos[] = {
+    {"XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", "Documentos", "Documentos"},
+    {"", "Documents", "Documents"},
+    {"XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", "", ""},
+};
+
+// A home folder of its own laid out for one case, in force for the life of
+// the object.
+class CasaDocumentosPrueba {
+public:
+    explicit CasaDocumentosPrueba(const CasoDocumentos& c)
+        : casa_(tmp_.filePath(QStringLiteral("casa"))),
+          hecha_(HazCasaPrueba(casa_, c.ajustes, QString::fromUtf8(c.carpeta))), entorno_(casa_),
+          documentos_(*c.esperada ? casa_ + u'/' + QString::fromUtf8(c.esperada) : casa_)
+    {
+    }
+    // False when the desktop's settings could not be written.
+    bool Hecha() const { return hecha_; }
+    // The file of that name in the documents folder the case expects.
+    QString EnDocumentos(const QString& nombre) const { return QDir(documentos_).filePath(nombre); }
+
+private:
+    QTemporaryDir tmp_;
+    QString casa_;
+    bool hecha_;
+    CasaPrueba entorno_;
+    QString documentos_;
+};

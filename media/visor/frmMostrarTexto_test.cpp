@@ -141,24 +141,12 @@ TEST_F(Visor, GuardarEscribeElTextoConCRLF)
 // in whatever folder the program was started from.
 TEST_F(Visor, GuardarProponeLaCarpetaDeDocumentosYDespuesLaUltima)
 {
-    struct Caso {
-        const char* ajustes;  // .config/user-dirs.dirs
-        const char* carpeta;  // made in the home folder
-        const char* esperada; // "" for the home folder
-    } casos[] = {
-        {"XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", "Documentos", "Documentos"},
-        {"", "Documents", "Documents"},
-        {"XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", "", ""},
-    };
-    for (const Caso& c : casos) {
+    for (const CasoDocumentos& c : kCasosDocumentos) {
         SCOPED_TRACE(c.ajustes);
-        QTemporaryDir tmp;
-        const QString casa = tmp.filePath(QStringLiteral("casa"));
-        ASSERT_TRUE(HazCasaPrueba(casa, c.ajustes, QString::fromUtf8(c.carpeta)));
-        CasaPrueba entorno(casa);
+        CasaDocumentosPrueba casa(c);
+        ASSERT_TRUE(casa.Hecha());
         RecuerdaCarpetaGuardada(QString());
-        const QString esperada = QDir(*c.esperada ? casa + u'/' + QString::fromUtf8(c.esperada) : casa)
-                                     .filePath(QStringLiteral("Registro.log"));
+        const QString esperada = casa.EnDocumentos(QStringLiteral("Registro.log"));
         auto otra = std::make_unique<QTemporaryDir>();
         avisos.pedidas.clear();
         avisos.Responde(otra->filePath(QStringLiteral("revision.log")));
