@@ -1,5 +1,5 @@
 // The wizards of Velmora Tutor, its question viewer and the dialogs of the
-// maintenance program are fixed dialogs: no resize handle, no minimise or
+// maintenance program (its main window too) are fixed dialogs: no resize handle, no minimise or
 // maximise, one size on every panel, in which every panel fits, and at
 // least the size of their design. (The walk through every window checks
 // the other dialogs of Velmora Tutor.)
@@ -7,6 +7,7 @@
 #include "exchange/frmAsistenteExportar.h"
 #include "maintenance/frmOpcionesReparacion.h"
 #include "maintenance/frmServidor.h"
+#include "maintenance/frmVadadidi.h"
 #include "media/Medidas.h"
 #include "platform/SuperficieDibujo.h"
 #include "printing/frmAsistenteNuevaPlantilla.h"
@@ -40,13 +41,13 @@ protected:
 
 struct Caso {
     const char* nombre;
-    std::function<std::unique_ptr<QDialog>(std::int32_t pregunta)> abre;
+    std::function<std::unique_ptr<QWidget>(std::int32_t pregunta)> abre;
     QSize minimo; // the design's size; empty where it gives none
 };
 
 // The stack of panels a wizard shows one at a time; nullptr for a window
 // of one page.
-QStackedWidget* Paneles(QDialog& d)
+QStackedWidget* Paneles(QWidget& d)
 {
     for (QStackedWidget* s : d.findChildren<QStackedWidget*>())
         if (s->parentWidget() == &d) return s;
@@ -64,41 +65,43 @@ TEST_P(DialogosFijos, TamanoFijoEnElQueCabeCadaPanel)
              auto d = std::make_unique<FrmAsistenteNuevaPregunta>();
              // Six answer rows: the most the answers page holds.
              for (int i = 0; i < 3; ++i) d->AñadeCajaRespuesta();
-             return std::unique_ptr<QDialog>(std::move(d));
+             return std::unique_ptr<QWidget>(std::move(d));
          },
          {}},
         {"Mostrar pregunta",
          [](std::int32_t p) {
              auto d = std::make_unique<FrmMostrarPregunta>();
              d->Carga(p, 0);
-             return std::unique_ptr<QDialog>(std::move(d));
+             return std::unique_ptr<QWidget>(std::move(d));
          },
          {}},
-        {"Nuevo alumno", [](std::int32_t) { return std::unique_ptr<QDialog>(std::make_unique<FrmAsistenteNuevoAlumno>()); },
+        {"Nuevo alumno", [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmAsistenteNuevoAlumno>()); },
          {}},
-        {"Nuevo test", [](std::int32_t) { return std::unique_ptr<QDialog>(std::make_unique<FrmAsistenteNuevoTest>()); },
+        {"Nuevo test", [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmAsistenteNuevoTest>()); },
          {}},
         {"Nueva plantilla",
          [](std::int32_t) {
              auto d = std::make_unique<FrmAsistenteNuevaPlantilla>();
              d->Carga(QString(), QString());
-             return std::unique_ptr<QDialog>(std::move(d));
+             return std::unique_ptr<QWidget>(std::move(d));
          },
          QSize(int(7095 / TwipsPorPixelX()), int(4815 / TwipsPorPixelY()))},
         {"Exportar",
          [](std::int32_t) {
-             return std::unique_ptr<QDialog>(std::make_unique<FrmAsistenteExportar>(
+             return std::unique_ptr<QWidget>(std::make_unique<FrmAsistenteExportar>(
                  std::vector<std::pair<std::int16_t, std::int32_t>>{}, QDir::tempPath()));
          },
          asistente},
         {"Opciones de comprobación",
-         [](std::int32_t) { return std::unique_ptr<QDialog>(std::make_unique<FrmOpcionesReparación>()); }, {}},
+         [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmOpcionesReparación>()); }, {}},
         {"Configuración del servidor",
-         [](std::int32_t) { return std::unique_ptr<QDialog>(std::make_unique<FrmServidor>()); }, {}},
+         [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmServidor>()); }, {}},
+        // The maintenance program's main window.
+        {"Vadadidi Velmora", [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmVadadidi>()); }, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        std::unique_ptr<QDialog> d = c.abre(pregunta);
+        std::unique_ptr<QWidget> d = c.abre(pregunta);
         d->show();
         QApplication::processEvents();
         const Qt::WindowFlags f = d->windowFlags();

@@ -9,6 +9,7 @@
 #include "media/visor/frmMostrarTexto.h"
 #include "platform/Avisos.h"
 #include "ui/ContextoUI.h"
+#include "ui/DialogoFijo.h"
 #include "ui/frmMsgBoxPlus.h"
 #include "ui/frmStatus.h"
 
@@ -38,7 +39,6 @@ FrmVadadidi::FrmVadadidi(QWidget* padre) : QWidget(padre)
 {
     setObjectName(QStringLiteral("frmVadadidi"));
     setWindowTitle(kTitulo);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(141, 129, 253));
@@ -95,6 +95,7 @@ FrmVadadidi::FrmVadadidi(QWidget* padre) : QWidget(padre)
     interfazCopias_ = InterfazCopiaVentanas(this);
     ContextoUI::LocalizaFormulario(this);
     LocalizeConstants();
+    FijaTamañoDialogo(*this);
 }
 
 FrmVadadidi::~FrmVadadidi()

@@ -1,11 +1,11 @@
 #include "ui/DialogoFijo.h"
 
-#include <QDialog>
+#include <QWidget>
 #include <QEvent>
 #include <QLayout>
 
 namespace {
-QSize TamañoPedido(QDialog& d)
+QSize TamañoPedido(QWidget& d)
 {
     QSize tam = d.size();
     if (QLayout* raiz = d.layout()) {
@@ -25,7 +25,7 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Show && o == parent()) {
-            auto& d = static_cast<QDialog&>(*parent());
+            auto& d = static_cast<QWidget&>(*parent());
             const QSize tam = TamañoPedido(d);
             if (tam != d.size())
                 d.setFixedSize(tam);
@@ -35,11 +35,13 @@ public:
 };
 }
 
-void FijaTamañoDialogo(QDialog& dialogo, QSize minimo)
+void FijaTamañoDialogo(QWidget& dialogo, QSize minimo)
 {
     // Window flags hide a window; set them before it is first shown.
-    dialogo.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                           | Qt::WindowCloseButtonHint);
+    // A main window would otherwise get minimise and maximise buttons.
+    const Qt::WindowFlags tipo =
+        dialogo.windowType() == Qt::Window ? Qt::Window | Qt::CustomizeWindowHint : Qt::WindowFlags(Qt::Dialog);
+    dialogo.setWindowFlags(tipo | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // A size given before (the design's) is kept when the layout needs less.
     QSize tam = dialogo.size();
     if (QLayout* raiz = dialogo.layout()) {

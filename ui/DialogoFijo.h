@@ -4,10 +4,11 @@
 // whichever panel it shows.
 #include <QSize>
 
-class QDialog;
+class QWidget;
 
 // Call once the dialog's controls are all in place (before it is shown):
 // the window becomes as large as its layout needs on its largest panel, and
 // at least minimo; a dialog without a layout keeps its size, grown to
 // minimo. Texts filled later may grow it as it is shown, never shrink it.
-void FijaTamañoDialogo(QDialog& dialogo, QSize minimo = {});
+// A main window (a top-level window that is no dialog) keeps its type.
+void FijaTamañoDialogo(QWidget& dialogo, QSize minimo = {});
