@@ -200,6 +200,10 @@ TEST_P(Dialecto, TextosIntactosConJuegoLatin1)
         "CHARSET=latin1",
         "INITSTMT={set character_set_client = latin1, character_set_connection = latin1, "
         "character_set_results = latin1}",
+        // The server told UTF-8 while the driver still speaks latin1: the
+        // statement's own text would reach the server in latin1.
+        "CHARSET=latin1;INITSTMT={set character_set_client = utf8mb4, character_set_connection = utf8mb4, "
+        "character_set_results = utf8mb4}",
     };
     for (const char* fuente : fuentes) {
         SCOPED_TRACE(fuente);
@@ -281,6 +285,36 @@ TEST_P(Dialecto, TextosIntactosConJuegoLatin1)
             EXPECT_EQ(r.Celda(0, 0).toString(), t);
             EXPECT_EQ(r.Celda(0, 1).toLongLong(), t.toUcs4().size());
         }
+    }
+}
+
+// A last value the driver leaves open takes in the CHARSET added after it: the
+// driver goes on speaking latin1, and the connection it speaks it on stays, so
+// that a letter written in a statement is stored as the letter it was.
+TEST_P(Dialecto, JuegoNoTomadoDejaLaConexionPrimera)
+{
+    if (GetParam() != Motor::Servidor)
+        GTEST_SKIP();
+    const QString nombre = QStringLiteral("velmora_abierta_%1").arg(getpid());
+    base.bd.Execute(QStringLiteral("drop database if exists ") + nombre);
+    base.bd.Execute(QStringLiteral("create database %1 character set latin1").arg(nombre));
+    struct Borra {
+        cDatabase& bd;
+        QString nombre;
+        ~Borra() { try { bd.Execute(QStringLiteral("drop database ") + nombre); } catch (...) {} }
+    } borra{base.bd, nombre};
+    base.bd.Execute(QStringLiteral("create table %1.Textos (K int primary key, T longtext)").arg(nombre));
+
+    auto m = AbreMotorODBC(QStringLiteral("DSN=%1;database=%2;CHARSET=latin1;PWD={")
+                               .arg(qEnvironmentVariable("VELMORA_TEST_DSN"), nombre),
+                           2);
+    m->Ejecuta(QStringLiteral("insert into Textos (K, T) values (1, 'é ñ')"), {});
+    m->Ejecuta(QStringLiteral("insert into Textos (K, T) values (2, ?)"), {QStringLiteral("é ñ")});
+    const ResultadoMotor r = m->Consulta(QStringLiteral("select hex(T), T from Textos order by K"), {}, false, nullptr);
+    ASSERT_EQ(r.numFilas, 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(r.Celda(i, 0).toString(), QStringLiteral("E920F1"));
+        EXPECT_EQ(r.Celda(i, 1).toString(), QStringLiteral("é ñ"));
     }
 }
 

@@ -229,10 +229,15 @@ private:
             const QString juego = v.toString().toLower();
             return juego == QLatin1String("utf8mb4") || juego == QLatin1String("utf8mb3") || juego == QLatin1String("utf8");
         };
+        // What the server was told says nothing of what the driver speaks (a
+        // set named in an INITSTMT, a CHARSET swallowed by a value left open):
+        // a letter in the statement's own text shows it.
         try {
-            const ResultadoMotor r =
-                Consulta(QStringLiteral("select @@character_set_client, @@character_set_results"), {}, false, nullptr);
-            return r.numFilas > 0 && utf8(r.Celda(0, 0)) && utf8(r.Celda(0, 1));
+            const ResultadoMotor r = Consulta(
+                QStringLiteral("select @@character_set_client, @@character_set_results, hex('\u00e9')"), {}, false,
+                nullptr);
+            return r.numFilas > 0 && utf8(r.Celda(0, 0)) && utf8(r.Celda(0, 1))
+                && r.Celda(0, 2).toString() == QLatin1String("C3A9");
         } catch (const ErrorEjecucion&) {
             return false;
         }
