@@ -273,8 +273,15 @@ TEST_P(Dialecto, TextosIntactosConJuegoLatin1)
         for (const QString& t : {QString::fromUtf8("ヘルプ"), QString::fromUtf8("Ú😀")}) {
             SCOPED_TRACE(t.toStdString());
             ++i;
-            EXPECT_THROW(m.Ejecuta(QStringLiteral("insert into Textos (%1, T) values (?, ?)").arg(indice), {i, t}),
-                         ErrorEjecucion);
+            // Said as what it is: a character the column cannot hold, not a value of another type.
+            try {
+                m.Ejecuta(QStringLiteral("insert into Textos (%1, T) values (?, ?)").arg(indice), {i, t});
+                ADD_FAILURE() << "guardado";
+            } catch (const ErrorEjecucion& e) {
+                EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("un texto tiene caracteres que la columna no admite")))
+                    << e.Descripcion().toStdString();
+                EXPECT_FALSE(e.Descripcion().contains(QStringLiteral("no es del tipo"))) << e.Descripcion().toStdString();
+            }
             EXPECT_EQ(m.Consulta(QStringLiteral("select count(*) from Textos where %1 = ?").arg(indice), {i})
                           .Celda(0, 0)
                           .toLongLong(),

@@ -57,7 +57,12 @@ QString MensajeOdbc(const Diagnostico& d)
     case 1146: es = QStringLiteral("no existe la tabla"); break;
     case 1054: es = QStringLiteral("no existe la columna"); break;
     case 1064: es = QStringLiteral("error de sintaxis"); break;
-    case 1366: case 1292: es = QStringLiteral("un valor no es del tipo de la columna"); break;
+    case 1366: case 1292:
+        // The server words a character the column's set cannot hold as a wrong string value.
+        es = d.mensaje.contains(QLatin1String("Incorrect string value"), Qt::CaseInsensitive)
+            ? QStringLiteral("un texto tiene caracteres que la columna no admite")
+            : QStringLiteral("un valor no es del tipo de la columna");
+        break;
     case 1406: es = QStringLiteral("un texto es más largo que la columna"); break;
     default: break;
     }
