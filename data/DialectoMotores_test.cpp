@@ -295,6 +295,47 @@ TEST_P(Dialecto, TextosIntactosConJuegoLatin1)
     }
 }
 
+// Texts an earlier build left in a latin1 column, any of its 256 letters and
+// stray NULs among them, read back as they were and written back the same
+// bytes, as a window that saves a row it read does.
+TEST_P(Dialecto, TextosLatin1GuardadosAntesVuelvenIguales)
+{
+    if (GetParam() != Motor::Servidor)
+        GTEST_SKIP();
+    const QString nombre = QStringLiteral("velmora_antes_%1").arg(getpid());
+    base.bd.Execute(QStringLiteral("drop database if exists ") + nombre);
+    base.bd.Execute(QStringLiteral("create database %1 character set latin1").arg(nombre));
+    struct Borra {
+        cDatabase& bd;
+        QString nombre;
+        ~Borra() { try { bd.Execute(QStringLiteral("drop database ") + nombre); } catch (...) {} }
+    } borra{base.bd, nombre};
+    QByteArray todas;
+    for (int b = 0; b < 256; ++b)
+        todas.append(char(b));
+    const QByteArray casos[] = {todas, QByteArrayLiteral("a\0\xda\0"), QByteArrayLiteral("Pregunta \xdanica \xe9\xf1\x80")};
+    cMotor& m0 = *base.bd.GetConnection();
+    m0.Ejecuta(QStringLiteral("create table %1.Textos (K int primary key, T longtext, C varchar(300))").arg(nombre), {});
+    for (int i = 0; i < 3; ++i)
+        m0.Ejecuta(QStringLiteral("insert into %1.Textos values (?, unhex(?), unhex(?))").arg(nombre),
+                   {i, QString::fromLatin1(casos[i].toHex()), QString::fromLatin1(casos[i].toHex())});
+
+    auto m = AbreMotorODBC(QStringLiteral("DSN=%1;database=%2;CHARSET=latin1").arg(qEnvironmentVariable("VELMORA_TEST_DSN"), nombre), 2);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const ResultadoMotor r = m->Consulta(QStringLiteral("select T, C from Textos where K = ?"), {i}, false, nullptr);
+        ASSERT_EQ(r.numFilas, 1);
+        EXPECT_EQ(r.Celda(0, 0).toString().size(), casos[i].size());
+        EXPECT_EQ(r.Celda(0, 1).toString(), r.Celda(0, 0).toString());
+        m->Ejecuta(QStringLiteral("update Textos set T = ?, C = ? where K = ?"), {r.Celda(0, 0), r.Celda(0, 1), i});
+        const ResultadoMotor h = m->Consulta(QStringLiteral("select hex(T), hex(C) from Textos where K = ?"), {i}, false, nullptr);
+        EXPECT_EQ(h.Celda(0, 0).toString(), QString::fromLatin1(casos[i].toHex().toUpper()));
+        EXPECT_EQ(h.Celda(0, 1).toString(), QString::fromLatin1(casos[i].toHex().toUpper()));
+    }
+    const ResultadoMotor r = m->Consulta(QStringLiteral("select T from Textos where K = 2"), {}, false, nullptr);
+    EXPECT_EQ(r.Celda(0, 0).toString(), QStringLiteral("Pregunta Única éñ€"));
+}
+
 // A last value the driver leaves open takes in the CHARSET added after it: the
 // driver goes on speaking latin1, and the connection it speaks it on stays, so
 // that a letter written in a statement is stored as the letter it was.
