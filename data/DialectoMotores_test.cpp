@@ -198,6 +198,8 @@ TEST_P(Dialecto, TextosIntactosConJuegoLatin1)
     // the client asks for (the driver then speaks another than the server).
     const char* fuentes[] = {
         "CHARSET=latin1",
+        // Any case, and a source that already ends in ';'.
+        "charset=latin1;",
         "INITSTMT={set character_set_client = latin1, character_set_connection = latin1, "
         "character_set_results = latin1}",
         // The server told UTF-8 while the driver still speaks latin1: the
