@@ -14,6 +14,20 @@
 
 namespace {
 
+// A database of the server in latin1, for this process alone, dropped at the end.
+struct BaseLatin1 {
+    BaseLatin1(cDatabase& bd, const QString& para) : bd(bd), nombre(QStringLiteral("velmora_%1_%2").arg(para).arg(getpid()))
+    {
+        bd.Execute(QStringLiteral("drop database if exists ") + nombre);
+        bd.Execute(QStringLiteral("create database %1 character set latin1").arg(nombre));
+    }
+    ~BaseLatin1() { try { bd.Execute(QStringLiteral("drop database ") + nombre); } catch (...) {} }
+    BaseLatin1(const BaseLatin1&) = delete;
+    BaseLatin1& operator=(const BaseLatin1&) = delete;
+    cDatabase& bd;
+    const QString nombre;
+};
+
 class Dialecto : public ::testing::TestWithParam<Motor> {
 protected:
     void SetUp() override
@@ -185,14 +199,8 @@ TEST_P(Dialecto, TextosIntactosConJuegoLatin1)
 {
     if (GetParam() != Motor::Servidor)
         GTEST_SKIP();
-    const QString nombre = QStringLiteral("velmora_latin1_%1").arg(getpid());
-    base.bd.Execute(QStringLiteral("drop database if exists ") + nombre);
-    base.bd.Execute(QStringLiteral("create database %1 character set latin1").arg(nombre));
-    struct Borra {
-        cDatabase& bd;
-        QString nombre;
-        ~Borra() { try { bd.Execute(QStringLiteral("drop database ") + nombre); } catch (...) {} }
-    } borra{base.bd, nombre};
+    const BaseLatin1 latin1(base.bd, QStringLiteral("latin1"));
+    const QString& nombre = latin1.nombre;
 
     // Named in the source, or the server's own where it does not heed the set
     // the client asks for (the driver then speaks another than the server).
@@ -304,14 +312,8 @@ TEST_P(Dialecto, TextosLatin1GuardadosAntesVuelvenIguales)
 {
     if (GetParam() != Motor::Servidor)
         GTEST_SKIP();
-    const QString nombre = QStringLiteral("velmora_antes_%1").arg(getpid());
-    base.bd.Execute(QStringLiteral("drop database if exists ") + nombre);
-    base.bd.Execute(QStringLiteral("create database %1 character set latin1").arg(nombre));
-    struct Borra {
-        cDatabase& bd;
-        QString nombre;
-        ~Borra() { try { bd.Execute(QStringLiteral("drop database ") + nombre); } catch (...) {} }
-    } borra{base.bd, nombre};
+    const BaseLatin1 latin1(base.bd, QStringLiteral("antes"));
+    const QString& nombre = latin1.nombre;
     QByteArray todas;
     for (int b = 0; b < 256; ++b)
         todas.append(char(b));
@@ -345,14 +347,8 @@ TEST_P(Dialecto, JuegoNoTomadoDejaLaConexionPrimera)
 {
     if (GetParam() != Motor::Servidor)
         GTEST_SKIP();
-    const QString nombre = QStringLiteral("velmora_abierta_%1").arg(getpid());
-    base.bd.Execute(QStringLiteral("drop database if exists ") + nombre);
-    base.bd.Execute(QStringLiteral("create database %1 character set latin1").arg(nombre));
-    struct Borra {
-        cDatabase& bd;
-        QString nombre;
-        ~Borra() { try { bd.Execute(QStringLiteral("drop database ") + nombre); } catch (...) {} }
-    } borra{base.bd, nombre};
+    const BaseLatin1 latin1(base.bd, QStringLiteral("abierta"));
+    const QString& nombre = latin1.nombre;
     base.bd.Execute(QStringLiteral("create table %1.Textos (K int primary key, T longtext)").arg(nombre));
 
     auto m = AbreMotorODBC(QStringLiteral("DSN=%1;database=%2;CHARSET=latin1;PWD={")
