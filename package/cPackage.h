@@ -220,7 +220,12 @@ public:
     // Comprimir writes no package.
     bool CreaBDPaquete();
     // Opens the package database of an import; false with an error line.
+    // The engine's check of it goes on beside the import, and it is read
+    // as it came (its journal left as it is).
     bool AbreBDPaquete();
+    // Waits for that check: raises BaseDañada, naming the package, when it
+    // found the file damaged. Whatever the import writes waits for it.
+    void EsperaComprobacionBDPaquete();
     void CierraBDPaquete();
     bool ExportacionFallida() const { return exportacionFallida_; }
     void AnulaExportacion() { exportacionFallida_ = true; }
