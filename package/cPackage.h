@@ -14,9 +14,12 @@
 #include <QStringList>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class cDatabase;
@@ -91,11 +94,26 @@ struct CacheCategoriasPaquete {
     QHash<std::int32_t, std::int32_t> destinoDeClave;
     QHash<std::int32_t, QString> rutaDeClave;
     QHash<QString, std::int32_t> destinoDeRuta;
+    // On import, the package's tree read once (a node's name and mother;
+    // none when too large to hold), and the main tree's nodes found or
+    // made, by their mother and name as the package spells it.
+    struct NodoPaquete {
+        QString nombre;
+        QVariant madre;
+    };
+    bool arbolLeido = false;
+    std::optional<QHash<std::int32_t, NodoPaquete>> arbolPaquete;
+    std::optional<std::int32_t> raiz;
+    QHash<std::pair<std::int32_t, QString>, std::int32_t> hijas;
     void Vacia()
     {
         destinoDeClave.clear();
         rutaDeClave.clear();
         destinoDeRuta.clear();
+        arbolLeido = false;
+        arbolPaquete.reset();
+        raiz.reset();
+        hijas.clear();
     }
 };
 
