@@ -176,7 +176,7 @@ public:
     // itself on some failures (a full disk, an I/O error). The server's
     // answer is assumed.
     virtual bool EnTransaccion() const { return true; }
-    // Whether the open transaction has changed anything yet; an engine that
+    // Whether the open transaction has changed rows yet; an engine that
     // cannot tell answers yes.
     virtual bool TransaccionEscrita() const { return true; }
     // Identifier quoted in the engine's own dialect.

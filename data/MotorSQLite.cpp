@@ -687,6 +687,7 @@ public:
     {
         AntesDeEscribir();
         Ejecuta(QStringLiteral("begin immediate;"), {});
+        cambiosAlEmpezar_ = sqlite3_total_changes64(db_);
     }
     void Confirma() override { Ejecuta(QStringLiteral("commit;"), {}); }
     void Deshace() override
@@ -695,7 +696,12 @@ public:
     }
     bool EsSQLite() const override { return true; }
     bool EnTransaccion() const override { return !sqlite3_get_autocommit(db_); }
-    bool TransaccionEscrita() const override { return sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE; }
+    // A transaction is begun holding the write lock: whether it wrote is
+    // told by the rows it changed (the import's steps change no tables).
+    bool TransaccionEscrita() const override
+    {
+        return !sqlite3_get_autocommit(db_) && sqlite3_total_changes64(db_) != cambiosAlEmpezar_;
+    }
 
     // Page by page, which is several times quicker than rebuilding every
     // table and index as VACUUM INTO does; the copy is synced on closing.
@@ -815,6 +821,7 @@ private:
     QString motivo_;
     bool ocupada_ = false;
     bool walPendiente_ = false;
+    sqlite3_int64 cambiosAlEmpezar_ = -1;
     PreparadasSQLite sentencias_{nullptr};
 };
 
