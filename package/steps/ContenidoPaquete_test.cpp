@@ -10,6 +10,7 @@
 #include "package/ControladoresContenido.h"
 #include "package/PaquetePrueba.h"
 #include "package/PlantillaPaquete.h"
+#include "package/TextosPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/Generales.h"
@@ -137,6 +138,23 @@ protected:
         p.Comprimir(destino, 0);
         p.Cerrar();
         return destino;
+    }
+
+    // The example's question 21 and what it needs, exported from A into a
+    // package folder of that name.
+    QString ExportaACarpeta(const QString& nombre)
+    {
+        LlenaEjemplo(*a);
+        const QString carpeta = tmp.Ruta(nombre);
+        QDir().mkpath(carpeta);
+        Usa(*a);
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, u"Título"_s, carpeta);
+        p.Añadir(Q, TipoElem::Pregunta);
+        p.Dependencias();
+        p.Exportar();
+        EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        return carpeta;
     }
 
     // Exported from A, then imported into B.
@@ -787,18 +805,7 @@ TEST_P(ContenidoPaquete, UnPaqueteDañadoNoImportaNada)
 // pictures included, and named as the package.
 TEST_P(ContenidoPaquete, UnaBaseDePaqueteDañadaNoImportaNada)
 {
-    LlenaEjemplo(*a);
-    const QString carpeta = tmp.Ruta(u"dañada"_s);
-    QDir().mkpath(carpeta);
-    Usa(*a);
-    {
-        cPackage p(entorno);
-        p.Nuevo(TipoPaq::General, 2.4, u"Título"_s, carpeta);
-        p.Añadir(Q, TipoElem::Pregunta);
-        p.Dependencias();
-        p.Exportar();
-        ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
-    }
+    const QString carpeta = ExportaACarpeta(u"dañada"_s);
     const QString bdp = carpeta + u"/Exportar.mdb"_s;
     // A table of no step's, its only page spoilt.
     int raiz = 0;
@@ -826,17 +833,13 @@ TEST_P(ContenidoPaquete, UnaBaseDePaqueteDañadaNoImportaNada)
     }
     entorno.carpetaImagenes = tmp.Ruta(u"imagenesB"_s);
     entorno.carpetaVideos = tmp.Ruta(u"videosB"_s);
-    Usa(*b);
-    cPackage p(entorno, &oyente);
-    p.Abrir(carpeta);
-    p.PreguntaReemplazo = false;
-    p.Reemplazar = true;
-    p.Importar();
-    ASSERT_GE(p.Errores.ListCount(), 1);
-    const QString linea = p.Errores.List(p.Errores.ListCount() - 1);
-    EXPECT_TRUE(linea.contains(p.TextoPaqueteIlegible())) << linea.toStdString();
+    cLista errores;
+    ImportaEnB(carpeta, &errores);
+    ASSERT_GE(errores.ListCount(), 1);
+    // Named as the package read where it stands, not as the teacher's database.
+    const QString linea = errores.List(errores.ListCount() - 1);
+    EXPECT_TRUE(linea.contains(TextoPaquete(TextoPaq::PaqueteIlegible).arg(bdp))) << linea.toStdString();
     EXPECT_TRUE(linea.endsWith(u" durante Importar"_s)) << linea.toStdString();
-    p.Cerrar();
     for (const char* t : {"Preguntas", "Imagenes", "Textos", "Videos", "Tests", "Creadores"})
         EXPECT_EQ(CuentaRegistros(u"select * from "_s + QString::fromLatin1(t) + u';'), 0) << t;
     EXPECT_TRUE(QDir(entorno.carpetaImagenes).isEmpty());
@@ -847,29 +850,11 @@ TEST_P(ContenidoPaquete, UnaBaseDePaqueteDañadaNoImportaNada)
 // read as it came, not turned to another journal.
 TEST_P(ContenidoPaquete, LaBaseDeUnaCarpetaDePaqueteQuedaComoVino)
 {
-    LlenaEjemplo(*a);
-    const QString carpeta = tmp.Ruta(u"carpeta"_s);
-    QDir().mkpath(carpeta);
-    Usa(*a);
-    {
-        cPackage p(entorno);
-        p.Nuevo(TipoPaq::General, 2.4, u"Título"_s, carpeta);
-        p.Añadir(Q, TipoElem::Pregunta);
-        p.Dependencias();
-        p.Exportar();
-        ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
-    }
+    const QString carpeta = ExportaACarpeta(u"carpeta"_s);
     const QString bdp = carpeta + u"/Exportar.mdb"_s;
     const QByteArray antes = tmp.Lee(u"carpeta/Exportar.mdb"_s);
     ASSERT_GT(antes.size(), 20);
-    Usa(*b);
-    cPackage p(entorno, &oyente);
-    p.Abrir(carpeta);
-    p.PreguntaReemplazo = false;
-    p.Reemplazar = true;
-    p.Importar();
-    EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
-    p.Cerrar();
+    ImportaEnB(carpeta);
     EXPECT_EQ(CuentaRegistros(u"select * from Preguntas;"_s), 1);
     EXPECT_EQ(tmp.Lee(u"carpeta/Exportar.mdb"_s), antes);
     EXPECT_FALSE(QFileInfo::exists(bdp + u"-wal"_s));
