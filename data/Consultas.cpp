@@ -13,6 +13,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 namespace {
 
 QString N(std::int64_t n) { return QString::number(n); }
@@ -58,41 +60,42 @@ bool CategoriaPor(const QStringList& columnas, const QVariantList& valores, QVar
     return true;
 }
 
+// The node under nodo of that name; made when crea, none otherwise.
+std::optional<std::int32_t> Hija(std::int32_t nodo, const QString& nombre, bool crea)
+{
+    cDatabase& bd = BD();
+    QVariant indice;
+    const bool hay = bd.GetConnection() != nullptr
+        ? CategoriaPor({QStringLiteral("Madre"), QStringLiteral("Nombre")}, {nodo, nombre}, indice)
+        : HayFila(QStringLiteral("select Index from Categs2 where Madre = ") + N(nodo) + QStringLiteral(" and Nombre = ")
+                      + bd.Cita(nombre) + QLatin1Char(';'),
+                  &indice);
+    if (hay) return VarToLong(indice);
+    if (!crea) return std::nullopt;
+    auto rs = bd.OpenRecordset(QStringLiteral("select * from Categs2 where Index = 0 and Madre = -1;"));
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Madre"))->Value(nodo);
+    rs->Fields(QStringLiteral("Nombre"))->Value(nombre);
+    rs->Fields(QStringLiteral("Descrip"))->Value(QStringLiteral(""));
+    rs->Update();
+    rs->Bookmark(rs->LastModified());
+    const std::int32_t hecho = VarToLong(Valor(*rs, QStringLiteral("Index")));
+    rs->CloseEx();
+    return hecho;
+}
+
 std::int32_t RecorreRuta(const QString& ruta, bool crea)
 {
     QString resto = ruta;
     if (resto.startsWith(QLatin1Char('/'))) resto.remove(0, 1);
-    cDatabase& bd = BD();
-    const bool ligada = bd.GetConnection() != nullptr;
-    std::int32_t nodo = 0;
-    if (!ligada) {
-        nodo = IndicePorNombre(QStringLiteral("Categs2"), QStringLiteral("Nombre"), QStringLiteral("/"));
-    } else if (QVariant raiz; CategoriaPor({QStringLiteral("Nombre")}, {QStringLiteral("/")}, raiz)) {
-        nodo = VarToLong(raiz);
-    }
+    std::int32_t nodo = RaizCategorias();
     while (!resto.isEmpty()) {
         const int p = resto.indexOf(QLatin1Char('/'));
         const QString nombre = p < 0 ? resto : resto.left(p);
         resto = p < 0 ? QString() : resto.mid(p + 1);
-        QVariant indice;
-        const bool hay = ligada ? CategoriaPor({QStringLiteral("Madre"), QStringLiteral("Nombre")}, {nodo, nombre}, indice)
-                                : HayFila(QStringLiteral("select Index from Categs2 where Madre = ") + N(nodo)
-                                              + QStringLiteral(" and Nombre = ") + bd.Cita(nombre) + QLatin1Char(';'),
-                                          &indice);
-        if (hay) {
-            nodo = VarToLong(indice);
-            continue;
-        }
-        if (!crea) return 0;
-        auto rs = bd.OpenRecordset(QStringLiteral("select * from Categs2 where Index = 0 and Madre = -1;"));
-        rs->AddNew();
-        rs->Fields(QStringLiteral("Madre"))->Value(nodo);
-        rs->Fields(QStringLiteral("Nombre"))->Value(nombre);
-        rs->Fields(QStringLiteral("Descrip"))->Value(QStringLiteral(""));
-        rs->Update();
-        rs->Bookmark(rs->LastModified());
-        nodo = VarToLong(Valor(*rs, QStringLiteral("Index")));
-        rs->CloseEx();
+        const std::optional<std::int32_t> hija = Hija(nodo, nombre, crea);
+        if (!hija) return 0;
+        nodo = *hija;
     }
     return nodo;
 }
@@ -337,6 +340,15 @@ void DuplicaElemento(cRecordset& origen, cRecordset& destino, std::int16_t tipo)
 // --- category tree ---
 
 std::int32_t BuscaOCreaCategoria(const QString& ruta) { return RecorreRuta(ruta, true); }
+std::int32_t BuscaOCreaSubcategoria(std::int32_t madre, const QString& nombre) { return *Hija(madre, nombre, true); }
+
+std::int32_t RaizCategorias()
+{
+    if (!BD().GetConnection())
+        return IndicePorNombre(QStringLiteral("Categs2"), QStringLiteral("Nombre"), QStringLiteral("/"));
+    QVariant raiz;
+    return CategoriaPor({QStringLiteral("Nombre")}, {QStringLiteral("/")}, raiz) ? VarToLong(raiz) : 0;
+}
 std::int32_t IndiceCategoria(const QString& ruta) { return RecorreRuta(ruta, false); }
 
 QString RutaCategoria(std::int32_t categoria)

@@ -49,6 +49,10 @@ void DuplicaElemento(cRecordset& origen, cRecordset& destino, std::int16_t tipo)
 
 // --- category tree ---
 std::int32_t BuscaOCreaCategoria(const QString& ruta);
+// The two halves of BuscaOCreaCategoria, for a caller that keeps the nodes
+// it found: the root, and the node of a name under another.
+std::int32_t RaizCategorias();
+std::int32_t BuscaOCreaSubcategoria(std::int32_t madre, const QString& nombre);
 std::int32_t IndiceCategoria(const QString& ruta);
 // "/a/b/" ("/" for the root, 0 or a missing node).
 QString RutaCategoria(std::int32_t categoria);

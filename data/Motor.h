@@ -176,6 +176,9 @@ public:
     // itself on some failures (a full disk, an I/O error). The server's
     // answer is assumed.
     virtual bool EnTransaccion() const { return true; }
+    // Whether the open transaction has changed rows yet; an engine that
+    // cannot tell answers yes.
+    virtual bool TransaccionEscrita() const { return true; }
     // Identifier quoted in the engine's own dialect.
     virtual QString Nombre(const QString& identificador) const = 0;
     // The value as the engine stores a yes/no.
@@ -193,7 +196,9 @@ public:
     virtual void CopiaA(const QString& destino) { Ejecuta(QStringLiteral("vacuum into ?"), {destino}); }
 };
 
-std::unique_ptr<cMotor> AbreMotorSQLite(const QString& ruta);
+// conservaDiario: a file only read here (a package's database) keeps its
+// journal; turning it to write-ahead mode would write and sync it for nothing.
+std::unique_ptr<cMotor> AbreMotorSQLite(const QString& ruta, bool conservaDiario = false);
 std::unique_ptr<cMotor> AbreMotorODBC(const QString& cadena, int tipo);
 
 // The table a statement works on, for error messages.

@@ -170,7 +170,7 @@ private:
 // A connection belongs to one thread, so SQLite's own locking is left out.
 class MotorSQLite final : public cMotor {
 public:
-    explicit MotorSQLite(const QString& ruta)
+    MotorSQLite(const QString& ruta, bool conservaDiario)
     {
         if (!QFileInfo::exists(ruta))
             throw ErrorEjecucion(ErrorDatos::ArchivoNoEncontrado,
@@ -195,7 +195,7 @@ public:
         // it, the change of journal included.
         comprobacion_ = std::make_unique<ComprobacionSQLite>(ruta_, ComprobacionSQLite::Nivel::Rapida, inmutable_);
         comprobacion_->EmpiezaAparte();
-        walPendiente_ = !SoloLectura();
+        walPendiente_ = !SoloLectura() && !conservaDiario;
         sqlite3_exec(db_, "pragma foreign_keys=on;", nullptr, nullptr, nullptr);
         // A school's bank is tens of megabytes: the default 2 MB of pages
         // would be read again from the file by every window in turn.
@@ -687,6 +687,7 @@ public:
     {
         AntesDeEscribir();
         Ejecuta(QStringLiteral("begin immediate;"), {});
+        cambiosAlEmpezar_ = sqlite3_total_changes64(db_);
     }
     void Confirma() override { Ejecuta(QStringLiteral("commit;"), {}); }
     void Deshace() override
@@ -695,6 +696,12 @@ public:
     }
     bool EsSQLite() const override { return true; }
     bool EnTransaccion() const override { return !sqlite3_get_autocommit(db_); }
+    // A transaction is begun holding the write lock: whether it wrote is
+    // told by the rows it changed (the import's steps change no tables).
+    bool TransaccionEscrita() const override
+    {
+        return !sqlite3_get_autocommit(db_) && sqlite3_total_changes64(db_) != cambiosAlEmpezar_;
+    }
 
     // Page by page, which is several times quicker than rebuilding every
     // table and index as VACUUM INTO does; the copy is synced on closing.
@@ -814,9 +821,13 @@ private:
     QString motivo_;
     bool ocupada_ = false;
     bool walPendiente_ = false;
+    sqlite3_int64 cambiosAlEmpezar_ = -1;
     PreparadasSQLite sentencias_{nullptr};
 };
 
 } // namespace
 
-std::unique_ptr<cMotor> AbreMotorSQLite(const QString& ruta) { return std::make_unique<MotorSQLite>(ruta); }
+std::unique_ptr<cMotor> AbreMotorSQLite(const QString& ruta, bool conservaDiario)
+{
+    return std::make_unique<MotorSQLite>(ruta, conservaDiario);
+}

@@ -16,10 +16,10 @@ cDatabase::~cDatabase()
     try { CloseEx(); } catch (...) {}
 }
 
-void cDatabase::OpenMDB(const QString& path, bool esperaComprobacion)
+void cDatabase::OpenMDB(const QString& path, bool esperaComprobacion, bool conservaDiario)
 {
     CloseEx();
-    std::unique_ptr<cMotor> motor = AbreMotorSQLite(path);
+    std::unique_ptr<cMotor> motor = AbreMotorSQLite(path, conservaDiario);
     // Long enough for most files to be answered for at once; a larger one
     // goes on being checked while it is read.
     constexpr int kEsperaAlAbrirMs = 500;

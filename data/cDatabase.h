@@ -23,8 +23,9 @@ public:
     // The engine checks the file when it opens, beside the caller
     // (cMotor::Comprobacion), and every write waits for its answer. With
     // esperaComprobacion the opening waits for it a while, and raises
-    // BaseDañada on a file found damaged meanwhile.
-    void OpenMDB(const QString& path, bool esperaComprobacion = true);
+    // BaseDañada on a file found damaged meanwhile. conservaDiario: see
+    // AbreMotorSQLite.
+    void OpenMDB(const QString& path, bool esperaComprobacion = true, bool conservaDiario = false);
     void OpenDSN(const QString& name, const QString& params = {});
     void CloseEx();
     bool IsOpen() const { return motor_ != nullptr; }

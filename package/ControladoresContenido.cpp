@@ -8,6 +8,7 @@
 #include "package/cPackage.h"
 #include "package/steps/PasosPaquete.h"
 #include "platform/LimitesMemoria.h"
+#include "runtime/ErrorEjecucion.h"
 #include "runtime/Seguridad.h"
 
 #include <QHash>
@@ -62,13 +63,51 @@ void Ejecuta(cPackage& p, const QString& nombre)
         paso(p);
 }
 
+// The package database's check runs beside the first steps; nothing is
+// kept before it answers. Its finding is about the whole package, and is
+// told as at the opening, not as the step's or the item's.
+void EsperaComprobacionPaquete(cPackage& p)
+{
+    try {
+        p.EsperaComprobacionBDPaquete();
+    } catch (const ErrorEjecucion&) {
+        p.Operacion = QStringLiteral("Importar");
+        p.ElementoActual.clear();
+        throw;
+    }
+}
+
+// The package table of a step that copies files out of the package, which
+// no rollback takes back: such a step waits for the check unless the table
+// is known empty.
+bool CopiaArchivos(cPackage& p, const QString& paso)
+{
+    const char* tabla = paso == QLatin1String("ImportarImagenes")         ? "Imagenes"
+                        : paso == QLatin1String("ImportarVideos")         ? "Videos"
+                        : paso == QLatin1String("ImportarArchivosLibros") ? "Archivos"
+                                                                          : nullptr;
+    if (!tabla)
+        return false;
+    try {
+        return BDP(p).GetConnection()->Consulta(QStringLiteral("select 1 from %1 limit 1").arg(QLatin1String(tabla)))
+                   .numFilas
+            > 0;
+    } catch (const ErrorEjecucion&) {
+        return true;
+    }
+}
+
 // A step's items are written in one transaction, each under a savepoint
 // of its own: thousands of rows cost one commit, and a failed item is still
 // undone alone. A stop between two items keeps what was written.
 void EjecutaEnTransaccion(cPackage& p, const QString& nombre)
 {
     TransaccionBD t(BD());
+    if (CopiaArchivos(p, nombre))
+        EsperaComprobacionPaquete(p);
     Ejecuta(p, nombre);
+    if (BD().GetConnection()->TransaccionEscrita())
+        EsperaComprobacionPaquete(p);
     t.Confirma();
 }
 

@@ -359,7 +359,7 @@ bool cPackage::AbreBDPaquete()
         if (EsBaseJet(rutaBDPaquete_))
             LanzaError(CodigoError::FormatoNoValido);
         bdPaquete_ = std::make_unique<cDatabase>();
-        bdPaquete_->OpenMDB(rutaBDPaquete_);
+        bdPaquete_->OpenMDB(rutaBDPaquete_, false, true);
         MapeaBDPaquete(*bdPaquete_, rutaBDPaquete_);
         return true;
     } catch (const ErrorEjecucion& e) {
@@ -369,6 +369,12 @@ bool cPackage::AbreBDPaquete()
         AnotaError(e);
         return false;
     }
+}
+
+void cPackage::EsperaComprobacionBDPaquete()
+{
+    if (bdPaquete_ && bdPaquete_->GetConnection())
+        bdPaquete_->GetConnection()->EsperaComprobacion();
 }
 
 void cPackage::CierraBDPaquete()

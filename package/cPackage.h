@@ -14,9 +14,12 @@
 #include <QStringList>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class cDatabase;
@@ -91,11 +94,26 @@ struct CacheCategoriasPaquete {
     QHash<std::int32_t, std::int32_t> destinoDeClave;
     QHash<std::int32_t, QString> rutaDeClave;
     QHash<QString, std::int32_t> destinoDeRuta;
+    // On import, the package's tree read once (a node's name and mother;
+    // none when too large to hold), and the main tree's nodes found or
+    // made, by their mother and name as the package spells it.
+    struct NodoPaquete {
+        QString nombre;
+        QVariant madre;
+    };
+    bool arbolLeido = false;
+    std::optional<QHash<std::int32_t, NodoPaquete>> arbolPaquete;
+    std::optional<std::int32_t> raiz;
+    QHash<std::pair<std::int32_t, QString>, std::int32_t> hijas;
     void Vacia()
     {
         destinoDeClave.clear();
         rutaDeClave.clear();
         destinoDeRuta.clear();
+        arbolLeido = false;
+        arbolPaquete.reset();
+        raiz.reset();
+        hijas.clear();
     }
 };
 
@@ -220,7 +238,12 @@ public:
     // Comprimir writes no package.
     bool CreaBDPaquete();
     // Opens the package database of an import; false with an error line.
+    // The engine's check of it goes on beside the import, and it is read
+    // as it came (its journal left as it is).
     bool AbreBDPaquete();
+    // Waits for that check: raises BaseDañada, naming the package, when it
+    // found the file damaged. Whatever the import writes waits for it.
+    void EsperaComprobacionBDPaquete();
     void CierraBDPaquete();
     bool ExportacionFallida() const { return exportacionFallida_; }
     void AnulaExportacion() { exportacionFallida_ = true; }

@@ -15,6 +15,9 @@
 
 #include <QSet>
 
+#include <limits>
+#include <utility>
+
 namespace {
 // The first row of a query on the package database, Null when none.
 QVariant PrimerValorPaquete(cPackage& p, const QString& sql)
@@ -54,7 +57,44 @@ std::int32_t BuscaOCreaCategoriaPaquete(cPackage& p, const QString& ruta)
     return nodo;
 }
 
-QString RutaCategoriaPaquete(cPackage& p, std::int32_t nodo)
+namespace {
+using ArbolPaquete = QHash<std::int32_t, CacheCategoriasPaquete::NodoPaquete>;
+
+// Larger trees are climbed a query a level, as they stand in the file.
+constexpr int kNodosEnMemoria = 100000;
+
+// The package's tree, read once for an import: hundreds of categories cost
+// one query instead of one a level of each. Only integer keys are looked
+// up; a key seen twice keeps its first row.
+const ArbolPaquete* ArbolDelPaquete(cPackage& p)
+{
+    CacheCategoriasPaquete& c = p.CacheCategorias;
+    if (c.arbolLeido)
+        return c.arbolPaquete ? &*c.arbolPaquete : nullptr;
+    c.arbolLeido = true;
+    ArbolPaquete arbol;
+    auto rs = BDP(p).OpenRecordset(
+        QStringLiteral("select Index, Nombre, Madre from Categs limit %1;").arg(kNodosEnMemoria + 1));
+    int filas = 0;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        if (++filas > kNodosEnMemoria)
+            return nullptr;
+        const QVariant indice = Valor(*rs, QStringLiteral("Index"));
+        const int tipo = indice.typeId();
+        if (tipo != QMetaType::Int && tipo != QMetaType::LongLong)
+            continue;
+        const qlonglong i = indice.toLongLong();
+        if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
+            continue;
+        if (!arbol.contains(std::int32_t(i)))
+            arbol.insert(std::int32_t(i), {VarToStr(Valor(*rs, QStringLiteral("Nombre"))), Valor(*rs, QStringLiteral("Madre"))});
+    }
+    rs->CloseEx();
+    c.arbolPaquete = std::move(arbol);
+    return &*c.arbolPaquete;
+}
+
+QString RutaEnPaquete(cPackage& p, std::int32_t nodo, const ArbolPaquete* arbol)
 {
     QString texto;
     QSet<std::int32_t> vistos;
@@ -64,18 +104,58 @@ QString RutaCategoriaPaquete(cPackage& p, std::int32_t nodo)
         if (vistos.contains(nodo))
             LanzaError(CodigoError::FormatoNoValido, TextoPaquete(TextoPaq::CicloCategorias).arg(inicio));
         vistos.insert(nodo);
-        auto rs = BDP(p).OpenRecordset(QStringLiteral("select Nombre, Madre from Categs where Index = ")
-                                       + QString::number(nodo) + u';');
-        if (rs->Eof())
-            break;
-        const QString nombre = VarToStr(Valor(*rs, QStringLiteral("Nombre")));
-        const std::int32_t madre = Entero32(Valor(*rs, QStringLiteral("Madre")), QStringLiteral("Madre"));
-        rs->CloseEx();
+        QString nombre;
+        std::int32_t madre = 0;
+        if (arbol) {
+            const auto i = arbol->constFind(nodo);
+            if (i == arbol->cend())
+                break;
+            nombre = i->nombre;
+            madre = Entero32(i->madre, QStringLiteral("Madre"));
+        } else {
+            auto rs = BDP(p).OpenRecordset(QStringLiteral("select Nombre, Madre from Categs where Index = ")
+                                           + QString::number(nodo) + u';');
+            if (rs->Eof())
+                break;
+            nombre = VarToStr(Valor(*rs, QStringLiteral("Nombre")));
+            madre = Entero32(Valor(*rs, QStringLiteral("Madre")), QStringLiteral("Madre"));
+            rs->CloseEx();
+        }
         if (nombre != QLatin1String("/"))
             texto.prepend(u'/' + nombre);
         nodo = madre;
     }
     return texto.isEmpty() ? QStringLiteral("/") : texto;
+}
+
+// BuscaOCreaCategoria, each level looked up or made once per import: the
+// paths of a bank's categories share their upper levels.
+std::int32_t CategoriaDeRuta(CacheCategoriasPaquete& c, const QString& ruta)
+{
+    const QString todo = ruta.startsWith(u'/') ? ruta.mid(1) : ruta;
+    if (!c.raiz)
+        c.raiz = RaizCategorias();
+    std::int32_t nodo = *c.raiz;
+    qsizetype hecho = 0;
+    while (hecho < todo.size()) {
+        const qsizetype barra = todo.indexOf(u'/', hecho);
+        const QString nombre = barra < 0 ? todo.mid(hecho) : todo.mid(hecho, barra - hecho);
+        hecho = barra < 0 ? todo.size() : barra + 1;
+        const std::pair<std::int32_t, QString> clave(nodo, nombre);
+        if (const auto i = c.hijas.constFind(clave); i != c.hijas.cend()) {
+            nodo = *i;
+            continue;
+        }
+        nodo = BuscaOCreaSubcategoria(nodo, nombre);
+        c.hijas.insert(clave, nodo);
+    }
+    return nodo;
+}
+} // namespace
+
+QString RutaCategoriaPaquete(cPackage& p, std::int32_t nodo)
+{
+    return RutaEnPaquete(p, nodo, nullptr);
 }
 
 void DivideRutaCategoria(QString ruta, QString& nivel1, QString& nivel2, QString& nivel3)
@@ -137,7 +217,7 @@ std::int32_t ImportaCategoria(cPackage& p, cRecordset& origen, const QString& ra
         if (auto i = c.destinoDeClave.constFind(nodo); i != c.destinoDeClave.cend()) {
             categoria = *i;
         } else {
-            categoria = BuscaOCreaCategoria(RutaCategoriaPaquete(p, nodo));
+            categoria = CategoriaDeRuta(c, RutaEnPaquete(p, nodo, ArbolDelPaquete(p)));
             c.destinoDeClave.insert(nodo, categoria);
         }
     } else {

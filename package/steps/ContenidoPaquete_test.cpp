@@ -10,6 +10,7 @@
 #include "package/ControladoresContenido.h"
 #include "package/PaquetePrueba.h"
 #include "package/PlantillaPaquete.h"
+#include "package/TextosPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/Generales.h"
@@ -18,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -136,6 +138,23 @@ protected:
         p.Comprimir(destino, 0);
         p.Cerrar();
         return destino;
+    }
+
+    // The example's question 21 and what it needs, exported from A into a
+    // package folder of that name.
+    QString ExportaACarpeta(const QString& nombre)
+    {
+        LlenaEjemplo(*a);
+        const QString carpeta = tmp.Ruta(nombre);
+        QDir().mkpath(carpeta);
+        Usa(*a);
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, u"Título"_s, carpeta);
+        p.Añadir(Q, TipoElem::Pregunta);
+        p.Dependencias();
+        p.Exportar();
+        EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        return carpeta;
     }
 
     // Exported from A, then imported into B.
@@ -779,6 +798,66 @@ TEST_P(ContenidoPaquete, UnPaqueteDañadoNoImportaNada)
         EXPECT_EQ(CuentaRegistros(u"select * from "_s + QString::fromLatin1(t) + u';'), 0) << t;
     EXPECT_TRUE(QDir(entorno.carpetaImagenes).isEmpty());
     EXPECT_TRUE(QDir(entorno.carpetaVideos).isEmpty());
+}
+
+// The package database's check runs beside the import: a file it finds
+// damaged, even where the import reads nothing, is refused whole, its
+// pictures included, and named as the package.
+TEST_P(ContenidoPaquete, UnaBaseDePaqueteDañadaNoImportaNada)
+{
+    const QString carpeta = ExportaACarpeta(u"dañada"_s);
+    const QString bdp = carpeta + u"/Exportar.mdb"_s;
+    // A table of no step's, its only page spoilt.
+    int raiz = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(bdp).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_exec(db, "create table Sobra (x text); insert into Sobra values ('a');", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "select rootpage from sqlite_master where name = 'Sobra'", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            raiz = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(raiz, 1);
+    {
+        QFile f(bdp);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray cabecera = f.read(100);
+        const int pagina = (quint8(cabecera[16]) << 8 | quint8(cabecera[17])) == 1
+            ? 65536
+            : quint8(cabecera[16]) << 8 | quint8(cabecera[17]);
+        ASSERT_TRUE(f.seek(qint64(raiz - 1) * pagina));
+        ASSERT_EQ(f.write("\x01", 1), 1);
+    }
+    entorno.carpetaImagenes = tmp.Ruta(u"imagenesB"_s);
+    entorno.carpetaVideos = tmp.Ruta(u"videosB"_s);
+    cLista errores;
+    ImportaEnB(carpeta, &errores);
+    ASSERT_GE(errores.ListCount(), 1);
+    // Named as the package read where it stands, not as the teacher's database.
+    const QString linea = errores.List(errores.ListCount() - 1);
+    EXPECT_TRUE(linea.contains(TextoPaquete(TextoPaq::PaqueteIlegible).arg(bdp))) << linea.toStdString();
+    EXPECT_TRUE(linea.endsWith(u" durante Importar"_s)) << linea.toStdString();
+    for (const char* t : {"Preguntas", "Imagenes", "Textos", "Videos", "Tests", "Creadores"})
+        EXPECT_EQ(CuentaRegistros(u"select * from "_s + QString::fromLatin1(t) + u';'), 0) << t;
+    EXPECT_TRUE(QDir(entorno.carpetaImagenes).isEmpty());
+    EXPECT_TRUE(QDir(entorno.carpetaVideos).isEmpty());
+}
+
+// A package read where it stands is the sender's folder: its database is
+// read as it came, not turned to another journal.
+TEST_P(ContenidoPaquete, LaBaseDeUnaCarpetaDePaqueteQuedaComoVino)
+{
+    const QString carpeta = ExportaACarpeta(u"carpeta"_s);
+    const QString bdp = carpeta + u"/Exportar.mdb"_s;
+    const QByteArray antes = tmp.Lee(u"carpeta/Exportar.mdb"_s);
+    ASSERT_GT(antes.size(), 20);
+    ImportaEnB(carpeta);
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas;"_s), 1);
+    EXPECT_EQ(tmp.Lee(u"carpeta/Exportar.mdb"_s), antes);
+    EXPECT_FALSE(QFileInfo::exists(bdp + u"-wal"_s));
 }
 
 TEST_P(ContenidoPaquete, SinNadaElegidoElTotalQuedaEnCero)
