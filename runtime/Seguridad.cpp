@@ -93,9 +93,7 @@ void Descifra(QString& texto, const ClaveTexto& clave)
         const int c = latino ? int(u) : CodigoAnsi(d[i]);
         if (c < 32)
             continue;
-        int r = c - claves[k];
-        if (r < 32)
-            r += 224;
+        const int r = DescifraCodigo(c, claves[k]);
         d[i] = r < 0x80 || r >= 0xA0 ? QChar(char16_t(r)) : CaracterAnsi(r);
     }
 }
@@ -249,16 +247,34 @@ std::int16_t DescifraNumero(std::int32_t numero, std::int16_t clave)
 
 bool Desempaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave2, QString& plano)
 {
+    if (texto.isEmpty() || CodigoAnsi(texto.at(0)) != 255)
+        return false;
+    std::vector<unsigned char> codigos(size_t(texto.size()));
+    for (qsizetype i = 0; i < texto.size(); ++i)
+        codigos[size_t(i)] = static_cast<unsigned char>(CodigoAnsi(texto.at(i)));
+    std::vector<unsigned char> r;
+    if (!Desempaqueta7(codigos.data(), qsizetype(codigos.size()), clave1, clave2, r))
+        return false;
+    QString s(qsizetype(r.size()), Qt::Uninitialized);
+    for (size_t k = 0; k < r.size(); ++k)
+        s[qsizetype(k)] = CaracterAnsi(r[k]);
+    plano = s;
+    return true;
+}
+
+bool Desempaqueta7(const unsigned char* codigos, qsizetype n0, std::int32_t clave1, std::int32_t clave2,
+                   std::vector<unsigned char>& plano)
+{
     // Recognised only when every character is where the packing puts it:
     // the mark, the length digits, then exactly the groups that length needs.
-    if (texto.isEmpty() || CodigoAnsi(texto.at(0)) != 255)
+    if (n0 == 0 || codigos[0] != 255)
         return false;
     qsizetype i = 1;
     qint64 n = 0, peso = 1;
     for (;; ++i) {
-        if (i >= texto.size() || peso > (qint64(1) << 40))
+        if (i >= n0 || peso > (qint64(1) << 40))
             return false;
-        const int c = CodigoAnsi(texto.at(i));
+        const int c = codigos[i];
         if (c >= 224) {
             n += peso * (c - 224);
             ++i;
@@ -270,12 +286,12 @@ bool Desempaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave
         peso *= 32;
     }
     const qint64 grupos = (8 * n + 6) / 7;
-    if (n == 0 || texto.size() - i != grupos)
+    if (n == 0 || n0 - i != grupos)
         return false;
     const qsizetype palabras = qsizetype(n / 4 + 2);
     std::vector<std::uint32_t> datos(palabras, 0u);
     for (qint64 g = 0; g < grupos; ++g) {
-        const int c = CodigoAnsi(texto.at(i + g));
+        const int c = codigos[i + g];
         int v;
         if (c >= 192 && c < 224)
             v = c - 192;
@@ -290,10 +306,8 @@ bool Desempaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave
         }
     }
     const std::vector<std::uint32_t> clave = FlujoClave7(palabras, clave1, clave2);
-    QString r;
-    r.reserve(n);
+    plano.resize(size_t(n));
     for (qint64 k = 0; k < n; ++k)
-        r += CaracterAnsi(int(((datos[k / 4] ^ clave[k / 4]) >> (8 * (k % 4))) & 0xFFu));
-    plano = r;
+        plano[size_t(k)] = static_cast<unsigned char>(((datos[k / 4] ^ clave[k / 4]) >> (8 * (k % 4))) & 0xFFu);
     return true;
 }

@@ -21,6 +21,8 @@ QString Descifra(const QString& texto, const QString& clave);
 class ClaveTexto {
 public:
     explicit ClaveTexto(const QString& clave);
+    // One code (0 to 127) per key character.
+    const std::vector<int>& Codigos() const { return codigos_; }
 
 private:
     friend void Descifra(QString& texto, const ClaveTexto& clave);
@@ -28,6 +30,12 @@ private:
 };
 // Descifra with a key taken before.
 void Descifra(QString& texto, const ClaveTexto& clave);
+// What Descifra makes of one character's code c (32 to 255) under the key code k.
+inline int DescifraCodigo(int c, int k)
+{
+    const int r = c - k;
+    return r < 32 ? r + 224 : r;
+}
 
 // Packs a text of letters A to F (either case; anything else counts as A),
 // three letters per character, after its length and a blank.
@@ -43,6 +51,10 @@ QString Empaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave
 // The text back from a packing under the same keys; false (plano untouched)
 // for a text that is not exactly such a packing, which then stands as it is.
 bool Desempaqueta7(const QString& texto, std::int32_t clave1, std::int32_t clave2, QString& plano);
+// The same on a text's codes (0 to 255), one per UTF-16 code unit; the
+// plain text's codes into plano.
+bool Desempaqueta7(const unsigned char* codigos, qsizetype n, std::int32_t clave1, std::int32_t clave2,
+                   std::vector<unsigned char>& plano);
 
 // 16-bit folding of a text: 0 to 32767.
 std::int32_t SumaXor(const QString& texto);
