@@ -112,6 +112,22 @@ public:
 
     // nuloComoTexto: a Null cell reads as an empty text, as a field's Value gives it.
     QVariant Lee(size_t i, bool nuloComoTexto = false) const;
+    // The UTF-8 bytes of a text cell held as such, without making a value;
+    // a Null cell reads as no bytes. False for any other cell.
+    bool LeeTexto(size_t i, const char*& datos, qsizetype& largo) const
+    {
+        const CeldaCompacta& c = (*this)[i];
+        if (c.tipo == CeldaCompacta::Texto) {
+            datos = textos_[size_t(c.entero) / kBloque] + size_t(c.entero) % kBloque;
+            largo = c.largo;
+            return true;
+        }
+        if (c.tipo != CeldaCompacta::Nulo)
+            return false;
+        datos = "";
+        largo = 0;
+        return true;
+    }
     // The local date and time a cell holds, without making a QDateTime;
     // false when it holds no valid date.
     bool LeeFecha(size_t i, QDate& dia, QTime& hora) const;

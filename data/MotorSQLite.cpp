@@ -2,6 +2,7 @@
 #include "data/DialectoSQLite.h"
 #include "data/Motor.h"
 #include "data/PreparadasSQLite.h"
+#include "data/TextoUtf8.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
@@ -783,6 +784,12 @@ private:
                 rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT); break;
             }
             default: {
+                if (const QByteArray* b = BytesTextoUtf8(v)) {
+                    // The caller's bytes live until the run ends, when the bindings go.
+                    rc = sqlite3_bind_text(st, i + 1, b->isEmpty() ? "" : b->constData(), int(b->size()),
+                                           guarda ? SQLITE_STATIC : SQLITE_TRANSIENT);
+                    break;
+                }
                 QByteArray t = v.toString().toUtf8();
                 if (guarda) {
                     const QByteArray& g = guarda->Guarda(std::move(t));

@@ -47,6 +47,13 @@ QVariant cField::ValueEx(bool NullCheck, const QVariant& NullValue) const
     return v;
 }
 
+bool cField::TextoUtf8(const char*& datos, qsizetype& largo) const
+{
+    if (changed_ || adding_ || !rs_)
+        return false;
+    return rs_->TextoActual(posicion_, datos, largo);
+}
+
 bool cField::FechaLocal(QDate& dia, QTime& hora) const
 {
     if (changed_ || adding_) {

@@ -30,6 +30,11 @@ public:
     // (a list of thousands of dates); false when it holds none (Null, a
     // text, a number): Value then tells what it is.
     bool FechaLocal(QDate& dia, QTime& hora) const;
+    // The UTF-8 bytes of a text the row holds as such, without making a
+    // value (a Null reads as no bytes); valid until the recordset moves to
+    // another slice or changes the row. False when the value is anything
+    // else: Value then tells what it is.
+    bool TextoUtf8(const char*& datos, qsizetype& largo) const;
 
     void AddNew();
     void Edit();

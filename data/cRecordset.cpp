@@ -572,6 +572,16 @@ QVariant cRecordset::ValorActual(int columna, bool nuloComoTexto)
     return LeeCelda(f, size_t(columna), nuloComoTexto);
 }
 
+bool cRecordset::TextoActual(int columna, const char*& datos, qsizetype& largo)
+{
+    if (!motor_ || borrada_ || pos_ < 0 || pos_ >= (long long)filas_.size()) [[unlikely]]
+        CompruebaFilaActual();
+    if (columna < 0 || columna >= int(columnas_.size())) LanzaError(CodigoError::FueraDeIntervalo);
+    Fila& f = filas_[size_t(pos_)];
+    if (f.pendiente) Refresca(f);
+    return celdas_.LeeTexto(f.inicio + size_t(columna), datos, largo);
+}
+
 bool cRecordset::FechaActual(int columna, QDate& dia, QTime& hora)
 {
     if (!motor_ || borrada_ || pos_ < 0 || pos_ >= (long long)filas_.size()) [[unlikely]]

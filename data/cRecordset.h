@@ -78,6 +78,7 @@ public:
 
     // Used by cField.
     QVariant ValorActual(int columna, bool nuloComoTexto = false);
+    bool TextoActual(int columna, const char*& datos, qsizetype& largo);
     bool FechaActual(int columna, QDate& dia, QTime& hora);
     int TipoColumna(int columna) const;
 

@@ -2,6 +2,7 @@
 // when VELMORA_TEST_DSN names one, a MariaDB server reached through ODBC.
 #include "data/Citas.h"
 #include "data/DialectoSQLite.h"
+#include "data/TextoUtf8.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -245,6 +246,53 @@ TEST_P(BaseDatos, NullSeLeeComoTextoVacioOComoElValorPedido)
         FAIL() << "sin error";
     } catch (const ErrorEjecucion& e) {
         EXPECT_EQ(e.Numero(), 9);
+    }
+}
+
+// A text carried as UTF-8 bytes is bound as a text, byte for byte, on the
+// embedded file (never as a blob); the server's engine gets the text it
+// stands for. A field gives the bytes of a text it holds, no bytes for a
+// Null, and refuses anything else.
+TEST_P(BaseDatos, UnTextoEnBytesSeGuardaComoTexto)
+{
+    const QString t = CreaTemas("bytes");
+    const QByteArray textos[] = {"", "Ú", "ØÙÚÛ y más", "ヘ", "😀🇪🇸", "€ÿ", "línea\r\n\totra"};
+    cMotor& m = *db.GetConnection();
+    for (const QByteArray& b : textos)
+        m.Ejecuta(QStringLiteral("insert into %1 (Notas, Nombre) values (?, ?)").arg(t),
+                  {VarianteTextoUtf8(b), VarianteTextoUtf8(b)});
+    auto rs = db.OpenRecordset(QStringLiteral("select Notas, Nombre, Cuenta from %1 order by %2").arg(t, m.Nombre(QStringLiteral("Index"))));
+    ASSERT_EQ(rs->RecordCount(), int(std::size(textos)));
+    for (const QByteArray& b : textos) {
+        SCOPED_TRACE(b.toStdString());
+        EXPECT_EQ(rs->Fields(0)->Value(), QVariant(QString::fromUtf8(b)));
+        EXPECT_EQ(rs->Fields(1)->Value(), QVariant(QString::fromUtf8(b)));
+        const char* datos = nullptr;
+        qsizetype largo = -1;
+        if (GetParam() == Motor::Archivo) {
+            ASSERT_TRUE(rs->Fields(0)->TextoUtf8(datos, largo));
+            EXPECT_EQ(QByteArray(datos, largo), b);
+        }
+        // Cuenta is Null.
+        if (rs->Fields(2)->TextoUtf8(datos, largo))
+            EXPECT_EQ(largo, 0);
+        rs->MoveNext();
+    }
+    if (GetParam() == Motor::Archivo) {
+        auto tipos = db.OpenRecordset(
+            QStringLiteral("select typeof(Notas), typeof(Nombre), hex(Notas) from %1 order by %2").arg(t, m.Nombre(QStringLiteral("Index"))));
+        for (const QByteArray& b : textos) {
+            EXPECT_EQ(tipos->Fields(0)->Value().toString(), QStringLiteral("text")) << b.toStdString();
+            EXPECT_EQ(tipos->Fields(1)->Value().toString(), QStringLiteral("text")) << b.toStdString();
+            EXPECT_EQ(tipos->Fields(2)->Value().toString().toLatin1(), b.toHex().toUpper());
+            tipos->MoveNext();
+        }
+        // A number is no text.
+        m.Ejecuta(QStringLiteral("update %1 set Cuenta = 5").arg(t));
+        auto n = db.OpenRecordset(QStringLiteral("select Cuenta from %1").arg(t));
+        const char* datos = nullptr;
+        qsizetype largo = 0;
+        EXPECT_FALSE(n->Fields(0)->TextoUtf8(datos, largo));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
+#include "data/TextoUtf8.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "package/steps/IdentidadesPaquete.h"
@@ -13,6 +14,7 @@
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
+#include "runtime/SeguridadUtf8.h"
 
 #include <optional>
 #include <vector>
@@ -81,6 +83,8 @@ class CampoPaquete {
 public:
     CampoPaquete(cRecordset& rs, const QString& nombre) : rs_(rs), nombre_(nombre), campo_(rs.Fields(nombre).get()) { }
     QVariant operator()() const { return campo_ ? campo_->Value() : Valor(rs_, nombre_); }
+    // The bytes of a text (or Null) the cell holds as UTF-8; false for anything else.
+    bool Bytes(const char*& datos, qsizetype& largo) const { return campo_ && campo_->TextoUtf8(datos, largo); }
     const QString& Nombre() const { return nombre_; }
 
 private:
@@ -88,6 +92,23 @@ private:
     const QString& nombre_;
     cField* campo_;
 };
+
+// A text of the package row as the bank stores it, carried as UTF-8 bytes
+// from the cell to the statement: unscrambled, and unpacked (desempaqueta)
+// under the row's identity pair, as the text path gives it byte for byte.
+// False for a cell that holds anything else, or bytes that path would
+// change; the text path takes those. The buffers are kept from row to row.
+bool TextoEnBytes(const CampoPaquete& campo, const ClaveTexto& clave, bool desempaqueta, std::int32_t creador,
+                  std::int32_t cod, QByteArray& texto, QByteArray& plano)
+{
+    const char* datos = nullptr;
+    qsizetype largo = 0;
+    if (!campo.Bytes(datos, largo) || !DescifraUtf8(datos, largo, clave, texto))
+        return false;
+    if (desempaqueta && Desempaqueta7Utf8(texto.constData(), texto.size(), creador, cod, plano))
+        texto.swap(plano);
+    return true;
+}
 
 // The main row a reference pair of the package row names, 0 when none.
 std::int32_t ReferenciaDe(const CampoPaquete& creadorRef, const CampoPaquete& codRef, const IdentidadesTabla& tabla)
@@ -206,6 +227,11 @@ void ImportarPreguntas(cPackage& p)
         }
     const QVariant si = escritura->Motor().Booleano(true), no = escritura->Motor().Booleano(false);
     const ClaveTexto clave(p.TextoClave);
+    // The embedded engine binds texts as bytes; the server's engine takes
+    // QString values, and is given them.
+    const bool porBytes = escritura->Motor().EsSQLite();
+    const ClaveTexto sinClave{QString()};
+    std::vector<QByteArray> textos(std::size(kTextos)), planos(std::size(kTextos));
     QVariantList valores;   // its room kept from row to row
     ImportaPorLotes(p, TipoElem::Pregunta, *tramos, [&](FilaLote& fila) {
         const std::int32_t creador = Entero32(fCreador(), kCreador);
@@ -229,16 +255,25 @@ void ImportarPreguntas(cPackage& p)
             const QVariant correcta = fCorrecta();
             if (v.Es(10)) {
                 valores << Entero16(correcta, kCorrecta);
-                for (const CampoPaquete& c : fTextos)
-                    valores << VarToStr(c());
+                for (size_t k = 0; k < fTextos.size(); ++k) {
+                    if (porBytes && TextoEnBytes(fTextos[k], sinClave, false, creador, cod, textos[k], planos[k]))
+                        valores << VarianteTextoUtf8(textos[k]);
+                    else
+                        valores << VarToStr(fTextos[k]());
+                }
             } else {
                 const std::int16_t valor = DescifraNumero(Entero32(correcta, kCorrecta), p.NumeroClave);
                 const std::int16_t mascara = v.DesdeDe(24) ? valor : MascaraDeNumero(valor);
                 valores << mascara;
                 // As the engine stores a yes/no.
                 valores << (v.DesdeDe(24) && MascaraMultiple(mascara) ? si : no);
-                for (const CampoPaquete& c : fTextos) {
-                    QString t = VarToStr(c());
+                for (size_t k = 0; k < fTextos.size(); ++k) {
+                    if (porBytes
+                        && TextoEnBytes(fTextos[k], clave, v.DesdeDe(24), creador, cod, textos[k], planos[k])) {
+                        valores << VarianteTextoUtf8(textos[k]);
+                        continue;
+                    }
+                    QString t = VarToStr(fTextos[k]());
                     Descifra(t, clave);
                     // A hidden text recognises itself and is stored plain.
                     if (v.DesdeDe(24))
