@@ -40,10 +40,23 @@ const std::array<Utf8DeCodigo, 256>& TablaUtf8()
     return tabla;
 }
 
+// The code of every character of the basic plane, as CodigoAnsi gives it:
+// a scrambled text is mostly of the code page's upper half.
+const unsigned char* TablaCodigos()
+{
+    static const std::vector<unsigned char> tabla = [] {
+        std::vector<unsigned char> t(0x10000);
+        for (char32_t u = 0; u < 0x10000; ++u)
+            t[u] = static_cast<unsigned char>(CodigoAnsi(QChar(char16_t(u))));
+        return t;
+    }();
+    return tabla.data();
+}
+
 // One character of well-formed UTF-8 at p: its bytes (0 when p holds none:
 // a stray or missing byte, an overlong form, a surrogate, beyond U+10FFFF)
 // and its code point.
-inline int LeeCaracter(const unsigned char* p, const unsigned char* fin, char32_t& cp)
+[[gnu::always_inline]] inline int LeeCaracter(const unsigned char* p, const unsigned char* fin, char32_t& cp)
 {
     const unsigned b0 = p[0];
     if (b0 < 0x80) {
@@ -88,14 +101,6 @@ inline bool EmpiezaConMarca(const unsigned char* p, qsizetype largo)
     return largo >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;
 }
 
-// The code of a character of the basic plane, as CodigoAnsi gives it.
-inline int CodigoDe(char32_t cp)
-{
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return int(cp);
-    return CodigoAnsi(QChar(char16_t(cp)));
-}
-
 // A character beyond the basic plane is two code units, neither of the code page.
 constexpr int kCodigoFuera = '?';
 
@@ -137,6 +142,7 @@ bool DescifraUtf8(const char* datos, qsizetype largo, const ClaveTexto& clave, Q
     if (EmpiezaConMarca(p, largo))
         return false;
     const std::array<Utf8DeCodigo, 256>& tabla = TablaUtf8();
+    const unsigned char* codigos = TablaCodigos();
     // A code unit gives three bytes at most, and takes one at least.
     QByteArray& r = salida;
     r.resize(3 * largo);
@@ -151,21 +157,26 @@ bool DescifraUtf8(const char* datos, qsizetype largo, const ClaveTexto& clave, Q
     };
     char32_t cp;
     while (p < fin) {
-        const int n = LeeCaracter(p, fin, cp);
-        if (n == 0)
-            return false;
-        p += n;
-        if (n == 4) {
-            pon(kCodigoFuera);
-            pon(kCodigoFuera);
-            continue;
-        }
-        const int c = CodigoDe(cp);
-        if (c < 32) {
-            // A control character stays, and uses up its key position.
-            *o++ = char(c);
-            k = k + 1 == m ? 0 : k + 1;
-            continue;
+        int c = *p;
+        if (c < 0x80) {
+            ++p;
+            if (c < 32) {
+                // A control character stays, and uses up its key position.
+                *o++ = char(c);
+                k = k + 1 == m ? 0 : k + 1;
+                continue;
+            }
+        } else {
+            const int n = LeeCaracter(p, fin, cp);
+            if (n == 0)
+                return false;
+            p += n;
+            if (n == 4) {
+                pon(kCodigoFuera);
+                pon(kCodigoFuera);
+                continue;
+            }
+            c = codigos[cp];
         }
         pon(c);
     }
@@ -181,6 +192,7 @@ bool Desempaqueta7Utf8(const char* datos, qsizetype largo, std::int32_t clave1, 
     // Led by the mark, ÿ.
     if (largo < 2 || p[0] != 0xC3 || p[1] != 0xBF)
         return false;
+    const unsigned char* tabla = TablaCodigos();
     std::vector<unsigned char> codigos;
     codigos.reserve(size_t(largo));
     char32_t cp;
@@ -193,17 +205,17 @@ bool Desempaqueta7Utf8(const char* datos, qsizetype largo, std::int32_t clave1, 
             codigos.push_back(kCodigoFuera);
             codigos.push_back(kCodigoFuera);
         } else {
-            codigos.push_back(static_cast<unsigned char>(CodigoDe(cp)));
+            codigos.push_back(tabla[cp]);
         }
     }
     std::vector<unsigned char> r;
     if (!Desempaqueta7(codigos.data(), qsizetype(codigos.size()), clave1, clave2, r))
         return false;
-    const std::array<Utf8DeCodigo, 256>& tabla = TablaUtf8();
+    const std::array<Utf8DeCodigo, 256>& utf8 = TablaUtf8();
     QByteArray s;
     s.reserve(qsizetype(r.size()) * 2);
     for (const unsigned char c : r)
-        s.append(tabla[c].bytes, tabla[c].largo);
+        s.append(utf8[c].bytes, utf8[c].largo);
     plano = s;
     return true;
 }
