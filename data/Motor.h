@@ -114,6 +114,13 @@ public:
     QVariant Lee(size_t i, bool nuloComoTexto = false) const;
     // The UTF-8 bytes of a text cell held as such, without making a value;
     // a Null cell reads as no bytes. False for any other cell.
+    // The number of a whole-number cell, without making a value; false for any other cell.
+    bool LeeEntero(size_t i, qint64& n) const
+    {
+        const CeldaCompacta& c = (*this)[i];
+        n = c.entero;
+        return c.tipo == CeldaCompacta::Entero;
+    }
     bool LeeTexto(size_t i, const char*& datos, qsizetype& largo) const
     {
         const CeldaCompacta& c = (*this)[i];

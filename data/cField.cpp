@@ -54,6 +54,13 @@ bool cField::TextoUtf8(const char*& datos, qsizetype& largo) const
     return rs_->TextoActual(posicion_, datos, largo);
 }
 
+bool cField::Entero(qint64& n) const
+{
+    if (changed_ || adding_ || !rs_)
+        return false;
+    return rs_->EnteroActual(posicion_, n);
+}
+
 bool cField::FechaLocal(QDate& dia, QTime& hora) const
 {
     if (changed_ || adding_) {

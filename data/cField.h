@@ -35,6 +35,8 @@ public:
     // another slice or changes the row. False when the value is anything
     // else: Value then tells what it is.
     bool TextoUtf8(const char*& datos, qsizetype& largo) const;
+    // The same for a whole number the row holds as such.
+    bool Entero(qint64& n) const;
 
     void AddNew();
     void Edit();

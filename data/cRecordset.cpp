@@ -572,14 +572,28 @@ QVariant cRecordset::ValorActual(int columna, bool nuloComoTexto)
     return LeeCelda(f, size_t(columna), nuloComoTexto);
 }
 
-bool cRecordset::TextoActual(int columna, const char*& datos, qsizetype& largo)
+// The current row's cell, read from there on without a value.
+const CeldasCompactas& cRecordset::CeldasActuales(int columna, size_t& i)
 {
     if (!motor_ || borrada_ || pos_ < 0 || pos_ >= (long long)filas_.size()) [[unlikely]]
         CompruebaFilaActual();
     if (columna < 0 || columna >= int(columnas_.size())) LanzaError(CodigoError::FueraDeIntervalo);
     Fila& f = filas_[size_t(pos_)];
     if (f.pendiente) Refresca(f);
-    return celdas_.LeeTexto(f.inicio + size_t(columna), datos, largo);
+    i = f.inicio + size_t(columna);
+    return celdas_;
+}
+
+bool cRecordset::TextoActual(int columna, const char*& datos, qsizetype& largo)
+{
+    size_t i;
+    return CeldasActuales(columna, i).LeeTexto(i, datos, largo);
+}
+
+bool cRecordset::EnteroActual(int columna, qint64& n)
+{
+    size_t i;
+    return CeldasActuales(columna, i).LeeEntero(i, n);
 }
 
 bool cRecordset::FechaActual(int columna, QDate& dia, QTime& hora)

@@ -79,6 +79,7 @@ public:
     // Used by cField.
     QVariant ValorActual(int columna, bool nuloComoTexto = false);
     bool TextoActual(int columna, const char*& datos, qsizetype& largo);
+    bool EnteroActual(int columna, qint64& n);
     bool FechaActual(int columna, QDate& dia, QTime& hora);
     int TipoColumna(int columna) const;
 
@@ -121,6 +122,7 @@ private:
     CeldasCompactas celdas_;         // every row's cells, paso_ per row
     size_t paso_ = 0;
     QVariant LeeCelda(const Fila& f, size_t columna, bool nuloComoTexto = false) const;
+    const CeldasCompactas& CeldasActuales(int columna, size_t& i);
     QVariant ClaveDe(const Fila& f) const;   // the key, or the row's serial when the table has none
     int colClave_ = -1;                        // cell of the key in each row
     void PonCelda(const Fila& f, size_t columna, const QVariant& v);

@@ -85,6 +85,22 @@ public:
     QVariant operator()() const { return campo_ ? campo_->Value() : Valor(rs_, nombre_); }
     // The bytes of a text (or Null) the cell holds as UTF-8; false for anything else.
     bool Bytes(const char*& datos, qsizetype& largo) const { return campo_ && campo_->TextoUtf8(datos, largo); }
+    // A whole number the cell holds as such is taken as it is; anything
+    // else goes through the conversion, which refuses what it must.
+    std::int32_t Entero32() const
+    {
+        qint64 n;
+        if (campo_ && campo_->Entero(n) && n == std::int32_t(n))
+            return std::int32_t(n);
+        return ::Entero32((*this)(), nombre_);
+    }
+    std::int16_t Entero16() const
+    {
+        qint64 n;
+        if (campo_ && campo_->Entero(n) && n == std::int16_t(n))
+            return std::int16_t(n);
+        return ::Entero16((*this)(), nombre_);
+    }
     const QString& Nombre() const { return nombre_; }
 
 private:
@@ -113,8 +129,8 @@ bool TextoEnBytes(const CampoPaquete& campo, const ClaveTexto& clave, bool desem
 // The main row a reference pair of the package row names, 0 when none.
 std::int32_t ReferenciaDe(const CampoPaquete& creadorRef, const CampoPaquete& codRef, const IdentidadesTabla& tabla)
 {
-    const std::int32_t creador = Entero32(creadorRef(), creadorRef.Nombre());
-    const std::int32_t cod = Entero32(codRef(), codRef.Nombre());
+    const std::int32_t creador = creadorRef.Entero32();
+    const std::int32_t cod = codRef.Entero32();
     return creador == 0 && cod == 0 ? 0 : tabla.Indice(creador, cod);
 }
 } // namespace
@@ -234,8 +250,8 @@ void ImportarPreguntas(cPackage& p)
     std::vector<QByteArray> textos(std::size(kTextos)), planos(std::size(kTextos));
     QVariantList valores;   // its room kept from row to row
     ImportaPorLotes(p, TipoElem::Pregunta, *tramos, [&](FilaLote& fila) {
-        const std::int32_t creador = Entero32(fCreador(), kCreador);
-        const std::int32_t cod = Entero32(fCod(), kCod);
+        const std::int32_t creador = fCreador.Entero32();
+        const std::int32_t cod = fCod.Entero32();
         std::int32_t indice = preguntas->Indice(creador, cod);
         // A row deleted meanwhile is added again.
         const bool nueva = indice == 0 || !escritura->Existe(indice);
@@ -250,11 +266,10 @@ void ImportarPreguntas(cPackage& p)
                 valores << cod << creador;
             if (categoria)
                 valores << *categoria;
-            valores << Entero16(fNivel(), kNivel);
-            valores << Entero16(fNumResp(), kNumResp);
-            const QVariant correcta = fCorrecta();
+            valores << fNivel.Entero16();
+            valores << fNumResp.Entero16();
             if (v.Es(10)) {
-                valores << Entero16(correcta, kCorrecta);
+                valores << fCorrecta.Entero16();
                 for (size_t k = 0; k < fTextos.size(); ++k) {
                     if (porBytes && TextoEnBytes(fTextos[k], sinClave, false, creador, cod, textos[k], planos[k]))
                         valores << VarianteTextoUtf8(textos[k]);
@@ -262,7 +277,7 @@ void ImportarPreguntas(cPackage& p)
                         valores << VarToStr(fTextos[k]());
                 }
             } else {
-                const std::int16_t valor = DescifraNumero(Entero32(correcta, kCorrecta), p.NumeroClave);
+                const std::int16_t valor = DescifraNumero(fCorrecta.Entero32(), p.NumeroClave);
                 const std::int16_t mascara = v.DesdeDe(24) ? valor : MascaraDeNumero(valor);
                 valores << mascara;
                 // As the engine stores a yes/no.
