@@ -3,15 +3,11 @@
 // middle of a batch costs itself alone, the replace question is asked once
 // per existing item even when its batch is run again, and a stop in the
 // middle of a batch keeps the rows before it.
-#include "data/BasePrueba.h"
 #include "data/Consultas.h"
-#include "data/MotoresPrueba.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
-#include "package/ControladoresContenido.h"
-#include "package/PaquetePrueba.h"
-#include "package/PlantillaPaquete.h"
 #include "package/steps/LotesPaquete.h"
+#include "package/steps/BancoPaquetePrueba.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
 
@@ -24,33 +20,8 @@ namespace {
 constexpr int kFilasPrueba = 600;
 constexpr int kTramo = TramosPaquete::kFilasTramo;
 
-class LotesPaquete : public PruebaPaquete, public ::testing::WithParamInterface<Motor> {
+class LotesPaquete : public PruebaPaqueteEnBanco {
 protected:
-    void SetUp() override
-    {
-        PruebaPaquete::SetUp();
-        InstalaControladoresContenido();
-        base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
-        if (!base->Abre(&motivo))
-            GTEST_SKIP() << motivo.toStdString();
-        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7FFFFFFF); };
-        bool actualizar = true;
-        CompruebaVersionBD(actualizar);
-        entorno.carpetaPlantillas = tmp.Ruta(u"plantillas"_s);
-        QDir().mkpath(entorno.carpetaPlantillas);
-        const QString sql = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../plantilla/Exportar.sql"_s;
-        EscribePlantillaPaqueteDesde(sql, entorno.carpetaPlantillas + u"/Exportar.mdb"_s);
-        entorno.carpetaImagenes = tmp.Ruta(u"imagenes"_s);
-        entorno.carpetaVideos = tmp.Ruta(u"videos"_s);
-        QDir().mkpath(entorno.carpetaImagenes);
-        QDir().mkpath(entorno.carpetaVideos);
-    }
-    void TearDown() override
-    {
-        base.reset();
-        PruebaPaquete::TearDown();
-    }
-
     // An empty 2.4 package under an empty title (texts travel plain), whose
     // database the caller fills by hand.
     QString PaqueteVacio()
@@ -96,8 +67,6 @@ protected:
         return rs->Eof() ? u"(ninguna)"_s : VarToStr(rs->Fields(0)->Value());
     }
 
-    std::unique_ptr<BasePrueba> base;
-    QString motivo;
     QStringList lineas;
     int paquetes = 0;
 };

@@ -4,14 +4,10 @@
 // cell read as a value, unscrambled and unpacked as a QString), byte for
 // byte and as a text, for every kind of cell a package may hold, at every
 // version, new and replacing.
-#include "data/BasePrueba.h"
 #include "data/Consultas.h"
-#include "data/MotoresPrueba.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
-#include "package/ControladoresContenido.h"
-#include "package/PaquetePrueba.h"
-#include "package/PlantillaPaquete.h"
+#include "package/steps/BancoPaquetePrueba.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
@@ -62,33 +58,8 @@ std::vector<Celda> CeldasRaras(bool archivo)
     return c;
 }
 
-class TextosBytesPaquete : public PruebaPaquete, public ::testing::WithParamInterface<Motor> {
+class TextosBytesPaquete : public PruebaPaqueteEnBanco {
 protected:
-    void SetUp() override
-    {
-        PruebaPaquete::SetUp();
-        InstalaControladoresContenido();
-        base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
-        if (!base->Abre(&motivo))
-            GTEST_SKIP() << motivo.toStdString();
-        ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7FFFFFFF); };
-        bool actualizar = true;
-        CompruebaVersionBD(actualizar);
-        entorno.carpetaPlantillas = tmp.Ruta(u"plantillas"_s);
-        QDir().mkpath(entorno.carpetaPlantillas);
-        const QString sql = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../plantilla/Exportar.sql"_s;
-        EscribePlantillaPaqueteDesde(sql, entorno.carpetaPlantillas + u"/Exportar.mdb"_s);
-        entorno.carpetaImagenes = tmp.Ruta(u"imagenes"_s);
-        entorno.carpetaVideos = tmp.Ruta(u"videos"_s);
-        QDir().mkpath(entorno.carpetaImagenes);
-        QDir().mkpath(entorno.carpetaVideos);
-    }
-    void TearDown() override
-    {
-        base.reset();
-        PruebaPaquete::TearDown();
-    }
-
     // A package of the version under the title, its question table written
     // bare: the plain texts scrambled as an export scrambles them, a row
     // each, then the odd cells, seven to a row.
@@ -234,8 +205,6 @@ protected:
         }
     }
 
-    std::unique_ptr<BasePrueba> base;
-    QString motivo;
     int paquetes = 0;
 };
 
