@@ -65,6 +65,17 @@ protected:
     {
         Ej(QStringLiteral("update Preguntas set Pag = %1 where Index = %2;").arg(pagina).arg(pregunta));
     }
+    // The wizard answered with a title and a folder, nothing else changed.
+    static void Responde(FrmExportar& f, const QString& titulo, const QString& carpeta)
+    {
+        f.FijaAsistente([titulo, carpeta](FrmExportar&, const QString&) {
+            RespuestasAsistente r;
+            r.cancelado = false;
+            r.titulo = titulo;
+            r.carpeta = carpeta;
+            return r;
+        });
+    }
     int imagenes = 0, carpetas = 0;
 };
 
@@ -359,13 +370,7 @@ TEST_P(Exportar, NegarseASobreescribirNoEscribeNada)
     ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
     viejo.write("antiguo");
     viejo.close();
-    f.FijaAsistente([&](FrmExportar&, const QString&) {
-        RespuestasAsistente r;
-        r.cancelado = false;
-        r.titulo = QStringLiteral("P");
-        r.carpeta = destino;
-        return r;
-    });
+    Responde(f, QStringLiteral("P"), destino);
     avisos->Responde(RespuestaMsg::No);
     f.Exportar();
     EXPECT_EQ(tmp.Lee(QStringLiteral("salida/P.pkg")), QByteArray("antiguo"));
@@ -435,13 +440,7 @@ TEST_P(Exportar, UnPaqueteConErroresNoSeDaPorGuardado)
     f.Añadir();
     const QString destino = tmp.Ruta(QStringLiteral("salida"));
     QDir().mkpath(destino);
-    f.FijaAsistente([&](FrmExportar&, const QString&) {
-        RespuestasAsistente r;
-        r.cancelado = false;
-        r.titulo = QStringLiteral("Sin creador");
-        r.carpeta = destino;
-        return r;
-    });
+    Responde(f, QStringLiteral("Sin creador"), destino);
     avisos->Responde(RespuestaMsg::No);
     f.Exportar();
     QStringList mensajes;
@@ -472,13 +471,7 @@ TEST_P(Exportar, ElFocoVuelveDondeEstabaTrasExportar)
     ASSERT_EQ(principal->focusWidget(), f.Items());
     const QString destino = tmp.Ruta(QStringLiteral("salida"));
     QDir().mkpath(destino);
-    f.FijaAsistente([&](FrmExportar&, const QString&) {
-        RespuestasAsistente r;
-        r.cancelado = false;
-        r.titulo = QStringLiteral("Foco");
-        r.carpeta = destino;
-        return r;
-    });
+    Responde(f, QStringLiteral("Foco"), destino);
     avisos->Responde(RespuestaMsg::No);
     f.Exportar();
     ASSERT_TRUE(QFileInfo::exists(destino + QStringLiteral("/Foco.pkg")));
@@ -623,13 +616,7 @@ TEST_P(Exportar, UnPaqueteDañadoSeNombraYNoCulpaALaBaseDelProfesor)
     f.Añadir();
     const QString salida = tmp.Ruta(QStringLiteral("salida"));
     QDir().mkpath(salida);
-    f.FijaAsistente([&](FrmExportar&, const QString&) {
-        RespuestasAsistente r;
-        r.cancelado = false;
-        r.titulo = QStringLiteral("Geo");
-        r.carpeta = salida;
-        return r;
-    });
+    Responde(f, QStringLiteral("Geo"), salida);
     avisos->Responde(RespuestaMsg::No);
     f.Exportar();
     const QString exportado = salida + QStringLiteral("/Geo.pkg");
