@@ -12,6 +12,7 @@
 #include "runtime/Seguridad.h"
 
 #include <QHash>
+#include <QMap>
 
 namespace {
 using Paso = void (*)(cPackage&);
@@ -63,14 +64,31 @@ void Ejecuta(cPackage& p, const QString& nombre)
         paso(p);
 }
 
+// What the import had told before a step (or before the first): when the
+// package database's check then finds the file damaged, what came after is
+// taken back with the step's rows. Lines a read of the damage gave, notices
+// and counts of rows that are rolled back would tell of a package not read.
+struct DichoAntes {
+    explicit DichoAntes(const cPackage& p)
+        : errores(p.Errores.ListCount()), avisos(p.Avisos.ListCount()), resumen(p.ResumenImportacion)
+    { }
+    std::int32_t errores, avisos;
+    QMap<std::int32_t, CuentaImportacion> resumen;
+};
+
 // The package database's check runs beside the first steps; nothing is
 // kept before it answers. Its finding is about the whole package, and is
-// told as at the opening, not as the step's or the item's.
-void EsperaComprobacionPaquete(cPackage& p)
+// told as at the opening, alone, not as the step's or the item's.
+void EsperaComprobacionPaquete(cPackage& p, const DichoAntes& antes)
 {
     try {
         p.EsperaComprobacionBDPaquete();
     } catch (const ErrorEjecucion&) {
+        while (p.Errores.ListCount() > antes.errores)
+            p.Errores.RemoveItem(p.Errores.ListCount() - 1);
+        while (p.Avisos.ListCount() > antes.avisos)
+            p.Avisos.RemoveItem(p.Avisos.ListCount() - 1);
+        p.ResumenImportacion = antes.resumen;
         p.Operacion = QStringLiteral("Importar");
         p.ElementoActual.clear();
         throw;
@@ -100,14 +118,22 @@ bool CopiaArchivos(cPackage& p, const QString& paso)
 // A step's items are written in one transaction, each under a savepoint
 // of its own: thousands of rows cost one commit, and a failed item is still
 // undone alone. A stop between two items keeps what was written.
+// A step that failed or wrote a line may have read the damage the check
+// finds: it waits for the check too, which then tells it as its own.
 void EjecutaEnTransaccion(cPackage& p, const QString& nombre)
 {
+    const DichoAntes antes(p);
     TransaccionBD t(BD());
     if (CopiaArchivos(p, nombre))
-        EsperaComprobacionPaquete(p);
-    Ejecuta(p, nombre);
-    if (BD().GetConnection()->TransaccionEscrita())
-        EsperaComprobacionPaquete(p);
+        EsperaComprobacionPaquete(p, antes);
+    try {
+        Ejecuta(p, nombre);
+    } catch (...) {
+        EsperaComprobacionPaquete(p, antes);
+        throw;
+    }
+    if (BD().GetConnection()->TransaccionEscrita() || p.Errores.ListCount() != antes.errores)
+        EsperaComprobacionPaquete(p, antes);
     t.Confirma();
 }
 
@@ -314,6 +340,7 @@ void ImportarPaquete(cPackage& p)
     // page takes and frees a scratch block: under the heap's own policy its
     // top went back to the system and was faulted in again all along.
     FijaLimitesMemoria();
+    const DichoAntes antes(p);
     for (const QString& paso : PasosImportacion(p.TipoPaquete(), v, comoAlumnos)) {
         // In the teachers' mode a student the step refused stops the rest.
         if (alumnoPrimero && p.Cancelar)
@@ -328,6 +355,9 @@ void ImportarPaquete(cPackage& p)
             break;
         }
     }
+    // Steps that wrote nothing did not wait: a damaged package is still not
+    // told imported.
+    EsperaComprobacionPaquete(p, antes);
 }
 
 void InstalaControladoresContenido()

@@ -140,9 +140,9 @@ protected:
         return destino;
     }
 
-    // The example's question 21 and what it needs, exported from A into a
-    // package folder of that name.
-    QString ExportaACarpeta(const QString& nombre)
+    // The example's question 21 (or the item given) and what it needs,
+    // exported from A into a package folder of that name.
+    QString ExportaACarpeta(const QString& nombre, std::int32_t clave = Q, std::int32_t tipo = TipoElem::Pregunta)
     {
         LlenaEjemplo(*a);
         const QString carpeta = tmp.Ruta(nombre);
@@ -150,11 +150,39 @@ protected:
         Usa(*a);
         cPackage p(entorno);
         p.Nuevo(TipoPaq::General, 2.4, u"Título"_s, carpeta);
-        p.Añadir(Q, TipoElem::Pregunta);
+        p.Añadir(clave, tipo);
         p.Dependencias();
         p.Exportar();
         EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
         return carpeta;
+    }
+
+    // The only or root page of a table of the package database spoilt; a
+    // table of that name is made first when the package has none.
+    static void DañaTabla(const QString& bdp, const char* tabla)
+    {
+        int raiz = 0;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(bdp).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const QByteArray crea = "create table if not exists " + QByteArray(tabla) + " (x text); insert into "
+            + QByteArray(tabla) + " (x) select 'a' where not exists (select 1 from " + QByteArray(tabla) + ");";
+        sqlite3_exec(db, crea.constData(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "select rootpage from sqlite_master where name = ?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, tabla, -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            raiz = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        ASSERT_GT(raiz, 1);
+        QFile f(bdp);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray cabecera = f.read(100);
+        const int pagina = (quint8(cabecera[16]) << 8 | quint8(cabecera[17])) == 1
+            ? 65536
+            : quint8(cabecera[16]) << 8 | quint8(cabecera[17]);
+        ASSERT_TRUE(f.seek(qint64(raiz - 1) * pagina));
+        ASSERT_EQ(f.write("\x01", 1), 1);
     }
 
     // Exported from A, then imported into B.
@@ -801,49 +829,62 @@ TEST_P(ContenidoPaquete, UnPaqueteDañadoNoImportaNada)
 }
 
 // The package database's check runs beside the import: a file it finds
-// damaged, even where the import reads nothing, is refused whole, its
-// pictures included, and named as the package.
+// damaged is refused whole, its pictures included, and named as the
+// package, in the one line the opening gave, wherever the damage lies: in
+// a table no step reads, or in one a step reads before the check answers.
 TEST_P(ContenidoPaquete, UnaBaseDePaqueteDañadaNoImportaNada)
 {
-    const QString carpeta = ExportaACarpeta(u"dañada"_s);
+    const QString sana = ExportaACarpeta(u"sana"_s);
+    for (const char* tabla : {"Sobra", "Textos", "Preguntas"}) {
+        SCOPED_TRACE(tabla);
+        const QString carpeta = tmp.Ruta(u"dañada"_s + QString::fromLatin1(tabla));
+        QDir().mkpath(carpeta);
+        for (const QString& n : QDir(sana).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(sana + u'/' + n, carpeta + u'/' + n)) << n.toStdString();
+        const QString bdp = carpeta + u"/Exportar.mdb"_s;
+        DañaTabla(bdp, tabla);
+        entorno.carpetaImagenes = tmp.Ruta(u"imagenesB"_s);
+        entorno.carpetaVideos = tmp.Ruta(u"videosB"_s);
+        cLista errores;
+        ImportaEnB(carpeta, &errores);
+        entorno.carpetaImagenes = tmp.Ruta(u"imagenes"_s);
+        entorno.carpetaVideos = tmp.Ruta(u"videos"_s);
+        QStringList lineas;
+        for (int i = 0; i < errores.ListCount(); ++i)
+            lineas << errores.List(i);
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+        // Named as the package read where it stands, not as the teacher's database.
+        EXPECT_TRUE(lineas[0].contains(TextoPaquete(TextoPaq::PaqueteIlegible).arg(bdp))) << lineas[0].toStdString();
+        EXPECT_TRUE(lineas[0].endsWith(u" durante Importar"_s)) << lineas[0].toStdString();
+        for (const char* t : {"Preguntas", "Imagenes", "Textos", "Videos", "Tests", "Creadores"})
+            EXPECT_EQ(CuentaRegistros(u"select * from "_s + QString::fromLatin1(t) + u';'), 0) << t;
+        EXPECT_TRUE(QDir(tmp.Ruta(u"imagenesB"_s)).isEmpty());
+        EXPECT_TRUE(QDir(tmp.Ruta(u"videosB"_s)).isEmpty());
+    }
+}
+
+// A damaged package of which nothing is to be written (its items kept as
+// the bank has them) is still refused as damaged, not told imported.
+TEST_P(ContenidoPaquete, UnaBaseDePaqueteDañadaSinNadaQueEscribirSeRechaza)
+{
+    const QString carpeta = ExportaACarpeta(u"texto"_s, X, TipoElem::Texto);
+    ImportaEnB(carpeta);
+    ASSERT_EQ(CuentaRegistros(u"select * from Textos;"_s), 1);
     const QString bdp = carpeta + u"/Exportar.mdb"_s;
-    // A table of no step's, its only page spoilt.
-    int raiz = 0;
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(bdp).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        sqlite3_exec(db, "create table Sobra (x text); insert into Sobra values ('a');", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "select rootpage from sqlite_master where name = 'Sobra'", -1, &st, nullptr);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            raiz = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-    }
-    ASSERT_GT(raiz, 1);
-    {
-        QFile f(bdp);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        const QByteArray cabecera = f.read(100);
-        const int pagina = (quint8(cabecera[16]) << 8 | quint8(cabecera[17])) == 1
-            ? 65536
-            : quint8(cabecera[16]) << 8 | quint8(cabecera[17]);
-        ASSERT_TRUE(f.seek(qint64(raiz - 1) * pagina));
-        ASSERT_EQ(f.write("\x01", 1), 1);
-    }
-    entorno.carpetaImagenes = tmp.Ruta(u"imagenesB"_s);
-    entorno.carpetaVideos = tmp.Ruta(u"videosB"_s);
-    cLista errores;
-    ImportaEnB(carpeta, &errores);
-    ASSERT_GE(errores.ListCount(), 1);
-    // Named as the package read where it stands, not as the teacher's database.
-    const QString linea = errores.List(errores.ListCount() - 1);
-    EXPECT_TRUE(linea.contains(TextoPaquete(TextoPaq::PaqueteIlegible).arg(bdp))) << linea.toStdString();
-    EXPECT_TRUE(linea.endsWith(u" durante Importar"_s)) << linea.toStdString();
-    for (const char* t : {"Preguntas", "Imagenes", "Textos", "Videos", "Tests", "Creadores"})
-        EXPECT_EQ(CuentaRegistros(u"select * from "_s + QString::fromLatin1(t) + u';'), 0) << t;
-    EXPECT_TRUE(QDir(entorno.carpetaImagenes).isEmpty());
-    EXPECT_TRUE(QDir(entorno.carpetaVideos).isEmpty());
+    DañaTabla(bdp, "Sobra");
+    // Its creator is now the installation's own, which no package changes.
+    entorno.creadorPropio = C;
+    Usa(*b);
+    cPackage p(entorno, &oyente);
+    p.Abrir(carpeta);
+    p.PreguntaReemplazo = false;
+    p.Reemplazar = false;
+    p.Importar();
+    ASSERT_EQ(p.Errores.ListCount(), 1);
+    EXPECT_TRUE(p.Errores.List(0).contains(TextoPaquete(TextoPaq::PaqueteIlegible).arg(bdp)))
+        << p.Errores.List(0).toStdString();
+    EXPECT_TRUE(p.Errores.List(0).endsWith(u" durante Importar"_s)) << p.Errores.List(0).toStdString();
+    p.Cerrar();
 }
 
 // A package read where it stands is the sender's folder: its database is
