@@ -34,6 +34,34 @@ inline QStringList Contenido(const QString& carpeta)
     return l;
 }
 
+// The only or root page of a table of the package database spoilt; a
+// table of that name is made first when the package has none.
+inline void DañaTablaPaquete(const QString& bdp, const char* tabla)
+{
+    int raiz = 0;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(bdp).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const QByteArray crea = "create table if not exists " + QByteArray(tabla) + " (x text); insert into "
+        + QByteArray(tabla) + " (x) select 'a' where not exists (select 1 from " + QByteArray(tabla) + ");";
+    sqlite3_exec(db, crea.constData(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select rootpage from sqlite_master where name = ?", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, tabla, -1, SQLITE_STATIC);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        raiz = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    ASSERT_GT(raiz, 1);
+    QFile f(bdp);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray cabecera = f.read(100);
+    const int pagina = (quint8(cabecera[16]) << 8 | quint8(cabecera[17])) == 1
+        ? 65536
+        : quint8(cabecera[16]) << 8 | quint8(cabecera[17]);
+    ASSERT_TRUE(f.seek(qint64(raiz - 1) * pagina));
+    ASSERT_EQ(f.write("\x01", 1), 1);
+}
+
 class OyenteGuion : public OyentePaquete {
 public:
     QStringList eventos;

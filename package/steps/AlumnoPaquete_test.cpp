@@ -851,3 +851,18 @@ TEST_P(PaqueteAlumno, TestsDeRepasoDeIdaYVuelta)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, PaqueteAlumno, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+// A damaged student package is refused before anything is kept, in the
+// one line of the opening: nor is the teacher told of a student added.
+TEST_P(PaqueteAlumno, UnPaqueteDañadoNoAvisaDeUnAlumnoNuevo)
+{
+    const QString carpeta = Exporta(2.4, false);
+    DañaTablaPaquete(carpeta + u"/Exportar.mdb"_s, "Sobra");
+    Usa(*b);
+    const int alumnos = CuentaRegistros(u"select * from Alumnos;"_s);
+    const Importacion r = Importa(carpeta);
+    ASSERT_EQ(r.errores.size(), 1) << r.errores.join(u'\n').toStdString();
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante Importar"_s)) << r.errores[0].toStdString();
+    EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), alumnos);
+}

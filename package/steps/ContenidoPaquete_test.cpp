@@ -157,34 +157,6 @@ protected:
         return carpeta;
     }
 
-    // The only or root page of a table of the package database spoilt; a
-    // table of that name is made first when the package has none.
-    static void DañaTabla(const QString& bdp, const char* tabla)
-    {
-        int raiz = 0;
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(bdp).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        const QByteArray crea = "create table if not exists " + QByteArray(tabla) + " (x text); insert into "
-            + QByteArray(tabla) + " (x) select 'a' where not exists (select 1 from " + QByteArray(tabla) + ");";
-        sqlite3_exec(db, crea.constData(), nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "select rootpage from sqlite_master where name = ?", -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, tabla, -1, SQLITE_STATIC);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            raiz = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        ASSERT_GT(raiz, 1);
-        QFile f(bdp);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        const QByteArray cabecera = f.read(100);
-        const int pagina = (quint8(cabecera[16]) << 8 | quint8(cabecera[17])) == 1
-            ? 65536
-            : quint8(cabecera[16]) << 8 | quint8(cabecera[17]);
-        ASSERT_TRUE(f.seek(qint64(raiz - 1) * pagina));
-        ASSERT_EQ(f.write("\x01", 1), 1);
-    }
-
     // Exported from A, then imported into B.
     QString IdaYVuelta(double version, cLista* errores = nullptr, std::int32_t opciones = 0)
     {
@@ -842,7 +814,7 @@ TEST_P(ContenidoPaquete, UnaBaseDePaqueteDañadaNoImportaNada)
         for (const QString& n : QDir(sana).entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(sana + u'/' + n, carpeta + u'/' + n)) << n.toStdString();
         const QString bdp = carpeta + u"/Exportar.mdb"_s;
-        DañaTabla(bdp, tabla);
+        DañaTablaPaquete(bdp, tabla);
         entorno.carpetaImagenes = tmp.Ruta(u"imagenesB"_s);
         entorno.carpetaVideos = tmp.Ruta(u"videosB"_s);
         cLista errores;
@@ -871,7 +843,7 @@ TEST_P(ContenidoPaquete, UnaBaseDePaqueteDañadaSinNadaQueEscribirSeRechaza)
     ImportaEnB(carpeta);
     ASSERT_EQ(CuentaRegistros(u"select * from Textos;"_s), 1);
     const QString bdp = carpeta + u"/Exportar.mdb"_s;
-    DañaTabla(bdp, "Sobra");
+    DañaTablaPaquete(bdp, "Sobra");
     // Its creator is now the installation's own, which no package changes.
     entorno.creadorPropio = C;
     Usa(*b);
