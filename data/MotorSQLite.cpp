@@ -197,6 +197,10 @@ public:
         comprobacion_ = std::make_unique<ComprobacionSQLite>(ruta_, ComprobacionSQLite::Nivel::Rapida, inmutable_);
         comprobacion_->EmpiezaAparte();
         walPendiente_ = !SoloLectura() && !conservaDiario;
+        // A log left beside such a file is read, not folded into it on
+        // closing: the file and its log stay as they came.
+        if (conservaDiario)
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_exec(db_, "pragma foreign_keys=on;", nullptr, nullptr, nullptr);
         // A school's bank is tens of megabytes: the default 2 MB of pages
         // would be read again from the file by every window in turn.

@@ -928,3 +928,33 @@ TEST_P(ContenidoPaquete, DetenerEntreDosElementos)
     e.Comprimir(destino, 0);
     EXPECT_FALSE(QFileInfo::exists(destino));
 }
+
+// A package folder whose database a crashed writer left in write-ahead mode
+// with its log beside it: what the log holds is read, and neither the file
+// nor its log is changed.
+TEST_P(ContenidoPaquete, UnaBaseConSuRegistroAlLadoSeLeeYQuedaComoVino)
+{
+    const QString origen = ExportaACarpeta(u"origen"_s);
+    const QString carpeta = tmp.Ruta(u"copia"_s);
+    QDir().mkpath(carpeta);
+    // Copied while the writer still holds its log unfolded: the texts'
+    // deletion is only in the log.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(origen + u"/Exportar.mdb"_s).constData(), &db, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "pragma journal_mode=wal; pragma wal_autocheckpoint=0; delete from Textos;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    for (const QString& n : QDir(origen).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(origen + u'/' + n, carpeta + u'/' + n)) << n.toStdString();
+    sqlite3_close(db);
+    const QByteArray antes = tmp.Lee(u"copia/Exportar.mdb"_s);
+    const QByteArray registro = tmp.Lee(u"copia/Exportar.mdb-wal"_s);
+    ASSERT_GT(registro.size(), 0);
+    ImportaEnB(carpeta);
+    EXPECT_EQ(CuentaRegistros(u"select * from Textos;"_s), 0);
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas;"_s), 1);
+    EXPECT_EQ(tmp.Lee(u"copia/Exportar.mdb"_s), antes);
+    EXPECT_EQ(tmp.Lee(u"copia/Exportar.mdb-wal"_s), registro);
+}
