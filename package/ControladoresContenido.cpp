@@ -341,6 +341,11 @@ void ImportarPaquete(cPackage& p)
     // top went back to the system and was faulted in again all along.
     FijaLimitesMemoria();
     const DichoAntes antes(p);
+    // On the server a table of a kind without transactions keeps what a step
+    // wrote however the step is rolled back: there nothing is written before
+    // the check answers.
+    if (!BD().GetConnection()->EsSQLite())
+        EsperaComprobacionPaquete(p, antes);
     for (const QString& paso : PasosImportacion(p.TipoPaquete(), v, comoAlumnos)) {
         // In the teachers' mode a student the step refused stops the rest.
         if (alumnoPrimero && p.Cancelar)

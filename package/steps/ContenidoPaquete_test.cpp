@@ -142,14 +142,15 @@ protected:
 
     // The example's question 21 (or the item given) and what it needs,
     // exported from A into a package folder of that name.
-    QString ExportaACarpeta(const QString& nombre, std::int32_t clave = Q, std::int32_t tipo = TipoElem::Pregunta)
+    QString ExportaACarpeta(const QString& nombre, std::int32_t clave = Q, std::int32_t tipo = TipoElem::Pregunta,
+                            double version = 2.4)
     {
         LlenaEjemplo(*a);
         const QString carpeta = tmp.Ruta(nombre);
         QDir().mkpath(carpeta);
         Usa(*a);
         cPackage p(entorno);
-        p.Nuevo(TipoPaq::General, 2.4, u"Título"_s, carpeta);
+        p.Nuevo(TipoPaq::General, version, u"Título"_s, carpeta);
         p.Añadir(clave, tipo);
         p.Dependencias();
         p.Exportar();
@@ -833,6 +834,25 @@ TEST_P(ContenidoPaquete, UnaBaseDePaqueteDañadaNoImportaNada)
         EXPECT_TRUE(QDir(tmp.Ruta(u"imagenesB"_s)).isEmpty());
         EXPECT_TRUE(QDir(tmp.Ruta(u"videosB"_s)).isEmpty());
     }
+}
+
+// A server's table of a kind without transactions keeps what is written in
+// it, whatever is rolled back: a damaged package writes nothing there.
+TEST_P(ContenidoPaquete, UnaBaseDePaqueteDañadaNoEscribeEnUnaTablaSinTransacciones)
+{
+    if (GetParam() != Motor::Servidor)
+        GTEST_SKIP() << "sólo un servidor tiene tablas sin transacciones";
+    // At 1.1 the texts are the first step.
+    const QString carpeta = ExportaACarpeta(u"dañada"_s, Q, TipoElem::Pregunta, 1.1);
+    const QString bdp = carpeta + u"/Exportar.mdb"_s;
+    DañaTablaPaquete(bdp, "Sobra");
+    b->bd.GetConnection()->Ejecuta(u"alter table Textos engine = MyISAM"_s);
+    cLista errores;
+    ImportaEnB(carpeta, &errores);
+    ASSERT_EQ(errores.ListCount(), 1) << errores.List(0).toStdString();
+    EXPECT_TRUE(errores.List(0).contains(TextoPaquete(TextoPaq::PaqueteIlegible).arg(bdp))) << errores.List(0).toStdString();
+    Usa(*b);
+    EXPECT_EQ(CuentaRegistros(u"select * from Textos;"_s), 0);
 }
 
 // A damaged package of which nothing is to be written (its items kept as
