@@ -166,14 +166,14 @@ protected:
         return destino;
     }
 
-    // The package imported into B, replacing without asking.
-    void ImportaEnB(const QString& destino, cLista* errores = nullptr)
+    // The package imported into B, replacing (or keeping) without asking.
+    void ImportaEnB(const QString& destino, cLista* errores = nullptr, bool reemplazar = true)
     {
         Usa(*b);
         cPackage p(entorno, &oyente);
         p.Abrir(destino);
         p.PreguntaReemplazo = false;
-        p.Reemplazar = true;
+        p.Reemplazar = reemplazar;
         p.Importar();
         if (errores)
             errores->CopyFrom(p.Errores);
@@ -866,17 +866,11 @@ TEST_P(ContenidoPaquete, UnaBaseDePaqueteDañadaSinNadaQueEscribirSeRechaza)
     DañaTablaPaquete(bdp, "Sobra");
     // Its creator is now the installation's own, which no package changes.
     entorno.creadorPropio = C;
-    Usa(*b);
-    cPackage p(entorno, &oyente);
-    p.Abrir(carpeta);
-    p.PreguntaReemplazo = false;
-    p.Reemplazar = false;
-    p.Importar();
-    ASSERT_EQ(p.Errores.ListCount(), 1);
-    EXPECT_TRUE(p.Errores.List(0).contains(TextoPaquete(TextoPaq::PaqueteIlegible).arg(bdp)))
-        << p.Errores.List(0).toStdString();
-    EXPECT_TRUE(p.Errores.List(0).endsWith(u" durante Importar"_s)) << p.Errores.List(0).toStdString();
-    p.Cerrar();
+    cLista errores;
+    ImportaEnB(carpeta, &errores, false);
+    ASSERT_EQ(errores.ListCount(), 1);
+    EXPECT_TRUE(errores.List(0).contains(TextoPaquete(TextoPaq::PaqueteIlegible).arg(bdp))) << errores.List(0).toStdString();
+    EXPECT_TRUE(errores.List(0).endsWith(u" durante Importar"_s)) << errores.List(0).toStdString();
 }
 
 // A package read where it stands is the sender's folder: its database is
