@@ -167,13 +167,26 @@ bool QuitaAnteriores(const QString& antes)
     return QuitaMarcada(antes, kTerminada);
 }
 
+void Sincroniza(const QString& ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 // A mark made whole at once, empty: a restore killed meanwhile leaves the
-// folder marked or as it was, with no stray file in it.
+// folder marked or as it was, with no stray file in it. The folder is synced:
+// the mark is what the next restore trusts.
 bool Marca(const QString& carpeta, const QString& marca)
 {
     const int fd =
         ::open(QFile::encodeName(QDir(carpeta).filePath(marca)).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    return fd >= 0 && ::close(fd) == 0;
+    if (fd < 0 || ::close(fd) != 0)
+        return false;
+    Sincroniza(carpeta);
+    return true;
 }
 
 void AtiendeEventos()
@@ -186,15 +199,6 @@ void Renombra(const QString& de, const QString& a)
 {
     if (::rename(QFile::encodeName(de).constData(), QFile::encodeName(a).constData()) != 0)
         LanzaError(NumeroErrorArchivo(errno), de, kModulo);
-}
-
-void Sincroniza(const QString& ruta)
-{
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 // Each file into the folder destino (made 0700), synced to disk.
@@ -517,6 +521,7 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                     Renombra(nueva, datos);
                     puesta = true;
                     QFile::remove(QDir(datos).filePath(kEnCurso));
+                    Sincroniza(datos);
                     Sincroniza(QFileInfo(datos).absolutePath());
                     if (!servicio.Reinicia())
                         LanzaError(CodigoError::ErrorEntradaSalida, kNoSeReinicia + e.bdServicio, kModulo);
