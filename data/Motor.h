@@ -112,8 +112,6 @@ public:
 
     // nuloComoTexto: a Null cell reads as an empty text, as a field's Value gives it.
     QVariant Lee(size_t i, bool nuloComoTexto = false) const;
-    // The UTF-8 bytes of a text cell held as such, without making a value;
-    // a Null cell reads as no bytes. False for any other cell.
     // The number of a whole-number cell, without making a value; false for any other cell.
     bool LeeEntero(size_t i, qint64& n) const
     {
@@ -121,6 +119,8 @@ public:
         n = c.entero;
         return c.tipo == CeldaCompacta::Entero;
     }
+    // The UTF-8 bytes of a text cell held as such, without making a value;
+    // a Null cell reads as no bytes. False for any other cell.
     bool LeeTexto(size_t i, const char*& datos, qsizetype& largo) const
     {
         const CeldaCompacta& c = (*this)[i];

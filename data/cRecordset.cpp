@@ -598,14 +598,8 @@ bool cRecordset::EnteroActual(int columna, qint64& n)
 
 bool cRecordset::FechaActual(int columna, QDate& dia, QTime& hora)
 {
-    if (!motor_ || borrada_ || pos_ < 0 || pos_ >= (long long)filas_.size()) [[unlikely]]
-        CompruebaFilaActual();
-    if (columna < 0 || columna >= int(columnas_.size()))
-        LanzaError(CodigoError::FueraDeIntervalo);
-    Fila& f = filas_[size_t(pos_)];
-    if (f.pendiente)
-        Refresca(f);
-    return celdas_.LeeFecha(f.inicio + size_t(columna), dia, hora);
+    size_t i;
+    return CeldasActuales(columna, i).LeeFecha(i, dia, hora);
 }
 
 int cRecordset::TipoColumna(int columna) const

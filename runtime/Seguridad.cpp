@@ -80,7 +80,7 @@ ClaveTexto::ClaveTexto(const QString& clave)
 
 void Descifra(QString& texto, const ClaveTexto& clave)
 {
-    const std::vector<int>& claves = clave.codigos_;
+    const std::vector<int>& claves = clave.Codigos();
     if (claves.empty() || texto.isEmpty())
         return;
     QChar* d = texto.data();

@@ -25,7 +25,6 @@ public:
     const std::vector<int>& Codigos() const { return codigos_; }
 
 private:
-    friend void Descifra(QString& texto, const ClaveTexto& clave);
     std::vector<int> codigos_;
 };
 // Descifra with a key taken before.

@@ -212,10 +212,10 @@ bool Desempaqueta7Utf8(const char* datos, qsizetype largo, std::int32_t clave1, 
     if (!Desempaqueta7(codigos.data(), qsizetype(codigos.size()), clave1, clave2, r))
         return false;
     const std::array<Utf8DeCodigo, 256>& utf8 = TablaUtf8();
-    QByteArray s;
-    s.reserve(qsizetype(r.size()) * 2);
+    // Written in place: the caller keeps the buffer from row to row.
+    plano.resize(0);
+    plano.reserve(qsizetype(r.size()) * 2);
     for (const unsigned char c : r)
-        s.append(utf8[c].bytes, utf8[c].largo);
-    plano = s;
+        plano.append(utf8[c].bytes, utf8[c].largo);
     return true;
 }

@@ -5,15 +5,15 @@
 #include <QLayout>
 
 namespace {
-QSize TamañoPedido(QWidget& d)
+// At least desde; without a layout, the size the window has.
+QSize TamañoPedido(QWidget& d, QSize desde)
 {
-    QSize tam = d.size();
-    if (QLayout* raiz = d.layout()) {
-        // A stack of panels asks for its largest one, shown or not.
-        raiz->activate();
-        tam = tam.expandedTo(d.sizeHint()).expandedTo(d.minimumSizeHint());
-    }
-    return tam;
+    QLayout* raiz = d.layout();
+    if (!raiz)
+        return d.size();
+    // A stack of panels asks for its largest one, shown or not.
+    raiz->activate();
+    return desde.expandedTo(d.sizeHint()).expandedTo(d.minimumSizeHint());
 }
 
 // Texts filled after the dialog was built may ask for more room: the window
@@ -26,7 +26,7 @@ public:
     {
         if (e->type() == QEvent::Show && o == parent()) {
             auto& d = static_cast<QWidget&>(*parent());
-            const QSize tam = TamañoPedido(d);
+            const QSize tam = TamañoPedido(d, d.size());
             if (tam != d.size())
                 d.setFixedSize(tam);
         }
@@ -43,14 +43,8 @@ void FijaTamañoDialogo(QWidget& dialogo, QSize minimo)
         dialogo.windowType() == Qt::Window ? Qt::Window | Qt::CustomizeWindowHint : Qt::WindowFlags(Qt::Dialog);
     dialogo.setWindowFlags(tipo | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // A size given before (the design's) is kept when the layout needs less.
-    QSize tam = dialogo.size();
-    if (QLayout* raiz = dialogo.layout()) {
-        raiz->activate();
-        tam = (dialogo.testAttribute(Qt::WA_Resized) ? tam : QSize(0, 0))
-                  .expandedTo(dialogo.sizeHint())
-                  .expandedTo(dialogo.minimumSizeHint());
-    }
-    dialogo.setFixedSize(tam.expandedTo(minimo));
+    const QSize dado = dialogo.testAttribute(Qt::WA_Resized) ? dialogo.size() : QSize(0, 0);
+    dialogo.setFixedSize(TamañoPedido(dialogo, dado).expandedTo(minimo));
     if (!dialogo.findChild<CrecerAlMostrar*>(QString(), Qt::FindDirectChildrenOnly))
         dialogo.installEventFilter(new CrecerAlMostrar(&dialogo));
 }

@@ -101,11 +101,10 @@ public:
             return std::int16_t(n);
         return ::Entero16((*this)(), nombre_);
     }
-    const QString& Nombre() const { return nombre_; }
 
 private:
     cRecordset& rs_;
-    const QString& nombre_;
+    const QString nombre_;
     cField* campo_;
 };
 
