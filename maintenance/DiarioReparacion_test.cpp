@@ -184,9 +184,10 @@ TEST(DiarioReparacion, LoQueSeContabaSinVolcarSigueContandose)
         ArchivoBD::Resultado resultado;
     };
     const Caso casos[] = {
-        {"diario en carpeta de solo lectura", false, true, false, ArchivoBD::Resultado::Correcto},
         {"sin diario", true, false, false, ArchivoBD::Resultado::Correcto},
         {"abierta en otro programa", false, false, true, ArchivoBD::Resultado::EnUso},
+        // Last: where no folder can be made read-only the test stops here.
+        {"diario en carpeta de solo lectura", false, true, false, ArchivoBD::Resultado::Correcto},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);

@@ -526,10 +526,8 @@ TEST_F(CopiaServidor, UnaRestauracionMatadaNuncaMarcaLosUnicosDatos)
 // marked, or the next restore would remove the only copy of them.
 TEST_F(CopiaServidor, UnaMarcaEnLosDatosNoDejaQuitarlosSiLaRestauracionMuere)
 {
-    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
-    const QString carpeta = CopiaEnCarpeta();
-    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
-    const QStringList previos = Contenido(entorno.bdCarpetaDatos);
+    QStringList previos;
+    const QString carpeta = CopiaYCambios(&previos);
     ASSERT_TRUE(tmp.Escribe(u"datos/.restauracion-terminada"_s, "1\n"));
     const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
     // Killed while the server starts on the backup's data.
@@ -559,10 +557,8 @@ TEST_F(CopiaServidor, UnaMarcaEnLosDatosNoDejaQuitarlosSiLaRestauracionMuere)
 // empty folder), it is removed and the restore goes through.
 TEST_F(CopiaServidor, LaCarpetaDondeSeConstruyeLaCopia)
 {
-    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
-    const QString carpeta = CopiaEnCarpeta();
-    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
-    const QStringList previos = Contenido(entorno.bdCarpetaDatos);
+    QStringList previos;
+    const QString carpeta = CopiaYCambios(&previos);
     const QString nueva = entorno.bdCarpetaDatos + u".restaurando"_s;
     const QString ajena = u"La carpeta "_s + nueva
                           + u" ya existe y no la dejó ninguna restauración: quítela o cámbiele el nombre antes de "
@@ -673,11 +669,8 @@ TEST_F(CopiaServidor, UnaCopiaYUnaRestauracionNoSeCruzan)
 // hold alone, which leaves its data folder free.
 TEST_F(CopiaServidor, OtroProgramaConElCerrojoDelServidor)
 {
-    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
-    const QString carpeta = CopiaEnCarpeta();
-    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
-    const QStringList datos = Contenido(entorno.bdCarpetaDatos);
-    servicios.peticiones.clear();
+    QStringList datos;
+    const QString carpeta = CopiaYCambios(&datos);
     const QByteArray servidor = QFile::encodeName(QFileInfo(entorno.bdCarpetaDatos).absolutePath());
     const auto otro = [&](int modo) {
         return std::make_unique<ProcesoDetenido>([servidor, modo] {
@@ -722,11 +715,8 @@ TEST_F(CopiaServidor, OtroProgramaConElCerrojoDelServidor)
 // touching nothing, and says why; so is a restore.
 TEST_F(CopiaServidor, DosCopiasALaVezNoSeCruzan)
 {
-    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
-    const QString carpeta = CopiaEnCarpeta();
-    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
-    const QStringList datos = Contenido(entorno.bdCarpetaDatos);
-    servicios.peticiones.clear();
+    QStringList datos;
+    const QString carpeta = CopiaYCambios(&datos);
     ProcesoDetenido otra([&] {
         ConexionDelHijo();
         servicios.alConsultar = [&](const QString&) {

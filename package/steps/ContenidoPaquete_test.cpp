@@ -514,8 +514,7 @@ TEST_P(ContenidoPaquete, TextosConLetrasQueElControladorMideMal)
             EXPECT_EQ(CuentaRegistros(u"select * from Preguntas;"_s), int(std::size(textos)));
             for (int i = 0; i < int(std::size(textos)); ++i) {
                 auto rs = Fila(u"select * from Preguntas where Creador = 7 and Cod = %1;"_s.arg(400 + i));
-                if (rs->Eof())
-                    continue;
+                ASSERT_FALSE(rs->Eof()) << 400 + i;
                 int k = 0;
                 for (const QString& campo : {u"Preg"_s, u"Resp1"_s, u"Resp2"_s, u"Resp3"_s, u"Resp4"_s, u"Resp5"_s,
                                              u"Resp6"_s})
