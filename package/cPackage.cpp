@@ -330,9 +330,11 @@ bool cPackage::CreaBDPaquete()
 
 namespace {
 // The import reads every page of the package database once: mapped, its
-// pages are read in place instead of copied into the page cache. The file
-// is our unpacked copy in the private working folder, already checked, so
-// nothing else shortens it while mapped; the map is bounded by its size.
+// pages are read in place instead of copied into the page cache. Only our
+// own copy in the private working folder is mapped: a file cut short while
+// mapped stops the process where a read gives an error, and a folder read
+// in place is the teacher's, on a stick that may be pulled out. The map is
+// bounded by the file's size.
 void MapeaBDPaquete(cDatabase& bd, const QString& ruta)
 {
     constexpr qint64 kMapaMaximo = qint64(1) << 30;
@@ -360,7 +362,8 @@ bool cPackage::AbreBDPaquete()
             LanzaError(CodigoError::FormatoNoValido);
         bdPaquete_ = std::make_unique<cDatabase>();
         bdPaquete_->OpenMDB(rutaBDPaquete_, false, true);
-        MapeaBDPaquete(*bdPaquete_, rutaBDPaquete_);
+        if (CarpetaTrabajoPropia())
+            MapeaBDPaquete(*bdPaquete_, rutaBDPaquete_);
         return true;
     } catch (const ErrorEjecucion& e) {
         bdPaquete_.reset();

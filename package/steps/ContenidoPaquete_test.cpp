@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -940,6 +941,52 @@ TEST_P(ContenidoPaquete, DetenerEntreDosElementos)
     const QString destino = tmp.Ruta(u"detenido.pkg"_s);
     e.Comprimir(destino, 0);
     EXPECT_FALSE(QFileInfo::exists(destino));
+}
+
+// A package folder read in place is the teacher's file, on a memory stick
+// perhaps: cut short in the middle of the import (the stick pulled out, the
+// file overwritten), the import ends with its error line, and the program
+// goes on.
+TEST_P(ContenidoPaquete, UnaCarpetaDePaqueteCortadaEnMedioNoDetieneElPrograma)
+{
+    const QString carpeta = tmp.Ruta(u"cortada"_s);
+    QDir().mkpath(carpeta);
+    Usa(*a);
+    {
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, QString(), carpeta);
+        p.Exportar();
+    }
+    const QString bdp = carpeta + u"/Exportar.mdb"_s;
+    {
+        cDatabase bd;
+        bd.OpenMDB(bdp);
+        bd.BeginTrans();
+        const QString texto = QString(400, u'x');
+        for (int cod = 1; cod <= 3000; ++cod)
+            bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg) values (3, %1, 0, '%2');"_s.arg(cod).arg(texto));
+        bd.Execute(u"insert into Creadores (Index, Nombre) values (3, 'Ana');"_s);
+        bd.CommitTrans();
+        bd.CloseEx();
+    }
+    ASSERT_GT(QFileInfo(bdp).size(), 1024 * 1024);
+    Usa(*b);
+    cPackage p(entorno, &oyente);
+    bool cortada = false;
+    oyente.alMostrar = [&] {
+        if (!cortada && p.Operacion == u"ImportarPreguntas"_s && p.ValorEstado >= 1) {
+            cortada = true;
+            ASSERT_EQ(::truncate(QFile::encodeName(bdp).constData(), 8192), 0);
+        }
+    };
+    p.Abrir(carpeta);
+    p.PreguntaReemplazo = false;
+    p.Importar();
+    EXPECT_TRUE(cortada);
+    ASSERT_EQ(p.Errores.ListCount(), 1);
+    EXPECT_TRUE(p.Errores.List(0).contains(u"está dañado"_s)) << p.Errores.List(0).toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 0);
+    p.Cerrar();
 }
 
 // A package folder whose database a crashed writer left in write-ahead mode
