@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -27,10 +28,11 @@
 namespace {
 
 // Lets windows repaint during a long extraction; a second operation started
-// meanwhile is refused by the busy flag.
+// meanwhile is refused by the busy flag. An extraction on a worker thread
+// leaves that to the thread that waits for it.
 void Cede()
 {
-    if (QCoreApplication::instance())
+    if (const QCoreApplication* a = QCoreApplication::instance(); a && QThread::currentThread() == a->thread())
         QCoreApplication::processEvents();
 }
 

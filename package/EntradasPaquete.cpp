@@ -11,10 +11,17 @@
 #include "runtime/FileFunction.h"
 #include "runtime/Generales.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <limits>
+#include <optional>
+#include <system_error>
 
 namespace {
 const QString kGeneral = QStringLiteral("GENERAL");
@@ -36,6 +43,44 @@ std::int32_t Contador(const QString& texto)
     }
     return alguno ? static_cast<std::int32_t>(n) : 0;
 }
+
+// Work on a thread of its own while the caller goes on. Espera waits for it,
+// letting the windows repaint meanwhile, and raises what it raised; left
+// without Espera (the caller raised), it is still waited for.
+class TrabajoAparte {
+public:
+    explicit TrabajoAparte(const std::function<void()>& trabajo)
+    {
+        try {
+            futuro_ = std::async(std::launch::async, trabajo);
+        } catch (const std::system_error&) {
+            // No thread to be had: done here, as it was before.
+            std::packaged_task<void()> aqui(trabajo);
+            futuro_ = aqui.get_future();
+            aqui();
+        }
+    }
+    ~TrabajoAparte()
+    {
+        if (futuro_.valid())
+            futuro_.wait();
+    }
+    TrabajoAparte(const TrabajoAparte&) = delete;
+    TrabajoAparte& operator=(const TrabajoAparte&) = delete;
+
+    void Espera()
+    {
+        const QCoreApplication* app = QCoreApplication::instance();
+        const bool cede = app && QThread::currentThread() == app->thread();
+        while (futuro_.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            if (cede)
+                QCoreApplication::processEvents();
+        futuro_.get();
+    }
+
+private:
+    std::future<void> futuro_;
+};
 } // namespace
 
 ControladoresPaquete& Controladores()
@@ -348,7 +393,6 @@ void cPackage::Importar()
     if (!t.Libre())
         return Rechaza(QStringLiteral("Importar"), true);
     ValorEstado = 0;
-    MuestraEstado(TextoPaquete(TextoPaq::Importar), TextoPaquete(TextoPaq::Leyendo), 0);
     Operacion = QStringLiteral("Importar");
     // A backup holds a whole copy of the database: it is unpacked beside the
     // database, on its disk (where the restore renames it into place), not
@@ -361,7 +405,18 @@ void cPackage::Importar()
             carpetaTrabajo_ = CarpetaPropia();
         });
     const int antesExtraer = Errores.ListCount();
-    Atrapa([&] { ExtraeArchivos({}, {}); });
+    {
+        // The package file is unpacked on a thread of its own while the
+        // status window is made and first painted, which in a program just
+        // started costs as much (the fonts, the desktop's services). What
+        // the unpacking raised is told once the window shows, as before.
+        std::optional<TrabajoAparte> extraccion;
+        if (formatoPaquete_ == 2 || formatoPaquete_ == 3)
+            extraccion.emplace([this] { ExtraeArchivos({}, {}); });
+        MuestraEstado(TextoPaquete(TextoPaq::Importar), TextoPaquete(TextoPaq::Leyendo), 0);
+        if (extraccion)
+            Atrapa([&] { extraccion->Espera(); });
+    }
     const ControladoresPaquete& c = Controladores();
     if (Errores.ListCount() != antesExtraer) {
         // A package that does not extract whole is damaged: none of it is

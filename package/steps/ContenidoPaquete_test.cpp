@@ -989,6 +989,84 @@ TEST_P(ContenidoPaquete, UnaCarpetaDePaqueteCortadaEnMedioNoDetieneElPrograma)
     p.Cerrar();
 }
 
+// A package file is unpacked while the status window first shows. However
+// the import ends (whole, stopped at that first showing, or refused by the
+// unpacking), what it told is what it did, the window is put away last, and
+// the work folder goes at Cerrar; in both kinds of package file.
+TEST_P(ContenidoPaquete, ElPaqueteSeDesempaquetaMientrasSeMuestraLaVentana)
+{
+    LlenaEjemplo(*a);
+    enum class Fin { Entera, Detenida, SinEspacio };
+    const auto libre = EspacioLibre();
+    for (const std::int16_t metodo : {0, 2})
+        for (const Fin fin : {Fin::Entera, Fin::Detenida, Fin::SinEspacio}) {
+            SCOPED_TRACE(u"método %1, fin %2"_s.arg(metodo).arg(int(fin)).toStdString());
+            Usa(*a);
+            const QString destino = tmp.Ruta(u"p%1.pkg"_s.arg(++paquetes));
+            {
+                cPackage p(entorno);
+                p.Nuevo(TipoPaq::General, 2.4, u"Título"_s);
+                p.Añadir(Q, TipoElem::Pregunta);
+                p.Dependencias();
+                p.Exportar();
+                p.Comprimir(destino, metodo);
+                ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+            }
+            Usa(*b);
+            Ej(*b, u"delete from Preguntas;"_s);
+            oyente.eventos.clear();
+            cPackage p(entorno, &oyente);
+            p.Abrir(destino);
+            p.PreguntaReemplazo = false;
+            p.Reemplazar = true;
+            const QString carpeta = p.CarpetaTrabajo();
+            ASSERT_TRUE(QFileInfo(carpeta).isDir());
+            // The first showing comes while the package unpacks.
+            if (fin == Fin::Detenida)
+                oyente.alMostrar = [&] { p.Detener = true; };
+            // Room for Package.inf alone: the opening read it, the import
+            // cannot unpack the rest.
+            if (fin == Fin::SinEspacio)
+                EspacioLibre() = [](const QString&) { return qint64(1000); };
+            p.Importar();
+            EspacioLibre() = libre;
+            oyente.alMostrar = nullptr;
+            ASSERT_GE(oyente.eventos.size(), 3);
+            EXPECT_EQ(oyente.eventos[0], u"Show"_s);
+            EXPECT_EQ(oyente.eventos[1], u"Set:Importar|Leyendo el paquete...|0|0"_s);
+            EXPECT_EQ(oyente.eventos.last(), u"Hide"_s);
+            const int preguntas = CuentaRegistros(u"select * from Preguntas;"_s);
+            switch (fin) {
+            case Fin::Entera:
+                EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+                EXPECT_EQ(preguntas, 1);
+                EXPECT_TRUE(p.DetenidaEn.isEmpty());
+                break;
+            case Fin::Detenida:
+                EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+                EXPECT_EQ(preguntas, 0);
+                EXPECT_EQ(p.DetenidaEn, u"ImportarLibros"_s);
+                EXPECT_EQ(p.LineasResumen().last(), u"La importación se detuvo durante ImportarLibros; lo "
+                                                     u"importado hasta entonces se conserva."_s);
+                break;
+            case Fin::SinEspacio:
+                ASSERT_EQ(p.Errores.ListCount(), 1);
+                EXPECT_TRUE(p.Errores.List(0).contains(u"No hay espacio suficiente en %1 para extraer el paquete"_s
+                                                           .arg(carpeta)))
+                    << p.Errores.List(0).toStdString();
+                EXPECT_TRUE(p.Errores.List(0).endsWith(u" durante Importar"_s)) << p.Errores.List(0).toStdString();
+                EXPECT_EQ(preguntas, 0);
+                // Nothing of the package was read: the window only said it was reading.
+                EXPECT_EQ(oyente.eventos.size(), 3);
+                break;
+            }
+            p.Cerrar();
+            EXPECT_FALSE(QFileInfo::exists(carpeta));
+            EXPECT_EQ(QDir(entorno.carpetaTrabajo).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList());
+        }
+}
+
 // A package folder whose database a crashed writer left in write-ahead mode
 // with its log beside it: what the log holds is read, and neither the file
 // nor its log is changed.
