@@ -145,14 +145,15 @@ public:
         lista_ = QStringLiteral("select * from %1 where %2 = ? and %3 = ? order by %4")
                      .arg(paquete_.Nombre(QStringLiteral("PregTest")), paquete_.Nombre(QStringLiteral("TestCreador")),
                           paquete_.Nombre(QStringLiteral("TestCod")), paquete_.Nombre(QStringLiteral("NumPreg")));
-        // This step writes no question: which have several correct answers is read once.
-        const ResultadoMotor r = motor_.Consulta(
-            QStringLiteral("select %1 from %2 where %3 <> 0").arg(indice, motor_.Nombre(QStringLiteral("Preguntas")), multi));
-        for (size_t f = 0; f < r.numFilas; ++f)
-            multiples_.insert(VarToLong(r.Celda(f, 0)));
+        multiplesSql_ = QStringLiteral("select %1 from %2 where %3 <> 0")
+                            .arg(indice, motor_.Nombre(QStringLiteral("Preguntas")), multi);
     }
 
-    Lista Lee(cPackage& p, std::int32_t creador, std::int32_t cod, const IdentidadesTabla& preguntas)
+    // The main questions by identity pair and which of them have several
+    // correct answers are read from the whole bank: only once a list names
+    // a question, and then once, as this step writes no question. A package
+    // of tests without lists pays nothing for a large bank.
+    Lista Lee(cPackage& p, std::int32_t creador, std::int32_t cod, std::optional<IdentidadesTabla>& preguntas)
     {
         const VersionPaquete v = p.ObtieneVersion();
         const ResultadoMotor r = paquete_.Consulta(lista_, {creador, cod});
@@ -164,11 +165,16 @@ public:
             const std::int16_t n = Entero16(r.Celda(f, numPreg), QStringLiteral("NumPreg"));
             const std::int32_t pc = Entero32(r.Celda(f, pregCreador), QStringLiteral("PregCreador"));
             const std::int32_t pn = Entero32(r.Celda(f, pregCod), QStringLiteral("PregCod"));
-            const std::int32_t q = pc == 0 && pn == 0 ? 0 : preguntas.Indice(pc, pn);
+            std::int32_t q = 0;
+            if (pc != 0 || pn != 0) {
+                if (!preguntas)
+                    preguntas.emplace(QStringLiteral("Preguntas"));
+                q = preguntas->Indice(pc, pn);
+            }
             const std::int16_t rr = v.DesdeDe(21) ? Entero16(r.Celda(f, resp), QStringLiteral("Resp")) : std::int16_t(0);
             l.filas << n << q << rr;
             // A test has several correct answers when one of its questions has.
-            l.multi = l.multi || (q != 0 && multiples_.contains(q));
+            l.multi = l.multi || (q != 0 && Multiples().contains(q));
         }
         return l;
     }
@@ -209,11 +215,23 @@ private:
         LanzaError(3265, QStringLiteral("No se encuentra la columna %1.").arg(QLatin1StringView(nombre)));
     }
 
+    const QSet<std::int32_t>& Multiples()
+    {
+        if (!multiples_) {
+            QSet<std::int32_t> m;
+            const ResultadoMotor r = motor_.Consulta(multiplesSql_);
+            for (size_t f = 0; f < r.numFilas; ++f)
+                m.insert(VarToLong(r.Celda(f, 0)));
+            multiples_ = std::move(m);
+        }
+        return *multiples_;
+    }
+
     cMotor& paquete_;
     cMotor& motor_;
-    QString borra_, inserta_, poneMulti_[2], lista_;
+    QString borra_, inserta_, poneMulti_[2], lista_, multiplesSql_;
     QHash<qsizetype, QString> insertos_;
-    QSet<std::int32_t> multiples_;
+    std::optional<QSet<std::int32_t>> multiples_;
 };
 } // namespace
 
@@ -271,11 +289,10 @@ void ImportarTests(cPackage& p)
     p.Atrapa([&] {
         tramos.emplace(BDP(p), QStringLiteral("Tests"));
         tests.emplace(QStringLiteral("Tests"));
-        preguntas.emplace(QStringLiteral("Preguntas"));
         escritura.emplace(BD(), QStringLiteral("Tests"));
         listas.emplace(p);
     });
-    if (!tramos || !tests || !preguntas || !escritura || !listas)
+    if (!tramos || !tests || !escritura || !listas)
         return;
     const VersionPaquete v = p.ObtieneVersion();
     cRecordset* paq = &tramos->Filas();
@@ -303,7 +320,7 @@ void ImportarTests(cPackage& p)
             const auto texto = [&](const QString& c) { pon(c, VarToStr(Valor(*paq, c))); };
             const auto entero16 = [&](const QString& c) { pon(c, Entero16(Valor(*paq, c), c)); };
             const auto siNo = [&](const QString& c) { return Entero32(Valor(*paq, c), c) != 0; };
-            const ListasTestPaquete::Lista lista = listas->Lee(p, creador, cod, *preguntas);
+            const ListasTestPaquete::Lista lista = listas->Lee(p, creador, cod, preguntas);
             if (nuevo) {
                 pon(kCod, cod);
                 pon(kCreador, creador);
