@@ -5,6 +5,7 @@
 #include "data/cDatabase.h"
 #include "data/cRecordset.h"
 #include "package/cPackage.h"
+#include "package/steps/GruposPaquete.h"
 #include "runtime/Generales.h"
 
 #include <algorithm>
@@ -84,9 +85,9 @@ void FilaLote::Despues(std::function<void()> trabajo)
 class LoteImportacion {
 public:
     LoteImportacion(cPackage& p, std::int32_t tipo, TramosPaquete& tramos,
-                    const std::function<Destino(FilaLote&)>& fila, EscriturasFila escrituras)
+                    const std::function<Destino(FilaLote&)>& fila, EscriturasFila escrituras, GrupoAñadidas* grupo)
         : p_(p), tipo_(tipo), tramos_(tramos), paq_(tramos.Filas()), fila_(fila),
-          unaSentencia_(escrituras == EscriturasFila::UnaSentencia)
+          unaSentencia_(escrituras == EscriturasFila::UnaSentencia), grupo_(grupo)
     { }
     ~LoteImportacion()
     {
@@ -98,6 +99,37 @@ public:
     }
 
     void Corre()
+    {
+        try {
+            CorreFilas();
+        } catch (const TransaccionPerdida& e) {
+            // The batch's rows went with the transaction: none is counted.
+            abierto_ = false;
+            filas_.clear();
+            std::rethrow_exception(e.error);
+        }
+    }
+
+    // A new row held back in the group (FilaLote::Agrupa).
+    void Agrupa(const QStringList& columnas, const QVariantList& valores, const GrupoAñadidas::Par& par)
+    {
+        if (!grupo_->Admite(columnas))
+            EscribeGrupo();
+        grupo_->Añade(columnas, valores, {par, filas_.size() - 1, p_.Errores.ListCount()});
+        if (grupo_->Lleno())
+            EscribeGrupo();
+    }
+
+    bool EscribeSiEspera(const GrupoAñadidas::Par& par)
+    {
+        if (!grupo_->Tiene(par))
+            return false;
+        EscribeGrupo();
+        return true;
+    }
+
+private:
+    void CorreFilas()
     {
         while (!p_.Detener) {
             if (paq_.Eof()) {
@@ -112,6 +144,8 @@ public:
                 Abre();
             filas_.emplace_back();
             FilaLote f(p_, filas_.back(), true, deshacer_, sinPunto_);
+            if (agrupa_)
+                f.lote_ = this;
             try {
                 p_.Atrapa([&] { filas_.back().destino = fila_(f); });
             } catch (const LoteDeshecho&) {
@@ -119,11 +153,6 @@ public:
                 p_.AvanzaEstado();
                 paq_.MoveNext();
                 continue;
-            } catch (const TransaccionPerdida& e) {
-                // The batch's rows went with the transaction: none is counted.
-                abierto_ = false;
-                filas_.clear();
-                std::rethrow_exception(e.error);
             }
             p_.AvanzaEstado();
             paq_.MoveNext();
@@ -134,12 +163,15 @@ public:
             Cierra();
     }
 
-private:
     void Abre()
     {
         cDatabase& bd = BD();
         propia_ = !bd.InTransaction() || !bd.GetConnection();
         sinPunto_ = unaSentencia_ && !propia_ && bd.GetConnection()->EsSQLite();
+        // Rows held back are written after rows read later: only where no
+        // savepoint is undone, and not in debug mode, whose error would
+        // leave the step at a later row than the one that raised it.
+        agrupa_ = grupo_ && sinPunto_ && !p_.Depuracion();
         if (propia_)
             bd.BeginTrans();
         else if (!sinPunto_)
@@ -175,6 +207,8 @@ private:
     // The batch is kept: its rows are counted and their later work done.
     void Cierra()
     {
+        if (grupo_ && !grupo_->Vacio())
+            EscribeGrupo();
         Confirma();
         deshacer_.clear();
         for (FilaLote::Estado& e : filas_) {
@@ -213,22 +247,69 @@ private:
         paq_.AbsolutePosition(fin);
     }
 
+    // A refused row of the group is lost alone: its end, and its line where
+    // the row would have written it, before those of the rows read after it.
+    void EscribeGrupo()
+    {
+        int movidas = 0;
+        grupo_->Escribe([&](const GrupoAñadidas::Pendiente* fila, std::exception_ptr error) {
+            cMotor* motor = BD().GetConnection();
+            if (!motor || !motor->EnTransaccion())
+                throw TransaccionPerdida{error};
+            if (!fila)
+                return;
+            filas_[fila->fila].destino = Destino::Omitido;
+            const int antes = p_.Errores.ListCount();
+            p_.Atrapa([&] { std::rethrow_exception(error); });
+            movidas += AdelantaLineas(antes, fila->linea + movidas);
+        });
+    }
+
+    // Moves the lines from desde on to stand from a on; how many they are.
+    int AdelantaLineas(int desde, int a)
+    {
+        cLista& l = p_.Errores;
+        const int n = l.ListCount();
+        if (a >= desde)
+            return n - desde;
+        std::vector<std::pair<QString, std::int32_t>> lineas;
+        for (int i = a; i < n; ++i)
+            lineas.emplace_back(l.List(i), l.ItemData(i));
+        while (l.ListCount() > a)
+            l.RemoveItem(l.ListCount() - 1);
+        std::rotate(lineas.begin(), lineas.begin() + (desde - a), lineas.end());
+        for (const auto& [texto, dato] : lineas)
+            l.AddItem(texto, dato);
+        return n - desde;
+    }
+
     cPackage& p_;
     std::int32_t tipo_;
     TramosPaquete& tramos_;
     cRecordset& paq_;
     const std::function<Destino(FilaLote&)>& fila_;
     bool unaSentencia_;
-    bool abierto_ = false, propia_ = false, sinPunto_ = false;
+    GrupoAñadidas* grupo_;
+    bool abierto_ = false, propia_ = false, sinPunto_ = false, agrupa_ = false;
     int inicio_ = 0, errores_ = 0;
     std::vector<FilaLote::Estado> filas_;
     std::vector<std::function<void()>> deshacer_;
 };
 
-void ImportaPorLotes(cPackage& p, std::int32_t tipo, TramosPaquete& paq, const std::function<Destino(FilaLote&)>& fila,
-                     EscriturasFila escrituras)
+void FilaLote::Agrupa(const QStringList& columnas, const QVariantList& valores, std::int32_t creador, std::int32_t cod)
 {
-    LoteImportacion(p, tipo, paq, fila, escrituras).Corre();
+    lote_->Agrupa(columnas, valores, {creador, cod});
+}
+
+bool FilaLote::EscribeSiEspera(std::int32_t creador, std::int32_t cod)
+{
+    return lote_ && lote_->EscribeSiEspera({creador, cod});
+}
+
+void ImportaPorLotes(cPackage& p, std::int32_t tipo, TramosPaquete& paq, const std::function<Destino(FilaLote&)>& fila,
+                     EscriturasFila escrituras, GrupoAñadidas* grupo)
+{
+    LoteImportacion(p, tipo, paq, fila, escrituras, grupo).Corre();
 }
 
 // --- Slices of a package table -----------------------------------------------------
@@ -254,7 +335,7 @@ EscrituraTabla::EscrituraTabla(cDatabase& bd, const QString& tabla)
     : motor_(*bd.GetConnection()), tabla_(motor_.Nombre(tabla)), indice_(motor_.Nombre(bd.IndexField()))
 { }
 
-const EscrituraTabla::Forma& EscrituraTabla::FormaDe(const QStringList& columnas)
+EscrituraTabla::Forma& EscrituraTabla::FormaDe(const QStringList& columnas)
 {
     const auto iguales = [&](const QStringList& otras) {
         if (otras.size() != columnas.size())
@@ -264,7 +345,7 @@ const EscrituraTabla::Forma& EscrituraTabla::FormaDe(const QStringList& columnas
                 return false;
         return true;
     };
-    for (const Forma& f : formas_)
+    for (Forma& f : formas_)
         if (iguales(f.columnas))
             return f;
     Forma f;
@@ -275,16 +356,16 @@ const EscrituraTabla::Forma& EscrituraTabla::FormaDe(const QStringList& columnas
         marcas << QStringLiteral("?");
         sets << motor_.Nombre(c) + QStringLiteral(" = ?");
     }
-    f.inserta = QStringLiteral("insert into %1 (%2) values (%3)")
-                    .arg(tabla_, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+    f.marcas = u'(' + marcas.join(QStringLiteral(", ")) + u')';
+    f.inserta = QStringLiteral("insert into %1 (%2) values %3").arg(tabla_, nombres.join(QStringLiteral(", ")), f.marcas);
     f.cambia = QStringLiteral("update %1 set %2 where %3 = ?").arg(tabla_, sets.join(QStringLiteral(", ")), indice_);
     formas_.push_back(std::move(f));
     return formas_.back();
 }
 
-void EscrituraTabla::Booleanos(QVariantList& valores) const
+void EscrituraTabla::Booleanos(QVariantList& valores, qsizetype desde) const
 {
-    for (qsizetype i = 0; i < valores.size(); ++i)
+    for (qsizetype i = desde; i < valores.size(); ++i)
         if (valores.at(i).typeId() == QMetaType::Bool)
             valores[i] = motor_.Booleano(valores.at(i).toBool());
 }
@@ -293,6 +374,21 @@ std::int32_t EscrituraTabla::Añade(const QStringList& columnas, QVariantList va
 {
     Booleanos(valores);
     motor_.Ejecuta(FormaDe(columnas).inserta, valores);
+    return VarToLong(motor_.UltimaClave());
+}
+
+std::int32_t EscrituraTabla::AñadeVarias(const QStringList& columnas, int filas, const QVariantList& valores)
+{
+    Forma& f = FormaDe(columnas);
+    if (f.varias.size() <= size_t(filas))
+        f.varias.resize(size_t(filas) + 1);
+    QString& texto = f.varias[size_t(filas)];
+    if (texto.isEmpty()) {
+        texto = f.inserta;
+        for (int k = 1; k < filas; ++k)
+            texto += u',' + f.marcas;
+    }
+    motor_.Ejecuta(texto, valores);
     return VarToLong(motor_.UltimaClave());
 }
 

@@ -26,6 +26,7 @@ class cDatabase;
 class cMotor;
 class cPackage;
 class cRecordset;
+class LoteImportacion;
 
 // Adds the row's end to the import's summary.
 void CuentaFila(cPackage& p, std::int32_t tipo, Destino d);
@@ -47,6 +48,16 @@ public:
     // Work for once the row's writes are kept (a file copied for it).
     void Despues(std::function<void()> trabajo);
 
+    // Whether the batch holds new rows back in its group (see ImportaPorLotes).
+    bool Agrupable() const { return lote_ != nullptr; }
+    // Holds the new row back, its values read whole: its end stands as
+    // added until the group is written, where a refused row is lost alone,
+    // its line where it would have come.
+    void Agrupa(const QStringList& columnas, const QVariantList& valores, std::int32_t creador, std::int32_t cod);
+    // Writes the group first when a row of that pair waits in it, so that
+    // it is found there; true when it did.
+    bool EscribeSiEspera(std::int32_t creador, std::int32_t cod);
+
 private:
     friend class LoteImportacion;
     struct Estado {
@@ -63,6 +74,7 @@ private:
     bool sinPunto_;   // in a batch with no savepoint: the row's one statement stands alone
     size_t respondidas_ = 0;
     std::vector<std::function<void()>>& deshacer_;
+    LoteImportacion* lote_ = nullptr;
 };
 
 // The rows of a package table read a slice at a time, in the order they are
@@ -87,14 +99,19 @@ private:
     std::unique_ptr<cRecordset> filas_;
 };
 
+class GrupoAñadidas;
+
 // Runs fila for every row of paq, in order, until its end or the status
 // window's cancel (what was written stays), with the progress advanced once
 // per row and each row counted under tipo. A row that fails outside its
 // writes is skipped with its line, as ImportaFila does. A batch ends with
 // its slice at the latest. With UnaSentencia every row's Escribe runs one
 // statement of the engine at most.
+// With grupo, a batch of UnaSentencia rows on the embedded engine inside the
+// step's transaction may hold new rows back in it (FilaLote::Agrupa); it is
+// written before the batch is counted, so that each row's end is known.
 void ImportaPorLotes(cPackage& p, std::int32_t tipo, TramosPaquete& paq, const std::function<Destino(FilaLote&)>& fila,
-                     EscriturasFila escrituras = EscriturasFila::Varias);
+                     EscriturasFila escrituras = EscriturasFila::Varias, GrupoAñadidas* grupo = nullptr);
 
 // The rows of one main table written by bound statements, each text made
 // once per set of columns: a new row by an insert whose key the engine gives
@@ -104,10 +121,15 @@ class EscrituraTabla {
 public:
     EscrituraTabla(cDatabase& bd, const QString& tabla);
     std::int32_t Añade(const QStringList& columnas, QVariantList valores);
+    // filas rows of those columns, their values one row after another, in
+    // one statement; the last row's Index (see GrupoAñadidas).
+    std::int32_t AñadeVarias(const QStringList& columnas, int filas, const QVariantList& valores);
     void Cambia(std::int32_t indice, const QStringList& columnas, QVariantList valores);
     // Whether the row with that Index is there (another writer may have deleted it).
     bool Existe(std::int32_t indice);
     cMotor& Motor() const { return motor_; }
+    // The yes/no values from desde on as the engine stores them.
+    void Booleanos(QVariantList& valores, qsizetype desde = 0) const;
 
 private:
     // A step writes rows of a few shapes, each naming its columns by the
@@ -115,10 +137,10 @@ private:
     // and looked up per row.
     struct Forma {
         QStringList columnas;
-        QString inserta, cambia;
+        QString marcas, inserta, cambia;   // marcas: one row's "(?, …)"
+        std::vector<QString> varias;   // by rows, made when first needed
     };
-    const Forma& FormaDe(const QStringList& columnas);
-    void Booleanos(QVariantList& valores) const;
+    Forma& FormaDe(const QStringList& columnas);
     cMotor& motor_;
     QString tabla_, indice_;
     std::vector<Forma> formas_;

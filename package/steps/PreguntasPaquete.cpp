@@ -10,6 +10,7 @@
 #include "package/cPackage.h"
 #include "package/steps/IdentidadesPaquete.h"
 #include "package/steps/FilasPaquete.h"
+#include "package/steps/GruposPaquete.h"
 #include "package/steps/LotesPaquete.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
@@ -248,10 +249,16 @@ void ImportarPreguntas(cPackage& p)
     const ClaveTexto sinClave{QString()};
     std::vector<QByteArray> textos(std::size(kTextos)), planos(std::size(kTextos));
     QVariantList valores;   // its room kept from row to row
+    GrupoAñadidas grupo(*escritura, [&](const GrupoAñadidas::Par& par, std::int32_t indice) {
+        preguntas->Anota(par.first, par.second, indice);
+    });
     ImportaPorLotes(p, TipoElem::Pregunta, *tramos, [&](FilaLote& fila) {
         const std::int32_t creador = fCreador.Entero32();
         const std::int32_t cod = fCod.Entero32();
         std::int32_t indice = preguntas->Indice(creador, cod);
+        // A row of the same pair held back is written first, and found.
+        if (indice == 0 && fila.EscribeSiEspera(creador, cod))
+            indice = preguntas->Indice(creador, cod);
         // A row deleted meanwhile is added again.
         const bool nueva = indice == 0 || !escritura->Existe(indice);
         if (!nueva && !fila.ConsultaReemplazo())
@@ -259,6 +266,8 @@ void ImportarPreguntas(cPackage& p)
         // A category that cannot be had costs its line; the row is saved without it.
         std::optional<std::int32_t> categoria;
         p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, kPreguntas); });
+        const QStringList& cols = columnas[nueva][categoria.has_value()];
+        const bool agrupa = nueva && fila.Agrupable();
         const bool hecho = fila.Escribe([&] {
             valores.clear();
             if (nueva)
@@ -299,7 +308,8 @@ void ImportarPreguntas(cPackage& p)
                 valores << (v.DesdeDe(kReferencias[i].desde)
                                 ? ReferenciaDe(fRefCreador[i], fRefCod[i], *referidas[i])
                                 : 0);
-            const QStringList& cols = columnas[nueva][categoria.has_value()];
+            if (agrupa)
+                return;
             if (nueva)
                 indice = escritura->Añade(cols, valores);
             else
@@ -307,8 +317,12 @@ void ImportarPreguntas(cPackage& p)
         });
         if (!hecho)
             return Destino::Omitido;
+        if (agrupa) {
+            fila.Agrupa(cols, valores, creador, cod);
+            return Destino::Añadido;
+        }
         if (nueva && preguntas->Anota(creador, cod, indice))
             fila.AlDeshacer([&, creador, cod] { preguntas->Olvida(creador, cod); });
         return nueva ? Destino::Añadido : Destino::Reemplazado;
-        }, EscriturasFila::UnaSentencia);
+        }, EscriturasFila::UnaSentencia, &grupo);
 }

@@ -1,0 +1,87 @@
+#include "package/steps/GruposPaquete.h"
+
+#include "package/steps/LotesPaquete.h"
+
+GrupoAñadidas::GrupoAñadidas(EscrituraTabla& escritura, std::function<void(const Par&, std::int32_t)> anota)
+    : escritura_(escritura), anota_(std::move(anota))
+{
+    filas_.reserve(kFilasGrupo);
+}
+
+bool GrupoAñadidas::Admite(const QStringList& columnas) const
+{
+    // A step writes the same few lists every row: the same texts are the same list.
+    if (filas_.empty() || columnas_.constData() == columnas.constData())
+        return true;
+    return columnas_ == columnas;
+}
+
+bool GrupoAñadidas::Tiene(const Par& par) const
+{
+    for (const Pendiente& f : filas_)
+        if (f.par == par)
+            return true;
+    return false;
+}
+
+void GrupoAñadidas::Añade(const QStringList& columnas, const QVariantList& valores, const Pendiente& fila)
+{
+    if (filas_.empty())
+        columnas_ = columnas;
+    const qsizetype desde = valores_.size();
+    valores_.append(valores);
+    escritura_.Booleanos(valores_, desde);
+    filas_.push_back(fila);
+}
+
+void GrupoAñadidas::Vacia()
+{
+    filas_.clear();
+    valores_.clear();
+}
+
+void GrupoAñadidas::Escribe(const Fallo& fallo)
+{
+    struct AlSalir {
+        GrupoAñadidas& g;
+        ~AlSalir() { g.Vacia(); }
+    } alSalir{*this};
+    const qsizetype n = columnas_.size();
+    size_t desde = 0;
+    while (desde < filas_.size()) {
+        size_t filas = kFilasGrupo;
+        while (filas > filas_.size() - desde)
+            filas /= 2;
+        if (filas > 1) {
+            std::exception_ptr error;
+            std::int32_t ultima = 0;
+            try {
+                ultima = escritura_.AñadeVarias(
+                    columnas_, int(filas),
+                    desde == 0 && filas == filas_.size() ? valores_ : valores_.mid(qsizetype(desde) * n, qsizetype(filas) * n));
+            } catch (...) {
+                error = std::current_exception();
+            }
+            if (!error) {
+                for (size_t k = 0; k < filas; ++k)
+                    anota_(filas_[desde + k].par, ultima - std::int32_t(filas - 1 - k));
+                desde += filas;
+                continue;
+            }
+            fallo(nullptr, error);
+        }
+        for (const size_t fin = desde + filas; desde < fin; ++desde) {
+            std::exception_ptr error;
+            std::int32_t indice = 0;
+            try {
+                indice = escritura_.Añade(columnas_, valores_.mid(qsizetype(desde) * n, n));
+            } catch (...) {
+                error = std::current_exception();
+            }
+            if (error)
+                fallo(&filas_[desde], error);
+            else
+                anota_(filas_[desde].par, indice);
+        }
+    }
+}
