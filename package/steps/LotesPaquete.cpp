@@ -116,8 +116,6 @@ public:
         if (!grupo_->Admite(columnas))
             EscribeGrupo();
         grupo_->Añade(columnas, valores, {par, filas_.size() - 1, p_.Errores.ListCount()});
-        if (grupo_->Lleno())
-            EscribeGrupo();
     }
 
     bool EscribeSiEspera(const GrupoAñadidas::Par& par)
@@ -154,6 +152,9 @@ private:
                 paq_.MoveNext();
                 continue;
             }
+            // Once the row's end is noted: a refused row's end is set there.
+            if (agrupa_ && grupo_->Lleno())
+                EscribeGrupo();
             p_.AvanzaEstado();
             paq_.MoveNext();
             if (int(filas_.size()) >= kFilasLote)

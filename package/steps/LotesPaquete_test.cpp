@@ -7,7 +7,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "package/steps/LotesPaquete.h"
-#include "package/steps/BancoPaquetePrueba.h"
+#include "package/steps/LotesPaquetePrueba.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
 
@@ -20,56 +20,7 @@ namespace {
 constexpr int kFilasPrueba = 600;
 constexpr int kTramo = TramosPaquete::kFilasTramo;
 
-class LotesPaquete : public PruebaPaqueteEnBanco {
-protected:
-    // An empty 2.4 package under an empty title (texts travel plain), whose
-    // database the caller fills by hand.
-    QString PaqueteVacio()
-    {
-        const QString carpeta = tmp.Ruta(u"p%1"_s.arg(++paquetes));
-        QDir().mkpath(carpeta);
-        cPackage p(entorno);
-        p.Nuevo(TipoPaq::General, 2.4, QString(), carpeta);
-        p.Exportar();
-        EXPECT_EQ(p.Errores.ListCount(), 0);
-        return carpeta;
-    }
-    static void Llena(const QString& carpeta, const std::function<void(cDatabase&)>& llena)
-    {
-        cDatabase bd;
-        bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
-        bd.BeginTrans();
-        llena(bd);
-        bd.CommitTrans();
-        bd.CloseEx();
-    }
-    static void Pregunta(cDatabase& bd, int cod, const QString& texto, int nivel = 1, int categ = 0)
-    {
-        bd.Execute(
-            u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) values (3, %1, %2, %3, '%4', 0);"_s
-                .arg(cod)
-                .arg(categ)
-                .arg(nivel)
-                .arg(texto));
-    }
-
-    void Importa(const QString& carpeta, cPackage& p)
-    {
-        p.Abrir(carpeta);
-        p.Importar();
-        lineas.clear();
-        for (int i = 0; i < p.Errores.ListCount(); ++i)
-            lineas << p.Errores.List(i);
-    }
-    static QString Texto(const QString& sql)
-    {
-        auto rs = BD().OpenRecordset(sql);
-        return rs->Eof() ? u"(ninguna)"_s : VarToStr(rs->Fields(0)->Value());
-    }
-
-    QStringList lineas;
-    int paquetes = 0;
-};
+class LotesPaquete : public PruebaLotesPaquete { };
 
 // One question with a level no column holds in the middle of the second
 // batch, one with a creator that is no number in the first; the second

@@ -1,0 +1,60 @@
+#pragma once
+// Package tests of one step's rows: empty packages filled by hand with
+// questions, imported into the bank of each engine.
+#include "data/cField.h"
+#include "data/cRecordset.h"
+#include "package/steps/BancoPaquetePrueba.h"
+#include "runtime/Generales.h"
+
+#include <functional>
+
+class PruebaLotesPaquete : public PruebaPaqueteEnBanco {
+protected:
+    // An empty 2.4 package under an empty title (texts travel plain), whose
+    // database the caller fills by hand.
+    QString PaqueteVacio()
+    {
+        const QString carpeta = tmp.Ruta(QStringLiteral("p%1").arg(++paquetes));
+        QDir().mkpath(carpeta);
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, QString(), carpeta);
+        p.Exportar();
+        EXPECT_EQ(p.Errores.ListCount(), 0);
+        return carpeta;
+    }
+    static void Llena(const QString& carpeta, const std::function<void(cDatabase&)>& llena)
+    {
+        cDatabase bd;
+        bd.OpenMDB(carpeta + QStringLiteral("/Exportar.mdb"));
+        bd.BeginTrans();
+        llena(bd);
+        bd.CommitTrans();
+        bd.CloseEx();
+    }
+    static void Pregunta(cDatabase& bd, int cod, const QString& texto, int nivel = 1, int categ = 0)
+    {
+        bd.Execute(
+            QStringLiteral("insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) values (3, %1, %2, %3, '%4', 0);")
+                .arg(cod)
+                .arg(categ)
+                .arg(nivel)
+                .arg(texto));
+    }
+
+    void Importa(const QString& carpeta, cPackage& p)
+    {
+        p.Abrir(carpeta);
+        p.Importar();
+        lineas.clear();
+        for (int i = 0; i < p.Errores.ListCount(); ++i)
+            lineas << p.Errores.List(i);
+    }
+    static QString Texto(const QString& sql)
+    {
+        auto rs = BD().OpenRecordset(sql);
+        return rs->Eof() ? QStringLiteral("(ninguna)") : VarToStr(rs->Fields(0)->Value());
+    }
+
+    QStringList lineas;
+    int paquetes = 0;
+};
