@@ -2,6 +2,8 @@
 
 #include "package/steps/LotesPaquete.h"
 
+#include <stdexcept>
+
 GrupoAñadidas::GrupoAñadidas(EscrituraTabla& escritura, std::function<void(const Par&, std::int32_t)> anota)
     : escritura_(escritura), anota_(std::move(anota))
 {
@@ -24,13 +26,26 @@ bool GrupoAñadidas::Tiene(const Par& par) const
     return false;
 }
 
-void GrupoAñadidas::Añade(const QStringList& columnas, const QVariantList& valores, const Pendiente& fila)
+void GrupoAñadidas::Recorta()
 {
+    const qsizetype hasta = qsizetype(filas_.size()) * columnas_.size();
+    if (valores_.size() > hasta)
+        valores_.resize(hasta);
+}
+
+QVariantList& GrupoAñadidas::Valores(const QStringList& columnas)
+{
+    Recorta();
     if (filas_.empty())
         columnas_ = columnas;
-    const qsizetype desde = valores_.size();
-    valores_.append(valores);
-    escritura_.Booleanos(valores_, desde);
+    return valores_;
+}
+
+void GrupoAñadidas::Añade(const Pendiente& fila)
+{
+    if (valores_.size() != qsizetype(filas_.size() + 1) * columnas_.size())
+        throw std::logic_error("una fila agrupada sin todos sus valores");
+    escritura_.Booleanos(valores_, qsizetype(filas_.size()) * columnas_.size());
     filas_.push_back(fila);
 }
 
@@ -46,6 +61,7 @@ void GrupoAñadidas::Escribe(const Fallo& fallo)
         GrupoAñadidas& g;
         ~AlSalir() { g.Vacia(); }
     } alSalir{*this};
+    Recorta();
     const qsizetype n = columnas_.size();
     size_t desde = 0;
     while (desde < filas_.size()) {

@@ -48,14 +48,20 @@ public:
     bool Admite(const QStringList& columnas) const;
     // Whether a row of that pair is held back.
     bool Tiene(const Par& par) const;
-    // Holds the row back; the caller writes the group first unless Admite.
-    void Añade(const QStringList& columnas, const QVariantList& valores, const Pendiente& fila);
+    // The list a row of those columns puts its values at the end of (what a
+    // row that failed to put them whole left there dropped); the caller
+    // writes the group first unless Admite.
+    QVariantList& Valores(const QStringList& columnas);
+    // Holds back the row whose values were put there last.
+    void Añade(const Pendiente& fila);
     // Writes the rows held back, in order; none is held back afterwards,
     // whatever fallo raised.
     void Escribe(const Fallo& fallo);
 
 private:
     void Vacia();
+    // Drops what follows the values of the rows held back.
+    void Recorta();
     EscrituraTabla& escritura_;
     std::function<void(const Par&, std::int32_t)> anota_;
     QStringList columnas_;

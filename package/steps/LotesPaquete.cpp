@@ -111,11 +111,15 @@ public:
     }
 
     // A new row held back in the group (FilaLote::Agrupa).
-    void Agrupa(const QStringList& columnas, const QVariantList& valores, const GrupoAñadidas::Par& par)
+    QVariantList& ValoresAgrupados(const QStringList& columnas)
     {
         if (!grupo_->Admite(columnas))
             EscribeGrupo();
-        grupo_->Añade(columnas, valores, {par, filas_.size() - 1, p_.Errores.ListCount()});
+        return grupo_->Valores(columnas);
+    }
+    void Agrupa(const GrupoAñadidas::Par& par)
+    {
+        grupo_->Añade({par, filas_.size() - 1, p_.Errores.ListCount()});
     }
 
     bool EscribeSiEspera(const GrupoAñadidas::Par& par)
@@ -297,9 +301,14 @@ private:
     std::vector<std::function<void()>> deshacer_;
 };
 
-void FilaLote::Agrupa(const QStringList& columnas, const QVariantList& valores, std::int32_t creador, std::int32_t cod)
+QVariantList* FilaLote::ValoresAgrupados(const QStringList& columnas)
 {
-    lote_->Agrupa(columnas, valores, {creador, cod});
+    return lote_ ? &lote_->ValoresAgrupados(columnas) : nullptr;
+}
+
+void FilaLote::Agrupa(std::int32_t creador, std::int32_t cod)
+{
+    lote_->Agrupa({creador, cod});
 }
 
 bool FilaLote::EscribeSiEspera(std::int32_t creador, std::int32_t cod)

@@ -48,12 +48,14 @@ public:
     // Work for once the row's writes are kept (a file copied for it).
     void Despues(std::function<void()> trabajo);
 
-    // Whether the batch holds new rows back in its group (see ImportaPorLotes).
-    bool Agrupable() const { return lote_ != nullptr; }
-    // Holds the new row back, its values read whole: its end stands as
-    // added until the group is written, where a refused row is lost alone,
-    // its line where it would have come.
-    void Agrupa(const QStringList& columnas, const QVariantList& valores, std::int32_t creador, std::int32_t cod);
+    // Where a new row of those columns the batch holds back in its group
+    // (see ImportaPorLotes) puts its values, at the end; nullptr when it is
+    // written at once.
+    QVariantList* ValoresAgrupados(const QStringList& columnas);
+    // Holds the new row back, its values put there whole: its end stands
+    // as added until the group is written, where a refused row is lost
+    // alone, its line where it would have come.
+    void Agrupa(std::int32_t creador, std::int32_t cod);
     // Writes the group first when a row of that pair waits in it, so that
     // it is found there; true when it did.
     bool EscribeSiEspera(std::int32_t creador, std::int32_t cod);

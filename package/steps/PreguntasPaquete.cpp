@@ -247,8 +247,12 @@ void ImportarPreguntas(cPackage& p)
     // QString values, and is given them.
     const bool porBytes = escritura->Motor().EsSQLite();
     const ClaveTexto sinClave{QString()};
-    std::vector<QByteArray> textos(std::size(kTextos)), planos(std::size(kTextos));
-    QVariantList valores;   // its room kept from row to row
+    // The texts' buffers of the rows a group holds back and of the row read:
+    // a buffer a waiting row still shares would be copied to be written.
+    constexpr size_t kJuegos = GrupoAñadidas::kFilasGrupo + 1;
+    std::vector<QByteArray> bufTextos(std::size(kTextos) * kJuegos), bufPlanos(std::size(kTextos) * kJuegos);
+    size_t juego = 0;
+    QVariantList propios;   // a row written at once; its room kept from row to row
     GrupoAñadidas grupo(*escritura, [&](const GrupoAñadidas::Par& par, std::int32_t indice) {
         preguntas->Anota(par.first, par.second, indice);
     });
@@ -267,9 +271,16 @@ void ImportarPreguntas(cPackage& p)
         std::optional<std::int32_t> categoria;
         p.Atrapa([&] { categoria = ImportaCategoria(p, *paq, kPreguntas); });
         const QStringList& cols = columnas[nueva][categoria.has_value()];
-        const bool agrupa = nueva && fila.Agrupable();
+        // A new row held back puts its values straight after those of the group's rows.
+        QVariantList* grupoValores = nueva ? fila.ValoresAgrupados(cols) : nullptr;
+        const bool agrupa = grupoValores != nullptr;
+        QVariantList& valores = agrupa ? *grupoValores : propios;
         const bool hecho = fila.Escribe([&] {
-            valores.clear();
+            if (!agrupa)
+                valores.clear();
+            juego = (juego + 1) % kJuegos;
+            QByteArray* textos = &bufTextos[juego * std::size(kTextos)];
+            QByteArray* planos = &bufPlanos[juego * std::size(kTextos)];
             if (nueva)
                 valores << cod << creador;
             if (categoria)
@@ -318,7 +329,7 @@ void ImportarPreguntas(cPackage& p)
         if (!hecho)
             return Destino::Omitido;
         if (agrupa) {
-            fila.Agrupa(cols, valores, creador, cod);
+            fila.Agrupa(creador, cod);
             return Destino::Añadido;
         }
         if (nueva && preguntas->Anota(creador, cod, indice))
