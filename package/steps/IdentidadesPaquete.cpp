@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
 
 namespace {
@@ -50,20 +51,99 @@ std::vector<std::array<std::int32_t, 3>> Ternas(const QString& tabla, bool orden
 }
 } // namespace
 
+// --- Index by pair ----------------------------------------------------------------
+
+const std::int32_t* IndicesPorPar::Busca(quint64 par) const
+{
+    if (huecos_.empty())
+        return nullptr;
+    const size_t mascara = huecos_.size() - 1;
+    for (size_t i = Inicio(par);; i = (i + 1) & mascara) {
+        const Hueco& h = huecos_[i];
+        if (!h.usado)
+            return nullptr;
+        if (h.par == par)
+            return &h.indice;
+    }
+}
+
+std::int32_t& IndicesPorPar::operator[](quint64 par)
+{
+    // At most half full: a look-up passes few slots.
+    if (2 * (n_ + 1) > huecos_.size())
+        Crece(std::max<size_t>(64, 2 * huecos_.size()));
+    const size_t mascara = huecos_.size() - 1;
+    size_t i = Inicio(par);
+    for (; huecos_[i].usado; i = (i + 1) & mascara)
+        if (huecos_[i].par == par)
+            return huecos_[i].indice;
+    huecos_[i] = {par, 0, true};
+    ++n_;
+    return huecos_[i].indice;
+}
+
+void IndicesPorPar::Quita(quint64 par)
+{
+    if (huecos_.empty())
+        return;
+    const size_t mascara = huecos_.size() - 1;
+    size_t i = Inicio(par);
+    for (; huecos_[i].usado; i = (i + 1) & mascara)
+        if (huecos_[i].par == par)
+            break;
+    if (!huecos_[i].usado)
+        return;
+    // The pairs after it that would no longer be found past the hole move back into it.
+    for (size_t j = (i + 1) & mascara; huecos_[j].usado; j = (j + 1) & mascara) {
+        const size_t k = Inicio(huecos_[j].par);
+        const bool fueraDelTramo = i <= j ? (k <= i || k > j) : (k <= i && k > j);
+        if (fueraDelTramo) {
+            huecos_[i] = huecos_[j];
+            i = j;
+        }
+    }
+    huecos_[i] = Hueco();
+    --n_;
+}
+
+void IndicesPorPar::reserve(size_t n)
+{
+    size_t huecos = 64;
+    while (huecos < 2 * n)
+        huecos *= 2;
+    if (huecos > huecos_.size())
+        Crece(huecos);
+}
+
+void IndicesPorPar::Crece(size_t huecos)
+{
+    std::vector<Hueco> viejos(huecos, Hueco());
+    viejos.swap(huecos_);
+    desplaza_ = 64 - std::countr_zero(huecos);
+    const size_t mascara = huecos - 1;
+    for (const Hueco& h : viejos)
+        if (h.usado) {
+            size_t i = Inicio(h.par);
+            while (huecos_[i].usado)
+                i = (i + 1) & mascara;
+            huecos_[i] = h;
+        }
+}
+
+// --- Identities of a main table ---------------------------------------------------
+
 IdentidadesTabla::IdentidadesTabla(QString tabla) : tabla_(std::move(tabla))
 {
     const auto ternas = Ternas(tabla_, true);
-    indices_.reserve(qsizetype(ternas.size()));
-    for (const auto& [indice, creador, cod] : ternas) {
-        const quint64 par = Par(creador, cod);
-        if (!indices_.contains(par))
-            indices_.insert(par, indice);
-    }
+    indices_.reserve(ternas.size());
+    for (const auto& [indice, creador, cod] : ternas)
+        indices_.AnotaSiNo(Par(creador, cod), indice);
 }
 
 std::int32_t IdentidadesTabla::Indice(std::int32_t creador, std::int32_t cod) const
 {
-    return indices_.value(Par(creador, cod));
+    const std::int32_t* i = indices_.Busca(Par(creador, cod));
+    return i ? *i : 0;
 }
 
 bool IdentidadesTabla::Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice)
@@ -80,7 +160,7 @@ bool IdentidadesTabla::Anota(std::int32_t creador, std::int32_t cod, std::int32_
 
 void IdentidadesTabla::Olvida(std::int32_t creador, std::int32_t cod)
 {
-    indices_.remove(Par(creador, cod));
+    indices_.Quita(Par(creador, cod));
 }
 
 IdentidadesTabla::~IdentidadesTabla() = default;
