@@ -55,47 +55,57 @@ std::vector<std::array<std::int32_t, 3>> Ternas(const QString& tabla, bool orden
 
 const std::int32_t* IndicesPorPar::Busca(quint64 par) const
 {
+    if (par == kLibre)
+        return hayLibre_ ? &indiceLibre_ : nullptr;
     if (huecos_.empty())
         return nullptr;
     const size_t mascara = huecos_.size() - 1;
     for (size_t i = Inicio(par);; i = (i + 1) & mascara) {
-        const Hueco& h = huecos_[i];
-        if (!h.usado)
+        const quint64 p = huecos_[i].Par();
+        if (p == par)
+            return &huecos_[i].indice;
+        if (p == kLibre)
             return nullptr;
-        if (h.par == par)
-            return &h.indice;
     }
 }
 
 std::int32_t& IndicesPorPar::operator[](quint64 par)
 {
-    // At most half full: a look-up passes few slots.
-    if (2 * (n_ + 1) > huecos_.size())
+    if (par == kLibre) {
+        if (!hayLibre_)
+            indiceLibre_ = 0;
+        hayLibre_ = true;
+        return indiceLibre_;
+    }
+    // At most four fifths full: a look-up passes few slots.
+    if (5 * (n_ + 1) > 4 * huecos_.size())
         Crece(std::max<size_t>(64, 2 * huecos_.size()));
     const size_t mascara = huecos_.size() - 1;
     size_t i = Inicio(par);
-    for (; huecos_[i].usado; i = (i + 1) & mascara)
-        if (huecos_[i].par == par)
+    for (quint64 p; (p = huecos_[i].Par()) != kLibre; i = (i + 1) & mascara)
+        if (p == par)
             return huecos_[i].indice;
-    huecos_[i] = {par, 0, true};
+    huecos_[i] = {quint32(par), quint32(par >> 32), 0};
     ++n_;
     return huecos_[i].indice;
 }
 
 void IndicesPorPar::Quita(quint64 par)
 {
+    if (par == kLibre) {
+        hayLibre_ = false;
+        return;
+    }
     if (huecos_.empty())
         return;
     const size_t mascara = huecos_.size() - 1;
     size_t i = Inicio(par);
-    for (; huecos_[i].usado; i = (i + 1) & mascara)
-        if (huecos_[i].par == par)
-            break;
-    if (!huecos_[i].usado)
-        return;
+    for (quint64 p; (p = huecos_[i].Par()) != par; i = (i + 1) & mascara)
+        if (p == kLibre)
+            return;
     // The pairs after it that would no longer be found past the hole move back into it.
-    for (size_t j = (i + 1) & mascara; huecos_[j].usado; j = (j + 1) & mascara) {
-        const size_t k = Inicio(huecos_[j].par);
+    for (size_t j = (i + 1) & mascara; huecos_[j].Par() != kLibre; j = (j + 1) & mascara) {
+        const size_t k = Inicio(huecos_[j].Par());
         const bool fueraDelTramo = i <= j ? (k <= i || k > j) : (k <= i && k > j);
         if (fueraDelTramo) {
             huecos_[i] = huecos_[j];
@@ -109,7 +119,7 @@ void IndicesPorPar::Quita(quint64 par)
 void IndicesPorPar::reserve(size_t n)
 {
     size_t huecos = 64;
-    while (huecos < 2 * n)
+    while (4 * huecos < 5 * n)
         huecos *= 2;
     if (huecos > huecos_.size())
         Crece(huecos);
@@ -117,14 +127,14 @@ void IndicesPorPar::reserve(size_t n)
 
 void IndicesPorPar::Crece(size_t huecos)
 {
-    std::vector<Hueco> viejos(huecos, Hueco());
+    std::vector<Hueco> viejos(huecos);
     viejos.swap(huecos_);
     desplaza_ = 64 - std::countr_zero(huecos);
     const size_t mascara = huecos - 1;
     for (const Hueco& h : viejos)
-        if (h.usado) {
-            size_t i = Inicio(h.par);
-            while (huecos_[i].usado)
+        if (h.Par() != kLibre) {
+            size_t i = Inicio(h.Par());
+            while (huecos_[i].Par() != kLibre)
                 i = (i + 1) & mascara;
             huecos_[i] = h;
         }

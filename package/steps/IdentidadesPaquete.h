@@ -26,20 +26,25 @@ public:
     // The pair's Index unless it has one already (the first noted stays).
     void AnotaSiNo(quint64 par, std::int32_t indice) { if (!Busca(par)) (*this)[par] = indice; }
     void Quita(quint64 par);
-    size_t size() const { return n_; }
+    size_t size() const { return n_ + (hayLibre_ ? 1 : 0); }
     void reserve(size_t n);
 
 private:
+    // The pair that marks a free slot; its own Index is kept aside.
+    static constexpr quint64 kLibre = ~quint64(0);
+    // Twelve bytes: the pair in halves, so that nothing pads it.
     struct Hueco {
-        quint64 par = 0;
+        quint32 bajo = quint32(kLibre), alto = quint32(kLibre >> 32);
         std::int32_t indice = 0;
-        bool usado = false;
+        quint64 Par() const { return quint64(alto) << 32 | bajo; }
     };
     size_t Inicio(quint64 par) const { return size_t((par * 0x9e3779b97f4a7c15ull) >> desplaza_); }
     void Crece(size_t huecos);
     std::vector<Hueco> huecos_;
     size_t n_ = 0;
     int desplaza_ = 64;
+    bool hayLibre_ = false;
+    std::int32_t indiceLibre_ = 0;
 };
 
 class IdentidadesTabla {

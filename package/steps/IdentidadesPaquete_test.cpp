@@ -15,8 +15,9 @@ TEST(IndicesPorPar, ComoUnMapaEnCualquierOrden)
     struct Caso {
         const char* nombre;
         int operaciones;
-        quint64 claves;   // pairs drawn from 0 .. claves-1, spread by multiplicador
+        quint64 claves;   // pairs drawn from 0 .. claves-1, spread by multiplicador, from base
         quint64 multiplicador;
+        quint64 base = 0;
     };
     // Few keys in a small table, many removals; consecutive pairs of one
     // creator, as a bank has them; and of many creators.
@@ -24,6 +25,8 @@ TEST(IndicesPorPar, ComoUnMapaEnCualquierOrden)
         {"pocas", 20000, 50, 1},
         {"de un creador", 60000, 5000, 1},
         {"creadores", 60000, 5000, quint64(1) << 32},
+        // Pairs of creator -1 and the pair (-1, -1) among them.
+        {"creador -1", 20000, 200, 1, ~quint64(0) - 199},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -31,7 +34,7 @@ TEST(IndicesPorPar, ComoUnMapaEnCualquierOrden)
         IndicesPorPar m;
         std::map<quint64, std::int32_t> esperado;
         for (int k = 0; k < c.operaciones; ++k) {
-            const quint64 par = (azar() % c.claves) * c.multiplicador;
+            const quint64 par = c.base + (azar() % c.claves) * c.multiplicador;
             const std::int32_t indice = std::int32_t(azar() % 1000) + 1;
             switch (azar() % 4) {
             case 0:
@@ -61,7 +64,7 @@ TEST(IndicesPorPar, ComoUnMapaEnCualquierOrden)
             ASSERT_EQ(m.size(), esperado.size()) << k;
         }
         for (quint64 i = 0; i < c.claves; ++i) {
-            const quint64 par = i * c.multiplicador;
+            const quint64 par = c.base + i * c.multiplicador;
             const std::int32_t* hallado = m.Busca(par);
             const auto e = esperado.find(par);
             ASSERT_EQ(hallado != nullptr, e != esperado.end()) << par;
