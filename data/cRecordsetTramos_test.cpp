@@ -35,6 +35,20 @@ std::string NombreConexion(const ::testing::TestParamInfo<bool>& i) { return i.p
 class RecordsetPorTramos : public ::testing::TestWithParam<bool> { };
 INSTANTIATE_TEST_SUITE_P(Conexiones, RecordsetPorTramos, ::testing::Bool(), NombreConexion);
 
+// A file written by the engine alone, as a package's database comes.
+void EscribeArchivo(const QString& ruta, const QByteArray& sql)
+{
+    sqlite3* crudo = nullptr;
+    ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &crudo), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(crudo, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(crudo);
+    sqlite3_close(crudo);
+}
+
+// 2000 rows of some 200 bytes on pages of 1 KB.
+const QByteArray kDosMilFilas = "pragma page_size = 1024; create table T (Nombre text); begin;"
+                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+                                "insert into T select 'f' || i || printf('%.200c', 'x') from n; commit;";
+
 // The Nombre of each row, slice by slice, until no slice remains.
 std::vector<QStringList> Tramos(cRecordset& rs, size_t maximo)
 {
@@ -157,15 +171,7 @@ TEST_P(RecordsetPorTramos, UnFalloAMitadNoVuelveAEmpezar)
 {
     CarpetaTemporal tmp;
     const QString ruta = tmp.Ruta(QStringLiteral("P.mdb"));
-    {
-        sqlite3* crudo = nullptr;
-        ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &crudo), SQLITE_OK);
-        const char* sql = "pragma page_size = 1024; create table T (Nombre text); begin;"
-                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
-                          "insert into T select 'f' || i || printf('%.200c', 'x') from n; commit;";
-        ASSERT_EQ(sqlite3_exec(crudo, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(crudo);
-    }
+    EscribeArchivo(ruta, kDosMilFilas);
     cDatabase db;
     db.OpenMDB(ruta, true, GetParam());
     auto rs = db.OpenRecordset(kPorRowid, 10);
@@ -210,9 +216,7 @@ TEST(RecordsetPorTramosServidor, ElServidorNoLeePorTramos)
 // engine keeps them and texts in a date column, blobs, Nulls and yes/no.
 void TablaVariada(const QString& ruta, int filas)
 {
-    sqlite3* crudo = nullptr;
-    ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &crudo), SQLITE_OK);
-    const QByteArray sql =
+    EscribeArchivo(ruta,
         "create table T (Num integer, Real double, Nombre text(50), Memo longtext, Fecha datetime, Datos blob, "
         "Si bit); begin; with recursive n(i) as (select 1 union all select i + 1 from n where i < "
         + QByteArray::number(filas)
@@ -221,9 +225,7 @@ void TablaVariada(const QString& ruta, int filas)
           "case i % 3 when 0 then '2024-03-' || printf('%02d', i % 28 + 1) || ' 10:11:12' when 1 then 'ayer' "
           "else null end, case when i % 5 = 0 then randomblob(i % 17) end, case when i % 2 = 0 then -1 else 0 end "
           "from n where i <= "
-        + QByteArray::number(filas) + "; commit;";
-    ASSERT_EQ(sqlite3_exec(crudo, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(crudo);
-    sqlite3_close(crudo);
+        + QByteArray::number(filas) + "; commit;");
 }
 
 // Every cell of the current row, with its type.
@@ -276,13 +278,7 @@ TEST(RecordsetPorTramosDañado, LaMismaLineaLeyendoDelante)
     CarpetaTemporal tmp;
     const QString ruta = tmp.Ruta(QStringLiteral("P.mdb"));
     {
-        sqlite3* crudo = nullptr;
-        ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &crudo), SQLITE_OK);
-        const char* sql = "pragma page_size = 1024; create table T (Nombre text); begin;"
-                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
-                          "insert into T select 'f' || i || printf('%.200c', 'x') from n; commit;";
-        ASSERT_EQ(sqlite3_exec(crudo, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(crudo);
+        EscribeArchivo(ruta, kDosMilFilas);
         QFile f(ruta);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.seek(f.size() / 2 / 1024 * 1024));
@@ -329,15 +325,9 @@ TEST_P(RecordsetPorTramos, TerminarAMitadDeUnTramo)
 {
     CarpetaTemporal tmp;
     const QString ruta = tmp.Ruta(QStringLiteral("P.mdb"));
-    {
-        sqlite3* crudo = nullptr;
-        ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &crudo), SQLITE_OK);
-        const char* sql = "create table T (Num integer, Nombre text); begin;"
-                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
-                          "insert into T select i, 'f' || i || printf('%.100c', 'x') from n; commit;";
-        ASSERT_EQ(sqlite3_exec(crudo, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(crudo);
-    }
+    EscribeArchivo(ruta, "create table T (Num integer, Nombre text); begin;"
+                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
+                         "insert into T select i, 'f' || i || printf('%.100c', 'x') from n; commit;");
     for (int vez = 0; vez < 40; ++vez) {
         SCOPED_TRACE(vez);
         cDatabase db;

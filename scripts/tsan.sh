@@ -13,13 +13,7 @@ export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_fi
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 source "$here/scripts/compilador.sh"
-compilador "$build"
-san="-fsanitize=thread -fno-omit-frame-pointer"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DCMAKE_C_FLAGS="$san" -DCMAKE_CXX_FLAGS="$san" \
-  -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san" \
-  -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF >/dev/null
+configura_sanitizador "$here" "$build" "-fsanitize=thread -fno-omit-frame-pointer"
 cmake --build "$build" -j "$jobs" --target data_tests package_tests
 
 export TSAN_OPTIONS="halt_on_error=1:exitcode=88:suppressions=$here/scripts/sanitizers/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
