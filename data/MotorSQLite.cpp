@@ -716,7 +716,13 @@ private:
                         m_.FallaCon(t.codigo, sql_, t.mensaje);
                     r.columnas = s_->columnas;
                     r.numFilas = t.filas;
-                    std::swap(*compactas, t.celdas);
+                    if (compactas) {
+                        std::swap(*compactas, t.celdas);
+                    } else {
+                        // Values asked for by a caller that earlier took cells.
+                        for (size_t i = 0; i < t.celdas.size(); ++i)
+                            r.celdas.push_back(t.celdas.Lee(i));
+                    }
                     if (rc_ == SQLITE_ROW)
                         adelantada_->Pide(filas, std::move(t.celdas));
                     return r;
