@@ -167,6 +167,8 @@ public:
     virtual ~CursorMotor() = default;
     // Up to filas more rows, as Consulta gives them (columns included); none
     // once the end is past. Raises the engine's errors as Consulta does.
+    // The cells compactas held are replaced (the engine may take their room
+    // for the next portion); on a failure they stay.
     virtual ResultadoMotor Lee(size_t filas, CeldasCompactas* compactas = nullptr) = 0;
 };
 
@@ -221,6 +223,8 @@ public:
 
 // conservaDiario: a file only read here (a package's database) keeps its
 // journal; turning it to write-ahead mode would write and sync it for nothing.
+// Its connection is locked by the engine, and a cursor on it reads its next
+// portion ahead on a thread of its own.
 std::unique_ptr<cMotor> AbreMotorSQLite(const QString& ruta, bool conservaDiario = false);
 std::unique_ptr<cMotor> AbreMotorODBC(const QString& cadena, int tipo);
 

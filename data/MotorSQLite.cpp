@@ -1,5 +1,6 @@
 #include "data/ComprobacionSQLite.h"
 #include "data/DialectoSQLite.h"
+#include "data/LecturaAdelantada.h"
 #include "data/Motor.h"
 #include "data/PreparadasSQLite.h"
 #include "data/TextoUtf8.h"
@@ -12,9 +13,11 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QVarLengthArray>
+#include <atomic>
 #include <limits>
 #include <sqlite3.h>
 #include <sys/statvfs.h>
+#include <system_error>
 
 
 QString TablaDeInstruccion(const QString& sql)
@@ -92,6 +95,98 @@ QDateTime FechaTextoMotor(const char* t, int largo)
     return QDateTime(dia, hora);
 }
 
+namespace {
+// The rows of st from its step rc on, up to maximo of them, added to
+// compactas and counted in filas; gives back the last step's code. Each row
+// and the step after it run under the connection's lock (none on a
+// connection of one thread), and so do a failure's code and message, read
+// before the statement is reset. Stops after a row once parar is set.
+int PasaFilasCompactas(sqlite3* db, sqlite3_stmt* st, int rc, size_t maximo, int n, const std::vector<bool>& booleano,
+                       const std::vector<bool>& fecha, CeldasCompactas& compactas, size_t& filas, int& codigo,
+                       QString& mensaje, const std::atomic<bool>* parar = nullptr)
+{
+    sqlite3_mutex* cerrojo = sqlite3_db_mutex(db);
+    const auto falla = [&] {
+        codigo = sqlite3_extended_errcode(db);
+        mensaje = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_reset(st);
+    };
+    DiasSinCambio sinCambio;
+    sqlite3_mutex_enter(cerrojo);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        falla();
+    for (; rc == SQLITE_ROW && filas < maximo && !(parar && *parar);) {
+        for (int i = 0; i < n; ++i) {
+            CeldaCompacta c;
+            // One look-up of the cell, then its parts.
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER:
+                c.tipo = booleano[i] ? CeldaCompacta::Booleano : CeldaCompacta::Entero;
+                c.entero = sqlite3_value_int64(v);
+                if (booleano[i]) c.entero = c.entero != 0;
+                break;
+            case SQLITE_FLOAT:
+                if (booleano[i]) {
+                    c.tipo = CeldaCompacta::Booleano;
+                    c.entero = sqlite3_value_double(v) != 0;
+                } else {
+                    c.tipo = CeldaCompacta::Real;
+                    c.real = sqlite3_value_double(v);
+                }
+                break;
+            case SQLITE_TEXT: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const int largo = sqlite3_value_bytes(v);
+                if (fecha[i]) {
+                    QDate dia;
+                    QTime hora;
+                    if (PartesFechaTextoMotor(t, largo, dia, hora) && sinCambio(dia)) {
+                        c.tipo = CeldaCompacta::Fecha;
+                        c.entero = dia.toJulianDay() * CeldaCompacta::kMsDia + hora.msecsSinceStartOfDay();
+                        break;
+                    }
+                    QDateTime f = FechaTextoMotor(t, largo);
+                    if (!f.isValid()) {
+                        const QString s = QString::fromUtf8(t, largo);
+                        f = QDateTime::fromString(s, Qt::ISODate);
+                        if (!f.isValid()) f = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
+                        compactas.push_back({});
+                        compactas.Pon(compactas.size() - 1, f.isValid() ? QVariant(f) : QVariant(s));
+                        continue;
+                    }
+                    compactas.push_back({});
+                    compactas.Pon(compactas.size() - 1, QVariant(f));
+                    continue;
+                } else {
+                    c = compactas.Texto(t, largo);
+                }
+                break;
+            }
+            case SQLITE_BLOB:
+                compactas.push_back({});
+                compactas.Pon(compactas.size() - 1,
+                               QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                          sqlite3_column_bytes(st, i)));
+                continue;
+            default:
+                break;
+            }
+            compactas.push_back(c);
+        }
+        ++filas;
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            falla();
+        // Others waiting for the connection get it between rows.
+        sqlite3_mutex_leave(cerrojo);
+        sqlite3_mutex_enter(cerrojo);
+    }
+    sqlite3_mutex_leave(cerrojo);
+    return rc;
+}
+} // namespace
+
 std::unique_ptr<CursorMotor> cMotor::Cursor(const QString& sql, const QVariantList&)
 {
     LanzaErrorInstruccion(ErrorDatos::InstruccionRechazada, sql,
@@ -168,10 +263,26 @@ private:
     QVarLengthArray<QByteArray, 16> textos_;
 };
 
-// A connection belongs to one thread, so SQLite's own locking is left out.
+// The connection's work on this thread, whole, while a slice is read ahead
+// on another: a failure's code and message are read before the reader's next
+// step. Nothing on a connection of one thread, which has no lock.
+class Exclusiva {
+public:
+    explicit Exclusiva(sqlite3* db) : cerrojo_(db ? sqlite3_db_mutex(db) : nullptr) { sqlite3_mutex_enter(cerrojo_); }
+    ~Exclusiva() { sqlite3_mutex_leave(cerrojo_); }
+    Exclusiva(const Exclusiva&) = delete;
+    Exclusiva& operator=(const Exclusiva&) = delete;
+
+private:
+    sqlite3_mutex* cerrojo_;
+};
+
+// A connection belongs to one thread, so SQLite's own locking is left out;
+// but a package's database, read in slices, is read one slice ahead on a
+// thread of its own, and is locked by the engine (see CursorSQLite).
 class MotorSQLite final : public cMotor {
 public:
-    MotorSQLite(const QString& ruta, bool conservaDiario)
+    MotorSQLite(const QString& ruta, bool conservaDiario) : compartida_(conservaDiario)
     {
         if (!QFileInfo::exists(ruta))
             throw ErrorEjecucion(ErrorDatos::ArchivoNoEncontrado,
@@ -239,7 +350,8 @@ private:
     {
         const QByteArray nombre = inmutable ? UriInmutable(ruta) : ruta.toUtf8();
         const int flags = inmutable ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE;
-        const int rc = sqlite3_open_v2(nombre.constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int rc = sqlite3_open_v2(nombre.constData(), &db_,
+                                       flags | (compartida_ ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX), nullptr);
         if (rc != SQLITE_OK) {
             const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
             Cierra();
@@ -414,6 +526,7 @@ public:
 
     void Ejecuta(const QString& sql, const QVariantList& valores) override
     {
+        const Exclusiva sola(db_);
         CompruebaEscritura(sql);
         if (valores.isEmpty()) {
             // A cached query reports the columns it was prepared with until
@@ -469,6 +582,7 @@ public:
     ResultadoMotor Consulta(const QString& sql, const QVariantList& valores, bool soloColumnas,
                             CeldasCompactas* compactas) override
     {
+        const Exclusiva sola(db_);
         const std::shared_ptr<PreparadaSQLite> s = Prepara(sql);
         if (!soloColumnas)
             AntesDe(s->st);
@@ -503,69 +617,12 @@ private:
         const std::vector<bool>& booleano = prep.booleano;
         const std::vector<bool>& fecha = prep.fecha;
         if (compactas) {
-            DiasSinCambio sinCambio;
-            for (; rc == SQLITE_ROW && r.numFilas < maximo; rc = sqlite3_step(st)) {
-                for (int i = 0; i < n; ++i) {
-                    CeldaCompacta c;
-                    // One look-up of the cell, then its parts: the connection
-                    // is this thread's alone (opened without a mutex).
-                    sqlite3_value* v = sqlite3_column_value(st, i);
-                    switch (sqlite3_value_type(v)) {
-                    case SQLITE_INTEGER:
-                        c.tipo = booleano[i] ? CeldaCompacta::Booleano : CeldaCompacta::Entero;
-                        c.entero = sqlite3_value_int64(v);
-                        if (booleano[i]) c.entero = c.entero != 0;
-                        break;
-                    case SQLITE_FLOAT:
-                        if (booleano[i]) {
-                            c.tipo = CeldaCompacta::Booleano;
-                            c.entero = sqlite3_value_double(v) != 0;
-                        } else {
-                            c.tipo = CeldaCompacta::Real;
-                            c.real = sqlite3_value_double(v);
-                        }
-                        break;
-                    case SQLITE_TEXT: {
-                        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                        const int largo = sqlite3_value_bytes(v);
-                        if (fecha[i]) {
-                            QDate dia;
-                            QTime hora;
-                            if (PartesFechaTextoMotor(t, largo, dia, hora) && sinCambio(dia)) {
-                                c.tipo = CeldaCompacta::Fecha;
-                                c.entero = dia.toJulianDay() * CeldaCompacta::kMsDia + hora.msecsSinceStartOfDay();
-                                break;
-                            }
-                            QDateTime f = FechaTextoMotor(t, largo);
-                            if (!f.isValid()) {
-                                const QString s = QString::fromUtf8(t, largo);
-                                f = QDateTime::fromString(s, Qt::ISODate);
-                                if (!f.isValid()) f = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
-                                compactas->push_back({});
-                                compactas->Pon(compactas->size() - 1, f.isValid() ? QVariant(f) : QVariant(s));
-                                continue;
-                            }
-                            compactas->push_back({});
-                            compactas->Pon(compactas->size() - 1, QVariant(f));
-                            continue;
-                        } else {
-                            c = compactas->Texto(t, largo);
-                        }
-                        break;
-                    }
-                    case SQLITE_BLOB:
-                        compactas->push_back({});
-                        compactas->Pon(compactas->size() - 1,
-                                       QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
-                                                  sqlite3_column_bytes(st, i)));
-                        continue;
-                    default:
-                        break;
-                    }
-                    compactas->push_back(c);
-                }
-                ++r.numFilas;
-            }
+            int codigo = 0;
+            QString mensaje;
+            rc = PasaFilasCompactas(db_, st, rc, maximo, n, booleano, fecha, *compactas, r.numFilas, codigo, mensaje);
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+                FallaCon(codigo, sql, mensaje);
+            return rc;
         } else {
             for (; rc == SQLITE_ROW && r.numFilas < maximo; rc = sqlite3_step(st)) {
                 const size_t base = r.celdas.size();
@@ -627,6 +684,10 @@ private:
     // One query's statement kept stepping. It holds the statement in use, so
     // that the same text run meanwhile gets one of its own, and alive when
     // the kept ones are let go (a change of the schema, the connection's end).
+    // On a connection opened with the engine's lock, the slice after the one
+    // handed out is read meanwhile on a thread of the cursor's own, which
+    // touches the statement and the slice's cells alone, under that lock;
+    // its failure is raised here, as the slice's, as a slice read here raises it.
     class CursorSQLite final : public CursorMotor {
     public:
         CursorSQLite(MotorSQLite& m, std::shared_ptr<PreparadaSQLite> s, const QString& sql)
@@ -634,6 +695,8 @@ private:
         { }
         ~CursorSQLite() override
         {
+            adelantada_.reset();
+            const Exclusiva sola(m_.db_);
             sqlite3_reset(s_->st);
             sqlite3_clear_bindings(s_->st);
         }
@@ -645,14 +708,43 @@ private:
             if (fallo_)
                 throw *fallo_;
             try {
-                if (!empezado_) {
-                    empezado_ = true;
-                    rc_ = sqlite3_step(s_->st);
-                    s_->AlDia();
-                }
                 ResultadoMotor r;
-                r.columnas = s_->columnas;
-                rc_ = m_.LeeFilas(*s_, rc_, filas, r, compactas, sql_);
+                if (adelantada_ && adelantada_->Pedido()) {
+                    LecturaAdelantada::Tramo t = adelantada_->Toma();
+                    rc_ = t.rc;
+                    if (rc_ != SQLITE_ROW && rc_ != SQLITE_DONE)
+                        m_.FallaCon(t.codigo, sql_, t.mensaje);
+                    r.columnas = s_->columnas;
+                    r.numFilas = t.filas;
+                    if (compactas) {
+                        std::swap(*compactas, t.celdas);
+                    } else {
+                        // Values asked for by a caller that earlier took cells.
+                        for (size_t i = 0; i < t.celdas.size(); ++i)
+                            r.celdas.push_back(t.celdas.Lee(i));
+                    }
+                    if (rc_ == SQLITE_ROW)
+                        adelantada_->Pide(filas, std::move(t.celdas));
+                    return r;
+                }
+                {
+                    const Exclusiva sola(m_.db_);
+                    if (!empezado_) {
+                        empezado_ = true;
+                        rc_ = sqlite3_step(s_->st);
+                        s_->AlDia();
+                    }
+                    r.columnas = s_->columnas;
+                    if (compactas) {
+                        CeldasCompactas celdas;
+                        rc_ = m_.LeeFilas(*s_, rc_, filas, r, &celdas, sql_);
+                        *compactas = std::move(celdas);
+                    } else {
+                        rc_ = m_.LeeFilas(*s_, rc_, filas, r, nullptr, sql_);
+                    }
+                }
+                if (compactas && rc_ == SQLITE_ROW && !adelantada_ && m_.compartida_ && sqlite3_db_mutex(m_.db_))
+                    Adelanta(filas);
                 return r;
             } catch (const ErrorEjecucion& e) {
                 fallo_ = std::make_unique<ErrorEjecucion>(e);
@@ -661,6 +753,21 @@ private:
         }
 
     private:
+        void Adelanta(size_t filas)
+        {
+            try {
+                adelantada_ = std::make_unique<LecturaAdelantada>(
+                    [db = m_.db_, st = s_->st, n = int(s_->columnas.size()), booleano = s_->booleano,
+                     fecha = s_->fecha](size_t maximo, LecturaAdelantada::Tramo& t, const std::atomic<bool>& parar) {
+                        t.rc = PasaFilasCompactas(db, st, SQLITE_ROW, maximo, n, booleano, fecha, t.celdas, t.filas,
+                                                  t.codigo, t.mensaje, &parar);
+                    });
+            } catch (const std::system_error&) {
+                return;   // no thread to be had: read here, as ever
+            }
+            adelantada_->Pide(filas);
+        }
+
         MotorSQLite& m_;
         std::shared_ptr<PreparadaSQLite> s_;
         UsoPreparada uso_;
@@ -668,11 +775,13 @@ private:
         bool empezado_ = false;
         int rc_ = SQLITE_DONE;
         std::unique_ptr<ErrorEjecucion> fallo_;
+        std::unique_ptr<LecturaAdelantada> adelantada_;   // last: stopped before the rest goes
     };
 
 public:
     std::unique_ptr<CursorMotor> Cursor(const QString& sql, const QVariantList& valores) override
     {
+        const Exclusiva sola(db_);
         std::shared_ptr<PreparadaSQLite> s = Prepara(sql);
         AntesDe(s->st);
         auto c = std::make_unique<CursorSQLite>(*this, std::move(s), sql);
@@ -690,6 +799,7 @@ public:
     // journal is changed, outside it.
     void Empieza() override
     {
+        const Exclusiva sola(db_);
         AntesDeEscribir();
         Ejecuta(QStringLiteral("begin immediate;"), {});
         cambiosAlEmpezar_ = sqlite3_total_changes64(db_);
@@ -825,6 +935,7 @@ private:
 
     sqlite3* db_ = nullptr;
     QString ruta_;
+    bool compartida_ = false;   // opened with the engine's lock
     bool inmutable_ = false;
     bool dañada_ = false;
     std::unique_ptr<ComprobacionSQLite> comprobacion_;

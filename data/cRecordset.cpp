@@ -43,8 +43,9 @@ bool cRecordset::SiguienteTramo()
     CancelUpdate();
     if (!motor_) Falla(ErrorDatos::NoAbierta, QStringLiteral("El conjunto de registros está cerrado."));
     ResultadoMotor r;
-    celdas_ = CeldasCompactas();
+    // The cells held go back to the cursor, which takes their room for the next slice.
     if (cursor_) r = cursor_->Lee(filasTramo_, &celdas_);
+    else celdas_ = CeldasCompactas();
     TomaFilas(r);
     if (filas_.empty()) cursor_.reset();
     return !filas_.empty();

@@ -8,3 +8,18 @@ compilador() {
     export CC=clang CXX=clang++
   fi
 }
+
+# configura_sanitizador SOURCE BUILD FLAGS [cmake arguments]: a build folder
+# of the test programs with the sanitizer flags given, at -O1 with asserts
+# on (faster to build than -O2, the stacks stay readable) and line tables
+# only (-g1: the reports need file and line, not variables).
+configura_sanitizador() {
+  local fuentes=$1 build=$2 san=$3
+  shift 3
+  compilador "$build"
+  cmake -S "$fuentes" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DCMAKE_C_FLAGS="$san" -DCMAKE_CXX_FLAGS="$san" \
+    -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san" \
+    -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF "$@" >/dev/null
+}

@@ -39,15 +39,8 @@ suites_media='(^|/)(DIB|JPEG|PaginaSegura|Importacion|Importar)\.'
 suites_maintenance='(^|/)ArchivoBDPrueba\.'
 
 source "$here/scripts/compilador.sh"
-compilador "$build"
-san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-# -O1 with asserts on: faster to build than -O2 and the stacks stay readable.
-# Line tables only (-g1): the reports need file and line, not variables.
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DCMAKE_C_FLAGS="$san" -DCMAKE_CXX_FLAGS="$san" \
-  -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san" \
-  -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF -DVELMORA_PRUEBAS_LECTORES=$([ $lectores = 1 ] && echo ON || echo OFF) >/dev/null
+configura_sanitizador "$here" "$build" "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+  -DVELMORA_PRUEBAS_LECTORES=$([ $lectores = 1 ] && echo ON || echo OFF)
 if [ $lectores = 1 ]; then
   cmake --build "$build" -j "$jobs" --target "${programas_lectores[@]}"
 else

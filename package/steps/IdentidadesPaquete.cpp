@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
 
 namespace {
@@ -50,20 +51,109 @@ std::vector<std::array<std::int32_t, 3>> Ternas(const QString& tabla, bool orden
 }
 } // namespace
 
+// --- Index by pair ----------------------------------------------------------------
+
+const std::int32_t* IndicesPorPar::Busca(quint64 par) const
+{
+    if (par == kLibre)
+        return hayLibre_ ? &indiceLibre_ : nullptr;
+    if (huecos_.empty())
+        return nullptr;
+    const size_t mascara = huecos_.size() - 1;
+    for (size_t i = Inicio(par);; i = (i + 1) & mascara) {
+        const quint64 p = huecos_[i].Par();
+        if (p == par)
+            return &huecos_[i].indice;
+        if (p == kLibre)
+            return nullptr;
+    }
+}
+
+std::int32_t& IndicesPorPar::operator[](quint64 par)
+{
+    if (par == kLibre) {
+        if (!hayLibre_)
+            indiceLibre_ = 0;
+        hayLibre_ = true;
+        return indiceLibre_;
+    }
+    // At most four fifths full: a look-up passes few slots.
+    if (5 * (n_ + 1) > 4 * huecos_.size())
+        Crece(std::max<size_t>(64, 2 * huecos_.size()));
+    const size_t mascara = huecos_.size() - 1;
+    size_t i = Inicio(par);
+    for (quint64 p; (p = huecos_[i].Par()) != kLibre; i = (i + 1) & mascara)
+        if (p == par)
+            return huecos_[i].indice;
+    huecos_[i] = {quint32(par), quint32(par >> 32), 0};
+    ++n_;
+    return huecos_[i].indice;
+}
+
+void IndicesPorPar::Quita(quint64 par)
+{
+    if (par == kLibre) {
+        hayLibre_ = false;
+        return;
+    }
+    if (huecos_.empty())
+        return;
+    const size_t mascara = huecos_.size() - 1;
+    size_t i = Inicio(par);
+    for (quint64 p; (p = huecos_[i].Par()) != par; i = (i + 1) & mascara)
+        if (p == kLibre)
+            return;
+    // The pairs after it that would no longer be found past the hole move back into it.
+    for (size_t j = (i + 1) & mascara; huecos_[j].Par() != kLibre; j = (j + 1) & mascara) {
+        const size_t k = Inicio(huecos_[j].Par());
+        const bool fueraDelTramo = i <= j ? (k <= i || k > j) : (k <= i && k > j);
+        if (fueraDelTramo) {
+            huecos_[i] = huecos_[j];
+            i = j;
+        }
+    }
+    huecos_[i] = Hueco();
+    --n_;
+}
+
+void IndicesPorPar::reserve(size_t n)
+{
+    size_t huecos = 64;
+    while (4 * huecos < 5 * n)
+        huecos *= 2;
+    if (huecos > huecos_.size())
+        Crece(huecos);
+}
+
+void IndicesPorPar::Crece(size_t huecos)
+{
+    std::vector<Hueco> viejos(huecos);
+    viejos.swap(huecos_);
+    desplaza_ = 64 - std::countr_zero(huecos);
+    const size_t mascara = huecos - 1;
+    for (const Hueco& h : viejos)
+        if (h.Par() != kLibre) {
+            size_t i = Inicio(h.Par());
+            while (huecos_[i].Par() != kLibre)
+                i = (i + 1) & mascara;
+            huecos_[i] = h;
+        }
+}
+
+// --- Identities of a main table ---------------------------------------------------
+
 IdentidadesTabla::IdentidadesTabla(QString tabla) : tabla_(std::move(tabla))
 {
     const auto ternas = Ternas(tabla_, true);
-    indices_.reserve(qsizetype(ternas.size()));
-    for (const auto& [indice, creador, cod] : ternas) {
-        const quint64 par = Par(creador, cod);
-        if (!indices_.contains(par))
-            indices_.insert(par, indice);
-    }
+    indices_.reserve(ternas.size());
+    for (const auto& [indice, creador, cod] : ternas)
+        indices_.AnotaSiNo(Par(creador, cod), indice);
 }
 
 std::int32_t IdentidadesTabla::Indice(std::int32_t creador, std::int32_t cod) const
 {
-    return indices_.value(Par(creador, cod));
+    const std::int32_t* i = indices_.Busca(Par(creador, cod));
+    return i ? *i : 0;
 }
 
 bool IdentidadesTabla::Anota(std::int32_t creador, std::int32_t cod, std::int32_t indice)
@@ -80,7 +170,7 @@ bool IdentidadesTabla::Anota(std::int32_t creador, std::int32_t cod, std::int32_
 
 void IdentidadesTabla::Olvida(std::int32_t creador, std::int32_t cod)
 {
-    indices_.remove(Par(creador, cod));
+    indices_.Quita(Par(creador, cod));
 }
 
 IdentidadesTabla::~IdentidadesTabla() = default;

@@ -14,6 +14,39 @@
 class cPackage;
 class cRecordset;
 
+// Index by identity pair, flat: a slot per pair in one array, found from
+// the pair's hash by looking on to the next free slot. A step looks up and
+// notes a pair or two per row; a node or a span per pair costs more.
+class IndicesPorPar {
+public:
+    // The Index noted for the pair, or nullptr.
+    const std::int32_t* Busca(quint64 par) const;
+    // The pair's Index, with a slot made for it (Index 0) when it had none.
+    std::int32_t& operator[](quint64 par);
+    // The pair's Index unless it has one already (the first noted stays).
+    void AnotaSiNo(quint64 par, std::int32_t indice) { if (!Busca(par)) (*this)[par] = indice; }
+    void Quita(quint64 par);
+    size_t size() const { return n_ + (hayLibre_ ? 1 : 0); }
+    void reserve(size_t n);
+
+private:
+    // The pair that marks a free slot; its own Index is kept aside.
+    static constexpr quint64 kLibre = ~quint64(0);
+    // Twelve bytes: the pair in halves, so that nothing pads it.
+    struct Hueco {
+        quint32 bajo = quint32(kLibre), alto = quint32(kLibre >> 32);
+        std::int32_t indice = 0;
+        quint64 Par() const { return quint64(alto) << 32 | bajo; }
+    };
+    size_t Inicio(quint64 par) const { return size_t((par * 0x9e3779b97f4a7c15ull) >> desplaza_); }
+    void Crece(size_t huecos);
+    std::vector<Hueco> huecos_;
+    size_t n_ = 0;
+    int desplaza_ = 64;
+    bool hayLibre_ = false;
+    std::int32_t indiceLibre_ = 0;
+};
+
 class IdentidadesTabla {
 public:
     explicit IdentidadesTabla(QString tabla);
@@ -33,7 +66,7 @@ public:
 
 private:
     QString tabla_;
-    QHash<quint64, std::int32_t> indices_;
+    IndicesPorPar indices_;
     std::unique_ptr<cRecordset> fila_, nuevas_;
 };
 
