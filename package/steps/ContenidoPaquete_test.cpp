@@ -159,6 +159,19 @@ protected:
         return carpeta;
     }
 
+    // An empty 2.4 package folder written by A's export, for a test to fill by hand.
+    QString CarpetaVacia(const QString& nombre)
+    {
+        const QString carpeta = tmp.Ruta(nombre);
+        QDir().mkpath(carpeta);
+        Usa(*a);
+        cPackage p(entorno);
+        p.Nuevo(TipoPaq::General, 2.4, QString(), carpeta);
+        p.Exportar();
+        EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
+        return carpeta;
+    }
+
     // Exported from A, then imported into B.
     QString IdaYVuelta(double version, cLista* errores = nullptr, std::int32_t opciones = 0)
     {
@@ -529,15 +542,7 @@ TEST_P(ContenidoPaquete, TextosConLetrasQueElControladorMideMal)
 // quotes and "%", a category tree that loops.
 TEST_P(ContenidoPaquete, BaseDePaqueteHostil)
 {
-    const QString carpeta = tmp.Ruta(u"hostil"_s);
-    QDir().mkpath(carpeta);
-    Usa(*a);
-    {
-        cPackage p(entorno);
-        p.Nuevo(TipoPaq::General, 2.4, QString(), carpeta);
-        p.Exportar();
-        ASSERT_EQ(p.Errores.ListCount(), 0);
-    }
+    const QString carpeta = CarpetaVacia(u"hostil"_s);
     {
         cDatabase bd;
         bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
@@ -900,14 +905,7 @@ TEST_P(ContenidoPaquete, SinNadaElegidoElTotalQuedaEnCero)
 
 TEST_P(ContenidoPaquete, DetenerEntreDosElementos)
 {
-    const QString carpeta = tmp.Ruta(u"detener"_s);
-    QDir().mkpath(carpeta);
-    Usa(*a);
-    {
-        cPackage p(entorno);
-        p.Nuevo(TipoPaq::General, 2.4, QString(), carpeta);
-        p.Exportar();
-    }
+    const QString carpeta = CarpetaVacia(u"detener"_s);
     {
         cDatabase bd;
         bd.OpenMDB(carpeta + u"/Exportar.mdb"_s);
@@ -949,14 +947,7 @@ TEST_P(ContenidoPaquete, DetenerEntreDosElementos)
 // goes on.
 TEST_P(ContenidoPaquete, UnaCarpetaDePaqueteCortadaEnMedioNoDetieneElPrograma)
 {
-    const QString carpeta = tmp.Ruta(u"cortada"_s);
-    QDir().mkpath(carpeta);
-    Usa(*a);
-    {
-        cPackage p(entorno);
-        p.Nuevo(TipoPaq::General, 2.4, QString(), carpeta);
-        p.Exportar();
-    }
+    const QString carpeta = CarpetaVacia(u"cortada"_s);
     const QString bdp = carpeta + u"/Exportar.mdb"_s;
     {
         cDatabase bd;
