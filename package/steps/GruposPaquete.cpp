@@ -70,7 +70,7 @@ void GrupoAñadidas::Escribe(const Fallo& fallo)
             filas /= 2;
         if (filas > 1) {
             std::exception_ptr error;
-            std::int32_t ultima = 0;
+            qint64 ultima = 0;
             try {
                 ultima = escritura_.AñadeVarias(
                     columnas_, int(filas),
@@ -79,8 +79,18 @@ void GrupoAñadidas::Escribe(const Fallo& fallo)
                 error = std::current_exception();
             }
             if (!error) {
-                for (size_t k = 0; k < filas; ++k)
-                    anota_(filas_[desde + k].par, ultima - std::int32_t(filas - 1 - k));
+                // The rows are written: one whose Index no Long holds is
+                // told as it would be alone, never run again.
+                for (size_t k = 0; k < filas; ++k) {
+                    std::int32_t indice = 0;
+                    try {
+                        indice = EscrituraTabla::IndiceDe(ultima - qint64(filas - 1 - k));
+                    } catch (...) {
+                        fallo(&filas_[desde + k], std::current_exception());
+                        continue;
+                    }
+                    anota_(filas_[desde + k].par, indice);
+                }
                 desde += filas;
                 continue;
             }

@@ -35,7 +35,8 @@ public:
         int linea = 0;
     };
     // Given each failed statement's error, with the row when it held one
-    // alone (nullptr for a group, which is then run again row by row).
+    // alone (nullptr for a group, which is then run again row by row), and
+    // the error of a written row's Index that no Long holds, with the row.
     // Raises what ends the step; nothing else is written then.
     using Fallo = std::function<void(const Pendiente*, std::exception_ptr)>;
 

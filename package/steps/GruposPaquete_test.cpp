@@ -12,6 +12,7 @@
 
 #include <QMap>
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -250,6 +251,53 @@ TEST_P(GruposPaquete, LasFilasSonLasDeUnaEnUna)
     entorno.depuracion = false;
     EXPECT_EQ(filas[0].count(u'\n'), 3 * kG + 4);
     EXPECT_EQ(filas[0], filas[1]);
+}
+// A bank whose sequence stands near the end of a Long: the rows whose Index
+// no Long holds end as a row written alone ends (its Index refused by the
+// conversion, the row told lost with its line), never written twice by a
+// group run again.
+TEST_P(GruposPaquete, IndicesAlFinalDelLong)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's Long column holds no such number";
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Caso {
+        const char* nombre;
+        int filas;
+        int caben;   // rows whose Index a Long still holds
+    };
+    const Caso casos[] = {
+        {"en medio del primer grupo", kG + 2, 3},
+        {"al acabar un grupo", kG + 2, kG},
+        {"en el grupo del cierre", kG + 2, kG + 1},
+        {"ninguna cabe", kG + 2, 0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        base->bd.Execute(u"delete from Preguntas where Creador = 3;"_s);
+        const qint64 secuencia = qint64(kMax) - caso.caben;
+        cMotor& m = *base->bd.GetConnection();
+        m.Ejecuta(u"delete from sqlite_sequence where name = 'Preguntas'"_s);
+        m.Ejecuta(u"insert into sqlite_sequence (name, seq) values ('Preguntas', %1)"_s.arg(secuencia));
+        const QString carpeta = PaqueteVacio();
+        Llena(carpeta, [&](cDatabase& bd) {
+            for (int cod = 1; cod <= caso.filas; ++cod)
+                Pregunta(bd, cod, u"p%1"_s.arg(cod));
+        });
+        cPackage p(entorno, &oyente);
+        Importa(carpeta, p);
+
+        ASSERT_EQ(lineas.size(), caso.filas - caso.caben) << lineas.join(u'\n').toStdString();
+        for (const QString& l : lineas)
+            EXPECT_TRUE(l.contains(u"Desbordamiento"_s) && l.endsWith(u" durante ImportarPreguntas"_s)) << l.toStdString();
+        const CuentaImportacion c = p.ResumenImportacion[TipoElem::Pregunta];
+        EXPECT_EQ(c.añadidos, caso.caben);
+        EXPECT_EQ(c.omitidos, caso.filas - caso.caben);
+        // Each package row reached the bank once, numbered in package order.
+        EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), caso.filas);
+        EXPECT_EQ(Texto(u"select count(*) from Preguntas where Creador = 3 and Index = %1 + Cod;"_s.arg(secuencia)),
+                  QString::number(caso.filas));
+    }
 }
 } // namespace
 

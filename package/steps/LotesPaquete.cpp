@@ -387,7 +387,7 @@ std::int32_t EscrituraTabla::Añade(const QStringList& columnas, QVariantList va
     return VarToLong(motor_.UltimaClave());
 }
 
-std::int32_t EscrituraTabla::AñadeVarias(const QStringList& columnas, int filas, const QVariantList& valores)
+qint64 EscrituraTabla::AñadeVarias(const QStringList& columnas, int filas, const QVariantList& valores)
 {
     Forma& f = FormaDe(columnas);
     if (f.varias.size() <= size_t(filas))
@@ -399,7 +399,12 @@ std::int32_t EscrituraTabla::AñadeVarias(const QStringList& columnas, int filas
             texto += u',' + f.marcas;
     }
     motor_.Ejecuta(texto, valores);
-    return VarToLong(motor_.UltimaClave());
+    return motor_.UltimaClave().toLongLong();
+}
+
+std::int32_t EscrituraTabla::IndiceDe(qint64 clave)
+{
+    return VarToLong(clave == std::int32_t(clave) ? QVariant(int(clave)) : QVariant(qlonglong(clave)));
 }
 
 void EscrituraTabla::Cambia(std::int32_t indice, const QStringList& columnas, QVariantList valores)

@@ -124,8 +124,10 @@ public:
     EscrituraTabla(cDatabase& bd, const QString& tabla);
     std::int32_t Añade(const QStringList& columnas, QVariantList valores);
     // filas rows of those columns, their values one row after another, in
-    // one statement; the last row's Index (see GrupoAñadidas).
-    std::int32_t AñadeVarias(const QStringList& columnas, int filas, const QVariantList& valores);
+    // one statement; the last row's key as the engine gives it (see
+    // GrupoAñadidas), which IndiceDe takes as Añade takes its own.
+    qint64 AñadeVarias(const QStringList& columnas, int filas, const QVariantList& valores);
+    static std::int32_t IndiceDe(qint64 clave);
     void Cambia(std::int32_t indice, const QStringList& columnas, QVariantList valores);
     // Whether the row with that Index is there (another writer may have deleted it).
     bool Existe(std::int32_t indice);
