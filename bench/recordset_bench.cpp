@@ -13,6 +13,7 @@
 #include "platform/Reloj.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -237,27 +238,30 @@ void Lee(benchmark::State& state)
 // the texts (the date too) through fromUtf8.
 constexpr int kAlumnosCortas = 200;
 
-QString ParaLecturasCortas()
+// A file of the bench's folder written once by the engine alone; its path.
+QString EscribeUnaVez(const QString& nombre, const char* sql)
 {
-    static QString hecha;
-    if (!hecha.isEmpty())
-        return hecha;
-    const QString ruta = Ruta(QStringLiteral("cortas.mdb"));
-    cDatabase::CreateMDB(ruta);
+    const QString ruta = Ruta(nombre);
+    if (QFileInfo::exists(ruta))
+        return ruta;
     sqlite3* db = nullptr;
     Ok(sqlite3_open(ruta.toUtf8().constData(), &db), SQLITE_OK, db, "open");
-    Ok(sqlite3_exec(db,
-                    "create table Sesiones (\"Index\" integer primary key, Alumno integer, Fecha datetime, "
-                    "Equipo varchar(50), Tests smallint, Duracion integer, Activa bit);"
-                    "create index SesAlumno on Sesiones (Alumno);"
-                    "with recursive s(i) as (select 0 union all select i + 1 from s where i < 7999) "
-                    "insert into Sesiones (Alumno, Fecha, Equipo, Tests, Duracion, Activa) select 1 + i / 40, "
-                    "datetime('2004-03-05 08:00:00', '-' || ((i % 40) * 4) || ' hours'), 'AULA-' || i, i % 4, "
-                    "3600, 0 from s;",
-                    nullptr, nullptr, nullptr),
-       SQLITE_OK, db, "cortas");
+    Ok(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK, db, qPrintable(nombre));
     Ok(sqlite3_close(db), SQLITE_OK, nullptr, "close");
-    return hecha = ruta;
+    return ruta;
+}
+
+QString ParaLecturasCortas()
+{
+    return EscribeUnaVez(QStringLiteral("cortas.mdb"),
+                         "pragma journal_mode=wal;"
+                         "create table Sesiones (\"Index\" integer primary key, Alumno integer, Fecha datetime, "
+                         "Equipo varchar(50), Tests smallint, Duracion integer, Activa bit);"
+                         "create index SesAlumno on Sesiones (Alumno);"
+                         "with recursive s(i) as (select 0 union all select i + 1 from s where i < 7999) "
+                         "insert into Sesiones (Alumno, Fecha, Equipo, Tests, Duracion, Activa) select 1 + i / 40, "
+                         "datetime('2004-03-05 08:00:00', '-' || ((i % 40) * 4) || ' hours'), 'AULA-' || i, i % 4, "
+                         "3600, 0 from s;");
 }
 
 void LeeCortas(benchmark::State& state)
@@ -339,21 +343,11 @@ constexpr int kCadaCuantas = 20;
 
 QString ParaLecturaDelante()
 {
-    static QString hecha;
-    if (!hecha.isEmpty())
-        return hecha;
-    const QString ruta = Ruta(QStringLiteral("delante.mdb"));
-    sqlite3* db = nullptr;
-    Ok(sqlite3_open(ruta.toUtf8().constData(), &db), SQLITE_OK, db, "open");
-    Ok(sqlite3_exec(db,
-                    "create table T (Num integer, Nombre text); begin;"
-                    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
-                    "insert into T select i, 'f' || i || printf('%.100c', 'x') from n; commit;"
-                    "create table Otra (x integer primary key, y text); insert into Otra values (1, 'a');",
-                    nullptr, nullptr, nullptr),
-       SQLITE_OK, db, "delante");
-    Ok(sqlite3_close(db), SQLITE_OK, nullptr, "close");
-    return hecha = ruta;
+    return EscribeUnaVez(QStringLiteral("delante.mdb"),
+                         "create table T (Num integer, Nombre text); begin;"
+                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
+                         "insert into T select i, 'f' || i || printf('%.100c', 'x') from n; commit;"
+                         "create table Otra (x integer primary key, y text); insert into Otra values (1, 'a');");
 }
 
 void LeeDelante(benchmark::State& state)
