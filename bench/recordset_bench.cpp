@@ -2,14 +2,18 @@
 // work done with bare SQLite prepared statements, paired round by round, at
 // 1,000 to 1,000,000 rows. Goals: reads within 1.5x, writes within 2x. Beside
 // each read: the memory one open recordset holds per row.
+// Also a package's table read in slices with the step querying the same
+// connection between rows, read ahead and on one thread.
 #include "Pareado.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "data/cTableDef.h"
+#include "data/Motor.h"
 #include "platform/Reloj.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -234,27 +238,30 @@ void Lee(benchmark::State& state)
 // the texts (the date too) through fromUtf8.
 constexpr int kAlumnosCortas = 200;
 
-QString ParaLecturasCortas()
+// A file of the bench's folder written once by the engine alone; its path.
+QString EscribeUnaVez(const QString& nombre, const char* sql)
 {
-    static QString hecha;
-    if (!hecha.isEmpty())
-        return hecha;
-    const QString ruta = Ruta(QStringLiteral("cortas.mdb"));
-    cDatabase::CreateMDB(ruta);
+    const QString ruta = Ruta(nombre);
+    if (QFileInfo::exists(ruta))
+        return ruta;
     sqlite3* db = nullptr;
     Ok(sqlite3_open(ruta.toUtf8().constData(), &db), SQLITE_OK, db, "open");
-    Ok(sqlite3_exec(db,
-                    "create table Sesiones (\"Index\" integer primary key, Alumno integer, Fecha datetime, "
-                    "Equipo varchar(50), Tests smallint, Duracion integer, Activa bit);"
-                    "create index SesAlumno on Sesiones (Alumno);"
-                    "with recursive s(i) as (select 0 union all select i + 1 from s where i < 7999) "
-                    "insert into Sesiones (Alumno, Fecha, Equipo, Tests, Duracion, Activa) select 1 + i / 40, "
-                    "datetime('2004-03-05 08:00:00', '-' || ((i % 40) * 4) || ' hours'), 'AULA-' || i, i % 4, "
-                    "3600, 0 from s;",
-                    nullptr, nullptr, nullptr),
-       SQLITE_OK, db, "cortas");
+    Ok(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK, db, qPrintable(nombre));
     Ok(sqlite3_close(db), SQLITE_OK, nullptr, "close");
-    return hecha = ruta;
+    return ruta;
+}
+
+QString ParaLecturasCortas()
+{
+    return EscribeUnaVez(QStringLiteral("cortas.mdb"),
+                         "pragma journal_mode=wal;"
+                         "create table Sesiones (\"Index\" integer primary key, Alumno integer, Fecha datetime, "
+                         "Equipo varchar(50), Tests smallint, Duracion integer, Activa bit);"
+                         "create index SesAlumno on Sesiones (Alumno);"
+                         "with recursive s(i) as (select 0 union all select i + 1 from s where i < 7999) "
+                         "insert into Sesiones (Alumno, Fecha, Equipo, Tests, Duracion, Activa) select 1 + i / 40, "
+                         "datetime('2004-03-05 08:00:00', '-' || ((i % 40) * 4) || ' hours'), 'AULA-' || i, i % 4, "
+                         "3600, 0 from s;");
 }
 
 void LeeCortas(benchmark::State& state)
@@ -324,9 +331,96 @@ void LeeCortas(benchmark::State& state)
     Ok(sqlite3_close(bare), SQLITE_OK, nullptr, "close");
 }
 
+// A package's table read in slices as an import step reads it, the step
+// asking the same connection for one row every few rows read, as the tests
+// step asks for a test's list: on a connection opened as a package's (the
+// next slice read ahead on a thread of its own, the step's statements
+// waiting for the connection's lock) and on one of one thread. The bare side
+// does the same on one thread: the rows stepped, each text through fromUtf8,
+// and the same point query prepared once and run as often.
+constexpr int kFilasDelante = 200000;
+constexpr int kCadaCuantas = 20;
+
+QString ParaLecturaDelante()
+{
+    return EscribeUnaVez(QStringLiteral("delante.mdb"),
+                         "create table T (Num integer, Nombre text); begin;"
+                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
+                         "insert into T select i, 'f' || i || printf('%.100c', 'x') from n; commit;"
+                         "create table Otra (x integer primary key, y text); insert into Otra values (1, 'a');");
+}
+
+void LeeDelante(benchmark::State& state)
+{
+    const bool delante = state.range(0) != 0;
+    const QString ruta = ParaLecturaDelante();
+    long long sumaRs = 0, sumaBase = 0;
+    auto recordset = [&] {
+        cDatabase db;
+        db.OpenMDB(ruta, true, delante);
+        cMotor& m = *db.GetConnection();
+        return pareado::Cronometra([&] {
+            long long suma = 0;
+            int filas = 0;
+            auto rs = db.OpenRecordset(QStringLiteral("select * from T order by rowid"), 500);
+            do {
+                cField *num = rs->Fields(QStringLiteral("Num")).get(), *nombre = rs->Fields(QStringLiteral("Nombre")).get();
+                for (; !rs->Eof(); rs->MoveNext()) {
+                    suma += num->Value().toLongLong() + nombre->Value().toString().size();
+                    if (++filas % kCadaCuantas == 0)
+                        suma += m.Consulta(QStringLiteral("select y from Otra where x = ?"), {1}).Celda(0, 0).toString().size();
+                }
+            } while (rs->SiguienteTramo());
+            sumaRs = suma;
+        });
+    };
+    auto base = [&] {
+        sqlite3* bare = nullptr;
+        Ok(sqlite3_open_v2(ruta.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr),
+           SQLITE_OK, bare, "open");
+        Ok(sqlite3_exec(bare, "pragma cache_size = -16384;", nullptr, nullptr, nullptr), SQLITE_OK, bare, "cache");
+        const double t = pareado::Cronometra([&] {
+            long long suma = 0;
+            int filas = 0;
+            sqlite3_stmt *st = nullptr, *punto = nullptr;
+            Ok(sqlite3_prepare_v2(bare, "select * from T order by rowid", -1, &st, nullptr), SQLITE_OK, bare, "prepare");
+            Ok(sqlite3_prepare_v2(bare, "select y from Otra where x = ?", -1, &punto, nullptr), SQLITE_OK, bare,
+               "prepare");
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                suma += sqlite3_column_int64(st, 0)
+                        + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                            sqlite3_column_bytes(st, 1))
+                              .size();
+                if (++filas % kCadaCuantas == 0) {
+                    Ok(sqlite3_bind_int(punto, 1, 1), SQLITE_OK, bare, "bind");
+                    Ok(sqlite3_step(punto), SQLITE_ROW, bare, "step");
+                    suma += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(punto, 0)),
+                                              sqlite3_column_bytes(punto, 0))
+                                .size();
+                    Ok(sqlite3_reset(punto), SQLITE_OK, bare, "reset");
+                }
+            }
+            Ok(rc, SQLITE_DONE, bare, "step");
+            sqlite3_finalize(punto);
+            sqlite3_finalize(st);
+            sumaBase = suma;
+        });
+        Ok(sqlite3_close(bare), SQLITE_OK, nullptr, "close");
+        return t;
+    };
+    // On a connection of one thread the same reading is held to the reads'
+    // goal; read ahead, it is shown beside it.
+    pareado::Ronda(state, delante ? "tramos leidos delante" : "tramos en un hilo", delante ? 0 : 1.5, recordset, base,
+                   std::to_string(kFilasDelante) + " filas en tramos de 500, una consulta cada "
+                       + std::to_string(kCadaCuantas));
+    pareado::Exige(sumaRs == sumaBase, "el recordset y SQLite leen distinto");
+}
+
 } // namespace
 
 BENCHMARK(LeeCortas)->Arg(0)->Arg(1)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LeeDelante)->Arg(0)->Arg(1)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Lee)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Escribe)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 VELMORA_BENCH_MAIN();

@@ -397,4 +397,46 @@ TEST_P(RecordsetPorTramos, LaConexionSirveMientrasSeLeeDelante)
     }
 }
 
+// A slice read ahead meets a damaged page while the step's own thread runs
+// statements of its own on the connection between slices, one of them
+// refused: each error keeps its own message, the damage is told once, on
+// the slice, whatever the slice's size.
+TEST(RecordsetPorTramosDañado, ElFalloDelanteNoSeMezclaConLosDeAqui)
+{
+    CarpetaTemporal tmp;
+    const QString ruta = tmp.Ruta(QStringLiteral("P.mdb"));
+    EscribeArchivo(ruta, kDosMilFilas + " create table Otra (x integer); insert into Otra values (41);");
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 2 / 1024 * 1024));
+        ASSERT_EQ(f.write(QByteArray(1024, '\x5a')), 1024);
+    }
+    for (int vez = 0; vez < 14; ++vez) {
+        SCOPED_TRACE(vez);
+        cDatabase db;
+        db.OpenMDB(ruta, false, true);
+        cMotor& m = *db.GetConnection();
+        auto rs = db.OpenRecordset(kPorRowid, 1 + vez % 7);
+        int dañadas = 0;
+        for (int i = 0; i < 5000 && dañadas == 0; ++i) {
+            try {
+                m.Consulta(QStringLiteral("select * from NoHay"));
+                ADD_FAILURE() << "sin error";
+            } catch (const ErrorEjecucion& e) {
+                ASSERT_EQ(e.Numero(), ErrorDatos::TablaNoEncontrada) << e.Descripcion().toStdString();
+            }
+            ASSERT_EQ(m.Consulta(QStringLiteral("select x + 1 from Otra")).Celda(0, 0).toInt(), 42);
+            try {
+                if (!rs->SiguienteTramo())
+                    break;
+            } catch (const ErrorEjecucion& e) {
+                EXPECT_EQ(e.Numero(), ErrorDatos::BaseDañada) << e.Descripcion().toStdString();
+                ++dañadas;
+            }
+        }
+        EXPECT_EQ(dañadas, 1);
+    }
+}
+
 } // namespace
