@@ -242,6 +242,23 @@ TEST_P(ContenidoPaquete, UnElementoQueFaltaEsUnaLinea)
     EXPECT_EQ(p.Errores.List(1), u"No se encuentra el creador 998 durante ExportarCreadores"_s);
 }
 
+// The bank's questions that the tests' lists name cannot be read: the test
+// step ends with one line, as any step that cannot read what it needs,
+// not one line for each test that has a list.
+TEST_P(ContenidoPaquete, SinLasPreguntasDelBancoLosTestsCuestanUnaLinea)
+{
+    const QString carpeta = ExportaACarpeta(u"listas"_s, F, TipoElem::Carpeta);
+    Usa(*b);
+    Ej(*b, u"alter table Preguntas rename to PreguntasAparte;"_s);
+    cLista errores;
+    ImportaEnB(carpeta, &errores);
+    QStringList deTests;
+    for (int i = 0; i < errores.ListCount(); ++i)
+        if (errores.List(i).endsWith(u" durante ImportarTests"_s))
+            deTests << errores.List(i);
+    EXPECT_EQ(deTests.size(), 1) << deTests.join(u'\n').toStdString();
+}
+
 TEST_P(ContenidoPaquete, IdaYVueltaPorVersion)
 {
     LlenaEjemplo(*a);

@@ -149,11 +149,31 @@ public:
                             .arg(indice, motor_.Nombre(QStringLiteral("Preguntas")), multi);
     }
 
-    // The main questions by identity pair and which of them have several
-    // correct answers are read from the whole bank: only once a list names
-    // a question, and then once, as this step writes no question. A package
-    // of tests without lists pays nothing for a large bank.
-    Lista Lee(cPackage& p, std::int32_t creador, std::int32_t cod, std::optional<IdentidadesTabla>& preguntas)
+    // Whether the package holds any list row: without one, no list names a
+    // question and the bank's questions need not be read. A package whose
+    // list table cannot be read is taken as having lists, as before.
+    bool HayListas()
+    {
+        const QString sql = QStringLiteral("select 1 from %1 limit 1").arg(paquete_.Nombre(QStringLiteral("PregTest")));
+        try {
+            return paquete_.Consulta(sql).numFilas > 0;
+        } catch (const ErrorEjecucion&) {
+            return true;
+        }
+    }
+
+    // Which of the bank's questions have several correct answers, read
+    // once: this step writes no question.
+    void LeeMultiples()
+    {
+        const ResultadoMotor r = motor_.Consulta(multiplesSql_);
+        multiples_.clear();
+        for (size_t f = 0; f < r.numFilas; ++f)
+            multiples_.insert(VarToLong(r.Celda(f, 0)));
+    }
+
+    // preguntas is read before the step when the package has lists.
+    Lista Lee(cPackage& p, std::int32_t creador, std::int32_t cod, const std::optional<IdentidadesTabla>& preguntas)
     {
         const VersionPaquete v = p.ObtieneVersion();
         const ResultadoMotor r = paquete_.Consulta(lista_, {creador, cod});
@@ -165,16 +185,11 @@ public:
             const std::int16_t n = Entero16(r.Celda(f, numPreg), QStringLiteral("NumPreg"));
             const std::int32_t pc = Entero32(r.Celda(f, pregCreador), QStringLiteral("PregCreador"));
             const std::int32_t pn = Entero32(r.Celda(f, pregCod), QStringLiteral("PregCod"));
-            std::int32_t q = 0;
-            if (pc != 0 || pn != 0) {
-                if (!preguntas)
-                    preguntas.emplace(QStringLiteral("Preguntas"));
-                q = preguntas->Indice(pc, pn);
-            }
+            const std::int32_t q = (pc == 0 && pn == 0) || !preguntas ? 0 : preguntas->Indice(pc, pn);
             const std::int16_t rr = v.DesdeDe(21) ? Entero16(r.Celda(f, resp), QStringLiteral("Resp")) : std::int16_t(0);
             l.filas << n << q << rr;
             // A test has several correct answers when one of its questions has.
-            l.multi = l.multi || (q != 0 && Multiples().contains(q));
+            l.multi = l.multi || (q != 0 && multiples_.contains(q));
         }
         return l;
     }
@@ -215,23 +230,11 @@ private:
         LanzaError(3265, QStringLiteral("No se encuentra la columna %1.").arg(QLatin1StringView(nombre)));
     }
 
-    const QSet<std::int32_t>& Multiples()
-    {
-        if (!multiples_) {
-            QSet<std::int32_t> m;
-            const ResultadoMotor r = motor_.Consulta(multiplesSql_);
-            for (size_t f = 0; f < r.numFilas; ++f)
-                m.insert(VarToLong(r.Celda(f, 0)));
-            multiples_ = std::move(m);
-        }
-        return *multiples_;
-    }
-
     cMotor& paquete_;
     cMotor& motor_;
     QString borra_, inserta_, poneMulti_[2], lista_, multiplesSql_;
     QHash<qsizetype, QString> insertos_;
-    std::optional<QSet<std::int32_t>> multiples_;
+    QSet<std::int32_t> multiples_;
 };
 } // namespace
 
@@ -286,13 +289,20 @@ void ImportarTests(cPackage& p)
     std::optional<IdentidadesTabla> tests, preguntas;
     std::optional<EscrituraTabla> escritura;
     std::optional<ListasTestPaquete> listas;
+    bool preparada = false;
     p.Atrapa([&] {
         tramos.emplace(BDP(p), QStringLiteral("Tests"));
         tests.emplace(QStringLiteral("Tests"));
         escritura.emplace(BD(), QStringLiteral("Tests"));
         listas.emplace(p);
+        // A large bank is read whole only for a package whose tests have lists.
+        if (listas->HayListas()) {
+            preguntas.emplace(QStringLiteral("Preguntas"));
+            listas->LeeMultiples();
+        }
+        preparada = true;
     });
-    if (!tramos || !tests || !escritura || !listas)
+    if (!preparada)
         return;
     const VersionPaquete v = p.ObtieneVersion();
     cRecordset* paq = &tramos->Filas();
