@@ -145,8 +145,6 @@ public:
         lista_ = QStringLiteral("select * from %1 where %2 = ? and %3 = ? order by %4")
                      .arg(paquete_.Nombre(QStringLiteral("PregTest")), paquete_.Nombre(QStringLiteral("TestCreador")),
                           paquete_.Nombre(QStringLiteral("TestCod")), paquete_.Nombre(QStringLiteral("NumPreg")));
-        multiplesSql_ = QStringLiteral("select %1 from %2 where %3 <> 0")
-                            .arg(indice, motor_.Nombre(QStringLiteral("Preguntas")), multi);
     }
 
     // Whether the package holds any list row: without one, no list names a
@@ -166,8 +164,10 @@ public:
     // once: this step writes no question.
     void LeeMultiples()
     {
-        const ResultadoMotor r = motor_.Consulta(multiplesSql_);
-        multiples_.clear();
+        const ResultadoMotor r = motor_.Consulta(QStringLiteral("select %1 from %2 where %3 <> 0")
+                                                     .arg(motor_.Nombre(BD().IndexField()),
+                                                          motor_.Nombre(QStringLiteral("Preguntas")),
+                                                          motor_.Nombre(QStringLiteral("MultiResp"))));
         for (size_t f = 0; f < r.numFilas; ++f)
             multiples_.insert(VarToLong(r.Celda(f, 0)));
     }
@@ -232,7 +232,7 @@ private:
 
     cMotor& paquete_;
     cMotor& motor_;
-    QString borra_, inserta_, poneMulti_[2], lista_, multiplesSql_;
+    QString borra_, inserta_, poneMulti_[2], lista_;
     QHash<qsizetype, QString> insertos_;
     QSet<std::int32_t> multiples_;
 };
