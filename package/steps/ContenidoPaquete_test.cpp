@@ -107,7 +107,7 @@ protected:
     }
 
     // Question 21 and what it needs, exported from A at a version.
-    QString Exporta(double version, std::int32_t opciones = 0)
+    QString Exporta(double version, std::int32_t opciones = 0, std::int16_t metodo = 0)
     {
         Usa(*a);
         const QString destino = tmp.Ruta(u"p%1.pkg"_s.arg(++paquetes));
@@ -117,8 +117,8 @@ protected:
         p.Añadir(Q, TipoElem::Pregunta);
         p.Dependencias();
         p.Exportar();
+        p.Comprimir(destino, metodo);
         EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
-        p.Comprimir(destino, 0);
         p.Cerrar();
         return destino;
     }
@@ -1009,17 +1009,7 @@ TEST_P(ContenidoPaquete, ElPaqueteSeDesempaquetaMientrasSeMuestraLaVentana)
     for (const std::int16_t metodo : {0, 2})
         for (const Fin fin : {Fin::Entera, Fin::Detenida, Fin::SinEspacio}) {
             SCOPED_TRACE(u"método %1, fin %2"_s.arg(metodo).arg(int(fin)).toStdString());
-            Usa(*a);
-            const QString destino = tmp.Ruta(u"p%1.pkg"_s.arg(++paquetes));
-            {
-                cPackage p(entorno);
-                p.Nuevo(TipoPaq::General, 2.4, u"Título"_s);
-                p.Añadir(Q, TipoElem::Pregunta);
-                p.Dependencias();
-                p.Exportar();
-                p.Comprimir(destino, metodo);
-                ASSERT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
-            }
+            const QString destino = Exporta(2.4, 0, metodo);
             Usa(*b);
             Ej(*b, u"delete from Preguntas;"_s);
             oyente.eventos.clear();
