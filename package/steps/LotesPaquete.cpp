@@ -404,7 +404,7 @@ qint64 EscrituraTabla::AñadeVarias(const QStringList& columnas, int filas, cons
 
 std::int32_t EscrituraTabla::IndiceDe(qint64 clave)
 {
-    return VarToLong(clave == std::int32_t(clave) ? QVariant(int(clave)) : QVariant(qlonglong(clave)));
+    return VarToLong(QVariant(qlonglong(clave)));
 }
 
 void EscrituraTabla::Cambia(std::int32_t indice, const QStringList& columnas, QVariantList valores)
