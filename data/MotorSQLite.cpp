@@ -737,13 +737,11 @@ private:
                         s_->AlDia();
                     }
                     r.columnas = s_->columnas;
-                    if (compactas) {
-                        CeldasCompactas celdas;
-                        rc_ = m_.LeeFilas(*s_, rc_, filas, r, &celdas, sql_);
+                    // Read apart: a failure leaves the caller's cells as they were.
+                    CeldasCompactas celdas;
+                    rc_ = m_.LeeFilas(*s_, rc_, filas, r, compactas ? &celdas : nullptr, sql_);
+                    if (compactas)
                         *compactas = std::move(celdas);
-                    } else {
-                        rc_ = m_.LeeFilas(*s_, rc_, filas, r, nullptr, sql_);
-                    }
                 }
                 if (compactas && rc_ == SQLITE_ROW && !adelantada_ && m_.compartida_ && sqlite3_db_mutex(m_.db_))
                     Adelanta(filas);
