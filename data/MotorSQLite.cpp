@@ -95,6 +95,21 @@ QDateTime FechaTextoMotor(const char* t, int largo)
     return QDateTime(dia, hora);
 }
 
+// The connection's lock held for a piece of work, whole, while a slice is
+// read ahead on another thread: a failure's code and message are read before
+// the other thread's next step. Nothing on a connection of one thread, which
+// has no lock.
+class Exclusiva {
+public:
+    explicit Exclusiva(sqlite3* db) : cerrojo_(db ? sqlite3_db_mutex(db) : nullptr) { sqlite3_mutex_enter(cerrojo_); }
+    ~Exclusiva() { sqlite3_mutex_leave(cerrojo_); }
+    Exclusiva(const Exclusiva&) = delete;
+    Exclusiva& operator=(const Exclusiva&) = delete;
+
+private:
+    sqlite3_mutex* cerrojo_;
+};
+
 namespace {
 // The rows of st from its step rc on, up to maximo of them, added to
 // compactas and counted in filas; gives back the last step's code. Each row
@@ -112,7 +127,9 @@ int PasaFilasCompactas(sqlite3* db, sqlite3_stmt* st, int rc, size_t maximo, int
         sqlite3_reset(st);
     };
     DiasSinCambio sinCambio;
-    sqlite3_mutex_enter(cerrojo);
+    // Let go too when a cell's room cannot be had, or the reader's thread
+    // would keep the connection for good.
+    const Exclusiva sola(db);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         falla();
     for (; rc == SQLITE_ROW && filas < maximo && !(parar && *parar);) {
@@ -182,7 +199,6 @@ int PasaFilasCompactas(sqlite3* db, sqlite3_stmt* st, int rc, size_t maximo, int
         sqlite3_mutex_leave(cerrojo);
         sqlite3_mutex_enter(cerrojo);
     }
-    sqlite3_mutex_leave(cerrojo);
     return rc;
 }
 } // namespace
@@ -261,20 +277,6 @@ public:
 private:
     sqlite3_stmt* st_;
     QVarLengthArray<QByteArray, 16> textos_;
-};
-
-// The connection's work on this thread, whole, while a slice is read ahead
-// on another: a failure's code and message are read before the reader's next
-// step. Nothing on a connection of one thread, which has no lock.
-class Exclusiva {
-public:
-    explicit Exclusiva(sqlite3* db) : cerrojo_(db ? sqlite3_db_mutex(db) : nullptr) { sqlite3_mutex_enter(cerrojo_); }
-    ~Exclusiva() { sqlite3_mutex_leave(cerrojo_); }
-    Exclusiva(const Exclusiva&) = delete;
-    Exclusiva& operator=(const Exclusiva&) = delete;
-
-private:
-    sqlite3_mutex* cerrojo_;
 };
 
 // A connection belongs to one thread, so SQLite's own locking is left out;
@@ -735,13 +737,11 @@ private:
                         s_->AlDia();
                     }
                     r.columnas = s_->columnas;
-                    if (compactas) {
-                        CeldasCompactas celdas;
-                        rc_ = m_.LeeFilas(*s_, rc_, filas, r, &celdas, sql_);
+                    // Read apart: a failure leaves the caller's cells as they were.
+                    CeldasCompactas celdas;
+                    rc_ = m_.LeeFilas(*s_, rc_, filas, r, compactas ? &celdas : nullptr, sql_);
+                    if (compactas)
                         *compactas = std::move(celdas);
-                    } else {
-                        rc_ = m_.LeeFilas(*s_, rc_, filas, r, nullptr, sql_);
-                    }
                 }
                 if (compactas && rc_ == SQLITE_ROW && !adelantada_ && m_.compartida_ && sqlite3_db_mutex(m_.db_))
                     Adelanta(filas);

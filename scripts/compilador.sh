@@ -1,8 +1,14 @@
-# Sourced by the build scripts: compilador BUILD_FOLDER picks clang for a
-# build folder made now, when it is installed and CC/CXX name no other.
-# clang compiles these sources in about two thirds of GCC's time, the test
-# programs' unoptimised ones in near half. A folder keeps the compiler it
-# was made with.
+# Sourced by the build scripts. The compiler cache they share: paths
+# relative to the tree, so checkouts in other folders share it too.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+
+# compilador BUILD_FOLDER picks clang for a build folder made now, when it
+# is installed and CC/CXX name no other. clang compiles these sources in
+# about two thirds of GCC's time, the test programs' unoptimised ones in
+# near half. A folder keeps the compiler it was made with.
 compilador() {
   if [ ! -f "$1/CMakeCache.txt" ] && [ -z "${CC:-}${CXX:-}" ] && command -v clang++ >/dev/null 2>&1; then
     export CC=clang CXX=clang++

@@ -9,9 +9,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_TSAN_BUILD:-$here/build-tsan}
 jobs=${VELMORA_JOBS:-4}
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 source "$here/scripts/compilador.sh"
 configura_sanitizador "$here" "$build" "-fsanitize=thread -fno-omit-frame-pointer"
 cmake --build "$build" -j "$jobs" --target data_tests package_tests
