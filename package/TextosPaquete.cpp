@@ -58,7 +58,8 @@ QStringList Originales()
         QStringLiteral("%1 no puede importar paquetes de Alumno versión 1.0"),
         QStringLiteral("Valor no válido en la columna %1: '%2'"),
         QStringLiteral("%1: añadidos %2, reemplazados %3, conservados %4, omitidos %5"),
-        QStringLiteral("Preguntas|Imágenes|Textos|Tests|Creadores|Carpetas|Correctores|Libros|Capítulos|Páginas|Vídeos|Tipos de test|Grupos"),
+        QStringLiteral("Preguntas|Imágenes|Textos|Tests|Creadores|Carpetas|Correctores|Libros|Capítulos|Páginas|Vídeos|"
+                       "Tipos de test|Grupos"),
         QStringLiteral("La importación se detuvo durante %1; lo importado hasta entonces se conserva."),
         QStringLiteral("La página %1 mostraba %2, que no existe en este equipo; ahora muestra el archivo que trajo "
                        "el paquete, %3 en la carpeta de libros."),
@@ -69,6 +70,11 @@ QStringList Originales()
         QStringLiteral("la restauración de la copia de seguridad"),
         QStringLiteral("la creación de la copia de seguridad"),
         QStringLiteral("Plugin de Velmora"),
+        QStringLiteral("La base de datos ha deshecho todo lo que se había importado en este paso"),
+        QStringLiteral("La base de datos ha descartado sin dar ningún error la fila nueva de la tabla «%1»: no se ha "
+                       "añadido"),
+        QStringLiteral("La base de datos ha escrito %2 de las %1 filas nuevas de una instrucción, y no se puede saber "
+                       "cuáles"),
     };
 }
 

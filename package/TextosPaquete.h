@@ -70,7 +70,13 @@ enum : int {
     PasoCopia,
     // How a plug-in package is described: its kind text is the maker's.
     TipoPlugin,
-    Cuenta = TipoPlugin
+    // The engine let a step's transaction go with no error at hand.
+    PasoDeshecho,
+    // An insert the engine skipped without an error (a trigger's IGNORE).
+    FilaDescartada,
+    // A statement of several new rows that wrote another number of them.
+    FilasNoSabidas,
+    Cuenta = FilasNoSabidas
 };
 }
 

@@ -284,7 +284,8 @@ TEST_F(Paquete, TablaDeTextos)
     EXPECT_EQ(TextoPaquete(TextoPaq::Carpeta), QStringLiteral("carpeta"));
     EXPECT_TRUE(TextoPaquete(TextoPaq::ErroresImportacion).startsWith(QStringLiteral("Se han producido errores al importar")));
     EXPECT_EQ(TextoPaquete(TextoPaq::PasoCopia), QStringLiteral("la creación de la copia de seguridad"));
-    EXPECT_EQ(TextoPaquete(TextoPaq::Cuenta), QStringLiteral("Plugin de Velmora"));
+    EXPECT_EQ(TextoPaquete(TextoPaq::TipoPlugin), QStringLiteral("Plugin de Velmora"));
+    EXPECT_TRUE(TextoPaquete(TextoPaq::Cuenta).startsWith(QStringLiteral("La base de datos ha escrito %2 de")));
     EXPECT_TRUE(TextoPaquete(TextoPaq::Cuenta + 1).isEmpty());
     // A program title with a "%" is put in whole.
     entorno.tituloPrograma = QStringLiteral("Tutor %2");

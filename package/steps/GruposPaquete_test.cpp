@@ -255,7 +255,9 @@ TEST_P(GruposPaquete, LasFilasSonLasDeUnaEnUna)
 // A bank whose sequence stands near the end of a Long: the rows whose Index
 // no Long holds end as a row written alone ends (its Index refused by the
 // conversion, the row told lost with its line), never written twice by a
-// group run again.
+// group run again, and are not left in the bank: the same import's tests
+// and a later import read the bank's questions as before, and the later
+// one still replaces a question the bank holds.
 TEST_P(GruposPaquete, IndicesAlFinalDelLong)
 {
     if (GetParam() != Motor::Archivo)
@@ -264,25 +266,39 @@ TEST_P(GruposPaquete, IndicesAlFinalDelLong)
     struct Caso {
         const char* nombre;
         int filas;
-        int caben;   // rows whose Index a Long still holds
+        int caben; // rows whose Index a Long still holds
+        bool disparador; // a trigger on the table: each row written alone
     };
     const Caso casos[] = {
-        {"en medio del primer grupo", kG + 2, 3},
-        {"al acabar un grupo", kG + 2, kG},
-        {"en el grupo del cierre", kG + 2, kG + 1},
-        {"ninguna cabe", kG + 2, 0},
+        {"en medio del primer grupo", kG + 2, 3, false},
+        {"al acabar un grupo", kG + 2, kG, false},
+        {"en el grupo del cierre", kG + 2, kG + 1, false},
+        {"ninguna cabe", kG + 2, 0, false},
+        {"fila a fila", kG + 2, 3, true},
     };
+    cMotor& m = *base->bd.GetConnection();
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        base->bd.Execute(u"delete from Preguntas where Creador = 3;"_s);
+        base->bd.Execute(u"delete from Preguntas where Creador in (3, 4);"_s);
+        base->bd.Execute(u"delete from Tests where Creador = 3;"_s);
+        m.Ejecuta(u"drop trigger if exists velmora_nada"_s);
+        if (caso.disparador)
+            m.Ejecuta(u"create trigger velmora_nada after insert on Preguntas when new.Cod < 0 begin select 1; end"_s);
+        // A question of the bank, which a later package replaces, the last it numbered.
         const qint64 secuencia = qint64(kMax) - caso.caben;
-        cMotor& m = *base->bd.GetConnection();
         m.Ejecuta(u"delete from sqlite_sequence where name = 'Preguntas'"_s);
-        m.Ejecuta(u"insert into sqlite_sequence (name, seq) values ('Preguntas', %1)"_s.arg(secuencia));
+        m.Ejecuta(u"insert into sqlite_sequence (name, seq) values ('Preguntas', %1)"_s.arg(secuencia - 1));
+        base->bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg) values (4, 1, 0, 'del banco');"_s);
         const QString carpeta = PaqueteVacio();
         Llena(carpeta, [&](cDatabase& bd) {
             for (int cod = 1; cod <= caso.filas; ++cod)
                 Pregunta(bd, cod, u"p%1"_s.arg(cod));
+            // A test of the first and the last question.
+            bd.Execute(u"insert into Tests (Creador, Cod, Categ, Titulo) values (3, 1, 0, 't');"_s);
+            for (int n : {1, 2})
+                bd.Execute(u"insert into PregTest (TestCreador, TestCod, NumPreg, PregCreador, PregCod) "
+                           u"values (3, 1, %1, 3, %2);"_s.arg(n)
+                               .arg(n == 1 ? 1 : caso.filas));
         });
         cPackage p(entorno, &oyente);
         Importa(carpeta, p);
@@ -293,11 +309,31 @@ TEST_P(GruposPaquete, IndicesAlFinalDelLong)
         const CuentaImportacion c = p.ResumenImportacion[TipoElem::Pregunta];
         EXPECT_EQ(c.añadidos, caso.caben);
         EXPECT_EQ(c.omitidos, caso.filas - caso.caben);
-        // Each package row reached the bank once, numbered in package order.
-        EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), caso.filas);
+        EXPECT_EQ(p.ResumenImportacion[TipoElem::Test].añadidos, 1);
+        // The rows that fit are there, numbered in package order; none told lost is.
+        EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), caso.caben);
         EXPECT_EQ(Texto(u"select count(*) from Preguntas where Creador = 3 and Index = %1 + Cod;"_s.arg(secuencia)),
-                  QString::number(caso.filas));
+                  QString::number(caso.caben));
+        EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Index > %1;"_s.arg(kMax)), 0);
+
+        // A later import: a question the bank holds is replaced, a new one is lost alone.
+        const QString otra = PaqueteVacio();
+        Llena(otra, [&](cDatabase& bd) {
+            bd.Execute(
+                u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) values (4, 1, 0, 1, 'otra', 0);"_s);
+            bd.Execute(
+                u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) values (4, 2, 0, 1, 'nueva', 0);"_s);
+        });
+        cPackage q(entorno, &oyente);
+        oyente.respuestas = {true};
+        Importa(otra, q);
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+        EXPECT_TRUE(lineas[0].contains(u"Desbordamiento"_s)) << lineas[0].toStdString();
+        EXPECT_EQ(q.ResumenImportacion[TipoElem::Pregunta].reemplazados, 1);
+        EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 4 and Cod = 1;"_s), u"otra"_s);
+        EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 4;"_s), 1);
     }
+    m.Ejecuta(u"drop trigger if exists velmora_nada"_s);
 }
 } // namespace
 
