@@ -464,6 +464,32 @@ TEST_P(PaqueteAlumno, SinNIFPorNombreEntreLosQueNoTienen)
     }
 }
 
+// A name without an identity number that holds what either engine reads
+// as a pattern ("[...]", "\\", "%", "_", "*", "#") still finds the student of
+// exactly that name: importing the package again adds no copy of him.
+TEST_P(PaqueteAlumno, SinNIFConComodinesEnElNombre)
+{
+    const char* const nombres[] = {"Ana [B]", "Ana [!a-z]", "[Ana]", "Ana\\Pérez", "Ana\\%", "Ana_%", "Ana*#"};
+    for (const char* n : nombres) {
+        const QString nombre = QString::fromUtf8(n);
+        SCOPED_TRACE(n);
+        Ej(*a, u"update Alumnos set NIF = '', Nombre = %1 where Index = %2;"_s.arg(a->bd.Cita(nombre)).arg(kAlumnoA));
+        Usa(*a);
+        const QString paquete = Exporta(2.4);
+        Ej(*b, u"delete from TestAlum;"_s);
+        Ej(*b, u"delete from Alumnos;"_s);
+        Ej(*b, u"insert into Alumnos (Index, Nombre, NIF, Dir) values (8, %1, '', 'suya');"_s.arg(b->bd.Cita(nombre)));
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(vez);
+            const Importacion r = Importa(paquete);
+            EXPECT_TRUE(r.errores.isEmpty()) << r.errores.join(u'\n').toStdString();
+            EXPECT_EQ(r.alumno, 8);
+            EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), 1);
+            EXPECT_EQ(CampoTexto(u"Alumnos"_s, u"Nombre"_s, 8), nombre);
+        }
+    }
+}
+
 TEST_P(PaqueteAlumno, UnaClaveQueNoCabeEsUnaLineaSinLaClave)
 {
     Ej(*b, u"insert into Alumnos (Index, Nombre, NIF, Clave) values (8, 'Ana', '1234''78Z', 4321);"_s);
