@@ -714,7 +714,7 @@ TEST_P(Exportar, UnPaqueteDañadoSeNombraYNoCulpaALaBaseDelProfesor)
         if (c.dañado)
             EXPECT_EQ(lista->opciones.first(), QStringLiteral("Error 3049 (El paquete «") + paquete
                                                    + QStringLiteral("» está dañado: su base de datos no se puede "
-                                                                    "leer.) durante Importar"));
+                                                                    "leer.) durante la lectura del paquete"));
         for (const QString& t : QStringList{mensaje->mensaje} + lista->opciones) {
             EXPECT_FALSE(t.contains(QStringLiteral("Reparar Velmora Tutor"))) << t.toStdString();
             EXPECT_FALSE(t.contains(QStringLiteral("Vadadidi"))) << t.toStdString();

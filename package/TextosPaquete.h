@@ -76,7 +76,15 @@ enum : int {
     FilaDescartada,
     // A statement of several new rows that wrote another number of them.
     FilasNoSabidas,
-    Cuenta = FilasNoSabidas
+    // The steps, as an error line names them after "durante" (NombrePaso).
+    PasoLeer,
+    PasoExtraer,
+    PasoComprimir,
+    PasoDependencias,
+    PasoExportar,
+    PasoImportar,
+    ObjetosPasos,
+    Cuenta = ObjetosPasos
 };
 }
 
@@ -84,6 +92,11 @@ enum : int {
 QString TextoPaquete(int n);
 // Puts the built-in texts back and, with a localiser, the locale's over them.
 void LocalizeConstantsPaquete(const cLocalize* loc);
+
+// The running operation (cPackage::Operacion) as an error line names it: a
+// step in words, not by the routine's name; of a backup's package, reading
+// it is its restore. A name of no step is given back as it is.
+QString NombrePaso(const QString& operacion, bool copia);
 
 // A closing message with the import's notices under it, after a blank line.
 QString ConAvisosPaquete(const QString& texto, const cLista& avisos);

@@ -67,7 +67,7 @@ void cPackage::AnotaError(const QString& texto)
 {
     QString linea = texto;
     if (!Operacion.isEmpty())
-        linea += QStringLiteral(" durante ") + Operacion;
+        linea += QStringLiteral(" durante ") + NombrePaso(Operacion, tipoPaquete_ == TipoPaq::Copia);
     if (!ElementoActual.isEmpty())
         linea += QStringLiteral(" en '") + ElementoActual + u'\'';
     Errores.AddItem(linea, 0);

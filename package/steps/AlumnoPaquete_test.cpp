@@ -365,7 +365,7 @@ TEST_P(PaqueteAlumno, SinNombreSegunElModo)
     // No student chosen either: the history is left out with one line.
     r = Importa(paquete, true, 0);
     ASSERT_EQ(r.errores.size(), 1);
-    EXPECT_TRUE(r.errores[0].endsWith(u" durante ImportarHistorial"_s));
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante la importación del historial del alumno"_s));
     EXPECT_EQ(CuentaRegistros(u"select * from TestAlum;"_s), 1);
 }
 
@@ -630,7 +630,7 @@ TEST_P(PaqueteAlumno, SinFormulasElResultadoSeQueda)
     Ej(*b, u"update Tests set FormNota = null where Index = 111;"_s);
     const Importacion r = Importa(Exporta(2.1));
     ASSERT_EQ(r.errores.size(), 1) << r.errores.join(u'\n').toStdString();
-    EXPECT_TRUE(r.errores[0].endsWith(u" durante ImportarHistorial"_s));
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante la importación del historial del alumno"_s));
     EXPECT_EQ(Historial(r.alumno).size(), 1u);
     EXPECT_EQ(CuentaRegistros(u"select * from Respuestas;"_s), 1);
 }
@@ -690,8 +690,8 @@ TEST_P(PaqueteAlumno, FilasHostilesUnaLineaCadaUna)
     }
     const Importacion r = Importa(carpeta);
     ASSERT_EQ(r.errores.size(), 2) << r.errores.join(u'\n').toStdString();
-    EXPECT_TRUE(r.errores[0].endsWith(u" durante ImportarTestsRepaso"_s));
-    EXPECT_TRUE(r.errores[1].endsWith(u" durante ImportarHistorial"_s));
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante la importación de los tests de repaso"_s));
+    EXPECT_TRUE(r.errores[1].endsWith(u" durante la importación del historial del alumno"_s));
     EXPECT_EQ(IndicePorCodigo(u"Tests"_s, 7, 71), 0);
     EXPECT_NE(IndicePorCodigo(u"Tests"_s, 7, 72), 0);
     EXPECT_EQ(Historial(r.alumno), (std::map<int, std::pair<int, int>>{{2, {2, 202}}}));
@@ -734,7 +734,7 @@ TEST_P(PaqueteAlumno, CadaResultadoEnteroOAusente)
     if (dentro)
         BD().CommitTrans();
     ASSERT_EQ(r.errores.size(), 1) << r.errores.join(u'\n').toStdString();
-    EXPECT_TRUE(r.errores[0].endsWith(u" durante ImportarHistorial"_s));
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante la importación del historial del alumno"_s));
     EXPECT_EQ(Historial(r.alumno), (std::map<int, std::pair<int, int>>{{1, {2, 201}}}));
     EXPECT_EQ(CuentaRegistros(u"select * from Respuestas;"_s), 1);
 }
@@ -888,7 +888,7 @@ TEST_P(PaqueteAlumno, UnPaqueteDañadoNoAvisaDeUnAlumnoNuevo)
     const int alumnos = CuentaRegistros(u"select * from Alumnos;"_s);
     const Importacion r = Importa(carpeta);
     ASSERT_EQ(r.errores.size(), 1) << r.errores.join(u'\n').toStdString();
-    EXPECT_TRUE(r.errores[0].endsWith(u" durante Importar"_s)) << r.errores[0].toStdString();
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante la lectura del paquete"_s)) << r.errores[0].toStdString();
     EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'\n').toStdString();
     EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), alumnos);
 }

@@ -233,7 +233,7 @@ TEST_P(CarpetasLibros, LaCarpetaCeroNoRehaceSuLista)
     const QString paquete = Exporta([](cPackage& p) { p.Añadir(5, TipoElem::Carpeta); });
     const QStringList lineas = Importa(paquete, {true});
     ASSERT_EQ(lineas.size(), 1);
-    EXPECT_TRUE(lineas[0].endsWith(u" durante ImportarCarpetas"_s)) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].endsWith(u" durante la importación de las carpetas"_s)) << lineas[0].toStdString();
     Usa(*b);
     EXPECT_EQ(Columna(u"select Test from TestCarpeta where Carpeta = 0;"_s), QStringList{u"555"_s});
     EXPECT_EQ(CampoTexto(u"Carpetas"_s, u"Nombre"_s, 0), u"cero"_s);
@@ -554,7 +554,8 @@ TEST_P(CarpetasLibros, ArchivosDeLibrosIdaYVuelta)
     tmp.Escribe(u"b/OtrosLibros/Historia/Tema1/p.htm"_s, "local");
     QStringList lineas = Importa(paquete, {false, false, false, false});
     ASSERT_EQ(lineas.size(), 1);
-    EXPECT_TRUE(lineas[0].endsWith(u" durante ImportarArchivosLibros en 'p.htm'"_s)) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].endsWith(u" durante la importación de los archivos de los libros en 'p.htm'"_s))
+        << lineas[0].toStdString();
     EXPECT_EQ(tmp.Lee(u"b/OtrosLibros/Historia/Tema1/p.htm"_s), QByteArray("local"));
     EXPECT_EQ(Importa(paquete, {false, false, false, true}), QStringList());
     EXPECT_EQ(tmp.Lee(u"b/OtrosLibros/Historia/Tema1/p.htm"_s), QByteArray("<p>uno</p>"));
@@ -727,7 +728,7 @@ TEST_P(CarpetasLibros, ArchivosConNombresHostiles)
     const QStringList lineas = Importa(carpeta);
     ASSERT_EQ(lineas.size(), 6) << lineas.join(u'\n').toStdString();
     for (const QString& l : lineas)
-        EXPECT_TRUE(l.contains(u"durante ImportarArchivosLibros en '"_s)) << l.toStdString();
+        EXPECT_TRUE(l.contains(u"durante la importación de los archivos de los libros en '"_s)) << l.toStdString();
     EXPECT_TRUE(lineas[0].contains(u"no admitido"_s));
     EXPECT_TRUE(lineas[5].contains(u"no admitido"_s));
     EXPECT_EQ(tmp.Lee(u"libros/bien/a.htm"_s), QByteArray("a"));

@@ -181,7 +181,8 @@ TEST_P(GruposPaquete, CadaFilaAcabaComoSola)
 
         ASSERT_EQ(lineas.size(), esperadas.size()) << lineas.join(u'\n').toStdString();
         for (qsizetype i = 0; i < lineas.size(); ++i)
-            EXPECT_TRUE(lineas[i].contains(esperadas[i]) && lineas[i].endsWith(u" durante ImportarPreguntas"_s))
+            EXPECT_TRUE(lineas[i].contains(esperadas[i])
+                        && lineas[i].endsWith(u" durante la importación de las preguntas"_s))
                 << i << ": " << lineas[i].toStdString();
         EXPECT_EQ(oyente.eventos.count(u"Reemplazo"_s), preguntas);
         const CuentaImportacion c = p.ResumenImportacion[TipoElem::Pregunta];
@@ -305,7 +306,8 @@ TEST_P(GruposPaquete, IndicesAlFinalDelLong)
 
         ASSERT_EQ(lineas.size(), caso.filas - caso.caben) << lineas.join(u'\n').toStdString();
         for (const QString& l : lineas)
-            EXPECT_TRUE(l.contains(u"Desbordamiento"_s) && l.endsWith(u" durante ImportarPreguntas"_s)) << l.toStdString();
+            EXPECT_TRUE(l.contains(u"Desbordamiento"_s) && l.endsWith(u" durante la importación de las preguntas"_s))
+                << l.toStdString();
         const CuentaImportacion c = p.ResumenImportacion[TipoElem::Pregunta];
         EXPECT_EQ(c.añadidos, caso.caben);
         EXPECT_EQ(c.omitidos, caso.filas - caso.caben);

@@ -44,7 +44,7 @@ TEST_P(LotesPaquete, UnaFilaMalaEnMedioDeUnLote)
     Importa(carpeta, p);
 
     ASSERT_EQ(lineas.size(), 2) << lineas.join(u'\n').toStdString();
-    EXPECT_TRUE(lineas[0].contains(u"Creador"_s) && lineas[0].endsWith(u" durante ImportarPreguntas"_s))
+    EXPECT_TRUE(lineas[0].contains(u"Creador"_s) && lineas[0].endsWith(u" durante la importación de las preguntas"_s))
         << lineas[0].toStdString();
     EXPECT_TRUE(lineas[1].contains(u"Nivel"_s) && lineas[1].contains(u"99999"_s)) << lineas[1].toStdString();
     EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), kFilasPrueba - 2);
@@ -93,7 +93,7 @@ TEST_P(LotesPaquete, UnaFilaRechazadaPorLaBaseEnMedioDeUnLote)
     base->bd.GetConnection()->Ejecuta(u"drop trigger velmora_no"_s);
 
     ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
-    EXPECT_TRUE(lineas[0].endsWith(u" durante ImportarPreguntas"_s)) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].endsWith(u" durante la importación de las preguntas"_s)) << lineas[0].toStdString();
     EXPECT_EQ(oyente.eventos.count(u"Reemplazo"_s), 1);
     EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), kFilasPrueba - 1);
     EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3 and Cod = 300;"_s), 0);
@@ -230,7 +230,7 @@ TEST_P(LotesPaquete, UnTestMaloEnMedioDeUnLote)
     cPackage p(entorno, &oyente);
     Importa(carpeta, p);
     ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
-    EXPECT_TRUE(lineas[0].contains(u"NumPreg"_s) && lineas[0].endsWith(u" durante ImportarTests"_s))
+    EXPECT_TRUE(lineas[0].contains(u"NumPreg"_s) && lineas[0].endsWith(u" durante la importación de los tests"_s))
         << lineas[0].toStdString();
     EXPECT_EQ(CuentaRegistros(u"select * from Tests where Creador = 3;"_s), 4);
     EXPECT_EQ(CuentaRegistros(u"select * from Tests where Creador = 3 and Cod = 3;"_s), 0);
@@ -361,7 +361,7 @@ TEST_P(LotesPaquete, TransaccionPerdidaTrasDosLotes)
         EXPECT_EQ(limitado, caso.modo != Modo::Disparador);
         ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
         EXPECT_TRUE(lineas[0].contains(QString::fromUtf8(caso.linea))
-                    && lineas[0].endsWith(u" durante ImportarPreguntas"_s))
+                    && lineas[0].endsWith(u" durante la importación de las preguntas"_s))
             << lineas[0].toStdString();
         EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 0);
         const CuentaImportacion c = p.ResumenImportacion.value(TipoElem::Pregunta);
