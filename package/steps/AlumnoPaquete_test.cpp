@@ -15,9 +15,11 @@
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
 #include "tests/GenerarTests.h"
+#include "testsupport/LimiteArchivos.h"
 
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -335,6 +337,41 @@ TEST_P(PaqueteAlumno, UnAlumnoConocidoYUnoNuevo)
     EXPECT_EQ(CampoTexto(u"Alumnos"_s, u"Dir"_s, r.alumno), QString());
     EXPECT_TRUE(CampoLong(u"Alumnos"_s, u"Alumno"_s, r.alumno) != 0);
     EXPECT_EQ(CampoLong(u"Grupos"_s, u"NPTstRep"_s, 4), 0) << "the group is not touched";
+}
+
+// The disk fills when the student's step is committed: the student it
+// added is not in the bank, nothing says he was added, no later step runs,
+// and one line tells why. With room, the same package adds him.
+TEST_P(PaqueteAlumno, UnAlumnoQueNoLlegaAlDiscoNoSeAvisa)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "a file-size limit reaches the embedded file only";
+    Usa(*a);
+    Resultado(kAlumnoA, 11, 1, 2, 100);
+    const QString carpeta = Exporta(2.4, false);
+    b->bd.GetConnection()->Ejecuta(u"pragma wal_checkpoint(truncate);"_s);
+    std::optional<LimiteTamañoArchivos> lleno;
+    // The package is read where it lies: the bank's log alone is written.
+    oyente.alMostrar = [&] {
+        if (!lleno)
+            lleno.emplace(QFileInfo(b->ruta + u"-wal"_s).size() + 4096);
+    };
+    Importacion r = Importa(carpeta);
+    const bool limitado = lleno.has_value();
+    lleno.reset();
+    oyente.alMostrar = nullptr;
+    EXPECT_TRUE(limitado);
+    ASSERT_EQ(r.errores.size(), 1) << r.errores.join(u'\n').toStdString();
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante la importación del alumno"_s)) << r.errores[0].toStdString();
+    EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), 0);
+    EXPECT_EQ(CuentaRegistros(u"select * from TestAlum;"_s), 0);
+
+    r = Importa(carpeta);
+    EXPECT_TRUE(r.errores.isEmpty()) << r.errores.join(u'\n').toStdString();
+    EXPECT_EQ(r.avisos, QStringList{u"Se ha añadido el alumno «Ana O'Neil», que no estaba en la base de datos."_s});
+    EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), 1);
+    EXPECT_EQ(Historial(r.alumno).size(), 1u);
 }
 
 TEST_P(PaqueteAlumno, SinNombreSegunElModo)
