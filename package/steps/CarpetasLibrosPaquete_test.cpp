@@ -632,6 +632,24 @@ TEST_P(CarpetasLibros, PaginaDeFueraDeLaCarpetaSeAbreEnLaOtra)
     EXPECT_EQ(url(91), fuera);
     EXPECT_TRUE(otra.isEmpty()) << otra.join(u'\n').toStdString();
     EXPECT_EQ(avisos.size(), 1) << avisos.join(u'\n').toStdString();
+
+    // A page the bank refuses to point elsewhere keeps its address, with a
+    // line, and no notice says it was pointed at the file.
+    QDir(tmp.Ruta(u"a/casa"_s)).removeRecursively();
+    Ej(*b, u"delete from Paginas;"_s);
+    b->bd.GetConnection()->Ejecuta(
+        GetParam() == Motor::Servidor
+            ? u"create trigger velmora_no before update on Paginas for each row begin if new.Cod = 91 then "
+              u"signal sqlstate '45000' set message_text = 'no'; end if; end"_s
+            : u"create trigger velmora_no before update on Paginas when new.Cod = 91 begin select raise(abort, 'no'); end"_s);
+    const QStringList rechazada = Importa(paquete);
+    b->bd.GetConnection()->Ejecuta(u"drop trigger velmora_no"_s);
+    Usa(*b);
+    EXPECT_EQ(url(91), fuera);
+    ASSERT_EQ(rechazada.size(), 1) << rechazada.join(u'\n').toStdString();
+    EXPECT_TRUE(rechazada[0].contains(u"no"_s)) << rechazada[0].toStdString();
+    ASSERT_EQ(avisos.size(), 1) << avisos.join(u'\n').toStdString();
+    EXPECT_TRUE(avisos[0].startsWith(u"La página Historia 1-2 mostraba file://"_s)) << avisos[0].toStdString();
 }
 
 // Every page of a chapter opens on the other computer, also those whose
