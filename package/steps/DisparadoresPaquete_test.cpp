@@ -231,6 +231,40 @@ TEST_P(DisparadoresPaquete, CadaCasoAcabaComoFilaAFila)
             EXPECT_TRUE(lineas[i].contains(esperado.lineas[i])) << lineas[i].toStdString();
     }
 }
+// The same skip in a step that writes through a recordset: the text the
+// bank skipped is lost alone with its line, and a later row of its pair is
+// a new text, not a replacement of the text the bank numbered last.
+TEST_P(DisparadoresPaquete, UnTextoDescartadoNoTomaLaClaveDeOtro)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot skip a row";
+    base->bd.Execute(u"insert into Textos (Creador, Cod, Categ, Desc, Texto) values (5, 1, 0, 'd', 'del profesor');"_s);
+    const std::int32_t profesor = IndicePorCodigo(u"Textos"_s, 5, 1);
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        for (const char* t : {"1|t1", "2|t2", "1|t1b"}) {
+            const QStringList partes = QString::fromLatin1(t).split(u'|');
+            bd.Execute(u"insert into Textos (Creador, Cod, Categ, Desc, Texto) values (3, %1, 0, 'd', '%2');"_s.arg(
+                partes[0], partes[1]));
+        }
+    });
+    M().Ejecuta(
+        u"create trigger velmora_no before insert on Textos when new.Texto = 't1' begin select raise(ignore); end"_s);
+    cPackage p(entorno, &oyente);
+    Importa(carpeta, p);
+    M().Ejecuta(u"drop trigger velmora_no"_s);
+
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(kNoAñadida)) << lineas[0].toStdString();
+    EXPECT_EQ(oyente.eventos.count(u"Reemplazo"_s), 0);
+    EXPECT_EQ(CampoTexto(u"Textos"_s, u"Texto"_s, profesor), u"del profesor"_s);
+    EXPECT_EQ(Texto(u"select Texto from Textos where Creador = 3 and Cod = 1;"_s), u"t1b"_s);
+    EXPECT_EQ(CuentaRegistros(u"select * from Textos where Creador = 3;"_s), 2);
+    const CuentaImportacion c = p.ResumenImportacion.value(TipoElem::Texto);
+    EXPECT_EQ(c.añadidos, 2);
+    EXPECT_EQ(c.reemplazados, 0);
+    EXPECT_EQ(c.omitidos, 1);
+}
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Motores, DisparadoresPaquete, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
