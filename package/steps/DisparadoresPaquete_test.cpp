@@ -265,6 +265,33 @@ TEST_P(DisparadoresPaquete, UnTextoDescartadoNoTomaLaClaveDeOtro)
     EXPECT_EQ(c.reemplazados, 0);
     EXPECT_EQ(c.omitidos, 1);
 }
+// A step that writes each item under a savepoint of its own (the
+// creators) when a trigger's ROLLBACK takes its transaction at the second:
+// the later creators are not written outside the step's transaction, and
+// the one line tells why; no commit that cannot happen adds another.
+TEST_P(DisparadoresPaquete, UnPasoPorElementoSinTransaccionNoSigue)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot take the transaction";
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        for (int c = 11; c <= 15; ++c)
+            bd.Execute(u"insert into Creadores (Index, Nombre) values (%1, 'c%1');"_s.arg(c));
+    });
+    M().Ejecuta(u"create trigger velmora_no before insert on Creadores when new.Nombre = 'c12' "
+                u"begin select raise(rollback, 'rechazado 12'); end"_s);
+    cPackage p(entorno, &oyente);
+    Importa(carpeta, p);
+    M().Ejecuta(u"drop trigger velmora_no"_s);
+
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(u"rechazado 12"_s)
+                && lineas[0].endsWith(u" durante la importación de los creadores"_s))
+        << lineas[0].toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index between 11 and 15;"_s), 0);
+    EXPECT_FALSE(p.ResumenImportacion.contains(TipoElem::Creador));
+    EXPECT_FALSE(M().EnTransaccion());
+}
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Motores, DisparadoresPaquete, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
