@@ -17,11 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kGrupoDisp = GrupoAñadidas::kFilasGrupo;
 
-struct FilaPaq {
-    int cod;
-    QString texto;
-};
-
 // How an import ended: the bank's rows, the counts, a piece of each line.
 struct Final {
     QStringList filas;
@@ -70,12 +65,12 @@ protected:
 
     // The package's rows written one at a time, each under a savepoint of
     // its own, inside one transaction that is then rolled back.
-    Final FilaAFila(const std::vector<FilaPaq>& orden)
+    Final FilaAFila(const std::vector<FilaOrden>& orden)
     {
         const QStringList antes = Volcado();
         Final f;
         base->bd.BeginTrans();
-        for (const FilaPaq& fila : orden) {
+        for (const FilaOrden& fila : orden) {
             M().Ejecuta(u"SAVEPOINT velmora_fila"_s);
             try {
                 const ResultadoMotor r = M().Consulta(
@@ -200,16 +195,10 @@ TEST_P(DisparadoresPaquete, CadaCasoAcabaComoFilaAFila)
         // The teacher's own question, the last the bank numbered.
         base->bd.Execute(
             u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg) values (5, 1, 0, 1, 'del profesor');"_s);
-        std::vector<FilaPaq> orden;
-        for (int cod = 1; cod <= caso.filas; ++cod) {
-            orden.push_back({cod, u"p%1"_s.arg(cod)});
-            for (const auto& [doble, tras] : caso.dobles)
-                if (tras == cod)
-                    orden.push_back({doble, u"p%1b"_s.arg(doble)});
-        }
+        const std::vector<FilaOrden> orden = OrdenConDobles(caso.filas, caso.dobles);
         const QString carpeta = PaqueteVacio();
         Llena(carpeta, [&](cDatabase& bd) {
-            for (const FilaPaq& f : orden)
+            for (const FilaOrden& f : orden)
                 Pregunta(bd, f.cod, f.texto);
         });
         for (const QString& t : disparadores)

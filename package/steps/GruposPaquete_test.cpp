@@ -66,12 +66,6 @@ protected:
     QStringList triggers;
 };
 
-// One package row: a question of creator 3.
-struct FilaGrupo {
-    int cod;
-    QString texto;
-};
-
 struct CasoGrupo {
     const char* nombre;
     int filas;                              // codes 1..filas, texts p<cod>
@@ -118,17 +112,11 @@ TEST_P(GruposPaquete, CadaFilaAcabaComoSola)
             if (GetParam() == Motor::Archivo)
                 base->bd.GetConnection()->Ejecuta(u"update sqlite_sequence set seq = seq + 100 where name = 'Preguntas'"_s);
         }
-        std::vector<FilaGrupo> orden;
-        for (int cod = 1; cod <= caso.filas; ++cod) {
-            orden.push_back({cod, u"p%1"_s.arg(cod)});
-            for (const auto& [doble, tras] : caso.dobles)
-                if (tras == cod)
-                    orden.push_back({doble, u"p%1b"_s.arg(doble)});
-        }
+        const std::vector<FilaOrden> orden = OrdenConDobles(caso.filas, caso.dobles);
         const QString carpeta = PaqueteVacio();
         Llena(carpeta, [&](cDatabase& bd) {
             bd.Execute(categorias);
-            for (const FilaGrupo& f : orden)
+            for (const FilaOrden& f : orden)
                 bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) "
                            u"values (3, %1, %2, %3, '%4', 0);"_s.arg(f.cod)
                                .arg(EnLista(caso.sinCategoria, f.cod) ? u"'x'"_s : u"80"_s)
@@ -145,7 +133,7 @@ TEST_P(GruposPaquete, CadaFilaAcabaComoSola)
         for (size_t i = 0; i < orden.size(); ++i) {
             if (caso.detenerEn && int(i) >= caso.detenerEn)
                 break;
-            const FilaGrupo& f = orden[i];
+            const FilaOrden& f = orden[i];
             const bool existe = indices.contains(f.cod);
             preguntas += existe;
             if (EnLista(caso.sinCategoria, f.cod))
