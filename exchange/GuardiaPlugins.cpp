@@ -2,11 +2,12 @@
 
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/CerrojoArchivo.h"
+#include "runtime/Procesos.h"
 #include "shell/Opciones.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QDeadlineTimer>
 #include <QMutex>
 #include <QTemporaryFile>
 
@@ -32,38 +33,6 @@ struct Linea {
     qint64 arranque = 0; // when the process started; 0 on lines without it
     bool operator==(const Linea&) const = default;
 };
-
-// When the process started, in clock ticks since boot (the 22nd field of its
-// stat); with the number it tells a process from a later one given the same
-// number. 0 when it cannot be read. A process that is gone or a zombie
-// (its program ended, its parent has not collected it) is not running.
-struct Proceso {
-    bool existe = false;
-    bool zombi = false;
-    bool detenido = false; // stopped by a signal or a debugger
-    qint64 arranque = 0;
-};
-
-Proceso LeeProceso(qint64 pid)
-{
-    Proceso p;
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return p;
-    const QByteArray stat = f.read(4096);
-    // The program name, in parentheses, may hold anything: fields follow the last ')'.
-    const qsizetype cierre = stat.lastIndexOf(')');
-    if (cierre < 0)
-        return p;
-    const QList<QByteArray> campos = stat.mid(cierre + 2).split(' ');
-    if (campos.size() < 20)
-        return p;
-    p.existe = true;
-    p.zombi = campos[0] == "Z" || campos[0] == "X" || campos[0] == "x";
-    p.detenido = campos[0] == "T" || campos[0] == "t";
-    p.arranque = campos[19].toLongLong();
-    return p;
-}
 
 std::vector<Linea> Lee(const QString& ruta)
 {
@@ -114,7 +83,7 @@ bool Vive(const Linea& l)
 {
     if (l.pid == EsteProceso())
         return false;
-    const Proceso p = LeeProceso(l.pid);
+    const DatosProceso p = LeeProceso(l.pid);
     if (!p.existe)
         return ::kill(pid_t(l.pid), 0) == 0 || errno == EPERM;
     if (p.zombi)
@@ -176,7 +145,7 @@ public:
                 if (titular.pid != 0 && ::fstat(fd_, &st) == 0) {
                     titular.dispositivo = quint64(st.st_dev);
                     titular.nodo = quint64(st.st_ino);
-                    if (YaEsperado(titular) && LeeProceso(titular.pid).detenido) {
+                    if (SeDejaDeEsperar(titular)) {
                         Suelta();
                         return;
                     }
