@@ -2,7 +2,6 @@
 
 #include "exchange/frmAsistenteExportar.h"
 #include "media/Medidas.h"
-#include "platform/EstiloMsg.h"
 #include "shell/OpcionesPrueba.h"
 #include "testsupport/ArchivoNoEscribible.h"
 
@@ -196,13 +195,7 @@ TEST_P(Asistente, UnCreadorQueNoSePuedeGuardarSeAvisa)
         f.Siguiente();
         EXPECT_EQ(f.PanelActual(), PanelExp::Libros);
         ASSERT_EQ(avisos->pedidas.size(), 1u);
-        EXPECT_EQ(avisos->pedidas[0].mensaje,
-                  QStringLiteral("Ha habido problemas guardando las preferencias. Puede que algunas de ellas se hayan "
-                                 "perdido.\n\nNo se pudieron guardar las opciones en «%1»: hay una carpeta con ese "
-                                 "nombre.")
-                      .arg(ajustes.Ruta()));
-        EXPECT_EQ(avisos->pedidas[0].titulo, QStringLiteral("Exportar"));
-        EXPECT_EQ(avisos->pedidas[0].estilo, EstiloMsg::Exclamacion);
+        ajustes.EsperaAvisoDeFallo(avisos->pedidas[0], QStringLiteral("Exportar"), no.Motivo());
     }
     EXPECT_EQ(ajustes.Disco(), antes);
     EXPECT_EQ(CampoTexto(QStringLiteral("Creadores"), QStringLiteral("Nombre"), 77), QStringLiteral("Centro"));

@@ -1,7 +1,6 @@
 #include "printing/enlace/RegistroPlantillas.h"
 
 #include "platform/Avisos.h"
-#include "platform/EstiloMsg.h"
 #include "printing/BasePlantillas.h"
 #include "printing/ComunPlantillas.h"
 #include "printing/frmEncabezados.h"
@@ -111,13 +110,7 @@ TEST_P(EncabezadosGuardados, UnGuardadoQueFallaSeAvisa)
         avisos->pedidas.clear();
         f.reject();
         ASSERT_EQ(avisos->pedidas.size(), 1u);
-        EXPECT_EQ(avisos->pedidas[0].mensaje,
-                  QStringLiteral("Ha habido problemas guardando las preferencias. Puede que algunas de ellas se hayan "
-                                 "perdido.\n\nNo se pudieron guardar las opciones en «%1»: hay una carpeta con ese "
-                                 "nombre.")
-                      .arg(ajustes.Ruta()));
-        EXPECT_EQ(avisos->pedidas[0].titulo, QStringLiteral("Encabezados y pies de página"));
-        EXPECT_EQ(avisos->pedidas[0].estilo, EstiloMsg::Exclamacion);
+        ajustes.EsperaAvisoDeFallo(avisos->pedidas[0], QStringLiteral("Encabezados y pies de página"), no.Motivo());
     }
     EXPECT_EQ(ajustes.Disco(), antes);
     EXPECT_EQ(Opciones().TestEnc1, (ParOpcion{0, 0}));
