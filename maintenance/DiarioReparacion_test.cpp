@@ -2,7 +2,8 @@
 // checkpoint leaves it: rows committed only to its log. The repair holds it
 // without writing it, so that the copy set aside is the file and its log as
 // they were and reads every row, and a repair that fails leaves both as they
-// were; one that succeeds leaves no old log beside the new file.
+// were, and no copy of them beside; one that succeeds leaves no old log
+// beside the new file.
 #include "maintenance/ArchivoBD.h"
 
 #include "data/BaseDanadaPrueba.h"
@@ -94,6 +95,19 @@ TEST(DiarioReparacion, LaBaseYSuDiarioQuedanComoEstabanYLaCopiaLosLleva)
 
         const ArchivoBD::Informe inf = ReparaCon(bd, caso.discoLleno ? tamaño : 0);
         ASSERT_EQ(inf.resultado, caso.resultado) << inf.motivo.toStdString();
+        if (caso.resultado == ArchivoBD::Resultado::Fallo) {
+            // Why, with the folder that is full; nothing left but the file
+            // and its log as they were (the killed program's index aside).
+            EXPECT_TRUE(inf.motivo.contains(QStringLiteral("No se puede escribir en la carpeta %1: el disco está lleno")
+                                                .arg(QDir::toNativeSeparators(dir.path()))))
+                << inf.motivo.toStdString();
+            EXPECT_TRUE(inf.copia.isEmpty());
+            EXPECT_TRUE(BytesDe(bd) == dañado);
+            EXPECT_TRUE(BytesDe(diario) == delDiario);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                      (QStringList{QStringLiteral("BD.mdb"), QStringLiteral("BD.mdb-shm"), QStringLiteral("BD.mdb-wal")}));
+            continue;
+        }
 
         // The copy is the file and its log, byte for byte, and reads the rows
         // only the log held (from a duplicate: opening it would write it).
@@ -110,25 +124,20 @@ TEST(DiarioReparacion, LaBaseYSuDiarioQuedanComoEstabanYLaCopiaLosLleva)
         QStringList archivos = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         archivos.removeAll(QStringLiteral("BD.mdb-shm")); // the killed program's, as it was
         const QString copia = QFileInfo(inf.copia).fileName();
-        if (caso.resultado == ArchivoBD::Resultado::Fallo) {
-            EXPECT_TRUE(BytesDe(bd) == dañado);
-            EXPECT_TRUE(BytesDe(diario) == delDiario);
-            EXPECT_EQ(archivos, (QStringList{QStringLiteral("BD.mdb"), QStringLiteral("BD.mdb-wal"), copia,
-                                             copia + QStringLiteral("-wal")}));
-        } else {
-            // No old log is left to be applied to the new file.
-            EXPECT_EQ(archivos, (QStringList{QStringLiteral("BD.mdb"), copia, copia + QStringLiteral("-wal")}));
-            EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
-            EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
-        }
+        // No old log is left to be applied to the new file.
+        EXPECT_EQ(archivos, (QStringList{QStringLiteral("BD.mdb"), copia, copia + QStringLiteral("-wal")}));
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
     }
 }
 // A sound file whose log holds rows with a text no program writes, on pages
 // past the end of the file. The page reader reads the file, not its log:
-// with the log folded in, the rows are told; where it cannot be (the disk
-// is full) the file's own pages are stale, and the check ends as a failure
-// that says why rather than telling part of the rows. Every row stays,
-// and the file and its log are left byte for byte as they were.
+// with the log folded into a copy, the rows are told, and the file stays in
+// write-ahead mode with its log (its indexes built anew are all that is
+// added to it); where the log cannot be folded (the disk is full) the
+// file's own pages are stale, and the check ends as a failure that says why
+// rather than telling part of the rows. Every row stays, and the file and
+// its log are left byte for byte as they were.
 TEST(DiarioReparacion, LasFilasDudosasDelDiarioNoSeCuentanSinVolcarlo)
 {
     const CasoDisco casos[] = {
@@ -150,8 +159,11 @@ TEST(DiarioReparacion, LasFilasDudosasDelDiarioNoSeCuentanSinVolcarlo)
         ASSERT_EQ(inf.resultado, caso.resultado) << inf.motivo.toStdString();
         if (caso.resultado == ArchivoBD::Resultado::Fallo) {
             // Left as they were, byte for byte: not the file part folded.
-            EXPECT_EQ(inf.motivo, QStringLiteral("No hay sitio en el disco para pasar a la base de datos lo que "
-                                                 "guarda su diario."));
+            EXPECT_TRUE(inf.motivo.startsWith(
+                QStringLiteral("No hay sitio en el disco para pasar a la base de datos lo que guarda su diario. No se "
+                               "puede escribir en la carpeta %1: el disco está lleno")
+                    .arg(QDir::toNativeSeparators(dir.path()))))
+                << inf.motivo.toStdString();
             EXPECT_TRUE(BytesDe(bd) == archivo);
             EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")) == diario);
         }
@@ -159,7 +171,10 @@ TEST(DiarioReparacion, LasFilasDudosasDelDiarioNoSeCuentanSinVolcarlo)
             ASSERT_EQ(inf.dudosas.size(), 1);
             EXPECT_EQ(inf.dudosas[0].tabla, QStringLiteral("Preguntas"));
             EXPECT_GE(inf.dudosas[0].filas, kEnElDiario);
-            EXPECT_FALSE(QFileInfo::exists(bd + QStringLiteral("-wal")));
+            EXPECT_TRUE(BytesDe(bd) == archivo);
+            EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")).startsWith(diario));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                      (QStringList{QStringLiteral("BD.mdb"), QStringLiteral("BD.mdb-shm"), QStringLiteral("BD.mdb-wal")}));
         } else {
             EXPECT_FALSE(inf.motivo.isEmpty());
             EXPECT_TRUE(inf.copia.isEmpty());

@@ -196,6 +196,33 @@ inline Balance Compara(const Contenido& antes, const Contenido& legibles, const 
     return b;
 }
 
+// Runs sql in write-ahead mode and leaves what it wrote in the log, as a
+// program killed before its checkpoint leaves it.
+inline void DejaEnElDiario(const QString& ruta, const QByteArray& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(ruta).constData(), &db), SQLITE_OK);
+    RegistraFuncionesAccess(db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const QByteArray todo = "pragma journal_mode=wal; pragma wal_autocheckpoint=0; " + sql;
+    ASSERT_EQ(sqlite3_exec(db, todo.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Rows changed and added the way a teacher's day does, left in the log.
+inline void CambiosEnElDiario(const QString& ruta)
+{
+    DejaEnElDiario(ruta, "begin;"
+                         "update Preguntas set Preg = Preg || ' (revisada)' where \"Index\" % 7 = 0;"
+                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+                         "insert into Preguntas (Cod, Creador, Preg, Resp1, Resp2, NumResp, Correcta, Categ1) "
+                         "select 50000 + i, 77, 'Solo en el diario ' || i || ' ' || hex(randomblob(120)), 'Sí', "
+                         "'No', 2, 1, 'Álgebra' from n;"
+                         "delete from Respuestas where \"Index\" % 11 = 0;"
+                         "commit;");
+}
+
 // The real database at the programs' schema with a few thousand rows in the
 // tables that share a shape, then some of them deleted the way a file from
 // a system without secure deletion keeps them: whole pages of deleted rows
