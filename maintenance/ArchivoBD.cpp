@@ -1433,11 +1433,17 @@ QStringList Registro(const Informe& inf)
                                             "asignar con certeza: se guardaron aparte, en la tabla «%3» de la base de "
                                             "datos reparada.").arg(a.filas).arg(tablas, inf.tablaApartadas));
     }
+    // On a sound file nothing was recovered: what was found, left as it is.
+    const bool sana = inf.resultado == Resultado::Correcto;
     for (const Dudosas& d : inf.dudosas)
-        l << (d.filas == 1 ? QStringLiteral("Tabla %1: 1 fila se recuperó de una página dañada; puede que alguno de sus "
-                                            "datos haya cambiado. Revísela.").arg(d.tabla)
-                           : QStringLiteral("Tabla %1: %2 filas se recuperaron de páginas dañadas; puede que alguno de "
-                                            "sus datos haya cambiado. Revíselas.").arg(d.tabla).arg(d.filas));
+        l << (sana ? (d.filas == 1 ? QStringLiteral("Tabla %1: 1 fila guarda un texto que no es válido; no se ha "
+                                                    "cambiado. Revísela.").arg(d.tabla)
+                                   : QStringLiteral("Tabla %1: %2 filas guardan textos que no son válidos; no se han "
+                                                    "cambiado. Revíselas.").arg(d.tabla).arg(d.filas))
+              : d.filas == 1 ? QStringLiteral("Tabla %1: 1 fila se recuperó de una página dañada; puede que alguno de "
+                                              "sus datos haya cambiado. Revísela.").arg(d.tabla)
+                             : QStringLiteral("Tabla %1: %2 filas se recuperaron de páginas dañadas; puede que alguno "
+                                              "de sus datos haya cambiado. Revíselas.").arg(d.tabla).arg(d.filas));
     if (inf.filasBorradas > 0)
         l << (inf.filasBorradas == 1
                   ? QStringLiteral("1 fila borrada antes de la reparación, hallada en páginas sueltas, no se restauró.")
@@ -1541,6 +1547,9 @@ struct CopiaDeTrabajo {
         ::close(fd);
         if (!EscribeCopia(bd + QStringLiteral("-wal"), diario, motivo))
             return false;
+        // The room taken first also brings a file cut short up to the size
+        // its log gives it, the pages it lacks zeros that read as lost: the
+        // engine refuses to fold a log into a file much shorter than that.
         return AbreExclusiva(conexion, ruta, motivo, true) == Resultado::Correcto
                && SitioParaElDiario(conexion, motivo) && DejaElDiario(conexion, motivo);
     }
@@ -1576,12 +1585,18 @@ static bool DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& in
         }
         leida = trabajo.ruta;
     }
+    // The reader tells the rows of a page that shows such a text; told here
+    // are the rows that hold one, the others of the page being sound.
+    std::vector<long long> propias(size_t(arboles.tablas.size()), 0);
     const PaginasBD::Informe paginas =
-        PaginasBD::Lee(leida, arboles.tablas, arboles.indices, [](int, const PaginasBD::Fila&) {});
+        PaginasBD::Lee(leida, arboles.tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
+            if (t >= 0 && !PaginasBD::TextosSanos(f.valores))
+                ++propias[size_t(t)];
+        });
     for (qsizetype t = 0; paginas.legible && t < arboles.tablas.size(); ++t)
-        if (paginas.dudosas[size_t(t)] > 0
-            && !arboles.tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            inf.dudosas.append({arboles.tablas[t].nombre, paginas.dudosas[size_t(t)]});
+        if (const long long n = std::min<long long>(paginas.dudosas[size_t(t)], propias[size_t(t)]);
+            n > 0 && !arboles.tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            inf.dudosas.append({arboles.tablas[t].nombre, n});
     return true;
 }
 

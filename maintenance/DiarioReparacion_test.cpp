@@ -7,6 +7,7 @@
 #include "maintenance/ArchivoBD.h"
 
 #include "data/BaseDanadaPrueba.h"
+#include "maintenance/ReparaFilasPrueba.h"
 #include "testsupport/LimiteArchivos.h"
 #include "testsupport/Prueba.h"
 
@@ -333,4 +334,46 @@ TEST(DiarioReparacion, UnaReparacionMatadaNoDejaRestos)
     }
 }
 
+} // namespace
+
+namespace {
+// A file in write-ahead mode cut short, at several lengths, its log whole:
+// repaired as a file cut short in the other mode is. Every row a statement
+// could read before (the log's included) is back in its table or kept
+// apart, none in a table it did not come from.
+TEST(DiarioReparacion, UnArchivoCortadoConSuDiarioSeRepara)
+{
+    using namespace ReparaFilasPrueba;
+    QTemporaryDir modelo;
+    const QString base = modelo.filePath(QStringLiteral("BD.mdb"));
+    EscribeBaseLlena(base);
+    CambiosEnElDiario(base);
+    const Contenido antes = LeeContenido(base);
+    const qint64 tamaño = QFileInfo(base).size();
+    ASSERT_GT(QFileInfo(base + QStringLiteral("-wal")).size(), 32);
+    for (const double parte : {0.35, 0.5, 0.66, 0.8, 0.97}) {
+        SCOPED_TRACE(parte);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        for (const char* resto : {"", "-wal"})
+            ASSERT_TRUE(QFile::copy(base + QLatin1String(resto), bd + QLatin1String(resto)));
+        // Not on a page boundary: part of a page stays.
+        ASSERT_TRUE(QFile::resize(bd, qint64(tamaño * parte) / 4096 * 4096 + 1000));
+        const Contenido legibles = ContenidoLegible(bd, antes);
+        qint64 cuantas = 0;
+        for (const Filas& f : legibles)
+            cuantas += f.size();
+        ASSERT_GT(cuantas, 0);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const Balance b = Compara(antes, legibles, LeeContenido(bd), Apartadas(bd));
+        EXPECT_EQ(b.perdidas.mid(0, 10).join(u' ').toStdString(), "")
+            << ArchivoBD::Registro(inf).join(u'\n').toStdString();
+        EXPECT_EQ(b.ajenas.mid(0, 10).join(u' ').toStdString(), "");
+        EXPECT_FALSE(QFileInfo::exists(bd + QStringLiteral("-wal")));
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        // What is missing is told.
+        EXPECT_TRUE(inf.ConPerdidas());
+    }
+}
 } // namespace
