@@ -4,6 +4,11 @@
 // that aliases the row number reads as NULL, as on the page), the rows the
 // engine could still read from the damaged file, and the rows kept apart.
 #include "data/BaseDanadaPrueba.h"
+#include "maintenance/ArchivoBD.h"
+#include "testsupport/DiscoLleno.h"
+
+#include <QDir>
+#include <QSettings>
 
 #include <QMap>
 #include <QSet>
@@ -261,4 +266,49 @@ inline void EscribeBaseLlena(const QString& ruta)
                     "delete from Videos where \"Index\" between 201 and 500;"
                     "commit;");
 }
+struct ResultadoEnDisco {
+    int resultado = -1;
+    QString motivo;
+    bool intacta = false;
+    QStringList archivos, registro;
+};
+
+// The repair of the files of origen (BD.mdb, its log and its index) on a disk of bytes
+// bytes mounted over disco; what it came to, and the repaired file copied to
+// reparada.
+inline ResultadoEnDisco ReparaEnDisco(const QString& origen, const QString& disco, qint64 bytes, const QString& informe,
+                        const QString& reparada)
+{
+    const int rc = DiscoLleno::EnDiscoDe(disco, bytes, [&] {
+        const QString bd = disco + QStringLiteral("/BD.mdb");
+        for (const char* resto : {"", "-wal", "-shm"})
+            if (QFileInfo::exists(origen + QLatin1String(resto))
+                && !QFile::copy(origen + QLatin1String(resto), bd + QLatin1String(resto)))
+                return 3;
+        const QByteArray archivo = BytesDe(bd), diario = BytesDe(bd + QStringLiteral("-wal"));
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        QSettings s(informe, QSettings::IniFormat);
+        s.setValue(QStringLiteral("resultado"), int(inf.resultado));
+        s.setValue(QStringLiteral("motivo"), inf.motivo);
+        s.setValue(QStringLiteral("intacta"), BytesDe(bd) == archivo && BytesDe(bd + QStringLiteral("-wal")) == diario);
+        s.setValue(QStringLiteral("archivos"), QDir(disco).entryList(QDir::Files | QDir::Hidden, QDir::Name));
+        s.setValue(QStringLiteral("registro"), ArchivoBD::Registro(inf));
+        s.sync();
+        if (inf.resultado == ArchivoBD::Resultado::Reparado && !QFile::copy(bd, reparada))
+            return 4;
+        return 0;
+    });
+    ResultadoEnDisco r;
+    if (rc == DiscoLleno::kSinDisco)
+        return r;
+    EXPECT_EQ(rc, 0);
+    QSettings s(informe, QSettings::IniFormat);
+    r.resultado = s.value(QStringLiteral("resultado"), -1).toInt();
+    r.motivo = s.value(QStringLiteral("motivo")).toString();
+    r.intacta = s.value(QStringLiteral("intacta")).toBool();
+    r.archivos = s.value(QStringLiteral("archivos")).toStringList();
+    r.registro = s.value(QStringLiteral("registro")).toStringList();
+    return r;
+}
+
 } // namespace ReparaFilasPrueba

@@ -7,60 +7,13 @@
 // they were with nothing else beside them.
 #include "maintenance/ArchivoBD.h"
 #include "maintenance/ReparaFilasPrueba.h"
-#include "testsupport/DiscoLleno.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 using namespace ReparaFilasPrueba;
-
-struct Resultado {
-    int resultado = -1;
-    QString motivo;
-    bool intacta = false;
-    QStringList archivos, registro;
-};
-
-// The repair of the files of origen (BD.mdb and its log) on a disk of bytes
-// bytes mounted over disco; what it came to, and the repaired file copied to
-// reparada.
-Resultado ReparaEnDisco(const QString& origen, const QString& disco, qint64 bytes, const QString& informe,
-                        const QString& reparada)
-{
-    const int rc = DiscoLleno::EnDiscoDe(disco, bytes, [&] {
-        const QString bd = disco + QStringLiteral("/BD.mdb");
-        for (const char* resto : {"", "-wal"})
-            if (QFileInfo::exists(origen + QLatin1String(resto))
-                && !QFile::copy(origen + QLatin1String(resto), bd + QLatin1String(resto)))
-                return 3;
-        const QByteArray archivo = BytesDe(bd), diario = BytesDe(bd + QStringLiteral("-wal"));
-        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
-        QSettings s(informe, QSettings::IniFormat);
-        s.setValue(QStringLiteral("resultado"), int(inf.resultado));
-        s.setValue(QStringLiteral("motivo"), inf.motivo);
-        s.setValue(QStringLiteral("intacta"), BytesDe(bd) == archivo && BytesDe(bd + QStringLiteral("-wal")) == diario);
-        s.setValue(QStringLiteral("archivos"), QDir(disco).entryList(QDir::Files | QDir::Hidden, QDir::Name));
-        s.setValue(QStringLiteral("registro"), ArchivoBD::Registro(inf));
-        s.sync();
-        if (inf.resultado == ArchivoBD::Resultado::Reparado && !QFile::copy(bd, reparada))
-            return 4;
-        return 0;
-    });
-    Resultado r;
-    if (rc == DiscoLleno::kSinDisco)
-        return r;
-    EXPECT_EQ(rc, 0);
-    QSettings s(informe, QSettings::IniFormat);
-    r.resultado = s.value(QStringLiteral("resultado"), -1).toInt();
-    r.motivo = s.value(QStringLiteral("motivo")).toString();
-    r.intacta = s.value(QStringLiteral("intacta")).toBool();
-    r.archivos = s.value(QStringLiteral("archivos")).toStringList();
-    r.registro = s.value(QStringLiteral("registro")).toStringList();
-    return r;
-}
 
 TEST(ReparacionDiscoLleno, NuncaSeCambiaPorUnArchivoQuePerdioFilas)
 {
@@ -93,12 +46,12 @@ TEST(ReparacionDiscoLleno, NuncaSeCambiaPorUnArchivoQuePerdioFilas)
             SCOPED_TRACE(v);
             const QString informe = dir.filePath(QStringLiteral("informe-%1.ini").arg(v));
             const QString reparada = dir.filePath(QStringLiteral("reparada-%1.mdb").arg(v));
-            const Resultado r = ReparaEnDisco(bd, disco, qint64(tamaño * v), informe, reparada);
+            const ResultadoEnDisco r = ReparaEnDisco(bd, disco, qint64(tamaño * v), informe, reparada);
             if (r.resultado < 0)
                 GTEST_SKIP() << "no se puede montar un disco pequeño aquí";
             QStringList solos{QStringLiteral("BD.mdb")};
             if (modo.diario)
-                solos << QStringLiteral("BD.mdb-wal");
+                solos << QStringLiteral("BD.mdb-shm") << QStringLiteral("BD.mdb-wal");
             if (r.resultado == int(ArchivoBD::Resultado::Fallo)) {
                 ++fallidos;
                 EXPECT_TRUE(r.intacta);
