@@ -15,12 +15,36 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cstring>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// A repair killed at a given rename: the test's own rename stands in for
+// the system's, and only while a child asks for it. 1: right after its
+// copy's log takes its name; 2: right before the new file takes the
+// database's.
+namespace {
+std::atomic<int> gMatar{0};
+}
+
+extern "C" int rename(const char* de, const char* a)
+{
+    using Renombra = int (*)(const char*, const char*);
+    static const Renombra real = reinterpret_cast<Renombra>(::dlsym(RTLD_NEXT, "rename"));
+    const size_t n = std::strlen(a);
+    if (gMatar == 2 && n > 7 && std::strcmp(a + n - 7, "/BD.mdb") == 0)
+        ::kill(::getpid(), SIGKILL);
+    const int r = real(de, a);
+    if (gMatar == 1 && r == 0 && std::strstr(a, ".copia-") && n > 4 && std::strcmp(a + n - 4, "-wal") == 0)
+        ::kill(::getpid(), SIGKILL);
+    return r;
+}
 
 namespace {
 
@@ -375,5 +399,72 @@ TEST(DiarioReparacion, UnArchivoCortadoConSuDiarioSeRepara)
         // What is missing is told.
         EXPECT_TRUE(inf.ConPerdidas());
     }
+}
+} // namespace
+
+namespace {
+// A repair killed between the two renames of its copy (the log has its name,
+// the copy not yet): once the next start has run, no log is without its
+// copy, and the copy is the file and its log as they were. Repairs killed
+// over and over at the swap leave no two copies of the same bytes; the
+// repair that ends keeps what they made.
+TEST(DiarioReparacion, MatadaEntreLosDosNombresDeLaCopia)
+{
+    QTemporaryDir dir;
+    const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+    EscribeBaseActual(bd);
+    AñadePreguntas(bd, kPreguntas);
+    const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    EscribeEnElDiario(bd);
+    DañaPagina(bd, hojas[hojas.size() / 3], char(0xa5));
+    const QByteArray dañado = BytesDe(bd);
+    const QByteArray delDiario = BytesDe(bd + QStringLiteral("-wal"));
+    auto copias = [&] {
+        return QDir(dir.path()).entryList({QStringLiteral("*.copia-*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    // Each copy and its log, by their bytes: never twice the same.
+    auto sinRepetir = [&] {
+        QSet<QByteArray> vistas;
+        for (const QString& f : copias())
+            if (!f.endsWith(QLatin1String("-wal"))) {
+                const QByteArray bytes = BytesDe(dir.filePath(f)) + '\0' + BytesDe(dir.filePath(f + QStringLiteral("-wal")));
+                EXPECT_FALSE(vistas.contains(bytes)) << copias().join(u' ').toStdString();
+                vistas.insert(bytes);
+            }
+    };
+    for (const int momento : {1, 2, 2, 2}) {
+        SCOPED_TRACE(momento);
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            gMatar = momento;
+            ArchivoBD::Repara(bd);
+            ::_exit(0);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFSIGNALED(estado)) << "la reparación no llegó a ese momento";
+        ArchivoBD::BorraTemporalesAbandonados(bd);
+        const QStringList hay = copias();
+        for (const QString& f : hay)
+            if (f.endsWith(QLatin1String("-wal")))
+                EXPECT_TRUE(hay.contains(f.chopped(4))) << hay.join(u' ').toStdString();
+        EXPECT_TRUE(std::none_of(hay.begin(), hay.end(), [](const QString& f) { return f.startsWith(u'.'); }))
+            << hay.join(u' ').toStdString();
+        sinRepetir();
+        if (momento == 1) {
+            EXPECT_TRUE(BytesDe(bd) == dañado);
+            EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")) == delDiario);
+            ASSERT_EQ(hay.size(), 2) << hay.join(u' ').toStdString();
+            EXPECT_TRUE(BytesDe(dir.filePath(hay[0])) == dañado);
+            EXPECT_TRUE(BytesDe(dir.filePath(hay[1])) == delDiario);
+        }
+        EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
+    }
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    sinRepetir();
+    EXPECT_LE(copias().size(), 3) << copias().join(u' ').toStdString();
+    EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
 }
 } // namespace
