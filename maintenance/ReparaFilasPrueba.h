@@ -274,8 +274,8 @@ struct ResultadoEnDisco {
 };
 
 // The repair of the files of origen (BD.mdb, its log and its index) on a disk of bytes
-// bytes mounted over disco; what it came to, and the repaired file copied to
-// reparada.
+// bytes mounted over disco; what it came to, and the file it left (with its
+// log) copied to reparada.
 inline ResultadoEnDisco ReparaEnDisco(const QString& origen, const QString& disco, qint64 bytes, const QString& informe,
                         const QString& reparada)
 {
@@ -294,8 +294,12 @@ inline ResultadoEnDisco ReparaEnDisco(const QString& origen, const QString& disc
         s.setValue(QStringLiteral("archivos"), QDir(disco).entryList(QDir::Files | QDir::Hidden, QDir::Name));
         s.setValue(QStringLiteral("registro"), ArchivoBD::Registro(inf));
         s.sync();
-        if (inf.resultado == ArchivoBD::Resultado::Reparado && !QFile::copy(bd, reparada))
-            return 4;
+        // What the file holds after it, with its log when it kept one.
+        if (inf.resultado != ArchivoBD::Resultado::Fallo)
+            for (const char* resto : {"", "-wal", "-shm"})
+                if (QFileInfo::exists(bd + QLatin1String(resto))
+                    && !QFile::copy(bd + QLatin1String(resto), reparada + QLatin1String(resto)))
+                    return 4;
         return 0;
     });
     ResultadoEnDisco r;

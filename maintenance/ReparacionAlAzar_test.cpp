@@ -220,7 +220,8 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
             for (const QString& f : QDir(disco).entryList(QDir::Files | QDir::Hidden))
                 QFile::remove(QDir(disco).filePath(f));
             reparada = dir.filePath(QStringLiteral("reparada.mdb"));
-            QFile::remove(reparada);
+            for (const char* resto : {"", "-wal", "-shm"})
+                QFile::remove(reparada + QLatin1String(resto));
             QFile::remove(dir.filePath(QStringLiteral("informe.ini")));
             const ResultadoEnDisco r = ReparaEnDisco(origen, disco, qint64(ocupa * veces),
                                                      dir.filePath(QStringLiteral("informe.ini")), reparada);
