@@ -285,8 +285,8 @@ bool EscribeCopia(const QString& origen, const QString& destino, QString& motivo
     ::close(de);
     if (error == 0)
         return true;
-    motivo = lectura ? QStringLiteral("No se puede leer %1: %2.").arg(QDir::toNativeSeparators(origen),
-                                                                        MotivoSistema(error))
+    motivo = lectura ? QStringLiteral("No se puede leer %1: %2.")
+                           .arg(QDir::toNativeSeparators(origen), MotivoSistema(error))
                      : MotivoEscritura(destino, error);
     return false;
 }
@@ -387,7 +387,8 @@ bool Copia(const QString& ruta, const QStringList& anteriores, QString& copia, b
     bool bien = (!conDiario || hecha(diario, oculto + QStringLiteral("-wal"))) && hecha(ruta, oculto);
     if (bien && conDiario
         && ::rename(QFile::encodeName(oculto + QStringLiteral("-wal")).constData(),
-                    QFile::encodeName(nombre + QStringLiteral("-wal")).constData()) != 0) {
+                    QFile::encodeName(nombre + QStringLiteral("-wal")).constData())
+               != 0) {
         motivo = MotivoEscritura(nombre, errno);
         bien = false;
     }
@@ -501,8 +502,8 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
     if (cols.isEmpty())
         return 0;
     const QString lista = cols.join(u',');
-    switch (libro.Escritura(c.db, c.Ejecuta(QStringLiteral("insert into nuevo.%1 (%2) select %2 from main.%1;")
-                                                .arg(t, lista)), destino)) {
+    switch (libro.Escritura(
+        c.db, c.Ejecuta(QStringLiteral("insert into nuevo.%1 (%2) select %2 from main.%1;").arg(t, lista)), destino)) {
     case Paso::Hecho: cuenta(); return copiadas;
     case Paso::Fallo: return 0;
     case Paso::Daño: break;
@@ -670,8 +671,8 @@ void EnlazaValor(sqlite3_stmt* st, int n, const PaginasBD::Valor& v)
 // is kept apart, never dropped.
 class Insercion {
 public:
-    Insercion(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const QList<QStringList>& nombres,
-              LibroFilas& libro, const QString& destino, std::vector<PaginasBD::Fila>& aparte)
+    Insercion(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const QList<QStringList>& nombres, LibroFilas& libro,
+              const QString& destino, std::vector<PaginasBD::Fila>& aparte)
         : c_(c), tablas_(tablas), nombres_(nombres), libro_(libro), destino_(destino), aparte_(aparte)
     {
     }
@@ -770,9 +771,12 @@ void CuentaPerdidas(Conexion& c, const QString& tabla, QList<PaginasBD::Hueco> h
             p.sinCuenta = true;
             continue;
         }
-        long long halladas =
-            Escalar(c, QStringLiteral("select count(*) from nuevo.%1 where rowid > %2 and rowid <= %3;")
-                           .arg(t).arg(desde).arg(fin), 0);
+        long long halladas = Escalar(c,
+                                     QStringLiteral("select count(*) from nuevo.%1 where rowid > %2 and rowid <= %3;")
+                                         .arg(t)
+                                         .arg(desde)
+                                         .arg(fin),
+                                     0);
         // Keys of the range held by rows kept apart and not by the table.
         for (auto k = std::upper_bound(aparte.begin(), aparte.end(), desde); k != aparte.end() && *k <= fin; ++k)
             if (Escalar(c, QStringLiteral("select count(*) from nuevo.%1 where rowid = %2;").arg(t).arg(*k), 1) == 0)
@@ -908,8 +912,11 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
     for (const PaginasBD::Fila& f : filas)
         campos = std::max(campos, f.valores.size());
     libro.TablaApartadas(nombre);
-    if (libro.Escritura(c.db, c.Ejecuta(QStringLiteral("create table if not exists nuevo.%1 (\"Tablas\" TEXT, "
-                                                       "\"Fila\" INTEGER, \"Pagina\" INTEGER);").arg(t)), destino)
+    if (libro.Escritura(c.db,
+                        c.Ejecuta(QStringLiteral("create table if not exists nuevo.%1 (\"Tablas\" TEXT, "
+                                                 "\"Fila\" INTEGER, \"Pagina\" INTEGER);")
+                                      .arg(t)),
+                        destino)
         != LibroFilas::Paso::Hecho) {
         inf.motivo = libro.Fallido() ? libro.Motivo() : c.Error();
         return false;
@@ -921,8 +928,10 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
     for (size_t i = 1; i <= campos; ++i) {
         const QString campo = QStringLiteral("Campo%1").arg(i);
         if (!columnas.contains(campo, Qt::CaseInsensitive)
-            && libro.Escritura(c.db, c.Ejecuta(QStringLiteral("alter table nuevo.%1 add column %2;").arg(t, Citado(campo))),
-                               destino) != LibroFilas::Paso::Hecho) {
+            && libro.Escritura(c.db,
+                               c.Ejecuta(QStringLiteral("alter table nuevo.%1 add column %2;").arg(t, Citado(campo))),
+                               destino)
+                   != LibroFilas::Paso::Hecho) {
             inf.motivo = libro.Fallido() ? libro.Motivo() : c.Error();
             return false;
         }
@@ -1437,13 +1446,19 @@ QStringList Registro(const Informe& inf)
     const bool sana = inf.resultado == Resultado::Correcto;
     for (const Dudosas& d : inf.dudosas)
         l << (sana ? (d.filas == 1 ? QStringLiteral("Tabla %1: 1 fila guarda un texto que no es válido; no se ha "
-                                                    "cambiado. Revísela.").arg(d.tabla)
+                                                    "cambiado. Revísela.")
+                                         .arg(d.tabla)
                                    : QStringLiteral("Tabla %1: %2 filas guardan textos que no son válidos; no se han "
-                                                    "cambiado. Revíselas.").arg(d.tabla).arg(d.filas))
+                                                    "cambiado. Revíselas.")
+                                         .arg(d.tabla)
+                                         .arg(d.filas))
               : d.filas == 1 ? QStringLiteral("Tabla %1: 1 fila se recuperó de una página dañada; puede que alguno de "
-                                              "sus datos haya cambiado. Revísela.").arg(d.tabla)
+                                              "sus datos haya cambiado. Revísela.")
+                                   .arg(d.tabla)
                              : QStringLiteral("Tabla %1: %2 filas se recuperaron de páginas dañadas; puede que alguno "
-                                              "de sus datos haya cambiado. Revíselas.").arg(d.tabla).arg(d.filas));
+                                              "de sus datos haya cambiado. Revíselas.")
+                                   .arg(d.tabla)
+                                   .arg(d.filas));
     if (inf.filasBorradas > 0)
         l << (inf.filasBorradas == 1
                   ? QStringLiteral("1 fila borrada antes de la reparación, hallada en páginas sueltas, no se restauró.")
@@ -1550,8 +1565,8 @@ struct CopiaDeTrabajo {
         // The room taken first also brings a file cut short up to the size
         // its log gives it, the pages it lacks zeros that read as lost: the
         // engine refuses to fold a log into a file much shorter than that.
-        return AbreExclusiva(conexion, ruta, motivo, true) == Resultado::Correcto
-               && SitioParaElDiario(conexion, motivo) && DejaElDiario(conexion, motivo);
+        return AbreExclusiva(conexion, ruta, motivo, true) == Resultado::Correcto && SitioParaElDiario(conexion, motivo)
+               && DejaElDiario(conexion, motivo);
     }
 };
 } // namespace
@@ -1588,11 +1603,11 @@ static bool DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& in
     // The reader tells the rows of a page that shows such a text; told here
     // are the rows that hold one, the others of the page being sound.
     std::vector<long long> propias(size_t(arboles.tablas.size()), 0);
-    const PaginasBD::Informe paginas =
-        PaginasBD::Lee(leida, arboles.tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
-            if (t >= 0 && !PaginasBD::TextosSanos(f.valores))
-                ++propias[size_t(t)];
-        });
+    const PaginasBD::Informe paginas = PaginasBD::Lee(leida, arboles.tablas, arboles.indices,
+                                                      [&](int t, const PaginasBD::Fila& f) {
+                                                          if (t >= 0 && !PaginasBD::TextosSanos(f.valores))
+                                                              ++propias[size_t(t)];
+                                                      });
     for (qsizetype t = 0; paginas.legible && t < arboles.tablas.size(); ++t)
         if (const long long n = std::min<long long>(paginas.dudosas[size_t(t)], propias[size_t(t)]);
             n > 0 && !arboles.tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))

@@ -129,8 +129,9 @@ TEST(DiarioReparacion, LaBaseYSuDiarioQuedanComoEstabanYLaCopiaLosLleva)
             EXPECT_TRUE(inf.copia.isEmpty());
             EXPECT_TRUE(BytesDe(bd) == dañado);
             EXPECT_TRUE(BytesDe(diario) == delDiario);
-            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                      (QStringList{QStringLiteral("BD.mdb"), QStringLiteral("BD.mdb-shm"), QStringLiteral("BD.mdb-wal")}));
+            EXPECT_EQ(
+                QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                (QStringList{QStringLiteral("BD.mdb"), QStringLiteral("BD.mdb-shm"), QStringLiteral("BD.mdb-wal")}));
             continue;
         }
 
@@ -198,8 +199,9 @@ TEST(DiarioReparacion, LasFilasDudosasDelDiarioNoSeCuentanSinVolcarlo)
             EXPECT_GE(inf.dudosas[0].filas, kEnElDiario);
             EXPECT_TRUE(BytesDe(bd) == archivo);
             EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")).startsWith(diario));
-            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                      (QStringList{QStringLiteral("BD.mdb"), QStringLiteral("BD.mdb-shm"), QStringLiteral("BD.mdb-wal")}));
+            EXPECT_EQ(
+                QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                (QStringList{QStringLiteral("BD.mdb"), QStringLiteral("BD.mdb-shm"), QStringLiteral("BD.mdb-wal")}));
         } else {
             EXPECT_FALSE(inf.motivo.isEmpty());
             EXPECT_TRUE(inf.copia.isEmpty());
@@ -427,7 +429,8 @@ TEST(DiarioReparacion, MatadaEntreLosDosNombresDeLaCopia)
         QSet<QByteArray> vistas;
         for (const QString& f : copias())
             if (!f.endsWith(QLatin1String("-wal"))) {
-                const QByteArray bytes = BytesDe(dir.filePath(f)) + '\0' + BytesDe(dir.filePath(f + QStringLiteral("-wal")));
+                const QByteArray bytes = BytesDe(dir.filePath(f)) + '\0'
+                                         + BytesDe(dir.filePath(f + QStringLiteral("-wal")));
                 EXPECT_FALSE(vistas.contains(bytes)) << copias().join(u' ').toStdString();
                 vistas.insert(bytes);
             }

@@ -13,8 +13,7 @@ LibroFilas::Paso LibroFilas::Escritura(sqlite3* db, int rc, const QString& archi
     switch (rc & 0xff) {
     case SQLITE_OK:
     case SQLITE_DONE:
-    case SQLITE_ROW:
-        return Paso::Hecho;
+    case SQLITE_ROW: return Paso::Hecho;
     // What the file read gives when its pages are damaged, or what the rows
     // read from it break in the new file: the statement is undone whole.
     case SQLITE_CORRUPT:
@@ -23,10 +22,8 @@ LibroFilas::Paso LibroFilas::Escritura(sqlite3* db, int rc, const QString& archi
     case SQLITE_MISMATCH:
     case SQLITE_CONSTRAINT:
     case SQLITE_RANGE:
-    case SQLITE_FORMAT:
-        return Paso::Daño;
-    default:
-        break;
+    case SQLITE_FORMAT: return Paso::Daño;
+    default: break;
     }
     // A full disk, the system's failure, a folder that may not be written:
     // nothing written after it can be trusted to be there.
@@ -64,13 +61,15 @@ long long Filas(sqlite3* db, const QString& tabla)
 {
     sqlite3_stmt* st = nullptr;
     long long n = -1;
-    const QString sql = QStringLiteral("select count(*) from \"%1\";").arg(QString(tabla).replace(u'"', QStringLiteral("\"\"")));
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    const QString sql = QStringLiteral("select count(*) from \"%1\";")
+                            .arg(QString(tabla).replace(u'"', QStringLiteral("\"\"")));
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
         n = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
     return n;
 }
-}
+} // namespace
 
 bool LibroFilas::Cuadra(const QString& archivo, QString& motivo) const
 {
@@ -117,8 +116,11 @@ bool LibroFilas::Cuadra(const QString& archivo, QString& motivo) const
     bool bien = true;
     // Every table of the new file: one nothing was placed in holds nothing.
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' "
-                               "escape '\\';", -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db,
+                           "select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' "
+                           "escape '\\';",
+                           -1, &st, nullptr)
+        == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             const QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
             esperadas.insert(t, esperadas.value(t));

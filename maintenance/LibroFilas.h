@@ -15,7 +15,7 @@ public:
     // What a statement writing into the new file came to.
     enum class Paso {
         Hecho,
-        Daño,  // stopped by damage in the file read: nothing of it was written
+        Daño, // stopped by damage in the file read: nothing of it was written
         Fallo, // a write failed (a full disk, the system): the repair ends
     };
     // rc is the statement's result on db, writing into archivo; the first

@@ -210,8 +210,7 @@ inline void DejaEnElDiario(const QString& ruta, const QByteArray& sql)
     RegistraFuncionesAccess(db);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     const QByteArray todo = "pragma journal_mode=wal; pragma wal_autocheckpoint=0; " + sql;
-    ASSERT_EQ(sqlite3_exec(db, todo.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
+    ASSERT_EQ(sqlite3_exec(db, todo.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
 
@@ -277,7 +276,7 @@ struct ResultadoEnDisco {
 // bytes mounted over disco; what it came to, and the file it left (with its
 // log) copied to reparada.
 inline ResultadoEnDisco ReparaEnDisco(const QString& origen, const QString& disco, qint64 bytes, const QString& informe,
-                        const QString& reparada)
+                                      const QString& reparada)
 {
     const int rc = DiscoLleno::EnDiscoDe(disco, bytes, [&] {
         const QString bd = disco + QStringLiteral("/BD.mdb");

@@ -22,8 +22,8 @@ const QString kTitulo = QStringLiteral("Vadadidi Velmora");
 constexpr int kInformacion = 64, kError = 16, kAviso = 48;
 const QString kTextoPerdidas =
     QStringLiteral("La base de datos se ha reparado, pero no se pudieron recuperar todos sus datos.");
-const QString kTextoSinCambios =
-    QStringLiteral("La base de datos no está dañada, pero guarda textos que no son válidos. No se ha cambiado nada.");
+const QString kTextoSinCambios = QStringLiteral(
+    "La base de datos no está dañada, pero guarda textos que no son válidos. No se ha cambiado nada.");
 
 QString Fmt(int n, const QVariant& a = {}, const QVariant& b = {})
 {

@@ -26,8 +26,8 @@ namespace {
 using namespace ReparaFilasPrueba;
 
 enum Daño { Paginas, EnParte, Truncado, TamañoPagina, Raices, ListaLibre, Disco, NumDaños };
-const char* const kNombres[] = {"páginas al azar", "páginas en parte", "truncado", "tamaño de página",
-                                "raíces", "lista libre", "disco lleno"};
+const char* const kNombres[] = {"páginas al azar", "páginas en parte", "truncado",   "tamaño de página",
+                                "raíces",          "lista libre",      "disco lleno"};
 const int kTamaños[] = {1024, 4096, 65536};
 constexpr int kBases = 6; // each page size, in each journal mode
 
@@ -169,7 +169,10 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
     Cifras total;
     Cifras porDaño[NumDaños];
     Cifras porBase[kBases];
-    static const QRegularExpression dudosa(QStringLiteral("^Tabla (\\S+): \\d+ filas? se recuper.* dañadas?;"));
+    // Rows told doubtful: recovered from a damaged page, or on a sound file
+    // holding a text no program writes.
+    static const QRegularExpression dudosa(
+        QStringLiteral("^Tabla (\\S+): \\d+ filas? (se recuper.* dañadas?;|guardan? (un )?textos? que no)"));
     static const QRegularExpression aparte(QStringLiteral("^(\\d+) filas? hallada.*se guard.* aparte"));
     static const QRegularExpression borradas(QStringLiteral("^(\\d+) filas? borradas? antes de la reparación"));
     static const QRegularExpression perdidas(QStringLiteral("^Tabla (\\S+): se perdi\\S+ hasta (\\d+) filas?\\."));
@@ -190,7 +193,9 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
                 ASSERT_TRUE(QFile::copy(base.ruta + QLatin1String(resto), bd + QLatin1String(resto)));
         QFile(bd).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         const QString hecho = Daña(bd, d, base.tp, azar);
-        SCOPED_TRACE(QStringLiteral("caso %1, %2, %3: %4").arg(i).arg(nombreBase, QString::fromUtf8(kNombres[d]), hecho)
+        SCOPED_TRACE(QStringLiteral("caso %1, %2, %3: %4")
+                         .arg(i)
+                         .arg(nombreBase, QString::fromUtf8(kNombres[d]), hecho)
                          .toStdString());
         const QByteArray dañado = BytesDe(bd);
         const QByteArray diario = BytesDe(bd + QStringLiteral("-wal"));
@@ -291,7 +296,8 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
                              && MismosValores(legibles.value(t).value(a.fila), a.valores) && a.tablas.size() == 1)
                         ++c.dobles;
             for (auto p = perdidasDichas.cbegin(); p != perdidasDichas.cend(); ++p)
-                if (base.claves.contains(p.key()) && p.value() + aparteDe.value(p.key()).size() > base.claves.value(p.key()))
+                if (base.claves.contains(p.key())
+                    && p.value() + aparteDe.value(p.key()).size() > base.claves.value(p.key()))
                     ++c.dichasDeMas;
             EXPECT_EQ(c.dobles, 0);
             EXPECT_EQ(c.dichasDeMas, 0) << registro.join(u'\n').toStdString();
@@ -304,8 +310,9 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
             if (!b.ajenas.isEmpty() || !b.perdidas.isEmpty() || !sinAviso.isEmpty() || b.apartadas > 0 || c.dobles > 0
                 || c.dichasDeMas > 0)
                 std::printf("caso %d, %s, %s: %s | ajenas: %s | perdidas: %s | cambiadas sin aviso: %s | legibles "
-                            "aparte: %lld | dobles %d | pérdidas dichas de más %d\n", i, qPrintable(nombreBase),
-                            kNombres[d], qPrintable(hecho), qPrintable(b.ajenas.mid(0, 8).join(QStringLiteral(", "))),
+                            "aparte: %lld | dobles %d | pérdidas dichas de más %d\n",
+                            i, qPrintable(nombreBase), kNombres[d], qPrintable(hecho),
+                            qPrintable(b.ajenas.mid(0, 8).join(QStringLiteral(", "))),
                             qPrintable(b.perdidas.mid(0, 8).join(QStringLiteral(", "))),
                             qPrintable(sinAviso.mid(0, 8).join(QStringLiteral(", "))), (long long)b.apartadas, c.dobles,
                             c.dichasDeMas);
@@ -331,9 +338,9 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
                     "legibles %8lld, en su tabla %8lld, aparte %6lld (de %6lld apartadas) | borradas dejadas fuera "
                     "%6lld | ajenas %d, perdidas %d, dobles %d, pérdidas dichas de más %d, cambiadas %d (sin aviso "
                     "%d)\n",
-                    qPrintable(nombre), s.casos, s.reparados, s.sanos, s.fallidos, s.noIntactas, s.sinDisco,
-                    s.legibles, s.enSuTabla, s.apartadasLegibles, s.apartadas, s.borradasDichas, s.ajenas, s.perdidas,
-                    s.dobles, s.dichasDeMas, s.cambiadas, s.cambiadasSinAviso);
+                    qPrintable(nombre), s.casos, s.reparados, s.sanos, s.fallidos, s.noIntactas, s.sinDisco, s.legibles,
+                    s.enSuTabla, s.apartadasLegibles, s.apartadas, s.borradasDichas, s.ajenas, s.perdidas, s.dobles,
+                    s.dichasDeMas, s.cambiadas, s.cambiadasSinAviso);
     };
     for (int d = 0; d < NumDaños; ++d)
         imprime(QString::fromUtf8(kNombres[d]), porDaño[d]);

@@ -56,8 +56,9 @@ TEST(ReparacionDiscoLleno, NuncaSeCambiaPorUnArchivoQuePerdioFilas)
                 ++fallidos;
                 EXPECT_TRUE(r.intacta);
                 EXPECT_EQ(r.archivos.join(u' ').toStdString(), solos.join(u' ').toStdString());
-                EXPECT_TRUE(r.motivo.contains(QStringLiteral("No se puede escribir en la carpeta %1: el disco está lleno")
-                                                  .arg(QDir::toNativeSeparators(disco))))
+                EXPECT_TRUE(
+                    r.motivo.contains(QStringLiteral("No se puede escribir en la carpeta %1: el disco está lleno")
+                                          .arg(QDir::toNativeSeparators(disco))))
                     << r.motivo.toStdString();
                 continue;
             }

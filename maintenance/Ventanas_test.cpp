@@ -303,13 +303,14 @@ TEST_F(Ventana, RepararUnaBaseSanaConUnTextoNoValidoNoLaCambia)
             QFile::remove(dir.filePath(f));
         EscribeBaseActual(bd);
         AñadePreguntas(bd, 400);
-        const QByteArray mal = "update Preguntas set Preg = cast(x'50726567756e746120ff20' as text) where \"Index\" = 5;";
+        const QByteArray mal =
+            "update Preguntas set Preg = cast(x'50726567756e746120ff20' as text) where \"Index\" = 5;";
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
         RegistraFuncionesAccess(db);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        ASSERT_EQ(sqlite3_exec(db, diario ? "pragma journal_mode=wal;" : "pragma journal_mode=delete;", nullptr, nullptr,
-                               nullptr),
+        ASSERT_EQ(sqlite3_exec(db, diario ? "pragma journal_mode=wal;" : "pragma journal_mode=delete;", nullptr,
+                               nullptr, nullptr),
                   SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, mal.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
@@ -319,8 +320,9 @@ TEST_F(Ventana, RepararUnaBaseSanaConUnTextoNoValidoNoLaCambia)
         FrmVadadidi w;
         w.Reparar();
         ASSERT_EQ(avisos.pedidas.size(), 1u);
-        EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La base de datos no está dañada, pero guarda textos que no "
-                                                            "son válidos. No se ha cambiado nada."));
+        EXPECT_EQ(avisos.pedidas[0].mensaje,
+                  QStringLiteral("La base de datos no está dañada, pero guarda textos que no "
+                                 "son válidos. No se ha cambiado nada."));
         EXPECT_EQ(avisos.pedidas[0].extendido.toStdString(),
                   "Tabla Preguntas: 1 fila guarda un texto que no es válido; no se ha cambiado. Revísela.");
         // In write-ahead mode with its log whole, not folded in (the rebuilt
@@ -332,7 +334,7 @@ TEST_F(Ventana, RepararUnaBaseSanaConUnTextoNoValidoNoLaCambia)
             EXPECT_TRUE(despues == antes);
             EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")).startsWith(delDiario));
         }
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::stat(QFile::encodeName(bd).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u);
         QStringList archivos = QDir(dir.path()).entryList({QStringLiteral("BD.mdb*")}, QDir::Files | QDir::Hidden);

@@ -41,7 +41,7 @@ inline bool EspacioPropio()
     return Escribe("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1")
            && Escribe("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1");
 }
-}
+} // namespace detalle
 
 // Runs trabajo in a child process in which carpeta (which must exist) is an
 // empty file system of bytes bytes. Its exit status is what trabajo
@@ -65,4 +65,4 @@ inline int EnDiscoDe(const QString& carpeta, qint64 bytes, const std::function<i
         return -1;
     return WEXITSTATUS(estado);
 }
-}
+} // namespace DiscoLleno
