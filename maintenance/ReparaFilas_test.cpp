@@ -162,15 +162,16 @@ TEST_F(ReparaFilas, CadaFilaSueltaVuelveASuTablaOQuedaAparte)
         // and those held apart for it (not in it) are no more than the keys
         // it ever gave out.
         for (const ArchivoBD::Perdida& p : inf.perdidas) {
-            const QList<qint64> seq =
-                Enteros(Base(), QStringLiteral("select seq from sqlite_sequence where name = '%1';").arg(p.tabla));
+            const QList<qint64> seq = Enteros(
+                Base(), QStringLiteral("select seq from sqlite_sequence where name = '%1';").arg(p.tabla));
             if (p.sinCuenta || seq.isEmpty())
                 continue;
             QSet<qint64> suyas;
             for (const Apartada& a : apartadas)
                 if (a.tablas.contains(p.tabla) && !despues.value(p.tabla).contains(a.fila))
                     suyas.insert(a.fila);
-            EXPECT_LE(p.filas + suyas.size(), seq.front()) << p.tabla.toStdString() << ": " << registro.join(u'\n').toStdString();
+            EXPECT_LE(p.filas + suyas.size(), seq.front())
+                << p.tabla.toStdString() << ": " << registro.join(u'\n').toStdString();
         }
         if (!caso.aparte.isEmpty())
             EXPECT_TRUE(inf.ConPerdidas());
