@@ -5,7 +5,7 @@
 // engine could still read from the damaged file, and the rows kept apart.
 #include "data/BaseDanadaPrueba.h"
 #include "maintenance/ArchivoBD.h"
-#include "testsupport/DiscoLleno.h"
+#include "testsupport/ProcesoHijo.h"
 
 #include <QDir>
 #include <QSettings>
@@ -278,7 +278,7 @@ struct ResultadoEnDisco {
 inline ResultadoEnDisco ReparaEnDisco(const QString& origen, const QString& disco, qint64 bytes, const QString& informe,
                                       const QString& reparada)
 {
-    const int rc = DiscoLleno::EnDiscoDe(disco, bytes, [&] {
+    const int rc = EnDiscoDe(disco, bytes, [&] {
         const QString bd = disco + QStringLiteral("/BD.mdb");
         for (const char* resto : {"", "-wal", "-shm"})
             if (QFileInfo::exists(origen + QLatin1String(resto))
@@ -302,7 +302,7 @@ inline ResultadoEnDisco ReparaEnDisco(const QString& origen, const QString& disc
         return 0;
     });
     ResultadoEnDisco r;
-    if (rc == DiscoLleno::kSinDisco)
+    if (rc == -1)
         return r;
     EXPECT_EQ(rc, 0);
     QSettings s(informe, QSettings::IniFormat);

@@ -413,9 +413,10 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
         EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
         // Recovered from a damaged page, or, on a file left sound, holding a
         // text no program writes.
-        const bool nombrada =
-            !registro.filter(QRegularExpression(QStringLiteral("^Tabla %1: .*(dañadas?|que no (es|son) válidos?);").arg(tabla)))
-                 .isEmpty();
+        const bool nombrada = !registro
+                                   .filter(QRegularExpression(
+                                       QStringLiteral("^Tabla %1: .*(dañadas?|que no (es|son) válidos?);").arg(tabla)))
+                                   .isEmpty();
         // The rows of the damaged leaf may have changed: the report names their table.
         EXPECT_TRUE(nombrada) << registro.join(u'\n').toStdString();
         for (const QString& f : b.cambiadas)
