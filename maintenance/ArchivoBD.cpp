@@ -1175,8 +1175,8 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     // Every write into the new file is checked: the first that fails ends
     // the repair, with the new file detached and left to the caller.
     auto escribe = [&](const QString& sql) { return libro.Escritura(c.db, c.Ejecuta(sql), destino) == Paso::Hecho; };
-    auto falla = [&] {
-        inf.motivo = libro.Fallido() ? libro.Motivo() : c.Error();
+    auto falla = [&](const QString& motivo = {}) {
+        inf.motivo = libro.Fallido() ? libro.Motivo() : !motivo.isEmpty() ? motivo : c.Error();
         c.Ejecuta("rollback;");
         c.Ejecuta("detach database nuevo;");
         return false;
@@ -1199,7 +1199,8 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
             const qsizetype p = sql.indexOf(QLatin1String("TABLE"), 0, Qt::CaseInsensitive);
             sql.insert(p + 5, QStringLiteral(" nuevo."));
             if (!escribe(sql))
-                return falla();
+                return falla(QStringLiteral("La descripción de la tabla %1 en la base de datos está dañada: no se puede "
+                                            "crear en la base de datos recuperada.").arg(o.nombre));
         }
     // What the engine reads by itself, then what is on the pages: rows
     // under a broken page, and rows on pages no tree reaches any more.

@@ -15,7 +15,9 @@ LibroFilas::Paso LibroFilas::Escritura(sqlite3* db, int rc, const QString& archi
     case SQLITE_DONE:
     case SQLITE_ROW: return Paso::Hecho;
     // What the file read gives when its pages are damaged, or what the rows
-    // read from it break in the new file: the statement is undone whole.
+    // or the schema read from it break in the new file: the statement is
+    // undone whole.
+    case SQLITE_ERROR:
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
     case SQLITE_TOOBIG:
