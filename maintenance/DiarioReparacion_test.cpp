@@ -377,14 +377,28 @@ TEST(DiarioReparacion, UnArchivoCortadoConSuDiarioSeRepara)
     const Contenido antes = LeeContenido(base);
     const qint64 tamaño = QFileInfo(base).size();
     ASSERT_GT(QFileInfo(base + QStringLiteral("-wal")).size(), 32);
-    for (const double parte : {0.35, 0.5, 0.66, 0.8, 0.97}) {
+    struct Caso {
+        double parte;
+        int tamañoDicho; // the page size its header states, when written over
+    };
+    const Caso casos[] = {{0.35, 0}, {0.5, 0}, {0.66, 0}, {0.8, 0}, {0.97, 0}, {0.5, 8192}, {0.8, 1024}};
+    for (const Caso& caso : casos) {
+        const double parte = caso.parte;
         SCOPED_TRACE(parte);
+        SCOPED_TRACE(caso.tamañoDicho);
         QTemporaryDir dir;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
         for (const char* resto : {"", "-wal"})
             ASSERT_TRUE(QFile::copy(base + QLatin1String(resto), bd + QLatin1String(resto)));
         // Not on a page boundary: part of a page stays.
         ASSERT_TRUE(QFile::resize(bd, qint64(tamaño * parte) / 4096 * 4096 + 1000));
+        if (caso.tamañoDicho) {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(16));
+            const char dicho[2] = {char(caso.tamañoDicho >> 8), char(caso.tamañoDicho & 0xff)};
+            ASSERT_EQ(f.write(dicho, 2), 2);
+        }
         const Contenido legibles = ContenidoLegible(bd, antes);
         qint64 cuantas = 0;
         for (const Filas& f : legibles)
