@@ -227,13 +227,17 @@ inline void CambiosEnElDiario(const QString& ruta)
                          "commit;");
 }
 
-// The real database at the programs' schema with a few thousand rows in the
-// tables that share a shape, then some of them deleted the way a file from
-// a system without secure deletion keeps them: whole pages of deleted rows
-// on the free list.
-inline void EscribeBaseLlena(const QString& ruta)
+// The real database at the programs' schema, at a page size, with a few
+// thousand rows in the tables that share a shape, then some of them deleted
+// the way a file from a system without secure deletion keeps them: whole
+// pages of deleted rows on the free list.
+inline void EscribeBaseLlena(const QString& ruta, int tamañoPagina = 4096)
 {
     EscribeBaseActual(ruta);
+    // Before the rows: a change of page size rewrites the file without its
+    // free pages.
+    if (tamañoPagina != 4096)
+        EjecutaEn(ruta, "pragma page_size=" + QByteArray::number(tamañoPagina) + "; vacuum;");
     AñadePreguntas(ruta, 3000);
     EjecutaEn(ruta, "pragma secure_delete=off; begin;"
                     "with recursive n(i) as (select 0 union all select i + 1 from n where i < 3999) "

@@ -141,9 +141,7 @@ void HazBase(Base& b, const QString& ruta, int tp, bool diario)
     b.ruta = ruta;
     b.tp = tp;
     b.diario = diario;
-    EscribeBaseLlena(ruta);
-    if (tp != 4096)
-        EjecutaEn(ruta, "pragma page_size=" + QByteArray::number(tp) + "; vacuum;");
+    EscribeBaseLlena(ruta, tp);
     if (diario)
         CambiosEnElDiario(ruta);
     b.antes = LeeContenido(ruta);
