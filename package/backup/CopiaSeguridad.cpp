@@ -44,8 +44,24 @@ const QString kEnUso = QStringLiteral("La base de datos está abierta en otro pr
 const QString kIncompleta = QStringLiteral("A la base de datos de la copia de seguridad le faltan tablas o columnas "
                                           "que el programa necesita: ");
 const QString kConservada = QStringLiteral("No se ha restaurado la copia de seguridad: se conserva la base de datos anterior");
+const QString kSinDeshacer = QStringLiteral(
+    "No se ha podido deshacer la restauración: la base de datos anterior sigue en «%1» (%2)");
+const QString kAnteriorPerdida = QStringLiteral(
+    "No se ha podido deshacer la restauración: la base de datos anterior ya no está en «%1»");
+const QString kOtraEnCurso = QStringLiteral(
+    "Otro programa está restaurando una copia de seguridad en esta base de datos; espere a que termine y vuelva a "
+    "intentarlo");
+const QString kRestauradaSinQuitar = QStringLiteral(
+    "La copia de seguridad se ha restaurado, pero no se ha podido quitar la base de datos que había antes de ella, "
+    "que sigue en «%1»: puede borrarla");
 
 std::function<void()>& FalloAntesDeSustituir()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+std::function<void()>& GanchoAlApartar()
 {
     static std::function<void()> f;
     return f;
@@ -280,12 +296,18 @@ struct Temporal {
 
 // Puts the proven backup, already copied beside the live file as temporal,
 // in its place: keep the live file under another name, rename, reopen,
-// schema check. Any failure puts the live file back, reopens it and raises.
-void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo)
+// schema check. Any failure puts the live file back, reopens it and raises;
+// sinDeshacer then says where the earlier database stays when it could not
+// be put back. The caller holds the restore lock, and removes the earlier
+// file once this returns.
+void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QString& sinDeshacer)
 {
     const QString antes = RutaAntesDeRestaurar(vivo);
+    const QByteArray a = QFile::encodeName(antes), v = QFile::encodeName(vivo);
     bd.CloseEx();
-    bool apartado = false;
+    // How far it got: the live file under its second name (a link, or
+    // renamed there where links cannot be made), then replaced.
+    bool apartado = false, enlazado = false, puesta = false;
     ConexionSQLite sola;
     try {
         // Once the last connection closes, its write-ahead log is gone. One
@@ -294,17 +316,29 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo)
         if (QFileInfo::exists(vivo + QStringLiteral("-wal")) || !TomaExclusiva(sola, vivo))
             LanzaError(CodigoError::ArchivoYaAbierto, kEnUso, QStringLiteral("CopiaSeguridad"));
         AntesDeSustituir();
-        QFile::remove(antes);
+        // What another restore left there was dealt with before this one
+        // began; whatever holds the name now is not this restore's to replace.
+        struct stat st { };
+        if (::lstat(a.constData(), &st) == 0 || errno != ENOENT)
+            LanzaError(CodigoError::ArchivoYaExiste, antes, QStringLiteral("CopiaSeguridad"));
         // The live file gets its second name first and is then replaced in
         // one rename, so that the database's own name never goes missing,
         // not even when the process dies in between.
-        if (::link(QFile::encodeName(vivo).constData(), QFile::encodeName(antes).constData()) != 0)
+        enlazado = ::link(v.constData(), a.constData()) == 0;
+        if (!enlazado)
             Renombra(vivo, antes);
         apartado = true;
+        if (GanchoAlApartar())
+            GanchoAlApartar()();
+        // The earlier data must still be under the second name when the
+        // live one is given to the backup.
+        if (::lstat(a.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            LanzaError(CodigoError::ArchivoNoEncontrado, antes, QStringLiteral("CopiaSeguridad"));
         // The restored file takes the mode and owner of the one it replaces.
         QString motivo;
         if (!ReemplazaArchivo(temporal, vivo, &motivo, antes))
             LanzaError(NumeroErrorArchivo(errno), motivo, QStringLiteral("CopiaSeguridad"));
+        puesta = true;
         bd.DatasourceType(0);
         bd.OpenMDB(vivo);
         // The backup itself is the copy of what an upgrade changes: none is
@@ -323,23 +357,31 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo)
         } catch (...) {
         }
         QFile::remove(temporal);
-        if (apartado) {
-            ::rename(QFile::encodeName(antes).constData(), QFile::encodeName(vivo).constData());
-            // Two names of one file: the rename above did nothing.
+        if (enlazado && !puesta) {
+            // The live file was never replaced: the second name goes, if it
+            // is still one.
             if (MismoArchivo(antes, vivo))
                 QFile::remove(antes);
+            SincronizaCarpeta(QFileInfo(vivo).absolutePath());
+        } else if (apartado) {
+            if (::rename(a.constData(), v.constData()) != 0) {
+                const int e = errno;
+                sinDeshacer = e == ENOENT ? kAnteriorPerdida.arg(antes) : kSinDeshacer.arg(antes, MotivoSistema(e));
+            }
             SincronizaCarpeta(QFileInfo(vivo).absolutePath());
         }
         sqlite3_close_v2(sola.db);
         sola.db = nullptr;
-        try {
-            bd.DatasourceType(0);
-            bd.OpenMDB(vivo);
-        } catch (...) {
+        // What holds the live name then is the backup's file, perhaps half
+        // upgraded: nothing is written into it.
+        if (sinDeshacer.isEmpty()) {
+            try {
+                bd.DatasourceType(0);
+                bd.OpenMDB(vivo);
+            } catch (...) { }
         }
         throw;
     }
-    QFile::remove(antes);
 }
 } // namespace
 
@@ -349,24 +391,12 @@ QString TextoSinAdministrador()
                           "ella no se podría entrar en el programa");
 }
 
-QString RutaAntesDeRestaurar(const QString& archivoBD) { return archivoBD + QStringLiteral(".antes-de-restaurar"); }
-
-void BorraAntesDeRestaurarAbandonado(const QString& archivoBD, int segundos)
-{
-    const QString antes = RutaAntesDeRestaurar(archivoBD);
-    struct stat st {};
-    if (::lstat(QFile::encodeName(antes).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return;
-    // Without the live name this may be the only copy of the data.
-    if (!QFileInfo(archivoBD).isFile())
-        return;
-    // Giving a file a name changes its status time, so a running restore's
-    // second name is seconds old.
-    if (MismoArchivo(antes, archivoBD) || ::time(nullptr) - st.st_ctime >= segundos)
-        QFile::remove(antes);
-}
-
 void FijaFalloAntesDeSustituir(std::function<void()> f) { FalloAntesDeSustituir() = std::move(f); }
+
+void FijaAlApartar(std::function<void()> f)
+{
+    GanchoAlApartar() = std::move(f);
+}
 
 void AntesDeSustituir()
 {
@@ -514,6 +544,16 @@ void ImportarBackup(cPackage& p)
         return RestauraCarpetaDatos(p, carpeta);
     }
 
+    // One restore at a time on a database, and no clean-up removes the
+    // earlier file under it: held until that file is removed or put back.
+    const CerrojoRestauracion cerrojo(e.archivoBD, 2000);
+    if (cerrojo.estado() == CerrojoRestauracion::Estado::Ocupado)
+        return p.AnotaError(kOtraEnCurso);
+    if (const QString pendiente = PreparaAntesDeRestaurar(e.archivoBD,
+                                                          cerrojo.estado() == CerrojoRestauracion::Estado::Tomado);
+        !pendiente.isEmpty())
+        return p.AnotaError(pendiente);
+
     // Prove the backup before anything is closed: its file stays inside the
     // work folder, a Windows program's Jet file is read into SQLite first,
     // and the database must be whole and of a schema this program knows.
@@ -593,16 +633,19 @@ void ImportarBackup(cPackage& p)
 
     p.Operacion = TextoPaquete(TextoPaq::PasoRestaurar);
     const int antes = p.Errores.ListCount();
+    QString sinDeshacer;
     p.Atrapa([&] {
         if (e.archivoBD.isEmpty() || !QFileInfo(e.archivoBD).isFile())
             LanzaError(CodigoError::ArchivoNoEncontrado, e.archivoBD, QStringLiteral("CopiaSeguridad"));
         if (temporal.ruta.isEmpty())
             temporal.Prepara(copia, e.archivoBD, propia);
         QuitaObjetosAjenos(temporal.ruta);
-        SustituyeBD(BD(), temporal.ruta, e.archivoBD);
+        SustituyeBD(BD(), temporal.ruta, e.archivoBD, sinDeshacer);
     });
     if (p.Errores.ListCount() != antes)
-        p.AnotaError(kConservada);
+        return p.AnotaError(sinDeshacer.isEmpty() ? kConservada : sinDeshacer);
+    if (!QuitaAntesDeRestaurarTerminada(e.archivoBD))
+        p.Avisos.AddItem(kRestauradaSinQuitar.arg(RutaAntesDeRestaurar(e.archivoBD)));
 }
 
 void InstalaControladoresCopia()
