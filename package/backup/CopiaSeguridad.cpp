@@ -1,15 +1,15 @@
 #include "package/backup/CopiaSeguridad.h"
 
-#include "data/Administradores.h"
-#include "data/Contexto.h"
 #include "data/ConexionesSQLite.h"
+#include "data/Contexto.h"
 #include "data/ControlVersiones.h"
 #include "data/DialectoSQLite.h"
+#include "data/EntradaUsuarios.h"
 #include "data/MotivoSQLite.h"
 #include "data/cDatabase.h"
+#include "package/CarpetaPrivada.h"
 #include "package/ControladoresPaquete.h"
 #include "package/LectorJet.h"
-#include "package/CarpetaPrivada.h"
 #include "package/TextosPaquete.h"
 #include "package/backup/CopiaServidor.h"
 #include "package/backup/EsquemaCopia.h"
@@ -133,42 +133,16 @@ void CopiaEnLinea(const QString& origen, const QString& destino)
         FallaSQLite(d.db, destino);
 }
 
-// A value of the backup's file as the engine would hand it to the login.
-QVariant Valor(sqlite3_stmt* st, int columna)
+// Whether the login would let somebody in on the backup's file: the
+// login's own look-up, on the file opened as a package's database is.
+bool AlguienEntraEnArchivo(const QString& ruta)
 {
-    switch (sqlite3_column_type(st, columna)) {
-    case SQLITE_INTEGER:
-        return qlonglong(sqlite3_column_int64(st, columna));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(st, columna);
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, columna)),
-                                 sqlite3_column_bytes(st, columna));
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, columna)), sqlite3_column_bytes(st, columna));
-    default:
-        return {};
-    }
-}
-
-// Whether the file has a user the program can be started with.
-bool ArchivoTieneAdministrador(const QString& ruta)
-{
-    ConexionSQLite c;
-    AbreSoloLectura(c, ruta);
-    const QByteArray sql =
-        ConsultaAdministradores([](const QString& n) { return u'"' + n + u'"'; }).toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-        FallaSQLite(c.db, ruta);
-    bool hay = false;
-    int rc = SQLITE_DONE;
-    while (!hay && (rc = sqlite3_step(st)) == SQLITE_ROW)
-        hay = EsVerdadero(Valor(st, 0));
-    sqlite3_finalize(st);
-    if (!hay && rc != SQLITE_DONE)
-        FallaSQLite(c.db, ruta, rc);
-    return hay;
+    cDatabase copia;
+    copia.DatasourceType(0);
+    copia.OpenMDB(ruta, false, true);
+    const bool alguien = AlguienPuedeEntrar(copia);
+    copia.CloseEx();
+    return alguien;
 }
 
 // The live file held alone, from the check that no other program has it
@@ -385,10 +359,10 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
 }
 } // namespace
 
-QString TextoSinAdministrador()
+QString TextoNadiePuedeEntrar()
 {
-    return QStringLiteral("La copia de seguridad no tiene ningún usuario con permiso para administrar usuarios: con "
-                          "ella no se podría entrar en el programa");
+    return QStringLiteral("La copia de seguridad no tiene ningún usuario que pueda iniciar una sesión: con ella no se "
+                          "podría entrar en el programa");
 }
 
 void FijaFalloAntesDeSustituir(std::function<void()> f) { FalloAntesDeSustituir() = std::move(f); }
@@ -620,16 +594,16 @@ void ImportarBackup(cPackage& p)
     if (!leida)
         return p.AnotaError(kConservada);
     // Restored, it would stop the program at a login nobody can pass.
-    bool administrada = false;
+    bool alguien = false;
     leida = false;
     p.Atrapa([&] {
-        administrada = ArchivoTieneAdministrador(copia);
+        alguien = AlguienEntraEnArchivo(copia);
         leida = true;
     });
     if (!leida)
         return p.AnotaError(kConservada);
-    if (!administrada)
-        return p.AnotaError(TextoSinAdministrador());
+    if (!alguien)
+        return p.AnotaError(TextoNadiePuedeEntrar());
 
     p.Operacion = TextoPaquete(TextoPaq::PasoRestaurar);
     const int antes = p.Errores.ListCount();

@@ -31,9 +31,9 @@ bool BDIntacta(const QString& ruta, QString* motivo = nullptr);
 // the file has none.
 QString VersionEsquemaArchivo(const QString& ruta);
 
-// The refusal of a backup without a user the program could be started
-// with, on either engine.
-QString TextoSinAdministrador();
+// The refusal of a backup nobody could log in to (the login's own rule,
+// data/EntradaUsuarios.h), on either engine.
+QString TextoNadiePuedeEntrar();
 
 // Tests: runs between the copy of the backup beside the database and the
 // renames that put it in place; what it raises fails the restore there.

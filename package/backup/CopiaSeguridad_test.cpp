@@ -396,16 +396,14 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
         u"A la base de datos de la copia de seguridad le faltan tablas o columnas que el programa necesita: "_s;
     const QString conserva = u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
                              u"durante Importar"_s;
-    const QString sinAdministrador = u"La copia de seguridad no tiene ningún usuario con permiso para administrar "
-                                     u"usuarios: con ella no se podría entrar en el programa durante Importar"_s;
+    const QString nadieEntra = u"La copia de seguridad no tiene ningún usuario que pueda iniciar una sesión: con "
+                               u"ella no se podría entrar en el programa durante Importar"_s;
     const std::vector<Rechazo> casos = {
         {"más nueva", inf("VersionDB", "2.11.0"), {version}},
         {"mayor más nueva", inf("VersionDB", "3.0.0"), {version}},
         {"revisión más nueva", inf("VersionDB", "2.10.1"), {version}},
         {"versión sin puntos", inf("VersionDB", "x"), {version}},
-        {"servidor en la configuración",
-         [](EntornoPaquete& e, const QString&) { e.usaODBC = true; },
-         {tipo}},
+        {"servidor en la configuración", [](EntornoPaquete& e, const QString&) { e.usaODBC = true; }, {tipo}},
         {"copia de servidor en archivo", inf("TipoDB", "2"), {tipo}},
         {"no es SQLite", escribe(QByteArray(4096, 'x')), {dañada}},
         {"truncada",
@@ -414,8 +412,7 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
              ASSERT_TRUE(f.resize(f.size() / 2));
          },
          {dañada}},
-        {"sin base", [](EntornoPaquete&, const QString& c) { QFile::remove(c + u"/Exportar.mdb"_s); },
-         {sinBD}},
+        {"sin base", [](EntornoPaquete&, const QString& c) { QFile::remove(c + u"/Exportar.mdb"_s); }, {sinBD}},
         {"base fuera de la carpeta", inf("DB", "../BD.mdb"), {sinBD}},
         {"versión del archivo más nueva",
          [](EntornoPaquete&, const QString& c) {
@@ -423,7 +420,8 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
          },
          {version}},
         {"sin una tabla", sql("drop table Usuarios"), {incompleta + u"Usuarios durante Importar"_s}},
-        {"sin una columna", sql("alter table Preguntas drop column Aud"),
+        {"sin una columna",
+         sql("alter table Preguntas drop column Aud"),
          {incompleta + u"Preguntas.Aud durante Importar"_s}},
         {"una vista en lugar de la tabla",
          sql("drop table Usuarios; create view Usuarios as select 1 as \"Index\", 'A' as Login"),
@@ -437,17 +435,19 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
              CambiaInf(c, u"VersionDB"_s, u"2.5.0"_s);
          },
          {incompleta + u"Videos durante Importar"_s}},
-        // The program could not be started on it: nobody could log in.
-        {"sin usuarios", sql("delete from Usuarios"), {sinAdministrador}},
-        {"sin administrador", sql("update Usuarios set Admin = 0"), {sinAdministrador}},
-        {"administrador nulo", sql("update Usuarios set Admin = null"), {sinAdministrador}},
-        // An administrator the login cannot take: found by its login name,
-        // taken by a user number other than 0, its right read as the login
-        // reads it.
-        {"administrador sin login", sql("update Usuarios set Login = null"), {sinAdministrador}},
-        {"administrador de login vacío", sql("update Usuarios set Login = ''"), {sinAdministrador}},
-        {"administrador de número 0", sql("update Usuarios set \"Index\" = 0"), {sinAdministrador}},
-        {"administrador en texto", sql("update Usuarios set Admin = 'no'"), {sinAdministrador}},
+        // The program could not be started on it: nobody could log in. A
+        // user the login cannot take: found by its login name, taken by a
+        // user number other than 0 as the login reads it.
+        {"sin usuarios", sql("delete from Usuarios"), {nadieEntra}},
+        {"sin login", sql("update Usuarios set Login = null"), {nadieEntra}},
+        {"de login vacío", sql("update Usuarios set Login = ''"), {nadieEntra}},
+        {"de número 0", sql("update Usuarios set \"Index\" = 0"), {nadieEntra}},
+        {"de número que el login lee como 0", sql("update Usuarios set \"Index\" = 4294967296"), {nadieEntra}},
+        // Its name finds another row first, one numbered 0.
+        {"otro de número 0 con el mismo nombre",
+         sql("update Usuarios set Login = 'ana'; insert into Usuarios (\"Index\", Login, Nombre) values (0, 'ANA', "
+             "'Ana')"),
+         {nadieEntra}},
         {"antigua sin usuarios",
          [](EntornoPaquete&, const QString& c) {
              const QString copia = c + u"/Exportar.mdb"_s;
@@ -456,7 +456,7 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
              Ejecuta(copia, u"delete from Usuarios"_s);
              CambiaInf(c, u"VersionDB"_s, u"1.0.0"_s);
          },
-         {sinAdministrador}},
+         {nadieEntra}},
         {"Jet ilegible",
          [](EntornoPaquete&, const QString& c) {
              InstalaLectorJet(&lector);
@@ -681,4 +681,30 @@ TEST_F(CopiaSeguridad, UnArranqueDuranteUnaRestauracionNoBorraLaBaseAnterior)
     for (const int fd : {apartada[0], apartada[1], sigue[0], sigue[1]})
         ::close(fd);
     base.bd.OpenMDB(base.ruta);
+}
+
+// A backup a teacher can log in to is restored, whatever rights its users
+// have: the login lets in whoever it finds by name with a number other than
+// 0, and gives that user the row's rights.
+TEST_F(CopiaSeguridad, SeRestauraLaCopiaEnLaQueAlguienPuedeEntrar)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"sin nadie con el derecho de administrar", "update Usuarios set Admin = 0"},
+        {"derecho nulo", "update Usuarios set Admin = null"},
+        {"derecho en texto", "update Usuarios set Admin = 'no'"},
+        {"un profesor sin el derecho y el administrador de número 0",
+         "update Usuarios set \"Index\" = 0; insert into Usuarios (\"Index\", Login, Nombre, Admin) values (5, "
+         "'PROFE', 'Profe', 0)"},
+    };
+    for (const auto& [nombre, sql] : casos) {
+        SCOPED_TRACE(nombre);
+        const QString carpeta = CopiaEnCarpeta();
+        Ejecuta(carpeta + u"/Exportar.mdb"_s, QString::fromUtf8(sql));
+        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        EXPECT_EQ(Restaura(carpeta), QStringList{});
+        BDIntactaConMarca(u"1"_s);
+        QDir(carpeta).removeRecursively();
+        base.bd.Execute(u"delete from Usuarios"_s);
+        base.bd.Execute(u"insert into Usuarios (Login, Nombre, Admin) values ('ADMINISTRADOR', 'Administrador', -1)"_s);
+    }
 }
