@@ -14,11 +14,11 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 #include <atomic>
+#include <libmount/libmount.h>
 #include <limits>
 #include <sqlite3.h>
 #include <sys/statvfs.h>
 #include <system_error>
-
 
 QString TablaDeInstruccion(const QString& sql)
 {
@@ -390,13 +390,25 @@ private:
         return cabecera.size() == 20 && cabecera[18] == 2 && cabecera[19] == 2;
     }
 
-    // Media mounted read-only: nothing changes the file while it is read.
-    // A folder that only this user may not write could be written by
-    // another, and is not taken for it.
+    // Read-only media: nothing changes the file while it is read. A folder
+    // only this user may not write could be written by another, and so
+    // could a file system mounted read-only here and writable elsewhere (a
+    // read-only view of a folder another program writes): only a file
+    // system that is read-only itself counts.
     static bool SoporteSoloLectura(const QString& ruta)
     {
         struct statvfs v {};
-        return ::statvfs(QFile::encodeName(ruta).constData(), &v) == 0 && (v.f_flag & ST_RDONLY);
+        if (::statvfs(QFile::encodeName(ruta).constData(), &v) != 0 || !(v.f_flag & ST_RDONLY))
+            return false;
+        const QByteArray real = QFile::encodeName(QFileInfo(ruta).canonicalFilePath());
+        libmnt_table* tabla = real.isEmpty() ? nullptr : mnt_new_table_from_file("/proc/self/mountinfo");
+        if (!tabla)
+            return false;
+        libmnt_fs* montaje = mnt_table_find_mountpoint(tabla, real.constData(), MNT_ITER_BACKWARD);
+        const char* opciones = montaje ? mnt_fs_get_fs_options(montaje) : nullptr;
+        const bool soloLectura = opciones && mnt_optstr_get_option(opciones, "ro", nullptr, nullptr) == 0;
+        mnt_unref_table(tabla);
+        return soloLectura;
     }
 
     void Anota(const ResultadoComprobacion& r)
