@@ -1,6 +1,7 @@
 #include "data/ComprobacionSQLite.h"
 #include "data/DialectoSQLite.h"
 #include "data/LecturaAdelantada.h"
+#include "data/MotivoSQLite.h"
 #include "data/Motor.h"
 #include "data/PreparadasSQLite.h"
 #include "data/TextoUtf8.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 #include <atomic>
+#include <cerrno>
 #include <libmount/libmount.h>
 #include <limits>
 #include <sqlite3.h>
@@ -245,6 +247,16 @@ QString MensajeSQLite(int codigo, const QString& mensaje)
     else if ((codigo & 0xff) == SQLITE_FULL)
         es = QStringLiteral("el disco está lleno");
     return es.isEmpty() ? mensaje : es + QStringLiteral(" (") + mensaje + QLatin1Char(')');
+}
+
+// A write the disk had no room for: the engine says so, or tells of an
+// I/O error the system gave for that reason.
+bool DiscoLlenoSQLite(sqlite3* db, int codigo)
+{
+    if ((codigo & 0xff) == SQLITE_FULL)
+        return true;
+    const int sistema = (codigo & 0xff) == SQLITE_IOERR && db ? sqlite3_system_errno(db) : 0;
+    return sistema == ENOSPC || sistema == EDQUOT || sistema == EFBIG;
 }
 
 int NumeroDeSQLite(int codigo, const QString& mensaje)
@@ -486,10 +498,15 @@ public:
     {
         const int codigo = sqlite3_extended_errcode(db_);
         const QString motivo = porQueNo.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db_)) : porQueNo;
+        const QString lleno = DiscoLlenoSQLite(db_, codigo) ? MotivoSQLite(db_, codigo, ruta) : QString();
         Cierra();
         const int primario = codigo & 0xff;
         int numero = ErrorDatos::InstruccionRechazada;
         QString texto;
+        if (!lleno.isEmpty())
+            throw ErrorEjecucion(CodigoError::DiscoLleno,
+                                 QStringLiteral("No se puede abrir la base de datos «%1»: %2").arg(ruta, lleno),
+                                 QStringLiteral("cDatabase"));
         if (primario == SQLITE_CORRUPT)
             throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(motivo), QStringLiteral("cDatabase"));
         if (primario == SQLITE_NOTADB) {
@@ -848,7 +865,12 @@ public:
             }
         }
         const QString msg = d ? QString::fromUtf8(sqlite3_errmsg(d)) : QString::fromUtf8(sqlite3_errstr(rc));
+        // The copy's disk, not the database's, is the one without room.
+        const QString lleno = d && rc != SQLITE_OK && DiscoLlenoSQLite(d, rc) ? MotivoSQLite(d, rc, destino)
+                                                                              : QString();
         const int cierre = sqlite3_close(d);
+        if (!lleno.isEmpty())
+            LanzaErrorInstruccion(CodigoError::DiscoLleno, QStringLiteral("copia de la base de datos"), lleno);
         if (rc == SQLITE_OK && cierre != SQLITE_OK) rc = cierre;
         if (rc != SQLITE_OK) FallaCon(rc, QStringLiteral("copia de la base de datos"), msg);
     }
@@ -942,6 +964,8 @@ private:
                 sqlite3_exec(db_, "rollback;", nullptr, nullptr, nullptr);
             throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(msg), QStringLiteral("cDatabase"));
         }
+        if (DiscoLlenoSQLite(db_, codigo))
+            LanzaErrorInstruccion(CodigoError::DiscoLleno, sql, MotivoSQLite(db_, codigo, ruta_));
         LanzaErrorInstruccion(NumeroDeSQLite(codigo, msg), sql, MensajeSQLite(codigo, msg));
     }
 

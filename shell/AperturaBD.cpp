@@ -6,6 +6,7 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 #include "runtime/cLocalize.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace {
 std::unique_ptr<cDatabase>& Global()
@@ -67,17 +69,27 @@ void Informa(const ParametrosAperturaBD& p, const QString& mensaje, const QStrin
 } // namespace
 
 bool CopiaPlantillaBD(const QString& plantilla, const QString& destino,
-                      const std::function<void(const QString&)>& prepara, bool reemplazaVacio)
+                      const std::function<void(const QString&)>& prepara, bool reemplazaVacio, int* errorSistema)
 {
+    int error = 0;
+    if (!errorSistema)
+        errorSistema = &error;
+    *errorSistema = 0;
+    // The system's error of the write that failed, before anything else runs.
+    const auto falloEscritura = [&] {
+        *errorSistema = errno ? errno : EIO;
+        return false;
+    };
     QFile origen(plantilla);
     if (!origen.open(QIODevice::ReadOnly))
         return false;
     const QString carpeta = CarpetaPadre(destino);
     if (carpeta.isEmpty() || !ExisteCarpeta(carpeta))
         return false;
+    errno = 0;
     const QString temporal = ArchivoTemporal(carpeta);
     if (temporal.isEmpty())
-        return false;
+        return falloEscritura();
     bool bien = false;
     {
         QFile copia(temporal);
@@ -85,11 +97,15 @@ bool CopiaPlantillaBD(const QString& plantilla, const QString& destino,
             bien = true;
             while (bien && !origen.atEnd()) {
                 const QByteArray trozo = origen.read(1 << 20);
-                bien = origen.error() == QFileDevice::NoError && copia.write(trozo) == trozo.size();
+                if (origen.error() != QFileDevice::NoError)
+                    bien = false;
+                else if (errno = 0; copia.write(trozo) != trozo.size() || !copia.flush())
+                    bien = falloEscritura();
             }
-            bien = bien && copia.flush();
             copia.close();
             bien = bien && copia.error() == QFileDevice::NoError;
+        } else {
+            falloEscritura();
         }
     }
     if (bien && prepara) {
@@ -218,10 +234,14 @@ bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archiv
             const auto prepara = [&contraseña](const QString& temporal) {
                 PonContraseñaPlantilla(temporal, contraseña);
             };
-            if (!CopiaPlantillaBD(plantilla, ruta, prepara, vacio)) {
-                // The templates are sound; the folder is what refuses.
+            int error = 0;
+            if (!CopiaPlantillaBD(plantilla, ruta, prepara, vacio, &error)) {
+                // The templates are sound; the folder or its disk is what refuses.
                 const QString carpeta = CarpetaPadre(ruta);
-                if (QFileInfo(plantilla).isReadable() && ExisteCarpeta(carpeta) && !CarpetaEscribible(carpeta))
+                if (NumeroErrorArchivo(error) == CodigoError::DiscoLleno) {
+                    Splash(p, 3);
+                    InformaDiscoLleno(MotivoEscritura(ruta, error));
+                } else if (QFileInfo(plantilla).isReadable() && ExisteCarpeta(carpeta) && !CarpetaEscribible(carpeta))
                     Informa(p, T(6),
                             QStringLiteral("No se puede escribir en la carpeta «%1», donde debe crearse la base de "
                                            "datos. Compruebe que tiene permiso para escribir en ella.")
@@ -255,9 +275,21 @@ bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archiv
             InformaBaseNoUsable(e);
             return true;
         }
+        if (!p.UseODBC && e.Numero() == CodigoError::DiscoLleno) {
+            Splash(p, 3);
+            InformaDiscoLleno(e.Descripcion());
+            return true;
+        }
         const QString error = cLocalize::FormatString(T(14), e.Descripcion(), QString::number(e.Numero()));
         if (p.UseODBC)
             Informa(p, T(12), T(13) + QStringLiteral("\r\n") + error + QStringLiteral("\r\n") + T(15));
+        else if (e.Numero() == ErrorDatos::NoEsBaseDatos)
+            // A database whose header was damaged reads as no database at all.
+            Informa(p, T(16),
+                    T(17) + QStringLiteral("\r\n") + error + QStringLiteral("\r\n")
+                        + QStringLiteral("Si es la base de datos de Velmora y se ha dañado, Vadadidi Velmora la "
+                                         "repara: ábralo y pulse «Reparar». Si no lo es, compruebe que la ruta de la "
+                                         "base de datos está correctamente configurada en Configurar Velmora."));
         else
             Informa(p, T(16), T(17) + QStringLiteral("\r\n") + error + QStringLiteral("\r\n") + T(18));
         return true;
@@ -289,6 +321,20 @@ void InformaBaseNoUsable(const ErrorEjecucion& e)
                      + QStringLiteral("Vadadidi Velmora la repara: ábralo y pulse «Reparar»; recuperará todos los "
                                       "datos que aún se puedan leer y guardará a su lado la base de datos tal como "
                                       "está."),
+                 EstiloMsg::Error, T(3));
+}
+
+void InformaDiscoLleno(const QString& motivo)
+{
+    const QString titulo = TextosSesion::TituloAplicacion();
+    MensajeDoble(QStringLiteral("No queda espacio en el disco."),
+                 cLocalize::FormatString(QStringLiteral("%1 no puede usar la base de datos porque no queda espacio en "
+                                                        "el disco:"),
+                                         titulo)
+                     + QStringLiteral("\r\n") + motivo + QStringLiteral("\r\n")
+                     + cLocalize::FormatString(QStringLiteral("Libere espacio en ese disco y vuelva a abrir %1. La "
+                                                              "base de datos no está dañada."),
+                                               titulo),
                  EstiloMsg::Error, T(3));
 }
 
