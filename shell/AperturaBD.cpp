@@ -288,13 +288,22 @@ bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archiv
             Informa(p, T(16),
                     T(17) + QStringLiteral("\r\n") + error + QStringLiteral("\r\n")
                         + QStringLiteral("Si es la base de datos de Velmora y se ha dañado, Vadadidi Velmora la "
-                                         "repara: ábralo y pulse «Reparar». Si no lo es, compruebe que la ruta de la "
-                                         "base de datos está correctamente configurada en Configurar Velmora."));
+                                         "repara: ábralo y pulse «Reparar».\r\n")
+                        + T(18));
         else
             Informa(p, T(16), T(17) + QStringLiteral("\r\n") + error + QStringLiteral("\r\n") + T(18));
         return true;
     }
 }
+
+namespace {
+// What the start could not do, the error that stopped it and what to do.
+void InformaConMotivo(const QString& mensaje, const QString& que, const QString& motivo, const QString& consejo)
+{
+    MensajeDoble(mensaje, que + QStringLiteral("\r\n") + motivo + QStringLiteral("\r\n") + consejo, EstiloMsg::Error,
+                 T(3));
+}
+} // namespace
 
 void InformaBaseNoUsable(const ErrorEjecucion& e)
 {
@@ -302,40 +311,37 @@ void InformaBaseNoUsable(const ErrorEjecucion& e)
     const QString titulo = TextosSesion::TituloAplicacion();
     if (e.Numero() == ErrorDatos::ArchivoEnUso) {
         // Busy is no damage: nothing to repair, only to wait for.
-        MensajeDoble(QStringLiteral("La base de datos está en uso por otro programa."),
-                     cLocalize::FormatString(QStringLiteral("Otro programa está usando la base de datos y no deja "
-                                                            "que %1 la lea:"),
-                                             titulo)
-                         + QStringLiteral("\r\n") + error + QStringLiteral("\r\n")
-                         + cLocalize::FormatString(QStringLiteral("Espere a que ese programa termine y vuelva a "
-                                                                  "abrir %1. La base de datos no está dañada."),
-                                                   titulo),
-                     EstiloMsg::Error, T(3));
+        InformaConMotivo(QStringLiteral("La base de datos está en uso por otro programa."),
+                         cLocalize::FormatString(QStringLiteral("Otro programa está usando la base de datos y no deja "
+                                                                "que %1 la lea:"),
+                                                 titulo),
+                         error,
+                         cLocalize::FormatString(QStringLiteral("Espere a que ese programa termine y vuelva a "
+                                                                "abrir %1. La base de datos no está dañada."),
+                                                 titulo));
         return;
     }
-    MensajeDoble(QStringLiteral("La base de datos está dañada."),
-                 cLocalize::FormatString(QStringLiteral("%1 no abre la base de datos porque está dañada, y "
-                                                        "escribir en ella extendería el daño:"),
-                                         titulo)
-                     + QStringLiteral("\r\n") + error + QStringLiteral("\r\n")
-                     + QStringLiteral("Vadadidi Velmora la repara: ábralo y pulse «Reparar»; recuperará todos los "
-                                      "datos que aún se puedan leer y guardará a su lado la base de datos tal como "
-                                      "está."),
-                 EstiloMsg::Error, T(3));
+    InformaConMotivo(QStringLiteral("La base de datos está dañada."),
+                     cLocalize::FormatString(QStringLiteral("%1 no abre la base de datos porque está dañada, y "
+                                                            "escribir en ella extendería el daño:"),
+                                             titulo),
+                     error,
+                     QStringLiteral("Vadadidi Velmora la repara: ábralo y pulse «Reparar»; recuperará todos los "
+                                    "datos que aún se puedan leer y guardará a su lado la base de datos tal como "
+                                    "está."));
 }
 
 void InformaDiscoLleno(const QString& motivo)
 {
     const QString titulo = TextosSesion::TituloAplicacion();
-    MensajeDoble(QStringLiteral("No queda espacio en el disco."),
-                 cLocalize::FormatString(QStringLiteral("%1 no puede usar la base de datos porque no queda espacio en "
-                                                        "el disco:"),
-                                         titulo)
-                     + QStringLiteral("\r\n") + motivo + QStringLiteral("\r\n")
-                     + cLocalize::FormatString(QStringLiteral("Libere espacio en ese disco y vuelva a abrir %1. La "
-                                                              "base de datos no está dañada."),
-                                               titulo),
-                 EstiloMsg::Error, T(3));
+    InformaConMotivo(QStringLiteral("No queda espacio en el disco."),
+                     cLocalize::FormatString(QStringLiteral("%1 no puede usar la base de datos porque no queda espacio "
+                                                            "en el disco:"),
+                                             titulo),
+                     motivo,
+                     cLocalize::FormatString(QStringLiteral("Libere espacio en ese disco y vuelva a abrir %1. La base "
+                                                            "de datos no está dañada."),
+                                             titulo));
 }
 
 bool AbreBaseDatos(const ParametrosAperturaBD& p)
