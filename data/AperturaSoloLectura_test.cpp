@@ -161,7 +161,9 @@ TEST(AperturaSoloLectura, UnaVistaDeSoloLecturaNoMuestraFilasBorradas)
     const QString ruta = carpeta + QStringLiteral("/BD.mdb");
     Prepara(ruta, true);
     ASSERT_FALSE(QFileInfo::exists(ruta + QStringLiteral("-wal")));
-    // The other program: it deletes questions when the reader asks, and
+    // The other program: it opens the file when the reader asks (never
+    // while the reader's process is being made, which would copy the
+    // engine's locks half taken), deletes questions on the next request, and
     // keeps its connection (its log and index) open meanwhile.
     int pide[2], hecho[2];
     ASSERT_EQ(::pipe(pide), 0);
@@ -169,9 +171,11 @@ TEST(AperturaSoloLectura, UnaVistaDeSoloLecturaNoMuestraFilasBorradas)
     std::thread escritor([&] {
         sqlite3* db = nullptr;
         char c = 0;
-        sqlite3_open(QFile::encodeName(ruta).constData(), &db);
-        RegistraFuncionesAccess(db);
         while (::read(pide[0], &c, 1) == 1 && c != 'f') {
+            if (!db) {
+                sqlite3_open(QFile::encodeName(ruta).constData(), &db);
+                RegistraFuncionesAccess(db);
+            }
             const char* sql = c == 'a' ? "pragma wal_autocheckpoint=0; select count(*) from Preguntas;"
                                        : "delete from Preguntas where Cod > 100;";
             c = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 'o' : 'e';
