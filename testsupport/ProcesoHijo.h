@@ -44,3 +44,9 @@ int EnSoporteSoloLectura(const QString& carpeta, const std::function<int()>& tra
 // outside the folder. Gives what the work returned; -1 when the system makes
 // no such namespace (the test then skips).
 int EnDiscoDe(const QString& carpeta, long long bytes, const std::function<int()>& trabajo);
+
+// The work in a child process that sees destino as a file system that is
+// itself read-only (a CD): the files of origen, copied onto a file system of
+// its own there, which is then made read-only. As EnSoporteSoloLectura
+// otherwise.
+int EnSistemaSoloLectura(const QString& origen, const QString& destino, const std::function<int()>& trabajo);

@@ -217,3 +217,20 @@ int EnDiscoDe(const QString& carpeta, long long bytes, const std::function<int()
     return EnEspacioPropio([&] { return ::mount("tmpfs", ruta.constData(), "tmpfs", 0, opciones.constData()) == 0; },
                            trabajo);
 }
+
+int EnSistemaSoloLectura(const QString& origen, const QString& destino, const std::function<int()>& trabajo)
+{
+    const QByteArray d = QFile::encodeName(QFileInfo(destino).absoluteFilePath());
+    return EnEspacioPropio(
+        [&] {
+            if (::mount("tmpfs", d.constData(), "tmpfs", 0, "size=64m,mode=0700") != 0)
+                return false;
+            const QDir o(origen);
+            for (const QString& n : o.entryList(QDir::Files | QDir::Hidden))
+                if (!QFile::copy(o.filePath(n), QDir(destino).filePath(n)))
+                    return false;
+            // The file system itself, not only this view of it.
+            return ::mount(nullptr, d.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        },
+        trabajo);
+}
