@@ -207,7 +207,7 @@ TEST_F(ServicioCopias, UnaCopiaRechazadaNoSeDaPorRestaurada)
         QString linea;
     } casos[] = {
         {"sin la tabla de usuarios", "drop table Usuarios", u"Usuarios"_s},
-        {"sin usuarios", "delete from Usuarios", u"ningún usuario con permiso para administrar usuarios"_s},
+        {"sin usuarios", "delete from Usuarios", u"ningún usuario que pueda iniciar una sesión"_s},
     };
     base.bd.Execute(u"create table MarcaViva (x integer)"_s);
     for (const auto& caso : casos) {
