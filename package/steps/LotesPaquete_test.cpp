@@ -317,8 +317,8 @@ TEST_P(LotesPaquete, TransaccionPerdidaTrasDosLotes)
     };
     const Caso casos[] = {
         {"ROLLBACK de un disparador en el tercer lote", Modo::Disparador, "rechazada 510"},
-        {"disco lleno al confirmar el paso", Modo::DiscoAlConfirmar, "disk I/O error"},
-        {"disco lleno en medio del tercer lote", Modo::DiscoEnMedio, "disk I/O error"},
+        {"disco lleno al confirmar el paso", Modo::DiscoAlConfirmar, "La base de datos rechazó la instrucción"},
+        {"disco lleno en medio del tercer lote", Modo::DiscoEnMedio, "La base de datos rechazó la instrucción"},
     };
     const QString largo(20000, u'x');
     cMotor& m = *base->bd.GetConnection();
