@@ -13,13 +13,14 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <cstdio>
-#include <signal.h>
 #include <unistd.h>
 
 namespace GuardiaPlugins {
@@ -201,10 +202,18 @@ Estado& EstadoProceso()
     return e;
 }
 
+// Read once per process: a child forked from this one is another process,
+// started at another moment.
 qint64 ArranqueEsteProceso()
 {
-    static const qint64 arranque = LeeProceso(EsteProceso()).arranque;
-    return arranque;
+    static std::atomic<qint64> leidoPor{0};
+    static std::atomic<qint64> arranque{0};
+    const qint64 pid = EsteProceso();
+    if (leidoPor.load() != pid) {
+        arranque.store(LeeProceso(pid).arranque);
+        leidoPor.store(pid);
+    }
+    return arranque.load();
 }
 
 // Beside the record, one small file per process whose finished loads left

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QThreadPool>
 
@@ -289,6 +290,67 @@ TEST_F(Guardia, AFileOfFinishedLoadsGoesWithItsProgram)
     EXPECT_EQ(GuardiaPlugins::Pendientes(ruta), QStringList());
     EXPECT_FALSE(QFileInfo::exists(Archivo(nombre)));
     EXPECT_FALSE(QFileInfo::exists(Archivo(nombre + u".Tm1234"_s)));
+}
+
+// Programs starting and loading plug-ins at once, two and then four, one of
+// them killed at some moment of its work: each start reads the record and
+// forgets what it found, each load adds its line and takes it away. This
+// program loaded its own plug-ins before the others started. No start takes
+// another's load for one that stopped its program; only the killed one's
+// load in progress can be found, and after it nothing is left beside the
+// record.
+TEST_F(Guardia, ProgramsStartingAndLoadingAtOnceTakeOnlyAKilledLoadForACrash)
+{
+    ASSERT_TRUE(GuardiaPlugins::Anota(ruta, u"Propio.Plugin"_s));
+    GuardiaPlugins::Quita(ruta, u"Propio.Plugin"_s);
+    for (const int programas : {2, 4}) {
+        SCOPED_TRACE(programas);
+        QRandomGenerator azar{quint32(programas)};
+        for (int ronda = 0; ronda < 100; ++ronda) {
+            SCOPED_TRACE(ronda);
+            int tubo[2];
+            ASSERT_EQ(::pipe(tubo), 0);
+            std::vector<pid_t> hijos;
+            for (int n = 0; n < programas; ++n) {
+                std::fflush(nullptr);
+                const pid_t hijo = ::fork();
+                ASSERT_GE(hijo, 0);
+                if (hijo == 0) {
+                    ::close(tubo[1]);
+                    ::fcntl(tubo[0], F_SETFL, O_NONBLOCK);
+                    const QString clase = u"P%1.Plugin"_s.arg(n);
+                    char c = 0;
+                    // Until the test closes the pipe.
+                    while (::read(tubo[0], &c, 1) != 0) {
+                        const QStringList vistas = GuardiaPlugins::Pendientes(ruta);
+                        if (!vistas.isEmpty() && vistas != QStringList{u"P0.Plugin"_s})
+                            ::_exit(3);
+                        GuardiaPlugins::Olvida(ruta, vistas);
+                        GuardiaPlugins::Anota(ruta, clase);
+                        GuardiaPlugins::Quita(ruta, clase);
+                    }
+                    ::_exit(0);
+                }
+                hijos.push_back(hijo);
+            }
+            ::close(tubo[0]);
+            ::usleep(useconds_t(azar.bounded(1000, 20000)));
+            ::kill(hijos[0], SIGKILL);
+            ::usleep(useconds_t(azar.bounded(0, 5000)));
+            ::close(tubo[1]);
+            for (const pid_t hijo : hijos) {
+                int estado = 0;
+                ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+                if (hijo != hijos[0])
+                    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+            }
+            const QStringList vistas = GuardiaPlugins::Pendientes(ruta);
+            EXPECT_TRUE(vistas.isEmpty() || vistas == QStringList{u"P0.Plugin"_s}) << vistas.join(u' ').toStdString();
+            GuardiaPlugins::Olvida(ruta, vistas);
+            EXPECT_EQ(GuardiaPlugins::Pendientes(ruta), QStringList());
+            ASSERT_EQ(Restos(), QStringList{u"Plugins.cargando.lock"_s});
+        }
+    }
 }
 
 } // namespace
