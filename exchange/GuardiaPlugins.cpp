@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -59,13 +60,18 @@ std::vector<Linea> Lee(const QString& ruta, bool* leido = nullptr)
     return lineas;
 }
 
+QByteArray Texto(const Linea& l)
+{
+    return QByteArray::number(l.pid) + '\t' + l.clase.toUtf8() + '\t' + QByteArray::number(l.arranque) + '\n';
+}
+
 bool Escribe(const QString& ruta, const std::vector<Linea>& lineas)
 {
     if (lineas.empty())
         return QFile::remove(ruta) || !QFile::exists(ruta);
     QByteArray datos;
     for (const Linea& l : lineas)
-        datos += QByteArray::number(l.pid) + '\t' + l.clase.toUtf8() + '\t' + QByteArray::number(l.arranque) + '\n';
+        datos += Texto(l);
     // Whole under a temporary name, but not flushed to disk: the lines mean
     // something only while the programs that wrote them run, and a power
     // cut ends those.
@@ -77,6 +83,31 @@ bool Escribe(const QString& ruta, const std::vector<Linea>& lineas)
         return false;
     temporal.setAutoRemove(false);
     return true;
+}
+
+// The line struck where it stands, for a record that cannot be written anew
+// (a full disk): its first character overwritten with one that no reader
+// takes for a process's number. One byte in place takes no new space; the
+// next rewrite leaves the line out. Called holding the lock.
+bool Tacha(const QString& ruta, const Linea& linea)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st { };
+    QByteArray datos;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MaxBytes) {
+        datos.resize(st.st_size);
+        if (::pread(fd, datos.data(), size_t(datos.size()), 0) != datos.size())
+            datos.clear();
+    }
+    const QByteArray texto = Texto(linea);
+    qsizetype donde = datos.startsWith(texto) ? 0 : datos.indexOf('\n' + texto);
+    if (donde > 0)
+        ++donde;
+    const bool tachada = donde >= 0 && !datos.isEmpty() && ::pwrite(fd, "#", 1, donde) == 1;
+    ::close(fd);
+    return tachada;
 }
 
 qint64 EsteProceso()
@@ -254,19 +285,24 @@ std::vector<Linea> SinLasHechas(const QString& ruta, std::vector<Linea> lineas, 
 // the lines of finished loads left behind, and then the files that listed
 // them. This process's name has nothing left to list after it: a file of
 // that name it did not write is an earlier namesake's (after a restart of
-// the system), whose lines it took back just now.
-template <typename F>
-bool Cambia(const QString& ruta, F&& cambio)
+// the system), whose lines it took back just now. A record that cannot be
+// read is left as it is. When it cannot be written anew, sinEspacio (while
+// the lock is still held) may make the change another way; the lines of
+// finished loads and their files then stay as they were.
+template <typename F> bool Cambia(const QString& ruta, F&& cambio, const std::function<bool()>& sinEspacio = {})
 {
     const Cerrojo cerrojo(ruta);
     if (!cerrojo.Tomado())
         return false;
-    const std::vector<Linea> leidas = Lee(ruta);
+    bool leido = false;
+    const std::vector<Linea> leidas = Lee(ruta, &leido);
+    if (!leido)
+        return false;
     QStringList archivosHechas;
     std::vector<Linea> lineas = SinLasHechas(ruta, leidas, &archivosHechas);
     const bool cambiada = cambio(lineas);
     if ((cambiada || lineas.size() != leidas.size()) && !Escribe(ruta, lineas))
-        return false;
+        return cambiada && sinEspacio && sinEspacio();
     for (const QString& archivo : archivosHechas)
         QFile::remove(archivo);
     // This process's own has no lines left to take back now, if it had any.
@@ -381,13 +417,16 @@ void Quita(const QString& ruta, const QString& clase)
     Estado& estado = EstadoProceso();
     const QMutexLocker bloqueo(&estado.mutex);
     const Linea linea = DeEsteProceso(clase);
-    const bool quitada = Cambia(ruta, [&](std::vector<Linea>& lineas) {
-        const auto i = std::find(lineas.begin(), lineas.end(), linea);
-        if (i == lineas.end())
-            return false;
-        lineas.erase(i);
-        return true;
-    });
+    const bool quitada = Cambia(
+        ruta,
+        [&](std::vector<Linea>& lineas) {
+            const auto i = std::find(lineas.begin(), lineas.end(), linea);
+            if (i == lineas.end())
+                return false;
+            lineas.erase(i);
+            return true;
+        },
+        [&] { return Tacha(ruta, linea); });
     const qsizetype n = estado.anotadas.indexOf(linea.clase);
     if (n < 0)
         return;

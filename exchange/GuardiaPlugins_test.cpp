@@ -1,6 +1,7 @@
 #include "exchange/GuardiaPlugins.h"
 
 #include "runtime/Procesos.h"
+#include "testsupport/LimiteArchivos.h"
 #include "testsupport/ProcesoHijo.h"
 #include "testsupport/Prueba.h"
 
@@ -351,6 +352,62 @@ TEST_F(Guardia, ProgramsStartingAndLoadingAtOnceTakeOnlyAKilledLoadForACrash)
             ASSERT_EQ(Restos(), QStringList{u"Plugins.cargando.lock"_s});
         }
     }
+}
+
+// A load ends on a full disk while another program's load is in progress:
+// the record cannot be written anew, nor the file saying the load finished.
+// Its line is struck where it stands, so no start takes the load for one
+// that stopped its program, and the next change of the record leaves it out.
+TEST_F(Guardia, ALoadThatEndsOnAFullDiskIsNoCrash)
+{
+    int anotada[2], sigue[2];
+    ASSERT_EQ(::pipe(anotada), 0);
+    ASSERT_EQ(::pipe(sigue), 0);
+    std::fflush(nullptr);
+    const pid_t cargando = ::fork();
+    ASSERT_GE(cargando, 0);
+    if (cargando == 0) {
+        char c = 0;
+        if (!GuardiaPlugins::Anota(ruta, u"Lleno.Plugin"_s) || ::write(anotada[1], "x", 1) != 1
+            || ::read(sigue[0], &c, 1) != 1)
+            ::_exit(1);
+        // Not one byte more fits in any file.
+        const LimiteTamañoArchivos lleno(1);
+        GuardiaPlugins::Quita(ruta, u"Lleno.Plugin"_s);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(anotada[0], &c, 1), 1);
+    ASSERT_TRUE(GuardiaPlugins::Anota(ruta, u"Otro.Plugin"_s));
+    const QByteArray antes = datos.Lee(u"Plugins.cargando"_s);
+    ASSERT_EQ(::write(sigue[1], "x", 1), 1);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(cargando, &estado, 0), cargando);
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+    for (const int fd : {anotada[0], anotada[1], sigue[0], sigue[1]})
+        ::close(fd);
+    EXPECT_EQ(datos.Lee(u"Plugins.cargando"_s).size(), antes.size());
+    EXPECT_EQ(Restos(), QStringList({u"Plugins.cargando"_s, u"Plugins.cargando.lock"_s}));
+
+    // A start meanwhile: this program's load is still in progress.
+    const int otro = EnProcesoHijo([&] { ::_exit(GuardiaPlugins::Pendientes(ruta).isEmpty() ? 0 : 1); });
+    EXPECT_TRUE(WIFEXITED(otro) && WEXITSTATUS(otro) == 0) << otro;
+    GuardiaPlugins::Quita(ruta, u"Otro.Plugin"_s);
+    EXPECT_EQ(GuardiaPlugins::Pendientes(ruta), QStringList());
+    EXPECT_EQ(Restos(), QStringList{u"Plugins.cargando.lock"_s});
+}
+
+// A file of the record's name that cannot be read as one (bigger than any
+// record, or no plain file) is not the record: no load writes over it.
+TEST_F(Guardia, AFileOfTheRecordsNameThatIsNoRecordStays)
+{
+    const QByteArray ajeno = QByteArray(70 * 1024, 'x') + '\n';
+    ASSERT_TRUE(datos.Escribe(u"Plugins.cargando"_s, ajeno));
+    EXPECT_FALSE(GuardiaPlugins::Anota(ruta, u"A.Plugin"_s));
+    GuardiaPlugins::Quita(ruta, u"A.Plugin"_s);
+    GuardiaPlugins::Olvida(ruta, {u"B.Plugin"_s});
+    EXPECT_EQ(GuardiaPlugins::Pendientes(ruta), QStringList());
+    EXPECT_EQ(datos.Lee(u"Plugins.cargando"_s), ajeno);
 }
 
 } // namespace
