@@ -35,6 +35,7 @@ struct Linea {
     qint64 pid = 0;
     QString clase;
     qint64 arranque = 0; // when the process started; 0 on lines without it
+    QByteArray ambito; // where it ran (AmbitoProcesos); empty on lines without it
     bool operator==(const Linea&) const = default;
 };
 
@@ -54,15 +55,17 @@ std::vector<Linea> Lee(const QString& ruta, bool* leido = nullptr)
         const qint64 pid = campos[0].toLongLong(&ok);
         const QString clase = QString::fromUtf8(campos[1]).trimmed();
         const qint64 arranque = campos.size() > 2 ? campos[2].trimmed().toLongLong() : 0;
+        const QByteArray ambito = campos.size() > 3 ? campos[3].trimmed() : QByteArray();
         if (ok && pid > 0 && !clase.isEmpty())
-            lineas.push_back({pid, clase, arranque});
+            lineas.push_back({pid, clase, arranque, ambito});
     }
     return lineas;
 }
 
 QByteArray Texto(const Linea& l)
 {
-    return QByteArray::number(l.pid) + '\t' + l.clase.toUtf8() + '\t' + QByteArray::number(l.arranque) + '\n';
+    return QByteArray::number(l.pid) + '\t' + l.clase.toUtf8() + '\t' + QByteArray::number(l.arranque)
+           + (l.ambito.isEmpty() ? QByteArray() : '\t' + l.ambito) + '\n';
 }
 
 bool Escribe(const QString& ruta, const std::vector<Linea>& lineas)
@@ -115,10 +118,29 @@ qint64 EsteProceso()
     return qint64(::getpid());
 }
 
-// A line of this very process found at a start is older than it: the number
-// was free again.
+// Read once per process and thread: a child forked from this one may run
+// elsewhere (a sandbox of its own).
+QByteArray AmbitoEsteProceso()
+{
+    thread_local qint64 leidoPor = 0;
+    thread_local QByteArray ambito;
+    if (leidoPor != EsteProceso()) {
+        ambito = AmbitoProcesos();
+        leidoPor = EsteProceso();
+    }
+    return ambito;
+}
+
+// A line written where this process's numbers mean nothing (a sandbox with
+// numbers of its own) counts as a process running unless it can be told to
+// have ended: it is never taken for a load that stopped its program, nor
+// taken away, on a guess. A line of this very process found at a start is
+// older than it: the number was free again.
 bool Vive(const Linea& l)
 {
+    const QByteArray aqui = AmbitoEsteProceso();
+    if (!l.ambito.isEmpty() && !aqui.isEmpty() && l.ambito != aqui)
+        return EstadoEnOtroAmbito(l.ambito, l.pid, l.arranque) != EstadoProceso::Terminado;
     if (l.pid == EsteProceso())
         return false;
     const DatosProceso p = LeeProceso(l.pid);
@@ -313,7 +335,7 @@ template <typename F> bool Cambia(const QString& ruta, F&& cambio, const std::fu
 
 Linea DeEsteProceso(const QString& clase)
 {
-    return {EsteProceso(), clase.simplified(), ArranqueEsteProceso()};
+    return {EsteProceso(), clase.simplified(), ArranqueEsteProceso(), AmbitoEsteProceso()};
 }
 
 // Whether the file is a regular file of this user holding nothing but
@@ -335,8 +357,9 @@ bool SoloLineasNuestras(const QString& archivo, bool vacio, qint64 pid = 0, qint
     for (const QByteArray& l : datos.chopped(1).split('\n')) {
         const QList<QByteArray> campos = l.split('\t');
         bool pidOk = false, arranqueOk = false;
-        const qint64 p = campos.size() == 3 ? campos[0].toLongLong(&pidOk) : 0;
-        const qint64 a = campos.size() == 3 ? campos[2].toLongLong(&arranqueOk) : 0;
+        const bool forma = campos.size() == 3 || (campos.size() == 4 && !campos[3].isEmpty());
+        const qint64 p = forma ? campos[0].toLongLong(&pidOk) : 0;
+        const qint64 a = forma ? campos[2].toLongLong(&arranqueOk) : 0;
         if (!pidOk || !arranqueOk || p <= 0 || a < 0 || campos[1].trimmed().isEmpty()
             || (pid != 0 && (p != pid || a != arranque)))
             return false;
