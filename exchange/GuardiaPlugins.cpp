@@ -398,7 +398,10 @@ void BorraRestos(const QString& ruta, const std::vector<Linea>& lineas)
         const QRegularExpressionMatch m = hechas.match(resto);
         if (!m.hasMatch())
             continue;
-        const Linea proceso{m.captured(1).toLongLong(), QString(), m.captured(2).toLongLong()};
+        // Named by number and start alone: looked up among this program's
+        // processes (a file of a sandboxed one that has no line left speaks
+        // for nothing either way).
+        const Linea proceso{m.captured(1).toLongLong(), QString(), m.captured(2).toLongLong(), QByteArray()};
         const bool propio = proceso.pid == EsteProceso() && proceso.arranque == ArranqueEsteProceso();
         if (propio || proceso.arranque == 0 || Vive(proceso))
             continue;
