@@ -8,17 +8,16 @@
 #include "apps/Composicion.h"
 #include "exchange/LogicaAsistenteExportar.h"
 #include "exchange/frmAsistenteExportar.h"
-#include "options/frmOpciones2.h"
-#include "printing/frmPropsEtiq.h"
-#include "students/frmPropiedadesAlumno.h"
-#include "tests/frmAsistenteNuevoTest.h"
-#include "tracking/cInforme.h"
+#include "media/frmAsistenteExportarLibro.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
 #include "media/video/frmVideos.h"
+#include "options/frmOpciones2.h"
 #include "printing/InstalaImpresion.h"
 #include "printing/enlace/RegistroPlantillas.h"
+#include "printing/frmAsistenteNuevaPlantilla.h"
+#include "printing/frmPropsEtiq.h"
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
 #include "shell/Opciones.h"
@@ -29,32 +28,63 @@
 #include "students/DialogosAlumnos.h"
 #include "students/DialogosCarpetas.h"
 #include "students/DialogosGrupos.h"
+#include "students/frmEditaGrupo.h"
+#include "students/frmPropiedadesAlumno.h"
 #include "tests/DialogosTests.h"
 #include "tests/correctores/frmCorrectores.h"
+#include "tests/frmAsistenteNuevoTest.h"
 #include "tests/frmGenerarTests.h"
 #include "tests/frmTests2.h"
+#include "tracking/cInforme.h"
 #include "tracking/frmAlumnos2.h"
 #include "tracking/frmEditaInforme.h"
 #include "ui/TeclasAcceso.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QGroupBox>
-#include <QLabel>
-#include <QStackedWidget>
 #include <QDialog>
+#include <QDir>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTest>
+#include <QRadioButton>
 #include <QSet>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The captions without a key of a window, on each panel of its stacks.
+QStringList SinTeclaEnPaneles(QWidget* w)
+{
+    QStringList r = RotulosSinTecla(w);
+    for (QStackedWidget* s : w->findChildren<QStackedWidget*>()) {
+        if (!s->isVisibleTo(w))
+            continue;
+        const int antes = s->currentIndex();
+        // Only the panel changes: nothing of the window hears it.
+        const QSignalBlocker callado(s);
+        for (int i = 0; i < s->count(); ++i) {
+            s->setCurrentIndex(i);
+            QApplication::processEvents();
+            r << RotulosSinTecla(w);
+        }
+        s->setCurrentIndex(antes);
+    }
+    r.removeDuplicates();
+    return r;
+}
 
 // The program's own registrations, once.
 void RegistraTodo()
@@ -136,7 +166,8 @@ protected:
         }
         QWidget* m = QApplication::activeModalWidget();
         if (!m) return;
-        for (const QString& c : ConflictosTeclas(m)) teclas << m->windowTitle() + QStringLiteral(": ") + c;
+        for (const QString& c : ConflictosTeclas(m) + SinTeclaEnPaneles(m))
+            teclas << m->windowTitle() + QStringLiteral(": ") + c;
         if (m->minimumSize() != m->maximumSize()) redimensionables.insert(m->objectName());
         if (m->findChild<QWidget*>(QStringLiteral("chkMaxTest"))) {
             vigia->stop();
@@ -272,7 +303,8 @@ TEST_P(Recorrido, NingunaVentanaNiDialogoRepiteUnaTecla)
     for (const VentanaYMenus& v : kVentanas) {
         QWidget* w = Abre(QString::fromUtf16(v.ventana));
         ASSERT_NE(w, nullptr);
-        for (const QString& c : ConflictosTeclas(w)) fallos << w->windowTitle() + QStringLiteral(": ") + c;
+        for (const QString& c : ConflictosTeclas(w) + SinTeclaEnPaneles(w))
+            fallos << w->windowTitle() + QStringLiteral(": ") + c;
     }
     // Every dialog of the prompts seam, shown as the program shows it.
     for (const QString& tipo : DialogosRegistrados()) {
@@ -363,47 +395,88 @@ TEST_P(Recorrido, CadaRotuloTieneSuTecla)
     cInforme informe;
     const std::vector<Caso> casos{
         {"alumno", [&] { return propia(new FrmPropiedadesAlumno); }, {u"Generar tests de repaso ahora"_s}},
-        {"nuevo test, tipo", [&] { return enPagina(new FrmAsistenteNuevoTest, 0); },
+        {"nuevo test, tipo",
+         [&] { return enPagina(new FrmAsistenteNuevoTest, 0); },
          {u"Un test vacío, para añadir preguntas manualmente."_s,
           u"Un test generado automáticamente a partir de las preguntas de la base de datos."_s,
           u"Un test generado automáticamente a partir de errores comunes."_s}},
-        {"nuevo test, datos", [&] { return enPagina(new FrmAsistenteNuevoTest, 1); },
-         {u"Categoría:"_s, u"Nueva..."_s}},
-        {"nuevo test, reglas", [&] { return enPagina(new FrmAsistenteNuevoTest, 2); },
-         {u"Categoría:"_s, u"Nivel:"_s, u"Palabras clave:"_s, u"Nº de preguntas:"_s, u"Añadir"_s,
-          u"Eliminar"_s}},
-        {"nuevo test, serie", [&] { return enPagina(new FrmAsistenteNuevoTest, 3); },
+        {"nuevo test, datos", [&] { return enPagina(new FrmAsistenteNuevoTest, 1); }, {u"Categoría:"_s, u"Nueva..."_s}},
+        {"nuevo test, reglas",
+         [&] { return enPagina(new FrmAsistenteNuevoTest, 2); },
+         {u"Categoría:"_s, u"Nivel:"_s, u"Palabras clave:"_s, u"Nº de preguntas:"_s, u"Añadir"_s, u"Eliminar"_s}},
+        {"nuevo test, serie",
+         [&] { return enPagina(new FrmAsistenteNuevoTest, 3); },
          {u"¿Cuántos tests desea crear?"_s, u"¿Cómo desea nombrar la serie de tests?"_s}},
-        {"nuevo test, errores", [&] { return enPagina(new FrmAsistenteNuevoTest, 4); },
+        {"nuevo test, errores",
+         [&] { return enPagina(new FrmAsistenteNuevoTest, 4); },
          {u"Preguntas contenidas en los tests hechos por los alumnos de un grupo."_s, u"Curso:"_s, u"Grupo:"_s,
           u"Preguntas contenidas dentro de una categoría"_s}},
-        {"nuevo test, fechas", [&] { return enPagina(new FrmAsistenteNuevoTest, 5); },
+        {"nuevo test, fechas",
+         [&] { return enPagina(new FrmAsistenteNuevoTest, 5); },
          {u"Fecha inicial:"_s, u"Fecha final:"_s}},
-        {"creador", [&] { return enPagina(new FrmAsistenteExportar({}, QString()), PanelExp::Creador); },
-         {u"Nombre:"_s, u"Dirección:"_s, u"Población:"_s, u"Código postal:"_s, u"Provincia:"_s,
-          u"Teléfono:"_s, u"Fax *:"_s, u"Página web *:"_s, u"Correo electrónico *:"_s}},
-        {"grupos", [&] { return Abre(QStringLiteral("frmGrupos")); },
-         {u"Cerrar"_s, u"Buscar"_s, u"Nuevo"_s, u"Propiedades del grupo..."_s, u"Añadir"_s, u"Modificar"_s,
-          u"Quitar"_s, u"Asignar"_s, u"Programa"_s, u"Comandos"_s, u"Alumnos del grupo"_s}},
+        {"creador",
+         [&] { return enPagina(new FrmAsistenteExportar({}, QString()), PanelExp::Creador); },
+         {u"Nombre:"_s, u"Dirección:"_s, u"Población:"_s, u"Código postal:"_s, u"Provincia:"_s, u"Teléfono:"_s,
+          u"Fax *:"_s, u"Página web *:"_s, u"Correo electrónico *:"_s}},
+        {"grupos",
+         [&] { return Abre(QStringLiteral("frmGrupos")); },
+         {u"Cerrar"_s, u"Buscar"_s, u"Nuevo"_s, u"Propiedades del grupo..."_s, u"Añadir"_s, u"Modificar"_s, u"Quitar"_s,
+          u"Asignar"_s, u"Programa"_s, u"Comandos"_s, u"Alumnos del grupo"_s}},
         {"opciones, general",
          [&] {
              auto* d = new FrmOpciones2;
              d->MuestraHoja(8, false);
              return propia(d);
          },
-         {u"Activar gestión de cursos"_s}},
-        {"listado", [&] { return propia(new FrmEditaInforme(informe, u"Listado"_s)); },
+         {u"Activar gestión de cursos"_s, u"Inicio del curso:"_s}},
+        // Every page, each built as the teacher first shows it.
+        {"opciones",
+         [&] {
+             auto* d = new FrmOpciones2;
+             propia(d);
+             for (QTreeWidgetItemIterator it(d->tvHojas); *it; ++it) {
+                 d->MuestraHoja((*it)->data(0, Qt::UserRole).toInt(), false);
+                 QApplication::processEvents();
+             }
+             return static_cast<QWidget*>(d);
+         },
+         {}},
+        {"nueva plantilla",
+         [&] {
+             auto* d = new FrmAsistenteNuevaPlantilla;
+             d->Carga(QString(), QString());
+             return propia(d);
+         },
+         {u"Crear una plantilla vacía"_s, u"Crear una plantilla basada en otra existente"_s}},
+        {"grupo", [&] { return propia(new FrmEditaGrupo); }, {u"Limitar a un máximo de "_s, u"Limitar a "_s}},
+        {"listado",
+         [&] { return propia(new FrmEditaInforme(informe, u"Listado"_s)); },
          {u"Ancho del campo seleccionado:"_s, u"Ordenar registros por:"_s}},
         {"etiqueta", [&] { return propia(new FrmPropsEtiq); }, {u"Negrita"_s, u"Cursiva"_s, u"Subrayado"_s}},
     };
     for (const Caso& c : casos) {
         QWidget* w = c.abre();
         ASSERT_NE(w, nullptr) << c.que;
-        QStringList fallos = ConflictosTeclas(w);
+        QStringList fallos = ConflictosTeclas(w) + SinTeclaEnPaneles(w);
         for (const QString& r : c.rotulos)
             if (const QString f = FaltaTecla(w, r); !f.isEmpty()) fallos << f;
         EXPECT_TRUE(fallos.isEmpty()) << c.que << ":\n" << fallos.join(u'\n').toStdString();
     }
+    // The book export wizard shows its panels one at a time, each in turn.
+    auto* libro = static_cast<FrmAsistenteExportarLibro*>(propia(new FrmAsistenteExportarLibro(0, 7)));
+    libro->Nombre()->setText(u"Libro"_s);
+    // A folder typed by the teacher, one that exists.
+    libro->CajaCarpeta()->setText(QDir::tempPath());
+    emit libro->CajaCarpeta()->textEdited(QDir::tempPath());
+    libro->Manual()->setChecked(true);
+    QStringList fallos;
+    for (int panel = -1; panel != libro->Panel(); libro->Siguiente()) {
+        panel = libro->Panel();
+        QApplication::processEvents();
+        fallos << ConflictosTeclas(libro) << RotulosSinTecla(libro);
+    }
+    EXPECT_EQ(libro->Panel(), 4);
+    EXPECT_TRUE(fallos.isEmpty()) << "exportar libro:\n" << fallos.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Recorrido, ::testing::Values(Motor::Archivo), NombreMotor);

@@ -263,7 +263,7 @@ void FrmAsistenteExportar::CreaPaneles()
         chkPrograma2_->setObjectName(QStringLiteral("chkPrograma2"));
         optAlumno_ = new QRadioButton(QStringLiteral("Pa&quete Velmora Alumnos"), p);
         optAlumno_->setObjectName(QStringLiteral("optTipo_1"));
-        chkDatosAlumno_ = new QCheckBox(QStringLiteral("Incluir datos de un alumno"), p);
+        chkDatosAlumno_ = new QCheckBox(QStringLiteral("Incluir &datos de un alumno"), p);
         chkDatosAlumno_->setObjectName(QStringLiteral("chkDatosAlumno"));
         chkHistorial_ = new QCheckBox(QStringLiteral("Incluir &historial de tests del alumno"), p);
         chkHistorial_->setObjectName(QStringLiteral("chkHistorial"));
