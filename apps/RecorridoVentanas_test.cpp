@@ -48,6 +48,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -477,6 +478,30 @@ TEST_P(Recorrido, CadaRotuloTieneSuTecla)
     }
     EXPECT_EQ(libro->Panel(), 4);
     EXPECT_TRUE(fallos.isEmpty()) << "exportar libro:\n" << fallos.join(u'\n').toStdString();
+}
+
+// Alt and a button's letter from the groups list presses the button of the
+// group shown; on the built-in group, which takes no members, the button is
+// off and the key does nothing.
+TEST_P(Recorrido, AltYLetraDesdeLaListaDeGrupos)
+{
+    auto* w = Abre(QStringLiteral("frmGrupos"));
+    ASSERT_NE(w, nullptr);
+    auto* lista = w->findChild<QListWidget*>(QStringLiteral("lstGrupos"));
+    ASSERT_NE(lista, nullptr);
+    principal->activateWindow();
+    for (const auto& [fila, pide] : {std::pair{1, true}, std::pair{0, false}}) {
+        lista->setCurrentRow(fila);
+        lista->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), lista);
+        vistas.clear();
+        QTest::keyClick(lista, Qt::Key_D, Qt::AltModifier);
+        QTest::qWait(300); // the press is animated
+        QApplication::processEvents();
+        EXPECT_EQ(vistas.filter(QStringLiteral("SelAlumnos|")).size(), pide ? 1 : 0)
+            << fila << ": " << vistas.join(u'\n').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Recorrido, ::testing::Values(Motor::Archivo), NombreMotor);
