@@ -8,6 +8,7 @@
 #include "media/FormasLibros.h"
 #include "media/UbicacionPagina.h"
 #include "media/frmEditaPagina.h"
+#include "package/EntornoPrograma.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
 #include "runtime/FileFunction.h"
@@ -198,7 +199,9 @@ FrmAsistenteExportarLibro::FrmAsistenteExportarLibro(std::int32_t indice, int ti
                                          + N(CampoLong(QStringLiteral("Capitulos"), QStringLiteral("Num"), indice_))
                                    : titulo);
     Label1_->setText(QString(Const(17)).replace(QStringLiteral("%1"), Const(tipo_ == 8 ? 16 : 15)));
-    PonCarpeta(libros_);
+    // The package goes where the teacher keeps documents, never into the
+    // program's own data folder.
+    PonCarpeta(CarpetaPaquetesPropuesta());
     if (tipo_ == 8) {
         ReglaCapitulo(indice_);
     } else {

@@ -2,6 +2,7 @@
 
 #include "package/CarpetaPrivada.h"
 #include "package/backup/CopiaSeguridad.h"
+#include "runtime/CarpetasSistema.h"
 
 #include <QFileInfo>
 
@@ -21,6 +22,12 @@ EntornoPaquete EntornoDelPrograma()
 void FijaEntornoDelPrograma(std::function<EntornoPaquete()> fuente)
 {
     Fuente() = std::move(fuente);
+}
+
+QString CarpetaPaquetesPropuesta()
+{
+    const QString propia = EntornoDelPrograma().carpetaDocumentos;
+    return propia.isEmpty() ? CarpetaDocumentosUsuario() : propia;
 }
 
 void BorraRestosOperaciones(const EntornoPaquete& e)
