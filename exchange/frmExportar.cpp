@@ -3,11 +3,12 @@
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "exchange/frmAsistenteExportar.h"
-#include "media/PresentacionMedios.h"
 #include "media/Medidas.h"
+#include "media/PresentacionMedios.h"
 #include "media/frmBuscarImagenes.h"
 #include "media/frmBuscarTextos.h"
 #include "package/EntornoPrograma.h"
+#include "package/PaqueteNoGuardado.h"
 #include "package/cPackage.h"
 #include "package/ventanas/EstadoPaqueteVentana.h"
 #include "platform/Avisos.h"
@@ -529,7 +530,11 @@ void FrmExportar::MostrarErroresExportacion(cPackage& pk)
         Mensaje(Const(5), EstiloMsg::Informacion, Const(24));
     if (pk.Errores.ListCount() == 0)
         return;
-    if (Mensaje(Const(7) + QStringLiteral("\r\n\r\n") + Const(8), EstiloMsg::SiNo + EstiloMsg::Exclamacion, Const(9))
+    // No package is written when there are errors: the teacher must not look
+    // for one.
+    if (Mensaje(Const(7) + QStringLiteral("\r\n\r\n") + TextoPaqueteNoGuardado() + QStringLiteral("\r\n\r\n")
+                    + Const(8),
+                EstiloMsg::SiNo + EstiloMsg::Exclamacion, Const(9))
         != RespuestaMsg::Si)
         return;
     FrmMuestraLista::Mostrar(pk.Errores, Const(10));
