@@ -187,7 +187,15 @@ FrmExportar::FrmExportar(FrmMain* principal, QWidget* padre)
     cargado_ = true;
     Coloca();
     MuestraLista();
-    Protegido(windowTitle(), [&] { panel_->Path(QStringLiteral("/")); });
+    // The pane opens on the chosen type's own category, so that it and the
+    // item list show what the type list reads.
+    Protegido(windowTitle(), [&] { panel_->Path(RutaPropiaDelTipo()); });
+}
+
+QString FrmExportar::RutaPropiaDelTipo() const
+{
+    const QString propia = QStringLiteral("/") + cmbTipoElem_->currentText() + u'/';
+    return IndiceCategoria(propia) != 0 ? propia : QStringLiteral("/");
 }
 
 void FrmExportar::Coloca()
@@ -255,10 +263,8 @@ void FrmExportar::CambioTipo()
             QString ruta = panel_->Path();
             const int barra = ruta.indexOf(u'/', 1);
             const int otro = barra >= 1 ? cmbTipoElem_->findText(ruta.mid(1, barra - 1), Qt::MatchExactly) : -1;
-            if (!ruta.startsWith(u'/') || (otro >= 0 && otro != cmbTipoElem_->currentIndex())) {
-                const QString propia = QStringLiteral("/") + cmbTipoElem_->currentText() + u'/';
-                ruta = IndiceCategoria(propia) != 0 ? propia : QStringLiteral("/");
-            }
+            if (!ruta.startsWith(u'/') || (otro >= 0 && otro != cmbTipoElem_->currentIndex()))
+                ruta = RutaPropiaDelTipo();
             QuitaResultados(*panel_);
             if (panel_->Path() != ruta)
                 panel_->Path(ruta);

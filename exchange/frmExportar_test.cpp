@@ -88,18 +88,16 @@ QStringList Columna(const QTableWidget* t, int c)
 }
 } // namespace
 
+// The window opens on "Tests" with the pane on the tests' own category, so
+// that the tree, the item list and the type list agree; on a bank without
+// that category, on the root.
 TEST_P(Exportar, AbreEnTestsConLaFilaEnBlanco)
 {
     TestCon({Pregunta(Raiz())}, QStringLiteral("Examen"));
     FrmExportar& f = Abre();
     EXPECT_EQ(f.Tipos()->currentText(), QStringLiteral("Tests"));
     EXPECT_EQ(f.Tipos()->count(), 8);
-    EXPECT_EQ(f.Panel()->Path(), QStringLiteral("/"));
-    EXPECT_FALSE(f.Items()->isEnabled());
-    EXPECT_FALSE(f.PuedeAñadir());
-    f.Añadir();
-    EXPECT_EQ(f.ElemCount(), 0);
-    f.Panel()->Path(QStringLiteral("/Tests/"));
+    EXPECT_EQ(f.Panel()->Path(), QStringLiteral("/Tests/"));
     EXPECT_EQ(Entradas(f.Items()), QStringList{QStringLiteral("Examen")});
     EXPECT_EQ(f.Rejilla()->rowCount(), 1);
     EXPECT_EQ(Columna(f.Rejilla(), 0), QStringList{QString()});
@@ -109,6 +107,14 @@ TEST_P(Exportar, AbreEnTestsConLaFilaEnBlanco)
     EXPECT_TRUE(principal->Accion(QStringLiteral("cmdAccExportarAñadir"))->isEnabled());
     for (const char* a : {"cmdAccExportarQuitar", "cmdAccExportarQuitarTodo", "cmdAccExportarExportar"})
         EXPECT_FALSE(principal->Accion(QString::fromUtf8(a))->isEnabled()) << a;
+    f.Añadir();
+    EXPECT_EQ(f.ElemCount(), 1);
+    // A bank whose tests category is gone opens on the root.
+    w.reset();
+    Ej(QStringLiteral("update Categs2 set Nombre = 'Exámenes' where Nombre = 'Tests';"));
+    FrmExportar& g = Abre();
+    EXPECT_EQ(g.Tipos()->currentText(), QStringLiteral("Tests"));
+    EXPECT_EQ(g.Panel()->Path(), QStringLiteral("/"));
 }
 
 // One click on a category lists its elements, the pane staying where it
