@@ -322,9 +322,8 @@ TEST_P(Recorrido, NingunaVentanaNiDialogoRepiteUnaTecla)
     }
     EXPECT_GT(DialogosRegistrados().size(), 20);
     // Every dialog opened on the way is of a fixed size but the viewers
-    // that fill the screen or draw their own frame, and the options dialog,
-    // which builds each page the first time it shows it.
-    for (const char* libre : {"frmMostrarImagen", "frmMostrarVideo", "frmMostrarPaginaPantalla", "frmOpciones2"})
+    // that fill the screen or draw their own frame.
+    for (const char* libre : {"frmMostrarImagen", "frmMostrarVideo", "frmMostrarPaginaPantalla"})
         redimensionables.remove(QLatin1String(libre));
     EXPECT_TRUE(redimensionables.isEmpty()) << QStringList(redimensionables.values()).join(u' ').toStdString();
     fallos << teclas;

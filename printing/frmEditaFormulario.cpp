@@ -456,7 +456,8 @@ void FrmEditaFormulario::AjustaVentana(bool centrar)
     barra_->setFixedHeight(std::max(alto, 10));
     lienzo_->setMinimumSize(ancho, alto);
     const int altoMenus = barraMenus_->sizeHint().height();
-    resize(ancho, alto + altoMenus);
+    // The page sets the window's size: the window manager offers no handle.
+    setFixedSize(ancho, alto + altoMenus);
     if (centrar) {
         const QWidget* p = parentWidget();
         QRect base = p ? p->frameGeometry()
