@@ -8,6 +8,9 @@
 #include "apps/Composicion.h"
 #include "exchange/LogicaAsistenteExportar.h"
 #include "exchange/frmAsistenteExportar.h"
+#include "maintenance/frmOpcionesReparacion.h"
+#include "maintenance/frmServidor.h"
+#include "maintenance/frmVadadidi.h"
 #include "media/frmAsistenteExportarLibro.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
@@ -65,27 +68,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The captions without a key of a window, on each panel of its stacks.
-QStringList SinTeclaEnPaneles(QWidget* w)
-{
-    QStringList r = RotulosSinTecla(w);
-    for (QStackedWidget* s : w->findChildren<QStackedWidget*>()) {
-        if (!s->isVisibleTo(w))
-            continue;
-        const int antes = s->currentIndex();
-        // Only the panel changes: nothing of the window hears it.
-        const QSignalBlocker callado(s);
-        for (int i = 0; i < s->count(); ++i) {
-            s->setCurrentIndex(i);
-            QApplication::processEvents();
-            r << RotulosSinTecla(w);
-        }
-        s->setCurrentIndex(antes);
-    }
-    r.removeDuplicates();
-    return r;
-}
 
 // The program's own registrations, once.
 void RegistraTodo()
@@ -167,7 +149,7 @@ protected:
         }
         QWidget* m = QApplication::activeModalWidget();
         if (!m) return;
-        for (const QString& c : ConflictosTeclas(m) + SinTeclaEnPaneles(m))
+        for (const QString& c : FaltasTeclasEnPaneles(m))
             teclas << m->windowTitle() + QStringLiteral(": ") + c;
         if (m->minimumSize() != m->maximumSize()) redimensionables.insert(m->objectName());
         if (m->findChild<QWidget*>(QStringLiteral("chkMaxTest"))) {
@@ -304,7 +286,7 @@ TEST_P(Recorrido, NingunaVentanaNiDialogoRepiteUnaTecla)
     for (const VentanaYMenus& v : kVentanas) {
         QWidget* w = Abre(QString::fromUtf16(v.ventana));
         ASSERT_NE(w, nullptr);
-        for (const QString& c : ConflictosTeclas(w) + SinTeclaEnPaneles(w))
+        for (const QString& c : FaltasTeclasEnPaneles(w))
             fallos << w->windowTitle() + QStringLiteral(": ") + c;
     }
     // Every dialog of the prompts seam, shown as the program shows it.
@@ -449,6 +431,10 @@ TEST_P(Recorrido, CadaRotuloTieneSuTecla)
          },
          {u"Crear una plantilla vacía"_s, u"Crear una plantilla basada en otra existente"_s}},
         {"grupo", [&] { return propia(new FrmEditaGrupo); }, {u"Limitar a un máximo de "_s, u"Limitar a "_s}},
+        // The maintenance program's windows.
+        {"vadadidi", [&] { return propia(new FrmVadadidi); }, {}},
+        {"opciones de comprobación", [&] { return propia(new FrmOpcionesReparación); }, {}},
+        {"servidor", [&] { return propia(new FrmServidor); }, {}},
         {"listado",
          [&] { return propia(new FrmEditaInforme(informe, u"Listado"_s)); },
          {u"Ancho del campo seleccionado:"_s, u"Ordenar registros por:"_s}},
@@ -457,7 +443,7 @@ TEST_P(Recorrido, CadaRotuloTieneSuTecla)
     for (const Caso& c : casos) {
         QWidget* w = c.abre();
         ASSERT_NE(w, nullptr) << c.que;
-        QStringList fallos = ConflictosTeclas(w) + SinTeclaEnPaneles(w);
+        QStringList fallos = FaltasTeclasEnPaneles(w);
         for (const QString& r : c.rotulos)
             if (const QString f = FaltaTecla(w, r); !f.isEmpty()) fallos << f;
         EXPECT_TRUE(fallos.isEmpty()) << c.que << ":\n" << fallos.join(u'\n').toStdString();

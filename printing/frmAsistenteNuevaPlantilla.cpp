@@ -174,7 +174,7 @@ FrmAsistenteNuevaPlantilla::FrmAsistenteNuevaPlantilla(QWidget* padre)
         lstCarpeta = new ListaOrdenada(this);
         cmdNuevaCarpeta = new QPushButton(QStringLiteral("Nu&eva carpeta..."), this);
         cmdNuevaCarpeta->setAutoDefault(false);
-        auto* ln = new QLabel(QStringLiteral("&Nombre:"), this);
+        auto* ln = new QLabel(QStringLiteral("N&ombre:"), this);
         ln->setBuddy(txtNombre);
         auto* lc = new QLabel(QStringLiteral("Ca&rpeta:"), this);
         lc->setBuddy(lstCarpeta);

@@ -157,7 +157,7 @@ FrmAsistenteNuevaPregunta::FrmAsistenteNuevaPregunta(QWidget* dueño) : QDialog(
         panel = new PanelCategorias(p);
         panel->Lista().Root(Globales::Consts(2));
         h->addWidget(panel, 1);
-        auto* nueva = new QPushButton(QStringLiteral("&Nueva..."), p);
+        auto* nueva = new QPushButton(QStringLiteral("Nue&va..."), p);
         nueva->setObjectName(QStringLiteral("cmdNuevaCateg"));
         nueva->setAutoDefault(false);
         connect(nueva, &QPushButton::clicked, this, [this] { Protegido(windowTitle(), [this] { NuevaCategoria(); }); });

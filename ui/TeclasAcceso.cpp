@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSet>
+#include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
@@ -282,5 +285,25 @@ QStringList RotulosSinTecla(QWidget* ventana)
                 r << QStringLiteral("«%1» no lleva a su campo").arg(l->text());
         }
     }
+    return r;
+}
+
+QStringList FaltasTeclasEnPaneles(QWidget* ventana)
+{
+    QStringList r = ConflictosTeclas(ventana) + RotulosSinTecla(ventana);
+    for (QStackedWidget* s : ventana->findChildren<QStackedWidget*>()) {
+        if (!s->isVisibleTo(ventana))
+            continue;
+        const int antes = s->currentIndex();
+        // Only the panel changes: nothing of the window hears it.
+        const QSignalBlocker callado(s);
+        for (int i = 0; i < s->count(); ++i) {
+            s->setCurrentIndex(i);
+            QApplication::processEvents();
+            r << ConflictosTeclas(ventana) << RotulosSinTecla(ventana);
+        }
+        s->setCurrentIndex(antes);
+    }
+    r.removeDuplicates();
     return r;
 }

@@ -40,3 +40,7 @@ inline constexpr const char* kTeclaEscrita = "teclaEscrita";
 // (a row's) asks for none, nor an option whose group a label leads to.
 // Hidden panels are not looked at; the window must be laid out.
 QStringList RotulosSinTecla(QWidget* ventana);
+// What ConflictosTeclas and RotulosSinTecla find on each panel of the
+// window's stacks of panels in turn (the window's own signals quiet), once
+// each; the window's current panels are shown again afterwards.
+QStringList FaltasTeclasEnPaneles(QWidget* ventana);
