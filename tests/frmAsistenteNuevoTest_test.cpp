@@ -449,9 +449,13 @@ TEST_P(Asistente, SerieBotonesYLimite)
     w->txtNumTests->setText(u"1"_s);
     EXPECT_EQ(w->optNombreSerieTests[0]->text(), u"Examen"_s);
     EXPECT_EQ(w->optNombreSerieTests[1]->text(), u"Examen"_s);
+    EXPECT_FALSE(w->optNombreSerieTests[0]->isEnabled());
+    EXPECT_FALSE(w->optNombreSerieTests[1]->isEnabled());
     w->txtNumTests->setText(u"12"_s);
     EXPECT_EQ(w->optNombreSerieTests[0]->text(), u"Examen (1 de 12)"_s);
     EXPECT_EQ(w->optNombreSerieTests[1]->text(), u"Examen 01"_s);
+    EXPECT_TRUE(w->optNombreSerieTests[0]->isEnabled());
+    EXPECT_TRUE(w->optNombreSerieTests[1]->isEnabled());
     w->txtNumTests->setText(u"999"_s);
     w->Siguiente();
     EXPECT_EQ(w->Pagina(), 3);
