@@ -154,7 +154,6 @@ FrmEditaFormulario::FrmEditaFormulario(QWidget* padre)
 {
     setObjectName(QStringLiteral("frmEditaFormulario"));
     setWindowTitle(QStringLiteral("Editar plantilla"));
-    setSizeGripEnabled(true);
     Consts = {QString(),
               QStringLiteral("El objeto no tiene propiedades editables."),
               QStringLiteral("Propiedades del objeto"),

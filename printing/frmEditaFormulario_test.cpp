@@ -207,6 +207,7 @@ TEST_P(Disenador, LaVentanaSeCineALaPagina)
     const QSize antes = f.size();
     EXPECT_EQ(f.minimumSize(), antes);
     EXPECT_EQ(f.maximumSize(), antes);
+    EXPECT_FALSE(f.isSizeGripEnabled());
     // A page twice as tall: the window follows it, fixed again.
     cFormEdit alta;
     QString texto = f.Plantilla().SerializeOut();
