@@ -6,6 +6,7 @@
 // the order they are laid out, before the buttons. The dialogs it opens
 // are of a fixed size.
 #include "apps/Composicion.h"
+#include "PrincipalPrueba.h"
 #include "exchange/LogicaAsistenteExportar.h"
 #include "exchange/frmAsistenteExportar.h"
 #include "maintenance/frmOpcionesReparacion.h"
@@ -121,13 +122,7 @@ protected:
             vistas << p.tipo + u'|' + p.titulo + u'|' + p.mensaje;
             return RespuestaPorDefecto(p);
         };
-        OpcionesPrincipal o;
-        o.ActivarCursos = true;
-        principal = std::make_unique<FrmMain>(o, &RegistroVentanas::Global());
-        principal->PonDerechos(DerechosUsuario::Todos());
-        principal->ActualizaMenu();
-        principal->resize(1100, 760);
-        principal->show();
+        principal = PrincipalDePrueba();
         // Whatever a routine opens modally is looked at and closed.
         vigia = new QTimer(principal.get());
         vigia->setInterval(20);

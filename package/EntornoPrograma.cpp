@@ -1,7 +1,8 @@
 #include "package/EntornoPrograma.h"
 
 #include "package/CarpetaPrivada.h"
-#include "package/backup/CopiaSeguridad.h"
+#include "package/backup/AntesDeRestaurar.h"
+#include "platform/Avisos.h"
 #include "runtime/CarpetasSistema.h"
 
 #include <QFileInfo>
@@ -30,13 +31,19 @@ QString CarpetaPaquetesPropuesta()
     return propia.isEmpty() ? CarpetaDocumentosUsuario() : propia;
 }
 
-void BorraRestosOperaciones(const EntornoPaquete& e)
+QStringList BorraRestosOperaciones(const EntornoPaquete& e)
 {
     BorraCarpetasAbandonadas(RaizCarpetasPrivadas());
     if (!e.carpetaTrabajo.isEmpty())
         BorraCarpetasAbandonadas(e.carpetaTrabajo);
-    if (!e.usaODBC && !e.archivoBD.isEmpty()) {
-        BorraCarpetasAbandonadas(QFileInfo(e.archivoBD).absolutePath());
-        BorraAntesDeRestaurarAbandonado(e.archivoBD);
-    }
+    if (e.usaODBC || e.archivoBD.isEmpty())
+        return {};
+    BorraCarpetasAbandonadas(QFileInfo(e.archivoBD).absolutePath());
+    return BorraAntesDeRestaurarAbandonado(e.archivoBD);
+}
+
+void BorraRestosAlArrancar(const EntornoPaquete& e, const QString& titulo)
+{
+    for (const QString& aviso : BorraRestosOperaciones(e))
+        Mensaje(aviso, EstiloMsg::Exclamacion, titulo);
 }
