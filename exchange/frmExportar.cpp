@@ -12,6 +12,7 @@
 #include "media/frmBuscarImagenes.h"
 #include "media/frmBuscarTextos.h"
 #include "package/EntornoPrograma.h"
+#include "package/PaqueteNoGuardado.h"
 #include "package/cPackage.h"
 #include "package/ventanas/EstadoPaqueteVentana.h"
 #include "platform/Avisos.h"
@@ -217,7 +218,15 @@ FrmExportar::FrmExportar(FrmMain* principal, QWidget* padre)
     cargado_ = true;
     Coloca();
     MuestraLista();
-    Protegido(windowTitle(), [&] { panel_->Path(QStringLiteral("/")); });
+    // The pane opens on the chosen type's own category, so that it and the
+    // item list show what the type list reads.
+    Protegido(windowTitle(), [&] { panel_->Path(RutaPropiaDelTipo()); });
+}
+
+QString FrmExportar::RutaPropiaDelTipo() const
+{
+    const QString propia = QStringLiteral("/") + cmbTipoElem_->currentText() + u'/';
+    return IndiceCategoria(propia) != 0 ? propia : QStringLiteral("/");
 }
 
 void FrmExportar::Coloca()
@@ -285,10 +294,8 @@ void FrmExportar::CambioTipo()
             QString ruta = panel_->Path();
             const int barra = ruta.indexOf(u'/', 1);
             const int otro = barra >= 1 ? cmbTipoElem_->findText(ruta.mid(1, barra - 1), Qt::MatchExactly) : -1;
-            if (!ruta.startsWith(u'/') || (otro >= 0 && otro != cmbTipoElem_->currentIndex())) {
-                const QString propia = QStringLiteral("/") + cmbTipoElem_->currentText() + u'/';
-                ruta = IndiceCategoria(propia) != 0 ? propia : QStringLiteral("/");
-            }
+            if (!ruta.startsWith(u'/') || (otro >= 0 && otro != cmbTipoElem_->currentIndex()))
+                ruta = RutaPropiaDelTipo();
             QuitaResultados(*panel_);
             if (panel_->Path() != ruta)
                 panel_->Path(ruta);
@@ -560,7 +567,11 @@ void FrmExportar::MostrarErroresExportacion(cPackage& pk)
         Mensaje(Const(5), EstiloMsg::Informacion, Const(24));
     if (pk.Errores.ListCount() == 0)
         return;
-    if (Mensaje(Const(7) + QStringLiteral("\r\n\r\n") + Const(8), EstiloMsg::SiNo + EstiloMsg::Exclamacion, Const(9))
+    // No package is written when there are errors: the teacher must not look
+    // for one.
+    if (Mensaje(Const(7) + QStringLiteral("\r\n\r\n") + TextoPaqueteNoGuardado() + QStringLiteral("\r\n\r\n")
+                    + Const(8),
+                EstiloMsg::SiNo + EstiloMsg::Exclamacion, Const(9))
         != RespuestaMsg::Si)
         return;
     FrmMuestraLista::Mostrar(pk.Errores, Const(10));

@@ -215,6 +215,9 @@ TEST_P(ExportacionLibroVentana, LosErroresSeOfrecenEnUnaLista)
     ASSERT_EQ(lista.size(), 1);
     EXPECT_TRUE(lista[0].endsWith(u" durante la exportación de los archivos de los libros en 'no-existe.htm'"_s))
         << lista[0].toStdString();
+    // Such a package is not sound: none is written, and the message says so.
+    EXPECT_TRUE(Mensajes()[1].contains(u"\r\n\r\nNo se ha guardado el paquete.\r\n\r\n"_s));
+    EXPECT_FALSE(QFileInfo::exists(paquete));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ExportacionLibroVentana, ::testing::Values(Motor::Archivo, Motor::Servidor),

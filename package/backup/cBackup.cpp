@@ -7,6 +7,7 @@
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
+#include "runtime/CarpetasSistema.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 #include "runtime/IniFilePlus.h"
@@ -15,7 +16,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 const QString kGeneral = QStringLiteral("GENERAL");
@@ -75,9 +75,9 @@ void cBackup::LocalizeConstants(const cLocalize* loc)
 
 QString cBackup::CarpetaInicial() const
 {
-    return entorno_.carpetaDocumentos.isEmpty()
-               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-               : entorno_.carpetaDocumentos;
+    // The documents folder the rest of the program uses: the home folder
+    // when the desktop has none.
+    return entorno_.carpetaDocumentos.isEmpty() ? CarpetaDocumentosUsuario() : entorno_.carpetaDocumentos;
 }
 
 QString cBackup::NombreCopia(const QString& carpeta, const QDate& dia)

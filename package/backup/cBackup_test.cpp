@@ -7,6 +7,7 @@
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
 #include "runtime/IniFilePlus.h"
+#include "testsupport/EntornoPrueba.h"
 #include "data/DialectoSQLite.h"
 #include "data/cRecordset.h"
 
@@ -114,6 +115,24 @@ TEST_F(ServicioCopias, UnaCopiaFallidaNoCambiaLaFecha)
                                          u"listado detallado de los errores encontrados?"_s);
     ASSERT_EQ(listas.size(), 1);
     EXPECT_TRUE(listas[0].startsWith(u"Lista de errores:"_s));
+}
+
+// Without a folder of the program's own, the backup is proposed in the
+// documents folder the desktop names, or at home when it names none there.
+TEST_F(ServicioCopias, SinCarpetaPropiaProponeLaDeDocumentosDelEscritorio)
+{
+    entorno.carpetaDocumentos.clear();
+    for (const CasoDocumentos& c : kCasosDocumentos) {
+        SCOPED_TRACE(c.ajustes);
+        CasaDocumentosPrueba casa(c);
+        ASSERT_TRUE(casa.Hecha());
+        pedidas.clear();
+        carpetaElegida.clear();
+        cBackup b(entorno, interfaz, &oyente);
+        b.HazBackup();
+        ASSERT_EQ(pedidas.size(), 1);
+        EXPECT_EQ(pedidas[0].section(u'|', 0, 0), QDir::cleanPath(casa.EnDocumentos(u"."_s)));
+    }
 }
 
 TEST_F(ServicioCopias, CancelarNoCambiaNada)
