@@ -203,18 +203,37 @@ bool SitioParaElDiario(Conexion& c, QString& motivo)
     }
     int pagina = tamaño.front().toInt();
     const qint64 antes = QFileInfo(c.ruta).size();
-    sqlite3_int64 hace = paginas.front().toLongLong() * pagina;
-    if (hace <= antes || pagina <= 0)
+    const sqlite3_int64 dicho = paginas.front().toLongLong() * pagina;
+    if (dicho <= antes || pagina <= 0)
         return true;
-    // Through the engine's own handle: a second one closed would drop its
-    // locks on the file. Chunks of one page leave the sizes it sets exact.
-    sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &pagina);
-    const bool hay = sqlite3_file_control(c.db, "main", SQLITE_FCNTL_SIZE_HINT, &hace) == SQLITE_OK;
+    // The size is what the log says, which a damaged or hostile log may put
+    // at terabytes; the fold writes no more than the pages the log holds
+    // (and the one page the engine leaves out). Room is taken for those;
+    // the rest a file cut short lacks becomes a tail of zeros that takes
+    // none, and is not made at all where the disk could not hold it (a
+    // file system that writes the zeros out).
+    const sqlite3_int64 escribe = (antes + QFileInfo(c.ruta + QStringLiteral("-wal")).size() + 65536 + pagina - 1)
+                                  / pagina * pagina;
+    sqlite3_int64 hace = std::min(dicho, escribe);
+    const qint64 libre = EspacioLibre()(CarpetaPadre(c.ruta));
     sqlite3_file* f = nullptr;
-    if (!hay && sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods)
-        f->pMethods->xTruncate(f, antes);
-    int sinTrozos = 0;
-    sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &sinTrozos);
+    bool hay = (libre < 0 || dicho - antes <= libre)
+               && sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods;
+    if (hay) {
+        // Through the engine's own handle: a second one closed would drop
+        // its locks on the file. Chunks of one page leave the sizes it sets
+        // exact.
+        sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &pagina);
+        hay = sqlite3_file_control(c.db, "main", SQLITE_FCNTL_SIZE_HINT, &hace) == SQLITE_OK;
+        // Before any size is set by hand: chunks would round it up.
+        int sinTrozos = 0;
+        sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &sinTrozos);
+        if (hay && dicho > hace)
+            hay = f->pMethods->xTruncate(f, dicho) == SQLITE_OK;
+        // Back to its own length, byte for byte.
+        if (!hay)
+            f->pMethods->xTruncate(f, antes);
+    }
     if (!hay)
         motivo = QStringLiteral("No hay sitio en el disco para pasar a la base de datos lo que guarda su diario. ")
                  + MotivoSQLite(c.db, SQLITE_FULL, c.ruta);
@@ -1521,6 +1540,28 @@ QStringList TablasDañadas(const QString& ruta, const QString& integridad)
 }
 
 namespace {
+// Where the bytes written into a file end: past it lies only a tail of
+// zeros that takes no room. -1 when the system cannot tell.
+qint64 FinDeLosDatos(const QString& ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    off_t fin = 0;
+    for (off_t d; (d = ::lseek(fd, fin, SEEK_DATA)) >= 0;) {
+        const off_t h = ::lseek(fd, d, SEEK_HOLE);
+        if (h <= d) {
+            fin = -1;
+            break;
+        }
+        fin = h;
+    }
+    // Past the last data: the only way the loop ends well.
+    const bool sabe = fin >= 0 && errno == ENXIO;
+    ::close(fd);
+    return sabe ? qint64(fin) : -1;
+}
+
 // A private copy of the held database with its log folded in, read by the
 // page reader (which reads a file, not its log) where the database itself is
 // left as it is. Made in the database's folder, or, where nothing may be
@@ -1566,8 +1607,24 @@ struct CopiaDeTrabajo {
         // The room taken first also brings a file cut short up to the size
         // its log gives it, the pages it lacks zeros that read as lost: the
         // engine refuses to fold a log into a file much shorter than that.
-        return AbreExclusiva(conexion, ruta, motivo, true) == Resultado::Correcto && SitioParaElDiario(conexion, motivo)
-               && DejaElDiario(conexion, motivo);
+        if (AbreExclusiva(conexion, ruta, motivo, true) != Resultado::Correcto || !SitioParaElDiario(conexion, motivo)
+            || !DejaElDiario(conexion, motivo))
+            return false;
+        // Past the last page the fold wrote, that size is only the log's
+        // word: cut off again, the copy is read as a file cut short is, not
+        // as a run of empty pages as long as the log claims.
+        const long long pagina = Escalar(conexion, QStringLiteral("pragma page_size;"), 0);
+        sqlite3_close_v2(conexion.db);
+        conexion.db = nullptr;
+        const qint64 fin = FinDeLosDatos(ruta);
+        if (pagina > 0 && fin >= 0) {
+            const qint64 corte = std::max(QFileInfo(bd).size(), (fin + pagina - 1) / pagina * pagina);
+            if (corte < QFileInfo(ruta).size() && ::truncate(QFile::encodeName(ruta).constData(), corte) != 0) {
+                motivo = MotivoEscritura(ruta, errno);
+                return false;
+            }
+        }
+        return AbreExclusiva(conexion, ruta, motivo, true) == Resultado::Correcto;
     }
 };
 } // namespace

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <atomic>
 #include <cstring>
 #include <dlfcn.h>
@@ -483,5 +484,110 @@ TEST(DiarioReparacion, MatadaEntreLosDosNombresDeLaCopia)
     sinRepetir();
     EXPECT_LE(copias().size(), 3) << copias().join(u' ').toStdString();
     EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
+}
+} // namespace
+
+namespace {
+// Writes over what the log says the database's size is (the page count of
+// its last commit, and the one in the first page when the log holds it), as
+// damage or a hostile file may, with its checksums put right so that the
+// engine believes it.
+void DiarioDiceTamaño(const QString& ruta, quint32 paginas)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray d = f.readAll();
+    ASSERT_GE(d.size(), 32);
+    auto lee = [&](qsizetype i) { return qFromBigEndian<quint32>(d.constData() + i); };
+    auto pon = [&](qsizetype i, quint32 v) { qToBigEndian(v, d.data() + i); };
+    const bool grande = lee(0) & 1;
+    const qsizetype pagina = lee(8), marco = 24 + pagina;
+    qsizetype ultimo = -1;
+    for (qsizetype m = 32; m + marco <= d.size(); m += marco) {
+        if (lee(m) == 1)
+            pon(m + 24 + 28, paginas);
+        if (lee(m + 4) != 0)
+            ultimo = m;
+    }
+    ASSERT_GE(ultimo, 0);
+    pon(ultimo + 4, paginas);
+    // The running checksum over each frame's first 8 bytes and its page.
+    quint32 s1 = lee(24), s2 = lee(28);
+    auto suma = [&](qsizetype desde, qsizetype n) {
+        for (qsizetype i = desde; i < desde + n; i += 8) {
+            const quint32 a = grande ? lee(i) : qFromLittleEndian<quint32>(d.constData() + i);
+            const quint32 b = grande ? lee(i + 4) : qFromLittleEndian<quint32>(d.constData() + i + 4);
+            s1 += a + s2;
+            s2 += b + s1;
+        }
+    };
+    for (qsizetype m = 32; m + marco <= d.size(); m += marco) {
+        suma(m, 8);
+        suma(m + 24, pagina);
+        pon(m + 16, s1);
+        pon(m + 20, s2);
+    }
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(d), d.size());
+}
+
+// A log that says the database is far larger than its file and itself: the
+// pages it lacks are zeros that hold nothing, and the room for them is not
+// taken on its word. Where the disk could hold them the file is repaired
+// with every row it still has; where it could not (terabytes) the repair
+// says so without filling the disk, and leaves the file and its log as
+// they were.
+TEST(DiarioReparacion, UnDiarioQueDiceUnTamañoEnormeNoLlenaElDisco)
+{
+    using namespace ReparaFilasPrueba;
+    QTemporaryDir modelo;
+    const QString base = modelo.filePath(QStringLiteral("BD.mdb"));
+    EscribeBaseActual(base);
+    AñadePreguntas(base, kPreguntas);
+    const QList<qint64> hojas = PaginasDeTabla(base, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    EscribeEnElDiario(base);
+    const Contenido antes = LeeContenido(base);
+    DañaPagina(base, hojas[hojas.size() / 3], char(0xa5));
+    const Contenido legibles = ContenidoLegible(base, antes);
+    QFile::remove(base + QStringLiteral("-shm"));
+    const qint64 tamaño = QFileInfo(base).size() + QFileInfo(base + QStringLiteral("-wal")).size();
+    const qint64 disco = 16 * tamaño;
+    struct Caso {
+        const char* nombre;
+        qint64 bytes; // what the log says
+        ArchivoBD::Resultado resultado;
+    };
+    const Caso casos[] = {
+        {"cabría sin sitio para otra copia", 9 * tamaño, ArchivoBD::Resultado::Reparado},
+        {"terabytes", qint64(1) << 42, ArchivoBD::Resultado::Fallo},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir dir;
+        const QString origen = dir.filePath(QStringLiteral("origen/BD.mdb"));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("origen"))));
+        for (const char* resto : {"", "-wal"})
+            ASSERT_TRUE(QFile::copy(base + QLatin1String(resto), origen + QLatin1String(resto)));
+        DiarioDiceTamaño(origen + QStringLiteral("-wal"), quint32(caso.bytes / 4096));
+        ASSERT_EQ(Cuenta(origen, "pragma page_count;"), caso.bytes / 4096);
+        const QString carpeta = dir.filePath(QStringLiteral("disco"));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString reparada = dir.filePath(QStringLiteral("reparada.mdb"));
+        const ResultadoEnDisco r = ReparaEnDisco(origen, carpeta, disco, dir.filePath(QStringLiteral("informe.ini")),
+                                                 reparada);
+        if (r.resultado < 0)
+            GTEST_SKIP() << "no se puede montar un disco pequeño aquí";
+        ASSERT_EQ(r.resultado, int(caso.resultado)) << r.motivo.toStdString();
+        if (caso.resultado == ArchivoBD::Resultado::Fallo) {
+            EXPECT_TRUE(r.intacta);
+            EXPECT_TRUE(r.motivo.startsWith(QStringLiteral("No hay sitio en el disco")) && r.motivo.contains(carpeta))
+                << r.motivo.toStdString();
+            continue;
+        }
+        const Balance b = Compara(antes, legibles, LeeContenido(reparada), Apartadas(reparada));
+        EXPECT_EQ(b.perdidas.mid(0, 10).join(u' ').toStdString(), "");
+        EXPECT_EQ(b.ajenas.mid(0, 10).join(u' ').toStdString(), "");
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(reparada), QStringLiteral("ok"));
+    }
 }
 } // namespace
