@@ -170,6 +170,17 @@ bool ConMarcos(const QString& diario)
     return QFileInfo(diario).size() > 32;
 }
 
+// Whether a rollback journal beside the file still holds pages to put back:
+// one the engine is done with is gone, empty or begins with zeros.
+bool DiarioPendiente(const QString& ruta)
+{
+    QFile f(ruta + QStringLiteral("-journal"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QFileInfo::exists(f.fileName());
+    const QByteArray cabecera = f.read(8);
+    return cabecera.count('\0') != cabecera.size();
+}
+
 // Takes the held file out of write-ahead mode, its log folded into it and
 // removed, before it is written or another file takes its place: a log left
 // beside the new file would be applied to it. False, with motivo, when the
@@ -177,7 +188,10 @@ bool ConMarcos(const QString& diario)
 bool DejaElDiario(Conexion& c, QString& motivo)
 {
     const QString diario = c.ruta + QStringLiteral("-wal");
-    if (c.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK && ConMarcos(diario)) {
+    if (c.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK && (ConMarcos(diario) || DiarioPendiente(c.ruta))) {
+        // A change of mode that could be neither written nor undone leaves
+        // its rollback journal, which the next opening would play over
+        // whatever file then has the name.
         motivo = c.Error();
         return false;
     }
