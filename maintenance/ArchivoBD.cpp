@@ -24,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ArchivoBD {
@@ -354,6 +355,18 @@ bool MismosBytes(const QString& a, const QString& b)
     return fb.atEnd();
 }
 
+// Whether a is a file of its own, apart from original: not a link, nor
+// another name of the same file, which the repair goes on to change or
+// replace.
+bool Aparte(const QString& a, const QString& original)
+{
+    struct stat x { };
+    struct stat y { };
+    return ::lstat(QFile::encodeName(a).constData(), &x) == 0 && S_ISREG(x.st_mode)
+           && ::stat(QFile::encodeName(original).constData(), &y) == 0
+           && (x.st_dev != y.st_dev || x.st_ino != y.st_ino);
+}
+
 // A copy whose last rename a killed repair did not reach: its log took its
 // name, the copy itself is still under its hidden one, whole (both were
 // flushed before the first rename). It is given its name. A hidden copy
@@ -393,8 +406,10 @@ bool Copia(const QString& ruta, const QStringList& anteriores, QString& copia, b
     const bool conDiario = ConMarcos(diario);
     nueva = false;
     for (const QString& a : anteriores)
-        if (QFileInfo(a).size() == QFileInfo(ruta).size() && MismosBytes(a, ruta)
-            && (conDiario ? MismosBytes(a + QStringLiteral("-wal"), diario) : !ConMarcos(a + QStringLiteral("-wal")))) {
+        if (Aparte(a, ruta) && QFileInfo(a).size() == QFileInfo(ruta).size() && MismosBytes(a, ruta)
+            && (conDiario
+                    ? Aparte(a + QStringLiteral("-wal"), diario) && MismosBytes(a + QStringLiteral("-wal"), diario)
+                    : !ConMarcos(a + QStringLiteral("-wal")))) {
             copia = a;
             return true;
         }
