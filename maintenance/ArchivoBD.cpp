@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -1444,15 +1445,18 @@ void BorraTemporalesAbandonados(const QString& ruta)
         return;
     // A repair or compaction holds the engine's exclusive lock, a write lock
     // on the range where readers take their shared locks, for all its run.
+    // A read lock there, held to the end, tells none does and lets none
+    // start meanwhile (it finds the file in use), while readers go on.
     struct flock l {};
     l.l_type = F_RDLCK;
     l.l_whence = SEEK_SET;
     l.l_start = 0x40000002; // the engine's shared byte range
     l.l_len = 510;
-    const bool retenida = ::fcntl(fd, F_OFD_GETLK, &l) != 0 || l.l_type != F_UNLCK;
-    ::close(fd);
-    if (retenida)
+    if (::fcntl(fd, F_OFD_SETLK, &l) != 0) {
+        ::close(fd);
         return;
+    }
+    const auto suelta = qScopeGuard([fd] { ::close(fd); });
     AcabaCopias(ruta);
     // With each, the rollback journal a compaction killed or stopped by a
     // full disk leaves beside it, also once the file itself has gone; and

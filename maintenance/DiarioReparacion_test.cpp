@@ -18,20 +18,38 @@
 #include <QtEndian>
 #include <atomic>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 // A repair killed at a given rename: the test's own rename stands in for
 // the system's, and only while a child asks for it. 1: right after its
 // copy's log takes its name; 2: right before the new file takes the
-// database's.
+// database's; 3: stopped (kill -STOP) right before its copy's first rename,
+// the copy and its log whole under their hidden names.
 namespace {
 std::atomic<int> gMatar{0};
+// Run once, at the next listing of a folder (the test's own opendir stands
+// in for the system's).
+std::function<void()> gAlListar;
+} // namespace
+
+extern "C" DIR* opendir(const char* nombre)
+{
+    using Abre = DIR* (*)(const char*);
+    static const Abre real = reinterpret_cast<Abre>(::dlsym(RTLD_NEXT, "opendir"));
+    if (gAlListar) {
+        const std::function<void()> f = std::exchange(gAlListar, nullptr);
+        f();
+    }
+    return real(nombre);
 }
 
 extern "C" int rename(const char* de, const char* a)
@@ -41,6 +59,8 @@ extern "C" int rename(const char* de, const char* a)
     const size_t n = std::strlen(a);
     if (gMatar == 2 && n > 7 && std::strcmp(a + n - 7, "/BD.mdb") == 0)
         ::kill(::getpid(), SIGKILL);
+    if (gMatar == 3 && std::strstr(a, ".copia-"))
+        ::raise(SIGSTOP);
     const int r = real(de, a);
     if (gMatar == 1 && r == 0 && std::strstr(a, ".copia-") && n > 4 && std::strcmp(a + n - 4, "-wal") == 0)
         ::kill(::getpid(), SIGKILL);
@@ -589,5 +609,68 @@ TEST(DiarioReparacion, UnDiarioQueDiceUnTamañoEnormeNoLlenaElDisco)
         EXPECT_EQ(b.ajenas.mid(0, 10).join(u' ').toStdString(), "");
         EXPECT_EQ(ArchivoBD::CompruebaIntegridad(reparada), QStringLiteral("ok"));
     }
+}
+} // namespace
+
+namespace {
+// Another start of the program, which clears what killed repairs left,
+// while a repair of the same database runs in a program of its own: the
+// repair that starts once the clearing is under way finds the file in use,
+// and none has the copy it is making removed from under it (that repair
+// would fail, or leave a log without its copy).
+TEST(DiarioReparacion, LaLimpiezaNoBorraLaCopiaDeUnaReparacionEnCurso)
+{
+    QTemporaryDir dir;
+    const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+    EscribeBaseActual(bd);
+    AñadePreguntas(bd, kPreguntas);
+    const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    EscribeEnElDiario(bd);
+    DañaPagina(bd, hojas[hojas.size() / 3], char(0xa5));
+    const QByteArray dañado = BytesDe(bd);
+    const QByteArray delDiario = BytesDe(bd + QStringLiteral("-wal"));
+    const QString informe = dir.filePath(QStringLiteral("informe"));
+    pid_t hijo = -1;
+    int estado = 0;
+    bool detenido = false;
+    // The other program's repair begins right as the clearing lists the
+    // folder, and stops before its copy takes its name.
+    gAlListar = [&] {
+        hijo = ::fork();
+        if (hijo == 0) {
+            gMatar = 3;
+            const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+            QFile f(informe);
+            const bool escrito = f.open(QIODevice::WriteOnly)
+                                 && f.write(QByteArray::number(int(inf.resultado)) + '\n' + inf.motivo.toUtf8()) > 0;
+            f.close();
+            ::_exit(escrito ? 0 : 1);
+        }
+        if (hijo > 0 && ::waitpid(hijo, &estado, WUNTRACED) == hijo)
+            detenido = WIFSTOPPED(estado);
+    };
+    ArchivoBD::BorraTemporalesAbandonados(bd);
+    gAlListar = nullptr;
+    ASSERT_GT(hijo, 0);
+    if (detenido) {
+        ::kill(hijo, SIGCONT);
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    }
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    const QList<QByteArray> lineas = BytesDe(informe).split('\n');
+    const int resultado = lineas.value(0).toInt();
+    EXPECT_TRUE(resultado == int(ArchivoBD::Resultado::EnUso) || resultado == int(ArchivoBD::Resultado::Reparado))
+        << resultado << " " << lineas.value(1).toStdString();
+    const QStringList hay = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& f : hay) {
+        EXPECT_FALSE(f.startsWith(QLatin1String(".~"))) << hay.join(u' ').toStdString();
+        if (f.startsWith(QLatin1String("BD.mdb.copia-")) && f.endsWith(QLatin1String("-wal")))
+            EXPECT_TRUE(hay.contains(f.chopped(4))) << hay.join(u' ').toStdString();
+    }
+    if (resultado == int(ArchivoBD::Resultado::EnUso)) {
+        EXPECT_TRUE(BytesDe(bd) == dañado);
+        EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")) == delDiario);
+    }
+    EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
 }
 } // namespace
