@@ -1199,6 +1199,31 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
     return quitadas;
 }
 
+// The description of a virtual table written into the new file as the
+// engine keeps it, nothing made for it; false when the write failed.
+bool DescribeVirtual(Conexion& c, const Objeto& o, LibroFilas& libro, const QString& destino)
+{
+    using Paso = LibroFilas::Paso;
+    // The file read may be read with its schema open to writing already.
+    const bool abierta = Escalar(c, QStringLiteral("pragma writable_schema;"), 0) != 0;
+    if (!abierta && libro.Escritura(c.db, c.Ejecuta("pragma writable_schema=1;"), destino) != Paso::Hecho)
+        return false;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(c.db,
+                                "insert into nuevo.sqlite_master (type, name, tbl_name, rootpage, sql) "
+                                "values ('table', ?, ?, 0, ?);",
+                                -1, &st, nullptr);
+    const QByteArray nombre = o.nombre.toUtf8(), tabla = o.tabla.toUtf8(), sql = o.sql.toUtf8();
+    sqlite3_bind_text(st, 1, nombre.constData(), int(nombre.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, tabla.constData(), int(tabla.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 3, sql.constData(), int(sql.size()), SQLITE_STATIC);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    const bool bien = libro.Escritura(c.db, rc, destino) == Paso::Hecho;
+    return (abierta || libro.Escritura(c.db, c.Ejecuta("pragma writable_schema=0;"), destino) == Paso::Hecho) && bien;
+}
+
 bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe& inf, LibroFilas& libro)
 {
     using Paso = LibroFilas::Paso;
@@ -1241,9 +1266,18 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     auto propia = [](const Objeto& o) {
         return o.tipo == QLatin1String("table") && !o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
     };
+    // A virtual table (a text index, say) keeps its rows in tables of its
+    // own, copied as any other: only its description goes in, as the engine
+    // keeps it, for creating it would make and fill those tables anew.
+    auto virtual_ = [](const Objeto& o) {
+        return o.raiz == 0 && o.sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
+    };
     // The tables first, their rows, then what is built on them.
     for (const Objeto& o : objetos)
-        if (propia(o) && !o.sql.isEmpty()) {
+        if (propia(o) && virtual_(o)) {
+            if (!DescribeVirtual(c, o, libro, destino))
+                return falla();
+        } else if (propia(o) && !o.sql.isEmpty()) {
             QString sql = o.sql;
             const qsizetype p = sql.indexOf(QLatin1String("TABLE"), 0, Qt::CaseInsensitive);
             sql.insert(p + 5, QStringLiteral(" nuevo."));
@@ -1254,7 +1288,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     // What the engine reads by itself, then what is on the pages: rows
     // under a broken page, and rows on pages no tree reaches any more.
     for (const Objeto& o : objetos)
-        if (propia(o) && !o.sql.isEmpty() && !libro.Fallido())
+        if (propia(o) && !virtual_(o) && !o.sql.isEmpty() && !libro.Fallido())
             inf.filasRecuperadas += CopiaFilas(c, o, libro, destino);
     if (libro.Fallido())
         return falla();

@@ -433,6 +433,54 @@ TEST_F(ArchivoBDPrueba, OtroNombreDeLaBaseNoEsSuCopia)
     }
 }
 
+// A teacher's own virtual tables (a text index, a spatial one) in a damaged
+// database: their rows live in tables of their own, which the repair copies
+// like any other, and the table itself is described as it was, not made
+// anew beside them. Each answers as it did; the database is repaired.
+TEST_F(ArchivoBDPrueba, LasTablasVirtualesDelProfesorSeReparan)
+{
+    struct Caso {
+        const char* nombre;
+        const char* crea;
+        const char* consulta; // a count only the virtual table answers
+        long long filas;
+    };
+    const Caso casos[] = {
+        {"índice de texto",
+         "create virtual table Notas using fts5(texto); insert into Notas values ('hola mundo'), ('adiós mundo'), "
+         "('hola otra vez');",
+         "select count(*) from Notas where Notas match 'hola';", 2},
+        {"índice espacial",
+         "create virtual table Zonas using rtree(id, x0, x1); insert into Zonas values (1, 0, 1), (2, 5, 6), (3, 0.5, "
+         "2);",
+         "select count(*) from Zonas where x0 <= 1;", 2},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir carpeta;
+        const QString bd = carpeta.filePath(QStringLiteral("Actual.mdb"));
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, 2000);
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
+            const bool hay = sqlite3_exec(db, caso.crea, nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(db);
+            if (!hay)
+                GTEST_SKIP() << "el motor no tiene ese tipo de tabla";
+        }
+        const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+        DañaPagina(bd, hojas[hojas.size() / 2], char(0xa5));
+        const QList<qint64> objetos = Enteros(bd, QStringLiteral("select count(*) from sqlite_master;"));
+
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        EXPECT_EQ(Enteros(bd, QString::fromUtf8(caso.consulta)), QList<qint64>{caso.filas});
+        EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master;")), objetos);
+    }
+}
+
 // The commonest damage and the worst: random bytes over a page, records
 // whose headers no longer match their values on a page that is otherwise
 // sound, a file cut short by a page, by part of one or by many. Every question a statement
