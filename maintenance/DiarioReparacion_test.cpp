@@ -94,6 +94,17 @@ void EscribeEnElDiario(const QString& ruta,
     sqlite3_close(db);
 }
 
+// Questions, rows only the log holds, and a page of the file the log does
+// not hold written over.
+void EscribeDañadaConDiario(const QString& ruta)
+{
+    EscribeBaseActual(ruta);
+    AñadePreguntas(ruta, kPreguntas);
+    const QList<qint64> hojas = PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    EscribeEnElDiario(ruta);
+    DañaPagina(ruta, hojas[hojas.size() / 3], char(0xa5));
+}
+
 qint64 Cuenta(const QString& ruta, const char* sql)
 {
     const QList<qint64> r = Enteros(ruta, QString::fromUtf8(sql));
@@ -366,9 +377,7 @@ TEST(DiarioReparacion, UnaReparacionMatadaNoDejaRestos)
         // Repaired, or its log folded into it before the swap: every row of
         // the log is there, read as the next program opening it reads it.
         const QString duplicado = dir.filePath(QStringLiteral("Duplicado.mdb"));
-        for (const char* resto : {"", "-wal", "-journal"})
-            if (QFileInfo::exists(bd + QLatin1String(resto)))
-                ASSERT_TRUE(QFile::copy(bd + QLatin1String(resto), duplicado + QLatin1String(resto)));
+        ASSERT_TRUE(ReparaFilasPrueba::DuplicaComoLaAbre(bd, duplicado));
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(duplicado).constData(), &db), SQLITE_OK);
         RegistraFuncionesAccess(db);
@@ -449,11 +458,7 @@ TEST(DiarioReparacion, MatadaEntreLosDosNombresDeLaCopia)
 {
     QTemporaryDir dir;
     const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
-    EscribeBaseActual(bd);
-    AñadePreguntas(bd, kPreguntas);
-    const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
-    EscribeEnElDiario(bd);
-    DañaPagina(bd, hojas[hojas.size() / 3], char(0xa5));
+    EscribeDañadaConDiario(bd);
     const QByteArray dañado = BytesDe(bd);
     const QByteArray delDiario = BytesDe(bd + QStringLiteral("-wal"));
     auto copias = [&] {
@@ -622,11 +627,7 @@ TEST(DiarioReparacion, LaLimpiezaNoBorraLaCopiaDeUnaReparacionEnCurso)
 {
     QTemporaryDir dir;
     const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
-    EscribeBaseActual(bd);
-    AñadePreguntas(bd, kPreguntas);
-    const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
-    EscribeEnElDiario(bd);
-    DañaPagina(bd, hojas[hojas.size() / 3], char(0xa5));
+    EscribeDañadaConDiario(bd);
     const QByteArray dañado = BytesDe(bd);
     const QByteArray delDiario = BytesDe(bd + QStringLiteral("-wal"));
     const QString informe = dir.filePath(QStringLiteral("informe"));

@@ -110,24 +110,27 @@ extern "C" int ftruncate(int fd, off_t tamaño)
     return ftruncate64(fd, tamaño);
 }
 
-extern "C" int fsync(int fd)
+namespace {
+int Vuelca(int (*real)(int), int fd)
 {
-    static const auto real = Real<int (*)(int)>("fsync");
     if (VolcadoFallido(fd)) {
         errno = EIO;
         return -1;
     }
     return real(fd);
 }
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = Real<int (*)(int)>("fsync");
+    return Vuelca(real, fd);
+}
 
 extern "C" int fdatasync(int fd)
 {
     static const auto real = Real<int (*)(int)>("fdatasync");
-    if (VolcadoFallido(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    return real(fd);
+    return Vuelca(real, fd);
 }
 
 namespace {
@@ -293,13 +296,7 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
             // Read as the next program opening it reads it: what a change of
             // mode left undone is put back first.
             const QString duplicado = dir.filePath(QStringLiteral("Duplicado.mdb"));
-            for (const char* resto : {"", "-wal", "-journal"})
-                if (QFileInfo::exists(bd + QLatin1String(resto)))
-                    ASSERT_TRUE(QFile::copy(bd + QLatin1String(resto), duplicado + QLatin1String(resto)));
-            sqlite3* db = nullptr;
-            ASSERT_EQ(sqlite3_open(QFile::encodeName(duplicado).constData(), &db), SQLITE_OK);
-            sqlite3_exec(db, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
+            ASSERT_TRUE(DuplicaComoLaAbre(bd, duplicado));
             EXPECT_TRUE(ContenidoLegible(duplicado, antes) == legibles);
         };
         for (const long n : puntos) {
