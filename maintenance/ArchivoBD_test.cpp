@@ -61,6 +61,15 @@ protected:
         sqlite3_close(db);
         return n;
     }
+    // The template at the programs' schema with 2000 questions, in a
+    // folder of a case's own.
+    static QString BaseConPreguntas(const QTemporaryDir& carpeta)
+    {
+        const QString bd = carpeta.filePath(QStringLiteral("Actual.mdb"));
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, 2000);
+        return bd;
+    }
     QStringList Archivos() const
     {
         return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -389,9 +398,7 @@ TEST_F(ArchivoBDPrueba, OtroNombreDeLaBaseNoEsSuCopia)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         QTemporaryDir carpeta;
-        const QString bd = carpeta.filePath(QStringLiteral("Actual.mdb"));
-        EscribeBaseActual(bd);
-        AñadePreguntas(bd, 2000);
+        const QString bd = BaseConPreguntas(carpeta);
         const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
         if (caso.diario) {
             sqlite3* db = nullptr;
@@ -458,9 +465,7 @@ TEST_F(ArchivoBDPrueba, LasTablasVirtualesDelProfesorSeReparan)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         QTemporaryDir carpeta;
-        const QString bd = carpeta.filePath(QStringLiteral("Actual.mdb"));
-        EscribeBaseActual(bd);
-        AñadePreguntas(bd, 2000);
+        const QString bd = BaseConPreguntas(carpeta);
         {
             sqlite3* db = nullptr;
             ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
