@@ -8,6 +8,8 @@
 #include "maintenance/PaginasBD.h"
 #include "platform/Reloj.h"
 #include "runtime/ArchivoSeguro.h"
+#include "runtime/Colisiones.h"
+#include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
 #include <QDir>
@@ -342,18 +344,14 @@ QString CopiaTemporal(const QString& ruta, const QString& origen, QString* motiv
     return porque.isEmpty() ? temporal : QString();
 }
 
-// Whether two files hold the same bytes.
+// Whether two files hold the same bytes; not when either cannot be read.
 bool MismosBytes(const QString& a, const QString& b)
 {
-    QFile fa(a), fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+    try {
+        return ArchivosIguales(a, b);
+    } catch (const ErrorEjecucion&) {
         return false;
-    while (!fa.atEnd()) {
-        const QByteArray x = fa.read(1 << 20), y = fb.read(1 << 20);
-        if (x.isEmpty() || x != y)
-            return false;
     }
-    return fb.atEnd();
 }
 
 // Whether a is a file of its own, apart from original: not a link, nor
