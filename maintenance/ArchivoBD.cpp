@@ -205,6 +205,13 @@ bool DejaElDiario(Conexion& c, QString& motivo)
     return true;
 }
 
+// How far a file of that size can reach once its log is folded in: the
+// pages the log holds, and the one page the engine leaves out, past its end.
+qint64 HastaDondeEscribeElDiario(const QString& ruta, qint64 tamaño, qint64 pagina)
+{
+    return (tamaño + QFileInfo(ruta + QStringLiteral("-wal")).size() + 65536 + pagina - 1) / pagina * pagina;
+}
+
 // The room the held file grows into when its log is folded in, taken before
 // the fold: a fold stopped by a full disk would leave the file's own pages
 // part rewritten. False, with motivo, and the file as it was, when there is
@@ -230,9 +237,7 @@ bool SitioParaElDiario(Conexion& c, QString& motivo)
     // the rest a file cut short lacks becomes a tail of zeros that takes
     // none, and is not made at all where the disk could not hold it (a
     // file system that writes the zeros out).
-    const sqlite3_int64 escribe = (antes + QFileInfo(c.ruta + QStringLiteral("-wal")).size() + 65536 + pagina - 1)
-                                  / pagina * pagina;
-    sqlite3_int64 hace = std::min(dicho, escribe);
+    sqlite3_int64 hace = std::min<sqlite3_int64>(dicho, HastaDondeEscribeElDiario(c.ruta, antes, pagina));
     const qint64 libre = EspacioLibre()(CarpetaPadre(c.ruta));
     sqlite3_file* f = nullptr;
     bool hay = (libre < 0 || dicho - antes <= libre)
@@ -1683,7 +1688,9 @@ struct CopiaDeTrabajo {
         conexion.db = nullptr;
         const qint64 fin = FinDeLosDatos(ruta);
         if (pagina > 0 && fin >= 0) {
-            const qint64 corte = std::max(QFileInfo(bd).size(), (fin + pagina - 1) / pagina * pagina);
+            // Nor short of where the fold could reach by itself.
+            const qint64 corte = std::max(HastaDondeEscribeElDiario(bd, QFileInfo(bd).size(), pagina),
+                                          (fin + pagina - 1) / pagina * pagina);
             if (corte < QFileInfo(ruta).size() && ::truncate(QFile::encodeName(ruta).constData(), corte) != 0) {
                 motivo = MotivoEscritura(ruta, errno);
                 return false;
