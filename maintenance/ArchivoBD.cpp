@@ -8,6 +8,8 @@
 #include "maintenance/PaginasBD.h"
 #include "platform/Reloj.h"
 #include "runtime/ArchivoSeguro.h"
+#include "runtime/Colisiones.h"
+#include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -24,6 +27,7 @@
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ArchivoBD {
@@ -170,6 +174,17 @@ bool ConMarcos(const QString& diario)
     return QFileInfo(diario).size() > 32;
 }
 
+// Whether a rollback journal beside the file still holds pages to put back:
+// one the engine is done with is gone, empty or begins with zeros.
+bool DiarioPendiente(const QString& ruta)
+{
+    QFile f(ruta + QStringLiteral("-journal"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QFileInfo::exists(f.fileName());
+    const QByteArray cabecera = f.read(8);
+    return cabecera.count('\0') != cabecera.size();
+}
+
 // Takes the held file out of write-ahead mode, its log folded into it and
 // removed, before it is written or another file takes its place: a log left
 // beside the new file would be applied to it. False, with motivo, when the
@@ -177,7 +192,10 @@ bool ConMarcos(const QString& diario)
 bool DejaElDiario(Conexion& c, QString& motivo)
 {
     const QString diario = c.ruta + QStringLiteral("-wal");
-    if (c.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK && ConMarcos(diario)) {
+    if (c.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK && (ConMarcos(diario) || DiarioPendiente(c.ruta))) {
+        // A change of mode that could be neither written nor undone leaves
+        // its rollback journal, which the next opening would play over
+        // whatever file then has the name.
         motivo = c.Error();
         return false;
     }
@@ -185,6 +203,13 @@ bool DejaElDiario(Conexion& c, QString& motivo)
         QFile::remove(diario);
     c.diarioCreado.clear();
     return true;
+}
+
+// How far a file of that size can reach once its log is folded in: the
+// pages the log holds, and the one page the engine leaves out, past its end.
+qint64 HastaDondeEscribeElDiario(const QString& ruta, qint64 tamaño, qint64 pagina)
+{
+    return (tamaño + QFileInfo(ruta + QStringLiteral("-wal")).size() + 65536 + pagina - 1) / pagina * pagina;
 }
 
 // The room the held file grows into when its log is folded in, taken before
@@ -203,18 +228,35 @@ bool SitioParaElDiario(Conexion& c, QString& motivo)
     }
     int pagina = tamaño.front().toInt();
     const qint64 antes = QFileInfo(c.ruta).size();
-    sqlite3_int64 hace = paginas.front().toLongLong() * pagina;
-    if (hace <= antes || pagina <= 0)
+    const sqlite3_int64 dicho = paginas.front().toLongLong() * pagina;
+    if (dicho <= antes || pagina <= 0)
         return true;
-    // Through the engine's own handle: a second one closed would drop its
-    // locks on the file. Chunks of one page leave the sizes it sets exact.
-    sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &pagina);
-    const bool hay = sqlite3_file_control(c.db, "main", SQLITE_FCNTL_SIZE_HINT, &hace) == SQLITE_OK;
+    // The size is what the log says, which a damaged or hostile log may put
+    // at terabytes; the fold writes no more than the pages the log holds
+    // (and the one page the engine leaves out). Room is taken for those;
+    // the rest a file cut short lacks becomes a tail of zeros that takes
+    // none, and is not made at all where the disk could not hold it (a
+    // file system that writes the zeros out).
+    sqlite3_int64 hace = std::min<sqlite3_int64>(dicho, HastaDondeEscribeElDiario(c.ruta, antes, pagina));
+    const qint64 libre = EspacioLibre()(CarpetaPadre(c.ruta));
     sqlite3_file* f = nullptr;
-    if (!hay && sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods)
-        f->pMethods->xTruncate(f, antes);
-    int sinTrozos = 0;
-    sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &sinTrozos);
+    bool hay = (libre < 0 || dicho - antes <= libre)
+               && sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods;
+    if (hay) {
+        // Through the engine's own handle: a second one closed would drop
+        // its locks on the file. Chunks of one page leave the sizes it sets
+        // exact.
+        sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &pagina);
+        hay = sqlite3_file_control(c.db, "main", SQLITE_FCNTL_SIZE_HINT, &hace) == SQLITE_OK;
+        // Before any size is set by hand: chunks would round it up.
+        int sinTrozos = 0;
+        sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &sinTrozos);
+        if (hay && dicho > hace)
+            hay = f->pMethods->xTruncate(f, dicho) == SQLITE_OK;
+        // Back to its own length, byte for byte.
+        if (!hay)
+            f->pMethods->xTruncate(f, antes);
+    }
     if (!hay)
         motivo = QStringLiteral("No hay sitio en el disco para pasar a la base de datos lo que guarda su diario. ")
                  + MotivoSQLite(c.db, SQLITE_FULL, c.ruta);
@@ -307,18 +349,26 @@ QString CopiaTemporal(const QString& ruta, const QString& origen, QString* motiv
     return porque.isEmpty() ? temporal : QString();
 }
 
-// Whether two files hold the same bytes.
+// Whether two files hold the same bytes; not when either cannot be read.
 bool MismosBytes(const QString& a, const QString& b)
 {
-    QFile fa(a), fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+    try {
+        return ArchivosIguales(a, b);
+    } catch (const ErrorEjecucion&) {
         return false;
-    while (!fa.atEnd()) {
-        const QByteArray x = fa.read(1 << 20), y = fb.read(1 << 20);
-        if (x.isEmpty() || x != y)
-            return false;
     }
-    return fb.atEnd();
+}
+
+// Whether a is a file of its own, apart from original: not a link, nor
+// another name of the same file, which the repair goes on to change or
+// replace.
+bool Aparte(const QString& a, const QString& original)
+{
+    struct stat x { };
+    struct stat y { };
+    return ::lstat(QFile::encodeName(a).constData(), &x) == 0 && S_ISREG(x.st_mode)
+           && ::stat(QFile::encodeName(original).constData(), &y) == 0
+           && (x.st_dev != y.st_dev || x.st_ino != y.st_ino);
 }
 
 // A copy whose last rename a killed repair did not reach: its log took its
@@ -360,8 +410,10 @@ bool Copia(const QString& ruta, const QStringList& anteriores, QString& copia, b
     const bool conDiario = ConMarcos(diario);
     nueva = false;
     for (const QString& a : anteriores)
-        if (QFileInfo(a).size() == QFileInfo(ruta).size() && MismosBytes(a, ruta)
-            && (conDiario ? MismosBytes(a + QStringLiteral("-wal"), diario) : !ConMarcos(a + QStringLiteral("-wal")))) {
+        if (Aparte(a, ruta) && QFileInfo(a).size() == QFileInfo(ruta).size() && MismosBytes(a, ruta)
+            && (conDiario
+                    ? Aparte(a + QStringLiteral("-wal"), diario) && MismosBytes(a + QStringLiteral("-wal"), diario)
+                    : !ConMarcos(a + QStringLiteral("-wal")))) {
             copia = a;
             return true;
         }
@@ -1150,6 +1202,31 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
     return quitadas;
 }
 
+// The description of a virtual table written into the new file as the
+// engine keeps it, nothing made for it; false when the write failed.
+bool DescribeVirtual(Conexion& c, const Objeto& o, LibroFilas& libro, const QString& destino)
+{
+    using Paso = LibroFilas::Paso;
+    // The file read may be read with its schema open to writing already.
+    const bool abierta = Escalar(c, QStringLiteral("pragma writable_schema;"), 0) != 0;
+    if (!abierta && libro.Escritura(c.db, c.Ejecuta("pragma writable_schema=1;"), destino) != Paso::Hecho)
+        return false;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(c.db,
+                                "insert into nuevo.sqlite_master (type, name, tbl_name, rootpage, sql) "
+                                "values ('table', ?, ?, 0, ?);",
+                                -1, &st, nullptr);
+    const QByteArray nombre = o.nombre.toUtf8(), tabla = o.tabla.toUtf8(), sql = o.sql.toUtf8();
+    sqlite3_bind_text(st, 1, nombre.constData(), int(nombre.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, tabla.constData(), int(tabla.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 3, sql.constData(), int(sql.size()), SQLITE_STATIC);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    const bool bien = libro.Escritura(c.db, rc, destino) == Paso::Hecho;
+    return (abierta || libro.Escritura(c.db, c.Ejecuta("pragma writable_schema=0;"), destino) == Paso::Hecho) && bien;
+}
+
 bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe& inf, LibroFilas& libro)
 {
     using Paso = LibroFilas::Paso;
@@ -1192,9 +1269,18 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     auto propia = [](const Objeto& o) {
         return o.tipo == QLatin1String("table") && !o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
     };
+    // A virtual table (a text index, say) keeps its rows in tables of its
+    // own, copied as any other: only its description goes in, as the engine
+    // keeps it, for creating it would make and fill those tables anew.
+    auto virtual_ = [](const Objeto& o) {
+        return o.raiz == 0 && o.sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
+    };
     // The tables first, their rows, then what is built on them.
     for (const Objeto& o : objetos)
-        if (propia(o) && !o.sql.isEmpty()) {
+        if (propia(o) && virtual_(o)) {
+            if (!DescribeVirtual(c, o, libro, destino))
+                return falla();
+        } else if (propia(o) && !o.sql.isEmpty()) {
             QString sql = o.sql;
             const qsizetype p = sql.indexOf(QLatin1String("TABLE"), 0, Qt::CaseInsensitive);
             sql.insert(p + 5, QStringLiteral(" nuevo."));
@@ -1205,7 +1291,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     // What the engine reads by itself, then what is on the pages: rows
     // under a broken page, and rows on pages no tree reaches any more.
     for (const Objeto& o : objetos)
-        if (propia(o) && !o.sql.isEmpty() && !libro.Fallido())
+        if (propia(o) && !virtual_(o) && !o.sql.isEmpty() && !libro.Fallido())
             inf.filasRecuperadas += CopiaFilas(c, o, libro, destino);
     if (libro.Fallido())
         return falla();
@@ -1396,15 +1482,18 @@ void BorraTemporalesAbandonados(const QString& ruta)
         return;
     // A repair or compaction holds the engine's exclusive lock, a write lock
     // on the range where readers take their shared locks, for all its run.
+    // A read lock there, held to the end, tells none does and lets none
+    // start meanwhile (it finds the file in use), while readers go on.
     struct flock l {};
     l.l_type = F_RDLCK;
     l.l_whence = SEEK_SET;
     l.l_start = 0x40000002; // the engine's shared byte range
     l.l_len = 510;
-    const bool retenida = ::fcntl(fd, F_OFD_GETLK, &l) != 0 || l.l_type != F_UNLCK;
-    ::close(fd);
-    if (retenida)
+    if (::fcntl(fd, F_OFD_SETLK, &l) != 0) {
+        ::close(fd);
         return;
+    }
+    const auto suelta = qScopeGuard([fd] { ::close(fd); });
     AcabaCopias(ruta);
     // With each, the rollback journal a compaction killed or stopped by a
     // full disk leaves beside it, also once the file itself has gone; and
@@ -1521,6 +1610,28 @@ QStringList TablasDañadas(const QString& ruta, const QString& integridad)
 }
 
 namespace {
+// Where the bytes written into a file end: past it lies only a tail of
+// zeros that takes no room. -1 when the system cannot tell.
+qint64 FinDeLosDatos(const QString& ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    off_t fin = 0;
+    for (off_t d; (d = ::lseek(fd, fin, SEEK_DATA)) >= 0;) {
+        const off_t h = ::lseek(fd, d, SEEK_HOLE);
+        if (h <= d) {
+            fin = -1;
+            break;
+        }
+        fin = h;
+    }
+    // Past the last data: the only way the loop ends well.
+    const bool sabe = fin >= 0 && errno == ENXIO;
+    ::close(fd);
+    return sabe ? qint64(fin) : -1;
+}
+
 // A private copy of the held database with its log folded in, read by the
 // page reader (which reads a file, not its log) where the database itself is
 // left as it is. Made in the database's folder, or, where nothing may be
@@ -1566,8 +1677,26 @@ struct CopiaDeTrabajo {
         // The room taken first also brings a file cut short up to the size
         // its log gives it, the pages it lacks zeros that read as lost: the
         // engine refuses to fold a log into a file much shorter than that.
-        return AbreExclusiva(conexion, ruta, motivo, true) == Resultado::Correcto && SitioParaElDiario(conexion, motivo)
-               && DejaElDiario(conexion, motivo);
+        if (AbreExclusiva(conexion, ruta, motivo, true) != Resultado::Correcto || !SitioParaElDiario(conexion, motivo)
+            || !DejaElDiario(conexion, motivo))
+            return false;
+        // Past the last page the fold wrote, that size is only the log's
+        // word: cut off again, the copy is read as a file cut short is, not
+        // as a run of empty pages as long as the log claims.
+        const long long pagina = Escalar(conexion, QStringLiteral("pragma page_size;"), 0);
+        sqlite3_close_v2(conexion.db);
+        conexion.db = nullptr;
+        const qint64 fin = FinDeLosDatos(ruta);
+        if (pagina > 0 && fin >= 0) {
+            // Nor short of where the fold could reach by itself.
+            const qint64 corte = std::max(HastaDondeEscribeElDiario(bd, QFileInfo(bd).size(), pagina),
+                                          (fin + pagina - 1) / pagina * pagina);
+            if (corte < QFileInfo(ruta).size() && ::truncate(QFile::encodeName(ruta).constData(), corte) != 0) {
+                motivo = MotivoEscritura(ruta, errno);
+                return false;
+            }
+        }
+        return AbreExclusiva(conexion, ruta, motivo, true) == Resultado::Correcto;
     }
 };
 } // namespace

@@ -269,6 +269,24 @@ inline void EscribeBaseLlena(const QString& ruta, int tamañoPagina = 4096)
                     "delete from Videos where \"Index\" between 201 and 500;"
                     "commit;");
 }
+// A file with what lies beside it (its log, a rollback journal a program
+// killed or stopped left) copied to duplicado, which is opened once as a
+// program opens it: what is in the journal is put back. The file itself is
+// not opened, which would write it.
+inline bool DuplicaComoLaAbre(const QString& ruta, const QString& duplicado)
+{
+    for (const char* resto : {"", "-wal", "-journal"})
+        if (QFileInfo::exists(ruta + QLatin1String(resto))
+            && !QFile::copy(ruta + QLatin1String(resto), duplicado + QLatin1String(resto)))
+            return false;
+    sqlite3* db = nullptr;
+    const bool bien = sqlite3_open(QFile::encodeName(duplicado).constData(), &db) == SQLITE_OK
+                      && sqlite3_exec(db, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr)
+                             == SQLITE_OK;
+    sqlite3_close(db);
+    return bien;
+}
+
 struct ResultadoEnDisco {
     int resultado = -1;
     QString motivo;
