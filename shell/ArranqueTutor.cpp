@@ -53,6 +53,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <memory>
 
 namespace Arranque {
@@ -63,6 +64,8 @@ struct Globales_ {
     std::unique_ptr<EnlaceInstancia> enlace;
     QPointer<QWidget> ventana;
     std::unique_ptr<OrigenListasBD> origenListas;
+    // The start is over and the main window shows.
+    bool abierta = false;
 };
 
 Globales_& G()
@@ -310,6 +313,27 @@ void ErrorBaseDatosAlArrancar(const ErrorEjecucion& err, bool alActualizar = fal
                  TextosSesion::Texto(3));
 }
 
+// Damage the check finds once the main window shows: its message, and the
+// program ends. Nothing was written meanwhile: the engine holds every write.
+void CierraPorDaño()
+{
+    cDatabase* bd = BaseDatos();
+    try {
+        if (cMotor* m = bd ? bd->GetConnection() : nullptr)
+            m->EsperaComprobacion();
+    } catch (const ErrorEjecucion& err) {
+        ErrorBaseDatosAlArrancar(err);
+    }
+    if (FrmMain* f = FrmMain::Instancia())
+        f->FinDeSesion();
+    if (QWidget* v = G().ventana)
+        v->close();
+    // Only a loop that runs ends: a request made outside one would end the
+    // next loop as soon as it started.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(1);
+}
+
 int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
 {
     Estado& e = EstadoPrograma();
@@ -493,12 +517,20 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
         EntradaAlArrancar(bd, entrada);
     }
     TrasPintar::Completa();
-    // Raises, on a damaged file, the error the start tells of.
-    ComprobacionArranque::Completa();
+    // Without a user, or once the check has answered, what is queued runs
+    // now; this raises, on a damaged file, the error the start tells of.
+    // Otherwise the main window does not wait for the check: what is queued
+    // runs when it answers or before anything else writes.
+    if (UsuarioActual().Index == 0 || !ComprobacionArranque::EnCurso())
+        ComprobacionArranque::Completa();
     if (UsuarioActual().Index == 0) {
         Termina();
         return 0;
     }
+    ComprobacionArranque::Sigue([] {
+        if (G().abierta)
+            CierraPorDaño();
+    });
     e.Iniciando = false;
     ContextoUI::PonIniciando(false);
     CompruebaResolucion(entorno.pantalla ? entorno.pantalla() : PantallaReal());
@@ -520,6 +552,10 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     }
     if (FrmSplash* s = ::Splash())
         s->IniciaCierre();
+    // Damage found while the window opened ends the start as before it.
+    G().abierta = true;
+    if (!ComprobacionArranque::EnCurso())
+        ComprobacionArranque::Completa();
     return Continuar;
 }
 
@@ -543,6 +579,10 @@ void Termina()
     if (e.Terminado)
         return;
     e.Terminado = true;
+    // The start's writes, if the check has not answered yet; none on damage.
+    try {
+        ComprobacionArranque::Completa();
+    } catch (const ErrorEjecucion&) { }
     ParametrosFin p;
     p.debug = e.Debug;
     p.bd = BaseDatos();
@@ -555,6 +595,7 @@ void Termina()
 
 void Libera()
 {
+    G().abierta = false;
     if (G().ventana)
         delete G().ventana.data();
     EstadoSplash(1);
