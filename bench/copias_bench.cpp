@@ -225,19 +225,26 @@ const QSet<QString>& ColumnasEsperadas()
     return c;
 }
 
-// The statements of the bare restore's checks of the unpacked file, each
-// stepped to its end (or, for the administrator, to the first one).
-void CompruebaEsquemaBase(const QString& copia)
+// A connection to the file with the engine's functions, its version row read.
+sqlite3* AbreYLeeVersion(const QString& ruta, int modo)
 {
     sqlite3* db = nullptr;
-    Ok(db, sqlite3_open_v2(QFile::encodeName(copia).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK,
-       "abrir la copia");
+    Ok(db, sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, modo, nullptr), SQLITE_OK, "abrir");
     RegistraFuncionesAccess(db);
     sqlite3_stmt* st = nullptr;
     Ok(db, sqlite3_prepare_v2(db, "select Mayor, Menor, Revision from Versiones where Key = 'BD';", -1, &st, nullptr),
        SQLITE_OK, "versión");
     Ok(db, sqlite3_step(st), SQLITE_ROW, "versión");
     sqlite3_finalize(st);
+    return db;
+}
+
+// The statements of the bare restore's checks of the unpacked file, each
+// stepped to its end (or, for the administrator, to the first one).
+void CompruebaEsquemaBase(const QString& copia)
+{
+    sqlite3* db = AbreYLeeVersion(copia, SQLITE_OPEN_READONLY);
+    sqlite3_stmt* st = nullptr;
     // Every column the version needs, read in one statement.
     QSet<QString> columnas;
     Ok(db,
@@ -316,15 +323,8 @@ double RestauraBase(Banco& b, const QString& paquete)
         sqlite3_close(q);
     });
     rapida.wait_for(std::chrono::milliseconds(500));
-    sqlite3* db = nullptr;
-    Ok(db, sqlite3_open_v2(QFile::encodeName(destino).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK,
-       "reabrir");
-    RegistraFuncionesAccess(db);
+    sqlite3* db = AbreYLeeVersion(destino, SQLITE_OPEN_READWRITE);
     sqlite3_stmt* st = nullptr;
-    Ok(db, sqlite3_prepare_v2(db, "select Mayor, Menor, Revision from Versiones where Key = 'BD';", -1, &st, nullptr),
-       SQLITE_OK, "versión");
-    Ok(db, sqlite3_step(st), SQLITE_ROW, "versión");
-    sqlite3_finalize(st);
     Ok(db, sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'index';", -1, &st, nullptr), SQLITE_OK,
        "índices");
     while (sqlite3_step(st) == SQLITE_ROW) {

@@ -127,6 +127,27 @@ protected:
         return archivo;
     }
 
+    // The first start's database with a leaf of the questions (which the
+    // login does not read) overwritten; its bytes then in antes. Empty on
+    // a failure.
+    QString BaseConUnaHojaDañada(QByteArray& antes)
+    {
+        const QString archivo = PrimerArranque();
+        if (archivo.isEmpty())
+            return {};
+        AñadePreguntas(archivo, 3000);
+        const QList<qint64> hojas = PaginasDeTabla(archivo, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+        EXPECT_GT(hojas.size(), 10);
+        if (hojas.size() <= 10)
+            return {};
+        DañaPagina(archivo, hojas[hojas.size() / 2], char(0xA5));
+        QFile f(archivo);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        antes = f.readAll();
+        return archivo;
+    }
+
     QString VersionBD()
     {
         auto rs = BaseDatos()->OpenRecordset(QStringLiteral("select * from Versiones;"));
@@ -276,16 +297,10 @@ TEST_F(ArranqueTutor, PaginaDañadaDeUsuariosTerminaConSuMensaje)
 // file is as it was (the start's own writes waited).
 TEST_F(ArranqueTutor, BaseDañadaCierraLaEntradaConSuMensaje)
 {
-    const QString archivo = PrimerArranque();
+    QByteArray antes;
+    const QString archivo = BaseConUnaHojaDañada(antes);
     ASSERT_FALSE(archivo.isEmpty());
-    AñadePreguntas(archivo, 3000);
-    const QList<qint64> hojas = PaginasDeTabla(archivo, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
-    ASSERT_GT(hojas.size(), 10);
-    DañaPagina(archivo, hojas[hojas.size() / 2], char(0xA5));
     QFile f(archivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray antes = f.readAll();
-    f.close();
 
     bool cerradaPorLaComprobacion = false;
     FijaEjecutorDialogos([&](QDialog& d) {
@@ -425,16 +440,10 @@ TEST_F(ArranqueTutor, LasEscriturasDelArranqueCorrenAlResponderLaComprobacion)
 // is as it was.
 TEST_F(ArranqueTutor, DañoHalladoConLaVentanaAbiertaLaCierraConSuMensaje)
 {
-    const QString archivo = PrimerArranque();
+    QByteArray antes;
+    const QString archivo = BaseConUnaHojaDañada(antes);
     ASSERT_FALSE(archivo.isEmpty());
-    AñadePreguntas(archivo, 3000);
-    const QList<qint64> hojas = PaginasDeTabla(archivo, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
-    ASSERT_GT(hojas.size(), 10);
-    DañaPagina(archivo, hojas[hojas.size() / 2], char(0xA5));
     QFile f(archivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray antes = f.readAll();
-    f.close();
     int plantillas = 0;
     Arranque::Gancho().ImportaPlantillasPagina = [&](cDatabase&) { ++plantillas; };
 

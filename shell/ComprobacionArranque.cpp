@@ -125,7 +125,12 @@ void Sigue(std::function<void()> alDañada)
 void Completa()
 {
     Vigilancia& v = V();
-    v.reloj.reset();
+    // Asked also from the watch's own tick (damage found: the main window
+    // closes and the program ends), where the timer may not go at once.
+    if (v.reloj) {
+        v.reloj->stop();
+        v.reloj.release()->deleteLater();
+    }
     if (cMotor* motor = Motor()) {
         try {
             motor->EsperaComprobacion();
