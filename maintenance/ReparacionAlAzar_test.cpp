@@ -1,12 +1,18 @@
-// Damaged copies of the real database, made at random from a seed: random
-// pages, pages written over in part, truncations, a changed page size, lost
-// roots of tables of one shape, a broken free list. Whatever the repair does,
-// no row lands in a table it did not come from, no deleted row comes back,
-// and every row a statement could read before is kept (in its table or
-// apart). Rows whose values changed are counted, and those in a table the
-// report does not name (bytes changed inside a value leave a page sound to
-// the engine and to the reader alike). VELMORA_REPARACIONES sets how many
-// files (a longer run by hand); the figures go to the test's output.
+// Damaged copies of the real database, made at random from a seed, at page
+// sizes 1024, 4096 and 65536, in rollback mode and in write-ahead mode with
+// changes left in the log: random pages, pages written over in part,
+// truncations (of the file, its log whole, in write-ahead mode), a changed
+// page size, lost roots of tables of one shape, a broken free list, and a
+// disk that fills somewhere in the repair. Whatever the repair does, the
+// ledger adds up on each file against what statements could read before:
+// every such row is in its own table or kept apart, exactly once; no row
+// lands in a table it did not come from, no deleted row comes back; a table
+// told to have lost rows is not told so for rows kept apart. A repair that
+// fails leaves the file and its log byte for byte, and no copy. Rows whose
+// values changed are counted, and those in a table the report does not name
+// (bytes changed inside a value leave a page sound to the engine and to the
+// reader alike). VELMORA_REPARACIONES sets how many files (a longer run by
+// hand); the figures go to the test's output.
 #include "maintenance/ArchivoBD.h"
 #include "maintenance/ReparaFilasPrueba.h"
 
@@ -19,9 +25,11 @@
 namespace {
 using namespace ReparaFilasPrueba;
 
-enum Daño { Paginas, EnParte, Truncado, TamañoPagina, Raices, ListaLibre, NumDaños };
-const char* const kNombres[] = {"páginas al azar", "páginas en parte", "truncado", "tamaño de página",
-                                "raíces", "lista libre"};
+enum Daño { Paginas, EnParte, Truncado, TamañoPagina, Raices, ListaLibre, Disco, NumDaños };
+const char* const kNombres[] = {"páginas al azar", "páginas en parte", "truncado",   "tamaño de página",
+                                "raíces",          "lista libre",      "disco lleno"};
+const int kTamaños[] = {1024, 4096, 65536};
+constexpr int kBases = 6; // each page size, in each journal mode
 
 QByteArray Bytes(QRandomGenerator& azar, int n)
 {
@@ -36,30 +44,32 @@ void Escribe(const QString& ruta, qint64 donde, const QByteArray& b)
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.seek(donde));
-    f.write(b);
+    ASSERT_EQ(f.write(b), b.size());
 }
 
-// Damages the file as the kind says; a text telling what was done.
-QString Daña(const QString& ruta, Daño d, QRandomGenerator& azar)
+// Damages the file, of pages of tp bytes, as the kind says; a text telling
+// what was done.
+QString Daña(const QString& ruta, Daño d, int tp, QRandomGenerator& azar)
 {
     const qint64 tamaño = QFileInfo(ruta).size();
-    const qint64 paginas = tamaño / 4096;
+    const qint64 paginas = tamaño / tp;
     auto pagina = [&] { return 2 + qint64(azar.bounded(int(paginas - 1))); };
     QStringList hecho;
     switch (d) {
     case Paginas:
-        for (int i = 0, n = 1 + azar.bounded(4); i < n; ++i) {
+    case Disco:
+        for (int i = 0, n = 1 + azar.bounded(d == Disco ? 2 : 4); i < n; ++i) {
             const qint64 p = pagina();
-            Escribe(ruta, (p - 1) * 4096, azar.bounded(2) ? Bytes(azar, 4096) : QByteArray(4096, '\0'));
+            Escribe(ruta, (p - 1) * tp, azar.bounded(2) ? Bytes(azar, tp) : QByteArray(tp, '\0'));
             hecho << QString::number(p);
         }
         break;
     case EnParte:
         for (int i = 0, n = 1 + azar.bounded(3); i < n; ++i) {
             const qint64 p = pagina();
-            const int largo = 4 + azar.bounded(400);
-            const int desde = azar.bounded(4096 - largo);
-            Escribe(ruta, (p - 1) * 4096 + desde, Bytes(azar, largo));
+            const int largo = 4 + azar.bounded(std::min(400, tp / 2));
+            const int desde = azar.bounded(tp - largo);
+            Escribe(ruta, (p - 1) * tp + desde, Bytes(azar, largo));
             hecho << QStringLiteral("%1+%2:%3").arg(p).arg(desde).arg(largo);
         }
         break;
@@ -70,10 +80,12 @@ QString Daña(const QString& ruta, Daño d, QRandomGenerator& azar)
         break;
     }
     case TamañoPagina: {
-        static const int tamaños[] = {1024, 2048, 8192, 16384, 512};
-        const int t = tamaños[azar.bounded(5)];
+        static const int tamaños[] = {1024, 2048, 4096, 8192, 16384, 512, 65536};
+        int t = tp;
+        while (t == tp)
+            t = tamaños[azar.bounded(7)];
         QByteArray b(2, '\0');
-        qToBigEndian<quint16>(quint16(t), b.data());
+        qToBigEndian<quint16>(quint16(t == 65536 ? 1 : t), b.data());
         Escribe(ruta, 16, b);
         hecho << QString::number(t);
         break;
@@ -85,7 +97,7 @@ QString Daña(const QString& ruta, Daño d, QRandomGenerator& azar)
         const QStringList& g = grupos[azar.bounded(8)];
         for (const QString& t : g) {
             const qint64 r = RaizDe(ruta, t);
-            Escribe(ruta, (r - 1) * 4096, azar.bounded(2) ? Bytes(azar, 4096) : QByteArray(4096, '\0'));
+            Escribe(ruta, (r - 1) * tp, azar.bounded(2) ? Bytes(azar, tp) : QByteArray(tp, '\0'));
         }
         hecho = g;
         break;
@@ -93,12 +105,13 @@ QString Daña(const QString& ruta, Daño d, QRandomGenerator& azar)
     case ListaLibre: {
         const QByteArray cabecera = BytesDe(ruta).left(100);
         const qint64 tronco = qFromBigEndian<quint32>(cabecera.constData() + 32);
-        Escribe(ruta, (tronco - 1) * 4096, azar.bounded(2) ? Bytes(azar, 4096) : QByteArray(4096, '\0'));
+        if (tronco > 0)
+            Escribe(ruta, (tronco - 1) * tp, azar.bounded(2) ? Bytes(azar, tp) : QByteArray(tp, '\0'));
         static const char* const tablas[] = {"Preguntas", "PregTest", "Textos", "Videos"};
         const QString t = QString::fromUtf8(tablas[azar.bounded(4)]);
         const QList<qint64> suyas = Enteros(ruta, QStringLiteral("select pageno from dbstat where name = '%1';").arg(t));
         const qint64 p = suyas.value(azar.bounded(int(suyas.size())));
-        Escribe(ruta, (p - 1) * 4096, QByteArray(4096, '\0'));
+        Escribe(ruta, (p - 1) * tp, QByteArray(tp, '\0'));
         hecho << t << QString::number(p);
         break;
     }
@@ -108,80 +121,199 @@ QString Daña(const QString& ruta, Daño d, QRandomGenerator& azar)
 }
 
 struct Cifras {
-    int casos = 0, reparados = 0, sanos = 0, fallidos = 0;
+    int casos = 0, reparados = 0, sanos = 0, fallidos = 0, sinDisco = 0;
     qint64 legibles = 0, enSuTabla = 0, apartadasLegibles = 0, apartadas = 0, borradasDichas = 0;
-    int ajenas = 0, perdidas = 0, cambiadasSinAviso = 0, cambiadas = 0;
+    int ajenas = 0, perdidas = 0, cambiadasSinAviso = 0, cambiadas = 0, dobles = 0, dichasDeMas = 0, noIntactas = 0;
 };
+
+struct Base {
+    QString ruta;
+    int tp = 4096;
+    bool diario = false;
+    Contenido antes;
+    QMap<QString, qint64> claves; // the last key each table gave out
+};
+
+// The real database at one page size and journal mode: in write-ahead mode
+// with changes its log alone holds.
+void HazBase(Base& b, const QString& ruta, int tp, bool diario)
+{
+    b.ruta = ruta;
+    b.tp = tp;
+    b.diario = diario;
+    EscribeBaseLlena(ruta, tp);
+    if (diario)
+        CambiosEnElDiario(ruta);
+    b.antes = LeeContenido(ruta);
+    sqlite3* db = Abre(ruta);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select name, seq from sqlite_sequence;", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        b.claves.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                        sqlite3_column_int64(st, 1));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
 
 TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
 {
     const int casos = qEnvironmentVariableIsSet("VELMORA_REPARACIONES") ? qEnvironmentVariableIntValue("VELMORA_REPARACIONES")
                                                                          : 2 * NumDaños;
     QTemporaryDir dir;
-    const QString base = dir.filePath(QStringLiteral("Llena.mdb"));
-    EscribeBaseLlena(base);
-    const ReparaFilasPrueba::Contenido antes = LeeContenido(base);
-    const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+    Base bases[kBases];
+    const QString bd = dir.filePath(QStringLiteral("disco/BD.mdb"));
+    const QString disco = dir.filePath(QStringLiteral("disco"));
+    ASSERT_TRUE(QDir().mkpath(disco));
     Cifras total;
     Cifras porDaño[NumDaños];
-    static const QRegularExpression dudosa(QStringLiteral("^Tabla (\\S+): \\d+ filas? se recuper.* dañadas?;"));
+    Cifras porBase[kBases];
+    // Rows told doubtful: recovered from a damaged page, or on a sound file
+    // holding a text no program writes.
+    static const QRegularExpression dudosa(
+        QStringLiteral("^Tabla (\\S+): \\d+ filas? (se recuper.* dañadas?;|guardan? (un )?textos? que no)"));
     static const QRegularExpression aparte(QStringLiteral("^(\\d+) filas? hallada.*se guard.* aparte"));
     static const QRegularExpression borradas(QStringLiteral("^(\\d+) filas? borradas? antes de la reparación"));
+    static const QRegularExpression perdidas(QStringLiteral("^Tabla (\\S+): se perdi\\S+ hasta (\\d+) filas?\\."));
     // VELMORA_REPARACIONES_DESDE: the first case, to run one again by hand.
     for (int i = qEnvironmentVariableIntValue("VELMORA_REPARACIONES_DESDE"); i < casos; ++i) {
         QRandomGenerator azar(quint32(7919 * i + 13));
         const Daño d = Daño(i % NumDaños);
-        for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("BD.mdb*")}, QDir::Files | QDir::Hidden))
-            QFile::remove(dir.filePath(f));
-        ASSERT_TRUE(QFile::copy(base, bd));
+        // Each kind meets each base in turn.
+        const int nb = (i / NumDaños + i) % kBases;
+        Base& base = bases[nb];
+        if (base.ruta.isEmpty())
+            HazBase(base, dir.filePath(QStringLiteral("Base%1.mdb").arg(nb)), kTamaños[nb % 3], nb >= 3);
+        const QString nombreBase = QStringLiteral("%1 %2").arg(base.tp).arg(base.diario ? "wal" : "delete");
+        for (const QString& f : QDir(disco).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(disco).filePath(f));
+        for (const char* resto : {"", "-wal", "-shm"})
+            if (QFileInfo::exists(base.ruta + QLatin1String(resto)))
+                ASSERT_TRUE(QFile::copy(base.ruta + QLatin1String(resto), bd + QLatin1String(resto)));
         QFile(bd).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        const QString hecho = Daña(bd, d, azar);
-        SCOPED_TRACE(QStringLiteral("caso %1, %2: %3").arg(i).arg(QString::fromUtf8(kNombres[d]), hecho).toStdString());
+        const QString hecho = Daña(bd, d, base.tp, azar);
+        SCOPED_TRACE(QStringLiteral("caso %1, %2, %3: %4")
+                         .arg(i)
+                         .arg(nombreBase, QString::fromUtf8(kNombres[d]), hecho)
+                         .toStdString());
         const QByteArray dañado = BytesDe(bd);
-        const ReparaFilasPrueba::Contenido legibles = ContenidoLegible(bd, antes);
-        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        const QByteArray diario = BytesDe(bd + QStringLiteral("-wal"));
+        const Contenido legibles = ContenidoLegible(bd, base.antes);
         Cifras c;
         c.casos = 1;
         for (const auto& t : legibles)
             c.legibles += t.size();
-        if (inf.resultado == ArchivoBD::Resultado::Fallo) {
-            // The file stays as it was.
+        int resultado = -1;
+        QString motivo;
+        QStringList registro;
+        QString reparada = bd;
+        bool intacta = false;
+        QStringList restos;
+        if (d == Disco) {
+            // Somewhere between too small for the copy aside and room for all.
+            const qint64 ocupa = QFileInfo(bd).size() + QFileInfo(bd + QStringLiteral("-wal")).size()
+                                 + QFileInfo(bd + QStringLiteral("-shm")).size();
+            const double veces = 1.15 + azar.bounded(2.5);
+            const QString origen = dir.filePath(QStringLiteral("origen/BD.mdb"));
+            QDir().mkpath(dir.filePath(QStringLiteral("origen")));
+            for (const char* resto : {"", "-wal", "-shm"}) {
+                QFile::remove(origen + QLatin1String(resto));
+                if (QFileInfo::exists(bd + QLatin1String(resto)))
+                    ASSERT_TRUE(QFile::copy(bd + QLatin1String(resto), origen + QLatin1String(resto)));
+            }
+            for (const QString& f : QDir(disco).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(QDir(disco).filePath(f));
+            reparada = dir.filePath(QStringLiteral("reparada.mdb"));
+            for (const char* resto : {"", "-wal", "-shm"})
+                QFile::remove(reparada + QLatin1String(resto));
+            QFile::remove(dir.filePath(QStringLiteral("informe.ini")));
+            const ResultadoEnDisco r = ReparaEnDisco(origen, disco, qint64(ocupa * veces),
+                                                     dir.filePath(QStringLiteral("informe.ini")), reparada);
+            if (r.resultado < 0) {
+                ++c.sinDisco;
+            } else {
+                resultado = r.resultado;
+                motivo = r.motivo + QStringLiteral(" (disco de %1 veces)").arg(veces);
+                registro = r.registro;
+                intacta = r.intacta;
+                for (const QString& f : r.archivos)
+                    if (f.contains(QLatin1String("copia")) || f.startsWith(u'.'))
+                        restos << f;
+            }
+        }
+        if (resultado < 0) {
+            const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+            resultado = int(inf.resultado);
+            motivo = inf.motivo;
+            registro = ArchivoBD::Registro(inf);
+            intacta = BytesDe(bd) == dañado && BytesDe(bd + QStringLiteral("-wal")) == diario;
+            for (const QString& f : QDir(disco).entryList(QDir::Files | QDir::Hidden))
+                if (f.contains(QLatin1String("copia")) || f.startsWith(u'.'))
+                    restos << f;
+        }
+        if (resultado == int(ArchivoBD::Resultado::Fallo)) {
+            // The file and its log stay as they were, and nothing beside.
             ++c.fallidos;
-            EXPECT_TRUE(BytesDe(bd) == dañado);
-            std::printf("caso %d, %s: %s | no reparado: %s\n", i, kNombres[d], qPrintable(hecho),
-                        qPrintable(inf.motivo));
+            c.noIntactas = intacta && restos.isEmpty() ? 0 : 1;
+            EXPECT_TRUE(intacta);
+            EXPECT_EQ(restos.join(u' ').toStdString(), "");
+            std::printf("caso %d, %s, %s: %s | no reparado: %s\n", i, qPrintable(nombreBase), kNombres[d],
+                        qPrintable(hecho), qPrintable(motivo));
         } else {
-            ASSERT_TRUE(inf.resultado == ArchivoBD::Resultado::Reparado || inf.resultado == ArchivoBD::Resultado::Correcto)
-                << int(inf.resultado);
-            ++(inf.resultado == ArchivoBD::Resultado::Reparado ? c.reparados : c.sanos);
-            const QList<Apartada> apartadas = Apartadas(bd);
-            const Balance b = Compara(antes, legibles, LeeContenido(bd), apartadas);
-            EXPECT_EQ(b.ajenas, QStringList{});
-            EXPECT_EQ(b.perdidas, QStringList{});
-            const QStringList registro = ArchivoBD::Registro(inf);
+            ASSERT_TRUE(resultado == int(ArchivoBD::Resultado::Reparado)
+                        || resultado == int(ArchivoBD::Resultado::Correcto))
+                << resultado << motivo.toStdString();
+            ++(resultado == int(ArchivoBD::Resultado::Reparado) ? c.reparados : c.sanos);
+            const QList<Apartada> apartadas = Apartadas(reparada);
+            const Contenido despues = LeeContenido(reparada);
+            const Balance b = Compara(base.antes, legibles, despues, apartadas);
+            EXPECT_EQ(b.ajenas.mid(0, 8).join(u' ').toStdString(), "");
+            EXPECT_EQ(b.perdidas.mid(0, 8).join(u' ').toStdString(), "");
             QSet<QString> nombradas;
+            QMap<QString, qint64> perdidasDichas;
             qint64 dichas = 0;
-            for (const QString& l : registro) {
+            for (const QString& l : std::as_const(registro)) {
                 if (const auto m = dudosa.match(l); m.hasMatch())
                     nombradas.insert(m.captured(1));
                 if (const auto m = aparte.match(l); m.hasMatch())
                     dichas += m.captured(1).toLongLong();
                 if (const auto m = borradas.match(l); m.hasMatch())
                     c.borradasDichas += m.captured(1).toLongLong();
+                if (const auto m = perdidas.match(l); m.hasMatch())
+                    perdidasDichas[m.captured(1)] += m.captured(2).toLongLong();
             }
             EXPECT_EQ(dichas, apartadas.size()) << registro.join(u'\n').toStdString();
+            // Exactly once: a row readable before is not both in its table
+            // and apart; a table's keys told lost and those kept apart
+            // (outside it) are no more than the keys it ever gave out.
+            QMap<QString, QSet<qint64>> aparteDe;
+            for (const Apartada& a : apartadas)
+                for (const QString& t : a.tablas)
+                    if (!despues.value(t).contains(a.fila))
+                        aparteDe[t].insert(a.fila);
+                    else if (legibles.value(t).contains(a.fila)
+                             && MismosValores(legibles.value(t).value(a.fila), a.valores) && a.tablas.size() == 1)
+                        ++c.dobles;
+            for (auto p = perdidasDichas.cbegin(); p != perdidasDichas.cend(); ++p)
+                if (base.claves.contains(p.key())
+                    && p.value() + aparteDe.value(p.key()).size() > base.claves.value(p.key()))
+                    ++c.dichasDeMas;
+            EXPECT_EQ(c.dobles, 0);
+            EXPECT_EQ(c.dichasDeMas, 0) << registro.join(u'\n').toStdString();
             QStringList sinAviso;
             for (const QString& f : b.cambiadas)
                 if (!nombradas.contains(f.section(u' ', 0, 0)))
                     sinAviso << f;
-            EXPECT_EQ(sinAviso, QStringList{}) << registro.join(u'\n').toStdString();
+            EXPECT_EQ(sinAviso.mid(0, 8).join(u' ').toStdString(), "") << registro.join(u'\n').toStdString();
             // What went wrong, with the case that shows it, for a run by hand.
-            if (!b.ajenas.isEmpty() || !b.perdidas.isEmpty() || !sinAviso.isEmpty() || b.apartadas > 0)
-                std::printf("caso %d, %s: %s | ajenas: %s | perdidas: %s | cambiadas sin aviso: %s | legibles "
-                            "aparte: %lld\n", i, kNombres[d], qPrintable(hecho),
+            if (!b.ajenas.isEmpty() || !b.perdidas.isEmpty() || !sinAviso.isEmpty() || b.apartadas > 0 || c.dobles > 0
+                || c.dichasDeMas > 0)
+                std::printf("caso %d, %s, %s: %s | ajenas: %s | perdidas: %s | cambiadas sin aviso: %s | legibles "
+                            "aparte: %lld | dobles %d | pérdidas dichas de más %d\n",
+                            i, qPrintable(nombreBase), kNombres[d], qPrintable(hecho),
                             qPrintable(b.ajenas.mid(0, 8).join(QStringLiteral(", "))),
                             qPrintable(b.perdidas.mid(0, 8).join(QStringLiteral(", "))),
-                            qPrintable(sinAviso.mid(0, 8).join(QStringLiteral(", "))), (long long)b.apartadas);
+                            qPrintable(sinAviso.mid(0, 8).join(QStringLiteral(", "))), (long long)b.apartadas, c.dobles,
+                            c.dichasDeMas);
             c.ajenas = int(b.ajenas.size());
             c.perdidas = int(b.perdidas.size());
             c.cambiadas = int(b.cambiadas.size());
@@ -190,22 +322,28 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
             c.apartadasLegibles = b.apartadas;
             c.apartadas = b.apartadasTotal;
         }
-        for (Cifras* s : {&total, &porDaño[d]}) {
+        for (Cifras* s : {&total, &porDaño[d], &porBase[nb]}) {
             s->casos += c.casos, s->reparados += c.reparados, s->sanos += c.sanos, s->fallidos += c.fallidos;
+            s->sinDisco += c.sinDisco;
             s->legibles += c.legibles, s->enSuTabla += c.enSuTabla, s->apartadasLegibles += c.apartadasLegibles;
             s->apartadas += c.apartadas, s->borradasDichas += c.borradasDichas, s->ajenas += c.ajenas;
             s->perdidas += c.perdidas, s->cambiadasSinAviso += c.cambiadasSinAviso, s->cambiadas += c.cambiadas;
+            s->dobles += c.dobles, s->dichasDeMas += c.dichasDeMas, s->noIntactas += c.noIntactas;
         }
     }
-    auto imprime = [](const char* nombre, const Cifras& s) {
-        std::printf("%-18s archivos %4d: reparados %4d, sanos %3d, fallidos %3d | filas legibles %8lld, en su tabla "
-                    "%8lld, aparte %6lld (de %6lld apartadas) | borradas dejadas fuera %6lld | ajenas %d, perdidas %d, "
-                    "cambiadas %d (sin aviso %d)\n",
-                    nombre, s.casos, s.reparados, s.sanos, s.fallidos, s.legibles, s.enSuTabla, s.apartadasLegibles,
-                    s.apartadas, s.borradasDichas, s.ajenas, s.perdidas, s.cambiadas, s.cambiadasSinAviso);
+    auto imprime = [](const QString& nombre, const Cifras& s) {
+        std::printf("%-18s archivos %4d: reparados %4d, sanos %3d, fallidos %3d (no intactos %d), sin disco %d | filas "
+                    "legibles %8lld, en su tabla %8lld, aparte %6lld (de %6lld apartadas) | borradas dejadas fuera "
+                    "%6lld | ajenas %d, perdidas %d, dobles %d, pérdidas dichas de más %d, cambiadas %d (sin aviso "
+                    "%d)\n",
+                    qPrintable(nombre), s.casos, s.reparados, s.sanos, s.fallidos, s.noIntactas, s.sinDisco, s.legibles,
+                    s.enSuTabla, s.apartadasLegibles, s.apartadas, s.borradasDichas, s.ajenas, s.perdidas, s.dobles,
+                    s.dichasDeMas, s.cambiadas, s.cambiadasSinAviso);
     };
     for (int d = 0; d < NumDaños; ++d)
-        imprime(kNombres[d], porDaño[d]);
-    imprime("total", total);
+        imprime(QString::fromUtf8(kNombres[d]), porDaño[d]);
+    for (int nb = 0; nb < kBases; ++nb)
+        imprime(QStringLiteral("%1 %2").arg(kTamaños[nb % 3]).arg(nb >= 3 ? "wal" : "delete"), porBase[nb]);
+    imprime(QStringLiteral("total"), total);
 }
 } // namespace
