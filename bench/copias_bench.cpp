@@ -7,13 +7,14 @@
 // folder packed by bare zlib in the container's blocks, level and threads,
 // fsync of the package and its folder, the database extracted again by bare
 // zlib and checked); the restore whole (the package opened, the copy
-// checked, its schema, version and administrator read, put beside the
+// checked, its schema, version and a user who can log in read, put beside the
 // database, the swap, the reopening with the schema check) against the
 // database extracted from the package beside the live file, checked whole
-// on one thread while its schema, version, administrator and objects are
-// read on another, the live file held alone and given a second name, the
-// new one synced and renamed over it, then reopened with the data layer's
-// bounded quick check and its schema read.
+// on one thread while its schema, version, a user who can log in and its
+// objects are read on another, the live file held alone and given a second
+// name, the new one synced and renamed over it, then reopened with the data
+// layer's bounded quick check and its schema read, and the earlier file
+// removed after a mark saying it may, under a lock of the folder.
 // Goals: backup 1.3x, restore 1.5x.
 #include "BancoGrande.h"
 #include "ContenedorLlano.h"
@@ -43,6 +44,7 @@
 #include <fcntl.h>
 #include <future>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -258,14 +260,20 @@ void CompruebaEsquemaBase(const QString& copia)
     sqlite3_finalize(st);
     for (const QString& c : ColumnasEsperadas())
         pareado::Exige(columnas.contains(c), "falta una columna");
-    // An administrator to log in with.
-    Ok(db, sqlite3_prepare_v2(db, "select Admin from Usuarios where Login <> '' and \"Index\" <> 0;", -1, &st, nullptr),
-       SQLITE_OK, "administradores");
-    bool administrador = false;
-    while (!administrador && sqlite3_step(st) == SQLITE_ROW)
-        administrador = sqlite3_column_int(st, 0) != 0;
+    // Somebody the login lets in: a user with a name and a number, found
+    // again by that name as the login finds it.
+    Ok(db,
+       sqlite3_prepare_v2(db, "select Login from Usuarios where Login <> '' and \"Index\" <> 0 limit 1;", -1, &st,
+                          nullptr),
+       SQLITE_OK, "usuarios");
+    Ok(db, sqlite3_step(st), SQLITE_ROW, "un usuario");
+    const QByteArray login(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
-    pareado::Exige(administrador, "sin administrador");
+    Ok(db, sqlite3_prepare_v2(db, "select \"Index\" from Usuarios where Login = ?;", -1, &st, nullptr), SQLITE_OK,
+       "entrada");
+    sqlite3_bind_text(st, 1, login.constData(), int(login.size()), SQLITE_STATIC);
+    pareado::Exige(sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) != 0, "nadie puede entrar");
+    sqlite3_finalize(st);
     // No object of another's: triggers, views, virtual tables.
     Ok(db, sqlite3_prepare_v2(db, "select type, name, tbl_name, sql from sqlite_schema;", -1, &st, nullptr), SQLITE_OK,
        "objetos");
@@ -277,13 +285,14 @@ void CompruebaEsquemaBase(const QString& copia)
     sqlite3_close(db);
 }
 
-// The bare restore, timed up to the reopened database's schema read: the
-// database extracted beside the live one, checked whole on one thread while
-// its schema, version, administrator and objects are read on another; the
-// live file held alone and given a second name, the new one synced and
-// renamed over it, the folder synced; the reopening. The quick check the
-// data layer starts at opening goes on past that bound, as the program's
-// does, and is waited for after the clock stops.
+// The bare restore, timed up to the earlier file's removal: the database
+// extracted beside the live one, checked whole on one thread while its
+// schema, version, a user who can log in and its objects are read on
+// another; the live file held alone and given a second name, the new one
+// synced and renamed over it, the folder synced; the reopening; the earlier
+// file removed after a mark saying it may, under a lock of the folder. The
+// quick check the data layer starts at opening goes on past that bound, as
+// the program's does, and is waited for after the clock stops.
 double RestauraBase(Banco& b, const QString& paquete)
 {
     const auto t0 = std::chrono::steady_clock::now();
@@ -293,6 +302,10 @@ double RestauraBase(Banco& b, const QString& paquete)
     const QString copia = leida + QStringLiteral("/Exportar.mdb");
     const QString destino = b.dir.filePath(QStringLiteral("vivaBase.mdb"));
     const QString antes = destino + QStringLiteral(".antes");
+    const QString marca = destino + QStringLiteral(".terminada");
+    // One restore at a time in the folder.
+    const int carpeta = ::open(QFile::encodeName(b.dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    pareado::Exige(carpeta >= 0 && ::flock(carpeta, LOCK_EX) == 0, "cerrojo de la carpeta");
     auto prueba = std::async(std::launch::async, [&] { Comprueba(copia); });
     CompruebaEsquemaBase(copia);
     prueba.get();
@@ -331,7 +344,20 @@ double RestauraBase(Banco& b, const QString& paquete)
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
+    // The earlier file goes, a mark on disk first saying that it may.
+    {
+        const QString t = marca + QStringLiteral(".nueva");
+        const int fd = ::open(QFile::encodeName(t).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        pareado::Exige(fd >= 0 && ::write(fd, "terminada\n", 10) == 10 && ::fsync(fd) == 0 && ::close(fd) == 0,
+                       "marca");
+        pareado::Exige(::rename(QFile::encodeName(t).constData(), QFile::encodeName(marca).constData()) == 0, "marca");
+        Sincroniza(b.dir.path());
+    }
     pareado::Exige(QFile::remove(antes), "quitar el segundo nombre");
+    Sincroniza(b.dir.path());
+    pareado::Exige(QFile::remove(marca), "quitar la marca");
+    Sincroniza(b.dir.path());
+    ::close(carpeta);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     rapida.get();
     return s;

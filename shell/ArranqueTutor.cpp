@@ -55,6 +55,7 @@
 #include <QScreen>
 #include <QThread>
 #include <memory>
+#include <utility>
 
 namespace Arranque {
 namespace {
@@ -66,6 +67,8 @@ struct Globales_ {
     std::unique_ptr<OrigenListasBD> origenListas;
     // The start is over and the main window shows.
     bool abierta = false;
+    // Damage was told and the main window closed for it.
+    bool cerradaPorDaño = false;
 };
 
 Globales_& G()
@@ -322,6 +325,9 @@ void ErrorBaseDatosAlArrancar(const ErrorEjecucion& err, bool alActualizar = fal
 // program ends. Nothing was written meanwhile: the engine holds every write.
 void CierraPorDaño()
 {
+    // Once: the window's closing lets events run, and the watch with them.
+    if (std::exchange(G().cerradaPorDaño, true))
+        return;
     cDatabase* bd = BaseDatos();
     try {
         if (cMotor* m = bd ? bd->GetConnection() : nullptr)
@@ -557,10 +563,16 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     }
     if (FrmSplash* s = ::Splash())
         s->IniciaCierre();
-    // Damage found while the window opened ends the start as before it.
+    // From here damage the check finds closes the window; found while it
+    // opened, it ends the start.
     G().abierta = true;
-    if (!ComprobacionArranque::EnCurso())
+    if (!ComprobacionArranque::EnCurso()) {
+        if (bd.GetConnection()->Comprobacion() == EstadoComprobacion::Dañada) {
+            CierraPorDaño();
+            return 1;
+        }
         ComprobacionArranque::Completa();
+    }
     return Continuar;
 }
 
@@ -601,6 +613,7 @@ void Termina()
 void Libera()
 {
     G().abierta = false;
+    G().cerradaPorDaño = false;
     if (G().ventana)
         delete G().ventana.data();
     EstadoSplash(1);

@@ -583,12 +583,22 @@ TEST_F(ArranqueTutor, UnaBaseDañadaAlArrancarNombraAVadadidi)
         ASSERT_EQ(f.write(bytes), bytes.size());
         f.close();
         avisos.pedidas.clear();
-        EXPECT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), 1);
+        const int r = Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave});
+        // Damage the login does not read may be found once the main window
+        // shows, which then closes with the same message.
+        QPointer<QWidget> ventana = Arranque::VentanaPrincipal();
+        if (r == Arranque::Continuar) {
+            QElapsedTimer t;
+            t.start();
+            while (ventana && ventana->isVisible() && !t.hasExpired(10000))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        } else
+            EXPECT_EQ(r, 1);
+        EXPECT_FALSE(ventana && ventana->isVisible());
         ASSERT_EQ(avisos.pedidas.size(), 1u);
         EXPECT_TRUE(avisos.pedidas[0].extendido.contains(QStringLiteral("Vadadidi Velmora")))
             << avisos.pedidas[0].extendido.toStdString();
         EXPECT_TRUE(avisos.pedidas[0].extendido.contains(archivo)) << avisos.pedidas[0].extendido.toStdString();
-        EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
         Arranque::Termina();
         Arranque::Libera();
     }
