@@ -1025,10 +1025,10 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     // not to be live in any table are left out. With the free list broken, a
     // loose page may be a free one holding the old copy of rows updated
     // since: its index confirms them by the indexed values alone. Two loose
-    // copies of a key that differ both go apart. A table that lost only its
-    // root still has every row's live copy among the loose pages; one that
-    // lost a page below it may not: what goes into it from a loose page is
-    // told as doubtful.
+    // copies of a key that differ both go apart; a table that lost a page,
+    // its root too, may have lost the live copy with it (the root may have
+    // been its only leaf, or a leaf may have gone with it): what goes into
+    // it from a loose page is told as doubtful.
     struct Colocada {
         int tabla;
         Fila fila;
@@ -1077,7 +1077,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
             return r;
         };
         auto aTabla = [&](int t, Fila& f) {
-            f.dañada = f.dañada || (!listaEntera && inf.paginaPerdida[size_t(t)]);
+            f.dañada = f.dañada || (!listaEntera && (inf.paginaPerdida[size_t(t)] || inf.raizIlegible[size_t(t)]));
             colocadas.push_back({t, std::move(f)});
         };
         auto aparte = [&](Fila& f, std::vector<int> tablasPosibles) {

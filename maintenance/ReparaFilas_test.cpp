@@ -208,7 +208,9 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
         const QStringList& registro = r.registro;
         // The deleted rows of a table no lost range can hold, and those its
         // index does not list, are told and left out; its live rows all come
-        // back. The others are kept apart with its live rows.
+        // back, told as doubtful (with the free list broken, any page of the
+        // table may have been an old copy of its rows) but none as lost. The
+        // others are kept apart with its live rows.
         if (caso.borradas)
             EXPECT_TRUE(registro.join(u'\n').contains(QStringLiteral("filas borradas antes de la reparación")))
                 << registro.join(u'\n').toStdString();
@@ -217,7 +219,10 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
             EXPECT_GT(despues.value(tabla).size(), antes_->value(tabla).size() / 2);
         } else if (tabla == QLatin1String("PregTest")) {
             EXPECT_TRUE(despues.value(tabla) == antes_->value(tabla));
-            EXPECT_FALSE(inf.ConPerdidas()) << registro.join(u'\n').toStdString();
+            EXPECT_EQ(registro.filter(QStringLiteral("se perdi")), QStringList{});
+            EXPECT_TRUE(inf.apartadas.isEmpty()) << registro.join(u'\n').toStdString();
+            ASSERT_EQ(inf.dudosas.size(), 1) << registro.join(u'\n').toStdString();
+            EXPECT_EQ(inf.dudosas[0].tabla, tabla);
         }
     }
 }
@@ -465,14 +470,18 @@ TEST_F(ReparaFilas, UnaBaseSanaNoDiceNada)
 // broken so that the page passes for a lost one: its index confirms each
 // row by the key and the indexed values alone. Beside the live copy, loose
 // too, neither goes into the table; alone, it may be what is left of the
-// rows, and the report names the table.
+// rows, and the report names the table, also where the table's root went
+// with its live leaf.
 TEST_F(ReparaFilas, UnaCopiaViejaDeFilasCambiadasNoPasaPorLaViva)
 {
     struct Caso {
         const char* nombre;
-        bool raiz; // the table's root lost, the live leaf loose too; else the live leaf lost
+        bool raiz; // the table's root lost: its leaves loose
+        bool viva; // the live leaf lost
     };
-    const Caso casos[] = {{"la viva también suelta", true}, {"la viva perdida", false}};
+    const Caso casos[] = {{"la viva también suelta", true, false},
+                          {"la viva perdida", false, true},
+                          {"la raíz y la viva perdidas", true, true}};
     const QString tabla = QStringLiteral("PregTest");
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -504,7 +513,10 @@ TEST_F(ReparaFilas, UnaCopiaViejaDeFilasCambiadasNoPasaPorLaViva)
             f.write(vieja);
         }
         DañaPagina(bd, tronco, '\0');
-        DañaPagina(bd, caso.raiz ? RaizDe(bd, tabla) : viva, '\0');
+        if (caso.raiz)
+            DañaPagina(bd, RaizDe(bd, tabla), '\0');
+        if (caso.viva)
+            DañaPagina(bd, viva, '\0');
         const Contenido legibles = ContenidoLegible(bd, vivo);
 
         const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
@@ -516,7 +528,7 @@ TEST_F(ReparaFilas, UnaCopiaViejaDeFilasCambiadasNoPasaPorLaViva)
         EXPECT_EQ(b.perdidas, QStringList{});
         const QStringList registro = ArchivoBD::Registro(inf);
         EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
-        if (caso.raiz) {
+        if (!caso.viva) {
             // A row whose two copies differ is kept apart, both copies.
             EXPECT_EQ(b.cambiadas, QStringList{});
         } else {
