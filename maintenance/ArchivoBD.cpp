@@ -905,8 +905,12 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
             bool vacia = true;
             for (int i = 1; vacia && i < sqlite3_column_count(st); ++i)
                 vacia = sqlite3_column_type(st, i) == SQLITE_NULL;
+            // The reader handed the cell it came from elsewhere (apart, or
+            // to the table that owns its page): not this table's, wherever
+            // its key lies.
+            const bool deOtra = Entre(rechazadas, st);
             // A row of nothing but NULLs is what a cell of zeros reads as.
-            if (!conClave && !vacia && k <= tope && EnHueco(paginas.huecos[size_t(t)], k)) {
+            if (!deOtra && !conClave && !vacia && k <= tope && EnHueco(paginas.huecos[size_t(t)], k)) {
                 ++dudosas[size_t(t)];
                 continue;
             }
@@ -916,7 +920,7 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
             // The reader kept apart the cell it came from, or it is nothing:
             // a cell of zeros reads as row 0 of NULLs. A row of NULLs under
             // a real key may be a row of its own, and is kept apart.
-            if ((vacia && k == 0) || Entre(rechazadas, st))
+            if ((vacia && k == 0) || deOtra)
                 continue;
             PaginasBD::Fila f;
             f.rowid = k;

@@ -167,13 +167,25 @@ inline Balance Compara(const Contenido& antes, const Contenido& legibles, const 
                        const QList<Apartada>& apartadas)
 {
     Balance b;
+    // A row that differs from its table's is another table's where one of
+    // them held it, under that key, as it reads.
+    auto deOtra = [&](const QString& tabla, qint64 clave, const QStringList& valores) {
+        for (auto o = antes.cbegin(); o != antes.cend(); ++o)
+            if (o.key() != tabla && o->contains(clave) && MismosValores(o->value(clave), valores))
+                return o.key();
+        return QString();
+    };
     for (auto t = despues.cbegin(); t != despues.cend(); ++t) {
         const Filas& vivas = antes.value(t.key());
         for (auto f = t->cbegin(); f != t->cend(); ++f) {
             const QString fila = QStringLiteral("%1 %2").arg(t.key()).arg(f.key());
-            if (!vivas.contains(f.key()))
+            if (vivas.contains(f.key()) && MismosValores(vivas.value(f.key()), f.value()))
+                continue;
+            if (const QString otra = deOtra(t.key(), f.key(), f.value()); !otra.isEmpty())
+                b.ajenas << fila + QStringLiteral(" (de ") + otra + u')';
+            else if (!vivas.contains(f.key()))
                 b.ajenas << fila;
-            else if (!MismosValores(vivas.value(f.key()), f.value()))
+            else
                 b.cambiadas << fila;
         }
     }
@@ -199,10 +211,13 @@ inline Balance Compara(const Contenido& antes, const Contenido& legibles, const 
 // The real database at the programs' schema with a few thousand rows in the
 // tables that share a shape, then some of them deleted the way a file from
 // a system without secure deletion keeps them: whole pages of deleted rows
-// on the free list.
-inline void EscribeBaseLlena(const QString& ruta)
+// on the free list. tamañoPagina: the size of its pages, where the template's
+// is changed before any row goes in.
+inline void EscribeBaseLlena(const QString& ruta, int tamañoPagina = 0)
 {
     EscribeBaseActual(ruta);
+    if (tamañoPagina > 0)
+        EjecutaEn(ruta, QByteArrayLiteral("pragma page_size=") + QByteArray::number(tamañoPagina) + "; vacuum;");
     AñadePreguntas(ruta, 3000);
     EjecutaEn(ruta, "pragma secure_delete=off; begin;"
                     "with recursive n(i) as (select 0 union all select i + 1 from n where i < 3999) "

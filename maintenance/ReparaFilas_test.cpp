@@ -22,9 +22,9 @@ void RevisaBalance(const Contenido& antes, const Contenido& legibles, const Cont
                    const QList<Apartada>& apartadas)
 {
     const Balance b = Compara(antes, legibles, despues, apartadas);
-    EXPECT_EQ(b.ajenas, QStringList{});
-    EXPECT_EQ(b.cambiadas, QStringList{});
-    EXPECT_EQ(b.perdidas, QStringList{});
+    EXPECT_EQ(b.ajenas.join(u',').toStdString(), "");
+    EXPECT_EQ(b.cambiadas.join(u',').toStdString(), "");
+    EXPECT_EQ(b.perdidas.join(u',').toStdString(), "");
 }
 
 class ReparaFilas : public ::testing::Test {
@@ -809,6 +809,165 @@ TEST_F(ReparaFilas, UnaHojaQueSuPadreYaNoAlcanzaVuelveASuTabla)
                       .join(u'\n').toStdString(),
                   std::string());
     }
+}
+
+// A page's rows, in its table or kept apart as they were: none dropped.
+QStringList NiEnSuTablaNiAparte(const Filas& antes, const QString& tabla, const Filas& despues,
+                                const QList<Apartada>& apartadas)
+{
+    QSet<qint64> aparte;
+    for (const Apartada& a : apartadas)
+        if (a.tablas.contains(tabla) && MismosValores(antes.value(a.fila), a.valores))
+            aparte.insert(a.fila);
+    QStringList r;
+    for (auto f = antes.cbegin(); f != antes.cend(); ++f)
+        if (!(despues.contains(f.key()) && MismosValores(despues.value(f.key()), f.value()))
+            && !aparte.contains(f.key()))
+            r << QStringLiteral("%1 %2").arg(tabla).arg(f.key());
+    return r;
+}
+
+// The cell of a table's interior page whose range holds k (the right-hand
+// pointer past the last cell), and where its child pointer lies.
+int PunteroQueCubre(const QByteArray& p, qint64 k)
+{
+    const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
+    const int n = (d[3] << 8) | d[4];
+    for (int i = 0; i < n; ++i) {
+        const int o = (d[12 + 2 * i] << 8) | d[13 + 2 * i];
+        qsizetype pos = o + 4;
+        std::int64_t clave = 0;
+        PaginasBD::LeeVarint(d, p.size(), pos, clave);
+        if (k <= clave)
+            return o;
+    }
+    return 8;
+}
+
+// A child pointer of a table's root written over with the page of a leaf of
+// another table whose rows fit it, in the range the pointer gives: the
+// engine reads that leaf in both tables, and the table's own leaf is lost
+// to it. A page two trees lead to is neither's for sure: no row goes into a
+// table it did not come from, none of either table is told as deleted, each
+// is in its table or kept apart under both names.
+TEST_F(ReparaFilas, UnPunteroALaHojaDeOtraTablaNoLeDaSusFilas)
+{
+    struct Caso {
+        const char* tabla;
+        const char* otra; // whose leaf the pointer leads to
+    };
+    const Caso casos[] = {{"Imagenes", "Textos"},
+                          {"Textos", "Imagenes"},
+                          {"PregTest", "Respuestas"},
+                          {"Respuestas", "PregTest"},
+                          {"Videos", "Audios"}};
+    for (const Caso& caso : casos) {
+        const QString tabla = QString::fromUtf8(caso.tabla), otra = QString::fromUtf8(caso.otra);
+        SCOPED_TRACE(tabla.toStdString() + " -> " + otra.toStdString());
+        const QString bd = Copia();
+        const QList<qint64> hojas = HojasDe(bd, otra);
+        ASSERT_GT(hojas.size(), 4);
+        const qint64 hoja = hojas[hojas.size() / 2];
+        const qint64 raiz = RaizDe(bd, tabla);
+        const QByteArray p = BytesDe(bd).mid((raiz - 1) * 4096, 4096);
+        ASSERT_EQ(p[0], char(5)); // an interior page of a table
+        // The pointer whose range holds the leaf's first key: some of its
+        // keys fit where it now lies.
+        QByteArray numero(4, '\0');
+        qToBigEndian<quint32>(quint32(hoja), numero.data());
+        {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((raiz - 1) * 4096 + PunteroQueCubre(p, LeeHoja(bd, hoja).claves.first())));
+            ASSERT_EQ(f.write(numero), 4);
+        }
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+        for (const QString& t : {tabla, otra})
+            EXPECT_EQ(NiEnSuTablaNiAparte(antes_->value(t), t, r.despues.value(t), r.apartadas), QStringList{});
+        EXPECT_EQ(r.registro.filter(QStringLiteral("borradas antes")), QStringList{});
+        for (const ArchivoBD::Apartadas& a : r.inf.apartadas)
+            EXPECT_EQ(QSet<QString>(a.tablas.begin(), a.tablas.end()), (QSet<QString>{tabla, otra}))
+                << r.registro.join(u'\n').toStdString();
+    }
+}
+
+// A key of a table's interior page written over with one above the keys
+// after it: the engine reads on past it, the page reader's walk stops
+// there. Either of the two keys may be the one written over: the range lost
+// starts below both, and the leaves past it, the table's own, come back.
+TEST_F(ReparaFilas, UnaClaveInteriorFueraDeOrdenNoDaLasHojasSiguientesPorBorradas)
+{
+    struct Caso {
+        const char* tabla;
+        int celda; // from the end, whose key is written over
+    };
+    const Caso casos[] = {{"Preguntas", 60}, {"Preguntas", 3}, {"Respuestas", 6}, {"Textos", 4}};
+    for (const Caso& caso : casos) {
+        const QString tabla = QString::fromUtf8(caso.tabla);
+        SCOPED_TRACE(std::string(caso.tabla) + " " + std::to_string(caso.celda));
+        const QString bd = Copia();
+        const qint64 raiz = RaizDe(bd, tabla);
+        const QByteArray p = BytesDe(bd).mid((raiz - 1) * 4096, 4096);
+        const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
+        ASSERT_EQ(d[0], 5);
+        const int n = (d[3] << 8) | d[4];
+        ASSERT_GT(n, caso.celda + 1);
+        const int o = (d[12 + 2 * (n - caso.celda)] << 8) | d[13 + 2 * (n - caso.celda)];
+        ASSERT_EQ(d[o + 4] & 0x80, 0x80); // a key of two bytes
+        ASSERT_EQ(d[o + 5] & 0x80, 0);
+        {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((raiz - 1) * 4096 + o + 4));
+            ASSERT_EQ(f.write(ClaveDeDosBytes(9000)), 2);
+        }
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+        EXPECT_TRUE(r.despues.value(tabla) == antes_->value(tabla))
+            << r.despues.value(tabla).size() << " de " << antes_->value(tabla).size() << "\n"
+            << r.registro.join(u'\n').toStdString();
+        EXPECT_EQ(r.registro.filter(QRegularExpression(QStringLiteral("se perdi|borradas? antes"))), QStringList{});
+    }
+}
+
+// A leaf of a damaged table written over with a copy of another table's
+// leaf whose rows fit it and whose keys start where its own did, the
+// damaged table's root and part of its index lost so that nothing of its
+// own speaks against them: the other table's index, read whole, lists
+// them. They do not go into the damaged table.
+TEST_F(ReparaFilas, LasFilasQueListaElIndiceDeOtraTablaNoEntranEnLaDañada)
+{
+    const QString bd = Copia();
+    const QList<qint64> suyas = HojasDe(bd, QStringLiteral("Respuestas"));
+    ASSERT_GT(suyas.size(), 4);
+    const qint64 hoja = suyas[suyas.size() / 4];
+    const qint64 primera = LeeHoja(bd, hoja).claves.first();
+    qint64 ajena = 0;
+    for (qint64 p : HojasDe(bd, QStringLiteral("PregTest")))
+        if (const Hoja h = LeeHoja(bd, p); h.claves.first() <= primera && primera <= h.claves.last())
+            ajena = p;
+    ASSERT_GT(ajena, 0);
+    const QByteArray copia = BytesDe(bd).mid((ajena - 1) * 4096, 4096);
+    {
+        QFile f(bd);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((hoja - 1) * 4096));
+        ASSERT_EQ(f.write(copia), 4096);
+    }
+    DañaPagina(bd, RaizDe(bd, QStringLiteral("Respuestas")), '\0');
+    const QList<qint64> indice = PaginasDeTabla(bd, QStringLiteral("Respuestas_TestNumPreg"), QStringLiteral("leaf"));
+    ASSERT_GT(indice.size(), 4);
+    DañaPagina(bd, indice[indice.size() / 2], '\0');
+    Reparada r;
+    ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+    EXPECT_EQ(NiEnSuTablaNiAparte(antes_->value(QStringLiteral("PregTest")), QStringLiteral("PregTest"),
+                                  r.despues.value(QStringLiteral("PregTest")), r.apartadas),
+              QStringList{});
+    // Kept apart, the report names the table whose index lists them.
+    EXPECT_TRUE(std::any_of(r.inf.apartadas.begin(), r.inf.apartadas.end(), [](const ArchivoBD::Apartadas& a) {
+        return a.tablas.contains(QStringLiteral("PregTest"));
+    })) << r.registro.join(u'\n').toStdString();
 }
 
 } // namespace
