@@ -298,11 +298,48 @@ struct Objeto {
     QString tipo, nombre, sql;
     std::uint32_t raiz = 0;
     QString tabla;
+    bool sinRowid = false; // a table without row numbers: its tree is one of keys
 };
 
 QString TextoColumna(sqlite3_stmt* st, int i)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+}
+
+// Column i of the row a statement reads, as the page reader gives it.
+PaginasBD::Valor ValorDe(sqlite3_stmt* st, int i)
+{
+    PaginasBD::Valor v;
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: v.tipo = PaginasBD::Valor::Entero, v.entero = sqlite3_column_int64(st, i); break;
+    case SQLITE_FLOAT: v.tipo = PaginasBD::Valor::Real, v.real = sqlite3_column_double(st, i); break;
+    case SQLITE_TEXT:
+        v.tipo = PaginasBD::Valor::Texto;
+        v.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+        break;
+    case SQLITE_BLOB:
+        v.tipo = PaginasBD::Valor::Blob;
+        v.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        break;
+    default: break;
+    }
+    return v;
+}
+
+// Whether the table's key has an index of its own: the engine builds one
+// for every key but the one that aliases the row number.
+bool IndiceDeClave(Conexion& c, const QString& tabla)
+{
+    sqlite3_stmt* st = nullptr;
+    bool hay = false;
+    if (sqlite3_prepare_v2(c.db, "select 1 from pragma_index_list(?1, 'main') where origin = 'pk';", -1, &st, nullptr)
+        == SQLITE_OK) {
+        const QByteArray n = tabla.toUtf8();
+        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_STATIC);
+        hay = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return hay;
 }
 
 // Each column of a table as the page reader wants it, and their names.
@@ -331,9 +368,52 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
         t.columnas.append(texto ? 'T' : '.');
     }
     sqlite3_finalize(st);
-    if (claves == 1 && clave >= 0 && !o.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+    // The one key column of type INTEGER aliases the row number, unless an
+    // index of its own stands behind it (so declared "INTEGER PRIMARY KEY
+    // DESC", or in a table without row numbers): then it is a column like
+    // any other.
+    if (claves == 1 && clave >= 0 && !o.sinRowid && !IndiceDeClave(c, o.nombre))
         t.columnas[clave] = 'K';
     return t;
+}
+
+// The value each column reads as in a row stored before the column was
+// added: its default, as the engine gives it to a row inserted without it
+// (its column's affinity applied), through a table of the same columns in
+// the connection's own temporary space.
+void PonDefectos(Conexion& c, PaginasBD::Tabla& t)
+{
+    QStringList definiciones;
+    std::vector<int> conDefecto;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db,
+                           QStringLiteral("pragma main.table_info(%1);").arg(Citado(t.nombre)).toUtf8().constData(), -1,
+                           &st, nullptr)
+        != SQLITE_OK)
+        return;
+    for (int i = 0; sqlite3_step(st) == SQLITE_ROW; ++i)
+        if (sqlite3_column_type(st, 4) != SQLITE_NULL) {
+            definiciones << QStringLiteral("c%1 %2 default %3").arg(i).arg(TextoColumna(st, 2), TextoColumna(st, 4));
+            conDefecto.push_back(i);
+        }
+    sqlite3_finalize(st);
+    if (conDefecto.empty())
+        return;
+    const QString tabla = QStringLiteral("temp.velmora_defectos");
+    c.Ejecuta(QStringLiteral("drop table if exists %1;").arg(tabla));
+    if (c.Ejecuta(QStringLiteral("create table %1 (%2);").arg(tabla, definiciones.join(u','))) == SQLITE_OK
+        && c.Ejecuta(QStringLiteral("insert into %1 default values;").arg(tabla)) == SQLITE_OK
+        && sqlite3_prepare_v2(c.db, QStringLiteral("select * from %1;").arg(tabla).toUtf8().constData(), -1, &st,
+                              nullptr)
+               == SQLITE_OK) {
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            t.defectos.resize(size_t(conDefecto.back()) + 1);
+            for (size_t i = 0; i < conDefecto.size(); ++i)
+                t.defectos[size_t(conDefecto[i])] = ValorDe(st, int(i));
+        }
+        sqlite3_finalize(st);
+    }
+    c.Ejecuta(QStringLiteral("drop table if exists %1;").arg(tabla));
 }
 
 long long Escalar(Conexion& c, const QString& sql, long long siFalla = -1)
@@ -347,12 +427,93 @@ long long Escalar(Conexion& c, const QString& sql, long long siFalla = -1)
     return r;
 }
 
+// The rows of a table without row numbers that the engine can still read,
+// in the order of its key's tree forwards and backwards up to the damage,
+// each stretch by the place of its rows in that order; by halves where a
+// record the scan passed over is damaged, down to the row. perdida: how
+// many its rows were and are not copied, when the engine can still count
+// them.
+long long CopiaSinRowid(Conexion& c, const Objeto& o, const QString& lista, Perdida& perdida)
+{
+    const QString t = Citado(o.nombre);
+    QStringList indice;
+    QStringList orden, inverso;
+    sqlite3_stmt* st = nullptr;
+    if (Columna(c.db,
+                QStringLiteral("select name from pragma_index_list('%1', 'main') where origin = 'pk';")
+                    .arg(QString(o.nombre).replace(u'\'', QStringLiteral("''"))),
+                indice)
+        && !indice.isEmpty()
+        && sqlite3_prepare_v2(c.db,
+                              QStringLiteral("select name, \"desc\", coll from pragma_index_xinfo('%1', 'main') "
+                                             "where key = 1 order by seqno;")
+                                  .arg(QString(indice.front()).replace(u'\'', QStringLiteral("''")))
+                                  .toUtf8()
+                                  .constData(),
+                              -1, &st, nullptr)
+               == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString columna = Citado(TextoColumna(st, 0)) + QStringLiteral(" collate ")
+                                    + Citado(TextoColumna(st, 2));
+            const bool desc = sqlite3_column_int(st, 1) != 0;
+            orden << columna + (desc ? QStringLiteral(" desc") : QString());
+            inverso << columna + (desc ? QString() : QStringLiteral(" desc"));
+        }
+    sqlite3_finalize(st);
+    auto recorre = [&](const QStringList& por) -> bool {
+        const QString ord = por.join(u',');
+        sqlite3_stmt* scan = nullptr;
+        sqlite3_stmt* tramo = nullptr;
+        long long n = 0;
+        int rc = SQLITE_ERROR;
+        if (sqlite3_prepare_v2(c.db,
+                               QStringLiteral("select 1 from main.%1 order by %2;").arg(t, ord).toUtf8().constData(),
+                               -1, &scan, nullptr)
+            == SQLITE_OK)
+            while ((rc = sqlite3_step(scan)) == SQLITE_ROW)
+                ++n;
+        sqlite3_finalize(scan);
+        if (n > 0
+            && sqlite3_prepare_v2(c.db,
+                                  QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 "
+                                                 "order by %3 limit ?1 offset ?2;")
+                                      .arg(t, lista, ord)
+                                      .toUtf8()
+                                      .constData(),
+                                  -1, &tramo, nullptr)
+                   == SQLITE_OK) {
+            auto copia = [&](auto&& self, long long i, long long j) -> void {
+                sqlite3_bind_int64(tramo, 1, j - i);
+                sqlite3_bind_int64(tramo, 2, i);
+                const bool ok = sqlite3_step(tramo) == SQLITE_DONE;
+                sqlite3_reset(tramo);
+                if (ok || j - i == 1)
+                    return;
+                self(self, i, i + (j - i) / 2);
+                self(self, i + (j - i) / 2, j);
+            };
+            copia(copia, 0, n);
+        }
+        sqlite3_finalize(tramo);
+        return rc == SQLITE_DONE;
+    };
+    if (!orden.isEmpty() && !recorre(orden))
+        recorre(inverso);
+    const long long copiadas = Escalar(c, QStringLiteral("select count(*) from nuevo.%1;").arg(t), 0);
+    const long long habia = Escalar(c, QStringLiteral("select count(*) from main.%1;").arg(t));
+    perdida.tabla = o.nombre;
+    perdida.sinCuenta = habia < 0;
+    perdida.filas = std::max(0LL, habia - copiadas);
+    return copiadas;
+}
+
 // Rows of one table that the engine can still read: all at once when it can,
 // else forwards and backwards by row number up to the damage. Values are
 // copied, never the stored records as they are: the engine moves a whole
 // table's records unread when nothing names its columns, damaged ones with
-// them, and the new file would fail its check.
-long long CopiaFilas(Conexion& c, const Objeto& o)
+// them, and the new file would fail its check. perdida: what is known lost
+// of a table the page reader does not read (one without row numbers).
+long long CopiaFilas(Conexion& c, const Objeto& o, Perdida& perdida)
 {
     const QString t = Citado(o.nombre);
     QStringList nombres;
@@ -360,7 +521,7 @@ long long CopiaFilas(Conexion& c, const Objeto& o)
     QStringList cols;
     // The row number is kept where no column holds it, so that rows the
     // page reader finds again are known by it.
-    if (!tabla.columnas.contains('K') && !o.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+    if (!tabla.columnas.contains('K') && !o.sinRowid)
         cols << QStringLiteral("rowid");
     for (const QString& n : std::as_const(nombres))
         cols << Citado(n);
@@ -370,6 +531,8 @@ long long CopiaFilas(Conexion& c, const Objeto& o)
     if (c.Ejecuta(QStringLiteral("insert into nuevo.%1 (%2) select %2 from main.%1;").arg(t, lista)) == SQLITE_OK)
         return sqlite3_changes64(c.db);
     c.Ejecuta(QStringLiteral("delete from nuevo.%1;").arg(t));
+    if (o.sinRowid)
+        return CopiaSinRowid(c, o, lista, perdida);
     // Forwards and backwards up to the damage: the keys a scan reads, then
     // their rows by one statement bounded by their count (a bound by key
     // would step on into the damage before it is checked); by halves where
@@ -481,13 +644,16 @@ Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos)
     a.nombres << QStringList{QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("tbl_name"),
                              QStringLiteral("rootpage"), QStringLiteral("sql")};
     for (const Objeto& o : objetos) {
-        if (o.tipo == QLatin1String("index") && o.raiz) {
+        // A table without row numbers is a tree of keys, as an index is: the
+        // engine alone reads its rows.
+        if ((o.tipo == QLatin1String("index") || o.sinRowid) && o.raiz) {
             a.indices << o.raiz;
         } else if (o.tipo == QLatin1String("table") && o.raiz) {
             if (o.nombre == QLatin1String("sqlite_sequence"))
                 a.secuencia = int(a.tablas.size());
             QStringList n;
             a.tablas << DescribeTabla(c, o, n);
+            PonDefectos(c, a.tablas.back());
             a.nombres << n;
         }
     }
@@ -681,6 +847,10 @@ bool Esquema(Conexion& c, QList<Objeto>& objetos)
         objetos.append({TextoColumna(st, 0), TextoColumna(st, 1), TextoColumna(st, 2),
                         std::uint32_t(sqlite3_column_int64(st, 3)), TextoColumna(st, 4)});
     sqlite3_finalize(st);
+    QStringList sinRowid;
+    Columna(c.db, QStringLiteral("select name from pragma_table_list where schema = 'main' and wr = 1;"), sinRowid);
+    for (Objeto& o : objetos)
+        o.sinRowid = o.tipo == QLatin1String("table") && sinRowid.contains(o.nombre);
     return true;
 }
 
@@ -786,23 +956,8 @@ bool EnHueco(const QList<PaginasBD::Hueco>& huecos, std::int64_t k)
 std::vector<PaginasBD::Valor> Valores(sqlite3_stmt* st)
 {
     std::vector<PaginasBD::Valor> r;
-    for (int i = 1; i < sqlite3_column_count(st); ++i) {
-        PaginasBD::Valor v;
-        switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER: v.tipo = PaginasBD::Valor::Entero, v.entero = sqlite3_column_int64(st, i); break;
-        case SQLITE_FLOAT: v.tipo = PaginasBD::Valor::Real, v.real = sqlite3_column_double(st, i); break;
-        case SQLITE_TEXT:
-            v.tipo = PaginasBD::Valor::Texto;
-            v.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
-            break;
-        case SQLITE_BLOB:
-            v.tipo = PaginasBD::Valor::Blob;
-            v.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-            break;
-        default: break;
-        }
-        r.push_back(std::move(v));
-    }
+    for (int i = 1; i < sqlite3_column_count(st); ++i)
+        r.push_back(ValorDe(st, i));
     return r;
 }
 
@@ -989,9 +1144,14 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
         }
     // What the engine reads by itself, then what is on the pages: rows
     // under a broken page, and rows on pages no tree reaches any more.
+    QList<Perdida> perdidasSinRowid;
     for (const Objeto& o : objetos)
-        if (propia(o) && !o.sql.isEmpty())
-            inf.filasRecuperadas += CopiaFilas(c, o);
+        if (propia(o) && !o.sql.isEmpty()) {
+            Perdida p;
+            inf.filasRecuperadas += CopiaFilas(c, o, p);
+            if (p.filas > 0 || p.sinCuenta)
+                perdidasSinRowid << p;
+        }
     const Arboles arboles = DescribeArboles(c, objetos);
     const QList<PaginasBD::Tabla>& tablas = arboles.tablas;
     // The keys the engine copied, in order: a row the reader finds under one
@@ -1098,6 +1258,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
                 n > 0 && !tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                 inf.dudosas.append({tablas[t].nombre, n});
     }
+    inf.perdidas += perdidasSinRowid;
     for (const Objeto& o : objetos)
         if (o.tipo != QLatin1String("table") && !o.sql.isEmpty()) {
             QString sql = o.sql;

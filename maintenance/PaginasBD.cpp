@@ -1043,6 +1043,8 @@ Prueba SegunIndices(const Tabla& t, const std::vector<Entradas>& indices, const 
                 v.entero = f.rowid;
             } else if (size_t(c) < f.valores.size()) {
                 v = f.valores[size_t(c)];
+            } else if (size_t(c) < t.defectos.size()) {
+                v = t.defectos[size_t(c)];
             }
             coincide = Iguales(v, claves[k]);
         }

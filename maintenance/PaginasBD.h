@@ -48,6 +48,9 @@ struct Tabla {
     // anything else takes any value.
     QByteArray columnas;
     std::vector<Indice> indices;
+    // Per column, the value a row stored before the column was added reads
+    // as (none past the end: NULL).
+    std::vector<Valor> defectos;
 };
 
 // A row by its key and a fingerprint of its first valores values, to tell

@@ -43,20 +43,29 @@ inline QStringList Tablas(sqlite3* db)
 }
 
 // The select list of a table's columns as stored: quote() of each, NULL for
-// the key that aliases the row number.
+// the key that aliases the row number (the one key column, of type INTEGER,
+// with no index of its own behind it).
 inline QString Columnas(sqlite3* db, const QString& tabla)
 {
     QStringList cols;
+    int alias = -1, claves = 0;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, QStringLiteral("pragma table_info(\"%1\");").arg(tabla).toUtf8().constData(), -1, &st, nullptr);
     while (st && sqlite3_step(st) == SQLITE_ROW) {
         const QString tipo = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
         const QString nombre = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        cols << (sqlite3_column_int(st, 5) > 0 && tipo.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0
-                     ? QStringLiteral("'NULL'")
-                     : QStringLiteral("quote(\"%1\")").arg(nombre));
+        if (sqlite3_column_int(st, 5) > 0) {
+            ++claves;
+            if (tipo.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                alias = int(cols.size());
+        }
+        cols << QStringLiteral("quote(\"%1\")").arg(nombre);
     }
     sqlite3_finalize(st);
+    if (alias >= 0 && claves == 1
+        && Textos(db, QStringLiteral("select 1 from pragma_index_list('%1') where origin = 'pk';").arg(tabla))
+               .isEmpty())
+        cols[alias] = QStringLiteral("'NULL'");
     return cols.join(QStringLiteral(" || char(31) || "));
 }
 
