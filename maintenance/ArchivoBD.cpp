@@ -746,7 +746,9 @@ void CuentaPerdidas(Conexion& c, const QString& tabla, QList<PaginasBD::Hueco> h
     long long hasta = std::numeric_limits<long long>::min();
     for (const PaginasBD::Hueco& h : std::as_const(huecos)) {
         long long desde = std::max<long long>({h.desde, hasta, 0});
-        long long fin = h.abierto ? tope : h.hasta;
+        // Past the last key handed out no row can have been lost, whatever
+        // key written over bounds the range.
+        long long fin = h.abierto || (tope >= 0 && h.hasta > tope) ? tope : h.hasta;
         if (h.abierto && tope < 0) {
             p.sinCuenta = true;
             continue;
@@ -1005,10 +1007,12 @@ bool Entre(const std::vector<PaginasBD::Huella>& hs, sqlite3_stmt* st, bool* con
 // in a part of the tree the reader could not read (told as doubtful) and is
 // not above the last key the table gave out; any other is taken out, kept
 // apart unless it holds nothing, and, where the reader found the key's own
-// row, that row is given back (devolver).
+// row, that row is given back (devolver). A row the reader found on a page
+// of the free list, where a pointer written over led the engine, is a
+// deleted one or an old copy: taken out and told as deleted (borradas).
 long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe& paginas,
                          std::vector<PaginasBD::Fila>& apartadas, std::vector<QSet<std::int64_t>>& devolver,
-                         std::vector<long long>& dudosas)
+                         std::vector<long long>& dudosas, long long& borradas)
 {
     long long quitadas = 0;
     devolver.assign(size_t(a.tablas.size()), {});
@@ -1047,6 +1051,7 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
         }
         const std::vector<PaginasBD::Huella> leidas = porClave(paginas.leidas[size_t(t)]);
         const std::vector<PaginasBD::Huella> rechazadas = porClave(paginas.rechazadas[size_t(t)]);
+        const std::vector<PaginasBD::Huella> enLista = porClave(paginas.enLista[size_t(t)]);
         std::int64_t tope = std::numeric_limits<std::int64_t>::max();
         if (const auto u = ultimas.constFind(tabla.nombre);
             u != ultimas.cend() && (leidas.empty() || leidas.back().rowid <= *u))
@@ -1064,6 +1069,11 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
             // to the table that owns its page): not this table's, wherever
             // its key lies.
             const bool deOtra = Entre(rechazadas, st);
+            if (!deOtra && !conClave && Entre(enLista, st)) {
+                fuera.push_back(k);
+                ++borradas;
+                continue;
+            }
             // A row of nothing but NULLs is what a cell of zeros reads as.
             if (!deOtra && !conClave && !vacia && k <= tope && EnHueco(paginas.huecos[size_t(t)], k)) {
                 ++dudosas[size_t(t)];
@@ -1198,8 +1208,9 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     // the engine.
     std::vector<QSet<std::int64_t>> devolver;
     std::vector<long long> dudosas;
+    long long borradas = 0;
     if (paginas.legible)
-        inf.filasRecuperadas -= RevisaCopiadas(c, arboles, paginas, apartadas, devolver, dudosas);
+        inf.filasRecuperadas -= RevisaCopiadas(c, arboles, paginas, apartadas, devolver, dudosas, borradas);
     // The rows the reader found in the place of those taken out: read again,
     // which happens only when the engine copied one in their stead.
     if (std::any_of(devolver.begin(), devolver.end(), [](const QSet<std::int64_t>& d) { return !d.isEmpty(); })) {
@@ -1252,7 +1263,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
                 inf.perdidas.append(p);
         }
         inf.paginasIlegibles = paginas.paginasIlegibles;
-        inf.filasBorradas = paginas.filasBorradas;
+        inf.filasBorradas = paginas.filasBorradas + borradas;
         for (qsizetype t = 0; t < tablas.size(); ++t)
             if (const long long n = paginas.dudosas[size_t(t)] + dudosas[size_t(t)];
                 n > 0 && !tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -67,6 +68,24 @@ void Huellero::Real(double v)
 
 void Huellero::Bytes(Valor::Tipo tipo, const char* d, std::int64_t n)
 {
+    // A number written as a text counts as the number: a column's affinity
+    // turns one into the other when a row goes into a table not its own,
+    // and the row must still be known.
+    if (tipo == Valor::Texto && n > 0 && n < 40
+        && ((d[0] >= '0' && d[0] <= '9') || d[0] == '-' || d[0] == '+' || d[0] == '.' || d[0] == ' ')) {
+        const QByteArray texto = QByteArray::fromRawData(d, qsizetype(n)).trimmed();
+        bool entero = false, real = false;
+        const qlonglong e = texto.toLongLong(&entero);
+        if (entero) {
+            Entero(e);
+            return;
+        }
+        const double r = texto.toDouble(&real);
+        if (real && std::isfinite(r)) {
+            Real(r);
+            return;
+        }
+    }
     Tipo(tipo);
     Mezcla(std::uint64_t(n));
     Mezcla(std::hash<std::string_view>{}(std::string_view(d, size_t(n))));
@@ -385,6 +404,10 @@ public:
             while (!pila.empty()) {
                 const auto [p, profundidad] = pila.back();
                 pila.pop_back();
+                // A page of the free list a pointer leads to: the engine reads
+                // its rows, deleted or old copies, as the table's.
+                if (Valida(p) && uso_[p] == Lista && profundidad > 0)
+                    deLaLista_.emplace_back(p, int(t));
                 if (!Valida(p) || uso_[p] != Libre || visto[p] == int(t) || profundidad > kProfundidadMaxima
                     || !CabeceraTabla(p) || (profundidad > 0 && raices_[p] >= 0))
                     continue;
@@ -410,6 +433,9 @@ public:
             }
         }
     }
+
+    // The pages of the free list a table's tree leads to, with the table.
+    const std::vector<std::pair<std::uint32_t, int>>& DeLaLista() const { return deLaLista_; }
 
     // Whether more than one table's tree leads to p.
     bool Compartida(std::uint32_t p) const { return compartidas_.count(p) > 0; }
@@ -521,10 +547,11 @@ public:
         return entera && libres == Entero32(datos_ + 36);
     }
 
-    // A page outside every tree: its rows when it is a sound table leaf.
-    bool HojaSuelta(std::uint32_t p, std::vector<Fila>& filas)
+    // A page outside every tree (or, enLista, on the free list): its rows
+    // when it is a sound table leaf.
+    bool HojaSuelta(std::uint32_t p, std::vector<Fila>& filas, bool enLista = false)
     {
-        if (uso_[p] != Libre)
+        if (uso_[p] != (enLista ? Lista : Libre))
             return false;
         const unsigned char* d = Pagina(p);
         if (d[0] != 13)
@@ -973,6 +1000,7 @@ private:
     // it (-1: none); the pages more than one tree leads to, with the tables.
     std::vector<int> raices_, alcance_;
     std::unordered_map<std::uint32_t, std::vector<int>> compartidas_;
+    std::vector<std::pair<std::uint32_t, int>> deLaLista_;
     int tabla_ = 0;
     qsizetype columnas_ = 0;
     const std::function<void(int, const Fila&)>* fila_ = nullptr;
@@ -1088,6 +1116,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     inf.leidas.assign(n, {});
     inf.paginaPerdida.assign(n, false);
     inf.rechazadas.assign(n, {});
+    inf.enLista.assign(n, {});
     Archivo a(ruta, inf);
     if (!a.Abre())
         return inf;
@@ -1117,6 +1146,17 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
         std::vector<std::int64_t> vivas = inf.vivas[t];
         std::sort(vivas.begin(), vivas.end());
         a.RecorreTabla(int(t), tablas[qsizetype(t)], fila, inf.vivasConocidas[t] ? &vivas : nullptr);
+    }
+
+    // The free list's pages hold deleted rows and old copies of rows moved
+    // since, which the engine reads as a table's where a pointer written over
+    // in its tree leads it there: the table is told them. (Another old copy,
+    // that no pointer leads to, may hold the very values of a live row.)
+    for (const auto& [p, t] : a.DeLaLista()) {
+        std::vector<Fila> filas;
+        if (a.HojaSuelta(p, filas, true))
+            for (const Fila& f : filas)
+                inf.enLista[size_t(t)].push_back(HuellaDeFila(f, tablas[t].columnas.size()));
     }
 
     // Loose pages. A leaf belongs to one table: to the only one whose indexes

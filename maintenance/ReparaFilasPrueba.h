@@ -92,8 +92,9 @@ inline Contenido LeeContenido(const QString& ruta)
     return c;
 }
 
-// The rows of antes that statements can still read from a damaged file, one
-// key at a time, as they were.
+// The rows of antes that statements can still read from a damaged file, as
+// they were: one key at a time, or by reading the whole table as far as the
+// damage lets it (which follows the tree where a search by key may not).
 inline Contenido ContenidoLegible(const QString& ruta, const Contenido& antes)
 {
     Contenido c;
@@ -102,6 +103,21 @@ inline Contenido ContenidoLegible(const QString& ruta, const Contenido& antes)
     sqlite3_exec(db, "pragma writable_schema=1;", nullptr, nullptr, nullptr);
     for (auto t = antes.cbegin(); t != antes.cend(); ++t) {
         sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               QStringLiteral("select rowid, %1 from \"%2\";")
+                                   .arg(Columnas(db, t.key()), t.key())
+                                   .toUtf8()
+                                   .constData(),
+                               -1, &st, nullptr)
+            == SQLITE_OK) {
+            Filas todas;
+            LeeFilas(st, todas);
+            for (auto f = todas.cbegin(); f != todas.cend(); ++f)
+                if (t->value(f.key()) == f.value())
+                    c[t.key()].insert(f.key(), f.value());
+        }
+        sqlite3_finalize(st);
+        st = nullptr;
         if (sqlite3_prepare_v2(db, QStringLiteral("select rowid, %1 from \"%2\" where rowid = ?;")
                                        .arg(Columnas(db, t.key()), t.key()).toUtf8().constData(), -1, &st, nullptr)
             != SQLITE_OK)

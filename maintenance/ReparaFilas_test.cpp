@@ -397,9 +397,9 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
         EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
         const QList<Apartada> apartadas = Apartadas(bd);
         const Balance b = Compara(*antes_, legibles, LeeContenido(bd), apartadas);
-        EXPECT_EQ(b.ajenas, QStringList{});
-        EXPECT_EQ(b.perdidas, QStringList{});
         const QStringList registro = ArchivoBD::Registro(inf);
+        EXPECT_EQ(b.ajenas.join(u',').toStdString(), "");
+        EXPECT_EQ(b.perdidas.join(u',').toStdString(), "") << registro.join(u'\n').toStdString();
         EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
         const bool nombrada = !registro.filter(QRegularExpression(QStringLiteral("^Tabla %1: .*dañadas?;").arg(tabla))).isEmpty();
         // The rows of the damaged leaf may have changed: the report names their table.
@@ -860,7 +860,10 @@ TEST_F(ReparaFilas, UnPunteroALaHojaDeOtraTablaNoLeDaSusFilas)
                           {"Textos", "Imagenes"},
                           {"PregTest", "Respuestas"},
                           {"Respuestas", "PregTest"},
-                          {"Videos", "Audios"}};
+                          {"Videos", "Audios"},
+                          // Rows that do not fit the table: its columns' affinity turns
+                          // their numbers into texts as the engine copies them.
+                          {"Preguntas", "PregTest"}};
     for (const Caso& caso : casos) {
         const QString tabla = QString::fromUtf8(caso.tabla), otra = QString::fromUtf8(caso.otra);
         SCOPED_TRACE(tabla.toStdString() + " -> " + otra.toStdString());
@@ -929,6 +932,46 @@ TEST_F(ReparaFilas, UnaClaveInteriorFueraDeOrdenNoDaLasHojasSiguientesPorBorrada
             << r.registro.join(u'\n').toStdString();
         EXPECT_EQ(r.registro.filter(QRegularExpression(QStringLiteral("se perdi|borradas? antes"))), QStringList{});
     }
+}
+
+// A child pointer of a table's root written over with a page of the free
+// list that holds rows deleted from the table, in the range the pointer
+// gives: the engine reads them as live. They do not come back, and are told
+// as deleted; the leaf the pointer led to comes back whole.
+TEST_F(ReparaFilas, UnPunteroAUnaPaginaLibreNoDevuelveSusFilasBorradas)
+{
+    const QString bd = Copia();
+    const QString tabla = QStringLiteral("Preguntas");
+    const QByteArray todo = BytesDe(bd);
+    // A leaf on the free list with rows deleted from the table.
+    const qint64 tronco = qFromBigEndian<quint32>(todo.constData() + 32);
+    const char* t = todo.constData() + (tronco - 1) * 4096;
+    qint64 libre = 0, primera = 0;
+    for (quint32 i = 0, n = qFromBigEndian<quint32>(t + 4); i < n && !libre; ++i) {
+        const qint64 p = qFromBigEndian<quint32>(t + 8 + 4 * i);
+        if (todo.at((p - 1) * 4096) != char(13))
+            continue;
+        const Hoja h = LeeHoja(bd, p);
+        if (!h.claves.isEmpty() && h.claves.first() > 1000 && h.claves.last() <= 2000
+            && !antes_->value(tabla).contains(h.claves.first()))
+            libre = p, primera = h.claves.first();
+    }
+    ASSERT_GT(libre, 0);
+    const qint64 raiz = RaizDe(bd, tabla);
+    QByteArray numero(4, '\0');
+    qToBigEndian<quint32>(quint32(libre), numero.data());
+    {
+        QFile f(bd);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((raiz - 1) * 4096 + PunteroQueCubre(todo.mid((raiz - 1) * 4096, 4096), primera)));
+        ASSERT_EQ(f.write(numero), 4);
+    }
+    Reparada r;
+    ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+    EXPECT_TRUE(r.despues.value(tabla) == antes_->value(tabla))
+        << r.despues.value(tabla).size() << " de " << antes_->value(tabla).size() << "\n"
+        << r.registro.join(u'\n').toStdString();
+    EXPECT_GT(r.inf.filasBorradas, 0) << r.registro.join(u'\n').toStdString();
 }
 
 // A leaf of a damaged table written over with a copy of another table's
