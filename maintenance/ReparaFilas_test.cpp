@@ -934,6 +934,40 @@ TEST_F(ReparaFilas, UnaClaveInteriorFueraDeOrdenNoDaLasHojasSiguientesPorBorrada
     }
 }
 
+// A key of a table's interior page written over with one past the last key
+// the table handed out, the leaf under it lost: the rows lost are counted
+// in the range the damage took, no further than that last key.
+TEST_F(ReparaFilas, LasFilasPerdidasNoSeCuentanMasAllaDeLaUltimaClaveDada)
+{
+    const QString bd = Copia();
+    const QString tabla = QStringLiteral("Preguntas");
+    const qint64 raiz = RaizDe(bd, tabla);
+    const QByteArray p = BytesDe(bd).mid((raiz - 1) * 4096, 4096);
+    const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
+    ASSERT_EQ(d[0], 5);
+    const int n = (d[3] << 8) | d[4];
+    ASSERT_GT(n, 20);
+    const int o = (d[12 + 2 * (n - 10)] << 8) | d[13 + 2 * (n - 10)];
+    ASSERT_EQ(d[o + 4] & 0x80, 0x80); // a key of two bytes
+    ASSERT_EQ(d[o + 5] & 0x80, 0);
+    const qint64 hoja = qFromBigEndian<quint32>(p.constData() + o);
+    const qint64 enLaHoja = LeeHoja(bd, hoja).claves.size();
+    ASSERT_LT(Enteros(bd, QStringLiteral("select seq from sqlite_sequence where name = '%1';").arg(tabla)).value(0),
+              9000);
+    {
+        QFile f(bd);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((raiz - 1) * 4096 + o + 4));
+        ASSERT_EQ(f.write(ClaveDeDosBytes(9000)), 2);
+    }
+    DañaPagina(bd, hoja, '\0');
+    Reparada r;
+    ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+    EXPECT_EQ(r.despues.value(tabla).size(), antes_->value(tabla).size() - enLaHoja);
+    EXPECT_EQ(r.registro.filter(QStringLiteral("se perdi")).join(u'\n').toStdString(),
+              QStringLiteral("Tabla %1: se perdieron hasta %2 filas.").arg(tabla).arg(enLaHoja).toStdString());
+}
+
 // A child pointer of a table's root written over with a page of the free
 // list that holds rows deleted from the table, in the range the pointer
 // gives: the engine reads them as live. They do not come back, and are told
