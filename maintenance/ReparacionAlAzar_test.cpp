@@ -2,15 +2,16 @@
 // pages, pages written over in part, truncations, a changed page size, lost
 // roots of tables of one shape, a broken free list, a child pointer led into
 // a leaf of another table of the same shape, a table's root and live leaf
-// lost with an old copy of its updated rows on a free page; at three page
-// sizes, in rollback mode and in write-ahead mode with updates and deletes
-// left in the log. Whatever the repair does, no row lands in a table it did
-// not come from, no deleted row comes back, and every row a statement could
-// read before is kept (in its table or apart). Rows whose values changed are
-// counted, and those in a table the report does not name (bytes changed
-// inside a value leave a page sound to the engine and to the reader alike).
-// VELMORA_REPARACIONES sets how many files (a longer run by hand); the
-// figures go to the test's output.
+// lost with an old copy of its updated rows on a free page, bytes of an
+// interior page written over; at three page sizes, in rollback mode and in
+// write-ahead mode with updates and deletes left in the log. Whatever the
+// repair does, no row lands in a table it did not come from, no deleted row
+// comes back, and every row a statement could read before is kept (in its
+// table or apart). Rows whose values changed are counted, and those in a
+// table the report does not name (bytes changed inside a value leave a page
+// sound to the engine and to the reader alike). VELMORA_REPARACIONES sets
+// how many files (a longer run by hand); the figures go to the test's
+// output.
 #include "maintenance/ArchivoBD.h"
 #include "maintenance/PaginasBD.h"
 #include "maintenance/ReparaFilasPrueba.h"
@@ -26,9 +27,20 @@
 namespace {
 using namespace ReparaFilasPrueba;
 
-enum Daño { Paginas, EnParte, Truncado, TamañoPagina, Raices, ListaLibre, PunteroAjeno, CopiaVieja, NumDaños };
-const char* const kNombres[] = {"páginas al azar", "páginas en parte", "truncado",      "tamaño de página",
-                                "raíces",          "lista libre",      "puntero ajeno", "copia vieja"};
+enum Daño {
+    Paginas,
+    EnParte,
+    Truncado,
+    TamañoPagina,
+    Raices,
+    ListaLibre,
+    PunteroAjeno,
+    CopiaVieja,
+    Interior,
+    NumDaños
+};
+const char* const kNombres[] = {"páginas al azar", "páginas en parte", "truncado",    "tamaño de página", "raíces",
+                                "lista libre",     "puntero ajeno",    "copia vieja", "página interior"};
 
 // A page size and a journal mode.
 struct Modo {
@@ -278,6 +290,29 @@ QString Daña(const QString& ruta, Daño d, QRandomGenerator& azar, const Previo
         cero(RaizDe(ruta, previo.tabla));
         cero(previo.hoja);
         hecho << previo.tabla << QString::number(previo.hoja) << QStringLiteral("vieja en") << QString::number(libre);
+        break;
+    }
+    case Interior: {
+        // A few bytes of an interior page of a table: its keys and child
+        // pointers.
+        QList<qint64> interiores;
+        for (qint64 p :
+             Enteros(ruta, QStringLiteral("select pageno from dbstat where pagetype = 'internal' and name in "
+                                          "(select name from sqlite_master where type = 'table');")))
+            if (!enDiario.contains(p) && p != 1)
+                interiores << p;
+        if (interiores.isEmpty())
+            break;
+        const qint64 p = interiores[azar.bounded(int(interiores.size()))];
+        const QByteArray pagina = PaginaActual(ruta, p, t);
+        // Within its cells, where a change tells.
+        const int contenido = std::max(12, (int(uchar(pagina[5])) << 8) | uchar(pagina[6]));
+        const int largo = 1 + azar.bounded(6);
+        if (contenido >= t - largo)
+            break;
+        const int desde = contenido + azar.bounded(t - contenido - largo);
+        Escribe(ruta, (p - 1) * t + desde, Bytes(azar, largo));
+        hecho << QStringLiteral("%1+%2:%3").arg(p).arg(desde).arg(largo);
         break;
     }
     case NumDaños: break;
