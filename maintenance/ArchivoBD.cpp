@@ -1008,11 +1008,11 @@ bool Entre(const std::vector<PaginasBD::Huella>& hs, sqlite3_stmt* st, bool* con
 // not above the last key the table gave out; any other is taken out, kept
 // apart unless it holds nothing, and, where the reader found the key's own
 // row, that row is given back (devolver). A row the reader found on a page
-// of the free list, where a pointer written over led the engine, is a
-// deleted one or an old copy: taken out and told as deleted (borradas).
+// of the free list that a pointer of the table's tree leads to is not kept
+// in the table, whatever its key.
 long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe& paginas,
                          std::vector<PaginasBD::Fila>& apartadas, std::vector<QSet<std::int64_t>>& devolver,
-                         std::vector<long long>& dudosas, long long& borradas)
+                         std::vector<long long>& dudosas)
 {
     long long quitadas = 0;
     devolver.assign(size_t(a.tablas.size()), {});
@@ -1069,13 +1069,12 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
             // to the table that owns its page): not this table's, wherever
             // its key lies.
             const bool deOtra = Entre(rechazadas, st);
-            if (!deOtra && !conClave && Entre(enLista, st)) {
-                fuera.push_back(k);
-                ++borradas;
-                continue;
-            }
+            // On a page of the free list its tree leads to: deleted, an old
+            // copy, or live where the list is what was written over. Which
+            // cannot be told: kept apart, its key kept free.
+            const bool deLaLista = !deOtra && !conClave && Entre(enLista, st);
             // A row of nothing but NULLs is what a cell of zeros reads as.
-            if (!deOtra && !conClave && !vacia && k <= tope && EnHueco(paginas.huecos[size_t(t)], k)) {
+            if (!deOtra && !deLaLista && !conClave && !vacia && k <= tope && EnHueco(paginas.huecos[size_t(t)], k)) {
                 ++dudosas[size_t(t)];
                 continue;
             }
@@ -1091,7 +1090,7 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
             f.rowid = k;
             f.valores = Valores(st);
             f.dañada = true;
-            f.claveAjena = true;
+            f.claveAjena = !deLaLista;
             f.candidatas = {int(t)};
             apartadas.push_back(std::move(f));
         }
@@ -1208,9 +1207,8 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     // the engine.
     std::vector<QSet<std::int64_t>> devolver;
     std::vector<long long> dudosas;
-    long long borradas = 0;
     if (paginas.legible)
-        inf.filasRecuperadas -= RevisaCopiadas(c, arboles, paginas, apartadas, devolver, dudosas, borradas);
+        inf.filasRecuperadas -= RevisaCopiadas(c, arboles, paginas, apartadas, devolver, dudosas);
     // The rows the reader found in the place of those taken out: read again,
     // which happens only when the engine copied one in their stead.
     if (std::any_of(devolver.begin(), devolver.end(), [](const QSet<std::int64_t>& d) { return !d.isEmpty(); })) {
@@ -1263,7 +1261,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
                 inf.perdidas.append(p);
         }
         inf.paginasIlegibles = paginas.paginasIlegibles;
-        inf.filasBorradas = paginas.filasBorradas + borradas;
+        inf.filasBorradas = paginas.filasBorradas;
         for (qsizetype t = 0; t < tablas.size(); ++t)
             if (const long long n = paginas.dudosas[size_t(t)] + dudosas[size_t(t)];
                 n > 0 && !tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))

@@ -1149,9 +1149,10 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     }
 
     // The free list's pages hold deleted rows and old copies of rows moved
-    // since, which the engine reads as a table's where a pointer written over
-    // in its tree leads it there: the table is told them. (Another old copy,
-    // that no pointer leads to, may hold the very values of a live row.)
+    // since, which the engine reads as a table's where a pointer in its tree
+    // leads it there (the pointer, or the list, written over): the table is
+    // told them. (Another old copy, that no pointer leads to, may hold the
+    // very values of a live row.)
     for (const auto& [p, t] : a.DeLaLista()) {
         std::vector<Fila> filas;
         if (a.HojaSuelta(p, filas, true))
@@ -1274,24 +1275,33 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
                 unica = int(c);
             }
         }
-        // The rows the owner's indexes do not confirm, weighed against every
-        // other table's index read whole.
+        // The page's owner, weighed against the rest: another table's index
+        // read whole that lists most of the rows the owner's do not confirm
+        // (one row or a few it may list by chance); a tree that leads to the
+        // page, where the owner's does not.
         const int dueña = confirman.size() == 1 ? confirman[0] : unica;
         std::vector<int> disputa;
         if (dueña >= 0) {
+            const int t0 = candidatas[size_t(dueña)];
+            size_t sinConfirmar = 0;
+            for (size_t i = 0; i < filas.size(); ++i)
+                sinConfirmar += pruebas[size_t(dueña)][i] != Confirma;
             for (int t : conIndice) {
-                if (t == candidatas[size_t(dueña)] || !encajan(size_t(t)))
+                if (t == t0 || sinConfirmar == 0 || !encajan(size_t(t)))
                     continue;
+                size_t listadas = 0;
                 for (size_t i = 0; i < filas.size(); ++i)
-                    if (pruebas[size_t(dueña)][i] != Confirma
-                        && SegunIndices(tablas[t], entradas[size_t(t)], filas[i], a.Codificacion(), claves, true)
-                               == Confirma) {
-                        disputa.push_back(t);
-                        break;
-                    }
+                    listadas += pruebas[size_t(dueña)][i] != Confirma
+                                && SegunIndices(tablas[t], entradas[size_t(t)], filas[i], a.Codificacion(), claves,
+                                                true)
+                                       == Confirma;
+                if (2 * listadas > sinConfirmar)
+                    disputa.push_back(t);
             }
+            if (!alcanzan.empty() && std::find(alcanzan.begin(), alcanzan.end(), t0) == alcanzan.end())
+                disputa.insert(disputa.end(), alcanzan.begin(), alcanzan.end());
             if (!disputa.empty())
-                disputa.insert(disputa.begin(), candidatas[size_t(dueña)]);
+                disputa.insert(disputa.begin(), t0);
         }
         for (size_t i = 0; i < filas.size(); ++i) {
             Fila& f = filas[i];

@@ -970,8 +970,9 @@ TEST_F(ReparaFilas, LasFilasPerdidasNoSeCuentanMasAllaDeLaUltimaClaveDada)
 
 // A child pointer of a table's root written over with a page of the free
 // list that holds rows deleted from the table, in the range the pointer
-// gives: the engine reads them as live. They do not come back, and are told
-// as deleted; the leaf the pointer led to comes back whole.
+// gives: the engine reads them as live. Whether the pointer or the list was
+// written over cannot be told: they are kept apart, not in the table; the
+// leaf the pointer led to comes back whole.
 TEST_F(ReparaFilas, UnPunteroAUnaPaginaLibreNoDevuelveSusFilasBorradas)
 {
     const QString bd = Copia();
@@ -1005,7 +1006,10 @@ TEST_F(ReparaFilas, UnPunteroAUnaPaginaLibreNoDevuelveSusFilasBorradas)
     EXPECT_TRUE(r.despues.value(tabla) == antes_->value(tabla))
         << r.despues.value(tabla).size() << " de " << antes_->value(tabla).size() << "\n"
         << r.registro.join(u'\n').toStdString();
-    EXPECT_GT(r.inf.filasBorradas, 0) << r.registro.join(u'\n').toStdString();
+    QList<qint64> aparte;
+    for (const Apartada& a : r.apartadas)
+        aparte << a.fila;
+    EXPECT_TRUE(aparte.contains(primera)) << r.registro.join(u'\n').toStdString();
 }
 
 // A leaf of a damaged table written over with a copy of another table's
