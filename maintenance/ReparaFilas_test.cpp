@@ -305,6 +305,51 @@ QByteArray ClaveDeDosBytes(qint64 k)
     return b;
 }
 
+// A table's root page: its number, its bytes, the offset of each cell and
+// the key each cell gives, where it is an interior page (else none).
+struct Interior {
+    qint64 pagina = 0;
+    QByteArray bytes;
+    QList<int> celdas;
+    QList<qint64> claves;
+};
+
+Interior LeeRaiz(const QString& bd, const QString& tabla)
+{
+    Interior r;
+    r.pagina = RaizDe(bd, tabla);
+    r.bytes = BytesDe(bd).mid((r.pagina - 1) * 4096, 4096);
+    const auto* d = reinterpret_cast<const unsigned char*>(r.bytes.constData());
+    if (r.bytes.size() != 4096 || d[0] != 5)
+        return r;
+    for (int i = 0, n = (d[3] << 8) | d[4]; i < n; ++i) {
+        const int o = (d[12 + 2 * i] << 8) | d[13 + 2 * i];
+        qsizetype pos = o + 4;
+        std::int64_t k = 0;
+        PaginasBD::LeeVarint(d, r.bytes.size(), pos, k);
+        r.celdas << o;
+        r.claves << k;
+    }
+    return r;
+}
+
+// Writes b over a page's bytes from donde on.
+void EscribeEn(const QString& bd, qint64 pagina, int donde, const QByteArray& b)
+{
+    QFile f(bd);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((pagina - 1) * 4096 + donde));
+    ASSERT_EQ(f.write(b), b.size());
+}
+
+// A page number as a child pointer holds it.
+QByteArray Puntero(qint64 pagina)
+{
+    QByteArray b(4, '\0');
+    qToBigEndian<quint32>(quint32(pagina), b.data());
+    return b;
+}
+
 // Damage that leaves cells the engine still reads as rows although what
 // they hold is not the row stored there: a key written over (out of its
 // leaf's range, or another leaf's key, or out of order in its leaf), a file
@@ -785,18 +830,10 @@ TEST_F(ReparaFilas, UnaHojaQueSuPadreYaNoAlcanzaVuelveASuTabla)
         const QString tabla = QString::fromUtf8(caso.tabla);
         SCOPED_TRACE(std::string(caso.tabla) + " " + std::to_string(caso.celda));
         const QString bd = Copia();
-        const qint64 raiz = RaizDe(bd, tabla);
-        const QByteArray p = BytesDe(bd).mid((raiz - 1) * 4096, 4096);
-        const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
-        ASSERT_EQ(d[0], 5); // an interior page of a table
-        ASSERT_GT((d[3] << 8) | d[4], caso.celda + 1);
-        auto celda = [&](int i) { return (d[12 + 2 * i] << 8) | d[13 + 2 * i]; };
-        {
-            QFile f(bd);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.seek((raiz - 1) * 4096 + celda(caso.celda)));
-            f.write(p.mid(celda(caso.celda + 1), 4));
-        }
+        const Interior raiz = LeeRaiz(bd, tabla);
+        ASSERT_GT(raiz.celdas.size(), caso.celda + 1);
+        ASSERT_NO_FATAL_FAILURE(
+            EscribeEn(bd, raiz.pagina, raiz.celdas[caso.celda], raiz.bytes.mid(raiz.celdas[caso.celda + 1], 4)));
         Reparada r;
         ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
         const Contenido& despues = r.despues;
@@ -827,20 +864,13 @@ QStringList NiEnSuTablaNiAparte(const Filas& antes, const QString& tabla, const 
     return r;
 }
 
-// The cell of a table's interior page whose range holds k (the right-hand
-// pointer past the last cell), and where its child pointer lies.
-int PunteroQueCubre(const QByteArray& p, qint64 k)
+// Where the child pointer of an interior page whose range holds k lies
+// (the right-hand pointer past the last cell).
+int PunteroQueCubre(const Interior& raiz, qint64 k)
 {
-    const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
-    const int n = (d[3] << 8) | d[4];
-    for (int i = 0; i < n; ++i) {
-        const int o = (d[12 + 2 * i] << 8) | d[13 + 2 * i];
-        qsizetype pos = o + 4;
-        std::int64_t clave = 0;
-        PaginasBD::LeeVarint(d, p.size(), pos, clave);
-        if (k <= clave)
-            return o;
-    }
+    for (qsizetype i = 0; i < raiz.celdas.size(); ++i)
+        if (k <= raiz.claves[i])
+            return raiz.celdas[i];
     return 8;
 }
 
@@ -871,19 +901,12 @@ TEST_F(ReparaFilas, UnPunteroALaHojaDeOtraTablaNoLeDaSusFilas)
         const QList<qint64> hojas = HojasDe(bd, otra);
         ASSERT_GT(hojas.size(), 4);
         const qint64 hoja = hojas[hojas.size() / 2];
-        const qint64 raiz = RaizDe(bd, tabla);
-        const QByteArray p = BytesDe(bd).mid((raiz - 1) * 4096, 4096);
-        ASSERT_EQ(p[0], char(5)); // an interior page of a table
+        const Interior raiz = LeeRaiz(bd, tabla);
+        ASSERT_FALSE(raiz.celdas.isEmpty());
         // The pointer whose range holds the leaf's first key: some of its
         // keys fit where it now lies.
-        QByteArray numero(4, '\0');
-        qToBigEndian<quint32>(quint32(hoja), numero.data());
-        {
-            QFile f(bd);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.seek((raiz - 1) * 4096 + PunteroQueCubre(p, LeeHoja(bd, hoja).claves.first())));
-            ASSERT_EQ(f.write(numero), 4);
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            EscribeEn(bd, raiz.pagina, PunteroQueCubre(raiz, LeeHoja(bd, hoja).claves.first()), Puntero(hoja)));
         Reparada r;
         ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
         for (const QString& t : {tabla, otra})
@@ -910,21 +933,11 @@ TEST_F(ReparaFilas, UnaClaveInteriorFueraDeOrdenNoDaLasHojasSiguientesPorBorrada
         const QString tabla = QString::fromUtf8(caso.tabla);
         SCOPED_TRACE(std::string(caso.tabla) + " " + std::to_string(caso.celda));
         const QString bd = Copia();
-        const qint64 raiz = RaizDe(bd, tabla);
-        const QByteArray p = BytesDe(bd).mid((raiz - 1) * 4096, 4096);
-        const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
-        ASSERT_EQ(d[0], 5);
-        const int n = (d[3] << 8) | d[4];
-        ASSERT_GT(n, caso.celda + 1);
-        const int o = (d[12 + 2 * (n - caso.celda)] << 8) | d[13 + 2 * (n - caso.celda)];
-        ASSERT_EQ(d[o + 4] & 0x80, 0x80); // a key of two bytes
-        ASSERT_EQ(d[o + 5] & 0x80, 0);
-        {
-            QFile f(bd);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.seek((raiz - 1) * 4096 + o + 4));
-            ASSERT_EQ(f.write(ClaveDeDosBytes(9000)), 2);
-        }
+        const Interior raiz = LeeRaiz(bd, tabla);
+        ASSERT_GT(raiz.celdas.size(), caso.celda + 1);
+        const qsizetype i = raiz.celdas.size() - caso.celda;
+        ASSERT_TRUE(raiz.claves[i] >= 128 && raiz.claves[i] < 16384); // a key of two bytes
+        ASSERT_NO_FATAL_FAILURE(EscribeEn(bd, raiz.pagina, raiz.celdas[i] + 4, ClaveDeDosBytes(9000)));
         Reparada r;
         ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
         EXPECT_TRUE(r.despues.value(tabla) == antes_->value(tabla))
@@ -941,25 +954,15 @@ TEST_F(ReparaFilas, LasFilasPerdidasNoSeCuentanMasAllaDeLaUltimaClaveDada)
 {
     const QString bd = Copia();
     const QString tabla = QStringLiteral("Preguntas");
-    const qint64 raiz = RaizDe(bd, tabla);
-    const QByteArray p = BytesDe(bd).mid((raiz - 1) * 4096, 4096);
-    const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
-    ASSERT_EQ(d[0], 5);
-    const int n = (d[3] << 8) | d[4];
-    ASSERT_GT(n, 20);
-    const int o = (d[12 + 2 * (n - 10)] << 8) | d[13 + 2 * (n - 10)];
-    ASSERT_EQ(d[o + 4] & 0x80, 0x80); // a key of two bytes
-    ASSERT_EQ(d[o + 5] & 0x80, 0);
-    const qint64 hoja = qFromBigEndian<quint32>(p.constData() + o);
+    const Interior raiz = LeeRaiz(bd, tabla);
+    ASSERT_GT(raiz.celdas.size(), 20);
+    const qsizetype i = raiz.celdas.size() - 10;
+    ASSERT_TRUE(raiz.claves[i] >= 128 && raiz.claves[i] < 16384); // a key of two bytes
+    const qint64 hoja = qFromBigEndian<quint32>(raiz.bytes.constData() + raiz.celdas[i]);
     const qint64 enLaHoja = LeeHoja(bd, hoja).claves.size();
     ASSERT_LT(Enteros(bd, QStringLiteral("select seq from sqlite_sequence where name = '%1';").arg(tabla)).value(0),
               9000);
-    {
-        QFile f(bd);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek((raiz - 1) * 4096 + o + 4));
-        ASSERT_EQ(f.write(ClaveDeDosBytes(9000)), 2);
-    }
+    ASSERT_NO_FATAL_FAILURE(EscribeEn(bd, raiz.pagina, raiz.celdas[i] + 4, ClaveDeDosBytes(9000)));
     DañaPagina(bd, hoja, '\0');
     Reparada r;
     ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
@@ -992,15 +995,9 @@ TEST_F(ReparaFilas, UnPunteroAUnaPaginaLibreNoDevuelveSusFilasBorradas)
             libre = p, primera = h.claves.first();
     }
     ASSERT_GT(libre, 0);
-    const qint64 raiz = RaizDe(bd, tabla);
-    QByteArray numero(4, '\0');
-    qToBigEndian<quint32>(quint32(libre), numero.data());
-    {
-        QFile f(bd);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek((raiz - 1) * 4096 + PunteroQueCubre(todo.mid((raiz - 1) * 4096, 4096), primera)));
-        ASSERT_EQ(f.write(numero), 4);
-    }
+    const Interior raiz = LeeRaiz(bd, tabla);
+    ASSERT_FALSE(raiz.celdas.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(EscribeEn(bd, raiz.pagina, PunteroQueCubre(raiz, primera), Puntero(libre)));
     Reparada r;
     ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
     EXPECT_TRUE(r.despues.value(tabla) == antes_->value(tabla))
@@ -1029,13 +1026,7 @@ TEST_F(ReparaFilas, LasFilasQueListaElIndiceDeOtraTablaNoEntranEnLaDañada)
         if (const Hoja h = LeeHoja(bd, p); h.claves.first() <= primera && primera <= h.claves.last())
             ajena = p;
     ASSERT_GT(ajena, 0);
-    const QByteArray copia = BytesDe(bd).mid((ajena - 1) * 4096, 4096);
-    {
-        QFile f(bd);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek((hoja - 1) * 4096));
-        ASSERT_EQ(f.write(copia), 4096);
-    }
+    ASSERT_NO_FATAL_FAILURE(EscribeEn(bd, hoja, 0, BytesDe(bd).mid((ajena - 1) * 4096, 4096)));
     DañaPagina(bd, RaizDe(bd, QStringLiteral("Respuestas")), '\0');
     const QList<qint64> indice = PaginasDeTabla(bd, QStringLiteral("Respuestas_TestNumPreg"), QStringLiteral("leaf"));
     ASSERT_GT(indice.size(), 4);
