@@ -3,6 +3,7 @@
 #include "apps/Composicion.h"
 #include "config/ArranqueAsistente.h"
 #include "config/frmVurarodovAvaraz2.h"
+#include "package/EntornoPrograma.h"
 #include "shell/Opciones.h"
 #include "ui/AvisosQt.h"
 #include "ui/ContextoUI.h"
@@ -19,6 +20,14 @@ try {
     if (!Asistente::MainAsistente(app.arguments().mid(1))) {
         InstalaAvisos(nullptr);
         return 0;
+    }
+    {
+        // The wizard makes no package, but it is told where a restore that
+        // died left the earlier database, as the other programs are.
+        EntornoPaquete bd;
+        bd.usaODBC = Opciones().UseODBC;
+        bd.archivoBD = Opciones().BDFile;
+        BorraRestosAlArrancar(bd, Asistente::Titulo());
     }
     int r = 0;
     {

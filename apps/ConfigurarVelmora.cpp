@@ -21,7 +21,7 @@ try {
         Configurar::Programa programa;
         programa.AlTerminar = [] { QApplication::quit(); };
         programa.Inicia(app.arguments().mid(1));
-        BorraRestosOperaciones(EntornoDelPrograma());
+        BorraRestosAlArrancar(EntornoDelPrograma(), Configurar::Titulo());
         ContextoUI::PonVentanaPrincipal(programa.Dialogo());
         r = EjecutaBucle(app, programa.Dialogo());
         // Ended from outside (the session closing): the settings still go.

@@ -6,19 +6,17 @@
 // the order they are laid out, before the buttons. The dialogs it opens
 // are of a fixed size.
 #include "apps/Composicion.h"
+#include "PrincipalPrueba.h"
 #include "exchange/LogicaAsistenteExportar.h"
 #include "exchange/frmAsistenteExportar.h"
-#include "options/frmOpciones2.h"
-#include "printing/frmPropsEtiq.h"
-#include "students/frmPropiedadesAlumno.h"
-#include "tests/frmAsistenteNuevoTest.h"
-#include "tracking/cInforme.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
 #include "media/video/frmVideos.h"
+#include "options/frmOpciones2.h"
 #include "printing/InstalaImpresion.h"
 #include "printing/enlace/RegistroPlantillas.h"
+#include "printing/frmPropsEtiq.h"
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
 #include "shell/Opciones.h"
@@ -29,10 +27,13 @@
 #include "students/DialogosAlumnos.h"
 #include "students/DialogosCarpetas.h"
 #include "students/DialogosGrupos.h"
+#include "students/frmPropiedadesAlumno.h"
 #include "tests/DialogosTests.h"
 #include "tests/correctores/frmCorrectores.h"
+#include "tests/frmAsistenteNuevoTest.h"
 #include "tests/frmGenerarTests.h"
 #include "tests/frmTests2.h"
+#include "tracking/cInforme.h"
 #include "tracking/frmAlumnos2.h"
 #include "tracking/frmEditaInforme.h"
 #include "ui/TeclasAcceso.h"
@@ -108,13 +109,7 @@ protected:
             vistas << p.tipo + u'|' + p.titulo + u'|' + p.mensaje;
             return RespuestaPorDefecto(p);
         };
-        OpcionesPrincipal o;
-        o.ActivarCursos = true;
-        principal = std::make_unique<FrmMain>(o, &RegistroVentanas::Global());
-        principal->PonDerechos(DerechosUsuario::Todos());
-        principal->ActualizaMenu();
-        principal->resize(1100, 760);
-        principal->show();
+        principal = PrincipalDePrueba();
         // Whatever a routine opens modally is looked at and closed.
         vigia = new QTimer(principal.get());
         vigia->setInterval(20);

@@ -23,7 +23,7 @@ try {
         InstalaAvisos(nullptr);
         return 0;
     }
-    BorraRestosOperaciones(EntornoCopiasMantenimiento(Configuracion()));
+    BorraRestosAlArrancar(EntornoCopiasMantenimiento(Configuracion()), QStringLiteral("Vadadidi Velmora"));
     if (!Configuracion().UseODBC)
         ArchivoBD::BorraTemporalesAbandonados(Configuracion().BDFile);
     FrmVadadidi ventana;

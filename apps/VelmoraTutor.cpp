@@ -23,7 +23,7 @@ try {
         InstalaAvisos(nullptr);
         return codigo;
     }
-    BorraRestosOperaciones(EntornoDelPrograma());
+    BorraRestosAlArrancar(EntornoDelPrograma(), QStringLiteral("Velmora Tutor"));
     const int r = EjecutaBucle(app, Arranque::VentanaPrincipal());
     Arranque::Termina();
     InstalaAvisos(nullptr);

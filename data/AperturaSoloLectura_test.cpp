@@ -17,6 +17,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -90,14 +92,18 @@ TEST(AperturaSoloLectura, SeLeeEnLosDosModosOSeDiceQueNo)
     ASSERT_TRUE(QFileInfo(sinIndice + QStringLiteral("-wal")).size() > 0);
     ASSERT_FALSE(QFileInfo::exists(sinIndice + QStringLiteral("-shm")));
 
-    const int r = EnSoporteSoloLectura(carpeta, [&] {
+    // Read where the files lie on a file system that is itself read-only.
+    const QString cd = tmp.Ruta(QStringLiteral("montada"));
+    ASSERT_TRUE(QDir().mkpath(cd));
+    const auto en = [&](const QString& ruta) { return cd + u'/' + QFileInfo(ruta).fileName(); };
+    const int r = EnSistemaSoloLectura(carpeta, cd, [&] {
         int fallos = 0;
         // Opens to be read, every row there, the check answered.
         for (const auto& [ruta, filas] : {std::pair{rollback, 500}, {wal, 500}, {conIndice, 550}}) {
             const QByteArray caso = QFileInfo(ruta).fileName().toUtf8();
             try {
                 cDatabase db;
-                db.OpenMDB(ruta);
+                db.OpenMDB(en(ruta));
                 if (!db.GetConnection()->SoloLectura())
                     fallos += Falla(caso, QStringLiteral("no se abrió sólo para leer"));
                 if (db.GetConnection()->Comprobacion() != EstadoComprobacion::Sana)
@@ -116,16 +122,16 @@ TEST(AperturaSoloLectura, SeLeeEnLosDosModosOSeDiceQueNo)
         // Changes only in the log, which cannot be read here: it says so.
         try {
             cDatabase db;
-            db.OpenMDB(sinIndice);
+            db.OpenMDB(en(sinIndice));
             fallos += Falla("SinIndice", QStringLiteral("se abrió sin sus cambios"));
         } catch (const ErrorEjecucion& e) {
-            if (!e.Texto().contains(sinIndice + QStringLiteral("-wal")))
+            if (!e.Texto().contains(en(sinIndice) + QStringLiteral("-wal")))
                 fallos += Falla("SinIndice", e.Texto());
         }
         // The check reads it as the program's connection does.
         try {
             cDatabase db;
-            db.OpenMDB(dañada);
+            db.OpenMDB(en(dañada));
             fallos += Falla("Dañada", QStringLiteral("se abrió sin decir nada"));
         } catch (const ErrorEjecucion& e) {
             if (e.Numero() != ErrorDatos::BaseDañada)
@@ -134,11 +140,88 @@ TEST(AperturaSoloLectura, SeLeeEnLosDosModosOSeDiceQueNo)
         return fallos;
     });
     if (r < 0)
-        GTEST_SKIP() << "el sistema no deja montar una carpeta sólo para leer";
+        GTEST_SKIP() << "el sistema no deja montar un sistema de archivos sólo para leer";
     EXPECT_EQ(r, 0);
     // Nothing was made beside the files.
     EXPECT_FALSE(QFileInfo::exists(wal + QStringLiteral("-shm")));
     EXPECT_FALSE(QFileInfo::exists(sinIndice + QStringLiteral("-shm")));
+}
+
+// A read-only view of a folder another program writes (a folder mounted
+// read-only here and writable elsewhere): the file can change while it is
+// read, so it is never read as one that cannot. A file in write-ahead mode
+// with no log beside it is refused, saying why; once the other program has
+// made its log and index, it is read through them, and what that program
+// deletes is gone here too.
+TEST(AperturaSoloLectura, UnaVistaDeSoloLecturaNoMuestraFilasBorradas)
+{
+    CarpetaTemporal tmp;
+    const QString carpeta = tmp.Ruta(QStringLiteral("compartida"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString ruta = carpeta + QStringLiteral("/BD.mdb");
+    Prepara(ruta, true);
+    ASSERT_FALSE(QFileInfo::exists(ruta + QStringLiteral("-wal")));
+    // The other program: it opens the file when the reader asks (never
+    // while the reader's process is being made, which would copy the
+    // engine's locks half taken), deletes questions on the next request, and
+    // keeps its connection (its log and index) open meanwhile.
+    int pide[2], hecho[2];
+    ASSERT_EQ(::pipe(pide), 0);
+    ASSERT_EQ(::pipe(hecho), 0);
+    std::thread escritor([&] {
+        sqlite3* db = nullptr;
+        char c = 0;
+        while (::read(pide[0], &c, 1) == 1 && c != 'f') {
+            if (!db) {
+                sqlite3_open(QFile::encodeName(ruta).constData(), &db);
+                RegistraFuncionesAccess(db);
+            }
+            const char* sql = c == 'a' ? "pragma wal_autocheckpoint=0; select count(*) from Preguntas;"
+                                       : "delete from Preguntas where Cod > 100;";
+            c = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 'o' : 'e';
+            if (::write(hecho[1], &c, 1) != 1)
+                break;
+        }
+        sqlite3_close(db);
+    });
+    const auto pidePor = [&](char c) {
+        return ::write(pide[1], &c, 1) == 1 && ::read(hecho[0], &c, 1) == 1 && c == 'o';
+    };
+    const int r = EnSoporteSoloLectura(carpeta, [&] {
+        int fallos = 0;
+        // Nobody has it open yet: no log to read it through.
+        try {
+            cDatabase db;
+            db.OpenMDB(ruta);
+            fallos += Falla("sin registro", QStringLiteral("se abrió como si nada pudiera cambiarla"));
+        } catch (const ErrorEjecucion& e) {
+            if (!e.Texto().contains(QStringLiteral("modo WAL")))
+                fallos += Falla("sin registro", e.Texto());
+        }
+        if (!pidePor('a'))
+            return fallos + Falla("escritor", QStringLiteral("no abrió la base"));
+        try {
+            cDatabase db;
+            db.OpenMDB(ruta);
+            if (Preguntas(db) != 500)
+                fallos += Falla("abierta", QStringLiteral("%1 preguntas").arg(Preguntas(db)));
+            if (!pidePor('b'))
+                return fallos + Falla("escritor", QStringLiteral("no borró"));
+            if (Preguntas(db) != 100)
+                fallos += Falla("tras borrar", QStringLiteral("%1 preguntas").arg(Preguntas(db)));
+        } catch (const ErrorEjecucion& e) {
+            fallos += Falla("abierta", e.Texto());
+        }
+        return fallos;
+    });
+    const char fin = 'f';
+    EXPECT_EQ(::write(pide[1], &fin, 1), 1);
+    escritor.join();
+    for (const int fd : {pide[0], pide[1], hecho[0], hecho[1]})
+        ::close(fd);
+    if (r < 0)
+        GTEST_SKIP() << "el sistema no deja montar una carpeta sólo para leer";
+    EXPECT_EQ(r, 0);
 }
 
 } // namespace

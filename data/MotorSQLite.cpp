@@ -1,6 +1,7 @@
 #include "data/ComprobacionSQLite.h"
 #include "data/DialectoSQLite.h"
 #include "data/LecturaAdelantada.h"
+#include "data/MotivoSQLite.h"
 #include "data/Motor.h"
 #include "data/PreparadasSQLite.h"
 #include "data/TextoUtf8.h"
@@ -14,11 +15,12 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 #include <atomic>
+#include <cerrno>
+#include <libmount/libmount.h>
 #include <limits>
 #include <sqlite3.h>
 #include <sys/statvfs.h>
 #include <system_error>
-
 
 QString TablaDeInstruccion(const QString& sql)
 {
@@ -247,6 +249,16 @@ QString MensajeSQLite(int codigo, const QString& mensaje)
     return es.isEmpty() ? mensaje : es + QStringLiteral(" (") + mensaje + QLatin1Char(')');
 }
 
+// A write the disk had no room for: the engine says so, or tells of an
+// I/O error the system gave for that reason.
+bool DiscoLlenoSQLite(sqlite3* db, int codigo)
+{
+    if ((codigo & 0xff) == SQLITE_FULL)
+        return true;
+    const int sistema = (codigo & 0xff) == SQLITE_IOERR && db ? sqlite3_system_errno(db) : 0;
+    return sistema == ENOSPC || sistema == EDQUOT || sistema == EFBIG;
+}
+
 int NumeroDeSQLite(int codigo, const QString& mensaje)
 {
     const int primario = codigo & 0xff;
@@ -390,13 +402,25 @@ private:
         return cabecera.size() == 20 && cabecera[18] == 2 && cabecera[19] == 2;
     }
 
-    // Media mounted read-only: nothing changes the file while it is read.
-    // A folder that only this user may not write could be written by
-    // another, and is not taken for it.
+    // Read-only media: nothing changes the file while it is read. A folder
+    // only this user may not write could be written by another, and so
+    // could a file system mounted read-only here and writable elsewhere (a
+    // read-only view of a folder another program writes): only a file
+    // system that is read-only itself counts.
     static bool SoporteSoloLectura(const QString& ruta)
     {
         struct statvfs v {};
-        return ::statvfs(QFile::encodeName(ruta).constData(), &v) == 0 && (v.f_flag & ST_RDONLY);
+        if (::statvfs(QFile::encodeName(ruta).constData(), &v) != 0 || !(v.f_flag & ST_RDONLY))
+            return false;
+        const QByteArray real = QFile::encodeName(QFileInfo(ruta).canonicalFilePath());
+        libmnt_table* tabla = real.isEmpty() ? nullptr : mnt_new_table_from_file("/proc/self/mountinfo");
+        if (!tabla)
+            return false;
+        libmnt_fs* montaje = mnt_table_find_mountpoint(tabla, real.constData(), MNT_ITER_BACKWARD);
+        const char* opciones = montaje ? mnt_fs_get_fs_options(montaje) : nullptr;
+        const bool soloLectura = opciones && mnt_optstr_get_option(opciones, "ro", nullptr, nullptr) == 0;
+        mnt_unref_table(tabla);
+        return soloLectura;
     }
 
     void Anota(const ResultadoComprobacion& r)
@@ -474,10 +498,15 @@ public:
     {
         const int codigo = sqlite3_extended_errcode(db_);
         const QString motivo = porQueNo.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db_)) : porQueNo;
+        const QString lleno = DiscoLlenoSQLite(db_, codigo) ? MotivoSQLite(db_, codigo, ruta) : QString();
         Cierra();
         const int primario = codigo & 0xff;
         int numero = ErrorDatos::InstruccionRechazada;
         QString texto;
+        if (!lleno.isEmpty())
+            throw ErrorEjecucion(CodigoError::DiscoLleno,
+                                 QStringLiteral("No se puede abrir la base de datos «%1»: %2").arg(ruta, lleno),
+                                 QStringLiteral("cDatabase"));
         if (primario == SQLITE_CORRUPT)
             throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(motivo), QStringLiteral("cDatabase"));
         if (primario == SQLITE_NOTADB) {
@@ -836,7 +865,12 @@ public:
             }
         }
         const QString msg = d ? QString::fromUtf8(sqlite3_errmsg(d)) : QString::fromUtf8(sqlite3_errstr(rc));
+        // The copy's disk, not the database's, is the one without room.
+        const QString lleno = d && rc != SQLITE_OK && DiscoLlenoSQLite(d, rc) ? MotivoSQLite(d, rc, destino)
+                                                                              : QString();
         const int cierre = sqlite3_close(d);
+        if (!lleno.isEmpty())
+            LanzaErrorInstruccion(CodigoError::DiscoLleno, QStringLiteral("copia de la base de datos"), lleno);
         if (rc == SQLITE_OK && cierre != SQLITE_OK) rc = cierre;
         if (rc != SQLITE_OK) FallaCon(rc, QStringLiteral("copia de la base de datos"), msg);
     }
@@ -930,6 +964,8 @@ private:
                 sqlite3_exec(db_, "rollback;", nullptr, nullptr, nullptr);
             throw ErrorEjecucion(ErrorDatos::BaseDañada, TextoDañada(msg), QStringLiteral("cDatabase"));
         }
+        if (DiscoLlenoSQLite(db_, codigo))
+            LanzaErrorInstruccion(CodigoError::DiscoLleno, sql, MotivoSQLite(db_, codigo, ruta_));
         LanzaErrorInstruccion(NumeroDeSQLite(codigo, msg), sql, MensajeSQLite(codigo, msg));
     }
 

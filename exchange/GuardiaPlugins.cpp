@@ -2,12 +2,15 @@
 
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/CerrojoArchivo.h"
+#include "runtime/Procesos.h"
 #include "shell/Opciones.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -33,42 +36,14 @@ struct Linea {
     bool operator==(const Linea&) const = default;
 };
 
-// When the process started, in clock ticks since boot (the 22nd field of its
-// stat); with the number it tells a process from a later one given the same
-// number. 0 when it cannot be read. A process that is gone or a zombie
-// (its program ended, its parent has not collected it) is not running.
-struct Proceso {
-    bool existe = false;
-    bool zombi = false;
-    bool detenido = false; // stopped by a signal or a debugger
-    qint64 arranque = 0;
-};
-
-Proceso LeeProceso(qint64 pid)
-{
-    Proceso p;
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return p;
-    const QByteArray stat = f.read(4096);
-    // The program name, in parentheses, may hold anything: fields follow the last ')'.
-    const qsizetype cierre = stat.lastIndexOf(')');
-    if (cierre < 0)
-        return p;
-    const QList<QByteArray> campos = stat.mid(cierre + 2).split(' ');
-    if (campos.size() < 20)
-        return p;
-    p.existe = true;
-    p.zombi = campos[0] == "Z" || campos[0] == "X" || campos[0] == "x";
-    p.detenido = campos[0] == "T" || campos[0] == "t";
-    p.arranque = campos[19].toLongLong();
-    return p;
-}
-
-std::vector<Linea> Lee(const QString& ruta)
+// leido: whether what the file holds is known (it is missing or was read).
+std::vector<Linea> Lee(const QString& ruta, bool* leido = nullptr)
 {
     std::vector<Linea> lineas;
-    const QByteArray datos = LeeArchivoRegular(ruta, MaxBytes);
+    AperturaArchivo apertura;
+    const QByteArray datos = LeeArchivoRegular(ruta, MaxBytes, &apertura);
+    if (leido)
+        *leido = apertura == AperturaArchivo::Abierto || apertura == AperturaArchivo::NoExiste;
     for (const QByteArray& l : datos.split('\n')) {
         const QList<QByteArray> campos = l.split('\t');
         if (campos.size() < 2)
@@ -114,7 +89,7 @@ bool Vive(const Linea& l)
 {
     if (l.pid == EsteProceso())
         return false;
-    const Proceso p = LeeProceso(l.pid);
+    const DatosProceso p = LeeProceso(l.pid);
     if (!p.existe)
         return ::kill(pid_t(l.pid), 0) == 0 || errno == EPERM;
     if (p.zombi)
@@ -176,7 +151,7 @@ public:
                 if (titular.pid != 0 && ::fstat(fd_, &st) == 0) {
                     titular.dispositivo = quint64(st.st_dev);
                     titular.nodo = quint64(st.st_ino);
-                    if (YaEsperado(titular) && LeeProceso(titular.pid).detenido) {
+                    if (SeDejaDeEsperar(titular)) {
                         Suelta();
                         return;
                     }
@@ -296,6 +271,77 @@ Linea DeEsteProceso(const QString& clase)
     return {EsteProceso(), clase.simplified(), ArranqueEsteProceso()};
 }
 
+// Whether the file is a regular file of this user holding nothing but
+// lines as this program writes them (of that process, when one is given):
+// what a teacher keeps under a name like these is anything else.
+bool SoloLineasNuestras(const QString& archivo, bool vacio, qint64 pid = 0, qint64 arranque = 0)
+{
+    struct stat st { };
+    if (::lstat(QFile::encodeName(archivo).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    AperturaArchivo apertura;
+    const QByteArray datos = LeeArchivoRegular(archivo, MaxBytes, &apertura);
+    if (apertura != AperturaArchivo::Abierto)
+        return false;
+    if (datos.isEmpty())
+        return vacio;
+    if (!datos.endsWith('\n'))
+        return false;
+    for (const QByteArray& l : datos.chopped(1).split('\n')) {
+        const QList<QByteArray> campos = l.split('\t');
+        bool pidOk = false, arranqueOk = false;
+        const qint64 p = campos.size() == 3 ? campos[0].toLongLong(&pidOk) : 0;
+        const qint64 a = campos.size() == 3 ? campos[2].toLongLong(&arranqueOk) : 0;
+        if (!pidOk || !arranqueOk || p <= 0 || a < 0 || campos[1].trimmed().isEmpty()
+            || (pid != 0 && (p != pid || a != arranque)))
+            return false;
+    }
+    return true;
+}
+
+// What writers that died left beside the record; called holding the lock,
+// with the record's lines.
+// - A temporary of the record ("Plugins.cargando.XXXXXX"): the record is
+//   only written holding the lock, so one found by the holder is what a
+//   writer killed before its rename left.
+// - A file of finished loads, or a temporary of one, of a process that no
+//   longer runs and has no line left in the record: only that process writes
+//   it, and there is nothing left for it to speak for.
+// Only files of this user holding nothing but such lines (or nothing, a
+// temporary killed before its first write) go: anything else of those names
+// stays, and so do the files of a process still running.
+void BorraRestos(const QString& ruta, const std::vector<Linea>& lineas)
+{
+    static const QRegularExpression temporal(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    static const QRegularExpression hechas(QStringLiteral("^([0-9]{1,18})-([0-9]{1,18})(\\.[A-Za-z0-9]{6})?$"));
+    const QFileInfo registro(ruta);
+    const QString prefijo = registro.fileName() + u'.';
+    const QDir carpeta = registro.absoluteDir();
+    for (const QString& nombre : carpeta.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!nombre.startsWith(prefijo))
+            continue;
+        const QString resto = nombre.mid(prefijo.size());
+        const QString archivo = carpeta.filePath(nombre);
+        if (temporal.match(resto).hasMatch()) {
+            if (SoloLineasNuestras(archivo, true))
+                QFile::remove(archivo);
+            continue;
+        }
+        const QRegularExpressionMatch m = hechas.match(resto);
+        if (!m.hasMatch())
+            continue;
+        const Linea proceso{m.captured(1).toLongLong(), QString(), m.captured(2).toLongLong()};
+        const bool propio = proceso.pid == EsteProceso() && proceso.arranque == ArranqueEsteProceso();
+        if (propio || proceso.arranque == 0 || Vive(proceso))
+            continue;
+        if (std::any_of(lineas.begin(), lineas.end(),
+                        [&](const Linea& l) { return l.pid == proceso.pid && l.arranque == proceso.arranque; }))
+            continue;
+        if (SoloLineasNuestras(archivo, m.hasCaptured(3), proceso.pid, proceso.arranque))
+            QFile::remove(archivo);
+    }
+}
+
 } // namespace
 
 QString Ruta()
@@ -353,8 +399,19 @@ void Quita(const QString& ruta, const QString& clase)
 
 QStringList Pendientes(const QString& ruta)
 {
+    // The record and the files of finished loads are read under the lock:
+    // another program clearing both between the two reads would make a
+    // finished load look like one that stopped its program. Without the lock
+    // nothing can be told: the lines stay for a later start.
+    const Cerrojo cerrojo(ruta);
+    if (!cerrojo.Tomado())
+        return {};
+    bool leido = false;
+    const std::vector<Linea> lineas = Lee(ruta, &leido);
+    if (leido)
+        BorraRestos(ruta, lineas);
     QStringList clases;
-    for (const Linea& l : SinLasHechas(ruta, Lee(ruta)))
+    for (const Linea& l : SinLasHechas(ruta, lineas))
         if (!Vive(l) && !clases.contains(l.clase, Qt::CaseInsensitive))
             clases << l.clase;
     return clases;

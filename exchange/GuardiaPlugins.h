@@ -23,6 +23,9 @@ void Quita(const QString& ruta, const QString& clase);
 
 // The classes whose loads never answered: lines of processes that are gone.
 // Lines of a running program are its loads in progress and are left alone.
+// Read holding the record's lock, which also clears what writers that died
+// left beside it; none when the lock cannot be had (the lines stay for a
+// later start).
 QStringList Pendientes(const QString& ruta);
 // Takes the lines of gone processes for those classes away.
 void Olvida(const QString& ruta, const QStringList& clases);

@@ -516,7 +516,9 @@ bool FrmAsistenteExportar::CompruebaCreador()
     o.Web = txtCre_[6]->text();
     o.Email = txtCre_[7]->text();
     ActualizaCreador(BD(), ContextoDatos().creadorPropio);
-    GuardaOpciones();
+    // The package carries the creator's row: the export goes on, and the
+    // settings are saved again at the next save.
+    GuardaOpcionesOAvisa(windowTitle());
     return true;
 }
 

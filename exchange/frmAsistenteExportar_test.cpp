@@ -2,6 +2,8 @@
 
 #include "exchange/frmAsistenteExportar.h"
 #include "media/Medidas.h"
+#include "shell/OpcionesPrueba.h"
+#include "testsupport/ArchivoNoEscribible.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -164,6 +166,41 @@ TEST_P(Asistente, CreadorDesconocido)
     EXPECT_EQ(Opciones().CP, 1000);
     EXPECT_EQ(Opciones().Prov, 1);
     EXPECT_EQ(CampoTexto(QStringLiteral("Creadores"), QStringLiteral("Nombre"), 77), QStringLiteral("Centro"));
+}
+
+// The creator's data cannot be saved in the settings (a folder stands where
+// the file was): the teacher is told why, the file keeps what it held, the
+// export goes on with the data in the database, and the next save writes
+// them.
+TEST_P(Asistente, UnCreadorQueNoSePuedeGuardarSeAvisa)
+{
+    OpcionesPrueba ajustes("[CREADOR]\r\nNombre=\r\nCP=0\r\n");
+    Ej(QStringLiteral("delete from Creadores;"));
+    FrmAsistenteExportar f({}, entorno.carpetaDocumentos);
+    ASSERT_TRUE(f.CreadorPedido());
+    f.Titulo()->setText(QStringLiteral("x"));
+    f.Siguiente();
+    f.Siguiente();
+    ASSERT_EQ(f.PanelActual(), PanelExp::Creador);
+    const char* campos[] = {"Centro", "Calle", "Vitoria", "01000", "945"};
+    for (int i = 0; i < 5; ++i)
+        f.CampoCreador(i)->setText(QString::fromUtf8(campos[i]));
+    f.Provincias()->addItem(QStringLiteral("Álava"), 1);
+    f.Provincias()->setCurrentIndex(f.Provincias()->count() - 1);
+    const QByteArray antes = ajustes.Disco();
+    {
+        ArchivoNoEscribible no(ajustes.Ruta(), NoEscribible::CarpetaEnSuLugar);
+        ASSERT_TRUE(no.Hecho());
+        avisos->pedidas.clear();
+        f.Siguiente();
+        EXPECT_EQ(f.PanelActual(), PanelExp::Libros);
+        ASSERT_EQ(avisos->pedidas.size(), 1u);
+        ajustes.EsperaAvisoDeFallo(avisos->pedidas[0], QStringLiteral("Exportar"), no.Motivo());
+    }
+    EXPECT_EQ(ajustes.Disco(), antes);
+    EXPECT_EQ(CampoTexto(QStringLiteral("Creadores"), QStringLiteral("Nombre"), 77), QStringLiteral("Centro"));
+    ASSERT_EQ(GuardaOpciones(), 0);
+    EXPECT_TRUE(ajustes.Disco().contains("Nombre=Centro\r\n"));
 }
 
 // A fixed dialog, as large as its largest panel needs (the creator's, asked

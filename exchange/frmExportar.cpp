@@ -1,10 +1,14 @@
 #include "exchange/frmExportar.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
 #include "exchange/frmAsistenteExportar.h"
-#include "media/PresentacionMedios.h"
 #include "media/Medidas.h"
+#include "media/PresentacionMedios.h"
 #include "media/frmBuscarImagenes.h"
 #include "media/frmBuscarTextos.h"
 #include "package/EntornoPrograma.h"
@@ -63,6 +67,22 @@ QString TablaDeTipo(std::int16_t tipo)
     case 10: return QStringLiteral("Videos");
     default: return {};
     }
+}
+
+// An element's text as the item list shows it, read again; nothing when its
+// row is gone.
+std::optional<QString> TextoElementoExportar(std::int16_t tipo, std::int32_t clave)
+{
+    const TablaTexto t = TablaTextoDeTipo(tipo);
+    if (t.tabla.isEmpty())
+        return std::nullopt;
+    auto rs = BD().OpenRecordset(QStringLiteral("select ") + t.campo + QStringLiteral(" from ") + t.tabla
+                                 + QStringLiteral(" where Index = ") + QString::number(clave) + u';');
+    if (rs->Eof())
+        return std::nullopt;
+    const QString texto = VarToStr(rs->Fields(0)->Value());
+    rs->CloseEx();
+    return TextoElementoLista(tipo, texto);
 }
 
 QString CategoriaElementoExportar(std::int16_t tipo, std::int32_t clave)
@@ -180,6 +200,17 @@ FrmExportar::FrmExportar(FrmMain* principal, QWidget* padre)
     for (QWidget* w : {static_cast<QWidget*>(lstItems_), static_cast<QWidget*>(fgLista_), static_cast<QWidget*>(cmbTipoElem_)})
         w->installEventFilter(this);
     panel_->Caja()->installEventFilter(this);
+
+    // An import or a restore replaced the rows: the pane, the items and the
+    // export list are read again; elements gone leave the list.
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this] {
+        Protegido(windowTitle(), [&] {
+            lista_.Relee(&TextoElementoExportar);
+            MuestraLista();
+            panel_->Lista().Refresh();
+            CambioTipo();
+        });
+    });
 
     ContextoUI::LocalizaFormulario(this);
     cmbTipoElem_->setCurrentIndex(4);

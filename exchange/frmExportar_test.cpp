@@ -1,5 +1,7 @@
 #include "exchange/PruebaExportar.h"
 
+#include "data/CambiosBD.h"
+
 #include "exchange/ImportadorPaquetes.h"
 #include "exchange/frmAsistenteExportar.h"
 #include "exchange/LogicaAsistenteExportar.h"
@@ -165,6 +167,30 @@ TEST_P(Exportar, FilasPorTipoYCambioDeTipo)
     // Choosing the folders again never records a question key as a folder.
     f.EligeTipo(5);
     EXPECT_EQ(Entradas(f.Items()), QStringList{QStringLiteral("Mi carpeta")});
+}
+
+// An import or a restore replaced the rows: the items listed and the export
+// list are read again; an element gone leaves the list, the others show
+// their texts as they are now.
+TEST_P(Exportar, TrasUnaRestauracionLaListaSeLeeDeNuevo)
+{
+    const std::int32_t sigue = Carpeta(QStringLiteral("Sigue"), {});
+    Carpeta(QStringLiteral("Carpeta cancelada"), {});
+    FrmExportar& f = Abre();
+    f.EligeTipo(5);
+    Elige(f.Items(), {QStringLiteral("Carpeta cancelada"), QStringLiteral("Sigue")});
+    f.Añadir();
+    ASSERT_EQ(f.ElemCount(), 2);
+    Ej(QStringLiteral("delete from Carpetas where Nombre = 'Carpeta cancelada';"));
+    Ej(QStringLiteral("update Carpetas set Nombre = 'Renombrada' where Index = %1;").arg(sigue));
+    Carpeta(QStringLiteral("Carpeta traída"), {});
+    AvisaCambiosBD();
+    EXPECT_EQ(f.ElemCount(), 1);
+    EXPECT_EQ(f.Elem(1), sigue);
+    EXPECT_EQ(Columna(f.Rejilla(), 2), QStringList{QStringLiteral("Renombrada")});
+    EXPECT_EQ(f.TipoSeleccionado(), 5);
+    EXPECT_EQ(Entradas(f.Items()), (QStringList{QStringLiteral("Renombrada"), QStringLiteral("Carpeta traída")}));
+    EXPECT_TRUE(avisos->pedidas.empty());
 }
 
 // A question's formulas read plainly, as in the other lists, in the list

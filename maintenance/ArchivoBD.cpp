@@ -4,6 +4,7 @@
 #include "data/DialectoSQLite.h"
 #include "data/MotivoSQLite.h"
 #include "maintenance/CabeceraBD.h"
+#include "maintenance/LibroFilas.h"
 #include "maintenance/PaginasBD.h"
 #include "platform/Reloj.h"
 #include "runtime/ArchivoSeguro.h"
@@ -16,6 +17,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <fcntl.h>
@@ -214,78 +216,202 @@ bool SitioParaElDiario(Conexion& c, QString& motivo)
     int sinTrozos = 0;
     sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &sinTrozos);
     if (!hay)
-        motivo = QStringLiteral("No hay sitio en el disco para pasar a la base de datos lo que guarda su diario.");
+        motivo = QStringLiteral("No hay sitio en el disco para pasar a la base de datos lo que guarda su diario. ")
+                 + MotivoSQLite(c.db, SQLITE_FULL, c.ruta);
     return hay;
 }
 
+// The name a copy of the database takes, "<name>.copia-<date>[-n]", free
+// with the files made on its way there.
 QString NombreCopia(const QString& ruta)
 {
     const QString base = ruta + QStringLiteral(".copia-") + Reloj::Ahora().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString r = base;
     // Nor one beside a write-ahead file of its name, which the engine would
     // play over the copy.
-    for (int n = 2; QFileInfo::exists(r) || QFileInfo::exists(r + QStringLiteral("-wal")); ++n)
+    auto libre = [](const QString& c) {
+        const QString oculto = UneRuta(CarpetaPadre(c), QStringLiteral(".~") + QFileInfo(c).fileName());
+        for (const QString& n : {c, c + QStringLiteral("-wal"), oculto, oculto + QStringLiteral("-wal")})
+            if (QFileInfo::exists(n))
+                return false;
+        return true;
+    };
+    for (int n = 2; !libre(r); ++n)
         r = base + QStringLiteral("-%1").arg(n);
     return r;
 }
 
-// A new file in the folder of ruta with the bytes of origen; empty when it
-// cannot be made.
-QString CopiaTemporal(const QString& ruta, const QString& origen)
+// The hidden name a copy is written under before it takes its own.
+QString OcultoDe(const QString& copia)
 {
-    const QString temporal = Temporal(ruta);
-    if (temporal.isEmpty() || !QFile::remove(temporal) || !QFile::copy(origen, temporal)) {
-        QFile::remove(temporal);
-        return {};
+    return UneRuta(CarpetaPadre(copia), QStringLiteral(".~") + QFileInfo(copia).fileName());
+}
+
+// Writes the bytes of origen into destino, a file already made and empty,
+// and flushes them to disk; false, with the reason in Spanish and destino
+// left to the caller, when any read or write fails.
+bool EscribeCopia(const QString& origen, const QString& destino, QString& motivo)
+{
+    const int de = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_CLOEXEC);
+    if (de < 0) {
+        motivo = QStringLiteral("No se puede leer %1: %2.").arg(QDir::toNativeSeparators(origen), MotivoSistema(errno));
+        return false;
     }
-    return temporal;
+    const int a = ::open(QFile::encodeName(destino).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    int error = a < 0 ? errno : 0;
+    bool lectura = false;
+    std::vector<char> bloque(1 << 20);
+    while (error == 0) {
+        const ssize_t n = ::read(de, bloque.data(), bloque.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            lectura = n < 0;
+            break;
+        }
+        for (ssize_t hecho = 0; hecho < n && error == 0;) {
+            const ssize_t w = ::write(a, bloque.data() + hecho, size_t(n - hecho));
+            if (w < 0 && errno != EINTR)
+                error = errno;
+            else if (w > 0)
+                hecho += w;
+        }
+    }
+    if (a >= 0 && error == 0 && ::fsync(a) != 0)
+        error = errno;
+    if (a >= 0 && ::close(a) != 0 && error == 0)
+        error = errno;
+    ::close(de);
+    if (error == 0)
+        return true;
+    motivo = lectura ? QStringLiteral("No se puede leer %1: %2.")
+                           .arg(QDir::toNativeSeparators(origen), MotivoSistema(error))
+                     : MotivoEscritura(destino, error);
+    return false;
+}
+
+// A new file in the folder of ruta with the bytes of origen, flushed to
+// disk; empty, with the reason, when it cannot be made.
+QString CopiaTemporal(const QString& ruta, const QString& origen, QString* motivo = nullptr)
+{
+    QString porque;
+    const QString temporal = Temporal(ruta);
+    if (temporal.isEmpty())
+        porque = QStringLiteral("No se puede escribir en la carpeta %1.")
+                     .arg(QDir::toNativeSeparators(QFileInfo(ruta).absolutePath()));
+    else if (!EscribeCopia(origen, temporal, porque))
+        QFile::remove(temporal);
+    if (motivo)
+        *motivo = porque;
+    return porque.isEmpty() ? temporal : QString();
+}
+
+// Whether two files hold the same bytes.
+bool MismosBytes(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd()) {
+        const QByteArray x = fa.read(1 << 20), y = fb.read(1 << 20);
+        if (x.isEmpty() || x != y)
+            return false;
+    }
+    return fb.atEnd();
+}
+
+// A copy whose last rename a killed repair did not reach: its log took its
+// name, the copy itself is still under its hidden one, whole (both were
+// flushed before the first rename). It is given its name. A hidden copy
+// whose log never took its name was left before either rename: the
+// database was not yet written, and it goes.
+void AcabaCopias(const QString& ruta)
+{
+    const QFileInfo bd(ruta);
+    const QDir carpeta = bd.absoluteDir();
+    const QRegularExpression patron(QStringLiteral("^\\.~") + QRegularExpression::escape(bd.fileName())
+                                    + QStringLiteral("\\.copia-\\d{8}-\\d{6}(?:-\\d+)?(-wal)?$"));
+    for (const QString& n : carpeta.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch m = patron.match(n);
+        if (!m.hasMatch())
+            continue;
+        const QString oculto = carpeta.filePath(n);
+        const QString copia = carpeta.filePath(n.mid(2));
+        if (m.captured(1).isEmpty() && QFileInfo::exists(copia + QStringLiteral("-wal")) && !QFileInfo::exists(copia)) {
+            if (::rename(QFile::encodeName(oculto).constData(), QFile::encodeName(copia).constData()) == 0)
+                SincronizaCarpeta(carpeta.absolutePath());
+            continue;
+        }
+        const QString suLog = m.captured(1).isEmpty() ? copia + QStringLiteral("-wal") : copia;
+        if (!QFileInfo::exists(suLog))
+            QFile::remove(oculto);
+    }
 }
 
 // A copy of the held database beside it, byte for byte as it was, with its
 // write-ahead log beside the copy under the name the engine looks for: the
-// committed frames in it are part of the database. The log goes first, so
-// that no copy is ever seen without it.
-bool Copia(const QString& ruta, QString& copia, QString& motivo)
+// committed frames in it are part of the database. An earlier repair's copy
+// of the same bytes (one killed before it ended) serves, and no new one is
+// made: nueva tells.
+bool Copia(const QString& ruta, const QStringList& anteriores, QString& copia, bool& nueva, QString& motivo)
 {
     const QString diario = ruta + QStringLiteral("-wal");
-    copia = NombreCopia(ruta);
     const bool conDiario = ConMarcos(diario);
-    // Both are made whole and flushed under temporary names first, then
-    // take their names one right after the other: a repair killed meanwhile
-    // leaves only temporaries, which the next start removes, never a log
-    // without its copy.
-    auto hecha = [&](const QString& origen) {
-        const QString t = CopiaTemporal(ruta, origen);
-        QFile f(t);
-        if (t.isEmpty() || !f.open(QIODevice::ReadWrite) || ::fsync(f.handle()) != 0) {
-            f.close();
-            if (!t.isEmpty())
-                QFile::remove(t);
-            return QString();
+    nueva = false;
+    for (const QString& a : anteriores)
+        if (QFileInfo(a).size() == QFileInfo(ruta).size() && MismosBytes(a, ruta)
+            && (conDiario ? MismosBytes(a + QStringLiteral("-wal"), diario) : !ConMarcos(a + QStringLiteral("-wal")))) {
+            copia = a;
+            return true;
         }
-        return t;
+    const QString nombre = NombreCopia(ruta);
+    const QString oculto = OcultoDe(nombre);
+    // Both are made whole and flushed under hidden names first, then take
+    // their names, the log first: a repair killed before the first rename
+    // leaves hidden files the next one removes, one killed between them a
+    // log whose copy the next one names (AcabaCopias). Never a log without
+    // its copy, never a copy without its log.
+    auto hecha = [&](const QString& origen, const QString& destino) {
+        const int fd = ::open(QFile::encodeName(destino).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            motivo = MotivoEscritura(destino, errno);
+            return false;
+        }
+        ::close(fd);
+        if (EscribeCopia(origen, destino, motivo))
+            return true;
+        QFile::remove(destino);
+        return false;
     };
-    const QString diarioTemporal = conDiario ? hecha(diario) : QString();
-    const QString temporal = conDiario && diarioTemporal.isEmpty() ? QString() : hecha(ruta);
-    const QByteArray nombre = QFile::encodeName(copia);
-    bool bien = !temporal.isEmpty();
-    if (bien && conDiario) {
-        bien = ::rename(QFile::encodeName(diarioTemporal).constData(), (nombre + "-wal").constData()) == 0;
-        if (bien && ::rename(QFile::encodeName(temporal).constData(), nombre.constData()) != 0) {
-            QFile::remove(copia + QStringLiteral("-wal"));
-            bien = false;
-        }
-    } else if (bien) {
-        bien = ::rename(QFile::encodeName(temporal).constData(), nombre.constData()) == 0;
+    bool bien = (!conDiario || hecha(diario, oculto + QStringLiteral("-wal"))) && hecha(ruta, oculto);
+    if (bien && conDiario
+        && ::rename(QFile::encodeName(oculto + QStringLiteral("-wal")).constData(),
+                    QFile::encodeName(nombre + QStringLiteral("-wal")).constData())
+               != 0) {
+        motivo = MotivoEscritura(nombre, errno);
+        bien = false;
+    }
+    if (bien && ::rename(QFile::encodeName(oculto).constData(), QFile::encodeName(nombre).constData()) != 0) {
+        motivo = MotivoEscritura(nombre, errno);
+        QFile::remove(nombre + QStringLiteral("-wal"));
+        bien = false;
     }
     if (!bien) {
-        for (const QString& t : {diarioTemporal, temporal})
-            if (!t.isEmpty())
-                QFile::remove(t);
-        motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
+        for (const QString& t : {oculto, oculto + QStringLiteral("-wal")})
+            QFile::remove(t);
+        motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta. ") + motivo;
         return false;
     }
-    SincronizaCarpeta(CarpetaPadre(ruta));
+    if (!SincronizaCarpeta(CarpetaPadre(ruta))) {
+        motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta. ")
+                 + MotivoEscritura(nombre, errno);
+        for (const QString& t : {nombre, nombre + QStringLiteral("-wal")})
+            QFile::remove(t);
+        return false;
+    }
+    copia = nombre;
+    nueva = true;
     return true;
 }
 
@@ -430,11 +556,14 @@ long long Escalar(Conexion& c, const QString& sql, long long siFalla = -1)
 // The rows of a table without row numbers that the engine can still read,
 // in the order of its key's tree forwards and backwards up to the damage,
 // each stretch by the place of its rows in that order; by halves where a
-// record the scan passed over is damaged, down to the row. perdida: how
-// many its rows were and are not copied, when the engine can still count
-// them.
-long long CopiaSinRowid(Conexion& c, const Objeto& o, const QString& lista, Perdida& perdida)
+// record the scan passed over is damaged, down to the row; each statement's
+// rows to the ledger. perdida: how many its rows were and are not copied,
+// when the engine can still count them.
+long long CopiaSinRowid(Conexion& c, const Objeto& o, const QString& lista, LibroFilas& libro, const QString& destino,
+                        Perdida& perdida)
 {
+    using Paso = LibroFilas::Paso;
+    long long copiadas = 0;
     const QString t = Citado(o.nombre);
     QStringList indice;
     QStringList orden, inverso;
@@ -473,6 +602,8 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QString& lista, Perd
             while ((rc = sqlite3_step(scan)) == SQLITE_ROW)
                 ++n;
         sqlite3_finalize(scan);
+        if (libro.Escritura(c.db, rc, destino) == Paso::Fallo)
+            return true;
         if (n > 0
             && sqlite3_prepare_v2(c.db,
                                   QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 "
@@ -485,9 +616,15 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QString& lista, Perd
             auto copia = [&](auto&& self, long long i, long long j) -> void {
                 sqlite3_bind_int64(tramo, 1, j - i);
                 sqlite3_bind_int64(tramo, 2, i);
-                const bool ok = sqlite3_step(tramo) == SQLITE_DONE;
+                const Paso p = libro.Escritura(c.db, sqlite3_step(tramo), destino);
+                if (p == Paso::Hecho) {
+                    const long long m = sqlite3_changes64(c.db);
+                    libro.Leidas(o.nombre, m);
+                    libro.Puestas(o.nombre, m);
+                    copiadas += m;
+                }
                 sqlite3_reset(tramo);
-                if (ok || j - i == 1)
+                if (p != Paso::Daño || j - i == 1)
                     return;
                 self(self, i, i + (j - i) / 2);
                 self(self, i + (j - i) / 2, j);
@@ -497,9 +634,8 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QString& lista, Perd
         sqlite3_finalize(tramo);
         return rc == SQLITE_DONE;
     };
-    if (!orden.isEmpty() && !recorre(orden))
+    if (!orden.isEmpty() && !recorre(orden) && !libro.Fallido())
         recorre(inverso);
-    const long long copiadas = Escalar(c, QStringLiteral("select count(*) from nuevo.%1;").arg(t), 0);
     const long long habia = Escalar(c, QStringLiteral("select count(*) from main.%1;").arg(t));
     perdida.tabla = o.nombre;
     perdida.sinCuenta = habia < 0;
@@ -511,10 +647,20 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QString& lista, Perd
 // else forwards and backwards by row number up to the damage. Values are
 // copied, never the stored records as they are: the engine moves a whole
 // table's records unread when nothing names its columns, damaged ones with
-// them, and the new file would fail its check. perdida: what is known lost
-// of a table the page reader does not read (one without row numbers).
-long long CopiaFilas(Conexion& c, const Objeto& o, Perdida& perdida)
+// them, and the new file would fail its check. Each statement's rows go to
+// the ledger; a write that fails stops the copy there (the ledger keeps why).
+// perdida: what is known lost of a table the page reader does not read (one
+// without row numbers).
+long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QString& destino, Perdida& perdida)
 {
+    using Paso = LibroFilas::Paso;
+    long long copiadas = 0;
+    auto cuenta = [&] {
+        const long long n = sqlite3_changes64(c.db);
+        libro.Leidas(o.nombre, n);
+        libro.Puestas(o.nombre, n);
+        copiadas += n;
+    };
     const QString t = Citado(o.nombre);
     QStringList nombres;
     const PaginasBD::Tabla tabla = DescribeTabla(c, o, nombres);
@@ -528,11 +674,18 @@ long long CopiaFilas(Conexion& c, const Objeto& o, Perdida& perdida)
     if (cols.isEmpty())
         return 0;
     const QString lista = cols.join(u',');
-    if (c.Ejecuta(QStringLiteral("insert into nuevo.%1 (%2) select %2 from main.%1;").arg(t, lista)) == SQLITE_OK)
-        return sqlite3_changes64(c.db);
-    c.Ejecuta(QStringLiteral("delete from nuevo.%1;").arg(t));
+    switch (libro.Escritura(
+        c.db, c.Ejecuta(QStringLiteral("insert into nuevo.%1 (%2) select %2 from main.%1;").arg(t, lista)), destino)) {
+    case Paso::Hecho: cuenta(); return copiadas;
+    case Paso::Fallo: return 0;
+    case Paso::Daño: break;
+    }
+    // Undone whole by the engine; emptied all the same, and the emptying
+    // checked like any other write.
+    if (libro.Escritura(c.db, c.Ejecuta(QStringLiteral("delete from nuevo.%1;").arg(t)), destino) != Paso::Hecho)
+        return 0;
     if (o.sinRowid)
-        return CopiaSinRowid(c, o, lista, perdida);
+        return CopiaSinRowid(c, o, lista, libro, destino, perdida);
     // Forwards and backwards up to the damage: the keys a scan reads, then
     // their rows by one statement bounded by their count (a bound by key
     // would step on into the damage before it is checked); by halves where
@@ -560,7 +713,7 @@ long long CopiaFilas(Conexion& c, const Objeto& o, Perdida& perdida)
         std::vector<std::int64_t> run;
         bool desordenada = false;
         int rc;
-        while ((rc = sqlite3_step(claves.get())) == SQLITE_ROW) {
+        while (!libro.Fallido() && (rc = sqlite3_step(claves.get())) == SQLITE_ROW) {
             const std::int64_t k = sqlite3_column_int64(claves.get(), 0);
             if (!run.empty() && (asc ? k <= run.back() : k >= run.back())) {
                 desordenada = true;
@@ -568,6 +721,8 @@ long long CopiaFilas(Conexion& c, const Objeto& o, Perdida& perdida)
             }
             run.push_back(k);
         }
+        if (libro.Escritura(c.db, rc, destino) == Paso::Fallo)
+            return true;
         if (run.empty()) {
             sqlite3_reset(claves.get());
             return rc == SQLITE_DONE;
@@ -577,9 +732,11 @@ long long CopiaFilas(Conexion& c, const Objeto& o, Perdida& perdida)
         auto copia = [&](auto&& self, std::size_t i, std::size_t j) -> void {
             sqlite3_bind_int64(tramo.get(), 1, run[i]);
             sqlite3_bind_int64(tramo.get(), 2, std::int64_t(j - i));
-            const bool ok = sqlite3_step(tramo.get()) == SQLITE_DONE;
+            const Paso p = libro.Escritura(c.db, sqlite3_step(tramo.get()), destino);
+            if (p == Paso::Hecho)
+                cuenta();
             sqlite3_reset(tramo.get());
-            if (ok || j - i == 1)
+            if (p != Paso::Daño || j - i == 1)
                 return;
             self(self, i, i + (j - i) / 2);
             self(self, i + (j - i) / 2, j);
@@ -593,20 +750,25 @@ long long CopiaFilas(Conexion& c, const Objeto& o, Perdida& perdida)
         std::vector<std::int64_t> resto{};
         do
             resto.push_back(sqlite3_column_int64(claves.get(), 0));
-        while (sqlite3_step(claves.get()) == SQLITE_ROW);
+        while ((rc = sqlite3_step(claves.get())) == SQLITE_ROW);
         sqlite3_reset(claves.get());
+        if (libro.Escritura(c.db, rc, destino) == Paso::Fallo)
+            return true;
         copia(copia, 0, run.size());
         for (const std::int64_t k : resto) {
+            if (libro.Fallido())
+                return true;
             sqlite3_bind_int64(una.get(), 1, k);
-            sqlite3_step(una.get());
+            if (libro.Escritura(c.db, sqlite3_step(una.get()), destino) == Paso::Hecho)
+                cuenta();
             sqlite3_reset(una.get());
         }
         // Keys out of order: the other direction reads its own run.
         return false;
     };
-    if (!recorre(QStringLiteral("asc")))
+    if (!recorre(QStringLiteral("asc")) && !libro.Fallido())
         recorre(QStringLiteral("desc"));
-    return Escalar(c, QStringLiteral("select count(*) from nuevo.%1;").arg(t), 0);
+    return copiadas;
 }
 
 // The trees of the file for the page reader: the schema's own, from the
@@ -681,11 +843,14 @@ void EnlazaValor(sqlite3_stmt* st, int n, const PaginasBD::Valor& v)
 }
 
 // Inserts the rows the page reader finds, each kept only when the engine
-// had not already copied its key.
+// had not already copied its key. A row its table does not take (a second
+// row under a key already placed, more values than the table has columns)
+// is kept apart, never dropped.
 class Insercion {
 public:
-    Insercion(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const QList<QStringList>& nombres)
-        : c_(c), tablas_(tablas), nombres_(nombres)
+    Insercion(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const QList<QStringList>& nombres, LibroFilas& libro,
+              const QString& destino, std::vector<PaginasBD::Fila>& aparte)
+        : c_(c), tablas_(tablas), nombres_(nombres), libro_(libro), destino_(destino), aparte_(aparte)
     {
     }
     ~Insercion()
@@ -695,9 +860,14 @@ public:
     }
     void operator()(int t, const PaginasBD::Fila& f)
     {
-        const QByteArray& columnas = tablas_[t].columnas;
-        if (f.valores.size() > size_t(columnas.size()))
+        if (libro_.Fallido())
             return;
+        libro_.Leidas(tablas_[t].nombre, 1);
+        const QByteArray& columnas = tablas_[t].columnas;
+        if (f.valores.size() > size_t(columnas.size())) {
+            Aparta(t, f);
+            return;
+        }
         const int m = int(f.valores.size());
         sqlite3_stmt*& st = sentencias_[qMakePair(t, m)];
         if (!st) {
@@ -710,8 +880,10 @@ public:
             const QString sql = QStringLiteral("insert or ignore into nuevo.%1 (%2) values (%3);")
                                     .arg(Citado(tablas_[t].nombre), cols.join(u','),
                                          QStringList(cols.size(), QStringLiteral("?")).join(u','));
-            if (sqlite3_prepare_v2(c_.db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            if (sqlite3_prepare_v2(c_.db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+                Aparta(t, f);
                 return;
+            }
         }
         sqlite3_bind_int64(st, 1, f.rowid);
         int n = 2;
@@ -721,25 +893,44 @@ public:
             EnlazaValor(st, n, f.valores[size_t(i)]);
             ++n;
         }
-        if (sqlite3_step(st) == SQLITE_DONE)
-            filas += sqlite3_changes64(c_.db);
+        const LibroFilas::Paso p = libro_.Escritura(c_.db, sqlite3_step(st), destino_);
+        const long long puestas = p == LibroFilas::Paso::Hecho ? sqlite3_changes64(c_.db) : 0;
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
+        if (puestas > 0) {
+            filas += puestas;
+            libro_.Puestas(tablas_[t].nombre, puestas);
+        } else if (p != LibroFilas::Paso::Fallo) {
+            Aparta(t, f);
+        }
     }
     long long filas = 0;
 
 private:
+    void Aparta(int t, const PaginasBD::Fila& f)
+    {
+        aparte_.push_back(f);
+        PaginasBD::Fila& a = aparte_.back();
+        PaginasBD::Propia(a);
+        a.candidatas = {t};
+        a.claveAjena = true;
+    }
     Conexion& c_;
     const QList<PaginasBD::Tabla>& tablas_;
     const QList<QStringList>& nombres_;
+    LibroFilas& libro_;
+    const QString& destino_;
+    std::vector<PaginasBD::Fila>& aparte_;
     QHash<QPair<int, int>, sqlite3_stmt*> sentencias_;
 };
 
 // The keys of a lost range that no recovered row holds: the rows lost there,
 // or fewer when some had been deleted before the damage.
 void CuentaPerdidas(Conexion& c, const QString& tabla, QList<PaginasBD::Hueco> huecos, long long tope,
-                    Perdida& p)
+                    std::vector<std::int64_t> aparte, Perdida& p)
 {
+    std::sort(aparte.begin(), aparte.end());
+    aparte.erase(std::unique(aparte.begin(), aparte.end()), aparte.end());
     std::sort(huecos.begin(), huecos.end(),
               [](const PaginasBD::Hueco& a, const PaginasBD::Hueco& b) { return a.desde < b.desde; });
     const QString t = Citado(tabla);
@@ -759,9 +950,16 @@ void CuentaPerdidas(Conexion& c, const QString& tabla, QList<PaginasBD::Hueco> h
             p.sinCuenta = true;
             continue;
         }
-        const long long halladas =
-            Escalar(c, QStringLiteral("select count(*) from nuevo.%1 where rowid > %2 and rowid <= %3;")
-                           .arg(t).arg(desde).arg(fin), 0);
+        long long halladas = Escalar(c,
+                                     QStringLiteral("select count(*) from nuevo.%1 where rowid > %2 and rowid <= %3;")
+                                         .arg(t)
+                                         .arg(desde)
+                                         .arg(fin),
+                                     0);
+        // Keys of the range held by rows kept apart and not by the table.
+        for (auto k = std::upper_bound(aparte.begin(), aparte.end(), desde); k != aparte.end() && *k <= fin; ++k)
+            if (Escalar(c, QStringLiteral("select count(*) from nuevo.%1 where rowid = %2;").arg(t).arg(*k), 1) == 0)
+                ++halladas;
         p.filas += (fin - desde) - halladas;
         hasta = fin;
     }
@@ -809,7 +1007,7 @@ long long FaltanClaves(Conexion& c, const QString& tabla, std::vector<std::int64
 
 // Each table's highest counter, once: the file's own, the ones read from its
 // pages, and the highest key recovered.
-void FijaContadores(Conexion& c, QHash<QString, long long> contadores)
+void FijaContadores(Conexion& c, QHash<QString, long long> contadores, LibroFilas& libro, const QString& destino)
 {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(c.db, "select name, seq from main.sqlite_sequence;", -1, &st, nullptr) == SQLITE_OK)
@@ -832,10 +1030,12 @@ void FijaContadores(Conexion& c, QHash<QString, long long> contadores)
         sqlite3_bind_text(del, 1, nombre.constData(), -1, SQLITE_STATIC);
         sqlite3_bind_text(ins, 1, nombre.constData(), -1, SQLITE_STATIC);
         sqlite3_bind_int64(ins, 2, maximo);
-        sqlite3_step(del);
-        sqlite3_step(ins);
+        if (libro.Escritura(c.db, sqlite3_step(del), destino) == LibroFilas::Paso::Hecho)
+            libro.Escritura(c.db, sqlite3_step(ins), destino);
         sqlite3_finalize(del);
         sqlite3_finalize(ins);
+        if (libro.Fallido())
+            return;
     }
 }
 
@@ -885,7 +1085,7 @@ QString NombreApartadas(Conexion& c)
 // repaired file, never into a live table: the tables each may belong to, its
 // row number there, the page it was found on, then its values as stored.
 bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const std::vector<PaginasBD::Fila>& filas,
-                     Informe& inf)
+                     Informe& inf, LibroFilas& libro, const QString& destino)
 {
     if (filas.empty())
         return true;
@@ -894,9 +1094,14 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
     size_t campos = 0;
     for (const PaginasBD::Fila& f : filas)
         campos = std::max(campos, f.valores.size());
-    if (c.Ejecuta(QStringLiteral("create table if not exists nuevo.%1 (\"Tablas\" TEXT, \"Fila\" INTEGER, "
-                                 "\"Pagina\" INTEGER);").arg(t)) != SQLITE_OK) {
-        inf.motivo = c.Error();
+    libro.TablaApartadas(nombre);
+    if (libro.Escritura(c.db,
+                        c.Ejecuta(QStringLiteral("create table if not exists nuevo.%1 (\"Tablas\" TEXT, "
+                                                 "\"Fila\" INTEGER, \"Pagina\" INTEGER);")
+                                      .arg(t)),
+                        destino)
+        != LibroFilas::Paso::Hecho) {
+        inf.motivo = libro.Fallido() ? libro.Motivo() : c.Error();
         return false;
     }
     // One kept by an earlier repair may have fewer value columns.
@@ -906,8 +1111,11 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
     for (size_t i = 1; i <= campos; ++i) {
         const QString campo = QStringLiteral("Campo%1").arg(i);
         if (!columnas.contains(campo, Qt::CaseInsensitive)
-            && c.Ejecuta(QStringLiteral("alter table nuevo.%1 add column %2;").arg(t, Citado(campo))) != SQLITE_OK) {
-            inf.motivo = c.Error();
+            && libro.Escritura(c.db,
+                               c.Ejecuta(QStringLiteral("alter table nuevo.%1 add column %2;").arg(t, Citado(campo))),
+                               destino)
+                   != LibroFilas::Paso::Hecho) {
+            inf.motivo = libro.Fallido() ? libro.Motivo() : c.Error();
             return false;
         }
         nombres << Citado(campo);
@@ -931,13 +1139,15 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
         sqlite3_bind_int64(st, 3, f.pagina);
         for (size_t i = 0; i < f.valores.size(); ++i)
             EnlazaValor(st, int(i) + 4, f.valores[i]);
-        bien = bien && sqlite3_step(st) == SQLITE_DONE;
+        bien = bien && libro.Escritura(c.db, sqlite3_step(st), destino) == LibroFilas::Paso::Hecho;
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
+        if (bien)
+            libro.Apartadas(candidatas.join(QStringLiteral(", ")), 1);
         ++porTablas[candidatas];
     }
     if (!bien)
-        inf.motivo = c.Error();
+        inf.motivo = libro.Fallido() ? libro.Motivo() : c.Error();
     sqlite3_finalize(st);
     for (auto i = porTablas.cbegin(); i != porTablas.cend(); ++i)
         inf.apartadas.append({i.key(), i.value()});
@@ -1012,7 +1222,7 @@ bool Entre(const std::vector<PaginasBD::Huella>& hs, sqlite3_stmt* st, bool* con
 // in the table, whatever its key.
 long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe& paginas,
                          std::vector<PaginasBD::Fila>& apartadas, std::vector<QSet<std::int64_t>>& devolver,
-                         std::vector<long long>& dudosas)
+                         std::vector<long long>& dudosas, LibroFilas& libro, const QString& destino)
 {
     long long quitadas = 0;
     devolver.assign(size_t(a.tablas.size()), {});
@@ -1056,7 +1266,9 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
         if (const auto u = ultimas.constFind(tabla.nombre);
             u != ultimas.cend() && (leidas.empty() || leidas.back().rowid <= *u))
             tope = *u;
-        std::vector<std::int64_t> fuera;
+        // Each key taken out, and whether its row goes apart (else it was
+        // nothing, or the reader keeps the same cell apart itself).
+        std::vector<std::pair<std::int64_t, bool>> fuera;
         while (sqlite3_step(st) == SQLITE_ROW) {
             bool conClave = false;
             if (Entre(leidas, st, &conClave))
@@ -1078,13 +1290,14 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
                 ++dudosas[size_t(t)];
                 continue;
             }
-            fuera.push_back(k);
             if (conClave)
                 devolver[size_t(t)].insert(k);
             // The reader kept apart the cell it came from, or it is nothing:
             // a cell of zeros reads as row 0 of NULLs. A row of NULLs under
             // a real key may be a row of its own, and is kept apart.
-            if ((vacia && k == 0) || deOtra)
+            const bool nada = (vacia && k == 0) || deOtra;
+            fuera.emplace_back(k, !nada);
+            if (nada)
                 continue;
             PaginasBD::Fila f;
             f.rowid = k;
@@ -1098,19 +1311,27 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
         sqlite3_stmt* del = nullptr;
         sqlite3_prepare_v2(c.db, QStringLiteral("delete from nuevo.%1 where rowid = ?;").arg(Citado(tabla.nombre))
                                      .toUtf8().constData(), -1, &del, nullptr);
-        for (std::int64_t k : fuera) {
+        for (const auto& [k, aparte] : fuera) {
             sqlite3_bind_int64(del, 1, k);
-            if (sqlite3_step(del) == SQLITE_DONE)
-                quitadas += sqlite3_changes64(c.db);
+            if (libro.Escritura(c.db, sqlite3_step(del), destino) == LibroFilas::Paso::Hecho
+                && sqlite3_changes64(c.db) == 1) {
+                ++quitadas;
+                libro.Puestas(tabla.nombre, -1);
+                if (!aparte)
+                    libro.Dejadas(tabla.nombre, 1);
+            }
             sqlite3_reset(del);
+            if (libro.Fallido())
+                break;
         }
         sqlite3_finalize(del);
     }
     return quitadas;
 }
 
-bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe& inf)
+bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe& inf, LibroFilas& libro)
 {
+    using Paso = LibroFilas::Paso;
     QList<Objeto> objetos;
     if (!Esquema(c, objetos)) {
         inf.motivo = c.Error();
@@ -1130,12 +1351,23 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
         inf.motivo = c.Error();
         return false;
     }
+    // Every write into the new file is checked: the first that fails ends
+    // the repair, with the new file detached and left to the caller.
+    auto escribe = [&](const QString& sql) { return libro.Escritura(c.db, c.Ejecuta(sql), destino) == Paso::Hecho; };
+    auto falla = [&](const QString& motivo = {}) {
+        inf.motivo = libro.Fallido() ? libro.Motivo() : !motivo.isEmpty() ? motivo : c.Error();
+        c.Ejecuta("rollback;");
+        c.Ejecuta("detach database nuevo;");
+        return false;
+    };
     // A damaged page read inside a transaction would spoil its commit: the
     // new file is written unsynced, a statement at a time, and flushed once
     // whole. A statement stopped by a damaged record is undone from a journal
     // in memory: without one, the pages it had already written out of a full
     // cache would stay, and the new file would be damaged in turn.
-    c.Ejecuta("pragma nuevo.journal_mode=memory; pragma nuevo.synchronous=off;");
+    if (!escribe(QStringLiteral("pragma nuevo.journal_mode=memory;"))
+        || !escribe(QStringLiteral("pragma nuevo.synchronous=off;")))
+        return falla();
     auto propia = [](const Objeto& o) {
         return o.tipo == QLatin1String("table") && !o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
     };
@@ -1145,22 +1377,22 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
             QString sql = o.sql;
             const qsizetype p = sql.indexOf(QLatin1String("TABLE"), 0, Qt::CaseInsensitive);
             sql.insert(p + 5, QStringLiteral(" nuevo."));
-            if (c.Ejecuta(sql) != SQLITE_OK) {
-                inf.motivo = c.Error();
-                c.Ejecuta("detach database nuevo;");
-                return false;
-            }
+            if (!escribe(sql))
+                return falla(QStringLiteral("La descripción de la tabla %1 en la base de datos está dañada: no se puede "
+                                            "crear en la base de datos recuperada.").arg(o.nombre));
         }
     // What the engine reads by itself, then what is on the pages: rows
     // under a broken page, and rows on pages no tree reaches any more.
     QList<Perdida> perdidasSinRowid;
     for (const Objeto& o : objetos)
-        if (propia(o) && !o.sql.isEmpty()) {
+        if (propia(o) && !o.sql.isEmpty() && !libro.Fallido()) {
             Perdida p;
-            inf.filasRecuperadas += CopiaFilas(c, o, p);
+            inf.filasRecuperadas += CopiaFilas(c, o, libro, destino, p);
             if (p.filas > 0 || p.sinCuenta)
                 perdidasSinRowid << p;
         }
+    if (libro.Fallido())
+        return falla();
     const Arboles arboles = DescribeArboles(c, objetos);
     const QList<PaginasBD::Tabla>& tablas = arboles.tablas;
     // The keys the engine copied, in order: a row the reader finds under one
@@ -1178,16 +1410,21 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
         sqlite3_finalize(st);
     }
     QHash<QString, long long> contadores;
-    Insercion inserta(c, tablas, arboles.nombres);
     std::vector<PaginasBD::Fila> apartadas;
+    Insercion inserta(c, tablas, arboles.nombres, libro, destino, apartadas);
     // One transaction for the rows from the pages, not one each: nothing in
     // it reads the damaged file through the engine.
-    c.Ejecuta("begin;");
+    if (!escribe(QStringLiteral("begin;")))
+        return falla();
     const PaginasBD::Informe paginas =
         PaginasBD::Lee(ruta, tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
             if (t < 0) {
                 apartadas.push_back(f);
                 PaginasBD::Propia(apartadas.back());
+                QStringList candidatas;
+                for (int i : f.candidatas)
+                    candidatas << tablas[i].nombre;
+                libro.Leidas(candidatas.join(QStringLiteral(", ")), 1);
                 return;
             }
             if (t == arboles.secuencia) {
@@ -1202,28 +1439,31 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
                 && !std::binary_search(copiadas[size_t(t)].begin(), copiadas[size_t(t)].end(), f.rowid))
                 inserta(t, f);
         });
-    c.Ejecuta("commit;");
+    if (libro.Fallido() || !escribe(QStringLiteral("commit;")))
+        return falla();
     // Outside the transaction: it reads the damaged file's counters through
     // the engine.
     std::vector<QSet<std::int64_t>> devolver;
     std::vector<long long> dudosas;
     if (paginas.legible)
-        inf.filasRecuperadas -= RevisaCopiadas(c, arboles, paginas, apartadas, devolver, dudosas);
+        inf.filasRecuperadas -= RevisaCopiadas(c, arboles, paginas, apartadas, devolver, dudosas, libro, destino);
+    if (libro.Fallido())
+        return falla();
     // The rows the reader found in the place of those taken out: read again,
     // which happens only when the engine copied one in their stead.
     if (std::any_of(devolver.begin(), devolver.end(), [](const QSet<std::int64_t>& d) { return !d.isEmpty(); })) {
-        c.Ejecuta("begin;");
+        if (!escribe(QStringLiteral("begin;")))
+            return falla();
         PaginasBD::Lee(ruta, tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
             if (t >= 0 && devolver[size_t(t)].contains(f.rowid))
                 inserta(t, f);
         });
-        c.Ejecuta("commit;");
+        if (libro.Fallido() || !escribe(QStringLiteral("commit;")))
+            return falla();
     }
     inf.filasRecuperadas += inserta.filas;
-    if (!GuardaApartadas(c, tablas, apartadas, inf)) {
-        c.Ejecuta("detach database nuevo;");
-        return false;
-    }
+    if (!GuardaApartadas(c, tablas, apartadas, inf, libro, destino))
+        return falla();
     // A row kept apart keeps its key free in each table it may go back to;
     // not one apart for its key, which may be any number damage wrote.
     for (const PaginasBD::Fila& f : apartadas)
@@ -1232,7 +1472,15 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
                 if (o.tipo == QLatin1String("table") && o.nombre == tablas[t].nombre
                     && o.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
                     contadores[o.nombre] = std::max(contadores.value(o.nombre, 0), qint64(f.rowid));
-    FijaContadores(c, contadores);
+    FijaContadores(c, contadores, libro, destino);
+    if (libro.Fallido())
+        return falla();
+    // The keys of the rows kept apart, by each table they may be of: a row
+    // kept apart is not also told as lost.
+    std::vector<std::vector<std::int64_t>> aparte(size_t(tablas.size()));
+    for (const PaginasBD::Fila& f : apartadas)
+        for (int t : f.candidatas)
+            aparte[size_t(t)].push_back(f.rowid);
     if (!paginas.legible) {
         // Only what the engine read: how much is missing cannot be told.
         for (const PaginasBD::Tabla& t : std::as_const(tablas))
@@ -1247,8 +1495,13 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
             p.tabla = nombre;
             p.filas = paginas.celdasIlegibles[size_t(t)];
             if (paginas.vivasConocidas[size_t(t)]) {
-                // An index read whole lists every live row: those missing are lost.
-                p.filas = FaltanClaves(c, nombre, paginas.vivas[size_t(t)]);
+                // An index read whole lists every live row: those missing
+                // are lost, but for those kept apart.
+                std::vector<std::int64_t> vivas = paginas.vivas[size_t(t)];
+                std::vector<std::int64_t>& fuera = aparte[size_t(t)];
+                std::sort(fuera.begin(), fuera.end());
+                std::erase_if(vivas, [&](std::int64_t k) { return std::binary_search(fuera.begin(), fuera.end(), k); });
+                p.filas = FaltanClaves(c, nombre, std::move(vivas));
                 if (p.filas > 0)
                     inf.perdidas.append(p);
                 continue;
@@ -1256,7 +1509,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
             // The last key handed out is the highest one a lost range may hold.
             const long long tope = Escalar(c, QStringLiteral("select seq from nuevo.sqlite_sequence where name = '%1';")
                                                   .arg(QString(nombre).replace(u'\'', QStringLiteral("''"))));
-            CuentaPerdidas(c, nombre, paginas.huecos[size_t(t)], tope, p);
+            CuentaPerdidas(c, nombre, paginas.huecos[size_t(t)], tope, aparte[size_t(t)], p);
             if (p.filas > 0 || p.sinCuenta)
                 inf.perdidas.append(p);
         }
@@ -1277,24 +1530,18 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
             if (p < 0)
                 continue;
             sql.insert(p + o.tipo.size(), QStringLiteral(" nuevo."));
-            c.Ejecuta(sql); // an index that the recovered rows break is left out
+            // An index that the recovered rows break is left out; a write
+            // that fails is not.
+            escribe(sql);
+            if (libro.Fallido())
+                return falla();
         }
-    c.Ejecuta("detach database nuevo;");
+    if (!escribe(QStringLiteral("detach database nuevo;"))) {
+        inf.motivo = libro.Fallido() ? libro.Motivo() : c.Error();
+        return false;
+    }
     return true;
 }
-
-// The copy a repair reads from, with whatever the engine left beside it:
-// removed when the repair ends.
-struct Trabajo {
-    QString ruta;
-    ~Trabajo()
-    {
-        if (ruta.isEmpty())
-            return;
-        for (const char* resto : {"", "-wal", "-journal"})
-            QFile::remove(ruta + QLatin1String(resto));
-    }
-};
 
 // The copies earlier repairs left beside the database ("<name>.copia-<date>
 // [-n]"), newest first. Each was made of a damaged file and may hold the only
@@ -1343,6 +1590,7 @@ void BorraTemporalesAbandonados(const QString& ruta)
     ::close(fd);
     if (retenida)
         return;
+    AcabaCopias(ruta);
     // With each, the rollback journal a compaction killed or stopped by a
     // full disk leaves beside it, also once the file itself has gone; and
     // the log (and its index) beside the working copy a repair of a file in
@@ -1380,11 +1628,23 @@ QStringList Registro(const Informe& inf)
                                             "asignar con certeza: se guardaron aparte, en la tabla «%3» de la base de "
                                             "datos reparada.").arg(a.filas).arg(tablas, inf.tablaApartadas));
     }
+    // On a sound file nothing was recovered: what was found, left as it is.
+    const bool sana = inf.resultado == Resultado::Correcto;
     for (const Dudosas& d : inf.dudosas)
-        l << (d.filas == 1 ? QStringLiteral("Tabla %1: 1 fila se recuperó de una página dañada; puede que alguno de sus "
-                                            "datos haya cambiado. Revísela.").arg(d.tabla)
-                           : QStringLiteral("Tabla %1: %2 filas se recuperaron de páginas dañadas; puede que alguno de "
-                                            "sus datos haya cambiado. Revíselas.").arg(d.tabla).arg(d.filas));
+        l << (sana ? (d.filas == 1 ? QStringLiteral("Tabla %1: 1 fila guarda un texto que no es válido; no se ha "
+                                                    "cambiado. Revísela.")
+                                         .arg(d.tabla)
+                                   : QStringLiteral("Tabla %1: %2 filas guardan textos que no son válidos; no se han "
+                                                    "cambiado. Revíselas.")
+                                         .arg(d.tabla)
+                                         .arg(d.filas))
+              : d.filas == 1 ? QStringLiteral("Tabla %1: 1 fila se recuperó de una página dañada; puede que alguno de "
+                                              "sus datos haya cambiado. Revísela.")
+                                   .arg(d.tabla)
+                             : QStringLiteral("Tabla %1: %2 filas se recuperaron de páginas dañadas; puede que alguno "
+                                              "de sus datos haya cambiado. Revíselas.")
+                                   .arg(d.tabla)
+                                   .arg(d.filas));
     if (inf.filasBorradas > 0)
         l << (inf.filasBorradas == 1
                   ? QStringLiteral("1 fila borrada antes de la reparación, hallada en páginas sueltas, no se restauró.")
@@ -1445,21 +1705,100 @@ QStringList TablasDañadas(const QString& ruta, const QString& integridad)
     return r;
 }
 
+namespace {
+// A private copy of the held database with its log folded in, read by the
+// page reader (which reads a file, not its log) where the database itself is
+// left as it is. Made in the database's folder, or, where nothing may be
+// made there, in a private folder of the system's; removed with the object.
+struct CopiaDeTrabajo {
+    QString ruta;
+    std::unique_ptr<QTemporaryDir> aparte;
+    Conexion conexion;
+    ~CopiaDeTrabajo()
+    {
+        if (conexion.db) {
+            sqlite3_close_v2(conexion.db);
+            conexion.db = nullptr;
+        }
+        if (!ruta.isEmpty())
+            for (const char* resto : {"", "-wal", "-journal", "-shm"})
+                QFile::remove(ruta + QLatin1String(resto));
+    }
+    // False, with motivo, when it cannot be made or the log not folded in.
+    bool Haz(const QString& bd, QString& motivo, bool enOtraCarpeta)
+    {
+        QString base = bd;
+        if (enOtraCarpeta) {
+            aparte = std::make_unique<QTemporaryDir>();
+            if (!aparte->isValid()) {
+                motivo = QStringLiteral("No se puede escribir en la carpeta de la base de datos.");
+                return false;
+            }
+            base = aparte->filePath(QFileInfo(bd).fileName());
+        }
+        ruta = CopiaTemporal(base, bd, &motivo);
+        if (ruta.isEmpty())
+            return false;
+        const QString diario = ruta + QStringLiteral("-wal");
+        const int fd = ::open(QFile::encodeName(diario).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            motivo = MotivoEscritura(diario, errno);
+            return false;
+        }
+        ::close(fd);
+        if (!EscribeCopia(bd + QStringLiteral("-wal"), diario, motivo))
+            return false;
+        // The room taken first also brings a file cut short up to the size
+        // its log gives it, the pages it lacks zeros that read as lost: the
+        // engine refuses to fold a log into a file much shorter than that.
+        return AbreExclusiva(conexion, ruta, motivo, true) == Resultado::Correcto && SitioParaElDiario(conexion, motivo)
+               && DejaElDiario(conexion, motivo);
+    }
+};
+} // namespace
+
 // Bytes changed inside a text leave every page sound to the engine: the
 // rows on a page with a text no program writes are told, the file left as
-// it is.
-static void DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& inf)
+// it is (its log too: the pages are read from a copy with the log folded
+// in). False, with motivo, when they cannot be read.
+static bool DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& inf)
 {
     QList<Objeto> objetos;
     if (!Esquema(c, objetos))
-        return;
+        return true;
     const Arboles arboles = DescribeArboles(c, objetos);
-    const PaginasBD::Informe paginas =
-        PaginasBD::Lee(ruta, arboles.tablas, arboles.indices, [](int, const PaginasBD::Fila&) {});
+    QString leida = ruta;
+    CopiaDeTrabajo trabajo;
+    if (ConMarcos(ruta + QStringLiteral("-wal"))) {
+        QString motivo;
+        if (!trabajo.Haz(ruta, motivo, false)) {
+            // A folder nothing may be made in: a private one of the system's.
+            CopiaDeTrabajo otra;
+            QString otroMotivo;
+            if (!QFileInfo(CarpetaPadre(ruta)).isWritable() && otra.Haz(ruta, otroMotivo, true)) {
+                std::swap(trabajo.ruta, otra.ruta);
+                std::swap(trabajo.aparte, otra.aparte);
+                std::swap(trabajo.conexion.db, otra.conexion.db);
+            } else {
+                inf.motivo = motivo;
+                return false;
+            }
+        }
+        leida = trabajo.ruta;
+    }
+    // The reader tells the rows of a page that shows such a text; told here
+    // are the rows that hold one, the others of the page being sound.
+    std::vector<long long> propias(size_t(arboles.tablas.size()), 0);
+    const PaginasBD::Informe paginas = PaginasBD::Lee(leida, arboles.tablas, arboles.indices,
+                                                      [&](int t, const PaginasBD::Fila& f) {
+                                                          if (t >= 0 && !PaginasBD::TextosSanos(f.valores))
+                                                              ++propias[size_t(t)];
+                                                      });
     for (qsizetype t = 0; paginas.legible && t < arboles.tablas.size(); ++t)
-        if (paginas.dudosas[size_t(t)] > 0
-            && !arboles.tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            inf.dudosas.append({arboles.tablas[t].nombre, paginas.dudosas[size_t(t)]});
+        if (const long long n = std::min<long long>(paginas.dudosas[size_t(t)], propias[size_t(t)]);
+            n > 0 && !arboles.tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            inf.dudosas.append({arboles.tablas[t].nombre, n});
+    return true;
 }
 
 // A private working copy closed and gone, with the files the engine keeps
@@ -1479,30 +1818,59 @@ Informe Repara(const QString& ruta)
     inf.resultado = AbreExclusiva(c, ruta, inf.motivo, true);
     if (inf.resultado != Resultado::Correcto)
         return inf;
+    // Held alone: a copy a killed repair left half named is finished first.
+    AcabaCopias(ruta);
     inf.copiasAnteriores = CopiasAnteriores(ruta);
     // A sound file gets no copy: copies are kept until the teacher removes
-    // them, and routine repairs would fill the folder.
+    // them, and routine repairs would fill the folder. It is left as it is,
+    // in its mode and with its log; only its indexes are built anew.
     // Whether it is sound is all that is asked: the first fault tells.
     if (Integridad(c, nullptr, 1) == QLatin1String("ok")) {
-        // A log left unfolded leaves the file's own pages stale: the page
-        // reader would tell on rows that are no more and miss the log's.
-        if (!SitioParaElDiario(c, inf.motivo) || !DejaElDiario(c, inf.motivo)) {
+        // Read first: one that cannot be leaves the file byte for byte.
+        if (!DudosasDeUnArchivoSano(c, ruta, inf))
             inf.resultado = Resultado::Fallo;
-            return inf;
-        }
-        c.Ejecuta("reindex;");
-        DudosasDeUnArchivoSano(c, ruta, inf);
+        else
+            c.Ejecuta("reindex;");
         return inf;
     }
-    if (!Copia(ruta, inf.copia, inf.motivo)) {
+    bool copiaNueva = false;
+    if (!Copia(ruta, inf.copiasAnteriores, inf.copia, copiaNueva, inf.motivo)) {
+        inf.copia.clear();
         inf.resultado = Resultado::Fallo;
         return inf;
     }
+    inf.copiasAnteriores.removeAll(inf.copia);
+    // Until the log is folded into the database right before the swap, a
+    // failure leaves the database and its log byte for byte as they were:
+    // the copy this attempt made holds the same bytes, and goes with it.
+    bool intacta = true;
+    QString temporal;
+    auto falla = [&](const QString& motivo) {
+        if (!temporal.isEmpty())
+            for (const char* resto : {"", "-journal"})
+                QFile::remove(temporal + QLatin1String(resto));
+        if (!motivo.isEmpty())
+            inf.motivo = motivo;
+        if (inf.motivo.isEmpty())
+            inf.motivo = QStringLiteral("No se puede escribir en la carpeta %1.")
+                             .arg(QDir::toNativeSeparators(QFileInfo(ruta).absolutePath()));
+        if (!intacta) {
+            inf.motivo += QStringLiteral(" La base de datos tal como estaba antes de la reparación se guardó en «%1».")
+                              .arg(QDir::toNativeSeparators(inf.copia));
+        } else {
+            if (copiaNueva)
+                for (const QString& f : {inf.copia + QStringLiteral("-wal"), inf.copia})
+                    QFile::remove(f);
+            inf.copia.clear();
+            inf.copiasAnteriores = CopiasAnteriores(ruta);
+        }
+        inf.resultado = Resultado::Fallo;
+        return inf;
+    };
     // The page reader reads the file itself, not its log: with frames in
     // the log, the rows come from a copy with the log folded in, and the
     // file stays as it was until it is replaced.
-    Trabajo trabajo;
-    Conexion otra;
+    CopiaDeTrabajo trabajo;
     Conexion* origen = &c;
     QString leida = ruta;
     // A header that misstates the page size keeps the engine from folding
@@ -1511,27 +1879,15 @@ Informe Repara(const QString& ruta)
     const int tamañoFalso = CabeceraBD::TamañoReal(ruta);
     const bool conDiario = ConMarcos(ruta + QStringLiteral("-wal"));
     if (conDiario && tamañoFalso == 0) {
-        trabajo.ruta = CopiaTemporal(ruta, ruta);
-        const QString diario = trabajo.ruta + QStringLiteral("-wal");
-        if (trabajo.ruta.isEmpty() || !QFile::copy(ruta + QStringLiteral("-wal"), diario)) {
-            inf.resultado = Resultado::Fallo;
-            inf.motivo = QStringLiteral("No se puede escribir en la carpeta de la base de datos.");
-            return inf;
-        }
-        if (AbreExclusiva(otra, trabajo.ruta, inf.motivo, true) != Resultado::Correcto
-            || !DejaElDiario(otra, inf.motivo)) {
-            inf.resultado = Resultado::Fallo;
-            return inf;
-        }
-        origen = &otra;
+        QString motivo;
+        if (!trabajo.Haz(ruta, motivo, false))
+            return falla(motivo);
+        origen = &trabajo.conexion;
         leida = trabajo.ruta;
     }
-    const QString temporal = Temporal(ruta);
-    if (temporal.isEmpty()) {
-        inf.resultado = Resultado::Fallo;
-        inf.motivo = QStringLiteral("No se puede escribir en la carpeta de la base de datos.");
-        return inf;
-    }
+    temporal = Temporal(ruta);
+    if (temporal.isEmpty())
+        return falla({});
     // A header that misstates the page size: the rows are read from a
     // private copy that states the size the pages have, the file itself
     // left as it is until the swap.
@@ -1549,45 +1905,44 @@ Informe Repara(const QString& ruta)
             || (diarioAparte && fuente.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK)) {
             if (!corregida.isEmpty())
                 CierraYBorra(fuente, corregida);
-            QFile::remove(temporal);
-            inf.resultado = Resultado::Fallo;
-            inf.motivo = motivo.isEmpty() ? QStringLiteral("No se puede escribir en la carpeta de la base de datos.")
-                                          : motivo;
-            return inf;
+            return falla(motivo);
         }
         fuente.Ejecuta("pragma writable_schema=1;");
     }
-    const bool recuperada = corregida.isEmpty() ? Recupera(*origen, leida, temporal, inf)
-                                                : Recupera(fuente, corregida, temporal, inf);
+    LibroFilas libro;
+    const bool recuperada = corregida.isEmpty() ? Recupera(*origen, leida, temporal, inf, libro)
+                                                : Recupera(fuente, corregida, temporal, inf, libro);
     if (!corregida.isEmpty())
         CierraYBorra(fuente, corregida);
-    if (!recuperada) {
-        QFile::remove(temporal);
-        inf.resultado = Resultado::Fallo;
-        return inf;
-    }
+    if (!recuperada)
+        return falla({});
     QString motivo;
-    if (CompruebaIntegridad(temporal, &motivo) != QLatin1String("ok")) {
-        QFile::remove(temporal);
-        inf.resultado = Resultado::Fallo;
-        inf.motivo = QStringLiteral("La base de datos recuperada no superó la comprobación final. ") + motivo;
-        return inf;
-    }
+    if (CompruebaIntegridad(temporal, &motivo) != QLatin1String("ok"))
+        return falla(QStringLiteral("La base de datos recuperada no superó la comprobación final. ") + motivo);
+    // The new file, read afresh, holds every row the repair placed in it.
+    if (!libro.Cuadra(temporal, motivo))
+        return falla(motivo);
     // Still held: nobody opens the old file between the check and the swap.
     // A log the engine cannot fold into the old file (its header misstates
     // the page size) is held by the copy aside and by the new file: it goes,
-    // or it would be played over the new file.
-    bool sinDiario = true;
-    if (tamañoFalso != 0 && conDiario)
-        sinDiario = QFile::remove(ruta + QStringLiteral("-wal"));
-    else
-        sinDiario = DejaElDiario(c, inf.motivo);
-    if (!sinDiario || !Reemplaza(temporal, ruta, inf.motivo)) {
-        QFile::remove(temporal);
-        inf.resultado = Resultado::Fallo;
-        if (inf.motivo.isEmpty())
-            inf.motivo = QStringLiteral("No se puede escribir en la carpeta de la base de datos.");
-        return inf;
+    // or it would be played over the new file. Another is folded in, in the
+    // room taken for it first.
+    if (tamañoFalso != 0 && conDiario) {
+        intacta = false;
+        if (!QFile::remove(ruta + QStringLiteral("-wal")))
+            return falla({});
+    } else if (conDiario) {
+        if (!SitioParaElDiario(c, motivo))
+            return falla(motivo);
+        intacta = false;
+        if (!DejaElDiario(c, motivo))
+            return falla(motivo);
+    } else if (!DejaElDiario(c, motivo)) {
+        return falla(motivo);
+    }
+    if (!Reemplaza(temporal, ruta, motivo)) {
+        intacta = intacta && !conDiario;
+        return falla(motivo);
     }
     inf.resultado = Resultado::Reparado;
     return inf;

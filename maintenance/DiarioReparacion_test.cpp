@@ -2,10 +2,12 @@
 // checkpoint leaves it: rows committed only to its log. The repair holds it
 // without writing it, so that the copy set aside is the file and its log as
 // they were and reads every row, and a repair that fails leaves both as they
-// were; one that succeeds leaves no old log beside the new file.
+// were, and no copy of them beside; one that succeeds leaves no old log
+// beside the new file.
 #include "maintenance/ArchivoBD.h"
 
 #include "data/BaseDanadaPrueba.h"
+#include "maintenance/ReparaFilasPrueba.h"
 #include "testsupport/LimiteArchivos.h"
 #include "testsupport/Prueba.h"
 
@@ -13,12 +15,36 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cstring>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// A repair killed at a given rename: the test's own rename stands in for
+// the system's, and only while a child asks for it. 1: right after its
+// copy's log takes its name; 2: right before the new file takes the
+// database's.
+namespace {
+std::atomic<int> gMatar{0};
+}
+
+extern "C" int rename(const char* de, const char* a)
+{
+    using Renombra = int (*)(const char*, const char*);
+    static const Renombra real = reinterpret_cast<Renombra>(::dlsym(RTLD_NEXT, "rename"));
+    const size_t n = std::strlen(a);
+    if (gMatar == 2 && n > 7 && std::strcmp(a + n - 7, "/BD.mdb") == 0)
+        ::kill(::getpid(), SIGKILL);
+    const int r = real(de, a);
+    if (gMatar == 1 && r == 0 && std::strstr(a, ".copia-") && n > 4 && std::strcmp(a + n - 4, "-wal") == 0)
+        ::kill(::getpid(), SIGKILL);
+    return r;
+}
 
 namespace {
 
@@ -94,6 +120,20 @@ TEST(DiarioReparacion, LaBaseYSuDiarioQuedanComoEstabanYLaCopiaLosLleva)
 
         const ArchivoBD::Informe inf = ReparaCon(bd, caso.discoLleno ? tamaño : 0);
         ASSERT_EQ(inf.resultado, caso.resultado) << inf.motivo.toStdString();
+        if (caso.resultado == ArchivoBD::Resultado::Fallo) {
+            // Why, with the folder that is full; nothing left but the file
+            // and its log as they were (the killed program's index aside).
+            EXPECT_TRUE(inf.motivo.contains(QStringLiteral("No se puede escribir en la carpeta %1: el disco está lleno")
+                                                .arg(QDir::toNativeSeparators(dir.path()))))
+                << inf.motivo.toStdString();
+            EXPECT_TRUE(inf.copia.isEmpty());
+            EXPECT_TRUE(BytesDe(bd) == dañado);
+            EXPECT_TRUE(BytesDe(diario) == delDiario);
+            EXPECT_EQ(
+                QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                (QStringList{QStringLiteral("BD.mdb"), QStringLiteral("BD.mdb-shm"), QStringLiteral("BD.mdb-wal")}));
+            continue;
+        }
 
         // The copy is the file and its log, byte for byte, and reads the rows
         // only the log held (from a duplicate: opening it would write it).
@@ -110,25 +150,20 @@ TEST(DiarioReparacion, LaBaseYSuDiarioQuedanComoEstabanYLaCopiaLosLleva)
         QStringList archivos = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         archivos.removeAll(QStringLiteral("BD.mdb-shm")); // the killed program's, as it was
         const QString copia = QFileInfo(inf.copia).fileName();
-        if (caso.resultado == ArchivoBD::Resultado::Fallo) {
-            EXPECT_TRUE(BytesDe(bd) == dañado);
-            EXPECT_TRUE(BytesDe(diario) == delDiario);
-            EXPECT_EQ(archivos, (QStringList{QStringLiteral("BD.mdb"), QStringLiteral("BD.mdb-wal"), copia,
-                                             copia + QStringLiteral("-wal")}));
-        } else {
-            // No old log is left to be applied to the new file.
-            EXPECT_EQ(archivos, (QStringList{QStringLiteral("BD.mdb"), copia, copia + QStringLiteral("-wal")}));
-            EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
-            EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
-        }
+        // No old log is left to be applied to the new file.
+        EXPECT_EQ(archivos, (QStringList{QStringLiteral("BD.mdb"), copia, copia + QStringLiteral("-wal")}));
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
     }
 }
 // A sound file whose log holds rows with a text no program writes, on pages
 // past the end of the file. The page reader reads the file, not its log:
-// with the log folded in, the rows are told; where it cannot be (the disk
-// is full) the file's own pages are stale, and the check ends as a failure
-// that says why rather than telling part of the rows. Every row stays,
-// and the file and its log are left byte for byte as they were.
+// with the log folded into a copy, the rows are told, and the file stays in
+// write-ahead mode with its log (its indexes built anew are all that is
+// added to it); where the log cannot be folded (the disk is full) the
+// file's own pages are stale, and the check ends as a failure that says why
+// rather than telling part of the rows. Every row stays, and the file and
+// its log are left byte for byte as they were.
 TEST(DiarioReparacion, LasFilasDudosasDelDiarioNoSeCuentanSinVolcarlo)
 {
     const CasoDisco casos[] = {
@@ -150,8 +185,11 @@ TEST(DiarioReparacion, LasFilasDudosasDelDiarioNoSeCuentanSinVolcarlo)
         ASSERT_EQ(inf.resultado, caso.resultado) << inf.motivo.toStdString();
         if (caso.resultado == ArchivoBD::Resultado::Fallo) {
             // Left as they were, byte for byte: not the file part folded.
-            EXPECT_EQ(inf.motivo, QStringLiteral("No hay sitio en el disco para pasar a la base de datos lo que "
-                                                 "guarda su diario."));
+            EXPECT_TRUE(inf.motivo.startsWith(
+                QStringLiteral("No hay sitio en el disco para pasar a la base de datos lo que guarda su diario. No se "
+                               "puede escribir en la carpeta %1: el disco está lleno")
+                    .arg(QDir::toNativeSeparators(dir.path()))))
+                << inf.motivo.toStdString();
             EXPECT_TRUE(BytesDe(bd) == archivo);
             EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")) == diario);
         }
@@ -159,7 +197,11 @@ TEST(DiarioReparacion, LasFilasDudosasDelDiarioNoSeCuentanSinVolcarlo)
             ASSERT_EQ(inf.dudosas.size(), 1);
             EXPECT_EQ(inf.dudosas[0].tabla, QStringLiteral("Preguntas"));
             EXPECT_GE(inf.dudosas[0].filas, kEnElDiario);
-            EXPECT_FALSE(QFileInfo::exists(bd + QStringLiteral("-wal")));
+            EXPECT_TRUE(BytesDe(bd) == archivo);
+            EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")).startsWith(diario));
+            EXPECT_EQ(
+                QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                (QStringList{QStringLiteral("BD.mdb"), QStringLiteral("BD.mdb-shm"), QStringLiteral("BD.mdb-wal")}));
         } else {
             EXPECT_FALSE(inf.motivo.isEmpty());
             EXPECT_TRUE(inf.copia.isEmpty());
@@ -318,4 +360,128 @@ TEST(DiarioReparacion, UnaReparacionMatadaNoDejaRestos)
     }
 }
 
+} // namespace
+
+namespace {
+// A file in write-ahead mode cut short, at several lengths, its log whole:
+// repaired as a file cut short in the other mode is. Every row a statement
+// could read before (the log's included) is back in its table or kept
+// apart, none in a table it did not come from.
+TEST(DiarioReparacion, UnArchivoCortadoConSuDiarioSeRepara)
+{
+    using namespace ReparaFilasPrueba;
+    QTemporaryDir modelo;
+    const QString base = modelo.filePath(QStringLiteral("BD.mdb"));
+    EscribeBaseLlena(base);
+    CambiosEnElDiario(base);
+    const Contenido antes = LeeContenido(base);
+    const qint64 tamaño = QFileInfo(base).size();
+    ASSERT_GT(QFileInfo(base + QStringLiteral("-wal")).size(), 32);
+    struct Caso {
+        double parte;
+        int tamañoDicho; // the page size its header states, when written over
+    };
+    const Caso casos[] = {{0.35, 0}, {0.5, 0}, {0.66, 0}, {0.8, 0}, {0.97, 0}, {0.5, 8192}, {0.8, 1024}};
+    for (const Caso& caso : casos) {
+        const double parte = caso.parte;
+        SCOPED_TRACE(parte);
+        SCOPED_TRACE(caso.tamañoDicho);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        for (const char* resto : {"", "-wal"})
+            ASSERT_TRUE(QFile::copy(base + QLatin1String(resto), bd + QLatin1String(resto)));
+        // Not on a page boundary: part of a page stays.
+        ASSERT_TRUE(QFile::resize(bd, qint64(tamaño * parte) / 4096 * 4096 + 1000));
+        if (caso.tamañoDicho) {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(16));
+            const char dicho[2] = {char(caso.tamañoDicho >> 8), char(caso.tamañoDicho & 0xff)};
+            ASSERT_EQ(f.write(dicho, 2), 2);
+        }
+        const Contenido legibles = ContenidoLegible(bd, antes);
+        qint64 cuantas = 0;
+        for (const Filas& f : legibles)
+            cuantas += f.size();
+        ASSERT_GT(cuantas, 0);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const Balance b = Compara(antes, legibles, LeeContenido(bd), Apartadas(bd));
+        EXPECT_EQ(b.perdidas.mid(0, 10).join(u' ').toStdString(), "")
+            << ArchivoBD::Registro(inf).join(u'\n').toStdString();
+        EXPECT_EQ(b.ajenas.mid(0, 10).join(u' ').toStdString(), "");
+        EXPECT_FALSE(QFileInfo::exists(bd + QStringLiteral("-wal")));
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        // What is missing is told.
+        EXPECT_TRUE(inf.ConPerdidas());
+    }
+}
+} // namespace
+
+namespace {
+// A repair killed between the two renames of its copy (the log has its name,
+// the copy not yet): once the next start has run, no log is without its
+// copy, and the copy is the file and its log as they were. Repairs killed
+// over and over at the swap leave no two copies of the same bytes; the
+// repair that ends keeps what they made.
+TEST(DiarioReparacion, MatadaEntreLosDosNombresDeLaCopia)
+{
+    QTemporaryDir dir;
+    const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+    EscribeBaseActual(bd);
+    AñadePreguntas(bd, kPreguntas);
+    const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    EscribeEnElDiario(bd);
+    DañaPagina(bd, hojas[hojas.size() / 3], char(0xa5));
+    const QByteArray dañado = BytesDe(bd);
+    const QByteArray delDiario = BytesDe(bd + QStringLiteral("-wal"));
+    auto copias = [&] {
+        return QDir(dir.path()).entryList({QStringLiteral("*.copia-*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    // Each copy and its log, by their bytes: never twice the same.
+    auto sinRepetir = [&] {
+        QSet<QByteArray> vistas;
+        for (const QString& f : copias())
+            if (!f.endsWith(QLatin1String("-wal"))) {
+                const QByteArray bytes = BytesDe(dir.filePath(f)) + '\0'
+                                         + BytesDe(dir.filePath(f + QStringLiteral("-wal")));
+                EXPECT_FALSE(vistas.contains(bytes)) << copias().join(u' ').toStdString();
+                vistas.insert(bytes);
+            }
+    };
+    for (const int momento : {1, 2, 2, 2}) {
+        SCOPED_TRACE(momento);
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            gMatar = momento;
+            ArchivoBD::Repara(bd);
+            ::_exit(0);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFSIGNALED(estado)) << "la reparación no llegó a ese momento";
+        ArchivoBD::BorraTemporalesAbandonados(bd);
+        const QStringList hay = copias();
+        for (const QString& f : hay)
+            if (f.endsWith(QLatin1String("-wal")))
+                EXPECT_TRUE(hay.contains(f.chopped(4))) << hay.join(u' ').toStdString();
+        EXPECT_TRUE(std::none_of(hay.begin(), hay.end(), [](const QString& f) { return f.startsWith(u'.'); }))
+            << hay.join(u' ').toStdString();
+        sinRepetir();
+        if (momento == 1) {
+            EXPECT_TRUE(BytesDe(bd) == dañado);
+            EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")) == delDiario);
+            ASSERT_EQ(hay.size(), 2) << hay.join(u' ').toStdString();
+            EXPECT_TRUE(BytesDe(dir.filePath(hay[0])) == dañado);
+            EXPECT_TRUE(BytesDe(dir.filePath(hay[1])) == delDiario);
+        }
+        EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
+    }
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    sinRepetir();
+    EXPECT_LE(copias().size(), 3) << copias().join(u' ').toStdString();
+    EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
+}
 } // namespace

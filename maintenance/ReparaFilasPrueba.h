@@ -4,6 +4,11 @@
 // that aliases the row number reads as NULL, as on the page), the rows the
 // engine could still read from the damaged file, and the rows kept apart.
 #include "data/BaseDanadaPrueba.h"
+#include "maintenance/ArchivoBD.h"
+#include "testsupport/ProcesoHijo.h"
+
+#include <QDir>
+#include <QSettings>
 
 #include <QMap>
 #include <QSet>
@@ -233,16 +238,43 @@ inline Balance Compara(const Contenido& antes, const Contenido& legibles, const 
     return b;
 }
 
-// The real database at the programs' schema with a few thousand rows in the
-// tables that share a shape, then some of them deleted the way a file from
-// a system without secure deletion keeps them: whole pages of deleted rows
-// on the free list. tamañoPagina: the size of its pages, where the template's
-// is changed before any row goes in.
-inline void EscribeBaseLlena(const QString& ruta, int tamañoPagina = 0)
+// Runs sql in write-ahead mode and leaves what it wrote in the log, as a
+// program killed before its checkpoint leaves it.
+inline void DejaEnElDiario(const QString& ruta, const QByteArray& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(ruta).constData(), &db), SQLITE_OK);
+    RegistraFuncionesAccess(db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const QByteArray todo = "pragma journal_mode=wal; pragma wal_autocheckpoint=0; " + sql;
+    ASSERT_EQ(sqlite3_exec(db, todo.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Rows changed and added the way a teacher's day does, left in the log.
+inline void CambiosEnElDiario(const QString& ruta)
+{
+    DejaEnElDiario(ruta, "begin;"
+                         "update Preguntas set Preg = Preg || ' (revisada)' where \"Index\" % 7 = 0;"
+                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+                         "insert into Preguntas (Cod, Creador, Preg, Resp1, Resp2, NumResp, Correcta, Categ1) "
+                         "select 50000 + i, 77, 'Solo en el diario ' || i || ' ' || hex(randomblob(120)), 'Sí', "
+                         "'No', 2, 1, 'Álgebra' from n;"
+                         "delete from Respuestas where \"Index\" % 11 = 0;"
+                         "commit;");
+}
+
+// The real database at the programs' schema, at a page size, with a few
+// thousand rows in the tables that share a shape, then some of them deleted
+// the way a file from a system without secure deletion keeps them: whole
+// pages of deleted rows on the free list.
+inline void EscribeBaseLlena(const QString& ruta, int tamañoPagina = 4096)
 {
     EscribeBaseActual(ruta);
-    if (tamañoPagina > 0)
-        EjecutaEn(ruta, QByteArrayLiteral("pragma page_size=") + QByteArray::number(tamañoPagina) + "; vacuum;");
+    // Before the rows: a change of page size rewrites the file without its
+    // free pages.
+    if (tamañoPagina != 4096)
+        EjecutaEn(ruta, "pragma page_size=" + QByteArray::number(tamañoPagina) + "; vacuum;");
     AñadePreguntas(ruta, 3000);
     EjecutaEn(ruta, "pragma secure_delete=off; begin;"
                     "with recursive n(i) as (select 0 union all select i + 1 from n where i < 3999) "
@@ -274,4 +306,53 @@ inline void EscribeBaseLlena(const QString& ruta, int tamañoPagina = 0)
                     "delete from Videos where \"Index\" between 201 and 500;"
                     "commit;");
 }
+struct ResultadoEnDisco {
+    int resultado = -1;
+    QString motivo;
+    bool intacta = false;
+    QStringList archivos, registro;
+};
+
+// The repair of the files of origen (BD.mdb, its log and its index) on a disk of bytes
+// bytes mounted over disco; what it came to, and the file it left (with its
+// log) copied to reparada.
+inline ResultadoEnDisco ReparaEnDisco(const QString& origen, const QString& disco, qint64 bytes, const QString& informe,
+                                      const QString& reparada)
+{
+    const int rc = EnDiscoDe(disco, bytes, [&] {
+        const QString bd = disco + QStringLiteral("/BD.mdb");
+        for (const char* resto : {"", "-wal", "-shm"})
+            if (QFileInfo::exists(origen + QLatin1String(resto))
+                && !QFile::copy(origen + QLatin1String(resto), bd + QLatin1String(resto)))
+                return 3;
+        const QByteArray archivo = BytesDe(bd), diario = BytesDe(bd + QStringLiteral("-wal"));
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        QSettings s(informe, QSettings::IniFormat);
+        s.setValue(QStringLiteral("resultado"), int(inf.resultado));
+        s.setValue(QStringLiteral("motivo"), inf.motivo);
+        s.setValue(QStringLiteral("intacta"), BytesDe(bd) == archivo && BytesDe(bd + QStringLiteral("-wal")) == diario);
+        s.setValue(QStringLiteral("archivos"), QDir(disco).entryList(QDir::Files | QDir::Hidden, QDir::Name));
+        s.setValue(QStringLiteral("registro"), ArchivoBD::Registro(inf));
+        s.sync();
+        // What the file holds after it, with its log when it kept one.
+        if (inf.resultado != ArchivoBD::Resultado::Fallo)
+            for (const char* resto : {"", "-wal", "-shm"})
+                if (QFileInfo::exists(bd + QLatin1String(resto))
+                    && !QFile::copy(bd + QLatin1String(resto), reparada + QLatin1String(resto)))
+                    return 4;
+        return 0;
+    });
+    ResultadoEnDisco r;
+    if (rc == -1)
+        return r;
+    EXPECT_EQ(rc, 0);
+    QSettings s(informe, QSettings::IniFormat);
+    r.resultado = s.value(QStringLiteral("resultado"), -1).toInt();
+    r.motivo = s.value(QStringLiteral("motivo")).toString();
+    r.intacta = s.value(QStringLiteral("intacta")).toBool();
+    r.archivos = s.value(QStringLiteral("archivos")).toStringList();
+    r.registro = s.value(QStringLiteral("registro")).toStringList();
+    return r;
+}
+
 } // namespace ReparaFilasPrueba

@@ -158,6 +158,21 @@ TEST_F(ReparaFilas, CadaFilaSueltaVuelveASuTablaOQuedaAparte)
         const QStringList registro = ArchivoBD::Registro(inf);
         EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
         EXPECT_LE(apartadas.size(), esperadas);
+        // A row kept apart is not also told lost: a table's keys told lost
+        // and those held apart for it (not in it) are no more than the keys
+        // it ever gave out.
+        for (const ArchivoBD::Perdida& p : inf.perdidas) {
+            const QList<qint64> seq = Enteros(
+                Base(), QStringLiteral("select seq from sqlite_sequence where name = '%1';").arg(p.tabla));
+            if (p.sinCuenta || seq.isEmpty())
+                continue;
+            QSet<qint64> suyas;
+            for (const Apartada& a : apartadas)
+                if (a.tablas.contains(p.tabla) && !despues.value(p.tabla).contains(a.fila))
+                    suyas.insert(a.fila);
+            EXPECT_LE(p.filas + suyas.size(), seq.front())
+                << p.tabla.toStdString() << ": " << registro.join(u'\n').toStdString();
+        }
         if (!caso.aparte.isEmpty())
             EXPECT_TRUE(inf.ConPerdidas());
         if (caso.cuentaExacta)
@@ -446,7 +461,12 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
         EXPECT_EQ(b.ajenas.join(u',').toStdString(), "");
         EXPECT_EQ(b.perdidas.join(u',').toStdString(), "") << registro.join(u'\n').toStdString();
         EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
-        const bool nombrada = !registro.filter(QRegularExpression(QStringLiteral("^Tabla %1: .*dañadas?;").arg(tabla))).isEmpty();
+        // Recovered from a damaged page, or, on a file left sound, holding a
+        // text no program writes.
+        const bool nombrada = !registro
+                                   .filter(QRegularExpression(
+                                       QStringLiteral("^Tabla %1: .*(dañadas?|que no (es|son) válidos?);").arg(tabla)))
+                                   .isEmpty();
         // The rows of the damaged leaf may have changed: the report names their table.
         EXPECT_TRUE(nombrada) << registro.join(u'\n').toStdString();
         for (const QString& f : b.cambiadas)

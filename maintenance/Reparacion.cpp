@@ -22,6 +22,8 @@ const QString kTitulo = QStringLiteral("Vadadidi Velmora");
 constexpr int kInformacion = 64, kError = 16, kAviso = 48;
 const QString kTextoPerdidas =
     QStringLiteral("La base de datos se ha reparado, pero no se pudieron recuperar todos sus datos.");
+const QString kTextoSinCambios = QStringLiteral(
+    "La base de datos no está dañada, pero guarda textos que no son válidos. No se ha cambiado nada.");
 
 QString Fmt(int n, const QVariant& a = {}, const QVariant& b = {})
 {
@@ -114,6 +116,12 @@ bool ReparaMDB(const QString& ruta)
     }
     UltimoRegistro() = ArchivoBD::Registro(inf);
     FijaLog(UltimoRegistro().join(QStringLiteral("\r\n")));
+    // A sound file with texts no program writes: what was found, and the
+    // file left as it is, not compacted either.
+    if (inf.resultado == ArchivoBD::Resultado::Correcto && inf.ConPerdidas()) {
+        MsgBoxPlus(kTextoSinCambios, UltimoRegistro().join(u'\n'), kAviso, Consts(46));
+        return false;
+    }
     ArchivoBD::Informe comp;
     {
         Reloj_de_arena r;

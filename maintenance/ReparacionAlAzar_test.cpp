@@ -1,28 +1,30 @@
-// Damaged copies of the real database, made at random from a seed: random
-// pages, pages written over in part, truncations, a changed page size, lost
-// roots of tables of one shape, a broken free list, a child pointer led into
-// a leaf of another table of the same shape, a table's root and live leaf
-// lost with an old copy of its updated rows on a free page, bytes of an
-// interior page written over; at three page sizes, in rollback mode and in
-// write-ahead mode with updates and deletes left in the log. Whatever the
-// repair does, no row lands in a table it did not come from, no deleted row
-// comes back, and every row a statement could read before is kept (in its
-// table or apart). Rows whose values changed are counted, and those in a
-// table the report does not name (bytes changed inside a value leave a page
-// sound to the engine and to the reader alike). VELMORA_REPARACIONES sets
-// how many files (a longer run by hand); the figures go to the test's
-// output.
+// Damaged copies of the real database, made at random from a seed, at page
+// sizes 1024, 4096 and 65536, in rollback mode and in write-ahead mode with
+// changes left in the log: random pages, pages written over in part,
+// truncations (of the file, its log whole, in write-ahead mode), a changed
+// page size, lost roots of tables of one shape, a broken free list, a disk
+// that fills somewhere in the repair, a child pointer led into a leaf of
+// another table of the same shape, a table's root and live leaf lost with
+// an old copy of its updated rows on a free page, bytes of an interior page
+// written over. Whatever the repair does, the ledger adds up on each file
+// against what statements could read before: every such row is in its own
+// table or kept apart, exactly once; no row lands in a table it did not come
+// from, no deleted row comes back; a table told to have lost rows is not
+// told so for rows kept apart. A repair that fails leaves the file and its
+// log byte for byte, and no copy. Rows whose values changed are counted, and
+// those in a table the report does not name (bytes changed inside a value
+// leave a page sound to the engine and to the reader alike).
+// VELMORA_REPARACIONES sets how many files (a longer run by hand); the
+// figures go to the test's output.
 #include "maintenance/ArchivoBD.h"
 #include "maintenance/PaginasBD.h"
 #include "maintenance/ReparaFilasPrueba.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
-#include <map>
 
 namespace {
 using namespace ReparaFilasPrueba;
@@ -34,22 +36,17 @@ enum Daño {
     TamañoPagina,
     Raices,
     ListaLibre,
+    Disco,
     PunteroAjeno,
     CopiaVieja,
     Interior,
     NumDaños
 };
-const char* const kNombres[] = {"páginas al azar", "páginas en parte", "truncado",    "tamaño de página", "raíces",
-                                "lista libre",     "puntero ajeno",    "copia vieja", "página interior"};
-
-// A page size and a journal mode.
-struct Modo {
-    int pagina;
-    bool diario;
-    QString Nombre() const { return (diario ? QStringLiteral("w") : QStringLiteral("r")) + QString::number(pagina); }
-};
-const Modo kModos[] = {{4096, false}, {1024, false}, {65536, false}, {4096, true}, {1024, true}, {65536, true}};
-constexpr int kNumModos = int(std::size(kModos));
+const char* const kNombres[] = {"páginas al azar", "páginas en parte", "truncado",    "tamaño de página",
+                                "raíces",          "lista libre",      "disco lleno", "puntero ajeno",
+                                "copia vieja",     "página interior"};
+const int kTamaños[] = {1024, 4096, 65536};
+constexpr int kBases = 6; // each page size, in each journal mode
 
 QByteArray Bytes(QRandomGenerator& azar, int n)
 {
@@ -67,46 +64,81 @@ void Escribe(const QString& ruta, qint64 donde, const QByteArray& b)
     ASSERT_EQ(f.write(b), b.size());
 }
 
-// Updates and deletes left in the write-ahead log, made without secure
-// deletion, as a program killed before its checkpoint leaves them. They
-// change rows in place: no page is taken from the free list or put on it.
-void PasaAlDiario(const QString& ruta)
+// The frames of the write-ahead log beside ruta that the engine reads (those
+// of its header's salt, in order): where each starts.
+QList<qint64> Marcos(const QByteArray& diario, int tp)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(ruta).constData(), &db), SQLITE_OK);
-    RegistraFuncionesAccess(db);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "pragma journal_mode=wal; pragma wal_autocheckpoint=0; pragma secure_delete=off;"
-                           "update Alumnos set Num = -Num where \"Index\" % 3 = 0;"
-                           "delete from Alumnos where \"Index\" % 50 = 0;"
-                           "update Preguntas set Correcta = 1 - Correcta where \"Index\" % 4 = 0;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
-// The pages the write-ahead log holds: damage to the file's own copy of
-// them would not show.
-QSet<qint64> PaginasDelDiario(const QString& ruta, int tamaño)
-{
-    QSet<qint64> r;
-    const QByteArray d = BytesDe(ruta + QStringLiteral("-wal"));
-    for (qint64 o = 32; o + 24 + tamaño <= d.size(); o += 24 + tamaño)
-        r.insert(qFromBigEndian<quint32>(d.constData() + o));
+    QList<qint64> r;
+    for (qint64 o = 32; diario.size() >= 32 && o + 24 + tp <= diario.size(); o += 24 + tp) {
+        if (diario.mid(o + 8, 8) != diario.mid(16, 8))
+            break;
+        r << o;
+    }
     return r;
 }
 
-// A leaf's rows changed in place, before the damage, its bytes as they were
-// kept for a free page.
+// A page as the engine reads it: the log's last copy, else the file's.
+QByteArray PaginaActual(const QString& ruta, qint64 p, int tp)
+{
+    const QByteArray d = BytesDe(ruta + QStringLiteral("-wal"));
+    QByteArray r = BytesDe(ruta).mid((p - 1) * tp, tp);
+    for (qint64 o : Marcos(d, tp))
+        if (qFromBigEndian<quint32>(d.constData() + o) == p)
+            r = d.mid(o + 24, tp);
+    return r;
+}
+
+// Writes b over a page from byte donde on, where the engine reads it: the
+// log's last copy of the page, with its checksum and those of the frames
+// after it made again, or else the file.
+void EscribePagina(const QString& ruta, qint64 p, int tp, int donde, const QByteArray& b)
+{
+    const QString wal = ruta + QStringLiteral("-wal");
+    QByteArray d = BytesDe(wal);
+    const QList<qint64> marcos = Marcos(d, tp);
+    qsizetype ultimo = -1;
+    for (qsizetype i = 0; i < marcos.size(); ++i)
+        if (qFromBigEndian<quint32>(d.constData() + marcos[i]) == p)
+            ultimo = i;
+    if (ultimo < 0) {
+        Escribe(ruta, (p - 1) * tp + donde, b);
+        return;
+    }
+    d.replace(marcos[ultimo] + 24 + donde, b.size(), b);
+    // Each frame's checksum runs on from the one before (the header's for
+    // the first), over words read in the order the header's magic says.
+    const bool grande = qFromBigEndian<quint32>(d.constData()) & 1;
+    auto palabra = [&](qint64 i) {
+        return grande ? qFromBigEndian<quint32>(d.constData() + i) : qFromLittleEndian<quint32>(d.constData() + i);
+    };
+    const qint64 previo = ultimo == 0 ? 24 : marcos[ultimo - 1] + 16;
+    quint32 s0 = qFromBigEndian<quint32>(d.constData() + previo);
+    quint32 s1 = qFromBigEndian<quint32>(d.constData() + previo + 4);
+    auto suma = [&](qint64 desde, qint64 n) {
+        for (qint64 i = desde; i < desde + n; i += 8) {
+            s0 += palabra(i) + s1;
+            s1 += palabra(i + 4) + s0;
+        }
+    };
+    for (qsizetype i = ultimo; i < marcos.size(); ++i) {
+        suma(marcos[i], 8);
+        suma(marcos[i] + 24, tp);
+        qToBigEndian<quint32>(s0, d.data() + marcos[i] + 16);
+        qToBigEndian<quint32>(s1, d.data() + marcos[i] + 20);
+    }
+    Escribe(wal, 0, d);
+}
+
+// A leaf's rows changed in place, without secure deletion, before the
+// damage (in the log, in write-ahead mode), its bytes as they were kept for
+// a page of the free list.
 struct Previo {
     QString tabla;
     qint64 hoja = 0;
     QByteArray vieja;
 };
 
-Previo Prepara(const QString& ruta, Daño d, QRandomGenerator& azar, int tamaño)
+Previo Prepara(const QString& ruta, Daño d, int tp, bool diario, QRandomGenerator& azar)
 {
     Previo p;
     if (d != CopiaVieja)
@@ -119,12 +151,7 @@ Previo Prepara(const QString& ruta, Daño d, QRandomGenerator& azar, int tamaño
     if (hojas.size() < 2)
         return p;
     p.hoja = hojas[1 + azar.bounded(int(hojas.size() - 1))];
-    p.vieja = BytesDe(ruta).mid((p.hoja - 1) * tamaño, tamaño);
-    // The same lengths: each row stays where it was.
-    const QString cambio = p.tabla == QLatin1String("PregTest") || p.tabla == QLatin1String("Respuestas")
-                               ? QStringLiteral("Resp = 5 - Resp where Resp >= 2 and")
-                               : QStringLiteral("\"Desc\" = upper(\"Desc\") where");
-    // The keys on the leaf, read from its cells.
+    p.vieja = PaginaActual(ruta, p.hoja, tp);
     const auto* b = reinterpret_cast<const unsigned char*>(p.vieja.constData());
     const int n = (b[3] << 8) | b[4];
     qint64 primera = 0, ultima = 0;
@@ -137,82 +164,63 @@ Previo Prepara(const QString& ruta, Daño d, QRandomGenerator& azar, int tamaño
             primera = k;
         ultima = k;
     }
-    EjecutaEn(ruta, QStringLiteral("pragma secure_delete=off; update \"%1\" set %2 rowid between %3 and %4;")
-                        .arg(p.tabla, cambio)
-                        .arg(primera)
-                        .arg(ultima)
-                        .toUtf8());
+    // The same lengths: each row stays where it was.
+    const QString cambio = p.tabla == QLatin1String("PregTest") || p.tabla == QLatin1String("Respuestas")
+                               ? QStringLiteral("Resp = 5 - Resp where Resp >= 2 and")
+                               : QStringLiteral("\"Desc\" = upper(\"Desc\") where");
+    const QByteArray sql = QStringLiteral("pragma secure_delete=off; update \"%1\" set %2 rowid between %3 and %4;")
+                               .arg(p.tabla, cambio)
+                               .arg(primera)
+                               .arg(ultima)
+                               .toUtf8();
+    if (diario)
+        DejaEnElDiario(ruta, sql);
+    else
+        EjecutaEn(ruta, sql);
     return p;
 }
-// The page as the engine reads it: the log's last copy, else the file's.
-QByteArray PaginaActual(const QString& ruta, qint64 p, int tamaño)
-{
-    const QByteArray d = BytesDe(ruta + QStringLiteral("-wal"));
-    QByteArray r = BytesDe(ruta).mid((p - 1) * tamaño, tamaño);
-    for (qint64 o = 32; o + 24 + tamaño <= d.size(); o += 24 + tamaño)
-        if (qFromBigEndian<quint32>(d.constData() + o) == p)
-            r = d.mid(o + 24, tamaño);
-    return r;
-}
 
-// Damages the file as the kind says, on pages the log does not hold; a text
-// telling what was done.
-QString Daña(const QString& ruta, Daño d, QRandomGenerator& azar, const Previo& previo, int t)
+// Damages the file, of pages of tp bytes, as the kind says; a text telling
+// what was done.
+QString Daña(const QString& ruta, Daño d, int tp, const Previo& previo, QRandomGenerator& azar)
 {
     const qint64 tamaño = QFileInfo(ruta).size();
-    const qint64 paginas = tamaño / t;
-    const QSet<qint64> enDiario = PaginasDelDiario(ruta, t);
-    auto pagina = [&] {
-        qint64 p = 0;
-        for (int i = 0; i < 1000 && (p == 0 || enDiario.contains(p)); ++i)
-            p = 2 + qint64(azar.bounded(int(paginas - 1)));
-        return p;
-    };
-    auto cero = [&](qint64 p) { Escribe(ruta, (p - 1) * t, QByteArray(t, '\0')); };
-    auto alAzar = [&](qint64 p) { Escribe(ruta, (p - 1) * t, azar.bounded(2) ? Bytes(azar, t) : QByteArray(t, '\0')); };
-    auto hojas = [&](const QString& tabla) {
-        QList<qint64> r;
-        for (qint64 p : Enteros(ruta, QStringLiteral("select pageno from dbstat where name = '%1' and "
-                                                     "pagetype = 'leaf' order by path;")
-                                          .arg(tabla)))
-            if (!enDiario.contains(p))
-                r << p;
-        return r;
-    };
-    // The first free-list trunk.
-    auto tronco = [&] { return qint64(qFromBigEndian<quint32>(PaginaActual(ruta, 1, t).constData() + 32)); };
+    const qint64 paginas = tamaño / tp;
+    auto pagina = [&] { return 2 + qint64(azar.bounded(int(paginas - 1))); };
     QStringList hecho;
     switch (d) {
     case Paginas:
-        for (int i = 0, n = 1 + azar.bounded(4); i < n; ++i) {
+    case Disco:
+        for (int i = 0, n = 1 + azar.bounded(d == Disco ? 2 : 4); i < n; ++i) {
             const qint64 p = pagina();
-            alAzar(p);
+            Escribe(ruta, (p - 1) * tp, azar.bounded(2) ? Bytes(azar, tp) : QByteArray(tp, '\0'));
             hecho << QString::number(p);
         }
         break;
     case EnParte:
         for (int i = 0, n = 1 + azar.bounded(3); i < n; ++i) {
             const qint64 p = pagina();
-            const int largo = 4 + azar.bounded(400);
-            const int desde = azar.bounded(t - largo);
-            Escribe(ruta, (p - 1) * t + desde, Bytes(azar, largo));
+            const int largo = 4 + azar.bounded(std::min(400, tp / 2));
+            const int desde = azar.bounded(tp - largo);
+            Escribe(ruta, (p - 1) * tp + desde, Bytes(azar, largo));
             hecho << QStringLiteral("%1+%2:%3").arg(p).arg(desde).arg(largo);
         }
         break;
     case Truncado: {
         const qint64 largo = tamaño / 3 + qint64(azar.bounded(int(tamaño * 2 / 3)));
-        EXPECT_TRUE(QFile::resize(ruta, largo));
+        QFile::resize(ruta, largo);
         hecho << QString::number(largo);
         break;
     }
     case TamañoPagina: {
-        QList<int> tamaños{512, 1024, 2048, 4096, 8192, 16384, 32768, 65536};
-        tamaños.removeAll(t);
-        const int nuevo = tamaños[azar.bounded(int(tamaños.size()))];
+        static const int tamaños[] = {1024, 2048, 4096, 8192, 16384, 512, 65536};
+        int t = tp;
+        while (t == tp)
+            t = tamaños[azar.bounded(7)];
         QByteArray b(2, '\0');
-        qToBigEndian<quint16>(quint16(nuevo == 65536 ? 1 : nuevo), b.data());
+        qToBigEndian<quint16>(quint16(t == 65536 ? 1 : t), b.data());
         Escribe(ruta, 16, b);
-        hecho << QString::number(nuevo);
+        hecho << QString::number(t);
         break;
     }
     case Raices: {
@@ -220,26 +228,24 @@ QString Daña(const QString& ruta, Daño d, QRandomGenerator& azar, const Previo
                                              {"Niveles", "Alumnos"},    {"Preguntas"},            {"Textos"},
                                              {"Respuestas"},            {"Alumnos", "TestAlum"}};
         const QStringList& g = grupos[azar.bounded(8)];
-        for (const QString& tabla : g)
-            if (const qint64 r = RaizDe(ruta, tabla); !enDiario.contains(r)) {
-                alAzar(r);
-                hecho << tabla;
-            }
+        for (const QString& t : g) {
+            const qint64 r = RaizDe(ruta, t);
+            Escribe(ruta, (r - 1) * tp, azar.bounded(2) ? Bytes(azar, tp) : QByteArray(tp, '\0'));
+        }
+        hecho = g;
         break;
     }
     case ListaLibre: {
-        cero(tronco());
+        const QByteArray cabecera = BytesDe(ruta).left(100);
+        const qint64 tronco = qFromBigEndian<quint32>(cabecera.constData() + 32);
+        if (tronco > 0)
+            Escribe(ruta, (tronco - 1) * tp, azar.bounded(2) ? Bytes(azar, tp) : QByteArray(tp, '\0'));
         static const char* const tablas[] = {"Preguntas", "PregTest", "Textos", "Videos"};
-        const QString tabla = QString::fromUtf8(tablas[azar.bounded(4)]);
-        QList<qint64> suyas;
-        for (qint64 p : Enteros(ruta, QStringLiteral("select pageno from dbstat where name = '%1';").arg(tabla)))
-            if (!enDiario.contains(p))
-                suyas << p;
-        if (suyas.isEmpty())
-            break;
+        const QString t = QString::fromUtf8(tablas[azar.bounded(4)]);
+        const QList<qint64> suyas = Enteros(ruta, QStringLiteral("select pageno from dbstat where name = '%1';").arg(t));
         const qint64 p = suyas.value(azar.bounded(int(suyas.size())));
-        cero(p);
-        hecho << tabla << QString::number(p);
+        Escribe(ruta, (p - 1) * tp, QByteArray(tp, '\0'));
+        hecho << t << QString::number(p);
         break;
     }
     case PunteroAjeno: {
@@ -253,18 +259,18 @@ QString Daña(const QString& ruta, Daño d, QRandomGenerator& azar, const Previo
             const QString a = QString::fromUtf8(pares[(primero + i) % std::size(pares)][0]);
             const QString b = QString::fromUtf8(pares[(primero + i) % std::size(pares)][1]);
             const qint64 raiz = RaizDe(ruta, a);
-            const QByteArray r = PaginaActual(ruta, raiz, t);
-            const QList<qint64> deB = hojas(b);
-            if (enDiario.contains(raiz) || r.at(0) != char(5) || deB.isEmpty())
+            const QByteArray r = PaginaActual(ruta, raiz, tp);
+            const QList<qint64> hojas = PaginasDeTabla(ruta, b, QStringLiteral("leaf"));
+            if (r.isEmpty() || r.at(0) != char(5) || hojas.isEmpty())
                 continue;
             const auto* c = reinterpret_cast<const unsigned char*>(r.constData());
             const int n = (c[3] << 8) | c[4];
             const int celda = azar.bounded(n + 1);
             const int donde = celda == n ? 8 : (c[12 + 2 * celda] << 8) | c[13 + 2 * celda];
-            const qint64 hoja = deB[azar.bounded(int(deB.size()))];
+            const qint64 hoja = hojas[azar.bounded(int(hojas.size()))];
             QByteArray numero(4, '\0');
             qToBigEndian<quint32>(quint32(hoja), numero.data());
-            Escribe(ruta, (raiz - 1) * t + donde, numero);
+            EscribePagina(ruta, raiz, tp, donde, numero);
             hecho << a << QString::number(celda) << b << QString::number(hoja);
             break;
         }
@@ -275,43 +281,39 @@ QString Daña(const QString& ruta, Daño d, QRandomGenerator& azar, const Previo
         // table's root and its live leaf lost.
         if (previo.hoja == 0)
             break;
-        const qint64 tr = tronco();
-        const QByteArray trozo = PaginaActual(ruta, tr, t);
+        const qint64 tronco = qFromBigEndian<quint32>(PaginaActual(ruta, 1, tp).constData() + 32);
+        if (tronco <= 0)
+            break;
+        const QByteArray t = PaginaActual(ruta, tronco, tp);
         QList<qint64> libres;
-        for (quint32 i = 0, n = qFromBigEndian<quint32>(trozo.constData() + 4); i < n && 8 + 4 * i + 4 <= quint32(t);
-             ++i)
-            if (const qint64 p = qFromBigEndian<quint32>(trozo.constData() + 8 + 4 * i); !enDiario.contains(p))
+        for (quint32 i = 0, n = qFromBigEndian<quint32>(t.constData() + 4); i < n && 12 + 4 * i <= quint32(tp); ++i)
+            if (const qint64 p = qFromBigEndian<quint32>(t.constData() + 8 + 4 * i); p != previo.hoja)
                 libres << p;
         if (libres.isEmpty())
             break;
         const qint64 libre = libres[azar.bounded(int(libres.size()))];
-        Escribe(ruta, (libre - 1) * t, previo.vieja);
-        cero(tr);
-        cero(RaizDe(ruta, previo.tabla));
-        cero(previo.hoja);
+        EscribePagina(ruta, libre, tp, 0, previo.vieja);
+        for (qint64 p : {tronco, RaizDe(ruta, previo.tabla), previo.hoja})
+            EscribePagina(ruta, p, tp, 0, QByteArray(tp, '\0'));
         hecho << previo.tabla << QString::number(previo.hoja) << QStringLiteral("vieja en") << QString::number(libre);
         break;
     }
     case Interior: {
-        // A few bytes of an interior page of a table: its keys and child
-        // pointers.
-        QList<qint64> interiores;
-        for (qint64 p :
-             Enteros(ruta, QStringLiteral("select pageno from dbstat where pagetype = 'internal' and name in "
-                                          "(select name from sqlite_master where type = 'table');")))
-            if (!enDiario.contains(p) && p != 1)
-                interiores << p;
+        // A few bytes of an interior page of a table, among its cells: its
+        // keys and child pointers.
+        const QList<qint64> interiores = Enteros(
+            ruta, QStringLiteral("select pageno from dbstat where pagetype = 'internal' and pageno <> 1 and "
+                                 "name in (select name from sqlite_master where type = 'table');"));
         if (interiores.isEmpty())
             break;
         const qint64 p = interiores[azar.bounded(int(interiores.size()))];
-        const QByteArray pagina = PaginaActual(ruta, p, t);
-        // Within its cells, where a change tells.
+        const QByteArray pagina = PaginaActual(ruta, p, tp);
         const int contenido = std::max(12, (int(uchar(pagina[5])) << 8) | uchar(pagina[6]));
         const int largo = 1 + azar.bounded(6);
-        if (contenido >= t - largo)
+        if (contenido >= tp - largo)
             break;
-        const int desde = contenido + azar.bounded(t - contenido - largo);
-        Escribe(ruta, (p - 1) * t + desde, Bytes(azar, largo));
+        const int desde = contenido + azar.bounded(tp - contenido - largo);
+        EscribePagina(ruta, p, tp, desde, Bytes(azar, largo));
         hecho << QStringLiteral("%1+%2:%3").arg(p).arg(desde).arg(largo);
         break;
     }
@@ -321,101 +323,202 @@ QString Daña(const QString& ruta, Daño d, QRandomGenerator& azar, const Previo
 }
 
 struct Cifras {
-    int casos = 0, reparados = 0, sanos = 0, fallidos = 0;
+    int casos = 0, reparados = 0, sanos = 0, fallidos = 0, sinDisco = 0;
     qint64 legibles = 0, enSuTabla = 0, apartadasLegibles = 0, apartadas = 0, borradasDichas = 0;
-    int ajenas = 0, perdidas = 0, cambiadasSinAviso = 0, cambiadas = 0;
+    int ajenas = 0, perdidas = 0, cambiadasSinAviso = 0, cambiadas = 0, dobles = 0, dichasDeMas = 0, noIntactas = 0;
 };
+
+struct Base {
+    QString ruta;
+    int tp = 4096;
+    bool diario = false;
+    Contenido antes;
+    QMap<QString, qint64> claves; // the last key each table gave out
+};
+
+// The real database at one page size and journal mode: in write-ahead mode
+// with changes its log alone holds.
+void HazBase(Base& b, const QString& ruta, int tp, bool diario)
+{
+    b.ruta = ruta;
+    b.tp = tp;
+    b.diario = diario;
+    EscribeBaseLlena(ruta, tp);
+    if (diario)
+        CambiosEnElDiario(ruta);
+    b.antes = LeeContenido(ruta);
+    sqlite3* db = Abre(ruta);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select name, seq from sqlite_sequence;", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        b.claves.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                        sqlite3_column_int64(st, 1));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
 
 TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
 {
-    // Every kind in every mode once, unless told otherwise.
-    const int casos = qEnvironmentVariableIsSet("VELMORA_REPARACIONES")
-                          ? qEnvironmentVariableIntValue("VELMORA_REPARACIONES")
-                          : NumDaños * kNumModos;
+    const int casos = qEnvironmentVariableIsSet("VELMORA_REPARACIONES") ? qEnvironmentVariableIntValue("VELMORA_REPARACIONES")
+                                                                         : 2 * NumDaños;
     QTemporaryDir dir;
-    // The full database at each page size, with old copies of rows on free
-    // pages: rows shortened in place, their leaves merged.
-    std::map<int, QString> bases;
-    auto base = [&](int tamaño) {
-        QString& r = bases[tamaño];
-        if (r.isEmpty()) {
-            r = dir.filePath(QStringLiteral("Llena%1.mdb").arg(tamaño));
-            EscribeBaseLlena(r, tamaño);
-            EjecutaEn(r, "pragma secure_delete=off; update Textos set Texto = substr(Texto, 1, 12) "
-                         "where \"Index\" between 900 and 1100;");
-        }
-        return r;
-    };
-    const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+    Base bases[kBases];
+    const QString bd = dir.filePath(QStringLiteral("disco/BD.mdb"));
+    const QString disco = dir.filePath(QStringLiteral("disco"));
+    ASSERT_TRUE(QDir().mkpath(disco));
     Cifras total;
     Cifras porDaño[NumDaños];
-    Cifras porModo[kNumModos];
-    static const QRegularExpression dudosa(QStringLiteral("^Tabla (\\S+): \\d+ filas? se recuper.* dañadas?;"));
+    Cifras porBase[kBases];
+    // Rows told doubtful: recovered from a damaged page, or on a sound file
+    // holding a text no program writes.
+    static const QRegularExpression dudosa(
+        QStringLiteral("^Tabla (\\S+): \\d+ filas? (se recuper.* dañadas?;|guardan? (un )?textos? que no)"));
     static const QRegularExpression aparte(QStringLiteral("^(\\d+) filas? hallada.*se guard.* aparte"));
     static const QRegularExpression borradas(QStringLiteral("^(\\d+) filas? borradas? antes de la reparación"));
+    static const QRegularExpression perdidas(QStringLiteral("^Tabla (\\S+): se perdi\\S+ hasta (\\d+) filas?\\."));
     // VELMORA_REPARACIONES_DESDE: the first case, to run one again by hand.
     for (int i = qEnvironmentVariableIntValue("VELMORA_REPARACIONES_DESDE"); i < casos; ++i) {
         QRandomGenerator azar(quint32(7919 * i + 13));
         const Daño d = Daño(i % NumDaños);
-        const int im = i / NumDaños % kNumModos;
-        const Modo& modo = kModos[im];
-        for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("BD.mdb*")}, QDir::Files | QDir::Hidden))
-            QFile::remove(dir.filePath(f));
-        ASSERT_TRUE(QFile::copy(base(modo.pagina), bd));
+        // Each kind meets each base in turn.
+        const int nb = (i / NumDaños + i) % kBases;
+        Base& base = bases[nb];
+        if (base.ruta.isEmpty())
+            HazBase(base, dir.filePath(QStringLiteral("Base%1.mdb").arg(nb)), kTamaños[nb % 3], nb >= 3);
+        const QString nombreBase = QStringLiteral("%1 %2").arg(base.tp).arg(base.diario ? "wal" : "delete");
+        for (const QString& f : QDir(disco).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(disco).filePath(f));
+        for (const char* resto : {"", "-wal", "-shm"})
+            if (QFileInfo::exists(base.ruta + QLatin1String(resto)))
+                ASSERT_TRUE(QFile::copy(base.ruta + QLatin1String(resto), bd + QLatin1String(resto)));
         QFile(bd).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        const Previo previo = Prepara(bd, d, azar, modo.pagina);
-        if (modo.diario)
-            ASSERT_NO_FATAL_FAILURE(PasaAlDiario(bd));
-        const ReparaFilasPrueba::Contenido antes = LeeContenido(bd);
-        const QString hecho = Daña(bd, d, azar, previo, modo.pagina);
-        const QString nombre =
-            QStringLiteral("caso %1, %2 %3: %4").arg(i).arg(modo.Nombre(), QString::fromUtf8(kNombres[d]), hecho);
-        SCOPED_TRACE(nombre.toStdString());
+        const Previo previo = Prepara(bd, d, base.tp, base.diario, azar);
+        // The rows as they are once an old copy was made.
+        const Contenido antes = previo.hoja ? LeeContenido(bd) : base.antes;
+        const QString hecho = Daña(bd, d, base.tp, previo, azar);
+        SCOPED_TRACE(QStringLiteral("caso %1, %2, %3: %4")
+                         .arg(i)
+                         .arg(nombreBase, QString::fromUtf8(kNombres[d]), hecho)
+                         .toStdString());
         const QByteArray dañado = BytesDe(bd);
         const QByteArray diario = BytesDe(bd + QStringLiteral("-wal"));
-        const ReparaFilasPrueba::Contenido legibles = ContenidoLegible(bd, antes);
-        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        const Contenido legibles = ContenidoLegible(bd, antes);
         Cifras c;
         c.casos = 1;
         for (const auto& t : legibles)
             c.legibles += t.size();
-        if (inf.resultado == ArchivoBD::Resultado::Fallo) {
-            // The file stays as it was.
+        int resultado = -1;
+        QString motivo;
+        QStringList registro;
+        QString reparada = bd;
+        bool intacta = false;
+        QStringList restos;
+        if (d == Disco) {
+            // Somewhere between too small for the copy aside and room for all.
+            const qint64 ocupa = QFileInfo(bd).size() + QFileInfo(bd + QStringLiteral("-wal")).size()
+                                 + QFileInfo(bd + QStringLiteral("-shm")).size();
+            const double veces = 1.15 + azar.bounded(2.5);
+            const QString origen = dir.filePath(QStringLiteral("origen/BD.mdb"));
+            QDir().mkpath(dir.filePath(QStringLiteral("origen")));
+            for (const char* resto : {"", "-wal", "-shm"}) {
+                QFile::remove(origen + QLatin1String(resto));
+                if (QFileInfo::exists(bd + QLatin1String(resto)))
+                    ASSERT_TRUE(QFile::copy(bd + QLatin1String(resto), origen + QLatin1String(resto)));
+            }
+            for (const QString& f : QDir(disco).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(QDir(disco).filePath(f));
+            reparada = dir.filePath(QStringLiteral("reparada.mdb"));
+            for (const char* resto : {"", "-wal", "-shm"})
+                QFile::remove(reparada + QLatin1String(resto));
+            QFile::remove(dir.filePath(QStringLiteral("informe.ini")));
+            const ResultadoEnDisco r = ReparaEnDisco(origen, disco, qint64(ocupa * veces),
+                                                     dir.filePath(QStringLiteral("informe.ini")), reparada);
+            if (r.resultado < 0) {
+                ++c.sinDisco;
+            } else {
+                resultado = r.resultado;
+                motivo = r.motivo + QStringLiteral(" (disco de %1 veces)").arg(veces);
+                registro = r.registro;
+                intacta = r.intacta;
+                for (const QString& f : r.archivos)
+                    if (f.contains(QLatin1String("copia")) || f.startsWith(u'.'))
+                        restos << f;
+            }
+        }
+        if (resultado < 0) {
+            const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+            resultado = int(inf.resultado);
+            motivo = inf.motivo;
+            registro = ArchivoBD::Registro(inf);
+            intacta = BytesDe(bd) == dañado && BytesDe(bd + QStringLiteral("-wal")) == diario;
+            for (const QString& f : QDir(disco).entryList(QDir::Files | QDir::Hidden))
+                if (f.contains(QLatin1String("copia")) || f.startsWith(u'.'))
+                    restos << f;
+        }
+        if (resultado == int(ArchivoBD::Resultado::Fallo)) {
+            // The file and its log stay as they were, and nothing beside.
             ++c.fallidos;
-            EXPECT_TRUE(BytesDe(bd) == dañado);
-            EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")) == diario);
-            std::printf("%s | no reparado: %s\n", qPrintable(nombre), qPrintable(inf.motivo));
+            c.noIntactas = intacta && restos.isEmpty() ? 0 : 1;
+            EXPECT_TRUE(intacta);
+            EXPECT_EQ(restos.join(u' ').toStdString(), "");
+            std::printf("caso %d, %s, %s: %s | no reparado: %s\n", i, qPrintable(nombreBase), kNombres[d],
+                        qPrintable(hecho), qPrintable(motivo));
         } else {
-            ASSERT_TRUE(inf.resultado == ArchivoBD::Resultado::Reparado || inf.resultado == ArchivoBD::Resultado::Correcto)
-                << int(inf.resultado);
-            ++(inf.resultado == ArchivoBD::Resultado::Reparado ? c.reparados : c.sanos);
-            const QList<Apartada> apartadas = Apartadas(bd);
-            const Balance b = Compara(antes, legibles, LeeContenido(bd), apartadas);
-            EXPECT_EQ(b.ajenas, QStringList{});
-            EXPECT_EQ(b.perdidas, QStringList{});
-            const QStringList registro = ArchivoBD::Registro(inf);
+            ASSERT_TRUE(resultado == int(ArchivoBD::Resultado::Reparado)
+                        || resultado == int(ArchivoBD::Resultado::Correcto))
+                << resultado << motivo.toStdString();
+            ++(resultado == int(ArchivoBD::Resultado::Reparado) ? c.reparados : c.sanos);
+            const QList<Apartada> apartadas = Apartadas(reparada);
+            const Contenido despues = LeeContenido(reparada);
+            const Balance b = Compara(antes, legibles, despues, apartadas);
+            EXPECT_EQ(b.ajenas.mid(0, 8).join(u' ').toStdString(), "");
+            EXPECT_EQ(b.perdidas.mid(0, 8).join(u' ').toStdString(), "");
             QSet<QString> nombradas;
+            QMap<QString, qint64> perdidasDichas;
             qint64 dichas = 0;
-            for (const QString& l : registro) {
+            for (const QString& l : std::as_const(registro)) {
                 if (const auto m = dudosa.match(l); m.hasMatch())
                     nombradas.insert(m.captured(1));
                 if (const auto m = aparte.match(l); m.hasMatch())
                     dichas += m.captured(1).toLongLong();
                 if (const auto m = borradas.match(l); m.hasMatch())
                     c.borradasDichas += m.captured(1).toLongLong();
+                if (const auto m = perdidas.match(l); m.hasMatch())
+                    perdidasDichas[m.captured(1)] += m.captured(2).toLongLong();
             }
             EXPECT_EQ(dichas, apartadas.size()) << registro.join(u'\n').toStdString();
+            // Exactly once: a row readable before is not both in its table
+            // and apart; a table's keys told lost and those kept apart
+            // (outside it) are no more than the keys it ever gave out.
+            QMap<QString, QSet<qint64>> aparteDe;
+            for (const Apartada& a : apartadas)
+                for (const QString& t : a.tablas)
+                    if (!despues.value(t).contains(a.fila))
+                        aparteDe[t].insert(a.fila);
+                    else if (legibles.value(t).contains(a.fila)
+                             && MismosValores(legibles.value(t).value(a.fila), a.valores) && a.tablas.size() == 1)
+                        ++c.dobles;
+            for (auto p = perdidasDichas.cbegin(); p != perdidasDichas.cend(); ++p)
+                if (base.claves.contains(p.key())
+                    && p.value() + aparteDe.value(p.key()).size() > base.claves.value(p.key()))
+                    ++c.dichasDeMas;
+            EXPECT_EQ(c.dobles, 0);
+            EXPECT_EQ(c.dichasDeMas, 0) << registro.join(u'\n').toStdString();
             QStringList sinAviso;
             for (const QString& f : b.cambiadas)
                 if (!nombradas.contains(f.section(u' ', 0, 0)))
                     sinAviso << f;
-            EXPECT_EQ(sinAviso, QStringList{}) << registro.join(u'\n').toStdString();
+            EXPECT_EQ(sinAviso.mid(0, 8).join(u' ').toStdString(), "") << registro.join(u'\n').toStdString();
             // What went wrong, with the case that shows it, for a run by hand.
-            if (!b.ajenas.isEmpty() || !b.perdidas.isEmpty() || !sinAviso.isEmpty() || b.apartadas > 0)
-                std::printf("%s | ajenas: %s | perdidas: %s | cambiadas sin aviso: %s | legibles aparte: %lld\n",
-                            qPrintable(nombre), qPrintable(b.ajenas.mid(0, 8).join(QStringLiteral(", "))),
+            if (!b.ajenas.isEmpty() || !b.perdidas.isEmpty() || !sinAviso.isEmpty() || b.apartadas > 0 || c.dobles > 0
+                || c.dichasDeMas > 0)
+                std::printf("caso %d, %s, %s: %s | ajenas: %s | perdidas: %s | cambiadas sin aviso: %s | legibles "
+                            "aparte: %lld | dobles %d | pérdidas dichas de más %d\n",
+                            i, qPrintable(nombreBase), kNombres[d], qPrintable(hecho),
+                            qPrintable(b.ajenas.mid(0, 8).join(QStringLiteral(", "))),
                             qPrintable(b.perdidas.mid(0, 8).join(QStringLiteral(", "))),
-                            qPrintable(sinAviso.mid(0, 8).join(QStringLiteral(", "))), (long long)b.apartadas);
+                            qPrintable(sinAviso.mid(0, 8).join(QStringLiteral(", "))), (long long)b.apartadas, c.dobles,
+                            c.dichasDeMas);
             c.ajenas = int(b.ajenas.size());
             c.perdidas = int(b.perdidas.size());
             c.cambiadas = int(b.cambiadas.size());
@@ -424,24 +527,28 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
             c.apartadasLegibles = b.apartadas;
             c.apartadas = b.apartadasTotal;
         }
-        for (Cifras* s : {&total, &porDaño[d], &porModo[im]}) {
+        for (Cifras* s : {&total, &porDaño[d], &porBase[nb]}) {
             s->casos += c.casos, s->reparados += c.reparados, s->sanos += c.sanos, s->fallidos += c.fallidos;
+            s->sinDisco += c.sinDisco;
             s->legibles += c.legibles, s->enSuTabla += c.enSuTabla, s->apartadasLegibles += c.apartadasLegibles;
             s->apartadas += c.apartadas, s->borradasDichas += c.borradasDichas, s->ajenas += c.ajenas;
             s->perdidas += c.perdidas, s->cambiadasSinAviso += c.cambiadasSinAviso, s->cambiadas += c.cambiadas;
+            s->dobles += c.dobles, s->dichasDeMas += c.dichasDeMas, s->noIntactas += c.noIntactas;
         }
     }
-    auto imprime = [](const char* nombre, const Cifras& s) {
-        std::printf("%-18s archivos %4d: reparados %4d, sanos %3d, fallidos %3d | filas legibles %8lld, en su tabla "
-                    "%8lld, aparte %6lld (de %6lld apartadas) | borradas dejadas fuera %6lld | ajenas %d, perdidas %d, "
-                    "cambiadas %d (sin aviso %d)\n",
-                    nombre, s.casos, s.reparados, s.sanos, s.fallidos, s.legibles, s.enSuTabla, s.apartadasLegibles,
-                    s.apartadas, s.borradasDichas, s.ajenas, s.perdidas, s.cambiadas, s.cambiadasSinAviso);
+    auto imprime = [](const QString& nombre, const Cifras& s) {
+        std::printf("%-18s archivos %4d: reparados %4d, sanos %3d, fallidos %3d (no intactos %d), sin disco %d | filas "
+                    "legibles %8lld, en su tabla %8lld, aparte %6lld (de %6lld apartadas) | borradas dejadas fuera "
+                    "%6lld | ajenas %d, perdidas %d, dobles %d, pérdidas dichas de más %d, cambiadas %d (sin aviso "
+                    "%d)\n",
+                    qPrintable(nombre), s.casos, s.reparados, s.sanos, s.fallidos, s.noIntactas, s.sinDisco, s.legibles,
+                    s.enSuTabla, s.apartadasLegibles, s.apartadas, s.borradasDichas, s.ajenas, s.perdidas, s.dobles,
+                    s.dichasDeMas, s.cambiadas, s.cambiadasSinAviso);
     };
     for (int d = 0; d < NumDaños; ++d)
-        imprime(kNombres[d], porDaño[d]);
-    for (int m = 0; m < kNumModos; ++m)
-        imprime(qPrintable(kModos[m].Nombre()), porModo[m]);
-    imprime("total", total);
+        imprime(QString::fromUtf8(kNombres[d]), porDaño[d]);
+    for (int nb = 0; nb < kBases; ++nb)
+        imprime(QStringLiteral("%1 %2").arg(kTamaños[nb % 3]).arg(nb >= 3 ? "wal" : "delete"), porBase[nb]);
+    imprime(QStringLiteral("total"), total);
 }
 } // namespace

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <VersionVelmora.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -284,6 +285,62 @@ TEST_F(Ventana, ComprobarUnaBaseDañadaLoDiceYOfreceReparar)
             << avisos.pedidas[3].extendido.toStdString();
         EXPECT_TRUE(avisos.pedidas[3].extendido.contains(QStringLiteral(".copia-"))) << avisos.pedidas[3].extendido.toStdString();
         EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Preguntas;")).value(0), 3000 - filas);
+    }
+}
+
+// A sound database with one text no program writes, in either journal
+// mode: the repair says what it found and that nothing was changed, never
+// that it repaired and lost data; the file keeps its journal mode, its
+// permissions and its log, and gets no copy. Only its indexes may be built
+// anew.
+TEST_F(Ventana, RepararUnaBaseSanaConUnTextoNoValidoNoLaCambia)
+{
+    const QString& bd = Configuracion().BDFile;
+    for (const bool diario : {false, true}) {
+        SCOPED_TRACE(diario ? "diario anticipado" : "diario de reversión");
+        avisos.pedidas.clear();
+        for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("BD.mdb*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(f));
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, 400);
+        const QByteArray mal =
+            "update Preguntas set Preg = cast(x'50726567756e746120ff20' as text) where \"Index\" = 5;";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
+        RegistraFuncionesAccess(db);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        ASSERT_EQ(sqlite3_exec(db, diario ? "pragma journal_mode=wal;" : "pragma journal_mode=delete;", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, mal.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        ASSERT_EQ(::chmod(QFile::encodeName(bd).constData(), 0640), 0);
+        const QByteArray antes = BytesDe(bd);
+        const QByteArray delDiario = BytesDe(bd + QStringLiteral("-wal"));
+        FrmVadadidi w;
+        w.Reparar();
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        EXPECT_EQ(avisos.pedidas[0].mensaje,
+                  QStringLiteral("La base de datos no está dañada, pero guarda textos que no "
+                                 "son válidos. No se ha cambiado nada."));
+        EXPECT_EQ(avisos.pedidas[0].extendido.toStdString(),
+                  "Tabla Preguntas: 1 fila guarda un texto que no es válido; no se ha cambiado. Revísela.");
+        // In write-ahead mode with its log whole, not folded in (the rebuilt
+        // indexes go after what it held); in the other mode, its header as
+        // it was.
+        const QByteArray despues = BytesDe(bd);
+        EXPECT_EQ(despues.mid(18, 2), antes.mid(18, 2));
+        if (diario) {
+            EXPECT_TRUE(despues == antes);
+            EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")).startsWith(delDiario));
+        }
+        struct stat st { };
+        ASSERT_EQ(::stat(QFile::encodeName(bd).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        QStringList archivos = QDir(dir.path()).entryList({QStringLiteral("BD.mdb*")}, QDir::Files | QDir::Hidden);
+        archivos.removeAll(QStringLiteral("BD.mdb-shm"));
+        EXPECT_EQ(archivos.join(u' ').toStdString(), diario ? "BD.mdb BD.mdb-wal" : "BD.mdb");
+        EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Preguntas;")).value(0), 400);
     }
 }
 

@@ -16,9 +16,7 @@
 #include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
 #include "runtime/ErrorEjecucion.h"
-#include "runtime/IniFilePlus.h"
 #include "runtime/cLocalize.h"
-#include "shell/Globales.h"
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
 #include "shell/frmAcercaDe.h"
@@ -422,10 +420,7 @@ bool FrmOpciones2::Aceptar()
     for (int n = 0; n < MaxHojas; ++n)
         if (hojas_[n])
             hojas_[n]->Aplica();
-    falloAlGuardar_ = GuardaOpciones() != 0;
-    if (falloAlGuardar_)
-        Mensaje(Globales::Consts(49) + QStringLiteral("\n\n") + IniFilePlus::TextoFalloGuardado(), EstiloMsg::Exclamacion,
-                windowTitle());
+    falloAlGuardar_ = !GuardaOpcionesOAvisa(windowTitle());
     accept();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "runtime/FileFunction.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,13 +18,18 @@
 const char* const kMarcaCarpetaPrivada = ".velmora-carpeta-de-trabajo";
 
 namespace {
+// A real folder of ours, closed to others.
+bool Nuestra(const struct stat& st)
+{
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
 // A folder of ours: a real folder (not a link), owned by us, that nobody
 // else can enter.
 bool EsNuestra(const QByteArray& ruta)
 {
     struct stat st {};
-    return ::lstat(ruta.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 077) == 0;
+    return ::lstat(ruta.constData(), &st) == 0 && Nuestra(st);
 }
 
 QString Raiz()
@@ -73,18 +79,32 @@ int Sujeta(const QByteArray& ruta, bool espera)
     return fd;
 }
 
-// What the mark holds: the identity of the folder it was written into, with
-// its name and the folder it was made in, so that a mark copied along with a
-// folder, a file of that name a teacher keeps, or a work folder the teacher
-// renamed or moved to keep it, does not make another folder ours.
+QByteArray Id(const struct stat& st)
+{
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+}
+
+const QByteArray kInicioMarca = QByteArrayLiteral("Carpeta de trabajo de Velmora ");
+
+// What the mark's first line holds: the identity of the folder it was
+// written into, with its name and the folder it was made in, so that a mark
+// copied along with a folder, a file of that name a teacher keeps, or a work
+// folder the teacher renamed or moved to keep it, does not make another
+// folder ours. A second line names, by its path, the folder it was made in,
+// so that a copy can be told from the folder it copies (marks written before
+// have none).
 QByteArray TextoMarca(const struct stat& carpeta, const struct stat& padre, const QByteArray& nombre)
 {
-    const auto id = [](const struct stat& st) {
-        return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
-    };
-    return QByteArrayLiteral("Carpeta de trabajo de Velmora ") + id(carpeta) + ' ' + nombre + " en " + id(padre) +
-           '\n';
+    return kInicioMarca + Id(carpeta) + ' ' + nombre + " en " + Id(padre) + '\n';
 }
+
+QByteArray LineaRuta(const QString& padre)
+{
+    return QFile::encodeName(padre).toPercentEncoding("/") + '\n';
+}
+
+// A mark is a few hundred bytes; a path cannot make it longer than this.
+constexpr qint64 kMaxMarca = 16 * 1024;
 
 // The folder that holds the one open as carpeta now, wherever it was moved.
 bool Padre(int carpeta, struct stat& st)
@@ -99,12 +119,12 @@ bool Padre(int carpeta, struct stat& st)
 
 // Written before the folder is used: synced, so that a folder left by a
 // power cut still shows whose it is.
-bool EscribeMarca(int carpeta, const QByteArray& nombre)
+bool EscribeMarca(int carpeta, const QByteArray& nombre, const QString& rutaPadre)
 {
     struct stat st {}, padre {};
     if (::fstat(carpeta, &st) != 0 || !Padre(carpeta, padre))
         return false;
-    const QByteArray texto = TextoMarca(st, padre, nombre);
+    const QByteArray texto = TextoMarca(st, padre, nombre) + LineaRuta(rutaPadre);
     const int fd = ::openat(carpeta, kMarcaCarpetaPrivada, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -113,29 +133,109 @@ bool EscribeMarca(int carpeta, const QByteArray& nombre)
     return bien && ::fsync(carpeta) == 0;
 }
 
-// carpeta: opened without following links, found under nombre. A real
-// folder of ours, closed to others, holding its own mark as a plain file of
-// ours.
-bool Marcada(int carpeta, const QByteArray& nombre)
+// The mark in the folder, when it is a plain file of ours of a mark's size;
+// its first line, and the folder it was made in when the mark names one.
+bool LeeMarca(int carpeta, QByteArray& primera, QString& padre)
 {
-    struct stat st {}, padre {};
-    if (::fstat(carpeta, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0 ||
-        !Padre(carpeta, padre))
-        return false;
-    const QByteArray esperado = TextoMarca(st, padre, nombre);
     // Not blocking: a pipe of that name is refused below, never waited on.
     const int fd = ::openat(carpeta, kMarcaCarpetaPrivada, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat m {};
-    bool bien = ::fstat(fd, &m) == 0 && S_ISREG(m.st_mode) && m.st_uid == ::geteuid() &&
-                m.st_size == esperado.size();
+    QByteArray texto;
+    bool bien = ::fstat(fd, &m) == 0 && S_ISREG(m.st_mode) && m.st_uid == ::geteuid() && m.st_size <= kMaxMarca;
     if (bien) {
-        QByteArray leido(esperado.size() + 1, '\0');
-        bien = ::read(fd, leido.data(), size_t(leido.size())) == esperado.size() && leido.left(esperado.size()) == esperado;
+        texto.resize(m.st_size + 1);
+        const ssize_t leidos = ::read(fd, texto.data(), size_t(texto.size()));
+        bien = leidos == m.st_size;
+        texto.truncate(bien ? leidos : 0);
     }
     ::close(fd);
-    return bien;
+    const qsizetype fin = texto.indexOf('\n');
+    if (!bien || fin < 0)
+        return false;
+    primera = texto.left(fin + 1);
+    const QByteArray resto = texto.mid(fin + 1);
+    padre.clear();
+    if (resto.isEmpty())
+        return true;
+    if (resto.indexOf('\n') != resto.size() - 1)
+        return false;
+    padre = QFile::decodeName(QByteArray::fromPercentEncoding(resto.chopped(1)));
+    return QDir::isAbsolutePath(padre);
+}
+
+// carpeta: opened without following links, found under nombre. A real
+// folder of ours, closed to others, holding its own mark as a plain file of
+// ours.
+bool Marcada(int carpeta, const QByteArray& nombre)
+{
+    struct stat st { };
+    struct stat padre { };
+    QByteArray primera;
+    QString rutaPadre;
+    return ::fstat(carpeta, &st) == 0 && Nuestra(st) && Padre(carpeta, padre) && LeeMarca(carpeta, primera, rutaPadre)
+           && primera == TextoMarca(st, padre, nombre);
+}
+
+// Whether the copy holds nothing the original does not, as a copy keeping
+// times makes it: the same names, kinds, sizes, times and link targets.
+bool NadaQueNoTengaElOriginal(const QString& copia, const QString& original)
+{
+    QDirIterator it(copia, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir base(copia);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        const QString relativa = base.relativeFilePath(ruta);
+        if (relativa == QLatin1String(kMarcaCarpetaPrivada))
+            continue;
+        struct stat c { };
+        struct stat o { };
+        if (::lstat(QFile::encodeName(ruta).constData(), &c) != 0
+            || ::lstat(QFile::encodeName(QDir(original).filePath(relativa)).constData(), &o) != 0
+            || (c.st_mode & S_IFMT) != (o.st_mode & S_IFMT))
+            return false;
+        if (S_ISDIR(c.st_mode))
+            continue;
+        if (S_ISLNK(c.st_mode)) {
+            if (QFile::symLinkTarget(ruta) != QFile::symLinkTarget(QDir(original).filePath(relativa)))
+                return false;
+            continue;
+        }
+        if (!S_ISREG(c.st_mode) || c.st_size != o.st_size || c.st_mtim.tv_sec != o.st_mtim.tv_sec
+            || c.st_mtim.tv_nsec != o.st_mtim.tv_nsec)
+            return false;
+    }
+    return true;
+}
+
+// carpeta: opened without following links, found under nombre at ruta. A
+// work folder copied whole with its mark (a data folder copied with the
+// times kept): a real folder of ours, closed to others, under the name its
+// mark gives, that is not the folder the mark was written in, while that one
+// is still where it was made, and holding nothing that one does not. The
+// original holds it all, so nothing is lost; a folder renamed or moved to
+// keep it is not a copy, nor is one whose original is gone or that holds
+// anything more.
+bool CopiaDeOtraQueSigue(int carpeta, const QByteArray& nombre, const QString& ruta)
+{
+    struct stat st { };
+    QByteArray primera;
+    QString padre;
+    if (::fstat(carpeta, &st) != 0 || !Nuestra(st) || !LeeMarca(carpeta, primera, padre) || padre.isEmpty()
+        || !primera.startsWith(kInicioMarca))
+        return false;
+    // "<id> <nombre> en <id del padre>\n"
+    const QList<QByteArray> partes = primera.mid(kInicioMarca.size()).chopped(1).split(' ');
+    if (partes.size() != 4 || partes[1] != nombre || partes[2] != "en" || partes[0] == Id(st))
+        return false;
+    const QString original = QDir(padre).filePath(QFile::decodeName(nombre));
+    struct stat p { };
+    struct stat o { };
+    return ::stat(QFile::encodeName(padre).constData(), &p) == 0 && S_ISDIR(p.st_mode) && Id(p) == partes[3]
+           && ::lstat(QFile::encodeName(original).constData(), &o) == 0 && S_ISDIR(o.st_mode) && Id(o) == partes[0]
+           && NadaQueNoTengaElOriginal(ruta, original);
 }
 } // namespace
 
@@ -155,7 +255,8 @@ QString CreaCarpetaPrivada(const QString& padre, int* bloqueo)
         const int fd = bloqueo ? Sujeta(plantilla, true) : AbreCarpeta(plantilla);
         struct stat st {};
         if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
-            if (!EscribeMarca(fd, QFileInfo(QFile::decodeName(plantilla)).fileName().toUtf8())) {
+            if (!EscribeMarca(fd, QFileInfo(QFile::decodeName(plantilla)).fileName().toUtf8(),
+                              QFileInfo(base).absoluteFilePath())) {
                 const int e = errno ? errno : EIO;
                 ::close(fd);
                 QDir(QFile::decodeName(plantilla)).removeRecursively();
@@ -198,12 +299,14 @@ void BorraCarpetasAbandonadas(const QString& raiz)
         if (fd < 0)
             continue;
         // Only a folder this program marked, and none a running operation
-        // holds; held here while it goes, so that nobody takes it up
-        // meanwhile. Still the same folder under that name.
+        // holds, or a copy of such a folder that holds nothing of its own;
+        // held here while it goes, so that nobody takes it up meanwhile.
+        // Still the same folder under that name.
         struct stat abierta {}, nombrada {};
-        if (Marcada(fd, nombre.toUtf8()) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &abierta) == 0 &&
-            ::lstat(c.constData(), &nombrada) == 0 && abierta.st_dev == nombrada.st_dev &&
-            abierta.st_ino == nombrada.st_ino)
+        if ((Marcada(fd, nombre.toUtf8()) || CopiaDeOtraQueSigue(fd, nombre.toUtf8(), carpeta))
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &abierta) == 0
+            && ::lstat(c.constData(), &nombrada) == 0 && abierta.st_dev == nombrada.st_dev
+            && abierta.st_ino == nombrada.st_ino)
             QDir(carpeta).removeRecursively();
         ::close(fd);
     }

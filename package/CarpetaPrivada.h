@@ -15,6 +15,9 @@
 // A teacher's folder of the same name pattern is not, whatever it holds, nor
 // a work folder renamed or moved since, nor one an older build made before
 // folders were marked, nor one whose making was cut short before its mark.
+// A copy of a work folder made with its mark and times (the data folder
+// copied whole) goes too, but only while the folder it copies is still where
+// the mark says it was made and the copy holds nothing that one does not.
 #include <QString>
 
 // A new folder; raises ErrorEjecucion when none can be made. With a parent
@@ -33,7 +36,8 @@ void VaciaCarpeta(const QString& carpeta);
 // when there is no such folder of ours.
 QString RaizCarpetasPrivadas();
 // Removes the work folders in raiz that this program made (marked, ours,
-// closed to others) and no running operation holds. Errors are ignored.
+// closed to others) and no running operation holds, and the copies of work
+// folders told above. Errors are ignored.
 void BorraCarpetasAbandonadas(const QString& raiz);
 
 // The name of the mark inside every work folder: hidden, so that packages

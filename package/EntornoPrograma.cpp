@@ -1,7 +1,8 @@
 #include "package/EntornoPrograma.h"
 
 #include "package/CarpetaPrivada.h"
-#include "package/backup/CopiaSeguridad.h"
+#include "package/backup/AntesDeRestaurar.h"
+#include "platform/Avisos.h"
 
 #include <QFileInfo>
 
@@ -23,13 +24,19 @@ void FijaEntornoDelPrograma(std::function<EntornoPaquete()> fuente)
     Fuente() = std::move(fuente);
 }
 
-void BorraRestosOperaciones(const EntornoPaquete& e)
+QStringList BorraRestosOperaciones(const EntornoPaquete& e)
 {
     BorraCarpetasAbandonadas(RaizCarpetasPrivadas());
     if (!e.carpetaTrabajo.isEmpty())
         BorraCarpetasAbandonadas(e.carpetaTrabajo);
-    if (!e.usaODBC && !e.archivoBD.isEmpty()) {
-        BorraCarpetasAbandonadas(QFileInfo(e.archivoBD).absolutePath());
-        BorraAntesDeRestaurarAbandonado(e.archivoBD);
-    }
+    if (e.usaODBC || e.archivoBD.isEmpty())
+        return {};
+    BorraCarpetasAbandonadas(QFileInfo(e.archivoBD).absolutePath());
+    return BorraAntesDeRestaurarAbandonado(e.archivoBD);
+}
+
+void BorraRestosAlArrancar(const EntornoPaquete& e, const QString& titulo)
+{
+    for (const QString& aviso : BorraRestosOperaciones(e))
+        Mensaje(aviso, EstiloMsg::Exclamacion, titulo);
 }

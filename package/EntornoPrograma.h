@@ -4,6 +4,7 @@
 // starts. The program names the source at start; without one, the defaults.
 #include "package/EntornoPaquete.h"
 
+#include <QStringList>
 #include <functional>
 
 EntornoPaquete EntornoDelPrograma();
@@ -12,6 +13,10 @@ void FijaEntornoDelPrograma(std::function<EntornoPaquete()> fuente);
 // Removes what package operations that died (killed, a power cut) left:
 // their work folders, each perhaps with a whole copy of the database, in the
 // session's folder, in the environment's work folder and beside the
-// database. The folders of operations running in other programs stay. Run
-// by each program that makes them once it has read its settings.
-void BorraRestosOperaciones(const EntornoPaquete& e);
+// database, and the earlier database a restore kept, where it is proven of
+// no more use (AntesDeRestaurar.h). The folders of operations running in
+// other programs stay. The notices say where an earlier database stays.
+QStringList BorraRestosOperaciones(const EntornoPaquete& e);
+// The same, run by each program once it has read its settings: the notices
+// are told in a message with the program's title.
+void BorraRestosAlArrancar(const EntornoPaquete& e, const QString& titulo);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,6 +164,81 @@ TEST_F(RestosOperaciones, UnaCarpetaDeTrabajoQueElProfesorMovioSeQueda)
 
     for (const QString& g : std::as_const(guardadas))
         EXPECT_EQ(LeeArchivo(QDir(g).filePath(u"examen.doc"_s)), QByteArray("examen")) << g.toStdString();
+}
+
+// A data folder copied whole with its times kept (cp -a) while it held the
+// work folder of an operation: the start on the copy removes the copy's work
+// folder, the original's stays for its own start. A copy that may be what a
+// teacher kept stays: its original gone or moved, anything of its own in it,
+// renamed, or marked by an earlier build that named no path.
+TEST_F(RestosOperaciones, LaCopiaDeUnaCarpetaDeTrabajoSeBorraSiNoTieneNadaPropio)
+{
+    struct Caso {
+        const char* nombre;
+        bool viva; // the original is held by an operation that runs
+        // After the copy: the original work folder and the copied one,
+        // which the case may move.
+        std::function<void(const QString& original, QString& copia)> luego;
+        bool queda;
+    };
+    const auto escribe = [](const QString& ruta, const QByteArray& datos) { Escribe(ruta, datos); };
+    const auto renombra = [](const QString& desde, const QString& hasta) {
+        ASSERT_EQ(::rename(QFile::encodeName(desde).constData(), QFile::encodeName(hasta).constData()), 0);
+    };
+    const std::vector<Caso> casos = {
+        {"tal cual", false, {}, false},
+        {"de una operación que sigue", true, {}, false},
+        {"con el original borrado", false, [](const QString& o, QString&) { QDir(o).removeRecursively(); }, true},
+        {"con el original movido", false, [&](const QString& o, QString&) { renombra(o, o + u"-guardada"_s); }, true},
+        {"con un archivo más", false,
+         [&](const QString&, QString& c) { escribe(QDir(c).filePath(u"examen.doc"_s), "examen"); }, true},
+        {"con un archivo cambiado", false,
+         [&](const QString&, QString& c) { escribe(QDir(c).filePath(u"BD.mdb"_s), "copiaX"); }, true},
+        {"renombrada", false,
+         [&](const QString&, QString& c) {
+             const QString nueva = QFileInfo(c).absolutePath() + u"/paquete-guard1"_s;
+             renombra(c, nueva);
+             c = nueva;
+         },
+         true},
+        {"con una marca sin ruta", false,
+         [&](const QString&, QString& c) {
+             const QString marca = QDir(c).filePath(QString::fromLatin1(kMarcaCarpetaPrivada));
+             const QByteArray texto = LeeArchivo(marca);
+             escribe(marca, texto.left(texto.indexOf('\n') + 1));
+         },
+         true},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString datos = tmp.Ruta(u"datos%1"_s.arg(n));
+        const QString copia = tmp.Ruta(u"copia%1"_s.arg(n));
+        ++n;
+        ASSERT_TRUE(QDir().mkpath(datos));
+        ASSERT_TRUE(QFile::copy(base.ruta, datos + u"/BD.mdb"_s));
+        int bloqueo = -1;
+        const QString original = CreaCarpetaPrivada(datos, caso.viva ? &bloqueo : nullptr);
+        Escribe(QDir(original).filePath(u"BD.mdb"_s), "copia");
+        ASSERT_EQ(QProcess::execute(u"cp"_s, {u"-a"_s, datos, copia}), 0);
+        QString copiada = QDir(copia).filePath(QFileInfo(original).fileName());
+        ASSERT_TRUE(QFileInfo(copiada).isDir());
+        if (caso.luego)
+            caso.luego(original, copiada);
+
+        EntornoPaquete enLaCopia;
+        enLaCopia.archivoBD = copia + u"/BD.mdb"_s;
+        BorraRestosOperaciones(enLaCopia);
+
+        EXPECT_EQ(QFileInfo(copiada).isDir(), caso.queda);
+        if (caso.queda)
+            EXPECT_FALSE(LeeArchivo(QDir(copiada).filePath(u"BD.mdb"_s)).isEmpty());
+        if (QFileInfo::exists(original))
+            EXPECT_TRUE(CarpetaMarcada(original));
+        EXPECT_TRUE(BDIntacta(copia + u"/BD.mdb"_s));
+        if (bloqueo >= 0)
+            BorraCarpetaPrivada(original, bloqueo);
+    }
 }
 
 // A package object's folder stays marked while the package is made in it,

@@ -24,10 +24,10 @@ struct EntradasPlantillas {
     std::function<std::int32_t()> SeleccionaImagen;
     // The header settings of section PRINT ("TestEnc1", "TestEnc2",
     // "CorrEnc"): read and set a (Creador, Cod) pair, and write the settings
-    // file.
+    // file, telling the user under that title when it cannot be written.
     std::function<bool(const QString& clave, std::int32_t& creador, std::int32_t& codigo)> LeeEncabezado;
     std::function<void(const QString& clave, std::int32_t creador, std::int32_t codigo)> PonEncabezado;
-    std::function<void()> GuardaOpciones;
+    std::function<void(const QString& titulo)> GuardaOpciones;
     // The main window's message 51 ("La función %1 no está disponible…").
     std::function<QString()> MensajeNoDisponible;
 };

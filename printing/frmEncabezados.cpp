@@ -148,7 +148,7 @@ void FrmEncabezados::done(int r)
     if (!guardado_) {
         guardado_ = true;
         if (Entradas().GuardaOpciones)
-            Entradas().GuardaOpciones();
+            Entradas().GuardaOpciones(windowTitle());
     }
     QDialog::done(r);
 }

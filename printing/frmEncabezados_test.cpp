@@ -28,7 +28,7 @@ protected:
         Entradas().PonEncabezado = [this](const QString& clave, std::int32_t c, std::int32_t n) {
             pares[clave] = {c, n};
         };
-        Entradas().GuardaOpciones = [this] { ++guardados; };
+        Entradas().GuardaOpciones = [this](const QString&) { ++guardados; };
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
+#include "runtime/Procesos.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -46,10 +47,14 @@ TitularCerrojo TitularDe(const QString& archivo, qint64 pid)
 
 } // namespace
 
-bool YaEsperado(const TitularCerrojo& titular)
+bool SeDejaDeEsperar(const TitularCerrojo& titular)
 {
-    const QMutexLocker bloqueo(&CerrojoEsperados());
-    return std::find(Esperados().begin(), Esperados().end(), titular) != Esperados().end();
+    {
+        const QMutexLocker bloqueo(&CerrojoEsperados());
+        if (std::find(Esperados().begin(), Esperados().end(), titular) == Esperados().end())
+            return false;
+    }
+    return LeeProceso(titular.pid).detenido;
 }
 
 void AnotaEsperado(const TitularCerrojo& titular)
@@ -95,7 +100,7 @@ std::int16_t TomaCerrojo(QLockFile& cerrojo, QString* motivo)
             const TitularCerrojo titular = TitularDe(cerrojo.fileName(), pid);
             if (titular.nodo != 0 && !(titular == dueño)) {
                 dueño = titular;
-                plazo.setRemainingTime(YaEsperado(dueño) ? 0 : kEsperaCerrojoMs);
+                plazo.setRemainingTime(SeDejaDeEsperar(dueño) ? 0 : kEsperaCerrojoMs);
             }
         }
         if (plazo.hasExpired()) {

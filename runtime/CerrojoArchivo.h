@@ -13,9 +13,9 @@ inline constexpr int kEsperaCerrojoMs = 20000;
 // pauses: a lock held for a moment is never a failure. Other programs taking
 // turns with it are progress, not a hang: the wait starts again with each new
 // holder. A holder this program already waited for in vain (a program
-// stopped while saving) is not waited for again: one action that saves twice
-// waits for it once. Gives 0, or the runtime error number with the reason in
-// Spanish in motivo.
+// stopped while saving) is not waited for again while it is still stopped:
+// one action that saves twice waits for it once. Gives 0, or the runtime
+// error number with the reason in Spanish in motivo.
 std::int16_t TomaCerrojo(QLockFile& cerrojo, QString* motivo = nullptr);
 
 // Who holds a lock: the process and the lock file it made (a later lock of
@@ -31,6 +31,7 @@ struct TitularCerrojo {
 };
 
 // The holder this program waited the whole wait for, so that the next wait
-// for the same lock gives up at once while it still holds it.
-bool YaEsperado(const TitularCerrojo& titular);
+// for the same lock gives up at once while it is still stopped with it. Once
+// it runs again (it may be about to let go) it is waited for like anyone.
+bool SeDejaDeEsperar(const TitularCerrojo& titular);
 void AnotaEsperado(const TitularCerrojo& titular);

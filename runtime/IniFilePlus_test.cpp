@@ -16,11 +16,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <csignal>
 #include <gtest/gtest.h>
-#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -679,6 +680,53 @@ TEST(IniFilePlus, AStoppedHolderIsWaitedForOnce)
     otro.Mata();
     ASSERT_TRUE(QFileInfo::exists(ruta + QStringLiteral(".lock")));
     EXPECT_EQ(IniFilePlus::CloseIniFile(), 0) << IniFilePlus::MotivoFallo().toStdString();
+    ASSERT_EQ(leido.Carga(ruta), 0);
+    EXPECT_EQ(leido.Lee("A", "k"), "2");
+}
+
+// A holder waited for in vain while it was stopped, that runs again and
+// finishes its own save a moment later: the next save waits for it as for
+// anyone and is made, instead of giving up at once on the same lock file.
+TEST(IniFilePlus, AHolderThatRunsAgainIsWaitedForAgain)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\nk=1\r\n");
+    const QString ruta = t.Ruta("a.ini");
+    ASSERT_EQ(IniFilePlus::LoadIniFile(ruta), 0);
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    std::fflush(nullptr);
+    const pid_t otro = ::fork();
+    ASSERT_GE(otro, 0);
+    if (otro == 0) {
+        ::close(tubo[0]);
+        QLockFile cerrojo(ruta + QStringLiteral(".lock"));
+        if (!cerrojo.tryLock(0))
+            ::_exit(1);
+        ::raise(SIGSTOP);
+        // Running again: its save takes a moment more.
+        if (::write(tubo[1], "x", 1) != 1)
+            ::_exit(1);
+        ::usleep(500000);
+        cerrojo.unlock();
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(otro, &estado, WUNTRACED), otro);
+    ASSERT_TRUE(WIFSTOPPED(estado)) << estado;
+    IniFilePlus::WriteIniValue("A", "k", "2");
+    EXPECT_EQ(IniFilePlus::SaveIniFile(), CodigoError::ArchivoYaAbierto);
+
+    ::kill(otro, SIGCONT);
+    char c = 0;
+    ASSERT_EQ(::read(tubo[0], &c, 1), 1);
+    ::close(tubo[0]);
+    EXPECT_EQ(IniFilePlus::SaveIniFile(), 0) << IniFilePlus::MotivoFallo().toStdString();
+    ASSERT_EQ(::waitpid(otro, &estado, 0), otro);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+    NucleoIni leido;
     ASSERT_EQ(leido.Carga(ruta), 0);
     EXPECT_EQ(leido.Lee("A", "k"), "2");
 }

@@ -16,6 +16,8 @@ PKGS=(
   qt6-translations-l10n
   # data
   libsqlite3-dev sqlite3 unixodbc unixodbc-dev odbc-mariadb mariadb-server mariadb-client
+  # whether the file system under a database is read-only
+  libmount-dev
   # the driving-school database (Access files, read only)
   mdbtools-dev
   # compression, pictures, archives

@@ -6,6 +6,7 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 #include "runtime/cLocalize.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace {
 std::unique_ptr<cDatabase>& Global()
@@ -67,17 +69,27 @@ void Informa(const ParametrosAperturaBD& p, const QString& mensaje, const QStrin
 } // namespace
 
 bool CopiaPlantillaBD(const QString& plantilla, const QString& destino,
-                      const std::function<void(const QString&)>& prepara, bool reemplazaVacio)
+                      const std::function<void(const QString&)>& prepara, bool reemplazaVacio, int* errorSistema)
 {
+    int error = 0;
+    if (!errorSistema)
+        errorSistema = &error;
+    *errorSistema = 0;
+    // The system's error of the write that failed, before anything else runs.
+    const auto falloEscritura = [&] {
+        *errorSistema = errno ? errno : EIO;
+        return false;
+    };
     QFile origen(plantilla);
     if (!origen.open(QIODevice::ReadOnly))
         return false;
     const QString carpeta = CarpetaPadre(destino);
     if (carpeta.isEmpty() || !ExisteCarpeta(carpeta))
         return false;
+    errno = 0;
     const QString temporal = ArchivoTemporal(carpeta);
     if (temporal.isEmpty())
-        return false;
+        return falloEscritura();
     bool bien = false;
     {
         QFile copia(temporal);
@@ -85,11 +97,15 @@ bool CopiaPlantillaBD(const QString& plantilla, const QString& destino,
             bien = true;
             while (bien && !origen.atEnd()) {
                 const QByteArray trozo = origen.read(1 << 20);
-                bien = origen.error() == QFileDevice::NoError && copia.write(trozo) == trozo.size();
+                if (origen.error() != QFileDevice::NoError)
+                    bien = false;
+                else if (errno = 0; copia.write(trozo) != trozo.size() || !copia.flush())
+                    bien = falloEscritura();
             }
-            bien = bien && copia.flush();
             copia.close();
             bien = bien && copia.error() == QFileDevice::NoError;
+        } else {
+            falloEscritura();
         }
     }
     if (bien && prepara) {
@@ -218,10 +234,14 @@ bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archiv
             const auto prepara = [&contraseña](const QString& temporal) {
                 PonContraseñaPlantilla(temporal, contraseña);
             };
-            if (!CopiaPlantillaBD(plantilla, ruta, prepara, vacio)) {
-                // The templates are sound; the folder is what refuses.
+            int error = 0;
+            if (!CopiaPlantillaBD(plantilla, ruta, prepara, vacio, &error)) {
+                // The templates are sound; the folder or its disk is what refuses.
                 const QString carpeta = CarpetaPadre(ruta);
-                if (QFileInfo(plantilla).isReadable() && ExisteCarpeta(carpeta) && !CarpetaEscribible(carpeta))
+                if (NumeroErrorArchivo(error) == CodigoError::DiscoLleno) {
+                    Splash(p, 3);
+                    InformaDiscoLleno(MotivoEscritura(ruta, error));
+                } else if (QFileInfo(plantilla).isReadable() && ExisteCarpeta(carpeta) && !CarpetaEscribible(carpeta))
                     Informa(p, T(6),
                             QStringLiteral("No se puede escribir en la carpeta «%1», donde debe crearse la base de "
                                            "datos. Compruebe que tiene permiso para escribir en ella.")
@@ -255,14 +275,35 @@ bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archiv
             InformaBaseNoUsable(e);
             return true;
         }
+        if (!p.UseODBC && e.Numero() == CodigoError::DiscoLleno) {
+            Splash(p, 3);
+            InformaDiscoLleno(e.Descripcion());
+            return true;
+        }
         const QString error = cLocalize::FormatString(T(14), e.Descripcion(), QString::number(e.Numero()));
         if (p.UseODBC)
             Informa(p, T(12), T(13) + QStringLiteral("\r\n") + error + QStringLiteral("\r\n") + T(15));
+        else if (e.Numero() == ErrorDatos::NoEsBaseDatos)
+            // A database whose header was damaged reads as no database at all.
+            Informa(p, T(16),
+                    T(17) + QStringLiteral("\r\n") + error + QStringLiteral("\r\n")
+                        + QStringLiteral("Si es la base de datos de Velmora y se ha dañado, Vadadidi Velmora la "
+                                         "repara: ábralo y pulse «Reparar».\r\n")
+                        + T(18));
         else
             Informa(p, T(16), T(17) + QStringLiteral("\r\n") + error + QStringLiteral("\r\n") + T(18));
         return true;
     }
 }
+
+namespace {
+// What the start could not do, the error that stopped it and what to do.
+void InformaConMotivo(const QString& mensaje, const QString& que, const QString& motivo, const QString& consejo)
+{
+    MensajeDoble(mensaje, que + QStringLiteral("\r\n") + motivo + QStringLiteral("\r\n") + consejo, EstiloMsg::Error,
+                 T(3));
+}
+} // namespace
 
 void InformaBaseNoUsable(const ErrorEjecucion& e)
 {
@@ -270,26 +311,37 @@ void InformaBaseNoUsable(const ErrorEjecucion& e)
     const QString titulo = TextosSesion::TituloAplicacion();
     if (e.Numero() == ErrorDatos::ArchivoEnUso) {
         // Busy is no damage: nothing to repair, only to wait for.
-        MensajeDoble(QStringLiteral("La base de datos está en uso por otro programa."),
-                     cLocalize::FormatString(QStringLiteral("Otro programa está usando la base de datos y no deja "
-                                                            "que %1 la lea:"),
-                                             titulo)
-                         + QStringLiteral("\r\n") + error + QStringLiteral("\r\n")
-                         + cLocalize::FormatString(QStringLiteral("Espere a que ese programa termine y vuelva a "
-                                                                  "abrir %1. La base de datos no está dañada."),
-                                                   titulo),
-                     EstiloMsg::Error, T(3));
+        InformaConMotivo(QStringLiteral("La base de datos está en uso por otro programa."),
+                         cLocalize::FormatString(QStringLiteral("Otro programa está usando la base de datos y no deja "
+                                                                "que %1 la lea:"),
+                                                 titulo),
+                         error,
+                         cLocalize::FormatString(QStringLiteral("Espere a que ese programa termine y vuelva a "
+                                                                "abrir %1. La base de datos no está dañada."),
+                                                 titulo));
         return;
     }
-    MensajeDoble(QStringLiteral("La base de datos está dañada."),
-                 cLocalize::FormatString(QStringLiteral("%1 no abre la base de datos porque está dañada, y "
-                                                        "escribir en ella extendería el daño:"),
-                                         titulo)
-                     + QStringLiteral("\r\n") + error + QStringLiteral("\r\n")
-                     + QStringLiteral("Vadadidi Velmora la repara: ábralo y pulse «Reparar»; recuperará todos los "
-                                      "datos que aún se puedan leer y guardará a su lado la base de datos tal como "
-                                      "está."),
-                 EstiloMsg::Error, T(3));
+    InformaConMotivo(QStringLiteral("La base de datos está dañada."),
+                     cLocalize::FormatString(QStringLiteral("%1 no abre la base de datos porque está dañada, y "
+                                                            "escribir en ella extendería el daño:"),
+                                             titulo),
+                     error,
+                     QStringLiteral("Vadadidi Velmora la repara: ábralo y pulse «Reparar»; recuperará todos los "
+                                    "datos que aún se puedan leer y guardará a su lado la base de datos tal como "
+                                    "está."));
+}
+
+void InformaDiscoLleno(const QString& motivo)
+{
+    const QString titulo = TextosSesion::TituloAplicacion();
+    InformaConMotivo(QStringLiteral("No queda espacio en el disco."),
+                     cLocalize::FormatString(QStringLiteral("%1 no puede usar la base de datos porque no queda espacio "
+                                                            "en el disco:"),
+                                             titulo),
+                     motivo,
+                     cLocalize::FormatString(QStringLiteral("Libere espacio en ese disco y vuelva a abrir %1. La base "
+                                                            "de datos no está dañada."),
+                                             titulo));
 }
 
 bool AbreBaseDatos(const ParametrosAperturaBD& p)

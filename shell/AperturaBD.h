@@ -3,7 +3,8 @@
 // the embedded file named on the command line, chosen by the user or set in
 // the settings; a missing file inside the program or data folder is made
 // from the template the program ships. Every failure is explained to the
-// user here.
+// user here: a full disk as such, a file that is no database or whose header
+// is damaged with the program that repairs it.
 #include "runtime/FileFunction.h"
 
 #include <QString>
@@ -53,15 +54,16 @@ bool BaseDatosCreada();
 // The last opening found a file it can read but not change (the user was told).
 bool BaseDatosSoloLectura();
 
-
 // Copies the template to the path through a temporary file in the same
 // folder that is renamed at the end, so that a failed copy leaves nothing.
 // prepara, when given, works on the temporary file before the rename (an
 // error it raises fails the copy). An existing destination is never replaced,
 // unless reemplazaVacio is set and it is an empty file. Missing folders are
-// not created. False on any failure.
+// not created. False on any failure; *errorSistema then gets the system's
+// error of a failed write (0 for any other failure).
 bool CopiaPlantillaBD(const QString& plantilla, const QString& destino,
-                      const std::function<void(const QString& temporal)>& prepara = {}, bool reemplazaVacio = false);
+                      const std::function<void(const QString& temporal)>& prepara = {}, bool reemplazaVacio = false,
+                      int* errorSistema = nullptr);
 // Gives the administrator of a fresh copy of the template the installation's
 // starting password (nothing to do for the one the template holds). Raises
 // ErrorEjecucion.
@@ -71,6 +73,9 @@ void PonContraseñaInicialBD(const QString& archivo, const QString& contraseña)
 // BaseDañada or ArchivoEnUso of the engine) is damaged, and that Vadadidi
 // Velmora repairs it, or that another program is using it.
 void InformaBaseNoUsable(const ErrorEjecucion& e);
+// Tells the user, with the start's caption, that the disk has no room for
+// what the start had to write: motivo says where.
+void InformaDiscoLleno(const QString& motivo);
 
 // The schema check that follows the opening at start-up, installed by the
 // program (allow upgrade: true at start-up). Nothing happens until then.

@@ -325,10 +325,14 @@ TEST_F(Apertura, SoporteDeSoloLecturaEnLosDosModos)
     for (const bool wal : {false, true}) {
         SCOPED_TRACE(wal ? "wal" : "rollback");
         CarpetaTemporal cd;
-        p.BDFile = cd.Ruta(QStringLiteral("BD.mdb"));
-        EscribeBaseActual(p.BDFile);
-        EjecutaEn(p.BDFile, wal ? "pragma journal_mode=wal;" : "select 1;");
-        const int r = EnSoporteSoloLectura(cd.Ruta(), [&] {
+        const QString origen = cd.Ruta(QStringLiteral("origen"));
+        QDir().mkpath(origen);
+        EscribeBaseActual(origen + QStringLiteral("/BD.mdb"));
+        EjecutaEn(origen + QStringLiteral("/BD.mdb"), wal ? "pragma journal_mode=wal;" : "select 1;");
+        const QString montada = cd.Ruta(QStringLiteral("cd"));
+        QDir().mkpath(montada);
+        p.BDFile = montada + QStringLiteral("/BD.mdb");
+        const int r = EnSistemaSoloLectura(origen, montada, [&] {
             if (AbreBaseDatos(db, p, abierto) || !BaseDatosSoloLectura())
                 return 1;
             if (Mensajes() != QStringList{"La base de datos sólo se puede leer."})

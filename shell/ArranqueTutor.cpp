@@ -293,6 +293,11 @@ void ErrorBaseDatosAlArrancar(const ErrorEjecucion& err, bool alActualizar = fal
         InformaBaseNoUsable(err);
         return;
     }
+    // No room for what the start writes: nothing to repair.
+    if (err.Numero() == CodigoError::DiscoLleno) {
+        InformaDiscoLleno(err.Descripcion());
+        return;
+    }
     const QString archivo = ArchivoBaseDatos();
     const QString cual = archivo.isEmpty()
                              ? QStringLiteral("el origen de datos «%1»").arg(Opciones().BDDSN)

@@ -5,18 +5,17 @@
 #include "shell/TrasPintar.h"
 
 #include "data/BaseDanadaPrueba.h"
+#include "data/Contexto.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
+#include "platform/Fuentes.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/IniFilePlus.h"
 #include "runtime/NucleoIni.h"
 #include "runtime/cLocalize.h"
 #include "runtime/cResMgr.h"
-#include "ui/ConsultasListas.h"
-#include "ui/RecursosImagenes.h"
-#include "data/Contexto.h"
 #include "shell/AperturaBD.h"
 #include "shell/Cierre.h"
 #include "shell/Globales.h"
@@ -25,8 +24,10 @@
 #include "shell/VentanasEntrada.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
-#include "platform/Fuentes.h"
+#include "testsupport/LimiteArchivos.h"
 #include "testsupport/Prueba.h"
+#include "ui/ConsultasListas.h"
+#include "ui/RecursosImagenes.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -335,6 +336,103 @@ TEST_F(ArranqueTutor, ActualizacionFallidaNombraElArchivoYLaCopia)
     EXPECT_TRUE(x.extendido.contains(QStringLiteral("Vadadidi Velmora")));
     EXPECT_TRUE(x.extendido.contains(QStringLiteral("«") + archivo + QStringLiteral(".copia-2.9.0»")))
         << x.extendido.toStdString();
+}
+
+// A start on a full disk says so, whatever it was writing: the database made
+// from the template, the index it reads a file in write-ahead mode through,
+// an upgrade. Never that the file may be damaged or the installation broken.
+TEST_F(ArranqueTutor, UnArranqueConElDiscoLlenoLoDice)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void()> prepara; // on the file a first start made
+        rlim_t limite;
+        bool sinBase = false;
+    };
+    const std::vector<Caso> casos = {
+        {"la base que se crea de la plantilla", [] {}, 32 * 1024, true},
+        {"el índice de una base en modo WAL", [] {}, 16 * 1024},
+        {"una actualización",
+         [] { BaseDatos()->Execute(QStringLiteral("update Versiones set Menor = 9 where Key = 'BD';")); }, 64 * 1024},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QDir(datos).removeRecursively();
+        QString archivo;
+        if (!c.sinBase) {
+            ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                               QStringLiteral("-fastexit")}),
+                      Arranque::Continuar);
+            archivo = ArchivoBaseDatos();
+            c.prepara();
+            Arranque::Termina();
+            Arranque::Libera();
+        }
+        avisos.pedidas.clear();
+        int r = 0;
+        {
+            LimiteTamañoArchivos limite(c.limite);
+            r = Arranca(
+                {QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave, QStringLiteral("-fastexit")});
+        }
+        EXPECT_EQ(r, 1);
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        const Peticion& x = avisos.pedidas[0];
+        EXPECT_EQ(x.mensaje, QStringLiteral("No queda espacio en el disco."));
+        EXPECT_TRUE(x.extendido.contains(QStringLiteral("No se puede escribir en la carpeta ") + datos
+                                         + QStringLiteral(": el disco está lleno")))
+            << x.extendido.toStdString();
+        for (const char* falso :
+             {"esté dañada", "Vadadidi", "Reinstale", "Plantillas", "Compruebe que la ruta", "disk"})
+            EXPECT_FALSE(x.extendido.contains(QString::fromUtf8(falso))) << falso << ": " << x.extendido.toStdString();
+        Arranque::Termina();
+        Arranque::Libera();
+    }
+}
+
+// A database damaged in any way the start can meet tells the teacher to
+// repair it with Vadadidi Velmora, a damaged header (which reads as no
+// database at all) included.
+TEST_F(ArranqueTutor, UnaBaseDañadaAlArrancarNombraAVadadidi)
+{
+    const QString archivo = PrimerArranque();
+    ASSERT_FALSE(archivo.isEmpty());
+    AñadePreguntas(archivo, 3000);
+    EjecutaEn(archivo, "pragma journal_mode=delete;");
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray sana = f.readAll();
+    f.close();
+    const auto cambia = [&](qint64 desde, const QByteArray& bytes) {
+        QByteArray b = sana;
+        b.replace(desde, bytes.size(), bytes);
+        return b;
+    };
+    const std::pair<const char*, QByteArray> casos[] = {
+        {"la primera página borrada", cambia(0, QByteArray(4096, '\0'))},
+        {"el tamaño de página de la cabecera", cambia(16, QByteArray("\x01\x01", 2))},
+        {"la cabecera sobrescrita", cambia(0, QByteArray(100, char(0x5a)))},
+        {"cortada por la mitad", sana.left(sana.size() / 2)},
+        {"una página de preguntas",
+         cambia(PaginasDeTabla(archivo, QStringLiteral("Preguntas"), QStringLiteral("leaf")).value(20) * 4096 - 4096
+                    + 100,
+                QByteArray(400, char(0xA5)))},
+    };
+    for (const auto& [nombre, bytes] : casos) {
+        SCOPED_TRACE(nombre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        avisos.pedidas.clear();
+        EXPECT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), 1);
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        EXPECT_TRUE(avisos.pedidas[0].extendido.contains(QStringLiteral("Vadadidi Velmora")))
+            << avisos.pedidas[0].extendido.toStdString();
+        EXPECT_TRUE(avisos.pedidas[0].extendido.contains(archivo)) << avisos.pedidas[0].extendido.toStdString();
+        EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
+        Arranque::Termina();
+        Arranque::Libera();
+    }
 }
 
 TEST_F(ArranqueTutor, OpcionesDeLaLineaDeComandos)

@@ -3,6 +3,7 @@
 #include "runtime/ArchivoSeguro.h"
 
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "runtime/Conversiones.h"
 #include "runtime/Cp1252.h"
 #include "runtime/FileFunction.h"
@@ -766,4 +767,13 @@ std::int16_t GuardaOpciones()
         EnUsoLeidos() = enUso;
     }
     return r;
+}
+
+bool GuardaOpcionesOAvisa(const QString& titulo)
+{
+    if (GuardaOpciones() == 0)
+        return true;
+    Mensaje(Globales::Consts(49) + QStringLiteral("\n\n") + IniFilePlus::TextoFalloGuardado(), EstiloMsg::Exclamacion,
+            titulo);
+    return false;
 }

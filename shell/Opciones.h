@@ -138,6 +138,10 @@ ValoresOpciones& OpcionesAlReiniciar();
 // for those of OpcionesAlReiniciar). 0 or
 // the error number of the save (IniFilePlus::MotivoFallo says why).
 std::int16_t GuardaOpciones();
+// The same for a window that saves: when the save fails, the user is told
+// why under that title. The file keeps what it held and the values stay in
+// memory for the next save. Whether they were saved.
+bool GuardaOpcionesOAvisa(const QString& titulo);
 
 void EscribeParOpcion(const QString& seccion, const QString& clave, std::int32_t a, std::int32_t b);
 void LeeParOpcion(const QString& seccion, const QString& clave, std::int32_t& a, std::int32_t& b,

@@ -100,12 +100,6 @@ bool ContraseñaSinEfecto(const QString& contraseña)
     return !contraseña.isEmpty() && HashDe(contraseña) == 0;
 }
 
-std::unique_ptr<cRecordset> AbreUsuarioPorLogin(cDatabase& bd, const QString& login)
-{
-    return bd.OpenRecordset(QStringLiteral("select * from Usuarios where Login = ") + bd.Cita(login) +
-                            QLatin1Char(';'));
-}
-
 std::unique_ptr<cRecordset> AbreUsuarioPorIndice(cDatabase& bd, std::int32_t index)
 {
     return bd.OpenRecordset(QStringLiteral("select * from Usuarios where Index = %1;").arg(index));
@@ -127,7 +121,7 @@ bool EntraUsuario(cDatabase& bd, const QString& login, const QString& contraseñ
         return false;
     }
     Usuario u;
-    u.Index = Campo(*rs, QStringLiteral("Index")).toInt();
+    u.Index = NumeroUsuario(Campo(*rs, QStringLiteral("Index")));
     u.Login = Campo(*rs, QStringLiteral("Login")).toString();
     u.Nombre = Campo(*rs, QStringLiteral("Nombre")).toString();
     for (int n = 1; n <= Permiso::Cuenta; ++n)

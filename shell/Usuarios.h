@@ -1,7 +1,7 @@
 #pragma once
 // The users of the program: the rows of Usuarios, their ten rights, the
 // built-in administrator account and the logged-in user.
-#include "data/Administradores.h"
+#include "data/EntradaUsuarios.h"
 #include "shell/Derechos.h"
 
 #include <QString>
@@ -57,9 +57,8 @@ std::int32_t HashDe(const QString& contraseña);
 // anyone in, so it is never stored.
 bool ContraseñaSinEfecto(const QString& contraseña);
 
-// The row of a login (found as the database compares text) or of a user
-// number; the recordset is at its end when there is none.
-std::unique_ptr<cRecordset> AbreUsuarioPorLogin(cDatabase& bd, const QString& login);
+// The row of a user number; the recordset is at its end when there is none.
+// The row of a login: AbreUsuarioPorLogin (data/EntradaUsuarios.h).
 std::unique_ptr<cRecordset> AbreUsuarioPorIndice(cDatabase& bd, std::int32_t index);
 
 // Looks the user up, checks the password unless silent and trusted are both

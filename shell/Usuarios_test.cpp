@@ -1,6 +1,8 @@
 // Users, rights and the login operation on a database of the current schema.
 #include "shell/Usuarios.h"
 
+#include "data/BasePrueba.h"
+#include "data/EntradaUsuarios.h"
 #include "platform/Avisos.h"
 #include "shell/testdata/BDSesionPrueba.h"
 
@@ -178,3 +180,69 @@ TEST_F(UsuariosBD, AvisoDeCuentaSinContraseñaSoloConOldlogin)
 }
 
 } // namespace
+
+namespace {
+
+// Whether the login itself lets somebody in: one of the table's login names
+// taken by EntraUsuario (its password known) and kept by the start, which
+// takes a user number 0 for nobody.
+bool LaEntradaDejaEntrar(cDatabase& bd)
+{
+    QStringList logins;
+    auto rs = bd.OpenRecordset(QStringLiteral("select * from Usuarios;"));
+    for (; !rs->Eof(); rs->MoveNext())
+        logins << rs->Fields(QStringLiteral("Login"))->Value().toString();
+    rs->CloseEx();
+    for (const QString& login : logins) {
+        UsuarioActual() = Usuario{};
+        if (EntraUsuario(bd, login, QString(), true, true) && UsuarioActual().Index != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The restores refuse a database nobody could log in to with the login's
+// own verdict, on the template at the current schema with its text order:
+// rights do not count, the row a name finds first does, and so does the
+// user number as the login reads it.
+TEST(EntradaUsuarios, LaRestauracionJuzgaComoLaEntrada)
+{
+    BasePrueba base(false);
+    QString motivo;
+    ASSERT_TRUE(base.AbrePreparada(&motivo, QStringLiteral("actual"), BasePrueba::AActual)) << motivo.toStdString();
+    struct Caso {
+        const char* nombre;
+        const char* sql;
+        bool entra;
+    };
+    const Caso casos[] = {
+        {"el administrador", "select 1", true},
+        {"nadie con el derecho de administrar", "update Usuarios set Admin = 0", true},
+        {"derecho nulo o en texto", "update Usuarios set Admin = 'no'", true},
+        {"un profesor sin el derecho junto a un administrador de número 0",
+         "update Usuarios set \"Index\" = 0; insert into Usuarios (\"Index\", Login, Nombre, Admin) values (5, "
+         "'PROFE', 'Profe', 0)",
+         true},
+        {"sin usuarios", "delete from Usuarios", false},
+        {"sin nombre", "update Usuarios set Login = null", false},
+        {"nombre vacío", "update Usuarios set Login = ''", false},
+        {"número 0", "update Usuarios set \"Index\" = 0", false},
+        {"número que el login lee como 0", "update Usuarios set \"Index\" = 4294967296", false},
+        {"su nombre encuentra antes otro de número 0",
+         "update Usuarios set Login = 'ana'; insert into Usuarios (\"Index\", Login, Nombre, Admin) values (0, "
+         "'ANA', 'Ana', -1)",
+         false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        base.bd.BeginTrans();
+        for (const QString& s : QString::fromUtf8(c.sql).split(QStringLiteral("; ")))
+            base.bd.Execute(s);
+        EXPECT_EQ(LaEntradaDejaEntrar(base.bd), c.entra);
+        EXPECT_EQ(AlguienPuedeEntrar(base.bd), c.entra);
+        base.bd.Rollback();
+    }
+    UsuarioActual() = Usuario{};
+}

@@ -36,3 +36,17 @@ class QString;
 // write there. Gives what the work returned; -1 when the system makes no
 // such namespace (the test then skips).
 int EnSoporteSoloLectura(const QString& carpeta, const std::function<int()>& trabajo);
+
+// The work in a child process in which the folder (which must exist) is an
+// empty file system of its own of that many bytes, which fills as a disk
+// does (tmpfs in a private mount namespace: nothing outside the child sees
+// it, and it goes with the child). What the work leaves for the test goes
+// outside the folder. Gives what the work returned; -1 when the system makes
+// no such namespace (the test then skips).
+int EnDiscoDe(const QString& carpeta, long long bytes, const std::function<int()>& trabajo);
+
+// The work in a child process that sees destino as a file system that is
+// itself read-only (a CD): the files of origen, copied onto a file system of
+// its own there, which is then made read-only. As EnSoporteSoloLectura
+// otherwise.
+int EnSistemaSoloLectura(const QString& origen, const QString& destino, const std::function<int()>& trabajo);

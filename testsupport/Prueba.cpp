@@ -162,32 +162,21 @@ bool EscribeEn(const char* ruta, const QByteArray& texto)
     return bien;
 }
 constexpr int kSinEspacioPropio = 125;
-} // namespace
 
-int EnSoporteSoloLectura(const QString& carpeta, const std::function<int()>& trabajo)
+// The work in a child process with a private mount namespace of its own
+// user namespace, once monta has mounted what it wants there; -1 when the
+// system makes no such namespace or monta fails.
+int EnEspacioPropio(const std::function<bool()>& monta, const std::function<int()>& trabajo)
 {
-    const QByteArray ruta = QFile::encodeName(QFileInfo(carpeta).absoluteFilePath());
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
-    // A namespace may not drop the flags its mount has: they are kept.
-    unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY;
-    struct statvfs v {};
-    if (::statvfs(ruta.constData(), &v) == 0) {
-        const std::pair<unsigned long, unsigned long> pares[] = {{ST_NOSUID, MS_NOSUID}, {ST_NODEV, MS_NODEV},
-            {ST_NOEXEC, MS_NOEXEC}, {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
-        for (const auto& [st, ms] : pares)
-            if (v.f_flag & st)
-                flags |= ms;
-    }
     const int estado = EnProcesoHijo([&] {
         // The child has one thread, as a new user namespace wants.
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0
             || !EscribeEn("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
             || !EscribeEn("/proc/self/setgroups", "deny")
             || !EscribeEn("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1")
-            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount(ruta.constData(), ruta.constData(), nullptr, MS_BIND, nullptr) != 0
-            || ::mount(nullptr, ruta.constData(), nullptr, flags, nullptr) != 0)
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || !monta())
             ::_exit(kSinEspacioPropio);
         const int r = trabajo();
         std::fflush(nullptr);
@@ -196,4 +185,52 @@ int EnSoporteSoloLectura(const QString& carpeta, const std::function<int()>& tra
     if (!WIFEXITED(estado))
         return 1000 + (WIFSIGNALED(estado) ? WTERMSIG(estado) : 0);
     return WEXITSTATUS(estado) == kSinEspacioPropio ? -1 : WEXITSTATUS(estado);
+}
+} // namespace
+
+int EnSoporteSoloLectura(const QString& carpeta, const std::function<int()>& trabajo)
+{
+    const QByteArray ruta = QFile::encodeName(QFileInfo(carpeta).absoluteFilePath());
+    // A namespace may not drop the flags its mount has: they are kept.
+    unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY;
+    struct statvfs v { };
+    if (::statvfs(ruta.constData(), &v) == 0) {
+        const std::pair<unsigned long, unsigned long> pares[] = {
+            {ST_NOSUID, MS_NOSUID},   {ST_NODEV, MS_NODEV},           {ST_NOEXEC, MS_NOEXEC},
+            {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
+        for (const auto& [st, ms] : pares)
+            if (v.f_flag & st)
+                flags |= ms;
+    }
+    return EnEspacioPropio(
+        [&] {
+            return ::mount(ruta.constData(), ruta.constData(), nullptr, MS_BIND, nullptr) == 0
+                   && ::mount(nullptr, ruta.constData(), nullptr, flags, nullptr) == 0;
+        },
+        trabajo);
+}
+
+int EnDiscoDe(const QString& carpeta, long long bytes, const std::function<int()>& trabajo)
+{
+    const QByteArray ruta = QFile::encodeName(QFileInfo(carpeta).absoluteFilePath());
+    const QByteArray opciones = "size=" + QByteArray::number(bytes) + ",mode=0700";
+    return EnEspacioPropio([&] { return ::mount("tmpfs", ruta.constData(), "tmpfs", 0, opciones.constData()) == 0; },
+                           trabajo);
+}
+
+int EnSistemaSoloLectura(const QString& origen, const QString& destino, const std::function<int()>& trabajo)
+{
+    const QByteArray d = QFile::encodeName(QFileInfo(destino).absoluteFilePath());
+    return EnEspacioPropio(
+        [&] {
+            if (::mount("tmpfs", d.constData(), "tmpfs", 0, "size=64m,mode=0700") != 0)
+                return false;
+            const QDir o(origen);
+            for (const QString& n : o.entryList(QDir::Files | QDir::Hidden))
+                if (!QFile::copy(o.filePath(n), QDir(destino).filePath(n)))
+                    return false;
+            // The file system itself, not only this view of it.
+            return ::mount(nullptr, d.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        },
+        trabajo);
 }

@@ -1,15 +1,15 @@
 #include "package/backup/CopiaSeguridad.h"
 
-#include "data/Administradores.h"
-#include "data/Contexto.h"
 #include "data/ConexionesSQLite.h"
+#include "data/Contexto.h"
 #include "data/ControlVersiones.h"
 #include "data/DialectoSQLite.h"
+#include "data/EntradaUsuarios.h"
 #include "data/MotivoSQLite.h"
 #include "data/cDatabase.h"
+#include "package/CarpetaPrivada.h"
 #include "package/ControladoresPaquete.h"
 #include "package/LectorJet.h"
-#include "package/CarpetaPrivada.h"
 #include "package/TextosPaquete.h"
 #include "package/backup/CopiaServidor.h"
 #include "package/backup/EsquemaCopia.h"
@@ -44,8 +44,24 @@ const QString kEnUso = QStringLiteral("La base de datos está abierta en otro pr
 const QString kIncompleta = QStringLiteral("A la base de datos de la copia de seguridad le faltan tablas o columnas "
                                           "que el programa necesita: ");
 const QString kConservada = QStringLiteral("No se ha restaurado la copia de seguridad: se conserva la base de datos anterior");
+const QString kSinDeshacer = QStringLiteral(
+    "No se ha podido deshacer la restauración: la base de datos anterior sigue en «%1» (%2)");
+const QString kAnteriorPerdida = QStringLiteral(
+    "No se ha podido deshacer la restauración: la base de datos anterior ya no está en «%1»");
+const QString kOtraEnCurso = QStringLiteral(
+    "Otro programa está restaurando una copia de seguridad en esta base de datos; espere a que termine y vuelva a "
+    "intentarlo");
+const QString kRestauradaSinQuitar = QStringLiteral(
+    "La copia de seguridad se ha restaurado, pero no se ha podido quitar la base de datos que había antes de ella, "
+    "que sigue en «%1»: puede borrarla");
 
 std::function<void()>& FalloAntesDeSustituir()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+std::function<void()>& GanchoAlApartar()
 {
     static std::function<void()> f;
     return f;
@@ -117,42 +133,16 @@ void CopiaEnLinea(const QString& origen, const QString& destino)
         FallaSQLite(d.db, destino);
 }
 
-// A value of the backup's file as the engine would hand it to the login.
-QVariant Valor(sqlite3_stmt* st, int columna)
+// Whether the login would let somebody in on the backup's file: the
+// login's own look-up, on the file opened as a package's database is.
+bool AlguienEntraEnArchivo(const QString& ruta)
 {
-    switch (sqlite3_column_type(st, columna)) {
-    case SQLITE_INTEGER:
-        return qlonglong(sqlite3_column_int64(st, columna));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(st, columna);
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, columna)),
-                                 sqlite3_column_bytes(st, columna));
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, columna)), sqlite3_column_bytes(st, columna));
-    default:
-        return {};
-    }
-}
-
-// Whether the file has a user the program can be started with.
-bool ArchivoTieneAdministrador(const QString& ruta)
-{
-    ConexionSQLite c;
-    AbreSoloLectura(c, ruta);
-    const QByteArray sql =
-        ConsultaAdministradores([](const QString& n) { return u'"' + n + u'"'; }).toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-        FallaSQLite(c.db, ruta);
-    bool hay = false;
-    int rc = SQLITE_DONE;
-    while (!hay && (rc = sqlite3_step(st)) == SQLITE_ROW)
-        hay = EsVerdadero(Valor(st, 0));
-    sqlite3_finalize(st);
-    if (!hay && rc != SQLITE_DONE)
-        FallaSQLite(c.db, ruta, rc);
-    return hay;
+    cDatabase copia;
+    copia.DatasourceType(0);
+    copia.OpenMDB(ruta, false, true);
+    const bool alguien = AlguienPuedeEntrar(copia);
+    copia.CloseEx();
+    return alguien;
 }
 
 // The live file held alone, from the check that no other program has it
@@ -280,12 +270,18 @@ struct Temporal {
 
 // Puts the proven backup, already copied beside the live file as temporal,
 // in its place: keep the live file under another name, rename, reopen,
-// schema check. Any failure puts the live file back, reopens it and raises.
-void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo)
+// schema check. Any failure puts the live file back, reopens it and raises;
+// sinDeshacer then says where the earlier database stays when it could not
+// be put back. The caller holds the restore lock, and removes the earlier
+// file once this returns.
+void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QString& sinDeshacer)
 {
     const QString antes = RutaAntesDeRestaurar(vivo);
+    const QByteArray a = QFile::encodeName(antes), v = QFile::encodeName(vivo);
     bd.CloseEx();
-    bool apartado = false;
+    // How far it got: the live file under its second name (a link, or
+    // renamed there where links cannot be made), then replaced.
+    bool apartado = false, enlazado = false, puesta = false;
     ConexionSQLite sola;
     try {
         // Once the last connection closes, its write-ahead log is gone. One
@@ -294,17 +290,29 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo)
         if (QFileInfo::exists(vivo + QStringLiteral("-wal")) || !TomaExclusiva(sola, vivo))
             LanzaError(CodigoError::ArchivoYaAbierto, kEnUso, QStringLiteral("CopiaSeguridad"));
         AntesDeSustituir();
-        QFile::remove(antes);
+        // What another restore left there was dealt with before this one
+        // began; whatever holds the name now is not this restore's to replace.
+        struct stat st { };
+        if (::lstat(a.constData(), &st) == 0 || errno != ENOENT)
+            LanzaError(CodigoError::ArchivoYaExiste, antes, QStringLiteral("CopiaSeguridad"));
         // The live file gets its second name first and is then replaced in
         // one rename, so that the database's own name never goes missing,
         // not even when the process dies in between.
-        if (::link(QFile::encodeName(vivo).constData(), QFile::encodeName(antes).constData()) != 0)
+        enlazado = ::link(v.constData(), a.constData()) == 0;
+        if (!enlazado)
             Renombra(vivo, antes);
         apartado = true;
+        if (GanchoAlApartar())
+            GanchoAlApartar()();
+        // The earlier data must still be under the second name when the
+        // live one is given to the backup.
+        if (::lstat(a.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            LanzaError(CodigoError::ArchivoNoEncontrado, antes, QStringLiteral("CopiaSeguridad"));
         // The restored file takes the mode and owner of the one it replaces.
         QString motivo;
         if (!ReemplazaArchivo(temporal, vivo, &motivo, antes))
             LanzaError(NumeroErrorArchivo(errno), motivo, QStringLiteral("CopiaSeguridad"));
+        puesta = true;
         bd.DatasourceType(0);
         bd.OpenMDB(vivo);
         // The backup itself is the copy of what an upgrade changes: none is
@@ -323,50 +331,46 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo)
         } catch (...) {
         }
         QFile::remove(temporal);
-        if (apartado) {
-            ::rename(QFile::encodeName(antes).constData(), QFile::encodeName(vivo).constData());
-            // Two names of one file: the rename above did nothing.
+        if (enlazado && !puesta) {
+            // The live file was never replaced: the second name goes, if it
+            // is still one.
             if (MismoArchivo(antes, vivo))
                 QFile::remove(antes);
+            SincronizaCarpeta(QFileInfo(vivo).absolutePath());
+        } else if (apartado) {
+            if (::rename(a.constData(), v.constData()) != 0) {
+                const int e = errno;
+                sinDeshacer = e == ENOENT ? kAnteriorPerdida.arg(antes) : kSinDeshacer.arg(antes, MotivoSistema(e));
+            }
             SincronizaCarpeta(QFileInfo(vivo).absolutePath());
         }
         sqlite3_close_v2(sola.db);
         sola.db = nullptr;
-        try {
-            bd.DatasourceType(0);
-            bd.OpenMDB(vivo);
-        } catch (...) {
+        // What holds the live name then is the backup's file, perhaps half
+        // upgraded: nothing is written into it.
+        if (sinDeshacer.isEmpty()) {
+            try {
+                bd.DatasourceType(0);
+                bd.OpenMDB(vivo);
+            } catch (...) { }
         }
         throw;
     }
-    QFile::remove(antes);
 }
 } // namespace
 
-QString TextoSinAdministrador()
+QString TextoNadiePuedeEntrar()
 {
-    return QStringLiteral("La copia de seguridad no tiene ningún usuario con permiso para administrar usuarios: con "
-                          "ella no se podría entrar en el programa");
-}
-
-QString RutaAntesDeRestaurar(const QString& archivoBD) { return archivoBD + QStringLiteral(".antes-de-restaurar"); }
-
-void BorraAntesDeRestaurarAbandonado(const QString& archivoBD, int segundos)
-{
-    const QString antes = RutaAntesDeRestaurar(archivoBD);
-    struct stat st {};
-    if (::lstat(QFile::encodeName(antes).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return;
-    // Without the live name this may be the only copy of the data.
-    if (!QFileInfo(archivoBD).isFile())
-        return;
-    // Giving a file a name changes its status time, so a running restore's
-    // second name is seconds old.
-    if (MismoArchivo(antes, archivoBD) || ::time(nullptr) - st.st_ctime >= segundos)
-        QFile::remove(antes);
+    return QStringLiteral("La copia de seguridad no tiene ningún usuario que pueda iniciar una sesión: con ella no se "
+                          "podría entrar en el programa");
 }
 
 void FijaFalloAntesDeSustituir(std::function<void()> f) { FalloAntesDeSustituir() = std::move(f); }
+
+void FijaAlApartar(std::function<void()> f)
+{
+    GanchoAlApartar() = std::move(f);
+}
 
 void AntesDeSustituir()
 {
@@ -514,6 +518,16 @@ void ImportarBackup(cPackage& p)
         return RestauraCarpetaDatos(p, carpeta);
     }
 
+    // One restore at a time on a database, and no clean-up removes the
+    // earlier file under it: held until that file is removed or put back.
+    const CerrojoRestauracion cerrojo(e.archivoBD, 2000);
+    if (cerrojo.estado() == CerrojoRestauracion::Estado::Ocupado)
+        return p.AnotaError(kOtraEnCurso);
+    if (const QString pendiente = PreparaAntesDeRestaurar(e.archivoBD,
+                                                          cerrojo.estado() == CerrojoRestauracion::Estado::Tomado);
+        !pendiente.isEmpty())
+        return p.AnotaError(pendiente);
+
     // Prove the backup before anything is closed: its file stays inside the
     // work folder, a Windows program's Jet file is read into SQLite first,
     // and the database must be whole and of a schema this program knows.
@@ -580,29 +594,32 @@ void ImportarBackup(cPackage& p)
     if (!leida)
         return p.AnotaError(kConservada);
     // Restored, it would stop the program at a login nobody can pass.
-    bool administrada = false;
+    bool alguien = false;
     leida = false;
     p.Atrapa([&] {
-        administrada = ArchivoTieneAdministrador(copia);
+        alguien = AlguienEntraEnArchivo(copia);
         leida = true;
     });
     if (!leida)
         return p.AnotaError(kConservada);
-    if (!administrada)
-        return p.AnotaError(TextoSinAdministrador());
+    if (!alguien)
+        return p.AnotaError(TextoNadiePuedeEntrar());
 
     p.Operacion = TextoPaquete(TextoPaq::PasoRestaurar);
     const int antes = p.Errores.ListCount();
+    QString sinDeshacer;
     p.Atrapa([&] {
         if (e.archivoBD.isEmpty() || !QFileInfo(e.archivoBD).isFile())
             LanzaError(CodigoError::ArchivoNoEncontrado, e.archivoBD, QStringLiteral("CopiaSeguridad"));
         if (temporal.ruta.isEmpty())
             temporal.Prepara(copia, e.archivoBD, propia);
         QuitaObjetosAjenos(temporal.ruta);
-        SustituyeBD(BD(), temporal.ruta, e.archivoBD);
+        SustituyeBD(BD(), temporal.ruta, e.archivoBD, sinDeshacer);
     });
     if (p.Errores.ListCount() != antes)
-        p.AnotaError(kConservada);
+        return p.AnotaError(sinDeshacer.isEmpty() ? kConservada : sinDeshacer);
+    if (!QuitaAntesDeRestaurarTerminada(e.archivoBD))
+        p.Avisos.AddItem(kRestauradaSinQuitar.arg(RutaAntesDeRestaurar(e.archivoBD)));
 }
 
 void InstalaControladoresCopia()

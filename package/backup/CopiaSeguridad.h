@@ -4,6 +4,8 @@
 // proves the backup before it touches anything and keeps the current file
 // until the restored one has opened and passed the schema check, so that a
 // failure at any point leaves the earlier database in place.
+#include "package/backup/AntesDeRestaurar.h"
+
 #include <QString>
 #include <functional>
 
@@ -29,19 +31,15 @@ bool BDIntacta(const QString& ruta, QString* motivo = nullptr);
 // the file has none.
 QString VersionEsquemaArchivo(const QString& ruta);
 
-// The refusal of a backup without a user the program could be started
-// with, on either engine.
-QString TextoSinAdministrador();
-
-// The name the current database keeps while a restore proves the new one.
-QString RutaAntesDeRestaurar(const QString& archivoBD);
-// Removes what a restore that died left under that name: a second name of
-// the live file, or the earlier database once the restored one is in place,
-// given that name longer ago (segundos) than a restore takes to swap them.
-void BorraAntesDeRestaurarAbandonado(const QString& archivoBD, int segundos = 600);
+// The refusal of a backup nobody could log in to (the login's own rule,
+// data/EntradaUsuarios.h), on either engine.
+QString TextoNadiePuedeEntrar();
 
 // Tests: runs between the copy of the backup beside the database and the
 // renames that put it in place; what it raises fails the restore there.
 void FijaFalloAntesDeSustituir(std::function<void()> f);
 // Runs that hook, if any.
 void AntesDeSustituir();
+// Tests: runs in a file restore once the live file has its second name,
+// before the backup takes the live name.
+void FijaAlApartar(std::function<void()> f);

@@ -6,13 +6,21 @@
 #include "package/PaquetePrueba.h"
 #include "package/archivo/cVPK.h"
 #include "package/archivo/cVPKFileInfo.h"
+#include "runtime/ArchivoSeguro.h"
+
+#include "package/EntornoPrograma.h"
+#include "testsupport/Prueba.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <csignal>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +63,7 @@ protected:
     void TearDown() override
     {
         FijaFalloAntesDeSustituir({});
+        FijaAlApartar({});
         PruebaPaquete::TearDown();
     }
 
@@ -340,6 +349,14 @@ TEST_F(CopiaSeguridad, UnaCopiaJetSeConvierteYSeRestaura)
     BDIntactaConMarca(u"1"_s);
 }
 
+bool MismoArchivoPrueba(const QString& a, const QString& b)
+{
+    struct stat sa {
+    }, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_ino == sb.st_ino && sa.st_dev == sb.st_dev;
+}
+
 struct Rechazo {
     const char* nombre;
     std::function<void(EntornoPaquete&, const QString&)> prepara;
@@ -379,16 +396,14 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
         u"A la base de datos de la copia de seguridad le faltan tablas o columnas que el programa necesita: "_s;
     const QString conserva = u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
                              u"durante Importar"_s;
-    const QString sinAdministrador = u"La copia de seguridad no tiene ningún usuario con permiso para administrar "
-                                     u"usuarios: con ella no se podría entrar en el programa durante Importar"_s;
+    const QString nadieEntra = u"La copia de seguridad no tiene ningún usuario que pueda iniciar una sesión: con "
+                               u"ella no se podría entrar en el programa durante Importar"_s;
     const std::vector<Rechazo> casos = {
         {"más nueva", inf("VersionDB", "2.11.0"), {version}},
         {"mayor más nueva", inf("VersionDB", "3.0.0"), {version}},
         {"revisión más nueva", inf("VersionDB", "2.10.1"), {version}},
         {"versión sin puntos", inf("VersionDB", "x"), {version}},
-        {"servidor en la configuración",
-         [](EntornoPaquete& e, const QString&) { e.usaODBC = true; },
-         {tipo}},
+        {"servidor en la configuración", [](EntornoPaquete& e, const QString&) { e.usaODBC = true; }, {tipo}},
         {"copia de servidor en archivo", inf("TipoDB", "2"), {tipo}},
         {"no es SQLite", escribe(QByteArray(4096, 'x')), {dañada}},
         {"truncada",
@@ -397,8 +412,7 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
              ASSERT_TRUE(f.resize(f.size() / 2));
          },
          {dañada}},
-        {"sin base", [](EntornoPaquete&, const QString& c) { QFile::remove(c + u"/Exportar.mdb"_s); },
-         {sinBD}},
+        {"sin base", [](EntornoPaquete&, const QString& c) { QFile::remove(c + u"/Exportar.mdb"_s); }, {sinBD}},
         {"base fuera de la carpeta", inf("DB", "../BD.mdb"), {sinBD}},
         {"versión del archivo más nueva",
          [](EntornoPaquete&, const QString& c) {
@@ -406,7 +420,8 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
          },
          {version}},
         {"sin una tabla", sql("drop table Usuarios"), {incompleta + u"Usuarios durante Importar"_s}},
-        {"sin una columna", sql("alter table Preguntas drop column Aud"),
+        {"sin una columna",
+         sql("alter table Preguntas drop column Aud"),
          {incompleta + u"Preguntas.Aud durante Importar"_s}},
         {"una vista en lugar de la tabla",
          sql("drop table Usuarios; create view Usuarios as select 1 as \"Index\", 'A' as Login"),
@@ -420,17 +435,19 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
              CambiaInf(c, u"VersionDB"_s, u"2.5.0"_s);
          },
          {incompleta + u"Videos durante Importar"_s}},
-        // The program could not be started on it: nobody could log in.
-        {"sin usuarios", sql("delete from Usuarios"), {sinAdministrador}},
-        {"sin administrador", sql("update Usuarios set Admin = 0"), {sinAdministrador}},
-        {"administrador nulo", sql("update Usuarios set Admin = null"), {sinAdministrador}},
-        // An administrator the login cannot take: found by its login name,
-        // taken by a user number other than 0, its right read as the login
-        // reads it.
-        {"administrador sin login", sql("update Usuarios set Login = null"), {sinAdministrador}},
-        {"administrador de login vacío", sql("update Usuarios set Login = ''"), {sinAdministrador}},
-        {"administrador de número 0", sql("update Usuarios set \"Index\" = 0"), {sinAdministrador}},
-        {"administrador en texto", sql("update Usuarios set Admin = 'no'"), {sinAdministrador}},
+        // The program could not be started on it: nobody could log in. A
+        // user the login cannot take: found by its login name, taken by a
+        // user number other than 0 as the login reads it.
+        {"sin usuarios", sql("delete from Usuarios"), {nadieEntra}},
+        {"sin login", sql("update Usuarios set Login = null"), {nadieEntra}},
+        {"de login vacío", sql("update Usuarios set Login = ''"), {nadieEntra}},
+        {"de número 0", sql("update Usuarios set \"Index\" = 0"), {nadieEntra}},
+        {"de número que el login lee como 0", sql("update Usuarios set \"Index\" = 4294967296"), {nadieEntra}},
+        // Its name finds another row first, one numbered 0.
+        {"otro de número 0 con el mismo nombre",
+         sql("update Usuarios set Login = 'ana'; insert into Usuarios (\"Index\", Login, Nombre) values (0, 'ANA', "
+             "'Ana')"),
+         {nadieEntra}},
         {"antigua sin usuarios",
          [](EntornoPaquete&, const QString& c) {
              const QString copia = c + u"/Exportar.mdb"_s;
@@ -439,7 +456,7 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
              Ejecuta(copia, u"delete from Usuarios"_s);
              CambiaInf(c, u"VersionDB"_s, u"1.0.0"_s);
          },
-         {sinAdministrador}},
+         {nadieEntra}},
         {"Jet ilegible",
          [](EntornoPaquete&, const QString& c) {
              InstalaLectorJet(&lector);
@@ -490,4 +507,204 @@ TEST_F(CopiaSeguridad, LaCopiaRestauradaNoTraeDisparadoresNiVistas)
     base.bd.Execute(u"update Usuarios set Cargo = 'Jefe'"_s);
     EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from Preguntas"), u"1"_s);
     BDIntactaConMarca(u"1"_s);
+}
+
+namespace {
+
+// A backup of schema 1.0 whose upgrade fails once it holds the live name.
+QString CopiaQueFallaAlActualizar(const QString& carpeta)
+{
+    const QString copia = carpeta + u"/Exportar.mdb"_s;
+    QFile::remove(copia);
+    BaseAntigua(copia, 1, 0);
+    CambiaInf(carpeta, u"VersionDB"_s, u"1.0.0"_s);
+    ContextoDatos().hashContraseña = nullptr;
+    return copia;
+}
+
+} // namespace
+
+// What an earlier restore left beside the database decides whether the next
+// one runs: only what is proven of no more use goes; the earlier database of
+// one that did not finish stays, named, and nothing is touched.
+TEST_F(CopiaSeguridad, LoQueDejoOtraRestauracionDecideSiSeRestaura)
+{
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    const QString dejada = u"Una restauración anterior no terminó y dejó en «"_s + antes + u"» la base de datos"_s;
+    const auto anterior = [&] {
+        CopiaBDEnLinea(base.ruta, antes);
+        Ejecuta(antes, u"insert into MarcaCopia (x) values (7);"_s);
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void()> prepara;
+        QString linea; // the refusal's start; none when it restores
+        bool quedaAntes = true;
+        bool enCurso = false; // another restore holds the lock
+    };
+    const std::vector<Caso> casos = {
+        {"anterior de una restauración que no terminó", anterior, dejada},
+        {"anterior de una restauración terminada",
+         [&] {
+             anterior();
+             ASSERT_TRUE(MarcaRestauracionTerminada(base.ruta));
+         },
+         {},
+         false},
+        {"segundo nombre de la base",
+         [&] { ASSERT_EQ(::link(QFile::encodeName(base.ruta).constData(), QFile::encodeName(antes).constData()), 0); },
+         {},
+         false},
+        {"otra restauración en curso", [] {}, u"Otro programa está restaurando una copia de seguridad"_s, false, true},
+        {"una carpeta con el nombre", [&] { ASSERT_TRUE(QDir().mkpath(antes)); },
+         u"«"_s + antes + u"» ya existe y no lo dejó ninguna restauración"_s},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString carpeta = CopiaEnCarpeta();
+        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        c.prepara();
+        const QByteArray dejadaBytes = QFileInfo(antes).isFile() ? PruebaPaquete::LeeArchivo(antes) : QByteArray();
+        QStringList lineas;
+        {
+            std::optional<CerrojoRestauracion> otra;
+            if (c.enCurso)
+                otra.emplace(base.ruta);
+            lineas = Restaura(carpeta);
+        }
+        EXPECT_EQ(QFileInfo::exists(antes), c.quedaAntes);
+        if (c.linea.isEmpty()) {
+            EXPECT_EQ(lineas, QStringList{});
+            BDIntactaConMarca(u"1"_s);
+        } else {
+            ASSERT_EQ(lineas.size(), 1) << lineas.join(u"\n"_s).toStdString();
+            EXPECT_TRUE(lineas[0].startsWith(c.linea)) << lineas[0].toStdString();
+            EXPECT_TRUE(base.bd.IsOpen());
+            EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+            if (!dejadaBytes.isEmpty())
+                EXPECT_EQ(PruebaPaquete::LeeArchivo(antes), dejadaBytes);
+        }
+        if (QFileInfo(antes).isDir())
+            QDir().rmdir(antes);
+        QFile::remove(antes);
+        base.bd.Execute(u"delete from MarcaCopia where x = 2"_s);
+        QDir(carpeta).removeRecursively();
+    }
+}
+
+// The earlier database cannot be put back after a failed upgrade: the line
+// says where it stays, not that it was kept, and the backup's half-upgraded
+// file is not opened to be written.
+TEST_F(CopiaSeguridad, UnaVueltaAtrasFallidaDiceDondeEstaLaBaseAnterior)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    CopiaQueFallaAlActualizar(carpeta);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    // The upgrade fails once the earlier file cannot be renamed any more.
+    std::optional<SoloLecturaPrueba> fija;
+    ContextoDatos().hashContraseña = [&](QString&) -> std::int32_t {
+        fija.emplace(antes);
+        throw ErrorEjecucion(57, u"corte"_s);
+    };
+    const QStringList lineas = Restaura(carpeta);
+    ContextoDatos().hashContraseña = nullptr;
+    const bool activa = fija && fija->Activo();
+    fija.reset();
+    if (!activa)
+        GTEST_SKIP() << "no se puede fijar el archivo";
+    ASSERT_FALSE(lineas.isEmpty());
+    EXPECT_TRUE(lineas.last().startsWith(u"No se ha podido deshacer la restauración: la base de datos anterior sigue "
+                                         u"en «"_s
+                                         + antes + u"»"_s))
+        << lineas.join(u"\n"_s).toStdString();
+    EXPECT_FALSE(lineas.join(u"\n"_s).contains(u"se conserva la base de datos anterior"_s));
+    EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia"), u"2"_s);
+    EXPECT_FALSE(base.bd.IsOpen());
+    // The start that follows says where it is.
+    const QStringList avisos = BorraRestosOperaciones(entorno);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].contains(antes)) << avisos[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(antes));
+    ASSERT_TRUE(QFile::remove(base.ruta));
+    ASSERT_TRUE(QFile::rename(antes, base.ruta));
+    base.bd.OpenMDB(base.ruta);
+}
+
+// A restore in one program and a start of another in the middle of it: the
+// start does not take the second name for a leftover, so that when the
+// restore fails after the backup took the live name, the earlier database is
+// put back as the restore says.
+TEST_F(CopiaSeguridad, UnArranqueDuranteUnaRestauracionNoBorraLaBaseAnterior)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    CopiaQueFallaAlActualizar(carpeta);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    base.bd.CloseEx();
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    const QString salida = tmp.Ruta(u"lineas.txt"_s);
+    int apartada[2], sigue[2];
+    ASSERT_EQ(::pipe(apartada), 0);
+    ASSERT_EQ(::pipe(sigue), 0);
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        FijaAlApartar([&] {
+            char c = 'x';
+            if (::write(apartada[1], &c, 1) != 1 || ::read(sigue[0], &c, 1) != 1)
+                ::_exit(3);
+        });
+        base.bd.OpenMDB(base.ruta);
+        const QStringList lineas = Restaura(carpeta);
+        ::_exit(EscribeArchivoEntero(salida, lineas.join(u"\n"_s).toUtf8()) ? 0 : 4);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(apartada[0], &c, 1), 1);
+    // The other program's start, while the restore holds the live file
+    // under both names.
+    EXPECT_TRUE(MismoArchivoPrueba(antes, base.ruta));
+    const QStringList avisos = BorraRestosOperaciones(entorno);
+    EXPECT_EQ(avisos, QStringList{});
+    EXPECT_TRUE(QFileInfo::exists(antes));
+    ASSERT_EQ(::write(sigue[1], &c, 1), 1);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFEXITED(estado));
+    ASSERT_EQ(WEXITSTATUS(estado), 0);
+    const QStringList lineas = QString::fromUtf8(PruebaPaquete::LeeArchivo(salida)).split(u'\n');
+    EXPECT_EQ(lineas.last(), u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
+                             u"durante la restauración de la copia de seguridad"_s);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"),
+              u"2.10"_s);
+    EXPECT_FALSE(QFileInfo::exists(antes));
+    for (const int fd : {apartada[0], apartada[1], sigue[0], sigue[1]})
+        ::close(fd);
+    base.bd.OpenMDB(base.ruta);
+}
+
+// A backup a teacher can log in to is restored, whatever rights its users
+// have: the login lets in whoever it finds by name with a number other than
+// 0, and gives that user the row's rights.
+TEST_F(CopiaSeguridad, SeRestauraLaCopiaEnLaQueAlguienPuedeEntrar)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"sin nadie con el derecho de administrar", "update Usuarios set Admin = 0"},
+        {"derecho nulo", "update Usuarios set Admin = null"},
+        {"derecho en texto", "update Usuarios set Admin = 'no'"},
+        {"un profesor sin el derecho y el administrador de número 0",
+         "update Usuarios set \"Index\" = 0; insert into Usuarios (\"Index\", Login, Nombre, Admin) values (5, "
+         "'PROFE', 'Profe', 0)"},
+    };
+    for (const auto& [nombre, sql] : casos) {
+        SCOPED_TRACE(nombre);
+        const QString carpeta = CopiaEnCarpeta();
+        Ejecuta(carpeta + u"/Exportar.mdb"_s, QString::fromUtf8(sql));
+        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        EXPECT_EQ(Restaura(carpeta), QStringList{});
+        BDIntactaConMarca(u"1"_s);
+        QDir(carpeta).removeRecursively();
+        base.bd.Execute(u"delete from Usuarios"_s);
+        base.bd.Execute(u"insert into Usuarios (Login, Nombre, Admin) values ('ADMINISTRADOR', 'Administrador', -1)"_s);
+    }
 }

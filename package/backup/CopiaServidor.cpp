@@ -1,11 +1,11 @@
 #include "package/backup/CopiaServidor.h"
 
-#include "data/Administradores.h"
 #include "data/Contexto.h"
 #include "data/ControlVersiones.h"
+#include "data/EntradaUsuarios.h"
 #include "data/cDatabase.h"
-#include "package/backup/CopiaSeguridad.h"
 #include "package/TextosPaquete.h"
+#include "package/backup/CopiaSeguridad.h"
 #include "package/cPackage.h"
 #include "platform/Servicios.h"
 #include "runtime/ArchivoSeguro.h"
@@ -473,7 +473,7 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
         IgualaDueño(datos, nueva, archivos);
     });
     // A backup nobody could log in to: known only once the server reads it.
-    bool sinAdministrador = false;
+    bool nadieEntra = false;
     // The earlier data left aside: the server would not stop, or the
     // folders would not go back.
     bool sinDeshacer = false;
@@ -534,8 +534,8 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                                    kModulo);
                     // Refused before an upgrade writes into the backup's data,
                     // as the file restore refuses it before.
-                    sinAdministrador = !TieneAdministrador(BD());
-                    if (!sinAdministrador) {
+                    nadieEntra = !AlguienPuedeEntrar(BD());
+                    if (!nadieEntra) {
                         bool actualizar = true;
                         CompruebaVersionBD(actualizar);
                     }
@@ -543,13 +543,13 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                     deshace();
                     throw;
                 }
-                if (sinAdministrador)
+                if (nadieEntra)
                     deshace();
             });
         }
     }
-    if (sinAdministrador)
-        p.AnotaError(TextoSinAdministrador());
+    if (nadieEntra)
+        p.AnotaError(TextoNadiePuedeEntrar());
     if (p.Errores.ListCount() == errores) {
         // Without the mark, a failed removal leaves what a restore that died
         // leaves, and the next one is refused.

@@ -1289,7 +1289,7 @@ TEST_F(CopiaServidorReal, UnaCarpetaDeDatosNombradaPorUnEnlace)
 // A backup the program could not be started on (nobody could log in) is
 // seen once the server has come up on it, and taken out again: the server
 // holds the data it had, row for row, and nothing says it was restored.
-TEST_F(CopiaServidorReal, SinAdministradorVuelvenLosDatosAnteriores)
+TEST_F(CopiaServidorReal, SiNadiePuedeEntrarVuelvenLosDatosAnteriores)
 {
     struct Caso {
         const char* nombre;
@@ -1297,18 +1297,15 @@ TEST_F(CopiaServidorReal, SinAdministradorVuelvenLosDatosAnteriores)
     };
     const Caso casos[] = {
         {"sin usuarios", u"delete from Usuarios"_s},
-        {"sin administrador", u"update Usuarios set Admin = 0"_s},
-        {"administrador nulo", u"update Usuarios set Admin = null"_s},
-        {"administrador sin login", u"update Usuarios set Login = null where Admin <> 0"_s},
-        {"administrador de login vacío", u"update Usuarios set Login = '' where Admin <> 0"_s},
-        {"administrador de número 0", u"update Usuarios set `Id` = 0 where Admin <> 0"_s},
+        {"sin login", u"update Usuarios set Login = null"_s},
+        {"de login vacío", u"update Usuarios set Login = ''"_s},
+        {"de número 0", u"delete from Usuarios where Admin = 0; update Usuarios set `Id` = 0"_s},
         // Refused as it is, not upgraded first.
-        {"de una versión anterior",
-         u"delete from Usuarios; update Versiones set Menor = 9 where `Key` = 'BD'"_s},
+        {"de una versión anterior", u"delete from Usuarios; update Versiones set Menor = 9 where `Key` = 'BD'"_s},
     };
-    const QString sinAdministrador = u"La copia de seguridad no tiene ningún usuario con permiso para administrar "
-                                     u"usuarios: con ella no se podría entrar en el programa durante la "
-                                     u"restauración de la copia de seguridad"_s;
+    const QString sinAdministrador = u"La copia de seguridad no tiene ningún usuario que pueda iniciar una sesión: "
+                                     u"con ella no se podría entrar en el programa durante la restauración de la "
+                                     u"copia de seguridad"_s;
     const QString conserva = u"No se ha restaurado la copia de seguridad: se conservan los datos anteriores"_s;
     // A second user who may not administer, so that no case empties the table
     // by its key alone.

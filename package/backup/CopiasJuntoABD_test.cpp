@@ -2,6 +2,7 @@
 // it, never in the session's small memory-backed folder), what a killed one
 // leaves (removed at the next start, unless its operation still runs), the
 // mode and owner of a restored file, and a full disk said in Spanish.
+#include "data/BaseDanadaPrueba.h"
 #include "data/BasePrueba.h"
 #include "package/CarpetaPrivada.h"
 #include "package/EntornoPrograma.h"
@@ -10,11 +11,13 @@
 #include "package/backup/cBackup.h"
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
+#include "runtime/ArchivoSeguro.h"
 #include "testsupport/LimiteArchivos.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <csignal>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -176,37 +179,128 @@ TEST_F(CopiasJuntoABD, UnaRestauracionMatadaNoDejaRestosTrasElArranque)
     base.bd.OpenMDB(base.ruta);
 }
 
-// A restore that died between its renames left the earlier database under
-// a second name beside the live one: the next start removes it, but not the
-// one a restore running now has just made.
-TEST_F(CopiasJuntoABD, LaBaseApartadaPorUnaRestauracionMuertaSeBorraAlArrancar)
+// What a restore leaves beside the database, as each start finds it: only
+// what is proven of no more use goes (a second name of the live file while
+// no restore holds the lock, a file the mark of a finished restore names);
+// the earlier database of a restore that did not finish stays however long
+// ago it was left, and the start says where it is.
+TEST_F(CopiasJuntoABD, UnArranqueSoloBorraLoQueUnaRestauracionNoNecesita)
 {
     const QString antes = RutaAntesDeRestaurar(base.ruta);
-    const QByteArray a = QFile::encodeName(antes);
-    // Killed after the second name was given, before the rename.
-    ASSERT_EQ(::link(QFile::encodeName(base.ruta).constData(), a.constData()), 0);
-    BorraRestosOperaciones(entorno);
-    EXPECT_FALSE(QFileInfo::exists(antes));
-    EXPECT_TRUE(BDIntacta(base.ruta));
-
-    // Killed after the restored file took the live name: the earlier one is
-    // a file of its own, kept while a running restore may still need it.
-    ASSERT_TRUE(QFile::copy(base.ruta, antes));
-    BorraRestosOperaciones(entorno);
-    EXPECT_TRUE(QFileInfo::exists(antes));
-    BorraAntesDeRestaurarAbandonado(base.ruta, 0);
-    EXPECT_FALSE(QFileInfo::exists(antes));
-    EXPECT_TRUE(BDIntacta(base.ruta));
-
-    // Without the live name it may be all there is: kept.
-    ASSERT_TRUE(QFile::copy(base.ruta, antes));
+    const QString marca = RutaRestauracionTerminada(base.ruta);
     const QString otra = base.ruta + u".otra"_s;
+    const QByteArray a = QFile::encodeName(antes), v = QFile::encodeName(base.ruta);
     base.bd.CloseEx();
-    ASSERT_TRUE(QFile::rename(base.ruta, otra));
-    BorraAntesDeRestaurarAbandonado(base.ruta, 0);
-    EXPECT_TRUE(QFileInfo::exists(antes));
-    ASSERT_TRUE(QFile::rename(otra, base.ruta));
-    QFile::remove(antes);
+    const QByteArray viva = LeeArchivo(base.ruta);
+    // The earlier database a restore kept: its data, a file of its own, set
+    // eleven minutes back.
+    const auto anterior = [&] {
+        ASSERT_TRUE(QFile::copy(base.ruta, antes));
+        EjecutaEn(antes, "insert into MarcaCopia (x) values (7);");
+        const QDateTime hace = QDateTime::currentDateTime().addSecs(-11 * 60);
+        QFile f(antes);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(hace, QFileDevice::FileModificationTime));
+    };
+    // The mark a restore writes once it has finished, naming the file.
+    const auto terminada = [&] { ASSERT_TRUE(MarcaRestauracionTerminada(base.ruta)); };
+    const QString dice = u"Una restauración anterior no terminó y dejó en «"_s + antes + u"» la base de datos"_s;
+    struct Caso {
+        const char* nombre;
+        std::function<void()> prepara;
+        bool quedaAntes, quedaMarca;
+        QString aviso; // the start of the notice, if any
+        bool restauracionEnCurso = false;
+    };
+    const std::vector<Caso> casos = {
+        {"segundo nombre de una restauración muerta",
+         [&] { ASSERT_EQ(::link(v.constData(), a.constData()), 0); },
+         false,
+         false,
+         {}},
+        // The restore that gave it may be about to replace the live file.
+        {"segundo nombre de una restauración en curso",
+         [&] { ASSERT_EQ(::link(v.constData(), a.constData()), 0); },
+         true,
+         false,
+         {},
+         true},
+        {"anterior de una restauración que no terminó", anterior, true, false, dice},
+        {"anterior de una restauración en curso", anterior, true, false, {}, true},
+        {"anterior marcada como terminada",
+         [&] {
+             anterior();
+             terminada();
+         },
+         false,
+         false,
+         {}},
+        // A copy the teacher made of it is another file, whatever its name.
+        {"copia de la anterior marcada",
+         [&] {
+             anterior();
+             terminada();
+             const QString guardada = tmp.Ruta(u"guardada.mdb"_s);
+             ASSERT_TRUE(QFile::rename(antes, guardada));
+             ASSERT_TRUE(QFile::copy(guardada, antes));
+         },
+         true, true, dice},
+        {"sin el nombre de la base",
+         [&] {
+             anterior();
+             ASSERT_TRUE(QFile::rename(base.ruta, otra));
+         },
+         true, false, dice},
+        // Killed between the removal of the file and that of its mark.
+        {"una marca sin su archivo",
+         [&] {
+             anterior();
+             terminada();
+             ASSERT_TRUE(QFile::remove(antes));
+         },
+         false,
+         false,
+         {}},
+        {"un archivo del profesor con el nombre de la marca",
+         [&] { ASSERT_TRUE(EscribeArchivoEntero(marca, "mis notas\n")); },
+         false,
+         true,
+         {}},
+        {"una carpeta con el nombre", [&] { ASSERT_TRUE(QDir().mkpath(antes)); }, true, false, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.prepara();
+        const QByteArray antesBytes = QFileInfo(antes).isFile() ? LeeArchivo(antes) : QByteArray();
+        QStringList avisos;
+        {
+            std::optional<CerrojoRestauracion> enCurso;
+            if (c.restauracionEnCurso)
+                enCurso.emplace(base.ruta);
+            avisos = BorraRestosOperaciones(entorno);
+        }
+        EXPECT_EQ(QFileInfo::exists(antes), c.quedaAntes);
+        if (c.quedaAntes && !antesBytes.isEmpty())
+            EXPECT_EQ(LeeArchivo(antes), antesBytes);
+        EXPECT_EQ(QFileInfo::exists(marca), c.quedaMarca);
+        if (c.aviso.isEmpty()) {
+            EXPECT_EQ(avisos, QStringList{});
+        } else {
+            ASSERT_EQ(avisos.size(), 1);
+            EXPECT_TRUE(avisos[0].startsWith(c.aviso)) << avisos[0].toStdString();
+            EXPECT_TRUE(avisos[0].contains(u"«"_s + base.ruta + u"»"_s)) << avisos[0].toStdString();
+        }
+        // The live database is never touched.
+        if (QFileInfo::exists(otra)) {
+            QFile::remove(base.ruta);
+            ASSERT_TRUE(QFile::rename(otra, base.ruta));
+        }
+        EXPECT_EQ(LeeArchivo(base.ruta), viva);
+        QFile::remove(marca);
+        if (QFileInfo(antes).isDir())
+            QDir().rmdir(antes);
+        QFile::remove(antes);
+    }
     base.bd.OpenMDB(base.ruta);
 }
 

@@ -164,14 +164,11 @@ void cBackup::RecuperaBackup()
     Pk->Cerrar();
     // No window goes on showing what it read before.
     AvisaCambiosBD();
-    // Every failed or refused restore keeps the earlier data: only a restore
-    // without errors makes the data older than the last backup.
-    const bool restaurada = Pk->Errores.ListCount() == 0;
-    if (restaurada)
+    // The date of the last backup made stays: that backup is still there,
+    // whatever was restored.
+    if (Pk->Errores.ListCount() == 0)
         Mensaje(ConAvisosPaquete(Consts(9), Pk->Avisos), kInformacion, titulo);
     MostrarErroresBackup(titulo);
-    if (restaurada)
-        IniFilePlus::WriteIniValue(kGeneral, kUltimoBackup, QString());
 }
 
 bool cBackup::ValidarRuta(const QString& ruta)

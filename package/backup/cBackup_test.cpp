@@ -166,7 +166,8 @@ TEST_F(ServicioCopias, RestaurarConAvisoYSoloCopias)
     EXPECT_EQ(avisos.pedidas[2].mensaje, u"La copia de seguridad se restauró correctamente."_s);
     EXPECT_EQ(avisos.pedidas[2].titulo, u"Restaurar copia de seguridad"_s);
     EXPECT_EQ(avisos.pedidas[2].estilo, 64);
-    EXPECT_EQ(Ultimo(), QString());
+    // The backup made that day is still the last one made.
+    EXPECT_EQ(Ultimo(), u"14/8/2008"_s);
     EXPECT_THROW(base.bd.Execute(u"insert into Nueva (x) values (1)"_s), ErrorEjecucion);
     EXPECT_TRUE(base.bd.IsOpen());
 }
@@ -206,7 +207,7 @@ TEST_F(ServicioCopias, UnaCopiaRechazadaNoSeDaPorRestaurada)
         QString linea;
     } casos[] = {
         {"sin la tabla de usuarios", "drop table Usuarios", u"Usuarios"_s},
-        {"sin usuarios", "delete from Usuarios", u"ningún usuario con permiso para administrar usuarios"_s},
+        {"sin usuarios", "delete from Usuarios", u"ningún usuario que pueda iniciar una sesión"_s},
     };
     base.bd.Execute(u"create table MarcaViva (x integer)"_s);
     for (const auto& caso : casos) {

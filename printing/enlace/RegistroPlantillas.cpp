@@ -60,5 +60,5 @@ void RegistraVentanasPlantillas()
         if (ParOpcion* p = Par(clave))
             *p = {creador, codigo};
     };
-    e.GuardaOpciones = [] { GuardaOpciones(); };
+    e.GuardaOpciones = [](const QString& titulo) { GuardaOpcionesOAvisa(titulo); };
 }

@@ -1,16 +1,21 @@
 #include "printing/enlace/RegistroPlantillas.h"
 
 #include "platform/Avisos.h"
+#include "printing/BasePlantillas.h"
 #include "printing/ComunPlantillas.h"
+#include "printing/frmEncabezados.h"
 #include "questions/VisoresElementos.h"
 #include "runtime/Cp1252.h"
 #include "runtime/IniFilePlus.h"
 #include "shell/Opciones.h"
+#include "shell/OpcionesPrueba.h"
 #include "shell/RegistroVentanas.h"
+#include "testsupport/ArchivoNoEscribible.h"
 #include "testsupport/Prueba.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 TEST(RegistroPlantillas, VentanasYComando)
@@ -60,7 +65,7 @@ TEST(RegistroPlantillas, QuitarUnEncabezadoSeGuardaComoCero)
     AbreArchivoOpciones();
     LeeOpciones();
     Entradas().PonEncabezado(QStringLiteral("TestEnc1"), 0, 0);
-    Entradas().GuardaOpciones();
+    Entradas().GuardaOpciones(QString());
     QFile f(RutaOpcionesFijada());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(DeCp1252(f.readAll()).contains(QStringLiteral("TestEnc1=0\r\n")));
@@ -78,3 +83,40 @@ TEST(RegistroPlantillas, QuitarUnEncabezadoSeGuardaComoCero)
     else
         qputenv("VELMORA_DATOS", datosAntes);
 }
+
+namespace {
+class EncabezadosGuardados : public BasePlantillas { };
+} // namespace
+
+// The header choice window closes and the settings cannot be written (a
+// folder stands where the file was): the teacher is told why under the
+// window's title, the file keeps what it held, and the choice stays for the
+// next save.
+TEST_P(EncabezadosGuardados, UnGuardadoQueFallaSeAvisa)
+{
+    RegistraVentanasPlantillas();
+    const std::int32_t i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Membrete"));
+    const std::int32_t cod = CampoLong(QStringLiteral("Formularios"), QStringLiteral("Cod"), i);
+    OpcionesPrueba ajustes("[PRINT]\r\nTestEnc1=77," + QByteArray::number(cod) + "\r\n");
+    ASSERT_EQ(Opciones().TestEnc1, (ParOpcion{77, cod}));
+    const QByteArray antes = ajustes.Disco();
+    {
+        ArchivoNoEscribible no(ajustes.Ruta(), NoEscribible::CarpetaEnSuLugar);
+        ASSERT_TRUE(no.Hecho());
+        FrmEncabezados f;
+        EXPECT_EQ(f.Etiqueta(0)->text(), QStringLiteral(" Membrete"));
+        avisos->Responde(RespuestaMsg::Si);
+        f.Quita(0);
+        avisos->pedidas.clear();
+        f.reject();
+        ASSERT_EQ(avisos->pedidas.size(), 1u);
+        ajustes.EsperaAvisoDeFallo(avisos->pedidas[0], QStringLiteral("Encabezados y pies de página"), no.Motivo());
+    }
+    EXPECT_EQ(ajustes.Disco(), antes);
+    EXPECT_EQ(Opciones().TestEnc1, (ParOpcion{0, 0}));
+    ASSERT_EQ(GuardaOpciones(), 0);
+    EXPECT_TRUE(ajustes.Disco().contains("TestEnc1=0\r\n")) << ajustes.Disco().constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, EncabezadosGuardados, ::testing::Values(Motor::Archivo, Motor::Servidor),
+                         NombreMotor);

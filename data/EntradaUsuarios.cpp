@@ -1,0 +1,57 @@
+#include "data/EntradaUsuarios.h"
+
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
+
+namespace {
+QVariant CampoUsuario(const cRecordset& rs, const QString& nombre)
+{
+    const auto& f = rs.Fields(nombre);
+    return f ? f->Value() : QVariant();
+}
+} // namespace
+
+bool EsVerdadero(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return false;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        return s.toDouble() != 0;
+    }
+    return v.toDouble() != 0;
+}
+
+std::unique_ptr<cRecordset> AbreUsuarioPorLogin(cDatabase& bd, const QString& login)
+{
+    return bd.OpenRecordset(QStringLiteral("select * from Usuarios where Login = ") + bd.Cita(login)
+                            + QLatin1Char(';'));
+}
+
+std::int32_t NumeroUsuario(const QVariant& index)
+{
+    return index.toInt();
+}
+
+bool AlguienPuedeEntrar(cDatabase& bd)
+{
+    auto usuarios = bd.OpenRecordset(QStringLiteral("select * from Usuarios;"));
+    bool alguien = false;
+    // The row the login finds for a name is one of these, with a number
+    // other than 0 when it lets its user in: only they need a look-up.
+    for (; !alguien && !usuarios->Eof(); usuarios->MoveNext()) {
+        const QString login = CampoUsuario(*usuarios, QStringLiteral("Login")).toString();
+        if (login.isEmpty() || NumeroUsuario(CampoUsuario(*usuarios, QStringLiteral("Index"))) == 0)
+            continue;
+        auto fila = AbreUsuarioPorLogin(bd, login);
+        alguien = !fila->Eof() && NumeroUsuario(CampoUsuario(*fila, QStringLiteral("Index"))) != 0;
+        fila->CloseEx();
+    }
+    usuarios->CloseEx();
+    return alguien;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Who can start the program on a database: the login's own rule, in one
+// place, for the login and for the restores that refuse a database nobody
+// could enter. The login looks a login name up as the database compares
+// text, takes the first row it finds, and lets its user in when the row's
+// user number is not 0 (0 is nobody logged in). Rights and passwords do not
+// decide it: whoever knows a user's password enters with that user's rights.
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+
+class cDatabase;
+class cRecordset;
+
+// A yes/no value read from the database: granted when non-zero, or a text
+// that says "true" or such a number.
+bool EsVerdadero(const QVariant& v);
+
+// The row of a login (found as the database compares text); the recordset
+// is at its end when there is none.
+std::unique_ptr<cRecordset> AbreUsuarioPorLogin(cDatabase& bd, const QString& login);
+// The user number the login takes from a row's Index.
+std::int32_t NumeroUsuario(const QVariant& index);
+
+// Whether the login lets somebody in on the open database. Raises the
+// engine's errors.
+bool AlguienPuedeEntrar(cDatabase& bd);

@@ -1,0 +1,203 @@
+#include "package/backup/AntesDeRestaurar.h"
+
+#include "runtime/ArchivoSeguro.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const QString kSinTerminar = QStringLiteral(
+    "Una restauración anterior no terminó y dejó en «%1» la base de datos que había antes de ella: compruebe cuál "
+    "quiere conservar y quite ese archivo antes de restaurar otra copia (para volver a ella, cierre los programas "
+    "de Velmora y dele el nombre «%2»)");
+const QString kSegundoNombre = QStringLiteral(
+    "«%1» es otro nombre de la base de datos, y no se puede saber si otro programa lo está usando para restaurar "
+    "una copia: si no hay ninguna restauración en curso, bórrelo y vuelva a intentarlo");
+const QString kAjena = QStringLiteral(
+    "«%1» ya existe y no lo dejó ninguna restauración: quítelo o cámbiele el nombre antes de restaurar otra copia");
+const QString kSobrantesSinQuitar = QStringLiteral(
+    "No se ha podido quitar la base de datos que había antes de la última restauración, que sigue en «%1»: "
+    "quítela antes de restaurar otra copia");
+const QString kAnterioresSinQuitar = QStringLiteral(
+    "La base de datos que había antes de la última restauración sigue en «%1», y no se ha podido quitar: puede "
+    "borrarla");
+
+// What a mark starts with; the rest names the file on disk.
+const QByteArray kMarca = QByteArrayLiteral("Restauracion de Velmora terminada: ");
+constexpr qint64 kLargoMarca = 256;
+
+bool Lee(const QString& ruta, struct stat& st)
+{
+    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0;
+}
+
+// The file as it lies on disk: a copy, or a file put under the name since,
+// is another. The earlier database is not written once set aside.
+QByteArray Identidad(const struct stat& st)
+{
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ' '
+           + QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+           + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + '\n';
+}
+
+bool MismoArchivo(const struct stat& antes, const QString& archivoBD)
+{
+    struct stat v { };
+    return ::stat(QFile::encodeName(archivoBD).constData(), &v) == 0 && v.st_dev == antes.st_dev
+           && v.st_ino == antes.st_ino;
+}
+
+// The mark's text when the file is a mark of ours; empty otherwise (a
+// teacher's file of that name stays).
+QByteArray Marca(const QString& archivoBD)
+{
+    const QByteArray texto = LeeArchivoRegular(RutaRestauracionTerminada(archivoBD), kLargoMarca);
+    return texto.startsWith(kMarca) ? texto : QByteArray();
+}
+
+bool Quita(const QString& ruta)
+{
+    if (::unlink(QFile::encodeName(ruta).constData()) != 0 && errno != ENOENT)
+        return false;
+    SincronizaCarpeta(QFileInfo(ruta).absolutePath());
+    return true;
+}
+
+// A mark whose file is gone holds nothing.
+bool QuitaMarcaSuelta(const QString& archivoBD)
+{
+    return Marca(archivoBD).isEmpty() || Quita(RutaRestauracionTerminada(archivoBD));
+}
+} // namespace
+
+QString RutaAntesDeRestaurar(const QString& archivoBD)
+{
+    return archivoBD + QStringLiteral(".antes-de-restaurar");
+}
+
+QString RutaRestauracionTerminada(const QString& archivoBD)
+{
+    return archivoBD + QStringLiteral(".restauracion-terminada");
+}
+
+CerrojoRestauracion::CerrojoRestauracion(const QString& archivoBD, int esperaMs)
+{
+    fd_ = ::open(QFile::encodeName(QFileInfo(archivoBD).absolutePath()).constData(),
+                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    // A clean-up holds it a moment only.
+    const QDeadlineTimer limite(esperaMs);
+    int r;
+    while ((r = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0
+           && (errno == EINTR || (errno == EWOULDBLOCK && !limite.hasExpired()))) {
+        if (errno == EWOULDBLOCK)
+            QThread::msleep(20);
+    }
+    if (r == 0) {
+        estado_ = Estado::Tomado;
+        return;
+    }
+    estado_ = errno == EWOULDBLOCK ? Estado::Ocupado : Estado::NoDisponible;
+    ::close(fd_);
+    fd_ = -1;
+}
+
+CerrojoRestauracion::~CerrojoRestauracion()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+QString PreparaAntesDeRestaurar(const QString& archivoBD, bool conCerrojo)
+{
+    const QString antes = RutaAntesDeRestaurar(archivoBD);
+    struct stat a { };
+    if (!Lee(antes, a)) {
+        if (errno != ENOENT)
+            return kAjena.arg(antes);
+        // Left by a restore killed after it removed the file it names.
+        if (conCerrojo && !QuitaMarcaSuelta(archivoBD))
+            return kAjena.arg(RutaRestauracionTerminada(archivoBD));
+        return {};
+    }
+    if (!S_ISREG(a.st_mode))
+        return kAjena.arg(antes);
+    const bool segundoNombre = MismoArchivo(a, archivoBD);
+    // Without the lock another restore may be between its renames.
+    if (!conCerrojo)
+        return segundoNombre ? kSegundoNombre.arg(antes) : kSinTerminar.arg(antes, archivoBD);
+    // A restore that died before replacing the live file: no data of its own.
+    if (segundoNombre)
+        return Quita(antes) ? QString() : kSobrantesSinQuitar.arg(antes);
+    if (Marca(archivoBD) == kMarca + Identidad(a)) {
+        if (!Quita(antes))
+            return kSobrantesSinQuitar.arg(antes);
+        Quita(RutaRestauracionTerminada(archivoBD));
+        return {};
+    }
+    return kSinTerminar.arg(antes, archivoBD);
+}
+
+bool MarcaRestauracionTerminada(const QString& archivoBD)
+{
+    struct stat a { };
+    return Lee(RutaAntesDeRestaurar(archivoBD), a)
+           && EscribeArchivoEntero(RutaRestauracionTerminada(archivoBD), kMarca + Identidad(a));
+}
+
+bool QuitaAntesDeRestaurarTerminada(const QString& archivoBD)
+{
+    const QString antes = RutaAntesDeRestaurar(archivoBD);
+    struct stat a { };
+    if (!Lee(antes, a))
+        return errno == ENOENT;
+    // Should the removal not happen, the mark tells the next start or restore
+    // that this file may go.
+    const bool marcada = MarcaRestauracionTerminada(archivoBD);
+    if (!Quita(antes))
+        return false;
+    if (marcada)
+        Quita(RutaRestauracionTerminada(archivoBD));
+    return true;
+}
+
+QStringList BorraAntesDeRestaurarAbandonado(const QString& archivoBD)
+{
+    const QString antes = RutaAntesDeRestaurar(archivoBD);
+    struct stat a { };
+    const bool existe = Lee(antes, a);
+    // Not a file a restore leaves: the restore says so when one is tried.
+    if (existe && !S_ISREG(a.st_mode))
+        return {};
+    const CerrojoRestauracion cerrojo(archivoBD);
+    // A restore running now: the name is its own.
+    if (cerrojo.estado() == CerrojoRestauracion::Estado::Ocupado)
+        return {};
+    const bool conCerrojo = cerrojo.estado() == CerrojoRestauracion::Estado::Tomado;
+    if (!existe) {
+        if (conCerrojo)
+            QuitaMarcaSuelta(archivoBD);
+        return {};
+    }
+    // A second name of the live file leaves nothing to tell.
+    if (MismoArchivo(a, archivoBD)) {
+        if (conCerrojo)
+            Quita(antes);
+        return {};
+    }
+    if (conCerrojo && Marca(archivoBD) == kMarca + Identidad(a)) {
+        if (!Quita(antes))
+            return {kAnterioresSinQuitar.arg(antes)};
+        Quita(RutaRestauracionTerminada(archivoBD));
+        return {};
+    }
+    return {kSinTerminar.arg(antes, archivoBD)};
+}

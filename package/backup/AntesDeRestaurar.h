@@ -1,0 +1,56 @@
+#pragma once
+// The earlier database a file restore keeps beside the live one, under
+// RutaAntesDeRestaurar, from the moment it gives the live file that second
+// name until the restored file has passed the schema check. Who may remove
+// it, and when:
+// - a restore holds the restore lock (CerrojoRestauracion) from its look at
+//   that name until it is done with it; nobody removes the name without it;
+// - a second name of the live file (a restore that died before replacing
+//   it) holds nothing of its own and goes under the lock;
+// - a file of its own goes only when the mark a restore writes once it has
+//   finished names it (its identity on disk); without that mark nobody can
+//   tell whether the file in place was ever proven, so it stays, every
+//   program says at start where it is, and no restore runs while it is there.
+#include <QString>
+#include <QStringList>
+
+// The name the current database keeps while a restore proves the new one.
+QString RutaAntesDeRestaurar(const QString& archivoBD);
+// The mark of a finished restore that names that file.
+QString RutaRestauracionTerminada(const QString& archivoBD);
+
+// The restore lock of a database: a lock of the system on its folder, which
+// goes with its holder however that ends. Waits for another holder at most
+// esperaMs.
+class CerrojoRestauracion {
+public:
+    enum class Estado { Tomado, Ocupado, NoDisponible };
+    explicit CerrojoRestauracion(const QString& archivoBD, int esperaMs = 0);
+    ~CerrojoRestauracion();
+    CerrojoRestauracion(const CerrojoRestauracion&) = delete;
+    CerrojoRestauracion& operator=(const CerrojoRestauracion&) = delete;
+    // Tomado: held here. Ocupado: another restore or clean-up holds it.
+    // NoDisponible: the folder's file system gives no such lock.
+    Estado estado() const { return estado_; }
+
+private:
+    int fd_ = -1;
+    Estado estado_ = Estado::NoDisponible;
+};
+
+// What a restore does before it sets the live file aside, holding the lock
+// (or without one where none can be had): removes what a restore left that
+// is proven useless, and answers why it must not go on (empty when it may).
+QString PreparaAntesDeRestaurar(const QString& archivoBD, bool conCerrojo);
+
+// Writes the mark that names the earlier file as it lies now: the restore
+// that kept it has finished. False when it could not be written.
+bool MarcaRestauracionTerminada(const QString& archivoBD);
+// Marks the earlier file of a restore that has finished, then removes the
+// file and the mark. False, with the file left, when it could not be removed.
+bool QuitaAntesDeRestaurarTerminada(const QString& archivoBD);
+
+// At a program's start: removes, under the lock, what a restore that died or
+// finished left and is proven useless; the notices say where an earlier
+// database stays (none while a restore holds the lock).
+QStringList BorraAntesDeRestaurarAbandonado(const QString& archivoBD);
