@@ -384,6 +384,7 @@ public:
         seguido_ = true;
         Nodo(raiz, kMin, kMax, true, 0);
         Resuelve(kMin);
+        EntregaApartadas();
     }
 
     // Which tables' trees lead to each page, before any is walked: a child
@@ -824,18 +825,38 @@ private:
     }
 
     // A cell written over: its key, at least, is not what was stored, and
-    // its row is not shown to be this table's. Kept apart; the row stored
-    // there is lost.
+    // its row is not shown to be this table's. Kept apart once the walk
+    // ends; the row stored there is lost.
     void Aparta(Fila& f)
     {
         inf_.dañada[tabla_] = true;
-        ++inf_.celdasIlegibles[tabla_];
-        inf_.rechazadas[size_t(tabla_)].push_back(HuellaDeFila(f, columnas_));
-        f.dañada = true;
-        f.claveAjena = true;
-        f.candidatas = {tabla_};
-        ++inf_.filasApartadas;
-        (*fila_)(-1, f);
+        aparte_.push_back(std::move(f));
+    }
+
+    // The rows of the walk kept apart, but a cell read twice (a pointer of
+    // the leaf's written over with another's): the same key and values as
+    // a row handed to the table are that row, and left out.
+    void EntregaApartadas()
+    {
+        std::vector<Huella> dadas = inf_.leidas[size_t(tabla_)];
+        std::sort(dadas.begin(), dadas.end(), [](const Huella& a, const Huella& b) {
+            return std::tie(a.rowid, a.huella, a.valores) < std::tie(b.rowid, b.huella, b.valores);
+        });
+        for (Fila& f : aparte_) {
+            const Huella h = HuellaDeFila(f, columnas_);
+            if (std::binary_search(dadas.begin(), dadas.end(), h, [](const Huella& a, const Huella& b) {
+                    return std::tie(a.rowid, a.huella, a.valores) < std::tie(b.rowid, b.huella, b.valores);
+                }))
+                continue;
+            ++inf_.celdasIlegibles[tabla_];
+            inf_.rechazadas[size_t(tabla_)].push_back(h);
+            f.dañada = true;
+            f.claveAjena = true;
+            f.candidatas = {tabla_};
+            ++inf_.filasApartadas;
+            (*fila_)(-1, f);
+        }
+        aparte_.clear();
     }
 
     // Whether the index read whole lists the key as live.
@@ -1005,10 +1026,11 @@ private:
     qsizetype columnas_ = 0;
     const std::function<void(int, const Fila&)>* fila_ = nullptr;
     // The walk of a table so far: the last key handed to it, whether every
-    // leaf up to it was read whole, the rows waiting for the next leaf.
+    // leaf up to it was read whole, the rows waiting for the next leaf, and
+    // those to be kept apart.
     std::int64_t ultimaClave_ = kMin;
     bool seguido_ = true;
-    std::vector<Fila> pendientes_;
+    std::vector<Fila> pendientes_, aparte_;
     const std::vector<std::int64_t>* vivas_ = nullptr;
 };
 

@@ -475,6 +475,39 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
     }
 }
 
+// A cell pointer of a leaf written over with another cell's: both the
+// engine and the page reader read that cell twice, the second time out of
+// its place. The row is in its table once, and not kept apart as well.
+TEST_F(ReparaFilas, UnaCeldaLeidaDosVecesNoQuedaTambienAparte)
+{
+    struct Caso {
+        const char* tabla;
+        int celda, otra; // the pointer written over, the one it takes
+    };
+    const Caso casos[] = {{"Respuestas", 40, 10}, {"Respuestas", 10, 40}, {"Preguntas", 1, 4}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.tabla) + " " + std::to_string(caso.celda) + " <- " + std::to_string(caso.otra));
+        const QString bd = Copia();
+        const QString tabla = QString::fromUtf8(caso.tabla);
+        const QList<qint64> hojas = HojasDe(bd, tabla);
+        ASSERT_GT(hojas.size(), 4);
+        const qint64 hoja = hojas[hojas.size() / 3];
+        const Hoja h = LeeHoja(bd, hoja);
+        ASSERT_GT(h.celdas.size(), std::max(caso.celda, caso.otra));
+        QByteArray puntero(2, '\0');
+        qToBigEndian<quint16>(quint16(h.celdas[caso.otra]), puntero.data());
+        ASSERT_NO_FATAL_FAILURE(EscribeEn(bd, hoja, 8 + 2 * caso.celda, puntero));
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+        QStringList dobles;
+        for (const Apartada& a : r.apartadas)
+            if (r.despues.value(tabla).contains(a.fila)
+                && MismosValores(r.despues.value(tabla).value(a.fila), a.valores))
+                dobles << QString::number(a.fila);
+        EXPECT_EQ(dobles.join(u',').toStdString(), "") << r.registro.join(u'\n').toStdString();
+    }
+}
+
 // A file cut short just past a cell's key: the engine reads that key with
 // nothing but NULLs, which is also how a row of its own whose values are
 // all NULL reads. Under a real key it is kept apart and told, not dropped;
