@@ -1694,6 +1694,12 @@ QStringList TablasDañadas(const QString& ruta, const QString& integridad)
     for (qsizetype t = 0; t < tablas.size(); ++t)
         if (paginas.legible && paginas.dañada[size_t(t)])
             r << tablas[t].nombre;
+    // A table without row numbers, which the page reader does not walk,
+    // where the engine cannot read it whole.
+    for (const Objeto& o : std::as_const(objetos))
+        if (o.sinRowid && !r.contains(o.nombre)
+            && Escalar(c, QStringLiteral("select count(*) from main.%1;").arg(Citado(o.nombre))) < 0)
+            r << o.nombre;
     // An index the engine finds wrong names its table.
     static const QRegularExpression indice(QStringLiteral("index (\\S+)"));
     for (auto m = indice.globalMatch(integridad); m.hasNext();) {

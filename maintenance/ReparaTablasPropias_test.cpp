@@ -109,8 +109,8 @@ PorClave LeeClaves(const QString& ruta, const PorClave& antes = {})
 // A table without row numbers is a tree of keys the page reader does not
 // walk: with a leaf of it lost, the engine's copy keeps every row it can
 // still read, forwards and backwards, and the report says rows were lost;
-// with the damage elsewhere, it is copied whole and nothing is said of it.
-// No row comes back changed.
+// with the damage elsewhere, it is copied whole and nothing is said of it,
+// by the repair or by the check. No row comes back changed.
 TEST_F(ReparaTablasPropias, UnaTablaSinNumerosDeFilaConservaCuantoSeLee)
 {
     struct Caso {
@@ -139,6 +139,10 @@ TEST_F(ReparaTablasPropias, UnaTablaSinNumerosDeFilaConservaCuantoSeLee)
         const PorClave legibles = LeeClaves(bd, antes);
         if (caso.suya)
             ASSERT_LT(legibles.size(), antes.size());
+        // The check names it where it is damaged, and only there.
+        const QStringList dañadas = ArchivoBD::TablasDañadas(bd, ArchivoBD::CompruebaIntegridad(bd));
+        EXPECT_EQ(dañadas.contains(QStringLiteral("Claves")), caso.suya) << dañadas.join(u' ').toStdString();
+        EXPECT_EQ(dañadas.contains(QStringLiteral("Preguntas")), !caso.suya) << dañadas.join(u' ').toStdString();
         const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
         ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
         EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
