@@ -476,11 +476,48 @@ struct Objeto {
     QString tipo, nombre, sql;
     std::uint32_t raiz = 0;
     QString tabla;
+    bool sinRowid = false; // a table without row numbers: its tree is one of keys
 };
 
 QString TextoColumna(sqlite3_stmt* st, int i)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+}
+
+// Column i of the row a statement reads, as the page reader gives it.
+PaginasBD::Valor ValorDe(sqlite3_stmt* st, int i)
+{
+    PaginasBD::Valor v;
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: v.tipo = PaginasBD::Valor::Entero, v.entero = sqlite3_column_int64(st, i); break;
+    case SQLITE_FLOAT: v.tipo = PaginasBD::Valor::Real, v.real = sqlite3_column_double(st, i); break;
+    case SQLITE_TEXT:
+        v.tipo = PaginasBD::Valor::Texto;
+        v.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+        break;
+    case SQLITE_BLOB:
+        v.tipo = PaginasBD::Valor::Blob;
+        v.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        break;
+    default: break;
+    }
+    return v;
+}
+
+// Whether the table's key has an index of its own: the engine builds one
+// for every key but the one that aliases the row number.
+bool IndiceDeClave(Conexion& c, const QString& tabla)
+{
+    sqlite3_stmt* st = nullptr;
+    bool hay = false;
+    if (sqlite3_prepare_v2(c.db, "select 1 from pragma_index_list(?1, 'main') where origin = 'pk';", -1, &st, nullptr)
+        == SQLITE_OK) {
+        const QByteArray n = tabla.toUtf8();
+        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_STATIC);
+        hay = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return hay;
 }
 
 // Each column of a table as the page reader wants it, and their names.
@@ -509,9 +546,52 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
         t.columnas.append(texto ? 'T' : '.');
     }
     sqlite3_finalize(st);
-    if (claves == 1 && clave >= 0 && !o.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+    // The one key column of type INTEGER aliases the row number, unless an
+    // index of its own stands behind it (so declared "INTEGER PRIMARY KEY
+    // DESC", or in a table without row numbers): then it is a column like
+    // any other.
+    if (claves == 1 && clave >= 0 && !o.sinRowid && !IndiceDeClave(c, o.nombre))
         t.columnas[clave] = 'K';
     return t;
+}
+
+// The value each column reads as in a row stored before the column was
+// added: its default, as the engine gives it to a row inserted without it
+// (its column's affinity applied), through a table of the same columns in
+// the connection's own temporary space.
+void PonDefectos(Conexion& c, PaginasBD::Tabla& t)
+{
+    QStringList definiciones;
+    std::vector<int> conDefecto;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db,
+                           QStringLiteral("pragma main.table_info(%1);").arg(Citado(t.nombre)).toUtf8().constData(), -1,
+                           &st, nullptr)
+        != SQLITE_OK)
+        return;
+    for (int i = 0; sqlite3_step(st) == SQLITE_ROW; ++i)
+        if (sqlite3_column_type(st, 4) != SQLITE_NULL) {
+            definiciones << QStringLiteral("c%1 %2 default %3").arg(i).arg(TextoColumna(st, 2), TextoColumna(st, 4));
+            conDefecto.push_back(i);
+        }
+    sqlite3_finalize(st);
+    if (conDefecto.empty())
+        return;
+    const QString tabla = QStringLiteral("temp.velmora_defectos");
+    c.Ejecuta(QStringLiteral("drop table if exists %1;").arg(tabla));
+    if (c.Ejecuta(QStringLiteral("create table %1 (%2);").arg(tabla, definiciones.join(u','))) == SQLITE_OK
+        && c.Ejecuta(QStringLiteral("insert into %1 default values;").arg(tabla)) == SQLITE_OK
+        && sqlite3_prepare_v2(c.db, QStringLiteral("select * from %1;").arg(tabla).toUtf8().constData(), -1, &st,
+                              nullptr)
+               == SQLITE_OK) {
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            t.defectos.resize(size_t(conDefecto.back()) + 1);
+            for (size_t i = 0; i < conDefecto.size(); ++i)
+                t.defectos[size_t(conDefecto[i])] = ValorDe(st, int(i));
+        }
+        sqlite3_finalize(st);
+    }
+    c.Ejecuta(QStringLiteral("drop table if exists %1;").arg(tabla));
 }
 
 long long Escalar(Conexion& c, const QString& sql, long long siFalla = -1)
@@ -525,13 +605,105 @@ long long Escalar(Conexion& c, const QString& sql, long long siFalla = -1)
     return r;
 }
 
+// The rows of a table without row numbers that the engine can still read,
+// in the order of its key's tree forwards and backwards up to the damage,
+// each stretch by the place of its rows in that order; by halves where a
+// record the scan passed over is damaged, down to the row; each statement's
+// rows to the ledger. perdida: how many its rows were and are not copied,
+// when the engine can still count them.
+long long CopiaSinRowid(Conexion& c, const Objeto& o, const QString& lista, LibroFilas& libro, const QString& destino,
+                        Perdida& perdida)
+{
+    using Paso = LibroFilas::Paso;
+    long long copiadas = 0;
+    const QString t = Citado(o.nombre);
+    QStringList indice;
+    QStringList orden, inverso;
+    sqlite3_stmt* st = nullptr;
+    if (Columna(c.db,
+                QStringLiteral("select name from pragma_index_list('%1', 'main') where origin = 'pk';")
+                    .arg(QString(o.nombre).replace(u'\'', QStringLiteral("''"))),
+                indice)
+        && !indice.isEmpty()
+        && sqlite3_prepare_v2(c.db,
+                              QStringLiteral("select name, \"desc\", coll from pragma_index_xinfo('%1', 'main') "
+                                             "where key = 1 order by seqno;")
+                                  .arg(QString(indice.front()).replace(u'\'', QStringLiteral("''")))
+                                  .toUtf8()
+                                  .constData(),
+                              -1, &st, nullptr)
+               == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString columna = Citado(TextoColumna(st, 0)) + QStringLiteral(" collate ")
+                                    + Citado(TextoColumna(st, 2));
+            const bool desc = sqlite3_column_int(st, 1) != 0;
+            orden << columna + (desc ? QStringLiteral(" desc") : QString());
+            inverso << columna + (desc ? QString() : QStringLiteral(" desc"));
+        }
+    sqlite3_finalize(st);
+    auto recorre = [&](const QStringList& por) -> bool {
+        const QString ord = por.join(u',');
+        sqlite3_stmt* scan = nullptr;
+        sqlite3_stmt* tramo = nullptr;
+        long long n = 0;
+        int rc = SQLITE_ERROR;
+        if (sqlite3_prepare_v2(c.db,
+                               QStringLiteral("select 1 from main.%1 order by %2;").arg(t, ord).toUtf8().constData(),
+                               -1, &scan, nullptr)
+            == SQLITE_OK)
+            while ((rc = sqlite3_step(scan)) == SQLITE_ROW)
+                ++n;
+        sqlite3_finalize(scan);
+        if (libro.Escritura(c.db, rc, destino) == Paso::Fallo)
+            return true;
+        if (n > 0
+            && sqlite3_prepare_v2(c.db,
+                                  QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 "
+                                                 "order by %3 limit ?1 offset ?2;")
+                                      .arg(t, lista, ord)
+                                      .toUtf8()
+                                      .constData(),
+                                  -1, &tramo, nullptr)
+                   == SQLITE_OK) {
+            auto copia = [&](auto&& self, long long i, long long j) -> void {
+                sqlite3_bind_int64(tramo, 1, j - i);
+                sqlite3_bind_int64(tramo, 2, i);
+                const Paso p = libro.Escritura(c.db, sqlite3_step(tramo), destino);
+                if (p == Paso::Hecho) {
+                    const long long m = sqlite3_changes64(c.db);
+                    libro.Leidas(o.nombre, m);
+                    libro.Puestas(o.nombre, m);
+                    copiadas += m;
+                }
+                sqlite3_reset(tramo);
+                if (p != Paso::Daño || j - i == 1)
+                    return;
+                self(self, i, i + (j - i) / 2);
+                self(self, i + (j - i) / 2, j);
+            };
+            copia(copia, 0, n);
+        }
+        sqlite3_finalize(tramo);
+        return rc == SQLITE_DONE;
+    };
+    if (!orden.isEmpty() && !recorre(orden) && !libro.Fallido())
+        recorre(inverso);
+    const long long habia = Escalar(c, QStringLiteral("select count(*) from main.%1;").arg(t));
+    perdida.tabla = o.nombre;
+    perdida.sinCuenta = habia < 0;
+    perdida.filas = std::max(0LL, habia - copiadas);
+    return copiadas;
+}
+
 // Rows of one table that the engine can still read: all at once when it can,
 // else forwards and backwards by row number up to the damage. Values are
 // copied, never the stored records as they are: the engine moves a whole
 // table's records unread when nothing names its columns, damaged ones with
 // them, and the new file would fail its check. Each statement's rows go to
 // the ledger; a write that fails stops the copy there (the ledger keeps why).
-long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QString& destino)
+// perdida: what is known lost of a table the page reader does not read (one
+// without row numbers).
+long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QString& destino, Perdida& perdida)
 {
     using Paso = LibroFilas::Paso;
     long long copiadas = 0;
@@ -547,7 +719,7 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
     QStringList cols;
     // The row number is kept where no column holds it, so that rows the
     // page reader finds again are known by it.
-    if (!tabla.columnas.contains('K') && !o.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+    if (!tabla.columnas.contains('K') && !o.sinRowid)
         cols << QStringLiteral("rowid");
     for (const QString& n : std::as_const(nombres))
         cols << Citado(n);
@@ -564,6 +736,8 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
     // checked like any other write.
     if (libro.Escritura(c.db, c.Ejecuta(QStringLiteral("delete from nuevo.%1;").arg(t)), destino) != Paso::Hecho)
         return 0;
+    if (o.sinRowid)
+        return CopiaSinRowid(c, o, lista, libro, destino, perdida);
     // Forwards and backwards up to the damage: the keys a scan reads, then
     // their rows by one statement bounded by their count (a bound by key
     // would step on into the damage before it is checked); by halves where
@@ -684,13 +858,16 @@ Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos)
     a.nombres << QStringList{QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("tbl_name"),
                              QStringLiteral("rootpage"), QStringLiteral("sql")};
     for (const Objeto& o : objetos) {
-        if (o.tipo == QLatin1String("index") && o.raiz) {
+        // A table without row numbers is a tree of keys, as an index is: the
+        // engine alone reads its rows.
+        if ((o.tipo == QLatin1String("index") || o.sinRowid) && o.raiz) {
             a.indices << o.raiz;
         } else if (o.tipo == QLatin1String("table") && o.raiz) {
             if (o.nombre == QLatin1String("sqlite_sequence"))
                 a.secuencia = int(a.tablas.size());
             QStringList n;
             a.tablas << DescribeTabla(c, o, n);
+            PonDefectos(c, a.tablas.back());
             a.nombres << n;
         }
     }
@@ -812,7 +989,9 @@ void CuentaPerdidas(Conexion& c, const QString& tabla, QList<PaginasBD::Hueco> h
     long long hasta = std::numeric_limits<long long>::min();
     for (const PaginasBD::Hueco& h : std::as_const(huecos)) {
         long long desde = std::max<long long>({h.desde, hasta, 0});
-        long long fin = h.abierto ? tope : h.hasta;
+        // Past the last key handed out no row can have been lost, whatever
+        // key written over bounds the range.
+        long long fin = h.abierto || (tope >= 0 && h.hasta > tope) ? tope : h.hasta;
         if (h.abierto && tope < 0) {
             p.sinCuenta = true;
             continue;
@@ -922,6 +1101,10 @@ bool Esquema(Conexion& c, QList<Objeto>& objetos)
         objetos.append({TextoColumna(st, 0), TextoColumna(st, 1), TextoColumna(st, 2),
                         std::uint32_t(sqlite3_column_int64(st, 3)), TextoColumna(st, 4)});
     sqlite3_finalize(st);
+    QStringList sinRowid;
+    Columna(c.db, QStringLiteral("select name from pragma_table_list where schema = 'main' and wr = 1;"), sinRowid);
+    for (Objeto& o : objetos)
+        o.sinRowid = o.tipo == QLatin1String("table") && sinRowid.contains(o.nombre);
     return true;
 }
 
@@ -1037,23 +1220,8 @@ bool EnHueco(const QList<PaginasBD::Hueco>& huecos, std::int64_t k)
 std::vector<PaginasBD::Valor> Valores(sqlite3_stmt* st)
 {
     std::vector<PaginasBD::Valor> r;
-    for (int i = 1; i < sqlite3_column_count(st); ++i) {
-        PaginasBD::Valor v;
-        switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER: v.tipo = PaginasBD::Valor::Entero, v.entero = sqlite3_column_int64(st, i); break;
-        case SQLITE_FLOAT: v.tipo = PaginasBD::Valor::Real, v.real = sqlite3_column_double(st, i); break;
-        case SQLITE_TEXT:
-            v.tipo = PaginasBD::Valor::Texto;
-            v.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
-            break;
-        case SQLITE_BLOB:
-            v.tipo = PaginasBD::Valor::Blob;
-            v.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-            break;
-        default: break;
-        }
-        r.push_back(std::move(v));
-    }
+    for (int i = 1; i < sqlite3_column_count(st); ++i)
+        r.push_back(ValorDe(st, i));
     return r;
 }
 
@@ -1101,7 +1269,9 @@ bool Entre(const std::vector<PaginasBD::Huella>& hs, sqlite3_stmt* st, bool* con
 // in a part of the tree the reader could not read (told as doubtful) and is
 // not above the last key the table gave out; any other is taken out, kept
 // apart unless it holds nothing, and, where the reader found the key's own
-// row, that row is given back (devolver).
+// row, that row is given back (devolver). A row the reader found on a page
+// of the free list that a pointer of the table's tree leads to is not kept
+// in the table, whatever its key.
 long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe& paginas,
                          std::vector<PaginasBD::Fila>& apartadas, std::vector<QSet<std::int64_t>>& devolver,
                          std::vector<long long>& dudosas, LibroFilas& libro, const QString& destino)
@@ -1143,6 +1313,7 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
         }
         const std::vector<PaginasBD::Huella> leidas = porClave(paginas.leidas[size_t(t)]);
         const std::vector<PaginasBD::Huella> rechazadas = porClave(paginas.rechazadas[size_t(t)]);
+        const std::vector<PaginasBD::Huella> enLista = porClave(paginas.enLista[size_t(t)]);
         std::int64_t tope = std::numeric_limits<std::int64_t>::max();
         if (const auto u = ultimas.constFind(tabla.nombre);
             u != ultimas.cend() && (leidas.empty() || leidas.back().rowid <= *u))
@@ -1158,8 +1329,16 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
             bool vacia = true;
             for (int i = 1; vacia && i < sqlite3_column_count(st); ++i)
                 vacia = sqlite3_column_type(st, i) == SQLITE_NULL;
+            // The reader handed the cell it came from elsewhere (apart, or
+            // to the table that owns its page): not this table's, wherever
+            // its key lies.
+            const bool deOtra = Entre(rechazadas, st);
+            // On a page of the free list its tree leads to: deleted, an old
+            // copy, or live where the list is what was written over. Which
+            // cannot be told: kept apart, its key kept free.
+            const bool deLaLista = !deOtra && !conClave && Entre(enLista, st);
             // A row of nothing but NULLs is what a cell of zeros reads as.
-            if (!conClave && !vacia && k <= tope && EnHueco(paginas.huecos[size_t(t)], k)) {
+            if (!deOtra && !deLaLista && !conClave && !vacia && k <= tope && EnHueco(paginas.huecos[size_t(t)], k)) {
                 ++dudosas[size_t(t)];
                 continue;
             }
@@ -1168,7 +1347,7 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
             // The reader kept apart the cell it came from, or it is nothing:
             // a cell of zeros reads as row 0 of NULLs. A row of NULLs under
             // a real key may be a row of its own, and is kept apart.
-            const bool nada = (vacia && k == 0) || Entre(rechazadas, st);
+            const bool nada = (vacia && k == 0) || deOtra;
             fuera.emplace_back(k, !nada);
             if (nada)
                 continue;
@@ -1176,7 +1355,7 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
             f.rowid = k;
             f.valores = Valores(st);
             f.dañada = true;
-            f.claveAjena = true;
+            f.claveAjena = !deLaLista;
             f.candidatas = {int(t)};
             apartadas.push_back(std::move(f));
         }
@@ -1290,9 +1469,14 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
         }
     // What the engine reads by itself, then what is on the pages: rows
     // under a broken page, and rows on pages no tree reaches any more.
+    QList<Perdida> perdidasSinRowid;
     for (const Objeto& o : objetos)
-        if (propia(o) && !virtual_(o) && !o.sql.isEmpty() && !libro.Fallido())
-            inf.filasRecuperadas += CopiaFilas(c, o, libro, destino);
+        if (propia(o) && !virtual_(o) && !o.sql.isEmpty() && !libro.Fallido()) {
+            Perdida p;
+            inf.filasRecuperadas += CopiaFilas(c, o, libro, destino, p);
+            if (p.filas > 0 || p.sinCuenta)
+                perdidasSinRowid << p;
+        }
     if (libro.Fallido())
         return falla();
     const Arboles arboles = DescribeArboles(c, objetos);
@@ -1422,6 +1606,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
                 n > 0 && !tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                 inf.dudosas.append({tablas[t].nombre, n});
     }
+    inf.perdidas += perdidasSinRowid;
     for (const Objeto& o : objetos)
         if (o.tipo != QLatin1String("table") && !o.sql.isEmpty()) {
             QString sql = o.sql;
@@ -1598,6 +1783,12 @@ QStringList TablasDañadas(const QString& ruta, const QString& integridad)
     for (qsizetype t = 0; t < tablas.size(); ++t)
         if (paginas.legible && paginas.dañada[size_t(t)])
             r << tablas[t].nombre;
+    // A table without row numbers, which the page reader does not walk,
+    // where the engine cannot read it whole.
+    for (const Objeto& o : std::as_const(objetos))
+        if (o.sinRowid && !r.contains(o.nombre)
+            && Escalar(c, QStringLiteral("select count(*) from main.%1;").arg(Citado(o.nombre))) < 0)
+            r << o.nombre;
     // An index the engine finds wrong names its table.
     static const QRegularExpression indice(QStringLiteral("index (\\S+)"));
     for (auto m = indice.globalMatch(integridad); m.hasNext();) {
