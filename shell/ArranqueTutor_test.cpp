@@ -385,10 +385,14 @@ TEST_F(ArranqueTutor, LaVentanaPrincipalNoEsperaALaComprobacion)
         Arranque::Continuar);
     ASSERT_NE(Arranque::VentanaPrincipal(), nullptr);
     EXPECT_TRUE(Arranque::VentanaPrincipal()->isVisible());
-    EXPECT_TRUE(retenida.Retenida());
-    EXPECT_EQ(BaseDatos()->GetConnection()->Comprobacion(), EstadoComprobacion::EnCurso);
+    // The check's thread may not have reached the file yet on a busy machine.
     QElapsedTimer t;
     t.start();
+    while (!retenida.Retenida() && !t.hasExpired(10000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(retenida.Retenida());
+    EXPECT_EQ(BaseDatos()->GetConnection()->Comprobacion(), EstadoComprobacion::EnCurso);
+    t.restart();
     while (!t.hasExpired(100))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(orden, QStringList{});
