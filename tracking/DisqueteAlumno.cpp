@@ -203,7 +203,9 @@ void CrearDisquete(std::int32_t alumno)
             FrmMuestraLista::Mostrar(p.Errores, QStringLiteral("Errores"));
         return;
     }
-    Mensaje(QStringLiteral("Se ha guardado el paquete del alumno en %1.").arg(QDir::toNativeSeparators(archivo)),
+    Mensaje(ConAvisosPaquete(
+                QStringLiteral("Se ha guardado el paquete del alumno en %1.").arg(QDir::toNativeSeparators(archivo)),
+                p.Avisos),
             EstiloMsg::Informacion, kTituloCrear);
 }
 
