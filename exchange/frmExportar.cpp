@@ -555,10 +555,10 @@ void FrmExportar::Exportar()
     }
     // With errors the package is probably not sound: only the errors are told.
     if (!archivo.isEmpty() && pk.Errores.ListCount() == 0)
-        Mensaje(ConAvisosPaquete(
-                    QStringLiteral("El paquete se ha guardado en «%1».").arg(QDir::toNativeSeparators(archivo)),
-                    pk.Avisos),
-                EstiloMsg::Informacion, windowTitle());
+        Mensaje(
+            ConAvisosPaquete(
+                QStringLiteral("El paquete se ha guardado en «%1».").arg(QDir::toNativeSeparators(archivo)), pk.Avisos),
+            EstiloMsg::Informacion, windowTitle());
     MostrarErroresExportacion(pk);
     if (pk.Errores.ListCount() == 0)
         QuitarTodo();
