@@ -275,5 +275,6 @@ QString MensajeTestBorrado()
 
 bool ExisteTest(std::int32_t test)
 {
-    return test != 0 && HayRegistros(QStringLiteral("select Index from Tests where Index = ") + QString::number(test) + u';');
+    return test != 0
+           && HayRegistros(QStringLiteral("select Index from Tests where Index = ") + QString::number(test) + u';');
 }

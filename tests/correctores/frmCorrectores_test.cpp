@@ -219,7 +219,8 @@ TEST_P(Correctores, ImportarCanceladoORechazadoNoDejaClave)
         {"pregunta sin respuesta correcta", true, mala,
          "La pregunta 2 del test no tiene ninguna respuesta correcta válida, por lo que no se puede crear el "
          "corrector a partir de este test."},
-        {"test borrado tras elegirlo", true, borrado, "El test ya no existe: puede que se haya borrado mientras tanto."},
+        {"test borrado tras elegirlo", true, borrado,
+         "El test ya no existe: puede que se haya borrado mientras tanto."},
     };
     FrmCorrectores& f = Abre();
     for (const auto& c : casos) {
