@@ -113,12 +113,23 @@ QString CarpetaIntercambio()
     return QDir::cleanPath(Arranque::EstadoPrograma().UnidadIntercambio);
 }
 
-bool PreparaCarpetaIntercambio()
+QString PreparaCarpetaIntercambio()
 {
     // A folder the option names may be a medium not mounted now: it is
     // never made here.
     const QString carpeta = CarpetaIntercambio();
-    return SinUnidadPropia() ? QDir().mkpath(carpeta) : QFileInfo(carpeta).isDir();
+    const QString nombre = QDir::toNativeSeparators(carpeta);
+    const QFileInfo i(carpeta);
+    if (i.isDir())
+        return {};
+    if (!SinUnidadPropia())
+        return QStringLiteral("No se encuentra la carpeta de intercambio %1.").arg(nombre);
+    if (i.exists() || i.isSymLink())
+        return QStringLiteral("No se pudo crear la carpeta de intercambio %1: ya hay un archivo con ese nombre.")
+            .arg(nombre);
+    if (!QDir().mkpath(carpeta))
+        return QStringLiteral("No se pudo crear la carpeta de intercambio %1.").arg(nombre);
+    return {};
 }
 
 QStringList MediosExtraibles()
@@ -260,6 +271,11 @@ bool ImportaPaqueteAlumno(const QString& ruta)
 void ImportarDisquete()
 {
     Peticion pet;
+    // The teacher is asked to copy the package there; the media and another
+    // folder still serve when it cannot be made.
+    const QString sinCarpeta = SinUnidadPropia() ? PreparaCarpetaIntercambio() : QString();
+    if (!sinCarpeta.isEmpty())
+        Mensaje(sinCarpeta, EstiloMsg::Exclamacion, kTituloImportar);
     pet.tipo = TipoPeticionDisquete::Importar;
     pet.titulo = kTituloImportar;
     const QString ruta = Pregunta(pet).toString();
