@@ -8,6 +8,7 @@
 #include "data/cRecordset.h"
 #include "media/UbicacionPagina.h"
 #include "package/EntornoPrograma.h"
+#include "package/PaqueteNoGuardado.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "package/ventanas/EstadoPaqueteVentana.h"
@@ -186,9 +187,10 @@ void CrearDisquete(std::int32_t alumno)
     p.Opciones(OpcionPaq::DatosAlumno | OpcionPaq::Historial | OpcionPaq::Programa);
     p.Exportar();
     // Written aside first: the target is measured before anything lands there.
+    // A package the export reported errors for is not written at all.
     QTemporaryDir aparte;
     const QString provisional = aparte.filePath(QStringLiteral("Alumno.pkg"));
-    if (aparte.isValid())
+    if (aparte.isValid() && p.Errores.ListCount() == 0)
         p.Comprimir(provisional, 0);
     p.Cerrar();
     if (QFileInfo::exists(provisional)) {
@@ -207,8 +209,8 @@ void CrearDisquete(std::int32_t alumno)
         p.AnotaError(QStringLiteral("No se pudo crear el paquete del alumno"));
     }
     if (p.Errores.ListCount() > 0) {
-        const int r = Mensaje(QStringLiteral("Se ha producido uno o más errores durante la creación del disquete. "
-                                             "¿Desea ver la lista?"),
+        const int r = Mensaje(QStringLiteral("Se ha producido uno o más errores durante la creación del disquete. ")
+                                  + TextoPaqueteNoGuardado() + QStringLiteral(" ¿Desea ver la lista?"),
                               EstiloMsg::SiNo + EstiloMsg::Pregunta, kTituloCrear);
         if (r == RespuestaMsg::Si)
             FrmMuestraLista::Mostrar(p.Errores, QStringLiteral("Errores"));

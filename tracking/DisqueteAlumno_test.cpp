@@ -173,6 +173,30 @@ TEST_P(DisqueteAlumno, SinSitioNoSeEscribeNada)
     EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// An export that reports errors writes no package: the teacher is told so
+// with the errors, and the target holds nothing.
+TEST_P(DisqueteAlumno, ConErroresNoSeEscribeElPaquete)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"), QStringLiteral("12345678Z"));
+    Resultado(bd(), ana, Test(QStringLiteral("Uno")), 1, 7.5f);
+    // The student's results cannot be read: his history would be lost.
+    Ej(QStringLiteral("alter table TestAlum rename to TestAlumAparte;"));
+    const QString carpeta = tmp.Ruta(QStringLiteral("destino"));
+    QDir().mkpath(carpeta);
+    AvisosDePrueba avisos;
+    ContestaDisquete(avisos, carpeta, 0);
+    CrearDisquete(ana);
+    QStringList mensajes;
+    for (const Peticion& p : avisos.pedidas)
+        mensajes << p.mensaje;
+    // The destination, then the errors (and their list, the default answer).
+    ASSERT_GE(avisos.pedidas.size(), 2u) << mensajes.join(u'\n').toStdString();
+    EXPECT_EQ(avisos.pedidas[1].mensaje,
+              QStringLiteral("Se ha producido uno o más errores durante la creación del disquete. No se ha guardado el "
+                             "paquete. ¿Desea ver la lista?"));
+    EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 // Made on another database (the students' side) and read here: the window
 // shows the new results when the student is selected again.
 TEST_P(DisqueteAlumno, ImportaDesdeOtraBaseYLaVentanaLoMuestra)
