@@ -126,9 +126,9 @@ QString Temporal(const QString& ruta)
 
 // The new file takes the old one's mode and owner: a database shared by a
 // group stays shared, one kept private stays private.
-bool Reemplaza(const QString& temporal, const QString& destino, QString& motivo)
+bool Reemplaza(const QString& temporal, const QString& destino, QString& motivo, bool& puesta)
 {
-    return ReemplazaArchivo(temporal, destino, &motivo);
+    return ReemplazaArchivo(temporal, destino, &motivo, {}, &puesta);
 }
 
 // Holds the database alone: no other connection may have it open, and none
@@ -2075,8 +2075,12 @@ Informe Repara(const QString& ruta)
     } else if (!DejaElDiario(c, motivo)) {
         return falla(motivo);
     }
-    if (!Reemplaza(temporal, ruta, motivo)) {
-        intacta = intacta && !conDiario;
+    if (!Reemplaza(temporal, ruta, motivo, inf.puesta)) {
+        // Renamed already: the copy aside is the only one of the file as it
+        // was, and the temporary name is gone.
+        intacta = intacta && !conDiario && !inf.puesta;
+        if (inf.puesta)
+            temporal.clear();
         return falla(motivo);
     }
     inf.resultado = Resultado::Reparado;
@@ -2111,8 +2115,9 @@ Informe Compacta(const QString& ruta)
         inf.resultado = Resultado::Fallo;
         return inf;
     }
-    if (!DejaElDiario(c, inf.motivo) || !Reemplaza(temporal, ruta, inf.motivo)) {
-        QFile::remove(temporal);
+    if (!DejaElDiario(c, inf.motivo) || !Reemplaza(temporal, ruta, inf.motivo, inf.puesta)) {
+        if (!inf.puesta)
+            QFile::remove(temporal);
         inf.resultado = Resultado::Fallo;
     }
     return inf;

@@ -51,6 +51,9 @@ struct Informe {
     QList<Dudosas> dudosas;
     long long filasBorradas = 0;    // rows found on loose pages shown to be deleted: left out
     QStringList copiasAnteriores;   // copies earlier repairs left, newest first: kept
+    // A failure after the new file took the database's place (its folder
+    // could not be flushed): the new file is the database now.
+    bool puesta = false;
     bool ConPerdidas() const
     {
         return !perdidas.isEmpty() || paginasIlegibles > 0 || !apartadas.isEmpty() || !dudosas.isEmpty();

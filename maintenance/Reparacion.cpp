@@ -24,6 +24,12 @@ const QString kTextoPerdidas =
     QStringLiteral("La base de datos se ha reparado, pero no se pudieron recuperar todos sus datos.");
 const QString kTextoSinCambios = QStringLiteral(
     "La base de datos no está dañada, pero guarda textos que no son válidos. No se ha cambiado nada.");
+// The new file took the database's place, but its folder could not be
+// flushed to disk.
+const QString kTextoReparadaSinGuardar = QStringLiteral(
+    "La base de datos se ha reparado, pero puede que no haya quedado guardada en el disco.");
+const QString kTextoCompactadaSinGuardar = QStringLiteral(
+    "La base de datos se ha compactado, pero puede que no haya quedado guardada en el disco.");
 
 QString Fmt(int n, const QVariant& a = {}, const QVariant& b = {})
 {
@@ -85,6 +91,9 @@ bool CompactarBD(const ConfigMantenimiento& c)
 namespace {
 QString ExplicaFallo(const ArchivoBD::Informe& inf, int extendido)
 {
+    // Nothing to advise: the operation ended, only its flush failed.
+    if (inf.puesta)
+        return inf.motivo;
     switch (inf.resultado) {
     case ArchivoBD::Resultado::EnUso:
         return QStringLiteral("La base de datos está abierta en otro programa. Cierre Velmora y las demás aplicaciones "
@@ -111,7 +120,13 @@ bool ReparaMDB(const QString& ruta)
         inf = ArchivoBD::Repara(ruta);
     }
     if (inf.resultado != ArchivoBD::Resultado::Correcto && inf.resultado != ArchivoBD::Resultado::Reparado) {
-        MsgBoxPlus(Consts(40), ExplicaFallo(inf, 42), kError, Consts(43));
+        // The repaired file is the database now: its log is kept as any
+        // repair's, what it lost and where the earlier file is.
+        if (inf.puesta) {
+            UltimoRegistro() = ArchivoBD::Registro(inf);
+            FijaLog(UltimoRegistro().join(QStringLiteral("\r\n")));
+        }
+        MsgBoxPlus(inf.puesta ? kTextoReparadaSinGuardar : Consts(40), ExplicaFallo(inf, 42), kError, Consts(43));
         return false;
     }
     UltimoRegistro() = ArchivoBD::Registro(inf);
@@ -128,7 +143,7 @@ bool ReparaMDB(const QString& ruta)
         comp = ArchivoBD::Compacta(ruta);
     }
     if (comp.resultado != ArchivoBD::Resultado::Correcto) {
-        MsgBoxPlus(Consts(44), ExplicaFallo(comp, 45), kError, Consts(43));
+        MsgBoxPlus(comp.puesta ? kTextoCompactadaSinGuardar : Consts(44), ExplicaFallo(comp, 45), kError, Consts(43));
         return false;
     }
     // A repair that lost rows is no success: what was lost, and where the
@@ -148,7 +163,7 @@ bool CompactaMDB(const QString& ruta)
         inf = ArchivoBD::Compacta(ruta);
     }
     if (inf.resultado != ArchivoBD::Resultado::Correcto) {
-        MsgBoxPlus(Consts(10), ExplicaFallo(inf, 13), kError, Consts(14));
+        MsgBoxPlus(inf.puesta ? kTextoCompactadaSinGuardar : Consts(10), ExplicaFallo(inf, 13), kError, Consts(14));
         return false;
     }
     return true;

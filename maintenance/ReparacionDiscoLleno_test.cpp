@@ -6,7 +6,10 @@
 // the folder that is full, and leaves the file and its log byte for byte as
 // they were with nothing else beside them.
 #include "maintenance/ArchivoBD.h"
+#include "maintenance/ComprobacionBD.h"
 #include "maintenance/ReparaFilasPrueba.h"
+#include "maintenance/Reparacion.h"
+#include "platform/Avisos.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -28,6 +31,9 @@ struct DiscoVigilado {
     QByteArray carpeta; // with its separator at the end
     long fallaDesde = -1; // the first write that fails
     long fallaVolcado = -1; // the one flush that fails
+    // The folder's own flushes fail once another file holds this name.
+    QByteArray sustituido;
+    ino_t inodo = 0;
     long escrituras = 0, volcados = 0;
     std::vector<QByteArray> archivos; // the file of each write
 };
@@ -64,7 +70,14 @@ bool Lleno(int fd)
 
 bool VolcadoFallido(int fd)
 {
-    return Vigilado(fd) && gDisco.volcados++ == gDisco.fallaVolcado;
+    QByteArray nombre;
+    if (!Vigilado(fd, &nombre))
+        return false;
+    struct stat st { };
+    if (nombre.isEmpty() && !gDisco.sustituido.isEmpty() && ::stat(gDisco.sustituido.constData(), &st) == 0
+        && st.st_ino != gDisco.inodo)
+        return true;
+    return gDisco.volcados++ == gDisco.fallaVolcado;
 }
 
 template <typename F> F Real(const char* nombre)
@@ -312,5 +325,130 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
             repara(-1, n, comprueba);
         }
     }
+}
+} // namespace
+
+namespace {
+// The folder's flush after the new file was renamed over the database fails
+// (an error of the device): the new file holds the name, but after a power
+// cut the old one may hold it again. Neither a repair nor a compaction is
+// told done; the message says that the new file is in place and may not be
+// on disk, and a repair keeps the copy of the file as it was and names it.
+// The folder's own flushes fail from the moment another file holds the
+// database's name.
+class SinVolcarLaCarpeta {
+public:
+    explicit SinVolcarLaCarpeta(const QString& bd)
+    {
+        struct stat st { };
+        EXPECT_EQ(::stat(QFile::encodeName(bd).constData(), &st), 0);
+        gDisco.carpeta = QFile::encodeName(QFileInfo(bd).canonicalPath()) + '/';
+        gDisco.fallaDesde = gDisco.fallaVolcado = -1;
+        gDisco.sustituido = QFile::encodeName(bd);
+        gDisco.inodo = st.st_ino;
+        gDisco.activo = true;
+    }
+    ~SinVolcarLaCarpeta()
+    {
+        gDisco.activo = false;
+        gDisco.sustituido.clear();
+    }
+};
+
+// A damaged file with its questions; the file as it was.
+QByteArray Dañada(const QString& bd)
+{
+    EscribeBaseActual(bd);
+    AñadePreguntas(bd, 1500);
+    const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    DañaPagina(bd, hojas[hojas.size() / 3], char(0xa5));
+    return BytesDe(bd);
+}
+
+TEST(ReparacionDiscoLleno, SinVolcarLaCarpetaNadaSeDaPorGuardado)
+{
+    using ArchivoBD::Resultado;
+    struct Caso {
+        const char* nombre;
+        bool dañada;
+        ArchivoBD::Informe (*opera)(const QString&);
+    };
+    const Caso casos[] = {
+        {"reparación", true, &ArchivoBD::Repara},
+        {"compactación", false, &ArchivoBD::Compacta},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        QByteArray antes;
+        if (caso.dañada) {
+            antes = Dañada(bd);
+        } else {
+            EscribeBaseActual(bd);
+            AñadePreguntas(bd, 1500);
+            EjecutaEn(bd, "delete from Preguntas where Cod % 2 = 0;");
+            antes = BytesDe(bd);
+        }
+        ArchivoBD::Informe inf;
+        {
+            SinVolcarLaCarpeta sinVolcar(bd);
+            inf = caso.opera(bd);
+        }
+        EXPECT_EQ(inf.resultado, Resultado::Fallo);
+        EXPECT_TRUE(inf.puesta);
+        EXPECT_TRUE(inf.motivo.startsWith(QStringLiteral("El archivo nuevo ya ocupa el lugar de «%1», pero no se pudo "
+                                                         "asegurar que haya quedado guardado en el disco: error de "
+                                                         "lectura o escritura en el disco.")
+                                              .arg(QDir::toNativeSeparators(bd))))
+            << inf.motivo.toStdString();
+        // The new file is the database, sound and whole.
+        EXPECT_FALSE(BytesDe(bd) == antes);
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        QStringList quedan = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        if (caso.dañada) {
+            ASSERT_FALSE(inf.copia.isEmpty());
+            EXPECT_TRUE(BytesDe(inf.copia) == antes);
+            EXPECT_TRUE(inf.motivo.contains(QDir::toNativeSeparators(inf.copia))) << inf.motivo.toStdString();
+            quedan.removeAll(QFileInfo(inf.copia).fileName());
+        } else {
+            EXPECT_LT(QFileInfo(bd).size(), antes.size());
+        }
+        EXPECT_EQ(quedan, QStringList{QStringLiteral("BD.mdb")});
+    }
+}
+} // namespace
+
+namespace {
+// The same from the maintenance program: the message says the repaired file
+// is in place and may not be on disk, and the repair's log is kept, as the
+// repaired file is the database now.
+TEST(ReparacionDiscoLleno, SinVolcarLaCarpetaLaReparacionLoDiceYGuardaSuRegistro)
+{
+    AvisosDePrueba avisos;
+    QTemporaryDir dir;
+    const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+    Dañada(bd);
+    FijaLog({});
+    bool reparada = true;
+    {
+        SinVolcarLaCarpeta sinVolcar(bd);
+        reparada = ReparaMDB(bd);
+    }
+    EXPECT_FALSE(reparada);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje,
+              QStringLiteral("La base de datos se ha reparado, pero puede que no haya quedado guardada en el disco."));
+    EXPECT_TRUE(avisos.pedidas[0].extendido.startsWith(
+        QStringLiteral("El archivo nuevo ya ocupa el lugar de «%1»").arg(QDir::toNativeSeparators(bd))))
+        << avisos.pedidas[0].extendido.toStdString();
+    const QStringList copias = QDir(dir.path()).entryList({QStringLiteral("BD.mdb.copia-*")}, QDir::Files);
+    ASSERT_EQ(copias.size(), 1);
+    const QString lineaCopia = QStringLiteral(
+                                   "La base de datos tal como estaba antes de la reparación se guardó en «%1».")
+                                   .arg(QDir::toNativeSeparators(dir.filePath(copias[0])));
+    EXPECT_TRUE(avisos.pedidas[0].extendido.endsWith(lineaCopia)) << avisos.pedidas[0].extendido.toStdString();
+    EXPECT_TRUE(RegistroReparacion().contains(lineaCopia)) << RegistroReparacion().join(u'\n').toStdString();
+    EXPECT_EQ(ObtieneLog(), RegistroReparacion().join(QStringLiteral("\r\n")));
 }
 } // namespace

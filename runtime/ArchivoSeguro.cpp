@@ -192,7 +192,9 @@ bool SincronizaCarpeta(const QString& carpeta)
     if (fd < 0)
         return false;
     const bool bien = ::fsync(fd) == 0;
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return bien;
 }
 
@@ -211,8 +213,11 @@ std::function<bool(const QString&)>& SincronizaSistemaArchivos()
     return f;
 }
 
-bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* motivo, const QString& modelo)
+bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* motivo, const QString& modelo,
+                      bool* puesto)
 {
+    if (puesto)
+        *puesto = false;
     const auto falla = [&](int numero) {
         if (motivo)
             *motivo = MotivoEscritura(destino, numero);
@@ -241,7 +246,17 @@ bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* 
         error = errno;
     if (error != 0)
         return falla(error);
-    SincronizaCarpeta(QFileInfo(destino).absolutePath());
+    if (puesto)
+        *puesto = true;
+    if (!SincronizaCarpeta(QFileInfo(destino).absolutePath())) {
+        const int numero = errno;
+        if (motivo)
+            *motivo = QStringLiteral("El archivo nuevo ya ocupa el lugar de «%1», pero no se pudo asegurar que haya "
+                                     "quedado guardado en el disco: %2.")
+                          .arg(QDir::toNativeSeparators(destino), MotivoSistema(numero));
+        errno = numero;
+        return false;
+    }
     return true;
 }
 

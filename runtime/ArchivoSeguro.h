@@ -53,7 +53,7 @@ bool EscribeArchivoEntero(const QString& archivo, const QByteArray& datos, QStri
                           mode_t modo = 0600);
 
 // Flushes the folder's list of names to disk, so that a file renamed or
-// made in it is there after a power cut. False when it cannot.
+// made in it is there after a power cut. False, with errno, when it cannot.
 bool SincronizaCarpeta(const QString& carpeta);
 // Puts every file written on the folder's file system, and its folders, on
 // disk (errno tells why not); replaceable, so a failing disk can be tried.
@@ -63,11 +63,13 @@ std::function<bool(const QString& carpeta)>& SincronizaSistemaArchivos();
 // on its file system) in place of destino: flushed to disk, given the mode
 // and owner of modelo (destino itself when empty; nothing is changed when it
 // does not exist), renamed over destino, and the folder flushed. Every
-// replace of a teacher's database goes through here. On failure destino is
-// as it was, temporal is left to the caller, motivo says why in Spanish
-// and errno holds the system's error.
+// replace of a teacher's database goes through here. On failure motivo says
+// why in Spanish and errno holds the system's error; destino is as it was
+// and temporal is left to the caller, unless *puesto is set: temporal was
+// renamed over destino but the folder could not be flushed, so after a
+// power cut either file may hold the name, and motivo says so.
 bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* motivo = nullptr,
-                      const QString& modelo = {});
+                      const QString& modelo = {}, bool* puesto = nullptr);
 
 // A file being written that keeps the first system error, so that a writer
 // that does not check each write (the PDF engine) can be checked at the end.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <vector>
 
 TEST(cConjunto, Vacio)
 {
@@ -14,20 +15,32 @@ TEST(cConjunto, Vacio)
     EXPECT_EQ(c.ItemCount(), 0);
 }
 
-TEST(cConjunto, FusionaAlLlenarseElBuffer)
+// Values the table's hash (times 2654435769, the high bits) sends to its
+// first and last slots, both signs: one run of taken slots that wraps past
+// the end of the table, through every doubling.
+TEST(cConjunto, CreceSinPerderValores)
 {
+    std::uint32_t inverso = 2654435769u; // its inverse, by Newton's steps
+    for (int i = 0; i < 5; ++i)
+        inverso *= 2 - 2654435769u * inverso;
+    ASSERT_EQ(inverso * 2654435769u, 1u);
+    const auto valor = [&](std::int32_t i) { return std::int32_t(std::uint32_t(i) * inverso); };
     cConjunto c;
-    for (int i = 0; i < 99; ++i)
-        c.AddItem(1000 - i * 7);
-    EXPECT_EQ(c.EnBuffer(), 99);
-    EXPECT_EQ(c.Fusionados(), 0);
-    c.AddItem(5);
-    EXPECT_EQ(c.EnBuffer(), 0);
-    EXPECT_EQ(c.Fusionados(), 100);
-    for (int i = 0; i < 99; ++i)
-        EXPECT_TRUE(c.FindItem(1000 - i * 7)) << i;
-    EXPECT_TRUE(c.FindItem(5));
-    EXPECT_FALSE(c.FindItem(6));
+    std::vector<std::int32_t> puestos;
+    for (std::int32_t i = -600; i < 600; ++i) {
+        c.AddItem(valor(i));
+        puestos.push_back(valor(i));
+        // Just past each doubling every value is still there.
+        if ((puestos.size() & (puestos.size() - 1)) == 0 || puestos.size() % 12 == 0)
+            for (const std::int32_t p : puestos)
+                ASSERT_TRUE(c.FindItem(p)) << p << " tras " << puestos.size();
+        ASSERT_EQ(c.ItemCount(), int(puestos.size()));
+    }
+    for (std::int32_t i = 600; i < 1200; ++i)
+        EXPECT_FALSE(c.FindItem(valor(i))) << i;
+    c.AddItem(valor(-600));
+    c.AddItem(valor(0));
+    EXPECT_EQ(c.ItemCount(), 1200);
 }
 
 TEST(cConjunto, MuchosValoresDesordenados)
@@ -52,13 +65,11 @@ TEST(cConjunto, DoscientosCincuenta)
     for (int i = 0; i < 250; ++i)
         c.AddItem(i * 3);
     EXPECT_EQ(c.ItemCount(), 250);
-    EXPECT_EQ(c.Fusionados(), 200);
-    EXPECT_EQ(c.EnBuffer(), 50);
     for (int i = 0; i < 250; ++i)
         EXPECT_TRUE(c.FindItem(i * 3));
     EXPECT_FALSE(c.FindItem(1));
-    c.AddItem(0);   // merged
-    c.AddItem(747); // buffered
+    c.AddItem(0);
+    c.AddItem(747);
     EXPECT_EQ(c.ItemCount(), 250);
 }
 
@@ -83,8 +94,14 @@ TEST(cConjunto, ExtremosYDuplicados)
     EXPECT_TRUE(d.FindItem(3));
     for (int i = 0; i < 98; ++i)
         d.AddItemFast(3);
-    EXPECT_EQ(d.Fusionados(), 100);
+    d.AddItem(3);
+    EXPECT_EQ(d.ItemCount(), 100);
     EXPECT_TRUE(d.FindItem(3));
+    d.AddItemFast(min);
+    d.AddItemFast(min);
+    d.AddItem(min);
+    EXPECT_EQ(d.ItemCount(), 102);
+    EXPECT_TRUE(d.FindItem(min));
     d.Clear();
     EXPECT_EQ(d.ItemCount(), 0);
     EXPECT_FALSE(d.FindItem(3));
@@ -131,4 +148,40 @@ TEST(cConjunto, AddItemTrasFindItemYCambio)
     c.AddItem(4);
     c.AddItem(4);
     EXPECT_EQ(c.ItemCount(), 1);
+}
+
+// Every operation in a random order on few values, the extremes among them,
+// against a plain multiset: a search that missed must not lend its place to
+// a later insertion of the same value once anything else went in.
+TEST(cConjunto, ComoUnConjuntoCualquiera)
+{
+    const std::int32_t min = std::numeric_limits<std::int32_t>::min();
+    const std::int32_t max = std::numeric_limits<std::int32_t>::max();
+    std::vector<std::int32_t> valores{min, min + 1, -1, 0, 1, max, max - 1};
+    std::mt19937 gen(5);
+    for (int i = 0; i < 40; ++i)
+        valores.push_back(std::int32_t(gen()));
+    std::uniform_int_distribution<int> cual(0, int(valores.size()) - 1), que(0, 99);
+    cConjunto c;
+    std::multiset<std::int32_t> referencia;
+    for (int paso = 0; paso < 200000; ++paso) {
+        const std::int32_t v = valores[size_t(cual(gen))];
+        const int q = que(gen);
+        if (q < 45) {
+            ASSERT_EQ(c.FindItem(v), referencia.count(v) > 0) << paso;
+        } else if (q < 85) {
+            c.AddItem(v);
+            if (referencia.count(v) == 0)
+                referencia.insert(v);
+        } else if (q < 99) {
+            c.AddItemFast(v);
+            referencia.insert(v);
+        } else if (gen() % 50 == 0) {
+            c.Clear();
+            referencia.clear();
+        }
+        ASSERT_EQ(c.ItemCount(), int(referencia.size())) << paso;
+    }
+    for (const std::int32_t v : valores)
+        EXPECT_EQ(c.FindItem(v), referencia.count(v) > 0) << v;
 }

@@ -310,8 +310,17 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
             LanzaError(CodigoError::ArchivoNoEncontrado, antes, QStringLiteral("CopiaSeguridad"));
         // The restored file takes the mode and owner of the one it replaces.
         QString motivo;
-        if (!ReemplazaArchivo(temporal, vivo, &motivo, antes))
-            LanzaError(NumeroErrorArchivo(errno), motivo, QStringLiteral("CopiaSeguridad"));
+        bool sinSincronizar = false;
+        if (!ReemplazaArchivo(temporal, vivo, &motivo, antes, &sinSincronizar)) {
+            const int error = errno;
+            // Renamed, the folder not flushed: undone below as any later
+            // failure, the earlier file renamed back.
+            if (sinSincronizar) {
+                enlazado = false;
+                motivo = MotivoEscritura(vivo, error);
+            }
+            LanzaError(NumeroErrorArchivo(error), motivo, QStringLiteral("CopiaSeguridad"));
+        }
         puesta = true;
         bd.DatasourceType(0);
         bd.OpenMDB(vivo);

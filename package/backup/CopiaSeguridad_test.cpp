@@ -16,11 +16,46 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
+#include <cstdio>
+#include <dlfcn.h>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// The flush of one folder fails (an error of the device) once another file
+// holds a name in it, while a test asks for it.
+namespace {
+struct CarpetaSinVolcar {
+    QByteArray carpeta, archivo;
+    ino_t inodo = 0;
+};
+std::optional<CarpetaSinVolcar> gSinVolcar;
+
+bool VolcadoFallido(int fd)
+{
+    if (!gSinVolcar)
+        return false;
+    char enlace[64];
+    char ruta[4096];
+    std::snprintf(enlace, sizeof enlace, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(enlace, ruta, sizeof ruta - 1);
+    struct stat st { };
+    return n > 0 && QByteArray(ruta, n) == gSinVolcar->carpeta && ::stat(gSinVolcar->archivo.constData(), &st) == 0
+           && st.st_ino != gSinVolcar->inodo;
+}
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    if (VolcadoFallido(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return real(fd);
+}
 
 namespace {
 
@@ -266,6 +301,29 @@ TEST_F(CopiaSeguridad, UnaActualizacionFallidaDevuelveLaBaseAnterior)
     EXPECT_TRUE(BDIntacta(base.ruta));
     EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
     EXPECT_EQ(ConsultaArchivo(base.ruta, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"), u"2.10"_s);
+    BDIntactaConMarca(u"2"_s);
+}
+
+// The backup's file took the live name, but the folder could not be flushed:
+// after a power cut either file could hold the name. The restore is undone
+// as any failure after the swap, and says why.
+TEST_F(CopiaSeguridad, SinVolcarLaCarpetaNoSeDaPorRestaurada)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    struct stat st { };
+    ASSERT_EQ(::stat(QFile::encodeName(base.ruta).constData(), &st), 0);
+    gSinVolcar = CarpetaSinVolcar{QFile::encodeName(QFileInfo(base.ruta).absolutePath()), QFile::encodeName(base.ruta),
+                                  st.st_ino};
+    const QStringList lineas = Restaura(carpeta);
+    gSinVolcar.reset();
+    ASSERT_EQ(lineas.size(), 2) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(lineas[0].contains(
+        u"(No se puede escribir en la carpeta %1: error de lectura o escritura en el "
+        u"disco.) durante la restauración"_s.arg(QDir::toNativeSeparators(QFileInfo(base.ruta).absolutePath()))))
+        << lineas[0].toStdString();
+    EXPECT_EQ(lineas[1], u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
+                         u"durante la restauración de la copia de seguridad"_s);
     BDIntactaConMarca(u"2"_s);
 }
 
