@@ -4,6 +4,7 @@
 #include "data/DialectoSQLite.h"
 #include "data/MotivoSQLite.h"
 #include "maintenance/CabeceraBD.h"
+#include "maintenance/DiarioWal.h"
 #include "maintenance/LibroFilas.h"
 #include "maintenance/PaginasBD.h"
 #include "platform/Reloj.h"
@@ -212,6 +213,26 @@ qint64 HastaDondeEscribeElDiario(const QString& ruta, qint64 tamaño, qint64 pag
     return (tamaño + QFileInfo(ruta + QStringLiteral("-wal")).size() + 65536 + pagina - 1) / pagina * pagina;
 }
 
+// Whether the log beside bd (at diario) writes only where the database can
+// have reached: a page number in a frame, or the size a commit gives, is
+// whatever the log's writer put there, and the fold would write that far
+// into the file, the reader then walk every page up to it. False, with
+// motivo, before anything is made or written for it.
+bool DiarioALaMedida(const QString& bd, const QString& diario, QString& motivo)
+{
+    const DiarioWal::Diario d = DiarioWal::Lee(diario);
+    if (!d.legible)
+        return true;
+    const std::uint64_t alcance = DiarioWal::Alcance(bd, d);
+    bool cabe = d.tamaño <= alcance;
+    for (std::uint32_t p : d.paginas)
+        cabe = cabe && (p <= alcance || p > d.tamaño);
+    if (!cabe)
+        motivo = QStringLiteral("El diario de la base de datos está dañado: escribe páginas más allá de las que la "
+                                "base de datos pudo tener.");
+    return cabe;
+}
+
 // The room the held file grows into when its log is folded in, taken before
 // the fold: a fold stopped by a full disk would leave the file's own pages
 // part rewritten. False, with motivo, and the file as it was, when there is
@@ -220,6 +241,8 @@ bool SitioParaElDiario(Conexion& c, QString& motivo)
 {
     if (!ConMarcos(c.ruta + QStringLiteral("-wal")))
         return true;
+    if (!DiarioALaMedida(c.ruta, c.ruta + QStringLiteral("-wal"), motivo))
+        return false;
     QStringList paginas, tamaño;
     if (!Columna(c.db, QStringLiteral("pragma page_count;"), paginas) || paginas.isEmpty()
         || !Columna(c.db, QStringLiteral("pragma page_size;"), tamaño) || tamaño.isEmpty()) {
@@ -1406,7 +1429,8 @@ bool DescribeVirtual(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
     return (abierta || libro.Escritura(c.db, c.Ejecuta("pragma writable_schema=0;"), destino) == Paso::Hecho) && bien;
 }
 
-bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe& inf, LibroFilas& libro)
+bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe& inf, LibroFilas& libro,
+              std::uint32_t cortada)
 {
     using Paso = LibroFilas::Paso;
     QList<Objeto> objetos;
@@ -1502,8 +1526,9 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     // it reads the damaged file through the engine.
     if (!escribe(QStringLiteral("begin;")))
         return falla();
-    const PaginasBD::Informe paginas =
-        PaginasBD::Lee(ruta, tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
+    const PaginasBD::Informe paginas = PaginasBD::Lee(
+        ruta, tablas, arboles.indices,
+        [&](int t, const PaginasBD::Fila& f) {
             if (t < 0) {
                 apartadas.push_back(f);
                 PaginasBD::Propia(apartadas.back());
@@ -1524,7 +1549,8 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
             if (!tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
                 && !std::binary_search(copiadas[size_t(t)].begin(), copiadas[size_t(t)].end(), f.rowid))
                 inserta(t, f);
-        });
+        },
+        cortada);
     if (libro.Fallido() || !escribe(QStringLiteral("commit;")))
         return falla();
     // Outside the transaction: it reads the damaged file's counters through
@@ -1540,10 +1566,13 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     if (std::any_of(devolver.begin(), devolver.end(), [](const QSet<std::int64_t>& d) { return !d.isEmpty(); })) {
         if (!escribe(QStringLiteral("begin;")))
             return falla();
-        PaginasBD::Lee(ruta, tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
-            if (t >= 0 && devolver[size_t(t)].contains(f.rowid))
-                inserta(t, f);
-        });
+        PaginasBD::Lee(
+            ruta, tablas, arboles.indices,
+            [&](int t, const PaginasBD::Fila& f) {
+                if (t >= 0 && devolver[size_t(t)].contains(f.rowid))
+                    inserta(t, f);
+            },
+            cortada);
         if (libro.Fallido() || !escribe(QStringLiteral("commit;")))
             return falla();
     }
@@ -1823,6 +1852,21 @@ qint64 FinDeLosDatos(const QString& ruta)
     return sabe ? qint64(fin) : -1;
 }
 
+// The page a file cut short ends in, where its log is folded into a copy:
+// the fold makes up the rest of it with zeros, and the rows on it come out
+// whole to the engine and the reader alike, their last bytes changed. None
+// where the file ends on a page's end, or the log writes that page whole.
+std::uint32_t PaginaCortada(const QString& ruta)
+{
+    const DiarioWal::Diario d = DiarioWal::Lee(ruta + QStringLiteral("-wal"));
+    const qint64 tamaño = QFileInfo(ruta).size();
+    if (!d.legible || tamaño % d.pagina == 0)
+        return 0;
+    const auto p = std::uint32_t(tamaño / d.pagina + 1);
+    const bool escrita = p <= d.tamaño && std::find(d.paginas.begin(), d.paginas.end(), p) != d.paginas.end();
+    return escrita ? 0 : p;
+}
+
 // A private copy of the held database with its log folded in, read by the
 // page reader (which reads a file, not its log) where the database itself is
 // left as it is. Made in the database's folder, or, where nothing may be
@@ -1953,6 +1997,12 @@ Informe Repara(const QString& ruta)
     inf.resultado = AbreExclusiva(c, ruta, inf.motivo, true);
     if (inf.resultado != Resultado::Correcto)
         return inf;
+    // A log that would write past where the database can have reached ends
+    // the repair before its first check, which walks every page it gives.
+    if (ConMarcos(ruta + QStringLiteral("-wal")) && !DiarioALaMedida(ruta, ruta + QStringLiteral("-wal"), inf.motivo)) {
+        inf.resultado = Resultado::Fallo;
+        return inf;
+    }
     // Held alone: a copy a killed repair left half named is finished first.
     AcabaCopias(ruta);
     inf.copiasAnteriores = CopiasAnteriores(ruta);
@@ -2034,7 +2084,8 @@ Informe Repara(const QString& ruta)
         corregida = Temporal(ruta);
         QString motivo;
         const bool diarioAparte = conDiario && tamañoFalso != 0;
-        if (corregida.isEmpty() || !CabeceraBD::CopiaCorregida(leida, corregida, tamaño, motivo)
+        if ((diarioAparte && !DiarioALaMedida(ruta, ruta + QStringLiteral("-wal"), motivo)) || corregida.isEmpty()
+            || !CabeceraBD::CopiaCorregida(leida, corregida, tamaño, motivo)
             || (diarioAparte && !QFile::copy(ruta + QStringLiteral("-wal"), corregida + QStringLiteral("-wal")))
             || !fuente.Abre(corregida, SQLITE_OPEN_READWRITE)
             || (diarioAparte && fuente.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK)) {
@@ -2045,8 +2096,9 @@ Informe Repara(const QString& ruta)
         fuente.Ejecuta("pragma writable_schema=1;");
     }
     LibroFilas libro;
-    const bool recuperada = corregida.isEmpty() ? Recupera(*origen, leida, temporal, inf, libro)
-                                                : Recupera(fuente, corregida, temporal, inf, libro);
+    const std::uint32_t cortada = conDiario ? PaginaCortada(ruta) : 0;
+    const bool recuperada = corregida.isEmpty() ? Recupera(*origen, leida, temporal, inf, libro, cortada)
+                                                : Recupera(fuente, corregida, temporal, inf, libro, cortada);
     if (!corregida.isEmpty())
         CierraYBorra(fuente, corregida);
     if (!recuperada)

@@ -316,7 +316,7 @@ class Archivo {
 public:
     Archivo(const QString& ruta, Informe& inf) : f_(ruta), inf_(inf) {}
 
-    bool Abre()
+    bool Abre(std::uint32_t cortada)
     {
         if (!f_.open(QIODevice::ReadOnly) || f_.size() < 512) {
             inf_.motivo = QStringLiteral("No se puede leer el archivo de la base de datos.");
@@ -350,6 +350,9 @@ public:
             parcial_ = ++paginas_;
             ultima_ = QByteArray(tamaño_, '\0');
             std::memcpy(ultima_.data(), datos_ + qint64(parcial_ - 1) * tamaño_, size_t(resto));
+        } else if (cortada >= 1 && cortada <= paginas_) {
+            parcial_ = cortada;
+            ultima_ = QByteArray(reinterpret_cast<const char*>(datos_) + qint64(parcial_ - 1) * tamaño_, tamaño_);
         }
         codificacion_ = Entero32(datos_ + 56);
         uso_.assign(size_t(paginas_) + 1, Libre);
@@ -1125,7 +1128,7 @@ Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<E
 } // namespace
 
 Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
-            const std::function<void(int tabla, const Fila&)>& fila)
+            const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada)
 {
     Informe inf;
     const size_t n = size_t(tablas.size());
@@ -1140,7 +1143,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     inf.rechazadas.assign(n, {});
     inf.enLista.assign(n, {});
     Archivo a(ruta, inf);
-    if (!a.Abre())
+    if (!a.Abre(cortada))
         return inf;
     inf.legible = true;
     const bool listaEntera = a.RecorreLista();

@@ -122,7 +122,9 @@ void Propia(Fila& f);
 // position of its table in tablas, or with -1 and its candidates when it is
 // kept apart; a row's texts and blobs may point into the file's pages, read
 // only during that call (Propia to keep them). indices are the roots of every index, whose pages hold no rows
-// of their own.
+// of their own. cortada: a page whose end the file once lacked, made up
+// since with zeros (a log folded into a file cut short): read as the page a
+// file cut short ends in.
 Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
-            const std::function<void(int tabla, const Fila&)>& fila);
+            const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada = 0);
 }
