@@ -971,6 +971,33 @@ TEST_F(ReparaFilas, UnPunteroALaHojaDeOtraTablaNoLeDaSusFilas)
     }
 }
 
+// The same pointer into a leaf of a table whose own root is lost too: the
+// leaf is reached by one tree alone, not its table's, and the index of the
+// table whose tree leads there, read whole, does not list its rows: they
+// go back to their own table, the one that index lists, and the leaf the
+// pointer led to before goes back to its. (Two tables of one shape with no
+// index and keys in the same range cannot be told apart this way.)
+TEST_F(ReparaFilas, UnaHojaQueSoloAlcanzaElArbolDeOtraTablaNoEntraEnElla)
+{
+    const char* const pares[][2] = {{"Respuestas", "PregTest"}, {"PregTest", "Respuestas"}};
+    for (const auto& par : pares) {
+        const QString tabla = QString::fromUtf8(par[0]), otra = QString::fromUtf8(par[1]);
+        SCOPED_TRACE(tabla.toStdString() + " -> " + otra.toStdString());
+        const QString bd = Copia();
+        const QList<qint64> hojas = HojasDe(bd, otra);
+        ASSERT_GT(hojas.size(), 4);
+        const qint64 hoja = hojas[hojas.size() / 2];
+        const Interior raiz = LeeRaiz(bd, tabla);
+        ASSERT_FALSE(raiz.celdas.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(
+            EscribeEn(bd, raiz.pagina, PunteroQueCubre(raiz, LeeHoja(bd, hoja).claves.first()), Puntero(hoja)));
+        DañaPagina(bd, RaizDe(bd, otra), '\0');
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+        EXPECT_TRUE(r.apartadas.isEmpty()) << r.registro.join(u'\n').toStdString();
+    }
+}
+
 // A key of a table's interior page written over with one above the keys
 // after it: the engine reads on past it, the page reader's walk stops
 // there. Either of the two keys may be the one written over: the range lost
