@@ -543,18 +543,30 @@ bool IndiceDeClave(Conexion& c, const QString& tabla)
     return hay;
 }
 
-// Each column of a table as the page reader wants it, and their names.
-PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombres)
+// Each column a table's rows hold, in their order on the page: a column the
+// engine computes and keeps ("GENERATED … STORED") is held there, one it
+// computes when read is not. posiciones, when given: per column of the
+// table's full description (as an index names it), its place in the row,
+// -1 where the row does not hold it.
+PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombres,
+                               std::vector<int>* posiciones = nullptr)
 {
     PaginasBD::Tabla t;
     t.nombre = o.nombre;
     t.raiz = o.raiz;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.db, QStringLiteral("pragma main.table_info(%1);").arg(Citado(o.nombre)).toUtf8().constData(),
-                           -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(c.db,
+                           QStringLiteral("pragma main.table_xinfo(%1);").arg(Citado(o.nombre)).toUtf8().constData(),
+                           -1, &st, nullptr)
+        != SQLITE_OK)
         return t;
     int claves = 0, clave = -1;
     while (sqlite3_step(st) == SQLITE_ROW) {
+        const int oculta = sqlite3_column_int(st, 6);
+        if (posiciones)
+            posiciones->push_back(oculta == 2 ? -1 : int(nombres.size()));
+        if (oculta == 2)
+            continue;
         const QString tipo = TextoColumna(st, 2).toUpper();
         nombres << TextoColumna(st, 1);
         if (sqlite3_column_int(st, 5) > 0) {
@@ -566,7 +578,7 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
         const bool texto = !tipo.contains(QLatin1String("INT"))
                            && (tipo.contains(QLatin1String("CHAR")) || tipo.contains(QLatin1String("CLOB"))
                                || tipo.contains(QLatin1String("TEXT")));
-        t.columnas.append(texto ? 'T' : '.');
+        t.columnas.append(oculta == 3 ? 'G' : texto ? 'T' : '.');
     }
     sqlite3_finalize(st);
     // The one key column of type INTEGER aliases the row number, unless an
@@ -588,15 +600,20 @@ void PonDefectos(Conexion& c, PaginasBD::Tabla& t)
     std::vector<int> conDefecto;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(c.db,
-                           QStringLiteral("pragma main.table_info(%1);").arg(Citado(t.nombre)).toUtf8().constData(), -1,
-                           &st, nullptr)
+                           QStringLiteral("pragma main.table_xinfo(%1);").arg(Citado(t.nombre)).toUtf8().constData(),
+                           -1, &st, nullptr)
         != SQLITE_OK)
         return;
-    for (int i = 0; sqlite3_step(st) == SQLITE_ROW; ++i)
+    // By place in the row: a computed column not kept there has none.
+    for (int i = 0; sqlite3_step(st) == SQLITE_ROW;) {
+        if (sqlite3_column_int(st, 6) == 2)
+            continue;
         if (sqlite3_column_type(st, 4) != SQLITE_NULL) {
             definiciones << QStringLiteral("c%1 %2 default %3").arg(i).arg(TextoColumna(st, 2), TextoColumna(st, 4));
             conDefecto.push_back(i);
         }
+        ++i;
+    }
     sqlite3_finalize(st);
     if (conDefecto.empty())
         return;
@@ -744,8 +761,10 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
     // page reader finds again are known by it.
     if (!tabla.columnas.contains('K') && !o.sinRowid)
         cols << QStringLiteral("rowid");
-    for (const QString& n : std::as_const(nombres))
-        cols << Citado(n);
+    // A computed column is computed anew, never written.
+    for (qsizetype i = 0; i < nombres.size(); ++i)
+        if (tabla.columnas[i] != 'G')
+            cols << Citado(nombres[i]);
     if (cols.isEmpty())
         return 0;
     const QString lista = cols.join(u',');
@@ -857,7 +876,7 @@ struct Arboles {
 
 // The table column behind each key column of an index; -1 for an
 // expression.
-PaginasBD::Indice DescribeIndice(Conexion& c, const Objeto& o)
+PaginasBD::Indice DescribeIndice(Conexion& c, const Objeto& o, const std::vector<int>& posiciones)
 {
     PaginasBD::Indice ind;
     ind.raiz = o.raiz;
@@ -867,9 +886,13 @@ PaginasBD::Indice DescribeIndice(Conexion& c, const Objeto& o)
     if (sqlite3_prepare_v2(c.db, QStringLiteral("pragma main.index_xinfo(%1);").arg(Citado(o.nombre)).toUtf8().constData(),
                            -1, &st, nullptr) != SQLITE_OK)
         return ind;
+    // By the column's place in the row; one the row does not hold counts
+    // as an expression.
     while (sqlite3_step(st) == SQLITE_ROW)
-        if (sqlite3_column_int(st, 5) != 0)
-            ind.columnas.push_back(std::max(-1, sqlite3_column_int(st, 1)));
+        if (sqlite3_column_int(st, 5) != 0) {
+            const int cid = sqlite3_column_int(st, 1);
+            ind.columnas.push_back(cid >= 0 && size_t(cid) < posiciones.size() ? posiciones[size_t(cid)] : -1);
+        }
     sqlite3_finalize(st);
     return ind;
 }
@@ -877,6 +900,7 @@ PaginasBD::Indice DescribeIndice(Conexion& c, const Objeto& o)
 Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos)
 {
     Arboles a;
+    QHash<QString, std::vector<int>> posiciones;
     a.tablas << PaginasBD::Tabla{QStringLiteral("sqlite_master"), 1, QByteArrayLiteral("TTT.T"), {}};
     a.nombres << QStringList{QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("tbl_name"),
                              QStringLiteral("rootpage"), QStringLiteral("sql")};
@@ -889,7 +913,7 @@ Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos)
             if (o.nombre == QLatin1String("sqlite_sequence"))
                 a.secuencia = int(a.tablas.size());
             QStringList n;
-            a.tablas << DescribeTabla(c, o, n);
+            a.tablas << DescribeTabla(c, o, n, &posiciones[o.nombre]);
             PonDefectos(c, a.tablas.back());
             a.nombres << n;
         }
@@ -899,7 +923,7 @@ Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos)
         if (o.tipo == QLatin1String("index") && o.raiz)
             for (PaginasBD::Tabla& t : a.tablas)
                 if (t.nombre == o.tabla && !t.columnas.isEmpty())
-                    t.indices.push_back(DescribeIndice(c, o));
+                    t.indices.push_back(DescribeIndice(c, o, posiciones[t.nombre]));
     return a;
 }
 
@@ -950,7 +974,7 @@ public:
             const int clave = int(columnas.indexOf('K'));
             QStringList cols{clave >= 0 ? Citado(nombres_[t][clave]) : QStringLiteral("rowid")};
             for (int i = 0; i < m; ++i)
-                if (i != clave)
+                if (i != clave && columnas[i] != 'G')
                     cols << Citado(nombres_[t][i]);
             const QString sql = QStringLiteral("insert or ignore into nuevo.%1 (%2) values (%3);")
                                     .arg(Citado(tablas_[t].nombre), cols.join(u','),
@@ -963,7 +987,7 @@ public:
         sqlite3_bind_int64(st, 1, f.rowid);
         int n = 2;
         for (int i = 0; i < m; ++i) {
-            if (columnas[i] == 'K')
+            if (columnas[i] == 'K' || columnas[i] == 'G')
                 continue;
             EnlazaValor(st, n, f.valores[size_t(i)]);
             ++n;

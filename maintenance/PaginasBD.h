@@ -44,7 +44,8 @@ struct Indice {
 struct Tabla {
     QString nombre;
     std::uint32_t raiz = 0;
-    // Per column: 'T' text affinity, 'K' the key that aliases the row number,
+    // Per column held in its rows: 'T' text affinity, 'K' the key that
+    // aliases the row number, 'G' one the engine computes (never written),
     // anything else takes any value.
     QByteArray columnas;
     std::vector<Indice> indices;
