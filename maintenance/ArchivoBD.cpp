@@ -2166,6 +2166,11 @@ Informe Compacta(const QString& ruta)
     inf.resultado = AbreExclusiva(c, ruta, inf.motivo);
     if (inf.resultado != Resultado::Correcto)
         return inf;
+    // Its log is folded into the file before the swap.
+    if (ConMarcos(ruta + QStringLiteral("-wal")) && !DiarioALaMedida(ruta, ruta + QStringLiteral("-wal"), inf.motivo)) {
+        inf.resultado = Resultado::Fallo;
+        return inf;
+    }
     const QString temporal = Temporal(ruta);
     if (temporal.isEmpty()) {
         inf.resultado = Resultado::Fallo;

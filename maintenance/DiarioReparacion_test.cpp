@@ -701,41 +701,62 @@ namespace {
 // database has grown that far (a hostile log, its checksums made again; the
 // first page it holds still says the size it had): the fold would write
 // there, past any room taken for it, and the reader walk every page up to
-// it. The
-// repair ends before anything is made, saying why; the file, its log and
-// the folder stay as they were. No file may grow past a gigabyte meanwhile.
+// it. The repair of a damaged file or of a sound one, and the compaction,
+// end before anything is made, saying why; the file, its log and the
+// folder stay as they were. No file may grow past a gigabyte meanwhile.
 TEST(DiarioReparacion, UnDiarioQueEscribeLejosSeRechaza)
 {
     using namespace ReparaFilasPrueba;
-    QTemporaryDir dir;
-    const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
-    EscribeDañadaConDiario(bd);
-    const QString wal = bd + QStringLiteral("-wal");
-    QByteArray d = BytesDe(wal);
-    const int tp = int(qFromBigEndian<quint32>(d.constData() + 8));
-    const QList<qint64> marcos = Marcos(d, tp);
-    ASSERT_GT(marcos.size(), 1);
-    ASSERT_NE(qFromBigEndian<quint32>(d.constData() + marcos.back() + 4), 0u); // the last commit
-    constexpr quint32 kLejos = 4000000;
-    qToBigEndian<quint32>(kLejos, d.data() + marcos.back());
-    qToBigEndian<quint32>(kLejos, d.data() + marcos.back() + 4);
-    RehaceSumas(d, marcos, marcos.size() - 1, tp);
-    {
-        QFile f(wal);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(d), d.size());
+    struct Caso {
+        const char* nombre;
+        bool dañada;
+        ArchivoBD::Informe (*operacion)(const QString&);
+    };
+    const Caso casos[] = {{"reparación de un archivo dañado", true, ArchivoBD::Repara},
+                          {"reparación de un archivo sano", false, ArchivoBD::Repara},
+                          {"compactación", false, ArchivoBD::Compacta}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        if (caso.dañada) {
+            EscribeDañadaConDiario(bd);
+        } else {
+            EscribeBaseActual(bd);
+            AñadePreguntas(bd, kPreguntas);
+            EscribeEnElDiario(bd);
+        }
+        const QString wal = bd + QStringLiteral("-wal");
+        QByteArray d = BytesDe(wal);
+        const int tp = int(qFromBigEndian<quint32>(d.constData() + 8));
+        const QList<qint64> marcos = Marcos(d, tp);
+        ASSERT_GT(marcos.size(), 1);
+        ASSERT_NE(qFromBigEndian<quint32>(d.constData() + marcos.back() + 4), 0u); // the last commit
+        constexpr quint32 kLejos = 4000000;
+        qToBigEndian<quint32>(kLejos, d.data() + marcos.back());
+        qToBigEndian<quint32>(kLejos, d.data() + marcos.back() + 4);
+        RehaceSumas(d, marcos, marcos.size() - 1, tp);
+        {
+            QFile f(wal);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(d), d.size());
+        }
+        // The log read afresh, not through the index its writer left.
+        QFile::remove(bd + QStringLiteral("-shm"));
+        const QByteArray archivo = BytesDe(bd);
+        const QByteArray diario = BytesDe(wal);
+        const QStringList antes = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        ArchivoBD::Informe inf;
+        {
+            LimiteTamañoArchivos limite(1 << 30);
+            inf = caso.operacion(bd);
+        }
+        EXPECT_EQ(inf.resultado, ArchivoBD::Resultado::Fallo);
+        EXPECT_TRUE(inf.motivo.contains(QStringLiteral("diario de la base de datos está dañado")))
+            << inf.motivo.toStdString();
+        EXPECT_EQ(BytesDe(bd), archivo);
+        EXPECT_EQ(BytesDe(wal), diario);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), antes);
     }
-    // The log read afresh, not through the index its writer left.
-    QFile::remove(bd + QStringLiteral("-shm"));
-    const QByteArray archivo = BytesDe(bd);
-    const QByteArray diario = BytesDe(wal);
-    const QStringList antes = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-    const ArchivoBD::Informe inf = ReparaCon(bd, 1 << 30);
-    EXPECT_EQ(inf.resultado, ArchivoBD::Resultado::Fallo);
-    EXPECT_TRUE(inf.motivo.contains(QStringLiteral("diario de la base de datos está dañado")))
-        << inf.motivo.toStdString();
-    EXPECT_EQ(BytesDe(bd), archivo);
-    EXPECT_EQ(BytesDe(wal), diario);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), antes);
 }
 } // namespace
