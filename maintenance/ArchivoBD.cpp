@@ -214,17 +214,19 @@ qint64 HastaDondeEscribeElDiario(const QString& ruta, qint64 tamaño, qint64 pag
 }
 
 // Whether the log beside bd (at diario) writes only where the database can
-// have reached: a page number in a frame, or the size a commit gives, is
-// whatever the log's writer put there, and the fold would write that far
-// into the file, the reader then walk every page up to it. False, with
-// motivo, before anything is made or written for it.
+// have reached: a page number in a frame is whatever the log's writer put
+// there, and the fold would write that far into the file (the size a commit
+// gives bounds it, and may be as false), the reader then walk every page up
+// to it. A size past the pages written is a tail of zeros, taken no room
+// for (SitioParaElDiario). False, with motivo, before anything is made or
+// written for it.
 bool DiarioALaMedida(const QString& bd, const QString& diario, QString& motivo)
 {
     const DiarioWal::Diario d = DiarioWal::Lee(diario);
     if (!d.legible)
         return true;
     const std::uint64_t alcance = DiarioWal::Alcance(bd, d);
-    bool cabe = d.tamaño <= alcance;
+    bool cabe = true;
     for (std::uint32_t p : d.paginas)
         cabe = cabe && (p <= alcance || p > d.tamaño);
     if (!cabe)
