@@ -4,6 +4,7 @@
 #include "data/DialectoSQLite.h"
 #include "data/MotivoSQLite.h"
 #include "maintenance/CabeceraBD.h"
+#include "maintenance/DiarioWal.h"
 #include "maintenance/LibroFilas.h"
 #include "maintenance/PaginasBD.h"
 #include "platform/Reloj.h"
@@ -212,6 +213,28 @@ qint64 HastaDondeEscribeElDiario(const QString& ruta, qint64 tamaño, qint64 pag
     return (tamaño + QFileInfo(ruta + QStringLiteral("-wal")).size() + 65536 + pagina - 1) / pagina * pagina;
 }
 
+// Whether the log beside bd (at diario) writes only where the database can
+// have reached: a page number in a frame is whatever the log's writer put
+// there, and the fold would write that far into the file (the size a commit
+// gives bounds it, and may be as false), the reader then walk every page up
+// to it. A size past the pages written is a tail of zeros, taken no room
+// for (SitioParaElDiario). False, with motivo, before anything is made or
+// written for it.
+bool DiarioALaMedida(const QString& bd, const QString& diario, QString& motivo)
+{
+    const DiarioWal::Diario d = DiarioWal::Lee(diario);
+    if (!d.legible)
+        return true;
+    const std::uint64_t alcance = DiarioWal::Alcance(bd, d);
+    bool cabe = true;
+    for (std::uint32_t p : d.paginas)
+        cabe = cabe && (p <= alcance || p > d.tamaño);
+    if (!cabe)
+        motivo = QStringLiteral("El diario de la base de datos está dañado: escribe páginas más allá de las que la "
+                                "base de datos pudo tener.");
+    return cabe;
+}
+
 // The room the held file grows into when its log is folded in, taken before
 // the fold: a fold stopped by a full disk would leave the file's own pages
 // part rewritten. False, with motivo, and the file as it was, when there is
@@ -220,6 +243,8 @@ bool SitioParaElDiario(Conexion& c, QString& motivo)
 {
     if (!ConMarcos(c.ruta + QStringLiteral("-wal")))
         return true;
+    if (!DiarioALaMedida(c.ruta, c.ruta + QStringLiteral("-wal"), motivo))
+        return false;
     QStringList paginas, tamaño;
     if (!Columna(c.db, QStringLiteral("pragma page_count;"), paginas) || paginas.isEmpty()
         || !Columna(c.db, QStringLiteral("pragma page_size;"), tamaño) || tamaño.isEmpty()) {
@@ -520,18 +545,30 @@ bool IndiceDeClave(Conexion& c, const QString& tabla)
     return hay;
 }
 
-// Each column of a table as the page reader wants it, and their names.
-PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombres)
+// Each column a table's rows hold, in their order on the page: a column the
+// engine computes and keeps ("GENERATED … STORED") is held there, one it
+// computes when read is not. posiciones, when given: per column of the
+// table's full description (as an index names it), its place in the row,
+// -1 where the row does not hold it.
+PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombres,
+                               std::vector<int>* posiciones = nullptr)
 {
     PaginasBD::Tabla t;
     t.nombre = o.nombre;
     t.raiz = o.raiz;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.db, QStringLiteral("pragma main.table_info(%1);").arg(Citado(o.nombre)).toUtf8().constData(),
-                           -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(c.db,
+                           QStringLiteral("pragma main.table_xinfo(%1);").arg(Citado(o.nombre)).toUtf8().constData(),
+                           -1, &st, nullptr)
+        != SQLITE_OK)
         return t;
     int claves = 0, clave = -1;
     while (sqlite3_step(st) == SQLITE_ROW) {
+        const int oculta = sqlite3_column_int(st, 6);
+        if (posiciones)
+            posiciones->push_back(oculta == 2 ? -1 : int(nombres.size()));
+        if (oculta == 2)
+            continue;
         const QString tipo = TextoColumna(st, 2).toUpper();
         nombres << TextoColumna(st, 1);
         if (sqlite3_column_int(st, 5) > 0) {
@@ -543,7 +580,7 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
         const bool texto = !tipo.contains(QLatin1String("INT"))
                            && (tipo.contains(QLatin1String("CHAR")) || tipo.contains(QLatin1String("CLOB"))
                                || tipo.contains(QLatin1String("TEXT")));
-        t.columnas.append(texto ? 'T' : '.');
+        t.columnas.append(oculta == 3 ? 'G' : texto ? 'T' : '.');
     }
     sqlite3_finalize(st);
     // The one key column of type INTEGER aliases the row number, unless an
@@ -565,15 +602,20 @@ void PonDefectos(Conexion& c, PaginasBD::Tabla& t)
     std::vector<int> conDefecto;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(c.db,
-                           QStringLiteral("pragma main.table_info(%1);").arg(Citado(t.nombre)).toUtf8().constData(), -1,
-                           &st, nullptr)
+                           QStringLiteral("pragma main.table_xinfo(%1);").arg(Citado(t.nombre)).toUtf8().constData(),
+                           -1, &st, nullptr)
         != SQLITE_OK)
         return;
-    for (int i = 0; sqlite3_step(st) == SQLITE_ROW; ++i)
+    // By place in the row: a computed column not kept there has none.
+    for (int i = 0; sqlite3_step(st) == SQLITE_ROW;) {
+        if (sqlite3_column_int(st, 6) == 2)
+            continue;
         if (sqlite3_column_type(st, 4) != SQLITE_NULL) {
             definiciones << QStringLiteral("c%1 %2 default %3").arg(i).arg(TextoColumna(st, 2), TextoColumna(st, 4));
             conDefecto.push_back(i);
         }
+        ++i;
+    }
     sqlite3_finalize(st);
     if (conDefecto.empty())
         return;
@@ -721,8 +763,10 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
     // page reader finds again are known by it.
     if (!tabla.columnas.contains('K') && !o.sinRowid)
         cols << QStringLiteral("rowid");
-    for (const QString& n : std::as_const(nombres))
-        cols << Citado(n);
+    // A computed column is computed anew, never written.
+    for (qsizetype i = 0; i < nombres.size(); ++i)
+        if (tabla.columnas[i] != 'G')
+            cols << Citado(nombres[i]);
     if (cols.isEmpty())
         return 0;
     const QString lista = cols.join(u',');
@@ -834,7 +878,7 @@ struct Arboles {
 
 // The table column behind each key column of an index; -1 for an
 // expression.
-PaginasBD::Indice DescribeIndice(Conexion& c, const Objeto& o)
+PaginasBD::Indice DescribeIndice(Conexion& c, const Objeto& o, const std::vector<int>& posiciones)
 {
     PaginasBD::Indice ind;
     ind.raiz = o.raiz;
@@ -844,9 +888,13 @@ PaginasBD::Indice DescribeIndice(Conexion& c, const Objeto& o)
     if (sqlite3_prepare_v2(c.db, QStringLiteral("pragma main.index_xinfo(%1);").arg(Citado(o.nombre)).toUtf8().constData(),
                            -1, &st, nullptr) != SQLITE_OK)
         return ind;
+    // By the column's place in the row; one the row does not hold counts
+    // as an expression.
     while (sqlite3_step(st) == SQLITE_ROW)
-        if (sqlite3_column_int(st, 5) != 0)
-            ind.columnas.push_back(std::max(-1, sqlite3_column_int(st, 1)));
+        if (sqlite3_column_int(st, 5) != 0) {
+            const int cid = sqlite3_column_int(st, 1);
+            ind.columnas.push_back(cid >= 0 && size_t(cid) < posiciones.size() ? posiciones[size_t(cid)] : -1);
+        }
     sqlite3_finalize(st);
     return ind;
 }
@@ -854,6 +902,7 @@ PaginasBD::Indice DescribeIndice(Conexion& c, const Objeto& o)
 Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos)
 {
     Arboles a;
+    QHash<QString, std::vector<int>> posiciones;
     a.tablas << PaginasBD::Tabla{QStringLiteral("sqlite_master"), 1, QByteArrayLiteral("TTT.T"), {}};
     a.nombres << QStringList{QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("tbl_name"),
                              QStringLiteral("rootpage"), QStringLiteral("sql")};
@@ -866,7 +915,7 @@ Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos)
             if (o.nombre == QLatin1String("sqlite_sequence"))
                 a.secuencia = int(a.tablas.size());
             QStringList n;
-            a.tablas << DescribeTabla(c, o, n);
+            a.tablas << DescribeTabla(c, o, n, &posiciones[o.nombre]);
             PonDefectos(c, a.tablas.back());
             a.nombres << n;
         }
@@ -876,7 +925,7 @@ Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos)
         if (o.tipo == QLatin1String("index") && o.raiz)
             for (PaginasBD::Tabla& t : a.tablas)
                 if (t.nombre == o.tabla && !t.columnas.isEmpty())
-                    t.indices.push_back(DescribeIndice(c, o));
+                    t.indices.push_back(DescribeIndice(c, o, posiciones[t.nombre]));
     return a;
 }
 
@@ -927,7 +976,7 @@ public:
             const int clave = int(columnas.indexOf('K'));
             QStringList cols{clave >= 0 ? Citado(nombres_[t][clave]) : QStringLiteral("rowid")};
             for (int i = 0; i < m; ++i)
-                if (i != clave)
+                if (i != clave && columnas[i] != 'G')
                     cols << Citado(nombres_[t][i]);
             const QString sql = QStringLiteral("insert or ignore into nuevo.%1 (%2) values (%3);")
                                     .arg(Citado(tablas_[t].nombre), cols.join(u','),
@@ -940,7 +989,7 @@ public:
         sqlite3_bind_int64(st, 1, f.rowid);
         int n = 2;
         for (int i = 0; i < m; ++i) {
-            if (columnas[i] == 'K')
+            if (columnas[i] == 'K' || columnas[i] == 'G')
                 continue;
             EnlazaValor(st, n, f.valores[size_t(i)]);
             ++n;
@@ -1406,7 +1455,8 @@ bool DescribeVirtual(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
     return (abierta || libro.Escritura(c.db, c.Ejecuta("pragma writable_schema=0;"), destino) == Paso::Hecho) && bien;
 }
 
-bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe& inf, LibroFilas& libro)
+bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe& inf, LibroFilas& libro,
+              std::uint32_t cortada)
 {
     using Paso = LibroFilas::Paso;
     QList<Objeto> objetos;
@@ -1502,8 +1552,9 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     // it reads the damaged file through the engine.
     if (!escribe(QStringLiteral("begin;")))
         return falla();
-    const PaginasBD::Informe paginas =
-        PaginasBD::Lee(ruta, tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
+    const PaginasBD::Informe paginas = PaginasBD::Lee(
+        ruta, tablas, arboles.indices,
+        [&](int t, const PaginasBD::Fila& f) {
             if (t < 0) {
                 apartadas.push_back(f);
                 PaginasBD::Propia(apartadas.back());
@@ -1524,7 +1575,8 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
             if (!tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
                 && !std::binary_search(copiadas[size_t(t)].begin(), copiadas[size_t(t)].end(), f.rowid))
                 inserta(t, f);
-        });
+        },
+        cortada);
     if (libro.Fallido() || !escribe(QStringLiteral("commit;")))
         return falla();
     // Outside the transaction: it reads the damaged file's counters through
@@ -1540,10 +1592,13 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     if (std::any_of(devolver.begin(), devolver.end(), [](const QSet<std::int64_t>& d) { return !d.isEmpty(); })) {
         if (!escribe(QStringLiteral("begin;")))
             return falla();
-        PaginasBD::Lee(ruta, tablas, arboles.indices, [&](int t, const PaginasBD::Fila& f) {
-            if (t >= 0 && devolver[size_t(t)].contains(f.rowid))
-                inserta(t, f);
-        });
+        PaginasBD::Lee(
+            ruta, tablas, arboles.indices,
+            [&](int t, const PaginasBD::Fila& f) {
+                if (t >= 0 && devolver[size_t(t)].contains(f.rowid))
+                    inserta(t, f);
+            },
+            cortada);
         if (libro.Fallido() || !escribe(QStringLiteral("commit;")))
             return falla();
     }
@@ -1823,6 +1878,21 @@ qint64 FinDeLosDatos(const QString& ruta)
     return sabe ? qint64(fin) : -1;
 }
 
+// The page a file cut short ends in, where its log is folded into a copy:
+// the fold makes up the rest of it with zeros, and the rows on it come out
+// whole to the engine and the reader alike, their last bytes changed. None
+// where the file ends on a page's end, or the log writes that page whole.
+std::uint32_t PaginaCortada(const QString& ruta)
+{
+    const DiarioWal::Diario d = DiarioWal::Lee(ruta + QStringLiteral("-wal"));
+    const qint64 tamaño = QFileInfo(ruta).size();
+    if (!d.legible || tamaño % d.pagina == 0)
+        return 0;
+    const auto p = std::uint32_t(tamaño / d.pagina + 1);
+    const bool escrita = p <= d.tamaño && std::find(d.paginas.begin(), d.paginas.end(), p) != d.paginas.end();
+    return escrita ? 0 : p;
+}
+
 // A private copy of the held database with its log folded in, read by the
 // page reader (which reads a file, not its log) where the database itself is
 // left as it is. Made in the database's folder, or, where nothing may be
@@ -1953,6 +2023,12 @@ Informe Repara(const QString& ruta)
     inf.resultado = AbreExclusiva(c, ruta, inf.motivo, true);
     if (inf.resultado != Resultado::Correcto)
         return inf;
+    // A log that would write past where the database can have reached ends
+    // the repair before its first check, which walks every page it gives.
+    if (ConMarcos(ruta + QStringLiteral("-wal")) && !DiarioALaMedida(ruta, ruta + QStringLiteral("-wal"), inf.motivo)) {
+        inf.resultado = Resultado::Fallo;
+        return inf;
+    }
     // Held alone: a copy a killed repair left half named is finished first.
     AcabaCopias(ruta);
     inf.copiasAnteriores = CopiasAnteriores(ruta);
@@ -2034,7 +2110,8 @@ Informe Repara(const QString& ruta)
         corregida = Temporal(ruta);
         QString motivo;
         const bool diarioAparte = conDiario && tamañoFalso != 0;
-        if (corregida.isEmpty() || !CabeceraBD::CopiaCorregida(leida, corregida, tamaño, motivo)
+        if ((diarioAparte && !DiarioALaMedida(ruta, ruta + QStringLiteral("-wal"), motivo)) || corregida.isEmpty()
+            || !CabeceraBD::CopiaCorregida(leida, corregida, tamaño, motivo)
             || (diarioAparte && !QFile::copy(ruta + QStringLiteral("-wal"), corregida + QStringLiteral("-wal")))
             || !fuente.Abre(corregida, SQLITE_OPEN_READWRITE)
             || (diarioAparte && fuente.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK)) {
@@ -2045,8 +2122,9 @@ Informe Repara(const QString& ruta)
         fuente.Ejecuta("pragma writable_schema=1;");
     }
     LibroFilas libro;
-    const bool recuperada = corregida.isEmpty() ? Recupera(*origen, leida, temporal, inf, libro)
-                                                : Recupera(fuente, corregida, temporal, inf, libro);
+    const std::uint32_t cortada = conDiario ? PaginaCortada(ruta) : 0;
+    const bool recuperada = corregida.isEmpty() ? Recupera(*origen, leida, temporal, inf, libro, cortada)
+                                                : Recupera(fuente, corregida, temporal, inf, libro, cortada);
     if (!corregida.isEmpty())
         CierraYBorra(fuente, corregida);
     if (!recuperada)
@@ -2094,6 +2172,11 @@ Informe Compacta(const QString& ruta)
     inf.resultado = AbreExclusiva(c, ruta, inf.motivo);
     if (inf.resultado != Resultado::Correcto)
         return inf;
+    // Its log is folded into the file before the swap.
+    if (ConMarcos(ruta + QStringLiteral("-wal")) && !DiarioALaMedida(ruta, ruta + QStringLiteral("-wal"), inf.motivo)) {
+        inf.resultado = Resultado::Fallo;
+        return inf;
+    }
     const QString temporal = Temporal(ruta);
     if (temporal.isEmpty()) {
         inf.resultado = Resultado::Fallo;

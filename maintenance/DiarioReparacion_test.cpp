@@ -396,7 +396,9 @@ namespace {
 // A file in write-ahead mode cut short, at several lengths, its log whole:
 // repaired as a file cut short in the other mode is. Every row a statement
 // could read before (the log's included) is back in its table or kept
-// apart, none in a table it did not come from.
+// apart, none in a table it did not come from. A row the cut shortened (a
+// few bytes short of a leaf's end, a page the log does not hold) reads
+// whole once the fold makes up the page with zeros: its table is told.
 TEST(DiarioReparacion, UnArchivoCortadoConSuDiarioSeRepara)
 {
     using namespace ReparaFilasPrueba;
@@ -410,18 +412,28 @@ TEST(DiarioReparacion, UnArchivoCortadoConSuDiarioSeRepara)
     struct Caso {
         double parte;
         int tamañoDicho; // the page size its header states, when written over
+        const char* hojaDe; // cut 6 bytes short of the end of a leaf of this table, in the middle of it
     };
-    const Caso casos[] = {{0.35, 0}, {0.5, 0}, {0.66, 0}, {0.8, 0}, {0.97, 0}, {0.5, 8192}, {0.8, 1024}};
+    const Caso casos[] = {{0.35, 0, nullptr},   {0.5, 0, nullptr},  {0.66, 0, nullptr},
+                          {0.8, 0, nullptr},    {0.97, 0, nullptr}, {0.5, 8192, nullptr},
+                          {0.8, 1024, nullptr}, {0, 0, "Textos"},   {0, 0, "Imagenes"}};
     for (const Caso& caso : casos) {
         const double parte = caso.parte;
         SCOPED_TRACE(parte);
         SCOPED_TRACE(caso.tamañoDicho);
+        SCOPED_TRACE(caso.hojaDe ? caso.hojaDe : "");
         QTemporaryDir dir;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
         for (const char* resto : {"", "-wal"})
             ASSERT_TRUE(QFile::copy(base + QLatin1String(resto), bd + QLatin1String(resto)));
         // Not on a page boundary: part of a page stays.
-        ASSERT_TRUE(QFile::resize(bd, qint64(tamaño * parte) / 4096 * 4096 + 1000));
+        qint64 corte = qint64(tamaño * parte) / 4096 * 4096 + 1000;
+        if (caso.hojaDe) {
+            const QList<qint64> hojas = PaginasDeTabla(base, QString::fromUtf8(caso.hojaDe), QStringLiteral("leaf"));
+            ASSERT_GT(hojas.size(), 2);
+            corte = hojas[hojas.size() / 2] * 4096 - 6;
+        }
+        ASSERT_TRUE(QFile::resize(bd, corte));
         if (caso.tamañoDicho) {
             QFile f(bd);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -440,6 +452,14 @@ TEST(DiarioReparacion, UnArchivoCortadoConSuDiarioSeRepara)
         EXPECT_EQ(b.perdidas.mid(0, 10).join(u' ').toStdString(), "")
             << ArchivoBD::Registro(inf).join(u'\n').toStdString();
         EXPECT_EQ(b.ajenas.mid(0, 10).join(u' ').toStdString(), "");
+        QStringList sinAviso;
+        for (const QString& f : b.cambiadas)
+            if (std::none_of(inf.dudosas.begin(), inf.dudosas.end(),
+                             [&](const ArchivoBD::Dudosas& d) { return d.tabla == f.section(u' ', 0, 0); }))
+                sinAviso << f;
+        EXPECT_EQ(sinAviso.join(u' ').toStdString(), "") << ArchivoBD::Registro(inf).join(u'\n').toStdString();
+        if (caso.hojaDe)
+            EXPECT_FALSE(b.cambiadas.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(bd + QStringLiteral("-wal")));
         EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
         // What is missing is told.
@@ -673,5 +693,70 @@ TEST(DiarioReparacion, LaLimpiezaNoBorraLaCopiaDeUnaReparacionEnCurso)
         EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")) == delDiario);
     }
     EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
+}
+} // namespace
+
+namespace {
+// A log whose last commit sends its page far past the file, and says the
+// database has grown that far (a hostile log, its checksums made again; the
+// first page it holds still says the size it had): the fold would write
+// there, past any room taken for it, and the reader walk every page up to
+// it. The repair of a damaged file or of a sound one, and the compaction,
+// end before anything is made, saying why; the file, its log and the
+// folder stay as they were. No file may grow past a gigabyte meanwhile.
+TEST(DiarioReparacion, UnDiarioQueEscribeLejosSeRechaza)
+{
+    using namespace ReparaFilasPrueba;
+    struct Caso {
+        const char* nombre;
+        bool dañada;
+        ArchivoBD::Informe (*operacion)(const QString&);
+    };
+    const Caso casos[] = {{"reparación de un archivo dañado", true, ArchivoBD::Repara},
+                          {"reparación de un archivo sano", false, ArchivoBD::Repara},
+                          {"compactación", false, ArchivoBD::Compacta}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        if (caso.dañada) {
+            EscribeDañadaConDiario(bd);
+        } else {
+            EscribeBaseActual(bd);
+            AñadePreguntas(bd, kPreguntas);
+            EscribeEnElDiario(bd);
+        }
+        const QString wal = bd + QStringLiteral("-wal");
+        QByteArray d = BytesDe(wal);
+        const int tp = int(qFromBigEndian<quint32>(d.constData() + 8));
+        const QList<qint64> marcos = Marcos(d, tp);
+        ASSERT_GT(marcos.size(), 1);
+        ASSERT_NE(qFromBigEndian<quint32>(d.constData() + marcos.back() + 4), 0u); // the last commit
+        constexpr quint32 kLejos = 4000000;
+        qToBigEndian<quint32>(kLejos, d.data() + marcos.back());
+        qToBigEndian<quint32>(kLejos, d.data() + marcos.back() + 4);
+        RehaceSumas(d, marcos, marcos.size() - 1, tp);
+        {
+            QFile f(wal);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(d), d.size());
+        }
+        // The log read afresh, not through the index its writer left.
+        QFile::remove(bd + QStringLiteral("-shm"));
+        const QByteArray archivo = BytesDe(bd);
+        const QByteArray diario = BytesDe(wal);
+        const QStringList antes = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        ArchivoBD::Informe inf;
+        {
+            LimiteTamañoArchivos limite(1 << 30);
+            inf = caso.operacion(bd);
+        }
+        EXPECT_EQ(inf.resultado, ArchivoBD::Resultado::Fallo);
+        EXPECT_TRUE(inf.motivo.contains(QStringLiteral("diario de la base de datos está dañado")))
+            << inf.motivo.toStdString();
+        EXPECT_EQ(BytesDe(bd), archivo);
+        EXPECT_EQ(BytesDe(wal), diario);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), antes);
+    }
 }
 } // namespace

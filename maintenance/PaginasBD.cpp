@@ -316,7 +316,7 @@ class Archivo {
 public:
     Archivo(const QString& ruta, Informe& inf) : f_(ruta), inf_(inf) {}
 
-    bool Abre()
+    bool Abre(std::uint32_t cortada)
     {
         if (!f_.open(QIODevice::ReadOnly) || f_.size() < 512) {
             inf_.motivo = QStringLiteral("No se puede leer el archivo de la base de datos.");
@@ -350,6 +350,9 @@ public:
             parcial_ = ++paginas_;
             ultima_ = QByteArray(tamaño_, '\0');
             std::memcpy(ultima_.data(), datos_ + qint64(parcial_ - 1) * tamaño_, size_t(resto));
+        } else if (cortada >= 1 && cortada <= paginas_) {
+            parcial_ = cortada;
+            ultima_ = QByteArray(reinterpret_cast<const char*>(datos_) + qint64(parcial_ - 1) * tamaño_, tamaño_);
         }
         codificacion_ = Entero32(datos_ + 56);
         uso_.assign(size_t(paginas_) + 1, Libre);
@@ -364,14 +367,19 @@ public:
     // Walks a table tree; rows go to fila, damage to the table's entries.
     // vivas, when not null, the table's live keys in order, as an index
     // read whole lists them.
+    // ajena, when given, tells a leaf the tree leads to whose rows the
+    // table's own index read whole does not list: another table's, a child
+    // pointer written over.
     void RecorreTabla(int t, const Tabla& tabla, const std::function<void(int, const Fila&)>& fila,
-                      const std::vector<std::int64_t>* vivas = nullptr)
+                      const std::vector<std::int64_t>* vivas = nullptr,
+                      const std::function<bool(const std::vector<Fila>&)>& ajena = {})
     {
         const std::uint32_t raiz = tabla.raiz;
         tabla_ = t;
         columnas_ = tabla.columnas.size();
         fila_ = &fila;
         vivas_ = vivas;
+        ajena_ = &ajena;
         if (!Valida(raiz) || uso_[raiz] != Libre || !CabeceraTabla(raiz)) {
             inf_.dañada[t] = true;
             inf_.raizIlegible[t] = true;
@@ -930,9 +938,14 @@ private:
             // was written over, and the leaf it led to is lost with its range.
             // This one is not read here: another pointer may lead to it in
             // its own range, else it is weighed with the loose pages.
-            if (!filas.empty() && std::none_of(filas.begin(), filas.end(), [&](const Fila& f) {
-                    return (desde == kMin || f.rowid > desde) && (abierto || f.rowid <= hasta);
-                })) {
+            // So too a leaf whose rows the table's index does not list:
+            // the leaf of a table whose own tree no longer reaches it.
+            if (!filas.empty()
+                && (std::none_of(filas.begin(), filas.end(),
+                                 [&](const Fila& f) {
+                                     return (desde == kMin || f.rowid > desde) && (abierto || f.rowid <= hasta);
+                                 })
+                    || (profundidad > 0 && *ajena_ && (*ajena_)(filas)))) {
                 uso_[p] = Libre;
                 perdido();
                 inf_.paginaPerdida[tabla_] = true;
@@ -1032,6 +1045,7 @@ private:
     bool seguido_ = true;
     std::vector<Fila> pendientes_, aparte_;
     const std::vector<std::int64_t>* vivas_ = nullptr;
+    const std::function<bool(const std::vector<Fila>&)>* ajena_ = nullptr;
 };
 
 // Whether each value fits the column it would go to.
@@ -1114,6 +1128,17 @@ bool EnHueco(const QList<Hueco>& huecos, std::int64_t k)
     return false;
 }
 
+// Whether a table's indexes read whole refute most of the rows: they are not
+// its live rows (one row or a few its key may have been written over).
+bool Refutadas(const Tabla& t, const std::vector<Entradas>& indices, const std::vector<Fila>& filas, int codificacion)
+{
+    std::vector<Valor> claves;
+    size_t refutadas = 0;
+    for (const Fila& f : filas)
+        refutadas += SegunIndices(t, indices, f, codificacion, claves) == Refuta;
+    return 2 * refutadas > filas.size();
+}
+
 // What a table's lost keys and indexes say of a row found loose: a row of its
 // lost part has a key in a range the damage took, and every index that was
 // read whole lists it with its values.
@@ -1125,7 +1150,7 @@ Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<E
 } // namespace
 
 Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
-            const std::function<void(int tabla, const Fila&)>& fila)
+            const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada)
 {
     Informe inf;
     const size_t n = size_t(tablas.size());
@@ -1140,7 +1165,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     inf.rechazadas.assign(n, {});
     inf.enLista.assign(n, {});
     Archivo a(ruta, inf);
-    if (!a.Abre())
+    if (!a.Abre(cortada))
         return inf;
     inf.legible = true;
     const bool listaEntera = a.RecorreLista();
@@ -1167,7 +1192,10 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     for (size_t t = 0; t < n; ++t) {
         std::vector<std::int64_t> vivas = inf.vivas[t];
         std::sort(vivas.begin(), vivas.end());
-        a.RecorreTabla(int(t), tablas[qsizetype(t)], fila, inf.vivasConocidas[t] ? &vivas : nullptr);
+        a.RecorreTabla(int(t), tablas[qsizetype(t)], fila, inf.vivasConocidas[t] ? &vivas : nullptr,
+                       [&](const std::vector<Fila>& filas) {
+                           return Refutadas(tablas[qsizetype(t)], entradas[t], filas, a.Codificacion());
+                       });
     }
 
     // The free list's pages hold deleted rows and old copies of rows moved
@@ -1320,8 +1348,12 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
                 if (2 * listadas > sinConfirmar)
                     disputa.push_back(t);
             }
+            // Not a tree whose table's index refutes the rows: a pointer of
+            // it led there.
             if (!alcanzan.empty() && std::find(alcanzan.begin(), alcanzan.end(), t0) == alcanzan.end())
-                disputa.insert(disputa.end(), alcanzan.begin(), alcanzan.end());
+                for (int t : alcanzan)
+                    if (!Refutadas(tablas[t], entradas[size_t(t)], filas, a.Codificacion()))
+                        disputa.push_back(t);
             if (!disputa.empty())
                 disputa.insert(disputa.begin(), t0);
         }

@@ -44,7 +44,8 @@ struct Indice {
 struct Tabla {
     QString nombre;
     std::uint32_t raiz = 0;
-    // Per column: 'T' text affinity, 'K' the key that aliases the row number,
+    // Per column held in its rows: 'T' text affinity, 'K' the key that
+    // aliases the row number, 'G' one the engine computes (never written),
     // anything else takes any value.
     QByteArray columnas;
     std::vector<Indice> indices;
@@ -122,7 +123,9 @@ void Propia(Fila& f);
 // position of its table in tablas, or with -1 and its candidates when it is
 // kept apart; a row's texts and blobs may point into the file's pages, read
 // only during that call (Propia to keep them). indices are the roots of every index, whose pages hold no rows
-// of their own.
+// of their own. cortada: a page whose end the file once lacked, made up
+// since with zeros (a log folded into a file cut short): read as the page a
+// file cut short ends in.
 Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
-            const std::function<void(int tabla, const Fila&)>& fila);
+            const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada = 0);
 }

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <QtEndian>
 
 namespace ReparaFilasPrueba {
 
@@ -373,4 +374,42 @@ inline ResultadoEnDisco ReparaEnDisco(const QString& origen, const QString& disc
     return r;
 }
 
+// The frames of a write-ahead log of pages of tp bytes that the engine reads
+// (those of its header's salt, in order): where each starts.
+inline QList<qint64> Marcos(const QByteArray& diario, int tp)
+{
+    QList<qint64> r;
+    for (qint64 o = 32; diario.size() >= 32 && o + 24 + tp <= diario.size(); o += 24 + tp) {
+        if (diario.mid(o + 8, 8) != diario.mid(16, 8))
+            break;
+        r << o;
+    }
+    return r;
+}
+
+// The checksums of the frames from the one at desde on made again after a
+// change: each runs on from the one before (the header's for the first),
+// over words read in the order the header's magic says.
+inline void RehaceSumas(QByteArray& d, const QList<qint64>& marcos, qsizetype desde, int tp)
+{
+    const bool grande = qFromBigEndian<quint32>(d.constData()) & 1;
+    auto palabra = [&](qint64 i) {
+        return grande ? qFromBigEndian<quint32>(d.constData() + i) : qFromLittleEndian<quint32>(d.constData() + i);
+    };
+    const qint64 previo = desde == 0 ? 24 : marcos[desde - 1] + 16;
+    quint32 s0 = qFromBigEndian<quint32>(d.constData() + previo);
+    quint32 s1 = qFromBigEndian<quint32>(d.constData() + previo + 4);
+    auto suma = [&](qint64 inicio, qint64 n) {
+        for (qint64 i = inicio; i < inicio + n; i += 8) {
+            s0 += palabra(i) + s1;
+            s1 += palabra(i + 4) + s0;
+        }
+    };
+    for (qsizetype i = desde; i < marcos.size(); ++i) {
+        suma(marcos[i], 8);
+        suma(marcos[i] + 24, tp);
+        qToBigEndian<quint32>(s0, d.data() + marcos[i] + 16);
+        qToBigEndian<quint32>(s1, d.data() + marcos[i] + 20);
+    }
+}
 } // namespace ReparaFilasPrueba

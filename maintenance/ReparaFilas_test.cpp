@@ -927,6 +927,20 @@ int PunteroQueCubre(const Interior& raiz, qint64 k)
     return 8;
 }
 
+// A child pointer of tabla's root led into a leaf in the middle of otra: the
+// pointer whose range holds the leaf's first key, so that some of its keys
+// fit where it now lies.
+void ApuntaALaHojaDeOtra(const QString& bd, const QString& tabla, const QString& otra)
+{
+    const QList<qint64> hojas = HojasDe(bd, otra);
+    ASSERT_GT(hojas.size(), 4);
+    const qint64 hoja = hojas[hojas.size() / 2];
+    const Interior raiz = LeeRaiz(bd, tabla);
+    ASSERT_FALSE(raiz.celdas.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(
+        EscribeEn(bd, raiz.pagina, PunteroQueCubre(raiz, LeeHoja(bd, hoja).claves.first()), Puntero(hoja)));
+}
+
 // A child pointer of a table's root written over with the page of a leaf of
 // another table whose rows fit it, in the range the pointer gives: the
 // engine reads that leaf in both tables, and the table's own leaf is lost
@@ -951,15 +965,7 @@ TEST_F(ReparaFilas, UnPunteroALaHojaDeOtraTablaNoLeDaSusFilas)
         const QString tabla = QString::fromUtf8(caso.tabla), otra = QString::fromUtf8(caso.otra);
         SCOPED_TRACE(tabla.toStdString() + " -> " + otra.toStdString());
         const QString bd = Copia();
-        const QList<qint64> hojas = HojasDe(bd, otra);
-        ASSERT_GT(hojas.size(), 4);
-        const qint64 hoja = hojas[hojas.size() / 2];
-        const Interior raiz = LeeRaiz(bd, tabla);
-        ASSERT_FALSE(raiz.celdas.isEmpty());
-        // The pointer whose range holds the leaf's first key: some of its
-        // keys fit where it now lies.
-        ASSERT_NO_FATAL_FAILURE(
-            EscribeEn(bd, raiz.pagina, PunteroQueCubre(raiz, LeeHoja(bd, hoja).claves.first()), Puntero(hoja)));
+        ASSERT_NO_FATAL_FAILURE(ApuntaALaHojaDeOtra(bd, tabla, otra));
         Reparada r;
         ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
         for (const QString& t : {tabla, otra})
@@ -968,6 +974,27 @@ TEST_F(ReparaFilas, UnPunteroALaHojaDeOtraTablaNoLeDaSusFilas)
         for (const ArchivoBD::Apartadas& a : r.inf.apartadas)
             EXPECT_EQ(QSet<QString>(a.tablas.begin(), a.tablas.end()), (QSet<QString>{tabla, otra}))
                 << r.registro.join(u'\n').toStdString();
+    }
+}
+
+// The same pointer into a leaf of a table whose own root is lost too: the
+// leaf is reached by one tree alone, not its table's, and the index of the
+// table whose tree leads there, read whole, does not list its rows: they
+// go back to their own table, the one that index lists, and the leaf the
+// pointer led to before goes back to its. (Two tables of one shape with no
+// index and keys in the same range cannot be told apart this way.)
+TEST_F(ReparaFilas, UnaHojaQueSoloAlcanzaElArbolDeOtraTablaNoEntraEnElla)
+{
+    const char* const pares[][2] = {{"Respuestas", "PregTest"}, {"PregTest", "Respuestas"}};
+    for (const auto& par : pares) {
+        const QString tabla = QString::fromUtf8(par[0]), otra = QString::fromUtf8(par[1]);
+        SCOPED_TRACE(tabla.toStdString() + " -> " + otra.toStdString());
+        const QString bd = Copia();
+        ASSERT_NO_FATAL_FAILURE(ApuntaALaHojaDeOtra(bd, tabla, otra));
+        DañaPagina(bd, RaizDe(bd, otra), '\0');
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+        EXPECT_TRUE(r.apartadas.isEmpty()) << r.registro.join(u'\n').toStdString();
     }
 }
 

@@ -200,4 +200,45 @@ TEST_F(ReparaTablasPropias, UnaClaveEnteraQueNoEsElNumeroDeFilaSeCopiaComoColumn
         EXPECT_EQ(apartadas.size(), 0) << Lineas(inf).toStdString();
     }
 }
+
+// A column the engine computes and stores (declared "GENERATED ALWAYS AS
+// (…) STORED") is held in each row on the page, between the others, though
+// the table's plain description leaves it out. The table's root lost, its
+// leaves loose, with and without an index: every row goes back into it as
+// it was, none is told as deleted, none kept apart.
+TEST_F(ReparaTablasPropias, UnaColumnaCalculadaYGuardadaNoSacaLasFilasDeSuTabla)
+{
+    const char* const indices[] = {"", "create index Notas_Nota on Notas (Nota);"};
+    for (const char* indice : indices) {
+        SCOPED_TRACE(indice);
+        const QString bd = Copia(
+            QByteArrayLiteral("create table Notas (Id INTEGER PRIMARY KEY, Texto TEXT, Largo INTEGER "
+                              "GENERATED ALWAYS AS (length(Texto)) STORED, Nota INTEGER, Doble "
+                              "INTEGER GENERATED ALWAYS AS (Nota * 2) VIRTUAL, Fin TEXT);")
+            + indice
+            + "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+              "insert into Notas (Texto, Nota, Fin) select hex(randomblob(1 + i % 40)), i % 10, "
+              "'fin ' || i from n;");
+        const Contenido antes = LeeContenido(bd);
+        ASSERT_EQ(antes.value(QStringLiteral("Notas")).size(), 3000);
+        DañaPagina(bd, RaizDe(bd, QStringLiteral("Notas")), '\0');
+        const Contenido legibles = ContenidoLegible(bd, antes);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        const QList<Apartada> apartadas = Apartadas(bd);
+        const Contenido despues = LeeContenido(bd);
+        const Balance b = Compara(antes, legibles, despues, apartadas);
+        EXPECT_EQ(b.ajenas.join(u',').toStdString(), "");
+        EXPECT_EQ(b.cambiadas.join(u',').toStdString(), "");
+        EXPECT_TRUE(despues.value(QStringLiteral("Notas")) == antes.value(QStringLiteral("Notas")))
+            << despues.value(QStringLiteral("Notas")).size() << " " << Lineas(inf).toStdString();
+        EXPECT_EQ(inf.filasBorradas, 0) << Lineas(inf).toStdString();
+        EXPECT_EQ(apartadas.size(), 0) << Lineas(inf).toStdString();
+        EXPECT_EQ(
+            Enteros(bd, QStringLiteral("select count(*) from Notas where Largo = length(Texto) and Doble = Nota * 2;"))
+                .value(0),
+            3000);
+    }
+}
 } // namespace

@@ -64,19 +64,6 @@ void Escribe(const QString& ruta, qint64 donde, const QByteArray& b)
     ASSERT_EQ(f.write(b), b.size());
 }
 
-// The frames of the write-ahead log beside ruta that the engine reads (those
-// of its header's salt, in order): where each starts.
-QList<qint64> Marcos(const QByteArray& diario, int tp)
-{
-    QList<qint64> r;
-    for (qint64 o = 32; diario.size() >= 32 && o + 24 + tp <= diario.size(); o += 24 + tp) {
-        if (diario.mid(o + 8, 8) != diario.mid(16, 8))
-            break;
-        r << o;
-    }
-    return r;
-}
-
 // A page as the engine reads it: the log's last copy, else the file's.
 QByteArray PaginaActual(const QString& ruta, qint64 p, int tp)
 {
@@ -105,27 +92,7 @@ void EscribePagina(const QString& ruta, qint64 p, int tp, int donde, const QByte
         return;
     }
     d.replace(marcos[ultimo] + 24 + donde, b.size(), b);
-    // Each frame's checksum runs on from the one before (the header's for
-    // the first), over words read in the order the header's magic says.
-    const bool grande = qFromBigEndian<quint32>(d.constData()) & 1;
-    auto palabra = [&](qint64 i) {
-        return grande ? qFromBigEndian<quint32>(d.constData() + i) : qFromLittleEndian<quint32>(d.constData() + i);
-    };
-    const qint64 previo = ultimo == 0 ? 24 : marcos[ultimo - 1] + 16;
-    quint32 s0 = qFromBigEndian<quint32>(d.constData() + previo);
-    quint32 s1 = qFromBigEndian<quint32>(d.constData() + previo + 4);
-    auto suma = [&](qint64 desde, qint64 n) {
-        for (qint64 i = desde; i < desde + n; i += 8) {
-            s0 += palabra(i) + s1;
-            s1 += palabra(i + 4) + s0;
-        }
-    };
-    for (qsizetype i = ultimo; i < marcos.size(); ++i) {
-        suma(marcos[i], 8);
-        suma(marcos[i] + 24, tp);
-        qToBigEndian<quint32>(s0, d.data() + marcos[i] + 16);
-        qToBigEndian<quint32>(s1, d.data() + marcos[i] + 20);
-    }
+    RehaceSumas(d, marcos, ultimo, tp);
     Escribe(wal, 0, d);
 }
 

@@ -1,0 +1,89 @@
+#include "maintenance/DiarioWal.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+
+namespace DiarioWal {
+
+namespace {
+constexpr quint32 kMagia = 0x377f0682;
+constexpr quint32 kVersion = 3007000;
+
+// The engine's checksum over n bytes (a multiple of 8), running on from s.
+void Suma(const unsigned char* d, qsizetype n, bool grande, quint32 s[2])
+{
+    for (qsizetype i = 0; i + 8 <= n; i += 8) {
+        const quint32 a = grande ? qFromBigEndian<quint32>(d + i) : qFromLittleEndian<quint32>(d + i);
+        const quint32 b = grande ? qFromBigEndian<quint32>(d + i + 4) : qFromLittleEndian<quint32>(d + i + 4);
+        s[0] += a + s[1];
+        s[1] += b + s[0];
+    }
+}
+} // namespace
+
+Diario Lee(const QString& ruta)
+{
+    Diario r;
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    const QByteArray cabecera = f.read(32);
+    if (cabecera.size() < 32)
+        return r;
+    const auto* c = reinterpret_cast<const unsigned char*>(cabecera.constData());
+    const quint32 magia = qFromBigEndian<quint32>(c);
+    const quint32 pagina = qFromBigEndian<quint32>(c + 8);
+    if ((magia & ~quint32(1)) != kMagia || qFromBigEndian<quint32>(c + 4) != kVersion || pagina < 512 || pagina > 65536
+        || (pagina & (pagina - 1)))
+        return r;
+    const bool grande = magia & 1;
+    quint32 s[2] = {0, 0};
+    Suma(c, 24, grande, s);
+    if (s[0] != qFromBigEndian<quint32>(c + 24) || s[1] != qFromBigEndian<quint32>(c + 28))
+        return r;
+    r.legible = true;
+    r.pagina = int(pagina);
+    // Frames past the last commit are not folded: they wait for theirs.
+    std::vector<std::uint32_t> pendientes;
+    QByteArray marco(24 + qsizetype(pagina), '\0');
+    auto* m = reinterpret_cast<unsigned char*>(marco.data());
+    while (f.read(marco.data(), marco.size()) == marco.size()) {
+        const quint32 numero = qFromBigEndian<quint32>(m);
+        if (numero == 0 || std::memcmp(m + 8, c + 16, 8) != 0)
+            break;
+        Suma(m, 8, grande, s);
+        Suma(m + 24, qsizetype(pagina), grande, s);
+        if (s[0] != qFromBigEndian<quint32>(m + 16) || s[1] != qFromBigEndian<quint32>(m + 20))
+            break;
+        pendientes.push_back(numero);
+        if (const quint32 tamaño = qFromBigEndian<quint32>(m + 4)) {
+            r.tamaño = tamaño;
+            r.paginas.insert(r.paginas.end(), pendientes.begin(), pendientes.end());
+            pendientes.clear();
+        }
+    }
+    return r;
+}
+
+std::uint64_t Alcance(const QString& bd, const Diario& d)
+{
+    QFile f(bd);
+    std::uint64_t paginas = 0;
+    if (d.pagina > 0)
+        paginas = std::uint64_t(QFileInfo(bd).size() + d.pagina - 1) / std::uint64_t(d.pagina);
+    // The size the first page states counts where the engine counts it: the
+    // change counter it was written with matches the one it is valid for.
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray cabecera = f.read(100);
+        if (cabecera.size() == 100) {
+            const auto* c = reinterpret_cast<const unsigned char*>(cabecera.constData());
+            if (qFromBigEndian<quint32>(c + 24) == qFromBigEndian<quint32>(c + 92))
+                paginas = std::max<std::uint64_t>(paginas, qFromBigEndian<quint32>(c + 28));
+        }
+    }
+    return paginas + d.paginas.size() + 1;
+}
+} // namespace DiarioWal

@@ -1,0 +1,25 @@
+#pragma once
+// What a write-ahead log beside a database would fold into it, read without
+// the engine: the frames of its header's salt whose checksums run on, up to
+// the last commit among them, as the engine itself reads the log back.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace DiarioWal {
+
+struct Diario {
+    bool legible = false; // a header the engine would read
+    int pagina = 0; // the page size the log is written with
+    std::vector<std::uint32_t> paginas; // the page each committed frame writes, in order
+    std::uint32_t tamaño = 0; // the database's pages at the last commit (0: none)
+};
+
+// The log at ruta; one frame in memory at a time.
+Diario Lee(const QString& ruta);
+
+// The most pages the database beside can have reached through the log: the
+// file's own (or, for a file cut short, as many as its first page says it
+// had), one page more for each frame, and the page the engine leaves out.
+std::uint64_t Alcance(const QString& bd, const Diario& d);
+} // namespace DiarioWal
