@@ -281,6 +281,53 @@ TEST_P(DisparadoresPaquete, UnPasoPorElementoSinTransaccionNoSigue)
     EXPECT_FALSE(p.ResumenImportacion.contains(TipoElem::Creador));
     EXPECT_FALSE(M().EnTransaccion());
 }
+// A trigger that takes the step's transaction while a row's category is
+// made, which the row survives without: the step ends there with the
+// trigger's line alone, not that line and another that says the step was
+// undone; nothing of the step stays, and no later step runs.
+TEST_P(DisparadoresPaquete, UnaCategoriaQueSeLlevaElPasoEsUnaLinea)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot take the transaction";
+    struct Caso {
+        const char* tabla;
+        const char* paso; // the step in words
+        const char* fila; // a package row of creator 3, code %1, category 80
+    };
+    const Caso casos[] = {
+        {"Preguntas", "las preguntas",
+         "insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) values (3, %1, 80, 1, 'p%1', 0);"},
+        {"Tests", "los tests", "insert into Tests (Creador, Cod, Categ, Titulo, Nivel) values (3, %1, 80, 't%1', 1);"},
+        {"Textos", "los textos",
+         "insert into Textos (Creador, Cod, Categ, Desc, Texto) values (3, %1, 80, 'd', 't%1');"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tabla);
+        const QString carpeta = PaqueteVacio();
+        Llena(carpeta, [&](cDatabase& bd) {
+            bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (80, 1, 'Rechazada');"_s);
+            for (int cod = 1; cod <= 3; ++cod)
+                bd.Execute(QString::fromUtf8(caso.fila).arg(cod));
+            // A later step's row, which must not be written.
+            bd.Execute(u"insert into Creadores (Index, Nombre) values (31, 'c31');"_s);
+        });
+        M().Ejecuta(u"create trigger velmora_no before insert on Categs2 when new.Nombre = 'Rechazada' "
+                    u"begin select raise(rollback, 'categoría rechazada'); end"_s);
+        cPackage p(entorno, &oyente);
+        Importa(carpeta, p);
+        M().Ejecuta(u"drop trigger velmora_no"_s);
+
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+        EXPECT_TRUE(lineas[0].contains(u"categoría rechazada"_s)
+                    && lineas[0].endsWith(u" durante la importación de "_s + QString::fromUtf8(caso.paso)))
+            << lineas[0].toStdString();
+        EXPECT_EQ(CuentaRegistros(u"select * from %1 where Creador = 3;"_s.arg(QLatin1String(caso.tabla))), 0);
+        EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index = 31;"_s), 0);
+        EXPECT_EQ(CuentaRegistros(u"select * from Categs2 where Nombre = 'Rechazada';"_s), 0);
+        EXPECT_TRUE(p.LineasResumen().isEmpty()) << p.LineasResumen().join(u'\n').toStdString();
+        EXPECT_FALSE(M().EnTransaccion());
+    }
+}
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Motores, DisparadoresPaquete, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
