@@ -328,6 +328,47 @@ TEST_P(DisparadoresPaquete, UnaCategoriaQueSeLlevaElPasoEsUnaLinea)
         EXPECT_FALSE(M().EnTransaccion());
     }
 }
+// A row of a test's list the bank skips without an error: the test and its
+// list are one item, lost whole with a line, not counted as added with a
+// list short of a question; the other tests arrive whole.
+TEST_P(DisparadoresPaquete, UnaPreguntaDeTestDescartadaSeLlevaSuTest)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot skip a row";
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        for (int cod = 1; cod <= 3; ++cod) {
+            Pregunta(bd, cod, u"p%1"_s.arg(cod));
+            bd.Execute(
+                u"insert into Tests (Creador, Cod, Categ, Titulo, Nivel) values (3, %1, 0, 't%1', 1);"_s.arg(cod));
+            for (int n = 1; n <= 2; ++n)
+                bd.Execute(u"insert into PregTest (TestCreador, TestCod, NumPreg, PregCreador, PregCod) "
+                           u"values (3, %1, %2, 3, %3);"_s.arg(cod)
+                               .arg(n)
+                               .arg(n == 1 ? cod : cod % 3 + 1));
+        }
+    });
+    // The second row of test 2's list, which names question 3.
+    M().Ejecuta(
+        u"create trigger velmora_no before insert on PregTest when new.NumPreg = 2 and new.Preg = "
+        u"(select %1 from Preguntas where Creador = 3 and Cod = 3) begin select raise(ignore); end"_s.arg(Indice()));
+    cPackage p(entorno, &oyente);
+    Importa(carpeta, p);
+    M().Ejecuta(u"drop trigger velmora_no"_s);
+
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(kNoAñadida) && lineas[0].contains(u"PregTest"_s)
+                && lineas[0].endsWith(u" durante la importación de los tests"_s))
+        << lineas[0].toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Tests where Creador = 3 and Cod = 2;"_s), 0);
+    for (int cod : {1, 3})
+        EXPECT_EQ(
+            CuentaRegistros(u"select * from PregTest where Test = %1;"_s.arg(IndicePorCodigo(u"Tests"_s, 3, cod))), 2)
+            << cod;
+    const CuentaImportacion c = p.ResumenImportacion.value(TipoElem::Test);
+    EXPECT_EQ(c.añadidos, 2);
+    EXPECT_EQ(c.omitidos, 1);
+}
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Motores, DisparadoresPaquete, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
