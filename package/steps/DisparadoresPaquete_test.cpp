@@ -369,6 +369,52 @@ TEST_P(DisparadoresPaquete, UnaPreguntaDeTestDescartadaSeLlevaSuTest)
     EXPECT_EQ(c.añadidos, 2);
     EXPECT_EQ(c.omitidos, 1);
 }
+// A replaced question or test whose change the bank skips without an error
+// (a trigger's IGNORE on the update): it is not counted as replaced, and a
+// line says so; the others of its step are replaced.
+TEST_P(DisparadoresPaquete, UnCambioDescartadoNoSeCuentaComoReemplazo)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot skip a row";
+    for (const char* tabla : {"Preguntas", "Tests"}) {
+        SCOPED_TRACE(tabla);
+        const bool preguntas = QLatin1String(tabla) == QLatin1String("Preguntas");
+        const QString columna = preguntas ? u"Preg"_s : u"Titulo"_s;
+        base->bd.Execute(u"delete from %1 where Creador = 3;"_s.arg(QLatin1String(tabla)));
+        for (int cod = 1; cod <= 3; ++cod)
+            base->bd.Execute(
+                preguntas ? u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg) values (3, %1, 0, 1, "
+                            u"'local');"_s.arg(cod)
+                          : u"insert into Tests (Creador, Cod, Categ, Titulo) values (3, %1, 0, 'local');"_s.arg(cod));
+        const QString carpeta = PaqueteVacio();
+        Llena(carpeta, [&](cDatabase& bd) {
+            for (int cod = 1; cod <= 3; ++cod)
+                bd.Execute(preguntas ? u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) values (3, "
+                                       u"%1, 0, 1, 'p%1', 0);"_s.arg(cod)
+                                     : u"insert into Tests (Creador, Cod, Categ, Titulo, Nivel) values (3, %1, 0, "
+                                       u"'p%1', 1);"_s.arg(cod));
+        });
+        M().Ejecuta(
+            u"create trigger velmora_no before update on %1 when new.%2 = 'p2' begin select raise(ignore); end"_s.arg(
+                QLatin1String(tabla), columna));
+        cPackage p(entorno, &oyente);
+        oyente.respuestas = std::deque<bool>(3, true);
+        Importa(carpeta, p);
+        M().Ejecuta(u"drop trigger velmora_no"_s);
+
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+        EXPECT_TRUE(lineas[0].contains(u"«%1»"_s.arg(QLatin1String(tabla)))) << lineas[0].toStdString();
+        for (int cod = 1; cod <= 3; ++cod)
+            EXPECT_EQ(
+                Texto(
+                    u"select %1 from %2 where Creador = 3 and Cod = %3;"_s.arg(columna, QLatin1String(tabla)).arg(cod)),
+                cod == 2 ? u"local"_s : u"p%1"_s.arg(cod));
+        const CuentaImportacion c = p.ResumenImportacion.value(preguntas ? TipoElem::Pregunta : TipoElem::Test);
+        EXPECT_EQ(c.reemplazados, 2);
+        EXPECT_EQ(c.omitidos, 1);
+        EXPECT_EQ(c.añadidos, 0);
+    }
+}
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Motores, DisparadoresPaquete, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
