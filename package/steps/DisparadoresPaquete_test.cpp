@@ -63,6 +63,23 @@ protected:
         return l;
     }
 
+    // The package imported with the trigger "velmora_no" on the bank,
+    // dropped afterwards; the one line there must be says texto and names
+    // the step.
+    void ImportaConUnaLinea(const QString& carpeta, const QString& disparador, const QString& texto,
+                            const QString& paso)
+    {
+        M().Ejecuta(disparador);
+        cPackage p(entorno, &oyente);
+        Importa(carpeta, p);
+        M().Ejecuta(u"drop trigger velmora_no"_s);
+        resumen = p.LineasResumen();
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+        EXPECT_TRUE(lineas[0].contains(texto) && lineas[0].endsWith(u" durante la importación de "_s + paso))
+            << lineas[0].toStdString();
+    }
+    QStringList resumen;
+
     // The package's rows written one at a time, each under a savepoint of
     // its own, inside one transaction that is then rolled back.
     Final FilaAFila(const std::vector<FilaOrden>& orden)
@@ -267,18 +284,12 @@ TEST_P(DisparadoresPaquete, UnPasoPorElementoSinTransaccionNoSigue)
         for (int c = 11; c <= 15; ++c)
             bd.Execute(u"insert into Creadores (Index, Nombre) values (%1, 'c%1');"_s.arg(c));
     });
-    M().Ejecuta(u"create trigger velmora_no before insert on Creadores when new.Nombre = 'c12' "
-                u"begin select raise(rollback, 'rechazado 12'); end"_s);
-    cPackage p(entorno, &oyente);
-    Importa(carpeta, p);
-    M().Ejecuta(u"drop trigger velmora_no"_s);
-
-    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
-    EXPECT_TRUE(lineas[0].contains(u"rechazado 12"_s)
-                && lineas[0].endsWith(u" durante la importación de los creadores"_s))
-        << lineas[0].toStdString();
+    ImportaConUnaLinea(carpeta,
+                       u"create trigger velmora_no before insert on Creadores when new.Nombre = 'c12' "
+                       u"begin select raise(rollback, 'rechazado 12'); end"_s,
+                       u"rechazado 12"_s, u"los creadores"_s);
     EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index between 11 and 15;"_s), 0);
-    EXPECT_FALSE(p.ResumenImportacion.contains(TipoElem::Creador));
+    EXPECT_TRUE(resumen.isEmpty()) << resumen.join(u'\n').toStdString();
     EXPECT_FALSE(M().EnTransaccion());
 }
 // A trigger that takes the step's transaction while a row's category is
@@ -311,20 +322,16 @@ TEST_P(DisparadoresPaquete, UnaCategoriaQueSeLlevaElPasoEsUnaLinea)
             // A later step's row, which must not be written.
             bd.Execute(u"insert into Creadores (Index, Nombre) values (31, 'c31');"_s);
         });
-        M().Ejecuta(u"create trigger velmora_no before insert on Categs2 when new.Nombre = 'Rechazada' "
-                    u"begin select raise(rollback, 'categoría rechazada'); end"_s);
-        cPackage p(entorno, &oyente);
-        Importa(carpeta, p);
-        M().Ejecuta(u"drop trigger velmora_no"_s);
-
-        ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
-        EXPECT_TRUE(lineas[0].contains(u"categoría rechazada"_s)
-                    && lineas[0].endsWith(u" durante la importación de "_s + QString::fromUtf8(caso.paso)))
-            << lineas[0].toStdString();
+        ImportaConUnaLinea(carpeta,
+                           u"create trigger velmora_no before insert on Categs2 when new.Nombre = 'Rechazada' "
+                           u"begin select raise(rollback, 'categoría rechazada'); end"_s,
+                           u"categoría rechazada"_s, QString::fromUtf8(caso.paso));
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(CuentaRegistros(u"select * from %1 where Creador = 3;"_s.arg(QLatin1String(caso.tabla))), 0);
         EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index = 31;"_s), 0);
         EXPECT_EQ(CuentaRegistros(u"select * from Categs2 where Nombre = 'Rechazada';"_s), 0);
-        EXPECT_TRUE(p.LineasResumen().isEmpty()) << p.LineasResumen().join(u'\n').toStdString();
+        EXPECT_TRUE(resumen.isEmpty()) << resumen.join(u'\n').toStdString();
         EXPECT_FALSE(M().EnTransaccion());
     }
 }
