@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QScopeGuard>
 
 namespace {
 using Paso = void (*)(cPackage&);
@@ -136,6 +137,10 @@ void EjecutaEnTransaccion(cPackage& p, const QString& nombre)
 {
     const DichoAntes antes(p);
     TransaccionBD t(BD());
+    // A failure the step traps that took its transaction ends the step with
+    // it, told once: not as a row's line and again as the step's loss.
+    p.AlAtrapar = [](std::exception_ptr e) { CompruebaTransaccionPaso(e); };
+    const auto sinGuarda = qScopeGuard([&p] { p.AlAtrapar = nullptr; });
     cMotor& motor = *BD().GetConnection();
     if (CopiaArchivos(p, nombre))
         EsperaComprobacionPaquete(p, antes);

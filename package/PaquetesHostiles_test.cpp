@@ -236,6 +236,36 @@ TEST_F(Hostiles, UnaBombaZipNoEscribeNada)
     }
 }
 
+// A ZIP package whose entry expands to more than its directory declares (a
+// bomb that passes the caps by declaring little): the entry is cut where
+// it passes its declared size and the archive refused, nothing written
+// into the work folder or the destination.
+TEST_F(Hostiles, UnaEntradaZipQueCreceMasDeLoQueDeclaraSeRechaza)
+{
+    const QString origen = tmp.Ruta(QStringLiteral("origen-miente"));
+    tmp.Escribe(QStringLiteral("origen-miente/Package.inf"), InfGeneral(QStringLiteral("Miente")));
+    tmp.Escribe(QStringLiteral("origen-miente/grande.bin"), QByteArray(8 << 20, '\0'));
+    const QString pkg = tmp.Ruta(QStringLiteral("miente.pkg"));
+    ZipDelSistema(origen, {QStringLiteral("Package.inf"), QStringLiteral("grande.bin")}, pkg);
+    DeclaraTamaños(pkg, {{"grande.bin", 1024}});
+
+    const QString destino = tmp.Ruta(QStringLiteral("destino-miente"));
+    cPackage r(entorno);
+    r.Nuevo(TipoPaq::General, 2.4, QStringLiteral("R"));
+    r.DescomprimirEx(pkg, destino);
+    ASSERT_EQ(r.Errores.ListCount(), 1);
+    EXPECT_TRUE(r.Errores.List(0).contains(QStringLiteral("«grande.bin»"))) << r.Errores.List(0).toStdString();
+    EXPECT_FALSE(Contenido(destino).contains(QStringLiteral("grande.bin")))
+        << Contenido(destino).join(u' ').toStdString();
+
+    cPackage q(entorno);
+    q.Abrir(pkg);
+    q.Importar();
+    ASSERT_EQ(q.Errores.ListCount(), 1);
+    EXPECT_TRUE(q.Errores.List(0).contains(QStringLiteral("«grande.bin»"))) << q.Errores.List(0).toStdString();
+    EXPECT_FALSE(Contenido(q.CarpetaTrabajo()).contains(QStringLiteral("grande.bin")));
+}
+
 TEST_F(Hostiles, SinEspacioNoSeExtraeNada)
 {
     Controladores().exportaGeneral = [](cPackage& p) {

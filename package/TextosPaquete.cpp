@@ -88,6 +88,8 @@ QStringList Originales()
                        "las carpetas|del programa del grupo|de los tipos de test|de los correctores|de los libros|de "
                        "los capítulos|de las páginas|de los archivos de los libros|del alumno|del historial del "
                        "alumno|de los tests de repaso"),
+        QStringLiteral("La base de datos ha descartado sin dar ningún error el cambio de la fila %2 de la tabla «%1»: "
+                       "no se ha guardado"),
     };
 }
 

@@ -84,7 +84,9 @@ enum : int {
     PasoExportar,
     PasoImportar,
     ObjetosPasos,
-    Cuenta = ObjetosPasos
+    // An update of a row the engine skipped without an error.
+    CambioDescartado,
+    Cuenta = CambioDescartado
 };
 }
 

@@ -109,7 +109,13 @@ void cPackage::Atrapa(const std::function<void()>& sentencia)
         return;
     }
     try {
-        sentencia();
+        try {
+            sentencia();
+        } catch (const std::exception&) {
+            if (AlAtrapar)
+                AlAtrapar(std::current_exception());
+            throw;
+        }
     } catch (const ErrorEjecucion& e) {
         AnotaError(e);
     } catch (const std::bad_alloc&) {

@@ -11,11 +11,12 @@
 
 #include <QHash>
 #include <QMap>
-#include <QStringList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -263,6 +264,10 @@ public:
     // Runs a statement under the error trap: outside debug mode an error
     // becomes one error line and the caller goes on.
     void Atrapa(const std::function<void()>& sentencia);
+    // Given what the trap caught before its line is written; it may raise
+    // something no trap takes instead (an import step whose transaction
+    // the error took ends with that error as its one line).
+    std::function<void(std::exception_ptr)> AlAtrapar;
     bool Depuracion() const { return entorno_.depuracion; }
 
     // Progress.

@@ -304,6 +304,13 @@ bool cUnzip::Unzip()
         std::optional<ArchivoNuevo> salida;
         if (!prueba_)
             salida.emplace(ruta);
+        // The declared size may lie, and the reader goes on past it: an
+        // entry is cut where it passes what it declared (what the caps were
+        // checked against), and at most what an entry may hold.
+        const qint64 declarado = (st.valid & ZIP_STAT_SIZE)
+                                     ? qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(topes::kBytesEntrada)))
+                                     : topes::kBytesEntrada;
+        qint64 escritos = 0;
         for (;;) {
             const zip_int64_t leidos = zip_fread(f, trozo.data(), trozo.size());
             if (leidos < 0) {
@@ -314,7 +321,15 @@ bool cUnzip::Unzip()
             if (leidos == 0)
                 break;
             total += leidos;
-            // The declared size may lie: what is actually written counts.
+            escritos += leidos;
+            if (escritos > declarado)
+                LanzaError(CodigoError::Desbordamiento,
+                           QStringLiteral("El archivo ZIP no se puede extraer: su entrada «%1» ocupa más de los %2 "
+                                          "bytes que declara.")
+                               .arg(nombre)
+                               .arg(declarado),
+                           zipFile_);
+            // What is actually written counts.
             if (total > LimiteExtraccion)
                 LanzaError(CodigoError::Desbordamiento,
                            QStringLiteral("El archivo ZIP se expande más de lo permitido"), zipFile_);

@@ -3,6 +3,7 @@
 // the history by serial number and the review tests.
 #include "data/BasePrueba.h"
 #include "data/Consultas.h"
+#include "data/Motor.h"
 #include "data/MotoresPrueba.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -372,6 +373,31 @@ TEST_P(PaqueteAlumno, UnAlumnoQueNoLlegaAlDiscoNoSeAvisa)
     EXPECT_EQ(r.avisos, QStringList{u"Se ha añadido el alumno «Ana O'Neil», que no estaba en la base de datos."_s});
     EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), 1);
     EXPECT_EQ(Historial(r.alumno).size(), 1u);
+}
+
+// The bank refuses the package's student (a trigger there): the student's
+// step says why in one line, and the history, which then belongs to nobody,
+// adds no second line for the same fault.
+TEST_P(PaqueteAlumno, UnAlumnoRechazadoPorLaBaseEsUnaLinea)
+{
+    Usa(*a);
+    Resultado(kAlumnoA, 11, 1, 2, 100);
+    const QString paquete = Exporta(2.4);
+    cMotor& m = *b->bd.GetConnection();
+    m.Ejecuta(GetParam() == Motor::Archivo
+                  ? u"create trigger velmora_no before insert on Alumnos begin select raise(fail, 'alumno rechazado'); "
+                    u"end"_s
+                  : u"create trigger velmora_no before insert on Alumnos for each row signal sqlstate '45000' set "
+                    u"message_text = 'alumno rechazado'"_s);
+    const Importacion r = Importa(paquete);
+    m.Ejecuta(u"drop trigger velmora_no"_s);
+    ASSERT_EQ(r.errores.size(), 1) << r.errores.join(u'\n').toStdString();
+    EXPECT_TRUE(r.errores[0].contains(u"alumno rechazado"_s)
+                && r.errores[0].endsWith(u" durante la importación del alumno"_s))
+        << r.errores[0].toStdString();
+    EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), 0);
+    EXPECT_EQ(CuentaRegistros(u"select * from TestAlum;"_s), 0);
 }
 
 TEST_P(PaqueteAlumno, SinNombreSegunElModo)

@@ -63,6 +63,23 @@ protected:
         return l;
     }
 
+    // The package imported with the trigger "velmora_no" on the bank,
+    // dropped afterwards; the one line there must be says texto and names
+    // the step.
+    void ImportaConUnaLinea(const QString& carpeta, const QString& disparador, const QString& texto,
+                            const QString& paso)
+    {
+        M().Ejecuta(disparador);
+        cPackage p(entorno, &oyente);
+        Importa(carpeta, p);
+        M().Ejecuta(u"drop trigger velmora_no"_s);
+        resumen = p.LineasResumen();
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+        EXPECT_TRUE(lineas[0].contains(texto) && lineas[0].endsWith(u" durante la importación de "_s + paso))
+            << lineas[0].toStdString();
+    }
+    QStringList resumen;
+
     // The package's rows written one at a time, each under a savepoint of
     // its own, inside one transaction that is then rolled back.
     Final FilaAFila(const std::vector<FilaOrden>& orden)
@@ -267,19 +284,143 @@ TEST_P(DisparadoresPaquete, UnPasoPorElementoSinTransaccionNoSigue)
         for (int c = 11; c <= 15; ++c)
             bd.Execute(u"insert into Creadores (Index, Nombre) values (%1, 'c%1');"_s.arg(c));
     });
-    M().Ejecuta(u"create trigger velmora_no before insert on Creadores when new.Nombre = 'c12' "
-                u"begin select raise(rollback, 'rechazado 12'); end"_s);
+    ImportaConUnaLinea(carpeta,
+                       u"create trigger velmora_no before insert on Creadores when new.Nombre = 'c12' "
+                       u"begin select raise(rollback, 'rechazado 12'); end"_s,
+                       u"rechazado 12"_s, u"los creadores"_s);
+    EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index between 11 and 15;"_s), 0);
+    EXPECT_TRUE(resumen.isEmpty()) << resumen.join(u'\n').toStdString();
+    EXPECT_FALSE(M().EnTransaccion());
+}
+// A trigger that takes the step's transaction while a row's category is
+// made, which the row survives without: the step ends there with the
+// trigger's line alone, not that line and another that says the step was
+// undone; nothing of the step stays, and no later step runs.
+TEST_P(DisparadoresPaquete, UnaCategoriaQueSeLlevaElPasoEsUnaLinea)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot take the transaction";
+    struct Caso {
+        const char* tabla;
+        const char* paso; // the step in words
+        const char* fila; // a package row of creator 3, code %1, category 80
+    };
+    const Caso casos[] = {
+        {"Preguntas", "las preguntas",
+         "insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) values (3, %1, 80, 1, 'p%1', 0);"},
+        {"Tests", "los tests", "insert into Tests (Creador, Cod, Categ, Titulo, Nivel) values (3, %1, 80, 't%1', 1);"},
+        {"Textos", "los textos",
+         "insert into Textos (Creador, Cod, Categ, Desc, Texto) values (3, %1, 80, 'd', 't%1');"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tabla);
+        const QString carpeta = PaqueteVacio();
+        Llena(carpeta, [&](cDatabase& bd) {
+            bd.Execute(u"insert into Categs (Index, Madre, Nombre) values (80, 1, 'Rechazada');"_s);
+            for (int cod = 1; cod <= 3; ++cod)
+                bd.Execute(QString::fromUtf8(caso.fila).arg(cod));
+            // A later step's row, which must not be written.
+            bd.Execute(u"insert into Creadores (Index, Nombre) values (31, 'c31');"_s);
+        });
+        ImportaConUnaLinea(carpeta,
+                           u"create trigger velmora_no before insert on Categs2 when new.Nombre = 'Rechazada' "
+                           u"begin select raise(rollback, 'categoría rechazada'); end"_s,
+                           u"categoría rechazada"_s, QString::fromUtf8(caso.paso));
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(CuentaRegistros(u"select * from %1 where Creador = 3;"_s.arg(QLatin1String(caso.tabla))), 0);
+        EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index = 31;"_s), 0);
+        EXPECT_EQ(CuentaRegistros(u"select * from Categs2 where Nombre = 'Rechazada';"_s), 0);
+        EXPECT_TRUE(resumen.isEmpty()) << resumen.join(u'\n').toStdString();
+        EXPECT_FALSE(M().EnTransaccion());
+    }
+}
+// A row of a test's list the bank skips without an error: the test and its
+// list are one item, lost whole with a line, not counted as added with a
+// list short of a question; the other tests arrive whole.
+TEST_P(DisparadoresPaquete, UnaPreguntaDeTestDescartadaSeLlevaSuTest)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot skip a row";
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        for (int cod = 1; cod <= 3; ++cod) {
+            Pregunta(bd, cod, u"p%1"_s.arg(cod));
+            bd.Execute(
+                u"insert into Tests (Creador, Cod, Categ, Titulo, Nivel) values (3, %1, 0, 't%1', 1);"_s.arg(cod));
+            for (int n = 1; n <= 2; ++n)
+                bd.Execute(u"insert into PregTest (TestCreador, TestCod, NumPreg, PregCreador, PregCod) "
+                           u"values (3, %1, %2, 3, %3);"_s.arg(cod)
+                               .arg(n)
+                               .arg(n == 1 ? cod : cod % 3 + 1));
+        }
+    });
+    // The second row of test 2's list, which names question 3.
+    M().Ejecuta(
+        u"create trigger velmora_no before insert on PregTest when new.NumPreg = 2 and new.Preg = "
+        u"(select %1 from Preguntas where Creador = 3 and Cod = 3) begin select raise(ignore); end"_s.arg(Indice()));
     cPackage p(entorno, &oyente);
     Importa(carpeta, p);
     M().Ejecuta(u"drop trigger velmora_no"_s);
 
     ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
-    EXPECT_TRUE(lineas[0].contains(u"rechazado 12"_s)
-                && lineas[0].endsWith(u" durante la importación de los creadores"_s))
+    EXPECT_TRUE(lineas[0].contains(kNoAñadida) && lineas[0].contains(u"PregTest"_s)
+                && lineas[0].endsWith(u" durante la importación de los tests"_s))
         << lineas[0].toStdString();
-    EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index between 11 and 15;"_s), 0);
-    EXPECT_FALSE(p.ResumenImportacion.contains(TipoElem::Creador));
-    EXPECT_FALSE(M().EnTransaccion());
+    EXPECT_EQ(CuentaRegistros(u"select * from Tests where Creador = 3 and Cod = 2;"_s), 0);
+    for (int cod : {1, 3})
+        EXPECT_EQ(
+            CuentaRegistros(u"select * from PregTest where Test = %1;"_s.arg(IndicePorCodigo(u"Tests"_s, 3, cod))), 2)
+            << cod;
+    const CuentaImportacion c = p.ResumenImportacion.value(TipoElem::Test);
+    EXPECT_EQ(c.añadidos, 2);
+    EXPECT_EQ(c.omitidos, 1);
+}
+// A replaced question or test whose change the bank skips without an error
+// (a trigger's IGNORE on the update): it is not counted as replaced, and a
+// line says so; the others of its step are replaced.
+TEST_P(DisparadoresPaquete, UnCambioDescartadoNoSeCuentaComoReemplazo)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot skip a row";
+    for (const char* tabla : {"Preguntas", "Tests"}) {
+        SCOPED_TRACE(tabla);
+        const bool preguntas = QLatin1String(tabla) == QLatin1String("Preguntas");
+        const QString columna = preguntas ? u"Preg"_s : u"Titulo"_s;
+        base->bd.Execute(u"delete from %1 where Creador = 3;"_s.arg(QLatin1String(tabla)));
+        for (int cod = 1; cod <= 3; ++cod)
+            base->bd.Execute(
+                preguntas ? u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg) values (3, %1, 0, 1, "
+                            u"'local');"_s.arg(cod)
+                          : u"insert into Tests (Creador, Cod, Categ, Titulo) values (3, %1, 0, 'local');"_s.arg(cod));
+        const QString carpeta = PaqueteVacio();
+        Llena(carpeta, [&](cDatabase& bd) {
+            for (int cod = 1; cod <= 3; ++cod)
+                bd.Execute(preguntas ? u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) values (3, "
+                                       u"%1, 0, 1, 'p%1', 0);"_s.arg(cod)
+                                     : u"insert into Tests (Creador, Cod, Categ, Titulo, Nivel) values (3, %1, 0, "
+                                       u"'p%1', 1);"_s.arg(cod));
+        });
+        M().Ejecuta(
+            u"create trigger velmora_no before update on %1 when new.%2 = 'p2' begin select raise(ignore); end"_s.arg(
+                QLatin1String(tabla), columna));
+        cPackage p(entorno, &oyente);
+        oyente.respuestas = std::deque<bool>(3, true);
+        Importa(carpeta, p);
+        M().Ejecuta(u"drop trigger velmora_no"_s);
+
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+        EXPECT_TRUE(lineas[0].contains(u"«%1»"_s.arg(QLatin1String(tabla)))) << lineas[0].toStdString();
+        for (int cod = 1; cod <= 3; ++cod)
+            EXPECT_EQ(
+                Texto(
+                    u"select %1 from %2 where Creador = 3 and Cod = %3;"_s.arg(columna, QLatin1String(tabla)).arg(cod)),
+                cod == 2 ? u"local"_s : u"p%1"_s.arg(cod));
+        const CuentaImportacion c = p.ResumenImportacion.value(preguntas ? TipoElem::Pregunta : TipoElem::Test);
+        EXPECT_EQ(c.reemplazados, 2);
+        EXPECT_EQ(c.omitidos, 1);
+        EXPECT_EQ(c.añadidos, 0);
+    }
 }
 } // namespace
 

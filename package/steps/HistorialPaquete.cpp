@@ -155,8 +155,10 @@ void ImportarHistorial(cPackage& p)
     p.Operacion = QStringLiteral("ImportarHistorial");
     const std::int32_t a = p.Alumno();
     if (a == 0) {
-        // A student the student step refused has had his line.
-        if (!p.Cancelar)
+        // A student the student step refused, or could not write, has had
+        // his line: in the teachers' mode that step finds or adds him or
+        // says why not. In the students' mode nobody may have been chosen.
+        if (!p.Cancelar && p.Entorno().importarComoAlumnos)
             p.AnotaError(QStringLiteral("El historial del paquete no corresponde a ningún alumno; no se importa"));
         return;
     }

@@ -440,6 +440,12 @@ void EscrituraTabla::Cambia(std::int32_t indice, const QStringList& columnas, QV
     Booleanos(valores);
     valores << indice;
     motor_.Ejecuta(FormaDe(columnas).cambia, valores);
+    // The embedded engine counts a row its update matched whatever the
+    // values; none, for a row that is there, is a change a trigger skipped
+    // (IGNORE), which must not count as a replacement. A server may count
+    // only the rows whose values changed.
+    if (motor_.EsSQLite() && motor_.FilasAfectadas() == 0)
+        LanzaError(ErrorDatos::InstruccionRechazada, TextoPaquete(TextoPaq::CambioDescartado).arg(nombre_).arg(indice));
 }
 
 bool EscrituraTabla::Existe(std::int32_t indice)

@@ -140,6 +140,8 @@ public:
     // table chooses its own way out of a conflict. The embedded engine is
     // asked; of another, false.
     bool InsercionSimple();
+    // Changes the row with that Index; on the embedded engine a change it
+    // skipped without an error raises one.
     void Cambia(std::int32_t indice, const QStringList& columnas, QVariantList valores);
     // Whether the row with that Index is there (another writer may have deleted it).
     bool Existe(std::int32_t indice);

@@ -215,6 +215,11 @@ public:
             for (qsizetype k = i; k < i + n; ++k)
                 valores << test << l.filas[k * 3] << l.filas[k * 3 + 1] << l.filas[k * 3 + 2];
             motor_.Ejecuta(sql, valores);
+            // A row the bank skipped without an error (a trigger's IGNORE)
+            // would leave the test short of a question.
+            if (motor_.FilasAfectadas() >= 0 && motor_.FilasAfectadas() != n)
+                LanzaError(ErrorDatos::InstruccionRechazada,
+                           TextoPaquete(TextoPaq::FilaDescartada).arg(QStringLiteral("PregTest")));
         }
         if (poneMulti)
             motor_.Ejecuta(poneMulti_[l.multi], {motor_.Booleano(l.multi), test});
