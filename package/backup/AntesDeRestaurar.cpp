@@ -62,6 +62,16 @@ QByteArray Marca(const QString& archivoBD)
     return texto.startsWith(kMarca) ? texto : QByteArray();
 }
 
+// Whether a mark may be written: nothing has the name, or a mark of ours
+// that is no link.
+bool MarcaLibre(const QString& archivoBD)
+{
+    struct stat m { };
+    if (!Lee(RutaRestauracionTerminada(archivoBD), m))
+        return errno == ENOENT;
+    return S_ISREG(m.st_mode) && !Marca(archivoBD).isEmpty();
+}
+
 bool Quita(const QString& ruta)
 {
     if (::unlink(QFile::encodeName(ruta).constData()) != 0 && errno != ENOENT)
@@ -149,7 +159,7 @@ QString PreparaAntesDeRestaurar(const QString& archivoBD, bool conCerrojo)
 bool MarcaRestauracionTerminada(const QString& archivoBD)
 {
     struct stat a { };
-    return Lee(RutaAntesDeRestaurar(archivoBD), a)
+    return Lee(RutaAntesDeRestaurar(archivoBD), a) && MarcaLibre(archivoBD)
            && EscribeArchivoEntero(RutaRestauracionTerminada(archivoBD), kMarca + Identidad(a));
 }
 

@@ -592,6 +592,35 @@ TEST_F(CopiaSeguridad, LoQueDejoOtraRestauracionDecideSiSeRestaura)
     }
 }
 
+// What a teacher keeps under the name of the mark a finished restore writes
+// is not the restore's: the restore runs, and it stays as it was.
+TEST_F(CopiaSeguridad, LoQueTieneElNombreDeLaMarcaSeConserva)
+{
+    const QString marca = RutaRestauracionTerminada(base.ruta);
+    const QString notas = tmp.Ruta(u"notas.txt"_s);
+    ASSERT_TRUE(EscribeArchivoEntero(notas, "mis notas\n"));
+    const std::pair<const char*, std::function<void()>> casos[] = {
+        {"un archivo", [&] { ASSERT_TRUE(EscribeArchivoEntero(marca, "mis notas\n")); }},
+        {"un enlace a un archivo",
+         [&] { ASSERT_EQ(::symlink(QFile::encodeName(notas).constData(), QFile::encodeName(marca).constData()), 0); }},
+    };
+    for (const auto& [nombre, prepara] : casos) {
+        SCOPED_TRACE(nombre);
+        const QString carpeta = CopiaEnCarpeta();
+        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        prepara();
+        const QString enlace = QFileInfo(marca).symLinkTarget();
+        EXPECT_EQ(Restaura(carpeta), QStringList{});
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
+        EXPECT_FALSE(QFileInfo::exists(RutaAntesDeRestaurar(base.ruta)));
+        EXPECT_EQ(QFileInfo(marca).symLinkTarget(), enlace);
+        EXPECT_EQ(PruebaPaquete::LeeArchivo(marca), "mis notas\n");
+        EXPECT_EQ(PruebaPaquete::LeeArchivo(notas), "mis notas\n");
+        QFile::remove(marca);
+        QDir(carpeta).removeRecursively();
+    }
+}
+
 // The earlier database cannot be put back after a failed upgrade: the line
 // says where it stays, not that it was kept, and the backup's half-upgraded
 // file is not opened to be written.
