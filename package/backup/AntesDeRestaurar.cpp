@@ -38,13 +38,19 @@ bool Lee(const QString& ruta, struct stat& st)
     return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0;
 }
 
+QByteArray Instante(const struct timespec& t)
+{
+    return QByteArray::number(qint64(t.tv_sec)) + '.' + QByteArray::number(qint64(t.tv_nsec));
+}
+
 // The file as it lies on disk: a copy, or a file put under the name since,
-// is another. The earlier database is not written once set aside.
+// is another. The earlier database is not written once set aside. A file
+// made later on the number a removed one freed, with its size and its times
+// copied (cp -p), is told by its status time, which nobody can set.
 QByteArray Identidad(const struct stat& st)
 {
     return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ' '
-           + QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
-           + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + '\n';
+           + QByteArray::number(qint64(st.st_size)) + ' ' + Instante(st.st_mtim) + ' ' + Instante(st.st_ctim) + '\n';
 }
 
 bool MismoArchivo(const struct stat& antes, const QString& archivoBD)

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -243,6 +244,35 @@ TEST_F(CopiasJuntoABD, UnArranqueSoloBorraLoQueUnaRestauracionNoNecesita)
              const QString guardada = tmp.Ruta(u"guardada.mdb"_s);
              ASSERT_TRUE(QFile::rename(antes, guardada));
              ASSERT_TRUE(QFile::copy(guardada, antes));
+         },
+         true, true, dice},
+        // Killed before it removed the mark; the teacher then put back a copy
+        // made with its times (cp -p), which the file system gave the number
+        // the removed file had freed.
+        {"copia de la anterior marcada en el número que dejó libre",
+         [&] {
+             anterior();
+             terminada();
+             struct stat st { };
+             ASSERT_EQ(::lstat(a.constData(), &st), 0);
+             const QByteArray datos = LeeArchivo(antes);
+             ASSERT_TRUE(QFile::remove(antes));
+             QStringList otras;
+             bool mismo = false;
+             for (int i = 0; i < 64 && !mismo; ++i) {
+                 const QString n = carpetaBD + u"/copia-%1"_s.arg(i);
+                 ASSERT_TRUE(EscribeArchivoEntero(n, datos));
+                 struct stat c { };
+                 ASSERT_EQ(::lstat(QFile::encodeName(n).constData(), &c), 0);
+                 mismo = c.st_ino == st.st_ino;
+                 otras << n;
+             }
+             ASSERT_TRUE(mismo) << "el sistema de archivos no vuelve a dar el número";
+             const struct timespec horas[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(otras.last()).constData(), horas, 0), 0);
+             ASSERT_TRUE(QFile::rename(otras.takeLast(), antes));
+             for (const QString& n : otras)
+                 QFile::remove(n);
          },
          true, true, dice},
         {"sin el nombre de la base",
