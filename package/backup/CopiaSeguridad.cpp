@@ -135,12 +135,12 @@ void CopiaEnLinea(const QString& origen, const QString& destino)
 
 // Whether the login would let somebody in on the backup's file: the
 // login's own look-up, on the file opened as a package's database is.
-bool AlguienEntraEnArchivo(const QString& ruta)
+bool AlguienEntraEnArchivo(const QString& ruta, const QString& sinContraseña)
 {
     cDatabase copia;
     copia.DatasourceType(0);
     copia.OpenMDB(ruta, false, true);
-    const bool alguien = AlguienPuedeEntrar(copia);
+    const bool alguien = AlguienPuedeEntrar(copia, sinContraseña);
     copia.CloseEx();
     return alguien;
 }
@@ -597,7 +597,7 @@ void ImportarBackup(cPackage& p)
     bool alguien = false;
     leida = false;
     p.Atrapa([&] {
-        alguien = AlguienEntraEnArchivo(copia);
+        alguien = AlguienEntraEnArchivo(copia, e.loginSinContraseña);
         leida = true;
     });
     if (!leida)

@@ -443,6 +443,8 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
         {"de login vacío", sql("update Usuarios set Login = ''"), {nadieEntra}},
         {"de número 0", sql("update Usuarios set \"Index\" = 0"), {nadieEntra}},
         {"de número que el login lee como 0", sql("update Usuarios set \"Index\" = 4294967296"), {nadieEntra}},
+        // No password gives the hash it holds.
+        {"de contraseña imposible", sql("update Usuarios set Passwd = -1"), {nadieEntra}},
         // Its name finds another row first, one numbered 0.
         {"otro de número 0 con el mismo nombre",
          sql("update Usuarios set Login = 'ana'; insert into Usuarios (\"Index\", Login, Nombre) values (0, 'ANA', "
@@ -717,16 +719,26 @@ TEST_F(CopiaSeguridad, UnArranqueDuranteUnaRestauracionNoBorraLaBaseAnterior)
 // 0, and gives that user the row's rights.
 TEST_F(CopiaSeguridad, SeRestauraLaCopiaEnLaQueAlguienPuedeEntrar)
 {
-    const std::pair<const char*, const char*> casos[] = {
+    struct Caso {
+        const char* nombre;
+        const char* sql;
+        QString sinContraseña; // the settings' system user (WindowsLogin)
+    };
+    const Caso casos[] = {
         {"sin nadie con el derecho de administrar", "update Usuarios set Admin = 0"},
         {"derecho nulo", "update Usuarios set Admin = null"},
         {"derecho en texto", "update Usuarios set Admin = 'no'"},
         {"un profesor sin el derecho y el administrador de número 0",
          "update Usuarios set \"Index\" = 0; insert into Usuarios (\"Index\", Login, Nombre, Admin) values (5, "
          "'PROFE', 'Profe', 0)"},
+        {"el usuario del sistema, que entra sin contraseña",
+         "update Usuarios set Passwd = -1; insert into Usuarios (\"Index\", Login, Nombre, Passwd) values (5, "
+         "'profe', 'Profe', -1)",
+         u"PROFE"_s},
     };
-    for (const auto& [nombre, sql] : casos) {
+    for (const auto& [nombre, sql, sinContraseña] : casos) {
         SCOPED_TRACE(nombre);
+        entorno.loginSinContraseña = sinContraseña;
         const QString carpeta = CopiaEnCarpeta();
         Ejecuta(carpeta + u"/Exportar.mdb"_s, QString::fromUtf8(sql));
         base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
