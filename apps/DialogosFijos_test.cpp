@@ -2,13 +2,15 @@
 // maintenance program (its main window too) are fixed dialogs: no resize handle, no minimise or
 // maximise, one size on every panel, in which every panel fits, and at
 // least the size of their design. (The walk through every window checks
-// the other dialogs of Velmora Tutor.)
+// the other dialogs of Velmora Tutor.) The options dialog too, which builds
+// each page the first time it shows it.
 #include "apps/Composicion.h"
 #include "exchange/frmAsistenteExportar.h"
 #include "maintenance/frmOpcionesReparacion.h"
 #include "maintenance/frmServidor.h"
 #include "maintenance/frmVadadidi.h"
 #include "media/Medidas.h"
+#include "options/frmOpciones2.h"
 #include "platform/SuperficieDibujo.h"
 #include "printing/frmAsistenteNuevaPlantilla.h"
 #include "questions/frmAsistenteNuevaPregunta.h"
@@ -20,6 +22,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QStackedWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 #include <memory>
 
@@ -64,7 +68,8 @@ TEST_P(DialogosFijos, TamanoFijoEnElQueCabeCadaPanel)
          [](std::int32_t) {
              auto d = std::make_unique<FrmAsistenteNuevaPregunta>();
              // Six answer rows: the most the answers page holds.
-             for (int i = 0; i < 3; ++i) d->AñadeCajaRespuesta();
+             for (int i = 0; i < 3; ++i)
+                 d->AñadeCajaRespuesta();
              return std::unique_ptr<QWidget>(std::move(d));
          },
          {}},
@@ -75,9 +80,11 @@ TEST_P(DialogosFijos, TamanoFijoEnElQueCabeCadaPanel)
              return std::unique_ptr<QWidget>(std::move(d));
          },
          {}},
-        {"Nuevo alumno", [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmAsistenteNuevoAlumno>()); },
+        {"Nuevo alumno",
+         [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmAsistenteNuevoAlumno>()); },
          {}},
-        {"Nuevo test", [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmAsistenteNuevoTest>()); },
+        {"Nuevo test",
+         [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmAsistenteNuevoTest>()); },
          {}},
         {"Nueva plantilla",
          [](std::int32_t) {
@@ -93,11 +100,26 @@ TEST_P(DialogosFijos, TamanoFijoEnElQueCabeCadaPanel)
          },
          asistente},
         {"Opciones de comprobación",
-         [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmOpcionesReparación>()); }, {}},
+         [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmOpcionesReparación>()); },
+         {}},
         {"Configuración del servidor",
-         [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmServidor>()); }, {}},
+         [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmServidor>()); },
+         {}},
+        // The options dialog with every page built, as the teacher first
+        // shows each (the configuration program shows the same dialog).
+        {"Opciones",
+         [](std::int32_t) {
+             auto d = std::make_unique<FrmOpciones2>();
+             d->show();
+             for (QTreeWidgetItemIterator it(d->tvHojas); *it; ++it)
+                 d->MuestraHoja((*it)->data(0, Qt::UserRole).toInt(), false);
+             return std::unique_ptr<QWidget>(std::move(d));
+         },
+         {}},
         // The maintenance program's main window.
-        {"Vadadidi Velmora", [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmVadadidi>()); }, {}},
+        {"Vadadidi Velmora",
+         [](std::int32_t) { return std::unique_ptr<QWidget>(std::make_unique<FrmVadadidi>()); },
+         {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

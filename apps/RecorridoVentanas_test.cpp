@@ -6,19 +6,22 @@
 // the order they are laid out, before the buttons. The dialogs it opens
 // are of a fixed size.
 #include "apps/Composicion.h"
+#include "PrincipalPrueba.h"
 #include "exchange/LogicaAsistenteExportar.h"
 #include "exchange/frmAsistenteExportar.h"
-#include "options/frmOpciones2.h"
-#include "printing/frmPropsEtiq.h"
-#include "students/frmPropiedadesAlumno.h"
-#include "tests/frmAsistenteNuevoTest.h"
-#include "tracking/cInforme.h"
+#include "maintenance/frmOpcionesReparacion.h"
+#include "maintenance/frmServidor.h"
+#include "maintenance/frmVadadidi.h"
+#include "media/frmAsistenteExportarLibro.h"
 #include "media/frmImagenes.h"
 #include "media/frmLibros.h"
 #include "media/frmTextos.h"
 #include "media/video/frmVideos.h"
+#include "options/frmOpciones2.h"
 #include "printing/InstalaImpresion.h"
 #include "printing/enlace/RegistroPlantillas.h"
+#include "printing/frmAsistenteNuevaPlantilla.h"
+#include "printing/frmPropsEtiq.h"
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
 #include "shell/Opciones.h"
@@ -29,28 +32,39 @@
 #include "students/DialogosAlumnos.h"
 #include "students/DialogosCarpetas.h"
 #include "students/DialogosGrupos.h"
+#include "students/frmEditaGrupo.h"
+#include "students/frmPropiedadesAlumno.h"
 #include "tests/DialogosTests.h"
 #include "tests/correctores/frmCorrectores.h"
+#include "tests/frmAsistenteNuevoTest.h"
 #include "tests/frmGenerarTests.h"
 #include "tests/frmTests2.h"
+#include "tracking/cInforme.h"
 #include "tracking/frmAlumnos2.h"
 #include "tracking/frmEditaInforme.h"
 #include "ui/TeclasAcceso.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QGroupBox>
-#include <QLabel>
-#include <QStackedWidget>
 #include <QDialog>
+#include <QDir>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTest>
+#include <QRadioButton>
 #include <QSet>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace Qt::StringLiterals;
 
@@ -108,13 +122,7 @@ protected:
             vistas << p.tipo + u'|' + p.titulo + u'|' + p.mensaje;
             return RespuestaPorDefecto(p);
         };
-        OpcionesPrincipal o;
-        o.ActivarCursos = true;
-        principal = std::make_unique<FrmMain>(o, &RegistroVentanas::Global());
-        principal->PonDerechos(DerechosUsuario::Todos());
-        principal->ActualizaMenu();
-        principal->resize(1100, 760);
-        principal->show();
+        principal = PrincipalDePrueba();
         // Whatever a routine opens modally is looked at and closed.
         vigia = new QTimer(principal.get());
         vigia->setInterval(20);
@@ -136,7 +144,8 @@ protected:
         }
         QWidget* m = QApplication::activeModalWidget();
         if (!m) return;
-        for (const QString& c : ConflictosTeclas(m)) teclas << m->windowTitle() + QStringLiteral(": ") + c;
+        for (const QString& c : FaltasTeclasEnPaneles(m))
+            teclas << m->windowTitle() + QStringLiteral(": ") + c;
         if (m->minimumSize() != m->maximumSize()) redimensionables.insert(m->objectName());
         if (m->findChild<QWidget*>(QStringLiteral("chkMaxTest"))) {
             vigia->stop();
@@ -272,7 +281,8 @@ TEST_P(Recorrido, NingunaVentanaNiDialogoRepiteUnaTecla)
     for (const VentanaYMenus& v : kVentanas) {
         QWidget* w = Abre(QString::fromUtf16(v.ventana));
         ASSERT_NE(w, nullptr);
-        for (const QString& c : ConflictosTeclas(w)) fallos << w->windowTitle() + QStringLiteral(": ") + c;
+        for (const QString& c : FaltasTeclasEnPaneles(w))
+            fallos << w->windowTitle() + QStringLiteral(": ") + c;
     }
     // Every dialog of the prompts seam, shown as the program shows it.
     for (const QString& tipo : DialogosRegistrados()) {
@@ -289,9 +299,8 @@ TEST_P(Recorrido, NingunaVentanaNiDialogoRepiteUnaTecla)
     }
     EXPECT_GT(DialogosRegistrados().size(), 20);
     // Every dialog opened on the way is of a fixed size but the viewers
-    // that fill the screen or draw their own frame, and the options dialog,
-    // which builds each page the first time it shows it.
-    for (const char* libre : {"frmMostrarImagen", "frmMostrarVideo", "frmMostrarPaginaPantalla", "frmOpciones2"})
+    // that fill the screen or draw their own frame.
+    for (const char* libre : {"frmMostrarImagen", "frmMostrarVideo", "frmMostrarPaginaPantalla"})
         redimensionables.remove(QLatin1String(libre));
     EXPECT_TRUE(redimensionables.isEmpty()) << QStringList(redimensionables.values()).join(u' ').toStdString();
     fallos << teclas;
@@ -363,46 +372,115 @@ TEST_P(Recorrido, CadaRotuloTieneSuTecla)
     cInforme informe;
     const std::vector<Caso> casos{
         {"alumno", [&] { return propia(new FrmPropiedadesAlumno); }, {u"Generar tests de repaso ahora"_s}},
-        {"nuevo test, tipo", [&] { return enPagina(new FrmAsistenteNuevoTest, 0); },
+        {"nuevo test, tipo",
+         [&] { return enPagina(new FrmAsistenteNuevoTest, 0); },
          {u"Un test vacío, para añadir preguntas manualmente."_s,
           u"Un test generado automáticamente a partir de las preguntas de la base de datos."_s,
           u"Un test generado automáticamente a partir de errores comunes."_s}},
-        {"nuevo test, datos", [&] { return enPagina(new FrmAsistenteNuevoTest, 1); },
-         {u"Categoría:"_s, u"Nueva..."_s}},
-        {"nuevo test, reglas", [&] { return enPagina(new FrmAsistenteNuevoTest, 2); },
-         {u"Categoría:"_s, u"Nivel:"_s, u"Palabras clave:"_s, u"Nº de preguntas:"_s, u"Añadir"_s,
-          u"Eliminar"_s}},
-        {"nuevo test, serie", [&] { return enPagina(new FrmAsistenteNuevoTest, 3); },
+        {"nuevo test, datos", [&] { return enPagina(new FrmAsistenteNuevoTest, 1); }, {u"Categoría:"_s, u"Nueva..."_s}},
+        {"nuevo test, reglas",
+         [&] { return enPagina(new FrmAsistenteNuevoTest, 2); },
+         {u"Categoría:"_s, u"Nivel:"_s, u"Palabras clave:"_s, u"Nº de preguntas:"_s, u"Añadir"_s, u"Eliminar"_s}},
+        {"nuevo test, serie",
+         [&] { return enPagina(new FrmAsistenteNuevoTest, 3); },
          {u"¿Cuántos tests desea crear?"_s, u"¿Cómo desea nombrar la serie de tests?"_s}},
-        {"nuevo test, errores", [&] { return enPagina(new FrmAsistenteNuevoTest, 4); },
+        {"nuevo test, errores",
+         [&] { return enPagina(new FrmAsistenteNuevoTest, 4); },
          {u"Preguntas contenidas en los tests hechos por los alumnos de un grupo."_s, u"Curso:"_s, u"Grupo:"_s,
           u"Preguntas contenidas dentro de una categoría"_s}},
-        {"nuevo test, fechas", [&] { return enPagina(new FrmAsistenteNuevoTest, 5); },
+        {"nuevo test, fechas",
+         [&] { return enPagina(new FrmAsistenteNuevoTest, 5); },
          {u"Fecha inicial:"_s, u"Fecha final:"_s}},
-        {"creador", [&] { return enPagina(new FrmAsistenteExportar({}, QString()), PanelExp::Creador); },
-         {u"Nombre:"_s, u"Dirección:"_s, u"Población:"_s, u"Código postal:"_s, u"Provincia:"_s,
-          u"Teléfono:"_s, u"Fax *:"_s, u"Página web *:"_s, u"Correo electrónico *:"_s}},
-        {"grupos", [&] { return Abre(QStringLiteral("frmGrupos")); },
-         {u"Cerrar"_s, u"Buscar"_s, u"Nuevo"_s, u"Propiedades del grupo..."_s, u"Añadir"_s, u"Modificar"_s,
-          u"Quitar"_s, u"Asignar"_s, u"Programa"_s, u"Comandos"_s, u"Alumnos del grupo"_s}},
+        {"creador",
+         [&] { return enPagina(new FrmAsistenteExportar({}, QString()), PanelExp::Creador); },
+         {u"Nombre:"_s, u"Dirección:"_s, u"Población:"_s, u"Código postal:"_s, u"Provincia:"_s, u"Teléfono:"_s,
+          u"Fax *:"_s, u"Página web *:"_s, u"Correo electrónico *:"_s}},
+        {"grupos",
+         [&] { return Abre(QStringLiteral("frmGrupos")); },
+         {u"Cerrar"_s, u"Buscar"_s, u"Nuevo"_s, u"Propiedades del grupo..."_s, u"Añadir"_s, u"Modificar"_s, u"Quitar"_s,
+          u"Asignar"_s, u"Programa"_s, u"Comandos"_s, u"Alumnos del grupo"_s}},
         {"opciones, general",
          [&] {
              auto* d = new FrmOpciones2;
              d->MuestraHoja(8, false);
              return propia(d);
          },
-         {u"Activar gestión de cursos"_s}},
-        {"listado", [&] { return propia(new FrmEditaInforme(informe, u"Listado"_s)); },
+         {u"Activar gestión de cursos"_s, u"Inicio del curso:"_s}},
+        // Every page, each built as the teacher first shows it.
+        {"opciones",
+         [&] {
+             auto* d = new FrmOpciones2;
+             propia(d);
+             for (QTreeWidgetItemIterator it(d->tvHojas); *it; ++it) {
+                 d->MuestraHoja((*it)->data(0, Qt::UserRole).toInt(), false);
+                 QApplication::processEvents();
+             }
+             return static_cast<QWidget*>(d);
+         },
+         {}},
+        {"nueva plantilla",
+         [&] {
+             auto* d = new FrmAsistenteNuevaPlantilla;
+             d->Carga(QString(), QString());
+             return propia(d);
+         },
+         {u"Crear una plantilla vacía"_s, u"Crear una plantilla basada en otra existente"_s}},
+        {"grupo", [&] { return propia(new FrmEditaGrupo); }, {u"Limitar a un máximo de "_s, u"Limitar a "_s}},
+        // The maintenance program's windows.
+        {"vadadidi", [&] { return propia(new FrmVadadidi); }, {}},
+        {"opciones de comprobación", [&] { return propia(new FrmOpcionesReparación); }, {}},
+        {"servidor", [&] { return propia(new FrmServidor); }, {}},
+        {"listado",
+         [&] { return propia(new FrmEditaInforme(informe, u"Listado"_s)); },
          {u"Ancho del campo seleccionado:"_s, u"Ordenar registros por:"_s}},
         {"etiqueta", [&] { return propia(new FrmPropsEtiq); }, {u"Negrita"_s, u"Cursiva"_s, u"Subrayado"_s}},
     };
     for (const Caso& c : casos) {
         QWidget* w = c.abre();
         ASSERT_NE(w, nullptr) << c.que;
-        QStringList fallos = ConflictosTeclas(w);
+        QStringList fallos = FaltasTeclasEnPaneles(w);
         for (const QString& r : c.rotulos)
             if (const QString f = FaltaTecla(w, r); !f.isEmpty()) fallos << f;
         EXPECT_TRUE(fallos.isEmpty()) << c.que << ":\n" << fallos.join(u'\n').toStdString();
+    }
+    // The book export wizard shows its panels one at a time, each in turn.
+    auto* libro = static_cast<FrmAsistenteExportarLibro*>(propia(new FrmAsistenteExportarLibro(0, 7)));
+    libro->Nombre()->setText(u"Libro"_s);
+    // A folder typed by the teacher, one that exists.
+    libro->CajaCarpeta()->setText(QDir::tempPath());
+    emit libro->CajaCarpeta()->textEdited(QDir::tempPath());
+    libro->Manual()->setChecked(true);
+    QStringList fallos;
+    for (int panel = -1; panel != libro->Panel(); libro->Siguiente()) {
+        panel = libro->Panel();
+        QApplication::processEvents();
+        fallos << ConflictosTeclas(libro) << RotulosSinTecla(libro);
+    }
+    EXPECT_EQ(libro->Panel(), 4);
+    EXPECT_TRUE(fallos.isEmpty()) << "exportar libro:\n" << fallos.join(u'\n').toStdString();
+}
+
+// Alt and a button's letter from the groups list presses the button of the
+// group shown; on the built-in group, which takes no members, the button is
+// off and the key does nothing.
+TEST_P(Recorrido, AltYLetraDesdeLaListaDeGrupos)
+{
+    auto* w = Abre(QStringLiteral("frmGrupos"));
+    ASSERT_NE(w, nullptr);
+    auto* lista = w->findChild<QListWidget*>(QStringLiteral("lstGrupos"));
+    ASSERT_NE(lista, nullptr);
+    principal->activateWindow();
+    for (const auto& [fila, pide] : {std::pair{1, true}, std::pair{0, false}}) {
+        lista->setCurrentRow(fila);
+        lista->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), lista);
+        vistas.clear();
+        QTest::keyClick(lista, Qt::Key_D, Qt::AltModifier);
+        QTest::qWait(300); // the press is animated
+        QApplication::processEvents();
+        EXPECT_EQ(vistas.filter(QStringLiteral("SelAlumnos|")).size(), pide ? 1 : 0)
+            << fila << ": " << vistas.join(u'\n').toStdString();
     }
 }
 

@@ -1,6 +1,9 @@
 // The bare side of the start-up benchmark: a Qt dialog of a few widgets (two
 // labels, two fields, two buttons), linked to the same libraries as the
-// program, ended the same way once painted.
+// program, ended the same way once painted. With "principal", a plain main
+// window instead, as a program shows after its login: a menu bar of eight
+// menus, a tool bar of twenty buttons, a window area with a list in a
+// window of its own.
 #include "apps/Arranque.h"
 
 #include <QApplication>
@@ -8,12 +11,48 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+
+namespace {
+int Principal()
+{
+    QMainWindow w;
+    w.setObjectName(QStringLiteral("frmMain"));
+    w.setWindowTitle(QStringLiteral("Velmora Tutor"));
+    for (int m = 0; m < 8; ++m) {
+        QMenu* menu = w.menuBar()->addMenu(QStringLiteral("&Menú %1").arg(m + 1));
+        for (int e = 0; e < 8; ++e)
+            menu->addAction(QStringLiteral("Entrada %1...").arg(e + 1));
+    }
+    QToolBar* barra = w.addToolBar(QStringLiteral("Barra"));
+    const QIcon icono = w.style()->standardIcon(QStyle::SP_FileIcon);
+    for (int b = 0; b < 20; ++b)
+        barra->addAction(icono, QStringLiteral("Botón %1").arg(b + 1));
+    auto* area = new QMdiArea;
+    w.setCentralWidget(area);
+    auto* lista = new QListWidget;
+    for (int i = 0; i < 10; ++i)
+        lista->addItem(QStringLiteral("Opción de bienvenida %1").arg(i + 1));
+    area->addSubWindow(lista)->show();
+    w.resize(1024, 768);
+    w.show();
+    return QApplication::exec();
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     InstalaFinAlPintar(app);
+    if (argc > 1 && QByteArray(argv[1]) == "principal")
+        return Principal();
     QDialog d;
     d.setObjectName(QStringLiteral("frmBienvenida"));
     d.setWindowTitle(QStringLiteral("Entrada en sesión"));

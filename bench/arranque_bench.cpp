@@ -6,9 +6,18 @@
 // the one the first start made, and the same with a school's bank in its
 // database (100,000 questions in 511 categories, 2,000 tests, 5,000
 // students, 1,000,000 answers). Goal: within 1.3x on both.
+// Then the start with the login given on the command line, to the painted
+// main window, against the bare side showing a plain main window (menus, a
+// tool bar, a window area with a list in it) on the same two folders, the
+// four starts of a round in turn; the program's growth from the first
+// folder to the bank over the bare side's, taken in each round, is held to
+// 1.2x: the open-time check of the file, which grows with the bank, runs
+// beside the main window and is not waited for (its time alone is printed).
+// VELMORA_BENCH_PROGRAMA times another build of the program instead.
 #include "BancoGrande.h"
 #include "Pareado.h"
 #include "data/Contexto.h"
+#include "data/DialectoSQLite.h"
 #include "data/cDatabase.h"
 
 #include <QCoreApplication>
@@ -22,6 +31,14 @@
 #include <cstdio>
 
 namespace {
+
+// The program timed: the one built here, or another build of it named by
+// VELMORA_BENCH_PROGRAMA (to time two builds on the same folders).
+QString Tutor()
+{
+    const QString otro = qEnvironmentVariable("VELMORA_BENCH_PROGRAMA");
+    return otro.isEmpty() ? QStringLiteral(VELMORA_TUTOR) : otro;
+}
 
 QProcessEnvironment Entorno(const QString& d)
 {
@@ -77,7 +94,7 @@ QSet<QString> Bibliotecas(const QString& programa)
 // alone.
 void CompruebaMismasBibliotecas()
 {
-    const QSet<QString> programa = Bibliotecas(QStringLiteral(VELMORA_TUTOR));
+    const QSet<QString> programa = Bibliotecas(Tutor());
     const QSet<QString> base = Bibliotecas(QStringLiteral(VELMORA_ARRANQUE_BASE));
     if (programa == base)
         return;
@@ -91,14 +108,18 @@ void CompruebaMismasBibliotecas()
 // The first start sets up the data folder (settings, database); the rounds
 // time the starts after it. With banco, the bank is then written into the
 // database.
+// The window each start ends on.
+enum class Hasta { Entrada, Principal };
+
 QProcessEnvironment Prepara(const QString& d, bool banco)
 {
     QProcessEnvironment p = Entorno(d);
     p.insert(QStringLiteral("VELMORA_FIN_TRAS_MS"), QStringLiteral("200"));
-    pareado::Exige(Ejecuta(QStringLiteral(VELMORA_TUTOR),
+    pareado::Exige(Ejecuta(Tutor(),
                            {QStringLiteral("-uname:ADMINISTRADOR"), QStringLiteral("-passwd:MOLDUBE"),
                             QStringLiteral("-fastexit")},
-                           p) == 0,
+                           p)
+                       == 0,
                    "primer arranque");
     if (banco) {
         const QString ruta = d + QStringLiteral("/datos/BD.mdb");
@@ -115,9 +136,7 @@ QProcessEnvironment Prepara(const QString& d, bool banco)
         bd.CloseEx();
         std::fprintf(stderr, "banco escrito: %.1f MB\n", double(QFileInfo(ruta).size()) / (1 << 20));
     }
-    QProcessEnvironment r = Entorno(d);
-    r.insert(QStringLiteral("VELMORA_FIN_AL_PINTAR"), QStringLiteral("frmBienvenida"));
-    return r;
+    return Entorno(d);
 }
 
 const QProcessEnvironment& Preparado(bool banco)
@@ -143,32 +162,103 @@ const QProcessEnvironment& Preparado(bool banco)
     return e;
 }
 
-double Arranca(const char* programa, bool banco)
+enum class Lado { Programa, Base };
+
+double Arranca(Lado lado, bool banco, Hasta hasta = Hasta::Entrada)
 {
-    const QProcessEnvironment& e = Preparado(banco);
+    QProcessEnvironment e = Preparado(banco);
+    QStringList argumentos;
+    if (hasta == Hasta::Principal) {
+        e.insert(QStringLiteral("VELMORA_FIN_AL_PINTAR"), QStringLiteral("frmMain"));
+        if (lado == Lado::Programa)
+            argumentos = {QStringLiteral("-uname:ADMINISTRADOR"), QStringLiteral("-passwd:MOLDUBE"),
+                          QStringLiteral("-fastexit")};
+        else
+            argumentos = {QStringLiteral("principal")};
+    } else
+        e.insert(QStringLiteral("VELMORA_FIN_AL_PINTAR"), QStringLiteral("frmBienvenida"));
     int codigo = -1;
-    const double t = pareado::Cronometra([&] { codigo = Ejecuta(QString::fromUtf8(programa), {}, e); });
-    pareado::Exige(codigo == 0, "la ventana de entrada no llegó a pintarse");
+    const double t = pareado::Cronometra([&] {
+        codigo = Ejecuta(lado == Lado::Programa ? Tutor() : QStringLiteral(VELMORA_ARRANQUE_BASE), argumentos, e);
+    });
+    pareado::Exige(codigo == 0, "la ventana no llegó a pintarse");
     return t;
+}
+
+// The engine's quick check of the bank's file alone, as the opening makes
+// it beside the start (informative: what the start no longer waits for).
+double ComprobacionDelBanco()
+{
+    const QString ruta = Preparado(true).value(QStringLiteral("VELMORA_DATOS")) + QStringLiteral("/BD.mdb");
+    return pareado::Cronometra([&] {
+        sqlite3* db = nullptr;
+        banco::Ok(sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "abrir");
+        RegistraFuncionesAccess(db);
+        banco::Ok(sqlite3_exec(db, "pragma quick_check(1);", nullptr, nullptr, nullptr), db, "quick_check");
+        sqlite3_close(db);
+    });
 }
 
 void BM_Arranque(benchmark::State& st)
 {
     pareado::Ronda(
-        st, "arranque hasta la entrada", 1.3, [] { return Arranca(VELMORA_TUTOR, false); },
-        [] { return Arranca(VELMORA_ARRANQUE_BASE, false); });
+        st, "arranque hasta la entrada", 1.3, [] { return Arranca(Lado::Programa, false); },
+        [] { return Arranca(Lado::Base, false); });
 }
 
 void BM_ArranqueBanco(benchmark::State& st)
 {
     pareado::Ronda(
-        st, "arranque hasta la entrada, banco de 100.000 preguntas", 1.3,
-        [] { return Arranca(VELMORA_TUTOR, true); }, [] { return Arranca(VELMORA_ARRANQUE_BASE, true); });
+        st, "arranque hasta la entrada, banco de 100.000 preguntas", 1.3, [] { return Arranca(Lado::Programa, true); },
+        [] { return Arranca(Lado::Base, true); });
+}
+
+// The four starts to the main window of a round (program and bare side, on
+// the first folder and on the bank) in an order that turns from round to
+// round, so that a loaded machine slows all alike; the growth from the
+// first folder to the bank is taken within each round.
+void BM_Principal(benchmark::State& st)
+{
+    pareado::Fila vacia, banco, crecimiento;
+    vacia.nombre = "hasta la ventana principal";
+    banco.nombre = "hasta la ventana principal, banco";
+    crecimiento.nombre = "crecimiento con el banco";
+    crecimiento.objetivo = 1.2;
+    crecimiento.unidad = "x";
+    crecimiento.nota = "hasta la ventana principal; razon: crecimiento del programa / crecimiento de la base";
+    int n = 0;
+    for (auto _ : st) {
+        double t[4] = {0, 0, 0, 0}; // program, bare side; first folder, bank
+        for (int k = 0; k < 4; ++k) {
+            const int i = (k + n) % 4;
+            t[i] = Arranca(i % 2 ? Lado::Base : Lado::Programa, i >= 2, Hasta::Principal);
+        }
+        ++n;
+        st.SetIterationTime(t[0] + t[2]);
+        vacia.sujeto.push_back(t[0]);
+        vacia.base.push_back(t[1]);
+        vacia.razones.push_back(t[0] / t[1]);
+        banco.sujeto.push_back(t[2]);
+        banco.base.push_back(t[3]);
+        banco.razones.push_back(t[2] / t[3]);
+        crecimiento.sujeto.push_back(t[2] / t[0]);
+        crecimiento.base.push_back(t[3] / t[1]);
+        crecimiento.razones.push_back((t[2] / t[0]) / (t[3] / t[1]));
+    }
+    std::vector<double> c;
+    for (int i = 0; i < 3; ++i)
+        c.push_back(ComprobacionDelBanco());
+    banco.nota = "la comprobación rápida del banco sola: " + std::to_string(int(pareado::Mediana(c) * 1e3 + 0.5))
+                 + " ms";
+    pareado::Filas().push_back(std::move(vacia));
+    pareado::Filas().push_back(std::move(banco));
+    pareado::Filas().push_back(std::move(crecimiento));
 }
 } // namespace
 
 BENCHMARK(BM_Arranque)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArranqueBanco)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Principal)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

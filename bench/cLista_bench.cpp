@@ -1,8 +1,11 @@
 // The text list filled one entry at a time, and filled then sorted the way the
 // folder box sorts its file names, against a std::vector doing the same work
-// (appending without knowing the size; a stable sort on the lower-cased
-// names computed once), paired round by round. Goals: AddItem as fast as the
-// vector (1x), Order within 1.5x.
+// (appending without knowing the size; for the sort, the lower-cased names
+// computed once, each beside its entry's position, those pairs put in order
+// by a stable sort and the entries moved into that order: the fastest plain
+// form found, ahead of a stable sort of the entries themselves), paired
+// round by round. Goals: AddItem as fast as the vector (1x), Order within
+// 1.5x.
 #include "Pareado.h"
 #include "runtime/cLista.h"
 
@@ -79,15 +82,28 @@ void BM_cListaOrder(benchmark::State& st)
     auto vector = [&] {
         return pareado::Cronometra([&] {
             struct Entrada {
-                QString clave, texto;
+                QString texto;
                 std::int32_t dato;
+            };
+            struct Clave {
+                QString clave;
+                std::uint32_t posicion;
             };
             for (int r = Veces(n); r > 0; --r) {
                 std::vector<Entrada> l;
                 for (int i = 0; i < n; ++i)
-                    l.push_back({nombres[i].toLower(), nombres[i], i});
-                std::stable_sort(l.begin(), l.end(), [](const Entrada& a, const Entrada& b) { return a.clave < b.clave; });
-                primeroVector = l.front().texto;
+                    l.push_back({nombres[i], i});
+                std::vector<Clave> claves;
+                claves.reserve(l.size());
+                for (std::uint32_t i = 0; i < l.size(); ++i)
+                    claves.push_back({l[i].texto.toLower(), i});
+                std::stable_sort(claves.begin(), claves.end(),
+                                 [](const Clave& a, const Clave& b) { return a.clave < b.clave; });
+                std::vector<Entrada> ordenada;
+                ordenada.reserve(l.size());
+                for (const Clave& c : claves)
+                    ordenada.push_back(std::move(l[c.posicion]));
+                primeroVector = ordenada.front().texto;
             }
         });
     };

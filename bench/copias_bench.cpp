@@ -7,10 +7,14 @@
 // folder packed by bare zlib in the container's blocks, level and threads,
 // fsync of the package and its folder, the database extracted again by bare
 // zlib and checked); the restore whole (the package opened, the copy
-// checked and put beside the database, the swap, the reopening) against the
-// database extracted from the package, checked on one thread while it is
-// copied beside the live file on another, synced and renamed over it, then
-// reopened with the data layer's bounded quick check and its schema read.
+// checked, its schema, version and a user who can log in read, put beside the
+// database, the swap, the reopening with the schema check) against the
+// database extracted from the package beside the live file, checked whole
+// on one thread while its schema, version, a user who can log in and its
+// objects are read on another, the live file held alone and given a second
+// name, the new one synced and renamed over it, then reopened with the data
+// layer's bounded quick check and its schema read, and the earlier file
+// removed after a mark saying it may, under a lock of the folder.
 // Goals: backup 1.3x, restore 1.5x.
 #include "BancoGrande.h"
 #include "ContenedorLlano.h"
@@ -18,26 +22,29 @@
 #include "data/Contexto.h"
 #include "data/ControlVersiones.h"
 #include "data/DialectoSQLite.h"
+#include "data/Esquema.h"
 #include "data/EsquemaSQLite.h"
 #include "data/cDatabase.h"
+#include "package/archivo/cVPK.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "package/backup/cBackup.h"
-#include "package/archivo/cVPK.h"
+#include "package/cPackage.h"
 #include "platform/Avisos.h"
+#include "runtime/Claves.h"
 #include "runtime/IniFilePlus.h"
 #include "runtime/cLista.h"
-#include "package/cPackage.h"
-#include "runtime/Claves.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <chrono>
 #include <fcntl.h>
 #include <future>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -206,7 +213,84 @@ void BM_Copia(benchmark::State& st)
 }
 BENCHMARK(BM_Copia)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
 
-// The bare restore, timed up to the reopened database's schema read: the
+// The columns the current version's tables must have ("table.column", in
+// lower case), for the bare side's schema check.
+const QSet<QString>& ColumnasEsperadas()
+{
+    static const QSet<QString> c = [] {
+        QSet<QString> r;
+        for (const TablaEsquema& t : EsquemaActual().tablas)
+            for (const ColumnaEsquema& k : t.columnas)
+                r.insert((t.nombre + u'.' + k.nombre).toLower());
+        return r;
+    }();
+    return c;
+}
+
+// A connection to the file with the engine's functions, its version row read.
+sqlite3* AbreYLeeVersion(const QString& ruta, int modo)
+{
+    sqlite3* db = nullptr;
+    Ok(db, sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, modo, nullptr), SQLITE_OK, "abrir");
+    RegistraFuncionesAccess(db);
+    sqlite3_stmt* st = nullptr;
+    Ok(db, sqlite3_prepare_v2(db, "select Mayor, Menor, Revision from Versiones where Key = 'BD';", -1, &st, nullptr),
+       SQLITE_OK, "versión");
+    Ok(db, sqlite3_step(st), SQLITE_ROW, "versión");
+    sqlite3_finalize(st);
+    return db;
+}
+
+// The statements of the bare restore's checks of the unpacked file, each
+// stepped to its end (or, for the administrator, to the first one).
+void CompruebaEsquemaBase(const QString& copia)
+{
+    sqlite3* db = AbreYLeeVersion(copia, SQLITE_OPEN_READONLY);
+    sqlite3_stmt* st = nullptr;
+    // Every column the version needs, read in one statement.
+    QSet<QString> columnas;
+    Ok(db,
+       sqlite3_prepare_v2(db,
+                          "select m.name || '.' || c.name from sqlite_schema m, pragma_table_info(m.name) c "
+                          "where m.type = 'table';",
+                          -1, &st, nullptr),
+       SQLITE_OK, "columnas");
+    while (sqlite3_step(st) == SQLITE_ROW)
+        columnas.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower());
+    sqlite3_finalize(st);
+    for (const QString& c : ColumnasEsperadas())
+        pareado::Exige(columnas.contains(c), "falta una columna");
+    // Somebody the login lets in: a user with a name and a number, found
+    // again by that name as the login finds it.
+    Ok(db,
+       sqlite3_prepare_v2(db, "select Login from Usuarios where Login <> '' and \"Index\" <> 0 limit 1;", -1, &st,
+                          nullptr),
+       SQLITE_OK, "usuarios");
+    Ok(db, sqlite3_step(st), SQLITE_ROW, "un usuario");
+    const QByteArray login(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    Ok(db, sqlite3_prepare_v2(db, "select \"Index\" from Usuarios where Login = ?;", -1, &st, nullptr), SQLITE_OK,
+       "entrada");
+    sqlite3_bind_text(st, 1, login.constData(), int(login.size()), SQLITE_STATIC);
+    pareado::Exige(sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) != 0, "nadie puede entrar");
+    sqlite3_finalize(st);
+    // No object of another's: triggers, views, virtual tables.
+    Ok(db, sqlite3_prepare_v2(db, "select type, name, tbl_name, sql from sqlite_schema;", -1, &st, nullptr), SQLITE_OK,
+       "objetos");
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QByteArray tipo(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        pareado::Exige(tipo != "trigger" && tipo != "view", "objetos ajenos");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// The bare restore, timed up to the earlier file's removal: the database
+// extracted beside the live one, checked whole on one thread while its
+// schema, version, a user who can log in and its objects are read on
+// another; the live file held alone and given a second name, the new one
+// synced and renamed over it, the folder synced; the reopening; the earlier
+// file removed after a mark saying it may, under a lock of the folder. The
 // quick check the data layer starts at opening goes on past that bound, as
 // the program's does, and is waited for after the clock stops.
 double RestauraBase(Banco& b, const QString& paquete)
@@ -217,15 +301,28 @@ double RestauraBase(Banco& b, const QString& paquete)
     Extrae(paquete, leida);
     const QString copia = leida + QStringLiteral("/Exportar.mdb");
     const QString destino = b.dir.filePath(QStringLiteral("vivaBase.mdb"));
-    const QString temporal = destino + QStringLiteral(".nueva");
+    const QString antes = destino + QStringLiteral(".antes");
+    const QString marca = destino + QStringLiteral(".terminada");
+    // One restore at a time in the folder.
+    const int carpeta = ::open(QFile::encodeName(b.dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    pareado::Exige(carpeta >= 0 && ::flock(carpeta, LOCK_EX) == 0, "cerrojo de la carpeta");
     auto prueba = std::async(std::launch::async, [&] { Comprueba(copia); });
-    QFile::remove(temporal);
-    pareado::Exige(QFile::copy(copia, temporal), "copia beside the database");
-    Sincroniza(temporal);
+    CompruebaEsquemaBase(copia);
     prueba.get();
-    pareado::Exige(::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) == 0,
+    sqlite3* viva = nullptr;
+    Ok(viva, sqlite3_open_v2(QFile::encodeName(destino).constData(), &viva, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK,
+       "abrir la viva");
+    Ok(viva,
+       sqlite3_exec(viva, "pragma locking_mode=exclusive; pragma journal_mode=delete;", nullptr, nullptr, nullptr),
+       SQLITE_OK, "exclusiva");
+    QFile::remove(antes);
+    pareado::Exige(::link(QFile::encodeName(destino).constData(), QFile::encodeName(antes).constData()) == 0,
+                   "segundo nombre");
+    Sincroniza(copia);
+    pareado::Exige(::rename(QFile::encodeName(copia).constData(), QFile::encodeName(destino).constData()) == 0,
                    "renombrar");
     Sincroniza(QFileInfo(destino).absolutePath());
+    sqlite3_close(viva);
     // Reopened as the data layer does: its quick check on a connection of
     // its own, waited for up to the same half second, and the schema read
     // (the version row and the indexes the program makes sure of).
@@ -239,21 +336,28 @@ double RestauraBase(Banco& b, const QString& paquete)
         sqlite3_close(q);
     });
     rapida.wait_for(std::chrono::milliseconds(500));
-    sqlite3* db = nullptr;
-    Ok(db, sqlite3_open_v2(QFile::encodeName(destino).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK,
-       "reabrir");
-    RegistraFuncionesAccess(db);
+    sqlite3* db = AbreYLeeVersion(destino, SQLITE_OPEN_READWRITE);
     sqlite3_stmt* st = nullptr;
-    Ok(db, sqlite3_prepare_v2(db, "select Mayor, Menor, Revision from Versiones where Key = 'BD';", -1, &st, nullptr),
-       SQLITE_OK, "versión");
-    Ok(db, sqlite3_step(st), SQLITE_ROW, "versión");
-    sqlite3_finalize(st);
     Ok(db, sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'index';", -1, &st, nullptr), SQLITE_OK,
        "índices");
     while (sqlite3_step(st) == SQLITE_ROW) {
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
+    // The earlier file goes, a mark on disk first saying that it may.
+    {
+        const QString t = marca + QStringLiteral(".nueva");
+        const int fd = ::open(QFile::encodeName(t).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        pareado::Exige(fd >= 0 && ::write(fd, "terminada\n", 10) == 10 && ::fsync(fd) == 0 && ::close(fd) == 0,
+                       "marca");
+        pareado::Exige(::rename(QFile::encodeName(t).constData(), QFile::encodeName(marca).constData()) == 0, "marca");
+        Sincroniza(b.dir.path());
+    }
+    pareado::Exige(QFile::remove(antes), "quitar el segundo nombre");
+    Sincroniza(b.dir.path());
+    pareado::Exige(QFile::remove(marca), "quitar la marca");
+    Sincroniza(b.dir.path());
+    ::close(carpeta);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     rapida.get();
     return s;
@@ -266,6 +370,10 @@ void BM_Restauracion(benchmark::State& st)
     const QString guardado = b.dir.filePath(QStringLiteral("guardada.pkg"));
     QFile::remove(guardado);
     pareado::Exige(QFile::copy(paquete, guardado), "guardar la copia");
+    // The bare side's live database, which each of its restores replaces.
+    const QString viva = b.dir.filePath(QStringLiteral("vivaBase.mdb"));
+    QFile::remove(viva);
+    pareado::Exige(QFile::copy(b.ruta, viva), "la base viva de la base");
     pareado::Ronda(
         st, "restauración", 1.5,
         [&] {

@@ -1,8 +1,9 @@
 // The database check on a bank of 100,000 questions, 2,000 tests and 600
 // categories, against the bare statements of its four phases over SQLite
 // prepared statements reading the same rows. Goal: within 2x. And the
-// compaction of a file with deleted rows against a bare VACUUM INTO of the
-// same file. Goal: within 1.2x. And the repair of a copy with damaged pages
+// compaction of a file with deleted rows against the same work bare: the
+// file held alone, VACUUM INTO a new file, that file synced, renamed over
+// the old one and the folder synced. Goal: within 1.2x. And the repair of a copy with damaged pages
 // (two leaves of Preguntas, the root of PregTest) against the repair's work
 // done bare, keeping the same rows: the damaged file copied aside and
 // flushed, checked, each table's values copied whole or by runs of readable
@@ -223,6 +224,13 @@ void BM_Comprobacion(benchmark::State& st)
 }
 BENCHMARK(BM_Comprobacion)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
 
+void Sincroniza(const QString& ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    pareado::Exige(fd >= 0 && ::fsync(fd) == 0, "fsync");
+    ::close(fd);
+}
+
 // A copy of the bank with half of its questions deleted, for each side.
 QString Copia(const QString& origen, const QString& nombre)
 {
@@ -258,14 +266,22 @@ void BM_Compactacion(benchmark::State& st)
             const QString r = Copia(hueca, QStringLiteral("Base.mdb"));
             const QString t = r + QStringLiteral(".tmp");
             QFile::remove(t);
+            // As the compaction must: the file held alone, the copy on disk
+            // before it takes the file's name, and the name on disk.
             return pareado::Cronometra([&] {
                 sqlite3* db = nullptr;
                 sqlite3_open_v2(QFile::encodeName(r).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
                 RegistraFuncionesAccess(db);
+                Ok(db,
+                   sqlite3_exec(db, "pragma locking_mode=exclusive; begin exclusive; rollback;", nullptr, nullptr,
+                                nullptr),
+                   SQLITE_OK, "exclusiva");
                 const QByteArray sql = "vacuum into '" + QFile::encodeName(t) + "'";
                 Ok(db, sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK, "vacuum into");
-                sqlite3_close(db);
+                Sincroniza(t);
                 Ok(nullptr, ::rename(QFile::encodeName(t).constData(), QFile::encodeName(r).constData()), 0, "rename");
+                pareado::Exige(SincronizaCarpeta(QFileInfo(r).absolutePath()), "fsync de la carpeta");
+                sqlite3_close(db);
             });
         });
 }
@@ -587,13 +603,6 @@ bool Sana(const QString& ruta, int errores = 100)
     sqlite3_finalize(st);
     sqlite3_close(db);
     return sana;
-}
-
-void Sincroniza(const QString& ruta)
-{
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
-    pareado::Exige(fd >= 0 && ::fsync(fd) == 0, "fsync");
-    ::close(fd);
 }
 
 // The copy aside as the kernel makes it fastest, flushed.

@@ -5,7 +5,9 @@
 // fonts, the lines broken where the renderer breaks them and each run of a
 // line drawn with one drawText call in its font; the table's cells measured,
 // its rules drawn and each cell's text drawn centred in its box with one
-// drawText call. Both sides
+// drawText call. The bare side splits each text's markup into its runs and
+// cells inside the clock, as the renderer reads it: a bare scan of its
+// tags. Both sides
 // must end on the same number of pages. A second row measures every text
 // before drawing it, as the printing of tests does, against the bare side
 // measuring its lines before drawing them. Goal: within 1.3x.
@@ -58,7 +60,64 @@ struct Tramo {
 struct Pregunta {
     std::vector<Tramo> antes, despues; // the paragraphs above and below the table
     std::array<QString, 4> celdas;     // by rows
+    int columnas = 0, filas = 0;
 };
+
+bool operator==(const Tramo& a, const Tramo& b)
+{
+    return a.estilo == b.estilo && a.texto == b.texto;
+}
+bool operator==(const Pregunta& a, const Pregunta& b)
+{
+    return a.antes == b.antes && a.despues == b.despues && a.celdas == b.celdas && a.columnas == b.columnas
+           && a.filas == b.filas;
+}
+
+// The bare reading of a text's markup: {N} and {C} turn bold and italic on
+// and off; {TB:columns,rows,...} starts a table whose cells end at {!}, its
+// rows at {-}, and the table at {\}.
+Pregunta Separa(const QString& t)
+{
+    Pregunta p;
+    std::vector<Tramo>* tramos = &p.antes;
+    bool negrita = false, cursiva = false;
+    int celda = -1; // outside the table
+    qsizetype desde = 0;
+    const auto corta = [&](qsizetype hasta) {
+        if (hasta <= desde)
+            return;
+        const QStringView trozo = QStringView(t).mid(desde, hasta - desde);
+        if (celda >= 0 && celda < 4)
+            p.celdas[std::size_t(celda)] += trozo;
+        else if (celda < 0)
+            tramos->push_back({negrita ? Negrita : cursiva ? Cursiva : Normal, trozo.toString()});
+    };
+    for (qsizetype i = t.indexOf(u'{'); i >= 0; i = t.indexOf(u'{', desde)) {
+        const qsizetype fin = t.indexOf(u'}', i + 1);
+        if (fin < 0)
+            break;
+        corta(i);
+        const QStringView etiqueta = QStringView(t).mid(i + 1, fin - i - 1);
+        if (etiqueta == u"N")
+            negrita = !negrita;
+        else if (etiqueta == u"C")
+            cursiva = !cursiva;
+        else if (etiqueta.startsWith(u"TB:")) {
+            const auto args = etiqueta.mid(3).split(u',');
+            p.columnas = args.value(0).toInt();
+            p.filas = args.value(1).toInt();
+            celda = 0;
+        } else if (etiqueta == u"!" || etiqueta == u"-")
+            ++celda;
+        else if (etiqueta == u"\\") {
+            celda = -1;
+            tramos = &p.despues;
+        }
+        desde = fin + 1;
+    }
+    corta(t.size());
+    return p;
+}
 
 std::vector<Pregunta> Llanas()
 {
@@ -73,6 +132,7 @@ std::vector<Pregunta> Llanas()
                    {Normal, QStringLiteral(" y que las demás contienen algún error.")}};
         p.despues = {{Normal, QStringLiteral("¿Qué afirmación sobre %1 es cierta según la tabla?").arg(Tema(i))}};
         p.celdas = {QStringLiteral("Dato"), QStringLiteral("Valor"), QStringLiteral("Año"), Año(i)};
+        p.columnas = p.filas = 2;
         r.push_back(std::move(p));
     }
     return r;
@@ -304,7 +364,7 @@ Resultado Renderer(const QStringList& textos, bool medirAntes)
     return r;
 }
 
-Resultado Base(const std::vector<Pregunta>& preguntas, bool medirAntes)
+Resultado Base(const QStringList& textos, bool medirAntes)
 {
     Resultado r;
     r.segundos = pareado::Cronometra([&] {
@@ -313,7 +373,8 @@ Resultado Base(const std::vector<Pregunta>& preguntas, bool medirAntes)
         const double altoPagina = llano.AltoPagina();
         int paginas = 1;
         double y = Margen;
-        for (const Pregunta& p : preguntas) {
+        for (const QString& t : textos) {
+            const Pregunta p = Separa(t);
             if (medirAntes) {
                 const double alto = llano.Pregunta_(p, 0, false);
                 if (y + alto > altoPagina - Margen) {
@@ -339,7 +400,10 @@ void Dibujo(benchmark::State& st)
 {
     const bool medirAntes = st.range(0) != 0;
     const QStringList textos = Marcados();
+    // The bare reading gives the runs and cells the texts were made of.
     const std::vector<Pregunta> preguntas = Llanas();
+    for (int i = 0; i < Textos; ++i)
+        pareado::Exige(Separa(textos[i]) == preguntas[std::size_t(i)], "la lectura llana de las marcas difiere");
     int paginasR = 0, paginasB = 0;
     pareado::Ronda(
         st, medirAntes ? "1000 textos, medidos y dibujados" : "1000 textos, dibujados", 1.3,
@@ -349,7 +413,7 @@ void Dibujo(benchmark::State& st)
             return r.segundos;
         },
         [&] {
-            const Resultado r = Base(preguntas, medirAntes);
+            const Resultado r = Base(textos, medirAntes);
             paginasB = r.paginas;
             return r.segundos;
         });

@@ -132,12 +132,12 @@ FrmVurarodovAvaraz2::FrmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* due
         return o;
     };
     optRedSingle = opcion(p, rol, QStringLiteral("optRedSingle"),
-                          QStringLiteral("Velmora Tutor no está conectado a ninguna red"));
+                          QStringLiteral("Velmora Tutor no está conectado a ninguna &red"));
     optRedServer = opcion(p, rol, QStringLiteral("optRedServer"),
-                          QStringLiteral("Velmora Tutor va a actuar como servidor Velmora en la red"));
+                          QStringLiteral("Velmora Tutor va a actuar como ser&vidor Velmora en la red"));
     optRedClient = opcion(p, rol, QStringLiteral("optRedClient"),
                           QStringLiteral("Ya hay otro servidor Velmora en la red, y este\nordenador va a trabajar "
-                                         "como cliente."));
+                                         "como c&liente."));
     optRedSingle->setChecked(true);
 
     // server folder
@@ -152,10 +152,10 @@ FrmVurarodovAvaraz2::FrmVurarodovAvaraz2(ValoresOpciones& opciones, QWidget* due
     Parrafo(p, QStringLiteral("¿Está instalado Rondaxo en algún puesto de la red a la que pertenece este equipo?"));
     auto* rondaxo = new QButtonGroup(this);
     optRondaxoSiAqui = opcion(p, rondaxo, QStringLiteral("optRondaxoSiAqui"),
-                              QStringLiteral("Sí, está instalado en este equipo"));
+                              QStringLiteral("Sí, está instalado en &este equipo"));
     optRondaxoSi = opcion(p, rondaxo, QStringLiteral("optRondaxoSi"),
-                          QStringLiteral("Sí, está instalado en otro equipo de la red"));
-    optRondaxoNo = opcion(p, rondaxo, QStringLiteral("optRondaxoNo"), QStringLiteral("No, no está instalado"));
+                          QStringLiteral("Sí, está instalado en &otro equipo de la red"));
+    optRondaxoNo = opcion(p, rondaxo, QStringLiteral("optRondaxoNo"), QStringLiteral("No, no está &instalado"));
 
     // driving school folder
     p = NuevoPanel(QStringLiteral("Configuración de red"));

@@ -55,7 +55,9 @@ protected:
 
 TEST_F(Ventana, NingunaTeclaDeAccesoRepetida)
 {
-    EXPECT_EQ(ConflictosTeclas(v.get()), QStringList());
+    // On every panel: no key shared, no option or labelled field without one.
+    const QStringList faltas = FaltasTeclasEnPaneles(v.get());
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString();
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Asistente Velmora"));
     EXPECT_EQ(v->picPanels->count(), 7);
     // The last panel names the wizard as its caption does.

@@ -2,6 +2,7 @@
 // a statement meets it, the message names the file and the program that
 // repairs it, and nothing more is written in it.
 #include "data/BaseDanadaPrueba.h"
+#include "data/ComprobacionSQLite.h"
 #include "data/DialectoSQLite.h"
 #include "data/Motor.h"
 #include "data/cDatabase.h"
@@ -16,6 +17,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -250,6 +254,93 @@ TEST(BaseDañada, ConLaComprobacionAparteNoSeEscribeAntesDeSuRespuesta)
             EXPECT_EQ(Huella(ruta), antes);
             EXPECT_FALSE(QFileInfo::exists(ruta + QStringLiteral("-wal")));
         }
+    }
+}
+
+// Work kept for the first write runs once, right before the first write
+// that the check lets through outside a transaction, and never on damage;
+// the check is held back until the work is handed over.
+TEST(BaseDañada, LoGuardadoParaLaPrimeraEscrituraCorreAntesDeElla)
+{
+    enum class Escritura { Suelta, EnTransaccion, TrasUnPuntoDeGuardado, Dañada };
+    struct Caso {
+        const char* nombre;
+        Escritura escritura;
+    };
+    const Caso casos[] = {
+        {"una instrucción sola", Escritura::Suelta},
+        {"una transacción que se deshace", Escritura::EnTransaccion},
+        {"dentro de un punto de guardado, luego fuera", Escritura::TrasUnPuntoDeGuardado},
+        {"archivo dañado", Escritura::Dañada},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        CarpetaTemporal tmp;
+        const QString ruta = tmp.Ruta(QStringLiteral("BD.mdb"));
+        CreaBase(ruta);
+        if (c.escritura == Escritura::Dañada)
+            Daña(ruta, 20, char(0x5A));
+        const QByteArray antes = Huella(ruta);
+        std::promise<void> suelta;
+        std::shared_future<void> soltada = suelta.get_future().share();
+        FijaAntesDeComprobarAparte([soltada](const QString&) { soltada.wait_for(std::chrono::seconds(10)); });
+        cDatabase db;
+        db.OpenMDB(ruta, false);
+        FijaAntesDeComprobarAparte({});
+        cMotor* m = db.GetConnection();
+        int veces = 0;
+        m->AntesDeLaPrimeraEscritura([&] {
+            ++veces;
+            db.Execute(QStringLiteral("insert into Preguntas (Texto) values ('previa');"));
+        });
+        EXPECT_EQ(m->Comprobacion(), EstadoComprobacion::EnCurso);
+        suelta.set_value();
+        const auto Ultima = [&] {
+            auto rs = db.OpenRecordset(QStringLiteral("select Texto from Preguntas order by Id desc limit 1;"));
+            const QString t = rs->Fields(0)->Value().toString();
+            rs->CloseEx();
+            return t;
+        };
+        switch (c.escritura) {
+        case Escritura::Suelta:
+            db.Execute(QStringLiteral("insert into Preguntas (Texto) values ('nueva');"));
+            EXPECT_EQ(veces, 1);
+            EXPECT_EQ(Ultima(), QStringLiteral("nueva"));
+            break;
+        case Escritura::EnTransaccion:
+            db.BeginTrans();
+            EXPECT_EQ(veces, 1);
+            db.Execute(QStringLiteral("insert into Preguntas (Texto) values ('deshecha');"));
+            db.Rollback();
+            EXPECT_EQ(Ultima(), QStringLiteral("previa"));
+            break;
+        case Escritura::TrasUnPuntoDeGuardado:
+            db.Execute(QStringLiteral("savepoint p;"));
+            db.Execute(QStringLiteral("insert into Preguntas (Texto) values ('guardada');"));
+            EXPECT_EQ(veces, 0);
+            db.Execute(QStringLiteral("release p;"));
+            db.Execute(QStringLiteral("insert into Preguntas (Texto) values ('fuera');"));
+            EXPECT_EQ(veces, 1);
+            EXPECT_EQ(Ultima(), QStringLiteral("fuera"));
+            break;
+        case Escritura::Dañada:
+            try {
+                db.Execute(QStringLiteral("insert into Preguntas (Texto) values ('nueva');"));
+                ADD_FAILURE() << "written without a word";
+            } catch (const ErrorEjecucion& e) {
+                EsperaDañada(e, ruta);
+            }
+            EXPECT_EQ(veces, 0);
+            break;
+        }
+        // Once only.
+        if (c.escritura != Escritura::Dañada) {
+            db.Execute(QStringLiteral("insert into Preguntas (Texto) values ('otra');"));
+            EXPECT_EQ(veces, 1);
+        }
+        db.CloseEx();
+        if (c.escritura == Escritura::Dañada)
+            EXPECT_EQ(Huella(ruta), antes);
     }
 }
 

@@ -8,6 +8,26 @@
 #include <chrono>
 #include <sqlite3.h>
 
+namespace {
+std::mutex& CerrojoAntesDeComprobar()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::function<void(const QString&)>& AntesDeComprobar()
+{
+    static std::function<void(const QString&)> f;
+    return f;
+}
+} // namespace
+
+void FijaAntesDeComprobarAparte(std::function<void(const QString& ruta)> f)
+{
+    std::lock_guard l(CerrojoAntesDeComprobar());
+    AntesDeComprobar() = std::move(f);
+}
+
 QByteArray UriInmutable(const QString& ruta)
 {
     return QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath()).toEncoded() + "?immutable=1";
@@ -97,7 +117,14 @@ ResultadoComprobacion ComprobacionSQLite::Ejecuta()
 
 void ComprobacionSQLite::EmpiezaAparte()
 {
-    hilo_ = std::thread([this] {
+    std::function<void(const QString&)> antes;
+    {
+        std::lock_guard l(CerrojoAntesDeComprobar());
+        antes = AntesDeComprobar();
+    }
+    hilo_ = std::thread([this, antes = std::move(antes)] {
+        if (antes)
+            antes(ruta_);
         ResultadoComprobacion r = Ejecuta();
         std::lock_guard l(m_);
         respuesta_ = std::move(r);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -58,6 +59,10 @@ private:
     std::optional<ResultadoComprobacion> respuesta_;
     std::thread hilo_;
 };
+
+// For tests: run on a check's own thread, with the file's path, before it
+// checks; a check can so be held back. Empty: none.
+void FijaAntesDeComprobarAparte(std::function<void(const QString& ruta)> f);
 
 // The file named as the engine takes a read-only file that nothing can
 // change, for sqlite3_open_v2 with SQLITE_OPEN_URI.

@@ -273,6 +273,13 @@ std::int32_t ActualizaGrupoPrincipal(std::int32_t alumno)
 
 QString SQLMiembrosGrupo(std::int32_t grupo)
 {
+    // The built-in group holds every student without an active enrolment in
+    // another one: the end of the school year and a package import leave
+    // students with none at all.
+    if (grupo == 0)
+        return QStringLiteral("select Alumnos.Index, Alumnos.Nombre from Alumnos where Alumnos.Index not in "
+                              "(select GruposAlumno.Alumno from GruposAlumno where GruposAlumno.Grupo <> 0 "
+                              "and GruposAlumno.Activo <> 0);");
     return QStringLiteral("select distinct Alumnos.Index, Alumnos.Nombre from Alumnos, GruposAlumno "
                           "where Alumnos.Index = GruposAlumno.Alumno and GruposAlumno.Grupo = ")
         + N(grupo) + QStringLiteral(" and GruposAlumno.Activo <> 0;");

@@ -38,8 +38,10 @@ std::int32_t GrupoAlumno(std::int32_t alumno);
 std::int32_t GrupoPrincipal(std::int32_t alumno);
 // Computes it and writes it into Alumnos.Grupo; returns it.
 std::int32_t ActualizaGrupoPrincipal(std::int32_t alumno);
-// The members of a group: the students with an active enrolment in it. The
-// statement lists Alumnos.Index and Alumnos.Nombre once per student.
+// The members of a group: the students with an active enrolment in it; of
+// the built-in group 0, every student without an active enrolment in another
+// group. The statement lists Alumnos.Index and Alumnos.Nombre once per
+// student.
 QString SQLMiembrosGrupo(std::int32_t grupo);
 std::vector<std::int32_t> MiembrosGrupo(std::int32_t grupo);
 // Adds to destino a copy of the row origen stands on, as an item of this

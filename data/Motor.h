@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,6 +218,11 @@ public:
     // Waits for that check, for ever or up to ms milliseconds; raises
     // BaseDañada when it found damage.
     virtual EstadoComprobacion EsperaComprobacion(int ms = -1) { (void)ms; return Comprobacion(); }
+    // Work run once on the engine's thread right before the first write the
+    // check lets through outside a transaction (it may write itself), so
+    // that it comes before whatever else writes; empty drops it. An engine
+    // that makes no check never holds a write and keeps none.
+    virtual void AntesDeLaPrimeraEscritura(std::function<void()> f) { (void)f; }
     // A consistent copy of the whole database into the empty file given.
     virtual void CopiaA(const QString& destino) { Ejecuta(QStringLiteral("vacuum into ?"), {destino}); }
 };

@@ -346,6 +346,8 @@ public:
         return estado_;
     }
 
+    void AntesDeLaPrimeraEscritura(std::function<void()> f) override { primeraEscritura_ = std::move(f); }
+
     EstadoComprobacion EsperaComprobacion(int ms = -1) override
     {
         if (estado_ == EstadoComprobacion::EnCurso && comprobacion_) {
@@ -443,11 +445,21 @@ private:
     }
 
     // Before a statement that changes the file: the check must have found it
-    // sound. One that could not be made is made again here, now.
+    // sound. One that could not be made is made again here, now. Then the
+    // work kept for the first write, once.
     void AntesDeEscribir()
     {
-        if (estado_ == EstadoComprobacion::Sana)
-            return;
+        if (estado_ != EstadoComprobacion::Sana)
+            EsperaHastaSana();
+        if (primeraEscritura_ && sqlite3_get_autocommit(db_)) {
+            const auto f = std::move(primeraEscritura_);
+            primeraEscritura_ = nullptr;
+            f();
+        }
+    }
+
+    void EsperaHastaSana()
+    {
         EsperaComprobacion();
         if (estado_ == EstadoComprobacion::SinRespuesta) {
             ComprobacionSQLite otra(ruta_, ComprobacionSQLite::Nivel::Rapida, inmutable_);
@@ -978,6 +990,7 @@ private:
     EstadoComprobacion estado_ = EstadoComprobacion::EnCurso;
     QString motivo_;
     bool ocupada_ = false;
+    std::function<void()> primeraEscritura_;
     bool walPendiente_ = false;
     sqlite3_int64 cambiosAlEmpezar_ = -1;
     PreparadasSQLite sentencias_{nullptr};

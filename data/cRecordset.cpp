@@ -442,6 +442,13 @@ void cRecordset::Update()
                                                                          marcas.join(QStringLiteral(", ")));
         }
         motor_->Ejecuta(sql, valores);
+        // A row the engine skipped without an error (a trigger's IGNORE)
+        // leaves the key of the insert before it.
+        if (motor_->FilasAfectadas() == 0)
+            Falla(ErrorDatos::InstruccionRechazada,
+                  QStringLiteral("La base de datos ha descartado sin dar ningún error la fila nueva de la tabla «%1»: "
+                                 "no se ha añadido.")
+                      .arg(tabla_));
         Fila f;
         QVariant clave;
         bool numerica = false;

@@ -114,6 +114,35 @@ TEST_P(BaseDatos, UnaFilaNuevaDaSuClaveTrasUpdate)
     EXPECT_TRUE(otra->Eof());
 }
 
+// A row the engine skips without an error (a trigger's IGNORE) is not taken
+// for added: its key would be that of the row added before it.
+TEST_P(BaseDatos, UnaFilaQueLaBaseDescartaNoSeDaPorAñadida)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot skip a row";
+    const QString t = CreaTemas("descarta");
+    db.GetConnection()->Ejecuta(QStringLiteral("create trigger %1_no before insert on %1 when new.Nombre = 'fuera' "
+                                               "begin select raise(ignore); end")
+                                    .arg(t));
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t);
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("dentro"));
+    rs->Update();
+    const QVariant dentro = rs->LastModified();
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Nombre"))->Value(QStringLiteral("fuera"));
+    try {
+        rs->Update();
+        ADD_FAILURE() << "descartada y dada por añadida";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("descartado"))) << e.Descripcion().toStdString();
+    }
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->LastModified(), dentro);
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 1);
+}
+
 TEST_P(BaseDatos, TextosConCaracteresEspecialesVuelvenIgualesPorTodosLosCaminos)
 {
     const QString t = CreaTemas("especiales");

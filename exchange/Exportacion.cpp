@@ -51,10 +51,15 @@ ResultadoExportacion ExportaLista(cPackage& pk, const RespuestasAsistente& r, co
     pk.Dependencias();
     pk.Exportar();
     const QString destino = pk.ArchivoPaquete();
-    const std::int32_t errores = pk.Errores.ListCount();
-    pk.Comprimir(QString(), 0);
+    // A package the export reported errors for is probably not sound: the
+    // teacher is told to solve them and export again, so none is written
+    // and a file of that name stays as it was.
+    const bool sinErrores = pk.Errores.ListCount() == 0;
+    if (sinErrores)
+        pk.Comprimir(QString(), 0);
     // A compression that failed said so in a line of its own.
-    const bool escrito = !pk.ExportacionFallida() && pk.Errores.ListCount() == errores && QFileInfo(destino).isFile();
+    const bool escrito = sinErrores && !pk.ExportacionFallida() && pk.Errores.ListCount() == 0
+                         && QFileInfo(destino).isFile();
     pk.Cerrar();
     if (archivo && escrito)
         *archivo = destino;

@@ -35,9 +35,10 @@ enum class ResultadoExportacion { Escrito, Rechazado, TipoDesconocido };
 
 // Builds the package: Nuevo, the file, the elements, the books and test
 // types, the dependencies, the export, the compression and Cerrar. Errors
-// stay in paquete.Errores. Rechazado when the file existed and the user kept
-// it: nothing was written. archivo, when given, gets the package file once
-// it is written whole, and stays empty when it could not be.
+// stay in paquete.Errores; an export with errors writes no package (a file
+// of that name stays as it was). Rechazado when the file existed and the
+// user kept it: nothing was written. archivo, when given, gets the package
+// file once it is written whole, and stays empty when it could not be.
 ResultadoExportacion ExportaLista(cPackage& paquete, const RespuestasAsistente& r, const ListaExportar& lista,
                                   QString* archivo = nullptr);
 

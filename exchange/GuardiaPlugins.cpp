@@ -13,13 +13,15 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <cstdio>
-#include <signal.h>
 #include <unistd.h>
 
 namespace GuardiaPlugins {
@@ -33,6 +35,7 @@ struct Linea {
     qint64 pid = 0;
     QString clase;
     qint64 arranque = 0; // when the process started; 0 on lines without it
+    QByteArray ambito; // where it ran (AmbitoProcesos); empty on lines without it
     bool operator==(const Linea&) const = default;
 };
 
@@ -52,10 +55,17 @@ std::vector<Linea> Lee(const QString& ruta, bool* leido = nullptr)
         const qint64 pid = campos[0].toLongLong(&ok);
         const QString clase = QString::fromUtf8(campos[1]).trimmed();
         const qint64 arranque = campos.size() > 2 ? campos[2].trimmed().toLongLong() : 0;
+        const QByteArray ambito = campos.size() > 3 ? campos[3].trimmed() : QByteArray();
         if (ok && pid > 0 && !clase.isEmpty())
-            lineas.push_back({pid, clase, arranque});
+            lineas.push_back({pid, clase, arranque, ambito});
     }
     return lineas;
+}
+
+QByteArray Texto(const Linea& l)
+{
+    return QByteArray::number(l.pid) + '\t' + l.clase.toUtf8() + '\t' + QByteArray::number(l.arranque)
+           + (l.ambito.isEmpty() ? QByteArray() : '\t' + l.ambito) + '\n';
 }
 
 bool Escribe(const QString& ruta, const std::vector<Linea>& lineas)
@@ -64,7 +74,7 @@ bool Escribe(const QString& ruta, const std::vector<Linea>& lineas)
         return QFile::remove(ruta) || !QFile::exists(ruta);
     QByteArray datos;
     for (const Linea& l : lineas)
-        datos += QByteArray::number(l.pid) + '\t' + l.clase.toUtf8() + '\t' + QByteArray::number(l.arranque) + '\n';
+        datos += Texto(l);
     // Whole under a temporary name, but not flushed to disk: the lines mean
     // something only while the programs that wrote them run, and a power
     // cut ends those.
@@ -78,15 +88,59 @@ bool Escribe(const QString& ruta, const std::vector<Linea>& lineas)
     return true;
 }
 
+// The line struck where it stands, for a record that cannot be written anew
+// (a full disk): its first character overwritten with one that no reader
+// takes for a process's number. One byte in place takes no new space; the
+// next rewrite leaves the line out. Called holding the lock.
+bool Tacha(const QString& ruta, const Linea& linea)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st { };
+    QByteArray datos;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MaxBytes) {
+        datos.resize(st.st_size);
+        if (::pread(fd, datos.data(), size_t(datos.size()), 0) != datos.size())
+            datos.clear();
+    }
+    const QByteArray texto = Texto(linea);
+    qsizetype donde = datos.startsWith(texto) ? 0 : datos.indexOf('\n' + texto);
+    if (donde > 0)
+        ++donde;
+    const bool tachada = donde >= 0 && !datos.isEmpty() && ::pwrite(fd, "#", 1, donde) == 1;
+    ::close(fd);
+    return tachada;
+}
+
 qint64 EsteProceso()
 {
     return qint64(::getpid());
 }
 
-// A line of this very process found at a start is older than it: the number
-// was free again.
+// Read once per process and thread: a child forked from this one may run
+// elsewhere (a sandbox of its own).
+QByteArray AmbitoEsteProceso()
+{
+    thread_local qint64 leidoPor = 0;
+    thread_local QByteArray ambito;
+    if (leidoPor != EsteProceso()) {
+        ambito = AmbitoProcesos();
+        leidoPor = EsteProceso();
+    }
+    return ambito;
+}
+
+// A line written where this process's numbers mean nothing (a sandbox with
+// numbers of its own) counts as a process running unless it can be told to
+// have ended: it is never taken for a load that stopped its program, nor
+// taken away, on a guess. A line of this very process found at a start is
+// older than it: the number was free again.
 bool Vive(const Linea& l)
 {
+    const QByteArray aqui = AmbitoEsteProceso();
+    if (!l.ambito.isEmpty() && !aqui.isEmpty() && l.ambito != aqui)
+        return EstadoEnOtroAmbito(l.ambito, l.pid, l.arranque) != EstadoProceso::Terminado;
     if (l.pid == EsteProceso())
         return false;
     const DatosProceso p = LeeProceso(l.pid);
@@ -201,10 +255,18 @@ Estado& EstadoProceso()
     return e;
 }
 
+// Read once per process: a child forked from this one is another process,
+// started at another moment.
 qint64 ArranqueEsteProceso()
 {
-    static const qint64 arranque = LeeProceso(EsteProceso()).arranque;
-    return arranque;
+    static std::atomic<qint64> leidoPor{0};
+    static std::atomic<qint64> arranque{0};
+    const qint64 pid = EsteProceso();
+    if (leidoPor.load() != pid) {
+        arranque.store(LeeProceso(pid).arranque);
+        leidoPor.store(pid);
+    }
+    return arranque.load();
 }
 
 // Beside the record, one small file per process whose finished loads left
@@ -245,19 +307,24 @@ std::vector<Linea> SinLasHechas(const QString& ruta, std::vector<Linea> lineas, 
 // the lines of finished loads left behind, and then the files that listed
 // them. This process's name has nothing left to list after it: a file of
 // that name it did not write is an earlier namesake's (after a restart of
-// the system), whose lines it took back just now.
-template <typename F>
-bool Cambia(const QString& ruta, F&& cambio)
+// the system), whose lines it took back just now. A record that cannot be
+// read is left as it is. When it cannot be written anew, sinEspacio (while
+// the lock is still held) may make the change another way; the lines of
+// finished loads and their files then stay as they were.
+template <typename F> bool Cambia(const QString& ruta, F&& cambio, const std::function<bool()>& sinEspacio = {})
 {
     const Cerrojo cerrojo(ruta);
     if (!cerrojo.Tomado())
         return false;
-    const std::vector<Linea> leidas = Lee(ruta);
+    bool leido = false;
+    const std::vector<Linea> leidas = Lee(ruta, &leido);
+    if (!leido)
+        return false;
     QStringList archivosHechas;
     std::vector<Linea> lineas = SinLasHechas(ruta, leidas, &archivosHechas);
     const bool cambiada = cambio(lineas);
     if ((cambiada || lineas.size() != leidas.size()) && !Escribe(ruta, lineas))
-        return false;
+        return cambiada && sinEspacio && sinEspacio();
     for (const QString& archivo : archivosHechas)
         QFile::remove(archivo);
     // This process's own has no lines left to take back now, if it had any.
@@ -268,7 +335,7 @@ bool Cambia(const QString& ruta, F&& cambio)
 
 Linea DeEsteProceso(const QString& clase)
 {
-    return {EsteProceso(), clase.simplified(), ArranqueEsteProceso()};
+    return {EsteProceso(), clase.simplified(), ArranqueEsteProceso(), AmbitoEsteProceso()};
 }
 
 // Whether the file is a regular file of this user holding nothing but
@@ -290,8 +357,9 @@ bool SoloLineasNuestras(const QString& archivo, bool vacio, qint64 pid = 0, qint
     for (const QByteArray& l : datos.chopped(1).split('\n')) {
         const QList<QByteArray> campos = l.split('\t');
         bool pidOk = false, arranqueOk = false;
-        const qint64 p = campos.size() == 3 ? campos[0].toLongLong(&pidOk) : 0;
-        const qint64 a = campos.size() == 3 ? campos[2].toLongLong(&arranqueOk) : 0;
+        const bool forma = campos.size() == 3 || (campos.size() == 4 && !campos[3].isEmpty());
+        const qint64 p = forma ? campos[0].toLongLong(&pidOk) : 0;
+        const qint64 a = forma ? campos[2].toLongLong(&arranqueOk) : 0;
         if (!pidOk || !arranqueOk || p <= 0 || a < 0 || campos[1].trimmed().isEmpty()
             || (pid != 0 && (p != pid || a != arranque)))
             return false;
@@ -330,7 +398,10 @@ void BorraRestos(const QString& ruta, const std::vector<Linea>& lineas)
         const QRegularExpressionMatch m = hechas.match(resto);
         if (!m.hasMatch())
             continue;
-        const Linea proceso{m.captured(1).toLongLong(), QString(), m.captured(2).toLongLong()};
+        // Named by number and start alone: looked up among this program's
+        // processes (a file of a sandboxed one that has no line left speaks
+        // for nothing either way).
+        const Linea proceso{m.captured(1).toLongLong(), QString(), m.captured(2).toLongLong(), QByteArray()};
         const bool propio = proceso.pid == EsteProceso() && proceso.arranque == ArranqueEsteProceso();
         if (propio || proceso.arranque == 0 || Vive(proceso))
             continue;
@@ -372,13 +443,16 @@ void Quita(const QString& ruta, const QString& clase)
     Estado& estado = EstadoProceso();
     const QMutexLocker bloqueo(&estado.mutex);
     const Linea linea = DeEsteProceso(clase);
-    const bool quitada = Cambia(ruta, [&](std::vector<Linea>& lineas) {
-        const auto i = std::find(lineas.begin(), lineas.end(), linea);
-        if (i == lineas.end())
-            return false;
-        lineas.erase(i);
-        return true;
-    });
+    const bool quitada = Cambia(
+        ruta,
+        [&](std::vector<Linea>& lineas) {
+            const auto i = std::find(lineas.begin(), lineas.end(), linea);
+            if (i == lineas.end())
+                return false;
+            lineas.erase(i);
+            return true;
+        },
+        [&] { return Tacha(ruta, linea); });
     const qsizetype n = estado.anotadas.indexOf(linea.clase);
     if (n < 0)
         return;

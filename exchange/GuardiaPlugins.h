@@ -22,7 +22,9 @@ bool Anota(const QString& ruta, const QString& clase);
 void Quita(const QString& ruta, const QString& clase);
 
 // The classes whose loads never answered: lines of processes that are gone.
-// Lines of a running program are its loads in progress and are left alone.
+// Lines of a running program are its loads in progress and are left alone,
+// and so are those written where process numbers mean something else (a
+// sandbox with its own) unless its process can be told to have ended.
 // Read holding the record's lock, which also clears what writers that died
 // left beside it; none when the lock cannot be had (the lines stay for a
 // later start).

@@ -185,7 +185,7 @@ TEST_F(Importador, LosAvisosVanBajoElMensajeDeExito)
     const auto lista = Pedidas(TipoPeticion::MuestraLista);
     ASSERT_EQ(lista.size(), 1u);
     EXPECT_EQ(lista[0].opciones,
-              (QStringList{QStringLiteral("*** ") + c, QStringLiteral("fila rota durante Importar"),
+              (QStringList{QStringLiteral("*** ") + c, QStringLiteral("fila rota durante la lectura del paquete"),
                            QStringLiteral("La página de avisa-a")}));
 }
 

@@ -123,6 +123,23 @@ void ListaExportar::QuitaBloque(std::int32_t fila, std::int32_t filaFin)
     filaActual_ = std::min(t, cuenta_);
 }
 
+std::int32_t ListaExportar::Relee(const TextoDe& texto)
+{
+    const std::vector<std::int32_t> claves(claves_.begin() + 1, claves_.begin() + 1 + cuenta_);
+    const std::vector<std::int16_t> tipos(tipos_.begin() + 1, tipos_.begin() + 1 + cuenta_);
+    const std::int32_t actual = filaActual_;
+    Vacia();
+    std::int32_t idos = 0;
+    for (std::size_t i = 0; i < claves.size(); ++i) {
+        if (const std::optional<QString> t = texto(tipos[i], claves[i]))
+            AgregarElemento(tipos[i], claves[i], *t);
+        else
+            ++idos;
+    }
+    filaActual_ = std::clamp(actual, 1, std::max<std::int32_t>(1, cuenta_));
+    return idos;
+}
+
 void ListaExportar::Vacia()
 {
     cuenta_ = 0;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // One row of the grid: type name, category text, item text.
@@ -56,6 +57,11 @@ public:
     void QuitaBloque(std::int32_t fila, std::int32_t filaFin);
     void Vacia();
     bool EsVacia() const { return cuenta_ == 0; }
+    // Reads every element again with texto (nothing when its row is gone):
+    // gone ones leave the list, the others keep their order with their texts
+    // and categories as they are now. The number of elements that left.
+    using TextoDe = std::function<std::optional<QString>(std::int16_t tipo, std::int32_t clave)>;
+    std::int32_t Relee(const TextoDe& texto);
 
     // The grid's data rows: one blank row when empty.
     const std::vector<FilaExportar>& Filas() const { return filas_; }

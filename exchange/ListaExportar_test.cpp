@@ -123,3 +123,32 @@ TEST(ListaExportar, QuitarTodoDejaLaFilaEnBlanco)
     EXPECT_EQ(l.Filas()[0].texto, QStringLiteral("nueva"));
     EXPECT_EQ(l.Elem(1), 9);
 }
+
+// Read again after a restore: the elements whose rows are gone leave the
+// list, the others keep their order with their texts as they are now; with
+// none left the blank row is back.
+TEST(ListaExportar, ReleerQuitaLasIdasYRenombraLasDemas)
+{
+    ListaExportar l = Lista();
+    l.AgregarElemento(3, 1, QStringLiteral("t1"));
+    l.AgregarElemento(6, 2, QStringLiteral("Clave cancelada"));
+    l.AgregarElemento(0, 3, QStringLiteral("p3"));
+    l.FilaActual(3);
+    const auto texto = [](std::int16_t tipo, std::int32_t clave) -> std::optional<QString> {
+        if (tipo == 6)
+            return std::nullopt;
+        return QStringLiteral("ahora %1").arg(clave);
+    };
+    EXPECT_EQ(l.Relee(texto), 1);
+    EXPECT_EQ(Pares(l), (std::vector<std::pair<std::int16_t, std::int32_t>>{{3, 1}, {0, 3}}));
+    ASSERT_EQ(l.Filas().size(), 2u);
+    EXPECT_EQ(l.Filas()[0],
+              (FilaExportar{QStringLiteral("Test"), QStringLiteral(" cat/1"), QStringLiteral("ahora 1")}));
+    EXPECT_EQ(l.Filas()[1].texto, QStringLiteral("ahora 3"));
+    EXPECT_EQ(l.FilaActual(), 2);
+    EXPECT_EQ(l.Relee([](std::int16_t, std::int32_t) -> std::optional<QString> { return std::nullopt; }), 2);
+    EXPECT_TRUE(l.EsVacia());
+    ASSERT_EQ(l.Filas().size(), 1u);
+    EXPECT_EQ(l.Filas()[0], FilaExportar{});
+    EXPECT_FALSE(l.PuedeExportar());
+}

@@ -43,6 +43,8 @@ int PanelAnterior(int panel, const EstadoNavegacion& e)
         return Libros;
     case Alumno: return Libros;
     case Grupo: return (e.contenido & 1) ? Alumno : Libros;
+    // Back over the analysis, which is passed only forwards.
+    case Libros: return e.creadorPedido ? Creador : Tipo;
     case Tipo: return Titulo;
     case Creador: return Tipo;
     case Fin: return Carpeta;

@@ -22,7 +22,7 @@ struct EstadoNavegacion {
 };
 
 int PanelSiguiente(int panel, const EstadoNavegacion& e);
-// -1 where Anterior is disabled.
+// -1 where Anterior is disabled (the title and the analysis).
 int PanelAnterior(int panel, const EstadoNavegacion& e);
 
 // The kind and contents the panel of the package kind records.

@@ -39,11 +39,11 @@ TEST(AsistenteExportar, OrdenDePaneles)
         std::int16_t tipo, contenido;
     };
     const Caso casos[] = {
-        {"profesor", false, false, true, true, false, {0, 6, 3, 4, 1, 8}, {8, 1, 4}, 0, 0},
-        {"con programa", false, true, true, true, false, {0, 6, 3, 4, 5, 1, 8}, {8, 1, 5, 4}, 0, 4},
-        {"alumno con datos", true, false, true, true, false, {0, 6, 3, 4, 2, 5, 1, 8}, {8, 1, 5, 2, 4}, 1, 7},
-        {"alumno sin datos", true, false, false, true, false, {0, 6, 3, 4, 5, 1, 8}, {8, 1, 5, 4}, 1, 4},
-        {"creador desconocido", false, false, true, true, true, {0, 6, 7, 3, 4, 1, 8}, {8, 1, 4}, 0, 0},
+        {"profesor", false, false, true, true, false, {0, 6, 3, 4, 1, 8}, {8, 1, 4, 6, 0}, 0, 0},
+        {"con programa", false, true, true, true, false, {0, 6, 3, 4, 5, 1, 8}, {8, 1, 5, 4, 6, 0}, 0, 4},
+        {"alumno con datos", true, false, true, true, false, {0, 6, 3, 4, 2, 5, 1, 8}, {8, 1, 5, 2, 4, 6, 0}, 1, 7},
+        {"alumno sin datos", true, false, false, true, false, {0, 6, 3, 4, 5, 1, 8}, {8, 1, 5, 4, 6, 0}, 1, 4},
+        {"creador desconocido", false, false, true, true, true, {0, 6, 7, 3, 4, 1, 8}, {8, 1, 4, 7, 6, 0}, 0, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -56,9 +56,11 @@ TEST(AsistenteExportar, OrdenDePaneles)
         EXPECT_EQ(Recorrido(e), c.ida);
         EXPECT_EQ(Vuelta(e), c.vuelta);
     }
-    // Anterior is off on the title, the analysis and the books panels.
-    for (int p : {PanelExp::Titulo, PanelExp::Analisis, PanelExp::Libros})
+    // Anterior is off on the title and the analysis; from the books it
+    // passes the analysis back.
+    for (int p : {PanelExp::Titulo, PanelExp::Analisis})
         EXPECT_EQ(PanelAnterior(p, EstadoNavegacion{}), -1) << p;
+    EXPECT_EQ(PanelAnterior(PanelExp::Libros, EstadoNavegacion{}), PanelExp::Tipo);
     EXPECT_EQ(PanelAnterior(PanelExp::Creador, EstadoNavegacion{}), PanelExp::Tipo);
     EXPECT_EQ(PanelAnterior(PanelExp::Tipo, EstadoNavegacion{}), PanelExp::Titulo);
 }

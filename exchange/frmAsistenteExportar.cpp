@@ -263,7 +263,7 @@ void FrmAsistenteExportar::CreaPaneles()
         chkPrograma2_->setObjectName(QStringLiteral("chkPrograma2"));
         optAlumno_ = new QRadioButton(QStringLiteral("Pa&quete Velmora Alumnos"), p);
         optAlumno_->setObjectName(QStringLiteral("optTipo_1"));
-        chkDatosAlumno_ = new QCheckBox(QStringLiteral("Incluir datos de un alumno"), p);
+        chkDatosAlumno_ = new QCheckBox(QStringLiteral("Incluir &datos de un alumno"), p);
         chkDatosAlumno_->setObjectName(QStringLiteral("chkDatosAlumno"));
         chkHistorial_ = new QCheckBox(QStringLiteral("Incluir &historial de tests del alumno"), p);
         chkHistorial_->setObjectName(QStringLiteral("chkHistorial"));
@@ -388,7 +388,11 @@ void FrmAsistenteExportar::MostrarPanel(int n)
         cmdAnterior_->setEnabled(false);
         cmdSiguiente_->setEnabled(false);
         QApplication::processEvents();
-        if (!(r_.exclusiones & 4))
+        // Once per run: a teacher who came back keeps the list as he left
+        // it, less the recommendations when books are now excluded.
+        if (r_.exclusiones & 4)
+            QuitaRecomendados();
+        else if (!analizados_)
             AnalizaLibros();
         cmdCancelar_->setEnabled(true);
         Siguiente();
@@ -423,12 +427,27 @@ void FrmAsistenteExportar::AnalizaLibros()
     }
     QApplication::restoreOverrideCursor();
     analizando_ = false;
-    lstLibros_->clear();
+    analizados_ = true;
+    // Books the teacher added before stay as they are.
     for (std::int32_t l : libros) {
+        bool esta = false;
+        for (int i = 0; i < lstLibros_->count() && !esta; ++i)
+            esta = ItemData(lstLibros_, i) == l;
+        if (esta)
+            continue;
         auto* e = new QListWidgetItem(TextoLibroRecomendado(CampoTexto(QStringLiteral("Libros"), QStringLiteral("Titulo"), l)));
         e->setData(Qt::UserRole, l);
         lstLibros_->addItem(e);
     }
+}
+
+void FrmAsistenteExportar::QuitaRecomendados()
+{
+    for (int i = lstLibros_->count() - 1; i >= 0; --i)
+        if (lstLibros_->item(i)->text().contains(QChar(0xA0)))
+            delete lstLibros_->takeItem(i);
+    analizados_ = false;
+    cmdEliminarLibro_->setEnabled(!lstLibros_->selectedItems().isEmpty());
 }
 
 void FrmAsistenteExportar::Aviso(int n, QWidget* foco)

@@ -67,6 +67,8 @@ private:
     bool CompruebaPanel();
     bool CompruebaCreador();
     void AnalizaLibros();
+    // Takes the analysis's recommendations out of the books list.
+    void QuitaRecomendados();
     void LlenaSubcarpetas();
     EstadoNavegacion Estado() const;
     void Aviso(int n, QWidget* foco);
@@ -78,6 +80,7 @@ private:
     int actual_ = -1;
     bool creadorPedido_ = false;
     bool analizando_ = false;
+    bool analizados_ = false; // the analysis ran in this run
     QStackedWidget* pila_;
     std::vector<QWidget*> paneles_;
     QLineEdit* txtTitulo_;

@@ -2,6 +2,7 @@
 
 #include "exchange/frmAsistenteExportar.h"
 #include "media/Medidas.h"
+#include "questions/VisoresElementos.h"
 #include "shell/OpcionesPrueba.h"
 #include "testsupport/ArchivoNoEscribible.h"
 
@@ -63,9 +64,9 @@ TEST_P(Asistente, ExportacionDeProfesorConLibroRecomendado)
     EXPECT_EQ(f.PanelActual(), PanelExp::Tipo);
     EXPECT_TRUE(f.BotonAnterior()->isEnabled());
     f.Siguiente();
-    // The analysis runs on the way and leaves Anterior off on the books.
+    // The analysis runs on the way; Anterior on the books goes back past it.
     EXPECT_EQ(f.PanelActual(), PanelExp::Libros);
-    EXPECT_FALSE(f.BotonAnterior()->isEnabled());
+    EXPECT_TRUE(f.BotonAnterior()->isEnabled());
     EXPECT_EQ(PruebaExportar::Entradas(f.Libros()),
               QStringList{QStringLiteral("B") + QChar(0xA0) + QStringLiteral("(recomendado)")});
     f.Siguiente();
@@ -84,6 +85,63 @@ TEST_P(Asistente, ExportacionDeProfesorConLibroRecomendado)
     ASSERT_EQ(r.libros.ListCount(), 1);
     EXPECT_EQ(r.libros.ItemData(0), 3);
     EXPECT_EQ(r.carpeta, entorno.carpetaDocumentos);
+}
+
+// From the books the teacher goes back to the package kind and forward
+// again: the analysis is not run twice and his own book stays; excluding
+// books meanwhile takes out what the analysis recommended, and only that.
+TEST_P(Asistente, VueltaDesdeLosLibrosConservaLaLista)
+{
+    Ej(QStringLiteral("insert into Libros (Index, Creador, Cod, Titulo) values (3, 77, 3, 'B');"));
+    Ej(QStringLiteral("insert into Libros (Index, Creador, Cod, Titulo) values (4, 77, 4, 'P');"));
+    Ej(QStringLiteral(
+        "insert into Capitulos (Index, Creador, Cod, Libro, Num, Titulo) values (30, 77, 30, 3, 1, 'c');"));
+    Ej(QStringLiteral(
+        "insert into Paginas (Index, Creador, Cod, Capitulo, Num, URL) values (300, 77, 300, 30, 1, 'p');"));
+    const std::int32_t a = Pregunta(Raiz());
+    Ej(QStringLiteral("update Preguntas set Pag = 300;"));
+    const auto antes = Selectores().SeleccionaLibro;
+    Selectores().SeleccionaLibro = [] { return std::int32_t(4); };
+    const QString recomendado = QStringLiteral("B") + QChar(0xA0) + QStringLiteral("(recomendado)");
+    FrmAsistenteExportar f({{0, a}}, entorno.carpetaDocumentos);
+    f.Titulo()->setText(QStringLiteral("Repaso"));
+    f.Siguiente();
+    f.Siguiente();
+    ASSERT_EQ(f.PanelActual(), PanelExp::Libros);
+    f.AñadirLibro();
+    EXPECT_EQ(PruebaExportar::Entradas(f.Libros()), (QStringList{recomendado, QStringLiteral("P")}));
+    // Back and forward twice: the list stays as the teacher left it, the
+    // recommendation he removed included.
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        f.Anterior();
+        EXPECT_EQ(f.PanelActual(), PanelExp::Tipo);
+        f.Siguiente();
+        ASSERT_EQ(f.PanelActual(), PanelExp::Libros);
+        EXPECT_EQ(PruebaExportar::Entradas(f.Libros()).size(), vuelta == 0 ? 2 : 1);
+        if (vuelta == 0) {
+            f.Libros()->setCurrentRow(0);
+            avisos->Responde(RespuestaMsg::Si);
+            f.EliminarLibro();
+        }
+    }
+    EXPECT_EQ(PruebaExportar::Entradas(f.Libros()), QStringList{QStringLiteral("P")});
+    // Books excluded meanwhile: what the analysis recommended goes, the
+    // teacher's own book stays.
+    FrmAsistenteExportar g({{0, a}}, entorno.carpetaDocumentos);
+    g.Titulo()->setText(QStringLiteral("Repaso"));
+    g.Siguiente();
+    g.Siguiente();
+    g.AñadirLibro();
+    EXPECT_EQ(PruebaExportar::Entradas(g.Libros()).size(), 2);
+    g.Anterior();
+    const_cast<RespuestasAsistente&>(g.Respuestas()).exclusiones = 4;
+    g.Siguiente();
+    EXPECT_EQ(PruebaExportar::Entradas(g.Libros()), QStringList{QStringLiteral("P")});
+    g.Siguiente();
+    g.Siguiente();
+    g.Finalizar();
+    EXPECT_EQ(g.Respuestas().libros.ListCount(), 1);
+    Selectores().SeleccionaLibro = antes;
 }
 
 TEST_P(Asistente, PaqueteDeAlumnoBuscaAlumnoYGrupo)

@@ -1,13 +1,18 @@
 #include "exchange/frmExportar.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/cDatabase.h"
+#include "data/cField.h"
+#include "data/cRecordset.h"
 #include "exchange/frmAsistenteExportar.h"
-#include "media/PresentacionMedios.h"
 #include "media/Medidas.h"
+#include "media/PresentacionMedios.h"
 #include "media/frmBuscarImagenes.h"
 #include "media/frmBuscarTextos.h"
 #include "package/EntornoPrograma.h"
+#include "package/PaqueteNoGuardado.h"
 #include "package/cPackage.h"
 #include "package/ventanas/EstadoPaqueteVentana.h"
 #include "platform/Avisos.h"
@@ -63,6 +68,22 @@ QString TablaDeTipo(std::int16_t tipo)
     case 10: return QStringLiteral("Videos");
     default: return {};
     }
+}
+
+// An element's text as the item list shows it, read again; nothing when its
+// row is gone.
+std::optional<QString> TextoElementoExportar(std::int16_t tipo, std::int32_t clave)
+{
+    const TablaTexto t = TablaTextoDeTipo(tipo);
+    if (t.tabla.isEmpty())
+        return std::nullopt;
+    auto rs = BD().OpenRecordset(QStringLiteral("select ") + t.campo + QStringLiteral(" from ") + t.tabla
+                                 + QStringLiteral(" where Index = ") + QString::number(clave) + u';');
+    if (rs->Eof())
+        return std::nullopt;
+    const QString texto = VarToStr(rs->Fields(0)->Value());
+    rs->CloseEx();
+    return TextoElementoLista(tipo, texto);
 }
 
 QString CategoriaElementoExportar(std::int16_t tipo, std::int32_t clave)
@@ -181,12 +202,31 @@ FrmExportar::FrmExportar(FrmMain* principal, QWidget* padre)
         w->installEventFilter(this);
     panel_->Caja()->installEventFilter(this);
 
+    // An import or a restore replaced the rows: the pane, the items and the
+    // export list are read again; elements gone leave the list.
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this] {
+        Protegido(windowTitle(), [&] {
+            lista_.Relee(&TextoElementoExportar);
+            MuestraLista();
+            panel_->Lista().Refresh();
+            CambioTipo();
+        });
+    });
+
     ContextoUI::LocalizaFormulario(this);
     cmbTipoElem_->setCurrentIndex(4);
     cargado_ = true;
     Coloca();
     MuestraLista();
-    Protegido(windowTitle(), [&] { panel_->Path(QStringLiteral("/")); });
+    // The pane opens on the chosen type's own category, so that it and the
+    // item list show what the type list reads.
+    Protegido(windowTitle(), [&] { panel_->Path(RutaPropiaDelTipo()); });
+}
+
+QString FrmExportar::RutaPropiaDelTipo() const
+{
+    const QString propia = QStringLiteral("/") + cmbTipoElem_->currentText() + u'/';
+    return IndiceCategoria(propia) != 0 ? propia : QStringLiteral("/");
 }
 
 void FrmExportar::Coloca()
@@ -254,10 +294,8 @@ void FrmExportar::CambioTipo()
             QString ruta = panel_->Path();
             const int barra = ruta.indexOf(u'/', 1);
             const int otro = barra >= 1 ? cmbTipoElem_->findText(ruta.mid(1, barra - 1), Qt::MatchExactly) : -1;
-            if (!ruta.startsWith(u'/') || (otro >= 0 && otro != cmbTipoElem_->currentIndex())) {
-                const QString propia = QStringLiteral("/") + cmbTipoElem_->currentText() + u'/';
-                ruta = IndiceCategoria(propia) != 0 ? propia : QStringLiteral("/");
-            }
+            if (!ruta.startsWith(u'/') || (otro >= 0 && otro != cmbTipoElem_->currentIndex()))
+                ruta = RutaPropiaDelTipo();
             QuitaResultados(*panel_);
             if (panel_->Path() != ruta)
                 panel_->Path(ruta);
@@ -529,7 +567,11 @@ void FrmExportar::MostrarErroresExportacion(cPackage& pk)
         Mensaje(Const(5), EstiloMsg::Informacion, Const(24));
     if (pk.Errores.ListCount() == 0)
         return;
-    if (Mensaje(Const(7) + QStringLiteral("\r\n\r\n") + Const(8), EstiloMsg::SiNo + EstiloMsg::Exclamacion, Const(9))
+    // No package is written when there are errors: the teacher must not look
+    // for one.
+    if (Mensaje(Const(7) + QStringLiteral("\r\n\r\n") + TextoPaqueteNoGuardado() + QStringLiteral("\r\n\r\n")
+                    + Const(8),
+                EstiloMsg::SiNo + EstiloMsg::Exclamacion, Const(9))
         != RespuestaMsg::Si)
         return;
     FrmMuestraLista::Mostrar(pk.Errores, Const(10));

@@ -74,6 +74,9 @@ private:
     void MuestraLista();
     void ClickItems();
     void CambioTipo();
+    // The top category of the chosen type ("/Tests/"), or the root when the
+    // bank has none.
+    QString RutaPropiaDelTipo() const;
     void Muestra(std::int16_t tipo, std::int32_t clave, bool desdeRejilla);
     void MostrarErroresExportacion(cPackage& pk);
     QString Const(int n) const { return consts_.value(n); }

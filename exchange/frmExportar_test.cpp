@@ -1,5 +1,7 @@
 #include "exchange/PruebaExportar.h"
 
+#include "data/CambiosBD.h"
+
 #include "exchange/ImportadorPaquetes.h"
 #include "exchange/frmAsistenteExportar.h"
 #include "exchange/LogicaAsistenteExportar.h"
@@ -88,18 +90,16 @@ QStringList Columna(const QTableWidget* t, int c)
 }
 } // namespace
 
+// The window opens on "Tests" with the pane on the tests' own category, so
+// that the tree, the item list and the type list agree; on a bank without
+// that category, on the root.
 TEST_P(Exportar, AbreEnTestsConLaFilaEnBlanco)
 {
     TestCon({Pregunta(Raiz())}, QStringLiteral("Examen"));
     FrmExportar& f = Abre();
     EXPECT_EQ(f.Tipos()->currentText(), QStringLiteral("Tests"));
     EXPECT_EQ(f.Tipos()->count(), 8);
-    EXPECT_EQ(f.Panel()->Path(), QStringLiteral("/"));
-    EXPECT_FALSE(f.Items()->isEnabled());
-    EXPECT_FALSE(f.PuedeAñadir());
-    f.Añadir();
-    EXPECT_EQ(f.ElemCount(), 0);
-    f.Panel()->Path(QStringLiteral("/Tests/"));
+    EXPECT_EQ(f.Panel()->Path(), QStringLiteral("/Tests/"));
     EXPECT_EQ(Entradas(f.Items()), QStringList{QStringLiteral("Examen")});
     EXPECT_EQ(f.Rejilla()->rowCount(), 1);
     EXPECT_EQ(Columna(f.Rejilla(), 0), QStringList{QString()});
@@ -109,6 +109,14 @@ TEST_P(Exportar, AbreEnTestsConLaFilaEnBlanco)
     EXPECT_TRUE(principal->Accion(QStringLiteral("cmdAccExportarAñadir"))->isEnabled());
     for (const char* a : {"cmdAccExportarQuitar", "cmdAccExportarQuitarTodo", "cmdAccExportarExportar"})
         EXPECT_FALSE(principal->Accion(QString::fromUtf8(a))->isEnabled()) << a;
+    f.Añadir();
+    EXPECT_EQ(f.ElemCount(), 1);
+    // A bank whose tests category is gone opens on the root.
+    w.reset();
+    Ej(QStringLiteral("update Categs2 set Nombre = 'Exámenes' where Nombre = 'Tests';"));
+    FrmExportar& g = Abre();
+    EXPECT_EQ(g.Tipos()->currentText(), QStringLiteral("Tests"));
+    EXPECT_EQ(g.Panel()->Path(), QStringLiteral("/"));
 }
 
 // One click on a category lists its elements, the pane staying where it
@@ -165,6 +173,30 @@ TEST_P(Exportar, FilasPorTipoYCambioDeTipo)
     // Choosing the folders again never records a question key as a folder.
     f.EligeTipo(5);
     EXPECT_EQ(Entradas(f.Items()), QStringList{QStringLiteral("Mi carpeta")});
+}
+
+// An import or a restore replaced the rows: the items listed and the export
+// list are read again; an element gone leaves the list, the others show
+// their texts as they are now.
+TEST_P(Exportar, TrasUnaRestauracionLaListaSeLeeDeNuevo)
+{
+    const std::int32_t sigue = Carpeta(QStringLiteral("Sigue"), {});
+    Carpeta(QStringLiteral("Carpeta cancelada"), {});
+    FrmExportar& f = Abre();
+    f.EligeTipo(5);
+    Elige(f.Items(), {QStringLiteral("Carpeta cancelada"), QStringLiteral("Sigue")});
+    f.Añadir();
+    ASSERT_EQ(f.ElemCount(), 2);
+    Ej(QStringLiteral("delete from Carpetas where Nombre = 'Carpeta cancelada';"));
+    Ej(QStringLiteral("update Carpetas set Nombre = 'Renombrada' where Index = %1;").arg(sigue));
+    Carpeta(QStringLiteral("Carpeta traída"), {});
+    AvisaCambiosBD();
+    EXPECT_EQ(f.ElemCount(), 1);
+    EXPECT_EQ(f.Elem(1), sigue);
+    EXPECT_EQ(Columna(f.Rejilla(), 2), QStringList{QStringLiteral("Renombrada")});
+    EXPECT_EQ(f.TipoSeleccionado(), 5);
+    EXPECT_EQ(Entradas(f.Items()), (QStringList{QStringLiteral("Renombrada"), QStringLiteral("Carpeta traída")}));
+    EXPECT_TRUE(avisos->pedidas.empty());
 }
 
 // A question's formulas read plainly, as in the other lists, in the list
@@ -428,9 +460,10 @@ TEST_P(Exportar, SinCarpetaDocumentosElPaqueteVaALaDelEscritorioYSeDiceDonde)
         << mensajes.join(u'\n').toStdString();
 }
 
-// A package written with errors is not announced as saved: the teacher
-// is told only of the errors, which say it is probably not sound.
-TEST_P(Exportar, UnPaqueteConErroresNoSeDaPorGuardado)
+// An export with errors writes no package: the teacher is told of the
+// errors, which send him to solve them and export again, and that nothing
+// was saved; a package of that name from before stays as it was.
+TEST_P(Exportar, UnaExportacionConErroresNoDejaPaquete)
 {
     const std::int32_t p = Pregunta(Raiz(), 4, 1, 1, QStringLiteral("Capital de Francia"));
     TestCon({p}, QStringLiteral("Geografía")); // creator 77 has no row in Creadores
@@ -440,18 +473,32 @@ TEST_P(Exportar, UnPaqueteConErroresNoSeDaPorGuardado)
     f.Añadir();
     const QString destino = tmp.Ruta(QStringLiteral("salida"));
     QDir().mkpath(destino);
-    Responde(f, QStringLiteral("Sin creador"), destino);
-    avisos->Responde(RespuestaMsg::No);
-    f.Exportar();
-    QStringList mensajes;
-    for (const Peticion& q : avisos->pedidas)
-        mensajes << q.mensaje;
-    ASSERT_TRUE(std::any_of(mensajes.begin(), mensajes.end(),
-                            [](const QString& m) { return m.startsWith(QStringLiteral("Se han producido errores")); }))
-        << mensajes.join(u'\n').toStdString();
-    for (const QString& m : mensajes)
-        EXPECT_FALSE(m.contains(QStringLiteral("se ha guardado"))) << m.toStdString();
-    EXPECT_EQ(f.ElemCount(), 1);
+    const QString archivo = destino + QStringLiteral("/Sin creador.pkg");
+    for (const bool habia : {false, true}) {
+        SCOPED_TRACE(habia);
+        if (habia)
+            ASSERT_TRUE(tmp.Escribe(QStringLiteral("salida/Sin creador.pkg"), "anterior"));
+        avisos->pedidas.clear();
+        Responde(f, QStringLiteral("Sin creador"), destino);
+        if (habia)
+            avisos->Responde(RespuestaMsg::Si); // replace it
+        avisos->Responde(RespuestaMsg::No); // no list of errors
+        f.Exportar();
+        QStringList mensajes;
+        for (const Peticion& q : avisos->pedidas)
+            mensajes << q.mensaje;
+        ASSERT_TRUE(std::any_of(mensajes.begin(), mensajes.end(), [](const QString& m) {
+            return m.startsWith(QStringLiteral("Se han producido errores"))
+                   && m.contains(QStringLiteral("No se ha guardado el paquete."));
+        })) << mensajes.join(u'\n').toStdString();
+        for (const QString& m : mensajes)
+            EXPECT_FALSE(m.contains(QStringLiteral("El paquete se ha guardado"))) << m.toStdString();
+        EXPECT_EQ(QFileInfo::exists(archivo), habia);
+        if (habia)
+            EXPECT_EQ(tmp.Lee(QStringLiteral("salida/Sin creador.pkg")), QByteArray("anterior"));
+        EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden).size(), habia ? 1 : 0);
+        EXPECT_EQ(f.ElemCount(), 1);
+    }
 }
 
 // The main window is disabled while the package is built; the teacher's
@@ -607,6 +654,8 @@ TEST_P(Exportar, OpcionesAvanzadas)
 // database is not, and every error line reaches the list whole.
 TEST_P(Exportar, UnPaqueteDañadoSeNombraYNoCulpaALaBaseDelProfesor)
 {
+    // A sound export to take apart: its creator is known.
+    Ej(QStringLiteral("insert into Creadores (Index, Nombre) values (77, 'Centro');"));
     const std::int32_t p1 = Pregunta(Raiz(), 4, 1, 1, QStringLiteral("Capital de Francia"));
     const std::int32_t p2 = Pregunta(Raiz(), 4, 1, 1, QStringLiteral("Río más largo"));
     TestCon({p1, p2}, QStringLiteral("Geografía"));
@@ -714,7 +763,7 @@ TEST_P(Exportar, UnPaqueteDañadoSeNombraYNoCulpaALaBaseDelProfesor)
         if (c.dañado)
             EXPECT_EQ(lista->opciones.first(), QStringLiteral("Error 3049 (El paquete «") + paquete
                                                    + QStringLiteral("» está dañado: su base de datos no se puede "
-                                                                    "leer.) durante Importar"));
+                                                                    "leer.) durante la lectura del paquete"));
         for (const QString& t : QStringList{mensaje->mensaje} + lista->opciones) {
             EXPECT_FALSE(t.contains(QStringLiteral("Reparar Velmora Tutor"))) << t.toStdString();
             EXPECT_FALSE(t.contains(QStringLiteral("Vadadidi"))) << t.toStdString();

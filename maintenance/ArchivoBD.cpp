@@ -8,6 +8,8 @@
 #include "maintenance/PaginasBD.h"
 #include "platform/Reloj.h"
 #include "runtime/ArchivoSeguro.h"
+#include "runtime/Colisiones.h"
+#include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -24,6 +27,7 @@
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ArchivoBD {
@@ -170,6 +174,17 @@ bool ConMarcos(const QString& diario)
     return QFileInfo(diario).size() > 32;
 }
 
+// Whether a rollback journal beside the file still holds pages to put back:
+// one the engine is done with is gone, empty or begins with zeros.
+bool DiarioPendiente(const QString& ruta)
+{
+    QFile f(ruta + QStringLiteral("-journal"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QFileInfo::exists(f.fileName());
+    const QByteArray cabecera = f.read(8);
+    return cabecera.count('\0') != cabecera.size();
+}
+
 // Takes the held file out of write-ahead mode, its log folded into it and
 // removed, before it is written or another file takes its place: a log left
 // beside the new file would be applied to it. False, with motivo, when the
@@ -177,7 +192,10 @@ bool ConMarcos(const QString& diario)
 bool DejaElDiario(Conexion& c, QString& motivo)
 {
     const QString diario = c.ruta + QStringLiteral("-wal");
-    if (c.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK && ConMarcos(diario)) {
+    if (c.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK && (ConMarcos(diario) || DiarioPendiente(c.ruta))) {
+        // A change of mode that could be neither written nor undone leaves
+        // its rollback journal, which the next opening would play over
+        // whatever file then has the name.
         motivo = c.Error();
         return false;
     }
@@ -185,6 +203,13 @@ bool DejaElDiario(Conexion& c, QString& motivo)
         QFile::remove(diario);
     c.diarioCreado.clear();
     return true;
+}
+
+// How far a file of that size can reach once its log is folded in: the
+// pages the log holds, and the one page the engine leaves out, past its end.
+qint64 HastaDondeEscribeElDiario(const QString& ruta, qint64 tamaño, qint64 pagina)
+{
+    return (tamaño + QFileInfo(ruta + QStringLiteral("-wal")).size() + 65536 + pagina - 1) / pagina * pagina;
 }
 
 // The room the held file grows into when its log is folded in, taken before
@@ -203,18 +228,35 @@ bool SitioParaElDiario(Conexion& c, QString& motivo)
     }
     int pagina = tamaño.front().toInt();
     const qint64 antes = QFileInfo(c.ruta).size();
-    sqlite3_int64 hace = paginas.front().toLongLong() * pagina;
-    if (hace <= antes || pagina <= 0)
+    const sqlite3_int64 dicho = paginas.front().toLongLong() * pagina;
+    if (dicho <= antes || pagina <= 0)
         return true;
-    // Through the engine's own handle: a second one closed would drop its
-    // locks on the file. Chunks of one page leave the sizes it sets exact.
-    sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &pagina);
-    const bool hay = sqlite3_file_control(c.db, "main", SQLITE_FCNTL_SIZE_HINT, &hace) == SQLITE_OK;
+    // The size is what the log says, which a damaged or hostile log may put
+    // at terabytes; the fold writes no more than the pages the log holds
+    // (and the one page the engine leaves out). Room is taken for those;
+    // the rest a file cut short lacks becomes a tail of zeros that takes
+    // none, and is not made at all where the disk could not hold it (a
+    // file system that writes the zeros out).
+    sqlite3_int64 hace = std::min<sqlite3_int64>(dicho, HastaDondeEscribeElDiario(c.ruta, antes, pagina));
+    const qint64 libre = EspacioLibre()(CarpetaPadre(c.ruta));
     sqlite3_file* f = nullptr;
-    if (!hay && sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods)
-        f->pMethods->xTruncate(f, antes);
-    int sinTrozos = 0;
-    sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &sinTrozos);
+    bool hay = (libre < 0 || dicho - antes <= libre)
+               && sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods;
+    if (hay) {
+        // Through the engine's own handle: a second one closed would drop
+        // its locks on the file. Chunks of one page leave the sizes it sets
+        // exact.
+        sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &pagina);
+        hay = sqlite3_file_control(c.db, "main", SQLITE_FCNTL_SIZE_HINT, &hace) == SQLITE_OK;
+        // Before any size is set by hand: chunks would round it up.
+        int sinTrozos = 0;
+        sqlite3_file_control(c.db, "main", SQLITE_FCNTL_CHUNK_SIZE, &sinTrozos);
+        if (hay && dicho > hace)
+            hay = f->pMethods->xTruncate(f, dicho) == SQLITE_OK;
+        // Back to its own length, byte for byte.
+        if (!hay)
+            f->pMethods->xTruncate(f, antes);
+    }
     if (!hay)
         motivo = QStringLiteral("No hay sitio en el disco para pasar a la base de datos lo que guarda su diario. ")
                  + MotivoSQLite(c.db, SQLITE_FULL, c.ruta);
@@ -307,18 +349,26 @@ QString CopiaTemporal(const QString& ruta, const QString& origen, QString* motiv
     return porque.isEmpty() ? temporal : QString();
 }
 
-// Whether two files hold the same bytes.
+// Whether two files hold the same bytes; not when either cannot be read.
 bool MismosBytes(const QString& a, const QString& b)
 {
-    QFile fa(a), fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+    try {
+        return ArchivosIguales(a, b);
+    } catch (const ErrorEjecucion&) {
         return false;
-    while (!fa.atEnd()) {
-        const QByteArray x = fa.read(1 << 20), y = fb.read(1 << 20);
-        if (x.isEmpty() || x != y)
-            return false;
     }
-    return fb.atEnd();
+}
+
+// Whether a is a file of its own, apart from original: not a link, nor
+// another name of the same file, which the repair goes on to change or
+// replace.
+bool Aparte(const QString& a, const QString& original)
+{
+    struct stat x { };
+    struct stat y { };
+    return ::lstat(QFile::encodeName(a).constData(), &x) == 0 && S_ISREG(x.st_mode)
+           && ::stat(QFile::encodeName(original).constData(), &y) == 0
+           && (x.st_dev != y.st_dev || x.st_ino != y.st_ino);
 }
 
 // A copy whose last rename a killed repair did not reach: its log took its
@@ -360,8 +410,10 @@ bool Copia(const QString& ruta, const QStringList& anteriores, QString& copia, b
     const bool conDiario = ConMarcos(diario);
     nueva = false;
     for (const QString& a : anteriores)
-        if (QFileInfo(a).size() == QFileInfo(ruta).size() && MismosBytes(a, ruta)
-            && (conDiario ? MismosBytes(a + QStringLiteral("-wal"), diario) : !ConMarcos(a + QStringLiteral("-wal")))) {
+        if (Aparte(a, ruta) && QFileInfo(a).size() == QFileInfo(ruta).size() && MismosBytes(a, ruta)
+            && (conDiario
+                    ? Aparte(a + QStringLiteral("-wal"), diario) && MismosBytes(a + QStringLiteral("-wal"), diario)
+                    : !ConMarcos(a + QStringLiteral("-wal")))) {
             copia = a;
             return true;
         }
@@ -424,11 +476,48 @@ struct Objeto {
     QString tipo, nombre, sql;
     std::uint32_t raiz = 0;
     QString tabla;
+    bool sinRowid = false; // a table without row numbers: its tree is one of keys
 };
 
 QString TextoColumna(sqlite3_stmt* st, int i)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+}
+
+// Column i of the row a statement reads, as the page reader gives it.
+PaginasBD::Valor ValorDe(sqlite3_stmt* st, int i)
+{
+    PaginasBD::Valor v;
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: v.tipo = PaginasBD::Valor::Entero, v.entero = sqlite3_column_int64(st, i); break;
+    case SQLITE_FLOAT: v.tipo = PaginasBD::Valor::Real, v.real = sqlite3_column_double(st, i); break;
+    case SQLITE_TEXT:
+        v.tipo = PaginasBD::Valor::Texto;
+        v.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+        break;
+    case SQLITE_BLOB:
+        v.tipo = PaginasBD::Valor::Blob;
+        v.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        break;
+    default: break;
+    }
+    return v;
+}
+
+// Whether the table's key has an index of its own: the engine builds one
+// for every key but the one that aliases the row number.
+bool IndiceDeClave(Conexion& c, const QString& tabla)
+{
+    sqlite3_stmt* st = nullptr;
+    bool hay = false;
+    if (sqlite3_prepare_v2(c.db, "select 1 from pragma_index_list(?1, 'main') where origin = 'pk';", -1, &st, nullptr)
+        == SQLITE_OK) {
+        const QByteArray n = tabla.toUtf8();
+        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_STATIC);
+        hay = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return hay;
 }
 
 // Each column of a table as the page reader wants it, and their names.
@@ -457,9 +546,52 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
         t.columnas.append(texto ? 'T' : '.');
     }
     sqlite3_finalize(st);
-    if (claves == 1 && clave >= 0 && !o.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+    // The one key column of type INTEGER aliases the row number, unless an
+    // index of its own stands behind it (so declared "INTEGER PRIMARY KEY
+    // DESC", or in a table without row numbers): then it is a column like
+    // any other.
+    if (claves == 1 && clave >= 0 && !o.sinRowid && !IndiceDeClave(c, o.nombre))
         t.columnas[clave] = 'K';
     return t;
+}
+
+// The value each column reads as in a row stored before the column was
+// added: its default, as the engine gives it to a row inserted without it
+// (its column's affinity applied), through a table of the same columns in
+// the connection's own temporary space.
+void PonDefectos(Conexion& c, PaginasBD::Tabla& t)
+{
+    QStringList definiciones;
+    std::vector<int> conDefecto;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db,
+                           QStringLiteral("pragma main.table_info(%1);").arg(Citado(t.nombre)).toUtf8().constData(), -1,
+                           &st, nullptr)
+        != SQLITE_OK)
+        return;
+    for (int i = 0; sqlite3_step(st) == SQLITE_ROW; ++i)
+        if (sqlite3_column_type(st, 4) != SQLITE_NULL) {
+            definiciones << QStringLiteral("c%1 %2 default %3").arg(i).arg(TextoColumna(st, 2), TextoColumna(st, 4));
+            conDefecto.push_back(i);
+        }
+    sqlite3_finalize(st);
+    if (conDefecto.empty())
+        return;
+    const QString tabla = QStringLiteral("temp.velmora_defectos");
+    c.Ejecuta(QStringLiteral("drop table if exists %1;").arg(tabla));
+    if (c.Ejecuta(QStringLiteral("create table %1 (%2);").arg(tabla, definiciones.join(u','))) == SQLITE_OK
+        && c.Ejecuta(QStringLiteral("insert into %1 default values;").arg(tabla)) == SQLITE_OK
+        && sqlite3_prepare_v2(c.db, QStringLiteral("select * from %1;").arg(tabla).toUtf8().constData(), -1, &st,
+                              nullptr)
+               == SQLITE_OK) {
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            t.defectos.resize(size_t(conDefecto.back()) + 1);
+            for (size_t i = 0; i < conDefecto.size(); ++i)
+                t.defectos[size_t(conDefecto[i])] = ValorDe(st, int(i));
+        }
+        sqlite3_finalize(st);
+    }
+    c.Ejecuta(QStringLiteral("drop table if exists %1;").arg(tabla));
 }
 
 long long Escalar(Conexion& c, const QString& sql, long long siFalla = -1)
@@ -473,13 +605,105 @@ long long Escalar(Conexion& c, const QString& sql, long long siFalla = -1)
     return r;
 }
 
+// The rows of a table without row numbers that the engine can still read,
+// in the order of its key's tree forwards and backwards up to the damage,
+// each stretch by the place of its rows in that order; by halves where a
+// record the scan passed over is damaged, down to the row; each statement's
+// rows to the ledger. perdida: how many its rows were and are not copied,
+// when the engine can still count them.
+long long CopiaSinRowid(Conexion& c, const Objeto& o, const QString& lista, LibroFilas& libro, const QString& destino,
+                        Perdida& perdida)
+{
+    using Paso = LibroFilas::Paso;
+    long long copiadas = 0;
+    const QString t = Citado(o.nombre);
+    QStringList indice;
+    QStringList orden, inverso;
+    sqlite3_stmt* st = nullptr;
+    if (Columna(c.db,
+                QStringLiteral("select name from pragma_index_list('%1', 'main') where origin = 'pk';")
+                    .arg(QString(o.nombre).replace(u'\'', QStringLiteral("''"))),
+                indice)
+        && !indice.isEmpty()
+        && sqlite3_prepare_v2(c.db,
+                              QStringLiteral("select name, \"desc\", coll from pragma_index_xinfo('%1', 'main') "
+                                             "where key = 1 order by seqno;")
+                                  .arg(QString(indice.front()).replace(u'\'', QStringLiteral("''")))
+                                  .toUtf8()
+                                  .constData(),
+                              -1, &st, nullptr)
+               == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString columna = Citado(TextoColumna(st, 0)) + QStringLiteral(" collate ")
+                                    + Citado(TextoColumna(st, 2));
+            const bool desc = sqlite3_column_int(st, 1) != 0;
+            orden << columna + (desc ? QStringLiteral(" desc") : QString());
+            inverso << columna + (desc ? QString() : QStringLiteral(" desc"));
+        }
+    sqlite3_finalize(st);
+    auto recorre = [&](const QStringList& por) -> bool {
+        const QString ord = por.join(u',');
+        sqlite3_stmt* scan = nullptr;
+        sqlite3_stmt* tramo = nullptr;
+        long long n = 0;
+        int rc = SQLITE_ERROR;
+        if (sqlite3_prepare_v2(c.db,
+                               QStringLiteral("select 1 from main.%1 order by %2;").arg(t, ord).toUtf8().constData(),
+                               -1, &scan, nullptr)
+            == SQLITE_OK)
+            while ((rc = sqlite3_step(scan)) == SQLITE_ROW)
+                ++n;
+        sqlite3_finalize(scan);
+        if (libro.Escritura(c.db, rc, destino) == Paso::Fallo)
+            return true;
+        if (n > 0
+            && sqlite3_prepare_v2(c.db,
+                                  QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 "
+                                                 "order by %3 limit ?1 offset ?2;")
+                                      .arg(t, lista, ord)
+                                      .toUtf8()
+                                      .constData(),
+                                  -1, &tramo, nullptr)
+                   == SQLITE_OK) {
+            auto copia = [&](auto&& self, long long i, long long j) -> void {
+                sqlite3_bind_int64(tramo, 1, j - i);
+                sqlite3_bind_int64(tramo, 2, i);
+                const Paso p = libro.Escritura(c.db, sqlite3_step(tramo), destino);
+                if (p == Paso::Hecho) {
+                    const long long m = sqlite3_changes64(c.db);
+                    libro.Leidas(o.nombre, m);
+                    libro.Puestas(o.nombre, m);
+                    copiadas += m;
+                }
+                sqlite3_reset(tramo);
+                if (p != Paso::Daño || j - i == 1)
+                    return;
+                self(self, i, i + (j - i) / 2);
+                self(self, i + (j - i) / 2, j);
+            };
+            copia(copia, 0, n);
+        }
+        sqlite3_finalize(tramo);
+        return rc == SQLITE_DONE;
+    };
+    if (!orden.isEmpty() && !recorre(orden) && !libro.Fallido())
+        recorre(inverso);
+    const long long habia = Escalar(c, QStringLiteral("select count(*) from main.%1;").arg(t));
+    perdida.tabla = o.nombre;
+    perdida.sinCuenta = habia < 0;
+    perdida.filas = std::max(0LL, habia - copiadas);
+    return copiadas;
+}
+
 // Rows of one table that the engine can still read: all at once when it can,
 // else forwards and backwards by row number up to the damage. Values are
 // copied, never the stored records as they are: the engine moves a whole
 // table's records unread when nothing names its columns, damaged ones with
 // them, and the new file would fail its check. Each statement's rows go to
 // the ledger; a write that fails stops the copy there (the ledger keeps why).
-long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QString& destino)
+// perdida: what is known lost of a table the page reader does not read (one
+// without row numbers).
+long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QString& destino, Perdida& perdida)
 {
     using Paso = LibroFilas::Paso;
     long long copiadas = 0;
@@ -495,7 +719,7 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
     QStringList cols;
     // The row number is kept where no column holds it, so that rows the
     // page reader finds again are known by it.
-    if (!tabla.columnas.contains('K') && !o.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+    if (!tabla.columnas.contains('K') && !o.sinRowid)
         cols << QStringLiteral("rowid");
     for (const QString& n : std::as_const(nombres))
         cols << Citado(n);
@@ -512,6 +736,8 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
     // checked like any other write.
     if (libro.Escritura(c.db, c.Ejecuta(QStringLiteral("delete from nuevo.%1;").arg(t)), destino) != Paso::Hecho)
         return 0;
+    if (o.sinRowid)
+        return CopiaSinRowid(c, o, lista, libro, destino, perdida);
     // Forwards and backwards up to the damage: the keys a scan reads, then
     // their rows by one statement bounded by their count (a bound by key
     // would step on into the damage before it is checked); by halves where
@@ -632,13 +858,16 @@ Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos)
     a.nombres << QStringList{QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("tbl_name"),
                              QStringLiteral("rootpage"), QStringLiteral("sql")};
     for (const Objeto& o : objetos) {
-        if (o.tipo == QLatin1String("index") && o.raiz) {
+        // A table without row numbers is a tree of keys, as an index is: the
+        // engine alone reads its rows.
+        if ((o.tipo == QLatin1String("index") || o.sinRowid) && o.raiz) {
             a.indices << o.raiz;
         } else if (o.tipo == QLatin1String("table") && o.raiz) {
             if (o.nombre == QLatin1String("sqlite_sequence"))
                 a.secuencia = int(a.tablas.size());
             QStringList n;
             a.tablas << DescribeTabla(c, o, n);
+            PonDefectos(c, a.tablas.back());
             a.nombres << n;
         }
     }
@@ -760,7 +989,9 @@ void CuentaPerdidas(Conexion& c, const QString& tabla, QList<PaginasBD::Hueco> h
     long long hasta = std::numeric_limits<long long>::min();
     for (const PaginasBD::Hueco& h : std::as_const(huecos)) {
         long long desde = std::max<long long>({h.desde, hasta, 0});
-        long long fin = h.abierto ? tope : h.hasta;
+        // Past the last key handed out no row can have been lost, whatever
+        // key written over bounds the range.
+        long long fin = h.abierto || (tope >= 0 && h.hasta > tope) ? tope : h.hasta;
         if (h.abierto && tope < 0) {
             p.sinCuenta = true;
             continue;
@@ -870,6 +1101,10 @@ bool Esquema(Conexion& c, QList<Objeto>& objetos)
         objetos.append({TextoColumna(st, 0), TextoColumna(st, 1), TextoColumna(st, 2),
                         std::uint32_t(sqlite3_column_int64(st, 3)), TextoColumna(st, 4)});
     sqlite3_finalize(st);
+    QStringList sinRowid;
+    Columna(c.db, QStringLiteral("select name from pragma_table_list where schema = 'main' and wr = 1;"), sinRowid);
+    for (Objeto& o : objetos)
+        o.sinRowid = o.tipo == QLatin1String("table") && sinRowid.contains(o.nombre);
     return true;
 }
 
@@ -985,23 +1220,8 @@ bool EnHueco(const QList<PaginasBD::Hueco>& huecos, std::int64_t k)
 std::vector<PaginasBD::Valor> Valores(sqlite3_stmt* st)
 {
     std::vector<PaginasBD::Valor> r;
-    for (int i = 1; i < sqlite3_column_count(st); ++i) {
-        PaginasBD::Valor v;
-        switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER: v.tipo = PaginasBD::Valor::Entero, v.entero = sqlite3_column_int64(st, i); break;
-        case SQLITE_FLOAT: v.tipo = PaginasBD::Valor::Real, v.real = sqlite3_column_double(st, i); break;
-        case SQLITE_TEXT:
-            v.tipo = PaginasBD::Valor::Texto;
-            v.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
-            break;
-        case SQLITE_BLOB:
-            v.tipo = PaginasBD::Valor::Blob;
-            v.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-            break;
-        default: break;
-        }
-        r.push_back(std::move(v));
-    }
+    for (int i = 1; i < sqlite3_column_count(st); ++i)
+        r.push_back(ValorDe(st, i));
     return r;
 }
 
@@ -1049,7 +1269,9 @@ bool Entre(const std::vector<PaginasBD::Huella>& hs, sqlite3_stmt* st, bool* con
 // in a part of the tree the reader could not read (told as doubtful) and is
 // not above the last key the table gave out; any other is taken out, kept
 // apart unless it holds nothing, and, where the reader found the key's own
-// row, that row is given back (devolver).
+// row, that row is given back (devolver). A row the reader found on a page
+// of the free list that a pointer of the table's tree leads to is not kept
+// in the table, whatever its key.
 long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe& paginas,
                          std::vector<PaginasBD::Fila>& apartadas, std::vector<QSet<std::int64_t>>& devolver,
                          std::vector<long long>& dudosas, LibroFilas& libro, const QString& destino)
@@ -1091,6 +1313,7 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
         }
         const std::vector<PaginasBD::Huella> leidas = porClave(paginas.leidas[size_t(t)]);
         const std::vector<PaginasBD::Huella> rechazadas = porClave(paginas.rechazadas[size_t(t)]);
+        const std::vector<PaginasBD::Huella> enLista = porClave(paginas.enLista[size_t(t)]);
         std::int64_t tope = std::numeric_limits<std::int64_t>::max();
         if (const auto u = ultimas.constFind(tabla.nombre);
             u != ultimas.cend() && (leidas.empty() || leidas.back().rowid <= *u))
@@ -1106,8 +1329,16 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
             bool vacia = true;
             for (int i = 1; vacia && i < sqlite3_column_count(st); ++i)
                 vacia = sqlite3_column_type(st, i) == SQLITE_NULL;
+            // The reader handed the cell it came from elsewhere (apart, or
+            // to the table that owns its page): not this table's, wherever
+            // its key lies.
+            const bool deOtra = Entre(rechazadas, st);
+            // On a page of the free list its tree leads to: deleted, an old
+            // copy, or live where the list is what was written over. Which
+            // cannot be told: kept apart, its key kept free.
+            const bool deLaLista = !deOtra && !conClave && Entre(enLista, st);
             // A row of nothing but NULLs is what a cell of zeros reads as.
-            if (!conClave && !vacia && k <= tope && EnHueco(paginas.huecos[size_t(t)], k)) {
+            if (!deOtra && !deLaLista && !conClave && !vacia && k <= tope && EnHueco(paginas.huecos[size_t(t)], k)) {
                 ++dudosas[size_t(t)];
                 continue;
             }
@@ -1116,7 +1347,7 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
             // The reader kept apart the cell it came from, or it is nothing:
             // a cell of zeros reads as row 0 of NULLs. A row of NULLs under
             // a real key may be a row of its own, and is kept apart.
-            const bool nada = (vacia && k == 0) || Entre(rechazadas, st);
+            const bool nada = (vacia && k == 0) || deOtra;
             fuera.emplace_back(k, !nada);
             if (nada)
                 continue;
@@ -1124,7 +1355,7 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
             f.rowid = k;
             f.valores = Valores(st);
             f.dañada = true;
-            f.claveAjena = true;
+            f.claveAjena = !deLaLista;
             f.candidatas = {int(t)};
             apartadas.push_back(std::move(f));
         }
@@ -1148,6 +1379,31 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
         sqlite3_finalize(del);
     }
     return quitadas;
+}
+
+// The description of a virtual table written into the new file as the
+// engine keeps it, nothing made for it; false when the write failed.
+bool DescribeVirtual(Conexion& c, const Objeto& o, LibroFilas& libro, const QString& destino)
+{
+    using Paso = LibroFilas::Paso;
+    // The file read may be read with its schema open to writing already.
+    const bool abierta = Escalar(c, QStringLiteral("pragma writable_schema;"), 0) != 0;
+    if (!abierta && libro.Escritura(c.db, c.Ejecuta("pragma writable_schema=1;"), destino) != Paso::Hecho)
+        return false;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(c.db,
+                                "insert into nuevo.sqlite_master (type, name, tbl_name, rootpage, sql) "
+                                "values ('table', ?, ?, 0, ?);",
+                                -1, &st, nullptr);
+    const QByteArray nombre = o.nombre.toUtf8(), tabla = o.tabla.toUtf8(), sql = o.sql.toUtf8();
+    sqlite3_bind_text(st, 1, nombre.constData(), int(nombre.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, tabla.constData(), int(tabla.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 3, sql.constData(), int(sql.size()), SQLITE_STATIC);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    const bool bien = libro.Escritura(c.db, rc, destino) == Paso::Hecho;
+    return (abierta || libro.Escritura(c.db, c.Ejecuta("pragma writable_schema=0;"), destino) == Paso::Hecho) && bien;
 }
 
 bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe& inf, LibroFilas& libro)
@@ -1192,9 +1448,18 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     auto propia = [](const Objeto& o) {
         return o.tipo == QLatin1String("table") && !o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
     };
+    // A virtual table (a text index, say) keeps its rows in tables of its
+    // own, copied as any other: only its description goes in, as the engine
+    // keeps it, for creating it would make and fill those tables anew.
+    auto virtual_ = [](const Objeto& o) {
+        return o.raiz == 0 && o.sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
+    };
     // The tables first, their rows, then what is built on them.
     for (const Objeto& o : objetos)
-        if (propia(o) && !o.sql.isEmpty()) {
+        if (propia(o) && virtual_(o)) {
+            if (!DescribeVirtual(c, o, libro, destino))
+                return falla();
+        } else if (propia(o) && !o.sql.isEmpty()) {
             QString sql = o.sql;
             const qsizetype p = sql.indexOf(QLatin1String("TABLE"), 0, Qt::CaseInsensitive);
             sql.insert(p + 5, QStringLiteral(" nuevo."));
@@ -1204,9 +1469,14 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
         }
     // What the engine reads by itself, then what is on the pages: rows
     // under a broken page, and rows on pages no tree reaches any more.
+    QList<Perdida> perdidasSinRowid;
     for (const Objeto& o : objetos)
-        if (propia(o) && !o.sql.isEmpty() && !libro.Fallido())
-            inf.filasRecuperadas += CopiaFilas(c, o, libro, destino);
+        if (propia(o) && !virtual_(o) && !o.sql.isEmpty() && !libro.Fallido()) {
+            Perdida p;
+            inf.filasRecuperadas += CopiaFilas(c, o, libro, destino, p);
+            if (p.filas > 0 || p.sinCuenta)
+                perdidasSinRowid << p;
+        }
     if (libro.Fallido())
         return falla();
     const Arboles arboles = DescribeArboles(c, objetos);
@@ -1336,6 +1606,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
                 n > 0 && !tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                 inf.dudosas.append({tablas[t].nombre, n});
     }
+    inf.perdidas += perdidasSinRowid;
     for (const Objeto& o : objetos)
         if (o.tipo != QLatin1String("table") && !o.sql.isEmpty()) {
             QString sql = o.sql;
@@ -1396,15 +1667,18 @@ void BorraTemporalesAbandonados(const QString& ruta)
         return;
     // A repair or compaction holds the engine's exclusive lock, a write lock
     // on the range where readers take their shared locks, for all its run.
+    // A read lock there, held to the end, tells none does and lets none
+    // start meanwhile (it finds the file in use), while readers go on.
     struct flock l {};
     l.l_type = F_RDLCK;
     l.l_whence = SEEK_SET;
     l.l_start = 0x40000002; // the engine's shared byte range
     l.l_len = 510;
-    const bool retenida = ::fcntl(fd, F_OFD_GETLK, &l) != 0 || l.l_type != F_UNLCK;
-    ::close(fd);
-    if (retenida)
+    if (::fcntl(fd, F_OFD_SETLK, &l) != 0) {
+        ::close(fd);
         return;
+    }
+    const auto suelta = qScopeGuard([fd] { ::close(fd); });
     AcabaCopias(ruta);
     // With each, the rollback journal a compaction killed or stopped by a
     // full disk leaves beside it, also once the file itself has gone; and
@@ -1509,6 +1783,12 @@ QStringList TablasDañadas(const QString& ruta, const QString& integridad)
     for (qsizetype t = 0; t < tablas.size(); ++t)
         if (paginas.legible && paginas.dañada[size_t(t)])
             r << tablas[t].nombre;
+    // A table without row numbers, which the page reader does not walk,
+    // where the engine cannot read it whole.
+    for (const Objeto& o : std::as_const(objetos))
+        if (o.sinRowid && !r.contains(o.nombre)
+            && Escalar(c, QStringLiteral("select count(*) from main.%1;").arg(Citado(o.nombre))) < 0)
+            r << o.nombre;
     // An index the engine finds wrong names its table.
     static const QRegularExpression indice(QStringLiteral("index (\\S+)"));
     for (auto m = indice.globalMatch(integridad); m.hasNext();) {
@@ -1521,6 +1801,28 @@ QStringList TablasDañadas(const QString& ruta, const QString& integridad)
 }
 
 namespace {
+// Where the bytes written into a file end: past it lies only a tail of
+// zeros that takes no room. -1 when the system cannot tell.
+qint64 FinDeLosDatos(const QString& ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    off_t fin = 0;
+    for (off_t d; (d = ::lseek(fd, fin, SEEK_DATA)) >= 0;) {
+        const off_t h = ::lseek(fd, d, SEEK_HOLE);
+        if (h <= d) {
+            fin = -1;
+            break;
+        }
+        fin = h;
+    }
+    // Past the last data: the only way the loop ends well.
+    const bool sabe = fin >= 0 && errno == ENXIO;
+    ::close(fd);
+    return sabe ? qint64(fin) : -1;
+}
+
 // A private copy of the held database with its log folded in, read by the
 // page reader (which reads a file, not its log) where the database itself is
 // left as it is. Made in the database's folder, or, where nothing may be
@@ -1566,8 +1868,26 @@ struct CopiaDeTrabajo {
         // The room taken first also brings a file cut short up to the size
         // its log gives it, the pages it lacks zeros that read as lost: the
         // engine refuses to fold a log into a file much shorter than that.
-        return AbreExclusiva(conexion, ruta, motivo, true) == Resultado::Correcto && SitioParaElDiario(conexion, motivo)
-               && DejaElDiario(conexion, motivo);
+        if (AbreExclusiva(conexion, ruta, motivo, true) != Resultado::Correcto || !SitioParaElDiario(conexion, motivo)
+            || !DejaElDiario(conexion, motivo))
+            return false;
+        // Past the last page the fold wrote, that size is only the log's
+        // word: cut off again, the copy is read as a file cut short is, not
+        // as a run of empty pages as long as the log claims.
+        const long long pagina = Escalar(conexion, QStringLiteral("pragma page_size;"), 0);
+        sqlite3_close_v2(conexion.db);
+        conexion.db = nullptr;
+        const qint64 fin = FinDeLosDatos(ruta);
+        if (pagina > 0 && fin >= 0) {
+            // Nor short of where the fold could reach by itself.
+            const qint64 corte = std::max(HastaDondeEscribeElDiario(bd, QFileInfo(bd).size(), pagina),
+                                          (fin + pagina - 1) / pagina * pagina);
+            if (corte < QFileInfo(ruta).size() && ::truncate(QFile::encodeName(ruta).constData(), corte) != 0) {
+                motivo = MotivoEscritura(ruta, errno);
+                return false;
+            }
+        }
+        return AbreExclusiva(conexion, ruta, motivo, true) == Resultado::Correcto;
     }
 };
 } // namespace

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +60,15 @@ protected:
         sqlite3_finalize(st);
         sqlite3_close(db);
         return n;
+    }
+    // The template at the programs' schema with 2000 questions, in a
+    // folder of a case's own.
+    static QString BaseConPreguntas(const QTemporaryDir& carpeta)
+    {
+        const QString bd = carpeta.filePath(QStringLiteral("Actual.mdb"));
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, 2000);
+        return bd;
     }
     QStringList Archivos() const
     {
@@ -364,6 +374,115 @@ TEST_F(ArchivoBDPrueba, LasCopiasDeUnaBaseDañadaSeConservan)
         QFile f(dir.filePath(a));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("del profesor"));
+    }
+}
+
+// A name of a copy that is another name of the database or of its log (a
+// link the teacher made, a second name of the same file) holds the same
+// bytes, but the repair goes on to fold the log into the file and replace
+// it: it is never taken for the copy. The repair makes one of its own, which
+// keeps the damaged file and its log as they were, and leaves the links.
+TEST_F(ArchivoBDPrueba, OtroNombreDeLaBaseNoEsSuCopia)
+{
+    struct Caso {
+        const char* nombre;
+        bool diario;
+        const char* enlaceCopia; // what the copy's name is: "simbolico" or "fisico" of the database, or a copy
+        bool enlaceDiario; // the copy's log a link to the database's log
+    };
+    const Caso casos[] = {
+        {"enlace simbólico a la base", false, "simbolico", false},
+        {"segundo nombre de la base con su diario", true, "fisico", false},
+        {"copia cuyo diario es el de la base", true, "copia", true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir carpeta;
+        const QString bd = BaseConPreguntas(carpeta);
+        const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+        if (caso.diario) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
+            RegistraFuncionesAccess(db);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            ASSERT_EQ(sqlite3_exec(db,
+                                   "pragma journal_mode=wal; insert into Niveles (\"Index\", Nombre) "
+                                   "values (5000, 'Solo en el diario');",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+        }
+        DañaPagina(bd, hojas[hojas.size() / 2], char(0xa5));
+        const QByteArray dañado = BytesDe(bd), diario = BytesDe(bd + QStringLiteral("-wal"));
+        const QByteArray nombre = QFile::encodeName(
+            carpeta.filePath(QStringLiteral("Actual.mdb.copia-20200101-000000")));
+        if (QByteArray(caso.enlaceCopia) == "simbolico")
+            ASSERT_EQ(::symlink("Actual.mdb", nombre.constData()), 0);
+        else if (QByteArray(caso.enlaceCopia) == "fisico")
+            ASSERT_EQ(::link(QFile::encodeName(bd).constData(), nombre.constData()), 0);
+        else
+            ASSERT_TRUE(QFile::copy(bd, QFile::decodeName(nombre)));
+        if (caso.enlaceDiario)
+            ASSERT_EQ(::symlink("Actual.mdb-wal", (nombre + "-wal").constData()), 0);
+        else if (caso.diario)
+            ASSERT_TRUE(QFile::copy(bd + QStringLiteral("-wal"), QFile::decodeName(nombre + "-wal")));
+
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        ASSERT_FALSE(inf.copia.isEmpty());
+        EXPECT_NE(QFile::encodeName(inf.copia), nombre);
+        EXPECT_TRUE(BytesDe(inf.copia) == dañado);
+        EXPECT_TRUE(BytesDe(inf.copia + QStringLiteral("-wal")) == diario);
+        EXPECT_FALSE(QFileInfo(inf.copia).isSymLink());
+        EXPECT_FALSE(QFileInfo(inf.copia + QStringLiteral("-wal")).isSymLink());
+        EXPECT_EQ(QFileInfo(QFile::decodeName(nombre)).isSymLink(), QByteArray(caso.enlaceCopia) == "simbolico");
+        EXPECT_EQ(QFileInfo(QFile::decodeName(nombre + "-wal")).isSymLink(), caso.enlaceDiario);
+    }
+}
+
+// A teacher's own virtual tables (a text index, a spatial one) in a damaged
+// database: their rows live in tables of their own, which the repair copies
+// like any other, and the table itself is described as it was, not made
+// anew beside them. Each answers as it did; the database is repaired.
+TEST_F(ArchivoBDPrueba, LasTablasVirtualesDelProfesorSeReparan)
+{
+    struct Caso {
+        const char* nombre;
+        const char* crea;
+        const char* consulta; // a count only the virtual table answers
+        long long filas;
+    };
+    const Caso casos[] = {
+        {"índice de texto",
+         "create virtual table Notas using fts5(texto); insert into Notas values ('hola mundo'), ('adiós mundo'), "
+         "('hola otra vez');",
+         "select count(*) from Notas where Notas match 'hola';", 2},
+        {"índice espacial",
+         "create virtual table Zonas using rtree(id, x0, x1); insert into Zonas values (1, 0, 1), (2, 5, 6), (3, 0.5, "
+         "2);",
+         "select count(*) from Zonas where x0 <= 1;", 2},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir carpeta;
+        const QString bd = BaseConPreguntas(carpeta);
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
+            const bool hay = sqlite3_exec(db, caso.crea, nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(db);
+            if (!hay)
+                GTEST_SKIP() << "el motor no tiene ese tipo de tabla";
+        }
+        const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+        DañaPagina(bd, hojas[hojas.size() / 2], char(0xa5));
+        const QList<qint64> objetos = Enteros(bd, QStringLiteral("select count(*) from sqlite_master;"));
+
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        EXPECT_EQ(Enteros(bd, QString::fromUtf8(caso.consulta)), QList<qint64>{caso.filas});
+        EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master;")), objetos);
     }
 }
 

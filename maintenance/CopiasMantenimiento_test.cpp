@@ -152,7 +152,8 @@ TEST_F(MenuCopias, RestaurarDevuelveLaBaseTrasElAviso)
     EXPECT_EQ(avisos.pedidas[1].mensaje, u"La copia de seguridad se restauró correctamente."_s);
     EXPECT_EQ(avisos.pedidas[1].titulo, u"Restaurar copia de seguridad"_s);
     EXPECT_EQ(Cuenta(Configuracion().BDFile), u"1"_s);
-    EXPECT_EQ(EnDisco(ini, u"GENERAL"_s, u"UltimoBackup"_s), QString());
+    // The date of the last backup made stays.
+    EXPECT_EQ(EnDisco(ini, u"GENERAL"_s, u"UltimoBackup"_s), u"14/8/2008"_s);
     EXPECT_TRUE(w->isEnabled());
     EXPECT_FALSE(QFile::exists(RutaAntesDeRestaurar(Configuracion().BDFile)));
 }

@@ -15,22 +15,41 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <atomic>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 // A repair killed at a given rename: the test's own rename stands in for
 // the system's, and only while a child asks for it. 1: right after its
 // copy's log takes its name; 2: right before the new file takes the
-// database's.
+// database's; 3: stopped (kill -STOP) right before its copy's first rename,
+// the copy and its log whole under their hidden names.
 namespace {
 std::atomic<int> gMatar{0};
+// Run once, at the next listing of a folder (the test's own opendir stands
+// in for the system's).
+std::function<void()> gAlListar;
+} // namespace
+
+extern "C" DIR* opendir(const char* nombre)
+{
+    using Abre = DIR* (*)(const char*);
+    static const Abre real = reinterpret_cast<Abre>(::dlsym(RTLD_NEXT, "opendir"));
+    if (gAlListar) {
+        const std::function<void()> f = std::exchange(gAlListar, nullptr);
+        f();
+    }
+    return real(nombre);
 }
 
 extern "C" int rename(const char* de, const char* a)
@@ -40,6 +59,8 @@ extern "C" int rename(const char* de, const char* a)
     const size_t n = std::strlen(a);
     if (gMatar == 2 && n > 7 && std::strcmp(a + n - 7, "/BD.mdb") == 0)
         ::kill(::getpid(), SIGKILL);
+    if (gMatar == 3 && std::strstr(a, ".copia-"))
+        ::raise(SIGSTOP);
     const int r = real(de, a);
     if (gMatar == 1 && r == 0 && std::strstr(a, ".copia-") && n > 4 && std::strcmp(a + n - 4, "-wal") == 0)
         ::kill(::getpid(), SIGKILL);
@@ -71,6 +92,17 @@ void EscribeEnElDiario(const QString& ruta,
                            + pregunta + ", 'Sí', 'No', 2, 1, 'Álgebra' from n;";
     ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+// Questions, rows only the log holds, and a page of the file the log does
+// not hold written over.
+void EscribeDañadaConDiario(const QString& ruta)
+{
+    EscribeBaseActual(ruta);
+    AñadePreguntas(ruta, kPreguntas);
+    const QList<qint64> hojas = PaginasDeTabla(ruta, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    EscribeEnElDiario(ruta);
+    DañaPagina(ruta, hojas[hojas.size() / 3], char(0xa5));
 }
 
 qint64 Cuenta(const QString& ruta, const char* sql)
@@ -345,9 +377,7 @@ TEST(DiarioReparacion, UnaReparacionMatadaNoDejaRestos)
         // Repaired, or its log folded into it before the swap: every row of
         // the log is there, read as the next program opening it reads it.
         const QString duplicado = dir.filePath(QStringLiteral("Duplicado.mdb"));
-        for (const char* resto : {"", "-wal", "-journal"})
-            if (QFileInfo::exists(bd + QLatin1String(resto)))
-                ASSERT_TRUE(QFile::copy(bd + QLatin1String(resto), duplicado + QLatin1String(resto)));
+        ASSERT_TRUE(ReparaFilasPrueba::DuplicaComoLaAbre(bd, duplicado));
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(duplicado).constData(), &db), SQLITE_OK);
         RegistraFuncionesAccess(db);
@@ -428,11 +458,7 @@ TEST(DiarioReparacion, MatadaEntreLosDosNombresDeLaCopia)
 {
     QTemporaryDir dir;
     const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
-    EscribeBaseActual(bd);
-    AñadePreguntas(bd, kPreguntas);
-    const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
-    EscribeEnElDiario(bd);
-    DañaPagina(bd, hojas[hojas.size() / 3], char(0xa5));
+    EscribeDañadaConDiario(bd);
     const QByteArray dañado = BytesDe(bd);
     const QByteArray delDiario = BytesDe(bd + QStringLiteral("-wal"));
     auto copias = [&] {
@@ -482,6 +508,170 @@ TEST(DiarioReparacion, MatadaEntreLosDosNombresDeLaCopia)
     ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
     sinRepetir();
     EXPECT_LE(copias().size(), 3) << copias().join(u' ').toStdString();
+    EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
+}
+} // namespace
+
+namespace {
+// Writes over what the log says the database's size is (the page count of
+// its last commit, and the one in the first page when the log holds it), as
+// damage or a hostile file may, with its checksums put right so that the
+// engine believes it.
+void DiarioDiceTamaño(const QString& ruta, quint32 paginas)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray d = f.readAll();
+    ASSERT_GE(d.size(), 32);
+    auto lee = [&](qsizetype i) { return qFromBigEndian<quint32>(d.constData() + i); };
+    auto pon = [&](qsizetype i, quint32 v) { qToBigEndian(v, d.data() + i); };
+    const bool grande = lee(0) & 1;
+    const qsizetype pagina = lee(8), marco = 24 + pagina;
+    qsizetype ultimo = -1;
+    for (qsizetype m = 32; m + marco <= d.size(); m += marco) {
+        if (lee(m) == 1)
+            pon(m + 24 + 28, paginas);
+        if (lee(m + 4) != 0)
+            ultimo = m;
+    }
+    ASSERT_GE(ultimo, 0);
+    pon(ultimo + 4, paginas);
+    // The running checksum over each frame's first 8 bytes and its page.
+    quint32 s1 = lee(24), s2 = lee(28);
+    auto suma = [&](qsizetype desde, qsizetype n) {
+        for (qsizetype i = desde; i < desde + n; i += 8) {
+            const quint32 a = grande ? lee(i) : qFromLittleEndian<quint32>(d.constData() + i);
+            const quint32 b = grande ? lee(i + 4) : qFromLittleEndian<quint32>(d.constData() + i + 4);
+            s1 += a + s2;
+            s2 += b + s1;
+        }
+    };
+    for (qsizetype m = 32; m + marco <= d.size(); m += marco) {
+        suma(m, 8);
+        suma(m + 24, pagina);
+        pon(m + 16, s1);
+        pon(m + 20, s2);
+    }
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(d), d.size());
+}
+
+// A log that says the database is far larger than its file and itself: the
+// pages it lacks are zeros that hold nothing, and the room for them is not
+// taken on its word. Where the disk could hold them the file is repaired
+// with every row it still has; where it could not (terabytes) the repair
+// says so without filling the disk, and leaves the file and its log as
+// they were.
+TEST(DiarioReparacion, UnDiarioQueDiceUnTamañoEnormeNoLlenaElDisco)
+{
+    using namespace ReparaFilasPrueba;
+    QTemporaryDir modelo;
+    const QString base = modelo.filePath(QStringLiteral("BD.mdb"));
+    EscribeBaseActual(base);
+    AñadePreguntas(base, kPreguntas);
+    const QList<qint64> hojas = PaginasDeTabla(base, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+    EscribeEnElDiario(base);
+    const Contenido antes = LeeContenido(base);
+    DañaPagina(base, hojas[hojas.size() / 3], char(0xa5));
+    const Contenido legibles = ContenidoLegible(base, antes);
+    QFile::remove(base + QStringLiteral("-shm"));
+    const qint64 tamaño = QFileInfo(base).size() + QFileInfo(base + QStringLiteral("-wal")).size();
+    const qint64 disco = 16 * tamaño;
+    struct Caso {
+        const char* nombre;
+        qint64 bytes; // what the log says
+        ArchivoBD::Resultado resultado;
+    };
+    const Caso casos[] = {
+        {"cabría sin sitio para otra copia", 9 * tamaño, ArchivoBD::Resultado::Reparado},
+        {"terabytes", qint64(1) << 42, ArchivoBD::Resultado::Fallo},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir dir;
+        const QString origen = dir.filePath(QStringLiteral("origen/BD.mdb"));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("origen"))));
+        for (const char* resto : {"", "-wal"})
+            ASSERT_TRUE(QFile::copy(base + QLatin1String(resto), origen + QLatin1String(resto)));
+        DiarioDiceTamaño(origen + QStringLiteral("-wal"), quint32(caso.bytes / 4096));
+        ASSERT_EQ(Cuenta(origen, "pragma page_count;"), caso.bytes / 4096);
+        const QString carpeta = dir.filePath(QStringLiteral("disco"));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString reparada = dir.filePath(QStringLiteral("reparada.mdb"));
+        const ResultadoEnDisco r = ReparaEnDisco(origen, carpeta, disco, dir.filePath(QStringLiteral("informe.ini")),
+                                                 reparada);
+        if (r.resultado < 0)
+            GTEST_SKIP() << "no se puede montar un disco pequeño aquí";
+        ASSERT_EQ(r.resultado, int(caso.resultado)) << r.motivo.toStdString();
+        if (caso.resultado == ArchivoBD::Resultado::Fallo) {
+            EXPECT_TRUE(r.intacta);
+            EXPECT_TRUE(r.motivo.startsWith(QStringLiteral("No hay sitio en el disco")) && r.motivo.contains(carpeta))
+                << r.motivo.toStdString();
+            continue;
+        }
+        const Balance b = Compara(antes, legibles, LeeContenido(reparada), Apartadas(reparada));
+        EXPECT_EQ(b.perdidas.mid(0, 10).join(u' ').toStdString(), "");
+        EXPECT_EQ(b.ajenas.mid(0, 10).join(u' ').toStdString(), "");
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(reparada), QStringLiteral("ok"));
+    }
+}
+} // namespace
+
+namespace {
+// Another start of the program, which clears what killed repairs left,
+// while a repair of the same database runs in a program of its own: the
+// repair that starts once the clearing is under way finds the file in use,
+// and none has the copy it is making removed from under it (that repair
+// would fail, or leave a log without its copy).
+TEST(DiarioReparacion, LaLimpiezaNoBorraLaCopiaDeUnaReparacionEnCurso)
+{
+    QTemporaryDir dir;
+    const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+    EscribeDañadaConDiario(bd);
+    const QByteArray dañado = BytesDe(bd);
+    const QByteArray delDiario = BytesDe(bd + QStringLiteral("-wal"));
+    const QString informe = dir.filePath(QStringLiteral("informe"));
+    pid_t hijo = -1;
+    int estado = 0;
+    bool detenido = false;
+    // The other program's repair begins right as the clearing lists the
+    // folder, and stops before its copy takes its name.
+    gAlListar = [&] {
+        hijo = ::fork();
+        if (hijo == 0) {
+            gMatar = 3;
+            const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+            QFile f(informe);
+            const bool escrito = f.open(QIODevice::WriteOnly)
+                                 && f.write(QByteArray::number(int(inf.resultado)) + '\n' + inf.motivo.toUtf8()) > 0;
+            f.close();
+            ::_exit(escrito ? 0 : 1);
+        }
+        if (hijo > 0 && ::waitpid(hijo, &estado, WUNTRACED) == hijo)
+            detenido = WIFSTOPPED(estado);
+    };
+    ArchivoBD::BorraTemporalesAbandonados(bd);
+    gAlListar = nullptr;
+    ASSERT_GT(hijo, 0);
+    if (detenido) {
+        ::kill(hijo, SIGCONT);
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    }
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    const QList<QByteArray> lineas = BytesDe(informe).split('\n');
+    const int resultado = lineas.value(0).toInt();
+    EXPECT_TRUE(resultado == int(ArchivoBD::Resultado::EnUso) || resultado == int(ArchivoBD::Resultado::Reparado))
+        << resultado << " " << lineas.value(1).toStdString();
+    const QStringList hay = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& f : hay) {
+        EXPECT_FALSE(f.startsWith(QLatin1String(".~"))) << hay.join(u' ').toStdString();
+        if (f.startsWith(QLatin1String("BD.mdb.copia-")) && f.endsWith(QLatin1String("-wal")))
+            EXPECT_TRUE(hay.contains(f.chopped(4))) << hay.join(u' ').toStdString();
+    }
+    if (resultado == int(ArchivoBD::Resultado::EnUso)) {
+        EXPECT_TRUE(BytesDe(bd) == dañado);
+        EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")) == delDiario);
+    }
     EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
 }
 } // namespace

@@ -117,10 +117,11 @@ bool LibroFilas::Cuadra(const QString& archivo, QString& motivo) const
     RegistraFuncionesAccess(db);
     bool bien = true;
     // Every table of the new file: one nothing was placed in holds nothing.
+    // A virtual table holds no rows of its own: they are in its tables.
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db,
                            "select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' "
-                           "escape '\\';",
+                           "escape '\\' and rootpage <> 0;",
                            -1, &st, nullptr)
         == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {

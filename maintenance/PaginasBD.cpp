@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -67,6 +68,24 @@ void Huellero::Real(double v)
 
 void Huellero::Bytes(Valor::Tipo tipo, const char* d, std::int64_t n)
 {
+    // A number written as a text counts as the number: a column's affinity
+    // turns one into the other when a row goes into a table not its own,
+    // and the row must still be known.
+    if (tipo == Valor::Texto && n > 0 && n < 40
+        && ((d[0] >= '0' && d[0] <= '9') || d[0] == '-' || d[0] == '+' || d[0] == '.' || d[0] == ' ')) {
+        const QByteArray texto = QByteArray::fromRawData(d, qsizetype(n)).trimmed();
+        bool entero = false, real = false;
+        const qlonglong e = texto.toLongLong(&entero);
+        if (entero) {
+            Entero(e);
+            return;
+        }
+        const double r = texto.toDouble(&real);
+        if (real && std::isfinite(r)) {
+            Real(r);
+            return;
+        }
+    }
     Tipo(tipo);
     Mezcla(std::uint64_t(n));
     Mezcla(std::hash<std::string_view>{}(std::string_view(d, size_t(n))));
@@ -134,6 +153,14 @@ bool TextosSanos(const std::vector<Valor>& valores)
 }
 
 namespace {
+
+// A row as the engine reads it from a table of that many columns: a record
+// with more values gives the first ones only.
+Huella HuellaDeFila(const Fila& f, qsizetype columnas)
+{
+    const size_t n = std::min(f.valores.size(), size_t(std::max<qsizetype>(columnas, 0)));
+    return {f.rowid, HuellaDe(f.valores, n), std::uint32_t(n)};
+}
 
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -337,10 +364,12 @@ public:
     // Walks a table tree; rows go to fila, damage to the table's entries.
     // vivas, when not null, the table's live keys in order, as an index
     // read whole lists them.
-    void RecorreTabla(int t, std::uint32_t raiz, const std::function<void(int, const Fila&)>& fila,
+    void RecorreTabla(int t, const Tabla& tabla, const std::function<void(int, const Fila&)>& fila,
                       const std::vector<std::int64_t>* vivas = nullptr)
     {
+        const std::uint32_t raiz = tabla.raiz;
         tabla_ = t;
+        columnas_ = tabla.columnas.size();
         fila_ = &fila;
         vivas_ = vivas;
         if (!Valida(raiz) || uso_[raiz] != Libre || !CabeceraTabla(raiz)) {
@@ -355,6 +384,68 @@ public:
         seguido_ = true;
         Nodo(raiz, kMin, kMax, true, 0);
         Resuelve(kMin);
+        EntregaApartadas();
+    }
+
+    // Which tables' trees lead to each page, before any is walked: a child
+    // pointer written over may lead into another table's tree, and a page
+    // two trees reach is not shown to be either's. A table's root is its
+    // own, whatever else leads to it.
+    void Alcance(const QList<Tabla>& tablas)
+    {
+        raices_.assign(size_t(paginas_) + 1, -1);
+        for (qsizetype t = 0; t < tablas.size(); ++t)
+            if (Valida(tablas[t].raiz))
+                raices_[tablas[t].raiz] = int(t);
+        alcance_.assign(size_t(paginas_) + 1, -1);
+        std::vector<int> visto(size_t(paginas_) + 1, -1);
+        std::vector<std::pair<std::uint32_t, int>> pila;
+        for (qsizetype t = 0; t < tablas.size(); ++t) {
+            pila.assign(1, {tablas[t].raiz, 0});
+            while (!pila.empty()) {
+                const auto [p, profundidad] = pila.back();
+                pila.pop_back();
+                // A page of the free list a pointer leads to: the engine reads
+                // its rows, deleted or old copies, as the table's.
+                if (Valida(p) && uso_[p] == Lista && profundidad > 0)
+                    deLaLista_.emplace_back(p, int(t));
+                if (!Valida(p) || uso_[p] != Libre || visto[p] == int(t) || profundidad > kProfundidadMaxima
+                    || !CabeceraTabla(p) || (profundidad > 0 && raices_[p] >= 0))
+                    continue;
+                visto[p] = int(t);
+                if (alcance_[p] < 0) {
+                    alcance_[p] = int(t);
+                } else {
+                    std::vector<int>& de = compartidas_[p];
+                    if (de.empty())
+                        de.push_back(alcance_[p]);
+                    de.push_back(int(t));
+                }
+                int n = 0;
+                const unsigned char* celdas = Celdas(p, n);
+                if (Pagina(p)[Cabecera(p)] != 5 || !celdas)
+                    continue;
+                for (int i = 0; i < n; ++i) {
+                    const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
+                    if (o >= Cabecera(p) + 12 && o + 4 <= util_)
+                        pila.push_back({Entero32(Pagina(p) + o), profundidad + 1});
+                }
+                pila.push_back({Entero32(Pagina(p) + Cabecera(p) + 8), profundidad + 1});
+            }
+        }
+    }
+
+    // The pages of the free list a table's tree leads to, with the table.
+    const std::vector<std::pair<std::uint32_t, int>>& DeLaLista() const { return deLaLista_; }
+
+    // Whether more than one table's tree leads to p.
+    bool Compartida(std::uint32_t p) const { return compartidas_.count(p) > 0; }
+    // The tables whose trees lead to p.
+    std::vector<int> Alcanzan(std::uint32_t p) const
+    {
+        if (const auto i = compartidas_.find(p); i != compartidas_.end())
+            return i->second;
+        return alcance_[p] >= 0 ? std::vector<int>{alcance_[p]} : std::vector<int>{};
     }
 
     // Marks an index tree; entradas, when given, gathers what it holds.
@@ -457,10 +548,11 @@ public:
         return entera && libres == Entero32(datos_ + 36);
     }
 
-    // A page outside every tree: its rows when it is a sound table leaf.
-    bool HojaSuelta(std::uint32_t p, std::vector<Fila>& filas)
+    // A page outside every tree (or, enLista, on the free list): its rows
+    // when it is a sound table leaf.
+    bool HojaSuelta(std::uint32_t p, std::vector<Fila>& filas, bool enLista = false)
     {
-        if (uso_[p] != Libre)
+        if (uso_[p] != (enLista ? Lista : Libre))
             return false;
         const unsigned char* d = Pagina(p);
         if (d[0] != 13)
@@ -727,26 +819,44 @@ private:
     {
         if (f.dañada)
             ++inf_.dudosas[size_t(tabla_)];
-        inf_.leidas[size_t(tabla_)].push_back({f.rowid, HuellaDe(f.valores, f.valores.size()),
-                                               std::uint32_t(f.valores.size())});
+        inf_.leidas[size_t(tabla_)].push_back(HuellaDeFila(f, columnas_));
         ultimaClave_ = f.rowid;
         (*fila_)(tabla_, f);
     }
 
     // A cell written over: its key, at least, is not what was stored, and
-    // its row is not shown to be this table's. Kept apart; the row stored
-    // there is lost.
+    // its row is not shown to be this table's. Kept apart once the walk
+    // ends; the row stored there is lost.
     void Aparta(Fila& f)
     {
         inf_.dañada[tabla_] = true;
-        ++inf_.celdasIlegibles[tabla_];
-        inf_.rechazadas[size_t(tabla_)].push_back({f.rowid, HuellaDe(f.valores, f.valores.size()),
-                                                   std::uint32_t(f.valores.size())});
-        f.dañada = true;
-        f.claveAjena = true;
-        f.candidatas = {tabla_};
-        ++inf_.filasApartadas;
-        (*fila_)(-1, f);
+        aparte_.push_back(std::move(f));
+    }
+
+    // The rows of the walk kept apart, but a cell read twice (a pointer of
+    // the leaf's written over with another's): the same key and values as
+    // a row handed to the table are that row, and left out.
+    void EntregaApartadas()
+    {
+        std::vector<Huella> dadas = inf_.leidas[size_t(tabla_)];
+        std::sort(dadas.begin(), dadas.end(), [](const Huella& a, const Huella& b) {
+            return std::tie(a.rowid, a.huella, a.valores) < std::tie(b.rowid, b.huella, b.valores);
+        });
+        for (Fila& f : aparte_) {
+            const Huella h = HuellaDeFila(f, columnas_);
+            if (std::binary_search(dadas.begin(), dadas.end(), h, [](const Huella& a, const Huella& b) {
+                    return std::tie(a.rowid, a.huella, a.valores) < std::tie(b.rowid, b.huella, b.valores);
+                }))
+                continue;
+            ++inf_.celdasIlegibles[tabla_];
+            inf_.rechazadas[size_t(tabla_)].push_back(h);
+            f.dañada = true;
+            f.claveAjena = true;
+            f.candidatas = {tabla_};
+            ++inf_.filasApartadas;
+            (*fila_)(-1, f);
+        }
+        aparte_.clear();
     }
 
     // Whether the index read whole lists the key as live.
@@ -781,6 +891,14 @@ private:
                 uso_[p] = Arbol;
             return;
         }
+        // Another table's root, or a page another table's tree leads to
+        // too: not this table's for sure. What it led to is lost here; the
+        // page, left loose, is weighed with the rest.
+        if (profundidad > 0 && ((raices_[p] >= 0 && raices_[p] != tabla_) || Compartida(p))) {
+            perdido();
+            inf_.paginaPerdida[tabla_] = true;
+            return;
+        }
         uso_[p] = Arbol;
         const int tipo = Pagina(p)[Cabecera(p)];
         int n = 0;
@@ -792,19 +910,17 @@ private:
         if (tipo == 13) {
             std::vector<Fila> filas;
             filas.reserve(size_t(n));
-            bool dañada = !Cuadra(p), ilegible = false;
+            std::vector<std::uint32_t> desbordadas, desb;
+            bool dañada = !Cuadra(p);
+            int ilegibles = 0;
             for (int i = 0; i < n; ++i) {
                 Fila f;
-                std::vector<std::uint32_t> desb;
+                desb.clear();
                 if (!CeldaHoja(p, celdas, i, f, &desb)) {
-                    inf_.dañada[tabla_] = true;
-                    ++inf_.celdasIlegibles[tabla_];
-                    dañada = true;
-                    ilegible = true;
+                    ++ilegibles;
                     continue;
                 }
-                for (std::uint32_t o : desb)
-                    uso_[o] = Desbordamiento;
+                desbordadas.insert(desbordadas.end(), desb.begin(), desb.end());
                 f.pagina = p;
                 // Bytes changed inside a text leave the page adding up.
                 dañada = dañada || (codificacion_ <= 1 && !TextosSanos(f.valores));
@@ -812,12 +928,23 @@ private:
             }
             // No key of the leaf in the range its parent gives: the pointer
             // was written over, and the leaf it led to is lost with its range.
+            // This one is not read here: another pointer may lead to it in
+            // its own range, else it is weighed with the loose pages.
             if (!filas.empty() && std::none_of(filas.begin(), filas.end(), [&](const Fila& f) {
                     return (desde == kMin || f.rowid > desde) && (abierto || f.rowid <= hasta);
                 })) {
-                inf_.dañada[tabla_] = true;
+                uso_[p] = Libre;
+                perdido();
                 inf_.paginaPerdida[tabla_] = true;
-                inf_.huecos[tabla_].append({desde, hasta, abierto});
+                return;
+            }
+            for (std::uint32_t o : desbordadas)
+                uso_[o] = Desbordamiento;
+            const bool ilegible = ilegibles > 0;
+            if (ilegible) {
+                inf_.dañada[tabla_] = true;
+                inf_.celdasIlegibles[tabla_] += ilegibles;
+                dañada = true;
             }
             // A divider written over moves the range the parent gives, the
             // leaf itself sound: a key past the range is kept where it lies
@@ -858,7 +985,7 @@ private:
             return;
         }
         const unsigned char* d = Pagina(p) + Cabecera(p);
-        std::int64_t anterior = desde;
+        std::int64_t anterior = desde, previa = desde;
         for (int i = 0; i < n; ++i) {
             const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
             int pos = o + 4;
@@ -866,14 +993,17 @@ private:
             if (o < Cabecera(p) + 12 || pos >= util_ || !Varint(p, pos, clave) || clave < anterior
                 || (!abierto && clave > hasta)) {
                 // The rest of this page's keys are unknown: what is left of
-                // its range is lost unless the children turn up loose.
+                // its range is lost unless the children turn up loose. A key
+                // below the one before: either may be the one written over,
+                // and the range lost starts below both.
                 inf_.dañada[tabla_] = true;
-                inf_.huecos[tabla_].append({anterior, hasta, abierto});
+                inf_.huecos[tabla_].append({clave < anterior ? previa : anterior, hasta, abierto});
                 Resuelve(kMin);
                 seguido_ = false;
                 return;
             }
             Nodo(Entero32(Pagina(p) + o), anterior, clave, false, profundidad + 1);
+            previa = anterior;
             anterior = clave;
         }
         Nodo(Entero32(d + 8), anterior, hasta, abierto, profundidad + 1);
@@ -887,13 +1017,20 @@ private:
     int tamaño_ = 0, util_ = 0;
     std::uint32_t paginas_ = 0, codificacion_ = 1;
     std::vector<std::uint8_t> uso_;
+    // Per page: the table whose root it is, the table whose tree leads to
+    // it (-1: none); the pages more than one tree leads to, with the tables.
+    std::vector<int> raices_, alcance_;
+    std::unordered_map<std::uint32_t, std::vector<int>> compartidas_;
+    std::vector<std::pair<std::uint32_t, int>> deLaLista_;
     int tabla_ = 0;
+    qsizetype columnas_ = 0;
     const std::function<void(int, const Fila&)>* fila_ = nullptr;
     // The walk of a table so far: the last key handed to it, whether every
-    // leaf up to it was read whole, the rows waiting for the next leaf.
+    // leaf up to it was read whole, the rows waiting for the next leaf, and
+    // those to be kept apart.
     std::int64_t ultimaClave_ = kMin;
     bool seguido_ = true;
-    std::vector<Fila> pendientes_;
+    std::vector<Fila> pendientes_, aparte_;
     const std::vector<std::int64_t>* vivas_ = nullptr;
 };
 
@@ -929,21 +1066,16 @@ bool Iguales(const Valor& a, const Valor& b)
 
 enum Prueba { Desconocida, Confirma, Refuta };
 
-// What a table's lost keys and indexes say of a row found loose: a row of its
-// lost part has a key in a range the damage took, and every index that was
-// read whole lists it with its values.
-Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<Entradas>& indices, const Fila& f,
-                 int codificacion, std::vector<Valor>& claves)
+// What a table's indexes say of a row: every index that was read whole
+// lists a live row with its values; enteros: only those confirm it.
+Prueba SegunIndices(const Tabla& t, const std::vector<Entradas>& indices, const Fila& f, int codificacion,
+                    std::vector<Valor>& claves, bool enteros = false)
 {
-    bool enHueco = false;
-    for (const Hueco& h : huecos)
-        enHueco = enHueco || (f.rowid > h.desde && (h.abierto || f.rowid <= h.hasta));
-    if (!enHueco)
-        return Refuta;
     bool confirma = false;
     for (size_t i = 0; i < t.indices.size(); ++i) {
         const Indice& ind = t.indices[i];
-        if (std::find(ind.columnas.begin(), ind.columnas.end(), -1) != ind.columnas.end())
+        if (std::find(ind.columnas.begin(), ind.columnas.end(), -1) != ind.columnas.end()
+            || (enteros && (!indices[i].completa || ind.parcial)))
             continue;
         const Entradas::Entrada* e = indices[i].Busca(f.rowid);
         // Its record was found whole when the index was read: the row number
@@ -961,6 +1093,8 @@ Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<E
                 v.entero = f.rowid;
             } else if (size_t(c) < f.valores.size()) {
                 v = f.valores[size_t(c)];
+            } else if (size_t(c) < t.defectos.size()) {
+                v = t.defectos[size_t(c)];
             }
             coincide = Iguales(v, claves[k]);
         }
@@ -970,6 +1104,23 @@ Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<E
             return Refuta;
     }
     return confirma ? Confirma : Desconocida;
+}
+
+bool EnHueco(const QList<Hueco>& huecos, std::int64_t k)
+{
+    for (const Hueco& h : huecos)
+        if (k > h.desde && (h.abierto || k <= h.hasta))
+            return true;
+    return false;
+}
+
+// What a table's lost keys and indexes say of a row found loose: a row of its
+// lost part has a key in a range the damage took, and every index that was
+// read whole lists it with its values.
+Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<Entradas>& indices, const Fila& f,
+                 int codificacion, std::vector<Valor>& claves)
+{
+    return EnHueco(huecos, f.rowid) ? SegunIndices(t, indices, f, codificacion, claves) : Refuta;
 }
 } // namespace
 
@@ -987,6 +1138,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     inf.leidas.assign(n, {});
     inf.paginaPerdida.assign(n, false);
     inf.rechazadas.assign(n, {});
+    inf.enLista.assign(n, {});
     Archivo a(ruta, inf);
     if (!a.Abre())
         return inf;
@@ -1011,49 +1163,103 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
             }
     for (std::uint32_t r : indices)
         a.RecorreIndice(r);
+    a.Alcance(tablas);
     for (size_t t = 0; t < n; ++t) {
         std::vector<std::int64_t> vivas = inf.vivas[t];
         std::sort(vivas.begin(), vivas.end());
-        a.RecorreTabla(int(t), tablas[qsizetype(t)].raiz, fila, inf.vivasConocidas[t] ? &vivas : nullptr);
+        a.RecorreTabla(int(t), tablas[qsizetype(t)], fila, inf.vivasConocidas[t] ? &vivas : nullptr);
+    }
+
+    // The free list's pages hold deleted rows and old copies of rows moved
+    // since, which the engine reads as a table's where a pointer in its tree
+    // leads it there (the pointer, or the list, written over): the table is
+    // told them. (Another old copy, that no pointer leads to, may hold the
+    // very values of a live row.)
+    for (const auto& [p, t] : a.DeLaLista()) {
+        std::vector<Fila> filas;
+        if (a.HojaSuelta(p, filas, true))
+            for (const Fila& f : filas)
+                inf.enLista[size_t(t)].push_back(HuellaDeFila(f, tablas[t].columnas.size()));
     }
 
     // Loose pages. A leaf belongs to one table: to the only one whose indexes
     // list some of its rows, or, with no index to ask, to the only damaged
-    // table that can hold them, and then only when the free list was read
+    // table whose lost ranges hold all its keys (a leaf lies whole in the
+    // range its parent gives), and then only when the free list was read
     // whole, so that the page cannot be a free one holding deleted rows.
     // Rows that no table can be shown to own are handed apart; rows shown
     // not to be live in any table are left out. With the free list broken, a
     // loose page may be a free one holding the old copy of rows updated
     // since: its index confirms them by the indexed values alone. Two loose
-    // copies of a key that differ both go apart. A table that lost only its
-    // root still has every row's live copy among the loose pages; one that
-    // lost a page below it may not: what goes into it from a loose page is
-    // told as doubtful.
+    // copies of a key that differ both go apart; a table that lost a page,
+    // its root too, may have lost the live copy with it (the root may have
+    // been its only leaf, or a leaf may have gone with it): what goes into
+    // it from a loose page is told as doubtful. A page whose rows another
+    // table's index read whole lists, where its owner's does not, is not
+    // shown to be the owner's: it goes apart.
     struct Colocada {
         int tabla;
         Fila fila;
     };
     std::vector<Colocada> colocadas;
     std::vector<Valor> claves; // an index entry's values, read again for each row weighed
+    // The tables with an index read whole, which can claim a row.
+    std::vector<int> conIndice;
+    for (size_t t = 0; t < n; ++t)
+        for (size_t i = 0; i < entradas[t].size(); ++i)
+            if (entradas[t][i].completa && !tablas[qsizetype(t)].indices[i].parcial) {
+                conIndice.push_back(int(t));
+                break;
+            }
     for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
         std::vector<Fila> filas;
         if (a.UsoDe(p) != Libre || !a.HojaSuelta(p, filas))
             continue;
         a.MarcaHojaSuelta(p);
-        std::vector<int> candidatas;
-        for (size_t t = 0; t < n; ++t) {
-            if (!inf.dañada[t])
-                continue;
-            bool todas = true;
+        auto encajan = [&](size_t t) {
             for (const Fila& f : filas)
-                todas = todas && Encaja(f, tablas[qsizetype(t)].columnas);
-            if (todas)
+                if (!Encaja(f, tablas[qsizetype(t)].columnas))
+                    return false;
+            return true;
+        };
+        // A page a tree leads to, not read there (its keys out of the range
+        // the pointer gives, or two trees lead to it), is a page of a tree,
+        // not a free one: none of its rows is told as deleted. What goes
+        // into a table from a page two trees lead to is doubtful. Each
+        // tree's copy by the engine read its rows: they are known as not
+        // that table's unless placed there.
+        const std::vector<int> alcanzan = a.Alcanzan(p);
+        const bool compartida = alcanzan.size() > 1;
+        for (int t : alcanzan)
+            for (const Fila& f : filas)
+                inf.rechazadas[size_t(t)].push_back(HuellaDeFila(f, tablas[t].columnas.size()));
+        std::vector<int> candidatas;
+        for (size_t t = 0; t < n; ++t)
+            if (inf.dañada[t] && encajan(t))
                 candidatas.push_back(int(t));
-        }
+        auto aTabla = [&](int t, Fila& f) {
+            f.dañada = f.dañada || compartida
+                       || (!listaEntera
+                           && (!alcanzan.empty() || inf.paginaPerdida[size_t(t)] || inf.raizIlegible[size_t(t)]));
+            colocadas.push_back({t, std::move(f)});
+        };
+        auto aparte = [&](Fila& f, std::vector<int> tablasPosibles) {
+            f.candidatas = std::move(tablasPosibles);
+            fila(-1, f);
+            ++inf.filasApartadas;
+        };
+        // A row shown not to be live in any table.
+        auto borrada = [&](Fila& f) {
+            if (!alcanzan.empty())
+                aparte(f, alcanzan);
+            else
+                ++inf.filasBorradas;
+        };
         // A live row always fits its table, and only a damaged table can
         // have lost one: these are rows deleted or moved before.
         if (candidatas.empty()) {
-            inf.filasBorradas += std::int64_t(filas.size());
+            for (Fila& f : filas)
+                borrada(f);
             continue;
         }
         // pruebas[c][i]: what candidate c says of row i.
@@ -1076,45 +1282,70 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
                     r.push_back(candidatas[c]);
             return r;
         };
-        auto aTabla = [&](int t, Fila& f) {
-            f.dañada = f.dañada || (!listaEntera && inf.paginaPerdida[size_t(t)]);
-            colocadas.push_back({t, std::move(f)});
-        };
-        auto aparte = [&](Fila& f, std::vector<int> tablasPosibles) {
-            f.candidatas = std::move(tablasPosibles);
-            fila(-1, f);
-            ++inf.filasApartadas;
-        };
-        // Without an index that speaks, the page's one owner: every row on
-        // it possible in the same single table.
+        // Without an index that speaks, the page's one owner: the only
+        // table that can hold every row on it, where the page cannot be a
+        // free one.
         int unica = -1;
-        if (confirman.empty() && listaEntera) {
-            for (size_t i = 0; i < filas.size(); ++i) {
-                const std::vector<int> r = posibles(i);
-                if (r.size() != 1 || (unica >= 0 && r[0] != unica)) {
+        if (confirman.empty() && (listaEntera || !alcanzan.empty())) {
+            for (size_t c = 0; c < candidatas.size(); ++c) {
+                if (std::find(pruebas[c].begin(), pruebas[c].end(), Refuta) != pruebas[c].end())
+                    continue;
+                if (unica >= 0) {
                     unica = -1;
                     break;
                 }
-                unica = r[0];
+                unica = int(c);
             }
+        }
+        // The page's owner, weighed against the rest: another table's index
+        // read whole that lists most of the rows the owner's do not confirm
+        // (one row or a few it may list by chance); a tree that leads to the
+        // page, where the owner's does not.
+        const int dueña = confirman.size() == 1 ? confirman[0] : unica;
+        std::vector<int> disputa;
+        if (dueña >= 0) {
+            const int t0 = candidatas[size_t(dueña)];
+            size_t sinConfirmar = 0;
+            for (size_t i = 0; i < filas.size(); ++i)
+                sinConfirmar += pruebas[size_t(dueña)][i] != Confirma;
+            for (int t : conIndice) {
+                if (t == t0 || sinConfirmar == 0 || !encajan(size_t(t)))
+                    continue;
+                size_t listadas = 0;
+                for (size_t i = 0; i < filas.size(); ++i)
+                    listadas += pruebas[size_t(dueña)][i] != Confirma
+                                && SegunIndices(tablas[t], entradas[size_t(t)], filas[i], a.Codificacion(), claves,
+                                                true)
+                                       == Confirma;
+                if (2 * listadas > sinConfirmar)
+                    disputa.push_back(t);
+            }
+            if (!alcanzan.empty() && std::find(alcanzan.begin(), alcanzan.end(), t0) == alcanzan.end())
+                disputa.insert(disputa.end(), alcanzan.begin(), alcanzan.end());
+            if (!disputa.empty())
+                disputa.insert(disputa.begin(), t0);
         }
         for (size_t i = 0; i < filas.size(); ++i) {
             Fila& f = filas[i];
+            if (!disputa.empty()) {
+                aparte(f, disputa);
+                continue;
+            }
             if (confirman.size() == 1) {
                 const size_t c = size_t(confirman[0]);
                 if (pruebas[c][i] == Confirma)
                     aTabla(candidatas[c], f);
                 else if (pruebas[c][i] == Refuta)
-                    ++inf.filasBorradas;
+                    borrada(f);
                 else
                     aparte(f, {candidatas[c]});
                 continue;
             }
             std::vector<int> r = posibles(i);
             if (r.empty())
-                ++inf.filasBorradas;
+                borrada(f);
             else if (unica >= 0)
-                aTabla(unica, f);
+                aTabla(candidatas[size_t(unica)], f);
             else
                 aparte(f, std::move(r));
         }
@@ -1152,7 +1383,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
             fila(-1, f);
             continue;
         }
-        inf.leidas[size_t(t)].push_back({f.rowid, HuellaDe(f.valores, f.valores.size()), std::uint32_t(f.valores.size())});
+        inf.leidas[size_t(t)].push_back(HuellaDeFila(f, tablas[t].columnas.size()));
         fila(t, f);
         ++inf.huerfanas[size_t(t)];
         if (f.dañada)

@@ -48,6 +48,9 @@ struct Tabla {
     // anything else takes any value.
     QByteArray columnas;
     std::vector<Indice> indices;
+    // Per column, the value a row stored before the column was added reads
+    // as (none past the end: NULL).
+    std::vector<Valor> defectos;
 };
 
 // A row by its key and a fingerprint of its first valores values, to tell
@@ -103,6 +106,9 @@ struct Informe {
     // apart (a key out of the range its parent gives or out of order).
     std::vector<std::vector<Huella>> leidas;
     std::vector<std::vector<Huella>> rechazadas;
+    // Per table: the rows on the free list's pages that it could take for
+    // its own (a key in a range it lost): deleted, or old copies.
+    std::vector<std::vector<Huella>> enLista;
 };
 
 // The engine's variable-length integer at pos, read no further than fin;

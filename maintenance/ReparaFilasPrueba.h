@@ -48,20 +48,29 @@ inline QStringList Tablas(sqlite3* db)
 }
 
 // The select list of a table's columns as stored: quote() of each, NULL for
-// the key that aliases the row number.
+// the key that aliases the row number (the one key column, of type INTEGER,
+// with no index of its own behind it).
 inline QString Columnas(sqlite3* db, const QString& tabla)
 {
     QStringList cols;
+    int alias = -1, claves = 0;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, QStringLiteral("pragma table_info(\"%1\");").arg(tabla).toUtf8().constData(), -1, &st, nullptr);
     while (st && sqlite3_step(st) == SQLITE_ROW) {
         const QString tipo = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
         const QString nombre = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        cols << (sqlite3_column_int(st, 5) > 0 && tipo.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0
-                     ? QStringLiteral("'NULL'")
-                     : QStringLiteral("quote(\"%1\")").arg(nombre));
+        if (sqlite3_column_int(st, 5) > 0) {
+            ++claves;
+            if (tipo.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                alias = int(cols.size());
+        }
+        cols << QStringLiteral("quote(\"%1\")").arg(nombre);
     }
     sqlite3_finalize(st);
+    if (alias >= 0 && claves == 1
+        && Textos(db, QStringLiteral("select 1 from pragma_index_list('%1') where origin = 'pk';").arg(tabla))
+               .isEmpty())
+        cols[alias] = QStringLiteral("'NULL'");
     return cols.join(QStringLiteral(" || char(31) || "));
 }
 
@@ -88,8 +97,9 @@ inline Contenido LeeContenido(const QString& ruta)
     return c;
 }
 
-// The rows of antes that statements can still read from a damaged file, one
-// key at a time, as they were.
+// The rows of antes that statements can still read from a damaged file, as
+// they were: one key at a time, or by reading the whole table as far as the
+// damage lets it (which follows the tree where a search by key may not).
 inline Contenido ContenidoLegible(const QString& ruta, const Contenido& antes)
 {
     Contenido c;
@@ -98,6 +108,21 @@ inline Contenido ContenidoLegible(const QString& ruta, const Contenido& antes)
     sqlite3_exec(db, "pragma writable_schema=1;", nullptr, nullptr, nullptr);
     for (auto t = antes.cbegin(); t != antes.cend(); ++t) {
         sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               QStringLiteral("select rowid, %1 from \"%2\";")
+                                   .arg(Columnas(db, t.key()), t.key())
+                                   .toUtf8()
+                                   .constData(),
+                               -1, &st, nullptr)
+            == SQLITE_OK) {
+            Filas todas;
+            LeeFilas(st, todas);
+            for (auto f = todas.cbegin(); f != todas.cend(); ++f)
+                if (t->value(f.key()) == f.value())
+                    c[t.key()].insert(f.key(), f.value());
+        }
+        sqlite3_finalize(st);
+        st = nullptr;
         if (sqlite3_prepare_v2(db, QStringLiteral("select rowid, %1 from \"%2\" where rowid = ?;")
                                        .arg(Columnas(db, t.key()), t.key()).toUtf8().constData(), -1, &st, nullptr)
             != SQLITE_OK)
@@ -172,13 +197,25 @@ inline Balance Compara(const Contenido& antes, const Contenido& legibles, const 
                        const QList<Apartada>& apartadas)
 {
     Balance b;
+    // A row that differs from its table's is another table's where one of
+    // them held it, under that key, as it reads.
+    auto deOtra = [&](const QString& tabla, qint64 clave, const QStringList& valores) {
+        for (auto o = antes.cbegin(); o != antes.cend(); ++o)
+            if (o.key() != tabla && o->contains(clave) && MismosValores(o->value(clave), valores))
+                return o.key();
+        return QString();
+    };
     for (auto t = despues.cbegin(); t != despues.cend(); ++t) {
         const Filas& vivas = antes.value(t.key());
         for (auto f = t->cbegin(); f != t->cend(); ++f) {
             const QString fila = QStringLiteral("%1 %2").arg(t.key()).arg(f.key());
-            if (!vivas.contains(f.key()))
+            if (vivas.contains(f.key()) && MismosValores(vivas.value(f.key()), f.value()))
+                continue;
+            if (const QString otra = deOtra(t.key(), f.key(), f.value()); !otra.isEmpty())
+                b.ajenas << fila + QStringLiteral(" (de ") + otra + u')';
+            else if (!vivas.contains(f.key()))
                 b.ajenas << fila;
-            else if (!MismosValores(vivas.value(f.key()), f.value()))
+            else
                 b.cambiadas << fila;
         }
     }
@@ -269,6 +306,24 @@ inline void EscribeBaseLlena(const QString& ruta, int tamañoPagina = 4096)
                     "delete from Videos where \"Index\" between 201 and 500;"
                     "commit;");
 }
+// A file with what lies beside it (its log, a rollback journal a program
+// killed or stopped left) copied to duplicado, which is opened once as a
+// program opens it: what is in the journal is put back. The file itself is
+// not opened, which would write it.
+inline bool DuplicaComoLaAbre(const QString& ruta, const QString& duplicado)
+{
+    for (const char* resto : {"", "-wal", "-journal"})
+        if (QFileInfo::exists(ruta + QLatin1String(resto))
+            && !QFile::copy(ruta + QLatin1String(resto), duplicado + QLatin1String(resto)))
+            return false;
+    sqlite3* db = nullptr;
+    const bool bien = sqlite3_open(QFile::encodeName(duplicado).constData(), &db) == SQLITE_OK
+                      && sqlite3_exec(db, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr)
+                             == SQLITE_OK;
+    sqlite3_close(db);
+    return bien;
+}
+
 struct ResultadoEnDisco {
     int resultado = -1;
     QString motivo;

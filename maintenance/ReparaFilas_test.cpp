@@ -22,9 +22,9 @@ void RevisaBalance(const Contenido& antes, const Contenido& legibles, const Cont
                    const QList<Apartada>& apartadas)
 {
     const Balance b = Compara(antes, legibles, despues, apartadas);
-    EXPECT_EQ(b.ajenas, QStringList{});
-    EXPECT_EQ(b.cambiadas, QStringList{});
-    EXPECT_EQ(b.perdidas, QStringList{});
+    EXPECT_EQ(b.ajenas.join(u',').toStdString(), "");
+    EXPECT_EQ(b.cambiadas.join(u',').toStdString(), "");
+    EXPECT_EQ(b.perdidas.join(u',').toStdString(), "");
 }
 
 class ReparaFilas : public ::testing::Test {
@@ -223,7 +223,9 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
         const QStringList& registro = r.registro;
         // The deleted rows of a table no lost range can hold, and those its
         // index does not list, are told and left out; its live rows all come
-        // back. The others are kept apart with its live rows.
+        // back, told as doubtful (with the free list broken, any page of the
+        // table may have been an old copy of its rows) but none as lost. The
+        // others are kept apart with its live rows.
         if (caso.borradas)
             EXPECT_TRUE(registro.join(u'\n').contains(QStringLiteral("filas borradas antes de la reparación")))
                 << registro.join(u'\n').toStdString();
@@ -232,7 +234,10 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
             EXPECT_GT(despues.value(tabla).size(), antes_->value(tabla).size() / 2);
         } else if (tabla == QLatin1String("PregTest")) {
             EXPECT_TRUE(despues.value(tabla) == antes_->value(tabla));
-            EXPECT_FALSE(inf.ConPerdidas()) << registro.join(u'\n').toStdString();
+            EXPECT_EQ(registro.filter(QStringLiteral("se perdi")), QStringList{});
+            EXPECT_TRUE(inf.apartadas.isEmpty()) << registro.join(u'\n').toStdString();
+            ASSERT_EQ(inf.dudosas.size(), 1) << registro.join(u'\n').toStdString();
+            EXPECT_EQ(inf.dudosas[0].tabla, tabla);
         }
     }
 }
@@ -312,6 +317,51 @@ QByteArray ClaveDeDosBytes(qint64 k)
     QByteArray b(2, '\0');
     b[0] = char(0x80 | (k >> 7));
     b[1] = char(k & 0x7f);
+    return b;
+}
+
+// A table's root page: its number, its bytes, the offset of each cell and
+// the key each cell gives, where it is an interior page (else none).
+struct Interior {
+    qint64 pagina = 0;
+    QByteArray bytes;
+    QList<int> celdas;
+    QList<qint64> claves;
+};
+
+Interior LeeRaiz(const QString& bd, const QString& tabla)
+{
+    Interior r;
+    r.pagina = RaizDe(bd, tabla);
+    r.bytes = BytesDe(bd).mid((r.pagina - 1) * 4096, 4096);
+    const auto* d = reinterpret_cast<const unsigned char*>(r.bytes.constData());
+    if (r.bytes.size() != 4096 || d[0] != 5)
+        return r;
+    for (int i = 0, n = (d[3] << 8) | d[4]; i < n; ++i) {
+        const int o = (d[12 + 2 * i] << 8) | d[13 + 2 * i];
+        qsizetype pos = o + 4;
+        std::int64_t k = 0;
+        PaginasBD::LeeVarint(d, r.bytes.size(), pos, k);
+        r.celdas << o;
+        r.claves << k;
+    }
+    return r;
+}
+
+// Writes b over a page's bytes from donde on.
+void EscribeEn(const QString& bd, qint64 pagina, int donde, const QByteArray& b)
+{
+    QFile f(bd);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((pagina - 1) * 4096 + donde));
+    ASSERT_EQ(f.write(b), b.size());
+}
+
+// A page number as a child pointer holds it.
+QByteArray Puntero(qint64 pagina)
+{
+    QByteArray b(4, '\0');
+    qToBigEndian<quint32>(quint32(pagina), b.data());
     return b;
 }
 
@@ -407,9 +457,9 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
         EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
         const QList<Apartada> apartadas = Apartadas(bd);
         const Balance b = Compara(*antes_, legibles, LeeContenido(bd), apartadas);
-        EXPECT_EQ(b.ajenas, QStringList{});
-        EXPECT_EQ(b.perdidas, QStringList{});
         const QStringList registro = ArchivoBD::Registro(inf);
+        EXPECT_EQ(b.ajenas.join(u',').toStdString(), "");
+        EXPECT_EQ(b.perdidas.join(u',').toStdString(), "") << registro.join(u'\n').toStdString();
         EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
         // Recovered from a damaged page, or, on a file left sound, holding a
         // text no program writes.
@@ -422,6 +472,39 @@ TEST_F(ReparaFilas, UnaCeldaEscritaEncimaNoDaUnaFilaAjenaNiCambiadaSinAviso)
         for (const QString& f : b.cambiadas)
             EXPECT_TRUE(f.startsWith(tabla + u' ') && nombrada) << f.toStdString() << "\n"
                                                                  << registro.join(u'\n').toStdString();
+    }
+}
+
+// A cell pointer of a leaf written over with another cell's: both the
+// engine and the page reader read that cell twice, the second time out of
+// its place. The row is in its table once, and not kept apart as well.
+TEST_F(ReparaFilas, UnaCeldaLeidaDosVecesNoQuedaTambienAparte)
+{
+    struct Caso {
+        const char* tabla;
+        int celda, otra; // the pointer written over, the one it takes
+    };
+    const Caso casos[] = {{"Respuestas", 40, 10}, {"Respuestas", 10, 40}, {"Preguntas", 1, 4}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.tabla) + " " + std::to_string(caso.celda) + " <- " + std::to_string(caso.otra));
+        const QString bd = Copia();
+        const QString tabla = QString::fromUtf8(caso.tabla);
+        const QList<qint64> hojas = HojasDe(bd, tabla);
+        ASSERT_GT(hojas.size(), 4);
+        const qint64 hoja = hojas[hojas.size() / 3];
+        const Hoja h = LeeHoja(bd, hoja);
+        ASSERT_GT(h.celdas.size(), std::max(caso.celda, caso.otra));
+        QByteArray puntero(2, '\0');
+        qToBigEndian<quint16>(quint16(h.celdas[caso.otra]), puntero.data());
+        ASSERT_NO_FATAL_FAILURE(EscribeEn(bd, hoja, 8 + 2 * caso.celda, puntero));
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+        QStringList dobles;
+        for (const Apartada& a : r.apartadas)
+            if (r.despues.value(tabla).contains(a.fila)
+                && MismosValores(r.despues.value(tabla).value(a.fila), a.valores))
+                dobles << QString::number(a.fila);
+        EXPECT_EQ(dobles.join(u',').toStdString(), "") << r.registro.join(u'\n').toStdString();
     }
 }
 
@@ -485,14 +568,18 @@ TEST_F(ReparaFilas, UnaBaseSanaNoDiceNada)
 // broken so that the page passes for a lost one: its index confirms each
 // row by the key and the indexed values alone. Beside the live copy, loose
 // too, neither goes into the table; alone, it may be what is left of the
-// rows, and the report names the table.
+// rows, and the report names the table, also where the table's root went
+// with its live leaf.
 TEST_F(ReparaFilas, UnaCopiaViejaDeFilasCambiadasNoPasaPorLaViva)
 {
     struct Caso {
         const char* nombre;
-        bool raiz; // the table's root lost, the live leaf loose too; else the live leaf lost
+        bool raiz; // the table's root lost: its leaves loose
+        bool viva; // the live leaf lost
     };
-    const Caso casos[] = {{"la viva también suelta", true}, {"la viva perdida", false}};
+    const Caso casos[] = {{"la viva también suelta", true, false},
+                          {"la viva perdida", false, true},
+                          {"la raíz y la viva perdidas", true, true}};
     const QString tabla = QStringLiteral("PregTest");
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -524,7 +611,10 @@ TEST_F(ReparaFilas, UnaCopiaViejaDeFilasCambiadasNoPasaPorLaViva)
             f.write(vieja);
         }
         DañaPagina(bd, tronco, '\0');
-        DañaPagina(bd, caso.raiz ? RaizDe(bd, tabla) : viva, '\0');
+        if (caso.raiz)
+            DañaPagina(bd, RaizDe(bd, tabla), '\0');
+        if (caso.viva)
+            DañaPagina(bd, viva, '\0');
         const Contenido legibles = ContenidoLegible(bd, vivo);
 
         const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
@@ -536,7 +626,7 @@ TEST_F(ReparaFilas, UnaCopiaViejaDeFilasCambiadasNoPasaPorLaViva)
         EXPECT_EQ(b.perdidas, QStringList{});
         const QStringList registro = ArchivoBD::Registro(inf);
         EXPECT_EQ(ApartadasDichas(registro), apartadas.size()) << registro.join(u'\n').toStdString();
-        if (caso.raiz) {
+        if (!caso.viva) {
             // A row whose two copies differ is kept apart, both copies.
             EXPECT_EQ(b.cambiadas, QStringList{});
         } else {
@@ -793,18 +883,10 @@ TEST_F(ReparaFilas, UnaHojaQueSuPadreYaNoAlcanzaVuelveASuTabla)
         const QString tabla = QString::fromUtf8(caso.tabla);
         SCOPED_TRACE(std::string(caso.tabla) + " " + std::to_string(caso.celda));
         const QString bd = Copia();
-        const qint64 raiz = RaizDe(bd, tabla);
-        const QByteArray p = BytesDe(bd).mid((raiz - 1) * 4096, 4096);
-        const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
-        ASSERT_EQ(d[0], 5); // an interior page of a table
-        ASSERT_GT((d[3] << 8) | d[4], caso.celda + 1);
-        auto celda = [&](int i) { return (d[12 + 2 * i] << 8) | d[13 + 2 * i]; };
-        {
-            QFile f(bd);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.seek((raiz - 1) * 4096 + celda(caso.celda)));
-            f.write(p.mid(celda(caso.celda + 1), 4));
-        }
+        const Interior raiz = LeeRaiz(bd, tabla);
+        ASSERT_GT(raiz.celdas.size(), caso.celda + 1);
+        ASSERT_NO_FATAL_FAILURE(
+            EscribeEn(bd, raiz.pagina, raiz.celdas[caso.celda], raiz.bytes.mid(raiz.celdas[caso.celda + 1], 4)));
         Reparada r;
         ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
         const Contenido& despues = r.despues;
@@ -817,6 +899,200 @@ TEST_F(ReparaFilas, UnaHojaQueSuPadreYaNoAlcanzaVuelveASuTabla)
                       .join(u'\n').toStdString(),
                   std::string());
     }
+}
+
+// A page's rows, in its table or kept apart as they were: none dropped.
+QStringList NiEnSuTablaNiAparte(const Filas& antes, const QString& tabla, const Filas& despues,
+                                const QList<Apartada>& apartadas)
+{
+    QSet<qint64> aparte;
+    for (const Apartada& a : apartadas)
+        if (a.tablas.contains(tabla) && MismosValores(antes.value(a.fila), a.valores))
+            aparte.insert(a.fila);
+    QStringList r;
+    for (auto f = antes.cbegin(); f != antes.cend(); ++f)
+        if (!(despues.contains(f.key()) && MismosValores(despues.value(f.key()), f.value()))
+            && !aparte.contains(f.key()))
+            r << QStringLiteral("%1 %2").arg(tabla).arg(f.key());
+    return r;
+}
+
+// Where the child pointer of an interior page whose range holds k lies
+// (the right-hand pointer past the last cell).
+int PunteroQueCubre(const Interior& raiz, qint64 k)
+{
+    for (qsizetype i = 0; i < raiz.celdas.size(); ++i)
+        if (k <= raiz.claves[i])
+            return raiz.celdas[i];
+    return 8;
+}
+
+// A child pointer of a table's root written over with the page of a leaf of
+// another table whose rows fit it, in the range the pointer gives: the
+// engine reads that leaf in both tables, and the table's own leaf is lost
+// to it. A page two trees lead to is neither's for sure: no row goes into a
+// table it did not come from, none of either table is told as deleted, each
+// is in its table or kept apart under both names.
+TEST_F(ReparaFilas, UnPunteroALaHojaDeOtraTablaNoLeDaSusFilas)
+{
+    struct Caso {
+        const char* tabla;
+        const char* otra; // whose leaf the pointer leads to
+    };
+    const Caso casos[] = {{"Imagenes", "Textos"},
+                          {"Textos", "Imagenes"},
+                          {"PregTest", "Respuestas"},
+                          {"Respuestas", "PregTest"},
+                          {"Videos", "Audios"},
+                          // Rows that do not fit the table: its columns' affinity turns
+                          // their numbers into texts as the engine copies them.
+                          {"Preguntas", "PregTest"}};
+    for (const Caso& caso : casos) {
+        const QString tabla = QString::fromUtf8(caso.tabla), otra = QString::fromUtf8(caso.otra);
+        SCOPED_TRACE(tabla.toStdString() + " -> " + otra.toStdString());
+        const QString bd = Copia();
+        const QList<qint64> hojas = HojasDe(bd, otra);
+        ASSERT_GT(hojas.size(), 4);
+        const qint64 hoja = hojas[hojas.size() / 2];
+        const Interior raiz = LeeRaiz(bd, tabla);
+        ASSERT_FALSE(raiz.celdas.isEmpty());
+        // The pointer whose range holds the leaf's first key: some of its
+        // keys fit where it now lies.
+        ASSERT_NO_FATAL_FAILURE(
+            EscribeEn(bd, raiz.pagina, PunteroQueCubre(raiz, LeeHoja(bd, hoja).claves.first()), Puntero(hoja)));
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+        for (const QString& t : {tabla, otra})
+            EXPECT_EQ(NiEnSuTablaNiAparte(antes_->value(t), t, r.despues.value(t), r.apartadas), QStringList{});
+        EXPECT_EQ(r.registro.filter(QStringLiteral("borradas antes")), QStringList{});
+        for (const ArchivoBD::Apartadas& a : r.inf.apartadas)
+            EXPECT_EQ(QSet<QString>(a.tablas.begin(), a.tablas.end()), (QSet<QString>{tabla, otra}))
+                << r.registro.join(u'\n').toStdString();
+    }
+}
+
+// A key of a table's interior page written over with one above the keys
+// after it: the engine reads on past it, the page reader's walk stops
+// there. Either of the two keys may be the one written over: the range lost
+// starts below both, and the leaves past it, the table's own, come back.
+TEST_F(ReparaFilas, UnaClaveInteriorFueraDeOrdenNoDaLasHojasSiguientesPorBorradas)
+{
+    struct Caso {
+        const char* tabla;
+        int celda; // from the end, whose key is written over
+    };
+    const Caso casos[] = {{"Preguntas", 60}, {"Preguntas", 3}, {"Respuestas", 6}, {"Textos", 4}};
+    for (const Caso& caso : casos) {
+        const QString tabla = QString::fromUtf8(caso.tabla);
+        SCOPED_TRACE(std::string(caso.tabla) + " " + std::to_string(caso.celda));
+        const QString bd = Copia();
+        const Interior raiz = LeeRaiz(bd, tabla);
+        ASSERT_GT(raiz.celdas.size(), caso.celda + 1);
+        const qsizetype i = raiz.celdas.size() - caso.celda;
+        ASSERT_TRUE(raiz.claves[i] >= 128 && raiz.claves[i] < 16384); // a key of two bytes
+        ASSERT_NO_FATAL_FAILURE(EscribeEn(bd, raiz.pagina, raiz.celdas[i] + 4, ClaveDeDosBytes(9000)));
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+        EXPECT_TRUE(r.despues.value(tabla) == antes_->value(tabla))
+            << r.despues.value(tabla).size() << " de " << antes_->value(tabla).size() << "\n"
+            << r.registro.join(u'\n').toStdString();
+        EXPECT_EQ(r.registro.filter(QRegularExpression(QStringLiteral("se perdi|borradas? antes"))), QStringList{});
+    }
+}
+
+// A key of a table's interior page written over with one past the last key
+// the table handed out, the leaf under it lost: the rows lost are counted
+// in the range the damage took, no further than that last key.
+TEST_F(ReparaFilas, LasFilasPerdidasNoSeCuentanMasAllaDeLaUltimaClaveDada)
+{
+    const QString bd = Copia();
+    const QString tabla = QStringLiteral("Preguntas");
+    const Interior raiz = LeeRaiz(bd, tabla);
+    ASSERT_GT(raiz.celdas.size(), 20);
+    const qsizetype i = raiz.celdas.size() - 10;
+    ASSERT_TRUE(raiz.claves[i] >= 128 && raiz.claves[i] < 16384); // a key of two bytes
+    const qint64 hoja = qFromBigEndian<quint32>(raiz.bytes.constData() + raiz.celdas[i]);
+    const qint64 enLaHoja = LeeHoja(bd, hoja).claves.size();
+    ASSERT_LT(Enteros(bd, QStringLiteral("select seq from sqlite_sequence where name = '%1';").arg(tabla)).value(0),
+              9000);
+    ASSERT_NO_FATAL_FAILURE(EscribeEn(bd, raiz.pagina, raiz.celdas[i] + 4, ClaveDeDosBytes(9000)));
+    DañaPagina(bd, hoja, '\0');
+    Reparada r;
+    ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+    EXPECT_EQ(r.despues.value(tabla).size(), antes_->value(tabla).size() - enLaHoja);
+    EXPECT_EQ(r.registro.filter(QStringLiteral("se perdi")).join(u'\n').toStdString(),
+              QStringLiteral("Tabla %1: se perdieron hasta %2 filas.").arg(tabla).arg(enLaHoja).toStdString());
+}
+
+// A child pointer of a table's root written over with a page of the free
+// list that holds rows deleted from the table, in the range the pointer
+// gives: the engine reads them as live. Whether the pointer or the list was
+// written over cannot be told: they are kept apart, not in the table; the
+// leaf the pointer led to comes back whole.
+TEST_F(ReparaFilas, UnPunteroAUnaPaginaLibreNoDevuelveSusFilasBorradas)
+{
+    const QString bd = Copia();
+    const QString tabla = QStringLiteral("Preguntas");
+    const QByteArray todo = BytesDe(bd);
+    // A leaf on the free list with rows deleted from the table.
+    const qint64 tronco = qFromBigEndian<quint32>(todo.constData() + 32);
+    const char* t = todo.constData() + (tronco - 1) * 4096;
+    qint64 libre = 0, primera = 0;
+    for (quint32 i = 0, n = qFromBigEndian<quint32>(t + 4); i < n && !libre; ++i) {
+        const qint64 p = qFromBigEndian<quint32>(t + 8 + 4 * i);
+        if (todo.at((p - 1) * 4096) != char(13))
+            continue;
+        const Hoja h = LeeHoja(bd, p);
+        if (!h.claves.isEmpty() && h.claves.first() > 1000 && h.claves.last() <= 2000
+            && !antes_->value(tabla).contains(h.claves.first()))
+            libre = p, primera = h.claves.first();
+    }
+    ASSERT_GT(libre, 0);
+    const Interior raiz = LeeRaiz(bd, tabla);
+    ASSERT_FALSE(raiz.celdas.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(EscribeEn(bd, raiz.pagina, PunteroQueCubre(raiz, primera), Puntero(libre)));
+    Reparada r;
+    ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+    EXPECT_TRUE(r.despues.value(tabla) == antes_->value(tabla))
+        << r.despues.value(tabla).size() << " de " << antes_->value(tabla).size() << "\n"
+        << r.registro.join(u'\n').toStdString();
+    QList<qint64> aparte;
+    for (const Apartada& a : r.apartadas)
+        aparte << a.fila;
+    EXPECT_TRUE(aparte.contains(primera)) << r.registro.join(u'\n').toStdString();
+}
+
+// A leaf of a damaged table written over with a copy of another table's
+// leaf whose rows fit it and whose keys start where its own did, the
+// damaged table's root and part of its index lost so that nothing of its
+// own speaks against them: the other table's index, read whole, lists
+// them. They do not go into the damaged table.
+TEST_F(ReparaFilas, LasFilasQueListaElIndiceDeOtraTablaNoEntranEnLaDañada)
+{
+    const QString bd = Copia();
+    const QList<qint64> suyas = HojasDe(bd, QStringLiteral("Respuestas"));
+    ASSERT_GT(suyas.size(), 4);
+    const qint64 hoja = suyas[suyas.size() / 4];
+    const qint64 primera = LeeHoja(bd, hoja).claves.first();
+    qint64 ajena = 0;
+    for (qint64 p : HojasDe(bd, QStringLiteral("PregTest")))
+        if (const Hoja h = LeeHoja(bd, p); h.claves.first() <= primera && primera <= h.claves.last())
+            ajena = p;
+    ASSERT_GT(ajena, 0);
+    ASSERT_NO_FATAL_FAILURE(EscribeEn(bd, hoja, 0, BytesDe(bd).mid((ajena - 1) * 4096, 4096)));
+    DañaPagina(bd, RaizDe(bd, QStringLiteral("Respuestas")), '\0');
+    const QList<qint64> indice = PaginasDeTabla(bd, QStringLiteral("Respuestas_TestNumPreg"), QStringLiteral("leaf"));
+    ASSERT_GT(indice.size(), 4);
+    DañaPagina(bd, indice[indice.size() / 2], '\0');
+    Reparada r;
+    ASSERT_NO_FATAL_FAILURE(ReparaYRevisa(bd, r));
+    EXPECT_EQ(NiEnSuTablaNiAparte(antes_->value(QStringLiteral("PregTest")), QStringLiteral("PregTest"),
+                                  r.despues.value(QStringLiteral("PregTest")), r.apartadas),
+              QStringList{});
+    // Kept apart, the report names the table whose index lists them.
+    EXPECT_TRUE(std::any_of(r.inf.apartadas.begin(), r.inf.apartadas.end(), [](const ArchivoBD::Apartadas& a) {
+        return a.tablas.contains(QStringLiteral("PregTest"));
+    })) << r.registro.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -2,18 +2,22 @@
 // sizes 1024, 4096 and 65536, in rollback mode and in write-ahead mode with
 // changes left in the log: random pages, pages written over in part,
 // truncations (of the file, its log whole, in write-ahead mode), a changed
-// page size, lost roots of tables of one shape, a broken free list, and a
-// disk that fills somewhere in the repair. Whatever the repair does, the
-// ledger adds up on each file against what statements could read before:
-// every such row is in its own table or kept apart, exactly once; no row
-// lands in a table it did not come from, no deleted row comes back; a table
-// told to have lost rows is not told so for rows kept apart. A repair that
-// fails leaves the file and its log byte for byte, and no copy. Rows whose
-// values changed are counted, and those in a table the report does not name
-// (bytes changed inside a value leave a page sound to the engine and to the
-// reader alike). VELMORA_REPARACIONES sets how many files (a longer run by
-// hand); the figures go to the test's output.
+// page size, lost roots of tables of one shape, a broken free list, a disk
+// that fills somewhere in the repair, a child pointer led into a leaf of
+// another table of the same shape, a table's root and live leaf lost with
+// an old copy of its updated rows on a free page, bytes of an interior page
+// written over. Whatever the repair does, the ledger adds up on each file
+// against what statements could read before: every such row is in its own
+// table or kept apart, exactly once; no row lands in a table it did not come
+// from, no deleted row comes back; a table told to have lost rows is not
+// told so for rows kept apart. A repair that fails leaves the file and its
+// log byte for byte, and no copy. Rows whose values changed are counted, and
+// those in a table the report does not name (bytes changed inside a value
+// leave a page sound to the engine and to the reader alike).
+// VELMORA_REPARACIONES sets how many files (a longer run by hand); the
+// figures go to the test's output.
 #include "maintenance/ArchivoBD.h"
+#include "maintenance/PaginasBD.h"
 #include "maintenance/ReparaFilasPrueba.h"
 
 #include <QRandomGenerator>
@@ -25,9 +29,22 @@
 namespace {
 using namespace ReparaFilasPrueba;
 
-enum Daño { Paginas, EnParte, Truncado, TamañoPagina, Raices, ListaLibre, Disco, NumDaños };
-const char* const kNombres[] = {"páginas al azar", "páginas en parte", "truncado",   "tamaño de página",
-                                "raíces",          "lista libre",      "disco lleno"};
+enum Daño {
+    Paginas,
+    EnParte,
+    Truncado,
+    TamañoPagina,
+    Raices,
+    ListaLibre,
+    Disco,
+    PunteroAjeno,
+    CopiaVieja,
+    Interior,
+    NumDaños
+};
+const char* const kNombres[] = {"páginas al azar", "páginas en parte", "truncado",    "tamaño de página",
+                                "raíces",          "lista libre",      "disco lleno", "puntero ajeno",
+                                "copia vieja",     "página interior"};
 const int kTamaños[] = {1024, 4096, 65536};
 constexpr int kBases = 6; // each page size, in each journal mode
 
@@ -47,9 +64,125 @@ void Escribe(const QString& ruta, qint64 donde, const QByteArray& b)
     ASSERT_EQ(f.write(b), b.size());
 }
 
+// The frames of the write-ahead log beside ruta that the engine reads (those
+// of its header's salt, in order): where each starts.
+QList<qint64> Marcos(const QByteArray& diario, int tp)
+{
+    QList<qint64> r;
+    for (qint64 o = 32; diario.size() >= 32 && o + 24 + tp <= diario.size(); o += 24 + tp) {
+        if (diario.mid(o + 8, 8) != diario.mid(16, 8))
+            break;
+        r << o;
+    }
+    return r;
+}
+
+// A page as the engine reads it: the log's last copy, else the file's.
+QByteArray PaginaActual(const QString& ruta, qint64 p, int tp)
+{
+    const QByteArray d = BytesDe(ruta + QStringLiteral("-wal"));
+    QByteArray r = BytesDe(ruta).mid((p - 1) * tp, tp);
+    for (qint64 o : Marcos(d, tp))
+        if (qFromBigEndian<quint32>(d.constData() + o) == p)
+            r = d.mid(o + 24, tp);
+    return r;
+}
+
+// Writes b over a page from byte donde on, where the engine reads it: the
+// log's last copy of the page, with its checksum and those of the frames
+// after it made again, or else the file.
+void EscribePagina(const QString& ruta, qint64 p, int tp, int donde, const QByteArray& b)
+{
+    const QString wal = ruta + QStringLiteral("-wal");
+    QByteArray d = BytesDe(wal);
+    const QList<qint64> marcos = Marcos(d, tp);
+    qsizetype ultimo = -1;
+    for (qsizetype i = 0; i < marcos.size(); ++i)
+        if (qFromBigEndian<quint32>(d.constData() + marcos[i]) == p)
+            ultimo = i;
+    if (ultimo < 0) {
+        Escribe(ruta, (p - 1) * tp + donde, b);
+        return;
+    }
+    d.replace(marcos[ultimo] + 24 + donde, b.size(), b);
+    // Each frame's checksum runs on from the one before (the header's for
+    // the first), over words read in the order the header's magic says.
+    const bool grande = qFromBigEndian<quint32>(d.constData()) & 1;
+    auto palabra = [&](qint64 i) {
+        return grande ? qFromBigEndian<quint32>(d.constData() + i) : qFromLittleEndian<quint32>(d.constData() + i);
+    };
+    const qint64 previo = ultimo == 0 ? 24 : marcos[ultimo - 1] + 16;
+    quint32 s0 = qFromBigEndian<quint32>(d.constData() + previo);
+    quint32 s1 = qFromBigEndian<quint32>(d.constData() + previo + 4);
+    auto suma = [&](qint64 desde, qint64 n) {
+        for (qint64 i = desde; i < desde + n; i += 8) {
+            s0 += palabra(i) + s1;
+            s1 += palabra(i + 4) + s0;
+        }
+    };
+    for (qsizetype i = ultimo; i < marcos.size(); ++i) {
+        suma(marcos[i], 8);
+        suma(marcos[i] + 24, tp);
+        qToBigEndian<quint32>(s0, d.data() + marcos[i] + 16);
+        qToBigEndian<quint32>(s1, d.data() + marcos[i] + 20);
+    }
+    Escribe(wal, 0, d);
+}
+
+// A leaf's rows changed in place, without secure deletion, before the
+// damage (in the log, in write-ahead mode), its bytes as they were kept for
+// a page of the free list.
+struct Previo {
+    QString tabla;
+    qint64 hoja = 0;
+    QByteArray vieja;
+};
+
+Previo Prepara(const QString& ruta, Daño d, int tp, bool diario, QRandomGenerator& azar)
+{
+    Previo p;
+    if (d != CopiaVieja)
+        return p;
+    static const char* const tablas[] = {"PregTest", "Respuestas", "Textos", "Imagenes"};
+    p.tabla = QString::fromUtf8(tablas[azar.bounded(4)]);
+    const QList<qint64> hojas = Enteros(ruta, QStringLiteral("select pageno from dbstat where name = '%1' and "
+                                                             "pagetype = 'leaf' order by path;")
+                                                  .arg(p.tabla));
+    if (hojas.size() < 2)
+        return p;
+    p.hoja = hojas[1 + azar.bounded(int(hojas.size() - 1))];
+    p.vieja = PaginaActual(ruta, p.hoja, tp);
+    const auto* b = reinterpret_cast<const unsigned char*>(p.vieja.constData());
+    const int n = (b[3] << 8) | b[4];
+    qint64 primera = 0, ultima = 0;
+    for (int i = 0; i < n; ++i) {
+        qsizetype pos = (b[8 + 2 * i] << 8) | b[9 + 2 * i];
+        std::int64_t carga = 0, k = 0;
+        PaginasBD::LeeVarint(b, p.vieja.size(), pos, carga);
+        PaginasBD::LeeVarint(b, p.vieja.size(), pos, k);
+        if (i == 0)
+            primera = k;
+        ultima = k;
+    }
+    // The same lengths: each row stays where it was.
+    const QString cambio = p.tabla == QLatin1String("PregTest") || p.tabla == QLatin1String("Respuestas")
+                               ? QStringLiteral("Resp = 5 - Resp where Resp >= 2 and")
+                               : QStringLiteral("\"Desc\" = upper(\"Desc\") where");
+    const QByteArray sql = QStringLiteral("pragma secure_delete=off; update \"%1\" set %2 rowid between %3 and %4;")
+                               .arg(p.tabla, cambio)
+                               .arg(primera)
+                               .arg(ultima)
+                               .toUtf8();
+    if (diario)
+        DejaEnElDiario(ruta, sql);
+    else
+        EjecutaEn(ruta, sql);
+    return p;
+}
+
 // Damages the file, of pages of tp bytes, as the kind says; a text telling
 // what was done.
-QString Daña(const QString& ruta, Daño d, int tp, QRandomGenerator& azar)
+QString Daña(const QString& ruta, Daño d, int tp, const Previo& previo, QRandomGenerator& azar)
 {
     const qint64 tamaño = QFileInfo(ruta).size();
     const qint64 paginas = tamaño / tp;
@@ -113,6 +246,75 @@ QString Daña(const QString& ruta, Daño d, int tp, QRandomGenerator& azar)
         const qint64 p = suyas.value(azar.bounded(int(suyas.size())));
         Escribe(ruta, (p - 1) * tp, QByteArray(tp, '\0'));
         hecho << t << QString::number(p);
+        break;
+    }
+    case PunteroAjeno: {
+        // A child pointer of a table's root led into a leaf of a table its
+        // rows fit.
+        static const char* const pares[][2] = {
+            {"Imagenes", "Textos"},     {"Textos", "Imagenes"},     {"Videos", "Audios"},  {"Audios", "Videos"},
+            {"PregTest", "Respuestas"}, {"Respuestas", "PregTest"}, {"Niveles", "Alumnos"}};
+        const int primero = azar.bounded(int(std::size(pares)));
+        for (int i = 0; i < int(std::size(pares)); ++i) {
+            const QString a = QString::fromUtf8(pares[(primero + i) % std::size(pares)][0]);
+            const QString b = QString::fromUtf8(pares[(primero + i) % std::size(pares)][1]);
+            const qint64 raiz = RaizDe(ruta, a);
+            const QByteArray r = PaginaActual(ruta, raiz, tp);
+            const QList<qint64> hojas = PaginasDeTabla(ruta, b, QStringLiteral("leaf"));
+            if (r.isEmpty() || r.at(0) != char(5) || hojas.isEmpty())
+                continue;
+            const auto* c = reinterpret_cast<const unsigned char*>(r.constData());
+            const int n = (c[3] << 8) | c[4];
+            const int celda = azar.bounded(n + 1);
+            const int donde = celda == n ? 8 : (c[12 + 2 * celda] << 8) | c[13 + 2 * celda];
+            const qint64 hoja = hojas[azar.bounded(int(hojas.size()))];
+            QByteArray numero(4, '\0');
+            qToBigEndian<quint32>(quint32(hoja), numero.data());
+            EscribePagina(ruta, raiz, tp, donde, numero);
+            hecho << a << QString::number(celda) << b << QString::number(hoja);
+            break;
+        }
+        break;
+    }
+    case CopiaVieja: {
+        // The old copy on a page of the free list, the list broken, the
+        // table's root and its live leaf lost.
+        if (previo.hoja == 0)
+            break;
+        const qint64 tronco = qFromBigEndian<quint32>(PaginaActual(ruta, 1, tp).constData() + 32);
+        if (tronco <= 0)
+            break;
+        const QByteArray t = PaginaActual(ruta, tronco, tp);
+        QList<qint64> libres;
+        for (quint32 i = 0, n = qFromBigEndian<quint32>(t.constData() + 4); i < n && 12 + 4 * i <= quint32(tp); ++i)
+            if (const qint64 p = qFromBigEndian<quint32>(t.constData() + 8 + 4 * i); p != previo.hoja)
+                libres << p;
+        if (libres.isEmpty())
+            break;
+        const qint64 libre = libres[azar.bounded(int(libres.size()))];
+        EscribePagina(ruta, libre, tp, 0, previo.vieja);
+        for (qint64 p : {tronco, RaizDe(ruta, previo.tabla), previo.hoja})
+            EscribePagina(ruta, p, tp, 0, QByteArray(tp, '\0'));
+        hecho << previo.tabla << QString::number(previo.hoja) << QStringLiteral("vieja en") << QString::number(libre);
+        break;
+    }
+    case Interior: {
+        // A few bytes of an interior page of a table, among its cells: its
+        // keys and child pointers.
+        const QList<qint64> interiores = Enteros(
+            ruta, QStringLiteral("select pageno from dbstat where pagetype = 'internal' and pageno <> 1 and "
+                                 "name in (select name from sqlite_master where type = 'table');"));
+        if (interiores.isEmpty())
+            break;
+        const qint64 p = interiores[azar.bounded(int(interiores.size()))];
+        const QByteArray pagina = PaginaActual(ruta, p, tp);
+        const int contenido = std::max(12, (int(uchar(pagina[5])) << 8) | uchar(pagina[6]));
+        const int largo = 1 + azar.bounded(6);
+        if (contenido >= tp - largo)
+            break;
+        const int desde = contenido + azar.bounded(tp - contenido - largo);
+        EscribePagina(ruta, p, tp, desde, Bytes(azar, largo));
+        hecho << QStringLiteral("%1+%2:%3").arg(p).arg(desde).arg(largo);
         break;
     }
     case NumDaños: break;
@@ -190,14 +392,17 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
             if (QFileInfo::exists(base.ruta + QLatin1String(resto)))
                 ASSERT_TRUE(QFile::copy(base.ruta + QLatin1String(resto), bd + QLatin1String(resto)));
         QFile(bd).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        const QString hecho = Daña(bd, d, base.tp, azar);
+        const Previo previo = Prepara(bd, d, base.tp, base.diario, azar);
+        // The rows as they are once an old copy was made.
+        const Contenido antes = previo.hoja ? LeeContenido(bd) : base.antes;
+        const QString hecho = Daña(bd, d, base.tp, previo, azar);
         SCOPED_TRACE(QStringLiteral("caso %1, %2, %3: %4")
                          .arg(i)
                          .arg(nombreBase, QString::fromUtf8(kNombres[d]), hecho)
                          .toStdString());
         const QByteArray dañado = BytesDe(bd);
         const QByteArray diario = BytesDe(bd + QStringLiteral("-wal"));
-        const Contenido legibles = ContenidoLegible(bd, base.antes);
+        const Contenido legibles = ContenidoLegible(bd, antes);
         Cifras c;
         c.casos = 1;
         for (const auto& t : legibles)
@@ -265,7 +470,7 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
             ++(resultado == int(ArchivoBD::Resultado::Reparado) ? c.reparados : c.sanos);
             const QList<Apartada> apartadas = Apartadas(reparada);
             const Contenido despues = LeeContenido(reparada);
-            const Balance b = Compara(base.antes, legibles, despues, apartadas);
+            const Balance b = Compara(antes, legibles, despues, apartadas);
             EXPECT_EQ(b.ajenas.mid(0, 8).join(u' ').toStdString(), "");
             EXPECT_EQ(b.perdidas.mid(0, 8).join(u' ').toStdString(), "");
             QSet<QString> nombradas;

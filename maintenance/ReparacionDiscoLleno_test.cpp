@@ -10,7 +10,128 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cerrno>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+// The writes of this process into the files of one folder, while a test
+// watches it: each counted, with the file it went to; from a given one on,
+// each fails as on a disk that is full, and a flush to disk that fails
+// (an error of the device) can be picked out the same way.
+namespace {
+struct DiscoVigilado {
+    std::atomic<bool> activo{false};
+    QByteArray carpeta; // with its separator at the end
+    long fallaDesde = -1; // the first write that fails
+    long fallaVolcado = -1; // the one flush that fails
+    long escrituras = 0, volcados = 0;
+    std::vector<QByteArray> archivos; // the file of each write
+};
+DiscoVigilado gDisco;
+
+// The file a descriptor of this process has open, when it lies in the
+// folder watched.
+bool Vigilado(int fd, QByteArray* nombre = nullptr)
+{
+    if (!gDisco.activo)
+        return false;
+    char enlace[64];
+    char destino[4096];
+    std::snprintf(enlace, sizeof enlace, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(enlace, destino, sizeof destino - 1);
+    if (n <= 0)
+        return false;
+    const QByteArray ruta(destino, n);
+    if (ruta != gDisco.carpeta.chopped(1) && !ruta.startsWith(gDisco.carpeta))
+        return false;
+    if (nombre)
+        *nombre = ruta.mid(gDisco.carpeta.size());
+    return true;
+}
+
+bool Lleno(int fd)
+{
+    QByteArray nombre;
+    if (!Vigilado(fd, &nombre))
+        return false;
+    gDisco.archivos.push_back(nombre);
+    return gDisco.fallaDesde >= 0 && gDisco.escrituras++ >= gDisco.fallaDesde;
+}
+
+bool VolcadoFallido(int fd)
+{
+    return Vigilado(fd) && gDisco.volcados++ == gDisco.fallaVolcado;
+}
+
+template <typename F> F Real(const char* nombre)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, nombre));
+}
+} // namespace
+
+extern "C" ssize_t write(int fd, const void* datos, size_t n)
+{
+    static const auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
+    if (Lleno(fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd, datos, n);
+}
+
+extern "C" ssize_t pwrite64(int fd, const void* datos, size_t n, off64_t donde)
+{
+    static const auto real = Real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    if (Lleno(fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd, datos, n, donde);
+}
+
+extern "C" int ftruncate64(int fd, off64_t tamaño)
+{
+    static const auto real = Real<int (*)(int, off64_t)>("ftruncate64");
+    struct stat st { };
+    // Only a file that grows takes room.
+    if (::fstat(fd, &st) == 0 && tamaño > st.st_size && Lleno(fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd, tamaño);
+}
+
+extern "C" int ftruncate(int fd, off_t tamaño)
+{
+    return ftruncate64(fd, tamaño);
+}
+
+namespace {
+int Vuelca(int (*real)(int), int fd)
+{
+    if (VolcadoFallido(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return real(fd);
+}
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = Real<int (*)(int)>("fsync");
+    return Vuelca(real, fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto real = Real<int (*)(int)>("fdatasync");
+    return Vuelca(real, fd);
+}
 
 namespace {
 using namespace ReparaFilasPrueba;
@@ -72,6 +193,124 @@ TEST(ReparacionDiscoLleno, NuncaSeCambiaPorUnArchivoQuePerdioFilas)
         // Both ends are reached: a disk too small for anything, one with room.
         EXPECT_GT(fallidos, 0);
         EXPECT_GT(reparados, 0);
+    }
+}
+} // namespace
+
+namespace {
+// A disk that fills at each write of a repair in turn (the copy set aside
+// and its log, the working copy and the fold into it, the new file, the room
+// for the fold before the swap, the fold itself, the change of mode that
+// ends it), and a flush to disk that fails at each in turn. The repair either
+// swaps in a file that holds every row a statement could read before, or
+// fails and says why; until the log is folded in before the swap the file
+// and its log stay byte for byte as they were with nothing else beside them,
+// and past that the copy keeps them, the message names it, and the file
+// (with what is left beside it) still reads as it did.
+TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
+{
+    struct Caso {
+        const char* nombre;
+        bool diario;
+        bool cortado; // cut short inside a page
+    };
+    const Caso casos[] = {
+        {"diario de reversión", false, false},
+        {"diario anticipado", true, false},
+        {"diario anticipado, archivo cortado", true, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir modelo;
+        const QString base = modelo.filePath(QStringLiteral("BD.mdb"));
+        EscribeBaseActual(base);
+        AñadePreguntas(base, 1500);
+        const QList<qint64> hojas = PaginasDeTabla(base, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+        if (caso.diario)
+            DejaEnElDiario(base, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
+                                 "insert into Preguntas (Cod, Creador, Preg, Resp1, Resp2, NumResp, Correcta, Categ1) "
+                                 "select 100000 + i, 77, 'Solo en el diario ' || i || ' ' || hex(randomblob(150)), "
+                                 "'Sí', 'No', 2, 1, 'Álgebra' from n;");
+        const Contenido antes = LeeContenido(base);
+        if (caso.cortado)
+            ASSERT_TRUE(QFile::resize(base, QFileInfo(base).size() / 2 / 4096 * 4096 + 1000));
+        else
+            DañaPagina(base, hojas[hojas.size() / 3], char(0xa5));
+        const Contenido legibles = ContenidoLegible(base, antes);
+        const QStringList originales = QDir(modelo.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+        // One repair on a copy of the files, watched.
+        auto repara = [&](long fallaDesde, long fallaVolcado, auto&& comprueba) {
+            QTemporaryDir dir;
+            const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+            for (const QString& f : originales)
+                ASSERT_TRUE(QFile::copy(modelo.filePath(f), dir.filePath(f)));
+            gDisco.carpeta = QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath()) + '/';
+            gDisco.fallaDesde = fallaDesde;
+            gDisco.fallaVolcado = fallaVolcado;
+            gDisco.escrituras = gDisco.volcados = 0;
+            gDisco.archivos.clear();
+            gDisco.activo = true;
+            const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+            gDisco.activo = false;
+            comprueba(dir, bd, inf);
+        };
+        auto sinFallo = [&](const QTemporaryDir&, const QString& bd, const ArchivoBD::Informe& inf) {
+            ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        };
+        repara(-1, -1, sinFallo);
+        const std::vector<QByteArray> archivos = gDisco.archivos;
+        const long volcados = gDisco.volcados;
+        ASSERT_FALSE(archivos.empty());
+        // The first and the last write into each file in a row, and others
+        // between them.
+        std::vector<long> puntos;
+        for (size_t i = 0; i < archivos.size(); ++i)
+            if (i == 0 || i + 1 == archivos.size() || archivos[i] != archivos[i - 1] || archivos[i] != archivos[i + 1]
+                || i % 97 == 0)
+                puntos.push_back(long(i));
+
+        auto comprueba = [&](const QTemporaryDir& dir, const QString& bd, const ArchivoBD::Informe& inf) {
+            const QByteArray archivo = BytesDe(modelo.filePath(QStringLiteral("BD.mdb")));
+            const QByteArray diario = BytesDe(modelo.filePath(QStringLiteral("BD.mdb-wal")));
+            if (inf.resultado == ArchivoBD::Resultado::Reparado) {
+                const Balance b = Compara(antes, legibles, LeeContenido(bd), Apartadas(bd));
+                EXPECT_EQ(b.perdidas.mid(0, 10).join(u' ').toStdString(), "");
+                EXPECT_EQ(b.ajenas.mid(0, 10).join(u' ').toStdString(), "");
+                EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+                EXPECT_TRUE(BytesDe(inf.copia) == archivo);
+                EXPECT_TRUE(BytesDe(inf.copia + QStringLiteral("-wal")) == diario);
+                return;
+            }
+            ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Fallo);
+            if (BytesDe(bd) == archivo && BytesDe(bd + QStringLiteral("-wal")) == diario && inf.copia.isEmpty()) {
+                EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), originales);
+                EXPECT_TRUE(inf.motivo.contains(QDir::toNativeSeparators(dir.path()))) << inf.motivo.toStdString();
+                return;
+            }
+            // Past the fold: the copy holds the file and its log as they were.
+            EXPECT_FALSE(inf.copia.isEmpty()) << inf.motivo.toStdString();
+            EXPECT_TRUE(BytesDe(inf.copia) == archivo);
+            EXPECT_TRUE(BytesDe(inf.copia + QStringLiteral("-wal")) == diario);
+            EXPECT_TRUE(inf.motivo.contains(QDir::toNativeSeparators(inf.copia))) << inf.motivo.toStdString();
+            // Read as the next program opening it reads it: what a change of
+            // mode left undone is put back first.
+            const QString duplicado = dir.filePath(QStringLiteral("Duplicado.mdb"));
+            ASSERT_TRUE(DuplicaComoLaAbre(bd, duplicado));
+            EXPECT_TRUE(ContenidoLegible(duplicado, antes) == legibles);
+        };
+        for (const long n : puntos) {
+            SCOPED_TRACE(QStringLiteral("escritura %1 de %2, en %3")
+                             .arg(n)
+                             .arg(archivos.size())
+                             .arg(QString::fromUtf8(archivos[size_t(n)]))
+                             .toStdString());
+            repara(n, -1, comprueba);
+        }
+        for (long n = 0; n < volcados; ++n) {
+            SCOPED_TRACE(QStringLiteral("volcado %1 de %2").arg(n).arg(volcados).toStdString());
+            repara(-1, n, comprueba);
+        }
     }
 }
 } // namespace

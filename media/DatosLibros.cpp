@@ -8,6 +8,8 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "media/UbicacionPagina.h"
+#include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "ui/ConsultasListas.h"
 
 namespace Libros {
@@ -145,5 +147,25 @@ QString UbicacionDePagina(std::int32_t pagina)
     if (url.isEmpty())
         return QStringLiteral("about:blank");
     return ResuelveUbicacion(url, CarpetaLibros());
+}
+bool ExisteFilaLibro(FilaLibro fila, std::int32_t indice)
+{
+    const QString tabla = fila == FilaLibro::Libro      ? QStringLiteral("Libros")
+                          : fila == FilaLibro::Capitulo ? QStringLiteral("Capitulos")
+                                                        : QStringLiteral("Paginas");
+    return indice != 0
+           && HayRegistros(QStringLiteral("select Index from ") + tabla + QStringLiteral(" where Index = ")
+                           + QString::number(indice) + u';');
+}
+
+bool SigueFila(FilaLibro fila, std::int32_t indice, const QString& titulo)
+{
+    if (ExisteFilaLibro(fila, indice))
+        return true;
+    Mensaje(fila == FilaLibro::Libro      ? QStringLiteral("El libro ya no existe en la base de datos.")
+            : fila == FilaLibro::Capitulo ? QStringLiteral("El capítulo ya no existe en la base de datos.")
+                                          : QStringLiteral("La página ya no existe en la base de datos."),
+            EstiloMsg::Informacion, titulo);
+    return false;
 }
 }

@@ -39,4 +39,11 @@ void BorraPagina(std::int32_t pagina);
 // The page's stored location resolved for the page view; "about:blank" for a
 // page that is gone.
 QString UbicacionDePagina(std::int32_t pagina);
+
+// A book, chapter or page row that a window or a dialog is about to write
+// on, or under: whether it is still there (another program or a restore may
+// have removed it). SigueFila says so, with that title, when it is not.
+enum class FilaLibro { Libro, Capitulo, Pagina };
+bool ExisteFilaLibro(FilaLibro fila, std::int32_t indice);
+bool SigueFila(FilaLibro fila, std::int32_t indice, const QString& titulo);
 }

@@ -46,7 +46,8 @@ DialogoCalidadImagen::DialogoCalidadImagen(QWidget* dueño) : QDialog(dueño)
     frame2_ = new QGroupBox(QStringLiteral("Tamaño"), this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
     frame2_->setFixedSize(Px(2600), Px(1300));
-    const char* nombres[] = {"Original", "Pequeño", "Mediano", "Grande"};
+    // Each size answers the key of its first letter.
+    const char* nombres[] = {"&Original", "&Pequeño", "&Mediano", "&Grande"};
     for (int i = 0; i < 4; ++i) {
         auto* o = new QRadioButton(QString::fromUtf8(nombres[i]), frame2_);
         o->setObjectName(QStringLiteral("optTamaño(%1)").arg(i));
@@ -118,7 +119,8 @@ void DialogoCalidadImagen::PonTitulos(QSize original, const std::array<QString, 
 {
     const auto t = Importacion::Tamaños(original);
     for (int i = 0; i < 4; ++i)
-        optTamaño_[std::size_t(i)]->setText(Importacion::TituloOpcion(inicios[std::size_t(i)], t[std::size_t(i)]));
+        optTamaño_[std::size_t(i)]->setText(u'&'
+                                            + Importacion::TituloOpcion(inicios[std::size_t(i)], t[std::size_t(i)]));
     if (original.width() > t[3].width())
         optTamaño_[3]->setChecked(true);
     else if (elseOriginal)

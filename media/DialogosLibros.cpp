@@ -143,12 +143,12 @@ void FrmEditaLibro::Aceptar()
     if (modo_ == 1) {
         indice_ = NuevaFila(QStringLiteral("Libros"), rellena);
     } else {
+        if (!SigueFila(FilaLibro::Libro, indice_, windowTitle()))
+            return reject();
         auto rs = BD().OpenRecordset(QStringLiteral("select * from Libros where Index = ") + N(indice_) + u';');
-        if (!rs->Eof()) {
-            rs->Edit();
-            rellena(*rs);
-            rs->Update();
-        }
+        rs->Edit();
+        rellena(*rs);
+        rs->Update();
         rs->CloseEx();
     }
     cancelado_ = false;
@@ -240,6 +240,8 @@ void FrmEditaCapitulo::Aceptar()
         && HayRegistros(QStringLiteral("select * from Capitulos where Libro = ") + N(libro_)
                         + QStringLiteral(" and Titulo = ") + bd.Cita(titulo) + u';'))
         return Avisa(8, txtTitulo_, lblLibro_->text());
+    if (!SigueFila(modo_ == 1 ? FilaLibro::Libro : FilaLibro::Capitulo, modo_ == 1 ? libro_ : indice_, windowTitle()))
+        return reject();
     if (modo_ == 1) {
         indice_ = NuevaFila(QStringLiteral("Capitulos"), [&](cRecordset& rs) {
             rs.Fields(QStringLiteral("Titulo"))->Value(titulo);
@@ -248,12 +250,10 @@ void FrmEditaCapitulo::Aceptar()
         });
     } else {
         auto rs = bd.OpenRecordset(QStringLiteral("select * from Capitulos where Index = ") + N(indice_) + u';');
-        if (!rs->Eof()) {
-            rs->Edit();
-            rs->Fields(QStringLiteral("Titulo"))->Value(titulo);
-            rs->Fields(QStringLiteral("Num"))->Value(num);
-            rs->Update();
-        }
+        rs->Edit();
+        rs->Fields(QStringLiteral("Titulo"))->Value(titulo);
+        rs->Fields(QStringLiteral("Num"))->Value(num);
+        rs->Update();
         rs->CloseEx();
     }
     cancelado_ = false;

@@ -300,3 +300,77 @@ TEST_P(DialogosLibros, NombrePaginaYBorrados)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, DialogosLibros, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+// A book, chapter or page removed by another program (or a restore) while
+// its dialog was open: accepting says so and writes nothing, nor a new
+// chapter or page under a book or chapter that is gone.
+TEST_P(DialogosLibros, UnaFilaIdaNoSeGuarda)
+{
+    struct Filas {
+        std::int32_t libro, capitulo, pagina;
+    };
+    enum Ida { SinLibro, SinCapitulo, SinPagina };
+    const struct {
+        const char* nombre;
+        std::function<std::unique_ptr<QDialog>(const Filas&)> abre;
+        Ida ida;
+        const char* dicho;
+    } casos[] = {
+        {"libro", [](const Filas& f) { return std::make_unique<FrmEditaLibro>(f.libro); }, SinLibro,
+         "El libro ya no existe en la base de datos."},
+        {"capítulo", [](const Filas& f) { return std::make_unique<FrmEditaCapitulo>(f.capitulo, 0); }, SinCapitulo,
+         "El capítulo ya no existe en la base de datos."},
+        {"capítulo nuevo", [](const Filas& f) { return std::make_unique<FrmEditaCapitulo>(0, f.libro); }, SinLibro,
+         "El libro ya no existe en la base de datos."},
+        {"página", [](const Filas& f) { return std::make_unique<FrmEditaPagina>(f.pagina, 0); }, SinPagina,
+         "La página ya no existe en la base de datos."},
+        {"página nueva", [](const Filas& f) { return std::make_unique<FrmEditaPagina>(0, f.capitulo); }, SinCapitulo,
+         "El capítulo ya no existe en la base de datos."},
+    };
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Filas f;
+        f.libro = Libro(QStringLiteral("Libro %1").arg(++n));
+        f.capitulo = Capitulo(f.libro, 1, QStringLiteral("Mecánica"));
+        f.pagina = Pagina(f.capitulo, 1, QStringLiteral("uno.htm"));
+        const std::unique_ptr<QDialog> d = caso.abre(f);
+        auto* libro = dynamic_cast<FrmEditaLibro*>(d.get());
+        auto* capitulo = dynamic_cast<FrmEditaCapitulo*>(d.get());
+        auto* pagina = dynamic_cast<FrmEditaPagina*>(d.get());
+        if (libro)
+            libro->Titulo()->setText(QStringLiteral("Editado"));
+        if (capitulo) {
+            capitulo->Titulo()->setText(QStringLiteral("Editado"));
+            capitulo->Numero()->setText(QStringLiteral("7"));
+        }
+        if (pagina) {
+            pagina->Numero()->setText(QStringLiteral("7"));
+            pagina->Direccion()->setText(QStringLiteral("siete.htm"));
+            pagina->Notas()->setPlainText(QStringLiteral("Editado"));
+        }
+        const char* tabla = caso.ida == SinLibro ? "Libros" : caso.ida == SinCapitulo ? "Capitulos" : "Paginas";
+        const std::int32_t fila = caso.ida == SinLibro ? f.libro : caso.ida == SinCapitulo ? f.capitulo : f.pagina;
+        Ej(QStringLiteral("delete from %1 where Index = %2;").arg(QLatin1String(tabla)).arg(fila));
+        const int antes = CuentaRegistros(QStringLiteral("select * from Libros;"))
+                          + CuentaRegistros(QStringLiteral("select * from Capitulos;"))
+                          + CuentaRegistros(QStringLiteral("select * from Paginas;"));
+        avisos->pedidas.clear();
+        if (libro)
+            libro->Aceptar();
+        if (capitulo)
+            capitulo->Aceptar();
+        if (pagina)
+            pagina->Aceptar();
+        EXPECT_EQ(Mensajes(), QStringList{QString::fromUtf8(caso.dicho)});
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        EXPECT_EQ(CuentaRegistros(QStringLiteral("select * from Libros;"))
+                      + CuentaRegistros(QStringLiteral("select * from Capitulos;"))
+                      + CuentaRegistros(QStringLiteral("select * from Paginas;")),
+                  antes);
+        EXPECT_EQ(CuentaRegistros(QStringLiteral("select * from Libros where Titulo = 'Editado';"))
+                      + CuentaRegistros(QStringLiteral("select * from Capitulos where Titulo = 'Editado';"))
+                      + CuentaRegistros(QStringLiteral("select * from Paginas where Notas = 'Editado';")),
+                  0);
+    }
+}

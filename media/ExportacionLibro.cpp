@@ -3,6 +3,7 @@
 #include "media/frmAsistenteExportarLibro.h"
 #include "media/frmLibros.h"
 #include "package/EntornoPrograma.h"
+#include "package/PaqueteNoGuardado.h"
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
@@ -54,8 +55,8 @@ void MuestraAvisosExportacion(const cPackage& pk, const QStringList& textos, con
     if (pk.AvisoArchivosFueraCarpeta)
         Mensaje(Linea(textos, 10) + u"\r\n\r\n"_s + Linea(textos, 11), EstiloMsg::Informacion, Linea(textos, 12));
     if (pk.Errores.ListCount() > 0) {
-        if (Mensaje(Linea(textos, 13) + u"\r\n\r\n"_s + Linea(textos, 14), EstiloMsg::SiNo + EstiloMsg::Exclamacion,
-                    Linea(textos, 15))
+        if (Mensaje(Linea(textos, 13) + u"\r\n\r\n"_s + TextoPaqueteNoGuardado() + u"\r\n\r\n"_s + Linea(textos, 14),
+                    EstiloMsg::SiNo + EstiloMsg::Exclamacion, Linea(textos, 15))
             == RespuestaMsg::Si)
             FrmMuestraLista::Mostrar(pk.Errores, Linea(textos, 15));
         return;
@@ -101,7 +102,10 @@ void ExportaLibroPaquete(std::int32_t indice, int tipo, const QStringList& texto
             pk.Archivos.AddItem(archivo, 0);
         pk.Dependencias();
         pk.Exportar();
-        pk.Comprimir(QString(), 0);
+        // A package the export reported errors for is not written: the
+        // teacher is told to solve them and export again.
+        if (pk.Errores.ListCount() == 0)
+            pk.Comprimir(QString(), 0);
         pk.Cerrar();
     } catch (const ErrorEjecucion& e) {
         // What the package does not trap (a folder it cannot make, a full

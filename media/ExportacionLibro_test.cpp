@@ -213,7 +213,11 @@ TEST_P(ExportacionLibroVentana, LosErroresSeOfrecenEnUnaLista)
     EXPECT_TRUE(Mensajes()[1].startsWith(u"Se han producido errores durante el proceso de exportación."_s));
     EXPECT_TRUE(Mensajes()[1].endsWith(u"\r\n\r\n¿Desea ver un listado detallado de los errores encontrados?"_s));
     ASSERT_EQ(lista.size(), 1);
-    EXPECT_TRUE(lista[0].endsWith(u" durante ExportarArchivosLibros en 'no-existe.htm'"_s)) << lista[0].toStdString();
+    EXPECT_TRUE(lista[0].endsWith(u" durante la exportación de los archivos de los libros en 'no-existe.htm'"_s))
+        << lista[0].toStdString();
+    // Such a package is not sound: none is written, and the message says so.
+    EXPECT_TRUE(Mensajes()[1].contains(u"\r\n\r\nNo se ha guardado el paquete.\r\n\r\n"_s));
+    EXPECT_FALSE(QFileInfo::exists(paquete));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ExportacionLibroVentana, ::testing::Values(Motor::Archivo, Motor::Servidor),

@@ -66,7 +66,7 @@ TEST_P(EscanerPrueba, SinBackendNoHayDispositivosYConElDePruebaSeEscanea)
     d.Adquirir();
     ASSERT_FALSE(d.Adquirida().isNull()) << (Mensajes().empty() ? "" : Mensajes()[0].extendido.toStdString());
     const QSize s = d.Adquirida().size();
-    EXPECT_EQ(d.Opcion(0)->text(), QStringLiteral("Original (%1,%2)").arg(s.width()).arg(s.height()));
+    EXPECT_EQ(d.Opcion(0)->text(), QStringLiteral("&Original (%1,%2)").arg(s.width()).arg(s.height()));
     EXPECT_TRUE(d.BotonImportar()->isEnabled());
     d.Importar();
     EXPECT_FALSE(d.Cancelado());

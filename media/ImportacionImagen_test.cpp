@@ -134,7 +134,7 @@ TEST_P(Importar, CaptionsYSeleccion)
         const QString f = Dibujo(QStringLiteral("fuera/f%1.bmp").arg(c.w), c.w, c.h, dir.path());
         FrmImportarImagen d(f, Carpeta());
         EXPECT_EQ(d.OpcionElegida(), c.elegida) << c.w;
-        EXPECT_EQ(d.Opcion(0)->text(), QStringLiteral("Original (%1,%2)").arg(c.w).arg(c.h));
+        EXPECT_EQ(d.Opcion(0)->text(), QStringLiteral("&Original (%1,%2)").arg(c.w).arg(c.h));
         EXPECT_TRUE(d.BotonImportar()->isEnabled());
     }
 }
@@ -269,16 +269,16 @@ TEST_P(Adquirir, TamañosYGrandeQueSeQueda)
     fuente.imagenes = {Lienzo(2048, 1536), Lienzo(300, 200), QImage()};
     FrmAdquirir d;
     d.Adquirir();
-    EXPECT_EQ(d.Opcion(0)->text(), QStringLiteral("Original (2048,1536)"));
-    EXPECT_EQ(d.Opcion(3)->text(), QStringLiteral("Grande (640,480)"));
+    EXPECT_EQ(d.Opcion(0)->text(), QStringLiteral("&Original (2048,1536)"));
+    EXPECT_EQ(d.Opcion(3)->text(), QStringLiteral("&Grande (640,480)"));
     EXPECT_EQ(d.OpcionElegida(), 3);
     EXPECT_TRUE(d.BotonImportar()->isEnabled());
     d.Adquirir();
-    EXPECT_EQ(d.Opcion(3)->text(), QStringLiteral("Grande (640,427)"));
+    EXPECT_EQ(d.Opcion(3)->text(), QStringLiteral("&Grande (640,427)"));
     EXPECT_EQ(d.OpcionElegida(), 3);
     // A cancel on the device leaves everything as it was.
     d.Adquirir();
-    EXPECT_EQ(d.Opcion(0)->text(), QStringLiteral("Original (300,200)"));
+    EXPECT_EQ(d.Opcion(0)->text(), QStringLiteral("&Original (300,200)"));
     EXPECT_EQ(d.Adquirida().size(), QSize(300, 200));
     EXPECT_TRUE(Mensajes().empty());
 }

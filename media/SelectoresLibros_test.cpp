@@ -6,6 +6,8 @@
 #include "media/frmAsistenteExportarLibro.h"
 #include "questions/VisoresElementos.h"
 
+#include "runtime/CarpetasSistema.h"
+#include "testsupport/EntornoPrueba.h"
 #include "ui/TeclasAcceso.h"
 #include <QApplication>
 #include <QCoreApplication>
@@ -268,7 +270,7 @@ TEST_P(SelectoresLibrosPrueba, AsistenteNombreYPaneles)
     EXPECT_EQ(f.Nombre()->text(), QStringLiteral("Física"));
     f.Siguiente();
     EXPECT_EQ(f.Panel(), 1);
-    EXPECT_EQ(f.Paquete(), QDir(raiz).filePath(QStringLiteral("Física.pkg")));
+    EXPECT_EQ(f.Paquete(), QDir(CarpetaDocumentosUsuario()).filePath(QStringLiteral("Física.pkg")));
     // The folder box takes what is typed; a folder that is not there keeps
     // the wizard on the page.
     const QString tecleada = QDir(tmp.path()).filePath(QStringLiteral("Tecleada"));
@@ -335,6 +337,26 @@ TEST_P(SelectoresLibrosPrueba, AsistenteNombreYPaneles)
     EXPECT_FALSE(QDir(red + QStringLiteral("/fuera")).exists());
 }
 
+// The package is proposed where the teacher keeps documents, as the other
+// exports do: never in the books folder inside the program's data.
+TEST_P(SelectoresLibrosPrueba, AsistenteProponeLaCarpetaDeDocumentos)
+{
+    const std::int32_t a = Libro(QStringLiteral("Física"));
+    for (const CasoDocumentos& c : kCasosDocumentos) {
+        SCOPED_TRACE(c.ajustes);
+        CasaDocumentosPrueba casa(c);
+        ASSERT_TRUE(casa.Hecha());
+        FrmAsistenteExportarLibro f(a, 7);
+        EXPECT_EQ(f.Carpeta(), QDir::cleanPath(casa.EnDocumentos(QStringLiteral("."))));
+        EXPECT_EQ(f.CajaCarpeta()->text(), f.Carpeta());
+        f.Siguiente();
+        ASSERT_EQ(f.Panel(), 1);
+        f.Siguiente();
+        EXPECT_EQ(f.Panel(), 2);
+        EXPECT_EQ(f.Paquete(), casa.EnDocumentos(QStringLiteral("Física.pkg")));
+    }
+}
+
 TEST_P(SelectoresLibrosPrueba, AsistenteListaDeArchivos)
 {
     const std::int32_t a = Libro(QStringLiteral("Física"));
@@ -377,7 +399,7 @@ TEST_P(SelectoresLibrosPrueba, AsistenteListaDeArchivos)
     // those of its sub-folders.
     EXPECT_EQ(f.Archivos(), (QStringList{suelto, Suelto, fuera, a1,
                                          QDir(raiz).filePath(QStringLiteral("fisica/cap2/p.htm")), a2}));
-    EXPECT_EQ(f.Paquete(), QDir(raiz).filePath(QStringLiteral("Física.pkg")));
+    EXPECT_EQ(f.Paquete(), QDir(CarpetaDocumentosUsuario()).filePath(QStringLiteral("Física.pkg")));
 }
 
 TEST_P(SelectoresLibrosPrueba, AsistenteCapituloConDireccionNoAñadeNada)

@@ -8,6 +8,7 @@
 #include "media/FormasLibros.h"
 #include "media/UbicacionPagina.h"
 #include "media/frmEditaPagina.h"
+#include "package/EntornoPrograma.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
 #include "runtime/FileFunction.h"
@@ -102,8 +103,9 @@ FrmAsistenteExportarLibro::FrmAsistenteExportarLibro(std::int32_t indice, int ti
     // 0: the name
     Label1_ = Texto(paneles_[0], QString(), 120, 500);
     Label1_->setObjectName(QStringLiteral("Label1"));
-    auto* l0 = Texto(paneles_[0], QStringLiteral("Proporcione un nombre para el paquete que se creará con los datos "
-                                                 "exportados."),
+    auto* l0 = Texto(paneles_[0],
+                     QStringLiteral("&Proporcione un nombre para el paquete que se creará con los datos "
+                                    "exportados."),
                      720, 500);
     txtTitulo_ = Caja(paneles_[0], QStringLiteral("txtTitulo"), 120, 1320, 6600);
     l0->setBuddy(txtTitulo_);
@@ -118,8 +120,8 @@ FrmAsistenteExportarLibro::FrmAsistenteExportarLibro(std::int32_t indice, int ti
     });
     auto* examinar = Boton(paneles_[1], QStringLiteral("cmdExaminar"), QStringLiteral("&Examinar..."), 120, 1080, 1500);
     auto* red = Boton(paneles_[1], QStringLiteral("cmdRed"), QStringLiteral("&Red..."), 1740, 1080, 1500);
-    auto* nueva =
-        Boton(paneles_[1], QStringLiteral("cmdNuevaCarpeta"), QStringLiteral("&Nueva carpeta..."), 3360, 1080, 1500);
+    auto* nueva = Boton(paneles_[1], QStringLiteral("cmdNuevaCarpeta"), QStringLiteral("Nue&va carpeta..."), 3360, 1080,
+                        1500);
     connect(examinar, &QPushButton::clicked, this, &FrmAsistenteExportarLibro::Examinar);
     connect(red, &QPushButton::clicked, this, &FrmAsistenteExportarLibro::Red);
     connect(nueva, &QPushButton::clicked, this, &FrmAsistenteExportarLibro::NuevaCarpeta);
@@ -197,7 +199,9 @@ FrmAsistenteExportarLibro::FrmAsistenteExportarLibro(std::int32_t indice, int ti
                                          + N(CampoLong(QStringLiteral("Capitulos"), QStringLiteral("Num"), indice_))
                                    : titulo);
     Label1_->setText(QString(Const(17)).replace(QStringLiteral("%1"), Const(tipo_ == 8 ? 16 : 15)));
-    PonCarpeta(libros_);
+    // The package goes where the teacher keeps documents, never into the
+    // program's own data folder.
+    PonCarpeta(CarpetaPaquetesPropuesta());
     if (tipo_ == 8) {
         ReglaCapitulo(indice_);
     } else {

@@ -69,10 +69,10 @@ FrmBuscarTextos::FrmBuscarTextos(QWidget* dueño) : QDialog(dueño)
     txtTexto_->setObjectName(QStringLiteral("txtTexto"));
     txtTexto_->setGeometry(Px(1440), Px(120), Px(3012), Px(288) + 2);
     etiqueta->setBuddy(txtTexto_);
-    chkDesc_ = new QCheckBox(QStringLiteral("Buscar en la descripción"), this);
+    chkDesc_ = new QCheckBox(QStringLiteral("Buscar en la &descripción"), this);
     chkDesc_->setObjectName(QStringLiteral("chkDesc"));
     chkDesc_->setGeometry(Px(1440), Px(480), Px(3012), Px(240));
-    chkTexto_ = new QCheckBox(QStringLiteral("Buscar en el texto"), this);
+    chkTexto_ = new QCheckBox(QStringLiteral("Buscar en el te&xto"), this);
     chkTexto_->setObjectName(QStringLiteral("chkTexto"));
     chkTexto_->setGeometry(Px(1440), Px(720), Px(3012), Px(240));
     cmdBuscar_ = new QPushButton(QStringLiteral("&Buscar"), this);

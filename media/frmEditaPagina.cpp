@@ -166,6 +166,9 @@ void FrmEditaPagina::Aceptar()
     const QString url = UbicacionGuardada(txtURL_->text(), CarpetaLibros(), &relativa);
     if (url.size() > kLargoURL)
         return Avisa(relativa ? 10 : 9, txtURL_);
+    if (!SigueFila(modo_ == 1 ? FilaLibro::Capitulo : FilaLibro::Pagina, modo_ == 1 ? capitulo_ : indice_,
+                   windowTitle()))
+        return reject();
     const QString notas = txtNotas_->toPlainText();
     auto rellena = [&](cRecordset& rs) {
         rs.Fields(QStringLiteral("Num"))->Value(num);
@@ -186,11 +189,9 @@ void FrmEditaPagina::Aceptar()
         rs->CloseEx();
     } else {
         auto rs = bd.OpenRecordset(QStringLiteral("select * from Paginas where Index = ") + N(indice_) + u';');
-        if (!rs->Eof()) {
-            rs->Edit();
-            rellena(*rs);
-            rs->Update();
-        }
+        rs->Edit();
+        rellena(*rs);
+        rs->Update();
         rs->CloseEx();
     }
     cancelado_ = false;

@@ -310,8 +310,12 @@ void FrmImagenes::GuardaDescImagen()
     pendiente_ = 0;
     Protegido(windowTitle(), [&] {
         auto rs = BD().OpenRecordset(QStringLiteral("select * from Imagenes where Index = ") + QString::number(n) + u';');
-        if (rs->Eof())
-            return; // deleted elsewhere: nothing to store
+        if (rs->Eof()) {
+            // Deleted elsewhere (another program, a restore): nothing is stored.
+            Mensaje(QStringLiteral("La imagen ya no existe en la base de datos: no se ha guardado su descripción."),
+                    EstiloMsg::Informacion, windowTitle());
+            return;
+        }
         rs->MoveFirst();
         rs->Edit();
         rs->Fields(QStringLiteral("Desc"))->Value(texto);

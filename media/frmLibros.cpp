@@ -416,7 +416,8 @@ void FrmLibros::Añadir()
 void FrmLibros::Propiedades()
 {
     const std::int32_t libro = LibroElegido();
-    if (libro == 0 || frmEditaLibro::Editar(libro))
+    if (libro == 0 || !Sigue(FilaLibro::Libro, libro)
+        || Cancelado(frmEditaLibro::Editar(libro), FilaLibro::Libro, libro))
         return;
     cmbLibros_->setItemText(cmbLibros_->currentIndex(), CampoTexto(QStringLiteral("Libros"), QStringLiteral("Titulo"), libro));
 }
@@ -424,10 +425,10 @@ void FrmLibros::Propiedades()
 void FrmLibros::AñadirCap()
 {
     const std::int32_t libro = LibroElegido();
-    if (libro == 0)
+    if (libro == 0 || !Sigue(FilaLibro::Libro, libro))
         return;
     const std::int32_t n = frmEditaCapitulo::Nuevo(libro);
-    if (n == 0)
+    if (Cancelado(n == 0, FilaLibro::Libro, libro))
         return;
     ++callado_;
     if (!lstCaps_->isEnabled()) {
@@ -445,7 +446,8 @@ void FrmLibros::AñadirCap()
 void FrmLibros::PropsCap()
 {
     const std::int32_t capitulo = CapituloElegido();
-    if (capitulo == 0 || frmEditaCapitulo::Editar(capitulo))
+    if (capitulo == 0 || !Sigue(FilaLibro::Capitulo, capitulo)
+        || Cancelado(frmEditaCapitulo::Editar(capitulo), FilaLibro::Capitulo, capitulo))
         return;
     if (QListWidgetItem* e = lstCaps_->currentItem())
         e->setText(TextoCapitulo(CampoLong(QStringLiteral("Capitulos"), QStringLiteral("Num"), capitulo),
@@ -455,10 +457,10 @@ void FrmLibros::PropsCap()
 void FrmLibros::AñadirPag()
 {
     const std::int32_t capitulo = CapituloElegido();
-    if (capitulo == 0)
+    if (capitulo == 0 || !Sigue(FilaLibro::Capitulo, capitulo))
         return;
     const std::int32_t n = frmEditaPagina::Nuevo(capitulo);
-    if (n == 0)
+    if (Cancelado(n == 0, FilaLibro::Capitulo, capitulo))
         return;
     ++callado_;
     if (!lstPags_->isEnabled()) {
@@ -482,12 +484,30 @@ void FrmLibros::AñadirPag()
 void FrmLibros::PropsPag()
 {
     const std::int32_t pagina = PaginaElegida();
-    if (pagina == 0 || frmEditaPagina::Editar(pagina))
+    if (pagina == 0 || !Sigue(FilaLibro::Pagina, pagina)
+        || Cancelado(frmEditaPagina::Editar(pagina), FilaLibro::Pagina, pagina))
         return;
     if (QListWidgetItem* e = lstPags_->currentItem())
         e->setText(TextoPagina(CampoLong(QStringLiteral("Paginas"), QStringLiteral("Num"), pagina),
                                CampoTexto(QStringLiteral("Paginas"), QStringLiteral("Notas"), pagina)));
     ClickPagina();
+}
+
+bool FrmLibros::Sigue(FilaLibro fila, std::int32_t indice)
+{
+    if (SigueFila(fila, indice, windowTitle()))
+        return true;
+    LeeDeNuevo();
+    return false;
+}
+
+bool FrmLibros::Cancelado(bool cancelado, FilaLibro fila, std::int32_t indice)
+{
+    // A dialog that found its row gone said so and wrote nothing: the
+    // window shows what there is now.
+    if (cancelado && !ExisteFilaLibro(fila, indice))
+        LeeDeNuevo();
+    return cancelado;
 }
 
 // --- deleting

@@ -3,6 +3,7 @@
 // chapter's pages on the left, the chosen page shown on the right. Books,
 // chapters and pages are created, edited and deleted here, and a book or a
 // chapter is exported as a book package.
+#include "media/DatosLibros.h"
 #include "shell/VentanaEntidad.h"
 
 #include <QStringList>
@@ -57,6 +58,12 @@ protected:
 private:
     void ClickLibro();
     void LeeDeNuevo();
+    // Whether the row to write on or under is still there; when it is not,
+    // said, and the window read again.
+    bool Sigue(Libros::FilaLibro fila, std::int32_t indice);
+    // A dialog's answer: cancelled, with the window read again when the
+    // dialog found the row gone.
+    bool Cancelado(bool cancelado, Libros::FilaLibro fila, std::int32_t indice);
     void EligeCapituloYPagina(std::int32_t capitulo, std::int32_t pagina);
     void ClickCapitulo();
     void ClickPagina();

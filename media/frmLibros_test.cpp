@@ -133,6 +133,56 @@ TEST_P(VentanaLibros, LoQueTraeUnaImportacionSeVeConLaVentanaAbierta)
     EXPECT_EQ(f->Pagina()->LocationURL(), QStringLiteral("about:blank"));
 }
 
+// The book, chapter or page chosen was removed by another program: editing
+// it, or adding under it, says so before any dialog, writes nothing and
+// shows the window as the database is now.
+TEST_P(VentanaLibros, UnaFilaIdaSeDiceYLaVentanaSeLeeDeNuevo)
+{
+    const struct {
+        const char* nombre;
+        void (FrmLibros::*verbo)();
+        const char* tabla;
+        const char* dicho;
+    } casos[] = {
+        {"propiedades del libro", &FrmLibros::Propiedades, "Libros", "El libro ya no existe en la base de datos."},
+        {"capítulo nuevo", &FrmLibros::AñadirCap, "Libros", "El libro ya no existe en la base de datos."},
+        {"propiedades del capítulo", &FrmLibros::PropsCap, "Capitulos",
+         "El capítulo ya no existe en la base de datos."},
+        {"página nueva", &FrmLibros::AñadirPag, "Capitulos", "El capítulo ya no existe en la base de datos."},
+        {"propiedades de la página", &FrmLibros::PropsPag, "Paginas", "La página ya no existe en la base de datos."},
+    };
+    const std::int32_t queda = Libro(QStringLiteral("Queda"));
+    FrmLibros* f = Abre();
+    ASSERT_TRUE(f);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const std::int32_t libro = Libro(QStringLiteral("Física"));
+        const std::int32_t capitulo = Capitulo(libro, 1, QStringLiteral("Mecánica"));
+        const std::int32_t pagina = Pagina(capitulo, 1, QStringLiteral("http://example.org/p1"));
+        AvisaCambiosBD();
+        f->Libros()->setCurrentIndex(f->Libros()->findText(QStringLiteral("Física")));
+        ASSERT_EQ(f->Paginas()->count(), 1);
+        const std::int32_t fila = QLatin1String(caso.tabla) == QLatin1String("Libros")      ? libro
+                                  : QLatin1String(caso.tabla) == QLatin1String("Capitulos") ? capitulo
+                                                                                            : pagina;
+        Ej(QStringLiteral("delete from %1 where Index = %2;").arg(QLatin1String(caso.tabla)).arg(fila));
+        avisos->pedidas.clear();
+        (f->*caso.verbo)();
+        ASSERT_EQ(avisos->pedidas.size(), 1u);
+        EXPECT_EQ(Mensajes(), QStringList{QString::fromUtf8(caso.dicho)});
+        if (QLatin1String(caso.tabla) == QLatin1String("Libros")) {
+            EXPECT_EQ(Combo(f->Libros()), QStringList{QStringLiteral("Queda")});
+        } else if (QLatin1String(caso.tabla) == QLatin1String("Capitulos")) {
+            EXPECT_FALSE(f->Capitulos()->isEnabled());
+        } else {
+            EXPECT_FALSE(f->Paginas()->isEnabled());
+        }
+        Ej(QStringLiteral("delete from Paginas;"));
+        Ej(QStringLiteral("delete from Capitulos;"));
+        Ej(QStringLiteral("delete from Libros where Index <> %1;").arg(queda));
+    }
+}
+
 TEST_P(VentanaLibros, BaseVaciaSoloAñadirActua)
 {
     FrmLibros* f = Abre();

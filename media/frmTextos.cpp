@@ -121,11 +121,13 @@ FrmTextos::FrmTextos(FrmMain& principal, QWidget* padre) : QWidget(padre), princ
 
     connect(panel_, &PanelCategorias::SelectedPath, this, &FrmTextos::AlElegirRuta);
     // An import or a restore changed the rows: the pane and the list are read again.
+    // An edit under way is read again once it ends.
     connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this] {
-        if (modo_ != Viendo)
+        if (modo_ != Viendo) {
+            releer_ = true;
             return;
-        Protegido(windowTitle(), [&] { panel_->Lista().Refresh(); });
-        AlElegirRuta(panel_->Path());
+        }
+        Relee();
     });
     connect(lstTextos_, &QListWidget::itemSelectionChanged, this, [this] {
         if (!callado_)
@@ -428,9 +430,19 @@ void FrmTextos::Cancelar()
     PonEdicion(false);
     cambiado_ = false;
     modo_ = Viendo;
-    ClickLista();
+    if (releer_)
+        Relee();
+    else
+        ClickLista();
     if (teniaFoco)
         (lstTextos_->isEnabled() ? static_cast<QWidget*>(lstTextos_) : panel_)->setFocus();
+}
+
+void FrmTextos::Relee()
+{
+    releer_ = false;
+    Protegido(windowTitle(), [&] { panel_->Lista().Refresh(); });
+    AlElegirRuta(panel_->Path());
 }
 
 void FrmTextos::Borrar()

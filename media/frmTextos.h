@@ -57,6 +57,8 @@ protected:
 
 private:
     void Carga();
+    // The pane and the list read again, as an import or a restore leaves them.
+    void Relee();
     void MuestraTextoSeleccionado(std::int32_t indice);
     void ActualizaListaTextos();
     void SeleccionaTextoEnLista(std::int32_t indice);
@@ -81,6 +83,8 @@ private:
     QStringList consts_;
     int modo_ = Viendo;
     bool cambiado_ = false;
+    // An import or a restore came during an edit: read again when it ends.
+    bool releer_ = false;
     std::int32_t actual_ = 0;
     int posicion_ = -1;
     QString consulta_;

@@ -97,7 +97,8 @@ TEST_F(PaginaCopias, LaPaginaMuestraLaCopiaHechaYDiceQueSeRestauro)
     auto rs = base.bd.OpenRecordset(QStringLiteral("select count(*) as n from Preguntas"));
     EXPECT_EQ(rs->Fields(QStringLiteral("n"))->Value().toInt(), 1);
     rs->CloseEx();
-    EXPECT_EQ(h->lblUltimoBackup->text(), QStringLiteral("(no se ha hecho nunca)"));
+    // The backup just restored was made that day, and is still the last one made.
+    EXPECT_EQ(h->lblUltimoBackup->text(), QStringLiteral("14/8/2008"));
 }
 
 // Configurar Velmora saves another database while the tutor runs; the

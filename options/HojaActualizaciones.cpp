@@ -21,7 +21,7 @@ enum Dato { Id = Qt::UserRole, Archivo };
 HojaActualizaciones::HojaActualizaciones(FrmOpciones2& marco) : HojaOpciones(marco, 12)
 {
     auto* todo = new QVBoxLayout(this);
-    auto* nota = new QLabel(QStringLiteral("Actualmente están disponibles los siguientes módulos de actualización "
+    auto* nota = new QLabel(QStringLiteral("Actualmente están disponibles los siguientes &módulos de actualización "
                                            "para aplicaciones de la suite Velmora:"),
                             this);
     nota->setWordWrap(true);

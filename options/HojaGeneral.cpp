@@ -56,7 +56,7 @@ HojaGeneral::HojaGeneral(FrmOpciones2& marco) : HojaOpciones(marco, 8)
                               QStringLiteral("Inicio de sesión integrado con el &usuario del sistema"));
     chkMostrarNota = Casilla(this, "chkMostrarNota", QStringLiteral("M&ostrar la nota de los tests terminados"));
     chkDudasEnRepaso = Casilla(this, "chkDudasEnRepaso",
-                               QStringLiteral("Incluir las preguntas dudosas en los tests de repaso"));
+                               QStringLiteral("&Incluir las preguntas dudosas en los tests de repaso"));
     chkActivarCursos = Casilla(this, "chkActivarCursos", QStringLiteral("Acti&var gestión de cursos"));
     for (QWidget* w : {static_cast<QWidget*>(chkStretchPictures), static_cast<QWidget*>(chkImageResample),
                        static_cast<QWidget*>(chkImageEditorAddQuotes), static_cast<QWidget*>(nota),
@@ -76,7 +76,9 @@ HojaGeneral::HojaGeneral(FrmOpciones2& marco) : HojaOpciones(marco, 8)
     cmbCursoInicioDia->setEnabled(false);
     cmbCursoInicioMes->setEnabled(false);
     curso->addSpacing(22);
-    curso->addWidget(new QLabel(QStringLiteral("Inicio del curso:"), this));
+    auto* inicioCurso = new QLabel(QStringLiteral("Inicio &del curso:"), this);
+    inicioCurso->setBuddy(cmbCursoInicioDia);
+    curso->addWidget(inicioCurso);
     curso->addWidget(cmbCursoInicioDia);
     curso->addWidget(new QLabel(QStringLiteral("de"), this));
     curso->addWidget(cmbCursoInicioMes);

@@ -89,27 +89,31 @@ HojaAula::HojaAula(FrmOpciones2& marco) : HojaOpciones(marco, 5)
     auto* g = new QGridLayout(fuentes);
     cmbTamFuentePregs = ListaTamaños(*this, fuentes, "cmbTamFuentePregs");
     cmbTamFuenteResps = ListaTamaños(*this, fuentes, "cmbTamFuenteResps");
-    g->addWidget(new QLabel(QStringLiteral("Texto de la pregunta"), fuentes), 0, 0);
+    auto* rotuloPregs = new QLabel(QStringLiteral("Texto de la &pregunta"), fuentes);
+    rotuloPregs->setBuddy(cmbTamFuentePregs);
+    auto* rotuloResps = new QLabel(QStringLiteral("Texto de las r&espuestas"), fuentes);
+    rotuloResps->setBuddy(cmbTamFuenteResps);
+    g->addWidget(rotuloPregs, 0, 0);
     g->addWidget(cmbTamFuentePregs, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Texto de las respuestas"), fuentes), 1, 0);
+    g->addWidget(rotuloResps, 1, 0);
     g->addWidget(cmbTamFuenteResps, 1, 1);
     g->setColumnStretch(2, 1);
     l->addWidget(fuentes);
 
     chkNoExpandirTestsEstads = new QCheckBox(
         QStringLiteral(
-            "Impedir que los alumnos accedan al listado de preguntas\ndel test en la pantalla de estadísticas"),
+            "&Impedir que los alumnos accedan al listado de preguntas\ndel test en la pantalla de estadísticas"),
         this);
     chkNoExpandirTestsEstads->setObjectName(QStringLiteral("chkNoExpandirTestsEstads"));
     chkControlSesion = new QCheckBox(
-        QStringLiteral("Control de inicio en sesión (impide inicios de sesión duplicados\ny permite expulsar a los "
+        QStringLiteral("C&ontrol de inicio en sesión (impide inicios de sesión duplicados\ny permite expulsar a los "
                        "alumnos desde Velmora Tutor)"),
         this);
     chkControlSesion->setObjectName(QStringLiteral("chkControlSesion"));
     l->addWidget(chkNoExpandirTestsEstads);
     l->addWidget(chkControlSesion);
-    chkAulaOpciones[0] = new QCheckBox(QStringLiteral("Mostrar la barra de navegación en la pantalla Pregunta"), this);
-    chkAulaOpciones[1] = new QCheckBox(QStringLiteral("Mostrar el nuevo diseño de la pantalla Pregunta"), this);
+    chkAulaOpciones[0] = new QCheckBox(QStringLiteral("Mostrar la &barra de navegación en la pantalla Pregunta"), this);
+    chkAulaOpciones[1] = new QCheckBox(QStringLiteral("Mostrar el &nuevo diseño de la pantalla Pregunta"), this);
     for (int i = 0; i < 2; ++i) {
         chkAulaOpciones[i]->setObjectName(QStringLiteral("chkAulaOpciones%1").arg(i));
         chkAulaOpciones[i]->setProperty("Tag", QString::fromUtf16(kOpcionesAula[i]));
@@ -201,10 +205,10 @@ HojaLimites::HojaLimites(FrmOpciones2& marco) : HojaOpciones(marco, 6)
         t->setFixedWidth(40);
         return t;
     };
-    chkMaxTest = new QCheckBox(QStringLiteral("Limitar a un máximo de"), marcoLimites);
+    chkMaxTest = new QCheckBox(QStringLiteral("Limitar a un má&ximo de"), marcoLimites);
     chkMaxTest->setObjectName(QStringLiteral("chkMaxTest"));
     txtMaxTest = caja("txtMaxTest", 3);
-    chkMaxTiempo = new QCheckBox(QStringLiteral("Limitar a "), marcoLimites);
+    chkMaxTiempo = new QCheckBox(QStringLiteral("L&imitar a "), marcoLimites);
     chkMaxTiempo->setObjectName(QStringLiteral("chkMaxTiempo"));
     txtMaxTiempoHoras = caja("txtMaxTiempoHoras", 2);
     txtMaxTiempoMins = caja("txtMaxTiempoMins", 2);

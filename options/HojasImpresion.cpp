@@ -60,14 +60,16 @@ HojaImpresion::HojaImpresion(FrmOpciones2& marco) : HojaOpciones(marco, 1)
     chkDotMatrix->setObjectName(QStringLiteral("chkDotMatrix"));
     chkPerPage = new QCheckBox(QStringLiteral("Imprimir &página a página"), this);
     chkPerPage->setObjectName(QStringLiteral("chkPerPage"));
-    chkManualFeed = new QCheckBox(QStringLiteral("Alimentación manual"), this);
+    chkManualFeed = new QCheckBox(QStringLiteral("A&limentación manual"), this);
     chkManualFeed->setObjectName(QStringLiteral("chkManualFeed"));
     l->addWidget(chkDotMatrix);
     l->addWidget(chkPerPage);
     l->addWidget(chkManualFeed);
-    l->addWidget(new QLabel(QStringLiteral("Número de preguntas por página de test:"), this));
+    auto* rotuloPorPagina = new QLabel(QStringLiteral("Número de preguntas por página de &test:"), this);
+    l->addWidget(rotuloPorPagina);
     auto* fila = new QHBoxLayout;
     txtQuestionsPerPage = new QLineEdit(this);
+    rotuloPorPagina->setBuddy(txtQuestionsPerPage);
     txtQuestionsPerPage->setObjectName(QStringLiteral("txtQuestionsPerPage"));
     cmdAyudaQuestionsPerPage = new QPushButton(QStringLiteral("?"), this);
     cmdAyudaQuestionsPerPage->setObjectName(QStringLiteral("cmdAyudaQuestionsPerPage"));

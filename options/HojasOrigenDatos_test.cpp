@@ -289,10 +289,8 @@ protected:
             IniFilePlus::WriteIniValue(QStringLiteral("GENERAL"), QStringLiteral("UltimoBackup"),
                                        QStringLiteral("3/7/2025"));
         };
-        e.RecuperaBackup = [this](QWidget*) {
-            ++restauraciones;
-            IniFilePlus::WriteIniValue(QStringLiteral("GENERAL"), QStringLiteral("UltimoBackup"), QString());
-        };
+        // A restore leaves the date of the last backup made.
+        e.RecuperaBackup = [this](QWidget*) { ++restauraciones; };
     }
     QStringList lanzados;
     int copias = 0, restauraciones = 0;
@@ -328,7 +326,7 @@ TEST_F(HojaDeHerramientas, CopiaRestauracionYMantenimiento)
     h->cmdHacerBackup->click();
     EXPECT_EQ(h->lblUltimoBackup->text(), QStringLiteral("3/7/2025"));
     h->cmdRestaurarBackup->click();
-    EXPECT_EQ(h->lblUltimoBackup->text(), QStringLiteral("(no se ha hecho nunca)"));
+    EXPECT_EQ(h->lblUltimoBackup->text(), QStringLiteral("3/7/2025"));
     EXPECT_EQ(copias, 1);
     EXPECT_EQ(restauraciones, 1);
     EXPECT_TRUE(avisos.pedidas.empty());

@@ -20,6 +20,7 @@
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
 #include "shell/frmAcercaDe.h"
+#include "ui/DialogoFijo.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -207,7 +208,9 @@ FrmOpciones2::FrmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog
     auto* todo = new QVBoxLayout(this);
     todo->addLayout(arriba, 1);
     todo->addLayout(botones);
-    resize(720, 480);
+    // A fixed dialog: the window manager offers no resize handle. A page
+    // built later that needs more room grows it.
+    setFixedSize(QSize(720, 480).expandedTo(minimumSizeHint()));
 
     LocalizeConstants(QString());
     if (cLocalize* loc = Localizador())
@@ -384,6 +387,7 @@ void FrmOpciones2::MuestraHoja(int n, bool enfocar)
                 // The page shows what it could load.
             }
             hoja->RecuerdaCargados();
+            CreceDialogoFijo(*this);
             QApplication::restoreOverrideCursor();
         }
         picHojas->setCurrentWidget(hojas_[n]);

@@ -214,9 +214,10 @@ bool NadaQueNoTengaElOriginal(const QString& copia, const QString& original)
 // work folder copied whole with its mark (a data folder copied with the
 // times kept): a real folder of ours, closed to others, under the name its
 // mark gives, that is not the folder the mark was written in, while that one
-// is still where it was made, and holding nothing that one does not. The
-// original holds it all, so nothing is lost; a folder renamed or moved to
-// keep it is not a copy, nor is one whose original is gone or that holds
+// is still where it was made, ours as well, and holding nothing that one
+// does not. The original holds it all, so nothing is lost; a folder renamed
+// or moved to keep it is not a copy, nor is one whose original is gone,
+// another user's (a teacher's whose data this user copied) or that holds
 // anything more.
 bool CopiaDeOtraQueSigue(int carpeta, const QByteArray& nombre, const QString& ruta)
 {
@@ -234,7 +235,7 @@ bool CopiaDeOtraQueSigue(int carpeta, const QByteArray& nombre, const QString& r
     struct stat p { };
     struct stat o { };
     return ::stat(QFile::encodeName(padre).constData(), &p) == 0 && S_ISDIR(p.st_mode) && Id(p) == partes[3]
-           && ::lstat(QFile::encodeName(original).constData(), &o) == 0 && S_ISDIR(o.st_mode) && Id(o) == partes[0]
+           && ::lstat(QFile::encodeName(original).constData(), &o) == 0 && Nuestra(o) && Id(o) == partes[0]
            && NadaQueNoTengaElOriginal(ruta, original);
 }
 } // namespace

@@ -17,7 +17,8 @@
 // folders were marked, nor one whose making was cut short before its mark.
 // A copy of a work folder made with its mark and times (the data folder
 // copied whole) goes too, but only while the folder it copies is still where
-// the mark says it was made and the copy holds nothing that one does not.
+// the mark says it was made, is this user's, and the copy holds nothing that
+// one does not.
 #include <QString>
 
 // A new folder; raises ErrorEjecucion when none can be made. With a parent

@@ -31,8 +31,10 @@ TEST_F(Compresion, MetodoNoSoportado)
         p.Errores.Clear();
         p.Comprimir({}, m);
         ASSERT_EQ(p.Errores.ListCount(), 1);
-        EXPECT_EQ(p.Errores.List(0),
-                  QStringLiteral("Formato de compresión no soportado (formato número %1) durante Comprimir").arg(m));
+        EXPECT_EQ(
+            p.Errores.List(0),
+            QStringLiteral("Formato de compresión no soportado (formato número %1) durante la compresión del paquete")
+                .arg(m));
     }
     EXPECT_TRUE(QDir(entorno.carpetaDocumentos).isEmpty());
 }
@@ -138,8 +140,9 @@ TEST_F(Compresion, NombresQueElContenedorNoAdmite)
     f.close();
     p.Comprimir({}, 0);
     ASSERT_EQ(p.Errores.ListCount(), 1);
-    EXPECT_EQ(p.Errores.List(0), QStringLiteral("El nombre 'Примеры.jpg' no puede guardarse en el paquete: tiene "
-                                                "caracteres que el paquete no admite. durante Comprimir"));
+    EXPECT_EQ(p.Errores.List(0),
+              QStringLiteral("El nombre 'Примеры.jpg' no puede guardarse en el paquete: tiene "
+                             "caracteres que el paquete no admite. durante la compresión del paquete"));
     EXPECT_EQ(tmp.Lee(QStringLiteral("docs/P.pkg")), QByteArray("viejo"));
 }
 
@@ -197,7 +200,7 @@ TEST_F(Compresion, UnArchivoQueNoEsPaquete)
     r.Nuevo(TipoPaq::General, 2.4, QStringLiteral("R"));
     r.DescomprimirEx(tmp.Ruta(QStringLiteral("y.pkg")), {});
     EXPECT_EQ(r.Errores.ListCount(), 1);
-    EXPECT_TRUE(r.Errores.List(0).endsWith(QStringLiteral(" durante DescomprimirEx")));
+    EXPECT_TRUE(r.Errores.List(0).endsWith(QStringLiteral(" durante la extracción del paquete")));
 }
 
 TEST_F(Compresion, PreguntaSobreescribir)

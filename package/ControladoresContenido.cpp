@@ -2,6 +2,7 @@
 
 #include "data/AjustesEscrituraGrande.h"
 #include "data/Contexto.h"
+#include "data/Motor.h"
 #include "data/TransaccionBD.h"
 #include "package/ControladoresPaquete.h"
 #include "package/TextosPaquete.h"
@@ -115,6 +116,17 @@ bool CopiaArchivos(cPackage& p, const QString& paso)
     }
 }
 
+// A step whose transaction is undone, or went, leaves nothing in the bank:
+// what it counted and noted goes too (its lines stay: they tell why), and
+// the categories it made are no longer known.
+void OlvidaPaso(cPackage& p, const DichoAntes& antes)
+{
+    p.ResumenImportacion = antes.resumen;
+    while (p.Avisos.ListCount() > antes.avisos)
+        p.Avisos.RemoveItem(p.Avisos.ListCount() - 1);
+    p.CacheCategorias.Vacia();
+}
+
 // A step's items are written in one transaction, each under a savepoint
 // of its own: thousands of rows cost one commit, and a failed item is still
 // undone alone. A stop between two items keeps what was written.
@@ -124,17 +136,36 @@ void EjecutaEnTransaccion(cPackage& p, const QString& nombre)
 {
     const DichoAntes antes(p);
     TransaccionBD t(BD());
+    cMotor& motor = *BD().GetConnection();
     if (CopiaArchivos(p, nombre))
         EsperaComprobacionPaquete(p, antes);
     try {
         Ejecuta(p, nombre);
+        // A failure the step trapped may have taken its transaction.
+        CompruebaTransaccionPaso(nullptr);
+    } catch (const DeshazPaso& e) {
+        OlvidaPaso(p, antes);
+        EsperaComprobacionPaquete(p, antes);
+        std::rethrow_exception(e.error);
     } catch (...) {
+        // An error that leaves the step undoes its transaction (debug mode).
+        OlvidaPaso(p, antes);
         EsperaComprobacionPaquete(p, antes);
         throw;
     }
-    if (BD().GetConnection()->TransaccionEscrita() || p.Errores.ListCount() != antes.errores)
+    if (motor.TransaccionEscrita() || p.Errores.ListCount() != antes.errores)
         EsperaComprobacionPaquete(p, antes);
-    t.Confirma();
+    try {
+        t.Confirma();
+    } catch (...) {
+        // A commit that fails (a full disk) keeps nothing of the step.
+        OlvidaPaso(p, antes);
+        try {
+            if (motor.EnTransaccion())
+                motor.Deshace();
+        } catch (...) { }
+        throw;
+    }
 }
 
 void FijaClaves(cPackage& p)

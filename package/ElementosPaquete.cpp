@@ -382,6 +382,6 @@ QStringList cPackage::LineasResumen() const
                       .arg(c.omitidos);
     }
     if (!DetenidaEn.isEmpty())
-        lineas << TextoPaquete(TextoPaq::Detenida).arg(DetenidaEn);
+        lineas << TextoPaquete(TextoPaq::Detenida).arg(NombrePaso(DetenidaEn, false));
     return lineas;
 }

@@ -3,6 +3,7 @@
 #include "package/CarpetaPrivada.h"
 #include "package/backup/AntesDeRestaurar.h"
 #include "platform/Avisos.h"
+#include "runtime/CarpetasSistema.h"
 
 #include <QFileInfo>
 
@@ -22,6 +23,12 @@ EntornoPaquete EntornoDelPrograma()
 void FijaEntornoDelPrograma(std::function<EntornoPaquete()> fuente)
 {
     Fuente() = std::move(fuente);
+}
+
+QString CarpetaPaquetesPropuesta()
+{
+    const QString propia = EntornoDelPrograma().carpetaDocumentos;
+    return propia.isEmpty() ? CarpetaDocumentosUsuario() : propia;
 }
 
 QStringList BorraRestosOperaciones(const EntornoPaquete& e)

@@ -10,6 +10,11 @@
 EntornoPaquete EntornoDelPrograma();
 void FijaEntornoDelPrograma(std::function<EntornoPaquete()> fuente);
 
+// Where a package is proposed when the teacher has named no folder yet: the
+// environment's documents folder, else the one the desktop names (the home
+// folder when it names none).
+QString CarpetaPaquetesPropuesta();
+
 // Removes what package operations that died (killed, a power cut) left:
 // their work folders, each perhaps with a whole copy of the database, in the
 // session's folder, in the environment's work folder and beside the

@@ -298,8 +298,8 @@ TEST_F(Entradas, UnErrorQueEscapaDelControladorEsUnaLinea)
     p.Nuevo(TipoPaq::General, 2.4, QStringLiteral("P"));
     p.Exportar();
     ASSERT_EQ(p.Errores.ListCount(), 1);
-    EXPECT_EQ(p.Errores.List(0),
-              QStringLiteral("Error 3021 (") + DescripcionError(3021) + QStringLiteral(") durante ExportarPreguntas"));
+    EXPECT_EQ(p.Errores.List(0), QStringLiteral("Error 3021 (") + DescripcionError(3021)
+                                     + QStringLiteral(") durante la exportación de las preguntas"));
     // Package.inf is written all the same.
     EXPECT_TRUE(QFileInfo::exists(p.CarpetaTrabajo() + QStringLiteral("/Package.inf")));
 }
@@ -393,7 +393,8 @@ TEST_F(Entradas, UnControladorQueFallaTerminaConHide)
     p.Abrir(tmp.Ruta(QStringLiteral("p")));
     p.Importar();
     ASSERT_EQ(p.Errores.ListCount(), 1);
-    EXPECT_EQ(p.Errores.List(0), QStringLiteral("Error 91 (") + DescripcionError(91) + QStringLiteral(") durante Importar"));
+    EXPECT_EQ(p.Errores.List(0),
+              QStringLiteral("Error 91 (") + DescripcionError(91) + QStringLiteral(") durante la lectura del paquete"));
     EXPECT_EQ(oyente.eventos.last(), QStringLiteral("Hide"));
 }
 
@@ -417,7 +418,7 @@ TEST_F(Entradas, VersionesQueNoSeImportan)
         EXPECT_EQ(importada, 0) << c.version.constData();
         ASSERT_EQ(p.Errores.ListCount(), 1) << c.version.constData();
         EXPECT_EQ(p.Errores.List(0), QStringLiteral("El paquete es de una versión que no se puede importar (%1). No se "
-                                                     "realizó la importación. durante Importar")
+                                                    "realizó la importación. durante la lectura del paquete")
                                          .arg(QString::fromLatin1(c.version)));
         EXPECT_TRUE(p.Cancelar);
     }
@@ -487,7 +488,7 @@ TEST_F(Entradas, UnaBaseJetQueNoSeLeeNoSeImporta)
     p.Importar();
     EXPECT_EQ(importada, 0);
     ASSERT_EQ(p.Errores.ListCount(), 1);
-    EXPECT_EQ(p.Errores.List(0), QStringLiteral("Error 321 (dañado) durante Importar"));
+    EXPECT_EQ(p.Errores.List(0), QStringLiteral("Error 321 (dañado) durante la lectura del paquete"));
     // Nor is it ever opened as a database by a driver.
     cPackage q(entorno);
     q.Abrir(tmp.Ruta(QStringLiteral("p")));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -150,6 +151,89 @@ TEST_F(Hostiles, UnaBombaDeContenedorNoEscribeNada)
     r.DescomprimirEx(tmp.Ruta(QStringLiteral("bomba.pkg")), tmp.Ruta(QStringLiteral("destino")));
     EXPECT_EQ(r.Errores.ListCount(), 1);
     EXPECT_EQ(Contenido(tmp.Ruta(QStringLiteral("destino"))), QStringList());
+}
+
+// A ZIP archive whose directory and local headers declare other sizes for
+// the entries named: what a small file that would expand to gigabytes says
+// of itself before a byte of it is read.
+void DeclaraTamaños(const QString& zip, const QHash<QByteArray, quint32>& tamaños)
+{
+    QFile f(zip);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray b = f.readAll();
+    const auto u16 = [&](qsizetype pos) { return quint16(quint8(b[pos]) | quint8(b[pos + 1]) << 8); };
+    const auto pon = [&](qsizetype pos, quint32 v) {
+        for (int k = 0; k < 4; ++k)
+            b[pos + k] = char(v >> (8 * k));
+    };
+    int cambiadas = 0;
+    for (qsizetype pos = 0; pos + 46 <= b.size(); ++pos) {
+        if (b.mid(pos, 4) == QByteArray("PK\x03\x04", 4) && tamaños.contains(b.mid(pos + 30, u16(pos + 26)))) {
+            pon(pos + 22, tamaños.value(b.mid(pos + 30, u16(pos + 26))));
+            ++cambiadas;
+        } else if (b.mid(pos, 4) == QByteArray("PK\x01\x02", 4) && tamaños.contains(b.mid(pos + 46, u16(pos + 28)))) {
+            pon(pos + 24, tamaños.value(b.mid(pos + 46, u16(pos + 28))));
+            ++cambiadas;
+        }
+    }
+    ASSERT_EQ(cambiadas, 2 * tamaños.size());
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(b), b.size());
+}
+
+// A ZIP package whose entries would expand to gigabytes, one of them past
+// what a container's entry can hold or all past what one extraction may
+// write, is refused whole from what it declares: before anything lands in
+// the work folder or the destination, with a message that says so.
+TEST_F(Hostiles, UnaBombaZipNoEscribeNada)
+{
+    constexpr quint32 kGiB = 1u << 30;
+    const struct {
+        const char* nombre;
+        QHash<QByteArray, quint32> tamaños; // besides Package.inf
+        const char* mensaje;
+    } casos[] = {
+        {"una entrada de 3 GiB", {{"grande.bin", 3 * kGiB}}, "su entrada «grande.bin» ocuparía 3072 MB"},
+        {"tres de 1,5 GiB",
+         {{"a.bin", 3 * kGiB / 2}, {"b.bin", 3 * kGiB / 2}, {"c.bin", 3 * kGiB / 2}},
+         "sus entradas ocuparían más de 4096 MB"},
+    };
+    const QByteArray inf = InfGeneral(QStringLiteral("Bomba"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString origen = tmp.Ruta(QStringLiteral("origen-") + QString::fromUtf8(c.nombre));
+        tmp.Escribe(QStringLiteral("origen-%1/Package.inf").arg(QString::fromUtf8(c.nombre)), inf);
+        QStringList archivos{QStringLiteral("Package.inf")};
+        for (auto e = c.tamaños.cbegin(); e != c.tamaños.cend(); ++e) {
+            tmp.Escribe(QStringLiteral("origen-%1/%2").arg(QString::fromUtf8(c.nombre), QString::fromUtf8(e.key())),
+                        QByteArray(64 << 10, '\0'));
+            archivos << QString::fromUtf8(e.key());
+        }
+        const QString pkg = tmp.Ruta(QStringLiteral("bomba-%1.pkg").arg(QString::fromUtf8(c.nombre)));
+        ZipDelSistema(origen, archivos, pkg);
+        DeclaraTamaños(pkg, c.tamaños);
+        ASSERT_LT(QFileInfo(pkg).size(), 1 << 20);
+
+        // Refused when described, before anything lands in the work folder.
+        cPackage q(entorno);
+        try {
+            q.Abrir(pkg);
+            ADD_FAILURE() << "abierto";
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_TRUE(e.Descripcion().startsWith(QStringLiteral("El archivo ZIP no se puede extraer: ")))
+                << e.Descripcion().toStdString();
+            EXPECT_TRUE(e.Descripcion().contains(QString::fromUtf8(c.mensaje))) << e.Descripcion().toStdString();
+        }
+        EXPECT_EQ(Contenido(q.CarpetaTrabajo()), QStringList());
+        // And within an operation, one error line.
+        const QString destino = tmp.Ruta(QStringLiteral("destino-") + QString::fromUtf8(c.nombre));
+        cPackage r(entorno);
+        r.Nuevo(TipoPaq::General, 2.4, QStringLiteral("R"));
+        r.DescomprimirEx(pkg, destino);
+        ASSERT_EQ(r.Errores.ListCount(), 1);
+        EXPECT_TRUE(r.Errores.List(0).contains(QString::fromUtf8(c.mensaje))) << r.Errores.List(0).toStdString();
+        EXPECT_EQ(Contenido(destino), QStringList());
+    }
 }
 
 TEST_F(Hostiles, SinEspacioNoSeExtraeNada)

@@ -185,6 +185,9 @@ TEST_F(RestosOperaciones, LaCopiaDeUnaCarpetaDeTrabajoSeBorraSiNoTieneNadaPropio
     const auto renombra = [](const QString& desde, const QString& hasta) {
         ASSERT_EQ(::rename(QFile::encodeName(desde).constData(), QFile::encodeName(hasta).constData()), 0);
     };
+    const QString fuera = tmp.Ruta(u"fuera"_s);
+    ASSERT_TRUE(QDir().mkpath(fuera));
+    Escribe(fuera + u"/examen.doc"_s, "examen");
     const std::vector<Caso> casos = {
         {"tal cual", false, {}, false},
         {"de una operación que sigue", true, {}, false},
@@ -201,6 +204,22 @@ TEST_F(RestosOperaciones, LaCopiaDeUnaCarpetaDeTrabajoSeBorraSiNoTieneNadaPropio
              c = nueva;
          },
          true},
+        // Copied while its operation ran: the original went on writing, so
+        // the copy holds a state of it that is nowhere else.
+        {"copiada mientras la operación escribía", true,
+         [&](const QString& o, QString&) { escribe(QDir(o).filePath(u"BD.mdb"_s), "copia y más"); }, true},
+        // Another teacher's folder holds what the copy holds: nothing of
+        // this user's would be left.
+        {"con el original de otro profesor", false,
+         [](const QString& o, QString&) { ASSERT_EQ(::chown(QFile::encodeName(o).constData(), 65534, 65534), 0); },
+         true},
+        // Links in both to a folder outside: removed, never followed.
+        {"con un enlace a otra carpeta", false,
+         [&](const QString& o, QString& c) {
+             ASSERT_TRUE(QFile::link(fuera, QDir(o).filePath(u"enlace"_s)));
+             ASSERT_TRUE(QFile::link(fuera, QDir(c).filePath(u"enlace"_s)));
+         },
+         false},
         {"con una marca sin ruta", false,
          [&](const QString&, QString& c) {
              const QString marca = QDir(c).filePath(QString::fromLatin1(kMarcaCarpetaPrivada));
@@ -233,12 +252,14 @@ TEST_F(RestosOperaciones, LaCopiaDeUnaCarpetaDeTrabajoSeBorraSiNoTieneNadaPropio
         EXPECT_EQ(QFileInfo(copiada).isDir(), caso.queda);
         if (caso.queda)
             EXPECT_FALSE(LeeArchivo(QDir(copiada).filePath(u"BD.mdb"_s)).isEmpty());
-        if (QFileInfo::exists(original))
+        struct stat o { };
+        if (::stat(QFile::encodeName(original).constData(), &o) == 0 && o.st_uid == ::geteuid())
             EXPECT_TRUE(CarpetaMarcada(original));
         EXPECT_TRUE(BDIntacta(copia + u"/BD.mdb"_s));
         if (bloqueo >= 0)
             BorraCarpetaPrivada(original, bloqueo);
     }
+    EXPECT_EQ(LeeArchivo(fuera + u"/examen.doc"_s), QByteArray("examen"));
 }
 
 // A package object's folder stays marked while the package is made in it,

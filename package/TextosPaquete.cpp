@@ -3,6 +3,9 @@
 #include "runtime/Localizacion.h"
 #include "runtime/cLista.h"
 
+#include <iterator>
+#include <utility>
+
 namespace {
 QStringList Originales()
 {
@@ -58,7 +61,8 @@ QStringList Originales()
         QStringLiteral("%1 no puede importar paquetes de Alumno versión 1.0"),
         QStringLiteral("Valor no válido en la columna %1: '%2'"),
         QStringLiteral("%1: añadidos %2, reemplazados %3, conservados %4, omitidos %5"),
-        QStringLiteral("Preguntas|Imágenes|Textos|Tests|Creadores|Carpetas|Correctores|Libros|Capítulos|Páginas|Vídeos|Tipos de test|Grupos"),
+        QStringLiteral("Preguntas|Imágenes|Textos|Tests|Creadores|Carpetas|Correctores|Libros|Capítulos|Páginas|Vídeos|"
+                       "Tipos de test|Grupos"),
         QStringLiteral("La importación se detuvo durante %1; lo importado hasta entonces se conserva."),
         QStringLiteral("La página %1 mostraba %2, que no existe en este equipo; ahora muestra el archivo que trajo "
                        "el paquete, %3 en la carpeta de libros."),
@@ -69,6 +73,21 @@ QStringList Originales()
         QStringLiteral("la restauración de la copia de seguridad"),
         QStringLiteral("la creación de la copia de seguridad"),
         QStringLiteral("Plugin de Velmora"),
+        QStringLiteral("La base de datos ha deshecho todo lo que se había importado en este paso"),
+        QStringLiteral("La base de datos ha descartado sin dar ningún error la fila nueva de la tabla «%1»: no se ha "
+                       "añadido"),
+        QStringLiteral("La base de datos ha escrito %2 de las %1 filas nuevas de una instrucción, y no se puede saber "
+                       "cuáles"),
+        QStringLiteral("la lectura del paquete"),
+        QStringLiteral("la extracción del paquete"),
+        QStringLiteral("la compresión del paquete"),
+        QStringLiteral("la resolución de las dependencias"),
+        QStringLiteral("la exportación %1"),
+        QStringLiteral("la importación %1"),
+        QStringLiteral("de las preguntas|de las imágenes|de los vídeos|de los textos|de los tests|de los creadores|de "
+                       "las carpetas|del programa del grupo|de los tipos de test|de los correctores|de los libros|de "
+                       "los capítulos|de las páginas|de los archivos de los libros|del alumno|del historial del "
+                       "alumno|de los tests de repaso"),
     };
 }
 
@@ -93,6 +112,37 @@ void LocalizeConstantsPaquete(const cLocalize* loc)
     Tabla().Define(Originales());
     if (loc)
         Tabla().Localiza(*loc, QStringLiteral("cPackage"));
+}
+
+QString NombrePaso(const QString& operacion, bool copia)
+{
+    if (operacion == QLatin1String("Importar"))
+        return TextoPaquete(copia ? TextoPaq::PasoRestaurar : TextoPaq::PasoLeer);
+    if (operacion == QLatin1String("DescomprimirEx"))
+        return TextoPaquete(TextoPaq::PasoExtraer);
+    if (operacion == QLatin1String("Comprimir"))
+        return TextoPaquete(TextoPaq::PasoComprimir);
+    if (operacion.startsWith(QLatin1String("Dependencias")))
+        return TextoPaquete(TextoPaq::PasoDependencias);
+    // What the steps' routines move, in the order of ObjetosPasos.
+    static const char* const kObjetos[] = {"Preguntas", "Imagenes",   "Videos",   "Textos",         "Tests",
+                                           "Creadores", "Carpetas",   "Programa", "TiposTest",      "Correctores",
+                                           "Libros",    "Capitulos",  "Paginas",  "ArchivosLibros", "Alumno",
+                                           "Historial", "TestsRepaso"};
+    for (const auto& [prefijo, paso] :
+         {std::pair{"Exportar", TextoPaq::PasoExportar}, std::pair{"Importar", TextoPaq::PasoImportar}}) {
+        if (!operacion.startsWith(QLatin1String(prefijo)))
+            continue;
+        QString objeto = operacion.mid(qsizetype(qstrlen(prefijo)));
+        // The teachers' programme step moves the same programme.
+        if (objeto == QLatin1String("ProgramaProfesores"))
+            objeto = QStringLiteral("Programa");
+        const QStringList palabras = TextoPaquete(TextoPaq::ObjetosPasos).split(u'|');
+        for (size_t i = 0; i < std::size(kObjetos); ++i)
+            if (objeto == QLatin1String(kObjetos[i]) && qsizetype(i) < palabras.size())
+                return TextoPaquete(paso).arg(palabras[qsizetype(i)]);
+    }
+    return operacion;
 }
 
 QString ConAvisosPaquete(const QString& texto, const cLista& avisos)

@@ -70,7 +70,21 @@ enum : int {
     PasoCopia,
     // How a plug-in package is described: its kind text is the maker's.
     TipoPlugin,
-    Cuenta = TipoPlugin
+    // The engine let a step's transaction go with no error at hand.
+    PasoDeshecho,
+    // An insert the engine skipped without an error (a trigger's IGNORE).
+    FilaDescartada,
+    // A statement of several new rows that wrote another number of them.
+    FilasNoSabidas,
+    // The steps, as an error line names them after "durante" (NombrePaso).
+    PasoLeer,
+    PasoExtraer,
+    PasoComprimir,
+    PasoDependencias,
+    PasoExportar,
+    PasoImportar,
+    ObjetosPasos,
+    Cuenta = ObjetosPasos
 };
 }
 
@@ -78,6 +92,11 @@ enum : int {
 QString TextoPaquete(int n);
 // Puts the built-in texts back and, with a localiser, the locale's over them.
 void LocalizeConstantsPaquete(const cLocalize* loc);
+
+// The running operation (cPackage::Operacion) as an error line names it: a
+// step in words, not by the routine's name; of a backup's package, reading
+// it is its restore. A name of no step is given back as it is.
+QString NombrePaso(const QString& operacion, bool copia);
 
 // A closing message with the import's notices under it, after a blank line.
 QString ConAvisosPaquete(const QString& texto, const cLista& avisos);

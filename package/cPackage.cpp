@@ -67,7 +67,7 @@ void cPackage::AnotaError(const QString& texto)
 {
     QString linea = texto;
     if (!Operacion.isEmpty())
-        linea += QStringLiteral(" durante ") + Operacion;
+        linea += QStringLiteral(" durante ") + NombrePaso(Operacion, tipoPaquete_ == TipoPaq::Copia);
     if (!ElementoActual.isEmpty())
         linea += QStringLiteral(" en '") + ElementoActual + u'\'';
     Errores.AddItem(linea, 0);
@@ -329,25 +329,20 @@ bool cPackage::CreaBDPaquete()
 }
 
 namespace {
-// The import reads every page of the package database once: mapped, its
-// pages are read in place instead of copied into the page cache. Only our
-// own copy in the private working folder is mapped: a file cut short while
-// mapped stops the process where a read gives an error, and a folder read
-// in place is the teacher's, on a stick that may be pulled out. The map is
-// bounded by the file's size.
-void MapeaBDPaquete(cDatabase& bd, const QString& ruta)
+// The import reads the package database's pages about once each, a table
+// in the order of its rows: a small page cache serves that as fast as a
+// memory map or a large cache, and keeps what the process holds of the
+// file flat whatever its size. A map held every page read to the end (the
+// whole file at the peak); a large cache grew a page at a time.
+void CacheLecturaBDPaquete(cDatabase& bd)
 {
-    constexpr qint64 kMapaMaximo = qint64(1) << 30;
     cMotor* m = bd.GetConnection();
     if (!m || !m->EsSQLite())
         return;
-    const qint64 tamaño = QFileInfo(ruta).size();
-    if (tamaño <= 0 || tamaño > kMapaMaximo)
-        return;
     try {
-        m->Consulta(QStringLiteral("pragma mmap_size = %1").arg(tamaño));
+        m->Consulta(QStringLiteral("pragma cache_size = -1024"));
     } catch (const ErrorEjecucion&) {
-        // Read through the page cache as before.
+        // The connection's own cache, larger.
     }
 }
 } // namespace
@@ -362,8 +357,7 @@ bool cPackage::AbreBDPaquete()
             LanzaError(CodigoError::FormatoNoValido);
         bdPaquete_ = std::make_unique<cDatabase>();
         bdPaquete_->OpenMDB(rutaBDPaquete_, false, true);
-        if (CarpetaTrabajoPropia())
-            MapeaBDPaquete(*bdPaquete_, rutaBDPaquete_);
+        CacheLecturaBDPaquete(*bdPaquete_);
         return true;
     } catch (const ErrorEjecucion& e) {
         bdPaquete_.reset();

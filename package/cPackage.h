@@ -249,7 +249,7 @@ public:
     void AnulaExportacion() { exportacionFallida_ = true; }
 
     // Error lines: the text, or "Error n (description)", then " durante "
-    // and the step, " en '" and the item when they are set.
+    // and the step in words (NombrePaso), " en '" and the item when they are set.
     void AnotaError(const QString& texto);
     // An error of the package's own database that finds it damaged names the
     // package file instead.

@@ -1,6 +1,8 @@
 #include "package/PaquetePrueba.h"
 
+#include "package/ControladoresContenido.h"
 #include "package/TextosPaquete.h"
+#include "package/VersionPaquete.h"
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDir>
@@ -20,12 +22,35 @@ TEST_F(Paquete, LineasDeError)
     };
     const QString d53 = DescripcionError(53);
     const std::vector<Caso> casos = {
-        {QStringLiteral("No se encuentra el creador 42"), 0, QStringLiteral("ExportarCreadores"), {},
-         QStringLiteral("No se encuentra el creador 42 durante ExportarCreadores")},
-        {{}, 53, QStringLiteral("ExportarImagenes"), QStringLiteral("a.jpg"),
-         QStringLiteral("Error 53 (") + d53 + QStringLiteral(") durante ExportarImagenes en 'a.jpg'")},
+        {QStringLiteral("No se encuentra el creador 42"),
+         0,
+         QStringLiteral("ExportarCreadores"),
+         {},
+         QStringLiteral("No se encuentra el creador 42 durante la exportación de los creadores")},
+        {{},
+         53,
+         QStringLiteral("ExportarImagenes"),
+         QStringLiteral("a.jpg"),
+         QStringLiteral("Error 53 (") + d53 + QStringLiteral(") durante la exportación de las imágenes en 'a.jpg'")},
         {QStringLiteral("Texto"), 0, {}, {}, QStringLiteral("Texto")},
         {QStringLiteral("Texto"), 0, {}, QStringLiteral("x"), QStringLiteral("Texto en 'x'")},
+        {QStringLiteral("Roto"),
+         0,
+         QStringLiteral("Importar"),
+         {},
+         QStringLiteral("Roto durante la lectura del paquete")},
+        {QStringLiteral("Roto"),
+         0,
+         QStringLiteral("ImportarProgramaProfesores"),
+         {},
+         QStringLiteral("Roto durante la importación del programa del grupo")},
+        {QStringLiteral("Roto"),
+         0,
+         QStringLiteral("DependenciasHistorial"),
+         {},
+         QStringLiteral("Roto durante la resolución de las dependencias")},
+        // A name no step has is told as it is.
+        {QStringLiteral("Roto"), 0, QStringLiteral("Otra cosa"), {}, QStringLiteral("Roto durante Otra cosa")},
     };
     cPackage p(entorno, &oyente);
     for (const Caso& c : casos) {
@@ -40,6 +65,37 @@ TEST_F(Paquete, LineasDeError)
         EXPECT_EQ(p.Errores.List(0), c.esperado);
         EXPECT_EQ(p.Errores.ItemData(0), 0);
     }
+}
+
+// Every step of every kind and version of package, and the operations
+// around them, is named in words where an error line names it, never by the
+// routine's name; reading a backup is restoring it.
+TEST_F(Paquete, CadaPasoSeNombraConPalabras)
+{
+    QStringList nombres{QStringLiteral("Importar"),
+                        QStringLiteral("Comprimir"),
+                        QStringLiteral("DescomprimirEx"),
+                        QStringLiteral("DependenciasHistorial"),
+                        QStringLiteral("DependenciasPrograma"),
+                        QStringLiteral("DependenciasTestsRepaso")};
+    for (const std::int16_t tipo : {TipoPaq::General, TipoPaq::Alumno, TipoPaq::Libro})
+        for (const int d : {10, 11, 12, 13, 20, 21, 22, 23, 24})
+            for (const bool si : {false, true}) {
+                const VersionPaquete v{d, true, d};
+                nombres << PasosImportacion(tipo, v, si) << PasosExportacion(tipo, v, si, si, si);
+            }
+    nombres.removeDuplicates();
+    nombres.removeAll(QStringLiteral("EscribeContadores"));
+    nombres.removeAll(QStringLiteral("EscribeDatosAlumno"));
+    ASSERT_GT(nombres.size(), 30);
+    for (const QString& n : nombres) {
+        SCOPED_TRACE(n.toStdString());
+        const QString palabras = NombrePaso(n, false);
+        EXPECT_TRUE(palabras.startsWith(QStringLiteral("la "))) << palabras.toStdString();
+        EXPECT_FALSE(palabras.contains(QStringLiteral("Importar")) || palabras.contains(QStringLiteral("Exportar")))
+            << palabras.toStdString();
+    }
+    EXPECT_EQ(NombrePaso(QStringLiteral("Importar"), true), QStringLiteral("la restauración de la copia de seguridad"));
 }
 
 TEST_F(Paquete, LaTrampaAnotaYSigue)
@@ -284,7 +340,8 @@ TEST_F(Paquete, TablaDeTextos)
     EXPECT_EQ(TextoPaquete(TextoPaq::Carpeta), QStringLiteral("carpeta"));
     EXPECT_TRUE(TextoPaquete(TextoPaq::ErroresImportacion).startsWith(QStringLiteral("Se han producido errores al importar")));
     EXPECT_EQ(TextoPaquete(TextoPaq::PasoCopia), QStringLiteral("la creación de la copia de seguridad"));
-    EXPECT_EQ(TextoPaquete(TextoPaq::Cuenta), QStringLiteral("Plugin de Velmora"));
+    EXPECT_EQ(TextoPaquete(TextoPaq::TipoPlugin), QStringLiteral("Plugin de Velmora"));
+    EXPECT_TRUE(TextoPaquete(TextoPaq::Cuenta).startsWith(QStringLiteral("de las preguntas|de las imágenes|")));
     EXPECT_TRUE(TextoPaquete(TextoPaq::Cuenta + 1).isEmpty());
     // A program title with a "%" is put in whole.
     entorno.tituloPrograma = QStringLiteral("Tutor %2");

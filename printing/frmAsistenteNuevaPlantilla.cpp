@@ -108,8 +108,8 @@ FrmAsistenteNuevaPlantilla::FrmAsistenteNuevaPlantilla(QWidget* padre)
         v->addWidget(Texto(QStringLiteral("Indique si desea crear una plantilla vacía, o basarse en una plantilla "
                                           "existente."),
                            this));
-        optVacia = new QRadioButton(QStringLiteral("Crear una plantilla vacía"), this);
-        optBasada = new QRadioButton(QStringLiteral("Crear una plantilla basada en otra existente"), this);
+        optVacia = new QRadioButton(QStringLiteral("Crear una plantilla &vacía"), this);
+        optBasada = new QRadioButton(QStringLiteral("Crear una plantilla &basada en otra existente"), this);
         optVacia->setChecked(true);
         v->addWidget(optVacia);
         v->addWidget(optBasada);
@@ -121,8 +121,9 @@ FrmAsistenteNuevaPlantilla::FrmAsistenteNuevaPlantilla(QWidget* padre)
         auto* grupo = new QWidget(this);
         auto* gv = new QVBoxLayout(grupo);
         gv->setContentsMargins(0, 0, 0, 0);
-        optTipoEncabezadoPie = new QRadioButton(QStringLiteral("Encabezado o pie de página"), grupo);
-        optTipoOtro = new QRadioButton(QStringLiteral("Otro tipo de plantilla (pregunta de test, por ejemplo)"), grupo);
+        optTipoEncabezadoPie = new QRadioButton(QStringLiteral("&Encabezado o pie de página"), grupo);
+        optTipoOtro = new QRadioButton(QStringLiteral("&Otro tipo de plantilla (pregunta de test, por ejemplo)"),
+                                       grupo);
         optTipoEncabezadoPie->setChecked(true);
         gv->addWidget(optTipoEncabezadoPie);
         gv->addWidget(optTipoOtro);
@@ -173,7 +174,7 @@ FrmAsistenteNuevaPlantilla::FrmAsistenteNuevaPlantilla(QWidget* padre)
         lstCarpeta = new ListaOrdenada(this);
         cmdNuevaCarpeta = new QPushButton(QStringLiteral("Nu&eva carpeta..."), this);
         cmdNuevaCarpeta->setAutoDefault(false);
-        auto* ln = new QLabel(QStringLiteral("&Nombre:"), this);
+        auto* ln = new QLabel(QStringLiteral("N&ombre:"), this);
         ln->setBuddy(txtNombre);
         auto* lc = new QLabel(QStringLiteral("Ca&rpeta:"), this);
         lc->setBuddy(lstCarpeta);

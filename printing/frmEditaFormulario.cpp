@@ -154,7 +154,6 @@ FrmEditaFormulario::FrmEditaFormulario(QWidget* padre)
 {
     setObjectName(QStringLiteral("frmEditaFormulario"));
     setWindowTitle(QStringLiteral("Editar plantilla"));
-    setSizeGripEnabled(true);
     Consts = {QString(),
               QStringLiteral("El objeto no tiene propiedades editables."),
               QStringLiteral("Propiedades del objeto"),
@@ -456,7 +455,8 @@ void FrmEditaFormulario::AjustaVentana(bool centrar)
     barra_->setFixedHeight(std::max(alto, 10));
     lienzo_->setMinimumSize(ancho, alto);
     const int altoMenus = barraMenus_->sizeHint().height();
-    resize(ancho, alto + altoMenus);
+    // The page sets the window's size: the window manager offers no handle.
+    setFixedSize(ancho, alto + altoMenus);
     if (centrar) {
         const QWidget* p = parentWidget();
         QRect base = p ? p->frameGeometry()

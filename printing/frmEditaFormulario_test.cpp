@@ -195,6 +195,39 @@ TEST_P(Disenador, ExportarEImportar)
     EXPECT_EQ(Campo(j, QStringLiteral("Datos")), Vacia());
 }
 
+// The designer fits its window to the page: the teacher gets no resize
+// handle, the window being as large as the page asks, however it changes.
+TEST_P(Disenador, LaVentanaSeCineALaPagina)
+{
+    const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Cabecera"), ConEtiqueta());
+    FrmEditaFormulario f;
+    ASSERT_TRUE(f.Carga(i));
+    f.show();
+    QApplication::processEvents();
+    const QSize antes = f.size();
+    EXPECT_EQ(f.minimumSize(), antes);
+    EXPECT_EQ(f.maximumSize(), antes);
+    EXPECT_FALSE(f.isSizeGripEnabled());
+    // A page twice as tall: the window follows it, fixed again.
+    cFormEdit alta;
+    QString texto = f.Plantilla().SerializeOut();
+    alta.SerializeIn(texto);
+    alta.Height(alta.Height() * 2);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("alta.vfr"));
+    {
+        QFile a(ruta);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write(alta.SerializeOut().toLatin1() + "\r\n");
+    }
+    avisos->Responde(ruta);
+    f.Importar();
+    QApplication::processEvents();
+    EXPECT_GT(f.height(), antes.height());
+    EXPECT_EQ(f.minimumSize(), f.size());
+    EXPECT_EQ(f.maximumSize(), f.size());
+}
+
 TEST_P(Disenador, ImportarArchivosMalos)
 {
     const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("C"), ConEtiqueta());

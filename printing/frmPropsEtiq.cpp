@@ -128,7 +128,7 @@ FrmPropsEtiq::FrmPropsEtiq(QWidget* padre) : QDialog(padre ? padre : ContextoUI:
     auto* lblFondo = new QLabel(QStringLiteral("&Fondo:"), this);
     picBackColor = new Muestrario(this);
     lblFondo->setBuddy(picBackColor);
-    cmdTransp = new QPushButton(QStringLiteral("Transparente"), this);
+    cmdTransp = new QPushButton(QStringLiteral("T&ransparente"), this);
     cmdTransp->setAutoDefault(false);
     auto* colores = new QHBoxLayout;
     colores->addWidget(picColor);

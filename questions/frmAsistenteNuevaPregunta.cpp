@@ -115,7 +115,7 @@ FrmAsistenteNuevaPregunta::FrmAsistenteNuevaPregunta(QWidget* dueño) : QDialog(
         g->addWidget(Texto(p, QStringLiteral("Introduzca las respuestas, y seleccione la opción correcta. Use los botones "
                                              "\"+\" y \"-\" para añadir o quitar respuestas.")),
                      0, 0, 1, 4);
-        auto* correctas = new QGroupBox(QStringLiteral("Correctas:"), p);
+        auto* correctas = new QGroupBox(QStringLiteral("Co&rrectas:"), p);
         correctas->setObjectName(QStringLiteral("picCorrecta"));
         auto* h = new QHBoxLayout(correctas);
         for (int i = 0; i < 6; ++i) {
@@ -157,7 +157,7 @@ FrmAsistenteNuevaPregunta::FrmAsistenteNuevaPregunta(QWidget* dueño) : QDialog(
         panel = new PanelCategorias(p);
         panel->Lista().Root(Globales::Consts(2));
         h->addWidget(panel, 1);
-        auto* nueva = new QPushButton(QStringLiteral("&Nueva..."), p);
+        auto* nueva = new QPushButton(QStringLiteral("Nue&va..."), p);
         nueva->setObjectName(QStringLiteral("cmdNuevaCateg"));
         nueva->setAutoDefault(false);
         connect(nueva, &QPushButton::clicked, this, [this] { Protegido(windowTitle(), [this] { NuevaCategoria(); }); });
@@ -176,9 +176,9 @@ FrmAsistenteNuevaPregunta::FrmAsistenteNuevaPregunta(QWidget* dueño) : QDialog(
                                              "botón Seleccionar imagen, o introduzca una imagen nueva con el botón Nueva "
                                              "imagen. Si no desea adjuntar ninguna imagen, pulse Siguiente.")),
                      0, 0, 1, 2);
-        auto* sel = new QPushButton(QStringLiteral("Seleccionar imagen..."), p);
+        auto* sel = new QPushButton(QStringLiteral("Seleccionar &imagen..."), p);
         sel->setObjectName(QStringLiteral("cmdSelImg"));
-        auto* nueva = new QPushButton(QStringLiteral("Nueva imagen..."), p);
+        auto* nueva = new QPushButton(QStringLiteral("Nueva ima&gen..."), p);
         nueva->setObjectName(QStringLiteral("cmdNuevaImg"));
         for (auto* b : {sel, nueva}) b->setAutoDefault(false);
         connect(sel, &QPushButton::clicked, this, [this] { Protegido(windowTitle(), [this] { SeleccionaImagen(); }); });
@@ -201,9 +201,9 @@ FrmAsistenteNuevaPregunta::FrmAsistenteNuevaPregunta(QWidget* dueño) : QDialog(
                                              "empleando el botón Seleccionar texto, o introduzca un texto nuevo con el "
                                              "botón Nuevo texto. Si no desea especificar ningún texto, pulse Siguiente.")),
                      0, 0, 1, 2);
-        auto* sel = new QPushButton(QStringLiteral("Seleccionar texto..."), p);
+        auto* sel = new QPushButton(QStringLiteral("Seleccionar &texto..."), p);
         sel->setObjectName(QStringLiteral("cmdSelTexto"));
-        auto* nuevo = new QPushButton(QStringLiteral("Nuevo texto..."), p);
+        auto* nuevo = new QPushButton(QStringLiteral("Nuevo te&xto..."), p);
         nuevo->setObjectName(QStringLiteral("cmdNuevoTexto"));
         for (auto* b : {sel, nuevo}) b->setAutoDefault(false);
         connect(sel, &QPushButton::clicked, this, [this] { Protegido(windowTitle(), [this] { SeleccionaTexto(); }); });
@@ -224,7 +224,7 @@ FrmAsistenteNuevaPregunta::FrmAsistenteNuevaPregunta(QWidget* dueño) : QDialog(
         v->addWidget(Texto(p, QStringLiteral("Si lo desea, seleccione la página del libro correspondiente a la pregunta "
                                              "empleando el botón Seleccionar página. Si no desea especificar ninguna "
                                              "página, pulse Siguiente.")));
-        auto* sel = new QPushButton(QStringLiteral("Seleccionar página..."), p);
+        auto* sel = new QPushButton(QStringLiteral("Seleccionar &página..."), p);
         sel->setObjectName(QStringLiteral("cmdSelPag"));
         sel->setAutoDefault(false);
         connect(sel, &QPushButton::clicked, this, [this] { Protegido(windowTitle(), [this] { SeleccionaPagina(); }); });

@@ -21,10 +21,10 @@ FrmBuscarPreguntas::FrmBuscarPreguntas(QWidget* dueño) : QDialog(dueño)
     txtTexto = new QLineEdit(this);
     txtTexto->setObjectName(QStringLiteral("txtTexto"));
     etiqueta->setBuddy(txtTexto);
-    chkPregunta = new QCheckBox(QStringLiteral("Buscar en el texto de la pregunta"), this);
+    chkPregunta = new QCheckBox(QStringLiteral("Buscar en el texto de la &pregunta"), this);
     chkPregunta->setObjectName(QStringLiteral("chkPregunta"));
     chkPregunta->setChecked(true);
-    chkRespuesta = new QCheckBox(QStringLiteral("Buscar en las respuestas"), this);
+    chkRespuesta = new QCheckBox(QStringLiteral("Buscar en las &respuestas"), this);
     chkRespuesta->setObjectName(QStringLiteral("chkRespuesta"));
     cmdBuscar = new QPushButton(QStringLiteral("&Buscar"), this);
     cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));

@@ -1,5 +1,6 @@
 #include "questions/frmCategorias2.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/cDatabase.h"
@@ -295,6 +296,8 @@ FrmCategorias2::FrmCategorias2(FrmMain& principal, QWidget* padre) : QWidget(pad
     for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(lista_), static_cast<QAbstractItemView*>(detalles_)})
         connect(v, &QAbstractItemView::doubleClicked, this, [this] { Protegido(windowTitle(), [&] { AbreFila(); }); });
 
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this] { Protegido(windowTitle(), [&] { Relee(); }); });
+
     LocalizeConstants();
     ContextoUI::LocalizaFormulario(this);
     modelo_->setHorizontalHeaderLabels({Const(44), Const(45)});
@@ -358,6 +361,34 @@ void FrmCategorias2::Carga()
     }
     if (nodoActual_ != tvCategs_->currentItem())
         SeleccionaNodo(tvCategs_->currentItem());
+}
+
+void FrmCategorias2::Relee()
+{
+    // An import or a restore replaced the categories and their items: the
+    // tree and the list are read again, down to the category shown while it
+    // is there (else the nearest one above it).
+    const QString antes = nodoActual_ ? nodoActual_->data(0, kClave).toString() : QString();
+    Carga();
+    if (antes.isEmpty())
+        return;
+    QTreeWidgetItem* n = tvCategs_->topLevelItem(0);
+    QString clave = QStringLiteral("/");
+    for (const QString& parte : antes.split(u'/', Qt::SkipEmptyParts)) {
+        RellenaNodo(n);
+        QTreeWidgetItem* hija = Nodo(clave + parte + u'/');
+        if (!hija)
+            break;
+        n = hija;
+        clave = n->data(0, kClave).toString();
+    }
+    if (!n || n == nodoActual_)
+        return;
+    for (QTreeWidgetItem* a = n->parent(); a; a = a->parent())
+        a->setExpanded(true);
+    tvCategs_->setCurrentItem(n);
+    if (nodoActual_ != n)
+        SeleccionaNodo(n);
 }
 
 void FrmCategorias2::RellenaNodo(QTreeWidgetItem* nodo)

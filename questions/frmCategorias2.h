@@ -91,6 +91,7 @@ protected:
 
 private:
     void Carga();
+    void Relee();
     void SeleccionaNodo(QTreeWidgetItem* nodo);
     QTreeWidgetItem* AñadeNodo(QTreeWidgetItem* madre, const QString& nombre);
     void QuitaNodo(const QString& clave);

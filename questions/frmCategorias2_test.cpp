@@ -1,5 +1,6 @@
 #include "questions/frmCategorias2.h"
 
+#include "data/CambiosBD.h"
 #include "questions/BancoPrueba.h"
 #include "questions/DialogosCategorias.h"
 #include "questions/OperacionesCategorias.h"
@@ -166,6 +167,36 @@ TEST_P(Ventana, AbreEnLaPrimeraCategoriaYListaSuContenido)
     EXPECT_EQ(w->EtiquetaCategoria()->text(), QStringLiteral("[Raíz]"));
     w->Subir();
     EXPECT_EQ(w->NodoActual(), w->Arbol()->topLevelItem(0));
+}
+
+// An import or a restore replaced the rows: the tree and the list are read
+// again, on the category shown while it is there, else on the nearest one
+// above it; a cut made before is forgotten.
+TEST_P(Ventana, TrasUnaRestauracionLeeDeNuevoElArbolYLaLista)
+{
+    const std::int32_t sub = BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tema 1/Sub"));
+    const std::int32_t vieja = Pregunta(sub);
+    Abre();
+    Ve(QStringLiteral("/Preguntas/Tema 1/"));
+    Ve(QStringLiteral("/Preguntas/Tema 1/Sub/"));
+    w->SeleccionaClaves({QStringLiteral("Prg%1").arg(vieja)});
+    w->Cortar();
+    Ej(QStringLiteral("delete from Preguntas where Index = %1;").arg(vieja));
+    const std::int32_t traida = Pregunta(sub);
+    BuscaOCreaCategoria(QStringLiteral("/Preguntas/Tema 2"));
+    AvisaCambiosBD();
+    EXPECT_EQ(w->NodoActual()->data(0, Qt::UserRole).toString(), QStringLiteral("/Preguntas/Tema 1/Sub/"));
+    EXPECT_EQ(Claves(), QStringList{QStringLiteral("Prg%1").arg(traida)});
+    EXPECT_NE(w->Nodo(QStringLiteral("/Preguntas/Tema 2/")), nullptr);
+    EXPECT_EQ(w->Portapapeles().ListCount(), 0);
+
+    Ej(QStringLiteral("delete from Preguntas;"));
+    Ej(QStringLiteral("delete from Categs2 where Index = %1;").arg(sub));
+    AvisaCambiosBD();
+    EXPECT_EQ(w->NodoActual()->data(0, Qt::UserRole).toString(), QStringLiteral("/Preguntas/Tema 1/"));
+    EXPECT_EQ(w->Nodo(QStringLiteral("/Preguntas/Tema 1/Sub/")), nullptr);
+    EXPECT_TRUE(Claves().isEmpty());
+    EXPECT_TRUE(avisos->pedidas.empty());
 }
 
 TEST_P(Ventana, ConSubcategoriasListaLoDeAbajoYDevuelveLaListaDeCierre)

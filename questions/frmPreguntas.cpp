@@ -563,6 +563,8 @@ bool FrmPreguntas::Aceptar()
             RellenaCategoria(ruta);
         SeleccionaFilaDato(indice);
     }
+    if (releer_)
+        DatosCambiados();
     return true;
 }
 
@@ -582,6 +584,8 @@ bool FrmPreguntas::Cancelar()
         if (editada_ != 0 && lstPregs_->isEnabled()) SeleccionaFilaDato(editada_);
     }
     AlSeleccionarFila();
+    if (releer_)
+        DatosCambiados();
     return true;
 }
 
@@ -636,7 +640,12 @@ void FrmPreguntas::RellenaCategoria(const QString& ruta)
 
 void FrmPreguntas::DatosCambiados()
 {
-    if (modo_ != Navegar) return;
+    // An edit under way is read again once it ends.
+    if (modo_ != Navegar) {
+        releer_ = true;
+        return;
+    }
+    releer_ = false;
     const std::int32_t antes = mostrada_;
     const QString ruta = rutaLista_.isEmpty() ? QStringLiteral("/Preguntas") : rutaLista_;
     {

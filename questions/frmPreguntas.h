@@ -138,6 +138,7 @@ private:
 
     Modo modo_ = Navegar;
     bool cambiado_ = false;
+    bool releer_ = false; // an import or a restore came during an edit
     std::int32_t mostrada_ = 0;
     std::int32_t img_ = 0, tema_ = 0, pag_ = 0, vid_ = 0;
     std::int32_t editada_ = 0; // the datum of the row being modified

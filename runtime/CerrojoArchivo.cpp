@@ -30,12 +30,15 @@ std::deque<TitularCerrojo>& Esperados()
     return lista;
 }
 
-// The lock file as it is now, with the process its content names.
+// The lock file as it is now, with the process its content names: by its
+// start too, since a lock file left by a killed holder names a number the
+// system may give to another program.
 TitularCerrojo TitularDe(const QString& archivo, qint64 pid)
 {
     TitularCerrojo t;
     t.archivo = archivo;
     t.pid = pid;
+    t.arranque = LeeProceso(pid).arranque;
     struct stat st {};
     if (::lstat(QFile::encodeName(archivo).constData(), &st) == 0) {
         t.dispositivo = quint64(st.st_dev);

@@ -26,7 +26,7 @@ struct TitularCerrojo {
     quint64 dispositivo = 0;
     quint64 nodo = 0;
     qint64 modificado = 0; // ns; 0 for a lock file that lives on
-    qint64 arranque = 0;   // when the process started, for a lock file that lives on
+    qint64 arranque = 0; // when the process started; 0 when unknown
     bool operator==(const TitularCerrojo&) const = default;
 };
 

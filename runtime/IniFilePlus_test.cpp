@@ -10,11 +10,12 @@
 #include "testsupport/Prueba.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QScopeGuard>
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -726,6 +727,47 @@ TEST(IniFilePlus, AHolderThatRunsAgainIsWaitedForAgain)
     EXPECT_EQ(IniFilePlus::SaveIniFile(), 0) << IniFilePlus::MotivoFallo().toStdString();
     ASSERT_EQ(::waitpid(otro, &estado, 0), otro);
     EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+    NucleoIni leido;
+    ASSERT_EQ(leido.Carga(ruta), 0);
+    EXPECT_EQ(leido.Lee("A", "k"), "2");
+}
+
+// A holder waited for in vain, then killed: its lock file stays, naming its
+// number, and the system gives that number to another run of the same
+// program, stopped (a debugger, a shell's ^Z) and holding nothing. That is
+// not the holder waited for: the save waits for the lock file as for any
+// other, and is made once it is taken for what it is, instead of giving up
+// at once.
+TEST(IniFilePlus, AKilledHoldersNumberGivenAgainIsNotTheHolder)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\nk=1\r\n");
+    const QString ruta = t.Ruta("a.ini");
+    ASSERT_EQ(IniFilePlus::LoadIniFile(ruta), 0);
+    int numero = 0;
+    {
+        ProcesoDetenido otro([&] {
+            if (!(new QLockFile(ruta + QStringLiteral(".lock")))->tryLock(0))
+                ::_exit(1);
+        });
+        ASSERT_TRUE(otro.Detenido());
+        numero = otro.Pid();
+        IniFilePlus::WriteIniValue("A", "k", "2");
+        ASSERT_EQ(IniFilePlus::SaveIniFile(), CodigoError::ArchivoYaAbierto);
+    }
+    ASSERT_TRUE(QFileInfo::exists(ruta + QStringLiteral(".lock")));
+    const int nuevo = ProcesoConNumero(numero, [] { ::raise(SIGSTOP); });
+    if (nuevo < 0)
+        GTEST_SKIP() << "el sistema no deja elegir el número de un proceso";
+    int estado = 0;
+    ASSERT_EQ(::waitpid(nuevo, &estado, WUNTRACED), nuevo);
+    const auto mata = qScopeGuard([&] {
+        ::kill(nuevo, SIGKILL);
+        ::waitpid(nuevo, nullptr, 0);
+    });
+    ASSERT_TRUE(WIFSTOPPED(estado)) << estado;
+    EXPECT_EQ(IniFilePlus::SaveIniFile(), 0) << IniFilePlus::MotivoFallo().toStdString();
     NucleoIni leido;
     ASSERT_EQ(leido.Carga(ruta), 0);
     EXPECT_EQ(leido.Lee("A", "k"), "2");

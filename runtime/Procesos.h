@@ -1,6 +1,7 @@
 #pragma once
 // A process of this system as the system lists it now, to tell whether a
 // program that left a mark (a line of a record, a lock) still runs.
+#include <QByteArray>
 #include <QtGlobal>
 
 struct DatosProceso {
@@ -17,3 +18,15 @@ struct DatosProceso {
 // Nothing exists when the system does not list the process (or it cannot be
 // read).
 DatosProceso LeeProceso(qint64 pid);
+
+// Where this process runs: the boot of the system and the set of process
+// numbers it sees (a sandbox or a container has a set of its own). A number
+// and a start name one process only there. Empty when it cannot be read.
+QByteArray AmbitoProcesos();
+
+enum class EstadoProceso { Vive, Terminado, Desconocido };
+// The process numbered pid, started at arranque, where ambito (another than
+// this process's) says: ended when that was an earlier boot of the system;
+// looked up when this process sees every set of numbers (it runs in the
+// system's own); else nothing here tells.
+EstadoProceso EstadoEnOtroAmbito(const QByteArray& ambito, qint64 pid, qint64 arranque);

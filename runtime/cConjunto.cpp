@@ -15,6 +15,7 @@ void cConjunto::Clear()
     fusionados_ = 0;
     principal_[0] = std::numeric_limits<std::int32_t>::min();
     huellas_.fill(0);
+    std::fill(fusionadas_.begin(), fusionadas_.end(), 0);
     hayAusente_ = false;
 }
 
@@ -24,7 +25,7 @@ int cConjunto::LocateSetItem(std::int32_t valor) const
         for (int s = 1; s <= enBuffer_; ++s)
             if (buffer_[s] == valor)
                 return -s;
-    if (fusionados_ == 0)
+    if (fusionados_ == 0 || !QuizaFusionado(valor))
         return 0;
     // The first merged value not below the one sought, by halving without
     // branches (the compiler turns the step into a conditional move).
@@ -64,8 +65,30 @@ void cConjunto::AddItemFast(std::int32_t valor)
     SortSetBuffer();
     Fusiona();
     fusionados_ += kBuffer;
+    MarcaFusionados();
     enBuffer_ = 0;
     huellas_.fill(0);
+}
+
+// The buffer just merged into the merged values' bits; all of them again
+// when the bits are too few for eight a value.
+void cConjunto::MarcaFusionados()
+{
+    const auto marca = [this](std::int32_t v) {
+        const unsigned h = HuellaFusionada(v, bitsFusionados_);
+        fusionadas_[h / 64] |= std::uint64_t(1) << (h % 64);
+    };
+    if ((std::int64_t(1) << bitsFusionados_) >= 8 * std::int64_t(fusionados_)) {
+        for (int k = 1; k <= kBuffer; ++k)
+            marca(buffer_[k]);
+        return;
+    }
+    while ((std::int64_t(1) << bitsFusionados_) < 8 * std::int64_t(fusionados_))
+        ++bitsFusionados_;
+    bitsFusionados_ = std::max(bitsFusionados_, 10);
+    fusionadas_.assign(std::size_t(1) << (bitsFusionados_ - 6), 0);
+    for (int i = 1; i <= fusionados_; ++i)
+        marca(principal_[i]);
 }
 
 // Merges the sorted buffer into the merged values from the back. A buffered

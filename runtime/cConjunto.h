@@ -40,8 +40,23 @@ private:
         return (huellas_[h / 64] >> (h % 64)) & 1;
     }
 
+    // The same for the merged values: a bit per hash, at least eight bits a
+    // value, so that most values absent from them skip the search.
+    static unsigned HuellaFusionada(std::int32_t valor, int bits)
+    {
+        return (std::uint32_t(valor) * 2654435761u) >> (32 - bits);
+    }
+    bool QuizaFusionado(std::int32_t valor) const
+    {
+        const unsigned h = HuellaFusionada(valor, bitsFusionados_);
+        return (fusionadas_[h / 64] >> (h % 64)) & 1;
+    }
+    void MarcaFusionados();
+
     std::array<std::int32_t, kBuffer + 1> buffer_{}; // slots 1..100
     std::array<std::uint64_t, 16> huellas_{};
+    std::vector<std::uint64_t> fusionadas_;
+    int bitsFusionados_ = 0;
     std::vector<std::int32_t> principal_;            // 0 holds the sentinel
     int enBuffer_ = 0;
     int fusionados_ = 0;

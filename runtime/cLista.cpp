@@ -94,17 +94,22 @@ void cLista::Order()
     const size_t n = entradas_.size();
     if (n < 2)
         return;
+    // The keys are sorted with each entry's position, small to move, and
+    // the entries then moved once into that order.
     struct Clave {
         QString clave;
-        Entrada entrada;
+        std::uint32_t posicion;
     };
     std::vector<Clave> c;
     c.reserve(n);
-    for (Entrada& e : entradas_)
-        c.push_back({e.texto.toLower(), std::move(e)});
-    std::stable_sort(c.begin(), c.end(), [](const Clave& a, const Clave& b) { return a.clave < b.clave; });
     for (size_t i = 0; i < n; ++i)
-        entradas_[i] = std::move(c[i].entrada);
+        c.push_back({entradas_[i].texto.toLower(), std::uint32_t(i)});
+    std::stable_sort(c.begin(), c.end(), [](const Clave& a, const Clave& b) { return a.clave < b.clave; });
+    std::vector<Entrada> ordenadas;
+    ordenadas.reserve(n);
+    for (const Clave& k : c)
+        ordenadas.push_back(std::move(entradas_[k.posicion]));
+    entradas_ = std::move(ordenadas);
 }
 
 // ---------------------------------------------------------------------------

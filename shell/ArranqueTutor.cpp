@@ -53,7 +53,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <memory>
+#include <utility>
 
 namespace Arranque {
 namespace {
@@ -63,6 +65,10 @@ struct Globales_ {
     std::unique_ptr<EnlaceInstancia> enlace;
     QPointer<QWidget> ventana;
     std::unique_ptr<OrigenListasBD> origenListas;
+    // The start is over and the main window shows.
+    bool abierta = false;
+    // Damage was told and the main window closed for it.
+    bool cerradaPorDaño = false;
 };
 
 Globales_& G()
@@ -315,6 +321,30 @@ void ErrorBaseDatosAlArrancar(const ErrorEjecucion& err, bool alActualizar = fal
                  TextosSesion::Texto(3));
 }
 
+// Damage the check finds once the main window shows: its message, and the
+// program ends. Nothing was written meanwhile: the engine holds every write.
+void CierraPorDaño()
+{
+    // Once: the window's closing lets events run, and the watch with them.
+    if (std::exchange(G().cerradaPorDaño, true))
+        return;
+    cDatabase* bd = BaseDatos();
+    try {
+        if (cMotor* m = bd ? bd->GetConnection() : nullptr)
+            m->EsperaComprobacion();
+    } catch (const ErrorEjecucion& err) {
+        ErrorBaseDatosAlArrancar(err);
+    }
+    if (FrmMain* f = FrmMain::Instancia())
+        f->FinDeSesion();
+    if (QWidget* v = G().ventana)
+        v->close();
+    // Only a loop that runs ends: a request made outside one would end the
+    // next loop as soon as it started.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(1);
+}
+
 int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
 {
     Estado& e = EstadoPrograma();
@@ -499,12 +529,20 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
         EntradaAlArrancar(bd, entrada);
     }
     TrasPintar::Completa();
-    // Raises, on a damaged file, the error the start tells of.
-    ComprobacionArranque::Completa();
+    // Without a user, or once the check has answered, what is queued runs
+    // now; this raises, on a damaged file, the error the start tells of.
+    // Otherwise the main window does not wait for the check: what is queued
+    // runs when it answers or before anything else writes.
+    if (UsuarioActual().Index == 0 || !ComprobacionArranque::EnCurso())
+        ComprobacionArranque::Completa();
     if (UsuarioActual().Index == 0) {
         Termina();
         return 0;
     }
+    ComprobacionArranque::Sigue([] {
+        if (G().abierta)
+            CierraPorDaño();
+    });
     e.Iniciando = false;
     ContextoUI::PonIniciando(false);
     CompruebaResolucion(entorno.pantalla ? entorno.pantalla() : PantallaReal());
@@ -526,6 +564,16 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     }
     if (FrmSplash* s = ::Splash())
         s->IniciaCierre();
+    // From here damage the check finds closes the window; found while it
+    // opened, it ends the start.
+    G().abierta = true;
+    if (!ComprobacionArranque::EnCurso()) {
+        if (bd.GetConnection()->Comprobacion() == EstadoComprobacion::Dañada) {
+            CierraPorDaño();
+            return 1;
+        }
+        ComprobacionArranque::Completa();
+    }
     return Continuar;
 }
 
@@ -554,6 +602,10 @@ void Termina()
     if (e.Terminado)
         return;
     e.Terminado = true;
+    // The start's writes, if the check has not answered yet; none on damage.
+    try {
+        ComprobacionArranque::Completa();
+    } catch (const ErrorEjecucion&) { }
     ParametrosFin p;
     p.debug = e.Debug;
     p.bd = BaseDatos();
@@ -566,6 +618,8 @@ void Termina()
 
 void Libera()
 {
+    G().abierta = false;
+    G().cerradaPorDaño = false;
     if (G().ventana)
         delete G().ventana.data();
     EstadoSplash(1);

@@ -2,10 +2,13 @@
 // login, the hand-over to a running instance, and the orderly end with its
 // restart ticket. Prompts and dialogs are scripted.
 #include "shell/ArranqueTutor.h"
+#include "shell/ComprobacionArranque.h"
 #include "shell/TrasPintar.h"
 
 #include "data/BaseDanadaPrueba.h"
+#include "data/ComprobacionSQLite.h"
 #include "data/Contexto.h"
+#include "data/Motor.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -56,6 +59,11 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -120,6 +128,27 @@ protected:
         return archivo;
     }
 
+    // The first start's database with a leaf of the questions (which the
+    // login does not read) overwritten; its bytes then in antes. Empty on
+    // a failure.
+    QString BaseConUnaHojaDañada(QByteArray& antes)
+    {
+        const QString archivo = PrimerArranque();
+        if (archivo.isEmpty())
+            return {};
+        AñadePreguntas(archivo, 3000);
+        const QList<qint64> hojas = PaginasDeTabla(archivo, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
+        EXPECT_GT(hojas.size(), 10);
+        if (hojas.size() <= 10)
+            return {};
+        DañaPagina(archivo, hojas[hojas.size() / 2], char(0xA5));
+        QFile f(archivo);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        antes = f.readAll();
+        return archivo;
+    }
+
     QString VersionBD()
     {
         auto rs = BaseDatos()->OpenRecordset(QStringLiteral("select * from Versiones;"));
@@ -156,8 +185,10 @@ TEST_F(ArranqueTutor, CarpetaNuevaRecibePreferenciasYBaseDeDatos)
     ASSERT_NE(Splash(), nullptr);
     EXPECT_TRUE(Splash()->Timer1->isActive());
     EXPECT_EQ(Splash()->Timer1->interval(), 3000);
-    // The maker file and the own creator row.
+    // The maker file and the own creator row (written once the file's check
+    // answers).
     EXPECT_TRUE(QFileInfo::exists(tmp.Ruta(QStringLiteral("config/Corvane/Zub.ini"))));
+    ComprobacionArranque::Completa();
     auto rs = BaseDatos()->OpenRecordset(QStringLiteral("select * from Creadores where Index = 999999999;"));
     EXPECT_FALSE(rs->Eof());
     rs->CloseEx();
@@ -267,16 +298,10 @@ TEST_F(ArranqueTutor, PaginaDañadaDeUsuariosTerminaConSuMensaje)
 // file is as it was (the start's own writes waited).
 TEST_F(ArranqueTutor, BaseDañadaCierraLaEntradaConSuMensaje)
 {
-    const QString archivo = PrimerArranque();
+    QByteArray antes;
+    const QString archivo = BaseConUnaHojaDañada(antes);
     ASSERT_FALSE(archivo.isEmpty());
-    AñadePreguntas(archivo, 3000);
-    const QList<qint64> hojas = PaginasDeTabla(archivo, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
-    ASSERT_GT(hojas.size(), 10);
-    DañaPagina(archivo, hojas[hojas.size() / 2], char(0xA5));
     QFile f(archivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray antes = f.readAll();
-    f.close();
 
     bool cerradaPorLaComprobacion = false;
     FijaEjecutorDialogos([&](QDialog& d) {
@@ -307,6 +332,144 @@ TEST_F(ArranqueTutor, BaseDañadaCierraLaEntradaConSuMensaje)
         << avisos.pedidas[0].extendido.toStdString();
     EXPECT_EQ(UsuarioActual().Index, 0);
     EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
+    Arranque::Libera();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == antes);
+    EXPECT_FALSE(QFileInfo(archivo + QStringLiteral("-wal")).size() > 0);
+}
+
+// The check of the database's file held back until let go (or ten seconds
+// pass), for the file given alone.
+class ComprobacionRetenida {
+public:
+    explicit ComprobacionRetenida(const QString& archivo)
+    {
+        const QString propio = QFileInfo(archivo).canonicalFilePath();
+        FijaAntesDeComprobarAparte([this, propio, suelta = suelta_.get_future().share()](const QString& ruta) {
+            if (QFileInfo(ruta).canonicalFilePath() != propio)
+                return;
+            retenida_ = true;
+            suelta.wait_for(std::chrono::seconds(10));
+        });
+    }
+    ~ComprobacionRetenida()
+    {
+        Suelta();
+        FijaAntesDeComprobarAparte({});
+    }
+    void Suelta()
+    {
+        if (!soltada_.exchange(true))
+            suelta_.set_value();
+    }
+    bool Retenida() const { return retenida_; }
+    bool Soltada() const { return soltada_; }
+
+private:
+    std::promise<void> suelta_;
+    std::atomic<bool> retenida_{false}, soltada_{false};
+};
+
+// After the login the main window opens at once while the file's check
+// still runs; the start's own writes wait for its answer, and a write of
+// the session waits for it too, after them.
+TEST_F(ArranqueTutor, LaVentanaPrincipalNoEsperaALaComprobacion)
+{
+    const QString archivo = PrimerArranque();
+    ASSERT_FALSE(archivo.isEmpty());
+    QStringList orden;
+    Arranque::Gancho().ImportaPlantillasPagina = [&](cDatabase&) { orden << QStringLiteral("plantillas"); };
+    ComprobacionRetenida retenida(archivo);
+    ASSERT_EQ(
+        Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave, QStringLiteral("-fastexit")}),
+        Arranque::Continuar);
+    ASSERT_NE(Arranque::VentanaPrincipal(), nullptr);
+    EXPECT_TRUE(Arranque::VentanaPrincipal()->isVisible());
+    // The check's thread may not have reached the file yet on a busy machine.
+    QElapsedTimer t;
+    t.start();
+    while (!retenida.Retenida() && !t.hasExpired(10000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(retenida.Retenida());
+    EXPECT_EQ(BaseDatos()->GetConnection()->Comprobacion(), EstadoComprobacion::EnCurso);
+    t.restart();
+    while (!t.hasExpired(100))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(orden, QStringList{});
+
+    // Let go from another thread while this one writes: the write returns
+    // only after it, and the start's writes come first.
+    std::thread soltador([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        retenida.Suelta();
+    });
+    BaseDatos()->Execute(QStringLiteral("insert into Formularios (Nombre) values ('de la sesión');"));
+    const bool soltadaAntes = retenida.Soltada();
+    orden << QStringLiteral("sesión");
+    soltador.join();
+    EXPECT_TRUE(soltadaAntes);
+    EXPECT_EQ(orden, (QStringList{QStringLiteral("plantillas"), QStringLiteral("sesión")}));
+    // Run once: the answer seen from the event loop runs nothing again.
+    t.restart();
+    while (!t.hasExpired(100))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(orden.size(), 2);
+    EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+// Without a write meanwhile, the start's writes run when the check answers,
+// from the event loop.
+TEST_F(ArranqueTutor, LasEscriturasDelArranqueCorrenAlResponderLaComprobacion)
+{
+    const QString archivo = PrimerArranque();
+    ASSERT_FALSE(archivo.isEmpty());
+    int plantillas = 0;
+    Arranque::Gancho().ImportaPlantillasPagina = [&](cDatabase&) { ++plantillas; };
+    ComprobacionRetenida retenida(archivo);
+    ASSERT_EQ(
+        Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave, QStringLiteral("-fastexit")}),
+        Arranque::Continuar);
+    EXPECT_TRUE(Arranque::VentanaPrincipal()->isVisible());
+    EXPECT_EQ(plantillas, 0);
+    retenida.Suelta();
+    QElapsedTimer t;
+    t.start();
+    while (plantillas == 0 && !t.hasExpired(10000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(plantillas, 1);
+    EXPECT_EQ(BaseDatos()->GetConnection()->Comprobacion(), EstadoComprobacion::Sana);
+}
+
+// Damage the check finds once the main window shows: the window closes with
+// the message that names the file and the maintenance program, and the file
+// is as it was.
+TEST_F(ArranqueTutor, DañoHalladoConLaVentanaAbiertaLaCierraConSuMensaje)
+{
+    QByteArray antes;
+    const QString archivo = BaseConUnaHojaDañada(antes);
+    ASSERT_FALSE(archivo.isEmpty());
+    QFile f(archivo);
+    int plantillas = 0;
+    Arranque::Gancho().ImportaPlantillasPagina = [&](cDatabase&) { ++plantillas; };
+
+    ComprobacionRetenida retenida(archivo);
+    avisos.pedidas.clear();
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    QPointer<QWidget> ventana = Arranque::VentanaPrincipal();
+    ASSERT_NE(ventana, nullptr);
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_TRUE(avisos.pedidas.empty());
+    retenida.Suelta();
+    QElapsedTimer t;
+    t.start();
+    while (ventana && ventana->isVisible() && !t.hasExpired(10000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(ventana && ventana->isVisible());
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La base de datos está dañada."));
+    EXPECT_TRUE(avisos.pedidas[0].extendido.contains(QStringLiteral("Vadadidi Velmora la repara")))
+        << avisos.pedidas[0].extendido.toStdString();
+    EXPECT_EQ(plantillas, 0);
     Arranque::Libera();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll() == antes);
@@ -424,12 +587,22 @@ TEST_F(ArranqueTutor, UnaBaseDañadaAlArrancarNombraAVadadidi)
         ASSERT_EQ(f.write(bytes), bytes.size());
         f.close();
         avisos.pedidas.clear();
-        EXPECT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), 1);
+        const int r = Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave});
+        // Damage the login does not read may be found once the main window
+        // shows, which then closes with the same message.
+        QPointer<QWidget> ventana = Arranque::VentanaPrincipal();
+        if (r == Arranque::Continuar) {
+            QElapsedTimer t;
+            t.start();
+            while (ventana && ventana->isVisible() && !t.hasExpired(10000))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        } else
+            EXPECT_EQ(r, 1);
+        EXPECT_FALSE(ventana && ventana->isVisible());
         ASSERT_EQ(avisos.pedidas.size(), 1u);
         EXPECT_TRUE(avisos.pedidas[0].extendido.contains(QStringLiteral("Vadadidi Velmora")))
             << avisos.pedidas[0].extendido.toStdString();
         EXPECT_TRUE(avisos.pedidas[0].extendido.contains(archivo)) << avisos.pedidas[0].extendido.toStdString();
-        EXPECT_EQ(Arranque::VentanaPrincipal(), nullptr);
         Arranque::Termina();
         Arranque::Libera();
     }
@@ -639,6 +812,7 @@ TEST_F(ArranqueTutor, PlantillasDePaginaQueFallanSeAvisanYSigue)
         LanzaError(53, QStringLiteral("No se ha encontrado el archivo"), QStringLiteral("cFormList"));
     };
     ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    ComprobacionArranque::Completa();
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("Ocurrió un problema al importar")));
 }
@@ -736,6 +910,7 @@ TEST_F(ArranqueTutor, ListasDeCategoriasHuerfanasSeVacianAlArrancar)
     Arranque::Termina();
     Arranque::Libera();
     ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    ComprobacionArranque::Completa();
     for (const char* tabla : {"ListaListasCategs", "ListaCategs"}) {
         auto rs = BaseDatos()->OpenRecordset(QStringLiteral("select * from %1;").arg(QLatin1String(tabla)));
         EXPECT_TRUE(rs->Eof()) << tabla;

@@ -24,12 +24,26 @@ Vigilancia& V()
     return v;
 }
 
+cMotor* Motor()
+{
+    Vigilancia& v = V();
+    return v.bd ? v.bd->GetConnection() : nullptr;
+}
+
+// The queue runs once; the engine need not run it before a write after that.
+void SueltaPrimeraEscritura()
+{
+    if (cMotor* motor = Motor())
+        motor->AntesDeLaPrimeraEscritura({});
+}
+
 void EjecutaCola()
 {
     Vigilancia& v = V();
     // An item may let events run (a message) that ask again.
     if (v.corriendo)
         return;
+    SueltaPrimeraEscritura();
     v.corriendo = true;
     while (!v.cola.empty()) {
         auto tarea = std::move(v.cola.front());
@@ -46,7 +60,7 @@ constexpr int kIntervaloMs = 10;
 void Mira()
 {
     Vigilancia& v = V();
-    cMotor* motor = v.bd ? v.bd->GetConnection() : nullptr;
+    cMotor* motor = Motor();
     if (!motor) {
         v.reloj->stop();
         return;
@@ -57,6 +71,7 @@ void Mira()
     v.reloj->stop();
     if (e == EstadoComprobacion::Dañada) {
         v.cola.clear();
+        SueltaPrimeraEscritura();
         if (auto f = std::move(v.alDañada))
             f();
         return;
@@ -90,11 +105,33 @@ void Encola(std::function<void()> tarea)
         v.reloj->start();
 }
 
+bool EnCurso()
+{
+    cMotor* motor = Motor();
+    return motor && motor->Comprobacion() == EstadoComprobacion::EnCurso;
+}
+
+void Sigue(std::function<void()> alDañada)
+{
+    Vigilancia& v = V();
+    v.alDañada = std::move(alDañada);
+    if (cMotor* motor = Motor())
+        if (!v.cola.empty())
+            motor->AntesDeLaPrimeraEscritura([] { EjecutaCola(); });
+    if (v.reloj && !v.reloj->isActive())
+        v.reloj->start();
+}
+
 void Completa()
 {
     Vigilancia& v = V();
-    v.reloj.reset();
-    if (cMotor* motor = v.bd ? v.bd->GetConnection() : nullptr) {
+    // Asked also from the watch's own tick (damage found: the main window
+    // closes and the program ends), where the timer may not go at once.
+    if (v.reloj) {
+        v.reloj->stop();
+        v.reloj.release()->deleteLater();
+    }
+    if (cMotor* motor = Motor()) {
         try {
             motor->EsperaComprobacion();
         } catch (...) {

@@ -1,8 +1,10 @@
 #pragma once
 // The start's writes to the database wait for the check of the file that
 // the opening began beside it: they run once it finds the file sound, from
-// the event loop while the login window shows, or when asked (Completa),
-// so that a damaged file is never written and the login is not held up.
+// the event loop while the login window or the main window shows, before
+// any other write (which waits for the check anyway), or when asked
+// (Completa), so that a damaged file is never written and neither the login
+// nor the main window is held up.
 #include <functional>
 
 class cDatabase;
@@ -14,6 +16,12 @@ void Vigila(cDatabase* bd, std::function<void()> alDañada);
 // Work that writes, run in the order queued once the check has answered
 // (not on damage); each item catches its own errors.
 void Encola(std::function<void()> tarea);
+// Whether the check has not answered yet.
+bool EnCurso();
+// Leaves the answer to the event loop, as during the login, and what is
+// queued to it or to the first write that anything else makes; alDañada
+// takes the place of the action on damage.
+void Sigue(std::function<void()> alDañada);
 // Waits for the answer and runs what is queued. Raises the engine's error
 // (BaseDañada) when the file is damaged; nothing queued then runs.
 void Completa();

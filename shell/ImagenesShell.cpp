@@ -1,5 +1,6 @@
 #include "shell/ImagenesShell.h"
 
+#include "ui/IconoVelmora.h"
 #include "ui/IconosTema.h"
 
 #include <QFont>
@@ -301,7 +302,7 @@ QImage FondoMenuBienvenida()
     p.drawText(QRectF(24, 44, 360, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Creación y edición de tests educativos"));
     // The program's mark beside the buttons.
-    p.drawImage(QRectF(18, 90, 44, 44), IconoPrograma(44));
+    p.drawImage(QRectF(18, 90, 44, 44), IconoVelmora(44));
     p.setPen(QColor(200, 194, 252));
     p.drawLine(QPointF(40, 146), QPointF(40, 290));
     // The frame the side picture sits in.
@@ -310,26 +311,5 @@ QImage FondoMenuBienvenida()
     p.drawRoundedRect(QRectF(259.5, 81.5, 126, 102), 6, 6);
     p.setPen(QColor(150, 140, 210));
     p.drawLine(QPointF(20, 305), QPointF(380, 305));
-    return img;
-}
-
-QImage IconoPrograma(int lado)
-{
-    QImage img(lado, lado, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, lado);
-    g.setColorAt(0, QColor(170, 160, 255));
-    g.setColorAt(1, QColor(90, 70, 220));
-    p.setBrush(g);
-    p.setPen(QPen(QColor(50, 40, 140), 1));
-    p.drawRoundedRect(QRectF(0.5, 0.5, lado - 1, lado - 1), lado / 6.0, lado / 6.0);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(lado * 2 / 3);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(0, 0, lado, lado), Qt::AlignCenter, QStringLiteral("V"));
     return img;
 }

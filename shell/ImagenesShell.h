@@ -24,5 +24,3 @@ QImage DibujoBarraSinTema(int n, bool pulsado);
 
 // The welcome menu's background picture.
 QImage FondoMenuBienvenida();
-// The program's icon, for the About box.
-QImage IconoPrograma(int lado = 32);

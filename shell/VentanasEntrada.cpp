@@ -323,6 +323,9 @@ FrmBienvenida::FrmBienvenida(cDatabase& bd, bool arriba, QWidget* dueño) : QDia
         Scroll->Max(float(Lista->ListCount() - kFilasVisibles));
         picScroll->show();
     }
+    // A lone user is the one wanted: Enter takes him at once.
+    if (Lista->ListCount() == 1)
+        Resalta(0);
     posLblUname_ = QPointF(150, 30);
     posLblPasswd_ = QPointF(840, 375);
     posTxtPasswd_ = QPointF(2090, 360);

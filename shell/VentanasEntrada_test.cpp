@@ -353,6 +353,32 @@ TEST_F(Entrada, BienvenidaSoloConElTeclado)
     EXPECT_TRUE(avisos.pedidas.empty());
 }
 
+// One user in the list: he opens highlighted, and Enter asks his password
+// without a move first; with two, nobody is taken for the teacher.
+TEST_F(Entrada, BienvenidaConUnSoloUsuarioLoResalta)
+{
+    const auto ana = AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});
+    {
+        FrmBienvenida f(db);
+        f.show();
+        EXPECT_EQ(f.Lista->ListIndex(), 0);
+        EXPECT_EQ(UsuarioActual().Index, 0);
+        Tecla(f, Qt::Key_Return);
+        ASSERT_NE(f.txtPasswd, nullptr);
+        ASSERT_TRUE(f.txtPasswd->isVisible());
+        EXPECT_EQ(f.focusWidget(), f.txtPasswd);
+        Escribe(f, "secreto");
+        Tecla(f, Qt::Key_Return);
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(UsuarioActual().Index, ana);
+    }
+    UsuarioActual() = Usuario{};
+    AñadeUsuario(db, "bea", "otra", {Permiso::Pregs});
+    FrmBienvenida f(db);
+    f.show();
+    EXPECT_EQ(f.Lista->ListIndex(), -1);
+}
+
 TEST_F(Entrada, BienvenidaEspacioYClicSobreElResaltado)
 {
     AñadeUsuario(db, "ana", "secreto", {Permiso::Pregs});

@@ -1,5 +1,6 @@
 #include "shell/VentanasUsuarios.h"
 
+#include "data/CambiosBD.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -133,7 +134,29 @@ FrmUsuarios::FrmUsuarios(cDatabase& bd, QWidget* padre) : QWidget(padre), bd_(bd
     LocalizeConstants(QString());
     Localiza(this);
 
+    Llena();
+    // An import or a restore replaced the users: read again, on the same user
+    // while there is one.
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this] {
+        const std::int32_t antes = IndiceDeFila(FilaActual());
+        try {
+            Llena();
+        } catch (const ErrorEjecucion& e) {
+            InformaError(e, windowTitle());
+            return;
+        }
+        const auto i = std::find(indices_.begin(), indices_.end(), antes);
+        if (antes != 0 && i != indices_.end())
+            SeleccionaFila(int(i - indices_.begin()) + 1);
+    });
+}
+
+void FrmUsuarios::Llena()
+{
+    indices_.clear();
     indices_.reserve(100);
+    fgUsuarios->clearContents();
+    fgUsuarios->setRowCount(1);
     auto rs = bd_.OpenRecordset(QStringLiteral("select * from Usuarios order by Login;"));
     while (!rs->Eof()) {
         const int fila = fgUsuarios->rowCount();
@@ -159,7 +182,8 @@ void FrmUsuarios::LocalizeConstants(const QString&)
     Consts.Define({QStringLiteral("No se puede borrar la cuenta del administrador."),
                    QStringLiteral("No se puede borrar el usuario que está en sesión. Para borrar este usuario, debe "
                                   "entrar en sesión como otro usuario diferente."),
-                   QStringLiteral("¿Realmente desea eliminar el usuario seleccionado?")});
+                   QStringLiteral("¿Realmente desea eliminar el usuario seleccionado?"),
+                   QStringLiteral("El usuario ya no existe en la base de datos.")});
     if (cLocalize* loc = Localizador())
         Consts.Localiza(*loc, objectName());
 }
@@ -260,6 +284,13 @@ void FrmUsuarios::Propiedades()
         return;
     const int fila = FilaActual();
     const std::int32_t index = IndiceDeFila(fila);
+    try {
+        if (UsuarioIdo(index))
+            return;
+    } catch (const ErrorEjecucion& e) {
+        InformaError(e, windowTitle());
+        return;
+    }
     if (FrmEditaUsuario::Editar(bd_, index, window()))
         return;
     try {
@@ -282,9 +313,9 @@ void FrmUsuarios::Borrar()
     const int fila = FilaActual();
     const std::int32_t index = IndiceDeFila(fila);
     try {
-        auto rs = AbreUsuarioPorIndice(bd_, index);
-        if (rs->Eof())
+        if (UsuarioIdo(index))
             return;
+        auto rs = AbreUsuarioPorIndice(bd_, index);
         const QString login = Campo(*rs, QStringLiteral("Login")).toString();
         if (login == LoginAdministrador()) {
             Mensaje(Consts(1), EstiloMsg::Informacion, windowTitle());
@@ -314,6 +345,19 @@ void FrmUsuarios::Borrar()
     if (fgUsuarios->currentRow() >= 0)
         fgUsuarios->selectRow(fgUsuarios->currentRow());
     ActualizaBotonesUsuarios();
+}
+
+bool FrmUsuarios::UsuarioIdo(std::int32_t index)
+{
+    auto rs = AbreUsuarioPorIndice(bd_, index);
+    const bool ido = rs->Eof();
+    rs->CloseEx();
+    if (!ido)
+        return false;
+    // Removed by other means while listed: said, and the grid read again.
+    Mensaje(Consts(4), EstiloMsg::Informacion, windowTitle());
+    Llena();
+    return true;
 }
 
 bool FrmUsuarios::eventFilter(QObject* o, QEvent* e)
@@ -518,6 +562,7 @@ void FrmEditaUsuario::LocalizeConstants(const QString&)
         QStringLiteral("Vuelva a escribir la contraseña y presione Aceptar."),
         QStringLiteral("Esa contraseña no protege la cuenta: se aceptaría sin escribir ninguna. Por favor, elija "
                        "una diferente."),
+        QStringLiteral("El usuario ya no existe en la base de datos."),
     });
     if (cLocalize* loc = Localizador())
         Consts.Localiza(*loc, objectName());
@@ -644,7 +689,7 @@ void FrmEditaUsuario::Guarda()
     } else {
         rs = AbreUsuarioPorIndice(bd_, index_);
         if (rs->Eof())
-            LanzaError(CodigoError::SinRegistroActual, {}, objectName());
+            LanzaError(CodigoError::SinRegistroActual, Consts(21), objectName());
         rs->Edit();
         if (txtPasswd->text().isEmpty())
             rs->Fields(QStringLiteral("Passwd"))->Value(0);

@@ -59,6 +59,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The grid, one row per user, from the database.
+    void Llena();
+    // True, after saying so and reading the grid again, when that user is gone.
+    bool UsuarioIdo(std::int32_t index);
     void AñadeIndiceUsuario(std::int32_t index);
     void QuitaFilaVaciaUsuarios();
     void ActualizaBotonesUsuarios();

@@ -2,6 +2,7 @@
 // driven by a script and the prompts answered by the test.
 #include "shell/VentanasUsuarios.h"
 
+#include "data/CambiosBD.h"
 #include "platform/Avisos.h"
 #include "shell/VentanaEntidad.h"
 #include "shell/VentanasEntrada.h"
@@ -145,6 +146,39 @@ TEST_F(Administracion, SeMaximizaAlActivarseYLasCabecerasCaben)
     marco->showNormal();
     EXPECT_GE(marco->width(), 400);
     EXPECT_GE(marco->height(), 200);
+}
+
+// An import or a restore replaced the users: the open window reads them
+// again and stays on the user shown. A user removed by other means while
+// listed is said to be gone, with nothing asked or written, and the grid is
+// read again.
+TEST_F(Administracion, UnaRestauracionSeVeYUnUsuarioIdoSeDice)
+{
+    FrmUsuarios f(db);
+    f.SeleccionaFila(2);
+    ASSERT_EQ(f.IndiceDeFila(2), ana);
+    AñadeUsuario(db, "aa", "", {Permiso::Pregs}, "Primera");
+    db.Execute(QStringLiteral("delete from Usuarios where Login = 'ADMINISTRADOR';"));
+    AvisaCambiosBD();
+    ASSERT_EQ(f.NumeroUsuarios(), 2);
+    EXPECT_EQ(f.fgUsuarios->item(0, 0)->text(), "aa");
+    EXPECT_EQ(f.fgUsuarios->item(1, 0)->text(), "ana");
+    EXPECT_EQ(f.fgUsuarios->currentRow(), 1);
+
+    const std::function<void(FrmUsuarios&)> verbos[] = {[](FrmUsuarios& u) { u.Propiedades(); },
+                                                        [](FrmUsuarios& u) { u.Borrar(); }};
+    for (const auto& verbo : verbos) {
+        const int antes = f.NumeroUsuarios();
+        db.Execute(QStringLiteral("delete from Usuarios where Index = %1;").arg(f.IndiceDeFila(antes)));
+        f.SeleccionaFila(antes);
+        avisos.pedidas.clear();
+        dialogos.clear();
+        verbo(f);
+        EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("El usuario ya no existe en la base de datos.")});
+        EXPECT_TRUE(dialogos.isEmpty());
+        EXPECT_EQ(f.NumeroUsuarios(), antes - 1);
+    }
+    EXPECT_TRUE(f.EsVacia());
 }
 
 TEST_F(Administracion, NuevoUsuario)

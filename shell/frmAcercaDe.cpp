@@ -10,6 +10,7 @@
 #include "shell/ImagenesShell.h"
 #include "shell/frmMain.h"
 #include "ui/DialogoFijo.h"
+#include "ui/IconoVelmora.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -46,7 +47,7 @@ FrmAcercaDe::FrmAcercaDe(QWidget* dueño, const QString& titulo, const QString& 
 {
     setObjectName(QStringLiteral("frmAcercaDe"));
     picIcon = Etiqueta(this, QStringLiteral("picIcon"));
-    picIcon->setPixmap(QPixmap::fromImage(IconoPrograma(32)));
+    picIcon->setPixmap(QPixmap::fromImage(IconoVelmora(32)));
     lblTitle = Etiqueta(this, QStringLiteral("lblTitle"));
     QFont grande = lblTitle->font();
     grande.setPointSizeF(grande.pointSizeF() * 1.3);

@@ -11,6 +11,7 @@
 #include "shell/InformeErrores.h"
 #include "shell/TeclasHijas.h"
 #include "shell/VentanaEntidad.h"
+#include "ui/IconoVelmora.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,7 +159,7 @@ FrmMain::FrmMain(const OpcionesPrincipal& opciones, RegistroVentanas* registro, 
     setWindowTitle(opciones_.Titulo);
     setAcceptDrops(true);
     PreparaImagenesShell();
-    setWindowIcon(QIcon(QPixmap::fromImage(IconoPrograma(32))));
+    setWindowIcon(QIcon(QPixmap::fromImage(IconoVelmora(32))));
     LocalizeConstants({});
 
     auto* central = new QWidget(this);

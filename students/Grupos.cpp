@@ -22,6 +22,12 @@ bool Activo(std::int32_t alumno, std::int32_t grupo)
                         + QStringLiteral(" and Grupo = ") + N(grupo) + QStringLiteral(" and Activo <> 0;"));
 }
 
+bool ConMatriculaActiva(std::int32_t alumno)
+{
+    return HayRegistros(QStringLiteral("select Index from GruposAlumno where Alumno = ") + N(alumno)
+                        + QStringLiteral(" and Activo <> 0;"));
+}
+
 bool Existe(std::int32_t alumno)
 {
     return HayRegistros(QStringLiteral("select Index from Alumnos where Index = ") + N(alumno) + u';');
@@ -142,9 +148,16 @@ std::vector<std::int32_t> SueltaAlumnosGrupo(const std::vector<std::int32_t>& al
     TransaccionBD tr(bd);
     const bool cursos = CursosActivos();
     for (std::int32_t s : alumnos) {
-        if (!Activo(s, e)) continue;
+        // A student without any active enrolment is one of the built-in
+        // group's too: he is enrolled where he is dropped.
+        const bool sinMatricula = e == 0 && !ConMatriculaActiva(s);
+        if (!Activo(s, e) && !sinMatricula)
+            continue;
         if (!cursos || e == 0) {
-            if (cursos && Activo(s, d)) {
+            if (sinMatricula) {
+                Matricula(s, d);
+                ActualizaCarpetasEspera(s, d);
+            } else if (cursos && Activo(s, d)) {
                 // Already active in d: his place-holder enrolment goes.
                 bd.Execute(QStringLiteral("delete from GruposAlumno where Alumno = ") + N(s)
                            + QStringLiteral(" and Grupo = 0 and Activo <> 0;"));

@@ -1,8 +1,11 @@
 #include "students/Grupos.h"
 #include "students/Matriculas.h"
 
+#include "data/Consultas.h"
 #include "shell/Opciones.h"
 #include "students/AlumnosPrueba.h"
+
+#include <algorithm>
 
 namespace {
 class Grupos : public AlumnosPrueba {
@@ -155,6 +158,44 @@ TEST_P(Grupos, SoltarDesdeElGrupoCeroSiempreMueve)
         EXPECT_EQ(Activas(s), QSet<std::int32_t>{a});
         EXPECT_EQ(Filas(s), 1);
         EXPECT_EQ(Principal(s), a);
+    }
+}
+
+// "(Alumnos sin grupo)" holds every student without an active enrolment in
+// another group: enrolled in it, left with none by the end of the school
+// year, or added by a package import, which enrols nobody. Dropped on a
+// group, each of them lands there.
+TEST_P(Grupos, SinGrupoEstanTodosLosQueNoTienenGrupo)
+{
+    for (bool cursos : {false, true}) {
+        SCOPED_TRACE(cursos);
+        Opciones().ActivarCursos = cursos;
+        const QString n = cursos ? QStringLiteral("1") : QStringLiteral("0");
+        const auto enCero = Miembro(QStringLiteral("en cero ") + n, {0});
+        const auto enA = Miembro(QStringLiteral("en A ") + n, {a});
+        const auto importado = Alumno(QStringLiteral("importado ") + n);
+        const auto cerrado = Miembro(QStringLiteral("cerrado ") + n, {b});
+        const auto ceroYCerrado = Miembro(QStringLiteral("cero y cerrado ") + n, {0});
+        Matricula(ceroYCerrado, a, QDate(2002, 9, 1), false);
+        Ej(QStringLiteral("update GruposAlumno set Activo = %1 where Alumno = %2;").arg(bd().Cita(false)).arg(cerrado));
+        const std::vector<std::int32_t> sinGrupo{enCero, importado, cerrado, ceroYCerrado};
+        for (std::int32_t s : sinGrupo) {
+            const auto m = MiembrosGrupo(0);
+            EXPECT_NE(std::find(m.begin(), m.end(), s), m.end()) << s;
+        }
+        auto m = MiembrosGrupo(0);
+        EXPECT_EQ(std::find(m.begin(), m.end(), enA), m.end());
+        EXPECT_EQ(SueltaAlumnosGrupo(sinGrupo, 0, a), sinGrupo);
+        for (std::int32_t s : sinGrupo)
+            EXPECT_EQ(Activas(s), QSet<std::int32_t>{a}) << s;
+        m = MiembrosGrupo(0);
+        for (std::int32_t s : sinGrupo)
+            EXPECT_EQ(std::find(m.begin(), m.end(), s), m.end()) << s;
+        // The whole school year ended: everybody is without a group.
+        TerminaCursoEscolar();
+        m = MiembrosGrupo(0);
+        EXPECT_NE(std::find(m.begin(), m.end(), enA), m.end());
+        EXPECT_EQ(m.size(), std::size_t(Cuenta(QStringLiteral("select count(*) from Alumnos;"))));
     }
 }
 

@@ -182,7 +182,7 @@ void FrmAsistenteNuevoAlumno::Construye()
         auto* tlfs = new QHBoxLayout;
         tlfs->addWidget(txtTlf_);
         tlfs->addWidget(txtTlf2_);
-        f->addRow(QStringLiteral("&Nombre:"), txtNombre_);
+        f->addRow(QStringLiteral("No&mbre:"), txtNombre_);
         f->addRow(QStringLiteral("&Dirección:"), txtDir_);
         f->addRow(QStringLiteral("&Población:"), txtPoblacion_);
         f->addRow(QStringLiteral("Cód. p&ostal:"), txtCP_);
@@ -205,7 +205,7 @@ void FrmAsistenteNuevoAlumno::Construye()
         optImportar_ = new QRadioButton(QStringLiteral("&Importar los datos de un alumno matriculado en Rondaxo."), p[3]);
         optImportar_->setObjectName(QStringLiteral("optImportar"));
         optImportar_->setChecked(true);
-        optInscribir_ = new QRadioButton(QStringLiteral("I&nscribir a un alumno no matriculado en Rondaxo."), p[3]);
+        optInscribir_ = new QRadioButton(QStringLiteral("Inscri&bir a un alumno no matriculado en Rondaxo."), p[3]);
         optInscribir_->setObjectName(QStringLiteral("optInscribir"));
         l->addWidget(optImportar_);
         l->addWidget(optInscribir_);
@@ -229,7 +229,7 @@ void FrmAsistenteNuevoAlumno::Construye()
         dtMatricula_->setObjectName(QStringLiteral("dtMatricula"));
         dtMatricula_->setCalendarPopup(true);
         dtMatricula_->setDisplayFormat(QStringLiteral("d/M/yyyy"));
-        auto* l23 = new QLabel(QStringLiteral("&Fecha de matrícula:"), p[4]);
+        auto* l23 = new QLabel(QStringLiteral("Fecha de &matrícula:"), p[4]);
         l23->setObjectName(QStringLiteral("Label23"));
         l23->setBuddy(dtMatricula_);
         h->addWidget(l23);

@@ -69,7 +69,7 @@ FrmCarpetas::FrmCarpetas(FrmMain* principal, QWidget* padre) : QWidget(padre), p
     auto* izq = new QWidget(split);
     auto* vi = new QVBoxLayout(izq);
     vi->setContentsMargins(0, 0, 0, 0);
-    cmdMostrarTodas = BotonVentana(izq, "cmdMostrarTodas", QStringLiteral("Mostrar todas"));
+    cmdMostrarTodas = BotonVentana(izq, "cmdMostrarTodas", QStringLiteral("Mostrar &todas"));
     cmdMostrarTodas->setEnabled(false);
     vi->addWidget(cmdMostrarTodas);
     lstCarpetas = new ListaOrdenada(izq);

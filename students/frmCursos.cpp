@@ -104,7 +104,7 @@ FrmCursos::FrmCursos(FrmMain* principal, QWidget* padre) : QWidget(padre), princ
     split->setFrameShadow(QFrame::Sunken);
     h->addWidget(split);
     auto* der = new QVBoxLayout;
-    auto* l1 = new QLabel(QStringLiteral("Grupos del curso:"), this);
+    auto* l1 = new QLabel(QStringLiteral("&Grupos del curso:"), this);
     l1->setObjectName(QStringLiteral("Label1"));
     lstGrupos = new QListWidget(this);
     lstGrupos->setObjectName(QStringLiteral("lstGrupos"));

@@ -103,13 +103,13 @@ FrmEditaGrupo::FrmEditaGrupo(QWidget* dueño) : QDialog(dueño), consts_(Tabla()
     auto* marco = new QGroupBox(QStringLiteral("Límites diarios en Velmora Aula"), this);
     marco->setObjectName(QStringLiteral("Frame1"));
     auto* g = new QGridLayout(marco);
-    chkMaxTest = new QCheckBox(QStringLiteral("Limitar a un máximo de "), marco);
+    chkMaxTest = new QCheckBox(QStringLiteral("Limitar a un má&ximo de "), marco);
     chkMaxTest->setObjectName(QStringLiteral("chkMaxTest"));
     txtMaxTest = Caja(marco, "txtMaxTest", 3);
     g->addWidget(chkMaxTest, 0, 0);
     g->addWidget(txtMaxTest, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("tests diarios"), marco), 0, 2, 1, 3);
-    chkMaxTiempo = new QCheckBox(QStringLiteral("Limitar a "), marco);
+    chkMaxTiempo = new QCheckBox(QStringLiteral("L&imitar a "), marco);
     chkMaxTiempo->setObjectName(QStringLiteral("chkMaxTiempo"));
     txtMaxTiempoHoras = Caja(marco, "txtMaxTiempoHoras", 2);
     txtMaxTiempoMins = Caja(marco, "txtMaxTiempoMins", 2);

@@ -75,7 +75,7 @@ QStringList Tabla()
     t[16] = QStringLiteral("La identificación para Velmora Aula ha sido copiada al portapapeles.");
     t[17] = QStringLiteral("Generar tests de repaso");
     t[18] = QStringLiteral("Un momento, por favor...");
-    t[19] = QStringLiteral("Grupos:");
+    t[19] = QStringLiteral("&Grupos:");
     t[20] = t[12];
     ContextoUI::LocalizaConsts(QStringLiteral("frmPropiedadesAlumno"), t);
     return t;
@@ -136,9 +136,11 @@ FrmPropiedadesAlumno::FrmPropiedadesAlumno(QWidget* dueño) : QDialog(dueño), c
     auto* cp = new QWidget(this);
     auto* hc = new QHBoxLayout(cp);
     hc->setContentsMargins(0, 0, 0, 0);
-    hc->addWidget(new QLabel(QStringLiteral("CP:"), cp));
+    auto* lcp = new QLabel(QStringLiteral("C&P:"), cp);
+    lcp->setBuddy(txtCP);
+    hc->addWidget(lcp);
     hc->addWidget(txtCP);
-    par(QStringLiteral("&Población:"), txtPoblacion, cp);
+    par(QStringLiteral("Po&blación:"), txtPoblacion, cp);
     cmbProvincia = new QComboBox(this);
     cmbProvincia->setObjectName(QStringLiteral("cmbProvincia"));
     par(QStringLiteral("P&rovincia:"), cmbProvincia);
@@ -191,9 +193,9 @@ FrmPropiedadesAlumno::FrmPropiedadesAlumno(QWidget* dueño) : QDialog(dueño), c
 
     auto* matricula = new QGroupBox(QStringLiteral("Matrícula"), this);
     auto* hm = new QHBoxLayout(matricula);
-    chkAlumno = new QCheckBox(QStringLiteral("Está matriculado actualmente"), matricula);
+    chkAlumno = new QCheckBox(QStringLiteral("Está matriculad&o actualmente"), matricula);
     chkAlumno->setObjectName(QStringLiteral("chkAlumno"));
-    chkCaduca = new QCheckBox(QStringLiteral("Su matrícula caduca el "), matricula);
+    chkCaduca = new QCheckBox(QStringLiteral("Su matrícu&la caduca el "), matricula);
     chkCaduca->setObjectName(QStringLiteral("chkCaduca"));
     dtCaduca = new QDateEdit(matricula);
     dtCaduca->setObjectName(QStringLiteral("dtCaduca"));
@@ -206,13 +208,13 @@ FrmPropiedadesAlumno::FrmPropiedadesAlumno(QWidget* dueño) : QDialog(dueño), c
 
     auto* limites = new QGroupBox(QStringLiteral("Límites diarios en Velmora Aula"), this);
     auto* gl = new QGridLayout(limites);
-    chkMaxTest = new QCheckBox(QStringLiteral("Limitar a un máximo de"), limites);
+    chkMaxTest = new QCheckBox(QStringLiteral("Limitar a un má&ximo de"), limites);
     chkMaxTest->setObjectName(QStringLiteral("chkMaxTest"));
     txtMaxTest = Caja(limites, "txtMaxTest", 3);
     gl->addWidget(chkMaxTest, 0, 0);
     gl->addWidget(txtMaxTest, 0, 1);
     gl->addWidget(new QLabel(QStringLiteral("tests diarios"), limites), 0, 2, 1, 3);
-    chkMaxTiempo = new QCheckBox(QStringLiteral("Limitar a "), limites);
+    chkMaxTiempo = new QCheckBox(QStringLiteral("L&imitar a "), limites);
     chkMaxTiempo->setObjectName(QStringLiteral("chkMaxTiempo"));
     txtMaxTiempoHoras = Caja(limites, "txtMaxTiempoHoras", 2);
     txtMaxTiempoMins = Caja(limites, "txtMaxTiempoMins", 2);

@@ -219,7 +219,7 @@ TEST_P(Propiedades, GruposLargosTerminanEnPuntos)
     }
     FrmPropiedadesAlumno f;
     ASSERT_TRUE(f.Carga(s));
-    EXPECT_EQ(f.Label13->text(), QStringLiteral("Grupos:"));
+    EXPECT_EQ(f.Label13->text(), QStringLiteral("&Grupos:"));
     EXPECT_TRUE(f.txtGrupo->text().startsWith(QStringLiteral("A, Grupo de nombre largo 0")));
     EXPECT_TRUE(f.txtGrupo->text().endsWith(QStringLiteral("...")));
 }

@@ -211,7 +211,7 @@ FrmBuscarCarpetas::FrmBuscarCarpetas(QWidget* dueño) : QDialog(dueño), consts_
     optTexto->setChecked(true);
     v->addWidget(optTexto);
     auto* fila = new QHBoxLayout;
-    auto* lt = new QLabel(QStringLiteral("Texto:"), this);
+    auto* lt = new QLabel(QStringLiteral("Te&xto:"), this);
     txtTexto = new QLineEdit(this);
     txtTexto->setObjectName(QStringLiteral("txtTexto"));
     lt->setBuddy(txtTexto);
@@ -225,9 +225,9 @@ FrmBuscarCarpetas::FrmBuscarCarpetas(QWidget* dueño) : QDialog(dueño), consts_
         v->addWidget(c);
         return c;
     };
-    chkBuscarNombre = casilla(QStringLiteral("Buscar en el nombre"), "chkBuscarNombre", true);
-    chkBuscarDesc = casilla(QStringLiteral("Buscar en la descripción"), "chkBuscarDesc", true);
-    chkBuscarNotas = casilla(QStringLiteral("Buscar en las notas"), "chkBuscarNotas", false);
+    chkBuscarNombre = casilla(QStringLiteral("Buscar en el &nombre"), "chkBuscarNombre", true);
+    chkBuscarDesc = casilla(QStringLiteral("Buscar en la &descripción"), "chkBuscarDesc", true);
+    chkBuscarNotas = casilla(QStringLiteral("Buscar en las n&otas"), "chkBuscarNotas", false);
     campo.optTest = new QRadioButton(QStringLiteral("Por t&est (mostrar todas las carpetas que lo contienen):"), this);
     campo.optTest->setObjectName(QStringLiteral("optTest"));
     v->addWidget(campo.optTest);

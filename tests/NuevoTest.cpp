@@ -261,6 +261,8 @@ std::int32_t CreaTestPorErrores(DatosNuevoTest& datos)
 
 QString TituloSerie(const QString& titulo, std::int32_t c, std::int32_t n, std::int16_t estilo)
 {
+    // One test is no series: it keeps its title (the split leaves it so).
+    if (n <= 1) return titulo;
     QString sufijo;
     if (estilo == 0) sufijo = QStringLiteral(" (%1 de %2)").arg(c).arg(n);
     else if (estilo == 1) sufijo = u' ' + QStringLiteral("%1").arg(c, int(N(n).size()), 10, QLatin1Char('0'));

@@ -60,7 +60,8 @@ std::int32_t CreaTestPorReglas(DatosNuevoTest& datos);
 std::int32_t CreaTestPorErrores(DatosNuevoTest& datos);
 // Splits the test into consecutive tests of k questions.
 void DivideEnSerie(std::int32_t test, std::int32_t k, std::int16_t estilo);
-// Title of test c of a series of n, cut so that the number survives whole.
+// Title of test c of a series of n, cut so that the number survives whole;
+// the title itself for one test.
 QString TituloSerie(const QString& titulo, std::int32_t c, std::int32_t n, std::int16_t estilo);
 // A copy of the test with its questions; categ -1 keeps the category.
 std::int32_t DuplicaTest(std::int32_t test, const QString& titulo, std::int32_t categ);

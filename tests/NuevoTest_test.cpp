@@ -21,6 +21,9 @@ TEST(TituloSerie, ElNumeroSobreviveEntero)
         {u"T"_s, 3, 3, 1, u"T 3"_s},
         {u"T"_s, 7, 100, 1, u"T 007"_s},
         {u"T"_s, 2, 3, 5, u"T"_s},
+        // One test is no series: it keeps its title.
+        {u"T"_s, 1, 1, 0, u"T"_s},
+        {u"T"_s, 1, 1, 1, u"T"_s},
         {largo, 1, 3, 0, QString(31, u'x') + u" (1 de 3)"_s},
         {largo, 12, 12, 1, QString(37, u'x') + u" 12"_s},
         {QString(60, u'y'), 999, 999, 0, QString(27, u'y') + u" (999 de 999)"_s},

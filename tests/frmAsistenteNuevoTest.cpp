@@ -449,6 +449,8 @@ void FrmAsistenteNuevoTest::MuestraNombresSerie()
     for (std::int16_t estilo = 0; estilo < 2; ++estilo) {
         QString nombre = TituloSerie(txtTitulo->text(), 1, ok ? n : 1, estilo);
         optNombreSerieTests[std::size_t(estilo)]->setText(nombre.replace(u'&', QStringLiteral("&&")));
+        // One test is named by its title alone: there is no style to choose.
+        optNombreSerieTests[std::size_t(estilo)]->setEnabled(ok && n > 1);
     }
 }
 

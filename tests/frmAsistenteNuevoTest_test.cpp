@@ -442,16 +442,20 @@ TEST_P(Asistente, SerieBotonesYLimite)
     w->AñadirRegla();
     w->Siguiente();
     ASSERT_EQ(w->Pagina(), 3);
-    // The styles are shown for the count asked for: one test is "1 de 1".
-    // (the box keeps the 4 left by the buttons above)
+    // The styles are shown for the count asked for; one test keeps its
+    // title. (the box keeps the 4 left by the buttons above)
     EXPECT_EQ(w->optNombreSerieTests[0]->text(), u"Examen (1 de 4)"_s);
     EXPECT_EQ(w->optNombreSerieTests[1]->text(), u"Examen 1"_s);
     w->txtNumTests->setText(u"1"_s);
-    EXPECT_EQ(w->optNombreSerieTests[0]->text(), u"Examen (1 de 1)"_s);
-    EXPECT_EQ(w->optNombreSerieTests[1]->text(), u"Examen 1"_s);
+    EXPECT_EQ(w->optNombreSerieTests[0]->text(), u"Examen"_s);
+    EXPECT_EQ(w->optNombreSerieTests[1]->text(), u"Examen"_s);
+    EXPECT_FALSE(w->optNombreSerieTests[0]->isEnabled());
+    EXPECT_FALSE(w->optNombreSerieTests[1]->isEnabled());
     w->txtNumTests->setText(u"12"_s);
     EXPECT_EQ(w->optNombreSerieTests[0]->text(), u"Examen (1 de 12)"_s);
     EXPECT_EQ(w->optNombreSerieTests[1]->text(), u"Examen 01"_s);
+    EXPECT_TRUE(w->optNombreSerieTests[0]->isEnabled());
+    EXPECT_TRUE(w->optNombreSerieTests[1]->isEnabled());
     w->txtNumTests->setText(u"999"_s);
     w->Siguiente();
     EXPECT_EQ(w->Pagina(), 3);

@@ -1,6 +1,7 @@
 #include "tests/frmEditaFormula.h"
 
 #include "ui/ContextoUI.h"
+#include "ui/TeclasAcceso.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -39,7 +40,7 @@ FrmEditaFormula::FrmEditaFormula(QWidget* dueño) : QDialog(dueño)
     setWindowTitle(QStringLiteral("Editar fórmula"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    auto* l = new QLabel(QStringLiteral("Introduzca o modifique la fórmula y pulse Aceptar."), this);
+    auto* l = new QLabel(QStringLiteral("&Introduzca o modifique la fórmula y pulse Aceptar."), this);
     l->setObjectName(QStringLiteral("Label1"));
     l->move(8, 8);
     txtForm = new QPlainTextEdit(this);
@@ -62,6 +63,8 @@ FrmEditaFormula::FrmEditaFormula(QWidget* dueño) : QDialog(dueño)
         b->setGeometry(x, y, w, k - 2);
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::TabFocus);
+        // The keypad types what the keyboard can type itself.
+        b->setProperty(kTeclaEscrita, true);
         connect(b, &QPushButton::clicked, this, [this, i] { Tecla(i); });
         cmdTecla[std::size_t(i)] = b;
     };

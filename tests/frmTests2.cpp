@@ -211,13 +211,8 @@ void FrmTests2::Construye()
             [this](const QString& ruta) { Protegido(Titulo(), [&] { AlElegirCategoria(ruta); }); });
     // An import or a restore changed the rows: the pane and both lists are
     // read again.
-    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this] {
-        Protegido(Titulo(), [&] {
-            categTests_ = categPregs_ = -1;
-            panel_->Lista().Refresh();
-            AlElegirCategoria(panel_->Path());
-        });
-    });
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this,
+            [this] { Protegido(Titulo(), [&] { DatosCambiados(); }); });
     // In the bank's tab a category clicked in the pane lists its questions
     // at once: the highlighted category is the one listed.
     connect(&panel_->Lista(), &cListaCategs::Click, this, [this] {
@@ -584,6 +579,50 @@ void FrmTests2::AlElegirCategoria(const QString& ruta)
     } else {
         LlenaPreguntasBanco(c);
     }
+}
+
+void FrmTests2::DatosCambiados()
+{
+    // An import or a restore changed the rows: the pane, both lists and the
+    // test shown are read again, each list on the category it showed while
+    // that is there (search results give way to it); the hidden tab's list as
+    // the teacher will find it.
+    const std::int32_t tests = categTests_, banco = categPregs_, test = test_;
+    const auto sigue = [](std::int32_t c, const QString& raiz) {
+        return c > 0 && CampoLong(QStringLiteral("Categs2"), QStringLiteral("Index"), c) != 0 ? c
+                                                                                              : IndiceCategoria(raiz);
+    };
+    const bool deTests = tbTabs_.Selected() == 0;
+    const QString antes = panel_->Path();
+    const std::int32_t enPanel = antes.startsWith(u'/') ? IndiceCategoria(antes) : 0;
+    const std::int32_t c = enPanel != 0 ? enPanel
+                                        : sigue(deTests ? tests : banco,
+                                                deTests ? QStringLiteral("/Tests") : QStringLiteral("/Preguntas"));
+    categTests_ = categPregs_ = -1;
+    QuitaResultadosBusqueda();
+    panel_->Lista().Refresh();
+    const QString ruta = RutaCategoria(c);
+    if (panel_->Path().compare(ruta, Qt::CaseInsensitive) != 0)
+        panel_->Path(ruta);
+    else
+        AlElegirCategoria(ruta);
+    if (deTests) {
+        LlenaPreguntasBanco(sigue(banco, QStringLiteral("/Preguntas")));
+    } else {
+        categTests_ = sigue(tests, QStringLiteral("/Tests"));
+        LlenaTests(categTests_);
+    }
+    int fila = -1;
+    for (int i = 0; lstTests_->isEnabled() && i < lstTests_->count(); ++i)
+        if (lstTests_->item(i)->data(Qt::UserRole).toInt() == test)
+            fila = i;
+    if (fila < 0 && lstTests_->isEnabled() && lstTests_->count() > 0)
+        fila = 0;
+    if (fila >= 0) {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        lstTests_->setCurrentRow(fila);
+    }
+    ClicTests();
 }
 
 void FrmTests2::LlenaPreguntasBanco(std::int32_t c)

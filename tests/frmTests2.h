@@ -107,6 +107,7 @@ private:
     void AvisoEnLista(int mensaje);
     void AñadeFila(std::int32_t numPreg, const QString& texto, std::int32_t indice);
     void LlenaTests(std::int32_t categ);
+    void DatosCambiados();
     // Lists the bank's questions of the category in the "Preguntas" tab.
     void LlenaPreguntasBanco(std::int32_t categ);
     void BuscaTestsLista();

@@ -1,5 +1,6 @@
 #include "tests/frmTests2.h"
 
+#include "data/CambiosBD.h"
 #include "data/Contexto.h"
 #include "platform/PictureBox.h"
 #include "printing/EntradasImpresion.h"
@@ -647,6 +648,45 @@ TEST_P(VentanaTests, NuevoTestDelAsistenteALaLista)
     const auto antes = w->TestActual();
     w->Añadir();
     EXPECT_EQ(w->TestActual(), antes);
+}
+
+// An import or a restore replaced the rows while the bank's tab was shown:
+// its list, the hidden list of tests and the questions of the test shown are
+// all read again; the test shown stays shown while it is there.
+TEST_P(VentanaTests, TrasUnaRestauracionAmbasListasYElTestSeLeenDeNuevo)
+{
+    const auto q = Preguntas(2);
+    const auto cancelada = Pregunta(Raiz(), 4, 1, 1, u"Pregunta cancelada"_s);
+    const auto t = TestCon({q[0], cancelada}, u"Sigue"_s);
+    const auto ido = TestCon({q[1]}, u"Test cancelado"_s);
+    Abre();
+    w->ListaTests()->setCurrentRow(0);
+    ASSERT_EQ(w->TestActual(), t);
+    w->Pestañas().Selected(1);
+    ASSERT_TRUE(Textos(w->ListaPreguntas()).contains(u"Pregunta cancelada"_s));
+
+    Ej(u"delete from PregTest where Preg = %1;"_s.arg(cancelada));
+    Ej(u"delete from Preguntas where Index = %1;"_s.arg(cancelada));
+    Ej(u"delete from PregTest where Test = %1;"_s.arg(ido));
+    Ej(u"delete from Tests where Index = %1;"_s.arg(ido));
+    Pregunta(Raiz(), 4, 1, 1, u"Pregunta traída"_s);
+    TestCon({q[1]}, u"Test traído"_s);
+    AvisaCambiosBD();
+    EXPECT_EQ(w->Pestañas().Selected(), 1);
+    EXPECT_FALSE(Textos(w->ListaPreguntas()).contains(u"Pregunta cancelada"_s));
+    EXPECT_TRUE(Textos(w->ListaPreguntas()).contains(u"Pregunta traída"_s));
+    EXPECT_EQ(Textos(w->ListaTests()), (QStringList{u"Sigue"_s, u"Test traído"_s}));
+    EXPECT_EQ(w->TestActual(), t);
+    EXPECT_EQ(FilasLista().size(), 1);
+
+    // The test shown gone too: the first one listed, back on the tests' tab.
+    w->Pestañas().Selected(0);
+    Ej(u"delete from PregTest where Test = %1;"_s.arg(t));
+    Ej(u"delete from Tests where Index = %1;"_s.arg(t));
+    AvisaCambiosBD();
+    EXPECT_EQ(Textos(w->ListaTests()), QStringList{u"Test traído"_s});
+    EXPECT_EQ(CampoTexto(u"Tests"_s, u"Titulo"_s, w->TestActual()), u"Test traído"_s);
+    EXPECT_TRUE(avisos->pedidas.empty());
 }
 
 TEST_P(VentanaTests, EnElBancoUnClicOEnterListanLaCategoria)

@@ -410,7 +410,7 @@ FrmSelTipoTest::FrmSelTipoTest(QWidget* dueño) : QDialog(dueño)
     setWindowTitle(QStringLiteral("Seleccionar tipo de test"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    auto* l = new QLabel(QStringLiteral("Seleccione un tipo de test de la lista y pulse Aceptar."), this);
+    auto* l = new QLabel(QStringLiteral("&Seleccione un tipo de test de la lista y pulse Aceptar."), this);
     l->setObjectName(QStringLiteral("Label1"));
     l->move(8, 8);
     lstTipos = new ListaOrdenada(this);

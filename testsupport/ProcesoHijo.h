@@ -28,6 +28,13 @@ private:
     bool detenido_ = false;
 };
 
+// Starts the work in a child process that the system gave the number
+// numero, as it gives the number of a process that ended to a later one; the
+// child ends when the work returns, and the caller collects it. -1 when the
+// number cannot be had (the system does not let it be chosen, or another
+// process took it first): the test then skips.
+int ProcesoConNumero(int numero, const std::function<void()>& trabajo);
+
 class QString;
 
 // The work in a child process that sees the folder as read-only media (a

@@ -116,6 +116,36 @@ int EnProcesoHijo(const std::function<void()>& trabajo, const std::function<bool
     return estado;
 }
 
+int ProcesoConNumero(int numero, const std::function<void()>& trabajo)
+{
+    QThreadPool::globalInstance()->waitForDone();
+    // Other processes of the system may be given it first: a few tries.
+    for (int intento = 0; intento < 20; ++intento) {
+        const int fd = ::open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        const QByteArray anterior = QByteArray::number(numero - 1);
+        const bool fijado = ::write(fd, anterior.constData(), size_t(anterior.size())) == anterior.size();
+        ::close(fd);
+        if (!fijado)
+            return -1;
+        std::fflush(nullptr);
+        const pid_t hijo = ::fork();
+        if (hijo == 0) {
+            if (::getpid() == numero)
+                trabajo();
+            std::fflush(nullptr);
+            ::_exit(0);
+        }
+        if (hijo == numero)
+            return hijo;
+        if (hijo < 0)
+            return -1;
+        while (::waitpid(hijo, nullptr, 0) < 0 && errno == EINTR) { }
+    }
+    return -1;
+}
+
 ProcesoDetenido::ProcesoDetenido(const std::function<void()>& trabajo)
 {
     QThreadPool::globalInstance()->waitForDone();

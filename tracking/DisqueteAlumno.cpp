@@ -13,6 +13,7 @@
 #include "package/ventanas/EstadoPaqueteVentana.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
+#include "runtime/CarpetasSistema.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/Generales.h"
 #include "shell/ArranqueTutor.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -94,14 +94,31 @@ EntornoPaquete EntornoPaquetePrograma()
     return e;
 }
 
+namespace {
+// No folder named by the "fdd" option: "A:\" is what it gives when nobody
+// set it.
+bool SinUnidadPropia()
+{
+    const QString unidad = Arranque::EstadoPrograma().UnidadIntercambio;
+    return unidad.isEmpty() || unidad.contains(u':') || unidad.contains(u'\\');
+}
+} // namespace
+
 QString CarpetaIntercambio()
 {
-    QString carpeta = Arranque::EstadoPrograma().UnidadIntercambio;
-    // "A:\" is what the option gives when nobody set it.
-    if (carpeta.isEmpty() || carpeta.contains(u':') || carpeta.contains(u'\\'))
-        carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                  + QStringLiteral("/Intercambio Velmora");
-    return QDir::cleanPath(carpeta);
+    // In the documents folder the rest of the program uses (the home
+    // folder when the desktop has none).
+    if (SinUnidadPropia())
+        return QDir::cleanPath(CarpetaDocumentosUsuario() + QStringLiteral("/Intercambio Velmora"));
+    return QDir::cleanPath(Arranque::EstadoPrograma().UnidadIntercambio);
+}
+
+bool PreparaCarpetaIntercambio()
+{
+    // A folder the option names may be a medium not mounted now: it is
+    // never made here.
+    const QString carpeta = CarpetaIntercambio();
+    return SinUnidadPropia() ? QDir().mkpath(carpeta) : QFileInfo(carpeta).isDir();
 }
 
 QStringList MediosExtraibles()

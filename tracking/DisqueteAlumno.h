@@ -24,9 +24,12 @@ inline const QString Importar = QStringLiteral("frmImportarDisquete");
 EntornoPaquete EntornoPaquetePrograma();
 
 // The exchange folder: the "fdd" option of the command line when it names
-// one, else "Intercambio Velmora" in the user's documents folder (made by
-// the target dialog when it is chosen).
+// one, else "Intercambio Velmora" in the user's documents folder (the one
+// CarpetaDocumentosUsuario gives).
 QString CarpetaIntercambio();
+// Makes the exchange folder when it is that default one and missing, as the
+// teacher is first asked to use it; false when it is not there.
+bool PreparaCarpetaIntercambio();
 // The removable media mounted now (their root folders) that can be written.
 QStringList MediosExtraibles();
 // Where the import looks, in order: the exchange folder, then the media.

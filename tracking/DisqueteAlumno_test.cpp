@@ -14,11 +14,13 @@
 #include "shell/Opciones.h"
 #include "students/AlumnosPrueba.h"
 #include "students/DialogosGrupos.h"
+#include "testsupport/EntornoPrueba.h"
 #include "testsupport/Prueba.h"
 #include "ui/TextosCortados.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -302,6 +304,32 @@ TEST_P(DisqueteAlumno, ElDialogoDelDestinoCabe)
         QDir().mkpath(capturas);
         EXPECT_TRUE(d.grab().save(QDir(capturas).filePath(QStringLiteral("frmCrearDisqueteAlumno.png"))));
     }
+}
+
+// Without the "fdd" option the exchange folder lies in the documents folder
+// the rest of the program uses (the home folder when the desktop has none),
+// and the import window, which asks the teacher to copy the package there,
+// makes it. A folder the option names is never made by that window.
+TEST_P(DisqueteAlumno, LaCarpetaDeIntercambioEnLaDeDocumentosHechaAlPedirla)
+{
+    for (const CasoDocumentos& c : kCasosDocumentos) {
+        SCOPED_TRACE(c.ajustes);
+        CasaDocumentosPrueba casa(c);
+        ASSERT_TRUE(casa.Hecha());
+        Arranque::EstadoPrograma().UnidadIntercambio = QStringLiteral("A:\\");
+        const QString intercambio = casa.EnDocumentos(QStringLiteral("Intercambio Velmora"));
+        EXPECT_EQ(CarpetaIntercambio(), intercambio);
+        EXPECT_FALSE(QFileInfo::exists(intercambio));
+        FrmCrearDisqueteAlumno d;
+        EXPECT_EQ(d.txtRuta->text(), QDir::cleanPath(casa.EnDocumentos(QStringLiteral("."))));
+        FrmImportarDisquete e;
+        EXPECT_TRUE(QFileInfo(intercambio).isDir());
+        EXPECT_TRUE(e.lblTexto->text().contains(intercambio)) << e.lblTexto->text().toStdString();
+    }
+    const QString medio = tmp.Ruta(QStringLiteral("medio-sin-montar"));
+    Arranque::EstadoPrograma().UnidadIntercambio = medio;
+    FrmImportarDisquete e;
+    EXPECT_FALSE(QFileInfo::exists(medio));
 }
 
 TEST_P(DisqueteAlumno, LaEsperaTomaElPrimerPaquete)

@@ -200,15 +200,15 @@ FrmAlumnos2::FrmAlumnos2(FrmMain* principal, QWidget* padre)
     scrEstads = new QScrollBar(Qt::Vertical, picPaneles[1]);
     scrFallos = new QScrollBar(Qt::Vertical, picPaneles[2]);
     scrDudas = new QScrollBar(Qt::Vertical, picPaneles[3]);
-    Label3 = Etiqueta(picPaneles[4], "Label3", QStringLiteral("Periodo:"));
+    Label3 = Etiqueta(picPaneles[4], "Label3", QStringLiteral("&Periodo:"));
     cmbPeriodo = new QComboBox(picPaneles[4]);
     cmbPeriodo->setObjectName(QStringLiteral("cmbPeriodo"));
     Label3->setBuddy(cmbPeriodo);
     picSesiones = Caja(picPaneles[4], "picSesiones");
     scrSesiones = new QScrollBar(Qt::Vertical, picSesiones);
     for (QScrollBar* b : {scrEstads, scrFallos, scrDudas, scrSesiones}) b->hide();
-    Label1 = Etiqueta(picAlumno, "Label1", QStringLiteral("Tests por hacer"));
-    Label2 = Etiqueta(picAlumno, "Label2", QStringLiteral("Tests hechos"));
+    Label1 = Etiqueta(picAlumno, "Label1", QStringLiteral("&Tests por hacer"));
+    Label2 = Etiqueta(picAlumno, "Label2", QStringLiteral("Tests h&echos"));
     picTestsFrame = Caja(picAlumno, "picTestsFrame", ColorSistema::Ventana);
     picTestsFrame->BorderStyle(1);
     picTestsFlexBar = Caja(picTestsFrame, "picTestsFlexBar", ColorSistema::CaraBoton);

@@ -4,6 +4,7 @@
 #include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
 #include "platform/SuperficieDibujo.h"
+#include "runtime/CarpetasSistema.h"
 #include "tracking/DisqueteAlumno.h"
 #include "ui/AvisosQt.h"
 
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -96,7 +96,7 @@ FrmCrearDisqueteAlumno::FrmCrearDisqueteAlumno(QWidget* dueño) : QDialog(dueño
     optMedio->setEnabled(cmbMedios->count() > 0);
     optCarpeta = new QRadioButton(QStringLiteral("En &otra carpeta:"), this);
     MueveControl(optCarpeta, 360, 1920, 3975, 255);
-    txtRuta = new QLineEdit(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), this);
+    txtRuta = new QLineEdit(QDir::toNativeSeparators(CarpetaDocumentosUsuario()), this);
     MueveControl(txtRuta, 600, 2280, 4695, 315);
     cmdSelRuta = new QPushButton(QStringLiteral("..."), this);
     MueveControl(cmdSelRuta, 5355, 2280, 435, 315);
@@ -173,6 +173,8 @@ FrmImportarDisquete::FrmImportarDisquete(QWidget* dueño) : QDialog(dueño, kEst
     setWindowTitle(QStringLiteral("Importar disquete de alumno"));
     setFont(Tahoma());
     setFixedSize(int(5895 / TwipsPorPixelX()), int(1215 / TwipsPorPixelY()));
+    // The teacher is told to copy the package there: it must exist.
+    PreparaCarpetaIntercambio();
     lblTexto = new QLabel(QStringLiteral("Introduzca el disco o memoria USB del alumno, o copie su paquete en la "
                                          "carpeta de intercambio (%1).")
                               .arg(QDir::toNativeSeparators(CarpetaIntercambio())),

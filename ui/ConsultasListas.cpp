@@ -254,18 +254,30 @@ void LlenaListaCorrectores(QListWidget* lista)
     LlenaListaFija(lista, QStringLiteral("select * from Correctores order by Titulo;"), QStringLiteral("Titulo"));
 }
 
-void LlenaListaElementosCategoria(std::int16_t tipo, QListWidget* lista, std::int32_t categoria,
-                                  bool conSubcategorias, LecturaTexto lectura)
+TablaTexto TablaTextoDeTipo(std::int16_t tipo)
 {
-    QString tabla, campo;
     switch (tipo) {
-    case 0: tabla = QStringLiteral("Preguntas"); campo = QStringLiteral("Preg"); break;
-    case 1: tabla = QStringLiteral("Imagenes"); campo = QStringLiteral("Desc"); break;
-    case 2: tabla = QStringLiteral("Textos"); campo = QStringLiteral("Desc"); break;
-    case 3: tabla = QStringLiteral("Tests"); campo = QStringLiteral("Titulo"); break;
-    case 10: tabla = QStringLiteral("Videos"); campo = QStringLiteral("Desc"); break;
-    default: LanzaError(CodigoError::LlamadaNoValida);
+    case 0: return {QStringLiteral("Preguntas"), QStringLiteral("Preg")};
+    case 1: return {QStringLiteral("Imagenes"), QStringLiteral("Desc")};
+    case 2: return {QStringLiteral("Textos"), QStringLiteral("Desc")};
+    case 3: return {QStringLiteral("Tests"), QStringLiteral("Titulo")};
+    case 10: return {QStringLiteral("Videos"), QStringLiteral("Desc")};
+    case 5: return {QStringLiteral("Carpetas"), QStringLiteral("Nombre")};
+    case 6: return {QStringLiteral("Correctores"), QStringLiteral("Titulo")};
+    case 12: return {QStringLiteral("Grupos"), QStringLiteral("Nombre")};
+    default: return {};
     }
+}
+
+void LlenaListaElementosCategoria(std::int16_t tipo, QListWidget* lista, std::int32_t categoria, bool conSubcategorias,
+                                  LecturaTexto lectura)
+{
+    // Only the kinds filed in categories.
+    if (tipo == 5 || tipo == 6 || tipo == 12)
+        LanzaError(CodigoError::LlamadaNoValida);
+    const auto [tabla, campo] = TablaTextoDeTipo(tipo);
+    if (tabla.isEmpty())
+        LanzaError(CodigoError::LlamadaNoValida);
     const QString c = QString::number(categoria);
     if (!conSubcategorias) {
         LlenaLista(lista, QStringLiteral("select * from ") + tabla + QStringLiteral(" where Categ = ") + c +

@@ -62,6 +62,13 @@ void LlenaImagenesCategoria(cImageSelect& selector, std::int32_t categoria, bool
 void LlenaListaCarpetas(QListWidget* lista);
 void LlenaListaGrupos(QListWidget* lista);
 void LlenaListaCorrectores(QListWidget* lista);
+// The table of an item of that kind and the column its lists show: 0
+// questions, 1 images, 2 texts, 3 tests, 10 videos, 5 folders, 6 answer
+// keys, 12 groups; both empty for another kind.
+struct TablaTexto {
+    QString tabla, campo;
+};
+TablaTexto TablaTextoDeTipo(std::int16_t tipo);
 // Kinds: 0 questions, 1 images, 2 texts, 3 tests, 10 videos.
 void LlenaListaElementosCategoria(std::int16_t tipo, QListWidget* lista, std::int32_t categoria,
                                   bool conSubcategorias, LecturaTexto lectura = nullptr);

@@ -24,12 +24,8 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Show && o == parent()) {
-            auto& d = static_cast<QWidget&>(*parent());
-            const QSize tam = TamañoPedido(d, d.size());
-            if (tam != d.size())
-                d.setFixedSize(tam);
-        }
+        if (e->type() == QEvent::Show && o == parent())
+            CreceDialogoFijo(static_cast<QWidget&>(*parent()));
         return false;
     }
 };
@@ -47,4 +43,11 @@ void FijaTamañoDialogo(QWidget& dialogo, QSize minimo)
     dialogo.setFixedSize(TamañoPedido(dialogo, dado).expandedTo(minimo));
     if (!dialogo.findChild<CrecerAlMostrar*>(QString(), Qt::FindDirectChildrenOnly))
         dialogo.installEventFilter(new CrecerAlMostrar(&dialogo));
+}
+
+void CreceDialogoFijo(QWidget& dialogo)
+{
+    const QSize tam = TamañoPedido(dialogo, dialogo.size());
+    if (tam != dialogo.size())
+        dialogo.setFixedSize(tam);
 }

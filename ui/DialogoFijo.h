@@ -12,3 +12,6 @@ class QWidget;
 // minimo. Texts filled later may grow it as it is shown, never shrink it.
 // A main window (a top-level window that is no dialog) keeps its type.
 void FijaTamañoDialogo(QWidget& dialogo, QSize minimo = {});
+// A fixed dialog that builds a panel after it is shown grows to what its
+// layout now needs; it never shrinks.
+void CreceDialogoFijo(QWidget& dialogo);

@@ -1,5 +1,7 @@
 #include "ui/EstiloVelmora.h"
 
+#include "ui/IconoVelmora.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPaintEngine>
@@ -73,4 +75,5 @@ void EstiloVelmora::drawComplexControl(ComplexControl control, const QStyleOptio
 void InstalaEstiloVelmora()
 {
     QApplication::setStyle(new EstiloVelmora);
+    PonIconoAplicacion();
 }

@@ -24,5 +24,6 @@ private:
     mutable int fusion_ = -1;
 };
 
-// Sets the style for the application, before its first window.
+// Sets the programs' look for the application, before its first window:
+// the style, and the Velmora mark as the icon of every window.
 void InstalaEstiloVelmora();

@@ -1,5 +1,10 @@
 #include "ui/EstiloVelmora.h"
 
+#include "ui/IconoVelmora.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QIcon>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -130,4 +135,25 @@ TEST(EstiloVelmora, OtherStylesAreLeftAlone)
     std::unique_ptr<QStyle> plano(QStyleFactory::create(QStringLiteral("Windows")));
     const Barra b{"windows", 400, 200, true, QStyle::SC_None, 1, {}, {}, false};
     EXPECT_TRUE(Pinta(plano.get(), b) == Pinta(&windows, b));
+}
+
+// A program that set its look shows the Velmora mark in the title bar of
+// every window, its dialogs too, at the sizes window managers ask for.
+TEST(EstiloVelmora, CadaVentanaLlevaLaMarcaDeVelmora)
+{
+    const QString estilo = QApplication::style()->name();
+    const QIcon antes = QApplication::windowIcon();
+    InstalaEstiloVelmora();
+    QWidget ventana;
+    QDialog dialogo(&ventana);
+    for (QWidget* w : {&ventana, static_cast<QWidget*>(&dialogo)}) {
+        const QIcon icono = w->windowIcon();
+        EXPECT_FALSE(icono.isNull());
+        for (int lado : {16, 32, 48})
+            EXPECT_TRUE(icono.availableSizes().contains(QSize(lado, lado))) << lado;
+        EXPECT_EQ(icono.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32),
+                  IconoVelmora(32).convertToFormat(QImage::Format_ARGB32));
+    }
+    QApplication::setStyle(QStyleFactory::create(estilo));
+    QApplication::setWindowIcon(antes);
 }

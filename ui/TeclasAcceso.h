@@ -28,3 +28,19 @@ bool ActivaTecla(QWidget* raiz, QChar tecla);
 // two entries on one key, a label that shows its "&".
 QStringList ConflictosTeclas(QWidget* ventana);
 QStringList ConflictosTeclasMenu(QMenu* menu);
+
+// A button that stands for what the keyboard types (a key of a keypad)
+// carries this property set to true: it needs no access key.
+inline constexpr const char* kTeclaEscrita = "teclaEscrita";
+
+// The captions of a window that the keyboard cannot reach by a key, one line
+// each: a button or a box with a caption and no key, a label of a field
+// without one, and a label that stands before a field (ending in ":", on
+// its row or just above it) without leading to it. A caption of one letter
+// (a row's) asks for none, nor an option whose group a label leads to.
+// Hidden panels are not looked at; the window must be laid out.
+QStringList RotulosSinTecla(QWidget* ventana);
+// What ConflictosTeclas and RotulosSinTecla find on each panel of the
+// window's stacks of panels in turn (the window's own signals quiet), once
+// each; the window's current panels are shown again afterwards.
+QStringList FaltasTeclasEnPaneles(QWidget* ventana);

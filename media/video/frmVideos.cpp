@@ -368,9 +368,14 @@ void FrmVideos::GuardaDescVideo()
         return;
     pendiente_ = 0;
     bool guardado = false;
-    Protegido(windowTitle(), [&] { guardado = Videos::GuardaDescripcion(n, desc); });
-    if (!guardado)
+    if (!Protegido(windowTitle(), [&] { guardado = Videos::GuardaDescripcion(n, desc); }))
         return;
+    if (!guardado) {
+        // Deleted elsewhere (another program, a restore): nothing is stored.
+        Mensaje(QStringLiteral("El vídeo ya no existe en la base de datos: no se ha guardado su descripción."),
+                EstiloMsg::Informacion, windowTitle());
+        return;
+    }
     RenombraDato(lstVids_, n, desc, callado_);
 }
 

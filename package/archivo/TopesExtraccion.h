@@ -13,5 +13,7 @@ inline constexpr qint64 kBytesExtraidos = qint64(1) << 32;
 // Entries one archive may list: far more than a package's files, far fewer
 // than a directory made to exhaust the memory.
 inline constexpr std::int64_t kEntradas = 100000;
+// Bytes one entry may expand to: what a container's entry can declare.
+inline constexpr qint64 kBytesEntrada = 0x7fffffff;
 
 } // namespace topes

@@ -46,21 +46,59 @@ namespace {
 
 enum Respuesta : std::int32_t { No = 100, Si = 102, SiATodo = 103, NoATodo = 104 };
 
+qint64 MB(qint64 bytes)
+{
+    return (bytes + (1 << 20) - 1) >> 20;
+}
+
+// An archive opened for reading, refused whole, before anything is
+// written, when its directory lists more entries, or declares an entry or
+// all of them together larger, than a container may hold.
 struct Archivo {
     zip_t* z = nullptr;
-    Archivo(const QString& ruta)
+    Archivo(const QString& ruta, qint64 limite)
     {
         int codigo = 0;
         z = zip_open(zipcomun::Ruta(ruta).constData(), ZIP_RDONLY, &codigo);
         if (!z)
             zipcomun::Lanza(codigo, ruta);
-        if (zip_get_num_entries(z, 0) > topes::kEntradas) {
+        try {
+            Comprueba(ruta, limite);
+        } catch (...) {
             zip_discard(z);
-            LanzaError(CodigoError::Desbordamiento,
-                       QStringLiteral("El archivo ZIP tiene más entradas de las que se pueden extraer"), ruta);
+            throw;
         }
     }
     ~Archivo() { zip_discard(z); }
+    void Comprueba(const QString& ruta, qint64 limite) const
+    {
+        const zip_int64_t n = zip_get_num_entries(z, 0);
+        if (n > topes::kEntradas)
+            LanzaError(CodigoError::Desbordamiento,
+                       QStringLiteral("El archivo ZIP tiene más entradas de las que se pueden extraer"), ruta);
+        qint64 total = 0;
+        for (zip_int64_t i = 0; i < n; ++i) {
+            zip_stat_t st;
+            if (zip_stat_index(z, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &st) != 0
+                || !(st.valid & ZIP_STAT_SIZE))
+                continue;
+            if (st.size > zip_uint64_t(topes::kBytesEntrada))
+                LanzaError(CodigoError::Desbordamiento,
+                           QStringLiteral("El archivo ZIP no se puede extraer: su entrada «%1» ocuparía %2 MB, y una "
+                                          "entrada no puede pasar de %3 MB.")
+                               .arg(QString::fromUtf8((st.valid & ZIP_STAT_NAME) ? st.name : ""))
+                               .arg(MB(qint64(std::min<zip_uint64_t>(st.size, 1ull << 62))))
+                               .arg(MB(topes::kBytesEntrada)),
+                           ruta);
+            total += qint64(st.size);
+            if (total > limite)
+                LanzaError(CodigoError::Desbordamiento,
+                           QStringLiteral("El archivo ZIP no se puede extraer: sus entradas ocuparían más de %1 MB, "
+                                          "lo más que se puede extraer de un archivo.")
+                               .arg(MB(limite)),
+                           ruta);
+        }
+    }
     Archivo(const Archivo&) = delete;
     Archivo& operator=(const Archivo&) = delete;
 };
@@ -126,7 +164,7 @@ std::int32_t cUnzip::Directory()
 {
     if (zipFile_.isEmpty())
         LanzaError(52, QStringLiteral("No se ha indicado el archivo ZIP"));
-    Archivo a(zipFile_);
+    Archivo a(zipFile_, LimiteExtraccion);
     const zip_int64_t n = zip_get_num_entries(a.z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
@@ -172,7 +210,7 @@ bool cUnzip::Unzip()
     const QString destino = QDir(unzipFolder_.isEmpty() ? QDir::currentPath() : unzipFolder_).absolutePath();
     if (!prueba_ && !QDir(destino).exists() && !QDir().mkpath(destino))
         LanzaError(CodigoError::RutaNoEncontrada, {}, destino);
-    Archivo a(zipFile_);
+    Archivo a(zipFile_, LimiteExtraccion);
     ColocadorEntradas colocador(destino);
     QByteArray clave;
     bool sinClave = false;

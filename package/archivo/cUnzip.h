@@ -73,8 +73,10 @@ public:
     // libzip's version; sExtraInfo "libzip".
     void GetVersion(std::int32_t& lMajor, std::int32_t& lMinor, std::int32_t& lRevision, QString& sExtraInfo) const;
 
-    // Most bytes one Unzip writes, all entries together; an archive of more
-    // than topes::kEntradas entries is refused whole.
+    // Most bytes one Unzip writes, all entries together. An archive is
+    // refused whole, before anything is written, when it lists more than
+    // topes::kEntradas entries or declares one larger than
+    // topes::kBytesEntrada or all larger than this.
     qint64 LimiteExtraccion = topes::kBytesExtraidos;
 
     // Events, raised inside Directory and Unzip. OverwritePrompt starts at

@@ -383,10 +383,11 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
             f.write(datos);
         };
     };
-    const QString version = u"Versión incorrecta durante Importar"_s;
-    const QString tipo = u"Tipo de base de datos incorrecto durante Importar"_s;
+    const QString version = u"Versión incorrecta durante la restauración de la copia de seguridad"_s;
+    const QString tipo = u"Tipo de base de datos incorrecto durante la restauración de la copia de seguridad"_s;
     const QString dañada = u"La base de datos de la copia de seguridad está dañada"_s;
-    const QString sinBD = u"La copia de seguridad no contiene una base de datos durante Importar"_s;
+    const QString sinBD =
+        u"La copia de seguridad no contiene una base de datos durante la restauración de la copia de seguridad"_s;
     const auto sql = [](const char* sentencias) {
         return [=](EntornoPaquete&, const QString& c) {
             Ejecuta(c + u"/Exportar.mdb"_s, QString::fromUtf8(sentencias));
@@ -395,9 +396,10 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
     const QString incompleta =
         u"A la base de datos de la copia de seguridad le faltan tablas o columnas que el programa necesita: "_s;
     const QString conserva = u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
-                             u"durante Importar"_s;
-    const QString nadieEntra = u"La copia de seguridad no tiene ningún usuario que pueda iniciar una sesión: con "
-                               u"ella no se podría entrar en el programa durante Importar"_s;
+                             u"durante la restauración de la copia de seguridad"_s;
+    const QString nadieEntra =
+        u"La copia de seguridad no tiene ningún usuario que pueda iniciar una sesión: con "
+        u"ella no se podría entrar en el programa durante la restauración de la copia de seguridad"_s;
     const std::vector<Rechazo> casos = {
         {"más nueva", inf("VersionDB", "2.11.0"), {version}},
         {"mayor más nueva", inf("VersionDB", "3.0.0"), {version}},
@@ -419,13 +421,15 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
              Ejecuta(c + u"/Exportar.mdb"_s, u"update Versiones set Mayor = 2, Menor = 11 where \"Key\" = 'BD'"_s);
          },
          {version}},
-        {"sin una tabla", sql("drop table Usuarios"), {incompleta + u"Usuarios durante Importar"_s}},
+        {"sin una tabla",
+         sql("drop table Usuarios"),
+         {incompleta + u"Usuarios durante la restauración de la copia de seguridad"_s}},
         {"sin una columna",
          sql("alter table Preguntas drop column Aud"),
-         {incompleta + u"Preguntas.Aud durante Importar"_s}},
+         {incompleta + u"Preguntas.Aud durante la restauración de la copia de seguridad"_s}},
         {"una vista en lugar de la tabla",
          sql("drop table Usuarios; create view Usuarios as select 1 as \"Index\", 'A' as Login"),
-         {incompleta + u"Usuarios durante Importar"_s}},
+         {incompleta + u"Usuarios durante la restauración de la copia de seguridad"_s}},
         {"antigua sin una tabla de su versión",
          [](EntornoPaquete&, const QString& c) {
              const QString copia = c + u"/Exportar.mdb"_s;
@@ -434,7 +438,7 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
              Ejecuta(copia, u"drop table Videos"_s);
              CambiaInf(c, u"VersionDB"_s, u"2.5.0"_s);
          },
-         {incompleta + u"Videos durante Importar"_s}},
+         {incompleta + u"Videos durante la restauración de la copia de seguridad"_s}},
         // The program could not be started on it: nobody could log in. A
         // user the login cannot take: found by its login name, taken by a
         // user number other than 0 as the login reads it.
@@ -466,7 +470,7 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
              ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
              f.write(QByteArray(4, '\0') + "Standard Jet DB" + QByteArray(2000, '\0'));
          },
-         {u"Error 321 (ilegible) durante Importar"_s, conserva}},
+         {u"Error 321 (ilegible) durante la restauración de la copia de seguridad"_s, conserva}},
     };
     for (const Rechazo& caso : casos) {
         SCOPED_TRACE(caso.nombre);

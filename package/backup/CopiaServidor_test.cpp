@@ -337,9 +337,10 @@ TEST_F(CopiaServidor, LaRestauracionSinTerminarConservaLosDatosAnteriores)
 
     const QStringList lineas = Restaura(carpeta);
     ASSERT_EQ(lineas.size(), 1) << lineas.join(u"\n"_s).toStdString();
-    EXPECT_EQ(lineas[0], u"Una restauración anterior no terminó y dejó en "_s + antes
-                             + u" los datos que había antes de ella: compruebe cuáles quiere conservar y quite esa "
-                               u"carpeta antes de restaurar otra copia durante Importar"_s);
+    EXPECT_EQ(lineas[0],
+              u"Una restauración anterior no terminó y dejó en "_s + antes
+                  + u" los datos que había antes de ella: compruebe cuáles quiere conservar y quite esa "
+                    u"carpeta antes de restaurar otra copia durante la restauración de la copia de seguridad"_s);
     EXPECT_EQ(Contenido(antes), QStringList{u"a.dat=previo"_s});
     EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), datos);
     EXPECT_TRUE(servicios.peticiones.empty());
@@ -405,9 +406,13 @@ TEST_F(CopiaServidor, LosDatosAnterioresQueNoSeQuitanNoFrenanLaSiguiente)
     ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "otra vez"));
     servicios.peticiones.clear();
     lineas = Restaura(carpeta, &avisos);
-    EXPECT_EQ(lineas, QStringList{u"No se han podido quitar los datos que había antes de la última restauración, que "
-                                  u"siguen en "_s
-                                  + antes + u": quite esa carpeta antes de restaurar otra copia durante Importar"_s});
+    EXPECT_EQ(
+        lineas,
+        QStringList{
+            u"No se han podido quitar los datos que había antes de la última restauración, que "
+            u"siguen en "_s
+            + antes
+            + u": quite esa carpeta antes de restaurar otra copia durante la restauración de la copia de seguridad"_s});
     EXPECT_EQ(Contenido(entorno.bdCarpetaDatos).join(u" "_s), u"a.dat=otra vez b.dat=dos"_s);
     EXPECT_EQ(Contenido(antes + u"/sub"_s), QStringList{u"c.dat=tres"_s});
     EXPECT_TRUE(servicios.peticiones.empty());
@@ -562,7 +567,7 @@ TEST_F(CopiaServidor, LaCarpetaDondeSeConstruyeLaCopia)
     const QString nueva = entorno.bdCarpetaDatos + u".restaurando"_s;
     const QString ajena = u"La carpeta "_s + nueva
                           + u" ya existe y no la dejó ninguna restauración: quítela o cámbiele el nombre antes de "
-                            u"restaurar otra copia durante Importar"_s;
+                            u"restaurar otra copia durante la restauración de la copia de seguridad"_s;
     struct Caso {
         const char* nombre;
         std::function<void()> prepara;
@@ -653,8 +658,9 @@ TEST_F(CopiaServidor, UnaCopiaYUnaRestauracionNoSeCruzan)
     EXPECT_TRUE(hecha);
     EXPECT_TRUE(copia.isEmpty()) << copia.join(u"\n"_s).toStdString();
     EXPECT_FALSE(fallida);
-    EXPECT_EQ(durante, QStringList{u"Otro programa está haciendo una copia de seguridad de este servidor; espere a "
-                                   u"que termine y vuelva a intentarlo durante Importar"_s})
+    EXPECT_EQ(durante,
+              QStringList{u"Otro programa está haciendo una copia de seguridad de este servidor; espere a "
+                          u"que termine y vuelva a intentarlo durante la restauración de la copia de seguridad"_s})
         << durante.join(u"\n"_s).toStdString();
     EXPECT_EQ(servicios.peticiones, unaParada);
     EXPECT_EQ(Contenido(entorno.bdCarpetaDatos).join(u" "_s), u"a.dat=actual b.dat=dos"_s);
@@ -696,7 +702,7 @@ TEST_F(CopiaServidor, OtroProgramaConElCerrojoDelServidor)
         ASSERT_TRUE(copiando->Detenido());
         EXPECT_EQ(Restaura(carpeta), QStringList{u"Otro programa está haciendo una copia de seguridad de este "
                                                  u"servidor; espere a que termine y vuelva a intentarlo durante "
-                                                 u"Importar"_s});
+                                                 u"la restauración de la copia de seguridad"_s});
         EXPECT_TRUE(servicios.peticiones.empty());
         CopiaEnCarpeta(&lineas, &fallida, u"otra"_s);
         EXPECT_EQ(lineas, QStringList{});
@@ -735,7 +741,7 @@ TEST_F(CopiaServidor, DosCopiasALaVezNoSeCruzan)
     EXPECT_EQ(lineas, QStringList{enCurso + u"la creación de la copia de seguridad"_s});
     EXPECT_TRUE(fallida);
     EXPECT_FALSE(QFileInfo::exists(tmp.Ruta(u"segunda/Exportar"_s)));
-    EXPECT_EQ(Restaura(carpeta), QStringList{enCurso + u"Importar"_s});
+    EXPECT_EQ(Restaura(carpeta), QStringList{enCurso + u"la restauración de la copia de seguridad"_s});
     EXPECT_TRUE(servicios.peticiones.empty());
     EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
     EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), datos);
@@ -836,8 +842,9 @@ TEST_F(CopiaServidor, DosRestauracionesALaVezNoSeMezclan)
     });
     const QStringList lineas = Restaura(otra);
     EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u"\n"_s).toStdString();
-    EXPECT_EQ(durante, QStringList{u"Otro programa está restaurando una copia de seguridad en este servidor; espere "
-                                   u"a que termine y vuelva a intentarlo durante Importar"_s})
+    EXPECT_EQ(durante,
+              QStringList{u"Otro programa está restaurando una copia de seguridad en este servidor; espere "
+                          u"a que termine y vuelva a intentarlo durante la restauración de la copia de seguridad"_s})
         << durante.join(u"\n"_s).toStdString();
     EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), (QStringList{u"a.dat=uno"_s, u"b.dat=dos"_s}));
     EXPECT_EQ(servicios.peticiones, (std::vector<QString>{u"Detiene mariadb"_s, u"Inicia mariadb"_s}));
@@ -860,7 +867,7 @@ TEST_F(CopiaServidor, RechazosQueDejanLosDatos)
     const std::vector<RechazoServidor> casos = {
         {"otro tipo de servidor",
          [](ServiciosDePrueba&, EntornoPaquete& e, const QString&) { e.bdDSNType = 3; },
-         {u"Tipo de base de datos incorrecto durante Importar"_s},
+         {u"Tipo de base de datos incorrecto durante la restauración de la copia de seguridad"_s},
          {}},
         {"copia de archivo",
          [](ServiciosDePrueba&, EntornoPaquete&, const QString& c) {
@@ -869,7 +876,7 @@ TEST_F(CopiaServidor, RechazosQueDejanLosDatos)
              inf.Escribe(u"GENERAL"_s, u"TipoDB"_s, u"0"_s);
              ASSERT_EQ(inf.Cierra(), 0);
          },
-         {u"Tipo de base de datos incorrecto durante Importar"_s},
+         {u"Tipo de base de datos incorrecto durante la restauración de la copia de seguridad"_s},
          {}},
         {"sin archivos",
          [](ServiciosDePrueba&, EntornoPaquete&, const QString& c) {

@@ -7,6 +7,7 @@
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
+#include "runtime/CarpetasSistema.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 #include "runtime/IniFilePlus.h"
@@ -15,7 +16,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 const QString kGeneral = QStringLiteral("GENERAL");
@@ -75,9 +75,9 @@ void cBackup::LocalizeConstants(const cLocalize* loc)
 
 QString cBackup::CarpetaInicial() const
 {
-    return entorno_.carpetaDocumentos.isEmpty()
-               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-               : entorno_.carpetaDocumentos;
+    // The documents folder the rest of the program uses: the home folder
+    // when the desktop has none.
+    return entorno_.carpetaDocumentos.isEmpty() ? CarpetaDocumentosUsuario() : entorno_.carpetaDocumentos;
 }
 
 QString cBackup::NombreCopia(const QString& carpeta, const QDate& dia)
@@ -164,14 +164,11 @@ void cBackup::RecuperaBackup()
     Pk->Cerrar();
     // No window goes on showing what it read before.
     AvisaCambiosBD();
-    // Every failed or refused restore keeps the earlier data: only a restore
-    // without errors makes the data older than the last backup.
-    const bool restaurada = Pk->Errores.ListCount() == 0;
-    if (restaurada)
+    // The date of the last backup made stays: that backup is still there,
+    // whatever was restored.
+    if (Pk->Errores.ListCount() == 0)
         Mensaje(ConAvisosPaquete(Consts(9), Pk->Avisos), kInformacion, titulo);
     MostrarErroresBackup(titulo);
-    if (restaurada)
-        IniFilePlus::WriteIniValue(kGeneral, kUltimoBackup, QString());
 }
 
 bool cBackup::ValidarRuta(const QString& ruta)

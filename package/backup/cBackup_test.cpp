@@ -7,6 +7,7 @@
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
 #include "runtime/IniFilePlus.h"
+#include "testsupport/EntornoPrueba.h"
 #include "data/DialectoSQLite.h"
 #include "data/cRecordset.h"
 
@@ -116,6 +117,24 @@ TEST_F(ServicioCopias, UnaCopiaFallidaNoCambiaLaFecha)
     EXPECT_TRUE(listas[0].startsWith(u"Lista de errores:"_s));
 }
 
+// Without a folder of the program's own, the backup is proposed in the
+// documents folder the desktop names, or at home when it names none there.
+TEST_F(ServicioCopias, SinCarpetaPropiaProponeLaDeDocumentosDelEscritorio)
+{
+    entorno.carpetaDocumentos.clear();
+    for (const CasoDocumentos& c : kCasosDocumentos) {
+        SCOPED_TRACE(c.ajustes);
+        CasaDocumentosPrueba casa(c);
+        ASSERT_TRUE(casa.Hecha());
+        pedidas.clear();
+        carpetaElegida.clear();
+        cBackup b(entorno, interfaz, &oyente);
+        b.HazBackup();
+        ASSERT_EQ(pedidas.size(), 1);
+        EXPECT_EQ(pedidas[0].section(u'|', 0, 0), QDir::cleanPath(casa.EnDocumentos(u"."_s)));
+    }
+}
+
 TEST_F(ServicioCopias, CancelarNoCambiaNada)
 {
     cBackup b(entorno, interfaz, &oyente);
@@ -166,7 +185,8 @@ TEST_F(ServicioCopias, RestaurarConAvisoYSoloCopias)
     EXPECT_EQ(avisos.pedidas[2].mensaje, u"La copia de seguridad se restauró correctamente."_s);
     EXPECT_EQ(avisos.pedidas[2].titulo, u"Restaurar copia de seguridad"_s);
     EXPECT_EQ(avisos.pedidas[2].estilo, 64);
-    EXPECT_EQ(Ultimo(), QString());
+    // The backup made that day is still the last one made.
+    EXPECT_EQ(Ultimo(), u"14/8/2008"_s);
     EXPECT_THROW(base.bd.Execute(u"insert into Nueva (x) values (1)"_s), ErrorEjecucion);
     EXPECT_TRUE(base.bd.IsOpen());
 }

@@ -3,6 +3,7 @@
 // among those without one, when he has none), added or brought up to date.
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/PatronLike.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
@@ -76,9 +77,9 @@ std::vector<std::int32_t> AlumnosSinNIFLlamados(const QString& nombre)
     const QString buscado = nombre.trimmed();
     if (buscado.isEmpty() || buscado.contains(u'?'))
         return r;
+    // The name as it stands: its "[", "\\", "%"... are no wildcards.
     auto rs = BD().OpenRecordset(QStringLiteral("select Index, Nombre, NIF from Alumnos where Nombre like ")
-                                 + BD().Cita(QStringLiteral("*") + buscado + QStringLiteral("*"))
-                                 + QStringLiteral(" order by Index;"));
+                                 + CitaPatronSubcadena(BD(), buscado) + QStringLiteral(" order by Index;"));
     for (; !rs->Eof(); rs->MoveNext())
         if (VarToStr(Valor(*rs, Col("Nombre"))).trimmed() == buscado
             && VarToStr(Valor(*rs, Col("NIF"))).trimmed().isEmpty())

@@ -15,9 +15,11 @@
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
 #include "tests/GenerarTests.h"
+#include "testsupport/LimiteArchivos.h"
 
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -337,6 +339,41 @@ TEST_P(PaqueteAlumno, UnAlumnoConocidoYUnoNuevo)
     EXPECT_EQ(CampoLong(u"Grupos"_s, u"NPTstRep"_s, 4), 0) << "the group is not touched";
 }
 
+// The disk fills when the student's step is committed: the student it
+// added is not in the bank, nothing says he was added, no later step runs,
+// and one line tells why. With room, the same package adds him.
+TEST_P(PaqueteAlumno, UnAlumnoQueNoLlegaAlDiscoNoSeAvisa)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "a file-size limit reaches the embedded file only";
+    Usa(*a);
+    Resultado(kAlumnoA, 11, 1, 2, 100);
+    const QString carpeta = Exporta(2.4, false);
+    b->bd.GetConnection()->Ejecuta(u"pragma wal_checkpoint(truncate);"_s);
+    std::optional<LimiteTamañoArchivos> lleno;
+    // The package is read where it lies: the bank's log alone is written.
+    oyente.alMostrar = [&] {
+        if (!lleno)
+            lleno.emplace(QFileInfo(b->ruta + u"-wal"_s).size() + 4096);
+    };
+    Importacion r = Importa(carpeta);
+    const bool limitado = lleno.has_value();
+    lleno.reset();
+    oyente.alMostrar = nullptr;
+    EXPECT_TRUE(limitado);
+    ASSERT_EQ(r.errores.size(), 1) << r.errores.join(u'\n').toStdString();
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante la importación del alumno"_s)) << r.errores[0].toStdString();
+    EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), 0);
+    EXPECT_EQ(CuentaRegistros(u"select * from TestAlum;"_s), 0);
+
+    r = Importa(carpeta);
+    EXPECT_TRUE(r.errores.isEmpty()) << r.errores.join(u'\n').toStdString();
+    EXPECT_EQ(r.avisos, QStringList{u"Se ha añadido el alumno «Ana O'Neil», que no estaba en la base de datos."_s});
+    EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), 1);
+    EXPECT_EQ(Historial(r.alumno).size(), 1u);
+}
+
 TEST_P(PaqueteAlumno, SinNombreSegunElModo)
 {
     Ej(*a, u"update Alumnos set Nombre = '' where Index = 3;"_s);
@@ -365,7 +402,7 @@ TEST_P(PaqueteAlumno, SinNombreSegunElModo)
     // No student chosen either: the history is left out with one line.
     r = Importa(paquete, true, 0);
     ASSERT_EQ(r.errores.size(), 1);
-    EXPECT_TRUE(r.errores[0].endsWith(u" durante ImportarHistorial"_s));
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante la importación del historial del alumno"_s));
     EXPECT_EQ(CuentaRegistros(u"select * from TestAlum;"_s), 1);
 }
 
@@ -461,6 +498,32 @@ TEST_P(PaqueteAlumno, SinNIFPorNombreEntreLosQueNoTienen)
                 EXPECT_EQ(CampoTexto(u"Alumnos"_s, u"Dir"_s, r.alumno), u"suya"_s);
         }
         EXPECT_EQ(CuentaRegistros(u"select * from TestAlum;"_s), dos ? 2 : 1);
+    }
+}
+
+// A name without an identity number that holds what either engine reads
+// as a pattern ("[...]", "\\", "%", "_", "*", "#") still finds the student of
+// exactly that name: importing the package again adds no copy of him.
+TEST_P(PaqueteAlumno, SinNIFConComodinesEnElNombre)
+{
+    const char* const nombres[] = {"Ana [B]", "Ana [!a-z]", "[Ana]", "Ana\\Pérez", "Ana\\%", "Ana_%", "Ana*#"};
+    for (const char* n : nombres) {
+        const QString nombre = QString::fromUtf8(n);
+        SCOPED_TRACE(n);
+        Ej(*a, u"update Alumnos set NIF = '', Nombre = %1 where Index = %2;"_s.arg(a->bd.Cita(nombre)).arg(kAlumnoA));
+        Usa(*a);
+        const QString paquete = Exporta(2.4);
+        Ej(*b, u"delete from TestAlum;"_s);
+        Ej(*b, u"delete from Alumnos;"_s);
+        Ej(*b, u"insert into Alumnos (Index, Nombre, NIF, Dir) values (8, %1, '', 'suya');"_s.arg(b->bd.Cita(nombre)));
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(vez);
+            const Importacion r = Importa(paquete);
+            EXPECT_TRUE(r.errores.isEmpty()) << r.errores.join(u'\n').toStdString();
+            EXPECT_EQ(r.alumno, 8);
+            EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), 1);
+            EXPECT_EQ(CampoTexto(u"Alumnos"_s, u"Nombre"_s, 8), nombre);
+        }
     }
 }
 
@@ -604,7 +667,7 @@ TEST_P(PaqueteAlumno, SinFormulasElResultadoSeQueda)
     Ej(*b, u"update Tests set FormNota = null where Index = 111;"_s);
     const Importacion r = Importa(Exporta(2.1));
     ASSERT_EQ(r.errores.size(), 1) << r.errores.join(u'\n').toStdString();
-    EXPECT_TRUE(r.errores[0].endsWith(u" durante ImportarHistorial"_s));
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante la importación del historial del alumno"_s));
     EXPECT_EQ(Historial(r.alumno).size(), 1u);
     EXPECT_EQ(CuentaRegistros(u"select * from Respuestas;"_s), 1);
 }
@@ -664,8 +727,8 @@ TEST_P(PaqueteAlumno, FilasHostilesUnaLineaCadaUna)
     }
     const Importacion r = Importa(carpeta);
     ASSERT_EQ(r.errores.size(), 2) << r.errores.join(u'\n').toStdString();
-    EXPECT_TRUE(r.errores[0].endsWith(u" durante ImportarTestsRepaso"_s));
-    EXPECT_TRUE(r.errores[1].endsWith(u" durante ImportarHistorial"_s));
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante la importación de los tests de repaso"_s));
+    EXPECT_TRUE(r.errores[1].endsWith(u" durante la importación del historial del alumno"_s));
     EXPECT_EQ(IndicePorCodigo(u"Tests"_s, 7, 71), 0);
     EXPECT_NE(IndicePorCodigo(u"Tests"_s, 7, 72), 0);
     EXPECT_EQ(Historial(r.alumno), (std::map<int, std::pair<int, int>>{{2, {2, 202}}}));
@@ -708,7 +771,7 @@ TEST_P(PaqueteAlumno, CadaResultadoEnteroOAusente)
     if (dentro)
         BD().CommitTrans();
     ASSERT_EQ(r.errores.size(), 1) << r.errores.join(u'\n').toStdString();
-    EXPECT_TRUE(r.errores[0].endsWith(u" durante ImportarHistorial"_s));
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante la importación del historial del alumno"_s));
     EXPECT_EQ(Historial(r.alumno), (std::map<int, std::pair<int, int>>{{1, {2, 201}}}));
     EXPECT_EQ(CuentaRegistros(u"select * from Respuestas;"_s), 1);
 }
@@ -862,7 +925,7 @@ TEST_P(PaqueteAlumno, UnPaqueteDañadoNoAvisaDeUnAlumnoNuevo)
     const int alumnos = CuentaRegistros(u"select * from Alumnos;"_s);
     const Importacion r = Importa(carpeta);
     ASSERT_EQ(r.errores.size(), 1) << r.errores.join(u'\n').toStdString();
-    EXPECT_TRUE(r.errores[0].endsWith(u" durante Importar"_s)) << r.errores[0].toStdString();
+    EXPECT_TRUE(r.errores[0].endsWith(u" durante la lectura del paquete"_s)) << r.errores[0].toStdString();
     EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'\n').toStdString();
     EXPECT_EQ(CuentaRegistros(u"select * from Alumnos;"_s), alumnos);
 }

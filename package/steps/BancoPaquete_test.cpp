@@ -299,7 +299,7 @@ TEST_P(BancoPaquete, TestsDeUnaBaseHostil)
     }
     Importa(carpeta);
     ASSERT_EQ(lineas.size(), 3) << lineas.join(u'\n').toStdString();
-    EXPECT_TRUE(lineas[0].contains(u"Creador"_s) && lineas[0].endsWith(u" durante ImportarTests"_s));
+    EXPECT_TRUE(lineas[0].contains(u"Creador"_s) && lineas[0].endsWith(u" durante la importación de los tests"_s));
     EXPECT_TRUE(lineas[1].contains(u"Fecha"_s));
     EXPECT_TRUE(lineas[2].contains(u"PregCreador"_s));
     const std::int32_t t = IndicePorCodigo(u"Tests"_s, 3, 2);
@@ -317,10 +317,10 @@ TEST_P(BancoPaquete, ElementosQueFaltanSonUnaLinea)
 {
     Exporta(2.4, {{91, TipoElem::Test}, {92, TipoElem::Imagen}, {93, TipoElem::Texto}, {94, TipoElem::Video}});
     std::sort(lineas.begin(), lineas.end());
-    EXPECT_EQ(lineas, (QStringList{u"No se encuentra: imagen 92 durante ExportarImagenes"_s,
-                                   u"No se encuentra: test 91 durante ExportarTests"_s,
-                                   u"No se encuentra: texto 93 durante ExportarTextos"_s,
-                                   u"No se encuentra: vídeo 94 durante ExportarVideos"_s}));
+    EXPECT_EQ(lineas, (QStringList{u"No se encuentra: imagen 92 durante la exportación de las imágenes"_s,
+                                   u"No se encuentra: test 91 durante la exportación de los tests"_s,
+                                   u"No se encuentra: texto 93 durante la exportación de los textos"_s,
+                                   u"No se encuentra: vídeo 94 durante la exportación de los vídeos"_s}));
 }
 
 TEST_P(BancoPaquete, ImagenesYVideosIdaYVuelta)
@@ -461,7 +461,7 @@ TEST_P(BancoPaquete, ArchivosHostilesDelPaquete)
     // "..", "" refused; the big file, the link and the two missing files each a line.
     EXPECT_EQ(lineas.size(), 6) << lineas.join(u'\n').toStdString();
     for (const QString& l : lineas)
-        EXPECT_TRUE(l.endsWith(u" durante ImportarImagenes"_s)) << l.toStdString();
+        EXPECT_TRUE(l.endsWith(u" durante la importación de las imágenes"_s)) << l.toStdString();
     auto arch = [](int cod) {
         const std::int32_t i = IndicePorCodigo(u"Imagenes"_s, 3, cod);
         return i ? CampoTexto(u"Imagenes"_s, u"Arch"_s, i) : u"(ninguna)"_s;
@@ -498,7 +498,8 @@ TEST_P(BancoPaquete, ArchivosQueNoSalenAlExportar)
     const QString carpeta =
         Exporta(2.4, {{1, TipoElem::Imagen}, {2, TipoElem::Imagen}, {3, TipoElem::Imagen}});
     ASSERT_EQ(lineas.size(), 2) << lineas.join(u'\n').toStdString();
-    EXPECT_TRUE(lineas[0].endsWith(u" durante ExportarImagenes en '../secreto'"_s)) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].endsWith(u" durante la exportación de las imágenes en '../secreto'"_s))
+        << lineas[0].toStdString();
     EXPECT_TRUE(lineas[1].endsWith(u" en 'grande.jpg'"_s)) << lineas[1].toStdString();
     QStringList archivos = QDir(carpeta).entryList(QDir::Files);
     archivos.sort();
@@ -527,7 +528,7 @@ TEST_P(BancoPaquete, MuchosElementosEnElOrdenDeLaLista)
             esperados << QString::number(i);
     }
     const QString carpeta = Exporta(1.0, elementos);
-    EXPECT_EQ(lineas, QStringList{u"No se encuentra: texto 300 durante ExportarTextos"_s});
+    EXPECT_EQ(lineas, QStringList{u"No se encuentra: texto 300 durante la exportación de los textos"_s});
     auto bd = BasePaquete(carpeta);
     EXPECT_EQ(Columna(*bd, u"select Cod from Textos order by Index;"_s), esperados);
 }

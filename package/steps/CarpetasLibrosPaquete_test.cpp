@@ -233,7 +233,7 @@ TEST_P(CarpetasLibros, LaCarpetaCeroNoRehaceSuLista)
     const QString paquete = Exporta([](cPackage& p) { p.Añadir(5, TipoElem::Carpeta); });
     const QStringList lineas = Importa(paquete, {true});
     ASSERT_EQ(lineas.size(), 1);
-    EXPECT_TRUE(lineas[0].endsWith(u" durante ImportarCarpetas"_s)) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].endsWith(u" durante la importación de las carpetas"_s)) << lineas[0].toStdString();
     Usa(*b);
     EXPECT_EQ(Columna(u"select Test from TestCarpeta where Carpeta = 0;"_s), QStringList{u"555"_s});
     EXPECT_EQ(CampoTexto(u"Carpetas"_s, u"Nombre"_s, 0), u"cero"_s);
@@ -554,7 +554,8 @@ TEST_P(CarpetasLibros, ArchivosDeLibrosIdaYVuelta)
     tmp.Escribe(u"b/OtrosLibros/Historia/Tema1/p.htm"_s, "local");
     QStringList lineas = Importa(paquete, {false, false, false, false});
     ASSERT_EQ(lineas.size(), 1);
-    EXPECT_TRUE(lineas[0].endsWith(u" durante ImportarArchivosLibros en 'p.htm'"_s)) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].endsWith(u" durante la importación de los archivos de los libros en 'p.htm'"_s))
+        << lineas[0].toStdString();
     EXPECT_EQ(tmp.Lee(u"b/OtrosLibros/Historia/Tema1/p.htm"_s), QByteArray("local"));
     EXPECT_EQ(Importa(paquete, {false, false, false, true}), QStringList());
     EXPECT_EQ(tmp.Lee(u"b/OtrosLibros/Historia/Tema1/p.htm"_s), QByteArray("<p>uno</p>"));
@@ -631,6 +632,24 @@ TEST_P(CarpetasLibros, PaginaDeFueraDeLaCarpetaSeAbreEnLaOtra)
     EXPECT_EQ(url(91), fuera);
     EXPECT_TRUE(otra.isEmpty()) << otra.join(u'\n').toStdString();
     EXPECT_EQ(avisos.size(), 1) << avisos.join(u'\n').toStdString();
+
+    // A page the bank refuses to point elsewhere keeps its address, with a
+    // line, and no notice says it was pointed at the file.
+    QDir(tmp.Ruta(u"a/casa"_s)).removeRecursively();
+    Ej(*b, u"delete from Paginas;"_s);
+    b->bd.GetConnection()->Ejecuta(
+        GetParam() == Motor::Servidor
+            ? u"create trigger velmora_no before update on Paginas for each row begin if new.Cod = 91 then "
+              u"signal sqlstate '45000' set message_text = 'no'; end if; end"_s
+            : u"create trigger velmora_no before update on Paginas when new.Cod = 91 begin select raise(abort, 'no'); end"_s);
+    const QStringList rechazada = Importa(paquete);
+    b->bd.GetConnection()->Ejecuta(u"drop trigger velmora_no"_s);
+    Usa(*b);
+    EXPECT_EQ(url(91), fuera);
+    ASSERT_EQ(rechazada.size(), 1) << rechazada.join(u'\n').toStdString();
+    EXPECT_TRUE(rechazada[0].contains(u"no"_s)) << rechazada[0].toStdString();
+    ASSERT_EQ(avisos.size(), 1) << avisos.join(u'\n').toStdString();
+    EXPECT_TRUE(avisos[0].startsWith(u"La página Historia 1-2 mostraba file://"_s)) << avisos[0].toStdString();
 }
 
 // Every page of a chapter opens on the other computer, also those whose
@@ -727,7 +746,7 @@ TEST_P(CarpetasLibros, ArchivosConNombresHostiles)
     const QStringList lineas = Importa(carpeta);
     ASSERT_EQ(lineas.size(), 6) << lineas.join(u'\n').toStdString();
     for (const QString& l : lineas)
-        EXPECT_TRUE(l.contains(u"durante ImportarArchivosLibros en '"_s)) << l.toStdString();
+        EXPECT_TRUE(l.contains(u"durante la importación de los archivos de los libros en '"_s)) << l.toStdString();
     EXPECT_TRUE(lineas[0].contains(u"no admitido"_s));
     EXPECT_TRUE(lineas[5].contains(u"no admitido"_s));
     EXPECT_EQ(tmp.Lee(u"libros/bien/a.htm"_s), QByteArray("a"));

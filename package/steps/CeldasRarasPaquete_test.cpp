@@ -155,7 +155,7 @@ TEST_P(CeldasRarasPaquete, CadaCeldaComoLaConversionLaToma)
             EXPECT_TRUE(cod || f == filas.end());
             EXPECT_TRUE(std::any_of(lineas.begin(), lineas.end(), [&](const QString& l) {
                 return l.contains(u"columna %1"_s.arg(QLatin1String(c.columna)))
-                       && l.endsWith(u" durante ImportarPreguntas"_s);
+                       && l.endsWith(u" durante la importación de las preguntas"_s);
             })) << lineas.join(u'\n').toStdString();
             continue;
         }

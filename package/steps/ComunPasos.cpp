@@ -1,5 +1,6 @@
 #include "data/Consultas.h"
 #include "data/Contexto.h"
+#include "data/Motor.h"
 #include "data/TransaccionBD.h"
 #include "data/cDatabase.h"
 #include "data/cField.h"
@@ -137,15 +138,41 @@ private:
 };
 } // namespace
 
+void CompruebaTransaccionPaso(std::exception_ptr error)
+{
+    cDatabase& bd = BD();
+    const cMotor* motor = bd.GetConnection();
+    if (!bd.InTransaction() || !motor || motor->EnTransaccion())
+        return;
+    if (error)
+        try {
+            std::rethrow_exception(error);
+        } catch (const DeshazPaso&) {
+            throw;
+        } catch (...) { }
+    else
+        error = std::make_exception_ptr(
+            ErrorEjecucion(ErrorDatos::InstruccionRechazada, TextoPaquete(TextoPaq::PasoDeshecho)));
+    throw DeshazPaso{error};
+}
+
 bool PorElemento(cPackage& p, const std::function<void()>& escribe)
 {
     bool hecho = false;
     p.Atrapa([&] {
         cDatabase& bd = BD();
         if (bd.InTransaction() && bd.GetConnection()) {
-            PuntoGuardado g(bd);
-            escribe();
-            g.Confirma();
+            // Outside the step's transaction a savepoint would begin one of
+            // its own, and the item would stay whatever became of the step.
+            CompruebaTransaccionPaso(nullptr);
+            try {
+                PuntoGuardado g(bd);
+                escribe();
+                g.Confirma();
+            } catch (...) {
+                CompruebaTransaccionPaso(std::current_exception());
+                throw;
+            }
         } else {
             TransaccionBD t(bd);
             escribe();

@@ -238,8 +238,8 @@ TEST_P(ContenidoPaquete, UnElementoQueFaltaEsUnaLinea)
     p.Añadir(998, TipoElem::Creador);
     p.Exportar();
     ASSERT_EQ(p.Errores.ListCount(), 2);
-    EXPECT_EQ(p.Errores.List(0), u"No se encuentra: pregunta 999 durante ExportarPreguntas"_s);
-    EXPECT_EQ(p.Errores.List(1), u"No se encuentra el creador 998 durante ExportarCreadores"_s);
+    EXPECT_EQ(p.Errores.List(0), u"No se encuentra: pregunta 999 durante la exportación de las preguntas"_s);
+    EXPECT_EQ(p.Errores.List(1), u"No se encuentra el creador 998 durante la exportación de los creadores"_s);
 }
 
 // The bank's questions that the tests' lists name cannot be read: the test
@@ -254,7 +254,7 @@ TEST_P(ContenidoPaquete, SinLasPreguntasDelBancoLosTestsCuestanUnaLinea)
     ImportaEnB(carpeta, &errores);
     QStringList deTests;
     for (int i = 0; i < errores.ListCount(); ++i)
-        if (errores.List(i).endsWith(u" durante ImportarTests"_s))
+        if (errores.List(i).endsWith(u" durante la importación de los tests"_s))
             deTests << errores.List(i);
     EXPECT_EQ(deTests.size(), 1) << deTests.join(u'\n').toStdString();
 }
@@ -593,7 +593,7 @@ TEST_P(ContenidoPaquete, BaseDePaqueteHostil)
     for (int i = 0; i < p.Errores.ListCount(); ++i)
         lineas << p.Errores.List(i);
     ASSERT_EQ(lineas.size(), 3) << lineas.join(u'\n').toStdString();
-    EXPECT_TRUE(lineas[0].contains(u"Creador"_s) && lineas[0].endsWith(u" durante ImportarPreguntas"_s));
+    EXPECT_TRUE(lineas[0].contains(u"Creador"_s) && lineas[0].endsWith(u" durante la importación de las preguntas"_s));
     EXPECT_TRUE(lineas[1].contains(u"ciclo"_s));
     EXPECT_TRUE(lineas[2].contains(u"Nivel"_s));
     // The looping row is kept without its category; the one out of range not at all.
@@ -815,7 +815,7 @@ TEST_P(ContenidoPaquete, UnPaqueteDañadoNoImportaNada)
     p.Reemplazar = true;
     p.Importar();
     ASSERT_EQ(p.Errores.ListCount(), 1);
-    EXPECT_TRUE(p.Errores.List(0).endsWith(u" durante Importar"_s)) << p.Errores.List(0).toStdString();
+    EXPECT_TRUE(p.Errores.List(0).endsWith(u" durante la lectura del paquete"_s)) << p.Errores.List(0).toStdString();
     p.Cerrar();
     for (const char* t : {"Preguntas", "Imagenes", "Textos", "Videos", "Tests", "Creadores"})
         EXPECT_EQ(CuentaRegistros(u"select * from "_s + QString::fromLatin1(t) + u';'), 0) << t;
@@ -850,7 +850,7 @@ TEST_P(ContenidoPaquete, UnaBaseDePaqueteDañadaNoImportaNada)
         ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
         // Named as the package read where it stands, not as the teacher's database.
         EXPECT_TRUE(lineas[0].contains(TextoPaquete(TextoPaq::PaqueteIlegible).arg(bdp))) << lineas[0].toStdString();
-        EXPECT_TRUE(lineas[0].endsWith(u" durante Importar"_s)) << lineas[0].toStdString();
+        EXPECT_TRUE(lineas[0].endsWith(u" durante la lectura del paquete"_s)) << lineas[0].toStdString();
         for (const char* t : {"Preguntas", "Imagenes", "Textos", "Videos", "Tests", "Creadores"})
             EXPECT_EQ(CuentaRegistros(u"select * from "_s + QString::fromLatin1(t) + u';'), 0) << t;
         EXPECT_TRUE(QDir(tmp.Ruta(u"imagenesB"_s)).isEmpty());
@@ -892,7 +892,7 @@ TEST_P(ContenidoPaquete, UnaBaseDePaqueteDañadaSinNadaQueEscribirSeRechaza)
     ImportaEnB(carpeta, &errores, false);
     ASSERT_EQ(errores.ListCount(), 1);
     EXPECT_TRUE(errores.List(0).contains(TextoPaquete(TextoPaq::PaqueteIlegible).arg(bdp))) << errores.List(0).toStdString();
-    EXPECT_TRUE(errores.List(0).endsWith(u" durante Importar"_s)) << errores.List(0).toStdString();
+    EXPECT_TRUE(errores.List(0).endsWith(u" durante la lectura del paquete"_s)) << errores.List(0).toStdString();
 }
 
 // A package read where it stands is the sender's folder: its database is
@@ -942,8 +942,9 @@ TEST_P(ContenidoPaquete, DetenerEntreDosElementos)
     EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 1);
     EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index = 3;"_s), 0);
     EXPECT_EQ(p.DetenidaEn, u"ImportarPreguntas"_s);
-    EXPECT_EQ(p.LineasResumen().last(),
-              u"La importación se detuvo durante ImportarPreguntas; lo importado hasta entonces se conserva."_s);
+    EXPECT_EQ(
+        p.LineasResumen().last(),
+        u"La importación se detuvo durante la importación de las preguntas; lo importado hasta entonces se conserva."_s);
 
     // An export stopped writes no package.
     LlenaEjemplo(*a);
@@ -1044,15 +1045,17 @@ TEST_P(ContenidoPaquete, ElPaqueteSeDesempaquetaMientrasSeMuestraLaVentana)
                 EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
                 EXPECT_EQ(preguntas, 0);
                 EXPECT_EQ(p.DetenidaEn, u"ImportarLibros"_s);
-                EXPECT_EQ(p.LineasResumen().last(), u"La importación se detuvo durante ImportarLibros; lo "
-                                                     u"importado hasta entonces se conserva."_s);
+                EXPECT_EQ(p.LineasResumen().last(),
+                          u"La importación se detuvo durante la importación de los libros; lo "
+                          u"importado hasta entonces se conserva."_s);
                 break;
             case Fin::SinEspacio:
                 ASSERT_EQ(p.Errores.ListCount(), 1);
                 EXPECT_TRUE(p.Errores.List(0).contains(u"No hay espacio suficiente en %1 para extraer el paquete"_s
                                                            .arg(carpeta)))
                     << p.Errores.List(0).toStdString();
-                EXPECT_TRUE(p.Errores.List(0).endsWith(u" durante Importar"_s)) << p.Errores.List(0).toStdString();
+                EXPECT_TRUE(p.Errores.List(0).endsWith(u" durante la lectura del paquete"_s))
+                    << p.Errores.List(0).toStdString();
                 EXPECT_EQ(preguntas, 0);
                 // Nothing of the package was read: the window only said it was reading.
                 EXPECT_EQ(oyente.eventos.size(), 3);

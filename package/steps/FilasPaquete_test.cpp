@@ -7,6 +7,7 @@
 #include "package/ControladoresContenido.h"
 #include "package/PaquetePrueba.h"
 #include "package/PlantillaPaquete.h"
+#include "package/TextosPaquete.h"
 #include "package/steps/FilasPaquete.h"
 #include "package/steps/IdentidadesPaquete.h"
 #include "runtime/ErrorEjecucion.h"
@@ -166,7 +167,7 @@ TEST_P(FilasExportadas, UnaFilaRechazadaEsUnaLinea)
         EnPlantilla(c.disparador);
         const QString carpeta = Exporta();
         ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
-        EXPECT_TRUE(lineas[0].endsWith(u" durante "_s + c.operacion)) << lineas[0].toStdString();
+        EXPECT_TRUE(lineas[0].endsWith(u" durante "_s + NombrePaso(c.operacion, false))) << lineas[0].toStdString();
         EXPECT_EQ(Filas(carpeta, u"select Cod from Preguntas order by Index;"_s), c.preguntas);
         EXPECT_EQ(Filas(carpeta, u"select Cod from Tests order by Index;"_s), c.tests);
         EXPECT_EQ(Filas(carpeta, u"select TestCod, PregCod from PregTest order by Index;"_s), c.listas);

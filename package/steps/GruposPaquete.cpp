@@ -1,6 +1,13 @@
 #include "package/steps/GruposPaquete.h"
 
+#include "data/Motor.h"
+#include "package/TextosPaquete.h"
 #include "package/steps/LotesPaquete.h"
+#include "package/steps/PasosPaquete.h"
+#include "runtime/ErrorEjecucion.h"
+
+#include <algorithm>
+#include <limits>
 
 #include <stdexcept>
 
@@ -55,6 +62,37 @@ void GrupoAñadidas::Vacia()
     valores_.clear();
 }
 
+void GrupoAñadidas::Escritas(size_t filas, qint64 ultima, size_t desde, const Fallo& fallo)
+{
+    // Numbered one after another up to the last, as nothing else writes
+    // beside them (EscrituraTabla::InsercionSimple). Rows the engine did not
+    // all write cannot be told apart: the step's transaction is undone.
+    const long long escritas = escritura_.Motor().FilasAfectadas();
+    if (escritas >= 0 && escritas != qint64(filas))
+        throw DeshazPaso{std::make_exception_ptr(
+            ErrorEjecucion(ErrorDatos::InstruccionRechazada,
+                           TextoPaquete(TextoPaq::FilasNoSabidas).arg(qint64(filas)).arg(escritas)))};
+    const qint64 primera = ultima - qint64(filas - 1);
+    // Rows whose Index no Long holds are taken out and told lost, as alone.
+    constexpr qint64 kMaximo = std::numeric_limits<std::int32_t>::max();
+    if (ultima > kMaximo)
+        try {
+            escritura_.Quita(std::max(primera, kMaximo + 1), ultima);
+        } catch (...) {
+            throw DeshazPaso{std::current_exception()};
+        }
+    for (size_t k = 0; k < filas; ++k) {
+        std::int32_t indice = 0;
+        try {
+            indice = EscrituraTabla::IndiceDe(primera + qint64(k));
+        } catch (...) {
+            fallo(&filas_[desde + k], std::current_exception());
+            continue;
+        }
+        anota_(filas_[desde + k].par, indice);
+    }
+}
+
 void GrupoAñadidas::Escribe(const Fallo& fallo)
 {
     struct AlSalir {
@@ -79,18 +117,7 @@ void GrupoAñadidas::Escribe(const Fallo& fallo)
                 error = std::current_exception();
             }
             if (!error) {
-                // The rows are written: one whose Index no Long holds is
-                // told as it would be alone, never run again.
-                for (size_t k = 0; k < filas; ++k) {
-                    std::int32_t indice = 0;
-                    try {
-                        indice = EscrituraTabla::IndiceDe(ultima - qint64(filas - 1 - k));
-                    } catch (...) {
-                        fallo(&filas_[desde + k], std::current_exception());
-                        continue;
-                    }
-                    anota_(filas_[desde + k].par, indice);
-                }
+                Escritas(filas, ultima, desde, fallo);
                 desde += filas;
                 continue;
             }

@@ -9,7 +9,10 @@
 // alone (past the table's sequence and its highest Index), and reports the
 // last. A group the engine refuses is run again one row to a statement: the
 // refused row is lost alone, with the error it raises alone, and no number
-// is skipped.
+// is skipped. This holds only where an insert writes its rows alone and
+// whole (EscrituraTabla::InsercionSimple): a trigger that skips, refuses
+// half-way, or adds rows of its own would leave rows and numbers that the
+// group cannot know; such a step writes row by row.
 #include <QStringList>
 #include <QVariantList>
 #include <cstdint>
@@ -60,6 +63,8 @@ public:
     void Escribe(const Fallo& fallo);
 
 private:
+    // The filas rows from desde, written by one statement whose last key is ultima.
+    void Escritas(size_t filas, qint64 ultima, size_t desde, const Fallo& fallo);
     void Vacia();
     // Drops what follows the values of the rows held back.
     void Recorta();

@@ -66,12 +66,6 @@ protected:
     QStringList triggers;
 };
 
-// One package row: a question of creator 3.
-struct FilaGrupo {
-    int cod;
-    QString texto;
-};
-
 struct CasoGrupo {
     const char* nombre;
     int filas;                              // codes 1..filas, texts p<cod>
@@ -118,17 +112,11 @@ TEST_P(GruposPaquete, CadaFilaAcabaComoSola)
             if (GetParam() == Motor::Archivo)
                 base->bd.GetConnection()->Ejecuta(u"update sqlite_sequence set seq = seq + 100 where name = 'Preguntas'"_s);
         }
-        std::vector<FilaGrupo> orden;
-        for (int cod = 1; cod <= caso.filas; ++cod) {
-            orden.push_back({cod, u"p%1"_s.arg(cod)});
-            for (const auto& [doble, tras] : caso.dobles)
-                if (tras == cod)
-                    orden.push_back({doble, u"p%1b"_s.arg(doble)});
-        }
+        const std::vector<FilaOrden> orden = OrdenConDobles(caso.filas, caso.dobles);
         const QString carpeta = PaqueteVacio();
         Llena(carpeta, [&](cDatabase& bd) {
             bd.Execute(categorias);
-            for (const FilaGrupo& f : orden)
+            for (const FilaOrden& f : orden)
                 bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) "
                            u"values (3, %1, %2, %3, '%4', 0);"_s.arg(f.cod)
                                .arg(EnLista(caso.sinCategoria, f.cod) ? u"'x'"_s : u"80"_s)
@@ -145,7 +133,7 @@ TEST_P(GruposPaquete, CadaFilaAcabaComoSola)
         for (size_t i = 0; i < orden.size(); ++i) {
             if (caso.detenerEn && int(i) >= caso.detenerEn)
                 break;
-            const FilaGrupo& f = orden[i];
+            const FilaOrden& f = orden[i];
             const bool existe = indices.contains(f.cod);
             preguntas += existe;
             if (EnLista(caso.sinCategoria, f.cod))
@@ -181,7 +169,8 @@ TEST_P(GruposPaquete, CadaFilaAcabaComoSola)
 
         ASSERT_EQ(lineas.size(), esperadas.size()) << lineas.join(u'\n').toStdString();
         for (qsizetype i = 0; i < lineas.size(); ++i)
-            EXPECT_TRUE(lineas[i].contains(esperadas[i]) && lineas[i].endsWith(u" durante ImportarPreguntas"_s))
+            EXPECT_TRUE(lineas[i].contains(esperadas[i])
+                        && lineas[i].endsWith(u" durante la importación de las preguntas"_s))
                 << i << ": " << lineas[i].toStdString();
         EXPECT_EQ(oyente.eventos.count(u"Reemplazo"_s), preguntas);
         const CuentaImportacion c = p.ResumenImportacion[TipoElem::Pregunta];
@@ -255,7 +244,9 @@ TEST_P(GruposPaquete, LasFilasSonLasDeUnaEnUna)
 // A bank whose sequence stands near the end of a Long: the rows whose Index
 // no Long holds end as a row written alone ends (its Index refused by the
 // conversion, the row told lost with its line), never written twice by a
-// group run again.
+// group run again, and are not left in the bank: the same import's tests
+// and a later import read the bank's questions as before, and the later
+// one still replaces a question the bank holds.
 TEST_P(GruposPaquete, IndicesAlFinalDelLong)
 {
     if (GetParam() != Motor::Archivo)
@@ -264,40 +255,75 @@ TEST_P(GruposPaquete, IndicesAlFinalDelLong)
     struct Caso {
         const char* nombre;
         int filas;
-        int caben;   // rows whose Index a Long still holds
+        int caben; // rows whose Index a Long still holds
+        bool disparador; // a trigger on the table: each row written alone
     };
     const Caso casos[] = {
-        {"en medio del primer grupo", kG + 2, 3},
-        {"al acabar un grupo", kG + 2, kG},
-        {"en el grupo del cierre", kG + 2, kG + 1},
-        {"ninguna cabe", kG + 2, 0},
+        {"en medio del primer grupo", kG + 2, 3, false},
+        {"al acabar un grupo", kG + 2, kG, false},
+        {"en el grupo del cierre", kG + 2, kG + 1, false},
+        {"ninguna cabe", kG + 2, 0, false},
+        {"fila a fila", kG + 2, 3, true},
     };
+    cMotor& m = *base->bd.GetConnection();
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        base->bd.Execute(u"delete from Preguntas where Creador = 3;"_s);
+        base->bd.Execute(u"delete from Preguntas where Creador in (3, 4);"_s);
+        base->bd.Execute(u"delete from Tests where Creador = 3;"_s);
+        m.Ejecuta(u"drop trigger if exists velmora_nada"_s);
+        if (caso.disparador)
+            m.Ejecuta(u"create trigger velmora_nada after insert on Preguntas when new.Cod < 0 begin select 1; end"_s);
+        // A question of the bank, which a later package replaces, the last it numbered.
         const qint64 secuencia = qint64(kMax) - caso.caben;
-        cMotor& m = *base->bd.GetConnection();
         m.Ejecuta(u"delete from sqlite_sequence where name = 'Preguntas'"_s);
-        m.Ejecuta(u"insert into sqlite_sequence (name, seq) values ('Preguntas', %1)"_s.arg(secuencia));
+        m.Ejecuta(u"insert into sqlite_sequence (name, seq) values ('Preguntas', %1)"_s.arg(secuencia - 1));
+        base->bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg) values (4, 1, 0, 'del banco');"_s);
         const QString carpeta = PaqueteVacio();
         Llena(carpeta, [&](cDatabase& bd) {
             for (int cod = 1; cod <= caso.filas; ++cod)
                 Pregunta(bd, cod, u"p%1"_s.arg(cod));
+            // A test of the first and the last question.
+            bd.Execute(u"insert into Tests (Creador, Cod, Categ, Titulo) values (3, 1, 0, 't');"_s);
+            for (int n : {1, 2})
+                bd.Execute(u"insert into PregTest (TestCreador, TestCod, NumPreg, PregCreador, PregCod) "
+                           u"values (3, 1, %1, 3, %2);"_s.arg(n)
+                               .arg(n == 1 ? 1 : caso.filas));
         });
         cPackage p(entorno, &oyente);
         Importa(carpeta, p);
 
         ASSERT_EQ(lineas.size(), caso.filas - caso.caben) << lineas.join(u'\n').toStdString();
         for (const QString& l : lineas)
-            EXPECT_TRUE(l.contains(u"Desbordamiento"_s) && l.endsWith(u" durante ImportarPreguntas"_s)) << l.toStdString();
+            EXPECT_TRUE(l.contains(u"Desbordamiento"_s) && l.endsWith(u" durante la importación de las preguntas"_s))
+                << l.toStdString();
         const CuentaImportacion c = p.ResumenImportacion[TipoElem::Pregunta];
         EXPECT_EQ(c.añadidos, caso.caben);
         EXPECT_EQ(c.omitidos, caso.filas - caso.caben);
-        // Each package row reached the bank once, numbered in package order.
-        EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), caso.filas);
+        EXPECT_EQ(p.ResumenImportacion[TipoElem::Test].añadidos, 1);
+        // The rows that fit are there, numbered in package order; none told lost is.
+        EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), caso.caben);
         EXPECT_EQ(Texto(u"select count(*) from Preguntas where Creador = 3 and Index = %1 + Cod;"_s.arg(secuencia)),
-                  QString::number(caso.filas));
+                  QString::number(caso.caben));
+        EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Index > %1;"_s.arg(kMax)), 0);
+
+        // A later import: a question the bank holds is replaced, a new one is lost alone.
+        const QString otra = PaqueteVacio();
+        Llena(otra, [&](cDatabase& bd) {
+            bd.Execute(
+                u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) values (4, 1, 0, 1, 'otra', 0);"_s);
+            bd.Execute(
+                u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) values (4, 2, 0, 1, 'nueva', 0);"_s);
+        });
+        cPackage q(entorno, &oyente);
+        oyente.respuestas = {true};
+        Importa(otra, q);
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+        EXPECT_TRUE(lineas[0].contains(u"Desbordamiento"_s)) << lineas[0].toStdString();
+        EXPECT_EQ(q.ResumenImportacion[TipoElem::Pregunta].reemplazados, 1);
+        EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 4 and Cod = 1;"_s), u"otra"_s);
+        EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 4;"_s), 1);
     }
+    m.Ejecuta(u"drop trigger if exists velmora_nada"_s);
 }
 } // namespace
 

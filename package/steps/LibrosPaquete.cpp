@@ -184,14 +184,17 @@ void ApuntaPaginasSinCarpeta(cPackage& p, const QHash<QString, QString>& llegado
             const QString arch = llegados.value(NombreArchivo(RutaNativa(local)).toLower());
             if (arch.isEmpty())
                 return;
-            PorElemento(p, [&] {
+            const bool apuntada = PorElemento(p, [&] {
                 auto rs = BD().OpenRecordset(u"select * from Paginas where Index = "_s + QString::number(pagina) + u';');
                 rs->Edit();
                 Pon(*rs, u"URL"_s, arch);
                 rs->Update();
             });
             // Stored with a backslash, as packages carry it; told as a path here is written.
-            p.Avisos.AddItem(TextoPaquete(TextoPaq::PaginaSinCarpeta).arg(NombrePagina(pagina), url, RutaNativa(arch)));
+            // A page left as it was has its line, and is not told moved.
+            if (apuntada)
+                p.Avisos.AddItem(
+                    TextoPaquete(TextoPaq::PaginaSinCarpeta).arg(NombrePagina(pagina), url, RutaNativa(arch)));
         });
     }
     paq->CloseEx();

@@ -4,8 +4,10 @@
 #include "data/Motor.h"
 #include "data/cDatabase.h"
 #include "data/cRecordset.h"
+#include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "package/steps/GruposPaquete.h"
+#include "runtime/ErrorEjecucion.h"
 #include "runtime/Generales.h"
 
 #include <algorithm>
@@ -16,12 +18,6 @@ namespace {
 // Raised by a row's writes inside a batch: the batch is undone and run again
 // row by row. Derived from nothing, so that no error trap takes it.
 struct LoteDeshecho { };
-// Raised by a row's writes when the engine let the step's transaction go:
-// carries the error past the row's trap, so that the step ends with it and
-// no later row is written outside the transaction.
-struct TransaccionPerdida {
-    std::exception_ptr error;
-};
 
 // Rows per batch: enough that savepoints cost nothing next to the rows, few
 // enough that a batch run again after a failure costs little.
@@ -53,16 +49,16 @@ bool FilaLote::Escribe(const std::function<void()>& escribe)
 {
     if (!enLote_)
         return PorElemento(p_, escribe);
+    // A row written after the transaction went would stand alone.
+    CompruebaTransaccionPaso(nullptr);
     try {
         escribe();
     } catch (...) {
+        // The engine let the whole transaction go: the step ends.
+        CompruebaTransaccionPaso(std::current_exception());
         if (!sinPunto_)
             throw LoteDeshecho{};
-        // The statement was undone whole; the rows before it stand, unless
-        // the engine let the whole transaction go, which ends the step.
-        cMotor* motor = BD().GetConnection();
-        if (!motor || !motor->EnTransaccion())
-            throw TransaccionPerdida{std::current_exception()};
+        // The statement was undone whole; the rows before it stand.
         p_.Atrapa([e = std::current_exception()] { std::rethrow_exception(e); });
         return false;
     }
@@ -102,11 +98,12 @@ public:
     {
         try {
             CorreFilas();
-        } catch (const TransaccionPerdida& e) {
-            // The batch's rows went with the transaction: none is counted.
+        } catch (const DeshazPaso&) {
+            // The batch's rows went with the transaction: none is counted
+            // (nor are those of the batches before, see the driver).
             abierto_ = false;
             filas_.clear();
-            std::rethrow_exception(e.error);
+            throw;
         }
     }
 
@@ -177,10 +174,14 @@ private:
         // savepoint is undone, and not in debug mode, whose error would
         // leave the step at a later row than the one that raised it.
         agrupa_ = grupo_ && sinPunto_ && !p_.Depuracion();
-        if (propia_)
+        if (propia_) {
             bd.BeginTrans();
-        else if (!sinPunto_)
-            bd.GetConnection()->Ejecuta(QStringLiteral("SAVEPOINT velmora_lote"));
+        } else {
+            // A savepoint outside the step's transaction would begin one of its own.
+            CompruebaTransaccionPaso(nullptr);
+            if (!sinPunto_)
+                bd.GetConnection()->Ejecuta(QStringLiteral("SAVEPOINT velmora_lote"));
+        }
         abierto_ = true;
         inicio_ = paq_.AbsolutePosition();
         errores_ = p_.Errores.ListCount();
@@ -191,9 +192,13 @@ private:
     void Confirma()
     {
         abierto_ = false;
-        if (propia_)
+        if (propia_) {
             BD().CommitTrans();
-        else if (!sinPunto_)
+            return;
+        }
+        // A trapped failure outside the rows' writes may have taken the transaction.
+        CompruebaTransaccionPaso(nullptr);
+        if (!sinPunto_)
             BD().GetConnection()->Ejecuta(QStringLiteral("RELEASE SAVEPOINT velmora_lote"));
     }
 
@@ -258,9 +263,7 @@ private:
     {
         int movidas = 0;
         grupo_->Escribe([&](const GrupoAñadidas::Pendiente* fila, std::exception_ptr error) {
-            cMotor* motor = BD().GetConnection();
-            if (!motor || !motor->EnTransaccion())
-                throw TransaccionPerdida{error};
+            CompruebaTransaccionPaso(error);
             if (!fila)
                 return;
             filas_[fila->fila].destino = Destino::Omitido;
@@ -342,8 +345,22 @@ bool TramosPaquete::Siguiente()
 // --- Writes by bound statements ---------------------------------------------------
 
 EscrituraTabla::EscrituraTabla(cDatabase& bd, const QString& tabla)
-    : motor_(*bd.GetConnection()), tabla_(motor_.Nombre(tabla)), indice_(motor_.Nombre(bd.IndexField()))
+    : motor_(*bd.GetConnection()), nombre_(tabla), tabla_(motor_.Nombre(tabla)), indice_(motor_.Nombre(bd.IndexField()))
 { }
+
+bool EscrituraTabla::InsercionSimple()
+{
+    if (!motor_.EsSQLite())
+        return false;
+    // The temporary schema's triggers fire on the file's tables too.
+    const ResultadoMotor r = motor_.Consulta(
+        QStringLiteral("select count(*) from (select type, name, tbl_name, sql from sqlite_master union all "
+                       "select type, name, tbl_name, sql from sqlite_temp_master) where (type = 'trigger' and "
+                       "tbl_name = ?1 collate nocase) or (type = 'table' and name = ?1 collate nocase and "
+                       "sql like '%conflict%')"),
+        {nombre_});
+    return r.numFilas > 0 && r.Celda(0, 0).toLongLong() == 0;
+}
 
 EscrituraTabla::Forma& EscrituraTabla::FormaDe(const QStringList& columnas)
 {
@@ -384,7 +401,12 @@ std::int32_t EscrituraTabla::Añade(const QStringList& columnas, QVariantList va
 {
     Booleanos(valores);
     motor_.Ejecuta(FormaDe(columnas).inserta, valores);
-    return VarToLong(motor_.UltimaClave());
+    if (motor_.FilasAfectadas() == 0)
+        LanzaError(ErrorDatos::InstruccionRechazada, TextoPaquete(TextoPaq::FilaDescartada).arg(nombre_));
+    const qint64 clave = motor_.UltimaClave().toLongLong();
+    if (clave != qint64(std::int32_t(clave)))
+        Quita(clave, clave);
+    return IndiceDe(clave);
 }
 
 qint64 EscrituraTabla::AñadeVarias(const QStringList& columnas, int filas, const QVariantList& valores)
@@ -405,6 +427,12 @@ qint64 EscrituraTabla::AñadeVarias(const QStringList& columnas, int filas, cons
 std::int32_t EscrituraTabla::IndiceDe(qint64 clave)
 {
     return VarToLong(QVariant(qlonglong(clave)));
+}
+
+void EscrituraTabla::Quita(qint64 desde, qint64 hasta)
+{
+    motor_.Ejecuta(QStringLiteral("delete from %1 where %2 >= ? and %2 <= ?").arg(tabla_, indice_),
+                   {qlonglong(desde), qlonglong(hasta)});
 }
 
 void EscrituraTabla::Cambia(std::int32_t indice, const QStringList& columnas, QVariantList valores)

@@ -122,12 +122,24 @@ void ImportaPorLotes(cPackage& p, std::int32_t tipo, TramosPaquete& paq, const s
 class EscrituraTabla {
 public:
     EscrituraTabla(cDatabase& bd, const QString& tabla);
+    // The new row's Index. A row the engine did not add (a trigger's IGNORE
+    // gives no error, and leaves the key of an earlier insert) raises an
+    // error, as does one whose Index no Long holds, which is taken out again
+    // first: a row told lost is not in the table.
     std::int32_t Añade(const QStringList& columnas, QVariantList valores);
     // filas rows of those columns, their values one row after another, in
     // one statement; the last row's key as the engine gives it (see
     // GrupoAñadidas), which IndiceDe takes as Añade takes its own.
     qint64 AñadeVarias(const QStringList& columnas, int filas, const QVariantList& valores);
     static std::int32_t IndiceDe(qint64 clave);
+    // Takes out the rows whose Index lies from desde to hasta.
+    void Quita(qint64 desde, qint64 hasta);
+    // Whether an insert into the table writes its rows alone, whole or not
+    // at all, numbered in their order from the key the engine would give
+    // the first alone: no trigger fires on it and no constraint of the
+    // table chooses its own way out of a conflict. The embedded engine is
+    // asked; of another, false.
+    bool InsercionSimple();
     void Cambia(std::int32_t indice, const QStringList& columnas, QVariantList valores);
     // Whether the row with that Index is there (another writer may have deleted it).
     bool Existe(std::int32_t indice);
@@ -146,6 +158,6 @@ private:
     };
     Forma& FormaDe(const QStringList& columnas);
     cMotor& motor_;
-    QString tabla_, indice_;
+    QString nombre_, tabla_, indice_; // nombre_ as given, the others quoted
     std::vector<Forma> formas_;
 };

@@ -7,9 +7,30 @@
 #include "runtime/Generales.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class PruebaLotesPaquete : public PruebaPaqueteEnBanco {
 protected:
+    // A package row of a question of creator 3.
+    struct FilaOrden {
+        int cod;
+        QString texto;
+    };
+    // Codes 1..filas with texts p<cod>, and a code again (text p<cod>b)
+    // after the row of each (code, after) pair.
+    static std::vector<FilaOrden> OrdenConDobles(int filas, const std::vector<std::pair<int, int>>& dobles)
+    {
+        std::vector<FilaOrden> orden;
+        for (int cod = 1; cod <= filas; ++cod) {
+            orden.push_back({cod, QStringLiteral("p%1").arg(cod)});
+            for (const auto& [doble, tras] : dobles)
+                if (tras == cod)
+                    orden.push_back({doble, QStringLiteral("p%1b").arg(doble)});
+        }
+        return orden;
+    }
+
     // An empty 2.4 package under an empty title (texts travel plain), whose
     // database the caller fills by hand.
     QString PaqueteVacio()

@@ -10,8 +10,10 @@
 #include "package/steps/LotesPaquetePrueba.h"
 #include "package/steps/PasosPaquete.h"
 #include "runtime/Generales.h"
+#include "testsupport/LimiteArchivos.h"
 
 #include <QFileInfo>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +44,7 @@ TEST_P(LotesPaquete, UnaFilaMalaEnMedioDeUnLote)
     Importa(carpeta, p);
 
     ASSERT_EQ(lineas.size(), 2) << lineas.join(u'\n').toStdString();
-    EXPECT_TRUE(lineas[0].contains(u"Creador"_s) && lineas[0].endsWith(u" durante ImportarPreguntas"_s))
+    EXPECT_TRUE(lineas[0].contains(u"Creador"_s) && lineas[0].endsWith(u" durante la importación de las preguntas"_s))
         << lineas[0].toStdString();
     EXPECT_TRUE(lineas[1].contains(u"Nivel"_s) && lineas[1].contains(u"99999"_s)) << lineas[1].toStdString();
     EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), kFilasPrueba - 2);
@@ -91,7 +93,7 @@ TEST_P(LotesPaquete, UnaFilaRechazadaPorLaBaseEnMedioDeUnLote)
     base->bd.GetConnection()->Ejecuta(u"drop trigger velmora_no"_s);
 
     ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
-    EXPECT_TRUE(lineas[0].endsWith(u" durante ImportarPreguntas"_s)) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].endsWith(u" durante la importación de las preguntas"_s)) << lineas[0].toStdString();
     EXPECT_EQ(oyente.eventos.count(u"Reemplazo"_s), 1);
     EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), kFilasPrueba - 1);
     EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3 and Cod = 300;"_s), 0);
@@ -228,7 +230,7 @@ TEST_P(LotesPaquete, UnTestMaloEnMedioDeUnLote)
     cPackage p(entorno, &oyente);
     Importa(carpeta, p);
     ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
-    EXPECT_TRUE(lineas[0].contains(u"NumPreg"_s) && lineas[0].endsWith(u" durante ImportarTests"_s))
+    EXPECT_TRUE(lineas[0].contains(u"NumPreg"_s) && lineas[0].endsWith(u" durante la importación de los tests"_s))
         << lineas[0].toStdString();
     EXPECT_EQ(CuentaRegistros(u"select * from Tests where Creador = 3;"_s), 4);
     EXPECT_EQ(CuentaRegistros(u"select * from Tests where Creador = 3 and Cod = 3;"_s), 0);
@@ -296,6 +298,83 @@ TEST_P(LotesPaquete, BordesDeTramo)
                       mala || cod > ultima ? u"(ninguna)"_s : u"p%1"_s.arg(cod))
                 << cod;
         }
+    }
+}
+// The engine lets the question step's transaction go after two batches
+// were kept under it (a trigger's ROLLBACK, the disk full when the step is
+// committed or while its pages go out mid-step): the bank holds none of the
+// step's rows, the summary counts none of them, one line tells why, and no
+// later step runs.
+TEST_P(LotesPaquete, TransaccionPerdidaTrasDosLotes)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the embedded engine lets a transaction go; a file-size limit reaches its file only";
+    enum class Modo { Disparador, DiscoAlConfirmar, DiscoEnMedio };
+    struct Caso {
+        const char* nombre;
+        Modo modo;
+        const char* linea; // a piece of the line
+    };
+    const Caso casos[] = {
+        {"ROLLBACK de un disparador en el tercer lote", Modo::Disparador, "rechazada 510"},
+        {"disco lleno al confirmar el paso", Modo::DiscoAlConfirmar, "La base de datos rechazó la instrucción"},
+        {"disco lleno en medio del tercer lote", Modo::DiscoEnMedio, "La base de datos rechazó la instrucción"},
+    };
+    const QString largo(20000, u'x');
+    cMotor& m = *base->bd.GetConnection();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        base->bd.Execute(u"delete from Preguntas where Creador = 3;"_s);
+        base->bd.Execute(u"delete from Tests where Creador = 3;"_s);
+        const QString carpeta = PaqueteVacio();
+        Llena(carpeta, [&](cDatabase& bd) {
+            for (int cod = 1; cod <= kFilasPrueba; ++cod)
+                Pregunta(bd, cod, cod > 500 && caso.modo == Modo::DiscoEnMedio ? largo : u"p%1"_s.arg(cod));
+            bd.Execute(u"insert into Tests (Creador, Cod, Categ, Titulo) values (3, 1, 0, 't');"_s);
+        });
+        if (caso.modo == Modo::Disparador)
+            m.Ejecuta(u"create trigger velmora_no before insert on Preguntas when new.Cod = 510 "
+                      u"begin select raise(rollback, 'rechazada 510'); end"_s);
+        m.Ejecuta(u"pragma wal_checkpoint(truncate);"_s);
+        const QString log = base->ruta + u"-wal"_s;
+        cPackage p(entorno, &oyente);
+        std::optional<LimiteTamañoArchivos> lleno;
+        oyente.alMostrar = [&] {
+            if (lleno || p.Operacion != u"ImportarPreguntas"_s)
+                return;
+            // Room for the step's first batches alone; at the commit, or
+            // from the third batch on, where the pages of long questions
+            // go out of a small cache while the step runs.
+            if (caso.modo == Modo::DiscoAlConfirmar) {
+                lleno.emplace(QFileInfo(log).size() + 4096);
+            } else if (caso.modo == Modo::DiscoEnMedio && p.ValorEstado >= 500) {
+                m.Ejecuta(u"pragma cache_size = 20;"_s);
+                lleno.emplace(QFileInfo(log).size() + 200 * 1024);
+            }
+        };
+        Importa(carpeta, p);
+        const bool limitado = lleno.has_value();
+        lleno.reset();
+        oyente.alMostrar = nullptr;
+        m.Ejecuta(u"drop trigger if exists velmora_no"_s);
+
+        EXPECT_EQ(limitado, caso.modo != Modo::Disparador);
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+        EXPECT_TRUE(lineas[0].contains(QString::fromUtf8(caso.linea))
+                    && lineas[0].endsWith(u" durante la importación de las preguntas"_s))
+            << lineas[0].toStdString();
+        EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 0);
+        const CuentaImportacion c = p.ResumenImportacion.value(TipoElem::Pregunta);
+        EXPECT_EQ(c.añadidos + c.reemplazados + c.conservados + c.omitidos, 0)
+            << c.añadidos << " " << c.reemplazados << " " << c.conservados << " " << c.omitidos;
+        EXPECT_FALSE(p.ResumenImportacion.contains(TipoElem::Test));
+        EXPECT_EQ(CuentaRegistros(u"select * from Tests where Creador = 3;"_s), 0);
+        EXPECT_FALSE(m.EnTransaccion());
+        // The bank takes the package whole once the disk has room.
+        cPackage q(entorno, &oyente);
+        Importa(carpeta, q);
+        EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
+        EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), kFilasPrueba);
     }
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 class cDatabase;
@@ -31,8 +32,22 @@ void Pon(cRecordset& rs, const QString& columna, const QVariant& valor);
 
 // One item's writes to the main database as one transaction: a failure undoes
 // them and becomes one error line (outside debug mode); the caller goes on.
-// True when it was written.
+// True when it was written. Inside a step's transaction that the engine has
+// let go, nothing is written: DeshazPaso is raised.
 bool PorElemento(cPackage& p, const std::function<void()>& escribe);
+
+// Raised when what a step wrote cannot stand: the engine let its transaction
+// go (a full disk, a trigger's ROLLBACK), or the step cannot tell which rows
+// it wrote. Derived from nothing, so that no row's trap takes it, it carries
+// the error past them: the step ends with it, its transaction undone, and
+// the driver takes back what the step counted and noted and writes the
+// error's line.
+struct DeshazPaso {
+    std::exception_ptr error;
+};
+// Raises DeshazPaso with the error given (with none, an error that says so)
+// when the main database's step transaction is gone.
+void CompruebaTransaccionPaso(std::exception_ptr error);
 
 // One new row of a package table filled by rellena; a failure cancels it.
 void AñadeFilaPaquete(cRecordset& paq, const std::function<void()>& rellena);

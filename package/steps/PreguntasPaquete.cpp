@@ -202,10 +202,15 @@ void ImportarPreguntas(cPackage& p)
     std::optional<EscrituraTabla> escritura;
     // Only the tables this version refers to are read.
     std::vector<std::optional<IdentidadesTabla>> referidas;
+    // Rows held back and written several to a statement only where an
+    // insert writes its row alone and whole; otherwise each row alone, under
+    // the batch's savepoints, as on the server.
+    bool simple = false;
     p.Atrapa([&] {
         tramos.emplace(BDP(p), kPreguntas);
         preguntas.emplace(kPreguntas);
         escritura.emplace(BD(), kPreguntas);
+        simple = escritura->InsercionSimple();
         for (const Referencia& r : kReferencias)
             referidas.push_back(v.DesdeDe(r.desde) ? std::optional<IdentidadesTabla>(r.tabla) : std::nullopt);
     });
@@ -256,6 +261,8 @@ void ImportarPreguntas(cPackage& p)
     GrupoAñadidas grupo(*escritura, [&](const GrupoAñadidas::Par& par, std::int32_t indice) {
         preguntas->Anota(par.first, par.second, indice);
     });
+    const EscriturasFila escrituras = simple ? EscriturasFila::UnaSentencia : EscriturasFila::Varias;
+    GrupoAñadidas* const agrupadas = simple ? &grupo : nullptr;
     ImportaPorLotes(p, TipoElem::Pregunta, *tramos, [&](FilaLote& fila) {
         const std::int32_t creador = fCreador.Entero32();
         const std::int32_t cod = fCod.Entero32();
@@ -335,5 +342,5 @@ void ImportarPreguntas(cPackage& p)
         if (nueva && preguntas->Anota(creador, cod, indice))
             fila.AlDeshacer([&, creador, cod] { preguntas->Olvida(creador, cod); });
         return nueva ? Destino::Añadido : Destino::Reemplazado;
-        }, EscriturasFila::UnaSentencia, &grupo);
+        }, escrituras, agrupadas);
 }

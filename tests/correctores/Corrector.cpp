@@ -76,6 +76,22 @@ bool GuardaDatosCorrector(std::int32_t corrector, const QString& datos)
     return true;
 }
 
+std::int32_t CreaCorrector(const DatosCorrector& d, const QString& datos)
+{
+    // The key carries no item flags: the table has no such column.
+    auto rs = BD().OpenRecordset(QStringLiteral("select * from Correctores where Index = -1;"));
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Categ"))->Value(d.categ);
+    rs->Fields(QStringLiteral("Titulo"))->Value(d.titulo);
+    rs->Fields(QStringLiteral("Datos"))->Value(datos);
+    rs->Fields(QStringLiteral("Notas"))->Value(d.notas);
+    rs->Update();
+    rs->Bookmark(rs->LastModified());
+    const std::int32_t n = VarToLong(rs->Fields(QStringLiteral("Index"))->Value());
+    rs->CloseEx();
+    return n;
+}
+
 bool BorraCorrector(std::int32_t corrector)
 {
     if (!ExisteCorrector(corrector))

@@ -41,6 +41,13 @@ int PosicionLetra(QChar c);
 QString LetrasCorrector(std::int32_t corrector);
 // Writes the letters into Datos of that key; false when the row is gone.
 bool GuardaDatosCorrector(std::int32_t corrector, const QString& datos);
+// What the new-key dialog asks for a key: its category ("" for none), its
+// title and its notes.
+struct DatosCorrector {
+    QString categ, titulo, notas;
+};
+// Writes a new key with these letters; its Index.
+std::int32_t CreaCorrector(const DatosCorrector& d, const QString& datos);
 // Deletes that key's row only; false when it was already gone.
 bool BorraCorrector(std::int32_t corrector);
 bool ExisteCorrector(std::int32_t corrector);

@@ -28,6 +28,18 @@ std::int32_t frmNuevoCorrector::Mostrar()
     return Nulo(r) ? 0 : r.toInt();
 }
 
+bool frmNuevoCorrector::PideDatos(DatosCorrector& d)
+{
+    const QVariant r = Pregunta(PeticionDe(TipoPeticion::DatosNuevoCorrector, QStringLiteral("Nuevo corrector")));
+    if (Nulo(r))
+        return false;
+    const QVariantMap m = r.toMap();
+    d = {m.value(QStringLiteral("categ")).toString(), m.value(QStringLiteral("titulo")).toString(),
+         m.value(QStringLiteral("notas")).toString()};
+    // A key is never written without a title.
+    return !d.titulo.isEmpty();
+}
+
 void frmAñadirRespuestas::Mostrar(std::int16_t& cuenta, std::int16_t& letras)
 {
     Peticion p = PeticionDe(TipoPeticion::AñadirRespuestas, QStringLiteral("Añadir respuestas"));
@@ -99,6 +111,17 @@ void RegistraDialogosCorrectores()
         f.Carga();
         f.exec();
         return f.Resultado();
+    });
+    RegistraDialogo(TipoPeticion::DatosNuevoCorrector, [](const Peticion& p) -> QVariant {
+        FrmNuevoCorrector f(DueñoDeAviso(p));
+        f.SoloDatos(true);
+        f.Carga();
+        if (f.exec() != QDialog::Accepted)
+            return {};
+        const DatosCorrector& d = f.Datos();
+        return QVariantMap{{QStringLiteral("categ"), d.categ},
+                           {QStringLiteral("titulo"), d.titulo},
+                           {QStringLiteral("notas"), d.notas}};
     });
     RegistraDialogo(TipoPeticion::AñadirRespuestas, [](const Peticion& p) -> QVariant {
         FrmAñadirRespuestas f(DueñoDeAviso(p));

@@ -8,6 +8,9 @@
 namespace TipoPeticion {
 // Answer: the new key's Index, 0 when cancelled.
 inline const QString NuevoCorrector = QStringLiteral("NuevoCorrector");
+// The same dialog, writing nothing. Answer: Null when cancelled, else a map
+// with "categ", "titulo" and "notas".
+inline const QString DatosNuevoCorrector = QStringLiteral("DatosNuevoCorrector");
 // extra "letras": the number of letters passed in. Answer: Null when
 // cancelled, else a map with "cuenta" and "letras".
 inline const QString AñadirRespuestas = QStringLiteral("AñadirRespuestas");
@@ -21,8 +24,11 @@ inline const QString MostrarCorrector = QStringLiteral("MostrarCorrector");
 inline const QString PropiedadesCorrector = QStringLiteral("PropiedadesCorrector");
 }
 
+struct DatosCorrector;
 namespace frmNuevoCorrector {
 std::int32_t Mostrar();
+// What a new key would be; false when cancelled. Nothing is written.
+bool PideDatos(DatosCorrector& d);
 }
 namespace frmAñadirRespuestas {
 // cuenta: 1 to 999, 0 when cancelled; letras: 2 to 6, unchanged when cancelled.

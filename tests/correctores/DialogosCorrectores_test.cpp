@@ -91,6 +91,40 @@ TEST_P(DialogosCorrector, NuevaClaveCategoriaTecleada)
     }
 }
 
+// Asked for what a key made from a test will be, the dialog checks the same
+// and writes nothing: the key is made once its letters are known.
+TEST_P(DialogosCorrector, NuevaClaveSoloDatosNoEscribe)
+{
+    Corrector(QStringLiteral("x"), QString(), QStringLiteral("Inglés"));
+    FrmNuevoCorrector f;
+    f.SoloDatos(true);
+    f.Carga();
+    f.cmbCateg->setEditText(QStringLiteral("Inglés"));
+    f.Aceptar();
+    EXPECT_EQ(Ultimo(), QStringLiteral("Debe introducir un título para el corrector. Si no sabe qué título darle, "
+                                       "puede escribir \"Corrector nº 7\"."));
+    f.txtTitulo->setText(QStringLiteral("Del test"));
+    f.txtNotas->setPlainText(QStringLiteral("n"));
+    f.Aceptar();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(f.Resultado(), 0);
+    EXPECT_EQ(f.Datos().categ, QStringLiteral("Inglés"));
+    EXPECT_EQ(f.Datos().titulo, QStringLiteral("Del test"));
+    EXPECT_EQ(f.Datos().notas, QStringLiteral("n"));
+    EXPECT_EQ(CuentaCorrectores(), 1);
+    // Through the seam: the same, cancelled or not.
+    DatosCorrector d;
+    EXPECT_FALSE(frmNuevoCorrector::PideDatos(d));
+    Contesta({{TipoPeticion::DatosNuevoCorrector, [](const Peticion&) -> QVariant {
+                   return QVariantMap{{QStringLiteral("categ"), QString()},
+                                      {QStringLiteral("titulo"), QStringLiteral("t")},
+                                      {QStringLiteral("notas"), QString()}};
+               }}});
+    EXPECT_TRUE(frmNuevoCorrector::PideDatos(d));
+    EXPECT_EQ(d.titulo, QStringLiteral("t"));
+    EXPECT_EQ(CuentaCorrectores(), 1);
+}
+
 TEST_P(DialogosCorrector, NuevaClaveCanceladaDevuelveCero)
 {
     FrmNuevoCorrector f;
@@ -297,10 +331,10 @@ INSTANTIATE_TEST_SUITE_P(Motores, DialogosCorrector, ::testing::Values(Motor::Ar
 
 TEST_P(DialogosCorrector, RegistradosTrasLaCostura)
 {
-    for (const QString& tipo : {TipoPeticion::NuevoCorrector, TipoPeticion::AñadirRespuestas,
-                                TipoPeticion::BuscarCorrectores, TipoPeticion::SelCorrector,
-                                TipoPeticion::MostrarCorrector, TipoPeticion::PropiedadesCorrector,
-                                TipoPeticion::ImprimirCorrectores})
+    for (const QString& tipo :
+         {TipoPeticion::NuevoCorrector, TipoPeticion::DatosNuevoCorrector, TipoPeticion::AñadirRespuestas,
+          TipoPeticion::BuscarCorrectores, TipoPeticion::SelCorrector, TipoPeticion::MostrarCorrector,
+          TipoPeticion::PropiedadesCorrector, TipoPeticion::ImprimirCorrectores})
         EXPECT_NE(DialogoRegistrado(tipo), nullptr) << tipo.toStdString();
     ASSERT_TRUE(Visores().MostrarCorrector && Visores().SeleccionaCorrector);
     const std::int32_t k = Corrector(QStringLiteral("k"));

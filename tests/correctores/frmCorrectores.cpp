@@ -1,5 +1,6 @@
 #include "tests/correctores/frmCorrectores.h"
 
+#include "data/CambiosBD.h"
 #include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/cDatabase.h"
@@ -209,6 +210,8 @@ FrmCorrectores::FrmCorrectores(FrmMain& principal, QWidget* padre) : QWidget(pad
         if (!callado_)
             Protegido(windowTitle(), [this] { ClicLista(); });
     });
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this,
+            [this] { Protegido(windowTitle(), [this] { Relee(); }); });
     connect(lstCorrectores_, &QListWidget::itemDoubleClicked, this,
             [this] { Protegido(windowTitle(), [this] { Propiedades(); }); });
     connect(cmbRespuesta_, &QComboBox::activated, this, [this](int i) {
@@ -231,16 +234,31 @@ FrmCorrectores::FrmCorrectores(FrmMain& principal, QWidget* padre) : QWidget(pad
 void FrmCorrectores::Carga()
 {
     ContextoUI::LocalizaFormulario(this);
-    {
-        const QScopedValueRollback<bool> mudo(callado_, true);
-        cmbCateg_->clear();
-        cmbCateg_->addItem(Const(16));
-        LlenaComboTextos(cmbCateg_,
-                         QStringLiteral("select distinct Categ from Correctores where Categ <> '' order by Categ;"),
-                         QStringLiteral("Categ"), false);
-        cmbCateg_->setCurrentIndex(0);
-    }
+    LlenaCategorias({});
     FiltraCategoria();
+}
+
+void FrmCorrectores::LlenaCategorias(const QString& elegida)
+{
+    const QScopedValueRollback<bool> mudo(callado_, true);
+    cmbCateg_->clear();
+    cmbCateg_->addItem(Const(16));
+    LlenaComboTextos(cmbCateg_,
+                     QStringLiteral("select distinct Categ from Correctores where Categ <> '' order by Categ;"),
+                     QStringLiteral("Categ"), false);
+    const int i = elegida.isEmpty() ? 0 : cmbCateg_->findText(elegida, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    cmbCateg_->setCurrentIndex(std::max(0, i));
+}
+
+void FrmCorrectores::Relee()
+{
+    // An import or a restore replaced the rows: the categories and the keys
+    // are read again, on the category and the key shown while they are there.
+    const std::int32_t antes = actual_;
+    LlenaCategorias(cmbCateg_->currentIndex() > 0 ? cmbCateg_->currentText() : QString());
+    FiltraCategoria();
+    if (antes != 0 && antes != actual_ && SeleccionaEnLista(antes))
+        CargaCorrector(antes);
 }
 
 void FrmCorrectores::Coloca()
@@ -307,7 +325,14 @@ std::int32_t FrmCorrectores::Seleccionado() const
 
 void FrmCorrectores::ClicLista()
 {
-    CargaCorrector(Seleccionado());
+    const std::int32_t n = Seleccionado();
+    if (n != 0 && !ExisteCorrector(n)) {
+        // Removed by other means while listed: said, and the list read again.
+        Mensaje(MensajeCorrectorBorrado(), 64, windowTitle());
+        Relee();
+        return;
+    }
+    CargaCorrector(n);
 }
 
 void FrmCorrectores::CargaCorrector(std::int32_t n)
@@ -486,7 +511,11 @@ bool FrmCorrectores::eventFilter(QObject* o, QEvent* e)
 
 void FrmCorrectores::Añadir()
 {
-    const std::int32_t n = frmNuevoCorrector::Mostrar();
+    MuestraNuevo(frmNuevoCorrector::Mostrar());
+}
+
+void FrmCorrectores::MuestraNuevo(std::int32_t n)
+{
     if (n == 0)
         return;
     QListWidgetItem* i = nullptr;
@@ -572,16 +601,16 @@ void FrmCorrectores::NumRespuestas()
 
 void FrmCorrectores::Importar()
 {
-    const std::int32_t antes = actual_;
-    Añadir();
-    if (actual_ == antes || actual_ == 0)
+    // The key is written only with its letters: a cancelled picker or a
+    // refused test leaves no empty key behind.
+    DatosCorrector datos;
+    if (!frmNuevoCorrector::PideDatos(datos))
         return;
     const std::int32_t test = frmSelTest::Mostrar();
     if (test == 0)
         return;
     const LetrasDeTest l = LeeLetrasDeTest(test);
     if (l.malo != 0) {
-        // Nothing is written: the new key stays without answers.
         Mensaje(Sustituye(Const(17), QString::number(l.malo)), 64, Const(18));
         return;
     }
@@ -595,11 +624,7 @@ void FrmCorrectores::Importar()
         Mensaje(Sustituye(Const(l.varias.size() == 1 ? 20 : 21), lista), 64, Const(18));
         return;
     }
-    letras_ = l.letras.left(kMaxRespuestasCorrector);
-    if (!Guarda())
-        letras_.clear();
-    OcultaCombo();
-    Repinta();
+    MuestraNuevo(CreaCorrector(datos, l.letras.left(kMaxRespuestasCorrector)));
 }
 
 void FrmCorrectores::Borrar()

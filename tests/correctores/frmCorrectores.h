@@ -84,6 +84,11 @@ protected:
 
 private:
     void Carga();
+    // The category list with "(Todas)" first, on that entry when it is there.
+    void LlenaCategorias(const QString& elegida);
+    void Relee();
+    // Adds the new key n to the list and shows it; 0 does nothing.
+    void MuestraNuevo(std::int32_t n);
     void FiltraCategoria();
     void LlenaDesde(const QString& sql);
     void SeleccionaPrimero();

@@ -1,3 +1,4 @@
+#include "data/CambiosBD.h"
 #include "questions/Procedimientos.h"
 #include "questions/VisoresElementos.h"
 #include "tests/DialogosTests.h"
@@ -19,6 +20,15 @@ protected:
     std::function<QVariant(const Peticion&)> NuevaClave(const QString& titulo)
     {
         return [this, titulo](const Peticion&) -> QVariant { return Corrector(titulo); };
+    }
+    // The new-key dialog asked to write nothing: what was typed.
+    static std::function<QVariant(const Peticion&)> DatosClave(const QString& titulo, const QString& categ = {},
+                                                               const QString& notas = {})
+    {
+        return [=](const Peticion&) -> QVariant {
+            return QVariantMap{
+                {QStringLiteral("categ"), categ}, {QStringLiteral("titulo"), titulo}, {QStringLiteral("notas"), notas}};
+        };
     }
     bool MenuActivo(const char* accion)
     {
@@ -171,44 +181,59 @@ TEST_P(Correctores, ImportarUnTest)
     Fila(t, 1, q1, 2);
     Fila(t, 2, q2, 0);
     FrmCorrectores& f = Abre();
-    Contesta({{TipoPeticion::NuevoCorrector, NuevaClave(QStringLiteral("Del test"))},
+    Contesta({{TipoPeticion::DatosNuevoCorrector,
+               DatosClave(QStringLiteral("Del test"), QStringLiteral("Física"), QStringLiteral("n"))},
               {TipoPeticion::SelTest, [t](const Peticion&) -> QVariant { return t; }}});
     f.Importar();
     ASSERT_NE(f.CorrectorActual(), 0);
+    EXPECT_EQ(CuentaCorrectores(), 1);
     EXPECT_EQ(Datos(f.CorrectorActual()), QStringLiteral("AC"));
+    EXPECT_EQ(VarToStr(Columna(QStringLiteral("Categ"), f.CorrectorActual())), QStringLiteral("Física"));
+    EXPECT_EQ(VarToStr(Columna(QStringLiteral("Notas"), f.CorrectorActual())), QStringLiteral("n"));
     EXPECT_EQ(f.Letras(), QStringLiteral("AC"));
     EXPECT_EQ(Textos(f.Lista()), QStringList{QStringLiteral("Del test")});
+    EXPECT_TRUE(Pedidos(TipoPeticion::NuevoCorrector).isEmpty());
 }
 
-TEST_P(Correctores, ImportarCanceladoOMaloDejaLaClaveVacia)
+// The key is made only once its letters are read: every way out before that
+// leaves the keys as they were, the one shown still shown (a test with more
+// than one right answer to a question: below).
+TEST_P(Correctores, ImportarCanceladoORechazadoNoDejaClave)
 {
     const std::int32_t q1 = Pregunta(Raiz(), 4, 1);
     const std::int32_t q2 = Pregunta(Raiz(), 4, 0);
-    const std::int32_t t = TestCon({q1, q2});
-    Corrector(QStringLiteral("vieja"), QStringLiteral("AB"));
+    const std::int32_t mala = TestCon({q1, q2});
+    const std::int32_t vieja = Corrector(QStringLiteral("vieja"), QStringLiteral("AB"));
+    const struct {
+        const char* nombre;
+        bool datos; // the new-key dialog accepted
+        std::int32_t test; // the picker's answer
+        const char* mensaje; // "" for none
+    } casos[] = {
+        {"diálogo cancelado", false, 0, ""},
+        {"selector cancelado", true, 0, ""},
+        {"pregunta sin respuesta correcta", true, mala,
+         "La pregunta 2 del test no tiene ninguna respuesta correcta válida, por lo que no se puede crear el "
+         "corrector a partir de este test."},
+    };
     FrmCorrectores& f = Abre();
-    // The picker cancelled.
-    Contesta({{TipoPeticion::NuevoCorrector, NuevaClave(QStringLiteral("nueva"))}});
-    f.Importar();
-    const std::int32_t nueva = f.CorrectorActual();
-    ASSERT_NE(nueva, 0);
-    EXPECT_EQ(f.Lista()->currentItem()->text(), QStringLiteral("nueva"));
-    EXPECT_EQ(Datos(nueva), QString());
-    EXPECT_TRUE(f.PuedeAñadirRespuestas());
-    // A question without a correct answer: refused, naming its position.
-    Contesta({{TipoPeticion::NuevoCorrector, NuevaClave(QStringLiteral("mala"))},
-              {TipoPeticion::SelTest, [t](const Peticion&) -> QVariant { return t; }}});
-    avisos->pedidas.clear();
-    f.Importar();
-    EXPECT_EQ(Pedidos(TipoPeticion::Mensaje),
-              QStringList{QStringLiteral("La pregunta 2 del test no tiene ninguna respuesta correcta válida, por lo que "
-                                         "no se puede crear el corrector a partir de este test.")});
-    EXPECT_EQ(Datos(f.CorrectorActual()), QString());
-    // The new-key dialog cancelled: nothing else is asked.
-    Contesta({});
-    avisos->pedidas.clear();
-    f.Importar();
-    EXPECT_TRUE(Pedidos(TipoPeticion::SelTest).isEmpty());
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::map<QString, std::function<QVariant(const Peticion&)>> respuestas{
+            {TipoPeticion::SelTest, [t = c.test](const Peticion&) -> QVariant { return t; }}};
+        if (c.datos)
+            respuestas[TipoPeticion::DatosNuevoCorrector] = DatosClave(QStringLiteral("nueva"));
+        Contesta(respuestas);
+        avisos->pedidas.clear();
+        f.Importar();
+        EXPECT_EQ(Pedidos(TipoPeticion::SelTest).size(), c.datos ? 1 : 0);
+        const QString m = QString::fromUtf8(c.mensaje);
+        EXPECT_EQ(Pedidos(TipoPeticion::Mensaje), m.isEmpty() ? QStringList() : QStringList{m});
+        EXPECT_EQ(CuentaCorrectores(), 1);
+        EXPECT_EQ(Textos(f.Lista()), QStringList{QStringLiteral("vieja")});
+        EXPECT_EQ(f.CorrectorActual(), vieja);
+        EXPECT_EQ(f.Letras(), QStringLiteral("AB"));
+    }
 }
 
 TEST_P(Correctores, ImportarUnTestConVariasRespuestasLoDiceYNoEscribeNada)
@@ -240,14 +265,80 @@ TEST_P(Correctores, ImportarUnTestConVariasRespuestasLoDiceYNoEscribeNada)
         for (std::int32_t q : caso.preguntas)
             Fila(t, ++pos, q, 1);
         ActualizaMultiResp(t);
-        Contesta({{TipoPeticion::NuevoCorrector, NuevaClave(QStringLiteral("k%1").arg(++n))},
+        Contesta({{TipoPeticion::DatosNuevoCorrector, DatosClave(QStringLiteral("k%1").arg(++n))},
                   {TipoPeticion::SelTest, [t](const Peticion&) -> QVariant { return t; }}});
         avisos->pedidas.clear();
         f.Importar();
         EXPECT_EQ(Pedidos(TipoPeticion::Mensaje), QStringList{QString::fromUtf8(caso.mensaje)});
-        ASSERT_NE(f.CorrectorActual(), 0);
-        EXPECT_EQ(Datos(f.CorrectorActual()), QString());
+        EXPECT_EQ(CuentaCorrectores(), 0);
+        EXPECT_EQ(f.CorrectorActual(), 0);
     }
+}
+
+// An import or a restore tells the open window: it reads the categories and
+// the keys again, and stays on the category and key shown while they are there.
+TEST_P(Correctores, TrasUnaRestauracionLeeDeNuevoLasClaves)
+{
+    const std::int32_t queda = Corrector(QStringLiteral("queda"), QStringLiteral("AB"), QStringLiteral("Física"));
+    Corrector(QStringLiteral("otra"), QStringLiteral("C"), QStringLiteral("Física"));
+    const std::int32_t cancelada = Corrector(QStringLiteral("Clave cancelada"), QStringLiteral("D"),
+                                             QStringLiteral("Química"));
+    FrmCorrectores& f = Abre();
+    f.Categorias()->setCurrentIndex(f.Categorias()->findText(QStringLiteral("Física")));
+    f.Lista()->setCurrentRow(1);
+    ASSERT_EQ(f.CorrectorActual(), queda);
+
+    Ej(QStringLiteral("delete from Correctores where Index = %1;").arg(cancelada));
+    Ej(QStringLiteral("update Correctores set Datos = 'BBB' where Index = %1;").arg(queda));
+    Corrector(QStringLiteral("traída"), QStringLiteral("E"), QStringLiteral("Física"));
+    AvisaCambiosBD();
+    EXPECT_EQ(Entradas(f.Categorias()), (QStringList{QStringLiteral("(Todas)"), QStringLiteral("Física")}));
+    EXPECT_EQ(f.Categorias()->currentText(), QStringLiteral("Física"));
+    EXPECT_EQ(Textos(f.Lista()),
+              (QStringList{QStringLiteral("otra"), QStringLiteral("queda"), QStringLiteral("traída")}));
+    EXPECT_EQ(f.CorrectorActual(), queda);
+    EXPECT_EQ(f.Lista()->currentItem()->text(), QStringLiteral("queda"));
+    EXPECT_EQ(f.Letras(), QStringLiteral("BBB"));
+
+    // The category shown is gone: every key, on the first.
+    f.Categorias()->setCurrentIndex(0);
+    f.Categorias()->setCurrentIndex(1);
+    Ej(QStringLiteral("delete from Correctores;"));
+    const std::int32_t sola = Corrector(QStringLiteral("sola"), QStringLiteral("F"));
+    AvisaCambiosBD();
+    EXPECT_EQ(Entradas(f.Categorias()), QStringList{QStringLiteral("(Todas)")});
+    EXPECT_EQ(Textos(f.Lista()), QStringList{QStringLiteral("sola")});
+    EXPECT_EQ(f.CorrectorActual(), sola);
+    EXPECT_TRUE(avisos->pedidas.empty());
+}
+
+// A key removed by other means while listed: choosing it says so and reads
+// the list again; nothing is written.
+TEST_P(Correctores, ElegirUnaClaveQueYaNoExisteLoDice)
+{
+    const std::int32_t a = Corrector(QStringLiteral("a"), QStringLiteral("A"));
+    const std::int32_t b = Corrector(QStringLiteral("b"), QStringLiteral("B"));
+    Corrector(QStringLiteral("c"), QStringLiteral("C"));
+    FrmCorrectores& f = Abre();
+    Ej(QStringLiteral("delete from Correctores where Index = %1;").arg(b));
+    f.Lista()->setCurrentRow(1);
+    EXPECT_EQ(
+        Pedidos(TipoPeticion::Mensaje),
+        QStringList{QStringLiteral("El corrector ya no existe. Puede que haya sido eliminado desde otra ventana.")});
+    EXPECT_EQ(Textos(f.Lista()), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(f.CorrectorActual(), a);
+    EXPECT_EQ(f.Letras(), QStringLiteral("A"));
+    EXPECT_EQ(CuentaCorrectores(), 2);
+    // None left: the list says it is empty and no key is shown.
+    Ej(QStringLiteral("delete from Correctores;"));
+    avisos->pedidas.clear();
+    f.Lista()->setCurrentRow(1);
+    EXPECT_EQ(Pedidos(TipoPeticion::Mensaje).size(), 1);
+    EXPECT_EQ(Textos(f.Lista()), QStringList{QStringLiteral("(No se encontraron elementos)")});
+    EXPECT_FALSE(f.Lista()->isEnabled());
+    EXPECT_EQ(f.CorrectorActual(), 0);
+    EXPECT_FALSE(f.PuedeAñadirRespuestas());
+    EXPECT_EQ(CuentaCorrectores(), 0);
 }
 
 TEST_P(Correctores, BorrarElUnicoDejaLaListaVacia)

@@ -72,14 +72,14 @@ FrmImprimirCorrectores::FrmImprimirCorrectores(QWidget* dueño) : QDialog(dueño
         b->setAutoDefault(false);
         return b;
     };
-    cmdVistaPrevia1 = boton("cmdVistaPrevia1", QStringLiteral("Vista previa..."), 8, 364);
+    cmdVistaPrevia1 = boton("cmdVistaPrevia1", QStringLiteral("&Vista previa..."), 8, 364);
     cmdAñadir = boton("cmdAñadir", QStringLiteral("Aña&dir >"), 216, 150);
     cmdQuitar = boton("cmdQuitar", QStringLiteral("< &Quitar"), 216, 182);
     cmdSubir = boton("cmdSubir", QStringLiteral("▲"), 316, 150, 28);
     cmdBajar = boton("cmdBajar", QStringLiteral("▼"), 316, 182, 28);
     cmdSubir->setToolTip(QStringLiteral("Mover el test una posición hacia arriba"));
     cmdBajar->setToolTip(QStringLiteral("Mover el test una posición hacia abajo"));
-    cmdVistaPrevia2 = boton("cmdVistaPrevia2", QStringLiteral("Vista previa..."), 350, 364);
+    cmdVistaPrevia2 = boton("cmdVistaPrevia2", QStringLiteral("Vista &previa..."), 350, 364);
     cmdImprimir = boton("cmdImprimir", QStringLiteral("&Aceptar"), 562, 4);
     cmdCancelar = boton("cmdCancelar", QStringLiteral("&Cancelar"), 562, 36);
     cmdImprimir->setEnabled(true);

@@ -85,6 +85,7 @@ void FrmNuevoCorrector::Carga()
 {
     ContextoUI::LocalizaFormulario(this);
     resultado_ = 0;
+    datos_ = {};
     LlenaComboTextos(cmbCateg, QStringLiteral("select distinct Categ from Correctores where Categ <>'' order by Categ;"),
                      QStringLiteral("Categ"), true);
     if (!cmbCateg->isEnabled())
@@ -126,17 +127,9 @@ void FrmNuevoCorrector::Aceptar()
         txtTitulo->setFocus();
         return;
     }
-    // The key carries no item flags: the table has no such column.
-    auto rs = BD().OpenRecordset(QStringLiteral("select * from Correctores where Index = -1;"));
-    rs->AddNew();
-    rs->Fields(QStringLiteral("Categ"))->Value(texto == consts_.value(5) ? QString() : texto);
-    rs->Fields(QStringLiteral("Titulo"))->Value(txtTitulo->text());
-    rs->Fields(QStringLiteral("Datos"))->Value(QString());
-    rs->Fields(QStringLiteral("Notas"))->Value(txtNotas->toPlainText());
-    rs->Update();
-    rs->Bookmark(rs->LastModified());
-    resultado_ = VarToLong(rs->Fields(QStringLiteral("Index"))->Value());
-    rs->CloseEx();
+    datos_ = {texto == consts_.value(5) ? QString() : texto, txtTitulo->text(), txtNotas->toPlainText()};
+    if (!soloDatos_)
+        resultado_ = CreaCorrector(datos_, QString());
     accept();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The small answer-key dialogs that write or ask for a key's data: the new
 // key, the number of random answers to add, and a key's title and notes.
+#include "tests/correctores/Corrector.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <cstdint>
@@ -18,7 +20,12 @@ public:
     explicit FrmNuevoCorrector(QWidget* dueño = nullptr);
     void Carga();
     void Aceptar();
+    // The new key's Index, 0 when none was written.
     std::int32_t Resultado() const { return resultado_; }
+    // Accepting then only checks and keeps what was typed, and writes
+    // nothing: the caller makes the key once it has its letters.
+    void SoloDatos(bool solo) { soloDatos_ = solo; }
+    const DatosCorrector& Datos() const { return datos_; }
 
     QComboBox* cmbCateg;
     QLineEdit* txtTitulo;
@@ -28,6 +35,8 @@ public:
 private:
     QStringList consts_;
     std::int32_t resultado_ = 0;
+    bool soloDatos_ = false;
+    DatosCorrector datos_;
 };
 
 class FrmAñadirRespuestas : public QDialog {

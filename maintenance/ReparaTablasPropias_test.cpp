@@ -1,0 +1,203 @@
+// Tables a teacher may add to the database, or a later version of the
+// programs' schema may hold, repaired with the same care as the programs'
+// own: rows stored before a column was added, a table without row numbers,
+// a key of type INTEGER that does not stand for the row number. No row that
+// could be read is dropped, none is doubled, none changes table.
+#include "maintenance/ArchivoBD.h"
+#include "maintenance/ReparaFilasPrueba.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+using namespace ReparaFilasPrueba;
+
+class ReparaTablasPropias : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        base_ = new QTemporaryDir;
+        EscribeBaseLlena(base_->filePath(QStringLiteral("Llena.mdb")));
+    }
+    static void TearDownTestSuite() { delete base_; }
+
+    // A copy of the full database with sql run on it.
+    QString Copia(const QByteArray& sql)
+    {
+        const QString r = dir.filePath(QStringLiteral("BD.mdb"));
+        QFile::remove(r);
+        EXPECT_TRUE(QFile::copy(base_->filePath(QStringLiteral("Llena.mdb")), r));
+        QFile(r).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        EjecutaEn(r, sql);
+        return r;
+    }
+
+    QTemporaryDir dir;
+    static inline QTemporaryDir* base_ = nullptr;
+};
+
+QString Lineas(const ArchivoBD::Informe& inf)
+{
+    return ArchivoBD::Registro(inf).join(u'\n');
+}
+
+// A column added with a default, then indexed: the rows stored before it
+// hold no value for it and read as the default, which the index lists. The
+// table's root lost, its leaves loose: the index confirms every row, none
+// is told as deleted, the table comes back whole.
+TEST_F(ReparaTablasPropias, LasFilasAnterioresAUnaColumnaConValorPorDefectoNoSeDanPorBorradas)
+{
+    const char* const columnas[] = {
+        "Nueva INTEGER DEFAULT 7",
+        "Nueva TEXT DEFAULT 'sin datos'",
+        // The text affinity turns the number into a text, as the index holds it.
+        "Nueva VARCHAR(20) COLLATE NOCASEU DEFAULT 12",
+        "Nueva REAL DEFAULT -1",
+    };
+    for (const char* columna : columnas) {
+        SCOPED_TRACE(columna);
+        const QString bd = Copia(QByteArrayLiteral("alter table Preguntas add column ") + columna
+                                 + "; create index Preguntas_Nueva on Preguntas (Nueva);"
+                                   "insert into Preguntas (Cod, Creador, Preg, Nueva) values (1, 77, 'Con valor', 3);");
+        const Contenido antes = LeeContenido(bd);
+        ASSERT_GT(antes.value(QStringLiteral("Preguntas")).size(), 2000);
+        DañaPagina(bd, RaizDe(bd, QStringLiteral("Preguntas")), '\0');
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const Contenido despues = LeeContenido(bd);
+        EXPECT_EQ(despues.value(QStringLiteral("Preguntas")).size(), antes.value(QStringLiteral("Preguntas")).size())
+            << Lineas(inf).toStdString();
+        EXPECT_TRUE(despues.value(QStringLiteral("Preguntas")) == antes.value(QStringLiteral("Preguntas")));
+        EXPECT_EQ(inf.filasBorradas, 0) << Lineas(inf).toStdString();
+        EXPECT_TRUE(inf.apartadas.isEmpty()) << Lineas(inf).toStdString();
+    }
+}
+
+// The rows of a table without row numbers, keyed by a text (in the order
+// of the programs' collation, or backwards), read by key.
+using PorClave = QMap<QString, QString>;
+
+PorClave LeeClaves(const QString& ruta, const PorClave& antes = {})
+{
+    PorClave r;
+    sqlite3* db = Abre(ruta);
+    sqlite3_exec(db, "pragma writable_schema=1;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (antes.isEmpty()) {
+        sqlite3_prepare_v2(db, "select Nombre, quote(Valor) || ' ' || quote(Nota) from Claves;", -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            r.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+    } else {
+        // What statements still read from a damaged file, a key at a time.
+        sqlite3_prepare_v2(db, "select quote(Valor) || ' ' || quote(Nota) from Claves where Nombre = ?;", -1, &st,
+                           nullptr);
+        for (auto f = antes.cbegin(); st && f != antes.cend(); ++f) {
+            const QByteArray k = f.key().toUtf8();
+            sqlite3_bind_text(st, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW
+                && QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == f.value())
+                r.insert(f.key(), f.value());
+            sqlite3_reset(st);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return r;
+}
+
+// A table without row numbers is a tree of keys the page reader does not
+// walk: with a leaf of it lost, the engine's copy keeps every row it can
+// still read, forwards and backwards, and the report says rows were lost;
+// with the damage elsewhere, it is copied whole and nothing is said of it,
+// by the repair or by the check. No row comes back changed.
+TEST_F(ReparaTablasPropias, UnaTablaSinNumerosDeFilaConservaCuantoSeLee)
+{
+    struct Caso {
+        const char* nombre;
+        const char* clave;
+        bool suya; // a leaf of it lost, else one of Preguntas
+    };
+    const Caso casos[] = {
+        {"clave de texto, hoja perdida", "Nombre VARCHAR(50) COLLATE NOCASEU PRIMARY KEY, Valor INTEGER, Nota TEXT",
+         true},
+        {"clave descendente, hoja perdida", "Nombre TEXT, Valor INTEGER, Nota TEXT, PRIMARY KEY (Nombre DESC)", true},
+        {"clave de texto, otra tabla dañada", "Nombre TEXT PRIMARY KEY, Valor INTEGER, Nota TEXT", false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString bd = Copia(QByteArrayLiteral("create table Claves (") + caso.clave
+                                 + ") without rowid;"
+                                   "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                                   "insert into Claves select 'clave ' || i, i, hex(randomblob(40)) from n;");
+        const PorClave antes = LeeClaves(bd);
+        ASSERT_EQ(antes.size(), 3000);
+        const QString dañada = caso.suya ? QStringLiteral("Claves") : QStringLiteral("Preguntas");
+        const QList<qint64> hojas = PaginasDeTabla(bd, dañada, QStringLiteral("leaf"));
+        ASSERT_GT(hojas.size(), 4);
+        DañaPagina(bd, hojas[hojas.size() / 2], '\0');
+        const PorClave legibles = LeeClaves(bd, antes);
+        if (caso.suya)
+            ASSERT_LT(legibles.size(), antes.size());
+        // The check names it where it is damaged, and only there.
+        const QStringList dañadas = ArchivoBD::TablasDañadas(bd, ArchivoBD::CompruebaIntegridad(bd));
+        EXPECT_EQ(dañadas.contains(QStringLiteral("Claves")), caso.suya) << dañadas.join(u' ').toStdString();
+        EXPECT_EQ(dañadas.contains(QStringLiteral("Preguntas")), !caso.suya) << dañadas.join(u' ').toStdString();
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        const PorClave despues = LeeClaves(bd);
+        QStringList perdidas, cambiadas;
+        for (auto f = legibles.cbegin(); f != legibles.cend(); ++f)
+            if (despues.value(f.key()) != f.value())
+                perdidas << f.key();
+        for (auto f = despues.cbegin(); f != despues.cend(); ++f)
+            if (antes.value(f.key()) != f.value())
+                cambiadas << f.key();
+        EXPECT_EQ(perdidas.size(), 0) << perdidas.mid(0, 5).join(u',').toStdString();
+        EXPECT_EQ(cambiadas.size(), 0) << cambiadas.mid(0, 5).join(u',').toStdString();
+        // How many the lost leaf held the engine cannot count any more.
+        EXPECT_EQ(ArchivoBD::Registro(inf).filter(QStringLiteral("Tabla Claves: se perdi")),
+                  caso.suya
+                      ? QStringList{QStringLiteral("Tabla Claves: se perdieron filas, y no se puede saber cuántas.")}
+                      : QStringList{})
+            << Lineas(inf).toStdString();
+    }
+}
+
+// A key declared "INTEGER PRIMARY KEY DESC" is a column of its own, beside
+// the row number, and so is an INTEGER key in a table whose key has more
+// columns; one declared "PRIMARY KEY (Id DESC)" stands for the row number.
+// A leaf of each lost: every row read is back in its table as it was,
+// none is doubled apart with its key lost.
+TEST_F(ReparaTablasPropias, UnaClaveEnteraQueNoEsElNumeroDeFilaSeCopiaComoColumna)
+{
+    const char* const claves[] = {
+        "Id INTEGER PRIMARY KEY DESC, Texto TEXT",
+        "Id INTEGER, Texto TEXT, PRIMARY KEY (Id DESC)",
+        "Id INTEGER, Texto TEXT, PRIMARY KEY (Id, Texto)",
+    };
+    for (const char* clave : claves) {
+        SCOPED_TRACE(clave);
+        const QString bd = Copia(QByteArrayLiteral("create table Notas (") + clave
+                                 + ");"
+                                   "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                                   "insert into Notas (Id, Texto) select 100000 - 3 * i, hex(randomblob(40)) from n;");
+        const Contenido antes = LeeContenido(bd);
+        ASSERT_EQ(antes.value(QStringLiteral("Notas")).size(), 3000);
+        const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Notas"), QStringLiteral("leaf"));
+        ASSERT_GT(hojas.size(), 4);
+        DañaPagina(bd, hojas[hojas.size() / 2], '\0');
+        const Contenido legibles = ContenidoLegible(bd, antes);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        const QList<Apartada> apartadas = Apartadas(bd);
+        const Balance b = Compara(antes, legibles, LeeContenido(bd), apartadas);
+        EXPECT_EQ(b.ajenas.join(u',').toStdString(), "");
+        EXPECT_EQ(b.cambiadas.join(u',').toStdString(), "");
+        EXPECT_EQ(b.perdidas.join(u',').toStdString(), "");
+        EXPECT_EQ(apartadas.size(), 0) << Lineas(inf).toStdString();
+    }
+}
+} // namespace

@@ -1,0 +1,286 @@
+// Questions imported into a bank whose question table has triggers of its
+// own (refusing, skipping, adding or changing rows): each case ends as a
+// row-by-row import of the same package into the same bank ends, each row
+// under a savepoint of its own: the same rows at the same Index, the same
+// side effects, the same counts, and a line for each row the bank did not
+// take. A trigger that takes the whole transaction takes every row of the
+// step, and its counts.
+#include "data/Consultas.h"
+#include "data/Motor.h"
+#include "package/steps/GruposPaquete.h"
+#include "package/steps/LotesPaquetePrueba.h"
+#include "package/steps/PasosPaquete.h"
+#include "runtime/ErrorEjecucion.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kGrupoDisp = GrupoAñadidas::kFilasGrupo;
+
+// How an import ended: the bank's rows, the counts, a piece of each line.
+struct Final {
+    QStringList filas;
+    CuentaImportacion cuenta;
+    QStringList lineas;
+};
+
+struct CasoDisparador {
+    const char* nombre;
+    std::vector<QString> archivo; // statements that make the triggers on the embedded engine
+    std::vector<QString> servidor; // on the server; none: no such trigger there
+    int filas; // package rows p1..pN of creator 3
+    std::vector<std::pair<int, int>> dobles; // a code again (text p<cod>b) after the row of another
+    std::vector<int> locales; // codes the bank holds, replaced
+};
+
+// What a row the bank skipped without an error says.
+const QString kNoAñadida = u"ha descartado sin dar ningún error"_s;
+
+class DisparadoresPaquete : public PruebaLotesPaquete {
+protected:
+    cMotor& M() { return *base->bd.GetConnection(); }
+    QString Indice() { return M().Nombre(base->bd.IndexField()); }
+
+    // The bank's questions in Index order (with the Index on the embedded
+    // engine, whose numbering a row alone fixes), the side table, and the
+    // embedded engine's sequence.
+    QStringList Volcado()
+    {
+        QStringList l;
+        const bool archivo = GetParam() == Motor::Archivo;
+        const ResultadoMotor r = M().Consulta(
+            u"select %1, Creador, Cod, Preg, Nivel from Preguntas order by %1"_s.arg(Indice()));
+        for (size_t i = 0; i < r.numFilas; ++i)
+            l << (archivo ? r.Celda(i, 0).toString() + u'|' : QString()) + r.Celda(i, 1).toString() + u'|'
+                     + r.Celda(i, 2).toString() + u'|' + r.Celda(i, 3).toString() + u'|' + r.Celda(i, 4).toString();
+        const ResultadoMotor reg = M().Consulta(u"select n from Registro order by n"_s);
+        for (size_t i = 0; i < reg.numFilas; ++i)
+            l << u"registro "_s + reg.Celda(i, 0).toString();
+        if (archivo) {
+            const ResultadoMotor s = M().Consulta(u"select seq from sqlite_sequence where name = 'Preguntas'"_s);
+            l << u"secuencia "_s + (s.numFilas ? s.Celda(0, 0).toString() : QString());
+        }
+        return l;
+    }
+
+    // The package's rows written one at a time, each under a savepoint of
+    // its own, inside one transaction that is then rolled back.
+    Final FilaAFila(const std::vector<FilaOrden>& orden)
+    {
+        const QStringList antes = Volcado();
+        Final f;
+        base->bd.BeginTrans();
+        for (const FilaOrden& fila : orden) {
+            M().Ejecuta(u"SAVEPOINT velmora_fila"_s);
+            try {
+                const ResultadoMotor r = M().Consulta(
+                    u"select %1 from Preguntas where Creador = 3 and Cod = ? order by %1"_s.arg(Indice()), {fila.cod});
+                if (r.numFilas > 0) {
+                    M().Ejecuta(u"update Preguntas set Preg = ? where %1 = ?"_s.arg(Indice()),
+                                {fila.texto, r.Celda(0, 0)});
+                    ++f.cuenta.reemplazados;
+                } else {
+                    M().Ejecuta(u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg) values (3, ?, 0, 1, ?)"_s,
+                                {fila.cod, fila.texto});
+                    if (M().FilasAfectadas() != 1)
+                        throw ErrorEjecucion(0, kNoAñadida);
+                    ++f.cuenta.añadidos;
+                }
+                M().Ejecuta(u"RELEASE SAVEPOINT velmora_fila"_s);
+            } catch (const ErrorEjecucion& e) {
+                if (!M().EnTransaccion()) {
+                    // The whole transaction went: nothing of the step stays.
+                    base->bd.Rollback();
+                    return {antes, {}, {e.Descripcion()}};
+                }
+                M().Ejecuta(u"ROLLBACK TO SAVEPOINT velmora_fila"_s);
+                M().Ejecuta(u"RELEASE SAVEPOINT velmora_fila"_s);
+                ++f.cuenta.omitidos;
+                f.lineas << e.Descripcion();
+            }
+        }
+        f.filas = Volcado();
+        base->bd.Rollback();
+        return f;
+    }
+};
+
+TEST_P(DisparadoresPaquete, CadaCasoAcabaComoFilaAFila)
+{
+    const bool archivo = GetParam() == Motor::Archivo;
+    // On the server a signal refuses; a trigger there cannot change the
+    // table it fires on.
+    const auto señal = [](const char* cuando, const char* condicion, const QString& mensaje) {
+        return u"create trigger velmora_%1 %1 insert on Preguntas for each row begin if %2 then signal sqlstate "
+               u"'45000' set message_text = '%3'; end if; end"_s.arg(QLatin1String(cuando), QLatin1String(condicion),
+                                                                     mensaje);
+    };
+    const CasoDisparador casos[] = {
+        {"FAIL antes de la fila en medio de un grupo",
+         {u"create trigger velmora_no before insert on Preguntas when new.Preg = 'p5' "
+          u"begin select raise(fail, 'rechazada 5'); end"_s},
+         {señal("before", "new.Preg = 'p5'", u"rechazada 5"_s)},
+         2 * kGrupoDisp + 3,
+         {},
+         {}},
+        {"FAIL tras la fila, que ya estaba escrita",
+         {u"create trigger velmora_no after insert on Preguntas when new.Preg = 'p5' "
+          u"begin select raise(fail, 'rechazada 5'); end"_s},
+         {señal("after", "new.Preg = 'p5'", u"rechazada 5"_s)},
+         2 * kGrupoDisp + 3,
+         {},
+         {}},
+        {"ABORT",
+         {u"create trigger velmora_no before insert on Preguntas when new.Preg = 'p20' "
+          u"begin select raise(abort, 'rechazada 20'); end"_s},
+         {},
+         2 * kGrupoDisp + 3,
+         {},
+         {}},
+        {"IGNORE y el par otra vez después",
+         {u"create trigger velmora_no before insert on Preguntas when new.Preg = 'p1' begin select raise(ignore); end"_s},
+         {},
+         2 * kGrupoDisp + 3,
+         {{1, 3}, {1, kGrupoDisp + 2}},
+         {}},
+        {"una fila nueva en Preguntas por cada cuarta",
+         {u"create trigger velmora_eco after insert on Preguntas when new.Creador = 3 and new.Cod % 4 = 0 begin "
+          u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg) values (9, new.Cod, 0, 1, 'eco'); end"_s},
+         {},
+         2 * kGrupoDisp + 3,
+         {{4, 6}, {8, kGrupoDisp + 1}},
+         {}},
+        {"otra fila cambiada por cada una, y una rechazada",
+         {u"create trigger velmora_cuenta after insert on Preguntas when new.Creador = 3 begin "
+          u"update Preguntas set Nivel = Nivel + 1 where Preg = 'del profesor'; end"_s,
+          u"create trigger velmora_no after insert on Preguntas when new.Preg = 'p7' "
+          u"begin select raise(fail, 'rechazada 7'); end"_s},
+         {},
+         2 * kGrupoDisp + 3,
+         {},
+         {2}},
+        {"otra tabla escrita por cada una, y una rechazada",
+         {u"create trigger velmora_registro after insert on Preguntas begin "
+          u"insert into Registro (n) values (new.Cod); end"_s,
+          u"create trigger velmora_no before insert on Preguntas when new.Preg = 'p9' "
+          u"begin select raise(fail, 'rechazada 9'); end"_s},
+         {u"create trigger velmora_registro after insert on Preguntas for each row begin "
+          u"insert into Registro (n) values (new.Cod); if new.Preg = 'p9' then signal sqlstate '45000' "
+          u"set message_text = 'rechazada 9'; end if; end"_s},
+         2 * kGrupoDisp + 3,
+         {},
+         {kGrupoDisp}},
+        {"ROLLBACK tras dos lotes",
+         {u"create trigger velmora_no before insert on Preguntas when new.Preg = 'p510' "
+          u"begin select raise(rollback, 'rechazada 510'); end"_s},
+         {},
+         520,
+         {},
+         {}},
+    };
+    for (const CasoDisparador& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const std::vector<QString>& disparadores = archivo ? caso.archivo : caso.servidor;
+        if (disparadores.empty())
+            continue;
+        for (const char* t :
+             {"velmora_no", "velmora_eco", "velmora_cuenta", "velmora_registro", "velmora_before", "velmora_after"})
+            M().Ejecuta(u"drop trigger if exists "_s + QLatin1String(t));
+        M().Ejecuta(u"drop table if exists Registro"_s);
+        M().Ejecuta(u"create table Registro (n integer)"_s);
+        base->bd.Execute(u"delete from Preguntas where Creador in (3, 5, 9);"_s);
+        for (int cod : caso.locales)
+            base->bd.Execute(
+                u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg) values (3, %1, 0, 1, 'local');"_s.arg(cod));
+        // The teacher's own question, the last the bank numbered.
+        base->bd.Execute(
+            u"insert into Preguntas (Creador, Cod, Categ, Nivel, Preg) values (5, 1, 0, 1, 'del profesor');"_s);
+        const std::vector<FilaOrden> orden = OrdenConDobles(caso.filas, caso.dobles);
+        const QString carpeta = PaqueteVacio();
+        Llena(carpeta, [&](cDatabase& bd) {
+            for (const FilaOrden& f : orden)
+                Pregunta(bd, f.cod, f.texto);
+        });
+        for (const QString& t : disparadores)
+            M().Ejecuta(t);
+
+        const Final esperado = FilaAFila(orden);
+        cPackage p(entorno, &oyente);
+        oyente.respuestas = std::deque<bool>(size_t(esperado.cuenta.reemplazados), true);
+        Importa(carpeta, p);
+
+        EXPECT_EQ(Volcado().join(u'\n').toStdString(), esperado.filas.join(u'\n').toStdString());
+        const CuentaImportacion c = p.ResumenImportacion.value(TipoElem::Pregunta);
+        EXPECT_EQ(c.añadidos, esperado.cuenta.añadidos);
+        EXPECT_EQ(c.reemplazados, esperado.cuenta.reemplazados);
+        EXPECT_EQ(c.conservados, 0);
+        EXPECT_EQ(c.omitidos, esperado.cuenta.omitidos);
+        EXPECT_EQ(lineas.size(), esperado.lineas.size()) << lineas.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < std::min(lineas.size(), esperado.lineas.size()); ++i)
+            EXPECT_TRUE(lineas[i].contains(esperado.lineas[i])) << lineas[i].toStdString();
+    }
+}
+// The same skip in a step that writes through a recordset: the text the
+// bank skipped is lost alone with its line, and a later row of its pair is
+// a new text, not a replacement of the text the bank numbered last.
+TEST_P(DisparadoresPaquete, UnTextoDescartadoNoTomaLaClaveDeOtro)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot skip a row";
+    base->bd.Execute(u"insert into Textos (Creador, Cod, Categ, Desc, Texto) values (5, 1, 0, 'd', 'del profesor');"_s);
+    const std::int32_t profesor = IndicePorCodigo(u"Textos"_s, 5, 1);
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        for (const char* t : {"1|t1", "2|t2", "1|t1b"}) {
+            const QStringList partes = QString::fromLatin1(t).split(u'|');
+            bd.Execute(u"insert into Textos (Creador, Cod, Categ, Desc, Texto) values (3, %1, 0, 'd', '%2');"_s.arg(
+                partes[0], partes[1]));
+        }
+    });
+    M().Ejecuta(
+        u"create trigger velmora_no before insert on Textos when new.Texto = 't1' begin select raise(ignore); end"_s);
+    cPackage p(entorno, &oyente);
+    Importa(carpeta, p);
+    M().Ejecuta(u"drop trigger velmora_no"_s);
+
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(kNoAñadida)) << lineas[0].toStdString();
+    EXPECT_EQ(oyente.eventos.count(u"Reemplazo"_s), 0);
+    EXPECT_EQ(CampoTexto(u"Textos"_s, u"Texto"_s, profesor), u"del profesor"_s);
+    EXPECT_EQ(Texto(u"select Texto from Textos where Creador = 3 and Cod = 1;"_s), u"t1b"_s);
+    EXPECT_EQ(CuentaRegistros(u"select * from Textos where Creador = 3;"_s), 2);
+    const CuentaImportacion c = p.ResumenImportacion.value(TipoElem::Texto);
+    EXPECT_EQ(c.añadidos, 2);
+    EXPECT_EQ(c.reemplazados, 0);
+    EXPECT_EQ(c.omitidos, 1);
+}
+// A step that writes each item under a savepoint of its own (the
+// creators) when a trigger's ROLLBACK takes its transaction at the second:
+// the later creators are not written outside the step's transaction, and
+// the one line tells why; no commit that cannot happen adds another.
+TEST_P(DisparadoresPaquete, UnPasoPorElementoSinTransaccionNoSigue)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot take the transaction";
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        for (int c = 11; c <= 15; ++c)
+            bd.Execute(u"insert into Creadores (Index, Nombre) values (%1, 'c%1');"_s.arg(c));
+    });
+    M().Ejecuta(u"create trigger velmora_no before insert on Creadores when new.Nombre = 'c12' "
+                u"begin select raise(rollback, 'rechazado 12'); end"_s);
+    cPackage p(entorno, &oyente);
+    Importa(carpeta, p);
+    M().Ejecuta(u"drop trigger velmora_no"_s);
+
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(u"rechazado 12"_s)
+                && lineas[0].endsWith(u" durante la importación de los creadores"_s))
+        << lineas[0].toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Creadores where Index between 11 and 15;"_s), 0);
+    EXPECT_FALSE(p.ResumenImportacion.contains(TipoElem::Creador));
+    EXPECT_FALSE(M().EnTransaccion());
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Motores, DisparadoresPaquete, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
