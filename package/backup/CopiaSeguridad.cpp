@@ -48,6 +48,7 @@ const QString kSinDeshacer = QStringLiteral(
     "No se ha podido deshacer la restauración: la base de datos anterior sigue en «%1» (%2)");
 const QString kAnteriorPerdida = QStringLiteral(
     "No se ha podido deshacer la restauración: la base de datos anterior ya no está en «%1»");
+const QString kRestauradaEnUso = QStringLiteral("otro programa ha abierto la copia restaurada");
 const QString kOtraEnCurso = QStringLiteral(
     "Otro programa está restaurando una copia de seguridad en esta base de datos; espere a que termine y vuelva a "
     "intentarlo");
@@ -338,7 +339,20 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
                 QFile::remove(antes);
             SincronizaCarpeta(QFileInfo(vivo).absolutePath());
         } else if (apartado) {
-            if (::rename(a.constData(), v.constData()) != 0) {
+            // Another program may have opened the backup under the live name
+            // meanwhile: the earlier file put back under it would take what
+            // that program writes, its log included. The backup is held alone
+            // while the name goes back, or it stays and the earlier file too.
+            ConexionSQLite puestaSola;
+            bool libre = !puesta;
+            if (puesta) {
+                try {
+                    libre = !QFileInfo::exists(vivo + QStringLiteral("-wal")) && TomaExclusiva(puestaSola, vivo);
+                } catch (...) { }
+            }
+            if (!libre)
+                sinDeshacer = kSinDeshacer.arg(antes, kRestauradaEnUso);
+            else if (::rename(a.constData(), v.constData()) != 0) {
                 const int e = errno;
                 sinDeshacer = e == ENOENT ? kAnteriorPerdida.arg(antes) : kSinDeshacer.arg(antes, MotivoSistema(e));
             }

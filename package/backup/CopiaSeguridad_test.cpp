@@ -1,6 +1,7 @@
 #include "package/backup/CopiaSeguridad.h"
 
 #include "data/BasePrueba.h"
+#include "data/Contexto.h"
 #include "data/DialectoSQLite.h"
 #include "data/cRecordset.h"
 #include "package/PaquetePrueba.h"
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -715,6 +717,102 @@ TEST_F(CopiaSeguridad, UnArranqueDuranteUnaRestauracionNoBorraLaBaseAnterior)
     EXPECT_FALSE(QFileInfo::exists(antes));
     for (const int fd : {apartada[0], apartada[1], sigue[0], sigue[1]})
         ::close(fd);
+    base.bd.OpenMDB(base.ruta);
+}
+
+// Another program opens the database while the restore upgrades the backup
+// in its place, and keeps it open. When the upgrade fails, the earlier file
+// is not put back under that program: its log of the backup's pages would be
+// read into the earlier database. The earlier file stays where the restore
+// says, whole.
+TEST_F(CopiaSeguridad, UnProgramaQueAbreLaCopiaPuestaNoLaMezclaConLaAnterior)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    CopiaQueFallaAlActualizar(carpeta);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    base.bd.CloseEx();
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    const QString salida = tmp.Ruta(u"lineas.txt"_s);
+    int actualiza[2], sigue[2];
+    ASSERT_EQ(::pipe(actualiza), 0);
+    ASSERT_EQ(::pipe(sigue), 0);
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        // The upgrade waits after its first step, with the backup under the
+        // live name; a later step fails.
+        struct Pausa : ProgresoActualizacion {
+            int* actualiza;
+            int* sigue;
+            bool hecha = false;
+            void Mostrar(const QString&, const QString&, int) override { }
+            void Valor(int) override
+            {
+                char c = 'x';
+                if (!std::exchange(hecha, true) && (::write(actualiza[1], &c, 1) != 1 || ::read(sigue[0], &c, 1) != 1))
+                    ::_exit(3);
+            }
+            void Maximo2(int) override { }
+            void Valor2(int) override { }
+            int LeeValor2() const override { return 0; }
+            void Barras(int) override { }
+            void Cierra() override { }
+        } pausa;
+        pausa.actualiza = actualiza;
+        pausa.sigue = sigue;
+        ContextoDatos().progreso = &pausa;
+        base.bd.OpenMDB(base.ruta);
+        const QStringList lineas = Restaura(carpeta);
+        ::_exit(EscribeArchivoEntero(salida, lineas.join(u"\n"_s).toUtf8()) ? 0 : 4);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(actualiza[0], &c, 1), 1);
+    // The other program, as it starts: it opens what has the name now, reads
+    // it and goes over to write-ahead mode.
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    RegistraFuncionesAccess(otro);
+    sqlite3_busy_timeout(otro, 5000);
+    EXPECT_EQ(sqlite3_exec(otro,
+                           "select count(*) from Versiones; pragma journal_mode=wal; create table DelOtro (x integer); "
+                           "insert into DelOtro (x) values (1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(otro);
+    ASSERT_EQ(::write(sigue[1], &c, 1), 1);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFEXITED(estado));
+    ASSERT_EQ(WEXITSTATUS(estado), 0);
+    const QStringList lineas = QString::fromUtf8(PruebaPaquete::LeeArchivo(salida)).split(u'\n');
+    // The other program goes on working on what it opened.
+    sqlite3_exec(otro, "insert into DelOtro (x) values (2);", nullptr, nullptr, nullptr);
+    // Where the earlier database is, whole, while the other program has the
+    // backup open and once it has closed it.
+    const auto anteriorEntera = [&] {
+        const QString anterior = QFileInfo::exists(antes) ? antes : base.ruta;
+        EXPECT_TRUE(BDIntacta(anterior)) << anterior.toStdString();
+        EXPECT_EQ(ConsultaArchivo(anterior, "select count(*) from MarcaCopia"), u"2"_s) << anterior.toStdString();
+        EXPECT_EQ(ConsultaArchivo(anterior, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"),
+                  u"2.10"_s);
+        EXPECT_EQ(ConsultaArchivo(anterior, "select count(*) from sqlite_master where name = 'DelOtro'"), u"0"_s);
+        if (anterior == antes)
+            EXPECT_TRUE(lineas.last().contains(antes)) << lineas.join(u"\n"_s).toStdString();
+    };
+    anteriorEntera();
+    sqlite3_close_v2(otro);
+    anteriorEntera();
+    // What it wrote is in the file that has the name.
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from DelOtro"), u"2"_s);
+    EXPECT_FALSE(lineas.join(u"\n"_s).contains(u"se conserva la base de datos anterior"_s))
+        << lineas.join(u"\n"_s).toStdString();
+    for (const int fd : {actualiza[0], actualiza[1], sigue[0], sigue[1]})
+        ::close(fd);
+    if (QFileInfo::exists(antes)) {
+        ASSERT_TRUE(QFile::remove(base.ruta));
+        ASSERT_TRUE(QFile::rename(antes, base.ruta));
+    }
     base.bd.OpenMDB(base.ruta);
 }
 
