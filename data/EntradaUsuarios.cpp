@@ -11,13 +11,15 @@ QVariant CampoUsuario(const cRecordset& rs, const QString& nombre)
     return f ? f->Value() : QVariant();
 }
 
-// The row the login finds first for the name lets its user in: with a
-// password, when some password gives its hash (HashContraseña gives 0 to
-// 2^30 - 1, each of them), or without one.
-bool EntraCon(cDatabase& bd, const QString& login, bool sinContraseña)
+// Whether the name finds a row, and whether the row the login finds first
+// for it lets its user in: with a password, when some password gives its
+// hash (HashContraseña gives 0 to 2^30 - 1, each of them), or without one.
+bool EntraCon(cDatabase& bd, const QString& login, bool sinContraseña, bool* hallado = nullptr)
 {
     auto fila = AbreUsuarioPorLogin(bd, login);
     bool entra = false;
+    if (hallado)
+        *hallado = !fila->Eof();
     if (!fila->Eof() && NumeroUsuario(CampoUsuario(*fila, QStringLiteral("Index"))) != 0) {
         const std::int32_t hash = ContraseñaGuardada(CampoUsuario(*fila, QStringLiteral("Passwd")));
         entra = sinContraseña || (hash >= 0 && hash < (1 << 30));
@@ -60,8 +62,14 @@ std::int32_t ContraseñaGuardada(const QVariant& passwd)
 
 bool AlguienPuedeEntrar(cDatabase& bd, const QString& sinContraseña)
 {
-    if (!sinContraseña.isEmpty() && EntraCon(bd, sinContraseña, true))
-        return true;
+    // The start takes the system user's row without asking, and stops there
+    // when the name finds one: numbered 0, it shows no login window either.
+    if (!sinContraseña.isEmpty()) {
+        bool hallado = false;
+        const bool entra = EntraCon(bd, sinContraseña, true, &hallado);
+        if (hallado)
+            return entra;
+    }
     auto usuarios = bd.OpenRecordset(QStringLiteral("select * from Usuarios;"));
     bool alguien = false;
     // The row the login finds for a name is one of these, with a number

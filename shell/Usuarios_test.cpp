@@ -217,8 +217,12 @@ bool LaEntradaDejaEntrar(cDatabase& bd, bool entradaWindows)
         UsuarioActual() = Usuario{};
         return EntraUsuario(bd, login, clave, true, confiado) && UsuarioActual().Index != 0;
     };
-    if (entradaWindows && entra(UsuarioWindows(), QString(), true))
-        return true;
+    // A row found for the system user ends the start's login either way.
+    if (entradaWindows) {
+        UsuarioActual() = Usuario{};
+        if (EntraUsuario(bd, UsuarioWindows(), QString(), true, true))
+            return UsuarioActual().Index != 0;
+    }
     for (const QString& login : logins) {
         // The row the name finds first holds the hash asked for.
         auto fila = AbreUsuarioPorLogin(bd, login);
@@ -262,6 +266,10 @@ TEST_P(EntradaUsuarios, LaRestauracionJuzgaComoLaEntrada)
     const QString delSistema = QStringLiteral("update Usuarios set Passwd = -1; insert into Usuarios ([Index], "
                                               "Login, Nombre, Passwd) values (5, '%1', 'Profe', -1)")
                                    .arg(sistema);
+    // The system user's row numbered 0, and a teacher without a password.
+    const QString numeroCero = QStringLiteral("update Usuarios set [Index] = 0, Login = '%1'; insert into Usuarios "
+                                              "([Index], Login, Nombre, Passwd) values (5, 'PROFE', 'Profe', 0)")
+                                   .arg(sistema);
     const Caso casos[] = {
         {"el administrador", QStringLiteral("select 1"), true},
         {"nadie con el derecho de administrar", QStringLiteral("update Usuarios set Admin = 0"), true},
@@ -294,6 +302,8 @@ TEST_P(EntradaUsuarios, LaRestauracionJuzgaComoLaEntrada)
          false},
         {"el usuario del sistema sin la entrada de Windows", delSistema, false},
         {"el usuario del sistema con la entrada de Windows", delSistema, true, true},
+        {"el usuario del sistema de número 0 con la entrada de Windows", numeroCero, false, true},
+        {"otro que entra sin el usuario del sistema de número 0", numeroCero, true},
         {"la entrada de Windows sin el usuario del sistema", QStringLiteral("update Usuarios set Passwd = -1"), false,
          true},
     };
