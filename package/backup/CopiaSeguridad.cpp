@@ -345,13 +345,16 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
             // while the name goes back, or it stays and the earlier file too.
             ConexionSQLite puestaSola;
             bool libre = !puesta;
+            QString ocupada = kRestauradaEnUso;
             if (puesta) {
                 try {
                     libre = !QFileInfo::exists(vivo + QStringLiteral("-wal")) && TomaExclusiva(puestaSola, vivo);
+                } catch (const ErrorEjecucion& e) {
+                    ocupada = e.Descripcion();
                 } catch (...) { }
             }
             if (!libre)
-                sinDeshacer = kSinDeshacer.arg(antes, kRestauradaEnUso);
+                sinDeshacer = kSinDeshacer.arg(antes, ocupada);
             else if (::rename(a.constData(), v.constData()) != 0) {
                 const int e = errno;
                 sinDeshacer = e == ENOENT ? kAnteriorPerdida.arg(antes) : kSinDeshacer.arg(antes, MotivoSistema(e));

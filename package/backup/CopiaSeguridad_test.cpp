@@ -107,6 +107,9 @@ protected:
         EXPECT_EQ(resto, QStringList{u"BD.mdb"_s}) << resto.join(u", "_s).toStdString();
     }
 
+    QStringList RestauracionDetenida(const std::function<void(std::function<void()>)>& para,
+                                     const std::function<void()>& mientras);
+
     BasePrueba base{false};
 };
 
@@ -668,27 +671,26 @@ TEST_F(CopiaSeguridad, UnaVueltaAtrasFallidaDiceDondeEstaLaBaseAnterior)
     base.bd.OpenMDB(base.ruta);
 }
 
-// A restore in one program and a start of another in the middle of it: the
-// start does not take the second name for a leftover, so that when the
-// restore fails after the backup took the live name, the earlier database is
-// put back as the restore says.
-TEST_F(CopiaSeguridad, UnArranqueDuranteUnaRestauracionNoBorraLaBaseAnterior)
+// A restore, in a child process as in another program, of a backup whose
+// upgrade fails. para installs, in the child, where it stops (calling the
+// function it is given there); mientras runs in the test while it is
+// stopped. The restore's lines, or none when the child failed.
+QStringList CopiaSeguridad::RestauracionDetenida(const std::function<void(std::function<void()>)>& para,
+                                                 const std::function<void()>& mientras)
 {
     const QString carpeta = CopiaEnCarpeta();
     CopiaQueFallaAlActualizar(carpeta);
     base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
     base.bd.CloseEx();
-    const QString antes = RutaAntesDeRestaurar(base.ruta);
     const QString salida = tmp.Ruta(u"lineas.txt"_s);
-    int apartada[2], sigue[2];
-    ASSERT_EQ(::pipe(apartada), 0);
-    ASSERT_EQ(::pipe(sigue), 0);
+    int detenida[2], sigue[2];
+    if (::pipe(detenida) != 0 || ::pipe(sigue) != 0)
+        return {};
     const pid_t hijo = ::fork();
-    ASSERT_GE(hijo, 0);
     if (hijo == 0) {
-        FijaAlApartar([&] {
+        para([&] {
             char c = 'x';
-            if (::write(apartada[1], &c, 1) != 1 || ::read(sigue[0], &c, 1) != 1)
+            if (::write(detenida[1], &c, 1) != 1 || ::read(sigue[0], &c, 1) != 1)
                 ::_exit(3);
         });
         base.bd.OpenMDB(base.ruta);
@@ -696,100 +698,93 @@ TEST_F(CopiaSeguridad, UnArranqueDuranteUnaRestauracionNoBorraLaBaseAnterior)
         ::_exit(EscribeArchivoEntero(salida, lineas.join(u"\n"_s).toUtf8()) ? 0 : 4);
     }
     char c = 0;
-    ASSERT_EQ(::read(apartada[0], &c, 1), 1);
-    // The other program's start, while the restore holds the live file
-    // under both names.
-    EXPECT_TRUE(MismoArchivoPrueba(antes, base.ruta));
-    const QStringList avisos = BorraRestosOperaciones(entorno);
-    EXPECT_EQ(avisos, QStringList{});
-    EXPECT_TRUE(QFileInfo::exists(antes));
-    ASSERT_EQ(::write(sigue[1], &c, 1), 1);
+    const bool parada = hijo > 0 && ::read(detenida[0], &c, 1) == 1;
+    if (parada)
+        mientras();
     int estado = 0;
-    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
-    ASSERT_TRUE(WIFEXITED(estado));
-    ASSERT_EQ(WEXITSTATUS(estado), 0);
-    const QStringList lineas = QString::fromUtf8(PruebaPaquete::LeeArchivo(salida)).split(u'\n');
+    const bool hecha = parada && ::write(sigue[1], &c, 1) == 1 && ::waitpid(hijo, &estado, 0) == hijo
+                       && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+    for (const int fd : {detenida[0], detenida[1], sigue[0], sigue[1]})
+        ::close(fd);
+    EXPECT_TRUE(hecha);
+    return hecha ? QString::fromUtf8(PruebaPaquete::LeeArchivo(salida)).split(u'\n') : QStringList{};
+}
+
+// A restore in one program and a start of another in the middle of it: the
+// start does not take the second name for a leftover, so that when the
+// restore fails after the backup took the live name, the earlier database is
+// put back as the restore says.
+TEST_F(CopiaSeguridad, UnArranqueDuranteUnaRestauracionNoBorraLaBaseAnterior)
+{
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    const QStringList lineas = RestauracionDetenida(&FijaAlApartar, [&] {
+        // The other program's start, while the restore holds the live file
+        // under both names.
+        EXPECT_TRUE(MismoArchivoPrueba(antes, base.ruta));
+        const QStringList avisos = BorraRestosOperaciones(entorno);
+        EXPECT_EQ(avisos, QStringList{});
+        EXPECT_TRUE(QFileInfo::exists(antes));
+    });
+    ASSERT_FALSE(lineas.isEmpty());
     EXPECT_EQ(lineas.last(), u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
                              u"durante la restauración de la copia de seguridad"_s);
     EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
     EXPECT_EQ(ConsultaArchivo(base.ruta, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"),
               u"2.10"_s);
     EXPECT_FALSE(QFileInfo::exists(antes));
-    for (const int fd : {apartada[0], apartada[1], sigue[0], sigue[1]})
-        ::close(fd);
     base.bd.OpenMDB(base.ruta);
 }
 
 // Another program opens the database while the restore upgrades the backup
 // in its place, and keeps it open. When the upgrade fails, the earlier file
-// is not put back under that program: its log of the backup's pages would be
-// read into the earlier database. The earlier file stays where the restore
-// says, whole.
+// is not put back under that program, which would go on writing into a file
+// no name leads to (and, in write-ahead mode, keep a log under the
+// database's name): both files stay, and the restore says where the earlier
+// one is.
 TEST_F(CopiaSeguridad, UnProgramaQueAbreLaCopiaPuestaNoLaMezclaConLaAnterior)
 {
-    const QString carpeta = CopiaEnCarpeta();
-    CopiaQueFallaAlActualizar(carpeta);
-    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
-    base.bd.CloseEx();
     const QString antes = RutaAntesDeRestaurar(base.ruta);
-    const QString salida = tmp.Ruta(u"lineas.txt"_s);
-    int actualiza[2], sigue[2];
-    ASSERT_EQ(::pipe(actualiza), 0);
-    ASSERT_EQ(::pipe(sigue), 0);
-    const pid_t hijo = ::fork();
-    ASSERT_GE(hijo, 0);
-    if (hijo == 0) {
-        // The upgrade waits after its first step, with the backup under the
-        // live name; a later step fails.
-        struct Pausa : ProgresoActualizacion {
-            int* actualiza;
-            int* sigue;
-            bool hecha = false;
-            void Mostrar(const QString&, const QString&, int) override { }
-            void Valor(int) override
-            {
-                char c = 'x';
-                if (!std::exchange(hecha, true) && (::write(actualiza[1], &c, 1) != 1 || ::read(sigue[0], &c, 1) != 1))
-                    ::_exit(3);
-            }
-            void Maximo2(int) override { }
-            void Valor2(int) override { }
-            int LeeValor2() const override { return 0; }
-            void Barras(int) override { }
-            void Cierra() override { }
-        } pausa;
-        pausa.actualiza = actualiza;
-        pausa.sigue = sigue;
-        ContextoDatos().progreso = &pausa;
-        base.bd.OpenMDB(base.ruta);
-        const QStringList lineas = Restaura(carpeta);
-        ::_exit(EscribeArchivoEntero(salida, lineas.join(u"\n"_s).toUtf8()) ? 0 : 4);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(actualiza[0], &c, 1), 1);
-    // The other program, as it starts: it opens what has the name now, reads
-    // it and goes over to write-ahead mode.
+    // The upgrade stops after its first step, with the backup under the live
+    // name; a later step fails.
+    struct Pausa : ProgresoActualizacion {
+        std::function<void()> para;
+        void Mostrar(const QString&, const QString&, int) override { }
+        void Valor(int) override
+        {
+            if (para)
+                std::exchange(para, {})();
+        }
+        void Maximo2(int) override { }
+        void Valor2(int) override { }
+        int LeeValor2() const override { return 0; }
+        void Barras(int) override { }
+        void Cierra() override { }
+    } pausa;
     sqlite3* otro = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    RegistraFuncionesAccess(otro);
-    sqlite3_busy_timeout(otro, 5000);
-    EXPECT_EQ(sqlite3_exec(otro,
-                           "select count(*) from Versiones; pragma journal_mode=wal; create table DelOtro (x integer); "
-                           "insert into DelOtro (x) values (1);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(otro);
-    ASSERT_EQ(::write(sigue[1], &c, 1), 1);
-    int estado = 0;
-    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
-    ASSERT_TRUE(WIFEXITED(estado));
-    ASSERT_EQ(WEXITSTATUS(estado), 0);
-    const QStringList lineas = QString::fromUtf8(PruebaPaquete::LeeArchivo(salida)).split(u'\n');
-    // The other program goes on working on what it opened.
+    const QStringList lineas = RestauracionDetenida(
+        [&](std::function<void()> para) {
+            pausa.para = std::move(para);
+            ContextoDatos().progreso = &pausa;
+        },
+        [&] {
+            // The other program, as it starts: it opens what has the name
+            // now, reads it, goes over to write-ahead mode and writes.
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr),
+                      SQLITE_OK);
+            RegistraFuncionesAccess(otro);
+            sqlite3_busy_timeout(otro, 5000);
+            EXPECT_EQ(sqlite3_exec(otro,
+                                   "select count(*) from Versiones; pragma journal_mode=wal; create table DelOtro (x "
+                                   "integer); insert into DelOtro (x) values (1);",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK)
+                << sqlite3_errmsg(otro);
+        });
+    ASSERT_FALSE(lineas.isEmpty());
+    // It goes on working on what it opened.
     sqlite3_exec(otro, "insert into DelOtro (x) values (2);", nullptr, nullptr, nullptr);
-    // Where the earlier database is, whole, while the other program has the
-    // backup open and once it has closed it.
+    // The earlier database is where the restore says, whole, while the other
+    // program has the backup open and once it has closed it.
     const auto anteriorEntera = [&] {
         const QString anterior = QFileInfo::exists(antes) ? antes : base.ruta;
         EXPECT_TRUE(BDIntacta(anterior)) << anterior.toStdString();
@@ -807,8 +802,6 @@ TEST_F(CopiaSeguridad, UnProgramaQueAbreLaCopiaPuestaNoLaMezclaConLaAnterior)
     EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from DelOtro"), u"2"_s);
     EXPECT_FALSE(lineas.join(u"\n"_s).contains(u"se conserva la base de datos anterior"_s))
         << lineas.join(u"\n"_s).toStdString();
-    for (const int fd : {actualiza[0], actualiza[1], sigue[0], sigue[1]})
-        ::close(fd);
     if (QFileInfo::exists(antes)) {
         ASSERT_TRUE(QFile::remove(base.ruta));
         ASSERT_TRUE(QFile::rename(antes, base.ruta));
