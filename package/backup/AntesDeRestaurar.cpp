@@ -3,6 +3,7 @@
 #include "runtime/ArchivoSeguro.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -86,6 +87,25 @@ bool Quita(const QString& ruta)
     return true;
 }
 
+// The temporary file of a mark whose writer was killed: a file of its own
+// under the writer's hidden name, holding some or all of a mark's text.
+// Anything else of that name stays.
+void QuitaMarcasAMedias(const QString& archivoBD)
+{
+    const QFileInfo marca(RutaRestauracionTerminada(archivoBD));
+    const QDir carpeta = marca.absoluteDir();
+    const QString patron = u'.' + marca.fileName() + QStringLiteral(".??????");
+    for (const QString& n : carpeta.entryList({patron}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString ruta = carpeta.filePath(n);
+        struct stat st { };
+        if (!Lee(ruta, st) || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size > kLargoMarca)
+            continue;
+        const QByteArray texto = LeeArchivoRegular(ruta, kLargoMarca);
+        if (texto.startsWith(kMarca) || kMarca.startsWith(texto))
+            Quita(ruta);
+    }
+}
+
 // A mark whose file is gone holds nothing.
 bool QuitaMarcaSuelta(const QString& archivoBD)
 {
@@ -135,6 +155,8 @@ CerrojoRestauracion::~CerrojoRestauracion()
 QString PreparaAntesDeRestaurar(const QString& archivoBD, bool conCerrojo)
 {
     const QString antes = RutaAntesDeRestaurar(archivoBD);
+    if (conCerrojo)
+        QuitaMarcasAMedias(archivoBD);
     struct stat a { };
     if (!Lee(antes, a)) {
         if (errno != ENOENT)
@@ -198,6 +220,8 @@ QStringList BorraAntesDeRestaurarAbandonado(const QString& archivoBD)
     if (cerrojo.estado() == CerrojoRestauracion::Estado::Ocupado)
         return {};
     const bool conCerrojo = cerrojo.estado() == CerrojoRestauracion::Estado::Tomado;
+    if (conCerrojo)
+        QuitaMarcasAMedias(archivoBD);
     if (!existe) {
         if (conCerrojo)
             QuitaMarcaSuelta(archivoBD);

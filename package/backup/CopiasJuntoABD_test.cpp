@@ -334,6 +334,48 @@ TEST_F(CopiasJuntoABD, UnArranqueSoloBorraLoQueUnaRestauracionNoNecesita)
     base.bd.OpenMDB(base.ruta);
 }
 
+// A mark a finished restore was writing when it was killed stays under its
+// writer's hidden name, whole or in part: the next start removes it. What
+// else has such a name stays (a teacher's file, a link, a second name of
+// another file).
+TEST_F(CopiasJuntoABD, UnaMarcaAMediasNoQuedaTrasElArranque)
+{
+    const QString oculta = carpetaBD + u"/."_s + QFileInfo(RutaRestauracionTerminada(base.ruta)).fileName();
+    const QString notas = tmp.Ruta(u"notas.txt"_s);
+    const QByteArray marca = "Restauracion de Velmora terminada: 2049:1234 8192 1.2 1.2\n";
+    ASSERT_TRUE(EscribeArchivoEntero(notas, marca));
+    struct Caso {
+        const char* nombre;
+        std::function<bool(const QString&)> hace;
+        bool queda;
+    };
+    const Caso casos[] = {
+        {"vacía", [&](const QString& r) { return EscribeArchivoEntero(r, {}); }, false},
+        {"empezada", [&](const QString& r) { return EscribeArchivoEntero(r, marca.left(12)); }, false},
+        {"entera", [&](const QString& r) { return EscribeArchivoEntero(r, marca); }, false},
+        {"de otro", [&](const QString& r) { return EscribeArchivoEntero(r, "mis notas\n"); }, true},
+        {"enlace", [&](const QString& r) { return QFile::link(notas, r); }, true},
+        {"otro nombre de otro archivo",
+         [&](const QString& r) {
+             return ::link(QFile::encodeName(notas).constData(), QFile::encodeName(r).constData()) == 0;
+         },
+         true},
+    };
+    QStringList quedan;
+    for (const Caso& c : casos) {
+        const QString ruta = oculta + u".%1"_s.arg(int(&c - casos), 6, 10, QChar(u'0'));
+        ASSERT_TRUE(c.hace(ruta)) << c.nombre;
+        if (c.queda)
+            quedan << QFileInfo(ruta).fileName();
+    }
+    base.bd.CloseEx();
+    EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+    const QStringList hay = QDir(carpetaBD).entryList({u".*.??????"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(hay.join(u", "_s), quedan.join(u", "_s));
+    EXPECT_EQ(LeeArchivo(notas), marca);
+    base.bd.OpenMDB(base.ruta);
+}
+
 // The restored file takes the mode and owner of the one it replaces: one
 // kept private stays private, one shared by a group stays shared.
 TEST_F(CopiasJuntoABD, LaRestauracionConservaModoYDueño)
