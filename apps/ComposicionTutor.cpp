@@ -57,6 +57,9 @@ void ComponeTutor()
     // Backups are restored from the import window and made from the options dialog.
     InstalaControladoresCopia();
     FijaEntornoDelPrograma(&EntornoPaqueteTutor);
+    Arranque::Gancho().RestosOperaciones = [] {
+        BorraRestosAlArrancar(EntornoDelPrograma(), QStringLiteral("Velmora Tutor"));
+    };
     InstalaCalificacion();
     RegistraVentanasCategorias();
     RegistraVentanasPreguntas();

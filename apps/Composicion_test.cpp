@@ -80,6 +80,7 @@ std::vector<Entrada> EntradasTutor()
         ENTRADA(VisorTextos::EditaTexto()),
         ENTRADA(Arranque::Gancho().CompruebaLibreriaJPEG),
         ENTRADA(Arranque::Gancho().ImportaPlantillasPagina),
+        ENTRADA(Arranque::Gancho().RestosOperaciones),
         ENTRADA(EntornoDialogoOpciones().SeleccionaFormulario),
         ENTRADA(EntornoDialogoOpciones().NombreFormulario),
         ENTRADA(EntornoDialogoOpciones().IndiceDe),

@@ -1,7 +1,6 @@
 // Velmora Tutor
 #include "apps/Arranque.h"
 #include "apps/Composicion.h"
-#include "package/EntornoPrograma.h"
 #include "platform/Avisos.h"
 #include "platform/Fuentes.h"
 #include "shell/ArranqueTutor.h"
@@ -23,7 +22,6 @@ try {
         InstalaAvisos(nullptr);
         return codigo;
     }
-    BorraRestosAlArrancar(EntornoDelPrograma(), QStringLiteral("Velmora Tutor"));
     const int r = EjecutaBucle(app, Arranque::VentanaPrincipal());
     Arranque::Termina();
     InstalaAvisos(nullptr);

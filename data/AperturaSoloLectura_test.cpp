@@ -148,26 +148,30 @@ TEST(AperturaSoloLectura, SeLeeEnLosDosModosOSeDiceQueNo)
 }
 
 // A read-only view of a folder another program writes (a folder mounted
-// read-only here and writable elsewhere): the file can change while it is
-// read, so it is never read as one that cannot. A file in write-ahead mode
-// with no log beside it is refused, saying why; once the other program has
-// made its log and index, it is read through them, and what that program
-// deletes is gone here too.
-TEST(AperturaSoloLectura, UnaVistaDeSoloLecturaNoMuestraFilasBorradas)
+// read-only here and writable elsewhere, or a read-only file system whose
+// contents come from such a folder): the file can change while it is read,
+// so it is never read as one that cannot. A file in write-ahead mode with no
+// log beside it is refused, saying why; once the other program has made its
+// log and index, it is read through them, and what that program deletes is
+// gone here too; where the view hides that program's locks (an overlay), it
+// stays refused. What the view gave (-1: the system makes none).
+int VistaDeSoloLectura(int (*vista)(const QString&, const std::function<int()>&), bool conSusCerrojos)
 {
     CarpetaTemporal tmp;
     const QString carpeta = tmp.Ruta(QStringLiteral("compartida"));
-    ASSERT_TRUE(QDir().mkpath(carpeta));
+    if (!QDir().mkpath(carpeta))
+        return Falla("carpeta", carpeta);
     const QString ruta = carpeta + QStringLiteral("/BD.mdb");
     Prepara(ruta, true);
-    ASSERT_FALSE(QFileInfo::exists(ruta + QStringLiteral("-wal")));
+    if (QFileInfo::exists(ruta + QStringLiteral("-wal")))
+        return Falla("preparada", QStringLiteral("con registro"));
     // The other program: it opens the file when the reader asks (never
     // while the reader's process is being made, which would copy the
     // engine's locks half taken), deletes questions on the next request, and
     // keeps its connection (its log and index) open meanwhile.
     int pide[2], hecho[2];
-    ASSERT_EQ(::pipe(pide), 0);
-    ASSERT_EQ(::pipe(hecho), 0);
+    if (::pipe(pide) != 0 || ::pipe(hecho) != 0)
+        return Falla("tubos", QString());
     std::thread escritor([&] {
         sqlite3* db = nullptr;
         char c = 0;
@@ -187,7 +191,7 @@ TEST(AperturaSoloLectura, UnaVistaDeSoloLecturaNoMuestraFilasBorradas)
     const auto pidePor = [&](char c) {
         return ::write(pide[1], &c, 1) == 1 && ::read(hecho[0], &c, 1) == 1 && c == 'o';
     };
-    const int r = EnSoporteSoloLectura(carpeta, [&] {
+    const int r = vista(carpeta, [&] {
         int fallos = 0;
         // Nobody has it open yet: no log to read it through.
         try {
@@ -203,6 +207,8 @@ TEST(AperturaSoloLectura, UnaVistaDeSoloLecturaNoMuestraFilasBorradas)
         try {
             cDatabase db;
             db.OpenMDB(ruta);
+            if (!conSusCerrojos)
+                fallos += Falla("abierta", QStringLiteral("se abrió sin ver los cerrojos del otro programa"));
             if (Preguntas(db) != 500)
                 fallos += Falla("abierta", QStringLiteral("%1 preguntas").arg(Preguntas(db)));
             if (!pidePor('b'))
@@ -210,17 +216,34 @@ TEST(AperturaSoloLectura, UnaVistaDeSoloLecturaNoMuestraFilasBorradas)
             if (Preguntas(db) != 100)
                 fallos += Falla("tras borrar", QStringLiteral("%1 preguntas").arg(Preguntas(db)));
         } catch (const ErrorEjecucion& e) {
-            fallos += Falla("abierta", e.Texto());
+            if (conSusCerrojos || !e.Texto().contains(QStringLiteral("modo WAL")))
+                fallos += Falla("abierta", e.Texto());
         }
         return fallos;
     });
     const char fin = 'f';
-    EXPECT_EQ(::write(pide[1], &fin, 1), 1);
+    const bool terminado = ::write(pide[1], &fin, 1) == 1;
     escritor.join();
     for (const int fd : {pide[0], pide[1], hecho[0], hecho[1]})
         ::close(fd);
+    return terminado || r < 0 ? r : r + Falla("escritor", QStringLiteral("no terminó"));
+}
+
+TEST(AperturaSoloLectura, UnaVistaDeSoloLecturaNoMuestraFilasBorradas)
+{
+    const int r = VistaDeSoloLectura(&EnSoporteSoloLectura, true);
     if (r < 0)
         GTEST_SKIP() << "el sistema no deja montar una carpeta sólo para leer";
+    EXPECT_EQ(r, 0);
+}
+
+// The file system is read-only itself, but not the folder its contents
+// come from.
+TEST(AperturaSoloLectura, UnaCapaDeSoloLecturaNoMuestraFilasBorradas)
+{
+    const int r = VistaDeSoloLectura(&EnCapaSoloLectura, false);
+    if (r < 0)
+        GTEST_SKIP() << "el sistema no deja montar una capa sólo para leer";
     EXPECT_EQ(r, 0);
 }
 

@@ -10,6 +10,23 @@ QVariant CampoUsuario(const cRecordset& rs, const QString& nombre)
     const auto& f = rs.Fields(nombre);
     return f ? f->Value() : QVariant();
 }
+
+// Whether the name finds a row, and whether the row the login finds first
+// for it lets its user in: with a password, when some password gives its
+// hash (HashContraseña gives 0 to 2^30 - 1, each of them), or without one.
+bool EntraCon(cDatabase& bd, const QString& login, bool sinContraseña, bool* hallado = nullptr)
+{
+    auto fila = AbreUsuarioPorLogin(bd, login);
+    bool entra = false;
+    if (hallado)
+        *hallado = !fila->Eof();
+    if (!fila->Eof() && NumeroUsuario(CampoUsuario(*fila, QStringLiteral("Index"))) != 0) {
+        const std::int32_t hash = ContraseñaGuardada(CampoUsuario(*fila, QStringLiteral("Passwd")));
+        entra = sinContraseña || (hash >= 0 && hash < (1 << 30));
+    }
+    fila->CloseEx();
+    return entra;
+}
 } // namespace
 
 bool EsVerdadero(const QVariant& v)
@@ -38,19 +55,29 @@ std::int32_t NumeroUsuario(const QVariant& index)
     return index.toInt();
 }
 
-bool AlguienPuedeEntrar(cDatabase& bd)
+std::int32_t ContraseñaGuardada(const QVariant& passwd)
 {
+    return passwd.toInt();
+}
+
+bool AlguienPuedeEntrar(cDatabase& bd, const QString& sinContraseña)
+{
+    // The start takes the system user's row without asking, and stops there
+    // when the name finds one: numbered 0, it shows no login window either.
+    if (!sinContraseña.isEmpty()) {
+        bool hallado = false;
+        const bool entra = EntraCon(bd, sinContraseña, true, &hallado);
+        if (hallado)
+            return entra;
+    }
     auto usuarios = bd.OpenRecordset(QStringLiteral("select * from Usuarios;"));
     bool alguien = false;
     // The row the login finds for a name is one of these, with a number
     // other than 0 when it lets its user in: only they need a look-up.
     for (; !alguien && !usuarios->Eof(); usuarios->MoveNext()) {
         const QString login = CampoUsuario(*usuarios, QStringLiteral("Login")).toString();
-        if (login.isEmpty() || NumeroUsuario(CampoUsuario(*usuarios, QStringLiteral("Index"))) == 0)
-            continue;
-        auto fila = AbreUsuarioPorLogin(bd, login);
-        alguien = !fila->Eof() && NumeroUsuario(CampoUsuario(*fila, QStringLiteral("Index"))) != 0;
-        fila->CloseEx();
+        if (!login.isEmpty() && NumeroUsuario(CampoUsuario(*usuarios, QStringLiteral("Index"))) != 0)
+            alguien = EntraCon(bd, login, false);
     }
     usuarios->CloseEx();
     return alguien;

@@ -3,8 +3,10 @@
 // place, for the login and for the restores that refuse a database nobody
 // could enter. The login looks a login name up as the database compares
 // text, takes the first row it finds, and lets its user in when the row's
-// user number is not 0 (0 is nobody logged in). Rights and passwords do not
-// decide it: whoever knows a user's password enters with that user's rights.
+// user number is not 0 (0 is nobody logged in) and the password typed gives
+// the stored hash, or without a password when the name is the system user's
+// and the settings say so (WindowsLogin). Rights do not decide it: whoever
+// knows a user's password enters with that user's rights.
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -22,7 +24,10 @@ bool EsVerdadero(const QVariant& v);
 std::unique_ptr<cRecordset> AbreUsuarioPorLogin(cDatabase& bd, const QString& login);
 // The user number the login takes from a row's Index.
 std::int32_t NumeroUsuario(const QVariant& index);
+// The password hash the login compares with, from a row's Passwd.
+std::int32_t ContraseñaGuardada(const QVariant& passwd);
 
-// Whether the login lets somebody in on the open database. Raises the
-// engine's errors.
-bool AlguienPuedeEntrar(cDatabase& bd);
+// Whether the login lets somebody in on the open database; sinContraseña is
+// the name it takes without a password (empty: none). Raises the engine's
+// errors.
+bool AlguienPuedeEntrar(cDatabase& bd, const QString& sinContraseña = {});

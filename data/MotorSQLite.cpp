@@ -19,6 +19,7 @@
 #include <libmount/libmount.h>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <system_error>
 
@@ -408,7 +409,9 @@ private:
     // only this user may not write could be written by another, and so
     // could a file system mounted read-only here and writable elsewhere (a
     // read-only view of a folder another program writes): only a file
-    // system that is read-only itself counts.
+    // system that is read-only itself counts, and only one that keeps its
+    // data itself, on a device here or in memory. What a server, a program
+    // (FUSE) or another folder (a read-only overlay) gives it can change.
     static bool SoporteSoloLectura(const QString& ruta)
     {
         struct statvfs v {};
@@ -420,7 +423,16 @@ private:
             return false;
         libmnt_fs* montaje = mnt_table_find_mountpoint(tabla, real.constData(), MNT_ITER_BACKWARD);
         const char* opciones = montaje ? mnt_fs_get_fs_options(montaje) : nullptr;
-        const bool soloLectura = opciones && mnt_optstr_get_option(opciones, "ro", nullptr, nullptr) == 0;
+        bool soloLectura = opciones && mnt_optstr_get_option(opciones, "ro", nullptr, nullptr) == 0;
+        if (soloLectura) {
+            const char* tipo = mnt_fs_get_fstype(montaje);
+            const char* origen = mnt_fs_get_srcpath(montaje);
+            struct stat dispositivo { };
+            const bool enMemoria = tipo && (qstrcmp(tipo, "tmpfs") == 0 || qstrcmp(tipo, "ramfs") == 0);
+            soloLectura = enMemoria
+                          || (origen && ::stat(origen, &dispositivo) == 0 && S_ISBLK(dispositivo.st_mode)
+                              && !mnt_fs_is_netfs(montaje));
+        }
         mnt_unref_table(tabla);
         return soloLectura;
     }

@@ -11,6 +11,7 @@
 #include "runtime/Claves.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/IniFilePlus.h"
+#include "shell/Usuarios.h"
 #include "ui/ProgresoActualizacionBD.h"
 #include "ui/frmMuestraLista.h"
 #include "ui/frmPideArchivoCarpeta.h"
@@ -57,6 +58,8 @@ EntornoPaquete EntornoCopiasMantenimiento(const ConfigMantenimiento& c)
     e.bdParams = c.BDParams;
     e.bdServicio = c.BDService;
     e.bdCarpetaDatos = c.BDDataPath;
+    if (c.WindowsLogin)
+        e.loginSinContraseña = UsuarioWindows();
     return e;
 }
 

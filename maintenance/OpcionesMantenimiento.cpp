@@ -88,6 +88,7 @@ void LeeOpcionesMantenimiento(const QString& rutaIni, ConfigMantenimiento& c)
     c.BDService = Lee(bd, QStringLiteral("BDService"));
     c.BDDataPath = Lee(bd, QStringLiteral("BDDataPath"));
     c.ImagesPath = RutaLeida(Lee(dirs, QStringLiteral("ImagesPath")), F);
+    c.WindowsLogin = LeeBooleano(Lee(QStringLiteral("GENERAL"), QStringLiteral("WindowsLogin")));
 }
 
 bool InicializaOpciones()

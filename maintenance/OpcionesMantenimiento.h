@@ -16,6 +16,7 @@ struct ConfigMantenimiento {
     QString BDService;
     QString BDDataPath;
     QString ImagesPath; // absolute
+    bool WindowsLogin = false;
 };
 
 // The program's values, filled by InicializaOpciones.

@@ -44,4 +44,8 @@ struct EntornoPaquete {
     QString bdParams;           // BDParams
     QString bdServicio;         // BDService
     QString bdCarpetaDatos;     // BDDataPath
+    // The login name the program's start lets in without a password (the
+    // system user's, with WindowsLogin set); empty: none. A restore refuses a
+    // database nobody could log in to.
+    QString loginSinContraseña;
 };

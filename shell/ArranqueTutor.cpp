@@ -400,6 +400,7 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     // Settings, splash, database.
     AbreArchivoOpciones();
     LeeOpciones();
+    e.OpcionesLeidas = true;
     FijaContraseñaAdministradorPredeterminada(Opciones().AdminDefaultPasswd);
     CargaSplash();
     e.BDEnlazada = ExisteBDEnlazada();
@@ -580,14 +581,19 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
 
 int Ejecuta(const QStringList& argumentos, const Entorno& entorno)
 {
+    int r = 1;
     try {
-        return EjecutaPasos(argumentos, entorno);
+        r = EjecutaPasos(argumentos, entorno);
     } catch (const ErrorEjecucion& err) {
         if (!BaseDatos() || !BaseDatos()->IsOpen())
             throw;
         ErrorBaseDatosAlArrancar(err);
-        return 1;
     }
+    // Above all when the database cannot be used: a restore that died may
+    // have left the teacher's data beside it.
+    if (EstadoPrograma().OpcionesLeidas && Gancho().RestosOperaciones)
+        Gancho().RestosOperaciones();
+    return r;
 }
 
 void Termina()

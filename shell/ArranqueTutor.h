@@ -37,6 +37,10 @@ struct Ganchos {
     std::function<QWidget*()> CreaVentanaPrincipal;
     // Commands of the single-instance link; without it the frame's own.
     std::function<void(const QString& palabra, const QString& parametros)> Despachador;
+    // What dead package operations left, removed or told of (where a restore
+    // left the earlier database): once the settings are read, however the
+    // start ends.
+    std::function<void()> RestosOperaciones;
 };
 Ganchos& Gancho();
 
@@ -70,6 +74,7 @@ struct Estado {
     bool BDEnlazada = false;
     std::int32_t CreadorPropio = 0;
     bool Terminado = false;
+    bool OpcionesLeidas = false;
 };
 Estado& EstadoPrograma();
 

@@ -608,6 +608,48 @@ TEST_F(ArranqueTutor, UnaBaseDañadaAlArrancarNombraAVadadidi)
     }
 }
 
+// What dead package operations left (a restore's earlier database among
+// it) is told however the start ends once it has read the settings: after
+// the message of a database it cannot use, when nobody logs in, and with the
+// main window; not on the help alone.
+TEST_F(ArranqueTutor, LosRestosSeDicenComoQuieraQueTermineElArranque)
+{
+    const QString archivo = PrimerArranque();
+    ASSERT_FALSE(archivo.isEmpty());
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray sana = f.readAll();
+    f.close();
+    const QStringList entra = {QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,
+                               QStringLiteral("-fastexit")};
+    struct Caso {
+        const char* nombre;
+        QByteArray base;
+        QStringList argumentos;
+        int codigo;
+        int avisosAntes; // the prompts the start had shown then; -1: not told
+    };
+    const Caso casos[] = {
+        {"una base que no se puede usar", QByteArray(8192, 'x'), entra, 1, 1},
+        {"nadie entra", sana, {QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:MAL")}, 0, 0},
+        {"con la ventana principal", sana, entra, Arranque::Continuar, 0},
+        {"la ayuda", sana, {QStringLiteral("-?")}, 0, -1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(c.base), c.base.size());
+        f.close();
+        avisos.pedidas.clear();
+        int dichos = -1;
+        Arranque::Gancho().RestosOperaciones = [&] { dichos = int(avisos.pedidas.size()); };
+        EXPECT_EQ(Arranca(c.argumentos), c.codigo);
+        EXPECT_EQ(dichos, c.avisosAntes);
+        Arranque::Termina();
+        Arranque::Libera();
+    }
+}
+
 TEST_F(ArranqueTutor, OpcionesDeLaLineaDeComandos)
 {
     ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave,

@@ -115,7 +115,7 @@ bool EntraUsuario(cDatabase& bd, const QString& login, const QString& contraseñ
         rs->CloseEx();
         return false;
     }
-    const std::int32_t guardado = Campo(*rs, QStringLiteral("Passwd")).toInt();
+    const std::int32_t guardado = ContraseñaGuardada(Campo(*rs, QStringLiteral("Passwd")));
     if (!(silencioso && confiado) && HashDe(contraseña) != guardado) {
         rs->CloseEx();
         return false;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -183,20 +184,56 @@ TEST_F(UsuariosBD, AvisoDeCuentaSinContraseñaSoloConOldlogin)
 
 namespace {
 
+// A password the login takes for a stored hash: ten characters, the first
+// five carrying its five groups of six bits, the last five ('@') none. None
+// when the hash has bits no group gives.
+std::optional<QString> ClaveDe(std::int32_t hash)
+{
+    if (hash == 0)
+        return QString();
+    if (hash < 0 || hash >= (1 << 30))
+        return std::nullopt;
+    QString clave;
+    for (int i = 0; i < 5; ++i) {
+        const int grupo = (hash >> (6 * i)) & 63;
+        // Characters 0x40 to 0x7E carry their low six bits; '?' stands for 63.
+        clave += grupo == 63 ? QChar(u'?') : QChar(char16_t(0x40 + grupo));
+    }
+    return clave + QStringLiteral("@@@@@");
+}
+
 // Whether the login itself lets somebody in: one of the table's login names
-// taken by EntraUsuario (its password known) and kept by the start, which
-// takes a user number 0 for nobody.
-bool LaEntradaDejaEntrar(cDatabase& bd)
+// taken by EntraUsuario with the password its stored hash asks for, or the
+// system user's name without one when the settings say so, and kept by the
+// start, which takes a user number 0 for nobody.
+bool LaEntradaDejaEntrar(cDatabase& bd, bool entradaWindows)
 {
     QStringList logins;
     auto rs = bd.OpenRecordset(QStringLiteral("select * from Usuarios;"));
     for (; !rs->Eof(); rs->MoveNext())
         logins << rs->Fields(QStringLiteral("Login"))->Value().toString();
     rs->CloseEx();
-    for (const QString& login : logins) {
+    const auto entra = [&](const QString& login, const QString& clave, bool confiado) {
         UsuarioActual() = Usuario{};
-        if (EntraUsuario(bd, login, QString(), true, true) && UsuarioActual().Index != 0)
+        return EntraUsuario(bd, login, clave, true, confiado) && UsuarioActual().Index != 0;
+    };
+    // A row found for the system user ends the start's login either way.
+    if (entradaWindows) {
+        UsuarioActual() = Usuario{};
+        if (EntraUsuario(bd, UsuarioWindows(), QString(), true, true))
+            return UsuarioActual().Index != 0;
+    }
+    for (const QString& login : logins) {
+        // The row the name finds first holds the hash asked for.
+        auto fila = AbreUsuarioPorLogin(bd, login);
+        const QVariant guardada = fila->Eof() ? QVariant() : fila->Fields(QStringLiteral("Passwd"))->Value();
+        fila->CloseEx();
+        const std::optional<QString> clave = ClaveDe(guardada.toInt());
+        if (clave && entra(login, *clave, false))
             return true;
+        // Without such a password nobody passes, whatever is typed.
+        for (const QString& otra : {QString(), QStringLiteral("MOLDUBE"), QStringLiteral("clave")})
+            EXPECT_FALSE(entra(login, otra, false) && !clave) << login.toStdString();
     }
     return false;
 }
@@ -205,44 +242,86 @@ bool LaEntradaDejaEntrar(cDatabase& bd)
 
 // The restores refuse a database nobody could log in to with the login's
 // own verdict, on the template at the current schema with its text order:
-// rights do not count, the row a name finds first does, and so does the
-// user number as the login reads it.
-TEST(EntradaUsuarios, LaRestauracionJuzgaComoLaEntrada)
+// rights do not count, the row a name finds first does, and so do the user
+// number as the login reads it, a stored password some password gives, and
+// the system user the settings let in without one.
+class EntradaUsuarios : public ::testing::TestWithParam<bool> { };
+
+TEST_P(EntradaUsuarios, LaRestauracionJuzgaComoLaEntrada)
 {
-    BasePrueba base(false);
+    BasePrueba base(GetParam());
     QString motivo;
-    ASSERT_TRUE(base.AbrePreparada(&motivo, QStringLiteral("actual"), BasePrueba::AActual)) << motivo.toStdString();
+    if (!base.AbrePreparada(&motivo, QStringLiteral("actual"), BasePrueba::AActual))
+        GTEST_SKIP() << motivo.toStdString();
+    ASSERT_FALSE(UsuarioWindows().isEmpty());
+    const QString sistema = UsuarioWindows();
     struct Caso {
         const char* nombre;
-        const char* sql;
+        QString sql;
         bool entra;
+        bool entradaWindows = false;
+        // Where it is tried: the server's columns refuse some values.
+        enum { Ambos, Archivo } motor = Ambos;
     };
+    const QString delSistema = QStringLiteral("update Usuarios set Passwd = -1; insert into Usuarios ([Index], "
+                                              "Login, Nombre, Passwd) values (5, '%1', 'Profe', -1)")
+                                   .arg(sistema);
+    // The system user's row numbered 0, and a teacher without a password.
+    const QString numeroCero = QStringLiteral("update Usuarios set [Index] = 0, Login = '%1'; insert into Usuarios "
+                                              "([Index], Login, Nombre, Passwd) values (5, 'PROFE', 'Profe', 0)")
+                                   .arg(sistema);
     const Caso casos[] = {
-        {"el administrador", "select 1", true},
-        {"nadie con el derecho de administrar", "update Usuarios set Admin = 0", true},
-        {"derecho nulo o en texto", "update Usuarios set Admin = 'no'", true},
+        {"el administrador", QStringLiteral("select 1"), true},
+        {"nadie con el derecho de administrar", QStringLiteral("update Usuarios set Admin = 0"), true},
+        {"derecho nulo o en texto", QStringLiteral("update Usuarios set Admin = 'no'"), true, false, Caso::Archivo},
         {"un profesor sin el derecho junto a un administrador de número 0",
-         "update Usuarios set \"Index\" = 0; insert into Usuarios (\"Index\", Login, Nombre, Admin) values (5, "
-         "'PROFE', 'Profe', 0)",
+         QStringLiteral("update Usuarios set [Index] = 0; insert into Usuarios ([Index], Login, Nombre, Admin) "
+                        "values (5, 'PROFE', 'Profe', 0)"),
          true},
-        {"sin usuarios", "delete from Usuarios", false},
-        {"sin nombre", "update Usuarios set Login = null", false},
-        {"nombre vacío", "update Usuarios set Login = ''", false},
-        {"número 0", "update Usuarios set \"Index\" = 0", false},
-        {"número que el login lee como 0", "update Usuarios set \"Index\" = 4294967296", false},
+        {"sin usuarios", QStringLiteral("delete from Usuarios"), false},
+        {"sin nombre", QStringLiteral("update Usuarios set Login = null"), false},
+        {"nombre vacío", QStringLiteral("update Usuarios set Login = ''"), false},
+        {"número 0", QStringLiteral("update Usuarios set [Index] = 0"), false},
+        {"número que el login lee como 0", QStringLiteral("update Usuarios set [Index] = 4294967296"), false, false,
+         Caso::Archivo},
+        {"número negativo", QStringLiteral("update Usuarios set [Index] = -3"), true, false, Caso::Archivo},
         {"su nombre encuentra antes otro de número 0",
-         "update Usuarios set Login = 'ana'; insert into Usuarios (\"Index\", Login, Nombre, Admin) values (0, "
-         "'ANA', 'Ana', -1)",
+         QStringLiteral("update Usuarios set Login = 'ana'; insert into Usuarios ([Index], Login, Nombre, Admin) "
+                        "values (0, 'ANA', 'Ana', -1)"),
+         false, false, Caso::Archivo},
+        {"sin contraseña", QStringLiteral("update Usuarios set Passwd = 0"), true},
+        {"contraseña nula", QStringLiteral("update Usuarios set Passwd = null"), true},
+        {"contraseña en texto, que se lee 0", QStringLiteral("update Usuarios set Passwd = 'abc'"), true, false,
+         Caso::Archivo},
+        {"la mayor que una clave da", QStringLiteral("update Usuarios set Passwd = 1073741823"), true},
+        {"una que ninguna clave da", QStringLiteral("update Usuarios set Passwd = 1073741824"), false},
+        {"una negativa", QStringLiteral("update Usuarios set Passwd = -1"), false},
+        {"su nombre encuentra antes otro sin clave posible",
+         QStringLiteral("update Usuarios set Login = 'ana', Passwd = -1; insert into Usuarios ([Index], Login, "
+                        "Nombre, Passwd) values (7, 'ANA', 'Ana', 0)"),
          false},
+        {"el usuario del sistema sin la entrada de Windows", delSistema, false},
+        {"el usuario del sistema con la entrada de Windows", delSistema, true, true},
+        {"el usuario del sistema de número 0 con la entrada de Windows", numeroCero, false, true},
+        {"otro que entra sin el usuario del sistema de número 0", numeroCero, true},
+        {"la entrada de Windows sin el usuario del sistema", QStringLiteral("update Usuarios set Passwd = -1"), false,
+         true},
     };
     for (const Caso& c : casos) {
+        if (GetParam() && c.motor == Caso::Archivo)
+            continue;
         SCOPED_TRACE(c.nombre);
         base.bd.BeginTrans();
-        for (const QString& s : QString::fromUtf8(c.sql).split(QStringLiteral("; ")))
-            base.bd.Execute(s);
-        EXPECT_EQ(LaEntradaDejaEntrar(base.bd), c.entra);
-        EXPECT_EQ(AlguienPuedeEntrar(base.bd), c.entra);
+        // The user number's column as each engine names it.
+        const QString indice = GetParam() ? QStringLiteral("`Id`") : QStringLiteral("\"Index\"");
+        for (const QString& s : c.sql.split(QStringLiteral("; ")))
+            base.bd.Execute(QString(s).replace(QStringLiteral("[Index]"), indice));
+        EXPECT_EQ(LaEntradaDejaEntrar(base.bd, c.entradaWindows), c.entra);
+        EXPECT_EQ(AlguienPuedeEntrar(base.bd, c.entradaWindows ? sistema : QString()), c.entra);
         base.bd.Rollback();
     }
     UsuarioActual() = Usuario{};
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, EntradaUsuarios, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Servidor" : "Archivo"; });

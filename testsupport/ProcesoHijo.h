@@ -57,3 +57,9 @@ int EnDiscoDe(const QString& carpeta, long long bytes, const std::function<int()
 // its own there, which is then made read-only. As EnSoporteSoloLectura
 // otherwise.
 int EnSistemaSoloLectura(const QString& origen, const QString& destino, const std::function<int()>& trabajo);
+
+// The work in a child process that sees the folder through a read-only
+// layer over it (an overlay with no writable layer): the file system is
+// read-only, yet what another program writes into the folder shows through.
+// As EnSoporteSoloLectura otherwise.
+int EnCapaSoloLectura(const QString& carpeta, const std::function<int()>& trabajo);

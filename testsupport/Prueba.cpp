@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <fcntl.h>
@@ -263,4 +264,16 @@ int EnSistemaSoloLectura(const QString& origen, const QString& destino, const st
             return ::mount(nullptr, d.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
         },
         trabajo);
+}
+
+int EnCapaSoloLectura(const QString& carpeta, const std::function<int()>& trabajo)
+{
+    const QByteArray ruta = QFile::encodeName(QFileInfo(carpeta).absoluteFilePath());
+    // Without a writable layer the overlay wants two read-only ones.
+    QTemporaryDir vacia;
+    if (!vacia.isValid())
+        return -1;
+    const QByteArray opciones = "lowerdir=" + ruta + ':' + QFile::encodeName(vacia.path());
+    return EnEspacioPropio(
+        [&] { return ::mount("overlay", ruta.constData(), "overlay", 0, opciones.constData()) == 0; }, trabajo);
 }

@@ -3,6 +3,7 @@
 #include "runtime/ArchivoSeguro.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -38,13 +39,19 @@ bool Lee(const QString& ruta, struct stat& st)
     return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0;
 }
 
+QByteArray Instante(const struct timespec& t)
+{
+    return QByteArray::number(qint64(t.tv_sec)) + '.' + QByteArray::number(qint64(t.tv_nsec));
+}
+
 // The file as it lies on disk: a copy, or a file put under the name since,
-// is another. The earlier database is not written once set aside.
+// is another. The earlier database is not written once set aside. A file
+// made later on the number a removed one freed, with its size and its times
+// copied (cp -p), is told by its status time, which nobody can set.
 QByteArray Identidad(const struct stat& st)
 {
     return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ' '
-           + QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
-           + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + '\n';
+           + QByteArray::number(qint64(st.st_size)) + ' ' + Instante(st.st_mtim) + ' ' + Instante(st.st_ctim) + '\n';
 }
 
 bool MismoArchivo(const struct stat& antes, const QString& archivoBD)
@@ -62,12 +69,41 @@ QByteArray Marca(const QString& archivoBD)
     return texto.startsWith(kMarca) ? texto : QByteArray();
 }
 
+// Whether a mark may be written: nothing has the name, or a mark of ours
+// that is no link.
+bool MarcaLibre(const QString& archivoBD)
+{
+    struct stat m { };
+    if (!Lee(RutaRestauracionTerminada(archivoBD), m))
+        return errno == ENOENT;
+    return S_ISREG(m.st_mode) && !Marca(archivoBD).isEmpty();
+}
+
 bool Quita(const QString& ruta)
 {
     if (::unlink(QFile::encodeName(ruta).constData()) != 0 && errno != ENOENT)
         return false;
     SincronizaCarpeta(QFileInfo(ruta).absolutePath());
     return true;
+}
+
+// The temporary file of a mark whose writer was killed: a file of its own
+// under the writer's hidden name, holding some or all of a mark's text.
+// Anything else of that name stays.
+void QuitaMarcasAMedias(const QString& archivoBD)
+{
+    const QFileInfo marca(RutaRestauracionTerminada(archivoBD));
+    const QDir carpeta = marca.absoluteDir();
+    const QString patron = u'.' + marca.fileName() + QStringLiteral(".??????");
+    for (const QString& n : carpeta.entryList({patron}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString ruta = carpeta.filePath(n);
+        struct stat st { };
+        if (!Lee(ruta, st) || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size > kLargoMarca)
+            continue;
+        const QByteArray texto = LeeArchivoRegular(ruta, kLargoMarca);
+        if (texto.startsWith(kMarca) || kMarca.startsWith(texto))
+            Quita(ruta);
+    }
 }
 
 // A mark whose file is gone holds nothing.
@@ -119,6 +155,8 @@ CerrojoRestauracion::~CerrojoRestauracion()
 QString PreparaAntesDeRestaurar(const QString& archivoBD, bool conCerrojo)
 {
     const QString antes = RutaAntesDeRestaurar(archivoBD);
+    if (conCerrojo)
+        QuitaMarcasAMedias(archivoBD);
     struct stat a { };
     if (!Lee(antes, a)) {
         if (errno != ENOENT)
@@ -149,7 +187,7 @@ QString PreparaAntesDeRestaurar(const QString& archivoBD, bool conCerrojo)
 bool MarcaRestauracionTerminada(const QString& archivoBD)
 {
     struct stat a { };
-    return Lee(RutaAntesDeRestaurar(archivoBD), a)
+    return Lee(RutaAntesDeRestaurar(archivoBD), a) && MarcaLibre(archivoBD)
            && EscribeArchivoEntero(RutaRestauracionTerminada(archivoBD), kMarca + Identidad(a));
 }
 
@@ -182,6 +220,8 @@ QStringList BorraAntesDeRestaurarAbandonado(const QString& archivoBD)
     if (cerrojo.estado() == CerrojoRestauracion::Estado::Ocupado)
         return {};
     const bool conCerrojo = cerrojo.estado() == CerrojoRestauracion::Estado::Tomado;
+    if (conCerrojo)
+        QuitaMarcasAMedias(archivoBD);
     if (!existe) {
         if (conCerrojo)
             QuitaMarcaSuelta(archivoBD);

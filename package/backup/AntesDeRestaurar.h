@@ -44,7 +44,8 @@ private:
 QString PreparaAntesDeRestaurar(const QString& archivoBD, bool conCerrojo);
 
 // Writes the mark that names the earlier file as it lies now: the restore
-// that kept it has finished. False when it could not be written.
+// that kept it has finished. False when it could not be written, or when
+// something not of ours has its name (left as it is).
 bool MarcaRestauracionTerminada(const QString& archivoBD);
 // Marks the earlier file of a restore that has finished, then removes the
 // file and the mark. False, with the file left, when it could not be removed.

@@ -48,6 +48,7 @@ const QString kSinDeshacer = QStringLiteral(
     "No se ha podido deshacer la restauración: la base de datos anterior sigue en «%1» (%2)");
 const QString kAnteriorPerdida = QStringLiteral(
     "No se ha podido deshacer la restauración: la base de datos anterior ya no está en «%1»");
+const QString kRestauradaEnUso = QStringLiteral("otro programa ha abierto la copia restaurada");
 const QString kOtraEnCurso = QStringLiteral(
     "Otro programa está restaurando una copia de seguridad en esta base de datos; espere a que termine y vuelva a "
     "intentarlo");
@@ -135,12 +136,12 @@ void CopiaEnLinea(const QString& origen, const QString& destino)
 
 // Whether the login would let somebody in on the backup's file: the
 // login's own look-up, on the file opened as a package's database is.
-bool AlguienEntraEnArchivo(const QString& ruta)
+bool AlguienEntraEnArchivo(const QString& ruta, const QString& sinContraseña)
 {
     cDatabase copia;
     copia.DatasourceType(0);
     copia.OpenMDB(ruta, false, true);
-    const bool alguien = AlguienPuedeEntrar(copia);
+    const bool alguien = AlguienPuedeEntrar(copia, sinContraseña);
     copia.CloseEx();
     return alguien;
 }
@@ -347,7 +348,23 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
                 QFile::remove(antes);
             SincronizaCarpeta(QFileInfo(vivo).absolutePath());
         } else if (apartado) {
-            if (::rename(a.constData(), v.constData()) != 0) {
+            // Another program may have opened the backup under the live name
+            // meanwhile: the earlier file put back under it would take what
+            // that program writes, its log included. The backup is held alone
+            // while the name goes back, or it stays and the earlier file too.
+            ConexionSQLite puestaSola;
+            bool libre = !puesta;
+            QString ocupada = kRestauradaEnUso;
+            if (puesta) {
+                try {
+                    libre = !QFileInfo::exists(vivo + QStringLiteral("-wal")) && TomaExclusiva(puestaSola, vivo);
+                } catch (const ErrorEjecucion& e) {
+                    ocupada = e.Descripcion();
+                } catch (...) { }
+            }
+            if (!libre)
+                sinDeshacer = kSinDeshacer.arg(antes, ocupada);
+            else if (::rename(a.constData(), v.constData()) != 0) {
                 const int e = errno;
                 sinDeshacer = e == ENOENT ? kAnteriorPerdida.arg(antes) : kSinDeshacer.arg(antes, MotivoSistema(e));
             }
@@ -606,7 +623,7 @@ void ImportarBackup(cPackage& p)
     bool alguien = false;
     leida = false;
     p.Atrapa([&] {
-        alguien = AlguienEntraEnArchivo(copia);
+        alguien = AlguienEntraEnArchivo(copia, e.loginSinContraseña);
         leida = true;
     });
     if (!leida)

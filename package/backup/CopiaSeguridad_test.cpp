@@ -1,6 +1,7 @@
 #include "package/backup/CopiaSeguridad.h"
 
 #include "data/BasePrueba.h"
+#include "data/Contexto.h"
 #include "data/DialectoSQLite.h"
 #include "data/cRecordset.h"
 #include "package/PaquetePrueba.h"
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 // The flush of one folder fails (an error of the device) once another file
 // holds a name in it, while a test asks for it.
@@ -139,6 +141,9 @@ protected:
         resto.removeAll(u"BD.mdb-shm"_s);
         EXPECT_EQ(resto, QStringList{u"BD.mdb"_s}) << resto.join(u", "_s).toStdString();
     }
+
+    QStringList RestauracionDetenida(const std::function<void(std::function<void()>)>& para,
+                                     const std::function<void()>& mientras);
 
     BasePrueba base{false};
 };
@@ -505,6 +510,8 @@ TEST_F(CopiaSeguridad, RechazosQueNoTocanNada)
         {"de login vacío", sql("update Usuarios set Login = ''"), {nadieEntra}},
         {"de número 0", sql("update Usuarios set \"Index\" = 0"), {nadieEntra}},
         {"de número que el login lee como 0", sql("update Usuarios set \"Index\" = 4294967296"), {nadieEntra}},
+        // No password gives the hash it holds.
+        {"de contraseña imposible", sql("update Usuarios set Passwd = -1"), {nadieEntra}},
         // Its name finds another row first, one numbered 0.
         {"otro de número 0 con el mismo nombre",
          sql("update Usuarios set Login = 'ana'; insert into Usuarios (\"Index\", Login, Nombre) values (0, 'ANA', "
@@ -654,6 +661,35 @@ TEST_F(CopiaSeguridad, LoQueDejoOtraRestauracionDecideSiSeRestaura)
     }
 }
 
+// What a teacher keeps under the name of the mark a finished restore writes
+// is not the restore's: the restore runs, and it stays as it was.
+TEST_F(CopiaSeguridad, LoQueTieneElNombreDeLaMarcaSeConserva)
+{
+    const QString marca = RutaRestauracionTerminada(base.ruta);
+    const QString notas = tmp.Ruta(u"notas.txt"_s);
+    ASSERT_TRUE(EscribeArchivoEntero(notas, "mis notas\n"));
+    const std::pair<const char*, std::function<void()>> casos[] = {
+        {"un archivo", [&] { ASSERT_TRUE(EscribeArchivoEntero(marca, "mis notas\n")); }},
+        {"un enlace a un archivo",
+         [&] { ASSERT_EQ(::symlink(QFile::encodeName(notas).constData(), QFile::encodeName(marca).constData()), 0); }},
+    };
+    for (const auto& [nombre, prepara] : casos) {
+        SCOPED_TRACE(nombre);
+        const QString carpeta = CopiaEnCarpeta();
+        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        prepara();
+        const QString enlace = QFileInfo(marca).symLinkTarget();
+        EXPECT_EQ(Restaura(carpeta), QStringList{});
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
+        EXPECT_FALSE(QFileInfo::exists(RutaAntesDeRestaurar(base.ruta)));
+        EXPECT_EQ(QFileInfo(marca).symLinkTarget(), enlace);
+        EXPECT_EQ(PruebaPaquete::LeeArchivo(marca), "mis notas\n");
+        EXPECT_EQ(PruebaPaquete::LeeArchivo(notas), "mis notas\n");
+        QFile::remove(marca);
+        QDir(carpeta).removeRecursively();
+    }
+}
+
 // The earlier database cannot be put back after a failed upgrade: the line
 // says where it stays, not that it was kept, and the backup's half-upgraded
 // file is not opened to be written.
@@ -693,27 +729,26 @@ TEST_F(CopiaSeguridad, UnaVueltaAtrasFallidaDiceDondeEstaLaBaseAnterior)
     base.bd.OpenMDB(base.ruta);
 }
 
-// A restore in one program and a start of another in the middle of it: the
-// start does not take the second name for a leftover, so that when the
-// restore fails after the backup took the live name, the earlier database is
-// put back as the restore says.
-TEST_F(CopiaSeguridad, UnArranqueDuranteUnaRestauracionNoBorraLaBaseAnterior)
+// A restore, in a child process as in another program, of a backup whose
+// upgrade fails. para installs, in the child, where it stops (calling the
+// function it is given there); mientras runs in the test while it is
+// stopped. The restore's lines, or none when the child failed.
+QStringList CopiaSeguridad::RestauracionDetenida(const std::function<void(std::function<void()>)>& para,
+                                                 const std::function<void()>& mientras)
 {
     const QString carpeta = CopiaEnCarpeta();
     CopiaQueFallaAlActualizar(carpeta);
     base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
     base.bd.CloseEx();
-    const QString antes = RutaAntesDeRestaurar(base.ruta);
     const QString salida = tmp.Ruta(u"lineas.txt"_s);
-    int apartada[2], sigue[2];
-    ASSERT_EQ(::pipe(apartada), 0);
-    ASSERT_EQ(::pipe(sigue), 0);
+    int detenida[2], sigue[2];
+    if (::pipe(detenida) != 0 || ::pipe(sigue) != 0)
+        return {};
     const pid_t hijo = ::fork();
-    ASSERT_GE(hijo, 0);
     if (hijo == 0) {
-        FijaAlApartar([&] {
+        para([&] {
             char c = 'x';
-            if (::write(apartada[1], &c, 1) != 1 || ::read(sigue[0], &c, 1) != 1)
+            if (::write(detenida[1], &c, 1) != 1 || ::read(sigue[0], &c, 1) != 1)
                 ::_exit(3);
         });
         base.bd.OpenMDB(base.ruta);
@@ -721,27 +756,114 @@ TEST_F(CopiaSeguridad, UnArranqueDuranteUnaRestauracionNoBorraLaBaseAnterior)
         ::_exit(EscribeArchivoEntero(salida, lineas.join(u"\n"_s).toUtf8()) ? 0 : 4);
     }
     char c = 0;
-    ASSERT_EQ(::read(apartada[0], &c, 1), 1);
-    // The other program's start, while the restore holds the live file
-    // under both names.
-    EXPECT_TRUE(MismoArchivoPrueba(antes, base.ruta));
-    const QStringList avisos = BorraRestosOperaciones(entorno);
-    EXPECT_EQ(avisos, QStringList{});
-    EXPECT_TRUE(QFileInfo::exists(antes));
-    ASSERT_EQ(::write(sigue[1], &c, 1), 1);
+    const bool parada = hijo > 0 && ::read(detenida[0], &c, 1) == 1;
+    if (parada)
+        mientras();
     int estado = 0;
-    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
-    ASSERT_TRUE(WIFEXITED(estado));
-    ASSERT_EQ(WEXITSTATUS(estado), 0);
-    const QStringList lineas = QString::fromUtf8(PruebaPaquete::LeeArchivo(salida)).split(u'\n');
+    const bool hecha = parada && ::write(sigue[1], &c, 1) == 1 && ::waitpid(hijo, &estado, 0) == hijo
+                       && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+    for (const int fd : {detenida[0], detenida[1], sigue[0], sigue[1]})
+        ::close(fd);
+    EXPECT_TRUE(hecha);
+    return hecha ? QString::fromUtf8(PruebaPaquete::LeeArchivo(salida)).split(u'\n') : QStringList{};
+}
+
+// A restore in one program and a start of another in the middle of it: the
+// start does not take the second name for a leftover, so that when the
+// restore fails after the backup took the live name, the earlier database is
+// put back as the restore says.
+TEST_F(CopiaSeguridad, UnArranqueDuranteUnaRestauracionNoBorraLaBaseAnterior)
+{
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    const QStringList lineas = RestauracionDetenida(&FijaAlApartar, [&] {
+        // The other program's start, while the restore holds the live file
+        // under both names.
+        EXPECT_TRUE(MismoArchivoPrueba(antes, base.ruta));
+        const QStringList avisos = BorraRestosOperaciones(entorno);
+        EXPECT_EQ(avisos, QStringList{});
+        EXPECT_TRUE(QFileInfo::exists(antes));
+    });
+    ASSERT_FALSE(lineas.isEmpty());
     EXPECT_EQ(lineas.last(), u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
                              u"durante la restauración de la copia de seguridad"_s);
     EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
     EXPECT_EQ(ConsultaArchivo(base.ruta, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"),
               u"2.10"_s);
     EXPECT_FALSE(QFileInfo::exists(antes));
-    for (const int fd : {apartada[0], apartada[1], sigue[0], sigue[1]})
-        ::close(fd);
+    base.bd.OpenMDB(base.ruta);
+}
+
+// Another program opens the database while the restore upgrades the backup
+// in its place, and keeps it open. When the upgrade fails, the earlier file
+// is not put back under that program, which would go on writing into a file
+// no name leads to (and, in write-ahead mode, keep a log under the
+// database's name): both files stay, and the restore says where the earlier
+// one is.
+TEST_F(CopiaSeguridad, UnProgramaQueAbreLaCopiaPuestaNoLaMezclaConLaAnterior)
+{
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    // The upgrade stops after its first step, with the backup under the live
+    // name; a later step fails.
+    struct Pausa : ProgresoActualizacion {
+        std::function<void()> para;
+        void Mostrar(const QString&, const QString&, int) override { }
+        void Valor(int) override
+        {
+            if (para)
+                std::exchange(para, {})();
+        }
+        void Maximo2(int) override { }
+        void Valor2(int) override { }
+        int LeeValor2() const override { return 0; }
+        void Barras(int) override { }
+        void Cierra() override { }
+    } pausa;
+    sqlite3* otro = nullptr;
+    const QStringList lineas = RestauracionDetenida(
+        [&](std::function<void()> para) {
+            pausa.para = std::move(para);
+            ContextoDatos().progreso = &pausa;
+        },
+        [&] {
+            // The other program, as it starts: it opens what has the name
+            // now, reads it, goes over to write-ahead mode and writes.
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr),
+                      SQLITE_OK);
+            RegistraFuncionesAccess(otro);
+            sqlite3_busy_timeout(otro, 5000);
+            EXPECT_EQ(sqlite3_exec(otro,
+                                   "select count(*) from Versiones; pragma journal_mode=wal; create table DelOtro (x "
+                                   "integer); insert into DelOtro (x) values (1);",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK)
+                << sqlite3_errmsg(otro);
+        });
+    ASSERT_FALSE(lineas.isEmpty());
+    // It goes on working on what it opened.
+    sqlite3_exec(otro, "insert into DelOtro (x) values (2);", nullptr, nullptr, nullptr);
+    // The earlier database is where the restore says, whole, while the other
+    // program has the backup open and once it has closed it.
+    const auto anteriorEntera = [&] {
+        const QString anterior = QFileInfo::exists(antes) ? antes : base.ruta;
+        EXPECT_TRUE(BDIntacta(anterior)) << anterior.toStdString();
+        EXPECT_EQ(ConsultaArchivo(anterior, "select count(*) from MarcaCopia"), u"2"_s) << anterior.toStdString();
+        EXPECT_EQ(ConsultaArchivo(anterior, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"),
+                  u"2.10"_s);
+        EXPECT_EQ(ConsultaArchivo(anterior, "select count(*) from sqlite_master where name = 'DelOtro'"), u"0"_s);
+        if (anterior == antes)
+            EXPECT_TRUE(lineas.last().contains(antes)) << lineas.join(u"\n"_s).toStdString();
+    };
+    anteriorEntera();
+    sqlite3_close_v2(otro);
+    anteriorEntera();
+    // What it wrote is in the file that has the name.
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from DelOtro"), u"2"_s);
+    EXPECT_FALSE(lineas.join(u"\n"_s).contains(u"se conserva la base de datos anterior"_s))
+        << lineas.join(u"\n"_s).toStdString();
+    if (QFileInfo::exists(antes)) {
+        ASSERT_TRUE(QFile::remove(base.ruta));
+        ASSERT_TRUE(QFile::rename(antes, base.ruta));
+    }
     base.bd.OpenMDB(base.ruta);
 }
 
@@ -750,16 +872,26 @@ TEST_F(CopiaSeguridad, UnArranqueDuranteUnaRestauracionNoBorraLaBaseAnterior)
 // 0, and gives that user the row's rights.
 TEST_F(CopiaSeguridad, SeRestauraLaCopiaEnLaQueAlguienPuedeEntrar)
 {
-    const std::pair<const char*, const char*> casos[] = {
+    struct Caso {
+        const char* nombre;
+        const char* sql;
+        QString sinContraseña; // the settings' system user (WindowsLogin)
+    };
+    const Caso casos[] = {
         {"sin nadie con el derecho de administrar", "update Usuarios set Admin = 0"},
         {"derecho nulo", "update Usuarios set Admin = null"},
         {"derecho en texto", "update Usuarios set Admin = 'no'"},
         {"un profesor sin el derecho y el administrador de número 0",
          "update Usuarios set \"Index\" = 0; insert into Usuarios (\"Index\", Login, Nombre, Admin) values (5, "
          "'PROFE', 'Profe', 0)"},
+        {"el usuario del sistema, que entra sin contraseña",
+         "update Usuarios set Passwd = -1; insert into Usuarios (\"Index\", Login, Nombre, Passwd) values (5, "
+         "'profe', 'Profe', -1)",
+         u"PROFE"_s},
     };
-    for (const auto& [nombre, sql] : casos) {
+    for (const auto& [nombre, sql, sinContraseña] : casos) {
         SCOPED_TRACE(nombre);
+        entorno.loginSinContraseña = sinContraseña;
         const QString carpeta = CopiaEnCarpeta();
         Ejecuta(carpeta + u"/Exportar.mdb"_s, QString::fromUtf8(sql));
         base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);

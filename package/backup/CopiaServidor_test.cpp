@@ -1307,6 +1307,8 @@ TEST_F(CopiaServidorReal, SiNadiePuedeEntrarVuelvenLosDatosAnteriores)
         {"sin login", u"update Usuarios set Login = null"_s},
         {"de login vacío", u"update Usuarios set Login = ''"_s},
         {"de número 0", u"delete from Usuarios where Admin = 0; update Usuarios set `Id` = 0"_s},
+        // No password gives the hash either holds.
+        {"de contraseña imposible", u"update Usuarios set Passwd = -1"_s},
         // Refused as it is, not upgraded first.
         {"de una versión anterior", u"delete from Usuarios; update Versiones set Menor = 9 where `Key` = 'BD'"_s},
     };
@@ -1325,6 +1327,8 @@ TEST_F(CopiaServidorReal, SiNadiePuedeEntrarVuelvenLosDatosAnteriores)
     ASSERT_EQ(usuarios.size(), 2);
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
+        BD().Execute(u"delete from Usuarios"_s);
+        BD().Execute(u"insert into Usuarios select * from UsuariosAntes"_s);
         for (const QString& sentencia : caso.sql.split(u"; "_s))
             BD().Execute(sentencia);
         const QString copia = CopiaEnCarpeta();

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -245,6 +246,35 @@ TEST_F(CopiasJuntoABD, UnArranqueSoloBorraLoQueUnaRestauracionNoNecesita)
              ASSERT_TRUE(QFile::copy(guardada, antes));
          },
          true, true, dice},
+        // Killed before it removed the mark; the teacher then put back a copy
+        // made with its times (cp -p), which the file system gave the number
+        // the removed file had freed.
+        {"copia de la anterior marcada en el número que dejó libre",
+         [&] {
+             anterior();
+             terminada();
+             struct stat st { };
+             ASSERT_EQ(::lstat(a.constData(), &st), 0);
+             const QByteArray datos = LeeArchivo(antes);
+             ASSERT_TRUE(QFile::remove(antes));
+             QStringList otras;
+             bool mismo = false;
+             for (int i = 0; i < 64 && !mismo; ++i) {
+                 const QString n = carpetaBD + u"/copia-%1"_s.arg(i);
+                 ASSERT_TRUE(EscribeArchivoEntero(n, datos));
+                 struct stat c { };
+                 ASSERT_EQ(::lstat(QFile::encodeName(n).constData(), &c), 0);
+                 mismo = c.st_ino == st.st_ino;
+                 otras << n;
+             }
+             ASSERT_TRUE(mismo) << "el sistema de archivos no vuelve a dar el número";
+             const struct timespec horas[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(otras.last()).constData(), horas, 0), 0);
+             ASSERT_TRUE(QFile::rename(otras.takeLast(), antes));
+             for (const QString& n : otras)
+                 QFile::remove(n);
+         },
+         true, true, dice},
         {"sin el nombre de la base",
          [&] {
              anterior();
@@ -301,6 +331,48 @@ TEST_F(CopiasJuntoABD, UnArranqueSoloBorraLoQueUnaRestauracionNoNecesita)
             QDir().rmdir(antes);
         QFile::remove(antes);
     }
+    base.bd.OpenMDB(base.ruta);
+}
+
+// A mark a finished restore was writing when it was killed stays under its
+// writer's hidden name, whole or in part: the next start removes it. What
+// else has such a name stays (a teacher's file, a link, a second name of
+// another file).
+TEST_F(CopiasJuntoABD, UnaMarcaAMediasNoQuedaTrasElArranque)
+{
+    const QString oculta = carpetaBD + u"/."_s + QFileInfo(RutaRestauracionTerminada(base.ruta)).fileName();
+    const QString notas = tmp.Ruta(u"notas.txt"_s);
+    const QByteArray marca = "Restauracion de Velmora terminada: 2049:1234 8192 1.2 1.2\n";
+    ASSERT_TRUE(EscribeArchivoEntero(notas, marca));
+    struct Caso {
+        const char* nombre;
+        std::function<bool(const QString&)> hace;
+        bool queda;
+    };
+    const Caso casos[] = {
+        {"vacía", [&](const QString& r) { return EscribeArchivoEntero(r, {}); }, false},
+        {"empezada", [&](const QString& r) { return EscribeArchivoEntero(r, marca.left(12)); }, false},
+        {"entera", [&](const QString& r) { return EscribeArchivoEntero(r, marca); }, false},
+        {"de otro", [&](const QString& r) { return EscribeArchivoEntero(r, "mis notas\n"); }, true},
+        {"enlace", [&](const QString& r) { return QFile::link(notas, r); }, true},
+        {"otro nombre de otro archivo",
+         [&](const QString& r) {
+             return ::link(QFile::encodeName(notas).constData(), QFile::encodeName(r).constData()) == 0;
+         },
+         true},
+    };
+    QStringList quedan;
+    for (const Caso& c : casos) {
+        const QString ruta = oculta + u".%1"_s.arg(int(&c - casos), 6, 10, QChar(u'0'));
+        ASSERT_TRUE(c.hace(ruta)) << c.nombre;
+        if (c.queda)
+            quedan << QFileInfo(ruta).fileName();
+    }
+    base.bd.CloseEx();
+    EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+    const QStringList hay = QDir(carpetaBD).entryList({u".*.??????"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(hay.join(u", "_s), quedan.join(u", "_s));
+    EXPECT_EQ(LeeArchivo(notas), marca);
     base.bd.OpenMDB(base.ruta);
 }
 

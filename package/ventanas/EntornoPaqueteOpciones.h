@@ -6,6 +6,7 @@
 #include "runtime/FileFunction.h"
 #include "shell/Globales.h"
 #include "shell/Opciones.h"
+#include "shell/Usuarios.h"
 
 inline EntornoPaquete EntornoPaqueteOpciones()
 {
@@ -23,5 +24,7 @@ inline EntornoPaquete EntornoPaqueteOpciones()
     e.bdParams = o.BDParams;
     e.bdServicio = o.BDService;
     e.bdCarpetaDatos = o.BDDataPath;
+    if (o.WindowsLogin)
+        e.loginSinContraseña = UsuarioWindows();
     return e;
 }
