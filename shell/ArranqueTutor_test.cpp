@@ -440,6 +440,32 @@ TEST_F(ArranqueTutor, LasEscriturasDelArranqueCorrenAlResponderLaComprobacion)
     EXPECT_EQ(BaseDatos()->GetConnection()->Comprobacion(), EstadoComprobacion::Sana);
 }
 
+// A write made while the login window shows waits for the check too, and
+// the start's writes come before it.
+TEST_F(ArranqueTutor, UnaEscrituraDuranteLaEntradaVaTrasLasDelArranque)
+{
+    const QString archivo = PrimerArranque();
+    ASSERT_FALSE(archivo.isEmpty());
+    QStringList orden;
+    Arranque::Gancho().ImportaPlantillasPagina = [&](cDatabase&) { orden << QStringLiteral("plantillas"); };
+    ComprobacionRetenida retenida(archivo);
+    FijaEjecutorDialogos([&](QDialog& d) {
+        std::thread soltador([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            retenida.Suelta();
+        });
+        BaseDatos()->Execute(QStringLiteral("insert into Formularios (Nombre) values ('de la entrada');"));
+        orden << QStringLiteral("entrada");
+        soltador.join();
+        if (EntraUsuario(*BaseDatos(), kAdmin, kClave, true, false))
+            d.accept();
+        return d.result();
+    });
+    ASSERT_EQ(Arranca({QStringLiteral("-fastexit")}), Arranque::Continuar);
+    ComprobacionArranque::Completa();
+    EXPECT_EQ(orden, (QStringList{QStringLiteral("plantillas"), QStringLiteral("entrada")}));
+}
+
 // Damage the check finds once the main window shows: the window closes with
 // the message that names the file and the maintenance program, and the file
 // is as it was.
