@@ -21,12 +21,18 @@
 #include "printing/InstalaImpresion.h"
 #include "printing/enlace/RegistroPlantillas.h"
 #include "printing/frmAsistenteNuevaPlantilla.h"
+#include "printing/PropiedadesElementos.h"
+#include "printing/frmEditaFormulario.h"
+#include "printing/frmNuevoFormulario.h"
 #include "printing/frmPropsEtiq.h"
+#include "printing/frmSelForm.h"
+#include "printing/frmVistaPrevia.h"
 #include "questions/frmCategorias2.h"
 #include "questions/frmPreguntas.h"
 #include "shell/Opciones.h"
 #include "shell/RegistroVentanas.h"
 #include "shell/VentanaEntidad.h"
+#include "shell/VentanasEntrada.h"
 #include "shell/frmMain.h"
 #include "students/AlumnosPrueba.h"
 #include "students/DialogosAlumnos.h"
@@ -38,6 +44,7 @@
 #include "tests/correctores/frmCorrectores.h"
 #include "tests/frmAsistenteNuevoTest.h"
 #include "tests/frmGenerarTests.h"
+#include "tests/frmImprimirTest.h"
 #include "tests/frmTests2.h"
 #include "tracking/cInforme.h"
 #include "tracking/frmAlumnos2.h"
@@ -434,6 +441,30 @@ TEST_P(Recorrido, CadaRotuloTieneSuTecla)
          [&] { return propia(new FrmEditaInforme(informe, u"Listado"_s)); },
          {u"Ancho del campo seleccionado:"_s, u"Ordenar registros por:"_s}},
         {"etiqueta", [&] { return propia(new FrmPropsEtiq); }, {u"Negrita"_s, u"Cursiva"_s, u"Subrayado"_s}},
+        // Configurar Velmora's options: every page, its own among them.
+        {"opciones de Configurar Velmora",
+         [&] {
+             auto* d = new FrmOpciones2(ProgramaOpciones::Configurar);
+             propia(d);
+             for (QTreeWidgetItemIterator it(d->tvHojas); *it; ++it) {
+                 d->MuestraHoja((*it)->data(0, Qt::UserRole).toInt(), false);
+                 QApplication::processEvents();
+             }
+             return static_cast<QWidget*>(d);
+         },
+         {}},
+        // The template designer and its dialogs, the print and its preview.
+        {"diseñador", [&] { return propia(new FrmEditaFormulario); }, {}},
+        {"formulario", [&] { return propia(new FrmPropsForm); }, {}},
+        {"imagen del formulario", [&] { return propia(new FrmPropsImg); }, {}},
+        {"línea", [&] { return propia(new FrmPropsLinea); }, {}},
+        {"nuevo formulario", [&] { return propia(new FrmNuevoFormulario); }, {}},
+        {"plantillas", [&] { return propia(new FrmSelForm(FrmSelForm::Gestor)); }, {}},
+        {"imprimir test", [&] { return propia(new FrmImprimirTest); }, {}},
+        {"vista previa", [&] { return propia(new FrmVistaPrevia); }, {}},
+        {"servicio", [&] { return propia(new FrmSelServicio(QString(), QString())); }, {}},
+        {"entrada", [&] { return propia(new FrmLogin(BD(), false)); }, {}},
+        {"bienvenida", [&] { return propia(new FrmBienvenida(BD())); }, {}},
     };
     for (const Caso& c : casos) {
         QWidget* w = c.abre();

@@ -13,6 +13,7 @@
 #include "media/frmBuscarTextos.h"
 #include "package/EntornoPrograma.h"
 #include "package/PaqueteNoGuardado.h"
+#include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "package/ventanas/EstadoPaqueteVentana.h"
 #include "platform/Avisos.h"
@@ -554,8 +555,10 @@ void FrmExportar::Exportar()
     }
     // With errors the package is probably not sound: only the errors are told.
     if (!archivo.isEmpty() && pk.Errores.ListCount() == 0)
-        Mensaje(QStringLiteral("El paquete se ha guardado en «%1».").arg(QDir::toNativeSeparators(archivo)),
-                EstiloMsg::Informacion, windowTitle());
+        Mensaje(
+            ConAvisosPaquete(
+                QStringLiteral("El paquete se ha guardado en «%1».").arg(QDir::toNativeSeparators(archivo)), pk.Avisos),
+            EstiloMsg::Informacion, windowTitle());
     MostrarErroresExportacion(pk);
     if (pk.Errores.ListCount() == 0)
         QuitarTodo();

@@ -462,31 +462,50 @@ TEST_P(Exportar, SinCarpetaDocumentosElPaqueteVaALaDelEscritorioYSeDiceDonde)
 
 // An export with errors writes no package: the teacher is told of the
 // errors, which send him to solve them and export again, and that nothing
-// was saved; a package of that name from before stays as it was.
+// was saved; a package of that name from before stays as it was. A creator
+// the bank has no row for is no error: the rows keep his number as the bank
+// does, so the package is written and the teacher told whose data is not in.
 TEST_P(Exportar, UnaExportacionConErroresNoDejaPaquete)
 {
     const std::int32_t p = Pregunta(Raiz(), 4, 1, 1, QStringLiteral("Capital de Francia"));
     TestCon({p}, QStringLiteral("Geografía")); // creator 77 has no row in Creadores
     FrmExportar& f = Abre();
     f.Panel()->Path(QStringLiteral("/Tests/"));
-    Elige(f.Items(), {QStringLiteral("Geografía")});
-    f.Añadir();
     const QString destino = tmp.Ruta(QStringLiteral("salida"));
     QDir().mkpath(destino);
-    const QString archivo = destino + QStringLiteral("/Sin creador.pkg");
-    for (const bool habia : {false, true}) {
-        SCOPED_TRACE(habia);
-        if (habia)
-            ASSERT_TRUE(tmp.Escribe(QStringLiteral("salida/Sin creador.pkg"), "anterior"));
+    auto exporta = [&](const QString& titulo) {
         avisos->pedidas.clear();
-        Responde(f, QStringLiteral("Sin creador"), destino);
-        if (habia)
-            avisos->Responde(RespuestaMsg::Si); // replace it
-        avisos->Responde(RespuestaMsg::No); // no list of errors
+        Responde(f, titulo, destino);
         f.Exportar();
         QStringList mensajes;
         for (const Peticion& q : avisos->pedidas)
             mensajes << q.mensaje;
+        return mensajes;
+    };
+    Elige(f.Items(), {QStringLiteral("Geografía")});
+    f.Añadir();
+    const QString escrito = destino + QStringLiteral("/Sin creador.pkg");
+    avisos->Responde(RespuestaMsg::Aceptar);
+    avisos->Responde(RespuestaMsg::No); // the list is kept
+    const QStringList mensajes = exporta(QStringLiteral("Sin creador"));
+    ASSERT_EQ(mensajes.size(), 2) << mensajes.join(u'\n').toStdString();
+    EXPECT_EQ(mensajes[0], QStringLiteral("El paquete se ha guardado en «%1».\r\n\r\nNo se encuentra el creador 77 "
+                                          "durante la exportación de los creadores")
+                               .arg(escrito));
+    EXPECT_TRUE(QFileInfo(escrito).isFile());
+
+    // A question the test lists gone from the bank is a real error.
+    ASSERT_EQ(f.ElemCount(), 1);
+    Ej(QStringLiteral("delete from Preguntas where Index = %1;").arg(p));
+    const QString archivo = destino + QStringLiteral("/Con errores.pkg");
+    for (const bool habia : {false, true}) {
+        SCOPED_TRACE(habia);
+        if (habia)
+            ASSERT_TRUE(tmp.Escribe(QStringLiteral("salida/Con errores.pkg"), "anterior"));
+        if (habia)
+            avisos->Responde(RespuestaMsg::Si); // replace it
+        avisos->Responde(RespuestaMsg::No); // no list of errors
+        const QStringList mensajes = exporta(QStringLiteral("Con errores"));
         ASSERT_TRUE(std::any_of(mensajes.begin(), mensajes.end(), [](const QString& m) {
             return m.startsWith(QStringLiteral("Se han producido errores"))
                    && m.contains(QStringLiteral("No se ha guardado el paquete."));
@@ -495,8 +514,8 @@ TEST_P(Exportar, UnaExportacionConErroresNoDejaPaquete)
             EXPECT_FALSE(m.contains(QStringLiteral("El paquete se ha guardado"))) << m.toStdString();
         EXPECT_EQ(QFileInfo::exists(archivo), habia);
         if (habia)
-            EXPECT_EQ(tmp.Lee(QStringLiteral("salida/Sin creador.pkg")), QByteArray("anterior"));
-        EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden).size(), habia ? 1 : 0);
+            EXPECT_EQ(tmp.Lee(QStringLiteral("salida/Con errores.pkg")), QByteArray("anterior"));
+        EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden).size(), habia ? 2 : 1);
         EXPECT_EQ(f.ElemCount(), 1);
     }
 }

@@ -1,5 +1,7 @@
 #include "options/HojasAula.h"
 
+#include "data/CambiosBD.h"
+
 #include "options/LogicaOpciones.h"
 #include "options/TextosOpciones.h"
 #include "options/frmOpciones2.h"
@@ -126,22 +128,30 @@ HojaAula::HojaAula(FrmOpciones2& marco) : HojaOpciones(marco, 5)
     const bool conImagenes = marco.Programa() == ProgramaOpciones::Tutor;
     cmdSelImagenDefecto->setEnabled(conImagenes);
     cmdDelImagenDefecto->setEnabled(conImagenes);
+    // A restore from the backup page may take the picture's row or bring
+    // another description: the name is read again.
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this] { MuestraImagen(); });
+}
+
+void HojaAula::MuestraImagen()
+{
+    if (Marco().Programa() != ProgramaOpciones::Tutor)
+        return;
+    const qsizetype coma = imagen_.indexOf(u',');
+    if (coma >= 0) {
+        const EntornoOpciones& e = EntornoDialogoOpciones();
+        txtImagenDefecto->setText(e.DescripcionImagenPorCodigo ? e.DescripcionImagenPorCodigo(
+                                      EnteroDeCaja(imagen_.left(coma)), EnteroDeCaja(imagen_.mid(coma + 1)))
+                                                               : QString());
+    } else {
+        txtImagenDefecto->setText(Texto(TextoOpc::SinImagen));
+    }
 }
 
 void HojaAula::Carga()
 {
     imagen_ = LeeAula(QStringLiteral("ImagenDefecto"));
-    if (Marco().Programa() == ProgramaOpciones::Tutor) {
-        const qsizetype coma = imagen_.indexOf(u',');
-        if (coma >= 0) {
-            const EntornoOpciones& e = EntornoDialogoOpciones();
-            txtImagenDefecto->setText(e.DescripcionImagenPorCodigo ? e.DescripcionImagenPorCodigo(
-                                          EnteroDeCaja(imagen_.left(coma)), EnteroDeCaja(imagen_.mid(coma + 1)))
-                                                                   : QString());
-        } else {
-            txtImagenDefecto->setText(Texto(TextoOpc::SinImagen));
-        }
-    }
+    MuestraImagen();
     SeleccionaTamaño(cmbTamFuentePregs, LeeAula(QStringLiteral("TamFuentePregs")));
     SeleccionaTamaño(cmbTamFuenteResps, LeeAula(QStringLiteral("TamFuenteResps")));
     chkNoExpandirTestsEstads->setChecked(LeeBooleano(LeeAula(QStringLiteral("NoExpandirTestsEstads"))));

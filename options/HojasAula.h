@@ -30,6 +30,7 @@ public:
     std::array<QCheckBox*, 2> chkAulaOpciones{};
 
 private:
+    void MuestraImagen();
     QString imagen_; // the key's value: creator, a comma and code
     QString opciones_; // the list as stored
 };

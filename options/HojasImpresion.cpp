@@ -1,5 +1,7 @@
 #include "options/HojasImpresion.h"
 
+#include "data/CambiosBD.h"
+
 #include "options/LogicaOpciones.h"
 #include "options/TextosOpciones.h"
 #include "options/frmOpciones2.h"
@@ -188,6 +190,8 @@ HojaEncabezados::HojaEncabezados(FrmOpciones2& marco) : HojaOpciones(marco, 2)
     l->addWidget(tests);
     l->addWidget(correctores);
     l->addStretch();
+    // A restore from the backup page may take a template's row or rename it.
+    connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this, [this] { Carga(); });
 }
 
 ParOpcion& HojaEncabezados::Par(int fila) const

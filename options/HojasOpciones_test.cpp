@@ -5,6 +5,7 @@
 #include "options/HojasImpresion.h"
 #include "options/HojasOrigenDatos.h"
 #include "shell/Globales.h"
+#include "data/CambiosBD.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -192,6 +193,31 @@ TEST_F(HojasOpciones, EncabezadosActuanEnElMomento)
     EXPECT_TRUE(disco.contains(QStringLiteral("\r\nTestEnc1=0\r\n")));
     EXPECT_TRUE(disco.contains(QStringLiteral("\r\nCorrEnc=7,9\r\n")));
     EXPECT_FALSE(disco.contains(QStringLiteral("TestEnc2")));
+}
+
+// A restore from the backup page replaces the rows the pages name: the
+// templates' names and the picture's description are read again.
+TEST_F(HojasOpciones, TrasRestaurarLosNombresSeLeenDeNuevo)
+{
+    Carga(kBase);
+    formularios[{1, 1}] = QStringLiteral("Cabecera");
+    formularios[{1, 2}] = QStringLiteral("Siguientes");
+    QString imagen = QStringLiteral("Antes");
+    EntornoDialogoOpciones().DescripcionImagenPorCodigo = [&imagen](std::int32_t a, std::int32_t b) {
+        return a == 3 && b == 4 ? imagen : QString();
+    };
+    FrmOpciones2 d;
+    auto* h = Abre<HojaEncabezados>(d, 2);
+    auto* a = Abre<HojaAula>(d, 5);
+    EXPECT_EQ(h->lblNombre[0]->text(), QStringLiteral(" Cabecera"));
+    EXPECT_EQ(a->txtImagenDefecto->text(), QStringLiteral("Antes"));
+    formularios.erase({1, 1});
+    formularios[{1, 2}] = QStringLiteral("Restaurada");
+    imagen = QStringLiteral("Restaurada");
+    AvisaCambiosBD();
+    EXPECT_EQ(h->lblNombre[0]->text(), QStringLiteral(" (ninguno)"));
+    EXPECT_EQ(h->lblNombre[1]->text(), QStringLiteral(" Restaurada"));
+    EXPECT_EQ(a->txtImagenDefecto->text(), QStringLiteral("Restaurada"));
 }
 
 TEST_F(HojasOpciones, CarpetasSeEligenYSeAceptanVacias)

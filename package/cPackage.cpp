@@ -63,14 +63,24 @@ void cPackage::ReiniciaPaquete()
 
 // --- Errors -----------------------------------------------------------------
 
-void cPackage::AnotaError(const QString& texto)
+QString cPackage::LineaDelPaso(const QString& texto) const
 {
     QString linea = texto;
     if (!Operacion.isEmpty())
         linea += QStringLiteral(" durante ") + NombrePaso(Operacion, tipoPaquete_ == TipoPaq::Copia);
     if (!ElementoActual.isEmpty())
         linea += QStringLiteral(" en '") + ElementoActual + u'\'';
-    Errores.AddItem(linea, 0);
+    return linea;
+}
+
+void cPackage::AnotaError(const QString& texto)
+{
+    Errores.AddItem(LineaDelPaso(texto), 0);
+}
+
+void cPackage::AnotaAviso(const QString& texto)
+{
+    Avisos.AddItem(LineaDelPaso(texto), 0);
 }
 
 void cPackage::AnotaError(const ErrorEjecucion& e)

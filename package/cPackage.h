@@ -254,6 +254,9 @@ public:
     // An error of the package's own database that finds it damaged names the
     // package file instead.
     void AnotaError(const ErrorEjecucion& e);
+    // A line of the same shape into Avisos: something the teacher should
+    // know that costs the package nothing the bank holds.
+    void AnotaAviso(const QString& texto);
     // That text: the package (its file, or its database in a folder read in
     // place) is damaged.
     QString TextoPaqueteIlegible() const;
@@ -299,6 +302,7 @@ public:
     bool Ocupado() const { return ocupado_; }
 
 private:
+    QString LineaDelPaso(const QString& texto) const;
     // Marks the object busy for one operation; a second one started
     // meanwhile (from a handler that yields to the event loop) finds it taken.
     class Turno {

@@ -102,7 +102,8 @@ FrmLogin::FrmLogin(cDatabase& bd, bool oldlogin, bool arriba, QWidget* dueño)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | (arriba ? Qt::WindowStaysOnTopHint : Qt::Widget));
     lblLabels[0] = new QLabel(QStringLiteral("&Usuario:"), this);
     lblLabels[0]->setObjectName(QStringLiteral("lblLabels(0)"));
-    lblLabels[1] = new QLabel(QStringLiteral("&Contraseña:"), this);
+    // Its own key: "&Cancelar" answers Alt+C.
+    lblLabels[1] = new QLabel(QStringLiteral("Contra&seña:"), this);
     lblLabels[1]->setObjectName(QStringLiteral("lblLabels(1)"));
     txtUserName = new QLineEdit(this);
     txtUserName->setObjectName(QStringLiteral("txtUserName"));

@@ -57,6 +57,15 @@ std::vector<std::int32_t> Columna(const QString& sql)
 
 bool CursosActivos() { return Opciones().ActivarCursos; }
 
+void PasaAGrupoSinCursos(std::int32_t alumno, std::int32_t grupo)
+{
+    BD().Execute(QStringLiteral("update GruposAlumno set Grupo = ") + N(grupo) + QStringLiteral(" where Alumno = ")
+                 + N(alumno) + u';');
+    // Enrolments the end of a school year closed make nobody a member.
+    if (!ConMatriculaActiva(alumno))
+        Matricula(alumno, grupo);
+}
+
 bool GrupoConAlumnosMatriculados(std::int32_t grupo)
 {
     return HayRegistros(QStringLiteral("select Index from Alumnos where Grupo = ") + N(grupo)
@@ -110,8 +119,7 @@ std::vector<std::int32_t> AñadeAlumnosGrupo(const std::vector<std::int32_t>& al
         if (!Existe(s) || Activo(s, g)) continue;
         const bool tiene = HayRegistros(QStringLiteral("select Index from GruposAlumno where Alumno = ") + N(s) + u';');
         if (!cursos && tiene)
-            bd.Execute(QStringLiteral("update GruposAlumno set Grupo = ") + N(g) + QStringLiteral(" where Alumno = ") + N(s)
-                       + u';');
+            PasaAGrupoSinCursos(s, g);
         else if (cursos && Activo(s, 0))
             bd.Execute(QStringLiteral("update GruposAlumno set Grupo = ") + N(g) + QStringLiteral(" where Alumno = ") + N(s)
                        + QStringLiteral(" and Grupo = 0 and Activo <> 0;"));
@@ -155,7 +163,10 @@ std::vector<std::int32_t> SueltaAlumnosGrupo(const std::vector<std::int32_t>& al
             continue;
         if (!cursos || e == 0) {
             if (sinMatricula) {
-                Matricula(s, d);
+                if (cursos)
+                    Matricula(s, d);
+                else
+                    PasaAGrupoSinCursos(s, d);
                 ActualizaCarpetasEspera(s, d);
             } else if (cursos && Activo(s, d)) {
                 // Already active in d: his place-holder enrolment goes.

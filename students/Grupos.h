@@ -13,6 +13,12 @@ bool CursosActivos();
 // (Alumnos.Alumno): deleting it asks first.
 bool GrupoConAlumnosMatriculados(std::int32_t grupo);
 
+// Without course management a student belongs to one group: every
+// enrolment of his, closed ones too, moves to the group, and he is enrolled
+// there anew when none of them is active. The caller queues the programme
+// and recomputes his main group.
+void PasaAGrupoSinCursos(std::int32_t alumno, std::int32_t grupo);
+
 // Deletes the group with its programme and its rows of GruposCurso; its
 // members leave it by the rule of SacaDeGrupo, and the main group of every
 // student who had it is recomputed. False when the group was gone already.

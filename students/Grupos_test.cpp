@@ -199,6 +199,44 @@ TEST_P(Grupos, SinGrupoEstanTodosLosQueNoTienenGrupo)
     }
 }
 
+// Without course management a student belongs to one group: added to a
+// group or dropped on it, all his enrolments go there, and one whose
+// enrolments the end of a school year closed is a member there, not left
+// outside it with his closed rows.
+TEST_P(Grupos, SinCursosLasMatriculasCerradasNoDejanFueraDelGrupo)
+{
+    const auto cerradas = Miembro(QStringLiteral("Cerradas"), {b, 0});
+    const auto activaYCerrada = Miembro(QStringLiteral("Activa y cerrada"), {b});
+    Matricula(activaYCerrada, 0, QDate(2002, 9, 1), false);
+    const auto soltado = Miembro(QStringLiteral("Soltado"), {b});
+    for (auto s : {cerradas, soltado})
+        Ej(QStringLiteral("update GruposAlumno set Activo = %1 where Alumno = %2;").arg(bd().Cita(false)).arg(s));
+    const struct {
+        const char* nombre;
+        std::int32_t alumno;
+        bool soltar; // dropped from group 0, else added
+        std::int32_t filas;
+    } casos[] = {
+        {"sólo cerradas, añadido", cerradas, false, 3},
+        {"una activa y una cerrada, añadido", activaYCerrada, false, 2},
+        {"sólo cerrada, soltado desde el grupo cero", soltado, true, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::vector<std::int32_t> uno{c.alumno};
+        EXPECT_EQ(c.soltar ? SueltaAlumnosGrupo(uno, 0, a) : AñadeAlumnosGrupo(uno, a), uno);
+        EXPECT_EQ(Activas(c.alumno), QSet<std::int32_t>{a});
+        EXPECT_EQ(Conjunto(QStringLiteral("select Grupo from GruposAlumno where Alumno = %1;").arg(c.alumno)),
+                  QSet<std::int32_t>{a});
+        EXPECT_EQ(Filas(c.alumno), c.filas);
+        EXPECT_EQ(Principal(c.alumno), a);
+        const auto m = MiembrosGrupo(a);
+        EXPECT_NE(std::find(m.begin(), m.end(), c.alumno), m.end());
+        const auto sin = MiembrosGrupo(0);
+        EXPECT_EQ(std::find(sin.begin(), sin.end(), c.alumno), sin.end());
+    }
+}
+
 TEST_P(Grupos, ExamenesSinFinalizarYListaIndices)
 {
     EXPECT_TRUE(ExamenesSinFinalizar(a).empty());

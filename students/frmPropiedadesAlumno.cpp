@@ -530,8 +530,7 @@ void FrmPropiedadesAlumno::Aceptar()
             ActualizaCarpetasEspera(alumno_, grupo_);
             ActualizaGrupoPrincipal(alumno_);
         } else if (grupo_ != grupoInicial_) {
-            bd.Execute(QStringLiteral("update GruposAlumno set Grupo = ") + QString::number(grupo_)
-                       + QStringLiteral(" where Alumno = ") + s + u';');
+            PasaAGrupoSinCursos(alumno_, grupo_);
             ActualizaCarpetasEspera(alumno_, grupo_);
             ActualizaGrupoPrincipal(alumno_);
         }

@@ -195,6 +195,18 @@ TEST_P(Propiedades, CambioDeGrupoSinCursos)
     f.Aceptar();
     EXPECT_EQ(Conjunto(QStringLiteral("select Grupo from GruposAlumno where Alumno = %1 and Activo <> 0;").arg(t)),
               QSet<std::int32_t>{a});
+    // One whose only enrolment the end of a school year closed is a member
+    // of the group chosen, his closed enrolment there with him.
+    Ej(QStringLiteral("update GruposAlumno set Activo = %1 where Alumno = %2;").arg(bd().Cita(false)).arg(t));
+    FrmPropiedadesAlumno g;
+    ASSERT_TRUE(g.Carga(t));
+    avisos->Responde(b);
+    g.SelGrupo();
+    g.Aceptar();
+    EXPECT_EQ(Conjunto(QStringLiteral("select Grupo from GruposAlumno where Alumno = %1 and Activo <> 0;").arg(t)),
+              QSet<std::int32_t>{b});
+    EXPECT_EQ(Conjunto(QStringLiteral("select Grupo from GruposAlumno where Alumno = %1;").arg(t)),
+              QSet<std::int32_t>{b});
 }
 
 TEST_P(Propiedades, ProvinciaPorSuIndice)

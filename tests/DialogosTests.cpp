@@ -1,5 +1,6 @@
 #include "tests/DialogosTests.h"
 
+#include "data/Consultas.h"
 #include "data/Contexto.h"
 #include "data/cDatabase.h"
 #include "platform/Avisos.h"
@@ -265,4 +266,15 @@ void RegistraVentanasTests()
         f->Carga();
         return f;
     });
+}
+
+QString MensajeTestBorrado()
+{
+    return QStringLiteral("El test ya no existe: puede que se haya borrado mientras tanto.");
+}
+
+bool ExisteTest(std::int32_t test)
+{
+    return test != 0
+           && HayRegistros(QStringLiteral("select Index from Tests where Index = ") + QString::number(test) + u';');
 }

@@ -85,3 +85,8 @@ ConsultaBusquedaTests ConsultaTests(const CriteriosBusquedaTests& c);
 // viewer behind the categories window, the keypad behind EditaFormula, and
 // the test types window in the main window's registry.
 void RegistraVentanasTests();
+
+// What is said when a test chosen a moment ago is gone from the bank.
+QString MensajeTestBorrado();
+// Whether the test's row is still in the bank.
+bool ExisteTest(std::int32_t test);

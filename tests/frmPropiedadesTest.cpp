@@ -210,7 +210,7 @@ void FrmPropiedadesTest::Avisa(int n, QWidget* foco, const QString& valor)
 
 void FrmPropiedadesTest::NoExiste()
 {
-    Mensaje(QStringLiteral("El test ya no existe: puede que se haya borrado mientras tanto."), 64, windowTitle());
+    Mensaje(MensajeTestBorrado(), 64, windowTitle());
 }
 
 void FrmPropiedadesTest::Aceptar()

@@ -170,6 +170,11 @@ void FrmTiposTest::Carga()
     consts_ = TablaTipos();
     textoNota_ = lblFormNota_->text();
     textoCorr_ = lblFormCorr_->text();
+    LeeLista();
+}
+
+void FrmTiposTest::LeeLista()
+{
     LlenaLista(lstTipos, kConsulta, QStringLiteral("Nombre"), true, QStringLiteral("Index"));
     TerminaEdicion();
     if (lstTipos->count() > 0)
@@ -348,8 +353,14 @@ void FrmTiposTest::Aceptar()
     } else {
         rs = bd.OpenRecordset(QStringLiteral("select * from TiposTest where Index = ") +
                               QString::number(ItemData(lstTipos, fila)) + u';');
-        if (rs->Eof())
+        if (rs->Eof()) {
+            // Deleted meanwhile by another program: said, nothing written,
+            // and the list read again.
+            rs->CloseEx();
+            Mensaje(QStringLiteral("El tipo de test ya no existe en la base de datos."), 64, windowTitle());
+            LeeLista();
             return;
+        }
         rs->Edit();
     }
     rs->Fields(QStringLiteral("NumPregs"))->Value(numPregs);

@@ -39,6 +39,7 @@ protected:
     void reject() override;
 
 private:
+    void LeeLista();
     QString Consts(int n) const { return consts_.value(n); }
     void ActivaEdicion(int tipo);
     void TerminaEdicion();

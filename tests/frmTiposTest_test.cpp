@@ -171,6 +171,29 @@ TEST_P(TiposTest, CancelarUnNuevoLoQuita)
                                                                f.lstTipos->item(0)->data(Qt::UserRole).toInt())));
 }
 
+// A type deleted by another program while it was being changed: the save
+// says so, writes nothing and reads the list again.
+TEST_P(TiposTest, GuardarUnTipoYaBorradoLoDice)
+{
+    const std::int32_t b = TipoTest(u"B"_s);
+    FrmTiposTest f;
+    f.Carga();
+    const auto fila = f.lstTipos->findItems(u"B"_s, Qt::MatchExactly);
+    ASSERT_EQ(fila.size(), 1);
+    f.lstTipos->setCurrentItem(fila[0]);
+    f.Modificar();
+    Rellena(f, u"12"_s, u"3"_s, u"30"_s);
+    Ej(u"delete from TiposTest where Index = %1;"_s.arg(b));
+    avisos->pedidas.clear();
+    f.Aceptar();
+    ASSERT_EQ(avisos->pedidas.size(), 1u);
+    EXPECT_EQ(avisos->pedidas[0].mensaje, u"El tipo de test ya no existe en la base de datos."_s);
+    EXPECT_FALSE(f.Editando());
+    EXPECT_EQ(Textos(f.lstTipos), QStringList{u"Tipo predeterminado"_s});
+    EXPECT_EQ(IndicePorNombre(u"TiposTest"_s, u"Nombre"_s, u"B"_s), 0);
+    EXPECT_EQ(CuentaRegistros(u"select * from TiposTest;"_s), 1);
+}
+
 TEST_P(TiposTest, TablaVacia)
 {
     Ej(u"delete from TiposTest;"_s);

@@ -8,6 +8,7 @@
 #include "data/cRecordset.h"
 #include "media/UbicacionPagina.h"
 #include "package/EntornoPrograma.h"
+#include "package/PaqueteNoGuardado.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "package/ventanas/EstadoPaqueteVentana.h"
@@ -113,12 +114,23 @@ QString CarpetaIntercambio()
     return QDir::cleanPath(Arranque::EstadoPrograma().UnidadIntercambio);
 }
 
-bool PreparaCarpetaIntercambio()
+QString PreparaCarpetaIntercambio()
 {
     // A folder the option names may be a medium not mounted now: it is
     // never made here.
     const QString carpeta = CarpetaIntercambio();
-    return SinUnidadPropia() ? QDir().mkpath(carpeta) : QFileInfo(carpeta).isDir();
+    const QString nombre = QDir::toNativeSeparators(carpeta);
+    const QFileInfo i(carpeta);
+    if (i.isDir())
+        return {};
+    if (!SinUnidadPropia())
+        return QStringLiteral("No se encuentra la carpeta de intercambio %1.").arg(nombre);
+    if (i.exists() || i.isSymLink())
+        return QStringLiteral("No se pudo crear la carpeta de intercambio %1: ya hay un archivo con ese nombre.")
+            .arg(nombre);
+    if (!QDir().mkpath(carpeta))
+        return QStringLiteral("No se pudo crear la carpeta de intercambio %1.").arg(nombre);
+    return {};
 }
 
 QStringList MediosExtraibles()
@@ -175,9 +187,10 @@ void CrearDisquete(std::int32_t alumno)
     p.Opciones(OpcionPaq::DatosAlumno | OpcionPaq::Historial | OpcionPaq::Programa);
     p.Exportar();
     // Written aside first: the target is measured before anything lands there.
+    // A package the export reported errors for is not written at all.
     QTemporaryDir aparte;
     const QString provisional = aparte.filePath(QStringLiteral("Alumno.pkg"));
-    if (aparte.isValid())
+    if (aparte.isValid() && p.Errores.ListCount() == 0)
         p.Comprimir(provisional, 0);
     p.Cerrar();
     if (QFileInfo::exists(provisional)) {
@@ -196,14 +209,16 @@ void CrearDisquete(std::int32_t alumno)
         p.AnotaError(QStringLiteral("No se pudo crear el paquete del alumno"));
     }
     if (p.Errores.ListCount() > 0) {
-        const int r = Mensaje(QStringLiteral("Se ha producido uno o más errores durante la creación del disquete. "
-                                             "¿Desea ver la lista?"),
+        const int r = Mensaje(QStringLiteral("Se ha producido uno o más errores durante la creación del disquete. ")
+                                  + TextoPaqueteNoGuardado() + QStringLiteral(" ¿Desea ver la lista?"),
                               EstiloMsg::SiNo + EstiloMsg::Pregunta, kTituloCrear);
         if (r == RespuestaMsg::Si)
             FrmMuestraLista::Mostrar(p.Errores, QStringLiteral("Errores"));
         return;
     }
-    Mensaje(QStringLiteral("Se ha guardado el paquete del alumno en %1.").arg(QDir::toNativeSeparators(archivo)),
+    Mensaje(ConAvisosPaquete(
+                QStringLiteral("Se ha guardado el paquete del alumno en %1.").arg(QDir::toNativeSeparators(archivo)),
+                p.Avisos),
             EstiloMsg::Informacion, kTituloCrear);
 }
 
@@ -258,6 +273,11 @@ bool ImportaPaqueteAlumno(const QString& ruta)
 void ImportarDisquete()
 {
     Peticion pet;
+    // The teacher is asked to copy the package there; the media and another
+    // folder still serve when it cannot be made.
+    const QString sinCarpeta = SinUnidadPropia() ? PreparaCarpetaIntercambio() : QString();
+    if (!sinCarpeta.isEmpty())
+        Mensaje(sinCarpeta, EstiloMsg::Exclamacion, kTituloImportar);
     pet.tipo = TipoPeticionDisquete::Importar;
     pet.titulo = kTituloImportar;
     const QString ruta = Pregunta(pet).toString();

@@ -28,8 +28,9 @@ EntornoPaquete EntornoPaquetePrograma();
 // CarpetaDocumentosUsuario gives).
 QString CarpetaIntercambio();
 // Makes the exchange folder when it is that default one and missing, as the
-// teacher is first asked to use it; false when it is not there.
-bool PreparaCarpetaIntercambio();
+// teacher is first asked to use it (one the option names is never made);
+// "" when it is there, else what to tell the teacher.
+QString PreparaCarpetaIntercambio();
 // The removable media mounted now (their root folders) that can be written.
 QStringList MediosExtraibles();
 // Where the import looks, in order: the exchange folder, then the media.

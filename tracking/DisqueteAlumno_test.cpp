@@ -173,6 +173,30 @@ TEST_P(DisqueteAlumno, SinSitioNoSeEscribeNada)
     EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// An export that reports errors writes no package: the teacher is told so
+// with the errors, and the target holds nothing.
+TEST_P(DisqueteAlumno, ConErroresNoSeEscribeElPaquete)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"), QStringLiteral("12345678Z"));
+    Resultado(bd(), ana, Test(QStringLiteral("Uno")), 1, 7.5f);
+    // The student's results cannot be read: his history would be lost.
+    Ej(QStringLiteral("alter table TestAlum rename to TestAlumAparte;"));
+    const QString carpeta = tmp.Ruta(QStringLiteral("destino"));
+    QDir().mkpath(carpeta);
+    AvisosDePrueba avisos;
+    ContestaDisquete(avisos, carpeta, 0);
+    CrearDisquete(ana);
+    QStringList mensajes;
+    for (const Peticion& p : avisos.pedidas)
+        mensajes << p.mensaje;
+    // The destination, then the errors (and their list, the default answer).
+    ASSERT_GE(avisos.pedidas.size(), 2u) << mensajes.join(u'\n').toStdString();
+    EXPECT_EQ(avisos.pedidas[1].mensaje,
+              QStringLiteral("Se ha producido uno o más errores durante la creación del disquete. No se ha guardado el "
+                             "paquete. ¿Desea ver la lista?"));
+    EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 // Made on another database (the students' side) and read here: the window
 // shows the new results when the student is selected again.
 TEST_P(DisqueteAlumno, ImportaDesdeOtraBaseYLaVentanaLoMuestra)
@@ -273,10 +297,11 @@ TEST_P(DisqueteAlumno, ElDialogoDelDestino)
     d.SeleccionaRuta();
     d.Aceptar();
     EXPECT_EQ(d.Resultado(), tmp.Ruta());
+    // The folder the option names is there (it is never made).
+    ASSERT_TRUE(QDir().mkpath(CarpetaIntercambio()));
     FrmCrearDisqueteAlumno e;
     e.Aceptar();
     EXPECT_EQ(e.Resultado(), CarpetaIntercambio());
-    EXPECT_TRUE(QFileInfo(CarpetaIntercambio()).isDir());
 }
 
 // Every text of the destination dialog has its room, also with a long
@@ -312,6 +337,7 @@ TEST_P(DisqueteAlumno, ElDialogoDelDestinoCabe)
 // makes it. A folder the option names is never made by that window.
 TEST_P(DisqueteAlumno, LaCarpetaDeIntercambioEnLaDeDocumentosHechaAlPedirla)
 {
+    AvisosDePrueba avisos; // the waiting window cancelled
     for (const CasoDocumentos& c : kCasosDocumentos) {
         SCOPED_TRACE(c.ajustes);
         CasaDocumentosPrueba casa(c);
@@ -322,14 +348,72 @@ TEST_P(DisqueteAlumno, LaCarpetaDeIntercambioEnLaDeDocumentosHechaAlPedirla)
         EXPECT_FALSE(QFileInfo::exists(intercambio));
         FrmCrearDisqueteAlumno d;
         EXPECT_EQ(d.txtRuta->text(), QDir::cleanPath(casa.EnDocumentos(QStringLiteral("."))));
-        FrmImportarDisquete e;
+        avisos.pedidas.clear();
+        ImportarDisquete();
         EXPECT_TRUE(QFileInfo(intercambio).isDir());
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        EXPECT_EQ(avisos.pedidas[0].tipo, TipoPeticionDisquete::Importar);
+        FrmImportarDisquete e;
         EXPECT_TRUE(e.lblTexto->text().contains(intercambio)) << e.lblTexto->text().toStdString();
     }
     const QString medio = tmp.Ruta(QStringLiteral("medio-sin-montar"));
     Arranque::EstadoPrograma().UnidadIntercambio = medio;
-    FrmImportarDisquete e;
+    avisos.pedidas.clear();
+    ImportarDisquete();
     EXPECT_FALSE(QFileInfo::exists(medio));
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].tipo, TipoPeticionDisquete::Importar);
+    FrmCrearDisqueteAlumno d;
+    d.Aceptar();
+    EXPECT_TRUE(d.Resultado().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(medio));
+    EXPECT_EQ(avisos.pedidas.back().mensaje,
+              QStringLiteral("No se encuentra la carpeta de intercambio %1.").arg(medio));
+}
+
+// The exchange folder cannot be made: a file of that name, or a documents
+// folder nobody may write. The import says why and still waits for a
+// medium or another folder; the destination dialog says why and stays open.
+TEST_P(DisqueteAlumno, SinPoderHacerLaCarpetaDeIntercambioSeDicePorQue)
+{
+    AvisosDePrueba avisos;
+    const CasoDocumentos& c = kCasosDocumentos[0];
+    for (const bool archivo : {true, false}) {
+        SCOPED_TRACE(archivo);
+        CasaDocumentosPrueba casa(c);
+        ASSERT_TRUE(casa.Hecha());
+        Arranque::EstadoPrograma().UnidadIntercambio = QString();
+        const QString intercambio = casa.EnDocumentos(QStringLiteral("Intercambio Velmora"));
+        std::unique_ptr<SoloLecturaPrueba> cerrada;
+        if (archivo) {
+            QFile f(intercambio);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("del profesor");
+        } else {
+            cerrada = std::make_unique<SoloLecturaPrueba>(QFileInfo(intercambio).absolutePath());
+            if (!cerrada->Activo())
+                GTEST_SKIP() << "no se puede cerrar la carpeta de documentos";
+        }
+        const QString mensaje =
+            archivo ? QStringLiteral("No se pudo crear la carpeta de intercambio %1: ya hay un archivo con ese nombre.")
+                          .arg(intercambio)
+                    : QStringLiteral("No se pudo crear la carpeta de intercambio %1.").arg(intercambio);
+        avisos.pedidas.clear();
+        ImportarDisquete();
+        ASSERT_EQ(avisos.pedidas.size(), 2u);
+        EXPECT_EQ(avisos.pedidas[0].mensaje, mensaje);
+        EXPECT_EQ(avisos.pedidas[1].tipo, TipoPeticionDisquete::Importar);
+        FrmCrearDisqueteAlumno d;
+        d.Aceptar();
+        EXPECT_TRUE(d.Resultado().isEmpty());
+        EXPECT_EQ(avisos.pedidas.back().mensaje, mensaje);
+        EXPECT_FALSE(QFileInfo(intercambio).isDir());
+        if (archivo) {
+            QFile f(intercambio);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("del profesor"));
+        }
+    }
 }
 
 TEST_P(DisqueteAlumno, LaEsperaTomaElPrimerPaquete)

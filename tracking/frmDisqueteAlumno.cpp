@@ -144,14 +144,12 @@ void FrmCrearDisqueteAlumno::SeleccionaRuta()
 void FrmCrearDisqueteAlumno::Aceptar()
 {
     if (optIntercambio->isChecked()) {
-        const QString carpeta = CarpetaIntercambio();
-        if (!QDir().mkpath(carpeta)) {
-            Mensaje(
-                QStringLiteral("No se pudo crear la carpeta de intercambio %1.").arg(QDir::toNativeSeparators(carpeta)),
-                EstiloMsg::Informacion, windowTitle());
+        const QString error = PreparaCarpetaIntercambio();
+        if (!error.isEmpty()) {
+            Mensaje(error, EstiloMsg::Exclamacion, windowTitle());
             return;
         }
-        resultado_ = carpeta;
+        resultado_ = CarpetaIntercambio();
     } else if (optMedio->isChecked()) {
         resultado_ = cmbMedios->currentText();
     } else {
@@ -173,8 +171,6 @@ FrmImportarDisquete::FrmImportarDisquete(QWidget* dueño) : QDialog(dueño, kEst
     setWindowTitle(QStringLiteral("Importar disquete de alumno"));
     setFont(Tahoma());
     setFixedSize(int(5895 / TwipsPorPixelX()), int(1215 / TwipsPorPixelY()));
-    // The teacher is told to copy the package there: it must exist.
-    PreparaCarpetaIntercambio();
     lblTexto = new QLabel(QStringLiteral("Introduzca el disco o memoria USB del alumno, o copie su paquete en la "
                                          "carpeta de intercambio (%1).")
                               .arg(QDir::toNativeSeparators(CarpetaIntercambio())),

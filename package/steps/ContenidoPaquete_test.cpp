@@ -237,9 +237,12 @@ TEST_P(ContenidoPaquete, UnElementoQueFaltaEsUnaLinea)
     p.Añadir(999, TipoElem::Pregunta);
     p.Añadir(998, TipoElem::Creador);
     p.Exportar();
-    ASSERT_EQ(p.Errores.ListCount(), 2);
+    ASSERT_EQ(p.Errores.ListCount(), 1);
     EXPECT_EQ(p.Errores.List(0), u"No se encuentra: pregunta 999 durante la exportación de las preguntas"_s);
-    EXPECT_EQ(p.Errores.List(1), u"No se encuentra el creador 998 durante la exportación de los creadores"_s);
+    // The rows keep a creator's number whether or not he has a row: only
+    // who he is goes unsaid, which costs the package nothing.
+    ASSERT_EQ(p.Avisos.ListCount(), 1);
+    EXPECT_EQ(p.Avisos.List(0), u"No se encuentra el creador 998 durante la exportación de los creadores"_s);
 }
 
 // The bank's questions that the tests' lists name cannot be read: the test

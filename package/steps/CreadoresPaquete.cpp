@@ -43,7 +43,9 @@ void ExportarCreadores(cPackage& p)
             auto rs = BD().OpenRecordset(QStringLiteral("select * from Creadores where Index = ")
                                          + QString::number(e.clave) + u';');
             if (rs->Eof()) {
-                p.AnotaError(TextoPaquete(TextoPaq::NoSeEncuentraCreador).arg(e.clave));
+                // The rows keep their creator number as the bank does; only
+                // who that creator is goes unsaid, so the package is sound.
+                p.AnotaAviso(TextoPaquete(TextoPaq::NoSeEncuentraCreador).arg(e.clave));
                 return;
             }
             AñadeFilaPaquete(*paq, [&] {

@@ -610,6 +610,11 @@ void FrmCorrectores::Importar()
     if (test == 0)
         return;
     const LetrasDeTest l = LeeLetrasDeTest(test);
+    if (l.letras.isEmpty() && !ExisteTest(test)) {
+        // Deleted meanwhile by another program: no key without its letters.
+        Mensaje(MensajeTestBorrado(), 64, Const(18));
+        return;
+    }
     if (l.malo != 0) {
         Mensaje(Sustituye(Const(17), QString::number(l.malo)), 64, Const(18));
         return;

@@ -204,6 +204,10 @@ TEST_P(Correctores, ImportarCanceladoORechazadoNoDejaClave)
     const std::int32_t q2 = Pregunta(Raiz(), 4, 0);
     const std::int32_t mala = TestCon({q1, q2});
     const std::int32_t vieja = Corrector(QStringLiteral("vieja"), QStringLiteral("AB"));
+    // Chosen, then deleted by another program before its letters are read.
+    const std::int32_t borrado = TestCon({q1});
+    Ej(QStringLiteral("delete from PregTest where Test = %1;").arg(borrado));
+    Ej(QStringLiteral("delete from Tests where Index = %1;").arg(borrado));
     const struct {
         const char* nombre;
         bool datos; // the new-key dialog accepted
@@ -215,6 +219,8 @@ TEST_P(Correctores, ImportarCanceladoORechazadoNoDejaClave)
         {"pregunta sin respuesta correcta", true, mala,
          "La pregunta 2 del test no tiene ninguna respuesta correcta válida, por lo que no se puede crear el "
          "corrector a partir de este test."},
+        {"test borrado tras elegirlo", true, borrado,
+         "El test ya no existe: puede que se haya borrado mientras tanto."},
     };
     FrmCorrectores& f = Abre();
     for (const auto& c : casos) {
