@@ -17,6 +17,7 @@
 #include "shell/Globales.h"
 #include "shell/Opciones.h"
 #include "shell/Usuarios.h"
+#include "ui/ErrorFinal.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +26,9 @@
 
 #include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -257,6 +259,12 @@ cPluginManager* GestorPluginsPrograma()
 void FijaGestorPluginsPrograma(cPluginManager* gestor)
 {
     g_gestor = gestor;
+    static bool alTerminar = false;
+    if (gestor && !std::exchange(alTerminar, true))
+        AplicacionVelmora::AlTerminar([] {
+            if (g_gestor)
+                g_gestor->SueltaAlTerminar();
+        });
 }
 
 QString CarpetaPlugins()

@@ -82,6 +82,19 @@ cPluginManager::~cPluginManager()
     pendientes_.clear();
 }
 
+void cPluginManager::SueltaAlTerminar()
+{
+    // Left to the end of the process, Qt would destroy them once the
+    // application is gone, and their destructors may use it. Out of the
+    // table first: a destructor may call the host.
+    std::vector<QPointer<QObject>> objetos;
+    for (const Entrada& e : tabla_)
+        objetos.push_back(e.objeto);
+    tabla_.clear();
+    for (QPointer<QObject>& o : objetos)
+        delete o.data();
+}
+
 void cPluginManager::AddMenuCommand(const QString& Caption, const QString& CMD)
 {
     if (entorno_.AñadeMenu)

@@ -48,6 +48,9 @@ public:
 
     explicit cPluginManager(Entorno entorno = EntornoPrograma(), QObject* padre = nullptr);
     ~cPluginManager() override;
+    // The program ends: each loaded plug-in's object goes now, without
+    // UnInit, while the application still exists; its library stays mapped.
+    void SueltaAlTerminar();
 
     // The members plug-ins call.
     Q_INVOKABLE void AddMenuCommand(const QString& Caption, const QString& CMD);

@@ -63,6 +63,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -339,17 +340,18 @@ TEST_F(ArranqueTutor, BaseDañadaCierraLaEntradaConSuMensaje)
 }
 
 // The check of the database's file held back until let go (or ten seconds
-// pass), for the file given alone.
+// pass), for the file given alone. What the check's thread notes outlives
+// this object: a thread late to reach the file may come after it is gone.
 class ComprobacionRetenida {
 public:
     explicit ComprobacionRetenida(const QString& archivo)
     {
         const QString propio = QFileInfo(archivo).canonicalFilePath();
-        FijaAntesDeComprobarAparte([this, propio, suelta = suelta_.get_future().share()](const QString& ruta) {
+        FijaAntesDeComprobarAparte([estado = estado_, propio](const QString& ruta) {
             if (QFileInfo(ruta).canonicalFilePath() != propio)
                 return;
-            retenida_ = true;
-            suelta.wait_for(std::chrono::seconds(10));
+            estado->retenida = true;
+            estado->suelta.wait_for(std::chrono::seconds(10));
         });
     }
     ~ComprobacionRetenida()
@@ -359,15 +361,19 @@ public:
     }
     void Suelta()
     {
-        if (!soltada_.exchange(true))
-            suelta_.set_value();
+        if (!estado_->soltada.exchange(true))
+            estado_->soltar.set_value();
     }
-    bool Retenida() const { return retenida_; }
-    bool Soltada() const { return soltada_; }
+    bool Retenida() const { return estado_->retenida; }
+    bool Soltada() const { return estado_->soltada; }
 
 private:
-    std::promise<void> suelta_;
-    std::atomic<bool> retenida_{false}, soltada_{false};
+    struct Estado {
+        std::promise<void> soltar;
+        std::shared_future<void> suelta = soltar.get_future().share();
+        std::atomic<bool> retenida{false}, soltada{false};
+    };
+    std::shared_ptr<Estado> estado_ = std::make_shared<Estado>();
 };
 
 // After the login the main window opens at once while the file's check
@@ -438,6 +444,56 @@ TEST_F(ArranqueTutor, LasEscriturasDelArranqueCorrenAlResponderLaComprobacion)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(plantillas, 1);
     EXPECT_EQ(BaseDatos()->GetConnection()->Comprobacion(), EstadoComprobacion::Sana);
+}
+
+// Ended before the check answers: the end waits for the answer and the
+// start's writes are made, not dropped.
+TEST_F(ArranqueTutor, ElFinAntesDeLaRespuestaHaceLasEscriturasDelArranque)
+{
+    const QString archivo = PrimerArranque();
+    ASSERT_FALSE(archivo.isEmpty());
+    int plantillas = 0;
+    Arranque::Gancho().ImportaPlantillasPagina = [&](cDatabase&) { ++plantillas; };
+    ComprobacionRetenida retenida(archivo);
+    ASSERT_EQ(
+        Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave, QStringLiteral("-fastexit")}),
+        Arranque::Continuar);
+    EXPECT_EQ(plantillas, 0);
+    std::thread soltador([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        retenida.Suelta();
+    });
+    Arranque::Termina();
+    const bool soltadaAntes = retenida.Soltada();
+    soltador.join();
+    EXPECT_TRUE(soltadaAntes);
+    EXPECT_EQ(plantillas, 1);
+}
+
+// A write made while the login window shows waits for the check too, and
+// the start's writes come before it.
+TEST_F(ArranqueTutor, UnaEscrituraDuranteLaEntradaVaTrasLasDelArranque)
+{
+    const QString archivo = PrimerArranque();
+    ASSERT_FALSE(archivo.isEmpty());
+    QStringList orden;
+    Arranque::Gancho().ImportaPlantillasPagina = [&](cDatabase&) { orden << QStringLiteral("plantillas"); };
+    ComprobacionRetenida retenida(archivo);
+    FijaEjecutorDialogos([&](QDialog& d) {
+        std::thread soltador([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            retenida.Suelta();
+        });
+        BaseDatos()->Execute(QStringLiteral("insert into Formularios (Nombre) values ('de la entrada');"));
+        orden << QStringLiteral("entrada");
+        soltador.join();
+        if (EntraUsuario(*BaseDatos(), kAdmin, kClave, true, false))
+            d.accept();
+        return d.result();
+    });
+    ASSERT_EQ(Arranca({QStringLiteral("-fastexit")}), Arranque::Continuar);
+    ComprobacionArranque::Completa();
+    EXPECT_EQ(orden, (QStringList{QStringLiteral("plantillas"), QStringLiteral("entrada")}));
 }
 
 // Damage the check finds once the main window shows: the window closes with

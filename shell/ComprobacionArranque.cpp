@@ -99,6 +99,9 @@ void Encola(std::function<void()> tarea)
     if (!tarea)
         return;
     v.cola.push_back(std::move(tarea));
+    // Before whatever else writes, from the login on.
+    if (cMotor* motor = Motor())
+        motor->AntesDeLaPrimeraEscritura([] { EjecutaCola(); });
     // An answer that came before it (events let run by the opening) ran
     // the queue then: the next look runs it.
     if (v.reloj && !v.reloj->isActive())
@@ -115,9 +118,6 @@ void Sigue(std::function<void()> alDañada)
 {
     Vigilancia& v = V();
     v.alDañada = std::move(alDañada);
-    if (cMotor* motor = Motor())
-        if (!v.cola.empty())
-            motor->AntesDeLaPrimeraEscritura([] { EjecutaCola(); });
     if (v.reloj && !v.reloj->isActive())
         v.reloj->start();
 }

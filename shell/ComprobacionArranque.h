@@ -14,7 +14,8 @@ namespace ComprobacionArranque {
 // alDañada runs there, once, when it finds damage.
 void Vigila(cDatabase* bd, std::function<void()> alDañada);
 // Work that writes, run in the order queued once the check has answered
-// (not on damage); each item catches its own errors.
+// (not on damage), before any other write made after it is queued; each
+// item catches its own errors.
 void Encola(std::function<void()> tarea);
 // Whether the check has not answered yet.
 bool EnCurso();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 constexpr int kErrorInterno = 51;
@@ -90,6 +91,32 @@ int ErrorAlFinal(const QString& programa)
     InstalaAvisos(nullptr);
     MuestraErrorFinal(error, programa);
     return 1;
+}
+
+namespace {
+std::vector<std::function<void()>>& TareasAlTerminar()
+{
+    static std::vector<std::function<void()>> t;
+    return t;
+}
+} // namespace
+
+AplicacionVelmora::~AplicacionVelmora()
+{
+    auto& t = TareasAlTerminar();
+    while (!t.empty()) {
+        const std::function<void()> tarea = std::move(t.back());
+        t.pop_back();
+        try {
+            tarea();
+        } catch (...) { }
+    }
+}
+
+void AplicacionVelmora::AlTerminar(std::function<void()> tarea)
+{
+    if (tarea)
+        TareasAlTerminar().push_back(std::move(tarea));
 }
 
 bool AplicacionVelmora::notify(QObject* receptor, QEvent* evento)

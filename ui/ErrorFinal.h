@@ -28,5 +28,10 @@ int ErrorAlFinal(const QString& programa);
 class AplicacionVelmora : public QApplication {
 public:
     AplicacionVelmora(int& argc, char** argv) : QApplication(argc, argv) {}
+    ~AplicacionVelmora() override;
     bool notify(QObject* receptor, QEvent* evento) override;
+    // Work for the program's end, run (last asked first) while the
+    // application is still whole, however main() is left: what would
+    // otherwise be destroyed only once it is gone.
+    static void AlTerminar(std::function<void()> tarea);
 };

@@ -419,7 +419,7 @@ void CopiaBDEnLinea(const QString& origen, const QString& destino)
     }
 }
 
-bool BDIntacta(const QString& ruta, QString* motivo)
+bool BDIntacta(const QString& ruta, QString* motivo, bool propia)
 {
     auto falla = [&](const QString& m) {
         if (motivo)
@@ -438,8 +438,13 @@ bool BDIntacta(const QString& ruta, QString* motivo)
         ConexionSQLite c;
         AbreSoloLectura(c, ruta);
         // The check reads every page once: mapped, with a cache that holds
-        // the indexes it compares against their tables.
-        sqlite3_exec(c.db, "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr);
+        // the indexes it compares against their tables. A file read in place
+        // elsewhere (a package's folder on a stick) is not mapped: cut short
+        // or gone while mapped, it would stop the process where a read gives
+        // an error.
+        sqlite3_exec(c.db,
+                     propia ? "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536;" : "PRAGMA cache_size=-65536;",
+                     nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(c.db, "PRAGMA integrity_check;", -1, &st, nullptr) != SQLITE_OK)
             return falla(QString::fromUtf8(sqlite3_errmsg(c.db)));
@@ -587,7 +592,7 @@ void ImportarBackup(cPackage& p)
     Temporal temporal;
     bool intacta = false;
     {
-        auto prueba = std::async(std::launch::async, [&] { return BDIntacta(copia, &motivo); });
+        auto prueba = std::async(std::launch::async, [&] { return BDIntacta(copia, &motivo, propia); });
         try {
             if (QFileInfo(e.archivoBD).isFile())
                 temporal.Prepara(copia, e.archivoBD, propia);

@@ -25,8 +25,10 @@ void InstalaControladoresCopia();
 // ErrorEjecucion.
 void CopiaBDEnLinea(const QString& origen, const QString& destino);
 // Whether the file is a whole SQLite database: its header, then
-// PRAGMA integrity_check. The reason in *motivo when it is not.
-bool BDIntacta(const QString& ruta, QString* motivo = nullptr);
+// PRAGMA integrity_check. The reason in *motivo when it is not. propia: the
+// file is in a folder of the program's own (the data folder, its private
+// work folder), whose medium is not pulled out, and may be read mapped.
+bool BDIntacta(const QString& ruta, QString* motivo = nullptr, bool propia = true);
 // The schema version recorded in the SQLite file ("2.10.0"); raises when
 // the file has none.
 QString VersionEsquemaArchivo(const QString& ruta);

@@ -10,15 +10,18 @@
 #include "runtime/ArchivoSeguro.h"
 
 #include "package/EntornoPrograma.h"
+#include "testsupport/ProcesoHijo.h"
 #include "testsupport/Prueba.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
 #include <cstdio>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -901,4 +904,64 @@ TEST_F(CopiaSeguridad, SeRestauraLaCopiaEnLaQueAlguienPuedeEntrar)
         base.bd.Execute(u"delete from Usuarios"_s);
         base.bd.Execute(u"insert into Usuarios (Login, Nombre, Admin) values ('ADMINISTRADOR', 'Administrador', -1)"_s);
     }
+}
+
+namespace {
+// Another process reads the database: it holds the engine's shared lock.
+bool LeidaPorOtro(const QString& ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct flock l { };
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0x40000002; // the engine's shared bytes
+    l.l_len = 510;
+    const bool leida = ::fcntl(fd, F_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+    ::close(fd);
+    return leida;
+}
+} // namespace
+
+// A package's database proved where it lies (a folder on a stick) and cut
+// short while it is read: the process goes on and the file is told not
+// whole. Mapped, a page past the new end would stop the process.
+TEST(BDIntacta, UnArchivoAjenoCortadoMientrasSeLeeNoDetieneElProceso)
+{
+    CarpetaTemporal tmp;
+    const QString ruta = tmp.Ruta(u"Exportar.mdb"_s);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(ruta).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "pragma journal_mode = off; pragma synchronous = off;"
+                               "create table t (a integer primary key, c integer, b blob);"
+                               "with recursive n(x) as (select 1 union all select x + 1 from n where x < 60000) "
+                               "insert into t select x, x % 977, zeroblob(1000) from n; create index i on t (c);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const qint64 tamaño = QFileInfo(ruta).size();
+    ASSERT_GT(tamaño, 48 << 20);
+    // Cut a little after the read began, once the engine has its size.
+    bool cortado = false;
+    QElapsedTimer leyendo;
+    const int estado = EnProcesoHijo(
+        [&] {
+            QString motivo;
+            ::_exit(BDIntacta(ruta, &motivo, false) ? 3 : 4);
+        },
+        [&] {
+            if (!leyendo.isValid() && LeidaPorOtro(ruta))
+                leyendo.start();
+            if (!cortado && leyendo.isValid() && leyendo.hasExpired(30))
+                cortado = ::truncate(QFile::encodeName(ruta).constData(), tamaño / 4) == 0;
+            return false;
+        });
+    ASSERT_TRUE(cortado);
+    ASSERT_FALSE(WIFSIGNALED(estado)) << "señal " << WTERMSIG(estado);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 4);
 }

@@ -134,7 +134,8 @@ bool cBackup::CopiaLegible(const QString& archivo)
             ok = !carpeta.isEmpty() && !ArchivosDeDatos(carpeta).isEmpty();
         } else if (v.ObtieneTipo() == TipoPaq::Copia) {
             v.ExtraeArchivos(QStringLiteral("Exportar.mdb"), {});
-            ok = BDIntacta(QDir(v.CarpetaTrabajo()).filePath(QStringLiteral("Exportar.mdb")));
+            ok = BDIntacta(QDir(v.CarpetaTrabajo()).filePath(QStringLiteral("Exportar.mdb")), nullptr,
+                           v.CarpetaTrabajoPropia());
         }
     } catch (const ErrorEjecucion&) {
         ok = false;
