@@ -122,11 +122,17 @@ bool ReparaMDB(const QString& ruta)
     if (inf.resultado != ArchivoBD::Resultado::Correcto && inf.resultado != ArchivoBD::Resultado::Reparado) {
         // The repaired file is the database now: its log is kept as any
         // repair's, what it lost and where the earlier file is.
+        QString explicacion = ExplicaFallo(inf, 42);
         if (inf.puesta) {
             UltimoRegistro() = ArchivoBD::Registro(inf);
             FijaLog(UltimoRegistro().join(QStringLiteral("\r\n")));
+            // What it lost is told as after any repair; the reason names
+            // the copy already.
+            for (const QString& l : UltimoRegistro())
+                if (!explicacion.contains(l))
+                    explicacion += u'\n' + l;
         }
-        MsgBoxPlus(inf.puesta ? kTextoReparadaSinGuardar : Consts(40), ExplicaFallo(inf, 42), kError, Consts(43));
+        MsgBoxPlus(inf.puesta ? kTextoReparadaSinGuardar : Consts(40), explicacion, kError, Consts(43));
         return false;
     }
     UltimoRegistro() = ArchivoBD::Registro(inf);

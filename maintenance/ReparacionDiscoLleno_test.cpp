@@ -447,8 +447,13 @@ TEST(ReparacionDiscoLleno, SinVolcarLaCarpetaLaReparacionLoDiceYGuardaSuRegistro
     const QString lineaCopia = QStringLiteral(
                                    "La base de datos tal como estaba antes de la reparación se guardó en «%1».")
                                    .arg(QDir::toNativeSeparators(dir.filePath(copias[0])));
-    EXPECT_TRUE(avisos.pedidas[0].extendido.endsWith(lineaCopia)) << avisos.pedidas[0].extendido.toStdString();
+    EXPECT_TRUE(avisos.pedidas[0].extendido.contains(lineaCopia)) << avisos.pedidas[0].extendido.toStdString();
     EXPECT_TRUE(RegistroReparacion().contains(lineaCopia)) << RegistroReparacion().join(u'\n').toStdString();
     EXPECT_EQ(ObtieneLog(), RegistroReparacion().join(QStringLiteral("\r\n")));
+    // What the repair lost is told too, not only in its log; the line of the
+    // copy only once.
+    ASSERT_GT(RegistroReparacion().size(), 2);
+    for (const QString& l : RegistroReparacion())
+        EXPECT_EQ(avisos.pedidas[0].extendido.count(l), 1) << l.toStdString();
 }
 } // namespace
