@@ -315,9 +315,10 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
         if (!ReemplazaArchivo(temporal, vivo, &motivo, antes, &sinSincronizar)) {
             const int error = errno;
             // Renamed, the folder not flushed: undone below as any later
-            // failure, the earlier file renamed back.
+            // failure, the backup held alone before the earlier file goes
+            // back (another program may have opened it already).
             if (sinSincronizar) {
-                enlazado = false;
+                puesta = true;
                 motivo = MotivoEscritura(vivo, error);
             }
             LanzaError(NumeroErrorArchivo(error), motivo, QStringLiteral("CopiaSeguridad"));

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -35,6 +36,7 @@ namespace {
 struct CarpetaSinVolcar {
     QByteArray carpeta, archivo;
     ino_t inodo = 0;
+    std::function<void()> alFallar; // once, at the first flush that fails
 };
 std::optional<CarpetaSinVolcar> gSinVolcar;
 
@@ -56,6 +58,8 @@ extern "C" int fsync(int fd)
 {
     static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
     if (VolcadoFallido(fd)) {
+        if (auto f = std::exchange(gSinVolcar->alFallar, {}))
+            f();
         errno = EIO;
         return -1;
     }
@@ -333,6 +337,47 @@ TEST_F(CopiaSeguridad, SinVolcarLaCarpetaNoSeDaPorRestaurada)
     EXPECT_EQ(lineas[1], u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
                          u"durante la restauración de la copia de seguridad"_s);
     BDIntactaConMarca(u"2"_s);
+}
+
+// The same, and another program opens the backup under the live name
+// before the flush fails: the earlier file is not put back under it, whose
+// log would then be read over it.
+TEST_F(CopiaSeguridad, SinVolcarLaCarpetaConLaCopiaAbiertaNoSeMezclan)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    struct stat st { };
+    ASSERT_EQ(::stat(QFile::encodeName(base.ruta).constData(), &st), 0);
+    sqlite3* otro = nullptr;
+    gSinVolcar = CarpetaSinVolcar{
+        QFile::encodeName(QFileInfo(base.ruta).absolutePath()), QFile::encodeName(base.ruta), st.st_ino, [&] {
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr),
+                      SQLITE_OK);
+            RegistraFuncionesAccess(otro);
+            EXPECT_EQ(sqlite3_exec(otro,
+                                   "pragma journal_mode=wal; create table DelOtro (x "
+                                   "integer); insert into DelOtro (x) values (1);",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK)
+                << sqlite3_errmsg(otro);
+        }};
+    const QStringList lineas = Restaura(carpeta);
+    gSinVolcar.reset();
+    ASSERT_TRUE(otro);
+    ASSERT_FALSE(lineas.isEmpty());
+    EXPECT_TRUE(lineas.last().startsWith(u"No se ha podido deshacer la restauración: la base de datos anterior sigue "
+                                         u"en «"_s
+                                         + antes + u"»"_s))
+        << lineas.join(u"\n"_s).toStdString();
+    ASSERT_TRUE(QFileInfo::exists(antes));
+    EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia"), u"2"_s);
+    EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from sqlite_master where name = 'DelOtro'"), u"0"_s);
+    sqlite3_close_v2(otro);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from DelOtro"), u"1"_s);
+    ASSERT_TRUE(QFile::remove(base.ruta));
+    ASSERT_TRUE(QFile::rename(antes, base.ruta));
+    base.bd.OpenMDB(base.ruta);
 }
 
 // Another program with the database open keeps its log beside it: the file
