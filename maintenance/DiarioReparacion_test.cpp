@@ -760,3 +760,74 @@ TEST(DiarioReparacion, UnDiarioQueEscribeLejosSeRechaza)
     }
 }
 } // namespace
+
+namespace {
+// Logs the engine writes in the ordinary course, left by a writer that
+// ended before its checkpoint: a transaction that grows the file by many
+// pages, a vacuum that shrinks it, several commits, a log begun anew with
+// another salt after a checkpoint; at the usual page size and the largest.
+// The repair of the sound file and the compaction take them, every row the
+// file and its log held kept.
+TEST(DiarioReparacion, LosDiariosDelMotorNoSeTomanPorDañados)
+{
+    struct Caso {
+        const char* nombre;
+        const char* sql; // run with the log kept, on a file of 300 questions
+    };
+    const char* crece = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                        "insert into Preguntas (Cod, Creador, Preg, Resp1, Resp2, NumResp, Correcta, Categ1) "
+                        "select 200000 + i, 77, 'Grande ' || i || hex(randomblob(700)), 'Sí', 'No', 2, 1, "
+                        "'Álgebra' from n;";
+    const Caso casos[] = {
+        {"crece mucho en una transacción", crece},
+        {"varias transacciones", "begin; delete from Preguntas where Cod % 3 = 0; commit; "
+                                 "update Preguntas set Preg = Preg || ' otra vez' where Cod % 5 = 0; "
+                                 "delete from Preguntas where Cod % 7 = 0;"},
+        {"vacía y encoge", "delete from Preguntas where Cod % 2 = 0; vacuum;"},
+        {"empieza de nuevo tras volcarse", "delete from Preguntas where Cod % 4 = 0; "
+                                           "pragma wal_checkpoint(passive); "
+                                           "insert into Preguntas (Cod, Creador, Preg, Resp1, Resp2, NumResp, "
+                                           "Correcta, Categ1) values (300001, 77, 'Nueva', 'Sí', 'No', 2, 1, "
+                                           "'Álgebra');"},
+    };
+    const char* const cuentas[] = {
+        "select count(*) from Preguntas;",
+        "select sum(length(Preg)) from Preguntas;",
+        "select count(*) from Preguntas where Preg like '%otra vez';",
+        "select max(Cod) from Preguntas;",
+    };
+    for (const int pagina : {4096, 65536})
+        for (const Caso& caso : casos)
+            for (const bool compacta : {false, true}) {
+                SCOPED_TRACE(std::string(caso.nombre) + " " + std::to_string(pagina)
+                             + (compacta ? " compactada" : " reparada"));
+                QTemporaryDir dir;
+                const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+                EscribeBaseActual(bd);
+                AñadePreguntas(bd, 300);
+                EjecutaEn(bd, QByteArray("pragma journal_mode=delete; pragma page_size=") + QByteArray::number(pagina)
+                                  + "; vacuum; pragma journal_mode=wal;");
+                ASSERT_EQ(Cuenta(bd, "pragma page_size;"), pagina);
+                sqlite3* db = nullptr;
+                ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
+                RegistraFuncionesAccess(db);
+                sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                ASSERT_EQ(sqlite3_exec(db, "pragma wal_autocheckpoint=0;", nullptr, nullptr, nullptr), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(db, caso.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+                sqlite3_close(db);
+                ASSERT_GT(QFileInfo(bd + QStringLiteral("-wal")).size(), 32);
+                QList<qint64> antes;
+                for (const char* c : cuentas)
+                    antes << Cuenta(bd, c);
+                // Read by the statements above with the log kept: still there.
+                ASSERT_GT(QFileInfo(bd + QStringLiteral("-wal")).size(), 32);
+                const ArchivoBD::Informe inf = compacta ? ArchivoBD::Compacta(bd) : ArchivoBD::Repara(bd);
+                EXPECT_EQ(inf.resultado, ArchivoBD::Resultado::Correcto) << inf.motivo.toStdString();
+                QList<qint64> despues;
+                for (const char* c : cuentas)
+                    despues << Cuenta(bd, c);
+                EXPECT_EQ(despues, antes);
+                EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+            }
+}
+} // namespace
