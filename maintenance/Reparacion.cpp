@@ -104,6 +104,16 @@ QString ExplicaFallo(const ArchivoBD::Informe& inf, int extendido)
         return Consts(extendido) + (inf.motivo.isEmpty() ? QString() : QStringLiteral("\n\n") + inf.motivo);
     }
 }
+
+// A failure's reason, and after it what the repair's log says (what it
+// lost, where the file as it was is kept) that the reason does not.
+QString ConRegistro(QString texto)
+{
+    for (const QString& l : UltimoRegistro())
+        if (!texto.contains(l))
+            texto += u'\n' + l;
+    return texto;
+}
 }
 
 const QStringList& RegistroReparacion()
@@ -122,17 +132,12 @@ bool ReparaMDB(const QString& ruta)
     if (inf.resultado != ArchivoBD::Resultado::Correcto && inf.resultado != ArchivoBD::Resultado::Reparado) {
         // The repaired file is the database now: its log is kept as any
         // repair's, what it lost and where the earlier file is.
-        QString explicacion = ExplicaFallo(inf, 42);
         if (inf.puesta) {
             UltimoRegistro() = ArchivoBD::Registro(inf);
             FijaLog(UltimoRegistro().join(QStringLiteral("\r\n")));
-            // What it lost is told as after any repair; the reason names
-            // the copy already.
-            for (const QString& l : UltimoRegistro())
-                if (!explicacion.contains(l))
-                    explicacion += u'\n' + l;
         }
-        MsgBoxPlus(inf.puesta ? kTextoReparadaSinGuardar : Consts(40), explicacion, kError, Consts(43));
+        MsgBoxPlus(inf.puesta ? kTextoReparadaSinGuardar : Consts(40), ConRegistro(ExplicaFallo(inf, 42)), kError,
+                   Consts(43));
         return false;
     }
     UltimoRegistro() = ArchivoBD::Registro(inf);
@@ -149,7 +154,8 @@ bool ReparaMDB(const QString& ruta)
         comp = ArchivoBD::Compacta(ruta);
     }
     if (comp.resultado != ArchivoBD::Resultado::Correcto) {
-        MsgBoxPlus(comp.puesta ? kTextoCompactadaSinGuardar : Consts(44), ExplicaFallo(comp, 45), kError, Consts(43));
+        MsgBoxPlus(comp.puesta ? kTextoCompactadaSinGuardar : Consts(44), ConRegistro(ExplicaFallo(comp, 45)), kError,
+                   Consts(43));
         return false;
     }
     // A repair that lost rows is no success: what was lost, and where the

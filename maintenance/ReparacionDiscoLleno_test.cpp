@@ -457,3 +457,42 @@ TEST(ReparacionDiscoLleno, SinVolcarLaCarpetaLaReparacionLoDiceYGuardaSuRegistro
         EXPECT_EQ(avisos.pedidas[0].extendido.count(l), 1) << l.toStdString();
 }
 } // namespace
+
+namespace {
+// A repair that lost rows, and the compaction after it fails at its last
+// flush (its folder's, the compacted file in place): the message tells what
+// the repair lost and where the file as it was is kept, as its log does.
+TEST(ReparacionDiscoLleno, UnaCompactacionFallidaTrasLaReparacionNoCallaLoPerdido)
+{
+    long volcados = -1;
+    for (const bool falla : {false, true}) {
+        SCOPED_TRACE(falla ? "falla" : "cuenta");
+        AvisosDePrueba avisos;
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        Dañada(bd);
+        FijaLog({});
+        gDisco.carpeta = QFile::encodeName(QFileInfo(bd).canonicalPath()) + '/';
+        gDisco.fallaDesde = -1;
+        gDisco.fallaVolcado = falla ? volcados - 1 : -1;
+        gDisco.escrituras = gDisco.volcados = 0;
+        gDisco.activo = true;
+        const bool reparada = ReparaMDB(bd);
+        gDisco.activo = false;
+        gDisco.archivos.clear();
+        EXPECT_FALSE(reparada);
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        if (!falla) {
+            volcados = gDisco.volcados;
+            ASSERT_GT(volcados, 0);
+            continue;
+        }
+        EXPECT_EQ(avisos.pedidas[0].mensaje,
+                  QStringLiteral("La base de datos se ha compactado, pero puede que no haya quedado guardada en el "
+                                 "disco."));
+        ASSERT_GT(RegistroReparacion().size(), 2);
+        for (const QString& l : RegistroReparacion())
+            EXPECT_EQ(avisos.pedidas[0].extendido.count(l), 1) << l.toStdString();
+    }
+}
+} // namespace
