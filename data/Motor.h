@@ -199,8 +199,8 @@ public:
     virtual void Deshace() = 0;
     virtual bool EsSQLite() const = 0;
     // Whether a transaction stands open: the embedded engine ends one by
-    // itself on some failures (a full disk, an I/O error). The server's
-    // answer is assumed.
+    // itself on some failures (a full disk, an I/O error), a server where it
+    // undid it to break a deadlock.
     virtual bool EnTransaccion() const { return true; }
     // Whether the open transaction has changed rows yet; an engine that
     // cannot tell answers yes.

@@ -193,8 +193,12 @@ public:
     long long FilasAfectadas() override { return afectadas_; }
     void Empieza() override
     {
+        perdida_ = false;
         SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
     }
+    // A deadlock's victim lost its whole transaction; the next statement
+    // would silently begin another.
+    bool EnTransaccion() const override { return !perdida_; }
     void Confirma() override { Termina(SQL_COMMIT); }
     void Deshace() override { Termina(SQL_ROLLBACK); }
     bool EsSQLite() const override { return false; }
@@ -283,6 +287,7 @@ private:
 
     void Termina(SQLSMALLINT como)
     {
+        perdida_ = false;
         const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, como);
         SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
         if (!SQL_SUCCEEDED(rc)) Falla(SQL_HANDLE_DBC, dbc_, como == SQL_COMMIT ? QStringLiteral("commit") : QStringLiteral("rollback"));
@@ -471,6 +476,8 @@ private:
     [[noreturn]] void Falla(SQLSMALLINT tipo, SQLHANDLE h, const QString& sql)
     {
         const Diagnostico d = LeeDiagnostico(tipo, h);
+        if (d.nativo == 1213 || d.estado == QLatin1String("40001"))
+            perdida_ = true;
         LanzaErrorInstruccion(NumeroDeEstado(d), sql, MensajeOdbc(d));
     }
 
@@ -491,6 +498,7 @@ private:
     bool conectado_ = false;
     bool utf8_ = false;   // texts bound as UTF-8
     long long afectadas_ = 0;
+    bool perdida_ = false; // the server undid the transaction
 };
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "package/steps/PasosPaquete.h"
 #include "runtime/ErrorEjecucion.h"
 
+#include <thread>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -421,6 +424,64 @@ TEST_P(DisparadoresPaquete, UnCambioDescartadoNoSeCuentaComoReemplazo)
         EXPECT_EQ(c.omitidos, 1);
         EXPECT_EQ(c.añadidos, 0);
     }
+}
+// The server undoes the whole transaction of a deadlock's victim: the
+// question step ends with the deadlock as its one line (not with the batch's
+// savepoint that went with it), nothing of it in the bank and nothing
+// counted.
+TEST_P(DisparadoresPaquete, UnInterbloqueoEnElServidorSeLlevaElPaso)
+{
+    if (GetParam() != Motor::Servidor)
+        GTEST_SKIP() << "a deadlock of two connections on the server";
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        for (int cod = 1; cod <= 5; ++cod)
+            Pregunta(bd, cod, u"p%1"_s.arg(cod));
+    });
+    M().Ejecuta(u"create table Cerrojo (id int primary key, v int) engine=InnoDB"_s);
+    M().Ejecuta(u"create table Lastre (id int primary key) engine=InnoDB"_s);
+    M().Ejecuta(u"insert into Cerrojo values (1, 0), (2, 0)"_s);
+    // The import takes row 1 with its first question and asks for row 2,
+    // which the other connection holds, with its third.
+    M().Ejecuta(u"create trigger velmora_no before insert on Preguntas for each row begin if new.Cod = 1 then "
+                u"update Cerrojo set v = v + 1 where id = 1; end if; if new.Cod = 3 then do sleep(1); update "
+                u"Cerrojo set v = v + 1 where id = 2; end if; end"_s);
+    const QString nombre = M().Consulta(u"select database()"_s).Celda(0, 0).toString();
+    cDatabase otra;
+    otra.DatasourceType(OrigenDatos::MySQL);
+    otra.OpenDSN(qEnvironmentVariable("VELMORA_TEST_DSN"), QString());
+    cMotor& o = *otra.GetConnection();
+    o.Ejecuta(u"use "_s + nombre);
+    o.Empieza();
+    o.Ejecuta(u"update Cerrojo set v = 2 where id = 2"_s);
+    // Heavier than the import: the server undoes the import's transaction.
+    o.Ejecuta(u"insert into Lastre select seq from seq_1_to_20000"_s);
+    std::thread otro([&] {
+        try {
+            for (int i = 0; i < 500; ++i) {
+                const ResultadoMotor r = o.Consulta(
+                    u"select count(*) from information_schema.innodb_trx where "
+                    u"trx_mysql_thread_id <> connection_id() and trx_rows_modified > 0"_s);
+                if (r.Celda(0, 0).toInt() > 0)
+                    break;
+                usleep(10000);
+            }
+            o.Ejecuta(u"update Cerrojo set v = 2 where id = 1"_s);
+        } catch (const ErrorEjecucion&) { }
+    });
+    cPackage p(entorno, &oyente);
+    Importa(carpeta, p);
+    otro.join();
+    o.Deshace();
+    M().Ejecuta(u"drop trigger velmora_no"_s);
+
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+    // The deadlock itself, not a savepoint the server's undo took with it.
+    EXPECT_TRUE(lineas[0].contains(u"Deadlock"_s, Qt::CaseInsensitive)
+                && lineas[0].endsWith(u" durante la importación de las preguntas"_s))
+        << lineas[0].toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 0);
+    EXPECT_TRUE(p.LineasResumen().isEmpty()) << p.LineasResumen().join(u'\n').toStdString();
 }
 } // namespace
 

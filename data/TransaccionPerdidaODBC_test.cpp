@@ -1,0 +1,73 @@
+// A server that lets a whole transaction go (a deadlock's victim) while the
+// connection stays in manual commit: the engine says it is no longer in the
+// transaction, so a step that counted the rows before sees they are gone.
+#include "data/Motor.h"
+#include "runtime/ErrorEjecucion.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+TEST(TransaccionPerdidaODBC, ElPerdedorDeUnInterbloqueoYaNoEstaEnTransaccion)
+{
+    const QString dsn = qEnvironmentVariable("VELMORA_TEST_DSN");
+    if (dsn.isEmpty())
+        GTEST_SKIP() << "VELMORA_TEST_DSN no está definido: se omiten las pruebas contra el servidor";
+    const QString base = QStringLiteral("velmora_bloqueo_%1").arg(getpid());
+    auto abre = [&] { return AbreMotorODBC(QStringLiteral("dsn=") + dsn + u';', 2); };
+    auto a = abre(), b = abre();
+    a->Ejecuta(QStringLiteral("drop database if exists ") + base);
+    a->Ejecuta(QStringLiteral("create database ") + base);
+    struct Borra {
+        cMotor& m;
+        QString base;
+        ~Borra()
+        {
+            try {
+                m.Ejecuta(QStringLiteral("drop database ") + base);
+            } catch (...) { }
+        }
+    } borra{*a, base};
+    a->Ejecuta(QStringLiteral("use ") + base);
+    b->Ejecuta(QStringLiteral("use ") + base);
+    a->Ejecuta(QStringLiteral("create table t (id int primary key, v int) engine=InnoDB"));
+    a->Ejecuta(QStringLiteral("create table n (id int primary key) engine=InnoDB"));
+    a->Ejecuta(QStringLiteral("insert into t values (1, 0), (2, 0)"));
+
+    a->Empieza();
+    a->Ejecuta(QStringLiteral("insert into n values (1)"));
+    a->Ejecuta(QStringLiteral("update t set v = 1 where id = 1"));
+    ASSERT_TRUE(a->EnTransaccion());
+    // The other holds row 2 and, heavier, is not the one the server undoes.
+    b->Empieza();
+    b->Ejecuta(QStringLiteral("update t set v = 2 where id = 2"));
+    b->Ejecuta(QStringLiteral("insert into n select seq from seq_100_to_5000"));
+    std::thread otro([&] {
+        try {
+            b->Ejecuta(QStringLiteral("update t set v = 2 where id = 1"));
+        } catch (const ErrorEjecucion&) { }
+    });
+    // Wait until the other waits for row 1.
+    for (int i = 0; i < 200; ++i) {
+        const ResultadoMotor r = a->Consulta(
+            QStringLiteral("select count(*) from information_schema.innodb_lock_waits"));
+        if (r.numFilas && r.Celda(0, 0).toInt() > 0)
+            break;
+        usleep(20000);
+    }
+    EXPECT_THROW(a->Ejecuta(QStringLiteral("update t set v = 1 where id = 2")), ErrorEjecucion);
+    otro.join();
+    b->Confirma();
+    EXPECT_FALSE(a->EnTransaccion());
+    // The row written before the deadlock went with the transaction.
+    EXPECT_EQ(a->Consulta(QStringLiteral("select count(*) from n where id = 1")).Celda(0, 0).toInt(), 0);
+    a->Deshace();
+    a->Empieza();
+    EXPECT_TRUE(a->EnTransaccion());
+    a->Deshace();
+}
+
+} // namespace
