@@ -37,6 +37,7 @@ TEST(TransaccionPerdidaODBC, ElPerdedorDeUnInterbloqueoYaNoEstaEnTransaccion)
     a->Ejecuta(QStringLiteral("create table n (id int primary key) engine=InnoDB"));
     a->Ejecuta(QStringLiteral("insert into t values (1, 0), (2, 0)"));
 
+    const QVariant idOtro = b->Consulta(QStringLiteral("select connection_id()")).Celda(0, 0);
     a->Empieza();
     a->Ejecuta(QStringLiteral("insert into n values (1)"));
     a->Ejecuta(QStringLiteral("update t set v = 1 where id = 1"));
@@ -50,10 +51,16 @@ TEST(TransaccionPerdidaODBC, ElPerdedorDeUnInterbloqueoYaNoEstaEnTransaccion)
             b->Ejecuta(QStringLiteral("update t set v = 2 where id = 1"));
         } catch (const ErrorEjecucion&) { }
     });
-    // Wait until the other waits for row 1.
+    // Whichever asks last closes the circle, and the server undoes the
+    // lighter transaction either way; the wait only lets the other's request
+    // be sent first. The server's list of transactions is not read: it is a
+    // copy that is not refreshed while read more often than every tenth of a
+    // second.
     for (int i = 0; i < 200; ++i) {
         const ResultadoMotor r = a->Consulta(
-            QStringLiteral("select count(*) from information_schema.innodb_lock_waits"));
+            QStringLiteral("select count(*) from information_schema.processlist where id = ? and info like "
+                           "'update t set v = 2 where id = 1%'"),
+            {idOtro});
         if (r.numFilas && r.Celda(0, 0).toInt() > 0)
             break;
         usleep(20000);

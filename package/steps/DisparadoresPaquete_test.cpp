@@ -441,40 +441,52 @@ TEST_P(DisparadoresPaquete, UnInterbloqueoEnElServidorSeLlevaElPaso)
     M().Ejecuta(u"create table Cerrojo (id int primary key, v int) engine=InnoDB"_s);
     M().Ejecuta(u"create table Lastre (id int primary key) engine=InnoDB"_s);
     M().Ejecuta(u"insert into Cerrojo values (1, 0), (2, 0)"_s);
-    // The import takes row 1 with its first question and asks for row 2,
-    // which the other connection holds, with its third.
-    M().Ejecuta(u"create trigger velmora_no before insert on Preguntas for each row begin if new.Cod = 1 then "
-                u"update Cerrojo set v = v + 1 where id = 1; end if; if new.Cod = 3 then do sleep(1); update "
-                u"Cerrojo set v = v + 1 where id = 2; end if; end"_s);
     const QString nombre = M().Consulta(u"select database()"_s).Celda(0, 0).toString();
+    const qlonglong importa = M().Consulta(u"select connection_id()"_s).Celda(0, 0).toLongLong();
     cDatabase otra;
     otra.DatasourceType(OrigenDatos::MySQL);
     otra.OpenDSN(qEnvironmentVariable("VELMORA_TEST_DSN"), QString());
     cMotor& o = *otra.GetConnection();
     o.Ejecuta(u"use "_s + nombre);
+    const qlonglong otro = o.Consulta(u"select connection_id()"_s).Celda(0, 0).toLongLong();
+    // A handshake, not a clock, so that a loaded machine keeps the order:
+    // the import takes row 1 with its first question and then shows a named
+    // lock; only then does the other connection ask for row 1; the import
+    // asks for row 2, which the other holds, with its third question, once
+    // the other has sent its request. The server's list of transactions is
+    // not read for this: it is a copy that is not refreshed while read more
+    // often than every tenth of a second.
+    const QString señal = u"velmora_fila1_"_s + nombre;
+    M().Ejecuta(u"create trigger velmora_no before insert on Preguntas for each row begin declare i int default 0; "
+                u"if new.Cod = 1 then update Cerrojo set v = v + 1 where id = 1; do get_lock('%1', 0); end if; "
+                u"if new.Cod = 3 then while i < 1200 and not exists (select 1 from information_schema.processlist "
+                u"where id = %2 and info like 'update Cerrojo%') do do sleep(0.05); set i = i + 1; end while; "
+                u"update Cerrojo set v = v + 1 where id = 2; end if; end"_s.arg(señal, QString::number(otro)));
     o.Empieza();
     o.Ejecuta(u"update Cerrojo set v = 2 where id = 2"_s);
     // Heavier than the import: the server undoes the import's transaction.
     o.Ejecuta(u"insert into Lastre select seq from seq_1_to_20000"_s);
-    std::thread otro([&] {
+    bool vioLaSeñal = false;
+    std::thread espera([&] {
         try {
-            for (int i = 0; i < 500; ++i) {
-                const ResultadoMotor r = o.Consulta(
-                    u"select count(*) from information_schema.innodb_trx where "
-                    u"trx_mysql_thread_id <> connection_id() and trx_rows_modified > 0"_s);
-                if (r.Celda(0, 0).toInt() > 0)
-                    break;
-                usleep(10000);
+            for (int i = 0; i < 2400 && !vioLaSeñal; ++i) {
+                const ResultadoMotor r = o.Consulta(u"select is_used_lock(?)"_s, {señal});
+                vioLaSeñal = !r.Celda(0, 0).isNull() && r.Celda(0, 0).toLongLong() == importa;
+                if (!vioLaSeñal)
+                    usleep(50000);
             }
-            o.Ejecuta(u"update Cerrojo set v = 2 where id = 1"_s);
+            if (vioLaSeñal)
+                o.Ejecuta(u"update Cerrojo set v = 2 where id = 1"_s);
         } catch (const ErrorEjecucion&) { }
     });
     cPackage p(entorno, &oyente);
     Importa(carpeta, p);
-    otro.join();
+    espera.join();
     o.Deshace();
+    M().Ejecuta(u"do release_lock(?)"_s, {señal});
     M().Ejecuta(u"drop trigger velmora_no"_s);
 
+    ASSERT_TRUE(vioLaSeñal) << "the import never took row 1 on its own connection";
     ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
     // The deadlock itself, not a savepoint the server's undo took with it.
     EXPECT_TRUE(lineas[0].contains(u"Deadlock"_s, Qt::CaseInsensitive)

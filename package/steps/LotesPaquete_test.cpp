@@ -14,6 +14,8 @@
 
 #include <QFileInfo>
 #include <optional>
+#include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -376,6 +378,81 @@ TEST_P(LotesPaquete, TransaccionPerdidaTrasDosLotes)
         EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u'\n').toStdString();
         EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), kFilasPrueba);
     }
+}
+// The server undoes the whole transaction of a deadlock's victim, two
+// batches after the step began: the step ends with the deadlock as its one
+// line (not with the batch's savepoint that went with it), and neither the
+// bank nor the summary keeps any of its rows.
+TEST_P(LotesPaquete, UnInterbloqueoTrasDosLotesSeLlevaElPaso)
+{
+    if (GetParam() != Motor::Servidor)
+        GTEST_SKIP() << "a deadlock of two connections on the server";
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        for (int cod = 1; cod <= kFilasPrueba; ++cod)
+            Pregunta(bd, cod, u"p%1"_s.arg(cod));
+    });
+    // Two of the teacher's questions the third batch replaces, the first
+    // before the second.
+    base->bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg) values (3, 510, 0, 'local 510');"_s);
+    base->bd.Execute(u"insert into Preguntas (Creador, Cod, Categ, Preg) values (3, 512, 0, 'local 512');"_s);
+    const std::int32_t primera = IndicePorCodigo(u"Preguntas"_s, 3, 510);
+    const std::int32_t segunda = IndicePorCodigo(u"Preguntas"_s, 3, 512);
+    cMotor& m = *base->bd.GetConnection();
+    const QString indice = m.Nombre(base->bd.IndexField());
+    m.Ejecuta(u"create table Lastre (id int primary key) engine=InnoDB"_s);
+    const QString nombre = m.Consulta(u"select database()"_s).Celda(0, 0).toString();
+    auto conecta = [&](cDatabase& bd) -> cMotor& {
+        bd.DatasourceType(OrigenDatos::MySQL);
+        bd.OpenDSN(qEnvironmentVariable("VELMORA_TEST_DSN"), QString());
+        bd.GetConnection()->Ejecuta(u"use "_s + nombre);
+        return *bd.GetConnection();
+    };
+    cDatabase otra, sonda;
+    cMotor& o = conecta(otra);
+    cMotor& s = conecta(sonda);
+    // The other connection holds the second question and, heavier than the
+    // import, is not the one the server undoes.
+    o.Empieza();
+    o.Consulta(u"select %1 from Preguntas where %1 = ? for update"_s.arg(indice), {segunda});
+    o.Ejecuta(u"insert into Lastre select seq from seq_1_to_20000"_s);
+    // It asks for the first once the import holds it: a probe that cannot
+    // take it without waiting.
+    bool tomada = false;
+    std::thread espera([&] {
+        try {
+            for (int i = 0; i < 3000 && !tomada; ++i) {
+                s.Empieza();
+                try {
+                    s.Consulta(u"select %1 from Preguntas where %1 = ? for update nowait"_s.arg(indice), {primera});
+                } catch (const ErrorEjecucion& e) {
+                    tomada = e.Descripcion().contains(u"Lock wait"_s, Qt::CaseInsensitive);
+                }
+                s.Deshace();
+                if (!tomada)
+                    usleep(20000);
+            }
+            if (tomada)
+                o.Ejecuta(u"update Preguntas set Preg = 'otro' where %1 = ?"_s.arg(indice), {primera});
+        } catch (const ErrorEjecucion&) { }
+    });
+    cPackage p(entorno, &oyente);
+    oyente.respuestas = {true, true};
+    Importa(carpeta, p);
+    espera.join();
+    o.Deshace();
+
+    ASSERT_TRUE(tomada) << "the import never held the first question";
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(u"Deadlock"_s, Qt::CaseInsensitive)
+                && lineas[0].endsWith(u" durante la importación de las preguntas"_s))
+        << lineas[0].toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 2);
+    EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 3 and Cod = 510;"_s), u"local 510"_s);
+    EXPECT_EQ(Texto(u"select Preg from Preguntas where Creador = 3 and Cod = 512;"_s), u"local 512"_s);
+    const CuentaImportacion c = p.ResumenImportacion.value(TipoElem::Pregunta);
+    EXPECT_EQ(c.añadidos + c.reemplazados + c.conservados + c.omitidos, 0)
+        << c.añadidos << " " << c.reemplazados << " " << c.conservados << " " << c.omitidos;
 }
 } // namespace
 
