@@ -176,6 +176,7 @@ QString MotivoSistema(int numeroSistema)
     case ENAMETOOLONG: return QStringLiteral("el nombre es demasiado largo");
     case EISDIR: return QStringLiteral("hay una carpeta con ese nombre");
     case ETXTBSY: case EBUSY: return QStringLiteral("el archivo está en uso");
+    case EMLINK: return QStringLiteral("el archivo ya tiene demasiados nombres");
     default: return QStringLiteral("error del sistema número %1").arg(numeroSistema);
     }
 }

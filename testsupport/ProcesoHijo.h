@@ -48,9 +48,11 @@ int EnSoporteSoloLectura(const QString& carpeta, const std::function<int()>& tra
 // empty file system of its own of that many bytes, which fills as a disk
 // does (tmpfs in a private mount namespace: nothing outside the child sees
 // it, and it goes with the child). What the work leaves for the test goes
-// outside the folder. Gives what the work returned; -1 when the system makes
-// no such namespace (the test then skips).
-int EnDiscoDe(const QString& carpeta, long long bytes, const std::function<int()>& trabajo);
+// outside the folder. With archivos, it holds at most that many files and
+// folders, and each hard link made there counts as one more (a disk out of
+// files fails a link with ENOSPC). Gives what the work returned; -1 when the
+// system makes no such namespace (the test then skips).
+int EnDiscoDe(const QString& carpeta, long long bytes, const std::function<int()>& trabajo, long long archivos = 0);
 
 // The work in a child process that sees destino as a file system that is
 // itself read-only (a CD): the files of origen, copied onto a file system of

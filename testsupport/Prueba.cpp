@@ -241,10 +241,12 @@ int EnSoporteSoloLectura(const QString& carpeta, const std::function<int()>& tra
         trabajo);
 }
 
-int EnDiscoDe(const QString& carpeta, long long bytes, const std::function<int()>& trabajo)
+int EnDiscoDe(const QString& carpeta, long long bytes, const std::function<int()>& trabajo, long long archivos)
 {
     const QByteArray ruta = QFile::encodeName(QFileInfo(carpeta).absoluteFilePath());
-    const QByteArray opciones = "size=" + QByteArray::number(bytes) + ",mode=0700";
+    QByteArray opciones = "size=" + QByteArray::number(bytes) + ",mode=0700";
+    if (archivos > 0)
+        opciones += ",nr_inodes=" + QByteArray::number(archivos);
     return EnEspacioPropio([&] { return ::mount("tmpfs", ruta.constData(), "tmpfs", 0, opciones.constData()) == 0; },
                            trabajo);
 }

@@ -176,6 +176,13 @@ bool TomaExclusiva(ConexionSQLite& c, const QString& ruta)
     return true;
 }
 
+// Whether link() failed because the file system makes no hard links at all
+// (vfat and exFAT say EPERM; some network and FUSE file systems the others).
+bool SinEnlacesDuros(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS;
+}
+
 bool MismoArchivo(const QString& a, const QString& b)
 {
     struct stat sa {}, sb {};
@@ -298,10 +305,17 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
             LanzaError(CodigoError::ArchivoYaExiste, antes, QStringLiteral("CopiaSeguridad"));
         // The live file gets its second name first and is then replaced in
         // one rename, so that the database's own name never goes missing,
-        // not even when the process dies in between.
+        // not even when the process dies in between. Only where the file
+        // system makes no second names is it renamed there instead; any
+        // other failure (a full disk: tmpfs counts each name as a file)
+        // refuses the restore with nothing touched.
         enlazado = ::link(v.constData(), a.constData()) == 0;
-        if (!enlazado)
+        if (!enlazado) {
+            const int error = errno;
+            if (!SinEnlacesDuros(error))
+                LanzaError(NumeroErrorArchivo(error), MotivoEscritura(vivo, error), QStringLiteral("CopiaSeguridad"));
             Renombra(vivo, antes);
+        }
         apartado = true;
         if (GanchoAlApartar())
             GanchoAlApartar()();

@@ -8,6 +8,7 @@
 #include "package/archivo/cVPK.h"
 #include "package/archivo/cVPKFileInfo.h"
 #include "runtime/ArchivoSeguro.h"
+#include "runtime/FileFunction.h"
 
 #include "package/EntornoPrograma.h"
 #include "testsupport/ProcesoHijo.h"
@@ -64,6 +65,22 @@ extern "C" int fsync(int fd)
         return -1;
     }
     return real(fd);
+}
+
+// link() fails with this error while a test sets it, as on a file system
+// that makes no hard links: none such (vfat, exFAT) can be mounted here.
+namespace {
+int gEnlaceFalla = 0;
+} // namespace
+
+extern "C" int link(const char* de, const char* a) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "link"));
+    if (gEnlaceFalla != 0) {
+        errno = gEnlaceFalla;
+        return -1;
+    }
+    return real(de, a);
 }
 
 namespace {
@@ -147,6 +164,45 @@ protected:
         resto.removeAll(u"BD.mdb-wal"_s);
         resto.removeAll(u"BD.mdb-shm"_s);
         EXPECT_EQ(resto, QStringList{u"BD.mdb"_s}) << resto.join(u", "_s).toStdString();
+    }
+
+    // The live file, closed: which file has the name, its mode and bytes,
+    // but for the engine's change counter in its header (bytes 24-27 and
+    // 92-95), which the restore's switch of journal mode to hold the file
+    // alone moves.
+    struct Vivo {
+        ino_t inodo = 0;
+        mode_t modo = 0;
+        QByteArray bytes;
+        bool operator==(const Vivo&) const = default;
+    };
+    Vivo LeeVivo()
+    {
+        base.bd.CloseEx();
+        struct stat st { };
+        EXPECT_EQ(::stat(QFile::encodeName(base.ruta).constData(), &st), 0);
+        Vivo v{st.st_ino, st.st_mode, LeeArchivo(base.ruta)};
+        if (v.bytes.size() >= 100) {
+            v.bytes.replace(24, 4, QByteArray(4, 0));
+            v.bytes.replace(92, 4, QByteArray(4, 0));
+        }
+        base.bd.OpenMDB(base.ruta);
+        return v;
+    }
+    // A restore refused when the live file could not be given its second
+    // name: it says why, and the database is as it was, with nothing of the
+    // restore left beside it.
+    void RechazadaSinTocar(const QStringList& lineas, int error, const Vivo& antes)
+    {
+        EXPECT_EQ(lineas, (QStringList{u"Error %1 (%2) durante la restauración de la copia de seguridad"_s
+                                           .arg(NumeroErrorArchivo(error))
+                                           .arg(MotivoEscritura(base.ruta, error)),
+                                       u"No se ha restaurado la copia de seguridad: se conserva la base de datos "
+                                       u"anterior durante la restauración de la copia de seguridad"_s}));
+        EXPECT_TRUE(LeeVivo() == antes);
+        BDIntactaConMarca(u"2"_s);
+        EXPECT_EQ(QDir(QFileInfo(base.ruta).absolutePath()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{});
     }
 
     QStringList RestauracionDetenida(const std::function<void(std::function<void()>)>& para,
@@ -949,6 +1005,99 @@ TEST_F(CopiaSeguridad, SeRestauraLaCopiaEnLaQueAlguienPuedeEntrar)
         base.bd.Execute(u"delete from Usuarios"_s);
         base.bd.Execute(u"insert into Usuarios (Login, Nombre, Admin) values ('ADMINISTRADOR', 'Administrador', -1)"_s);
     }
+}
+
+// The live file cannot be given its second name: only a file system that
+// makes no hard links has it renamed aside instead (and the restore runs);
+// any other failure refuses the restore, which would otherwise leave the
+// database's name missing until the backup takes it.
+TEST_F(CopiaSeguridad, SinSegundoNombreSoloSeApartaDondeNoHayEnlaces)
+{
+    struct Caso {
+        const char* nombre;
+        int error;
+        bool restaura;
+    };
+    const Caso casos[] = {
+        {"vfat, exFAT", EPERM, true},          {"sin enlaces en la red", EOPNOTSUPP, true},
+        {"sin la llamada", ENOSYS, true},      {"cuota llena", EDQUOT, false},
+        {"error del disco", EIO, false},       {"sólo lectura", EROFS, false},
+        {"demasiados nombres", EMLINK, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString carpeta = CopiaEnCarpeta();
+        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        const Vivo antes = LeeVivo();
+        gEnlaceFalla = c.error;
+        const QStringList lineas = Restaura(carpeta);
+        gEnlaceFalla = 0;
+        if (c.restaura) {
+            EXPECT_EQ(lineas, QStringList{});
+            BDIntactaConMarca(u"1"_s);
+            base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        } else {
+            RechazadaSinTocar(lineas, c.error, antes);
+        }
+        base.bd.Execute(u"delete from MarcaCopia where x = 2"_s);
+        QDir(carpeta).removeRecursively();
+    }
+}
+
+// The same on a real disk out of files (tmpfs counts each name as one):
+// link() fails with ENOSPC, and the restore says the disk is full.
+TEST_F(CopiaSeguridad, UnDiscoSinArchivosLibresNoDejaLaBaseSinNombre)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    const QString disco = tmp.Ruta(u"disco"_s);
+    ASSERT_TRUE(QDir().mkpath(disco));
+    base.bd.CloseEx();
+    const QByteArray plantilla = LeeArchivo(base.ruta);
+    constexpr int kSinENOSPC = 77;
+    const int r = EnDiscoDe(
+        disco, 64 << 20,
+        [&] {
+            base.ruta = disco + u"/BD.mdb"_s;
+            entorno.archivoBD = base.ruta;
+            if (!EscribeArchivoEntero(base.ruta, plantilla))
+                return 2;
+            base.bd.OpenMDB(base.ruta);
+            base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+            const Vivo antes = LeeVivo();
+            const QString relleno = tmp.Ruta(u"disco/relleno"_s);
+            QDir().mkpath(relleno);
+            bool sinENOSPC = false, sinNombre = false;
+            // Every file left is taken just before the second name is made.
+            FijaFalloAntesDeSustituir([&] {
+                for (int i = 0; i < 100000; ++i) {
+                    const int fd = ::open(QFile::encodeName(relleno + u"/%1"_s.arg(i)).constData(),
+                                          O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+                    if (fd < 0)
+                        break;
+                    ::close(fd);
+                }
+                const QByteArray prueba = QFile::encodeName(relleno + u"/enlace"_s);
+                sinENOSPC = ::link(QFile::encodeName(base.ruta).constData(), prueba.constData()) == 0
+                            || errno != ENOSPC;
+                ::unlink(prueba.constData());
+            });
+            FijaAlApartar([&] { sinNombre = !QFileInfo::exists(base.ruta); });
+            const QStringList lineas = Restaura(carpeta);
+            FijaFalloAntesDeSustituir({});
+            FijaAlApartar({});
+            if (sinENOSPC)
+                return kSinENOSPC;
+            QDir(relleno).removeRecursively();
+            EXPECT_FALSE(sinNombre);
+            RechazadaSinTocar(lineas, ENOSPC, antes);
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        },
+        64);
+    if (r == -1)
+        GTEST_SKIP() << "el sistema no deja montar un disco propio";
+    ASSERT_NE(r, kSinENOSPC) << "link() no falla con ENOSPC en un tmpfs sin archivos libres";
+    EXPECT_EQ(r, 0);
+    base.bd.OpenMDB(base.ruta);
 }
 
 namespace {
