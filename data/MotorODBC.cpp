@@ -196,8 +196,8 @@ public:
         perdida_ = false;
         SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
     }
-    // A deadlock's victim lost its whole transaction; the next statement
-    // would silently begin another.
+    // The server undid the whole transaction (see Falla); the next
+    // statement would silently begin another.
     bool EnTransaccion() const override { return !perdida_; }
     void Confirma() override { Termina(SQL_COMMIT); }
     void Deshace() override { Termina(SQL_ROLLBACK); }
@@ -476,7 +476,10 @@ private:
     [[noreturn]] void Falla(SQLSMALLINT tipo, SQLHANDLE h, const QString& sql)
     {
         const Diagnostico d = LeeDiagnostico(tipo, h);
-        if (d.nativo == 1213 || d.estado == QLatin1String("40001"))
+        // The server undid the whole transaction: a deadlock's victim, or,
+        // under snapshot isolation, a writer that met a row changed since
+        // it first read ("Record has changed").
+        if (d.nativo == 1213 || d.estado == QLatin1String("40001") || (tipo_ == 2 && d.nativo == 1020))
             perdida_ = true;
         LanzaErrorInstruccion(NumeroDeEstado(d), sql, MensajeOdbc(d));
     }

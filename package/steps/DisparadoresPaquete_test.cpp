@@ -495,6 +495,72 @@ TEST_P(DisparadoresPaquete, UnInterbloqueoEnElServidorSeLlevaElPaso)
     EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 0);
     EXPECT_TRUE(p.LineasResumen().isEmpty()) << p.LineasResumen().join(u'\n').toStdString();
 }
+// A server that keeps snapshot isolation (the default from 11.6 on) undoes
+// the whole transaction of a writer that meets a row another connection
+// changed after the writer first read, and says so as "Record has changed",
+// not as a deadlock: the step goes with its counts, told by that line.
+TEST_P(DisparadoresPaquete, UnaFilaCambiadaConAislamientoDeInstantaneaSeLlevaElPaso)
+{
+    if (GetParam() != Motor::Servidor)
+        GTEST_SKIP() << "a server's snapshot isolation";
+    if (M().Consulta(u"show variables like 'innodb_snapshot_isolation'"_s).numFilas == 0)
+        GTEST_SKIP() << "a server without snapshot isolation";
+    const QString carpeta = PaqueteVacio();
+    Llena(carpeta, [](cDatabase& bd) {
+        for (int cod = 1; cod <= 5; ++cod)
+            Pregunta(bd, cod, u"p%1"_s.arg(cod));
+    });
+    M().Ejecuta(u"create table Cerrojo (id int primary key, v int) engine=InnoDB"_s);
+    M().Ejecuta(u"insert into Cerrojo values (1, 0), (2, 0)"_s);
+    M().Ejecuta(u"set session innodb_snapshot_isolation = on"_s);
+    const QString nombre = M().Consulta(u"select database()"_s).Celda(0, 0).toString();
+    const qlonglong importa = M().Consulta(u"select connection_id()"_s).Celda(0, 0).toLongLong();
+    cDatabase otra;
+    otra.DatasourceType(OrigenDatos::MySQL);
+    otra.OpenDSN(qEnvironmentVariable("VELMORA_TEST_DSN"), QString());
+    cMotor& o = *otra.GetConnection();
+    o.Ejecuta(u"use "_s + nombre);
+    // Named locks order the two: the import has read (the step's first
+    // statements) and written its first question; the other then changes
+    // row 2 and lets the import go on to its third, which writes row 2.
+    const QString leido = u"velmora_leido_"_s + nombre, cambiado = u"velmora_cambiado_"_s + nombre;
+    ASSERT_EQ(o.Consulta(u"select get_lock(?, 0)"_s, {cambiado}).Celda(0, 0).toInt(), 1);
+    M().Ejecuta(u"create trigger velmora_no before insert on Preguntas for each row begin "
+                u"if new.Cod = 1 then do get_lock('%1', 0); end if; "
+                u"if new.Cod = 3 then do get_lock('%2', 60); update Cerrojo set v = v + 1 where id = 2; end if; "
+                u"end"_s.arg(leido, cambiado));
+    bool vioLaSeñal = false;
+    std::thread cambia([&] {
+        try {
+            for (int i = 0; i < 2400 && !vioLaSeñal; ++i) {
+                const ResultadoMotor r = o.Consulta(u"select is_used_lock(?)"_s, {leido});
+                vioLaSeñal = !r.Celda(0, 0).isNull() && r.Celda(0, 0).toLongLong() == importa;
+                if (!vioLaSeñal)
+                    usleep(50000);
+            }
+            if (vioLaSeñal)
+                o.Ejecuta(u"update Cerrojo set v = 9 where id = 2"_s);
+        } catch (const ErrorEjecucion&) { }
+        try {
+            o.Ejecuta(u"do release_lock(?)"_s, {cambiado});
+        } catch (const ErrorEjecucion&) { }
+    });
+    cPackage p(entorno, &oyente);
+    Importa(carpeta, p);
+    cambia.join();
+    M().Ejecuta(u"do release_lock(?), release_lock(?)"_s, {leido, cambiado});
+    M().Ejecuta(u"drop trigger velmora_no"_s);
+    M().Ejecuta(u"set session innodb_snapshot_isolation = default"_s);
+
+    ASSERT_TRUE(vioLaSeñal) << "the import never wrote its first question";
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(u"Record has changed"_s, Qt::CaseInsensitive)
+                && lineas[0].endsWith(u" durante la importación de las preguntas"_s))
+        << lineas[0].toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 0);
+    EXPECT_EQ(M().Consulta(u"select v from Cerrojo where id = 2"_s).Celda(0, 0).toInt(), 9);
+    EXPECT_TRUE(p.LineasResumen().isEmpty()) << p.LineasResumen().join(u'\n').toStdString();
+}
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Motores, DisparadoresPaquete, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
