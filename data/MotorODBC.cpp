@@ -130,6 +130,13 @@ public:
         if (tipo_ == 2) {
             utf8_ = HablaUtf8();
             if (!utf8_) PasaAUtf8(cadena);
+            // A server may be set to undo the whole transaction of a statement
+            // that waited too long for a row, not the statement alone.
+            try {
+                const ResultadoMotor r = Consulta(QStringLiteral("select @@innodb_rollback_on_timeout"), {}, false,
+                                                  nullptr);
+                deshaceAlAgotar_ = r.numFilas > 0 && r.Celda(0, 0).toInt() != 0;
+            } catch (const ErrorEjecucion&) { }
         }
     }
     ~MotorODBC() override { Libera(); }
@@ -476,10 +483,11 @@ private:
     [[noreturn]] void Falla(SQLSMALLINT tipo, SQLHANDLE h, const QString& sql)
     {
         const Diagnostico d = LeeDiagnostico(tipo, h);
-        // The server undid the whole transaction: a deadlock's victim, or,
-        // under snapshot isolation, a writer that met a row changed since
-        // it first read ("Record has changed").
-        if (d.nativo == 1213 || d.estado == QLatin1String("40001") || (tipo_ == 2 && d.nativo == 1020))
+        // The server undid the whole transaction: a deadlock's victim, under
+        // snapshot isolation a writer that met a row changed since it first
+        // read ("Record has changed"), where so set one that waited too long.
+        if (d.nativo == 1213 || d.estado == QLatin1String("40001")
+            || (tipo_ == 2 && (d.nativo == 1020 || (d.nativo == 1205 && deshaceAlAgotar_))))
             perdida_ = true;
         LanzaErrorInstruccion(NumeroDeEstado(d), sql, MensajeOdbc(d));
     }
@@ -502,6 +510,7 @@ private:
     bool utf8_ = false;   // texts bound as UTF-8
     long long afectadas_ = 0;
     bool perdida_ = false; // the server undid the transaction
+    bool deshaceAlAgotar_ = false; // innodb_rollback_on_timeout
 };
 
 } // namespace

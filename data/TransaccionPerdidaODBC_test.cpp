@@ -101,11 +101,14 @@ TEST_F(TransaccionPerdidaODBC, SoloLoQueElServidorDeshaceEnteroSePierde)
         bool otroEspera; // the other holds row 2 until the writer gave up; else it changed it
         bool perdida;
     };
+    const bool deshaceAlAgotar = a->Consulta(QStringLiteral("select @@innodb_rollback_on_timeout")).Celda(0, 0).toInt()
+                                 != 0;
     const Caso casos[] = {
         // Snapshot isolation (the default from 11.6 on): "Record has changed".
         {"fila cambiada tras leer", "set session innodb_snapshot_isolation = on", true, false, true},
-        // Without innodb_rollback_on_timeout only the statement is undone.
-        {"espera agotada", "set session innodb_lock_wait_timeout = 1", false, true, false},
+        // Only the statement, unless the server is set to undo the whole
+        // transaction on a timeout.
+        {"espera agotada", "set session innodb_lock_wait_timeout = 1", false, true, deshaceAlAgotar},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
