@@ -83,6 +83,49 @@ protected:
     }
     QStringList resumen;
 
+    // For two connections at odds on the server: five questions of creator 3
+    // in a package, the table Cerrojo with rows 1 and 2 in the bank, and
+    // otra open on the bank.
+    QString PreparaConflicto(cDatabase& otra)
+    {
+        const QString carpeta = PaqueteVacio();
+        Llena(carpeta, [](cDatabase& bd) {
+            for (int cod = 1; cod <= 5; ++cod)
+                Pregunta(bd, cod, u"p%1"_s.arg(cod));
+        });
+        M().Ejecuta(u"create table Cerrojo (id int primary key, v int) engine=InnoDB"_s);
+        M().Ejecuta(u"insert into Cerrojo values (1, 0), (2, 0)"_s);
+        otra.DatasourceType(OrigenDatos::MySQL);
+        otra.OpenDSN(qEnvironmentVariable("VELMORA_TEST_DSN"), QString());
+        otra.GetConnection()->Ejecuta(u"use "_s + Base());
+        return carpeta;
+    }
+    // The question step went whole: its one line tells why (texto), none of
+    // its rows is in the bank and none is counted.
+    void PasoPerdido(const cPackage& p, const QString& texto)
+    {
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+        EXPECT_TRUE(lineas[0].contains(texto, Qt::CaseInsensitive)
+                    && lineas[0].endsWith(u" durante la importación de las preguntas"_s))
+            << lineas[0].toStdString();
+        EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 0);
+        EXPECT_TRUE(p.LineasResumen().isEmpty()) << p.LineasResumen().join(u'\n').toStdString();
+    }
+    QString Base() { return M().Consulta(u"select database()"_s).Celda(0, 0).toString(); }
+    static qlonglong Conexion(cMotor& m) { return m.Consulta(u"select connection_id()"_s).Celda(0, 0).toLongLong(); }
+    // Whether the import's connection came to hold the named lock señal
+    // (seen from o), within two minutes.
+    static bool VeLaSeñal(cMotor& o, const QString& señal, qlonglong importa)
+    {
+        for (int i = 0; i < 2400; ++i) {
+            const ResultadoMotor r = o.Consulta(u"select is_used_lock(?)"_s, {señal});
+            if (!r.Celda(0, 0).isNull() && r.Celda(0, 0).toLongLong() == importa)
+                return true;
+            usleep(50000);
+        }
+        return false;
+    }
+
     // The package's rows written one at a time, each under a savepoint of
     // its own, inside one transaction that is then rolled back.
     Final FilaAFila(const std::vector<FilaOrden>& orden)
@@ -433,22 +476,13 @@ TEST_P(DisparadoresPaquete, UnInterbloqueoEnElServidorSeLlevaElPaso)
 {
     if (GetParam() != Motor::Servidor)
         GTEST_SKIP() << "a deadlock of two connections on the server";
-    const QString carpeta = PaqueteVacio();
-    Llena(carpeta, [](cDatabase& bd) {
-        for (int cod = 1; cod <= 5; ++cod)
-            Pregunta(bd, cod, u"p%1"_s.arg(cod));
-    });
-    M().Ejecuta(u"create table Cerrojo (id int primary key, v int) engine=InnoDB"_s);
-    M().Ejecuta(u"create table Lastre (id int primary key) engine=InnoDB"_s);
-    M().Ejecuta(u"insert into Cerrojo values (1, 0), (2, 0)"_s);
-    const QString nombre = M().Consulta(u"select database()"_s).Celda(0, 0).toString();
-    const qlonglong importa = M().Consulta(u"select connection_id()"_s).Celda(0, 0).toLongLong();
     cDatabase otra;
-    otra.DatasourceType(OrigenDatos::MySQL);
-    otra.OpenDSN(qEnvironmentVariable("VELMORA_TEST_DSN"), QString());
+    const QString carpeta = PreparaConflicto(otra);
+    M().Ejecuta(u"create table Lastre (id int primary key) engine=InnoDB"_s);
+    const QString nombre = Base();
+    const qlonglong importa = Conexion(M());
     cMotor& o = *otra.GetConnection();
-    o.Ejecuta(u"use "_s + nombre);
-    const qlonglong otro = o.Consulta(u"select connection_id()"_s).Celda(0, 0).toLongLong();
+    const qlonglong otro = Conexion(o);
     // A handshake, not a clock, so that a loaded machine keeps the order:
     // the import takes row 1 with its first question and then shows a named
     // lock; only then does the other connection ask for row 1; the import
@@ -469,12 +503,7 @@ TEST_P(DisparadoresPaquete, UnInterbloqueoEnElServidorSeLlevaElPaso)
     bool vioLaSeñal = false;
     std::thread espera([&] {
         try {
-            for (int i = 0; i < 2400 && !vioLaSeñal; ++i) {
-                const ResultadoMotor r = o.Consulta(u"select is_used_lock(?)"_s, {señal});
-                vioLaSeñal = !r.Celda(0, 0).isNull() && r.Celda(0, 0).toLongLong() == importa;
-                if (!vioLaSeñal)
-                    usleep(50000);
-            }
+            vioLaSeñal = VeLaSeñal(o, señal, importa);
             if (vioLaSeñal)
                 o.Ejecuta(u"update Cerrojo set v = 2 where id = 1"_s);
         } catch (const ErrorEjecucion&) { }
@@ -487,13 +516,8 @@ TEST_P(DisparadoresPaquete, UnInterbloqueoEnElServidorSeLlevaElPaso)
     M().Ejecuta(u"drop trigger velmora_no"_s);
 
     ASSERT_TRUE(vioLaSeñal) << "the import never took row 1 on its own connection";
-    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
     // The deadlock itself, not a savepoint the server's undo took with it.
-    EXPECT_TRUE(lineas[0].contains(u"Deadlock"_s, Qt::CaseInsensitive)
-                && lineas[0].endsWith(u" durante la importación de las preguntas"_s))
-        << lineas[0].toStdString();
-    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 0);
-    EXPECT_TRUE(p.LineasResumen().isEmpty()) << p.LineasResumen().join(u'\n').toStdString();
+    PasoPerdido(p, u"Deadlock"_s);
 }
 // A server that keeps snapshot isolation (the default from 11.6 on) undoes
 // the whole transaction of a writer that meets a row another connection
@@ -505,21 +529,12 @@ TEST_P(DisparadoresPaquete, UnaFilaCambiadaConAislamientoDeInstantaneaSeLlevaElP
         GTEST_SKIP() << "a server's snapshot isolation";
     if (M().Consulta(u"show variables like 'innodb_snapshot_isolation'"_s).numFilas == 0)
         GTEST_SKIP() << "a server without snapshot isolation";
-    const QString carpeta = PaqueteVacio();
-    Llena(carpeta, [](cDatabase& bd) {
-        for (int cod = 1; cod <= 5; ++cod)
-            Pregunta(bd, cod, u"p%1"_s.arg(cod));
-    });
-    M().Ejecuta(u"create table Cerrojo (id int primary key, v int) engine=InnoDB"_s);
-    M().Ejecuta(u"insert into Cerrojo values (1, 0), (2, 0)"_s);
-    M().Ejecuta(u"set session innodb_snapshot_isolation = on"_s);
-    const QString nombre = M().Consulta(u"select database()"_s).Celda(0, 0).toString();
-    const qlonglong importa = M().Consulta(u"select connection_id()"_s).Celda(0, 0).toLongLong();
     cDatabase otra;
-    otra.DatasourceType(OrigenDatos::MySQL);
-    otra.OpenDSN(qEnvironmentVariable("VELMORA_TEST_DSN"), QString());
+    const QString carpeta = PreparaConflicto(otra);
+    M().Ejecuta(u"set session innodb_snapshot_isolation = on"_s);
+    const QString nombre = Base();
+    const qlonglong importa = Conexion(M());
     cMotor& o = *otra.GetConnection();
-    o.Ejecuta(u"use "_s + nombre);
     // Named locks order the two: the import has read (the step's first
     // statements) and written its first question; the other then changes
     // row 2 and lets the import go on to its third, which writes row 2.
@@ -532,12 +547,7 @@ TEST_P(DisparadoresPaquete, UnaFilaCambiadaConAislamientoDeInstantaneaSeLlevaElP
     bool vioLaSeñal = false;
     std::thread cambia([&] {
         try {
-            for (int i = 0; i < 2400 && !vioLaSeñal; ++i) {
-                const ResultadoMotor r = o.Consulta(u"select is_used_lock(?)"_s, {leido});
-                vioLaSeñal = !r.Celda(0, 0).isNull() && r.Celda(0, 0).toLongLong() == importa;
-                if (!vioLaSeñal)
-                    usleep(50000);
-            }
+            vioLaSeñal = VeLaSeñal(o, leido, importa);
             if (vioLaSeñal)
                 o.Ejecuta(u"update Cerrojo set v = 9 where id = 2"_s);
         } catch (const ErrorEjecucion&) { }
@@ -553,13 +563,8 @@ TEST_P(DisparadoresPaquete, UnaFilaCambiadaConAislamientoDeInstantaneaSeLlevaElP
     M().Ejecuta(u"set session innodb_snapshot_isolation = default"_s);
 
     ASSERT_TRUE(vioLaSeñal) << "the import never wrote its first question";
-    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
-    EXPECT_TRUE(lineas[0].contains(u"Record has changed"_s, Qt::CaseInsensitive)
-                && lineas[0].endsWith(u" durante la importación de las preguntas"_s))
-        << lineas[0].toStdString();
-    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 0);
+    PasoPerdido(p, u"Record has changed"_s);
     EXPECT_EQ(M().Consulta(u"select v from Cerrojo where id = 2"_s).Celda(0, 0).toInt(), 9);
-    EXPECT_TRUE(p.LineasResumen().isEmpty()) << p.LineasResumen().join(u'\n').toStdString();
 }
 } // namespace
 
