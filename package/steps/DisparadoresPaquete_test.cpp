@@ -566,6 +566,37 @@ TEST_P(DisparadoresPaquete, UnaFilaCambiadaConAislamientoDeInstantaneaSeLlevaElP
     PasoPerdido(p, u"Record has changed"_s);
     EXPECT_EQ(M().Consulta(u"select v from Cerrojo where id = 2"_s).Celda(0, 0).toInt(), 9);
 }
+// A row another connection holds too long: the server undoes the statement
+// alone, and the row is lost alone; where it is set to undo the whole
+// transaction on a timeout, the step goes as after a deadlock.
+TEST_P(DisparadoresPaquete, UnaEsperaAgotadaSeLlevaLoQueElServidorDeshace)
+{
+    if (GetParam() != Motor::Servidor)
+        GTEST_SKIP() << "a row held by another connection on the server";
+    cDatabase otra;
+    const QString carpeta = PreparaConflicto(otra);
+    const bool deshaceAlAgotar = M().Consulta(u"select @@innodb_rollback_on_timeout"_s).Celda(0, 0).toInt() != 0;
+    M().Ejecuta(u"set session innodb_lock_wait_timeout = 1"_s);
+    M().Ejecuta(u"create trigger velmora_no before insert on Preguntas for each row begin "
+                u"if new.Cod = 3 then update Cerrojo set v = v + 1 where id = 2; end if; end"_s);
+    cMotor& o = *otra.GetConnection();
+    o.Empieza();
+    o.Ejecuta(u"update Cerrojo set v = 2 where id = 2"_s);
+    cPackage p(entorno, &oyente);
+    Importa(carpeta, p);
+    o.Deshace();
+    M().Ejecuta(u"drop trigger velmora_no"_s);
+    M().Ejecuta(u"set session innodb_lock_wait_timeout = default"_s);
+
+    if (deshaceAlAgotar) {
+        PasoPerdido(p, u"Lock wait timeout"_s);
+        return;
+    }
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(u"Lock wait timeout"_s)) << lineas[0].toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 4);
+    EXPECT_EQ(p.ResumenImportacion.value(TipoElem::Pregunta).añadidos, 4);
+}
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Motores, DisparadoresPaquete, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
