@@ -200,7 +200,7 @@ public:
     virtual bool EsSQLite() const = 0;
     // Whether a transaction stands open: the embedded engine ends one by
     // itself on some failures (a full disk, an I/O error), a server where it
-    // undid it to break a deadlock.
+    // undid it (a deadlock, a snapshot's conflict, a timeout where so set).
     virtual bool EnTransaccion() const { return true; }
     // Whether the open transaction has changed rows yet; an engine that
     // cannot tell answers yes.

@@ -130,6 +130,13 @@ public:
         if (tipo_ == 2) {
             utf8_ = HablaUtf8();
             if (!utf8_) PasaAUtf8(cadena);
+            // A server may be set to undo the whole transaction of a statement
+            // that waited too long for a row, not the statement alone.
+            try {
+                const ResultadoMotor r = Consulta(QStringLiteral("select @@innodb_rollback_on_timeout"), {}, false,
+                                                  nullptr);
+                deshaceAlAgotar_ = r.numFilas > 0 && r.Celda(0, 0).toInt() != 0;
+            } catch (const ErrorEjecucion&) { }
         }
     }
     ~MotorODBC() override { Libera(); }
@@ -196,8 +203,8 @@ public:
         perdida_ = false;
         SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
     }
-    // A deadlock's victim lost its whole transaction; the next statement
-    // would silently begin another.
+    // The server undid the whole transaction (see Falla); the next
+    // statement would silently begin another.
     bool EnTransaccion() const override { return !perdida_; }
     void Confirma() override { Termina(SQL_COMMIT); }
     void Deshace() override { Termina(SQL_ROLLBACK); }
@@ -476,7 +483,11 @@ private:
     [[noreturn]] void Falla(SQLSMALLINT tipo, SQLHANDLE h, const QString& sql)
     {
         const Diagnostico d = LeeDiagnostico(tipo, h);
-        if (d.nativo == 1213 || d.estado == QLatin1String("40001"))
+        // The server undid the whole transaction: a deadlock's victim, under
+        // snapshot isolation a writer that met a row changed since it first
+        // read ("Record has changed"), where so set one that waited too long.
+        if (d.nativo == 1213 || d.estado == QLatin1String("40001")
+            || (tipo_ == 2 && (d.nativo == 1020 || (d.nativo == 1205 && deshaceAlAgotar_))))
             perdida_ = true;
         LanzaErrorInstruccion(NumeroDeEstado(d), sql, MensajeOdbc(d));
     }
@@ -499,6 +510,7 @@ private:
     bool utf8_ = false;   // texts bound as UTF-8
     long long afectadas_ = 0;
     bool perdida_ = false; // the server undid the transaction
+    bool deshaceAlAgotar_ = false; // innodb_rollback_on_timeout
 };
 
 } // namespace

@@ -5,38 +5,51 @@
 #include "runtime/ErrorEjecucion.h"
 
 #include <QString>
+#include <memory>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-TEST(TransaccionPerdidaODBC, ElPerdedorDeUnInterbloqueoYaNoEstaEnTransaccion)
-{
-    const QString dsn = qEnvironmentVariable("VELMORA_TEST_DSN");
-    if (dsn.isEmpty())
-        GTEST_SKIP() << "VELMORA_TEST_DSN no está definido: se omiten las pruebas contra el servidor";
-    const QString base = QStringLiteral("velmora_bloqueo_%1").arg(getpid());
-    auto abre = [&] { return AbreMotorODBC(QStringLiteral("dsn=") + dsn + u';', 2); };
-    auto a = abre(), b = abre();
-    a->Ejecuta(QStringLiteral("drop database if exists ") + base);
-    a->Ejecuta(QStringLiteral("create database ") + base);
-    struct Borra {
-        cMotor& m;
-        QString base;
-        ~Borra()
-        {
+// Two connections to a database of their own: t with rows 1 and 2, n empty.
+class TransaccionPerdidaODBC : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString dsn = qEnvironmentVariable("VELMORA_TEST_DSN");
+        if (dsn.isEmpty())
+            GTEST_SKIP() << "VELMORA_TEST_DSN no está definido: se omiten las pruebas contra el servidor";
+        auto abre = [&] { return AbreMotorODBC(QStringLiteral("dsn=") + dsn + u';', 2); };
+        a = abre();
+        b = abre();
+        a->Ejecuta(QStringLiteral("drop database if exists ") + base);
+        a->Ejecuta(QStringLiteral("create database ") + base);
+        creada = true;
+        a->Ejecuta(QStringLiteral("use ") + base);
+        b->Ejecuta(QStringLiteral("use ") + base);
+        a->Ejecuta(QStringLiteral("create table t (id int primary key, v int) engine=InnoDB"));
+        a->Ejecuta(QStringLiteral("create table n (id int primary key) engine=InnoDB"));
+        a->Ejecuta(QStringLiteral("insert into t values (1, 0), (2, 0)"));
+    }
+    void TearDown() override
+    {
+        if (creada)
             try {
-                m.Ejecuta(QStringLiteral("drop database ") + base);
+                b.reset();
+                a->Deshace();
+                a->Ejecuta(QStringLiteral("drop database ") + base);
             } catch (...) { }
-        }
-    } borra{*a, base};
-    a->Ejecuta(QStringLiteral("use ") + base);
-    b->Ejecuta(QStringLiteral("use ") + base);
-    a->Ejecuta(QStringLiteral("create table t (id int primary key, v int) engine=InnoDB"));
-    a->Ejecuta(QStringLiteral("create table n (id int primary key) engine=InnoDB"));
-    a->Ejecuta(QStringLiteral("insert into t values (1, 0), (2, 0)"));
+    }
+    int FilasN() { return a->Consulta(QStringLiteral("select count(*) from n where id = 1")).Celda(0, 0).toInt(); }
 
+    const QString base = QStringLiteral("velmora_bloqueo_%1").arg(getpid());
+    std::unique_ptr<cMotor> a, b;
+    bool creada = false;
+};
+
+TEST_F(TransaccionPerdidaODBC, ElPerdedorDeUnInterbloqueoYaNoEstaEnTransaccion)
+{
     const QVariant idOtro = b->Consulta(QStringLiteral("select connection_id()")).Celda(0, 0);
     a->Empieza();
     a->Ejecuta(QStringLiteral("insert into n values (1)"));
@@ -70,11 +83,54 @@ TEST(TransaccionPerdidaODBC, ElPerdedorDeUnInterbloqueoYaNoEstaEnTransaccion)
     b->Confirma();
     EXPECT_FALSE(a->EnTransaccion());
     // The row written before the deadlock went with the transaction.
-    EXPECT_EQ(a->Consulta(QStringLiteral("select count(*) from n where id = 1")).Celda(0, 0).toInt(), 0);
+    EXPECT_EQ(FilasN(), 0);
     a->Deshace();
     a->Empieza();
     EXPECT_TRUE(a->EnTransaccion());
     a->Deshace();
+}
+
+// Other conflicts with a writer: the transaction is lost only where the
+// server undid all of it, and the earlier row tells which.
+TEST_F(TransaccionPerdidaODBC, SoloLoQueElServidorDeshaceEnteroSePierde)
+{
+    struct Caso {
+        const char* nombre;
+        const char* ajuste; // for the writer's session
+        bool instantanea; // needs a server with snapshot isolation
+        bool otroEspera; // the other holds row 2 until the writer gave up; else it changed it
+        bool perdida;
+    };
+    const bool deshaceAlAgotar = a->Consulta(QStringLiteral("select @@innodb_rollback_on_timeout")).Celda(0, 0).toInt()
+                                 != 0;
+    const Caso casos[] = {
+        // Snapshot isolation (the default from 11.6 on): "Record has changed".
+        {"fila cambiada tras leer", "set session innodb_snapshot_isolation = on", true, false, true},
+        // Only the statement, unless the server is set to undo the whole
+        // transaction on a timeout.
+        {"espera agotada", "set session innodb_lock_wait_timeout = 1", false, true, deshaceAlAgotar},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.instantanea
+            && a->Consulta(QStringLiteral("show variables like 'innodb_snapshot_isolation'")).numFilas == 0)
+            continue;
+        a->Ejecuta(QStringLiteral("delete from n"));
+        a->Ejecuta(QString::fromLatin1(c.ajuste));
+        a->Empieza();
+        a->Ejecuta(QStringLiteral("insert into n values (1)"));
+        a->Consulta(QStringLiteral("select * from t"));
+        if (c.otroEspera)
+            b->Empieza();
+        b->Ejecuta(QStringLiteral("update t set v = v + 1 where id = 2"));
+        EXPECT_THROW(a->Ejecuta(QStringLiteral("update t set v = 1 where id = 2")), ErrorEjecucion);
+        if (c.otroEspera)
+            b->Deshace();
+        EXPECT_EQ(a->EnTransaccion(), !c.perdida);
+        EXPECT_EQ(FilasN(), c.perdida ? 0 : 1);
+        a->Deshace();
+        a->Ejecuta(QStringLiteral("set session innodb_snapshot_isolation = default, innodb_lock_wait_timeout = default"));
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 # and writes a private ODBC data source for it.
 #   source scripts/mariadb-test.sh start   → exports ODBCINI and VELMORA_TEST_DSN
 #   scripts/mariadb-test.sh stop
+# VELMORA_MARIADB_OPCIONES adds options to the server's command line (a
+# server set as some sites set theirs, e.g. --innodb-rollback-on-timeout).
 set -uo pipefail
 dir=${VELMORA_MARIADB_DIR:-/tmp/velmora-mariadb}
 sock=$dir/mysqld.sock
@@ -26,7 +28,7 @@ start() {
     "$mariadbd" --no-defaults --datadir="$dir/data" --socket="$sock" --port="$port" \
       --bind-address=127.0.0.1 --user=root --skip-log-bin --innodb-flush-log-at-trx-commit=2 \
       --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
-      --pid-file="$dir/mysqld.pid" --tmpdir="$dir/tmp" >"$dir/server.log" 2>&1 &
+      --pid-file="$dir/mysqld.pid" --tmpdir="$dir/tmp" ${VELMORA_MARIADB_OPCIONES:-} >"$dir/server.log" 2>&1 &
     for _ in $(seq 1 60); do
       mariadb --no-defaults --socket="$sock" -uroot -e 'select 1' >/dev/null 2>&1 && break
       sleep 0.5

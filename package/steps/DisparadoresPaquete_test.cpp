@@ -83,6 +83,49 @@ protected:
     }
     QStringList resumen;
 
+    // For two connections at odds on the server: five questions of creator 3
+    // in a package, the table Cerrojo with rows 1 and 2 in the bank, and
+    // otra open on the bank.
+    QString PreparaConflicto(cDatabase& otra)
+    {
+        const QString carpeta = PaqueteVacio();
+        Llena(carpeta, [](cDatabase& bd) {
+            for (int cod = 1; cod <= 5; ++cod)
+                Pregunta(bd, cod, u"p%1"_s.arg(cod));
+        });
+        M().Ejecuta(u"create table Cerrojo (id int primary key, v int) engine=InnoDB"_s);
+        M().Ejecuta(u"insert into Cerrojo values (1, 0), (2, 0)"_s);
+        otra.DatasourceType(OrigenDatos::MySQL);
+        otra.OpenDSN(qEnvironmentVariable("VELMORA_TEST_DSN"), QString());
+        otra.GetConnection()->Ejecuta(u"use "_s + Base());
+        return carpeta;
+    }
+    // The question step went whole: its one line tells why (texto), none of
+    // its rows is in the bank and none is counted.
+    void PasoPerdido(const cPackage& p, const QString& texto)
+    {
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+        EXPECT_TRUE(lineas[0].contains(texto, Qt::CaseInsensitive)
+                    && lineas[0].endsWith(u" durante la importación de las preguntas"_s))
+            << lineas[0].toStdString();
+        EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 0);
+        EXPECT_TRUE(p.LineasResumen().isEmpty()) << p.LineasResumen().join(u'\n').toStdString();
+    }
+    QString Base() { return M().Consulta(u"select database()"_s).Celda(0, 0).toString(); }
+    static qlonglong Conexion(cMotor& m) { return m.Consulta(u"select connection_id()"_s).Celda(0, 0).toLongLong(); }
+    // Whether the import's connection came to hold the named lock señal
+    // (seen from o), within two minutes.
+    static bool VeLaSeñal(cMotor& o, const QString& señal, qlonglong importa)
+    {
+        for (int i = 0; i < 2400; ++i) {
+            const ResultadoMotor r = o.Consulta(u"select is_used_lock(?)"_s, {señal});
+            if (!r.Celda(0, 0).isNull() && r.Celda(0, 0).toLongLong() == importa)
+                return true;
+            usleep(50000);
+        }
+        return false;
+    }
+
     // The package's rows written one at a time, each under a savepoint of
     // its own, inside one transaction that is then rolled back.
     Final FilaAFila(const std::vector<FilaOrden>& orden)
@@ -433,22 +476,13 @@ TEST_P(DisparadoresPaquete, UnInterbloqueoEnElServidorSeLlevaElPaso)
 {
     if (GetParam() != Motor::Servidor)
         GTEST_SKIP() << "a deadlock of two connections on the server";
-    const QString carpeta = PaqueteVacio();
-    Llena(carpeta, [](cDatabase& bd) {
-        for (int cod = 1; cod <= 5; ++cod)
-            Pregunta(bd, cod, u"p%1"_s.arg(cod));
-    });
-    M().Ejecuta(u"create table Cerrojo (id int primary key, v int) engine=InnoDB"_s);
-    M().Ejecuta(u"create table Lastre (id int primary key) engine=InnoDB"_s);
-    M().Ejecuta(u"insert into Cerrojo values (1, 0), (2, 0)"_s);
-    const QString nombre = M().Consulta(u"select database()"_s).Celda(0, 0).toString();
-    const qlonglong importa = M().Consulta(u"select connection_id()"_s).Celda(0, 0).toLongLong();
     cDatabase otra;
-    otra.DatasourceType(OrigenDatos::MySQL);
-    otra.OpenDSN(qEnvironmentVariable("VELMORA_TEST_DSN"), QString());
+    const QString carpeta = PreparaConflicto(otra);
+    M().Ejecuta(u"create table Lastre (id int primary key) engine=InnoDB"_s);
+    const QString nombre = Base();
+    const qlonglong importa = Conexion(M());
     cMotor& o = *otra.GetConnection();
-    o.Ejecuta(u"use "_s + nombre);
-    const qlonglong otro = o.Consulta(u"select connection_id()"_s).Celda(0, 0).toLongLong();
+    const qlonglong otro = Conexion(o);
     // A handshake, not a clock, so that a loaded machine keeps the order:
     // the import takes row 1 with its first question and then shows a named
     // lock; only then does the other connection ask for row 1; the import
@@ -469,12 +503,7 @@ TEST_P(DisparadoresPaquete, UnInterbloqueoEnElServidorSeLlevaElPaso)
     bool vioLaSeñal = false;
     std::thread espera([&] {
         try {
-            for (int i = 0; i < 2400 && !vioLaSeñal; ++i) {
-                const ResultadoMotor r = o.Consulta(u"select is_used_lock(?)"_s, {señal});
-                vioLaSeñal = !r.Celda(0, 0).isNull() && r.Celda(0, 0).toLongLong() == importa;
-                if (!vioLaSeñal)
-                    usleep(50000);
-            }
+            vioLaSeñal = VeLaSeñal(o, señal, importa);
             if (vioLaSeñal)
                 o.Ejecuta(u"update Cerrojo set v = 2 where id = 1"_s);
         } catch (const ErrorEjecucion&) { }
@@ -487,13 +516,86 @@ TEST_P(DisparadoresPaquete, UnInterbloqueoEnElServidorSeLlevaElPaso)
     M().Ejecuta(u"drop trigger velmora_no"_s);
 
     ASSERT_TRUE(vioLaSeñal) << "the import never took row 1 on its own connection";
-    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
     // The deadlock itself, not a savepoint the server's undo took with it.
-    EXPECT_TRUE(lineas[0].contains(u"Deadlock"_s, Qt::CaseInsensitive)
-                && lineas[0].endsWith(u" durante la importación de las preguntas"_s))
-        << lineas[0].toStdString();
-    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 0);
-    EXPECT_TRUE(p.LineasResumen().isEmpty()) << p.LineasResumen().join(u'\n').toStdString();
+    PasoPerdido(p, u"Deadlock"_s);
+}
+// A server that keeps snapshot isolation (the default from 11.6 on) undoes
+// the whole transaction of a writer that meets a row another connection
+// changed after the writer first read, and says so as "Record has changed",
+// not as a deadlock: the step goes with its counts, told by that line.
+TEST_P(DisparadoresPaquete, UnaFilaCambiadaConAislamientoDeInstantaneaSeLlevaElPaso)
+{
+    if (GetParam() != Motor::Servidor)
+        GTEST_SKIP() << "a server's snapshot isolation";
+    if (M().Consulta(u"show variables like 'innodb_snapshot_isolation'"_s).numFilas == 0)
+        GTEST_SKIP() << "a server without snapshot isolation";
+    cDatabase otra;
+    const QString carpeta = PreparaConflicto(otra);
+    M().Ejecuta(u"set session innodb_snapshot_isolation = on"_s);
+    const QString nombre = Base();
+    const qlonglong importa = Conexion(M());
+    cMotor& o = *otra.GetConnection();
+    // Named locks order the two: the import has read (the step's first
+    // statements) and written its first question; the other then changes
+    // row 2 and lets the import go on to its third, which writes row 2.
+    const QString leido = u"velmora_leido_"_s + nombre, cambiado = u"velmora_cambiado_"_s + nombre;
+    ASSERT_EQ(o.Consulta(u"select get_lock(?, 0)"_s, {cambiado}).Celda(0, 0).toInt(), 1);
+    M().Ejecuta(u"create trigger velmora_no before insert on Preguntas for each row begin "
+                u"if new.Cod = 1 then do get_lock('%1', 0); end if; "
+                u"if new.Cod = 3 then do get_lock('%2', 60); update Cerrojo set v = v + 1 where id = 2; end if; "
+                u"end"_s.arg(leido, cambiado));
+    bool vioLaSeñal = false;
+    std::thread cambia([&] {
+        try {
+            vioLaSeñal = VeLaSeñal(o, leido, importa);
+            if (vioLaSeñal)
+                o.Ejecuta(u"update Cerrojo set v = 9 where id = 2"_s);
+        } catch (const ErrorEjecucion&) { }
+        try {
+            o.Ejecuta(u"do release_lock(?)"_s, {cambiado});
+        } catch (const ErrorEjecucion&) { }
+    });
+    cPackage p(entorno, &oyente);
+    Importa(carpeta, p);
+    cambia.join();
+    M().Ejecuta(u"do release_lock(?), release_lock(?)"_s, {leido, cambiado});
+    M().Ejecuta(u"drop trigger velmora_no"_s);
+    M().Ejecuta(u"set session innodb_snapshot_isolation = default"_s);
+
+    ASSERT_TRUE(vioLaSeñal) << "the import never wrote its first question";
+    PasoPerdido(p, u"Record has changed"_s);
+    EXPECT_EQ(M().Consulta(u"select v from Cerrojo where id = 2"_s).Celda(0, 0).toInt(), 9);
+}
+// A row another connection holds too long: the server undoes the statement
+// alone, and the row is lost alone; where it is set to undo the whole
+// transaction on a timeout, the step goes as after a deadlock.
+TEST_P(DisparadoresPaquete, UnaEsperaAgotadaSeLlevaLoQueElServidorDeshace)
+{
+    if (GetParam() != Motor::Servidor)
+        GTEST_SKIP() << "a row held by another connection on the server";
+    cDatabase otra;
+    const QString carpeta = PreparaConflicto(otra);
+    const bool deshaceAlAgotar = M().Consulta(u"select @@innodb_rollback_on_timeout"_s).Celda(0, 0).toInt() != 0;
+    M().Ejecuta(u"set session innodb_lock_wait_timeout = 1"_s);
+    M().Ejecuta(u"create trigger velmora_no before insert on Preguntas for each row begin "
+                u"if new.Cod = 3 then update Cerrojo set v = v + 1 where id = 2; end if; end"_s);
+    cMotor& o = *otra.GetConnection();
+    o.Empieza();
+    o.Ejecuta(u"update Cerrojo set v = 2 where id = 2"_s);
+    cPackage p(entorno, &oyente);
+    Importa(carpeta, p);
+    o.Deshace();
+    M().Ejecuta(u"drop trigger velmora_no"_s);
+    M().Ejecuta(u"set session innodb_lock_wait_timeout = default"_s);
+
+    if (deshaceAlAgotar) {
+        PasoPerdido(p, u"Lock wait timeout"_s);
+        return;
+    }
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(lineas[0].contains(u"Lock wait timeout"_s)) << lineas[0].toStdString();
+    EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 4);
+    EXPECT_EQ(p.ResumenImportacion.value(TipoElem::Pregunta).añadidos, 4);
 }
 } // namespace
 
