@@ -486,7 +486,7 @@ void cRecordset::Update()
             motor_->Ejecuta(sql, todos);
             if (motor_->FilasAfectadas() == 0) {
                 // Nothing matched, or (on a server counting changed rows) the
-                // values were already those: only the first is an error.
+                // values were already those, or the file's table skipped it.
                 QString donde;
                 const QVariantList v = CondicionFila(f, donde);
                 const ResultadoMotor r = motor_->Consulta(
