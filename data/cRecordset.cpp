@@ -190,6 +190,7 @@ void cRecordset::OpenEx(const QString& consulta, cMotor* BD, cDatabase* Database
     nombresEscritura_.assign(size_t(n), QString());
     esClave_.assign(size_t(n), false);
     tablaCitada_ = tabla_.isEmpty() ? QString() : motor_->Nombre(tabla_);
+    tablaSQLite_ = -1;
     for (int i = 0; i < n; ++i) {
         const ColumnaMotor& c = columnas_[size_t(i)];
         if (!c.tabla.isEmpty() && c.tabla.compare(tabla_, Qt::CaseInsensitive) != 0) continue;
@@ -485,7 +486,7 @@ void cRecordset::Update()
             motor_->Ejecuta(sql, todos);
             if (motor_->FilasAfectadas() == 0) {
                 // Nothing matched, or (on a server counting changed rows) the
-                // values were already those: only the first is an error.
+                // values were already those, or the file's table skipped it.
                 QString donde;
                 const QVariantList v = CondicionFila(f, donde);
                 const ResultadoMotor r = motor_->Consulta(
@@ -494,6 +495,15 @@ void cRecordset::Update()
                     Falla(ErrorDatos::RegistroBorrado,
                           QStringLiteral("No se puede guardar la fila de la tabla «%1»: se ha borrado o cambiado "
                                          "desde que se leyó.").arg(tabla_));
+                // The embedded engine counts every row it matched, whatever
+                // the values: none, for a row that is there, is a change a
+                // trigger skipped (IGNORE). Only a view's INSTEAD OF
+                // trigger counts none for a change it made.
+                if (motor_->EsSQLite() && EsTablaSQLite())
+                    Falla(ErrorDatos::InstruccionRechazada,
+                          QStringLiteral("La base de datos ha descartado sin dar ningún error el cambio de la fila %2 "
+                                         "de la tabla «%1»: no se ha guardado")
+                              .arg(tabla_, ClaveDe(f).toString()));
             }
             for (size_t k = 0; k < cambiadas.size(); ++k)
                 PonCelda(f, size_t(cambiadas[k]), valorEnMemoria(cambiadas[k], valores[int(k)]));
@@ -503,6 +513,19 @@ void cRecordset::Update()
     for (auto& c : campos_) c->Update();
     modo_ = 0;
     lastModified_ = Bookmark();
+}
+
+bool cRecordset::EsTablaSQLite()
+{
+    if (tablaSQLite_ < 0) {
+        // A temporary object hides one of the same name in the file.
+        const ResultadoMotor r = motor_->Consulta(
+            QStringLiteral("select type from sqlite_temp_master where name = ? collate nocase union all "
+                           "select type from sqlite_master where name = ? collate nocase"),
+            {tabla_, tabla_});
+        tablaSQLite_ = r.numFilas > 0 && r.Celda(0, 0).toString() == QLatin1String("table");
+    }
+    return tablaSQLite_ > 0;
 }
 
 void cRecordset::Delete()

@@ -136,6 +136,9 @@ private:
     std::vector<QString> nombresEscritura_;   // quoted base column, empty when not of the table
     QHash<quint64, QString> insertos_;        // insert statement by the columns assigned (bit mask)
     QString tablaCitada_;
+    // A table of the file, not a view; -1 until an update needs to know.
+    bool EsTablaSQLite();
+    int tablaSQLite_ = -1;
     std::vector<bool> esClave_;
     mutable NombresVistos<std::shared_ptr<cField>> porNombre_;   // names already asked
     std::vector<QString> columnasTabla_;

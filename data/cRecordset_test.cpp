@@ -200,6 +200,65 @@ TEST_P(BaseDatos, OrdenEspañolDeLosTextos)
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t + QStringLiteral(" where Nombre > 'nz'")), 3);
 }
 
+// On the embedded engine an update that changed no row, of a row that is
+// there, is a change a trigger skipped: an error, and the row as it was. A
+// view's INSTEAD OF trigger counts none too, and values already those are
+// a change: both are saved.
+TEST_P(BaseDatos, UnCambioQueLaBaseDescartaNoSeDaPorGuardado)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot skip a row";
+    const QString t = CreaTemas("cambio");
+    Añade(t, QStringLiteral("uno"), 1);
+    cMotor& m = *db.GetConnection();
+    m.Ejecuta(QStringLiteral("create trigger %1_no before update on %1 when new.Nombre = 'fuera' "
+                             "begin select raise(ignore); end")
+                  .arg(t));
+    // Columns the view computes, which the recordset writes to the view.
+    m.Ejecuta(
+        QStringLiteral("create view %1_v as select \"Index\" + 0 as \"Index\", Nombre || '' as Nombre from %1").arg(t));
+    m.Ejecuta(QStringLiteral("create trigger %1_vc instead of update on %1_v begin update %1 set Nombre = "
+                             "new.Nombre where \"Index\" = old.\"Index\"; end")
+                  .arg(t));
+    struct Caso {
+        const char* nombre;
+        const char* origen; // the table, or its view
+        const char* valor;
+        const char* queda; // in the table afterwards
+        bool error;
+    };
+    const Caso casos[] = {
+        {"descartado en la tabla", "", "fuera", "uno", true},
+        {"los mismos valores", "", "uno", "uno", false},
+        {"por la vista", "_v", "dos", "dos", false},
+        {"descartado en la tabla tras la vista", "", "fuera", "dos", true},
+        {"los mismos valores por la vista", "_v", "dos", "dos", false},
+        {"un cambio en la tabla", "", "tres", "tres", false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        auto rs = db.OpenRecordset(QStringLiteral("select * from ") + t + QLatin1String(caso.origen));
+        const QString antes = rs->Fields(QStringLiteral("Nombre"))->Value().toString();
+        rs->Edit();
+        rs->Fields(QStringLiteral("Nombre"))->Value(QString::fromLatin1(caso.valor));
+        try {
+            rs->Update();
+            EXPECT_FALSE(caso.error) << "descartado y dado por guardado";
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_TRUE(caso.error) << e.Descripcion().toStdString();
+            EXPECT_EQ(e.Numero(), ErrorDatos::InstruccionRechazada);
+            EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("descartado sin dar ningún error el cambio"))
+                        && e.Descripcion().contains(QStringLiteral("«%1»").arg(t)))
+                << e.Descripcion().toStdString();
+            EXPECT_EQ(rs->EditMode(), 2);
+            rs->CancelUpdate();
+            EXPECT_EQ(rs->Fields(QStringLiteral("Nombre"))->Value().toString(), antes);
+        }
+        auto otra = db.OpenRecordset(QStringLiteral("select Nombre from ") + t);
+        EXPECT_EQ(otra->Fields(0)->Value().toString(), QString::fromLatin1(caso.queda));
+    }
+}
+
 TEST_P(BaseDatos, EditarCambiaLaFilaYSinEditNadaCambia)
 {
     const QString t = CreaTemas("editar");

@@ -342,6 +342,28 @@ TEST_P(Textos, ModificarUnTextoBorradoEntretantoLoDiceYConservaLoEscrito)
     EXPECT_EQ(f.Texto()->toPlainText(), QStringLiteral("lo escrito"));
 }
 
+// A change the bank skips without an error (a teacher's trigger) is told,
+// not taken for saved: the edit and what was written stay.
+TEST_P(Textos, UnCambioQueLaBaseDescartaLoDiceYConservaLoEscrito)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot skip a change";
+    const std::int32_t a = Texto(raiz, QStringLiteral("alfa"), QStringLiteral("texto"));
+    bd().GetConnection()->Ejecuta(
+        QStringLiteral("create trigger velmora_no before update on Textos begin select raise(ignore); end"));
+    FrmTextos& f = Abre();
+    f.Modificar();
+    f.Texto()->setPlainText(QStringLiteral("lo escrito"));
+    const size_t antes = Mensajes2().size();
+    f.Aceptar();
+    ASSERT_EQ(Mensajes2().size(), antes + 1);
+    EXPECT_TRUE(Mensajes2().back().contains(QStringLiteral("descartado sin dar ningún error el cambio")))
+        << Mensajes2().back().toStdString();
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Modificando);
+    EXPECT_EQ(f.Texto()->toPlainText(), QStringLiteral("lo escrito"));
+    EXPECT_EQ(CampoTexto(QStringLiteral("Textos"), QStringLiteral("Texto"), a), QStringLiteral("texto"));
+}
+
 TEST_P(Textos, ErroresDeLaBaseSeInformanYLaVentanaSigue)
 {
     Texto(raiz, QStringLiteral("alfa"));

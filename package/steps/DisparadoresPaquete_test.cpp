@@ -468,6 +468,81 @@ TEST_P(DisparadoresPaquete, UnCambioDescartadoNoSeCuentaComoReemplazo)
         EXPECT_EQ(c.añadidos, 0);
     }
 }
+// The same skipped change in each step that replaces its rows through a
+// recordset: the bank keeps its row, which is counted omitted with one line,
+// not replaced.
+TEST_P(DisparadoresPaquete, UnCambioDescartadoPorRecordsetSeCuentaOmitido)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot skip a row";
+    struct Caso {
+        const char* tabla;
+        std::int32_t tipo;
+        const char* paso; // the step in words
+        const char* fila; // a row, %1 its changed value, in the bank and in the package
+        const char* columna; // the changed column, 'nuevo' in the package
+        const char* donde; // the row in the bank
+        const char* archivo; // a file the package carries, if any
+    };
+    const Caso casos[] = {
+        {"Textos", TipoElem::Texto, "los textos",
+         "insert into Textos (Creador, Cod, Categ, Desc, Texto) values (3, 1, 0, 'd', '%1');", "Texto",
+         "Creador = 3 and Cod = 1", nullptr},
+        {"Imagenes", TipoElem::Imagen, "las imágenes",
+         "insert into Imagenes (Creador, Cod, Categ, Desc, Arch) values (3, 1, 0, '%1', 'a.jpg');", "Desc",
+         "Creador = 3 and Cod = 1", "a.jpg"},
+        {"Videos", TipoElem::Video, "los vídeos",
+         "insert into Videos (Creador, Cod, Categ, Desc, Arch) values (3, 1, 0, '%1', 'v.avi');", "Desc",
+         "Creador = 3 and Cod = 1", "v.avi"},
+        {"Carpetas", TipoElem::Carpeta, "las carpetas",
+         "insert into Carpetas (Creador, Cod, Nombre, Desc, Notas, ModoTst, NQPP) values (3, 1, '%1', '', '', 0, "
+         "'');",
+         "Nombre", "Creador = 3 and Cod = 1", nullptr},
+        {"Creadores", TipoElem::Creador, "los creadores", "insert into Creadores (Index, Nombre) values (11, '%1');",
+         "Nombre", "Index = 11", nullptr},
+        {"TiposTest", TipoElem::TipoTest, "los tipos de test",
+         "insert into TiposTest (Nombre, NumPregs, MaxFallos, MaxTiempo, FormNota, FormCorr, Bloques) values "
+         "('Examen', 10, 1, 1, '%1', '', '');",
+         "FormNota", "Nombre = 'Examen'", nullptr},
+        {"Correctores", TipoElem::Corrector, "los correctores",
+         "insert into Correctores (Categ, Titulo, Datos, Notas) values ('C', 'Junio', '0 ', '%1');", "Notas",
+         "Categ = 'C' and Titulo = 'Junio'", nullptr},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tabla);
+        const QString fila = QString::fromUtf8(caso.fila);
+        const QString tabla = QLatin1String(caso.tabla);
+        const QString columna = QLatin1String(caso.columna);
+        base->bd.Execute(fila.arg(u"local"_s));
+        const QString carpeta = PaqueteVacio();
+        Llena(carpeta, [&](cDatabase& bd) { bd.Execute(fila.arg(u"nuevo"_s)); });
+        if (caso.archivo)
+            ASSERT_TRUE(tmp.Escribe(QFileInfo(carpeta).fileName() + u'/' + QLatin1String(caso.archivo), "medio"));
+        M().Ejecuta(u"create trigger velmora_no before update on %1 when new.%2 = 'nuevo' "
+                    u"begin select raise(ignore); end"_s.arg(tabla, columna));
+        cPackage p(entorno, &oyente);
+        oyente.respuestas = std::deque<bool>(1, true);
+        Importa(carpeta, p);
+        M().Ejecuta(u"drop trigger velmora_no"_s);
+
+        // Each case on, whatever the one before did.
+        EXPECT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+        if (lineas.size() == 1)
+            EXPECT_TRUE(lineas[0].contains(u"descartado sin dar ningún error el cambio"_s)
+                        && lineas[0].contains(u"«%1»"_s.arg(tabla))
+                        && lineas[0].endsWith(u" durante la importación de "_s + QString::fromUtf8(caso.paso)))
+                << lineas[0].toStdString();
+        EXPECT_EQ(Texto(u"select %1 from %2 where %3;"_s.arg(columna, tabla, QLatin1String(caso.donde))), u"local"_s);
+        const CuentaImportacion c = p.ResumenImportacion.value(caso.tipo);
+        EXPECT_EQ(c.reemplazados, 0);
+        EXPECT_EQ(c.omitidos, 1);
+        EXPECT_EQ(c.añadidos, 0);
+        if (caso.archivo)
+            EXPECT_TRUE(QDir(caso.tipo == TipoElem::Imagen ? entorno.carpetaImagenes : entorno.carpetaVideos)
+                            .entryList(QDir::Files)
+                            .isEmpty());
+    }
+}
 // The server undoes the whole transaction of a deadlock's victim: the
 // question step ends with the deadlock as its one line (not with the batch's
 // savepoint that went with it), nothing of it in the bank and nothing
