@@ -1008,9 +1008,10 @@ TEST_F(CopiaSeguridad, SeRestauraLaCopiaEnLaQueAlguienPuedeEntrar)
 }
 
 // The live file cannot be given its second name: only a file system that
-// makes no hard links has it renamed aside instead (and the restore runs);
-// any other failure refuses the restore, which would otherwise leave the
-// database's name missing until the backup takes it.
+// makes no hard links has it copied aside instead (and the restore runs);
+// any other failure refuses the restore. Either way the database's name
+// never goes missing: a program starting then would make a new database
+// under it, which the backup would then replace under that program.
 TEST_F(CopiaSeguridad, SinSegundoNombreSoloSeApartaDondeNoHayEnlaces)
 {
     struct Caso {
@@ -1029,9 +1030,17 @@ TEST_F(CopiaSeguridad, SinSegundoNombreSoloSeApartaDondeNoHayEnlaces)
         const QString carpeta = CopiaEnCarpeta();
         base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
         const Vivo antes = LeeVivo();
+        bool conNombre = true;
+        // The live file is held alone then: only its name is looked at.
+        FijaAlApartar([&] {
+            struct stat st { };
+            conNombre = ::stat(QFile::encodeName(base.ruta).constData(), &st) == 0 && st.st_ino == antes.inodo;
+        });
         gEnlaceFalla = c.error;
         const QStringList lineas = Restaura(carpeta);
         gEnlaceFalla = 0;
+        FijaAlApartar({});
+        EXPECT_TRUE(conNombre);
         if (c.restaura) {
             EXPECT_EQ(lineas, QStringList{});
             BDIntactaConMarca(u"1"_s);
@@ -1096,6 +1105,108 @@ TEST_F(CopiaSeguridad, UnDiscoSinArchivosLibresNoDejaLaBaseSinNombre)
     if (r == -1)
         GTEST_SKIP() << "el sistema no deja montar un disco propio";
     ASSERT_NE(r, kSinENOSPC) << "link() no falla con ENOSPC en un tmpfs sin archivos libres";
+    EXPECT_EQ(r, 0);
+    base.bd.OpenMDB(base.ruta);
+}
+
+// Where no second name can be made, the earlier database is copied aside
+// while the restore holds it alone: killed then, the restore leaves it under
+// its own name, and the next start says where the copy is.
+TEST_F(CopiaSeguridad, SinEnlacesUnaRestauracionMuertaDejaLaBaseEnSuSitio)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    base.bd.CloseEx();
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        gEnlaceFalla = EPERM;
+        FijaAlApartar([] { ::raise(SIGKILL); });
+        base.bd.OpenMDB(base.ruta);
+        Restaura(carpeta);
+        ::_exit(0);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+    EXPECT_TRUE(BDIntacta(base.ruta));
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+    const QStringList avisos = BorraRestosOperaciones(entorno);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].startsWith(u"Una restauración anterior no terminó y dejó en «"_s + antes + u"»"_s))
+        << avisos[0].toStdString();
+    EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia"), u"2"_s);
+    base.bd.OpenMDB(base.ruta);
+}
+
+// Where no second name can be made, a restore that fails before or after the
+// backup takes the live name leaves the earlier database under it, and its
+// copy aside goes.
+TEST_F(CopiaSeguridad, SinEnlacesUnaRestauracionFallidaDejaLaBaseAnterior)
+{
+    struct Caso {
+        const char* nombre;
+        bool falloAlActualizar;
+    };
+    for (const Caso& c : {Caso{"antes de sustituir", false}, Caso{"al actualizar la copia", true}}) {
+        SCOPED_TRACE(c.nombre);
+        const QString carpeta = CopiaEnCarpeta();
+        if (c.falloAlActualizar)
+            CopiaQueFallaAlActualizar(carpeta);
+        else
+            FijaAlApartar([] { throw ErrorEjecucion(57, u"corte"_s); });
+        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        gEnlaceFalla = EPERM;
+        const QStringList lineas = Restaura(carpeta);
+        gEnlaceFalla = 0;
+        FijaAlApartar({});
+        ASSERT_FALSE(lineas.isEmpty());
+        EXPECT_EQ(lineas.last(), u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
+                                 u"durante la restauración de la copia de seguridad"_s);
+        BDIntactaConMarca(u"2"_s);
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"),
+                  u"2.10"_s);
+        base.bd.Execute(u"delete from MarcaCopia where x = 2"_s);
+        QDir(carpeta).removeRecursively();
+    }
+}
+
+// Where no second name can be made and the disk has no room for the copy of
+// the earlier database, the restore is refused with nothing touched.
+TEST_F(CopiaSeguridad, SinEnlacesNiSitioParaLaCopiaNoSeTocaNada)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    const QString disco = tmp.Ruta(u"disco"_s);
+    ASSERT_TRUE(QDir().mkpath(disco));
+    base.bd.CloseEx();
+    const QByteArray plantilla = LeeArchivo(base.ruta);
+    const int r = EnDiscoDe(disco, 64 << 20, [&] {
+        base.ruta = disco + u"/BD.mdb"_s;
+        entorno.archivoBD = base.ruta;
+        if (!EscribeArchivoEntero(base.ruta, plantilla))
+            return 2;
+        base.bd.OpenMDB(base.ruta);
+        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        const Vivo antes = LeeVivo();
+        const QString relleno = disco + u"/relleno"_s;
+        // The disk is filled just before the earlier database is set aside.
+        FijaFalloAntesDeSustituir([&] {
+            QFile f(relleno);
+            if (!f.open(QIODevice::WriteOnly))
+                return;
+            const QByteArray bloque(1 << 16, 'x');
+            while (f.write(bloque) == bloque.size() && f.flush()) { }
+        });
+        gEnlaceFalla = EPERM;
+        const QStringList lineas = Restaura(carpeta);
+        gEnlaceFalla = 0;
+        FijaFalloAntesDeSustituir({});
+        QFile::remove(relleno);
+        RechazadaSinTocar(lineas, ENOSPC, antes);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (r == -1)
+        GTEST_SKIP() << "el sistema no deja montar un disco propio";
     EXPECT_EQ(r, 0);
     base.bd.OpenMDB(base.ruta);
 }
