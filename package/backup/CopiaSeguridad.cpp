@@ -196,8 +196,8 @@ ino_t CopiaAparte(sqlite3* sola, const QString& vivo, const QString& antes, cons
         {
             ConexionSQLite d;
             // A full disk is told of the database's folder.
-            if (sqlite3_open_v2(QFile::encodeName(copia).constData(), &d.db,
-                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            if (sqlite3_open_v2(QFile::encodeName(copia).constData(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                nullptr)
                 != SQLITE_OK)
                 FallaSQLite(d.db, antes);
             sqlite3_backup* b = sqlite3_backup_init(d.db, "main", sola, "main");
