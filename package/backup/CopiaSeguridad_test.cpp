@@ -205,6 +205,31 @@ protected:
                   QStringList{});
     }
 
+    // The work in a child process, with the live database (marked 2) on a
+    // disk of its own of at most that many files (EnDiscoDe); it is given
+    // the live file as it was.
+    int EnDiscoConLaBase(long long archivos, const std::function<int(const Vivo&)>& trabajo)
+    {
+        const QString disco = tmp.Ruta(u"disco"_s);
+        QDir().mkpath(disco);
+        base.bd.CloseEx();
+        const QByteArray plantilla = LeeArchivo(base.ruta);
+        const int r = EnDiscoDe(
+            disco, 64 << 20,
+            [&] {
+                base.ruta = disco + u"/BD.mdb"_s;
+                entorno.archivoBD = base.ruta;
+                if (!EscribeArchivoEntero(base.ruta, plantilla))
+                    return 2;
+                base.bd.OpenMDB(base.ruta);
+                base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+                return trabajo(LeeVivo());
+            },
+            archivos);
+        base.bd.OpenMDB(base.ruta);
+        return r;
+    }
+
     QStringList RestauracionDetenida(const std::function<void(std::function<void()>)>& para,
                                      const std::function<void()>& mientras);
 
@@ -1058,22 +1083,10 @@ TEST_F(CopiaSeguridad, SinSegundoNombreSoloSeApartaDondeNoHayEnlaces)
 TEST_F(CopiaSeguridad, UnDiscoSinArchivosLibresNoDejaLaBaseSinNombre)
 {
     const QString carpeta = CopiaEnCarpeta();
-    const QString disco = tmp.Ruta(u"disco"_s);
-    ASSERT_TRUE(QDir().mkpath(disco));
-    base.bd.CloseEx();
-    const QByteArray plantilla = LeeArchivo(base.ruta);
     constexpr int kSinENOSPC = 77;
-    const int r = EnDiscoDe(
-        disco, 64 << 20,
-        [&] {
-            base.ruta = disco + u"/BD.mdb"_s;
-            entorno.archivoBD = base.ruta;
-            if (!EscribeArchivoEntero(base.ruta, plantilla))
-                return 2;
-            base.bd.OpenMDB(base.ruta);
-            base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
-            const Vivo antes = LeeVivo();
-            const QString relleno = tmp.Ruta(u"disco/relleno"_s);
+    const int r = EnDiscoConLaBase(
+        64, [&](const Vivo& antes) {
+            const QString relleno = QFileInfo(base.ruta).absolutePath() + u"/relleno"_s;
             QDir().mkpath(relleno);
             bool sinENOSPC = false, sinNombre = false;
             // Every file left is taken just before the second name is made.
@@ -1100,13 +1113,11 @@ TEST_F(CopiaSeguridad, UnDiscoSinArchivosLibresNoDejaLaBaseSinNombre)
             EXPECT_FALSE(sinNombre);
             RechazadaSinTocar(lineas, ENOSPC, antes);
             return ::testing::Test::HasFailure() ? 1 : 0;
-        },
-        64);
+        });
     if (r == -1)
         GTEST_SKIP() << "el sistema no deja montar un disco propio";
     ASSERT_NE(r, kSinENOSPC) << "link() no falla con ENOSPC en un tmpfs sin archivos libres";
     EXPECT_EQ(r, 0);
-    base.bd.OpenMDB(base.ruta);
 }
 
 // Where no second name can be made, the earlier database is copied aside
@@ -1176,19 +1187,8 @@ TEST_F(CopiaSeguridad, SinEnlacesUnaRestauracionFallidaDejaLaBaseAnterior)
 TEST_F(CopiaSeguridad, SinEnlacesNiSitioParaLaCopiaNoSeTocaNada)
 {
     const QString carpeta = CopiaEnCarpeta();
-    const QString disco = tmp.Ruta(u"disco"_s);
-    ASSERT_TRUE(QDir().mkpath(disco));
-    base.bd.CloseEx();
-    const QByteArray plantilla = LeeArchivo(base.ruta);
-    const int r = EnDiscoDe(disco, 64 << 20, [&] {
-        base.ruta = disco + u"/BD.mdb"_s;
-        entorno.archivoBD = base.ruta;
-        if (!EscribeArchivoEntero(base.ruta, plantilla))
-            return 2;
-        base.bd.OpenMDB(base.ruta);
-        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
-        const Vivo antes = LeeVivo();
-        const QString relleno = disco + u"/relleno"_s;
+    const int r = EnDiscoConLaBase(0, [&](const Vivo& antes) {
+        const QString relleno = QFileInfo(base.ruta).absolutePath() + u"/relleno"_s;
         // The disk is filled just before the earlier database is set aside.
         FijaFalloAntesDeSustituir([&] {
             QFile f(relleno);
@@ -1208,7 +1208,6 @@ TEST_F(CopiaSeguridad, SinEnlacesNiSitioParaLaCopiaNoSeTocaNada)
     if (r == -1)
         GTEST_SKIP() << "el sistema no deja montar un disco propio";
     EXPECT_EQ(r, 0);
-    base.bd.OpenMDB(base.ruta);
 }
 
 namespace {
