@@ -68,6 +68,9 @@ std::function<void()>& GanchoAlApartar()
     return f;
 }
 
+// The header a write-ahead log starts with, before any change.
+constexpr qint64 kCabeceraDiario = 32;
+
 // Closes what it holds, whatever way the scope ends.
 struct ConexionSQLite {
     sqlite3* db = nullptr;
@@ -424,7 +427,12 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
             QString ocupada = kRestauradaEnUso;
             if (puesta) {
                 try {
-                    libre = !QFileInfo::exists(vivo + QStringLiteral("-wal")) && TomaExclusiva(puestaSola, vivo);
+                    // A log with changes in it may hold what another program
+                    // wrote into the backup. An empty one is what this
+                    // restore's own connection left when a full disk stopped
+                    // it: nothing is lost with it.
+                    const QString diario = vivo + QStringLiteral("-wal");
+                    libre = QFileInfo(diario).size() <= kCabeceraDiario && TomaExclusiva(puestaSola, vivo);
                 } catch (const ErrorEjecucion& e) {
                     ocupada = e.Descripcion();
                 } catch (...) { }

@@ -1269,3 +1269,67 @@ TEST(BDIntacta, UnArchivoAjenoCortadoMientrasSeLeeNoDetieneElProceso)
     ASSERT_TRUE(WIFEXITED(estado));
     EXPECT_EQ(WEXITSTATUS(estado), 4);
 }
+
+// The disk fills once the earlier database has its second name, and the
+// backup's upgrade fails in its place. What the restore's own connection
+// left beside it then (an empty log) is no other program's: the restore is
+// undone, or, where the full disk stops even that, says so and where the
+// earlier database is.
+TEST_F(CopiaSeguridad, UnDiscoLlenoTrasApartarDiceDondeEstaLaBaseAnterior)
+{
+    struct Caso {
+        const char* nombre;
+        int enlace; // link()'s error, 0 when it makes the second name
+        bool diarioAparte; // the backup as the program writes it
+        bool deshecha;
+    };
+    const Caso casos[] = {
+        {"segundo nombre, copia en modo wal", 0, false, true},
+        {"sin enlaces, copia en modo wal", EPERM, false, true},
+        {"segundo nombre, copia como la escribe el programa", 0, true, false},
+        {"sin enlaces, copia como la escribe el programa", EPERM, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString carpeta = CopiaEnCarpeta();
+        const QString copia = carpeta + u"/Exportar.mdb"_s;
+        QFile::remove(copia);
+        BaseAntigua(copia, 2, 5);
+        Ejecuta(copia, u"create table MarcaCopia (x integer); insert into MarcaCopia (x) values (7);"_s);
+        if (c.diarioAparte)
+            Ejecuta(copia, u"pragma journal_mode=delete;"_s);
+        CambiaInf(carpeta, u"VersionDB"_s, u"2.5.0"_s);
+        const int r = EnDiscoConLaBase(0, [&](const Vivo&) {
+            const QString relleno = QFileInfo(base.ruta).absolutePath() + u"/relleno"_s;
+            FijaAlApartar([&] {
+                QFile f(relleno);
+                if (!f.open(QIODevice::WriteOnly))
+                    return;
+                const QByteArray bloque(1 << 12, 'x');
+                while (f.write(bloque) == bloque.size() && f.flush()) { }
+            });
+            gEnlaceFalla = c.enlace;
+            const QStringList lineas = Restaura(carpeta);
+            gEnlaceFalla = 0;
+            FijaAlApartar({});
+            QFile::remove(relleno);
+            const QString antes = RutaAntesDeRestaurar(base.ruta);
+            EXPECT_EQ(lineas.size(), 2) << lineas.join(u"\n"_s).toStdString();
+            if (c.deshecha) {
+                EXPECT_EQ(lineas.value(1), u"No se ha restaurado la copia de seguridad: se conserva la base de datos "
+                                           u"anterior durante la restauración de la copia de seguridad"_s);
+                BDIntactaConMarca(u"2"_s);
+            } else {
+                EXPECT_EQ(lineas.value(1), u"No se ha podido deshacer la restauración: la base de datos anterior "
+                                           u"sigue en «%1» (%2) durante la restauración de la copia de seguridad"_s.arg(
+                                               antes, MotivoEscritura(base.ruta, ENOSPC)));
+                EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia"), u"2"_s);
+            }
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+        if (r == -1)
+            GTEST_SKIP() << "el sistema no deja montar un disco propio";
+        EXPECT_EQ(r, 0);
+        QDir(carpeta).removeRecursively();
+    }
+}
