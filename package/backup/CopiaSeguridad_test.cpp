@@ -230,6 +230,16 @@ protected:
         return r;
     }
 
+    // Takes every byte the disk has left, in a file of that name.
+    static void LlenaDisco(const QString& relleno)
+    {
+        QFile f(relleno);
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray bloque(1 << 12, 'x');
+        while (f.write(bloque) == bloque.size() && f.flush()) { }
+    }
+
     QStringList RestauracionDetenida(const std::function<void(std::function<void()>)>& para,
                                      const std::function<void()>& mientras);
 
@@ -1190,13 +1200,7 @@ TEST_F(CopiaSeguridad, SinEnlacesNiSitioParaLaCopiaNoSeTocaNada)
     const int r = EnDiscoConLaBase(0, [&](const Vivo& antes) {
         const QString relleno = QFileInfo(base.ruta).absolutePath() + u"/relleno"_s;
         // The disk is filled just before the earlier database is set aside.
-        FijaFalloAntesDeSustituir([&] {
-            QFile f(relleno);
-            if (!f.open(QIODevice::WriteOnly))
-                return;
-            const QByteArray bloque(1 << 16, 'x');
-            while (f.write(bloque) == bloque.size() && f.flush()) { }
-        });
+        FijaFalloAntesDeSustituir([&] { LlenaDisco(relleno); });
         gEnlaceFalla = EPERM;
         const QStringList lineas = Restaura(carpeta);
         gEnlaceFalla = 0;
@@ -1301,13 +1305,7 @@ TEST_F(CopiaSeguridad, UnDiscoLlenoTrasApartarDiceDondeEstaLaBaseAnterior)
         CambiaInf(carpeta, u"VersionDB"_s, u"2.5.0"_s);
         const int r = EnDiscoConLaBase(0, [&](const Vivo&) {
             const QString relleno = QFileInfo(base.ruta).absolutePath() + u"/relleno"_s;
-            FijaAlApartar([&] {
-                QFile f(relleno);
-                if (!f.open(QIODevice::WriteOnly))
-                    return;
-                const QByteArray bloque(1 << 12, 'x');
-                while (f.write(bloque) == bloque.size() && f.flush()) { }
-            });
+            FijaAlApartar([&] { LlenaDisco(relleno); });
             gEnlaceFalla = c.enlace;
             const QStringList lineas = Restaura(carpeta);
             gEnlaceFalla = 0;
