@@ -68,6 +68,9 @@ std::function<void()>& GanchoAlApartar()
     return f;
 }
 
+// The header a write-ahead log starts with, before any change.
+constexpr qint64 kCabeceraDiario = 32;
+
 // Closes what it holds, whatever way the scope ends.
 struct ConexionSQLite {
     sqlite3* db = nullptr;
@@ -183,6 +186,49 @@ bool SinEnlacesDuros(int error)
     return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS;
 }
 
+// The earlier database, held alone by sola, copied to antes where no second
+// name can be made: read through that connection (a descriptor of the file
+// opened and closed beside it would drop its lock), written in the work
+// folder and renamed there whole, with the live file's mode and owner. The
+// inode of the copy, for the undo to know it.
+ino_t CopiaAparte(sqlite3* sola, const QString& vivo, const QString& antes, const QString& carpeta)
+{
+    const QString copia = QDir(carpeta).filePath(QFileInfo(antes).fileName());
+    try {
+        QFile::remove(copia);
+        {
+            ConexionSQLite d;
+            // A full disk is told of the database's folder.
+            if (sqlite3_open_v2(QFile::encodeName(copia).constData(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                nullptr)
+                != SQLITE_OK)
+                FallaSQLite(d.db, antes);
+            sqlite3_backup* b = sqlite3_backup_init(d.db, "main", sola, "main");
+            if (!b)
+                FallaSQLite(d.db, antes);
+            const int rc = sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+            if (rc != SQLITE_DONE)
+                FallaSQLite(d.db, antes, rc);
+        }
+        QString motivo;
+        bool puesto = false;
+        if (!ReemplazaArchivo(copia, antes, &motivo, vivo, &puesto)) {
+            const int error = errno;
+            if (puesto)
+                ::unlink(QFile::encodeName(antes).constData());
+            LanzaError(NumeroErrorArchivo(error), motivo, QStringLiteral("CopiaSeguridad"));
+        }
+    } catch (...) {
+        QFile::remove(copia);
+        throw;
+    }
+    struct stat st { };
+    if (::lstat(QFile::encodeName(antes).constData(), &st) != 0)
+        LanzaError(CodigoError::ArchivoNoEncontrado, antes, QStringLiteral("CopiaSeguridad"));
+    return st.st_ino;
+}
+
 bool MismoArchivo(const QString& a, const QString& b)
 {
     struct stat sa {}, sb {};
@@ -288,8 +334,9 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
     const QByteArray a = QFile::encodeName(antes), v = QFile::encodeName(vivo);
     bd.CloseEx();
     // How far it got: the live file under its second name (a link, or
-    // renamed there where links cannot be made), then replaced.
+    // copied there where links cannot be made), then replaced.
     bool apartado = false, enlazado = false, puesta = false;
+    ino_t copiado = 0;
     ConexionSQLite sola;
     try {
         // Once the last connection closes, its write-ahead log is gone. One
@@ -306,7 +353,9 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
         // The live file gets its second name first and is then replaced in
         // one rename, so that the database's own name never goes missing,
         // not even when the process dies in between. Only where the file
-        // system makes no second names is it renamed there instead; any
+        // system makes no second names is it copied there instead (renamed
+        // away, the name would be missing until the backup took it, and a
+        // program starting then would make a new database under it); any
         // other failure (a full disk: tmpfs counts each name as a file)
         // refuses the restore with nothing touched.
         enlazado = ::link(v.constData(), a.constData()) == 0;
@@ -314,7 +363,7 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
             const int error = errno;
             if (!SinEnlacesDuros(error))
                 LanzaError(NumeroErrorArchivo(error), MotivoEscritura(vivo, error), QStringLiteral("CopiaSeguridad"));
-            Renombra(vivo, antes);
+            copiado = CopiaAparte(sola.db, vivo, antes, QFileInfo(temporal).absolutePath());
         }
         apartado = true;
         if (GanchoAlApartar())
@@ -362,6 +411,12 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
             if (MismoArchivo(antes, vivo))
                 QFile::remove(antes);
             SincronizaCarpeta(QFileInfo(vivo).absolutePath());
+        } else if (copiado != 0 && !puesta) {
+            // Nor here: the copy of it goes, if it is still the one made.
+            struct stat st { };
+            if (::lstat(a.constData(), &st) == 0 && st.st_ino == copiado && !MismoArchivo(antes, vivo))
+                QFile::remove(antes);
+            SincronizaCarpeta(QFileInfo(vivo).absolutePath());
         } else if (apartado) {
             // Another program may have opened the backup under the live name
             // meanwhile: the earlier file put back under it would take what
@@ -372,7 +427,12 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
             QString ocupada = kRestauradaEnUso;
             if (puesta) {
                 try {
-                    libre = !QFileInfo::exists(vivo + QStringLiteral("-wal")) && TomaExclusiva(puestaSola, vivo);
+                    // A log with changes in it may hold what another program
+                    // wrote into the backup. An empty one is what this
+                    // restore's own connection left when a full disk stopped
+                    // it: nothing is lost with it.
+                    const QString diario = vivo + QStringLiteral("-wal");
+                    libre = QFileInfo(diario).size() <= kCabeceraDiario && TomaExclusiva(puestaSola, vivo);
                 } catch (const ErrorEjecucion& e) {
                     ocupada = e.Descripcion();
                 } catch (...) { }

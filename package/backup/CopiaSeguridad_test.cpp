@@ -205,6 +205,41 @@ protected:
                   QStringList{});
     }
 
+    // The work in a child process, with the live database (marked 2) on a
+    // disk of its own of at most that many files (EnDiscoDe); it is given
+    // the live file as it was.
+    int EnDiscoConLaBase(long long archivos, const std::function<int(const Vivo&)>& trabajo)
+    {
+        const QString disco = tmp.Ruta(u"disco"_s);
+        QDir().mkpath(disco);
+        base.bd.CloseEx();
+        const QByteArray plantilla = LeeArchivo(base.ruta);
+        const int r = EnDiscoDe(
+            disco, 64 << 20,
+            [&] {
+                base.ruta = disco + u"/BD.mdb"_s;
+                entorno.archivoBD = base.ruta;
+                if (!EscribeArchivoEntero(base.ruta, plantilla))
+                    return 2;
+                base.bd.OpenMDB(base.ruta);
+                base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+                return trabajo(LeeVivo());
+            },
+            archivos);
+        base.bd.OpenMDB(base.ruta);
+        return r;
+    }
+
+    // Takes every byte the disk has left, in a file of that name.
+    static void LlenaDisco(const QString& relleno)
+    {
+        QFile f(relleno);
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray bloque(1 << 12, 'x');
+        while (f.write(bloque) == bloque.size() && f.flush()) { }
+    }
+
     QStringList RestauracionDetenida(const std::function<void(std::function<void()>)>& para,
                                      const std::function<void()>& mientras);
 
@@ -1008,9 +1043,10 @@ TEST_F(CopiaSeguridad, SeRestauraLaCopiaEnLaQueAlguienPuedeEntrar)
 }
 
 // The live file cannot be given its second name: only a file system that
-// makes no hard links has it renamed aside instead (and the restore runs);
-// any other failure refuses the restore, which would otherwise leave the
-// database's name missing until the backup takes it.
+// makes no hard links has it copied aside instead (and the restore runs);
+// any other failure refuses the restore. Either way the database's name
+// never goes missing: a program starting then would make a new database
+// under it, which the backup would then replace under that program.
 TEST_F(CopiaSeguridad, SinSegundoNombreSoloSeApartaDondeNoHayEnlaces)
 {
     struct Caso {
@@ -1029,9 +1065,17 @@ TEST_F(CopiaSeguridad, SinSegundoNombreSoloSeApartaDondeNoHayEnlaces)
         const QString carpeta = CopiaEnCarpeta();
         base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
         const Vivo antes = LeeVivo();
+        bool conNombre = true;
+        // The live file is held alone then: only its name is looked at.
+        FijaAlApartar([&] {
+            struct stat st { };
+            conNombre = ::stat(QFile::encodeName(base.ruta).constData(), &st) == 0 && st.st_ino == antes.inodo;
+        });
         gEnlaceFalla = c.error;
         const QStringList lineas = Restaura(carpeta);
         gEnlaceFalla = 0;
+        FijaAlApartar({});
+        EXPECT_TRUE(conNombre);
         if (c.restaura) {
             EXPECT_EQ(lineas, QStringList{});
             BDIntactaConMarca(u"1"_s);
@@ -1049,22 +1093,10 @@ TEST_F(CopiaSeguridad, SinSegundoNombreSoloSeApartaDondeNoHayEnlaces)
 TEST_F(CopiaSeguridad, UnDiscoSinArchivosLibresNoDejaLaBaseSinNombre)
 {
     const QString carpeta = CopiaEnCarpeta();
-    const QString disco = tmp.Ruta(u"disco"_s);
-    ASSERT_TRUE(QDir().mkpath(disco));
-    base.bd.CloseEx();
-    const QByteArray plantilla = LeeArchivo(base.ruta);
     constexpr int kSinENOSPC = 77;
-    const int r = EnDiscoDe(
-        disco, 64 << 20,
-        [&] {
-            base.ruta = disco + u"/BD.mdb"_s;
-            entorno.archivoBD = base.ruta;
-            if (!EscribeArchivoEntero(base.ruta, plantilla))
-                return 2;
-            base.bd.OpenMDB(base.ruta);
-            base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
-            const Vivo antes = LeeVivo();
-            const QString relleno = tmp.Ruta(u"disco/relleno"_s);
+    const int r = EnDiscoConLaBase(
+        64, [&](const Vivo& antes) {
+            const QString relleno = QFileInfo(base.ruta).absolutePath() + u"/relleno"_s;
             QDir().mkpath(relleno);
             bool sinENOSPC = false, sinNombre = false;
             // Every file left is taken just before the second name is made.
@@ -1091,13 +1123,95 @@ TEST_F(CopiaSeguridad, UnDiscoSinArchivosLibresNoDejaLaBaseSinNombre)
             EXPECT_FALSE(sinNombre);
             RechazadaSinTocar(lineas, ENOSPC, antes);
             return ::testing::Test::HasFailure() ? 1 : 0;
-        },
-        64);
+        });
     if (r == -1)
         GTEST_SKIP() << "el sistema no deja montar un disco propio";
     ASSERT_NE(r, kSinENOSPC) << "link() no falla con ENOSPC en un tmpfs sin archivos libres";
     EXPECT_EQ(r, 0);
+}
+
+// Where no second name can be made, the earlier database is copied aside
+// while the restore holds it alone: killed then, the restore leaves it under
+// its own name, and the next start says where the copy is.
+TEST_F(CopiaSeguridad, SinEnlacesUnaRestauracionMuertaDejaLaBaseEnSuSitio)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    base.bd.CloseEx();
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        gEnlaceFalla = EPERM;
+        FijaAlApartar([] { ::raise(SIGKILL); });
+        base.bd.OpenMDB(base.ruta);
+        Restaura(carpeta);
+        ::_exit(0);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+    EXPECT_TRUE(BDIntacta(base.ruta));
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+    const QStringList avisos = BorraRestosOperaciones(entorno);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].startsWith(u"Una restauración anterior no terminó y dejó en «"_s + antes + u"»"_s))
+        << avisos[0].toStdString();
+    EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia"), u"2"_s);
     base.bd.OpenMDB(base.ruta);
+}
+
+// Where no second name can be made, a restore that fails before or after the
+// backup takes the live name leaves the earlier database under it, and its
+// copy aside goes.
+TEST_F(CopiaSeguridad, SinEnlacesUnaRestauracionFallidaDejaLaBaseAnterior)
+{
+    struct Caso {
+        const char* nombre;
+        bool falloAlActualizar;
+    };
+    for (const Caso& c : {Caso{"antes de sustituir", false}, Caso{"al actualizar la copia", true}}) {
+        SCOPED_TRACE(c.nombre);
+        const QString carpeta = CopiaEnCarpeta();
+        if (c.falloAlActualizar)
+            CopiaQueFallaAlActualizar(carpeta);
+        else
+            FijaAlApartar([] { throw ErrorEjecucion(57, u"corte"_s); });
+        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        gEnlaceFalla = EPERM;
+        const QStringList lineas = Restaura(carpeta);
+        gEnlaceFalla = 0;
+        FijaAlApartar({});
+        ASSERT_FALSE(lineas.isEmpty());
+        EXPECT_EQ(lineas.last(), u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
+                                 u"durante la restauración de la copia de seguridad"_s);
+        BDIntactaConMarca(u"2"_s);
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"),
+                  u"2.10"_s);
+        base.bd.Execute(u"delete from MarcaCopia where x = 2"_s);
+        QDir(carpeta).removeRecursively();
+    }
+}
+
+// Where no second name can be made and the disk has no room for the copy of
+// the earlier database, the restore is refused with nothing touched.
+TEST_F(CopiaSeguridad, SinEnlacesNiSitioParaLaCopiaNoSeTocaNada)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    const int r = EnDiscoConLaBase(0, [&](const Vivo& antes) {
+        const QString relleno = QFileInfo(base.ruta).absolutePath() + u"/relleno"_s;
+        // The disk is filled just before the earlier database is set aside.
+        FijaFalloAntesDeSustituir([&] { LlenaDisco(relleno); });
+        gEnlaceFalla = EPERM;
+        const QStringList lineas = Restaura(carpeta);
+        gEnlaceFalla = 0;
+        FijaFalloAntesDeSustituir({});
+        QFile::remove(relleno);
+        RechazadaSinTocar(lineas, ENOSPC, antes);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (r == -1)
+        GTEST_SKIP() << "el sistema no deja montar un disco propio";
+    EXPECT_EQ(r, 0);
 }
 
 namespace {
@@ -1158,4 +1272,62 @@ TEST(BDIntacta, UnArchivoAjenoCortadoMientrasSeLeeNoDetieneElProceso)
     ASSERT_FALSE(WIFSIGNALED(estado)) << "señal " << WTERMSIG(estado);
     ASSERT_TRUE(WIFEXITED(estado));
     EXPECT_EQ(WEXITSTATUS(estado), 4);
+}
+
+// The disk fills once the earlier database has its second name, and the
+// backup's upgrade fails in its place. What the restore's own connection
+// left beside it then (an empty log) is no other program's: the restore is
+// undone, or, where the full disk stops even that, says so and where the
+// earlier database is.
+TEST_F(CopiaSeguridad, UnDiscoLlenoTrasApartarDiceDondeEstaLaBaseAnterior)
+{
+    struct Caso {
+        const char* nombre;
+        int enlace; // link()'s error, 0 when it makes the second name
+        bool diarioAparte; // the backup as the program writes it
+        bool deshecha;
+    };
+    const Caso casos[] = {
+        {"segundo nombre, copia en modo wal", 0, false, true},
+        {"sin enlaces, copia en modo wal", EPERM, false, true},
+        {"segundo nombre, copia como la escribe el programa", 0, true, false},
+        {"sin enlaces, copia como la escribe el programa", EPERM, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString carpeta = CopiaEnCarpeta();
+        const QString copia = carpeta + u"/Exportar.mdb"_s;
+        QFile::remove(copia);
+        BaseAntigua(copia, 2, 5);
+        Ejecuta(copia, u"create table MarcaCopia (x integer); insert into MarcaCopia (x) values (7);"_s);
+        if (c.diarioAparte)
+            Ejecuta(copia, u"pragma journal_mode=delete;"_s);
+        CambiaInf(carpeta, u"VersionDB"_s, u"2.5.0"_s);
+        const int r = EnDiscoConLaBase(0, [&](const Vivo&) {
+            const QString relleno = QFileInfo(base.ruta).absolutePath() + u"/relleno"_s;
+            FijaAlApartar([&] { LlenaDisco(relleno); });
+            gEnlaceFalla = c.enlace;
+            const QStringList lineas = Restaura(carpeta);
+            gEnlaceFalla = 0;
+            FijaAlApartar({});
+            QFile::remove(relleno);
+            const QString antes = RutaAntesDeRestaurar(base.ruta);
+            EXPECT_EQ(lineas.size(), 2) << lineas.join(u"\n"_s).toStdString();
+            if (c.deshecha) {
+                EXPECT_EQ(lineas.value(1), u"No se ha restaurado la copia de seguridad: se conserva la base de datos "
+                                           u"anterior durante la restauración de la copia de seguridad"_s);
+                BDIntactaConMarca(u"2"_s);
+            } else {
+                EXPECT_EQ(lineas.value(1), u"No se ha podido deshacer la restauración: la base de datos anterior "
+                                           u"sigue en «%1» (%2) durante la restauración de la copia de seguridad"_s.arg(
+                                               antes, MotivoEscritura(base.ruta, ENOSPC)));
+                EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia"), u"2"_s);
+            }
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+        if (r == -1)
+            GTEST_SKIP() << "el sistema no deja montar un disco propio";
+        EXPECT_EQ(r, 0);
+        QDir(carpeta).removeRecursively();
+    }
 }
