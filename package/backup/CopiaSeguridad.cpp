@@ -27,6 +27,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <future>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -236,6 +237,24 @@ bool MismoArchivo(const QString& a, const QString& b)
            && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// The engine's count of the changes other connections have committed to
+// the file bd has open, outside any transaction of its own; empty when it
+// cannot be read.
+std::optional<qint64> CambiosDeOtros(cDatabase& bd)
+{
+    try {
+        if (bd.InTransaction())
+            bd.Rollback();
+        cMotor* m = bd.GetConnection();
+        if (!m)
+            return std::nullopt;
+        const ResultadoMotor r = m->Consulta(QStringLiteral("pragma data_version"));
+        if (r.numFilas == 1)
+            return r.Celda(0, 0).toLongLong();
+    } catch (...) { }
+    return std::nullopt;
+}
+
 QString TemporalJunto(const QString& ruta)
 {
     const QString t = ArchivoTemporal(QFileInfo(ruta).absolutePath());
@@ -337,6 +356,8 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
     // copied there where links cannot be made), then replaced.
     bool apartado = false, enlazado = false, puesta = false;
     ino_t copiado = 0;
+    // Counted once the backup is open under the live name.
+    std::optional<qint64> cambios;
     ConexionSQLite sola;
     try {
         // Once the last connection closes, its write-ahead log is gone. One
@@ -389,6 +410,7 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
         puesta = true;
         bd.DatasourceType(0);
         bd.OpenMDB(vivo);
+        cambios = CambiosDeOtros(bd);
         // The backup itself is the copy of what an upgrade changes: none is
         // made beside the database, where it would take the name of a copy
         // the teacher may keep, and stay behind a refused restore.
@@ -400,6 +422,10 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
         bool actualizar = true;
         CompruebaVersionBD(actualizar);
     } catch (...) {
+        // Another program that opened the backup under the live name and
+        // wrote into it may have closed it since: its changes, checkpointed
+        // into the file when this connection closes, leave no log behind.
+        const bool escritaPorOtro = cambios && CambiosDeOtros(bd) != cambios;
         try {
             bd.CloseEx();
         } catch (...) {
@@ -432,7 +458,8 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
                     // restore's own connection left when a full disk stopped
                     // it: nothing is lost with it.
                     const QString diario = vivo + QStringLiteral("-wal");
-                    libre = QFileInfo(diario).size() <= kCabeceraDiario && TomaExclusiva(puestaSola, vivo);
+                    libre = !escritaPorOtro && QFileInfo(diario).size() <= kCabeceraDiario
+                            && TomaExclusiva(puestaSola, vivo);
                 } catch (const ErrorEjecucion& e) {
                     ocupada = e.Descripcion();
                 } catch (...) { }

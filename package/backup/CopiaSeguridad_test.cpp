@@ -933,11 +933,11 @@ TEST_F(CopiaSeguridad, UnArranqueDuranteUnaRestauracionNoBorraLaBaseAnterior)
 }
 
 // Another program opens the database while the restore upgrades the backup
-// in its place, and keeps it open. When the upgrade fails, the earlier file
-// is not put back under that program, which would go on writing into a file
-// no name leads to (and, in write-ahead mode, keep a log under the
-// database's name): both files stay, and the restore says where the earlier
-// one is.
+// in its place, and writes. When the upgrade fails, the earlier file is not
+// put back over what that program wrote: kept open, it would go on writing
+// into a file no name leads to (and, in write-ahead mode, keep a log under
+// the database's name); closed, what it wrote would be gone with the
+// backup. Both files stay, and the restore says where the earlier one is.
 TEST_F(CopiaSeguridad, UnProgramaQueAbreLaCopiaPuestaNoLaMezclaConLaAnterior)
 {
     const QString antes = RutaAntesDeRestaurar(base.ruta);
@@ -957,53 +957,69 @@ TEST_F(CopiaSeguridad, UnProgramaQueAbreLaCopiaPuestaNoLaMezclaConLaAnterior)
         void Barras(int) override { }
         void Cierra() override { }
     } pausa;
-    sqlite3* otro = nullptr;
-    const QStringList lineas = RestauracionDetenida(
-        [&](std::function<void()> para) {
-            pausa.para = std::move(para);
-            ContextoDatos().progreso = &pausa;
-        },
-        [&] {
-            // The other program, as it starts: it opens what has the name
-            // now, reads it, goes over to write-ahead mode and writes.
-            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr),
-                      SQLITE_OK);
-            RegistraFuncionesAccess(otro);
-            sqlite3_busy_timeout(otro, 5000);
-            EXPECT_EQ(sqlite3_exec(otro,
-                                   "select count(*) from Versiones; pragma journal_mode=wal; create table DelOtro (x "
-                                   "integer); insert into DelOtro (x) values (1);",
-                                   nullptr, nullptr, nullptr),
-                      SQLITE_OK)
-                << sqlite3_errmsg(otro);
-        });
-    ASSERT_FALSE(lineas.isEmpty());
-    // It goes on working on what it opened.
-    sqlite3_exec(otro, "insert into DelOtro (x) values (2);", nullptr, nullptr, nullptr);
-    // The earlier database is where the restore says, whole, while the other
-    // program has the backup open and once it has closed it.
-    const auto anteriorEntera = [&] {
-        const QString anterior = QFileInfo::exists(antes) ? antes : base.ruta;
-        EXPECT_TRUE(BDIntacta(anterior)) << anterior.toStdString();
-        EXPECT_EQ(ConsultaArchivo(anterior, "select count(*) from MarcaCopia"), u"2"_s) << anterior.toStdString();
-        EXPECT_EQ(ConsultaArchivo(anterior, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"),
-                  u"2.10"_s);
-        EXPECT_EQ(ConsultaArchivo(anterior, "select count(*) from sqlite_master where name = 'DelOtro'"), u"0"_s);
-        if (anterior == antes)
-            EXPECT_TRUE(lineas.last().contains(antes)) << lineas.join(u"\n"_s).toStdString();
+    struct Caso {
+        const char* nombre;
+        bool cierra; // before the restore fails
     };
-    anteriorEntera();
-    sqlite3_close_v2(otro);
-    anteriorEntera();
-    // What it wrote is in the file that has the name.
-    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from DelOtro"), u"2"_s);
-    EXPECT_FALSE(lineas.join(u"\n"_s).contains(u"se conserva la base de datos anterior"_s))
-        << lineas.join(u"\n"_s).toStdString();
-    if (QFileInfo::exists(antes)) {
-        ASSERT_TRUE(QFile::remove(base.ruta));
-        ASSERT_TRUE(QFile::rename(antes, base.ruta));
+    for (const Caso& c : {Caso{"la sigue teniendo abierta", false}, Caso{"la cierra antes del fallo", true}}) {
+        SCOPED_TRACE(c.nombre);
+        sqlite3* otro = nullptr;
+        const QStringList lineas = RestauracionDetenida(
+            [&](std::function<void()> para) {
+                pausa.para = std::move(para);
+                ContextoDatos().progreso = &pausa;
+            },
+            [&] {
+                // The other program, as it starts: it opens what has the
+                // name now, reads it, goes over to write-ahead mode and
+                // writes.
+                ASSERT_EQ(
+                    sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr),
+                    SQLITE_OK);
+                RegistraFuncionesAccess(otro);
+                sqlite3_busy_timeout(otro, 5000);
+                EXPECT_EQ(sqlite3_exec(otro,
+                                       "select count(*) from Versiones; pragma journal_mode=wal; create table DelOtro "
+                                       "(x integer); insert into DelOtro (x) values (1);",
+                                       nullptr, nullptr, nullptr),
+                          SQLITE_OK)
+                    << sqlite3_errmsg(otro);
+                if (c.cierra) {
+                    sqlite3_close_v2(otro);
+                    otro = nullptr;
+                }
+            });
+        ASSERT_FALSE(lineas.isEmpty());
+        // It goes on working on what it opened.
+        if (otro)
+            sqlite3_exec(otro, "insert into DelOtro (x) values (2);", nullptr, nullptr, nullptr);
+        // The earlier database is where the restore says, whole, while the
+        // other program has the backup open and once it has closed it.
+        const auto anteriorEntera = [&] {
+            const QString anterior = QFileInfo::exists(antes) ? antes : base.ruta;
+            EXPECT_TRUE(BDIntacta(anterior)) << anterior.toStdString();
+            EXPECT_EQ(ConsultaArchivo(anterior, "select count(*) from MarcaCopia"), u"2"_s) << anterior.toStdString();
+            EXPECT_EQ(ConsultaArchivo(anterior, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"),
+                      u"2.10"_s);
+            EXPECT_EQ(ConsultaArchivo(anterior, "select count(*) from sqlite_master where name = 'DelOtro'"), u"0"_s);
+            if (anterior == antes)
+                EXPECT_TRUE(lineas.last().contains(antes)) << lineas.join(u"\n"_s).toStdString();
+        };
+        anteriorEntera();
+        sqlite3_close_v2(otro);
+        anteriorEntera();
+        // What it wrote is in the file that has the name.
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from DelOtro"), c.cierra ? u"1"_s : u"2"_s);
+        EXPECT_FALSE(lineas.join(u"\n"_s).contains(u"se conserva la base de datos anterior"_s))
+            << lineas.join(u"\n"_s).toStdString();
+        if (QFileInfo::exists(antes)) {
+            ASSERT_TRUE(QFile::remove(base.ruta));
+            ASSERT_TRUE(QFile::rename(antes, base.ruta));
+        }
+        base.bd.OpenMDB(base.ruta);
+        base.bd.Execute(u"delete from MarcaCopia where x = 2"_s);
+        QDir(tmp.Ruta(u"copia"_s)).removeRecursively();
     }
-    base.bd.OpenMDB(base.ruta);
 }
 
 // A backup a teacher can log in to is restored, whatever rights its users
