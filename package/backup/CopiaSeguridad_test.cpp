@@ -55,9 +55,37 @@ bool VolcadoFallido(int fd)
 }
 } // namespace
 
+// The process dies at the n-th flush of the copy of the earlier database
+// in the restore's work folder (its journal included), while a test sets n.
+namespace {
+int gMuereAlVolcarCopia = 0;
+
+void MuereSiEsLaCopia(int fd)
+{
+    if (gMuereAlVolcarCopia <= 0)
+        return;
+    char enlace[64];
+    char ruta[4096];
+    std::snprintf(enlace, sizeof enlace, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(enlace, ruta, sizeof ruta - 1);
+    const QByteArray r(ruta, n > 0 ? n : 0);
+    const QByteArray carpeta = r.left(r.lastIndexOf('/'));
+    if (r.contains(".antes-de-restaurar") && carpeta.contains("/paquete-") && --gMuereAlVolcarCopia == 0)
+        ::raise(SIGKILL);
+}
+} // namespace
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
+    MuereSiEsLaCopia(fd);
+    return real(fd);
+}
+
 extern "C" int fsync(int fd)
 {
     static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    MuereSiEsLaCopia(fd);
     if (VolcadoFallido(fd)) {
         if (auto f = std::exchange(gSinVolcar->alFallar, {}))
             f();
@@ -1174,6 +1202,70 @@ TEST_F(CopiaSeguridad, SinEnlacesUnaRestauracionMuertaDejaLaBaseEnSuSitio)
         << avisos[0].toStdString();
     EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia"), u"2"_s);
     base.bd.OpenMDB(base.ruta);
+}
+
+// Where no second name can be made, a restore killed at each flush of the
+// copy of the earlier database in its work folder: the database stays whole
+// under its name, the next start removes the work folder and says where a
+// copy aside is, and a new restore runs once nothing is aside.
+TEST_F(CopiaSeguridad, SinEnlacesUnaRestauracionMuertaAlCopiarNoPierdeNada)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    const QString datos = QFileInfo(base.ruta).absolutePath();
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    bool muerta = true;
+    for (int n = 1; muerta && n < 20; ++n) {
+        SCOPED_TRACE(n);
+        base.bd.CloseEx();
+        const pid_t hijo = ::fork();
+        if (hijo == 0) {
+            gEnlaceFalla = EPERM;
+            gMuereAlVolcarCopia = n;
+            // Killed before the backup takes the live name, or not at all.
+            FijaAlApartar([] {
+                if (gMuereAlVolcarCopia > 0)
+                    ::_exit(5);
+            });
+            base.bd.OpenMDB(base.ruta);
+            Restaura(carpeta);
+            ::_exit(6);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        muerta = WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
+        if (!muerta) {
+            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 5) << estado;
+            ASSERT_GT(n, 1) << "ningún volcado de la copia";
+        }
+        EXPECT_TRUE(BDIntacta(base.ruta));
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+        const bool aparte = QFileInfo::exists(antes);
+        const QStringList avisos = BorraRestosOperaciones(entorno);
+        if (aparte) {
+            ASSERT_EQ(avisos.size(), 1);
+            EXPECT_TRUE(avisos[0].contains(antes)) << avisos[0].toStdString();
+            EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia"), u"2"_s);
+            EXPECT_TRUE(BDIntacta(antes));
+        } else {
+            EXPECT_EQ(avisos, QStringList{});
+        }
+        // Nothing of the work folder is left.
+        EXPECT_EQ(QDir(datos).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+        base.bd.OpenMDB(base.ruta);
+        const QStringList lineas = Restaura(carpeta);
+        if (aparte) {
+            ASSERT_FALSE(lineas.isEmpty());
+            EXPECT_TRUE(lineas[0].contains(antes)) << lineas.join(u"\n"_s).toStdString();
+            EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+            ASSERT_TRUE(QFile::remove(antes));
+        } else {
+            EXPECT_EQ(lineas, QStringList{});
+            EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
+            base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        }
+    }
+    EXPECT_FALSE(muerta);
 }
 
 // Where no second name can be made, a restore that fails before or after the
