@@ -987,9 +987,12 @@ TEST_F(CopiaSeguridad, UnProgramaQueAbreLaCopiaPuestaNoLaMezclaConLaAnterior)
     } pausa;
     struct Caso {
         const char* nombre;
+        bool vacia; // its log emptied into the file, as a checkpoint does
         bool cierra; // before the restore fails
     };
-    for (const Caso& c : {Caso{"la sigue teniendo abierta", false}, Caso{"la cierra antes del fallo", true}}) {
+    for (const Caso& c : {Caso{"la sigue teniendo abierta", false, false},
+                          Caso{"vacía su diario y la sigue teniendo abierta", true, false},
+                          Caso{"la cierra antes del fallo", false, true}}) {
         SCOPED_TRACE(c.nombre);
         sqlite3* otro = nullptr;
         const QStringList lineas = RestauracionDetenida(
@@ -1012,6 +1015,11 @@ TEST_F(CopiaSeguridad, UnProgramaQueAbreLaCopiaPuestaNoLaMezclaConLaAnterior)
                                        nullptr, nullptr, nullptr),
                           SQLITE_OK)
                     << sqlite3_errmsg(otro);
+                if (c.vacia) {
+                    EXPECT_EQ(sqlite3_exec(otro, "pragma wal_checkpoint(truncate);", nullptr, nullptr, nullptr),
+                              SQLITE_OK);
+                    EXPECT_EQ(QFileInfo(base.ruta + u"-wal"_s).size(), 0);
+                }
                 if (c.cierra) {
                     sqlite3_close_v2(otro);
                     otro = nullptr;
