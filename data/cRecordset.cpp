@@ -498,8 +498,9 @@ void cRecordset::Update()
                 // The embedded engine counts every row it matched, whatever
                 // the values: none, for a row that is there, is a change a
                 // trigger skipped (IGNORE). Only a view's INSTEAD OF
-                // trigger counts none for a change it made.
-                if (motor_->EsSQLite() && EsTablaSQLite())
+                // trigger counts none for a change it made, and a skipped
+                // change to the values the row holds loses nothing.
+                if (motor_->EsSQLite() && EsTablaSQLite() && !TieneValores(f, cambiadas, valores))
                     Falla(ErrorDatos::InstruccionRechazada,
                           QStringLiteral("La base de datos ha descartado sin dar ningún error el cambio de la fila %2 "
                                          "de la tabla «%1»: no se ha guardado")
@@ -513,6 +514,21 @@ void cRecordset::Update()
     for (auto& c : campos_) c->Update();
     modo_ = 0;
     lastModified_ = Bookmark();
+}
+
+bool cRecordset::TieneValores(const Fila& f, const std::vector<int>& columnas, const QVariantList& valores)
+{
+    QString donde;
+    QVariantList v = CondicionFila(f, donde);
+    donde = QLatin1Char('(') + donde + QLatin1Char(')');
+    // Byte for byte: a collation's equal is not the value written.
+    for (size_t k = 0; k < columnas.size(); ++k) {
+        donde += QStringLiteral(" and %1 is ? collate binary").arg(nombresEscritura_[size_t(columnas[k])]);
+        v << valores[qsizetype(k)];
+    }
+    const ResultadoMotor r = motor_->Consulta(
+        QStringLiteral("select count(*) from %1 where %2").arg(tablaCitada_, donde), v);
+    return r.numFilas > 0 && r.Celda(0, 0).toLongLong() > 0;
 }
 
 bool cRecordset::EsTablaSQLite()
