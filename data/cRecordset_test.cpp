@@ -893,11 +893,14 @@ TEST_P(RecordsetPlantilla, UnCambioDescartadoSoloEsErrorSiLaFilaNoTieneLoEscrito
     struct Caso {
         const char* nombre; // written to Nombre; null: the trigger's columns as read
         bool error;
+        const char* tabla = "Alumnos"; // as the query names it
     };
-    const Caso casos[] = {{nullptr, false}, {"Ana", false}, {"ANA", true}, {"Eva", false}};
+    const Caso casos[] = {{nullptr, false},          {"Ana", false}, {"ANA", true}, {"ANA", true, "[alumnos]"},
+                          {"Ana", false, "ALUMNOS"}, {"Eva", false}};
     for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.nombre ? caso.nombre : "todo");
-        auto rs = bd.OpenRecordset(QStringLiteral("select * from Alumnos where Index = 901;"));
+        SCOPED_TRACE(std::string(caso.nombre ? caso.nombre : "todo") + " " + caso.tabla);
+        auto rs = bd.OpenRecordset(
+            QStringLiteral("select * from %1 where Index = 901;").arg(QLatin1String(caso.tabla)));
         ASSERT_FALSE(rs->Eof());
         rs->Edit();
         if (caso.nombre)
