@@ -138,8 +138,6 @@ private:
     QString tablaCitada_;
     // A table of the file, not a view; -1 until an update needs to know.
     bool EsTablaSQLite();
-    // Whether the row already holds these values of these columns.
-    bool TieneValores(const Fila& f, const std::vector<int>& columnas, const QVariantList& valores);
     int tablaSQLite_ = -1;
     std::vector<bool> esClave_;
     mutable NombresVistos<std::shared_ptr<cField>> porNombre_;   // names already asked
