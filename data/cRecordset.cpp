@@ -487,19 +487,32 @@ void cRecordset::Update()
             if (motor_->FilasAfectadas() == 0) {
                 // Nothing matched, or (on a server counting changed rows) the
                 // values were already those, or the file's table skipped it.
+                // The embedded engine counts every row it matched, whatever
+                // the values: none, for a row that is there, is a change a
+                // trigger skipped (IGNORE). Only a view's INSTEAD OF
+                // trigger counts none for a change it made, and a skipped
+                // change to the values the row holds loses nothing. Both
+                // asked at once, so that a row another program deletes in
+                // between is told deleted.
+                const bool archivo = motor_->EsSQLite() && EsTablaSQLite();
                 QString donde;
-                const QVariantList v = CondicionFila(f, donde);
+                QVariantList v = CondicionFila(f, donde);
+                QString escritos = QStringLiteral("1");
+                if (archivo) {
+                    QStringList iguales;
+                    // Byte for byte: a collation's equal is not the value written.
+                    for (int i : cambiadas)
+                        iguales << nombresEscritura_[size_t(i)] + QStringLiteral(" is ? collate binary");
+                    escritos = QStringLiteral("coalesce(sum(%1), 0)").arg(iguales.join(QStringLiteral(" and ")));
+                    v = valores + v;
+                }
                 const ResultadoMotor r = motor_->Consulta(
-                    QStringLiteral("select count(*) from %1 where %2").arg(tabla, donde), v);
+                    QStringLiteral("select count(*), %3 from %1 where %2").arg(tabla, donde, escritos), v);
                 if (r.numFilas == 0 || r.Celda(0, 0).toLongLong() == 0)
                     Falla(ErrorDatos::RegistroBorrado,
                           QStringLiteral("No se puede guardar la fila de la tabla «%1»: se ha borrado o cambiado "
                                          "desde que se leyó.").arg(tabla_));
-                // The embedded engine counts every row it matched, whatever
-                // the values: none, for a row that is there, is a change a
-                // trigger skipped (IGNORE). Only a view's INSTEAD OF
-                // trigger counts none for a change it made.
-                if (motor_->EsSQLite() && EsTablaSQLite())
+                if (archivo && r.Celda(0, 1).toLongLong() == 0)
                     Falla(ErrorDatos::InstruccionRechazada,
                           QStringLiteral("La base de datos ha descartado sin dar ningún error el cambio de la fila %2 "
                                          "de la tabla «%1»: no se ha guardado")

@@ -1,6 +1,8 @@
 // Recordsets and table definitions over both engines: an embedded file and,
 // when VELMORA_TEST_DSN names one, a MariaDB server reached through ODBC.
+#include "data/BasePrueba.h"
 #include "data/Citas.h"
+#include "data/ControlVersiones.h"
 #include "data/DialectoSQLite.h"
 #include "data/TextoUtf8.h"
 #include "data/cDatabase.h"
@@ -856,6 +858,72 @@ TEST_P(BaseDatos, FilasAñadidasSeRecorrenEditanYBorranComoLasLeidas)
     ASSERT_EQ(tercera->RecordCount(), 1);
     EXPECT_EQ(tercera->Fields(QStringLiteral("Nota"))->Value().toDouble(), 5.5);
 }
+
+// On the template at the current version: a row written back whole, as a
+// window saves it, under a trigger that skips a change to the values the row
+// holds (yes/no, a date, text by its collation) is saved; a value the
+// trigger skips that differs, even only as the collation sees it, is not.
+class RecordsetPlantilla : public ::testing::TestWithParam<Motor> {
+protected:
+    void SetUp() override
+    {
+        base = std::make_unique<BasePrueba>(GetParam() == Motor::Servidor);
+        QString motivo;
+        if (!base->AbrePreparada(&motivo, QStringLiteral("qhash"), [] {
+                ContextoDatos().hashContraseña = [](QString& s) { return std::int32_t(qHash(s) & 0x7FFFFFFF); };
+                bool actualizar = true;
+                CompruebaVersionBD(actualizar);
+            }))
+            GTEST_SKIP() << motivo.toStdString();
+    }
+    void TearDown() override { base.reset(); }
+    std::unique_ptr<BasePrueba> base;
+};
+
+TEST_P(RecordsetPlantilla, UnCambioDescartadoSoloEsErrorSiLaFilaNoTieneLoEscrito)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot skip a row";
+    cDatabase& bd = base->bd;
+    bd.Execute(QStringLiteral("insert into Alumnos (Index, Nombre, Alumno, Caduca) values (901, 'Ana', -1, "
+                              "#2030-06-01#);"));
+    bd.GetConnection()->Ejecuta(
+        QStringLiteral("create trigger velmora_igual before update on Alumnos when new.Nombre = old.Nombre and "
+                       "new.Alumno is old.Alumno and new.Caduca is old.Caduca begin select raise(ignore); end"));
+    struct Caso {
+        const char* nombre; // written to Nombre; null: the trigger's columns as read
+        bool error;
+        const char* tabla = "Alumnos"; // as the query names it
+    };
+    const Caso casos[] = {{nullptr, false},          {"Ana", false}, {"ANA", true}, {"ANA", true, "[alumnos]"},
+                          {"Ana", false, "ALUMNOS"}, {"Eva", false}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.nombre ? caso.nombre : "todo") + " " + caso.tabla);
+        auto rs = bd.OpenRecordset(
+            QStringLiteral("select * from %1 where Index = 901;").arg(QLatin1String(caso.tabla)));
+        ASSERT_FALSE(rs->Eof());
+        rs->Edit();
+        if (caso.nombre)
+            rs->Fields(QStringLiteral("Nombre"))->Value(QString::fromLatin1(caso.nombre));
+        else
+            for (const char* n : {"Nombre", "Alumno", "Caduca"}) {
+                const auto& c = rs->Fields(QLatin1String(n));
+                c->Value(c->Value());
+            }
+        try {
+            rs->Update();
+            EXPECT_FALSE(caso.error) << "descartado y dado por guardado";
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_TRUE(caso.error) << e.Descripcion().toStdString();
+            EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("descartado sin dar ningún error el cambio")))
+                << e.Descripcion().toStdString();
+        }
+    }
+    auto rs = bd.OpenRecordset(QStringLiteral("select Nombre from Alumnos where Index = 901;"));
+    EXPECT_EQ(rs->Fields(0)->Value().toString(), QStringLiteral("Eva"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, RecordsetPlantilla, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
 
 INSTANTIATE_TEST_SUITE_P(Motores, BaseDatos, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
 

@@ -543,6 +543,75 @@ TEST_P(DisparadoresPaquete, UnCambioDescartadoPorRecordsetSeCuentaOmitido)
                             .isEmpty());
     }
 }
+// A trigger that skips a change to the values the row already holds loses
+// nothing: a package row equal to the bank's ends as it does without the
+// trigger, with no line. Equal only by the column's collation (another
+// case) is a change lost.
+TEST_P(DisparadoresPaquete, UnCambioAIgualesDescartadoNoEsUnError)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot skip a row";
+    struct Caso {
+        const char* tabla;
+        std::int32_t tipo;
+        const char* fila; // %1 the changed column's value
+        const char* columna;
+        const char* banco; // its value in the bank
+        const char* paquete; // and in the package
+        const char* donde; // the row in the bank
+    };
+    const Caso casos[] = {
+        {"Textos", TipoElem::Texto,
+         "insert into Textos (Creador, Cod, Categ, Desc, Texto) values (3, 1, 0, 'd', '%1');", "Texto", "t", "t",
+         "Creador = 3 and Cod = 1"},
+        {"Creadores", TipoElem::Creador, "insert into Creadores (Index, Nombre) values (11, '%1');", "Nombre", "Ana",
+         "Ana", "Index = 11"},
+        {"Creadores", TipoElem::Creador, "insert into Creadores (Index, Nombre) values (12, '%1');", "Nombre", "Eva",
+         "EVA", "Index = 12"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.paquete);
+        const QString fila = QString::fromUtf8(caso.fila);
+        const QString tabla = QLatin1String(caso.tabla);
+        const QString columna = QLatin1String(caso.columna);
+        const bool igual = qstrcmp(caso.banco, caso.paquete) == 0;
+        base->bd.Execute(fila.arg(QLatin1String(caso.banco)));
+        const QString carpeta = PaqueteVacio();
+        Llena(carpeta, [&](cDatabase& bd) { bd.Execute(fila.arg(QLatin1String(caso.paquete))); });
+        CuentaImportacion cuentas[2];
+        for (int conDisparador = 0; conDisparador < 2; ++conDisparador) {
+            if (conDisparador)
+                M().Ejecuta(u"create trigger velmora_no before update on %1 when new.%2 = old.%2 "
+                            u"begin select raise(ignore); end"_s.arg(tabla, columna));
+            else if (!igual)
+                continue;
+            cPackage p(entorno, &oyente);
+            oyente.respuestas = std::deque<bool>(1, true);
+            Importa(carpeta, p);
+            cuentas[conDisparador] = p.ResumenImportacion.value(caso.tipo);
+            if (igual || !conDisparador) {
+                EXPECT_TRUE(lineas.isEmpty()) << conDisparador << ": " << lineas.join(u'\n').toStdString();
+            } else {
+                EXPECT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+                if (!lineas.isEmpty())
+                    EXPECT_TRUE(lineas[0].contains(u"descartado sin dar ningún error el cambio"_s))
+                        << lineas[0].toStdString();
+            }
+        }
+        M().Ejecuta(u"drop trigger velmora_no"_s);
+        EXPECT_EQ(Texto(u"select %1 from %2 where %3;"_s.arg(columna, tabla, QLatin1String(caso.donde))),
+                  QString::fromUtf8(caso.banco));
+        if (igual) {
+            EXPECT_EQ(cuentas[1].reemplazados, cuentas[0].reemplazados);
+            EXPECT_EQ(cuentas[1].omitidos, cuentas[0].omitidos);
+            EXPECT_EQ(cuentas[1].añadidos, cuentas[0].añadidos);
+            EXPECT_EQ(cuentas[0].reemplazados, 1);
+        } else {
+            EXPECT_EQ(cuentas[1].reemplazados, 0);
+            EXPECT_EQ(cuentas[1].omitidos, 1);
+        }
+    }
+}
 // The server undoes the whole transaction of a deadlock's victim: the
 // question step ends with the deadlock as its one line (not with the batch's
 // savepoint that went with it), nothing of it in the bank and nothing
