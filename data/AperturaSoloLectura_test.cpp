@@ -174,7 +174,12 @@ int VistaDeSoloLectura(int (*vista)(const QString&, const std::function<int()>&)
         return Falla("tubos", QString());
     std::thread escritor([&] {
         sqlite3* db = nullptr;
-        char c = 0;
+        char c = 'r';
+        // Started before the reader's process is made: a thread still
+        // starting then may hold the allocator's lock, and the child would
+        // wait for it forever.
+        if (::write(hecho[1], &c, 1) != 1)
+            return;
         while (::read(pide[0], &c, 1) == 1 && c != 'f') {
             if (!db) {
                 sqlite3_open(QFile::encodeName(ruta).constData(), &db);
@@ -191,7 +196,9 @@ int VistaDeSoloLectura(int (*vista)(const QString&, const std::function<int()>&)
     const auto pidePor = [&](char c) {
         return ::write(pide[1], &c, 1) == 1 && ::read(hecho[0], &c, 1) == 1 && c == 'o';
     };
-    const int r = vista(carpeta, [&] {
+    char listo = 0;
+    const bool empezado = ::read(hecho[0], &listo, 1) == 1 && listo == 'r';
+    const int r = !empezado ? Falla("escritor", QStringLiteral("no empezó")) : vista(carpeta, [&] {
         int fallos = 0;
         // Nobody has it open yet: no log to read it through.
         try {
