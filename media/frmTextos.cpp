@@ -230,8 +230,14 @@ bool FrmTextos::eventFilter(QObject* o, QEvent* e)
         Cancelar();
         return true;
     }
-    if (o == cmdAceptar_ || o == cmdCancelar_)
+    // Outside a dialog a button takes only Space: Enter presses it too.
+    if (o == cmdAceptar_ || o == cmdCancelar_) {
+        if (intro && m == Qt::NoModifier && modo_ != Viendo) {
+            static_cast<QPushButton*>(o)->click();
+            return true;
+        }
         return QWidget::eventFilter(o, e);
+    }
     if (o == txtDesc_ || o == txtTexto_) {
         if (intro && m == Qt::ControlModifier && modo_ != Viendo) {
             Aceptar();

@@ -422,6 +422,15 @@ TEST_P(Textos, TecladoSolo)
     tecla(f.Texto(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(f.ModoEdicion(), FrmTextos::Viendo);
     EXPECT_EQ(CampoTexto(QStringLiteral("Textos"), QStringLiteral("Texto"), f.TextoActual()), QStringLiteral("nuevo cuerpo"));
+    // Enter on the focused Aceptar or Cancelar presses it.
+    tecla(f.Lista(), Qt::Key_Return);
+    f.Texto()->setPlainText(QStringLiteral("con el botón"));
+    tecla(f.findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::Key_Return);
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Viendo);
+    EXPECT_EQ(CampoTexto(QStringLiteral("Textos"), QStringLiteral("Texto"), f.TextoActual()), QStringLiteral("con el botón"));
+    tecla(f.Lista(), Qt::Key_Return);
+    tecla(f.findChild<QPushButton*>(QStringLiteral("cmdCancelar")), Qt::Key_Return);
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Viendo);
     // Ins begins a new text; Esc leaves it unchanged; Del asks, No by default.
     tecla(f.Lista(), Qt::Key_Insert);
     EXPECT_EQ(f.ModoEdicion(), FrmTextos::Nuevo);
