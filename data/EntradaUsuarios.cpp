@@ -11,10 +11,14 @@ QVariant CampoUsuario(const cRecordset& rs, const QString& nombre)
     return f ? f->Value() : QVariant();
 }
 
+// Before schema 2.2 Passwd holds the password itself, which the upgrade to
+// 2.2 replaces with its hash: whatever it holds, its user can enter then.
+constexpr VersionBD kContraseñasConHash{2, 2, 0};
+
 // Whether the name finds a row, and whether the row the login finds first
 // for it lets its user in: with a password, when some password gives its
 // hash (HashContraseña gives 0 to 2^30 - 1, each of them), or without one.
-bool EntraCon(cDatabase& bd, const QString& login, bool sinContraseña, bool* hallado = nullptr)
+bool EntraCon(cDatabase& bd, const QString& login, bool sinContraseña, bool enClaro, bool* hallado = nullptr)
 {
     auto fila = AbreUsuarioPorLogin(bd, login);
     bool entra = false;
@@ -22,7 +26,7 @@ bool EntraCon(cDatabase& bd, const QString& login, bool sinContraseña, bool* ha
         *hallado = !fila->Eof();
     if (!fila->Eof() && NumeroUsuario(CampoUsuario(*fila, QStringLiteral("Index"))) != 0) {
         const std::int32_t hash = ContraseñaGuardada(CampoUsuario(*fila, QStringLiteral("Passwd")));
-        entra = sinContraseña || (hash >= 0 && hash < (1 << 30));
+        entra = sinContraseña || enClaro || (hash >= 0 && hash < (1 << 30));
     }
     fila->CloseEx();
     return entra;
@@ -60,13 +64,14 @@ std::int32_t ContraseñaGuardada(const QVariant& passwd)
     return passwd.toInt();
 }
 
-bool AlguienPuedeEntrar(cDatabase& bd, const QString& sinContraseña)
+bool AlguienPuedeEntrar(cDatabase& bd, const QString& sinContraseña, const VersionBD& version)
 {
+    const bool enClaro = ComparaVersiones(version, kContraseñasConHash) < 0;
     // The start takes the system user's row without asking, and stops there
     // when the name finds one: numbered 0, it shows no login window either.
     if (!sinContraseña.isEmpty()) {
         bool hallado = false;
-        const bool entra = EntraCon(bd, sinContraseña, true, &hallado);
+        const bool entra = EntraCon(bd, sinContraseña, true, enClaro, &hallado);
         if (hallado)
             return entra;
     }
@@ -77,7 +82,7 @@ bool AlguienPuedeEntrar(cDatabase& bd, const QString& sinContraseña)
     for (; !alguien && !usuarios->Eof(); usuarios->MoveNext()) {
         const QString login = CampoUsuario(*usuarios, QStringLiteral("Login")).toString();
         if (!login.isEmpty() && NumeroUsuario(CampoUsuario(*usuarios, QStringLiteral("Index"))) != 0)
-            alguien = EntraCon(bd, login, false);
+            alguien = EntraCon(bd, login, false, enClaro);
     }
     usuarios->CloseEx();
     return alguien;

@@ -7,6 +7,8 @@
 // the stored hash, or without a password when the name is the system user's
 // and the settings say so (WindowsLogin). Rights do not decide it: whoever
 // knows a user's password enters with that user's rights.
+#include "data/ControlVersiones.h"
+
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -28,6 +30,7 @@ std::int32_t NumeroUsuario(const QVariant& index);
 std::int32_t ContraseñaGuardada(const QVariant& passwd);
 
 // Whether the login lets somebody in on the open database; sinContraseña is
-// the name it takes without a password (empty: none). Raises the engine's
-// errors.
-bool AlguienPuedeEntrar(cDatabase& bd, const QString& sinContraseña = {});
+// the name it takes without a password (empty: none). version: the schema
+// the database is at, whose rows are judged as the login will find them
+// once it is brought to the current one. Raises the engine's errors.
+bool AlguienPuedeEntrar(cDatabase& bd, const QString& sinContraseña = {}, const VersionBD& version = kVersionEsperada);

@@ -138,14 +138,20 @@ void CopiaEnLinea(const QString& origen, const QString& destino)
         FallaSQLite(d.db, destino);
 }
 
-// Whether the login would let somebody in on the backup's file: the
-// login's own look-up, on the file opened as a package's database is.
-bool AlguienEntraEnArchivo(const QString& ruta, const QString& sinContraseña)
+// Whether the login would let somebody in on the backup's file, once it is
+// brought from its version ("2.5.0") to the current one: the login's own
+// look-up, on the file opened as a package's database is.
+bool AlguienEntraEnArchivo(const QString& ruta, const QString& version, const QString& sinContraseña)
 {
+    const QStringList partes = version.split(u'.');
+    VersionBD v;
+    v.mayor = std::uint8_t(partes.value(0).toUInt());
+    v.menor = std::uint8_t(partes.value(1).toUInt());
+    v.revision = std::int16_t(partes.value(2).toInt());
     cDatabase copia;
     copia.DatasourceType(0);
     copia.OpenMDB(ruta, false, true);
-    const bool alguien = AlguienPuedeEntrar(copia, sinContraseña);
+    const bool alguien = AlguienPuedeEntrar(copia, sinContraseña, v);
     copia.CloseEx();
     return alguien;
 }
@@ -730,7 +736,7 @@ void ImportarBackup(cPackage& p)
     bool alguien = false;
     leida = false;
     p.Atrapa([&] {
-        alguien = AlguienEntraEnArchivo(copia, e.loginSinContraseña);
+        alguien = AlguienEntraEnArchivo(copia, version, e.loginSinContraseña);
         leida = true;
     });
     if (!leida)

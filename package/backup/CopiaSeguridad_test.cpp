@@ -3,11 +3,14 @@
 #include "data/BasePrueba.h"
 #include "data/Contexto.h"
 #include "data/DialectoSQLite.h"
+#include "data/EntradaUsuarios.h"
+#include "data/cField.h"
 #include "data/cRecordset.h"
 #include "package/PaquetePrueba.h"
 #include "package/archivo/cVPK.h"
 #include "package/archivo/cVPKFileInfo.h"
 #include "runtime/ArchivoSeguro.h"
+#include "runtime/Claves.h"
 #include "runtime/FileFunction.h"
 
 #include "package/EntornoPrograma.h"
@@ -1091,6 +1094,60 @@ TEST_F(CopiaSeguridad, SeRestauraLaCopiaEnLaQueAlguienPuedeEntrar)
         QDir(carpeta).removeRecursively();
         base.bd.Execute(u"delete from Usuarios"_s);
         base.bd.Execute(u"insert into Usuarios (Login, Nombre, Admin) values ('ADMINISTRADOR', 'Administrador', -1)"_s);
+    }
+}
+
+// Before schema 2.2 a user's password is stored as it is typed; the upgrade
+// makes it into its hash. Whatever text it is, its user enters after the
+// restore; a backup whose users could never enter is refused all the same.
+TEST_F(CopiaSeguridad, UnaCopiaAntiguaSeJuzgaComoGuardaSusContrasenas)
+{
+    ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
+    const QString nadieEntra = u"La copia de seguridad no tiene ningún usuario que pueda iniciar una sesión"_s;
+    struct Caso {
+        const char* contraseña;
+        const char* sql; // besides the password
+        bool restaura;
+    };
+    const Caso casos[] = {
+        {"1234567890", "", true},
+        {"2024202420", "", true},
+        {"-15", "", true},
+        {"-15", "update Usuarios set \"Index\" = 0", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.contraseña) + " " + c.sql);
+        const QString carpeta = CopiaEnCarpeta();
+        const QString copia = carpeta + u"/Exportar.mdb"_s;
+        QFile::remove(copia);
+        BaseAntigua(copia, 1, 0);
+        Ejecuta(copia, u"update Usuarios set Passwd = '%1'; %2"_s.arg(QString::fromUtf8(c.contraseña),
+                                                                      QString::fromUtf8(c.sql)));
+        CambiaInf(carpeta, u"VersionDB"_s, u"1.0.0"_s);
+        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        const QStringList lineas = Restaura(carpeta);
+        if (c.restaura) {
+            EXPECT_EQ(lineas, QStringList{});
+            EXPECT_EQ(ConsultaArchivo(base.ruta, "select Mayor || '.' || Menor from Versiones where \"Key\" = 'BD'"),
+                      u"2.10"_s);
+            // What the login compares: the row found by the name, its number
+            // and the hash of the password typed.
+            QString tecleada = QString::fromUtf8(c.contraseña);
+            auto fila = AbreUsuarioPorLogin(base.bd, u"administrador"_s);
+            ASSERT_FALSE(fila->Eof());
+            EXPECT_NE(NumeroUsuario(fila->Fields(u"Index"_s)->Value()), 0);
+            EXPECT_EQ(ContraseñaGuardada(fila->Fields(u"Passwd"_s)->Value()), HashContraseña(tecleada));
+            fila->CloseEx();
+            // The restored backup is the live one now.
+            base.bd.Execute(u"create table MarcaCopia (x integer)"_s);
+            base.bd.Execute(u"insert into MarcaCopia (x) values (1)"_s);
+        } else {
+            ASSERT_EQ(lineas.size(), 1) << lineas.join(u"\n"_s).toStdString();
+            EXPECT_TRUE(lineas[0].startsWith(nadieEntra)) << lineas[0].toStdString();
+            BDIntactaConMarca(u"2"_s);
+            base.bd.Execute(u"delete from MarcaCopia where x = 2"_s);
+        }
+        QDir(carpeta).removeRecursively();
     }
 }
 

@@ -534,7 +534,7 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                                    kModulo);
                     // Refused before an upgrade writes into the backup's data,
                     // as the file restore refuses it before.
-                    nadieEntra = !AlguienPuedeEntrar(BD(), p.Entorno().loginSinContraseña);
+                    nadieEntra = !AlguienPuedeEntrar(BD(), p.Entorno().loginSinContraseña, VersionActualBD());
                     if (!nadieEntra) {
                         bool actualizar = true;
                         CompruebaVersionBD(actualizar);
