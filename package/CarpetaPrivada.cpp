@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdlib>
@@ -238,6 +239,44 @@ bool CopiaDeOtraQueSigue(int carpeta, const QByteArray& nombre, const QString& r
            && ::lstat(QFile::encodeName(original).constData(), &o) == 0 && Nuestra(o) && Id(o) == partes[0]
            && NadaQueNoTengaElOriginal(ruta, original);
 }
+
+// The mode every work folder is made with: closed to others, and with the
+// sticky bit, which nobody gives a folder of their own by chance (mkdir,
+// file managers and copies of ordinary folders never set it).
+constexpr mode_t kModoCarpeta = S_ISVTX | 0700;
+
+QByteArray NombreAlAzar()
+{
+    static const char kLetras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray n(kLargoNombre - kPrefijo.size(), Qt::Uninitialized);
+    for (char& c : n)
+        c = kLetras[QRandomGenerator::system()->bounded(int(sizeof kLetras - 1))];
+    return n;
+}
+
+// What a work folder whose making was cut short before its mark, or whose
+// removal was cut short after it, is: a real folder of ours with the mode
+// work folders are made with (the removal gives it that mode before the
+// mark goes), holding nothing, with no mark. The check of "nothing" is the
+// removal's own: rmdir takes an empty folder only.
+bool Inacabada(int carpeta)
+{
+    struct stat st { };
+    return ::fstat(carpeta, &st) == 0 && Nuestra(st) && (st.st_mode & 07777) == kModoCarpeta
+           && ::faccessat(carpeta, kMarcaCarpetaPrivada, F_OK, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
+// Removes a work folder with its mark last: a removal cut short leaves
+// either a marked folder or an empty one made recognisable first, never an
+// unmarked one holding anything.
+void QuitaCarpeta(const QString& carpeta)
+{
+    const QByteArray c = QFile::encodeName(carpeta);
+    VaciaCarpeta(carpeta);
+    ::chmod(c.constData(), kModoCarpeta);
+    ::unlink(QFile::encodeName(QDir(carpeta).filePath(QLatin1String(kMarcaCarpetaPrivada))).constData());
+    ::rmdir(c.constData());
+}
 } // namespace
 
 QString CreaCarpetaPrivada(const QString& padre, int* bloqueo)
@@ -246,21 +285,25 @@ QString CreaCarpetaPrivada(const QString& padre, int* bloqueo)
     if (!padre.isEmpty() && CreaCarpetas(padre) != 0)
         LanzaError(CodigoError::RutaNoEncontrada, {}, QStringLiteral("CreaCarpetaPrivada"));
     for (;;) {
-        QByteArray plantilla = QFile::encodeName(base + u'/' + kPrefijo + QStringLiteral("XXXXXX"));
-        // mkdtemp makes the folder with mode 0700 and a name nobody held.
-        if (!::mkdtemp(plantilla.data()))
+        const QByteArray plantilla = QFile::encodeName(base + u'/' + kPrefijo) + NombreAlAzar();
+        // Made with its own mode in one call, closed to others: killed before
+        // its mark, it is told from anything else by that mode and by being
+        // empty (see Inacabada).
+        if (::mkdir(plantilla.constData(), kModoCarpeta) != 0) {
+            if (errno == EEXIST)
+                continue;
             LanzaError(NumeroErrorArchivo(errno), {}, QStringLiteral("CreaCarpetaPrivada"));
-        // Held before it is marked: no start-up elsewhere takes it for
-        // abandoned. Killed before the mark, it is an empty folder that
-        // stays.
-        const int fd = bloqueo ? Sujeta(plantilla, true) : AbreCarpeta(plantilla);
+        }
+        // Held until it is marked: no start-up elsewhere takes it for
+        // abandoned meanwhile. One that removed it first leaves no link to it.
+        const int fd = Sujeta(plantilla, true);
         struct stat st {};
         if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
             if (!EscribeMarca(fd, QFileInfo(QFile::decodeName(plantilla)).fileName().toUtf8(),
                               QFileInfo(base).absoluteFilePath())) {
                 const int e = errno ? errno : EIO;
+                QuitaCarpeta(QFile::decodeName(plantilla));
                 ::close(fd);
-                QDir(QFile::decodeName(plantilla)).removeRecursively();
                 LanzaError(NumeroErrorArchivo(e), {}, QStringLiteral("CreaCarpetaPrivada"));
             }
             if (bloqueo)
@@ -304,11 +347,15 @@ void BorraCarpetasAbandonadas(const QString& raiz)
         // held here while it goes, so that nobody takes it up meanwhile.
         // Still the same folder under that name.
         struct stat abierta {}, nombrada {};
-        if ((Marcada(fd, nombre.toUtf8()) || CopiaDeOtraQueSigue(fd, nombre.toUtf8(), carpeta))
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &abierta) == 0
+        const bool marcada = Marcada(fd, nombre.toUtf8()) || CopiaDeOtraQueSigue(fd, nombre.toUtf8(), carpeta);
+        if ((marcada || Inacabada(fd)) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &abierta) == 0
             && ::lstat(c.constData(), &nombrada) == 0 && abierta.st_dev == nombrada.st_dev
-            && abierta.st_ino == nombrada.st_ino)
-            QDir(carpeta).removeRecursively();
+            && abierta.st_ino == nombrada.st_ino) {
+            if (marcada)
+                QuitaCarpeta(carpeta);
+            else if (Inacabada(fd))
+                ::rmdir(c.constData());
+        }
         ::close(fd);
     }
 }
@@ -343,8 +390,12 @@ void VaciaCarpeta(const QString& carpeta)
 
 void BorraCarpetaPrivada(const QString& carpeta, int bloqueo)
 {
-    if (!carpeta.isEmpty() && !QFileInfo(carpeta).isSymLink())
-        QDir(carpeta).removeRecursively();
+    if (!carpeta.isEmpty() && !QFileInfo(carpeta).isSymLink()) {
+        if (CarpetaMarcada(carpeta))
+            QuitaCarpeta(carpeta);
+        else
+            QDir(carpeta).removeRecursively();
+    }
     if (bloqueo >= 0)
         ::close(bloqueo);
 }

@@ -11,10 +11,13 @@
 //
 // Each folder carries a mark the program writes into it when it makes it
 // (kMarcaCarpetaPrivada, a file naming the folder itself, its name and the
-// folder it was made in); only a marked folder is ever removed as abandoned.
-// A teacher's folder of the same name pattern is not, whatever it holds, nor
-// a work folder renamed or moved since, nor one an older build made before
-// folders were marked, nor one whose making was cut short before its mark.
+// folder it was made in), and is removed with its mark last; only a marked
+// folder is ever removed as abandoned, or an empty one with the mode the
+// program makes them with (sticky and closed to others, which nobody's own
+// folders have): one whose making or removal was cut short. A teacher's
+// folder of the same name pattern is not, whatever it holds, nor a work
+// folder renamed or moved since, nor one an older build made before folders
+// were marked.
 // A copy of a work folder made with its mark and times (the data folder
 // copied whole) goes too, but only while the folder it copies is still where
 // the mark says it was made, is this user's, and the copy holds nothing that

@@ -13,9 +13,51 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include "testsupport/ProcesoHijo.h"
+
+#include <csignal>
+#include <dlfcn.h>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+// While a test sets them, the process dies right after making a work folder
+// (before anything else is done to it), or at the n-th removal of a file or
+// folder.
+namespace {
+bool gMuereTrasCrear = false;
+int gMuereAlQuitar = 0;
+
+void MuereSiToca()
+{
+    if (gMuereAlQuitar > 0 && --gMuereAlQuitar == 0)
+        ::raise(SIGKILL);
+}
+} // namespace
+
+extern "C" int mkdir(const char* ruta, mode_t modo) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(const char*, mode_t)>(::dlsym(RTLD_NEXT, "mkdir"));
+    const int r = real(ruta, modo);
+    if (r == 0 && gMuereTrasCrear && QByteArray(ruta).contains("/paquete-"))
+        ::raise(SIGKILL);
+    return r;
+}
+
+extern "C" int unlink(const char* ruta) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(const char*)>(::dlsym(RTLD_NEXT, "unlink"));
+    MuereSiToca();
+    return real(ruta);
+}
+
+extern "C" int rmdir(const char* ruta) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(const char*)>(::dlsym(RTLD_NEXT, "rmdir"));
+    MuereSiToca();
+    return real(ruta);
+}
 
 namespace {
 
@@ -260,6 +302,58 @@ TEST_F(RestosOperaciones, LaCopiaDeUnaCarpetaDeTrabajoSeBorraSiNoTieneNadaPropio
             BorraCarpetaPrivada(original, bloqueo);
     }
     EXPECT_EQ(LeeArchivo(fuera + u"/examen.doc"_s), QByteArray("examen"));
+}
+
+// An operation killed while its work folder is made, before the folder has
+// its mark, or at any point of its removal: the next start removes what is
+// left, a copy of every student's data included. A teacher's folder of the
+// same name pattern, empty or made with the same mode, stays.
+TEST_F(RestosOperaciones, UnaCarpetaDeTrabajoCortadaAlHacerlaOAlQuitarlaSeBorra)
+{
+    const QString datos = QFileInfo(base.ruta).absolutePath();
+    const auto trabajo = [&] {
+        return QDir(datos).entryList({u"paquete-*"_s}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    // The teacher's: one empty, one of the work folders' mode holding a file.
+    const QString vacia = datos + u"/paquete-vacia1"_s, suya = datos + u"/paquete-pegaj1"_s;
+    ASSERT_EQ(::mkdir(QFile::encodeName(vacia).constData(), 0700), 0);
+    ASSERT_EQ(::mkdir(QFile::encodeName(suya).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(suya).constData(), S_ISVTX | 0700), 0);
+    Escribe(suya + u"/examen.doc"_s, "examen");
+    const QStringList delProfesor = trabajo();
+
+    const int estado = EnProcesoHijo([&] {
+        gMuereTrasCrear = true;
+        CreaCarpetaPrivada(datos);
+    });
+    ASSERT_TRUE(WIFSIGNALED(estado));
+    EXPECT_EQ(trabajo().size(), delProfesor.size() + 1);
+    BorraRestosOperaciones(entorno);
+    EXPECT_EQ(trabajo(), delProfesor);
+
+    bool acabada = false;
+    for (int n = 1; !acabada && n < 50; ++n) {
+        SCOPED_TRACE(n);
+        const QString carpeta = CreaCarpetaPrivada(datos);
+        Escribe(carpeta + u"/Exportar.mdb"_s, "alumnos");
+        Escribe(carpeta + u"/Package.inf"_s, "[GENERAL]");
+        ASSERT_TRUE(QDir().mkpath(carpeta + u"/Archivos"_s));
+        Escribe(carpeta + u"/Archivos/foto.jpg"_s, "foto");
+        const int e = EnProcesoHijo([&] {
+            gMuereAlQuitar = n;
+            BorraCarpetaPrivada(carpeta);
+            gMuereAlQuitar = 0;
+        });
+        acabada = !WIFSIGNALED(e);
+        BorraRestosOperaciones(entorno);
+        EXPECT_EQ(trabajo(), delProfesor);
+        if (QFileInfo::exists(carpeta))
+            QDir(carpeta).removeRecursively();
+    }
+    EXPECT_TRUE(acabada);
+    EXPECT_TRUE(QFileInfo(vacia).isDir());
+    EXPECT_EQ(LeeArchivo(suya + u"/examen.doc"_s), QByteArray("examen"));
+    EXPECT_TRUE(BDIntacta(base.ruta));
 }
 
 // A package object's folder stays marked while the package is made in it,
