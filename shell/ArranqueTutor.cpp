@@ -69,6 +69,8 @@ struct Globales_ {
     bool abierta = false;
     // Damage was told and the main window closed for it.
     bool cerradaPorDaño = false;
+    // Damage was told, whenever found.
+    bool dañoDicho = false;
 };
 
 Globales_& G()
@@ -296,6 +298,7 @@ void ErrorBaseDatosAlArrancar(const ErrorEjecucion& err, bool alActualizar = fal
     FrmStatus::Unload();
     Splash(3);
     if (err.Numero() == ErrorDatos::BaseDañada || err.Numero() == ErrorDatos::ArchivoEnUso) {
+        G().dañoDicho = G().dañoDicho || err.Numero() == ErrorDatos::BaseDañada;
         InformaBaseNoUsable(err);
         return;
     }
@@ -602,10 +605,14 @@ void Termina()
     if (e.Terminado)
         return;
     e.Terminado = true;
-    // The start's writes, if the check has not answered yet; none on damage.
+    // The start's writes, if the check has not answered yet; none on damage,
+    // which is told before the program ends, once.
     try {
         ComprobacionArranque::Completa();
-    } catch (const ErrorEjecucion&) { }
+    } catch (const ErrorEjecucion& err) {
+        if (err.Numero() != ErrorDatos::BaseDañada || !G().dañoDicho)
+            ErrorBaseDatosAlArrancar(err);
+    }
     ParametrosFin p;
     p.debug = e.Debug;
     p.bd = BaseDatos();
@@ -620,6 +627,7 @@ void Libera()
 {
     G().abierta = false;
     G().cerradaPorDaño = false;
+    G().dañoDicho = false;
     if (G().ventana)
         delete G().ventana.data();
     EstadoSplash(1);

@@ -532,6 +532,37 @@ TEST_F(ArranqueTutor, DañoHalladoConLaVentanaAbiertaLaCierraConSuMensaje)
     EXPECT_FALSE(QFileInfo(archivo + QStringLiteral("-wal")).size() > 0);
 }
 
+// The teacher ends the program before the check of a damaged file answers:
+// the end waits for the answer and tells the damage, once, writing nothing.
+TEST_F(ArranqueTutor, UnFinAntesDeHallarElDañoLoDice)
+{
+    QByteArray antes;
+    const QString archivo = BaseConUnaHojaDañada(antes);
+    ASSERT_FALSE(archivo.isEmpty());
+    int plantillas = 0;
+    Arranque::Gancho().ImportaPlantillasPagina = [&](cDatabase&) { ++plantillas; };
+    ComprobacionRetenida retenida(archivo);
+    avisos.pedidas.clear();
+    ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}), Arranque::Continuar);
+    EXPECT_TRUE(avisos.pedidas.empty());
+    std::thread soltador([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        retenida.Suelta();
+    });
+    Arranque::Termina();
+    soltador.join();
+    Arranque::Termina();
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La base de datos está dañada."));
+    EXPECT_TRUE(avisos.pedidas[0].extendido.contains(QStringLiteral("Vadadidi Velmora la repara")))
+        << avisos.pedidas[0].extendido.toStdString();
+    EXPECT_EQ(plantillas, 0);
+    Arranque::Libera();
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == antes);
+}
+
 // An upgrade step that fails names the file, the copy taken before it and
 // the maintenance program.
 TEST_F(ArranqueTutor, ActualizacionFallidaNombraElArchivoYLaCopia)
