@@ -4,6 +4,7 @@
 #include "data/DialectoSQLite.h"
 #include "data/MotivoSQLite.h"
 #include "maintenance/CabeceraBD.h"
+#include "maintenance/DiarioSinUso.h"
 #include "maintenance/DiarioWal.h"
 #include "maintenance/LibroFilas.h"
 #include "maintenance/PaginasBD.h"
@@ -1716,6 +1717,7 @@ QStringList CopiasAnteriores(const QString& ruta)
 
 void BorraTemporalesAbandonados(const QString& ruta)
 {
+    QuitaDiarioSinUso(ruta);
     const QFileInfo bd(ruta);
     const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)

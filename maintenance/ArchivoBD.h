@@ -75,8 +75,10 @@ Informe Repara(const QString& ruta);
 Informe Compacta(const QString& ruta);
 
 // Removes the new files that a repair or compaction killed before its rename
-// left beside the database (each a whole copy). They exist only while the
-// operation holds the file alone: none is touched while one does.
+// left beside the database (each a whole copy), and the database's journal
+// that such an operation left holding nothing to play back
+// (QuitaDiarioSinUso). They exist only while the operation holds the file
+// alone: none is touched while one does.
 void BorraTemporalesAbandonados(const QString& ruta);
 
 // "ok" for a sound file; otherwise the problems SQLite reports, and motivo,
