@@ -6,6 +6,7 @@
 #include "maintenance/CabeceraBD.h"
 #include "maintenance/DiarioSinUso.h"
 #include "maintenance/DiarioWal.h"
+#include "maintenance/EsquemaPrograma.h"
 #include "maintenance/LibroFilas.h"
 #include "maintenance/PaginasBD.h"
 #include "platform/Reloj.h"
@@ -21,6 +22,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -503,6 +505,12 @@ struct Objeto {
     std::uint32_t raiz = 0;
     QString tabla;
     bool sinRowid = false; // a table without row numbers: its tree is one of keys
+    // Whether the engine reads it by the file's own description: not one
+    // made again from the programs' schema, nor found off the list's tree.
+    bool motor = true;
+    // A description that cannot be read and that the programs' schema does
+    // not give: a table's rows are kept apart, an index is no evidence.
+    bool dañada = false;
 };
 
 QString TextoColumna(sqlite3_stmt* st, int i)
@@ -532,14 +540,15 @@ PaginasBD::Valor ValorDe(sqlite3_stmt* st, int i)
 
 // Whether the table's key has an index of its own: the engine builds one
 // for every key but the one that aliases the row number.
-bool IndiceDeClave(Conexion& c, const QString& tabla)
+bool IndiceDeClave(Conexion& c, const QString& tabla, const char* esquema)
 {
     sqlite3_stmt* st = nullptr;
     bool hay = false;
-    if (sqlite3_prepare_v2(c.db, "select 1 from pragma_index_list(?1, 'main') where origin = 'pk';", -1, &st, nullptr)
+    if (sqlite3_prepare_v2(c.db, "select 1 from pragma_index_list(?1, ?2) where origin = 'pk';", -1, &st, nullptr)
         == SQLITE_OK) {
         const QByteArray n = tabla.toUtf8();
         sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, esquema, -1, SQLITE_STATIC);
         hay = sqlite3_step(st) == SQLITE_ROW;
     }
     sqlite3_finalize(st);
@@ -550,16 +559,18 @@ bool IndiceDeClave(Conexion& c, const QString& tabla)
 // engine computes and keeps ("GENERATED … STORED") is held there, one it
 // computes when read is not. posiciones, when given: per column of the
 // table's full description (as an index names it), its place in the row,
-// -1 where the row does not hold it.
+// -1 where the row does not hold it. esquema: the schema whose description
+// is read.
 PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombres,
-                               std::vector<int>* posiciones = nullptr)
+                               std::vector<int>* posiciones = nullptr, const char* esquema = "main")
 {
     PaginasBD::Tabla t;
     t.nombre = o.nombre;
     t.raiz = o.raiz;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(c.db,
-                           QStringLiteral("pragma main.table_xinfo(%1);").arg(Citado(o.nombre)).toUtf8().constData(),
+                           QStringLiteral("pragma %1.table_xinfo(%2);").arg(QLatin1String(esquema), Citado(o.nombre))
+                               .toUtf8().constData(),
                            -1, &st, nullptr)
         != SQLITE_OK)
         return t;
@@ -588,7 +599,7 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
     // index of its own stands behind it (so declared "INTEGER PRIMARY KEY
     // DESC", or in a table without row numbers): then it is a column like
     // any other.
-    if (claves == 1 && clave >= 0 && !o.sinRowid && !IndiceDeClave(c, o.nombre))
+    if (claves == 1 && clave >= 0 && !o.sinRowid && !IndiceDeClave(c, o.nombre, esquema))
         t.columnas[clave] = 'K';
     return t;
 }
@@ -597,13 +608,14 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
 // added: its default, as the engine gives it to a row inserted without it
 // (its column's affinity applied), through a table of the same columns in
 // the connection's own temporary space.
-void PonDefectos(Conexion& c, PaginasBD::Tabla& t)
+void PonDefectos(Conexion& c, PaginasBD::Tabla& t, const char* esquema)
 {
     QStringList definiciones;
     std::vector<int> conDefecto;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(c.db,
-                           QStringLiteral("pragma main.table_xinfo(%1);").arg(Citado(t.nombre)).toUtf8().constData(),
+                           QStringLiteral("pragma %1.table_xinfo(%2);").arg(QLatin1String(esquema), Citado(t.nombre))
+                               .toUtf8().constData(),
                            -1, &st, nullptr)
         != SQLITE_OK)
         return;
@@ -875,18 +887,20 @@ struct Arboles {
     QList<QStringList> nombres;
     QList<std::uint32_t> indices;
     int secuencia = -1;
+    std::vector<bool> sinDescripcion; // per table: its rows go apart
 };
 
 // The table column behind each key column of an index; -1 for an
 // expression.
-PaginasBD::Indice DescribeIndice(Conexion& c, const Objeto& o, const std::vector<int>& posiciones)
+PaginasBD::Indice DescribeIndice(Conexion& c, const Objeto& o, const std::vector<int>& posiciones, const char* esquema)
 {
     PaginasBD::Indice ind;
     ind.raiz = o.raiz;
     static const QRegularExpression donde(QStringLiteral("\\bWHERE\\b"), QRegularExpression::CaseInsensitiveOption);
     ind.parcial = donde.match(o.sql).hasMatch();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.db, QStringLiteral("pragma main.index_xinfo(%1);").arg(Citado(o.nombre)).toUtf8().constData(),
+    if (sqlite3_prepare_v2(c.db, QStringLiteral("pragma %1.index_xinfo(%2);").arg(QLatin1String(esquema), Citado(o.nombre))
+                                     .toUtf8().constData(),
                            -1, &st, nullptr) != SQLITE_OK)
         return ind;
     // By the column's place in the row; one the row does not hold counts
@@ -900,33 +914,52 @@ PaginasBD::Indice DescribeIndice(Conexion& c, const Objeto& o, const std::vector
     return ind;
 }
 
-Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos)
+// A virtual table: its rows are in tables of its own.
+bool Virtual(const Objeto& o)
+{
+    return o.raiz == 0 && o.sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
+}
+
+// The trees of the tables and indexes, each described as the schema esquema
+// holds it. A table whose root is not known (its row in the list lost) is
+// walked as one whose root is lost: its leaves are weighed with the loose
+// pages. One whose description is lost takes any row its tree holds, to be
+// kept apart; an index whose description is lost is no evidence.
+Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos, const char* esquema = "main")
 {
     Arboles a;
     QHash<QString, std::vector<int>> posiciones;
     a.tablas << PaginasBD::Tabla{QStringLiteral("sqlite_master"), 1, QByteArrayLiteral("TTT.T"), {}};
     a.nombres << QStringList{QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("tbl_name"),
                              QStringLiteral("rootpage"), QStringLiteral("sql")};
+    a.sinDescripcion.push_back(false);
     for (const Objeto& o : objetos) {
         // A table without row numbers is a tree of keys, as an index is: the
         // engine alone reads its rows.
         if ((o.tipo == QLatin1String("index") || o.sinRowid) && o.raiz) {
             a.indices << o.raiz;
-        } else if (o.tipo == QLatin1String("table") && o.raiz) {
+        } else if (o.tipo == QLatin1String("table") && (o.raiz || (!o.motor && !Virtual(o)))) {
             if (o.nombre == QLatin1String("sqlite_sequence"))
                 a.secuencia = int(a.tablas.size());
             QStringList n;
-            a.tablas << DescribeTabla(c, o, n, &posiciones[o.nombre]);
-            PonDefectos(c, a.tablas.back());
+            if (o.dañada) {
+                // As many values as a row can hold, of any kind.
+                a.tablas << PaginasBD::Tabla{o.nombre, o.raiz, QByteArray(32767, '.'), {}, {}};
+            } else {
+                a.tablas << DescribeTabla(c, o, n, &posiciones[o.nombre], esquema);
+                PonDefectos(c, a.tablas.back(), esquema);
+            }
+            a.tablas.back().supuesta = o.raiz == 0;
             a.nombres << n;
+            a.sinDescripcion.push_back(o.dañada);
         }
     }
     // Each table's indexes: what tells its rows from another table's.
     for (const Objeto& o : objetos)
-        if (o.tipo == QLatin1String("index") && o.raiz)
-            for (PaginasBD::Tabla& t : a.tablas)
-                if (t.nombre == o.tabla && !t.columnas.isEmpty())
-                    t.indices.push_back(DescribeIndice(c, o, posiciones[t.nombre]));
+        if (o.tipo == QLatin1String("index") && o.raiz && !o.dañada)
+            for (qsizetype t = 0; t < a.tablas.size(); ++t)
+                if (a.tablas[t].nombre == o.tabla && !a.tablas[t].columnas.isEmpty() && !a.sinDescripcion[size_t(t)])
+                    a.tablas[t].indices.push_back(DescribeIndice(c, o, posiciones[o.tabla], esquema));
     return a;
 }
 
@@ -1347,7 +1380,8 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
     };
     for (qsizetype t = 0; t < a.tablas.size(); ++t) {
         const PaginasBD::Tabla& tabla = a.tablas[t];
-        if (!paginas.dañada[size_t(t)] || tabla.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        if (!paginas.dañada[size_t(t)] || tabla.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+            || a.sinDescripcion[size_t(t)])
             continue;
         QStringList cols;
         for (qsizetype i = 0; i < tabla.columnas.size(); ++i)
@@ -1456,12 +1490,109 @@ bool DescribeVirtual(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
     return (abierta || libro.Escritura(c.db, c.Ejecuta("pragma writable_schema=0;"), destino) == Paso::Hecho) && bien;
 }
 
+// The list of tables made whole again where it is damaged, each description
+// tried on a schema of its own (attached as "esquema", which the trees are
+// then described from). The rows of the list found on any leaf of the file
+// give what the engine could not read of it; the programs' own tables and
+// indexes missing from it, and those whose description does not parse, are
+// made as the programs make them at the file's version, told. A teacher's
+// own description that does not parse is marked dañada, told.
+bool CompletaEsquema(Conexion& c, const QString& ruta, QList<Objeto>& objetos, Informe& inf)
+{
+    if (c.Ejecuta("attach database ':memory:' as esquema;") != SQLITE_OK)
+        return false;
+    auto clave = [](const QString& n) { return n.toLower(); };
+    QSet<QString> nombres;
+    QSet<std::uint32_t> raices;
+    for (const Objeto& o : std::as_const(objetos)) {
+        nombres.insert(clave(o.nombre));
+        if (o.raiz)
+            raices.insert(o.raiz);
+    }
+    // Off the list's tree: an old copy on a free page only where nothing
+    // else names the object, and never with a root another one has.
+    std::vector<PaginasBD::Descripcion> sueltas = PaginasBD::Descripciones(ruta);
+    std::stable_sort(sueltas.begin(), sueltas.end(),
+                     [](const PaginasBD::Descripcion& a, const PaginasBD::Descripcion& b) { return !a.enLista && b.enLista; });
+    for (const PaginasBD::Descripcion& d : sueltas) {
+        if (nombres.contains(clave(d.nombre)) || (d.raiz && raices.contains(d.raiz)))
+            continue;
+        objetos.append({d.tipo, d.nombre, d.sql, d.raiz, d.tabla});
+        objetos.back().motor = false;
+        nombres.insert(clave(d.nombre));
+        if (d.raiz)
+            raices.insert(d.raiz);
+    }
+    // Not a trace of a list of tables: nothing shows the file to be a
+    // database of the programs'.
+    if (objetos.isEmpty())
+        return true;
+    QList<QPair<QString, QString>> leidos;
+    for (const Objeto& o : std::as_const(objetos))
+        leidos.append({o.nombre, o.sql});
+    const int version = EsquemaPrograma::VersionDe(leidos);
+    for (const EsquemaPrograma::Objeto& p : EsquemaPrograma::DeLaVersion(version)) {
+        const QString nombre = QString::fromUtf8(p.nombre);
+        if (nombres.contains(clave(nombre)))
+            continue;
+        objetos.append({QString::fromUtf8(p.tipo), nombre, QString::fromUtf8(p.sql), 0, QString::fromUtf8(p.tabla)});
+        objetos.back().motor = false;
+        inf.rehechas << nombre;
+    }
+    // The engine's table of counters, which a table with AUTOINCREMENT has.
+    if (!nombres.contains(QStringLiteral("sqlite_sequence"))
+        && std::any_of(objetos.cbegin(), objetos.cend(), [](const Objeto& o) {
+               return o.tipo == QLatin1String("table") && o.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+           })) {
+        objetos.append({QStringLiteral("table"), QStringLiteral("sqlite_sequence"),
+                        QStringLiteral("CREATE TABLE sqlite_sequence(name,seq)"), 0, QStringLiteral("sqlite_sequence")});
+        objetos.back().motor = false;
+    }
+    QStringList conocidas;
+    Columna(c.db, QStringLiteral("select name from pragma_table_list where schema = 'main';"), conocidas);
+    auto crea = [&](const Objeto& o) {
+        QString sql = o.sql;
+        const QLatin1String tipo(o.tipo == QLatin1String("index") ? "INDEX" : "TABLE");
+        const qsizetype p = sql.indexOf(tipo, 0, Qt::CaseInsensitive);
+        if (p < 0)
+            return false;
+        sql.insert(p + tipo.size(), QStringLiteral(" esquema."));
+        return c.Ejecuta(sql) == SQLITE_OK;
+    };
+    // The tables first, then what is built on them; an index the engine
+    // makes for a key has no description.
+    for (const QLatin1String tipo : {QLatin1String("table"), QLatin1String("index")})
+        for (Objeto& o : objetos) {
+            if (o.tipo != tipo || o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) || Virtual(o)
+                || (tipo == QLatin1String("index") && o.sql.isEmpty()))
+                continue;
+            if (!crea(o)) {
+                const QString suya = EsquemaPrograma::Descripcion(o.nombre, version);
+                if (!suya.isEmpty() && suya != o.sql) {
+                    o.sql = suya;
+                    o.motor = false;
+                    if (!inf.rehechas.contains(o.nombre))
+                        inf.rehechas << o.nombre;
+                }
+                if (suya.isEmpty() || !crea(o)) {
+                    o.dañada = true;
+                    (tipo == QLatin1String("table") ? inf.sinDescripcion : inf.sinRehacer) << o.nombre;
+                }
+            }
+            o.motor = o.motor && !o.dañada && (tipo != QLatin1String("table") || conocidas.contains(o.nombre));
+        }
+    return true;
+}
+
 bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe& inf, LibroFilas& libro,
               std::uint32_t cortada)
 {
     using Paso = LibroFilas::Paso;
     QList<Objeto> objetos;
-    if (!Esquema(c, objetos)) {
+    // As far as the engine reads it: the rest is made whole from the pages
+    // and the programs' schema.
+    Esquema(c, objetos);
+    if (!CompletaEsquema(c, ruta, objetos, inf)) {
         inf.motivo = c.Error();
         return false;
     }
@@ -1502,15 +1633,13 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     // A virtual table (a text index, say) keeps its rows in tables of its
     // own, copied as any other: only its description goes in, as the engine
     // keeps it, for creating it would make and fill those tables anew.
-    auto virtual_ = [](const Objeto& o) {
-        return o.raiz == 0 && o.sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
-    };
+    auto virtual_ = [](const Objeto& o) { return Virtual(o); };
     // The tables first, their rows, then what is built on them.
     for (const Objeto& o : objetos)
         if (propia(o) && virtual_(o)) {
             if (!DescribeVirtual(c, o, libro, destino))
                 return falla();
-        } else if (propia(o) && !o.sql.isEmpty()) {
+        } else if (propia(o) && !o.sql.isEmpty() && !o.dañada) {
             QString sql = o.sql;
             const qsizetype p = sql.indexOf(QLatin1String("TABLE"), 0, Qt::CaseInsensitive);
             sql.insert(p + 5, QStringLiteral(" nuevo."));
@@ -1522,7 +1651,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     // under a broken page, and rows on pages no tree reaches any more.
     QList<Perdida> perdidasSinRowid;
     for (const Objeto& o : objetos)
-        if (propia(o) && !virtual_(o) && !o.sql.isEmpty() && !libro.Fallido()) {
+        if (propia(o) && !virtual_(o) && !o.sql.isEmpty() && o.motor && !libro.Fallido()) {
             Perdida p;
             inf.filasRecuperadas += CopiaFilas(c, o, libro, destino, p);
             if (p.filas > 0 || p.sinCuenta)
@@ -1530,7 +1659,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
         }
     if (libro.Fallido())
         return falla();
-    const Arboles arboles = DescribeArboles(c, objetos);
+    const Arboles arboles = DescribeArboles(c, objetos, "esquema");
     const QList<PaginasBD::Tabla>& tablas = arboles.tablas;
     // The keys the engine copied, in order: a row the reader finds under one
     // of them would be ignored, so it is not handed over at all.
@@ -1563,6 +1692,13 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
                 for (int i : f.candidatas)
                     candidatas << tablas[i].nombre;
                 libro.Leidas(candidatas.join(QStringLiteral(", ")), 1);
+                return;
+            }
+            if (arboles.sinDescripcion[size_t(t)]) {
+                apartadas.push_back(f);
+                PaginasBD::Propia(apartadas.back());
+                apartadas.back().candidatas = {t};
+                libro.Leidas(tablas[t].nombre, 1);
                 return;
             }
             if (t == arboles.secuencia) {
@@ -1631,7 +1767,8 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     } else {
         for (qsizetype t = 0; t < tablas.size(); ++t) {
             const QString& nombre = tablas[t].nombre;
-            if (!paginas.dañada[size_t(t)] || nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            if (!paginas.dañada[size_t(t)] || nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+                || arboles.sinDescripcion[size_t(t)])
                 continue;
             Perdida p;
             p.tabla = nombre;
@@ -1664,7 +1801,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     }
     inf.perdidas += perdidasSinRowid;
     for (const Objeto& o : objetos)
-        if (o.tipo != QLatin1String("table") && !o.sql.isEmpty()) {
+        if (o.tipo != QLatin1String("table") && !o.sql.isEmpty() && !o.dañada) {
             QString sql = o.sql;
             const qsizetype p = sql.indexOf(o.tipo == QLatin1String("index") ? QStringLiteral("INDEX")
                                                                               : o.tipo.toUpper(),
@@ -1672,9 +1809,10 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
             if (p < 0)
                 continue;
             sql.insert(p + o.tipo.size(), QStringLiteral(" nuevo."));
-            // An index that the recovered rows break is left out; a write
-            // that fails is not.
-            escribe(sql);
+            // An index that the recovered rows break is left out, told; a
+            // write that fails is not.
+            if (!escribe(sql) && !libro.Fallido())
+                inf.sinRehacer << o.nombre;
             if (libro.Fallido())
                 return falla();
         }
@@ -1774,6 +1912,15 @@ QStringList Registro(const Informe& inf)
                                             "asignar con certeza: se guardaron aparte, en la tabla «%3» de la base de "
                                             "datos reparada.").arg(a.filas).arg(tablas, inf.tablaApartadas));
     }
+    for (const QString& n : inf.rehechas)
+        l << QStringLiteral("«%1» faltaba en la lista de tablas de la base de datos o su descripción estaba dañada: "
+                            "se hizo de nuevo como la hacen los programas.").arg(n);
+    for (const QString& n : inf.sinDescripcion)
+        l << QStringLiteral("La descripción de la tabla «%1» está dañada y no se puede rehacer: las filas que se "
+                            "hallaron de ella se guardaron aparte.").arg(n);
+    for (const QString& n : inf.sinRehacer)
+        l << QStringLiteral("«%1» no se pudo hacer de nuevo en la base de datos reparada: su descripción está dañada "
+                            "o no vale para las filas recuperadas.").arg(n);
     // On a sound file nothing was recovered: what was found, left as it is.
     const bool sana = inf.resultado == Resultado::Correcto;
     for (const Dudosas& d : inf.dudosas)
@@ -2008,6 +2155,18 @@ static bool DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& in
     return true;
 }
 
+// The first 100 bytes of the file a connection holds, read through the
+// engine's own handle; empty when they cannot be.
+static QByteArray Cabecera(Conexion& c)
+{
+    sqlite3_file* f = nullptr;
+    QByteArray r(100, '\0');
+    if (sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods
+        || f->pMethods->xRead(f, r.data(), int(r.size()), 0) != SQLITE_OK)
+        return {};
+    return r;
+}
+
 // A private working copy closed and gone, with the files the engine keeps
 // beside it.
 static void CierraYBorra(Conexion& c, const QString& ruta)
@@ -2037,8 +2196,14 @@ Informe Repara(const QString& ruta)
     // A sound file gets no copy: copies are kept until the teacher removes
     // them, and routine repairs would fill the folder. It is left as it is,
     // in its mode and with its log; only its indexes are built anew.
-    // Whether it is sound is all that is asked: the first fault tells.
-    if (Integridad(c, nullptr, 1) == QLatin1String("ok")) {
+    // Whether it is sound is all that is asked: the first fault tells. It
+    // is judged as the programs open it, not with its list of tables open
+    // to writing, which passes over a description the engine cannot read
+    // (a view's, say) and so a file no program opens.
+    c.Ejecuta("pragma writable_schema=reset;");
+    const bool sana = Integridad(c, nullptr, 1) == QLatin1String("ok");
+    c.Ejecuta("pragma writable_schema=1;");
+    if (sana) {
         // Read first: one that cannot be leaves the file byte for byte.
         if (!DudosasDeUnArchivoSano(c, ruta, inf))
             inf.resultado = Resultado::Fallo;
@@ -2108,7 +2273,10 @@ Informe Repara(const QString& ruta)
     Conexion fuente;
     // The file read is the database itself unless its log was folded into a
     // copy: its size was told above.
-    if (const int tamaño = tamañoFalso != 0 || leida == ruta ? tamañoFalso : CabeceraBD::TamañoReal(leida)) {
+    const int tamaño = tamañoFalso != 0 || leida == ruta ? tamañoFalso : CabeceraBD::TamañoReal(leida);
+    // So too a header whose fields the programs always write the same way
+    // say otherwise: read through the engine's own handle.
+    if (tamaño || CabeceraBD::CamposFalsos(Cabecera(*origen))) {
         corregida = Temporal(ruta);
         QString motivo;
         const bool diarioAparte = conDiario && tamañoFalso != 0;

@@ -51,12 +51,21 @@ struct Informe {
     QList<Dudosas> dudosas;
     long long filasBorradas = 0;    // rows found on loose pages shown to be deleted: left out
     QStringList copiasAnteriores;   // copies earlier repairs left, newest first: kept
+    // Tables and indexes of the programs' own whose description in the list
+    // of tables was damaged or lost: made as the programs make them.
+    QStringList rehechas;
+    // Others whose description could not be read: a table's rows are kept
+    // apart, an index, a view or a trigger is not made again.
+    QStringList sinDescripcion;
+    // Indexes, views and triggers that could not be made in the new file.
+    QStringList sinRehacer;
     // A failure after the new file took the database's place (its folder
     // could not be flushed): the new file is the database now.
     bool puesta = false;
     bool ConPerdidas() const
     {
-        return !perdidas.isEmpty() || paginasIlegibles > 0 || !apartadas.isEmpty() || !dudosas.isEmpty();
+        return !perdidas.isEmpty() || paginasIlegibles > 0 || !apartadas.isEmpty() || !dudosas.isEmpty()
+               || !sinDescripcion.isEmpty() || !sinRehacer.isEmpty();
     }
 };
 

@@ -211,6 +211,40 @@ int TamañoReal(const QString& ruta)
     return candidatas.size() == 1 ? candidatas.front() : 0;
 }
 
+namespace {
+// Each field CamposFalsos looks at: where it is, and whether a value is one
+// the programs write.
+struct Campo {
+    int donde;
+    bool (*vale)(unsigned char);
+    unsigned char propio; // what a wrong one is set to
+};
+const Campo kCampos[] = {
+    {59, [](unsigned char v) { return v == 1; }, 1},           // text encoding: UTF-8 (its last byte)
+    {47, [](unsigned char v) { return v == 4; }, 4},           // schema format (its last byte)
+    {18, [](unsigned char v) { return v == 1 || v == 2; }, 1}, // written by rollback or write-ahead
+    {19, [](unsigned char v) { return v == 1 || v == 2; }, 1},
+    {21, [](unsigned char v) { return v == 64; }, 64},
+    {22, [](unsigned char v) { return v == 32; }, 32},
+    {23, [](unsigned char v) { return v == 32; }, 32},
+};
+
+bool CeroAntes(const QByteArray& c, int donde)
+{
+    return c.at(donde - 3) == 0 && c.at(donde - 2) == 0 && c.at(donde - 1) == 0;
+}
+} // namespace
+
+bool CamposFalsos(const QByteArray& cabecera)
+{
+    if (cabecera.size() < 100 || !cabecera.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return false;
+    for (const Campo& c : kCampos)
+        if (!c.vale(uchar(cabecera.at(c.donde))) || (c.donde >= 44 && !CeroAntes(cabecera, c.donde)))
+            return true;
+    return false;
+}
+
 bool CopiaCorregida(const QString& ruta, const QString& destino, int tamaño, QString& motivo)
 {
     QFile origen(ruta), copia(destino);
@@ -221,10 +255,17 @@ bool CopiaCorregida(const QString& ruta, const QString& destino, int tamaño, QS
     QByteArray trozo;
     bool primero = true;
     while (!(trozo = origen.read(1 << 20)).isEmpty()) {
-        if (primero && trozo.size() >= 18) {
+        if (primero && trozo.size() >= 18 && tamaño) {
             trozo[16] = char(tamaño == 65536 ? 0 : tamaño >> 8);
             trozo[17] = char(tamaño == 65536 ? 1 : tamaño & 0xff);
         }
+        if (primero && trozo.size() >= 100)
+            for (const Campo& c : kCampos)
+                if (!c.vale(uchar(trozo.at(c.donde))) || (c.donde >= 44 && !CeroAntes(trozo, c.donde))) {
+                    if (c.donde >= 44)
+                        trozo[c.donde - 3] = trozo[c.donde - 2] = trozo[c.donde - 1] = 0;
+                    trozo[c.donde] = char(c.propio);
+                }
         primero = false;
         if (copia.write(trozo) != trozo.size()) {
             motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");

@@ -13,7 +13,15 @@ namespace CabeceraBD {
 // can be told and the file is read as it stands.
 int TamañoReal(const QString& ruta);
 
+// Whether a field of the header (its first 100 bytes) that the programs
+// always write the same way says otherwise: the text encoding (UTF-8), the
+// schema format (4), the file format versions (1 or 2), the share of a page
+// a row may fill (64, 32, 32). The engine then reads every text and
+// description wrong, or refuses the file whole, though its pages are sound.
+bool CamposFalsos(const QByteArray& cabecera);
+
 // A copy of ruta in destino (an existing file, written over) whose header
-// states tamaño; motivo says why not, in Spanish.
+// states tamaño (0: the size it states) and the fields CamposFalsos looks at
+// as the programs write them; motivo says why not, in Spanish.
 bool CopiaCorregida(const QString& ruta, const QString& destino, int tamaño, QString& motivo);
 }

@@ -399,7 +399,9 @@ QList<Objeto> DeLaVersion(int version)
 
 int VersionDe(const QList<QPair<QString, QString>>& leidos)
 {
-    int mejor = kNumVersiones - 1, aciertos = 0;
+    // Of two that hold as many, the one with fewer objects not read (2.10
+    // without the indexes a program adds), then the later.
+    int mejor = kNumVersiones - 1, aciertos = 0, faltan = 0;
     for (int v = kNumVersiones - 1; v >= 0; --v) {
         QHash<QString, QString> suyos;
         for (const Objeto& o : DeLaVersion(v))
@@ -407,12 +409,14 @@ int VersionDe(const QList<QPair<QString, QString>>& leidos)
         int n = 0;
         for (const auto& [nombre, sql] : leidos)
             n += suyos.value(nombre.toLower()) == sql && !sql.isEmpty();
-        if (n > aciertos) {
+        const int f = int(suyos.size()) - n;
+        if (v == kNumVersiones - 1 || n > aciertos || (n == aciertos && f < faltan)) {
             aciertos = n;
+            faltan = f;
             mejor = v;
         }
     }
-    return mejor;
+    return aciertos > 0 ? mejor : kNumVersiones - 1;
 }
 
 bool Propio(const QString& nombre)

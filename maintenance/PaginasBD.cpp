@@ -585,6 +585,23 @@ public:
         return true;
     }
 
+    // The rows of a table leaf wherever it lies, read in place, its page
+    // left unmarked.
+    void HojaCualquiera(std::uint32_t p, std::vector<Fila>& filas)
+    {
+        int n = 0;
+        const unsigned char* celdas = Pagina(p)[Cabecera(p)] == 13 ? Celdas(p, n) : nullptr;
+        std::vector<std::uint32_t> desb;
+        for (int i = 0; celdas && i < n; ++i) {
+            Fila f;
+            desb.clear();
+            if (CeldaHoja(p, celdas, i, f, &desb)) {
+                f.pagina = p;
+                filas.push_back(std::move(f));
+            }
+        }
+    }
+
     void MarcaHojaSuelta(std::uint32_t p)
     {
         int n = 0;
@@ -1149,6 +1166,33 @@ Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<E
 }
 } // namespace
 
+std::vector<Descripcion> Descripciones(const QString& ruta)
+{
+    std::vector<Descripcion> r;
+    Informe inf;
+    Archivo a(ruta, inf);
+    if (!a.Abre(0))
+        return r;
+    a.RecorreLista();
+    static const QByteArray tipos[] = {"table", "index", "view", "trigger"};
+    auto texto = [](const Valor& v) { return v.tipo == Valor::Texto && !v.bytes.isEmpty(); };
+    std::vector<Fila> filas;
+    for (std::uint32_t p = 1; p <= a.Paginas(); ++p) {
+        filas.clear();
+        a.HojaCualquiera(p, filas);
+        for (const Fila& f : filas) {
+            const std::vector<Valor>& v = f.valores;
+            if (v.size() != 5 || !texto(v[0]) || !texto(v[1]) || !texto(v[2]) || v[3].tipo != Valor::Entero
+                || v[3].entero < 0 || v[3].entero > 0xffffffffLL || (v[4].tipo != Valor::Texto && v[4].tipo != Valor::Nulo)
+                || std::find(std::begin(tipos), std::end(tipos), v[0].bytes) == std::end(tipos))
+                continue;
+            r.push_back({QString::fromUtf8(v[0].bytes), QString::fromUtf8(v[1].bytes), QString::fromUtf8(v[2].bytes),
+                         QString::fromUtf8(v[4].bytes), std::uint32_t(v[3].entero), p, a.UsoDe(p) == Lista});
+        }
+    }
+    return r;
+}
+
 Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
             const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada)
 {
@@ -1318,7 +1362,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
             for (size_t c = 0; c < candidatas.size(); ++c) {
                 if (std::find(pruebas[c].begin(), pruebas[c].end(), Refuta) != pruebas[c].end())
                     continue;
-                if (unica >= 0) {
+                if (unica >= 0 || tablas[candidatas[c]].supuesta) {
                     unica = -1;
                     break;
                 }

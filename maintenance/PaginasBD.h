@@ -52,6 +52,9 @@ struct Tabla {
     // Per column, the value a row stored before the column was added reads
     // as (none past the end: NULL).
     std::vector<Valor> defectos;
+    // Its root is not known (its row of the list of tables lost): a loose
+    // page is its only on evidence, never for being the one it fits.
+    bool supuesta = false;
 };
 
 // A row by its key and a fingerprint of its first valores values, to tell
@@ -118,6 +121,17 @@ bool LeeVarint(const unsigned char* d, qsizetype fin, qsizetype& pos, std::int64
 
 // A row's texts and blobs copied, to keep it past the call it was handed in.
 void Propia(Fila& f);
+
+// A row of the list of tables found on a table leaf of the file, wherever
+// it lies: in the list's own tree, cut off from it by a page lost above it,
+// or an old copy on a free page (enLista), whose root may have moved since.
+struct Descripcion {
+    QString tipo, nombre, tabla, sql;
+    std::uint32_t raiz = 0;
+    std::uint32_t pagina = 0;
+    bool enLista = false;
+};
+std::vector<Descripcion> Descripciones(const QString& ruta);
 
 // Reads the file (not written) and hands each row found to fila with the
 // position of its table in tablas, or with -1 and its candidates when it is

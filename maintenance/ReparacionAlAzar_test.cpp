@@ -6,7 +6,9 @@
 // that fills somewhere in the repair, a child pointer led into a leaf of
 // another table of the same shape, a table's root and live leaf lost with
 // an old copy of its updated rows on a free page, bytes of an interior page
-// written over. Whatever the repair does, the ledger adds up on each file
+// written over, a page of the list of tables (the cells of page 1), the
+// header's text encoding or schema format, one byte of a table's or an
+// index's description. Whatever the repair does, the ledger adds up on each file
 // against what statements could read before: every such row is in its own
 // table or kept apart, exactly once; no row lands in a table it did not come
 // from, no deleted row comes back; a table told to have lost rows is not
@@ -14,6 +16,9 @@
 // log byte for byte, and no copy. Rows whose values changed are counted, and
 // those in a table the report does not name (bytes changed inside a value
 // leave a page sound to the engine and to the reader alike).
+// Where only the list of tables or the header is damaged, every row the file
+// held is to be read, not only those statements could read: each is in its
+// table or kept apart, and none is told deleted.
 // VELMORA_REPARACIONES sets how many files (a longer run by hand); the
 // figures go to the test's output.
 #include "maintenance/ArchivoBD.h"
@@ -40,11 +45,22 @@ enum Daño {
     PunteroAjeno,
     CopiaVieja,
     Interior,
+    ListaTablas,
+    Cabecera,
+    DescripcionTabla,
+    DescripcionIndice,
     NumDaños
 };
 const char* const kNombres[] = {"páginas al azar", "páginas en parte", "truncado",    "tamaño de página",
                                 "raíces",          "lista libre",      "disco lleno", "puntero ajeno",
-                                "copia vieja",     "página interior"};
+                                "copia vieja",     "página interior",  "lista de tablas", "cabecera",
+                                "descripción de tabla", "descripción de índice"};
+// Kinds that touch only the list of tables or the header: the tables' own
+// pages are sound.
+bool SoloEsquema(int d)
+{
+    return d == ListaTablas || d == Cabecera || d == DescripcionTabla || d == DescripcionIndice;
+}
 const int kTamaños[] = {1024, 4096, 65536};
 constexpr int kBases = 6; // each page size, in each journal mode
 
@@ -284,6 +300,49 @@ QString Daña(const QString& ruta, Daño d, int tp, const Previo& previo, QRando
         hecho << QStringLiteral("%1+%2:%3").arg(p).arg(desde).arg(largo);
         break;
     }
+    case ListaTablas: {
+        // One page of the list alone: page 1 past the header.
+        const QList<qint64> lista = Enteros(ruta, QStringLiteral("select pageno from dbstat where name in "
+                                                                 "('sqlite_master', 'sqlite_schema') order by pageno;"));
+        const qint64 p = lista[azar.bounded(int(lista.size()))];
+        const int desde = p == 1 ? 100 : 0;
+        EscribePagina(ruta, p, tp, desde, azar.bounded(2) ? Bytes(azar, tp - desde) : QByteArray(tp - desde, '\0'));
+        hecho << QString::number(p);
+        break;
+    }
+    case Cabecera: {
+        // The text encoding (UTF-16 either way) or the schema format.
+        QByteArray campo(4, '\0');
+        const bool codificacion = azar.bounded(2);
+        campo[3] = char(codificacion ? 2 + azar.bounded(2) : 5 + azar.bounded(250));
+        EscribePagina(ruta, 1, tp, codificacion ? 56 : 44, campo);
+        hecho << (codificacion ? QStringLiteral("codificación") : QStringLiteral("formato")) << QString::number(campo[3]);
+        break;
+    }
+    case DescripcionTabla:
+    case DescripcionIndice: {
+        // One byte: "CREATE TABLE Videos (" with a "#" before its "(", an
+        // index's "on" as "#n".
+        static const char* const tablas[] = {"Preguntas", "PregTest", "Videos", "Alumnos", "TestAlum", "Textos"};
+        static const char* const indices[] = {"PregTest_TestNumPreg", "Respuestas_TestNumPreg", "TestAlum_Alumno"};
+        const bool tabla = d == DescripcionTabla;
+        const QString nombre = QString::fromUtf8(tabla ? tablas[azar.bounded(6)] : indices[azar.bounded(3)]);
+        sqlite3* db = Abre(ruta);
+        const QString sql = Textos(db, QStringLiteral("select sql from sqlite_master where name = '%1';").arg(nombre))
+                                .value(0);
+        sqlite3_close(db);
+        const QByteArray busca = (tabla ? sql.left(sql.indexOf(u'(') + 1) : sql.left(sql.indexOf(QLatin1String(" on ")) + 3))
+                                     .toUtf8();
+        for (qint64 p : Enteros(ruta, QStringLiteral("select pageno from dbstat where name in ('sqlite_master', 'sqlite_schema');"))) {
+            const qsizetype o = PaginaActual(ruta, p, tp).indexOf(busca);
+            if (o < 0)
+                continue;
+            EscribePagina(ruta, p, tp, int(o + busca.size() - (tabla ? 2 : 2)), QByteArrayLiteral("#"));
+            hecho << nombre << QString::number(p);
+            break;
+        }
+        break;
+    }
     case NumDaños: break;
     }
     return hecho.join(u' ');
@@ -369,7 +428,7 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
                          .toStdString());
         const QByteArray dañado = BytesDe(bd);
         const QByteArray diario = BytesDe(bd + QStringLiteral("-wal"));
-        const Contenido legibles = ContenidoLegible(bd, antes);
+        const Contenido legibles = SoloEsquema(d) ? antes : ContenidoLegible(bd, antes);
         Cifras c;
         c.casos = 1;
         for (const auto& t : legibles)
@@ -428,6 +487,9 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
             c.noIntactas = intacta && restos.isEmpty() ? 0 : 1;
             EXPECT_TRUE(intacta);
             EXPECT_EQ(restos.join(u' ').toStdString(), "");
+            // The programs' own schema is known: a damaged list of tables
+            // or header is no reason to give up.
+            EXPECT_FALSE(SoloEsquema(d)) << motivo.toStdString();
             std::printf("caso %d, %s, %s: %s | no reparado: %s\n", i, qPrintable(nombreBase), kNombres[d],
                         qPrintable(hecho), qPrintable(motivo));
         } else {
@@ -471,6 +533,12 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
                     ++c.dichasDeMas;
             EXPECT_EQ(c.dobles, 0);
             EXPECT_EQ(c.dichasDeMas, 0) << registro.join(u'\n').toStdString();
+            if (SoloEsquema(d))
+                EXPECT_EQ(c.borradasDichas, 0) << registro.join(u'\n').toStdString();
+            // The programs' own description, or the header's fields, made
+            // again: every row back in its table.
+            if (SoloEsquema(d) && d != ListaTablas)
+                EXPECT_EQ(b.apartadas, 0) << registro.join(u'\n').toStdString();
             QStringList sinAviso;
             for (const QString& f : b.cambiadas)
                 if (!nombradas.contains(f.section(u' ', 0, 0)))
