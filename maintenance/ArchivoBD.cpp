@@ -3,6 +3,7 @@
 #include "data/ConexionesSQLite.h"
 #include "data/DialectoSQLite.h"
 #include "data/MotivoSQLite.h"
+#include "maintenance/ArchivoRetenido.h"
 #include "maintenance/CabeceraBD.h"
 #include "maintenance/DiarioSinUso.h"
 #include "maintenance/DiarioWal.h"
@@ -216,19 +217,22 @@ qint64 HastaDondeEscribeElDiario(const QString& ruta, qint64 tamaño, qint64 pag
     return (tamaño + QFileInfo(ruta + QStringLiteral("-wal")).size() + 65536 + pagina - 1) / pagina * pagina;
 }
 
-// Whether the log beside bd (at diario) writes only where the database can
+// Whether the log beside the held file writes only where the database can
 // have reached: a page number in a frame is whatever the log's writer put
 // there, and the fold would write that far into the file (the size a commit
 // gives bounds it, and may be as false), the reader then walk every page up
 // to it. A size past the pages written is a tail of zeros, taken no room
 // for (SitioParaElDiario). False, with motivo, before anything is made or
 // written for it.
-bool DiarioALaMedida(const QString& bd, const QString& diario, QString& motivo)
+bool DiarioALaMedida(Conexion& c, QString& motivo)
 {
-    const DiarioWal::Diario d = DiarioWal::Lee(diario);
+    const DiarioWal::Diario d = DiarioWal::Lee(c.ruta + QStringLiteral("-wal"));
     if (!d.legible)
         return true;
-    const std::uint64_t alcance = DiarioWal::Alcance(bd, d);
+    const ArchivoRetenido bd(c.db);
+    QByteArray cabecera(100, '\0');
+    cabecera.truncate(std::max<qint64>(bd.Lee(0, cabecera.data(), cabecera.size()), 0));
+    const std::uint64_t alcance = DiarioWal::Alcance(bd.Tamaño(), cabecera, d);
     bool cabe = true;
     for (std::uint32_t p : d.paginas)
         cabe = cabe && (p <= alcance || p > d.tamaño);
@@ -246,7 +250,7 @@ bool SitioParaElDiario(Conexion& c, QString& motivo)
 {
     if (!ConMarcos(c.ruta + QStringLiteral("-wal")))
         return true;
-    if (!DiarioALaMedida(c.ruta, c.ruta + QStringLiteral("-wal"), motivo))
+    if (!DiarioALaMedida(c, motivo))
         return false;
     QStringList paginas, tamaño;
     if (!Columna(c.db, QStringLiteral("pragma page_count;"), paginas) || paginas.isEmpty()
@@ -317,30 +321,38 @@ QString OcultoDe(const QString& copia)
     return UneRuta(CarpetaPadre(copia), QStringLiteral(".~") + QFileInfo(copia).fileName());
 }
 
-// Writes the bytes of origen into destino, a file already made and empty,
-// and flushes them to disk; false, with the reason in Spanish and destino
-// left to the caller, when any read or write fails.
-bool EscribeCopia(const QString& origen, const QString& destino, QString& motivo)
+// Why a file could not be read or written, in Spanish: a file that is gone
+// is not a folder that is gone.
+QString MotivoArchivo(const QString& archivo, int error, bool lectura)
 {
-    const int de = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_CLOEXEC);
-    if (de < 0) {
-        motivo = QStringLiteral("No se puede leer %1: %2.").arg(QDir::toNativeSeparators(origen), MotivoSistema(errno));
-        return false;
-    }
+    if (error == ENOENT && QFileInfo(CarpetaPadre(archivo)).isDir())
+        return (lectura ? QStringLiteral("No se puede leer %1: el archivo no existe.")
+                        : QStringLiteral("No se puede escribir %1: el archivo no existe."))
+            .arg(QDir::toNativeSeparators(archivo));
+    return lectura ? QStringLiteral("No se puede leer %1: %2.").arg(QDir::toNativeSeparators(archivo), MotivoSistema(error))
+                   : MotivoEscritura(archivo, error);
+}
+
+// Up to n bytes into a, fewer at the end; -1, with errno, when a read fails.
+using Lectura = std::function<qint64(char* a, qint64 n)>;
+
+// Writes what lee gives (the bytes of origen) into destino, a file already
+// made and empty, and flushes them to disk; false, with the reason in
+// Spanish and destino left to the caller, when any read or write fails.
+bool EscribeCopia(const Lectura& lee, const QString& origen, const QString& destino, QString& motivo)
+{
     const int a = ::open(QFile::encodeName(destino).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     int error = a < 0 ? errno : 0;
     bool lectura = false;
     std::vector<char> bloque(1 << 20);
     while (error == 0) {
-        const ssize_t n = ::read(de, bloque.data(), bloque.size());
-        if (n < 0 && errno == EINTR)
-            continue;
+        const qint64 n = lee(bloque.data(), qint64(bloque.size()));
         if (n <= 0) {
-            error = n < 0 ? errno : 0;
+            error = n < 0 ? (errno ? errno : EIO) : 0;
             lectura = n < 0;
             break;
         }
-        for (ssize_t hecho = 0; hecho < n && error == 0;) {
+        for (qint64 hecho = 0; hecho < n && error == 0;) {
             const ssize_t w = ::write(a, bloque.data() + hecho, size_t(n - hecho));
             if (w < 0 && errno != EINTR)
                 error = errno;
@@ -352,18 +364,52 @@ bool EscribeCopia(const QString& origen, const QString& destino, QString& motivo
         error = errno;
     if (a >= 0 && ::close(a) != 0 && error == 0)
         error = errno;
-    ::close(de);
     if (error == 0)
         return true;
-    motivo = lectura ? QStringLiteral("No se puede leer %1: %2.")
-                           .arg(QDir::toNativeSeparators(origen), MotivoSistema(error))
-                     : MotivoEscritura(destino, error);
+    motivo = MotivoArchivo(lectura ? origen : destino, error, lectura);
     return false;
 }
 
-// A new file in the folder of ruta with the bytes of origen, flushed to
-// disk; empty, with the reason, when it cannot be made.
-QString CopiaTemporal(const QString& ruta, const QString& origen, QString* motivo = nullptr)
+// A file of the engine's that it holds no lock on (its log), or one of
+// this repair's own, read by its name.
+bool EscribeCopia(const QString& origen, const QString& destino, QString& motivo)
+{
+    const int de = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_CLOEXEC);
+    if (de < 0) {
+        motivo = MotivoArchivo(origen, errno, true);
+        return false;
+    }
+    const bool bien = EscribeCopia(
+        [de](char* a, qint64 n) {
+            for (;;) {
+                const ssize_t r = ::read(de, a, size_t(n));
+                if (r >= 0 || errno != EINTR)
+                    return qint64(r);
+            }
+        },
+        origen, destino, motivo);
+    ::close(de);
+    return bien;
+}
+
+// The held database, read through the engine.
+bool EscribeCopia(const Conexion& bd, const QString& destino, QString& motivo)
+{
+    const ArchivoRetenido archivo(bd.db);
+    qint64 hecho = 0;
+    return EscribeCopia(
+        [&](char* a, qint64 n) {
+            errno = EIO;
+            const qint64 r = archivo.Lee(hecho, a, n);
+            hecho += std::max<qint64>(r, 0);
+            return r;
+        },
+        bd.ruta, destino, motivo);
+}
+
+// A new file in the folder of ruta with the bytes of the held file, flushed
+// to disk; empty, with the reason, when it cannot be made.
+QString CopiaTemporal(const QString& ruta, const Conexion& origen, QString* motivo = nullptr)
 {
     QString porque;
     const QString temporal = Temporal(ruta);
@@ -429,16 +475,18 @@ void AcabaCopias(const QString& ruta)
 
 // A copy of the held database beside it, byte for byte as it was, with its
 // write-ahead log beside the copy under the name the engine looks for: the
-// committed frames in it are part of the database. An earlier repair's copy
-// of the same bytes (one killed before it ended) serves, and no new one is
-// made: nueva tells.
-bool Copia(const QString& ruta, const QStringList& anteriores, QString& copia, bool& nueva, QString& motivo)
+// committed frames in it are part of the database. Each takes the mode and
+// owner of the file it copies: whoever may not read the database may not
+// read its copy either. An earlier repair's copy of the same bytes (one
+// killed before it ended) serves, and no new one is made: nueva tells.
+bool Copia(const Conexion& c, const QStringList& anteriores, QString& copia, bool& nueva, QString& motivo)
 {
+    const QString& ruta = c.ruta;
     const QString diario = ruta + QStringLiteral("-wal");
     const bool conDiario = ConMarcos(diario);
     nueva = false;
     for (const QString& a : anteriores)
-        if (Aparte(a, ruta) && QFileInfo(a).size() == QFileInfo(ruta).size() && MismosBytes(a, ruta)
+        if (Aparte(a, ruta) && QFileInfo(a).size() == QFileInfo(ruta).size() && ArchivoRetenido(c.db).Igual(a)
             && (conDiario
                     ? Aparte(a + QStringLiteral("-wal"), diario) && MismosBytes(a + QStringLiteral("-wal"), diario)
                     : !ConMarcos(a + QStringLiteral("-wal")))) {
@@ -458,8 +506,9 @@ bool Copia(const QString& ruta, const QStringList& anteriores, QString& copia, b
             motivo = MotivoEscritura(destino, errno);
             return false;
         }
+        DaModoYDueño(fd, origen);
         ::close(fd);
-        if (EscribeCopia(origen, destino, motivo))
+        if (origen == ruta ? EscribeCopia(c, destino, motivo) : EscribeCopia(origen, destino, motivo))
             return true;
         QFile::remove(destino);
         return false;
@@ -1497,7 +1546,7 @@ bool DescribeVirtual(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
 // indexes missing from it, and those whose description does not parse, are
 // made as the programs make them at the file's version, told. A teacher's
 // own description that does not parse is marked dañada, told.
-bool CompletaEsquema(Conexion& c, const QString& ruta, QList<Objeto>& objetos, Informe& inf)
+bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, Informe& inf)
 {
     if (c.Ejecuta("attach database ':memory:' as esquema;") != SQLITE_OK)
         return false;
@@ -1511,7 +1560,7 @@ bool CompletaEsquema(Conexion& c, const QString& ruta, QList<Objeto>& objetos, I
     }
     // Off the list's tree: an old copy on a free page only where nothing
     // else names the object, and never with a root another one has.
-    std::vector<PaginasBD::Descripcion> sueltas = PaginasBD::Descripciones(ruta);
+    std::vector<PaginasBD::Descripcion> sueltas = PaginasBD::Descripciones(ArchivoRetenido(c.db).Todo());
     std::stable_sort(sueltas.begin(), sueltas.end(),
                      [](const PaginasBD::Descripcion& a, const PaginasBD::Descripcion& b) { return !a.enLista && b.enLista; });
     for (const PaginasBD::Descripcion& d : sueltas) {
@@ -1584,15 +1633,14 @@ bool CompletaEsquema(Conexion& c, const QString& ruta, QList<Objeto>& objetos, I
     return true;
 }
 
-bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe& inf, LibroFilas& libro,
-              std::uint32_t cortada)
+bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& libro, std::uint32_t cortada)
 {
     using Paso = LibroFilas::Paso;
     QList<Objeto> objetos;
     // As far as the engine reads it: the rest is made whole from the pages
     // and the programs' schema.
     Esquema(c, objetos);
-    if (!CompletaEsquema(c, ruta, objetos, inf)) {
+    if (!CompletaEsquema(c, objetos, inf)) {
         inf.motivo = c.Error();
         return false;
     }
@@ -1682,8 +1730,10 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
     // it reads the damaged file through the engine.
     if (!escribe(QStringLiteral("begin;")))
         return falla();
+    // Nothing writes the file read until the end: its bytes are read once.
+    ArchivoRetenido archivo(c.db);
     const PaginasBD::Informe paginas = PaginasBD::Lee(
-        ruta, tablas, arboles.indices,
+        archivo.Todo(), tablas, arboles.indices,
         [&](int t, const PaginasBD::Fila& f) {
             if (t < 0) {
                 apartadas.push_back(f);
@@ -1730,7 +1780,7 @@ bool Recupera(Conexion& c, const QString& ruta, const QString& destino, Informe&
         if (!escribe(QStringLiteral("begin;")))
             return falla();
         PaginasBD::Lee(
-            ruta, tablas, arboles.indices,
+            archivo.Todo(), tablas, arboles.indices,
             [&](int t, const PaginasBD::Fila& f) {
                 if (t >= 0 && devolver[size_t(t)].contains(f.rowid))
                     inserta(t, f);
@@ -1982,7 +2032,9 @@ QStringList TablasDañadas(const QString& ruta, const QString& integridad)
         return {};
     const Arboles arboles = DescribeArboles(c, objetos);
     const QList<PaginasBD::Tabla>& tablas = arboles.tablas;
-    const PaginasBD::Informe paginas = PaginasBD::Lee(ruta, tablas, arboles.indices, [](int, const PaginasBD::Fila&) {});
+    ArchivoRetenido archivo(c.db);
+    const PaginasBD::Informe paginas =
+        PaginasBD::Lee(archivo.Todo(), tablas, arboles.indices, [](int, const PaginasBD::Fila&) {});
     QStringList r;
     for (qsizetype t = 0; t < tablas.size(); ++t)
         if (paginas.legible && paginas.dañada[size_t(t)])
@@ -2061,8 +2113,9 @@ struct CopiaDeTrabajo {
                 QFile::remove(ruta + QLatin1String(resto));
     }
     // False, with motivo, when it cannot be made or the log not folded in.
-    bool Haz(const QString& bd, QString& motivo, bool enOtraCarpeta)
+    bool Haz(const Conexion& retenida, QString& motivo, bool enOtraCarpeta)
     {
+        const QString& bd = retenida.ruta;
         QString base = bd;
         if (enOtraCarpeta) {
             aparte = std::make_unique<QTemporaryDir>();
@@ -2072,7 +2125,7 @@ struct CopiaDeTrabajo {
             }
             base = aparte->filePath(QFileInfo(bd).fileName());
         }
-        ruta = CopiaTemporal(base, bd, &motivo);
+        ruta = CopiaTemporal(base, retenida, &motivo);
         if (ruta.isEmpty())
             return false;
         const QString diario = ruta + QStringLiteral("-wal");
@@ -2125,11 +2178,11 @@ static bool DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& in
     CopiaDeTrabajo trabajo;
     if (ConMarcos(ruta + QStringLiteral("-wal"))) {
         QString motivo;
-        if (!trabajo.Haz(ruta, motivo, false)) {
+        if (!trabajo.Haz(c, motivo, false)) {
             // A folder nothing may be made in: a private one of the system's.
             CopiaDeTrabajo otra;
             QString otroMotivo;
-            if (!QFileInfo(CarpetaPadre(ruta)).isWritable() && otra.Haz(ruta, otroMotivo, true)) {
+            if (!QFileInfo(CarpetaPadre(ruta)).isWritable() && otra.Haz(c, otroMotivo, true)) {
                 std::swap(trabajo.ruta, otra.ruta);
                 std::swap(trabajo.aparte, otra.aparte);
                 std::swap(trabajo.conexion.db, otra.conexion.db);
@@ -2143,7 +2196,8 @@ static bool DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& in
     // The reader tells the rows of a page that shows such a text; told here
     // are the rows that hold one, the others of the page being sound.
     std::vector<long long> propias(size_t(arboles.tablas.size()), 0);
-    const PaginasBD::Informe paginas = PaginasBD::Lee(leida, arboles.tablas, arboles.indices,
+    ArchivoRetenido archivo(leida == ruta ? c.db : trabajo.conexion.db);
+    const PaginasBD::Informe paginas = PaginasBD::Lee(archivo.Todo(), arboles.tablas, arboles.indices,
                                                       [&](int t, const PaginasBD::Fila& f) {
                                                           if (t >= 0 && !PaginasBD::TextosSanos(f.valores))
                                                               ++propias[size_t(t)];
@@ -2159,12 +2213,31 @@ static bool DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& in
 // engine's own handle; empty when they cannot be.
 static QByteArray Cabecera(Conexion& c)
 {
-    sqlite3_file* f = nullptr;
     QByteArray r(100, '\0');
-    if (sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods
-        || f->pMethods->xRead(f, r.data(), int(r.size()), 0) != SQLITE_OK)
-        return {};
-    return r;
+    return ArchivoRetenido(c.db).Lee(0, r.data(), r.size()) == r.size() ? r : QByteArray();
+}
+
+// The held file and its log as they stand, told without a descriptor of
+// the file of this program's own: what changes when a program that takes no
+// notice of the engine's locks writes into the file or puts another file in
+// its place, which the swap would otherwise drop.
+static QByteArray EstadoDe(Conexion& c)
+{
+    auto sello = [](const QString& ruta) {
+        struct stat st { };
+        if (::stat(QFile::encodeName(ruta).constData(), &st) != 0)
+            return QByteArray("-");
+        return QByteArray::number(qulonglong(st.st_dev)) + ' ' + QByteArray::number(qulonglong(st.st_ino)) + ' '
+               + QByteArray::number(qlonglong(st.st_size)) + ' ' + QByteArray::number(qlonglong(st.st_mtim.tv_sec))
+               + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ' '
+               + QByteArray::number(qlonglong(st.st_ctim.tv_sec)) + '.'
+               + QByteArray::number(qlonglong(st.st_ctim.tv_nsec)) + ' ';
+    };
+    // The header counts each change the engine commits to the file itself;
+    // the log's, each time it starts over.
+    const QString diario = c.ruta + QStringLiteral("-wal");
+    QFile log(diario);
+    return sello(c.ruta) + Cabecera(c) + sello(diario) + (log.open(QIODevice::ReadOnly) ? log.read(32) : QByteArray());
 }
 
 // A private working copy closed and gone, with the files the engine keeps
@@ -2184,9 +2257,10 @@ Informe Repara(const QString& ruta)
     inf.resultado = AbreExclusiva(c, ruta, inf.motivo, true);
     if (inf.resultado != Resultado::Correcto)
         return inf;
+    const QByteArray estado = EstadoDe(c);
     // A log that would write past where the database can have reached ends
     // the repair before its first check, which walks every page it gives.
-    if (ConMarcos(ruta + QStringLiteral("-wal")) && !DiarioALaMedida(ruta, ruta + QStringLiteral("-wal"), inf.motivo)) {
+    if (ConMarcos(ruta + QStringLiteral("-wal")) && !DiarioALaMedida(c, inf.motivo)) {
         inf.resultado = Resultado::Fallo;
         return inf;
     }
@@ -2212,7 +2286,7 @@ Informe Repara(const QString& ruta)
         return inf;
     }
     bool copiaNueva = false;
-    if (!Copia(ruta, inf.copiasAnteriores, inf.copia, copiaNueva, inf.motivo)) {
+    if (!Copia(c, inf.copiasAnteriores, inf.copia, copiaNueva, inf.motivo)) {
         inf.copia.clear();
         inf.resultado = Resultado::Fallo;
         return inf;
@@ -2254,11 +2328,11 @@ Informe Repara(const QString& ruta)
     // A header that misstates the page size keeps the engine from folding
     // the log in: the size is corrected on a private copy first, the log
     // folded into that.
-    const int tamañoFalso = CabeceraBD::TamañoReal(ruta);
+    const int tamañoFalso = CabeceraBD::TamañoReal(ArchivoRetenido(c.db).Todo());
     const bool conDiario = ConMarcos(ruta + QStringLiteral("-wal"));
     if (conDiario && tamañoFalso == 0) {
         QString motivo;
-        if (!trabajo.Haz(ruta, motivo, false))
+        if (!trabajo.Haz(c, motivo, false))
             return falla(motivo);
         origen = &trabajo.conexion;
         leida = trabajo.ruta;
@@ -2273,15 +2347,17 @@ Informe Repara(const QString& ruta)
     Conexion fuente;
     // The file read is the database itself unless its log was folded into a
     // copy: its size was told above.
-    const int tamaño = tamañoFalso != 0 || leida == ruta ? tamañoFalso : CabeceraBD::TamañoReal(leida);
+    ArchivoRetenido archivoLeido(origen->db);
+    const int tamaño =
+        tamañoFalso != 0 || leida == ruta ? tamañoFalso : CabeceraBD::TamañoReal(archivoLeido.Todo());
     // So too a header whose fields the programs always write the same way
     // say otherwise: read through the engine's own handle.
     if (tamaño || CabeceraBD::CamposFalsos(Cabecera(*origen))) {
         corregida = Temporal(ruta);
         QString motivo;
         const bool diarioAparte = conDiario && tamañoFalso != 0;
-        if ((diarioAparte && !DiarioALaMedida(ruta, ruta + QStringLiteral("-wal"), motivo)) || corregida.isEmpty()
-            || !CabeceraBD::CopiaCorregida(leida, corregida, tamaño, motivo)
+        if ((diarioAparte && !DiarioALaMedida(c, motivo)) || corregida.isEmpty()
+            || !CabeceraBD::CopiaCorregida(archivoLeido.Todo(), corregida, tamaño, motivo)
             || (diarioAparte && !QFile::copy(ruta + QStringLiteral("-wal"), corregida + QStringLiteral("-wal")))
             || !fuente.Abre(corregida, SQLITE_OPEN_READWRITE)
             || (diarioAparte && fuente.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK)) {
@@ -2291,10 +2367,11 @@ Informe Repara(const QString& ruta)
         }
         fuente.Ejecuta("pragma writable_schema=1;");
     }
+    archivoLeido.Suelta();
     LibroFilas libro;
     const std::uint32_t cortada = conDiario ? PaginaCortada(ruta) : 0;
-    const bool recuperada = corregida.isEmpty() ? Recupera(*origen, leida, temporal, inf, libro, cortada)
-                                                : Recupera(fuente, corregida, temporal, inf, libro, cortada);
+    const bool recuperada = corregida.isEmpty() ? Recupera(*origen, temporal, inf, libro, cortada)
+                                                : Recupera(fuente, temporal, inf, libro, cortada);
     if (!corregida.isEmpty())
         CierraYBorra(fuente, corregida);
     if (!recuperada)
@@ -2305,6 +2382,15 @@ Informe Repara(const QString& ruta)
     // The new file, read afresh, holds every row the repair placed in it.
     if (!libro.Cuadra(temporal, motivo))
         return falla(motivo);
+    // Held all along; yet a program that takes no notice of locks may have
+    // changed it, and what it wrote is not in the new file: it stays, with
+    // the copy of the file as the repair found it.
+    if (EstadoDe(c) != estado) {
+        intacta = false;
+        return falla(QStringLiteral("Otro programa cambió la base de datos mientras se reparaba: no se ha sustituido "
+                                    "por la reparada. Vuelva a repararla cuando ningún otro programa la tenga "
+                                    "abierta."));
+    }
     // Still held: nobody opens the old file between the check and the swap.
     // A log the engine cannot fold into the old file (its header misstates
     // the page size) is held by the copy aside and by the new file: it goes,
@@ -2342,8 +2428,9 @@ Informe Compacta(const QString& ruta)
     inf.resultado = AbreExclusiva(c, ruta, inf.motivo);
     if (inf.resultado != Resultado::Correcto)
         return inf;
+    const QByteArray estado = EstadoDe(c);
     // Its log is folded into the file before the swap.
-    if (ConMarcos(ruta + QStringLiteral("-wal")) && !DiarioALaMedida(ruta, ruta + QStringLiteral("-wal"), inf.motivo)) {
+    if (ConMarcos(ruta + QStringLiteral("-wal")) && !DiarioALaMedida(c, inf.motivo)) {
         inf.resultado = Resultado::Fallo;
         return inf;
     }
@@ -2366,6 +2453,16 @@ Informe Compacta(const QString& ruta)
         QFile::remove(temporal);
         QFile::remove(temporal + QStringLiteral("-journal"));
         inf.resultado = Resultado::Fallo;
+        return inf;
+    }
+    // As the repair: what a program that takes no notice of locks wrote
+    // meanwhile stays.
+    if (EstadoDe(c) != estado) {
+        QFile::remove(temporal);
+        inf.resultado = Resultado::Fallo;
+        inf.motivo = QStringLiteral("Otro programa cambió la base de datos mientras se compactaba: no se ha sustituido "
+                                    "por la compactada. Vuelva a compactarla cuando ningún otro programa la tenga "
+                                    "abierta.");
         return inf;
     }
     if (!DejaElDiario(c, inf.motivo) || !Reemplaza(temporal, ruta, inf.motivo, inf.puesta)) {

@@ -181,14 +181,11 @@ private:
 };
 } // namespace
 
-int TamañoReal(const QString& ruta)
+int TamañoReal(QByteArrayView archivo)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 512)
-        return 0;
-    const qint64 bytes = f.size();
-    const unsigned char* d = f.map(0, bytes);
-    if (!d || QByteArray(reinterpret_cast<const char*>(d), 16) != QByteArray("SQLite format 3\0", 16))
+    const qint64 bytes = archivo.size();
+    const auto* d = reinterpret_cast<const unsigned char*>(archivo.data());
+    if (bytes < 512 || archivo.first(16) != QByteArrayView("SQLite format 3\0", 16))
         return 0;
     const int campo = int(Entero16(d + 16));
     const int declarado = campo == 1 ? 65536 : campo;
@@ -245,34 +242,26 @@ bool CamposFalsos(const QByteArray& cabecera)
     return false;
 }
 
-bool CopiaCorregida(const QString& ruta, const QString& destino, int tamaño, QString& motivo)
+bool CopiaCorregida(QByteArrayView archivo, const QString& destino, int tamaño, QString& motivo)
 {
-    QFile origen(ruta), copia(destino);
-    if (!origen.open(QIODevice::ReadOnly) || !copia.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
-        return false;
-    }
-    QByteArray trozo;
-    bool primero = true;
-    while (!(trozo = origen.read(1 << 20)).isEmpty()) {
-        if (primero && trozo.size() >= 18 && tamaño) {
+    QFile copia(destino);
+    bool bien = copia.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (qint64 hecho = 0; bien && hecho < archivo.size(); hecho += 1 << 20) {
+        QByteArray trozo = archivo.sliced(hecho, std::min<qint64>(1 << 20, archivo.size() - hecho)).toByteArray();
+        if (hecho == 0 && trozo.size() >= 18 && tamaño) {
             trozo[16] = char(tamaño == 65536 ? 0 : tamaño >> 8);
             trozo[17] = char(tamaño == 65536 ? 1 : tamaño & 0xff);
         }
-        if (primero && trozo.size() >= 100)
+        if (hecho == 0 && trozo.size() >= 100)
             for (const Campo& c : kCampos)
                 if (!c.vale(uchar(trozo.at(c.donde))) || (c.donde >= 44 && !CeroAntes(trozo, c.donde))) {
                     if (c.donde >= 44)
                         trozo[c.donde - 3] = trozo[c.donde - 2] = trozo[c.donde - 1] = 0;
                     trozo[c.donde] = char(c.propio);
                 }
-        primero = false;
-        if (copia.write(trozo) != trozo.size()) {
-            motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
-            return false;
-        }
+        bien = copia.write(trozo) == trozo.size();
     }
-    if (origen.error() != QFileDevice::NoError || !copia.flush()) {
+    if (!bien || !copia.flush()) {
         motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
         return false;
     }

@@ -3,15 +3,16 @@
 // reads every page at the wrong place and refuses the file whole, though its
 // pages are sound. The size the pages were written with is found from the
 // pages themselves, and a private copy stating it is what a repair reads.
+#include <QByteArrayView>
 #include <QString>
 
 namespace CabeceraBD {
 
-// The size the file's pages were written with, when the header says another
-// or an impossible one; 0 when the header's own fits its pages, and when no
-// size does (not a database, or its first page damaged too): then nothing
-// can be told and the file is read as it stands.
-int TamañoReal(const QString& ruta);
+// The size the pages of a database file's bytes were written with, when its
+// header says another or an impossible one; 0 when the header's own fits
+// its pages, and when no size does (not a database, or its first page
+// damaged too): then nothing can be told and the file is read as it stands.
+int TamañoReal(QByteArrayView archivo);
 
 // Whether a field of the header (its first 100 bytes) that the programs
 // always write the same way says otherwise: the text encoding (UTF-8), the
@@ -20,8 +21,9 @@ int TamañoReal(const QString& ruta);
 // description wrong, or refuses the file whole, though its pages are sound.
 bool CamposFalsos(const QByteArray& cabecera);
 
-// A copy of ruta in destino (an existing file, written over) whose header
-// states tamaño (0: the size it states) and the fields CamposFalsos looks at
-// as the programs write them; motivo says why not, in Spanish.
-bool CopiaCorregida(const QString& ruta, const QString& destino, int tamaño, QString& motivo);
+// A copy of the file's bytes in destino (an existing file, written over)
+// whose header states tamaño (0: the size it states) and the fields
+// CamposFalsos looks at as the programs write them; motivo says why not, in
+// Spanish.
+bool CopiaCorregida(QByteArrayView archivo, const QString& destino, int tamaño, QString& motivo);
 }

@@ -1,7 +1,6 @@
 #include "maintenance/DiarioWal.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -68,21 +67,17 @@ Diario Lee(const QString& ruta)
     return r;
 }
 
-std::uint64_t Alcance(const QString& bd, const Diario& d)
+std::uint64_t Alcance(qint64 tamaño, QByteArrayView cabecera, const Diario& d)
 {
-    QFile f(bd);
     std::uint64_t paginas = 0;
     if (d.pagina > 0)
-        paginas = std::uint64_t(QFileInfo(bd).size() + d.pagina - 1) / std::uint64_t(d.pagina);
+        paginas = std::uint64_t(tamaño + d.pagina - 1) / std::uint64_t(d.pagina);
     // The size the first page states counts where the engine counts it: the
     // change counter it was written with matches the one it is valid for.
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray cabecera = f.read(100);
-        if (cabecera.size() == 100) {
-            const auto* c = reinterpret_cast<const unsigned char*>(cabecera.constData());
-            if (qFromBigEndian<quint32>(c + 24) == qFromBigEndian<quint32>(c + 92))
-                paginas = std::max<std::uint64_t>(paginas, qFromBigEndian<quint32>(c + 28));
-        }
+    if (cabecera.size() >= 100) {
+        const auto* c = reinterpret_cast<const unsigned char*>(cabecera.data());
+        if (qFromBigEndian<quint32>(c + 24) == qFromBigEndian<quint32>(c + 92))
+            paginas = std::max<std::uint64_t>(paginas, qFromBigEndian<quint32>(c + 28));
     }
     return paginas + d.paginas.size() + 1;
 }

@@ -2,6 +2,7 @@
 // What a write-ahead log beside a database would fold into it, read without
 // the engine: the frames of its header's salt whose checksums run on, up to
 // the last commit among them, as the engine itself reads the log back.
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -19,7 +20,8 @@ struct Diario {
 Diario Lee(const QString& ruta);
 
 // The most pages the database beside can have reached through the log: the
-// file's own (or, for a file cut short, as many as its first page says it
-// had), one page more for each frame, and the page the engine leaves out.
-std::uint64_t Alcance(const QString& bd, const Diario& d);
+// file's own (tamaño bytes; for a file cut short, as many as the first 100
+// bytes of its first page, cabecera, say it had), one page more for each
+// frame, and the page the engine leaves out.
+std::uint64_t Alcance(qint64 tamaño, QByteArrayView cabecera, const Diario& d);
 } // namespace DiarioWal

@@ -1,6 +1,5 @@
 #include "maintenance/PaginasBD.h"
 
-#include <QFile>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -314,16 +313,14 @@ bool RegistroEntero(const QByteArray& carga, std::int64_t& ultimo)
 
 class Archivo {
 public:
-    Archivo(const QString& ruta, Informe& inf) : f_(ruta), inf_(inf) {}
+    Archivo(QByteArrayView archivo, Informe& inf) : bytes_(archivo.size()), inf_(inf)
+    {
+        datos_ = reinterpret_cast<const unsigned char*>(archivo.data());
+    }
 
     bool Abre(std::uint32_t cortada)
     {
-        if (!f_.open(QIODevice::ReadOnly) || f_.size() < 512) {
-            inf_.motivo = QStringLiteral("No se puede leer el archivo de la base de datos.");
-            return false;
-        }
-        datos_ = f_.map(0, f_.size());
-        if (!datos_) {
+        if (!datos_ || bytes_ < 512) {
             inf_.motivo = QStringLiteral("No se puede leer el archivo de la base de datos.");
             return false;
         }
@@ -343,10 +340,10 @@ public:
             inf_.motivo = QStringLiteral("La cabecera de la base de datos está dañada.");
             return false;
         }
-        paginas_ = std::uint32_t(std::min<qint64>(f_.size() / tamaño_, std::numeric_limits<std::uint32_t>::max() - 2));
+        paginas_ = std::uint32_t(std::min<qint64>(bytes_ / tamaño_, std::numeric_limits<std::uint32_t>::max() - 2));
         // The engine reads the page a file cut short ends in with zeros past
         // the end: so does this reader, and that page shows damage.
-        if (const qint64 resto = f_.size() % tamaño_) {
+        if (const qint64 resto = bytes_ % tamaño_) {
             parcial_ = ++paginas_;
             ultima_ = QByteArray(tamaño_, '\0');
             std::memcpy(ultima_.data(), datos_ + qint64(parcial_ - 1) * tamaño_, size_t(resto));
@@ -1039,7 +1036,7 @@ private:
         Nodo(Entero32(d + 8), anterior, hasta, abierto, profundidad + 1);
     }
 
-    QFile f_;
+    qint64 bytes_;
     Informe& inf_;
     const unsigned char* datos_ = nullptr;
     std::uint32_t parcial_ = 0; // the page a file cut short ends in, read from ultima_
@@ -1166,11 +1163,11 @@ Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<E
 }
 } // namespace
 
-std::vector<Descripcion> Descripciones(const QString& ruta)
+std::vector<Descripcion> Descripciones(QByteArrayView archivo)
 {
     std::vector<Descripcion> r;
     Informe inf;
-    Archivo a(ruta, inf);
+    Archivo a(archivo, inf);
     if (!a.Abre(0))
         return r;
     a.RecorreLista();
@@ -1193,7 +1190,7 @@ std::vector<Descripcion> Descripciones(const QString& ruta)
     return r;
 }
 
-Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
+Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
             const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada)
 {
     Informe inf;
@@ -1208,7 +1205,7 @@ Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::ui
     inf.paginaPerdida.assign(n, false);
     inf.rechazadas.assign(n, {});
     inf.enLista.assign(n, {});
-    Archivo a(ruta, inf);
+    Archivo a(archivo, inf);
     if (!a.Abre(cortada))
         return inf;
     inf.legible = true;

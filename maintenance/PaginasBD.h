@@ -8,6 +8,7 @@
 // apart, or left out when they are shown not to be live (deleted rows on the
 // pages of the free list).
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -131,15 +132,16 @@ struct Descripcion {
     std::uint32_t pagina = 0;
     bool enLista = false;
 };
-std::vector<Descripcion> Descripciones(const QString& ruta);
+std::vector<Descripcion> Descripciones(QByteArrayView archivo);
 
-// Reads the file (not written) and hands each row found to fila with the
-// position of its table in tablas, or with -1 and its candidates when it is
-// kept apart; a row's texts and blobs may point into the file's pages, read
-// only during that call (Propia to keep them). indices are the roots of every index, whose pages hold no rows
-// of their own. cortada: a page whose end the file once lacked, made up
-// since with zeros (a log folded into a file cut short): read as the page a
-// file cut short ends in.
-Informe Lee(const QString& ruta, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
+// Reads the bytes of a database file (not written meanwhile) and hands each
+// row found to fila with the position of its table in tablas, or with -1 and
+// its candidates when it is kept apart; a row's texts and blobs may point
+// into those bytes, valid only during that call (Propia to keep them).
+// indices are the roots of every index, whose pages hold no rows of their
+// own. cortada: a page whose end the file once lacked, made up since with
+// zeros (a log folded into a file cut short): read as the page a file cut
+// short ends in.
+Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
             const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada = 0);
 }

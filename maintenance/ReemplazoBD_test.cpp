@@ -1,6 +1,6 @@
 // Compaction and repair replace the database file: the new file keeps the
-// mode and owner of the old one, and a full disk is told in Spanish with the
-// folder that is full.
+// mode and owner of the old one (and so does the copy a repair sets aside),
+// and a full disk is told in Spanish with the folder that is full.
 #include "maintenance/ArchivoBD.h"
 
 #include "data/BasePrueba.h"
@@ -117,6 +117,17 @@ TEST_F(ReemplazoBD, ElArchivoNuevoConservaModoYDueño)
             EXPECT_EQ(despues.st_mode & 07777, modo);
             EXPECT_EQ(despues.st_uid, antes.st_uid);
             EXPECT_EQ(despues.st_gid, antes.st_gid);
+            // The copy of the damaged file set aside, and of its log, is
+            // for whom the database was, as the database was.
+            EXPECT_EQ(inf.copia.isEmpty(), c.esperado != ArchivoBD::Resultado::Reparado);
+            for (const QString& copia : {inf.copia, inf.copia + u"-wal"_s}) {
+                struct stat st {};
+                if (inf.copia.isEmpty() || ::stat(QFile::encodeName(copia).constData(), &st) != 0)
+                    continue;
+                EXPECT_EQ(st.st_mode & 07777, modo) << copia.toStdString();
+                EXPECT_EQ(st.st_uid, antes.st_uid) << copia.toStdString();
+                EXPECT_EQ(st.st_gid, antes.st_gid) << copia.toStdString();
+            }
             EXPECT_EQ(ArchivoBD::CompruebaIntegridad(ruta), u"ok"_s);
             EXPECT_EQ(Temporales(), QStringList{});
             Ejecuta("delete from Preguntas;");

@@ -214,6 +214,19 @@ std::function<bool(const QString&)>& SincronizaSistemaArchivos()
     return f;
 }
 
+void DaModoYDueño(int fd, const QString& modelo)
+{
+    struct stat antes {};
+    if (::stat(QFile::encodeName(modelo).constData(), &antes) != 0)
+        return;
+    // The owner first: changing it clears the set-id bits the mode gives.
+    // Only root may give a file to another user; a group the user is in
+    // may still be kept.
+    if (::fchown(fd, antes.st_uid, antes.st_gid) != 0)
+        ::fchown(fd, uid_t(-1), antes.st_gid);
+    ::fchmod(fd, antes.st_mode & 07777);
+}
+
 bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* motivo, const QString& modelo,
                       bool* puesto)
 {
@@ -229,15 +242,7 @@ bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* 
     const int fd = ::open(t.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return falla(errno);
-    struct stat antes {};
-    if (::stat(QFile::encodeName(modelo.isEmpty() ? destino : modelo).constData(), &antes) == 0) {
-        // The owner first: changing it clears the set-id bits the mode gives.
-        // Only root may give a file to another user; a group the user is in
-        // may still be kept.
-        if (::fchown(fd, antes.st_uid, antes.st_gid) != 0)
-            ::fchown(fd, uid_t(-1), antes.st_gid);
-        ::fchmod(fd, antes.st_mode & 07777);
-    }
+    DaModoYDueño(fd, modelo.isEmpty() ? destino : modelo);
     int error = 0;
     if (::fsync(fd) != 0)
         error = errno;

@@ -59,6 +59,11 @@ bool SincronizaCarpeta(const QString& carpeta);
 // disk (errno tells why not); replaceable, so a failing disk can be tried.
 std::function<bool(const QString& carpeta)>& SincronizaSistemaArchivos();
 
+// Gives the open file fd the mode and owner of the file modelo, as far as
+// this user may (a group it is in, where not the owner); nothing when
+// modelo does not exist.
+void DaModoYDueño(int fd, const QString& modelo);
+
 // Puts the whole file temporal (in the same folder as destino, or at least
 // on its file system) in place of destino: flushed to disk, given the mode
 // and owner of modelo (destino itself when empty; nothing is changed when it

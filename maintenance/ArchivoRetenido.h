@@ -1,0 +1,43 @@
+#pragma once
+// The bytes of a database file that a connection has open, read through the
+// engine's own handle of it. Record locks belong to the process and the
+// file: closing any other descriptor of it would drop them all, the
+// engine's included, and let another program write the file or start a
+// repair of it while this one still reads it.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_file;
+
+class ArchivoRetenido {
+public:
+    // The main file of db.
+    explicit ArchivoRetenido(sqlite3* db);
+    ~ArchivoRetenido();
+    ArchivoRetenido(const ArchivoRetenido&) = delete;
+    ArchivoRetenido& operator=(const ArchivoRetenido&) = delete;
+
+    // Its length; -1 when it cannot be told.
+    qint64 Tamaño() const;
+    // Up to n bytes from desde into a, fewer at its end; -1 when a read
+    // fails.
+    qint64 Lee(qint64 desde, char* a, qint64 n) const;
+    // The whole file: the engine's own mapping of it where it makes one,
+    // else read into memory; empty when it cannot be read. Valid until
+    // Suelta or the object goes, and only while nothing writes the file.
+    QByteArrayView Todo();
+    void Suelta();
+    // Whether the file at ruta holds the same bytes; not when either cannot
+    // be read.
+    bool Igual(const QString& ruta) const;
+
+private:
+    sqlite3* db_;
+    sqlite3_file* f_ = nullptr;
+    void* mapa_ = nullptr;
+    qint64 mapeados_ = 0;
+    long long limite_ = -1; // the engine's mapping limit before this one's
+    QByteArray leido_;
+};

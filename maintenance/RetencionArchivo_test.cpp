@@ -1,0 +1,412 @@
+// Other programs at work on the database while this one repairs or compacts
+// it: after each file this process closes in the database's folder, while
+// the file held is still in place, a writer (the engine in another process,
+// with no wait for a busy file) or a second repair is let loose. Every write
+// the writer's engine accepts is in the file afterwards, a second repair is
+// refused and touches nothing, and no descriptor of the file is closed
+// beside the engine's own (which would drop the locks it holds).
+#include "maintenance/ArchivoBD.h"
+#include "maintenance/ReparaFilasPrueba.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+// The file held, watched from the test's own close, which stands in for the
+// system's while a test watches.
+struct Vigilancia {
+    std::atomic<bool> activa{false};
+    pthread_t hilo{};
+    dev_t dispositivo = 0;
+    ino_t inodo = 0;
+    QByteArray archivo;
+    QByteArray carpeta; // with its separator at the end
+    int cierresAlLado = 0;
+    bool retenido = false; // this process has held the file
+    std::function<void()> tras; // after a close in the folder, once held, the file still in place
+};
+Vigilancia gVigilancia;
+thread_local bool tDentro = false;
+
+bool DelArchivo(int fd)
+{
+    struct stat st { };
+    return ::fstat(fd, &st) == 0 && st.st_dev == gVigilancia.dispositivo && st.st_ino == gVigilancia.inodo;
+}
+
+// Whether a descriptor other than fd has the file open in this process.
+bool OtroDescriptor(int fd)
+{
+    DIR* d = ::opendir("/proc/self/fd");
+    if (!d)
+        return false;
+    bool hay = false;
+    for (dirent* e; !hay && (e = ::readdir(d));) {
+        const int otro = std::atoi(e->d_name);
+        hay = e->d_name[0] != '.' && otro != fd && otro != ::dirfd(d) && DelArchivo(otro);
+    }
+    ::closedir(d);
+    return hay;
+}
+
+bool EnLaCarpeta(int fd)
+{
+    char enlace[64];
+    char destino[4096];
+    std::snprintf(enlace, sizeof enlace, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(enlace, destino, sizeof destino - 1);
+    return n > 0 && QByteArray(destino, n).startsWith(gVigilancia.carpeta);
+}
+
+// Whether this process holds a lock on the file: read from the system's
+// list, for a descriptor opened here to look would drop it.
+bool Retenido()
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pid = ' ' + QByteArray::number(::getpid()) + ' ';
+    const QByteArray inodo = ':' + QByteArray::number(qulonglong(gVigilancia.inodo)) + ' ';
+    for (const QByteArray& l : locks.readAll().split('\n'))
+        if (l.contains(pid) && l.contains(inodo))
+            return true;
+    return false;
+}
+
+bool EnSuSitio()
+{
+    struct stat st { };
+    return ::stat(gVigilancia.archivo.constData(), &st) == 0 && st.st_ino == gVigilancia.inodo
+           && st.st_dev == gVigilancia.dispositivo;
+}
+} // namespace
+
+extern "C" int close(int fd)
+{
+    using Cierra = int (*)(int);
+    static const Cierra real = reinterpret_cast<Cierra>(::dlsym(RTLD_NEXT, "close"));
+    if (!gVigilancia.activa || tDentro || !::pthread_equal(::pthread_self(), gVigilancia.hilo))
+        return real(fd);
+    tDentro = true;
+    if (DelArchivo(fd) && OtroDescriptor(fd))
+        ++gVigilancia.cierresAlLado;
+    const bool enLaCarpeta = EnLaCarpeta(fd);
+    const int r = real(fd);
+    const int error = errno;
+    if (enLaCarpeta && gVigilancia.tras && EnSuSitio()
+        && (gVigilancia.retenido || (gVigilancia.retenido = Retenido())))
+        gVigilancia.tras();
+    tDentro = false;
+    errno = error;
+    return r;
+}
+
+namespace {
+
+using namespace ReparaFilasPrueba;
+
+constexpr const char* kHijo = "VELMORA_RETENCION_HIJO";
+
+// A program run to its end: its exit status, -1 when it could not start.
+int Ejecuta(const std::vector<std::string>& argumentos, const std::vector<std::string>& entorno = {})
+{
+    std::vector<char*> argv;
+    for (const std::string& a : argumentos)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e)
+        envp.push_back(*e);
+    for (const std::string& e : entorno)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, argv[0], &acciones, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&acciones);
+    int estado = 0;
+    if (rc != 0 || ::waitpid(pid, &estado, 0) != pid || !WIFEXITED(estado))
+        return -1;
+    return WEXITSTATUS(estado);
+}
+
+// The repair another program starts: as a program starts (its leftovers
+// cleared first), then the repair; its result in the exit status.
+TEST(RetencionArchivoHijo, Repara)
+{
+    const QString bd = qEnvironmentVariable(kHijo);
+    if (bd.isEmpty())
+        GTEST_SKIP() << "only as the child of UnaSegundaReparacionSeRechazaSinTocarLaPrimera";
+    ArchivoBD::BorraTemporalesAbandonados(bd);
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    std::_Exit(10 + int(inf.resultado));
+}
+
+class RetencionArchivo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        base_ = new QTemporaryDir;
+        EscribeBaseLlena(Base());
+        EjecutaEn(Base(), "create table Escrituras (n integer primary key);");
+    }
+    static void TearDownTestSuite() { delete base_; }
+    static QString Base() { return base_->filePath(QStringLiteral("Llena.mdb")); }
+
+    void SetUp() override
+    {
+        sqlite_ = QStandardPaths::findExecutable(QStringLiteral("sqlite3")).toStdString();
+        ASSERT_FALSE(sqlite_.empty()) << "the sqlite3 command is needed";
+        bd = dir.filePath(QStringLiteral("BD.mdb"));
+        Nueva();
+    }
+
+    // The full database afresh, alone in the folder.
+    void Nueva()
+    {
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(f));
+        ASSERT_TRUE(QFile::copy(Base(), bd));
+        QFile(bd).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // A leaf of the questions damaged; with enElDiario, rows of the
+    // teacher's own table left in the log first, as a program killed
+    // before its checkpoint leaves them.
+    void Daña(bool enElDiario)
+    {
+        if (enElDiario)
+            DejaEnElDiario(bd, "insert into Escrituras (n) values (-1), (-2);");
+        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'Preguntas' "
+                                                               "and pagetype = 'leaf' order by path;"));
+        ASSERT_GT(hojas.size(), 4);
+        DañaPagina(bd, hojas[hojas.size() / 2], '\0');
+        if (enElDiario)
+            ASSERT_TRUE(ConMarcos());
+    }
+    bool ConMarcos() const { return QFileInfo(bd + QStringLiteral("-wal")).size() > 32; }
+
+    // Another program's write, with no wait for a busy file: whether its
+    // engine accepted it. What it wrote in the log stays there, as a
+    // program still open leaves it.
+    bool Escribe(qint64 n) const
+    {
+        return Ejecuta({sqlite_, "-bail", "-init", "/dev/null", "-cmd", ".timeout 0", "-cmd",
+                        ".dbconfig no_ckpt_on_close on", QFile::encodeName(bd).toStdString(),
+                        "insert into Escrituras (n) values (" + std::to_string(n) + ");"})
+               == 0;
+    }
+
+    // The operation run with tras let loose after each file it closes in
+    // the folder while the file it holds is still in place.
+    template <typename F> void Vigila(F&& operacion, std::function<void()> tras)
+    {
+        struct stat st { };
+        ASSERT_EQ(::stat(QFile::encodeName(bd).constData(), &st), 0);
+        gVigilancia.hilo = ::pthread_self();
+        gVigilancia.dispositivo = st.st_dev;
+        gVigilancia.inodo = st.st_ino;
+        gVigilancia.archivo = QFile::encodeName(bd);
+        gVigilancia.carpeta = QFile::encodeName(dir.path()) + '/';
+        gVigilancia.cierresAlLado = 0;
+        gVigilancia.retenido = false;
+        gVigilancia.tras = std::move(tras);
+        gVigilancia.activa = true;
+        operacion();
+        gVigilancia.activa = false;
+        gVigilancia.tras = nullptr;
+    }
+
+    // The writer let loose during the operation: every write its engine
+    // accepted is in the file afterwards, and it can write again once the
+    // operation is over.
+    void EscrituraDuranteLaOperacion(const std::function<ArchivoBD::Informe()>& operacion,
+                                     ArchivoBD::Resultado esperado)
+    {
+        QList<qint64> aceptadas;
+        qint64 intentos = 0;
+        ArchivoBD::Informe inf;
+        Vigila([&] { inf = operacion(); },
+               [&] {
+                   ++intentos;
+                   if (Escribe(intentos))
+                       aceptadas << intentos;
+               });
+        ASSERT_EQ(inf.resultado, esperado) << inf.motivo.toStdString();
+        EXPECT_GT(intentos, 3);
+        EXPECT_EQ(gVigilancia.cierresAlLado, 0);
+        ASSERT_TRUE(Escribe(100000));
+        const QList<qint64> hay = Enteros(bd, QStringLiteral("select n from Escrituras where n > 0 and n < 100000;"));
+        for (qint64 n : aceptadas)
+            EXPECT_TRUE(hay.contains(n)) << "the write " << n << " of " << intentos << " was accepted and is gone";
+        EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Escrituras where n = 100000;")), QList<qint64>{1});
+    }
+
+    QTemporaryDir dir;
+    QString bd;
+    std::string sqlite_;
+    static inline QTemporaryDir* base_ = nullptr;
+};
+
+TEST_F(RetencionArchivo, LasEscriturasDeOtroProgramaDuranteUnaReparacionSeConservan)
+{
+    for (const bool enElDiario : {false, true}) {
+        SCOPED_TRACE(enElDiario ? "write-ahead log with frames" : "rollback journal");
+        Nueva();
+        Daña(enElDiario);
+        EscrituraDuranteLaOperacion([&] { return ArchivoBD::Repara(bd); }, ArchivoBD::Resultado::Reparado);
+        if (enElDiario)
+            EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Escrituras where n < 0;")), QList<qint64>{2});
+    }
+}
+
+TEST_F(RetencionArchivo, LasEscriturasDeOtroProgramaDuranteUnaCompactacionSeConservan)
+{
+    DejaEnElDiario(bd, "insert into Escrituras (n) values (-1), (-2); delete from Preguntas where \"Index\" < 500;");
+    ASSERT_TRUE(ConMarcos());
+    EscrituraDuranteLaOperacion([&] { return ArchivoBD::Compacta(bd); }, ArchivoBD::Resultado::Correcto);
+    EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Escrituras where n < 0;")), QList<qint64>{2});
+}
+
+// A second repair started by another program while the first runs is
+// refused, and the files the first has made beside the database stay.
+TEST_F(RetencionArchivo, UnaSegundaReparacionSeRechazaSinTocarLaPrimera)
+{
+    Daña(true);
+    const std::string programa = QCoreApplication::applicationFilePath().toStdString();
+    const std::string entorno = std::string(kHijo) + '=' + QFile::encodeName(bd).toStdString();
+    int segundas = 0;
+    QStringList quitados, resultados;
+    ArchivoBD::Informe inf;
+    Vigila([&] { inf = ArchivoBD::Repara(bd); },
+           [&] {
+               const QStringList antes = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+               const int r = Ejecuta({programa, "--gtest_filter=RetencionArchivoHijo.Repara"},
+                                     {entorno, "QT_QPA_PLATFORM=offscreen"});
+               ++segundas;
+               if (r != 10 + int(ArchivoBD::Resultado::EnUso))
+                   resultados << QString::number(r);
+               for (const QString& n : antes)
+                   if (!QFileInfo::exists(dir.filePath(n)))
+                       quitados << n;
+           });
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    EXPECT_GT(segundas, 3);
+    EXPECT_EQ(resultados, QStringList{});
+    EXPECT_EQ(quitados, QStringList{});
+    EXPECT_EQ(gVigilancia.cierresAlLado, 0);
+}
+
+// A program that takes no notice of the engine's locks changes the file
+// during a repair or a compaction: its own bytes written into it, or another
+// file put in its place. Nothing replaces what it left.
+TEST_F(RetencionArchivo, UnArchivoCambiadoPorQuienNoMiraLosCerrojosNoSeReemplaza)
+{
+    const QString otra = dir.filePath(QStringLiteral("otra.mdb"));
+    struct Caso {
+        const char* nombre;
+        bool reparacion;
+        bool poneOtra; // else writes into the file
+    };
+    for (const Caso& caso : {Caso{"repair, another file put in its place", true, true},
+                             Caso{"repair, written into", true, false},
+                             Caso{"compaction, another file put in its place", false, true},
+                             Caso{"compaction, written into", false, false}}) {
+        SCOPED_TRACE(caso.nombre);
+        Nueva();
+        if (caso.reparacion)
+            Daña(false);
+        ASSERT_TRUE(QFile::copy(Base(), otra));
+        EjecutaEn(otra, "insert into Escrituras (n) values (7);");
+        const QByteArray suyo = BytesDe(otra);
+        bool hecho = false;
+        ArchivoBD::Informe inf;
+        Vigila([&] { inf = caso.reparacion ? ArchivoBD::Repara(bd) : ArchivoBD::Compacta(bd); },
+               [&] {
+                   if (std::exchange(hecho, true))
+                       return;
+                   if (caso.poneOtra) {
+                       ::rename(QFile::encodeName(otra).constData(), QFile::encodeName(bd).constData());
+                       return;
+                   }
+                   // In a process of its own: a descriptor closed here
+                   // would drop this one's locks.
+                   const pid_t hijo = ::fork();
+                   if (hijo == 0) {
+                       const int fd = ::open(QFile::encodeName(bd).constData(), O_WRONLY);
+                       std::_Exit(fd >= 0 && ::pwrite(fd, suyo.constData(), size_t(suyo.size()), 0) == suyo.size()
+                                      ? 0
+                                      : 1);
+                   }
+                   int estado = 0;
+                   ::waitpid(hijo, &estado, 0);
+                   EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+               });
+        ASSERT_TRUE(hecho);
+        EXPECT_EQ(inf.resultado, ArchivoBD::Resultado::Fallo);
+        EXPECT_TRUE(inf.motivo.startsWith(QStringLiteral("Otro programa cambió la base de datos"))) << inf.motivo.toStdString();
+        EXPECT_EQ(BytesDe(bd).left(suyo.size()), suyo);
+    }
+}
+} // namespace
+
+namespace {
+// A file the repair reads or writes is gone (removed by hand while it ran):
+// the reason names the file, never a folder that is there.
+TEST_F(RetencionArchivo, UnArchivoQueYaNoEstaNoSeTomaPorUnaCarpeta)
+{
+    struct Caso {
+        const char* nombre;
+        bool enElDiario;
+        const char* motivo;
+    };
+    for (const Caso& caso : {Caso{"the hidden copy being made", false, "No se puede escribir "},
+                             Caso{"the log being copied", true, "No se puede leer "}}) {
+        SCOPED_TRACE(caso.nombre);
+        Nueva();
+        Daña(caso.enElDiario);
+        const QByteArray archivo = BytesDe(bd);
+        const QDir carpeta(dir.path());
+        QString quitado;
+        ArchivoBD::Informe inf;
+        Vigila([&] { inf = ArchivoBD::Repara(bd); },
+               [&] {
+                   const QStringList vacias = carpeta.entryList({QStringLiteral(".~BD.mdb.copia-*")},
+                                                                QDir::Files | QDir::Hidden);
+                   if (!quitado.isEmpty() || vacias.isEmpty() || QFileInfo(carpeta.filePath(vacias[0])).size() > 0)
+                       return;
+                   quitado = caso.enElDiario ? bd + QStringLiteral("-wal") : carpeta.filePath(vacias[0]);
+                   QFile::remove(quitado);
+               });
+        ASSERT_FALSE(quitado.isEmpty());
+        EXPECT_EQ(inf.resultado, ArchivoBD::Resultado::Fallo);
+        EXPECT_TRUE(inf.motivo.contains(caso.motivo + QDir::toNativeSeparators(quitado)
+                                        + QStringLiteral(": el archivo no existe.")))
+            << inf.motivo.toStdString();
+        EXPECT_FALSE(inf.motivo.contains(QStringLiteral("la carpeta no existe"))) << inf.motivo.toStdString();
+        EXPECT_EQ(BytesDe(bd), archivo);
+    }
+}
+} // namespace
