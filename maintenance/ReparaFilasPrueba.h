@@ -5,6 +5,7 @@
 // engine could still read from the damaged file, and the rows kept apart.
 #include "data/BaseDanadaPrueba.h"
 #include "maintenance/ArchivoBD.h"
+#include "maintenance/PaginasBD.h"
 #include "testsupport/ProcesoHijo.h"
 
 #include <QDir>
@@ -239,6 +240,24 @@ inline Balance Compara(const Contenido& antes, const Contenido& legibles, const 
     return b;
 }
 
+// Of the rows a repair left in a table that were none of its live rows
+// (Balance::ajenas, "<table> <key>"), those its table's tree did not lead
+// to: leidas holds what statements read from the damaged file, where a
+// child pointer led into a page of deleted rows, and a row its tree reaches
+// and statements read soundly stays in its table.
+inline QStringList FueraDeSuArbol(const QStringList& ajenas, const Contenido& leidas, const Contenido& despues)
+{
+    QStringList r;
+    for (const QString& f : ajenas) {
+        const QString t = f.section(u' ', 0, 0);
+        const qint64 k = f.section(u' ', 1, 1).toLongLong();
+        if (!leidas.value(t).contains(k) || !despues.value(t).contains(k)
+            || !MismosValores(leidas.value(t).value(k), despues.value(t).value(k)))
+            r << f;
+    }
+    return r;
+}
+
 // Runs sql in write-ahead mode and leaves what it wrote in the log, as a
 // program killed before its checkpoint leaves it.
 inline void DejaEnElDiario(const QString& ruta, const QByteArray& sql)
@@ -411,5 +430,107 @@ inline void RehaceSumas(QByteArray& d, const QList<qint64>& marcos, qsizetype de
         qToBigEndian<quint32>(s0, d.data() + marcos[i] + 16);
         qToBigEndian<quint32>(s1, d.data() + marcos[i] + 20);
     }
+}
+inline void Escribe(const QString& ruta, qint64 donde, const QByteArray& b)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(donde));
+    ASSERT_EQ(f.write(b), b.size());
+}
+
+// A page as the engine reads it: the log's last copy, else the file's.
+inline QByteArray PaginaActual(const QString& ruta, qint64 p, int tp)
+{
+    const QByteArray d = BytesDe(ruta + QStringLiteral("-wal"));
+    QByteArray r = BytesDe(ruta).mid((p - 1) * tp, tp);
+    for (qint64 o : Marcos(d, tp))
+        if (qFromBigEndian<quint32>(d.constData() + o) == p)
+            r = d.mid(o + 24, tp);
+    return r;
+}
+
+// Writes b over a page from byte donde on, where the engine reads it: the
+// log's last copy of the page, with its checksum and those of the frames
+// after it made again, or else the file.
+inline void EscribePagina(const QString& ruta, qint64 p, int tp, int donde, const QByteArray& b)
+{
+    const QString wal = ruta + QStringLiteral("-wal");
+    QByteArray d = BytesDe(wal);
+    const QList<qint64> marcos = Marcos(d, tp);
+    qsizetype ultimo = -1;
+    for (qsizetype i = 0; i < marcos.size(); ++i)
+        if (qFromBigEndian<quint32>(d.constData() + marcos[i]) == p)
+            ultimo = i;
+    if (ultimo < 0) {
+        Escribe(ruta, (p - 1) * tp + donde, b);
+        return;
+    }
+    d.replace(marcos[ultimo] + 24 + donde, b.size(), b);
+    RehaceSumas(d, marcos, ultimo, tp);
+    Escribe(wal, 0, d);
+}
+
+// The keys of a table leaf, as the engine reads them.
+inline QList<qint64> ClavesDeHoja(const QByteArray& p)
+{
+    QList<qint64> r;
+    const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
+    if (p.isEmpty() || d[0] != 13)
+        return r;
+    for (int i = 0, n = (d[3] << 8) | d[4]; i < n; ++i) {
+        qsizetype pos = (d[8 + 2 * i] << 8) | d[9 + 2 * i];
+        std::int64_t carga = 0, k = 0;
+        PaginasBD::LeeVarint(d, p.size(), pos, carga);
+        PaginasBD::LeeVarint(d, p.size(), pos, k);
+        r << k;
+    }
+    return r;
+}
+
+// A leaf on the first trunk of the free list holding rows whose keys all lie
+// in (desde, hasta], and its first key; none, {0, 0}.
+inline std::pair<qint64, qint64> HojaLibreEntre(const QString& ruta, int tp, qint64 desde, qint64 hasta)
+{
+    const qint64 tronco = qFromBigEndian<quint32>(PaginaActual(ruta, 1, tp).constData() + 32);
+    if (tronco <= 0)
+        return {0, 0};
+    const QByteArray t = PaginaActual(ruta, tronco, tp);
+    for (qint64 i = 0, n = qFromBigEndian<quint32>(t.constData() + 4); i < n && 12 + 4 * i <= tp; ++i) {
+        const qint64 p = qFromBigEndian<quint32>(t.constData() + 8 + 4 * i);
+        const QList<qint64> claves = ClavesDeHoja(PaginaActual(ruta, p, tp));
+        if (claves.size() > 1 && claves.first() > desde && claves.last() <= hasta)
+            return {p, claves.first()};
+    }
+    return {0, 0};
+}
+
+// The interior page right above a table's leaves whose range holds k, and
+// where in it lies the child pointer to that range; none, {0, 0}.
+inline std::pair<qint64, int> PunteroHacia(const QString& ruta, int tp, const QString& tabla, qint64 k)
+{
+    qint64 p = RaizDe(ruta, tabla);
+    for (int nivel = 0; nivel < 8; ++nivel) {
+        const QByteArray pag = PaginaActual(ruta, p, tp);
+        const auto* d = reinterpret_cast<const unsigned char*>(pag.constData());
+        if (pag.isEmpty() || d[0] != 5)
+            return {0, 0};
+        int donde = 8;
+        for (int i = 0, n = (d[3] << 8) | d[4]; i < n; ++i) {
+            const int o = (d[12 + 2 * i] << 8) | d[13 + 2 * i];
+            qsizetype pos = o + 4;
+            std::int64_t clave = 0;
+            PaginasBD::LeeVarint(d, pag.size(), pos, clave);
+            if (k <= clave) {
+                donde = o;
+                break;
+            }
+        }
+        const qint64 hijo = qFromBigEndian<quint32>(pag.constData() + donde);
+        if (PaginaActual(ruta, hijo, tp).at(0) == char(13))
+            return {p, donde};
+        p = hijo;
+    }
+    return {0, 0};
 }
 } // namespace ReparaFilasPrueba
