@@ -1792,17 +1792,45 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     inf.filasRecuperadas += inserta.filas;
     if (!GuardaApartadas(c, tablas, apartadas, inf, libro, destino))
         return falla();
+    QSet<QString> conContador;
+    for (const Objeto& o : std::as_const(objetos))
+        if (o.tipo == QLatin1String("table") && o.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+            conContador.insert(o.nombre);
     // A row kept apart keeps its key free in each table it may go back to;
     // not one apart for its key, which may be any number damage wrote.
     for (const PaginasBD::Fila& f : apartadas)
         for (int t : f.claveAjena ? std::vector<int>{} : f.candidatas)
-            for (const Objeto& o : std::as_const(objetos))
-                if (o.tipo == QLatin1String("table") && o.nombre == tablas[t].nombre
-                    && o.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
-                    contadores[o.nombre] = std::max(contadores.value(o.nombre, 0), qint64(f.rowid));
+            if (conContador.contains(tablas[t].nombre))
+                contadores[tablas[t].nombre] = std::max(contadores.value(tablas[t].nombre, 0), qint64(f.rowid));
+    // With the counters' table damaged (a page lost, or read from a page
+    // written over: a table's name may have changed), a counter read back
+    // may be an old one, or missing: each is rebuilt no lower than the highest key of its
+    // table seen anywhere in the file (deleted rows on free pages, old
+    // copies, its indexes), and told, for keys above it may have been
+    // handed out before and gone with their rows.
+    const bool contadoresFiables =
+        !paginas.legible
+        || (arboles.secuencia >= 0 && !paginas.dañada[size_t(arboles.secuencia)]
+            && paginas.dudosas[size_t(arboles.secuencia)] == 0);
+    if (!contadoresFiables)
+        for (qsizetype t = 0; t < tablas.size(); ++t)
+            if (conContador.contains(tablas[t].nombre))
+                contadores[tablas[t].nombre] =
+                    std::max(contadores.value(tablas[t].nombre, 0), qint64(paginas.claveMayor[size_t(t)]));
     FijaContadores(c, contadores, libro, destino);
     if (libro.Fallido())
         return falla();
+    // The counter written, the last key handed out: the highest one a lost
+    // range may hold, where the file still tells it (else -1).
+    auto contador = [&](const QString& tabla) {
+        return Escalar(c, QStringLiteral("select seq from nuevo.sqlite_sequence where name = '%1';")
+                              .arg(QString(tabla).replace(u'\'', QStringLiteral("''"))));
+    };
+    auto ultimaClave = [&](const QString& tabla) { return contadoresFiables ? contador(tabla) : -1LL; };
+    if (!contadoresFiables)
+        for (const PaginasBD::Tabla& t : std::as_const(tablas))
+            if (conContador.contains(t.nombre))
+                inf.contadores.append({t.nombre, std::max(contador(t.nombre), 0LL)});
     // The keys of the rows kept apart, by each table they may be of: a row
     // kept apart is not also told as lost.
     std::vector<std::vector<std::int64_t>> aparte(size_t(tablas.size()));
@@ -1835,10 +1863,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                     inf.perdidas.append(p);
                 continue;
             }
-            // The last key handed out is the highest one a lost range may hold.
-            const long long tope = Escalar(c, QStringLiteral("select seq from nuevo.sqlite_sequence where name = '%1';")
-                                                  .arg(QString(nombre).replace(u'\'', QStringLiteral("''"))));
-            CuentaPerdidas(c, nombre, paginas.huecos[size_t(t)], tope, aparte[size_t(t)], p);
+            CuentaPerdidas(c, nombre, paginas.huecos[size_t(t)], ultimaClave(nombre), aparte[size_t(t)], p);
             if (p.filas > 0 || p.sinCuenta)
                 inf.perdidas.append(p);
         }
@@ -1988,6 +2013,11 @@ QStringList Registro(const Informe& inf)
                                               "de sus datos haya cambiado. Revíselas.")
                                    .arg(d.tabla)
                                    .arg(d.filas));
+    for (const Contador& c : inf.contadores)
+        l << QStringLiteral("Tabla %1: su contador de claves estaba dañado; se ha rehecho en %2, la clave más alta "
+                            "hallada en el archivo. Puede que antes se dieran claves más altas.")
+                 .arg(c.tabla)
+                 .arg(c.valor);
     if (inf.filasBorradas > 0)
         l << (inf.filasBorradas == 1
                   ? QStringLiteral("1 fila borrada antes de la reparación, hallada en páginas sueltas, no se restauró.")

@@ -39,6 +39,13 @@ struct Dudosas {
     long long filas = 0;
 };
 
+// A table's counter of keys (sqlite_sequence) that could not be read,
+// rebuilt from the highest key of the table found in the file.
+struct Contador {
+    QString tabla;
+    long long valor = 0;
+};
+
 struct Informe {
     Resultado resultado = Resultado::Fallo;
     QString copia;    // the copy made beside the database before a repair
@@ -59,13 +66,14 @@ struct Informe {
     QStringList sinDescripcion;
     // Indexes, views and triggers that could not be made in the new file.
     QStringList sinRehacer;
+    QList<Contador> contadores;     // rebuilt: keys above them may have been handed out
     // A failure after the new file took the database's place (its folder
     // could not be flushed): the new file is the database now.
     bool puesta = false;
     bool ConPerdidas() const
     {
         return !perdidas.isEmpty() || paginasIlegibles > 0 || !apartadas.isEmpty() || !dudosas.isEmpty()
-               || !sinDescripcion.isEmpty() || !sinRehacer.isEmpty();
+               || !sinDescripcion.isEmpty() || !sinRehacer.isEmpty() || !contadores.isEmpty();
     }
 };
 

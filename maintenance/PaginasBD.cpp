@@ -161,6 +161,12 @@ Huella HuellaDeFila(const Fila& f, qsizetype columnas)
     return {f.rowid, HuellaDe(f.valores, n), std::uint32_t(n)};
 }
 
+// By key, then values: the order rows are looked up in.
+bool MenorHuella(const Huella& a, const Huella& b)
+{
+    return std::tie(a.rowid, a.huella, a.valores) < std::tie(b.rowid, b.huella, b.valores);
+}
+
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr int kProfundidadMaxima = 64;
@@ -861,14 +867,10 @@ private:
     void EntregaApartadas()
     {
         std::vector<Huella> dadas = inf_.leidas[size_t(tabla_)];
-        std::sort(dadas.begin(), dadas.end(), [](const Huella& a, const Huella& b) {
-            return std::tie(a.rowid, a.huella, a.valores) < std::tie(b.rowid, b.huella, b.valores);
-        });
+        std::sort(dadas.begin(), dadas.end(), MenorHuella);
         for (Fila& f : aparte_) {
             const Huella h = HuellaDeFila(f, columnas_);
-            if (std::binary_search(dadas.begin(), dadas.end(), h, [](const Huella& a, const Huella& b) {
-                    return std::tie(a.rowid, a.huella, a.valores) < std::tie(b.rowid, b.huella, b.valores);
-                }))
+            if (std::binary_search(dadas.begin(), dadas.end(), h, MenorHuella))
                 continue;
             ++inf_.celdasIlegibles[tabla_];
             inf_.rechazadas[size_t(tabla_)].push_back(h);
@@ -1205,6 +1207,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     inf.paginaPerdida.assign(n, false);
     inf.rechazadas.assign(n, {});
     inf.enLista.assign(n, {});
+    inf.claveMayor.assign(n, 0);
     Archivo a(archivo, inf);
     if (!a.Abre(cortada))
         return inf;
@@ -1216,6 +1219,8 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         for (size_t i = 0; i < entradas[t].size(); ++i) {
             a.RecorreIndice(tablas[qsizetype(t)].indices[i].raiz, &entradas[t][i]);
             entradas[t][i].Ordena();
+            if (!entradas[t][i].filas.empty())
+                inf.claveMayor[t] = std::max(inf.claveMayor[t], entradas[t][i].filas.back().rowid);
         }
     }
     inf.vivasConocidas.assign(n, false);
@@ -1230,10 +1235,15 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     for (std::uint32_t r : indices)
         a.RecorreIndice(r);
     a.Alcance(tablas);
+    const std::function<void(int, const Fila&)> entrega = [&](int t, const Fila& f) {
+        if (t >= 0)
+            inf.claveMayor[size_t(t)] = std::max(inf.claveMayor[size_t(t)], f.rowid);
+        fila(t, f);
+    };
     for (size_t t = 0; t < n; ++t) {
         std::vector<std::int64_t> vivas = inf.vivas[t];
         std::sort(vivas.begin(), vivas.end());
-        a.RecorreTabla(int(t), tablas[qsizetype(t)], fila, inf.vivasConocidas[t] ? &vivas : nullptr,
+        a.RecorreTabla(int(t), tablas[qsizetype(t)], entrega, inf.vivasConocidas[t] ? &vivas : nullptr,
                        [&](const std::vector<Fila>& filas) {
                            return Refutadas(tablas[qsizetype(t)], entradas[t], filas, a.Codificacion());
                        });
@@ -1274,17 +1284,50 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     std::vector<Valor> claves; // an index entry's values, read again for each row weighed
     // The tables with an index read whole, which can claim a row.
     std::vector<int> conIndice;
+    // With the counters' table damaged, the keys on the sound leaves outside
+    // every tree bound each counter from below: a row's key in each table it
+    // fits, and a counter's old copy (a table's name and a number).
+    const auto secuencia = std::find_if(tablas.begin(), tablas.end(), [](const Tabla& t) {
+        return t.nombre.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0;
+    });
+    const bool sinContadores = secuencia != tablas.end()
+                               && (inf.dañada[size_t(secuencia - tablas.begin())]
+                                   || inf.dudosas[size_t(secuencia - tablas.begin())] > 0);
+    auto anotaClaves = [&](const std::vector<Fila>& filas) {
+        for (const Fila& f : filas) {
+            if (f.dañada)
+                continue;
+            for (size_t t = 0; t < n; ++t) {
+                std::int64_t& mayor = inf.claveMayor[t];
+                if (Encaja(f, tablas[qsizetype(t)].columnas))
+                    mayor = std::max(mayor, f.rowid);
+                if (f.valores.size() == 2 && f.valores[0].tipo == Valor::Texto && f.valores[1].tipo == Valor::Entero
+                    && QString::fromUtf8(f.valores[0].bytes) == tablas[qsizetype(t)].nombre)
+                    mayor = std::max(mayor, f.valores[1].entero);
+            }
+        }
+    };
+    for (std::uint32_t p = 2; sinContadores && p <= a.Paginas(); ++p) {
+        std::vector<Fila> filas;
+        if (a.UsoDe(p) == Lista && a.HojaSuelta(p, filas, true))
+            anotaClaves(filas);
+    }
     for (size_t t = 0; t < n; ++t)
         for (size_t i = 0; i < entradas[t].size(); ++i)
             if (entradas[t][i].completa && !tablas[qsizetype(t)].indices[i].parcial) {
                 conIndice.push_back(int(t));
                 break;
             }
+    // The rows each tree gave, sorted once where a loose row is weighed
+    // against them.
+    std::vector<std::vector<Huella>> leidasPorClave(n);
     for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
         std::vector<Fila> filas;
         if (a.UsoDe(p) != Libre || !a.HojaSuelta(p, filas))
             continue;
         a.MarcaHojaSuelta(p);
+        if (sinContadores)
+            anotaClaves(filas);
         auto encajan = [&](size_t t) {
             for (const Fila& f : filas)
                 if (!Encaja(f, tablas[qsizetype(t)].columnas))
@@ -1317,12 +1360,47 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             fila(-1, f);
             ++inf.filasApartadas;
         };
-        // A row shown not to be live in any table.
+        // A row shown not to be live in the tables that may have lost it.
+        auto EntreLeidas = [&](size_t t, const Fila& f) {
+            std::vector<Huella>& v = leidasPorClave[t];
+            if (v.empty() && !inf.leidas[t].empty()) {
+                v = inf.leidas[t];
+                std::sort(v.begin(), v.end(), MenorHuella);
+            }
+            return std::binary_search(v.begin(), v.end(), HuellaDeFila(f, tablas[qsizetype(t)].columnas.size()),
+                                      MenorHuella);
+        };
+        // Where the free list was not read whole, this page may as well be
+        // a live leaf whose pointer was written over (its table's tree then
+        // led elsewhere, and shows no loss): it is told deleted only where
+        // every table it fits has an index read whole that does not list
+        // it, else kept apart.
         auto borrada = [&](Fila& f) {
-            if (!alcanzan.empty())
+            if (!alcanzan.empty()) {
                 aparte(f, alcanzan);
-            else
+                return;
+            }
+            if (listaEntera) {
                 ++inf.filasBorradas;
+                return;
+            }
+            std::vector<int> suyas;
+            bool refutada = true;
+            for (size_t t = 0; t < n; ++t)
+                if (Encaja(f, tablas[qsizetype(t)].columnas)) {
+                    // A copy of a row its tree gave, the same values: nothing
+                    // of it is lost.
+                    if (EntreLeidas(t, f))
+                        return;
+                    suyas.push_back(int(t));
+                    refutada = refutada
+                               && SegunIndices(tablas[qsizetype(t)], entradas[t], f, a.Codificacion(), claves)
+                                      == Refuta;
+                }
+            if (refutada)
+                ++inf.filasBorradas;
+            else
+                aparte(f, std::move(suyas));
         };
         // A live row always fits its table, and only a damaged table can
         // have lost one: these are rows deleted or moved before.
@@ -1457,7 +1535,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             continue;
         }
         inf.leidas[size_t(t)].push_back(HuellaDeFila(f, tablas[t].columnas.size()));
-        fila(t, f);
+        entrega(t, f);
         ++inf.huerfanas[size_t(t)];
         if (f.dañada)
             ++inf.dudosas[size_t(t)];

@@ -114,6 +114,11 @@ struct Informe {
     // Per table: the rows on the free list's pages that it could take for
     // its own (a key in a range it lost): deleted, or old copies.
     std::vector<std::vector<Huella>> enLista;
+    // Per table: the highest key seen that may have been its own: in its
+    // tree, in its indexes and, where the counters' table (sqlite_sequence)
+    // was damaged, on the sound leaves outside every tree whose rows fit it
+    // (the free list's included: deleted rows, old copies). 0 when none.
+    std::vector<std::int64_t> claveMayor;
 };
 
 // The engine's variable-length integer at pos, read no further than fin;

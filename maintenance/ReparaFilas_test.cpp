@@ -189,10 +189,10 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
     struct Caso {
         const char* tabla;
         bool raiz;      // the root, else the second leaf by key
-        bool borradas;  // its deleted rows can be told: outside the lost range, or unknown to its index
+        bool borradas;  // its deleted rows can be told: unknown to its index
         bool indiceParcial = false; // a leaf of its index lost too
     };
-    const Caso casos[] = {{"Preguntas", false, true}, {"Preguntas", true, false}, {"PregTest", true, true},
+    const Caso casos[] = {{"Preguntas", false, false}, {"Preguntas", true, false}, {"PregTest", true, false},
                           {"Textos", true, false}, {"Videos", false, false}, {"PregTest", true, false, true}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(std::string(caso.tabla) + (caso.raiz ? " raíz" : " hoja")
@@ -221,21 +221,27 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
         const ArchivoBD::Informe& inf = r.inf;
         const Contenido& despues = r.despues;
         const QStringList& registro = r.registro;
-        // The deleted rows of a table no lost range can hold, and those its
-        // index does not list, are told and left out; its live rows all come
+        // With the free list broken, a page of deleted rows may as well be a
+        // live leaf whose pointer was written over: the deleted rows of a
+        // table without an index are kept apart (those of Preguntas, on the
+        // pages the list held); its live rows all come
         // back, told as doubtful (with the free list broken, any page of the
         // table may have been an old copy of its rows) but none as lost. The
         // others are kept apart with its live rows.
         if (caso.borradas)
             EXPECT_TRUE(registro.join(u'\n').contains(QStringLiteral("filas borradas antes de la reparación")))
                 << registro.join(u'\n').toStdString();
+        EXPECT_TRUE(std::any_of(inf.apartadas.begin(), inf.apartadas.end(), [](const ArchivoBD::Apartadas& a) {
+            return a.tablas == QStringList{QStringLiteral("Preguntas")};
+        })) << registro.join(u'\n').toStdString();
         if (caso.indiceParcial) {
             // What the index still lists comes back.
             EXPECT_GT(despues.value(tabla).size(), antes_->value(tabla).size() / 2);
         } else if (tabla == QLatin1String("PregTest")) {
             EXPECT_TRUE(despues.value(tabla) == antes_->value(tabla));
             EXPECT_EQ(registro.filter(QStringLiteral("se perdi")), QStringList{});
-            EXPECT_TRUE(inf.apartadas.isEmpty()) << registro.join(u'\n').toStdString();
+            for (const ArchivoBD::Apartadas& a : inf.apartadas)
+                EXPECT_FALSE(a.tablas.contains(tabla)) << registro.join(u'\n').toStdString();
             ASSERT_EQ(inf.dudosas.size(), 1) << registro.join(u'\n').toStdString();
             EXPECT_EQ(inf.dudosas[0].tabla, tabla);
         }

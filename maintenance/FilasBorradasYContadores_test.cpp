@@ -1,0 +1,286 @@
+// The rule that tells a loose row deleted, and the counters of keys, on the
+// real database at each page size and journal mode, with deleted questions on
+// free pages (the highest keys among them): a row is left out as deleted only
+// where the free list was read whole and lists its page; a row its table's
+// tree reaches and statements read soundly stays in its table; no live row
+// goes without a line, no deleted row comes back, no counter goes back.
+#include "maintenance/ArchivoBD.h"
+#include "maintenance/PaginasBD.h"
+#include "maintenance/ReparaFilasPrueba.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+using namespace ReparaFilasPrueba;
+
+const int kTamaños[] = {1024, 4096, 65536};
+// The questions with the highest keys, deleted last: their counter is above
+// every live key.
+constexpr int kUltimasBorradas = 40;
+
+struct Base {
+    QString ruta;
+    int tp = 4096;
+    bool wal = false;
+    Contenido antes;
+    QMap<QString, qint64> contadores;
+    // Per table: the highest key of a row of its shape on the free list's
+    // leaves (deleted, or an old copy).
+    QMap<QString, qint64> enLibres;
+};
+
+QMap<QString, qint64> Contadores(const QString& ruta)
+{
+    QMap<QString, qint64> r;
+    sqlite3* db = Abre(ruta);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select name, seq from sqlite_sequence;", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        r.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                 sqlite3_column_int64(st, 1));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return r;
+}
+
+qint64 Entero32(const QByteArray& b, qsizetype donde)
+{
+    return qFromBigEndian<quint32>(b.constData() + donde);
+}
+
+// The highest key on the leaves of the free list whose every row holds that
+// many values.
+qint64 MayorEnLibres(const Base& b, qint64 valores)
+{
+    qint64 mayor = 0;
+    for (qint64 tronco = Entero32(PaginaActual(b.ruta, 1, b.tp), 32); tronco > 0;) {
+        const QByteArray t = PaginaActual(b.ruta, tronco, b.tp);
+        for (qint64 i = 0, n = Entero32(t, 4); i < n && 12 + 4 * i <= b.tp; ++i) {
+            const QByteArray p = PaginaActual(b.ruta, Entero32(t, 8 + 4 * i), b.tp);
+            const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
+            if (d[0] != 13)
+                continue;
+            qint64 alto = 0;
+            bool suyas = true;
+            for (int c = 0, celdas = (d[3] << 8) | d[4]; c < celdas && suyas; ++c) {
+                qsizetype pos = (d[8 + 2 * c] << 8) | d[9 + 2 * c];
+                std::int64_t carga = 0, k = 0, cabecera = 0, tipo = 0;
+                PaginasBD::LeeVarint(d, p.size(), pos, carga);
+                PaginasBD::LeeVarint(d, p.size(), pos, k);
+                const qsizetype inicio = pos;
+                PaginasBD::LeeVarint(d, p.size(), pos, cabecera);
+                qint64 cuantos = 0;
+                while (pos < inicio + cabecera && PaginasBD::LeeVarint(d, p.size(), pos, tipo))
+                    ++cuantos;
+                suyas = cuantos == valores;
+                alto = std::max<qint64>(alto, k);
+            }
+            if (suyas)
+                mayor = std::max(mayor, alto);
+        }
+        tronco = Entero32(t, 0);
+    }
+    return mayor;
+}
+
+void HazBase(Base& b, const QString& ruta, int tp, bool wal)
+{
+    b.ruta = ruta;
+    b.tp = tp;
+    b.wal = wal;
+    EscribeBaseLlena(ruta, tp);
+    if (wal)
+        CambiosEnElDiario(ruta);
+    const QByteArray borra = "pragma secure_delete=off; delete from Preguntas where \"Index\" > (select max(\"Index\") "
+                             "from Preguntas) - "
+                             + QByteArray::number(kUltimasBorradas) + ";";
+    if (wal)
+        DejaEnElDiario(ruta, borra);
+    else
+        EjecutaEn(ruta, borra);
+    b.antes = LeeContenido(ruta);
+    b.contadores = Contadores(ruta);
+    for (auto c = b.contadores.cbegin(); c != b.contadores.cend(); ++c)
+        b.enLibres.insert(c.key(), MayorEnLibres(b, Enteros(ruta, QStringLiteral("select count(*) from "
+                                                                                "pragma_table_info('%1');")
+                                                                  .arg(c.key()))
+                                                         .value(0)));
+}
+
+enum class Daño { HijoLibreSinTronco, Tronco, Contadores, ContadoresYUltimaHoja };
+
+struct Caso {
+    Daño daño;
+    const char* nombre;
+    const char* tabla = nullptr; // whose last leaf is lost
+    bool conIndice = false;      // an index lists its keys
+};
+
+// The counter no repair may set a table below: its own, but where no key
+// above some lower one is left anywhere in the file (the rows deleted last
+// in the middle of a leaf, the table's last leaf lost without an index).
+qint64 Suelo(const Base& b, const QString& t, const Caso& c)
+{
+    const qint64 antes = b.contadores.value(t);
+    const qint64 libres = b.enLibres.value(t);
+    if (c.tabla && t == QString::fromUtf8(c.tabla) && !c.conIndice)
+        return std::min(antes, libres);
+    const qint64 vivas = b.antes.value(t).isEmpty() ? 0 : b.antes.value(t).lastKey();
+    return std::min(antes, std::max(vivas, libres));
+}
+
+// Damages bd as the case says, where the engine reads each page.
+void Daña(const Base& b, const QString& bd, const Caso& c)
+{
+    const QByteArray ceros(b.tp, '\0');
+    const qint64 tronco = Entero32(PaginaActual(bd, 1, b.tp), 32);
+    switch (c.daño) {
+    case Daño::HijoLibreSinTronco: {
+        // Rows of the deleted middle of the table: their range is still in
+        // its tree.
+        const auto [libre, primera] = HojaLibreEntre(bd, b.tp, 1000, 2000);
+        ASSERT_GT(libre, 0);
+        const auto [padre, donde] = PunteroHacia(bd, b.tp, QStringLiteral("Preguntas"), primera);
+        ASSERT_GT(padre, 0);
+        QByteArray puntero(4, '\0');
+        qToBigEndian<quint32>(quint32(libre), puntero.data());
+        ASSERT_GT(tronco, 0);
+        EscribePagina(bd, padre, b.tp, donde, puntero);
+        EscribePagina(bd, tronco, b.tp, 0, ceros);
+        break;
+    }
+    case Daño::Tronco:
+        ASSERT_GT(tronco, 0);
+        EscribePagina(bd, tronco, b.tp, 0, ceros);
+        break;
+    case Daño::ContadoresYUltimaHoja: {
+        const QList<qint64> hojas =
+            Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and pagetype = 'leaf' order by "
+                                       "path;").arg(QString::fromUtf8(c.tabla)));
+        ASSERT_GT(hojas.size(), 1);
+        EscribePagina(bd, hojas.last(), b.tp, 0, ceros);
+        [[fallthrough]];
+    }
+    case Daño::Contadores:
+        const qint64 raiz = RaizDe(bd, QStringLiteral("sqlite_sequence"));
+        ASSERT_GT(raiz, 1);
+        EscribePagina(bd, raiz, b.tp, 0, ceros);
+        break;
+    }
+}
+
+class FilasBorradasYContadores : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new QTemporaryDir;
+        for (int i = 0; i < 6; ++i)
+            HazBase(bases_[i], dir_->filePath(QStringLiteral("Base%1.mdb").arg(i)), kTamaños[i % 3], i >= 3);
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    // The case on each base: the repair's rows against the file before.
+    void Prueba(const Caso& caso)
+    {
+        for (const Base& b : bases_) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(caso.nombre)).arg(b.tp)
+                             .arg(b.wal ? "wal" : "delete").toStdString());
+            QTemporaryDir aqui;
+            const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
+            for (const char* resto : {"", "-wal"})
+                if (QFileInfo::exists(b.ruta + QLatin1String(resto)))
+                    ASSERT_TRUE(QFile::copy(b.ruta + QLatin1String(resto), bd + QLatin1String(resto)));
+            QFile(bd).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            QFile(bd + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            ASSERT_NO_FATAL_FAILURE(Daña(b, bd, caso));
+            const Contenido legibles = ContenidoLegible(bd, b.antes);
+            const Contenido leidas = LeeContenido(bd);
+            const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+            ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+            const QStringList registro = ArchivoBD::Registro(inf);
+            const QString todo = registro.join(u'\n');
+            SCOPED_TRACE(todo.toStdString());
+            const Contenido despues = LeeContenido(bd);
+            const QList<Apartada> apartadas = Apartadas(bd);
+            const Balance balance = Compara(b.antes, legibles, despues, apartadas);
+            // No deleted row back, none in a table not its own, but those its
+            // table's tree leads to.
+            const QStringList ajenas = FueraDeSuArbol(balance.ajenas, leidas, despues);
+            EXPECT_EQ(ajenas.mid(0, 8).join(u' ').toStdString(), "");
+            // What statements read soundly from its table stays there.
+            EXPECT_EQ(balance.perdidas.mid(0, 8).join(u' ').toStdString(), "");
+            EXPECT_EQ(balance.apartadas, 0);
+            // Every live row is in its table, kept apart, or told lost.
+            for (auto t = b.antes.cbegin(); t != b.antes.cend(); ++t) {
+                qint64 faltan = 0;
+                for (auto f = t->cbegin(); f != t->cend(); ++f) {
+                    if (despues.value(t.key()).contains(f.key()))
+                        continue;
+                    bool aparte = false;
+                    for (const Apartada& a : apartadas)
+                        aparte = aparte || (a.fila == f.key() && a.tablas.contains(t.key()));
+                    faltan += !aparte;
+                }
+                if (faltan == 0)
+                    continue;
+                static const QRegularExpression dichas(QStringLiteral("^Tabla (\\S+): se perdi\\S+ hasta (\\d+) fila"));
+                qint64 dicho = 0;
+                for (const QString& l : registro) {
+                    if (l == QStringLiteral("Tabla %1: se perdieron filas, y no se puede saber cuántas.").arg(t.key()))
+                        dicho = faltan;
+                    if (const auto m = dichas.match(l); m.hasMatch() && m.captured(1) == t.key())
+                        dicho += m.captured(2).toLongLong();
+                }
+                EXPECT_GE(dicho, faltan) << t.key().toStdString();
+            }
+            if (!balance.perdidas.isEmpty() || balance.apartadas > 0)
+                EXPECT_TRUE(inf.ConPerdidas());
+            // No counter goes back below a key the file still holds; one
+            // rebuilt is told.
+            const QMap<QString, qint64> contadores = Contadores(bd);
+            for (auto c = b.contadores.cbegin(); c != b.contadores.cend(); ++c)
+                EXPECT_GE(contadores.value(c.key()), Suelo(b, c.key(), caso)) << c.key().toStdString();
+            if (caso.daño == Daño::Contadores || caso.daño == Daño::ContadoresYUltimaHoja)
+                EXPECT_TRUE(todo.contains(QStringLiteral("Tabla Preguntas: su contador de claves estaba dañado; se ha "
+                                                         "rehecho en %1")
+                                              .arg(contadores.value(QStringLiteral("Preguntas")))));
+            // Its last rows lost with its counter: how many cannot be told.
+            if (caso.tabla && !caso.conIndice)
+                EXPECT_TRUE(registro.contains(QStringLiteral("Tabla %1: se perdieron filas, y no se puede saber cuántas.")
+                                                  .arg(QString::fromUtf8(caso.tabla))));
+        }
+    }
+
+    static inline QTemporaryDir* dir_ = nullptr;
+    static inline Base bases_[6];
+};
+
+TEST_F(FilasBorradasYContadores, UnHijoQueLlevaAUnaPaginaLibreSinTroncoNoDevuelveBorradasNiPierdeVivas)
+{
+    Prueba({Daño::HijoLibreSinTronco, "hijo a página libre, sin tronco"});
+}
+
+TEST_F(FilasBorradasYContadores, SinElTroncoDeLaListaLibreLasFilasLegiblesSiguenEnSuTabla)
+{
+    Prueba({Daño::Tronco, "tronco"});
+}
+
+TEST_F(FilasBorradasYContadores, SinLaPaginaDeContadoresNingunoVuelveAtras)
+{
+    Prueba({Daño::Contadores, "contadores"});
+}
+
+TEST_F(FilasBorradasYContadores, SinContadoresNiLaUltimaHojaNoSePierdenFilasSinDecirlo)
+{
+    Prueba({Daño::ContadoresYUltimaHoja, "contadores y última hoja", "Preguntas"});
+    Prueba({Daño::ContadoresYUltimaHoja, "contadores y última hoja", "Alumnos"});
+    Prueba({Daño::ContadoresYUltimaHoja, "contadores y última hoja", "PregTest", true});
+}
+} // namespace
