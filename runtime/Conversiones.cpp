@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -625,6 +627,32 @@ double Round(double n, int decimales)
     std::snprintf(buf, sizeof buf, "%.15g", escalado);
     const double limpio = std::strtod(buf, nullptr);
     return RedondeaPar(limpio) / escala;
+}
+
+QString NumeroLegible(const QVariant& v, int decimales, bool fijos)
+{
+    if (EsNulo(v))
+        return {};
+    double x = NumeroDe(v);
+    if (!std::isfinite(x))
+        return CStr(x);
+    if (v.typeId() == QMetaType::Float) {
+        // The shortest decimal that reads back as the same Single: the
+        // number as it was written.
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toFloat());
+        std::from_chars(buf, r.ptr, x);
+    }
+    const Digitos d = DigitosDe(x, std::max(0, decimales));
+    QString fraccion = d.fraccion;
+    if (!fijos)
+        while (fraccion.endsWith(u'0'))
+            fraccion.chop(1);
+    QString r = d.entera.isEmpty() ? QStringLiteral("0") : d.entera;
+    if (!fraccion.isEmpty())
+        r += Regional().separadorDecimal + fraccion;
+    const bool cero = d.entera.isEmpty() && d.fraccion.count(u'0') == d.fraccion.size();
+    return x < 0 && !cero ? u'-' + r : r;
 }
 
 double Val(const QString& texto)

@@ -67,6 +67,12 @@ std::optional<double> NumeroDeTexto(const QString& texto);
 std::optional<QDateTime> FechaDeTexto(const QString& texto);
 // Round half to even at the given number of decimals.
 double Round(double n, int decimales = 0);
+// A number as a teacher reads it, the same in a window and on paper: taken
+// at the digits its type holds (a Single's 5.45 is 5.45, not 5.4499998),
+// rounded to `decimales` places with a half away from zero, written with the
+// regional decimal separator and no thousands; trailing zeros of the
+// decimals dropped unless `fijos`. "" for Null.
+QString NumeroLegible(const QVariant& v, int decimales, bool fijos = false);
 // Names used by Format ("enero", "lunes"…): mes 1-12, dia 1 = Sunday.
 QString NombreMes(int mes, bool abreviado = false);
 QString NombreDia(int diaSemana, bool abreviado = false);

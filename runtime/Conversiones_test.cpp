@@ -288,6 +288,25 @@ TEST_F(Conversiones, FormatoNumerico)
             << c.formato << " " << c.v.toString().toStdString();
 }
 
+// The numbers a teacher reads: a Single at the digits it was written with,
+// halves away from zero, the regional separator, no trailing zeros unless
+// asked, no minus on a number that rounds to zero.
+TEST_F(Conversiones, NumerosLegibles)
+{
+    struct { QVariant v; int decimales; bool fijos; const char* texto; } casos[] = {
+        {3.75f, 1, false, "3,8"}, {5.45f, 1, false, "5,5"}, {2.25f, 1, false, "2,3"}, {7.25f, 1, false, "7,3"},
+        {-2.25f, 1, false, "-2,3"}, {7.0f, 1, false, "7"}, {10.0f, 1, false, "10"}, {0.0f, 1, false, "0"},
+        {-0.04f, 1, false, "0"}, {-0.05f, 1, false, "-0,1"}, {2.675f, 2, true, "2,68"}, {7.0f, 2, true, "7,00"},
+        {123456.78f, 2, true, "123456,78"}, {5.45, 1, false, "5,5"}, {2.25, 1, false, "2,3"}, {6.66, 1, false, "6,7"},
+        {1.0 / 3, 1, false, "0,3"}, {2.5, 0, false, "3"}, {-2.5, 0, false, "-3"}, {12, 1, false, "12"},
+        {9.96f, 1, false, "10"}, {QVariant(), 1, false, ""}};
+    for (const auto& c : casos)
+        EXPECT_EQ(NumeroLegible(c.v, c.decimales, c.fijos), QString::fromUtf8(c.texto))
+            << c.v.toString().toStdString() << " " << c.decimales;
+    Regional().separadorDecimal = u'.';
+    EXPECT_EQ(NumeroLegible(3.75f, 1), QStringLiteral("3.8"));
+}
+
 TEST_F(Conversiones, FormatoDeFechas)
 {
     const QDateTime f = F(2026, 12, 4, 9, 5, 7);

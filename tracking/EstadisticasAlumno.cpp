@@ -60,12 +60,21 @@ std::optional<QString> PasoEstadisticas(int paso, std::int32_t alumno, TotalesEs
         // With nothing finished there is no grade: a 0 and a full red bar
         // would say the student failed everything.
         if (t.numTests == 0) return c.value(55) + QStringLiteral("Sin resultados");
-        const double nota = NotaMediaAlumno(alumno);
-        const double g = std::floor(nota * 10 + 0.5) / 10;
-        return c.value(55) + N(g) + u',' + N(nota * 10) + u',' + N((10 - nota) * 10);
+        const float media = NotaMediaAlumno(alumno);
+        const double nota = media;
+        // The grade as the listing prints it; the bar's shares end the row.
+        return c.value(55) + NumeroLegible(media, 1) + u',' + N(nota * 10) + u',' + N((10 - nota) * 10);
     }
     default: return {};
     }
+}
+
+std::pair<QString, QString> PartesFilaEstadistica(const QString& resto)
+{
+    int c = int(resto.lastIndexOf(u','));
+    if (c < 0) return {resto, QString()};
+    if (const int antes = c > 0 ? int(resto.lastIndexOf(u',', c - 1)) : -1; antes >= 0) c = antes;
+    return {resto.left(c), resto.mid(c + 1)};
 }
 
 QImage ImagenBarraProporcion(int n)

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 struct TotalesEstadisticas {
     std::int32_t numTests = 0;
@@ -17,6 +18,11 @@ struct TotalesEstadisticas {
 // Step paso (0 to 6) for the student: the row it adds, if any. consts is the
 // window's message table.
 std::optional<QString> PasoEstadisticas(int paso, std::int32_t alumno, TotalesEstadisticas& t, const QStringList& consts);
+
+// A row's text after its label: the value shown and the bar's shares
+// ("a,b", a null text for a row without a bar). The shares end the row, so
+// the value may hold a decimal comma.
+std::pair<QString, QString> PartesFilaEstadistica(const QString& resto);
 
 // The two 32 x 14 gradient pictures: 1 green, 2 red-violet.
 QImage ImagenBarraProporcion(int n);

@@ -1,8 +1,12 @@
 #include "tracking/EstadisticasAlumno.h"
 
+#include "platform/Avisos.h"
 #include "platform/PictureBox.h"
+#include "printing/DestinoDePrueba.h"
+#include "shell/Usuarios.h"
 #include "students/AlumnosPrueba.h"
 #include "tracking/FilasAlumnos.h"
+#include "tracking/ListadoTests.h"
 
 #include <QColor>
 #include <gtest/gtest.h>
@@ -103,6 +107,64 @@ TEST_P(EstadisticasDeUnAlumno, CincoTestsTresAprobadosUnoFueraDeTiempo)
                                      QStringLiteral("% de tests fuera de tiempo,20% (1),80,20"),
                                      QStringLiteral("Tiempo promedio de test,12 mins."),
                                      QStringLiteral("Calificación global,5,50,50")}));
+}
+
+// A grade reads the same in the statistics tab and on the printed listing,
+// with a decimal comma and a half rounded away from zero; the finished
+// tests' grid shows it with two decimals.
+TEST_P(EstadisticasDeUnAlumno, LaNotaSeLeeIgualEnLaVentanaYEnElPapel)
+{
+    struct Caso {
+        float nota;
+        const char* unDecimal;
+        const char* rejilla;
+    } casos[] = {
+        {3.75f, "3,8", "3,75"}, {5.45f, "5,5", "5,45"}, {2.25f, "2,3", "2,25"},   {7.25f, "7,3", "7,25"},
+        {-2.25f, "-2,3", "-2,25"}, {7.0f, "7", "7,00"}, {10.0f, "10", "10,00"}, {4.6875f, "4,7", "4,69"},
+        {0.04f, "0", "0,04"},
+    };
+    UsuarioActual().Derechos.Imprimir = true;
+    const auto t = Test(QStringLiteral("Señales"));
+    const QStringList consts = ConstsAlumnos2();
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nota);
+        const auto s = Alumno(QStringLiteral("Alumno %1").arg(++n));
+        Terminado(s, t, true, 600, c.nota);
+        // The statistics tab: the grade before the bar's shares.
+        TotalesEstadisticas tot;
+        tot.numTests = 1;
+        const auto fila = PasoEstadisticas(6, s, tot, consts);
+        ASSERT_TRUE(fila);
+        ASSERT_TRUE(fila->startsWith(consts.value(55)));
+        EXPECT_EQ(PartesFilaEstadistica(fila->mid(consts.value(55).size())).first, QString::fromUtf8(c.unDecimal));
+        // The printed listing: title, seven headers, then the row; the grade
+        // is its fourth cell.
+        DestinoDePrueba destino;
+        avisos->responder = [](const Peticion& p) -> QVariant {
+            return p.tipo == TipoPeticionListado::EditaInforme ? QVariant(true) : RespuestaPorDefecto(p);
+        };
+        ListadoTests(s, &destino);
+        QStringList impresos;
+        for (const auto& l : destino.hoja.llamadas)
+            if (l.operacion == QLatin1String("Print")) impresos << l.texto;
+        ASSERT_EQ(impresos.size(), 1 + 7 + 7) << impresos.join(u'|').toStdString();
+        EXPECT_EQ(impresos[8 + 3], QString::fromUtf8(c.unDecimal));
+        EXPECT_EQ(CeldaNota(true, c.nota, 0, 0), QString::fromUtf8(c.rejilla));
+    }
+    UsuarioActual() = Usuario{};
+}
+
+// The value shown and the bar's shares of a row, the value holding a decimal
+// comma or not, and rows without a bar.
+TEST(EstadisticasAlumno, PartesDeUnaFila)
+{
+    using P = std::pair<QString, QString>;
+    EXPECT_EQ(PartesFilaEstadistica(QStringLiteral("5,4,54,46")), P(QStringLiteral("5,4"), QStringLiteral("54,46")));
+    EXPECT_EQ(PartesFilaEstadistica(QStringLiteral("3 (60%),60,40")), P(QStringLiteral("3 (60%)"), QStringLiteral("60,40")));
+    EXPECT_EQ(PartesFilaEstadistica(QStringLiteral("10,100,0")), P(QStringLiteral("10"), QStringLiteral("100,0")));
+    EXPECT_EQ(PartesFilaEstadistica(QStringLiteral("12 mins.")), P(QStringLiteral("12 mins."), QString()));
+    EXPECT_TRUE(PartesFilaEstadistica(QStringLiteral("Sin resultados")).second.isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, EstadisticasDeUnAlumno, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);

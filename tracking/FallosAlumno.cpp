@@ -22,8 +22,7 @@ QString Invariante(double v) { return Str(v).trimmed(); }
 
 QString CifrasFallos(std::int32_t n, std::int32_t w, const QString& separador)
 {
-    const double f = std::floor(double(w) * 1000.0 / double(n) + 0.5) / 10.0;
-    return Invariante(f) + QStringLiteral("% (") + QString::number(w) + separador + QString::number(n) + u')';
+    return NumeroLegible(double(w) * 100.0 / double(n), 1) + QStringLiteral("% (") + QString::number(w) + separador + QString::number(n) + u')';
 }
 
 QString PartesFallos(std::int32_t n, std::int32_t w)

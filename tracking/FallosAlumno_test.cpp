@@ -15,13 +15,15 @@ TEST(FallosAlumno, CifrasConUnDecimalYMitadesHaciaArriba)
         const char* partes;
     };
     const Caso casos[] = {
-        {3, 1, "33.3% (1 de 3)", "66.6666666666667,33.3333333333333"},
-        {8, 1, "12.5% (1 de 8)", "87.5,12.5"},
+        {3, 1, "33,3% (1 de 3)", "66.6666666666667,33.3333333333333"},
+        {16, 1, "6,3% (1 de 16)", "93.75,6.25"},
+        {6, 1, "16,7% (1 de 6)", "83.3333333333333,16.6666666666667"},
+        {8, 1, "12,5% (1 de 8)", "87.5,12.5"},
         {4, 1, "25% (1 de 4)", "75,25"},
         {7, 0, "0% (0 de 7)", "100,0"},
         {2, 2, "100% (2 de 2)", "0,100"},
-        {300, 1, ".3% (1 de 300)", "99.6666666666667,.333333333333333"},
-        {2000, 1, ".1% (1 de 2000)", "99.95,.05"},
+        {300, 1, "0,3% (1 de 300)", "99.6666666666667,.333333333333333"},
+        {2000, 1, "0,1% (1 de 2000)", "99.95,.05"},
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(CifrasFallos(c.n, c.w, QStringLiteral(" de ")), QString::fromUtf8(c.cifras)) << c.n << ' ' << c.w;
@@ -115,8 +117,8 @@ TEST_P(ArbolFallos, CadaCategoriaCuentaTodoSuSubarbol)
 
     using F = FilaCategoriaFallos;
     EXPECT_EQ(Filas(s, Raiz(), 1),
-              (std::vector<F>{{QStringLiteral(" Algebra\t33.3% (1 de 3)\t66.6666666666667,33.3333333333333"), algebra},
-                              {QStringLiteral(" Historia\t33.3% (1 de 3)\t66.6666666666667,33.3333333333333"), historia}}));
+              (std::vector<F>{{QStringLiteral(" Algebra\t33,3% (1 de 3)\t66.6666666666667,33.3333333333333"), algebra},
+                              {QStringLiteral(" Historia\t33,3% (1 de 3)\t66.6666666666667,33.3333333333333"), historia}}));
     EXPECT_EQ(Filas(s, historia, 5), (std::vector<F>{{QStringLiteral("     Grecia\t100% (1 de 1)\t0,100"), grecia},
                                                      {QStringLiteral("     Roma\t0% (0 de 2)\t100,0"), roma}}));
     EXPECT_EQ(Filas(s, grecia, 9), (std::vector<F>{{QStringLiteral("         Atenas\t100% (1 de 1)\t0,100"), atenas}}));

@@ -243,8 +243,8 @@ QString CeldaNota(bool mostrarNota, float nota, std::int32_t fallos, std::int32_
 {
     if (mostrarNota) {
         // A grade kept in hundredths, as grades are, is written digit by
-        // digit: its text is the general format's, which each of a school's
-        // grades would otherwise parse and round again.
+        // digit: its text is the one every number a teacher reads gets,
+        // which each of a school's grades would otherwise work out again.
         const double x = double(nota);
         if (x >= 0 && x < 1e6) {
             const double centesimas = std::round(x * 100);
@@ -254,7 +254,7 @@ QString CeldaNota(bool mostrarNota, float nota, std::int32_t fallos, std::int32_
                 return N(c / 100) + Regional().separadorDecimal + QChar(u'0' + resto / 10) + QChar(u'0' + resto % 10);
             }
         }
-        return Format(x, QStringLiteral("0.00"));
+        return NumeroLegible(nota, 2, true);
     }
     return N(fallos) + u'/' + N(numPregs);
 }

@@ -113,9 +113,9 @@ TEST(FilasAlumnos, SesionesSiguenAlPatronRegional)
     reg.fechaCorta = corta;
 }
 
-// A grade's text is the general format's "0.00" for every grade in
-// hundredths, those between, halves to round, negatives, large values and
-// both decimal separators.
+// A grade's text is the one every number a teacher reads gets, with two
+// decimals, for every grade in hundredths, those between, halves to round,
+// negatives, large values and both decimal separators.
 TEST(FilasAlumnos, NotasComoElFormatoGeneral)
 {
     ConfiguracionRegional& reg = Regional();
@@ -128,7 +128,7 @@ TEST(FilasAlumnos, NotasComoElFormatoGeneral)
     for (QChar separador : {QChar(u','), QChar(u'.')}) {
         reg.separadorDecimal = separador;
         for (float n : notas)
-            ASSERT_EQ(CeldaNota(true, n, 0, 0), Format(double(n), QStringLiteral("0.00"))) << n << ' ' << int(separador.unicode());
+            ASSERT_EQ(CeldaNota(true, n, 0, 0), NumeroLegible(n, 2, true)) << n << ' ' << int(separador.unicode());
     }
     reg.separadorDecimal = decimal;
     EXPECT_EQ(CeldaNota(false, 7.5f, 3, 20), QStringLiteral("3/20"));

@@ -94,9 +94,9 @@ QString cInforme::TextoValor(const QString& nombre, const QVariant& valor, int t
         return CBool(valor) ? QStringLiteral("Sí") : QStringLiteral("No");
     if (tipo == TipoColumna::Single || tipo == TipoColumna::Double || id == QMetaType::Float
         || id == QMetaType::Double) {
-        const double f = std::pow(10.0, decimales);
-        const double v = tipo == TipoColumna::Single || id == QMetaType::Float ? double(valor.toFloat()) : valor.toDouble();
-        return CStr(std::nearbyint(v * f) / f);
+        // As the windows write a number.
+        if (tipo == TipoColumna::Single || id == QMetaType::Float) return NumeroLegible(valor.toFloat(), decimales);
+        return NumeroLegible(valor.toDouble(), decimales);
     }
     if (tipo == TipoColumna::Moneda)
         return Format(valor, FormatoMoneda());

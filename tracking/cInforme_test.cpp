@@ -53,8 +53,10 @@ TEST(cInforme, TextosDeCampos)
         std::int16_t decimales;
         QString esperado;
     } casos[] = {
-        {u"Nota"_s, QVariant(7.25f), TipoColumna::Single, 1, u"7,2"_s},
-        {u"Nota"_s, QVariant(7.25), TipoColumna::Double, 1, u"7,2"_s},
+        // A half goes away from zero, as in the windows.
+        {u"Nota"_s, QVariant(7.25f), TipoColumna::Single, 1, u"7,3"_s},
+        {u"Nota"_s, QVariant(7.25), TipoColumna::Double, 1, u"7,3"_s},
+        {u"Nota"_s, QVariant(5.45f), TipoColumna::Single, 1, u"5,5"_s},
         {u"Nota"_s, QVariant(2.0), TipoColumna::Double, 3, u"2"_s},
         {u"CP"_s, QVariant(8001), TipoColumna::Entero, 3, u"08001"_s},
         {u"CP"_s, QVariant(0), TipoColumna::Entero, 3, QString()},
@@ -225,7 +227,7 @@ TEST_P(Listado, FuenteDelTitulo)
         EXPECT_EQ(t[11], u"4,8"_s);
         EXPECT_EQ(t[15], u"1/2/2024"_s);
         EXPECT_EQ(t[22], u"9/3/2024"_s);
-        EXPECT_EQ(t[25], u"8,2"_s);
+        EXPECT_EQ(t[25], u"8,3"_s);
     }
 }
 
@@ -274,7 +276,7 @@ TEST_P(Listado, ComandoImprimeElPDF)
     };
     EXPECT_EQ(linea(u"15/1/2024"_s), u"15/1/2024 Señales No 4,8 30 20 10"_s);
     EXPECT_EQ(linea(u"1/2/2024"_s), u"1/2/2024 Velocidad Sí 10 30 30 0"_s);
-    EXPECT_EQ(linea(u"9/3/2024"_s), u"9/3/2024 Prioridad Sí 8,2 30 27 3"_s);
+    EXPECT_EQ(linea(u"9/3/2024"_s), u"9/3/2024 Prioridad Sí 8,3 30 27 3"_s);
 }
 
 TEST_P(Listado, SinImprimirNada)

@@ -99,7 +99,7 @@ TEST_P(PanelesAlumnos2, ElArbolDeFallosSeAbreYSeCierra)
     Pestaña(2);
     EXPECT_EQ(Termina(), std::vector<int>{4});
     EXPECT_EQ(Filas(f->lstFallos), QStringList({QStringLiteral(" Algebra\t0% (0 de 1)\t100,0"),
-                                                QStringLiteral(" Historia\t33.3% (1 de 3)\t66.6666666666667,33.3333333333333")}));
+                                                QStringLiteral(" Historia\t33,3% (1 de 3)\t66.6666666666667,33.3333333333333")}));
     EXPECT_EQ(Datos(f->lstFallos), QList<std::int32_t>({algebra, historia}));
 
     // Opening Historia by a double click, then Grecia by Enter.
@@ -109,7 +109,7 @@ TEST_P(PanelesAlumnos2, ElArbolDeFallosSeAbreYSeCierra)
     EXPECT_EQ(f->lstFallos.ListIndex(), 2);
     Tecla(f->picPaneles[2], Qt::Key_Return);
     const QStringList abierto = {QStringLiteral(" Algebra\t0% (0 de 1)\t100,0"),
-                                 QStringLiteral(" Historia\t33.3% (1 de 3)\t66.6666666666667,33.3333333333333"),
+                                 QStringLiteral(" Historia\t33,3% (1 de 3)\t66.6666666666667,33.3333333333333"),
                                  QStringLiteral("     Grecia\t50% (1 de 2)\t50,50"),
                                  QStringLiteral("         Atenas\t50% (1 de 2)\t50,50"),
                                  QStringLiteral("     Roma\t0% (0 de 1)\t100,0")};

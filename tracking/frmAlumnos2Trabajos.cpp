@@ -215,12 +215,7 @@ void FrmAlumnos2::DibujaFilaEstadistica(SuperficieDibujo& o, float x0, float xf,
     o.CurrentX(x0 + (xf - x0) * 3 / 8);
     o.CurrentY(y);
     o.FontBold(false);
-    const QString resto = t.mid(coma + 1);
-    const int c2 = resto.indexOf(u',');
-    if (c2 < 0) {
-        o.Print(resto);
-        return;
-    }
-    o.Print(resto.left(c2));
-    DibujaBarraProporcion(resto.mid(c2 + 1), o, (x0 + xf) / 2, xf, y0, h);
+    const auto [valor, barra] = PartesFilaEstadistica(t.mid(coma + 1));
+    o.Print(valor);
+    if (!barra.isNull()) DibujaBarraProporcion(barra, o, (x0 + xf) / 2, xf, y0, h);
 }
