@@ -18,6 +18,7 @@
 #include "ui/ConsultasListas.h"
 #include "ui/ContextoUI.h"
 #include "ui/ListaEntidades.h"
+#include "ui/ListaOrdenada.h"
 #include "ui/frmMsgBoxPlus.h"
 #include "ui/frmStatus.h"
 
@@ -148,6 +149,8 @@ FrmGrupos::FrmGrupos(FrmMain* principal, QWidget* padre) : QWidget(padre), princ
     lstAls->setDragEnabled(true);
     lstAls->setDragDropMode(QAbstractItemView::DragOnly);
     lstAls->setDefaultDropAction(Qt::CopyAction);
+    // By name, as the students window lists them.
+    lstAls->setSortingEnabled(true);
     l1->setBuddy(lstAls);
     lstPrograma = new QListWidget(der);
     lstPrograma->setObjectName(QStringLiteral("lstPrograma"));
@@ -494,9 +497,7 @@ void FrmGrupos::AñadirElems()
     lstAls->clearSelection();
     for (std::int32_t s : añadidos) {
         if (BuscaItemDataLista(lstAls, s) >= 0) continue;
-        auto* e = new QListWidgetItem(CampoTexto(QStringLiteral("Alumnos"), QStringLiteral("Nombre"), s), lstAls);
-        e->setData(Qt::UserRole, s);
-        e->setSelected(true);
+        AñadeElemento(lstAls, CampoTexto(QStringLiteral("Alumnos"), QStringLiteral("Nombre"), s), s)->setSelected(true);
     }
     if (lstAls->count() == 0) VaciaAlumnos();
     SeleccionAlumnos();

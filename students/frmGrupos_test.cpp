@@ -282,7 +282,7 @@ TEST_P(VentanaGrupos, AñadirYQuitarMiembros)
     Elige(a);
     avisos->Responde(QString::number(sin));
     f->AñadirElems();
-    EXPECT_EQ(Datos(f->lstAls), (QList<std::int32_t>{x, sin}));
+    EXPECT_EQ(Datos(f->lstAls), (QList<std::int32_t>{sin, x}));
     f->Refresca();
     const auto tras = Datos(f->lstAls);
     EXPECT_EQ(QSet<std::int32_t>(tras.begin(), tras.end()), (QSet<std::int32_t>{x, sin}));
@@ -294,6 +294,25 @@ TEST_P(VentanaGrupos, AñadirYQuitarMiembros)
     EXPECT_FALSE(f->cmdModificar->isEnabled());
     EXPECT_FALSE(f->cmdEliminar->isEnabled());
     EXPECT_EQ(Cuenta(QStringLiteral("select Grupo from Alumnos where Index = %1;").arg(x)), 0);
+}
+
+// The members are listed by name, as the students window lists them, not in
+// the order they joined; one added later takes its place among them.
+TEST_P(VentanaGrupos, LosMiembrosVanPorNombre)
+{
+    const auto zoe = Miembro(QStringLiteral("Zoe Benítez"), {a});
+    const auto ana = Miembro(QStringLiteral("ana García"), {a});
+    const auto alvaro = Miembro(QStringLiteral("Álvaro Luna"), {a});
+    const auto nuevo = Alumno(QStringLiteral("Beatriz Gil"));
+    Abre();
+    Elige(a);
+    EXPECT_EQ(Textos(f->lstAls), (QStringList{QStringLiteral("Álvaro Luna"), QStringLiteral("ana García"),
+                                              QStringLiteral("Zoe Benítez")}));
+    avisos->Responde(QString::number(nuevo));
+    f->AñadirElems();
+    EXPECT_EQ(Datos(f->lstAls), (QList<std::int32_t>{alvaro, ana, nuevo, zoe}));
+    EXPECT_EQ(f->lstAls->selectedItems().size(), 1);
+    EXPECT_EQ(f->lstAls->selectedItems().value(0)->data(Qt::UserRole).toInt(), nuevo);
 }
 
 TEST_P(VentanaGrupos, SuprimirEnLaListaDeMiembrosPreguntaAntesDeQuitar)
