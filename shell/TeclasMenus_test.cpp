@@ -38,6 +38,20 @@ TEST_F(TeclasMenus, NingunMenuRepiteUnaTecla)
     EXPECT_TRUE(fallos.isEmpty()) << fallos.join(u'\n').toStdString();
 }
 
+// The tests window's Actions menu is reached by keyboard alone: each of its
+// entries has a key of its own.
+TEST_F(TeclasMenus, CadaEntradaDeLasAccionesDeTestsTieneTecla)
+{
+    Crea(DerechosUsuario::Todos(), OpcionesPrincipal{});
+    QMenu* m = f->Menu(QStringLiteral("mnuAccTests"));
+    ASSERT_TRUE(m);
+    QStringList sinTecla;
+    for (QAction* a : m->actions())
+        if (!a->isSeparator() && TeclaAcceso(a->text()).isNull()) sinTecla << a->text();
+    EXPECT_TRUE(sinTecla.isEmpty()) << sinTecla.join(u'\n').toStdString();
+    EXPECT_TRUE(ConflictosTeclasMenu(m).isEmpty()) << ConflictosTeclasMenu(m).join(u'\n').toStdString();
+}
+
 TEST(TeclasAcceso, LaTeclaEsLaLetraTrasElAmpersand)
 {
     EXPECT_EQ(TeclaAcceso(QStringLiteral("&Título:")), u't');
