@@ -8,7 +8,6 @@
 #include "maintenance/PaginasBD.h"
 #include "maintenance/ReparaFilasPrueba.h"
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -217,29 +216,7 @@ protected:
             // What statements read soundly from its table stays there.
             EXPECT_EQ(balance.perdidas.mid(0, 8).join(u' ').toStdString(), "");
             EXPECT_EQ(balance.apartadas, 0);
-            // Every live row is in its table, kept apart, or told lost.
-            for (auto t = b.antes.cbegin(); t != b.antes.cend(); ++t) {
-                qint64 faltan = 0;
-                for (auto f = t->cbegin(); f != t->cend(); ++f) {
-                    if (despues.value(t.key()).contains(f.key()))
-                        continue;
-                    bool aparte = false;
-                    for (const Apartada& a : apartadas)
-                        aparte = aparte || (a.fila == f.key() && a.tablas.contains(t.key()));
-                    faltan += !aparte;
-                }
-                if (faltan == 0)
-                    continue;
-                static const QRegularExpression dichas(QStringLiteral("^Tabla (\\S+): se perdi\\S+ hasta (\\d+) fila"));
-                qint64 dicho = 0;
-                for (const QString& l : registro) {
-                    if (l == QStringLiteral("Tabla %1: se perdieron filas, y no se puede saber cuántas.").arg(t.key()))
-                        dicho = faltan;
-                    if (const auto m = dichas.match(l); m.hasMatch() && m.captured(1) == t.key())
-                        dicho += m.captured(2).toLongLong();
-                }
-                EXPECT_GE(dicho, faltan) << t.key().toStdString();
-            }
+            EXPECT_EQ(PerdidasSinDecir(b.antes, despues, apartadas, registro).join(u' ').toStdString(), "");
             if (!balance.perdidas.isEmpty() || balance.apartadas > 0)
                 EXPECT_TRUE(inf.ConPerdidas());
             // No counter goes back below a key the file still holds; one

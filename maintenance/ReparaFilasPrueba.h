@@ -12,6 +12,7 @@
 #include <QSettings>
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QtEndian>
@@ -254,6 +255,35 @@ inline QStringList FueraDeSuArbol(const QStringList& ajenas, const Contenido& le
         if (!leidas.value(t).contains(k) || !despues.value(t).contains(k)
             || !MismosValores(leidas.value(t).value(k), despues.value(t).value(k)))
             r << f;
+    }
+    return r;
+}
+
+// The tables that lack more of their live rows (neither in the table nor
+// kept apart under its name) than the repair's lines tell lost: "<table>
+// <lacking> > <told>".
+inline QStringList PerdidasSinDecir(const Contenido& antes, const Contenido& despues, const QList<Apartada>& apartadas,
+                                    const QStringList& registro)
+{
+    QMap<QString, QSet<qint64>> aparte;
+    for (const Apartada& a : apartadas)
+        for (const QString& t : a.tablas)
+            aparte[t].insert(a.fila);
+    static const QRegularExpression dichas(QStringLiteral("^Tabla (\\S+): se perdi\\S+ hasta (\\d+) fila"));
+    QStringList r;
+    for (auto t = antes.cbegin(); t != antes.cend(); ++t) {
+        qint64 faltan = 0;
+        for (auto f = t->cbegin(); f != t->cend(); ++f)
+            faltan += !despues.value(t.key()).contains(f.key()) && !aparte.value(t.key()).contains(f.key());
+        qint64 dicho = 0;
+        for (const QString& l : registro) {
+            if (l == QStringLiteral("Tabla %1: se perdieron filas, y no se puede saber cuántas.").arg(t.key()))
+                dicho = faltan;
+            if (const auto m = dichas.match(l); m.hasMatch() && m.captured(1) == t.key())
+                dicho += m.captured(2).toLongLong();
+        }
+        if (faltan > dicho)
+            r << QStringLiteral("%1 %2 > %3").arg(t.key()).arg(faltan).arg(dicho);
     }
     return r;
 }

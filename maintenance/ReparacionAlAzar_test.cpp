@@ -49,17 +49,27 @@ enum Daño {
     Cabecera,
     DescripcionTabla,
     DescripcionIndice,
+    HijoLibre,
+    Tronco,
+    Contadores,
+    ContadoresYHoja,
     NumDaños
 };
 const char* const kNombres[] = {"páginas al azar", "páginas en parte", "truncado",    "tamaño de página",
                                 "raíces",          "lista libre",      "disco lleno", "puntero ajeno",
                                 "copia vieja",     "página interior",  "lista de tablas", "cabecera",
-                                "descripción de tabla", "descripción de índice"};
+                                "descripción de tabla", "descripción de índice", "hijo a página libre",
+                                "tronco de la lista",   "contadores",            "contadores y última hoja"};
 // Kinds that touch only the list of tables or the header: the tables' own
 // pages are sound.
 bool SoloEsquema(int d)
 {
     return d == ListaTablas || d == Cabecera || d == DescripcionTabla || d == DescripcionIndice;
+}
+// Kinds that touch the free list or the counters' page.
+bool ListaOContadores(int d)
+{
+    return d == HijoLibre || d == Tronco || d == Contadores || d == ContadoresYHoja;
 }
 const int kTamaños[] = {1024, 4096, 65536};
 constexpr int kBases = 6; // each page size, in each journal mode
@@ -121,6 +131,57 @@ Previo Prepara(const QString& ruta, Daño d, int tp, bool diario, QRandomGenerat
     else
         EjecutaEn(ruta, sql);
     return p;
+}
+
+// The free list's trunk lost, alone or with a child pointer of a table led
+// into a page of the list that holds its deleted rows (in the range the
+// pointer gives); the counters' page lost, alone or with a table's last
+// leaf. A text telling what was done.
+QString DañaListaOContadores(const QString& ruta, Daño d, int tp, QRandomGenerator& azar)
+{
+    const QByteArray ceros(tp, '\0');
+    const qint64 tronco = qFromBigEndian<quint32>(PaginaActual(ruta, 1, tp).constData() + 32);
+    QStringList hecho;
+    if (d == HijoLibre) {
+        // Each table with rows deleted from its middle, and their keys.
+        struct Borradas {
+            const char* tabla;
+            qint64 desde, hasta;
+        };
+        static const Borradas borradas[] = {
+            {"Preguntas", 1000, 2000}, {"PregTest", 2000, 2600}, {"Textos", 300, 700}, {"Videos", 200, 500}};
+        const Borradas& b = borradas[azar.bounded(int(std::size(borradas)))];
+        const QString tabla = QString::fromUtf8(b.tabla);
+        const auto [libre, primera] = HojaLibreEntre(ruta, tp, b.desde, b.hasta);
+        const auto [padre, donde] = PunteroHacia(ruta, tp, tabla, primera);
+        if (libre == 0 || padre == 0)
+            return {};
+        QByteArray numero(4, '\0');
+        qToBigEndian<quint32>(quint32(libre), numero.data());
+        EscribePagina(ruta, padre, tp, donde, numero);
+        hecho << tabla << QString::number(padre) << QStringLiteral("→") << QString::number(libre);
+    }
+    if ((d == HijoLibre || d == Tronco) && tronco > 0) {
+        EscribePagina(ruta, tronco, tp, 0, ceros);
+        hecho << QStringLiteral("tronco") << QString::number(tronco);
+    }
+    if (d == ContadoresYHoja) {
+        static const char* const tablas[] = {"Preguntas", "Alumnos", "PregTest", "Imagenes", "Videos"};
+        const QString t = QString::fromUtf8(tablas[azar.bounded(int(std::size(tablas)))]);
+        const QList<qint64> hojas = Enteros(ruta, QStringLiteral("select pageno from dbstat where name = '%1' and "
+                                                                 "pagetype = 'leaf' order by path;")
+                                                      .arg(t));
+        if (!hojas.isEmpty()) {
+            EscribePagina(ruta, hojas.last(), tp, 0, ceros);
+            hecho << t << QString::number(hojas.last());
+        }
+    }
+    if (d == Contadores || d == ContadoresYHoja) {
+        const qint64 raiz = RaizDe(ruta, QStringLiteral("sqlite_sequence"));
+        EscribePagina(ruta, raiz, tp, 0, ceros);
+        hecho << QStringLiteral("sqlite_sequence") << QString::number(raiz);
+    }
+    return hecho.join(u' ');
 }
 
 // Damages the file, of pages of tp bytes, as the kind says; a text telling
@@ -303,9 +364,34 @@ QString Daña(const QString& ruta, Daño d, int tp, const Previo& previo, QRando
         }
         break;
     }
+    case HijoLibre:
+    case Tronco:
+    case Contadores:
+    case ContadoresYHoja: return DañaListaOContadores(ruta, d, tp, azar);
     case NumDaños: break;
     }
     return hecho.join(u' ');
+}
+
+// The tables whose counter the repaired file sets below the last key they
+// gave out, without a line that says so.
+QStringList ContadoresAtras(const QMap<QString, qint64>& antes, const QString& reparada, const QStringList& registro)
+{
+    QMap<QString, qint64> ahora;
+    sqlite3* db = Abre(reparada);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select name, seq from sqlite_sequence;", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        ahora.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                     sqlite3_column_int64(st, 1));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QStringList r;
+    for (auto c = antes.cbegin(); c != antes.cend(); ++c)
+        if (ahora.value(c.key()) < c.value()
+            && registro.filter(QStringLiteral("Tabla %1: su contador de claves estaba dañado").arg(c.key())).isEmpty())
+            r << QStringLiteral("%1 %2 → %3").arg(c.key()).arg(c.value()).arg(ahora.value(c.key()));
+    return r;
 }
 
 struct Cifras {
@@ -343,10 +429,12 @@ void HazBase(Base& b, const QString& ruta, int tp, bool diario)
     sqlite3_close(db);
 }
 
-TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
+// Damaged files of the kinds given, each in turn.
+void Recorre(const std::vector<Daño>& tipos)
 {
+    const int nt = int(tipos.size());
     const int casos = qEnvironmentVariableIsSet("VELMORA_REPARACIONES") ? qEnvironmentVariableIntValue("VELMORA_REPARACIONES")
-                                                                         : 2 * NumDaños;
+                                                                         : 2 * nt;
     QTemporaryDir dir;
     Base bases[kBases];
     const QString bd = dir.filePath(QStringLiteral("disco/BD.mdb"));
@@ -365,9 +453,9 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
     // VELMORA_REPARACIONES_DESDE: the first case, to run one again by hand.
     for (int i = qEnvironmentVariableIntValue("VELMORA_REPARACIONES_DESDE"); i < casos; ++i) {
         QRandomGenerator azar(quint32(7919 * i + 13));
-        const Daño d = Daño(i % NumDaños);
+        const Daño d = tipos[size_t(i % nt)];
         // Each kind meets each base in turn.
-        const int nb = (i / NumDaños + i) % kBases;
+        const int nb = (i / nt + i) % kBases;
         Base& base = bases[nb];
         if (base.ruta.isEmpty())
             HazBase(base, dir.filePath(QStringLiteral("Base%1.mdb").arg(nb)), kTamaños[nb % 3], nb >= 3);
@@ -389,6 +477,9 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
         const QByteArray dañado = BytesDe(bd);
         const QByteArray diario = BytesDe(bd + QStringLiteral("-wal"));
         const Contenido legibles = SoloEsquema(d) ? antes : ContenidoLegible(bd, antes);
+        // What statements read from a table whose tree leads into a page of
+        // its deleted rows.
+        const Contenido leidas = d == HijoLibre ? LeeContenido(bd) : Contenido{};
         Cifras c;
         c.casos = 1;
         for (const auto& t : legibles)
@@ -459,7 +550,8 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
             ++(resultado == int(ArchivoBD::Resultado::Reparado) ? c.reparados : c.sanos);
             const QList<Apartada> apartadas = Apartadas(reparada);
             const Contenido despues = LeeContenido(reparada);
-            const Balance b = Compara(antes, legibles, despues, apartadas);
+            Balance b = Compara(antes, legibles, despues, apartadas);
+            b.ajenas = FueraDeSuArbol(b.ajenas, leidas, despues);
             EXPECT_EQ(b.ajenas.mid(0, 8).join(u' ').toStdString(), "");
             EXPECT_EQ(b.perdidas.mid(0, 8).join(u' ').toStdString(), "");
             QSet<QString> nombradas;
@@ -499,6 +591,12 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
             // again: every row back in its table.
             if (SoloEsquema(d) && d != ListaTablas)
                 EXPECT_EQ(b.apartadas, 0) << registro.join(u'\n').toStdString();
+            if (ListaOContadores(d)) {
+                EXPECT_EQ(ContadoresAtras(base.claves, reparada, registro).join(u' ').toStdString(), "")
+                    << registro.join(u'\n').toStdString();
+                EXPECT_EQ(PerdidasSinDecir(antes, despues, apartadas, registro).join(u' ').toStdString(), "")
+                    << registro.join(u'\n').toStdString();
+            }
             QStringList sinAviso;
             for (const QString& f : b.cambiadas)
                 if (!nombradas.contains(f.section(u' ', 0, 0)))
@@ -545,5 +643,21 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
     for (int nb = 0; nb < kBases; ++nb)
         imprime(QStringLiteral("%1 %2").arg(kTamaños[nb % 3]).arg(nb >= 3 ? "wal" : "delete"), porBase[nb]);
     imprime(QStringLiteral("total"), total);
+}
+
+TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
+{
+    std::vector<Daño> tipos;
+    for (int d = 0; d < NumDaños; ++d)
+        if (!ListaOContadores(d))
+            tipos.push_back(Daño(d));
+    Recorre(tipos);
+}
+
+// The free list and the counters: no live row told deleted on a guess, no
+// counter set back without a line.
+TEST(ReparacionAlAzar, NingunaFilaVivaPasaPorBorradaNiUnContadorVuelveAtras)
+{
+    Recorre({HijoLibre, Tronco, Contadores, ContadoresYHoja});
 }
 } // namespace
