@@ -12,6 +12,7 @@
 // printed (and those the sqlite3 command's .recover keeps, where the
 // system's library lets it run). Goal: within 2x.
 #include "Pareado.h"
+#include "PicoMemoria.h"
 #include "data/ControlVersiones.h"
 #include "data/Contexto.h"
 #include "data/DialectoSQLite.h"
@@ -663,6 +664,8 @@ std::string RecoverDelComando(const QString& dañada)
            + std::to_string(Filas(destino, "PregTest")) + " filas de PregTest";
 }
 
+const char* const kPico = "--pico";
+
 void BM_Reparacion(benchmark::State& st)
 {
     Banco& b = ElBanco();
@@ -688,17 +691,47 @@ void BM_Reparacion(benchmark::State& st)
             basePregTest = Filas(r, "PregTest");
             return s;
         });
+    // Each side once more, in a process of its own: its peak memory.
+    auto pico = [&](const char* lado) {
+        const QString r = Copia(dañada, QStringLiteral("Pico.mdb"));
+        QProcess hijo;
+        hijo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        hijo.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPico), QString::fromLatin1(lado), r});
+        const bool bien = hijo.waitForFinished(-1) && hijo.exitStatus() == QProcess::NormalExit && hijo.exitCode() == 0;
+        const long kb = hijo.readAllStandardOutput().trimmed().toLong();
+        pareado::Exige(bien && kb > 0, "la medida de memoria");
+        for (const QString& f : QDir(QFileInfo(r).absolutePath()).entryList({QStringLiteral("Pico.mdb*")}, QDir::Files))
+            QFile::remove(QFileInfo(r).dir().filePath(f));
+        return kb / 1024.0;
+    };
+    pico::Fila("reparacion", pico("reparar-sujeto"), pico("reparar-base"));
     pareado::Nota("filas de Preguntas/PregTest de " + std::to_string(kPreguntas) + "/"
                   + std::to_string(kTests * kPregsPorTest) + ": reparación " + std::to_string(sujetoPreguntas) + "/"
                   + std::to_string(sujetoPregTest) + ", SQLite por sentencias " + std::to_string(basePreguntas) + "/"
                   + std::to_string(basePregTest) + "; .recover del comando sqlite3: " + RecoverDelComando(dañada));
 }
 BENCHMARK(BM_Reparacion)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
+
+// The child that measures one side's peak memory: --pico lado archivo.
+int MidePico(char** argv)
+{
+    const QString lado = QString::fromLatin1(argv[2]), ruta = QString::fromLocal8Bit(argv[3]);
+    if (lado == QLatin1String("reparar-sujeto"))
+        pareado::Exige(ArchivoBD::Repara(ruta).resultado == ArchivoBD::Resultado::Reparado, "reparación");
+    else if (lado == QLatin1String("reparar-base"))
+        ReparacionSQLite(ruta);
+    else
+        return 2;
+    std::printf("%ld\n", pico::ProcesoKB());
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], kPico) == 0)
+        return MidePico(argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -13,6 +13,7 @@
 // worse than the floor's.
 #include "CifradoPaquete.h"
 #include "Pareado.h"
+#include "PicoMemoria.h"
 #include "data/ControlVersiones.h"
 #include "data/Contexto.h"
 #include "data/DialectoSQLite.h"
@@ -518,15 +519,6 @@ double ImportaBase(const QString& paquete)
 
 const char* const kPico = "--pico";
 
-long PicoProcesoKB()
-{
-    std::ifstream s("/proc/self/status");
-    for (std::string l; std::getline(s, l);)
-        if (l.rfind("VmHWM:", 0) == 0)
-            return std::atol(l.c_str() + 6);
-    return -1;
-}
-
 double PicoEnProceso(const QString& lado)
 {
     QProcess hijo;
@@ -542,24 +534,6 @@ double PicoEnProceso(const QString& lado)
 struct Pico {
     double picoMB = 0;
 };
-
-// The summary's row of the two peaks: the goal is 2x of the floor plus
-// 50 MB, given as the ratio it allows.
-void FilaMemoria(const std::string& nombre, const Pico& s, const Pico& b)
-{
-    pareado::Fila f;
-    f.nombre = "memoria " + nombre;
-    f.objetivo = (2 * b.picoMB + 50) / b.picoMB;
-    f.sujeto = {s.picoMB};
-    f.base = {b.picoMB};
-    f.razones = {s.picoMB / b.picoMB};
-    f.unidad = "MB";
-    char nota[160];
-    std::snprintf(nota, sizeof nota, "pico del proceso en MB; objetivo 2 x %.0f + 50 = %.0f MB", b.picoMB,
-                  2 * b.picoMB + 50);
-    f.nota = nota;
-    pareado::Filas().push_back(std::move(f));
-}
 
 // Medians per size, for the growth rows.
 std::map<std::string, std::map<int, std::pair<double, double>>> gMedianas;
@@ -636,8 +610,8 @@ void BM_Memoria(benchmark::State& st, int veces)
             ExportaBase(b);
         const Pico es{PicoEnProceso(QStringLiteral("exportar-sujeto"))}, eb{PicoEnProceso(QStringLiteral("exportar-base"))};
         const Pico is{PicoEnProceso(QStringLiteral("importar-sujeto"))}, ib{PicoEnProceso(QStringLiteral("importar-base"))};
-        FilaMemoria("exportar " + ElBanco().t.Nombre(), es, eb);
-        FilaMemoria("importar " + ElBanco().t.Nombre(), is, ib);
+        pico::Fila("exportar " + ElBanco().t.Nombre(), es.picoMB, eb.picoMB);
+        pico::Fila("importar " + ElBanco().t.Nombre(), is.picoMB, ib.picoMB);
         st.SetIterationTime(1);
     }
 }
@@ -676,7 +650,7 @@ int MidePico(char** argv)
         ImportaBase(b);
     else
         return 2;
-    std::printf("%ld\n", PicoProcesoKB());
+    std::printf("%ld\n", pico::ProcesoKB());
     return 0;
 }
 } // namespace
