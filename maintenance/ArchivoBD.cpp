@@ -1560,7 +1560,9 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, Informe& inf)
     }
     // Off the list's tree: an old copy on a free page only where nothing
     // else names the object, and never with a root another one has.
-    std::vector<PaginasBD::Descripcion> sueltas = PaginasBD::Descripciones(ArchivoRetenido(c.db).Todo());
+    ArchivoRetenido archivo(c.db);
+    std::vector<PaginasBD::Descripcion> sueltas = PaginasBD::Descripciones(archivo.Todo(), [&] { archivo.Alivia(); });
+    archivo.Suelta();
     std::stable_sort(sueltas.begin(), sueltas.end(),
                      [](const PaginasBD::Descripcion& a, const PaginasBD::Descripcion& b) { return !a.enLista && b.enLista; });
     for (const PaginasBD::Descripcion& d : sueltas) {
@@ -1763,7 +1765,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 && !std::binary_search(copiadas[size_t(t)].begin(), copiadas[size_t(t)].end(), f.rowid))
                 inserta(t, f);
         },
-        cortada);
+        cortada, [&] { archivo.Alivia(); });
     if (libro.Fallido() || !escribe(QStringLiteral("commit;")))
         return falla();
     // Outside the transaction: it reads the damaged file's counters through
@@ -1785,7 +1787,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 if (t >= 0 && devolver[size_t(t)].contains(f.rowid))
                     inserta(t, f);
             },
-            cortada);
+            cortada, [&] { archivo.Alivia(); });
         if (libro.Fallido() || !escribe(QStringLiteral("commit;")))
             return falla();
     }
@@ -2064,7 +2066,8 @@ QStringList TablasDañadas(const QString& ruta, const QString& integridad)
     const QList<PaginasBD::Tabla>& tablas = arboles.tablas;
     ArchivoRetenido archivo(c.db);
     const PaginasBD::Informe paginas =
-        PaginasBD::Lee(archivo.Todo(), tablas, arboles.indices, [](int, const PaginasBD::Fila&) {});
+        PaginasBD::Lee(archivo.Todo(), tablas, arboles.indices, [](int, const PaginasBD::Fila&) {}, 0,
+                       [&] { archivo.Alivia(); });
     QStringList r;
     for (qsizetype t = 0; t < tablas.size(); ++t)
         if (paginas.legible && paginas.dañada[size_t(t)])
@@ -2231,7 +2234,8 @@ static bool DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& in
                                                       [&](int t, const PaginasBD::Fila& f) {
                                                           if (t >= 0 && !PaginasBD::TextosSanos(f.valores))
                                                               ++propias[size_t(t)];
-                                                      });
+                                                      },
+                                                      0, [&] { archivo.Alivia(); });
     for (qsizetype t = 0; paginas.legible && t < arboles.tablas.size(); ++t)
         if (const long long n = std::min<long long>(paginas.dudosas[size_t(t)], propias[size_t(t)]);
             n > 0 && !arboles.tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))

@@ -5,6 +5,7 @@
 #include <climits>
 #include <new>
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 namespace {
 // Whether the engine maps the file for its own reads: it then unmaps it
@@ -99,6 +100,12 @@ void ArchivoRetenido::Suelta()
         limite_ = -1;
     }
     leido_ = QByteArray();
+}
+
+void ArchivoRetenido::Alivia()
+{
+    if (mapa_)
+        ::madvise(mapa_, size_t(mapeados_), MADV_DONTNEED);
 }
 
 bool ArchivoRetenido::Igual(const QString& ruta) const

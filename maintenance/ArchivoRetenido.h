@@ -29,6 +29,10 @@ public:
     // Suelta or the object goes, and only while nothing writes the file.
     QByteArrayView Todo();
     void Suelta();
+    // Lets go of the memory the pages of the view read so far take, where
+    // it is the engine's mapping: they stay valid, read again from the file
+    // when next touched. A copy in memory stays as it is.
+    void Alivia();
     // Whether the file at ruta holds the same bytes; not when either cannot
     // be read.
     bool Igual(const QString& ruta) const;

@@ -10,7 +10,8 @@ namespace {
 
 // The bytes read through the engine are the file's, whether the engine maps
 // it or maps it for its own reads (then they are read into memory, out of
-// reach of its unmapping), at every length, the end included.
+// reach of its unmapping), at every length, the end included, and after the
+// memory they take is let go.
 TEST(ArchivoRetenido, LeeLosBytesDelArchivoPorElMotor)
 {
     QTemporaryDir dir;
@@ -29,6 +30,10 @@ TEST(ArchivoRetenido, LeeLosBytesDelArchivoPorElMotor)
             ArchivoRetenido a(db);
             EXPECT_EQ(a.Tamaño(), bytes.size());
             EXPECT_EQ(a.Todo(), QByteArrayView(bytes));
+            // Its memory let go, the view reads the same.
+            const QByteArrayView vista = a.Todo();
+            a.Alivia();
+            EXPECT_EQ(vista, QByteArrayView(bytes));
             EXPECT_TRUE(a.Igual(ruta));
             QByteArray trozo(5000, '\0');
             EXPECT_EQ(a.Lee(bytes.size() - 100, trozo.data(), trozo.size()), 100);

@@ -319,7 +319,8 @@ bool RegistroEntero(const QByteArray& carga, std::int64_t& ultimo)
 
 class Archivo {
 public:
-    Archivo(QByteArrayView archivo, Informe& inf) : bytes_(archivo.size()), inf_(inf)
+    Archivo(QByteArrayView archivo, Informe& inf, const std::function<void()>& alivia = {})
+        : bytes_(archivo.size()), inf_(inf), alivia_(alivia)
     {
         datos_ = reinterpret_cast<const unsigned char*>(archivo.data());
     }
@@ -640,6 +641,8 @@ public:
 private:
     const unsigned char* Pagina(std::uint32_t p) const
     {
+        if (alivia_ && ++vistas_ % kVistasPorAlivio == 0)
+            alivia_();
         return p == parcial_ ? reinterpret_cast<const unsigned char*>(ultima_.constData()) : datos_ + qint64(p - 1) * tamaño_;
     }
     bool Valida(std::uint32_t p) const { return p >= 1 && p <= paginas_; }
@@ -1040,6 +1043,11 @@ private:
 
     qint64 bytes_;
     Informe& inf_;
+    // The memory the pages read take is let go every so many pages asked
+    // for: a large file is not held in memory whole.
+    static constexpr unsigned kVistasPorAlivio = 4096;
+    std::function<void()> alivia_;
+    mutable unsigned vistas_ = 0;
     const unsigned char* datos_ = nullptr;
     std::uint32_t parcial_ = 0; // the page a file cut short ends in, read from ultima_
     QByteArray ultima_;
@@ -1165,11 +1173,11 @@ Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<E
 }
 } // namespace
 
-std::vector<Descripcion> Descripciones(QByteArrayView archivo)
+std::vector<Descripcion> Descripciones(QByteArrayView archivo, const std::function<void()>& alivia)
 {
     std::vector<Descripcion> r;
     Informe inf;
-    Archivo a(archivo, inf);
+    Archivo a(archivo, inf, alivia);
     if (!a.Abre(0))
         return r;
     a.RecorreLista();
@@ -1193,7 +1201,8 @@ std::vector<Descripcion> Descripciones(QByteArrayView archivo)
 }
 
 Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
-            const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada)
+            const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada,
+            const std::function<void()>& alivia)
 {
     Informe inf;
     const size_t n = size_t(tablas.size());
@@ -1208,7 +1217,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     inf.rechazadas.assign(n, {});
     inf.enLista.assign(n, {});
     inf.claveMayor.assign(n, 0);
-    Archivo a(archivo, inf);
+    Archivo a(archivo, inf, alivia);
     if (!a.Abre(cortada))
         return inf;
     inf.legible = true;

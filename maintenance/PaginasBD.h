@@ -137,7 +137,7 @@ struct Descripcion {
     std::uint32_t pagina = 0;
     bool enLista = false;
 };
-std::vector<Descripcion> Descripciones(QByteArrayView archivo);
+std::vector<Descripcion> Descripciones(QByteArrayView archivo, const std::function<void()>& alivia = {});
 
 // Reads the bytes of a database file (not written meanwhile) and hands each
 // row found to fila with the position of its table in tablas, or with -1 and
@@ -146,7 +146,10 @@ std::vector<Descripcion> Descripciones(QByteArrayView archivo);
 // indices are the roots of every index, whose pages hold no rows of their
 // own. cortada: a page whose end the file once lacked, made up since with
 // zeros (a log folded into a file cut short): read as the page a file cut
-// short ends in.
+// short ends in. alivia, where given, is called every so many pages read to
+// let go of the memory they take (a mapping's pages, which stay valid and
+// are read again from the file when next touched).
 Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
-            const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada = 0);
+            const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada = 0,
+            const std::function<void()>& alivia = {});
 }
