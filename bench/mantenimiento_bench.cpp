@@ -288,13 +288,25 @@ void BM_Compactacion(benchmark::State& st)
 }
 BENCHMARK(BM_Compactacion)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
 // The bank with pages overwritten: two leaves of Preguntas in its middle
-// third, and the root of PregTest.
+// third, and the root of PregTest. Its questions first take the length a
+// teacher's have (a text of some 450 characters, four answers of 40), so
+// that the file is as large as a school's bank (some 70 MB) and the memory a
+// repair takes to read it shows.
 QString Dañada(const QString& origen)
 {
     const QString r = Copia(origen, QStringLiteral("Dañada.mdb"));
     sqlite3* db = nullptr;
     Ok(db, sqlite3_open(QFile::encodeName(r).constData(), &db), SQLITE_OK, "open");
+    RegistraFuncionesAccess(db);
     Ok(db, sqlite3_exec(db, "pragma journal_mode=delete;", nullptr, nullptr, nullptr), SQLITE_OK, "journal");
+    Ok(db,
+       sqlite3_exec(db,
+                    "update Preguntas set Preg = Preg || ' ' || hex(randomblob(200)), "
+                    "Resp1 = 'Respuesta ' || hex(randomblob(15)), Resp2 = 'Respuesta ' || hex(randomblob(15)), "
+                    "Resp3 = 'Respuesta ' || hex(randomblob(15)), Resp4 = 'Respuesta ' || hex(randomblob(15)); "
+                    "vacuum;",
+                    nullptr, nullptr, nullptr),
+       SQLITE_OK, "preguntas largas");
     std::vector<sqlite3_int64> paginas;
     {
         Sentencia s(db, "select pageno from dbstat where name = 'Preguntas' and pagetype = 'leaf' order by pageno");
