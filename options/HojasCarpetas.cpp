@@ -74,7 +74,14 @@ HojaCarpetas::HojaCarpetas(FrmOpciones2& marco) : HojaOpciones(marco, 0)
         g->addWidget(cmdSel[i], i * 2 + 1, 1);
         connect(cmdSel[i], &QPushButton::clicked, this, [this, i] { Elige(i); });
     }
-    g->setRowStretch(10, 1);
+    // The media folders are taken at the tutor's next start only.
+    auto* aviso = new QLabel(QStringLiteral("Para que los cambios de las carpetas de imágenes, libros y vídeos surtan "
+                                            "efecto deberá reiniciar Velmora Tutor."),
+                             this);
+    aviso->setObjectName(QStringLiteral("lblAvisoReinicioCarpetas"));
+    aviso->setWordWrap(true);
+    g->addWidget(aviso, 10, 0, 1, 2);
+    g->setRowStretch(11, 1);
 }
 
 void HojaCarpetas::Carga()

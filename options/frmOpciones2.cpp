@@ -212,6 +212,10 @@ FrmOpciones2::FrmOpciones2(ProgramaOpciones programa, QWidget* dueño) : QDialog
     // built later that needs more room grows it.
     setFixedSize(QSize(720, 480).expandedTo(minimumSizeHint()));
 
+    // The pages show what the settings file holds now, other programs'
+    // saves since this one read it included.
+    ActualizaOpcionesDesdeDisco();
+
     LocalizeConstants(QString());
     if (cLocalize* loc = Localizador())
         loc->LocalizeForm(this);

@@ -7,6 +7,8 @@
 #include "options/HojasCarpetas.h"
 #include "options/HojasImpresion.h"
 #include "options/LogicaOpciones.h"
+#include "runtime/IniFilePlus.h"
+#include "testsupport/ProcesoHijo.h"
 #include "ui/TeclasAcceso.h"
 
 #include <QApplication>
@@ -18,6 +20,11 @@
 #include <QTreeWidget>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
+
+#include <cstdio>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -459,6 +466,178 @@ TEST_F(DialogoOpciones, HojasAbiertasSinTocarNoEscribenNada)
         EXPECT_TRUE(avisos.pedidas.empty());
         IniFilePlus::CloseIniFile();
     }
+}
+
+// A field of a page as the user sees it: a box's text, a switch as "1" or
+// "0", a list's entry, a label's text.
+QString Muestra(const QWidget* w)
+{
+    if (const auto* t = qobject_cast<const QLineEdit*>(w))
+        return t->text();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (const auto* c = qobject_cast<const QComboBox*>(w))
+        return c->currentText();
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        return l->text();
+    return QStringLiteral("(?)");
+}
+
+// The user's edit of the field; false when it cannot show that value.
+bool Pon(QWidget* w, const QString& valor)
+{
+    if (auto* t = qobject_cast<QLineEdit*>(w)) {
+        t->setText(valor);
+        return true;
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setChecked(valor == QLatin1String("1"));
+        return true;
+    }
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        c->setCurrentIndex(c->findText(valor));
+        return c->currentIndex() >= 0;
+    }
+    return false;
+}
+
+struct CampoAjeno {
+    int hoja;
+    const char* control;
+    QString puesto; // what the other program puts in; "" for none
+    QString mostrado; // what this one's dialog shows then
+};
+
+// Configurar Velmora saves every page while the tutor runs: the tutor's
+// dialog, opened then, shows what the file holds on each page. The values
+// the tutor takes at its next start only (its database and media folders)
+// are shown as the file holds them too, under the notice that they take
+// effect at the next start; the tutor goes on with the ones it started
+// with.
+TEST_F(DialogoOpciones, CadaHojaMuestraLoQueOtroProgramaGuardo)
+{
+    const QString otraBD = tmp_.Ruta(QStringLiteral("datos/Otra.mdb"));
+    const QString otras = tmp_.Ruta(QStringLiteral("datos/Otras"));
+    const std::vector<CampoAjeno> campos = {
+        {1, "txtMargenH0", QStringLiteral("2,5"), QStringLiteral("2,50")},
+        {1, "txtMargenV0", QStringLiteral("1,5"), QStringLiteral("1,50")},
+        {1, "txtMargenHF", QStringLiteral("1.5"), QStringLiteral("1,50")},
+        {1, "txtMargenVF", QStringLiteral("2,5"), QStringLiteral("2,50")},
+        {1, "chkDotMatrix", QStringLiteral("0"), QStringLiteral("0")},
+        {1, "chkPerPage", QStringLiteral("1"), QStringLiteral("1")},
+        {1, "chkManualFeed", QStringLiteral("1"), QStringLiteral("1")},
+        {1, "txtQuestionsPerPage", QStringLiteral("5,5,6"), QStringLiteral("5,5,6")},
+        {8, "chkStretchPictures", QStringLiteral("1"), QStringLiteral("1")},
+        {8, "chkImageResample", QStringLiteral("1"), QStringLiteral("1")},
+        {8, "chkImageEditorAddQuotes", QStringLiteral("1"), QStringLiteral("1")},
+        {8, "chkMuestraSubcategs", QStringLiteral("0"), QStringLiteral("0")},
+        {8, "chkWindowsLogin", QStringLiteral("1"), QStringLiteral("1")},
+        {8, "chkMostrarNota", QStringLiteral("1"), QStringLiteral("1")},
+        {8, "chkDudasEnRepaso", QStringLiteral("1"), QStringLiteral("1")},
+        {8, "chkActivarCursos", QStringLiteral("1"), QStringLiteral("1")},
+        {8, "cmbCursoInicioMes", QStringLiteral("Septiembre"), QStringLiteral("Septiembre")},
+        {8, "cmbCursoInicioDia", QStringLiteral("15"), QStringLiteral("15")},
+        {8, "txtTestsMaxTiempoDef", QStringLiteral("55"), QStringLiteral("55")},
+        {8, "txtTestsNumFallosDef", QStringLiteral("7"), QStringLiteral("7")},
+        {9, "lblUltimoBackup", {}, QStringLiteral("3/4/2025")},
+        {2, "lblTestEnc2", {}, QStringLiteral(" Encabezado nuevo")},
+        {4, "txtCreNombre", QStringLiteral("Otro centro"), QStringLiteral("Otro centro")},
+        {4, "txtCreDir", QStringLiteral("Calle Ancha 2"), QStringLiteral("Calle Ancha 2")},
+        {4, "txtCrePob", QStringLiteral("Vic"), QStringLiteral("Vic")},
+        {4, "txtCreCP", QStringLiteral("08500"), QStringLiteral("08500")},
+        {4, "cmbCreProv", QStringLiteral("Barcelona"), QStringLiteral("Barcelona")},
+        {4, "txtCreTlf", QStringLiteral("938000000"), QStringLiteral("938000000")},
+        {4, "txtCreFax", QStringLiteral("938000001"), QStringLiteral("938000001")},
+        {4, "txtCreWeb", QStringLiteral("centro.example.org"), QStringLiteral("centro.example.org")},
+        {4, "txtCreEmail", QStringLiteral("a@centro.example.org"), QStringLiteral("a@centro.example.org")},
+        {0, "txtImagesPath", otras + QStringLiteral("/Imagenes"), otras + QStringLiteral("/Imagenes")},
+        {0, "txtBooksPath", otras + QStringLiteral("/Libros"), otras + QStringLiteral("/Libros")},
+        {0, "txtVidsPath", otras + QStringLiteral("/Videos"), otras + QStringLiteral("/Videos")},
+        {0, "txtRondaxoBDFile", otras + QStringLiteral("/r.mdb"), otras + QStringLiteral("/r.mdb")},
+        {0, "txtImageEditorPath", QStringLiteral("gimp"), QStringLiteral("gimp")},
+        {11, "txtBDFile2", otraBD, otraBD},
+        {5, "cmbTamFuentePregs", QStringLiteral("12 puntos"), QStringLiteral("12 puntos")},
+        {5, "cmbTamFuenteResps", QStringLiteral("9 puntos"), QStringLiteral("9 puntos")},
+        {5, "chkNoExpandirTestsEstads", QStringLiteral("1"), QStringLiteral("1")},
+        {5, "chkControlSesion", QStringLiteral("1"), QStringLiteral("1")},
+        {5, "chkAulaOpciones0", QStringLiteral("1"), QStringLiteral("1")},
+        {5, "chkAulaOpciones1", QStringLiteral("0"), QStringLiteral("0")},
+        {6, "chkMaxTest", QStringLiteral("1"), QStringLiteral("1")},
+        {6, "txtMaxTest", QStringLiteral("12"), QStringLiteral("12")},
+        {6, "txtMaxTiempoHoras", QStringLiteral("1"), QStringLiteral("1")},
+        {6, "txtMaxTiempoMins", QStringLiteral("45"), QStringLiteral("45")},
+        {13, "chkRemoteConfig", QStringLiteral("1"), QStringLiteral("1")},
+        {13, "txtAulaBDFile", otras + QStringLiteral("/Aula.mdb"), otras + QStringLiteral("/Aula.mdb")},
+        {13, "txtAulaImagesPath", otras + QStringLiteral("/AulaImg"), otras + QStringLiteral("/AulaImg")},
+    };
+    // The pages whose values the tutor takes at its next start only.
+    const std::set<int> alReiniciar = {0, 11};
+    formularios[{1, 2}] = QStringLiteral("Encabezado");
+    formularios[{3, 4}] = QStringLiteral("Encabezado nuevo");
+    Carga(QString(kIniCompleto).replace(QStringLiteral("[GENERAL]\n"), QStringLiteral("[GENERAL]\nUltimoBackup=1/2/2024\n")));
+    const ValoresOpciones alArrancar = Opciones();
+
+    // Configurar Velmora, started now, saves through its dialog; a backup
+    // made there has noted its date, as the backup does. Then another run
+    // of the tutor saves a page header from its header window.
+    const int configurar = EnProcesoHijo([&] {
+        AbreArchivoOpciones();
+        LeeOpciones();
+        FrmOpciones2 d(ProgramaOpciones::Configurar);
+        for (const CampoAjeno& c : campos) {
+            if (c.puesto.isEmpty())
+                continue;
+            d.MuestraHoja(c.hoja);
+            QWidget* w = d.Hoja(c.hoja) ? d.Hoja(c.hoja)->findChild<QWidget*>(QString::fromLatin1(c.control)) : nullptr;
+            if (!w || !Pon(w, c.puesto)) {
+                std::fprintf(stderr, "no se pudo poner %s\n", c.control);
+                ::_exit(1);
+            }
+        }
+        IniFilePlus::WriteIniValue(QStringLiteral("GENERAL"), QStringLiteral("UltimoBackup"), QStringLiteral("3/4/2025"));
+        if (!d.Aceptar() || d.FalloAlGuardar() || IniFilePlus::CloseIniFile() != 0)
+            ::_exit(2);
+    });
+    ASSERT_TRUE(WIFEXITED(configurar) && WEXITSTATUS(configurar) == 0) << configurar;
+    const int encabezados = EnProcesoHijo([] {
+        AbreArchivoOpciones();
+        LeeOpciones();
+        Opciones().TestEnc2 = {3, 4};
+        ::_exit(GuardaOpciones() == 0 && IniFilePlus::CloseIniFile() == 0 ? 0 : 1);
+    });
+    ASSERT_TRUE(WIFEXITED(encabezados) && WEXITSTATUS(encabezados) == 0) << encabezados;
+    const QByteArray guardado = Disco();
+
+    FrmOpciones2 d;
+    for (const CampoAjeno& c : campos) {
+        SCOPED_TRACE(c.control);
+        d.MuestraHoja(c.hoja);
+        ASSERT_NE(d.Hoja(c.hoja), nullptr);
+        const QWidget* w = d.Hoja(c.hoja)->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Muestra(w), c.mostrado);
+    }
+    // The notice of the next start stands on the pages it holds for, alone.
+    for (const int hoja : {0, 1, 2, 4, 5, 6, 8, 9, 11, 13}) {
+        SCOPED_TRACE(hoja);
+        d.MuestraHoja(hoja);
+        bool aviso = false;
+        for (const QLabel* l : d.Hoja(hoja)->findChildren<QLabel*>())
+            aviso |= l->isVisibleTo(d.Hoja(hoja)) && l->text().contains(QStringLiteral("surtan efecto deberá reiniciar"));
+        EXPECT_EQ(aviso, alReiniciar.count(hoja) == 1);
+    }
+    // What prints and grades from now on is the file's; the database and
+    // the folders stay those the tutor started with.
+    EXPECT_EQ(Opciones().LeftMargin, CmATwips(QStringLiteral("2,5")));
+    EXPECT_EQ(Opciones().TestsMaxTiempoDef, 55);
+    EXPECT_EQ(Opciones().BDFile, alArrancar.BDFile);
+    EXPECT_EQ(Opciones().ImagesPath, alArrancar.ImagesPath);
+    EXPECT_EQ(OpcionesAlReiniciar().BDFile, otraBD);
+    EXPECT_EQ(OpcionesAlReiniciar().ImagesPath, otras + QStringLiteral("/Imagenes"));
+    // Accepted as shown, the file keeps what the other program saved.
+    ASSERT_TRUE(d.Aceptar());
+    EXPECT_EQ(Disco(), guardado);
+    EXPECT_TRUE(avisos.pedidas.empty());
 }
 
 } // namespace

@@ -47,6 +47,21 @@ void DiscardIniFile()
     Base().Vacia();
 }
 
+// The keys this program changed since it loaded or last saved the file.
+// Looked up by hash, put in one pass: a save of thousands of keys takes time
+// in proportion.
+std::vector<NucleoIni::Clave> CambiosPropios()
+{
+    const QHash<QString, QString> base = Base().Valores();
+    std::vector<NucleoIni::Clave> cambios;
+    for (NucleoIni::Clave& c : Ini().Claves()) {
+        const auto b = base.constFind(NucleoIni::Indice(c.seccion, c.clave));
+        if (b == base.constEnd() || *b != c.valor)
+            cambios.push_back(std::move(c));
+    }
+    return cambios;
+}
+
 // Several programs of the suite share the file: a save lays only the keys
 // this program changed over the file as it is on disk now, so one program's
 // save never undoes another's. The lock keeps two saves from interleaving.
@@ -68,16 +83,7 @@ std::int16_t GuardaFusionando(const std::function<void(NucleoIni&)>& cambioEnDis
         AnotaMotivo(ruta, leido, 0);
         return leido;
     } else {
-        // Looked up by hash, put in one pass: a save of thousands of keys
-        // takes time in proportion.
-        const QHash<QString, QString> base = Base().Valores();
-        std::vector<NucleoIni::Clave> cambios;
-        for (NucleoIni::Clave& c : ini.Claves()) {
-            const auto b = base.constFind(NucleoIni::Indice(c.seccion, c.clave));
-            if (b == base.constEnd() || *b != c.valor)
-                cambios.push_back(std::move(c));
-        }
-        disco.PonVarias(cambios);
+        disco.PonVarias(CambiosPropios());
     }
     if (cambioEnDisco)
         cambioEnDisco(disco);
@@ -102,6 +108,25 @@ std::int16_t IniFilePlus::LoadIniFile(const QString& ruta)
     const std::int16_t r = Ini().Carga(ruta);
     Base() = Ini();
     return r;
+}
+
+std::int16_t IniFilePlus::ActualizaDesdeDisco()
+{
+    NucleoIni& ini = Ini();
+    if (ini.ruta.isEmpty())
+        return 52;
+    NucleoIni disco;
+    // Saves replace the file whole (a new file renamed over it): what is
+    // read is one save or the next, never half of one.
+    if (const std::int16_t r = disco.Carga(ini.ruta, false); r != 0)
+        return r;
+    disco.ruta = ini.ruta;
+    std::vector<NucleoIni::Clave> propios = CambiosPropios();
+    Base() = disco;
+    disco.PonVarias(propios);
+    disco.cambiado = ini.cambiado || !propios.empty();
+    ini = std::move(disco);
+    return 0;
 }
 
 QString IniFilePlus::ReadIniValue(const QString& seccion, const QString& clave)

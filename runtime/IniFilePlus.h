@@ -11,6 +11,11 @@ namespace IniFilePlus {
 // Closes the open file (writing it when it changed), then loads this one.
 // 0, or the error number (53 missing, 9 too many lines or sections…).
 std::int16_t LoadIniFile(const QString& ruta);
+// Takes in what other programs saved since this one loaded or last saved the
+// file: its keys as they stand on disk now, with the ones this program has
+// changed and not saved yet laid over them. 0, or the error number of the
+// read, and then the file in memory stays as it was.
+std::int16_t ActualizaDesdeDisco();
 // "" when the section or the key is missing.
 QString ReadIniValue(const QString& seccion, const QString& clave);
 // Sets the key, adding it (or its section) when missing. False, with nothing

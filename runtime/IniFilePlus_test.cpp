@@ -471,6 +471,37 @@ TEST(IniFilePlus, SavingMergesWithWhatOthersWrote)
     EXPECT_EQ(IniFilePlus::ReadIniValue("A", "m"), "5");
 }
 
+// What another program saved is read in without a save of this one's: its
+// own changes not saved yet stay over it, and a save later writes them alone.
+// A file that cannot be read leaves the one in memory as it was.
+TEST(IniFilePlus, UpdatingFromDiskKeepsWhatIsNotSavedYet)
+{
+    CerrarModulo cerrar;
+    CarpetaTemporal t;
+    t.Escribe("a.ini", "[A]\r\nk=1\r\nm=1\r\n");
+    ASSERT_EQ(IniFilePlus::LoadIniFile(t.Ruta("a.ini")), 0);
+    IniFilePlus::WriteIniValue("A", "k", "2");
+    t.Escribe("a.ini", "[A]\r\nk=9\r\nm=5\r\n\r\n[B]\r\nx=1\r\n");
+    ASSERT_EQ(IniFilePlus::ActualizaDesdeDisco(), 0);
+    EXPECT_EQ(IniFilePlus::ReadIniValue("A", "k"), "2");
+    EXPECT_EQ(IniFilePlus::ReadIniValue("A", "m"), "5");
+    EXPECT_EQ(IniFilePlus::ReadIniValue("B", "x"), "1");
+    EXPECT_EQ(t.Lee("a.ini"), QByteArray("[A]\r\nk=9\r\nm=5\r\n\r\n[B]\r\nx=1\r\n"));
+
+    // Another save of theirs, then this program's: only k is this one's.
+    t.Escribe("a.ini", "[A]\r\nk=9\r\nm=6\r\n\r\n[B]\r\nx=1\r\n");
+    ASSERT_EQ(IniFilePlus::SaveIniFile(), 0);
+    EXPECT_EQ(t.Lee("a.ini"), QByteArray("[A]\r\nk=2\r\nm=6\r\n\r\n[B]\r\nx=1\r\n"));
+
+    t.Escribe("a.ini", QByteArray("[A]\r\nk=\0\r\n", 10));
+    EXPECT_NE(IniFilePlus::ActualizaDesdeDisco(), 0);
+    EXPECT_EQ(IniFilePlus::ReadIniValue("A", "m"), "6");
+    EXPECT_TRUE(QFile::exists(t.Ruta("a.ini")));
+    ASSERT_TRUE(QFile::remove(t.Ruta("a.ini")));
+    EXPECT_NE(IniFilePlus::ActualizaDesdeDisco(), 0);
+    EXPECT_EQ(IniFilePlus::ReadIniValue("B", "x"), "1");
+}
+
 TEST(IniFilePlus, SettingsAreTheUsersAloneAndAnUnreadableFileIsKept)
 {
     CerrarModulo cerrar;

@@ -423,8 +423,8 @@ constexpr auto kCamposAlReiniciar = std::make_tuple(
     &ValoresOpciones::BooksPath,
     &ValoresOpciones::VidsPath);
 
-// Every option value, for what is done to each alike.
-constexpr auto kCampos = std::tuple_cat(kCamposAlReiniciar, std::make_tuple(
+// The values the program takes anew whenever it reads them.
+constexpr auto kCamposEnUso = std::make_tuple(
     &ValoresOpciones::ShowQuickBar,
     &ValoresOpciones::TestsMaxTiempoDef,
     &ValoresOpciones::TestsNumFallosDef,
@@ -465,7 +465,10 @@ constexpr auto kCampos = std::tuple_cat(kCamposAlReiniciar, std::make_tuple(
     &ValoresOpciones::Cod,
     &ValoresOpciones::ActivarCursos,
     &ValoresOpciones::CursoInicioMes,
-    &ValoresOpciones::CursoInicioDia));
+    &ValoresOpciones::CursoInicioDia);
+
+// Every option value, for what is done to each alike.
+constexpr auto kCampos = std::tuple_cat(kCamposAlReiniciar, kCamposEnUso);
 
 // The values a merged save brought in from the file (what other programs
 // saved meanwhile) replace this program's.
@@ -615,6 +618,27 @@ void LeeOpciones()
     CreaCarpetasPrivadas(o.ImagesPath);
     CreaCarpetasPrivadas(o.BooksPath);
     CreaCarpetasPrivadas(o.VidsPath);
+}
+
+bool ActualizaOpcionesDesdeDisco()
+{
+    SincronizaAlReiniciar();
+    const ValoresOpciones antes = LeeValoresOpciones();
+    if (IniFilePlus::ActualizaDesdeDisco() != 0)
+        return false;
+    const ValoresOpciones despues = LeeValoresOpciones();
+    // A value this program changed and has not saved yet stays its own, as
+    // its next save will write it.
+    const auto toma = [&](auto campo, ValoresOpciones& destino) {
+        if (despues.*campo == antes.*campo || destino.*campo != ValoresLeidos().*campo)
+            return;
+        destino.*campo = despues.*campo;
+        ValoresLeidos().*campo = despues.*campo;
+    };
+    std::apply([&](auto... campo) { (toma(campo, Opciones()), ...); }, kCamposEnUso);
+    ParaLosDeReinicio([&](auto campo) { toma(campo, AlReiniciar()); });
+    EnUsoLeidos() = Opciones();
+    return true;
 }
 
 ValoresOpciones& OpcionesAlReiniciar()

@@ -132,6 +132,12 @@ void LeeOpciones();
 // restores work on. The options dialog shows and changes these; a value the
 // program sets in Opciones() itself is taken here too.
 ValoresOpciones& OpcionesAlReiniciar();
+// Takes in what other programs saved in the settings file since this one
+// last read or saved it (IniFilePlus::ActualizaDesdeDisco): the values this
+// program has not changed itself become the file's, the start-only ones in
+// OpcionesAlReiniciar only. False, with nothing changed, when the file could
+// not be read.
+bool ActualizaOpcionesDesdeDisco();
 // The option values this program changed since it last read or saved them
 // into the in-memory file, then the file is saved, merged with what other
 // programs saved meanwhile; after a save the values are the merged ones (but

@@ -559,3 +559,40 @@ TEST_F(OpcionesTest, OtroProgramaCambiaLoQueSeTomaAlArrancar)
     EXPECT_TRUE(texto.contains(QStringLiteral("\r\nTestsMaxTiempoDef=55\r\n")));
     EXPECT_EQ(Opciones().BDFile, alArrancar.BDFile);
 }
+
+// Another program's save read in when the options open: the values this
+// program has changed and not saved yet stay its own, the start-only ones go
+// to the next start, the others are in use at once.
+TEST_F(OpcionesTest, LoQueOtroProgramaGuardoSeTomaSinGuardar)
+{
+    const QString F = tmp_.Ruta(QStringLiteral("datos"));
+    datos_.Pon(F);
+    AbreArchivoOpciones();
+    LeeOpciones();
+    const ValoresOpciones alArrancar = Opciones();
+    Opciones().Nombre = QStringLiteral("Este centro");
+    const int otro = EnProcesoHijo([&] {
+        Opciones() = alArrancar;
+        Opciones().Nombre = QStringLiteral("Otro centro");
+        Opciones().Pais = QStringLiteral("Portugal");
+        Opciones().TopMargin = 850;
+        Opciones().BDFile = F + QStringLiteral("/Otra.mdb");
+        ::_exit(GuardaOpciones() == 0 ? 0 : 1);
+    });
+    ASSERT_TRUE(WIFEXITED(otro) && WEXITSTATUS(otro) == 0);
+
+    ASSERT_TRUE(ActualizaOpcionesDesdeDisco());
+    EXPECT_EQ(Opciones().Nombre, QStringLiteral("Este centro"));
+    EXPECT_EQ(Opciones().Pais, QStringLiteral("Portugal"));
+    EXPECT_EQ(Opciones().TopMargin, 850);
+    EXPECT_EQ(Opciones().BDFile, alArrancar.BDFile);
+    EXPECT_EQ(OpcionesAlReiniciar().BDFile, F + QStringLiteral("/Otra.mdb"));
+    // Saved, this program's change is written and the other's stay.
+    ASSERT_EQ(GuardaOpciones(), 0);
+    IniFilePlus::CloseIniFile();
+    const QString texto = Texto(F + QStringLiteral("/Velmora.ini"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("\r\nNombre=Este centro\r\n"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("\r\nPais=Portugal\r\n")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("\r\nTopMargin=850\r\n")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("\r\nBDFile=Otra.mdb\r\n")));
+}
