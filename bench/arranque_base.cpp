@@ -3,7 +3,10 @@
 // program, ended the same way once painted. With "principal", a plain main
 // window instead, as a program shows after its login: a menu bar of eight
 // menus, a tool bar of twenty buttons, a window area with a list in a
-// window of its own.
+// window of its own. With "entrada", the dialog is answered as soon as it is
+// painted and the plain main window follows; the seconds from the answer to
+// its paint are written out (RespuestaAPrincipal.h).
+#include "RespuestaAPrincipal.h"
 #include "apps/Arranque.h"
 
 #include <QApplication>
@@ -45,15 +48,10 @@ int Principal()
     w.show();
     return QApplication::exec();
 }
-} // namespace
 
-int main(int argc, char** argv)
+// The login window: two labels, two fields, two buttons.
+void Entrada(QDialog& d)
 {
-    QApplication app(argc, argv);
-    InstalaFinAlPintar(app);
-    if (argc > 1 && QByteArray(argv[1]) == "principal")
-        return Principal();
-    QDialog d;
     d.setObjectName(QStringLiteral("frmBienvenida"));
     d.setWindowTitle(QStringLiteral("Entrada en sesión"));
     auto* g = new QGridLayout(&d);
@@ -65,5 +63,23 @@ int main(int argc, char** argv)
     g->addWidget(clave, 1, 1);
     g->addWidget(new QPushButton(QStringLiteral("Aceptar")), 2, 0);
     g->addWidget(new QPushButton(QStringLiteral("Cancelar")), 2, 1);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    InstalaFinAlPintar(app);
+    const QByteArray modo = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (modo == "principal")
+        return Principal();
+    QDialog d;
+    Entrada(d);
+    if (modo == "entrada") {
+        new RespuestaAPrincipal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); }, &app);
+        if (d.exec() != QDialog::Accepted)
+            return 1;
+        return Principal();
+    }
     return d.exec();
 }

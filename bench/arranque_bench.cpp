@@ -14,6 +14,11 @@
 // 1.2x: the open-time check of the file, which grows with the bank, runs
 // beside the main window and is not waited for (its time alone is printed).
 // VELMORA_BENCH_PROGRAMA times another build of the program instead.
+// Last, from the login's answer to the painted main window: the program
+// itself (arranque_entrada, its welcome window answered as soon as it is
+// painted, the open-time check of the bank still running) against the bare
+// side answering its dialog and showing the plain main window, on both
+// folders, the four starts of a round in turn; goal 1.3x on both.
 #include "BancoGrande.h"
 #include "Pareado.h"
 #include "data/Contexto.h"
@@ -54,12 +59,14 @@ QProcessEnvironment Entorno(const QString& d)
     return e;
 }
 
-int Ejecuta(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& e)
+int Ejecuta(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& e,
+            QByteArray* salida = nullptr)
 {
     QProcess p;
     p.setProcessEnvironment(e);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.setStandardOutputFile(QProcess::nullDevice());
+    if (!salida)
+        p.setStandardOutputFile(QProcess::nullDevice());
     p.start(programa, argumentos);
     pareado::Exige(p.waitForStarted(30000), "el programa no arrancó");
     if (!p.waitForFinished(60000)) {
@@ -67,6 +74,8 @@ int Ejecuta(const QString& programa, const QStringList& argumentos, const QProce
         p.waitForFinished();
         pareado::Exige(false, "el programa no terminó en un minuto");
     }
+    if (salida)
+        *salida = p.readAllStandardOutput();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
@@ -96,6 +105,8 @@ void CompruebaMismasBibliotecas()
 {
     const QSet<QString> programa = Bibliotecas(Tutor());
     const QSet<QString> base = Bibliotecas(QStringLiteral(VELMORA_ARRANQUE_BASE));
+    pareado::Exige(Bibliotecas(QStringLiteral(VELMORA_ARRANQUE_ENTRADA)) == programa,
+                   "arranque_entrada no carga las bibliotecas del programa");
     if (programa == base)
         return;
     for (const QString& b : programa - base)
@@ -185,6 +196,25 @@ double Arranca(Lado lado, bool banco, Hasta hasta = Hasta::Entrada)
     return t;
 }
 
+// The seconds from the login's answer to the painted main window, as the
+// side measured them.
+double DeLaRespuesta(Lado lado, bool banco)
+{
+    const QProcessEnvironment& e = Preparado(banco);
+    QByteArray salida;
+    const int codigo = lado == Lado::Programa
+                           ? Ejecuta(QStringLiteral(VELMORA_ARRANQUE_ENTRADA),
+                                     {QStringLiteral("ADMINISTRADOR"), QStringLiteral("MOLDUBE"),
+                                      QStringLiteral("-fastexit")},
+                                     e, &salida)
+                           : Ejecuta(QStringLiteral(VELMORA_ARRANQUE_BASE), {QStringLiteral("entrada")}, e, &salida);
+    pareado::Exige(codigo == 0, "la ventana principal no llegó a pintarse tras la respuesta");
+    bool ok = false;
+    const double t = salida.trimmed().toDouble(&ok);
+    pareado::Exige(ok && t > 0, "no se leyó el tiempo desde la respuesta");
+    return t;
+}
+
 // The engine's quick check of the bank's file alone, as the opening makes
 // it beside the start (informative: what the start no longer waits for).
 double ComprobacionDelBanco()
@@ -254,11 +284,40 @@ void BM_Principal(benchmark::State& st)
     pareado::Filas().push_back(std::move(banco));
     pareado::Filas().push_back(std::move(crecimiento));
 }
+// From the login's answer to the painted main window, the four runs of a
+// round (program and bare side, first folder and bank) in an order that
+// turns from round to round.
+void BM_Respuesta(benchmark::State& st)
+{
+    pareado::Fila vacia, banco;
+    vacia.nombre = "de la respuesta a la ventana principal";
+    banco.nombre = "de la respuesta a la ventana principal, banco";
+    vacia.objetivo = banco.objetivo = 1.3;
+    int n = 0;
+    for (auto _ : st) {
+        double t[4] = {0, 0, 0, 0}; // program, bare side; first folder, bank
+        for (int k = 0; k < 4; ++k) {
+            const int i = (k + n) % 4;
+            t[i] = DeLaRespuesta(i % 2 ? Lado::Base : Lado::Programa, i >= 2);
+        }
+        ++n;
+        st.SetIterationTime(t[0] + t[2]);
+        vacia.sujeto.push_back(t[0]);
+        vacia.base.push_back(t[1]);
+        vacia.razones.push_back(t[0] / t[1]);
+        banco.sujeto.push_back(t[2]);
+        banco.base.push_back(t[3]);
+        banco.razones.push_back(t[2] / t[3]);
+    }
+    pareado::Filas().push_back(std::move(vacia));
+    pareado::Filas().push_back(std::move(banco));
+}
 } // namespace
 
 BENCHMARK(BM_Arranque)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArranqueBanco)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Principal)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Respuesta)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
