@@ -95,7 +95,7 @@ void HazBase(Base& b, const QString& ruta, int tp, bool wal)
         CambiosEnElDiario(ruta);
     const QByteArray borra = "pragma secure_delete=off; delete from Preguntas where \"Index\" > (select max(\"Index\") "
                              "from Preguntas) - "
-                             + QByteArray::number(kUltimasBorradas) + ";";
+                             + QByteArray::number(kUltimasBorradas) + "; delete from PregTest where \"Index\" between 3001 and 3400;";
     if (wal)
         DejaEnElDiario(ruta, borra);
     else
@@ -239,7 +239,7 @@ protected:
     static inline Base bases_[6];
 };
 
-TEST_F(FilasBorradasYContadores, UnHijoQueLlevaAUnaPaginaLibreSinTroncoNoDevuelveBorradasNiPierdeVivas)
+TEST_F(FilasBorradasYContadores, UnHijoQueLlevaAUnaPaginaLibreSinTroncoNoPierdeFilasVivasSinDecirlo)
 {
     Prueba({Daño::HijoLibreSinTronco, "hijo a página libre, sin tronco"});
 }

@@ -1369,8 +1369,9 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             fila(-1, f);
             ++inf.filasApartadas;
         };
-        // A row shown not to be live in the tables that may have lost it.
-        auto EntreLeidas = [&](size_t t, const Fila& f) {
+        // Whether a row is a copy of one a tree gave table t: the same key
+        // and values.
+        auto copiaDeLeida = [&](size_t t, const Fila& f) {
             std::vector<Huella>& v = leidasPorClave[t];
             if (v.empty() && !inf.leidas[t].empty()) {
                 v = inf.leidas[t];
@@ -1379,11 +1380,12 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             return std::binary_search(v.begin(), v.end(), HuellaDeFila(f, tablas[qsizetype(t)].columnas.size()),
                                       MenorHuella);
         };
+        // A row shown not to be live in the tables that may have lost it.
         // Where the free list was not read whole, this page may as well be
         // a live leaf whose pointer was written over (its table's tree then
-        // led elsewhere, and shows no loss): it is told deleted only where
-        // every table it fits has an index read whole that does not list
-        // it, else kept apart.
+        // led elsewhere, and shows no loss): kept apart with the tables it
+        // fits, but a copy of a row a tree gave (nothing of it is lost) and
+        // one no table can hold.
         auto borrada = [&](Fila& f) {
             if (!alcanzan.empty()) {
                 aparte(f, alcanzan);
@@ -1394,19 +1396,13 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
                 return;
             }
             std::vector<int> suyas;
-            bool refutada = true;
             for (size_t t = 0; t < n; ++t)
                 if (Encaja(f, tablas[qsizetype(t)].columnas)) {
-                    // A copy of a row its tree gave, the same values: nothing
-                    // of it is lost.
-                    if (EntreLeidas(t, f))
+                    if (copiaDeLeida(t, f))
                         return;
                     suyas.push_back(int(t));
-                    refutada = refutada
-                               && SegunIndices(tablas[qsizetype(t)], entradas[t], f, a.Codificacion(), claves)
-                                      == Refuta;
                 }
-            if (refutada)
+            if (suyas.empty())
                 ++inf.filasBorradas;
             else
                 aparte(f, std::move(suyas));

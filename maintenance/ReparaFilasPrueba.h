@@ -518,19 +518,22 @@ inline QList<qint64> ClavesDeHoja(const QByteArray& p)
     return r;
 }
 
-// A leaf on the first trunk of the free list holding rows whose keys all lie
-// in (desde, hasta], and its first key; none, {0, 0}.
+// A leaf on the free list holding rows whose keys all lie in (desde,
+// hasta], and its first key; none, {0, 0}.
 inline std::pair<qint64, qint64> HojaLibreEntre(const QString& ruta, int tp, qint64 desde, qint64 hasta)
 {
-    const qint64 tronco = qFromBigEndian<quint32>(PaginaActual(ruta, 1, tp).constData() + 32);
-    if (tronco <= 0)
-        return {0, 0};
-    const QByteArray t = PaginaActual(ruta, tronco, tp);
-    for (qint64 i = 0, n = qFromBigEndian<quint32>(t.constData() + 4); i < n && 12 + 4 * i <= tp; ++i) {
-        const qint64 p = qFromBigEndian<quint32>(t.constData() + 8 + 4 * i);
-        const QList<qint64> claves = ClavesDeHoja(PaginaActual(ruta, p, tp));
-        if (claves.size() > 1 && claves.first() > desde && claves.last() <= hasta)
-            return {p, claves.first()};
+    qint64 tronco = qFromBigEndian<quint32>(PaginaActual(ruta, 1, tp).constData() + 32);
+    for (int troncos = 0; tronco > 0 && troncos < 1000; ++troncos) {
+        const QByteArray t = PaginaActual(ruta, tronco, tp);
+        if (t.size() < tp)
+            break;
+        for (qint64 i = 0, n = qFromBigEndian<quint32>(t.constData() + 4); i < n && 12 + 4 * i <= tp; ++i) {
+            const qint64 p = qFromBigEndian<quint32>(t.constData() + 8 + 4 * i);
+            const QList<qint64> claves = ClavesDeHoja(PaginaActual(ruta, p, tp));
+            if (claves.size() > 1 && claves.first() > desde && claves.last() <= hasta)
+                return {p, claves.first()};
+        }
+        tronco = qFromBigEndian<quint32>(t.constData());
     }
     return {0, 0};
 }

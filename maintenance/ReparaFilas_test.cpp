@@ -189,11 +189,10 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
     struct Caso {
         const char* tabla;
         bool raiz;      // the root, else the second leaf by key
-        bool borradas;  // its deleted rows can be told: unknown to its index
         bool indiceParcial = false; // a leaf of its index lost too
     };
-    const Caso casos[] = {{"Preguntas", false, false}, {"Preguntas", true, false}, {"PregTest", true, false},
-                          {"Textos", true, false}, {"Videos", false, false}, {"PregTest", true, false, true}};
+    const Caso casos[] = {{"Preguntas", false}, {"Preguntas", true}, {"PregTest", true},
+                          {"Textos", true},     {"Videos", false},   {"PregTest", true, true}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(std::string(caso.tabla) + (caso.raiz ? " raíz" : " hoja")
                      + (caso.indiceParcial ? ", índice sin una hoja" : ""));
@@ -222,15 +221,12 @@ TEST_F(ReparaFilas, LasFilasBorradasNoVuelven)
         const Contenido& despues = r.despues;
         const QStringList& registro = r.registro;
         // With the free list broken, a page of deleted rows may as well be a
-        // live leaf whose pointer was written over: the deleted rows of a
-        // table without an index are kept apart (those of Preguntas, on the
-        // pages the list held); its live rows all come
-        // back, told as doubtful (with the free list broken, any page of the
-        // table may have been an old copy of its rows) but none as lost. The
-        // others are kept apart with its live rows.
-        if (caso.borradas)
-            EXPECT_TRUE(registro.join(u'\n').contains(QStringLiteral("filas borradas antes de la reparación")))
-                << registro.join(u'\n').toStdString();
+        // live leaf whose pointer was written over: none is told deleted,
+        // those of Preguntas (no index speaks for them) are kept apart. The
+        // table's live rows all come back, told as doubtful (any page of it
+        // may have been an old copy of its rows) but none as lost.
+        EXPECT_FALSE(registro.join(u'\n').contains(QStringLiteral("filas borradas antes de la reparación")))
+            << registro.join(u'\n').toStdString();
         EXPECT_TRUE(std::any_of(inf.apartadas.begin(), inf.apartadas.end(), [](const ArchivoBD::Apartadas& a) {
             return a.tablas == QStringList{QStringLiteral("Preguntas")};
         })) << registro.join(u'\n').toStdString();
