@@ -214,6 +214,10 @@ std::unique_ptr<CursorMotor> cMotor::Cursor(const QString& sql, const QVariantLi
 
 void LanzaErrorInstruccion(int numero, const QString& sql, const QString& mensaje)
 {
+    // No room on the disk: the database refused nothing, and the reason
+    // names the folder that has none.
+    if (numero == CodigoError::DiscoLleno)
+        throw ErrorEjecucion(numero, mensaje, QStringLiteral("cDatabase"));
     const QString tabla = TablaDeInstruccion(sql);
     QString desc;
     if (tabla.isEmpty())

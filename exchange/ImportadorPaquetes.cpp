@@ -197,13 +197,17 @@ bool ImportadorPaquetes::AutorizaRestauracion(bool enLote)
         Rehusa(Const(kCopiaSinDerecho), enLote);
         return false;
     }
-    if (Mensaje(cBackup::Consts(8), EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2, Titulo)
-        != RespuestaMsg::Si) {
-        Pk->Cancelar = true;
+    // Asked by the restore once the backup has passed its checks: a backup
+    // that would be refused is refused without the question.
+    cPackage* paquete = Pk.get();
+    Pk->Entorno().confirmaRestauracion = [this, paquete, enLote] {
+        if (Mensaje(cBackup::Consts(8), EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2, Titulo)
+            == RespuestaMsg::Si)
+            return true;
         if (enLote || lote_)
-            Pk->Errores.AddItem(Const(kCopiaRehusada));
+            paquete->Errores.AddItem(Const(kCopiaRehusada));
         return false;
-    }
+    };
     return true;
 }
 
@@ -286,7 +290,7 @@ void ImportadorPaquetes::ImportarDescrito()
         cLista lista;
         lista.AddFrom(Pk->Errores);
         lista.AddFrom(Pk->Avisos);
-        MostrarErroresImportacion(lista, {RutaPaquete});
+        MostrarErroresImportacion(lista, {RutaPaquete}, Pk->DiscoLleno());
     }
 }
 
@@ -302,6 +306,7 @@ void ImportadorPaquetes::ImportarTodo()
     QScopedValueRollback<bool> enLote(lote_, true);
     cLista lote, avisos;
     QStringList conErrores;
+    bool discoLleno = false;
     // The queue may grow meanwhile (a path sent by another instance): what
     // was queued when the batch started is imported.
     const QStringList rutas = Cola;
@@ -312,6 +317,7 @@ void ImportadorPaquetes::ImportarTodo()
             conErrores << rutas[i];
             lote.AddItem(QStringLiteral("*** ") + rutas[i]);
             lote.AddFrom(Pk->Errores);
+            discoLleno = discoLleno || Pk->DiscoLleno();
         }
         avisos.AddFrom(Pk->Avisos);
     }
@@ -319,11 +325,11 @@ void ImportadorPaquetes::ImportarTodo()
         Mensaje(ConAvisos(Const(37), avisos), EstiloMsg::Informacion, Const(38));
     } else {
         lote.AddFrom(avisos);
-        MostrarErroresImportacion(lote, conErrores);
+        MostrarErroresImportacion(lote, conErrores, discoLleno);
     }
 }
 
-void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes)
+void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes, bool discoLleno)
 {
     if (lista.ListCount() == 0)
         return;
@@ -331,7 +337,10 @@ void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista, const QS
     QStringList nombrados;
     for (const QString& p : paquetes)
         nombrados << u'«' + p + u'»';
-    const QString texto = Const(1).replace(QStringLiteral("%1"), nombrados.join(QStringLiteral(", ")));
+    // A damaged package is what Const(1) suspects; a full disk is the cause
+    // when it is one.
+    const QString texto = (discoLleno ? TextoErroresImportacion(true) : Const(1))
+                              .replace(QStringLiteral("%1"), nombrados.join(QStringLiteral(", ")));
     if (Mensaje(texto + QStringLiteral("\r\n\r\n") + Const(2), EstiloMsg::SiNo | EstiloMsg::Exclamacion, Const(3))
         != RespuestaMsg::Si)
         return;

@@ -69,7 +69,7 @@ public:
     void ImportarTodo();
     // The error question naming the packages, then the list on Yes; nothing
     // for an empty list.
-    void MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes);
+    void MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes, bool discoLleno = false);
     // The success message, with what the teacher should know below it.
     static QString ConAvisos(const QString& texto, const cLista& avisos);
     bool Importando() const { return importando_; }

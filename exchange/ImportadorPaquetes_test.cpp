@@ -1,4 +1,7 @@
 #include "exchange/PruebaImportar_test.h"
+#include "data/EsquemaSQLite.h"
+#include "data/cDatabase.h"
+#include "testsupport/ProcesoHijo.h"
 #include "ui/frmMuestraLista.h"
 #include "ui/frmStatus.h"
 
@@ -145,6 +148,63 @@ TEST_F(Importador, LosErroresDeUnLoteVanBajoLaRutaDeSuPaquete)
     imp.ImportarTodo();
     EXPECT_EQ(Pedidas(TipoPeticion::Mensaje, QStringLiteral("Se han producido errores")).size(), 1u);
     EXPECT_TRUE(Pedidas(TipoPeticion::MuestraLista).empty());
+}
+
+// The bank's disk has no room for the import: the question names that
+// first, as the cause (not a package that may be damaged), and the line
+// names the folder without room, not a statement the database refused.
+TEST_F(Importador, UnDiscoLlenoSeDiceComoCausa)
+{
+    const QString a = HazPkg(QStringLiteral("lleno"));
+    const QString banco = tmp.Ruta(QStringLiteral("banco"));
+    QDir().mkpath(banco);
+    const int r = EnDiscoDe(banco, 8 << 20, [&] {
+        const QString bd = banco + QStringLiteral("/BD.mdb");
+        EscribePlantillaSQLite(bd);
+        // Room for a page or two, not for a long question.
+        const QString relleno = banco + QStringLiteral("/relleno");
+        {
+            QFile f(relleno);
+            if (!f.open(QIODevice::WriteOnly))
+                return 2;
+            const QByteArray bloque(4096, 'x');
+            while (f.write(bloque) == bloque.size() && f.flush()) { }
+            f.resize(f.size() - 16 * 1024);
+        }
+        Controladores().importa = [&](cPackage& p) {
+            p.Atrapa([&] {
+                cDatabase b;
+                b.DatasourceType(0);
+                b.OpenMDB(bd);
+                b.Execute(QStringLiteral("insert into Preguntas (Creador, Cod, Preg) values (3, 1, '%1')")
+                              .arg(QString(300000, u'x')));
+            });
+        };
+        ImportadorPaquetes imp(Interfaz());
+        imp.Cola << a;
+        respuestaSiNo = RespuestaMsg::Si;
+        imp.ImportarTodo();
+        const auto pregunta = Pedidas(TipoPeticion::Mensaje, QStringLiteral("El disco está lleno: "));
+        EXPECT_EQ(pregunta.size(), 1u) << (avisos.pedidas.empty() ? std::string()
+                                                                   : avisos.pedidas[0].mensaje.toStdString());
+        if (!pregunta.empty())
+            EXPECT_TRUE(pregunta[0].mensaje.startsWith(
+                QStringLiteral("El disco está lleno: no se ha podido importar todo «") + a
+                + QStringLiteral("». Libere espacio")))
+                << pregunta[0].mensaje.toStdString();
+        const auto lista = Pedidas(TipoPeticion::MuestraLista);
+        EXPECT_EQ(lista.size(), 1u);
+        if (!lista.empty() && lista[0].opciones.size() == 2)
+            EXPECT_TRUE(lista[0].opciones[1].startsWith(QStringLiteral("Error 61 (No se puede escribir en la carpeta ")
+                                                         + banco + QStringLiteral(": el disco está lleno.)")))
+                << lista[0].opciones[1].toStdString();
+        else
+            ADD_FAILURE() << "sin la línea del error";
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (r == -1)
+        GTEST_SKIP() << "el sistema no deja montar un disco propio";
+    EXPECT_EQ(r, 0);
 }
 
 // A notice of an import that went well (a page pointed at the file where it

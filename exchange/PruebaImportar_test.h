@@ -4,6 +4,7 @@
 #include "exchange/ImportadorPaquetes.h"
 #include "exchange/ModoImportacion.h"
 #include "package/PaquetePrueba.h"
+#include "package/backup/CopiaSeguridad.h"
 #include "platform/Avisos.h"
 #include "platform/EstiloMsg.h"
 #include "ui/frmMuestraLista.h"
@@ -36,7 +37,11 @@ protected:
             if (alImportar)
                 alImportar();
         };
-        Controladores().restaura = [this](cPackage& p) { restaurados << p.ObtieneTitulo(); };
+        // As the restore does: asks once the backup passed its checks.
+        Controladores().restaura = [this](cPackage& p) {
+            if (RestauracionConfirmada(p))
+                restaurados << p.ObtieneTitulo();
+        };
     }
     void TearDown() override
     {

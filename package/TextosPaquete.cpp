@@ -154,3 +154,11 @@ QString ConAvisosPaquete(const QString& texto, const cLista& avisos)
         r += (i == 0 ? QStringLiteral("\r\n\r\n") : QStringLiteral("\r\n")) + avisos.List(i);
     return r;
 }
+
+QString TextoErroresImportacion(bool discoLleno)
+{
+    if (discoLleno)
+        return QStringLiteral("El disco está lleno: no se ha podido importar todo %1. Libere espacio en el disco e "
+                              "importe de nuevo.");
+    return TextoPaquete(TextoPaq::ErroresImportacion);
+}

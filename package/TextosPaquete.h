@@ -102,3 +102,8 @@ QString NombrePaso(const QString& operacion, bool copia);
 
 // A closing message with the import's notices under it, after a blank line.
 QString ConAvisosPaquete(const QString& texto, const cLista& avisos);
+
+// The first words of the question that offers the list of an import's
+// errors (%1: the packages): a disk without room, when that is what
+// stopped it, is said first, as the cause.
+QString TextoErroresImportacion(bool discoLleno);

@@ -12,6 +12,7 @@
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -49,6 +50,7 @@ void cPackage::ReiniciaPaquete()
     alumno_ = 0;
     opciones_ = 0;
     Errores.Clear();
+    discoLleno_ = false;
     Avisos.Clear();
     Archivos.Clear();
     AvisoArchivosFueraCarpeta = false;
@@ -65,12 +67,18 @@ void cPackage::ReiniciaPaquete()
 
 QString cPackage::LineaDelPaso(const QString& texto) const
 {
-    QString linea = texto;
+    QString donde;
     if (!Operacion.isEmpty())
-        linea += QStringLiteral(" durante ") + NombrePaso(Operacion, tipoPaquete_ == TipoPaq::Copia);
+        donde += QStringLiteral(" durante ") + NombrePaso(Operacion, tipoPaquete_ == TipoPaq::Copia);
     if (!ElementoActual.isEmpty())
-        linea += QStringLiteral(" en '") + ElementoActual + u'\'';
-    return linea;
+        donde += QStringLiteral(" en '") + ElementoActual + u'\'';
+    if (donde.isEmpty())
+        return texto;
+    // Said after a whole sentence, the step would stand alone past its full
+    // stop: it goes inside, before it.
+    if (texto.endsWith(u'.'))
+        return texto.chopped(1) + QStringLiteral(" (") + donde.mid(1) + QStringLiteral(").");
+    return texto + donde;
 }
 
 void cPackage::AnotaError(const QString& texto)
@@ -85,6 +93,7 @@ void cPackage::AnotaAviso(const QString& texto)
 
 void cPackage::AnotaError(const ErrorEjecucion& e)
 {
+    discoLleno_ = discoLleno_ || e.Numero() == CodigoError::DiscoLleno;
     // The engine's words for a damaged file would send the teacher to repair
     // their own database: a damaged package database names the package.
     const bool dañada = e.Numero() == ErrorDatos::BaseDañada || e.Numero() == ErrorDatos::NoEsBaseDatos;
@@ -92,7 +101,26 @@ void cPackage::AnotaError(const ErrorEjecucion& e)
         AnotaError(QStringLiteral("Error %1 (%2)").arg(e.Numero()).arg(TextoPaqueteIlegible()));
         return;
     }
-    AnotaError(QStringLiteral("Error %1 (%2)").arg(e.Numero()).arg(e.Descripcion()));
+    AnotaError(QStringLiteral("Error %1 (%2)").arg(e.Numero()).arg(DiscoSinSitio(e)));
+}
+
+QString cPackage::DiscoSinSitio(const ErrorEjecucion& e) const
+{
+    // The package's own work folder is gone by the time the line is read: a
+    // disk without room is named by the folder the work folder was made in,
+    // which is on that disk.
+    QString d = e.Descripcion();
+    if (e.Numero() != CodigoError::DiscoLleno || carpetaPropia_.isEmpty())
+        return d;
+    const QString propia = QDir::toNativeSeparators(carpetaPropia_);
+    const qsizetype i = d.indexOf(propia);
+    const qsizetype tras = i + propia.size();
+    if (i < 0 || tras >= d.size() || (d[tras] != u':' && d[tras] != u'/'))
+        return d;
+    const qsizetype fin = d.indexOf(u':', tras);
+    if (fin < 0)
+        return d;
+    return d.replace(i, fin - i, QDir::toNativeSeparators(QFileInfo(carpetaPropia_).absolutePath()));
 }
 
 QString cPackage::TextoPaqueteIlegible() const

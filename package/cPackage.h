@@ -246,11 +246,15 @@ public:
     // found the file damaged. Whatever the import writes waits for it.
     void EsperaComprobacionBDPaquete();
     void CierraBDPaquete();
+    // Whether an error line tells of a disk without room (error 61).
+    bool DiscoLleno() const { return discoLleno_; }
     bool ExportacionFallida() const { return exportacionFallida_; }
     void AnulaExportacion() { exportacionFallida_ = true; }
 
     // Error lines: the text, or "Error n (description)", then " durante "
-    // and the step in words (NombrePaso), " en '" and the item when they are set.
+    // and the step in words (NombrePaso), " en '" and the item when they are
+    // set; after a whole sentence (one that ends with its full stop) they go
+    // in brackets before that stop.
     void AnotaError(const QString& texto);
     // An error of the package's own database that finds it damaged names the
     // package file instead.
@@ -386,4 +390,6 @@ private:
     QString rutaBDPaquete_;
     std::unique_ptr<cDatabase> bdPaquete_;
     bool exportacionFallida_ = false;
+    bool discoLleno_ = false;
+    QString DiscoSinSitio(const ErrorEjecucion& e) const;
 };
