@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
+#include <functional>
 
 struct EntornoPaquete {
     // Starts the capability sentences and titles the overwrite question.
@@ -48,4 +49,9 @@ struct EntornoPaquete {
     // system user's, with WindowsLogin set); empty: none. A restore refuses a
     // database nobody could log in to.
     QString loginSinContraseña;
+    // The teacher's word that the data in use may be replaced, asked by a
+    // restore once the backup has passed the checks it can make before
+    // touching them; false stops the restore there (Cancelar), nothing
+    // changed. None: it goes on.
+    std::function<bool()> confirmaRestauracion;
 };

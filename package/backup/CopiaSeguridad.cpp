@@ -577,9 +577,18 @@ QString VersionEsquemaArchivo(const QString& ruta)
     ConexionSQLite c;
     AbreSoloLectura(c, ruta);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.db, "select Mayor, Menor, Revision from Versiones where \"Key\" = 'BD';", -1, &st,
-                           nullptr) != SQLITE_OK)
-        FallaSQLite(c.db, ruta);
+    if (const int rc = sqlite3_prepare_v2(c.db, "select Mayor, Menor, Revision from Versiones where \"Key\" = 'BD';",
+                                          -1, &st, nullptr);
+        rc != SQLITE_OK) {
+        // Read but not understood: the engine's words would be English and
+        // tell the teacher nothing.
+        if ((sqlite3_extended_errcode(c.db) & 0xff) == SQLITE_ERROR)
+            LanzaError(CodigoError::FormatoNoValido,
+                       QStringLiteral("La base de datos no dice su versión: le falta la tabla Versiones o alguna de "
+                                      "sus columnas."),
+                       QStringLiteral("CopiaSeguridad"));
+        FallaSQLite(c.db, ruta, rc);
+    }
     QString v;
     if (sqlite3_step(st) == SQLITE_ROW)
         v = QStringLiteral("%1.%2.%3")
@@ -744,6 +753,8 @@ void ImportarBackup(cPackage& p)
     if (!alguien)
         return p.AnotaError(TextoNadiePuedeEntrar());
 
+    if (!RestauracionConfirmada(p))
+        return;
     p.Operacion = TextoPaquete(TextoPaq::PasoRestaurar);
     const int antes = p.Errores.ListCount();
     QString sinDeshacer;
@@ -759,6 +770,15 @@ void ImportarBackup(cPackage& p)
         return p.AnotaError(sinDeshacer.isEmpty() ? kConservada : sinDeshacer);
     if (!QuitaAntesDeRestaurarTerminada(e.archivoBD))
         p.Avisos.AddItem(kRestauradaSinQuitar.arg(RutaAntesDeRestaurar(e.archivoBD)));
+}
+
+bool RestauracionConfirmada(cPackage& p)
+{
+    const auto& confirma = p.Entorno().confirmaRestauracion;
+    if (!confirma || confirma())
+        return true;
+    p.Cancelar = true;
+    return false;
 }
 
 void InstalaControladoresCopia()

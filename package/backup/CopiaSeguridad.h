@@ -33,6 +33,11 @@ bool BDIntacta(const QString& ruta, QString* motivo = nullptr, bool propia = tru
 // the file has none.
 QString VersionEsquemaArchivo(const QString& ruta);
 
+// Whether the restore goes on: the teacher's word (EntornoPaquete::
+// confirmaRestauracion), asked once nothing is left to refuse the backup
+// for; a no stops it (Cancelar).
+bool RestauracionConfirmada(cPackage& p);
+
 // The refusal of a backup nobody could log in to (the login's own rule,
 // data/EntradaUsuarios.h), on either engine.
 QString TextoNadiePuedeEntrar();

@@ -1452,6 +1452,42 @@ TEST(BDIntacta, UnArchivoAjenoCortadoMientrasSeLeeNoDetieneElProceso)
 // left beside it then (an empty log) is no other program's: the restore is
 // undone, or, where the full disk stops even that, says so and where the
 // earlier database is.
+// A backup onto a folder with room while the data disk is full: the work
+// folder the copy was being made in is gone when the line is read, so the
+// line names the disk without room by the data folder.
+TEST_F(CopiaSeguridad, UnaCopiaConElDiscoDeDatosLlenoNombraEseDisco)
+{
+    const QString memoria = tmp.Ruta(u"memoria"_s);
+    ASSERT_TRUE(QDir().mkpath(memoria));
+    const int r = EnDiscoConLaBase(0, [&](const Vivo&) {
+        const QString datos = QFileInfo(base.ruta).absolutePath();
+        // Where the backup window makes its work folder.
+        entorno.carpetaTrabajo = datos;
+        // Room for a work folder, not for the copy of the database.
+        const QString relleno = datos + u"/relleno"_s;
+        LlenaDisco(relleno);
+        QFile f(relleno);
+        EXPECT_TRUE(f.resize(f.size() - 64 * 1024));
+        cPackage p(entorno, &oyente);
+        p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s);
+        p.Exportar();
+        p.Comprimir(memoria + u"/Backup 2008-08-14.pkg"_s, 0);
+        QStringList lineas;
+        for (int i = 0; i < p.Errores.ListCount(); ++i)
+            lineas << p.Errores.List(i);
+        p.Cerrar();
+        EXPECT_EQ(lineas.value(0), u"Error 61 (%1) durante la creación de la copia de seguridad"_s.arg(
+                                       MotivoEscritura(base.ruta, ENOSPC)))
+            << lineas.join(u"\n"_s).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(memoria + u"/Backup 2008-08-14.pkg"_s));
+        QFile::remove(relleno);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (r == -1)
+        GTEST_SKIP() << "el sistema no deja montar un disco propio";
+    EXPECT_EQ(r, 0);
+}
+
 TEST_F(CopiaSeguridad, UnDiscoLlenoTrasApartarDiceDondeEstaLaBaseAnterior)
 {
     struct Caso {

@@ -472,6 +472,9 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
         CopiaArchivos(carpetaCopia, archivos, nueva);
         IgualaDueño(datos, nueva, archivos);
     });
+    // Asked once the restored folder is whole, before the server stops.
+    if (p.Errores.ListCount() == errores && !RestauracionConfirmada(p))
+        return;
     // A backup nobody could log in to: known only once the server reads it.
     bool nadieEntra = false;
     // The earlier data left aside: the server would not stop, or the

@@ -153,9 +153,13 @@ void cBackup::RecuperaBackup()
             : QString();
     if (archivo.isEmpty())
         return;
-    if (Mensaje(Consts(8), kSiNo | kPregunta | kSegundoBoton, titulo) != RespuestaMsg::Si)
-        return;
-    Pk = std::make_unique<cPackage>(entorno_, this);
+    // Asked once the backup has passed its checks: a backup that would be
+    // refused is refused without the question.
+    EntornoPaquete entorno = entorno_;
+    entorno.confirmaRestauracion = [titulo] {
+        return Mensaje(Consts(8), kSiNo | kPregunta | kSegundoBoton, titulo) == RespuestaMsg::Si;
+    };
+    Pk = std::make_unique<cPackage>(entorno, this);
     try {
         Pk->Abrir(archivo);
         Pk->Importar();
@@ -163,6 +167,8 @@ void cBackup::RecuperaBackup()
         Pk->AnotaError(e);
     }
     Pk->Cerrar();
+    if (Pk->Cancelar && Pk->Errores.ListCount() == 0)
+        return;
     // No window goes on showing what it read before.
     AvisaCambiosBD();
     // The date of the last backup made stays: that backup is still there,

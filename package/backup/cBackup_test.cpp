@@ -215,9 +215,10 @@ TEST_F(ServicioCopias, LosAvisosDeLaRestauracionVanConElMensaje)
     EXPECT_EQ(avisos.pedidas[1].estilo, 64);
 }
 
-// A backup the restore refuses is reported as errors, never as done; the
-// live database stays as it was, and so does the date of the last backup
-// (the backups are still there).
+// A backup the restore refuses is reported as errors, never as done, and
+// without first asking whether all the data in use may go; the live
+// database stays as it was, and so does the date of the last backup (the
+// backups are still there). The reasons are the program's own, in Spanish.
 TEST_F(ServicioCopias, UnaCopiaRechazadaNoSeDaPorRestaurada)
 {
     const struct {
@@ -227,6 +228,8 @@ TEST_F(ServicioCopias, UnaCopiaRechazadaNoSeDaPorRestaurada)
     } casos[] = {
         {"sin la tabla de usuarios", "drop table Usuarios", u"Usuarios"_s},
         {"sin usuarios", "delete from Usuarios", u"ningún usuario que pueda iniciar una sesión"_s},
+        {"sin la tabla de versiones", "drop table Versiones",
+         u"La base de datos no dice su versión: le falta la tabla Versiones o alguna de sus columnas."_s},
     };
     base.bd.Execute(u"create table MarcaViva (x integer)"_s);
     for (const auto& caso : casos) {
@@ -261,10 +264,12 @@ TEST_F(ServicioCopias, UnaCopiaRechazadaNoSeDaPorRestaurada)
         QStringList mensajes;
         for (const Peticion& p : avisos.pedidas)
             mensajes << p.mensaje;
-        ASSERT_EQ(mensajes.size(), 2) << mensajes.join(u'|').toStdString();
-        EXPECT_TRUE(mensajes[1].startsWith(u"Se han producido errores"_s)) << mensajes[1].toStdString();
+        ASSERT_EQ(mensajes.size(), 1) << mensajes.join(u'|').toStdString();
+        EXPECT_TRUE(mensajes[0].startsWith(u"Se han producido errores"_s)) << mensajes[0].toStdString();
         ASSERT_GE(r.Pk->Errores.ListCount(), 1);
         EXPECT_TRUE(r.Pk->Errores.List(0).contains(caso.linea)) << r.Pk->Errores.List(0).toStdString();
+        for (int i = 0; i < r.Pk->Errores.ListCount(); ++i)
+            EXPECT_FALSE(r.Pk->Errores.List(i).contains(u"no such"_s)) << r.Pk->Errores.List(i).toStdString();
         EXPECT_EQ(Ultimo(), u"1/1/2000"_s);
         auto rs = base.bd.OpenRecordset(u"select * from Usuarios"_s);
         EXPECT_GE(rs->RecordCount(), 1);
