@@ -141,8 +141,8 @@ TEST_F(Compresion, NombresQueElContenedorNoAdmite)
     p.Comprimir({}, 0);
     ASSERT_EQ(p.Errores.ListCount(), 1);
     EXPECT_EQ(p.Errores.List(0),
-              QStringLiteral("El nombre 'Примеры.jpg' no puede guardarse en el paquete: tiene "
-                             "caracteres que el paquete no admite. durante la compresión del paquete"));
+              QStringLiteral("El nombre 'Примеры.jpg' no puede guardarse en el paquete: tiene caracteres que el "
+                             "paquete no admite (durante la compresión del paquete)."));
     EXPECT_EQ(tmp.Lee(QStringLiteral("docs/P.pkg")), QByteArray("viejo"));
 }
 

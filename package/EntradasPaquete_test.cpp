@@ -418,7 +418,7 @@ TEST_F(Entradas, VersionesQueNoSeImportan)
         EXPECT_EQ(importada, 0) << c.version.constData();
         ASSERT_EQ(p.Errores.ListCount(), 1) << c.version.constData();
         EXPECT_EQ(p.Errores.List(0), QStringLiteral("El paquete es de una versión que no se puede importar (%1). No se "
-                                                    "realizó la importación. durante la lectura del paquete")
+                                                    "realizó la importación (durante la lectura del paquete).")
                                          .arg(QString::fromLatin1(c.version)));
         EXPECT_TRUE(p.Cancelar);
     }

@@ -194,6 +194,13 @@ TEST_F(Hostiles, UnaBombaZipNoEscribeNada)
         const char* mensaje;
     } casos[] = {
         {"una entrada de 3 GiB", {{"grande.bin", 3 * kGiB}}, "su entrada «grande.bin» ocuparía 3072 MB"},
+        // The largest size an entry may not have, and one past a whole MB.
+        {"una entrada de 2 GiB justos",
+         {{"justa.bin", 2 * kGiB}},
+         "su entrada «justa.bin» ocuparía 2048 MB, y una entrada ha de ocupar menos de 2048 MB."},
+        {"una entrada de 2 GiB y un byte",
+         {{"pasada.bin", 2 * kGiB + 1}},
+         "su entrada «pasada.bin» ocuparía más de 2048 MB, y una entrada ha de ocupar menos de 2048 MB."},
         {"tres de 1,5 GiB",
          {{"a.bin", 3 * kGiB / 2}, {"b.bin", 3 * kGiB / 2}, {"c.bin", 3 * kGiB / 2}},
          "sus entradas ocuparían más de 4096 MB"},

@@ -34,6 +34,19 @@ TEST_F(Paquete, LineasDeError)
          QStringLiteral("Error 53 (") + d53 + QStringLiteral(") durante la exportación de las imágenes en 'a.jpg'")},
         {QStringLiteral("Texto"), 0, {}, {}, QStringLiteral("Texto")},
         {QStringLiteral("Texto"), 0, {}, QStringLiteral("x"), QStringLiteral("Texto en 'x'")},
+        // A whole sentence keeps its full stop last: the step leads.
+        {QStringLiteral("No se pudo. Compruebe la carpeta."),
+         0,
+         QStringLiteral("Importar"),
+         {},
+         QStringLiteral("No se pudo. Compruebe la carpeta (durante la lectura del paquete).")},
+        {QStringLiteral("No está."), 0, {}, QStringLiteral("x"), QStringLiteral("No está (en 'x').")},
+        // The full stop inside the description of an error ends no line.
+        {{},
+         53,
+         QStringLiteral("Importar"),
+         {},
+         QStringLiteral("Error 53 (") + d53 + QStringLiteral(") durante la lectura del paquete")},
         {QStringLiteral("Roto"),
          0,
          QStringLiteral("Importar"),
@@ -299,8 +312,10 @@ TEST_F(Paquete, UnaOperacionALaVez)
     p.Importar();
     EXPECT_TRUE(nuevoRechazado);
     ASSERT_EQ(p.Errores.ListCount(), 2);
-    EXPECT_TRUE(p.Errores.List(0).startsWith(QStringLiteral("Ya hay otra operación en curso con este paquete.")));
-    EXPECT_TRUE(p.Errores.List(1).startsWith(QStringLiteral("Ya hay otra operación en curso con este paquete.")));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(p.Errores.List(i).startsWith(QStringLiteral("Ya hay otra operación en curso con este paquete"))
+                    && p.Errores.List(i).endsWith(QStringLiteral(").")))
+            << p.Errores.List(i).toStdString();
     // Cerrar did not pull the folder from under the import.
     EXPECT_EQ(p.CarpetaTrabajo(), carpeta);
     EXPECT_TRUE(QFileInfo(carpeta).isDir());

@@ -51,6 +51,14 @@ qint64 MB(qint64 bytes)
     return (bytes + (1 << 20) - 1) >> 20;
 }
 
+// A size in whole megabytes, as it is: "más de" what it passes when it is
+// not a whole number of them.
+QString TextoMB(qint64 bytes)
+{
+    const qint64 enteros = bytes >> 20;
+    return (bytes % (1 << 20) == 0 ? QStringLiteral("%1 MB") : QStringLiteral("más de %1 MB")).arg(enteros);
+}
+
 // An archive opened for reading, refused whole, before anything is
 // written, when its directory lists more entries, or declares an entry or
 // all of them together larger, than a container may hold.
@@ -84,11 +92,11 @@ struct Archivo {
                 continue;
             if (st.size > zip_uint64_t(topes::kBytesEntrada))
                 LanzaError(CodigoError::Desbordamiento,
-                           QStringLiteral("El archivo ZIP no se puede extraer: su entrada «%1» ocuparía %2 MB, y una "
-                                          "entrada no puede pasar de %3 MB.")
-                               .arg(QString::fromUtf8((st.valid & ZIP_STAT_NAME) ? st.name : ""))
-                               .arg(MB(qint64(std::min<zip_uint64_t>(st.size, 1ull << 62))))
-                               .arg(MB(topes::kBytesEntrada)),
+                           QStringLiteral("El archivo ZIP no se puede extraer: su entrada «%1» ocuparía %2, y una "
+                                          "entrada ha de ocupar menos de %3.")
+                               .arg(QString::fromUtf8((st.valid & ZIP_STAT_NAME) ? st.name : ""),
+                                    TextoMB(qint64(std::min<zip_uint64_t>(st.size, 1ull << 62))),
+                                    TextoMB(topes::kBytesEntrada + 1)),
                            ruta);
             total += qint64(st.size);
             if (total > limite)
