@@ -5,6 +5,9 @@
 // peak resident set of the whole process, and its row in the summary.
 #include "Pareado.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +22,19 @@ inline long ProcesoKB()
         if (l.rfind("VmHWM:", 0) == 0)
             return std::atol(l.c_str() + 6);
     return -1;
+}
+
+// The peak of one side, in MB: this program started again with argumentos,
+// printing its own peak in kB as it ends.
+inline double EnProceso(const QStringList& argumentos)
+{
+    QProcess hijo;
+    hijo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    hijo.start(QCoreApplication::applicationFilePath(), argumentos);
+    const bool bien = hijo.waitForFinished(-1) && hijo.exitStatus() == QProcess::NormalExit && hijo.exitCode() == 0;
+    const long kb = hijo.readAllStandardOutput().trimmed().toLong();
+    pareado::Exige(bien && kb > 0, "la medida de memoria");
+    return kb / 1024.0;
 }
 
 // The summary's row of the two peaks, in MB: the goal is 2x of the floor

@@ -706,15 +706,10 @@ void BM_Reparacion(benchmark::State& st)
     // Each side once more, in a process of its own: its peak memory.
     auto pico = [&](const char* lado) {
         const QString r = Copia(dañada, QStringLiteral("Pico.mdb"));
-        QProcess hijo;
-        hijo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        hijo.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPico), QString::fromLatin1(lado), r});
-        const bool bien = hijo.waitForFinished(-1) && hijo.exitStatus() == QProcess::NormalExit && hijo.exitCode() == 0;
-        const long kb = hijo.readAllStandardOutput().trimmed().toLong();
-        pareado::Exige(bien && kb > 0, "la medida de memoria");
+        const double mb = pico::EnProceso({QString::fromLatin1(kPico), QString::fromLatin1(lado), r});
         for (const QString& f : QDir(QFileInfo(r).absolutePath()).entryList({QStringLiteral("Pico.mdb*")}, QDir::Files))
             QFile::remove(QFileInfo(r).dir().filePath(f));
-        return kb / 1024.0;
+        return mb;
     };
     pico::Fila("reparacion", pico("reparar-sujeto"), pico("reparar-base"));
     pareado::Nota("filas de Preguntas/PregTest de " + std::to_string(kPreguntas) + "/"

@@ -521,14 +521,8 @@ const char* const kPico = "--pico";
 
 double PicoEnProceso(const QString& lado)
 {
-    QProcess hijo;
-    hijo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    hijo.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPico), lado,
-                                                         QString::number(ElBanco().t.veces), ElBanco().raiz});
-    const bool bien = hijo.waitForFinished(-1) && hijo.exitStatus() == QProcess::NormalExit && hijo.exitCode() == 0;
-    const long kb = hijo.readAllStandardOutput().trimmed().toLong();
-    pareado::Exige(bien && kb > 0, "la medida de memoria");
-    return kb / 1024.0;
+    return pico::EnProceso(
+        {QString::fromLatin1(kPico), lado, QString::number(ElBanco().t.veces), ElBanco().raiz});
 }
 
 struct Pico {
