@@ -270,14 +270,26 @@ protected:
     static inline QTemporaryDir* base_ = nullptr;
 };
 
+// A damaged file in either journal mode, and a sound one whose log holds
+// frames (read from a working copy, and left as it is).
 TEST_F(RetencionArchivo, LasEscriturasDeOtroProgramaDuranteUnaReparacionSeConservan)
 {
-    for (const bool enElDiario : {false, true}) {
-        SCOPED_TRACE(enElDiario ? "write-ahead log with frames" : "rollback journal");
+    struct Caso {
+        const char* nombre;
+        bool enElDiario, dañada;
+    };
+    for (const Caso& caso : {Caso{"damaged, rollback journal", false, true},
+                             Caso{"damaged, write-ahead log with frames", true, true},
+                             Caso{"sound, write-ahead log with frames", true, false}}) {
+        SCOPED_TRACE(caso.nombre);
         Nueva();
-        Daña(enElDiario);
-        EscrituraDuranteLaOperacion([&] { return ArchivoBD::Repara(bd); }, ArchivoBD::Resultado::Reparado);
-        if (enElDiario)
+        if (caso.dañada)
+            Daña(caso.enElDiario);
+        else
+            DejaEnElDiario(bd, "insert into Escrituras (n) values (-1), (-2);");
+        EscrituraDuranteLaOperacion([&] { return ArchivoBD::Repara(bd); },
+                                    caso.dañada ? ArchivoBD::Resultado::Reparado : ArchivoBD::Resultado::Correcto);
+        if (caso.enElDiario)
             EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Escrituras where n < 0;")), QList<qint64>{2});
     }
 }
