@@ -1013,6 +1013,9 @@ Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos, const char* e
 }
 
 const QString kTablaApartadas = QStringLiteral("FilasSinTabla");
+// What a row kept apart may be of where the list of tables was read only in
+// part: a table whose row of the list was lost.
+const QString kTablaSinDescripcion = QStringLiteral("(tabla sin descripción)");
 
 // A value read from the pages, bound as stored; it must outlive the step.
 void EnlazaValor(sqlite3_stmt* st, int n, const PaginasBD::Valor& v)
@@ -1223,16 +1226,24 @@ void FijaContadores(Conexion& c, QHash<QString, long long> contadores, LibroFila
     }
 }
 
-bool Esquema(Conexion& c, QList<Objeto>& objetos)
+// The list of tables as far as the engine reads it; entera, when given,
+// whether it read all of it.
+bool Esquema(Conexion& c, QList<Objeto>& objetos, bool* entera = nullptr)
 {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(c.db, "select type, name, sql, rootpage, tbl_name from sqlite_master;", -1, &st, nullptr)
-        != SQLITE_OK)
+        != SQLITE_OK) {
+        if (entera)
+            *entera = false;
         return false;
-    while (sqlite3_step(st) == SQLITE_ROW)
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         objetos.append({TextoColumna(st, 0), TextoColumna(st, 1), TextoColumna(st, 2),
                         std::uint32_t(sqlite3_column_int64(st, 3)), TextoColumna(st, 4)});
     sqlite3_finalize(st);
+    if (entera)
+        *entera = rc == SQLITE_DONE;
     QStringList sinRowid;
     Columna(c.db, QStringLiteral("select name from pragma_table_list where schema = 'main' and wr = 1;"), sinRowid);
     for (Objeto& o : objetos)
@@ -1546,7 +1557,7 @@ bool DescribeVirtual(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
 // indexes missing from it, and those whose description does not parse, are
 // made as the programs make them at the file's version, told. A teacher's
 // own description that does not parse is marked dañada, told.
-bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, Informe& inf)
+bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& inf)
 {
     if (c.Ejecuta("attach database ':memory:' as esquema;") != SQLITE_OK)
         return false;
@@ -1599,6 +1610,14 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, Informe& inf)
                         QStringLiteral("CREATE TABLE sqlite_sequence(name,seq)"), 0, QStringLiteral("sqlite_sequence")});
         objetos.back().motor = false;
     }
+    // A list read only in part may have lost a teacher's own table with
+    // the rest: a loose page no table in it takes may be one of that table,
+    // and its rows are kept apart as such, never told deleted.
+    if (!entera) {
+        objetos.append({QStringLiteral("table"), kTablaSinDescripcion, {}, 0, kTablaSinDescripcion});
+        objetos.back().motor = false;
+        objetos.back().dañada = true;
+    }
     QStringList conocidas;
     Columna(c.db, QStringLiteral("select name from pragma_table_list where schema = 'main';"), conocidas);
     auto crea = [&](const Objeto& o) {
@@ -1615,7 +1634,7 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, Informe& inf)
     for (const QLatin1String tipo : {QLatin1String("table"), QLatin1String("index")})
         for (Objeto& o : objetos) {
             if (o.tipo != tipo || o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) || Virtual(o)
-                || (tipo == QLatin1String("index") && o.sql.isEmpty()))
+                || (tipo == QLatin1String("index") && o.sql.isEmpty()) || o.dañada)
                 continue;
             if (!crea(o)) {
                 const QString suya = EsquemaPrograma::Descripcion(o.nombre, version);
@@ -1641,8 +1660,9 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     QList<Objeto> objetos;
     // As far as the engine reads it: the rest is made whole from the pages
     // and the programs' schema.
-    Esquema(c, objetos);
-    if (!CompletaEsquema(c, objetos, inf)) {
+    bool entera = false;
+    Esquema(c, objetos, &entera);
+    if (!CompletaEsquema(c, objetos, entera, inf)) {
         inf.motivo = c.Error();
         return false;
     }
@@ -2133,6 +2153,7 @@ std::uint32_t PaginaCortada(const QString& ruta)
 // made there, in a private folder of the system's; removed with the object.
 struct CopiaDeTrabajo {
     QString ruta;
+    bool cabeceraFalsa = false; // its header was read with the programs' fields
     std::unique_ptr<QTemporaryDir> aparte;
     Conexion conexion;
     ~CopiaDeTrabajo()
@@ -2170,6 +2191,13 @@ struct CopiaDeTrabajo {
         ::close(fd);
         if (!EscribeCopia(bd + QStringLiteral("-wal"), diario, motivo))
             return false;
+        // A header whose fields the programs always write the same way says
+        // otherwise (in the file or its log): the copy is read with theirs,
+        // which the engine refuses to fold a log into otherwise.
+        if (!CabeceraBD::CorrigeCopia(ruta, cabeceraFalsa)) {
+            motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
+            return false;
+        }
         // The room taken first also brings a file cut short up to the size
         // its log gives it, the pages it lacks zeros that read as lost: the
         // engine refuses to fold a log into a file much shorter than that.
@@ -2402,6 +2430,8 @@ Informe Repara(const QString& ruta)
         fuente.Ejecuta("pragma writable_schema=1;");
     }
     archivoLeido.Suelta();
+    // A log the engine would not fold into a header it refuses.
+    const bool cabeceraFalsa = trabajo.cabeceraFalsa || CabeceraBD::CamposFalsos(Cabecera(c));
     LibroFilas libro;
     const std::uint32_t cortada = conDiario ? PaginaCortada(ruta) : 0;
     const bool recuperada = corregida.isEmpty() ? Recupera(*origen, temporal, inf, libro, cortada)
@@ -2427,10 +2457,11 @@ Informe Repara(const QString& ruta)
     }
     // Still held: nobody opens the old file between the check and the swap.
     // A log the engine cannot fold into the old file (its header misstates
-    // the page size) is held by the copy aside and by the new file: it goes,
+    // the page size or another field) is held by the copy aside and by the
+    // new file: it goes,
     // or it would be played over the new file. Another is folded in, in the
     // room taken for it first.
-    if (tamañoFalso != 0 && conDiario) {
+    if ((tamañoFalso != 0 || cabeceraFalsa) && conDiario) {
         intacta = false;
         if (!QFile::remove(ruta + QStringLiteral("-wal")))
             return falla({});

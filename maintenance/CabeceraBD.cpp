@@ -1,11 +1,14 @@
 #include "maintenance/CabeceraBD.h"
 
+#include "maintenance/DiarioWal.h"
 #include "maintenance/PaginasBD.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace CabeceraBD {
@@ -242,6 +245,41 @@ bool CamposFalsos(const QByteArray& cabecera)
     return false;
 }
 
+bool Corrige(unsigned char* cabecera)
+{
+    if (std::memcmp(cabecera, "SQLite format 3", 16) != 0)
+        return false;
+    bool cambiada = false;
+    for (const Campo& c : kCampos) {
+        const bool ceros = c.donde < 44 || (!cabecera[c.donde - 3] && !cabecera[c.donde - 2] && !cabecera[c.donde - 1]);
+        if (c.vale(cabecera[c.donde]) && ceros)
+            continue;
+        if (c.donde >= 44)
+            cabecera[c.donde - 3] = cabecera[c.donde - 2] = cabecera[c.donde - 1] = 0;
+        cabecera[c.donde] = c.propio;
+        cambiada = true;
+    }
+    return cambiada;
+}
+
+bool CorrigeCopia(const QString& ruta, bool& cambiada)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray cabecera = f.read(100);
+    cambiada = cabecera.size() == 100 && Corrige(reinterpret_cast<unsigned char*>(cabecera.data()));
+    if (cambiada && (!f.seek(0) || f.write(cabecera) != 100 || !f.flush()))
+        return false;
+    f.close();
+    return !QFileInfo::exists(ruta + QStringLiteral("-wal"))
+           || DiarioWal::CambiaPrimeraPagina(ruta + QStringLiteral("-wal"), [&](unsigned char* p) {
+                  const bool c = Corrige(p);
+                  cambiada = cambiada || c;
+                  return c;
+              });
+}
+
 bool CopiaCorregida(QByteArrayView archivo, const QString& destino, int tamaño, QString& motivo)
 {
     QFile copia(destino);
@@ -253,12 +291,7 @@ bool CopiaCorregida(QByteArrayView archivo, const QString& destino, int tamaño,
             trozo[17] = char(tamaño == 65536 ? 1 : tamaño & 0xff);
         }
         if (hecho == 0 && trozo.size() >= 100)
-            for (const Campo& c : kCampos)
-                if (!c.vale(uchar(trozo.at(c.donde))) || (c.donde >= 44 && !CeroAntes(trozo, c.donde))) {
-                    if (c.donde >= 44)
-                        trozo[c.donde - 3] = trozo[c.donde - 2] = trozo[c.donde - 1] = 0;
-                    trozo[c.donde] = char(c.propio);
-                }
+            Corrige(reinterpret_cast<unsigned char*>(trozo.data()));
         bien = copia.write(trozo) == trozo.size();
     }
     if (!bien || !copia.flush()) {

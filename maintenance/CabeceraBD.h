@@ -21,6 +21,14 @@ int TamañoReal(QByteArrayView archivo);
 // description wrong, or refuses the file whole, though its pages are sound.
 bool CamposFalsos(const QByteArray& cabecera);
 
+// Sets the fields CamposFalsos looks at in a header as the programs write
+// them; whether any changed.
+bool Corrige(unsigned char* cabecera);
+// The same in a private copy of a database (no engine has it open) and in
+// each copy of its first page its log holds; false when they could not be
+// written. cambiada: whether any was changed.
+bool CorrigeCopia(const QString& ruta, bool& cambiada);
+
 // A copy of the file's bytes in destino (an existing file, written over)
 // whose header states tamaño (0: the size it states) and the fields
 // CamposFalsos looks at as the programs write them; motivo says why not, in

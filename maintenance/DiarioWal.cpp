@@ -81,4 +81,42 @@ std::uint64_t Alcance(qint64 tamaño, QByteArrayView cabecera, const Diario& d)
     }
     return paginas + d.paginas.size() + 1;
 }
+bool CambiaPrimeraPagina(const QString& ruta, const std::function<bool(unsigned char* pagina)>& cambia)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray d = f.readAll();
+    if (d.size() < 32)
+        return true;
+    auto* c = reinterpret_cast<unsigned char*>(d.data());
+    const quint32 magia = qFromBigEndian<quint32>(c);
+    const quint32 pagina = qFromBigEndian<quint32>(c + 8);
+    if ((magia & ~quint32(1)) != kMagia || pagina < 512 || pagina > 65536 || (pagina & (pagina - 1)))
+        return true;
+    const bool grande = magia & 1;
+    // The sums as they were, to tell where the frames the engine reads end,
+    // and as they are made again.
+    quint32 antes[2] = {qFromBigEndian<quint32>(c + 24), qFromBigEndian<quint32>(c + 28)};
+    quint32 ahora[2] = {antes[0], antes[1]};
+    bool cambiada = false;
+    for (qsizetype o = 32; o + 24 + qsizetype(pagina) <= d.size(); o += 24 + qsizetype(pagina)) {
+        unsigned char* m = c + o;
+        if (qFromBigEndian<quint32>(m) == 0 || std::memcmp(m + 8, c + 16, 8) != 0)
+            break;
+        Suma(m, 8, grande, antes);
+        Suma(m + 24, qsizetype(pagina), grande, antes);
+        if (antes[0] != qFromBigEndian<quint32>(m + 16) || antes[1] != qFromBigEndian<quint32>(m + 20))
+            break;
+        if (qFromBigEndian<quint32>(m) == 1)
+            cambiada = cambia(m + 24) || cambiada;
+        Suma(m, 8, grande, ahora);
+        Suma(m + 24, qsizetype(pagina), grande, ahora);
+        qToBigEndian<quint32>(ahora[0], m + 16);
+        qToBigEndian<quint32>(ahora[1], m + 20);
+    }
+    if (!cambiada)
+        return true;
+    return f.seek(0) && f.write(d) == d.size() && f.flush();
+}
 } // namespace DiarioWal

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace DiarioWal {
@@ -24,4 +25,10 @@ Diario Lee(const QString& ruta);
 // bytes of its first page, cabecera, say it had), one page more for each
 // frame, and the page the engine leaves out.
 std::uint64_t Alcance(qint64 tamaño, QByteArrayView cabecera, const Diario& d);
+// Changes the first page in each committed frame that holds it, in a log of
+// one's own (a private copy: no engine has it open), with the checksums of
+// that frame and those after it made again as far as they ran on before;
+// cambia says whether it changed a page. False when the log could not be
+// read or written.
+bool CambiaPrimeraPagina(const QString& ruta, const std::function<bool(unsigned char* pagina)>& cambia);
 } // namespace DiarioWal

@@ -1,0 +1,225 @@
+// A damaged list of tables, or header, on the real database at both page
+// sizes and journal modes: each page of the list zeroed alone (page 1 past
+// its header), the header's text encoding or schema format changed, one
+// byte of a table's or an index's description, a teacher's view or table
+// whose description is damaged. The programs know their own schema: every
+// row the file held is back in its table or kept apart and told, none is
+// told deleted, none lands in a table it did not come from.
+#include "maintenance/ArchivoBD.h"
+#include "maintenance/ReparaFilasPrueba.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+using namespace ReparaFilasPrueba;
+
+struct BaseEsquema {
+    QString ruta;
+    int tp = 4096;
+    bool diario = false;
+    Contenido antes;
+};
+
+class ReparaEsquema : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new QTemporaryDir;
+        int n = 0;
+        for (int tp : {1024, 4096})
+            for (bool diario : {false, true}) {
+                BaseEsquema b;
+                b.ruta = dir_->filePath(QStringLiteral("Base%1.mdb").arg(n++));
+                b.tp = tp;
+                b.diario = diario;
+                EscribeBaseLlena(b.ruta, tp);
+                // A teacher's own table and view beside the programs'.
+                EjecutaEn(b.ruta, "create table MisNotas (Alumno INTEGER, Nota REAL, Texto TEXT);"
+                                  "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+                                  "insert into MisNotas select i, (i + 0.5) / 10.0, 'Nota de ' || i from n;"
+                                  "create view MisAprobados as select Alumno from MisNotas where Nota >= 5;");
+                if (diario)
+                    CambiosEnElDiario(b.ruta);
+                b.antes = LeeContenido(b.ruta);
+                bases_.push_back(b);
+            }
+    }
+    static void TearDownTestSuite()
+    {
+        bases_.clear();
+        delete dir_;
+    }
+
+    // A copy of a base to damage, with its log.
+    QString Copia(const BaseEsquema& b)
+    {
+        const QString r = dir.filePath(QStringLiteral("BD.mdb"));
+        for (const char* resto : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(r + QLatin1String(resto));
+        for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("BD.mdb.copia-*")}, QDir::Files))
+            QFile::remove(dir.filePath(f));
+        for (const char* resto : {"", "-wal"})
+            if (QFileInfo::exists(b.ruta + QLatin1String(resto)))
+                EXPECT_TRUE(QFile::copy(b.ruta + QLatin1String(resto), r + QLatin1String(resto)));
+        QFile(r).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return r;
+    }
+
+    // The pages of the list of tables, where the engine reads them.
+    static QList<qint64> PaginasDeLaLista(const QString& ruta)
+    {
+        return Enteros(ruta, QStringLiteral("select pageno from dbstat where name in ('sqlite_master', "
+                                            "'sqlite_schema') order by pageno;"));
+    }
+
+    // Changes one byte of a description: the one right before the end of
+    // what busca finds in the list's pages.
+    static bool CambiaDescripcion(const QString& ruta, int tp, const QByteArray& busca, char por)
+    {
+        for (qint64 p : PaginasDeLaLista(ruta)) {
+            const qsizetype o = PaginaActual(ruta, p, tp).indexOf(busca);
+            if (o < 0)
+                continue;
+            EscribePagina(ruta, p, tp, int(o + busca.size() - 2), QByteArray(1, por));
+            return true;
+        }
+        return false;
+    }
+
+    // Repairs the file: it is repaired, and every row it held is in its
+    // table or kept apart, none told deleted; apartadas: whether any may be.
+    ArchivoBD::Informe Repara(const QString& ruta, const Contenido& antes, bool apartadas)
+    {
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(ruta);
+        const QString registro = ArchivoBD::Registro(inf).join(u'\n');
+        EXPECT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        // A row kept apart as one of a table whose row of the list was
+        // lost may be of any.
+        QList<Apartada> aparte = Apartadas(ruta);
+        for (Apartada& a : aparte)
+            if (a.tablas.contains(QStringLiteral("(tabla sin descripción)")))
+                a.tablas += antes.keys();
+        const Balance b = Compara(antes, antes, LeeContenido(ruta), aparte);
+        EXPECT_EQ(b.ajenas.mid(0, 8).join(u' ').toStdString(), "") << registro.toStdString();
+        EXPECT_EQ(b.perdidas.mid(0, 8).join(u' ').toStdString(), "") << registro.toStdString();
+        EXPECT_EQ(b.cambiadas.mid(0, 8).join(u' ').toStdString(), "") << registro.toStdString();
+        EXPECT_EQ(inf.filasBorradas, 0) << registro.toStdString();
+        if (!apartadas)
+            EXPECT_EQ(aparte.size(), 0) << registro.toStdString();
+        return inf;
+    }
+
+    QTemporaryDir dir;
+    static inline QTemporaryDir* dir_ = nullptr;
+    static inline std::vector<BaseEsquema> bases_;
+};
+
+QString Nombre(const BaseEsquema& b)
+{
+    return QStringLiteral("%1 %2").arg(b.tp).arg(b.diario ? "wal" : "delete");
+}
+
+TEST_F(ReparaEsquema, CadaPaginaDeLaListaDeTablasPerdida)
+{
+    for (const BaseEsquema& b : bases_) {
+        const QList<qint64> lista = PaginasDeLaLista(b.ruta);
+        ASSERT_GT(lista.size(), 1);
+        for (qint64 p : lista) {
+            SCOPED_TRACE(QStringLiteral("%1, página %2").arg(Nombre(b)).arg(p).toStdString());
+            const QString bd = Copia(b);
+            const int desde = p == 1 ? 100 : 0;
+            EscribePagina(bd, p, b.tp, desde, QByteArray(b.tp - desde, '\0'));
+            Repara(bd, b.antes, true);
+        }
+    }
+}
+
+TEST_F(ReparaEsquema, LosCamposDeLaCabeceraSeTomanComoLosEscribenLosProgramas)
+{
+    const struct {
+        const char* nombre;
+        int donde;
+        char valor;
+    } casos[] = {{"codificación UTF-16be", 59, 3}, {"codificación UTF-16le", 59, 2}, {"formato de esquema", 47, 0x25}};
+    for (const BaseEsquema& b : bases_)
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(Nombre(b), QString::fromUtf8(caso.nombre)).toStdString());
+            const QString bd = Copia(b);
+            EscribePagina(bd, 1, b.tp, caso.donde, QByteArray(1, caso.valor));
+            Repara(bd, b.antes, false);
+            EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where name = 'MisAprobados';")),
+                      QList<qint64>{1});
+        }
+}
+
+// "CREATE TABLE Videos (" with a "#", "CREATE INDEX [PregTest_TestNumPreg]
+// on" with "#n": made again as the programs make them; the rows stay.
+TEST_F(ReparaEsquema, LaDescripcionDeUnaTablaOUnIndicePropiosSeRehace)
+{
+    const struct {
+        const char* busca;
+        char por;
+        const char* nombre;
+    } casos[] = {{"CREATE TABLE Videos (", '#', "Videos"},
+                 {"CREATE INDEX [PregTest_TestNumPreg] on", '#', "PregTest_TestNumPreg"},
+                 {"CREATE INDEX [TestAlum_Alumno] on", '#', "TestAlum_Alumno"},
+                 {"CREATE TABLE \"Preguntas\" (", '#', "Preguntas"}};
+    for (const BaseEsquema& b : bases_)
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(Nombre(b), QString::fromUtf8(caso.busca)).toStdString());
+            const QString bd = Copia(b);
+            ASSERT_TRUE(CambiaDescripcion(bd, b.tp, caso.busca, caso.por));
+            const ArchivoBD::Informe inf = Repara(bd, b.antes, false);
+            EXPECT_EQ(inf.rehechas, QStringList{QString::fromUtf8(caso.nombre)});
+            EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where name = '%1' and sql = "
+                                                 "(select sql from sqlite_master where name = '%1');")
+                                      .arg(QString::fromUtf8(caso.nombre))),
+                      QList<qint64>{1});
+            EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        }
+}
+
+// A teacher's own table whose description is damaged: its rows are kept
+// apart and the repair says so.
+TEST_F(ReparaEsquema, LaTablaDeUnProfesorSinDescripcionSeGuardaAparte)
+{
+    for (const BaseEsquema& b : bases_) {
+        SCOPED_TRACE(Nombre(b).toStdString());
+        const QString bd = Copia(b);
+        ASSERT_TRUE(CambiaDescripcion(bd, b.tp, "CREATE TABLE MisNotas (", '#'));
+        Contenido antes = b.antes;
+        const Filas notas = antes.take(QStringLiteral("MisNotas"));
+        const ArchivoBD::Informe inf = Repara(bd, antes, true);
+        EXPECT_EQ(inf.sinDescripcion, QStringList{QStringLiteral("MisNotas")});
+        QMap<qint64, QStringList> aparte;
+        for (const Apartada& a : Apartadas(bd))
+            if (a.tablas == QStringList{QStringLiteral("MisNotas")})
+                aparte.insert(a.fila, a.valores);
+        ASSERT_EQ(aparte.size(), notas.size());
+        for (auto f = notas.cbegin(); f != notas.cend(); ++f)
+            EXPECT_TRUE(MismosValores(aparte.value(f.key()), f.value())) << f.key();
+        const QString registro = ArchivoBD::Registro(inf).join(u'\n');
+        EXPECT_TRUE(registro.contains(QStringLiteral("La descripción de la tabla «MisNotas» está dañada")))
+            << registro.toStdString();
+    }
+}
+
+// A view whose description is damaged leaves a file no program opens,
+// though every page is sound: it is not "Correcto".
+TEST_F(ReparaEsquema, UnaVistaConLaDescripcionDañadaNoEsUnArchivoSano)
+{
+    for (const BaseEsquema& b : bases_) {
+        SCOPED_TRACE(Nombre(b).toStdString());
+        const QString bd = Copia(b);
+        ASSERT_TRUE(CambiaDescripcion(bd, b.tp, "CREATE VIEW MisAprobados as", '#'));
+        Contenido antes = b.antes;
+        const ArchivoBD::Informe inf = Repara(bd, antes, false);
+        EXPECT_EQ(inf.sinRehacer, QStringList{QStringLiteral("MisAprobados")});
+        // Opened as the programs open it.
+        sqlite3* db = Abre(bd);
+        EXPECT_EQ(sqlite3_exec(db, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+}
+} // namespace
