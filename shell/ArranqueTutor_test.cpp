@@ -150,6 +150,21 @@ protected:
         return archivo;
     }
 
+    // The damage told once, with the way to repair it; once the start is
+    // let go, the file as it was before: nothing written, no log left.
+    void DañoDichoSinEscribir(const QString& archivo, const QByteArray& antes)
+    {
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La base de datos está dañada."));
+        EXPECT_TRUE(avisos.pedidas[0].extendido.contains(QStringLiteral("Vadadidi Velmora la repara")))
+            << avisos.pedidas[0].extendido.toStdString();
+        Arranque::Libera();
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == antes);
+        EXPECT_FALSE(QFileInfo(archivo + QStringLiteral("-wal")).size() > 0);
+    }
+
     QString VersionBD()
     {
         auto rs = BaseDatos()->OpenRecordset(QStringLiteral("select * from Versiones;"));
@@ -504,7 +519,6 @@ TEST_F(ArranqueTutor, DañoHalladoConLaVentanaAbiertaLaCierraConSuMensaje)
     QByteArray antes;
     const QString archivo = BaseConUnaHojaDañada(antes);
     ASSERT_FALSE(archivo.isEmpty());
-    QFile f(archivo);
     int plantillas = 0;
     Arranque::Gancho().ImportaPlantillasPagina = [&](cDatabase&) { ++plantillas; };
 
@@ -521,15 +535,8 @@ TEST_F(ArranqueTutor, DañoHalladoConLaVentanaAbiertaLaCierraConSuMensaje)
     while (ventana && ventana->isVisible() && !t.hasExpired(10000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(ventana && ventana->isVisible());
-    ASSERT_EQ(avisos.pedidas.size(), 1u);
-    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La base de datos está dañada."));
-    EXPECT_TRUE(avisos.pedidas[0].extendido.contains(QStringLiteral("Vadadidi Velmora la repara")))
-        << avisos.pedidas[0].extendido.toStdString();
     EXPECT_EQ(plantillas, 0);
-    Arranque::Libera();
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll() == antes);
-    EXPECT_FALSE(QFileInfo(archivo + QStringLiteral("-wal")).size() > 0);
+    DañoDichoSinEscribir(archivo, antes);
 }
 
 // The teacher ends the program before the check of a damaged file answers:
@@ -552,15 +559,8 @@ TEST_F(ArranqueTutor, UnFinAntesDeHallarElDañoLoDice)
     Arranque::Termina();
     soltador.join();
     Arranque::Termina();
-    ASSERT_EQ(avisos.pedidas.size(), 1u);
-    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La base de datos está dañada."));
-    EXPECT_TRUE(avisos.pedidas[0].extendido.contains(QStringLiteral("Vadadidi Velmora la repara")))
-        << avisos.pedidas[0].extendido.toStdString();
     EXPECT_EQ(plantillas, 0);
-    Arranque::Libera();
-    QFile f(archivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll() == antes);
+    DañoDichoSinEscribir(archivo, antes);
 }
 
 // An upgrade step that fails names the file, the copy taken before it and
