@@ -21,12 +21,15 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 // While a test sets them, the process dies right after making a work folder
 // (before anything else is done to it), or at the n-th removal of a file or
 // folder.
 namespace {
-bool gMuereTrasCrear = false;
+// What happens to the process right after it makes a work folder: nothing,
+// SIGKILL, or SIGSTOP once.
+int gTrasCrear = 0;
 int gMuereAlQuitar = 0;
 
 void MuereSiToca()
@@ -40,8 +43,8 @@ extern "C" int mkdir(const char* ruta, mode_t modo) noexcept
 {
     static const auto real = reinterpret_cast<int (*)(const char*, mode_t)>(::dlsym(RTLD_NEXT, "mkdir"));
     const int r = real(ruta, modo);
-    if (r == 0 && gMuereTrasCrear && QByteArray(ruta).contains("/paquete-"))
-        ::raise(SIGKILL);
+    if (r == 0 && gTrasCrear != 0 && QByteArray(ruta).contains("/paquete-"))
+        ::raise(std::exchange(gTrasCrear, gTrasCrear == SIGSTOP ? 0 : gTrasCrear));
     return r;
 }
 
@@ -323,7 +326,7 @@ TEST_F(RestosOperaciones, UnaCarpetaDeTrabajoCortadaAlHacerlaOAlQuitarlaSeBorra)
     const QStringList delProfesor = trabajo();
 
     const int estado = EnProcesoHijo([&] {
-        gMuereTrasCrear = true;
+        gTrasCrear = SIGKILL;
         CreaCarpetaPrivada(datos);
     });
     ASSERT_TRUE(WIFSIGNALED(estado));
@@ -351,6 +354,32 @@ TEST_F(RestosOperaciones, UnaCarpetaDeTrabajoCortadaAlHacerlaOAlQuitarlaSeBorra)
             QDir(carpeta).removeRecursively();
     }
     EXPECT_TRUE(acabada);
+
+    // A start elsewhere that removes the folder being made, before its
+    // maker holds it: the maker makes another.
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        gTrasCrear = SIGSTOP;
+        bool marcada = false;
+        try {
+            marcada = CarpetaMarcada(CreaCarpetaPrivada(datos));
+        } catch (...) {
+        }
+        ::_exit(marcada ? 0 : 1);
+    }
+    int e = 0;
+    ASSERT_EQ(::waitpid(hijo, &e, WUNTRACED), hijo);
+    ASSERT_TRUE(WIFSTOPPED(e));
+    BorraRestosOperaciones(entorno);
+    EXPECT_EQ(trabajo(), delProfesor);
+    ::kill(hijo, SIGCONT);
+    ASSERT_EQ(::waitpid(hijo, &e, 0), hijo);
+    EXPECT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 0);
+    EXPECT_EQ(trabajo().size(), delProfesor.size() + 1);
+    BorraRestosOperaciones(entorno);
+    EXPECT_EQ(trabajo(), delProfesor);
+
     EXPECT_TRUE(QFileInfo(vacia).isDir());
     EXPECT_EQ(LeeArchivo(suya + u"/examen.doc"_s), QByteArray("examen"));
     EXPECT_TRUE(BDIntacta(base.ruta));
