@@ -31,20 +31,6 @@ struct Base {
     QMap<QString, qint64> enLibres;
 };
 
-QMap<QString, qint64> Contadores(const QString& ruta)
-{
-    QMap<QString, qint64> r;
-    sqlite3* db = Abre(ruta);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "select name, seq from sqlite_sequence;", -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW)
-        r.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                 sqlite3_column_int64(st, 1));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return r;
-}
-
 qint64 Entero32(const QByteArray& b, qsizetype donde)
 {
     return qFromBigEndian<quint32>(b.constData() + donde);

@@ -33,6 +33,21 @@ inline sqlite3* Abre(const QString& ruta)
     return db;
 }
 
+// Each table's counter of keys.
+inline QMap<QString, qint64> Contadores(const QString& ruta)
+{
+    QMap<QString, qint64> r;
+    sqlite3* db = Abre(ruta);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select name, seq from sqlite_sequence;", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        r.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                 sqlite3_column_int64(st, 1));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return r;
+}
+
 inline QStringList Textos(sqlite3* db, const QString& sql)
 {
     QStringList r;

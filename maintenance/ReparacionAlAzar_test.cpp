@@ -377,15 +377,7 @@ QString Daña(const QString& ruta, Daño d, int tp, const Previo& previo, QRando
 // gave out, without a line that says so.
 QStringList ContadoresAtras(const QMap<QString, qint64>& antes, const QString& reparada, const QStringList& registro)
 {
-    QMap<QString, qint64> ahora;
-    sqlite3* db = Abre(reparada);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "select name, seq from sqlite_sequence;", -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW)
-        ahora.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                     sqlite3_column_int64(st, 1));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    const QMap<QString, qint64> ahora = ReparaFilasPrueba::Contadores(reparada);
     QStringList r;
     for (auto c = antes.cbegin(); c != antes.cend(); ++c)
         if (ahora.value(c.key()) < c.value()
@@ -419,14 +411,7 @@ void HazBase(Base& b, const QString& ruta, int tp, bool diario)
     if (diario)
         CambiosEnElDiario(ruta);
     b.antes = LeeContenido(ruta);
-    sqlite3* db = Abre(ruta);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "select name, seq from sqlite_sequence;", -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW)
-        b.claves.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                        sqlite3_column_int64(st, 1));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    b.claves = ReparaFilasPrueba::Contadores(ruta);
 }
 
 // Damaged files of the kinds given, each in turn.
