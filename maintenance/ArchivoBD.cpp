@@ -1826,10 +1826,10 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 contadores[tablas[t].nombre] = std::max(contadores.value(tablas[t].nombre, 0), qint64(f.rowid));
     // With the counters' table damaged (a page lost, or read from a page
     // written over: a table's name may have changed), a counter read back
-    // may be an old one, or missing: each is rebuilt no lower than the highest key of its
-    // table seen anywhere in the file (deleted rows on free pages, old
-    // copies, its indexes), and told, for keys above it may have been
-    // handed out before and gone with their rows.
+    // may be an old one, or missing: each is rebuilt no lower than the
+    // highest key of its table seen anywhere in the file (deleted rows on
+    // free pages, old copies, its indexes), and told, for keys above it may
+    // have been handed out before and gone with their rows.
     const bool contadoresFiables =
         !paginas.legible
         || (arboles.secuencia >= 0 && !paginas.dañada[size_t(arboles.secuencia)]
