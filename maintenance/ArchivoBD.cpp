@@ -2015,6 +2015,11 @@ QStringList Registro(const Informe& inf)
     for (const QString& n : inf.sinDescripcion)
         l << QStringLiteral("La descripción de la tabla «%1» está dañada y no se puede rehacer: las filas que se "
                             "hallaron de ella se guardaron aparte.").arg(n);
+    for (const QString& n : inf.textosRehechos)
+        l << QStringLiteral("El índice de texto «%1» no correspondía a sus filas recuperadas: se hizo de nuevo.").arg(n);
+    for (const QString& n : inf.textosPorRehacer)
+        l << QStringLiteral("El índice de texto «%1» no corresponde a sus filas recuperadas y no se pudo hacer de "
+                            "nuevo: hay que volver a crearlo.").arg(n);
     for (const QString& n : inf.sinRehacer)
         l << QStringLiteral("«%1» no se pudo hacer de nuevo en la base de datos reparada: su descripción está dañada "
                             "o no vale para las filas recuperadas.").arg(n);
@@ -2302,6 +2307,62 @@ static QByteArray EstadoDe(Conexion& c)
     return sello(c.ruta) + Cabecera(c) + sello(diario) + (log.open(QIODevice::ReadOnly) ? log.read(32) : QByteArray());
 }
 
+// A text index (a virtual table of the engine's full-text modules) keeps
+// its rows and its index of them in tables of its own, copied as any
+// other: a lost page of one leaves the index listing rows that are gone, or
+// missing rows that are there. In the new file each that its own check
+// finds wrong is made again from its rows, and told; one that cannot be (it
+// keeps no rows of its own) is told to be made again. The rows of its
+// index's tables that this adds or takes go to the ledger. False when a
+// write failed: the ledger keeps why.
+static bool RehaceIndicesDeTexto(const QString& archivo, Informe& inf, LibroFilas& libro)
+{
+    Conexion c;
+    if (!c.Abre(archivo, SQLITE_OPEN_READWRITE))
+        return libro.Escritura(c.db, SQLITE_CANTOPEN, archivo) != LibroFilas::Paso::Fallo;
+    static const QRegularExpression modulo(QStringLiteral("^\\s*CREATE\\s+VIRTUAL\\s+TABLE\\b.*\\bUSING\\s+fts[345]\\b"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
+    QStringList tablas, sombras;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, "select name, sql from sqlite_master where type = 'table' and rootpage = 0;", -1, &st,
+                           nullptr)
+        == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            if (modulo.match(TextoColumna(st, 1)).hasMatch())
+                tablas << TextoColumna(st, 0);
+    sqlite3_finalize(st);
+    Columna(c.db, QStringLiteral("select name from pragma_table_list where schema = 'main' and type = 'shadow';"),
+            sombras);
+    for (const QString& t : std::as_const(tablas)) {
+        const QString orden = QStringLiteral("insert into %1 (%1) values ('%2');").arg(Citado(t));
+        if (c.Ejecuta(orden.arg(QStringLiteral("integrity-check"))) == SQLITE_OK)
+            continue;
+        QMap<QString, long long> antes;
+        for (const QString& s : std::as_const(sombras))
+            if (s.startsWith(t + u'_', Qt::CaseInsensitive))
+                antes.insert(s, Escalar(c, QStringLiteral("select count(*) from %1;").arg(Citado(s)), 0));
+        const LibroFilas::Paso p = libro.Escritura(c.db, c.Ejecuta(orden.arg(QStringLiteral("rebuild"))), archivo);
+        if (p == LibroFilas::Paso::Fallo)
+            return false;
+        if (p != LibroFilas::Paso::Hecho || c.Ejecuta(orden.arg(QStringLiteral("integrity-check"))) != SQLITE_OK) {
+            inf.textosPorRehacer << t;
+            continue;
+        }
+        inf.textosRehechos << t;
+        for (auto i = antes.cbegin(); i != antes.cend(); ++i) {
+            const long long cambio = Escalar(c, QStringLiteral("select count(*) from %1;").arg(Citado(i.key())), 0)
+                                     - i.value();
+            libro.Puestas(i.key(), cambio);
+            if (cambio > 0)
+                libro.Leidas(i.key(), cambio);
+            else
+                libro.Dejadas(i.key(), -cambio);
+        }
+    }
+    return true;
+}
+
 // A private working copy closed and gone, with the files the engine keeps
 // beside it.
 static void CierraYBorra(Conexion& c, const QString& ruta)
@@ -2441,6 +2502,8 @@ Informe Repara(const QString& ruta)
     if (!recuperada)
         return falla({});
     QString motivo;
+    if (!RehaceIndicesDeTexto(temporal, inf, libro))
+        return falla(libro.Motivo());
     if (CompruebaIntegridad(temporal, &motivo) != QLatin1String("ok"))
         return falla(QStringLiteral("La base de datos recuperada no superó la comprobación final. ") + motivo);
     // The new file, read afresh, holds every row the repair placed in it.

@@ -66,6 +66,9 @@ struct Informe {
     QStringList sinDescripcion;
     // Indexes, views and triggers that could not be made in the new file.
     QStringList sinRehacer;
+    // Text indexes that did not match their recovered rows: made again from
+    // them, or to be made again by the teacher.
+    QStringList textosRehechos, textosPorRehacer;
     QList<Contador> contadores;     // rebuilt: keys above them may have been handed out
     // A failure after the new file took the database's place (its folder
     // could not be flushed): the new file is the database now.
@@ -73,7 +76,8 @@ struct Informe {
     bool ConPerdidas() const
     {
         return !perdidas.isEmpty() || paginasIlegibles > 0 || !apartadas.isEmpty() || !dudosas.isEmpty()
-               || !sinDescripcion.isEmpty() || !sinRehacer.isEmpty() || !contadores.isEmpty();
+               || !sinDescripcion.isEmpty() || !sinRehacer.isEmpty() || !textosPorRehacer.isEmpty()
+               || !contadores.isEmpty();
     }
 };
 

@@ -223,3 +223,37 @@ TEST_F(ReparaEsquema, UnaVistaConLaDescripcionDañadaNoEsUnArchivoSano)
     }
 }
 } // namespace
+
+namespace {
+// A teacher's text index whose rows lost a page: the index made again from
+// the rows left, which every search then finds, and told.
+TEST_F(ReparaEsquema, UnIndiceDeTextoConFilasPerdidasSeRehace)
+{
+    for (const BaseEsquema& b : bases_) {
+        SCOPED_TRACE(Nombre(b).toStdString());
+        const QString bd = Copia(b);
+        // Out of write-ahead mode, so that the pages damaged are the file's.
+        EjecutaEn(bd, "create virtual table Apuntes using fts5(texto);"
+                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
+                      "insert into Apuntes (rowid, texto) select i, 'apunte ' || i || ' de álgebra ' || "
+                      "hex(randomblob(40)) from n;");
+        const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Apuntes_content"), QStringLiteral("leaf"));
+        ASSERT_GT(hojas.size(), 2);
+        DañaPagina(bd, hojas[hojas.size() / 2], '\0', b.tp);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        EXPECT_EQ(inf.textosRehechos, QStringList{QStringLiteral("Apuntes")});
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "insert into Apuntes (Apuntes) values ('integrity-check');", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        const QList<qint64> filas = Enteros(bd, QStringLiteral("select count(*) from Apuntes_content;"));
+        ASSERT_EQ(filas.size(), 1);
+        EXPECT_LT(filas[0], 400);
+        EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Apuntes where Apuntes match 'álgebra';")), filas);
+    }
+}
+} // namespace
