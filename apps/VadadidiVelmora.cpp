@@ -23,7 +23,7 @@ try {
         InstalaAvisos(nullptr);
         return 0;
     }
-    BorraRestosAlArrancar(EntornoCopiasMantenimiento(Configuracion()), QStringLiteral("Vadadidi Velmora"));
+    BorraRestosAlArrancar(EntornoCopiasMantenimiento(Configuracion()), QStringLiteral("Vadadidi Velmora"), true);
     if (!Configuracion().UseODBC)
         ArchivoBD::BorraTemporalesAbandonados(Configuracion().BDFile);
     FrmVadadidi ventana;

@@ -4,6 +4,7 @@
 #include "maintenance/OpcionesMantenimiento.h"
 #include "maintenance/frmVadadidi.h"
 #include "package/ControladoresPaquete.h"
+#include "package/EntornoPrograma.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
@@ -156,6 +157,85 @@ TEST_F(MenuCopias, RestaurarDevuelveLaBaseTrasElAviso)
     EXPECT_EQ(EnDisco(ini, u"GENERAL"_s, u"UltimoBackup"_s), u"14/8/2008"_s);
     EXPECT_TRUE(w->isEnabled());
     EXPECT_FALSE(QFile::exists(RutaAntesDeRestaurar(Configuracion().BDFile)));
+}
+
+// What a restore killed after its swap leaves: the restored data (1) live,
+// the earlier ones (1,2) beside them. The restore entry of the menu, and the
+// program's start, offer the two ways out, each confirmed; after either,
+// one database is live, the other is kept as a dated copy beside it, and a
+// restore runs again.
+TEST_F(MenuCopias, UnaRestauracionSinTerminarSeResuelveDesdeLaVentana)
+{
+    const QString bd = Configuracion().BDFile;
+    const QString antes = RutaAntesDeRestaurar(bd);
+    const QString fechada = bd + u".copia-20080814-103000"_s;
+    Menu(0);
+    elegido = destino + u"/Backup 2008-08-14.pkg"_s;
+    struct Caso {
+        const char* nombre;
+        bool alArrancar;
+        int eleccion;
+        QString viva, guardada, dicho;
+    };
+    const Caso casos[] = {
+        {"conserva desde el menú", false, RespuestaMsg::Si, u"1"_s, u"1,2"_s,
+         u"Se ha quedado con los datos restaurados; los anteriores están ahora en «"_s + fechada + u"»."_s},
+        {"vuelve desde el menú", false, RespuestaMsg::No, u"1,2"_s, u"1"_s,
+         u"Ha vuelto a los datos anteriores; los restaurados están ahora en «"_s + fechada + u"»."_s},
+        {"vuelve al arrancar", true, RespuestaMsg::No, u"1,2"_s, u"1"_s,
+         u"Ha vuelto a los datos anteriores; los restaurados están ahora en «"_s + fechada + u"»."_s},
+    };
+    const auto marcas = [](const QString& ruta) {
+        sqlite3* db = nullptr;
+        QString r;
+        if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "select group_concat(x) from MarcaCopia", -1, &st, nullptr) == SQLITE_OK
+                && sqlite3_step(st) == SQLITE_ROW)
+                r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close_v2(db);
+        return r;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecuta(bd, "insert into MarcaCopia values (2);");
+        ASSERT_TRUE(QFile::copy(bd, antes));
+        Ejecuta(bd, "delete from MarcaCopia where x = 2;");
+        avisos.pedidas.clear();
+        avisos.Responde(c.eleccion);
+        avisos.Responde(RespuestaMsg::Si);
+        pedidas.clear();
+        if (c.alArrancar)
+            BorraRestosAlArrancar(EntornoCopiasMantenimiento(Configuracion()), u"Vadadidi Velmora"_s, true);
+        else
+            Menu(1);
+        ASSERT_EQ(avisos.pedidas.size(), 3u);
+        EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(u"Una restauración anterior no terminó y dejó en «"_s + antes))
+            << avisos.pedidas[0].mensaje.toStdString();
+        EXPECT_EQ(avisos.pedidas[0].estilo, 3 + 32 + 512);
+        EXPECT_TRUE(avisos.pedidas[1].mensaje.endsWith(u"¿Desea continuar?"_s));
+        EXPECT_EQ(avisos.pedidas[2].mensaje, c.dicho);
+        // No file was asked for: the way out is all the entry did.
+        EXPECT_TRUE(pedidas.isEmpty());
+        EXPECT_EQ(marcas(bd), c.viva);
+        EXPECT_EQ(marcas(fechada), c.guardada);
+        EXPECT_FALSE(QFile::exists(antes));
+        EXPECT_TRUE(w->isEnabled());
+
+        // A restore runs again.
+        avisos.pedidas.clear();
+        avisos.Responde(RespuestaMsg::Si);
+        Menu(1);
+        ASSERT_EQ(avisos.pedidas.size(), 2u);
+        EXPECT_EQ(avisos.pedidas[1].mensaje, u"La copia de seguridad se restauró correctamente."_s);
+        EXPECT_EQ(marcas(bd), u"1"_s);
+        ASSERT_TRUE(QFile::remove(fechada));
+        // What reading it here left beside it.
+        QFile::remove(fechada + u"-wal"_s);
+        QFile::remove(fechada + u"-shm"_s);
+    }
 }
 
 TEST_F(MenuCopias, SinBaseNoSePideNadaNiSeCambiaLaFecha)

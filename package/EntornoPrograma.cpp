@@ -2,6 +2,8 @@
 
 #include "package/CarpetaPrivada.h"
 #include "package/backup/AntesDeRestaurar.h"
+#include "package/backup/CopiaServidor.h"
+#include "package/backup/SalidaRestauracion.h"
 #include "platform/Avisos.h"
 #include "runtime/CarpetasSistema.h"
 
@@ -36,14 +38,23 @@ QStringList BorraRestosOperaciones(const EntornoPaquete& e)
     BorraCarpetasAbandonadas(RaizCarpetasPrivadas());
     if (!e.carpetaTrabajo.isEmpty())
         BorraCarpetasAbandonadas(e.carpetaTrabajo);
-    if (e.usaODBC || e.archivoBD.isEmpty())
+    if (e.usaODBC) {
+        // The earlier data a server restore left: only the teacher may settle them.
+        const QString aviso = AvisoDatosSinTerminar(e);
+        return aviso.isEmpty() ? QStringList{} : QStringList{aviso};
+    }
+    if (e.archivoBD.isEmpty())
         return {};
     BorraCarpetasAbandonadas(QFileInfo(e.archivoBD).absolutePath());
     return BorraAntesDeRestaurarAbandonado(e.archivoBD);
 }
 
-void BorraRestosAlArrancar(const EntornoPaquete& e, const QString& titulo)
+void BorraRestosAlArrancar(const EntornoPaquete& e, const QString& titulo, bool ofreceSalidas)
 {
-    for (const QString& aviso : BorraRestosOperaciones(e))
+    const QStringList avisos = BorraRestosOperaciones(e);
+    // The ways out tell the state themselves.
+    if (ofreceSalidas && OfreceSalidasRestauracion(e, titulo))
+        return;
+    for (const QString& aviso : avisos)
         Mensaje(aviso, EstiloMsg::Exclamacion, titulo);
 }

@@ -20,8 +20,11 @@ QString CarpetaPaquetesPropuesta();
 // session's folder, in the environment's work folder and beside the
 // database, and the earlier database a restore kept, where it is proven of
 // no more use (AntesDeRestaurar.h). The folders of operations running in
-// other programs stay. The notices say where an earlier database stays.
+// other programs stay. The notices say where an earlier database, or the
+// earlier data a server restore left, stay.
 QStringList BorraRestosOperaciones(const EntornoPaquete& e);
 // The same, run by each program once it has read its settings: the notices
-// are told in a message with the program's title.
-void BorraRestosAlArrancar(const EntornoPaquete& e, const QString& titulo);
+// are told in a message with the program's title. With ofreceSalidas (the
+// maintenance program), a restore that did not finish is told with the
+// question of its ways out (SalidaRestauracion.h).
+void BorraRestosAlArrancar(const EntornoPaquete& e, const QString& titulo, bool ofreceSalidas = false);

@@ -1,23 +1,27 @@
 #include "package/backup/AntesDeRestaurar.h"
 
+#include "package/backup/SalidaRestauracion.h"
 #include "runtime/ArchivoSeguro.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 const QString kSinTerminar = QStringLiteral(
-    "Una restauración anterior no terminó y dejó en «%1» la base de datos que había antes de ella: compruebe cuál "
-    "quiere conservar y quite ese archivo antes de restaurar otra copia (para volver a ella, cierre los programas "
-    "de Velmora y dele el nombre «%2»)");
+    "Una restauración anterior no terminó y dejó en «%1» la base de datos que había antes de ella, y en «%2» los "
+    "datos restaurados; %3");
 const QString kSegundoNombre = QStringLiteral(
     "«%1» es otro nombre de la base de datos, y no se puede saber si otro programa lo está usando para restaurar "
     "una copia: si no hay ninguna restauración en curso, bórrelo y vuelva a intentarlo");
@@ -111,6 +115,71 @@ bool QuitaMarcaSuelta(const QString& archivoBD)
 {
     return Marca(archivoBD).isEmpty() || Quita(RutaRestauracionTerminada(archivoBD));
 }
+
+QDateTime CambiadoEl(const QString& ruta)
+{
+    return QFileInfo(ruta).lastModified();
+}
+
+// The notice of an earlier database that no finished restore names.
+QString SinTerminar(const QString& antes, const QString& archivoBD)
+{
+    // What the engine last wrote may still be in the live file's log.
+    QDateTime viva = CambiadoEl(archivoBD);
+    const QString diario = archivoBD + QStringLiteral("-wal");
+    if (QFileInfo::exists(diario))
+        viva = std::max(viva, CambiadoEl(diario));
+    return kSinTerminar.arg(antes, archivoBD, TextoMasReciente(CambiadoEl(antes), viva, false)) + TextoEligeSalida();
+}
+
+// Whether the earlier file holds, page for page, what the live one holds:
+// the copy a restore makes where no second name can be made, killed before
+// the backup took the live name. The engine's counters of changes (bytes
+// 24-27 and 92-95) and of the schema (40-43), which the copy moves, are no
+// data. The live file is read
+// through a connection of the engine in a read transaction, never through a
+// descriptor of its own that would drop this process's locks on it.
+bool MismosDatos(const QString& antes, const QString& archivoBD)
+{
+    const qint64 largo = QFileInfo(antes).size();
+    if (largo != QFileInfo(archivoBD).size() || largo < 100)
+        return false;
+    QFile a(antes);
+    if (!a.open(QIODevice::ReadOnly))
+        return false;
+    sqlite3* db = nullptr;
+    bool iguales = false;
+    if (sqlite3_open_v2(QFile::encodeName(archivoBD).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_file* f = nullptr;
+        if (sqlite3_exec(db, "begin; select count(*) from sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK
+            && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods) {
+            iguales = true;
+            QByteArray bloque(1 << 20, Qt::Uninitialized);
+            for (qint64 hecho = 0; iguales && hecho < largo; hecho += bloque.size()) {
+                const int n = int(std::min<qint64>(bloque.size(), largo - hecho));
+                QByteArray otro = a.read(n);
+                iguales = otro.size() == n && f->pMethods->xRead(f, bloque.data(), n, hecho) == SQLITE_OK;
+                if (iguales && hecho == 0)
+                    for (const int i : {24, 25, 26, 27, 40, 41, 42, 43, 92, 93, 94, 95})
+                        otro[i] = bloque[i];
+                iguales = iguales && std::memcmp(otro.constData(), bloque.constData(), size_t(n)) == 0;
+            }
+        }
+        sqlite3_exec(db, "rollback;", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+    return iguales;
+}
+
+// An earlier file that holds nothing of its own, seen under the lock: a
+// second name of the live file, the file a finished restore's mark names,
+// or a copy of the live file's data.
+bool SinNadaPropio(const struct stat& a, const QString& archivoBD)
+{
+    return MismoArchivo(a, archivoBD) || Marca(archivoBD) == kMarca + Identidad(a)
+           || MismosDatos(RutaAntesDeRestaurar(archivoBD), archivoBD);
+}
 } // namespace
 
 QString RutaAntesDeRestaurar(const QString& archivoBD)
@@ -171,17 +240,15 @@ QString PreparaAntesDeRestaurar(const QString& archivoBD, bool conCerrojo)
     const bool segundoNombre = MismoArchivo(a, archivoBD);
     // Without the lock another restore may be between its renames.
     if (!conCerrojo)
-        return segundoNombre ? kSegundoNombre.arg(antes) : kSinTerminar.arg(antes, archivoBD);
+        return segundoNombre ? kSegundoNombre.arg(antes) : SinTerminar(antes, archivoBD);
     // A restore that died before replacing the live file: no data of its own.
-    if (segundoNombre)
-        return Quita(antes) ? QString() : kSobrantesSinQuitar.arg(antes);
-    if (Marca(archivoBD) == kMarca + Identidad(a)) {
+    if (SinNadaPropio(a, archivoBD)) {
         if (!Quita(antes))
             return kSobrantesSinQuitar.arg(antes);
-        Quita(RutaRestauracionTerminada(archivoBD));
+        QuitaMarcaSuelta(archivoBD);
         return {};
     }
-    return kSinTerminar.arg(antes, archivoBD);
+    return SinTerminar(antes, archivoBD);
 }
 
 bool MarcaRestauracionTerminada(const QString& archivoBD)
@@ -233,11 +300,22 @@ QStringList BorraAntesDeRestaurarAbandonado(const QString& archivoBD)
             Quita(antes);
         return {};
     }
-    if (conCerrojo && Marca(archivoBD) == kMarca + Identidad(a)) {
+    if (conCerrojo && SinNadaPropio(a, archivoBD)) {
         if (!Quita(antes))
             return {kAnterioresSinQuitar.arg(antes)};
-        Quita(RutaRestauracionTerminada(archivoBD));
+        QuitaMarcaSuelta(archivoBD);
         return {};
     }
-    return {kSinTerminar.arg(antes, archivoBD)};
+    return {SinTerminar(antes, archivoBD)};
+}
+
+bool AntesDeRestaurarSinTerminar(const QString& archivoBD)
+{
+    struct stat a { };
+    return Lee(RutaAntesDeRestaurar(archivoBD), a) && S_ISREG(a.st_mode) && !SinNadaPropio(a, archivoBD);
+}
+
+QString TextoAntesDeRestaurarSinTerminar(const QString& archivoBD)
+{
+    return AntesDeRestaurarSinTerminar(archivoBD) ? SinTerminar(RutaAntesDeRestaurar(archivoBD), archivoBD) : QString();
 }

@@ -8,9 +8,11 @@
 // - a second name of the live file (a restore that died before replacing
 //   it) holds nothing of its own and goes under the lock;
 // - a file of its own goes only when the mark a restore writes once it has
-//   finished names it (its identity on disk); without that mark nobody can
-//   tell whether the file in place was ever proven, so it stays, every
-//   program says at start where it is, and no restore runs while it is there.
+//   finished names it (its identity on disk), or when it holds page for page
+//   what the live file holds (a copy made where no second name can be, the
+//   live file never replaced); otherwise nobody can tell whether the file in
+//   place was ever proven, so it stays, every program says at start where it
+//   is, and no restore runs until the teacher has chosen a way out.
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +52,12 @@ bool MarcaRestauracionTerminada(const QString& archivoBD);
 // Marks the earlier file of a restore that has finished, then removes the
 // file and the mark. False, with the file left, when it could not be removed.
 bool QuitaAntesDeRestaurarTerminada(const QString& archivoBD);
+
+// Whether the earlier file there holds data of its own that no finished
+// restore names: what only the teacher can settle (SalidaRestauracion.h).
+bool AntesDeRestaurarSinTerminar(const QString& archivoBD);
+// What every program says of it at start; "" when there is none.
+QString TextoAntesDeRestaurarSinTerminar(const QString& archivoBD);
 
 // At a program's start: removes, under the lock, what a restore that died or
 // finished left and is proven useless; the notices say where an earlier

@@ -13,6 +13,7 @@
 #include "package/TextosPaquete.h"
 #include "package/backup/CopiaServidor.h"
 #include "package/backup/EsquemaCopia.h"
+#include "package/backup/SalidaRestauracion.h"
 #include "package/cPackage.h"
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
@@ -499,6 +500,11 @@ QString TextoNadiePuedeEntrar()
                           "podría entrar en el programa");
 }
 
+QString TextoOtraRestauracionEnCurso()
+{
+    return kOtraEnCurso;
+}
+
 void FijaFalloAntesDeSustituir(std::function<void()> f) { FalloAntesDeSustituir() = std::move(f); }
 
 void FijaAlApartar(std::function<void()> f)
@@ -786,4 +792,50 @@ void InstalaControladoresCopia()
     ControladoresPaquete& c = Controladores();
     c.exportaCopia = &ExportarPaqueteBackup;
     c.restaura = &ImportarBackup;
+}
+
+void VuelveABaseAnterior(const QString& vivo, const QString& copia)
+{
+    const QString antes = RutaAntesDeRestaurar(vivo);
+    const QString carpeta = QFileInfo(vivo).absolutePath();
+    const auto falla = [&](int error, const QString& ruta) {
+        LanzaError(NumeroErrorArchivo(error), MotivoEscritura(ruta, error), QStringLiteral("CopiaSeguridad"));
+    };
+    // A log the killed restore left is read into the file here; one of a
+    // program that has the file open makes it refuse.
+    ConexionSQLite sola;
+    if (!TomaExclusiva(sola, vivo))
+        LanzaError(CodigoError::ArchivoYaAbierto, kEnUso, QStringLiteral("CopiaSeguridad"));
+    // Traded in one step, the restored file then gets its dated name: killed
+    // in between, the restored file is the one beside the live name.
+    int error = IntercambiaNombres(antes, vivo);
+    if (error == 0) {
+        SincronizaCarpeta(carpeta);
+        if ((error = RenombraSinReemplazar(antes, copia)) != 0)
+            falla(error, copia);
+        SincronizaCarpeta(carpeta);
+        return;
+    }
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+        falla(error, vivo);
+    // No trade here: the restored file gets the dated name too (a second
+    // name, or a copy where there are none), then the earlier one replaces it.
+    if (::link(QFile::encodeName(vivo).constData(), QFile::encodeName(copia).constData()) != 0) {
+        error = errno;
+        if (!SinEnlacesDuros(error))
+            falla(error, copia);
+        int bloqueo = -1;
+        const QString trabajo = CreaCarpetaPrivada(carpeta, &bloqueo);
+        try {
+            CopiaAparte(sola.db, vivo, copia, trabajo);
+        } catch (...) {
+            BorraCarpetaPrivada(trabajo, bloqueo);
+            throw;
+        }
+        BorraCarpetaPrivada(trabajo, bloqueo);
+    }
+    SincronizaCarpeta(carpeta);
+    if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(vivo).constData()) != 0)
+        falla(errno, vivo);
+    SincronizaCarpeta(carpeta);
 }

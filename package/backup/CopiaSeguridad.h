@@ -42,6 +42,16 @@ bool RestauracionConfirmada(cPackage& p);
 // data/EntradaUsuarios.h), on either engine.
 QString TextoNadiePuedeEntrar();
 
+// The way back from a restore that did not finish, under its lock: the
+// earlier database takes the live name again and the restored file the name
+// copia, while no other program has the live file open (its writes would go
+// to a file under another name). Raises ErrorEjecucion; killed at any point
+// it leaves both databases, under their names or traded.
+void VuelveABaseAnterior(const QString& vivo, const QString& copia);
+
+// Why a file restore, or its way out, waits for another program's restore.
+QString TextoOtraRestauracionEnCurso();
+
 // Tests: runs between the copy of the backup beside the database and the
 // renames that put it in place; what it raises fails the restore there.
 void FijaFalloAntesDeSustituir(std::function<void()> f);

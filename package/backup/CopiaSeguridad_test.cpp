@@ -100,9 +100,8 @@ extern "C" int fsync(int fd)
 
 // link() fails with this error while a test sets it, as on a file system
 // that makes no hard links: none such (vfat, exFAT) can be mounted here.
-namespace {
+// The tests of the ways out of a restore set it too.
 int gEnlaceFalla = 0;
-} // namespace
 
 extern "C" int link(const char* de, const char* a) noexcept
 {
@@ -1241,38 +1240,58 @@ TEST_F(CopiaSeguridad, UnDiscoSinArchivosLibresNoDejaLaBaseSinNombre)
 
 // Where no second name can be made, the earlier database is copied aside
 // while the restore holds it alone: killed then, the restore leaves it under
-// its own name, and the next start says where the copy is.
+// its own name. A copy that holds what the live file holds is no choice for
+// the teacher: the next start removes it without a word, and a restore runs.
+// Once the live file has changed since (a program wrote into it), the copy
+// holds data of its own: it stays, and the start says where it is.
 TEST_F(CopiaSeguridad, SinEnlacesUnaRestauracionMuertaDejaLaBaseEnSuSitio)
 {
     const QString carpeta = CopiaEnCarpeta();
     const QString antes = RutaAntesDeRestaurar(base.ruta);
     base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
-    base.bd.CloseEx();
-    const pid_t hijo = ::fork();
-    if (hijo == 0) {
-        gEnlaceFalla = EPERM;
-        FijaAlApartar([] { ::raise(SIGKILL); });
+    for (const bool cambiada : {false, true}) {
+        SCOPED_TRACE(cambiada ? "cambiada después" : "igual");
+        base.bd.CloseEx();
+        const pid_t hijo = ::fork();
+        if (hijo == 0) {
+            gEnlaceFalla = EPERM;
+            FijaAlApartar([] { ::raise(SIGKILL); });
+            base.bd.OpenMDB(base.ruta);
+            Restaura(carpeta);
+            ::_exit(0);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+        EXPECT_TRUE(BDIntacta(base.ruta));
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+        ASSERT_TRUE(QFileInfo::exists(antes));
+        if (cambiada)
+            Ejecuta(base.ruta, u"update MarcaCopia set x = 3 where x = 2"_s);
+        const QStringList avisos = BorraRestosOperaciones(entorno);
+        if (cambiada) {
+            ASSERT_EQ(avisos.size(), 1);
+            EXPECT_TRUE(avisos[0].startsWith(u"Una restauración anterior no terminó y dejó en «"_s + antes + u"»"_s))
+                << avisos[0].toStdString();
+            EXPECT_EQ(ConsultaArchivo(antes, "select max(x) from MarcaCopia"), u"2"_s);
+            ASSERT_TRUE(QFile::remove(antes));
+            Ejecuta(base.ruta, u"update MarcaCopia set x = 2 where x = 3"_s);
+            base.bd.OpenMDB(base.ruta);
+            continue;
+        }
+        EXPECT_EQ(avisos, QStringList{});
+        EXPECT_FALSE(QFileInfo::exists(antes));
         base.bd.OpenMDB(base.ruta);
-        Restaura(carpeta);
-        ::_exit(0);
+        EXPECT_EQ(Restaura(carpeta), QStringList{});
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
+        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
     }
-    int estado = 0;
-    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
-    EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
-    EXPECT_TRUE(BDIntacta(base.ruta));
-    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
-    const QStringList avisos = BorraRestosOperaciones(entorno);
-    ASSERT_EQ(avisos.size(), 1);
-    EXPECT_TRUE(avisos[0].startsWith(u"Una restauración anterior no terminó y dejó en «"_s + antes + u"»"_s))
-        << avisos[0].toStdString();
-    EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia"), u"2"_s);
-    base.bd.OpenMDB(base.ruta);
 }
 
 // Where no second name can be made, a restore killed at each flush of the
 // copy of the earlier database in its work folder: the database stays whole
-// under its name, the next start removes the work folder and says where a
-// copy aside is, and a new restore runs once nothing is aside.
+// under its name, the next start removes the work folder and a copy aside
+// that holds what the live file holds, and a new restore runs.
 TEST_F(CopiaSeguridad, SinEnlacesUnaRestauracionMuertaAlCopiarNoPierdeNada)
 {
     const QString carpeta = CopiaEnCarpeta();
@@ -1305,30 +1324,16 @@ TEST_F(CopiaSeguridad, SinEnlacesUnaRestauracionMuertaAlCopiarNoPierdeNada)
         }
         EXPECT_TRUE(BDIntacta(base.ruta));
         EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
-        const bool aparte = QFileInfo::exists(antes);
         const QStringList avisos = BorraRestosOperaciones(entorno);
-        if (aparte) {
-            ASSERT_EQ(avisos.size(), 1);
-            EXPECT_TRUE(avisos[0].contains(antes)) << avisos[0].toStdString();
-            EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia"), u"2"_s);
-            EXPECT_TRUE(BDIntacta(antes));
-        } else {
-            EXPECT_EQ(avisos, QStringList{});
-        }
+        // A whole copy aside holds what the live file holds: it goes too.
+        EXPECT_EQ(avisos, QStringList{});
+        EXPECT_FALSE(QFileInfo::exists(antes));
         // Nothing of the work folder is left.
         EXPECT_EQ(QDir(datos).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
         base.bd.OpenMDB(base.ruta);
-        const QStringList lineas = Restaura(carpeta);
-        if (aparte) {
-            ASSERT_FALSE(lineas.isEmpty());
-            EXPECT_TRUE(lineas[0].contains(antes)) << lineas.join(u"\n"_s).toStdString();
-            EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
-            ASSERT_TRUE(QFile::remove(antes));
-        } else {
-            EXPECT_EQ(lineas, QStringList{});
-            EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
-            base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
-        }
+        EXPECT_EQ(Restaura(carpeta), QStringList{});
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
+        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
     }
     EXPECT_FALSE(muerta);
 }

@@ -6,6 +6,7 @@
 #include "data/cDatabase.h"
 #include "package/TextosPaquete.h"
 #include "package/backup/CopiaSeguridad.h"
+#include "package/backup/SalidaRestauracion.h"
 #include "package/cPackage.h"
 #include "platform/Servicios.h"
 #include "runtime/ArchivoSeguro.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -46,8 +48,8 @@ const QString kConservada = QStringLiteral(
 const QString kSinDeshacer =
     QStringLiteral("No se ha podido deshacer la restauración: los datos anteriores se conservan en ");
 const QString kSinTerminar = QStringLiteral(
-    "Una restauración anterior no terminó y dejó en %1 los datos que había antes de ella: compruebe cuáles "
-    "quiere conservar y quite esa carpeta antes de restaurar otra copia");
+    "Una restauración anterior no terminó y dejó en %1 los datos que había antes de ella, y en %2 los datos "
+    "restaurados; %3");
 const QString kOtraEnCurso = QStringLiteral(
     "Otro programa está restaurando una copia de seguridad en este servidor; espere a que termine y vuelva a "
     "intentarlo");
@@ -271,6 +273,28 @@ QString TextoVersion(const VersionBD& v)
     return QStringLiteral("%1.%2.%3").arg(v.mayor).arg(v.menor).arg(v.revision);
 }
 
+// The last change of a data folder: of the folder or a file in it.
+QDateTime CambiadaEl(const QString& carpeta)
+{
+    QDateTime d = QFileInfo(carpeta).lastModified();
+    for (const QFileInfo& i : QDir(carpeta).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        d = std::max(d, i.lastModified());
+    return d;
+}
+
+QString SinTerminar(const QString& antes, const QString& datos)
+{
+    return kSinTerminar.arg(antes, datos, TextoMasReciente(CambiadaEl(antes), CambiadaEl(datos), true))
+           + TextoEligeSalida();
+}
+
+// Earlier data no finished restore marked.
+bool AnterioresSinTerminar(const QString& antes)
+{
+    const QFileInfo a(antes);
+    return a.isDir() && !a.isSymLink() && !QFileInfo::exists(QDir(antes).filePath(kTerminada));
+}
+
 } // namespace
 
 void FijaEsperaServicio(std::chrono::milliseconds limite)
@@ -437,7 +461,7 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
         // A restore that died after the swap left the earlier data there,
         // and whether the data in place was ever proven nobody can tell now.
         if (!QFileInfo::exists(QDir(antes).filePath(kTerminada)))
-            return p.AnotaError(kSinTerminar.arg(antes));
+            return p.AnotaError(SinTerminar(antes, datos));
         // One that finished could not remove them: they go now.
         if (!QuitaAnteriores(antes))
             return p.AnotaError(kSobrantesSinQuitar.arg(antes));
@@ -562,4 +586,102 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
             p.Avisos.AddItem(kAnterioresSinQuitar.arg(antes));
     } else
         p.AnotaError(sinDeshacer ? kSinDeshacer + antes : kConservada);
+}
+
+QString DatosAnterioresSinTerminar(const EntornoPaquete& e)
+{
+    if (e.bdCarpetaDatos.trimmed().isEmpty())
+        return {};
+    const QString datos = CarpetaAbsoluta(e.bdCarpetaDatos);
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    if (!AnterioresSinTerminar(antes))
+        return {};
+    // A restore or a backup running now: the folders are its own.
+    const CerrojoServidor cerrojo(QFileInfo(datos).absolutePath(), true);
+    return cerrojo.Ocupada().isEmpty() && AnterioresSinTerminar(antes) ? antes : QString();
+}
+
+QString AvisoDatosSinTerminar(const EntornoPaquete& e)
+{
+    const QString antes = DatosAnterioresSinTerminar(e);
+    return antes.isEmpty() ? QString() : SinTerminar(antes, CarpetaAbsoluta(e.bdCarpetaDatos));
+}
+
+SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauracion s, const QString& copia)
+{
+    SalidaHecha r;
+    const QString datos = CarpetaAbsoluta(e.bdCarpetaDatos);
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const QString servidor = QFileInfo(datos).absolutePath();
+    const CerrojoServidor cerrojo(servidor, true);
+    if (!cerrojo.Ocupada().isEmpty()) {
+        r.motivo = cerrojo.Ocupada();
+        return r;
+    }
+    if (!AnterioresSinTerminar(antes)) {
+        r.hecha = true;
+        return r;
+    }
+    const bool conDatos = QFileInfo::exists(datos);
+    if (s == SalidaRestauracion::ConservaRestaurados) {
+        // The restore died before the backup's data took the name.
+        if (!conDatos) {
+            r.motivo = kNoExisteCarpeta + datos;
+            return r;
+        }
+        if (const int error = RenombraSinReemplazar(antes, copia)) {
+            r.motivo = MotivoEscritura(copia, error);
+            return r;
+        }
+        Sincroniza(servidor);
+        r.hecha = true;
+        r.guardados = copia;
+        return r;
+    }
+    // Back to the earlier data: the server down while the folders move.
+    cPackage p(e);
+    QString motivo;
+    {
+        ParadaServicio servicio(p, e.bdServicio);
+        if (!servicio.Detenido()) {
+            if (p.Errores.ListCount() == 0)
+                p.AnotaError(kEnMarcha);
+        } else {
+            int error = 0;
+            if (!conDatos) {
+                // Nothing restored under the name: the earlier data take it.
+                if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(datos).constData()) != 0)
+                    error = errno;
+                r.hecha = error == 0;
+            } else if ((error = IntercambiaNombres(antes, datos)) == 0) {
+                // Killed now, the restored data are the ones beside the name.
+                Sincroniza(servidor);
+                error = RenombraSinReemplazar(antes, copia);
+                r.hecha = error == 0;
+            } else if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+                // No trade here: killed between the two renames, the data
+                // folder is missing and the earlier data are beside it.
+                error = RenombraSinReemplazar(datos, copia);
+                if (error == 0) {
+                    Sincroniza(servidor);
+                    if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(datos).constData()) != 0)
+                        error = errno;
+                }
+                r.hecha = error == 0;
+            }
+            if (r.hecha && conDatos)
+                r.guardados = copia;
+            if (error != 0)
+                motivo = MotivoEscritura(datos, error);
+            Sincroniza(servidor);
+            servicio.Reinicia();
+        }
+    }
+    QStringList lineas;
+    if (!motivo.isEmpty())
+        lineas << motivo;
+    for (int i = 0; i < p.Errores.ListCount(); ++i)
+        lineas << p.Errores.List(i);
+    r.motivo = lineas.join(u'\n');
+    return r;
 }

@@ -4,6 +4,8 @@
 // only then), the main database is closed meanwhile and always reopened,
 // and a restore builds the new folder beside the old one, which it moves
 // aside, not deletes, until the server has come back on the restored data.
+#include "package/backup/SalidaRestauracion.h"
+
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -70,3 +72,15 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia);
 
 // The name the server's data folder keeps while a restore proves the new one.
 QString CarpetaAntesDeRestaurar(const QString& carpetaDatos);
+
+// The earlier data a server restore that did not finish left beside the
+// data folder (no mark that it finished); "" when none, or while another
+// program restores or backs up on the server.
+QString DatosAnterioresSinTerminar(const EntornoPaquete& e);
+// What every program says of them at start; "" when there are none.
+QString AvisoDatosSinTerminar(const EntornoPaquete& e);
+// The way out of them, under the server's restore lock (SalidaRestauracion.h):
+// the earlier data renamed to copia, or the server stopped while the folders
+// trade names and the restored data take the name copia. The program's main
+// database is the caller's to close and open again.
+SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauracion s, const QString& copia);

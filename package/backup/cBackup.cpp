@@ -3,6 +3,7 @@
 #include "data/CambiosBD.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "package/backup/CopiaServidor.h"
+#include "package/backup/SalidaRestauracion.h"
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
@@ -147,6 +148,10 @@ bool cBackup::CopiaLegible(const QString& archivo)
 void cBackup::RecuperaBackup()
 {
     const QString titulo = Consts(6);
+    // No restore runs over one that did not finish: the teacher settles that
+    // one first.
+    if (OfreceSalidasRestauracion(entorno_, titulo))
+        return;
     const QString archivo =
         interfaz_.pideArchivo
             ? interfaz_.pideArchivo(CarpetaInicial(), Consts(7), titulo, [this](const QString& r) { return ValidarRuta(r); })

@@ -1,0 +1,356 @@
+// A file restore killed between the swap and its finish mark, and the two
+// ways out of what it left: each taken whole, and each killed at every step.
+#include "package/backup/SalidaRestauracion.h"
+
+#include "data/BasePrueba.h"
+#include "package/EntornoPrograma.h"
+#include "package/PaquetePrueba.h"
+#include "package/backup/CopiaSeguridad.h"
+#include "platform/Avisos.h"
+#include "platform/Reloj.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <csignal>
+#include <cstdio>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// link() fails with this error while a test sets it (CopiaSeguridad_test).
+extern int gEnlaceFalla;
+
+// The process dies at the n-th rename (a trade of names included) while a
+// test sets n, and a trade of names fails as where the file system makes
+// none while a test asks.
+namespace {
+int gMuereEnRenombre = 0;
+bool gSinIntercambio = false;
+
+void CuentaRenombre()
+{
+    if (gMuereEnRenombre > 0 && --gMuereEnRenombre == 0)
+        ::raise(SIGKILL);
+}
+} // namespace
+
+extern "C" int rename(const char* de, const char* a) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
+    CuentaRenombre();
+    return real(de, a);
+}
+
+extern "C" int renameat2(int dd, const char* de, int da, const char* a, unsigned int modo) noexcept
+{
+    static const auto real =
+        reinterpret_cast<int (*)(int, const char*, int, const char*, unsigned int)>(::dlsym(RTLD_NEXT, "renameat2"));
+    if (gSinIntercambio && (modo & RENAME_EXCHANGE)) {
+        errno = EINVAL;
+        return -1;
+    }
+    CuentaRenombre();
+    return real(dd, de, da, a, modo);
+}
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class SalidaRestauracionArchivo : public PruebaPaquete {
+protected:
+    void SetUp() override
+    {
+        PruebaPaquete::SetUp();
+        QString motivo;
+        ASSERT_TRUE(base.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual)) << motivo.toStdString();
+        InstalaControladoresCopia();
+        entorno.archivoBD = base.ruta;
+        entorno.carpetaTrabajo.clear();
+        carpetaBD = QFileInfo(base.ruta).absolutePath();
+        antes = RutaAntesDeRestaurar(base.ruta);
+        // The backup holds mark 1; the live database gains mark 2 after it.
+        base.bd.Execute(u"create table MarcaCopia (x integer)"_s);
+        base.bd.Execute(u"insert into MarcaCopia (x) values (1)"_s);
+        copia = tmp.Ruta(u"copia"_s);
+        QDir().mkpath(copia);
+        cPackage p(entorno, &oyente);
+        p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s, copia);
+        p.Exportar();
+        ASSERT_EQ(p.Errores.ListCount(), 0);
+        p.Cerrar();
+        base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        base.bd.CloseEx();
+        Reloj::Fija(QDateTime(QDate(2008, 8, 20), QTime(9, 15)));
+    }
+    void TearDown() override
+    {
+        gEnlaceFalla = 0;
+        gSinIntercambio = false;
+        Reloj::Fija(QDateTime());
+        PruebaPaquete::TearDown();
+    }
+    // As a program does, which opens the database before it restores: the
+    // log a killed restore left is read into the file.
+    QStringList Restaura()
+    {
+        base.bd.OpenMDB(base.ruta);
+        cPackage p(entorno, &oyente);
+        p.Abrir(copia);
+        p.Importar();
+        QStringList l;
+        for (int i = 0; i < p.Errores.ListCount(); ++i)
+            l << p.Errores.List(i);
+        p.Cerrar();
+        base.bd.CloseEx();
+        return l;
+    }
+    // Runs the work in a child process killed at its n-th rename; true when
+    // it was killed there, false when it ended first.
+    bool MuereEnRenombre(int n, const std::function<void()>& trabajo)
+    {
+        std::fflush(nullptr);
+        const pid_t hijo = ::fork();
+        if (hijo == 0) {
+            gMuereEnRenombre = n;
+            trabajo();
+            ::_exit(0);
+        }
+        int estado = 0;
+        while (::waitpid(hijo, &estado, 0) < 0 && errno == EINTR) { }
+        EXPECT_TRUE(WIFSIGNALED(estado) || (WIFEXITED(estado) && WEXITSTATUS(estado) == 0)) << estado;
+        return WIFSIGNALED(estado);
+    }
+    // The databases beside each other (the live one, the earlier one, the
+    // dated copies), by name, each with its marks.
+    QMap<QString, QString> Archivos() const
+    {
+        QMap<QString, QString> m;
+        for (const QString& n :
+             QDir(carpetaBD).entryList({u"BD.mdb"_s, u"BD.mdb.antes-de-restaurar"_s, u"BD.mdb.copia-*"_s}, QDir::Files))
+            if (!n.endsWith(u"-wal"_s) && !n.endsWith(u"-shm"_s) && !n.endsWith(u"-journal"_s))
+                m[n] = ConsultaArchivo(QDir(carpetaBD).filePath(n), "select group_concat(x) from MarcaCopia");
+        return m;
+    }
+    // The dated copies beside the database, each with its marks.
+    QStringList Fechadas() const
+    {
+        QStringList l;
+        const QMap<QString, QString> m = Archivos();
+        for (auto i = m.begin(); i != m.end(); ++i)
+            if (i.key().startsWith(u"BD.mdb.copia-"_s))
+                l << i.value();
+        return l;
+    }
+    void Guarda(const QString& donde)
+    {
+        QDir(donde).removeRecursively();
+        QDir().mkpath(donde);
+        for (const QString& n : QDir(carpetaBD).entryList(QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::copy(QDir(carpetaBD).filePath(n), QDir(donde).filePath(n)));
+    }
+    void Repone(const QString& donde)
+    {
+        for (const QString& n : QDir(carpetaBD).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(carpetaBD).filePath(n));
+        for (const QString& n : QDir(donde).entryList(QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::copy(QDir(donde).filePath(n), QDir(carpetaBD).filePath(n)));
+    }
+    // The restore killed after the swap and before its finish mark: the
+    // backup's data (1) live, the earlier data (1,2) beside them.
+    void SinTerminar()
+    {
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, 40) << "ninguna muerte deja la restauración sin terminar";
+            Repone(limpia);
+            if (!MuereEnRenombre(n, [&] { Restaura(); }))
+                FAIL() << "la restauración termina antes de dejar nada";
+            if (QFileInfo::exists(antes) && ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia") == u"1"_s)
+                return;
+        }
+    }
+
+    BasePrueba base{false};
+    AvisosDePrueba avisos;
+    QString carpetaBD, antes, copia, limpia = tmp.Ruta(u"limpia"_s), estado = tmp.Ruta(u"estado"_s);
+};
+
+// Killed at each rename from the swap to the finish mark, the restore leaves
+// the two databases; every start says so and every restore is refused until
+// the teacher takes a way out. Keeping the restored data leaves them live
+// and the earlier ones as a dated copy beside them; going back, the reverse.
+// A restore then runs.
+TEST_F(SalidaRestauracionArchivo, CadaSalidaDejaUnaBaseVivaYLaOtraFechada)
+{
+    Guarda(limpia);
+    int estados = 0;
+    for (int n = 1; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        Repone(limpia);
+        if (!MuereEnRenombre(n, [&] { Restaura(); }))
+            break;
+        // Only what lies between the swap and the finish mark.
+        if (!QFileInfo::exists(antes) || ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia") != u"1"_s)
+            continue;
+        ++estados;
+        const QStringList arranque = BorraRestosOperaciones(entorno);
+        ASSERT_EQ(arranque.size(), 1);
+        EXPECT_TRUE(arranque[0].startsWith(u"Una restauración anterior no terminó y dejó en «"_s + antes + u"»"_s));
+        EXPECT_TRUE(arranque[0].contains(TextoEligeSalida())) << arranque[0].toStdString();
+        ASSERT_TRUE(RestauracionPendiente(entorno));
+        ASSERT_TRUE(Restaura().value(0).startsWith(u"Una restauración anterior no terminó"_s));
+        Guarda(estado);
+        struct Caso {
+            SalidaRestauracion s;
+            const char* viva;
+            const char* fechada;
+        };
+        for (const Caso& c : {Caso{SalidaRestauracion::ConservaRestaurados, "1", "1,2"},
+                              Caso{SalidaRestauracion::VuelveAAnteriores, "1,2", "1"}}) {
+            Repone(estado);
+            const QString fechada = NombreCopiaFechada(base.ruta);
+            EXPECT_EQ(fechada, base.ruta + u".copia-20080820-091500"_s);
+            const SalidaHecha h = TomaSalidaRestauracion(entorno, c.s, fechada);
+            EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+            EXPECT_EQ(h.guardados, fechada);
+            EXPECT_EQ(Archivos(), (QMap<QString, QString>{{u"BD.mdb"_s, QString::fromLatin1(c.viva)},
+                                                          {u"BD.mdb.copia-20080820-091500"_s,
+                                                           QString::fromLatin1(c.fechada)}}));
+            EXPECT_FALSE(RestauracionPendiente(entorno));
+            EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+            EXPECT_EQ(Restaura(), QStringList{});
+            EXPECT_EQ(ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia"), u"1"_s);
+            EXPECT_EQ(Fechadas(), QStringList{QString::fromLatin1(c.fechada)});
+        }
+    }
+    EXPECT_GT(estados, 0);
+}
+
+// Each way out killed at each of its renames, on a file system that trades
+// names and on one that makes neither trades nor second names: what is left
+// is the state it found, the same with the sides traded (which the notice
+// names again), or the way out done, with both databases whole; taking a
+// way out then ends it.
+TEST_F(SalidaRestauracionArchivo, CadaSalidaMuertaEnCadaPasoNoPierdeNada)
+{
+    Guarda(limpia);
+    SinTerminar();
+    Guarda(estado);
+    for (const bool sinEnlaces : {false, true})
+        for (const SalidaRestauracion s : {SalidaRestauracion::ConservaRestaurados, SalidaRestauracion::VuelveAAnteriores})
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(u"%1 %2 paso %3"_s.arg(sinEnlaces).arg(int(s)).arg(n).toStdString());
+                ASSERT_LT(n, 20);
+                Repone(estado);
+                const QString fechada = NombreCopiaFechada(base.ruta);
+                const bool muerta = MuereEnRenombre(n, [&] {
+                    gSinIntercambio = gEnlaceFalla = sinEnlaces ? EPERM : 0;
+                    if (!TomaSalidaRestauracion(entorno, s, fechada).hecha)
+                        ::_exit(3);
+                });
+                // Both data sets are still there, whole.
+                QStringList marcas = Archivos().values();
+                marcas.sort();
+                EXPECT_TRUE(marcas == (QStringList{u"1"_s, u"1,2"_s}) || marcas == (QStringList{u"1"_s, u"1"_s, u"1,2"_s}))
+                    << marcas.join(u" "_s).toStdString();
+                for (const QString& n : Archivos().keys())
+                    EXPECT_TRUE(BDIntacta(QDir(carpetaBD).filePath(n))) << n.toStdString();
+                if (!muerta) {
+                    EXPECT_FALSE(QFileInfo::exists(antes));
+                    EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+                    break;
+                }
+                // Named at the next start, and settled by a way out.
+                if (QFileInfo::exists(antes)) {
+                    EXPECT_EQ(BorraRestosOperaciones(entorno).size(), 1);
+                    gSinIntercambio = gEnlaceFalla = sinEnlaces ? EPERM : 0;
+                    const SalidaHecha h = TomaSalidaRestauracion(entorno, s, NombreCopiaFechada(base.ruta));
+                    gSinIntercambio = gEnlaceFalla = 0;
+                    EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+                }
+                EXPECT_FALSE(QFileInfo::exists(antes));
+                EXPECT_FALSE(RestauracionPendiente(entorno));
+                // Nothing of a work folder is left once a start has run.
+                BorraRestosOperaciones(entorno);
+                EXPECT_EQ(QDir(carpetaBD).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+            }
+}
+
+// Going back while another program has the restored file open would send
+// its writes to the dated copy: refused, nothing moved, and the program's
+// writes stay live. Keeping the restored data needs no such care.
+TEST_F(SalidaRestauracionArchivo, NoSeVuelveAtrasBajoOtroPrograma)
+{
+    Guarda(limpia);
+    SinTerminar();
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "pragma journal_mode=wal; insert into MarcaCopia (x) values (5);", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    const QString fechada = NombreCopiaFechada(base.ruta);
+    SalidaHecha h = TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada);
+    EXPECT_FALSE(h.hecha);
+    EXPECT_EQ(h.motivo, u"La base de datos está abierta en otro programa; ciérrelo y vuelva a intentarlo"_s);
+    EXPECT_TRUE(RestauracionPendiente(entorno));
+    EXPECT_FALSE(QFileInfo::exists(fechada));
+    h = TomaSalidaRestauracion(entorno, SalidaRestauracion::ConservaRestaurados, fechada);
+    EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+    ASSERT_EQ(sqlite3_exec(otro, "insert into MarcaCopia (x) values (6);", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(otro);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia"), u"1,5,6"_s);
+    EXPECT_EQ(ConsultaArchivo(fechada, "select group_concat(x) from MarcaCopia"), u"1,2"_s);
+}
+
+// Through the prompts, as the restore windows ask: the question says which
+// side was changed last; Cancel, or No at the confirmation, changes nothing;
+// Yes there takes the way out and tells where the other side went.
+TEST_F(SalidaRestauracionArchivo, LasPreguntasLlevanALaSalida)
+{
+    Guarda(limpia);
+    SinTerminar();
+    // The earlier database was last changed before the restore wrote.
+    const QDateTime ayer = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile f(antes);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(ayer, QFileDevice::FileModificationTime));
+    }
+    const auto vivo = Archivos();
+    avisos.Responde(RespuestaMsg::Cancelar);
+    EXPECT_TRUE(OfreceSalidasRestauracion(entorno, u"Restaurar copia de seguridad"_s));
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    const QString pregunta = avisos.pedidas[0].mensaje;
+    EXPECT_TRUE(pregunta.contains(u"los más recientes son los datos restaurados"_s)) << pregunta.toStdString();
+    EXPECT_TRUE(pregunta.contains(u"(la base de datos anterior, el "_s + ayer.toString(u"d/M/yyyy 'a las' H:mm"_s) + u")"_s))
+        << pregunta.toStdString();
+    EXPECT_FALSE(pregunta.contains(TextoEligeSalida()));
+    EXPECT_EQ(avisos.pedidas[0].estilo, 3 + 32 + 512);
+    EXPECT_EQ(Archivos(), vivo);
+
+    avisos.pedidas.clear();
+    avisos.Responde(RespuestaMsg::No);
+    avisos.Responde(RespuestaMsg::No);
+    EXPECT_TRUE(OfreceSalidasRestauracion(entorno, u"T"_s));
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_EQ(avisos.pedidas[1].mensaje, u"Volverá a los datos anteriores, y los restaurados se guardarán como «"_s
+                                             + base.ruta + u".copia-20080820-091500». ¿Desea continuar?"_s);
+    EXPECT_EQ(Archivos(), vivo);
+
+    avisos.pedidas.clear();
+    avisos.Responde(RespuestaMsg::No);
+    avisos.Responde(RespuestaMsg::Si);
+    EXPECT_TRUE(OfreceSalidasRestauracion(entorno, u"T"_s));
+    ASSERT_EQ(avisos.pedidas.size(), 3u);
+    EXPECT_EQ(avisos.pedidas[2].mensaje, u"Ha vuelto a los datos anteriores; los restaurados están ahora en «"_s
+                                             + base.ruta + u".copia-20080820-091500»."_s);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia"), u"1,2"_s);
+    avisos.pedidas.clear();
+    EXPECT_FALSE(OfreceSalidasRestauracion(entorno, u"T"_s));
+    EXPECT_TRUE(avisos.pedidas.empty());
+}
+
+} // namespace
