@@ -5,7 +5,9 @@
 #include "package/PaquetePrueba.h"
 #include "package/archivo/cVPK.h"
 #include "package/archivo/cVPKFileInfo.h"
+#include "package/EntornoPrograma.h"
 #include "package/backup/CopiaSeguridad.h"
+#include "package/backup/SalidaRestauracion.h"
 #include "platform/Servicios.h"
 #include "testsupport/ProcesoHijo.h"
 
@@ -24,6 +26,10 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// The process dies at the n-th rename while a test sets n
+// (SalidaRestauracion_test).
+extern int gMuereEnRenombre;
 
 namespace {
 
@@ -337,14 +343,96 @@ TEST_F(CopiaServidor, LaRestauracionSinTerminarConservaLosDatosAnteriores)
 
     const QStringList lineas = Restaura(carpeta);
     ASSERT_EQ(lineas.size(), 1) << lineas.join(u"\n"_s).toStdString();
-    EXPECT_EQ(lineas[0],
-              u"Una restauración anterior no terminó y dejó en "_s + antes
-                  + u" los datos que había antes de ella: compruebe cuáles quiere conservar y quite esa "
-                    u"carpeta antes de restaurar otra copia durante la restauración de la copia de seguridad"_s);
+    EXPECT_TRUE(lineas[0].startsWith(u"Una restauración anterior no terminó y dejó en "_s + antes
+                                     + u" los datos que había antes de ella, y en "_s + entorno.bdCarpetaDatos
+                                     + u" los datos restaurados; "_s))
+        << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].endsWith(TextoEligeSalida() + u" durante la restauración de la copia de seguridad"_s))
+        << lineas[0].toStdString();
     EXPECT_EQ(Contenido(antes), QStringList{u"a.dat=previo"_s});
     EXPECT_EQ(Contenido(entorno.bdCarpetaDatos), datos);
     EXPECT_TRUE(servicios.peticiones.empty());
     EXPECT_EQ(Hermanos(), (QStringList{u"datos"_s, u"datos.antes-de-restaurar"_s}));
+}
+
+// A server restore left unfinished: the earlier data beside the data folder,
+// unmarked. Each way out, killed at each of its renames, leaves both data
+// sets, which the next start names again, and a way out then ends it with
+// one set live and the other under a dated name beside it. Going back while
+// the server will not stop moves nothing.
+TEST_F(CopiaServidor, CadaSalidaMuertaEnCadaPasoNoPierdeNada)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const QStringList restaurados = Contenido(datos);
+    const QStringList previos{u"a.dat=previo"_s};
+    const auto prepara = [&] {
+        for (const QString& h : Hermanos())
+            if (h != u"datos"_s)
+                QDir(tmp.Ruta(h)).removeRecursively();
+        QDir().mkpath(antes);
+        ASSERT_TRUE(tmp.Escribe(u"datos.antes-de-restaurar/a.dat"_s, "previo"));
+    };
+    // Both sets, wherever they lie now, and the live one.
+    const auto juntos = [&] {
+        QList<QStringList> l;
+        for (const QString& h : Hermanos())
+            l << Contenido(tmp.Ruta(h));
+        std::sort(l.begin(), l.end());
+        return l;
+    };
+    // The restored data live again, as the test began.
+    const auto repone = [&] {
+        for (const QString& h : Hermanos())
+            if (h != u"datos"_s && Contenido(datos) != restaurados && Contenido(tmp.Ruta(h)) == restaurados)
+                ASSERT_EQ(IntercambiaNombres(tmp.Ruta(h), datos), 0);
+        ASSERT_EQ(Contenido(datos), restaurados);
+    };
+    QList<QStringList> ambos{restaurados, previos};
+    std::sort(ambos.begin(), ambos.end());
+    for (const SalidaRestauracion s : {SalidaRestauracion::ConservaRestaurados, SalidaRestauracion::VuelveAAnteriores}) {
+        const bool vuelve = s == SalidaRestauracion::VuelveAAnteriores;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(u"%1 paso %2"_s.arg(vuelve).arg(n).toStdString());
+            ASSERT_LT(n, 10);
+            prepara();
+            const QString fechada = NombreCopiaFechada(datos);
+            const int estado = EnProcesoHijo([&] {
+                ConexionDelHijo();
+                gMuereEnRenombre = n;
+                if (!TomaSalidaRestauracion(entorno, s, fechada).hecha)
+                    ::_exit(3);
+            });
+            EXPECT_EQ(juntos(), ambos);
+            if (!WIFSIGNALED(estado)) {
+                EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+                EXPECT_EQ(Contenido(datos), vuelve ? previos : restaurados);
+                EXPECT_EQ(Hermanos(), (QStringList{u"datos"_s, QFileInfo(fechada).fileName()}));
+                repone();
+                break;
+            }
+            if (QFileInfo::exists(antes)) {
+                EXPECT_EQ(BorraRestosOperaciones(entorno).size(), 1);
+                const SalidaHecha h = TomaSalidaRestauracion(entorno, s, NombreCopiaFechada(datos));
+                EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+            }
+            EXPECT_FALSE(QFileInfo::exists(antes));
+            EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+            EXPECT_EQ(juntos(), ambos);
+            EXPECT_TRUE(BD().IsOpen());
+            repone();
+        }
+    }
+    // A server that will not stop.
+    prepara();
+    servicios.servicios[0].errorAlPedir = ErrorServicio::AccesoDenegado;
+    const SalidaHecha h = TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, NombreCopiaFechada(datos));
+    EXPECT_FALSE(h.hecha);
+    EXPECT_EQ(h.motivo, u"Imposible detener el servicio mariadb (Acceso denegado)"_s);
+    EXPECT_EQ(Contenido(datos), restaurados);
+    EXPECT_EQ(Contenido(antes), previos);
+    EXPECT_TRUE(BD().IsOpen());
 }
 
 // A file nobody here may remove while it lives, wherever of the two places
@@ -510,6 +598,30 @@ TEST_F(CopiaServidor, UnaRestauracionMatadaNuncaMarcaLosUnicosDatos)
                 ASSERT_EQ(lineas.size(), 1);
                 EXPECT_TRUE(lineas[0].startsWith(u"Una restauración anterior no terminó"_s)) << lineas[0].toStdString();
                 EXPECT_EQ(Contenido(antes), previos);
+                // Every start names them, and either way out settles them:
+                // one side live, the other beside it under a dated name.
+                EXPECT_EQ(BorraRestosOperaciones(entorno).size(), 1);
+                const bool vuelve = paso % 2 == 1;
+                const bool conDatos = QFileInfo::exists(datos);
+                const QStringList enVivo = Contenido(datos);
+                const QString fechada = NombreCopiaFechada(datos);
+                const SalidaHecha h = TomaSalidaRestauracion(
+                    entorno, vuelve ? SalidaRestauracion::VuelveAAnteriores : SalidaRestauracion::ConservaRestaurados,
+                    fechada);
+                // Killed between its renames, the restore left nothing to keep.
+                if (!vuelve && !conDatos) {
+                    EXPECT_FALSE(h.hecha);
+                    continue;
+                }
+                EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+                EXPECT_EQ(Contenido(datos), vuelve ? previos : enVivo);
+                EXPECT_EQ(Contenido(fechada), vuelve ? enVivo : previos);
+                EXPECT_FALSE(QFileInfo::exists(antes));
+                EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+                EXPECT_EQ(Restaura(carpeta), QStringList{});
+                EXPECT_EQ(Contenido(datos), deLaCopia);
+                QDir(fechada).removeRecursively();
+                EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
             } else {
                 EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u"\n"_s).toStdString();
                 EXPECT_EQ(Contenido(datos), deLaCopia);
@@ -1036,7 +1148,11 @@ public:
         p.setStandardInputFile(QProcess::nullDevice());
         p.setStandardOutputFile(carpeta_ + u"/server.log"_s, QIODevice::Append);
         p.setStandardErrorFile(carpeta_ + u"/server.log"_s, QIODevice::Append);
-        return p.startDetached() ? 0 : ErrorServicio::Fallo;
+        if (!p.startDetached())
+            return ErrorServicio::Fallo;
+        if (alIniciar)
+            alIniciar();
+        return 0;
     }
     std::int32_t Detiene(const QString&) override
     {
@@ -1055,6 +1171,8 @@ public:
     QString Propiedad(const QString&, const QString&) override { return {}; }
 
     int paradas = 0, inicios = 0;
+    // Runs once the server has been started.
+    std::function<void()> alIniciar;
 
 private:
     qint64 Pid() const
@@ -1353,6 +1471,64 @@ TEST_F(CopiaServidorReal, SiNadiePuedeEntrarVuelvenLosDatosAnteriores)
         EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
         EXPECT_FALSE(QFileInfo::exists(entorno.bdCarpetaDatos + u".restaurando"_s));
         BD().Execute(u"delete from MarcaCopia where x = 2"_s);
+    }
+}
+
+// On the real server: a restore killed as the server comes up on the
+// backup's data leaves the earlier data beside them, as a database of their
+// own. The next start says so, a restore is refused, and each way out
+// leaves one set live and the other as a renamed database beside it, with
+// the server up; a restore then runs.
+TEST_F(CopiaServidorReal, UnaRestauracionMuertaAlVolverSeDiceYSeResuelve)
+{
+    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
+    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    const QString copia = CopiaEnCarpeta();
+    BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
+    const auto reconecta = [&] {
+        for (int i = 0; i < 600 && !ServidorDesechable::Responde(propio.socket); ++i)
+            QThread::msleep(100);
+        bd.CloseEx();
+        bd.DatasourceType(2);
+        bd.OpenDSN(entorno.bdDSN, entorno.bdParams);
+    };
+    for (const SalidaRestauracion s : {SalidaRestauracion::ConservaRestaurados, SalidaRestauracion::VuelveAAnteriores}) {
+        const bool vuelve = s == SalidaRestauracion::VuelveAAnteriores;
+        SCOPED_TRACE(vuelve ? "vuelve" : "conserva");
+        const int estado = EnProcesoHijo([&] {
+            ConexionDelHijo();
+            servidor->alIniciar = [] { ::raise(SIGKILL); };
+            Restaura(copia);
+        });
+        ASSERT_TRUE(WIFSIGNALED(estado)) << estado;
+        reconecta();
+        ASSERT_TRUE(QFileInfo(antes).isDir());
+        EXPECT_EQ(Valor(u"select group_concat(x order by x) from MarcaCopia"_s), u"1"_s);
+
+        const QStringList avisos = BorraRestosOperaciones(entorno);
+        ASSERT_EQ(avisos.size(), 1);
+        EXPECT_TRUE(avisos[0].startsWith(u"Una restauración anterior no terminó y dejó en "_s + antes)) << avisos[0].toStdString();
+        const QStringList lineas = Restaura(copia);
+        ASSERT_EQ(lineas.size(), 1);
+        EXPECT_TRUE(lineas[0].startsWith(u"Una restauración anterior no terminó"_s)) << lineas[0].toStdString();
+
+        const QString fechada = NombreCopiaFechada(entorno.bdCarpetaDatos);
+        const SalidaHecha h = TomaSalidaRestauracion(entorno, s, fechada);
+        EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+        EXPECT_EQ(h.guardados, fechada);
+        ASSERT_TRUE(BD().IsOpen());
+        EXPECT_EQ(Valor(u"select group_concat(x order by x) from MarcaCopia"_s), vuelve ? u"1,2"_s : u"1"_s);
+        // The side not kept, as a database of the server's.
+        EXPECT_TRUE(QFileInfo::exists(fechada + u"/MarcaCopia.MAD"_s));
+        EXPECT_FALSE(QFileInfo::exists(antes));
+        EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+
+        EXPECT_EQ(Restaura(copia), QStringList{});
+        ASSERT_TRUE(BD().IsOpen());
+        EXPECT_EQ(Valor(u"select group_concat(x order by x) from MarcaCopia"_s), u"1"_s);
+        QDir(fechada).removeRecursively();
+        BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
     }
 }
 

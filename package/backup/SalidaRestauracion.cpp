@@ -131,7 +131,9 @@ std::optional<RestauracionSinTerminar> RestauracionPendiente(const EntornoPaquet
         const QString antes = DatosAnterioresSinTerminar(e);
         if (antes.isEmpty())
             return std::nullopt;
-        return RestauracionSinTerminar{true, e.bdCarpetaDatos, antes};
+        // The folder the server reads, as the restore renamed it.
+        const QString viva = antes.chopped(CarpetaAntesDeRestaurar(QString()).size());
+        return RestauracionSinTerminar{true, viva, antes};
     }
     if (e.archivoBD.isEmpty())
         return std::nullopt;

@@ -25,8 +25,8 @@ extern int gEnlaceFalla;
 // The process dies at the n-th rename (a trade of names included) while a
 // test sets n, and a trade of names fails as where the file system makes
 // none while a test asks.
-namespace {
 int gMuereEnRenombre = 0;
+namespace {
 bool gSinIntercambio = false;
 
 void CuentaRenombre()
