@@ -124,11 +124,11 @@ QDateTime CambiadoEl(const QString& ruta)
 // The notice of an earlier database that no finished restore names.
 QString SinTerminar(const QString& antes, const QString& archivoBD)
 {
-    // What the engine last wrote may still be in the live file's log.
+    // What the engine last wrote may still be in the live file's logs.
     QDateTime viva = CambiadoEl(archivoBD);
-    const QString diario = archivoBD + QStringLiteral("-wal");
-    if (QFileInfo::exists(diario))
-        viva = std::max(viva, CambiadoEl(diario));
+    for (const char* resto : {"-wal", "-journal"})
+        if (const QString diario = archivoBD + QLatin1StringView(resto); QFileInfo::exists(diario))
+            viva = std::max(viva, CambiadoEl(diario));
     return kSinTerminar.arg(antes, archivoBD, TextoMasReciente(CambiadoEl(antes), viva, false)) + TextoEligeSalida();
 }
 

@@ -146,7 +146,9 @@ std::optional<RestauracionSinTerminar> RestauracionPendiente(const EntornoPaquet
 
 QString TextoMasReciente(const QDateTime& anterior, const QDateTime& restaurados, bool servidor)
 {
-    if (anterior == restaurados)
+    // Told to the minute, and judged as told: both sides of a restore killed
+    // a moment ago were written by it.
+    if (Fecha(anterior) == Fecha(restaurados))
         return QStringLiteral("los dos se cambiaron por última vez el %1").arg(Fecha(anterior));
     if (anterior > restaurados)
         return (servidor ? QStringLiteral("los más recientes son los datos anteriores, cambiados por última vez el "

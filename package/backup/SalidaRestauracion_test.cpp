@@ -353,4 +353,33 @@ TEST_F(SalidaRestauracionArchivo, LasPreguntasLlevanALaSalida)
     EXPECT_TRUE(avisos.pedidas.empty());
 }
 
+// Which side was changed last, told to the minute: within the same minute
+// (both written by the restore that died) neither is said to be newer.
+TEST(TextoMasReciente, DiceCualSeCambioUltimoAlMinuto)
+{
+    const QDateTime t(QDate(2008, 8, 20), QTime(9, 15, 10));
+    struct Caso {
+        QDateTime anterior, restaurados;
+        bool servidor;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {t, t.addSecs(40), false, u"los dos se cambiaron por última vez el 20/8/2008 a las 9:15"_s},
+        {t.addDays(1), t, false,
+         u"la más reciente es la base de datos anterior, cambiada por última vez el 21/8/2008 a las 9:15 (los datos "
+         u"restaurados, el 20/8/2008 a las 9:15)"_s},
+        {t, t.addSecs(3600), false,
+         u"los más recientes son los datos restaurados, cambiados por última vez el 20/8/2008 a las 10:15 (la base "
+         u"de datos anterior, el 20/8/2008 a las 9:15)"_s},
+        {t.addSecs(60), t, true,
+         u"los más recientes son los datos anteriores, cambiados por última vez el 20/8/2008 a las 9:16 (los "
+         u"restaurados, el 20/8/2008 a las 9:15)"_s},
+        {t, t.addSecs(60), true,
+         u"los más recientes son los datos restaurados, cambiados por última vez el 20/8/2008 a las 9:16 (los "
+         u"anteriores, el 20/8/2008 a las 9:15)"_s},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TextoMasReciente(c.anterior, c.restaurados, c.servidor), c.texto) << c.texto.toStdString();
+}
+
 } // namespace
