@@ -1996,12 +1996,26 @@ QStringList Registro(const Informe& inf)
         l << (p.sinCuenta ? QStringLiteral("Tabla %1: se perdieron filas, y no se puede saber cuántas.").arg(p.tabla)
               : p.filas == 1 ? QStringLiteral("Tabla %1: se perdió hasta 1 fila.").arg(p.tabla)
                              : QStringLiteral("Tabla %1: se perdieron hasta %2 filas.").arg(p.tabla).arg(p.filas));
+    // Rows of a teacher's table whose description is lost are told as its.
+    QMap<QString, long long> deSinDescripcion;
+    for (const Apartadas& a : inf.apartadas)
+        if (a.tablas.size() == 1 && inf.sinDescripcion.contains(a.tablas.front()))
+            deSinDescripcion[a.tablas.front()] += a.filas;
     for (const Apartadas& a : inf.apartadas) {
-        QString tablas = a.tablas.value(0);
-        if (a.tablas.size() > 1)
-            tablas = a.tablas.mid(0, a.tablas.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" o ")
-                     + a.tablas.last();
-        tablas = (a.tablas.size() > 1 ? QStringLiteral("las tablas ") : QStringLiteral("la tabla ")) + tablas;
+        if (a.tablas.size() == 1 && inf.sinDescripcion.contains(a.tablas.front()))
+            continue;
+        // A table whose row of the list was lost has no name to give.
+        QStringList nombres = a.tablas;
+        const bool sinNombre = nombres.removeAll(kTablaSinDescripcion) > 0;
+        QString tablas = nombres.value(0);
+        if (nombres.size() > 1)
+            tablas = nombres.mid(0, nombres.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" o ")
+                     + nombres.last();
+        if (!nombres.isEmpty())
+            tablas = (nombres.size() > 1 ? QStringLiteral("las tablas ") : QStringLiteral("la tabla ")) + tablas;
+        if (sinNombre)
+            tablas += (nombres.isEmpty() ? QString() : QStringLiteral(" o ")) + QStringLiteral("una tabla que falta en "
+                                                                                             "la lista de tablas");
         l << (a.filas == 1 ? QStringLiteral("1 fila hallada en páginas sueltas, que podría ser de %1, no se pudo asignar "
                                             "con certeza: se guardó aparte, en la tabla «%2» de la base de datos "
                                             "reparada.").arg(tablas, inf.tablaApartadas)
@@ -2012,9 +2026,17 @@ QStringList Registro(const Informe& inf)
     for (const QString& n : inf.rehechas)
         l << QStringLiteral("«%1» faltaba en la lista de tablas de la base de datos o su descripción estaba dañada: "
                             "se hizo de nuevo como la hacen los programas.").arg(n);
-    for (const QString& n : inf.sinDescripcion)
-        l << QStringLiteral("La descripción de la tabla «%1» está dañada y no se puede rehacer: las filas que se "
-                            "hallaron de ella se guardaron aparte.").arg(n);
+    for (const QString& n : inf.sinDescripcion) {
+        const long long filas = deSinDescripcion.value(n);
+        l << (filas == 0 ? QStringLiteral("La descripción de la tabla «%1» está dañada y no se puede rehacer; no se "
+                                          "halló ninguna fila suya.").arg(n)
+              : filas == 1 ? QStringLiteral("1 fila hallada de la tabla «%1», cuya descripción está dañada y no se "
+                                            "puede rehacer, se guardó aparte, en la tabla «%2» de la base de datos "
+                                            "reparada.").arg(n, inf.tablaApartadas)
+                           : QStringLiteral("%1 filas halladas de la tabla «%2», cuya descripción está dañada y no se "
+                                            "puede rehacer, se guardaron aparte, en la tabla «%3» de la base de datos "
+                                            "reparada.").arg(filas).arg(n, inf.tablaApartadas));
+    }
     for (const QString& n : inf.textosRehechos)
         l << QStringLiteral("El índice de texto «%1» no correspondía a sus filas recuperadas: se hizo de nuevo.").arg(n);
     for (const QString& n : inf.textosPorRehacer)

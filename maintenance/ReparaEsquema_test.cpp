@@ -130,7 +130,10 @@ TEST_F(ReparaEsquema, CadaPaginaDeLaListaDeTablasPerdida)
             const QString bd = Copia(b);
             const int desde = p == 1 ? 100 : 0;
             EscribePagina(bd, p, b.tp, desde, QByteArray(b.tp - desde, '\0'));
-            Repara(bd, b.antes, true);
+            const ArchivoBD::Informe inf = Repara(bd, b.antes, true);
+            // Rows that may be of a table the list lost say so in words.
+            for (const QString& l : ArchivoBD::Registro(inf))
+                EXPECT_FALSE(l.contains(QStringLiteral("(tabla sin descripción)"))) << l.toStdString();
         }
     }
 }
@@ -200,8 +203,11 @@ TEST_F(ReparaEsquema, LaTablaDeUnProfesorSinDescripcionSeGuardaAparte)
         for (auto f = notas.cbegin(); f != notas.cend(); ++f)
             EXPECT_TRUE(MismosValores(aparte.value(f.key()), f.value())) << f.key();
         const QString registro = ArchivoBD::Registro(inf).join(u'\n');
-        EXPECT_TRUE(registro.contains(QStringLiteral("La descripción de la tabla «MisNotas» está dañada")))
+        EXPECT_TRUE(registro.contains(QStringLiteral("%1 filas halladas de la tabla «MisNotas», cuya descripción está "
+                                                     "dañada y no se puede rehacer, se guardaron aparte")
+                                          .arg(notas.size())))
             << registro.toStdString();
+        EXPECT_FALSE(registro.contains(QStringLiteral("páginas sueltas"))) << registro.toStdString();
     }
 }
 
