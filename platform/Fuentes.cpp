@@ -127,6 +127,11 @@ void CargaConfiguracionFuentes()
     std::atexit(EsperaConfiguracion);
 }
 
+void EsperaConfiguracionFuentes()
+{
+    EsperaConfiguracion();
+}
+
 int RegistraFuentesDeTexto(const QStringList& carpetasExtra)
 {
     if (registradasTexto >= 0)

@@ -25,6 +25,10 @@ int RegistraFuentesSimbolo();
 // application object is made meanwhile, and the font list is read on it.
 // Whatever reads fonts through this layer waits for it.
 void CargaConfiguracionFuentes();
+// Waits for that configuration: for text drawn through Qt alone before any
+// call here, which would otherwise load the configuration a second time
+// beside the thread.
+void EsperaConfiguracionFuentes();
 
 // Reads the system's list of fonts on a thread of its own, and looks the
 // families given up there, while the program's start goes on: the list is
