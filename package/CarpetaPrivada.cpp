@@ -262,17 +262,30 @@ QByteArray NombreAlAzar()
 bool Inacabada(int carpeta)
 {
     struct stat st { };
-    return ::fstat(carpeta, &st) == 0 && Nuestra(st) && (st.st_mode & 07777) == kModoCarpeta
+    // A folder made where the group is handed on (a data folder a group of
+    // teachers shares) gets the set-group-ID bit from it as well.
+    return ::fstat(carpeta, &st) == 0 && Nuestra(st) && (st.st_mode & 07777 & ~S_ISGID) == kModoCarpeta
            && ::faccessat(carpeta, kMarcaCarpetaPrivada, F_OK, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
+// Whether the folder holds nothing but its mark, if that.
+bool SoloLaMarca(const QString& carpeta)
+{
+    QStringList resto = QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    resto.removeAll(QLatin1String(kMarcaCarpetaPrivada));
+    return resto.isEmpty();
 }
 
 // Removes a work folder with its mark last: a removal cut short leaves
 // either a marked folder or an empty one made recognisable first, never an
-// unmarked one holding anything.
+// unmarked one holding anything. One that could not be emptied (a file the
+// system refused to remove) keeps its mark, for the next start to remove.
 void QuitaCarpeta(const QString& carpeta)
 {
     const QByteArray c = QFile::encodeName(carpeta);
     VaciaCarpeta(carpeta);
+    if (!SoloLaMarca(carpeta))
+        return;
     ::chmod(c.constData(), kModoCarpeta);
     ::unlink(QFile::encodeName(QDir(carpeta).filePath(QLatin1String(kMarcaCarpetaPrivada))).constData());
     ::rmdir(c.constData());

@@ -31,6 +31,9 @@ namespace {
 // SIGKILL, or SIGSTOP once.
 int gTrasCrear = 0;
 int gMuereAlQuitar = 0;
+// A name whose removal fails while a test sets it, as a file another
+// station holds open on a network share may refuse it.
+QByteArray gNoSeQuita;
 
 void MuereSiToca()
 {
@@ -52,6 +55,10 @@ extern "C" int unlink(const char* ruta) noexcept
 {
     static const auto real = reinterpret_cast<int (*)(const char*)>(::dlsym(RTLD_NEXT, "unlink"));
     MuereSiToca();
+    if (!gNoSeQuita.isEmpty() && QByteArray(ruta).endsWith(gNoSeQuita)) {
+        errno = EBUSY;
+        return -1;
+    }
     return real(ruta);
 }
 
@@ -383,6 +390,52 @@ TEST_F(RestosOperaciones, UnaCarpetaDeTrabajoCortadaAlHacerlaOAlQuitarlaSeBorra)
     EXPECT_TRUE(QFileInfo(vacia).isDir());
     EXPECT_EQ(LeeArchivo(suya + u"/examen.doc"_s), QByteArray("examen"));
     EXPECT_TRUE(BDIntacta(base.ruta));
+}
+
+// A work folder made in a folder that hands its group on to what is made in
+// it (a data folder shared by a group of teachers), its maker killed before
+// the mark: the next start removes it all the same.
+TEST_F(RestosOperaciones, UnaCarpetaCortadaAlHacerlaEnUnaCarpetaDeGrupoSeBorra)
+{
+    struct Caso {
+        const char* nombre;
+        mode_t modo;
+    };
+    for (const Caso& caso : {Caso{"ordinary folder", 0755}, Caso{"folder that hands its group on", S_ISGID | 0775}}) {
+        SCOPED_TRACE(caso.nombre);
+        const QString datos = tmp.Ruta(u"compartida-%1"_s.arg(int(caso.modo)));
+        ASSERT_TRUE(QDir().mkpath(datos));
+        ASSERT_EQ(::chmod(QFile::encodeName(datos).constData(), caso.modo), 0);
+        const int estado = EnProcesoHijo([&] {
+            gTrasCrear = SIGKILL;
+            CreaCarpetaPrivada(datos);
+        });
+        ASSERT_TRUE(WIFSIGNALED(estado));
+        const QStringList hechas = QDir(datos).entryList({u"paquete-*"_s}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_EQ(hechas.size(), 1);
+        BorraCarpetasAbandonadas(datos);
+        EXPECT_EQ(QDir(datos).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString(),
+                  "");
+    }
+}
+
+// A work folder whose emptying fails (a file the system refuses to remove)
+// keeps its mark: never an unmarked folder holding anything, which nothing
+// would ever remove; the next start removes it once it can.
+TEST_F(RestosOperaciones, UnaCarpetaQueNoSePudoVaciarSigueMarcada)
+{
+    const QString datos = QFileInfo(base.ruta).absolutePath();
+    const QString carpeta = CreaCarpetaPrivada(datos);
+    Escribe(carpeta + u"/Exportar.mdb"_s, "alumnos");
+    ASSERT_TRUE(QDir().mkpath(carpeta + u"/Archivos"_s));
+    Escribe(carpeta + u"/Archivos/foto.jpg"_s, "foto");
+    gNoSeQuita = "/Exportar.mdb";
+    BorraCarpetaPrivada(carpeta);
+    gNoSeQuita.clear();
+    ASSERT_TRUE(QFileInfo(carpeta).isDir());
+    EXPECT_TRUE(CarpetaMarcada(carpeta));
+    BorraRestosOperaciones(entorno);
+    EXPECT_FALSE(QFileInfo::exists(carpeta));
 }
 
 // A package object's folder stays marked while the package is made in it,
