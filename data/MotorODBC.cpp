@@ -66,7 +66,17 @@ QString MensajeOdbc(const Diagnostico& d)
     case 1406: es = QStringLiteral("un texto es más largo que la columna"); break;
     default: break;
     }
-    return es.isEmpty() ? d.mensaje : es + QStringLiteral(" (") + d.mensaje + QLatin1Char(')');
+    if (es.isEmpty())
+        return d.mensaje.isEmpty() ? QStringLiteral("el controlador ODBC no dio el motivo") : d.mensaje;
+    return d.mensaje.isEmpty() ? es : es + QStringLiteral(" (") + d.mensaje + QLatin1Char(')');
+}
+
+// The server dropped the connection (a restart, a killed connection, a
+// network cut, wait_timeout): whatever it had not committed is gone.
+bool ConexionCaida(const Diagnostico& d)
+{
+    return d.estado.startsWith(QLatin1String("08")) || d.nativo == 1927 || d.nativo == 2006 || d.nativo == 2013
+           || d.nativo == 2055;
 }
 
 int NumeroDeEstado(const Diagnostico& d)
@@ -82,7 +92,10 @@ int NumeroDeEstado(const Diagnostico& d)
 
 class Sentencia {
 public:
-    explicit Sentencia(SQLHDBC dbc) { SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h); }
+    explicit Sentencia(SQLHDBC dbc)
+    {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h))) h = SQL_NULL_HSTMT;
+    }
     ~Sentencia() { if (h) SQLFreeHandle(SQL_HANDLE_STMT, h); }
     Sentencia(const Sentencia&) = delete;
     Sentencia& operator=(const Sentencia&) = delete;
@@ -103,8 +116,14 @@ constexpr int kPlazoConexionS = 15;
 
 class MotorODBC final : public cMotor {
 public:
-    MotorODBC(const QString& cadena, int tipo) : tipo_(tipo)
+    MotorODBC(const QString& origen, int tipo) : tipo_(tipo)
     {
+        // A connection the driver brings back by itself has lost the
+        // transaction, the session's character set and database without a
+        // word, and runs what follows committed row by row: a data source
+        // that asks for it is overruled (the last value of a key is the one
+        // the driver takes).
+        const QString cadena = tipo_ == 2 ? origen + QStringLiteral(";AUTO_RECONNECT=0") : origen;
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
         SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
@@ -200,7 +219,7 @@ public:
     long long FilasAfectadas() override { return afectadas_; }
     void Empieza() override
     {
-        perdida_ = false;
+        perdida_ = caida_;
         SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
     }
     // The server undid the whole transaction (see Falla); the next
@@ -295,6 +314,11 @@ private:
     void Termina(SQLSMALLINT como)
     {
         perdida_ = false;
+        if (caida_) {
+            // The server undid the transaction as it dropped the connection.
+            if (como == SQL_COMMIT) ConexionPerdida({});
+            return;
+        }
         const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, como);
         SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
         if (!SQL_SUCCEEDED(rc)) Falla(SQL_HANDLE_DBC, dbc_, como == SQL_COMMIT ? QStringLiteral("commit") : QStringLiteral("rollback"));
@@ -400,6 +424,8 @@ private:
 
     void Lanza(Sentencia& st, const QString& sql, const QVariantList& valores)
     {
+        if (caida_) ConexionPerdida({});
+        if (st.h == SQL_NULL_HSTMT) Falla(SQL_HANDLE_DBC, dbc_, sql);
         std::u16string texto = Ancho(sql);
         texto.push_back(0);
         if (valores.isEmpty()) {
@@ -483,6 +509,7 @@ private:
     [[noreturn]] void Falla(SQLSMALLINT tipo, SQLHANDLE h, const QString& sql)
     {
         const Diagnostico d = LeeDiagnostico(tipo, h);
+        if (ConexionCaida(d)) ConexionPerdida(d);
         // The server undid the whole transaction: a deadlock's victim, under
         // snapshot isolation a writer that met a row changed since it first
         // read ("Record has changed"), where so set one that waited too long.
@@ -490,6 +517,17 @@ private:
             || (tipo_ == 2 && (d.nativo == 1020 || (d.nativo == 1205 && deshaceAlAgotar_))))
             perdida_ = true;
         LanzaErrorInstruccion(NumeroDeEstado(d), sql, MensajeOdbc(d));
+    }
+
+    // Nothing more reaches the server on this connection: the driver is
+    // not let to open another behind the program's back (see the constructor).
+    [[noreturn]] void ConexionPerdida(const Diagnostico& d)
+    {
+        caida_ = true;
+        perdida_ = true;
+        QString desc = QStringLiteral("Se perdió la conexión con el servidor de la base de datos");
+        if (!d.mensaje.isEmpty()) desc += QStringLiteral(" (") + d.mensaje + QLatin1Char(')');
+        throw ErrorEjecucion(ErrorDatos::ConexionOdbcFallida, desc, QStringLiteral("cDatabase"));
     }
 
     void Libera()
@@ -510,6 +548,7 @@ private:
     bool utf8_ = false;   // texts bound as UTF-8
     long long afectadas_ = 0;
     bool perdida_ = false; // the server undid the transaction
+    bool caida_ = false; // the server dropped the connection
     bool deshaceAlAgotar_ = false; // innodb_rollback_on_timeout
 };
 

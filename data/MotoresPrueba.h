@@ -3,6 +3,7 @@
 // server named by VELMORA_TEST_DSN.
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 enum class Motor { Archivo, Servidor };
 
@@ -35,3 +36,20 @@ inline bool AbreEnMotor(cDatabase& db, Motor m, const QString& rutaArchivo)
 
 inline constexpr const char* kSinServidor =
     "VELMORA_TEST_DSN no está definido: se omiten las pruebas contra el servidor";
+
+// The server's data source as a test opens it (OpenDSN's name and
+// parameters), with or without the driver told to reconnect by itself
+// (Option 4194304): VELMORA_TEST_DSN_RECONECTA, or the plain one told so.
+struct OrigenPrueba {
+    const char* nombre;
+    QString dsn;
+    QString parametros;
+};
+inline std::vector<OrigenPrueba> OrigenesConYSinReconexion()
+{
+    const QString dsn = qEnvironmentVariable("VELMORA_TEST_DSN");
+    const QString reconecta = qEnvironmentVariable("VELMORA_TEST_DSN_RECONECTA");
+    return {{"sin reconexión", dsn, QString()},
+            reconecta.isEmpty() ? OrigenPrueba{"con reconexión", dsn, QStringLiteral("OPTION=4194307")}
+                                : OrigenPrueba{"con reconexión", reconecta, QString()}};
+}

@@ -2,6 +2,7 @@
 // connection stays in manual commit: the engine says it is no longer in the
 // transaction, so a step that counted the rows before sees they are gone.
 #include "data/Motor.h"
+#include "data/MotoresPrueba.h"
 #include "runtime/ErrorEjecucion.h"
 
 #include <QString>
@@ -130,6 +131,45 @@ TEST_F(TransaccionPerdidaODBC, SoloLoQueElServidorDeshaceEnteroSePierde)
         EXPECT_EQ(FilasN(), c.perdida ? 0 : 1);
         a->Deshace();
         a->Ejecuta(QStringLiteral("set session innodb_snapshot_isolation = default, innodb_lock_wait_timeout = default"));
+    }
+}
+
+// A connection the server drops in the middle of a transaction (killed
+// here; a restart, a network cut or wait_timeout alike) took the
+// transaction with it, also where the data source asks the driver to
+// reconnect by itself: the engine says so with the cause, and nothing
+// written after it reaches the server.
+TEST_F(TransaccionPerdidaODBC, UnaConexionCaidaSeLlevaLaTransaccion)
+{
+    for (const OrigenPrueba& o : OrigenesConYSinReconexion()) {
+        SCOPED_TRACE(o.nombre);
+        a->Ejecuta(QStringLiteral("delete from n"));
+        auto r = AbreMotorODBC(QStringLiteral("dsn=") + o.dsn + u';' + o.parametros, 2);
+        r->Ejecuta(QStringLiteral("use ") + base);
+        const QString id = r->Consulta(QStringLiteral("select connection_id()")).Celda(0, 0).toString();
+        r->Empieza();
+        r->Ejecuta(QStringLiteral("insert into n values (1)"));
+        b->Ejecuta(QStringLiteral("kill ") + id);
+        const auto escribe = [&](int fila) {
+            try {
+                r->Ejecuta(QStringLiteral("insert into n values (?)"), {fila});
+                ADD_FAILURE() << "row " << fila << " written on a connection the server dropped";
+            } catch (const ErrorEjecucion& e) {
+                EXPECT_TRUE(e.Descripcion().startsWith(
+                    QStringLiteral("Se perdió la conexión con el servidor de la base de datos")))
+                    << e.Descripcion().toStdString();
+            }
+            EXPECT_FALSE(r->EnTransaccion());
+        };
+        escribe(2);
+        escribe(3);
+        EXPECT_THROW(r->Confirma(), ErrorEjecucion);
+        // A transaction begun on it again is lost from the start.
+        r->Empieza();
+        EXPECT_FALSE(r->EnTransaccion());
+        escribe(4);
+        r->Deshace();
+        EXPECT_EQ(a->Consulta(QStringLiteral("select count(*) from n")).Celda(0, 0).toInt(), 0);
     }
 }
 

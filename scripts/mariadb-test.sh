@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts a throw-away MariaDB server on a private socket for the ODBC tests
-# and writes a private ODBC data source for it.
-#   source scripts/mariadb-test.sh start   → exports ODBCINI and VELMORA_TEST_DSN
+# and writes private ODBC data sources for it.
+#   source scripts/mariadb-test.sh start   → exports ODBCINI, VELMORA_TEST_DSN and
+#                                            VELMORA_TEST_DSN_RECONECTA
 #   scripts/mariadb-test.sh stop
 # VELMORA_MARIADB_OPCIONES adds options to the server's command line (a
 # server set as some sites set theirs, e.g. --innodb-rollback-on-timeout).
@@ -43,9 +44,17 @@ Socket=$sock
 Database=velmora_pruebas
 User=root
 Option=3
+[VelmoraPruebasReconecta]
+Driver=MariaDB Unicode
+Socket=$sock
+Database=velmora_pruebas
+User=root
+Option=4194307
 INI
   export ODBCINI="$dir/odbc.ini"
   export VELMORA_TEST_DSN=VelmoraPruebas
+  # The same, asking the driver to reconnect by itself (a lost connection's tests).
+  export VELMORA_TEST_DSN_RECONECTA=VelmoraPruebasReconecta
   export VELMORA_MARIADB_SOCKET="$sock"
   echo "mariadb-test: server ready on $sock (DSN VelmoraPruebas)"
 }
