@@ -741,6 +741,67 @@ TEST_P(DisparadoresPaquete, UnaEsperaAgotadaSeLlevaLoQueElServidorDeshace)
     EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 4);
     EXPECT_EQ(p.ResumenImportacion.value(TipoElem::Pregunta).añadidos, 4);
 }
+// The server drops the import's connection in the middle of the question
+// step (killed here; a restart, a network cut or wait_timeout alike), in a
+// batch or while a refused row's batch is written again row by row, with
+// or without the driver told to reconnect by itself: the step ends with one
+// line that says the connection was lost, and counts exactly what the bank
+// holds: nothing of the step.
+TEST_P(DisparadoresPaquete, UnaConexionCaidaSeLlevaElPaso)
+{
+    if (GetParam() != Motor::Servidor)
+        GTEST_SKIP() << "a connection the server drops";
+    cDatabase otra;
+    const QString carpeta = PreparaConflicto(otra);
+    const QString nombre = Base();
+    cMotor& o = *otra.GetConnection();
+    struct Caso {
+        const char* nombre;
+        int rechazada; // a question the trigger refuses, whose batch is written again row by row; 0: none
+        int corta; // the question at whose pass-th write the connection is killed
+        int pasada;
+    };
+    const Caso casos[] = {
+        {"en un lote", 0, 3, 1},
+        {"fila a fila", 4, 2, 2},
+    };
+    for (const OrigenPrueba& origen : OrigenesConYSinReconexion())
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(std::string(origen.nombre) + ", " + caso.nombre);
+            base->bd.OpenDSN(origen.dsn, origen.parametros + u";database="_s + nombre);
+            const qlonglong importa = Conexion(M());
+            const QString señal = u"velmora_corta_"_s + nombre;
+            M().Ejecuta(u"drop trigger if exists velmora_no"_s);
+            M().Ejecuta(u"create trigger velmora_no before insert on Preguntas for each row begin "
+                        u"if new.Cod = %1 then signal sqlstate '45000' set message_text = 'rechazada'; end if; "
+                        u"if new.Cod = %2 then set @velmora_pasadas = coalesce(@velmora_pasadas, 0) + 1; "
+                        u"if @velmora_pasadas = %3 then do get_lock('%4', 0); do sleep(120); end if; end if; end"_s
+                            .arg(caso.rechazada)
+                            .arg(caso.corta)
+                            .arg(caso.pasada)
+                            .arg(señal));
+            bool cortada = false;
+            std::thread corta([&] {
+                try {
+                    if (VeLaSeñal(o, señal, importa)) {
+                        o.Ejecuta(u"kill "_s + QString::number(importa));
+                        cortada = true;
+                    }
+                } catch (const ErrorEjecucion&) { }
+            });
+            cPackage p(entorno, &oyente);
+            Importa(carpeta, p);
+            corta.join();
+            // The bank as the server holds it, on a connection of its own.
+            base->bd.OpenDSN(qEnvironmentVariable("VELMORA_TEST_DSN"), u"database="_s + nombre);
+            M().Ejecuta(u"drop trigger velmora_no"_s);
+
+            ASSERT_TRUE(cortada) << "the import never reached the question where its connection is killed";
+            PasoPerdido(p, u"Se perdió la conexión con el servidor de la base de datos"_s);
+            const CuentaImportacion c = p.ResumenImportacion.value(TipoElem::Pregunta);
+            EXPECT_EQ(c.añadidos + c.reemplazados, 0);
+        }
+}
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Motores, DisparadoresPaquete, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
