@@ -1,4 +1,5 @@
 #include "data/cRecordset.h"
+#include "data/CambioSinFilas.h"
 #include "data/ConsultaTraducida.h"
 #include "data/Criterios.h"
 #include "data/DialectoMySQL.h"
@@ -442,10 +443,18 @@ void cRecordset::Update()
             sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(tabla, nombres.join(QStringLiteral(", ")),
                                                                          marcas.join(QStringLiteral(", ")));
         }
+        // A view's INSTEAD OF trigger counts none for a row it wrote: the
+        // changes it made tell.
+        const bool vista = motor_->EsSQLite() && !EsTablaSQLite();
+        const auto cambiosHechos = [&] {
+            return motor_->Consulta(QStringLiteral("select total_changes()")).Celda(0, 0).toLongLong();
+        };
+        const long long antes = vista ? cambiosHechos() : 0;
         motor_->Ejecuta(sql, valores);
         // A row the engine skipped without an error (a trigger's IGNORE)
         // leaves the key of the insert before it.
-        if (motor_->FilasAfectadas() == 0)
+        const bool porVista = motor_->FilasAfectadas() == 0 && vista && cambiosHechos() != antes;
+        if (motor_->FilasAfectadas() == 0 && !porVista)
             Falla(ErrorDatos::InstruccionRechazada,
                   QStringLiteral("La base de datos ha descartado sin dar ningún error la fila nueva de la tabla «%1»: "
                                  "no se ha añadido.")
@@ -454,7 +463,8 @@ void cRecordset::Update()
         QVariant clave;
         bool numerica = false;
         if (!clave_.isEmpty()) {
-            clave = !claveAsignada.isNull() ? claveAsignada : motor_->UltimaClave();
+            // The key a view's trigger gave is not known; the last one is another row's.
+            clave = !claveAsignada.isNull() ? claveAsignada : porVista ? QVariant() : motor_->UltimaClave();
             if (colClave_ >= 0) f.clave = clave.toLongLong(&numerica);
         }
         if (numerica) {
@@ -485,38 +495,24 @@ void cRecordset::Update()
             const QString sql = QStringLiteral("update %1 set %2 where %3").arg(tabla, sets.join(QStringLiteral(", ")), where);
             motor_->Ejecuta(sql, todos);
             if (motor_->FilasAfectadas() == 0) {
-                // Nothing matched, or (on a server counting changed rows) the
-                // values were already those, or the file's table skipped it.
-                // The embedded engine counts every row it matched, whatever
-                // the values: none, for a row that is there, is a change a
-                // trigger skipped (IGNORE). Only a view's INSTEAD OF
-                // trigger counts none for a change it made, and a skipped
-                // change to the values the row holds loses nothing. Both
-                // asked at once, so that a row another program deletes in
-                // between is told deleted.
-                const bool archivo = motor_->EsSQLite() && EsTablaSQLite();
+                // Nothing matched, or it changed nothing (see CambioSinFilas).
                 QString donde;
-                QVariantList v = CondicionFila(f, donde);
-                QString escritos = QStringLiteral("1");
-                if (archivo) {
-                    QStringList iguales;
-                    // Byte for byte: a collation's equal is not the value written.
-                    for (int i : cambiadas)
-                        iguales << nombresEscritura_[size_t(i)] + QStringLiteral(" is ? collate binary");
-                    escritos = QStringLiteral("coalesce(sum(%1), 0)").arg(iguales.join(QStringLiteral(" and ")));
-                    v = valores + v;
-                }
-                const ResultadoMotor r = motor_->Consulta(
-                    QStringLiteral("select count(*), %3 from %1 where %2").arg(tabla, donde, escritos), v);
-                if (r.numFilas == 0 || r.Celda(0, 0).toLongLong() == 0)
+                const QVariantList v = CondicionFila(f, donde);
+                QStringList escritas;
+                for (int i : cambiadas) escritas << nombresEscritura_[size_t(i)];
+                switch (ExplicaCambioSinFilas(*motor_, motor_->EsSQLite() && EsTablaSQLite(), tabla, escritas, valores,
+                                              donde, v)) {
+                case CambioSinFilas::Guardado: break;
+                case CambioSinFilas::Borrada:
                     Falla(ErrorDatos::RegistroBorrado,
                           QStringLiteral("No se puede guardar la fila de la tabla «%1»: se ha borrado o cambiado "
                                          "desde que se leyó.").arg(tabla_));
-                if (archivo && r.Celda(0, 1).toLongLong() == 0)
+                case CambioSinFilas::Descartado:
                     Falla(ErrorDatos::InstruccionRechazada,
                           QStringLiteral("La base de datos ha descartado sin dar ningún error el cambio de la fila %2 "
                                          "de la tabla «%1»: no se ha guardado")
                               .arg(tabla_, ClaveDe(f).toString()));
+                }
             }
             for (size_t k = 0; k < cambiadas.size(); ++k)
                 PonCelda(f, size_t(cambiadas[k]), valorEnMemoria(cambiadas[k], valores[int(k)]));
@@ -530,14 +526,7 @@ void cRecordset::Update()
 
 bool cRecordset::EsTablaSQLite()
 {
-    if (tablaSQLite_ < 0) {
-        // A temporary object hides one of the same name in the file.
-        const ResultadoMotor r = motor_->Consulta(
-            QStringLiteral("select type from sqlite_temp_master where name = ? collate nocase union all "
-                           "select type from sqlite_master where name = ? collate nocase"),
-            {tabla_, tabla_});
-        tablaSQLite_ = r.numFilas > 0 && r.Celda(0, 0).toString() == QLatin1String("table");
-    }
+    if (tablaSQLite_ < 0) tablaSQLite_ = ::EsTablaSQLite(*motor_, tabla_);
     return tablaSQLite_ > 0;
 }
 

@@ -145,6 +145,50 @@ TEST_P(BaseDatos, UnaFilaQueLaBaseDescartaNoSeDaPorAñadida)
     EXPECT_EQ(Cuenta(QStringLiteral("select * from ") + t), 1);
 }
 
+// A view's INSTEAD OF trigger counts none for the row it writes: that row
+// is added, once, and a second Update is no second row; one the trigger
+// skips is not.
+TEST_P(BaseDatos, UnaFilaQueLaVistaEscribeSeDaPorAñadida)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "a view's INSTEAD OF trigger";
+    const QString t = CreaTemas("vista");
+    Añade(t, QStringLiteral("antes"), 1);
+    cMotor& m = *db.GetConnection();
+    m.Ejecuta(
+        QStringLiteral("create view %1_v as select \"Index\" + 0 as \"Index\", Nombre || '' as Nombre from %1").arg(t));
+    m.Ejecuta(QStringLiteral("create trigger %1_vi instead of insert on %1_v when new.Nombre <> 'fuera' begin "
+                             "insert into %1 (Nombre) values (new.Nombre); end")
+                  .arg(t));
+    struct Caso {
+        const char* valor;
+        bool añadida;
+    };
+    for (const Caso& caso : {Caso{"dentro", true}, Caso{"fuera", false}}) {
+        SCOPED_TRACE(caso.valor);
+        const QString valor = QString::fromLatin1(caso.valor);
+        auto rs = db.OpenRecordset(QStringLiteral("select * from %1_v").arg(t));
+        const int antes = rs->RecordCount();
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Nombre"))->Value(valor);
+        try {
+            rs->Update();
+            EXPECT_TRUE(caso.añadida) << "descartada y dada por añadida";
+            EXPECT_EQ(rs->EditMode(), 0);
+            // Where the window's Aceptar is pressed again.
+            rs->Update();
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_FALSE(caso.añadida) << e.Descripcion().toStdString();
+            EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("descartado"))) << e.Descripcion().toStdString();
+            rs->CancelUpdate();
+        }
+        EXPECT_EQ(Cuenta(QStringLiteral("select * from %1 where Nombre = '%2'").arg(t, valor)), caso.añadida ? 1 : 0);
+        EXPECT_EQ(rs->RecordCount(), antes + (caso.añadida ? 1 : 0));
+    }
+    // The row the view added is not taken for the one before it.
+    EXPECT_EQ(Cuenta(QStringLiteral("select * from %1 where Nombre = 'antes'").arg(t)), 1);
+}
+
 TEST_P(BaseDatos, TextosConCaracteresEspecialesVuelvenIgualesPorTodosLosCaminos)
 {
     const QString t = CreaTemas("especiales");

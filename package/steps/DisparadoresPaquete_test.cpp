@@ -544,7 +544,8 @@ TEST_P(DisparadoresPaquete, UnCambioDescartadoPorRecordsetSeCuentaOmitido)
     }
 }
 // A trigger that skips a change to the values the row already holds loses
-// nothing: a package row equal to the bank's ends as it does without the
+// nothing, whether the step writes through a recordset or by a statement of
+// its own: a package row equal to the bank's ends as it does without the
 // trigger, with no line. Equal only by the column's collation (another
 // case) is a change lost.
 TEST_P(DisparadoresPaquete, UnCambioAIgualesDescartadoNoEsUnError)
@@ -568,6 +569,12 @@ TEST_P(DisparadoresPaquete, UnCambioAIgualesDescartadoNoEsUnError)
          "Ana", "Index = 11"},
         {"Creadores", TipoElem::Creador, "insert into Creadores (Index, Nombre) values (12, '%1');", "Nombre", "Eva",
          "EVA", "Index = 12"},
+        // Steps that change their rows by a statement of their own.
+        {"Preguntas", TipoElem::Pregunta,
+         "insert into Preguntas (Creador, Cod, Categ, Nivel, Preg, Correcta) values (3, 1, 0, 1, '%1', 0);", "Preg",
+         "p", "p", "Creador = 3 and Cod = 1"},
+        {"Tests", TipoElem::Test, "insert into Tests (Creador, Cod, Categ, Titulo, Nivel) values (3, 1, 0, '%1', 1);",
+         "Titulo", "t", "t", "Creador = 3 and Cod = 1"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.paquete);

@@ -1,5 +1,6 @@
 #include "package/steps/LotesPaquete.h"
 
+#include "data/CambioSinFilas.h"
 #include "data/Contexto.h"
 #include "data/Motor.h"
 #include "data/cDatabase.h"
@@ -377,14 +378,15 @@ EscrituraTabla::Forma& EscrituraTabla::FormaDe(const QStringList& columnas)
             return f;
     Forma f;
     f.columnas = columnas;
-    QStringList nombres, marcas, sets;
+    QStringList marcas, sets;
     for (const QString& c : columnas) {
-        nombres << motor_.Nombre(c);
+        f.citadas << motor_.Nombre(c);
         marcas << QStringLiteral("?");
         sets << motor_.Nombre(c) + QStringLiteral(" = ?");
     }
     f.marcas = u'(' + marcas.join(QStringLiteral(", ")) + u')';
-    f.inserta = QStringLiteral("insert into %1 (%2) values %3").arg(tabla_, nombres.join(QStringLiteral(", ")), f.marcas);
+    f.inserta =
+        QStringLiteral("insert into %1 (%2) values %3").arg(tabla_, f.citadas.join(QStringLiteral(", ")), f.marcas);
     f.cambia = QStringLiteral("update %1 set %2 where %3 = ?").arg(tabla_, sets.join(QStringLiteral(", ")), indice_);
     formas_.push_back(std::move(f));
     return formas_.back();
@@ -438,14 +440,20 @@ void EscrituraTabla::Quita(qint64 desde, qint64 hasta)
 void EscrituraTabla::Cambia(std::int32_t indice, const QStringList& columnas, QVariantList valores)
 {
     Booleanos(valores);
-    valores << indice;
-    motor_.Ejecuta(FormaDe(columnas).cambia, valores);
-    // The embedded engine counts a row its update matched whatever the
-    // values; none, for a row that is there, is a change a trigger skipped
-    // (IGNORE), which must not count as a replacement. A server may count
-    // only the rows whose values changed.
-    if (motor_.EsSQLite() && motor_.FilasAfectadas() == 0)
+    const Forma& f = FormaDe(columnas);
+    motor_.Ejecuta(f.cambia, valores + QVariantList{indice});
+    if (motor_.FilasAfectadas() != 0)
+        return;
+    // A change skipped must not count as a replacement (see CambioSinFilas).
+    if (tablaArchivo_ < 0)
+        tablaArchivo_ = motor_.EsSQLite() && EsTablaSQLite(motor_, nombre_);
+    switch (ExplicaCambioSinFilas(motor_, tablaArchivo_ > 0, tabla_, f.citadas, valores, indice_ + QStringLiteral(" = ?"),
+                                  {indice})) {
+    case CambioSinFilas::Guardado: break;
+    case CambioSinFilas::Borrada:
+    case CambioSinFilas::Descartado:
         LanzaError(ErrorDatos::InstruccionRechazada, TextoPaquete(TextoPaq::CambioDescartado).arg(nombre_).arg(indice));
+    }
 }
 
 bool EscrituraTabla::Existe(std::int32_t indice)

@@ -154,7 +154,7 @@ private:
     // same texts: a shape is found by comparing them, not by a text made
     // and looked up per row.
     struct Forma {
-        QStringList columnas;
+        QStringList columnas, citadas;
         QString marcas, inserta, cambia;   // marcas: one row's "(?, …)"
         std::vector<QString> varias;   // by rows, made when first needed
     };
@@ -162,4 +162,5 @@ private:
     cMotor& motor_;
     QString nombre_, tabla_, indice_; // nombre_ as given, the others quoted
     std::vector<Forma> formas_;
+    int tablaArchivo_ = -1; // a table of the embedded engine's file; unknown yet
 };
