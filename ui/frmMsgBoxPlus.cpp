@@ -23,6 +23,9 @@ EstiloMsgBox DecodificaEstilo(std::int32_t estilo)
     e.valores = BotonesDeEstilo(estilo);
     const int cancelar = BotonCancelar(estilo);
     e.cancelar = cancelar ? int(e.valores.indexOf(cancelar)) : -1;
+    // A question answered by Yes or No is put aside with Esc as No, the way
+    // of this desktop; closing it otherwise still answers its default.
+    e.escape = e.cancelar >= 0 ? e.cancelar : int(e.valores.indexOf(RespuestaMsg::No));
     e.predeterminado = predeterminado >= 0 && predeterminado < e.valores.size() ? predeterminado : 0;
     return e;
 }
@@ -211,6 +214,12 @@ void FrmMsgBoxPlus::Pulsado(QPushButton* b)
 
 void FrmMsgBoxPlus::keyPressEvent(QKeyEvent* e)
 {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && estilo_.cancelar < 0
+        && estilo_.escape >= 0 && estilo_.escape < botones_.size()) {
+        e->accept();
+        botones_[estilo_.escape]->click();
+        return;
+    }
     // The box holds nothing to type into, so the underlined letter alone
     // presses its button, as in any dialog of buttons.
     if (!(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))

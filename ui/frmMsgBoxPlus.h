@@ -18,7 +18,9 @@ struct EstiloMsgBox {
     QList<int> valores;
     int icono = 0;           // 0 none, 1 stop, 2 question, 3 exclamation, 4 information
     int predeterminado = 0;  // index into valores
-    int cancelar = -1;       // index into valores; -1: Esc does nothing
+    int cancelar = -1;       // index into valores; -1: none
+    int escape = -1;         // index into valores of what Esc presses: the cancel button, or No
+                             // in a box of Yes and No; -1: Esc does nothing
     bool derecha = false;
 
     int ValorPredeterminado() const { return valores.value(predeterminado, 1); }

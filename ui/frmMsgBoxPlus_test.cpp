@@ -33,7 +33,7 @@ TEST_F(MsgBoxPlusTest, DecodificaCadaJuegoDeBotones)
         QList<int> valores;
         int predeterminado;  // answer of the default button
         int cierre;          // answer when closed by the window system
-        int esc;             // answer of Esc, 0 when Esc does nothing
+        int esc;             // answer of Esc (No in a box of Yes and No), 0 when Esc does nothing
         int icono;
         bool derecha;
     };
@@ -42,21 +42,21 @@ TEST_F(MsgBoxPlusTest, DecodificaCadaJuegoDeBotones)
         {1, {1, 2}, 1, 2, 2, 0, false},
         {2, {3, 4, 5}, 3, 3, 0, 0, false},
         {3, {6, 7, 2}, 6, 2, 2, 0, false},
-        {4, {6, 7}, 6, 6, 0, 0, false},
+        {4, {6, 7}, 6, 6, 7, 0, false},
         {5, {4, 2}, 4, 2, 2, 0, false},
         {6, {1}, 1, 1, 0, 0, false},
         {15, {1}, 1, 1, 0, 0, false},
         {16 + 1, {1, 2}, 1, 2, 2, 1, false},
-        {32 + 4, {6, 7}, 6, 6, 0, 2, false},
+        {32 + 4, {6, 7}, 6, 6, 7, 2, false},
         {48 + 2 + 256, {3, 4, 5}, 4, 4, 0, 3, false},
         {64 + 3 + 512, {6, 7, 2}, 2, 2, 2, 4, false},
-        {4 + 512, {6, 7}, 6, 6, 0, 0, false},       // no third button: the first
+        {4 + 512, {6, 7}, 6, 6, 7, 0, false},       // no third button: the first
         {2 + 768, {3, 4, 5}, 3, 3, 0, 0, false},    // a fourth button does not exist
-        {4 + 1280, {6, 7}, 6, 6, 0, 0, false},      // default code 5: no such button either
+        {4 + 1280, {6, 7}, 6, 6, 7, 0, false},      // default code 5: no such button either
         {3 + 1536 + 48, {6, 7, 2}, 6, 2, 2, 3, false},
         {1 + 256, {1, 2}, 2, 2, 2, 0, false},
         {524288 + 64 + 1, {1, 2}, 1, 2, 2, 4, true},
-        {4096 + 4, {6, 7}, 6, 6, 0, 0, false},      // other bits are ignored
+        {4096 + 4, {6, 7}, 6, 6, 7, 0, false},      // other bits are ignored
         {80 + 0, {1}, 1, 1, 1, 5, false},           // icon code 5: no picture
     };
     for (const Caso& c : casos) {
@@ -65,7 +65,7 @@ TEST_F(MsgBoxPlusTest, DecodificaCadaJuegoDeBotones)
         EXPECT_EQ(e.valores, c.valores);
         EXPECT_EQ(e.ValorPredeterminado(), c.predeterminado);
         EXPECT_EQ(e.ValorCierre(), c.cierre);
-        EXPECT_EQ(e.cancelar >= 0 ? e.valores[e.cancelar] : 0, c.esc);
+        EXPECT_EQ(e.escape >= 0 ? e.valores[e.escape] : 0, c.esc);
         EXPECT_EQ(e.icono, c.icono);
         EXPECT_EQ(e.derecha, c.derecha);
         // The silent answerer of the seam agrees on the default and the cancel.
@@ -204,8 +204,10 @@ TEST_F(MsgBoxPlusTest, VentanaRealPulsandoBotones)
         int esperado;
     };
     const Caso casos[] = {
-        {1, "enter", 1},  {1, "esc", 2},    {1, "cerrar", 2}, {4, "esc", -1},  // Esc does nothing: then Enter
+        {1, "enter", 1},  {1, "esc", 2},    {1, "cerrar", 2}, {4, "esc", 7}, {4 + 256 + 32, "esc", 7},
+        {2, "esc", -1},  // Esc does nothing: then Enter answers the default
         {4, "cerrar", 6}, {2, "cerrar", 3}, {3, "boton1", 7}, {4 + 256, "enter", 7}, {0, "cerrar", 1},
+        {3, "esc", 2},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.estilo);
@@ -228,7 +230,7 @@ TEST_F(MsgBoxPlusTest, VentanaRealPulsandoBotones)
         });
         const int r = MsgBoxPlus(QStringLiteral("Mensaje"), QString(), c.estilo, QString());
         EXPECT_TRUE(visto);
-        EXPECT_EQ(r, c.esperado == -1 ? 6 : c.esperado);
+        EXPECT_EQ(r, c.esperado == -1 ? BotonPorDefecto(c.estilo) : c.esperado);
     }
     InstalaAvisos(nullptr);
 }
