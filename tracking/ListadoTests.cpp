@@ -74,7 +74,8 @@ void ListadoTests(std::int32_t alumno, DestinoImpresion* impresora, const QStrin
         if (!EditaInforme(informe, QStringLiteral("Listado de tests")))
             return;
         DestinoImpresion& destino = impresora ? *impresora : ImpresoraPrograma();
-        destino.NombreTrabajo(QStringLiteral("Listado de tests"));
+        // Each student's listing is a document of its own, named as its title.
+        destino.NombreTrabajo(informe.Titulo);
         if (!impresora) {
             Peticion p;
             p.tipo = TipoPeticion::Impresora;

@@ -21,6 +21,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -277,6 +279,37 @@ TEST_P(Listado, ComandoImprimeElPDF)
     EXPECT_EQ(linea(u"15/1/2024"_s), u"15/1/2024 Señales No 4,8 30 20 10"_s);
     EXPECT_EQ(linea(u"1/2/2024"_s), u"1/2/2024 Velocidad Sí 10 30 30 0"_s);
     EXPECT_EQ(linea(u"9/3/2024"_s), u"9/3/2024 Prioridad Sí 8,3 30 27 3"_s);
+}
+
+// Each student's listing proposes a file of its own: the listing's title,
+// the student's name in it, made safe as a file name.
+TEST_P(Listado, CadaAlumnoProponeSuArchivo)
+{
+    FijaImpresoraPrograma(ImpresoraQt::Predeterminada());
+    QPrinter* real = ImpresoraPrograma().ImpresoraReal();
+    if (!real || real->outputFormat() != QPrinter::PdfFormat) {
+        FijaImpresoraPrograma(nullptr);
+        GTEST_SKIP() << "this machine has a printer";
+    }
+    base->bd.Execute(u"insert into Alumnos (Index, Nombre) values (6, 'Luis Pérez');"_s);
+    base->bd.Execute(u"insert into Alumnos (Index, Nombre) values (7, 'Marta/Ruiz: \"2ª\" ../x');"_s);
+    const std::pair<int, QString> casos[] = {
+        {5, u"Tests de Ana.pdf"_s}, {6, u"Tests de Luis Pérez.pdf"_s}, {7, u"Tests de Marta_Ruiz_ _2ª_ .._x.pdf"_s}};
+    for (const auto& [alumno, archivo] : casos) {
+        AvisosDePrueba avisos;
+        QString propuesto;
+        avisos.responder = [&](const Peticion& p) -> QVariant {
+            if (p.tipo == TipoPeticionListado::EditaInforme) return true;
+            if (p.tipo == TipoPeticion::Impresora) {
+                propuesto = static_cast<QPrinter*>(p.extra.value(u"impresora"_s).value<void*>())->outputFileName();
+                return false;
+            }
+            return RespuestaPorDefecto(p);
+        };
+        ListadoTests(alumno, nullptr);
+        EXPECT_EQ(QFileInfo(propuesto).fileName(), archivo) << alumno;
+    }
+    FijaImpresoraPrograma(nullptr);
 }
 
 TEST_P(Listado, SinImprimirNada)
