@@ -1,6 +1,7 @@
 // The keyboard inside the child windows: what a closing dialog gives back and
 // whose access keys win.
 #include "shell/frmMainPrueba.h"
+#include "shell/Globales.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,6 +68,26 @@ protected:
         QApplication::processEvents();
     }
 };
+
+// A long run disables the main window, which hands the focus to another
+// child; enabled again, the window and the control the run started from have
+// it back.
+TEST_F(TecladoHijas, TrasDeshabilitarLaPrincipalVuelveElFoco)
+{
+    FijaVentanaPrincipal(f.get());
+    VentanaConCajas* dos = Hija(u"frmDos");
+    f->Area()->setActiveSubWindow(f->MarcoDe(dos));
+    dos->cajas[1]->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dos->cajas[1]);
+    HabilitaVentanaPrincipal(false);
+    QApplication::processEvents();
+    f->Area()->setActiveSubWindow(f->MarcoDe(Hija(u"frmTres")));
+    HabilitaVentanaPrincipal(true);
+    QApplication::processEvents();
+    EXPECT_EQ(f->VentanaActiva(), dos);
+    EXPECT_EQ(QApplication::focusWidget(), dos->cajas[1]);
+    FijaVentanaPrincipal(nullptr);
+}
 
 TEST_F(TecladoHijas, AlCerrarUnDialogoVuelveLaVentanaQueLoAbrio)
 {

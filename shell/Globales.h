@@ -88,6 +88,8 @@ void FijaVentanaPrincipal(QWidget* ventana);
 QWidget* VentanaPrincipal();
 using DespachadorComandos = std::function<void(const QString& comando, const QString& parametros)>;
 void FijaDespachador(DespachadorComandos despachador);
+// Disables the main window for a long run, or enables it again: the child
+// window and the control that had the focus before have it back.
 void HabilitaVentanaPrincipal(bool habilitar);
 // The dispatcher with the word and empty parameters; nothing before there is one.
 void EjecutaComando(const QString& comando);

@@ -137,8 +137,33 @@ void FijaDespachador(DespachadorComandos despachador)
 
 void HabilitaVentanaPrincipal(bool habilitar)
 {
-    if (Principal())
-        Principal()->setEnabled(habilitar);
+    QWidget* p = Principal();
+    if (!p)
+        return;
+    // Disabling it hands the focus on to whatever other window takes it;
+    // once enabled again, the window and the control the work started from
+    // have it back.
+    static QPointer<QWidget> foco;
+    if (!habilitar) {
+        if (p->isEnabled()) {
+            QWidget* f = QApplication::focusWidget();
+            foco = f && f->window() == p ? f : nullptr;
+        }
+        p->setEnabled(false);
+        return;
+    }
+    p->setEnabled(true);
+    QPointer<QWidget> antes = foco;
+    foco = nullptr;
+    if (!antes || !antes->isVisible() || !antes->isEnabled())
+        return;
+    for (QWidget* w = antes->parentWidget(); w; w = w->parentWidget())
+        if (auto* marco = qobject_cast<QMdiSubWindow*>(w)) {
+            if (QMdiArea* area = marco->mdiArea(); area && area->activeSubWindow() != marco)
+                area->setActiveSubWindow(marco);
+            break;
+        }
+    antes->setFocus(Qt::OtherFocusReason);
 }
 
 void EjecutaComando(const QString& comando)

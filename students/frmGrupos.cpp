@@ -568,10 +568,13 @@ void FrmGrupos::GenerarTests()
     bool cancelado = true, todos = false;
     frmGenerarTests::Mostrar(cancelado, todos);
     if (cancelado) return;
-    if (todos) GeneraTestsRepasoTodos();
-    else GeneraTestsRepasoGrupo(actual_);
+    std::int32_t tests = 0;
+    if (todos) GeneraTestsRepasoTodos(&tests);
+    else GeneraTestsRepasoGrupo(actual_, &tests);
     if (VentanaAbierta(QStringLiteral("Alumnos")) && Seguimiento().RefrescarListaPorHacer)
         Seguimiento().RefrescarListaPorHacer();
+    // Made in the background and filed away: the teacher is told how many.
+    Mensaje(TextoTestsRepasoGenerados(tests), 64, QStringLiteral("Generar tests de repaso"));
 }
 
 // --- Drag and drop

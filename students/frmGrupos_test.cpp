@@ -9,6 +9,7 @@
 #include "students/DialogosCarpetas.h"
 #include "students/ProgramaGrupo.h"
 #include "tests/DialogosTests.h"
+#include "tests/frmGenerarTests.h"
 #include "tests/frmSelTests.h"
 #include "platform/Reloj.h"
 #include "students/AlumnosPrueba.h"
@@ -313,6 +314,24 @@ TEST_P(VentanaGrupos, LosMiembrosVanPorNombre)
     EXPECT_EQ(Datos(f->lstAls), (QList<std::int32_t>{alvaro, ana, nuevo, zoe}));
     EXPECT_EQ(f->lstAls->selectedItems().size(), 1);
     EXPECT_EQ(f->lstAls->selectedItems().value(0)->data(Qt::UserRole).toInt(), nuevo);
+}
+
+// The review tests are made in the background and filed away: the teacher
+// is told how many.
+TEST_P(VentanaGrupos, TrasGenerarRepasosDiceCuantos)
+{
+    Miembro(QStringLiteral("X"), {a});
+    Abre();
+    Elige(a);
+    avisos->responder = [](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::GenerarTests) return false;
+        return RespuestaPorDefecto(p);
+    };
+    f->GenerarTests();
+    ASSERT_FALSE(avisos->pedidas.empty());
+    EXPECT_EQ(avisos->pedidas.back().tipo, TipoPeticion::Mensaje);
+    EXPECT_EQ(avisos->pedidas.back().mensaje, QStringLiteral("Se han generado 0 tests de repaso."));
+    EXPECT_EQ(avisos->pedidas.back().titulo, QStringLiteral("Generar tests de repaso"));
 }
 
 TEST_P(VentanaGrupos, SuprimirEnLaListaDeMiembrosPreguntaAntesDeQuitar)

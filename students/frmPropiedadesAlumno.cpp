@@ -408,9 +408,7 @@ void FrmPropiedadesAlumno::Generar()
     lblFTstRep->setText(CampoFecha(QStringLiteral("Alumnos"), QStringLiteral("FTstRep"), alumno_).date().toString(
         QStringLiteral("d/M/yyyy")));
     if (Seguimiento().RefrescarListaPorHacer) Seguimiento().RefrescarListaPorHacer();
-    Mensaje(n == 1 ? QStringLiteral("Se ha generado 1 test de repaso.")
-                   : QStringLiteral("Se han generado %1 tests de repaso.").arg(n),
-            64, Consts(17));
+    Mensaje(TextoTestsRepasoGenerados(n), 64, Consts(17));
 }
 
 void FrmPropiedadesAlumno::CopiarID()

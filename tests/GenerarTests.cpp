@@ -131,15 +131,17 @@ std::vector<std::int32_t> Columna(const QString& sql)
     return r;
 }
 
-std::int32_t GeneraParaLista(const std::vector<std::int32_t>& alumnos, const QString& mensaje)
+std::int32_t GeneraParaLista(const std::vector<std::int32_t>& alumnos, const QString& mensaje, std::int32_t* tests)
 {
+    if (tests) *tests = 0;
     if (alumnos.empty()) return 0;
     ProgresoRepaso& p = Progreso();
     p.Inicia(QStringLiteral("Generar tests de repaso"), mensaje, std::int32_t(alumnos.size()));
     std::int32_t hechos = 0;
     try {
         for (std::int32_t a : alumnos) {
-            GeneraTestsRepasoAlumno(a);
+            const std::int32_t escritos = GeneraTestsRepasoAlumno(a);
+            if (tests) *tests += escritos;
             ++hechos;
             if (!p.Avanza(hechos)) break;
         }
@@ -235,14 +237,22 @@ std::vector<std::int32_t> AlumnosRepasoTodos()
     return Columna(QStringLiteral("select Index from Alumnos where Alumno <> 0 order by Index;"));
 }
 
-std::int32_t GeneraTestsRepasoGrupo(std::int32_t grupo)
+std::int32_t GeneraTestsRepasoGrupo(std::int32_t grupo, std::int32_t* tests)
 {
-    return GeneraParaLista(AlumnosRepasoGrupo(grupo), QStringLiteral("Generando tests de repaso para el grupo..."));
+    return GeneraParaLista(AlumnosRepasoGrupo(grupo), QStringLiteral("Generando tests de repaso para el grupo..."),
+                           tests);
 }
 
-std::int32_t GeneraTestsRepasoTodos()
+std::int32_t GeneraTestsRepasoTodos(std::int32_t* tests)
 {
-    return GeneraParaLista(AlumnosRepasoTodos(), QStringLiteral("Generando tests de repaso para todos los alumnos..."));
+    return GeneraParaLista(AlumnosRepasoTodos(), QStringLiteral("Generando tests de repaso para todos los alumnos..."),
+                           tests);
+}
+
+QString TextoTestsRepasoGenerados(std::int32_t n)
+{
+    return n == 1 ? QStringLiteral("Se ha generado 1 test de repaso.")
+                  : QStringLiteral("Se han generado %1 tests de repaso.").arg(n);
 }
 
 void FijaProgresoRepaso(ProgresoRepaso* progreso) { ProgresoInstalado() = progreso; }

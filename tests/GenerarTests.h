@@ -11,9 +11,12 @@
 std::int32_t GeneraTestsRepasoAlumno(std::int32_t alumno);
 // Every enrolled member of the group (an active enrolment in it), or every
 // enrolled student, each in a transaction of his own, with the progress
-// window and its cancel button. How many students were done.
-std::int32_t GeneraTestsRepasoGrupo(std::int32_t grupo);
-std::int32_t GeneraTestsRepasoTodos();
+// window and its cancel button. How many students were done; with tests,
+// how many tests were written.
+std::int32_t GeneraTestsRepasoGrupo(std::int32_t grupo, std::int32_t* tests = nullptr);
+std::int32_t GeneraTestsRepasoTodos(std::int32_t* tests = nullptr);
+// What the teacher is told once n review tests were written.
+QString TextoTestsRepasoGenerados(std::int32_t n);
 // The students a run takes, in Index order.
 std::vector<std::int32_t> AlumnosRepasoGrupo(std::int32_t grupo);
 std::vector<std::int32_t> AlumnosRepasoTodos();

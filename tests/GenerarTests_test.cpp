@@ -319,6 +319,25 @@ TEST_P(Repaso, ElGrupoSonSusMiembrosMatriculados)
     EXPECT_TRUE(progreso.llamadas.isEmpty());
 }
 
+// A run over a group tells how many tests it wrote, all its students'
+// together, so that the teacher can be told.
+TEST_P(Repaso, ElGrupoCuentaLosTestsEscritos)
+{
+    const auto a = Alumno(QStringLiteral("Ana"), g);
+    const auto b = Alumno(QStringLiteral("Bea"), g);
+    Alumno(QStringLiteral("Sin fallos"), g);
+    Hecho(a, Respuestas(30, 2));
+    Hecho(b, Respuestas(3, 2));
+    std::int32_t tests = -1;
+    EXPECT_EQ(GeneraTestsRepasoGrupo(g, &tests), 3);
+    EXPECT_EQ(tests, 4);
+    EXPECT_EQ(GeneraTestsRepasoTodos(&tests), 3);
+    EXPECT_EQ(tests, 0);
+    EXPECT_EQ(TextoTestsRepasoGenerados(4), QStringLiteral("Se han generado 4 tests de repaso."));
+    EXPECT_EQ(TextoTestsRepasoGenerados(1), QStringLiteral("Se ha generado 1 test de repaso."));
+    EXPECT_EQ(TextoTestsRepasoGenerados(0), QStringLiteral("Se han generado 0 tests de repaso."));
+}
+
 TEST_P(Repaso, ElDialogoDiceAQuien)
 {
     {
