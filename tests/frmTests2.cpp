@@ -213,9 +213,13 @@ void FrmTests2::Construye()
     // read again.
     connect(&CambiosBD::Global(), &CambiosBD::Cambiada, this,
             [this] { Protegido(Titulo(), [&] { DatosCambiados(); }); });
-    // In the bank's tab a category clicked in the pane lists its questions
-    // at once: the highlighted category is the one listed.
+    // A category clicked in the pane, or reached with the arrows, lists its
+    // questions or tests at once: the highlighted category is the one listed.
     connect(&panel_->Lista(), &cListaCategs::Click, this, [this] {
+        if (tbTabs_.Selected() == 0) {
+            Protegido(Titulo(), [this] { ListaTestsResaltados(); });
+            return;
+        }
         if (tbTabs_.Selected() != 1) return;
         const QString ruta = panel_->RutaElegida();
         if (ruta.startsWith(u'/')) Protegido(Titulo(), [&] { LlenaPreguntasBanco(IndiceCategoria(ruta)); });
@@ -563,6 +567,40 @@ void FrmTests2::QuitaResultadosBusqueda()
     panel_->Lista().Refresh();
 }
 
+void FrmTests2::ListaTestsResaltados()
+{
+    // A search shows its own results.
+    if (silencio_) return;
+    const QString ruta = panel_->RutaElegida();
+    if (!ruta.startsWith(u'/')) {
+        // The search's entry: its results again.
+        if (!ruta.isEmpty() && ruta == panel_->Lista().NameSpace(1) && categTests_ != -1) {
+            LlenaTestsBusqueda();
+            categTests_ = -1;
+            if (lstTests_->isEnabled() && lstTests_->count() > 0)
+                lstTests_->setCurrentRow(0);
+            else
+                CargaPreguntasTest(0);
+        }
+        return;
+    }
+    const std::int32_t c = IndiceCategoria(ruta);
+    if (c == 0 || c == categTests_) return;
+    LlenaTests(c);
+    categTests_ = c;
+    if (lstTests_->isEnabled() && lstTests_->count() > 0)
+        lstTests_->setCurrentRow(0);
+    else
+        CargaPreguntasTest(0);
+}
+
+void FrmTests2::LlenaTestsBusqueda()
+{
+    const QScopedValueRollback<bool> mudo(silencio_, true);
+    ListaRetenida retenida(categBusqueda_);
+    LlenaLista(lstTests_, busqueda_.sql, QStringLiteral("Titulo"), true, busqueda_.clave);
+}
+
 void FrmTests2::AlElegirCategoria(const QString& ruta)
 {
     if (!ruta.startsWith(u'/')) return;
@@ -714,22 +752,25 @@ void FrmTests2::BuscaTestsLista()
     const QString ruta = panel_->Path();
     const CriteriosBusquedaTests c = frmBuscarTests::Mostrar(ruta.startsWith(u'/') ? IndiceCategoria(ruta) : 0);
     if (c.cancelado) return;
-    const ConsultaBusquedaTests q = ConsultaTests(c);
-    {
-        const QScopedValueRollback<bool> mudo(silencio_, true);
-        ListaRetenida retenida(c.categ);
-        LlenaLista(lstTests_, q.sql, QStringLiteral("Titulo"), true, q.clave);
-    }
+    busqueda_ = ConsultaTests(c);
+    categBusqueda_ = c.categ;
+    LlenaTestsBusqueda();
     // Choosing the category shown before the search lists it again.
     categTests_ = -1;
-    if (lstTests_->isEnabled() && lstTests_->count() > 0) {
+    const bool hay = lstTests_->isEnabled() && lstTests_->count() > 0;
+    if (hay) {
         lstTests_->setCurrentRow(0);
         lstTests_->setFocus();
     } else {
         CargaPreguntasTest(0);
     }
-    panel_->Lista().NameSpace(1, Const(56));
-    panel_->Path(Const(56));
+    {
+        const QScopedValueRollback<bool> mudo(silencio_, true);
+        panel_->Lista().NameSpace(1, Const(56));
+        panel_->Path(Const(56));
+    }
+    // Nothing found: the keys go where another category is chosen.
+    if (!hay) panel_->setFocus();
 }
 
 void FrmTests2::BuscaPreguntasBanco()

@@ -5,6 +5,7 @@
 // buttons that reorder them. Questions are dragged from the bank onto the
 // test. The writes are in OperacionesTests.
 #include "shell/VentanaEntidad.h"
+#include "tests/DialogosTests.h"
 #include "ui/cOwnerDrawnList.h"
 #include "ui/cPestanas.h"
 
@@ -113,6 +114,9 @@ private:
     void BuscaTestsLista();
     void BuscaPreguntasBanco();
     void QuitaResultadosBusqueda();
+    // The highlighted row of the pane is listed in the tests' tab.
+    void ListaTestsResaltados();
+    void LlenaTestsBusqueda();
     void Barajado(int mensaje, int tipo);
     void AjustaACorrector(bool sinMover);
     void AjustaATest(bool sinMover);
@@ -138,7 +142,10 @@ private:
     QPushButton* cmdFinal_;
 
     std::int32_t test_ = 0;
-    std::int32_t categTests_ = 0;
+    std::int32_t categTests_ = 0; // -1: the last search's results
+    // The last test search, listed again when its entry is highlighted.
+    ConsultaBusquedaTests busqueda_;
+    std::int32_t categBusqueda_ = 0;
     std::int32_t categPregs_ = 0;
     bool habilitadaAntesArrastre_ = true;
     bool silencio_ = false; // code is filling a list

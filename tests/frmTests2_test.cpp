@@ -243,6 +243,64 @@ TEST_P(VentanaTests, BusquedaDeTests)
     EXPECT_EQ(s.count(u") or"_s), 5);
 }
 
+// After a search the pane lists the first level, as it lists the levels of
+// any search: a category highlighted there, by a click or the arrows, lists
+// its tests at once, Enter opens it, and the search's entry lists its
+// results again. A search that finds nothing leaves the keys in the pane.
+TEST_P(VentanaTests, TrasBuscarLaCategoriaResaltadaListaSusTests)
+{
+    const auto repaso = BuscaOCreaCategoria(u"/Repaso/"_s);
+    for (int i = 1; i <= 3; ++i) {
+        const auto t = Test(u"Ana (5/3/24-%1)"_s.arg(i));
+        Ej(u"update Tests set Categ = %1 where Index = %2;"_s.arg(repaso).arg(t));
+    }
+    Test(u"Tráfico"_s);
+    Abre();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QString texto = u"Ana"_s;
+    avisos->responder = [&](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::BuscarTests)
+            return QVariantMap{{u"categ"_s, IndiceCategoria(u"/Tests"_s)}, {u"texto"_s, texto},
+                               {u"usaFecha"_s, false}, {u"fecha"_s, QDate()}};
+        return RespuestaPorDefecto(p);
+    };
+    w->Buscar();
+    EXPECT_FALSE(w->ListaTests()->isEnabled());
+    PanelCategorias* panel = w->Panel();
+    EXPECT_TRUE(panel->hasFocus() || panel->Caja()->hasFocus());
+    const QStringList filas = panel->Lista().Filas();
+    EXPECT_EQ(filas, (QStringList{u"0,0,"_s, u"1,0,Imágenes"_s, u"1,0,Preguntas"_s, u"1,0,Repaso"_s, u"1,0,Tests"_s,
+                                  u"1,0,Textos"_s, u"1,0,Vídeos"_s, u"0,1,Resultados de la búsqueda"_s}));
+    const QStringList deRepaso{u"Ana (5/3/24-1)"_s, u"Ana (5/3/24-2)"_s, u"Ana (5/3/24-3)"_s};
+    // Highlighted with the arrows: listed, the first one shown.
+    EXPECT_TRUE(panel->Lista().TeclaAbajo(38));
+    EXPECT_TRUE(panel->Lista().TeclaAbajo(38));
+    EXPECT_TRUE(panel->Lista().TeclaAbajo(38));
+    EXPECT_TRUE(panel->Lista().TeclaAbajo(38));
+    EXPECT_EQ(panel->Lista().Filas().value(panel->Lista().FilaSeleccionada()), u"1,0,Repaso"_s);
+    EXPECT_EQ(Textos(w->ListaTests()), deRepaso);
+    EXPECT_EQ(w->ListaTests()->currentRow(), 0);
+    // Back on the search's entry: its results.
+    for (int i = 0; i < 4; ++i) panel->Lista().TeclaAbajo(40);
+    EXPECT_FALSE(w->ListaTests()->isEnabled());
+    // Enter opens the highlighted category.
+    for (int i = 0; i < 4; ++i) panel->Lista().TeclaAbajo(38);
+    EXPECT_TRUE(panel->Lista().TeclaAbajo(13));
+    EXPECT_EQ(panel->Path(), u"/Repaso/"_s);
+    EXPECT_EQ(Textos(w->ListaTests()), deRepaso);
+    // A search that finds them lists them and keeps the keys in the list.
+    texto = u"Ana"_s;
+    avisos->responder = [&](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::BuscarTests)
+            return QVariantMap{{u"categ"_s, 0}, {u"texto"_s, texto}, {u"usaFecha"_s, false}, {u"fecha"_s, QDate()}};
+        return RespuestaPorDefecto(p);
+    };
+    w->Buscar();
+    EXPECT_EQ(Textos(w->ListaTests()), deRepaso);
+    EXPECT_TRUE(w->ListaTests()->hasFocus());
+}
+
 TEST_P(VentanaTests, AñadirPreguntasRecortaAlLimite)
 {
     const auto q = Preguntas(2000);
