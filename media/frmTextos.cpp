@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
@@ -361,6 +362,7 @@ void FrmTextos::Aceptar()
         return;
     }
     std::int32_t categ = 0;
+    QPointer<QWidget> antes = QApplication::focusWidget();
     if (modo_ == Nuevo) {
         bool cancelado = true;
         if (!Protegido(windowTitle(), [&] {
@@ -372,7 +374,6 @@ void FrmTextos::Aceptar()
         // The window's focus leaves the box first: once the text is stored
         // the boxes are disabled, and the dialog hands the focus back to
         // what had it.
-        QWidget* antes = QApplication::focusWidget();
         QWidget* despues = lstTextos_->isEnabled() ? static_cast<QWidget*>(lstTextos_) : panel_;
         despues->setFocus();
         frmPideCateg::MostrarEx(Const(7), Const(8), categ, cancelado);
@@ -404,8 +405,12 @@ void FrmTextos::Aceptar()
             nuevo = InsertaTexto(categ, desc, texto);
         }
     });
-    if (!guardado)
-        return; // told; the edit goes on
+    if (!guardado) {
+        // Told; the edit goes on where it was.
+        if (antes && antes->isEnabled())
+            antes->setFocus();
+        return;
+    }
     cambiado_ = false;
     Cancelar();
     if (modo != Nuevo)

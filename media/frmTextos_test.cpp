@@ -364,6 +364,43 @@ TEST_P(Textos, UnCambioQueLaBaseDescartaLoDiceYConservaLoEscrito)
     EXPECT_EQ(CampoTexto(QStringLiteral("Textos"), QStringLiteral("Texto"), a), QStringLiteral("texto"));
 }
 
+// A new text the bank skips (a teacher's trigger) is told and the edit goes
+// on with the focus where it was; once another program drops the trigger,
+// the next Aceptar stores it: the check asks the table as it is then.
+TEST_P(Textos, UnTextoNuevoDescartadoSigueEnEdicionYSeGuardaAlQuitarElDisparador)
+{
+    if (GetParam() != Motor::Archivo)
+        GTEST_SKIP() << "the server's triggers cannot skip a row";
+    bd().GetConnection()->Ejecuta(
+        QStringLiteral("create trigger velmora_no before insert on Textos begin select raise(ignore); end"));
+    FrmTextos& f = Abre();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    Contesta({{TipoPeticion::Categoria, [&](const Peticion&) -> QVariant { return temaA; }}});
+    f.Añadir();
+    f.Descripcion()->setPlainText(QStringLiteral("nuevo"));
+    f.Texto()->setPlainText(QStringLiteral("lo escrito"));
+    f.Texto()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), f.Texto());
+    const size_t antes = Mensajes2().size();
+    f.Aceptar();
+    ASSERT_EQ(Mensajes2().size(), antes + 1);
+    EXPECT_TRUE(Mensajes2().back().contains(QStringLiteral("descartado sin dar ningún error la fila nueva")))
+        << Mensajes2().back().toStdString();
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Nuevo);
+    EXPECT_EQ(QApplication::focusWidget(), f.Texto());
+    {
+        cDatabase otra;
+        otra.OpenMDB(base->ruta);
+        otra.GetConnection()->Ejecuta(QStringLiteral("drop trigger velmora_no"));
+    }
+    f.Aceptar();
+    EXPECT_EQ(Mensajes2().size(), antes + 1) << Mensajes2().back().toStdString();
+    EXPECT_EQ(f.ModoEdicion(), FrmTextos::Viendo);
+    EXPECT_EQ(Seleccion(f.Lista()), QStringLiteral("nuevo"));
+    EXPECT_EQ(CampoTexto(QStringLiteral("Textos"), QStringLiteral("Texto"), f.TextoActual()), QStringLiteral("lo escrito"));
+}
+
 TEST_P(Textos, ErroresDeLaBaseSeInformanYLaVentanaSigue)
 {
     Texto(raiz, QStringLiteral("alfa"));
