@@ -1,6 +1,8 @@
 #include "package/backup/CopiaServidor.h"
 
 #include "data/BasePrueba.h"
+#include "data/EntradaUsuarios.h"
+#include "data/cField.h"
 #include "data/cRecordset.h"
 #include "package/PaquetePrueba.h"
 #include "package/archivo/cVPK.h"
@@ -1414,6 +1416,43 @@ TEST_F(CopiaServidorReal, UnaCarpetaDeDatosNombradaPorUnEnlace)
 // A backup the program could not be started on (nobody could log in) is
 // seen once the server has come up on it, and taken out again: the server
 // holds the data it had, row for row, and nothing says it was restored.
+// A backup of a 1.0 installation keeps each password as it was typed: the
+// restore takes it, and once upgraded each administrator enters with the
+// password that was theirs.
+TEST_F(CopiaServidorReal, UnaCopiaAntiguaSeJuzgaComoGuardaSusContrasenas)
+{
+    // The database as a 1.0 installation left it, with three administrators.
+    BD().Execute(u"drop database velmora_copia"_s);
+    BD().Execute(u"create database velmora_copia character set utf8mb4"_s);
+    BD().Execute(u"use velmora_copia"_s);
+    CreaPlantillaBD(bd, u"MOLDUBE"_s);
+    const QStringList claves = {u"1234567890"_s, u"2024202420"_s, u"-15"_s};
+    BD().Execute(u"update Usuarios set Passwd = '%1'"_s.arg(claves[0]));
+    for (int i = 1; i < claves.size(); ++i)
+        BD().Execute(u"insert into Usuarios (Login, Nombre, Passwd, Admin) values ('ADMIN%1', 'Admin %1', '%2', -1)"_s
+                         .arg(i)
+                         .arg(claves[i]));
+    const QString copia = CopiaEnCarpeta();
+    // Work done since the backup.
+    BD().Execute(u"delete from Usuarios where Login like 'ADMIN_'"_s);
+
+    const QStringList lineas = Restaura(copia);
+    EXPECT_EQ(lineas, QStringList{}) << lineas.join(u"\n"_s).toStdString();
+    ASSERT_TRUE(BD().IsOpen());
+    EXPECT_EQ(Valor(u"select concat(Mayor, '.', Menor) from Versiones where `Key` = 'BD'"_s), u"2.10"_s);
+    const QStringList logins = {u"ADMINISTRADOR"_s, u"ADMIN1"_s, u"ADMIN2"_s};
+    for (int i = 0; i < claves.size(); ++i) {
+        SCOPED_TRACE(claves[i].toStdString());
+        QString tecleada = claves[i];
+        auto fila = AbreUsuarioPorLogin(BD(), logins[i]);
+        ASSERT_FALSE(fila->Eof());
+        ASSERT_TRUE(fila->Fields(u"Index"_s));
+        EXPECT_NE(NumeroUsuario(fila->Fields(u"Index"_s)->Value()), 0);
+        EXPECT_EQ(ContraseñaGuardada(fila->Fields(u"Passwd"_s)->Value()), ContextoDatos().hashContraseña(tecleada));
+        fila->CloseEx();
+    }
+}
+
 TEST_F(CopiaServidorReal, SiNadiePuedeEntrarVuelvenLosDatosAnteriores)
 {
     struct Caso {
