@@ -422,3 +422,87 @@ TEST_F(RetencionArchivo, UnArchivoQueYaNoEstaNoSeTomaPorUnaCarpeta)
     }
 }
 } // namespace
+
+namespace {
+// What a program that opens the file as the programs do reads: one integer
+// per row of sql; empty when it cannot be read.
+QList<qint64> LeeComoLosProgramas(const QString& ruta, const char* sql)
+{
+    QList<qint64> r;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(ruta).constData(), &db) == SQLITE_OK) {
+        RegistraFuncionesAccess(db);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                r << sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return r;
+}
+
+// A repair or compaction killed after each file it closes in the
+// database's folder while it holds the file, then a program started:
+// nothing of it is left but the copy a repair keeps, and the database, as
+// the programs open it, holds every row its log held (and, compacted, every
+// row it had).
+TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
+{
+    struct Caso {
+        const char* nombre;
+        bool reparacion, enElDiario;
+    };
+    for (const Caso& caso : {Caso{"repair, rollback journal", true, false},
+                             Caso{"repair, write-ahead log with frames", true, true},
+                             Caso{"compaction, write-ahead log with frames", false, true}}) {
+        SCOPED_TRACE(caso.nombre);
+        bool acabada = false;
+        int pasos = 0;
+        for (int n = 1; !acabada && n < 1000; ++n) {
+            SCOPED_TRACE(n);
+            Nueva();
+            if (caso.reparacion)
+                Daña(caso.enElDiario);
+            else
+                DejaEnElDiario(bd, "insert into Escrituras (n) values (-1), (-2); "
+                                   "delete from Preguntas where \"Index\" < 500;");
+            const QList<qint64> preguntas = Enteros(bd, QStringLiteral("select count(*) from Preguntas;"));
+            const pid_t hijo = ::fork();
+            ASSERT_GE(hijo, 0);
+            if (hijo == 0) {
+                int cierres = 0;
+                ArchivoBD::Informe inf;
+                Vigila([&] { inf = caso.reparacion ? ArchivoBD::Repara(bd) : ArchivoBD::Compacta(bd); },
+                       [&] {
+                           if (++cierres == n)
+                               ::raise(SIGKILL);
+                       });
+                std::_Exit(10 + int(inf.resultado));
+            }
+            int estado = 0;
+            ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+            acabada = WIFEXITED(estado);
+            if (acabada)
+                EXPECT_EQ(WEXITSTATUS(estado), 10 + int(caso.reparacion ? ArchivoBD::Resultado::Reparado
+                                                                        : ArchivoBD::Resultado::Correcto));
+            ArchivoBD::BorraTemporalesAbandonados(bd);
+            QStringList restos;
+            for (const QString& f : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+                if (f != QLatin1String("BD.mdb") && f != QLatin1String("BD.mdb-wal") && f != QLatin1String("BD.mdb-shm")
+                    && !(caso.reparacion && f.startsWith(QLatin1String("BD.mdb.copia-"))))
+                    restos << f;
+            EXPECT_EQ(restos.join(u' ').toStdString(), "");
+            if (caso.enElDiario)
+                EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Escrituras where n < 0;"), QList<qint64>{2});
+            if (!caso.reparacion) {
+                EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Preguntas;"), preguntas);
+                EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+            }
+            pasos = n;
+        }
+        EXPECT_TRUE(acabada);
+        EXPECT_GT(pasos, 3);
+    }
+}
+} // namespace
