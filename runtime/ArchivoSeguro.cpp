@@ -221,10 +221,12 @@ void DaModoYDueño(int fd, const QString& modelo)
         return;
     // The owner first: changing it clears the set-id bits the mode gives.
     // Only root may give a file to another user; a group the user is in
-    // may still be kept.
-    if (::fchown(fd, antes.st_uid, antes.st_gid) != 0)
-        ::fchown(fd, uid_t(-1), antes.st_gid);
-    ::fchmod(fd, antes.st_mode & 07777);
+    // may still be kept. Where it cannot be, the group's rights go to no
+    // other group (the user's own, which may not read the model).
+    mode_t modo = antes.st_mode & 07777;
+    if (::fchown(fd, antes.st_uid, antes.st_gid) != 0 && ::fchown(fd, uid_t(-1), antes.st_gid) != 0)
+        modo &= ~mode_t(S_ISGID | S_IRWXG);
+    ::fchmod(fd, modo);
 }
 
 bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* motivo, const QString& modelo,

@@ -60,8 +60,9 @@ bool SincronizaCarpeta(const QString& carpeta);
 std::function<bool(const QString& carpeta)>& SincronizaSistemaArchivos();
 
 // Gives the open file fd the mode and owner of the file modelo, as far as
-// this user may (a group it is in, where not the owner); nothing when
-// modelo does not exist.
+// this user may (a group it is in, where not the owner; where not that
+// either, the group's rights go to no other group); nothing when modelo
+// does not exist.
 void DaModoYDueño(int fd, const QString& modelo);
 
 // Puts the whole file temporal (in the same folder as destino, or at least

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -96,5 +99,41 @@ TEST(ArchivoSeguro, MotivosEnEspañol)
     EXPECT_EQ(MotivoSistema(ENOSPC), QStringLiteral("el disco está lleno"));
     EXPECT_EQ(MotivoSistema(EROFS), QStringLiteral("el disco es de sólo lectura"));
     EXPECT_EQ(MotivoSistema(0), QString());
+}
+
+// A file given the mode of one whose group this user cannot give it (not
+// the owner, not in that group, as a teacher who may write a database shared
+// with another group): the rights of that group go to no other group.
+TEST(ArchivoSeguro, ElModoDeUnGrupoAjenoNoPasaAOtroGrupo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of another user's and be another user";
+    CarpetaTemporal tmp;
+    ASSERT_TRUE(tmp.Escribe(QStringLiteral("BD.mdb"), "datos"));
+    const QByteArray modelo = QFile::encodeName(tmp.Ruta(QStringLiteral("BD.mdb")));
+    ASSERT_EQ(::chown(modelo.constData(), 4242, 4343), 0);
+    ASSERT_EQ(::chmod(modelo.constData(), 0664), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.Ruta()).constData(), 0777), 0);
+    const QByteArray copia = QFile::encodeName(tmp.Ruta(QStringLiteral("copia")));
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int fd = ::open(copia.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            ::_exit(3);
+        DaModoYDueño(fd, QFile::decodeName(modelo));
+        ::close(fd);
+        ::_exit(0);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+    struct stat st {};
+    ASSERT_EQ(::stat(copia.constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, gid_t(65534));
+    // Its owner's rights and everybody's as the model's; none for its group.
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0604));
 }
 }
