@@ -1573,6 +1573,9 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
     // else names the object, and never with a root another one has.
     ArchivoRetenido archivo(c.db);
     std::vector<PaginasBD::Descripcion> sueltas = PaginasBD::Descripciones(archivo.Todo(), [&] { archivo.Alivia(); });
+    // Where a page of the list was its only one (page 1, the whole list of a
+    // file of large pages), the rows left on sound leaves are the trace.
+    const bool conFilas = objetos.isEmpty() && sueltas.empty() && PaginasBD::HayFilas(archivo.Todo(), [&] { archivo.Alivia(); });
     archivo.Suelta();
     std::stable_sort(sueltas.begin(), sueltas.end(),
                      [](const PaginasBD::Descripcion& a, const PaginasBD::Descripcion& b) { return !a.enLista && b.enLista; });
@@ -1585,9 +1588,9 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
         if (d.raiz)
             raices.insert(d.raiz);
     }
-    // Not a trace of a list of tables: nothing shows the file to be a
-    // database of the programs'.
-    if (objetos.isEmpty())
+    // Not a trace of a list of tables nor a row: nothing shows the file to
+    // be a database of the programs'.
+    if (objetos.isEmpty() && !conFilas)
         return true;
     QList<QPair<QString, QString>> leidos;
     for (const Objeto& o : std::as_const(objetos))

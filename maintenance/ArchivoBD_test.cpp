@@ -1,4 +1,5 @@
 #include "maintenance/ArchivoBD.h"
+#include "maintenance/ReparaFilasPrueba.h"
 
 #include "data/BaseDanadaPrueba.h"
 #include "data/DialectoSQLite.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -743,9 +745,6 @@ TEST_F(ArchivoBDPrueba, LoQueNoEsUnaBaseNoSeRepara)
     };
     QByteArray cabeceraSola = BytesDe(ruta);
     cabeceraSola.replace(100, cabeceraSola.size() - 100, basura(cabeceraSola.size() - 100));
-    QByteArray primeraRota = BytesDe(ruta);
-    primeraRota.replace(100, 4096 - 100, basura(4096 - 100));
-    primeraRota[17] = 0; // and its page size changed
     const struct {
         const char* nombre;
         QByteArray contenido;
@@ -753,7 +752,6 @@ TEST_F(ArchivoBDPrueba, LoQueNoEsUnaBaseNoSeRepara)
         {"un texto", QByteArray("[Velmora]\nBD=BD.mdb\n").repeated(400)},
         {"bytes al azar", basura(64 * 1024)},
         {"la cabecera de una base y nada más", cabeceraSola},
-        {"una base con su primera página dañada y otro tamaño de página", primeraRota},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -775,5 +773,34 @@ TEST_F(ArchivoBDPrueba, LoQueNoEsUnaBaseNoSeRepara)
         for (const QString& n : QDir(otra.path()).entryList(QDir::Files | QDir::Hidden))
             EXPECT_FALSE(n.startsWith(QLatin1String(".~"))) << n.toStdString();
     }
+}
+// Page 1 written over past its header, where the whole list of tables lay:
+// the rows on the other pages show a database, its tables are the programs'
+// and its rows are kept, none told deleted.
+TEST_F(ArchivoBDPrueba, UnaBaseSinNadaDeSuListaGuardaSusFilas)
+{
+    QRandomGenerator azar(7);
+    const ReparaFilasPrueba::Contenido antes = ReparaFilasPrueba::LeeContenido(ruta);
+    ASSERT_FALSE(antes.isEmpty());
+    QByteArray primeraRota = BytesDe(ruta);
+    const int tp = int(qFromBigEndian<quint16>(primeraRota.constData() + 16));
+    for (int i = 100; i < tp; ++i)
+        primeraRota[i] = char(azar.bounded(256));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(primeraRota), primeraRota.size());
+    }
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(ruta);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    EXPECT_TRUE(inf.ConPerdidas());
+    EXPECT_EQ(inf.filasBorradas, 0);
+    EXPECT_EQ(BytesDe(inf.copia), primeraRota);
+    // Every row in its table or apart, none in another's.
+    const ReparaFilasPrueba::Balance b = ReparaFilasPrueba::Compara(
+        antes, antes, ReparaFilasPrueba::LeeContenido(ruta), ReparaFilasPrueba::Apartadas(ruta));
+    EXPECT_EQ(b.perdidas.join(u' ').toStdString(), "");
+    EXPECT_EQ(b.ajenas.join(u' ').toStdString(), "");
+    EXPECT_GT(b.enSuTabla + b.apartadas, 0);
 }
 } // namespace

@@ -1200,6 +1200,22 @@ std::vector<Descripcion> Descripciones(QByteArrayView archivo, const std::functi
     return r;
 }
 
+bool HayFilas(QByteArrayView archivo, const std::function<void()>& alivia)
+{
+    Informe inf;
+    Archivo a(archivo, inf, alivia);
+    if (!a.Abre(0))
+        return false;
+    a.RecorreLista();
+    std::vector<Fila> filas;
+    for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
+        filas.clear();
+        if (a.HojaSuelta(p, filas) && !filas.front().dañada)
+            return true;
+    }
+    return false;
+}
+
 Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
             const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada,
             const std::function<void()>& alivia)

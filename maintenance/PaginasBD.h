@@ -139,6 +139,10 @@ struct Descripcion {
 };
 std::vector<Descripcion> Descripciones(QByteArrayView archivo, const std::function<void()>& alivia = {});
 
+// Whether a page off the free list is a table leaf as the engine writes one,
+// its rows whole: the file held rows, whatever is left of its list of tables.
+bool HayFilas(QByteArrayView archivo, const std::function<void()>& alivia = {});
+
 // Reads the bytes of a database file (not written meanwhile) and hands each
 // row found to fila with the position of its table in tablas, or with -1 and
 // its candidates when it is kept apart; a row's texts and blobs may point
