@@ -419,7 +419,7 @@ void Recorre(const std::vector<Daño>& tipos)
 {
     const int nt = int(tipos.size());
     const int casos = qEnvironmentVariableIsSet("VELMORA_REPARACIONES") ? qEnvironmentVariableIntValue("VELMORA_REPARACIONES")
-                                                                         : 2 * nt;
+                                                                         : kBases * nt;
     QTemporaryDir dir;
     Base bases[kBases];
     const QString bd = dir.filePath(QStringLiteral("disco/BD.mdb"));
@@ -439,8 +439,9 @@ void Recorre(const std::vector<Daño>& tipos)
     for (int i = qEnvironmentVariableIntValue("VELMORA_REPARACIONES_DESDE"); i < casos; ++i) {
         QRandomGenerator azar(quint32(7919 * i + 13));
         const Daño d = tipos[size_t(i % nt)];
-        // Each kind meets each base in turn.
-        const int nb = (i / nt + i) % kBases;
+        // Each kind meets each base in turn: the kind's round shifts it by
+        // one base, whatever the number of kinds.
+        const int nb = (i % nt + i / nt) % kBases;
         Base& base = bases[nb];
         if (base.ruta.isEmpty())
             HazBase(base, dir.filePath(QStringLiteral("Base%1.mdb").arg(nb)), kTamaños[nb % 3], nb >= 3);
