@@ -150,11 +150,20 @@ QString DañaListaOContadores(const QString& ruta, Daño d, int tp, QRandomGener
         };
         static const Borradas borradas[] = {
             {"Preguntas", 1000, 2000}, {"PregTest", 2000, 2600}, {"Textos", 300, 700}, {"Videos", 200, 500}};
-        const Borradas& b = borradas[azar.bounded(int(std::size(borradas)))];
-        const QString tabla = QString::fromUtf8(b.tabla);
-        const auto [libre, primera] = HojaLibreEntre(ruta, tp, b.desde, b.hasta);
-        const auto [padre, donde] = PunteroHacia(ruta, tp, tabla, primera);
-        if (libre == 0 || padre == 0)
+        // From one at random, the first whose free list holds a leaf of its
+        // deleted rows: a file left sound tells nothing.
+        const int primero = azar.bounded(int(std::size(borradas)));
+        QString tabla;
+        qint64 libre = 0, padre = 0;
+        int donde = 0;
+        for (int i = 0; i < int(std::size(borradas)) && padre == 0; ++i) {
+            const Borradas& b = borradas[(primero + i) % std::size(borradas)];
+            tabla = QString::fromUtf8(b.tabla);
+            qint64 primera = 0;
+            std::tie(libre, primera) = HojaLibreEntre(ruta, tp, b.desde, b.hasta);
+            std::tie(padre, donde) = libre ? PunteroHacia(ruta, tp, tabla, primera) : std::pair<qint64, int>{0, 0};
+        }
+        if (padre == 0)
             return {};
         QByteArray numero(4, '\0');
         qToBigEndian<quint32>(quint32(libre), numero.data());
