@@ -226,11 +226,15 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
         const char* nombre;
         bool diario;
         bool cortado; // cut short inside a page
+        // The counters' page and the free list's trunk lost instead of a
+        // leaf: counters rebuilt, the loose rows kept apart.
+        bool contadores = false;
     };
     const Caso casos[] = {
         {"diario de reversión", false, false},
         {"diario anticipado", true, false},
         {"diario anticipado, archivo cortado", true, true},
+        {"contadores y tronco de la lista libre perdidos", false, false, true},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -244,8 +248,18 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
                                  "insert into Preguntas (Cod, Creador, Preg, Resp1, Resp2, NumResp, Correcta, Categ1) "
                                  "select 100000 + i, 77, 'Solo en el diario ' || i || ' ' || hex(randomblob(150)), "
                                  "'Sí', 'No', 2, 1, 'Álgebra' from n;");
+        if (caso.contadores)
+            EjecutaEn(base, "pragma secure_delete=off; delete from Preguntas where \"Index\" between 301 and 900;");
         const Contenido antes = LeeContenido(base);
-        if (caso.cortado)
+        // The last key each table gave out.
+        const QMap<QString, qint64> contadores = ReparaFilasPrueba::Contadores(base);
+        if (caso.contadores) {
+            const int tp = qFromBigEndian<quint16>(BytesDe(base).constData() + 16);
+            const qint64 tronco = qFromBigEndian<quint32>(PaginaActual(base, 1, tp).constData() + 32);
+            ASSERT_GT(tronco, 0);
+            for (qint64 p : {tronco, RaizDe(base, QStringLiteral("sqlite_sequence"))})
+                EscribePagina(base, p, tp, 0, QByteArray(tp, '\0'));
+        } else if (caso.cortado)
             ASSERT_TRUE(QFile::resize(base, QFileInfo(base).size() / 2 / 4096 * 4096 + 1000));
         else
             DañaPagina(base, hojas[hojas.size() / 3], char(0xa5));
@@ -291,6 +305,10 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
                 EXPECT_EQ(b.perdidas.mid(0, 10).join(u' ').toStdString(), "");
                 EXPECT_EQ(b.ajenas.mid(0, 10).join(u' ').toStdString(), "");
                 EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+                // No counter set back.
+                const QMap<QString, qint64> ahora = ReparaFilasPrueba::Contadores(bd);
+                for (auto c = contadores.cbegin(); c != contadores.cend(); ++c)
+                    EXPECT_GE(ahora.value(c.key()), c.value()) << c.key().toStdString();
                 EXPECT_TRUE(BytesDe(inf.copia) == archivo);
                 EXPECT_TRUE(BytesDe(inf.copia + QStringLiteral("-wal")) == diario);
                 return;
