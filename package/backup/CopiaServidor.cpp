@@ -453,19 +453,20 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
     const CerrojoServidor cerrojo(QFileInfo(datos).absolutePath(), true);
     if (!cerrojo.Ocupada().isEmpty())
         return p.AnotaError(cerrojo.Ocupada());
-    if (!QFileInfo(datos).isDir())
-        return p.AnotaError(kNoExisteCarpeta + datos);
     const QString nueva = datos + QStringLiteral(".restaurando");
     const QString antes = CarpetaAntesDeRestaurar(datos);
-    if (QFileInfo::exists(antes)) {
-        // A restore that died after the swap left the earlier data there,
-        // and whether the data in place was ever proven nobody can tell now.
-        if (!QFileInfo::exists(QDir(antes).filePath(kTerminada)))
-            return p.AnotaError(SinTerminar(antes, datos));
-        // One that finished could not remove them: they go now.
-        if (!QuitaAnteriores(antes))
-            return p.AnotaError(kSobrantesSinQuitar.arg(antes));
-    }
+    const bool hayAnteriores = QFileInfo::exists(antes);
+    // A restore that died after the swap left the earlier data there,
+    // and whether the data in place was ever proven nobody can tell now.
+    // Killed between its renames, it left no live folder at all: refused
+    // the same, naming the earlier data, not as a folder that is missing.
+    if (hayAnteriores && !QFileInfo::exists(QDir(antes).filePath(kTerminada)))
+        return p.AnotaError(SinTerminar(antes, datos));
+    if (!QFileInfo(datos).isDir())
+        return p.AnotaError(kNoExisteCarpeta + datos);
+    // One that finished could not remove them: they go now.
+    if (hayAnteriores && !QuitaAnteriores(antes))
+        return p.AnotaError(kSobrantesSinQuitar.arg(antes));
     // A mark in the live data (earlier data copied back whole) would go
     // aside with them and say this restore finished, should it die first.
     const QString marcaSuelta = QDir(datos).filePath(kTerminada);

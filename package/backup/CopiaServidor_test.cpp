@@ -548,12 +548,14 @@ TEST_F(CopiaServidor, UnaRestauracionMatadaNuncaMarcaLosUnicosDatos)
     prepara();
     const QStringList previos = Contenido(datos);
     ASSERT_NE(previos, deLaCopia);
-    const auto restauraEnHijo = [&](bool probada, qint64 microsegundos) {
+    // Killed after so many microseconds, or at its n-th rename (muereEn).
+    const auto restauraEnHijo = [&](bool probada, qint64 microsegundos, int muereEn = 0) {
         QThreadPool::globalInstance()->waitForDone();
         std::fflush(nullptr);
         const pid_t hijo = ::fork();
         if (hijo == 0) {
             ConexionDelHijo();
+            gMuereEnRenombre = muereEn;
             if (!probada)
                 entorno.bdParams = u"database=velmora_no_existe"_s;
             // The server takes a while to stop and to start.
@@ -567,6 +569,7 @@ TEST_F(CopiaServidor, UnaRestauracionMatadaNuncaMarcaLosUnicosDatos)
         }
         int estado = 0;
         while (::waitpid(hijo, &estado, 0) < 0 && errno == EINTR) { }
+        return WIFSIGNALED(estado);
     };
     for (const bool probada : {true, false}) {
         SCOPED_TRACE(probada ? "probada" : "sin probar");
@@ -578,11 +581,9 @@ TEST_F(CopiaServidor, UnaRestauracionMatadaNuncaMarcaLosUnicosDatos)
         ASSERT_EQ(Contenido(datos), probada ? deLaCopia : previos);
         ASSERT_FALSE(QFileInfo::exists(antes));
         int marcadas = 0, sinMarca = 0;
-        for (int paso = 0; paso <= 16; ++paso) {
-            const qint64 us = entera * paso / 16;
-            SCOPED_TRACE(us);
-            prepara();
-            restauraEnHijo(probada, us);
+        // What a killed restore left, and the next restore on it; paso picks
+        // the way out of earlier data left unmarked.
+        const auto trasLaMuerte = [&](int paso) {
             if (QFileInfo::exists(marca)) {
                 ++marcadas;
                 EXPECT_TRUE(probada);
@@ -613,7 +614,7 @@ TEST_F(CopiaServidor, UnaRestauracionMatadaNuncaMarcaLosUnicosDatos)
                 // Killed between its renames, the restore left nothing to keep.
                 if (!vuelve && !conDatos) {
                     EXPECT_FALSE(h.hecha);
-                    continue;
+                    return;
                 }
                 EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
                 EXPECT_EQ(Contenido(datos), vuelve ? previos : enVivo);
@@ -629,7 +630,23 @@ TEST_F(CopiaServidor, UnaRestauracionMatadaNuncaMarcaLosUnicosDatos)
                 EXPECT_EQ(Contenido(datos), deLaCopia);
                 EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
             }
+        };
+        for (int paso = 0; paso <= 16; ++paso) {
+            const qint64 us = entera * paso / 16;
+            SCOPED_TRACE(us);
+            prepara();
+            restauraEnHijo(probada, us);
+            trasLaMuerte(paso);
         }
+        // The narrowest steps lie between renames, where a kill by time
+        // lands only by chance: killed at each rename, either way out.
+        for (int n = 1, muerta = 1; muerta; ++n)
+            for (const int paso : {0, 1}) {
+                SCOPED_TRACE(u"renombre %1, salida %2"_s.arg(n).arg(paso).toStdString());
+                prepara();
+                muerta = restauraEnHijo(probada, -1, n);
+                trasLaMuerte(paso);
+            }
         // Where the kills landed, for whoever reads the test's results.
         RecordProperty(probada ? "probada" : "sin_probar",
                        u"con la marca %1, con los datos anteriores sin ella %2, entera %3 us"_s.arg(marcadas)
