@@ -37,6 +37,8 @@ const QString kAnterioresSinQuitar = QStringLiteral(
 // What a mark starts with; the rest names the file on disk.
 const QByteArray kMarca = QByteArrayLiteral("Restauracion de Velmora terminada: ");
 constexpr qint64 kLargoMarca = 256;
+// A write-ahead log of its header alone holds no pages.
+constexpr qint64 kDiarioSinPaginas = 32;
 
 bool Lee(const QString& ruta, struct stat& st)
 {
@@ -152,7 +154,11 @@ bool MismosDatos(const QString& antes, const QString& archivoBD)
     if (sqlite3_open_v2(QFile::encodeName(archivoBD).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 2000);
         sqlite3_file* f = nullptr;
+        // Pages in the log are read past here: with any there, the file
+        // alone is not what the live database holds. With none when this
+        // read began, no checkpoint writes into the file until it ends.
         if (sqlite3_exec(db, "begin; select count(*) from sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK
+            && QFileInfo(archivoBD + QStringLiteral("-wal")).size() <= kDiarioSinPaginas
             && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods) {
             iguales = true;
             QByteArray bloque(1 << 20, Qt::Uninitialized);

@@ -1288,6 +1288,40 @@ TEST_F(CopiaSeguridad, SinEnlacesUnaRestauracionMuertaDejaLaBaseEnSuSitio)
     }
 }
 
+// A file of the earlier database's name that holds, byte for byte, what the
+// live file holds on disk, while another program has the live file open with
+// changes still in its log (a teacher's copy made before the changes): the
+// live data are not what the file alone holds, so that file is no copy of
+// them. It stays, is told at start, and no restore runs over it.
+TEST_F(CopiaSeguridad, UnArchivoIgualAlVivoSinSuDiarioSeConserva)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    base.bd.CloseEx();
+    ASSERT_FALSE(QFileInfo::exists(base.ruta + u"-wal"_s));
+    ASSERT_TRUE(QFile::copy(base.ruta, antes));
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "pragma journal_mode=wal; delete from MarcaCopia where x = 2;", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    ASSERT_GT(QFileInfo(base.ruta + u"-wal"_s).size(), 32);
+    const QString aviso = u"Una restauración anterior no terminó y dejó en «"_s + antes + u"»"_s;
+    const QStringList arranque = BorraRestosOperaciones(entorno);
+    ASSERT_EQ(arranque.size(), 1);
+    EXPECT_TRUE(arranque[0].startsWith(aviso)) << arranque[0].toStdString();
+    EXPECT_TRUE(AntesDeRestaurarSinTerminar(base.ruta));
+    EXPECT_TRUE(PreparaAntesDeRestaurar(base.ruta, true).startsWith(aviso));
+    EXPECT_EQ(ConsultaArchivo(antes, "select group_concat(x) from MarcaCopia"), u"1,2"_s);
+    sqlite3_close_v2(otro);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia"), u"1"_s);
+    base.bd.OpenMDB(base.ruta);
+    EXPECT_TRUE(Restaura(carpeta).value(0).contains(aviso));
+    EXPECT_EQ(ConsultaArchivo(antes, "select group_concat(x) from MarcaCopia"), u"1,2"_s);
+}
+
 // Where no second name can be made, a restore killed at each flush of the
 // copy of the earlier database in its work folder: the database stays whole
 // under its name, the next start removes the work folder and a copy aside
