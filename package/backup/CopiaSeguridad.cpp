@@ -801,6 +801,11 @@ void VuelveABaseAnterior(const QString& vivo, const QString& copia)
     const auto falla = [&](int error, const QString& ruta) {
         LanzaError(NumeroErrorArchivo(error), MotivoEscritura(ruta, error), QStringLiteral("CopiaSeguridad"));
     };
+    // The name is looked at before anything moves: taken since it was
+    // chosen, no step may write over it or stop with the two sides traded.
+    struct stat st { };
+    if (::lstat(QFile::encodeName(copia).constData(), &st) == 0 || errno != ENOENT)
+        falla(EEXIST, copia);
     // A log the killed restore left is read into the file here; one of a
     // program that has the file open makes it refuse.
     ConexionSQLite sola;

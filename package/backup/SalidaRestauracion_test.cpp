@@ -8,6 +8,7 @@
 #include "package/backup/CopiaSeguridad.h"
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
+#include "runtime/ArchivoSeguro.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -276,6 +277,33 @@ TEST_F(SalidaRestauracionArchivo, CadaSalidaMuertaEnCadaPasoNoPierdeNada)
                 BorraRestosOperaciones(entorno);
                 EXPECT_EQ(QDir(carpetaBD).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
             }
+}
+
+// The dated name taken meanwhile (a file of the teacher's, or another
+// program's copy made with the clock set back): no way out writes over it
+// or leaves the two sides traded, with a file system that trades names and
+// with one that makes neither trades nor second names.
+TEST_F(SalidaRestauracionArchivo, UnNombreFechadoOcupadoNoSeToca)
+{
+    Guarda(limpia);
+    SinTerminar();
+    Guarda(estado);
+    const auto encontrados = Archivos();
+    for (const bool sinEnlaces : {false, true})
+        for (const SalidaRestauracion s : {SalidaRestauracion::ConservaRestaurados, SalidaRestauracion::VuelveAAnteriores}) {
+            SCOPED_TRACE(u"%1 %2"_s.arg(sinEnlaces).arg(int(s)).toStdString());
+            Repone(estado);
+            const QString fechada = NombreCopiaFechada(base.ruta);
+            ASSERT_TRUE(EscribeArchivoEntero(fechada, "mis notas\n"));
+            gSinIntercambio = gEnlaceFalla = sinEnlaces ? EPERM : 0;
+            const SalidaHecha h = TomaSalidaRestauracion(entorno, s, fechada);
+            gSinIntercambio = gEnlaceFalla = 0;
+            EXPECT_FALSE(h.hecha);
+            EXPECT_EQ(PruebaPaquete::LeeArchivo(fechada), "mis notas\n");
+            ASSERT_TRUE(QFile::remove(fechada));
+            EXPECT_EQ(Archivos(), encontrados);
+            EXPECT_TRUE(RestauracionPendiente(entorno));
+        }
 }
 
 // Going back while another program has the restored file open would send
