@@ -999,6 +999,8 @@ Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos, const char* e
                 PonDefectos(c, a.tablas.back(), esquema);
             }
             a.tablas.back().supuesta = o.raiz == 0;
+            a.tablas.back().propia = EsquemaPrograma::Propio(o.nombre);
+            a.tablas.back().sinForma = o.dañada;
             a.nombres << n;
             a.sinDescripcion.push_back(o.dañada);
         }

@@ -606,6 +606,85 @@ public:
         }
     }
 
+    // The tops of the table trees no listed tree reaches: loose table pages
+    // that no loose interior page leads to.
+    std::vector<std::uint32_t> Cimas() const
+    {
+        auto suelta = [&](std::uint32_t p) {
+            return Valida(p) && p >= 2 && uso_[p] == Libre && alcance_[p] < 0 && raices_[p] < 0 && CabeceraTabla(p);
+        };
+        std::vector<bool> hija(size_t(paginas_) + 1, false);
+        for (std::uint32_t p = 2; p <= paginas_; ++p) {
+            int n = 0;
+            const unsigned char* celdas = suelta(p) && Pagina(p)[0] == 5 ? Celdas(p, n) : nullptr;
+            for (int i = 0; celdas && i < n; ++i) {
+                const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
+                if (o >= 12 && o + 4 <= util_ && Valida(Entero32(Pagina(p) + o)))
+                    hija[Entero32(Pagina(p) + o)] = true;
+            }
+            if (celdas && Valida(Entero32(Pagina(p) + 8)))
+                hija[Entero32(Pagina(p) + 8)] = true;
+        }
+        std::vector<std::uint32_t> r;
+        for (std::uint32_t p = 2; p <= paginas_; ++p)
+            if (suelta(p) && !hija[p])
+                r.push_back(p);
+        return r;
+    }
+
+    // The rows of a loose tree from its top, read without marking it; false
+    // unless every page of it is sound, no listed tree reaches any, and its
+    // keys rise within the ranges its pages give.
+    bool ArbolSuelto(std::uint32_t raiz, std::vector<Fila>& filas)
+    {
+        std::vector<bool> visto(size_t(paginas_) + 1, false);
+        std::int64_t ultima = kMin;
+        auto libre = [&](std::uint32_t p) {
+            return Valida(p) && uso_[p] == Libre && alcance_[p] < 0 && raices_[p] < 0 && !visto[p];
+        };
+        const std::function<bool(std::uint32_t, std::int64_t, bool, int)> nodo = [&](std::uint32_t p, std::int64_t hasta,
+                                                                                      bool abierto, int profundidad) {
+            if (!libre(p) || !CabeceraTabla(p) || profundidad > kProfundidadMaxima)
+                return false;
+            visto[p] = true;
+            int n = 0;
+            const unsigned char* celdas = Celdas(p, n);
+            if (!celdas)
+                return false;
+            if (Pagina(p)[0] == 13) {
+                if (!Cuadra(p))
+                    return false;
+                std::vector<std::uint32_t> desb;
+                for (int i = 0; i < n; ++i) {
+                    Fila f;
+                    desb.clear();
+                    if (!CeldaHoja(p, celdas, i, f, &desb) || f.rowid <= ultima || (!abierto && f.rowid > hasta)
+                        || (codificacion_ <= 1 && !TextosSanos(f.valores)))
+                        return false;
+                    for (std::uint32_t o : desb) {
+                        if (!libre(o))
+                            return false;
+                        visto[o] = true;
+                    }
+                    ultima = f.rowid;
+                    f.pagina = p;
+                    filas.push_back(std::move(f));
+                }
+                return true;
+            }
+            for (int i = 0; i < n; ++i) {
+                const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
+                int pos = o + 4;
+                std::int64_t clave = 0;
+                if (o < 12 || pos >= util_ || !Varint(p, pos, clave) || clave < ultima || (!abierto && clave > hasta)
+                    || !nodo(Entero32(Pagina(p) + o), clave, false, profundidad + 1))
+                    return false;
+            }
+            return nodo(Entero32(Pagina(p) + 8), hasta, abierto, profundidad + 1);
+        };
+        return nodo(raiz, kMax, true, 0);
+    }
+
     void MarcaHojaSuelta(std::uint32_t p)
     {
         int n = 0;
@@ -1171,6 +1250,110 @@ Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<E
 {
     return EnHueco(huecos, f.rowid) ? SegunIndices(t, indices, f, codificacion, claves) : Refuta;
 }
+// Whether a row may be one of the table's: the engine's table of counters
+// holds a name and a number.
+bool Cabe(const Fila& f, const Tabla& t)
+{
+    if (t.nombre.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0)
+        return f.valores.size() == 2 && f.valores[0].tipo == Valor::Texto && f.valores[1].tipo == Valor::Entero;
+    return Encaja(f, t.columnas);
+}
+
+bool CabenTodas(const std::vector<Fila>& filas, const Tabla& t)
+{
+    return !t.sinForma && std::all_of(filas.begin(), filas.end(), [&](const Fila& f) { return Cabe(f, t); });
+}
+
+// As CabenTodas, some row holding as many values as the table has columns:
+// rows of exactly its shape, not only rows written before columns were added.
+bool DeSuForma(const std::vector<Fila>& filas, const Tabla& t)
+{
+    return CabenTodas(filas, t) && std::any_of(filas.begin(), filas.end(), [&](const Fila& f) {
+               return f.valores.size() == size_t(t.columnas.size());
+           });
+}
+
+// The roots found for the programs' tables whose row of the list was lost,
+// among the loose trees (the free list read whole, the listed trees walked):
+// a tree goes to such a table only when its rows are of its shape (see
+// DeSuForma); no other loose tree's rows are; they are of no other table's
+// that lost its root or pages; its indexes read whole
+// list every key of it and no other; and, where a table the list lost may
+// be none of the programs' (more loose trees than lost tables) while some
+// loose tree is empty, the table may be that empty one: then only an index
+// read whole tells.
+std::vector<std::pair<int, std::uint32_t>> Adopta(Archivo& a, const QList<Tabla>& tablas, const Informe& inf,
+                                                  const std::vector<std::vector<Entradas>>& entradas)
+{
+    std::vector<std::pair<int, std::uint32_t>> r;
+    std::vector<int> buscadas, perdidas;
+    for (qsizetype t = 0; t < tablas.size(); ++t) {
+        if (tablas[t].supuesta && !tablas[t].sinForma)
+            perdidas.push_back(int(t));
+        if (tablas[t].supuesta && tablas[t].propia && !tablas[t].sinForma)
+            buscadas.push_back(int(t));
+    }
+    if (buscadas.empty())
+        return r;
+    struct Suelto {
+        std::uint32_t raiz;
+        std::vector<Fila> filas;
+    };
+    std::vector<Suelto> sueltos;
+    size_t cimas = 0, vacias = 0, ajenas = 0;
+    for (std::uint32_t p : a.Cimas()) {
+        ++cimas;
+        Suelto s{p, {}};
+        if (!a.ArbolSuelto(p, s.filas))
+            continue;
+        for (Fila& f : s.filas)
+            Propia(f);
+        if (s.filas.empty()) {
+            ++vacias;
+            continue;
+        }
+        if (std::none_of(perdidas.begin(), perdidas.end(), [&](int t) { return CabenTodas(s.filas, tablas[t]); }))
+            ++ajenas;
+        sueltos.push_back(std::move(s));
+    }
+    const bool otraVacia = vacias > 0 && cimas > perdidas.size() + ajenas;
+    std::vector<Valor> claves;
+    for (int t : buscadas) {
+        const Tabla& tabla = tablas[t];
+        const Suelto* suyo = nullptr;
+        bool dudoso = false;
+        for (const Suelto& s : sueltos)
+            if (DeSuForma(s.filas, tabla)) {
+                dudoso = dudoso || suyo;
+                suyo = &s;
+            }
+        if (!suyo || dudoso)
+            continue;
+        const std::vector<Fila>& filas = suyo->filas;
+        bool otra = false;
+        for (qsizetype o = 0; o < tablas.size() && !otra; ++o)
+            otra = o != t && (tablas[o].supuesta || inf.dañada[size_t(o)]) && DeSuForma(filas, tablas[o]);
+        if (otra)
+            continue;
+        // Its indexes read whole: the same keys, each with its values.
+        bool leido = false, refuta = false;
+        for (size_t i = 0; i < tabla.indices.size(); ++i) {
+            const Entradas& e = entradas[size_t(t)][i];
+            if (!e.completa || tabla.indices[i].parcial)
+                continue;
+            leido = true;
+            refuta = refuta || e.filas.size() != filas.size();
+            for (size_t k = 0; k < filas.size() && !refuta; ++k)
+                refuta = e.filas[k].rowid != filas[k].rowid;
+        }
+        for (const Fila& f : filas)
+            refuta = refuta || (leido && SegunIndices(tabla, entradas[size_t(t)], f, a.Codificacion(), claves, true) != Confirma);
+        if (refuta || (otraVacia && !leido))
+            continue;
+        r.emplace_back(t, suyo->raiz);
+    }
+    return r;
+}
 } // namespace
 
 std::vector<Descripcion> Descripciones(QByteArrayView archivo, const std::function<void()>& alivia)
@@ -1233,6 +1416,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     inf.rechazadas.assign(n, {});
     inf.enLista.assign(n, {});
     inf.claveMayor.assign(n, 0);
+    inf.raizHallada.assign(n, 0);
     Archivo a(archivo, inf, alivia);
     if (!a.Abre(cortada))
         return inf;
@@ -1273,6 +1457,22 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
                            return Refutadas(tablas[qsizetype(t)], entradas[t], filas, a.Codificacion());
                        });
     }
+
+    // The programs' own tables whose row of the list was lost: each takes
+    // the one loose tree its rows fit (see Adopta).
+    if (listaEntera)
+        for (const auto& [t, raiz] : Adopta(a, tablas, inf, entradas)) {
+            inf.dañada[size_t(t)] = false;
+            inf.raizIlegible[size_t(t)] = false;
+            inf.huecos[size_t(t)].clear();
+            inf.raizHallada[size_t(t)] = raiz;
+            Tabla hallada = tablas[t];
+            hallada.raiz = raiz;
+            hallada.supuesta = false;
+            std::vector<std::int64_t> vivas = inf.vivas[size_t(t)];
+            std::sort(vivas.begin(), vivas.end());
+            a.RecorreTabla(t, hallada, entrega, inf.vivasConocidas[size_t(t)] ? &vivas : nullptr);
+        }
 
     // The free list's pages hold deleted rows and old copies of rows moved
     // since, which the engine reads as a table's where a pointer in its tree

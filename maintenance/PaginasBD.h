@@ -56,6 +56,11 @@ struct Tabla {
     // Its root is not known (its row of the list of tables lost): a loose
     // page is its only on evidence, never for being the one it fits.
     bool supuesta = false;
+    // One of the programs' own tables: where its root is not known, its tree
+    // is looked for among those no listed tree reaches.
+    bool propia = false;
+    // Its description is lost: the shape of its rows is not known.
+    bool sinForma = false;
 };
 
 // A row by its key and a fingerprint of its first valores values, to tell
@@ -119,6 +124,9 @@ struct Informe {
     // was damaged, on the sound leaves outside every tree whose rows fit it
     // (the free list's included: deleted rows, old copies). 0 when none.
     std::vector<std::int64_t> claveMayor;
+    // Per table: the root found for it where its row of the list was lost
+    // (0 when none).
+    std::vector<std::uint32_t> raizHallada;
 };
 
 // The engine's variable-length integer at pos, read no further than fin;

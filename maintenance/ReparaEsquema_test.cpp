@@ -138,6 +138,80 @@ TEST_F(ReparaEsquema, CadaPaginaDeLaListaDeTablasPerdida)
     }
 }
 
+// The rows of the programs' tables whose row of the list was lost with it:
+// back in their own table, but those another table of the programs' could
+// hold as well, kept apart under their table's name: Imagenes and Textos,
+// Videos and Audios share a shape, Grupos's row fits Respuestas's columns,
+// which take any value, and Provincias's rows fit Categs's.
+void PropiasEnSuTabla(const QString& bd, Contenido antes)
+{
+    antes.remove(QStringLiteral("MisNotas"));
+    static const QStringList parecidas{QStringLiteral("Imagenes"), QStringLiteral("Textos"), QStringLiteral("Videos"),
+                                       QStringLiteral("Audios"), QStringLiteral("Grupos"), QStringLiteral("Provincias")};
+    QSet<QString> dudosas;
+    for (const Apartada& a : Apartadas(bd))
+        for (const QString& t : a.tablas)
+            if (parecidas.contains(t))
+                dudosas.insert(QStringLiteral("%1 %2").arg(t).arg(a.fila));
+    const Contenido despues = LeeContenido(bd);
+    QStringList fuera;
+    for (auto t = antes.cbegin(); t != antes.cend(); ++t)
+        for (auto f = t->cbegin(); f != t->cend(); ++f)
+            if (!MismosValores(despues.value(t.key()).value(f.key()), f.value())
+                && !dudosas.contains(QStringLiteral("%1 %2").arg(t.key()).arg(f.key())))
+                fuera << QStringLiteral("%1 %2").arg(t.key()).arg(f.key());
+    EXPECT_EQ(fuera.mid(0, 8).join(u' ').toStdString(), "") << fuera.size();
+}
+
+TEST_F(ReparaEsquema, LasTablasPropiasQuedanEnterasSinSuFilaDeLaLista)
+{
+    for (const BaseEsquema& b : bases_)
+        for (qint64 p : PaginasDeLaLista(b.ruta)) {
+            SCOPED_TRACE(QStringLiteral("%1, página %2").arg(Nombre(b)).arg(p).toStdString());
+            const QString bd = Copia(b);
+            const int desde = p == 1 ? 100 : 0;
+            EscribePagina(bd, p, b.tp, desde, QByteArray(b.tp - desde, '\0'));
+            Repara(bd, b.antes, true);
+            PropiasEnSuTabla(bd, b.antes);
+        }
+}
+
+// A teacher's table made as Videos is, and one as Cursos (which has no rows
+// of its own): whatever page of the list is lost, with either's row or
+// both, neither a program's table nor a teacher's takes the other's rows.
+TEST_F(ReparaEsquema, UnaTablaDelProfesorComoUnaPropiaNoSeConfunde)
+{
+    for (const BaseEsquema& b : bases_) {
+        const QString base = dir.filePath(QStringLiteral("Parecidas.mdb"));
+        for (const char* resto : {"", "-wal", "-shm"})
+            QFile::remove(base + QLatin1String(resto));
+        ASSERT_TRUE(QFile::copy(b.ruta, base));
+        if (QFileInfo::exists(b.ruta + QStringLiteral("-wal")))
+            ASSERT_TRUE(QFile::copy(b.ruta + QStringLiteral("-wal"), base + QStringLiteral("-wal")));
+        QFile(base).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QFile(base + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        EjecutaEn(base, "create table MisVideos ([Index] INTEGER PRIMARY KEY AUTOINCREMENT, [Cod] INTEGER, [Creador] "
+                        "INTEGER, [Categ] INTEGER, [Desc] LONGTEXT COLLATE NOCASEU, [Arch] VARCHAR(50) COLLATE NOCASEU);"
+                        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
+                        "insert into MisVideos (Cod, Creador, Categ, \"Desc\", Arch) select i, 5, 2, 'Mi vídeo ' || i, "
+                        "'mio' || i || '.mp4' from n;"
+                        "create table MisCursos ([Index] INTEGER PRIMARY KEY AUTOINCREMENT, [Nombre] VARCHAR(50) COLLATE "
+                        "NOCASEU, [Desc] LONGTEXT COLLATE NOCASEU, [Notas] LONGTEXT COLLATE NOCASEU);"
+                        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
+                        "insert into MisCursos (Nombre, \"Desc\", Notas) select 'Curso ' || i, 'Mío', '' from n;");
+        const Contenido antes = LeeContenido(base);
+        BaseEsquema parecida = b;
+        parecida.ruta = base;
+        for (qint64 p : PaginasDeLaLista(base)) {
+            SCOPED_TRACE(QStringLiteral("%1, página %2").arg(Nombre(b)).arg(p).toStdString());
+            const QString bd = Copia(parecida);
+            const int desde = p == 1 ? 100 : 0;
+            EscribePagina(bd, p, b.tp, desde, QByteArray(b.tp - desde, '\0'));
+            Repara(bd, antes, true);
+        }
+    }
+}
+
 TEST_F(ReparaEsquema, LosCamposDeLaCabeceraSeTomanComoLosEscribenLosProgramas)
 {
     const struct {
