@@ -577,10 +577,7 @@ void FrmTests2::ListaTestsResaltados()
         if (!ruta.isEmpty() && ruta == panel_->Lista().NameSpace(1) && categTests_ != -1) {
             LlenaTestsBusqueda();
             categTests_ = -1;
-            if (lstTests_->isEnabled() && lstTests_->count() > 0)
-                lstTests_->setCurrentRow(0);
-            else
-                CargaPreguntasTest(0);
+            EligePrimerTest();
         }
         return;
     }
@@ -588,6 +585,12 @@ void FrmTests2::ListaTestsResaltados()
     if (c == 0 || c == categTests_) return;
     LlenaTests(c);
     categTests_ = c;
+    EligePrimerTest();
+}
+
+// The list's first test, or no questions when the list has none to choose.
+void FrmTests2::EligePrimerTest()
+{
     if (lstTests_->isEnabled() && lstTests_->count() > 0)
         lstTests_->setCurrentRow(0);
     else
@@ -610,10 +613,7 @@ void FrmTests2::AlElegirCategoria(const QString& ruta)
         if (c == categTests_) return;
         LlenaTests(c);
         categTests_ = c;
-        if (lstTests_->isEnabled() && lstTests_->count() > 0)
-            lstTests_->setCurrentRow(0);
-        else
-            CargaPreguntasTest(0);
+        EligePrimerTest();
     } else {
         LlenaPreguntasBanco(c);
     }

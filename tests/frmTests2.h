@@ -117,6 +117,7 @@ private:
     // The highlighted row of the pane is listed in the tests' tab.
     void ListaTestsResaltados();
     void LlenaTestsBusqueda();
+    void EligePrimerTest();
     void Barajado(int mensaje, int tipo);
     void AjustaACorrector(bool sinMover);
     void AjustaATest(bool sinMover);
