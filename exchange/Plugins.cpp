@@ -277,9 +277,8 @@ QString RutaLogPlugins()
     return QDir(CarpetaDatos()).filePath(QStringLiteral("Plugins.log"));
 }
 
-void CargaPlugins(bool cargar)
+void LeeListaPlugins()
 {
-    ErroresPlugins().Clear();
     auto& lista = ListaPlugins();
     lista.clear();
     const int cuenta = LeeNumero(IniFilePlus::ReadIniValue(kSeccion, QStringLiteral("NumPlugins")));
@@ -293,10 +292,16 @@ void CargaPlugins(bool cargar)
         e.INISection = IniFilePlus::ReadIniValue(kSeccion, Clave(n, "INISection"));
         lista.push_back(e);
     }
+}
+
+void CargaPlugins(bool cargar)
+{
+    ErroresPlugins().Clear();
+    LeeListaPlugins();
     ApartaLosQueDetuvieron();
     if (!cargar || !g_gestor)
         return;
-    for (const EntradaPlugin& e : std::vector<EntradaPlugin>(lista)) {
+    for (const EntradaPlugin& e : std::vector<EntradaPlugin>(ListaPlugins())) {
         if (!e.Active)
             continue;
         if (g_gestor->LoadPlugin(e.Class) != 0)

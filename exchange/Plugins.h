@@ -41,6 +41,10 @@ QString RutaLogPlugins();
 
 // Reads the list; with cargar, loads every active entry through the host.
 void CargaPlugins(bool cargar = true);
+// Reads the list from the settings held in memory, as they stand now (the
+// options dialog takes in the file's first): names and states only; no
+// plug-in file is opened, loaded or run.
+void LeeListaPlugins();
 // Writes the list into the settings held in memory. False, with a line in
 // ErroresPlugins(), when the settings could not take it whole.
 bool GuardaPlugins();

@@ -53,6 +53,12 @@ HojaPlugins::HojaPlugins(FrmOpciones2& marco)
     cmdPlugDesactivar->setObjectName(QStringLiteral("cmdPlugDesactivar"));
     cmdPlugDesinstalar = new QPushButton(Texto(TextoOpc::PlugDesinstalar), this);
     cmdPlugDesinstalar->setObjectName(QStringLiteral("cmdPlugDesinstalar"));
+    // Like the folders page: what takes effect at the next start says so.
+    lblAvisoReinicioPlugins = new QLabel(this);
+    lblAvisoReinicioPlugins->setObjectName(QStringLiteral("lblAvisoReinicioPlugins"));
+    lblAvisoReinicioPlugins->setTextFormat(Qt::PlainText);
+    lblAvisoReinicioPlugins->setWordWrap(true);
+    lblAvisoReinicioPlugins->hide();
     auto* botones = new QHBoxLayout;
     botones->addStretch();
     botones->addWidget(cmdPlugConfigurar);
@@ -60,6 +66,7 @@ HojaPlugins::HojaPlugins(FrmOpciones2& marco)
     botones->addWidget(cmdPlugDesinstalar);
     todo->addWidget(etiqueta);
     todo->addWidget(odgPlugs, 1);
+    todo->addWidget(lblAvisoReinicioPlugins);
     todo->addLayout(botones);
     ActualizaBotones(0);
 
@@ -90,7 +97,17 @@ void HojaPlugins::RepartoColumnas()
 
 void HojaPlugins::Carga()
 {
+    // The list as the file holds it when the dialog opens: another program
+    // may have changed it since this one started.
+    LeeListaPlugins();
     LlenaListaPlugins();
+}
+
+void HojaPlugins::ActualizaAviso()
+{
+    const QString aviso = logica_.AvisoReinicio();
+    lblAvisoReinicioPlugins->setText(aviso);
+    lblAvisoReinicioPlugins->setVisible(!aviso.isEmpty());
 }
 
 void HojaPlugins::LlenaListaPlugins()
@@ -102,6 +119,7 @@ void HojaPlugins::LlenaListaPlugins()
     }
     odgPlugs->setCurrentItem(nullptr);
     ActualizaBotones(0);
+    ActualizaAviso();
 }
 
 int HojaPlugins::Seleccionado() const
@@ -142,6 +160,7 @@ void HojaPlugins::CambiaActivo()
                                                                               : TextoOpc::PlugDesactivado));
     }
     cmdPlugDesactivar->setText(Texto(activo ? TextoOpc::PlugDesactivar : TextoOpc::PlugActivar));
+    ActualizaAviso();
 }
 
 void HojaPlugins::Desinstalar()

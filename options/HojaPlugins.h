@@ -27,12 +27,14 @@ public:
     QPushButton* cmdPlugConfigurar;
     QPushButton* cmdPlugDesactivar;
     QPushButton* cmdPlugDesinstalar;
+    QLabel* lblAvisoReinicioPlugins;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void ActualizaBotones(int numero);
+    void ActualizaAviso();
     // The name and state columns share what the picture column leaves, 2 : 1.
     void RepartoColumnas();
     // Closes the dialog and the main window; the program starts again for

@@ -7,6 +7,7 @@
 #include "runtime/cLista.h"
 #include "shell/Cierre.h"
 #include "shell/Globales.h"
+#include "testsupport/ProcesoHijo.h"
 #include "ui/TeclasAcceso.h"
 #include "ui/frmMsgBoxPlus.h"
 #include "ui/frmMuestraLista.h"
@@ -14,7 +15,11 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QLabel>
 #include <QTreeWidget>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -309,6 +314,81 @@ TEST_F(HojaPluginsPrueba, CadaCambioEstaEnElArchivoAlMomento)
         for (const auto& [clave, valor] : paso.enDisco)
             EXPECT_EQ(EnDisco(QString::fromUtf8(clave)), QString::fromUtf8(valor)) << clave;
     }
+    d.reject();
+}
+
+// Configurar Velmora changes the list while the tutor runs: the tutor's
+// dialog, opened again, shows the file's list, reading it without loading or
+// running anything, and names what takes effect at the tutor's next start.
+TEST_F(HojaPluginsPrueba, LaListaQueOtroProgramaCambioSeVeAlAbrirDeNuevo)
+{
+    Instala(Lista({{"Calculadora", "Calc.Plugin", true}, {"Mudo", "Mudo.Plugin", false}, {"Auto", "Auto.Plugin", true}}));
+    CargaPlugins();
+    ASSERT_EQ(gestor->Count(), 2);
+    const auto filas = [this](HojaPlugins* h) {
+        QStringList l;
+        for (int i = 0; i < h->odgPlugs->topLevelItemCount(); ++i)
+            l << h->odgPlugs->topLevelItem(i)->text(1) + u'|' + Estado(h, i);
+        return l;
+    };
+    const auto aviso = [](HojaPlugins* h) {
+        const auto* l = h->findChild<QLabel*>(QStringLiteral("lblAvisoReinicioPlugins"));
+        return l && l->isVisibleTo(h) ? l->text() : QString();
+    };
+    {
+        FrmOpciones2 d;
+        HojaPlugins* h = Abre(d);
+        EXPECT_EQ(filas(h), (QStringList{"Calculadora|Activo", "Mudo|Desactivado", "Auto|Activo"}));
+        EXPECT_EQ(aviso(h), QString());
+        d.reject();
+    }
+
+    // Its plug-ins page deactivates one, activates another and uninstalls
+    // the third.
+    const int configurar = EnProcesoHijo([] {
+        AbreArchivoOpciones();
+        LeeOpciones();
+        FijaTituloAplicacion(QStringLiteral("Configurar Velmora"));
+        cPluginManager::Entorno e;
+        e.Carpeta = [] { return QStringLiteral(CARPETA_PLUGINS_PRUEBA); };
+        cPluginManager suyo(e);
+        FijaGestorPluginsPrograma(&suyo);
+        CargaPlugins(false);
+        FrmOpciones2 d(ProgramaOpciones::Configurar);
+        d.MuestraHoja(7);
+        auto* h = dynamic_cast<HojaPlugins*>(d.Hoja(7));
+        if (!h || h->odgPlugs->topLevelItemCount() != 3)
+            ::_exit(1);
+        for (const auto& [fila, boton] : {std::pair{0, h->cmdPlugDesactivar}, std::pair{1, h->cmdPlugDesactivar},
+                                          std::pair{2, h->cmdPlugDesinstalar}}) {
+            h->odgPlugs->setCurrentItem(h->odgPlugs->topLevelItem(fila));
+            boton->click();
+        }
+        ::_exit(IniFilePlus::CloseIniFile() == 0 && h->odgPlugs->topLevelItemCount() == 2 ? 0 : 2);
+    });
+    ASSERT_TRUE(WIFEXITED(configurar) && WEXITSTATUS(configurar) == 0) << configurar;
+    ASSERT_EQ(EnDisco(QStringLiteral("NumPlugins")), QStringLiteral("2"));
+
+    const QStringList eventos = Eventos();
+    FrmOpciones2 d;
+    HojaPlugins* h = Abre(d);
+    EXPECT_EQ(filas(h), (QStringList{"Calculadora|Desactivado", "Mudo|Activo"}));
+    EXPECT_EQ(aviso(h), QStringLiteral("Para que los cambios de los plugins «Calculadora» y «Mudo» surtan efecto "
+                                       "deberá reiniciar Velmora Tutor."));
+    EXPECT_EQ(Eventos(), eventos);
+    EXPECT_EQ(gestor->Count(), 2);
+    // The buttons act on the entries as the file numbers them now.
+    Elige(h, 0);
+    EXPECT_EQ(Botones(h), QStringLiteral("011 ") + kActivar);
+    h->cmdPlugDesactivar->click();
+    EXPECT_EQ(Estado(h, 0), QStringLiteral("Activo"));
+    EXPECT_EQ(aviso(h), QStringLiteral("Para que el cambio del plugin «Mudo» surta efecto deberá reiniciar Velmora "
+                                       "Tutor."));
+    EXPECT_EQ(EnDisco(QStringLiteral("1.Active")), QStringLiteral("-1"));
+    EXPECT_EQ(EnDisco(QStringLiteral("2.Class")), QStringLiteral("Mudo.Plugin"));
+    EXPECT_EQ(EnDisco(QStringLiteral("2.Active")), QStringLiteral("-1"));
+    EXPECT_EQ(EnDisco(QStringLiteral("NumPlugins")), QStringLiteral("2"));
+    EXPECT_TRUE(avisos.pedidas.empty()) << Pedidas().join(u'\n').toStdString();
     d.reject();
 }
 

@@ -67,6 +67,25 @@ std::vector<FilaPlugin> LogicaPlugins::Filas() const
     return filas;
 }
 
+QString LogicaPlugins::AvisoReinicio() const
+{
+    cPluginManager* g = Gestor();
+    if (programa_ != ProgramaOpciones::Tutor || !g)
+        return {};
+    QStringList nombres;
+    for (const EntradaPlugin& e : ListaPlugins())
+        if (e.Active != (g->GetPlugin(e.Class) != nullptr))
+            nombres << u'«' + e.Name + u'»';
+    if (nombres.isEmpty())
+        return {};
+    if (nombres.size() == 1)
+        return QStringLiteral("Para que el cambio del plugin %1 surta efecto deberá reiniciar %2.")
+            .arg(nombres.front(), TituloAplicacion());
+    const QString ultimo = nombres.takeLast();
+    return QStringLiteral("Para que los cambios de los plugins %1 y %2 surtan efecto deberá reiniciar %3.")
+        .arg(nombres.join(QStringLiteral(", ")), ultimo, TituloAplicacion());
+}
+
 BotonesPlugins LogicaPlugins::Botones(int numero) const
 {
     BotonesPlugins b;

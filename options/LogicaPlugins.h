@@ -37,6 +37,10 @@ public:
     std::vector<FilaPlugin> Filas() const;
     // The buttons for the entry of that number; none selected below 1.
     BotonesPlugins Botones(int numero) const;
+    // In Velmora Tutor, the notice naming the entries whose state in the file
+    // differs from the plug-ins it runs (another program changed them since
+    // it started): they take effect at its next start. Empty when none.
+    QString AvisoReinicio() const;
 
     // Asks the entry's loaded plug-in to show its configuration; says so when
     // it needs none.
