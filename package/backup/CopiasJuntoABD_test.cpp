@@ -248,7 +248,9 @@ TEST_F(CopiasJuntoABD, UnArranqueSoloBorraLoQueUnaRestauracionNoNecesita)
          true, true, dice},
         // Killed before it removed the mark; the teacher then put back a copy
         // made with its times (cp -p), which the file system gave the number
-        // the removed file had freed.
+        // the removed file had freed: the same number, size and times, and
+        // only a later status time. Written in place over the same number,
+        // which is what such a copy looks like on disk.
         {"copia de la anterior marcada en el número que dejó libre",
          [&] {
              anterior();
@@ -256,23 +258,22 @@ TEST_F(CopiasJuntoABD, UnArranqueSoloBorraLoQueUnaRestauracionNoNecesita)
              struct stat st { };
              ASSERT_EQ(::lstat(a.constData(), &st), 0);
              const QByteArray datos = LeeArchivo(antes);
-             ASSERT_TRUE(QFile::remove(antes));
-             QStringList otras;
-             bool mismo = false;
-             for (int i = 0; i < 64 && !mismo; ++i) {
-                 const QString n = carpetaBD + u"/copia-%1"_s.arg(i);
-                 ASSERT_TRUE(EscribeArchivoEntero(n, datos));
-                 struct stat c { };
-                 ASSERT_EQ(::lstat(QFile::encodeName(n).constData(), &c), 0);
-                 mismo = c.st_ino == st.st_ino;
-                 otras << n;
-             }
-             ASSERT_TRUE(mismo) << "el sistema de archivos no vuelve a dar el número";
+             const int fd = ::open(a.constData(), O_WRONLY | O_CLOEXEC);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::pwrite(fd, datos.constData(), size_t(datos.size()), 0), datos.size());
              const struct timespec horas[2] = {st.st_atim, st.st_mtim};
-             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(otras.last()).constData(), horas, 0), 0);
-             ASSERT_TRUE(QFile::rename(otras.takeLast(), antes));
-             for (const QString& n : otras)
-                 QFile::remove(n);
+             // The status time moves on the clock's tick: set the times
+             // again until it has.
+             struct stat c { };
+             do {
+                 ASSERT_EQ(::futimens(fd, horas), 0);
+                 ASSERT_EQ(::fstat(fd, &c), 0);
+             } while (c.st_ctim.tv_sec == st.st_ctim.tv_sec && c.st_ctim.tv_nsec == st.st_ctim.tv_nsec);
+             ASSERT_EQ(::close(fd), 0);
+             ASSERT_EQ(c.st_ino, st.st_ino);
+             ASSERT_EQ(c.st_size, st.st_size);
+             ASSERT_EQ(c.st_mtim.tv_sec, st.st_mtim.tv_sec);
+             ASSERT_EQ(c.st_mtim.tv_nsec, st.st_mtim.tv_nsec);
          },
          true, true, dice},
         {"sin el nombre de la base",
