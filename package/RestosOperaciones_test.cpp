@@ -42,6 +42,9 @@ void MuereSiToca()
 }
 } // namespace
 
+// Counts a change of names towards the kill at a given step (SalidaRestauracion_test).
+void CuentaPasoNombres();
+
 extern "C" int mkdir(const char* ruta, mode_t modo) noexcept
 {
     static const auto real = reinterpret_cast<int (*)(const char*, mode_t)>(::dlsym(RTLD_NEXT, "mkdir"));
@@ -55,6 +58,7 @@ extern "C" int unlink(const char* ruta) noexcept
 {
     static const auto real = reinterpret_cast<int (*)(const char*)>(::dlsym(RTLD_NEXT, "unlink"));
     MuereSiToca();
+    CuentaPasoNombres();
     if (!gNoSeQuita.isEmpty() && QByteArray(ruta).endsWith(gNoSeQuita)) {
         errno = EBUSY;
         return -1;

@@ -37,6 +37,10 @@ const QString kAnterioresSinQuitar = QStringLiteral(
 // What a mark starts with; the rest names the file on disk.
 const QByteArray kMarca = QByteArrayLiteral("Restauracion de Velmora terminada: ");
 constexpr qint64 kLargoMarca = 256;
+// What the record of a way back starts with: then the dated name, the
+// earlier file, the live file and what goes under the dated name.
+const QByteArray kRegistroVuelta = QByteArrayLiteral("Vuelta atras de Velmora: ");
+constexpr qint64 kLargoRegistroVuelta = 1024;
 // A write-ahead log of its header alone holds no pages.
 constexpr qint64 kDiarioSinPaginas = 32;
 
@@ -58,6 +62,18 @@ QByteArray Identidad(const struct stat& st)
 {
     return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ' '
            + QByteArray::number(qint64(st.st_size)) + ' ' + Instante(st.st_mtim) + ' ' + Instante(st.st_ctim) + '\n';
+}
+
+QByteArray Numero(const struct stat& st)
+{
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+}
+
+// A file as it lies but for its status time, which the rename to the dated
+// name moves.
+QByteArray IdentidadMovible(const struct stat& st)
+{
+    return Numero(st) + ' ' + QByteArray::number(qint64(st.st_size)) + ' ' + Instante(st.st_mtim);
 }
 
 bool MismoArchivo(const struct stat& antes, const QString& archivoBD)
@@ -93,23 +109,29 @@ bool Quita(const QString& ruta)
     return true;
 }
 
-// The temporary file of a mark whose writer was killed: a file of its own
-// under the writer's hidden name, holding some or all of a mark's text.
-// Anything else of that name stays.
-void QuitaMarcasAMedias(const QString& archivoBD)
+// The temporary file of a mark or record whose writer was killed: a file of
+// its own under the writer's hidden name, holding some or all of such a
+// text. Anything else of that name stays.
+void QuitaAMedias(const QString& destino, const QByteArray& comienzo, qint64 largo)
 {
-    const QFileInfo marca(RutaRestauracionTerminada(archivoBD));
+    const QFileInfo marca(destino);
     const QDir carpeta = marca.absoluteDir();
     const QString patron = u'.' + marca.fileName() + QStringLiteral(".??????");
     for (const QString& n : carpeta.entryList({patron}, QDir::Files | QDir::Hidden | QDir::System)) {
         const QString ruta = carpeta.filePath(n);
         struct stat st { };
-        if (!Lee(ruta, st) || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size > kLargoMarca)
+        if (!Lee(ruta, st) || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size > largo)
             continue;
-        const QByteArray texto = LeeArchivoRegular(ruta, kLargoMarca);
-        if (texto.startsWith(kMarca) || kMarca.startsWith(texto))
+        const QByteArray texto = LeeArchivoRegular(ruta, largo);
+        if (texto.startsWith(comienzo) || comienzo.startsWith(texto))
             Quita(ruta);
     }
+}
+
+void QuitaMarcasAMedias(const QString& archivoBD)
+{
+    QuitaAMedias(RutaRestauracionTerminada(archivoBD), kMarca, kLargoMarca);
+    QuitaAMedias(RutaVueltaAtras(archivoBD), kRegistroVuelta, kLargoRegistroVuelta);
 }
 
 // A mark whose file is gone holds nothing.
@@ -230,8 +252,10 @@ CerrojoRestauracion::~CerrojoRestauracion()
 QString PreparaAntesDeRestaurar(const QString& archivoBD, bool conCerrojo)
 {
     const QString antes = RutaAntesDeRestaurar(archivoBD);
-    if (conCerrojo)
+    if (conCerrojo) {
         QuitaMarcasAMedias(archivoBD);
+        SaldaVueltaAtras(archivoBD);
+    }
     struct stat a { };
     if (!Lee(antes, a)) {
         if (errno != ENOENT)
@@ -255,6 +279,51 @@ QString PreparaAntesDeRestaurar(const QString& archivoBD, bool conCerrojo)
         return {};
     }
     return SinTerminar(antes, archivoBD);
+}
+
+QString RutaVueltaAtras(const QString& archivoBD)
+{
+    return archivoBD + QStringLiteral(".vuelta-atras");
+}
+
+bool AnotaVueltaAtras(const QString& archivoBD, const QString& copia, const QString& queda)
+{
+    struct stat a { }, v { }, q { };
+    if (!Lee(RutaAntesDeRestaurar(archivoBD), a) || ::stat(QFile::encodeName(archivoBD).constData(), &v) != 0
+        || !Lee(queda, q))
+        return false;
+    const QByteArray texto = kRegistroVuelta + QFile::encodeName(QFileInfo(copia).fileName()) + '\n' + Identidad(a)
+                             + Numero(v) + '\n' + IdentidadMovible(q) + '\n';
+    if (EscribeArchivoEntero(RutaVueltaAtras(archivoBD), texto))
+        return true;
+    errno = errno ? errno : EIO;
+    return false;
+}
+
+bool SaldaVueltaAtras(const QString& archivoBD)
+{
+    const QString registro = RutaVueltaAtras(archivoBD);
+    const QByteArray texto = LeeArchivoRegular(registro, kLargoRegistroVuelta);
+    // None, or a file of someone else's: left.
+    if (!texto.startsWith(kRegistroVuelta))
+        return true;
+    const QList<QByteArray> l = texto.mid(kRegistroVuelta.size()).split('\n');
+    const QFileInfo vivo(archivoBD);
+    const QString nombre = QFile::decodeName(l.value(0));
+    struct stat a { }, v { }, c { };
+    // The dated name never leaves the database's folder.
+    if (l.size() >= 4 && nombre.startsWith(vivo.fileName() + QStringLiteral(".copia-")) && !nombre.contains(u'/')
+        && Lee(RutaAntesDeRestaurar(archivoBD), a) && Identidad(a) == l[1] + '\n'
+        && ::stat(QFile::encodeName(archivoBD).constData(), &v) == 0 && Numero(v) == l[2]) {
+        const QString copia = vivo.absoluteDir().filePath(nombre);
+        // The earlier file and the restored one lie as the way back found
+        // them: under the dated name, only what it made holds nothing the
+        // live file does not.
+        if (Lee(copia, c) && S_ISREG(c.st_mode) && Numero(c) == l[3].left(l[3].indexOf(' '))
+            && (Numero(c) == Numero(v) || IdentidadMovible(c) == l[3]) && !Quita(copia))
+            return false;
+    }
+    return Quita(registro);
 }
 
 bool MarcaRestauracionTerminada(const QString& archivoBD)
@@ -293,8 +362,10 @@ QStringList BorraAntesDeRestaurarAbandonado(const QString& archivoBD)
     if (cerrojo.estado() == CerrojoRestauracion::Estado::Ocupado)
         return {};
     const bool conCerrojo = cerrojo.estado() == CerrojoRestauracion::Estado::Tomado;
-    if (conCerrojo)
+    if (conCerrojo) {
         QuitaMarcasAMedias(archivoBD);
+        SaldaVueltaAtras(archivoBD);
+    }
     if (!existe) {
         if (conCerrojo)
             QuitaMarcaSuelta(archivoBD);

@@ -59,6 +59,23 @@ bool AntesDeRestaurarSinTerminar(const QString& archivoBD);
 // What every program says of it at start; "" when there is none.
 QString TextoAntesDeRestaurarSinTerminar(const QString& archivoBD);
 
+// The record of a way back to the earlier database (VuelveABaseAnterior),
+// written whole before anything moves and removed last. It names the dated
+// copy the restored file is being given, and the files as they lie, so that
+// a copy that way back left when it was killed half done is told apart from
+// a file of the teacher's of that name.
+QString RutaVueltaAtras(const QString& archivoBD);
+// Writes it: the restored data go to copia as the file queda is now (the
+// live file itself, or a copy of it made apart). False, with errno, when it
+// could not be written.
+bool AnotaVueltaAtras(const QString& archivoBD, const QString& copia, const QString& queda);
+// What a way back killed half done left, settled under the restore lock:
+// while the earlier file it recorded is still beside the restored one, the
+// dated copy it made (a second name of the live file, or its copy untouched
+// since) goes, then the record. Anything else keeps its name. False when
+// something of it could not be removed.
+bool SaldaVueltaAtras(const QString& archivoBD);
+
 // At a program's start: removes, under the lock, what a restore that died or
 // finished left and is proven useless; the notices say where an earlier
 // database stays (none while a restore holds the lock).

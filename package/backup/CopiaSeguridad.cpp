@@ -198,8 +198,10 @@ bool SinEnlacesDuros(int error)
 // name can be made: read through that connection (a descriptor of the file
 // opened and closed beside it would drop its lock), written in the work
 // folder and renamed there whole, with the live file's mode and owner. The
-// inode of the copy, for the undo to know it.
-ino_t CopiaAparte(sqlite3* sola, const QString& vivo, const QString& antes, const QString& carpeta)
+// inode of the copy, for the undo to know it. hecha runs on the whole copy
+// in the work folder before it takes its name.
+ino_t CopiaAparte(sqlite3* sola, const QString& vivo, const QString& antes, const QString& carpeta,
+                  const std::function<void(const QString&)>& hecha = {})
 {
     const QString copia = QDir(carpeta).filePath(QFileInfo(antes).fileName());
     try {
@@ -219,6 +221,8 @@ ino_t CopiaAparte(sqlite3* sola, const QString& vivo, const QString& antes, cons
             if (rc != SQLITE_DONE)
                 FallaSQLite(d.db, antes, rc);
         }
+        if (hecha)
+            hecha(copia);
         QString motivo;
         bool puesto = false;
         if (!ReemplazaArchivo(copia, antes, &motivo, vivo, &puesto)) {
@@ -802,7 +806,7 @@ void VuelveABaseAnterior(const QString& vivo, const QString& copia)
         LanzaError(NumeroErrorArchivo(error), MotivoEscritura(ruta, error), QStringLiteral("CopiaSeguridad"));
     };
     // The name is looked at before anything moves: taken since it was
-    // chosen, no step may write over it or stop with the two sides traded.
+    // chosen, no step may write over it.
     struct stat st { };
     if (::lstat(QFile::encodeName(copia).constData(), &st) == 0 || errno != ENOENT)
         falla(EEXIST, copia);
@@ -811,36 +815,39 @@ void VuelveABaseAnterior(const QString& vivo, const QString& copia)
     ConexionSQLite sola;
     if (!TomaExclusiva(sola, vivo))
         LanzaError(CodigoError::ArchivoYaAbierto, kEnUso, QStringLiteral("CopiaSeguridad"));
-    // Traded in one step, the restored file then gets its dated name: killed
-    // in between, the restored file is the one beside the live name.
-    int error = IntercambiaNombres(antes, vivo);
-    if (error == 0) {
-        SincronizaCarpeta(carpeta);
-        if ((error = RenombraSinReemplazar(antes, copia)) != 0)
-            falla(error, copia);
-        SincronizaCarpeta(carpeta);
-        return;
-    }
-    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
-        falla(error, vivo);
-    // No trade here: the restored file gets the dated name too (a second
-    // name, or a copy where there are none), then the earlier one replaces it.
-    if (::link(QFile::encodeName(vivo).constData(), QFile::encodeName(copia).constData()) != 0) {
-        error = errno;
-        if (!SinEnlacesDuros(error))
-            falla(error, copia);
-        int bloqueo = -1;
-        const QString trabajo = CreaCarpetaPrivada(carpeta, &bloqueo);
-        try {
-            CopiaAparte(sola.db, vivo, copia, trabajo);
-        } catch (...) {
+    // The names are never traded: the restored file gets the dated name too
+    // (a second name, or a copy where there are none), then the earlier one
+    // replaces it in one rename. Killed in between, each side is where the
+    // notice says, and the record tells the dated copy as this one's, to go.
+    const auto anota = [&](const QString& queda) {
+        if (!AnotaVueltaAtras(vivo, copia, queda))
+            falla(errno, RutaVueltaAtras(vivo));
+    };
+    anota(vivo);
+    try {
+        if (::link(QFile::encodeName(vivo).constData(), QFile::encodeName(copia).constData()) != 0) {
+            const int error = errno;
+            if (!SinEnlacesDuros(error))
+                falla(error, copia);
+            int bloqueo = -1;
+            const QString trabajo = CreaCarpetaPrivada(carpeta, &bloqueo);
+            try {
+                CopiaAparte(sola.db, vivo, copia, trabajo, anota);
+            } catch (...) {
+                BorraCarpetaPrivada(trabajo, bloqueo);
+                throw;
+            }
             BorraCarpetaPrivada(trabajo, bloqueo);
-            throw;
         }
-        BorraCarpetaPrivada(trabajo, bloqueo);
+        SincronizaCarpeta(carpeta);
+        if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(vivo).constData()) != 0)
+            falla(errno, vivo);
+    } catch (...) {
+        // Nothing moved: the dated copy made goes with its record.
+        SaldaVueltaAtras(vivo);
+        throw;
     }
     SincronizaCarpeta(carpeta);
-    if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(vivo).constData()) != 0)
-        falla(errno, vivo);
+    QFile::remove(RutaVueltaAtras(vivo));
     SincronizaCarpeta(carpeta);
 }

@@ -46,7 +46,8 @@ QString TextoNadiePuedeEntrar();
 // earlier database takes the live name again and the restored file the name
 // copia, while no other program has the live file open (its writes would go
 // to a file under another name). Raises ErrorEjecucion; killed at any point
-// it leaves both databases, under their names or traded.
+// it leaves both databases under the names they had (and perhaps the dated
+// copy its record names, which the next start removes) or the way back done.
 void VuelveABaseAnterior(const QString& vivo, const QString& copia);
 
 // Why a file restore, or its way out, waits for another program's restore.

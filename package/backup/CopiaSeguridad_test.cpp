@@ -102,10 +102,13 @@ extern "C" int fsync(int fd)
 // that makes no hard links: none such (vfat, exFAT) can be mounted here.
 // The tests of the ways out of a restore set it too.
 int gEnlaceFalla = 0;
+// Counts a change of names towards the kill at a given step (SalidaRestauracion_test).
+void CuentaPasoNombres();
 
 extern "C" int link(const char* de, const char* a) noexcept
 {
     static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "link"));
+    CuentaPasoNombres();
     if (gEnlaceFalla != 0) {
         errno = gEnlaceFalla;
         return -1;

@@ -90,6 +90,12 @@ SalidaHecha SalidaArchivo(const EntornoPaquete& e, SalidaRestauracion s, const Q
         r.motivo = TextoOtraRestauracionEnCurso();
         return r;
     }
+    // A way back killed half done leaves a dated copy that is no side of
+    // its own.
+    if (!SaldaVueltaAtras(e.archivoBD)) {
+        r.motivo = MotivoEscritura(RutaVueltaAtras(e.archivoBD), errno ? errno : EIO);
+        return r;
+    }
     // Settled meanwhile, or proven of no use now: cleaned as a restore would.
     if (!AntesDeRestaurarSinTerminar(e.archivoBD)) {
         r.motivo = PreparaAntesDeRestaurar(e.archivoBD, cerrojo.estado() == CerrojoRestauracion::Estado::Tomado);

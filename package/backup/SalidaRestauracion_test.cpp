@@ -27,15 +27,30 @@ extern int gEnlaceFalla;
 // test sets n, and a trade of names fails as where the file system makes
 // none while a test asks.
 int gMuereEnRenombre = 0;
+// The process dies at the n-th change of names (a rename, a trade, a second
+// name made, a name removed: link() and unlink() count here too) while a
+// test sets n.
+int gMuereEnPaso = 0;
 namespace {
 bool gSinIntercambio = false;
 
-void CuentaRenombre()
+void Cuenta(int& contador)
 {
-    if (gMuereEnRenombre > 0 && --gMuereEnRenombre == 0)
+    if (contador > 0 && --contador == 0)
         ::raise(SIGKILL);
 }
+
+void CuentaRenombre()
+{
+    Cuenta(gMuereEnRenombre);
+    Cuenta(gMuereEnPaso);
+}
 } // namespace
+
+void CuentaPasoNombres()
+{
+    Cuenta(gMuereEnPaso);
+}
 
 extern "C" int rename(const char* de, const char* a) noexcept
 {
@@ -108,14 +123,15 @@ protected:
         base.bd.CloseEx();
         return l;
     }
-    // Runs the work in a child process killed at its n-th rename; true when
+    // Runs the work in a child process killed at its n-th rename (or other
+    // step the counter counts); true when
     // it was killed there, false when it ended first.
-    bool MuereEnRenombre(int n, const std::function<void()>& trabajo)
+    bool MuereEnRenombre(int n, const std::function<void()>& trabajo, int& contador = gMuereEnRenombre)
     {
         std::fflush(nullptr);
         const pid_t hijo = ::fork();
         if (hijo == 0) {
-            gMuereEnRenombre = n;
+            contador = n;
             trabajo();
             ::_exit(0);
         }
@@ -277,6 +293,182 @@ TEST_F(SalidaRestauracionArchivo, CadaSalidaMuertaEnCadaPasoNoPierdeNada)
                 BorraRestosOperaciones(entorno);
                 EXPECT_EQ(QDir(carpetaBD).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
             }
+}
+
+// Each way out killed at each change of names, with and without second
+// names and trades of names: the next start names each side where it lies
+// (the earlier data beside the live name) and leaves nothing else of the
+// way out beside them; or the way out is done. From there each way out
+// ends with the side chosen live and the other under one dated name, and
+// nothing else left.
+TEST_F(SalidaRestauracionArchivo, MuertaEnCadaPasoElArranqueNombraBienCadaLado)
+{
+    Guarda(limpia);
+    QStringList limpios = QDir(carpetaBD).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    SinTerminar();
+    Guarda(estado);
+    const QString muerto = tmp.Ruta(u"muerto"_s);
+    const QString fechada = QFileInfo(NombreCopiaFechada(base.ruta)).fileName();
+    // Every name beside the database but the live file's own logs.
+    const auto nombres = [&] {
+        QStringList l = QDir(carpetaBD).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const char* diario : {"BD.mdb-wal", "BD.mdb-shm", "BD.mdb-journal"})
+            l.removeAll(QString::fromLatin1(diario));
+        l.sort();
+        return l.join(u' ').toStdString();
+    };
+    const auto con = [&](const QString& n) {
+        QStringList l = limpios;
+        l << n;
+        l.sort();
+        return l.join(u' ').toStdString();
+    };
+    // What is live and what is dated once the way out is done.
+    const auto hecha = [&](SalidaRestauracion s) {
+        const bool conserva = s == SalidaRestauracion::ConservaRestaurados;
+        return QMap<QString, QString>{{u"BD.mdb"_s, conserva ? u"1"_s : u"1,2"_s},
+                                      {fechada, conserva ? u"1,2"_s : u"1"_s}};
+    };
+    const QMap<QString, QString> pendiente{{u"BD.mdb"_s, u"1"_s}, {u"BD.mdb.antes-de-restaurar"_s, u"1,2"_s}};
+    const QString aviso = u"Una restauración anterior no terminó y dejó en «"_s + antes
+                          + u"» la base de datos que había antes de ella, y en «"_s + base.ruta
+                          + u"» los datos restaurados; "_s;
+    struct Sistema {
+        bool sinEnlaces, sinIntercambio;
+    };
+    const auto fija = [](const Sistema& f) {
+        gEnlaceFalla = f.sinEnlaces ? EPERM : 0;
+        gSinIntercambio = f.sinIntercambio;
+    };
+    for (const Sistema f : {Sistema{false, false}, Sistema{false, true}, Sistema{true, false}, Sistema{true, true}})
+        for (const SalidaRestauracion s : {SalidaRestauracion::ConservaRestaurados, SalidaRestauracion::VuelveAAnteriores})
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(u"sin enlaces %1, sin intercambio %2, salida %3, paso %4"_s.arg(f.sinEnlaces)
+                                 .arg(f.sinIntercambio)
+                                 .arg(int(s))
+                                 .arg(n)
+                                 .toStdString());
+                ASSERT_LT(n, 80);
+                Repone(estado);
+                const bool muerta = MuereEnRenombre(
+                    n,
+                    [&] {
+                        fija(f);
+                        if (!TomaSalidaRestauracion(entorno, s, QDir(carpetaBD).filePath(fechada)).hecha)
+                            ::_exit(3);
+                    },
+                    gMuereEnPaso);
+                // The next start of any program.
+                const QStringList arranque = BorraRestosOperaciones(entorno);
+                if (QFileInfo::exists(antes)) {
+                    ASSERT_EQ(arranque.size(), 1);
+                    EXPECT_TRUE(arranque[0].startsWith(aviso)) << arranque[0].toStdString();
+                    EXPECT_EQ(Archivos(), pendiente);
+                    EXPECT_EQ(nombres(), con(u"BD.mdb.antes-de-restaurar"_s));
+                    EXPECT_TRUE(RestauracionPendiente(entorno));
+                } else {
+                    EXPECT_EQ(arranque, QStringList{});
+                    EXPECT_EQ(Archivos(), hecha(s));
+                    EXPECT_EQ(nombres(), con(fechada));
+                    EXPECT_FALSE(RestauracionPendiente(entorno));
+                }
+                if (!muerta)
+                    break;
+                if (!QFileInfo::exists(antes))
+                    continue;
+                // Left from there, either way.
+                Guarda(muerto);
+                for (const SalidaRestauracion t :
+                     {SalidaRestauracion::ConservaRestaurados, SalidaRestauracion::VuelveAAnteriores}) {
+                    Repone(muerto);
+                    fija(f);
+                    const SalidaHecha h = TomaSalidaRestauracion(entorno, t, NombreCopiaFechada(base.ruta));
+                    fija({false, false});
+                    EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+                    EXPECT_EQ(h.guardados, QDir(carpetaBD).filePath(fechada));
+                    EXPECT_EQ(Archivos(), hecha(t));
+                    EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+                    EXPECT_EQ(nombres(), con(fechada));
+                }
+            }
+}
+
+// A way back killed once its dated copy was made: that copy goes at the
+// next start only while it is still what the way back made and the live
+// file still the restored one. A file of the teacher's put under the name,
+// a copy written since, or a live file that is no longer the restored one
+// keep the dated file; the record goes in every case.
+TEST_F(SalidaRestauracionArchivo, LaCopiaDeUnaVueltaMuertaSoloSeQuitaSiEsSuya)
+{
+    Guarda(limpia);
+    SinTerminar();
+    Guarda(estado);
+    const QString fechada = NombreCopiaFechada(base.ruta);
+    const QString registro = RutaVueltaAtras(base.ruta);
+    struct Caso {
+        const char* nombre;
+        std::function<void()> cambia;
+        // Where the dated copy is a second name of the live file, and where
+        // it is a copy of it.
+        bool seQuitaEnlace, seQuitaCopia;
+    };
+    const Caso casos[] = {
+        {"tal como quedó", [] {}, true, true},
+        {"un archivo del profesor con ese nombre",
+         [&] {
+             ASSERT_TRUE(QFile::remove(fechada));
+             ASSERT_TRUE(EscribeArchivoEntero(fechada, "mis notas\n"));
+         },
+         false, false},
+        // A second name of the live file holds nothing of its own, whatever
+        // was written through it.
+        {"la copia escrita después",
+         [&] {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(fechada).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                       SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(db, "insert into MarcaCopia (x) values (7)", nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close_v2(db);
+         },
+         true, false},
+        {"la base viva ya no es la restaurada",
+         [&] {
+             ASSERT_TRUE(QFile::rename(base.ruta, base.ruta + u".mio"_s));
+             ASSERT_TRUE(QFile::copy(base.ruta + u".mio"_s, base.ruta));
+         },
+         false, false},
+    };
+    for (const bool sinEnlaces : {false, true})
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(u"%1 %2"_s.arg(sinEnlaces).arg(QString::fromUtf8(c.nombre)).toStdString());
+            // Killed at the first step that leaves the dated copy beside both sides.
+            bool hallado = false;
+            for (int n = 1; n < 40 && !hallado; ++n) {
+                Repone(estado);
+                ASSERT_TRUE(MuereEnRenombre(
+                    n,
+                    [&] {
+                        gEnlaceFalla = sinEnlaces ? EPERM : 0;
+                        TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada);
+                    },
+                    gMuereEnPaso));
+                hallado = QFileInfo::exists(fechada) && QFileInfo::exists(antes) && QFileInfo::exists(registro);
+            }
+            ASSERT_TRUE(hallado);
+            c.cambia();
+            if (HasFatalFailure())
+                return;
+            const bool seQuita = sinEnlaces ? c.seQuitaCopia : c.seQuitaEnlace;
+            const QByteArray antesDelArranque = PruebaPaquete::LeeArchivo(fechada);
+            EXPECT_EQ(BorraRestosOperaciones(entorno).size(), 1);
+            EXPECT_EQ(QFileInfo::exists(fechada), !seQuita);
+            if (!seQuita)
+                EXPECT_EQ(PruebaPaquete::LeeArchivo(fechada), antesDelArranque);
+            EXPECT_FALSE(QFileInfo::exists(registro));
+            EXPECT_EQ(ConsultaArchivo(antes, "select group_concat(x) from MarcaCopia"), u"1,2"_s);
+            QFile::remove(fechada);
+            QFile::remove(base.ruta + u".mio"_s);
+        }
 }
 
 // The dated name taken meanwhile (a file of the teacher's, or another
