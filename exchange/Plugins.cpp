@@ -347,6 +347,11 @@ void InstalaPlugin(const QString& carpetaPaquete)
         Anota(Texto(TextoPlug::SinPermiso));
         return;
     }
+    // The list as the file holds it now: another program of the suite may
+    // have installed or uninstalled one since this one read it, and the
+    // whole list is written back.
+    if (ActualizaOpcionesDesdeDisco())
+        LeeListaPlugins();
     auto& lista = ListaPlugins();
     if (static_cast<int>(lista.size()) >= MaxPlugins) {
         Anota(Texto(TextoPlug::Demasiados));

@@ -344,6 +344,62 @@ TEST_F(Registro, HostileNamesNeverLeaveThePluginsFolder)
     EXPECT_TRUE(Lineas().join(u'\n').contains(QStringLiteral("al copiar enlace.so")));
 }
 
+// Configurar Velmora uninstalls one, and another run of the tutor may
+// install one, while this one runs: its install starts from the list as the
+// file holds it then, and writes back neither the one uninstalled nor a gap
+// in its place, nor over the one installed.
+TEST_F(Registro, AnInstallKeepsWhatAnotherProgramChangedInTheList)
+{
+    const auto paquete = [this](const char* c) {
+        const QByteArray clase(c), so = clase.left(1) + ".so";
+        return Paquete(QString::fromLatin1(clase),
+                       Inf(clase, "*", so, "[INSTALAR]\r\nCopy.1=" + so + "\r\n[DESINSTALAR]\r\nDel.1=" + so + "\r\n"),
+                       {QString::fromLatin1(so)});
+    };
+    const struct {
+        const char* otro; // what the other program installs after its uninstall
+        QStringList clases;
+    } casos[] = {
+        {nullptr, {"B.Plugin", "D.Plugin", ""}},
+        {"C.Plugin", {"B.Plugin", "C.Plugin", "D.Plugin", ""}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.otro ? caso.otro : "ninguno");
+        datos.Escribe("Velmora.ini", "[GENERAL]\r\nIdioma=es\r\n");
+        ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
+        CargaPlugins(false);
+        FijaGestorPluginsPrograma(nullptr);
+        for (const char* c : {"A.Plugin", "B.Plugin"})
+            InstalaPlugin(paquete(c));
+        ASSERT_EQ(Lee("PLUGINS", "NumPlugins"), "2");
+        const QString otro = caso.otro ? paquete(caso.otro) : QString(), d = paquete("D.Plugin");
+        const int hijo = EnProcesoHijo([&] {
+            if (IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")) != 0)
+                ::_exit(1);
+            CargaPlugins(false);
+            DesinstalaPlugin(QStringLiteral("A.Plugin"));
+            if (!otro.isEmpty())
+                InstalaPlugin(otro);
+            ::_exit(Lineas().isEmpty() && IniFilePlus::CloseIniFile() == 0 ? 0 : 2);
+        });
+        ASSERT_TRUE(WIFEXITED(hijo) && WEXITSTATUS(hijo) == 0) << hijo;
+
+        InstalaPlugin(d);
+        EXPECT_EQ(Lineas(), QStringList());
+        NucleoIni disco;
+        ASSERT_EQ(disco.Carga(datos.Ruta("Velmora.ini"), false), 0);
+        QStringList clases;
+        for (qsizetype n = 1; n <= caso.clases.size(); ++n)
+            clases << disco.Lee(QStringLiteral("PLUGINS"), QString::number(n) + QStringLiteral(".Class"));
+        EXPECT_EQ(clases, caso.clases);
+        EXPECT_EQ(disco.Lee(QStringLiteral("PLUGINS"), QStringLiteral("NumPlugins")),
+                  QString::number(caso.clases.size() - 1));
+        EXPECT_EQ(ListaPlugins().size(), size_t(caso.clases.size() - 1));
+        EXPECT_FALSE(QFileInfo::exists(EnPlugins("A.so")));
+        IniFilePlus::CloseIniFile();
+    }
+}
+
 TEST_F(Registro, UninstallRenumbersTheList)
 {
     for (const char* c : {"A.Plugin", "B.Plugin", "C.Plugin"}) {
