@@ -10,8 +10,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-// The template written to ruta and upgraded as a program upgrades it.
-inline void EscribeBaseActual(const QString& ruta)
+// The template written to ruta and upgraded as a program upgrades it: to
+// the version it expects, or only up to hasta.
+inline void EscribeBaseActual(const QString& ruta, const VersionBD* hasta = nullptr)
 {
     EscribePlantillaSQLite(ruta);
     cDatabase bd;
@@ -25,7 +26,10 @@ inline void EscribeBaseActual(const QString& ruta)
     c.terminaPrograma = [] { throw ProgramaTerminado{}; };
     c.baseRecienCreada = true;
     LeeVersionBD();
-    ActualizaBD();
+    if (hasta)
+        ActualizaBDHasta(*hasta);
+    else
+        ActualizaBD();
     ContextoDatos() = guardado;
     bd.CloseEx();
 }

@@ -16,6 +16,7 @@
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
+#include <QtEndian>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1578,6 +1579,8 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
     // Where a page of the list was its only one (page 1, the whole list of a
     // file of large pages), the rows left on sound leaves are the trace.
     const bool conFilas = objetos.isEmpty() && sueltas.empty() && PaginasBD::HayFilas(archivo.Todo(), [&] { archivo.Alivia(); });
+    int mayor = 0, menor = 0;
+    const bool numerada = PaginasBD::VersionSuelta(archivo.Todo(), mayor, menor, [&] { archivo.Alivia(); });
     archivo.Suelta();
     std::stable_sort(sueltas.begin(), sueltas.end(),
                      [](const PaginasBD::Descripcion& a, const PaginasBD::Descripcion& b) { return !a.enLista && b.enLista; });
@@ -1597,8 +1600,15 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
     QList<QPair<QString, QString>> leidos;
     for (const Objeto& o : std::as_const(objetos))
         leidos.append({o.nombre, o.sql});
-    const int version = EsquemaPrograma::VersionDe(leidos);
-    for (const EsquemaPrograma::Objeto& p : EsquemaPrograma::DeLaVersion(version)) {
+    // A file none of whose descriptions is the programs' is theirs only where
+    // their table of versions says so, at its version; another program's
+    // file gains none of their tables. With nothing of its list left, it is
+    // taken for theirs.
+    const bool propia = EsquemaPrograma::AlgunoPropio(leidos);
+    const int numero = numerada ? EsquemaPrograma::VersionDeNumero(mayor, menor) : -1;
+    const int version = propia ? EsquemaPrograma::VersionDe(leidos) : numero >= 0 ? numero : EsquemaPrograma::kNumVersiones - 1;
+    const bool delPrograma = propia || numero >= 0 || objetos.isEmpty();
+    for (const EsquemaPrograma::Objeto& p : delPrograma ? EsquemaPrograma::DeLaVersion(version) : QList<EsquemaPrograma::Objeto>{}) {
         const QString nombre = QString::fromUtf8(p.nombre);
         if (nombres.contains(clave(nombre)))
             continue;
@@ -1642,7 +1652,7 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
                 || (tipo == QLatin1String("index") && o.sql.isEmpty()) || o.dañada)
                 continue;
             if (!crea(o)) {
-                const QString suya = EsquemaPrograma::Descripcion(o.nombre, version);
+                const QString suya = delPrograma ? EsquemaPrograma::Descripcion(o.nombre, version) : QString();
                 if (!suya.isEmpty() && suya != o.sql) {
                     o.sql = suya;
                     o.motor = false;
@@ -2199,7 +2209,7 @@ struct CopiaDeTrabajo {
                 QFile::remove(ruta + QLatin1String(resto));
     }
     // False, with motivo, when it cannot be made or the log not folded in.
-    bool Haz(const Conexion& retenida, QString& motivo, bool enOtraCarpeta)
+    bool Haz(const Conexion& retenida, QString& motivo, bool enOtraCarpeta, int codificacion)
     {
         const QString& bd = retenida.ruta;
         QString base = bd;
@@ -2226,7 +2236,7 @@ struct CopiaDeTrabajo {
         // A header whose fields the programs always write the same way says
         // otherwise (in the file or its log): the copy is read with theirs,
         // which the engine refuses to fold a log into otherwise.
-        if (!CabeceraBD::CorrigeCopia(ruta, cabeceraFalsa)) {
+        if (!CabeceraBD::CorrigeCopia(ruta, codificacion, cabeceraFalsa)) {
             motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
             return false;
         }
@@ -2261,7 +2271,7 @@ struct CopiaDeTrabajo {
 // rows on a page with a text no program writes are told, the file left as
 // it is (its log too: the pages are read from a copy with the log folded
 // in). False, with motivo, when they cannot be read.
-static bool DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& inf)
+static bool DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& inf, int codificacion)
 {
     QList<Objeto> objetos;
     if (!Esquema(c, objetos))
@@ -2271,11 +2281,11 @@ static bool DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& in
     CopiaDeTrabajo trabajo;
     if (ConMarcos(ruta + QStringLiteral("-wal"))) {
         QString motivo;
-        if (!trabajo.Haz(c, motivo, false)) {
+        if (!trabajo.Haz(c, motivo, false, codificacion)) {
             // A folder nothing may be made in: a private one of the system's.
             CopiaDeTrabajo otra;
             QString otroMotivo;
-            if (!QFileInfo(CarpetaPadre(ruta)).isWritable() && otra.Haz(c, otroMotivo, true)) {
+            if (!QFileInfo(CarpetaPadre(ruta)).isWritable() && otra.Haz(c, otroMotivo, true, codificacion)) {
                 std::swap(trabajo.ruta, otra.ruta);
                 std::swap(trabajo.aparte, otra.aparte);
                 std::swap(trabajo.conexion.db, otra.conexion.db);
@@ -2309,6 +2319,26 @@ static QByteArray Cabecera(Conexion& c)
 {
     QByteArray r(100, '\0');
     return ArchivoRetenido(c.db).Lee(0, r.data(), r.size()) == r.size() ? r : QByteArray();
+}
+
+// The text encoding the file's texts are in: the programs' own (1, UTF-8)
+// unless its header says UTF-16 (2, 3) and most descriptions the engine
+// reads under that are descriptions: another program's file, whose texts a
+// header set to UTF-8 would turn all into others. One changed bit in a file
+// of the programs' leaves its descriptions unreadable under UTF-16.
+static int CodificacionDeLosTextos(Conexion& c)
+{
+    const QByteArray cabecera = Cabecera(c);
+    const int dicha = cabecera.size() == 100 ? int(qFromBigEndian<quint32>(cabecera.constData() + 56)) : 1;
+    if (dicha != 2 && dicha != 3)
+        return 1;
+    long long si = 0, no = 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, "select sql from sqlite_master where sql is not null;", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ++(TextoColumna(st, 0).startsWith(QLatin1String("CREATE "), Qt::CaseInsensitive) ? si : no);
+    sqlite3_finalize(st);
+    return si > no ? dicha : 1;
 }
 
 // The held file and its log as they stand, told without a descriptor of
@@ -2427,9 +2457,10 @@ Informe Repara(const QString& ruta)
     c.Ejecuta("pragma writable_schema=reset;");
     const bool sana = Integridad(c, nullptr, 1) == QLatin1String("ok");
     c.Ejecuta("pragma writable_schema=1;");
+    const int codificacion = CodificacionDeLosTextos(c);
     if (sana) {
         // Read first: one that cannot be leaves the file byte for byte.
-        if (!DudosasDeUnArchivoSano(c, ruta, inf))
+        if (!DudosasDeUnArchivoSano(c, ruta, inf, codificacion))
             inf.resultado = Resultado::Fallo;
         else
             c.Ejecuta("reindex;");
@@ -2482,7 +2513,7 @@ Informe Repara(const QString& ruta)
     const bool conDiario = ConMarcos(ruta + QStringLiteral("-wal"));
     if (conDiario && tamañoFalso == 0) {
         QString motivo;
-        if (!trabajo.Haz(c, motivo, false))
+        if (!trabajo.Haz(c, motivo, false, codificacion))
             return falla(motivo);
         origen = &trabajo.conexion;
         leida = trabajo.ruta;
@@ -2502,12 +2533,12 @@ Informe Repara(const QString& ruta)
         tamañoFalso != 0 || leida == ruta ? tamañoFalso : CabeceraBD::TamañoReal(archivoLeido.Todo());
     // So too a header whose fields the programs always write the same way
     // say otherwise: read through the engine's own handle.
-    if (tamaño || CabeceraBD::CamposFalsos(Cabecera(*origen))) {
+    if (tamaño || CabeceraBD::CamposFalsos(Cabecera(*origen), codificacion)) {
         corregida = Temporal(ruta);
         QString motivo;
         const bool diarioAparte = conDiario && tamañoFalso != 0;
         if ((diarioAparte && !DiarioALaMedida(c, motivo)) || corregida.isEmpty()
-            || !CabeceraBD::CopiaCorregida(archivoLeido.Todo(), corregida, tamaño, motivo)
+            || !CabeceraBD::CopiaCorregida(archivoLeido.Todo(), corregida, tamaño, codificacion, motivo)
             || (diarioAparte && !QFile::copy(ruta + QStringLiteral("-wal"), corregida + QStringLiteral("-wal")))
             || !fuente.Abre(corregida, SQLITE_OPEN_READWRITE)
             || (diarioAparte && fuente.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK)) {
@@ -2519,7 +2550,7 @@ Informe Repara(const QString& ruta)
     }
     archivoLeido.Suelta();
     // A log the engine would not fold into a header it refuses.
-    const bool cabeceraFalsa = trabajo.cabeceraFalsa || CabeceraBD::CamposFalsos(Cabecera(c));
+    const bool cabeceraFalsa = trabajo.cabeceraFalsa || CabeceraBD::CamposFalsos(Cabecera(c), codificacion);
     LibroFilas libro;
     const std::uint32_t cortada = conDiario ? PaginaCortada(ruta) : 0;
     const bool recuperada = corregida.isEmpty() ? Recupera(*origen, temporal, inf, libro, cortada)

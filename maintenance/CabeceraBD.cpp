@@ -233,54 +233,60 @@ bool CeroAntes(const QByteArray& c, int donde)
 {
     return c.at(donde - 3) == 0 && c.at(donde - 2) == 0 && c.at(donde - 1) == 0;
 }
+
+// The encoding field holds the encoding the texts are in.
+bool Vale(const Campo& c, unsigned char v, int codificacion)
+{
+    return c.donde == kCampos[0].donde ? v == codificacion : c.vale(v);
+}
 } // namespace
 
-bool CamposFalsos(const QByteArray& cabecera)
+bool CamposFalsos(const QByteArray& cabecera, int codificacion)
 {
     if (cabecera.size() < 100 || !cabecera.startsWith(QByteArray("SQLite format 3\0", 16)))
         return false;
     for (const Campo& c : kCampos)
-        if (!c.vale(uchar(cabecera.at(c.donde))) || (c.donde >= 44 && !CeroAntes(cabecera, c.donde)))
+        if (!Vale(c, uchar(cabecera.at(c.donde)), codificacion) || (c.donde >= 44 && !CeroAntes(cabecera, c.donde)))
             return true;
     return false;
 }
 
-bool Corrige(unsigned char* cabecera)
+bool Corrige(unsigned char* cabecera, int codificacion)
 {
     if (std::memcmp(cabecera, "SQLite format 3", 16) != 0)
         return false;
     bool cambiada = false;
     for (const Campo& c : kCampos) {
         const bool ceros = c.donde < 44 || (!cabecera[c.donde - 3] && !cabecera[c.donde - 2] && !cabecera[c.donde - 1]);
-        if (c.vale(cabecera[c.donde]) && ceros)
+        if (Vale(c, cabecera[c.donde], codificacion) && ceros)
             continue;
         if (c.donde >= 44)
             cabecera[c.donde - 3] = cabecera[c.donde - 2] = cabecera[c.donde - 1] = 0;
-        cabecera[c.donde] = c.propio;
+        cabecera[c.donde] = c.donde == kCampos[0].donde ? (unsigned char)(codificacion) : c.propio;
         cambiada = true;
     }
     return cambiada;
 }
 
-bool CorrigeCopia(const QString& ruta, bool& cambiada)
+bool CorrigeCopia(const QString& ruta, int codificacion, bool& cambiada)
 {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadWrite))
         return false;
     QByteArray cabecera = f.read(100);
-    cambiada = cabecera.size() == 100 && Corrige(reinterpret_cast<unsigned char*>(cabecera.data()));
+    cambiada = cabecera.size() == 100 && Corrige(reinterpret_cast<unsigned char*>(cabecera.data()), codificacion);
     if (cambiada && (!f.seek(0) || f.write(cabecera) != 100 || !f.flush()))
         return false;
     f.close();
     return !QFileInfo::exists(ruta + QStringLiteral("-wal"))
            || DiarioWal::CambiaPrimeraPagina(ruta + QStringLiteral("-wal"), [&](unsigned char* p) {
-                  const bool c = Corrige(p);
+                  const bool c = Corrige(p, codificacion);
                   cambiada = cambiada || c;
                   return c;
               });
 }
 
-bool CopiaCorregida(QByteArrayView archivo, const QString& destino, int tamaño, QString& motivo)
+bool CopiaCorregida(QByteArrayView archivo, const QString& destino, int tamaño, int codificacion, QString& motivo)
 {
     QFile copia(destino);
     bool bien = copia.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -291,7 +297,7 @@ bool CopiaCorregida(QByteArrayView archivo, const QString& destino, int tamaño,
             trozo[17] = char(tamaño == 65536 ? 1 : tamaño & 0xff);
         }
         if (hecho == 0 && trozo.size() >= 100)
-            Corrige(reinterpret_cast<unsigned char*>(trozo.data()));
+            Corrige(reinterpret_cast<unsigned char*>(trozo.data()), codificacion);
         bien = copia.write(trozo) == trozo.size();
     }
     if (!bien || !copia.flush()) {

@@ -19,19 +19,22 @@ int TamañoReal(QByteArrayView archivo);
 // schema format (4), the file format versions (1 or 2), the share of a page
 // a row may fill (64, 32, 32). The engine then reads every text and
 // description wrong, or refuses the file whole, though its pages are sound.
-bool CamposFalsos(const QByteArray& cabecera);
+// codificacion: the encoding the file's texts are in where that is not the
+// programs' (2 or 3, UTF-16: another program's file), which is then no
+// fault.
+bool CamposFalsos(const QByteArray& cabecera, int codificacion = 1);
 
 // Sets the fields CamposFalsos looks at in a header as the programs write
 // them; whether any changed.
-bool Corrige(unsigned char* cabecera);
+bool Corrige(unsigned char* cabecera, int codificacion = 1);
 // The same in a private copy of a database (no engine has it open) and in
 // each copy of its first page its log holds; false when they could not be
 // written. cambiada: whether any was changed.
-bool CorrigeCopia(const QString& ruta, bool& cambiada);
+bool CorrigeCopia(const QString& ruta, int codificacion, bool& cambiada);
 
 // A copy of the file's bytes in destino (an existing file, written over)
 // whose header states tamaño (0: the size it states) and the fields
 // CamposFalsos looks at as the programs write them; motivo says why not, in
 // Spanish.
-bool CopiaCorregida(QByteArrayView archivo, const QString& destino, int tamaño, QString& motivo);
+bool CopiaCorregida(QByteArrayView archivo, const QString& destino, int tamaño, int codificacion, QString& motivo);
 }

@@ -419,6 +419,28 @@ int VersionDe(const QList<QPair<QString, QString>>& leidos)
     return aciertos > 0 ? mejor : kNumVersiones - 1;
 }
 
+bool AlgunoPropio(const QList<QPair<QString, QString>>& leidos)
+{
+    for (const auto& [nombre, sql] : leidos)
+        for (const Objeto& o : Objetos())
+            if (!sql.isEmpty() && sql == QString::fromUtf8(o.sql)
+                && nombre.compare(QString::fromUtf8(o.nombre), Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+int VersionDeNumero(int mayor, int menor)
+{
+    const QString numero = QStringLiteral("%1.%2").arg(mayor).arg(menor);
+    // A file at the last version has been opened by a program.
+    if (numero == QLatin1String(kVersiones[kNumVersiones - 2]))
+        return kNumVersiones - 1;
+    for (int v = 0; v + 1 < kNumVersiones; ++v)
+        if (numero == QLatin1String(kVersiones[v]))
+            return v;
+    return -1;
+}
+
 bool Propio(const QString& nombre)
 {
     for (const Objeto& o : Objetos())

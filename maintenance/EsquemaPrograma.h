@@ -35,6 +35,15 @@ QList<Objeto> DeLaVersion(int version);
 // the last one where none, or none of them, is the programs'.
 int VersionDe(const QList<QPair<QString, QString>>& leidos);
 
+// Whether any of those read (name and text) is one of the programs' objects
+// as some version makes it: the file is the programs'.
+bool AlgunoPropio(const QList<QPair<QString, QString>>& leidos);
+
+// The version whose number the programs' table of versions holds
+// (mayor.menor), with the indexes a program adds at 2.10; -1 when no
+// version has it.
+int VersionDeNumero(int mayor, int menor);
+
 // Whether a table or index of that name (in any case) is one of the
 // programs', at any version.
 bool Propio(const QString& nombre);

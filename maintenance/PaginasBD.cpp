@@ -1399,6 +1399,35 @@ bool HayFilas(QByteArrayView archivo, const std::function<void()>& alivia)
     return false;
 }
 
+bool VersionSuelta(QByteArrayView archivo, int& mayor, int& menor, const std::function<void()>& alivia)
+{
+    Informe inf;
+    Archivo a(archivo, inf, alivia);
+    if (!a.Abre(0))
+        return false;
+    a.RecorreLista();
+    int mejor = -1;
+    std::vector<Fila> filas;
+    for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
+        filas.clear();
+        if (!a.HojaSuelta(p, filas) && !a.HojaSuelta(p, filas, true))
+            continue;
+        for (const Fila& f : filas) {
+            const std::vector<Valor>& v = f.valores;
+            if (f.dañada || v.size() != 4 || v[0].tipo != Valor::Texto || v[0].bytes != "BD"
+                || v[1].tipo != Valor::Entero || v[2].tipo != Valor::Entero || v[1].entero < 1 || v[1].entero > 255
+                || v[2].entero < 0 || v[2].entero > 255)
+                continue;
+            mejor = std::max(mejor, int(v[1].entero * 256 + v[2].entero));
+        }
+    }
+    if (mejor < 0)
+        return false;
+    mayor = mejor / 256;
+    menor = mejor % 256;
+    return true;
+}
+
 Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
             const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada,
             const std::function<void()>& alivia)

@@ -151,6 +151,11 @@ std::vector<Descripcion> Descripciones(QByteArrayView archivo, const std::functi
 // its rows whole: the file held rows, whatever is left of its list of tables.
 bool HayFilas(QByteArrayView archivo, const std::function<void()>& alivia = {});
 
+// The version the programs' table of versions holds ("BD", major, minor,
+// revision) on a sound table leaf off every tree, free pages included: the
+// highest where an older copy is left too. False when none is.
+bool VersionSuelta(QByteArrayView archivo, int& mayor, int& menor, const std::function<void()>& alivia = {});
+
 // Reads the bytes of a database file (not written meanwhile) and hands each
 // row found to fila with the position of its table in tablas, or with -1 and
 // its candidates when it is kept apart; a row's texts and blobs may point

@@ -337,3 +337,84 @@ TEST_F(ReparaEsquema, UnIndiceDeTextoConFilasPerdidasSeRehace)
     }
 }
 } // namespace
+
+namespace {
+// A file that nothing of the programs' is in: another program's database
+// in the programs' place, in UTF-8 or UTF-16, one leaf of it lost. Its rows
+// stay in its own tables and its texts in its encoding; it gains none of
+// the programs' tables.
+TEST(EsquemaAjeno, UnaBaseDeOtroProgramaNoSeHaceDeLosProgramas)
+{
+    for (const char* codificacion : {"UTF-8", "UTF-16le", "UTF-16be"}) {
+        SCOPED_TRACE(codificacion);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
+        const QByteArray sql = "pragma encoding='" + QByteArray(codificacion)
+                               + "'; create table Clientes (id INTEGER PRIMARY KEY, nombre TEXT, notas TEXT);"
+                                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                                 "insert into Clientes select i, 'Cliente ñandú ' || i, hex(randomblob(100)) from n;"
+                                 "create table Pedidos (id INTEGER PRIMARY KEY AUTOINCREMENT, cliente INTEGER, "
+                                 "total REAL);"
+                                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                                 "insert into Pedidos (cliente, total) select i, i * 1.5 from n;";
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        const Contenido antes = LeeContenido(bd);
+        const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Clientes"), QStringLiteral("leaf"));
+        DañaPagina(bd, hojas[hojas.size() / 2], '\0', 4096);
+        const Contenido legibles = ContenidoLegible(bd, antes);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        const QStringList registro = ArchivoBD::Registro(inf);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const Contenido despues = LeeContenido(bd);
+        const QList<Apartada> aparte = Apartadas(bd);
+        const Balance b = Compara(antes, legibles, despues, aparte);
+        EXPECT_EQ(b.ajenas.mid(0, 8).join(u' ').toStdString(), "") << registro.join(u'\n').toStdString();
+        EXPECT_EQ(b.perdidas.mid(0, 8).join(u' ').toStdString(), "") << registro.join(u'\n').toStdString();
+        EXPECT_EQ(b.cambiadas.mid(0, 8).join(u' ').toStdString(), "") << registro.join(u'\n').toStdString();
+        EXPECT_EQ(PerdidasSinDecir(antes, despues, aparte, registro).join(u' ').toStdString(), "");
+        EXPECT_EQ(aparte.size(), 0);
+        EXPECT_TRUE(inf.rehechas.isEmpty()) << inf.rehechas.join(u' ').toStdString();
+        sqlite3* repasada = Abre(bd);
+        EXPECT_EQ(Tablas(repasada).join(u' ').toStdString(), "Clientes Pedidos");
+        EXPECT_EQ(Textos(repasada, QStringLiteral("pragma encoding;")).join(u' ').toStdString(), codificacion);
+        sqlite3_close(repasada);
+    }
+}
+
+// A file at an earlier version whose whole list was on its first page, lost:
+// it is made again at the version its table of versions holds, not the
+// programs' last, whose upgrade steps would then find their tables made.
+TEST(EsquemaAjeno, UnaBaseAntiguaSinListaQuedaEnSuVersion)
+{
+    for (std::uint8_t menor : {0, 4, 8}) {
+        SCOPED_TRACE(QStringLiteral("2.%1").arg(menor).toStdString());
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        const VersionBD version{2, menor, 0};
+        EscribeBaseActual(bd, &version);
+        EjecutaEn(bd, "pragma page_size=65536; vacuum;");
+        AñadePreguntas(bd, 400);
+        auto nombres = [&] {
+            sqlite3* db = Abre(bd);
+            const QStringList r = Textos(db, QStringLiteral("select name from sqlite_master where name <> '%1';")
+                                                 .arg(kApartadas));
+            sqlite3_close(db);
+            return r;
+        };
+        const QStringList objetos = nombres();
+        ASSERT_EQ(Enteros(bd, QStringLiteral("select count(distinct pageno) from dbstat where name in ('sqlite_master', 'sqlite_schema');")),
+                  QList<qint64>{1});
+        EscribePagina(bd, 1, 65536, 100, QByteArray(65536 - 100, '\0'));
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        QStringList nuevos;
+        for (const QString& n : nombres())
+            if (!objetos.contains(n))
+                nuevos << n;
+        EXPECT_EQ(nuevos.join(u' ').toStdString(), "");
+    }
+}
+} // namespace
