@@ -1669,7 +1669,8 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
     return true;
 }
 
-bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& libro, std::uint32_t cortada)
+bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& libro, std::uint32_t cortada,
+              QByteArrayView diario)
 {
     using Paso = LibroFilas::Paso;
     QList<Objeto> objetos;
@@ -1800,7 +1801,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 && !std::binary_search(copiadas[size_t(t)].begin(), copiadas[size_t(t)].end(), f.rowid))
                 inserta(t, f);
         },
-        cortada, [&] { archivo.Alivia(); });
+        cortada, [&] { archivo.Alivia(); }, diario);
     if (libro.Fallido() || !escribe(QStringLiteral("commit;")))
         return falla();
     // Outside the transaction: it reads the damaged file's counters through
@@ -2553,8 +2554,16 @@ Informe Repara(const QString& ruta)
     const bool cabeceraFalsa = trabajo.cabeceraFalsa || CabeceraBD::CamposFalsos(Cabecera(c), codificacion);
     LibroFilas libro;
     const std::uint32_t cortada = conDiario ? PaginaCortada(ruta) : 0;
-    const bool recuperada = corregida.isEmpty() ? Recupera(*origen, temporal, inf, libro, cortada)
-                                                : Recupera(fuente, temporal, inf, libro, cortada);
+    // The log as it stands, older copies of pages and all: no engine writes
+    // it while the file is held, and the engine keeps no locks on it.
+    QFile log(ruta + QStringLiteral("-wal"));
+    const uchar* marcos = conDiario && log.open(QIODevice::ReadOnly) ? log.map(0, log.size()) : nullptr;
+    const QByteArrayView diario(marcos, marcos ? log.size() : 0);
+    const bool recuperada = corregida.isEmpty() ? Recupera(*origen, temporal, inf, libro, cortada, diario)
+                                                : Recupera(fuente, temporal, inf, libro, cortada, diario);
+    if (marcos)
+        log.unmap(const_cast<uchar*>(marcos));
+    log.close();
     if (!corregida.isEmpty())
         CierraYBorra(fuente, corregida);
     if (!recuperada)

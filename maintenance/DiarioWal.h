@@ -20,6 +20,11 @@ struct Diario {
 // The log at ruta; one frame in memory at a time.
 Diario Lee(const QString& ruta);
 
+// Each frame's page in a log's bytes, whatever its salt or checksum: the
+// older copies of pages a later frame, or a later round of the log, left
+// behind; page is the page's number.
+void Marcos(QByteArrayView diario, const std::function<void(std::uint32_t pagina, QByteArrayView imagen)>& marco);
+
 // The most pages the database beside can have reached through the log: the
 // file's own (tamaño bytes; for a file cut short, as many as the first 100
 // bytes of its first page, cabecera, say it had), one page more for each

@@ -246,4 +246,41 @@ TEST_F(FilasBorradasYContadores, SinContadoresNiLaUltimaHojaNoSePierdenFilasSinD
     Prueba({Daño::ContadoresYUltimaHoja, "contadores y última hoja", "Alumnos"});
     Prueba({Daño::ContadoresYUltimaHoja, "contadores y última hoja", "PregTest", true});
 }
+
+// Questions handed keys in the write-ahead log, then deleted, and their
+// pages used again by other rows: only older copies of pages in the log
+// (frames a later one replaced) still hold those keys, and the counters'
+// page is damaged in its last copy. The counter is rebuilt no lower.
+TEST(ContadoresYDiario, UnaClaveQueSoloGuardaElDiarioNoVuelveAtras)
+{
+    for (int tp : {1024, 4096}) {
+        SCOPED_TRACE(tp);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        EscribeBaseLlena(bd, tp);
+        DejaEnElDiario(bd, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100) "
+                           "insert into Preguntas (Cod, Creador, Preg, Resp1, Resp2, NumResp, Correcta, Categ1) "
+                           "select 9000 + i, 77, 'Dada y borrada ' || i || hex(randomblob(150)), 'Sí', 'No', 2, 1, "
+                           "'Álgebra' from n;");
+        DejaEnElDiario(bd, "pragma secure_delete=off; delete from Preguntas where \"Index\" > 3000;");
+        const qint64 libres = Enteros(bd, QStringLiteral("pragma freelist_count;")).value(0);
+        DejaEnElDiario(bd, "with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+                               + QByteArray::number(libres * tp / 8 + 100)
+                               + ") insert into Respuestas (Test, Pregunta, Resp, Tiempo, NumPreg, Duda) "
+                                 "select 1, i, 1, 10, 1, 0 from n;");
+        ASSERT_EQ(Enteros(bd, QStringLiteral("pragma freelist_count;")).value(0), 0);
+        const QMap<QString, qint64> antes = Contadores(bd);
+        ASSERT_EQ(antes.value(QStringLiteral("Preguntas")), 3100);
+        EscribePagina(bd, RaizDe(bd, QStringLiteral("sqlite_sequence")), tp, 0, QByteArray(tp, '\0'));
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const QString registro = ArchivoBD::Registro(inf).join(u'\n');
+        const QMap<QString, qint64> despues = Contadores(bd);
+        for (auto c = antes.cbegin(); c != antes.cend(); ++c)
+            EXPECT_GE(despues.value(c.key()), c.value()) << c.key().toStdString() << registro.toStdString();
+        EXPECT_TRUE(registro.contains(QStringLiteral("Tabla Preguntas: su contador de claves estaba dañado; se ha "
+                                                     "rehecho en %1")
+                                          .arg(despues.value(QStringLiteral("Preguntas")))));
+    }
+}
 } // namespace

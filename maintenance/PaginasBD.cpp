@@ -1,5 +1,7 @@
 #include "maintenance/PaginasBD.h"
 
+#include "maintenance/DiarioWal.h"
+
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -1430,7 +1432,7 @@ bool VersionSuelta(QByteArrayView archivo, int& mayor, int& menor, const std::fu
 
 Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
             const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada,
-            const std::function<void()>& alivia)
+            const std::function<void()>& alivia, QByteArrayView diario)
 {
     Informe inf;
     const size_t n = size_t(tablas.size());
@@ -1565,6 +1567,33 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         std::vector<Fila> filas;
         if (a.UsoDe(p) == Lista && a.HojaSuelta(p, filas, true))
             anotaClaves(filas);
+    }
+    // So do the older copies of pages the log beside keeps: a key handed
+    // out, then deleted, its page used again since, may be left nowhere
+    // else. Each is read as the one page of a file of its own.
+    if (sinContadores && !diario.isEmpty()) {
+        const int campo = archivo.size() >= 100 ? (uchar(archivo[16]) << 8) | uchar(archivo[17]) : 0;
+        const qsizetype tamaño = campo == 1 ? 65536 : campo;
+        QByteArray sola(2 * tamaño, '\0');
+        DiarioWal::Marcos(diario, [&](std::uint32_t, QByteArrayView imagen) {
+            if (imagen.size() != tamaño || imagen[0] != 13)
+                return;
+            auto* d = reinterpret_cast<unsigned char*>(sola.data());
+            std::memcpy(d, archivo.data(), 100);
+            std::memset(d + 28, 0, 12);  // two pages, no free list
+            d[31] = 2;
+            std::memset(d + 52, 0, 4);   // no pointer maps
+            std::memset(d + 100, 0, 8);  // an empty list of tables
+            d[100] = 13;
+            d[105] = std::uint8_t((tamaño >> 8) & 0xff);
+            d[106] = std::uint8_t(tamaño & 0xff);
+            std::memcpy(d + tamaño, imagen.data(), size_t(tamaño));
+            Informe otro;
+            Archivo b(sola, otro);
+            std::vector<Fila> filas;
+            if (b.Abre(0) && (b.RecorreLista(), b.HojaSuelta(2, filas)))
+                anotaClaves(filas);
+        });
     }
     for (size_t t = 0; t < n; ++t)
         for (size_t i = 0; i < entradas[t].size(); ++i)
