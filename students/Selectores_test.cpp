@@ -6,6 +6,7 @@
 #include "students/AlumnosPrueba.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -105,6 +106,44 @@ TEST_P(Selectores, VariosAlumnosEnOrdenAlfabetico)
     EXPECT_TRUE(f.boton("cmdAceptar")->isEnabled());
     f.boton("cmdAceptar")->click();
     EXPECT_EQ(f.Respuesta(), QStringLiteral("%1,%2,%3").arg(alba).arg(mora).arg(ruiz));
+}
+
+// With the keyboard alone: from the list Tab reaches ">" beside it, and
+// after each move the keys are back in the list to choose the next one.
+TEST_P(Selectores, ElTecladoEligeUnoTrasOtro)
+{
+    const auto alba = Alumno(QStringLiteral("Alba")), mora = Alumno(QStringLiteral("Mora"));
+    const auto ruiz = Alumno(QStringLiteral("Ruiz"));
+    FrmSelAlumnos f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.txtNombre()->setFocus();
+    QCoreApplication::processEvents();
+    const auto tecla = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QCoreApplication::processEvents();
+    };
+    Enter(f.txtNombre());
+    ASSERT_EQ(QApplication::focusWidget(), f.lstBuscados());
+    for (const auto elegido : {alba, mora}) {
+        tecla(Qt::Key_Home);
+        tecla(Qt::Key_Space);
+        tecla(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), f.boton("cmdAdd")) << elegido;
+        tecla(Qt::Key_Space);
+        EXPECT_TRUE(Datos(f.lstSel()).contains(elegido));
+        EXPECT_EQ(QApplication::focusWidget(), f.lstBuscados()) << elegido;
+    }
+    EXPECT_EQ(Datos(f.lstBuscados()), QList<std::int32_t>{ruiz});
+    // With nothing chosen in it, Tab passes over ">" to ">>", which empties
+    // the list: the keys go to the chosen ones, and "<<" is the stop back.
+    tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.boton("cmdAddAll"));
+    tecla(Qt::Key_Space);
+    EXPECT_EQ(Datos(f.lstSel()), (QList<std::int32_t>{alba, mora, ruiz}));
+    EXPECT_EQ(QApplication::focusWidget(), f.lstSel());
+    QTest::keyClick(f.lstSel(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), f.boton("cmdDelAll"));
 }
 
 // A search that finds one student offers it chosen: "Añadir" takes it.

@@ -91,13 +91,31 @@ FrmSelAlumnos::FrmSelAlumnos(QWidget* dueño) : QDialog(dueño)
     h2->addWidget(cmdCancelar_);
     v->addLayout(h2);
 
+    // The keys go as the eye does: from a list to the buttons beside it,
+    // then to the other list.
+    QWidget* orden[] = {txtNombre_, cmdMostrar_, cmdBuscar_, lstBuscados_, cmdAdd_, cmdAddAll_,
+                        cmdDel_,    cmdDelAll_,  lstSel_,    cmdAceptar_,  cmdCancelar_};
+    for (size_t i = 1; i < std::size(orden); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+
     const QString t = windowTitle();
+    // A button that its own move disables hands the focus to the list it
+    // drew from (the other, once that is empty), never to the next button,
+    // whose key would move every student.
+    const auto mueve = [this, t](QPushButton* boton, QListWidget* origen, QListWidget* destino, auto accion) {
+        connect(boton, &QPushButton::clicked, this, [=, this] {
+            const bool teniaFoco = boton->hasFocus();
+            Protegido(t, accion);
+            if (teniaFoco && !boton->isEnabled())
+                (origen->isEnabled() ? origen : destino)->setFocus(Qt::TabFocusReason);
+        });
+    };
     connect(cmdMostrar_, &QPushButton::clicked, this, [this, t] { Protegido(t, [&] { MostrarPorNombre(); }); });
     connect(cmdBuscar_, &QPushButton::clicked, this, [this, t] { Protegido(t, [&] { BuscarOtros(); }); });
-    connect(cmdAdd_, &QPushButton::clicked, this, [this, t] { Protegido(t, [&] { Pasa(false); }); });
-    connect(cmdAddAll_, &QPushButton::clicked, this, [this, t] { Protegido(t, [&] { Pasa(true); }); });
-    connect(cmdDel_, &QPushButton::clicked, this, [this, t] { Protegido(t, [&] { Quita(false); }); });
-    connect(cmdDelAll_, &QPushButton::clicked, this, [this, t] { Protegido(t, [&] { Quita(true); }); });
+    mueve(cmdAdd_, lstBuscados_, lstSel_, [this] { Pasa(false); });
+    mueve(cmdAddAll_, lstBuscados_, lstSel_, [this] { Pasa(true); });
+    mueve(cmdDel_, lstSel_, lstBuscados_, [this] { Quita(false); });
+    mueve(cmdDelAll_, lstSel_, lstBuscados_, [this] { Quita(true); });
     connect(cmdAceptar_, &QPushButton::clicked, this, [this, t] { Protegido(t, [&] { Aceptar(); }); });
     connect(cmdCancelar_, &QPushButton::clicked, this, &QDialog::reject);
     connect(lstBuscados_, &QListWidget::itemSelectionChanged, this, [this] { ActualizaBotones(); });
