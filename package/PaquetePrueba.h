@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -117,6 +119,20 @@ protected:
 private:
     ControladoresPaquete guardados_;
 };
+
+// Takes every byte the disk has left, but libres, in a file of that name.
+inline void LlenaDisco(const QString& relleno, qint64 libres = 0)
+{
+    {
+        QFile f(relleno);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        const QByteArray bloque(1 << 12, 'x');
+        while (f.write(bloque) == bloque.size()) { }
+    }
+    if (libres > 0)
+        QFile::resize(relleno, std::max<qint64>(0, QFileInfo(relleno).size() - libres));
+}
 
 // What a query on the file answers, read apart from the program's connection
 // (with the engine functions and text order the program registers).

@@ -54,6 +54,9 @@ extern "C" int mkdir(const char* ruta, mode_t modo) noexcept
     return r;
 }
 
+// What a test watching a folder is told (SalidaRestauracion_test).
+void NombreCambiado(const char* ruta);
+
 extern "C" int unlink(const char* ruta) noexcept
 {
     static const auto real = reinterpret_cast<int (*)(const char*)>(::dlsym(RTLD_NEXT, "unlink"));
@@ -63,7 +66,10 @@ extern "C" int unlink(const char* ruta) noexcept
         errno = EBUSY;
         return -1;
     }
-    return real(ruta);
+    const int r = real(ruta);
+    if (r == 0)
+        NombreCambiado(ruta);
+    return r;
 }
 
 extern "C" int rmdir(const char* ruta) noexcept

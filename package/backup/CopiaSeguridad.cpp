@@ -391,6 +391,12 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
         // other failure (a full disk: tmpfs counts each name as a file)
         // refuses the restore with nothing touched.
         enlazado = ::link(v.constData(), a.constData()) == 0;
+        // On disk before the live name goes to the backup, or a power cut
+        // could keep the one and lose the other.
+        if (enlazado && !SincronizaCarpeta(QFileInfo(vivo).absolutePath())) {
+            const int error = errno;
+            LanzaError(NumeroErrorArchivo(error), MotivoEscritura(antes, error), QStringLiteral("CopiaSeguridad"));
+        }
         if (!enlazado) {
             const int error = errno;
             if (!SinEnlacesDuros(error))

@@ -78,11 +78,18 @@ void MuereSiEsLaCopia(int fd)
 }
 } // namespace
 
+// What a test watching a folder is told (SalidaRestauracion_test).
+void NombreCambiado(const char* ruta);
+void CarpetaVolcada(int fd);
+
 extern "C" int fdatasync(int fd)
 {
     static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
     MuereSiEsLaCopia(fd);
-    return real(fd);
+    const int r = real(fd);
+    if (r == 0)
+        CarpetaVolcada(fd);
+    return r;
 }
 
 extern "C" int fsync(int fd)
@@ -95,7 +102,10 @@ extern "C" int fsync(int fd)
         errno = EIO;
         return -1;
     }
-    return real(fd);
+    const int r = real(fd);
+    if (r == 0)
+        CarpetaVolcada(fd);
+    return r;
 }
 
 // link() fails with this error while a test sets it, as on a file system
@@ -113,7 +123,10 @@ extern "C" int link(const char* de, const char* a) noexcept
         errno = gEnlaceFalla;
         return -1;
     }
-    return real(de, a);
+    const int r = real(de, a);
+    if (r == 0)
+        NombreCambiado(a);
+    return r;
 }
 
 namespace {
@@ -261,16 +274,6 @@ protected:
             archivos);
         base.bd.OpenMDB(base.ruta);
         return r;
-    }
-
-    // Takes every byte the disk has left, in a file of that name.
-    static void LlenaDisco(const QString& relleno)
-    {
-        QFile f(relleno);
-        if (!f.open(QIODevice::WriteOnly))
-            return;
-        const QByteArray bloque(1 << 12, 'x');
-        while (f.write(bloque) == bloque.size() && f.flush()) { }
     }
 
     QStringList RestauracionDetenida(const std::function<void(std::function<void()>)>& para,

@@ -9,6 +9,7 @@
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
 #include "runtime/ArchivoSeguro.h"
+#include "testsupport/ProcesoHijo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,7 +46,44 @@ void CuentaRenombre()
     Cuenta(gMuereEnRenombre);
     Cuenta(gMuereEnPaso);
 }
+
+// While a test watches a database's folder: whether a name was made or
+// removed there since the folder was last flushed, and the files that took
+// the live name meanwhile.
+QByteArray gVigilada, gVivaVigilada;
+bool gNombresSinVolcar = false;
+QStringList gVivaAntesDeVolcar;
+
+QByteArray Carpeta(const QByteArray& ruta)
+{
+    return ruta.left(ruta.lastIndexOf('/'));
+}
+
+void DaNombreVivo(const char* de, const char* a)
+{
+    if (!gVigilada.isEmpty() && QByteArray(a) == gVivaVigilada && gNombresSinVolcar)
+        gVivaAntesDeVolcar << QFile::decodeName(de);
+}
 } // namespace
+
+// The calls made to the file system report here (here and in the other
+// tests of this program).
+void NombreCambiado(const char* ruta)
+{
+    // The engine's shared-memory index holds no data.
+    if (!gVigilada.isEmpty() && Carpeta(ruta) == gVigilada && !QByteArray(ruta).endsWith("-shm"))
+        gNombresSinVolcar = true;
+}
+
+void CarpetaVolcada(int fd)
+{
+    if (gVigilada.isEmpty())
+        return;
+    char ruta[4096];
+    const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), ruta, sizeof ruta);
+    if (n > 0 && QByteArray(ruta, n) == gVigilada)
+        gNombresSinVolcar = false;
+}
 
 void CuentaPasoNombres()
 {
@@ -56,7 +94,13 @@ extern "C" int rename(const char* de, const char* a) noexcept
 {
     static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
     CuentaRenombre();
-    return real(de, a);
+    DaNombreVivo(de, a);
+    const int r = real(de, a);
+    if (r == 0) {
+        NombreCambiado(de);
+        NombreCambiado(a);
+    }
+    return r;
 }
 
 extern "C" int renameat2(int dd, const char* de, int da, const char* a, unsigned int modo) noexcept
@@ -68,7 +112,15 @@ extern "C" int renameat2(int dd, const char* de, int da, const char* a, unsigned
         return -1;
     }
     CuentaRenombre();
-    return real(dd, de, da, a, modo);
+    DaNombreVivo(de, a);
+    if (modo & RENAME_EXCHANGE)
+        DaNombreVivo(a, de);
+    const int r = real(dd, de, da, a, modo);
+    if (r == 0) {
+        NombreCambiado(de);
+        NombreCambiado(a);
+    }
+    return r;
 }
 
 namespace {
@@ -495,6 +547,108 @@ TEST_F(SalidaRestauracionArchivo, UnNombreFechadoOcupadoNoSeToca)
             ASSERT_TRUE(QFile::remove(fechada));
             EXPECT_EQ(Archivos(), encontrados);
             EXPECT_TRUE(RestauracionPendiente(entorno));
+        }
+}
+
+// The disk full at each write of each way out, on a file system that trades
+// names and on one that makes neither trades nor second names (where the
+// side not kept is copied to its dated name): a way out taken leaves one
+// side live and the other dated; one refused says the disk is full and
+// leaves everything as it found it, no work folder either.
+TEST_F(SalidaRestauracionArchivo, UnDiscoLlenoEnCadaEscrituraNoDejaNadaAMedias)
+{
+    Guarda(limpia);
+    SinTerminar();
+    Guarda(estado);
+    // From none to more than the copy of a side needs, around that size by
+    // the page.
+    const qint64 tamaño = QFileInfo(base.ruta).size();
+    QList<qint64> sitios{0, 4096, 16384, tamaño / 2};
+    for (qint64 d = -16384; d <= 16384; d += 4096)
+        sitios << tamaño + d;
+    const QString disco = tmp.Ruta(u"disco"_s);
+    ASSERT_TRUE(QDir().mkpath(disco));
+    struct Caso {
+        SalidaRestauracion s;
+        const char* viva;
+        const char* fechada;
+    };
+    for (const bool sinEnlaces : {false, true})
+        for (const Caso& c : {Caso{SalidaRestauracion::ConservaRestaurados, "1", "1,2"},
+                              Caso{SalidaRestauracion::VuelveAAnteriores, "1,2", "1"}})
+            for (const qint64 libres : sitios) {
+                SCOPED_TRACE(u"%1 %2 %3"_s.arg(sinEnlaces).arg(int(c.s)).arg(libres).toStdString());
+                const int r = EnDiscoDe(disco, 64 << 20, [&] {
+                    carpetaBD = disco;
+                    base.ruta = disco + u"/BD.mdb"_s;
+                    entorno.archivoBD = base.ruta;
+                    antes = RutaAntesDeRestaurar(base.ruta);
+                    Repone(estado);
+                    const auto encontrados = Archivos();
+                    const QString relleno = disco + u"/relleno"_s;
+                    LlenaDisco(relleno, libres);
+                    const QString fechada = NombreCopiaFechada(base.ruta);
+                    gSinIntercambio = gEnlaceFalla = sinEnlaces ? EPERM : 0;
+                    const SalidaHecha h = TomaSalidaRestauracion(entorno, c.s, fechada);
+                    gSinIntercambio = gEnlaceFalla = 0;
+                    QFile::remove(relleno);
+                    if (h.hecha) {
+                        EXPECT_EQ(Archivos(), (QMap<QString, QString>{{u"BD.mdb"_s, QString::fromLatin1(c.viva)},
+                                                                      {QFileInfo(fechada).fileName(),
+                                                                       QString::fromLatin1(c.fechada)}}));
+                        EXPECT_FALSE(RestauracionPendiente(entorno));
+                    } else {
+                        EXPECT_TRUE(h.motivo.contains(u"el disco está lleno"_s)) << h.motivo.toStdString();
+                        EXPECT_EQ(Archivos(), encontrados);
+                        EXPECT_TRUE(RestauracionPendiente(entorno));
+                    }
+                    EXPECT_EQ(QDir(disco).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+                    return ::testing::Test::HasFailure() ? 1 : 0;
+                });
+                if (r == -1)
+                    GTEST_SKIP() << "el sistema no deja montar un disco propio";
+                EXPECT_EQ(r, 0);
+            }
+}
+
+// Whatever a restore or a way out names or removes beside the database is
+// on disk (the folder flushed) before the live name goes to another file:
+// after a power cut, the live name never holds one file while the other's
+// new name is lost. With second names and trades of names, and without.
+TEST_F(SalidaRestauracionArchivo, LosNombresEstanEnElDiscoAntesDeDarElVivo)
+{
+    Guarda(limpia);
+    const auto vigila = [&](const std::function<void()>& trabajo) {
+        gVigilada = QFile::encodeName(carpetaBD);
+        gVivaVigilada = QFile::encodeName(base.ruta);
+        gNombresSinVolcar = false;
+        gVivaAntesDeVolcar.clear();
+        trabajo();
+        gVigilada.clear();
+        return gVivaAntesDeVolcar.join(u" "_s).toStdString();
+    };
+    for (const bool sinEnlaces : {false, true}) {
+        SCOPED_TRACE(sinEnlaces);
+        Repone(limpia);
+        QStringList lineas;
+        gEnlaceFalla = sinEnlaces ? EPERM : 0;
+        EXPECT_EQ(vigila([&] { lineas = Restaura(); }), "");
+        gEnlaceFalla = 0;
+        EXPECT_EQ(lineas, QStringList{});
+        EXPECT_EQ(Archivos(), (QMap<QString, QString>{{u"BD.mdb"_s, u"1"_s}}));
+    }
+    Repone(limpia);
+    SinTerminar();
+    Guarda(estado);
+    for (const bool sinEnlaces : {false, true})
+        for (const SalidaRestauracion s : {SalidaRestauracion::ConservaRestaurados, SalidaRestauracion::VuelveAAnteriores}) {
+            SCOPED_TRACE(u"%1 %2"_s.arg(sinEnlaces).arg(int(s)).toStdString());
+            Repone(estado);
+            SalidaHecha h;
+            gSinIntercambio = gEnlaceFalla = sinEnlaces ? EPERM : 0;
+            EXPECT_EQ(vigila([&] { h = TomaSalidaRestauracion(entorno, s, NombreCopiaFechada(base.ruta)); }), "");
+            gSinIntercambio = gEnlaceFalla = 0;
+            EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
         }
 }
 
