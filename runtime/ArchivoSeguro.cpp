@@ -175,6 +175,7 @@ QString MotivoSistema(int numeroSistema)
     case EIO: return QStringLiteral("error de lectura o escritura en el disco");
     case ENAMETOOLONG: return QStringLiteral("el nombre es demasiado largo");
     case EISDIR: return QStringLiteral("hay una carpeta con ese nombre");
+    case EEXIST: return QStringLiteral("ya hay un archivo o una carpeta con ese nombre");
     case ETXTBSY: case EBUSY: return QStringLiteral("el archivo está en uso");
     case EMLINK: return QStringLiteral("el archivo ya tiene demasiados nombres");
     default: return QStringLiteral("error del sistema número %1").arg(numeroSistema);

@@ -639,6 +639,12 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
         r.guardados = copia;
         return r;
     }
+    // The name is looked at before anything moves: taken since it was
+    // chosen, no step may stop with the two data sets traded.
+    if (struct stat st { }; ::lstat(QFile::encodeName(copia).constData(), &st) == 0 || errno != ENOENT) {
+        r.motivo = MotivoEscritura(copia, EEXIST);
+        return r;
+    }
     // Back to the earlier data: the server down while the folders move.
     cPackage p(e);
     QString motivo;

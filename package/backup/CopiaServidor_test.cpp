@@ -11,6 +11,7 @@
 #include "package/backup/CopiaSeguridad.h"
 #include "package/backup/SalidaRestauracion.h"
 #include "platform/Servicios.h"
+#include "runtime/ArchivoSeguro.h"
 #include "testsupport/ProcesoHijo.h"
 
 #include <QDir>
@@ -435,6 +436,37 @@ TEST_F(CopiaServidor, CadaSalidaMuertaEnCadaPasoNoPierdeNada)
     EXPECT_EQ(Contenido(datos), restaurados);
     EXPECT_EQ(Contenido(antes), previos);
     EXPECT_TRUE(BD().IsOpen());
+}
+
+// The dated name taken since it was chosen (a teacher's folder, or what a
+// program with its clock set back kept there): no way out writes over it or
+// leaves the two data sets traded, and the server is not stopped for it.
+TEST_F(CopiaServidor, UnNombreFechadoOcupadoNoSeToca)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const QStringList restaurados = Contenido(datos);
+    QDir().mkpath(antes);
+    ASSERT_TRUE(tmp.Escribe(u"datos.antes-de-restaurar/a.dat"_s, "previo"));
+    for (const SalidaRestauracion s : {SalidaRestauracion::ConservaRestaurados, SalidaRestauracion::VuelveAAnteriores}) {
+        SCOPED_TRACE(int(s));
+        const QString fechada = NombreCopiaFechada(datos);
+        QDir().mkpath(fechada);
+        ASSERT_TRUE(EscribeArchivoEntero(fechada + u"/notas.txt"_s, "mis notas\n"));
+        servicios.peticiones.clear();
+        const SalidaHecha h = TomaSalidaRestauracion(entorno, s, fechada);
+        EXPECT_FALSE(h.hecha);
+        EXPECT_EQ(h.motivo.toStdString(), u"No se puede escribir en la carpeta %1: ya hay un archivo o una carpeta con "
+                                          u"ese nombre."_s.arg(tmp.Ruta()).toStdString());
+        EXPECT_EQ(Contenido(fechada), QStringList{u"notas.txt=mis notas\n"_s});
+        EXPECT_EQ(Contenido(datos), restaurados);
+        EXPECT_EQ(Contenido(antes), QStringList{u"a.dat=previo"_s});
+        EXPECT_TRUE(servicios.peticiones.empty());
+        EXPECT_EQ(DatosAnterioresSinTerminar(entorno), antes);
+        EXPECT_TRUE(BD().IsOpen());
+        QDir(fechada).removeRecursively();
+    }
 }
 
 // A file nobody here may remove while it lives, wherever of the two places

@@ -543,6 +543,8 @@ TEST_F(SalidaRestauracionArchivo, UnNombreFechadoOcupadoNoSeToca)
             const SalidaHecha h = TomaSalidaRestauracion(entorno, s, fechada);
             gSinIntercambio = gEnlaceFalla = 0;
             EXPECT_FALSE(h.hecha);
+            EXPECT_EQ(h.motivo.toStdString(), u"No se puede escribir en la carpeta %1: ya hay un archivo o una carpeta "
+                                              u"con ese nombre."_s.arg(carpetaBD).toStdString());
             EXPECT_EQ(PruebaPaquete::LeeArchivo(fechada), "mis notas\n");
             ASSERT_TRUE(QFile::remove(fechada));
             EXPECT_EQ(Archivos(), encontrados);
