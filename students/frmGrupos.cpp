@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
@@ -565,6 +566,10 @@ void FrmGrupos::ModosTest()
 void FrmGrupos::GenerarTests()
 {
     if (actual_ == 0) return;
+    // The run disables the main window, which takes the focus from this one;
+    // the control the command came from has it back at the end, however
+    // late the window manager gives the window back.
+    const QPointer<QWidget> antes = focusWidget();
     bool cancelado = true, todos = false;
     frmGenerarTests::Mostrar(cancelado, todos);
     if (cancelado) return;
@@ -575,6 +580,8 @@ void FrmGrupos::GenerarTests()
         Seguimiento().RefrescarListaPorHacer();
     // Made in the background and filed away: the teacher is told how many.
     Mensaje(TextoTestsRepasoGenerados(tests), 64, QStringLiteral("Generar tests de repaso"));
+    if (antes && antes->isVisible() && antes->isEnabled())
+        antes->setFocus(Qt::OtherFocusReason);
 }
 
 // --- Drag and drop

@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QListWidget>
+#include <QScopeGuard>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -332,6 +334,41 @@ TEST_P(VentanaGrupos, TrasGenerarRepasosDiceCuantos)
     EXPECT_EQ(avisos->pedidas.back().tipo, TipoPeticion::Mensaje);
     EXPECT_EQ(avisos->pedidas.back().mensaje, QStringLiteral("Se han generado 0 tests de repaso."));
     EXPECT_EQ(avisos->pedidas.back().titulo, QStringLiteral("Generar tests de repaso"));
+}
+
+// The run disables the main window; when the window manager gives it back
+// late (another window still active as the run starts), the button the
+// command came from still has the focus at the end, not the first control
+// of the window, "Cerrar".
+TEST_P(VentanaGrupos, TrasGenerarRepasosElFocoVuelveAlBotonDeComandos)
+{
+    Miembro(QStringLiteral("X"), {a});
+    Abre();
+    Elige(a);
+    FijaVentanaPrincipal(f.get());
+    const auto sinPrincipal = qScopeGuard([] { FijaVentanaPrincipal(nullptr); });
+    QApplication::setActiveWindow(f.get());
+    f->cmdComandos->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), f->cmdComandos);
+    QWidget otra;
+    auto* caja = new QLineEdit(&otra);
+    avisos->responder = [&](const Peticion& p) -> QVariant {
+        if (p.tipo == TipoPeticion::GenerarTests) {
+            otra.show();
+            QApplication::setActiveWindow(&otra);
+            caja->setFocus();
+            QApplication::processEvents();
+            return false;
+        }
+        return RespuestaPorDefecto(p);
+    };
+    f->GenerarTests();
+    ASSERT_EQ(avisos->pedidas.back().mensaje, QStringLiteral("Se han generado 0 tests de repaso."));
+    otra.hide();
+    QApplication::setActiveWindow(f.get());
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), f->cmdComandos) << QApplication::focusWidget()->objectName().toStdString();
 }
 
 TEST_P(VentanaGrupos, SuprimirEnLaListaDeMiembrosPreguntaAntesDeQuitar)
