@@ -64,10 +64,6 @@ void PreparaAplicacion(QApplication& app, const QString& nombre, bool fuentesSim
     } else
         RegistraFuentes();
     CargaTraduccionesQt();
-    // The look draws the program's icon with text: were fontconfig's
-    // configuration still loading on its thread, that first text would load
-    // it a second time beside it.
-    EsperaConfiguracionFuentes();
     InstalaEstiloVelmora();
     InstalaAltNoEscribe(app);
 }

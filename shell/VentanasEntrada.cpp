@@ -5,6 +5,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
+#include "platform/Fuentes.h"
 #include "platform/PictureBox.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/cLocalize.h"
@@ -640,6 +641,8 @@ QPointer<QDialog>& VentanaEntradaAbierta()
 
 void MuestraVentanaEntrada(cDatabase& bd, bool oldlogin, bool arriba, QWidget* dueño)
 {
+    // The start reads the font list meanwhile: its text faces come first.
+    RegistraFuentesDeTexto();
     // What the start left for later runs once the window is on screen.
     if (oldlogin) {
         FrmLogin f(bd, true, arriba, dueño);

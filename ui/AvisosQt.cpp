@@ -1,5 +1,6 @@
 #include "ui/AvisosQt.h"
 
+#include "platform/Fuentes.h"
 #include "ui/ContextoUI.h"
 #include "ui/frmInputBoxPlus.h"
 #include "ui/frmMsgBoxPlus.h"
@@ -34,6 +35,9 @@ QWidget* Dueño(const Peticion& p)
 
 QVariant AvisosVentanas::Pregunta(const Peticion& p)
 {
+    // A prompt of the start may come while the font list is still read on
+    // its thread: its text would load fontconfig a second time beside it.
+    RegistraFuentesDeTexto();
     if (const DialogoRegistrable* dialogo = DialogoRegistrado(p.tipo))
         return (*dialogo)(p);
     if (p.tipo == TipoPeticion::Mensaje) {

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QMouseEvent>
@@ -13,6 +15,7 @@
 #include <QStyleOptionSlider>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace {
 // Fusion, noting the height of each picture a bar is drawn on.
@@ -156,4 +159,30 @@ TEST(EstiloVelmora, CadaVentanaLlevaLaMarcaDeVelmora)
     }
     QApplication::setStyle(QStyleFactory::create(estilo));
     QApplication::setWindowIcon(antes);
+}
+
+// The mark is the same whatever font the system gives for its letter's
+// family: drawn without one, it waits for no font list at start. Each
+// drawing on a thread of its own, which keeps its own font cache.
+TEST(EstiloVelmora, LaMarcaNoDependeDeLasFuentes)
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Serif")))
+        GTEST_SKIP() << "sin DejaVu Serif";
+    const QString arial = QStringLiteral("Arial");
+    const QStringList antes = QFont::substitutes(arial);
+    const auto dibuja = [&](const QString& sustituta) {
+        QFont::removeSubstitutions(arial);
+        QFont::insertSubstitution(arial, sustituta);
+        QImage img;
+        std::thread([&] { img = IconoVelmora(37); }).join();
+        return img;
+    };
+    const QImage sinSerifa = dibuja(QStringLiteral("Liberation Sans"));
+    const QImage conSerifa = dibuja(QStringLiteral("DejaVu Serif"));
+    QFont::removeSubstitutions(arial);
+    QFont::insertSubstitutions(arial, antes);
+    EXPECT_EQ(sinSerifa, conSerifa);
+    // The letter is there: white at the foot of the V, not at its top centre.
+    EXPECT_EQ(conSerifa.pixelColor(18, 24), QColor(Qt::white));
+    EXPECT_NE(conSerifa.pixelColor(18, 11), QColor(Qt::white));
 }

@@ -1,8 +1,12 @@
 #include "ui/ProgresoActualizacionBD.h"
 #include "ui/frmStatus.h"
 
+#include "platform/Fuentes.h"
+
 void ProgresoVentanaEstado::Mostrar(const QString& titulo, const QString& mensaje, int maximo)
 {
+    // Shown by the start's upgrade, before the start waits for the font list.
+    RegistraFuentesDeTexto();
     FrmStatus::Global().Mostrar(titulo, mensaje, maximo, false);
 }
 
