@@ -429,6 +429,8 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
         return 1;
     cDatabase& bd = *BaseDatos();
     ComprobacionArranque::Vigila(&bd, [] { CierraVentanaEntrada(); });
+    // Its writes wait for the login window on screen too.
+    TrasPintar::Encola([] { ComprobacionArranque::Empieza(); });
     e.CreadorPropio = o.Cod != 0 ? o.Cod : 999999999;
     PreparaContextoDatos(bd, e, o);
     ContextoDatos().baseRecienCreada = BaseDatosCreada();
@@ -513,9 +515,10 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
     TrasPintar::Encola([] { RegistraFuentesSimbolo(); });
     if (Gancho().BaseAbierta)
         Gancho().BaseAbierta();
-    // The splash's text, if it waited for the font list read meanwhile,
-    // is on screen before anything else is.
-    CompletaSplash();
+    // The splash's text, if it waited for the font list read meanwhile:
+    // the login window stands in front of it, so it is drawn once that
+    // window is on screen, and before the main window in any case.
+    TrasPintar::Encola([] { CompletaSplash(); });
     // The user. A file the check found damaged meanwhile is not logged into.
     UsuarioActual() = Usuario{};
     if (bd.GetConnection()->Comprobacion() == EstadoComprobacion::Dañada) {

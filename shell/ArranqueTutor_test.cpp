@@ -830,6 +830,39 @@ TEST_F(ArranqueTutor, LoQueEsperaAlPintadoCorreAntesDeEntrar)
     EXPECT_EQ(borrados, 1);
 }
 
+// A check that answers before the login window is painted, events run
+// meanwhile: the start's writes still wait for that window on screen.
+TEST_F(ArranqueTutor, LasEscriturasDelArranqueEsperanALaEntradaPintada)
+{
+    PrimerArranque();
+    int plantillas = 0;
+    Arranque::Gancho().ImportaPlantillasPagina = [&](cDatabase&) { ++plantillas; };
+    EstadoComprobacion alPedir = EstadoComprobacion::EnCurso;
+    int antesDePintar = -1;
+    FijaEjecutorDialogos([&](QDialog& d) {
+        QElapsedTimer t;
+        t.start();
+        while (BaseDatos()->GetConnection()->Comprobacion() == EstadoComprobacion::EnCurso && !t.hasExpired(10000))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        alPedir = BaseDatos()->GetConnection()->Comprobacion();
+        t.restart();
+        while (!t.hasExpired(100))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        antesDePintar = plantillas;
+        d.show();
+        t.restart();
+        while (plantillas == 0 && !t.hasExpired(10000))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (EntraUsuario(*BaseDatos(), kAdmin, kClave, true, false))
+            d.accept();
+        return d.result();
+    });
+    ASSERT_EQ(Arranca({}), Arranque::Continuar);
+    EXPECT_EQ(alPedir, EstadoComprobacion::Sana);
+    EXPECT_EQ(antesDePintar, 0);
+    EXPECT_EQ(plantillas, 1);
+}
+
 TEST_F(ArranqueTutor, SinVentanaPintadaLoDiferidoCorreIgual)
 {
     for (const bool entra : {false, true}) {
@@ -1443,23 +1476,44 @@ TEST(Splash, ElTextoEsperaALaListaDeFuentes)
     EstadoSplash(1);
 }
 
-// The start draws the splash's text before it asks anybody to log in.
-TEST_F(ArranqueTutor, ElTextoDelSplashAntesDeLaEntrada)
+// The login window stands in front of the splash: the start draws the
+// splash's text once that window is painted, before anybody logs in; with
+// nobody asked, before the main window.
+TEST_F(ArranqueTutor, ElTextoDelSplashTrasPintarLaEntrada)
 {
-    FijaListaDeFuentesLeidaParaPrueba(false);
-    bool pendiente = true;
-    FijaEjecutorDialogos([&](QDialog& d) {
-        // The list came in meanwhile; the start asked for the text before.
-        if (FrmSplash* s = Splash())
-            pendiente = s->TextoPendiente();
-        d.reject();
-        return d.result();
-    });
-    // As if the list were read while the database opens.
-    Arranque::Gancho().BaseAbierta = [] { FijaListaDeFuentesLeidaParaPrueba(true); };
-    EXPECT_EQ(Arranca({}), 0);
-    EXPECT_FALSE(pendiente);
-    FijaListaDeFuentesLeidaParaPrueba(true);
+    for (const bool ventana : {true, false}) {
+        SCOPED_TRACE(ventana);
+        FijaListaDeFuentesLeidaParaPrueba(false);
+        bool pendienteAlPedir = false, pendienteAlPintar = true;
+        FijaEjecutorDialogos([&](QDialog& d) {
+            if (FrmSplash* s = Splash())
+                pendienteAlPedir = s->TextoPendiente();
+            d.show();
+            QElapsedTimer t;
+            t.start();
+            while (TrasPintar::Pendiente() && !t.hasExpired(10000))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (FrmSplash* s = Splash())
+                pendienteAlPintar = s->TextoPendiente();
+            d.reject();
+            return d.result();
+        });
+        // As if the list were read while the database opens.
+        Arranque::Gancho().BaseAbierta = [] { FijaListaDeFuentesLeidaParaPrueba(true); };
+        if (ventana) {
+            EXPECT_EQ(Arranca({}), 0);
+            EXPECT_TRUE(pendienteAlPedir);
+            EXPECT_FALSE(pendienteAlPintar);
+        } else {
+            ASSERT_EQ(Arranca({QStringLiteral("-uname:") + kAdmin, QStringLiteral("-passwd:") + kClave}),
+                      Arranque::Continuar);
+            ASSERT_NE(Splash(), nullptr);
+            EXPECT_FALSE(Splash()->TextoPendiente());
+        }
+        FijaListaDeFuentesLeidaParaPrueba(true);
+        Arranque::Termina();
+        Arranque::Libera();
+    }
 }
 
 TEST(Splash, UnClicOUnaTeclaLaCierran)

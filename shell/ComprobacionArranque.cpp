@@ -15,6 +15,8 @@ struct Vigilancia {
     std::function<void()> alDañada;
     std::deque<std::function<void()>> cola;
     std::unique_ptr<QTimer> reloj;
+    // The looks have begun (Empieza, Sigue).
+    bool mirando = false;
     bool corriendo = false;
 };
 
@@ -87,10 +89,18 @@ void Vigila(cDatabase* bd, std::function<void()> alDañada)
     Vigilancia& v = V();
     v.bd = bd;
     v.alDañada = std::move(alDañada);
+    v.mirando = false;
     v.reloj = std::make_unique<QTimer>();
     v.reloj->setInterval(kIntervaloMs);
     QObject::connect(v.reloj.get(), &QTimer::timeout, [] { Mira(); });
-    v.reloj->start();
+}
+
+void Empieza()
+{
+    Vigilancia& v = V();
+    v.mirando = true;
+    if (v.reloj && !v.reloj->isActive())
+        v.reloj->start();
 }
 
 void Encola(std::function<void()> tarea)
@@ -104,7 +114,7 @@ void Encola(std::function<void()> tarea)
         motor->AntesDeLaPrimeraEscritura([] { EjecutaCola(); });
     // An answer that came before it (events let run by the opening) ran
     // the queue then: the next look runs it.
-    if (v.reloj && !v.reloj->isActive())
+    if (v.mirando && v.reloj && !v.reloj->isActive())
         v.reloj->start();
 }
 
@@ -118,8 +128,7 @@ void Sigue(std::function<void()> alDañada)
 {
     Vigilancia& v = V();
     v.alDañada = std::move(alDañada);
-    if (v.reloj && !v.reloj->isActive())
-        v.reloj->start();
+    Empieza();
 }
 
 void Completa()
@@ -146,6 +155,7 @@ void Descarta()
 {
     Vigilancia& v = V();
     v.reloj.reset();
+    v.mirando = false;
     v.cola.clear();
     v.bd = nullptr;
     v.alDañada = {};

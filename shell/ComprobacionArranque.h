@@ -10,9 +10,12 @@
 class cDatabase;
 
 namespace ComprobacionArranque {
-// Watches the check of bd's file from the event loop, while bd is open;
-// alDañada runs there, once, when it finds damage.
+// Watches the check of bd's file from the event loop, while bd is open,
+// from Empieza on; alDañada runs there, once, when it finds damage.
 void Vigila(cDatabase* bd, std::function<void()> alDañada);
+// The watch's looks begin: the start's writes would only delay the login
+// window, so the start lets it look once that window is on screen.
+void Empieza();
 // Work that writes, run in the order queued once the check has answered
 // (not on damage), before any other write made after it is queued; each
 // item catches its own errors.
