@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -30,6 +31,10 @@ protected:
             && o->objectName() == nombre_) {
             visto_ = true;
             QTimer::singleShot(0, [] {
+                // When, on the clock the benchmark launched it by: the
+                // process's own end is no part of the wait.
+                std::printf("%.9f\n",
+                            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
                 std::fflush(nullptr);
                 std::_Exit(0);
             });

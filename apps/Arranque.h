@@ -15,7 +15,8 @@ class QWidget;
 // faces before its first window and the picture fonts once it is on screen.
 void PreparaAplicacion(QApplication& app, const QString& nombre, bool fuentesSimboloDespues = false);
 // For the start-up benchmark: when VELMORA_FIN_AL_PINTAR names a window (its
-// object name), the program ends with code 0 as soon as that window has been
-// painted. PreparaAplicacion installs it.
+// object name), the program writes the time of the steady clock (seconds)
+// and ends with code 0 as soon as that window has been painted.
+// PreparaAplicacion installs it.
 void InstalaFinAlPintar(QApplication& app);
 int EjecutaBucle(QApplication& app, QWidget* ventana);

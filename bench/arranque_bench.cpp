@@ -1,24 +1,29 @@
 // Start-up: the tutor program from its launch to its painted login window
 // (the welcome window listing the users), on a data folder it has already
-// set up, against a bare Qt dialog of a few widgets linked to the same libraries (arranque_base); each a process
-// of its own, timed from launch to exit, paired round by round. Both end as
-// soon as the window is painted (VELMORA_FIN_AL_PINTAR). Two data folders:
-// the one the first start made, and the same with a school's bank in its
-// database (100,000 questions in 511 categories, 2,000 tests, 5,000
-// students, 1,000,000 answers). Goal: within 1.3x on both.
+// set up, against a bare Qt dialog of a few widgets linked to the same
+// libraries (arranque_base); each a process of its own, timed from its
+// launch to the moment it tells it has painted the window, on the same
+// steady clock (VELMORA_FIN_AL_PINTAR: it writes that moment and ends; the
+// end of the process is no part of the wait). Two data folders: the one the
+// first start made, and the same with a school's bank in its database
+// (100,000 questions in 511 categories, 2,000 tests, 5,000 students,
+// 1,000,000 answers). The four starts of a round (program and bare side, on
+// both folders) go in an order that turns from round to round, so that a
+// loaded machine slows all alike. Goal: within 1.3x on both, and the
+// program's growth from the first folder to the bank over the bare side's,
+// taken in each round, within 1.2x.
 // Then the start with the login given on the command line, to the painted
 // main window, against the bare side showing a plain main window (menus, a
-// tool bar, a window area with a list in it) on the same two folders, the
-// four starts of a round in turn; the program's growth from the first
-// folder to the bank over the bare side's, taken in each round, is held to
-// 1.2x: the open-time check of the file, which grows with the bank, runs
-// beside the main window and is not waited for (its time alone is printed).
+// tool bar, a window area with a list in it) on the same two folders, in
+// the same rounds of four; the growth is held to 1.2x: the open-time check
+// of the file, which grows with the bank, runs beside the main window and
+// is not waited for (its time alone is printed).
 // VELMORA_BENCH_PROGRAMA times another build of the program instead.
 // Last, from the login's answer to the painted main window: the program
 // itself (arranque_entrada, its welcome window answered as soon as it is
 // painted, the open-time check of the bank still running) against the bare
 // side answering its dialog and showing the plain main window, on both
-// folders, the four starts of a round in turn; goal 1.3x on both.
+// folders, in the same rounds of four; goal 1.3x on both.
 #include "BancoGrande.h"
 #include "Pareado.h"
 #include "data/Contexto.h"
@@ -33,7 +38,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -188,11 +195,15 @@ double Arranca(Lado lado, bool banco, Hasta hasta = Hasta::Entrada)
             argumentos = {QStringLiteral("principal")};
     } else
         e.insert(QStringLiteral("VELMORA_FIN_AL_PINTAR"), QStringLiteral("frmBienvenida"));
-    int codigo = -1;
-    const double t = pareado::Cronometra([&] {
-        codigo = Ejecuta(lado == Lado::Programa ? Tutor() : QStringLiteral(VELMORA_ARRANQUE_BASE), argumentos, e);
-    });
+    QByteArray salida;
+    const auto lanzado = std::chrono::steady_clock::now();
+    const int codigo =
+        Ejecuta(lado == Lado::Programa ? Tutor() : QStringLiteral(VELMORA_ARRANQUE_BASE), argumentos, e, &salida);
     pareado::Exige(codigo == 0, "la ventana no llegó a pintarse");
+    bool ok = false;
+    const double pintada = salida.trimmed().toDouble(&ok);
+    const double t = pintada - std::chrono::duration<double>(lanzado.time_since_epoch()).count();
+    pareado::Exige(ok && t > 0, "no se leyó el momento del pintado");
     return t;
 }
 
@@ -229,39 +240,30 @@ double ComprobacionDelBanco()
     });
 }
 
-void BM_Arranque(benchmark::State& st)
-{
-    pareado::Ronda(
-        st, "arranque hasta la entrada", 1.3, [] { return Arranca(Lado::Programa, false); },
-        [] { return Arranca(Lado::Base, false); });
-}
+// A measure taken on one side and folder.
+using Medida = std::function<double(Lado, bool)>;
 
-void BM_ArranqueBanco(benchmark::State& st)
-{
-    pareado::Ronda(
-        st, "arranque hasta la entrada, banco de 100.000 preguntas", 1.3, [] { return Arranca(Lado::Programa, true); },
-        [] { return Arranca(Lado::Base, true); });
-}
-
-// The four starts to the main window of a round (program and bare side, on
-// the first folder and on the bank) in an order that turns from round to
-// round, so that a loaded machine slows all alike; the growth from the
-// first folder to the bank is taken within each round.
-void BM_Principal(benchmark::State& st)
+// The four runs of a round (program and bare side, on the first folder and
+// on the bank) in an order that turns from round to round; with a goal for
+// the growth, the program's growth from the first folder to the bank over
+// the bare side's, taken within each round.
+void CuatroPorRonda(benchmark::State& st, const std::string& nombre, double objetivo, const Medida& medida,
+                    double objetivoCrecimiento = 0, const std::string& notaBanco = {})
 {
     pareado::Fila vacia, banco, crecimiento;
-    vacia.nombre = "hasta la ventana principal";
-    banco.nombre = "hasta la ventana principal, banco";
+    vacia.nombre = nombre;
+    banco.nombre = nombre + ", banco";
+    vacia.objetivo = banco.objetivo = objetivo;
     crecimiento.nombre = "crecimiento con el banco";
-    crecimiento.objetivo = 1.2;
+    crecimiento.objetivo = objetivoCrecimiento;
     crecimiento.unidad = "x";
-    crecimiento.nota = "hasta la ventana principal; razon: crecimiento del programa / crecimiento de la base";
+    crecimiento.nota = nombre + "; razon: crecimiento del programa / crecimiento de la base";
     int n = 0;
     for (auto _ : st) {
         double t[4] = {0, 0, 0, 0}; // program, bare side; first folder, bank
         for (int k = 0; k < 4; ++k) {
             const int i = (k + n) % 4;
-            t[i] = Arranca(i % 2 ? Lado::Base : Lado::Programa, i >= 2, Hasta::Principal);
+            t[i] = medida(i % 2 ? Lado::Base : Lado::Programa, i >= 2);
         }
         ++n;
         st.SetIterationTime(t[0] + t[2]);
@@ -275,47 +277,38 @@ void BM_Principal(benchmark::State& st)
         crecimiento.base.push_back(t[3] / t[1]);
         crecimiento.razones.push_back((t[2] / t[0]) / (t[3] / t[1]));
     }
+    banco.nota = notaBanco;
+    pareado::Filas().push_back(std::move(vacia));
+    pareado::Filas().push_back(std::move(banco));
+    if (objetivoCrecimiento > 0)
+        pareado::Filas().push_back(std::move(crecimiento));
+}
+
+void BM_Arranque(benchmark::State& st)
+{
+    CuatroPorRonda(
+        st, "arranque hasta la entrada", 1.3, [](Lado lado, bool banco) { return Arranca(lado, banco); }, 1.2);
+}
+
+void BM_Principal(benchmark::State& st)
+{
     std::vector<double> c;
     for (int i = 0; i < 3; ++i)
         c.push_back(ComprobacionDelBanco());
-    banco.nota = "la comprobación rápida del banco sola: " + std::to_string(int(pareado::Mediana(c) * 1e3 + 0.5))
-                 + " ms";
-    pareado::Filas().push_back(std::move(vacia));
-    pareado::Filas().push_back(std::move(banco));
-    pareado::Filas().push_back(std::move(crecimiento));
+    CuatroPorRonda(
+        st, "hasta la ventana principal", 0,
+        [](Lado lado, bool banco) { return Arranca(lado, banco, Hasta::Principal); }, 1.2,
+        "la comprobación rápida del banco sola: " + std::to_string(int(pareado::Mediana(c) * 1e3 + 0.5)) + " ms");
 }
-// From the login's answer to the painted main window, the four runs of a
-// round (program and bare side, first folder and bank) in an order that
-// turns from round to round.
+
+// From the login's answer to the painted main window.
 void BM_Respuesta(benchmark::State& st)
 {
-    pareado::Fila vacia, banco;
-    vacia.nombre = "de la respuesta a la ventana principal";
-    banco.nombre = "de la respuesta a la ventana principal, banco";
-    vacia.objetivo = banco.objetivo = 1.3;
-    int n = 0;
-    for (auto _ : st) {
-        double t[4] = {0, 0, 0, 0}; // program, bare side; first folder, bank
-        for (int k = 0; k < 4; ++k) {
-            const int i = (k + n) % 4;
-            t[i] = DeLaRespuesta(i % 2 ? Lado::Base : Lado::Programa, i >= 2);
-        }
-        ++n;
-        st.SetIterationTime(t[0] + t[2]);
-        vacia.sujeto.push_back(t[0]);
-        vacia.base.push_back(t[1]);
-        vacia.razones.push_back(t[0] / t[1]);
-        banco.sujeto.push_back(t[2]);
-        banco.base.push_back(t[3]);
-        banco.razones.push_back(t[2] / t[3]);
-    }
-    pareado::Filas().push_back(std::move(vacia));
-    pareado::Filas().push_back(std::move(banco));
+    CuatroPorRonda(st, "de la respuesta a la ventana principal", 1.3, DeLaRespuesta);
 }
 } // namespace
 
 BENCHMARK(BM_Arranque)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArranqueBanco)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Principal)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Respuesta)->Iterations(pareado::Rondas())->UseManualTime()->Unit(benchmark::kMillisecond);
 
