@@ -29,6 +29,15 @@ protected:
         QApplication::sendEvent(w, &e);
         QCoreApplication::processEvents();
     }
+    // Shown as the program shows it, the keys in the name box.
+    template <class Dialogo>
+    static void Muestra(Dialogo& f)
+    {
+        f.show();
+        QApplication::setActiveWindow(&f);
+        f.txtNombre()->setFocus();
+        QCoreApplication::processEvents();
+    }
     void SeleccionaTodo(QListWidget* l)
     {
         for (int i = 0; i < l->count(); ++i) l->item(i)->setSelected(true);
@@ -115,10 +124,7 @@ TEST_P(Selectores, ElTecladoEligeUnoTrasOtro)
     const auto alba = Alumno(QStringLiteral("Alba")), mora = Alumno(QStringLiteral("Mora"));
     const auto ruiz = Alumno(QStringLiteral("Ruiz"));
     FrmSelAlumnos f;
-    f.show();
-    QApplication::setActiveWindow(&f);
-    f.txtNombre()->setFocus();
-    QCoreApplication::processEvents();
+    Muestra(f);
     const auto tecla = [](Qt::Key k) {
         QTest::keyClick(QApplication::focusWidget(), k);
         QCoreApplication::processEvents();
@@ -207,10 +213,7 @@ TEST_P(Selectores, EnterEnLaCajaBusca)
     const auto a = Alumno(QStringLiteral("Alba"));
     {
         FrmSelAlumnos f;
-        f.show();
-        QApplication::setActiveWindow(&f);
-        f.txtNombre()->setFocus();
-        QCoreApplication::processEvents();
+        Muestra(f);
         f.txtNombre()->setText(QStringLiteral("alb"));
         Enter(f.txtNombre());
         EXPECT_EQ(Datos(f.lstBuscados()), QList<std::int32_t>{a});
@@ -218,10 +221,7 @@ TEST_P(Selectores, EnterEnLaCajaBusca)
     }
     {
         FrmSelAlumno f;
-        f.show();
-        QApplication::setActiveWindow(&f);
-        f.txtNombre()->setFocus();
-        QCoreApplication::processEvents();
+        Muestra(f);
         f.txtNombre()->setText(QStringLiteral("alb"));
         Enter(f.txtNombre());
         EXPECT_EQ(Datos(f.lstBuscados()), QList<std::int32_t>{a});
