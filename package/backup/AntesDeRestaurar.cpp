@@ -316,11 +316,22 @@ bool SaldaVueltaAtras(const QString& archivoBD)
         && Lee(RutaAntesDeRestaurar(archivoBD), a) && Identidad(a) == l[1] + '\n'
         && ::stat(QFile::encodeName(archivoBD).constData(), &v) == 0 && Numero(v) == l[2]) {
         const QString copia = vivo.absoluteDir().filePath(nombre);
+        // The engine's logs beside the dated name hold what was written
+        // through it, which no other name reads.
+        const auto sinDiarios = [&] {
+            struct stat d { };
+            for (const char* resto : {"-wal", "-journal"})
+                if (Lee(copia + QLatin1StringView(resto), d) || errno != ENOENT)
+                    return false;
+            return true;
+        };
         // The earlier file and the restored one lie as the way back found
         // them: under the dated name, only what it made holds nothing the
-        // live file does not.
-        if (Lee(copia, c) && S_ISREG(c.st_mode) && Numero(c) == l[3].left(l[3].indexOf(' '))
-            && (Numero(c) == Numero(v) || IdentidadMovible(c) == l[3]) && !Quita(copia))
+        // live file does not. A copy made apart is a snapshot: the live
+        // file written since leaves it the only copy of what was overwritten.
+        if (Lee(copia, c) && S_ISREG(c.st_mode) && Numero(c) == l[3].left(l[3].indexOf(' ')) && sinDiarios()
+            && (Numero(c) == Numero(v) || (IdentidadMovible(c) == l[3] && MismosDatos(copia, archivoBD)))
+            && !Quita(copia))
             return false;
     }
     return Quita(registro);

@@ -32,6 +32,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 const QString kGeneral = QStringLiteral("GENERAL");
@@ -43,6 +44,8 @@ const QString kTipoIncorrecto = QStringLiteral("Tipo de base de datos incorrecto
 const QString kSinBD = QStringLiteral("La copia de seguridad no contiene una base de datos");
 const QString kDañada = QStringLiteral("La base de datos de la copia de seguridad está dañada");
 const QString kEnUso = QStringLiteral("La base de datos está abierta en otro programa; ciérrelo y vuelva a intentarlo");
+const QString kRegistroAjeno = QStringLiteral(
+    "«%1» ya existe y no lo dejó ningún programa de Velmora: quítelo o cámbiele el nombre y vuelva a intentarlo");
 const QString kIncompleta = QStringLiteral("A la base de datos de la copia de seguridad le faltan tablas o columnas "
                                           "que el programa necesita: ");
 const QString kConservada = QStringLiteral("No se ha restaurado la copia de seguridad: se conserva la base de datos anterior");
@@ -816,6 +819,11 @@ void VuelveABaseAnterior(const QString& vivo, const QString& copia)
     struct stat st { };
     if (::lstat(QFile::encodeName(copia).constData(), &st) == 0 || errno != ENOENT)
         falla(EEXIST, copia);
+    // A record of ours was settled before: what has its name is someone
+    // else's.
+    if (::lstat(QFile::encodeName(RutaVueltaAtras(vivo)).constData(), &st) == 0 || errno != ENOENT)
+        LanzaError(NumeroErrorArchivo(EEXIST), kRegistroAjeno.arg(RutaVueltaAtras(vivo)),
+                   QStringLiteral("CopiaSeguridad"));
     // A log the killed restore left is read into the file here; one of a
     // program that has the file open makes it refuse.
     ConexionSQLite sola;
@@ -849,7 +857,9 @@ void VuelveABaseAnterior(const QString& vivo, const QString& copia)
         if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(vivo).constData()) != 0)
             falla(errno, vivo);
     } catch (...) {
-        // Nothing moved: the dated copy made goes with its record.
+        // Nothing moved: the dated copy made goes with its record, told
+        // against the live file read as any program reads it.
+        sqlite3_close_v2(std::exchange(sola.db, nullptr));
         SaldaVueltaAtras(vivo);
         throw;
     }

@@ -483,6 +483,35 @@ TEST_F(SalidaRestauracionArchivo, LaCopiaDeUnaVueltaMuertaSoloSeQuitaSiEsSuya)
              sqlite3_close_v2(db);
          },
          true, false},
+        // A copy made apart holds what the live file lost since; a second
+        // name of it shares every write.
+        {"la base viva escrita después",
+         [&] {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                       SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(db, "delete from MarcaCopia", nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close_v2(db);
+         },
+         true, false},
+        // A program killed while it wrote through the dated name: its log,
+        // which only that name reads, holds the write.
+        {"un diario junto a la copia",
+         [&] {
+             std::fflush(nullptr);
+             const pid_t hijo = ::fork();
+             if (hijo == 0) {
+                 sqlite3* db = nullptr;
+                 sqlite3_open_v2(QFile::encodeName(fechada).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+                 ::_exit(sqlite3_exec(db, "pragma journal_mode=wal; insert into MarcaCopia (x) values (7);", nullptr,
+                                      nullptr, nullptr));
+             }
+             int estado = 0;
+             while (::waitpid(hijo, &estado, 0) < 0 && errno == EINTR) { }
+             ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+             ASSERT_TRUE(QFileInfo::exists(fechada + u"-wal"_s));
+         },
+         false, false},
         {"la base viva ya no es la restaurada",
          [&] {
              ASSERT_TRUE(QFile::rename(base.ruta, base.ruta + u".mio"_s));
@@ -518,9 +547,43 @@ TEST_F(SalidaRestauracionArchivo, LaCopiaDeUnaVueltaMuertaSoloSeQuitaSiEsSuya)
                 EXPECT_EQ(PruebaPaquete::LeeArchivo(fechada), antesDelArranque);
             EXPECT_FALSE(QFileInfo::exists(registro));
             EXPECT_EQ(ConsultaArchivo(antes, "select group_concat(x) from MarcaCopia"), u"1,2"_s);
-            QFile::remove(fechada);
+            for (const char* resto : {"", "-wal", "-shm"})
+                QFile::remove(fechada + QLatin1StringView(resto));
             QFile::remove(base.ruta + u".mio"_s);
         }
+}
+
+// A file of someone else's, or a link, under the name of the record a way
+// back writes (one of its own was settled before): going back is refused
+// with nothing moved, and what has the name stays.
+TEST_F(SalidaRestauracionArchivo, UnRegistroAjenoNoSeToca)
+{
+    Guarda(limpia);
+    SinTerminar();
+    const auto encontrados = Archivos();
+    const QString registro = RutaVueltaAtras(base.ruta);
+    const QString notas = tmp.Ruta(u"notas"_s);
+    ASSERT_TRUE(EscribeArchivoEntero(notas, "mis notas\n"));
+    for (const bool enlace : {false, true}) {
+        SCOPED_TRACE(enlace);
+        if (enlace)
+            ASSERT_EQ(::symlink(QFile::encodeName(notas).constData(), QFile::encodeName(registro).constData()), 0);
+        else
+            ASSERT_TRUE(EscribeArchivoEntero(registro, "mis notas\n"));
+        EXPECT_EQ(BorraRestosOperaciones(entorno).size(), 1);
+        const SalidaHecha h = TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores,
+                                                     NombreCopiaFechada(base.ruta));
+        EXPECT_FALSE(h.hecha);
+        EXPECT_EQ(
+            h.motivo,
+            u"«"_s + registro
+                + u"» ya existe y no lo dejó ningún programa de Velmora: quítelo o cámbiele el nombre y vuelva a intentarlo"_s);
+        EXPECT_EQ(QFileInfo(registro).isSymLink(), enlace);
+        EXPECT_EQ(PruebaPaquete::LeeArchivo(registro), "mis notas\n");
+        EXPECT_EQ(Archivos(), encontrados);
+        EXPECT_TRUE(RestauracionPendiente(entorno));
+        ASSERT_TRUE(QFile::remove(registro));
+    }
 }
 
 // The dated name taken meanwhile (a file of the teacher's, or another
