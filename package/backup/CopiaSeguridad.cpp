@@ -45,7 +45,8 @@ const QString kSinBD = QStringLiteral("La copia de seguridad no contiene una bas
 const QString kDañada = QStringLiteral("La base de datos de la copia de seguridad está dañada");
 const QString kEnUso = QStringLiteral("La base de datos está abierta en otro programa; ciérrelo y vuelva a intentarlo");
 const QString kRegistroAjeno = QStringLiteral(
-    "«%1» ya existe y no lo dejó ningún programa de Velmora: quítelo o cámbiele el nombre y vuelva a intentarlo");
+    "«%1» ya existe: si ningún otro programa está volviendo a los datos anteriores, quítelo o cámbiele el nombre y "
+    "vuelva a intentarlo");
 const QString kIncompleta = QStringLiteral("A la base de datos de la copia de seguridad le faltan tablas o columnas "
                                           "que el programa necesita: ");
 const QString kConservada = QStringLiteral("No se ha restaurado la copia de seguridad: se conserva la base de datos anterior");
@@ -819,8 +820,8 @@ void VuelveABaseAnterior(const QString& vivo, const QString& copia)
     struct stat st { };
     if (::lstat(QFile::encodeName(copia).constData(), &st) == 0 || errno != ENOENT)
         falla(EEXIST, copia);
-    // A record of ours was settled before: what has its name is someone
-    // else's.
+    // A record of ours was settled under the lock before: what has its
+    // name is someone else's, or, without the lock, another way back's.
     if (::lstat(QFile::encodeName(RutaVueltaAtras(vivo)).constData(), &st) == 0 || errno != ENOENT)
         LanzaError(NumeroErrorArchivo(EEXIST), kRegistroAjeno.arg(RutaVueltaAtras(vivo)),
                    QStringLiteral("CopiaSeguridad"));

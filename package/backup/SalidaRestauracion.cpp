@@ -91,8 +91,8 @@ SalidaHecha SalidaArchivo(const EntornoPaquete& e, SalidaRestauracion s, const Q
         return r;
     }
     // A way back killed half done leaves a dated copy that is no side of
-    // its own.
-    if (!SaldaVueltaAtras(e.archivoBD)) {
+    // its own. Without the lock another program's may be running.
+    if (cerrojo.estado() == CerrojoRestauracion::Estado::Tomado && !SaldaVueltaAtras(e.archivoBD)) {
         r.motivo = MotivoEscritura(RutaVueltaAtras(e.archivoBD), errno ? errno : EIO);
         return r;
     }

@@ -123,6 +123,20 @@ extern "C" int renameat2(int dd, const char* de, int da, const char* a, unsigned
     return r;
 }
 
+// flock() fails with this error while a test sets it, as on a file system
+// without locks.
+int gCerrojoFalla = 0;
+
+extern "C" int flock(int fd, int operacion) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
+    if (gCerrojoFalla != 0) {
+        errno = gCerrojoFalla;
+        return -1;
+    }
+    return real(fd, operacion);
+}
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -155,7 +169,7 @@ protected:
     }
     void TearDown() override
     {
-        gEnlaceFalla = 0;
+        gEnlaceFalla = gCerrojoFalla = 0;
         gSinIntercambio = false;
         Reloj::Fija(QDateTime());
         PruebaPaquete::TearDown();
@@ -577,13 +591,44 @@ TEST_F(SalidaRestauracionArchivo, UnRegistroAjenoNoSeToca)
         EXPECT_EQ(
             h.motivo,
             u"«"_s + registro
-                + u"» ya existe y no lo dejó ningún programa de Velmora: quítelo o cámbiele el nombre y vuelva a intentarlo"_s);
+                + u"» ya existe: si ningún otro programa está volviendo a los datos anteriores, quítelo o cámbiele el nombre y vuelva a intentarlo"_s);
         EXPECT_EQ(QFileInfo(registro).isSymLink(), enlace);
         EXPECT_EQ(PruebaPaquete::LeeArchivo(registro), "mis notas\n");
         EXPECT_EQ(Archivos(), encontrados);
         EXPECT_TRUE(RestauracionPendiente(entorno));
         ASSERT_TRUE(QFile::remove(registro));
     }
+}
+
+// Where the restore's lock cannot be taken, another program may be going
+// back now: nothing its record names is removed, and going back is refused
+// with nothing moved.
+TEST_F(SalidaRestauracionArchivo, SinCerrojoNadaDeOtraVueltaSeQuita)
+{
+    Guarda(limpia);
+    SinTerminar();
+    Guarda(estado);
+    const QString fechada = NombreCopiaFechada(base.ruta);
+    const QString registro = RutaVueltaAtras(base.ruta);
+    // Stopped once its dated copy was made, as another program's is then.
+    bool hallado = false;
+    for (int n = 1; n < 40 && !hallado; ++n) {
+        Repone(estado);
+        ASSERT_TRUE(MuereEnRenombre(
+            n, [&] { TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada); }, gMuereEnPaso));
+        hallado = QFileInfo::exists(fechada) && QFileInfo::exists(antes) && QFileInfo::exists(registro);
+    }
+    ASSERT_TRUE(hallado);
+    const auto encontrados = Archivos();
+    const QByteArray anotado = PruebaPaquete::LeeArchivo(registro);
+    gCerrojoFalla = ENOLCK;
+    EXPECT_EQ(BorraRestosOperaciones(entorno).size(), 1);
+    const SalidaHecha h = TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores,
+                                                 NombreCopiaFechada(base.ruta));
+    gCerrojoFalla = 0;
+    EXPECT_FALSE(h.hecha);
+    EXPECT_EQ(Archivos(), encontrados);
+    EXPECT_EQ(PruebaPaquete::LeeArchivo(registro), anotado);
 }
 
 // The dated name taken meanwhile (a file of the teacher's, or another
