@@ -229,12 +229,17 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
         // The counters' page and the free list's trunk lost instead of a
         // leaf: counters rebuilt, the loose rows kept apart.
         bool contadores = false;
+        // A page of the list of tables lost instead: the list made whole
+        // from the programs' schema, their tables' trees taken back.
+        bool lista = false;
     };
     const Caso casos[] = {
         {"diario de reversión", false, false},
         {"diario anticipado", true, false},
         {"diario anticipado, archivo cortado", true, true},
         {"contadores y tronco de la lista libre perdidos", false, false, true},
+        {"página de la lista de tablas perdida", false, false, false, true},
+        {"página de la lista de tablas perdida, diario anticipado", true, false, false, true},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -259,6 +264,12 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
             ASSERT_GT(tronco, 0);
             for (qint64 p : {tronco, RaizDe(base, QStringLiteral("sqlite_sequence"))})
                 EscribePagina(base, p, tp, 0, QByteArray(tp, '\0'));
+        } else if (caso.lista) {
+            const QList<qint64> lista = Enteros(base, QStringLiteral("select pageno from dbstat where name in "
+                                                                     "('sqlite_master', 'sqlite_schema') and pageno > 1 "
+                                                                     "order by pageno;"));
+            ASSERT_FALSE(lista.isEmpty());
+            EscribePagina(base, lista.last(), 4096, 0, QByteArray(4096, '\0'));
         } else if (caso.cortado)
             ASSERT_TRUE(QFile::resize(base, QFileInfo(base).size() / 2 / 4096 * 4096 + 1000));
         else
@@ -327,8 +338,22 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
             // Read as the next program opening it reads it: what a change of
             // mode left undone is put back first.
             const QString duplicado = dir.filePath(QStringLiteral("Duplicado.mdb"));
-            ASSERT_TRUE(DuplicaComoLaAbre(bd, duplicado));
-            EXPECT_TRUE(ContenidoLegible(duplicado, antes) == legibles);
+            // A file whose list of tables lost a page is one no program
+            // opens, before the repair as after a failed one; the new file,
+            // where it took the name, reads more than the damaged one did.
+            if (!caso.lista) {
+                ASSERT_TRUE(DuplicaComoLaAbre(bd, duplicado));
+                EXPECT_TRUE(ContenidoLegible(duplicado, antes) == legibles);
+                return;
+            }
+            DuplicaComoLaAbre(bd, duplicado);
+            const Contenido ahora = ContenidoLegible(duplicado, antes);
+            QStringList faltan;
+            for (auto t = legibles.cbegin(); t != legibles.cend(); ++t)
+                for (auto f = t->cbegin(); f != t->cend(); ++f)
+                    if (ahora.value(t.key()).value(f.key()) != f.value())
+                        faltan << QStringLiteral("%1 %2").arg(t.key()).arg(f.key());
+            EXPECT_EQ(faltan.mid(0, 8).join(u' ').toStdString(), "");
         };
         for (const long n : puntos) {
             SCOPED_TRACE(QStringLiteral("escritura %1 de %2, en %3")

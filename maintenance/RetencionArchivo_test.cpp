@@ -452,10 +452,13 @@ TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
     struct Caso {
         const char* nombre;
         bool reparacion, enElDiario;
+        bool lista = false; // a page of the list of tables lost too
     };
     for (const Caso& caso : {Caso{"repair, rollback journal", true, false},
                              Caso{"repair, write-ahead log with frames", true, true},
-                             Caso{"compaction, write-ahead log with frames", false, true}}) {
+                             Caso{"compaction, write-ahead log with frames", false, true},
+                             Caso{"repair, a page of the list lost, rollback journal", true, false, true},
+                             Caso{"repair, a page of the list lost, write-ahead log with frames", true, true, true}}) {
         SCOPED_TRACE(caso.nombre);
         bool acabada = false;
         int pasos = 0;
@@ -467,6 +470,16 @@ TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
             else
                 DejaEnElDiario(bd, "insert into Escrituras (n) values (-1), (-2); "
                                    "delete from Preguntas where \"Index\" < 500;");
+            if (caso.lista) {
+                // One that does not hold the teacher's own table's row.
+                for (qint64 p : Enteros(bd, QStringLiteral("select pageno from dbstat where name in ('sqlite_master', "
+                                                           "'sqlite_schema') and pageno > 1 order by pageno;")))
+                    if (!PaginaActual(bd, p, 4096).contains("Escrituras")) {
+                        EscribePagina(bd, p, 4096, 0, QByteArray(4096, '\0'));
+                        break;
+                    }
+            }
+            const QByteArray archivo = BytesDe(bd), diario = BytesDe(bd + QStringLiteral("-wal"));
             const QList<qint64> preguntas = Enteros(bd, QStringLiteral("select count(*) from Preguntas;"));
             const pid_t hijo = ::fork();
             ASSERT_GE(hijo, 0);
@@ -493,7 +506,22 @@ TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
                     && !(caso.reparacion && f.startsWith(QLatin1String("BD.mdb.copia-"))))
                     restos << f;
             EXPECT_EQ(restos.join(u' ').toStdString(), "");
-            if (caso.enElDiario)
+            if (caso.lista) {
+                // The file as it was, or a copy aside of it whole, or the new
+                // file whole.
+                bool guardada = BytesDe(bd) == archivo && BytesDe(bd + QStringLiteral("-wal")) == diario;
+                for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("BD.mdb.copia-*")}, QDir::Files))
+                    if (!f.endsWith(QLatin1String("-wal")))
+                        guardada = guardada
+                                   || (BytesDe(dir.filePath(f)) == archivo
+                                       && BytesDe(dir.filePath(f) + QStringLiteral("-wal")) == diario);
+                EXPECT_TRUE(guardada || (ArchivoBD::CompruebaIntegridad(bd) == QLatin1String("ok")
+                                         && LeeComoLosProgramas(bd, "select count(*) from Escrituras where n < 0;")
+                                                == QList<qint64>{caso.enElDiario ? 2 : 0}));
+                if (acabada)
+                    EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Escrituras where n < 0;"),
+                              QList<qint64>{caso.enElDiario ? 2 : 0});
+            } else if (caso.enElDiario)
                 EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Escrituras where n < 0;"), QList<qint64>{2});
             if (!caso.reparacion) {
                 EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Preguntas;"), preguntas);
