@@ -23,6 +23,10 @@
 #include <unistd.h>
 #include <utility>
 
+// A name whose removal fails while a test sets it, as a file another
+// station holds open on a network share may refuse it.
+QByteArray gNoSeQuita;
+
 // While a test sets them, the process dies right after making a work folder
 // (before anything else is done to it), or at the n-th removal of a file or
 // folder.
@@ -31,9 +35,6 @@ namespace {
 // SIGKILL, or SIGSTOP once.
 int gTrasCrear = 0;
 int gMuereAlQuitar = 0;
-// A name whose removal fails while a test sets it, as a file another
-// station holds open on a network share may refuse it.
-QByteArray gNoSeQuita;
 
 void MuereSiToca()
 {

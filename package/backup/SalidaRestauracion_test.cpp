@@ -23,6 +23,8 @@
 
 // link() fails with this error while a test sets it (CopiaSeguridad_test).
 extern int gEnlaceFalla;
+// unlink() of a name ending so fails while a test sets it (RestosOperaciones_test).
+extern QByteArray gNoSeQuita;
 
 // The process dies at the n-th rename (a trade of names included) while a
 // test sets n, and a trade of names fails as where the file system makes
@@ -170,6 +172,7 @@ protected:
     void TearDown() override
     {
         gEnlaceFalla = gCerrojoFalla = 0;
+        gNoSeQuita.clear();
         gSinIntercambio = false;
         Reloj::Fija(QDateTime());
         PruebaPaquete::TearDown();
@@ -248,7 +251,10 @@ protected:
         for (int n = 1;; ++n) {
             ASSERT_LT(n, 40) << "ninguna muerte deja la restauración sin terminar";
             Repone(limpia);
-            if (!MuereEnRenombre(n, [&] { Restaura(); }))
+            if (!MuereEnRenombre(n, [&] {
+                    gNoSeQuita = ".vuelta-atras";
+                    Restaura();
+                }))
                 FAIL() << "la restauración termina antes de dejar nada";
             if (QFileInfo::exists(antes) && ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia") == u"1"_s)
                 return;
@@ -597,6 +603,51 @@ TEST_F(SalidaRestauracionArchivo, UnRegistroAjenoNoSeToca)
         EXPECT_EQ(Archivos(), encontrados);
         EXPECT_TRUE(RestauracionPendiente(entorno));
         ASSERT_TRUE(QFile::remove(registro));
+    }
+}
+
+// A way back done whose record could not be removed at its end: the next
+// start removes the record and nothing else, with and without second names;
+// a restore that then stops again after its swap, with the record still
+// there, loses nothing to it either.
+TEST_F(SalidaRestauracionArchivo, UnRegistroQueQuedaTrasVolverNoQuitaNada)
+{
+    Guarda(limpia);
+    SinTerminar();
+    Guarda(estado);
+    const QString registro = RutaVueltaAtras(base.ruta);
+    const QString fechada = NombreCopiaFechada(base.ruta);
+    for (const bool sinEnlaces : {false, true}) {
+        SCOPED_TRACE(sinEnlaces);
+        Repone(estado);
+        gEnlaceFalla = sinEnlaces ? EPERM : 0;
+        gNoSeQuita = ".vuelta-atras";
+        const SalidaHecha h = TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada);
+        gNoSeQuita.clear();
+        EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(registro));
+        const QMap<QString, QString> hecha{{u"BD.mdb"_s, u"1,2"_s}, {QFileInfo(fechada).fileName(), u"1"_s}};
+        EXPECT_EQ(Archivos(), hecha);
+        // Still there through a restore that stops after its swap.
+        Guarda(tmp.Ruta(u"vuelta"_s));
+        bool hallado = false;
+        for (int n = 1; n < 40 && !hallado; ++n) {
+            Repone(tmp.Ruta(u"vuelta"_s));
+            if (!MuereEnRenombre(n, [&] {
+                    gNoSeQuita = ".vuelta-atras";
+                    Restaura();
+                }))
+                break;
+            hallado = QFileInfo::exists(antes) && QFileInfo::exists(registro)
+                      && ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia") == u"1"_s;
+        }
+        gEnlaceFalla = 0;
+        ASSERT_TRUE(hallado);
+        EXPECT_EQ(BorraRestosOperaciones(entorno).size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(registro));
+        EXPECT_EQ(Archivos(), (QMap<QString, QString>{{u"BD.mdb"_s, u"1"_s},
+                                                      {u"BD.mdb.antes-de-restaurar"_s, u"1,2"_s},
+                                                      {QFileInfo(fechada).fileName(), u"1"_s}}));
     }
 }
 
