@@ -261,6 +261,27 @@ protected:
         }
     }
 
+    // Going back from that state (kept in estado) killed at the first step
+    // that leaves its dated copy beside both sides, and its record; false
+    // when no step does.
+    bool VueltaMuertaConCopia(const QString& fechada, bool sinEnlaces)
+    {
+        for (int n = 1; n < 40; ++n) {
+            Repone(estado);
+            if (!MuereEnRenombre(
+                    n,
+                    [&] {
+                        gEnlaceFalla = sinEnlaces ? EPERM : 0;
+                        TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada);
+                    },
+                    gMuereEnPaso))
+                return false;
+            if (QFileInfo::exists(fechada) && QFileInfo::exists(antes) && QFileInfo::exists(RutaVueltaAtras(base.ruta)))
+                return true;
+        }
+        return false;
+    }
+
     BasePrueba base{false};
     AvisosDePrueba avisos;
     QString carpetaBD, antes, copia, limpia = tmp.Ruta(u"limpia"_s), estado = tmp.Ruta(u"estado"_s);
@@ -467,9 +488,11 @@ TEST_F(SalidaRestauracionArchivo, MuertaEnCadaPasoElArranqueNombraBienCadaLado)
 
 // A way back killed once its dated copy was made: that copy goes at the
 // next start only while it is still what the way back made and the live
-// file still the restored one. A file of the teacher's put under the name,
-// a copy written since, or a live file that is no longer the restored one
-// keep the dated file; the record goes in every case.
+// file still the restored one, with nothing of its own. A file of the
+// teacher's put under the name, a copy written since or one the live file
+// moved on from, a log the engine left beside the dated name, or a live
+// file that is no longer the restored one keep the dated file; the record
+// goes in every case.
 TEST_F(SalidaRestauracionArchivo, LaCopiaDeUnaVueltaMuertaSoloSeQuitaSiEsSuya)
 {
     Guarda(limpia);
@@ -542,20 +565,7 @@ TEST_F(SalidaRestauracionArchivo, LaCopiaDeUnaVueltaMuertaSoloSeQuitaSiEsSuya)
     for (const bool sinEnlaces : {false, true})
         for (const Caso& c : casos) {
             SCOPED_TRACE(u"%1 %2"_s.arg(sinEnlaces).arg(QString::fromUtf8(c.nombre)).toStdString());
-            // Killed at the first step that leaves the dated copy beside both sides.
-            bool hallado = false;
-            for (int n = 1; n < 40 && !hallado; ++n) {
-                Repone(estado);
-                ASSERT_TRUE(MuereEnRenombre(
-                    n,
-                    [&] {
-                        gEnlaceFalla = sinEnlaces ? EPERM : 0;
-                        TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada);
-                    },
-                    gMuereEnPaso));
-                hallado = QFileInfo::exists(fechada) && QFileInfo::exists(antes) && QFileInfo::exists(registro);
-            }
-            ASSERT_TRUE(hallado);
+            ASSERT_TRUE(VueltaMuertaConCopia(fechada, sinEnlaces));
             c.cambia();
             if (HasFatalFailure())
                 return;
@@ -662,14 +672,7 @@ TEST_F(SalidaRestauracionArchivo, SinCerrojoNadaDeOtraVueltaSeQuita)
     const QString fechada = NombreCopiaFechada(base.ruta);
     const QString registro = RutaVueltaAtras(base.ruta);
     // Stopped once its dated copy was made, as another program's is then.
-    bool hallado = false;
-    for (int n = 1; n < 40 && !hallado; ++n) {
-        Repone(estado);
-        ASSERT_TRUE(MuereEnRenombre(
-            n, [&] { TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada); }, gMuereEnPaso));
-        hallado = QFileInfo::exists(fechada) && QFileInfo::exists(antes) && QFileInfo::exists(registro);
-    }
-    ASSERT_TRUE(hallado);
+    ASSERT_TRUE(VueltaMuertaConCopia(fechada, false));
     const auto encontrados = Archivos();
     const QByteArray anotado = PruebaPaquete::LeeArchivo(registro);
     gCerrojoFalla = ENOLCK;
