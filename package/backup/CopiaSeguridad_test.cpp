@@ -1110,25 +1110,40 @@ TEST_F(CopiaSeguridad, UnaCopiaAntiguaSeJuzgaComoGuardaSusContrasenas)
     ContextoDatos().hashContraseña = [](QString& s) { return HashContraseña(s); };
     const QString nadieEntra = u"La copia de seguridad no tiene ningún usuario que pueda iniciar una sesión"_s;
     struct Caso {
-        const char* contraseña;
+        std::uint8_t mayor, menor; // the backup's version
+        const char* contraseña; // as typed; from 2.2 on, stored as its hash
         const char* sql; // besides the password
         bool restaura;
     };
+    const std::string larga(200, 'z');
     const Caso casos[] = {
-        {"1234567890", "", true},
-        {"2024202420", "", true},
-        {"-15", "", true},
-        {"-15", "update Usuarios set \"Index\" = 0", false},
+        {1, 0, "1234567890", "", true},
+        {1, 0, "2024202420", "", true},
+        {1, 0, "-15", "", true},
+        {1, 0, "-15", "update Usuarios set \"Index\" = 0", false},
+        {1, 0, "   ", "", true},
+        {1, 0, larga.c_str(), "", true},
+        // The last version that keeps the text, and the first that keeps
+        // its hash.
+        {2, 1, "-15", "", true},
+        {2, 1, "", "", true},
+        {2, 2, "ñandú€", "", true},
+        {2, 2, "1073741824", "update Usuarios set Passwd = 1073741824", false},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.contraseña) + " " + c.sql);
+        SCOPED_TRACE(u"%1.%2 «%3» %4"_s.arg(int(c.mayor)).arg(int(c.menor)).arg(QString::fromUtf8(c.contraseña),
+                                                                       QString::fromUtf8(c.sql))
+                         .toStdString());
         const QString carpeta = CopiaEnCarpeta();
         const QString copia = carpeta + u"/Exportar.mdb"_s;
         QFile::remove(copia);
-        BaseAntigua(copia, 1, 0);
-        Ejecuta(copia, u"update Usuarios set Passwd = '%1'; %2"_s.arg(QString::fromUtf8(c.contraseña),
-                                                                      QString::fromUtf8(c.sql)));
-        CambiaInf(carpeta, u"VersionDB"_s, u"1.0.0"_s);
+        BaseAntigua(copia, c.mayor, c.menor);
+        QString clave = QString::fromUtf8(c.contraseña);
+        const QString guardada = c.mayor > 2 || (c.mayor == 2 && c.menor >= 2)
+                                     ? QString::number(HashContraseña(clave))
+                                     : u"'%1'"_s.arg(clave);
+        Ejecuta(copia, u"update Usuarios set Passwd = %1; %2"_s.arg(guardada, QString::fromUtf8(c.sql)));
+        CambiaInf(carpeta, u"VersionDB"_s, u"%1.%2.0"_s.arg(int(c.mayor)).arg(int(c.menor)));
         base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
         const QStringList lineas = Restaura(carpeta);
         if (c.restaura) {
