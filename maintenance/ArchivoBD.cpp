@@ -1572,6 +1572,21 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
         if (o.raiz)
             raices.insert(o.raiz);
     }
+    // The version the file's own table of versions holds, where the engine
+    // reads it: two versions whose other descriptions are alike tell apart
+    // no better than this which of them a damaged one is to be made as.
+    int mayor = 0, menor = 0;
+    bool numerada = false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, "select \"Mayor\", \"Menor\" from main.\"Versiones\" where \"Key\" = 'BD';", -1,
+                           &st, nullptr)
+        == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW && !numerada) {
+            numerada = sqlite3_column_type(st, 0) == SQLITE_INTEGER && sqlite3_column_type(st, 1) == SQLITE_INTEGER;
+            mayor = sqlite3_column_int(st, 0);
+            menor = sqlite3_column_int(st, 1);
+        }
+    sqlite3_finalize(st);
     // Off the list's tree: an old copy on a free page only where nothing
     // else names the object, and never with a root another one has.
     ArchivoRetenido archivo(c.db);
@@ -1579,8 +1594,8 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
     // Where a page of the list was its only one (page 1, the whole list of a
     // file of large pages), the rows left on sound leaves are the trace.
     const bool conFilas = objetos.isEmpty() && sueltas.empty() && PaginasBD::HayFilas(archivo.Todo(), [&] { archivo.Alivia(); });
-    int mayor = 0, menor = 0;
-    const bool numerada = PaginasBD::VersionSuelta(archivo.Todo(), mayor, menor, [&] { archivo.Alivia(); });
+    // Else the table's row off every tree.
+    numerada = numerada || PaginasBD::VersionSuelta(archivo.Todo(), mayor, menor, [&] { archivo.Alivia(); });
     archivo.Suelta();
     std::stable_sort(sueltas.begin(), sueltas.end(),
                      [](const PaginasBD::Descripcion& a, const PaginasBD::Descripcion& b) { return !a.enLista && b.enLista; });
@@ -1601,13 +1616,12 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
     for (const Objeto& o : std::as_const(objetos))
         leidos.append({o.nombre, o.sql});
     // A file none of whose descriptions is the programs' is theirs only where
-    // their table of versions says so, at its version; another program's
-    // file gains none of their tables. With nothing of its list left, it is
-    // taken for theirs.
-    const bool propia = EsquemaPrograma::AlgunoPropio(leidos);
-    const int numero = numerada ? EsquemaPrograma::VersionDeNumero(mayor, menor) : -1;
-    const int version = propia ? EsquemaPrograma::VersionDe(leidos) : numero >= 0 ? numero : EsquemaPrograma::kNumVersiones - 1;
-    const bool delPrograma = propia || numero >= 0 || objetos.isEmpty();
+    // their table of versions says so; another program's file gains none of
+    // their tables. With nothing of its list left, it is taken for theirs.
+    int desde = 0, hasta = EsquemaPrograma::kNumVersiones - 1;
+    numerada = numerada && EsquemaPrograma::VersionesDeNumero(mayor, menor, desde, hasta);
+    const bool delPrograma = numerada || EsquemaPrograma::AlgunoPropio(leidos) || objetos.isEmpty();
+    const int version = EsquemaPrograma::VersionDe(leidos, desde, hasta);
     for (const EsquemaPrograma::Objeto& p : delPrograma ? EsquemaPrograma::DeLaVersion(version) : QList<EsquemaPrograma::Objeto>{}) {
         const QString nombre = QString::fromUtf8(p.nombre);
         if (nombres.contains(clave(nombre)))

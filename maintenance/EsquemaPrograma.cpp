@@ -397,12 +397,12 @@ QList<Objeto> DeLaVersion(int version)
     return r;
 }
 
-int VersionDe(const QList<QPair<QString, QString>>& leidos)
+int VersionDe(const QList<QPair<QString, QString>>& leidos, int desde, int hasta)
 {
     // Of two that hold as many, the one with fewer objects not read (2.10
     // without the indexes a program adds), then the later.
-    int mejor = kNumVersiones - 1, aciertos = 0, faltan = 0;
-    for (int v = kNumVersiones - 1; v >= 0; --v) {
+    int mejor = hasta, aciertos = 0, faltan = 0;
+    for (int v = hasta; v >= desde; --v) {
         QHash<QString, QString> suyos;
         for (const Objeto& o : DeLaVersion(v))
             suyos.insert(QString::fromUtf8(o.nombre).toLower(), QString::fromUtf8(o.sql));
@@ -410,13 +410,13 @@ int VersionDe(const QList<QPair<QString, QString>>& leidos)
         for (const auto& [nombre, sql] : leidos)
             n += suyos.value(nombre.toLower()) == sql && !sql.isEmpty();
         const int f = int(suyos.size()) - n;
-        if (v == kNumVersiones - 1 || n > aciertos || (n == aciertos && f < faltan)) {
+        if (v == hasta || n > aciertos || (n == aciertos && f < faltan)) {
             aciertos = n;
             faltan = f;
             mejor = v;
         }
     }
-    return aciertos > 0 ? mejor : kNumVersiones - 1;
+    return aciertos > 0 ? mejor : hasta;
 }
 
 bool AlgunoPropio(const QList<QPair<QString, QString>>& leidos)
@@ -429,16 +429,16 @@ bool AlgunoPropio(const QList<QPair<QString, QString>>& leidos)
     return false;
 }
 
-int VersionDeNumero(int mayor, int menor)
+bool VersionesDeNumero(int mayor, int menor, int& desde, int& hasta)
 {
     const QString numero = QStringLiteral("%1.%2").arg(mayor).arg(menor);
-    // A file at the last version has been opened by a program.
-    if (numero == QLatin1String(kVersiones[kNumVersiones - 2]))
-        return kNumVersiones - 1;
     for (int v = 0; v + 1 < kNumVersiones; ++v)
-        if (numero == QLatin1String(kVersiones[v]))
-            return v;
-    return -1;
+        if (numero == QLatin1String(kVersiones[v])) {
+            desde = v;
+            hasta = v + 2 == kNumVersiones ? v + 1 : v;
+            return true;
+        }
+    return false;
 }
 
 bool Propio(const QString& nombre)

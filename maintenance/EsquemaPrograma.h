@@ -31,18 +31,19 @@ const QList<Objeto>& Objetos();
 // The objects of one version.
 QList<Objeto> DeLaVersion(int version);
 
-// The version whose descriptions most of those read (name and text) are:
-// the last one where none, or none of them, is the programs'.
-int VersionDe(const QList<QPair<QString, QString>>& leidos);
+// The version, from desde to hasta, whose descriptions most of those read
+// (name and text) are: the last one where none, or none of them, is the
+// programs'.
+int VersionDe(const QList<QPair<QString, QString>>& leidos, int desde = 0, int hasta = kNumVersiones - 1);
 
 // Whether any of those read (name and text) is one of the programs' objects
 // as some version makes it: the file is the programs'.
 bool AlgunoPropio(const QList<QPair<QString, QString>>& leidos);
 
-// The version whose number the programs' table of versions holds
-// (mayor.menor), with the indexes a program adds at 2.10; -1 when no
-// version has it.
-int VersionDeNumero(int mayor, int menor);
+// The versions whose number the programs' table of versions holds
+// (mayor.menor): one, or 2.10 with and without the indexes a program adds
+// on opening it; false when no version has it.
+bool VersionesDeNumero(int mayor, int menor, int& desde, int& hasta);
 
 // Whether a table or index of that name (in any case) is one of the
 // programs', at any version.

@@ -14,6 +14,27 @@
 namespace {
 using namespace ReparaFilasPrueba;
 
+// The pages of the list of tables, where the engine reads them.
+QList<qint64> PaginasDeLaLista(const QString& ruta)
+{
+    return Enteros(ruta, QStringLiteral("select pageno from dbstat where name in ('sqlite_master', "
+                                        "'sqlite_schema') order by pageno;"));
+}
+
+// Changes one byte of a description: the one right before the end of what
+// busca finds in the list's pages.
+bool CambiaDescripcion(const QString& ruta, int tp, const QByteArray& busca, char por)
+{
+    for (qint64 p : PaginasDeLaLista(ruta)) {
+        const qsizetype o = PaginaActual(ruta, p, tp).indexOf(busca);
+        if (o < 0)
+            continue;
+        EscribePagina(ruta, p, tp, int(o + busca.size() - 2), QByteArray(1, por));
+        return true;
+    }
+    return false;
+}
+
 struct BaseEsquema {
     QString ruta;
     int tp = 4096;
@@ -64,27 +85,6 @@ protected:
                 EXPECT_TRUE(QFile::copy(b.ruta + QLatin1String(resto), r + QLatin1String(resto)));
         QFile(r).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         return r;
-    }
-
-    // The pages of the list of tables, where the engine reads them.
-    static QList<qint64> PaginasDeLaLista(const QString& ruta)
-    {
-        return Enteros(ruta, QStringLiteral("select pageno from dbstat where name in ('sqlite_master', "
-                                            "'sqlite_schema') order by pageno;"));
-    }
-
-    // Changes one byte of a description: the one right before the end of
-    // what busca finds in the list's pages.
-    static bool CambiaDescripcion(const QString& ruta, int tp, const QByteArray& busca, char por)
-    {
-        for (qint64 p : PaginasDeLaLista(ruta)) {
-            const qsizetype o = PaginaActual(ruta, p, tp).indexOf(busca);
-            if (o < 0)
-                continue;
-            EscribePagina(ruta, p, tp, int(o + busca.size() - 2), QByteArray(1, por));
-            return true;
-        }
-        return false;
     }
 
     // Repairs the file: it is repaired, and every row it held is in its
@@ -418,3 +418,45 @@ TEST(EsquemaAjeno, UnaBaseAntiguaSinListaQuedaEnSuVersion)
     }
 }
 } // namespace
+
+namespace {
+// A file at an earlier version whose one table's description lost a byte,
+// where the next or an earlier version has every other description alike:
+// the table is made again as that file's version made it, the one its table
+// of versions holds, neither gaining a column of a later version nor losing
+// one.
+TEST(EsquemaAjeno, UnaDescripcionDañadaSeRehaceComoLaDeSuVersion)
+{
+    const struct {
+        std::uint8_t mayor, menor;
+        const char* tabla;
+        const char* busca;
+    } casos[] = {{2, 8, "Tests", "CREATE TABLE \"Tests\" ("},
+                 {2, 7, "GruposAlumno", "CREATE TABLE GruposAlumno ("},
+                 {2, 0, "Grupos", "CREATE TABLE Grupos ("},
+                 {1, 4, "Correctores", "CREATE TABLE Correctores ("}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(QStringLiteral("%1.%2 %3").arg(caso.mayor).arg(caso.menor).arg(QString::fromUtf8(caso.tabla))
+                         .toStdString());
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        const VersionBD version{caso.mayor, caso.menor, 0};
+        EscribeBaseActual(bd, &version);
+        const QString tabla = QString::fromUtf8(caso.tabla);
+        auto descripcion = [&] {
+            sqlite3* db = Abre(bd);
+            const QStringList r = Textos(db, QStringLiteral("select sql from sqlite_master where name = '%1';").arg(tabla));
+            sqlite3_close(db);
+            return r;
+        };
+        const QStringList antes = descripcion();
+        ASSERT_EQ(antes.size(), 1);
+        ASSERT_TRUE(CambiaDescripcion(bd, 4096, caso.busca, '#'));
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        EXPECT_EQ(inf.rehechas, QStringList{tabla});
+        EXPECT_EQ(descripcion().join(u'\n').toStdString(), antes.join(u'\n').toStdString());
+    }
+}
+} // namespace
+
