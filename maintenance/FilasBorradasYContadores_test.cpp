@@ -2,12 +2,15 @@
 // real database at each page size and journal mode, with deleted questions on
 // free pages (the highest keys among them): a row is left out as deleted only
 // where the free list was read whole and lists its page; a row its table's
-// tree reaches and statements read soundly stays in its table; no live row
-// goes without a line, no deleted row comes back, no counter goes back.
+// tree reaches and statements read soundly stays in its table, unless a
+// loose leaf claims its range too (then it goes apart, under its table); no
+// live row goes without a line, no deleted row comes back, even through a
+// child pointer that leads into a free page; no counter goes back.
 #include "maintenance/ArchivoBD.h"
 #include "maintenance/PaginasBD.h"
 #include "maintenance/ReparaFilasPrueba.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -186,7 +189,6 @@ protected:
             QFile(bd + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
             ASSERT_NO_FATAL_FAILURE(Daña(b, bd, caso));
             const Contenido legibles = ContenidoLegible(bd, b.antes);
-            const Contenido leidas = LeeContenido(bd);
             const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
             ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
             const QStringList registro = ArchivoBD::Registro(inf);
@@ -195,13 +197,24 @@ protected:
             const Contenido despues = LeeContenido(bd);
             const QList<Apartada> apartadas = Apartadas(bd);
             const Balance balance = Compara(b.antes, legibles, despues, apartadas);
-            // No deleted row back, none in a table not its own, but those its
-            // table's tree leads to.
-            const QStringList ajenas = FueraDeSuArbol(balance.ajenas, leidas, despues);
-            EXPECT_EQ(ajenas.mid(0, 8).join(u' ').toStdString(), "");
-            // What statements read soundly from its table stays there.
+            // No deleted row back, none in a table not its own, even where
+            // its table's tree leads to it.
+            EXPECT_EQ(balance.ajenas.mid(0, 8).join(u' ').toStdString(), "");
+            // What statements read soundly from its table stays there; but,
+            // with the free list not read whole, a leaf of a table no index
+            // speaks for whose range a loose leaf of its rows' shape claims
+            // too: which of the two is live (the other a free page of
+            // deleted rows) cannot be told, and the rows not on both go
+            // apart, under their table alone.
             EXPECT_EQ(balance.perdidas.mid(0, 8).join(u' ').toStdString(), "");
-            EXPECT_EQ(balance.apartadas, 0);
+            if (caso.daño == Daño::HijoLibreSinTronco || caso.daño == Daño::Tronco) {
+                for (const Apartada& a : apartadas)
+                    for (const QString& t : a.tablas)
+                        if (legibles.value(t).contains(a.fila) && MismosValores(legibles.value(t).value(a.fila), a.valores))
+                            EXPECT_EQ(a.tablas, QStringList{t}) << a.fila;
+            } else {
+                EXPECT_EQ(balance.apartadas, 0);
+            }
             EXPECT_EQ(PerdidasSinDecir(b.antes, despues, apartadas, registro).join(u' ').toStdString(), "");
             if (!balance.perdidas.isEmpty() || balance.apartadas > 0)
                 EXPECT_TRUE(inf.ConPerdidas());
@@ -233,6 +246,110 @@ TEST_F(FilasBorradasYContadores, UnHijoQueLlevaAUnaPaginaLibreSinTroncoNoPierdeF
 TEST_F(FilasBorradasYContadores, SinElTroncoDeLaListaLibreLasFilasLegiblesSiguenEnSuTabla)
 {
     Prueba({Daño::Tronco, "tronco"});
+}
+
+// A table no index speaks for, its free list's trunk lost and a child
+// pointer of its tree led elsewhere: into a free page that held rows of its
+// own deleted since (marca names them; the pointer goes to the range of its
+// first key in (desde, hasta]: two pages claim the range), or into the
+// trunk's page, which holds nothing (the live leaf is only loose).
+struct HijoSinIndice {
+    const char* tabla;
+    const char* marca = nullptr; // the free page's rows hold it; none: the pointer goes to the trunk
+    qint64 desde = 0, hasta = 0;
+};
+
+// A leaf of the free list with more than one row, some key in (desde,
+// hasta], whose bytes hold marca; the page and that key, none: {0, 0}.
+std::pair<qint64, qint64> HojaLibreCon(const QString& ruta, int tp, const QByteArray& marca, qint64 desde, qint64 hasta)
+{
+    for (qint64 tronco = Entero32(PaginaActual(ruta, 1, tp), 32), troncos = 0; tronco > 0 && troncos < 1000; ++troncos) {
+        const QByteArray t = PaginaActual(ruta, tronco, tp);
+        for (qint64 i = 0, n = Entero32(t, 4); i < n && 12 + 4 * i <= tp; ++i) {
+            const qint64 p = Entero32(t, 8 + 4 * i);
+            const QByteArray pagina = PaginaActual(ruta, p, tp);
+            const QList<qint64> claves = ClavesDeHoja(pagina);
+            if (claves.size() < 2 || !pagina.contains(marca))
+                continue;
+            for (qint64 k : claves)
+                if (k > desde && k <= hasta)
+                    return {p, k};
+        }
+        tronco = Entero32(t, 0);
+    }
+    return {0, 0};
+}
+
+TEST_F(FilasBorradasYContadores, UnHijoQueLlevaAUnaHojaLibreDeUnaTablaSinIndiceNoDevuelveSusFilasBorradas)
+{
+    const HijoSinIndice casos[] = {{"Textos", "Texto ", 1600, 3600}, {"Videos", "Vídeo ", 1200, 2500}, {"Imagenes"}};
+    QTemporaryDir dir;
+    Base sinIndice[6];
+    for (int i = 0; i < 6; ++i) {
+        Base& b = sinIndice[i];
+        b = bases_[i];
+        b.ruta = dir.filePath(QStringLiteral("Base%1.mdb").arg(i));
+        for (const char* resto : {"", "-wal"})
+            if (QFileInfo::exists(bases_[i].ruta + QLatin1String(resto)))
+                ASSERT_TRUE(QFile::copy(bases_[i].ruta + QLatin1String(resto), b.ruta + QLatin1String(resto)));
+        QFile(b.ruta).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QFile(b.ruta + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_NO_FATAL_FAILURE(BorraFilasSinIndice(b.ruta, b.wal));
+        b.antes = LeeContenido(b.ruta);
+    }
+    for (const HijoSinIndice& caso : casos)
+        for (const Base& b : sinIndice) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(caso.tabla)).arg(b.tp)
+                             .arg(b.wal ? "wal" : "delete").toStdString());
+            const QString tabla = QString::fromUtf8(caso.tabla);
+            QTemporaryDir aqui;
+            const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
+            for (const char* resto : {"", "-wal"})
+                if (QFileInfo::exists(b.ruta + QLatin1String(resto)))
+                    ASSERT_TRUE(QFile::copy(b.ruta + QLatin1String(resto), bd + QLatin1String(resto)));
+            QFile(bd).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            QFile(bd + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            const Contenido& antes = b.antes;
+            const qint64 tronco = Entero32(PaginaActual(bd, 1, b.tp), 32);
+            ASSERT_GT(tronco, 0);
+            qint64 destino = tronco, clave = 600;
+            if (caso.marca) {
+                std::tie(destino, clave) = HojaLibreCon(bd, b.tp, caso.marca, caso.desde, caso.hasta);
+                ASSERT_GT(destino, 0);
+            }
+            const auto [padre, donde] = PunteroHacia(bd, b.tp, tabla, clave);
+            ASSERT_GT(padre, 0);
+            QByteArray puntero(4, '\0');
+            qToBigEndian<quint32>(quint32(destino), puntero.data());
+            EscribePagina(bd, padre, b.tp, donde, puntero);
+            EscribePagina(bd, tronco, b.tp, 0, QByteArray(b.tp, '\0'));
+            const Contenido legibles = ContenidoLegible(bd, antes);
+            const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+            ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+            const QStringList registro = ArchivoBD::Registro(inf);
+            SCOPED_TRACE(registro.join(u'\n').toStdString());
+            const Contenido despues = LeeContenido(bd);
+            const QList<Apartada> apartadas = Apartadas(bd);
+            const Balance balance = Compara(antes, legibles, despues, apartadas);
+            // No deleted row back in any table, even one its tree led to.
+            EXPECT_EQ(balance.ajenas.mid(0, 8).join(u' ').toStdString(), "");
+            EXPECT_EQ(balance.perdidas.mid(0, 8).join(u' ').toStdString(), "");
+            EXPECT_EQ(PerdidasSinDecir(antes, despues, apartadas, registro).join(u' ').toStdString(), "");
+            EXPECT_TRUE(inf.ConPerdidas());
+            // The live leaf cut off is kept apart, under its table.
+            const Filas& vivas = antes.value(tabla);
+            QSet<qint64> aparte;
+            for (const Apartada& a : apartadas)
+                if (a.tablas.contains(tabla) && vivas.contains(a.fila) && MismosValores(vivas.value(a.fila), a.valores))
+                    aparte.insert(a.fila);
+            for (auto f = vivas.cbegin(); f != vivas.cend(); ++f)
+                EXPECT_TRUE(despues.value(tabla).contains(f.key()) || aparte.contains(f.key())) << f.key();
+            // With nothing to claim the range but the live leaf, the rows
+            // its tree still reaches stay in their table.
+            if (!caso.marca)
+                for (auto f = legibles.value(tabla).cbegin(); f != legibles.value(tabla).cend(); ++f)
+                    EXPECT_TRUE(despues.value(tabla).contains(f.key())) << f.key();
+        }
 }
 
 TEST_F(FilasBorradasYContadores, SinLaPaginaDeContadoresNingunoVuelveAtras)

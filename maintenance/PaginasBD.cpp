@@ -452,6 +452,24 @@ public:
     // The pages of the free list a table's tree leads to, with the table.
     const std::vector<std::pair<std::uint32_t, int>>& DeLaLista() const { return deLaLista_; }
 
+    // The sound table leaves no tree leads to, each with its keys in order:
+    // where the free list was not read whole, any may be a live leaf cut off
+    // by a child pointer written over, and a reached leaf in its range a
+    // free one holding deleted rows.
+    struct Suelta {
+        std::uint32_t pagina = 0;
+        std::vector<std::int64_t> claves;
+    };
+    // The loose leaves whose rows fit table t, which no index read whole
+    // speaks for.
+    void Disputan(int t, std::vector<Suelta> sueltas)
+    {
+        if (sueltas_.size() <= size_t(t))
+            sueltas_.resize(size_t(t) + 1);
+        sueltas_[size_t(t)] = std::move(sueltas);
+    }
+    bool SinArbol(std::uint32_t p) const { return alcance_[p] < 0 && raices_[p] < 0; }
+
     // Whether more than one table's tree leads to p.
     bool Compartida(std::uint32_t p) const { return compartidas_.count(p) > 0; }
     // The tables whose trees lead to p.
@@ -967,6 +985,78 @@ private:
         aparte_.clear();
     }
 
+    // A leaf reached through a child pointer, and a loose leaf of the
+    // table's shape claiming the range that pointer gives: one may be the
+    // live leaf and the other a free one holding deleted rows or old
+    // copies, and nothing tells which. They claim it where the loose one
+    // holds a key in the range the reached one lacks, or the reached one a
+    // key the loose one lacks while some row is on both (one is an older
+    // state of the other). A row on both, alike, is live either way; any
+    // other row of the reached leaf is told per row (true: in doubt).
+    std::vector<bool> Disputadas(const std::vector<Fila>& filas, const std::vector<bool>& fuera, std::int64_t desde,
+                                 std::int64_t hasta, bool abierto)
+    {
+        if (size_t(tabla_) >= sueltas_.size() || sueltas_[size_t(tabla_)].empty())
+            return {};
+        auto dentro = [&](std::int64_t k) { return (desde == kMin || k > desde) && (abierto || k <= hasta); };
+        std::vector<Huella> propias;
+        std::vector<std::int64_t> claves;
+        for (size_t i = 0; i < filas.size(); ++i)
+            if (!fuera[i]) {
+                propias.push_back(HuellaDeFila(filas[i], columnas_));
+                claves.push_back(filas[i].rowid);
+            }
+        std::sort(propias.begin(), propias.end(), MenorHuella);
+        std::sort(claves.begin(), claves.end());
+        std::vector<Huella> comunes; // rows of the loose leaves that claim the range
+        bool disputa = false;
+        std::vector<Fila> suyas;
+        for (const Suelta& s : sueltas_[size_t(tabla_)]) {
+            const auto desdeAqui = std::upper_bound(s.claves.begin(), s.claves.end(), desde);
+            if (desdeAqui == s.claves.end() || !dentro(*desdeAqui))
+                continue;
+            suyas.clear();
+            if (!HojaSuelta(s.pagina, suyas))
+                continue;
+            bool falta = false, sobra = false, alguna = false;
+            std::vector<std::int64_t> enSuelta;
+            for (const Fila& f : suyas) {
+                if (!dentro(f.rowid))
+                    continue;
+                enSuelta.push_back(f.rowid);
+                falta = falta || !std::binary_search(claves.begin(), claves.end(), f.rowid);
+                alguna = alguna || std::binary_search(propias.begin(), propias.end(), HuellaDeFila(f, columnas_), MenorHuella);
+            }
+            for (std::int64_t k : claves)
+                sobra = sobra || (dentro(k) && !std::binary_search(enSuelta.begin(), enSuelta.end(), k));
+            if (!falta && !(sobra && alguna))
+                continue;
+            disputa = true;
+            for (const Fila& f : suyas)
+                comunes.push_back(HuellaDeFila(f, columnas_));
+        }
+        if (!disputa)
+            return {};
+        std::sort(comunes.begin(), comunes.end(), MenorHuella);
+        std::vector<bool> r(filas.size(), false);
+        for (size_t i = 0; i < filas.size(); ++i)
+            r[i] = !fuera[i] && !std::binary_search(comunes.begin(), comunes.end(), HuellaDeFila(filas[i], columnas_), MenorHuella);
+        return r;
+    }
+
+    // A row of a leaf whose range a loose leaf claims too (see Disputadas):
+    // kept apart under its table, its key kept free; the copy the engine
+    // reads of it is taken out of the table.
+    void Duda(Fila& f)
+    {
+        inf_.dañada[tabla_] = true;
+        inf_.rechazadas[size_t(tabla_)].push_back(HuellaDeFila(f, columnas_));
+        f.dañada = true;
+        f.candidatas = {tabla_};
+        ++inf_.filasApartadas;
+        (*fila_)(-1, f);
+    }
+
     // Whether the index read whole lists the key as live.
     bool Viva(std::int64_t k) const { return std::binary_search(vivas_->begin(), vivas_->end(), k); }
 
@@ -1082,10 +1172,16 @@ private:
                 }
             Resuelve(primera);
             seguido_ = seguido && !algunaFuera;
+            const std::vector<bool> enDuda =
+                profundidad > 0 ? Disputadas(filas, fuera, desde, hasta, abierto) : std::vector<bool>();
             for (size_t i = 0; i < filas.size(); ++i) {
                 Fila& f = filas[i];
                 if (fuera[i]) {
                     Aparta(f);
+                    continue;
+                }
+                if (!enDuda.empty() && enDuda[i]) {
+                    Duda(f);
                     continue;
                 }
                 const bool movida = (desde != kMin && f.rowid <= desde) || (!abierto && f.rowid > hasta);
@@ -1140,6 +1236,7 @@ private:
     std::vector<int> raices_, alcance_;
     std::unordered_map<std::uint32_t, std::vector<int>> compartidas_;
     std::vector<std::pair<std::uint32_t, int>> deLaLista_;
+    std::vector<std::vector<Suelta>> sueltas_;
     int tabla_ = 0;
     qsizetype columnas_ = 0;
     const std::function<void(int, const Fila&)>* fila_ = nullptr;
@@ -1480,14 +1577,65 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             inf.claveMayor[size_t(t)] = std::max(inf.claveMayor[size_t(t)], f.rowid);
         fila(t, f);
     };
-    for (size_t t = 0; t < n; ++t) {
+    auto recorre = [&](size_t t) {
         std::vector<std::int64_t> vivas = inf.vivas[t];
         std::sort(vivas.begin(), vivas.end());
         a.RecorreTabla(int(t), tablas[qsizetype(t)], entrega, inf.vivasConocidas[t] ? &vivas : nullptr,
                        [&](const std::vector<Fila>& filas) {
                            return Refutadas(tablas[qsizetype(t)], entradas[t], filas, a.Codificacion());
                        });
+    };
+    const auto secuencia = std::find_if(tablas.begin(), tablas.end(), [](const Tabla& t) {
+        return t.nombre.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0;
+    });
+    const size_t sec = size_t(secuencia - tablas.begin());
+    // With the free list not read whole, a loose leaf may be a live one a
+    // child pointer written over cut off, and the page it leads to instead a
+    // free one: for each table no index read whole speaks for, the loose
+    // leaves its rows' shape fits, but those holding a key above the last one
+    // it gave out, where its counter was read soundly.
+    if (!listaEntera) {
+        std::vector<std::int64_t> tope(n, kMax);
+        if (sec < n) {
+            std::vector<std::pair<QString, std::int64_t>> contadores;
+            const std::function<void(int, const Fila&)> anota = [&](int t, const Fila& f) {
+                if (t == int(sec) && f.valores.size() == 2 && f.valores[0].tipo == Valor::Texto
+                    && f.valores[1].tipo == Valor::Entero)
+                    contadores.emplace_back(QString::fromUtf8(f.valores[0].bytes), f.valores[1].entero);
+                entrega(t, f);
+            };
+            std::vector<std::int64_t> vivas = inf.vivas[sec];
+            std::sort(vivas.begin(), vivas.end());
+            a.RecorreTabla(int(sec), *secuencia, anota, inf.vivasConocidas[sec] ? &vivas : nullptr);
+            if (!inf.dañada[sec] && inf.dudosas[sec] == 0)
+                for (const auto& [nombre, seq] : contadores)
+                    for (size_t t = 0; t < n; ++t)
+                        if (tablas[qsizetype(t)].nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+                            tope[t] = seq;
+        }
+        std::vector<std::vector<Archivo::Suelta>> sueltas(n);
+        std::vector<Fila> filas;
+        for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
+            filas.clear();
+            if (!a.SinArbol(p) || !a.HojaSuelta(p, filas))
+                continue;
+            for (size_t t = 0; t < n; ++t) {
+                if (inf.vivasConocidas[t] || filas.back().rowid > tope[t] || !CabenTodas(filas, tablas[qsizetype(t)]))
+                    continue;
+                Archivo::Suelta s{p, {}};
+                for (const Fila& f : filas)
+                    s.claves.push_back(f.rowid);
+                sueltas[t].push_back(std::move(s));
+            }
+        }
+        for (size_t t = 0; t < n; ++t)
+            if (!sueltas[t].empty())
+                a.Disputan(int(t), std::move(sueltas[t]));
     }
+    // The counters' table, where it was walked first, is not walked again.
+    for (size_t t = 0; t < n; ++t)
+        if (listaEntera || t != sec)
+            recorre(t);
 
     // The programs' own tables whose row of the list was lost: each takes
     // the one loose tree its rows fit (see Adopta).
@@ -1543,12 +1691,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     // With the counters' table damaged, the keys on the sound leaves outside
     // every tree bound each counter from below: a row's key in each table it
     // fits, and a counter's old copy (a table's name and a number).
-    const auto secuencia = std::find_if(tablas.begin(), tablas.end(), [](const Tabla& t) {
-        return t.nombre.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0;
-    });
-    const bool sinContadores = secuencia != tablas.end()
-                               && (inf.dañada[size_t(secuencia - tablas.begin())]
-                                   || inf.dudosas[size_t(secuencia - tablas.begin())] > 0);
+    const bool sinContadores = sec < n && (inf.dañada[sec] || inf.dudosas[sec] > 0);
     auto anotaClaves = [&](const std::vector<Fila>& filas) {
         for (const Fila& f : filas) {
             if (f.dañada)

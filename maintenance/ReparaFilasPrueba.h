@@ -256,24 +256,6 @@ inline Balance Compara(const Contenido& antes, const Contenido& legibles, const 
     return b;
 }
 
-// Of the rows a repair left in a table that were none of its live rows
-// (Balance::ajenas, "<table> <key>"), those its table's tree did not lead
-// to: leidas holds what statements read from the damaged file, where a
-// child pointer led into a page of deleted rows, and a row its tree reaches
-// and statements read soundly stays in its table.
-inline QStringList FueraDeSuArbol(const QStringList& ajenas, const Contenido& leidas, const Contenido& despues)
-{
-    QStringList r;
-    for (const QString& f : ajenas) {
-        const QString t = f.section(u' ', 0, 0);
-        const qint64 k = f.section(u' ', 1, 1).toLongLong();
-        if (!leidas.value(t).contains(k) || !despues.value(t).contains(k)
-            || !MismosValores(leidas.value(t).value(k), despues.value(t).value(k)))
-            r << f;
-    }
-    return r;
-}
-
 // The tables that lack more of their live rows (neither in the table nor
 // kept apart under its name) than the repair's lines tell lost: "<table>
 // <lacking> > <told>".
@@ -371,6 +353,28 @@ inline void EscribeBaseLlena(const QString& ruta, int tamañoPagina = 4096)
                     "delete from Videos where \"Index\" between 201 and 500;"
                     "commit;");
 }
+// More rows of tables no index speaks for (Textos, Videos), then some of
+// them deleted once written: whole leaves of their deleted rows on the free
+// list at each page size (rows deleted in the transaction that wrote them
+// never reach the file's pages). Left in the log where diario says.
+inline void BorraFilasSinIndice(const QString& ruta, bool diario)
+{
+    const QByteArray sql =
+        "pragma secure_delete=off;"
+        "with recursive n(i) as (select 1201 union all select i + 1 from n where i < 4200) "
+        "insert into Textos (Cod, Creador, Texto, \"Desc\", Categ) "
+        "select i, 77, 'Texto ' || i || ' ' || hex(randomblob(60)), 'Texto ' || i, 1 from n;"
+        "with recursive n(i) as (select 901 union all select i + 1 from n where i < 2900) "
+        "insert into Videos (Cod, Creador, Categ, \"Desc\", Arch) "
+        "select i, 77, 1, 'Vídeo ' || i || ' ' || hex(randomblob(60)), 'video' || i || '.mp4' from n;"
+        "delete from Textos where \"Index\" between 1601 and 3600;"
+        "delete from Videos where \"Index\" between 1201 and 2500;";
+    if (diario)
+        DejaEnElDiario(ruta, sql);
+    else
+        EjecutaEn(ruta, sql);
+}
+
 // A file with what lies beside it (its log, a rollback journal a program
 // killed or stopped left) copied to duplicado, which is opened once as a
 // program opens it: what is in the journal is put back. The file itself is

@@ -88,12 +88,19 @@ QByteArray Bytes(QRandomGenerator& azar, int n)
 struct Previo {
     QString tabla;
     qint64 hoja = 0;
+    bool otras = false; // rows were added and deleted
     QByteArray vieja;
 };
 
 Previo Prepara(const QString& ruta, Daño d, int tp, bool diario, QRandomGenerator& azar)
 {
     Previo p;
+    // Where a child pointer leads into a page of deleted rows, tables no
+    // index speaks for hold some too.
+    if (d == HijoLibre || d == Tronco) {
+        BorraFilasSinIndice(ruta, diario);
+        p.otras = true;
+    }
     if (d != CopiaVieja)
         return p;
     static const char* const tablas[] = {"PregTest", "Respuestas", "Textos", "Imagenes"};
@@ -149,7 +156,7 @@ QString DañaListaOContadores(const QString& ruta, Daño d, int tp, QRandomGener
             qint64 desde, hasta;
         };
         static const Borradas borradas[] = {
-            {"Preguntas", 1000, 2000}, {"PregTest", 2000, 2600}, {"Textos", 300, 700}, {"Videos", 200, 500}};
+            {"Preguntas", 1000, 2000}, {"PregTest", 2000, 2600}, {"Textos", 1600, 3600}, {"Videos", 1200, 2500}};
         // From one at random, the first whose free list holds a leaf of its
         // deleted rows: a file left sound tells nothing.
         const int primero = azar.bounded(int(std::size(borradas)));
@@ -463,7 +470,8 @@ void Recorre(const std::vector<Daño>& tipos)
         QFile(bd).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         const Previo previo = Prepara(bd, d, base.tp, base.diario, azar);
         // The rows as they are once an old copy was made.
-        const Contenido antes = previo.hoja ? LeeContenido(bd) : base.antes;
+        const Contenido antes = previo.hoja || previo.otras ? LeeContenido(bd) : base.antes;
+        const QMap<QString, qint64> claves = previo.otras ? ReparaFilasPrueba::Contadores(bd) : base.claves;
         const QString hecho = Daña(bd, d, base.tp, previo, azar);
         SCOPED_TRACE(QStringLiteral("caso %1, %2, %3: %4")
                          .arg(i)
@@ -472,9 +480,6 @@ void Recorre(const std::vector<Daño>& tipos)
         const QByteArray dañado = BytesDe(bd);
         const QByteArray diario = BytesDe(bd + QStringLiteral("-wal"));
         const Contenido legibles = SoloEsquema(d) ? antes : ContenidoLegible(bd, antes);
-        // What statements read from a table whose tree leads into a page of
-        // its deleted rows.
-        const Contenido leidas = d == HijoLibre ? LeeContenido(bd) : Contenido{};
         Cifras c;
         c.casos = 1;
         for (const auto& t : legibles)
@@ -545,8 +550,7 @@ void Recorre(const std::vector<Daño>& tipos)
             ++(resultado == int(ArchivoBD::Resultado::Reparado) ? c.reparados : c.sanos);
             const QList<Apartada> apartadas = Apartadas(reparada);
             const Contenido despues = LeeContenido(reparada);
-            Balance b = Compara(antes, legibles, despues, apartadas);
-            b.ajenas = FueraDeSuArbol(b.ajenas, leidas, despues);
+            const Balance b = Compara(antes, legibles, despues, apartadas);
             EXPECT_EQ(b.ajenas.mid(0, 8).join(u' ').toStdString(), "");
             EXPECT_EQ(b.perdidas.mid(0, 8).join(u' ').toStdString(), "");
             QSet<QString> nombradas;
@@ -575,8 +579,7 @@ void Recorre(const std::vector<Daño>& tipos)
                              && MismosValores(legibles.value(t).value(a.fila), a.valores) && a.tablas.size() == 1)
                         ++c.dobles;
             for (auto p = perdidasDichas.cbegin(); p != perdidasDichas.cend(); ++p)
-                if (base.claves.contains(p.key())
-                    && p.value() + aparteDe.value(p.key()).size() > base.claves.value(p.key()))
+                if (claves.contains(p.key()) && p.value() + aparteDe.value(p.key()).size() > claves.value(p.key()))
                     ++c.dichasDeMas;
             EXPECT_EQ(c.dobles, 0);
             EXPECT_EQ(c.dichasDeMas, 0) << registro.join(u'\n').toStdString();
@@ -587,7 +590,7 @@ void Recorre(const std::vector<Daño>& tipos)
             if (SoloEsquema(d) && d != ListaTablas)
                 EXPECT_EQ(b.apartadas, 0) << registro.join(u'\n').toStdString();
             if (ListaOContadores(d)) {
-                EXPECT_EQ(ContadoresAtras(base.claves, reparada, registro).join(u' ').toStdString(), "")
+                EXPECT_EQ(ContadoresAtras(claves, reparada, registro).join(u' ').toStdString(), "")
                     << registro.join(u'\n').toStdString();
                 EXPECT_EQ(PerdidasSinDecir(antes, despues, apartadas, registro).join(u' ').toStdString(), "")
                     << registro.join(u'\n').toStdString();

@@ -336,14 +336,22 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
             EXPECT_TRUE(BytesDe(inf.copia + QStringLiteral("-wal")) == diario);
             EXPECT_TRUE(inf.motivo.contains(QDir::toNativeSeparators(inf.copia))) << inf.motivo.toStdString();
             // Read as the next program opening it reads it: what a change of
-            // mode left undone is put back first.
+            // mode left undone is put back first. Every row readable before
+            // is in its table, or kept apart where the repair that was made
+            // could not tell its leaf from a free one (no index, the free
+            // list lost); none other is.
             const QString duplicado = dir.filePath(QStringLiteral("Duplicado.mdb"));
             // A file whose list of tables lost a page is one no program
             // opens, before the repair as after a failed one; the new file,
             // where it took the name, reads more than the damaged one did.
             if (!caso.lista) {
                 ASSERT_TRUE(DuplicaComoLaAbre(bd, duplicado));
-                EXPECT_TRUE(ContenidoLegible(duplicado, antes) == legibles);
+                const Contenido leidas = ContenidoLegible(duplicado, antes);
+                const Balance b = Compara(antes, legibles, leidas, Apartadas(duplicado));
+                EXPECT_EQ(b.perdidas.mid(0, 10).join(u' ').toStdString(), "");
+                for (auto t = leidas.cbegin(); t != leidas.cend(); ++t)
+                    for (auto f = t->cbegin(); f != t->cend(); ++f)
+                        EXPECT_TRUE(legibles.value(t.key()).contains(f.key())) << t.key().toStdString() << ' ' << f.key();
                 return;
             }
             DuplicaComoLaAbre(bd, duplicado);
