@@ -2129,6 +2129,12 @@ QString CompruebaIntegridad(const QString& ruta, QString* motivo)
     return Integridad(c, motivo);
 }
 
+std::function<void()>& TrasLeerElEsquema()
+{
+    static std::function<void()> f;
+    return f;
+}
+
 QStringList TablasDañadas(const QString& ruta, const QString& integridad)
 {
     Conexion c;
@@ -2137,9 +2143,14 @@ QStringList TablasDañadas(const QString& ruta, const QString& integridad)
         return {};
     // The schema of a file cut short is read all the same.
     c.Ejecuta("pragma writable_schema=1;");
-    if (!Esquema(c, objetos))
+    // Every read in one read transaction, held to the last: another
+    // program's write in between would have the schema of one version
+    // walked over the pages of another. It ends when the connection closes.
+    if (c.Ejecuta("begin;") != SQLITE_OK || !Esquema(c, objetos))
         return {};
     const Arboles arboles = DescribeArboles(c, objetos);
+    if (TrasLeerElEsquema())
+        TrasLeerElEsquema()();
     const QList<PaginasBD::Tabla>& tablas = arboles.tablas;
     ArchivoRetenido archivo(c.db);
     const PaginasBD::Informe paginas =

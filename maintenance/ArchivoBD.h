@@ -6,6 +6,7 @@
 // leaves the earlier file as it was.
 #include <QList>
 #include <QString>
+#include <functional>
 #include <QStringList>
 
 namespace ArchivoBD {
@@ -108,4 +109,7 @@ QString CompruebaIntegridad(const QString& ruta, QString* motivo = nullptr);
 // The tables of a damaged file whose pages or indexes the damage touches;
 // integridad is what CompruebaIntegridad said of it.
 QStringList TablasDañadas(const QString& ruta, const QString& integridad);
+// Called by TablasDañadas once it read the schema, before it reads the
+// pages: where a test lets another program write meanwhile.
+std::function<void()>& TrasLeerElEsquema();
 }

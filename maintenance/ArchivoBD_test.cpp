@@ -804,3 +804,41 @@ TEST_F(ArchivoBDPrueba, UnaBaseSinNadaDeSuListaGuardaSusFilas)
     EXPECT_GT(b.enSuTabla + b.apartadas, 0);
 }
 } // namespace
+
+namespace {
+// The check of which tables are damaged reads the schema, then the pages:
+// another program that drops a table in between (its engine not waiting for
+// a busy file) either waits, is refused, or leaves the pages as the schema
+// read says; never a sound table named damaged because the schema of one
+// version was walked over the pages of another.
+TEST(TablasDañadas, OtroProgramaQueEscribeEntreSusLecturasNoMezclaDosVersiones)
+{
+    for (const bool wal : {false, true}) {
+        SCOPED_TRACE(wal ? "wal" : "delete");
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("BD.mdb"));
+        EscribeBaseActual(ruta);
+        EjecutaEn(ruta, QByteArray(wal ? "pragma journal_mode=wal;" : "pragma journal_mode=delete;")
+                            + "with recursive n(i) as (select 1 union all select i + 1 from n where i < 600) "
+                              "insert into Textos (Cod, Creador, Texto, \"Desc\", Categ) "
+                              "select i, 77, 'Texto ' || i || ' ' || hex(randomblob(60)), 'Texto ' || i, 1 from n;");
+        int escrito = -1;
+        ArchivoBD::TrasLeerElEsquema() = [&] {
+            sqlite3* otro = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(ruta).constData(), &otro), SQLITE_OK);
+            sqlite3_busy_timeout(otro, 0);
+            escrito = sqlite3_exec(otro, "drop table Textos;", nullptr, nullptr, nullptr);
+            // Its pages into the file itself, as far as any reader lets.
+            sqlite3_exec(otro, "pragma wal_checkpoint(truncate);", nullptr, nullptr, nullptr);
+            sqlite3_close(otro);
+        };
+        const QStringList dañadas = ArchivoBD::TablasDañadas(ruta, QStringLiteral("ok"));
+        ArchivoBD::TrasLeerElEsquema() = nullptr;
+        EXPECT_EQ(dañadas.join(u' ').toStdString(), "");
+        // A file in rollback mode is not written while it is read.
+        if (!wal)
+            EXPECT_NE(escrito, SQLITE_OK);
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(ruta), QStringLiteral("ok"));
+    }
+}
+} // namespace
