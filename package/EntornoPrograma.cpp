@@ -39,9 +39,13 @@ QStringList BorraRestosOperaciones(const EntornoPaquete& e)
     if (!e.carpetaTrabajo.isEmpty())
         BorraCarpetasAbandonadas(e.carpetaTrabajo);
     if (e.usaODBC) {
-        // The earlier data a server restore left: only the teacher may settle them.
-        const QString aviso = AvisoDatosSinTerminar(e);
-        return aviso.isEmpty() ? QStringList{} : QStringList{aviso};
+        // The earlier data a server restore left: only the teacher may settle
+        // them; a way back the teacher confirmed is finished.
+        QStringList avisos;
+        for (const QString& aviso : {TerminaVueltaAtras(e), AvisoDatosSinTerminar(e)})
+            if (!aviso.isEmpty())
+                avisos << aviso;
+        return avisos;
     }
     if (e.archivoBD.isEmpty())
         return {};

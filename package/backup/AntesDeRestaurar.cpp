@@ -131,7 +131,6 @@ void QuitaAMedias(const QString& destino, const QByteArray& comienzo, qint64 lar
 void QuitaMarcasAMedias(const QString& archivoBD)
 {
     QuitaAMedias(RutaRestauracionTerminada(archivoBD), kMarca, kLargoMarca);
-    QuitaAMedias(RutaVueltaAtras(archivoBD), kRegistroVuelta, kLargoRegistroVuelta);
 }
 
 // A mark whose file is gone holds nothing.
@@ -292,22 +291,37 @@ bool AnotaVueltaAtras(const QString& archivoBD, const QString& copia, const QStr
     if (!Lee(RutaAntesDeRestaurar(archivoBD), a) || ::stat(QFile::encodeName(archivoBD).constData(), &v) != 0
         || !Lee(queda, q))
         return false;
-    const QByteArray texto = kRegistroVuelta + QFile::encodeName(QFileInfo(copia).fileName()) + '\n' + Identidad(a)
-                             + Numero(v) + '\n' + IdentidadMovible(q) + '\n';
-    if (EscribeArchivoEntero(RutaVueltaAtras(archivoBD), texto))
+    return EscribeVueltaAtras(archivoBD, QFile::encodeName(QFileInfo(copia).fileName()) + '\n' + Identidad(a)
+                                             + Numero(v) + '\n' + IdentidadMovible(q) + '\n');
+}
+
+QByteArray LeeVueltaAtras(const QString& viva)
+{
+    const QByteArray texto = LeeArchivoRegular(RutaVueltaAtras(viva), kLargoRegistroVuelta);
+    return texto.startsWith(kRegistroVuelta) ? texto.mid(kRegistroVuelta.size()) : QByteArray();
+}
+
+bool EscribeVueltaAtras(const QString& viva, const QByteArray& texto)
+{
+    errno = 0;
+    if (EscribeArchivoEntero(RutaVueltaAtras(viva), kRegistroVuelta + texto))
         return true;
     errno = errno ? errno : EIO;
     return false;
 }
 
+bool QuitaVueltaAtras(const QString& viva)
+{
+    QuitaAMedias(RutaVueltaAtras(viva), kRegistroVuelta, kLargoRegistroVuelta);
+    return LeeVueltaAtras(viva).isEmpty() || Quita(RutaVueltaAtras(viva));
+}
+
 bool SaldaVueltaAtras(const QString& archivoBD)
 {
-    const QString registro = RutaVueltaAtras(archivoBD);
-    const QByteArray texto = LeeArchivoRegular(registro, kLargoRegistroVuelta);
-    // None, or a file of someone else's: left.
-    if (!texto.startsWith(kRegistroVuelta))
-        return true;
-    const QList<QByteArray> l = texto.mid(kRegistroVuelta.size()).split('\n');
+    const QByteArray texto = LeeVueltaAtras(archivoBD);
+    if (texto.isEmpty())
+        return QuitaVueltaAtras(archivoBD);
+    const QList<QByteArray> l = texto.split('\n');
     const QFileInfo vivo(archivoBD);
     const QString nombre = QFile::decodeName(l.value(0));
     struct stat a { }, v { }, c { };
@@ -334,7 +348,7 @@ bool SaldaVueltaAtras(const QString& archivoBD)
             && !Quita(copia))
             return false;
     }
-    return Quita(registro);
+    return QuitaVueltaAtras(archivoBD);
 }
 
 bool MarcaRestauracionTerminada(const QString& archivoBD)

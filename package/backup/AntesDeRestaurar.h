@@ -65,6 +65,14 @@ QString TextoAntesDeRestaurarSinTerminar(const QString& archivoBD);
 // a copy that way back left when it was killed half done is told apart from
 // a file of the teacher's of that name.
 QString RutaVueltaAtras(const QString& archivoBD);
+// Its text after the opening words that make it ours; empty when there is
+// none of ours (a file of someone else's of that name stays as it is).
+QByteArray LeeVueltaAtras(const QString& viva);
+// Writes it whole, synced; false, with errno, when it could not.
+bool EscribeVueltaAtras(const QString& viva, const QByteArray& texto);
+// Removes it, and what a writer killed meanwhile left of it; false when it
+// stays.
+bool QuitaVueltaAtras(const QString& viva);
 // Writes it: the restored data go to copia as the file queda is now (the
 // live file itself, or a copy of it made apart). False, with errno, when it
 // could not be written.

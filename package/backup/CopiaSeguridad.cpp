@@ -865,6 +865,5 @@ void VuelveABaseAnterior(const QString& vivo, const QString& copia)
         throw;
     }
     SincronizaCarpeta(carpeta);
-    QFile::remove(RutaVueltaAtras(vivo));
-    SincronizaCarpeta(carpeta);
+    QuitaVueltaAtras(vivo);
 }

@@ -5,6 +5,7 @@
 #include "data/EntradaUsuarios.h"
 #include "data/cDatabase.h"
 #include "package/TextosPaquete.h"
+#include "package/backup/AntesDeRestaurar.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "package/backup/SalidaRestauracion.h"
 #include "package/cPackage.h"
@@ -62,6 +63,8 @@ const QString kAnterioresSinQuitar = QStringLiteral(
 const QString kSobrantesSinQuitar = QStringLiteral(
     "No se han podido quitar los datos que había antes de la última restauración, que siguen en %1: quite esa "
     "carpeta antes de restaurar otra copia");
+const QString kVueltaSinTerminar = QStringLiteral(
+    "Una vuelta a los datos anteriores no terminó, y no se ha podido completar: %1");
 const QString kAjena = QStringLiteral(
     "La carpeta %1 ya existe y no la dejó ninguna restauración: quítela o cámbiele el nombre antes de restaurar "
     "otra copia");
@@ -288,6 +291,56 @@ QString SinTerminar(const QString& antes, const QString& datos)
            + TextoEligeSalida();
 }
 
+// A folder's number on its device, which a rename keeps; empty when it is
+// no folder.
+QByteArray NumeroCarpeta(const QString& ruta)
+{
+    struct stat st { };
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+}
+
+// A way back killed between its renames, finished as the teacher confirmed
+// it, by its record (SalidaRestauracionServidor): the folders are told apart
+// by their numbers, never by their names. Under the restore's lock; the
+// server is down from the first rename, and neither rename here touches a
+// folder it could be reading. The dated name the restored data took; empty
+// when nothing was half done, or when it could not be finished (motivo).
+QString TerminaVueltaServidor(const QString& datos, QString& motivo)
+{
+    const QList<QByteArray> l = LeeVueltaAtras(datos).split('\n');
+    const QString nombre = QFile::decodeName(l.value(0));
+    const QDir servidor = QFileInfo(datos).absolutePath();
+    QString puesta;
+    if (l.size() >= 3 && !l[1].isEmpty() && !l[2].isEmpty()
+        && nombre.startsWith(QFileInfo(datos).fileName() + QStringLiteral(".copia-")) && !nombre.contains(u'/')) {
+        const QString antes = CarpetaAntesDeRestaurar(datos), copia = servidor.filePath(nombre);
+        const QByteArray d = NumeroCarpeta(datos), a = NumeroCarpeta(antes);
+        int error = 0;
+        if (d == l[1] && a == l[2]) {
+            // Traded: the restored data, beside the live name, take the
+            // dated one (another, should it be taken since).
+            error = RenombraSinReemplazar(antes, puesta = copia);
+            if (error == EEXIST)
+                error = RenombraSinReemplazar(antes, puesta = NombreCopiaFechada(datos));
+        } else if (!QFileInfo::exists(datos) && d.isEmpty() && a == l[1] && NumeroCarpeta(copia) == l[2]) {
+            // The restored data apart, the live name free: the earlier data
+            // take it.
+            puesta = copia;
+            error = RenombraSinReemplazar(antes, datos);
+        }
+        if (error != 0) {
+            motivo = MotivoEscritura(datos, error);
+            return {};
+        }
+        if (!puesta.isEmpty())
+            Sincroniza(servidor.absolutePath());
+    }
+    QuitaVueltaAtras(datos);
+    return puesta;
+}
+
 // Earlier data no finished restore marked.
 bool AnterioresSinTerminar(const QString& antes)
 {
@@ -455,6 +508,8 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
         return p.AnotaError(cerrojo.Ocupada());
     const QString nueva = datos + QStringLiteral(".restaurando");
     const QString antes = CarpetaAntesDeRestaurar(datos);
+    if (QString motivo; TerminaVueltaServidor(datos, motivo), !motivo.isEmpty())
+        return p.AnotaError(motivo);
     const bool hayAnteriores = QFileInfo::exists(antes);
     // A restore that died after the swap left the earlier data there,
     // and whether the data in place was ever proven nobody can tell now.
@@ -597,9 +652,26 @@ QString DatosAnterioresSinTerminar(const EntornoPaquete& e)
     const QString antes = CarpetaAntesDeRestaurar(datos);
     if (!AnterioresSinTerminar(antes))
         return {};
-    // A restore or a backup running now: the folders are its own.
+    // A restore or a backup running now: the folders are its own. A way
+    // back that could not be finished is told as such (TerminaVueltaAtras).
     const CerrojoServidor cerrojo(QFileInfo(datos).absolutePath(), true);
-    return cerrojo.Ocupada().isEmpty() && AnterioresSinTerminar(antes) ? antes : QString();
+    return cerrojo.Ocupada().isEmpty() && LeeVueltaAtras(datos).isEmpty() && AnterioresSinTerminar(antes) ? antes
+                                                                                                       : QString();
+}
+
+QString TerminaVueltaAtras(const EntornoPaquete& e)
+{
+    if (e.bdCarpetaDatos.trimmed().isEmpty())
+        return {};
+    const QString datos = CarpetaAbsoluta(e.bdCarpetaDatos);
+    const CerrojoServidor cerrojo(QFileInfo(datos).absolutePath(), true);
+    if (!cerrojo.Ocupada().isEmpty())
+        return {};
+    QString motivo;
+    const QString puesta = TerminaVueltaServidor(datos, motivo);
+    if (!motivo.isEmpty())
+        return kVueltaSinTerminar.arg(motivo);
+    return puesta.isEmpty() ? QString() : TextoVueltaHecha(puesta);
 }
 
 QString AvisoDatosSinTerminar(const EntornoPaquete& e)
@@ -619,6 +691,9 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
         r.motivo = cerrojo.Ocupada();
         return r;
     }
+    TerminaVueltaServidor(datos, r.motivo);
+    if (!r.motivo.isEmpty())
+        return r;
     if (!AnterioresSinTerminar(antes)) {
         r.hecha = true;
         return r;
@@ -660,24 +735,40 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
                 if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(datos).constData()) != 0)
                     error = errno;
                 r.hecha = error == 0;
-            } else if ((error = IntercambiaNombres(antes, datos)) == 0) {
-                // Killed now, the restored data are the ones beside the name.
-                Sincroniza(servidor);
-                error = RenombraSinReemplazar(antes, copia);
-                r.hecha = error == 0;
-            } else if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
-                // No trade here: killed between the two renames, the data
-                // folder is missing and the earlier data are beside it.
-                error = RenombraSinReemplazar(datos, copia);
-                if (error == 0) {
+            } else {
+                // Recorded first: killed between the renames below, the
+                // sides are told apart by the record and the way back is
+                // finished, never named the wrong way round.
+                QString puesta = copia;
+                if (!EscribeVueltaAtras(datos, QFile::encodeName(QFileInfo(copia).fileName()) + '\n'
+                                                   + NumeroCarpeta(antes) + '\n' + NumeroCarpeta(datos) + '\n'))
+                    error = errno;
+                else if ((error = IntercambiaNombres(antes, datos)) == 0) {
                     Sincroniza(servidor);
-                    if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(datos).constData()) != 0)
-                        error = errno;
+                    error = RenombraSinReemplazar(antes, copia);
+                } else if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+                    // No trade here: the restored data go apart first.
+                    error = RenombraSinReemplazar(datos, copia);
+                    if (error == 0) {
+                        Sincroniza(servidor);
+                        if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(datos).constData()) != 0)
+                            error = errno;
+                    }
                 }
+                // Stopped half way (the dated name taken meanwhile): finished
+                // as the record says; with nothing moved, the record goes.
+                if (error != 0) {
+                    QString m;
+                    if (const QString terminada = TerminaVueltaServidor(datos, m); !terminada.isEmpty()) {
+                        puesta = terminada;
+                        error = 0;
+                    }
+                } else
+                    QuitaVueltaAtras(datos);
                 r.hecha = error == 0;
+                if (r.hecha)
+                    r.guardados = puesta;
             }
-            if (r.hecha && conDatos)
-                r.guardados = copia;
             if (error != 0)
                 motivo = MotivoEscritura(datos, error);
             Sincroniza(servidor);

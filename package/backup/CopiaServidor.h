@@ -79,6 +79,10 @@ QString CarpetaAntesDeRestaurar(const QString& carpetaDatos);
 QString DatosAnterioresSinTerminar(const EntornoPaquete& e);
 // What every program says of them at start; "" when there are none.
 QString AvisoDatosSinTerminar(const EntornoPaquete& e);
+// At a program's start: a way back to the earlier data killed between its
+// renames is finished, as the teacher confirmed it; what the teacher is told
+// of it ("" when there was none).
+QString TerminaVueltaAtras(const EntornoPaquete& e);
 // The way out of them, under the server's restore lock (SalidaRestauracion.h):
 // the earlier data renamed to copia, or the server stopped while the folders
 // trade names and the restored data take the name copia. The program's main

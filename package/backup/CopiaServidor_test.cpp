@@ -10,6 +10,7 @@
 #include "package/EntornoPrograma.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "package/backup/SalidaRestauracion.h"
+#include "platform/Reloj.h"
 #include "platform/Servicios.h"
 #include "runtime/ArchivoSeguro.h"
 #include "testsupport/ProcesoHijo.h"
@@ -33,6 +34,10 @@
 // The process dies at the n-th rename while a test sets n
 // (SalidaRestauracion_test).
 extern int gMuereEnRenombre;
+// The same at the n-th change of names of any kind, and names that cannot
+// be traded.
+extern int gMuereEnPaso;
+extern bool gSinIntercambio;
 
 namespace {
 
@@ -467,6 +472,93 @@ TEST_F(CopiaServidor, UnNombreFechadoOcupadoNoSeToca)
         EXPECT_TRUE(BD().IsOpen());
         QDir(fechada).removeRecursively();
     }
+}
+
+// Each way out killed at each change of names, with and without trades of
+// names: the next start names each side where it lies, or finishes the way
+// back the teacher confirmed and says where the restored data went; either
+// way nothing else is left beside the data folder, and a way out then ends
+// with the side chosen live and the other under one dated name.
+TEST_F(CopiaServidor, MuertaEnCadaPasoElArranqueNombraBienCadaLado)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    Reloj::Fija(QDateTime(QDate(2008, 8, 20), QTime(9, 15)));
+    const struct RelojSuelto {
+        ~RelojSuelto() { Reloj::Fija(QDateTime()); }
+    } suelto;
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const QString fechada = NombreCopiaFechada(datos);
+    const QStringList restaurados = Contenido(datos);
+    const QStringList previos{u"a.dat=previo"_s};
+    const QString plantilla = tmp.Ruta(u"plantilla"_s);
+    ASSERT_EQ(QProcess::execute(u"cp"_s, {u"-a"_s, datos, plantilla}), 0);
+    // Every name beside the data folder that is of the data folder.
+    const auto nombres = [&] {
+        QStringList l = QDir(tmp.Ruta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return l.filter(u"datos"_s).join(u' ').toStdString();
+    };
+    // The restore left unfinished: the restored data live, the earlier
+    // ones beside them.
+    const auto prepara = [&] {
+        for (const QString& n : QDir(tmp.Ruta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (n.contains(u"datos"_s) && !QDir(tmp.Ruta(n)).removeRecursively())
+                QFile::remove(tmp.Ruta(n));
+        ASSERT_EQ(QProcess::execute(u"cp"_s, {u"-a"_s, plantilla, datos}), 0);
+        QDir().mkpath(antes);
+        ASSERT_TRUE(tmp.Escribe(u"datos.antes-de-restaurar/a.dat"_s, "previo"));
+    };
+    const auto hecha = [&](SalidaRestauracion s) {
+        const bool conserva = s == SalidaRestauracion::ConservaRestaurados;
+        EXPECT_EQ(Contenido(datos), conserva ? restaurados : previos);
+        EXPECT_EQ(Contenido(fechada), conserva ? previos : restaurados);
+        EXPECT_EQ(nombres(), (u"datos "_s + QFileInfo(fechada).fileName()).toStdString());
+    };
+    for (const bool sinIntercambio : {false, true})
+        for (const SalidaRestauracion s : {SalidaRestauracion::ConservaRestaurados, SalidaRestauracion::VuelveAAnteriores})
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(u"sin intercambio %1, salida %2, paso %3"_s.arg(sinIntercambio).arg(int(s)).arg(n).toStdString());
+                ASSERT_LT(n, 20);
+                prepara();
+                const int estado = EnProcesoHijo([&] {
+                    ConexionDelHijo();
+                    gSinIntercambio = sinIntercambio;
+                    gMuereEnPaso = n;
+                    if (!TomaSalidaRestauracion(entorno, s, fechada).hecha)
+                        ::_exit(3);
+                });
+                const bool muerta = WIFSIGNALED(estado);
+                if (!muerta)
+                    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+                // The next start of any program.
+                const QStringList arranque = BorraRestosOperaciones(entorno);
+                if (QFileInfo::exists(antes)) {
+                    ASSERT_EQ(arranque.size(), 1) << arranque.join(u"\n"_s).toStdString();
+                    EXPECT_TRUE(arranque[0].startsWith(u"Una restauración anterior no terminó y dejó en "_s + antes
+                                                       + u" los datos que había antes de ella, y en "_s + datos
+                                                       + u" los datos restaurados; "_s))
+                        << arranque[0].toStdString();
+                    EXPECT_EQ(Contenido(antes), previos);
+                    EXPECT_EQ(Contenido(datos), restaurados);
+                    EXPECT_EQ(nombres(), "datos datos.antes-de-restaurar");
+                    // Left from there.
+                    gSinIntercambio = sinIntercambio;
+                    const SalidaHecha h = TomaSalidaRestauracion(entorno, s, NombreCopiaFechada(datos));
+                    gSinIntercambio = false;
+                    EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+                    EXPECT_EQ(h.guardados, fechada);
+                    EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+                } else if (!arranque.isEmpty()) {
+                    // Finished at the start, as the teacher had confirmed.
+                    EXPECT_EQ(s, SalidaRestauracion::VuelveAAnteriores);
+                    EXPECT_TRUE(muerta);
+                    EXPECT_EQ(arranque, QStringList{TextoVueltaHecha(fechada)});
+                }
+                hecha(s);
+                EXPECT_TRUE(BD().IsOpen());
+                if (!muerta)
+                    break;
+            }
 }
 
 // A file nobody here may remove while it lives, wherever of the two places

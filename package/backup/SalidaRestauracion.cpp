@@ -175,6 +175,11 @@ QString TextoEligeSalida()
                           "que guardará los otros como copia; hasta entonces no se puede restaurar otra copia");
 }
 
+QString TextoVueltaHecha(const QString& guardados)
+{
+    return kVuelta.arg(guardados);
+}
+
 QString NombreCopiaFechada(const QString& viva)
 {
     const QString base = viva + QStringLiteral(".copia-") + Reloj::Ahora().toString(QStringLiteral("yyyyMMdd-HHmmss"));

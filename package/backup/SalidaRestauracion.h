@@ -6,9 +6,10 @@
 // two ways out: keep the restored data, or go back to the earlier ones. The
 // other side is never deleted: it takes a dated name beside the live one
 // ("<name>.copia-<date>", as the copies a repair or an upgrade keeps). Each
-// way out is done under the restore's own lock, and every step leaves either
-// the state it found, the same with the two sides swapped (which the notice
-// names again), or the way out done.
+// way out is done under the restore's own lock. Going back writes a record
+// first (AntesDeRestaurar.h), so that a kill at any step leaves the state it
+// found, which the notice names again, or the way out done or finished by
+// the next start; never the two sides where the other should be.
 #include "package/EntornoPaquete.h"
 
 #include <QDateTime>
@@ -32,6 +33,10 @@ QString TextoMasReciente(const QDateTime& anterior, const QDateTime& restaurados
 // What the notices of a restore that did not finish end with: where the
 // teacher settles it.
 QString TextoEligeSalida();
+
+// What the teacher is told once the way back is done: where the restored
+// data are now.
+QString TextoVueltaHecha(const QString& guardados);
 
 // The dated name the side not kept takes beside the live one: free, with
 // nothing of the engine's beside it.

@@ -27,15 +27,16 @@ extern int gEnlaceFalla;
 extern QByteArray gNoSeQuita;
 
 // The process dies at the n-th rename (a trade of names included) while a
-// test sets n, and a trade of names fails as where the file system makes
-// none while a test asks.
+// test sets n.
 int gMuereEnRenombre = 0;
 // The process dies at the n-th change of names (a rename, a trade, a second
 // name made, a name removed: link() and unlink() count here too) while a
 // test sets n.
 int gMuereEnPaso = 0;
-namespace {
+// A trade of names fails as where the file system makes none while a test
+// sets this.
 bool gSinIntercambio = false;
+namespace {
 
 void Cuenta(int& contador)
 {
