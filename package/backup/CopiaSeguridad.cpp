@@ -519,6 +519,11 @@ QString TextoOtraRestauracionEnCurso()
     return kOtraEnCurso;
 }
 
+QString TextoRegistroAjeno(const QString& registro)
+{
+    return kRegistroAjeno.arg(registro);
+}
+
 void FijaFalloAntesDeSustituir(std::function<void()> f) { FalloAntesDeSustituir() = std::move(f); }
 
 void FijaAlApartar(std::function<void()> f)

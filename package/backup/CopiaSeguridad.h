@@ -52,6 +52,8 @@ void VuelveABaseAnterior(const QString& vivo, const QString& copia);
 
 // Why a file restore, or its way out, waits for another program's restore.
 QString TextoOtraRestauracionEnCurso();
+// Why a way back does not start while something has its record's name.
+QString TextoRegistroAjeno(const QString& registro);
 
 // Tests: runs between the copy of the backup beside the database and the
 // renames that put it in place; what it raises fails the restore there.

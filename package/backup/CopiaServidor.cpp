@@ -720,6 +720,12 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
         r.motivo = MotivoEscritura(copia, EEXIST);
         return r;
     }
+    // Nor over something of its record's name: the record of ours went
+    // above, under the lock.
+    if (struct stat st { }; ::lstat(QFile::encodeName(RutaVueltaAtras(datos)).constData(), &st) == 0 || errno != ENOENT) {
+        r.motivo = TextoRegistroAjeno(RutaVueltaAtras(datos));
+        return r;
+    }
     // Back to the earlier data: the server down while the folders move.
     cPackage p(e);
     QString motivo;

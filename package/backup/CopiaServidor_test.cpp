@@ -8,6 +8,7 @@
 #include "package/archivo/cVPK.h"
 #include "package/archivo/cVPKFileInfo.h"
 #include "package/EntornoPrograma.h"
+#include "package/backup/AntesDeRestaurar.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "package/backup/SalidaRestauracion.h"
 #include "platform/Reloj.h"
@@ -472,6 +473,35 @@ TEST_F(CopiaServidor, UnNombreFechadoOcupadoNoSeToca)
         EXPECT_TRUE(BD().IsOpen());
         QDir(fechada).removeRecursively();
     }
+}
+
+// A file of someone else's under the name of the way back's record: the
+// start names the unfinished restore as ever, and going back is refused
+// before the server stops, with the file and both data sets as they were.
+TEST_F(CopiaServidor, UnArchivoAjenoConElNombreDelRegistroNoSeToca)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const QString registro = RutaVueltaAtras(datos);
+    const QStringList restaurados = Contenido(datos);
+    QDir().mkpath(antes);
+    ASSERT_TRUE(tmp.Escribe(u"datos.antes-de-restaurar/a.dat"_s, "previo"));
+    ASSERT_TRUE(EscribeArchivoEntero(registro, "mis notas\n"));
+    servicios.peticiones.clear();
+    const QStringList arranque = BorraRestosOperaciones(entorno);
+    ASSERT_EQ(arranque.size(), 1);
+    EXPECT_TRUE(arranque[0].startsWith(u"Una restauración anterior no terminó y dejó en "_s + antes));
+    const SalidaHecha h =
+        TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, NombreCopiaFechada(datos));
+    EXPECT_FALSE(h.hecha);
+    EXPECT_EQ(h.motivo, TextoRegistroAjeno(registro));
+    EXPECT_EQ(LeeArchivo(registro), "mis notas\n");
+    EXPECT_EQ(Contenido(datos), restaurados);
+    EXPECT_EQ(Contenido(antes), QStringList{u"a.dat=previo"_s});
+    EXPECT_TRUE(servicios.peticiones.empty());
+    EXPECT_EQ(DatosAnterioresSinTerminar(entorno), antes);
+    EXPECT_TRUE(BD().IsOpen());
 }
 
 // Each way out killed at each change of names, with and without trades of
