@@ -98,6 +98,16 @@ void HazBase(Base& b, const QString& ruta, int tp, bool wal)
                                                          .value(0)));
 }
 
+// A base with its log copied to bd, which its owner may write.
+void Copia(const QString& base, const QString& bd)
+{
+    for (const char* resto : {"", "-wal"})
+        if (QFileInfo::exists(base + QLatin1String(resto)))
+            ASSERT_TRUE(QFile::copy(base + QLatin1String(resto), bd + QLatin1String(resto)));
+    QFile(bd).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QFile(bd + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
 enum class Daño { HijoLibreSinTronco, Tronco, Contadores, ContadoresYUltimaHoja };
 
 struct Caso {
@@ -182,11 +192,7 @@ protected:
                              .arg(b.wal ? "wal" : "delete").toStdString());
             QTemporaryDir aqui;
             const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
-            for (const char* resto : {"", "-wal"})
-                if (QFileInfo::exists(b.ruta + QLatin1String(resto)))
-                    ASSERT_TRUE(QFile::copy(b.ruta + QLatin1String(resto), bd + QLatin1String(resto)));
-            QFile(bd).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-            QFile(bd + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            ASSERT_NO_FATAL_FAILURE(Copia(b.ruta, bd));
             ASSERT_NO_FATAL_FAILURE(Daña(b, bd, caso));
             const Contenido legibles = ContenidoLegible(bd, b.antes);
             const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
@@ -289,11 +295,7 @@ TEST_F(FilasBorradasYContadores, UnHijoQueLlevaAUnaHojaLibreDeUnaTablaSinIndiceN
         Base& b = sinIndice[i];
         b = bases_[i];
         b.ruta = dir.filePath(QStringLiteral("Base%1.mdb").arg(i));
-        for (const char* resto : {"", "-wal"})
-            if (QFileInfo::exists(bases_[i].ruta + QLatin1String(resto)))
-                ASSERT_TRUE(QFile::copy(bases_[i].ruta + QLatin1String(resto), b.ruta + QLatin1String(resto)));
-        QFile(b.ruta).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        QFile(b.ruta + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_NO_FATAL_FAILURE(Copia(bases_[i].ruta, b.ruta));
         ASSERT_NO_FATAL_FAILURE(BorraFilasSinIndice(b.ruta, b.wal));
         b.antes = LeeContenido(b.ruta);
     }
@@ -304,11 +306,7 @@ TEST_F(FilasBorradasYContadores, UnHijoQueLlevaAUnaHojaLibreDeUnaTablaSinIndiceN
             const QString tabla = QString::fromUtf8(caso.tabla);
             QTemporaryDir aqui;
             const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
-            for (const char* resto : {"", "-wal"})
-                if (QFileInfo::exists(b.ruta + QLatin1String(resto)))
-                    ASSERT_TRUE(QFile::copy(b.ruta + QLatin1String(resto), bd + QLatin1String(resto)));
-            QFile(bd).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-            QFile(bd + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            ASSERT_NO_FATAL_FAILURE(Copia(b.ruta, bd));
             const Contenido& antes = b.antes;
             const qint64 tronco = Entero32(PaginaActual(bd, 1, b.tp), 32);
             ASSERT_GT(tronco, 0);
