@@ -1327,16 +1327,24 @@ public:
             alIniciar();
         return 0;
     }
-    std::int32_t Detiene(const QString&) override
+    // The running server's command line, to start it again with; false
+    // when none runs.
+    bool RecuerdaOrden()
     {
-        const qint64 pid = Pid();
-        QFile c(u"/proc/%1/cmdline"_s.arg(pid));
-        if (pid <= 0 || !c.open(QIODevice::ReadOnly))
-            return ErrorServicio::NoActivo;
+        QFile c(u"/proc/%1/cmdline"_s.arg(Pid()));
+        if (Pid() <= 0 || !c.open(QIODevice::ReadOnly))
+            return false;
         orden_.clear();
         for (const QByteArray& a : c.readAll().split('\0'))
             if (!a.isEmpty())
                 orden_ << QString::fromLocal8Bit(a);
+        return true;
+    }
+    std::int32_t Detiene(const QString&) override
+    {
+        const qint64 pid = Pid();
+        if (!RecuerdaOrden())
+            return ErrorServicio::NoActivo;
         pidParado_ = pid;
         ++paradas;
         return ::kill(pid_t(pid), SIGTERM) == 0 ? 0 : ErrorServicio::Fallo;
@@ -1739,6 +1747,78 @@ TEST_F(CopiaServidorReal, UnaRestauracionMuertaAlVolverSeDiceYSeResuelve)
         EXPECT_EQ(Valor(u"select group_concat(x order by x) from MarcaCopia"_s), u"1"_s);
         QDir(fechada).removeRecursively();
         BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    }
+}
+
+// Going back on the real server, killed at each change of names while the
+// server is down: the next start names the two sides where they lie, or
+// finishes the way back and says so; the server started again reads the
+// earlier data once the way back is done, and the restored ones until then.
+TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
+{
+    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
+    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    const QString copia = CopiaEnCarpeta();
+    BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const auto reconecta = [&] {
+        for (int i = 0; i < 600 && !ServidorDesechable::Responde(propio.socket); ++i)
+            QThread::msleep(100);
+        bd.CloseEx();
+        bd.DatasourceType(2);
+        bd.OpenDSN(entorno.bdDSN, entorno.bdParams);
+    };
+    const auto marcas = [&] { return Valor(u"select group_concat(x order by x) from MarcaCopia"_s); };
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 10);
+        // The restore left unfinished: the backup's data live.
+        ASSERT_TRUE(WIFSIGNALED(EnProcesoHijo([&] {
+            ConexionDelHijo();
+            servidor->alIniciar = [] { ::raise(SIGKILL); };
+            Restaura(copia);
+        })));
+        reconecta();
+        ASSERT_EQ(marcas(), u"1"_s);
+        ASSERT_TRUE(servidor->RecuerdaOrden());
+        const QString fechada = NombreCopiaFechada(datos);
+        const int estado = EnProcesoHijo([&] {
+            ConexionDelHijo();
+            gMuereEnPaso = n;
+            if (!TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada).hecha)
+                ::_exit(3);
+        });
+        const bool muerta = WIFSIGNALED(estado);
+        if (!muerta)
+            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+        const QStringList arranque = BorraRestosOperaciones(entorno);
+        if (!ServidorDesechable::Responde(propio.socket))
+            servidor->Inicia(kServicio);
+        reconecta();
+        if (QFileInfo::exists(antes)) {
+            ASSERT_EQ(arranque.size(), 1);
+            EXPECT_TRUE(arranque[0].startsWith(u"Una restauración anterior no terminó y dejó en "_s + antes
+                                               + u" los datos que había antes de ella, y en "_s + datos
+                                               + u" los datos restaurados; "_s))
+                << arranque[0].toStdString();
+            EXPECT_EQ(marcas(), u"1"_s);
+            const SalidaHecha h =
+                TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, NombreCopiaFechada(datos));
+            EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+        } else if (!arranque.isEmpty()) {
+            EXPECT_TRUE(muerta);
+            EXPECT_EQ(arranque, QStringList{TextoVueltaHecha(fechada)});
+        }
+        ASSERT_TRUE(BD().IsOpen());
+        EXPECT_EQ(marcas(), u"1,2"_s);
+        EXPECT_TRUE(QFileInfo::exists(fechada + u"/MarcaCopia.MAD"_s));
+        EXPECT_FALSE(QFileInfo::exists(antes));
+        EXPECT_FALSE(QFileInfo::exists(RutaVueltaAtras(datos)));
+        EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+        QDir(fechada).removeRecursively();
+        if (!muerta)
+            break;
     }
 }
 
