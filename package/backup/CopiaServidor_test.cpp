@@ -1493,6 +1493,16 @@ protected:
         return filas;
     }
 
+    // The main database opened again once the server answers.
+    void Reconecta()
+    {
+        for (int i = 0; i < 600 && !ServidorDesechable::Responde(propio.socket); ++i)
+            QThread::msleep(100);
+        bd.CloseEx();
+        bd.DatasourceType(2);
+        bd.OpenDSN(entorno.bdDSN, entorno.bdParams);
+    }
+
     ServidorDesechable propio;
     cDatabase bd;
     std::unique_ptr<ServidorPropio> servidor;
@@ -1704,13 +1714,6 @@ TEST_F(CopiaServidorReal, UnaRestauracionMuertaAlVolverSeDiceYSeResuelve)
     const QString copia = CopiaEnCarpeta();
     BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
     const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
-    const auto reconecta = [&] {
-        for (int i = 0; i < 600 && !ServidorDesechable::Responde(propio.socket); ++i)
-            QThread::msleep(100);
-        bd.CloseEx();
-        bd.DatasourceType(2);
-        bd.OpenDSN(entorno.bdDSN, entorno.bdParams);
-    };
     for (const SalidaRestauracion s : {SalidaRestauracion::ConservaRestaurados, SalidaRestauracion::VuelveAAnteriores}) {
         const bool vuelve = s == SalidaRestauracion::VuelveAAnteriores;
         SCOPED_TRACE(vuelve ? "vuelve" : "conserva");
@@ -1720,7 +1723,7 @@ TEST_F(CopiaServidorReal, UnaRestauracionMuertaAlVolverSeDiceYSeResuelve)
             Restaura(copia);
         });
         ASSERT_TRUE(WIFSIGNALED(estado)) << estado;
-        reconecta();
+        Reconecta();
         ASSERT_TRUE(QFileInfo(antes).isDir());
         EXPECT_EQ(Valor(u"select group_concat(x order by x) from MarcaCopia"_s), u"1"_s);
 
@@ -1762,13 +1765,6 @@ TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
     BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
     const QString datos = entorno.bdCarpetaDatos;
     const QString antes = CarpetaAntesDeRestaurar(datos);
-    const auto reconecta = [&] {
-        for (int i = 0; i < 600 && !ServidorDesechable::Responde(propio.socket); ++i)
-            QThread::msleep(100);
-        bd.CloseEx();
-        bd.DatasourceType(2);
-        bd.OpenDSN(entorno.bdDSN, entorno.bdParams);
-    };
     const auto marcas = [&] { return Valor(u"select group_concat(x order by x) from MarcaCopia"_s); };
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
@@ -1779,7 +1775,7 @@ TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
             servidor->alIniciar = [] { ::raise(SIGKILL); };
             Restaura(copia);
         })));
-        reconecta();
+        Reconecta();
         ASSERT_EQ(marcas(), u"1"_s);
         ASSERT_TRUE(servidor->RecuerdaOrden());
         const QString fechada = NombreCopiaFechada(datos);
@@ -1795,7 +1791,7 @@ TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
         const QStringList arranque = BorraRestosOperaciones(entorno);
         if (!ServidorDesechable::Responde(propio.socket))
             servidor->Inicia(kServicio);
-        reconecta();
+        Reconecta();
         if (QFileInfo::exists(antes)) {
             ASSERT_EQ(arranque.size(), 1);
             EXPECT_TRUE(arranque[0].startsWith(u"Una restauración anterior no terminó y dejó en "_s + antes
