@@ -691,9 +691,16 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
         r.motivo = cerrojo.Ocupada();
         return r;
     }
-    TerminaVueltaServidor(datos, r.motivo);
-    if (!r.motivo.isEmpty())
+    // A way back another program was killed in is finished first, and said
+    // whatever was chosen here: the teacher must not take the restored data
+    // for live.
+    if (const QString terminada = TerminaVueltaServidor(datos, r.motivo); !r.motivo.isEmpty())
         return r;
+    else if (!terminada.isEmpty()) {
+        r.hecha = s == SalidaRestauracion::VuelveAAnteriores;
+        (r.hecha ? r.guardados : r.motivo) = r.hecha ? terminada : TextoVueltaHecha(terminada);
+        return r;
+    }
     if (!AnterioresSinTerminar(antes)) {
         r.hecha = true;
         return r;

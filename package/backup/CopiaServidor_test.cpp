@@ -591,6 +591,61 @@ TEST_F(CopiaServidor, MuertaEnCadaPasoElArranqueNombraBienCadaLado)
             }
 }
 
+// A way back another program was killed in between its renames, while this
+// one asked its teacher: what is chosen here finishes it first, and the
+// teacher is told the earlier data are live again and where the restored
+// ones went, never that nothing was left to do.
+TEST_F(CopiaServidor, UnaVueltaAMediasDeOtroProgramaSeDiceAlElegir)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const QString restaurados = Contenido(datos).join(u' ');
+    const QString plantilla = tmp.Ruta(u"plantilla"_s);
+    ASSERT_EQ(QProcess::execute(u"cp"_s, {u"-a"_s, datos, plantilla}), 0);
+    for (const bool sinIntercambio : {false, true})
+        for (const SalidaRestauracion s : {SalidaRestauracion::ConservaRestaurados, SalidaRestauracion::VuelveAAnteriores}) {
+            bool vista = false;
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(u"sin intercambio %1, salida %2, paso %3"_s.arg(sinIntercambio).arg(int(s)).arg(n).toStdString());
+                ASSERT_LT(n, 20);
+                for (const QString& h : QDir(tmp.Ruta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                    if (h.contains(u"datos"_s) && !QDir(tmp.Ruta(h)).removeRecursively())
+                        QFile::remove(tmp.Ruta(h));
+                ASSERT_EQ(QProcess::execute(u"cp"_s, {u"-a"_s, plantilla, datos}), 0);
+                QDir().mkpath(antes);
+                ASSERT_TRUE(tmp.Escribe(u"datos.antes-de-restaurar/a.dat"_s, "previo"));
+                const QString fechada = NombreCopiaFechada(datos);
+                const int estado = EnProcesoHijo([&] {
+                    ConexionDelHijo();
+                    gSinIntercambio = sinIntercambio;
+                    gMuereEnPaso = n;
+                    if (!TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada).hecha)
+                        ::_exit(3);
+                });
+                if (!WIFSIGNALED(estado))
+                    break;
+                // Only the states a half way back leaves.
+                if (!LeeVueltaAtras(datos).isEmpty() && (QFileInfo::exists(fechada) || Contenido(datos).size() == 1)
+                    && QFileInfo::exists(antes)) {
+                    vista = true;
+                    const SalidaHecha h = TomaSalidaRestauracion(entorno, s, NombreCopiaFechada(datos));
+                    if (s == SalidaRestauracion::VuelveAAnteriores) {
+                        EXPECT_TRUE(h.hecha);
+                        EXPECT_EQ(h.guardados, fechada);
+                    } else {
+                        EXPECT_FALSE(h.hecha);
+                        EXPECT_EQ(h.motivo, TextoVueltaHecha(fechada));
+                    }
+                    EXPECT_EQ(Contenido(datos), QStringList{u"a.dat=previo"_s});
+                    EXPECT_EQ(Contenido(fechada).join(u' '), restaurados);
+                    EXPECT_EQ(Hermanos(), (QStringList{u"datos"_s, QFileInfo(fechada).fileName()}));
+                }
+            }
+            EXPECT_TRUE(vista);
+        }
+}
+
 // A file nobody here may remove while it lives, wherever of the two places
 // given it lies: root passes over a folder's mode, not over the immutable
 // flag.
