@@ -508,8 +508,11 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
         return p.AnotaError(cerrojo.Ocupada());
     const QString nueva = datos + QStringLiteral(".restaurando");
     const QString antes = CarpetaAntesDeRestaurar(datos);
-    if (QString motivo; TerminaVueltaServidor(datos, motivo), !motivo.isEmpty())
+    QString motivo;
+    if (const QString terminada = TerminaVueltaServidor(datos, motivo); !motivo.isEmpty())
         return p.AnotaError(motivo);
+    else if (!terminada.isEmpty())
+        p.Avisos.AddItem(TextoVueltaHecha(terminada));
     const bool hayAnteriores = QFileInfo::exists(antes);
     // A restore that died after the swap left the earlier data there,
     // and whether the data in place was ever proven nobody can tell now.

@@ -646,6 +646,35 @@ TEST_F(CopiaServidor, UnaVueltaAMediasDeOtroProgramaSeDiceAlElegir)
         }
 }
 
+// The same half way back met by a restore: finished first, and the teacher
+// told where the restored data went, which the restore then leaves alone.
+TEST_F(CopiaServidor, UnaRestauracionDiceLaVueltaAMediasQueTermina)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString carpeta = CopiaEnCarpeta();
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const QString fechada = NombreCopiaFechada(datos);
+    const QStringList restaurados = Contenido(datos);
+    QDir().mkpath(antes);
+    ASSERT_TRUE(tmp.Escribe(u"datos.antes-de-restaurar/a.dat"_s, "previo"));
+    // Killed once the two folders traded names.
+    EnProcesoHijo([&] {
+        ConexionDelHijo();
+        gMuereEnPaso = 3;
+        TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada);
+        ::_exit(3);
+    });
+    ASSERT_EQ(Contenido(datos), QStringList{u"a.dat=previo"_s});
+    ASSERT_EQ(Contenido(antes), restaurados);
+    QStringList avisos;
+    const QStringList lineas = Restaura(carpeta, &avisos);
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_FALSE(avisos.filter(TextoVueltaHecha(fechada)).isEmpty()) << avisos.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Contenido(fechada), restaurados);
+    EXPECT_EQ(Hermanos(), (QStringList{u"datos"_s, QFileInfo(fechada).fileName()}));
+}
+
 // A file nobody here may remove while it lives, wherever of the two places
 // given it lies: root passes over a folder's mode, not over the immutable
 // flag.
