@@ -148,6 +148,18 @@ protected:
         static cDatabase propia;
         ContextoDatos().bd = &propia;
     }
+    // A server restore left unfinished: the restored data (a copy of
+    // plantilla) live, the earlier ones beside them; nothing else of the
+    // data folder's name.
+    void DejaSinTerminar(const QString& plantilla)
+    {
+        for (const QString& n : QDir(tmp.Ruta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (n.contains(u"datos"_s) && !QDir(tmp.Ruta(n)).removeRecursively())
+                QFile::remove(tmp.Ruta(n));
+        ASSERT_EQ(QProcess::execute(u"cp"_s, {u"-a"_s, plantilla, entorno.bdCarpetaDatos}), 0);
+        QDir().mkpath(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos));
+        ASSERT_TRUE(tmp.Escribe(u"datos.antes-de-restaurar/a.dat"_s, "previo"));
+    }
     QStringList Hermanos() const
     {
         QStringList l = QDir(tmp.Ruta()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -528,16 +540,7 @@ TEST_F(CopiaServidor, MuertaEnCadaPasoElArranqueNombraBienCadaLado)
         QStringList l = QDir(tmp.Ruta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         return l.filter(u"datos"_s).join(u' ').toStdString();
     };
-    // The restore left unfinished: the restored data live, the earlier
-    // ones beside them.
-    const auto prepara = [&] {
-        for (const QString& n : QDir(tmp.Ruta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            if (n.contains(u"datos"_s) && !QDir(tmp.Ruta(n)).removeRecursively())
-                QFile::remove(tmp.Ruta(n));
-        ASSERT_EQ(QProcess::execute(u"cp"_s, {u"-a"_s, plantilla, datos}), 0);
-        QDir().mkpath(antes);
-        ASSERT_TRUE(tmp.Escribe(u"datos.antes-de-restaurar/a.dat"_s, "previo"));
-    };
+    const auto prepara = [&] { DejaSinTerminar(plantilla); };
     const auto hecha = [&](SalidaRestauracion s) {
         const bool conserva = s == SalidaRestauracion::ConservaRestaurados;
         EXPECT_EQ(Contenido(datos), conserva ? restaurados : previos);
@@ -609,12 +612,7 @@ TEST_F(CopiaServidor, UnaVueltaAMediasDeOtroProgramaSeDiceAlElegir)
             for (int n = 1;; ++n) {
                 SCOPED_TRACE(u"sin intercambio %1, salida %2, paso %3"_s.arg(sinIntercambio).arg(int(s)).arg(n).toStdString());
                 ASSERT_LT(n, 20);
-                for (const QString& h : QDir(tmp.Ruta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-                    if (h.contains(u"datos"_s) && !QDir(tmp.Ruta(h)).removeRecursively())
-                        QFile::remove(tmp.Ruta(h));
-                ASSERT_EQ(QProcess::execute(u"cp"_s, {u"-a"_s, plantilla, datos}), 0);
-                QDir().mkpath(antes);
-                ASSERT_TRUE(tmp.Escribe(u"datos.antes-de-restaurar/a.dat"_s, "previo"));
+                DejaSinTerminar(plantilla);
                 const QString fechada = NombreCopiaFechada(datos);
                 const int estado = EnProcesoHijo([&] {
                     ConexionDelHijo();
