@@ -399,3 +399,38 @@ TEST(ContadoresYDiario, UnaClaveQueSoloGuardaElDiarioNoVuelveAtras)
     }
 }
 } // namespace
+
+namespace {
+// Rows of a table no index speaks for deleted here and there: the leaves
+// that merge leave old copies on free pages spread over two live leaves'
+// ranges. With the trunk lost, such a copy cannot be a leaf a child pointer
+// lost, and the rows the tree reaches stay in their table.
+TEST(CopiasSueltas, UnaCopiaViejaRepartidaEntreDosHojasNoApartaFilasLegibles)
+{
+    for (int tp : kTamaños) {
+        SCOPED_TRACE(tp);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        EscribeBaseActual(bd);
+        if (tp != 4096)
+            EjecutaEn(bd, "pragma page_size=" + QByteArray::number(tp) + "; vacuum;");
+        EjecutaEn(bd, "pragma secure_delete=off;"
+                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                      "insert into Textos (Cod, Creador, Texto, \"Desc\", Categ) "
+                      "select i, 77, 'Texto ' || i || ' ' || hex(randomblob(40)), 'Texto ' || i, 1 from n;"
+                      "delete from Textos where \"Index\" % 3 <> 0 and \"Index\" between 200 and 2800;");
+        const Contenido antes = LeeContenido(bd);
+        const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+        ASSERT_GT(tronco, 0);
+        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+        const Contenido legibles = ContenidoLegible(bd, antes);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        SCOPED_TRACE(ArchivoBD::Registro(inf).join(u'\n').toStdString());
+        const Balance b = Compara(antes, legibles, LeeContenido(bd), Apartadas(bd));
+        EXPECT_EQ(b.ajenas.mid(0, 8).join(u' ').toStdString(), "");
+        EXPECT_EQ(b.perdidas.mid(0, 8).join(u' ').toStdString(), "");
+        EXPECT_EQ(b.apartadas, 0);
+    }
+}
+} // namespace

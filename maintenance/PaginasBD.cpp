@@ -462,11 +462,16 @@ public:
     };
     // The loose leaves whose rows fit table t, which no index read whole
     // speaks for.
-    void Disputan(int t, std::vector<Suelta> sueltas)
+    // sinReuso: the table never gives a key twice (its counter was read
+    // soundly).
+    void Disputan(int t, std::vector<Suelta> sueltas, bool sinReuso)
     {
-        if (sueltas_.size() <= size_t(t))
+        if (sueltas_.size() <= size_t(t)) {
             sueltas_.resize(size_t(t) + 1);
+            sinReuso_.resize(size_t(t) + 1, false);
+        }
         sueltas_[size_t(t)] = std::move(sueltas);
+        sinReuso_[size_t(t)] = sinReuso;
     }
     bool SinArbol(std::uint32_t p) const { return alcance_[p] < 0 && raices_[p] < 0; }
 
@@ -1015,6 +1020,11 @@ private:
             const auto desdeAqui = std::upper_bound(s.claves.begin(), s.claves.end(), desde);
             if (desdeAqui == s.claves.end() || !dentro(*desdeAqui))
                 continue;
+            // The leaf a pointer lost holds only keys of the range its
+            // parents' dividers give: a page holding one outside is no such
+            // leaf (an old copy spread over two leaves, say).
+            if (!dentro(s.claves.front()) || !dentro(s.claves.back()))
+                continue;
             suyas.clear();
             if (!HojaSuelta(s.pagina, suyas))
                 continue;
@@ -1031,6 +1041,23 @@ private:
                 sobra = sobra || (dentro(k) && !std::binary_search(enSuelta.begin(), enSuelta.end(), k));
             if (!falta && !(sobra && alguna))
                 continue;
+            // Keys given in order and never twice: a leaf lacks a key between
+            // its first and last only once that row was deleted, so a page
+            // lacking so a key the other holds is the later of the two. A
+            // loose page only older than the reached leaf is an old copy.
+            if (sinReuso_[size_t(tabla_)] && !claves.empty()) {
+                bool masNueva = false, masVieja = false;
+                for (const Fila& f : suyas)
+                    masNueva = masNueva
+                               || (f.rowid > claves.front() && f.rowid < claves.back()
+                                   && !std::binary_search(claves.begin(), claves.end(), f.rowid));
+                for (std::int64_t k : claves)
+                    masVieja = masVieja
+                               || (k > s.claves.front() && k < s.claves.back()
+                                   && !std::binary_search(s.claves.begin(), s.claves.end(), k));
+                if (masNueva && !masVieja)
+                    continue;
+            }
             disputa = true;
             for (const Fila& f : suyas)
                 comunes.push_back(HuellaDeFila(f, columnas_));
@@ -1237,6 +1264,7 @@ private:
     std::unordered_map<std::uint32_t, std::vector<int>> compartidas_;
     std::vector<std::pair<std::uint32_t, int>> deLaLista_;
     std::vector<std::vector<Suelta>> sueltas_;
+    std::vector<bool> sinReuso_;
     int tabla_ = 0;
     qsizetype columnas_ = 0;
     const std::function<void(int, const Fila&)>* fila_ = nullptr;
@@ -1630,7 +1658,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         }
         for (size_t t = 0; t < n; ++t)
             if (!sueltas[t].empty())
-                a.Disputan(int(t), std::move(sueltas[t]));
+                a.Disputan(int(t), std::move(sueltas[t]), tope[t] != kMax);
     }
     // The counters' table, where it was walked first, is not walked again.
     for (size_t t = 0; t < n; ++t)
