@@ -2,6 +2,7 @@
 
 #include "platform/Fuentes.h"
 #include "platform/Reloj.h"
+#include "runtime/ArchivoSeguro.h"
 #include "ui/AltNoEscribe.h"
 #include "ui/Auto_3D.h"
 #include "ui/EstiloVelmora.h"
@@ -57,6 +58,7 @@ void InstalaFinAlPintar(QApplication& app)
 
 void PreparaAplicacion(QApplication& app, const QString& nombre, bool fuentesSimboloDespues)
 {
+    EscrituraSinSenalDeTamaño();
     InstalaFinAlPintar(app);
     Reloj::FijaZonaDelSistema();
     QApplication::setApplicationName(nombre);

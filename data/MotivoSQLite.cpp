@@ -7,9 +7,26 @@
 #include <cerrno>
 #include <sqlite3.h>
 
-QString MotivoSQLite(sqlite3* db, int rc, const QString& archivo)
+int ErrorSistemaSQLite(sqlite3* db, int rc)
 {
     const int sistema = db ? sqlite3_system_errno(db) : 0;
+    if (sistema != 0 || !db || ((rc & 0xff) != SQLITE_IOERR && (rc & 0xff) != SQLITE_FULL))
+        return sistema;
+    // A commit whose log could not be written leaves the engine's record
+    // empty; the log's and the file's own last error still hold it.
+    for (const int cual : {SQLITE_FCNTL_JOURNAL_POINTER, SQLITE_FCNTL_FILE_POINTER}) {
+        sqlite3_file* f = nullptr;
+        int numero = 0;
+        if (sqlite3_file_control(db, "main", cual, &f) == SQLITE_OK && f && f->pMethods
+            && f->pMethods->xFileControl(f, SQLITE_FCNTL_LAST_ERRNO, &numero) == SQLITE_OK && numero != 0)
+            return numero;
+    }
+    return 0;
+}
+
+QString MotivoSQLite(sqlite3* db, int rc, const QString& archivo)
+{
+    const int sistema = ErrorSistemaSQLite(db, rc);
     const auto escribir = [&](int numero) { return MotivoEscritura(archivo, numero); };
     switch (rc & 0xff) {
     case SQLITE_FULL:
@@ -39,7 +56,7 @@ int NumeroErrorSQLite(sqlite3* db, int rc)
 {
     if ((rc & 0xff) == SQLITE_FULL)
         return CodigoError::DiscoLleno;
-    const int sistema = db ? sqlite3_system_errno(db) : 0;
+    const int sistema = ErrorSistemaSQLite(db, rc);
     const int n = sistema ? NumeroErrorArchivo(sistema) : 0;
     return n && n != CodigoError::ErrorAccesoRuta ? n : CodigoError::ErrorEntradaSalida;
 }

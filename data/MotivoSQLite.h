@@ -6,6 +6,9 @@
 
 struct sqlite3;
 
+// The system's error (errno) behind the result code rc of the last call on
+// db; 0 when none is known.
+int ErrorSistemaSQLite(sqlite3* db, int rc);
 // The reason for the result code rc of the last call on db, which was
 // writing or reading archivo: "No se puede escribir en la carpeta X: el disco
 // está lleno." for a full disk; the engine's own text for what is no fault

@@ -260,7 +260,7 @@ bool DiscoLlenoSQLite(sqlite3* db, int codigo)
 {
     if ((codigo & 0xff) == SQLITE_FULL)
         return true;
-    const int sistema = (codigo & 0xff) == SQLITE_IOERR && db ? sqlite3_system_errno(db) : 0;
+    const int sistema = (codigo & 0xff) == SQLITE_IOERR ? ErrorSistemaSQLite(db, codigo) : 0;
     return sistema == ENOSPC || sistema == EDQUOT || sistema == EFBIG;
 }
 

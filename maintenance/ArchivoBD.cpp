@@ -290,9 +290,15 @@ bool SitioParaElDiario(Conexion& c, QString& motivo)
         if (!hay)
             f->pMethods->xTruncate(f, antes);
     }
-    if (!hay)
-        motivo = QStringLiteral("No hay sitio en el disco para pasar a la base de datos lo que guarda su diario. ")
-                 + MotivoSQLite(c.db, SQLITE_FULL, c.ruta);
+    if (!hay) {
+        const QString porQue = MotivoSQLite(c.db, SQLITE_FULL, c.ruta);
+        motivo = (DiceTamañoMaximo(porQue)
+                      ? QStringLiteral("La base de datos no puede crecer lo que hace falta para pasar a ella lo que "
+                                       "guarda su diario. ")
+                      : QStringLiteral("No hay sitio en el disco para pasar a la base de datos lo que guarda su "
+                                       "diario. "))
+                 + porQue;
+    }
     return hay;
 }
 

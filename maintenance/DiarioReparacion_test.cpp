@@ -155,8 +155,8 @@ TEST(DiarioReparacion, LaBaseYSuDiarioQuedanComoEstabanYLaCopiaLosLleva)
         if (caso.resultado == ArchivoBD::Resultado::Fallo) {
             // Why, with the folder that is full; nothing left but the file
             // and its log as they were (the killed program's index aside).
-            EXPECT_TRUE(inf.motivo.contains(QStringLiteral("No se puede escribir en la carpeta %1: el disco está lleno")
-                                                .arg(QDir::toNativeSeparators(dir.path()))))
+            EXPECT_TRUE(inf.motivo.contains(QStringLiteral("No se puede escribir en la carpeta %1: %2")
+                                                .arg(QDir::toNativeSeparators(dir.path()), MotivoLimiteTamaño())))
                 << inf.motivo.toStdString();
             EXPECT_TRUE(inf.copia.isEmpty());
             EXPECT_TRUE(BytesDe(bd) == dañado);
@@ -218,9 +218,9 @@ TEST(DiarioReparacion, LasFilasDudosasDelDiarioNoSeCuentanSinVolcarlo)
         if (caso.resultado == ArchivoBD::Resultado::Fallo) {
             // Left as they were, byte for byte: not the file part folded.
             EXPECT_TRUE(inf.motivo.startsWith(
-                QStringLiteral("No hay sitio en el disco para pasar a la base de datos lo que guarda su diario. No se "
-                               "puede escribir en la carpeta %1: el disco está lleno")
-                    .arg(QDir::toNativeSeparators(dir.path()))))
+                QStringLiteral("La base de datos no puede crecer lo que hace falta para pasar a ella lo que guarda su "
+                               "diario. No se puede escribir en la carpeta %1: %2")
+                    .arg(QDir::toNativeSeparators(dir.path()), MotivoLimiteTamaño())))
                 << inf.motivo.toStdString();
             EXPECT_TRUE(BytesDe(bd) == archivo);
             EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")) == diario);

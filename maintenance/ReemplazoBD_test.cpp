@@ -151,7 +151,7 @@ TEST_F(ReemplazoBD, CompactarConElDiscoLlenoLoDiceEnEspañol)
     }
     EXPECT_EQ(inf.resultado, ArchivoBD::Resultado::Fallo);
     const QString carpeta = QDir::toNativeSeparators(QFileInfo(ruta).absolutePath());
-    EXPECT_TRUE(inf.motivo.startsWith(u"No se puede escribir en la carpeta "_s + carpeta + u": el disco está lleno"_s))
+    EXPECT_TRUE(inf.motivo.startsWith(u"No se puede escribir en la carpeta "_s + carpeta + u": "_s + MotivoLimiteTamaño()))
         << inf.motivo.toStdString();
     EXPECT_FALSE(inf.motivo.contains(u"disk"_s));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

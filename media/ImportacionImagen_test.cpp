@@ -205,8 +205,9 @@ TEST_P(Importar, FalloAlEscribirDiceElMotivoYSigueAbierto)
     EXPECT_FALSE(Mensajes()[0].extendido.isEmpty());
 }
 
-// The disk fills while the picture is written: the reason says so, and no
-// part of the picture is left in the folder.
+// The write of the picture is stopped half way (by a limit on the size of
+// files, as a full disk would stop it): the reason says why, and no part of
+// the picture is left in the folder.
 TEST_P(Importar, DiscoLlenoLoDice)
 {
     const QString f = Dibujo(QStringLiteral("fuera/playa.bmp"), 400, 300, dir.path());
@@ -217,7 +218,7 @@ TEST_P(Importar, DiscoLlenoLoDice)
         d.Importar();
     }
     ASSERT_EQ(Mensajes().size(), 1u);
-    EXPECT_TRUE(Mensajes()[0].extendido.contains(QStringLiteral("el disco está lleno")))
+    EXPECT_TRUE(Mensajes()[0].extendido.contains(MotivoLimiteTamaño()))
         << Mensajes()[0].extendido.toStdString();
     EXPECT_EQ(QDir(Carpeta()).entryList(QDir::Files | QDir::Hidden), antes);
 }

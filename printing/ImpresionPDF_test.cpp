@@ -57,7 +57,8 @@ TEST(ImpresionPDF, DocumentoEnteroSustituyeAlAnterior)
     EXPECT_TRUE(avisos.pedidas.empty());
 }
 
-// The disk fills at several points of the job: it says so in Spanish, keeps
+// The file is stopped at several points of the job (by a limit on the size
+// of files, as a full disk would stop it): it says why in Spanish, keeps
 // the earlier file (or leaves none) and leaves nothing of its own behind.
 TEST(ImpresionPDF, DiscoLlenoLoDiceYNoDejaNada)
 {
@@ -74,10 +75,10 @@ TEST(ImpresionPDF, DiscoLlenoLoDiceYNoDejaNada)
                 ImprimePaginas(*pdf, 3);
                 pdf->EndDoc();
             }
-            EXPECT_TRUE(pdf->ErrorPDF().startsWith(QStringLiteral("el disco está lleno"))) << pdf->ErrorPDF().toStdString();
+            EXPECT_TRUE(pdf->ErrorPDF().startsWith(MotivoLimiteTamaño())) << pdf->ErrorPDF().toStdString();
             EXPECT_TRUE(pdf->Archivos().isEmpty());
             ASSERT_EQ(avisos.pedidas.size(), 1u);
-            EXPECT_TRUE(avisos.pedidas[0].mensaje.contains(QStringLiteral("el disco está lleno")));
+            EXPECT_TRUE(avisos.pedidas[0].mensaje.contains(MotivoLimiteTamaño()));
             EXPECT_TRUE(avisos.pedidas[0].mensaje.contains(tmp.Ruta(QStringLiteral("examen.pdf"))));
             if (habiaAnterior) {
                 EXPECT_EQ(tmp.Lee(QStringLiteral("examen.pdf")), kAnterior);

@@ -7,8 +7,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -163,12 +165,23 @@ std::function<qint64(const QString&)>& EspacioLibre()
     return f;
 }
 
+namespace {
+const QString kTamañoMaximo = QStringLiteral("el archivo ha llegado al tamaño máximo");
+}
+
 QString MotivoSistema(int numeroSistema)
 {
     switch (numeroSistema) {
     case 0: return {};
     case ENOSPC: case EDQUOT: return QStringLiteral("el disco está lleno");
-    case EFBIG: return QStringLiteral("el disco está lleno: el archivo no cabe en el tamaño que el sistema permite");
+    case EFBIG: {
+        // A limit on this program's files (ulimit -f), or else the largest
+        // file the disk's format holds.
+        struct rlimit limite { };
+        if (::getrlimit(RLIMIT_FSIZE, &limite) == 0 && limite.rlim_cur != RLIM_INFINITY)
+            return kTamañoMaximo + QStringLiteral(" que se le permite a este programa");
+        return kTamañoMaximo + QStringLiteral(" que admite ese disco");
+    }
     case EACCES: case EPERM: return QStringLiteral("no hay permiso para escribir allí");
     case EROFS: return QStringLiteral("el disco es de sólo lectura");
     case ENOENT: case ENOTDIR: return QStringLiteral("la carpeta no existe");
@@ -182,10 +195,20 @@ QString MotivoSistema(int numeroSistema)
     }
 }
 
+bool DiceTamañoMaximo(const QString& motivo)
+{
+    return motivo.contains(kTamañoMaximo);
+}
+
 QString MotivoEscritura(const QString& archivo, int numeroSistema)
 {
     return QStringLiteral("No se puede escribir en la carpeta %1: %2.")
         .arg(QDir::toNativeSeparators(QFileInfo(archivo).absolutePath()), MotivoSistema(numeroSistema));
+}
+
+void EscrituraSinSenalDeTamaño()
+{
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool SincronizaCarpeta(const QString& carpeta)

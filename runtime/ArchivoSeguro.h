@@ -41,6 +41,14 @@ std::function<qint64(const QString&)>& EspacioLibre();
 // Why a file operation failed, in words a teacher can act on ("el disco está
 // lleno"), for an errno value.
 QString MotivoSistema(int numeroSistema);
+// Whether a reason tells of a file stopped at the largest size it may have
+// (EFBIG), which the runtime's number counts as a full disk.
+bool DiceTamañoMaximo(const QString& motivo);
+
+// A write past the limit on the size of this process's files fails with
+// EFBIG, said like a full disk, instead of the signal ending the program
+// halfway through it. Set once at the start.
+void EscrituraSinSenalDeTamaño();
 
 // "No se puede escribir en la carpeta <folder of archivo>: <MotivoSistema>.":
 // a full disk named by the folder that is full.

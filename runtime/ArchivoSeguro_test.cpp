@@ -1,6 +1,7 @@
 #include "runtime/ArchivoSeguro.h"
 
 #include "testsupport/LimiteArchivos.h"
+#include "testsupport/LimiteEnHijo.h"
 #include "testsupport/Prueba.h"
 
 #include <QDir>
@@ -77,8 +78,9 @@ TEST(ArchivoSeguro, EscrituraEnteraSustituyeSoloAlAcabarBien)
     EXPECT_EQ(Sobrantes(tmp.Ruta()), QStringList{QStringLiteral("foto.jpg")});
 }
 
-// The disk fills half way: the earlier file stays, nothing is left over, and
-// the reason says so.
+// A write stops half way (a limit on the size of files, as a full disk
+// stops it): the earlier file stays, nothing is left over, and the reason
+// says which.
 TEST(ArchivoSeguro, DiscoLlenoDejaElAnteriorYLoDice)
 {
     CarpetaTemporal tmp;
@@ -89,14 +91,42 @@ TEST(ArchivoSeguro, DiscoLlenoDejaElAnteriorYLoDice)
         LimiteTamañoArchivos limite(1000);
         EXPECT_FALSE(EscribeArchivoEntero(destino, QByteArray(5000, 'n'), &motivo));
     }
-    EXPECT_TRUE(motivo.startsWith(QStringLiteral("el disco está lleno")));
+    EXPECT_EQ(motivo, MotivoLimiteTamaño());
     EXPECT_EQ(tmp.Lee(QStringLiteral("foto.jpg")), QByteArray("anterior"));
     EXPECT_EQ(Sobrantes(tmp.Ruta()), QStringList{QStringLiteral("foto.jpg")});
+}
+
+// A program that meets the limit on its files' size half way through a save
+// goes on and says so, rather than ending on the signal with the save half
+// done.
+TEST(ArchivoSeguro, UnProgramaEnElLimiteDeTamañoSigueYLoDice)
+{
+    CarpetaTemporal tmp;
+    const QString destino = tmp.Ruta(QStringLiteral("foto.jpg"));
+    const QString dicho = tmp.Ruta(QStringLiteral("dicho.txt"));
+    ASSERT_TRUE(tmp.Escribe(QStringLiteral("foto.jpg"), "anterior"));
+    const int estado = EnHijoConLimite(1000, [&] {
+        QString motivo;
+        if (!EscribeArchivoEntero(destino, QByteArray(5000, 'n'), &motivo)) {
+            QFile f(dicho);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(motivo.toUtf8());
+        }
+    });
+    ASSERT_TRUE(WIFEXITED(estado)) << (WIFSIGNALED(estado) ? WTERMSIG(estado) : -1);
+    EXPECT_EQ(QString::fromUtf8(tmp.Lee(QStringLiteral("dicho.txt"))), MotivoLimiteTamaño());
+    EXPECT_EQ(tmp.Lee(QStringLiteral("foto.jpg")), QByteArray("anterior"));
+    EXPECT_EQ(Sobrantes(tmp.Ruta()), (QStringList{QStringLiteral("dicho.txt"), QStringLiteral("foto.jpg")}));
 }
 
 TEST(ArchivoSeguro, MotivosEnEspañol)
 {
     EXPECT_EQ(MotivoSistema(ENOSPC), QStringLiteral("el disco está lleno"));
+    // With no limit of the program's own, the disk's format is what stops
+    // a file growing (a FAT stick at 4 GiB).
+    rlimit limite{};
+    if (::getrlimit(RLIMIT_FSIZE, &limite) == 0 && limite.rlim_cur == RLIM_INFINITY)
+        EXPECT_EQ(MotivoSistema(EFBIG), QStringLiteral("el archivo ha llegado al tamaño máximo que admite ese disco"));
     EXPECT_EQ(MotivoSistema(EROFS), QStringLiteral("el disco es de sólo lectura"));
     EXPECT_EQ(MotivoSistema(0), QString());
 }

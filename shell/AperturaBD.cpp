@@ -334,6 +334,19 @@ void InformaBaseNoUsable(const ErrorEjecucion& e)
 void InformaDiscoLleno(const QString& motivo)
 {
     const QString titulo = TextosSesion::TituloAplicacion();
+    if (DiceTamañoMaximo(motivo)) {
+        InformaConMotivo(QStringLiteral("Un archivo ha llegado a su tamaño máximo."),
+                         cLocalize::FormatString(QStringLiteral("%1 no puede usar la base de datos porque un archivo "
+                                                                "ha llegado al tamaño máximo que puede tener:"),
+                                                 titulo),
+                         motivo,
+                         cLocalize::FormatString(QStringLiteral("Pida que se amplíe el tamaño de archivo permitido "
+                                                                "a %1, o lleve sus datos a un disco que admita "
+                                                                "archivos mayores, y vuelva a abrir %1. La base de "
+                                                                "datos no está dañada."),
+                                                 titulo));
+        return;
+    }
     InformaConMotivo(QStringLiteral("No queda espacio en el disco."),
                      cLocalize::FormatString(QStringLiteral("%1 no puede usar la base de datos porque no queda espacio "
                                                             "en el disco:"),

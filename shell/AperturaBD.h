@@ -74,7 +74,8 @@ void PonContraseñaInicialBD(const QString& archivo, const QString& contraseña)
 // Velmora repairs it, or that another program is using it.
 void InformaBaseNoUsable(const ErrorEjecucion& e);
 // Tells the user, with the start's caption, that the disk has no room for
-// what the start had to write: motivo says where.
+// what the start had to write, or that a file there reached the largest
+// size it may have: motivo says which, and where.
 void InformaDiscoLleno(const QString& motivo);
 
 // The schema check that follows the opening at start-up, installed by the

@@ -588,9 +588,11 @@ TEST_F(ArranqueTutor, ActualizacionFallidaNombraElArchivoYLaCopia)
         << x.extendido.toStdString();
 }
 
-// A start on a full disk says so, whatever it was writing: the database made
-// from the template, the index it reads a file in write-ahead mode through,
-// an upgrade. Never that the file may be damaged or the installation broken.
+// A start whose writes are stopped (by a limit on the size of files, as a
+// full disk would stop them) says why, whatever it was writing: the database
+// made from the template, the index it reads a file in write-ahead mode
+// through, an upgrade. Never that the file may be damaged or the
+// installation broken, nor that the disk is full.
 TEST_F(ArranqueTutor, UnArranqueConElDiscoLlenoLoDice)
 {
     struct Caso {
@@ -628,12 +630,12 @@ TEST_F(ArranqueTutor, UnArranqueConElDiscoLlenoLoDice)
         EXPECT_EQ(r, 1);
         ASSERT_EQ(avisos.pedidas.size(), 1u);
         const Peticion& x = avisos.pedidas[0];
-        EXPECT_EQ(x.mensaje, QStringLiteral("No queda espacio en el disco."));
+        EXPECT_EQ(x.mensaje, QStringLiteral("Un archivo ha llegado a su tamaño máximo."));
         EXPECT_TRUE(x.extendido.contains(QStringLiteral("No se puede escribir en la carpeta ") + datos
-                                         + QStringLiteral(": el disco está lleno")))
+                                         + QStringLiteral(": ") + MotivoLimiteTamaño()))
             << x.extendido.toStdString();
-        for (const char* falso :
-             {"esté dañada", "Vadadidi", "Reinstale", "Plantillas", "Compruebe que la ruta", "disk"})
+        for (const char* falso : {"esté dañada", "Vadadidi", "Reinstale", "Plantillas", "Compruebe que la ruta", "disk",
+                                  "espacio", "disco está lleno"})
             EXPECT_FALSE(x.extendido.contains(QString::fromUtf8(falso))) << falso << ": " << x.extendido.toStdString();
         Arranque::Termina();
         Arranque::Libera();

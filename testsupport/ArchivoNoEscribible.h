@@ -1,7 +1,7 @@
 #pragma once
 // A file that can no longer be written, in one of the ways a teacher's
 // machine gives: a folder in its place, a folder that is read-only, a limit
-// on the size of files (what a full disk looks like to a program). Undone
+// on the size of files (which stops a write as a full disk would). Undone
 // when it goes.
 #include "testsupport/LimiteArchivos.h"
 
@@ -49,7 +49,7 @@ public:
         case NoEscribible::TamañoLimitado:
             limite_ = std::make_unique<LimiteTamañoArchivos>(8);
             hecho_ = true;
-            motivo_ = QStringLiteral("el disco está lleno");
+            motivo_ = MotivoLimiteTamaño();
             break;
         }
     }

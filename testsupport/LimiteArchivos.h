@@ -1,9 +1,17 @@
 #pragma once
 // While it is set, every file this process writes stops at that many bytes,
-// with the error a full disk gives (EFBIG) rather than the signal. Child
-// processes started meanwhile inherit the limit.
+// with EFBIG rather than the signal. Child processes started meanwhile
+// inherit the limit.
+#include <QString>
 #include <csignal>
 #include <sys/resource.h>
+
+// How a write stopped by the limit is said, after "No se puede escribir en
+// la carpeta X: ".
+inline QString MotivoLimiteTamaño()
+{
+    return QStringLiteral("el archivo ha llegado al tamaño máximo que se le permite a este programa");
+}
 
 class LimiteTamañoArchivos {
 public:

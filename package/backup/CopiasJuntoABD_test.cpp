@@ -436,20 +436,21 @@ TEST_F(CopiasJuntoABD, UnaCopiaEnUnaCarpetaNombradaNoSeToca)
 
 bool DiceDiscoLleno(const QStringList& lineas, const QString& carpeta)
 {
-    // The folder that is full: the one named or a work folder inside it.
+    // The folder that is full: the one named or a work folder inside it. A
+    // limit on the size of files stands for the full disk, and is named.
     const QString esperado = u"No se puede escribir en la carpeta "_s + QDir::toNativeSeparators(carpeta);
     bool dice = false;
     for (const QString& l : lineas) {
-        dice = dice || (l.contains(esperado) && l.contains(u": el disco está lleno"_s));
+        dice = dice || (l.contains(esperado) && l.contains(u": "_s + MotivoLimiteTamaño()));
         EXPECT_FALSE(l.contains(u"disk"_s) || l.contains(u"space"_s) || l.contains(u"desconocido"_s))
             << l.toStdString();
     }
     return dice;
 }
 
-// The disk fills during a backup, a restore and a ZIP export: Spanish, with
-// the folder that is full, never the live database's name with the engine's
-// English; nothing changes and no date is written.
+// The disk fills during a backup, a restore, an export and a ZIP export:
+// Spanish, with the folder that is full, never the live database's name
+// with the engine's English; nothing changes and no date is written.
 TEST_F(CopiasJuntoABD, ElDiscoLlenoSeDiceEnEspañol)
 {
     const QString archivo = HazCopia();
@@ -473,6 +474,18 @@ TEST_F(CopiasJuntoABD, ElDiscoLlenoSeDiceEnEspañol)
         }
         EXPECT_TRUE(DiceDiscoLleno(lineas, carpetaBD)) << lineas.join(u"\n"_s).toStdString();
         EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"2"_s);
+    }
+    {
+        cPackage p(entorno, &oyente);
+        p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s);
+        {
+            LimiteTamañoArchivos limite(48 * 1024);
+            p.Exportar();
+        }
+        // A package's work folder is in the session's.
+        const QStringList lineas = Errores(p);
+        EXPECT_TRUE(DiceDiscoLleno(lineas, xdg)) << lineas.join(u"\n"_s).toStdString();
+        p.Cerrar();
     }
     {
         cPackage p(entorno, &oyente);

@@ -350,7 +350,7 @@ TEST_P(ContenidoPaquete, DiscoLlenoEnMedioDeLasPreguntas)
     for (int i = 0; i < p.Errores.ListCount(); ++i)
         lineas << p.Errores.List(i);
     ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
-    EXPECT_TRUE(lineas[0].contains(u": el disco está lleno"_s)) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].contains(u": "_s + MotivoLimiteTamaño())) << lineas[0].toStdString();
     EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 7;"_s), 0) << lineas.join(u'\n').toStdString();
     EXPECT_TRUE(encogida);
     EXPECT_FALSE(motor.EnTransaccion());

@@ -319,10 +319,9 @@ TEST_P(LotesPaquete, TransaccionPerdidaTrasDosLotes)
     };
     const Caso casos[] = {
         {"ROLLBACK de un disparador en el tercer lote", Modo::Disparador, "rechazada 510"},
-        // The file-size limit's error at the commit reaches the engine as an
-        // I/O error whose system error is gone.
-        {"disco lleno al confirmar el paso", Modo::DiscoAlConfirmar, "La base de datos rechazó la instrucción"},
-        // The disk's lack of room is the reason, not a refusal.
+        // The lack of room is the reason, not a refusal: at the commit (where
+        // the engine keeps no system error of its own) as mid-step.
+        {"disco lleno al confirmar el paso", Modo::DiscoAlConfirmar, "Error 61 (No se puede escribir en la carpeta "},
         {"disco lleno en medio del tercer lote", Modo::DiscoEnMedio, "Error 61 (No se puede escribir en la carpeta "},
     };
     const QString largo(20000, u'x');
@@ -368,8 +367,8 @@ TEST_P(LotesPaquete, TransaccionPerdidaTrasDosLotes)
         EXPECT_TRUE(lineas[0].contains(QString::fromUtf8(caso.linea))
                     && lineas[0].endsWith(u" durante la importación de las preguntas"_s))
             << lineas[0].toStdString();
-        if (caso.modo == Modo::DiscoEnMedio)
-            EXPECT_TRUE(lineas[0].contains(u": el disco está lleno"_s) && !lineas[0].contains(u"rechazó"_s))
+        if (caso.modo != Modo::Disparador)
+            EXPECT_TRUE(lineas[0].contains(u": "_s + MotivoLimiteTamaño()) && !lineas[0].contains(u"rechazó"_s))
                 << lineas[0].toStdString();
         EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 3;"_s), 0);
         const CuentaImportacion c = p.ResumenImportacion.value(TipoElem::Pregunta);
