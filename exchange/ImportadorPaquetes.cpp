@@ -290,7 +290,7 @@ void ImportadorPaquetes::ImportarDescrito()
         cLista lista;
         lista.AddFrom(Pk->Errores);
         lista.AddFrom(Pk->Avisos);
-        MostrarErroresImportacion(lista, {RutaPaquete}, Pk->DiscoLleno());
+        MostrarErroresImportacion(lista, {RutaPaquete}, Pk->DiscoLleno(), Pk->TamañoMaximo());
     }
 }
 
@@ -306,7 +306,7 @@ void ImportadorPaquetes::ImportarTodo()
     QScopedValueRollback<bool> enLote(lote_, true);
     cLista lote, avisos;
     QStringList conErrores;
-    bool discoLleno = false;
+    bool discoLleno = false, tamañoMaximo = false;
     // The queue may grow meanwhile (a path sent by another instance): what
     // was queued when the batch started is imported.
     const QStringList rutas = Cola;
@@ -318,6 +318,7 @@ void ImportadorPaquetes::ImportarTodo()
             lote.AddItem(QStringLiteral("*** ") + rutas[i]);
             lote.AddFrom(Pk->Errores);
             discoLleno = discoLleno || Pk->DiscoLleno();
+            tamañoMaximo = tamañoMaximo || Pk->TamañoMaximo();
         }
         avisos.AddFrom(Pk->Avisos);
     }
@@ -325,11 +326,12 @@ void ImportadorPaquetes::ImportarTodo()
         Mensaje(ConAvisos(Const(37), avisos), EstiloMsg::Informacion, Const(38));
     } else {
         lote.AddFrom(avisos);
-        MostrarErroresImportacion(lote, conErrores, discoLleno);
+        MostrarErroresImportacion(lote, conErrores, discoLleno, tamañoMaximo);
     }
 }
 
-void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes, bool discoLleno)
+void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes, bool discoLleno,
+                                                   bool tamañoMaximo)
 {
     if (lista.ListCount() == 0)
         return;
@@ -337,9 +339,9 @@ void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista, const QS
     QStringList nombrados;
     for (const QString& p : paquetes)
         nombrados << u'«' + p + u'»';
-    // A damaged package is what Const(1) suspects; a full disk is the cause
-    // when it is one.
-    const QString texto = (discoLleno ? TextoErroresImportacion(true) : Const(1))
+    // A damaged package is what Const(1) suspects; a full disk (or a file at
+    // its largest size) is the cause when it is one.
+    const QString texto = (discoLleno ? TextoErroresImportacion(true, tamañoMaximo) : Const(1))
                               .replace(QStringLiteral("%1"), nombrados.join(QStringLiteral(", ")));
     if (Mensaje(texto + QStringLiteral("\r\n\r\n") + Const(2), EstiloMsg::SiNo | EstiloMsg::Exclamacion, Const(3))
         != RespuestaMsg::Si)

@@ -69,7 +69,8 @@ public:
     void ImportarTodo();
     // The error question naming the packages, then the list on Yes; nothing
     // for an empty list.
-    void MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes, bool discoLleno = false);
+    void MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes, bool discoLleno = false,
+                                   bool tamañoMaximo = false);
     // The success message, with what the teacher should know below it.
     static QString ConAvisos(const QString& texto, const cLista& avisos);
     bool Importando() const { return importando_; }

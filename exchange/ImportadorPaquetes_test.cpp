@@ -1,6 +1,8 @@
 #include "exchange/PruebaImportar_test.h"
 #include "data/EsquemaSQLite.h"
 #include "data/cDatabase.h"
+#include "testsupport/LimiteArchivos.h"
+#include "testsupport/LimiteEnHijo.h"
 #include "testsupport/ProcesoHijo.h"
 #include "ui/frmMuestraLista.h"
 #include "ui/frmStatus.h"
@@ -205,6 +207,57 @@ TEST_F(Importador, UnDiscoLlenoSeDiceComoCausa)
     if (r == -1)
         GTEST_SKIP() << "el sistema no deja montar un disco propio";
     EXPECT_EQ(r, 0);
+}
+
+// The bank's file reaches the limit on the size of the program's files: the
+// question names that as the cause, neither a full disk nor a package that
+// may be damaged, and the line says why; the bank keeps what it held.
+TEST_F(Importador, UnArchivoEnSuTamañoMaximoSeDiceComoCausa)
+{
+    const QString a = HazPkg(QStringLiteral("limite"));
+    const QString banco = tmp.Ruta(QStringLiteral("banco"));
+    QDir().mkpath(banco);
+    const QString bd = banco + QStringLiteral("/BD.mdb");
+    EscribePlantillaSQLite(bd);
+    const int estado = EnHijoConLimite(64 * 1024, [&] {
+        Controladores().importa = [&](cPackage& p) {
+            p.Atrapa([&] {
+                cDatabase b;
+                b.DatasourceType(0);
+                b.OpenMDB(bd);
+                b.Execute(QStringLiteral("insert into Preguntas (Creador, Cod, Preg) values (3, 1, '%1')")
+                              .arg(QString(300000, u'x')));
+            });
+        };
+        ImportadorPaquetes imp(Interfaz());
+        imp.Cola << a;
+        respuestaSiNo = RespuestaMsg::Si;
+        imp.ImportarTodo();
+        const auto pregunta = Pedidas(TipoPeticion::Mensaje, QStringLiteral("Un archivo ha llegado"));
+        EXPECT_EQ(pregunta.size(), 1u) << (avisos.pedidas.empty() ? std::string()
+                                                                   : avisos.pedidas[0].mensaje.toStdString());
+        if (!pregunta.empty())
+            EXPECT_TRUE(pregunta[0].mensaje.startsWith(
+                QStringLiteral("Un archivo ha llegado a su tamaño máximo: no se ha podido importar todo «") + a
+                + QStringLiteral("». Pida que se amplíe")))
+                << pregunta[0].mensaje.toStdString();
+        const auto lista = Pedidas(TipoPeticion::MuestraLista);
+        EXPECT_EQ(lista.size(), 1u);
+        if (!lista.empty() && lista[0].opciones.size() == 2)
+            EXPECT_TRUE(lista[0].opciones[1].startsWith(QStringLiteral("Error 61 (No se puede escribir en la carpeta ")
+                                                         + banco + QStringLiteral(": ") + MotivoLimiteTamaño()))
+                << lista[0].opciones[1].toStdString();
+        else
+            ADD_FAILURE() << "sin la línea del error";
+        std::fflush(nullptr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    });
+    ASSERT_TRUE(WIFEXITED(estado)) << (WIFSIGNALED(estado) ? WTERMSIG(estado) : -1);
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+    cDatabase b;
+    b.DatasourceType(0);
+    b.OpenMDB(bd);
+    EXPECT_EQ(b.GetConnection()->Consulta(QStringLiteral("select count(*) from Preguntas")).Celda(0, 0).toInt(), 0);
 }
 
 // A notice of an import that went well (a page pointed at the file where it

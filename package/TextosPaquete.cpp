@@ -155,8 +155,12 @@ QString ConAvisosPaquete(const QString& texto, const cLista& avisos)
     return r;
 }
 
-QString TextoErroresImportacion(bool discoLleno)
+QString TextoErroresImportacion(bool discoLleno, bool tamañoMaximo)
 {
+    if (tamañoMaximo)
+        return QStringLiteral("Un archivo ha llegado a su tamaño máximo: no se ha podido importar todo %1. Pida que "
+                              "se amplíe el tamaño de archivo permitido, o lleve sus datos a un disco que admita "
+                              "archivos mayores, e importe de nuevo.");
     if (discoLleno)
         return QStringLiteral("El disco está lleno: no se ha podido importar todo %1. Libere espacio en el disco e "
                               "importe de nuevo.");

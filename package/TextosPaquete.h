@@ -104,6 +104,7 @@ QString NombrePaso(const QString& operacion, bool copia);
 QString ConAvisosPaquete(const QString& texto, const cLista& avisos);
 
 // The first words of the question that offers the list of an import's
-// errors (%1: the packages): a disk without room, when that is what
-// stopped it, is said first, as the cause.
-QString TextoErroresImportacion(bool discoLleno);
+// errors (%1: the packages): a disk without room, or a file at the largest
+// size it may have, when that is what stopped it, is said first, as the
+// cause.
+QString TextoErroresImportacion(bool discoLleno, bool tamañoMaximo = false);

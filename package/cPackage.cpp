@@ -8,6 +8,7 @@
 #include "package/archivo/cUnzip.h"
 #include "package/archivo/cVPK.h"
 #include "package/archivo/cZip.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -51,6 +52,7 @@ void cPackage::ReiniciaPaquete()
     opciones_ = 0;
     Errores.Clear();
     discoLleno_ = false;
+    tamañoMaximo_ = false;
     Avisos.Clear();
     Archivos.Clear();
     AvisoArchivosFueraCarpeta = false;
@@ -94,6 +96,7 @@ void cPackage::AnotaAviso(const QString& texto)
 void cPackage::AnotaError(const ErrorEjecucion& e)
 {
     discoLleno_ = discoLleno_ || e.Numero() == CodigoError::DiscoLleno;
+    tamañoMaximo_ = tamañoMaximo_ || (e.Numero() == CodigoError::DiscoLleno && DiceTamañoMaximo(e.Descripcion()));
     // The engine's words for a damaged file would send the teacher to repair
     // their own database: a damaged package database names the package.
     const bool dañada = e.Numero() == ErrorDatos::BaseDañada || e.Numero() == ErrorDatos::NoEsBaseDatos;

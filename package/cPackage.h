@@ -246,8 +246,10 @@ public:
     // found the file damaged. Whatever the import writes waits for it.
     void EsperaComprobacionBDPaquete();
     void CierraBDPaquete();
-    // Whether an error line tells of a disk without room (error 61).
+    // Whether an error line tells of a disk without room (error 61), and
+    // whether that was a file at the largest size it may have.
     bool DiscoLleno() const { return discoLleno_; }
+    bool TamañoMaximo() const { return tamañoMaximo_; }
     bool ExportacionFallida() const { return exportacionFallida_; }
     void AnulaExportacion() { exportacionFallida_ = true; }
 
@@ -391,5 +393,6 @@ private:
     std::unique_ptr<cDatabase> bdPaquete_;
     bool exportacionFallida_ = false;
     bool discoLleno_ = false;
+    bool tamañoMaximo_ = false;
     QString DiscoSinSitio(const ErrorEjecucion& e) const;
 };
