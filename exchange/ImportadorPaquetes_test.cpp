@@ -173,35 +173,10 @@ TEST_F(Importador, UnDiscoLlenoSeDiceComoCausa)
             while (f.write(bloque) == bloque.size() && f.flush()) { }
             f.resize(f.size() - 16 * 1024);
         }
-        Controladores().importa = [&](cPackage& p) {
-            p.Atrapa([&] {
-                cDatabase b;
-                b.DatasourceType(0);
-                b.OpenMDB(bd);
-                b.Execute(QStringLiteral("insert into Preguntas (Creador, Cod, Preg) values (3, 1, '%1')")
-                              .arg(QString(300000, u'x')));
-            });
-        };
-        ImportadorPaquetes imp(Interfaz());
-        imp.Cola << a;
-        respuestaSiNo = RespuestaMsg::Si;
-        imp.ImportarTodo();
-        const auto pregunta = Pedidas(TipoPeticion::Mensaje, QStringLiteral("El disco está lleno: "));
-        EXPECT_EQ(pregunta.size(), 1u) << (avisos.pedidas.empty() ? std::string()
-                                                                   : avisos.pedidas[0].mensaje.toStdString());
-        if (!pregunta.empty())
-            EXPECT_TRUE(pregunta[0].mensaje.startsWith(
-                QStringLiteral("El disco está lleno: no se ha podido importar todo «") + a
-                + QStringLiteral("». Libere espacio")))
-                << pregunta[0].mensaje.toStdString();
-        const auto lista = Pedidas(TipoPeticion::MuestraLista);
-        EXPECT_EQ(lista.size(), 1u);
-        if (!lista.empty() && lista[0].opciones.size() == 2)
-            EXPECT_TRUE(lista[0].opciones[1].startsWith(QStringLiteral("Error 61 (No se puede escribir en la carpeta ")
-                                                         + banco + QStringLiteral(": el disco está lleno.)")))
-                << lista[0].opciones[1].toStdString();
-        else
-            ADD_FAILURE() << "sin la línea del error";
+        ImportaPreguntaLarga(a, bd, QStringLiteral("El disco está lleno: no se ha podido importar todo «") + a
+                                        + QStringLiteral("». Libere espacio"),
+                             QStringLiteral("Error 61 (No se puede escribir en la carpeta ") + banco
+                                 + QStringLiteral(": el disco está lleno.)"));
         return ::testing::Test::HasFailure() ? 1 : 0;
     });
     if (r == -1)
@@ -220,35 +195,11 @@ TEST_F(Importador, UnArchivoEnSuTamañoMaximoSeDiceComoCausa)
     const QString bd = banco + QStringLiteral("/BD.mdb");
     EscribePlantillaSQLite(bd);
     const int estado = EnHijoConLimite(64 * 1024, [&] {
-        Controladores().importa = [&](cPackage& p) {
-            p.Atrapa([&] {
-                cDatabase b;
-                b.DatasourceType(0);
-                b.OpenMDB(bd);
-                b.Execute(QStringLiteral("insert into Preguntas (Creador, Cod, Preg) values (3, 1, '%1')")
-                              .arg(QString(300000, u'x')));
-            });
-        };
-        ImportadorPaquetes imp(Interfaz());
-        imp.Cola << a;
-        respuestaSiNo = RespuestaMsg::Si;
-        imp.ImportarTodo();
-        const auto pregunta = Pedidas(TipoPeticion::Mensaje, QStringLiteral("Un archivo ha llegado"));
-        EXPECT_EQ(pregunta.size(), 1u) << (avisos.pedidas.empty() ? std::string()
-                                                                   : avisos.pedidas[0].mensaje.toStdString());
-        if (!pregunta.empty())
-            EXPECT_TRUE(pregunta[0].mensaje.startsWith(
-                QStringLiteral("Un archivo ha llegado a su tamaño máximo: no se ha podido importar todo «") + a
-                + QStringLiteral("». Pida que se amplíe")))
-                << pregunta[0].mensaje.toStdString();
-        const auto lista = Pedidas(TipoPeticion::MuestraLista);
-        EXPECT_EQ(lista.size(), 1u);
-        if (!lista.empty() && lista[0].opciones.size() == 2)
-            EXPECT_TRUE(lista[0].opciones[1].startsWith(QStringLiteral("Error 61 (No se puede escribir en la carpeta ")
-                                                         + banco + QStringLiteral(": ") + MotivoLimiteTamaño()))
-                << lista[0].opciones[1].toStdString();
-        else
-            ADD_FAILURE() << "sin la línea del error";
+        ImportaPreguntaLarga(a, bd,
+                             QStringLiteral("Un archivo ha llegado a su tamaño máximo: no se ha podido importar todo «")
+                                 + a + QStringLiteral("». Pida que se amplíe"),
+                             QStringLiteral("Error 61 (No se puede escribir en la carpeta ") + banco + QStringLiteral(": ")
+                                 + MotivoLimiteTamaño());
         std::fflush(nullptr);
         ::_exit(::testing::Test::HasFailure() ? 1 : 0);
     });

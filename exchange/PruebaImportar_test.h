@@ -100,6 +100,34 @@ protected:
             ++n;
         return n;
     }
+    // Imports the package a, whose step writes a long question into the bank
+    // at bd: the question asked starts with pregunta, and the list behind it
+    // holds one line, which starts with linea.
+    void ImportaPreguntaLarga(const QString& a, const QString& bd, const QString& pregunta, const QString& linea)
+    {
+        Controladores().importa = [&](cPackage& p) {
+            p.Atrapa([&] {
+                cDatabase b;
+                b.DatasourceType(0);
+                b.OpenMDB(bd);
+                b.Execute(QStringLiteral("insert into Preguntas (Creador, Cod, Preg) values (3, 1, '%1')")
+                              .arg(QString(300000, u'x')));
+            });
+        };
+        ImportadorPaquetes imp(Interfaz());
+        imp.Cola << a;
+        respuestaSiNo = RespuestaMsg::Si;
+        imp.ImportarTodo();
+        const auto preguntas = Pedidas(TipoPeticion::Mensaje, pregunta);
+        EXPECT_EQ(preguntas.size(), 1u) << (avisos.pedidas.empty() ? std::string()
+                                                                    : avisos.pedidas[0].mensaje.toStdString());
+        const auto lista = Pedidas(TipoPeticion::MuestraLista);
+        EXPECT_EQ(lista.size(), 1u);
+        if (!lista.empty() && lista[0].opciones.size() == 2)
+            EXPECT_TRUE(lista[0].opciones[1].startsWith(linea)) << lista[0].opciones[1].toStdString();
+        else
+            ADD_FAILURE() << "sin la línea del error";
+    }
     std::vector<Peticion> Pedidas(const QString& tipo, const QString& inicio = {}) const
     {
         std::vector<Peticion> r;
