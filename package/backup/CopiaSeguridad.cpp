@@ -231,8 +231,11 @@ ino_t CopiaAparte(sqlite3* sola, const QString& vivo, const QString& antes, cons
         bool puesto = false;
         if (!ReemplazaArchivo(copia, antes, &motivo, vivo, &puesto)) {
             const int error = errno;
-            if (puesto)
+            // Put there, the folder not flushed: taken away again.
+            if (puesto) {
                 ::unlink(QFile::encodeName(antes).constData());
+                motivo = MotivoEscritura(antes, error);
+            }
             LanzaError(NumeroErrorArchivo(error), motivo, QStringLiteral("CopiaSeguridad"));
         }
     } catch (...) {
@@ -859,7 +862,10 @@ void VuelveABaseAnterior(const QString& vivo, const QString& copia)
             }
             BorraCarpetaPrivada(trabajo, bloqueo);
         }
-        SincronizaCarpeta(carpeta);
+        // The dated copy and the record on disk before the earlier file
+        // takes the live name.
+        if (!SincronizaCarpeta(carpeta))
+            falla(errno ? errno : EIO, copia);
         if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(vivo).constData()) != 0)
             falla(errno, vivo);
     } catch (...) {
@@ -869,6 +875,9 @@ void VuelveABaseAnterior(const QString& vivo, const QString& copia)
         SaldaVueltaAtras(vivo);
         throw;
     }
-    SincronizaCarpeta(carpeta);
+    // Not done until on disk: the record stays, for the next start to
+    // settle whichever names a power cut leaves.
+    if (!SincronizaCarpeta(carpeta))
+        falla(errno ? errno : EIO, vivo);
     QuitaVueltaAtras(vivo);
 }

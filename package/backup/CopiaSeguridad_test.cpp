@@ -44,16 +44,22 @@ struct CarpetaSinVolcar {
 };
 std::optional<CarpetaSinVolcar> gSinVolcar;
 
+// The path of what fd has open; empty when it cannot be told.
+QByteArray RutaAbierta(int fd)
+{
+    char enlace[64];
+    char ruta[4096];
+    std::snprintf(enlace, sizeof enlace, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(enlace, ruta, sizeof ruta);
+    return n > 0 ? QByteArray(ruta, n) : QByteArray();
+}
+
 bool VolcadoFallido(int fd)
 {
     if (!gSinVolcar)
         return false;
-    char enlace[64];
-    char ruta[4096];
-    std::snprintf(enlace, sizeof enlace, "/proc/self/fd/%d", fd);
-    const ssize_t n = ::readlink(enlace, ruta, sizeof ruta - 1);
     struct stat st { };
-    return n > 0 && QByteArray(ruta, n) == gSinVolcar->carpeta && ::stat(gSinVolcar->archivo.constData(), &st) == 0
+    return RutaAbierta(fd) == gSinVolcar->carpeta && ::stat(gSinVolcar->archivo.constData(), &st) == 0
            && st.st_ino != gSinVolcar->inodo;
 }
 } // namespace
@@ -92,10 +98,35 @@ extern "C" int fdatasync(int fd)
     return r;
 }
 
+// Every flush of the folder gCarpetaQueFalla fails (an error of the
+// device) from the n-th on while a test sets n; gCarpetaSinVolcar tells
+// one did (SalidaRestauracion_test).
+QByteArray gCarpetaQueFalla;
+int gCarpetaSinVolcarDesde = 0;
+bool gCarpetaSinVolcar = false;
+
+namespace {
+bool CarpetaFallida(int fd)
+{
+    if (gCarpetaSinVolcarDesde <= 0 || RutaAbierta(fd) != gCarpetaQueFalla)
+        return false;
+    if (gCarpetaSinVolcarDesde > 1) {
+        --gCarpetaSinVolcarDesde;
+        return false;
+    }
+    gCarpetaSinVolcar = true;
+    return true;
+}
+} // namespace
+
 extern "C" int fsync(int fd)
 {
     static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
     MuereSiEsLaCopia(fd);
+    if (CarpetaFallida(fd)) {
+        errno = EIO;
+        return -1;
+    }
     if (VolcadoFallido(fd)) {
         if (auto f = std::exchange(gSinVolcar->alFallar, {}))
             f();

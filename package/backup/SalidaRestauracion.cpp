@@ -108,7 +108,11 @@ SalidaHecha SalidaArchivo(const EntornoPaquete& e, SalidaRestauracion s, const Q
             r.motivo = MotivoEscritura(copia, error);
             return r;
         }
-        SincronizaCarpeta(QFileInfo(copia).absolutePath());
+        // Not on disk, not done: after a power cut the notice may be back.
+        if (!SincronizaCarpeta(QFileInfo(copia).absolutePath())) {
+            r.motivo = MotivoEscritura(copia, errno ? errno : EIO);
+            return r;
+        }
     } else {
         const BaseCerrada cerrada(e);
         try {

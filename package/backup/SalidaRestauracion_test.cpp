@@ -23,6 +23,11 @@
 
 // link() fails with this error while a test sets it (CopiaSeguridad_test).
 extern int gEnlaceFalla;
+// Flushes of a folder fail from the n-th on while a test sets n; the flag
+// tells one did (CopiaSeguridad_test).
+extern QByteArray gCarpetaQueFalla;
+extern int gCarpetaSinVolcarDesde;
+extern bool gCarpetaSinVolcar;
 // unlink() of a name ending so fails while a test sets it (RestosOperaciones_test).
 extern QByteArray gNoSeQuita;
 
@@ -55,6 +60,8 @@ void CuentaRenombre()
 // the live name meanwhile.
 QByteArray gVigilada, gVivaVigilada;
 bool gNombresSinVolcar = false;
+// Whether a file was renamed there since the folder was last flushed.
+bool gRenombreSinVolcar = false;
 QStringList gVivaAntesDeVolcar;
 
 QByteArray Carpeta(const QByteArray& ruta)
@@ -66,6 +73,8 @@ void DaNombreVivo(const char* de, const char* a)
 {
     if (!gVigilada.isEmpty() && QByteArray(a) == gVivaVigilada && gNombresSinVolcar)
         gVivaAntesDeVolcar << QFile::decodeName(de);
+    if (!gVigilada.isEmpty() && Carpeta(a) == gVigilada)
+        gRenombreSinVolcar = true;
 }
 } // namespace
 
@@ -85,7 +94,7 @@ void CarpetaVolcada(int fd)
     char ruta[4096];
     const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), ruta, sizeof ruta);
     if (n > 0 && QByteArray(ruta, n) == gVigilada)
-        gNombresSinVolcar = false;
+        gNombresSinVolcar = gRenombreSinVolcar = false;
 }
 
 void CuentaPasoNombres()
@@ -815,6 +824,66 @@ TEST_F(SalidaRestauracionArchivo, LosNombresEstanEnElDiscoAntesDeDarElVivo)
             gSinIntercambio = gEnlaceFalla = 0;
             EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
         }
+}
+
+// Each way out with the flush of the database's folder failing from each
+// of them on (a failing device), with and without second names: one that
+// leaves a rename there not on disk is not reported done, and says which
+// folder and why; the next start names each side where it lies, no record
+// of it left, and both data sets are whole.
+TEST_F(SalidaRestauracionArchivo, UnaCarpetaSinVolcarNoDaLaSalidaPorHecha)
+{
+    Guarda(limpia);
+    SinTerminar();
+    Guarda(estado);
+    const QMap<QString, QString> pendiente{{u"BD.mdb"_s, u"1"_s}, {u"BD.mdb.antes-de-restaurar"_s, u"1,2"_s}};
+    struct Caso {
+        SalidaRestauracion s;
+        const char* viva;
+        const char* fechada;
+    };
+    for (const bool sinEnlaces : {false, true})
+        for (const Caso& c : {Caso{SalidaRestauracion::ConservaRestaurados, "1", "1,2"},
+                              Caso{SalidaRestauracion::VuelveAAnteriores, "1,2", "1"}})
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(u"sin enlaces %1, salida %2, volcado %3"_s.arg(sinEnlaces).arg(int(c.s)).arg(n).toStdString());
+                ASSERT_LT(n, 40);
+                Repone(estado);
+                const QString fechada = NombreCopiaFechada(base.ruta);
+                gSinIntercambio = gEnlaceFalla = sinEnlaces ? EPERM : 0;
+                gCarpetaSinVolcar = gRenombreSinVolcar = false;
+                gVigilada = gCarpetaQueFalla = QFile::encodeName(carpetaBD);
+                gCarpetaSinVolcarDesde = n;
+                const SalidaHecha h = TomaSalidaRestauracion(entorno, c.s, fechada);
+                gCarpetaSinVolcarDesde = 0;
+                gVigilada.clear();
+                gSinIntercambio = gEnlaceFalla = 0;
+                if (!gCarpetaSinVolcar) {
+                    EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+                    break;
+                }
+                // Done only with each rename on disk (a removal after
+                // may be lost: the next start settles it).
+                if (gRenombreSinVolcar)
+                    EXPECT_FALSE(h.hecha);
+                if (!h.hecha)
+                    EXPECT_EQ(h.motivo.toStdString(), MotivoEscritura(base.ruta, EIO).toStdString());
+                const QStringList arranque = BorraRestosOperaciones(entorno);
+                EXPECT_FALSE(QFileInfo::exists(RutaVueltaAtras(base.ruta)));
+                if (QFileInfo::exists(antes)) {
+                    ASSERT_EQ(arranque.size(), 1);
+                    EXPECT_TRUE(arranque[0].startsWith(u"Una restauración anterior no terminó y dejó en «"_s + antes))
+                        << arranque[0].toStdString();
+                    EXPECT_EQ(Archivos(), pendiente);
+                    EXPECT_TRUE(RestauracionPendiente(entorno));
+                } else {
+                    EXPECT_EQ(arranque, QStringList{});
+                    EXPECT_EQ(Archivos(), (QMap<QString, QString>{{u"BD.mdb"_s, QString::fromLatin1(c.viva)},
+                                                                  {QFileInfo(fechada).fileName(),
+                                                                   QString::fromLatin1(c.fechada)}}));
+                    EXPECT_FALSE(RestauracionPendiente(entorno));
+                }
+            }
 }
 
 // Going back while another program has the restored file open would send
