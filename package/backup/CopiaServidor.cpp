@@ -330,12 +330,13 @@ QString TerminaVueltaServidor(const QString& datos, QString& motivo)
             puesta = copia;
             error = RenombraSinReemplazar(antes, datos);
         }
+        // Not on disk, not finished: the record stays for the next start.
+        if (error == 0 && !puesta.isEmpty() && !SincronizaCarpeta(servidor.absolutePath()))
+            error = errno ? errno : EIO;
         if (error != 0) {
             motivo = MotivoEscritura(datos, error);
             return {};
         }
-        if (!puesta.isEmpty())
-            Sincroniza(servidor.absolutePath());
     }
     QuitaVueltaAtras(datos);
     return puesta;
@@ -719,7 +720,11 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
             r.motivo = MotivoEscritura(copia, error);
             return r;
         }
-        Sincroniza(servidor);
+        // Not on disk, not done: after a power cut the notice may be back.
+        if (!SincronizaCarpeta(servidor)) {
+            r.motivo = MotivoEscritura(copia, errno ? errno : EIO);
+            return r;
+        }
         r.hecha = true;
         r.guardados = copia;
         return r;
@@ -750,36 +755,48 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
                 // Nothing restored under the name: the earlier data take it.
                 if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(datos).constData()) != 0)
                     error = errno;
+                else if (!SincronizaCarpeta(servidor))
+                    error = errno ? errno : EIO;
                 r.hecha = error == 0;
             } else {
                 // Recorded first: killed between the renames below, the
                 // sides are told apart by the record and the way back is
                 // finished, never named the wrong way round.
                 QString puesta = copia;
+                // A step not on disk stops the way back before the next:
+                // the record stays, and the next start finishes it.
+                bool sinVolcar = false;
+                const auto volcada = [&] {
+                    if (SincronizaCarpeta(servidor))
+                        return true;
+                    error = errno ? errno : EIO;
+                    sinVolcar = true;
+                    return false;
+                };
                 if (!EscribeVueltaAtras(datos, QFile::encodeName(QFileInfo(copia).fileName()) + '\n'
                                                    + NumeroCarpeta(antes) + '\n' + NumeroCarpeta(datos) + '\n'))
                     error = errno;
                 else if ((error = IntercambiaNombres(antes, datos)) == 0) {
-                    Sincroniza(servidor);
-                    error = RenombraSinReemplazar(antes, copia);
+                    if (volcada())
+                        error = RenombraSinReemplazar(antes, copia);
                 } else if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
                     // No trade here: the restored data go apart first.
                     error = RenombraSinReemplazar(datos, copia);
-                    if (error == 0) {
-                        Sincroniza(servidor);
-                        if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(datos).constData()) != 0)
-                            error = errno;
-                    }
+                    if (error == 0 && volcada()
+                        && ::rename(QFile::encodeName(antes).constData(), QFile::encodeName(datos).constData()) != 0)
+                        error = errno;
                 }
+                if (error == 0)
+                    volcada();
                 // Stopped half way (the dated name taken meanwhile): finished
                 // as the record says; with nothing moved, the record goes.
-                if (error != 0) {
+                if (error != 0 && !sinVolcar) {
                     QString m;
                     if (const QString terminada = TerminaVueltaServidor(datos, m); !terminada.isEmpty()) {
                         puesta = terminada;
                         error = 0;
                     }
-                } else
+                } else if (error == 0)
                     QuitaVueltaAtras(datos);
                 r.hecha = error == 0;
                 if (r.hecha)

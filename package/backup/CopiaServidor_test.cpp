@@ -39,6 +39,12 @@ extern int gMuereEnRenombre;
 // be traded.
 extern int gMuereEnPaso;
 extern bool gSinIntercambio;
+// Flushes of a folder fail from the n-th on while a test sets n; whether
+// one did, and whether a rename there is not on disk (CopiaSeguridad_test).
+extern QByteArray gCarpetaQueFalla;
+extern int gCarpetaSinVolcarDesde;
+extern bool gCarpetaSinVolcar;
+extern bool gRenombreSinVolcar;
 
 namespace {
 
@@ -671,6 +677,83 @@ TEST_F(CopiaServidor, UnaRestauracionDiceLaVueltaAMediasQueTermina)
     EXPECT_FALSE(avisos.filter(TextoVueltaHecha(fechada)).isEmpty()) << avisos.join(u"\n"_s).toStdString();
     EXPECT_EQ(Contenido(fechada), restaurados);
     EXPECT_EQ(Hermanos(), (QStringList{u"datos"_s, QFileInfo(fechada).fileName()}));
+}
+
+// Each way out with the flush of the server's folder failing from each of
+// them on (a failing device), with trades of names and without: one that
+// leaves a rename there not on disk is not reported done, and says which
+// folder and why; the next start names each side where it lies, or ends
+// the way back, and both data sets are whole.
+TEST_F(CopiaServidor, UnaCarpetaSinVolcarNoDaLaSalidaPorHecha)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const QString fechada = NombreCopiaFechada(datos);
+    const QStringList restaurados = Contenido(datos);
+    const QStringList previos{u"a.dat=previo"_s};
+    const QString plantilla = tmp.Ruta(u"plantilla"_s);
+    ASSERT_EQ(QProcess::execute(u"cp"_s, {u"-a"_s, datos, plantilla}), 0);
+    const auto nombres = [&] {
+        QStringList l = QDir(tmp.Ruta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return l.filter(u"datos"_s).join(u' ').toStdString();
+    };
+    for (const bool sinIntercambio : {false, true})
+        for (const SalidaRestauracion s : {SalidaRestauracion::ConservaRestaurados, SalidaRestauracion::VuelveAAnteriores})
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(u"sin intercambio %1, salida %2, volcado %3"_s.arg(sinIntercambio).arg(int(s)).arg(n).toStdString());
+                ASSERT_LT(n, 20);
+                DejaSinTerminar(plantilla);
+                gSinIntercambio = sinIntercambio;
+                gCarpetaSinVolcar = gRenombreSinVolcar = false;
+                gCarpetaQueFalla = QFile::encodeName(QFileInfo(datos).absolutePath());
+                gCarpetaSinVolcarDesde = n;
+                const SalidaHecha h = TomaSalidaRestauracion(entorno, s, fechada);
+                gCarpetaSinVolcarDesde = 0;
+                gCarpetaQueFalla.clear();
+                gSinIntercambio = false;
+                EXPECT_TRUE(BD().IsOpen());
+                const bool conserva = s == SalidaRestauracion::ConservaRestaurados;
+                if (!gCarpetaSinVolcar) {
+                    EXPECT_GT(n, 1);
+                    EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+                    break;
+                }
+                if (gRenombreSinVolcar)
+                    EXPECT_FALSE(h.hecha);
+                if (!h.hecha)
+                    EXPECT_EQ(h.motivo.toStdString(), MotivoEscritura(datos, EIO).toStdString());
+                // A way back left to the next start: one that cannot put it
+                // on disk says so and leaves it to the one after.
+                if (QFileInfo::exists(RutaVueltaAtras(datos)) && QFileInfo::exists(antes)) {
+                    gCarpetaQueFalla = QFile::encodeName(QFileInfo(datos).absolutePath());
+                    gCarpetaSinVolcarDesde = 1;
+                    const QStringList fallido = BorraRestosOperaciones(entorno);
+                    gCarpetaSinVolcarDesde = 0;
+                    gCarpetaQueFalla.clear();
+                    EXPECT_EQ(fallido, QStringList{u"Una vuelta a los datos anteriores no terminó, y no se ha podido "
+                                                   u"completar: "_s
+                                                   + MotivoEscritura(datos, EIO)});
+                    EXPECT_TRUE(QFileInfo::exists(RutaVueltaAtras(datos)));
+                }
+                // The next start of any program.
+                const QStringList arranque = BorraRestosOperaciones(entorno);
+                if (QFileInfo::exists(antes)) {
+                    ASSERT_EQ(arranque.size(), 1) << arranque.join(u"\n"_s).toStdString();
+                    EXPECT_TRUE(arranque[0].startsWith(u"Una restauración anterior no terminó y dejó en "_s + antes))
+                        << arranque[0].toStdString();
+                    EXPECT_EQ(Contenido(antes), previos);
+                    EXPECT_EQ(Contenido(datos), restaurados);
+                    EXPECT_EQ(nombres(), "datos datos.antes-de-restaurar");
+                } else {
+                    // Ended at the start, as the teacher had confirmed.
+                    if (!arranque.isEmpty())
+                        EXPECT_EQ(arranque, QStringList{TextoVueltaHecha(fechada)});
+                    EXPECT_EQ(Contenido(datos), conserva ? restaurados : previos);
+                    EXPECT_EQ(Contenido(fechada), conserva ? previos : restaurados);
+                    EXPECT_EQ(nombres(), (u"datos "_s + QFileInfo(fechada).fileName()).toStdString());
+                }
+            }
 }
 
 // A file nobody here may remove while it lives, wherever of the two places

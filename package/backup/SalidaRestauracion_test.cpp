@@ -28,6 +28,8 @@ extern int gEnlaceFalla;
 extern QByteArray gCarpetaQueFalla;
 extern int gCarpetaSinVolcarDesde;
 extern bool gCarpetaSinVolcar;
+// Whether something was renamed in that folder since it was last flushed.
+bool gRenombreSinVolcar = false;
 // unlink() of a name ending so fails while a test sets it (RestosOperaciones_test).
 extern QByteArray gNoSeQuita;
 
@@ -60,8 +62,6 @@ void CuentaRenombre()
 // the live name meanwhile.
 QByteArray gVigilada, gVivaVigilada;
 bool gNombresSinVolcar = false;
-// Whether a file was renamed there since the folder was last flushed.
-bool gRenombreSinVolcar = false;
 QStringList gVivaAntesDeVolcar;
 
 QByteArray Carpeta(const QByteArray& ruta)
@@ -73,7 +73,7 @@ void DaNombreVivo(const char* de, const char* a)
 {
     if (!gVigilada.isEmpty() && QByteArray(a) == gVivaVigilada && gNombresSinVolcar)
         gVivaAntesDeVolcar << QFile::decodeName(de);
-    if (!gVigilada.isEmpty() && Carpeta(a) == gVigilada)
+    if (!gCarpetaQueFalla.isEmpty() && Carpeta(a) == gCarpetaQueFalla)
         gRenombreSinVolcar = true;
 }
 } // namespace
@@ -89,12 +89,14 @@ void NombreCambiado(const char* ruta)
 
 void CarpetaVolcada(int fd)
 {
-    if (gVigilada.isEmpty())
+    if (gVigilada.isEmpty() && gCarpetaQueFalla.isEmpty())
         return;
     char ruta[4096];
     const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), ruta, sizeof ruta);
     if (n > 0 && QByteArray(ruta, n) == gVigilada)
-        gNombresSinVolcar = gRenombreSinVolcar = false;
+        gNombresSinVolcar = false;
+    if (n > 0 && QByteArray(ruta, n) == gCarpetaQueFalla)
+        gRenombreSinVolcar = false;
 }
 
 void CuentaPasoNombres()
@@ -852,13 +854,14 @@ TEST_F(SalidaRestauracionArchivo, UnaCarpetaSinVolcarNoDaLaSalidaPorHecha)
                 const QString fechada = NombreCopiaFechada(base.ruta);
                 gSinIntercambio = gEnlaceFalla = sinEnlaces ? EPERM : 0;
                 gCarpetaSinVolcar = gRenombreSinVolcar = false;
-                gVigilada = gCarpetaQueFalla = QFile::encodeName(carpetaBD);
+                gCarpetaQueFalla = QFile::encodeName(carpetaBD);
                 gCarpetaSinVolcarDesde = n;
                 const SalidaHecha h = TomaSalidaRestauracion(entorno, c.s, fechada);
                 gCarpetaSinVolcarDesde = 0;
-                gVigilada.clear();
+                gCarpetaQueFalla.clear();
                 gSinIntercambio = gEnlaceFalla = 0;
                 if (!gCarpetaSinVolcar) {
+                    EXPECT_GT(n, 1);
                     EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
                     break;
                 }
