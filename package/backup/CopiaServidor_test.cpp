@@ -1957,6 +1957,8 @@ TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
         if (!ServidorDesechable::Responde(propio.socket))
             servidor->Inicia(kServicio);
         Reconecta();
+        // Named again at the choice: the clock may have moved on a second.
+        QString usada = fechada;
         if (QFileInfo::exists(antes)) {
             ASSERT_EQ(arranque.size(), 1);
             EXPECT_TRUE(arranque[0].startsWith(u"Una restauración anterior no terminó y dejó en "_s + antes
@@ -1964,8 +1966,8 @@ TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
                                                + u" los datos restaurados; "_s))
                 << arranque[0].toStdString();
             EXPECT_EQ(marcas(), u"1"_s);
-            const SalidaHecha h =
-                TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, NombreCopiaFechada(datos));
+            usada = NombreCopiaFechada(datos);
+            const SalidaHecha h = TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, usada);
             EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
         } else if (!arranque.isEmpty()) {
             EXPECT_TRUE(muerta);
@@ -1973,11 +1975,11 @@ TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
         }
         ASSERT_TRUE(BD().IsOpen());
         EXPECT_EQ(marcas(), u"1,2"_s);
-        EXPECT_TRUE(QFileInfo::exists(fechada + u"/MarcaCopia.MAD"_s));
+        EXPECT_TRUE(QFileInfo::exists(usada + u"/MarcaCopia.MAD"_s));
         EXPECT_FALSE(QFileInfo::exists(antes));
         EXPECT_FALSE(QFileInfo::exists(RutaVueltaAtras(datos)));
         EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
-        QDir(fechada).removeRecursively();
+        QDir(usada).removeRecursively();
         if (!muerta)
             break;
     }
