@@ -404,8 +404,10 @@ namespace {
 // Rows of a table no index speaks for deleted here and there: the leaves
 // that merge leave old copies on free pages spread over two live leaves'
 // ranges. With the trunk lost, such a copy cannot be a leaf a child pointer
-// lost, and the rows the tree reaches stay in their table.
-TEST(CopiasSueltas, UnaCopiaViejaRepartidaEntreDosHojasNoApartaFilasLegibles)
+// lost. A copy within one leaf's range may be (its keys do not tell which
+// page is the older: see UnaClaveDadaOtraVezNoDevuelveFilasBorradas): the
+// rows not on both go apart under their table alone, told; none is lost.
+TEST(CopiasSueltas, UnaCopiaViejaSueltaNoPierdeFilasLegibles)
 {
     for (int tp : kTamaños) {
         SCOPED_TRACE(tp);
@@ -430,7 +432,92 @@ TEST(CopiasSueltas, UnaCopiaViejaRepartidaEntreDosHojasNoApartaFilasLegibles)
         const Balance b = Compara(antes, legibles, LeeContenido(bd), Apartadas(bd));
         EXPECT_EQ(b.ajenas.mid(0, 8).join(u' ').toStdString(), "");
         EXPECT_EQ(b.perdidas.mid(0, 8).join(u' ').toStdString(), "");
-        EXPECT_EQ(b.apartadas, 0);
+        const Filas& textos = legibles.value(QStringLiteral("Textos"));
+        QSet<qint64> soloTextos;
+        for (const Apartada& a : Apartadas(bd))
+            if (a.tablas == QStringList{QStringLiteral("Textos")} && MismosValores(textos.value(a.fila), a.valores))
+                soloTextos.insert(a.fila);
+        const Filas ahora = LeeContenido(bd).value(QStringLiteral("Textos"));
+        for (auto f = textos.cbegin(); f != textos.cend(); ++f)
+            EXPECT_TRUE(ahora.contains(f.key()) || soloTextos.contains(f.key())) << f.key();
+        if (b.apartadas > 0)
+            EXPECT_TRUE(inf.ConPerdidas());
+    }
+}
+} // namespace
+
+namespace {
+// A teacher's INSERT with an explicit key gives a key again: two rows from
+// the middle of a leaf deleted, the leaf's state then left on a free page,
+// the two keys given again and the leaf's first and last rows deleted. A
+// child pointer written over leads to the old page, and the trunk is lost.
+// The live leaf, now loose, looks older than the old page by its keys: it
+// still claims the range, and the rows deleted since stay out of the table;
+// so too where one of its cells cannot be read.
+TEST(CopiasSueltas, UnaClaveDadaOtraVezNoDevuelveFilasBorradas)
+{
+    for (int tp : kTamaños)
+    for (bool celdaIlegible : {false, true}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(tp).arg(celdaIlegible ? "celda ilegible" : "").toStdString());
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        EscribeBaseActual(bd);
+        if (tp != 4096)
+            EjecutaEn(bd, "pragma page_size=" + QByteArray::number(tp) + "; vacuum;");
+        EjecutaEn(bd, "pragma secure_delete=off;"
+                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                      "insert into Textos (Cod, Creador, Texto, \"Desc\", Categ) "
+                      "select i, 77, 'Texto ' || i || ' ' || hex(randomblob(40)), 'Texto ' || i, 1 from n;"
+                      "delete from Textos where \"Index\" between 1800 and 2900;");
+        const auto [padre, donde] = PunteroHacia(bd, tp, QStringLiteral("Textos"), 1000);
+        ASSERT_GT(padre, 0);
+        const qint64 hoja = Entero32(PaginaActual(bd, padre, tp), donde);
+        const QList<qint64> claves = ClavesDeHoja(PaginaActual(bd, hoja, tp));
+        ASSERT_GE(claves.size(), 6);
+        const qint64 a = claves[claves.size() / 2], b = claves[claves.size() / 2 + 1];
+        auto fila = [](qint64 k) {
+            return QStringLiteral("(%1, %1, 77, 'Otra vez %1 %2', 'Otra vez %1', 1)").arg(k).arg(QString(40, u'x'));
+        };
+        EjecutaEn(bd, QStringLiteral("pragma secure_delete=off; delete from Textos where \"Index\" in (%1, %2);")
+                          .arg(a).arg(b).toUtf8());
+        const QByteArray vieja = PaginaActual(bd, hoja, tp);
+        EjecutaEn(bd, QStringLiteral("pragma secure_delete=off;"
+                                     "insert into Textos (\"Index\", Cod, Creador, Texto, \"Desc\", Categ) values %1, %2;"
+                                     "delete from Textos where \"Index\" in (%3, %4);")
+                          .arg(fila(a), fila(b)).arg(claves.first()).arg(claves.last()).toUtf8());
+        // The same leaf, at the same place in its tree.
+        ASSERT_EQ(Entero32(PaginaActual(bd, padre, tp), donde), hoja);
+        ASSERT_EQ(ClavesDeHoja(PaginaActual(bd, hoja, tp)), claves.mid(1, claves.size() - 2));
+        const Contenido antes = LeeContenido(bd);
+        const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+        ASSERT_GT(tronco, 0);
+        const QByteArray t = PaginaActual(bd, tronco, tp);
+        ASSERT_GT(Entero32(t, 4), 0);
+        const qint64 libre = Entero32(t, 8);
+        EscribePagina(bd, libre, tp, 0, vieja);
+        QByteArray puntero(4, '\0');
+        qToBigEndian<quint32>(quint32(libre), puntero.data());
+        EscribePagina(bd, padre, tp, donde, puntero);
+        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+        // The pointer to its second cell leads past the page.
+        if (celdaIlegible)
+            EscribePagina(bd, hoja, tp, 10, QByteArray(2, '\xff'));
+        const Contenido legibles = ContenidoLegible(bd, antes);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const QStringList registro = ArchivoBD::Registro(inf);
+        SCOPED_TRACE(registro.join(u'\n').toStdString());
+        const Contenido despues = LeeContenido(bd);
+        const QList<Apartada> apartadas = Apartadas(bd);
+        const Balance balance = Compara(antes, legibles, despues, apartadas);
+        EXPECT_EQ(balance.ajenas.mid(0, 8).join(u' ').toStdString(), "");
+        EXPECT_EQ(balance.perdidas.mid(0, 8).join(u' ').toStdString(), "");
+        // The rows only the damaged leaf held are told as a page not read.
+        if (celdaIlegible)
+            EXPECT_GT(inf.paginasIlegibles, 0);
+        else
+            EXPECT_EQ(PerdidasSinDecir(antes, despues, apartadas, registro).join(u' ').toStdString(), "");
+        EXPECT_TRUE(inf.ConPerdidas());
     }
 }
 } // namespace

@@ -459,19 +459,15 @@ public:
     struct Suelta {
         std::uint32_t pagina = 0;
         std::vector<std::int64_t> claves;
+        bool entera = true; // every cell of it was read
     };
     // The loose leaves whose rows fit table t, which no index read whole
     // speaks for.
-    // sinReuso: the table never gives a key twice (its counter was read
-    // soundly).
-    void Disputan(int t, std::vector<Suelta> sueltas, bool sinReuso)
+    void Disputan(int t, std::vector<Suelta> sueltas)
     {
-        if (sueltas_.size() <= size_t(t)) {
+        if (sueltas_.size() <= size_t(t))
             sueltas_.resize(size_t(t) + 1);
-            sinReuso_.resize(size_t(t) + 1, false);
-        }
         sueltas_[size_t(t)] = std::move(sueltas);
-        sinReuso_[size_t(t)] = sinReuso;
     }
     bool SinArbol(std::uint32_t p) const { return alcance_[p] < 0 && raices_[p] < 0; }
 
@@ -612,6 +608,40 @@ public:
         for (Fila& f : filas)
             f.dañada = dañada;
         return true;
+    }
+
+    // As HojaSuelta, a cell that cannot be read, or whose key breaks the
+    // rising order the rest keep, left out (entera: none was): a live leaf
+    // cut off with a cell damaged still shows the keys it holds.
+    bool HojaSueltaEnParte(std::uint32_t p, std::vector<Fila>& filas, bool& entera)
+    {
+        if (uso_[p] != Libre || Pagina(p)[0] != 13)
+            return false;
+        int n = 0;
+        const unsigned char* celdas = Celdas(p, n);
+        if (!celdas || n == 0)
+            return false;
+        std::vector<Fila> leidas;
+        for (int i = 0; i < n; ++i) {
+            Fila f;
+            if (CeldaHoja(p, celdas, i, f, nullptr)) {
+                f.pagina = p;
+                leidas.push_back(std::move(f));
+            }
+        }
+        const std::vector<bool> fuera = FueraDeOrden(leidas, kMin, kMax, true);
+        bool dañada = leidas.size() < size_t(n) || !Cuadra(p);
+        const size_t antes = filas.size();
+        for (size_t i = 0; i < leidas.size(); ++i)
+            if (!fuera[i]) {
+                dañada = dañada || (codificacion_ <= 1 && !TextosSanos(leidas[i].valores));
+                filas.push_back(std::move(leidas[i]));
+            }
+        entera = filas.size() - antes == size_t(n);
+        dañada = dañada || !entera;
+        for (size_t i = antes; i < filas.size(); ++i)
+            filas[i].dañada = dañada;
+        return filas.size() > antes;
     }
 
     // The rows of a table leaf wherever it lies, read in place, its page
@@ -1022,11 +1052,13 @@ private:
                 continue;
             // The leaf a pointer lost holds only keys of the range its
             // parents' dividers give: a page holding one outside is no such
-            // leaf (an old copy spread over two leaves, say).
-            if (!dentro(s.claves.front()) || !dentro(s.claves.back()))
+            // leaf (an old copy spread over two leaves, say). A key read
+            // from a damaged page may be one written over.
+            if (s.entera && (!dentro(s.claves.front()) || !dentro(s.claves.back())))
                 continue;
             suyas.clear();
-            if (!HojaSuelta(s.pagina, suyas))
+            bool entera = true;
+            if (!HojaSueltaEnParte(s.pagina, suyas, entera))
                 continue;
             bool falta = false, sobra = false, alguna = false;
             std::vector<std::int64_t> enSuelta;
@@ -1041,23 +1073,10 @@ private:
                 sobra = sobra || (dentro(k) && !std::binary_search(enSuelta.begin(), enSuelta.end(), k));
             if (!falta && !(sobra && alguna))
                 continue;
-            // Keys given in order and never twice: a leaf lacks a key between
-            // its first and last only once that row was deleted, so a page
-            // lacking so a key the other holds is the later of the two. A
-            // loose page only older than the reached leaf is an old copy.
-            if (sinReuso_[size_t(tabla_)] && !claves.empty()) {
-                bool masNueva = false, masVieja = false;
-                for (const Fila& f : suyas)
-                    masNueva = masNueva
-                               || (f.rowid > claves.front() && f.rowid < claves.back()
-                                   && !std::binary_search(claves.begin(), claves.end(), f.rowid));
-                for (std::int64_t k : claves)
-                    masVieja = masVieja
-                               || (k > s.claves.front() && k < s.claves.back()
-                                   && !std::binary_search(s.claves.begin(), s.claves.end(), k));
-                if (masNueva && !masVieja)
-                    continue;
-            }
+            // Which of the two is the older state is not told by their
+            // keys: a key the loose page holds and the reached one lacks may
+            // have been deleted since, or given again by an insert that
+            // names its key after the reached page was let go.
             disputa = true;
             for (const Fila& f : suyas)
                 comunes.push_back(HuellaDeFila(f, columnas_));
@@ -1264,7 +1283,6 @@ private:
     std::unordered_map<std::uint32_t, std::vector<int>> compartidas_;
     std::vector<std::pair<std::uint32_t, int>> deLaLista_;
     std::vector<std::vector<Suelta>> sueltas_;
-    std::vector<bool> sinReuso_;
     int tabla_ = 0;
     qsizetype columnas_ = 0;
     const std::function<void(int, const Fila&)>* fila_ = nullptr;
@@ -1620,8 +1638,9 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     // With the free list not read whole, a loose leaf may be a live one a
     // child pointer written over cut off, and the page it leads to instead a
     // free one: for each table no index read whole speaks for, the loose
-    // leaves its rows' shape fits, but those holding a key above the last one
-    // it gave out, where its counter was read soundly.
+    // leaves its rows' shape fits, a cell of one damaged or not, but those
+    // holding a key above the last one it gave out, where its counter was
+    // read soundly (a key read on a damaged page may be one written over).
     if (!listaEntera) {
         std::vector<std::int64_t> tope(n, kMax);
         if (sec < n) {
@@ -1645,12 +1664,13 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         std::vector<Fila> filas;
         for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
             filas.clear();
-            if (!a.SinArbol(p) || !a.HojaSuelta(p, filas))
+            bool entera = true;
+            if (!a.SinArbol(p) || !a.HojaSueltaEnParte(p, filas, entera))
                 continue;
             for (size_t t = 0; t < n; ++t) {
-                if (inf.vivasConocidas[t] || filas.back().rowid > tope[t] || !CabenTodas(filas, tablas[qsizetype(t)]))
+                if (inf.vivasConocidas[t] || (entera && filas.back().rowid > tope[t]) || !CabenTodas(filas, tablas[qsizetype(t)]))
                     continue;
-                Archivo::Suelta s{p, {}};
+                Archivo::Suelta s{p, {}, entera};
                 for (const Fila& f : filas)
                     s.claves.push_back(f.rowid);
                 sueltas[t].push_back(std::move(s));
@@ -1658,7 +1678,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         }
         for (size_t t = 0; t < n; ++t)
             if (!sueltas[t].empty())
-                a.Disputan(int(t), std::move(sueltas[t]), tope[t] != kMax);
+                a.Disputan(int(t), std::move(sueltas[t]));
     }
     // The counters' table, where it was walked first, is not walked again.
     for (size_t t = 0; t < n; ++t)
