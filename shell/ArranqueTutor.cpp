@@ -532,7 +532,14 @@ int EjecutaPasos(const QStringList& argumentos, const Entorno& entorno)
         entrada.oldlogin = ExisteOpcion(QStringLiteral("oldlogin"));
         entrada.WindowsLogin = o.WindowsLogin;
         entrada.splashVisible = SplashVisible();
-        EntradaAlArrancar(bd, entrada);
+        try {
+            EntradaAlArrancar(bd, entrada);
+        } catch (...) {
+            // A login that failed before its window was painted still does
+            // what this start left for that moment.
+            TrasPintar::Completa();
+            throw;
+        }
     }
     TrasPintar::Completa();
     // Without a user, or once the check has answered, what is queued runs

@@ -884,6 +884,24 @@ TEST_F(ArranqueTutor, SinVentanaPintadaLoDiferidoCorreIgual)
     }
 }
 
+// The login window's read of the users raises as it is made, before any
+// paint: what waited for that paint still runs for this start, and the
+// start ends with the database's message.
+TEST_F(ArranqueTutor, UnaEntradaQueFallaAntesDePintarseHaceLoDiferido)
+{
+    int borrados = 0;
+    Arranque::Gancho().BorradosDiferidos = [&] { ++borrados; };
+    Arranque::Gancho().BaseAbierta = [] {
+        BaseDatos()->Execute(QStringLiteral("alter table Usuarios rename to UsuariosFuera"));
+    };
+    EXPECT_EQ(Arranca({}), 1);
+    EXPECT_TRUE(dialogos.isEmpty());
+    EXPECT_EQ(borrados, 1);
+    EXPECT_FALSE(TrasPintar::Pendiente());
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("No se puede usar la base de datos."));
+}
+
 TEST_F(ArranqueTutor, PreferenciasDañadasSeApartanConSuMensaje)
 {
     QDir().mkpath(datos);
