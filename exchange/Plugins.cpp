@@ -24,8 +24,11 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -202,6 +205,114 @@ int LeeNumero(const QString& texto)
     return v >= MaxPlugins ? MaxPlugins : static_cast<int>(v);
 }
 
+constexpr const char* kCampos[] = {"Name", "Version", "Active", "DLL", "Class", "INISection"};
+
+// What a change of the list found in the file at the moment of its save.
+enum class CambioLista { SinGuardar, Hecho, YaEsta, Llena, NoCabe };
+
+int CuentaEnDisco(const NucleoIni& disco)
+{
+    return LeeNumero(disco.Lee(kSeccion, QStringLiteral("NumPlugins")));
+}
+
+bool MismaClase(const NucleoIni& disco, int n, const QString& clase)
+{
+    return disco.Lee(kSeccion, Clave(n, "Class")).compare(clase, Qt::CaseInsensitive) == 0;
+}
+
+CambioLista AñadeEnDisco(NucleoIni& disco, const EntradaPlugin& e)
+{
+    const int cuenta = CuentaEnDisco(disco);
+    for (int n = 1; n <= cuenta; ++n)
+        if (MismaClase(disco, n, e.Class))
+            return CambioLista::YaEsta;
+    if (cuenta >= MaxPlugins)
+        return CambioLista::Llena;
+    const int n = cuenta + 1;
+    const QString valores[] = {e.Name, e.Version, TextoBooleano(e.Active), e.DLL, e.Class, e.INISection};
+    bool todo = true;
+    for (size_t i = 0; i < std::size(kCampos); ++i)
+        todo &= disco.Pon(kSeccion, Clave(n, kCampos[i]), valores[i]);
+    todo &= disco.Pon(kSeccion, QStringLiteral("NumPlugins"), QString::number(n));
+    return todo ? CambioLista::Hecho : CambioLista::NoCabe;
+}
+
+// Takes the first entry of the class out of the list the file holds and
+// moves each later one down with every key of its number, those this
+// program does not know too; the number freed past the count keeps its
+// keys, empty.
+CambioLista QuitaEnDisco(NucleoIni& disco, const QString& clase)
+{
+    const int cuenta = CuentaEnDisco(disco);
+    std::vector<int> quedan;
+    for (int n = 1; n <= cuenta; ++n)
+        if (static_cast<int>(quedan.size()) < n - 1 || !MismaClase(disco, n, clase))
+            quedan.push_back(n);
+    if (static_cast<int>(quedan.size()) == cuenta)
+        return CambioLista::Hecho;
+    // The keys of each number, "n.campo" as the file spells them.
+    std::vector<QStringList> campos(size_t(cuenta) + 1);
+    for (const NucleoIni::Clave& c : disco.Claves()) {
+        if (c.seccion != kSeccion)
+            continue;
+        const qsizetype punto = c.clave.indexOf(u'.');
+        bool ok = false;
+        const int n = punto > 0 ? c.clave.left(punto).toInt(&ok) : 0;
+        if (ok && n >= 1 && n <= cuenta && c.clave.left(punto) == QString::number(n))
+            campos[size_t(n)] << c.clave.mid(punto + 1);
+    }
+    const auto mismo = [](const QString& a, const QString& b) {
+        return NucleoIni::Mayusculas(a) == NucleoIni::Mayusculas(b);
+    };
+    bool todo = true;
+    for (int n = 1; n <= cuenta; ++n) {
+        const size_t i = size_t(n - 1);
+        const int de = i < quedan.size() ? quedan[i] : 0;
+        if (de == n)
+            continue;
+        QStringList propios = de ? campos[size_t(de)] : QStringList();
+        if (!de)
+            for (const char* c : kCampos)
+                propios << QString::fromLatin1(c);
+        for (const QString& campo : campos[size_t(n)])
+            if (std::none_of(propios.begin(), propios.end(), [&](const QString& p) { return mismo(p, campo); }))
+                todo &= disco.Pon(kSeccion, QString::number(n) + u'.' + campo, QString());
+        for (const QString& campo : propios)
+            todo &= disco.Pon(kSeccion, QString::number(n) + u'.' + campo,
+                              de ? disco.Lee(kSeccion, QString::number(de) + u'.' + campo) : QString());
+    }
+    todo &= disco.Pon(kSeccion, QStringLiteral("NumPlugins"), QString::number(quedan.size()));
+    return todo ? CambioLista::Hecho : CambioLista::NoCabe;
+}
+
+// Saves the settings with the change made to the list as the file holds it
+// at that moment, under its lock: the list another program saved since this
+// one read it keeps its order, states and keys. The change goes in whole or
+// not at all; the list in memory is then the one saved. Each failure adds
+// its line.
+CambioLista GuardaCambioLista(const std::function<CambioLista(NucleoIni&)>& cambio)
+{
+    CambioLista hecho = CambioLista::SinGuardar;
+    const std::int16_t r = IniFilePlus::SaveIniFile([&](NucleoIni& disco) {
+        NucleoIni copia = disco;
+        hecho = cambio(copia);
+        if (hecho == CambioLista::Hecho)
+            disco = std::move(copia);
+    });
+    LeeListaPlugins();
+    switch (hecho) {
+    case CambioLista::YaEsta: Anota(Texto(TextoPlug::YaInstalado)); break;
+    case CambioLista::Llena: Anota(Texto(TextoPlug::Demasiados)); break;
+    case CambioLista::NoCabe: Anota(Texto(TextoPlug::NoGuardada)); break;
+    default: break;
+    }
+    if (r != 0) {
+        Anota(Texto(TextoPlug::NoGuardada) + QStringLiteral(": ") + IniFilePlus::MotivoFallo());
+        return CambioLista::SinGuardar;
+    }
+    return hecho;
+}
+
 // The listed plug-ins whose load never answered in an earlier run stay out:
 // each is marked inactive, in the file at once, and the user is told.
 void ApartaLosQueDetuvieron()
@@ -309,26 +420,6 @@ void CargaPlugins(bool cargar)
     }
 }
 
-bool GuardaPlugins()
-{
-    bool todo = true;
-    const auto& lista = ListaPlugins();
-    for (size_t i = 0; i < lista.size(); ++i) {
-        const int n = static_cast<int>(i + 1);
-        const EntradaPlugin& e = lista[i];
-        todo &= IniFilePlus::WriteIniValue(kSeccion, Clave(n, "Name"), e.Name);
-        todo &= IniFilePlus::WriteIniValue(kSeccion, Clave(n, "Version"), e.Version);
-        todo &= IniFilePlus::WriteIniValue(kSeccion, Clave(n, "Active"), TextoBooleano(e.Active));
-        todo &= IniFilePlus::WriteIniValue(kSeccion, Clave(n, "DLL"), e.DLL);
-        todo &= IniFilePlus::WriteIniValue(kSeccion, Clave(n, "Class"), e.Class);
-        todo &= IniFilePlus::WriteIniValue(kSeccion, Clave(n, "INISection"), e.INISection);
-    }
-    todo &= IniFilePlus::WriteIniValue(kSeccion, QStringLiteral("NumPlugins"), QString::number(lista.size()));
-    if (!todo)
-        Anota(Texto(TextoPlug::NoGuardada));
-    return todo;
-}
-
 std::int16_t GuardaActivoPlugins(const QStringList& clases, bool activo)
 {
     return IniFilePlus::SaveIniFile([&](NucleoIni& disco) {
@@ -347,9 +438,9 @@ void InstalaPlugin(const QString& carpetaPaquete)
         Anota(Texto(TextoPlug::SinPermiso));
         return;
     }
-    // The list as the file holds it now: another program of the suite may
-    // have installed or uninstalled one since this one read it, and the
-    // whole list is written back.
+    // The list as the file holds it now, for the refusals: another program
+    // of the suite may have installed or uninstalled one since this one
+    // read it.
     if (ActualizaOpcionesDesdeDisco())
         LeeListaPlugins();
     auto& lista = ListaPlugins();
@@ -436,15 +527,19 @@ void InstalaPlugin(const QString& carpetaPaquete)
     const int errorInf = Copia(rutaInf, nueva.DLL + QStringLiteral(".inf"));
     if (errorInf != 0)
         Anota(Texto(TextoPlug::AlCopiarInf, QString::number(errorInf), DescripcionError(errorInf)));
-    lista.push_back(nueva);
-    if (GuardaPlugins() && IniFilePlus::SaveIniFile() != 0)
-        Anota(Texto(TextoPlug::NoGuardada) + QStringLiteral(": ") + IniFilePlus::MotivoFallo());
+    const CambioLista guardada = GuardaCambioLista([&](NucleoIni& disco) { return AñadeEnDisco(disco, nueva); });
+    // An entry of its class another program listed meanwhile keeps its own
+    // state.
+    if (guardada == CambioLista::YaEsta || guardada == CambioLista::Llena) {
+        inf.CancelINI();
+        return;
+    }
     if (nueva.Active && g_gestor && g_gestor->LoadPlugin(nueva.Class) != 0)
         Anota(Texto(TextoPlug::AlCargar, QString::number(g_gestor->LastError())));
     inf.CancelINI();
 }
 
-void DesinstalaPlugin(const QString& clase)
+void DesinstalaPlugin(QString clase)
 {
     ErroresPlugins().Clear();
     DebeReiniciar() = false;
@@ -494,11 +589,7 @@ void DesinstalaPlugin(const QString& clase)
         if (error != 0)
             AnotaError(TextoPlug::AlDesinstalarInf, error, dll);
     }
-    lista.erase(lista.begin() + static_cast<std::ptrdiff_t>(i));
-    GuardaPlugins();
-    const int sobrante = static_cast<int>(lista.size()) + 1;
-    for (const char* campo : {"Name", "Version", "Active", "DLL", "Class", "INISection"})
-        IniFilePlus::WriteIniValue(kSeccion, Clave(sobrante, campo), QString());
+    GuardaCambioLista([&](NucleoIni& disco) { return QuitaEnDisco(disco, clase); });
 }
 
 void AgregaBorradoDiferido(const QString& ruta)

@@ -45,16 +45,16 @@ void CargaPlugins(bool cargar = true);
 // options dialog takes in the file's first): names and states only; no
 // plug-in file is opened, loaded or run.
 void LeeListaPlugins();
-// Writes the list into the settings held in memory. False, with a line in
-// ErroresPlugins(), when the settings could not take it whole.
-bool GuardaPlugins();
 // Sets the Active state of the entries of those classes, in the list as the
 // file has it now (another program may have uninstalled one meanwhile, so
 // the numbers differ), and saves the file. 0 or the save's error number.
 std::int16_t GuardaActivoPlugins(const QStringList& clases, bool activo);
-// Installs from a folder holding the whole extracted package.
+// Installs from a folder holding the whole extracted package. Install and
+// uninstall save the settings: the entry is added or taken out, by class,
+// in the list as the file holds it at that moment.
 void InstalaPlugin(const QString& carpetaPaquete);
-void DesinstalaPlugin(const QString& clase);
+// The class is copied: the list it may come from is read again.
+void DesinstalaPlugin(QString clase);
 
 // The queue of [BOOT] "Del": "Plugins/" and a bare name.
 void AgregaBorradoDiferido(const QString& ruta);

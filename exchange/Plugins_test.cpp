@@ -135,6 +135,25 @@ protected:
                + "\r\nClass=" + clase + "\r\nINISection=S\r\nAppCompat=" + appCompat + "\r\n" + resto;
     }
     QString EnPlugins(const QString& nombre) const { return QDir(CarpetaPlugins()).filePath(nombre); }
+    // The package of a plug-in whose one file, named after the class's
+    // first letter, it installs and uninstalls.
+    QString PaqueteDe(const char* c)
+    {
+        const QByteArray clase(c), so = clase.left(1) + ".so";
+        return Paquete(QString::fromLatin1(clase),
+                       Inf(clase, "*", so, "[INSTALAR]\r\nCopy.1=" + so + "\r\n[DESINSTALAR]\r\nDel.1=" + so + "\r\n"),
+                       {QString::fromLatin1(so)});
+    }
+    // The classes of entries 1 to n as the file on disk holds them, and its count.
+    QStringList ClasesEnDisco(int n) const
+    {
+        NucleoIni disco;
+        EXPECT_EQ(disco.Carga(datos.Ruta("Velmora.ini"), false), 0);
+        QStringList clases;
+        for (int i = 1; i <= n; ++i)
+            clases << disco.Lee(QStringLiteral("PLUGINS"), QString::number(i) + QStringLiteral(".Class"));
+        return clases << disco.Lee(QStringLiteral("PLUGINS"), QStringLiteral("NumPlugins"));
+    }
 
     CarpetaTemporal datos;
     CarpetaTemporal paquetes;
@@ -350,12 +369,6 @@ TEST_F(Registro, HostileNamesNeverLeaveThePluginsFolder)
 // in its place, nor over the one installed.
 TEST_F(Registro, AnInstallKeepsWhatAnotherProgramChangedInTheList)
 {
-    const auto paquete = [this](const char* c) {
-        const QByteArray clase(c), so = clase.left(1) + ".so";
-        return Paquete(QString::fromLatin1(clase),
-                       Inf(clase, "*", so, "[INSTALAR]\r\nCopy.1=" + so + "\r\n[DESINSTALAR]\r\nDel.1=" + so + "\r\n"),
-                       {QString::fromLatin1(so)});
-    };
     const struct {
         const char* otro; // what the other program installs after its uninstall
         QStringList clases;
@@ -370,9 +383,9 @@ TEST_F(Registro, AnInstallKeepsWhatAnotherProgramChangedInTheList)
         CargaPlugins(false);
         FijaGestorPluginsPrograma(nullptr);
         for (const char* c : {"A.Plugin", "B.Plugin"})
-            InstalaPlugin(paquete(c));
+            InstalaPlugin(PaqueteDe(c));
         ASSERT_EQ(Lee("PLUGINS", "NumPlugins"), "2");
-        const QString otro = caso.otro ? paquete(caso.otro) : QString(), d = paquete("D.Plugin");
+        const QString otro = caso.otro ? PaqueteDe(caso.otro) : QString(), d = PaqueteDe("D.Plugin");
         const int hijo = EnProcesoHijo([&] {
             if (IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")) != 0)
                 ::_exit(1);
@@ -386,14 +399,7 @@ TEST_F(Registro, AnInstallKeepsWhatAnotherProgramChangedInTheList)
 
         InstalaPlugin(d);
         EXPECT_EQ(Lineas(), QStringList());
-        NucleoIni disco;
-        ASSERT_EQ(disco.Carga(datos.Ruta("Velmora.ini"), false), 0);
-        QStringList clases;
-        for (qsizetype n = 1; n <= caso.clases.size(); ++n)
-            clases << disco.Lee(QStringLiteral("PLUGINS"), QString::number(n) + QStringLiteral(".Class"));
-        EXPECT_EQ(clases, caso.clases);
-        EXPECT_EQ(disco.Lee(QStringLiteral("PLUGINS"), QStringLiteral("NumPlugins")),
-                  QString::number(caso.clases.size() - 1));
+        EXPECT_EQ(ClasesEnDisco(int(caso.clases.size())), caso.clases + QStringList{QString::number(caso.clases.size() - 1)});
         EXPECT_EQ(ListaPlugins().size(), size_t(caso.clases.size() - 1));
         EXPECT_FALSE(QFileInfo::exists(EnPlugins("A.so")));
         IniFilePlus::CloseIniFile();
@@ -995,4 +1001,209 @@ TEST_F(Registro, StatesGoToTheClassWhateverItsNumberInTheFile)
         EXPECT_EQ(disco.Lee("PLUGINS", "2.Active"), "-1");
         EXPECT_EQ(disco.Lee("PLUGINS", "3.Active"), "");
     }
+}
+
+// Another program installs C while this one's install of D waits on its
+// question, after it read the list: D goes after C, under the file's lock.
+TEST_F(Registro, AnInstallKeepsWhatAnotherProgramInstalledWhileItAsked)
+{
+    CargaPlugins(false);
+    FijaGestorPluginsPrograma(nullptr);
+    for (const char* c : {"A.Plugin", "B.Plugin"})
+        InstalaPlugin(PaqueteDe(c));
+    ASSERT_EQ(Lee("PLUGINS", "NumPlugins"), "2");
+    const QString c = PaqueteDe("C.Plugin"), d = PaqueteDe("D.Plugin");
+    avisos.responder = [&](const Peticion&) {
+        const int hijo = EnProcesoHijo([&] {
+            if (IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")) != 0)
+                ::_exit(1);
+            avisos.responder = [](const Peticion&) { return QVariant(RespuestaMsg::Si); };
+            CargaPlugins(false);
+            InstalaPlugin(c);
+            ::_exit(IniFilePlus::CloseIniFile() == 0 ? 0 : 2);
+        });
+        EXPECT_TRUE(WIFEXITED(hijo) && WEXITSTATUS(hijo) == 0) << hijo;
+        return QVariant(RespuestaMsg::Si);
+    };
+    InstalaPlugin(d);
+    EXPECT_EQ(Lineas(), QStringList());
+    EXPECT_EQ(ClasesEnDisco(5), QStringList({"A.Plugin", "B.Plugin", "C.Plugin", "D.Plugin", "", "4"}));
+    EXPECT_TRUE(QFileInfo::exists(EnPlugins("C.so")));
+    // The list shown is the one saved.
+    ASSERT_EQ(ListaPlugins().size(), 4u);
+    EXPECT_EQ(ListaPlugins()[2].Class, "C.Plugin");
+}
+
+// The page read the list (A, B); another program installs C since; this one
+// uninstalls A: the file's list loses A alone, renumbered.
+TEST_F(Registro, AnUninstallKeepsWhatAnotherProgramInstalledSinceTheListWasRead)
+{
+    CargaPlugins(false);
+    FijaGestorPluginsPrograma(nullptr);
+    for (const char* c : {"A.Plugin", "B.Plugin"})
+        InstalaPlugin(PaqueteDe(c));
+    const QString c = PaqueteDe("C.Plugin");
+    const int hijo = EnProcesoHijo([&] {
+        if (IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")) != 0)
+            ::_exit(1);
+        CargaPlugins(false);
+        InstalaPlugin(c);
+        ::_exit(IniFilePlus::CloseIniFile() == 0 ? 0 : 2);
+    });
+    ASSERT_TRUE(WIFEXITED(hijo) && WEXITSTATUS(hijo) == 0) << hijo;
+    DesinstalaPlugin(QStringLiteral("A.Plugin"));
+    EXPECT_EQ(Lineas(), QStringList());
+    ASSERT_EQ(IniFilePlus::SaveIniFile(), 0);
+    EXPECT_EQ(ClasesEnDisco(3), QStringList({"B.Plugin", "C.Plugin", "", "2"}));
+    ASSERT_EQ(ListaPlugins().size(), 2u);
+    EXPECT_EQ(ListaPlugins()[1].Class, "C.Plugin");
+}
+
+// Another program's save since this one read the list: B switched off and
+// given a key of its own, C added, a key of the whole list. Whichever entry
+// this one uninstalls, the others keep their order, states and keys, and the
+// numbers freed past the count hold empty values only (null: no such key).
+TEST_F(Registro, AnUninstallKeepsTheOtherEntriesAsAnotherProgramSavedThem)
+{
+    const struct {
+        const char* quita;
+        std::vector<std::pair<const char*, const char*>> claves;
+    } casos[] = {
+        {"A.Plugin",
+         {{"NumPlugins", "2"}, {"1.Class", "B.Plugin"}, {"1.DLL", "B.so"}, {"1.Active", "0"}, {"1.Nota", "suya"},
+          {"2.Class", "C.Plugin"}, {"2.DLL", "C.so"}, {"2.Active", "-1"}, {"2.Nota", ""}, {"3.Class", ""},
+          {"3.Name", ""}, {"3.Active", ""}, {"Orden", "zeta"}}},
+        {"b.plugin",
+         {{"NumPlugins", "2"}, {"1.Class", "A.Plugin"}, {"1.Active", "-1"}, {"1.Nota", nullptr}, {"2.Class", "C.Plugin"},
+          {"2.Active", "-1"}, {"2.Nota", ""}, {"3.Class", ""}, {"Orden", "zeta"}}},
+    };
+    FijaGestorPluginsPrograma(nullptr);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.quita);
+        datos.Escribe("Velmora.ini", "[GENERAL]\r\nIdioma=es\r\n");
+        ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
+        CargaPlugins(false);
+        for (const char* c : {"A.Plugin", "B.Plugin"})
+            InstalaPlugin(PaqueteDe(c));
+        ASSERT_EQ(ListaPlugins().size(), 2u);
+        const QString c = PaqueteDe("C.Plugin");
+        const int hijo = EnProcesoHijo([&] {
+            if (IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")) != 0)
+                ::_exit(1);
+            CargaPlugins(false);
+            InstalaPlugin(c);
+            if (GuardaActivoPlugins({QStringLiteral("B.Plugin")}, false) != 0)
+                ::_exit(2);
+            IniFilePlus::WriteIniValue("PLUGINS", "2.Nota", "suya");
+            IniFilePlus::WriteIniValue("PLUGINS", "Orden", "zeta");
+            ::_exit(Lineas().isEmpty() && IniFilePlus::CloseIniFile() == 0 ? 0 : 3);
+        });
+        ASSERT_TRUE(WIFEXITED(hijo) && WEXITSTATUS(hijo) == 0) << hijo;
+        DesinstalaPlugin(QString::fromLatin1(caso.quita));
+        EXPECT_EQ(Lineas(), QStringList());
+        NucleoIni disco;
+        ASSERT_EQ(disco.Carga(datos.Ruta("Velmora.ini"), false), 0);
+        for (const auto& [clave, valor] : caso.claves) {
+            EXPECT_EQ(disco.Existe("PLUGINS", QString::fromLatin1(clave)), valor != nullptr) << clave;
+            EXPECT_EQ(disco.Lee("PLUGINS", QString::fromLatin1(clave)), QString::fromLatin1(valor)) << clave;
+        }
+        ASSERT_EQ(ListaPlugins().size(), 2u);
+        EXPECT_EQ(ListaPlugins()[1].Class, "C.Plugin");
+        IniFilePlus::CloseIniFile();
+        QDir(CarpetaPlugins()).removeRecursively();
+    }
+}
+
+// An install killed at its question, or once its save is done (the plug-in
+// it then loads never answers), leaves a file another program reads whole,
+// with the list before or after the install, and installs after.
+TEST_F(Registro, AnInstallKilledBetweenItsStepsLeavesTheFileWhole)
+{
+    const struct {
+        const char* caso;
+        bool enLaPregunta;
+        QStringList clases; // entries 1 to 3 once this program installed B, and the count
+    } casos[] = {
+        {"en la pregunta", true, {"A.Plugin", "B.Plugin", "", "2"}},
+        {"tras guardar", false, {"A.Plugin", "Cuelga.Plugin", "B.Plugin", "3"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        datos.Escribe("Velmora.ini", "[GENERAL]\r\nIdioma=es\r\n");
+        ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
+        CargaPlugins(false);
+        FijaGestorPluginsPrograma(nullptr);
+        InstalaPlugin(PaqueteDe("A.Plugin"));
+        const QString cuelga = Paquete(QStringLiteral("cuelga"),
+                                       Inf("Cuelga.Plugin", "*", "k.so", "[INSTALAR]\r\nCopy.1=k.so\r\n"));
+        QFile::remove(cuelga + QStringLiteral("/k.so"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(CUELGA), cuelga + QStringLiteral("/k.so")));
+        const auto listado = [this] {
+            NucleoIni disco;
+            return disco.Carga(datos.Ruta("Velmora.ini"), false) == 0
+                   && disco.Lee(QStringLiteral("PLUGINS"), QStringLiteral("2.Class")) == QLatin1String("Cuelga.Plugin");
+        };
+        const int hijo = EnProcesoHijo(
+            [&] {
+                FijaGestorPluginsPrograma(g.get());
+                if (caso.enLaPregunta)
+                    avisos.responder = [](const Peticion&) {
+                        ::raise(SIGKILL);
+                        return QVariant(RespuestaMsg::Si);
+                    };
+                InstalaPlugin(cuelga);
+            },
+            caso.enLaPregunta ? std::function<bool()>() : std::function<bool()>(listado));
+        ASSERT_TRUE(WIFSIGNALED(hijo)) << hijo;
+        EXPECT_EQ(WTERMSIG(hijo), SIGKILL);
+        // Another program reads the file and installs.
+        ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
+        CargaPlugins(false);
+        InstalaPlugin(PaqueteDe("B.Plugin"));
+        EXPECT_EQ(Lineas(), QStringList());
+        EXPECT_EQ(ClasesEnDisco(3), caso.clases);
+        EXPECT_EQ(QDir(datos.Ruta()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Velmora")),
+                  QStringList{QStringLiteral("Velmora.ini")});
+        g->UnloadAllPlugins();
+        IniFilePlus::CloseIniFile();
+        QDir(CarpetaPlugins()).removeRecursively();
+    }
+}
+
+// A class listed twice (a file mended by hand): an uninstall takes out the
+// first entry alone, as this program's list found it.
+TEST_F(Registro, AnUninstallTakesOutTheFirstEntryOfItsClassAlone)
+{
+    datos.Escribe("Velmora.ini", "[PLUGINS]\r\nNumPlugins=3\r\n1.Class=A.Plugin\r\n1.DLL=a1.so\r\n"
+                                 "2.Class=B.Plugin\r\n2.DLL=b.so\r\n3.Class=a.plugin\r\n3.DLL=a2.so\r\n");
+    ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
+    CargaPlugins(false);
+    DesinstalaPlugin(QStringLiteral("A.Plugin"));
+    EXPECT_EQ(ClasesEnDisco(3), QStringList({"B.Plugin", "a.plugin", "", "2"}));
+    EXPECT_EQ(Lee("PLUGINS", "2.DLL"), "a2.so");
+}
+
+// Another program installs the same plug-in while this one asks: the file
+// lists it once, as the other program saved it, and this one says so.
+TEST_F(Registro, TheSameInstallMadeElsewhereWhileThisOneAskedIsListedOnce)
+{
+    CargaPlugins(false);
+    FijaGestorPluginsPrograma(nullptr);
+    const QString c = PaqueteDe("C.Plugin");
+    avisos.responder = [&](const Peticion&) {
+        const int hijo = EnProcesoHijo([&] {
+            avisos.responder = [](const Peticion&) { return QVariant(RespuestaMsg::Si); };
+            InstalaPlugin(c);
+            if (GuardaActivoPlugins({QStringLiteral("C.Plugin")}, false) != 0)
+                ::_exit(1);
+        });
+        EXPECT_TRUE(WIFEXITED(hijo) && WEXITSTATUS(hijo) == 0) << hijo;
+        return QVariant(RespuestaMsg::Si);
+    };
+    InstalaPlugin(c);
+    EXPECT_EQ(Lineas(), QStringList{"El plugin ya estaba instalado. Para actualizarlo debe desinstalarlo primero."});
+    EXPECT_EQ(ClasesEnDisco(2), QStringList({"C.Plugin", "", "1"}));
+    EXPECT_EQ(Lee("PLUGINS", "1.Active"), "0");
+    ASSERT_EQ(ListaPlugins().size(), 1u);
+    EXPECT_FALSE(ListaPlugins()[0].Active);
 }

@@ -32,12 +32,6 @@ void PonActivoClase(const QString& clase, bool activo)
             e.Active = activo;
 }
 
-void GuardaAhora(const QString& titulo)
-{
-    if (IniFilePlus::SaveIniFile() != 0)
-        Mensaje(IniFilePlus::TextoFalloGuardado(), EstiloMsg::Exclamacion, titulo);
-}
-
 } // namespace
 
 LogicaPlugins::LogicaPlugins(ProgramaOpciones programa, const TablaConsts& textos, std::function<QString()> titulo,
@@ -191,8 +185,8 @@ bool LogicaPlugins::Desinstala(int numero)
                    EstiloMsg::SiNo | EstiloMsg::Pregunta | EstiloMsg::Boton2, titulo, dueño_)
         != RespuestaMsg::Si)
         return false;
+    // It saves the list itself; a failed save is a line of its error list.
     DesinstalaPlugin(e->Class);
-    GuardaAhora(titulo);
     return true;
 }
 
