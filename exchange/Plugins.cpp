@@ -551,12 +551,11 @@ void DesinstalaPlugin(QString clase)
         Anota(Texto(TextoPlug::NoEncontrado));
         return;
     }
-    if (lista[i].Active) {
-        lista[i].Active = false;
-        if (g_gestor)
-            g_gestor->UnloadPlugin(lista[i].Class);
-    }
     const QString dll = lista[i].DLL;
+    // Loaded or not as the host has it: the state the list shows may be
+    // another program's switch made since this one loaded the plug-in.
+    if (g_gestor && g_gestor->FindPluginClass(clase) != 0)
+        g_gestor->UnloadPlugin(clase);
     const QString nombreInf = dll + QStringLiteral(".inf");
     CIniFilePlus inf;
     const bool valido = BibliotecasPlugins::NombreSimple(dll) && BibliotecasPlugins::NombreSimple(nombreInf);

@@ -1114,6 +1114,37 @@ TEST_F(Registro, AnUninstallKeepsTheOtherEntriesAsAnotherProgramSavedThem)
     }
 }
 
+// Configurar Velmora switched off a plug-in this program runs, so the page
+// lists it inactive: uninstalling it here still unloads it, with its menu
+// commands, as the host has it loaded.
+TEST_F(Registro, UninstallingAPluginSwitchedOffElsewhereUnloadsIt)
+{
+    const QString p = paquetes.Ruta("ejemplo");
+    QDir().mkpath(p);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(EJEMPLO_INF), p + QStringLiteral("/Package.inf")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(EJEMPLO_PLUGIN), p + QStringLiteral("/ejemplo.so")));
+    InstalaPlugin(p);
+    ASSERT_EQ(g->Count(), 1);
+    ASSERT_FALSE(menu.isEmpty());
+    const int hijo = EnProcesoHijo([&] {
+        if (IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")) != 0)
+            ::_exit(1);
+        ::_exit(GuardaActivoPlugins({QStringLiteral("Ejemplo.Saludo")}, false) == 0 ? 0 : 2);
+    });
+    ASSERT_TRUE(WIFEXITED(hijo) && WEXITSTATUS(hijo) == 0) << hijo;
+    // The options dialog opens: the list as the file holds it.
+    ASSERT_TRUE(ActualizaOpcionesDesdeDisco());
+    LeeListaPlugins();
+    ASSERT_EQ(ListaPlugins().size(), 1u);
+    ASSERT_FALSE(ListaPlugins()[0].Active);
+    DesinstalaPlugin(QStringLiteral("Ejemplo.Saludo"));
+    EXPECT_EQ(Lineas(), QStringList());
+    EXPECT_EQ(g->Count(), 0);
+    EXPECT_TRUE(menu.isEmpty());
+    EXPECT_TRUE(ListaPlugins().empty());
+    EXPECT_FALSE(QFileInfo::exists(EnPlugins("ejemplo.so")));
+}
+
 // An install killed at its question, or once its save is done (the plug-in
 // it then loads never answers), leaves a file another program reads whole,
 // with the list before or after the install, and installs after.
