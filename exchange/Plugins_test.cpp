@@ -38,6 +38,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <utility>
+
 namespace {
 
 QStringList Lineas()
@@ -143,6 +145,29 @@ protected:
         return Paquete(QString::fromLatin1(clase),
                        Inf(clase, "*", so, "[INSTALAR]\r\nCopy.1=" + so + "\r\n[DESINSTALAR]\r\nDel.1=" + so + "\r\n"),
                        {QString::fromLatin1(so)});
+    }
+    // The example plug-in's package, extracted.
+    QString PaqueteEjemplo()
+    {
+        const QString p = paquetes.Ruta("ejemplo");
+        QDir().mkpath(p);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(EJEMPLO_INF), p + QStringLiteral("/Package.inf")));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(EJEMPLO_PLUGIN), p + QStringLiteral("/ejemplo.so")));
+        return p;
+    }
+    // Another program of the suite, in a process of its own: loads the
+    // settings file and the list, does the work and closes the file. True
+    // when all of it went well.
+    bool OtroPrograma(const std::function<bool()>& trabajo)
+    {
+        const int hijo = EnProcesoHijo([&] {
+            if (IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")) != 0)
+                ::_exit(1);
+            CargaPlugins(false);
+            const bool bien = trabajo();
+            ::_exit(bien && IniFilePlus::CloseIniFile() == 0 ? 0 : 2);
+        });
+        return WIFEXITED(hijo) && WEXITSTATUS(hijo) == 0;
     }
     // The classes of entries 1 to n as the file on disk holds them, and its count.
     QStringList ClasesEnDisco(int n) const
@@ -705,11 +730,7 @@ TEST_F(Registro, TheExamplePackageIsAPluginPackage)
 
 TEST_F(Registro, TheExamplePlugin)
 {
-    const QString p = paquetes.Ruta("ejemplo");
-    QDir().mkpath(p);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(EJEMPLO_INF), p + QStringLiteral("/Package.inf")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(EJEMPLO_PLUGIN), p + QStringLiteral("/ejemplo.so")));
-    InstalaPlugin(p);
+    InstalaPlugin(PaqueteEjemplo());
     EXPECT_EQ(Lineas(), QStringList());
     ASSERT_EQ(g->Count(), 1);
     EXPECT_EQ(menu.size(), 3);
@@ -1013,16 +1034,14 @@ TEST_F(Registro, AnInstallKeepsWhatAnotherProgramInstalledWhileItAsked)
         InstalaPlugin(PaqueteDe(c));
     ASSERT_EQ(Lee("PLUGINS", "NumPlugins"), "2");
     const QString c = PaqueteDe("C.Plugin"), d = PaqueteDe("D.Plugin");
+    // Once: the other program's own question is answered yes.
+    bool preguntado = false;
     avisos.responder = [&](const Peticion&) {
-        const int hijo = EnProcesoHijo([&] {
-            if (IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")) != 0)
-                ::_exit(1);
-            avisos.responder = [](const Peticion&) { return QVariant(RespuestaMsg::Si); };
-            CargaPlugins(false);
-            InstalaPlugin(c);
-            ::_exit(IniFilePlus::CloseIniFile() == 0 ? 0 : 2);
-        });
-        EXPECT_TRUE(WIFEXITED(hijo) && WEXITSTATUS(hijo) == 0) << hijo;
+        if (!std::exchange(preguntado, true))
+            EXPECT_TRUE(OtroPrograma([&] {
+                InstalaPlugin(c);
+                return true;
+            }));
         return QVariant(RespuestaMsg::Si);
     };
     InstalaPlugin(d);
@@ -1043,14 +1062,10 @@ TEST_F(Registro, AnUninstallKeepsWhatAnotherProgramInstalledSinceTheListWasRead)
     for (const char* c : {"A.Plugin", "B.Plugin"})
         InstalaPlugin(PaqueteDe(c));
     const QString c = PaqueteDe("C.Plugin");
-    const int hijo = EnProcesoHijo([&] {
-        if (IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")) != 0)
-            ::_exit(1);
-        CargaPlugins(false);
+    ASSERT_TRUE(OtroPrograma([&] {
         InstalaPlugin(c);
-        ::_exit(IniFilePlus::CloseIniFile() == 0 ? 0 : 2);
-    });
-    ASSERT_TRUE(WIFEXITED(hijo) && WEXITSTATUS(hijo) == 0) << hijo;
+        return true;
+    }));
     DesinstalaPlugin(QStringLiteral("A.Plugin"));
     EXPECT_EQ(Lineas(), QStringList());
     ASSERT_EQ(IniFilePlus::SaveIniFile(), 0);
@@ -1087,18 +1102,12 @@ TEST_F(Registro, AnUninstallKeepsTheOtherEntriesAsAnotherProgramSavedThem)
             InstalaPlugin(PaqueteDe(c));
         ASSERT_EQ(ListaPlugins().size(), 2u);
         const QString c = PaqueteDe("C.Plugin");
-        const int hijo = EnProcesoHijo([&] {
-            if (IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")) != 0)
-                ::_exit(1);
-            CargaPlugins(false);
+        ASSERT_TRUE(OtroPrograma([&] {
             InstalaPlugin(c);
-            if (GuardaActivoPlugins({QStringLiteral("B.Plugin")}, false) != 0)
-                ::_exit(2);
-            IniFilePlus::WriteIniValue("PLUGINS", "2.Nota", "suya");
-            IniFilePlus::WriteIniValue("PLUGINS", "Orden", "zeta");
-            ::_exit(Lineas().isEmpty() && IniFilePlus::CloseIniFile() == 0 ? 0 : 3);
-        });
-        ASSERT_TRUE(WIFEXITED(hijo) && WEXITSTATUS(hijo) == 0) << hijo;
+            return Lineas().isEmpty() && GuardaActivoPlugins({QStringLiteral("B.Plugin")}, false) == 0
+                   && IniFilePlus::WriteIniValue("PLUGINS", "2.Nota", "suya")
+                   && IniFilePlus::WriteIniValue("PLUGINS", "Orden", "zeta");
+        }));
         DesinstalaPlugin(QString::fromLatin1(caso.quita));
         EXPECT_EQ(Lineas(), QStringList());
         NucleoIni disco;
@@ -1119,19 +1128,10 @@ TEST_F(Registro, AnUninstallKeepsTheOtherEntriesAsAnotherProgramSavedThem)
 // commands, as the host has it loaded.
 TEST_F(Registro, UninstallingAPluginSwitchedOffElsewhereUnloadsIt)
 {
-    const QString p = paquetes.Ruta("ejemplo");
-    QDir().mkpath(p);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(EJEMPLO_INF), p + QStringLiteral("/Package.inf")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(EJEMPLO_PLUGIN), p + QStringLiteral("/ejemplo.so")));
-    InstalaPlugin(p);
+    InstalaPlugin(PaqueteEjemplo());
     ASSERT_EQ(g->Count(), 1);
     ASSERT_FALSE(menu.isEmpty());
-    const int hijo = EnProcesoHijo([&] {
-        if (IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")) != 0)
-            ::_exit(1);
-        ::_exit(GuardaActivoPlugins({QStringLiteral("Ejemplo.Saludo")}, false) == 0 ? 0 : 2);
-    });
-    ASSERT_TRUE(WIFEXITED(hijo) && WEXITSTATUS(hijo) == 0) << hijo;
+    ASSERT_TRUE(OtroPrograma([] { return GuardaActivoPlugins({QStringLiteral("Ejemplo.Saludo")}, false) == 0; }));
     // The options dialog opens: the list as the file holds it.
     ASSERT_TRUE(ActualizaOpcionesDesdeDisco());
     LeeListaPlugins();
@@ -1221,14 +1221,13 @@ TEST_F(Registro, TheSameInstallMadeElsewhereWhileThisOneAskedIsListedOnce)
     CargaPlugins(false);
     FijaGestorPluginsPrograma(nullptr);
     const QString c = PaqueteDe("C.Plugin");
+    bool preguntado = false;
     avisos.responder = [&](const Peticion&) {
-        const int hijo = EnProcesoHijo([&] {
-            avisos.responder = [](const Peticion&) { return QVariant(RespuestaMsg::Si); };
-            InstalaPlugin(c);
-            if (GuardaActivoPlugins({QStringLiteral("C.Plugin")}, false) != 0)
-                ::_exit(1);
-        });
-        EXPECT_TRUE(WIFEXITED(hijo) && WEXITSTATUS(hijo) == 0) << hijo;
+        if (!std::exchange(preguntado, true))
+            EXPECT_TRUE(OtroPrograma([&] {
+                InstalaPlugin(c);
+                return GuardaActivoPlugins({QStringLiteral("C.Plugin")}, false) == 0;
+            }));
         return QVariant(RespuestaMsg::Si);
     };
     InstalaPlugin(c);
