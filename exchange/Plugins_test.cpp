@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QThreadPool>
@@ -1236,4 +1237,36 @@ TEST_F(Registro, TheSameInstallMadeElsewhereWhileThisOneAskedIsListedOnce)
     EXPECT_EQ(Lee("PLUGINS", "1.Active"), "0");
     ASSERT_EQ(ListaPlugins().size(), 1u);
     EXPECT_FALSE(ListaPlugins()[0].Active);
+}
+
+// An uninstall killed once its files are gone, before its save (another
+// program holds the file's lock meanwhile), leaves the file whole with the
+// entry still listed: uninstalling it again takes it out.
+TEST_F(Registro, AnUninstallKilledBeforeItsSaveLeavesTheEntryListed)
+{
+    FijaGestorPluginsPrograma(nullptr);
+    for (const char* c : {"A.Plugin", "B.Plugin"})
+        InstalaPlugin(PaqueteDe(c));
+    const QString ruta = datos.Ruta("Velmora.ini");
+    {
+        ProcesoDetenido guardando([&] {
+            if (!(new QLockFile(ruta + QStringLiteral(".lock")))->tryLock(0))
+                ::_exit(1);
+        });
+        ASSERT_TRUE(guardando.Detenido());
+        const int hijo = EnProcesoHijo([] { DesinstalaPlugin(QStringLiteral("A.Plugin")); },
+                                       [this] {
+                                           return !QFileInfo::exists(EnPlugins("A.so"))
+                                                  && !QFileInfo::exists(EnPlugins("A.so.inf"));
+                                       });
+        ASSERT_TRUE(WIFSIGNALED(hijo)) << hijo;
+        EXPECT_EQ(WTERMSIG(hijo), SIGKILL);
+    }
+    ASSERT_EQ(IniFilePlus::LoadIniFile(ruta), 0);
+    CargaPlugins(false);
+    EXPECT_EQ(ClasesEnDisco(3), QStringList({"A.Plugin", "B.Plugin", "", "2"}));
+    DesinstalaPlugin(QStringLiteral("A.Plugin"));
+    EXPECT_EQ(Lineas(), QStringList({"Error: no se encuentra la información de desinstalación",
+                                     "    Puede que no se eliminen todos los elementos del plugin"}));
+    EXPECT_EQ(ClasesEnDisco(2), QStringList({"B.Plugin", "", "1"}));
 }
