@@ -59,6 +59,8 @@ void BorraRestosAlArrancar(const EntornoPaquete& e, const QString& titulo, bool 
     // The ways out tell the state themselves.
     if (ofreceSalidas && OfreceSalidasRestauracion(e, titulo))
         return;
+    // Worded to stand inside other messages too; shown alone, a sentence
+    // closed by its stop.
     for (const QString& aviso : avisos)
-        Mensaje(aviso, EstiloMsg::Exclamacion, titulo);
+        Mensaje(aviso.endsWith(u'.') ? aviso : aviso + u'.', EstiloMsg::Exclamacion, titulo);
 }

@@ -964,6 +964,21 @@ TEST_F(SalidaRestauracionArchivo, LasPreguntasLlevanALaSalida)
     EXPECT_TRUE(avisos.pedidas.empty());
 }
 
+// The start of a program that offers no way out (the Tutor, Configurar,
+// the wizard) shows the notice alone: a whole sentence, closed by its stop.
+TEST_F(SalidaRestauracionArchivo, ElAvisoDelArranqueTerminaEnPunto)
+{
+    Guarda(limpia);
+    SinTerminar();
+    BorraRestosAlArrancar(entorno, u"Velmora Tutor"_s);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    const QString aviso = avisos.pedidas[0].mensaje;
+    EXPECT_TRUE(aviso.startsWith(u"Una restauración anterior no terminó y dejó en «"_s + antes + u"»"_s))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.endsWith(TextoEligeSalida() + u'.')) << aviso.toStdString();
+    EXPECT_TRUE(RestauracionPendiente(entorno));
+}
+
 // Which side was changed last, told to the minute: within the same minute
 // (both written by the restore that died) neither is said to be newer.
 TEST(TextoMasReciente, DiceCualSeCambioUltimoAlMinuto)
